@@ -1,0 +1,27 @@
+#include "Common/EkCommon.h"
+
+#include <QFileInfo>
+
+Exception::Exception(const QString &message)
+    : FMessage(message), FWhat(message.toUtf8())
+{
+}
+
+Exception::~Exception() = default;
+
+void Exception::SetMessage(const QString &message)
+{
+    FMessage = message;
+    FWhat = message.toUtf8();
+}
+
+EAssertionFailed::EAssertionFailed(const QString &unit, int line)
+    : Exception(QStringLiteral("Assertion fehlgeschlagen (%1, Zeile %2)").arg(unit).arg(line)),
+      FUnit(unit), FLine(line)
+{
+}
+
+void EkAssertionFailed(const char *file, int line)
+{
+    throw EAssertionFailed(QFileInfo(QString::fromUtf8(file)).fileName(), line);
+}
