@@ -1,0 +1,198 @@
+#pragma once
+// Components in the component stream: an object's published properties, its defined
+// properties and its owned child objects, written to and read from the binary form
+// (signature "TPF0"); the text form ("object ... end") is converted on the way.
+//
+// Published properties are Q_PROPERTYs of the classes of this system (properties of
+// Qt's own classes are not published; a class publishes one by declaring it again).
+// Writing rules: a property declared STORED false is never written; an integer,
+// enumeration, set or Boolean property is written when it differs from its default
+// and always when it has none; a float when it is not 0; a text, byte array or text
+// list when it is not empty; a nested object as dotted keys; a collection always.
+// The default of a property stands beside it in the class:
+//     Q_CLASSINFO("EkDefault:Count", "0")
+// (a number, an enumerator name, "True"/"False", or a set "[a, b]").
+
+#include "Common/EkStreamBinary.h"
+
+#include <QList>
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QMetaProperty;
+class TEkReader;
+class TEkWriter;
+
+// Defined properties: data an object keeps under keys of its own beside its published
+// properties (such as "UserData"). The object names them in DefineProperties; the
+// writer asks for the data of those with data, the reader hands back what it finds.
+class TEkFiler
+{
+public:
+    using TReadProc = std::function<void(TEkReader &)>;
+    using TWriteProc = std::function<void(TEkWriter &)>;
+    using TReadBinaryProc = std::function<void(const QByteArray &)>;
+    using TWriteBinaryProc = std::function<QByteArray()>;
+
+    virtual ~TEkFiler() = default;
+    virtual void DefineProperty(
+        const QString &name, const TReadProc &read, const TWriteProc &write, bool hasData)
+        = 0;
+    virtual void DefineBinaryProperty(const QString &name, const TReadBinaryProc &read,
+        const TWriteBinaryProc &write, bool hasData)
+        = 0;
+};
+
+// What a streamed object may add to the stream rules; objects without it get the
+// defaults.
+class IEkStreamable
+{
+public:
+    virtual ~IEkStreamable() = default;
+    virtual void DefineProperties(TEkFiler &filer) { Q_UNUSED(filer); }
+    // A property declared stored may still be left out for the current state.
+    virtual bool IsPropertyStored(const QString &name) const
+    {
+        Q_UNUSED(name);
+        return true;
+    }
+    // The child objects to write, in order; false: the default children (direct
+    // children of registered classes that no property holds).
+    virtual bool GetChildren(QList<QObject *> &children) const
+    {
+        Q_UNUSED(children);
+        return false;
+    }
+    // Called after the whole stream has been read.
+    virtual void Loaded() { }
+};
+
+// An item of a collection: an object with published properties, no name, no children.
+class TEkCollectionItem : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TEkCollectionItem(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
+};
+
+// An owned, ordered list of items of one class, streamed as vaCollection.
+class TEkCollection : public QObject
+{
+    Q_OBJECT
+public:
+    using TItemCreator = std::function<std::unique_ptr<TEkCollectionItem>()>;
+
+    explicit TEkCollection(TItemCreator creator, QObject *parent = nullptr);
+    ~TEkCollection() override;
+
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TEkCollectionItem *Item(int index) const;
+    TEkCollectionItem *Add();
+    void Delete(int index);
+    void Clear();
+
+    template <class T> static TItemCreator CreatorOf()
+    {
+        return [] { return std::unique_ptr<TEkCollectionItem>(new T()); };
+    }
+
+private:
+    TItemCreator FCreator;
+    std::vector<std::unique_ptr<TEkCollectionItem>> FItems;
+};
+
+// Writes components in the binary form.
+class TEkWriter
+{
+public:
+    explicit TEkWriter(QByteArray &buffer)
+        : FBin(buffer)
+    {
+    }
+
+    // The signature, then the component.
+    void WriteRootComponent(QObject &root);
+    void WriteComponent(QObject &component);
+
+    TEkBinaryWriter &Binary() { return FBin; }
+    // Values for defined properties.
+    void WriteInteger(qint64 value) { FBin.WriteInteger(value); }
+    void WriteFloat(Extended value) { FBin.WriteExtended(value); }
+    void WriteString(const QString &value) { FBin.WriteString(value); }
+    void WriteBoolean(bool value) { FBin.WriteBoolean(value); }
+    void WriteIdent(const QString &value) { FBin.WriteIdent(value); }
+    void WriteListBegin() { FBin.WriteListBegin(); }
+    void WriteListEnd() { FBin.WriteListEnd(); }
+
+private:
+    void WriteProperties(QObject &object, const QString &path);
+    void WriteProperty(QObject &object, const QMetaProperty &property, const QString &path);
+    void WriteCollection(TEkCollection &collection);
+    void WriteDefinedProperties(QObject &object, const QString &path);
+
+    TEkBinaryWriter FBin;
+};
+
+// Reads components from the binary form. Every failure raises an EStreamError
+// descendant whose message names the source (when given), the object and the
+// property: "machine.OvMDF: Error reading Spindle1.Speed: Invalid property value".
+class TEkReader
+{
+public:
+    TEkReader(const QByteArray &data, const QString &sourceName = {});
+
+    // Reads the stream into `root` (its class is not checked against the stream).
+    void ReadRootComponent(QObject &root);
+    // Creates the root object from its class name in the stream.
+    std::unique_ptr<QObject> ReadRootComponent();
+
+    TEkBinaryReader &Binary() { return FBin; }
+    // Values for defined properties.
+    qint64 ReadInteger() { return FBin.ReadInteger(); }
+    Extended ReadFloat() { return FBin.ReadFloat(); }
+    QString ReadString() { return FBin.ReadString(); }
+    bool ReadBoolean();
+    QString ReadIdent() { return FBin.ReadIdent(); }
+    void ReadListBegin() { FBin.CheckValue(vaList); }
+    void ReadListEnd() { FBin.ReadListEnd(); }
+    bool EndOfList() const { return FBin.EndOfList(); }
+
+private:
+    struct THeader {
+        TFilerFlags Flags = 0;
+        int Position = -1;
+        QString ClassName;
+        QString Name;
+    };
+    THeader ReadHeader();
+    void ReadSignature();
+    void ReadObjectBody(QObject &object, const QString &displayName);
+    void ReadChild(QObject &parent);
+    void ReadProperty(QObject &object, const QString &displayName);
+    void ReadPropertyPath(QObject &object, const QString &path);
+    void ReadPropertyValue(QObject &object, const QMetaProperty &property);
+    void ReadCollection(TEkCollection &collection);
+    bool ReadDefinedProperty(QObject &object, const QString &name);
+    void CallLoaded();
+    [[noreturn]] void Fail(const QString &message) const;
+
+    TEkBinaryReader FBin;
+    QString FSourceName;
+    std::vector<QObject *> FLoaded;
+};
+
+// Streams in either form.
+enum class TStreamOriginalFormat { sofUnknown, sofBinary, sofText, sofUTF8Text };
+TStreamOriginalFormat TestStreamFormat(const QByteArray &data);
+
+// The component as a binary stream, or in the text form.
+QByteArray ComponentToData(QObject &component, bool asText = false);
+// Reads binary or text form into `root`; other content raises EStreamError
+// ("Invalid stream format"). `sourceName` (a file name) prefixes every error.
+void ComponentFromData(const QByteArray &data, QObject &root, const QString &sourceName = {});
+std::unique_ptr<QObject> ComponentFromData(const QByteArray &data, const QString &sourceName = {});

@@ -1,0 +1,530 @@
+#include "Common/EkStreamBinary.h"
+
+#include <QStringList>
+#include <cstring>
+
+namespace
+{
+
+const char *const cValueTypeNames[]
+    = { "vaNull", "vaList", "vaInt8", "vaInt16", "vaInt32", "vaExtended", "vaString", "vaIdent",
+          "vaFalse", "vaTrue", "vaBinary", "vaSet", "vaLString", "vaNil", "vaCollection",
+          "vaSingle", "vaCurrency", "vaDate", "vaWString", "vaInt64", "vaUTF8String", "vaDouble" };
+
+QString ReadErrorText()
+{
+    return QStringLiteral("Stream read error");
+}
+
+template <typename T> T FromLittleEndian(const char *p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof(T)); // x86-64 is little-endian, like the stored files
+    return value;
+}
+
+template <typename T> void AppendRaw(QByteArray &data, T value)
+{
+    data.append(reinterpret_cast<const char *>(&value), sizeof(T));
+}
+
+} // namespace
+
+QString ValueTypeName(int valueType)
+{
+    if (valueType < 0 || valueType > cMaxValueType)
+        return {};
+    return QString::fromLatin1(cValueTypeNames[valueType]);
+}
+
+int ValueTypeFromName(const QString &name)
+{
+    for (int i = 0; i <= cMaxValueType; ++i)
+        if (name == QLatin1String(cValueTypeNames[i]))
+            return i;
+    return -1;
+}
+
+QString AnsiToString(const QByteArray &bytes)
+{
+    // Windows-1252: Latin-1 except for 0x80..0x9F.
+    static const char16_t cHigh[32] = { 0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020,
+        0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018,
+        0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153,
+        0x009D, 0x017E, 0x0178 };
+    QString result(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        result[i] = (b >= 0x80 && b < 0xA0) ? QChar(cHigh[b - 0x80]) : QChar(b);
+    }
+    return result;
+}
+
+QByteArray StringToAnsi(const QString &text)
+{
+    QByteArray result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            result.append(char(u));
+            continue;
+        }
+        char mapped = '?';
+        for (int b = 0x80; b < 0xA0; ++b)
+            if (AnsiToString(QByteArray(1, char(b)))[0] == c) {
+                mapped = char(b);
+                break;
+            }
+        result.append(mapped);
+    }
+    return result;
+}
+
+// --- TEkBinaryReader -------------------------------------------------------------------
+
+TEkBinaryReader::TEkBinaryReader(const QByteArray &data, qsizetype position)
+    : FData(data)
+    , FPos(position)
+{
+    EK_ASSERT(position >= 0 && position <= data.size());
+}
+
+void TEkBinaryReader::SetPosition(qsizetype position)
+{
+    EK_ASSERT(position >= 0 && position <= FData.size());
+    FPos = position;
+}
+
+void TEkBinaryReader::Need(qint64 count) const
+{
+    if (count < 0 || count > Remaining())
+        throw EReadError(ReadErrorText());
+}
+
+quint8 TEkBinaryReader::ReadByte()
+{
+    Need(1);
+    return static_cast<quint8>(FData[FPos++]);
+}
+
+QByteArray TEkBinaryReader::ReadBytes(qint64 count)
+{
+    Need(count);
+    QByteArray result = FData.mid(FPos, count);
+    FPos += count;
+    return result;
+}
+
+#define EK_READ_RAW(T)                                                                             \
+    Need(sizeof(T));                                                                               \
+    const T value = FromLittleEndian<T>(FData.constData() + FPos);                                 \
+    FPos += sizeof(T);                                                                             \
+    return value
+
+qint16 TEkBinaryReader::ReadInt16()
+{
+    EK_READ_RAW(qint16);
+}
+quint16 TEkBinaryReader::ReadUInt16()
+{
+    EK_READ_RAW(quint16);
+}
+qint32 TEkBinaryReader::ReadInt32()
+{
+    EK_READ_RAW(qint32);
+}
+qint64 TEkBinaryReader::ReadInt64Raw()
+{
+    EK_READ_RAW(qint64);
+}
+float TEkBinaryReader::ReadSingleRaw()
+{
+    EK_READ_RAW(float);
+}
+double TEkBinaryReader::ReadDoubleRaw()
+{
+    EK_READ_RAW(double);
+}
+#undef EK_READ_RAW
+
+Extended TEkBinaryReader::ReadExtendedRaw()
+{
+    Need(10);
+    Extended value = 0;
+    std::memcpy(&value, FData.constData() + FPos, 10); // x87 extended: the 10 value bytes
+    FPos += 10;
+    return value;
+}
+
+QString TEkBinaryReader::ReadShortString()
+{
+    const int length = ReadByte();
+    return QString::fromUtf8(ReadBytes(length));
+}
+
+TValueType TEkBinaryReader::NextValue() const
+{
+    Need(1);
+    const auto kind = static_cast<quint8>(FData[FPos]);
+    return static_cast<TValueType>(kind);
+}
+
+TValueType TEkBinaryReader::ReadValue()
+{
+    return static_cast<TValueType>(ReadByte());
+}
+
+void TEkBinaryReader::ReadListEnd()
+{
+    CheckValue(vaNull);
+}
+
+void TEkBinaryReader::CheckValue(TValueType kind)
+{
+    if (ReadValue() != kind) {
+        --FPos;
+        throw EReadError(QStringLiteral("Invalid property value"));
+    }
+}
+
+qint64 TEkBinaryReader::ReadInteger()
+{
+    switch (ReadValue()) {
+    case vaInt8:
+        return static_cast<qint8>(ReadByte());
+    case vaInt16:
+        return ReadInt16();
+    case vaInt32:
+        return ReadInt32();
+    case vaInt64:
+        return ReadInt64Raw();
+    default:
+        --FPos;
+        throw EReadError(QStringLiteral("Invalid property value"));
+    }
+}
+
+Extended TEkBinaryReader::ReadFloat()
+{
+    switch (NextValue()) {
+    case vaExtended:
+        ReadValue();
+        return ReadExtendedRaw();
+    case vaDouble:
+    case vaDate:
+        ReadValue();
+        return ReadDoubleRaw();
+    case vaSingle:
+        ReadValue();
+        return ReadSingleRaw();
+    case vaCurrency:
+        ReadValue();
+        return static_cast<Extended>(ReadInt64Raw()) / 10000;
+    default:
+        return static_cast<Extended>(ReadInteger());
+    }
+}
+
+QString TEkBinaryReader::ReadString()
+{
+    switch (ReadValue()) {
+    case vaString: {
+        const int length = ReadByte();
+        return AnsiToString(ReadBytes(length));
+    }
+    case vaLString: {
+        const qint32 length = ReadInt32();
+        return AnsiToString(ReadBytes(length));
+    }
+    case vaUTF8String: {
+        const qint32 length = ReadInt32();
+        return QString::fromUtf8(ReadBytes(length));
+    }
+    case vaWString: {
+        const qint32 count = ReadInt32();
+        Need(qint64(count) * 2);
+        const QByteArray bytes = ReadBytes(qint64(count) * 2);
+        return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), count);
+    }
+    default:
+        --FPos;
+        throw EReadError(QStringLiteral("Invalid property value"));
+    }
+}
+
+QString TEkBinaryReader::ReadIdent()
+{
+    switch (ReadValue()) {
+    case vaIdent:
+        return ReadShortString();
+    case vaFalse:
+        return QStringLiteral("False");
+    case vaTrue:
+        return QStringLiteral("True");
+    case vaNil:
+        return QStringLiteral("nil");
+    case vaNull:
+        return QStringLiteral("Null");
+    default:
+        --FPos;
+        throw EReadError(QStringLiteral("Invalid property value"));
+    }
+}
+
+QByteArray TEkBinaryReader::ReadBinary()
+{
+    CheckValue(vaBinary);
+    const qint32 count = ReadInt32();
+    return ReadBytes(count);
+}
+
+QStringList TEkBinaryReader::ReadSet()
+{
+    CheckValue(vaSet);
+    QStringList names;
+    for (;;) {
+        const QString name = ReadShortString();
+        if (name.isEmpty())
+            break;
+        names.append(name);
+    }
+    return names;
+}
+
+void TEkBinaryReader::SkipValue()
+{
+    switch (NextValue()) {
+    case vaList:
+        ReadValue();
+        while (!EndOfList())
+            SkipValue();
+        ReadListEnd();
+        break;
+    case vaInt8:
+    case vaInt16:
+    case vaInt32:
+    case vaInt64:
+        ReadInteger();
+        break;
+    case vaExtended:
+    case vaDouble:
+    case vaDate:
+    case vaSingle:
+    case vaCurrency:
+        ReadFloat();
+        break;
+    case vaString:
+    case vaLString:
+    case vaWString:
+    case vaUTF8String:
+        ReadString();
+        break;
+    case vaIdent:
+    case vaFalse:
+    case vaTrue:
+    case vaNil:
+    case vaNull:
+        ReadIdent();
+        break;
+    case vaBinary:
+        ReadBinary();
+        break;
+    case vaSet:
+        ReadSet();
+        break;
+    case vaCollection:
+        ReadValue();
+        while (!EndOfList()) {
+            if (NextValue() == vaInt8 || NextValue() == vaInt16 || NextValue() == vaInt32)
+                ReadInteger();
+            CheckValue(vaList);
+            while (!EndOfList()) {
+                ReadShortString();
+                SkipValue();
+            }
+            ReadListEnd();
+        }
+        ReadListEnd();
+        break;
+    default:
+        throw EReadError(QStringLiteral("Invalid property value"));
+    }
+}
+
+// --- TEkBinaryWriter -------------------------------------------------------------------
+
+void TEkBinaryWriter::WriteInt16(qint16 value)
+{
+    AppendRaw(FData, value);
+}
+void TEkBinaryWriter::WriteUInt16(quint16 value)
+{
+    AppendRaw(FData, value);
+}
+void TEkBinaryWriter::WriteInt32(qint32 value)
+{
+    AppendRaw(FData, value);
+}
+void TEkBinaryWriter::WriteInt64Raw(qint64 value)
+{
+    AppendRaw(FData, value);
+}
+void TEkBinaryWriter::WriteSingleRaw(float value)
+{
+    AppendRaw(FData, value);
+}
+void TEkBinaryWriter::WriteDoubleRaw(double value)
+{
+    AppendRaw(FData, value);
+}
+
+void TEkBinaryWriter::WriteExtendedRaw(Extended value)
+{
+    char bytes[16] = {};
+    std::memcpy(bytes, &value, 10);
+    FData.append(bytes, 10);
+}
+
+void TEkBinaryWriter::WriteShortString(const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() > 255) {
+        // Cut before a continuation byte so that no character is split.
+        qsizetype cut = 255;
+        while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
+            --cut;
+        bytes.truncate(cut);
+    }
+    WriteByte(static_cast<quint8>(bytes.size()));
+    FData.append(bytes);
+}
+
+void TEkBinaryWriter::WriteInteger(qint64 value)
+{
+    if (value >= -128 && value <= 127) {
+        WriteValue(vaInt8);
+        WriteByte(static_cast<quint8>(static_cast<qint8>(value)));
+    } else if (value >= -32768 && value <= 32767) {
+        WriteValue(vaInt16);
+        WriteInt16(static_cast<qint16>(value));
+    } else if (value >= INT32_MIN && value <= INT32_MAX) {
+        WriteValue(vaInt32);
+        WriteInt32(static_cast<qint32>(value));
+    } else {
+        WriteValue(vaInt64);
+        WriteInt64Raw(value);
+    }
+}
+
+void TEkBinaryWriter::WriteExtended(Extended value)
+{
+    WriteValue(vaExtended);
+    WriteExtendedRaw(value);
+}
+
+void TEkBinaryWriter::WriteSingle(float value)
+{
+    WriteValue(vaSingle);
+    WriteSingleRaw(value);
+}
+
+void TEkBinaryWriter::WriteDouble(double value)
+{
+    WriteValue(vaDouble);
+    WriteDoubleRaw(value);
+}
+
+void TEkBinaryWriter::WriteCurrency(qint64 scaledBy10000)
+{
+    WriteValue(vaCurrency);
+    WriteInt64Raw(scaledBy10000);
+}
+
+void TEkBinaryWriter::WriteDate(double days)
+{
+    WriteValue(vaDate);
+    WriteDoubleRaw(days);
+}
+
+void TEkBinaryWriter::WriteString(const QString &text)
+{
+    bool ascii = true;
+    for (const QChar c : text)
+        if (c.unicode() > 127) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        WriteStringAs(text.size() <= 255 ? vaString : vaLString, text);
+    else if (text.toUtf8().size() < 2 * text.size())
+        WriteStringAs(vaUTF8String, text);
+    else
+        WriteStringAs(vaWString, text);
+}
+
+void TEkBinaryWriter::WriteStringAs(TValueType kind, const QString &text)
+{
+    switch (kind) {
+    case vaString: {
+        const QByteArray bytes = StringToAnsi(text);
+        EK_ASSERT(bytes.size() <= 255);
+        WriteValue(vaString);
+        WriteByte(static_cast<quint8>(bytes.size()));
+        FData.append(bytes);
+        break;
+    }
+    case vaLString: {
+        const QByteArray bytes = StringToAnsi(text);
+        WriteValue(vaLString);
+        WriteInt32(static_cast<qint32>(bytes.size()));
+        FData.append(bytes);
+        break;
+    }
+    case vaUTF8String: {
+        const QByteArray bytes = text.toUtf8();
+        WriteValue(vaUTF8String);
+        WriteInt32(static_cast<qint32>(bytes.size()));
+        FData.append(bytes);
+        break;
+    }
+    case vaWString:
+        WriteValue(vaWString);
+        WriteInt32(static_cast<qint32>(text.size()));
+        FData.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        break;
+    default:
+        EK_ASSERT(false);
+    }
+}
+
+void TEkBinaryWriter::WriteIdent(const QString &ident)
+{
+    if (ident.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        WriteValue(vaFalse);
+    else if (ident.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        WriteValue(vaTrue);
+    else if (ident.compare(QLatin1String("nil"), Qt::CaseInsensitive) == 0)
+        WriteValue(vaNil);
+    else if (ident.compare(QLatin1String("Null"), Qt::CaseInsensitive) == 0)
+        WriteValue(vaNull);
+    else {
+        WriteValue(vaIdent);
+        WriteShortString(ident);
+    }
+}
+
+void TEkBinaryWriter::WriteBinary(const QByteArray &bytes)
+{
+    WriteValue(vaBinary);
+    WriteInt32(static_cast<qint32>(bytes.size()));
+    FData.append(bytes);
+}
+
+void TEkBinaryWriter::WriteSet(const QStringList &names)
+{
+    WriteValue(vaSet);
+    for (const QString &name : names)
+        WriteShortString(name);
+    WriteShortString(QString());
+}

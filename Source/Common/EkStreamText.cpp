@@ -1,0 +1,674 @@
+#include "Common/EkStreamText.h"
+
+#include "Common/EkStreamBinary.h"
+
+#include <QStringList>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+
+constexpr int cLineLength = 64; // characters of a string per text line
+constexpr int cBytesPerLine = 32; // bytes of binary data per text line
+
+// Fixed notation with 18 decimals and a point, as the text form stores floats.
+QByteArray FormatExtended(Extended value)
+{
+    char buffer[128];
+    if (std::isfinite(value) && std::fabs(value) < 1e18L)
+        std::snprintf(buffer, sizeof buffer, "%.18Lf", value);
+    else
+        std::snprintf(buffer, sizeof buffer, "%.18LE", value);
+    return QByteArray(buffer);
+}
+
+template <typename T> QByteArray Shortest(T value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QByteArray(buffer, result.ptr - buffer);
+}
+
+class TBinaryToText
+{
+public:
+    explicit TBinaryToText(const QByteArray &binary)
+        : FBin(binary)
+    {
+    }
+
+    QByteArray Convert()
+    {
+        if (FBin.Remaining() < 4 || FBin.ReadBytes(4) != QByteArray(cFilerSignature, 4))
+            throw EStreamError(QStringLiteral("Invalid stream format"));
+        ConvertObject();
+        return FOut;
+    }
+
+private:
+    void Indent() { FOut.append(QByteArray(FLevel * 2, ' ')); }
+    void NewLine()
+    {
+        FOut.append("\r\n");
+        Indent();
+    }
+
+    void ConvertObject()
+    {
+        TFilerFlags flags = 0;
+        int position = -1;
+        if ((static_cast<quint8>(FBin.NextValue()) & 0xF0) == 0xF0) {
+            flags = FBin.ReadByte() & 0x0F;
+            if (flags & (1 << ffChildPos))
+                position = static_cast<int>(FBin.ReadInteger());
+        }
+        const QString className = FBin.ReadShortString();
+        FObjectName = FBin.ReadShortString();
+        Indent();
+        if (flags & (1 << ffInherited))
+            FOut.append("inherited ");
+        else if (flags & (1 << ffInline))
+            FOut.append("inline ");
+        else
+            FOut.append("object ");
+        if (!FObjectName.isEmpty())
+            FOut.append(FObjectName.toUtf8()).append(": ");
+        FOut.append(className.toUtf8());
+        if (flags & (1 << ffChildPos))
+            FOut.append(" [").append(QByteArray::number(position)).append("]");
+        FOut.append("\r\n");
+        ++FLevel;
+        while (!FBin.EndOfList())
+            ConvertProperty();
+        FBin.ReadListEnd();
+        while (!FBin.EndOfList())
+            ConvertObject();
+        FBin.ReadListEnd();
+        --FLevel;
+        Indent();
+        FOut.append("end\r\n");
+    }
+
+    void ConvertProperty()
+    {
+        FPropName = FBin.ReadShortString();
+        Indent();
+        FOut.append(FPropName.toUtf8()).append(" = ");
+        ConvertValue();
+        FOut.append("\r\n");
+    }
+
+    void ConvertString(const QString &text)
+    {
+        const qsizetype length = text.size();
+        if (length == 0) {
+            FOut.append("''");
+            return;
+        }
+        ++FLevel;
+        if (length > cLineLength)
+            NewLine();
+        qsizetype i = 0;
+        qsizetype lineStart = 0;
+        while (i < length) {
+            bool lineBreak = false;
+            const char16_t c = text[i].unicode();
+            if (c >= u' ' && c != u'\'' && c <= 127) {
+                qsizetype j = i;
+                do
+                    ++i;
+                while (i < length && text[i].unicode() >= u' ' && text[i] != u'\''
+                    && text[i].unicode() <= 127 && i - lineStart < cLineLength);
+                if (i - lineStart >= cLineLength)
+                    lineBreak = true;
+                FOut.append('\'');
+                for (; j < i; ++j)
+                    FOut.append(char(text[j].unicode()));
+                FOut.append('\'');
+            } else {
+                FOut.append('#').append(QByteArray::number(int(c)));
+                ++i;
+                if (i - lineStart >= cLineLength)
+                    lineBreak = true;
+            }
+            if (lineBreak && i < length) {
+                FOut.append(" +");
+                NewLine();
+                lineStart = i;
+            }
+        }
+        --FLevel;
+    }
+
+    void ConvertBinary()
+    {
+        const QByteArray bytes = FBin.ReadBinary();
+        FOut.append('{');
+        ++FLevel;
+        const bool multiLine = bytes.size() >= cBytesPerLine;
+        for (qsizetype i = 0; i < bytes.size(); i += cBytesPerLine) {
+            if (multiLine)
+                NewLine();
+            FOut.append(bytes.mid(i, cBytesPerLine).toHex().toUpper());
+        }
+        --FLevel;
+        FOut.append('}');
+    }
+
+    void ConvertValue()
+    {
+        const TValueType kind = FBin.NextValue();
+        switch (kind) {
+        case vaList:
+            FBin.ReadValue();
+            FOut.append('(');
+            ++FLevel;
+            while (!FBin.EndOfList()) {
+                NewLine();
+                ConvertValue();
+            }
+            FBin.ReadListEnd();
+            --FLevel;
+            FOut.append(')');
+            break;
+        case vaInt8:
+        case vaInt16:
+        case vaInt32:
+        case vaInt64:
+            FOut.append(QByteArray::number(FBin.ReadInteger()));
+            break;
+        case vaExtended:
+        case vaDouble:
+            FOut.append(FormatExtended(FBin.ReadFloat()));
+            break;
+        case vaSingle:
+            FBin.ReadValue();
+            FOut.append(Shortest(FBin.ReadSingleRaw())).append('s');
+            break;
+        case vaCurrency:
+            FBin.ReadValue();
+            FOut.append(QByteArray::number(FBin.ReadInt64Raw())).append('c');
+            break;
+        case vaDate:
+            FBin.ReadValue();
+            FOut.append(Shortest(FBin.ReadDoubleRaw())).append('d');
+            break;
+        case vaString:
+        case vaLString:
+        case vaWString:
+        case vaUTF8String:
+            ConvertString(FBin.ReadString());
+            break;
+        case vaIdent:
+        case vaFalse:
+        case vaTrue:
+        case vaNil:
+        case vaNull:
+            FOut.append(FBin.ReadIdent().toUtf8());
+            break;
+        case vaBinary:
+            ConvertBinary();
+            break;
+        case vaSet: {
+            FOut.append('[');
+            const QStringList names = FBin.ReadSet();
+            FOut.append(names.join(QStringLiteral(", ")).toUtf8());
+            FOut.append(']');
+            break;
+        }
+        case vaCollection:
+            FBin.ReadValue();
+            FOut.append('<');
+            ++FLevel;
+            while (!FBin.EndOfList()) {
+                NewLine();
+                FOut.append("item");
+                const TValueType next = FBin.NextValue();
+                if (next == vaInt8 || next == vaInt16 || next == vaInt32) {
+                    FOut.append(" [");
+                    ConvertValue();
+                    FOut.append(']');
+                }
+                FOut.append("\r\n");
+                FBin.CheckValue(vaList);
+                ++FLevel;
+                while (!FBin.EndOfList())
+                    ConvertProperty();
+                FBin.ReadListEnd();
+                --FLevel;
+                Indent();
+                FOut.append("end");
+            }
+            FBin.ReadListEnd();
+            --FLevel;
+            FOut.append('>');
+            break;
+        default:
+            throw EReadError(QStringLiteral("Error reading %1.%2: %3")
+                                 .arg(FObjectName, FPropName)
+                                 .arg(static_cast<int>(kind)));
+        }
+    }
+
+    TEkBinaryReader FBin;
+    QByteArray FOut;
+    int FLevel = 0;
+    QString FObjectName;
+    QString FPropName;
+};
+
+// --- text to binary ----------------------------------------------------------------
+
+enum class TToken { Eof, Symbol, Integer, Float, String, Char };
+
+class TTextToBinary
+{
+public:
+    explicit TTextToBinary(const QByteArray &text)
+        : FText(text)
+        , FOut(FData)
+    {
+    }
+
+    QByteArray Convert()
+    {
+        NextToken();
+        FOut.WriteBytes(QByteArray(cFilerSignature, 4));
+        ConvertObject();
+        return FData;
+    }
+
+private:
+    [[noreturn]] void Error(const QString &message) const
+    {
+        throw EParserError(QStringLiteral("%1 on line %2").arg(message).arg(FTokenLine));
+    }
+
+    char Peek(qsizetype offset = 0) const
+    {
+        const qsizetype at = FPos + offset;
+        return at < FText.size() ? FText[at] : '\0';
+    }
+
+    void SkipBlanks()
+    {
+        while (FPos < FText.size()) {
+            const char c = FText[FPos];
+            if (c == '\n')
+                ++FLine;
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\v' && c != '\f')
+                break;
+            ++FPos;
+        }
+    }
+
+    static bool IsIdentStart(char c)
+    {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    }
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+    void NextToken()
+    {
+        SkipBlanks();
+        FTokenLine = FLine;
+        FTokenText.clear();
+        FFloatSuffix = 0;
+        if (FPos >= FText.size()) {
+            FToken = TToken::Eof;
+            return;
+        }
+        const char c = FText[FPos];
+        if (IsIdentStart(c)) {
+            const qsizetype start = FPos;
+            while (IsIdentStart(Peek()) || IsDigit(Peek()))
+                ++FPos;
+            FTokenText = QString::fromLatin1(FText.mid(start, FPos - start));
+            FToken = TToken::Symbol;
+        } else if (c == '\'' || c == '#') {
+            ReadStringToken();
+        } else if (c == '$') {
+            const qsizetype start = ++FPos;
+            while (std::isxdigit(static_cast<unsigned char>(Peek())))
+                ++FPos;
+            bool ok = false;
+            FInteger = FText.mid(start, FPos - start).toLongLong(&ok, 16);
+            if (!ok)
+                Error(QStringLiteral("Number expected"));
+            FToken = TToken::Integer;
+        } else if (IsDigit(c) || (c == '-' && IsDigit(Peek(1)))) {
+            const qsizetype start = FPos++;
+            bool isFloat = false;
+            while (IsDigit(Peek()) || Peek() == '.' || Peek() == 'e' || Peek() == 'E'
+                || ((Peek() == '+' || Peek() == '-')
+                    && (FText[FPos - 1] == 'e' || FText[FPos - 1] == 'E'))) {
+                if (!IsDigit(Peek()))
+                    isFloat = true;
+                ++FPos;
+            }
+            const QByteArray number = FText.mid(start, FPos - start);
+            const char suffix = Peek();
+            if (suffix == 's' || suffix == 'S' || suffix == 'c' || suffix == 'C' || suffix == 'd'
+                || suffix == 'D') {
+                FFloatSuffix = static_cast<char>(std::tolower(suffix));
+                isFloat = true;
+                ++FPos;
+            }
+            if (isFloat) {
+                errno = 0;
+                char *end = nullptr;
+                FFloat = std::strtold(number.constData(), &end);
+                if (end != number.constData() + number.size())
+                    Error(QStringLiteral("Number expected"));
+                FToken = TToken::Float;
+            } else {
+                bool ok = false;
+                FInteger = number.toLongLong(&ok);
+                if (!ok)
+                    Error(QStringLiteral("Number expected"));
+                FToken = TToken::Integer;
+            }
+        } else {
+            FToken = TToken::Char;
+            FChar = c;
+            ++FPos;
+        }
+    }
+
+    void ReadStringToken()
+    {
+        QString text;
+        for (;;) {
+            if (Peek() == '\'') {
+                ++FPos;
+                QByteArray run;
+                for (;;) {
+                    if (FPos >= FText.size() || Peek() == '\r' || Peek() == '\n')
+                        Error(QStringLiteral("Unterminated string"));
+                    const char c = FText[FPos++];
+                    if (c == '\'') {
+                        if (Peek() == '\'') {
+                            run.append('\'');
+                            ++FPos;
+                            continue;
+                        }
+                        break;
+                    }
+                    run.append(c);
+                }
+                text += AnsiToString(run);
+            } else if (Peek() == '#') {
+                ++FPos;
+                qint64 code = 0;
+                if (Peek() == '$') {
+                    const qsizetype start = ++FPos;
+                    while (std::isxdigit(static_cast<unsigned char>(Peek())))
+                        ++FPos;
+                    code = FText.mid(start, FPos - start).toLongLong(nullptr, 16);
+                } else {
+                    const qsizetype start = FPos;
+                    while (IsDigit(Peek()))
+                        ++FPos;
+                    if (start == FPos)
+                        Error(QStringLiteral("Number expected"));
+                    code = FText.mid(start, FPos - start).toLongLong();
+                }
+                if (code < 0 || code > 0xFFFF)
+                    Error(QStringLiteral("Invalid character code"));
+                text += QChar(static_cast<char16_t>(code));
+            } else
+                break;
+        }
+        FTokenText = text;
+        FToken = TToken::String;
+    }
+
+    bool IsChar(char c) const { return FToken == TToken::Char && FChar == c; }
+    bool IsSymbol(const char *name) const
+    {
+        return FToken == TToken::Symbol
+            && FTokenText.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    }
+    void CheckChar(char c)
+    {
+        if (!IsChar(c))
+            Error(QStringLiteral("'%1' expected").arg(QLatin1Char(c)));
+    }
+    QString CheckSymbol()
+    {
+        if (FToken != TToken::Symbol)
+            Error(QStringLiteral("Identifier expected"));
+        return FTokenText;
+    }
+    // A symbol possibly followed by ".symbol" parts.
+    QString DottedSymbol()
+    {
+        QString name = CheckSymbol();
+        NextToken();
+        while (IsChar('.')) {
+            NextToken();
+            name += QLatin1Char('.') + CheckSymbol();
+            NextToken();
+        }
+        return name;
+    }
+
+    void ConvertObject()
+    {
+        TFilerFlags flags = 0;
+        if (IsSymbol("inherited"))
+            flags |= 1 << ffInherited;
+        else if (IsSymbol("inline"))
+            flags |= 1 << ffInline;
+        else if (!IsSymbol("object"))
+            Error(QStringLiteral("'object' expected"));
+        NextToken();
+        QString objectName;
+        QString className = CheckSymbol();
+        NextToken();
+        if (IsChar(':')) {
+            NextToken();
+            objectName = className;
+            className = CheckSymbol();
+            NextToken();
+        }
+        qint64 position = -1;
+        if (IsChar('[')) {
+            NextToken();
+            if (FToken != TToken::Integer)
+                Error(QStringLiteral("Number expected"));
+            position = FInteger;
+            flags |= 1 << ffChildPos;
+            NextToken();
+            CheckChar(']');
+            NextToken();
+        }
+        if (flags != 0) {
+            FOut.WriteByte(0xF0 | flags);
+            if (flags & (1 << ffChildPos))
+                FOut.WriteInteger(position);
+        }
+        FOut.WriteShortString(className);
+        FOut.WriteShortString(objectName);
+        while (!IsSymbol("end") && !IsSymbol("object") && !IsSymbol("inherited")
+            && !IsSymbol("inline")) {
+            if (FToken == TToken::Eof)
+                Error(QStringLiteral("'end' expected"));
+            ConvertProperty();
+        }
+        FOut.WriteListEnd();
+        while (!IsSymbol("end")) {
+            if (FToken == TToken::Eof)
+                Error(QStringLiteral("'end' expected"));
+            ConvertObject();
+        }
+        FOut.WriteListEnd();
+        NextToken();
+    }
+
+    void ConvertProperty()
+    {
+        const QString name = DottedSymbol();
+        CheckChar('=');
+        NextToken();
+        FOut.WriteShortString(name);
+        ConvertValue();
+    }
+
+    void ConvertValue()
+    {
+        switch (FToken) {
+        case TToken::Integer:
+            FOut.WriteInteger(FInteger);
+            NextToken();
+            return;
+        case TToken::Float:
+            switch (FFloatSuffix) {
+            case 's':
+                FOut.WriteSingle(static_cast<float>(FFloat));
+                break;
+            case 'c':
+                FOut.WriteCurrency(static_cast<qint64>(std::llround(FFloat)));
+                break;
+            case 'd':
+                FOut.WriteDate(static_cast<double>(FFloat));
+                break;
+            default:
+                FOut.WriteExtended(FFloat);
+            }
+            NextToken();
+            return;
+        case TToken::String: {
+            QString text = FTokenText;
+            NextToken();
+            while (IsChar('+')) {
+                NextToken();
+                if (FToken != TToken::String)
+                    Error(QStringLiteral("String expected"));
+                text += FTokenText;
+                NextToken();
+            }
+            FOut.WriteString(text);
+            return;
+        }
+        case TToken::Symbol:
+            FOut.WriteIdent(DottedSymbol());
+            return;
+        case TToken::Eof:
+            Error(QStringLiteral("Invalid property value"));
+        case TToken::Char:
+            break;
+        }
+        switch (FChar) {
+        case '[': {
+            NextToken();
+            QStringList names;
+            if (!IsChar(']')) {
+                for (;;) {
+                    names.append(CheckSymbol());
+                    NextToken();
+                    if (IsChar(']'))
+                        break;
+                    CheckChar(',');
+                    NextToken();
+                }
+            }
+            NextToken();
+            FOut.WriteSet(names);
+            return;
+        }
+        case '(':
+            NextToken();
+            FOut.WriteListBegin();
+            while (!IsChar(')')) {
+                if (FToken == TToken::Eof)
+                    Error(QStringLiteral("')' expected"));
+                ConvertValue();
+            }
+            NextToken();
+            FOut.WriteListEnd();
+            return;
+        case '{':
+            ConvertBinary();
+            return;
+        case '<':
+            NextToken();
+            FOut.WriteValue(vaCollection);
+            while (!IsChar('>')) {
+                if (!IsSymbol("item"))
+                    Error(QStringLiteral("'item' expected"));
+                NextToken();
+                if (IsChar('[')) {
+                    NextToken();
+                    if (FToken != TToken::Integer)
+                        Error(QStringLiteral("Number expected"));
+                    FOut.WriteInteger(FInteger);
+                    NextToken();
+                    CheckChar(']');
+                    NextToken();
+                }
+                FOut.WriteListBegin();
+                while (!IsSymbol("end")) {
+                    if (FToken == TToken::Eof)
+                        Error(QStringLiteral("'end' expected"));
+                    ConvertProperty();
+                }
+                FOut.WriteListEnd();
+                NextToken();
+            }
+            NextToken();
+            FOut.WriteListEnd();
+            return;
+        default:
+            Error(QStringLiteral("Invalid property value"));
+        }
+    }
+
+    // "{" hex digits (blanks and line ends between them) "}"
+    void ConvertBinary()
+    {
+        QByteArray hex;
+        for (;;) {
+            SkipBlanks();
+            if (FPos >= FText.size())
+                Error(QStringLiteral("'}' expected"));
+            const char c = FText[FPos++];
+            if (c == '}')
+                break;
+            if (!std::isxdigit(static_cast<unsigned char>(c)))
+                Error(QStringLiteral("Invalid binary value"));
+            hex.append(c);
+        }
+        if (hex.size() % 2 != 0)
+            Error(QStringLiteral("Invalid binary value"));
+        FOut.WriteBinary(QByteArray::fromHex(hex));
+        NextToken();
+    }
+
+    const QByteArray &FText;
+    qsizetype FPos = 0;
+    int FLine = 1;
+    int FTokenLine = 1;
+    TToken FToken = TToken::Eof;
+    QString FTokenText;
+    qint64 FInteger = 0;
+    Extended FFloat = 0;
+    char FFloatSuffix = 0;
+    char FChar = 0;
+    QByteArray FData;
+    TEkBinaryWriter FOut;
+};
+
+} // namespace
+
+QByteArray ObjectBinaryToText(const QByteArray &binary)
+{
+    return TBinaryToText(binary).Convert();
+}
+
+QByteArray ObjectTextToBinary(const QByteArray &text)
+{
+    return TTextToBinary(text).Convert();
+}

@@ -1,0 +1,320 @@
+#include "EkComponentStreamTest.h"
+
+#include "Common/EkComponentRegistry.h"
+#include "Common/EkStreamText.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+void RegisterTestStreamClasses()
+{
+    TEkComponentRegistry::Instance().RegisterClass<TTestComponent>();
+    TEkComponentRegistry::Instance().RegisterClass<TTestChild>();
+}
+
+namespace
+{
+
+QByteArray ReadTestFile(const char *name)
+{
+    QFile file(QStringLiteral(OV_TESTDATA_DIR "/Common/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+class ComponentStream : public ::testing::Test
+{
+protected:
+    void SetUp() override { RegisterTestStreamClasses(); }
+
+    // A component that uses every value kind the writer produces.
+    static std::unique_ptr<TTestComponent> MakeFull()
+    {
+        auto c = std::make_unique<TTestComponent>();
+        c->setObjectName(QStringLiteral("Comp1"));
+        c->SetCount(300);
+        c->SetLimit(-70000);
+        c->SetActive(true);
+        c->SetShape(TTestComponent::shTriangle);
+        c->SetOptions(TTestComponent::opBold | TTestComponent::opUnderline);
+        c->SetLength(0.1L);
+        c->SetRatio(0.25f);
+        c->SetFactor(1.0 / 3.0);
+        c->SetCaption(QStringLiteral("Fräse 'A'\r\nzweite Zeile"));
+        c->SetLines({ QStringLiteral("one"), QStringLiteral("two") });
+        c->SetData(QByteArray::fromHex("00FF10"));
+        c->SetBig(Q_INT64_C(1) << 40);
+        c->SetStamp(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 30)));
+        c->BackImage()->SetImageFileName(QStringLiteral("back.png"));
+        c->BackImage()->SetWidth(40);
+        auto *item = static_cast<TTestItem *>(c->Items()->Add());
+        item->SetCaption(QStringLiteral("first"));
+        item->SetValue(7);
+        c->Items()->Add();
+        c->UserData = QByteArray("\x01\x02\x03", 3);
+        auto *child = new TTestChild(c.get()); // owned by its parent
+        child->SetSpeed(18000);
+        new TTestChild(c.get());
+        return c;
+    }
+
+    static void ExpectSame(const TTestComponent &a, const TTestComponent &b)
+    {
+        EXPECT_EQ(a.objectName(), b.objectName());
+        EXPECT_EQ(a.Count(), b.Count());
+        EXPECT_EQ(a.Limit(), b.Limit());
+        EXPECT_EQ(a.Active(), b.Active());
+        EXPECT_EQ(a.Shape(), b.Shape());
+        EXPECT_EQ(a.Options(), b.Options());
+        EXPECT_EQ(a.Length(), b.Length());
+        EXPECT_EQ(a.Ratio(), b.Ratio());
+        EXPECT_EQ(a.Factor(), b.Factor());
+        EXPECT_EQ(a.Caption(), b.Caption());
+        EXPECT_EQ(a.Lines(), b.Lines());
+        EXPECT_EQ(a.Data(), b.Data());
+        EXPECT_EQ(a.Big(), b.Big());
+        EXPECT_EQ(a.Stamp(), b.Stamp());
+        EXPECT_EQ(a.BackImage()->ImageFileName(), b.BackImage()->ImageFileName());
+        EXPECT_EQ(a.BackImage()->Width(), b.BackImage()->Width());
+        ASSERT_EQ(a.Items()->Count(), b.Items()->Count());
+        for (int i = 0; i < a.Items()->Count(); ++i) {
+            const auto *x = static_cast<const TTestItem *>(a.Items()->Item(i));
+            const auto *y = static_cast<const TTestItem *>(b.Items()->Item(i));
+            EXPECT_EQ(x->Caption(), y->Caption());
+            EXPECT_EQ(x->Value(), y->Value());
+        }
+        EXPECT_EQ(a.UserData, b.UserData);
+        const auto ca = a.findChildren<TTestChild *>(Qt::FindDirectChildrenOnly);
+        const auto cb = b.findChildren<TTestChild *>(Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(ca.size(), cb.size());
+        for (qsizetype i = 0; i < ca.size(); ++i)
+            EXPECT_EQ(ca[i]->Speed(), cb[i]->Speed());
+    }
+};
+
+TEST_F(ComponentStream, BinaryRoundTripKeepsEveryValueAndBytes)
+{
+    const auto original = MakeFull();
+    const QByteArray binary = ComponentToData(*original);
+    ASSERT_TRUE(binary.startsWith("TPF0"));
+
+    TTestComponent copy;
+    ComponentFromData(binary, copy);
+    ExpectSame(*original, copy);
+    EXPECT_EQ(copy.LoadedCalls, 1);
+    EXPECT_EQ(ComponentToData(copy), binary);
+}
+
+TEST_F(ComponentStream, TextRoundTripGivesTheSameBinary)
+{
+    auto original = MakeFull();
+    original->SetLength(1.25L); // the text form holds 18 decimals
+    original->SetFactor(-2.5);
+    const QByteArray binary = ComponentToData(*original);
+    const QByteArray text = ObjectBinaryToText(binary);
+    EXPECT_EQ(ObjectTextToBinary(text), binary);
+
+    const auto created = ComponentFromData(text);
+    auto *copy = qobject_cast<TTestComponent *>(created.get());
+    ASSERT_NE(copy, nullptr);
+    ExpectSame(*original, *copy);
+}
+
+TEST_F(ComponentStream, DefaultsAreSkippedAndNotStoredNeverWritten)
+{
+    TTestComponent fresh;
+    fresh.SetMode(5); // declared not stored
+    // Limit has no default and is always written; the collection is written even when
+    // empty; everything else equals its default or is zero or empty.
+    EXPECT_EQ(ComponentToData(fresh, true),
+        QByteArray("object TTestComponent\r\n"
+                   "  Limit = 0\r\n"
+                   "  Items = <>\r\n"
+                   "end\r\n"));
+}
+
+TEST_F(ComponentStream, TextFormValueLayout)
+{
+    TTestComponent c;
+    c.setObjectName(QStringLiteral("C"));
+    c.SetLength(1.5L);
+    c.SetRatio(0.5f);
+    c.SetShape(TTestComponent::shSquare);
+    c.SetOptions(TTestComponent::opItalic | TTestComponent::opBold);
+    c.SetCaption(QStringLiteral("a'b\u00e4"));
+    c.SetData(QByteArray(40, '\x11'));
+    c.BackImage()->SetImageFileName(QStringLiteral("x.bmp"));
+    const QByteArray text = ComponentToData(c, true);
+    EXPECT_TRUE(text.contains("  Length = 1.500000000000000000\r\n")) << text.constData();
+    EXPECT_TRUE(text.contains("  Ratio = 0.5s\r\n"));
+    EXPECT_TRUE(text.contains("  Shape = shSquare\r\n"));
+    EXPECT_TRUE(text.contains("  Options = [opBold, opItalic]\r\n"));
+    EXPECT_TRUE(text.contains("  Caption = 'a'#39'b'#228\r\n"));
+    EXPECT_TRUE(text.contains(
+        "  Data = {\r\n    " + QByteArray(64, '1') + "\r\n    " + QByteArray(16, '1') + "}\r\n"));
+    EXPECT_TRUE(text.contains("  BackImage.ImageFileName = 'x.bmp'\r\n"));
+    EXPECT_TRUE(text.startsWith("object C: TTestComponent\r\n"));
+}
+
+TEST_F(ComponentStream, LongStringsAreContinuedOverLines)
+{
+    TTestComponent c;
+    c.SetCaption(QString(150, QLatin1Char('x')));
+    const QByteArray text = ComponentToData(c, true);
+    EXPECT_TRUE(text.contains("Caption = \r\n    '" + QByteArray(64, 'x') + "' +\r\n"))
+        << text.constData();
+    TTestComponent back;
+    ComponentFromData(text, back);
+    EXPECT_EQ(back.Caption(), c.Caption());
+}
+
+TEST_F(ComponentStream, HandWrittenTextFixture)
+{
+    const auto created
+        = ComponentFromData(ReadTestFile("TestComponent.txt"), QStringLiteral("TestComponent.txt"));
+    auto *c = qobject_cast<TTestComponent *>(created.get());
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->objectName(), QStringLiteral("Machine1"));
+    EXPECT_EQ(c->Count(), 3);
+    EXPECT_EQ(c->Limit(), 255);
+    EXPECT_TRUE(c->Active());
+    EXPECT_EQ(c->Shape(), TTestComponent::shSquare);
+    EXPECT_EQ(c->Options(), TTestComponent::opBold | TTestComponent::opItalic);
+    EXPECT_EQ(c->Length(), 12.5L);
+    EXPECT_EQ(c->Ratio(), 0.75f);
+    EXPECT_EQ(c->Factor(), -0.125);
+    EXPECT_EQ(
+        c->Caption(), QStringLiteral("Bohrer \u00d8 8, 'lang'") + QStringLiteral(" und mehr"));
+    EXPECT_EQ(c->Lines(), QStringList({ QStringLiteral("first"), QStringLiteral("second") }));
+    EXPECT_EQ(c->Data(), QByteArray::fromHex("0A0B0C"));
+    EXPECT_EQ(c->Big(), Q_INT64_C(5000000000));
+    EXPECT_EQ(c->Mode(), 2); // not stored, but read from older files
+    EXPECT_EQ(c->BackImage()->ImageFileName(), QStringLiteral("Bilder\\back.png"));
+    ASSERT_EQ(c->Items()->Count(), 2);
+    EXPECT_EQ(static_cast<TTestItem *>(c->Items()->Item(0))->Caption(), QStringLiteral("links"));
+    EXPECT_EQ(static_cast<TTestItem *>(c->Items()->Item(1))->Value(), 4);
+    EXPECT_EQ(c->UserData, QByteArray::fromHex("DEADBEEF"));
+    const auto children = c->findChildren<TTestChild *>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(children.size(), 2);
+    EXPECT_EQ(children[0]->Speed(), 18000);
+    EXPECT_EQ(children[1]->objectName(), QStringLiteral("Spindle2"));
+}
+
+struct TBadStream {
+    const char *Name;
+    QByteArray Data;
+    const char *Message; // expected part of the error text
+};
+
+class ComponentStreamErrors : public ComponentStream,
+                              public ::testing::WithParamInterface<TBadStream>
+{
+};
+
+TEST_P(ComponentStreamErrors, RaiseAClearError)
+{
+    const TBadStream &bad = GetParam();
+    TTestComponent target;
+    try {
+        ComponentFromData(bad.Data, target, QStringLiteral("bad.OvMDF"));
+        FAIL() << "no error raised";
+    } catch (const EStreamError &error) {
+        EXPECT_TRUE(error.Message().contains(QLatin1String(bad.Message)))
+            << error.Message().toStdString();
+        EXPECT_TRUE(error.Message().startsWith(QLatin1String("bad.OvMDF: ")))
+            << error.Message().toStdString();
+    }
+}
+
+QByteArray Bin(std::initializer_list<int> bytes)
+{
+    QByteArray result("TPF0");
+    for (int b : bytes)
+        result.append(char(b));
+    return result;
+}
+
+INSTANTIATE_TEST_SUITE_P(, ComponentStreamErrors,
+    ::testing::Values(
+        TBadStream { "UnknownProperty", "object C1: TTestComponent\r\n  Bogus = 1\r\nend\r\n",
+            "Error reading C1.Bogus: Property Bogus does not exist" },
+        TBadStream { "UnknownNestedProperty",
+            "object TTestComponent\r\n  BackImage.Height = 1\r\nend\r\n",
+            "Error reading TTestComponent.BackImage.Height: Property BackImage.Height "
+            "does not exist" },
+        TBadStream { "UnknownChildClass",
+            "object C1: TTestComponent\r\n  object TNoSuchClass\r\n  end\r\nend\r\n",
+            "Error reading C1: Class TNoSuchClass not found" },
+        TBadStream { "WrongValueKind", "object C1: TTestComponent\r\n  Count = 'x'\r\nend\r\n",
+            "Error reading C1.Count: Invalid property value" },
+        TBadStream { "UnknownEnumerator",
+            "object C1: TTestComponent\r\n  Shape = shHexagon\r\nend\r\n",
+            "Error reading C1.Shape: Invalid property value" },
+        TBadStream { "SyntaxErrorNamesTheLine",
+            "object C1: TTestComponent\r\n  Count = 1\r\n  Limit 2\r\nend\r\n",
+            "'=' expected on line 3" },
+        TBadStream { "MissingEnd", "object C1: TTestComponent\r\n  Count = 1\r\n",
+            "'end' expected on line 3" },
+        TBadStream { "Utf8TextForm", "\xEF\xBB\xBFobject C1: TTestComponent\r\nend\r\n",
+            "Invalid stream format" },
+        TBadStream { "NotAStream", "PK\x03\x04", "Invalid stream format" },
+        TBadStream { "Truncated", Bin({ 12, 'T', 'T', 'e', 's', 't' }), "Stream read error" },
+        // A 32-bit string length far beyond the data: refused before allocating.
+        TBadStream { "HugeLength",
+            Bin({ 14, 'T', 'T', 'e', 's', 't', 'C', 'o', 'm', 'p', 'o', 'n', 'e', 'n', 't', 0, 7,
+                'C', 'a', 'p', 't', 'i', 'o', 'n', vaLString, 0xFF, 0xFF, 0xFF, 0x7F }),
+            "Error reading TTestComponent.Caption: Stream read error" },
+        TBadStream { "UnknownValueKind",
+            Bin({ 14, 'T', 'T', 'e', 's', 't', 'C', 'o', 'm', 'p', 'o', 'n', 'e', 'n', 't', 0, 5,
+                'C', 'o', 'u', 'n', 't', 40, 0, 0 }),
+            "Error reading TTestComponent.Count: 40" }),
+    [](const ::testing::TestParamInfo<TBadStream> &info) { return info.param.Name; });
+
+TEST_F(ComponentStream, ShortStringsAreCutAtACharacterBoundary)
+{
+    QByteArray data;
+    TEkBinaryWriter writer(data);
+    writer.WriteShortString(QString(200, QChar(0x00E4))); // 400 UTF-8 bytes
+    EXPECT_EQ(static_cast<quint8>(data[0]), 254);
+    TEkBinaryReader reader(data);
+    EXPECT_EQ(reader.ReadShortString(), QString(127, QChar(0x00E4)));
+}
+
+TEST_F(ComponentStream, IntegersTakeTheSmallestKind)
+{
+    const struct {
+        qint64 Value;
+        TValueType Kind;
+    } cases[] = { { 0, vaInt8 }, { -128, vaInt8 }, { 127, vaInt8 }, { 128, vaInt16 },
+        { -32769, vaInt32 }, { INT32_MAX, vaInt32 }, { INT32_MAX + 1LL, vaInt64 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Value);
+        QByteArray data;
+        TEkBinaryWriter(data).WriteInteger(c.Value);
+        TEkBinaryReader reader(data);
+        EXPECT_EQ(reader.NextValue(), c.Kind);
+        EXPECT_EQ(reader.ReadInteger(), c.Value);
+        EXPECT_TRUE(reader.AtEnd());
+    }
+}
+
+TEST_F(ComponentStream, StringKindFollowsContentAndLength)
+{
+    const struct {
+        QString Text;
+        TValueType Kind;
+    } cases[]
+        = { { QStringLiteral("abc"), vaString }, { QString(256, QLatin1Char('a')), vaLString },
+              { QStringLiteral("Fr\u00e4se"), vaUTF8String },
+              { QStringLiteral("\u4e2d\u6587"), vaWString } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Text.toStdString());
+        QByteArray data;
+        TEkBinaryWriter(data).WriteString(c.Text);
+        TEkBinaryReader reader(data);
+        EXPECT_EQ(reader.NextValue(), c.Kind);
+        EXPECT_EQ(reader.ReadString(), c.Text);
+    }
+}
+
+} // namespace
