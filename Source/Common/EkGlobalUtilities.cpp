@@ -1,0 +1,430 @@
+#include "Common/EkGlobalUtilities.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QObject>
+#include <QRegularExpression>
+#include <QUuid>
+#include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+
+bool HasDrivePrefix(const QString &S)
+{
+    return S.size() >= 2 && S[1] == u':' && S[0].isLetter() && S[0].unicode() < 128;
+}
+
+// The folder part of a name: everything up to and including the last separator, or the
+// drive prefix.
+QString ExtractFilePath(const QString &S)
+{
+    const qsizetype slash = S.lastIndexOf(u'/');
+    if (slash >= 0)
+        return S.left(slash + 1);
+    return HasDrivePrefix(S) ? S.left(2) : QString();
+}
+
+QString ExtractFileName(const QString &S)
+{
+    return S.mid(S.lastIndexOf(u'/') + 1);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Stored names and paths
+
+QString StoredToNativePath(const QString &S)
+{
+    QString path = S;
+    path.replace(u'\\', u'/');
+    return path;
+}
+
+bool IsRelativePath(const QString &S)
+{
+    return !S.isEmpty() && !HasDrivePrefix(S) && S[0] != u'\\' && S[0] != u'/';
+}
+
+QString AbsolutePath(const QString &ABaseDir, const QString &AFileName)
+{
+    const QString name = StoredToNativePath(AFileName.trimmed());
+    if (name.isEmpty() || ABaseDir.isEmpty())
+        return name;
+    const QString folder = ExtractFilePath(name);
+    if (!folder.isEmpty() && !IsRelativePath(folder))
+        return name;
+    QString base = StoredToNativePath(ABaseDir);
+    if (!base.endsWith(u'/'))
+        base += u'/';
+    return base + name;
+}
+
+QString ExpandRelativePath(const QString &AFileName, const QString &ABaseDir)
+{
+    return AbsolutePath(ABaseDir, AFileName);
+}
+
+QString RelativePath(const QString &ABaseDir, const QString &AFileName)
+{
+    const QString name = StoredToNativePath(AFileName.trimmed());
+    QString base = StoredToNativePath(ABaseDir.trimmed());
+    if (base.isEmpty())
+        return name;
+    if (!base.endsWith(u'/'))
+        base += u'/';
+    if (name.startsWith(base, Qt::CaseInsensitive))
+        return name.mid(base.size());
+    return name;
+}
+
+QString MakeRelativePath(const QString &AFileName, const QString &ABaseDir)
+{
+    return RelativePath(ABaseDir, AFileName);
+}
+
+QString CanonicalizePath(const QString &S)
+{
+    if (S.trimmed().isEmpty())
+        return QString();
+    return QDir::cleanPath(StoredToNativePath(S));
+}
+
+bool HasFileExt(const QString &AFileName)
+{
+    return ExtractFileName(StoredToNativePath(AFileName)).contains(u'.');
+}
+
+QString ForceDefaultExt(const QString &AFileName, const QString &AExt)
+{
+    if (AExt.isEmpty() || HasFileExt(AFileName))
+        return AFileName;
+    return AFileName + u'.' + AExt;
+}
+
+QString ExtractFileTitle(const QString &S)
+{
+    if (S.trimmed().isEmpty())
+        return QString();
+    const QString name = ExtractFileName(StoredToNativePath(S));
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString ExtractFileExtNoDot(const QString &S)
+{
+    const QString name = ExtractFileName(StoredToNativePath(S));
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+QString ResolvePathNoCase(const QString &Path)
+{
+    if (Path.isEmpty() || QFileInfo::exists(Path))
+        return Path;
+    const QString path = QDir::cleanPath(Path);
+    const QStringList parts = path.split(u'/');
+    QString resolved = path.startsWith(u'/') ? QStringLiteral("/") : QString();
+    bool found = true; // every part so far exists
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &part = parts[i];
+        if (part.isEmpty())
+            continue;
+        QString name = part;
+        if (found) {
+            const QDir dir(resolved.isEmpty() ? QStringLiteral(".") : resolved);
+            if (!dir.exists(part)) {
+                const QStringList entries = dir.entryList(
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDir::Name);
+                const auto match
+                    = std::find_if(entries.begin(), entries.end(), [&](const QString &entry) {
+                          return entry.compare(part, Qt::CaseInsensitive) == 0;
+                      });
+                if (match != entries.end())
+                    name = *match;
+                else
+                    found = false;
+            }
+        }
+        if (!resolved.isEmpty() && !resolved.endsWith(u'/'))
+            resolved += u'/';
+        resolved += name;
+    }
+    return resolved;
+}
+
+// ---------------------------------------------------------------------------------------
+// Files
+
+void FlushFile(const QString &Name)
+{
+    const int fd = ::open(QFile::encodeName(Name).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+void DeleteFileIfExists(const QString &Name)
+{
+    const QFileInfo info(Name);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    QFile file(Name);
+    if (!file.remove())
+        throw EInOutError(file.errorString());
+}
+
+bool FileIsReadOnly(const QString &Name)
+{
+    const QByteArray path = QFile::encodeName(Name);
+    return ::access(path.constData(), F_OK) == 0 && ::access(path.constData(), W_OK) != 0;
+}
+
+bool FileIsHidden(const QString &Name)
+{
+    const QFileInfo info(Name);
+    return info.exists() && info.fileName().startsWith(u'.');
+}
+
+bool FileIsSystem(const QString &Name)
+{
+    const QFileInfo info(Name);
+    return info.exists() && !info.isFile() && !info.isDir();
+}
+
+bool SetFileHidden(const QString &Name, bool Hidden)
+{
+    const QFileInfo info(Name);
+    return info.exists() && info.fileName().startsWith(u'.') == Hidden;
+}
+
+qint64 GetFileSize64(const QString &Name)
+{
+    QFile file(Name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(file.errorString());
+    return file.size();
+}
+
+// ---------------------------------------------------------------------------------------
+// Bits, arrays and texts
+
+bool BitIsSet(qint32 Value, int Bit)
+{
+    EK_ASSERT(Bit >= 0 && Bit <= 31);
+    return (quint32(Value) >> Bit) & 1u;
+}
+
+void SetBit(qint32 &Value, int Bit, bool Flag)
+{
+    EK_ASSERT(Bit >= 0 && Bit <= 31);
+    const quint32 mask = 1u << Bit;
+    Value = qint32(Flag ? quint32(Value) | mask : quint32(Value) & ~mask);
+}
+
+int IndexOfInt(int Value, std::initializer_list<int> Values)
+{
+    int i = 0;
+    for (const int v : Values) {
+        if (v == Value)
+            return i;
+        ++i;
+    }
+    return -1;
+}
+
+int IndexOfText(const QString &S, const QStringList &Values)
+{
+    for (qsizetype i = 0; i < Values.size(); ++i) {
+        if (Values[i].compare(S, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+QString ExtractToken(int Index, const QString &Text, QChar Separator)
+{
+    if (Index < 1)
+        return QString();
+    const QStringList fields = Text.split(Separator);
+    return Index <= fields.size() ? fields[Index - 1] : QString();
+}
+
+void ReplaceChar(QString &S, QChar From, QChar To)
+{
+    S.replace(From, To);
+}
+
+QString DeleteChars(const QString &S, const QString &Chars)
+{
+    QString result;
+    result.reserve(S.size());
+    for (const QChar c : S) {
+        if (!Chars.contains(c))
+            result += c;
+    }
+    return result;
+}
+
+QString KeepChars(const QString &S, const QString &Chars)
+{
+    QString result;
+    result.reserve(S.size());
+    for (const QChar c : S) {
+        if (Chars.contains(c))
+            result += c;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------
+// Number texts
+
+QChar LocalDecimalSeparator()
+{
+    const QString sep = QLocale::system().decimalPoint();
+    return sep.isEmpty() ? QChar(u'.') : sep[0];
+}
+
+QChar LocalListSeparator()
+{
+    // Locales with a decimal comma separate lists with ";", the others with ",".
+    return LocalDecimalSeparator() == u',' ? QChar(u';') : QChar(u',');
+}
+
+QString LocalizedToInvariant(const QString &S)
+{
+    QString text = S.trimmed();
+    const QChar decimal = LocalDecimalSeparator();
+    if (decimal != u'.') {
+        text.replace(decimal, u'.');
+        text.replace(LocalListSeparator(), u',');
+    }
+    return text;
+}
+
+QString InvariantToLocalized(const QString &S)
+{
+    QString text = S.trimmed();
+    const QChar decimal = LocalDecimalSeparator();
+    if (decimal != u'.') {
+        text.replace(u',', LocalListSeparator());
+        text.replace(u'.', decimal);
+    }
+    return text;
+}
+
+QString FormatFloatPattern(const QString &Pattern, long double Value, QChar DecimalSeparator)
+{
+    const qsizetype point = Pattern.indexOf(u'.');
+    const QStringView intPart = QStringView(Pattern).left(point < 0 ? Pattern.size() : point);
+    const QStringView decPart = point < 0 ? QStringView() : QStringView(Pattern).mid(point + 1);
+    const qsizetype minInt = intPart.count(u'0');
+    const qsizetype minDec = decPart.count(u'0');
+    const qsizetype maxDec = minDec + decPart.count(u'#');
+
+    if (!std::isfinite(Value))
+        return QString::number(double(Value));
+    // Round half away from zero at the last place the pattern can show.
+    const long double scale = std::pow(10.0L, (long double)maxDec);
+    const long double rounded = std::round(std::fabs(Value) * scale);
+    QString digits = QString::fromLatin1(QByteArray::number(double(rounded), 'f', 0));
+    if (digits.size() <= maxDec)
+        digits.prepend(QString(maxDec - digits.size() + 1, u'0'));
+    QString whole = digits.left(digits.size() - maxDec);
+    QString decimals = digits.right(maxDec);
+    while (decimals.size() > minDec && decimals.endsWith(u'0'))
+        decimals.chop(1);
+    // Integer digits: "0" places are always written, a lone zero only when required.
+    whole.remove(QRegularExpression(QStringLiteral("^0+")));
+    if (whole.size() < minInt)
+        whole.prepend(QString(minInt - whole.size(), u'0'));
+    if (whole.isEmpty() && decimals.isEmpty())
+        whole = QStringLiteral("0");
+    QString text = whole;
+    if (!decimals.isEmpty())
+        text += DecimalSeparator + decimals;
+    const bool negative = Value < 0 && rounded != 0;
+    return negative ? u'-' + text : text;
+}
+
+QString FormatConsoleLine(int Nr, int Count, double A, double B, double C, double D)
+{
+    const QChar sep = LocalDecimalSeparator();
+    const auto num = [sep](double v) {
+        QString text = QString::number(v, 'f', 3);
+        return text.replace(u'.', sep);
+    };
+    return QStringLiteral("%1 %2 %3 %4 %5 %6")
+        .arg(Nr)
+        .arg(Count)
+        .arg(num(A), num(B), num(C), num(D));
+}
+
+bool ParseConsoleLine(
+    const QString &S, int &Nr, int &Count, double &A, double &B, double &C, double &D)
+{
+    const QStringList fields = S.split(u' ', Qt::SkipEmptyParts);
+    if (fields.size() < 6)
+        return false;
+    const QChar sep = LocalDecimalSeparator();
+    const auto integer = [](const QString &f) {
+        bool ok = false;
+        const int v = f.toInt(&ok);
+        return ok ? v : 0;
+    };
+    const auto number = [sep](QString f) {
+        if (sep != u'.') {
+            if (f.contains(u'.'))
+                return 0.0; // no number in the local format
+            f.replace(sep, u'.');
+        }
+        bool ok = false;
+        const double v = f.toDouble(&ok);
+        return ok ? v : 0.0;
+    };
+    Nr = integer(fields[0]);
+    Count = integer(fields[1]);
+    A = number(fields[2]);
+    B = number(fields[3]);
+    C = number(fields[4]);
+    D = number(fields[5]);
+    return Nr > 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Names and identifiers
+
+bool IsUniqueComponentName(const QObject *Owner, const QString &Name)
+{
+    for (const QObject *owner = Owner; owner; owner = owner->parent()) {
+        for (const QObject *child : owner->children()) {
+            if (child->objectName().compare(Name, Qt::CaseInsensitive) == 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+QString UniqueComponentName(const QObject *Owner, const QString &Prefix)
+{
+    for (int i = 1;; ++i) {
+        const QString name = Prefix + QString::number(i);
+        if (!Owner || IsUniqueComponentName(Owner, name))
+            return name;
+    }
+}
+
+QString NewIdentifier()
+{
+    const QUuid id = QUuid::createUuid();
+    EK_ASSERT(!id.isNull());
+    return QStringLiteral("ID_") + id.toString(QUuid::Id128).toUpper();
+}

@@ -1,0 +1,125 @@
+#pragma once
+// Routines the whole program shares: where the product keeps its files, path
+// arithmetic, file attributes, bits and texts, number texts, length-prefixed strings on
+// streams, unique names and identifiers, console lines and the recorded-errors file.
+//
+// Stored names. Folder and file settings, machine lists and transfer files were written
+// on Windows and hold "\" as separator, drive letters and a leading "\" for absolute
+// names. The conversion to the names of this system happens in one place,
+// StoredToNativePath, and every routine here that turns a stored name into a path of
+// the file system goes through it.
+
+#include "Common/EkCommon.h"
+
+#include <QStringList>
+#include <functional>
+#include <initializer_list>
+
+class QIODevice;
+class QObject;
+
+// ----- Stored names and paths --------------------------------------------------------------
+
+// A stored name as a path of this system: "\" separators become "/".
+QString StoredToNativePath(const QString &S);
+
+// True when S is not empty, has no drive prefix ("C:") and starts with no separator.
+bool IsRelativePath(const QString &S);
+
+// The trimmed name; when it is not empty, the base is not empty and the name's folder
+// part is empty or relative, the base and a separator are put in front.
+QString AbsolutePath(const QString &ABaseDir, const QString &AFileName);
+QString ExpandRelativePath(const QString &AFileName, const QString &ABaseDir);
+
+// The trimmed name without the leading trimmed base and separator (compared without
+// regard to case); unchanged when it does not start with them or the base is empty.
+QString RelativePath(const QString &ABaseDir, const QString &AFileName);
+QString MakeRelativePath(const QString &AFileName, const QString &ABaseDir);
+
+// "." and ".." resolved; empty when that fails (an empty or unresolvable name).
+QString CanonicalizePath(const QString &S);
+
+// The name with "." + AExt when it has no extension and AExt is not empty.
+QString ForceDefaultExt(const QString &AFileName, const QString &AExt);
+// True when the file-name part (after the last separator) holds a ".".
+bool HasFileExt(const QString &AFileName);
+// The file name without folder and extension; empty when S is blank.
+QString ExtractFileTitle(const QString &S);
+// The extension without its dot.
+QString ExtractFileExtNoDot(const QString &S);
+
+// The path with every part that exists looked up without regard to case (files that
+// came from Windows installations differ in case from the names that refer to them).
+// Parts that do not exist are kept as given, so the result is also where a missing
+// file is to be created.
+QString ResolvePathNoCase(const QString &Path);
+
+// ----- Files -------------------------------------------------------------------------------
+
+// Flushes an existing file's buffers to the disk; nothing when it cannot be opened.
+void FlushFile(const QString &Name);
+// Deletes an existing file; a failure raises EInOutError with the system's message.
+void DeleteFileIfExists(const QString &Name);
+// The file exists and cannot be written by this user.
+bool FileIsReadOnly(const QString &Name);
+// The file exists and is hidden (its name starts with ".").
+bool FileIsHidden(const QString &Name);
+// The file exists and is no regular file or folder (a device, socket or pipe).
+bool FileIsSystem(const QString &Name);
+// Linux has no hidden attribute: a file is hidden by its name. Renaming a file behind
+// its users' back is no option, so this is true only when the file exists and already
+// is as asked.
+bool SetFileHidden(const QString &Name, bool Hidden);
+// The size in bytes; EInOutError when the file cannot be opened for reading.
+qint64 GetFileSize64(const QString &Name);
+
+// An input or output error of the file system, with the system's message.
+class EInOutError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// ----- Bits, arrays and texts ------------------------------------------------------------
+
+bool BitIsSet(qint32 Value, int Bit);
+void SetBit(qint32 &Value, int Bit, bool Flag);
+int IndexOfInt(int Value, std::initializer_list<int> Values);
+int IndexOfText(const QString &S, const QStringList &Values); // without regard to case
+// The Index-th field (from 1) of Text split at Separator; empty when there are fewer.
+QString ExtractToken(int Index, const QString &Text, QChar Separator);
+void ReplaceChar(QString &S, QChar From, QChar To);
+QString DeleteChars(const QString &S, const QString &Chars);
+QString KeepChars(const QString &S, const QString &Chars);
+
+// ----- Number texts ------------------------------------------------------------------------
+
+// The decimal and list separator of the user's locale.
+QChar LocalDecimalSeparator();
+QChar LocalListSeparator();
+
+// Trims S and, when the local decimal separator is not ".", replaces it by "." and
+// then the list separator by ",". InvariantToLocalized does the reverse.
+QString LocalizedToInvariant(const QString &S);
+QString InvariantToLocalized(const QString &S);
+
+// A value formatted with a digit pattern such as "####0.000" or "0.###": "0" is a digit
+// always written, "#" one written only when significant; the point is the decimal
+// point, written as DecimalSeparator. Halves round away from zero.
+QString FormatFloatPattern(const QString &Pattern, long double Value, QChar DecimalSeparator);
+
+// "%d %d %.3f %.3f %.3f %.3f" with the local decimal separator.
+QString FormatConsoleLine(int Nr, int Count, double A, double B, double C, double D);
+// Splits S at blanks and reads six fields (integers, local-format numbers; 0 for a
+// field that is no number). True only with six fields and Nr above 0.
+bool ParseConsoleLine(
+    const QString &S, int &Nr, int &Count, double &A, double &B, double &C, double &D);
+
+// ----- Names and identifiers ---------------------------------------------------------------
+
+// True when neither Owner nor any owner above it has a child of that object name.
+bool IsUniqueComponentName(const QObject *Owner, const QString &Name);
+// Prefix followed by the first number from 1 upward that is unique.
+QString UniqueComponentName(const QObject *Owner, const QString &Prefix);
+// "ID_" and the 32 hexadecimal digits of a new GUID in upper case.
+QString NewIdentifier();
