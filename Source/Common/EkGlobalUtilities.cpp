@@ -1,14 +1,24 @@
 #include "Common/EkGlobalUtilities.h"
 
+#include "Common/EkAppUtils.h"
+#include "Common/EkCodePage.h"
+#include "Common/EkComponentStream.h"
+#include "Common/EkStreamBinary.h"
+
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QObject>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QUuid>
 #include <cmath>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -31,10 +41,214 @@ QString ExtractFilePath(const QString &S)
 
 QString ExtractFileName(const QString &S)
 {
-    return S.mid(S.lastIndexOf(u'/') + 1);
+    const qsizetype slash = S.lastIndexOf(u'/');
+    if (slash < 0 && HasDrivePrefix(S))
+        return S.mid(2);
+    return S.mid(slash + 1);
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------
+// Product folders
+
+namespace
+{
+
+// The entry of a standard-location list that follows the user's own (writable) one:
+// the first system-wide folder.
+QString FirstSystemLocation(QStandardPaths::StandardLocation Type)
+{
+    const QString own = QStandardPaths::writableLocation(Type);
+    for (const QString &dir : QStandardPaths::standardLocations(Type)) {
+        if (dir != own)
+            return dir;
+    }
+    return QString();
+}
+
+QString ProductFolder(TShellFolder Id)
+{
+    const QString system = GetShellFolder(Id);
+    const QString sub = ProductSubPath();
+    return system.isEmpty() ? sub : QDir::cleanPath(system + u'/' + sub);
+}
+
+// A folder that belongs to this user and is closed to everybody else.
+bool IsPrivateDir(const QString &Dir)
+{
+    struct stat st {
+    };
+    return QDir::isAbsolutePath(Dir) && ::lstat(QFile::encodeName(Dir).constData(), &st) == 0
+        && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+} // namespace
+
+QString GetShellFolder(TShellFolder Id)
+{
+    switch (Id) {
+    case TShellFolder::sfLocalAppData:
+        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    case TShellFolder::sfAppData:
+        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    case TShellFolder::sfCommonAppData:
+        return FirstSystemLocation(QStandardPaths::GenericConfigLocation);
+    case TShellFolder::sfPersonal:
+        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    case TShellFolder::sfCommonDocuments:
+        return FirstSystemLocation(QStandardPaths::GenericDataLocation);
+    case TShellFolder::sfTemp:
+        return PrivateTempRoot();
+    }
+    return QString();
+}
+
+QString ProgramFilesDir()
+{
+    return QStringLiteral("/opt");
+}
+
+QString ProductSubPathOf(const QString &AProgramDir, const QString &AProgramFilesDir,
+    const QString &ACompany, const QString &AProduct, const QString &AVersion)
+{
+    const QString root = QDir::cleanPath(AProgramFilesDir) + u'/';
+    const QString dir = QDir::cleanPath(AProgramDir);
+    if (!AProgramFilesDir.isEmpty() && dir.startsWith(root) && dir.size() > root.size())
+        return dir.mid(root.size());
+    return QStringLiteral("%1/%2/%3").arg(ACompany, AProduct, AVersion);
+}
+
+QString ProductSubPath()
+{
+    return ProductSubPathOf(ProgramDir(), ProgramFilesDir(), TVersionInfo::CompanyName(),
+        TVersionInfo::ProductName(), TVersionInfo::ProductVersion());
+}
+
+QString LocalAppDataDir()
+{
+    return ProductFolder(TShellFolder::sfLocalAppData);
+}
+
+QString LocalAppDataFile(const QString &Name)
+{
+    return LocalAppDataDir() + u'/' + Name;
+}
+
+QString UserAppDataDir()
+{
+    return ProductFolder(TShellFolder::sfAppData);
+}
+
+QString CommonAppDataDir()
+{
+    return ProductFolder(TShellFolder::sfCommonAppData);
+}
+
+QString UserDocumentsDir()
+{
+    return ProductFolder(TShellFolder::sfPersonal);
+}
+
+QString UserDocumentsFile(const QString &Name)
+{
+    return UserDocumentsDir() + u'/' + Name;
+}
+
+QString CommonDocumentsDir()
+{
+    return ProductFolder(TShellFolder::sfCommonDocuments);
+}
+
+QString TempDataDir()
+{
+    return ProductFolder(TShellFolder::sfTemp);
+}
+
+QString PrivateTempRoot()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (IsPrivateDir(runtime))
+        return QDir::cleanPath(runtime);
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return QDir::isAbsolutePath(cache) ? QDir::cleanPath(cache) : QString();
+}
+
+bool ForcePrivateDirectories(const QString &Dir)
+{
+    if (Dir.isEmpty())
+        return false;
+    const QString path = QDir::cleanPath(QDir(Dir).absolutePath());
+    if (QFileInfo(path).isDir())
+        return true;
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash > 0 && !ForcePrivateDirectories(path.left(slash)))
+        return false;
+    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || QFileInfo(path).isDir();
+}
+
+bool DeletePrivateTempDir(const QString &Dir)
+{
+    const QString root = PrivateTempRoot();
+    if (root.isEmpty() || !QDir::isAbsolutePath(Dir))
+        return false;
+    const QString path = QDir::cleanPath(Dir);
+    if (!path.startsWith(root + u'/') || path.size() <= root.size() + 1)
+        return false;
+    // A symbolic link in place of the folder is removed, never followed.
+    if (QFileInfo(path).isSymLink())
+        return QFile::remove(path);
+    return QDir(path).removeRecursively();
+}
+
+QString ModuleFileName()
+{
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
+QString ProgramDir()
+{
+    return QFileInfo(ModuleFileName()).absolutePath();
+}
+
+QString ProgramFile(const QString &Name)
+{
+    return ProgramDir() + u'/' + Name;
+}
+
+bool CopyFolderTree(const QString &Source, const QString &Target)
+{
+    const QDir source(Source);
+    if (!source.exists() || !QDir().mkpath(Target))
+        return false;
+    bool ok = true;
+    QDirIterator it(Source, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString target = Target + u'/' + source.relativeFilePath(info.filePath());
+        if (info.isSymLink())
+            continue; // links are not data of the installation
+        if (info.isDir())
+            ok = QDir().mkpath(target) && ok;
+        else if (!QFileInfo::exists(target))
+            ok = QFile::copy(info.filePath(), target) && ok;
+    }
+    return ok;
+}
+
+bool InitUserData()
+{
+    const QString user = UserAppDataDir();
+    const QString common = CommonAppDataDir();
+    const QDir userDir(user);
+    const bool userEmpty = !userDir.exists()
+        || userDir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (!userEmpty || !QFileInfo(common).isDir())
+        return false;
+    return CopyFolderTree(common, user);
+}
 
 // ---------------------------------------------------------------------------------------
 // Stored names and paths
@@ -299,26 +513,34 @@ QChar LocalListSeparator()
     return LocalDecimalSeparator() == u',' ? QChar(u';') : QChar(u',');
 }
 
-QString LocalizedToInvariant(const QString &S)
+QString LocalizedToInvariant(const QString &S, QChar Decimal, QChar List)
 {
     QString text = S.trimmed();
-    const QChar decimal = LocalDecimalSeparator();
-    if (decimal != u'.') {
-        text.replace(decimal, u'.');
-        text.replace(LocalListSeparator(), u',');
+    if (Decimal != u'.') {
+        text.replace(Decimal, u'.');
+        text.replace(List, u',');
     }
     return text;
 }
 
-QString InvariantToLocalized(const QString &S)
+QString InvariantToLocalized(const QString &S, QChar Decimal, QChar List)
 {
     QString text = S.trimmed();
-    const QChar decimal = LocalDecimalSeparator();
-    if (decimal != u'.') {
-        text.replace(u',', LocalListSeparator());
-        text.replace(u'.', decimal);
+    if (Decimal != u'.') {
+        text.replace(u',', List);
+        text.replace(u'.', Decimal);
     }
     return text;
+}
+
+QString LocalizedToInvariant(const QString &S)
+{
+    return LocalizedToInvariant(S, LocalDecimalSeparator(), LocalListSeparator());
+}
+
+QString InvariantToLocalized(const QString &S)
+{
+    return InvariantToLocalized(S, LocalDecimalSeparator(), LocalListSeparator());
 }
 
 QString FormatFloatPattern(const QString &Pattern, long double Value, QChar DecimalSeparator)
@@ -397,6 +619,150 @@ bool ParseConsoleLine(
     C = number(fields[4]);
     D = number(fields[5]);
     return Nr > 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Stream values
+
+namespace
+{
+
+qint64 Remaining(QIODevice &Stream)
+{
+    return Stream.isSequential() ? Stream.bytesAvailable() : Stream.size() - Stream.pos();
+}
+
+QByteArray ReadExactly(QIODevice &Stream, qint64 Count)
+{
+    if (Count < 0 || Count > Remaining(Stream))
+        throw EReadError(QStringLiteral("Stream read error"));
+    const QByteArray bytes = Stream.read(Count);
+    if (bytes.size() != Count)
+        throw EReadError(QStringLiteral("Stream read error"));
+    return bytes;
+}
+
+void WriteExactly(QIODevice &Stream, const QByteArray &Bytes)
+{
+    if (Stream.write(Bytes) != Bytes.size())
+        throw EStreamError(QStringLiteral("Stream write error"));
+}
+
+} // namespace
+
+void WriteStreamInteger(QIODevice &Stream, qint32 Value)
+{
+    const quint32 v = quint32(Value);
+    const char bytes[4] = { char(v), char(v >> 8), char(v >> 16), char(v >> 24) };
+    WriteExactly(Stream, QByteArray(bytes, 4));
+}
+
+qint32 ReadStreamInteger(QIODevice &Stream)
+{
+    const QByteArray b = ReadExactly(Stream, 4);
+    const auto u = [&](int i) { return quint32(static_cast<unsigned char>(b[i])); };
+    return qint32(u(0) | u(1) << 8 | u(2) << 16 | u(3) << 24);
+}
+
+void WriteStreamBoolean(QIODevice &Stream, bool Value)
+{
+    WriteExactly(Stream, QByteArray(1, Value ? '\1' : '\0'));
+}
+
+bool ReadStreamBoolean(QIODevice &Stream)
+{
+    return ReadExactly(Stream, 1)[0] != 0;
+}
+
+void WriteStreamAnsiString(QIODevice &Stream, const QString &Value)
+{
+    const QByteArray bytes = EncodeWindows1252(Value);
+    WriteStreamInteger(Stream, qint32(bytes.size()));
+    WriteExactly(Stream, bytes);
+}
+
+QString ReadStreamAnsiString(QIODevice &Stream)
+{
+    const qint32 count = ReadStreamInteger(Stream);
+    if (count < 1)
+        return QString();
+    return DecodeWindows1252(ReadExactly(Stream, count));
+}
+
+void WriteStreamStrings(QIODevice &Stream, const QStringList &Strings)
+{
+    WriteStreamInteger(Stream, qint32(Strings.size()));
+    for (const QString &line : Strings)
+        WriteStreamAnsiString(Stream, line);
+}
+
+QStringList ReadStreamStrings(QIODevice &Stream)
+{
+    return ReadStreamStringsConverted(Stream, {});
+}
+
+QStringList ReadStreamStringsConverted(
+    QIODevice &Stream, const std::function<QString(const QString &)> &Convert)
+{
+    const qint32 count = ReadStreamInteger(Stream);
+    // Every line takes at least its 4-byte count.
+    if (count < 0 || qint64(count) * 4 > Remaining(Stream))
+        throw EReadError(QStringLiteral("Stream read error"));
+    QStringList lines;
+    lines.reserve(count);
+    for (qint32 i = 0; i < count; ++i) {
+        const QString line = ReadStreamAnsiString(Stream);
+        lines.append(Convert ? Convert(line) : line);
+    }
+    return lines;
+}
+
+// ---------------------------------------------------------------------------------------
+// Component files
+
+void LoadComponentFromFile(const QString &AFileName, QObject &Instance)
+{
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("%1: %2").arg(AFileName, file.errorString()));
+    ComponentFromData(file.readAll(), Instance, AFileName);
+}
+
+void SaveComponentToFile(const QString &AFileName, QObject *Instance, bool AsText)
+{
+    EK_ASSERT(Instance != nullptr);
+    const QByteArray data = ComponentToData(*Instance, AsText);
+    QSaveFile file(AFileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        throw EInOutError(QStringLiteral("%1: %2").arg(AFileName, file.errorString()));
+}
+
+bool SameStreamContent(const QByteArray &A, const QByteArray &B)
+{
+    return A.size() == B.size() && A == B;
+}
+
+// ---------------------------------------------------------------------------------------
+// Recorded errors
+
+QString ExceptLogLine(const QDateTime &When, const QString &Msg)
+{
+    const QLocale locale = QLocale::system();
+    const QString stamp = locale.toString(When.date(), QLocale::ShortFormat) + u' '
+        + When.time().toString(QStringLiteral("HH:mm:ss"));
+    return QStringLiteral("%1/%2").arg(stamp, Msg);
+}
+
+void WriteExceptLog(const QString &Msg)
+{
+    const QString dir = LocalAppDataDir();
+    if (!QFileInfo(dir).isDir())
+        return;
+    QFile file(dir + QStringLiteral("/EXCEPT.TXT"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return; // the recorded-errors file must never raise an error of its own
+    file.write(
+        (ExceptLogLine(QDateTime::currentDateTime(), Msg) + QStringLiteral("\r\n")).toUtf8());
 }
 
 // ---------------------------------------------------------------------------------------

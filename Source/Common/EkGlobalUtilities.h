@@ -15,8 +15,74 @@
 #include <functional>
 #include <initializer_list>
 
+class QDateTime;
 class QIODevice;
 class QObject;
+
+// ----- Product folders ---------------------------------------------------------------------
+//
+// The folders of the Windows platform map to XDG folders (QStandardPaths):
+//   the user's roaming application data   -> $XDG_CONFIG_HOME (~/.config)
+//   the user's local application data     -> $XDG_DATA_HOME (~/.local/share)
+//   the application data of all users     -> the first of $XDG_CONFIG_DIRS (/etc/xdg)
+//   the user's documents                   -> the XDG documents folder (~/Documents)
+//   the documents of all users             -> the first of $XDG_DATA_DIRS (/usr/local/share)
+//   the temporary folder                   -> a private per-user folder: $XDG_RUNTIME_DIR
+//                                             when it is ours and closed to others, else
+//                                             the cache folder ($XDG_CACHE_HOME, ~/.cache);
+//                                             never the shared /tmp
+// Every product folder is such a folder, "/" and ProductSubPath.
+
+enum class TShellFolder {
+    sfLocalAppData,
+    sfAppData,
+    sfCommonAppData,
+    sfPersonal,
+    sfCommonDocuments,
+    sfTemp
+};
+
+// The system folder, or an empty text when the system has none.
+QString GetShellFolder(TShellFolder Id);
+
+// Where programs are installed (the program-files folder of this system): "/opt".
+QString ProgramFilesDir();
+// The program folder relative to ProgramFilesDir when the program lies below it;
+// otherwise company, product and version of the version information.
+QString ProductSubPath();
+// The rule of ProductSubPath with everything it depends on given.
+QString ProductSubPathOf(const QString &AProgramDir, const QString &AProgramFilesDir,
+    const QString &ACompany, const QString &AProduct, const QString &AVersion);
+
+QString LocalAppDataDir();
+QString LocalAppDataFile(const QString &Name);
+QString UserAppDataDir();
+QString CommonAppDataDir();
+QString UserDocumentsDir();
+QString UserDocumentsFile(const QString &Name);
+QString CommonDocumentsDir();
+QString TempDataDir();
+
+// The private folder below which temporary files of this user live (see above).
+QString PrivateTempRoot();
+// Creates the folder and its missing parents closed to other users (mode 0700).
+bool ForcePrivateDirectories(const QString &Dir);
+// Deletes the folder with everything in it, but only when it lies strictly below the
+// private temporary root: a folder setting that went wrong (an empty system folder
+// makes a relative path) can never make this delete anything else.
+bool DeletePrivateTempDir(const QString &Dir);
+
+// The program's full path (symbolic links resolved), its folder and a file in it.
+QString ModuleFileName();
+QString ProgramDir();
+QString ProgramFile(const QString &Name);
+
+// When the user's application-data folder is missing or empty and the common one
+// exists, the whole common folder is copied into the user's folder. True when copied.
+bool InitUserData();
+// Copies the folder tree Source into Target (missing folders created, existing files
+// kept). False when anything could not be copied.
+bool CopyFolderTree(const QString &Source, const QString &Target);
 
 // ----- Stored names and paths --------------------------------------------------------------
 
@@ -102,6 +168,9 @@ QChar LocalListSeparator();
 // then the list separator by ",". InvariantToLocalized does the reverse.
 QString LocalizedToInvariant(const QString &S);
 QString InvariantToLocalized(const QString &S);
+// The same with the separators given.
+QString LocalizedToInvariant(const QString &S, QChar Decimal, QChar List);
+QString InvariantToLocalized(const QString &S, QChar Decimal, QChar List);
 
 // A value formatted with a digit pattern such as "####0.000" or "0.###": "0" is a digit
 // always written, "#" one written only when significant; the point is the decimal
@@ -114,6 +183,46 @@ QString FormatConsoleLine(int Nr, int Count, double A, double B, double C, doubl
 // field that is no number). True only with six fields and Nr above 0.
 bool ParseConsoleLine(
     const QString &S, int &Nr, int &Count, double &A, double &B, double &C, double &D);
+
+// ----- Stream values (little-endian) --------------------------------------------------------
+//
+// Counts read from a stream are checked against what is left in it before anything is
+// allocated: a corrupt count raises EReadError instead of a huge allocation.
+
+void WriteStreamInteger(QIODevice &Stream, qint32 Value);
+qint32 ReadStreamInteger(QIODevice &Stream);
+// One byte, 0 or 1; any non-zero byte reads as true.
+void WriteStreamBoolean(QIODevice &Stream, bool Value);
+bool ReadStreamBoolean(QIODevice &Stream);
+// A 32-bit byte count, then the text in Windows-1252, no terminator; a count below 1
+// reads as an empty text.
+void WriteStreamAnsiString(QIODevice &Stream, const QString &Value);
+QString ReadStreamAnsiString(QIODevice &Stream);
+// A 32-bit line count, then every line as an ANSI string.
+void WriteStreamStrings(QIODevice &Stream, const QStringList &Strings);
+QStringList ReadStreamStrings(QIODevice &Stream);
+// As ReadStreamStrings, every line passed through Convert.
+QStringList ReadStreamStringsConverted(
+    QIODevice &Stream, const std::function<QString(const QString &)> &Convert);
+
+// ----- Component files -----------------------------------------------------------------
+
+// Reads a component from a file in the binary or the text form; other content raises
+// a stream error naming the file.
+void LoadComponentFromFile(const QString &AFileName, QObject &Instance);
+// Writes the component in binary form, or with AsText in the text form (written beside
+// and renamed over an existing file).
+void SaveComponentToFile(const QString &AFileName, QObject *Instance, bool AsText);
+// Two byte blocks of equal size and equal bytes.
+bool SameStreamContent(const QByteArray &A, const QByteArray &B);
+
+// ----- Recorded errors --------------------------------------------------------------------
+
+// Appends "date time/Msg" to "EXCEPT.TXT" in LocalAppDataDir (UTF-8, created when
+// missing); nothing when that folder does not exist.
+void WriteExceptLog(const QString &Msg);
+// The line WriteExceptLog appends for the given moment.
+QString ExceptLogLine(const QDateTime &When, const QString &Msg);
 
 // ----- Names and identifiers ---------------------------------------------------------------
 
