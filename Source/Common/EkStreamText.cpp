@@ -3,9 +3,9 @@
 #include "Common/EkStreamBinary.h"
 
 #include <QStringList>
+#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
@@ -16,12 +16,12 @@ constexpr int cBytesPerLine = 32; // bytes of binary data per text line
 // Fixed notation with 18 decimals and a point, as the text form stores floats.
 QByteArray FormatExtended(Extended value)
 {
+    // std::to_chars ignores the C locale, which a GUI program takes from the user.
     char buffer[128];
-    if (std::isfinite(value) && std::fabs(value) < 1e18L)
-        std::snprintf(buffer, sizeof buffer, "%.18Lf", value);
-    else
-        std::snprintf(buffer, sizeof buffer, "%.18LE", value);
-    return QByteArray(buffer);
+    const bool fixed = std::isfinite(value) && std::fabs(value) < 1e18L;
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+        fixed ? std::chars_format::fixed : std::chars_format::scientific, 18);
+    return QByteArray(buffer, result.ptr - buffer);
 }
 
 template <typename T> QByteArray Shortest(T value)
@@ -357,10 +357,12 @@ private:
                 ++FPos;
             }
             if (isFloat) {
-                errno = 0;
-                char *end = nullptr;
-                FFloat = std::strtold(number.constData(), &end);
-                if (end != number.constData() + number.size())
+                const char *first = number.constData();
+                const char *last = first + number.size();
+                if (*first == '+')
+                    ++first;
+                const auto result = std::from_chars(first, last, FFloat);
+                if (result.ec != std::errc() || result.ptr != last)
                     Error(QStringLiteral("Number expected"));
                 FToken = TToken::Float;
             } else {

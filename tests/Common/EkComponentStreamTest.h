@@ -4,8 +4,11 @@
 #include "Common/EkComponentStream.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
 
 class TTestItem : public TEkCollectionItem
 {
@@ -115,10 +118,27 @@ public:
     void SetMode(int value) { FMode = value; }
 
     QByteArray UserData;
+    QList<int> Numbers; // kept as the defined property "Numbers", a list of integers
     int LoadedCalls = 0;
 
     void DefineProperties(TEkFiler &filer) override
     {
+        filer.DefineProperty(
+            QStringLiteral("Numbers"),
+            [this](TEkReader &reader) {
+                Numbers.clear();
+                reader.ReadListBegin();
+                while (!reader.EndOfList())
+                    Numbers.append(static_cast<int>(reader.ReadInteger()));
+                reader.ReadListEnd();
+            },
+            [this](TEkWriter &writer) {
+                writer.WriteListBegin();
+                for (int n : Numbers)
+                    writer.WriteInteger(n);
+                writer.WriteListEnd();
+            },
+            !Numbers.isEmpty());
         filer.DefineBinaryProperty(
             QStringLiteral("UserData"), [this](const QByteArray &data) { UserData = data; },
             [this] { return UserData; }, !UserData.isEmpty());
@@ -165,3 +185,76 @@ private:
 
 // Registers the test classes with the component registry.
 void RegisterTestStreamClasses();
+
+// Registers the test classes and builds components that use every value kind.
+class ComponentStream : public ::testing::Test
+{
+protected:
+    void SetUp() override { RegisterTestStreamClasses(); }
+
+    // A component that uses every value kind the writer produces.
+    static std::unique_ptr<TTestComponent> MakeFull()
+    {
+        auto c = std::make_unique<TTestComponent>();
+        c->setObjectName(QStringLiteral("Comp1"));
+        c->SetCount(300);
+        c->SetLimit(-70000);
+        c->SetActive(true);
+        c->SetShape(TTestComponent::shTriangle);
+        c->SetOptions(TTestComponent::opBold | TTestComponent::opUnderline);
+        c->SetLength(0.1L);
+        c->SetRatio(0.25f);
+        c->SetFactor(1.0 / 3.0);
+        c->SetCaption(QStringLiteral("Fräse 'A'\r\nzweite Zeile"));
+        c->SetLines({ QStringLiteral("one"), QStringLiteral("two") });
+        c->SetData(QByteArray::fromHex("00FF10"));
+        c->SetBig(Q_INT64_C(1) << 40);
+        c->SetStamp(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 30)));
+        c->BackImage()->SetImageFileName(QStringLiteral("back.png"));
+        c->BackImage()->SetWidth(40);
+        auto *item = static_cast<TTestItem *>(c->Items()->Add());
+        item->SetCaption(QStringLiteral("first"));
+        item->SetValue(7);
+        c->Items()->Add();
+        c->UserData = QByteArray("\x01\x02\x03", 3);
+        c->Numbers = { 1, -2, 300000 };
+        auto *child = new TTestChild(c.get()); // owned by its parent
+        child->SetSpeed(18000);
+        new TTestChild(c.get());
+        return c;
+    }
+
+    static void ExpectSame(const TTestComponent &a, const TTestComponent &b)
+    {
+        EXPECT_EQ(a.objectName(), b.objectName());
+        EXPECT_EQ(a.Count(), b.Count());
+        EXPECT_EQ(a.Limit(), b.Limit());
+        EXPECT_EQ(a.Active(), b.Active());
+        EXPECT_EQ(a.Shape(), b.Shape());
+        EXPECT_EQ(a.Options(), b.Options());
+        EXPECT_EQ(a.Length(), b.Length());
+        EXPECT_EQ(a.Ratio(), b.Ratio());
+        EXPECT_EQ(a.Factor(), b.Factor());
+        EXPECT_EQ(a.Caption(), b.Caption());
+        EXPECT_EQ(a.Lines(), b.Lines());
+        EXPECT_EQ(a.Data(), b.Data());
+        EXPECT_EQ(a.Big(), b.Big());
+        EXPECT_EQ(a.Stamp(), b.Stamp());
+        EXPECT_EQ(a.BackImage()->ImageFileName(), b.BackImage()->ImageFileName());
+        EXPECT_EQ(a.BackImage()->Width(), b.BackImage()->Width());
+        ASSERT_EQ(a.Items()->Count(), b.Items()->Count());
+        for (int i = 0; i < a.Items()->Count(); ++i) {
+            const auto *x = static_cast<const TTestItem *>(a.Items()->Item(i));
+            const auto *y = static_cast<const TTestItem *>(b.Items()->Item(i));
+            EXPECT_EQ(x->Caption(), y->Caption());
+            EXPECT_EQ(x->Value(), y->Value());
+        }
+        EXPECT_EQ(a.UserData, b.UserData);
+        EXPECT_EQ(a.Numbers, b.Numbers);
+        const auto ca = a.findChildren<TTestChild *>(Qt::FindDirectChildrenOnly);
+        const auto cb = b.findChildren<TTestChild *>(Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(ca.size(), cb.size());
+        for (qsizetype i = 0; i < ca.size(); ++i)
+            EXPECT_EQ(ca[i]->Speed(), cb[i]->Speed());
+    }
+};
