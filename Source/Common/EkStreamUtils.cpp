@@ -2,20 +2,20 @@
 
 #include <QIODevice>
 
-EReadError::EReadError()
-    : EStreamError(QStringLiteral("Stream-Lesefehler"))
+QString StreamReadErrorText()
 {
+    return QStringLiteral("Stream-Lesefehler");
 }
 
-EWriteError::EWriteError()
-    : EStreamError(QStringLiteral("Stream-Schreibfehler"))
+QString StreamWriteErrorText()
 {
+    return QStringLiteral("Stream-Schreibfehler");
 }
 
 void ReadBuffer(QIODevice &Stream, void *Buffer, qint64 Count)
 {
     if (Count < 0)
-        throw EReadError();
+        throw EReadError(StreamReadErrorText());
     char *p = static_cast<char *>(Buffer);
     qint64 done = 0;
     // A device may deliver fewer bytes per call than it still holds; only a read
@@ -23,7 +23,7 @@ void ReadBuffer(QIODevice &Stream, void *Buffer, qint64 Count)
     while (done < Count) {
         const qint64 n = Stream.read(p + done, Count - done);
         if (n <= 0)
-            throw EReadError();
+            throw EReadError(StreamReadErrorText());
         done += n;
     }
 }
@@ -31,13 +31,13 @@ void ReadBuffer(QIODevice &Stream, void *Buffer, qint64 Count)
 void WriteBuffer(QIODevice &Stream, const void *Buffer, qint64 Count)
 {
     if (Count < 0)
-        throw EWriteError();
+        throw EWriteError(StreamWriteErrorText());
     const char *p = static_cast<const char *>(Buffer);
     qint64 done = 0;
     while (done < Count) {
         const qint64 n = Stream.write(p + done, Count - done);
         if (n <= 0)
-            throw EWriteError();
+            throw EWriteError(StreamWriteErrorText());
         done += n;
     }
 }

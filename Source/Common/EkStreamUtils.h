@@ -4,36 +4,26 @@
 // instead of half-filled records.
 
 #include "Common/EkCommon.h"
+#include "Common/EkStreamBinary.h" // EStreamError, EReadError
 
 #include <QtGlobal>
 
 class QIODevice;
 
-// Base of the stream errors.
-class EStreamError : public Exception
-{
-public:
-    using Exception::Exception;
-};
+// The texts of a short read and a short write.
+QString StreamReadErrorText(); // "Stream-Lesefehler"
+QString StreamWriteErrorText(); // "Stream-Schreibfehler"
 
-// Fewer bytes could be read than the format needs: "Stream-Lesefehler" unless a
-// reader names the fault itself.
-class EReadError : public EStreamError
-{
-public:
-    EReadError();
-    using EStreamError::EStreamError;
-};
-
-// The stream took fewer bytes than given: "Stream-Schreibfehler".
+// The stream took fewer bytes than given.
 class EWriteError : public EStreamError
 {
 public:
-    EWriteError();
     using EStreamError::EStreamError;
 };
 
-// Reads exactly Count bytes into Buffer or raises EReadError (a negative Count too).
+// Reads exactly Count bytes into Buffer or raises EReadError("Stream-Lesefehler"),
+// a negative Count too.
 void ReadBuffer(QIODevice &Stream, void *Buffer, qint64 Count);
-// Writes exactly Count bytes from Buffer or raises EWriteError (a negative Count too).
+// Writes exactly Count bytes from Buffer or raises EWriteError("Stream-Schreibfehler"),
+// a negative Count too.
 void WriteBuffer(QIODevice &Stream, const void *Buffer, qint64 Count);

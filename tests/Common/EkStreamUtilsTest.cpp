@@ -49,7 +49,7 @@ TEST(EkStreamUtils, WriteBufferRaisesOnAFullDisk)
 
 TEST(EkStreamUtils, ErrorsShareTheStreamErrorBase)
 {
-    EXPECT_THROW(throw EWriteError(), EStreamError);
+    EXPECT_THROW(throw EWriteError(StreamWriteErrorText()), EStreamError);
     EXPECT_THROW(throw EReadError(QStringLiteral("eigener Text")), Exception);
 }
 
