@@ -24,19 +24,19 @@
 //    SameInterface<IFoo>(a, b) tells whether both support IFoo and are one object.
 //
 // 3. Ownership, by the kind of object:
-//    - Reference-counted service objects (the original's interfaced objects) derive
-//      from TEkInterfacedObject, are made with std::make_shared and held as
+//    - Reference-counted service objects derive from TEkInterfacedObject, are made with
+//    std::make_shared and held as
 //      std::shared_ptr<IFoo>. Such a reference keeps the object alive.
 //    - Persistent objects, data modules (QObject), forms and frames implement
 //      interfaces but are not reference counted: their owner holds them
 //      (std::unique_ptr, a member, or Qt's parent), and they are passed as raw
 //      pointers. Where a counted list must hold one, InterfaceRef(p) wraps it in a
-//      shared_ptr that does not own it (the original's "reference count -1").
+//      shared_ptr that does not own it.
 //    - A parameter used only during the call is a raw pointer (borrowed):
 //      Update(IInterface *Subject), Visit(IInterface *Target), Accept(IInterface
-//      *Visitor). Visitors are therefore never owned by what they visit; the
-//      original's "persistent" visitor is simply a visitor its creator owns
-//      (usually a local variable).
+//      *Visitor). Visitors are therefore never owned by what they visit: a
+//      visitor is owned by its creator (usually a local variable), so there is no
+//      separate "persistent" kind of visitor.
 //    - Weakly held clients (observers of a TSubject, clients of a
 //      TInterfaceNotifier) are stored as raw IInterface* pointers. A client removes
 //      itself (Detach / DeregisterNotify) before it dies; TCustomObserver does so in
@@ -48,13 +48,20 @@
 //
 // 4. Notifications go to clients as IInterface*; each receiver is asked with
 //    Supports for the notify interface it implements, and skipped when it has none.
+//    An observable object derives from TSubject: the object is its own subject, so
+//    Supports<ISubject>(object) answers it and observers are handed the object.
+//    A notifying owner holds a TInterfaceNotifier (EkNotifyBaseTypes.h) or derives
+//    from it, and offers INotifierList for clients to register at.
 //
-// 5. Virtual hooks that the original ran from a base constructor (a visitor's
-//    Initialize, a persistent's InitDefaults, the first Update of an observer) cannot
-//    reach a descendant from a C++ base constructor. Descendants do that work in
-//    their own constructor instead: a visitor initialises its members there; an
-//    observer descendant attaches to its subject at the end of its constructor
-//    (TObserver does, so its OnUpdate already fires inside the constructor).
+//    Lists: IInterfaceList is the read view (Count, Get, IndexOf) shared by
+//    TEkInterfaceList (counted elements, std::shared_ptr) and TWeakInterfaceList
+//    (raw pointers, EkNotifyBaseTypes.h). An index outside a list raises EListError.
+//
+// 5. A base constructor cannot reach a descendant's virtual hooks (a visitor's
+//    initialisation, a persistent's defaults, the first Update of an observer).
+//    Descendants do that work in their own constructor instead: a visitor initialises its members
+//    there; an observer descendant attaches to its subject at the end of its constructor (TObserver
+//    does, so its OnUpdate already fires inside the constructor).
 //
 // 6. A destructor never raises. While an object destroys itself it hands itself out
 //    only as a raw pointer; SharedAs<I>() answers null then, so a reference taken
