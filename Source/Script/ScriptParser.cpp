@@ -1,0 +1,797 @@
+#include "Script/ScriptParser.h"
+
+#include "Script/ScriptError.h"
+
+namespace
+{
+
+TAstPos PosOf(const TToken &t)
+{
+    TAstPos p;
+    p.Row = t.Row;
+    p.Col = t.Col;
+    return p;
+}
+
+template <class T> void SetPos(T &node, const TToken &t)
+{
+    node.Row = t.Row;
+    node.Col = t.Col;
+}
+
+TAstExprPtr MakeExpr(TAstExprKind kind, const TToken &at)
+{
+    auto e = std::make_unique<TAstExpr>();
+    e->Kind = kind;
+    SetPos(*e, at);
+    return e;
+}
+
+TAstStmtPtr MakeStmt(TAstStmtKind kind, const TToken &at)
+{
+    auto s = std::make_unique<TAstStmt>();
+    s->Kind = kind;
+    SetPos(*s, at);
+    return s;
+}
+
+bool IsWord(const TToken &t, const char *word)
+{
+    return t.Kind == TTokenKind::Identifier
+        && t.Text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+QString Describe(const TToken &t)
+{
+    switch (t.Kind) {
+    case TTokenKind::Identifier:
+        return QStringLiteral("identifier '%1'").arg(t.Text);
+    case TTokenKind::Integer:
+    case TTokenKind::Float:
+        return QStringLiteral("number '%1'").arg(t.Text);
+    case TTokenKind::String:
+        return QStringLiteral("string constant");
+    default:
+        return TokenKindText(t.Kind);
+    }
+}
+
+} // namespace
+
+TScriptParser::TScriptParser(const QString &text)
+    : FTokens(TScriptLexer(text).Tokenize())
+{
+}
+
+const TToken &TScriptParser::PeekToken(int ahead) const
+{
+    const size_t p = std::min(FPos + static_cast<size_t>(ahead), FTokens.size() - 1);
+    return FTokens[p];
+}
+
+bool TScriptParser::Accept(TTokenKind kind)
+{
+    if (!Is(kind))
+        return false;
+    if (kind != TTokenKind::EndOfText)
+        ++FPos;
+    return true;
+}
+
+const TToken &TScriptParser::Expect(TTokenKind kind)
+{
+    if (!Is(kind))
+        Expected(TokenKindText(kind));
+    const TToken &t = Cur();
+    if (kind != TTokenKind::EndOfText)
+        ++FPos;
+    return t;
+}
+
+void TScriptParser::Expected(const QString &what) const
+{
+    throw EScriptError(TScriptErrorKind::Compile,
+        QStringLiteral("%1 expected but %2 found").arg(what, Describe(Cur())), Cur().Row,
+        Cur().Col);
+}
+
+void TScriptParser::Fail(const QString &message, const TAstPos &pos) const
+{
+    throw EScriptError(TScriptErrorKind::Compile, message, pos.Row, pos.Col);
+}
+
+QString TScriptParser::ExpectIdentifier()
+{
+    return Expect(TTokenKind::Identifier).Text;
+}
+
+// ---------------------------------------------------------------- declarations
+
+TAstProgram TScriptParser::ParseProgram()
+{
+    TAstProgram program;
+    if (Accept(TTokenKind::KwProgram)) {
+        ExpectIdentifier();
+        Expect(TTokenKind::Semicolon);
+    } else if (Accept(TTokenKind::KwUnit)) {
+        program.UnitName = ExpectIdentifier();
+        Expect(TTokenKind::Semicolon);
+    }
+    ParseDeclarations(program);
+    if (Is(TTokenKind::KwBegin)) {
+        program.Main = ParseBlock();
+        Expect(TTokenKind::Dot);
+    } else if (Is(TTokenKind::KwInitialization)) {
+        const TToken &at = Cur();
+        ++FPos;
+        program.Main = MakeStmt(TAstStmtKind::Block, at);
+        ParseStatementList(program.Main->Body, TTokenKind::KwEnd, TTokenKind::KwFinalization);
+        if (Accept(TTokenKind::KwFinalization)) {
+            std::vector<TAstStmtPtr> ignored; // nothing runs at unload
+            ParseStatementList(ignored, TTokenKind::KwEnd);
+        }
+        Expect(TTokenKind::KwEnd);
+        Expect(TTokenKind::Dot);
+    } else if (Accept(TTokenKind::KwEnd)) {
+        Expect(TTokenKind::Dot);
+    } else if (!Is(TTokenKind::EndOfText)) {
+        Expected(QStringLiteral("'BEGIN'"));
+    }
+    // Anything after the final "end." is ignored, as Pascal compilers do.
+    return program;
+}
+
+TAstExprPtr TScriptParser::ParseExpressionText()
+{
+    TAstExprPtr e = ParseExpression();
+    Expect(TTokenKind::EndOfText);
+    return e;
+}
+
+bool TScriptParser::StartsDeclaration() const
+{
+    switch (Cur().Kind) {
+    case TTokenKind::KwUses:
+    case TTokenKind::KwConst:
+    case TTokenKind::KwVar:
+    case TTokenKind::KwType:
+    case TTokenKind::KwProcedure:
+    case TTokenKind::KwFunction:
+    case TTokenKind::KwInterface:
+    case TTokenKind::KwImplementation:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TScriptParser::ParseDeclarations(TAstProgram &program)
+{
+    while (StartsDeclaration()) {
+        switch (Cur().Kind) {
+        case TTokenKind::KwUses:
+            ParseUses(program);
+            break;
+        case TTokenKind::KwConst:
+            ++FPos;
+            ParseConstSection(program.Consts);
+            break;
+        case TTokenKind::KwVar:
+            ++FPos;
+            ParseVarSection(program.Vars);
+            break;
+        case TTokenKind::KwType:
+            Fail(QStringLiteral("Type declarations are not supported"), PosOf(Cur()));
+        case TTokenKind::KwInterface:
+        case TTokenKind::KwImplementation:
+            // Unit sections: everything a unit declares is visible to its users.
+            ++FPos;
+            break;
+        default:
+            program.Routines.push_back(ParseRoutine());
+            break;
+        }
+    }
+}
+
+void TScriptParser::ParseUses(TAstProgram &program)
+{
+    Expect(TTokenKind::KwUses);
+    do {
+        TAstUses u;
+        SetPos(u, Cur());
+        u.Name = ExpectIdentifier();
+        // Dotted unit names ("System.SysUtils") name the last part.
+        while (Accept(TTokenKind::Dot))
+            u.Name = ExpectIdentifier();
+        if (Accept(TTokenKind::KwIn))
+            Expect(TTokenKind::String); // "uses X in 'file'": the host decides where units are
+        program.Uses.push_back(std::move(u));
+    } while (Accept(TTokenKind::Comma));
+    Expect(TTokenKind::Semicolon);
+}
+
+void TScriptParser::ParseConstSection(std::vector<TAstConst> &consts)
+{
+    while (Is(TTokenKind::Identifier)) {
+        TAstConst c;
+        SetPos(c, Cur());
+        c.Name = ExpectIdentifier();
+        if (Accept(TTokenKind::Colon))
+            ParseType(); // typed constants keep their value's kind
+        Expect(TTokenKind::Equal);
+        c.Value = ParseExpression();
+        Expect(TTokenKind::Semicolon);
+        consts.push_back(std::move(c));
+    }
+}
+
+void TScriptParser::ParseVarSection(std::vector<TAstVar> &vars)
+{
+    while (Is(TTokenKind::Identifier)) {
+        std::vector<TAstVar> group;
+        do {
+            TAstVar v;
+            SetPos(v, Cur());
+            v.Name = ExpectIdentifier();
+            group.push_back(std::move(v));
+        } while (Accept(TTokenKind::Comma));
+        TAstType type;
+        if (Accept(TTokenKind::Colon))
+            type = ParseType();
+        TAstExprPtr init;
+        if (Accept(TTokenKind::Equal)) {
+            if (group.size() != 1)
+                Fail(QStringLiteral("Cannot initialize multiple variables"), group.front());
+            init = ParseExpression();
+        }
+        Expect(TTokenKind::Semicolon);
+        for (TAstVar &v : group) {
+            v.Type = type;
+            vars.push_back(std::move(v));
+        }
+        if (init)
+            vars.back().Init = std::move(init);
+    }
+}
+
+TAstType TScriptParser::ParseType()
+{
+    TAstType t;
+    SetPos(t, Cur());
+    if (Accept(TTokenKind::KwArray)) {
+        t.IsArray = true;
+        if (Accept(TTokenKind::LBracket)) {
+            auto bound = [&]() -> std::int64_t {
+                const bool negative = Accept(TTokenKind::Minus);
+                const std::int64_t v = Expect(TTokenKind::Integer).IntValue;
+                return negative ? -v : v;
+            };
+            t.HasBounds = true;
+            t.Low = bound();
+            Expect(TTokenKind::DotDot);
+            t.High = bound();
+            Expect(TTokenKind::RBracket);
+            if (t.High < t.Low || t.High - t.Low > 10'000'000)
+                Fail(QStringLiteral("Invalid array bounds"), t);
+        }
+        Expect(TTokenKind::KwOf);
+        t.Element = std::make_shared<TAstType>(ParseType());
+        return t;
+    }
+    t.Name = ExpectIdentifier();
+    while (Accept(TTokenKind::Dot))
+        t.Name = ExpectIdentifier();
+    if (Accept(TTokenKind::LBracket)) { // string[20]
+        Expect(TTokenKind::Integer);
+        Expect(TTokenKind::RBracket);
+    }
+    return t;
+}
+
+std::unique_ptr<TAstRoutine> TScriptParser::ParseRoutine()
+{
+    auto r = std::make_unique<TAstRoutine>();
+    SetPos(*r, Cur());
+    r->IsFunction = Is(TTokenKind::KwFunction);
+    ++FPos;
+    SetPos(*r, Cur());
+    r->Name = ExpectIdentifier();
+    if (Is(TTokenKind::Dot))
+        Fail(QStringLiteral("Methods of script classes are not supported"), PosOf(Cur()));
+    if (Accept(TTokenKind::LParen)) {
+        if (!Accept(TTokenKind::RParen)) {
+            ParseParams(*r);
+            Expect(TTokenKind::RParen);
+        }
+    }
+    if (r->IsFunction && Accept(TTokenKind::Colon))
+        r->ResultType = ParseType();
+    Expect(TTokenKind::Semicolon);
+    if (Accept(TTokenKind::KwForward)) {
+        Expect(TTokenKind::Semicolon);
+        r->IsForward = true;
+        return r;
+    }
+    for (;;) {
+        if (Accept(TTokenKind::KwConst))
+            ParseConstSection(r->Consts);
+        else if (Accept(TTokenKind::KwVar))
+            ParseVarSection(r->Vars);
+        else if (Is(TTokenKind::KwProcedure) || Is(TTokenKind::KwFunction))
+            Fail(QStringLiteral("Nested routines are not supported"), PosOf(Cur()));
+        else
+            break;
+    }
+    r->Body = ParseBlock();
+    Expect(TTokenKind::Semicolon);
+    return r;
+}
+
+void TScriptParser::ParseParams(TAstRoutine &routine)
+{
+    do {
+        bool byRef = false;
+        if (Accept(TTokenKind::KwVar) || Accept(TTokenKind::KwOut))
+            byRef = true;
+        else
+            Accept(TTokenKind::KwConst);
+        std::vector<TAstParam> group;
+        do {
+            TAstParam p;
+            SetPos(p, Cur());
+            p.Name = ExpectIdentifier();
+            p.ByRef = byRef;
+            group.push_back(std::move(p));
+        } while (Accept(TTokenKind::Comma));
+        TAstType type;
+        if (Accept(TTokenKind::Colon))
+            type = ParseType();
+        TAstExprPtr def;
+        if (Accept(TTokenKind::Equal))
+            def = ParseExpression();
+        for (TAstParam &p : group) {
+            p.Type = type;
+            routine.Params.push_back(std::move(p));
+        }
+        if (def)
+            routine.Params.back().Default = std::move(def);
+    } while (Accept(TTokenKind::Semicolon));
+}
+
+// ---------------------------------------------------------------- statements
+
+TAstStmtPtr TScriptParser::ParseBlock()
+{
+    const TToken &at = Expect(TTokenKind::KwBegin);
+    TAstStmtPtr block = MakeStmt(TAstStmtKind::Block, at);
+    ParseStatementList(block->Body, TTokenKind::KwEnd);
+    Expect(TTokenKind::KwEnd);
+    return block;
+}
+
+void TScriptParser::ParseStatementList(
+    std::vector<TAstStmtPtr> &list, TTokenKind end1, TTokenKind end2, TTokenKind end3)
+{
+    auto atEnd = [&]() {
+        return Is(end1) || (end2 != TTokenKind::EndOfText && Is(end2))
+            || (end3 != TTokenKind::EndOfText && Is(end3));
+    };
+    for (;;) {
+        if (atEnd())
+            return;
+        TAstStmtPtr s = ParseStatement();
+        if (s->Kind != TAstStmtKind::Empty)
+            list.push_back(std::move(s));
+        if (!Accept(TTokenKind::Semicolon)) {
+            if (!atEnd())
+                Expected(QStringLiteral("';'"));
+            return;
+        }
+    }
+}
+
+TAstStmtPtr TScriptParser::ParseStatement()
+{
+    switch (Cur().Kind) {
+    case TTokenKind::KwBegin:
+        return ParseBlock();
+    case TTokenKind::KwIf:
+        return ParseIf();
+    case TTokenKind::KwCase:
+        return ParseCase();
+    case TTokenKind::KwFor:
+        return ParseFor();
+    case TTokenKind::KwWhile:
+        return ParseWhile();
+    case TTokenKind::KwRepeat:
+        return ParseRepeat();
+    case TTokenKind::KwTry:
+        return ParseTry();
+    case TTokenKind::KwRaise:
+        return ParseRaise();
+    case TTokenKind::KwWith:
+        Fail(QStringLiteral("'WITH' is not supported"), PosOf(Cur()));
+    case TTokenKind::Semicolon:
+    case TTokenKind::KwEnd:
+    case TTokenKind::KwUntil:
+    case TTokenKind::KwElse:
+    case TTokenKind::KwExcept:
+    case TTokenKind::KwFinally:
+        return MakeStmt(TAstStmtKind::Empty, Cur());
+    default:
+        return ParseSimpleStatement();
+    }
+}
+
+TAstStmtPtr TScriptParser::ParseSimpleStatement()
+{
+    const TToken &at = Cur();
+    if (at.Kind == TTokenKind::Identifier && PeekToken().Kind != TTokenKind::Assign) {
+        if (IsWord(at, "break") || IsWord(at, "continue")) {
+            ++FPos;
+            return MakeStmt(IsWord(at, "break") ? TAstStmtKind::Break : TAstStmtKind::Continue, at);
+        }
+        if (IsWord(at, "exit")) {
+            ++FPos;
+            TAstStmtPtr s = MakeStmt(TAstStmtKind::Exit, at);
+            if (Accept(TTokenKind::LParen)) {
+                if (!Is(TTokenKind::RParen))
+                    s->Value = ParseExpression();
+                Expect(TTokenKind::RParen);
+            }
+            return s;
+        }
+    }
+    if (at.Kind != TTokenKind::Identifier && at.Kind != TTokenKind::LParen)
+        Expected(QStringLiteral("Statement"));
+    TAstExprPtr target = ParseFactor();
+    if (Is(TTokenKind::Assign)) {
+        ++FPos;
+        TAstStmtPtr s = MakeStmt(TAstStmtKind::Assign, at);
+        s->Target = std::move(target);
+        s->Value = ParseExpression();
+        return s;
+    }
+    if (Is(TTokenKind::Equal))
+        Expected(QStringLiteral("':='"));
+    TAstStmtPtr s = MakeStmt(TAstStmtKind::Call, at);
+    s->Value = std::move(target);
+    return s;
+}
+
+TAstStmtPtr TScriptParser::ParseIf()
+{
+    TAstStmtPtr s = MakeStmt(TAstStmtKind::If, Expect(TTokenKind::KwIf));
+    s->Value = ParseExpression();
+    Expect(TTokenKind::KwThen);
+    s->Then = ParseStatement();
+    if (Accept(TTokenKind::KwElse))
+        s->Else = ParseStatement();
+    return s;
+}
+
+TAstStmtPtr TScriptParser::ParseCase()
+{
+    TAstStmtPtr s = MakeStmt(TAstStmtKind::Case, Expect(TTokenKind::KwCase));
+    s->Value = ParseExpression();
+    Expect(TTokenKind::KwOf);
+    while (!Is(TTokenKind::KwElse) && !Is(TTokenKind::KwEnd)) {
+        TAstCaseBranch branch;
+        do {
+            TAstExprPtr label = ParseExpression();
+            if (Is(TTokenKind::DotDot)) {
+                TAstExprPtr range = MakeExpr(TAstExprKind::Binary, Cur());
+                ++FPos;
+                range->Op = TTokenKind::DotDot;
+                range->Left = std::move(label);
+                range->Right = ParseExpression();
+                label = std::move(range);
+            }
+            branch.Labels.push_back(std::move(label));
+        } while (Accept(TTokenKind::Comma));
+        Expect(TTokenKind::Colon);
+        branch.Body = ParseStatement();
+        s->Branches.push_back(std::move(branch));
+        if (!Accept(TTokenKind::Semicolon))
+            break;
+    }
+    if (Is(TTokenKind::KwElse)) {
+        TAstStmtPtr elsePart = MakeStmt(TAstStmtKind::Block, Cur());
+        ++FPos;
+        ParseStatementList(elsePart->Body, TTokenKind::KwEnd);
+        s->Else = std::move(elsePart);
+    }
+    Expect(TTokenKind::KwEnd);
+    return s;
+}
+
+TAstStmtPtr TScriptParser::ParseFor()
+{
+    TAstStmtPtr s = MakeStmt(TAstStmtKind::For, Expect(TTokenKind::KwFor));
+    const TToken &var = Expect(TTokenKind::Identifier);
+    s->Target = MakeExpr(TAstExprKind::Name, var);
+    s->Target->Name = var.Text;
+    Expect(TTokenKind::Assign);
+    s->Value = ParseExpression();
+    if (Accept(TTokenKind::KwDownto))
+        s->Downto = true;
+    else
+        Expect(TTokenKind::KwTo);
+    s->Limit = ParseExpression();
+    Expect(TTokenKind::KwDo);
+    s->Then = ParseStatement();
+    return s;
+}
+
+TAstStmtPtr TScriptParser::ParseWhile()
+{
+    TAstStmtPtr s = MakeStmt(TAstStmtKind::While, Expect(TTokenKind::KwWhile));
+    s->Value = ParseExpression();
+    Expect(TTokenKind::KwDo);
+    s->Then = ParseStatement();
+    return s;
+}
+
+TAstStmtPtr TScriptParser::ParseRepeat()
+{
+    TAstStmtPtr s = MakeStmt(TAstStmtKind::Repeat, Expect(TTokenKind::KwRepeat));
+    ParseStatementList(s->Body, TTokenKind::KwUntil);
+    Expect(TTokenKind::KwUntil);
+    s->Value = ParseExpression();
+    return s;
+}
+
+TAstStmtPtr TScriptParser::ParseTry()
+{
+    const TToken &at = Expect(TTokenKind::KwTry);
+    std::vector<TAstStmtPtr> body;
+    ParseStatementList(body, TTokenKind::KwExcept, TTokenKind::KwFinally);
+    if (Accept(TTokenKind::KwFinally)) {
+        TAstStmtPtr s = MakeStmt(TAstStmtKind::TryFinally, at);
+        s->Body = std::move(body);
+        ParseStatementList(s->ExceptBody, TTokenKind::KwEnd);
+        Expect(TTokenKind::KwEnd);
+        return s;
+    }
+    Expect(TTokenKind::KwExcept);
+    TAstStmtPtr s = MakeStmt(TAstStmtKind::TryExcept, at);
+    s->Body = std::move(body);
+    if (IsWord(Cur(), "on")) {
+        while (IsWord(Cur(), "on")) {
+            TAstHandler h;
+            SetPos(h, Cur());
+            ++FPos;
+            QString first = ExpectIdentifier();
+            if (Accept(TTokenKind::Colon)) {
+                h.VarName = first;
+                h.ClassName = ExpectIdentifier();
+            } else
+                h.ClassName = first;
+            Expect(TTokenKind::KwDo);
+            h.Body = ParseStatement();
+            s->Handlers.push_back(std::move(h));
+            if (!Accept(TTokenKind::Semicolon))
+                break;
+        }
+        if (Accept(TTokenKind::KwElse))
+            ParseStatementList(s->ExceptBody, TTokenKind::KwEnd);
+    } else
+        ParseStatementList(s->ExceptBody, TTokenKind::KwEnd);
+    Expect(TTokenKind::KwEnd);
+    return s;
+}
+
+TAstStmtPtr TScriptParser::ParseRaise()
+{
+    TAstStmtPtr s = MakeStmt(TAstStmtKind::Raise, Expect(TTokenKind::KwRaise));
+    if (!Is(TTokenKind::Semicolon) && !Is(TTokenKind::KwEnd) && !Is(TTokenKind::KwElse)
+        && !Is(TTokenKind::KwExcept) && !Is(TTokenKind::KwFinally) && !Is(TTokenKind::KwUntil))
+        s->Value = ParseExpression();
+    return s;
+}
+
+// ---------------------------------------------------------------- expressions
+
+TAstExprPtr TScriptParser::ParseExpression()
+{
+    TAstExprPtr left = ParseSimpleExpression();
+    for (;;) {
+        switch (Cur().Kind) {
+        case TTokenKind::Equal:
+        case TTokenKind::NotEqual:
+        case TTokenKind::Less:
+        case TTokenKind::Greater:
+        case TTokenKind::LessEqual:
+        case TTokenKind::GreaterEqual:
+        case TTokenKind::KwIn:
+        case TTokenKind::KwIs: {
+            TAstExprPtr e = MakeExpr(TAstExprKind::Binary, Cur());
+            e->Op = Cur().Kind;
+            ++FPos;
+            e->Left = std::move(left);
+            e->Right = ParseSimpleExpression();
+            left = std::move(e);
+            break;
+        }
+        default:
+            return left;
+        }
+    }
+}
+
+TAstExprPtr TScriptParser::ParseSimpleExpression()
+{
+    TAstExprPtr left = ParseTerm();
+    for (;;) {
+        switch (Cur().Kind) {
+        case TTokenKind::Plus:
+        case TTokenKind::Minus:
+        case TTokenKind::KwOr:
+        case TTokenKind::KwXor: {
+            TAstExprPtr e = MakeExpr(TAstExprKind::Binary, Cur());
+            e->Op = Cur().Kind;
+            ++FPos;
+            e->Left = std::move(left);
+            e->Right = ParseTerm();
+            left = std::move(e);
+            break;
+        }
+        default:
+            return left;
+        }
+    }
+}
+
+TAstExprPtr TScriptParser::ParseTerm()
+{
+    TAstExprPtr left = ParseFactor();
+    for (;;) {
+        switch (Cur().Kind) {
+        case TTokenKind::Star:
+        case TTokenKind::Slash:
+        case TTokenKind::KwDiv:
+        case TTokenKind::KwMod:
+        case TTokenKind::KwAnd:
+        case TTokenKind::KwShl:
+        case TTokenKind::KwShr:
+        case TTokenKind::KwAs: {
+            TAstExprPtr e = MakeExpr(TAstExprKind::Binary, Cur());
+            e->Op = Cur().Kind;
+            ++FPos;
+            e->Left = std::move(left);
+            e->Right = ParseFactor();
+            left = std::move(e);
+            break;
+        }
+        default:
+            return left;
+        }
+    }
+}
+
+TAstExprPtr TScriptParser::ParseFactor()
+{
+    const TToken &t = Cur();
+    switch (t.Kind) {
+    case TTokenKind::Integer: {
+        TAstExprPtr e = MakeExpr(TAstExprKind::Literal, t);
+        e->Value = TValue(t.IntValue);
+        ++FPos;
+        return e;
+    }
+    case TTokenKind::Float: {
+        TAstExprPtr e = MakeExpr(TAstExprKind::Literal, t);
+        e->Value = TValue(t.FloatValue);
+        ++FPos;
+        return e;
+    }
+    case TTokenKind::String: {
+        TAstExprPtr e = MakeExpr(TAstExprKind::Literal, t);
+        e->Value = TValue(t.Text);
+        ++FPos;
+        return ParseDesignatorTail(std::move(e));
+    }
+    case TTokenKind::KwNil: {
+        ++FPos;
+        return MakeExpr(TAstExprKind::Nil, t);
+    }
+    case TTokenKind::KwNot:
+    case TTokenKind::Minus:
+    case TTokenKind::Plus: {
+        TAstExprPtr e = MakeExpr(TAstExprKind::Unary, t);
+        e->Op = t.Kind;
+        ++FPos;
+        e->Left = ParseFactor();
+        return e;
+    }
+    case TTokenKind::At: {
+        TAstExprPtr e = MakeExpr(TAstExprKind::AddressOf, t);
+        ++FPos;
+        e->Name = ExpectIdentifier();
+        return e;
+    }
+    case TTokenKind::LParen: {
+        ++FPos;
+        TAstExprPtr inner = ParseExpression();
+        Expect(TTokenKind::RParen);
+        return ParseDesignatorTail(std::move(inner));
+    }
+    case TTokenKind::LBracket:
+        return ParseSetLiteral();
+    case TTokenKind::Identifier: {
+        TAstExprPtr e = MakeExpr(TAstExprKind::Name, t);
+        e->Name = t.Text;
+        ++FPos;
+        return ParseDesignatorTail(std::move(e));
+    }
+    default:
+        Expected(QStringLiteral("Expression"));
+    }
+}
+
+TAstExprPtr TScriptParser::ParseDesignatorTail(TAstExprPtr expr)
+{
+    for (;;) {
+        if (Is(TTokenKind::Dot)) {
+            const TToken &at = Cur();
+            ++FPos;
+            TAstExprPtr e = MakeExpr(TAstExprKind::Member, at);
+            e->Name = ExpectIdentifier();
+            e->Row = expr->Row;
+            e->Col = expr->Col;
+            e->Left = std::move(expr);
+            expr = std::move(e);
+        } else if (Is(TTokenKind::LBracket)) {
+            TAstExprPtr e = MakeExpr(TAstExprKind::Index, Cur());
+            ++FPos;
+            ParseArguments(e->Args, TTokenKind::RBracket);
+            e->Row = expr->Row;
+            e->Col = expr->Col;
+            e->Left = std::move(expr);
+            expr = std::move(e);
+        } else if (Is(TTokenKind::LParen)) {
+            TAstExprPtr e = MakeExpr(TAstExprKind::Call, Cur());
+            ++FPos;
+            ParseArguments(e->Args, TTokenKind::RParen);
+            e->Row = expr->Row;
+            e->Col = expr->Col;
+            e->Left = std::move(expr);
+            expr = std::move(e);
+        } else if (Is(TTokenKind::Caret)) {
+            ++FPos; // dereference: objects are references already
+        } else
+            return expr;
+    }
+}
+
+void TScriptParser::ParseArguments(std::vector<TAstExprPtr> &args, TTokenKind close)
+{
+    if (Accept(close))
+        return;
+    do
+        args.push_back(ParseExpression());
+    while (Accept(TTokenKind::Comma));
+    Expect(close);
+}
+
+TAstExprPtr TScriptParser::ParseSetLiteral()
+{
+    TAstExprPtr e = MakeExpr(TAstExprKind::SetLiteral, Expect(TTokenKind::LBracket));
+    if (Accept(TTokenKind::RBracket))
+        return e;
+    do {
+        TAstExprPtr item = ParseExpression();
+        if (Is(TTokenKind::DotDot)) {
+            TAstExprPtr range = MakeExpr(TAstExprKind::Binary, Cur());
+            ++FPos;
+            range->Op = TTokenKind::DotDot;
+            range->Left = std::move(item);
+            range->Right = ParseExpression();
+            item = std::move(range);
+        }
+        e->Args.push_back(std::move(item));
+    } while (Accept(TTokenKind::Comma));
+    Expect(TTokenKind::RBracket);
+    return e;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Recursive-descent parser from tokens to the syntax tree. Operators follow Pascal
+// precedence: not/unary minus, then * / div mod and shl shr, then + - or xor, then
+// the comparisons, in and is.
+
+#include "Script/ScriptAst.h"
+
+class TScriptParser
+{
+public:
+    explicit TScriptParser(const QString &text);
+
+    // The whole script or unit. Raises EScriptError (compile kind) at the first error.
+    TAstProgram ParseProgram();
+    // A single expression (the whole text); used for constant values.
+    TAstExprPtr ParseExpressionText();
+
+private:
+    const TToken &Cur() const { return FTokens[FPos]; }
+    const TToken &PeekToken(int ahead = 1) const;
+    bool Is(TTokenKind kind) const { return Cur().Kind == kind; }
+    bool Accept(TTokenKind kind);
+    const TToken &Expect(TTokenKind kind);
+    [[noreturn]] void Expected(const QString &what) const;
+    [[noreturn]] void Fail(const QString &message, const TAstPos &pos) const;
+    QString ExpectIdentifier();
+
+    void ParseDeclarations(TAstProgram &program);
+    void ParseUses(TAstProgram &program);
+    void ParseConstSection(std::vector<TAstConst> &consts);
+    void ParseVarSection(std::vector<TAstVar> &vars);
+    TAstType ParseType();
+    std::unique_ptr<TAstRoutine> ParseRoutine();
+    void ParseParams(TAstRoutine &routine);
+    bool StartsDeclaration() const;
+
+    TAstStmtPtr ParseStatement();
+    TAstStmtPtr ParseBlock(); // begin ... end
+    void ParseStatementList(std::vector<TAstStmtPtr> &list, TTokenKind end1,
+        TTokenKind end2 = TTokenKind::EndOfText, TTokenKind end3 = TTokenKind::EndOfText);
+    TAstStmtPtr ParseIf();
+    TAstStmtPtr ParseCase();
+    TAstStmtPtr ParseFor();
+    TAstStmtPtr ParseWhile();
+    TAstStmtPtr ParseRepeat();
+    TAstStmtPtr ParseTry();
+    TAstStmtPtr ParseRaise();
+    TAstStmtPtr ParseSimpleStatement();
+
+    TAstExprPtr ParseExpression();
+    TAstExprPtr ParseSimpleExpression();
+    TAstExprPtr ParseTerm();
+    TAstExprPtr ParseFactor();
+    TAstExprPtr ParseDesignatorTail(TAstExprPtr expr);
+    TAstExprPtr ParseSetLiteral();
+    void ParseArguments(std::vector<TAstExprPtr> &args, TTokenKind close);
+
+    std::vector<TToken> FTokens;
+    size_t FPos = 0;
+};
