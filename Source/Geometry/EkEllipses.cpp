@@ -1,6 +1,7 @@
 #include "Geometry/EkEllipses.h"
 
 #include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkPlaneGeometry.h"
 #include "Geometry/EkPolySolver.h"
 
 #include <cmath>
@@ -9,103 +10,6 @@
 
 namespace
 {
-
-// --- Plane constructions the ellipse routines rest on ------------------------------------
-// Kept here until the plane-geometry unit offers them.
-namespace Ebene
-{
-
-    TVektor DreheVektor(const TVektor &V, Extended W)
-    {
-        Extended S = 0;
-        Extended C = 0;
-        SinCosRad(W, S, C);
-        return { V.x * C - V.y * S, V.x * S + V.y * C, V.z };
-    }
-
-    // The line through P1 and P2 as A x + B y + C = 0, (A, B) the unit left normal; true
-    // (and unnormalised) when the points coincide.
-    bool GeradenGleichung(
-        const TVektor &P1, const TVektor &P2, Extended &A, Extended &B, Extended &C)
-    {
-        A = P1.y - P2.y;
-        B = P2.x - P1.x;
-        C = P1.x * P2.y - P2.x * P1.y;
-        const Extended L = Hypot(P1.x - P2.x, P1.y - P2.y);
-        if (IstNull(L))
-            return true;
-        A /= L;
-        B /= L;
-        C /= L;
-        return false;
-    }
-
-    int SchnittGeradeKreisKoeff(Extended Mx, Extended My, Extended R, Extended A, Extended B,
-        Extended C, Extended &X1, Extended &Y1, Extended &X2, Extended &Y2)
-    {
-        X1 = 0;
-        Y1 = 0;
-        X2 = 0;
-        Y2 = 0;
-        const Extended N = A * A + B * B;
-        if (IsZero(N) || IsZero(R))
-            return -1;
-        const Extended T = -(C + A * Mx + B * My) / N;
-        const Extended Fx = Mx + A * T;
-        const Extended Fy = My + B * T;
-        const Extended H = R * R / N - T * T;
-        if (IsZero(H)) {
-            X1 = Fx;
-            Y1 = Fy;
-            return 1;
-        }
-        if (H < 0)
-            return 0;
-        const Extended S = std::sqrt(H);
-        X1 = Fx - B * S;
-        Y1 = Fy + A * S;
-        X2 = Fx + B * S;
-        Y2 = Fy - A * S;
-        if (X2 < X1) {
-            std::swap(X1, X2);
-            std::swap(Y1, Y2);
-        }
-        return 2;
-    }
-
-    int SchnittKreisKreisKoeff(Extended M1x, Extended M1y, Extended R1, Extended M2x, Extended M2y,
-        Extended R2, Extended &X1, Extended &Y1, Extended &X2, Extended &Y2)
-    {
-        X1 = 0;
-        Y1 = 0;
-        X2 = 0;
-        Y2 = 0;
-        R1 = std::fabs(R1);
-        R2 = std::fabs(R2);
-        if (GleichNull(M1x, M2x) && GleichNull(M1y, M2y))
-            return GleichNull(R1, R2) ? -1 : 0;
-        // The radical line of the two circles, intersected with the second one.
-        return SchnittGeradeKreisKoeff(M2x, M2y, R2, 2 * (M1x - M2x), 2 * (M1y - M2y),
-            R1 * R1 - M1x * M1x - M1y * M1y - R2 * R2 + M2x * M2x + M2y * M2y, X1, Y1, X2, Y2);
-    }
-
-    bool TangentenPunkte(const TVektor &P, const TVektor &M, Extended R, TVektor &T1, TVektor &T2)
-    {
-        T1 = NullVektor;
-        T2 = NullVektor;
-        const Extended D = Abstand2D(M, P);
-        if (!(R < D))
-            return false;
-        const Extended Alpha = std::acos(R / D);
-        const TVektor Radius = (P - M) * (R / D);
-        T1 = M + DreheVektor(Radius, Alpha);
-        T2 = M + DreheVektor(Radius, -Alpha);
-        return true;
-    }
-
-} // namespace Ebene
-
-using Ebene::DreheVektor;
 
 // The frame of an ellipse: semi-axes and major-axis angle.
 struct TEllipsenRahmen {
@@ -290,7 +194,7 @@ bool TangentenPunkteEllipse(const TVektor &P, const TVektor &M, const TVektor &U
     D = { D.x / E.A, D.y / E.B, 0 };
     TVektor K1;
     TVektor K2;
-    if (!Ebene::TangentenPunkte(D, NullVektor, 1, K1, K2))
+    if (!TangentenPunkte(D, NullVektor, 1, K1, K2))
         return false;
     T1 = AusRahmen(K1.x * E.A, K1.y * E.B, E.W, M);
     T2 = AusRahmen(K2.x * E.A, K2.y * E.B, E.W, M);
@@ -308,7 +212,7 @@ int SchnittEllipseGeradeKoeff(Extended A, Extended B, Extended La, Extended Lb, 
         return -1;
     // Stretching Y by A/B turns the ellipse into the circle of radius A.
     const Extended K = B / A;
-    const int Count = Ebene::SchnittGeradeKreisKoeff(0, 0, A, La, Lb * K, Lc, X1, Y1, X2, Y2);
+    const int Count = SchnittGeradeKreisKoeff(0, 0, A, La, Lb * K, Lc, X1, Y1, X2, Y2);
     Y1 *= K;
     Y2 *= K;
     return Count;
@@ -323,7 +227,7 @@ int SchnittEllipseGerade(const TVektor &M, const TVektor &U, const TVektor &V, c
     Extended La = 0;
     Extended Lb = 0;
     Extended Lc = 0;
-    Ebene::GeradenGleichung(Q1, Q2, La, Lb, Lc);
+    GeradenGleichung(Q1, Q2, La, Lb, Lc);
     Extended X1 = 0;
     Extended Y1 = 0;
     Extended X2 = 0;
@@ -343,7 +247,7 @@ int SchnittEllipseKreisKoeff(
         Extended Y1 = 0;
         Extended X2 = 0;
         Extended Y2 = 0;
-        const int Count = Ebene::SchnittKreisKreisKoeff(Cx, Cy, R, 0, 0, A, X1, Y1, X2, Y2);
+        const int Count = SchnittKreisKreisKoeff(Cx, Cy, R, 0, 0, A, X1, Y1, X2, Y2);
         Punkte[0] = { X1, Y1, 0 };
         Punkte[1] = { X2, Y2, 0 };
         return Count;
