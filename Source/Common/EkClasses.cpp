@@ -1,6 +1,5 @@
 #include "Common/EkClasses.h"
 
-#include <QFileInfo>
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
@@ -23,14 +22,6 @@ QString ClassNameOf(const std::type_info &Type)
     if (scope >= 0)
         name.remove(0, scope + 2);
     return name;
-}
-
-void EkAssertionFailedMsg(const QString &Text, const char *File, int Line)
-{
-    const QString unit = QFileInfo(QString::fromUtf8(File)).fileName();
-    EAssertionFailed error(unit, Line);
-    error.SetMessage(QStringLiteral("%1 (%2, Zeile %3)").arg(Text, unit).arg(Line));
-    throw error;
 }
 
 EListError::EListError(qsizetype Index)

@@ -135,14 +135,7 @@ template <class T> QString ClassName(const T &Obj)
 
 // --- Fixed-text assertion and list error ------------------------------------------------
 
-// Raises EAssertionFailed with "<Text> (<unit>, Zeile <line>)".
-[[noreturn]] void EkAssertionFailedMsg(const QString &Text, const char *File, int Line);
-
-#define EK_ASSERT_MSG(condition, text)                                                             \
-    do {                                                                                           \
-        if (!(condition))                                                                          \
-            ::EkAssertionFailedMsg((text), __FILE__, __LINE__);                                    \
-    } while (false)
+// Contract checks with a fixed text: EK_ASSERT_MSG in Common/EkCommon.h.
 
 // An index outside a list: "List index out of bounds (<index>)".
 class EListError : public Exception

@@ -25,3 +25,11 @@ void EkAssertionFailed(const char *file, int line)
 {
     throw EAssertionFailed(QFileInfo(QString::fromUtf8(file)).fileName(), line);
 }
+
+void EkAssertionFailedMsg(const QString &text, const char *file, int line)
+{
+    const QString unit = QFileInfo(QString::fromUtf8(file)).fileName();
+    EAssertionFailed error(unit, line);
+    error.SetMessage(QStringLiteral("%1 (%2, Zeile %3)").arg(text, unit).arg(line));
+    throw error;
+}

@@ -56,3 +56,12 @@ private:
         if (!(condition))                                                                 \
             ::EkAssertionFailed(__FILE__, __LINE__);                                      \
     } while (false)
+
+// Raises EAssertionFailed with a fixed text: "<Text> (<unit>, Zeile <line>)".
+[[noreturn]] void EkAssertionFailedMsg(const QString &text, const char *file, int line);
+
+#define EK_ASSERT_MSG(condition, text)                                                    \
+    do {                                                                                  \
+        if (!(condition))                                                                 \
+            ::EkAssertionFailedMsg((text), __FILE__, __LINE__);                           \
+    } while (false)
