@@ -1,0 +1,150 @@
+#pragma once
+// The expression language: every parameter and variable of a workpiece is a text in
+// it. A text is compiled once into the sequence of its reductions (a postfix program)
+// and evaluated by replaying that sequence on a value stack, so that evaluation order,
+// conversions and errors are those of evaluating while parsing. Compiled programs are
+// kept per text in a cache that the owner of the parsers holds.
+
+#include "Parser/EkParserBase.h"
+
+#include <QHash>
+#include <memory>
+#include <vector>
+
+// ----- Conversions and operators shared with the macro language ---------------------------
+
+// Two floats are equal when |a - b| <= max(min(|a|, |b|) * 1e-16, 1e-16).
+bool SameFloat(Extended A, Extended B) noexcept;
+
+// Conversions of the operators; failures raise EConvertError with "value is not an
+// integer", "value is not a float" or "value is not a boolean".
+qint32 ValueAsInteger(const TValue &Value);
+Extended ValueAsFloat(const TValue &Value);
+bool ValueAsBoolean(const TValue &Value);
+
+// -1, 0 or 1: integers as integers, else texts when either is a string, else floats
+// within the tolerance.
+int CompareValues(const TValue &Left, const TValue &Right);
+bool ValuesEqual(const TValue &Left, const TValue &Right);
+
+// The infix operators ("+", "-", "*", "/", "DIV", "MOD", the comparisons, "=", "<>",
+// "OR", "XOR", "AND") and the prefix ones, by the language's rule number.
+enum class TExprOp : quint8 {
+    Greater,
+    Less,
+    LessEqual,
+    GreaterEqual,
+    Equal,
+    NotEqual,
+    Or,
+    Xor,
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    IntDiv,
+    Mod,
+    And,
+    Negate,
+    Not,
+    // Program-only instructions.
+    Constant,
+    Variable,
+    BuiltIn,
+    Call,
+};
+TValue ApplyBinary(TExprOp Op, const TValue &Left, const TValue &Right);
+TValue ApplyNegate(const TValue &Value);
+
+// The values of the literals: a decimal or "$" hexadecimal integer (EConvertError
+// "'%s' is not a valid integer value" beyond 32 bits) and a float read with ".".
+TValue IntegerLiteralValue(const QString &Text);
+TValue FloatLiteralValue(const QString &Text);
+
+// ----- Built-in functions ------------------------------------------------------------------
+
+// The index of a built-in function (ignoring case), -1 for any other name.
+int FindBuiltIn(QStringView Name) noexcept;
+// How many of Given arguments the built-in reads (one-argument functions read one,
+// LOG and HYPOT two, ARCTAN one or two, the statistics functions all).
+int BuiltInArgumentsUsed(int Index, int Given) noexcept;
+// Computes a built-in; every argument is read strictly as a number (EInvalidCast for a
+// Boolean or text). Too few arguments raise EParseError "Not enough actual parameters".
+TValue CallBuiltIn(int Index, const TValue *Args, int Count);
+// The strict number reading of the built-ins and of "/" in macros: integers and floats
+// convert, empty reads 0, anything else raises EInvalidCast.
+Extended StrictFloat(const TValue &Value);
+
+// ----- Compiled expressions ------------------------------------------------------------------
+
+struct TExprInstruction {
+    TExprOp Op;
+    qint32 Arg = 0; // constant, name or built-in index
+    qint32 Count = 0; // argument count of a call
+};
+
+// One compiled text: its postfix program, or the error that compiling it raised.
+class TCompiledExpression
+{
+public:
+    std::vector<TExprInstruction> Code;
+    std::vector<TValue> Constants;
+    std::vector<QString> Names;
+    int MaxDepth = 0;
+
+    enum class TError : quint8 { None, Parse, Convert };
+    TError Error = TError::None;
+    QString ErrorText;
+
+    // Raises the compile error again (same class and text).
+    [[noreturn]] void RaiseError() const;
+};
+
+using TCompiledExpressionPtr = std::shared_ptr<const TCompiledExpression>;
+
+// Compiled programs by text. Bounded: when full it starts afresh.
+class TExpressionCache
+{
+public:
+    explicit TExpressionCache(int Capacity = 20000)
+        : FCapacity(Capacity)
+    {
+    }
+
+    TCompiledExpressionPtr Find(const QString &Text) const { return FEntries.value(Text); }
+    void Insert(const QString &Text, TCompiledExpressionPtr Program);
+    void Clear() { FEntries.clear(); }
+    int Count() const { return int(FEntries.size()); }
+
+private:
+    int FCapacity;
+    QHash<QString, TCompiledExpressionPtr> FEntries;
+};
+
+class TExpressionParser : public TTypedParserBase<TValue>
+{
+public:
+    // Cache may be null: each text is then compiled anew.
+    explicit TExpressionParser(TExpressionCache *Cache = nullptr);
+    ~TExpressionParser() override;
+
+    // Compiles (or finds) the text and evaluates it; Current() holds the value.
+    void Parse(const QString &Expression) override;
+
+    // The compiled program of a text; raises the compile error of a bad text.
+    TCompiledExpressionPtr Compile(const QString &Expression);
+    // Evaluates a compiled program (which must have compiled without error).
+    TValue Evaluate(const TCompiledExpression &Program);
+
+protected:
+    qint64 Reduce(int Rule, const TParseToken *Tokens, int Count) override;
+
+private:
+    void Emit(TExprOp Op, int Arg, int Count, int StackEffect);
+    int AddName(const QString &Name);
+    TCompiledExpressionPtr CompileUncached(const QString &Expression);
+
+    TExpressionCache *FCache;
+    TCompiledExpression *FBuilding = nullptr;
+    int FDepth = 0;
+};

@@ -1,0 +1,118 @@
+#pragma once
+// The macro function language: FUNCTION and PROCEDURE texts compiled into closure
+// trees. Each definition becomes a TFunction whose body is one closure; calling the
+// function runs it. Values are dynamically typed; declared types are accepted and
+// ignored.
+
+#include "ItemTypes/EkExpressionParser.h"
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// A macro that runs away: calls nested too deep or a loop without end.
+class EMacroLimit : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// A compiled piece of code: statements answer an empty value, expressions their value.
+using TFunc = std::function<TValue()>;
+
+// One compiled function or procedure with its persistent slots: "result" first, then
+// the formal parameters, then the VAR locals. Slots keep their values between calls.
+class TFunction
+{
+public:
+    const TFunc &CallBody() const noexcept { return FCallBody; }
+    void SetCallBody(TFunc Body) { FCallBody = std::move(Body); }
+    const QStringList &ParamNames() const noexcept { return FParamNames; }
+    // The slot of a name (ignoring case, the first match), -1 when none.
+    int IndexOfSlot(const QString &Name) const;
+    int AddSlot(const QString &Name);
+
+    const TValue &Params(int Index) const { return FParams.at(std::size_t(Index)); }
+    void SetParams(int Index, const TValue &Value) { FParams.at(std::size_t(Index)) = Value; }
+
+    // Sizes the slots, empties "result", copies the arguments into slots 1, 2, ...,
+    // runs the body and answers "result".
+    TValue MakeCall(const std::vector<TValue> &AParams);
+
+private:
+    TFunc FCallBody;
+    QStringList FParamNames;
+    std::vector<TValue> FParams;
+};
+
+class TFunctionParser : public TTypedParserBase<TFunc>
+{
+public:
+    // Limits that keep runaway macros from crashing or hanging the program.
+    static constexpr int DefaultMaxCallDepth = 200;
+    static constexpr qint64 DefaultMaxLoopIterations = 10'000'000;
+
+    TFunctionParser();
+    ~TFunctionParser() override;
+
+    // The macro text. Setting it compiles it; when that fails the previous text (and
+    // the functions compiled from it) is put back and the error propagates.
+    const QStringList &Source() const noexcept { return FSource; }
+    void SetSource(const QStringList &Lines);
+
+    // Clears the compiled functions and compiles Text.
+    void Parse(const QString &Text) override;
+
+    // Calls the first compiled function of that name (ignoring case); false when there
+    // is none (Result is then empty).
+    bool Call(const QString &FuncName, const std::vector<TValue> &AParams, TValue &Result);
+    bool HasFunction(const QString &FuncName) const { return FindFunction(FuncName) != nullptr; }
+    // The compiled function names in source order.
+    QStringList FunctionNames() const;
+    // Names used in bodies that are not slots of their function, one per occurrence.
+    const QStringList &ExternalVarNames() const noexcept { return FExternalVarNames; }
+
+    // The system's default beep for the BEEP statement (nothing when unset).
+    void SetOnBeep(std::function<void()> Handler) { FOnBeep = std::move(Handler); }
+
+    // Nested macro calls beyond MaxCallDepth and loops beyond MaxLoopIterations passes
+    // raise EMacroLimit.
+    void SetLimits(int MaxCallDepth, qint64 MaxLoopIterations)
+    {
+        FMaxCallDepth = MaxCallDepth;
+        FMaxLoopIterations = MaxLoopIterations;
+    }
+
+protected:
+    qint64 Reduce(int Rule, const TParseToken *Tokens, int Count) override;
+    void ResetStack() override;
+
+private:
+    TFunction *FindFunction(const QString &FuncName) const;
+    TFunction &CurrentFunction();
+    TFunc ReadName(const QString &Name);
+    TFunc WriteName(const QString &Name, TFunc Value);
+    TFunc CallClosure(const QString &Name, std::vector<TFunc> Args, bool Statement);
+    std::vector<TFunc> PopArguments(int Count);
+
+    std::unique_ptr<TFunction> FCurrentFunction;
+    TFunction *FActiveFunction = nullptr;
+    QStringList FExternalVarNames;
+    std::vector<std::pair<QString, std::unique_ptr<TFunction>>> FFuncNames;
+    QStringList FSource;
+    QStringList FPendingIds; // the names of the identifier list being read
+    std::function<void()> FOnBeep;
+    int FCallDepth = 0;
+    int FMaxCallDepth = DefaultMaxCallDepth;
+    qint64 FMaxLoopIterations = DefaultMaxLoopIterations;
+
+    void CheckLoop(qint64 Passes) const;
+};
+
+// The strict readings of macro code: a Boolean reading accepts only Booleans, an
+// integer reading integers (64-bit ones within the 32-bit range), a number reading
+// integers and floats; empty reads as false or 0; anything else raises EInvalidCast.
+bool StrictBoolean(const TValue &Value);
+qint32 StrictInteger(const TValue &Value);

@@ -1,0 +1,304 @@
+// The expression language: values, precedence, conversions, built-ins and error texts,
+// as tables of (text, expected "value (kind)" or expected error text).
+
+#include "ItemTypes/EkExpressionParser.h"
+
+#include <QHash>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct TCase {
+    const char *Text;
+    const char *Expected; // "value (kind)" or "error: message"
+};
+
+std::ostream &operator<<(std::ostream &Out, const TCase &Case)
+{
+    return Out << Case.Text;
+}
+
+// Evaluates Text with a few variables: v holds the text abc, w the integer 4, f the
+// float 2.5, t the Boolean true; calls of "Twice" double their argument.
+QString Evaluate(TExpressionParser &Parser, const QString &Text, QStringList *Asked = nullptr)
+{
+    Parser.SetOnGetVar([Asked](TParserBase &, const QString &Name, TValue &Value, bool &Found) {
+        if (Asked)
+            Asked->append(Name);
+        static const QHash<QString, TValue> Vars = {
+            { QStringLiteral("v"), TValue::FromString(QStringLiteral("abc")) },
+            { QStringLiteral("w"), TValue::FromInteger(4) },
+            { QStringLiteral("f"), TValue::FromFloat(2.5L) },
+            { QStringLiteral("t"), TValue::FromBoolean(true) },
+            { QStringLiteral("n9"), TValue::FromString(QStringLiteral("9")) },
+        };
+        const auto It = Vars.find(Name);
+        if (It != Vars.end()) {
+            Value = *It;
+            Found = true;
+        }
+    });
+    Parser.SetOnCallFunc([](TParserBase &, const QString &Name, const std::vector<TValue> &Params,
+                             TValue &Value, bool &Found) {
+        if (Name.compare(QLatin1String("Twice"), Qt::CaseInsensitive) == 0) {
+            Value = ApplyBinary(TExprOp::Multiply, Params.at(0), TValue::FromInteger(2));
+            Found = true;
+        }
+    });
+    try {
+        Parser.Parse(Text);
+        const TValue &V = Parser.Current();
+        return V.ToString() + QStringLiteral(" (") + QLatin1String(TValue::KindName(V.Kind()))
+            + QLatin1Char(')');
+    } catch (const Exception &E) {
+        return QStringLiteral("error: ") + E.Message();
+    }
+}
+
+class ExpressionCases : public ::testing::TestWithParam<TCase>
+{
+};
+
+TEST_P(ExpressionCases, EvaluatesToExpectedValueOrError)
+{
+    QLocale::setDefault(QLocale::c());
+    TExpressionCache Cache;
+    TExpressionParser Parser(&Cache);
+    const TCase &Case = GetParam();
+    EXPECT_EQ(Evaluate(Parser, QString::fromUtf8(Case.Text)).toStdString(), Case.Expected);
+    // The second evaluation comes from the cache and must give the same.
+    EXPECT_EQ(Evaluate(Parser, QString::fromUtf8(Case.Text)).toStdString(), Case.Expected);
+}
+
+const TCase Arithmetic[] = {
+    { "1+2*3", "7 (integer)" },
+    { "7/2", "3.5 (float)" },
+    { "6/3", "2 (float)" },
+    { "7 DIV 2", "3 (integer)" },
+    { "-7 DIV 2", "-3 (integer)" },
+    { "-7 MOD 2", "-1 (integer)" },
+    { "7 mod -2", "1 (integer)" },
+    { "2147483647+1", "-2147483648 (integer)" },
+    { "0-2147483647-2", "2147483647 (integer)" },
+    { "65536*65536", "0 (integer)" },
+    { "-(0-2147483647-1)", "-2147483648 (integer)" },
+    { "(0-2147483647-1) DIV -1", "-2147483648 (integer)" },
+    { "1 DIV 0", "error: Division by zero" },
+    { "1 MOD 0", "error: Division by zero" },
+    { "1/0", "INF (float)" },
+    { "-1/0", "-INF (float)" },
+    { "0/0", "NAN (float)" },
+    { "7.0 DIV 2", "3 (integer)" },
+    { "7.5 DIV 2", "error: value is not an integer" },
+    { "$1F", "31 (integer)" },
+    { "$FFFFFFFF", "-1 (integer)" },
+    { "2147483648", "error: '2147483648' is not a valid integer value" },
+    { "1e3", "1000 (float)" },
+    { "1.5E-2", "0.015 (float)" },
+    { "1.e2", "100 (float)" },
+    { "0.1+0.2", "0.3 (float)" },
+    { "1e20", "1E20 (float)" },
+    { "0.00001", "0.00001 (float)" },
+    { "0.000001", "1E-6 (float)" },
+    { "123456789012345", "error: '123456789012345' is not a valid integer value" },
+    { "123456789012345.0", "123456789012345 (float)" },
+    { "1234567890123456.0", "1.23456789012346E15 (float)" },
+    { "1/3", "0.333333333333333 (float)" },
+    { "2.5+t", "3.5 (float)" },
+    { "t+t", "2 (integer)" },
+    { "w*f", "10 (float)" },
+};
+INSTANTIATE_TEST_SUITE_P(Arithmetic, ExpressionCases, ::testing::ValuesIn(Arithmetic));
+
+const TCase Precedence[] = {
+    // Comparisons, OR and XOR share the lowest level, left-associative.
+    { "1 < 2 = 1", "True (boolean)" },
+    { "1 OR 0 = 0", "False (boolean)" },
+    { "0 XOR 1 = 1", "True (boolean)" },
+    { "1 = 1 XOR 1", "False (boolean)" },
+    // AND sits with the multiplications.
+    { "3 < 2 AND 0", "False (boolean)" },
+    { "1 + 1 AND 0", "1 (integer)" },
+    { "2 * 3 AND 1", "True (boolean)" },
+    // Prefix operators take one value and do not stack.
+    { "- 2 * 3", "-6 (integer)" },
+    { "-(-2)", "2 (integer)" },
+    { "--1",
+        "error: Line 1 - Syntax error: '( DecLiteral FloatLiteral HexLiteral Identifier "
+        "RealLiteral' expected" },
+    { "NOT NOT 1",
+        "error: Line 1 - Syntax error: '( DecLiteral FloatLiteral HexLiteral Identifier "
+        "RealLiteral' expected" },
+    { "NOT 0", "True (boolean)" },
+    { "NOT 2 + 1", "1 (integer)" },
+    { "2 - 3 - 4", "-5 (integer)" },
+    { "2 * (3 + 4)", "14 (integer)" },
+    { "16 / 4 / 2", "2 (float)" },
+};
+INSTANTIATE_TEST_SUITE_P(Precedence, ExpressionCases, ::testing::ValuesIn(Precedence));
+
+const TCase Logic[] = {
+    { "0.1+0.2 = 0.3", "True (boolean)" },
+    { "3 = 3.0", "True (boolean)" },
+    { "5 AND 0", "False (boolean)" },
+    { "0 OR 2.5", "True (boolean)" },
+    { "1e-17 OR 0", "False (boolean)" },
+    { "1 <> 2", "True (boolean)" },
+    { "2 >= 2", "True (boolean)" },
+    { "2.0 > 2", "False (boolean)" },
+    { "1 < 1.0000000000000001", "False (boolean)" },
+    { "t = 1", "True (boolean)" },
+    // Integer against text compares the texts: "10" sorts before "9".
+    { "10 < n9", "True (boolean)" },
+    { "v = v", "True (boolean)" },
+    { "v > w", "True (boolean)" },
+    { "v + 1", "abc1 (string)" },
+    { "1 + v", "1abc (string)" },
+    { "f + v", "2.5abc (string)" },
+    { "v * 2", "error: value is not a float" },
+    { "v AND 1", "error: value is not a boolean" },
+    { "v DIV 1", "error: value is not an integer" },
+    { "n9 * 2", "18 (float)" },
+    { "n9 DIV 2", "4 (integer)" },
+    // OR skips converting the right operand when the left is true, AND when false.
+    { "1 OR v", "True (boolean)" },
+    { "0 AND v", "False (boolean)" },
+    { "0 OR v", "error: value is not a boolean" },
+};
+INSTANTIATE_TEST_SUITE_P(Logic, ExpressionCases, ::testing::ValuesIn(Logic));
+
+const TCase BuiltIns[] = {
+    { "ABS(-3)", "3 (float)" },
+    { "abs(-3)", "3 (float)" },
+    { "Abs(-3)", "3 (float)" },
+    { "ARCCOS(1)", "0 (float)" },
+    { "ARCCOT(0)", "1.5707963267949 (float)" },
+    { "ARCCOT(1) * 4 = pi", "True (boolean)" },
+    { "ARCSIN(1) * 2 = PI", "True (boolean)" },
+    { "ARCTAN(1) * 4 = Pi", "True (boolean)" },
+    { "ARCTAN(1, 0) * 2 = pi", "True (boolean)" },
+    { "ARCTAN(0, -1) = pi", "True (boolean)" },
+    { "COS(0)", "1 (float)" },
+    { "COT(PI/4)", "1 (float)" },
+    { "EXP(0)", "1 (float)" },
+    { "LN(1)", "0 (float)" },
+    { "LOG10(1000)", "3 (float)" },
+    { "LOG2(8)", "3 (float)" },
+    { "LOG(2, 8)", "3 (float)" },
+    { "ROUND(2.5)", "2 (int64)" },
+    { "ROUND(3.5)", "4 (int64)" },
+    { "ROUND(-2.5)", "-2 (int64)" },
+    { "ROUND(1e15)", "1000000000000000 (int64)" },
+    { "ROUND(1e30)", "error: Invalid floating point operation" },
+    { "ROUND(0/0)", "error: Invalid floating point operation" },
+    { "ROUND(2.5) + 1", "3 (integer)" },
+    { "ROUND(1e15) + 1", "error: value is not an integer" },
+    { "SIN(PI/2)", "1 (float)" },
+    { "SQRT(16)", "4 (float)" },
+    { "SQRT(-1)", "NAN (float)" },
+    { "SQR(3)", "9 (float)" },
+    { "TAN(0)", "0 (float)" },
+    { "TRUNC(-2.7)", "-2 (int64)" },
+    { "TRUNC(2.7)", "2 (int64)" },
+    { "HYPOT(3, 4)", "5 (float)" },
+    { "SIGN(-0.0001)", "-1 (integer)" },
+    { "SIGN(0)", "0 (integer)" },
+    { "SIGN(7)", "1 (integer)" },
+    { "FLOOR(-2.5)", "-3 (integer)" },
+    { "CEIL(-2.5)", "-2 (integer)" },
+    { "CEIL(2.1)", "3 (integer)" },
+    { "MEAN(1, 2, 6)", "3 (float)" },
+    { "MIN(3, 1, 2)", "1 (float)" },
+    { "MAX(3, 1, 2)", "3 (float)" },
+    { "POLY(2, 1, 0, 3)", "13 (float)" },
+    { "SUM(1, 2, 3.5)", "6.5 (float)" },
+    { "SIN(1, 2)", "0.841470984807897 (float)" },
+    { "SIN(t)", "error: Invalid class typecast" },
+    { "SIN(v)", "error: Invalid class typecast" },
+    { "LOG(2)", "error: Not enough actual parameters" },
+    { "HYPOT(3)", "error: Not enough actual parameters" },
+    { "POLY(2)", "error: Not enough actual parameters" },
+    { "Abs2(1)", "error: function \"Abs2\" not found" },
+    { "Twice(21)", "42 (integer)" },
+    { "twice(w) + 1", "9 (integer)" },
+};
+INSTANTIATE_TEST_SUITE_P(BuiltIns, ExpressionCases, ::testing::ValuesIn(BuiltIns));
+
+const TCase Syntax[] = {
+    { "",
+        "error: Line 1 - Syntax error: '- ( DecLiteral FloatLiteral HexLiteral Identifier NOT "
+        "RealLiteral' expected" },
+    { "+1",
+        "error: Line 1 - Syntax error: '- ( DecLiteral FloatLiteral HexLiteral Identifier NOT "
+        "RealLiteral' expected" },
+    { "1 # 2", "error: Line 1 - Lexical Error: Cannot recognize token: #" },
+    { "F()",
+        "error: Line 1 - Syntax error: '- ( DecLiteral FloatLiteral HexLiteral Identifier NOT "
+        "RealLiteral' expected" },
+    { "1.", "error: Line 1 - Lexical Error: Cannot recognize token: ." },
+    { ".5", "error: Line 1 - Lexical Error: Cannot recognize token: ." },
+    { "1 2",
+        "error: Line 1 - Syntax error: 'EOF - ) * , / + < <= <> = > >= AND DIV MOD OR XOR' "
+        "expected" },
+    { "a b",
+        "error: Line 1 - Syntax error: 'EOF - ( ) * , / + < <= <> = > >= AND DIV MOD OR XOR' "
+        "expected" },
+    { "1 +\n\n  # 2", "error: Line 3 - Lexical Error: Cannot recognize token: #" },
+    { "1 +\n(2", "error: Line 2 - Syntax error: ') < <= <> = > >= OR XOR' expected" },
+    { "$", "error: Line 1 - Lexical Error: Cannot recognize token: $" },
+    { "2 \u00a0+\t3", "5 (integer)" },
+    { "ANDY", "error: variable \"ANDY\" not found" },
+    { "TRUE", "error: variable \"TRUE\" not found" },
+    { "x + 1", "error: variable \"x\" not found" },
+    { "1 <= 2", "True (boolean)" },
+};
+INSTANTIATE_TEST_SUITE_P(Syntax, ExpressionCases, ::testing::ValuesIn(Syntax));
+
+TEST(ExpressionParser, PiInAnyCaseNeverReachesTheVariableEvent)
+{
+    TExpressionParser Parser;
+    QStringList Asked;
+    for (const char *Text : { "pi", "PI", "Pi", "pI" }) {
+        SCOPED_TRACE(Text);
+        EXPECT_EQ(Evaluate(Parser, QString::fromLatin1(Text), &Asked).toStdString(),
+            "3.14159265358979 (float)");
+        EXPECT_EQ(Parser.Current().Float(), ExtendedPi);
+    }
+    EXPECT_TRUE(Asked.isEmpty());
+    Evaluate(Parser, QStringLiteral("w + Pie"), &Asked);
+    EXPECT_EQ(Asked, QStringList({ QStringLiteral("w"), QStringLiteral("Pie") }));
+}
+
+TEST(ExpressionParser, FloatTextFollowsTheUserDecimalSeparator)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TExpressionParser Parser;
+    EXPECT_EQ(Evaluate(Parser, QStringLiteral("f + v")).toStdString(), "2,5abc (string)");
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(ExpressionParser, CacheKeepsCompileErrorsAndSharesPrograms)
+{
+    TExpressionCache Cache;
+    TExpressionParser Parser(&Cache);
+    EXPECT_EQ(Evaluate(Parser, QStringLiteral("1 +")).left(6).toStdString(), "error:");
+    EXPECT_EQ(Cache.Count(), 1);
+    const TCompiledExpressionPtr A = Parser.Compile(QStringLiteral("w*2"));
+    const TCompiledExpressionPtr B = Parser.Compile(QStringLiteral("w*2"));
+    EXPECT_EQ(A.get(), B.get());
+}
+
+TEST(ExpressionParser, DeepNestingIsRefusedWithoutCrash)
+{
+    TExpressionParser Parser;
+    const QString Deep
+        = QString(20000, QLatin1Char('(')) + QLatin1Char('1') + QString(20000, QLatin1Char(')'));
+    EXPECT_EQ(Evaluate(Parser, Deep).toStdString(), "error: Line 1 - Internal Error");
+    const QString Fine
+        = QString(500, QLatin1Char('(')) + QLatin1Char('1') + QString(500, QLatin1Char(')'));
+    EXPECT_EQ(Evaluate(Parser, Fine).toStdString(), "1 (integer)");
+}
+
+} // namespace
