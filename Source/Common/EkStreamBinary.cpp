@@ -1,5 +1,7 @@
 #include "Common/EkStreamBinary.h"
 
+#include "Common/EkCodePage.h"
+
 #include <QStringList>
 #include <cstring>
 
@@ -47,38 +49,12 @@ int ValueTypeFromName(const QString &name)
 
 QString AnsiToString(const QByteArray &bytes)
 {
-    // Windows-1252: Latin-1 except for 0x80..0x9F.
-    static const char16_t cHigh[32] = { 0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020,
-        0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018,
-        0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153,
-        0x009D, 0x017E, 0x0178 };
-    QString result(bytes.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        result[i] = (b >= 0x80 && b < 0xA0) ? QChar(cHigh[b - 0x80]) : QChar(b);
-    }
-    return result;
+    return DecodeWindows1252(bytes);
 }
 
 QByteArray StringToAnsi(const QString &text)
 {
-    QByteArray result;
-    result.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            result.append(char(u));
-            continue;
-        }
-        char mapped = '?';
-        for (int b = 0x80; b < 0xA0; ++b)
-            if (AnsiToString(QByteArray(1, char(b)))[0] == c) {
-                mapped = char(b);
-                break;
-            }
-        result.append(mapped);
-    }
-    return result;
+    return EncodeWindows1252(text);
 }
 
 // --- TEkBinaryReader -------------------------------------------------------------------
