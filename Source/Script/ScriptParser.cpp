@@ -609,6 +609,8 @@ TAstExprPtr TScriptParser::ParseExpression()
             TAstExprPtr e = MakeExpr(TAstExprKind::Binary, Cur());
             e->Op = Cur().Kind;
             ++FPos;
+            e->Row = left->Row; // an expression is where its text starts
+            e->Col = left->Col;
             e->Left = std::move(left);
             e->Right = ParseSimpleExpression();
             left = std::move(e);
@@ -632,6 +634,8 @@ TAstExprPtr TScriptParser::ParseSimpleExpression()
             TAstExprPtr e = MakeExpr(TAstExprKind::Binary, Cur());
             e->Op = Cur().Kind;
             ++FPos;
+            e->Row = left->Row; // an expression is where its text starts
+            e->Col = left->Col;
             e->Left = std::move(left);
             e->Right = ParseTerm();
             left = std::move(e);
@@ -659,6 +663,8 @@ TAstExprPtr TScriptParser::ParseTerm()
             TAstExprPtr e = MakeExpr(TAstExprKind::Binary, Cur());
             e->Op = Cur().Kind;
             ++FPos;
+            e->Row = left->Row; // an expression is where its text starts
+            e->Col = left->Col;
             e->Left = std::move(left);
             e->Right = ParseFactor();
             left = std::move(e);

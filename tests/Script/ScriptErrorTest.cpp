@@ -1,0 +1,120 @@
+// Compile and run-time errors name the row and column of the script text.
+
+#include "ScriptTestHost.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct TErrorCase {
+    const char *Name;
+    const char *Source;
+    TScriptErrorKind Kind;
+    int Row;
+    int Col;
+    const char *Message; // a part of the message
+};
+
+void PrintTo(const TErrorCase &c, std::ostream *os)
+{
+    *os << c.Name;
+}
+
+const TErrorCase ErrorCases[] = {
+    { "UnknownIdentifier", "begin\n  X := 1;\nend.", TScriptErrorKind::Compile, 2, 3,
+        "Undeclared identifier: 'X'" },
+    { "UnknownRoutine", "begin\n  InitVariables;\nend.", TScriptErrorKind::Compile, 2, 3,
+        "Undeclared identifier: 'InitVariables'" },
+    { "MissingSemicolon", "var a;\nbegin\n  a := 1\n  a := 2;\nend.", TScriptErrorKind::Compile, 4,
+        3, "';' expected" },
+    { "DoubleEqualsFromNcText", "var R2;\nbegin\n  R2 == 3;\nend.", TScriptErrorKind::Compile, 3, 6,
+        "':=' expected" },
+    { "KeywordRunIntoOperand", "var R2;\nbegin\n  R2 := R2DIV3;\nend.", TScriptErrorKind::Compile,
+        3, 9, "Undeclared identifier: 'R2DIV3'" },
+    { "UnterminatedString", "begin\n  WriteLn('abc);\nend.", TScriptErrorKind::Compile, 2, 11,
+        "Unterminated string" },
+    { "UnterminatedComment", "begin { never closed\nend.", TScriptErrorKind::Compile, 1, 7,
+        "Unterminated comment" },
+    { "IllegalCharacter", "begin\n  WriteLn(1 ? 2);\nend.", TScriptErrorKind::Compile, 2, 13,
+        "Illegal character" },
+    { "TooManyArguments", "procedure P(a); begin end;\nbegin\n  P(1, 2);\nend.",
+        TScriptErrorKind::Compile, 3, 3, "Too many actual parameters" },
+    { "VarArgumentNeedsVariable", "procedure P(var a); begin end;\nbegin\n  P(1 + 2);\nend.",
+        TScriptErrorKind::Compile, 3, 5, "Variable required" },
+    { "AssignToConstant", "const C = 1;\nbegin\n  C := 2;\nend.", TScriptErrorKind::Compile, 3, 3,
+        "Left side cannot be assigned to" },
+    { "BreakOutsideLoop", "begin\n  Break;\nend.", TScriptErrorKind::Compile, 2, 3,
+        "outside of loop" },
+    { "Redeclared", "var a;\nvar A;\nbegin end.", TScriptErrorKind::Compile, 2, 5,
+        "Identifier redeclared" },
+    { "DivisionByZero", "var a, b;\nbegin\n  b := 0;\n  a := 10 div b;\nend.",
+        TScriptErrorKind::Runtime, 4, 3, "Division by zero" },
+    { "FloatDivisionByZero", "var a, b;\nbegin\n  b := 0.0;\n  a := 1.5 / b;\nend.",
+        TScriptErrorKind::Runtime, 4, 3, "Division by zero" },
+    { "ErrorInsideRoutineHasItsPosition",
+        "procedure P;\nvar s;\nbegin\n  s := 'x';\n  s := s * 2;\nend;\nbegin\n  P;\nend.",
+        TScriptErrorKind::Runtime, 5, 3,
+        "Could not convert variant of type (String) into type (Double)" },
+    { "UncaughtRaise", "begin\n  WriteLn(1);\n    raise Exception.Create('stop');\nend.",
+        TScriptErrorKind::Runtime, 3, 5, "stop" },
+    { "ErrorBeforeFinallyKeepsPosition",
+        "var a;\nbegin\n  try\n    a := 1 div a;\n  finally\n    WriteLn('x');\n  end;\nend.",
+        TScriptErrorKind::Runtime, 4, 5, "Division by zero" },
+    { "IndexOutOfBounds", "var a;\nbegin\n  a := [1, 2];\n  WriteLn(a[5]);\nend.",
+        TScriptErrorKind::Runtime, 4, 3, "index out of bounds" },
+    { "MethodOnNil", "var o;\nbegin\n  o.Free;\nend.", TScriptErrorKind::Runtime, 3, 3,
+        "Object reference is nil" },
+    { "DeepRecursionIsAnErrorNotACrash", "procedure P; begin P end;\nbegin\n  P;\nend.",
+        TScriptErrorKind::Runtime, 1, 20, "Stack overflow" },
+};
+
+class TScriptErrors : public ::testing::TestWithParam<TErrorCase>
+{
+};
+
+TEST_P(TScriptErrors, ReportRowColumnAndMessage)
+{
+    const TErrorCase &c = GetParam();
+    TScriptTestEngine engine;
+    engine.SetSource(QString::fromUtf8(c.Source));
+    ASSERT_FALSE(engine.Execute());
+    const TScriptErrorInfo &e = engine.LastError();
+    EXPECT_EQ(e.Kind, c.Kind);
+    EXPECT_EQ(e.Row, c.Row);
+    EXPECT_EQ(e.Col, c.Col);
+    EXPECT_TRUE(e.Message.contains(QString::fromUtf8(c.Message), Qt::CaseInsensitive))
+        << e.Message.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TScriptErrors, ::testing::ValuesIn(ErrorCases),
+    [](const ::testing::TestParamInfo<TErrorCase> &info) { return std::string(info.param.Name); });
+
+// The message a caller builds from the error, with the text of the row.
+TEST(ScriptErrorText, CallerCanQuoteTheRow)
+{
+    TScriptTestEngine engine;
+    engine.SetSource(QStringLiteral("begin\n  SrcLineNr := 1; H:=5;\r\nend."));
+    ASSERT_FALSE(engine.Compile());
+    const TScriptErrorInfo &e = engine.LastError();
+    EXPECT_EQ(QStringLiteral("Error in Row %1, Col %2: %3 \"%4\"")
+                  .arg(e.Row)
+                  .arg(e.Col)
+                  .arg(e.Message, engine.SourceLine(e.Row)),
+        QStringLiteral("Error in Row 2, Col 3: Undeclared identifier: 'SrcLineNr' \"  SrcLineNr := "
+                       "1; H:=5;\""));
+}
+
+TEST(ScriptErrorText, ErrorInScriptUnitNamesTheUnit)
+{
+    TScriptTestEngine engine;
+    engine.AddScriptUnit(QStringLiteral("Cycles"),
+        QStringLiteral("unit Cycles;\nprocedure Cyc;\nbegin\n  Undefined := 1;\nend;\nend."));
+    engine.SetSource(QStringLiteral("uses Cycles;\nbegin Cyc end."));
+    ASSERT_FALSE(engine.Execute());
+    EXPECT_EQ(engine.LastError().UnitName, QStringLiteral("Cycles"));
+    EXPECT_EQ(engine.LastError().Row, 4);
+    EXPECT_EQ(engine.SourceLine(4, QStringLiteral("Cycles")), QStringLiteral("  Undefined := 1;"));
+}
+
+} // namespace
