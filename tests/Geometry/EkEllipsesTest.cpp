@@ -5,6 +5,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <ostream>
 #include <string>
 
 namespace
@@ -63,6 +64,11 @@ struct AbstandCase {
     Extended Px, Py, A, B;
     Extended Abstand, X, Y;
 };
+
+void PrintTo(const AbstandCase &C, std::ostream *Os)
+{
+    *Os << C.Name;
+}
 
 class PunktEllipsenAbstandTest : public testing::TestWithParam<AbstandCase>
 {
@@ -234,6 +240,11 @@ struct KreisCase {
     int Count;
 };
 
+void PrintTo(const KreisCase &C, std::ostream *Os)
+{
+    *Os << C.Name;
+}
+
 class SchnittEllipseKreisKoeffTest : public testing::TestWithParam<KreisCase>
 {
 };
@@ -319,6 +330,11 @@ struct VorbedingungCase {
     const char *Name;
     Extended A, B, Px, Py, X1, X2;
 };
+
+void PrintTo(const VorbedingungCase &C, std::ostream *Os)
+{
+    *Os << C.Name;
+}
 
 class EllipsenAbweichungVorbedingung : public testing::TestWithParam<VorbedingungCase>
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -56,6 +57,11 @@ struct QuadCase {
     Extended X1, X2;
 };
 
+void PrintTo(const QuadCase &C, std::ostream *Os)
+{
+    *Os << C.Name;
+}
+
 class LoesungQuadratischTest : public testing::TestWithParam<QuadCase>
 {
 };
@@ -100,6 +106,11 @@ struct CubicCase {
     Extended X1, X2, X3;
 };
 
+void PrintTo(const CubicCase &C, std::ostream *Os)
+{
+    *Os << C.Name;
+}
+
 class LoesungKubischTest : public testing::TestWithParam<CubicCase>
 {
 };
@@ -134,6 +145,11 @@ struct QuarticCase {
     int Count;
     std::vector<Extended> Expected; // all four places
 };
+
+void PrintTo(const QuarticCase &C, std::ostream *Os)
+{
+    *Os << C.Name;
+}
 
 class LoesungQuartischTest : public testing::TestWithParam<QuarticCase>
 {
@@ -207,6 +223,11 @@ struct BiquadCase {
     int Count;
     Extended X1, X2, X3, X4;
 };
+
+void PrintTo(const BiquadCase &C, std::ostream *Os)
+{
+    *Os << C.Name;
+}
 
 class LoesungBiquadratischTest : public testing::TestWithParam<BiquadCase>
 {

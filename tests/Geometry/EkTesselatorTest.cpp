@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -107,6 +108,11 @@ struct WindingCase {
     std::vector<TPoints> Contours;
     int Contours_;
 };
+
+void PrintTo(const WindingCase &C, std::ostream *Os)
+{
+    *Os << C.Name;
+}
 
 class TEkTesselatorWinding : public testing::TestWithParam<WindingCase>
 {
