@@ -484,3 +484,37 @@ TEST(EkPlaneGeometry, BogenPunkte3DCountRoundsHalvesToEven)
 }
 
 } // namespace
+
+namespace
+{
+
+// Constructions treat points within 0.001 per coordinate (X and Y) as one point; the
+// rule is per coordinate, not the Euclidean distance.
+TEST(EkTolerances, ConstructionsTreatPointsWithin0001AsOne)
+{
+    struct Case {
+        const char *name;
+        TVektor versatz;
+        bool gleich;
+    };
+    const Case cases[] = {
+        { "0.0009 in X", { 0.0009L, 0, 0 }, true },
+        { "0.0009 in X and Y (0.00127 apart)", { 0.0009L, 0.0009L, 0 }, true },
+        { "Z is ignored", { 0, 0, 5 }, true },
+        { "0.0011 in Y", { 0, 0.0011L, 0 }, false },
+        { "1e-6, far above IstNull yet one point", { 0, 1e-6L, 0 }, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TVektor p1 { 3, 4, 0 };
+        const TVektor p2 = p1 + c.versatz;
+        TVektor m1, m2, m;
+        Extended r, w;
+        EXPECT_EQ(KreisMittelpunkte(p1, p2, 10, m1, m2) == 0, c.gleich);
+        EXPECT_EQ(BogenAus3Punkten(p1, p2, { 20, 30, 0 }, m, r, w) == 0, c.gleich);
+        const TVektor ecke = WinkelhalbierendePunkt(p1, p2, { 3, 14, 0 }, 1, NullVektor);
+        EXPECT_EQ(Abstand2D(ecke, { 0, 1, 0 }) < 1e-15L, c.gleich);
+    }
+}
+
+} // namespace
