@@ -476,6 +476,71 @@ void ReplaceChar(QString &S, QChar From, QChar To)
     S.replace(From, To);
 }
 
+QString JoinCommaText(const QStringList &Strings)
+{
+    QStringList parts;
+    for (const QString &s : Strings) {
+        const bool quote = s.isEmpty() || std::any_of(s.begin(), s.end(), [](QChar c) {
+            return c.unicode() <= u' ' || c == u',' || c == u'"';
+        });
+        if (quote) {
+            QString quoted = s;
+            quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+            parts.append(u'"' + quoted + u'"');
+        } else {
+            parts.append(s);
+        }
+    }
+    return parts.join(u',');
+}
+
+QStringList SplitCommaText(const QString &Text)
+{
+    QStringList list;
+    // A NUL character ends the text (nothing after it could be reached).
+    const qsizetype nul = Text.indexOf(QChar(0));
+    const qsizetype n = nul >= 0 ? nul : Text.size();
+    qsizetype p = 0;
+    const auto blank
+        = [&](qsizetype i) { return i < n && Text[i].unicode() >= 1 && Text[i].unicode() <= u' '; };
+    while (blank(p))
+        ++p;
+    while (p < n) {
+        QString s;
+        if (Text[p] == u'"') {
+            ++p;
+            while (p < n) {
+                if (Text[p] == u'"') {
+                    if (p + 1 < n && Text[p + 1] == u'"') {
+                        s += u'"';
+                        p += 2;
+                        continue;
+                    }
+                    ++p;
+                    break;
+                }
+                s += Text[p++];
+            }
+        } else {
+            const qsizetype start = p;
+            while (p < n && Text[p].unicode() > u' ' && Text[p] != u',')
+                ++p;
+            s = Text.mid(start, p - start);
+        }
+        list.append(s);
+        while (blank(p))
+            ++p;
+        if (p < n && Text[p] == u',') {
+            if (p + 1 == n)
+                list.append(QString());
+            do
+                ++p;
+            while (blank(p));
+        }
+    }
+    return list;
+}
+
 QString DeleteChars(const QString &S, const QString &Chars)
 {
     QString result;

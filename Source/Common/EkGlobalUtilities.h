@@ -155,6 +155,12 @@ int IndexOfText(const QString &S, const QStringList &Values); // without regard 
 // The Index-th field (from 1) of Text split at Separator; empty when there are fewer.
 QString ExtractToken(int Index, const QString &Text, QChar Separator);
 void ReplaceChar(QString &S, QChar From, QChar To);
+// Comma text of a list of names: a name holding a blank, a control character, a comma
+// or a double quote (or an empty one) is written in double quotes, inner quotes doubled.
+QString JoinCommaText(const QStringList &Strings);
+// Reads comma text: blanks outside quotes separate names as commas do; a quoted name
+// keeps its blanks and commas, doubled quotes become one.
+QStringList SplitCommaText(const QString &Text);
 QString DeleteChars(const QString &S, const QString &Chars);
 QString KeepChars(const QString &S, const QString &Chars);
 

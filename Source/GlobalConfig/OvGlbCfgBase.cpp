@@ -1,0 +1,269 @@
+#include "GlobalConfig/OvGlbCfgBase.h"
+
+#include "Common/EkGlobalUtilities.h"
+
+#include <QFileInfo>
+#include <QtDebug>
+#include <algorithm>
+
+namespace
+{
+
+const QString IniFloatFormat = QStringLiteral("0.###");
+
+// The name with its extension replaced (or added when it has none).
+QString ChangeFileExt(const QString &FileName, const QString &Ext)
+{
+    const qsizetype slash = FileName.lastIndexOf(u'/');
+    const qsizetype dot = FileName.lastIndexOf(u'.');
+    return (dot > slash ? FileName.left(dot) : FileName) + Ext;
+}
+
+QString FolderOf(const QString &FileName)
+{
+    return QFileInfo(FileName).absolutePath();
+}
+
+// When the common application-data folder is read-only and the user has none yet, the
+// user's folder starts as a copy of the common one.
+void CheckUserDataFolder()
+{
+    const QString common = CommonAppDataDir();
+    if (QFileInfo(common).isDir() && FileIsReadOnly(common) && !QFileInfo::exists(UserAppDataDir()))
+        InitUserData();
+}
+
+} // namespace
+
+EIniFileNotFound::EIniFileNotFound(const QString &LastTried)
+    : Exception(QStringLiteral("Inifile nicht gefunden: ") + LastTried)
+{
+}
+
+// ---------------------------------------------------------------------------------------
+// TGlbCfgList
+
+TGlbCfgList::TGlbCfgList(const QString &AProgramFileName)
+    : FProgramFileName(AProgramFileName)
+{
+    Reload();
+}
+
+TGlbCfgList::~TGlbCfgList()
+{
+    try {
+        SaveToFile(QString());
+    } catch (const Exception &e) {
+        // Nothing can be raised at program end; the message is all that can be kept.
+        qWarning().noquote() << e.Message();
+    }
+}
+
+QString TGlbCfgList::FileName() const
+{
+    return FIni ? FIni->FileName() : QString();
+}
+
+QString TGlbCfgList::LocateIniFile(const QString &AFileName, QString *LastTried)
+{
+    if (QFileInfo(AFileName).isFile())
+        return AFileName;
+    CheckUserDataFolder();
+    const QString name = QFileInfo(AFileName).fileName();
+    QString candidate;
+    for (const QString &dir : { CommonAppDataDir(), UserAppDataDir() }) {
+        candidate = AbsolutePath(dir, name);
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    if (LastTried)
+        *LastTried = candidate;
+    return QString();
+}
+
+void TGlbCfgList::Reload()
+{
+    QString program = FProgramFileName.isEmpty() ? ModuleFileName() : FProgramFileName;
+    if (program.isEmpty())
+        program = QStringLiteral("Orvano");
+    LoadFromFile(ChangeFileExt(program, QStringLiteral(".ini")));
+    for (TGlbCfgBase *page : FList)
+        page->AfterReload();
+}
+
+void TGlbCfgList::LoadFromFile(const QString &AFileName)
+{
+    if (!AFileName.isEmpty()) {
+        FIni.reset();
+        FReadOnly = false;
+        QString lastTried;
+        QString found = LocateIniFile(AFileName, &lastTried);
+        if (found.isEmpty()) {
+            // The fallback beside the requested file is used, but never written.
+            found = LocateIniFile(FolderOf(AFileName) + QStringLiteral("/Orvano.ini"), &lastTried);
+            if (found.isEmpty())
+                throw EIniFileNotFound(lastTried);
+            FReadOnly = true;
+        }
+        FIni = std::make_unique<TExtMemInifile>(found, IniFloatFormat);
+
+        const QString foreign
+            = FIni->ReadString(QStringLiteral("Foreign"), QStringLiteral("Inifile"), QString());
+        if (!foreign.isEmpty()) {
+            FReadOnly
+                = !FIni->ReadBool(QStringLiteral("Foreign"), QStringLiteral("UpdateIni"), true);
+            FReadOnly
+                = FIni->ReadBool(QStringLiteral("Foreign"), QStringLiteral("ReadOnly"), FReadOnly);
+            FIni.reset();
+            const QString redirected = AbsolutePath(FolderOf(AFileName), foreign.trimmed());
+            found = LocateIniFile(redirected, &lastTried);
+            if (found.isEmpty())
+                throw EIniFileNotFound(lastTried);
+            // The redirected file's own `Foreign` section is not followed.
+            FIni = std::make_unique<TExtMemInifile>(found, IniFloatFormat);
+        }
+    }
+    if (!FIni)
+        return;
+    for (TGlbCfgBase *page : FList)
+        page->LoadIni(*FIni);
+}
+
+void TGlbCfgList::SaveToFile(const QString &AFileName)
+{
+    // The settings pages write their floats with the point, whatever the locale:
+    // a plain INI object here would store decimal commas that read back as defaults.
+    if (!AFileName.isEmpty())
+        FIni = std::make_unique<TExtMemInifile>(AFileName, IniFloatFormat);
+    if (!FIni)
+        return;
+    for (TGlbCfgBase *page : FList)
+        page->SaveIni(*FIni);
+    if (!FReadOnly && !FileIsReadOnly(FIni->FileName()))
+        FIni->UpdateFile();
+}
+
+bool TGlbCfgList::Backup()
+{
+    bool all = true;
+    for (TGlbCfgBase *page : FList) {
+        bool allow = true;
+        page->CanBackup(allow);
+        all = all && allow;
+    }
+    if (all)
+        SaveToFile(QString());
+    return all;
+}
+
+void TGlbCfgList::AddFavorites(QStringList &Target)
+{
+    for (TGlbCfgBase *page : FList)
+        page->AddFavorites(Target);
+}
+
+void TGlbCfgList::AddCfg(TGlbCfgBase *Value)
+{
+    EK_ASSERT(Value != nullptr);
+    FList.push_back(Value);
+    if (FIni)
+        Value->LoadIni(*FIni);
+}
+
+void TGlbCfgList::RemoveCfg(TGlbCfgBase *Value)
+{
+    if (FIni)
+        Value->SaveIni(*FIni);
+    FList.erase(std::remove(FList.begin(), FList.end(), Value), FList.end());
+}
+
+// ---------------------------------------------------------------------------------------
+// TGlbCfgBase
+
+TGlbCfgBase::TGlbCfgBase() = default;
+
+TGlbCfgBase::~TGlbCfgBase()
+{
+    Unregister();
+}
+
+void TGlbCfgBase::Register(TGlbCfgList *ACfgList)
+{
+    EK_ASSERT(FCfgList == nullptr);
+    FCfgList = ACfgList;
+    if (FCfgList)
+        FCfgList->AddCfg(this);
+}
+
+void TGlbCfgBase::Unregister() noexcept
+{
+    TGlbCfgList *list = FCfgList;
+    FCfgList = nullptr;
+    if (!list)
+        return;
+    try {
+        list->RemoveCfg(this);
+    } catch (const Exception &e) {
+        // Called from destructors: the error cannot go anywhere but the log.
+        qWarning().noquote() << e.Message();
+    }
+}
+
+TInterfaceNotifier &TGlbCfgBase::Notifier()
+{
+    if (!FNotifier)
+        FNotifier = std::make_unique<TInterfaceNotifier>(nullptr, ClassName(*this));
+    return *FNotifier;
+}
+
+void TGlbCfgBase::LoadFromIni(TCustomIniFile &) { }
+
+void TGlbCfgBase::SaveToIni(TCustomIniFile &) { }
+
+void TGlbCfgBase::UpdateStateChanged(bool) { }
+
+void TGlbCfgBase::CanBackup(bool &) { }
+
+void TGlbCfgBase::AfterReload() { }
+
+void TGlbCfgBase::AddFavorites(QStringList &) { }
+
+void TGlbCfgBase::RegisterNotify(IInterface *Value)
+{
+    Notifier().AddClient(Value);
+}
+
+void TGlbCfgBase::DeregisterNotify(IInterface *Value)
+{
+    Notifier().RemoveClient(Value);
+}
+
+void TGlbCfgBase::LoadIni(TCustomIniFile &Ini)
+{
+    BeginUpdate();
+    try {
+        LoadFromIni(Ini);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TGlbCfgBase::SaveIni(TCustomIniFile &Ini)
+{
+    SaveToIni(Ini);
+}
+
+void TGlbCfgBase::BeginUpdate()
+{
+    if (++FUpdateCnt == 1)
+        UpdateStateChanged(true);
+}
+
+void TGlbCfgBase::EndUpdate()
+{
+    EK_ASSERT(FUpdateCnt > 0);
+    if (--FUpdateCnt == 0)
+        UpdateStateChanged(false);
+}
