@@ -1,15 +1,12 @@
 #include "Geometry/EkTesselator.h"
 
+#include "Common/EkClasses.h"
+
 #include <GL/glu.h>
 #include <utility>
 
 namespace
 {
-
-[[noreturn]] void ListIndexError(int Index)
-{
-    throw Exception(QStringLiteral("List index out of bounds (%1)").arg(Index));
-}
 
 // GLU takes every callback as void (*)(void); the real signature is chosen by `which`.
 template <class F> _GLUfuncptr GluCallback(F *Function)
@@ -75,7 +72,7 @@ void TTessContour::Clear()
 TTessVertex *TTessContour::Vertex(int Index) const
 {
     if (Index < 0 || Index >= Count())
-        ListIndexError(Index);
+        throw EListError(Index);
     return FVertexList[static_cast<size_t>(Index)];
 }
 
@@ -98,7 +95,7 @@ void TTessPolygon::Clear()
 TTessContour *TTessPolygon::Contour(int Index) const
 {
     if (Index < 0 || Index >= Count())
-        ListIndexError(Index);
+        throw EListError(Index);
     return FContourList[static_cast<size_t>(Index)].get();
 }
 
