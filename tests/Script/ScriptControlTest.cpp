@@ -1,0 +1,108 @@
+// A running script can be halted from another thread, and a statement limit ends a
+// script that would not end by itself. Neither can be caught by the script.
+
+#include "ScriptTestHost.h"
+
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace
+{
+
+struct THaltCase {
+    const char *Name;
+    const char *Source;
+};
+
+void PrintTo(const THaltCase &c, std::ostream *os)
+{
+    *os << c.Name;
+}
+
+const THaltCase EndlessScripts[] = {
+    { "EmptyWhile", "begin\n  while True do ;\nend." },
+    { "RepeatWithHostCalls", "var i;\nbegin\n  repeat Inc(i); Tick until False;\nend." },
+    { "HandlerCannotSwallowIt",
+        "begin\n  while True do\n    try\n      while True do ;\n    except\n    end;\nend." },
+    { "FinallyDoesNotRestartIt",
+        "begin\n  try\n    while True do ;\n  finally\n    Tick;\n  end;\nend." },
+    { "EndlessRecursionInLoop", "procedure P; begin end;\nbegin\n  while True do P;\nend." },
+};
+
+class TScriptHalt : public ::testing::TestWithParam<THaltCase>
+{
+};
+
+TEST_P(TScriptHalt, HaltFromAnotherThreadEndsTheRun)
+{
+    TScriptTestEngine engine;
+    std::atomic<int> ticks { 0 };
+    engine.Host().AddProcedure(QStringLiteral("Tick"), 0, 0, [&ticks](const TScriptArgs &) {
+        ++ticks;
+        return TValue();
+    });
+    engine.SetSource(QString::fromUtf8(GetParam().Source));
+    ASSERT_TRUE(engine.Compile()) << engine.LastError().Message.toStdString();
+    std::atomic<bool> started { false };
+    bool result = true;
+    std::thread runner([&] {
+        started = true;
+        result = engine.Execute();
+    });
+    while (!started)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    engine.Halt();
+    runner.join();
+    EXPECT_FALSE(result);
+    EXPECT_EQ(engine.LastError().Kind, TScriptErrorKind::Halted);
+    EXPECT_GT(engine.LastError().Row, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TScriptHalt, ::testing::ValuesIn(EndlessScripts),
+    [](const ::testing::TestParamInfo<THaltCase> &info) { return std::string(info.param.Name); });
+
+class TScriptStatementLimit : public ::testing::TestWithParam<THaltCase>
+{
+};
+
+TEST_P(TScriptStatementLimit, LimitEndsAnEndlessScript)
+{
+    TScriptTestEngine engine;
+    engine.Host().AddProcedure(
+        QStringLiteral("Tick"), 0, 0, [](const TScriptArgs &) { return TValue(); });
+    engine.SetStatementLimit(100000);
+    engine.SetSource(QString::fromUtf8(GetParam().Source));
+    EXPECT_FALSE(engine.Execute());
+    EXPECT_EQ(engine.LastError().Kind, TScriptErrorKind::StatementLimit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TScriptStatementLimit, ::testing::ValuesIn(EndlessScripts),
+    [](const ::testing::TestParamInfo<THaltCase> &info) { return std::string(info.param.Name); });
+
+TEST(ScriptStatementLimit, CountsExactlyAndAllowsScriptsWithinIt)
+{
+    TScriptTestEngine engine;
+    // The main block and ten assignments: eleven statements.
+    const QString source = QStringLiteral("var a;\nbegin\n")
+        + QStringLiteral("  a := 1;\n").repeated(10) + QStringLiteral("end.");
+    engine.SetSource(source);
+    engine.SetStatementLimit(11);
+    EXPECT_TRUE(engine.Execute()) << engine.LastError().Message.toStdString();
+    engine.SetStatementLimit(10);
+    EXPECT_FALSE(engine.Execute());
+    EXPECT_EQ(engine.LastError().Kind, TScriptErrorKind::StatementLimit);
+    EXPECT_EQ(engine.LastError().Row, 12); // the eleventh statement is the last assignment
+}
+
+TEST(ScriptHaltRequest, ANewRunStartsAfresh)
+{
+    TScriptTestEngine engine;
+    engine.Halt(); // a request before the run belongs to an earlier run
+    EXPECT_EQ(engine.Run(QStringLiteral("var i; begin for i := 1 to 5000 do ; WriteLn(i) end.")),
+        QStringLiteral("5000"));
+}
+
+} // namespace
