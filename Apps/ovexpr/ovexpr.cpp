@@ -1,0 +1,100 @@
+// ovexpr [--vars FILE.glb] [--funcs FILE.Func.pas] EXPRESSION
+// Prints the value's text form and its kind, e.g. "3.5 (float)"; on an error prints
+// the error text on standard error and exits with 1 (2 for bad arguments or files).
+
+#include "Common/EkCodePage.h"
+#include "ItemTypes/OvSimpleVariables.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <cstdio>
+
+namespace
+{
+
+void PrintError(const QString &Text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(Text));
+}
+
+bool ReadLines(const QString &FileName, QStringList &Lines)
+{
+    QFile File(FileName);
+    if (!File.open(QIODevice::ReadOnly)) {
+        PrintError(QStringLiteral("%1: %2").arg(FileName, File.errorString()));
+        return false;
+    }
+    Lines = SplitTextLines(DecodeAnsiText(File.readAll()));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication App(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ovexpr"));
+
+    QCommandLineParser Args;
+    Args.setApplicationDescription(QStringLiteral(
+        "Evaluates an expression and prints its value and kind, e.g. \"3.5 (float)\"."));
+    Args.addHelpOption();
+    const QCommandLineOption VarsOption(QStringLiteral("vars"),
+        QStringLiteral("Global variables file (.glb)."), QStringLiteral("FILE"));
+    const QCommandLineOption FuncsOption(QStringLiteral("funcs"),
+        QStringLiteral("Macro functions file (.Func.pas)."), QStringLiteral("FILE"));
+    Args.addOption(VarsOption);
+    Args.addOption(FuncsOption);
+    Args.addPositionalArgument(QStringLiteral("EXPRESSION"), QStringLiteral("The expression."));
+    Args.process(App);
+    if (Args.positionalArguments().size() != 1) {
+        PrintError(QStringLiteral("ovexpr: exactly one EXPRESSION expected (see --help)"));
+        return 2;
+    }
+
+    TSimpleVariables Variables;
+    TVariableList Global;
+    TVariableList Default;
+    if (Args.isSet(VarsOption)) {
+        QStringList Lines;
+        if (!ReadLines(Args.value(VarsOption), Lines))
+            return 2;
+        Global.LoadFromStrings(Lines);
+    }
+    Variables.PushVariables(&Global, QStringLiteral("Global"));
+    Variables.PushVariables(&Default, QStringLiteral("Default"));
+    if (Args.isSet(FuncsOption)) {
+        QStringList Lines;
+        if (!ReadLines(Args.value(FuncsOption), Lines))
+            return 2;
+        try {
+            Variables.SetFunctions(Lines);
+        } catch (const Exception &E) {
+            PrintError(QStringLiteral("%1: %2").arg(Args.value(FuncsOption), E.Message()));
+            return 1;
+        }
+    }
+
+    const QVariant Result = Variables.Evaluate(nullptr, Args.positionalArguments().first());
+    int Status = 0;
+    // A failed evaluation keeps its text as value; the failures (also of the variables
+    // it read) are errors here.
+    if (!Variables.EvaluationErrors().isEmpty() || !Variables.LastError().isEmpty()) {
+        if (!Variables.LastError().isEmpty())
+            PrintError(Variables.LastError());
+        else
+            for (const QString &Error : Variables.EvaluationErrors())
+                PrintError(Error);
+        Status = 1;
+    } else {
+        for (const QString &Name : Variables.CreatedVariables())
+            PrintError(QStringLiteral("warning: variable \"%1\" is defined nowhere and reads 0")
+                           .arg(Name));
+        const TValue Value = TSimpleVariables::VariantToValue(Result);
+        std::printf("%s (%s)\n", qPrintable(Value.ToString()), TValue::KindName(Value.Kind()));
+    }
+    while (Variables.Count() > 0)
+        Variables.PopVariables();
+    return Status;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The concrete evaluation context: the variable stack completed with the expression
+// language and the user's macro functions. Variable reads and macro assignments go
+// to the stack, calls of functions that are not built in go to the compiled macros.
+// Compiled expressions are cached per text for the life of the context.
+
+#include "Common/OvZelvDocVariables.h"
+#include "ItemTypes/EkExpressionParser.h"
+#include "ItemTypes/EkFunctionParser.h"
+
+class TSimpleVariables : public TVariables
+{
+public:
+    explicit TSimpleVariables(QObject *AOwner = nullptr);
+    ~TSimpleVariables() override;
+
+    QStringList GetFunctions() const override;
+    // Compiles the text (a compile error puts the previous text back and propagates),
+    // tells the owner and invalidates the context; the same text again does nothing.
+    void SetFunctions(const QStringList &Lines) override;
+    // Calls a macro function or procedure without arguments; the answer is empty.
+    QVariant CallMakro(const QString &AProcName) override;
+    using TVariables::CallMakro;
+
+    TFunctionParser &FunctionParser() noexcept { return FFunctionParser; }
+
+    static TValue VariantToValue(const QVariant &Value);
+    static QVariant ValueToVariant(const TValue &Value);
+
+protected:
+    void DoEvaluate(const QString &Expression, QVariant &Value) override;
+
+private:
+    void HandleCallFunc(
+        const QString &FuncName, const std::vector<TValue> &Params, TValue &Value, bool &Found);
+    void HandleGetVar(const QString &VarName, TValue &Value, bool &Found);
+    void HandleSetVar(const QString &VarName, const TValue &Value, bool &Found);
+
+    TFunctionParser FFunctionParser;
+    TExpressionCache FCache;
+    TExpressionParser FExpressionParser;
+};
+
+class TSimpleVariablesFactory : public TEkInterfacedObject, public virtual IVariablesFactory
+{
+public:
+    TVariables *CreateVariables(QObject *AOwner) override { return new TSimpleVariables(AOwner); }
+};
+
+// Installs the factory of simple contexts unless one is installed (start-up).
+void InstallSimpleVariablesFactory();
