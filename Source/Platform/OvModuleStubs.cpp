@@ -1,0 +1,311 @@
+#include "Platform/OvModuleStubs.h"
+
+#include "Common/EkCommon.h"
+#include "Platform/OvModuleLoader.h"
+#include "Platform/OvSingleInstance.h"
+
+#include <QCloseEvent>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QLabel>
+#include <memory>
+
+bool Optimizer2DXAvailable = false;
+TdmGlobalStore *dmGlobalStore = nullptr;
+TdmZelvDocFileDialogs *dmZelvDocFileDialogs = nullptr;
+TdmZelvDoc *dmZelvDoc = nullptr;
+TdmSimulator *dmSimulator = nullptr;
+TdmConsoleModule *dmConsoleModule = nullptr;
+TdmLaserControl *dmLaserControl = nullptr;
+TdmBarcode *dmBarcode = nullptr;
+TDMBarcodeSerial *DMBarcodeSerial = nullptr;
+TDMBarcodeHandler *DMBarcodeHandler = nullptr;
+TdmTableControl *dmTableControl = nullptr;
+TdmJoblist *dmJoblist = nullptr;
+TdmMrBeamSupport *dmMrBeamSupport = nullptr;
+TdmZLaserSupport *dmZLaserSupport = nullptr;
+TdmAxisData *dmAxisData = nullptr;
+TdmSinumerik *dmSinumerik = nullptr;
+TdmCadHandler *dmCadHandler = nullptr;
+TdmOrvanoEditor *dmOrvanoEditor = nullptr;
+TdmSinumerikOPC *dmSinumerikOPC = nullptr;
+TdmConsoleOPC *dmConsoleOPC = nullptr;
+TdmValmor *dmValmor = nullptr;
+TdmValmorOPC *dmValmorOPC = nullptr;
+TOrvanoEditor *OrvanoEditor = nullptr;
+QObject *FormJoblistValmor = nullptr;
+QObject *FormManualValmor = nullptr;
+
+// --- modules -------------------------------------------------------------------------------
+
+TdmStubModule::TdmStubModule(const QString &ComponentName, const char *ClassName)
+    : FClassName(QString::fromLatin1(ClassName))
+{
+    setObjectName(ComponentName);
+    LoaderTrace(QStringLiteral("create ") + FClassName);
+}
+
+TdmStubModule::~TdmStubModule()
+{
+    LoaderTrace(QStringLiteral("destroy ") + FClassName);
+}
+
+TdmOrvanoEditor::TdmOrvanoEditor()
+    : TdmStubModule(QStringLiteral("dmOrvanoEditor"), "TdmOrvanoEditor")
+{
+}
+
+void TdmOrvanoEditor::CheckCommandLine(const QString &Text)
+{
+    QStringList files;
+    for (const QString &entry : SplitCommandLineText(Text))
+        if (!entry.startsWith(QLatin1Char('-')))
+            files.append(entry);
+    for (const QString &file : files)
+        OpenDocument(file);
+}
+
+void TdmOrvanoEditor::OpenDocument(const QString &FileName)
+{
+    FOpened.append(FileName);
+    Q_EMIT DocumentOpened(FileName);
+}
+
+TdmBasicModule::TdmBasicModule(const QString &ComponentName, const char *ClassName)
+    : TdmStubModule(ComponentName, ClassName)
+{
+}
+
+void TdmBasicModule::Initialize()
+{
+    LoaderTrace(QStringLiteral("initialize ") + ClassName());
+    if (FEnabled)
+        SetActive(true);
+    else
+        DisabledStart();
+}
+
+void TdmBasicModule::Finalize()
+{
+    LoaderTrace(QStringLiteral("finalize ") + ClassName());
+    if (FEnabled)
+        SetActive(false);
+    else
+        DisabledStop();
+}
+
+// --- machine singletons --------------------------------------------------------------------
+
+namespace
+{
+std::unique_ptr<TGlobalToolPaletteStorage> gToolPaletteStorage;
+std::unique_ptr<TGlobalMachine> gMachine;
+} // namespace
+
+TGlobalToolPaletteStorage::TGlobalToolPaletteStorage()
+{
+    LoaderTrace(QStringLiteral("create TGlobalToolPaletteStorage"));
+}
+TGlobalToolPaletteStorage::~TGlobalToolPaletteStorage()
+{
+    LoaderTrace(QStringLiteral("destroy TGlobalToolPaletteStorage"));
+}
+TGlobalToolPaletteStorage &TGlobalToolPaletteStorage::InstanceRequired()
+{
+    if (!gToolPaletteStorage)
+        gToolPaletteStorage = std::make_unique<TGlobalToolPaletteStorage>();
+    return *gToolPaletteStorage;
+}
+bool TGlobalToolPaletteStorage::Exists()
+{
+    return gToolPaletteStorage != nullptr;
+}
+void TGlobalToolPaletteStorage::ReleaseInstance()
+{
+    gToolPaletteStorage.reset();
+}
+
+TGlobalMachine::TGlobalMachine()
+{
+    EK_ASSERT(TGlobalToolPaletteStorage::Exists()); // tools are registered before fitting
+    LoaderTrace(QStringLiteral("create TGlobalMachine"));
+}
+TGlobalMachine::~TGlobalMachine()
+{
+    LoaderTrace(QStringLiteral("destroy TGlobalMachine"));
+}
+TGlobalMachine &TGlobalMachine::InstanceRequired()
+{
+    if (!gMachine)
+        gMachine = std::make_unique<TGlobalMachine>();
+    return *gMachine;
+}
+bool TGlobalMachine::Exists()
+{
+    return gMachine != nullptr;
+}
+void TGlobalMachine::ReleaseInstance()
+{
+    gMachine.reset();
+}
+
+TMachineWrapper::TMachineWrapper()
+{
+    TGlobalToolPaletteStorage::InstanceRequired();
+    TGlobalMachine::InstanceRequired();
+}
+
+TMachineWrapper::~TMachineWrapper()
+{
+    TGlobalMachine::ReleaseInstance();
+    TGlobalToolPaletteStorage::ReleaseInstance();
+}
+
+// --- forms ---------------------------------------------------------------------------------
+
+TStubForm::TStubForm(const QString &ComponentName, const char *ClassName, const QString &Title)
+    : FClassName(QString::fromLatin1(ClassName))
+{
+    setObjectName(ComponentName);
+    setWindowTitle(Title);
+    auto *label = new QLabel(Title, this); // owned by the form
+    label->setAlignment(Qt::AlignCenter);
+    setCentralWidget(label);
+    resize(800, 600);
+    LoaderTrace(QStringLiteral("create ") + FClassName);
+}
+
+TStubForm::~TStubForm()
+{
+    LoaderTrace(QStringLiteral("destroy ") + FClassName);
+}
+
+TOrvanoEditor::TOrvanoEditor()
+    : TStubForm(QStringLiteral("OrvanoEditor"), "TOrvanoEditor", QStringLiteral("CAD/CAM-Editor"))
+{
+}
+
+bool TOrvanoEditor::CopyData(quint32 Tag, const QString &Text)
+{
+    if (Tag != cCommandLineTag || !dmOrvanoEditor)
+        return false;
+    dmOrvanoEditor->CheckCommandLine(Text);
+    return true;
+}
+
+TFormJoblistValmor::TFormJoblistValmor()
+    : TFormJoblistValmor("TFormJoblistValmor")
+{
+}
+TFormJoblistValmor::TFormJoblistValmor(const char *ClassName)
+    : TStubForm(QStringLiteral("FormJoblistValmor"), ClassName, QStringLiteral("Auftragsliste"))
+{
+}
+
+void TFormJoblistValmor::closeEvent(QCloseEvent *event)
+{
+    // Closing the main window ends the program.
+    QMainWindow::closeEvent(event);
+}
+
+TFormJoblistValmorMMC::TFormJoblistValmorMMC()
+    : TFormJoblistValmor("TFormJoblistValmorMMC")
+{
+}
+
+TFormManualValmor::TFormManualValmor()
+    : TFormManualValmor("TFormManualValmor")
+{
+}
+TFormManualValmor::TFormManualValmor(const char *ClassName)
+    : TStubForm(QStringLiteral("FormManualValmor"), ClassName, QStringLiteral("Handbetrieb"))
+{
+}
+TFormManualValmorMMC::TFormManualValmorMMC()
+    : TFormManualValmor("TFormManualValmorMMC")
+{
+}
+
+// --- registration --------------------------------------------------------------------------
+
+void RegisterModuleStubs()
+{
+    SetLoaderSlot(
+        TLoaderStep::GlobalStore, MakeLoaderSlot(QStringLiteral("TdmGlobalStore"), &dmGlobalStore));
+    SetLoaderSlot(TLoaderStep::MachineWrapper,
+        MakeLoaderSlot<TMachineWrapper>(QStringLiteral("TMachineWrapper"), nullptr));
+    SetLoaderSlot(
+        TLoaderStep::Simulator, MakeLoaderSlot(QStringLiteral("TdmSimulator"), &dmSimulator));
+    SetLoaderSlot(TLoaderStep::ZelvDocFileDialogs,
+        MakeLoaderSlot(QStringLiteral("TdmZelvDocFileDialogs"), &dmZelvDocFileDialogs));
+    SetLoaderSlot(TLoaderStep::ZelvDoc, MakeLoaderSlot(QStringLiteral("TdmZelvDoc"), &dmZelvDoc));
+    SetLoaderSlot(TLoaderStep::ConsoleModule,
+        MakeLoaderSlot(QStringLiteral("TdmConsoleModule"), &dmConsoleModule));
+    SetLoaderSlot(TLoaderStep::OrvanoEditor,
+        MakeLoaderSlot(QStringLiteral("TdmOrvanoEditor"), &dmOrvanoEditor));
+    SetLoaderSlot(
+        TLoaderStep::CadHandler, MakeLoaderSlot(QStringLiteral("TdmCadHandler"), &dmCadHandler));
+    SetLoaderSlot(TLoaderStep::LaserControl,
+        MakeLoaderSlot(QStringLiteral("TdmLaserControl"), &dmLaserControl));
+    SetLoaderSlot(TLoaderStep::Barcode, MakeLoaderSlot(QStringLiteral("TdmBarcode"), &dmBarcode));
+    SetLoaderSlot(TLoaderStep::BarcodeSerial,
+        MakeLoaderSlot(QStringLiteral("TDMBarcodeSerial"), &DMBarcodeSerial));
+    SetLoaderSlot(TLoaderStep::BarcodeHandler,
+        MakeLoaderSlot(QStringLiteral("TDMBarcodeHandler"), &DMBarcodeHandler));
+    SetLoaderSlot(
+        TLoaderStep::AxisData, MakeLoaderSlot(QStringLiteral("TdmAxisData"), &dmAxisData));
+    SetLoaderSlot(
+        TLoaderStep::Sinumerik, MakeLoaderSlot(QStringLiteral("TdmSinumerik"), &dmSinumerik));
+    SetLoaderSlot(TLoaderStep::TableControl,
+        MakeLoaderSlot(QStringLiteral("TdmTableControl"), &dmTableControl));
+    SetLoaderSlot(TLoaderStep::Joblist, MakeLoaderSlot(QStringLiteral("TdmJoblist"), &dmJoblist));
+    SetLoaderSlot(TLoaderStep::SinumerikOPC,
+        MakeLoaderSlot(QStringLiteral("TdmSinumerikOPC"), &dmSinumerikOPC));
+    SetLoaderSlot(
+        TLoaderStep::ConsoleOPC, MakeLoaderSlot(QStringLiteral("TdmConsoleOPC"), &dmConsoleOPC));
+    SetLoaderSlot(TLoaderStep::MrBeamSupport,
+        MakeLoaderSlot(QStringLiteral("TdmMrBeamSupport"), &dmMrBeamSupport));
+    SetLoaderSlot(TLoaderStep::ZLaserSupport,
+        MakeLoaderSlot(QStringLiteral("TdmZLaserSupport"), &dmZLaserSupport));
+    SetLoaderSlot(TLoaderStep::DefaultEditorForm,
+        MakeLoaderSlot(QStringLiteral("TOrvanoEditor"), &OrvanoEditor));
+}
+
+void RegisterValmorEdition(bool OP15)
+{
+    SetLoaderSlot(
+        TLoaderStep::MachineModule, MakeLoaderSlot(QStringLiteral("TdmValmor"), &dmValmor));
+    SetLoaderSlot(
+        TLoaderStep::OpcModule, MakeLoaderSlot(QStringLiteral("TdmValmorOPC"), &dmValmorOPC));
+    if (OP15) {
+        SetLoaderSlot(TLoaderStep::JoblistForm,
+            MakeLoaderSlot<TFormJoblistValmorMMC>(
+                QStringLiteral("TFormJoblistValmorMMC"), nullptr));
+        SetLoaderSlot(TLoaderStep::ManualForm,
+            MakeLoaderSlot<TFormManualValmorMMC>(QStringLiteral("TFormManualValmorMMC"), nullptr));
+    } else {
+        SetLoaderSlot(TLoaderStep::JoblistForm,
+            MakeLoaderSlot<TFormJoblistValmor>(QStringLiteral("TFormJoblistValmor"), nullptr));
+        SetLoaderSlot(TLoaderStep::ManualForm,
+            MakeLoaderSlot<TFormManualValmor>(QStringLiteral("TFormManualValmor"), nullptr));
+    }
+}
+
+void UnregisterValmorEdition()
+{
+    for (TLoaderStep step : { TLoaderStep::MachineModule, TLoaderStep::OpcModule,
+             TLoaderStep::JoblistForm, TLoaderStep::ManualForm })
+        ClearLoaderSlot(step);
+}
+
+bool IsOptimizer2DXInstalled()
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    const QString name = QStringLiteral("optimal2dx.Optimization2DX");
+    if (bus.interface()->isServiceRegistered(name))
+        return true;
+    const QDBusReply<QStringList> activatable = bus.interface()->activatableServiceNames();
+    return activatable.isValid() && activatable.value().contains(name);
+}

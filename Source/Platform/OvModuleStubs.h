@@ -1,0 +1,222 @@
+#pragma once
+// The modules and forms the loader creates, as they stand until their subsystems are
+// built: each is the real class with the interface the loader and the start-up rely
+// on, and reports its creation and destruction (LoaderTrace). A subsystem that brings
+// its own module puts it into the loader step (SetLoaderSlot) in place of the stub.
+
+#include <QMainWindow>
+#include <QObject>
+#include <QStringList>
+
+// A data module of the stub set: named after its component, traced on creation and
+// destruction.
+class TdmStubModule : public QObject
+{
+    Q_OBJECT
+public:
+    TdmStubModule(const QString &ComponentName, const char *ClassName);
+    ~TdmStubModule() override;
+    const QString &ClassName() const { return FClassName; }
+
+private:
+    QString FClassName;
+};
+
+// (No Q_OBJECT in these: the stub's class name travels in TdmStubModule::ClassName.)
+#define OV_STUB_MODULE(Class, Component)                                                           \
+    class Class : public TdmStubModule                                                             \
+    {                                                                                              \
+    public:                                                                                        \
+        Class()                                                                                    \
+            : TdmStubModule(QStringLiteral(#Component), #Class)                                    \
+        {                                                                                          \
+        }                                                                                          \
+    };                                                                                             \
+    extern Class *Component
+
+// The global store (shared actions, menus, settings file).
+OV_STUB_MODULE(TdmGlobalStore, dmGlobalStore);
+// Workpiece document: file dialogs (fourth) and the document module (fifth).
+OV_STUB_MODULE(TdmZelvDocFileDialogs, dmZelvDocFileDialogs);
+OV_STUB_MODULE(TdmZelvDoc, dmZelvDoc);
+// NC simulation (third).
+OV_STUB_MODULE(TdmSimulator, dmSimulator);
+// Job list and production control.
+OV_STUB_MODULE(TdmConsoleModule, dmConsoleModule);
+OV_STUB_MODULE(TdmLaserControl, dmLaserControl);
+OV_STUB_MODULE(TdmBarcode, dmBarcode);
+OV_STUB_MODULE(TDMBarcodeSerial, DMBarcodeSerial);
+OV_STUB_MODULE(TDMBarcodeHandler, DMBarcodeHandler);
+OV_STUB_MODULE(TdmTableControl, dmTableControl);
+OV_STUB_MODULE(TdmJoblist, dmJoblist);
+OV_STUB_MODULE(TdmMrBeamSupport, dmMrBeamSupport);
+OV_STUB_MODULE(TdmZLaserSupport, dmZLaserSupport);
+// Control link.
+OV_STUB_MODULE(TdmAxisData, dmAxisData);
+OV_STUB_MODULE(TdmSinumerik, dmSinumerik);
+// CAD/CAM editor.
+OV_STUB_MODULE(TdmCadHandler, dmCadHandler);
+
+// The editor data module: opens the documents a later instance hands over.
+class TdmOrvanoEditor : public TdmStubModule
+{
+    Q_OBJECT
+public:
+    TdmOrvanoEditor();
+    // Splits the text at blanks outside double quotes, drops every entry that begins
+    // with "-" (an option; on this system "/" begins an absolute path), and opens the
+    // rest, each in a tab of its own.
+    void CheckCommandLine(const QString &Text);
+    void OpenDocument(const QString &FileName);
+    const QStringList &OpenedDocuments() const { return FOpened; }
+
+Q_SIGNALS:
+    void DocumentOpened(const QString &FileName);
+
+private:
+    QStringList FOpened;
+};
+extern TdmOrvanoEditor *dmOrvanoEditor;
+
+// A control-link module: Initialize connects when the module is enabled, Finalize
+// disconnects; a disabled module runs its hooks instead.
+class TdmBasicModule : public TdmStubModule
+{
+    Q_OBJECT
+public:
+    TdmBasicModule(const QString &ComponentName, const char *ClassName);
+    void Initialize();
+    void Finalize();
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Value) { FEnabled = Value; }
+    bool Active() const { return FActive; }
+
+protected:
+    virtual void SetActive(bool Value) { FActive = Value; }
+    virtual void DisabledStart() { }
+    virtual void DisabledStop() { }
+
+private:
+    bool FEnabled = false; // nothing to connect to until the control link exists
+    bool FActive = false;
+};
+
+#define OV_STUB_BASIC_MODULE(Class, Component)                                                     \
+    class Class : public TdmBasicModule                                                            \
+    {                                                                                              \
+    public:                                                                                        \
+        Class()                                                                                    \
+            : TdmBasicModule(QStringLiteral(#Component), #Class)                                   \
+        {                                                                                          \
+        }                                                                                          \
+    };                                                                                             \
+    extern Class *Component
+
+OV_STUB_BASIC_MODULE(TdmSinumerikOPC, dmSinumerikOPC);
+OV_STUB_BASIC_MODULE(TdmConsoleOPC, dmConsoleOPC);
+// The edition's modules.
+OV_STUB_MODULE(TdmValmor, dmValmor);
+OV_STUB_BASIC_MODULE(TdmValmorOPC, dmValmorOPC);
+
+// The two machine singletons the machine wrapper holds for the loader's lifetime.
+class TGlobalToolPaletteStorage
+{
+public:
+    TGlobalToolPaletteStorage();
+    ~TGlobalToolPaletteStorage();
+    static TGlobalToolPaletteStorage &InstanceRequired();
+    static bool Exists();
+    static void ReleaseInstance();
+};
+
+class TGlobalMachine
+{
+public:
+    TGlobalMachine();
+    ~TGlobalMachine();
+    static TGlobalMachine &InstanceRequired();
+    static bool Exists();
+    static void ReleaseInstance();
+};
+
+// While it exists, the tool palette storage and the current machine exist: created in
+// that order, released in the reverse.
+class TMachineWrapper : public QObject
+{
+    Q_OBJECT
+public:
+    TMachineWrapper();
+    ~TMachineWrapper() override;
+};
+
+// A form of the stub set: a main window with its title, traced like the modules.
+class TStubForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    TStubForm(const QString &ComponentName, const char *ClassName, const QString &Title);
+    ~TStubForm() override;
+
+private:
+    QString FClassName;
+};
+
+// The CAD/CAM editor form; receives the command line a later instance forwards.
+class TOrvanoEditor : public TStubForm
+{
+    Q_OBJECT
+public:
+    TOrvanoEditor();
+    // Accepts only the tag 0xAFAF and hands the text to the editor module.
+    bool CopyData(quint32 Tag, const QString &Text);
+};
+extern TOrvanoEditor *OrvanoEditor;
+
+// The edition's forms: the job-list form (the main window) and the manual-mode form,
+// each in a normal and a small-operator-panel variant.
+class TFormJoblistValmor : public TStubForm
+{
+    Q_OBJECT
+public:
+    TFormJoblistValmor();
+
+protected:
+    TFormJoblistValmor(const char *ClassName);
+    void closeEvent(QCloseEvent *event) override;
+};
+class TFormJoblistValmorMMC : public TFormJoblistValmor
+{
+    Q_OBJECT
+public:
+    TFormJoblistValmorMMC();
+};
+class TFormManualValmor : public TStubForm
+{
+    Q_OBJECT
+public:
+    TFormManualValmor();
+
+protected:
+    explicit TFormManualValmor(const char *ClassName);
+};
+class TFormManualValmorMMC : public TFormManualValmor
+{
+    Q_OBJECT
+public:
+    TFormManualValmorMMC();
+};
+extern QObject *FormJoblistValmor;
+extern QObject *FormManualValmor;
+
+// Puts every stub into its loader step (the fixed steps and the default editor form).
+void RegisterModuleStubs();
+// The edition fills its five slots: the panel variants when OP15 is set.
+void RegisterValmorEdition(bool OP15);
+void UnregisterValmorEdition();
+
+// Nesting with the outside cutting optimiser may be offered (set by the main block).
+extern bool Optimizer2DXAvailable;
+
+// True when the outside cutting optimiser can be reached: a D-Bus service of that name
+// is running or activatable on the session bus.
+bool IsOptimizer2DXInstalled();

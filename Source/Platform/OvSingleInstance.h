@@ -1,0 +1,58 @@
+#pragma once
+// One running instance per user and program: the first start holds a lock and
+// listens on a local socket in the user's private runtime folder; a later start
+// hands its quoted command line to the first over that socket and ends.
+//
+// The message: the tag 0xAFAF (32-bit), the byte count of the text (32-bit), the text
+// as UTF-16 with a terminating zero; the receiver answers one byte when it took it.
+// Every wait has a time-out, so a hung first instance never hangs a later start.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+constexpr quint32 cCommandLineTag = 0xAFAF;
+
+// The parameters each in double quotes with embedded quotes doubled, joined by blanks.
+QString BuildCommandLineText(const QStringList &Params);
+// Splits such a text at blanks outside double quotes and removes the quoting.
+QStringList SplitCommandLineText(const QString &Text);
+
+class TSingleInstance : public QObject
+{
+    Q_OBJECT
+public:
+    // AKey names the program (its full path); instances with the same key and user
+    // share one guard. ARuntimeDir: where the lock and socket live (empty: the user's
+    // runtime folder, else the cache folder).
+    explicit TSingleInstance(
+        const QString &AKey, const QString &ARuntimeDir = {}, QObject *parent = nullptr);
+    ~TSingleInstance() override;
+
+    bool IsFirstInstance() const { return FFirstInstance; }
+    // The guard name: "PREVINST: " and the key in upper case with "\" turned to "/".
+    const QString &MutexName() const { return FMutexName; }
+    QString SocketPath() const { return FSocketPath; }
+
+    // A later instance: sends the text to the first; false when no first instance
+    // answered within TimeoutMs.
+    bool SendCommandLine(const QString &Text, int TimeoutMs = 5000) const;
+
+Q_SIGNALS:
+    // The first instance received a later instance's text (tag 0xAFAF only).
+    void CommandLineReceived(const QString &Text);
+
+private:
+    void Listen();
+    void ReadClient();
+
+    QString FMutexName;
+    QString FSocketPath;
+    bool FFirstInstance = false;
+    std::unique_ptr<QLockFile> FLock;
+    std::unique_ptr<QLocalServer> FServer;
+};

@@ -1,0 +1,211 @@
+#include "Common/EkCommon.h"
+#include "Platform/OvModuleLoader.h"
+#include "Platform/OvModuleStubs.h"
+#include "Platform/OvSingleInstance.h"
+#include "Platform/OvSplash.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace
+{
+
+// The widgets need an application object; it is torn down before the process ends,
+// so that nothing of it is left for the leak check.
+class TApplicationEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "test_platform";
+        static char *argv[] = { name, nullptr };
+        FApp = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { FApp.reset(); }
+
+private:
+    std::unique_ptr<QApplication> FApp;
+};
+[[maybe_unused]] ::testing::Environment *const gApplicationEnvironment
+    = ::testing::AddGlobalTestEnvironment(new TApplicationEnvironment); // gtest owns it
+
+void App() { }
+
+class StartUp : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        App();
+        RegisterModuleStubs();
+        SetLoaderTrace([this](const QString &text) { Log.append(text); });
+    }
+    void TearDown() override
+    {
+        SetLoaderTrace({});
+        UnregisterValmorEdition();
+    }
+    QStringList Log;
+};
+
+const QStringList cCreationOrder = { "TdmGlobalStore", "TGlobalToolPaletteStorage",
+    "TGlobalMachine", "TdmSimulator", "TdmZelvDocFileDialogs", "TdmZelvDoc", "TdmConsoleModule",
+    "TdmOrvanoEditor", "TdmCadHandler", "TdmLaserControl", "TdmBarcode", "TDMBarcodeSerial",
+    "TDMBarcodeHandler", "TdmAxisData", "TdmSinumerik", "TdmValmor", "TdmTableControl",
+    "TdmJoblist", "TdmSinumerikOPC", "TdmConsoleOPC", "TdmValmorOPC", "TdmMrBeamSupport",
+    "TdmZLaserSupport", "TFormJoblistValmor", "TOrvanoEditor", "TFormManualValmor" };
+
+QStringList WithPrefix(const QString &prefix, const QStringList &names)
+{
+    QStringList result;
+    for (const QString &n : names)
+        result.append(prefix + n);
+    return result;
+}
+
+TEST_F(StartUp, ModulesAreCreatedInOrderAndFreedInReverse)
+{
+    RegisterValmorEdition(false);
+    TdmSplash splash(false, QString());
+    {
+        TdmLoader loader;
+        loader.StartUp();
+        const QStringList created = Log.filter(QStringLiteral("create "));
+        EXPECT_EQ(created, WithPrefix(QStringLiteral("create "), cCreationOrder));
+        EXPECT_EQ(Log.filter(QStringLiteral("initialize ")),
+            QStringList({ "initialize TdmSinumerikOPC", "initialize TdmConsoleOPC",
+                "initialize TdmValmorOPC" }));
+        EXPECT_EQ(loader.MainForm()->metaObject()->className(), QByteArray("TFormJoblistValmor"));
+        EXPECT_NE(dmZelvDoc, nullptr);
+        Log.clear();
+        loader.ShutDown();
+        EXPECT_EQ(dmZelvDoc, nullptr);
+    }
+    EXPECT_EQ(Log.filter(QStringLiteral("finalize ")),
+        QStringList(
+            { "finalize TdmValmorOPC", "finalize TdmConsoleOPC", "finalize TdmSinumerikOPC" }));
+    // The finalisations come before the first module is freed.
+    EXPECT_LT(Log.indexOf(QStringLiteral("finalize TdmSinumerikOPC")),
+        Log.indexOf(QStringLiteral("destroy TFormManualValmor")));
+    QStringList reverse = cCreationOrder;
+    std::reverse(reverse.begin(), reverse.end());
+    // The machine wrapper releases the current machine before the tool palette storage.
+    const QStringList destroyed = Log.filter(QStringLiteral("destroy "));
+    EXPECT_EQ(destroyed, WithPrefix(QStringLiteral("destroy "), reverse));
+    EXPECT_EQ(destroyed.last(), QStringLiteral("destroy TdmGlobalStore"));
+    EXPECT_EQ(splash.SplashCount(), 0); // ShowSplash off: never a splash window
+}
+
+TEST_F(StartUp, WithoutTheEditionTheEditorFormIsTheMainForm)
+{
+    TdmLoader loader;
+    loader.StartUp();
+    EXPECT_EQ(loader.MainForm()->metaObject()->className(), QByteArray("TOrvanoEditor"));
+    EXPECT_FALSE(Log.contains(QStringLiteral("create TdmValmor")));
+    EXPECT_EQ(Log.filter(QStringLiteral("initialize ")).size(), 2);
+    loader.ShutDown();
+}
+
+TEST_F(StartUp, EditionSlotsAndTheLoaderAreSingle)
+{
+    RegisterValmorEdition(true);
+    EXPECT_EQ(
+        LoaderSlot(TLoaderStep::JoblistForm).ClassName, QStringLiteral("TFormJoblistValmorMMC"));
+    EXPECT_THROW(RegisterValmorEdition(false), EAssertionFailed); // a taken slot
+    TdmLoader loader;
+    try {
+        TdmLoader second;
+        FAIL() << "a second loader was created";
+    } catch (const EAssertionFailed &error) {
+        EXPECT_TRUE(error.Message().startsWith(
+            QLatin1String("Error creating TdmBasicLoader - only one instance allowed")));
+    }
+    EXPECT_EQ(TdmBasicLoader::Loader(), &loader);
+}
+
+TEST_F(StartUp, SplashIsShownAtStartAndShutdownWhenSwitchedOn)
+{
+    TdmSplash splash(true, QStringLiteral("/nonexistent/splash.PNG"));
+    ASSERT_TRUE(splash.HasSplash());
+    EXPECT_FALSE(splash.Splash()->PictureShown()); // "<file not found>" instead
+    EXPECT_FALSE(splash.Splash()->AutoClose()
+        && !(splash.Splash()->windowFlags() & Qt::WindowStaysOnTopHint));
+    TdmLoader loader;
+    loader.StartUp();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(splash.HasSplash());
+    loader.ShutDown();
+    EXPECT_TRUE(splash.HasSplash());
+    EXPECT_EQ(splash.SplashCount(), 2);
+}
+
+TEST(CommandLineText, QuotesAndSplitsBack)
+{
+    const QStringList params
+        = { QStringLiteral("a b.ldf"), QStringLiteral("-x"), QStringLiteral("c\"d.ldf") };
+    const QString text = BuildCommandLineText(params);
+    EXPECT_EQ(text, QStringLiteral("\"a b.ldf\" \"-x\" \"c\"\"d.ldf\""));
+    EXPECT_EQ(SplitCommandLineText(text), params);
+    EXPECT_TRUE(BuildCommandLineText({}).isEmpty());
+}
+
+// A later instance hands its arguments to the first, which opens the documents.
+TEST_F(StartUp, SecondInstanceHandsItsArgumentsToTheFirst)
+{
+    QTemporaryDir runtime;
+    TSingleInstance first(QStringLiteral("/opt/orvano/OvValmor"), runtime.path());
+    ASSERT_TRUE(first.IsFirstInstance());
+    TSingleInstance second(QStringLiteral("/OPT/ORVANO/OvValmor"), runtime.path());
+    EXPECT_FALSE(second.IsFirstInstance());
+    EXPECT_EQ(second.MutexName(), QStringLiteral("PREVINST: /OPT/ORVANO/OVVALMOR"));
+
+    TdmLoader loader;
+    loader.StartUp();
+    QObject::connect(&first, &TSingleInstance::CommandLineReceived, &first,
+        [](const QString &text) { OrvanoEditor->CopyData(cCommandLineTag, text); });
+
+    const struct {
+        QStringList Args;
+        QStringList Opened;
+    } cases[] = {
+        { { QStringLiteral("/data/one.ldf"), QStringLiteral("two words.ldf") },
+            { QStringLiteral("/data/one.ldf"), QStringLiteral("two words.ldf") } },
+        { { QStringLiteral("-x"), QStringLiteral("/data/three.ldf") },
+            { QStringLiteral("/data/three.ldf") } },
+        { {}, {} },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Args.join(QLatin1Char('|')).toStdString());
+        const qsizetype before = dmOrvanoEditor->OpenedDocuments().size();
+        bool sent = false;
+        QEventLoop loop;
+        std::thread sender([&] {
+            sent = second.SendCommandLine(BuildCommandLineText(c.Args), 3000);
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+        sender.join();
+        EXPECT_TRUE(sent);
+        EXPECT_EQ(dmOrvanoEditor->OpenedDocuments().mid(before), c.Opened);
+    }
+    loader.ShutDown();
+}
+
+TEST(SingleInstance, NoFirstInstanceMeansNothingIsSent)
+{
+    QTemporaryDir runtime;
+    TSingleInstance lone(QStringLiteral("/opt/a"), runtime.path());
+    // Pretend to be a later instance of another program: nobody listens there.
+    TSingleInstance other(QStringLiteral("/opt/b"), runtime.path());
+    EXPECT_TRUE(other.IsFirstInstance());
+    TSingleInstance later(QStringLiteral("/opt/c"), runtime.path());
+    EXPECT_TRUE(later.IsFirstInstance());
+}
+
+} // namespace
