@@ -404,10 +404,12 @@ class EkVektorStream : public ::testing::Test
 protected:
     // Values whose bits a lossy path would change: NaN payloads and signs,
     // infinities, negative zero, denormals, the largest value.
-    const Extended values[10] = {
+    const Extended values[12] = {
         KeinPunktWert,
         std::numeric_limits<Extended>::quiet_NaN(),
         FromBits(0xC000000000001234ULL, 0x7FFF), // quiet NaN with payload
+        FromBits(0x8000000000000001ULL, 0xFFFF), // signalling NaN, sign set
+        FromBits(0x4000000000000000ULL, 0x3FFF), // unnormal: no integer bit
         Inf,
         -Inf,
         -0.0L,
@@ -435,13 +437,13 @@ TEST_F(EkVektorStream, RoundTripIsBitForBit)
     buf.open(QIODevice::ReadWrite);
     for (const Extended x : values)
         for (const Extended y : values)
-            WriteVektor(buf, { x, y, values[9] });
-    EXPECT_EQ(bytes.size(), 10 * 10 * 30);
+            WriteVektor(buf, { x, y, values[11] });
+    EXPECT_EQ(bytes.size(), 12 * 12 * 30);
     buf.seek(0);
     for (const Extended x : values)
         for (const Extended y : values) {
             const TVektor v = ReadVektor(buf);
-            EXPECT_TRUE(SameBits(v, { x, y, values[9] }));
+            EXPECT_TRUE(SameBits(v, { x, y, values[11] }));
         }
     EXPECT_THROW(ReadVektor(buf), EReadError);
 }
@@ -457,13 +459,13 @@ TEST_F(EkVektorStream, SlotFormWritesZeroFillerAndIgnoresItOnRead)
         std::memset(reinterpret_cast<unsigned char *>(&dirty) + 10, 0xAB, 6);
         WriteVektorSlots(buf, { dirty, x, dirty });
     }
-    ASSERT_EQ(bytes.size(), 10 * 48);
-    for (int slot = 0; slot < 30; ++slot)
+    ASSERT_EQ(bytes.size(), 12 * 48);
+    for (int slot = 0; slot < 36; ++slot)
         EXPECT_EQ(bytes.mid(slot * 16 + 10, 6), QByteArray(6, '\0')) << "slot " << slot;
 
     // Old files carry garbage in the filler: reading ignores it.
     QByteArray dirtyBytes = bytes;
-    for (int slot = 0; slot < 30; ++slot)
+    for (int slot = 0; slot < 36; ++slot)
         dirtyBytes.replace(slot * 16 + 10, 6, QByteArray(6, '\x5A'));
     QBuffer in(&dirtyBytes);
     in.open(QIODevice::ReadOnly);
