@@ -1,0 +1,239 @@
+#include "Common/OvCustomPaletteStorage.h"
+
+#include "EkComponentStreamTest.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class TCountingStorage : public TCustomPaletteStorage
+{
+public:
+    using TCustomPaletteStorage::TCustomPaletteStorage;
+    int AfterLoadCalls = 0;
+    QStringList Notifications;
+
+protected:
+    void AfterLoad() override { ++AfterLoadCalls; }
+    void ItemNotification(QObject *Item, TItemOperation Operation) override
+    {
+        Notifications.append((Operation == TItemOperation::opInsert ? QStringLiteral("insert ")
+                                                                    : QStringLiteral("remove "))
+            + Item->objectName());
+    }
+};
+
+// Writes an old store: sections (key, name), then values (key, name, type, payload).
+class TRs02Builder
+{
+public:
+    struct TValue {
+        quint16 Key;
+        QByteArray Name;
+        quint16 Type;
+        QByteArray Payload; // already in its stored form
+    };
+    std::vector<std::pair<quint16, QByteArray>> Sections;
+    std::vector<TValue> Values;
+
+    static QByteArray Text(const QByteArray &text) { return Int32(text.size()) + text; }
+    static QByteArray Int32(qint32 v) { return QByteArray(reinterpret_cast<const char *>(&v), 4); }
+    static QByteArray UInt16(quint16 v)
+    {
+        return QByteArray(reinterpret_cast<const char *>(&v), 2);
+    }
+
+    QByteArray Build() const
+    {
+        QByteArray data("RS02");
+        data += UInt16(quint16(Sections.size())) + UInt16(quint16(Values.size()));
+        for (const auto &[key, name] : Sections)
+            data += UInt16(key) + UInt16(0) + char(name.size()) + name;
+        for (const TValue &v : Values)
+            data += UInt16(v.Key) + char(v.Name.size()) + v.Name + UInt16(v.Type) + v.Payload;
+        return data;
+    }
+};
+
+class PaletteStorage : public ComponentStream
+{
+protected:
+    QTemporaryDir Dir;
+    QString Write(const char *name, const QByteArray &data)
+    {
+        const QString path = Dir.filePath(QLatin1String(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        return path;
+    }
+};
+
+TEST_F(PaletteStorage, NewStorageReadsDefaultsAndCreatesWhatItReads)
+{
+    TCountingStorage storage;
+    EXPECT_EQ(storage.PageCount(), 0);
+    EXPECT_EQ(storage.GetPageCaption(0), QStringLiteral("Page 0"));
+    EXPECT_FALSE(storage.PagesNode().firstChildElement(QStringLiteral("page0")).isNull());
+    storage.LoadStorage(Dir.filePath(QStringLiteral("missing.xml")));
+    EXPECT_EQ(storage.AfterLoadCalls, 1);
+    EXPECT_TRUE(storage.Document().documentElement().firstChildElement().isNull());
+    storage.SetFileName(QStringLiteral("tools"));
+    EXPECT_EQ(storage.FileName(), QStringLiteral("tools.xml"));
+}
+
+TEST_F(PaletteStorage, CountsRemoveSurplusElementsAndSkipDefaults)
+{
+    TCountingStorage storage;
+    for (int i = 0; i < 4; ++i)
+        storage.PageNode(i);
+    storage.SetPageCount(2);
+    EXPECT_EQ(storage.PageCount(), 2);
+    EXPECT_TRUE(storage.PagesNode().firstChildElement(QStringLiteral("page2")).isNull());
+    EXPECT_TRUE(storage.PagesNode().firstChildElement(QStringLiteral("page3")).isNull());
+    EXPECT_FALSE(storage.PagesNode().firstChildElement(QStringLiteral("page1")).isNull());
+
+    storage.ClearStorage();
+    storage.SetPageItemCount(0, 0);
+    EXPECT_FALSE(storage.PageNode(0).hasAttribute(QStringLiteral("count")));
+    EXPECT_EQ(storage.GetPageItemCount(0), 0);
+}
+
+TEST_F(PaletteStorage, StoringTwiceKeepsTheLastObjectAndFileRoundTrips)
+{
+    TCountingStorage storage;
+    TTestChild first, second;
+    first.setObjectName(QStringLiteral("Drill"));
+    first.SetSpeed(1);
+    second.setObjectName(QStringLiteral("Drill"));
+    second.SetSpeed(2);
+    storage.SetPageCount(1);
+    storage.SetPageCaption(0, QStringLiteral("Bohren"));
+    storage.SetPageItemCount(0, 1);
+    storage.StorePageItem(0, 0, &first);
+    storage.StorePageItem(0, 0, &second);
+    EXPECT_EQ(storage.PageItemNode(0, 0).elementsByTagName(QStringLiteral("object")).size(), 1);
+
+    const QString path = Dir.filePath(QStringLiteral("pal.xml"));
+    storage.SaveStorage(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xFF\xFE<\0?\0x\0m\0l\0"));
+    EXPECT_TRUE(QString::fromUtf16(
+        reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2)
+                    .startsWith(QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-16\"?>")));
+
+    QObject owner;
+    TCountingStorage loaded(&owner);
+    loaded.LoadStorage(path);
+    EXPECT_EQ(loaded.GetPageCaption(0), QStringLiteral("Bohren"));
+    QObject *item = loaded.LoadPageItem(0, 0);
+    ASSERT_NE(qobject_cast<TTestChild *>(item), nullptr);
+    EXPECT_EQ(item->parent(), &owner);
+    EXPECT_EQ(static_cast<TTestChild *>(item)->Speed(), 2);
+    EXPECT_EQ(loaded.Notifications, QStringList({ QStringLiteral("insert Drill") }));
+    // The owner already holds a component of that name.
+    EXPECT_THROW(loaded.LoadPageItem(0, 0), Exception);
+    loaded.ReleaseItem(item);
+    EXPECT_EQ(loaded.Notifications.last(), QStringLiteral("remove Drill"));
+}
+
+TEST_F(PaletteStorage, OldStoreConvertsIntoThePalette)
+{
+    TTestChild tool;
+    tool.setObjectName(QStringLiteral("Saw"));
+    tool.SetSpeed(3000);
+    TRs02Builder store;
+    store.Sections = { { 1, "Page3" }, { 2, "General" } };
+    store.Values = {
+        { 1, "Item0", 1, TRs02Builder::Text("S\xe4ge") },
+        { 1, "Caption", 1, TRs02Builder::Text("Sägen") },
+        { 2, "Links", 1, TRs02Builder::Text("first\r\nsecond\nthird") },
+        { 1, "Item0", 2, TRs02Builder::Text(ComponentToData(tool)) },
+        { 2, "Count", 3, TRs02Builder::Int32(4) },
+        { 1, "Count", 3, TRs02Builder::Int32(1) },
+    };
+    store.Values[1].Payload = TRs02Builder::Text("S\xe4gen");
+    const QString path = Write("old.pal", store.Build());
+    ASSERT_TRUE(TRStoXMLConverter::CheckFormat(path));
+
+    QObject owner;
+    TCountingStorage storage(&owner);
+    storage.LoadStorage(path);
+    EXPECT_EQ(
+        storage.PageItemNode(3, 0).attribute(QStringLiteral("Name")), QStringLiteral("S\u00e4ge"));
+    EXPECT_EQ(storage.GetPageCaption(3), QStringLiteral("S\u00e4gen"));
+    EXPECT_EQ(storage.PageCount(), 4);
+    EXPECT_EQ(storage.GetPageItemCount(3), 1);
+    const QDomElement links = storage.RootNode().firstChildElement(QStringLiteral("links"));
+    ASSERT_EQ(links.childNodes().size(), 3);
+    EXPECT_EQ(links.childNodes().at(1).toElement().text(), QStringLiteral("second"));
+    QObject *item = storage.LoadPageItem(3, 0);
+    ASSERT_NE(qobject_cast<TTestChild *>(item), nullptr);
+    EXPECT_EQ(static_cast<TTestChild *>(item)->Speed(), 3000);
+}
+
+TEST_F(PaletteStorage, BrokenOldStoresFailAndAreNeverReadAsXml)
+{
+    TRs02Builder good;
+    good.Sections = { { 1, "Page0" } };
+    good.Values = { { 1, "Count", 3, TRs02Builder::Int32(1) } };
+    TRs02Builder badType = good;
+    badType.Values[0].Type = 4;
+    TRs02Builder huge = good;
+    huge.Values = { { 1, "Item0", 1, TRs02Builder::Int32(0x7FFFFFF0) } };
+    TRs02Builder missingKey = good;
+    missingKey.Values[0].Key = 9;
+    const struct {
+        const char *Name;
+        QByteArray Data;
+        const char *Message;
+    } cases[] = {
+        { "trailing", good.Build() + "x", "Ungültige Daten nach dem letzten Eintrag" },
+        { "type4", badType.Build(), "ungültiger Datentyp" },
+        { "hugeLength", huge.Build(), "Stream read error" },
+        { "missingKey", missingKey.Build(), "Abschnittsschlüssel 9 fehlt" },
+        { "truncated", good.Build().left(10), "Stream read error" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = Write(c.Name, c.Data);
+        TCountingStorage storage;
+        try {
+            storage.LoadStorage(path);
+            ADD_FAILURE() << "no error";
+        } catch (const Exception &error) {
+            EXPECT_EQ(error.Message(), path + QStringLiteral(": ") + QString::fromUtf8(c.Message));
+        }
+        EXPECT_EQ(storage.AfterLoadCalls, 0);
+    }
+    EXPECT_FALSE(TRStoXMLConverter::CheckFormat(Write("short", "RS0")));
+    EXPECT_EQ(
+        TRStoXMLConverter::IndexOfName(QStringLiteral("Page12x"), QStringLiteral("Page")), 12);
+    EXPECT_EQ(TRStoXMLConverter::IndexOfName(QStringLiteral("page1"), QStringLiteral("Page")), -1);
+    EXPECT_EQ(TRStoXMLConverter::IndexOfName(QStringLiteral("Page"), QStringLiteral("Page")), -1);
+}
+
+TEST_F(PaletteStorage, StreamRoundTripAndTempSlot)
+{
+    TCountingStorage storage;
+    storage.SetPageCount(2);
+    storage.SetPageCaption(1, QStringLiteral("Fräsen"));
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    storage.SaveToStream(buffer);
+    buffer.seek(0);
+    storage.SetUseTemp(true);
+    EXPECT_EQ(storage.PageCount(), 0); // the temporary slot is its own document
+    storage.LoadFromStream(buffer);
+    EXPECT_EQ(storage.GetPageCaption(1), QStringLiteral("Fräsen"));
+    storage.SetUseTemp(false);
+    EXPECT_EQ(storage.PageCount(), 2);
+}
+
+} // namespace
