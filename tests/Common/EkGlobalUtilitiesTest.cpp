@@ -3,6 +3,7 @@
 #include "Common/EkStreamBinary.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QObject>
@@ -294,4 +295,69 @@ TEST(EkGlobalUtilities, FileAttributes)
     DeleteFileIfExists(name);
     EXPECT_FALSE(QFile::exists(name));
     DeleteFileIfExists(name); // nothing to do
+}
+
+namespace
+{
+
+// Points the XDG folders into a temporary directory for one test.
+class XdgFolders
+{
+public:
+    XdgFolders()
+    {
+        for (const char *name : { "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME" }) {
+            FSaved.emplace_back(name, qgetenv(name));
+            qputenv(name, QFile::encodeName(FRoot.filePath(QString::fromLatin1(name))));
+        }
+    }
+    ~XdgFolders()
+    {
+        for (const auto &[name, value] : FSaved) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+    }
+
+private:
+    QTemporaryDir FRoot;
+    std::vector<std::pair<const char *, QByteArray>> FSaved;
+};
+
+} // namespace
+
+TEST(EkGlobalUtilities, UserDataStartsAsACopyOfTheCommonFolder)
+{
+    const XdgFolders folders;
+    const QString common = CommonAppDataDir();
+    ASSERT_TRUE(QDir().mkpath(common + "/Conf"));
+    QFile file(common + "/Conf/Machine.OvMDF");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("data");
+    file.close();
+    EXPECT_TRUE(InitUserData());
+    QFile copied(UserAppDataDir() + "/Conf/Machine.OvMDF");
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), "data");
+    EXPECT_FALSE(InitUserData()); // the user's folder is no longer empty
+}
+
+TEST(EkGlobalUtilities, RecordedErrorsGoToTheLocalFolderWhenItExists)
+{
+    const XdgFolders folders;
+    WriteExceptLog("lost"); // no folder: nothing, and no error
+    EXPECT_FALSE(QFileInfo::exists(LocalAppDataFile("EXCEPT.TXT")));
+    ASSERT_TRUE(QDir().mkpath(LocalAppDataDir()));
+    WriteExceptLog(QStringLiteral("Fehler \u00e4"));
+    WriteExceptLog("second");
+    QFile file(LocalAppDataFile("EXCEPT.TXT"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n");
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("/Fehler \u00e4")));
+    EXPECT_TRUE(lines[1].endsWith("/second"));
+    const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 9));
+    EXPECT_TRUE(ExceptLogLine(when, "x").endsWith(" 14:07:09/x"));
 }
