@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace
 {
@@ -370,4 +372,39 @@ TEST_F(IniFileTest, UncachedFastInifileWritesEveryChange)
     EXPECT_EQ(Read("direct.INI"), QByteArray("[S]\r\nk=v\r\n\r\n"));
     Write("direct.INI", "[S]\r\nk=outside\r\n");
     EXPECT_EQ(ini.ReadString("S", "k", ""), "outside");
+}
+
+TEST_F(IniFileTest, CachedCopyIsReadSafelyFromOtherThreads)
+{
+    // Generation workers read post-processor INI files while the main thread may write
+    // the same cached copy.
+    Write("pp.ini", "[S]\r\nk=0\r\n");
+    TFastInifile writer(Path("pp.ini"), true);
+    std::atomic<bool> stop = false;
+    std::atomic<int> reads = 0;
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t) {
+        readers.emplace_back([&] {
+            TFastInifile reader(Path("pp.ini"), true);
+            while (!stop) {
+                const int v = reader.ReadInteger("S", "k", -1);
+                EXPECT_GE(v, 0);
+                reader.ReadSections();
+                ++reads;
+            }
+        });
+    }
+    writer.BeginUpdate();
+    for (int i = 1; i <= 2000; ++i) {
+        writer.WriteInteger("S", "k", i);
+        writer.WriteString("S", QStringLiteral("key%1").arg(i % 50), "x");
+        if (i % 100 == 0)
+            writer.EraseSection("Other");
+    }
+    writer.EndUpdate();
+    stop = true;
+    for (auto &thread : readers)
+        thread.join();
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(writer.ReadInteger("S", "k", 0), 2000);
 }
