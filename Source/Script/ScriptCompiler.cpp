@@ -180,8 +180,14 @@ std::unique_ptr<TScriptProgram> TScriptCompiler::Compile(const QString &text)
 std::unique_ptr<TScriptProgram> TScriptCompiler::TImpl::Compile(const QString &text)
 {
     FProgram = std::make_unique<TScriptProgram>();
-    Load(QString(), text);
-    // Sources are numbered as loaded: the main script is the last one loaded.
+    // The main script's declarations first, then the units it uses, numbered as
+    // loaded; the main script is the last source.
+    TScriptParser parser(text);
+    TAstProgram mainAst = parser.ParseDeclarations();
+    FLoading.insert(QString());
+    LoadUses(mainAst);
+    FProgram->Sources.append(QString());
+    FSources.push_back({ QString(), std::move(mainAst) });
     for (size_t i = 0; i < FSources.size(); ++i) {
         FSource = static_cast<int>(i);
         Declare(FSource);
@@ -190,6 +196,15 @@ std::unique_ptr<TScriptProgram> TScriptCompiler::TImpl::Compile(const QString &t
         FSource = static_cast<int>(i);
         CompileBodies(FSource);
     }
+    // The main block (a whole translated NC program) is compiled statement by
+    // statement as it is parsed: every name it may use is known by now.
+    FSource = static_cast<int>(FSources.size()) - 1;
+    FRoutineAst = nullptr;
+    FRoutine = nullptr;
+    std::vector<TStmtPtr> body;
+    const TAstPos at = parser.ParseMainBlock([&](TAstStmtPtr s) { body.push_back(Stmt(*s)); });
+    if (at.Row > 0)
+        FProgram->Main = std::make_unique<TBlockNode>(at.Row, at.Col, FSource, std::move(body));
     for (const auto &routine : FProgram->Routines)
         if (!routine->Defined)
             throw EScriptError(TScriptErrorKind::Compile,
@@ -225,7 +240,6 @@ void TScriptCompiler::TImpl::Load(const QString &unitName, const QString &text)
         throw;
     }
     FProgram->Sources.append(unitName);
-    FProgram->SourceLines.push_back(text.split(QLatin1Char('\n')));
     FSources.push_back({ unitName, std::move(ast) });
 }
 
@@ -356,11 +370,7 @@ void TScriptCompiler::TImpl::CompileBodies(int source)
         return;
     FRoutineAst = nullptr;
     FRoutine = nullptr;
-    TStmtPtr main = Stmt(*ast.Main);
-    if (source + 1 == static_cast<int>(FSources.size()))
-        FProgram->Main = std::move(main);
-    else
-        FProgram->InitCode.push_back(std::move(main));
+    FProgram->InitCode.push_back(Stmt(*ast.Main)); // a unit's initialisation
 }
 
 void TScriptCompiler::TImpl::CompileRoutine(const TAstRoutine &ast)
@@ -944,8 +954,8 @@ TStmtPtr TScriptCompiler::TImpl::Assign(const TAstStmt &s)
             if (sym.Host.Kind == THostSymbol::TKind::Property) {
                 if (sym.Host.Property->IndexCount > 0)
                     Fail(QStringLiteral("'[' expected after '%1'").arg(t.Name), t);
-                return std::make_unique<TAssignHostPropNode>(s.Row, s.Col, FSource,
-                    sym.Host.Property, std::vector<TExprPtr>(), Expr(*s.Value));
+                return std::make_unique<TAssignHostScalarNode>(
+                    s.Row, s.Col, FSource, sym.Host.Property, Expr(*s.Value));
             }
             break;
         default:
@@ -1007,6 +1017,23 @@ TStmtPtr TScriptCompiler::TImpl::CallStmt(const TAstStmt &s)
                 Fail(QStringLiteral("Wrong number of parameters for 'SetLength'"), e);
             return std::make_unique<TSetLengthNode>(
                 s.Row, s.Col, FSource, VariableExpr(*e.Args[0]), Expr(*e.Args[1]));
+        }
+    }
+    // Host procedures as statements skip the expression wrapper.
+    const TAstExpr *callee = e.Kind == TAstExprKind::Call ? e.Left.get() : &e;
+    if (callee->Kind == TAstExprKind::Name) {
+        const TSymbol sym = Resolve(callee->Name);
+        if (sym.Kind == TSymbol::TKind::Host && sym.Host.Kind == THostSymbol::TKind::Routine) {
+            static const std::vector<TAstExprPtr> none;
+            const std::vector<TAstExprPtr> &args = e.Kind == TAstExprKind::Call ? e.Args : none;
+            const THostRoutine &routine = *sym.Host.Routine;
+            const int count = static_cast<int>(args.size());
+            if (count < routine.MinArgs)
+                Fail(QStringLiteral("Not enough actual parameters for '%1'").arg(routine.Name), e);
+            if (routine.MaxArgs >= 0 && count > routine.MaxArgs)
+                Fail(QStringLiteral("Too many actual parameters for '%1'").arg(routine.Name), e);
+            return std::make_unique<THostCallStmtNode>(
+                s.Row, s.Col, FSource, &routine, ExprList(args));
         }
     }
     switch (e.Kind) {

@@ -109,9 +109,10 @@ public:
     // The whole text as tokens, ending with EndOfText. Raises EScriptError
     // (compile kind) with the position of a bad character or an open comment/string.
     std::vector<TToken> Tokenize();
+    // The next token; EndOfText at the end (and on every call after it).
+    TToken Next();
 
 private:
-    TToken Next();
     void SkipBlanksAndComments();
     QChar Peek(int ahead = 0) const;
     void Advance();

@@ -508,6 +508,28 @@ TFlow TAssignHostPropNode::Exec(TScriptContext &ctx) const
     return TFlow::Normal;
 }
 
+TAssignHostScalarNode::TAssignHostScalarNode(
+    int row, int col, int source, const THostProperty *prop, TExprPtr value)
+    : TStmtNode(row, col, source)
+    , FProp(prop)
+{
+    if (auto *c = dynamic_cast<const TConstNode *>(value.get()))
+        FConstant = c->Value();
+    else
+        FValue = std::move(value);
+}
+
+TFlow TAssignHostScalarNode::Exec(TScriptContext &ctx) const
+{
+    if (!FProp->Set)
+        throw EScriptRuntimeError(QStringLiteral("property %1 is read-only").arg(FProp->Name));
+    if (FValue)
+        FProp->Set(TScriptArgs(), FValue->Eval(ctx));
+    else
+        FProp->Set(TScriptArgs(), FConstant);
+    return TFlow::Normal;
+}
+
 TFlow TIfNode::Exec(TScriptContext &ctx) const
 {
     const TValue c = FCond->Eval(ctx);

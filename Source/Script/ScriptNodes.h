@@ -449,6 +449,44 @@ private:
     TExprPtr FValue;
 };
 
+// A scalar host property set to a value; the value lives in the node when it is a
+// constant (the usual "X:=100;" of a translated NC line), which keeps long
+// programs small.
+class TAssignHostScalarNode final : public TStmtNode
+{
+public:
+    TAssignHostScalarNode(int row, int col, int source, const THostProperty *prop, TExprPtr value);
+    TFlow Exec(TScriptContext &ctx) const override;
+
+private:
+    const THostProperty *FProp;
+    TExprPtr FValue; // null when the value is the constant
+    TValue FConstant;
+};
+
+// A host procedure called as a statement.
+class THostCallStmtNode final : public TStmtNode
+{
+public:
+    THostCallStmtNode(
+        int row, int col, int source, const THostRoutine *routine, std::vector<TExprPtr> args)
+        : TStmtNode(row, col, source)
+        , FRoutine(routine)
+        , FArgs(std::move(args))
+    {
+    }
+    TFlow Exec(TScriptContext &ctx) const override
+    {
+        TArgBuffer buffer(ctx, FArgs);
+        FRoutine->Call(buffer.Args());
+        return TFlow::Normal;
+    }
+
+private:
+    const THostRoutine *FRoutine;
+    std::vector<TExprPtr> FArgs;
+};
+
 class TAssignIndexNode final : public TStmtNode
 {
 public:

@@ -59,32 +59,38 @@ QString Describe(const TToken &t)
 } // namespace
 
 TScriptParser::TScriptParser(const QString &text)
-    : FTokens(TScriptLexer(text).Tokenize())
+    : FLexer(text)
 {
+    FCur = FLexer.Next();
+    if (FCur.Kind != TTokenKind::EndOfText)
+        FNext = FLexer.Next();
 }
 
-const TToken &TScriptParser::PeekToken(int ahead) const
+void TScriptParser::Advance()
 {
-    const size_t p = std::min(FPos + static_cast<size_t>(ahead), FTokens.size() - 1);
-    return FTokens[p];
+    if (FCur.Kind == TTokenKind::EndOfText)
+        return;
+    FCur = std::move(FNext);
+    if (FCur.Kind != TTokenKind::EndOfText)
+        FNext = FLexer.Next();
+    else
+        FNext = FCur;
 }
 
 bool TScriptParser::Accept(TTokenKind kind)
 {
     if (!Is(kind))
         return false;
-    if (kind != TTokenKind::EndOfText)
-        ++FPos;
+    Advance();
     return true;
 }
 
-const TToken &TScriptParser::Expect(TTokenKind kind)
+TToken TScriptParser::Expect(TTokenKind kind)
 {
     if (!Is(kind))
         Expected(TokenKindText(kind));
-    const TToken &t = Cur();
-    if (kind != TTokenKind::EndOfText)
-        ++FPos;
+    TToken t = Cur();
+    Advance();
     return t;
 }
 
@@ -109,6 +115,21 @@ QString TScriptParser::ExpectIdentifier()
 
 TAstProgram TScriptParser::ParseProgram()
 {
+    TAstProgram program = ParseDeclarations();
+    std::vector<TAstStmtPtr> body;
+    const TAstPos at = ParseMainBlock([&body](TAstStmtPtr s) { body.push_back(std::move(s)); });
+    if (at.Row > 0) {
+        program.Main = std::make_unique<TAstStmt>();
+        program.Main->Kind = TAstStmtKind::Block;
+        program.Main->Row = at.Row;
+        program.Main->Col = at.Col;
+        program.Main->Body = std::move(body);
+    }
+    return program;
+}
+
+TAstProgram TScriptParser::ParseDeclarations()
+{
     TAstProgram program;
     if (Accept(TTokenKind::KwProgram)) {
         ExpectIdentifier();
@@ -118,27 +139,48 @@ TAstProgram TScriptParser::ParseProgram()
         Expect(TTokenKind::Semicolon);
     }
     ParseDeclarations(program);
-    if (Is(TTokenKind::KwBegin)) {
-        program.Main = ParseBlock();
+    return program;
+}
+
+TAstPos TScriptParser::ParseMainBlock(const std::function<void(TAstStmtPtr)> &statement)
+{
+    const TAstPos at = PosOf(Cur());
+    auto statements = [&](TTokenKind end1, TTokenKind end2) {
+        for (;;) {
+            if (Is(end1) || Is(end2))
+                return;
+            TAstStmtPtr s = ParseStatement();
+            if (s->Kind != TAstStmtKind::Empty)
+                statement(std::move(s));
+            if (!Accept(TTokenKind::Semicolon)) {
+                if (!Is(end1) && !Is(end2))
+                    Expected(QStringLiteral("';'"));
+                return;
+            }
+        }
+    };
+    if (Accept(TTokenKind::KwBegin)) {
+        statements(TTokenKind::KwEnd, TTokenKind::KwEnd);
+        Expect(TTokenKind::KwEnd);
         Expect(TTokenKind::Dot);
-    } else if (Is(TTokenKind::KwInitialization)) {
-        const TToken &at = Cur();
-        ++FPos;
-        program.Main = MakeStmt(TAstStmtKind::Block, at);
-        ParseStatementList(program.Main->Body, TTokenKind::KwEnd, TTokenKind::KwFinalization);
+        return at;
+    }
+    if (Accept(TTokenKind::KwInitialization)) {
+        statements(TTokenKind::KwEnd, TTokenKind::KwFinalization);
         if (Accept(TTokenKind::KwFinalization)) {
             std::vector<TAstStmtPtr> ignored; // nothing runs at unload
             ParseStatementList(ignored, TTokenKind::KwEnd);
         }
         Expect(TTokenKind::KwEnd);
         Expect(TTokenKind::Dot);
-    } else if (Accept(TTokenKind::KwEnd)) {
-        Expect(TTokenKind::Dot);
-    } else if (!Is(TTokenKind::EndOfText)) {
-        Expected(QStringLiteral("'BEGIN'"));
+        return at;
     }
+    if (Accept(TTokenKind::KwEnd))
+        Expect(TTokenKind::Dot);
+    else if (!Is(TTokenKind::EndOfText))
+        Expected(QStringLiteral("'BEGIN'"));
     // Anything after the final "end." is ignored, as Pascal compilers do.
-    return program;
+    return TAstPos();
 }
 
 TAstExprPtr TScriptParser::ParseExpressionText()
@@ -173,11 +215,11 @@ void TScriptParser::ParseDeclarations(TAstProgram &program)
             ParseUses(program);
             break;
         case TTokenKind::KwConst:
-            ++FPos;
+            Advance();
             ParseConstSection(program.Consts);
             break;
         case TTokenKind::KwVar:
-            ++FPos;
+            Advance();
             ParseVarSection(program.Vars);
             break;
         case TTokenKind::KwType:
@@ -185,7 +227,7 @@ void TScriptParser::ParseDeclarations(TAstProgram &program)
         case TTokenKind::KwInterface:
         case TTokenKind::KwImplementation:
             // Unit sections: everything a unit declares is visible to its users.
-            ++FPos;
+            Advance();
             break;
         default:
             program.Routines.push_back(ParseRoutine());
@@ -294,7 +336,7 @@ std::unique_ptr<TAstRoutine> TScriptParser::ParseRoutine()
     auto r = std::make_unique<TAstRoutine>();
     SetPos(*r, Cur());
     r->IsFunction = Is(TTokenKind::KwFunction);
-    ++FPos;
+    Advance();
     SetPos(*r, Cur());
     r->Name = ExpectIdentifier();
     if (Is(TTokenKind::Dot))
@@ -363,7 +405,7 @@ void TScriptParser::ParseParams(TAstRoutine &routine)
 
 TAstStmtPtr TScriptParser::ParseBlock()
 {
-    const TToken &at = Expect(TTokenKind::KwBegin);
+    const TToken at = Expect(TTokenKind::KwBegin);
     TAstStmtPtr block = MakeStmt(TAstStmtKind::Block, at);
     ParseStatementList(block->Body, TTokenKind::KwEnd);
     Expect(TTokenKind::KwEnd);
@@ -426,14 +468,14 @@ TAstStmtPtr TScriptParser::ParseStatement()
 
 TAstStmtPtr TScriptParser::ParseSimpleStatement()
 {
-    const TToken &at = Cur();
+    const TToken at = Cur();
     if (at.Kind == TTokenKind::Identifier && PeekToken().Kind != TTokenKind::Assign) {
         if (IsWord(at, "break") || IsWord(at, "continue")) {
-            ++FPos;
+            Advance();
             return MakeStmt(IsWord(at, "break") ? TAstStmtKind::Break : TAstStmtKind::Continue, at);
         }
         if (IsWord(at, "exit")) {
-            ++FPos;
+            Advance();
             TAstStmtPtr s = MakeStmt(TAstStmtKind::Exit, at);
             if (Accept(TTokenKind::LParen)) {
                 if (!Is(TTokenKind::RParen))
@@ -447,7 +489,7 @@ TAstStmtPtr TScriptParser::ParseSimpleStatement()
         Expected(QStringLiteral("Statement"));
     TAstExprPtr target = ParseFactor();
     if (Is(TTokenKind::Assign)) {
-        ++FPos;
+        Advance();
         TAstStmtPtr s = MakeStmt(TAstStmtKind::Assign, at);
         s->Target = std::move(target);
         s->Value = ParseExpression();
@@ -482,7 +524,7 @@ TAstStmtPtr TScriptParser::ParseCase()
             TAstExprPtr label = ParseExpression();
             if (Is(TTokenKind::DotDot)) {
                 TAstExprPtr range = MakeExpr(TAstExprKind::Binary, Cur());
-                ++FPos;
+                Advance();
                 range->Op = TTokenKind::DotDot;
                 range->Left = std::move(label);
                 range->Right = ParseExpression();
@@ -498,7 +540,7 @@ TAstStmtPtr TScriptParser::ParseCase()
     }
     if (Is(TTokenKind::KwElse)) {
         TAstStmtPtr elsePart = MakeStmt(TAstStmtKind::Block, Cur());
-        ++FPos;
+        Advance();
         ParseStatementList(elsePart->Body, TTokenKind::KwEnd);
         s->Else = std::move(elsePart);
     }
@@ -509,7 +551,7 @@ TAstStmtPtr TScriptParser::ParseCase()
 TAstStmtPtr TScriptParser::ParseFor()
 {
     TAstStmtPtr s = MakeStmt(TAstStmtKind::For, Expect(TTokenKind::KwFor));
-    const TToken &var = Expect(TTokenKind::Identifier);
+    const TToken var = Expect(TTokenKind::Identifier);
     s->Target = MakeExpr(TAstExprKind::Name, var);
     s->Target->Name = var.Text;
     Expect(TTokenKind::Assign);
@@ -544,7 +586,7 @@ TAstStmtPtr TScriptParser::ParseRepeat()
 
 TAstStmtPtr TScriptParser::ParseTry()
 {
-    const TToken &at = Expect(TTokenKind::KwTry);
+    const TToken at = Expect(TTokenKind::KwTry);
     std::vector<TAstStmtPtr> body;
     ParseStatementList(body, TTokenKind::KwExcept, TTokenKind::KwFinally);
     if (Accept(TTokenKind::KwFinally)) {
@@ -561,7 +603,7 @@ TAstStmtPtr TScriptParser::ParseTry()
         while (IsWord(Cur(), "on")) {
             TAstHandler h;
             SetPos(h, Cur());
-            ++FPos;
+            Advance();
             QString first = ExpectIdentifier();
             if (Accept(TTokenKind::Colon)) {
                 h.VarName = first;
@@ -608,7 +650,7 @@ TAstExprPtr TScriptParser::ParseExpression()
         case TTokenKind::KwIs: {
             TAstExprPtr e = MakeExpr(TAstExprKind::Binary, Cur());
             e->Op = Cur().Kind;
-            ++FPos;
+            Advance();
             e->Row = left->Row; // an expression is where its text starts
             e->Col = left->Col;
             e->Left = std::move(left);
@@ -633,7 +675,7 @@ TAstExprPtr TScriptParser::ParseSimpleExpression()
         case TTokenKind::KwXor: {
             TAstExprPtr e = MakeExpr(TAstExprKind::Binary, Cur());
             e->Op = Cur().Kind;
-            ++FPos;
+            Advance();
             e->Row = left->Row; // an expression is where its text starts
             e->Col = left->Col;
             e->Left = std::move(left);
@@ -662,7 +704,7 @@ TAstExprPtr TScriptParser::ParseTerm()
         case TTokenKind::KwAs: {
             TAstExprPtr e = MakeExpr(TAstExprKind::Binary, Cur());
             e->Op = Cur().Kind;
-            ++FPos;
+            Advance();
             e->Row = left->Row; // an expression is where its text starts
             e->Col = left->Col;
             e->Left = std::move(left);
@@ -678,28 +720,28 @@ TAstExprPtr TScriptParser::ParseTerm()
 
 TAstExprPtr TScriptParser::ParseFactor()
 {
-    const TToken &t = Cur();
+    const TToken t = Cur();
     switch (t.Kind) {
     case TTokenKind::Integer: {
         TAstExprPtr e = MakeExpr(TAstExprKind::Literal, t);
         e->Value = TValue(t.IntValue);
-        ++FPos;
+        Advance();
         return e;
     }
     case TTokenKind::Float: {
         TAstExprPtr e = MakeExpr(TAstExprKind::Literal, t);
         e->Value = TValue(t.FloatValue);
-        ++FPos;
+        Advance();
         return e;
     }
     case TTokenKind::String: {
         TAstExprPtr e = MakeExpr(TAstExprKind::Literal, t);
         e->Value = TValue(t.Text);
-        ++FPos;
+        Advance();
         return ParseDesignatorTail(std::move(e));
     }
     case TTokenKind::KwNil: {
-        ++FPos;
+        Advance();
         return MakeExpr(TAstExprKind::Nil, t);
     }
     case TTokenKind::KwNot:
@@ -707,18 +749,18 @@ TAstExprPtr TScriptParser::ParseFactor()
     case TTokenKind::Plus: {
         TAstExprPtr e = MakeExpr(TAstExprKind::Unary, t);
         e->Op = t.Kind;
-        ++FPos;
+        Advance();
         e->Left = ParseFactor();
         return e;
     }
     case TTokenKind::At: {
         TAstExprPtr e = MakeExpr(TAstExprKind::AddressOf, t);
-        ++FPos;
+        Advance();
         e->Name = ExpectIdentifier();
         return e;
     }
     case TTokenKind::LParen: {
-        ++FPos;
+        Advance();
         TAstExprPtr inner = ParseExpression();
         Expect(TTokenKind::RParen);
         return ParseDesignatorTail(std::move(inner));
@@ -728,7 +770,7 @@ TAstExprPtr TScriptParser::ParseFactor()
     case TTokenKind::Identifier: {
         TAstExprPtr e = MakeExpr(TAstExprKind::Name, t);
         e->Name = t.Text;
-        ++FPos;
+        Advance();
         return ParseDesignatorTail(std::move(e));
     }
     default:
@@ -740,8 +782,8 @@ TAstExprPtr TScriptParser::ParseDesignatorTail(TAstExprPtr expr)
 {
     for (;;) {
         if (Is(TTokenKind::Dot)) {
-            const TToken &at = Cur();
-            ++FPos;
+            const TToken at = Cur();
+            Advance();
             TAstExprPtr e = MakeExpr(TAstExprKind::Member, at);
             e->Name = ExpectIdentifier();
             e->Row = expr->Row;
@@ -750,7 +792,7 @@ TAstExprPtr TScriptParser::ParseDesignatorTail(TAstExprPtr expr)
             expr = std::move(e);
         } else if (Is(TTokenKind::LBracket)) {
             TAstExprPtr e = MakeExpr(TAstExprKind::Index, Cur());
-            ++FPos;
+            Advance();
             ParseArguments(e->Args, TTokenKind::RBracket);
             e->Row = expr->Row;
             e->Col = expr->Col;
@@ -758,14 +800,14 @@ TAstExprPtr TScriptParser::ParseDesignatorTail(TAstExprPtr expr)
             expr = std::move(e);
         } else if (Is(TTokenKind::LParen)) {
             TAstExprPtr e = MakeExpr(TAstExprKind::Call, Cur());
-            ++FPos;
+            Advance();
             ParseArguments(e->Args, TTokenKind::RParen);
             e->Row = expr->Row;
             e->Col = expr->Col;
             e->Left = std::move(expr);
             expr = std::move(e);
         } else if (Is(TTokenKind::Caret)) {
-            ++FPos; // dereference: objects are references already
+            Advance(); // dereference: objects are references already
         } else
             return expr;
     }
@@ -790,7 +832,7 @@ TAstExprPtr TScriptParser::ParseSetLiteral()
         TAstExprPtr item = ParseExpression();
         if (Is(TTokenKind::DotDot)) {
             TAstExprPtr range = MakeExpr(TAstExprKind::Binary, Cur());
-            ++FPos;
+            Advance();
             range->Op = TTokenKind::DotDot;
             range->Left = std::move(item);
             range->Right = ParseExpression();

@@ -5,6 +5,8 @@
 
 #include "Script/ScriptAst.h"
 
+#include <functional>
+
 class TScriptParser
 {
 public:
@@ -12,15 +14,23 @@ public:
 
     // The whole script or unit. Raises EScriptError (compile kind) at the first error.
     TAstProgram ParseProgram();
+    // In two steps, so that a long main block is compiled statement by statement
+    // without holding its whole tree: the header, uses and declarations first...
+    TAstProgram ParseDeclarations();
+    // ...then the main block ("begin ... end.", "initialization ... end." or "end."),
+    // handing over each of its statements. Returns the position of the block, or a
+    // zero position when the script has none.
+    TAstPos ParseMainBlock(const std::function<void(TAstStmtPtr)> &statement);
     // A single expression (the whole text); used for constant values.
     TAstExprPtr ParseExpressionText();
 
 private:
-    const TToken &Cur() const { return FTokens[FPos]; }
-    const TToken &PeekToken(int ahead = 1) const;
-    bool Is(TTokenKind kind) const { return Cur().Kind == kind; }
+    const TToken &Cur() const { return FCur; }
+    const TToken &PeekToken() const { return FNext; }
+    void Advance();
+    bool Is(TTokenKind kind) const { return FCur.Kind == kind; }
     bool Accept(TTokenKind kind);
-    const TToken &Expect(TTokenKind kind);
+    TToken Expect(TTokenKind kind);
     [[noreturn]] void Expected(const QString &what) const;
     [[noreturn]] void Fail(const QString &message, const TAstPos &pos) const;
     QString ExpectIdentifier();
@@ -55,6 +65,8 @@ private:
     TAstExprPtr ParseSetLiteral();
     void ParseArguments(std::vector<TAstExprPtr> &args, TTokenKind close);
 
-    std::vector<TToken> FTokens;
-    size_t FPos = 0;
+    // Tokens are read as the parser goes: one current, one ahead.
+    TScriptLexer FLexer;
+    TToken FCur;
+    TToken FNext;
 };

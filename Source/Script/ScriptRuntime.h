@@ -74,7 +74,6 @@ struct TRoutine {
 
 struct TScriptProgram {
     QStringList Sources; // unit names by source index ("" = main)
-    std::vector<QStringList> SourceLines; // text lines by source index
     std::vector<std::unique_ptr<TRoutine>> Routines;
     QHash<QString, int> RoutineIndex; // lower-case name -> index
     std::vector<TValue> GlobalInit; // initial global values (typed defaults)
