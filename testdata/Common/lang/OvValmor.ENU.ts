@@ -1,0 +1,11 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>Orvano</name>
+    <message>
+        <source>Handbetrieb</source>
+        <translation>Manual mode</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,127 @@
+#include "Common/EkLanguageManager.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class TClient : public INotifyLanguageChanged
+{
+public:
+    int Calls = 0;
+    void LanguageChanged() override { ++Calls; }
+};
+
+class LanguageManager : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!QCoreApplication::instance())
+            FApp = std::make_unique<QGuiApplication>(FArgc, FArgv);
+        Settings = Dir.filePath(QStringLiteral("settings.ini"));
+    }
+    void TearDown() override { FApp.reset(); }
+
+    const QString LangDir = QStringLiteral(OV_TESTDATA_DIR "/Common/lang");
+    const QString Key = QStringLiteral("Software\\Orvano\\Orvano\\11.2\\Language\\");
+    QTemporaryDir Dir;
+    QString Settings;
+
+private:
+    int FArgc = 1;
+    char FName[12] = "test_common";
+    char *FArgv[2] = { FName, nullptr };
+    std::unique_ptr<QGuiApplication> FApp;
+};
+
+TEST_F(LanguageManager, WithoutFilesStaysGermanAndHidesTheMenu)
+{
+    TLocOnFlyLanguageManager manager;
+    manager.SetSettingsFile(Settings);
+    EXPECT_EQ(manager.LangExt(), QStringLiteral("DE"));
+    manager.Initialize(Dir.path(), Key);
+    EXPECT_EQ(manager.LangName(), QStringLiteral("German"));
+    EXPECT_EQ(manager.LangIndex(), 0);
+    QAction menu;
+    manager.PopulateMenu(&menu, 3);
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_FALSE(menu.isEnabled());
+    EXPECT_THROW(manager.Initialize(Dir.path(), Key), EAssertionFailed);
+}
+
+TEST_F(LanguageManager, SwitchesNotifiesAndRemembersTheChoice)
+{
+    TClient client;
+    {
+        TLocOnFlyLanguageManager manager;
+        manager.SetSettingsFile(Settings);
+        manager.Initialize(LangDir, Key);
+        ASSERT_EQ(manager.Languages().size(), 3); // German, ENU, FRA
+        manager.RegisterNotify(&client);
+
+        manager.SetLangExt(QStringLiteral("enu"));
+        EXPECT_EQ(client.Calls, 1);
+        EXPECT_EQ(manager.LangExt(), QStringLiteral("ENU"));
+        EXPECT_EQ(manager.LangName(), QStringLiteral("English (United States)"));
+        EXPECT_EQ(
+            QCoreApplication::translate("Orvano", "Handbetrieb"), QStringLiteral("Manual mode"));
+
+        manager.SetLangExt(QStringLiteral("Enu")); // the current code: nothing
+        manager.SetLangExt(QStringLiteral("FRA")); // unreadable file: nothing changes
+        EXPECT_EQ(client.Calls, 1);
+        EXPECT_EQ(manager.LangExt(), QStringLiteral("ENU"));
+
+        QAction menu;
+        int asked = 0;
+        manager.SetOnGetLangIndex([&asked](const QString &, int &idx) { idx = ++asked; });
+        manager.PopulateMenu(&menu, 1);
+        EXPECT_TRUE(menu.isEnabled());
+        const QList<QAction *> entries = TLanguageManager::MenuEntries(&menu);
+        ASSERT_EQ(entries.size(), 3);
+        EXPECT_TRUE(entries[1]->isChecked());
+        EXPECT_EQ(entries[2]->property("imageIndex").toInt(), 3);
+        entries[0]->trigger(); // back to German
+        EXPECT_EQ(manager.LangExt(), QStringLiteral("DE"));
+        EXPECT_EQ(
+            QCoreApplication::translate("Orvano", "Handbetrieb"), QStringLiteral("Handbetrieb"));
+        manager.SetLangExt(QStringLiteral("ENU"));
+        manager.DeregisterNotify(&client);
+    }
+    // The next start restores the choice and tells its clients.
+    TLocOnFlyLanguageManager next;
+    next.SetSettingsFile(Settings);
+    next.RegisterNotify(&client);
+    client.Calls = 0;
+    next.Initialize(LangDir, Key);
+    EXPECT_EQ(next.LangExt(), QStringLiteral("ENU"));
+    EXPECT_EQ(client.Calls, 1);
+    next.DeregisterNotify(&client);
+}
+
+TEST_F(LanguageManager, NotifyLanguageRunsTheComponentsAction)
+{
+    TLocOnFlyLanguageManager manager;
+    QObject form;
+    manager.NotifyLanguage(&form); // no action: nothing
+    auto *action = new QAction(&form); // owned by the form
+    action->setObjectName(QStringLiteral("ActChangeLanguage"));
+    action->setEnabled(false);
+    QString seen;
+    QObject::connect(action, &QAction::triggered, [&] { seen = action->text(); });
+    manager.NotifyLanguage(&form);
+    EXPECT_EQ(seen, QStringLiteral("DE"));
+}
+
+TEST(LanguageCodes, ThreeLettersNameTheCountryTwoTheLanguage)
+{
+    EXPECT_EQ(LanguageNameOfCode(QStringLiteral("ENU")), QStringLiteral("English (United States)"));
+    EXPECT_EQ(LanguageNameOfCode(QStringLiteral("DE")), QStringLiteral("German"));
+    EXPECT_TRUE(LanguageNameOfCode(QStringLiteral("XYZ")).isEmpty());
+}
+
+} // namespace
