@@ -2,6 +2,10 @@
 // this file only guards the single instance and runs the loader.
 
 #include "Common/EkAppUtils.h"
+#include "Common/EkLanguageManager.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
+#include "GlobalConfig/OvGlbCfgSystem.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvModuleStubs.h"
 #include "Platform/OvSingleInstance.h"
@@ -10,9 +14,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QSocketNotifier>
 #include <QWidget>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
 
 extern const char OvVersionResource[];
 
@@ -33,6 +42,35 @@ QStringList AbsoluteDocumentNames(const QStringList &params)
         result.append(
             param.startsWith(QLatin1Char('-')) ? param : QFileInfo(param).absoluteFilePath());
     return result;
+}
+
+// A termination signal ends the message loop, so that the shutdown runs as after closing
+// the main window: modules freed in reverse order, configuration written back.
+int gSignalPipe[2] = { -1, -1 };
+
+void OnTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(gSignalPipe[0], &byte, 1);
+}
+
+void QuitOnTerminationSignals(QObject *parent)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(gSignalPipe[1], QSocketNotifier::Read, parent);
+    QObject::connect(notifier, &QSocketNotifier::activated, parent, [notifier] {
+        char byte = 0;
+        [[maybe_unused]] const auto read = ::read(gSignalPipe[1], &byte, 1);
+        notifier->setEnabled(false);
+        QApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : { SIGTERM, SIGINT, SIGHUP })
+        ::sigaction(signal, &action, nullptr);
 }
 
 } // namespace
@@ -56,6 +94,17 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // The configuration is read only by the instance that runs: a later start hands
+    // over its arguments before, and so never writes the file back over the first's.
+    try {
+        GlobalConfigInitialize();
+    } catch (const Exception &error) {
+        std::fprintf(stderr, "OvValmor: %s\n", error.Message().toLocal8Bit().constData());
+        QMessageBox::critical(nullptr, QStringLiteral("OvValmor"), error.Message());
+        return 1;
+    }
+
+    LanguageManager().InitFromVersionInfo(GlbCfgPathes()->FullLangDir());
     QApplication::setApplicationDisplayName(TVersionInfo::FileDescription());
     Optimizer2DXAvailable = TVersionInfo::MajorVersion() >= 11 && IsOptimizer2DXInstalled();
     RegisterModuleStubs();
@@ -63,13 +112,14 @@ int main(int argc, char *argv[])
 
     int result = 0;
     {
-        TdmSplash splash(true, QString());
+        TdmSplash splash(GlbCfgSystem()->ShowSplash(), GlbCfgPathes()->FullSplashFile());
         TdmLoader loader;
         QObject::connect(
             &instance, &TSingleInstance::CommandLineReceived, &loader, [](const QString &text) {
                 if (OrvanoEditor)
                     OrvanoEditor->CopyData(cCommandLineTag, text);
             });
+        QuitOnTerminationSignals(&loader);
         loader.StartUp();
         if (auto *mainForm = qobject_cast<QWidget *>(loader.MainForm()))
             mainForm->show();
@@ -79,5 +129,6 @@ int main(int argc, char *argv[])
         loader.ShutDown();
     }
     UnregisterValmorEdition();
+    GlobalConfigFinalize(); // writes the configuration back
     return result;
 }
