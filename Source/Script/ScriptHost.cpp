@@ -158,3 +158,13 @@ const TScriptHostUnit *TScriptHost::FindUnit(const QString &name) const
 {
     return FUnitIndex.value(Key(name));
 }
+
+const TScriptClass *TScriptHost::FindClassAnywhere(const QString &name) const
+{
+    if (const TScriptClass *cls = FindClass(name))
+        return cls;
+    for (const auto &unit : FUnits)
+        if (const TScriptClass *cls = unit->FindClass(name))
+            return cls;
+    return nullptr;
+}

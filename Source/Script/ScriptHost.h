@@ -297,6 +297,8 @@ public:
     // The named unit, created on first use.
     TScriptHostUnit &Unit(const QString &name);
     const TScriptHostUnit *FindUnit(const QString &name) const;
+    // A class registered in the host's own group or in any of its units.
+    const TScriptClass *FindClassAnywhere(const QString &name) const;
 
     // The class run-time errors become when a script handler catches them, and how
     // to make one from a message. Set by RegisterExceptionClass (ScriptStdLib).
