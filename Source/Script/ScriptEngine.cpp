@@ -5,7 +5,7 @@
 namespace
 {
 // Values on the routine stack: parameters and locals of all active calls.
-constexpr size_t StackSize = 1 << 16;
+constexpr size_t StackSize = 1 << 14;
 } // namespace
 
 TScriptEngine::TScriptEngine()

@@ -65,6 +65,24 @@ const QHash<QString, TTokenKind> &Keywords()
     return table;
 }
 
+// The keyword an identifier spells, without allocating: identifiers outnumber
+// keywords in NC programs, and most are not as long as any keyword.
+TTokenKind KeywordKind(const QString &text)
+{
+    constexpr qsizetype longest = 14; // "implementation", "initialization"
+    if (text.size() < 2 || text.size() > longest)
+        return TTokenKind::Identifier;
+    char16_t lower[longest];
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c > 127)
+            return TTokenKind::Identifier;
+        lower[i] = (c >= 'A' && c <= 'Z') ? static_cast<char16_t>(c + ('a' - 'A')) : c;
+    }
+    const QString key = QString::fromRawData(reinterpret_cast<const QChar *>(lower), text.size());
+    return Keywords().value(key, TTokenKind::Identifier);
+}
+
 bool IsIdentStart(QChar c)
 {
     return c.isLetter() || c == QLatin1Char('_');
@@ -241,8 +259,7 @@ TToken TScriptLexer::Next()
         return ReadString();
 
     auto symbol = [&](TTokenKind kind, int length) {
-        t.Kind = kind;
-        t.Text = FText.mid(FPos, length);
+        t.Kind = kind; // symbols carry no text: messages name them by kind
         for (int i = 0; i < length; ++i)
             Advance();
         return t;
@@ -308,7 +325,7 @@ TToken TScriptLexer::ReadIdentifier()
     while (IsIdentChar(Peek()))
         Advance();
     t.Text = FText.mid(start, FPos - start);
-    t.Kind = Keywords().value(t.Text.toLower(), TTokenKind::Identifier);
+    t.Kind = KeywordKind(t.Text);
     return t;
 }
 
@@ -354,18 +371,18 @@ TToken TScriptLexer::ReadNumber()
     if (IsIdentStart(Peek()))
         Fail(QStringLiteral("Invalid number: %1").arg(FText.mid(start, FPos - start + 1)), t.Row,
             t.Col);
-    t.Text = FText.mid(start, FPos - start);
+    const QStringView digits = QStringView(FText).mid(start, FPos - start);
     bool ok = false;
     if (!isFloat) {
-        t.IntValue = t.Text.toLongLong(&ok);
+        t.IntValue = digits.toLongLong(&ok);
         if (ok) {
             t.Kind = TTokenKind::Integer;
             return t;
         }
     }
-    t.FloatValue = t.Text.toDouble(&ok);
+    t.FloatValue = digits.toDouble(&ok);
     if (!ok)
-        Fail(QStringLiteral("Invalid number: %1").arg(t.Text), t.Row, t.Col);
+        Fail(QStringLiteral("Invalid number: %1").arg(digits), t.Row, t.Col);
     t.Kind = TTokenKind::Float;
     return t;
 }

@@ -47,8 +47,9 @@ QString Describe(const TToken &t)
     case TTokenKind::Identifier:
         return QStringLiteral("identifier '%1'").arg(t.Text);
     case TTokenKind::Integer:
+        return QStringLiteral("number '%1'").arg(t.IntValue);
     case TTokenKind::Float:
-        return QStringLiteral("number '%1'").arg(t.Text);
+        return QStringLiteral("number '%1'").arg(FloatToScriptText(t.FloatValue));
     case TTokenKind::String:
         return QStringLiteral("string constant");
     default:
