@@ -1,0 +1,2482 @@
+#include "Geometry/EkKonturen.h"
+
+#include "Common/EkStreamUtils.h"
+#include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkPlaneGeometry.h"
+#include "Geometry/EkWorkpieceSides.h"
+
+#include <QIODevice>
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+namespace
+{
+
+constexpr Extended ZweiPi = 2 * Pi;
+constexpr Extended HalbPi = Pi / 2;
+const Extended NaN = std::numeric_limits<Extended>::quiet_NaN();
+
+// --- Record helpers --------------------------------------------------------------------
+
+void WriteInt32(QIODevice &S, qint32 V)
+{
+    const qint32 le = qToLittleEndian(V);
+    WriteBuffer(S, &le, 4);
+}
+
+qint32 ReadInt32(QIODevice &S)
+{
+    qint32 v = 0;
+    ReadBuffer(S, &v, 4);
+    return qFromLittleEndian(v);
+}
+
+void WriteByte(QIODevice &S, quint8 V)
+{
+    WriteBuffer(S, &V, 1);
+}
+
+quint8 ReadByte(QIODevice &S)
+{
+    quint8 v = 0;
+    ReadBuffer(S, &v, 1);
+    return v;
+}
+
+// A full turn ends exactly where it starts: computing the end from the angle would
+// leave it a rounding step away, and the arc tests would take it for a tiny arc.
+bool FullTurn(Extended W)
+{
+    return IstNull(std::fabs(W) - ZweiPi);
+}
+
+[[noreturn]] void CannotAssign(const TRefNode &Source, const TRefNode &Dest)
+{
+    throw EConvertError(
+        QStringLiteral("Cannot assign a %1 to a %2").arg(Source.ClassName(), Dest.ClassName()));
+}
+
+// X/Y of P moved into the plane coordinates of Basis for the given side: the
+// in-plane coordinates of P, the depth of Basis.
+TVektor InPlane(int Side, const TVektor &Basis, const TVektor &P)
+{
+    return EbenenKoordinaten(Side, Basis, P);
+}
+
+} // namespace
+
+// =======================================================================================
+// TElement
+// =======================================================================================
+
+TElement::TElement(TColor Farbe, TPenStyle PStyle)
+    : FColor(Farbe)
+    , FPenStyle(PStyle)
+    , FFillColor(Farbe)
+{
+}
+
+std::unique_ptr<TRefNode> TElement::NewInstance() const
+{
+    return std::make_unique<TElement>();
+}
+
+TKontur *TElement::Kontur() const
+{
+    TRefList *parent = Parent();
+    if (!parent)
+        return nullptr;
+    auto *k = dynamic_cast<TKontur *>(parent);
+    if (!k)
+        throw EInvalidCast();
+    return k;
+}
+
+Extended TElement::Eps() const
+{
+    const TKontur *k = Kontur();
+    return k ? k->Eps() : ElementEpsFrei;
+}
+
+TElement *TElement::NextElement() const
+{
+    return static_cast<TElement *>(Next());
+}
+
+TElement *TElement::PrevElement() const
+{
+    return static_cast<TElement *>(Prev());
+}
+
+TVektor TElement::ToPlane(const TVektor &V) const
+{
+    const int code = SeiteZuTransformCode(FSide);
+    return code == 0 ? V : TransformVektor(code, V);
+}
+
+TVektor TElement::FromPlane(const TVektor &V) const
+{
+    const int code = SeiteZuTransformCode(FSide);
+    return code == 0 ? V : TransformVektor(-code, V);
+}
+
+void TElement::Load(QIODevice &S)
+{
+    TRefNode::Load(S);
+    FSide = ReadInt32(S);
+    FTag = ReadInt32(S);
+    FP0 = ReadVektorSlots(S);
+    FP1 = ReadVektorSlots(S);
+    FOrgP0 = ReadVektorSlots(S);
+    FOrgP1 = ReadVektorSlots(S);
+    FLaenge = ReadExtended(S);
+    FFeed = ReadInt32(S);
+    FWidth = ReadExtended(S);
+    FRotationC = ReadExtended(S);
+    FKorrektur = ReadInt32(S);
+    FColor = ReadInt32(S);
+    FBrushStyle = static_cast<TBrushStyle>(ReadByte(S));
+    FFillColor = ReadInt32(S);
+    FPenStyle = static_cast<TPenStyle>(ReadByte(S));
+    for (auto &row : FMatrix)
+        for (auto &v : row)
+            v = ReadExtended(S);
+}
+
+void TElement::Store(QIODevice &S) const
+{
+    TRefNode::Store(S);
+    WriteInt32(S, FSide);
+    WriteInt32(S, static_cast<qint32>(FTag));
+    WriteVektorSlots(S, FP0);
+    WriteVektorSlots(S, FP1);
+    WriteVektorSlots(S, FOrgP0);
+    WriteVektorSlots(S, FOrgP1);
+    WriteExtended(S, FLaenge);
+    WriteInt32(S, FFeed);
+    WriteExtended(S, FWidth);
+    WriteExtended(S, FRotationC);
+    WriteInt32(S, FKorrektur);
+    WriteInt32(S, FColor);
+    WriteByte(S, FBrushStyle);
+    WriteInt32(S, FFillColor);
+    WriteByte(S, FPenStyle);
+    for (const auto &row : FMatrix)
+        for (const auto v : row)
+            WriteExtended(S, v);
+}
+
+void TElement::Assign(const TRefNode &Source)
+{
+    const auto *e = dynamic_cast<const TElement *>(&Source);
+    if (!e)
+        CannotAssign(Source, *this);
+    FColor = e->FColor;
+    FBrushStyle = e->FBrushStyle;
+    FFillColor = e->FFillColor;
+    FPenStyle = e->FPenStyle;
+    FSide = e->FSide;
+    FTag = e->FTag;
+    FP0 = e->FP0;
+    FP1 = e->FP1;
+    FOrgP0 = e->FOrgP0;
+    FOrgP1 = e->FOrgP1;
+    FLaenge = e->FLaenge;
+    FFeed = e->FFeed;
+    FWidth = e->FWidth;
+    FRotationC = e->FRotationC;
+    FKorrektur = e->FKorrektur;
+    FMatrix = e->FMatrix;
+}
+
+void TElement::Reverse()
+{
+    std::swap(FP0, FP1);
+    std::swap(FOrgP0, FOrgP1);
+}
+
+void TElement::Accept(IInterface *Visitor)
+{
+    if (auto *v = Supports<IElementVisitor>(Visitor))
+        v->VisitElement(this);
+    else
+        TRefNode::Accept(Visitor);
+}
+
+void TElement::StoreOrg()
+{
+    FOrgP0 = FP0;
+    FOrgP1 = FP1;
+}
+
+Extended TElement::GetLaenge3() const
+{
+    return Abstand3D(FP0, FP1);
+}
+
+void TElement::SetP0(const TVektor &Value)
+{
+    FP0 = Value;
+}
+
+void TElement::SetP1(const TVektor &Value)
+{
+    FP1 = Value;
+}
+
+TSchnittResult TElement::Schnitt(const TElement &El, bool Rev) const
+{
+    // No intersection of our own: ask the other element with the operands swapped.
+    if (!Rev)
+        return El.Schnitt(*this, true);
+    return {};
+}
+
+void TElement::GetMinMax(TVektor &PMin, TVektor &PMax) const
+{
+    PMin = MinVektor(FP0, FP1);
+    PMax = MaxVektor(FP0, FP1);
+}
+
+bool TElement::ChangesXY() const
+{
+    return !PunktGleich(FSide, FP0, FP1, Eps());
+}
+
+bool TElement::ChangesZ() const
+{
+    return !IsSameValue(FP0.z, FP1.z, Eps());
+}
+
+bool TElement::ChangesC() const
+{
+    return !IstNull(FRotationC);
+}
+
+void TElement::MoveDelta(const TVektor &Delta)
+{
+    FP0 = FP0 + Delta;
+    FP1 = FP1 + Delta;
+    FOrgP0 = FOrgP0 + Delta;
+    FOrgP1 = FOrgP1 + Delta;
+}
+
+void TElement::Rotate(const TVektor &Anchor, Extended Delta)
+{
+    FP0 = DrehePunkt(FP0, Anchor, Delta);
+    FP1 = DrehePunkt(FP1, Anchor, Delta);
+    FOrgP0 = DrehePunkt(FOrgP0, Anchor, Delta);
+    FOrgP1 = DrehePunkt(FOrgP1, Anchor, Delta);
+}
+
+Extended TElement::GetPartValue(const TVektor &) const
+{
+    return NaN;
+}
+
+int TElement::SchnittReal(const TElement &El, TVektor &S1, TVektor &S2, bool Rev) const
+{
+    const TSchnittResult r = Schnitt(El, Rev);
+    S1 = r.S1;
+    S2 = r.S2;
+    return r.RealCount;
+}
+
+int TElement::SchnittValid(const TElement &El, TVektor &S1, TVektor &S2, bool Rev) const
+{
+    const TSchnittResult r = Schnitt(El, Rev);
+    S1 = r.S1;
+    S2 = r.S2;
+    return r.CarrierCount;
+}
+
+// =======================================================================================
+// TPunkt
+// =======================================================================================
+
+TPunkt::TPunkt(const TVektor &P, TColor Farbe, TPenStyle PStyle)
+    : TElement(Farbe, PStyle)
+{
+    FP0 = P;
+    FP1 = P;
+    StoreOrg();
+}
+
+std::unique_ptr<TRefNode> TPunkt::NewInstance() const
+{
+    return std::make_unique<TPunkt>();
+}
+
+void TPunkt::Accept(IInterface *Visitor)
+{
+    if (auto *v = Supports<IPunktVisitor>(Visitor))
+        v->VisitPunkt(this);
+    else
+        TElement::Accept(Visitor);
+}
+
+// =======================================================================================
+// TGerade
+// =======================================================================================
+
+TGerade::TGerade(const TVektor &PA, const TVektor &PB, TColor Farbe, TPenStyle PStyle)
+    : TElement(Farbe, PStyle)
+{
+    FP0 = PA;
+    SetP1(PB);
+    StoreOrg();
+}
+
+std::unique_ptr<TRefNode> TGerade::NewInstance() const
+{
+    return std::make_unique<TGerade>();
+}
+
+void TGerade::Accept(IInterface *Visitor)
+{
+    if (auto *v = Supports<IGeradeVisitor>(Visitor))
+        v->VisitGerade(this);
+    else
+        TElement::Accept(Visitor);
+}
+
+void TGerade::SetP0(const TVektor &Value)
+{
+    FP0 = Value;
+    FLaenge = Abstand2D(FP0, FP1);
+}
+
+void TGerade::SetP1(const TVektor &Value)
+{
+    FP1 = Value;
+    FLaenge = Abstand2D(FP0, FP1);
+}
+
+TSchnittResult TGerade::Schnitt(const TElement &El, bool Rev) const
+{
+    if (const auto *g = dynamic_cast<const TGerade *>(&El)) {
+        const TGerade &a = Rev ? *g : *this;
+        const TGerade &b = Rev ? *this : *g;
+        TSchnittResult r;
+        r.RealCount
+            = SchnittStreckeStrecke(a.FP0, a.FP1, b.FP0, b.FP1, Eps(), r.S1, r.CarrierCount);
+        r.S2 = r.S1;
+        return r;
+    }
+    return TElement::Schnitt(El, Rev);
+}
+
+Extended TGerade::GetFlaeche() const
+{
+    return -0.5L * (FP1.x - FP0.x) * (FP1.y + FP0.y);
+}
+
+Extended TGerade::GetAngleRef(const TVektor &PRef) const
+{
+    return BogenWinkelPi(FP0, FP1, PRef);
+}
+
+bool TGerade::IsPointOn(const TVektor &PRef) const
+{
+    const Extended eps = Eps();
+    if (PunktGleich(0, FP0, FP1, eps))
+        return PunktGleich(0, PRef, FP0, eps);
+    return LiegtAufStrecke(PRef, FP0, FP1, eps);
+}
+
+bool TGerade::Parallele(Extended D)
+{
+    if (std::fabs(D) < Eps())
+        return false;
+    StoreOrg();
+    const TVektor a = ToPlane(FP0);
+    const TVektor b = ToPlane(FP1);
+    const Extended l = Abstand2D(a, b);
+    if (IstNull(l))
+        return false;
+    const TVektor n = (D / l) * TVektor { a.y - b.y, b.x - a.x, 0 };
+    FP0 = FromPlane(a + n);
+    FP1 = FromPlane(b + n);
+    return true;
+}
+
+int TGerade::GetSide(const TVektor &P) const
+{
+    if (IstNull(FLaenge))
+        return 0;
+    const Extended d = Abstand2D(P, FP0);
+    const Extended l = Abstand2D(FP0, FP1);
+    if (IstNull(l))
+        return 0;
+    const TVektor n { -(FP1.y - FP0.y) * d / l, (FP1.x - FP0.x) * d / l, 0 };
+    return SignumTol(Abstand2D(P, FP0 - n) - Abstand2D(P, FP0 + n), Eps());
+}
+
+int TGerade::Analyse(const TVektor &P, bool Rev) const
+{
+    const TVektor &s = Rev ? FP1 : FP0;
+    const TVektor &e = Rev ? FP0 : FP1;
+    const Extended eps = Eps();
+    const bool useY = IsSameValue(s.x, e.x, eps);
+    const Extended p = useY ? P.y : P.x;
+    const Extended sv = useY ? s.y : s.x;
+    const Extended ev = useY ? e.y : e.x;
+    if ((p - sv) * (p - ev) < 0)
+        return 0;
+    if ((p - sv) * (ev - sv) < 0)
+        return -1;
+    return std::fabs(p - sv) >= eps ? 1 : -1;
+}
+
+void TGerade::CutTo(const TVektor &P, bool FromStart)
+{
+    const Extended l = Abstand2D(FP0, FP1);
+    if (FromStart) {
+        FP0.x = P.x;
+        FP0.y = P.y;
+    } else {
+        FP1.x = P.x;
+        FP1.y = P.y;
+    }
+    const Extended l2 = Abstand2D(FP0, FP1);
+    if (!IstNull(l)) {
+        // The programmed point behind the offset element follows in proportion.
+        const Extended f = l2 / l;
+        if (FromStart) {
+            FOrgP0.x = FOrgP1.x + (FOrgP0.x - FOrgP1.x) * f;
+            FOrgP0.y = FOrgP1.y + (FOrgP0.y - FOrgP1.y) * f;
+        } else {
+            FOrgP1.x = FOrgP0.x + (FOrgP1.x - FOrgP0.x) * f;
+            FOrgP1.y = FOrgP0.y + (FOrgP1.y - FOrgP0.y) * f;
+        }
+    }
+    FLaenge = l2;
+}
+
+Extended TGerade::GetTangente(const TVektor &) const
+{
+    return Winkel(FP0, FP1);
+}
+
+Extended TGerade::GetDistance(const TVektor &P) const
+{
+    return AbstandPunktStrecke(P, FP0, FP1);
+}
+
+TVektor TGerade::GetPartPoint(Extended F) const
+{
+    return PunktAufStrecke(FP0, FP1, F);
+}
+
+Extended TGerade::GetPartValue(const TVektor &V) const
+{
+    if (!(Abstand2D(FP0, FP1) > 0))
+        return NaN;
+    const Extended a = Abstand2D(V, FP0);
+    const Extended b = Abstand2D(V, FP1);
+    return a / (a + b);
+}
+
+// =======================================================================================
+// TPolyline
+// =======================================================================================
+
+TPolyline::TPolyline(std::span<const TVektor> PA, TColor Farbe, TPenStyle PStyle)
+    : TElement(Farbe, PStyle)
+    , FArr(PA.begin(), PA.end())
+{
+    EK_ASSERT(!FArr.empty());
+    FP0 = FArr.front();
+    FP1 = FArr.back();
+    FLaenge = 0;
+    for (size_t i = 1; i < FArr.size(); ++i)
+        FLaenge += Abstand2D(FArr[i - 1], FArr[i]);
+    StoreOrg();
+}
+
+std::unique_ptr<TRefNode> TPolyline::NewInstance() const
+{
+    return std::make_unique<TPolyline>();
+}
+
+void TPolyline::Assign(const TRefNode &Source)
+{
+    TElement::Assign(Source);
+    if (const auto *p = dynamic_cast<const TPolyline *>(&Source))
+        FArr = p->FArr;
+}
+
+void TPolyline::Accept(IInterface *Visitor)
+{
+    if (auto *v = Supports<IPolylineVisitor>(Visitor))
+        v->VisitPolyline(this);
+    else
+        TElement::Accept(Visitor);
+}
+
+TVektor TPolyline::Punkt(int I) const
+{
+    if (I < 0 || I > MaxIndex())
+        throw EListError(I);
+    return FArr[static_cast<size_t>(I)];
+}
+
+void TPolyline::SetPunkt(int I, const TVektor &V)
+{
+    if (I < 0 || I > MaxIndex())
+        throw EListError(I);
+    FArr[static_cast<size_t>(I)] = V;
+}
+
+void TPolyline::SetP0(const TVektor &Value)
+{
+    FP0 = Value;
+    if (!FArr.empty())
+        FArr.front() = Value;
+}
+
+void TPolyline::SetP1(const TVektor &Value)
+{
+    FP1 = Value;
+    if (!FArr.empty())
+        FArr.back() = Value;
+}
+
+Extended TPolyline::GetFlaeche() const
+{
+    Extended sum = 0;
+    for (size_t i = 1; i < FArr.size(); ++i)
+        sum += (FArr[i].x - FArr[i - 1].x) * (FArr[i].y + FArr[i - 1].y);
+    return -0.5L * sum;
+}
+
+Extended TPolyline::GetAngleRef(const TVektor &PRef) const
+{
+    Extended sum = 0;
+    for (size_t i = 1; i < FArr.size(); ++i)
+        sum += BogenWinkelPi(FArr[i - 1], FArr[i], PRef);
+    return sum;
+}
+
+bool TPolyline::IsPointOn(const TVektor &PRef) const
+{
+    const Extended eps = Eps();
+    for (size_t i = 1; i < FArr.size(); ++i) {
+        const TVektor &a = FArr[i - 1];
+        const TVektor &b = FArr[i];
+        const bool on = PunktGleich(0, a, b, eps) ? PunktGleich(0, PRef, a, eps)
+                                                  : LiegtAufStrecke(PRef, a, b, eps);
+        if (on)
+            return true;
+    }
+    return false;
+}
+
+void TPolyline::MoveDelta(const TVektor &Delta)
+{
+    TElement::MoveDelta(Delta);
+    for (auto &p : FArr)
+        p = p + Delta;
+}
+
+void TPolyline::Rotate(const TVektor &Anchor, Extended Delta)
+{
+    TElement::Rotate(Anchor, Delta);
+    for (auto &p : FArr)
+        p = DrehePunkt(p, Anchor, Delta);
+}
+
+Extended TPolyline::GetDistance(const TVektor &P) const
+{
+    if (FArr.size() < 2)
+        return -1;
+    Extended best = AbstandPunktStrecke(P, FArr[0], FArr[1]);
+    for (size_t i = 2; i < FArr.size(); ++i)
+        best = std::min(best, AbstandPunktStrecke(P, FArr[i - 1], FArr[i]));
+    return best;
+}
+
+TVektor TPolyline::GetPartPoint(Extended F) const
+{
+    // A polyline read back from a stream has no points: its ends stand for them.
+    if (FArr.empty())
+        return F <= 0 ? FP0 : FP1;
+    if (F <= 0)
+        return FArr.front();
+    if (F >= 1)
+        return FArr.back();
+    Extended rest = F * FLaenge;
+    for (size_t i = 1; i < FArr.size(); ++i) {
+        const Extended l = Abstand2D(FArr[i - 1], FArr[i]);
+        if (rest <= l && l > 0)
+            return PunktAufStrecke(FArr[i - 1], FArr[i], rest / l);
+        rest -= l;
+    }
+    return FArr.back();
+}
+
+TFilledPolyline::TFilledPolyline(
+    std::span<const TVektor> PA, TColor Fill, TColor Farbe, TPenStyle PStyle, TBrushStyle BStyle)
+    : TPolyline(PA, Farbe, PStyle)
+{
+    FFillColor = Fill;
+    FBrushStyle = BStyle;
+}
+
+std::unique_ptr<TRefNode> TFilledPolyline::NewInstance() const
+{
+    return std::make_unique<TFilledPolyline>();
+}
+
+void TFilledPolyline::Accept(IInterface *Visitor)
+{
+    if (auto *v = Supports<IFilledPolylineVisitor>(Visitor))
+        v->VisitFilledPolyline(this);
+    else
+        TPolyline::Accept(Visitor);
+}
+
+// =======================================================================================
+// TCustomBogen
+// =======================================================================================
+
+void TCustomBogen::InitBogen(const TVektor &M, const TVektor &P, Extended Winkel)
+{
+    FPM = M;
+    SetP0(P);
+    SetPhi(Winkel);
+    StoreOrg();
+}
+
+void TCustomBogen::Load(QIODevice &S)
+{
+    TElement::Load(S);
+    FPM = ReadVektorSlots(S);
+    FRadius = ReadExtended(S);
+    FPhi0 = ReadExtended(S);
+    FPhi1 = ReadExtended(S);
+    FPhi = ReadExtended(S);
+    FClock = FPhi < 0;
+}
+
+void TCustomBogen::Store(QIODevice &S) const
+{
+    TElement::Store(S);
+    WriteVektorSlots(S, FPM);
+    WriteExtended(S, FRadius);
+    WriteExtended(S, FPhi0);
+    WriteExtended(S, FPhi1);
+    WriteExtended(S, FPhi);
+}
+
+void TCustomBogen::Assign(const TRefNode &Source)
+{
+    TElement::Assign(Source);
+    if (const auto *b = dynamic_cast<const TCustomBogen *>(&Source)) {
+        FPM = b->FPM;
+        FRadius = b->FRadius;
+        FPhi0 = b->FPhi0;
+        FPhi1 = b->FPhi1;
+        FPhi = b->FPhi;
+        FClock = b->FClock;
+    }
+}
+
+void TCustomBogen::Reverse()
+{
+    TElement::Reverse();
+    FPhi = -FPhi;
+    std::swap(FPhi0, FPhi1);
+    FClock = FPhi < 0;
+}
+
+void TCustomBogen::Accept(IInterface *Visitor)
+{
+    if (auto *v = Supports<ICustomBogenVisitor>(Visitor))
+        v->VisitCustomBogen(this);
+    else
+        TElement::Accept(Visitor);
+}
+
+void TCustomBogen::SetPM(const TVektor &V)
+{
+    const TVektor d = V - FPM;
+    FPM = V;
+    FP0 = FP0 + d;
+    FP1 = FP1 + d;
+}
+
+void TCustomBogen::SetRadius(Extended R)
+{
+    if (!IstNull(R) && R >= 0) {
+        FRadius = R;
+        FLaenge = std::fabs(R * FPhi);
+        const TVektor m = ToPlane(FPM);
+        FP0 = FromPlane(AddPolar(m, R, FPhi0));
+        FP1 = FullTurn(FPhi) ? FP0 : FromPlane(AddPolar(m, R, FPhi1));
+    } else {
+        FRadius = 0;
+        FLaenge = 0;
+        FP0 = FPM;
+        FP1 = FPM;
+    }
+}
+
+void TCustomBogen::SetPhi0(Extended A)
+{
+    FPhi0 = A;
+    FPhi1 = A + FPhi;
+    SetRadius(FRadius);
+}
+
+void TCustomBogen::SetPhi(Extended W)
+{
+    FPhi = W;
+    FPhi1 = FPhi0 + W;
+    FLaenge = std::fabs(FRadius * W);
+    FP1 = FullTurn(W) ? FP0 : FromPlane(AddPolar(ToPlane(FPM), FRadius, FPhi1));
+    FClock = W < 0;
+}
+
+void TCustomBogen::SetClock(bool C)
+{
+    FClock = C;
+    if (C != (FPhi < 0))
+        SetPhi(GegenWinkel(FPhi));
+}
+
+std::unique_ptr<TBogen> TCustomBogen::MakeTeilBogen(const TVektor &P, Extended W) const
+{
+    auto b = std::make_unique<TBogen>();
+    b->FSide = FSide;
+    b->FTag = FTag;
+    b->FFeed = FFeed;
+    b->FPM = FPM;
+    b->SetP0(P);
+    b->SetPhi(W);
+    return b;
+}
+
+Extended TCustomBogen::GetLaenge3() const
+{
+    const Extended dz = FP1.z - FP0.z;
+    return std::sqrt(dz * dz + FLaenge * FLaenge);
+}
+
+void TCustomBogen::SetP0(const TVektor &Value)
+{
+    const TVektor m = ToPlane(FPM);
+    const TVektor v = ToPlane(Value);
+    const Extended r = Abstand2D(m, v);
+    SetRadius(r);
+    if (r > Eps())
+        SetPhi0(Winkel(m, v));
+}
+
+void TCustomBogen::SetP1(const TVektor &Value)
+{
+    CutTo(Value, false);
+}
+
+TSchnittResult TCustomBogen::Schnitt(const TElement &El, bool Rev) const
+{
+    const TVektor m = ToPlane(FPM);
+    const TVektor s = ToPlane(FP0);
+    const TVektor e = ToPlane(FP1);
+    TSchnittResult r;
+    if (const auto *g = dynamic_cast<const TGerade *>(&El)) {
+        const TVektor a = ToPlane(g->P0());
+        const TVektor b = ToPlane(g->P1());
+        if (Rev)
+            r.RealCount = SchnittStreckeBogen(
+                a, b, s, e, m, FRadius, FPhi, Eps(), r.S1, r.S2, r.CarrierCount);
+        else
+            r.RealCount = SchnittBogenStrecke(
+                s, e, m, b, a, FRadius, FPhi, Eps(), r.S1, r.S2, r.CarrierCount);
+    } else if (const auto *o = dynamic_cast<const TBogen *>(&El)) {
+        const TVektor om = ToPlane(o->PM());
+        const TVektor os = ToPlane(o->P0());
+        const TVektor oe = ToPlane(o->P1());
+        if (Rev)
+            r.RealCount = SchnittBogenBogen(os, oe, s, e, om, m, o->Radius(), FRadius, o->Phi(),
+                FPhi, Eps(), r.S1, r.S2, r.CarrierCount);
+        else
+            r.RealCount = SchnittBogenBogen(s, e, os, oe, m, om, FRadius, o->Radius(), FPhi,
+                o->Phi(), Eps(), r.S1, r.S2, r.CarrierCount);
+    } else {
+        return TElement::Schnitt(El, Rev);
+    }
+    r.S1 = FromPlane(r.S1);
+    r.S2 = FromPlane(r.S2);
+    return r;
+}
+
+void TCustomBogen::GetMinMax(TVektor &PMin, TVektor &PMax) const
+{
+    TElement::GetMinMax(PMin, PMax);
+    // The axis-extreme points of the circle that lie on the arc, found in the side
+    // plane and mapped back, widen the box in workpiece coordinates.
+    const TVektor m = ToPlane(FPM);
+    const TVektor s = ToPlane(FP0);
+    const TVektor e = ToPlane(FP1);
+    const Extended eps = Eps();
+    const TVektor extreme[4] = { { m.x + FRadius, m.y, m.z }, { m.x, m.y + FRadius, m.z },
+        { m.x - FRadius, m.y, m.z }, { m.x, m.y - FRadius, m.z } };
+    for (const auto &p : extreme) {
+        if (PunktAufBogen(p, s, e, m, eps, FPhi < 0)) {
+            const TVektor q = FromPlane(p);
+            PMin = MinVektor(PMin, q);
+            PMax = MaxVektor(PMax, q);
+        }
+    }
+}
+
+Extended TCustomBogen::GetFlaeche() const
+{
+    if (IstNull(FRadius))
+        return 0;
+    const TVektor m = ToPlane(FPM);
+    const TVektor a = ToPlane(FP0);
+    const TVektor b = ToPlane(FP1);
+    return -0.5L
+        * ((m.x - a.x) * (m.y + a.y) - (m.x - b.x) * (m.y + b.y) - FRadius * FRadius * FPhi);
+}
+
+namespace
+{
+
+// The angle the arc (in its plane: centre M, start A, end B, radius R, start angle
+// Phi0, sweep Phi) sweeps as seen from P. An arc of at most half a turn whose ends
+// lie on one side of the centre's horizontal is measured directly; any other arc is
+// split in two, at half the sweep or where it crosses the horizontal. The parts of a
+// split at the horizontal are measured directly: they lie on one side by
+// construction, even where rounding puts an end a hair across.
+Extended ArcAngleRef(const TVektor &M, const TVektor &A, const TVektor &B, Extended R,
+    Extended Phi0, Extended Phi, const TVektor &P, bool Direct)
+{
+    if (Direct || (std::fabs(Phi) <= Pi && (A.y - M.y) * (B.y - M.y) >= 0)) {
+        Extended w = BogenWinkelPi(A, B, P);
+        if (Abstand2D(P, M) < R) {
+            if (Phi > 0 && w <= 0)
+                w += ZweiPi;
+            else if (Phi <= 0 && w > 0)
+                w -= ZweiPi;
+        }
+        return w;
+    }
+    const bool half = std::fabs(Phi) > Pi;
+    Extended s;
+    if (half)
+        s = Phi / 2;
+    else if ((Phi > 0) != (A.y <= M.y))
+        s = NormWinkelPi(Pi - Phi0);
+    else
+        s = NormWinkelPi(-Phi0);
+    const TVektor c = AddPolar(M, R, Phi0 + s);
+    return ArcAngleRef(M, A, c, R, Phi0, s, P, !half)
+        + ArcAngleRef(M, c, B, R, Phi0 + s, Phi - s, P, !half);
+}
+
+} // namespace
+
+Extended TCustomBogen::GetAngleRef(const TVektor &PRef) const
+{
+    if (IstNull(FRadius))
+        return 0;
+    return ArcAngleRef(
+        ToPlane(FPM), ToPlane(FP0), ToPlane(FP1), FRadius, FPhi0, FPhi, ToPlane(PRef), false);
+}
+
+bool TCustomBogen::PartFraction(const TVektor &PRef, Extended &F) const
+{
+    const TVektor m = ToPlane(FPM);
+    const TVektor r = ToPlane(PRef);
+    const Extended eps = Eps();
+    if (!IsSameValue(Abstand2D(r, m), FRadius, eps))
+        return false;
+    Extended f = NormWinkelPi(Winkel(m, r) - FPhi0);
+    if (Signum(f) != Signum(FPhi))
+        f += FPhi >= 0 ? ZweiPi : -ZweiPi;
+    F = f;
+    return std::fabs(f) * FRadius < eps + std::fabs(FPhi) * FRadius;
+}
+
+bool TCustomBogen::IsPointOn(const TVektor &PRef) const
+{
+    Extended f;
+    return PartFraction(PRef, f);
+}
+
+bool TCustomBogen::ChangesXY() const
+{
+    return TElement::ChangesXY() || (!IstNull(FPhi) && !IstNull(FRadius));
+}
+
+void TCustomBogen::MoveDelta(const TVektor &Delta)
+{
+    TElement::MoveDelta(Delta);
+    FPM = FPM + Delta;
+}
+
+void TCustomBogen::Rotate(const TVektor &Anchor, Extended Delta)
+{
+    TElement::Rotate(Anchor, Delta);
+    FPM = DrehePunkt(FPM, Anchor, Delta);
+    FPhi0 += Delta;
+    FPhi1 += Delta;
+}
+
+bool TCustomBogen::Parallele(Extended D)
+{
+    if (std::fabs(D) < Eps())
+        return false;
+    StoreOrg();
+    const Extended r = FPhi > 0 ? FRadius - D : FRadius + D;
+    if (std::fabs(r) <= TolKonstruktion || r <= 0)
+        return false;
+    SetRadius(r);
+    return true;
+}
+
+int TCustomBogen::GetSide(const TVektor &P) const
+{
+    if (IstNull(FRadius))
+        return 0;
+    const int s = SignumTol(Abstand2D(ToPlane(P), ToPlane(FPM)) - FRadius, Eps());
+    return FPhi > 0 ? -s : s;
+}
+
+int TCustomBogen::Analyse(const TVektor &P, bool Rev) const
+{
+    if (IstNull(FRadius))
+        return 0;
+    const TVektor m = ToPlane(FPM);
+    const TVektor s = ToPlane(Rev ? FP1 : FP0);
+    const TVektor e = ToPlane(Rev ? FP0 : FP1);
+    const bool cw = Rev != (FPhi < 0);
+    const Extended we = BogenWinkel(s, e, m, cw);
+    const Extended wf = BogenWinkel(s, ToPlane(P), m, cw);
+    if (std::fabs(wf - we) <= Pi)
+        return std::fabs(we) > std::fabs(wf) ? 0 : 1;
+    return -1;
+}
+
+void TCustomBogen::AdjustToStart(const TVektor &P)
+{
+    const Extended old = FPhi;
+    SetP0(P);
+    while (std::fabs(FPhi - old) > Pi)
+        SetPhi(FPhi + ZweiPi * Signum(old - FPhi));
+}
+
+void TCustomBogen::AdjustToEnd(const TVektor &P)
+{
+    const Extended old = FPhi;
+    SetP1(P);
+    while (std::fabs(FPhi - old) > Pi)
+        SetPhi(FPhi + ZweiPi * Signum(old - FPhi));
+}
+
+void TCustomBogen::CutTo(const TVektor &P, bool FromStart)
+{
+    const bool cw = FPhi < 0;
+    const TVektor m = ToPlane(FPM);
+    if (FromStart) {
+        const Extended d = BogenWinkel(ToPlane(P), ToPlane(FP1), m, cw);
+        SetPhi0(FPhi0 + FPhi - d);
+        SetPhi(d);
+    } else {
+        SetPhi(BogenWinkel(ToPlane(FP0), ToPlane(P), m, cw));
+    }
+}
+
+Extended TCustomBogen::GetTangente(const TVektor &P) const
+{
+    const Extended w = Winkel(ToPlane(FPM), ToPlane(P));
+    return NormWinkelPi(FPhi >= 0 ? w + HalbPi : w - HalbPi);
+}
+
+Extended TCustomBogen::GetDistance(const TVektor &P) const
+{
+    return AbstandPunktBogen(P, FPM, FP0, FPhi);
+}
+
+TVektor TCustomBogen::GetPartPoint(Extended F) const
+{
+    return FromPlane(DrehePunkt(ToPlane(FP0), ToPlane(FPM), F * FPhi));
+}
+
+Extended TCustomBogen::GetPartValue(const TVektor &V) const
+{
+    Extended f;
+    if (!PartFraction(V, f))
+        return NaN;
+    return f / FPhi;
+}
+
+// =======================================================================================
+// TBogen, TKreis, TFilledCircle
+// =======================================================================================
+
+TBogen::TBogen(const TVektor &M, const TVektor &P, Extended Winkel, TColor Farbe, TPenStyle PStyle)
+{
+    FColor = Farbe;
+    FFillColor = Farbe;
+    FPenStyle = PStyle;
+    InitBogen(M, P, Winkel);
+}
+
+std::unique_ptr<TBogen> TBogen::InitMPP(const TVektor &M, const TVektor &PA, const TVektor &PB,
+    bool IsClock, TColor Farbe, TPenStyle PStyle)
+{
+    const TVektor m { M.x, M.y, PB.z };
+    const TVektor a { PA.x, PA.y, PB.z };
+    Extended w = BogenWinkel(a, PB, m, IsClock);
+    if (IstNull(w) && Abstand2D(m, a) > ElementEpsFrei)
+        w = IsClock ? -ZweiPi : ZweiPi;
+    return std::make_unique<TBogen>(m, a, w, Farbe, PStyle);
+}
+
+std::unique_ptr<TBogen> TBogen::InitMRW(
+    const TVektor &M, Extended Radius, Extended A, Extended Winkel, TColor Farbe, TPenStyle PStyle)
+{
+    return std::make_unique<TBogen>(M, AddPolar(M, Radius, A), Winkel, Farbe, PStyle);
+}
+
+std::unique_ptr<TRefNode> TBogen::NewInstance() const
+{
+    return std::make_unique<TBogen>();
+}
+
+void TBogen::Accept(IInterface *Visitor)
+{
+    if (auto *v = Supports<IBogenVisitor>(Visitor))
+        v->VisitBogen(this);
+    else
+        TCustomBogen::Accept(Visitor);
+}
+
+TKreis::TKreis()
+{
+    SetPhi(ZweiPi);
+}
+
+TKreis::TKreis(const TVektor &M, const TVektor &P, TColor Farbe, TPenStyle PStyle)
+    : TKreis()
+{
+    FColor = Farbe;
+    FFillColor = Farbe;
+    FPenStyle = PStyle;
+    InitBogen(M, P, ZweiPi);
+}
+
+TKreis::TKreis(const TVektor &M, Extended R, TColor Farbe, TPenStyle PStyle)
+    : TKreis(M, M + TVektor { R, 0, 0 }, Farbe, PStyle)
+{
+}
+
+std::unique_ptr<TRefNode> TKreis::NewInstance() const
+{
+    return std::make_unique<TKreis>();
+}
+
+void TKreis::Accept(IInterface *Visitor)
+{
+    if (auto *v = Supports<IKreisVisitor>(Visitor))
+        v->VisitKreis(this);
+    else
+        TCustomBogen::Accept(Visitor);
+}
+
+void TKreis::GetMinMax(TVektor &PMin, TVektor &PMax) const
+{
+    PMin = { FPM.x - FRadius, FPM.y - FRadius, FPM.z };
+    PMax = { FPM.x + FRadius, FPM.y + FRadius, FPM.z };
+}
+
+Extended TKreis::GetFlaeche() const
+{
+    return FRadius * FRadius * Pi;
+}
+
+Extended TKreis::GetAngleRef(const TVektor &PRef) const
+{
+    return Abstand2D(PRef, FPM) < FRadius ? ZweiPi : 0;
+}
+
+int TKreis::GetSide(const TVektor &P) const
+{
+    if (IstNull(FRadius))
+        return 0;
+    const int s = SignumTol(Abstand2D(P, FPM) - FRadius, Eps());
+    return FPhi > 0 ? -s : s;
+}
+
+Extended TKreis::GetDistance(const TVektor &P) const
+{
+    return std::fabs(AbstandKreis(P, FPM, FRadius));
+}
+
+TFilledCircle::TFilledCircle(const TVektor &M, const TVektor &P, TColor Fill, TColor Farbe,
+    TPenStyle PStyle, TBrushStyle BStyle)
+    : TKreis(M, P, Farbe, PStyle)
+{
+    FFillColor = Fill;
+    FBrushStyle = BStyle;
+}
+
+TFilledCircle::TFilledCircle(
+    const TVektor &M, Extended R, TColor Fill, TColor Farbe, TPenStyle PStyle, TBrushStyle BStyle)
+    : TKreis(M, R, Farbe, PStyle)
+{
+    FFillColor = Fill;
+    FBrushStyle = BStyle;
+}
+
+std::unique_ptr<TRefNode> TFilledCircle::NewInstance() const
+{
+    return std::make_unique<TFilledCircle>();
+}
+
+void TFilledCircle::Accept(IInterface *Visitor)
+{
+    if (auto *v = Supports<IFilledCircleVisitor>(Visitor))
+        v->VisitFilledCircle(this);
+    else
+        TKreis::Accept(Visitor);
+}
+
+// =======================================================================================
+// TRectangle, TFilledRectangle, TEllipsenBogen
+// =======================================================================================
+
+TRectangle::TRectangle(
+    const TVektor &P, Extended Breite, Extended Hoehe, TColor Farbe, TPenStyle PStyle)
+    : TElement(Farbe, PStyle)
+{
+    const Extended w = static_cast<double>(std::fabs(Breite) / 2);
+    const Extended h = static_cast<double>(std::fabs(Hoehe) / 2);
+    FP0 = P + TVektor { -w, -h, 0 };
+    FP1 = P + TVektor { w, -h, 0 };
+    FP2 = P + TVektor { w, h, 0 };
+    FP3 = P + TVektor { -w, h, 0 };
+}
+
+std::unique_ptr<TRefNode> TRectangle::NewInstance() const
+{
+    return std::make_unique<TRectangle>();
+}
+
+void TRectangle::Assign(const TRefNode &Source)
+{
+    TElement::Assign(Source);
+    if (const auto *r = dynamic_cast<const TRectangle *>(&Source)) {
+        FP2 = r->FP2;
+        FP3 = r->FP3;
+    }
+}
+
+void TRectangle::Accept(IInterface *Visitor)
+{
+    if (auto *v = Supports<IRectangleVisitor>(Visitor))
+        v->VisitRectangle(this);
+    else
+        TElement::Accept(Visitor);
+}
+
+void TRectangle::MoveDelta(const TVektor &Delta)
+{
+    TElement::MoveDelta(Delta);
+    FP2 = FP2 + Delta;
+    FP3 = FP3 + Delta;
+}
+
+void TRectangle::Rotate(const TVektor &Anchor, Extended Delta)
+{
+    TElement::Rotate(Anchor, Delta);
+    FP2 = DrehePunkt(FP2, Anchor, Delta);
+    FP3 = DrehePunkt(FP3, Anchor, Delta);
+}
+
+TFilledRectangle::TFilledRectangle(const TVektor &P, Extended Breite, Extended Hoehe, TColor Fill,
+    TColor Farbe, TPenStyle PStyle, TBrushStyle BStyle)
+    : TRectangle(P, Breite, Hoehe, Farbe, PStyle)
+{
+    FFillColor = Fill;
+    FBrushStyle = BStyle;
+}
+
+std::unique_ptr<TRefNode> TFilledRectangle::NewInstance() const
+{
+    return std::make_unique<TFilledRectangle>();
+}
+
+void TFilledRectangle::Accept(IInterface *Visitor)
+{
+    if (auto *v = Supports<IFilledRectangleVisitor>(Visitor))
+        v->VisitFilledRectangle(this);
+    else
+        TRectangle::Accept(Visitor);
+}
+
+std::unique_ptr<TRefNode> TEllipsenBogen::NewInstance() const
+{
+    return std::make_unique<TEllipsenBogen>();
+}
+
+void TEllipsenBogen::Assign(const TRefNode &Source)
+{
+    TElement::Assign(Source);
+    if (const auto *e = dynamic_cast<const TEllipsenBogen *>(&Source)) {
+        FPM = e->FPM;
+        FFa = e->FFa;
+        FFb = e->FFb;
+        FClock = e->FClock;
+    }
+}
+
+void TEllipsenBogen::Accept(IInterface *Visitor)
+{
+    if (auto *v = Supports<IEllipsenBogenVisitor>(Visitor))
+        v->VisitEllipsenBogen(this);
+    else
+        TElement::Accept(Visitor);
+}
+
+void TEllipsenBogen::MoveDelta(const TVektor &Delta)
+{
+    TElement::MoveDelta(Delta);
+    FPM = FPM + Delta;
+}
+
+void TEllipsenBogen::Rotate(const TVektor &Anchor, Extended Delta)
+{
+    TElement::Rotate(Anchor, Delta);
+    FPM = DrehePunkt(FPM, Anchor, Delta);
+    FFa = DreheVektor(FFa, Delta);
+    FFb = DreheVektor(FFb, Delta);
+}
+
+// =======================================================================================
+// Spatial indexes behind the chaining and the loop removal
+// =======================================================================================
+
+namespace
+{
+
+// The end points of the unchained elements in a hash grid. Cells are at least as
+// wide as the match tolerance, so every point within Eps (per coordinate) of a query
+// lies in the 3 x 3 cells around it; the exact Match test then decides. Elements
+// carry their position in the original list order, so "the first matching element
+// in list order" is the matching one with the smallest position.
+class TEndPointIndex
+{
+public:
+    TEndPointIndex(const TKontur &K, TElement *From)
+    {
+        const Extended eps = K.Eps();
+        FCell = eps > 0 ? 2 * static_cast<double>(eps) : 1e-9;
+        for (TElement *e = From; e; e = e->NextElement()) {
+            const int id = static_cast<int>(FElements.size());
+            FElements.push_back(e);
+            FAlive.push_back(true);
+            FIds.emplace(e, id);
+            Add(e->P0(), id);
+            Add(e->P1(), id);
+        }
+    }
+
+    void Kill(const TElement *E)
+    {
+        const auto it = FIds.find(E);
+        if (it != FIds.end())
+            FAlive[static_cast<size_t>(it->second)] = false;
+    }
+
+    // The living element with the smallest position that has an end point matching
+    // P; -1 when none.
+    int FirstMatch(const TKontur &K, const TVektor &P)
+    {
+        int best = -1;
+        auto consider = [&](std::vector<int> &ids) {
+            size_t w = 0;
+            for (size_t r = 0; r < ids.size(); ++r) {
+                const int id = ids[r];
+                if (!FAlive[static_cast<size_t>(id)])
+                    continue; // dropped for good
+                ids[w++] = id;
+                if (best >= 0 && id >= best)
+                    continue;
+                const TElement *e = FElements[static_cast<size_t>(id)];
+                if (K.Match(e->P0(), P) || K.Match(e->P1(), P))
+                    best = id;
+            }
+            ids.resize(w);
+        };
+        consider(FUnindexed);
+        qint64 cx, cy;
+        if (CellOf(P, cx, cy)) {
+            for (qint64 dx = -1; dx <= 1; ++dx)
+                for (qint64 dy = -1; dy <= 1; ++dy) {
+                    const auto it = FGrid.find(Key(cx + dx, cy + dy));
+                    if (it != FGrid.end())
+                        consider(it->second);
+                }
+        }
+        return best;
+    }
+
+    TElement *Element(int Id) const { return FElements[static_cast<size_t>(Id)]; }
+
+private:
+    static quint64 Key(qint64 X, qint64 Y)
+    {
+        return (static_cast<quint64>(X) * 0x9E3779B97F4A7C15ULL) ^ static_cast<quint64>(Y);
+    }
+
+    bool CellOf(const TVektor &P, qint64 &X, qint64 &Y) const
+    {
+        const double fx = std::floor(static_cast<double>(P.x) / FCell);
+        const double fy = std::floor(static_cast<double>(P.y) / FCell);
+        constexpr double limit = 1e15;
+        if (!(std::fabs(fx) < limit && std::fabs(fy) < limit))
+            return false;
+        X = static_cast<qint64>(fx);
+        Y = static_cast<qint64>(fy);
+        return true;
+    }
+
+    void Add(const TVektor &P, int Id)
+    {
+        if (std::isnan(P.x) || std::isnan(P.y))
+            return; // matches nothing
+        qint64 x, y;
+        if (CellOf(P, x, y))
+            FGrid[Key(x, y)].push_back(Id);
+        else
+            FUnindexed.push_back(Id);
+    }
+
+    double FCell;
+    std::vector<TElement *> FElements;
+    std::vector<bool> FAlive;
+    std::unordered_map<const TElement *, int> FIds;
+    std::unordered_map<quint64, std::vector<int>> FGrid;
+    std::vector<int> FUnindexed;
+};
+
+// One chaining pass over a contour whose chain starts at its head; the rest of the
+// elements are in Index. Answers the element that ends the chain.
+TElement *ChainFromHead(TKontur &K, TEndPointIndex &Index, bool NoClosed, bool &Closed)
+{
+    TElement *first = K.Head();
+    TElement *last = first;
+    Index.Kill(first);
+    Closed = false;
+    while (true) {
+        const int a = Index.FirstMatch(K, last->P1());
+        const int b = Index.FirstMatch(K, first->P0());
+        const int id = a < 0 ? b : (b < 0 ? a : std::min(a, b));
+        if (id < 0)
+            break;
+        TElement *r = Index.Element(id);
+        Index.Kill(r);
+        if (K.Match(r->P0(), last->P1()) || K.Match(r->P1(), last->P1())) {
+            if (!K.Match(r->P0(), last->P1()))
+                r->Reverse();
+            K.MoveAfter(r, last);
+            last = r;
+        } else {
+            if (!K.Match(r->P1(), first->P0()))
+                r->Reverse();
+            K.MoveBefore(r, first);
+            first = r;
+        }
+        if (!NoClosed) {
+            Closed = K.Match(last->P1(), first->P0());
+            if (Closed)
+                break;
+        }
+    }
+    return last;
+}
+
+} // namespace
+
+// =======================================================================================
+// TKontur
+// =======================================================================================
+
+std::unique_ptr<TKontur> TKontur::CreateSimple()
+{
+    auto k = std::make_unique<TKontur>();
+    k->FNoSort = true;
+    k->FNoClosed = true;
+    return k;
+}
+
+std::unique_ptr<TRefList> TKontur::NewInstance() const
+{
+    return std::make_unique<TKontur>();
+}
+
+void TKontur::Accept(IInterface *Visitor)
+{
+    if (auto *v = Supports<IKonturVisitor>(Visitor))
+        v->VisitKontur(this);
+    else
+        TRefList::Accept(Visitor);
+}
+
+void TKontur::Assign(const TKontur *Source)
+{
+    if (!Source)
+        Clear();
+    else
+        TRefList::Assign(*Source);
+}
+
+void TKontur::AssignFields(const TRefList &Source)
+{
+    const auto *k = dynamic_cast<const TKontur *>(&Source);
+    if (!k)
+        return;
+    FSide = k->FSide;
+    FChanged = k->FChanged;
+    FUseBogen = k->FUseBogen;
+    FEps = k->FEps;
+    FSortiert = k->FSortiert;
+    FNoClosed = k->FNoClosed;
+    FNoSort = k->FNoSort;
+    FClosed = k->FClosed;
+    FClockwise = k->FClockwise;
+    FRef = k->FRef;
+    FRot = k->FRot;
+    FPStart = k->FPStart;
+    FPEnd = k->FPEnd;
+    FMin = k->FMin;
+    FMax = k->FMax;
+    FFlaeche = k->FFlaeche;
+    FLaenge = k->FLaenge;
+    FOffset = k->FOffset;
+}
+
+void TKontur::LoadFields(QIODevice &S)
+{
+    FSide = ReadInt32(S);
+    FChanged = ReadByte(S) != 0;
+    FUseBogen = ReadByte(S) != 0;
+    FEps = ReadExtended(S);
+    FSortiert = ReadByte(S) != 0;
+    FNoSort = ReadByte(S) != 0;
+    FNoClosed = ReadByte(S) != 0;
+    FClosed = ReadByte(S) != 0;
+    FClockwise = ReadByte(S) != 0;
+    FRef = ReadVektorSlots(S);
+    FRot = ReadExtended(S);
+    FPStart = ReadVektorSlots(S);
+    FPEnd = ReadVektorSlots(S);
+    FMin = ReadVektorSlots(S);
+    FMax = ReadVektorSlots(S);
+    FFlaeche = ReadExtended(S);
+    FLaenge = ReadExtended(S);
+    FOffset = ReadExtended(S);
+}
+
+void TKontur::StoreFields(QIODevice &S) const
+{
+    WriteInt32(S, FSide);
+    WriteByte(S, FChanged);
+    WriteByte(S, FUseBogen);
+    WriteExtended(S, FEps);
+    WriteByte(S, FSortiert);
+    WriteByte(S, FNoSort);
+    WriteByte(S, FNoClosed);
+    WriteByte(S, FClosed);
+    WriteByte(S, FClockwise);
+    WriteVektorSlots(S, FRef);
+    WriteExtended(S, FRot);
+    WriteVektorSlots(S, FPStart);
+    WriteVektorSlots(S, FPEnd);
+    WriteVektorSlots(S, FMin);
+    WriteVektorSlots(S, FMax);
+    WriteExtended(S, FFlaeche);
+    WriteExtended(S, FLaenge);
+    WriteExtended(S, FOffset);
+}
+
+void TKontur::Clear()
+{
+    TRefList::Clear();
+    GetTopology();
+}
+
+void TKontur::Reverse()
+{
+    TRefList::Reverse();
+    std::swap(FPStart, FPEnd);
+    if (FClosed)
+        FClockwise = !FClockwise;
+}
+
+void TKontur::SetRot(Extended V)
+{
+    if (IsSameValue(V, FRot, FEps))
+        return;
+    Rotate(FRef, V - FRot);
+    FRot = V;
+}
+
+bool TKontur::Match(const TVektor &P1, const TVektor &P2) const
+{
+    return PunktGleich(0, P1, P2, FEps);
+}
+
+void TKontur::InsertAtStart(std::unique_ptr<TElement> P)
+{
+    TElement *p = P.get();
+    Insert(std::move(P));
+    if (FSortiert) {
+        FPStart = p->P0();
+        if (!FNoClosed)
+            FClosed = Match(FPStart, FPEnd);
+    }
+}
+
+void TKontur::InsertAtEnd(std::unique_ptr<TElement> P)
+{
+    TElement *p = P.get();
+    Append(std::move(P));
+    if (FSortiert) {
+        FPEnd = p->P1();
+        if (!FNoClosed)
+            FClosed = Match(FPStart, FPEnd);
+    }
+}
+
+void TKontur::AddElement(std::unique_ptr<TElement> P)
+{
+    if (!P)
+        return;
+    TElement *p = P.get();
+    TVektor mn, mx;
+    if (Size() == 0) {
+        FSortiert = true;
+        FPStart = p->P0();
+        InsertAtEnd(std::move(P));
+        p->GetMinMax(FMin, FMax);
+        return;
+    }
+    if (FNoSort) {
+        InsertAtEnd(std::move(P));
+    } else if (dynamic_cast<TPunkt *>(p)) {
+        FSortiert = false;
+        InsertAtStart(std::move(P));
+    } else if (!FSortiert || Match(p->P0(), FPEnd)) {
+        InsertAtEnd(std::move(P));
+    } else if (Match(p->P1(), FPEnd)) {
+        p->Reverse();
+        InsertAtEnd(std::move(P));
+    } else if (Match(p->P1(), FPStart)) {
+        InsertAtStart(std::move(P));
+    } else if (Match(p->P0(), FPStart)) {
+        p->Reverse();
+        InsertAtStart(std::move(P));
+    } else {
+        FSortiert = false;
+        InsertAtEnd(std::move(P));
+    }
+    p->GetMinMax(mn, mx);
+    FMin = MinVektor(FMin, mn);
+    FMax = MaxVektor(FMax, mx);
+}
+
+void TKontur::AddGerade(const TVektor &StartPunkt, const TVektor &EndPunkt)
+{
+    AddElement(std::make_unique<TGerade>(StartPunkt, EndPunkt, clNone, psSolid));
+}
+
+void TKontur::AddGerade(const TVektor &EndPunkt)
+{
+    AddGerade(FPEnd, EndPunkt);
+}
+
+void TKontur::AddBogen(const TVektor &Startpunkt, const TVektor &Center, Extended Winkel)
+{
+    AddElement(std::make_unique<TBogen>(Center, Startpunkt, Winkel, clNone, psSolid));
+}
+
+void TKontur::AddBogen(const TVektor &Center, Extended Winkel)
+{
+    AddBogen(FPEnd, Center, Winkel);
+}
+
+void TKontur::AddBogen(const TVektor &Center, Extended Radius, Extended A, Extended Winkel)
+{
+    AddBogen(AddPolar(Center, Radius, A), Center, Winkel);
+}
+
+void TKontur::AddBogen(Extended Winkel, const TVektor &Endpunkt)
+{
+    TVektor m;
+    Extended r;
+    if (BogenZentrum(FPEnd, Endpunkt, Winkel, m, r) == 0)
+        return;
+    AddBogen(FPEnd, m, Winkel);
+}
+
+void TKontur::AppendKontur(TKontur *K, bool DoCopy)
+{
+    if (!K)
+        return;
+    std::unique_ptr<TKontur> copy;
+    TKontur *from = K;
+    if (DoCopy) {
+        copy = std::make_unique<TKontur>();
+        copy->Assign(K);
+        from = copy.get();
+    }
+    while (from->Head()) {
+        auto n = from->Remove(from->Head());
+        AddElement(std::unique_ptr<TElement>(static_cast<TElement *>(n.release())));
+    }
+}
+
+void TKontur::Sortiere(TKonturList *Target)
+{
+    if (FNoSort)
+        return;
+    if (Size() == 0) {
+        // Nothing is chained, so nothing is closed either.
+        FSortiert = false;
+        FClosed = false;
+        return;
+    }
+    if (FSortiert)
+        return;
+    // The index over all elements is built once and serves the split-off contours
+    // too: splitting keeps the order of the remaining elements.
+    TEndPointIndex index(*this, Head());
+    TKontur *k = this;
+    while (true) {
+        bool closed = false;
+        TElement *last = ChainFromHead(*k, index, k->FNoClosed, closed);
+        k->FClosed = closed;
+        k->FPStart = k->Head()->P0();
+        k->FPEnd = k->Tail()->P1();
+        k->FSortiert = true;
+        TElement *rest = last->NextElement();
+        if (!rest || !Target)
+            break;
+        // Re-chain the rest with the pieces chained before: the original keeps
+        // the chain found; the remainder becomes a new contour of Target.
+        k->FPEnd = last->P1();
+        auto restList = k->Split(rest);
+        std::unique_ptr<TKontur> nk(static_cast<TKontur *>(restList.release()));
+        nk->FEps = k->FEps;
+        nk->FOffset = k->FOffset;
+        TKontur *next = nk.get();
+        Target->Add(std::move(nk));
+        k = next;
+    }
+}
+
+void TKontur::GetTopology()
+{
+    Sortiere(nullptr);
+    GetMinMax();
+    GetFlaeche();
+}
+
+void TKontur::ClearZeroLength()
+{
+    for (TElement *e = Head(); e;) {
+        TElement *next = e->NextElement();
+        if (e->Laenge() < FEps)
+            Delete(e);
+        e = next;
+    }
+}
+
+void TKontur::GetMinMax()
+{
+    FLaenge = 0;
+    FMin = FMax = NullVektor;
+    if (!Head())
+        return;
+    FMin = MinVektor(Head()->P0(), Head()->P1());
+    FMax = MaxVektor(Head()->P0(), Head()->P1());
+    TVektor mn, mx;
+    for (TElement *e = Head(); e; e = e->NextElement()) {
+        e->GetMinMax(mn, mx);
+        FMin = MinVektor(FMin, mn);
+        FMax = MaxVektor(FMax, mx);
+        FLaenge += e->Laenge();
+    }
+}
+
+void TKontur::GetFlaeche()
+{
+    Sortiere(nullptr);
+    Extended sum = 0;
+    if (Head() && FClosed)
+        for (TElement *e = Head(); e; e = e->NextElement())
+            sum += e->GetFlaeche();
+    FClockwise = sum < 0;
+    FFlaeche = std::fabs(sum);
+}
+
+Extended TKontur::GetDistance(const TVektor &P) const
+{
+    if (!Head())
+        return -1;
+    Extended best = -1;
+    for (TElement *e = Head(); e; e = e->NextElement()) {
+        const Extended d = e->GetDistance(P);
+        if (d >= 0 && (best < 0 || d < best))
+            best = d;
+    }
+    return best;
+}
+
+int TKontur::GetPointRef(const TVektor &PRef)
+{
+    Sortiere(nullptr);
+    if (!Head() || !FClosed)
+        return 0;
+    Extended sum = 0;
+    for (TElement *e = Head(); e; e = e->NextElement()) {
+        if (e->IsPointOn(PRef))
+            return 0;
+        sum += e->GetAngleRef(PRef);
+    }
+    return std::lround(static_cast<double>(std::fabs(sum) / ZweiPi)) != 0 ? 1 : -1;
+}
+
+TElement *TKontur::PickElement(const TVektor &PRef) const
+{
+    for (TElement *e = Head(); e; e = e->NextElement())
+        if (e->IsPointOn(PRef))
+            return e;
+    return nullptr;
+}
+
+int TKontur::SetStartPoint(const TVektor &SP)
+{
+    if (!Head())
+        return -2;
+    if (!FSortiert)
+        return -3;
+    if (!FClosed)
+        return -4;
+    TElement *start = Head();
+    while (start && !Match(start->P0(), SP))
+        start = start->NextElement();
+    if (!start)
+        return -5;
+    while (Head() != start)
+        MoveAfter(Head(), Tail());
+    FPStart = Head()->P0();
+    FPEnd = Tail()->P1();
+    return 0;
+}
+
+int TKontur::GetPolygon(std::span<TVektor> Points) const
+{
+    int n = 0;
+    for (TElement *e = Head(); e; e = e->NextElement()) {
+        if (static_cast<size_t>(n) >= Points.size())
+            return -n;
+        Points[static_cast<size_t>(n++)] = e->P0();
+    }
+    return n;
+}
+
+void TKontur::MoveDelta(const TVektor &Delta)
+{
+    FRef = FRef + Delta;
+    FPStart = FPStart + Delta;
+    FPEnd = FPEnd + Delta;
+    FMin = FMin + Delta;
+    FMax = FMax + Delta;
+    for (TElement *e = Head(); e; e = e->NextElement())
+        e->MoveDelta(Delta);
+}
+
+void TKontur::MoveDelta(Extended X, Extended Y, Extended Z)
+{
+    MoveDelta(TVektor { X, Y, Z });
+}
+
+void TKontur::Rotate(const TVektor &Anchor, Extended Delta)
+{
+    FRef = DrehePunkt(FRef, Anchor, Delta);
+    FPStart = DrehePunkt(FPStart, Anchor, Delta);
+    FPEnd = DrehePunkt(FPEnd, Anchor, Delta);
+    for (TElement *e = Head(); e; e = e->NextElement())
+        e->Rotate(Anchor, Delta);
+    GetMinMax();
+}
+
+// --- TKonturList --------------------------------------------------------------------------
+
+TKontur *TKonturList::Items(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw EListError(Index);
+    return FItems[static_cast<size_t>(Index)].get();
+}
+
+void TKonturList::Assign(const TKonturList &Source)
+{
+    if (&Source == this)
+        return;
+    Clear();
+    for (const auto &k : Source.FItems) {
+        auto c = std::make_unique<TKontur>();
+        c->AppendKontur(k.get(), true);
+        Add(std::move(c));
+    }
+}
+
+void TKonturList::AcceptVisitor(IInterface *Visitor)
+{
+    if (auto *v = Supports<IKonturListVisitor>(Visitor))
+        v->VisitKonturList(this);
+}
+
+// --- Registration -------------------------------------------------------------------------
+
+void RegisterKonturClasses()
+{
+    auto &r = TRefClassRegistry::Instance();
+    r.Register<TPunkt>(QStringLiteral("TPunkt"));
+    r.Register<TGerade>(QStringLiteral("TGerade"));
+    r.Register<TBogen>(QStringLiteral("TBogen"));
+    r.Register<TKreis>(QStringLiteral("TKreis"));
+    r.Register<TPolyline>(QStringLiteral("TPolyline"));
+    r.Register<TEllipsenBogen>(QStringLiteral("TEllipsenBogen"));
+    r.Register<TRectangle>(QStringLiteral("TRectangle"));
+    r.Register<TFilledRectangle>(QStringLiteral("TFilledRectangle"));
+    r.Register<TFilledPolyline>(QStringLiteral("TFilledPolyline"));
+    r.Register<TFilledCircle>(QStringLiteral("TFilledCircle"));
+}
+
+namespace
+{
+// The contour classes are known to every stream reader from start-up on.
+const bool KonturClassesRegistered = (RegisterKonturClasses(), true);
+} // namespace
+
+// =======================================================================================
+// Offsets, tool-radius correction, trimming, clipping
+// =======================================================================================
+
+void TKontur::Parallele(Extended Delta, bool DoPairCheck)
+{
+    const Extended d[1] = { Delta };
+    ParalleleArr(1, d, 1, DoPairCheck);
+}
+
+void TKontur::RefreshEnds()
+{
+    FPStart = Head() ? Head()->P0() : NullVektor;
+    FPEnd = Tail() ? Tail()->P1() : NullVektor;
+    if (!FNoClosed)
+        FClosed = Match(FPStart, FPEnd);
+}
+
+void TKontur::JoinElements(bool SenseClock)
+{
+    // Every joint of neighbours that no longer meet is trimmed.
+    TElement *p = Head();
+    TElement *q = p ? p->NextElement() : nullptr;
+    while (p && q && p != q) {
+        if (Match(p->P1(), q->P0())) {
+            p = q;
+            q = q->NextElement();
+        } else {
+            Trimm(p, q, SenseClock);
+            if (!p) {
+                p = Head();
+                q = p ? p->NextElement() : nullptr;
+            }
+        }
+    }
+    // The closing joint of a closed contour.
+    if (FClosed && Head()) {
+        p = Tail();
+        q = Head();
+        while (p && q && p != q && !Match(p->P1(), q->P0())) {
+            Trimm(p, q, SenseClock);
+            if (!p)
+                p = Tail();
+            if (!q)
+                q = Head();
+        }
+    }
+}
+
+void TKontur::ParalleleArr(
+    int MaxCnt, std::span<const Extended> Delta, Extended Faktor, bool DoPairCheck)
+{
+    EK_ASSERT(!Delta.empty());
+    const int l = std::min(MaxCnt - 1, static_cast<int>(Delta.size()) - 1);
+    int i = 0;
+    const bool wasClosed = FClosed;
+    const bool wasClockwise = FClockwise;
+    // For closed contours a positive distance always offsets outwards.
+    if (FClosed && !FClockwise)
+        Faktor = -Faktor;
+    const bool senseClock = Faktor * Delta[0] > 0;
+    for (TElement *e = Head(); e;) {
+        TElement *next = e->NextElement();
+        const Extended d = Delta[static_cast<size_t>(i)] * Faktor;
+        if (++i > l)
+            i = 0;
+        if (!e->Parallele(d))
+            Delete(e);
+        e = next;
+    }
+    JoinElements(senseClock);
+    if (DoPairCheck)
+        PairCheck();
+    RefreshEnds();
+    GetTopology();
+    // An offset that opened, turned round or flattened a closed contour swallowed it.
+    if (wasClosed && (!FClosed || FClockwise != wasClockwise || IstNull(FFlaeche)))
+        Clear();
+}
+
+void TKontur::Trimm(TElement *&P, TElement *&Q, bool SenseClock)
+{
+    if (!Head() || !P || !Q)
+        return;
+    Extended w = NormWinkelPi(
+        NormWinkel2Pi(Q->GetTangente(Q->P0())) - NormWinkel2Pi(P->GetTangente(P->P1())));
+    // The turn is forced into the sense of the joining arcs. A straight continuation
+    // stays straight: its complement would be a full circle.
+    if ((w < 0) != SenseClock && !IstNull(w))
+        w = GegenWinkel(w);
+
+    TVektor s1, s2;
+    const int n = P->SchnittValid(*Q, s1, s2, false);
+    bool arc = n <= 0;
+    if (!arc) {
+        if (n >= 2)
+            s1 = NaehererPunkt(s1, s2, Q->P0());
+        const int a = P->Analyse(s1, false);
+        const int b = Q->Analyse(s1, true);
+        if (a < 0 || b < 0) {
+            // One of the elements would run backwards: it vanishes.
+            P->CutTo(s1, false);
+            Q->CutTo(s1, true);
+            if (a < 0) {
+                TElement *prev = Q->PrevElement() == P ? P->PrevElement() : Q->PrevElement();
+                Delete(P);
+                P = prev;
+            }
+            if (b < 0) {
+                Delete(Q);
+                Q = P ? P->NextElement() : nullptr;
+            }
+            return;
+        }
+        const Extended near = 10 * FEps;
+        const bool bothNear = Abstand2D(P->P1(), s1) <= near && Abstand2D(Q->P0(), s1) <= near;
+        arc = a >= 1 && b >= 1 && !bothNear && (FUseBogen || std::fabs(w) > HalbPi + 1e-8L);
+        if (!arc) {
+            P->CutTo(s1, false);
+            Q->CutTo(s1, true);
+            P = Q;
+            Q = Q->NextElement();
+            return;
+        }
+    }
+    if (IstNull(w)) {
+        Delete(Q);
+        Q = P->NextElement();
+        return;
+    }
+    if (std::fabs(w) == Pi) {
+        // A reversal: an arc of the two tells the sense of the joining arc.
+        const TCustomBogen *sense = dynamic_cast<TBogen *>(P);
+        if (!sense)
+            sense = dynamic_cast<TBogen *>(Q);
+        if (!sense) {
+            Delete(Q);
+            Q = P->NextElement();
+            return;
+        }
+        if ((w < 0) != (sense->Phi() > 0))
+            w = -w;
+    }
+    auto b = std::make_unique<TBogen>();
+    b->Assign(*Q);
+    b->SetTag(0);
+    b->SetPM(P->OrgP1());
+    b->SetP0(P->P1());
+    b->SetPhi(w);
+    PlaceAfter(std::move(b), P);
+    P = Q;
+    Q = Q->NextElement();
+}
+
+namespace
+{
+
+// Boxes of the elements in a uniform grid for the loop removal: only elements whose
+// boxes overlap can cross. Boxes are taken once; trimming only shortens elements,
+// so the stored boxes stay supersets.
+class TBoxIndex
+{
+public:
+    TBoxIndex(const std::vector<TElement *> &Elements, Extended Margin)
+    {
+        const size_t n = Elements.size();
+        FMin.resize(n);
+        FMax.resize(n);
+        Extended sumExtent = 0;
+        bool any = false;
+        for (size_t i = 0; i < n; ++i) {
+            Elements[i]->GetMinMax(FMin[i], FMax[i]);
+            FMin[i] = FMin[i] - TVektor { Margin, Margin, 0 };
+            FMax[i] = FMax[i] + TVektor { Margin, Margin, 0 };
+            if (!Finite(i))
+                continue;
+            if (!any) {
+                FLo = FMin[i];
+                FHi = FMax[i];
+                any = true;
+            }
+            FLo = MinVektor(FLo, FMin[i]);
+            FHi = MaxVektor(FHi, FMax[i]);
+            sumExtent += std::max(FMax[i].x - FMin[i].x, FMax[i].y - FMin[i].y);
+        }
+        const Extended span = std::max(FHi.x - FLo.x, FHi.y - FLo.y);
+        Extended cell = n > 0 ? 2 * sumExtent / static_cast<Extended>(n) : 1;
+        // No more cells than elements along each axis, and never a zero cell.
+        if (span > 0)
+            cell
+                = std::max(cell, span / std::max<Extended>(1, std::sqrt(static_cast<Extended>(n))));
+        FCell = cell > 0 && std::isfinite(static_cast<double>(cell)) ? cell : 1;
+        FNx = any ? CellX(FHi.x) + 1 : 1;
+        FNy = any ? CellY(FHi.y) + 1 : 1;
+        FCells.resize(static_cast<size_t>(FNx) * static_cast<size_t>(FNy));
+        for (size_t i = 0; i < n; ++i) {
+            if (!Finite(i)) {
+                FEverywhere.push_back(static_cast<int>(i));
+                continue;
+            }
+            for (int x = CellX(FMin[i].x); x <= CellX(FMax[i].x); ++x)
+                for (int y = CellY(FMin[i].y); y <= CellY(FMax[i].y); ++y)
+                    FCells[Cell(x, y)].push_back(static_cast<int>(i));
+        }
+        FStamp.assign(n, -1);
+    }
+
+    // The positions whose boxes overlap the box of position I, ascending.
+    void Candidates(int I, std::vector<int> &Out)
+    {
+        Out.clear();
+        const size_t i = static_cast<size_t>(I);
+        Out.insert(Out.end(), FEverywhere.begin(), FEverywhere.end());
+        if (Finite(i)) {
+            for (int x = CellX(FMin[i].x); x <= CellX(FMax[i].x); ++x)
+                for (int y = CellY(FMin[i].y); y <= CellY(FMax[i].y); ++y)
+                    for (int j : FCells[Cell(x, y)]) {
+                        const size_t u = static_cast<size_t>(j);
+                        if (FStamp[u] == I)
+                            continue;
+                        FStamp[u] = I;
+                        if (FMin[u].x <= FMax[i].x && FMin[i].x <= FMax[u].x
+                            && FMin[u].y <= FMax[i].y && FMin[i].y <= FMax[u].y)
+                            Out.push_back(j);
+                    }
+        } else {
+            for (size_t j = 0; j < FMin.size(); ++j)
+                Out.push_back(static_cast<int>(j));
+        }
+        std::sort(Out.begin(), Out.end());
+        Out.erase(std::unique(Out.begin(), Out.end()), Out.end());
+    }
+
+private:
+    bool Finite(size_t i) const
+    {
+        return std::isfinite(static_cast<double>(FMin[i].x))
+            && std::isfinite(static_cast<double>(FMin[i].y))
+            && std::isfinite(static_cast<double>(FMax[i].x))
+            && std::isfinite(static_cast<double>(FMax[i].y));
+    }
+    int CellX(Extended X) const
+    {
+        return std::clamp(static_cast<int>((X - FLo.x) / FCell), 0, std::max(FNx - 1, 0));
+    }
+    int CellY(Extended Y) const
+    {
+        return std::clamp(static_cast<int>((Y - FLo.y) / FCell), 0, std::max(FNy - 1, 0));
+    }
+    size_t Cell(int X, int Y) const
+    {
+        return static_cast<size_t>(X) * static_cast<size_t>(FNy) + static_cast<size_t>(Y);
+    }
+
+    std::vector<TVektor> FMin;
+    std::vector<TVektor> FMax;
+    TVektor FLo;
+    TVektor FHi;
+    Extended FCell = 1;
+    int FNx = 1 << 20; // large until the real counts are known
+    int FNy = 1 << 20;
+    std::vector<std::vector<int>> FCells;
+    std::vector<int> FEverywhere;
+    std::vector<int> FStamp;
+};
+
+} // namespace
+
+void TKontur::PairCheck()
+{
+    // Every pair (P, Q) with Q at least two places after P is tested in list order,
+    // as a plain double loop would; pairs whose boxes are apart cannot cross and are
+    // skipped without changing the outcome.
+    std::vector<TElement *> elements;
+    for (TElement *e = Head(); e; e = e->NextElement())
+        elements.push_back(e);
+    const size_t n = elements.size();
+    if (n < 3)
+        return;
+    std::unordered_map<const TElement *, int> pos;
+    for (size_t i = 0; i < n; ++i)
+        pos.emplace(elements[i], static_cast<int>(i));
+    std::vector<bool> alive(n, true);
+    TBoxIndex index(elements, 4 * FEps + 1e-9L);
+    std::vector<int> candidates;
+    for (size_t ip = 0; ip < n; ++ip) {
+        if (!alive[ip])
+            continue;
+        TElement *p = elements[ip];
+        index.Candidates(static_cast<int>(ip), candidates);
+        for (int jq : candidates) {
+            const size_t iq = static_cast<size_t>(jq);
+            if (iq <= ip || !alive[iq] || !alive[ip])
+                continue;
+            TElement *q = elements[iq];
+            // Q starts two places after P (in the current list).
+            TElement *pn = p->NextElement();
+            if (!pn || q == pn || pos[pn] > jq)
+                continue;
+            TVektor s1, s2;
+            const int cnt = p->SchnittReal(*q, s1, s2, false);
+            const bool neighbours
+                = q == p->NextElement() || q == p->PrevElement() || (p == Head() && q == Tail());
+            if (cnt > 1 || (cnt == 1 && !neighbours)) {
+                for (TElement *e = p->NextElement(); e && e != q;) {
+                    TElement *next = e->NextElement();
+                    alive[static_cast<size_t>(pos[e])] = false;
+                    Delete(e);
+                    e = next;
+                }
+                const TVektor s = cnt > 1 ? NaehererPunkt(s1, s2, p->P0()) : s1;
+                p->CutTo(s, false);
+                q->CutTo(s, true);
+            }
+        }
+    }
+}
+
+void TKontur::Korrektur(Extended AOffset)
+{
+    TElement *p = Head();
+    while (p) {
+        while (p && p->Korrektur() < 1)
+            p = p->NextElement();
+        if (!p)
+            break;
+        TElement *first = p;
+        const int c = first->Korrektur();
+        const Extended d = c == 2 ? -AOffset : AOffset;
+
+        // The run: the elements after First that keep its correction; the ones that
+        // move in their plane are offset together in a temporary contour.
+        TKontur k;
+        k.SetNoClosed(true);
+        std::unordered_map<const TElement *, TElement *> source;
+        auto copyInto = [&](TElement *e) {
+            auto c2 = e->Clone();
+            auto *ce = static_cast<TElement *>(c2.get());
+            source.emplace(ce, e);
+            k.AddElement(std::unique_ptr<TElement>(static_cast<TElement *>(c2.release())));
+        };
+        TElement *r = first->NextElement();
+        while (r && (r->Korrektur() < 0 || r->Korrektur() == c)) {
+            if (r->ChangesXY())
+                copyInto(r);
+            r = r->NextElement();
+        }
+        TElement *last = r;
+        if (last && last->ChangesXY() && last->Korrektur() > 0)
+            copyInto(last);
+
+        k.Parallele(d, false);
+
+        if (k.Head()) {
+            // Adjust the run to the offset path.
+            p = first;
+            first->SetP1(InPlane(k.Head()->Side(), first->P1(), k.Head()->P0()));
+            for (TElement *re = k.Head(); re; re = re->NextElement()) {
+                const auto it = source.find(re);
+                TElement *src = it != source.end() ? it->second : nullptr;
+                if (src) {
+                    for (TElement *x = p; x && x != src; x = x->NextElement()) {
+                        if (!x->ChangesXY())
+                            x->SetP0(InPlane(re->Side(), x->P0(), re->P0()));
+                        x->SetP1(InPlane(re->Side(), x->P1(), re->P0()));
+                    }
+                    src->AdjustToStart(re->P0());
+                    if (src != last)
+                        src->AdjustToEnd(re->P1());
+                    p = src->NextElement();
+                } else {
+                    auto copy = re->Clone();
+                    if (p)
+                        PlaceBefore(std::move(copy), p);
+                    else
+                        Append(std::move(copy));
+                }
+            }
+            TElement *t = k.Tail();
+            const auto it = source.find(t);
+            if (it == source.end() || it->second != last) {
+                for (TElement *x = p; x && x != last; x = x->NextElement()) {
+                    if (!x->ChangesXY())
+                        x->SetP1(InPlane(t->Side(), x->P1(), t->P1()));
+                    x->SetP0(InPlane(t->Side(), x->P0(), t->P1()));
+                }
+                if (last)
+                    last->SetP0(InPlane(t->Side(), last->P0(), t->P1()));
+            }
+        }
+        p = last;
+    }
+    RefreshEnds();
+}
+
+void TKontur::KorrekturPrim(Extended AOffset)
+{
+    const bool senseClock = AOffset > 0;
+    bool ok = true;
+    int k = 0;
+    int before = 0;
+    for (TElement *p = Head(); p; p = p->NextElement()) {
+        TElement *prev = p->PrevElement();
+        if (!ok && k == p->Korrektur()) {
+            if (auto *g = dynamic_cast<TGerade *>(prev)) {
+                if (!g->ChangesXY())
+                    g->SetP0(InPlane(g->Side(), g->P0(), p->P0()));
+                g->SetP1(InPlane(g->Side(), g->P1(), p->P0()));
+            }
+        }
+        if (k < 1) {
+            ok = true;
+        } else {
+            const Extended d = k == 2 ? -AOffset : AOffset;
+            ok = p->ChangesXY() && p->Parallele(d);
+            if (!ok && dynamic_cast<TGerade *>(p) && prev) {
+                if (!p->ChangesXY())
+                    p->SetP1(InPlane(p->Side(), p->P1(), prev->P1()));
+                p->SetP0(InPlane(p->Side(), p->P0(), prev->P1()));
+            }
+        }
+        if (ok && k > 0) {
+            // Pull the lines before P to its new start.
+            for (TElement *b = prev; b; b = b->PrevElement()) {
+                auto *g = dynamic_cast<TGerade *>(b);
+                if (!g || !(g->Korrektur() < 0 || g->Korrektur() == k))
+                    break;
+                const bool moves = g->ChangesXY();
+                g->SetP1(InPlane(g->Side(), g->P1(), p->P0()));
+                if (!moves)
+                    g->SetP0(InPlane(g->Side(), g->P0(), p->P0()));
+                else
+                    break;
+            }
+        }
+        before = k;
+        if (p->Korrektur() >= 0)
+            k = p->Korrektur();
+    }
+    if (k != before)
+        if (auto *g = dynamic_cast<TGerade *>(Tail()))
+            g->SetP1(g->OrgP1());
+    JoinElements(senseClock);
+    RefreshEnds();
+}
+
+namespace
+{
+
+bool InsideEdge(int Edge, const TVektor &P, const TFRect &W, Extended Eps)
+{
+    switch (Edge) {
+    case 1:
+        return P.x >= W.P1.x - Eps;
+    case 2:
+        return P.y >= W.P1.y - Eps;
+    case 3:
+        return P.x <= W.P2.x + Eps;
+    default:
+        return P.y <= W.P2.y + Eps;
+    }
+}
+
+// The crossing of segment A-B with the edge line; Z follows the segment.
+TVektor EdgeCrossing(int Edge, const TVektor &A, const TVektor &B, const TFRect &W)
+{
+    const bool vertical = Edge == 1 || Edge == 3;
+    const Extended c = Edge == 1 ? W.P1.x : Edge == 2 ? W.P1.y : Edge == 3 ? W.P2.x : W.P2.y;
+    const Extended a = vertical ? A.x : A.y;
+    const Extended b = vertical ? B.x : B.y;
+    const Extended t = b == a ? 0 : (c - a) / (b - a);
+    TVektor r = PunktAufStrecke(A, B, t);
+    if (vertical)
+        r.x = c;
+    else
+        r.y = c;
+    return r;
+}
+
+// The edge as a line two radii beyond the centre on both sides, counter-clockwise
+// around the window, at the centre's Z.
+std::unique_ptr<TGerade> EdgeLine(int Edge, const TCustomBogen &B, const TFRect &W)
+{
+    const TVektor &m = B.PM();
+    const Extended r2 = 2 * B.Radius();
+    TVektor a, b;
+    switch (Edge) {
+    case 1:
+        a = { W.P1.x, m.y + r2, m.z };
+        b = { W.P1.x, m.y - r2, m.z };
+        break;
+    case 2:
+        a = { m.x - r2, W.P1.y, m.z };
+        b = { m.x + r2, W.P1.y, m.z };
+        break;
+    case 3:
+        a = { W.P2.x, m.y - r2, m.z };
+        b = { W.P2.x, m.y + r2, m.z };
+        break;
+    default:
+        a = { m.x + r2, W.P2.y, m.z };
+        b = { m.x - r2, W.P2.y, m.z };
+        break;
+    }
+    return std::make_unique<TGerade>(a, b, clNone, psSolid);
+}
+
+} // namespace
+
+void TKontur::ClipEdge(int Edge, const TFRect &Win)
+{
+    std::vector<const TElement *> moved;
+    auto closingLine = [&](const TVektor &A, const TVektor &B) {
+        auto g = std::make_unique<TGerade>(A, B, clNone, psSolid);
+        g->SetTag(-Edge);
+        return g;
+    };
+    // Starts inside after a part outside: cut the start and close the gap along the
+    // edge from the predecessor; the head waits at the tail for its predecessor.
+    auto enter = [&](TElement *x, const TVektor &s) {
+        TElement *prev = x->PrevElement();
+        const bool wasMoved = std::find(moved.begin(), moved.end(), x) != moved.end();
+        if (!prev && !wasMoved && x != Tail()) {
+            moved.push_back(x);
+            MoveAfter(x, Tail());
+            return;
+        }
+        x->CutTo(s, true);
+        if (prev)
+            PlaceBefore(closingLine(prev->P1(), s), x);
+    };
+    for (TElement *x = Head(); x;) {
+        TElement *next = x->NextElement();
+        const bool in0 = InsideEdge(Edge, x->P0(), Win, FEps);
+        const bool in1 = InsideEdge(Edge, x->P1(), Win, FEps);
+        auto *arc = dynamic_cast<TBogen *>(x);
+        if (!arc) {
+            if (in0 && !in1)
+                x->CutTo(EdgeCrossing(Edge, x->P0(), x->P1(), Win), false);
+            else if (!in0 && !in1)
+                Delete(x);
+            else if (!in0 && in1)
+                enter(x, EdgeCrossing(Edge, x->P0(), x->P1(), Win));
+            x = next;
+            continue;
+        }
+        TVektor s1, s2;
+        auto edge = EdgeLine(Edge, *arc, Win);
+        const int n = arc->SchnittReal(*edge, s1, s2, false);
+        if (n <= 0) {
+            if (!(in0 && in1))
+                Delete(x);
+        } else if (n == 1) {
+            if (in0 && !in1)
+                x->CutTo(s1, false);
+            else if (!in0 && !in1)
+                Delete(x);
+            else if (!in0 && in1)
+                enter(x, s1);
+        } else {
+            const bool cw = arc->Phi() < 0;
+            const TVektor m = arc->PM();
+            // A crossing at the start has swept nothing (not a full turn by rounding).
+            auto sweepTo = [&](const TVektor &s) {
+                return Match(s, arc->P0()) ? 0 : std::fabs(BogenWinkel(arc->P0(), s, m, cw));
+            };
+            if (sweepTo(s2) < sweepTo(s1))
+                std::swap(s1, s2);
+            const Extended edgeDir = Winkel(edge->P0(), edge->P1());
+            const Extended sweep = BogenWinkel(s1, s2, m, cw);
+            const bool deviates = std::fabs(NormWinkelPi(Winkel(s1, s2) - edgeDir)) > 0.5L;
+            if (deviates == (sweep >= 0)) {
+                // The part between the crossings lies inside.
+                const bool wasMoved = std::find(moved.begin(), moved.end(), x) != moved.end();
+                if (!x->PrevElement() && !wasMoved && x != Tail()) {
+                    moved.push_back(x);
+                    MoveAfter(x, Tail());
+                } else {
+                    x->CutTo(s1, true);
+                    x->CutTo(s2, false);
+                }
+            } else {
+                // Split: the rest after S2, the closing edge line, the part before S1.
+                if (!Match(s2, x->P1())) {
+                    auto rest = x->Clone();
+                    static_cast<TElement *>(rest.get())->CutTo(s2, true);
+                    PlaceAfter(std::move(rest), x);
+                }
+                if (!Match(s1, s2))
+                    PlaceAfter(closingLine(s1, s2), x);
+                if (Match(s1, x->P0()))
+                    Delete(x);
+                else
+                    x->CutTo(s1, false);
+            }
+        }
+        x = next;
+    }
+}
+
+bool TKontur::ClipToWindow(const TFRect &Win)
+{
+    for (int edge = 1; edge <= 4; ++edge)
+        ClipEdge(edge, Win);
+    FSortiert = false;
+    GetTopology();
+    ClearZeroLength();
+    return Size() > 0;
+}
