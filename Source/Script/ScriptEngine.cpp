@@ -58,6 +58,7 @@ bool TScriptEngine::Compile()
         SetError(e);
         return false;
     }
+    ++FGeneration;
     return true;
 }
 
@@ -191,9 +192,22 @@ TScriptCallback TScriptEngine::MakeCallback(int routine)
 {
     // The program outlives the callback only while the source is unchanged: a
     // callback made for an older program reports an error instead of running.
-    const TScriptProgram *program = FProgram.get();
-    return [this, routine, program](const std::vector<TValue> &args) -> TValue {
-        if (FProgram.get() != program)
+    const std::uint64_t generation = FGeneration;
+    const std::weak_ptr<TScriptEngine *> engine = FSelf;
+    return [engine, routine, generation](const std::vector<TValue> &args) -> TValue {
+        const std::shared_ptr<TScriptEngine *> self = engine.lock();
+        if (!self)
+            throw EScriptError(TScriptErrorKind::Runtime,
+                QStringLiteral("The script engine is gone; handler is gone"), 0, 0);
+        return (*self)->RunCallback(routine, generation, args);
+    };
+}
+
+TValue TScriptEngine::RunCallback(
+    int routine, std::uint64_t generation, const std::vector<TValue> &args)
+{
+    {
+        if (!FProgram || FGeneration != generation)
             throw EScriptError(TScriptErrorKind::Runtime,
                 QStringLiteral("The script was changed; handler is gone"), 0, 0);
         if (!FGlobalsReady)
@@ -212,5 +226,5 @@ TScriptCallback TScriptEngine::MakeCallback(int routine)
                 SetError(e);
             throw;
         }
-    };
+    }
 }

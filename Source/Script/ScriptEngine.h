@@ -49,7 +49,9 @@ public:
         const QString &name, const std::vector<TValue> &args = {}, TValue *result = nullptr);
     bool HasRoutine(const QString &name) const;
     // A host callback running the named routine (event handlers). It raises
-    // EScriptError when the routine fails. Null when there is no such routine.
+    // EScriptError when the routine fails, or when the engine no longer exists or
+    // has a new source. Null when there is no such routine. Call it in the thread
+    // that runs the engine.
     TScriptCallback Callback(const QString &routineName);
 
     // Stops a running script at its next statement check. Any thread.
@@ -65,6 +67,7 @@ public:
 private:
     TValue Run(const std::function<TValue(TScriptContext &)> &body);
     TScriptCallback MakeCallback(int routine);
+    TValue RunCallback(int routine, std::uint64_t generation, const std::vector<TValue> &args);
     void InitGlobals();
     void SetError(const EScriptError &e);
 
@@ -73,6 +76,7 @@ private:
     QHash<QString, QString> FUnits;
     TScriptUnitSource FUnitSource;
     std::unique_ptr<TScriptProgram> FProgram;
+    std::uint64_t FGeneration = 0; // counts compiled programs; callbacks belong to one
     std::vector<TValue> FGlobals;
     bool FGlobalsReady = false;
     std::vector<TValue> FStack;
@@ -81,4 +85,7 @@ private:
     std::int64_t FStatementLimit = 0;
     int FMaxCallDepth = 400;
     TScriptErrorInfo FLastError;
+    // Callbacks handed to the host hold a weak reference: a handler called after the
+    // engine is gone fails instead of touching freed memory.
+    std::shared_ptr<TScriptEngine *> FSelf = std::make_shared<TScriptEngine *>(this);
 };

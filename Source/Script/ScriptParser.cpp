@@ -59,6 +59,25 @@ QString Describe(const TToken &t)
 
 } // namespace
 
+class TScriptParser::TNesting
+{
+public:
+    explicit TNesting(TScriptParser &parser)
+        : FParser(parser)
+    {
+        constexpr int maxDepth = 500;
+        if (++FParser.FDepth > maxDepth)
+            FParser.Fail(
+                QStringLiteral("Statement or expression nested too deeply"), PosOf(FParser.Cur()));
+    }
+    ~TNesting() { --FParser.FDepth; }
+    TNesting(const TNesting &) = delete;
+    TNesting &operator=(const TNesting &) = delete;
+
+private:
+    TScriptParser &FParser;
+};
+
 TScriptParser::TScriptParser(const QString &text)
     : FLexer(text)
 {
@@ -436,6 +455,7 @@ void TScriptParser::ParseStatementList(
 
 TAstStmtPtr TScriptParser::ParseStatement()
 {
+    const TNesting nesting(*this);
     switch (Cur().Kind) {
     case TTokenKind::KwBegin:
         return ParseBlock();
@@ -721,6 +741,7 @@ TAstExprPtr TScriptParser::ParseTerm()
 
 TAstExprPtr TScriptParser::ParseFactor()
 {
+    const TNesting nesting(*this);
     const TToken t = Cur();
     switch (t.Kind) {
     case TTokenKind::Integer: {

@@ -65,6 +65,10 @@ private:
     TAstExprPtr ParseSetLiteral();
     void ParseArguments(std::vector<TAstExprPtr> &args, TTokenKind close);
 
+    // Nesting of statements and expressions; bounded so that hostile text cannot
+    // exhaust the stack of the parser, the compiler or a run.
+    class TNesting;
+    int FDepth = 0;
     // Tokens are read as the parser goes: one current, one ahead.
     TScriptLexer FLexer;
     TToken FCur;

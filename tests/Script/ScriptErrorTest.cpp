@@ -90,6 +90,43 @@ TEST_P(TScriptErrors, ReportRowColumnAndMessage)
 INSTANTIATE_TEST_SUITE_P(Cases, TScriptErrors, ::testing::ValuesIn(ErrorCases),
     [](const ::testing::TestParamInfo<TErrorCase> &info) { return std::string(info.param.Name); });
 
+// Hostile nesting ends in an error, not in a crash of the parser, compiler or run.
+TEST(ScriptErrorLimits, DeepNestingIsRefused)
+{
+    TScriptTestEngine engine;
+    const QString parens = QStringLiteral("var a;\nbegin\n  a := ")
+        + QStringLiteral("(").repeated(100000) + QStringLiteral("1")
+        + QStringLiteral(")").repeated(100000) + QStringLiteral(";\nend.");
+    engine.SetSource(parens);
+    EXPECT_FALSE(engine.Compile());
+    EXPECT_TRUE(engine.LastError().Message.contains(QLatin1String("nested too deeply")));
+    const QString blocks = QStringLiteral("begin ").repeated(100000)
+        + QStringLiteral("end ").repeated(99999) + QStringLiteral("end.");
+    engine.SetSource(blocks);
+    EXPECT_FALSE(engine.Compile());
+    EXPECT_TRUE(engine.LastError().Message.contains(QLatin1String("nested too deeply")));
+    const QString fine = QStringLiteral("begin WriteLn(") + QStringLiteral("(").repeated(100)
+        + QStringLiteral("7") + QStringLiteral(")").repeated(100) + QStringLiteral(") end.");
+    EXPECT_EQ(engine.Run(fine), QStringLiteral("7"));
+}
+
+// A handler kept by the host after the engine is gone fails instead of running.
+TEST(ScriptErrorLimits, CallbackOutlivingItsEngineFails)
+{
+    TScriptCallback handler;
+    {
+        TScriptTestEngine engine;
+        engine.SetSource(QStringLiteral("procedure H; begin end; begin end."));
+        ASSERT_TRUE(engine.Compile());
+        handler = engine.Callback(QStringLiteral("H"));
+        ASSERT_TRUE(handler);
+        EXPECT_NO_THROW(handler({}));
+        engine.SetSource(QStringLiteral("begin end."));
+        EXPECT_THROW(handler({}), EScriptError); // the routine's program was replaced
+    }
+    EXPECT_THROW(handler({}), EScriptError);
+}
+
 // The message a caller builds from the error, with the text of the row.
 TEST(ScriptErrorText, CallerCanQuoteTheRow)
 {
