@@ -1,16 +1,20 @@
 #include "Platform/OvModuleStubs.h"
 
 #include "Common/EkCommon.h"
+#include "Common/OvAccess.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvSingleInstance.h"
 
 #include <QCloseEvent>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QSessionManager>
 #include <memory>
 
 bool Optimizer2DXAvailable = false;
+bool WindowsExitRequested = false;
 TdmGlobalStore *dmGlobalStore = nullptr;
 TdmZelvDocFileDialogs *dmZelvDocFileDialogs = nullptr;
 TdmZelvDoc *dmZelvDoc = nullptr;
@@ -200,12 +204,20 @@ TFormJoblistValmor::TFormJoblistValmor()
 TFormJoblistValmor::TFormJoblistValmor(const char *ClassName)
     : TStubForm(QStringLiteral("FormJoblistValmor"), ClassName, QStringLiteral("Auftragsliste"))
 {
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::commitDataRequest, this,
+            [](QSessionManager &) { WindowsExitRequested = true; });
 }
 
 void TFormJoblistValmor::closeEvent(QCloseEvent *event)
 {
-    // Closing the main window ends the program.
-    QMainWindow::closeEvent(event);
+    // Operators (access level above 2) cannot close the main window; the end of the
+    // desktop session always may.
+    if (!WindowsExitRequested && Access().AccessLevel() > 2) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event); // closing the main window ends the program
 }
 
 TFormJoblistValmorMMC::TFormJoblistValmorMMC()

@@ -214,6 +214,9 @@ void RegisterModuleStubs();
 void RegisterValmorEdition(bool OP15);
 void UnregisterValmorEdition();
 
+// Set while the desktop session ends: the main window may then always close.
+extern bool WindowsExitRequested;
+
 // Nesting with the outside cutting optimiser may be offered (set by the main block).
 extern bool Optimizer2DXAvailable;
 

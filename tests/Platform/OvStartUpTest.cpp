@@ -1,4 +1,5 @@
 #include "Common/EkCommon.h"
+#include "Common/OvAccess.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvModuleStubs.h"
 #include "Platform/OvSingleInstance.h"
@@ -6,7 +7,11 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <thread>
@@ -142,6 +147,40 @@ TEST_F(StartUp, SplashIsShownAtStartAndShutdownWhenSwitchedOn)
     loader.ShutDown();
     EXPECT_TRUE(splash.HasSplash());
     EXPECT_EQ(splash.SplashCount(), 2);
+}
+
+TEST_F(StartUp, MainFormClosesOnlyForEditorsOrAtSessionEnd)
+{
+    TFormJoblistValmor form;
+    form.show();
+    Access().SetAccessLevel(4);
+    EXPECT_FALSE(form.close());
+    WindowsExitRequested = true;
+    EXPECT_TRUE(form.close());
+    WindowsExitRequested = false;
+    Access().SetAccessLevel(2);
+    form.show();
+    EXPECT_TRUE(form.close());
+}
+
+TEST_F(StartUp, AboutBoxClosesOnClickButTheSplashDoesNot)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("splash.png"));
+    QImage(10, 10, QImage::Format_RGB32).save(png);
+    QPointer<TAboutBox> box = new TAboutBox(png); // frees itself on close
+    EXPECT_TRUE(box->PictureShown());
+    EXPECT_TRUE(box->Transparent()); // ".png" in any case
+    box->show();
+    QTest::mouseClick(box->findChildren<QLabel *>().at(1), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(box.isNull());
+
+    TdmSplash splash(true, png);
+    QPointer<TAboutBox> shown = splash.Splash();
+    QTest::mouseClick(shown->findChildren<QLabel *>().at(1), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(shown.isNull()); // stays on top: never closes itself
 }
 
 TEST(CommandLineText, QuotesAndSplitsBack)
