@@ -1,0 +1,89 @@
+// The ovscript command: output of WriteLn, the Exception class, error reports with
+// row and column on standard error and the exit codes.
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct TToolResult {
+    int ExitCode = -1;
+    QString Out;
+    QString Err;
+};
+
+class TOvScriptTool : public ::testing::Test
+{
+protected:
+    TToolResult Run(const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(QStringLiteral(OVSCRIPT_PATH), arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError()) };
+    }
+
+    QString Write(const QString &name, const QString &text)
+    {
+        const QString path = Dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        return path;
+    }
+
+    QTemporaryDir Dir;
+};
+
+TEST_F(TOvScriptTool, RunsAScriptWithTheDemoHost)
+{
+    const QString script = Write(QStringLiteral("demo.pas"),
+        QStringLiteral(
+            "uses Helper;\n"
+            "begin\n"
+            "  WriteLn('n=', 42, ' ', True, ' ', 2.5, ' ', Twice(4));\n"
+            "  try\n"
+            "    WriteLn(1 div 0);\n"
+            "  except\n"
+            "    on E: Exception do WriteLn('caught ', E.Message);\n"
+            "  end;\n"
+            "  try raise Exception.Create('x') except on E: Exception do WriteLn(E.Message) end;\n"
+            "end.\n"));
+    Write(QStringLiteral("Helper.pas"),
+        QStringLiteral("unit Helper;\nfunction Twice(v); begin Result := v * 2 end;\nend.\n"));
+    const TToolResult r = Run({ script });
+    EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_EQ(r.Out, QStringLiteral("n=42 True 2.5 8\ncaught Division by zero\nx\n"));
+}
+
+TEST_F(TOvScriptTool, ReportsErrorsWithRowAndColumn)
+{
+    const QString script = Write(
+        QStringLiteral("bad.pas"), QStringLiteral("begin\n  WriteLn('a');\n  Nope;\nend.\n"));
+    const TToolResult r = Run({ script });
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Err.contains(
+        QStringLiteral("Error in Row 3, Col 3: Undeclared identifier: 'Nope' \"Nope;\"")))
+        << r.Err.toStdString();
+    const QString failing = Write(QStringLiteral("raise.pas"),
+        QStringLiteral("begin\n  WriteLn('before');\n  raise Exception.Create('stop');\nend.\n"));
+    const TToolResult r2 = Run({ failing });
+    EXPECT_EQ(r2.ExitCode, 1);
+    EXPECT_EQ(r2.Out, QStringLiteral("before\n"));
+    EXPECT_TRUE(r2.Err.contains(QStringLiteral("Error in Row 3, Col 3: stop")))
+        << r2.Err.toStdString();
+}
+
+TEST_F(TOvScriptTool, HelpAndBadArguments)
+{
+    const TToolResult help = Run({ QStringLiteral("--help") });
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_TRUE(help.Out.startsWith(QStringLiteral("Usage: ovscript FILE")));
+    EXPECT_EQ(Run({}).ExitCode, 2);
+    EXPECT_EQ(Run({ Dir.filePath(QStringLiteral("missing.pas")) }).ExitCode, 2);
+}
+
+} // namespace
