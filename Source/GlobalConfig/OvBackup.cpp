@@ -1,0 +1,560 @@
+#include "GlobalConfig/OvBackup.h"
+
+#include "Common/EkGlobalUtilities.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+#include <zip.h>
+
+namespace
+{
+
+const QString KindConfig = QStringLiteral("Config");
+const QString KindUserData = QStringLiteral("UserData");
+
+// The folder of a stored folder name below its base; the base itself when empty.
+QString FolderBelow(const QString &Base, const QString &Stored)
+{
+    const QString name = Stored.trimmed();
+    return name.isEmpty() ? Base : AbsolutePath(Base, name);
+}
+
+struct TFileSet {
+    QString Folder;
+    QStringList Masks; // empty: every file
+    bool Recursive;
+};
+
+std::vector<TFileSet> FileSets(TBackupKind Kind, const TBackupFolders &F)
+{
+    const QString base = BackupBaseFolder(Kind, F);
+    const QString conf = FolderBelow(base, F.ConfDir);
+    if (Kind == bkConfig && F.Standard)
+        return { { base, {}, true } };
+    if (Kind == bkUserData && F.Standard)
+        return { { base, {}, true } };
+    if (Kind == bkConfig)
+        return {
+            { FolderBelow(base, F.BinDir), { "*.DAT", "*.INI", "*.MMC", "*.OPC" }, false },
+            { conf,
+                { "*.CSS", "*.DAT", "*.DEF", "*.INI", "BarcodeHandler.pas", "*.OvAgg", "*.OvCUP",
+                    "*.OvCCF", "*.OvCYC", "*.OvGUD", "*.OvMdf", "*.OvTCF", "*.OvTLS", "*.TRV",
+                    "*.XML" },
+                false },
+            { FolderBelow(base, F.ConfDxfDir), { "*.DXF" }, true },
+            { FolderBelow(base, F.WkzBmpDir), { "*.BMP", "*.PNG" }, true },
+        };
+    return {
+        { conf, { "*.PLT", "*.GLB", "*.Func.PAS" }, false },
+        { FolderBelow(base, F.PalBmpDir), { "*.BMP", "*.PNG" }, true },
+        { FolderBelow(base, F.LdfDir), {}, true },
+        { FolderBelow(base, F.MacroDir), {}, true },
+    };
+}
+
+QString ZipError(zip_t *Archive)
+{
+    return QString::fromLocal8Bit(zip_strerror(Archive));
+}
+
+QString OpenError(int Code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, Code);
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+// An open archive, discarded unless closed.
+class TZip
+{
+public:
+    TZip(const QString &Name, int Flags)
+    {
+        int code = 0;
+        FZip = zip_open(QFile::encodeName(Name).constData(), Flags, &code);
+        if (!FZip)
+            throw EBackupError(QStringLiteral("%1: %2").arg(Name, OpenError(code)));
+    }
+    ~TZip()
+    {
+        if (FZip)
+            zip_discard(FZip);
+    }
+    TZip(const TZip &) = delete;
+    TZip &operator=(const TZip &) = delete;
+    zip_t *Get() const { return FZip; }
+    // zip_close; on failure the archive stays open (and is discarded later).
+    bool Close()
+    {
+        if (zip_close(FZip) != 0)
+            return false;
+        FZip = nullptr;
+        return true;
+    }
+
+private:
+    zip_t *FZip = nullptr;
+};
+
+struct TProgressState {
+    TBackupReporter *Reporter;
+    bool Cancelled = false;
+};
+
+void ProgressCallback(zip_t *, double Progress, void *Data)
+{
+    auto *state = static_cast<TProgressState *>(Data);
+    if (!state->Reporter->OverallProgress(qRound(Progress * 100.0)))
+        state->Cancelled = true;
+}
+
+int CancelCallback(zip_t *, void *Data)
+{
+    return static_cast<TProgressState *>(Data)->Cancelled ? 1 : 0;
+}
+
+QString EntryName(zip_t *Archive, zip_uint64_t Index)
+{
+    const char *name = zip_get_name(Archive, Index, ZIP_FL_ENC_GUESS);
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+// The Unix mode stored with an entry, 0 when the entry was not made on Unix.
+mode_t EntryMode(zip_t *Archive, zip_uint64_t Index)
+{
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(Archive, Index, 0, &system, &attributes) != 0)
+        return 0;
+    return system == ZIP_OPSYS_UNIX ? mode_t(attributes >> 16) : 0;
+}
+
+bool StartsWithNoCase(const QString &S, const QString &Prefix)
+{
+    return S.startsWith(Prefix, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+// ----- Folders and names ------------------------------------------------------------------
+
+TBackupFolders TBackupFolders::FromPathes(const TGlbCfgPathes &Pathes)
+{
+    TBackupFolders f;
+    f.Standard = Pathes.ForceStandard();
+    f.CommonAppDir = Pathes.CommonAppDir();
+    f.CommonBaseDir = Pathes.CommonBaseDir();
+    f.BinDir = TGlbCfgPathes::BinDir();
+    f.ConfDir = Pathes.ConfDir();
+    f.ConfDxfDir = Pathes.ConfDxfDir();
+    f.WkzBmpDir = Pathes.WkzBmpDir();
+    f.PalBmpDir = Pathes.PalBmpDir();
+    f.LdfDir = Pathes.LdfDir();
+    f.MacroDir = Pathes.MacroDir();
+    return f;
+}
+
+QString BackupArchiveName(
+    const QString &Folder, const QString &Name, bool WithDate, bool WithTime, const QDateTime &When)
+{
+    QString folder = Folder;
+    if (!folder.isEmpty() && !folder.endsWith(u'/'))
+        folder += u'/';
+    QString name = folder + Name;
+    if (WithDate) {
+        name += When.toString(QStringLiteral("yyyyMMdd"));
+        if (WithTime)
+            name += When.toString(QStringLiteral("hhmm"));
+    }
+    // The extension is the part from the last point of the file name on.
+    const qsizetype slash = name.lastIndexOf(u'/');
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot > slash)
+        name.truncate(dot);
+    return name + QStringLiteral(".ZIP");
+}
+
+QString BackupComment(TBackupKind Kind, bool Standard)
+{
+    EK_ASSERT(Kind == bkConfig || Kind == bkUserData);
+    return (Kind == bkConfig ? KindConfig : KindUserData) + u'=' + (Standard ? u'1' : u'0');
+}
+
+// ----- Reporter defaults ------------------------------------------------------------------
+
+bool TBackupReporter::FileProgress(const QString &)
+{
+    return true;
+}
+
+bool TBackupReporter::OverallProgress(int)
+{
+    return true;
+}
+
+TBackupReporter::TErrorAnswer TBackupReporter::FileFailure(const QString &, int)
+{
+    return eaIgnore;
+}
+
+TBackupReporter::TOverwriteAnswer TBackupReporter::AskOverwrite(const QString &)
+{
+    return oaYes;
+}
+
+// ----- Backup -------------------------------------------------------------------------------
+
+QString BackupBaseFolder(TBackupKind Kind, const TBackupFolders &Folders)
+{
+    EK_ASSERT(Kind == bkConfig || Kind == bkUserData);
+    return Kind == bkConfig && Folders.Standard ? Folders.CommonAppDir : Folders.CommonBaseDir;
+}
+
+QStringList BackupFileList(TBackupKind Kind, const TBackupFolders &Folders)
+{
+    const QDir base(BackupBaseFolder(Kind, Folders));
+    QStringList files;
+    QSet<QString> seen;
+    const QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks;
+    for (const TFileSet &set : FileSets(Kind, Folders)) {
+        if (!QFileInfo(set.Folder).isDir())
+            continue;
+        QDirIterator it(set.Folder, set.Masks, filters,
+            set.Recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+        QStringList found;
+        while (it.hasNext())
+            found << it.next();
+        found.sort();
+        for (const QString &file : found) {
+            // A folder configured outside the base folder cannot be stored relative to it.
+            const QString relative = base.relativeFilePath(file);
+            if (relative.startsWith(QStringLiteral("../")) || QDir::isAbsolutePath(relative))
+                continue;
+            if (!seen.contains(file)) {
+                seen.insert(file);
+                files << file;
+            }
+        }
+    }
+    return files;
+}
+
+TBackupResult WriteBackup(const QString &ArchiveName, TBackupKind Kind,
+    const TBackupFolders &Folders, TBackupReporter &Reporter)
+{
+    TBackupResult result;
+    const QDir base(BackupBaseFolder(Kind, Folders));
+    const QString archivePath = QFileInfo(ArchiveName).absoluteFilePath();
+    // libzip writes a temporary file beside the archive and renames it over the old one
+    // at the end, so a failed backup leaves any earlier archive of that name untouched.
+    TZip zip(ArchiveName, ZIP_CREATE | ZIP_TRUNCATE);
+    TProgressState state { &Reporter };
+    for (const QString &file : BackupFileList(Kind, Folders)) {
+        if (QFileInfo(file).absoluteFilePath() == archivePath)
+            continue; // never the archive being written
+        if (!Reporter.FileProgress(file)) {
+            result.Aborted = true;
+            return result;
+        }
+        // The file is read when the archive is closed: make sure it can be read now, so
+        // the user can retry or skip it.
+        bool skip = false;
+        for (;;) {
+            QFile probe(file);
+            if (probe.open(QIODevice::ReadOnly))
+                break;
+            const TBackupReporter::TErrorAnswer answer
+                = Reporter.FileFailure(file, int(probe.error()));
+            if (answer == TBackupReporter::eaAbort)
+                throw EBackupError(QStringLiteral("%1: %2").arg(file, probe.errorString()));
+            if (answer == TBackupReporter::eaIgnore) {
+                skip = true;
+                break;
+            }
+        }
+        if (skip)
+            continue;
+        zip_source_t *source
+            = zip_source_file(zip.Get(), QFile::encodeName(file).constData(), 0, -1);
+        if (!source)
+            throw EBackupError(QStringLiteral("%1: %2").arg(file, ZipError(zip.Get())));
+        const QByteArray entry = base.relativeFilePath(file).toUtf8();
+        const zip_int64_t index = zip_file_add(
+            zip.Get(), entry.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (index < 0) {
+            zip_source_free(source);
+            throw EBackupError(QStringLiteral("%1: %2").arg(file, ZipError(zip.Get())));
+        }
+        // The fastest Deflate level, as the archives were always written.
+        zip_set_file_compression(zip.Get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+        // Regular file, read and write for the owner, read for the others: a restore
+        // never makes anything executable.
+        zip_file_set_external_attributes(
+            zip.Get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, zip_uint32_t(S_IFREG | 0644) << 16);
+        ++result.FileCount;
+    }
+    const QByteArray comment = BackupComment(Kind, Folders.Standard).toUtf8();
+    zip_set_archive_comment(zip.Get(), comment.constData(), zip_uint16_t(comment.size()));
+    zip_register_progress_callback_with_state(zip.Get(), 0.01, ProgressCallback, nullptr, &state);
+    zip_register_cancel_callback_with_state(zip.Get(), CancelCallback, nullptr, &state);
+    if (!zip.Close()) {
+        if (state.Cancelled) {
+            result.Aborted = true;
+            return result;
+        }
+        throw EBackupError(QStringLiteral("%1: %2").arg(ArchiveName, ZipError(zip.Get())));
+    }
+    FlushFile(ArchiveName);
+    return result;
+}
+
+// ----- Restore ------------------------------------------------------------------------------
+
+QString MapRestorePath(const QString &Entry, int ArchiveLayout, bool CurrentStandard)
+{
+    QString path = Entry;
+    path.replace(u'\\', u'/');
+    // Absolute names and drive names never land below the base folder.
+    if (path.startsWith(u'/') || (path.size() >= 2 && path[1] == u':'))
+        return QString();
+    QStringList parts;
+    for (const QString &part : path.split(u'/', Qt::SkipEmptyParts)) {
+        if (part == QStringLiteral(".."))
+            return QString();
+        if (part != QStringLiteral("."))
+            parts << part;
+    }
+    path = parts.join(u'/');
+    static const QString orvano = QStringLiteral("ORVANO/");
+    static const QString bin = QStringLiteral("bin/");
+    if (StartsWithNoCase(path, orvano))
+        path.remove(0, orvano.size());
+    else if (ArchiveLayout == 1 && !CurrentStandard && !path.contains(u'/'))
+        path.prepend(bin);
+    else if (CurrentStandard && StartsWithNoCase(path, bin))
+        path.remove(0, bin.size());
+    return path;
+}
+
+bool IsProgramFileName(const QString &Entry)
+{
+    static const QStringList extensions = { "EXE", "OCX", "DLL", "BPL", "SO" };
+    const QString name = QString(Entry).replace(u'\\', u'/').section(u'/', -1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot >= 0 && extensions.contains(name.mid(dot + 1), Qt::CaseInsensitive);
+}
+
+namespace
+{
+
+void ReadKind(zip_t *Archive, const QString &ArchiveName, TBackupKind &Kind, int &Layout)
+{
+    int length = 0;
+    const char *comment = zip_get_archive_comment(Archive, &length, ZIP_FL_ENC_GUESS);
+    const QString text = comment ? QString::fromUtf8(comment, length).trimmed() : QString();
+    if (!text.isEmpty()) {
+        const qsizetype eq = text.indexOf(u'=');
+        const QString name = eq < 0 ? text : text.left(eq);
+        Kind = name.compare(KindConfig, Qt::CaseInsensitive) == 0  ? bkConfig
+            : name.compare(KindUserData, Qt::CaseInsensitive) == 0 ? bkUserData
+                                                                   : bkNone;
+        bool ok = false;
+        const int layout = eq < 0 ? 0 : text.mid(eq + 1).trimmed().toInt(&ok);
+        Layout = ok ? layout : -1;
+        return;
+    }
+    if (QFileInfo(ArchiveName)
+            .absoluteFilePath()
+            .contains(QStringLiteral("CONFIG"), Qt::CaseInsensitive)) {
+        // A configuration archive of the legacy layout holds program settings in "BIN".
+        static const QRegularExpression binIni(QStringLiteral("^bin[/\\\\][^/\\\\]*\\.ini$"),
+            QRegularExpression::CaseInsensitiveOption);
+        Kind = bkConfig;
+        Layout = 1;
+        const zip_int64_t count = zip_get_num_entries(Archive, 0);
+        for (zip_int64_t i = 0; i < count; ++i)
+            if (binIni.match(EntryName(Archive, zip_uint64_t(i))).hasMatch()) {
+                Layout = 0;
+                break;
+            }
+        return;
+    }
+    Kind = bkUserData;
+    Layout = 1;
+}
+
+// Copies one entry into Target; false with the error number on failure.
+bool ExtractEntry(zip_t *Archive, zip_uint64_t Index, const QString &Target, int &Code)
+{
+    Code = 0;
+    zip_file_t *in = zip_fopen_index(Archive, Index, 0);
+    if (!in) {
+        Code = zip_error_code_zip(zip_get_error(Archive));
+        return false;
+    }
+    QDir().mkpath(QFileInfo(Target).absolutePath());
+    QFile out(Target);
+    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    char buffer[65536];
+    while (ok) {
+        const zip_int64_t n = zip_fread(in, buffer, sizeof buffer);
+        if (n < 0) {
+            Code = zip_error_code_zip(zip_file_get_error(in));
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else if (out.write(buffer, n) != n) {
+            ok = false;
+        }
+    }
+    if (zip_fclose(in) != 0 && ok) {
+        Code = ZIP_ER_CRC;
+        ok = false;
+    }
+    if (!ok && Code == 0)
+        Code = int(out.error());
+    return ok;
+}
+
+struct TStaged {
+    QString Staged;
+    QString Target;
+};
+
+} // namespace
+
+void ReadBackupKind(const QString &ArchiveName, TBackupKind &Kind, int &Layout)
+{
+    TZip zip(ArchiveName, ZIP_RDONLY);
+    ReadKind(zip.Get(), ArchiveName, Kind, Layout);
+}
+
+TRestoreResult RestoreBackup(
+    const QString &ArchiveName, const TBackupFolders &Folders, TBackupReporter &Reporter)
+{
+    TRestoreResult result;
+    TZip zip(ArchiveName, ZIP_RDONLY | ZIP_CHECKCONS);
+    ReadKind(zip.Get(), ArchiveName, result.Kind, result.Layout);
+    if (result.Kind == bkNone)
+        return result;
+    const QString base = result.Kind == bkConfig && Folders.Standard ? Folders.CommonAppDir
+                                                                     : Folders.CommonBaseDir;
+    if (!QDir().mkpath(base))
+        throw EBackupError(QStringLiteral("%1: Pfad %2 nicht gefunden").arg(ArchiveName, base));
+
+    // Everything is extracted below the base folder first (the same file system, so the
+    // final moves are renames) and only moved into place when every entry came out.
+    QTemporaryDir staging(QDir(base).filePath(QStringLiteral(".restore-XXXXXX")));
+    if (!staging.isValid())
+        throw EBackupError(QStringLiteral("%1: %2").arg(base, staging.errorString()));
+
+    const zip_int64_t count = zip_get_num_entries(zip.Get(), 0);
+    zip_uint64_t total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(zip.Get(), zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+            total += st.size;
+    }
+    zip_uint64_t done = 0;
+    bool overwriteAll = false;
+    std::vector<TStaged> staged;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = zip_uint64_t(i);
+        const QString entry = EntryName(zip.Get(), index);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_stat_index(zip.Get(), index, 0, &st);
+        if (entry.endsWith(u'/') || entry.endsWith(u'\\'))
+            continue; // a folder entry: folders are made for the files in them
+        const mode_t mode = EntryMode(zip.Get(), index);
+        const bool special = mode != 0 && (mode & S_IFMT) != 0 && !S_ISREG(mode);
+        const bool executable = mode != 0 && (mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+        const QString mapped = MapRestorePath(entry, result.Layout, Folders.Standard);
+        if (mapped.isEmpty() || special || executable || IsProgramFileName(entry)) {
+            result.Refused << entry;
+            continue;
+        }
+        const QString target = ResolvePathNoCase(QDir(base).filePath(mapped));
+        if (!Reporter.FileProgress(target)) {
+            result.Aborted = true;
+            return result;
+        }
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+            if (FileIsSystem(target) || QFileInfo(target).isDir())
+                continue; // never overwritten
+            if (!overwriteAll) {
+                const TBackupReporter::TOverwriteAnswer answer = Reporter.AskOverwrite(target);
+                if (answer == TBackupReporter::oaNo)
+                    continue;
+                if (answer == TBackupReporter::oaCancel) {
+                    result.Aborted = true;
+                    return result;
+                }
+                if (answer == TBackupReporter::oaAll)
+                    overwriteAll = true;
+            }
+        }
+        // Staged files are numbered, so no entry name decides where they are written.
+        const QString stagedFile = QDir(staging.path()).filePath(QString::number(staged.size()));
+        bool extracted = false;
+        for (;;) {
+            int code = 0;
+            if (ExtractEntry(zip.Get(), index, stagedFile, code)) {
+                extracted = true;
+                break;
+            }
+            const TBackupReporter::TErrorAnswer answer = Reporter.FileFailure(entry, code);
+            if (answer == TBackupReporter::eaRetry)
+                continue;
+            result.HasErrors = true;
+            if (answer == TBackupReporter::eaAbort) {
+                result.Aborted = true;
+                return result;
+            }
+            break;
+        }
+        if (extracted)
+            staged.push_back({ stagedFile, target });
+        if (st.valid & ZIP_STAT_SIZE)
+            done += st.size;
+        if (!Reporter.OverallProgress(
+                total ? int(qRound(100.0 * double(done) / double(total))) : 100)) {
+            result.Aborted = true;
+            return result;
+        }
+    }
+
+    // Every entry came out: move the files into place.
+    for (const TStaged &file : staged) {
+        for (;;) {
+            std::error_code error;
+            QDir().mkpath(QFileInfo(file.Target).absolutePath());
+            std::filesystem::rename(QFile::encodeName(file.Staged).toStdString(),
+                QFile::encodeName(file.Target).toStdString(), error);
+            if (!error) {
+                ++result.Restored;
+                break;
+            }
+            const TBackupReporter::TErrorAnswer answer
+                = Reporter.FileFailure(file.Target, error.value());
+            if (answer == TBackupReporter::eaRetry)
+                continue;
+            result.HasErrors = true;
+            if (answer == TBackupReporter::eaAbort)
+                return result;
+            break;
+        }
+    }
+    return result;
+}

@@ -1,0 +1,113 @@
+#pragma once
+// Backup and restore of the configuration data or the user data of the installation in
+// one ZIP archive. The archive comment says what it holds and in which folder layout it
+// was made ("Config=1", "Config=0", "UserData=1", "UserData=0"; 1 standard, 0 legacy),
+// so that a restore puts every file where the current installation expects it.
+//
+// This is the engine only: the forms ask the user (overwrite, errors) and show progress
+// through TBackupReporter. A restore extracts the whole archive into a staging folder
+// first and moves the files into place only when every entry came out, so that a
+// cancelled or failed restore leaves the installation as it was. Entries that would
+// land outside the base folder (absolute paths, "..") and program files are refused.
+
+#include "Common/EkCommon.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+class TGlbCfgPathes;
+
+enum TBackupKind { bkNone = -1, bkConfig = 0, bkUserData = 1 };
+
+// The folders a backup or restore needs, as the folders page gives them. Folder names
+// (ConfDir, ...) are stored relative to their base folder as entered.
+struct TBackupFolders {
+    bool Standard = true; // the standard folder layout is in use
+    QString CommonAppDir;
+    QString CommonBaseDir;
+    QString BinDir = QStringLiteral("bin"); // program settings below the legacy base
+    QString ConfDir;
+    QString ConfDxfDir;
+    QString WkzBmpDir;
+    QString PalBmpDir;
+    QString LdfDir;
+    QString MacroDir;
+
+    static TBackupFolders FromPathes(const TGlbCfgPathes &Pathes);
+};
+
+// The archive name: Folder, the name, the time stamp ("yyyyMMdd", then "hhmm" with
+// WithTime) and the extension replaced by ".ZIP" (the stamp is appended before the
+// extension is replaced, so "CONFIG.OLD" gives "CONFIG.ZIP" either way).
+QString BackupArchiveName(const QString &Folder, const QString &Name, bool WithDate, bool WithTime,
+    const QDateTime &When);
+
+// The comment an archive of this kind made in this layout carries.
+QString BackupComment(TBackupKind Kind, bool Standard);
+
+// What the user answers or sees during a backup or restore. Every default lets the
+// operation run on without asking.
+class TBackupReporter
+{
+public:
+    enum TErrorAnswer { eaAbort, eaRetry, eaIgnore };
+    enum TOverwriteAnswer { oaYes, oaNo, oaCancel, oaAll };
+
+    virtual ~TBackupReporter() = default;
+    // The file being processed; false cancels the operation.
+    virtual bool FileProgress(const QString &FileName);
+    // Overall progress in percent; false cancels the operation.
+    virtual bool OverallProgress(int Percent);
+    // A file could not be read or written (Code: the system's error number).
+    virtual TErrorAnswer FileFailure(const QString &FileName, int Code);
+    // Restore: may the existing file be overwritten?
+    virtual TOverwriteAnswer AskOverwrite(const QString &FileName);
+};
+
+// Writing, reading or extracting an archive failed; the message names the archive.
+class EBackupError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+struct TBackupResult {
+    bool Aborted = false; // cancelled by the user
+    int FileCount = 0;
+};
+
+// The files a backup of this kind takes, as absolute paths below the archive's base
+// folder (which BaseFolder gives), in the order they are added.
+QString BackupBaseFolder(TBackupKind Kind, const TBackupFolders &Folders);
+QStringList BackupFileList(TBackupKind Kind, const TBackupFolders &Folders);
+
+// Writes the archive (replacing an existing one only when the new one is complete).
+// Raises EBackupError when the archive cannot be written.
+TBackupResult WriteBackup(const QString &ArchiveName, TBackupKind Kind,
+    const TBackupFolders &Folders, TBackupReporter &Reporter);
+
+struct TRestoreResult {
+    TBackupKind Kind = bkNone;
+    int Layout = -1; // 1 standard, 0 legacy, -1 not given
+    bool Aborted = false; // cancelled: nothing was changed
+    bool HasErrors = false; // some files were skipped after an error
+    int Restored = 0; // files moved into place
+    QStringList Refused; // entries refused: outside the base folder, program files, links
+};
+
+// Kind and layout of an archive: from its comment, else guessed from the name and the
+// entries (see the implementation). Raises EBackupError when it cannot be opened.
+void ReadBackupKind(const QString &ArchiveName, TBackupKind &Kind, int &Layout);
+
+// The stored entry name mapped to the current layout, with "/" separators; empty when
+// the entry must not be restored (absolute, "..", empty).
+QString MapRestorePath(const QString &Entry, int ArchiveLayout, bool CurrentStandard);
+
+// An entry that is never restored: a program file or library by its extension.
+bool IsProgramFileName(const QString &Entry);
+
+// Restores the archive into the current installation. An archive of neither kind
+// restores nothing (Kind bkNone in the result). Raises EBackupError for an unreadable
+// or damaged archive; nothing is changed then.
+TRestoreResult RestoreBackup(
+    const QString &ArchiveName, const TBackupFolders &Folders, TBackupReporter &Reporter);

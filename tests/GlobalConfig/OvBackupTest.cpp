@@ -1,0 +1,380 @@
+#include "GlobalConfig/OvBackup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace
+{
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct TEntry {
+    const char *Name;
+    QByteArray Data;
+    zip_uint32_t Mode = S_IFREG | 0644;
+};
+
+// A hand-made archive: the entries as given, the comment when not empty.
+void MakeZip(const QString &name, const std::vector<TEntry> &entries, const QByteArray &comment)
+{
+    int code = 0;
+    zip_t *z = zip_open(QFile::encodeName(name).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(z, nullptr);
+    for (const TEntry &e : entries) {
+        zip_source_t *src
+            = zip_source_buffer(z, e.Data.constData(), zip_uint64_t(e.Data.size()), 0);
+        const zip_int64_t i = zip_file_add(z, e.Name, src, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(i, 0) << e.Name;
+        zip_file_set_external_attributes(z, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, e.Mode << 16);
+    }
+    if (!comment.isEmpty())
+        zip_set_archive_comment(z, comment.constData(), zip_uint16_t(comment.size()));
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+QStringList ZipNames(const QString &name, QString *comment = nullptr)
+{
+    int code = 0;
+    zip_t *z = zip_open(QFile::encodeName(name).constData(), ZIP_RDONLY, &code);
+    if (!z)
+        return {};
+    QStringList names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i)
+        names << QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0));
+    if (comment) {
+        int len = 0;
+        const char *c = zip_get_archive_comment(z, &len, 0);
+        *comment = c ? QString::fromUtf8(c, len) : QString();
+    }
+    zip_discard(z);
+    names.sort();
+    return names;
+}
+
+// Answers the overwrite question from a script and records what it was told.
+class TScriptedReporter : public TBackupReporter
+{
+public:
+    TOverwriteAnswer Overwrite = oaYes;
+    int CancelAtFile = -1; // FileProgress answers false at this call
+    QStringList Asked;
+    int Files = 0;
+    int LastPercent = -1;
+
+    bool FileProgress(const QString &) override { return Files++ != CancelAtFile; }
+    bool OverallProgress(int Percent) override
+    {
+        LastPercent = Percent;
+        return true;
+    }
+    TOverwriteAnswer AskOverwrite(const QString &FileName) override
+    {
+        Asked << QFileInfo(FileName).fileName();
+        return Overwrite;
+    }
+};
+
+class BackupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FRoot.isValid());
+        FStandard.Standard = true;
+        FStandard.CommonAppDir = Path("common-config/Vendor/Product");
+        FStandard.CommonBaseDir = Path("common-docs/Vendor/Product");
+        FStandard.ConfDir = "Config";
+        FLegacy.Standard = false;
+        FLegacy.CommonAppDir = Path("legacy");
+        FLegacy.CommonBaseDir = Path("legacy");
+        FLegacy.ConfDir = "CONFIG";
+        FLegacy.ConfDxfDir = "CONFIG\\DXF";
+        FLegacy.WkzBmpDir = "BITMAPS\\WKZ";
+        FLegacy.PalBmpDir = "BITMAPS\\PAL";
+        FLegacy.LdfDir = "LDF";
+        FLegacy.MacroDir = "MACROS";
+    }
+    QString Path(const QString &relative) const { return FRoot.filePath(relative); }
+
+    QTemporaryDir FRoot;
+    TBackupFolders FStandard;
+    TBackupFolders FLegacy;
+};
+
+} // namespace
+
+TEST(BackupNameTest, StampBeforeTheExtensionIsReplaced)
+{
+    const QDateTime when(QDate(2024, 3, 5), QTime(14, 7));
+    struct {
+        const char *Name;
+        bool Date, Time;
+        const char *Expected;
+    } cases[] = {
+        { "CONFIG", true, true, "/backup/CONFIG202403051407.ZIP" },
+        { "CONFIG", true, false, "/backup/CONFIG20240305.ZIP" },
+        { "CONFIG", false, true, "/backup/CONFIG.ZIP" }, // the time needs the date
+        { "CONFIG.OLD", false, false, "/backup/CONFIG.ZIP" },
+        { "CONFIG.OLD", true, true, "/backup/CONFIG.ZIP" },
+        { "USERDATA", false, false, "/backup/USERDATA.ZIP" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const bool withTime = c.Date && c.Time;
+        EXPECT_EQ(BackupArchiveName("/backup", c.Name, c.Date, withTime, when), c.Expected);
+    }
+    EXPECT_EQ(BackupArchiveName("/back.up/", "CONFIG", false, false, when), "/back.up/CONFIG.ZIP");
+}
+
+TEST(BackupPathTest, EntriesMapBetweenLayoutsAndNeverLeaveTheBase)
+{
+    struct {
+        const char *Entry;
+        int Layout;
+        bool Standard;
+        const char *Expected;
+    } cases[] = {
+        { "BIN\\Settings.INI", 0, true, "Settings.INI" },
+        { "bin/Settings.INI", 0, true, "Settings.INI" },
+        { "BIN\\Settings.INI", 0, false, "BIN/Settings.INI" },
+        { "Settings.INI", 1, false, "bin/Settings.INI" },
+        { "Config/Machine.OvMdf", 1, false, "Config/Machine.OvMdf" },
+        { "ORVANO\\Config\\x.ini", 1, true, "Config/x.ini" },
+        { "ORVANO\\x.ini", 1, false, "x.ini" },
+        { "./a/./b.txt", 1, true, "a/b.txt" },
+        { "../evil.ini", 1, true, "" },
+        { "a/../../evil.ini", 1, true, "" },
+        { "..\\evil.ini", 0, false, "" },
+        { "/etc/passwd", 1, true, "" },
+        { "\\Windows\\x.ini", 1, true, "" },
+        { "C:\\x.ini", 1, true, "" },
+        { "ORVANO/../../x", 1, true, "" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Entry);
+        EXPECT_EQ(MapRestorePath(c.Entry, c.Layout, c.Standard), QString(c.Expected));
+    }
+    EXPECT_TRUE(IsProgramFileName("BIN\\Helper.DLL"));
+    EXPECT_TRUE(IsProgramFileName("x/setup.exe"));
+    EXPECT_TRUE(IsProgramFileName("libfoo.so"));
+    EXPECT_FALSE(IsProgramFileName("DLL/readme.txt"));
+    EXPECT_FALSE(IsProgramFileName("Makefile"));
+}
+
+TEST_F(BackupTest, ConfigurationOfTheStandardLayoutRoundTrips)
+{
+    const QString conf = FStandard.CommonAppDir;
+    WriteFile(conf + "/OvValmor.ini", "[System]\r\nA=1\r\n");
+    WriteFile(conf + "/Config/Router.OvMDF", "object");
+    WriteFile(conf + "/Config/.hidden", "h");
+    WriteFile(conf + "/Config/Sub/Ümlaut.INI", "u");
+    const QString archive = BackupArchiveName(
+        Path("backup"), "CONFIG", true, true, QDateTime(QDate(2024, 3, 5), QTime(14, 7)));
+    QDir().mkpath(Path("backup"));
+    TScriptedReporter reporter;
+    const TBackupResult written = WriteBackup(archive, bkConfig, FStandard, reporter);
+    EXPECT_FALSE(written.Aborted);
+    EXPECT_EQ(written.FileCount, 4);
+    EXPECT_EQ(reporter.LastPercent, 100);
+    EXPECT_TRUE(archive.endsWith("backup/CONFIG202403051407.ZIP"));
+    QString comment;
+    EXPECT_EQ(ZipNames(archive, &comment),
+        QStringList(
+            { "Config/.hidden", "Config/Router.OvMDF", "Config/Sub/Ümlaut.INI", "OvValmor.ini" }));
+    EXPECT_EQ(comment, "Config=1");
+
+    // Changed and lost files come back; every file existing asks once with "all".
+    WriteFile(conf + "/OvValmor.ini", "changed");
+    QFile::remove(conf + "/Config/Router.OvMDF");
+    reporter.Overwrite = TBackupReporter::oaAll;
+    const TRestoreResult restored = RestoreBackup(archive, FStandard, reporter);
+    EXPECT_EQ(restored.Kind, bkConfig);
+    EXPECT_EQ(restored.Layout, 1);
+    EXPECT_FALSE(restored.Aborted);
+    EXPECT_EQ(restored.Restored, 4);
+    EXPECT_EQ(reporter.Asked.size(), 1);
+    EXPECT_EQ(ReadFile(conf + "/OvValmor.ini"), "[System]\r\nA=1\r\n");
+    EXPECT_EQ(ReadFile(conf + "/Config/Router.OvMDF"), "object");
+    EXPECT_EQ(ReadFile(conf + "/Config/Sub/Ümlaut.INI"), "u");
+    // The staging folder is gone.
+    EXPECT_EQ(QDir(conf).entryList({ ".restore-*" }, QDir::AllEntries | QDir::Hidden).size(), 0);
+}
+
+TEST_F(BackupTest, LegacyConfigurationTakesOnlyItsFileSets)
+{
+    const QString base = FLegacy.CommonBaseDir;
+    WriteFile(base + "/bin/Settings.INI", "s");
+    WriteFile(base + "/bin/OvValmor.OPC", "o");
+    WriteFile(base + "/bin/OvValmor", "program");
+    WriteFile(base + "/bin/Helper.DLL", "dll");
+    WriteFile(base + "/CONFIG/Router.OvMdf", "m");
+    WriteFile(base + "/CONFIG/BarcodeHandler.pas", "b");
+    WriteFile(base + "/CONFIG/Other.pas", "not taken");
+    WriteFile(base + "/CONFIG/Sub/Deep.INI", "not taken: no subfolders");
+    WriteFile(base + "/CONFIG/DXF/Layer/Panel.dxf", "d");
+    WriteFile(base + "/BITMAPS/WKZ/T1.bmp", "t");
+    WriteFile(base + "/LDF/Doc.ldf", "user data");
+    const QString archive = Path("CONFIG.ZIP");
+    TScriptedReporter reporter;
+    WriteBackup(archive, bkConfig, FLegacy, reporter);
+    QString comment;
+    EXPECT_EQ(ZipNames(archive, &comment),
+        QStringList(
+            { "BITMAPS/WKZ/T1.bmp", "CONFIG/BarcodeHandler.pas", "CONFIG/DXF/Layer/Panel.dxf",
+                "CONFIG/Router.OvMdf", "bin/OvValmor.OPC", "bin/Settings.INI" }));
+    EXPECT_EQ(comment, "Config=0");
+
+    // Restored into a standard installation, BIN\Settings.INI lands directly in the
+    // configuration base folder.
+    const TRestoreResult restored = RestoreBackup(archive, FStandard, reporter);
+    EXPECT_EQ(restored.Layout, 0);
+    EXPECT_EQ(ReadFile(FStandard.CommonAppDir + "/Settings.INI"), "s");
+    EXPECT_EQ(ReadFile(FStandard.CommonAppDir + "/CONFIG/Router.OvMdf"), "m");
+}
+
+TEST_F(BackupTest, UserDataOfTheLegacyLayout)
+{
+    const QString base = FLegacy.CommonBaseDir;
+    WriteFile(base + "/CONFIG/User.PLT", "p");
+    WriteFile(base + "/CONFIG/Vars.GLB", "g");
+    WriteFile(base + "/CONFIG/Global.Func.pas", "f");
+    WriteFile(base + "/CONFIG/Other.pas", "not taken");
+    WriteFile(base + "/BITMAPS/PAL/Sub/B.png", "b");
+    WriteFile(base + "/LDF/A/Doc.ldf", "d");
+    WriteFile(base + "/MACROS/M.pas", "m");
+    const QString archive = Path("USERDATA.ZIP");
+    TScriptedReporter reporter;
+    WriteBackup(archive, bkUserData, FLegacy, reporter);
+    QString comment;
+    EXPECT_EQ(ZipNames(archive, &comment),
+        QStringList({ "BITMAPS/PAL/Sub/B.png", "CONFIG/Global.Func.pas", "CONFIG/User.PLT",
+            "CONFIG/Vars.GLB", "LDF/A/Doc.ldf", "MACROS/M.pas" }));
+    EXPECT_EQ(comment, "UserData=0");
+}
+
+TEST_F(BackupTest, KindAndLayoutWithoutAComment)
+{
+    struct {
+        const char *File;
+        std::vector<TEntry> Entries;
+        TBackupKind Kind;
+        int Layout;
+    } cases[] = {
+        { "Save/USERDATA.ZIP", { { "a.txt", "a" } }, bkUserData, 1 },
+        { "Save/Config/old.zip", { { "BIN\\Settings.INI", "s" } }, bkConfig, 0 },
+        { "Save/myconfig.zip", { { "Settings.INI", "s" } }, bkConfig, 1 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.File);
+        QDir().mkpath(QFileInfo(Path(c.File)).absolutePath());
+        MakeZip(Path(c.File), c.Entries, {});
+        TBackupKind kind = bkNone;
+        int layout = -2;
+        ReadBackupKind(Path(c.File), kind, layout);
+        EXPECT_EQ(kind, c.Kind);
+        EXPECT_EQ(layout, c.Layout);
+    }
+    MakeZip(Path("other.zip"), { { "x.ini", "x" } }, "Something=1");
+    TScriptedReporter reporter;
+    const TRestoreResult result = RestoreBackup(Path("other.zip"), FStandard, reporter);
+    EXPECT_EQ(result.Kind, bkNone);
+    EXPECT_EQ(result.Restored, 0);
+    EXPECT_FALSE(QFile::exists(FStandard.CommonAppDir + "/x.ini"));
+}
+
+TEST_F(BackupTest, HostileEntriesAreRefused)
+{
+    MakeZip(Path("evil.zip"),
+        {
+            { "../outside.ini", "slip" },
+            { "Config/../../outside2.ini", "slip" },
+            { "/tmp/absolute.ini", "abs" },
+            { "bin/Helper.DLL", "dll" },
+            { "Tool", "#!/bin/sh", S_IFREG | 0755 },
+            { "Link", "/etc/passwd", S_IFLNK | 0777 },
+            { "Good.INI", "good" },
+        },
+        "Config=1");
+    TScriptedReporter reporter;
+    const TRestoreResult result = RestoreBackup(Path("evil.zip"), FStandard, reporter);
+    EXPECT_EQ(result.Restored, 1);
+    EXPECT_EQ(result.Refused.size(), 6);
+    EXPECT_EQ(ReadFile(FStandard.CommonAppDir + "/Good.INI"), "good");
+    EXPECT_FALSE(QFile::exists(FStandard.CommonAppDir + "/Helper.DLL"));
+    EXPECT_FALSE(QFile::exists(FStandard.CommonAppDir + "/Tool"));
+    EXPECT_FALSE(QFileInfo::exists(FStandard.CommonAppDir + "/Link"));
+    EXPECT_FALSE(QFile::exists(Path("common-config/Vendor/outside.ini")));
+    EXPECT_FALSE(QFile::exists(Path("common-config/outside2.ini")));
+    EXPECT_FALSE(QFile::exists("/tmp/absolute.ini"));
+}
+
+TEST_F(BackupTest, AnAbortedRestoreChangesNothing)
+{
+    const QString conf = FStandard.CommonAppDir;
+    MakeZip(Path("CONFIG.ZIP"),
+        { { "A.INI", "new a" }, { "B.INI", "new b" }, { "C.INI", "new c" } }, "Config=1");
+    WriteFile(conf + "/B.INI", "old b");
+
+    // Cancel to the overwrite question of the second file: the first is not written
+    // either.
+    TScriptedReporter cancel;
+    cancel.Overwrite = TBackupReporter::oaCancel;
+    TRestoreResult result = RestoreBackup(Path("CONFIG.ZIP"), FStandard, cancel);
+    EXPECT_TRUE(result.Aborted);
+    EXPECT_EQ(result.Restored, 0);
+    EXPECT_FALSE(QFile::exists(conf + "/A.INI"));
+    EXPECT_EQ(ReadFile(conf + "/B.INI"), "old b");
+
+    // Cancelled from the progress of the third file.
+    TScriptedReporter stop;
+    stop.CancelAtFile = 2;
+    result = RestoreBackup(Path("CONFIG.ZIP"), FStandard, stop);
+    EXPECT_TRUE(result.Aborted);
+    EXPECT_FALSE(QFile::exists(conf + "/A.INI"));
+    EXPECT_EQ(ReadFile(conf + "/B.INI"), "old b");
+    EXPECT_EQ(QDir(conf).entryList({ ".restore-*" }, QDir::AllEntries | QDir::Hidden).size(), 0);
+
+    // "No" skips just that file.
+    TScriptedReporter no;
+    no.Overwrite = TBackupReporter::oaNo;
+    result = RestoreBackup(Path("CONFIG.ZIP"), FStandard, no);
+    EXPECT_FALSE(result.Aborted);
+    EXPECT_EQ(result.Restored, 2);
+    EXPECT_EQ(ReadFile(conf + "/A.INI"), "new a");
+    EXPECT_EQ(ReadFile(conf + "/B.INI"), "old b");
+}
+
+TEST_F(BackupTest, ADamagedArchiveRaisesAndChangesNothing)
+{
+    WriteFile(Path("CONFIG.ZIP"), "PK\x03\x04 this is not an archive");
+    TScriptedReporter reporter;
+    EXPECT_THROW(RestoreBackup(Path("CONFIG.ZIP"), FStandard, reporter), EBackupError);
+    EXPECT_THROW(RestoreBackup(Path("missing.zip"), FStandard, reporter), EBackupError);
+    EXPECT_FALSE(QFileInfo::exists(FStandard.CommonAppDir));
+}
+
+TEST_F(BackupTest, ABackupIntoTheBaseFolderSkipsItself)
+{
+    WriteFile(FStandard.CommonBaseDir + "/Doc.ldf", "d");
+    const QString archive = FStandard.CommonBaseDir + "/USERDATA.ZIP";
+    TScriptedReporter reporter;
+    WriteBackup(archive, bkUserData, FStandard, reporter);
+    WriteBackup(archive, bkUserData, FStandard, reporter); // the old archive exists now
+    EXPECT_EQ(ZipNames(archive), QStringList({ "Doc.ldf" }));
+}
