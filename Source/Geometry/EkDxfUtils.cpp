@@ -1,0 +1,2179 @@
+#include "Geometry/EkDxfUtils.h"
+
+#include "Common/EkCodePage.h"
+#include "Geometry/EkEllipses.h"
+#include "Geometry/EkFillets.h"
+#include "Geometry/EkPlaneGeometry.h"
+#include "Geometry/EkWorkpieceSides.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+
+Extended GDefaultUnitFactor = 1.0L;
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\f' || c == '\v';
+}
+
+std::string_view TrimBytes(std::string_view s)
+{
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Exact powers of ten up to 10^27 fit the 64-bit significand of an extended.
+const std::array<Extended, 28> &PowersOfTen()
+{
+    static const std::array<Extended, 28> table = [] {
+        std::array<Extended, 28> t {};
+        Extended p = 1;
+        for (auto &v : t) {
+            v = p;
+            p *= 10;
+        }
+        return t;
+    }();
+    return table;
+}
+
+bool IsAscii(std::string_view s)
+{
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+QString DecodeBytes(std::string_view s, bool Utf8)
+{
+    if (IsAscii(s))
+        return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+    if (Utf8)
+        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    return DecodeWindows1252(QByteArray::fromRawData(s.data(), static_cast<qsizetype>(s.size())));
+}
+
+bool SameNameNoCase(const QString &A, const QString &B)
+{
+    return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+// --- Errors --------------------------------------------------------------------------------
+
+EDxfReadError::EDxfReadError(const QString &Text, qint64 Line)
+    : EDxfException(Line > 0 ? QStringLiteral("%1 (Zeile %2)").arg(Text).arg(Line) : Text)
+    , FText(Text)
+    , FLine(Line)
+{
+}
+
+void EDxfReadError::SetFileName(const QString &Value)
+{
+    if (!FFileName.isEmpty())
+        return;
+    FFileName = Value;
+    SetMessage(Message() + QStringLiteral(": ") + Value);
+}
+
+// --- Number format -------------------------------------------------------------------------
+
+QString DxfFloatToStr(Extended X)
+{
+    if (!std::isfinite(X))
+        return QStringLiteral("0");
+    char buf[512];
+    int n = 0;
+    if (std::fabs(X) < 1e300L)
+        n = std::snprintf(buf, sizeof buf, "%.15Lf", X);
+    if (n <= 0 || n >= static_cast<int>(sizeof buf))
+        n = std::snprintf(buf, sizeof buf, "%.15Lg", X);
+    std::string_view s(buf, static_cast<size_t>(n));
+    if (s.find('.') != std::string_view::npos && s.find('e') == std::string_view::npos) {
+        while (!s.empty() && s.back() == '0')
+            s.remove_suffix(1);
+        if (!s.empty() && s.back() == '.')
+            s.remove_suffix(1);
+    }
+    if (s == "-0" || s.empty())
+        return QStringLiteral("0");
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+bool DxfTryStrToFloat(std::string_view Text, Extended &Value)
+{
+    std::string_view s = TrimBytes(Text);
+    if (s.empty())
+        return false;
+    const char *p = s.data();
+    const char *const end = p + s.size();
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
+    }
+    // Significand digits (up to 19 kept exactly) and the decimal exponent.
+    quint64 mant = 0;
+    int digits = 0;
+    int exp10 = 0;
+    bool anyDigit = false;
+    bool exact = true;
+    while (p < end && *p >= '0' && *p <= '9') {
+        anyDigit = true;
+        if (digits < 19) {
+            if (mant != 0 || *p != '0') {
+                mant = mant * 10 + static_cast<quint64>(*p - '0');
+                ++digits;
+            }
+        } else {
+            ++exp10;
+            exact = exact && *p == '0';
+        }
+        ++p;
+    }
+    if (p < end && *p == '.') {
+        ++p;
+        while (p < end && *p >= '0' && *p <= '9') {
+            anyDigit = true;
+            if (digits < 19) {
+                if (mant != 0 || *p != '0')
+                    ++digits;
+                mant = mant * 10 + static_cast<quint64>(*p - '0');
+                --exp10;
+            } else {
+                exact = exact && *p == '0';
+            }
+            ++p;
+        }
+    }
+    if (!anyDigit)
+        return false;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool eneg = false;
+        if (p < end && (*p == '+' || *p == '-')) {
+            eneg = *p == '-';
+            ++p;
+        }
+        if (p == end || *p < '0' || *p > '9')
+            return false;
+        int e = 0;
+        while (p < end && *p >= '0' && *p <= '9') {
+            if (e < 100000)
+                e = e * 10 + (*p - '0');
+            ++p;
+        }
+        exp10 += eneg ? -e : e;
+    }
+    if (p != end)
+        return false;
+    Extended v = 0;
+    if (mant == 0) {
+        v = 0;
+    } else if (exact && exp10 >= -27 && exp10 <= 0) {
+        // One correctly rounded division of exact operands: the nearest extended.
+        v = static_cast<Extended>(mant) / PowersOfTen()[static_cast<size_t>(-exp10)];
+    } else if (exact && exp10 > 0 && digits + exp10 <= 19) {
+        v = static_cast<Extended>(mant) * PowersOfTen()[static_cast<size_t>(exp10)];
+    } else {
+        // Rare forms (many digits, large exponents): the library's exact conversion.
+        const char *b = s.data() + (s[0] == '+' || s[0] == '-' ? 1 : 0);
+        const auto r = std::from_chars(b, end, v);
+        if (r.ec != std::errc() || r.ptr != end)
+            return false;
+    }
+    if (!std::isfinite(v))
+        return false;
+    Value = negative ? -v : v;
+    return true;
+}
+
+bool DxfTryStrToInt(std::string_view Text, int &Value)
+{
+    std::string_view s = TrimBytes(Text);
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    if (s.empty())
+        return false;
+    int v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size())
+        return false;
+    Value = v;
+    return true;
+}
+
+Extended Rastern(Extended Value, Extended Step)
+{
+    if (Step == 0)
+        return Value;
+    return Step * std::nearbyint(Value / Step);
+}
+
+TVektor RasterVektor(const TVektor &V, Extended Step)
+{
+    return { Rastern(V.x, Step), Rastern(V.y, Step), Rastern(V.z, Step) };
+}
+
+// --- Object coordinates --------------------------------------------------------------------
+
+namespace
+{
+
+bool IsWorldZ(const TVektor &N)
+{
+    return PunktGleich(-1, N, ZAchse, 1e-8L);
+}
+
+} // namespace
+
+TVektor OcsToWcs(const TVektor &P, const TVektor &N)
+{
+    if (IsWorldZ(N))
+        return P;
+    const TVektor ax = FreieAchse(N);
+    const TVektor ay = Normiere(N * ax);
+    return BasisPunkt(ax, ay, N, P);
+}
+
+TVektor WcsToOcs(const TVektor &P, const TVektor &N)
+{
+    if (IsWorldZ(N))
+        return P;
+    const TVektor ax = FreieAchse(N);
+    const TVektor ay = Normiere(N * ax);
+    return { P.SkalarProdukt(ay * N), P.SkalarProdukt(N * ax), P.SkalarProdukt(ax * ay) };
+}
+
+// --- Group value ---------------------------------------------------------------------------
+
+TDxfGroupValue::TDxfGroupValue(std::string_view Bytes, qint64 Line, bool Utf8, Extended UnitFactor)
+    : FBytes(Bytes)
+    , FLine(Line)
+    , FUtf8(Utf8)
+    , FUnitFactor(UnitFactor)
+{
+}
+
+TDxfGroupValue::TDxfGroupValue(const QByteArray &Utf8Bytes)
+    : FBytes(Utf8Bytes.constData(), static_cast<size_t>(Utf8Bytes.size()))
+    , FLine(0)
+    , FUtf8(true)
+    , FUnitFactor(1)
+{
+}
+
+void TDxfGroupValue::Fail(const char *What) const
+{
+    const QString shown = DecodeBytes(FBytes.substr(0, 40), FUtf8);
+    throw EDxfReadError(
+        QStringLiteral("%1 erwartet, gelesen \"%2\"").arg(QString::fromLatin1(What), shown), FLine);
+}
+
+Extended TDxfGroupValue::ToFloat() const
+{
+    Extended v = 0;
+    if (!DxfTryStrToFloat(FBytes, v))
+        Fail("Zahl");
+    return v;
+}
+
+Extended TDxfGroupValue::ToLength() const
+{
+    return ToFloat() * FUnitFactor;
+}
+
+int TDxfGroupValue::ToInt() const
+{
+    int v = 0;
+    if (!DxfTryStrToInt(FBytes, v))
+        Fail("Ganzzahl");
+    return v;
+}
+
+QString TDxfGroupValue::ToString() const
+{
+    return DecodeBytes(FBytes, FUtf8);
+}
+
+QString TDxfGroupValue::ToTrimmedString() const
+{
+    return DecodeBytes(TrimBytes(FBytes), FUtf8);
+}
+
+quint32 TDxfGroupValue::ToHandle() const
+{
+    const std::string_view s = TrimBytes(FBytes);
+    quint64 v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v, 16);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size())
+        return 0;
+    return static_cast<quint32>(v);
+}
+
+// --- Item list -----------------------------------------------------------------------------
+
+TDxfItemList::TDxfItemList(const TDxfItemList &Source)
+{
+    FItems.reserve(Source.FItems.size());
+    for (const auto &item : Source.FItems)
+        FItems.push_back(item->Clone());
+}
+
+TDxfItemList &TDxfItemList::operator=(const TDxfItemList &Source)
+{
+    if (this != &Source) {
+        TDxfItemList copy(Source);
+        FItems = std::move(copy.FItems);
+    }
+    return *this;
+}
+
+TDxfItemList::~TDxfItemList() = default;
+
+TDxfItem *TDxfItemList::Item(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw EListError(Index);
+    return FItems[static_cast<size_t>(Index)].get();
+}
+
+TDxfItem *TDxfItemList::Add(std::unique_ptr<TDxfItem> Item)
+{
+    EK_ASSERT(Item != nullptr);
+    FItems.push_back(std::move(Item));
+    return FItems.back().get();
+}
+
+void TDxfItemList::Delete(int Index)
+{
+    if (Index < 0 || Index >= Count())
+        throw EListError(Index);
+    FItems.erase(FItems.begin() + Index);
+}
+
+void TDxfItemList::VisitAllItems(IInterface *Visitor) const
+{
+    // The items present at the start: a visitor may not change this list, but copies
+    // it hands on are separate lists.
+    const size_t n = FItems.size();
+    for (size_t i = 0; i < n && i < FItems.size(); ++i) {
+        TDxfItem *item = FItems[i].get();
+        try {
+            auto *v = Supports<IDxfItemVisitor>(Visitor);
+            if (v == nullptr)
+                throw EDxfException(QStringLiteral("no DxfItemVisitor"));
+            v->VisitDxfItem(item);
+        } catch (const Exception &e) {
+            if (auto *err = Supports<IDxfItemVisitorError>(Visitor))
+                err->ErrorItemClass(ClassName(*item), e);
+        }
+    }
+}
+
+// --- TDxfItem ------------------------------------------------------------------------------
+
+TDxfItem::TDxfItem(const TDxfItem &Source)
+    : IInterface()
+    , FColor(Source.FColor)
+    , FECS(Source.FECS)
+    , FFlags(Source.FFlags)
+    , FHeight(Source.FHeight)
+    , FId(Source.FId)
+    , FLayer(Source.FLayer)
+    , FLType(Source.FLType)
+    , FOwner(nullptr)
+    , FPaperSpace(Source.FPaperSpace)
+{
+}
+
+TDxfItem::~TDxfItem() = default;
+
+void TDxfItem::Assign(const TDxfItem &Source)
+{
+    FColor = Source.FColor;
+    FECS = Source.FECS;
+    FFlags = Source.FFlags;
+    FHeight = Source.FHeight;
+    FId = Source.FId;
+    FLayer = Source.FLayer;
+    FLType = Source.FLType;
+    FPaperSpace = Source.FPaperSpace;
+}
+
+QString TDxfItem::GetValue(int Code) const
+{
+    switch (Code) {
+    case 5:
+        return FId != 0 ? QString::number(FId, 16).toUpper() : QString();
+    case 6:
+        return FLType;
+    case 8: {
+        const QString layer = FLayer.trimmed();
+        return layer.isEmpty() ? QStringLiteral("0") : layer;
+    }
+    case 39:
+        return DxfFloatToStr(FHeight);
+    case 62:
+        return FColor == 256 ? QString() : QString::number(FColor);
+    case 67:
+        return FPaperSpace ? QStringLiteral("1") : QString();
+    case 210:
+        return DxfFloatToStr(FECS.x);
+    case 220:
+        return DxfFloatToStr(FECS.y);
+    case 230:
+        return DxfFloatToStr(FECS.z);
+    case 330:
+        return FOwner != nullptr ? QString::number(FOwner->Id(), 16).toUpper() : QString();
+    default:
+        if (Code >= 70 && Code <= 78)
+            return QString::number(FFlags[static_cast<size_t>(Code - 70)]);
+        if (Code == 0)
+            return RecordName();
+        return QString();
+    }
+}
+
+void TDxfItem::SetValue(int Code, const TDxfGroupValue &Value)
+{
+    switch (Code) {
+    case 5:
+        FId = Value.ToHandle();
+        break;
+    case 6:
+        FLType = Value.ToString();
+        break;
+    case 8:
+        FLayer = Value.ToString();
+        break;
+    case 39:
+        FHeight = Value.ToLength();
+        break;
+    case 62:
+        FColor = Value.ToInt();
+        break;
+    case 67:
+        FPaperSpace = Value.ToInt() == 1;
+        break;
+    case 210:
+        FECS.x = Value.ToFloat();
+        break;
+    case 220:
+        FECS.y = Value.ToFloat();
+        break;
+    case 230:
+        FECS.z = Value.ToFloat();
+        break;
+    default:
+        if (Code >= 70 && Code <= 78)
+            FFlags[static_cast<size_t>(Code - 70)] = Value.ToInt();
+        break;
+    }
+}
+
+void TDxfItem::SetValueText(int Code, const QString &Text)
+{
+    const QByteArray bytes = Text.toUtf8();
+    SetValue(Code, TDxfGroupValue(bytes));
+}
+
+void TDxfItem::Load(TDxfReader &Reader)
+{
+    while (Reader.Next()) {
+        if (Reader.Code() <= 0) {
+            EndOfRecord();
+            return;
+        }
+        SetValue(Reader.Code(), Reader.Value());
+    }
+    Reader.Fail(QStringLiteral("Unerwartetes Dateiende in %1").arg(RecordName()));
+}
+
+void TDxfItem::Write(TDxfWriter &) const { }
+
+void TDxfItem::AcceptItemVisitor(IInterface *) { }
+
+void TDxfItem::WriteCodes(TDxfWriter &Writer, std::initializer_list<int> Codes) const
+{
+    for (const int code : Codes)
+        Writer.WriteItemGroup(*this, code);
+}
+
+void TDxfItem::WriteEntityGroups(TDxfWriter &Writer) const
+{
+    WriteCodes(Writer, { 0, 8, 6, 62 });
+}
+
+// --- Named records and tables ------------------------------------------------------------------
+
+void TDxfNamed::Assign(const TDxfItem &Source)
+{
+    TDxfItem::Assign(Source);
+    if (const auto *s = dynamic_cast<const TDxfNamed *>(&Source))
+        FName = s->FName;
+}
+
+QString TDxfNamed::GetValue(int Code) const
+{
+    if (Code == 2)
+        return FName;
+    return TDxfItem::GetValue(Code);
+}
+
+void TDxfNamed::SetValue(int Code, const TDxfGroupValue &Value)
+{
+    if (Code == 2)
+        FName = Value.ToTrimmedString();
+    else
+        TDxfItem::SetValue(Code, Value);
+}
+
+TDxfLayer::TDxfLayer()
+{
+    SetName(QStringLiteral("0"));
+}
+
+QString TDxfLayer::GetValue(int Code) const
+{
+    return TDxfNamed::GetValue(Code);
+}
+
+void TDxfLayer::Write(TDxfWriter &Writer) const
+{
+    Writer.WriteItemGroup(*this, 0);
+    Writer.WriteGroup(100, std::string_view("AcDbSymbolTableRecord"));
+    Writer.WriteGroup(100, std::string_view("AcDbLayerTableRecord"));
+    WriteCodes(Writer, { 2, 70, 62, 6, 290, 370, 390 });
+}
+
+TDxfSymbolTable::TDxfSymbolTable(const TDxfSymbolTable &Source)
+    : TDxfNamed(Source)
+{
+    for (const auto &e : Source.FItems)
+        FItems.push_back({ e.Name, e.Object ? e.Object->Clone() : nullptr });
+}
+
+void TDxfSymbolTable::Write(TDxfWriter &Writer) const
+{
+    Writer.WriteItemGroup(*this, 0);
+    Writer.WriteGroup(100, std::string_view("AcDbSymbolTable"));
+}
+
+const QString &TDxfSymbolTable::NameAt(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw EListError(Index);
+    return FItems[static_cast<size_t>(Index)].Name;
+}
+
+TDxfItem *TDxfSymbolTable::ObjectAt(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw EListError(Index);
+    return FItems[static_cast<size_t>(Index)].Object.get();
+}
+
+void TDxfSymbolTable::Add(const QString &AName, std::unique_ptr<TDxfItem> Item)
+{
+    FItems.push_back({ AName, std::move(Item) });
+}
+
+void TDxfSymbolTable::Delete(int Index)
+{
+    if (Index < 0 || Index >= Count())
+        throw EListError(Index);
+    FItems.erase(FItems.begin() + Index);
+}
+
+int TDxfSymbolTable::IndexOf(const QString &AName) const
+{
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (SameNameNoCase(FItems[i].Name, AName))
+            return static_cast<int>(i);
+    return -1;
+}
+
+// --- Point records -----------------------------------------------------------------------------
+
+void TDxf1Point::Assign(const TDxfItem &Source)
+{
+    TDxfEntity::Assign(Source);
+    if (const auto *s = dynamic_cast<const TDxf1Point *>(&Source))
+        FP0 = s->FP0;
+}
+
+QString TDxf1Point::GetValue(int Code) const
+{
+    switch (Code) {
+    case 10:
+        return DxfFloatToStr(FP0.x);
+    case 20:
+        return DxfFloatToStr(FP0.y);
+    case 30:
+        return DxfFloatToStr(FP0.z);
+    default:
+        return TDxfEntity::GetValue(Code);
+    }
+}
+
+void TDxf1Point::SetValue(int Code, const TDxfGroupValue &Value)
+{
+    switch (Code) {
+    case 10:
+        FP0.x = Value.ToLength();
+        break;
+    case 20:
+        FP0.y = Value.ToLength();
+        break;
+    case 30:
+        FP0.z = Value.ToLength();
+        break;
+    default:
+        TDxfEntity::SetValue(Code, Value);
+    }
+}
+
+void TDxf2Point::Assign(const TDxfItem &Source)
+{
+    TDxf1Point::Assign(Source);
+    if (const auto *s = dynamic_cast<const TDxf2Point *>(&Source))
+        FP1 = s->FP1;
+}
+
+QString TDxf2Point::GetValue(int Code) const
+{
+    switch (Code) {
+    case 11:
+        return DxfFloatToStr(FP1.x);
+    case 21:
+        return DxfFloatToStr(FP1.y);
+    case 31:
+        return DxfFloatToStr(FP1.z);
+    default:
+        return TDxf1Point::GetValue(Code);
+    }
+}
+
+void TDxf2Point::SetValue(int Code, const TDxfGroupValue &Value)
+{
+    switch (Code) {
+    case 11:
+        FP1.x = Value.ToLength();
+        break;
+    case 21:
+        FP1.y = Value.ToLength();
+        break;
+    case 31:
+        FP1.z = Value.ToLength();
+        break;
+    default:
+        TDxf1Point::SetValue(Code, Value);
+    }
+}
+
+// --- LINE, POINT
+// ----------------------------------------------------------------------------------
+
+QString TDxfLine::GetValue(int Code) const
+{
+    return TDxf2Point::GetValue(Code);
+}
+
+void TDxfLine::Write(TDxfWriter &Writer) const
+{
+    WriteEntityGroups(Writer);
+    WriteCodes(Writer, { 39, 10, 20, 30, 11, 21, 31, 210, 220, 230 });
+}
+
+void TDxfLine::AcceptItemVisitor(IInterface *Visitor)
+{
+    if (auto *v = Supports<IDxfLineVisitor>(Visitor))
+        v->VisitDxfLine(this);
+}
+
+void TDxfPoint::Assign(const TDxfItem &Source)
+{
+    TDxf1Point::Assign(Source);
+    if (const auto *s = dynamic_cast<const TDxfPoint *>(&Source))
+        FUCS_AngleX = s->FUCS_AngleX;
+}
+
+QString TDxfPoint::GetValue(int Code) const
+{
+    if (Code == 50)
+        return DxfFloatToStr(FUCS_AngleX);
+    return TDxf1Point::GetValue(Code);
+}
+
+void TDxfPoint::SetValue(int Code, const TDxfGroupValue &Value)
+{
+    if (Code == 50)
+        FUCS_AngleX = Value.ToFloat();
+    else
+        TDxf1Point::SetValue(Code, Value);
+}
+
+void TDxfPoint::Write(TDxfWriter &Writer) const
+{
+    WriteEntityGroups(Writer);
+    WriteCodes(Writer, { 39, 10, 20, 30, 210, 220, 230, 50 });
+}
+
+// --- CIRCLE, ARC ---------------------------------------------------------------------------------
+
+void TDxfCircularCurve::Assign(const TDxfItem &Source)
+{
+    TDxf1Point::Assign(Source);
+    if (const auto *s = dynamic_cast<const TDxfCircularCurve *>(&Source))
+        FRadius = s->FRadius;
+}
+
+QString TDxfCircularCurve::GetValue(int Code) const
+{
+    if (Code == 40)
+        return DxfFloatToStr(FRadius);
+    return TDxf1Point::GetValue(Code);
+}
+
+void TDxfCircularCurve::SetValue(int Code, const TDxfGroupValue &Value)
+{
+    if (Code == 40)
+        FRadius = Value.ToLength();
+    else
+        TDxf1Point::SetValue(Code, Value);
+}
+
+QString TDxfCircle::GetValue(int Code) const
+{
+    return TDxfCircularCurve::GetValue(Code);
+}
+
+void TDxfCircle::Write(TDxfWriter &Writer) const
+{
+    WriteEntityGroups(Writer);
+    WriteCodes(Writer, { 39, 10, 20, 30, 40, 210, 220, 230 });
+}
+
+void TDxfCircle::AcceptItemVisitor(IInterface *Visitor)
+{
+    if (auto *v = Supports<IDxfCircleVisitor>(Visitor))
+        v->VisitDxfCircle(this);
+}
+
+void TDxfArc::Assign(const TDxfItem &Source)
+{
+    TDxfCircularCurve::Assign(Source);
+    if (const auto *s = dynamic_cast<const TDxfArc *>(&Source)) {
+        FPhi0 = s->FPhi0;
+        FPhi = s->FPhi;
+    }
+}
+
+void TDxfArc::SetPhi0(Extended Value)
+{
+    FPhi0 = NormWinkel2Pi(Value);
+}
+
+void TDxfArc::SetPhi(Extended Value)
+{
+    FPhi = Value < 0 ? Value + 2 * Pi : Value;
+}
+
+Extended TDxfArc::Phi1() const
+{
+    Extended w = FPhi0 + FPhi;
+    while (w < FPhi0)
+        w += 2 * Pi;
+    return w;
+}
+
+void TDxfArc::SetPhi1(Extended Value)
+{
+    SetPhi(Value - FPhi0);
+}
+
+Extended TDxfArc::DegPhi() const
+{
+    return FPhi * 180 / Pi;
+}
+
+void TDxfArc::SetDegPhi(Extended Value)
+{
+    SetPhi(Value * Pi / 180);
+}
+
+Extended TDxfArc::DegPhi0() const
+{
+    return FPhi0 * 180 / Pi;
+}
+
+void TDxfArc::SetDegPhi0(Extended Value)
+{
+    SetPhi0(Value * Pi / 180);
+}
+
+Extended TDxfArc::DegPhi1() const
+{
+    return Phi1() * 180 / Pi;
+}
+
+void TDxfArc::SetDegPhi1(Extended Value)
+{
+    SetPhi1(Value * Pi / 180);
+}
+
+TVektor TDxfArc::PStart() const
+{
+    return AddPolar(FP0, FRadius, FPhi0);
+}
+
+void TDxfArc::SetPStart(const TVektor &P)
+{
+    FRadius = Abstand2D(FP0, P);
+    SetPhi0(Winkel(FP0, P));
+}
+
+TVektor TDxfArc::PEnd() const
+{
+    return AddPolar(FP0, FRadius, Phi1());
+}
+
+QString TDxfArc::GetValue(int Code) const
+{
+    if (Code == 50)
+        return DxfFloatToStr(DegPhi0());
+    if (Code == 51)
+        return DxfFloatToStr(DegPhi1());
+    return TDxfCircularCurve::GetValue(Code);
+}
+
+void TDxfArc::SetValue(int Code, const TDxfGroupValue &Value)
+{
+    if (Code == 50) {
+        FReadStart = Value.ToFloat();
+        FHasReadStart = true;
+    } else if (Code == 51) {
+        FReadEnd = Value.ToFloat();
+        FHasReadEnd = true;
+    } else {
+        TDxfCircularCurve::SetValue(Code, Value);
+        return;
+    }
+    // Given from code one at a time: apply at once, in the order start before end.
+    if (Value.Line() == 0)
+        EndOfRecord();
+}
+
+void TDxfArc::EndOfRecord()
+{
+    // Start first, then end: the sweep is the same whichever came first in the file.
+    if (FHasReadStart)
+        SetDegPhi0(FReadStart);
+    if (FHasReadEnd)
+        SetDegPhi1(FReadEnd);
+    FHasReadStart = FHasReadEnd = false;
+}
+
+void TDxfArc::Write(TDxfWriter &Writer) const
+{
+    WriteEntityGroups(Writer);
+    WriteCodes(Writer, { 39, 10, 20, 30, 40, 50, 51, 210, 220, 230 });
+}
+
+void TDxfArc::AcceptItemVisitor(IInterface *Visitor)
+{
+    if (auto *v = Supports<IDxfArcVisitor>(Visitor))
+        v->VisitDxfArc(this);
+}
+
+// --- ELLIPSE, TEXT ------------------------------------------------------------------------------
+
+void TDxfEllipse::Assign(const TDxfItem &Source)
+{
+    TDxf2Point::Assign(Source);
+    if (const auto *s = dynamic_cast<const TDxfEllipse *>(&Source)) {
+        FRadiusRatio = s->FRadiusRatio;
+        FStartParameter = s->FStartParameter;
+        FEndParameter = s->FEndParameter;
+    }
+}
+
+QString TDxfEllipse::GetValue(int Code) const
+{
+    switch (Code) {
+    case 40:
+        return DxfFloatToStr(FRadiusRatio);
+    case 41:
+        return DxfFloatToStr(FStartParameter);
+    case 42:
+        return DxfFloatToStr(FEndParameter);
+    default:
+        return TDxf2Point::GetValue(Code);
+    }
+}
+
+void TDxfEllipse::SetValue(int Code, const TDxfGroupValue &Value)
+{
+    switch (Code) {
+    case 40:
+        FRadiusRatio = Value.ToFloat();
+        break;
+    case 41: // radians, as the DXF reference defines them
+        FStartParameter = Value.ToFloat();
+        break;
+    case 42:
+        FEndParameter = Value.ToFloat();
+        break;
+    default:
+        TDxf2Point::SetValue(Code, Value);
+    }
+}
+
+void TDxfEllipse::Write(TDxfWriter &Writer) const
+{
+    WriteEntityGroups(Writer);
+    WriteCodes(Writer, { 10, 20, 30, 11, 21, 31, 210, 220, 230, 40, 41, 42 });
+}
+
+void TDxfEllipse::AcceptItemVisitor(IInterface *Visitor)
+{
+    if (auto *v = Supports<IDxfEllipseVisitor>(Visitor))
+        v->VisitDxfEllipse(this);
+}
+
+void TDxfText::Assign(const TDxfItem &Source)
+{
+    TDxf1Point::Assign(Source);
+    if (const auto *s = dynamic_cast<const TDxfText *>(&Source)) {
+        FText = s->FText;
+        FTextHeight = s->FTextHeight;
+    }
+}
+
+QString TDxfText::GetValue(int Code) const
+{
+    if (Code == 1)
+        return FText;
+    if (Code == 40)
+        return DxfFloatToStr(FTextHeight);
+    return TDxf1Point::GetValue(Code);
+}
+
+void TDxfText::SetValue(int Code, const TDxfGroupValue &Value)
+{
+    if (Code == 1)
+        FText = Value.ToTrimmedString();
+    else if (Code == 40)
+        FTextHeight = Value.ToLength();
+    else
+        TDxf1Point::SetValue(Code, Value);
+}
+
+void TDxfText::Write(TDxfWriter &Writer) const
+{
+    // The text itself, where and how high: without them an exported text is lost.
+    WriteEntityGroups(Writer);
+    WriteCodes(Writer, { 10, 20, 30, 40, 1 });
+}
+
+void TDxfText::AcceptItemVisitor(IInterface *Visitor)
+{
+    if (auto *v = Supports<IDxfTextVisitor>(Visitor))
+        v->VisitDxfText(this);
+}
+
+// --- INSERT, BLOCK -----------------------------------------------------------------------------
+
+void TDxfInsert::Assign(const TDxfItem &Source)
+{
+    TDxf1Point::Assign(Source);
+    if (const auto *s = dynamic_cast<const TDxfInsert *>(&Source)) {
+        FName = s->FName;
+        FSkalierung = s->FSkalierung;
+        FRotation = s->FRotation;
+        FColCount = s->FColCount;
+        FRowCount = s->FRowCount;
+        FColSpace = s->FColSpace;
+        FRowSpace = s->FRowSpace;
+    }
+}
+
+QString TDxfInsert::GetValue(int Code) const
+{
+    switch (Code) {
+    case 2:
+        return FName;
+    case 41:
+        return DxfFloatToStr(FSkalierung.x);
+    case 42:
+        return DxfFloatToStr(FSkalierung.y);
+    case 43:
+        return DxfFloatToStr(FSkalierung.z);
+    case 44:
+        return DxfFloatToStr(FColSpace);
+    case 45:
+        return DxfFloatToStr(FRowSpace);
+    case 50:
+        return DxfFloatToStr(FRotation);
+    case 70:
+        return QString::number(FColCount);
+    case 71:
+        return QString::number(FRowCount);
+    default:
+        return TDxf1Point::GetValue(Code);
+    }
+}
+
+void TDxfInsert::SetValue(int Code, const TDxfGroupValue &Value)
+{
+    switch (Code) {
+    case 2:
+        FName = Value.ToTrimmedString();
+        break;
+    case 41:
+        FSkalierung.x = Value.ToFloat();
+        break;
+    case 42:
+        FSkalierung.y = Value.ToFloat();
+        break;
+    case 43:
+        FSkalierung.z = Value.ToFloat();
+        break;
+    case 44:
+        FColSpace = Value.ToLength();
+        break;
+    case 45:
+        FRowSpace = Value.ToLength();
+        break;
+    case 50:
+        FRotation = Value.ToFloat();
+        break;
+    case 70:
+        FColCount = Value.ToInt();
+        TDxf1Point::SetValue(Code, Value);
+        break;
+    case 71:
+        FRowCount = Value.ToInt();
+        TDxf1Point::SetValue(Code, Value);
+        break;
+    default:
+        TDxf1Point::SetValue(Code, Value);
+    }
+}
+
+void TDxfInsert::Write(TDxfWriter &Writer) const
+{
+    WriteEntityGroups(Writer);
+    Writer.WriteGroup(100, std::string_view("AcDbBlockReference"));
+    WriteCodes(Writer, { 2, 10, 20, 30, 41, 42, 43, 50 });
+    // An array reference keeps its rows and columns (they would be lost otherwise).
+    if (FColCount != 1 || FRowCount != 1)
+        WriteCodes(Writer, { 70, 71, 44, 45 });
+    WriteCodes(Writer, { 210, 220, 230 });
+}
+
+void TDxfInsert::AcceptItemVisitor(IInterface *Visitor)
+{
+    if (auto *v = Supports<IDxfInsertVisitor>(Visitor))
+        v->VisitDxfInsert(this);
+}
+
+void TDxfBlock::Assign(const TDxfItem &Source)
+{
+    TDxf1Point::Assign(Source);
+    if (const auto *s = dynamic_cast<const TDxfBlock *>(&Source)) {
+        FName = s->FName;
+        if (s != this)
+            FEntities = s->FEntities;
+    }
+}
+
+QString TDxfBlock::GetValue(int Code) const
+{
+    if (Code == 2 || Code == 3)
+        return FName;
+    return TDxf1Point::GetValue(Code);
+}
+
+void TDxfBlock::SetValue(int Code, const TDxfGroupValue &Value)
+{
+    if (Code == 2)
+        FName = Value.ToTrimmedString();
+    else
+        TDxf1Point::SetValue(Code, Value);
+}
+
+void TDxfBlock::Write(TDxfWriter &Writer) const
+{
+    WriteEntityGroups(Writer);
+    Writer.WriteGroup(100, std::string_view("AcDbBlockBegin"));
+    WriteCodes(Writer, { 2, 70, 71, 10, 20, 30, 3, 1, 4 });
+    for (const auto &item : FEntities)
+        item->Write(Writer);
+    Writer.WriteGroup(0, std::string_view("ENDBLK"));
+    Writer.WriteItemGroup(*this, 67);
+}
+
+// --- Curves ------------------------------------------------------------------------------------
+
+void TDxfVertex::Assign(const TDxfItem &Source)
+{
+    TDxf1Point::Assign(Source);
+    if (const auto *s = dynamic_cast<const TDxfVertex *>(&Source))
+        FTPhi4 = s->FTPhi4;
+}
+
+QString TDxfVertex::GetValue(int Code) const
+{
+    if (Code == 42)
+        return DxfFloatToStr(FTPhi4);
+    return TDxf1Point::GetValue(Code);
+}
+
+void TDxfVertex::SetValue(int Code, const TDxfGroupValue &Value)
+{
+    if (Code == 42)
+        FTPhi4 = Value.ToFloat();
+    else
+        TDxf1Point::SetValue(Code, Value);
+}
+
+void TDxfVertex::Write(TDxfWriter &Writer) const
+{
+    WriteEntityGroups(Writer);
+    WriteCodes(Writer, { 10, 20, 30, 40, 41, 42, 70, 50 });
+}
+
+void TDxfCurve::Assign(const TDxfItem &Source)
+{
+    TDxf1Point::Assign(Source);
+    if (const auto *s = dynamic_cast<const TDxfCurve *>(&Source)) {
+        FElevation = s->FElevation;
+        FStartWidth = s->FStartWidth;
+        FEndWidth = s->FEndWidth;
+        if (s != this) {
+            FVertices.Clear();
+            for (const auto &v : s->FVertices) {
+                auto copy = std::make_unique<TDxfVertex>();
+                copy->Assign(*v);
+                FVertices.Add(std::move(copy));
+            }
+        }
+    }
+}
+
+QString TDxfCurve::GetValue(int Code) const
+{
+    if (Code == 90)
+        return QString::number(VertexCount());
+    return TDxf1Point::GetValue(Code);
+}
+
+void TDxfCurve::SetValue(int Code, const TDxfGroupValue &Value)
+{
+    switch (Code) {
+    case 40:
+        FStartWidth = static_cast<double>(Value.ToLength());
+        break;
+    case 41:
+        FEndWidth = static_cast<double>(Value.ToLength());
+        break;
+    case 43:
+        FStartWidth = FEndWidth = static_cast<double>(Value.ToLength());
+        break;
+    default:
+        TDxf1Point::SetValue(Code, Value);
+    }
+}
+
+void TDxfCurve::AcceptItemVisitor(IInterface *Visitor)
+{
+    if (auto *v = Supports<IDxfCurveVisitor>(Visitor))
+        v->VisitDxfCurve(this);
+}
+
+void TDxfCurve::AddVertex(std::unique_ptr<TDxfVertex> V)
+{
+    if (V)
+        FVertices.Add(std::move(V));
+}
+
+TDxfVertex *TDxfCurve::AddPoint(const TVektor &P)
+{
+    auto v = std::make_unique<TDxfVertex>();
+    v->SetP0(P);
+    return static_cast<TDxfVertex *>(FVertices.Add(std::move(v)));
+}
+
+TDxfVertex *TDxfCurve::GetVertex(int I) const
+{
+    return static_cast<TDxfVertex *>(FVertices.Item(I));
+}
+
+TVektor TDxfCurve::GetVertexPoint(int I) const
+{
+    return GetVertex(I)->P0();
+}
+
+QString TDxfPolyline::GetValue(int Code) const
+{
+    if (Code == 30)
+        return DxfFloatToStr(Elevation());
+    return TDxfCurve::GetValue(Code);
+}
+
+void TDxfPolyline::SetValue(int Code, const TDxfGroupValue &Value)
+{
+    if (Code == 30) {
+        const Extended z = Value.ToLength();
+        SetElevation(static_cast<double>(z));
+        FP0.z = z;
+    } else {
+        TDxfCurve::SetValue(Code, Value);
+    }
+}
+
+void TDxfPolyline::Load(TDxfReader &Reader)
+{
+    TDxfCurve::Load(Reader);
+    // The vertices follow as records of their own, up to SEQEND. Another record name
+    // ends the polyline too (a writer that forgot SEQEND), so no record is swallowed.
+    while (Reader.Code() == 0 && Reader.ValueIs("VERTEX")) {
+        auto v = std::make_unique<TDxfVertex>();
+        v->Load(Reader);
+        if (VertexCount() == 0)
+            FP0 = v->P0();
+        AddVertex(std::move(v));
+        if (Reader.Code() != 0)
+            Reader.SkipTo(0);
+    }
+    if (Reader.Code() == 0 && Reader.ValueIs("SEQEND"))
+        Reader.SkipTo(0);
+}
+
+void TDxfPolyline::Write(TDxfWriter &Writer) const
+{
+    WriteEntityGroups(Writer);
+    Writer.WriteGroup(66, std::string_view("1"));
+    WriteCodes(Writer, { 10, 20, 30, 39, 70, 40, 41, 75, 210, 220, 230 });
+    for (const auto &v : Vertices())
+        v->Write(Writer);
+    Writer.WriteGroup(0, std::string_view("SEQEND"));
+}
+
+TDxfLwPolyline::TDxfLwPolyline(const TDxfLwPolyline &Source)
+    : TDxfCurve(Source)
+{
+}
+
+QString TDxfLwPolyline::GetValue(int Code) const
+{
+    if (Code == 38)
+        return DxfFloatToStr(Elevation());
+    return TDxfCurve::GetValue(Code);
+}
+
+void TDxfLwPolyline::SetValue(int Code, const TDxfGroupValue &Value)
+{
+    if (Code == 10) {
+        FCurrent = AddPoint(NullVektor);
+    } else if (Code == 38) {
+        SetElevation(static_cast<double>(Value.ToLength()));
+        return;
+    }
+    const bool vertexCode = Code == 10 || Code == 20 || Code == 40 || Code == 41 || Code == 42;
+    if (FCurrent != nullptr && vertexCode) {
+        FCurrent->SetValue(Code, Value);
+        if (VertexCount() == 1)
+            TDxfCurve::SetValue(Code, Value);
+        return;
+    }
+    TDxfCurve::SetValue(Code, Value);
+}
+
+void TDxfLwPolyline::Write(TDxfWriter &Writer) const
+{
+    WriteEntityGroups(Writer);
+    Writer.WriteGroup(100, std::string_view("AcDbPolyline"));
+    WriteCodes(Writer, { 90, 70, 43, 38, 39 });
+    for (const auto &v : Vertices())
+        for (const int code : { 10, 20, 40, 41, 42 })
+            Writer.WriteItemGroup(*v, code);
+    WriteCodes(Writer, { 210, 220, 230 });
+}
+
+TVektor TDxfLwPolyline::CurvePoint(const TVektor &P) const
+{
+    return { P.x, P.y, P.z + static_cast<Extended>(Elevation()) };
+}
+
+// --- TDxfFile ------------------------------------------------------------------------------------
+
+Extended DefaultDxfUnitFactor()
+{
+    return GDefaultUnitFactor;
+}
+
+void SetDefaultDxfUnitFactor(Extended Value)
+{
+    GDefaultUnitFactor = Value;
+}
+
+TDxfFile::TDxfFile()
+    : FUnitFactor(GDefaultUnitFactor)
+{
+    FLayers.SetName(QStringLiteral("LAYER"));
+    FBlocks.SetName(QStringLiteral("BLOCK_RECORD"));
+    Clear();
+}
+
+TDxfFile::~TDxfFile() = default;
+
+void TDxfFile::Clear()
+{
+    FLayers.Clear();
+    FBlocks.Clear();
+    FEntities.Clear();
+    FLayers.Add(QStringLiteral("0"), std::make_unique<TDxfLayer>());
+}
+
+TDxfItem *TDxfFile::AddEntity(std::unique_ptr<TDxfItem> Item)
+{
+    EK_ASSERT(dynamic_cast<TDxfBlock *>(Item.get()) == nullptr);
+    return FEntities.Add(std::move(Item));
+}
+
+TDxfBlock *TDxfFile::AddBlock(std::unique_ptr<TDxfBlock> Block)
+{
+    EK_ASSERT(Block != nullptr);
+    TDxfBlock *b = Block.get();
+    FBlocks.Add(b->Name(), std::move(Block));
+    return b;
+}
+
+TDxfBlock *TDxfFile::FindBlock(const QString &Name) const
+{
+    const int i = FBlocks.IndexOf(Name);
+    return i < 0 ? nullptr : static_cast<TDxfBlock *>(FBlocks.ObjectAt(i));
+}
+
+TDxfLayer *TDxfFile::FindLayer(const QString &Name) const
+{
+    const int i = FLayers.IndexOf(Name);
+    return i < 0 ? nullptr : static_cast<TDxfLayer *>(FLayers.ObjectAt(i));
+}
+
+void TDxfFile::RemoveUnusedBlocks()
+{
+    QStringList used;
+    for (const auto &item : FEntities)
+        if (const auto *ins = dynamic_cast<const TDxfInsert *>(item.get()))
+            if (!used.contains(ins->Name(), Qt::CaseInsensitive))
+                used.append(ins->Name());
+    for (int i = FBlocks.Count() - 1; i >= 0; --i)
+        if (!used.contains(FBlocks.NameAt(i), Qt::CaseInsensitive))
+            FBlocks.Delete(i);
+}
+
+TVektor TDxfFile::GetTxCoords(int Side, const TVektor &P)
+{
+    switch (Side) {
+    case 0:
+        return { P.x, P.y, -P.z };
+    case 1:
+        return { -P.y, -P.z, -P.x };
+    case 2:
+        return { -P.x, -P.z, P.y };
+    case 3:
+        return { P.y, -P.z, P.x };
+    case 4:
+        return { P.x, -P.z, -P.y };
+    case 5:
+        return { -P.x, P.y, P.z };
+    default:
+        return P;
+    }
+}
+
+namespace
+{
+
+QString FindFileNoCase(const QString &FileName)
+{
+    const QFileInfo info(FileName);
+    if (info.isFile())
+        return FileName;
+    const QDir dir = info.dir();
+    if (!dir.exists())
+        return QString();
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const QString &n : names)
+        if (SameNameNoCase(n, info.fileName()))
+            return dir.filePath(n);
+    return QString();
+}
+
+} // namespace
+
+bool TDxfFile::LoadFromFile(const QString &FileName)
+{
+    const QString name = FindFileNoCase(FileName);
+    if (name.isEmpty())
+        return false;
+    QFile file(name);
+    while (!file.open(QIODevice::ReadOnly)) {
+        const QString text
+            = QStringLiteral("Cannot open file \"%1\". %2")
+                  .arg(QDir::toNativeSeparators(name), QStringLiteral("Nochmal versuchen?"));
+        if (!FRetryPrompt || !FRetryPrompt(text))
+            return false;
+    }
+    LoadFromDevice(file, name);
+    return true;
+}
+
+void TDxfFile::LoadFromDevice(QIODevice &Device, const QString &Name)
+{
+    try {
+        TDxfReader reader(Device, FUnitFactor);
+        ReadFrom(reader);
+    } catch (EDxfReadError &e) {
+        e.SetFileName(Name);
+        throw;
+    } catch (Exception &e) {
+        e.SetMessage(e.Message() + QStringLiteral(": ") + Name);
+        throw;
+    }
+}
+
+namespace
+{
+
+std::unique_ptr<TDxfItem> NewEntity(const TDxfReader &R)
+{
+    const std::string_view v = TrimBytes(R.RawValue());
+    if (v == "LINE" || v == "3DLINE")
+        return std::make_unique<TDxfLine>();
+    if (v == "POINT")
+        return std::make_unique<TDxfPoint>();
+    if (v == "CIRCLE")
+        return std::make_unique<TDxfCircle>();
+    if (v == "ARC")
+        return std::make_unique<TDxfArc>();
+    if (v == "ELLIPSE")
+        return std::make_unique<TDxfEllipse>();
+    if (v == "POLYLINE")
+        return std::make_unique<TDxfPolyline>();
+    if (v == "LWPOLYLINE")
+        return std::make_unique<TDxfLwPolyline>();
+    if (v == "TEXT")
+        return std::make_unique<TDxfText>();
+    if (v == "INSERT")
+        return std::make_unique<TDxfInsert>();
+    return nullptr;
+}
+
+// Reads groups to the next one with code 0; the end of input is a truncated file.
+void SkipRecord(TDxfReader &R, const char *Where)
+{
+    if (!R.SkipTo(0))
+        R.Fail(QStringLiteral("Unerwartetes Dateiende in %1").arg(QString::fromLatin1(Where)));
+}
+
+// The entity list of a section or block, up to the group 0 Terminator (left current).
+void ReadEntities(TDxfReader &R, TDxfItemList &List, std::string_view Terminator)
+{
+    const char *where = Terminator == "ENDBLK" ? "BLOCK" : "ENTITIES";
+    for (;;) {
+        if (R.Code() != 0) {
+            SkipRecord(R, where);
+            continue;
+        }
+        if (R.ValueIs(Terminator))
+            return;
+        if (R.ValueIs("ENDSEC") || R.ValueIs("EOF") || R.ValueIs("SECTION"))
+            R.Fail(QStringLiteral("%1 erwartet, gelesen \"%2\"")
+                       .arg(QString::fromLatin1(
+                                Terminator.data(), static_cast<qsizetype>(Terminator.size())),
+                           R.ValueString()));
+        if (auto item = NewEntity(R)) {
+            item->Load(R);
+            List.Add(std::move(item));
+        } else if (R.ValueIs("ATTRIB")) {
+            // Attributes of the INSERT before: up to their SEQEND.
+            do
+                SkipRecord(R, where);
+            while (!R.ValueIs("SEQEND") && !R.ValueIs("ENDSEC") && !R.ValueIs("ENDBLK")
+                && !R.ValueIs("EOF"));
+            if (R.ValueIs("SEQEND"))
+                SkipRecord(R, where);
+        } else {
+            SkipRecord(R, where);
+        }
+    }
+}
+
+} // namespace
+
+void TDxfFile::ReadFrom(TDxfReader &R)
+{
+    Clear();
+    FHeader = TDxfHeader();
+    struct LastGroup {
+        TDxfFile &F;
+        TDxfReader &R;
+        ~LastGroup()
+        {
+            F.FLastTyp = R.Code();
+            F.FLastStr = R.Code() < 0 ? QString() : R.ValueString();
+        }
+    } last { *this, R };
+
+    for (;;) {
+        if (!R.Next())
+            R.Fail(QStringLiteral("Unerwartetes Dateiende: EOF fehlt"));
+        if (R.Code() != 0 || !(R.ValueIs("SECTION") || R.ValueIs("EOF")))
+            R.Fail(QStringLiteral("SECTION oder EOF erwartet, gelesen %1 \"%2\"")
+                       .arg(R.Code())
+                       .arg(R.ValueString().left(40)));
+        if (R.ValueIs("EOF"))
+            return;
+        if (!R.Next() || R.Code() != 2)
+            R.Fail(QStringLiteral("Abschnittsname (Gruppe 2) erwartet"));
+        const QString section = R.ValueString().trimmed();
+        const QByteArray sectionBytes = section.toLatin1();
+        const char *where = sectionBytes.constData();
+
+        if (section == QLatin1String("HEADER")) {
+            QString var;
+            TVektor extMin;
+            TVektor extMax;
+            for (;;) {
+                if (!R.Next())
+                    R.Fail(QStringLiteral("Unerwartetes Dateiende in HEADER"));
+                if (R.Code() == 0) {
+                    if (!R.ValueIs("ENDSEC"))
+                        R.Fail(QStringLiteral("ENDSEC erwartet, gelesen \"%1\"")
+                                   .arg(R.ValueString().left(40)));
+                    break;
+                }
+                if (R.Code() == 9) {
+                    var = R.ValueString().trimmed();
+                    continue;
+                }
+                TVektor *ext = var == QLatin1String("$EXTMIN") ? &extMin
+                    : var == QLatin1String("$EXTMAX")          ? &extMax
+                                                               : nullptr;
+                if (ext != nullptr && (R.Code() == 10 || R.Code() == 20 || R.Code() == 30)) {
+                    const Extended v = R.Value().ToFloat();
+                    (R.Code() == 10 ? ext->x : R.Code() == 20 ? ext->y : ext->z) = v;
+                } else if (R.Code() == 1 && var == QLatin1String("$ACADVER")) {
+                    // Drawings of AutoCAD 2007 and later store text as UTF-8.
+                    R.SetUtf8(R.Utf8() || TrimBytes(R.RawValue()) >= std::string_view("AC1021"));
+                }
+            }
+            FHeader.ExtMin = extMin;
+            FHeader.ExtMax = extMax;
+        } else if (section == QLatin1String("TABLES")) {
+            SkipRecord(R, where);
+            while (!R.ValueIs("ENDSEC")) {
+                if (R.ValueIs("EOF") || R.ValueIs("SECTION"))
+                    R.Fail(QStringLiteral("ENDSEC erwartet, gelesen \"%1\"").arg(R.ValueString()));
+                if (R.ValueIs("TABLE")) {
+                    TDxfSymbolTable table;
+                    table.Load(R);
+                    if (table.Name() == QLatin1String("LAYER")) {
+                        while (!(R.Code() == 0 && R.ValueIs("ENDTAB"))) {
+                            if (R.Code() == 0 && (R.ValueIs("ENDSEC") || R.ValueIs("EOF")))
+                                R.Fail(QStringLiteral("ENDTAB erwartet, gelesen \"%1\"")
+                                           .arg(R.ValueString()));
+                            if (R.Code() == 0 && R.ValueIs("LAYER")) {
+                                auto layer = std::make_unique<TDxfLayer>();
+                                layer->Load(R);
+                                const QString name = layer->Name();
+                                FLayers.Add(name, std::move(layer));
+                            } else {
+                                SkipRecord(R, where);
+                            }
+                        }
+                    } else {
+                        while (!(R.Code() == 0 && R.ValueIs("ENDTAB"))) {
+                            if (R.Code() == 0 && (R.ValueIs("ENDSEC") || R.ValueIs("EOF")))
+                                R.Fail(QStringLiteral("ENDTAB erwartet, gelesen \"%1\"")
+                                           .arg(R.ValueString()));
+                            SkipRecord(R, where);
+                        }
+                    }
+                    SkipRecord(R, where);
+                } else {
+                    SkipRecord(R, where);
+                }
+                if (R.Code() != 0)
+                    SkipRecord(R, where);
+            }
+        } else if (section == QLatin1String("BLOCKS")) {
+            SkipRecord(R, where);
+            while (!R.ValueIs("ENDSEC")) {
+                if (R.ValueIs("EOF") || R.ValueIs("SECTION"))
+                    R.Fail(QStringLiteral("ENDSEC erwartet, gelesen \"%1\"").arg(R.ValueString()));
+                if (R.ValueIs("BLOCK")) {
+                    auto block = std::make_unique<TDxfBlock>();
+                    block->Load(R);
+                    ReadEntities(R, block->Entities(), "ENDBLK");
+                    AddBlock(std::move(block));
+                }
+                SkipRecord(R, where);
+            }
+        } else if (section == QLatin1String("ENTITIES")) {
+            SkipRecord(R, where);
+            ReadEntities(R, FEntities, "ENDSEC");
+        } else {
+            do
+                SkipRecord(R, where);
+            while (!R.ValueIs("ENDSEC"));
+        }
+    }
+}
+
+void TDxfFile::SaveToFile(const QString &FileName) const
+{
+    if (FileName.trimmed().isEmpty())
+        throw EDxfException(QStringLiteral("Ungültiger Dateiname: \"%1\"").arg(FileName));
+    const QFileInfo info(FileName);
+    if (!info.dir().exists() && !QDir().mkpath(info.absolutePath()))
+        throw EDxfException(
+            QStringLiteral("Ordner kann nicht angelegt werden: %1").arg(info.absolutePath()));
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EDxfException(QStringLiteral("Cannot create file \"%1\". %2")
+                                .arg(QDir::toNativeSeparators(FileName), file.errorString()));
+    try {
+        SaveToDevice(file);
+    } catch (Exception &e) {
+        file.cancelWriting();
+        e.SetMessage(e.Message() + QStringLiteral(": ") + FileName);
+        throw;
+    }
+    if (!file.commit())
+        throw EDxfException(
+            QStringLiteral("%1: %2").arg(file.errorString(), QDir::toNativeSeparators(FileName)));
+}
+
+void TDxfFile::SaveToDevice(QIODevice &Device) const
+{
+    TDxfWriter w(Device);
+    w.WriteGroup(0, std::string_view("SECTION"));
+    w.WriteGroup(2, std::string_view("HEADER"));
+    // The extents when there are any; without them the header stays empty.
+    if (!IstNullVektor(FHeader.ExtMin) || !IstNullVektor(FHeader.ExtMax)) {
+        for (const auto &[name, v] :
+            { std::pair { "$EXTMIN", FHeader.ExtMin }, std::pair { "$EXTMAX", FHeader.ExtMax } }) {
+            w.WriteGroup(9, std::string_view(name));
+            w.WriteGroup(10, DxfFloatToStr(v.x));
+            w.WriteGroup(20, DxfFloatToStr(v.y));
+            w.WriteGroup(30, DxfFloatToStr(v.z));
+        }
+    }
+    w.WriteGroup(0, std::string_view("ENDSEC"));
+
+    // The layer table, so that colours and line types by layer survive the export;
+    // a name is written once (the model's own layer "0" comes first).
+    w.WriteGroup(0, std::string_view("SECTION"));
+    w.WriteGroup(2, std::string_view("TABLES"));
+    w.WriteGroup(0, std::string_view("TABLE"));
+    w.WriteGroup(2, std::string_view("LAYER"));
+    QStringList written;
+    for (int i = 0; i < FLayers.Count(); ++i)
+        if (!written.contains(FLayers.NameAt(i), Qt::CaseInsensitive))
+            written.append(FLayers.NameAt(i));
+    w.WriteGroup(70, QString::number(written.size()));
+    written.clear();
+    for (int i = 0; i < FLayers.Count(); ++i) {
+        if (written.contains(FLayers.NameAt(i), Qt::CaseInsensitive))
+            continue;
+        written.append(FLayers.NameAt(i));
+        FLayers.ObjectAt(i)->Write(w);
+    }
+    w.WriteGroup(0, std::string_view("ENDTAB"));
+    w.WriteGroup(0, std::string_view("ENDSEC"));
+
+    w.WriteGroup(0, std::string_view("SECTION"));
+    w.WriteGroup(2, std::string_view("BLOCKS"));
+    for (int i = 0; i < FBlocks.Count(); ++i)
+        FBlocks.ObjectAt(i)->Write(w);
+    w.WriteGroup(0, std::string_view("ENDSEC"));
+    w.WriteGroup(0, std::string_view("SECTION"));
+    w.WriteGroup(2, std::string_view("ENTITIES"));
+    for (const auto &item : FEntities)
+        item->Write(w);
+    w.WriteGroup(0, std::string_view("ENDSEC"));
+    w.WriteGroup(0, std::string_view("EOF"));
+    w.Flush();
+}
+
+// --- Reader --------------------------------------------------------------------------------------
+
+namespace
+{
+constexpr qsizetype ReadChunk = 1 << 20;
+}
+
+TDxfReader::TDxfReader(QIODevice &Device, Extended UnitFactor)
+    : FDevice(Device)
+    , FUnitFactor(UnitFactor)
+{
+    FBuffer.resize(ReadChunk);
+    Fill();
+    static constexpr std::string_view binary = "AutoCAD Binary DXF";
+    if (FLen >= static_cast<qsizetype>(binary.size())
+        && std::memcmp(FBuffer.constData(), binary.data(), binary.size()) == 0)
+        throw EDxfReadError(QStringLiteral("Binäres DXF wird nicht unterstützt"), 1);
+    if (FLen >= 3 && std::memcmp(FBuffer.constData(), "\xEF\xBB\xBF", 3) == 0) {
+        FPos = 3;
+        FUtf8 = true;
+    }
+}
+
+bool TDxfReader::Fill()
+{
+    if (FDeviceEnd)
+        return false;
+    // Keep the unread tail at the front, so that a line is always contiguous.
+    const qsizetype tail = FLen - FPos;
+    if (FPos > 0 && tail > 0)
+        std::memmove(FBuffer.data(), FBuffer.constData() + FPos, static_cast<size_t>(tail));
+    FPos = 0;
+    FLen = tail;
+    if (FBuffer.size() - FLen < ReadChunk / 2)
+        FBuffer.resize(FBuffer.size() * 2);
+    const qint64 n = FDevice.read(FBuffer.data() + FLen, FBuffer.size() - FLen);
+    if (n <= 0) {
+        FDeviceEnd = true;
+        return false;
+    }
+    FLen += n;
+    return true;
+}
+
+bool TDxfReader::ReadLine(std::string_view &Line)
+{
+    for (;;) {
+        const char *begin = FBuffer.constData() + FPos;
+        const char *const stop = FBuffer.constData() + FLen;
+        const size_t avail = static_cast<size_t>(stop - begin);
+        const auto *nl
+            = static_cast<const char *>(avail > 0 ? std::memchr(begin, '\n', avail) : nullptr);
+        const char *limit = nl != nullptr ? nl : stop;
+        // CR LF, or a lone CR (old Macintosh files), ends the line before a LF.
+        const auto *cr = static_cast<const char *>(
+            limit > begin ? std::memchr(begin, '\r', static_cast<size_t>(limit - begin)) : nullptr);
+        if (cr != nullptr && (cr + 1 < stop || FDeviceEnd)) {
+            Line = std::string_view(begin, static_cast<size_t>(cr - begin));
+            FPos += (cr - begin) + ((cr + 1 < stop && cr[1] == '\n') ? 2 : 1);
+            ++FLineNo;
+            return true;
+        }
+        if (cr == nullptr && nl != nullptr) {
+            Line = std::string_view(begin, static_cast<size_t>(nl - begin));
+            FPos += (nl - begin) + 1;
+            ++FLineNo;
+            return true;
+        }
+        if (!Fill()) {
+            if (FPos < FLen) {
+                // The last line has no line end.
+                Line = std::string_view(
+                    FBuffer.constData() + FPos, static_cast<size_t>(FLen - FPos));
+                if (Line.back() == '\r')
+                    Line.remove_suffix(1);
+                FPos = FLen;
+                ++FLineNo;
+                return true;
+            }
+            return false;
+        }
+    }
+}
+
+bool TDxfReader::Next()
+{
+    for (;;) {
+        FValue = {};
+        if (FEnd) {
+            FCode = -1;
+            return false;
+        }
+        std::string_view line;
+        // A blank line where a code is expected is passed over.
+        do {
+            if (!ReadLine(line)) {
+                // The end of input: errors from here on name the last line.
+                FEnd = true;
+                FCode = -1;
+                FCodeLine = FLineNo;
+                return false;
+            }
+        } while (TrimBytes(line).empty());
+        FCodeLine = FLineNo;
+        int code = 0;
+        if (!DxfTryStrToInt(line, code))
+            Fail(QStringLiteral("Ungültiger Gruppencode \"%1\"")
+                     .arg(DecodeBytes(line.substr(0, 40), FUtf8)));
+        if (code < 0) {
+            FCode = code;
+            return true;
+        }
+        std::string_view value;
+        if (!ReadLine(value)) {
+            FEnd = true;
+            Fail(QStringLiteral("Unerwartetes Dateiende nach Gruppencode %1").arg(code));
+        }
+        if (code == 999)
+            continue;
+        FCode = code;
+        FValue = value;
+        return true;
+    }
+}
+
+TDxfGroupValue TDxfReader::Value() const
+{
+    return TDxfGroupValue(FValue, FCodeLine + 1, FUtf8, FUnitFactor);
+}
+
+bool TDxfReader::ValueIs(std::string_view Keyword) const
+{
+    return TrimBytes(FValue) == Keyword;
+}
+
+QString TDxfReader::ValueString() const
+{
+    return DecodeBytes(FValue, FUtf8);
+}
+
+bool TDxfReader::SkipTo(int Code, std::string_view Value)
+{
+    while (Next())
+        if (FCode == Code && (Value.empty() || ValueIs(Value)))
+            return true;
+    return false;
+}
+
+void TDxfReader::Fail(const QString &Text) const
+{
+    throw EDxfReadError(Text, FCodeLine > 0 ? FCodeLine : FLineNo);
+}
+
+// --- Writer --------------------------------------------------------------------------------------
+
+TDxfWriter::TDxfWriter(QIODevice &Device)
+    : FDevice(Device)
+{
+    FBuffer.reserve(1 << 16);
+}
+
+TDxfWriter::~TDxfWriter() = default;
+
+void TDxfWriter::WriteCode(int Code)
+{
+    char buf[16];
+    const int n = std::snprintf(buf, sizeof buf, "%3d\r\n", Code);
+    FBuffer.append(buf, n);
+}
+
+void TDxfWriter::WriteGroup(int Code, const QString &Value)
+{
+    WriteCode(Code);
+    FBuffer.append(EncodeWindows1252(Value));
+    FBuffer.append("\r\n", 2);
+    if (FBuffer.size() >= (1 << 16))
+        Flush();
+}
+
+void TDxfWriter::WriteGroup(int Code, std::string_view Ascii)
+{
+    WriteCode(Code);
+    FBuffer.append(Ascii.data(), static_cast<qsizetype>(Ascii.size()));
+    FBuffer.append("\r\n", 2);
+    if (FBuffer.size() >= (1 << 16))
+        Flush();
+}
+
+void TDxfWriter::WriteItemGroup(const TDxfItem &Item, int Code, const QString &Value)
+{
+    QString v = Value;
+    if (v.trimmed().isEmpty())
+        v = Item.GetValue(Code);
+    if (v.trimmed().isEmpty())
+        return;
+    WriteGroup(Code, v);
+}
+
+void TDxfWriter::Flush()
+{
+    if (FBuffer.isEmpty())
+        return;
+    if (FDevice.write(FBuffer) != FBuffer.size())
+        throw EDxfException(QStringLiteral("Schreibfehler: %1").arg(FDevice.errorString()));
+    FBuffer.clear();
+}
+
+// --- Exploding curves and ellipses ------------------------------------------------------------
+
+void TDxfCurve::VisitExploded(IInterface *Visitor) const
+{
+    const int n = VertexCount();
+    if (n == 0)
+        return;
+    TDxfItemList list;
+    const int segments = Closed() ? n : n - 1;
+    for (int i = 0; i < segments; ++i) {
+        const TDxfVertex *a = GetVertex(i);
+        const TVektor pa = a->P0();
+        const TVektor pb = GetVertex((i + 1) % n)->P0();
+        if (PunktGleich(0, pa, pb, 1e-8L))
+            continue;
+        const Extended bulge = a->TPhi4();
+        if (bulge != 0) {
+            const Extended w = 4 * std::atan(bulge);
+            TVektor m;
+            Extended r = 0;
+            if (BogenZentrum(pa, pb, w, m, r) == 1) {
+                auto arc = std::make_unique<TDxfArc>();
+                arc->TDxfItem::Assign(*this);
+                arc->SetP0(CurvePoint(m));
+                arc->SetPStart(CurvePoint(w >= 0 ? pa : pb));
+                arc->SetPhi(std::fabs(w));
+                list.Add(std::move(arc));
+                continue;
+            }
+        }
+        auto line = std::make_unique<TDxfLine>();
+        line->TDxfItem::Assign(*this);
+        line->SetP0(OcsToWcs(CurvePoint(pa), ECS()));
+        line->SetP1(OcsToWcs(CurvePoint(pb), ECS()));
+        list.Add(std::move(line));
+    }
+    list.VisitAllItems(Visitor);
+}
+
+namespace
+{
+
+// Fits the ellipse (A, B) about the origin, major axis along X, by biarcs; the
+// results are handed to Emit as arcs (centre, start, end, sweep) or lines.
+class TEllipseFitter
+{
+public:
+    using TArcSink
+        = std::function<void(const TVektor &M, const TVektor &S, const TVektor &E, Extended W)>;
+    using TLineSink = std::function<void(const TVektor &P, const TVektor &Q)>;
+
+    TEllipseFitter(Extended A, Extended B, Extended Precision, TArcSink Arc, TLineSink Line)
+        : FA(A)
+        , FB(B)
+        , FPrecision(Precision)
+        , FArc(std::move(Arc))
+        , FLine(std::move(Line))
+    {
+    }
+
+    // From T0 to T1 (T1 > T0) in pieces that end at multiples of pi/2.
+    void Run(Extended T0, Extended T1)
+    {
+        const Extended quarter = Pi / 2;
+        Extended ta = T0;
+        Extended q = (std::floor(T0 / quarter) + 1) * quarter;
+        for (;;) {
+            const bool last = !(q < T1);
+            const Extended tb = last ? T1 : q;
+            if (tb > ta)
+                Fit(ta, tb, Quadrant(ta, tb), 0);
+            if (last)
+                break;
+            ta = q;
+            q += quarter;
+        }
+    }
+
+private:
+    TVektor Point(Extended t) const
+    {
+        Extended s = 0;
+        Extended c = 0;
+        SinCosRad(t, s, c);
+        return { FA * c, FB * s, 0 };
+    }
+
+    Extended TangentAngle(Extended t) const
+    {
+        Extended s = 0;
+        Extended c = 0;
+        SinCosRad(t, s, c);
+        return std::atan2(FB * c, -FA * s);
+    }
+
+    static int Quadrant(Extended ta, Extended tb)
+    {
+        const Extended mid = (ta + tb) / 2;
+        const Extended quarter = Pi / 2;
+        int k = static_cast<int>(std::floor(mid / quarter)) % 4;
+        if (k < 0)
+            k += 4;
+        return k;
+    }
+
+    // The reflection that carries quadrant K onto the first one.
+    static TVektor Mirror(const TVektor &P, int K)
+    {
+        TVektor r = P;
+        if (K == 1 || K == 2)
+            r.x = -r.x;
+        if (K == 2 || K == 3)
+            r.y = -r.y;
+        return r;
+    }
+
+    // The deviation of the arc about M with radius R ending at the joint J from the
+    // ellipse between the x of End and of J, measured in the first quadrant.
+    Extended Deviation(
+        const TVektor &M, const TVektor &J, const TVektor &End, Extended R, int K) const
+    {
+        const TVektor m = Mirror(M, K);
+        const TVektor j = Mirror(J, K);
+        const TVektor e = Mirror(End, K);
+        const Extended jx = std::clamp<Extended>(j.x, 0, FA);
+        const Extended jy = std::clamp<Extended>(j.y, 0, FB);
+        const Extended ex = std::clamp<Extended>(e.x, 0, FA);
+        if (ex == jx)
+            return std::numeric_limits<Extended>::infinity();
+        return EllipsenAbweichung(FA, FB, m.x, m.y, jx, jy, ex, jx, std::fabs(R));
+    }
+
+    void Fit(Extended ta, Extended tb, int K, int Depth)
+    {
+        const TVektor pa = Point(ta);
+        const TVektor pb = Point(tb);
+        TVektor j, m1, m2;
+        Extended r1 = 0, r2 = 0, b1 = 0, b2 = 0;
+        const bool ok
+            = Doppelbogen(pa, pb, TangentAngle(ta), TangentAngle(tb), j, m1, m2, r1, r2, b1, b2)
+            == 1;
+        const Extended chord = Abstand2D(pa, pb);
+        // The depth limit only guards against a tolerance that cannot be met by
+        // rounding; halving 40 times leaves pieces far below any chord threshold.
+        if (ok && chord >= 0.05L && Depth < 40) {
+            const Extended d1 = Deviation(m1, j, pa, r1, K);
+            const Extended d2 = Deviation(m2, j, pb, r2, K);
+            if (d1 > FPrecision || d2 > FPrecision) {
+                const Extended tm = (ta + tb) / 2;
+                Fit(ta, tm, K, Depth + 1);
+                Fit(tm, tb, K, Depth + 1);
+                return;
+            }
+        }
+        if (ok && chord >= 0.01L) {
+            FArc(m1, pa, j, b1);
+            FArc(m2, j, pb, b2);
+        } else {
+            FLine(pa, pb);
+        }
+    }
+
+    Extended FA;
+    Extended FB;
+    Extended FPrecision;
+    TArcSink FArc;
+    TLineSink FLine;
+};
+
+} // namespace
+
+void TDxfEllipse::VisitExploded(IInterface *Visitor, Extended Precision)
+{
+    FRadiusA = Laenge3D(MajorAxis());
+    FDrehung = std::atan2(MajorAxis().y, MajorAxis().x);
+    FRadiusB = FRadiusA * FRadiusRatio;
+    if (Precision <= 0)
+        Precision = 0.1L;
+    if (!(FRadiusRatio > 0) || !(FRadiusA > 0) || !std::isfinite(FRadiusB))
+        throw EDxfException(QStringLiteral("ELLIPSE: Achsen ungültig (Radius %1, Verhältnis %2)")
+                                .arg(DxfFloatToStr(FRadiusA), DxfFloatToStr(FRadiusRatio)));
+
+    // The ellipse's own frame in the world: X along the major axis, Y = N x X, so that
+    // its parameter runs counter-clockwise about the extrusion direction N. Centre and
+    // axis are world coordinates; arcs are handed on in the object coordinates of N.
+    const TVektor n = Normiere(ECS());
+    TVektor ux = MajorAxis() / FRadiusA;
+    TVektor uy = Normiere(n * ux);
+    Extended a = FRadiusA;
+    Extended b = FRadiusB;
+    Extended t0 = FStartParameter;
+    Extended t1 = FEndParameter;
+    if (b > a) {
+        // The minor axis is the longer one: swap the axes, the parameter moves by pi/2.
+        const TVektor oldX = ux;
+        ux = uy;
+        uy = -oldX;
+        std::swap(a, b);
+        t0 -= Pi / 2;
+        t1 -= Pi / 2;
+    }
+    while (t1 <= t0)
+        t1 += 2 * Pi;
+    if (t1 - t0 > 2 * Pi)
+        t1 = t0 + 2 * Pi;
+
+    const TVektor centre = Center();
+    const auto toWorld = [&](const TVektor &p) { return centre + p.x * ux + p.y * uy; };
+    TDxfItemList list;
+    const auto addArc = [&](const TVektor &m, const TVektor &s, const TVektor &e, Extended w) {
+        auto arc = std::make_unique<TDxfArc>();
+        arc->TDxfItem::Assign(*this);
+        arc->SetECS(n);
+        arc->SetP0(WcsToOcs(toWorld(m), n));
+        arc->SetPStart(WcsToOcs(toWorld(w >= 0 ? s : e), n));
+        arc->SetPhi(std::fabs(w));
+        list.Add(std::move(arc));
+    };
+    const auto addLine = [&](const TVektor &p, const TVektor &q) {
+        auto line = std::make_unique<TDxfLine>();
+        line->TDxfItem::Assign(*this);
+        line->SetP0(toWorld(p));
+        line->SetP1(toWorld(q));
+        list.Add(std::move(line));
+    };
+
+    if (IstNull(a - b) || IstNull((a - b) / a)) {
+        // A circle or circular arc: exact arcs, a full turn as two halves.
+        Extended s = 0, c = 0;
+        const Extended sweep = t1 - t0;
+        const int pieces = sweep > Pi ? 2 : 1;
+        for (int i = 0; i < pieces; ++i) {
+            const Extended ta = t0 + sweep * i / pieces;
+            SinCosRad(ta, s, c);
+            addArc(NullVektor, { a * c, a * s, 0 }, NullVektor, sweep / pieces);
+        }
+    } else {
+        TEllipseFitter fitter(a, b, Precision, addArc, addLine);
+        fitter.Run(t0, t1);
+    }
+    list.VisitAllItems(Visitor);
+}

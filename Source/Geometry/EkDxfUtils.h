@@ -1,0 +1,852 @@
+#pragma once
+// The DXF file model: a drawing as far as the system uses it (header extents, layer
+// and block tables, entities of the kinds below), read from and written to ASCII DXF.
+//
+// Reading is a pipeline with positions: TDxfReader cuts the bytes into groups (code
+// line, value line) and keeps the line number; TDxfGroupValue converts one value on
+// request (numbers in the fixed "." format, strings in the file's encoding); each item
+// class takes the groups it knows in SetValue. A malformed file (a code line that is no
+// number, a number that is not one, a missing section or end marker, binary DXF) raises
+// EDxfReadError naming the line and the file. Lengths are multiplied by the reader's
+// own unit factor (TDxfFile::UnitFactor), never by a process-wide one, so an inch import
+// does not scale a later read.
+//
+// Writing goes through TDxfWriter to a byte sink; SaveToFile writes beside the target
+// and renames over it.
+
+#include "Common/EkClasses.h"
+#include "Geometry/EkBasicGeometry.h"
+
+#include <QIODevice>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class TDxfFile;
+class TDxfReader;
+class TDxfWriter;
+class TDxfItem;
+class TDxfLine;
+class TDxfArc;
+class TDxfCircle;
+class TDxfEllipse;
+class TDxfCurve;
+class TDxfText;
+class TDxfInsert;
+
+// --- Errors --------------------------------------------------------------------------
+
+// Base of the DXF errors.
+class EDxfException : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// A DXF file that cannot be read: the message ends with the line (when known) and
+// ": " plus the file name.
+class EDxfReadError : public EDxfException
+{
+public:
+    EDxfReadError(const QString &Text, qint64 Line);
+
+    const QString &Text() const { return FText; }
+    qint64 Line() const { return FLine; }
+    const QString &FileName() const { return FFileName; }
+    // Appends ": " and the file name to the message (once).
+    void SetFileName(const QString &Value);
+
+private:
+    QString FText;
+    qint64 FLine;
+    QString FFileName;
+};
+
+// --- Number format ---------------------------------------------------------------------
+
+// The fixed number format of DXF: "." as decimal separator, no grouping. Reals are
+// written "0.###############": at most 15 decimals, no trailing zeros, 0 as "0".
+QString DxfFloatToStr(Extended X);
+// The real number of Text (trimmed); false when Text is no finite number in that form
+// ("12,5", "", "abc", "nan").
+bool DxfTryStrToFloat(std::string_view Text, Extended &Value);
+bool DxfTryStrToInt(std::string_view Text, int &Value);
+// Value when Step is 0, else Step times the integer nearest to Value/Step (ties to even).
+Extended Rastern(Extended Value, Extended Step);
+TVektor RasterVektor(const TVektor &V, Extended Step);
+
+// --- Object coordinates ---------------------------------------------------------------
+
+// The arbitrary-axis rule of DXF: a point given in the object coordinates of the
+// extrusion direction N into world coordinates, and back. N = (0,0,1) within 1e-8
+// leaves the point unchanged; N is used as it is (not normalised).
+TVektor OcsToWcs(const TVektor &P, const TVektor &N);
+TVektor WcsToOcs(const TVektor &P, const TVektor &N);
+
+// --- One group value ------------------------------------------------------------------
+
+// The value line of one group, converted on request. Conversions that fail raise
+// EDxfReadError naming the value's line.
+class TDxfGroupValue
+{
+public:
+    TDxfGroupValue(std::string_view Bytes, qint64 Line, bool Utf8, Extended UnitFactor);
+    // A value given as text (SetValue from code): unit factor 1.
+    explicit TDxfGroupValue(const QByteArray &Utf8Bytes);
+
+    std::string_view Bytes() const { return FBytes; }
+    qint64 Line() const { return FLine; }
+    Extended ToFloat() const;
+    // ToFloat times the unit factor.
+    Extended ToLength() const;
+    int ToInt() const;
+    // The value line as read, decoded.
+    QString ToString() const;
+    QString ToTrimmedString() const;
+    // A handle: hexadecimal; 0 when it is none (handles are only kept, never relied on).
+    quint32 ToHandle() const;
+
+private:
+    [[noreturn]] void Fail(const char *What) const;
+
+    std::string_view FBytes;
+    qint64 FLine;
+    bool FUtf8;
+    Extended FUnitFactor;
+};
+
+// --- Visitor interfaces of the records ------------------------------------------------
+
+class IDxfItemVisitor : public virtual IInterface
+{
+public:
+    virtual void VisitDxfItem(TDxfItem *Item) = 0;
+};
+
+class IDxfItemVisitorError : public virtual IInterface
+{
+public:
+    // The record of class AClass raised Exc while it was visited.
+    virtual void ErrorItemClass(const QString &AClass, const Exception &Exc) = 0;
+};
+
+class IDxfLineVisitor : public virtual IInterface
+{
+public:
+    virtual void VisitDxfLine(TDxfLine *Item) = 0;
+};
+
+class IDxfArcVisitor : public virtual IInterface
+{
+public:
+    virtual void VisitDxfArc(TDxfArc *Item) = 0;
+};
+
+class IDxfCircleVisitor : public virtual IInterface
+{
+public:
+    virtual void VisitDxfCircle(TDxfCircle *Item) = 0;
+};
+
+class IDxfEllipseVisitor : public virtual IInterface
+{
+public:
+    virtual void VisitDxfEllipse(TDxfEllipse *Item) = 0;
+};
+
+class IDxfCurveVisitor : public virtual IInterface
+{
+public:
+    virtual void VisitDxfCurve(TDxfCurve *Item) = 0;
+};
+
+class IDxfTextVisitor : public virtual IInterface
+{
+public:
+    virtual void VisitDxfText(TDxfText *Item) = 0;
+};
+
+class IDxfInsertVisitor : public virtual IInterface
+{
+public:
+    virtual void VisitDxfInsert(TDxfInsert *Item) = 0;
+};
+
+// --- Item list ----------------------------------------------------------------------------
+
+// An owning list of items in file order.
+class TDxfItemList
+{
+public:
+    TDxfItemList() = default;
+    TDxfItemList(const TDxfItemList &Source); // deep copy
+    TDxfItemList &operator=(const TDxfItemList &Source);
+    TDxfItemList(TDxfItemList &&) noexcept = default;
+    TDxfItemList &operator=(TDxfItemList &&) noexcept = default;
+    ~TDxfItemList();
+
+    int Count() const { return static_cast<int>(FItems.size()); }
+    // Raises EListError for an index outside the list.
+    TDxfItem *Item(int Index) const;
+    TDxfItem *Add(std::unique_ptr<TDxfItem> Item);
+    void Delete(int Index);
+    void Clear() { FItems.clear(); }
+    void Reserve(int N) { FItems.reserve(N); }
+
+    // Visits the items present when it starts, in order (see EkDxfVisitors.h): an
+    // Exception raised while one item is visited is reported to the visitor's
+    // IDxfItemVisitorError and the walk goes on.
+    void VisitAllItems(IInterface *Visitor) const;
+
+    auto begin() const { return FItems.begin(); }
+    auto end() const { return FItems.end(); }
+
+private:
+    std::vector<std::unique_ptr<TDxfItem>> FItems;
+};
+
+// --- Items ----------------------------------------------------------------------------------
+
+class TDxfItem : public virtual IInterface
+{
+public:
+    TDxfItem() = default;
+    TDxfItem(const TDxfItem &Source);
+    TDxfItem &operator=(const TDxfItem &) = delete;
+    ~TDxfItem() override;
+
+    // A copy of the same class with every field (not the owner); lists deep-copied.
+    virtual std::unique_ptr<TDxfItem> Clone() const = 0;
+    // Copies the common fields and, when Source is of this class or a descendant, the
+    // class's own fields (the owner is not copied).
+    virtual void Assign(const TDxfItem &Source);
+
+    // The text of one group, empty when the item has no value for the code.
+    virtual QString GetValue(int Code) const;
+    // Stores one group read from a file.
+    virtual void SetValue(int Code, const TDxfGroupValue &Value);
+    // The same for a value given as text (unit factor 1).
+    void SetValueText(int Code, const QString &Text);
+    // Reads groups up to (not including) the next group with code 0 or less.
+    virtual void Load(TDxfReader &Reader);
+    virtual void Write(TDxfWriter &Writer) const;
+    virtual void AcceptItemVisitor(IInterface *Visitor);
+    // The DXF record name, empty for the abstract bases.
+    virtual QString RecordName() const { return QString(); }
+
+    int GetFlag(int I) const { return (I >= 0 && I < 9) ? FFlags[I] : 0; }
+    void SetFlag(int I, int Value)
+    {
+        if (I >= 0 && I < 9)
+            FFlags[I] = Value;
+    }
+
+    int Color() const { return FColor; }
+    void SetColor(int Value) { FColor = Value; }
+    const TVektor &ECS() const { return FECS; }
+    void SetECS(const TVektor &Value) { FECS = Value; }
+    Extended Height() const { return FHeight; }
+    void SetHeight(Extended Value) { FHeight = Value; }
+    quint32 Id() const { return FId; }
+    void SetId(quint32 Value) { FId = Value; }
+    const QString &Layer() const { return FLayer; }
+    void SetLayer(const QString &Value) { FLayer = Value; }
+    const QString &LType() const { return FLType; }
+    void SetLType(const QString &Value) { FLType = Value; }
+    TDxfItem *Owner() const { return FOwner; }
+    void SetOwner(TDxfItem *Value) { FOwner = Value; }
+    bool PaperSpace() const { return FPaperSpace; }
+    void SetPaperSpace(bool Value) { FPaperSpace = Value; }
+
+protected:
+    // Hook after the last group of a record was read.
+    virtual void EndOfRecord() { }
+    void WriteCodes(TDxfWriter &Writer, std::initializer_list<int> Codes) const;
+    void WriteEntityGroups(TDxfWriter &Writer) const; // 0, 8, 6, 62
+
+private:
+    int FColor = 256;
+    TVektor FECS = ZAchse;
+    std::array<int, 9> FFlags {};
+    Extended FHeight = 0;
+    quint32 FId = 0;
+    QString FLayer;
+    QString FLType = QStringLiteral("CONTINUOUS");
+    TDxfItem *FOwner = nullptr;
+    bool FPaperSpace = false;
+};
+
+// Base of drawable entities.
+class TDxfEntity : public TDxfItem
+{
+public:
+    using TDxfItem::TDxfItem;
+};
+
+// Named table records.
+class TDxfNamed : public TDxfItem
+{
+public:
+    using TDxfItem::TDxfItem;
+    void Assign(const TDxfItem &Source) override;
+    QString GetValue(int Code) const override;
+    void SetValue(int Code, const TDxfGroupValue &Value) override;
+
+    const QString &Name() const { return FName; }
+    void SetName(const QString &Value) { FName = Value; }
+
+private:
+    QString FName;
+};
+
+class TDxfLayer : public TDxfNamed
+{
+public:
+    TDxfLayer();
+    std::unique_ptr<TDxfItem> Clone() const override { return std::make_unique<TDxfLayer>(*this); }
+    QString GetValue(int Code) const override;
+    void Write(TDxfWriter &Writer) const override;
+    QString RecordName() const override { return QStringLiteral("LAYER"); }
+};
+
+// A symbol table: records by name, duplicates allowed, names compared without case.
+class TDxfSymbolTable : public TDxfNamed
+{
+public:
+    TDxfSymbolTable() = default;
+    TDxfSymbolTable(const TDxfSymbolTable &Source);
+    std::unique_ptr<TDxfItem> Clone() const override
+    {
+        return std::make_unique<TDxfSymbolTable>(*this);
+    }
+    void Write(TDxfWriter &Writer) const override;
+
+    int Count() const { return static_cast<int>(FItems.size()); }
+    const QString &NameAt(int Index) const;
+    TDxfItem *ObjectAt(int Index) const;
+    void Add(const QString &AName, std::unique_ptr<TDxfItem> Item);
+    void Delete(int Index);
+    void Clear() { FItems.clear(); }
+    // Index of the first record of that name (any letter case), -1 when none.
+    int IndexOf(const QString &AName) const;
+
+private:
+    struct TEntry {
+        QString Name;
+        std::unique_ptr<TDxfItem> Object;
+    };
+    std::vector<TEntry> FItems;
+};
+
+class TDxf1Point : public TDxfEntity
+{
+public:
+    using TDxfEntity::TDxfEntity;
+    void Assign(const TDxfItem &Source) override;
+    QString GetValue(int Code) const override;
+    void SetValue(int Code, const TDxfGroupValue &Value) override;
+
+    const TVektor &P0() const { return FP0; }
+    void SetP0(const TVektor &Value) { FP0 = Value; }
+
+protected:
+    TVektor FP0;
+};
+
+class TDxf2Point : public TDxf1Point
+{
+public:
+    using TDxf1Point::TDxf1Point;
+    void Assign(const TDxfItem &Source) override;
+    QString GetValue(int Code) const override;
+    void SetValue(int Code, const TDxfGroupValue &Value) override;
+
+    const TVektor &P1() const { return FP1; }
+    void SetP1(const TVektor &Value) { FP1 = Value; }
+
+protected:
+    TVektor FP1;
+};
+
+// LINE and 3DLINE.
+class TDxfLine : public TDxf2Point
+{
+public:
+    using TDxf2Point::TDxf2Point;
+    std::unique_ptr<TDxfItem> Clone() const override { return std::make_unique<TDxfLine>(*this); }
+    QString GetValue(int Code) const override;
+    void Write(TDxfWriter &Writer) const override;
+    void AcceptItemVisitor(IInterface *Visitor) override;
+    QString RecordName() const override { return QStringLiteral("LINE"); }
+};
+
+class TDxfPoint : public TDxf1Point
+{
+public:
+    using TDxf1Point::TDxf1Point;
+    std::unique_ptr<TDxfItem> Clone() const override { return std::make_unique<TDxfPoint>(*this); }
+    void Assign(const TDxfItem &Source) override;
+    QString GetValue(int Code) const override;
+    void SetValue(int Code, const TDxfGroupValue &Value) override;
+    void Write(TDxfWriter &Writer) const override;
+    QString RecordName() const override { return QStringLiteral("POINT"); }
+
+    Extended UCS_AngleX() const { return FUCS_AngleX; }
+    void SetUCS_AngleX(Extended Value) { FUCS_AngleX = Value; }
+
+private:
+    Extended FUCS_AngleX = 0;
+};
+
+class TDxfCircularCurve : public TDxf1Point
+{
+public:
+    using TDxf1Point::TDxf1Point;
+    void Assign(const TDxfItem &Source) override;
+    QString GetValue(int Code) const override;
+    void SetValue(int Code, const TDxfGroupValue &Value) override;
+
+    Extended Radius() const { return FRadius; }
+    void SetRadius(Extended Value) { FRadius = Value; }
+
+protected:
+    Extended FRadius = 0;
+};
+
+class TDxfCircle : public TDxfCircularCurve
+{
+public:
+    using TDxfCircularCurve::TDxfCircularCurve;
+    std::unique_ptr<TDxfItem> Clone() const override { return std::make_unique<TDxfCircle>(*this); }
+    QString GetValue(int Code) const override;
+    void Write(TDxfWriter &Writer) const override;
+    void AcceptItemVisitor(IInterface *Visitor) override;
+    QString RecordName() const override { return QStringLiteral("CIRCLE"); }
+};
+
+// ARC: start angle Phi0 in [0, 2 pi], counter-clockwise sweep Phi (radians).
+class TDxfArc : public TDxfCircularCurve
+{
+public:
+    using TDxfCircularCurve::TDxfCircularCurve;
+    std::unique_ptr<TDxfItem> Clone() const override { return std::make_unique<TDxfArc>(*this); }
+    void Assign(const TDxfItem &Source) override;
+    QString GetValue(int Code) const override;
+    void SetValue(int Code, const TDxfGroupValue &Value) override;
+    void Write(TDxfWriter &Writer) const override;
+    void AcceptItemVisitor(IInterface *Visitor) override;
+    QString RecordName() const override { return QStringLiteral("ARC"); }
+
+    Extended Phi0() const { return FPhi0; }
+    // Stored normalised into [0, 2 pi].
+    void SetPhi0(Extended Value);
+    Extended Phi() const { return FPhi; }
+    // Stored unchanged, plus 2 pi when negative.
+    void SetPhi(Extended Value);
+    // Phi0 + Phi, raised by 2 pi while below Phi0.
+    Extended Phi1() const;
+    // Phi := Value - Phi0 (set Phi0 first).
+    void SetPhi1(Extended Value);
+    Extended DegPhi() const;
+    void SetDegPhi(Extended Value);
+    Extended DegPhi0() const;
+    void SetDegPhi0(Extended Value);
+    Extended DegPhi1() const;
+    void SetDegPhi1(Extended Value);
+    TVektor PStart() const;
+    // Radius := distance in XY from the centre, Phi0 := direction of P.
+    void SetPStart(const TVektor &P);
+    TVektor PEnd() const;
+
+protected:
+    void EndOfRecord() override;
+
+private:
+    Extended FPhi0 = 0;
+    Extended FPhi = 0;
+    // The angles of groups 50 and 51 as read; applied when the record ends, so that
+    // their order in the file does not matter.
+    Extended FReadStart = 0;
+    Extended FReadEnd = 0;
+    bool FHasReadStart = false;
+    bool FHasReadEnd = false;
+};
+
+// ELLIPSE: centre P0, major-axis end P1 relative to the centre, parameters in radians.
+class TDxfEllipse : public TDxf2Point
+{
+public:
+    using TDxf2Point::TDxf2Point;
+    std::unique_ptr<TDxfItem> Clone() const override
+    {
+        return std::make_unique<TDxfEllipse>(*this);
+    }
+    void Assign(const TDxfItem &Source) override;
+    QString GetValue(int Code) const override;
+    void SetValue(int Code, const TDxfGroupValue &Value) override;
+    void Write(TDxfWriter &Writer) const override;
+    void AcceptItemVisitor(IInterface *Visitor) override;
+    QString RecordName() const override { return QStringLiteral("ELLIPSE"); }
+
+    const TVektor &Center() const { return FP0; }
+    void SetCenter(const TVektor &Value) { FP0 = Value; }
+    const TVektor &MajorAxis() const { return FP1; }
+    void SetMajorAxis(const TVektor &Value) { FP1 = Value; }
+    Extended RadiusRatio() const { return FRadiusRatio; }
+    void SetRadiusRatio(Extended Value) { FRadiusRatio = Value; }
+    Extended StartParameter() const { return FStartParameter; }
+    void SetStartParameter(Extended Value) { FStartParameter = Value; }
+    Extended EndParameter() const { return FEndParameter; }
+    void SetEndParameter(Extended Value) { FEndParameter = Value; }
+    // Computed by VisitExploded.
+    Extended Drehung() const { return FDrehung; }
+    Extended RadiusA() const { return FRadiusA; }
+    Extended RadiusB() const { return FRadiusB; }
+
+    // Hands the visitor the ellipse as ARC and LINE records (biarcs within Precision
+    // millimetres, 0 meaning 0.1). A ratio of 1 gives exact arcs (or a circle's two
+    // halves), a ratio above 1 is taken with the axes swapped; a ratio that is not
+    // positive raises EDxfException.
+    void VisitExploded(IInterface *Visitor, Extended Precision = 0);
+
+private:
+    Extended FRadiusRatio = 1;
+    Extended FStartParameter = 0;
+    Extended FEndParameter = 2 * Pi;
+    Extended FDrehung = 0;
+    Extended FRadiusA = 0;
+    Extended FRadiusB = 0;
+};
+
+// TEXT: the text, its insertion point P0 and its height (group 40).
+class TDxfText : public TDxf1Point
+{
+public:
+    using TDxf1Point::TDxf1Point;
+    std::unique_ptr<TDxfItem> Clone() const override { return std::make_unique<TDxfText>(*this); }
+    void Assign(const TDxfItem &Source) override;
+    QString GetValue(int Code) const override;
+    void SetValue(int Code, const TDxfGroupValue &Value) override;
+    void Write(TDxfWriter &Writer) const override;
+    void AcceptItemVisitor(IInterface *Visitor) override;
+    QString RecordName() const override { return QStringLiteral("TEXT"); }
+
+    const QString &Text() const { return FText; }
+    void SetText(const QString &Value) { FText = Value; }
+    Extended TextHeight() const { return FTextHeight; }
+    void SetTextHeight(Extended Value) { FTextHeight = Value; }
+
+private:
+    QString FText;
+    // DXF requires a height; 2.5 mm when a file or caller gives none.
+    Extended FTextHeight = 2.5L;
+};
+
+class TDxfScale;
+
+class TDxfInsert : public TDxf1Point
+{
+public:
+    using TDxf1Point::TDxf1Point;
+    std::unique_ptr<TDxfItem> Clone() const override { return std::make_unique<TDxfInsert>(*this); }
+    void Assign(const TDxfItem &Source) override;
+    QString GetValue(int Code) const override;
+    void SetValue(int Code, const TDxfGroupValue &Value) override;
+    void Write(TDxfWriter &Writer) const override;
+    void AcceptItemVisitor(IInterface *Visitor) override;
+    QString RecordName() const override { return QStringLiteral("INSERT"); }
+
+    const QString &Name() const { return FName; }
+    void SetName(const QString &Value) { FName = Value; }
+    const TVektor &Skalierung() const { return FSkalierung; }
+    void SetSkalierung(const TVektor &Value) { FSkalierung = Value; }
+    // Degrees.
+    Extended Rotation() const { return FRotation; }
+    void SetRotation(Extended Value) { FRotation = Value; }
+    int ColCount() const { return FColCount; }
+    void SetColCount(int Value) { FColCount = Value; }
+    int RowCount() const { return FRowCount; }
+    void SetRowCount(int Value) { FRowCount = Value; }
+    Extended ColSpace() const { return FColSpace; }
+    void SetColSpace(Extended Value) { FColSpace = Value; }
+    Extended RowSpace() const { return FRowSpace; }
+    void SetRowSpace(Extended Value) { FRowSpace = Value; }
+
+    // Mov := insertion point, Scl := scale, Rot := rotation; nothing for null.
+    void SetupDxfScale(TDxfScale *S) const;
+
+private:
+    QString FName;
+    TVektor FSkalierung { 1, 1, 1 };
+    Extended FRotation = 0;
+    int FColCount = 1;
+    int FRowCount = 1;
+    Extended FColSpace = 0;
+    Extended FRowSpace = 0;
+};
+
+class TDxfBlock : public TDxf1Point
+{
+public:
+    TDxfBlock() = default;
+    TDxfBlock(const TDxfBlock &Source) = default; // entities deep-copied
+    std::unique_ptr<TDxfItem> Clone() const override { return std::make_unique<TDxfBlock>(*this); }
+    void Assign(const TDxfItem &Source) override;
+    QString GetValue(int Code) const override;
+    void SetValue(int Code, const TDxfGroupValue &Value) override;
+    void Write(TDxfWriter &Writer) const override;
+    QString RecordName() const override { return QStringLiteral("BLOCK"); }
+
+    const QString &Name() const { return FName; }
+    void SetName(const QString &Value) { FName = Value; }
+    TDxfItemList &Entities() { return FEntities; }
+    const TDxfItemList &Entities() const { return FEntities; }
+    void AddEntity(std::unique_ptr<TDxfItem> Item) { FEntities.Add(std::move(Item)); }
+
+private:
+    QString FName;
+    TDxfItemList FEntities;
+};
+
+class TDxfVertex : public TDxf1Point
+{
+public:
+    using TDxf1Point::TDxf1Point;
+    std::unique_ptr<TDxfItem> Clone() const override { return std::make_unique<TDxfVertex>(*this); }
+    void Assign(const TDxfItem &Source) override;
+    QString GetValue(int Code) const override;
+    void SetValue(int Code, const TDxfGroupValue &Value) override;
+    void Write(TDxfWriter &Writer) const override;
+    QString RecordName() const override { return QStringLiteral("VERTEX"); }
+
+    // The bulge of the segment that starts at this vertex: tan(sweep / 4).
+    Extended TPhi4() const { return FTPhi4; }
+    void SetTPhi4(Extended Value) { FTPhi4 = Value; }
+
+private:
+    Extended FTPhi4 = 0;
+};
+
+// Base of the polylines; also the plain curve the block expansion hands on.
+class TDxfCurve : public TDxf1Point
+{
+public:
+    TDxfCurve() = default;
+    TDxfCurve(const TDxfCurve &Source) = default; // vertices deep-copied
+    std::unique_ptr<TDxfItem> Clone() const override { return std::make_unique<TDxfCurve>(*this); }
+    void Assign(const TDxfItem &Source) override;
+    QString GetValue(int Code) const override;
+    void SetValue(int Code, const TDxfGroupValue &Value) override;
+    void AcceptItemVisitor(IInterface *Visitor) override;
+
+    // Appends V unless it is null.
+    void AddVertex(std::unique_ptr<TDxfVertex> V);
+    TDxfVertex *AddPoint(const TVektor &P);
+    // Range-checked (EListError).
+    TDxfVertex *GetVertex(int I) const;
+    TVektor GetVertexPoint(int I) const;
+    int VertexCount() const { return FVertices.Count(); }
+    TDxfItemList &Vertices() { return FVertices; }
+    const TDxfItemList &Vertices() const { return FVertices; }
+    bool Closed() const { return (GetFlag(0) & 1) != 0; }
+    void SetClosed(bool Value) { SetFlag(0, Value ? (GetFlag(0) | 1) : (GetFlag(0) & ~1)); }
+    // A stored vertex point in the curve's object coordinates.
+    virtual TVektor CurvePoint(const TVektor &P) const { return P; }
+
+    double Elevation() const { return FElevation; }
+    void SetElevation(double Value) { FElevation = Value; }
+    double StartWidth() const { return FStartWidth; }
+    void SetStartWidth(double Value) { FStartWidth = Value; }
+    double EndWidth() const { return FEndWidth; }
+    void SetEndWidth(double Value) { FEndWidth = Value; }
+
+    // Hands the visitor the curve as LINE and ARC records, segment by segment.
+    void VisitExploded(IInterface *Visitor) const;
+
+private:
+    TDxfItemList FVertices;
+    double FElevation = 0;
+    double FStartWidth = 0;
+    double FEndWidth = 0;
+};
+
+class TDxfPolyline : public TDxfCurve
+{
+public:
+    using TDxfCurve::TDxfCurve;
+    std::unique_ptr<TDxfItem> Clone() const override
+    {
+        return std::make_unique<TDxfPolyline>(*this);
+    }
+    QString GetValue(int Code) const override;
+    void SetValue(int Code, const TDxfGroupValue &Value) override;
+    void Load(TDxfReader &Reader) override;
+    void Write(TDxfWriter &Writer) const override;
+    QString RecordName() const override { return QStringLiteral("POLYLINE"); }
+};
+
+class TDxfLwPolyline : public TDxfCurve
+{
+public:
+    TDxfLwPolyline() = default;
+    TDxfLwPolyline(const TDxfLwPolyline &Source);
+    std::unique_ptr<TDxfItem> Clone() const override
+    {
+        return std::make_unique<TDxfLwPolyline>(*this);
+    }
+    QString GetValue(int Code) const override;
+    void SetValue(int Code, const TDxfGroupValue &Value) override;
+    void Write(TDxfWriter &Writer) const override;
+    QString RecordName() const override { return QStringLiteral("LWPOLYLINE"); }
+    TVektor CurvePoint(const TVektor &P) const override;
+
+private:
+    TDxfVertex *FCurrent = nullptr; // reading state
+};
+
+// --- Header and file --------------------------------------------------------------------------
+
+struct TDxfHeader {
+    TVektor ExtMin;
+    TVektor ExtMax;
+};
+
+// Asked when a file exists but cannot be opened: true to try again.
+using TDxfRetryPrompt = std::function<bool(const QString &Text)>;
+
+class TDxfFile
+{
+public:
+    TDxfFile();
+    ~TDxfFile();
+    TDxfFile(const TDxfFile &) = delete;
+    TDxfFile &operator=(const TDxfFile &) = delete;
+
+    // Empties layers, blocks and entities and adds the layer "0".
+    void Clear();
+    // Appends a top-level entity; a block is a broken contract (assertion).
+    TDxfItem *AddEntity(std::unique_ptr<TDxfItem> Item);
+    TDxfBlock *AddBlock(std::unique_ptr<TDxfBlock> Block);
+    TDxfBlock *FindBlock(const QString &Name) const;
+    TDxfLayer *FindLayer(const QString &Name) const;
+    quint32 GenerateId() { return ++FLastId; }
+    void RemoveUnusedBlocks();
+    static TVektor GetTxCoords(int Side, const TVektor &P);
+    void VisitAllItems(IInterface *Visitor) const { FEntities.VisitAllItems(Visitor); }
+
+    // False when the file does not exist (under its name or, on a case-sensitive file
+    // system, a name that differs only in letter case) or cannot be opened and the
+    // retry prompt says no. A malformed file raises EDxfReadError; the model then holds
+    // what was read before the fault.
+    bool LoadFromFile(const QString &FileName);
+    // Reads DXF text from a device; Name is used in messages.
+    void LoadFromDevice(QIODevice &Device, const QString &Name);
+    // Writes beside the file and renames over it; errors name the file.
+    void SaveToFile(const QString &FileName) const;
+    void SaveToDevice(QIODevice &Device) const;
+
+    // The factor every length read by this file's reader is multiplied with; starts as
+    // DefaultDxfUnitFactor().
+    Extended UnitFactor() const { return FUnitFactor; }
+    void SetUnitFactor(Extended Value) { FUnitFactor = Value; }
+    void SetRetryPrompt(TDxfRetryPrompt Value) { FRetryPrompt = std::move(Value); }
+
+    TDxfHeader &Header() { return FHeader; }
+    const TDxfHeader &Header() const { return FHeader; }
+    TDxfItemList &Entities() { return FEntities; }
+    const TDxfItemList &Entities() const { return FEntities; }
+    TDxfSymbolTable &Layers() { return FLayers; }
+    const TDxfSymbolTable &Layers() const { return FLayers; }
+    TDxfSymbolTable &Blocks() { return FBlocks; }
+    const TDxfSymbolTable &Blocks() const { return FBlocks; }
+    // The last group read.
+    int LastTyp() const { return FLastTyp; }
+    const QString &LastStr() const { return FLastStr; }
+
+private:
+    friend class TDxfReader;
+    void ReadFrom(TDxfReader &Reader);
+
+    quint32 FLastId = 0;
+    TDxfHeader FHeader;
+    TDxfItemList FEntities;
+    TDxfSymbolTable FLayers;
+    TDxfSymbolTable FBlocks;
+    Extended FUnitFactor;
+    TDxfRetryPrompt FRetryPrompt;
+    int FLastTyp = -1;
+    QString FLastStr;
+};
+
+// The unit factor new DXF files start with (the DXF settings page's factor; 1.0 when no
+// page sets it). Import dialects change the factor of their own file, never this one.
+Extended DefaultDxfUnitFactor();
+void SetDefaultDxfUnitFactor(Extended Value);
+
+// --- Reader and writer ------------------------------------------------------------------------
+
+// Cuts DXF text into groups. Lines end with CR LF, LF or CR; a blank line where a code
+// is expected is passed over; groups 999 are comments.
+class TDxfReader
+{
+public:
+    TDxfReader(QIODevice &Device, Extended UnitFactor);
+
+    // Reads the next group; false at the end of input (code -1).
+    bool Next();
+    int Code() const { return FCode; }
+    // The current value (valid until the next Next()).
+    TDxfGroupValue Value() const;
+    std::string_view RawValue() const { return FValue; }
+    // The value trimmed, compared with an ASCII keyword.
+    bool ValueIs(std::string_view Keyword) const;
+    QString ValueString() const;
+    qint64 Line() const { return FCodeLine; }
+    bool AtEnd() const { return FCode < 0 && FEnd; }
+    // Reads until a group of that code (and, when Value is not empty, that value).
+    bool SkipTo(int Code, std::string_view Value = {});
+    void SetUtf8(bool Value) { FUtf8 = Value; }
+    bool Utf8() const { return FUtf8; }
+    [[noreturn]] void Fail(const QString &Text) const;
+
+private:
+    bool ReadLine(std::string_view &Line);
+    bool Fill();
+
+    QIODevice &FDevice;
+    Extended FUnitFactor;
+    QByteArray FBuffer;
+    qsizetype FPos = 0;
+    qsizetype FLen = 0;
+    bool FDeviceEnd = false;
+    bool FEnd = false;
+    qint64 FLineNo = 0;
+    qint64 FCodeLine = 0;
+    int FCode = -1;
+    std::string_view FValue;
+    bool FUtf8 = false;
+};
+
+// Writes groups: the code right-aligned in three characters, the value on the next
+// line, CR LF, text in Windows-1252.
+class TDxfWriter
+{
+public:
+    explicit TDxfWriter(QIODevice &Device);
+    ~TDxfWriter();
+
+    void WriteGroup(int Code, const QString &Value);
+    void WriteGroup(int Code, std::string_view Ascii);
+    // Value empty after trimming: the item's GetValue(Code); still empty: nothing.
+    void WriteItemGroup(const TDxfItem &Item, int Code, const QString &Value = QString());
+    void Flush();
+
+private:
+    void WriteCode(int Code);
+
+    QIODevice &FDevice;
+    QByteArray FBuffer;
+};

@@ -1,0 +1,320 @@
+#include "Geometry/EkDxfVisitors.h"
+
+#include "Geometry/EkDxfColors.h"
+#include "Geometry/EkPlaneGeometry.h"
+#include "Geometry/EkWorkpieceSides.h"
+
+#include <algorithm>
+#include <cmath>
+
+// --- TDxfScale ----------------------------------------------------------------------------------
+
+TVektor TDxfScale::GetPoint(const TVektor &P) const
+{
+    TVektor q = P - Ref;
+    q = { q.x * Scl.x, q.y * Scl.y, q.z * Scl.z };
+    q = q + Mov0;
+    q = DreheVektor(q, Rot * Pi / 180);
+    q = q + Mov;
+    return OcsToWcs(q, ECS);
+}
+
+TVektor TDxfScale::TransformECS(const TVektor &Dir) const
+{
+    return GetPoint(Dir) - GetPoint(NullVektor);
+}
+
+// --- TDxfBaseVisitor, TDxfLoader
+// ------------------------------------------------------------------
+
+void TDxfBaseVisitor::VisitDxfItem(TDxfItem *Item)
+{
+    if (Item != nullptr)
+        Item->AcceptItemVisitor(this);
+}
+
+void TDxfBaseVisitor::ErrorItemClass(const QString &, const Exception &) { }
+
+TDxfLoader::~TDxfLoader() = default;
+
+void TDxfLoader::VisitAllItems(TDxfFile *aDxfFile)
+{
+    FDxfFile = aDxfFile;
+    if (aDxfFile != nullptr)
+        aDxfFile->Entities().VisitAllItems(this);
+}
+
+void TDxfLoader::VisitDxfCurve(TDxfCurve *Curve)
+{
+    Curve->VisitExploded(this);
+}
+
+void TDxfLoader::VisitDxfEllipse(TDxfEllipse *) { }
+
+bool TDxfLoader::EnterBlock(const TDxfBlock *Block)
+{
+    if (std::find(FActiveBlocks.begin(), FActiveBlocks.end(), Block) != FActiveBlocks.end())
+        return false;
+    FActiveBlocks.push_back(Block);
+    return true;
+}
+
+void TDxfLoader::LeaveBlock(const TDxfBlock *Block)
+{
+    const auto it = std::find(FActiveBlocks.begin(), FActiveBlocks.end(), Block);
+    if (it != FActiveBlocks.end())
+        FActiveBlocks.erase(it);
+}
+
+void TDxfLoader::VisitDxfInsert(TDxfInsert *Insert)
+{
+    const TDxfFile *file = GetDxfFile();
+    if (file == nullptr)
+        return;
+    const TDxfBlock *block = file->FindBlock(Insert->Name());
+    if (block == nullptr)
+        return;
+    if (!EnterBlock(block))
+        throw EDxfException(QStringLiteral("Block \"%1\" enthält sich selbst").arg(block->Name()));
+    struct Leave {
+        TDxfLoader *L;
+        const TDxfBlock *B;
+        ~Leave() { L->LeaveBlock(B); }
+    } leave { this, block };
+
+    TDxfScale scale;
+    Insert->SetupDxfScale(&scale);
+    scale.Ref = block->P0();
+    scale.ECS = Insert->ECS();
+    for (int r = 0; r < Insert->RowCount(); ++r) {
+        for (int c = 0; c < Insert->ColCount(); ++c) {
+            scale.Mov0 = { c * Insert->ColSpace(), r * Insert->RowSpace(), 0 };
+            PushBlockLevel();
+            struct Pop {
+                TDxfLoader *L;
+                ~Pop() { L->PopBlockLevel(); }
+            } pop { this };
+            TDxfScaleVisitor visitor(this, &scale, block->Name());
+            block->Entities().VisitAllItems(&visitor);
+        }
+    }
+}
+
+bool TDxfLoader::ColorMatches(const TDxfItem &Item, int Filter) const
+{
+    return Filter < 0 || DxfEffectiveColor(GetDxfFile(), Item) == Filter;
+}
+
+void TDxfInsert::SetupDxfScale(TDxfScale *S) const
+{
+    if (S == nullptr)
+        return;
+    S->Mov = P0();
+    S->Scl = FSkalierung;
+    S->Rot = FRotation;
+}
+
+// --- TDxfParentedLoader ------------------------------------------------------------------------
+
+TDxfParentedLoader::TDxfParentedLoader(TDxfLoader *AParentVisitor)
+    : FParentVisitor(AParentVisitor)
+{
+}
+
+TDxfFile *TDxfParentedLoader::GetDxfFile() const
+{
+    if (TDxfFile *own = TDxfLoader::GetDxfFile())
+        return own;
+    return FParentVisitor != nullptr ? FParentVisitor->GetDxfFile() : nullptr;
+}
+
+void TDxfParentedLoader::PushBlockLevel()
+{
+    if (FParentVisitor != nullptr)
+        FParentVisitor->PushBlockLevel();
+}
+
+void TDxfParentedLoader::PopBlockLevel()
+{
+    if (FParentVisitor != nullptr)
+        FParentVisitor->PopBlockLevel();
+}
+
+void TDxfParentedLoader::ErrorItemClass(const QString &AClass, const Exception &Exc)
+{
+    if (FParentVisitor != nullptr)
+        FParentVisitor->ErrorItemClass(AClass, Exc);
+}
+
+bool TDxfParentedLoader::EnterBlock(const TDxfBlock *Block)
+{
+    return FParentVisitor != nullptr ? FParentVisitor->EnterBlock(Block)
+                                     : TDxfLoader::EnterBlock(Block);
+}
+
+void TDxfParentedLoader::LeaveBlock(const TDxfBlock *Block)
+{
+    if (FParentVisitor != nullptr)
+        FParentVisitor->LeaveBlock(Block);
+    else
+        TDxfLoader::LeaveBlock(Block);
+}
+
+// --- TDxfScaleVisitor ---------------------------------------------------------------------------
+
+namespace
+{
+
+// The axes of the object coordinate system of N in world coordinates (those OcsToWcs
+// uses).
+void OcsAxes(const TVektor &N, TVektor &Ax, TVektor &Ay)
+{
+    if (PunktGleich(-1, N, ZAchse, 1e-8L)) {
+        Ax = XAchse;
+        Ay = YAchse;
+        return;
+    }
+    Ax = FreieAchse(N);
+    Ay = Normiere(N * Ax);
+}
+
+} // namespace
+
+TDxfScaleVisitor::TDxfScaleVisitor(
+    TDxfLoader *AParentVisitor, const TDxfScale *AScale, const QString &ABlockName)
+    : TDxfParentedLoader(AParentVisitor)
+    , FScale(AScale)
+    , FBlockName(ABlockName)
+{
+}
+
+TDxfScaleVisitor::TPlaneMap TDxfScaleVisitor::MapPlane(const TVektor &N, const TDxfItem &Item) const
+{
+    TVektor ax, ay;
+    OcsAxes(N, ax, ay);
+    const TVektor u = FScale->TransformECS(ax);
+    const TVektor v = FScale->TransformECS(ay);
+    const TVektor ln = FScale->TransformECS(N);
+    const TVektor n = u * v;
+    const Extended ln2 = Laenge3D(n);
+    if (!(ln2 > 0))
+        NotRepresentable(Item);
+    TPlaneMap m;
+    m.Mirrored = n.SkalarProdukt(ln) < 0;
+    // A rigid placement keeps the carried extrusion direction as it is.
+    const bool rigid = GleichNull(Laenge3D(u), 1) && GleichNull(Laenge3D(v), 1)
+        && GleichNull(Laenge3D(ln), 1) && !m.Mirrored;
+    m.N = rigid ? ln : (m.Mirrored ? -n : n) / ln2;
+    const Extended lu = Laenge3D(u);
+    const Extended lv = Laenge3D(v);
+    m.Factor = lu;
+    m.Similar = std::fabs(lu - lv) <= 1e-9L * std::max(lu, lv)
+        && std::fabs(u.SkalarProdukt(v)) <= 1e-9L * lu * lv;
+    return m;
+}
+
+void TDxfScaleVisitor::NotRepresentable(const TDxfItem &Item) const
+{
+    const TVektor &s = FScale->Scl;
+    throw EDxfException(
+        QStringLiteral("Block \"%1\": %2 mit Skalierung (%3, %4, %5) nicht darstellbar")
+            .arg(FBlockName, Item.RecordName(), DxfFloatToStr(s.x), DxfFloatToStr(s.y),
+                DxfFloatToStr(s.z)));
+}
+
+TVektor TDxfScaleVisitor::CarryOcs(const TVektor &P, const TVektor &N, const TVektor &NewN) const
+{
+    return WcsToOcs(FScale->GetPoint(OcsToWcs(P, N)), NewN);
+}
+
+void TDxfScaleVisitor::HandOn(TDxfItem &Copy)
+{
+    if (TDxfLoader *parent = ParentVisitor())
+        parent->VisitDxfItem(&Copy);
+}
+
+void TDxfScaleVisitor::VisitDxfLine(TDxfLine *Line)
+{
+    TDxfLine copy(*Line);
+    copy.SetECS(MapPlane(Line->ECS(), *Line).N);
+    copy.SetP0(FScale->GetPoint(Line->P0()));
+    copy.SetP1(FScale->GetPoint(Line->P1()));
+    HandOn(copy);
+}
+
+void TDxfScaleVisitor::VisitDxfCircle(TDxfCircle *Circle)
+{
+    const TPlaneMap m = MapPlane(Circle->ECS(), *Circle);
+    if (!m.Similar)
+        NotRepresentable(*Circle);
+    TDxfCircle copy(*Circle);
+    copy.SetECS(m.N);
+    copy.SetP0(CarryOcs(Circle->P0(), Circle->ECS(), m.N));
+    copy.SetRadius(Circle->Radius() * m.Factor);
+    HandOn(copy);
+}
+
+void TDxfScaleVisitor::VisitDxfArc(TDxfArc *Arc)
+{
+    const TPlaneMap m = MapPlane(Arc->ECS(), *Arc);
+    if (!m.Similar)
+        NotRepresentable(*Arc);
+    TDxfArc copy(*Arc);
+    copy.SetECS(m.N);
+    copy.SetP0(CarryOcs(Arc->P0(), Arc->ECS(), m.N));
+    // A mirrored arc runs the other way round: it starts where the original ends.
+    copy.SetPStart(CarryOcs(m.Mirrored ? Arc->PEnd() : Arc->PStart(), Arc->ECS(), m.N));
+    HandOn(copy);
+}
+
+void TDxfScaleVisitor::VisitDxfCurve(TDxfCurve *Curve)
+{
+    const TPlaneMap m = MapPlane(Curve->ECS(), *Curve);
+    TDxfCurve copy;
+    copy.Assign(*Curve);
+    copy.SetECS(m.N);
+    copy.SetElevation(0); // carried with the points
+    copy.SetP0(CarryOcs(Curve->CurvePoint(Curve->P0()), Curve->ECS(), m.N));
+    if (m.Similar) {
+        copy.SetStartWidth(copy.StartWidth() * static_cast<double>(m.Factor));
+        copy.SetEndWidth(copy.EndWidth() * static_cast<double>(m.Factor));
+    }
+    for (int i = 0; i < copy.VertexCount(); ++i) {
+        TDxfVertex *v = copy.GetVertex(i);
+        if (v->TPhi4() != 0 && !m.Similar)
+            NotRepresentable(*Curve);
+        v->SetP0(CarryOcs(Curve->CurvePoint(v->P0()), Curve->ECS(), m.N));
+        v->SetECS(m.N);
+        if (m.Mirrored)
+            v->SetTPhi4(-v->TPhi4());
+    }
+    HandOn(copy);
+}
+
+void TDxfScaleVisitor::VisitDxfEllipse(TDxfEllipse *Ellipse)
+{
+    const TPlaneMap m = MapPlane(Ellipse->ECS(), *Ellipse);
+    if (!m.Similar)
+        NotRepresentable(*Ellipse);
+    TDxfEllipse copy(*Ellipse);
+    copy.SetECS(m.N);
+    // Centre and axis of an ellipse are world coordinates.
+    copy.SetCenter(FScale->GetPoint(Ellipse->Center()));
+    copy.SetMajorAxis(FScale->TransformECS(Ellipse->MajorAxis()));
+    if (m.Mirrored) {
+        copy.SetStartParameter(-Ellipse->EndParameter());
+        copy.SetEndParameter(-Ellipse->StartParameter());
+    }
+    HandOn(copy);
+}
+
+void TDxfScaleVisitor::VisitDxfText(TDxfText *Text)
+{
+    const TPlaneMap m = MapPlane(Text->ECS(), *Text);
+    TDxfText copy(*Text);
+    copy.SetECS(m.N);
+    copy.SetP0(CarryOcs(Text->P0(), Text->ECS(), m.N));
+    if (m.Similar)
+        copy.SetTextHeight(Text->TextHeight() * m.Factor);
+    HandOn(copy);
+}

@@ -1,0 +1,137 @@
+#pragma once
+// Walking a DXF model: the visitor base, the loader base of every DXF importer, and the
+// block expansion that hands a loader transformed copies of a block's entities.
+//
+// A loader subclass implements the record interfaces it needs (IDxfLineVisitor, ...)
+// and runs VisitAllItems(file). Polylines reach it exploded into LINE and ARC records;
+// INSERTs are expanded (rows and columns, nested blocks from the inside out). The copies
+// a block expansion hands on live only during the visit: a subclass copies what it keeps.
+//
+// Block references: a uniform scale (mirroring included) is applied to every record; a
+// non-uniform one to what it can represent (lines, polylines without bulges); a record
+// it cannot represent (a circle would become an ellipse) and a block that refers to
+// itself are reported through IDxfItemVisitorError with the block's name.
+
+#include "Geometry/EkDxfUtils.h"
+
+#include <vector>
+
+// One placement of a block: point P of the block goes to
+// OcsToWcs(Rot(Scl * (P - Ref) + Mov0) + Mov, ECS), Rot a turn about Z in degrees.
+class TDxfScale
+{
+public:
+    TVektor ECS;
+    TVektor Mov;
+    TVektor Mov0;
+    TVektor Ref;
+    Extended Rot = 0;
+    TVektor Scl { 1, 1, 1 };
+
+    TVektor GetPoint(const TVektor &P) const;
+    // A direction carried through the placement without translation (not normalised).
+    TVektor TransformECS(const TVektor &Dir) const;
+};
+
+class TDxfBaseVisitor : public virtual IDxfItemVisitor, public virtual IDxfItemVisitorError
+{
+public:
+    // Item->AcceptItemVisitor(this); nothing for null.
+    void VisitDxfItem(TDxfItem *Item) override;
+    void ErrorItemClass(const QString &AClass, const Exception &Exc) override;
+};
+
+class TDxfLoader : public TDxfBaseVisitor,
+                   public virtual IDxfEllipseVisitor,
+                   public virtual IDxfInsertVisitor,
+                   public virtual IDxfCurveVisitor
+{
+public:
+    TDxfLoader() = default;
+    TDxfLoader(const TDxfLoader &) = delete;
+    TDxfLoader &operator=(const TDxfLoader &) = delete;
+    ~TDxfLoader() override;
+
+    virtual TDxfFile *GetDxfFile() const { return FDxfFile; }
+    // Hooks to nest groups while a block is expanded.
+    virtual void PushBlockLevel() { }
+    virtual void PopBlockLevel() { }
+    // Remembers the file and visits its top-level entities.
+    virtual void VisitAllItems(TDxfFile *aDxfFile);
+
+    // The curve reaches this loader as LINE and ARC records.
+    void VisitDxfCurve(TDxfCurve *Curve) override;
+    void VisitDxfEllipse(TDxfEllipse *Ellipse) override;
+    // Block expansion.
+    void VisitDxfInsert(TDxfInsert *Insert) override;
+
+    // True when Filter < 0 or the item's effective colour in the file equals Filter.
+    bool ColorMatches(const TDxfItem &Item, int Filter) const;
+
+protected:
+    friend class TDxfParentedLoader;
+    // The chain of blocks being expanded, kept by the outermost loader: false when
+    // Block is already being expanded (a reference to itself).
+    virtual bool EnterBlock(const TDxfBlock *Block);
+    virtual void LeaveBlock(const TDxfBlock *Block);
+
+private:
+    TDxfFile *FDxfFile = nullptr;
+    std::vector<const TDxfBlock *> FActiveBlocks;
+};
+
+class TDxfParentedLoader : public TDxfLoader
+{
+public:
+    explicit TDxfParentedLoader(TDxfLoader *AParentVisitor);
+
+    TDxfLoader *ParentVisitor() const { return FParentVisitor; }
+    // Its own file when set, else the parent's.
+    TDxfFile *GetDxfFile() const override;
+    void PushBlockLevel() override;
+    void PopBlockLevel() override;
+    // Errors of the records inside a block go to the loader that asked for them.
+    void ErrorItemClass(const QString &AClass, const Exception &Exc) override;
+
+protected:
+    bool EnterBlock(const TDxfBlock *Block) override;
+    void LeaveBlock(const TDxfBlock *Block) override;
+
+private:
+    TDxfLoader *FParentVisitor;
+};
+
+// Hands every record of a block to its parent as a copy placed by the scale.
+class TDxfScaleVisitor : public TDxfParentedLoader,
+                         public virtual IDxfCircleVisitor,
+                         public virtual IDxfArcVisitor,
+                         public virtual IDxfLineVisitor,
+                         public virtual IDxfTextVisitor
+{
+public:
+    TDxfScaleVisitor(
+        TDxfLoader *AParentVisitor, const TDxfScale *AScale, const QString &ABlockName);
+
+    void VisitDxfCurve(TDxfCurve *Curve) override;
+    void VisitDxfEllipse(TDxfEllipse *Ellipse) override;
+    void VisitDxfArc(TDxfArc *Arc) override;
+    void VisitDxfCircle(TDxfCircle *Circle) override;
+    void VisitDxfLine(TDxfLine *Line) override;
+    void VisitDxfText(TDxfText *Text) override;
+
+private:
+    // How the placement maps the plane of an object coordinate system.
+    struct TPlaneMap {
+        TVektor N; // the new extrusion direction
+        Extended Factor = 1; // length factor within the plane (when similar)
+        bool Similar = true; // the plane is only turned, mirrored and scaled evenly
+        bool Mirrored = false; // the turning sense within the plane is reversed
+    };
+    TPlaneMap MapPlane(const TVektor &N, const TDxfItem &Item) const;
+    [[noreturn]] void NotRepresentable(const TDxfItem &Item) const;
+    TVektor CarryOcs(const TVektor &P, const TVektor &N, const TVektor &NewN) const;
+    void HandOn(TDxfItem &Copy);
+
+    const TDxfScale *FScale;
+    QString FBlockName;
+};
