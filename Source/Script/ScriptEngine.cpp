@@ -17,6 +17,7 @@ TScriptEngine::~TScriptEngine() = default;
 
 void TScriptEngine::SetSource(const QString &text)
 {
+    EK_ASSERT(!FActive); // the running script's program would be freed under it
     FSource = text;
     FProgram.reset();
     FGlobals.clear();
@@ -25,6 +26,7 @@ void TScriptEngine::SetSource(const QString &text)
 
 void TScriptEngine::AddScriptUnit(const QString &name, const QString &text)
 {
+    EK_ASSERT(!FActive);
     FUnits.insert(name.toLower(), text);
     FProgram.reset();
     FGlobalsReady = false;
@@ -41,6 +43,7 @@ void TScriptEngine::SetError(const EScriptError &e)
 
 bool TScriptEngine::Compile()
 {
+    EK_ASSERT(!FActive);
     FLastError = TScriptErrorInfo();
     FProgram.reset();
     FGlobalsReady = false;
@@ -130,6 +133,7 @@ TValue TScriptEngine::Run(const std::function<TValue(TScriptContext &)> &body)
 
 bool TScriptEngine::Execute()
 {
+    EK_ASSERT(!FActive); // a host routine may call script routines, not restart the script
     FHaltRequested.store(false, std::memory_order_relaxed);
     if (!FProgram && !Compile())
         return false;

@@ -3,7 +3,9 @@
 // program and its global variables. Compile and Execute report errors through
 // LastError (kind, message, row, column, unit); the engine never shows anything.
 //
-// One thread runs a script; Halt may be called from any other thread.
+// One thread runs a script; Halt may be called from any other thread. While a script
+// runs, host routines may call back into it (CallRoutine, callbacks) but not change
+// its source, compile or execute it again (a broken contract: EAssertionFailed).
 
 #include "Script/ScriptCompiler.h"
 #include "Script/ScriptError.h"

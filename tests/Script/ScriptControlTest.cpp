@@ -106,3 +106,30 @@ TEST(ScriptHaltRequest, ANewRunStartsAfresh)
 }
 
 } // namespace
+
+namespace
+{
+
+// A host routine may call script routines while the script runs, but restarting or
+// replacing the running script is refused instead of freeing it under the run.
+TEST(ScriptReentry, HostRoutineCallsBackButCannotRestart)
+{
+    TScriptTestEngine engine;
+    engine.Host().AddFunction(QStringLiteral("CallBack"), 1, 1, [&engine](const TScriptArgs &a) {
+        TValue result;
+        if (!engine.CallRoutine(a.Str(0), { TValue(20) }, &result))
+            throw Exception(engine.LastError().Message);
+        return result;
+    });
+    engine.Host().AddProcedure(QStringLiteral("Restart"), 0, 0, [&engine](const TScriptArgs &) {
+        engine.Execute();
+        return TValue();
+    });
+    EXPECT_EQ(engine.Run(QStringLiteral("function Half(v); begin Result := v div 2 end;\n"
+                                        "begin WriteLn(CallBack('Half')) end.")),
+        QStringLiteral("10"));
+    EXPECT_TRUE(engine.Run(QStringLiteral("begin\n  Restart;\nend."))
+                    .startsWith(QLatin1String("ERROR 2:3 Assertion")));
+}
+
+} // namespace
