@@ -1,0 +1,210 @@
+#include "GlobalConfig/Gui/FGlbEdit.h"
+
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgSystem.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolBox>
+#include <QVBoxLayout>
+
+namespace
+{
+
+const char *const GroupNames[3] = { "Arbeitsumgebung", "Maschinenmanager", "Import / Export" };
+
+} // namespace
+
+TFormGlbEdit::TFormGlbEdit(QWidget *parent, TGlbCfgList *List, TGlbCfgSystem *System)
+    : QDialog(parent)
+    , FList(List ? List : GlbCfgList())
+    , FSystem(System ? System : GlbCfgSystem())
+{
+    setObjectName(QStringLiteral("TFormGlbEdit"));
+    const QString product = QCoreApplication::applicationName().isEmpty()
+        ? QStringLiteral("Orvano")
+        : QCoreApplication::applicationName();
+    setWindowTitle(tr("%1 Konfiguration").arg(product));
+
+    FGroups = new QToolBox(this);
+    FGroups->setMinimumWidth(170);
+    for (int g = 0; g < 3; ++g) {
+        FGroupLists[g] = new QListWidget(FGroups);
+        FGroupLists[g]->setObjectName(QStringLiteral("grpItems%1").arg(g));
+        FGroupIndex[g] = -1;
+        connect(FGroupLists[g], &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { SetSelectedFrame(item->data(Qt::UserRole).toInt()); });
+    }
+    FCaption = new QLabel(this);
+    FCaption->setObjectName(QStringLiteral("pnlCaption"));
+    QFont bold = FCaption->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    FCaption->setFont(bold);
+    FCaption->setFrameShape(QFrame::StyledPanel);
+    FCaption->setMargin(4);
+    FData = new QStackedWidget(this);
+    FData->setMinimumSize(545, 404);
+
+    FOk = new QPushButton(tr("OK"), this);
+    FCancel = new QPushButton(tr("Abbruch"), this);
+    FApply = new QPushButton(tr("Anwenden"), this);
+    for (QPushButton *b : { FOk, FCancel, FApply }) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    connect(FOk, &QPushButton::clicked, this, &TFormGlbEdit::ActOKExecute);
+    connect(FApply, &QPushButton::clicked, this, &TFormGlbEdit::ActApplyExecute);
+    connect(FCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(FCaption);
+    right->addWidget(FData, 1);
+    auto *top = new QHBoxLayout;
+    top->addWidget(FGroups);
+    top->addLayout(right, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(FOk);
+    buttons->addWidget(FCancel);
+    buttons->addWidget(FApply);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(buttons);
+
+    BuildPages();
+    UpdateOk();
+}
+
+TFormGlbEdit::~TFormGlbEdit() = default;
+
+void TFormGlbEdit::BuildPages()
+{
+    FSelectedFrame = -1;
+    for (const TGlbCfgFrameClass &cls : GlbCfgFrameClasses()) {
+        if (cls.FrameEnabled && !cls.FrameEnabled())
+            continue;
+        TFrGlbCfgBase *frame = cls.Create(FData);
+        frame->setObjectName(cls.ClassName);
+        FData->addWidget(frame);
+        frame->LoadData();
+        const int group = qBound(0, frame->FrameGroup(), 2);
+        if (FGroupIndex[group] < 0) {
+            // Groups appear in their fixed order, each when its first page arrives.
+            int at = 0;
+            for (int g = 0; g < group; ++g)
+                if (FGroupIndex[g] >= 0)
+                    ++at;
+            FGroupIndex[group] = FGroups->insertItem(at, FGroupLists[group], tr(GroupNames[group]));
+            for (int g = group + 1; g < 3; ++g)
+                if (FGroupIndex[g] >= 0)
+                    ++FGroupIndex[g];
+        }
+        auto *item = new QListWidgetItem(frame->FrameCaption(), FGroupLists[group]);
+        item->setData(Qt::UserRole, int(FCfgFrames.size()));
+        FCfgFrames.push_back(frame);
+    }
+    for (int g = 0; g < 3; ++g)
+        if (FGroupIndex[g] < 0)
+            FGroupLists[g]->hide();
+    int page = FSystem ? FSystem->ConfigPage() : 0;
+    if (page < 0 || page >= int(FCfgFrames.size()))
+        page = 0;
+    if (!FCfgFrames.empty())
+        SetSelectedFrame(page);
+}
+
+void TFormGlbEdit::SetSelectedFrame(int Value)
+{
+    if (Value == FSelectedFrame || Value < 0 || Value >= int(FCfgFrames.size()))
+        return;
+    FSelectedFrame = Value;
+    TFrGlbCfgBase *frame = FCfgFrames[size_t(Value)];
+    FData->setCurrentWidget(frame);
+    frame->RefreshData();
+    FCaption->setText(frame->FrameCaption());
+    const int group = qBound(0, frame->FrameGroup(), 2);
+    if (FGroupIndex[group] >= 0)
+        FGroups->setCurrentIndex(FGroupIndex[group]);
+    for (int i = 0; i < FGroupLists[group]->count(); ++i)
+        if (FGroupLists[group]->item(i)->data(Qt::UserRole).toInt() == Value)
+            FGroupLists[group]->setCurrentRow(i);
+}
+
+TFrGlbCfgBase *TFormGlbEdit::CurrentFrame() const
+{
+    return FSelectedFrame < 0 ? nullptr : FCfgFrames[size_t(FSelectedFrame)];
+}
+
+QString TFormGlbEdit::CaptionStrip() const
+{
+    return FCaption->text();
+}
+
+bool TFormGlbEdit::GroupVisible(int Group) const
+{
+    return FGroupIndex[Group] >= 0;
+}
+
+QStringList TFormGlbEdit::GroupCaptions(int Group) const
+{
+    QStringList captions;
+    for (int i = 0; i < FGroupLists[Group]->count(); ++i)
+        captions << FGroupLists[Group]->item(i)->text();
+    return captions;
+}
+
+void TFormGlbEdit::SavePages()
+{
+    for (TFrGlbCfgBase *frame : FCfgFrames)
+        frame->SaveData();
+    if (FList)
+        FList->SaveToFile(QString());
+}
+
+void TFormGlbEdit::ActApplyExecute()
+{
+    SavePages();
+}
+
+void TFormGlbEdit::ActOKExecute()
+{
+    // Every page validates before anything is written: a refused page leaves the
+    // settings and the INI file as they were.
+    for (size_t i = 0; i < FCfgFrames.size(); ++i)
+        if (!FCfgFrames[i]->Validate()) {
+            SetSelectedFrame(int(i));
+            return;
+        }
+    SavePages();
+    if (FSystem) {
+        FSystem->SetConfigPage(FSelectedFrame);
+    }
+    accept();
+}
+
+void TFormGlbEdit::UpdateOk()
+{
+    FOk->setEnabled(!FList || !FList->ReadOnly());
+}
+
+void TFormGlbEdit::showEvent(QShowEvent *event)
+{
+    UpdateOk();
+    QDialog::showEvent(event);
+}
+
+void TFormGlbEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,20 @@
+#include "GlobalConfig/Gui/RGlbCfgFrames.h"
+
+#include "GlobalConfig/Gui/RGlbCfgBase.h"
+#include "GlobalConfig/Gui/RGlbCfgPanel.h"
+#include "GlobalConfig/Gui/RGlbCfgPathes.h"
+#include "GlobalConfig/Gui/RGlbCfgPrinting.h"
+#include "GlobalConfig/Gui/RGlbCfgSystem.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+
+void RegisterStandardGlbCfgFrames()
+{
+    RegisterGlbCfgFrameClass({ foSystem, QStringLiteral("TFrGlbCfgSystem"), nullptr,
+        [](QWidget *parent) { return new TFrGlbCfgSystem(*GlbCfgSystem(), parent); } });
+    RegisterGlbCfgFrameClass({ foPathes, QStringLiteral("TFrGlbCfgPathes"), nullptr,
+        [](QWidget *parent) { return new TFrGlbCfgPathes(*GlbCfgPathes(), parent); } });
+    RegisterGlbCfgFrameClass({ foPanel, QStringLiteral("TFrGlbCfgPanel"), nullptr,
+        [](QWidget *parent) { return new TFrGlbCfgPanel(*GlbCfgPanel(), parent); } });
+    RegisterGlbCfgFrameClass({ foPrinting, QStringLiteral("TFrGlbCfgPrinting"), nullptr,
+        [](QWidget *parent) { return new TFrGlbCfgPrinting(*GlbCfgPrinting(), parent); } });
+}

@@ -1,0 +1,6 @@
+#pragma once
+// The configuration pages of this library.
+
+// Registers "Editor", "Umgebungspfade", "Grundplatte" and "Druckereinstellungen" with
+// the page registry, for the global configuration's pages.
+void RegisterStandardGlbCfgFrames();

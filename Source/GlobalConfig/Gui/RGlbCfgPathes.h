@@ -1,0 +1,46 @@
+#pragma once
+// Configuration page "Umgebungspfade": the folders and files of the folder settings.
+// Each field is resolved against its own base folder; missing folders and files are
+// shown in yellow, and OK offers to create the missing folders.
+
+#include "GlobalConfig/Gui/RGlbCfgBase.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
+
+#include <functional>
+
+class QLineEdit;
+
+class TFrGlbCfgPathes : public TFrGlbCfgBase
+{
+    Q_OBJECT
+public:
+    explicit TFrGlbCfgPathes(TGlbCfgPathes &Pathes, QWidget *parent = nullptr);
+
+    QString FrameCaption() const override { return tr("Umgebungspfade"); }
+    int FrameGroup() const override { return 0; }
+    void LoadData() override;
+    void SaveData() override;
+    // Asks to create the missing folders; Cancel makes the page invalid.
+    bool Validate() override;
+
+    // The question about missing folders (title, text): true for OK. Defaults to a
+    // warning box with OK and Cancel.
+    std::function<bool(const QString &, const QString &)> ConfirmCreate;
+
+    QLineEdit *Field(TPathesField Field) const;
+    // The folder or file a field stands for.
+    QString Resolved(TPathesField Field) const;
+    // Whether the field is shown as missing (yellow).
+    bool IsMarkedMissing(TPathesField Field) const;
+
+    struct TFieldDef;
+
+private:
+    QString BaseOf(int Code) const;
+    void Colour(QLineEdit *Edit);
+    void UpdateHint(QLineEdit *Edit);
+    const TFieldDef *DefOf(const QLineEdit *Edit) const;
+
+    TGlbCfgPathes &FPathes;
+    std::vector<std::pair<const TFieldDef *, QLineEdit *>> FFields;
+};

@@ -1,0 +1,270 @@
+#include "GlobalConfig/Gui/FGlbEdit.h"
+
+#include "GlobalConfig/Gui/RGlbCfgFrames.h"
+#include "GlobalConfig/Gui/RGlbCfgPanel.h"
+#include "GlobalConfig/Gui/RGlbCfgPathes.h"
+#include "GlobalConfig/Gui/RGlbCfgPrinting.h"
+#include "GlobalConfig/Gui/RGlbCfgSystem.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgPanel.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
+#include "GlobalConfig/OvGlbCfgPrinting.h"
+#include "GlobalConfig/OvGlbCfgSystem.h"
+#include "GlobalConfigTestEnv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+namespace
+{
+
+// Widgets need an application object; the tests run on the offscreen platform.
+class TAppEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "test_globalconfig_gui";
+        static char *argv[] = { name, nullptr };
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        FApp = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { FApp.reset(); }
+
+private:
+    std::unique_ptr<QApplication> FApp;
+};
+
+const auto *const AppEnvironment = ::testing::AddGlobalTestEnvironment(new TAppEnvironment);
+
+// A page of another group whose validation the test decides.
+class TFakePage : public TFrGlbCfgBase
+{
+public:
+    using TFrGlbCfgBase::TFrGlbCfgBase;
+    QString FrameCaption() const override { return QStringLiteral("Fake"); }
+    int FrameGroup() const override { return 2; }
+    void LoadData() override { ++Loads; }
+    void SaveData() override { ++Saves; }
+    bool Validate() override { return Valid; }
+    static inline bool Valid = true;
+    static inline int Loads = 0;
+    static inline int Saves = 0;
+};
+
+class GlbEditTest : public GlobalConfigTest
+{
+protected:
+    void SetUp() override
+    {
+        GlobalConfigTest::SetUp();
+        TFakePage::Valid = true;
+        TFakePage::Loads = TFakePage::Saves = 0;
+        RegisterStandardGlbCfgFrames();
+    }
+    void TearDown() override
+    {
+        if (GlobalConfigInitialized())
+            GlobalConfigFinalize();
+        UnregisterGlbCfgFrameClass("TFakePage");
+        UnregisterGlbCfgFrameClass("TDisabledPage");
+        GlobalConfigTest::TearDown();
+    }
+    void Open(const QByteArray &ini = "[System]\r\n")
+    {
+        WriteFile(IniName(), ini);
+        GlobalConfigInitialize(Path("A/bin/Prog"));
+    }
+    void Reopen()
+    {
+        GlobalConfigFinalize();
+        GlobalConfigInitialize(Path("A/bin/Prog"));
+    }
+    QString IniName() const { return Path("A/bin/Prog.ini"); }
+    static void AddFake()
+    {
+        RegisterGlbCfgFrameClass(
+            { foDxf, "TFakePage", nullptr, [](QWidget *parent) { return new TFakePage(parent); } });
+    }
+    // The folders page creates what is missing without asking.
+    static void CreateFolders(TFormGlbEdit &dlg)
+    {
+        Page<TFrGlbCfgPathes>(dlg)->ConfirmCreate
+            = [](const QString &, const QString &) { return true; };
+    }
+    template <class T> static T *Page(TFormGlbEdit &dlg)
+    {
+        for (TFrGlbCfgBase *frame : dlg.CfgFrames())
+            if (auto *page = qobject_cast<T *>(frame))
+                return page;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(GlbEditTest, OnePagePerEnabledPageKindInGroupsAndOrder)
+{
+    Open();
+    AddFake(); // registered last, shown last: its place decides
+    RegisterGlbCfgFrameClass({ foNesting, "TDisabledPage", [] { return false; },
+        [](QWidget *parent) { return new TFakePage(parent); } });
+    TFormGlbEdit dlg;
+    EXPECT_EQ(dlg.CfgFrames().size(), 5u);
+    EXPECT_EQ(TFakePage::Loads, 1);
+    EXPECT_EQ(dlg.GroupCaptions(0),
+        QStringList({ "Editor", "Umgebungspfade", "Grundplatte", "Druckereinstellungen" }));
+    EXPECT_TRUE(dlg.GroupVisible(0));
+    EXPECT_FALSE(dlg.GroupVisible(1));
+    EXPECT_TRUE(dlg.GroupVisible(2));
+    EXPECT_EQ(dlg.GroupCaptions(2), QStringList({ "Fake" }));
+}
+
+TEST_F(GlbEditTest, StoredPageOutsideTheListOpensTheFirst)
+{
+    const struct {
+        const char *Stored;
+        int Expected;
+    } cases[] = { { "12", 0 }, { "-1", 0 }, { "3", 3 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Stored);
+        Open("[System]\r\nConfigPage=" + QByteArray(c.Stored) + "\r\n");
+        TFormGlbEdit dlg;
+        EXPECT_EQ(dlg.SelectedFrame(), c.Expected);
+        EXPECT_EQ(dlg.CaptionStrip(), dlg.CurrentFrame()->FrameCaption());
+        GlobalConfigFinalize();
+    }
+}
+
+TEST_F(GlbEditTest, OkValidatesBeforeAnythingIsWritten)
+{
+    Open();
+    AddFake();
+    const QByteArray before = ReadFile(IniName());
+    TFakePage::Valid = false;
+    TFormGlbEdit dlg;
+    CreateFolders(dlg);
+    Page<TFrGlbCfgSystem>(dlg)->Spin("Scaling")->setValue(42);
+    dlg.OkButton()->click();
+    EXPECT_EQ(dlg.result(), QDialog::Rejected); // still open
+    EXPECT_EQ(dlg.CurrentFrame()->FrameCaption(), "Fake");
+    EXPECT_EQ(TFakePage::Saves, 0);
+    EXPECT_EQ(GlbCfgSystem()->Scaling(), 80);
+    EXPECT_EQ(ReadFile(IniName()), before);
+
+    TFakePage::Valid = true;
+    dlg.OkButton()->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(GlbCfgSystem()->Scaling(), 42);
+    EXPECT_EQ(GlbCfgSystem()->ConfigPage(), 4); // the page shown at OK
+    EXPECT_TRUE(ReadFile(IniName()).contains("Scaling=42"));
+}
+
+TEST_F(GlbEditTest, ApplyWritesWithoutValidatingAndCancelKeepsIt)
+{
+    Open();
+    AddFake();
+    TFakePage::Valid = false;
+    {
+        TFormGlbEdit dlg;
+        Page<TFrGlbCfgPrinting>(dlg)->Margin(1, 2)->setValue(7);
+        dlg.ApplyButton()->click();
+        Page<TFrGlbCfgPrinting>(dlg)->Margin(1, 2)->setValue(9);
+        dlg.CancelButton()->click();
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(GlbCfgPrinting()->M2Oben(), 7);
+    EXPECT_TRUE(ReadFile(IniName()).contains("[Margin2]\r\nLeft=0\r\nRight=0\r\nTop=7"));
+}
+
+TEST_F(GlbEditTest, ReadOnlyConfigurationDisablesOk)
+{
+    WriteFile(Path("A/bin/Orvano.ini"), "[System]\r\n"); // the read-only fallback
+    GlobalConfigInitialize(Path("A/bin/Prog"));
+    ASSERT_TRUE(GlbCfgList()->ReadOnly());
+    TFormGlbEdit dlg;
+    EXPECT_FALSE(dlg.OkButton()->isEnabled());
+    EXPECT_TRUE(dlg.ApplyButton()->isEnabled());
+}
+
+TEST_F(GlbEditTest, EnterMovesTheFocusInsteadOfClosing)
+{
+    Open();
+    TFormGlbEdit dlg;
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    QSpinBox *scaling = Page<TFrGlbCfgSystem>(dlg)->Spin("Scaling");
+    scaling->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scaling->hasFocus(); }));
+    QTest::keyClick(scaling, Qt::Key_Return);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_FALSE(scaling->hasFocus());
+}
+
+TEST_F(GlbEditTest, EveryPageRoundTripsThroughTheIniFile)
+{
+    Open("[System]\r\nFileVersionStore=55\r\n");
+    QDir().mkpath(Path("A/LDF"));
+    {
+        TFormGlbEdit dlg;
+        CreateFolders(dlg);
+        auto *system = Page<TFrGlbCfgSystem>(dlg);
+        EXPECT_EQ(system->FileVersion()->currentText(), "[55]");
+        system->Spin("Capture")->setValue(33);
+        system->Check("InvertScroll")->setChecked(true);
+        system->FileVersion()->setCurrentText("maximal");
+        auto *panel = Page<TFrGlbCfgPanel>(dlg);
+        panel->Dimension(0)->setValue(1234.5);
+        panel->SafetyDist(4)->setValue(77.125);
+        Page<TFrGlbCfgPrinting>(dlg)->Margin(0, 0)->setValue(12);
+        Page<TFrGlbCfgPathes>(dlg)->Field(pfLdfDir)->setText("LDF");
+        dlg.OkButton()->click();
+        ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    }
+    Reopen();
+    EXPECT_EQ(GlbCfgSystem()->Capture(), 33);
+    EXPECT_TRUE(GlbCfgSystem()->InvertScroll());
+    EXPECT_EQ(GlbCfgSystem()->FileVersionStore(), 0);
+    EXPECT_EQ(double(GlbCfgPanel()->DimensionX()), 1234.5);
+    EXPECT_EQ(double(GlbCfgPanel()->HHinten()), 77.125);
+    EXPECT_EQ(GlbCfgPrinting()->M1Links(), 12);
+    EXPECT_EQ(GlbCfgPathes()->LdfDir(), "LDF");
+    TFormGlbEdit dlg;
+    EXPECT_EQ(Page<TFrGlbCfgSystem>(dlg)->Spin("Capture")->value(), 33);
+    EXPECT_EQ(Page<TFrGlbCfgSystem>(dlg)->FileVersion()->currentText(), "maximal");
+    EXPECT_EQ(Page<TFrGlbCfgPanel>(dlg)->SafetyDist(4)->value(), 77.125);
+    EXPECT_EQ(Page<TFrGlbCfgPathes>(dlg)->Field(pfLdfDir)->text(), "LDF");
+}
+
+TEST_F(GlbEditTest, FoldersPageAsksBeforeCreatingMissingFolders)
+{
+    Open("[System]\r\nLdfDir=Missing\\Docs\r\n");
+    TFormGlbEdit dlg;
+    auto *pathes = Page<TFrGlbCfgPathes>(dlg);
+    const QString missing = pathes->Resolved(pfLdfDir);
+    EXPECT_TRUE(missing.endsWith("Missing/Docs"));
+    EXPECT_TRUE(pathes->IsMarkedMissing(pfLdfDir));
+    QString asked;
+    pathes->ConfirmCreate = [&](const QString &, const QString &text) {
+        asked = text;
+        return false;
+    };
+    dlg.SetSelectedFrame(0);
+    dlg.OkButton()->click();
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_EQ(dlg.CurrentFrame(), pathes);
+    EXPECT_TRUE(asked.contains("LDF-Dateien: " + missing)) << asked.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(missing));
+
+    pathes->ConfirmCreate = [](const QString &, const QString &) { return true; };
+    dlg.OkButton()->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(QFileInfo(missing).isDir());
+}
