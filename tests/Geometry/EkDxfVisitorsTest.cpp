@@ -1,0 +1,460 @@
+// Walking DXF models: object coordinates, block expansion (arrays, nesting, scale and
+// mirror, what cannot be represented, blocks that contain themselves), exploded
+// polylines and ellipses.
+
+#include "Geometry/EkDxfVisitors.h"
+
+#include "DxfTestUtils.h"
+#include "Geometry/EkEllipses.h"
+#include "Geometry/EkPlaneGeometry.h"
+#include "GeometryTestUtils.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Keeps copies of every record it is handed, as world-coordinate summaries.
+class TRecorder : public TDxfLoader,
+                  public virtual IDxfLineVisitor,
+                  public virtual IDxfArcVisitor,
+                  public virtual IDxfCircleVisitor,
+                  public virtual IDxfTextVisitor
+{
+public:
+    std::vector<std::unique_ptr<TDxfItem>> Items;
+    QStringList Errors;
+    int Levels = 0;
+    int MaxLevel = 0;
+    bool ExplodeEllipses = true;
+
+    void VisitDxfLine(TDxfLine *L) override { Items.push_back(L->Clone()); }
+    void VisitDxfArc(TDxfArc *A) override { Items.push_back(A->Clone()); }
+    void VisitDxfCircle(TDxfCircle *C) override { Items.push_back(C->Clone()); }
+    void VisitDxfText(TDxfText *T) override { Items.push_back(T->Clone()); }
+    void VisitDxfEllipse(TDxfEllipse *E) override
+    {
+        if (ExplodeEllipses)
+            E->VisitExploded(this);
+        else
+            Items.push_back(E->Clone());
+    }
+    void ErrorItemClass(const QString &AClass, const Exception &Exc) override
+    {
+        Errors.append(AClass + ": " + Exc.Message());
+    }
+    void PushBlockLevel() override { MaxLevel = std::max(MaxLevel, ++Levels); }
+    void PopBlockLevel() override { --Levels; }
+
+    template <class T> std::vector<T *> Of() const
+    {
+        std::vector<T *> r;
+        for (const auto &i : Items)
+            if (auto *t = dynamic_cast<T *>(i.get()))
+                r.push_back(t);
+        return r;
+    }
+};
+
+void ExpectNear(const TVektor &A, const TVektor &B, double T = 1e-12)
+{
+    EXPECT_NEAR(static_cast<double>(A.x), static_cast<double>(B.x), T);
+    EXPECT_NEAR(static_cast<double>(A.y), static_cast<double>(B.y), T);
+    EXPECT_NEAR(static_cast<double>(A.z), static_cast<double>(B.z), T);
+}
+
+// The world start and end points of an arc.
+TVektor ArcStart(const TDxfArc &A)
+{
+    return OcsToWcs(A.PStart(), A.ECS());
+}
+
+TVektor ArcEnd(const TDxfArc &A)
+{
+    return OcsToWcs(A.PEnd(), A.ECS());
+}
+
+void Load(TDxfFile &F, const TDxfGroups &Entities, const TDxfGroups &Blocks = {})
+{
+    ReadDxf(F, DxfText(DxfDrawing(Entities, Blocks)));
+}
+
+TEST(DxfOcs, ExtrusionDownwardsMirrorsXAndZ)
+{
+    EXPECT_TRUE(SameBits(OcsToWcs({ 1, 2, 3 }, { 0, 0, -1 }), { -1, 2, -3 }));
+    EXPECT_TRUE(SameBits(OcsToWcs({ 1, 2, 3 }, { 0, 0, 1 }), { 1, 2, 3 }));
+    const std::vector<TVektor> normals = { { 0, 0, -1 }, Normiere({ 1, 2, 3 }),
+        Normiere({ 0.001L, 0, 1 }), { 1, 0, 0 }, Normiere({ -3, 0.5L, -0.2L }) };
+    for (const TVektor &n : normals) {
+        const TVektor p { 3, -4, 5 };
+        ExpectNear(WcsToOcs(OcsToWcs(p, n), n), p, 1e-15);
+    }
+}
+
+TEST(DxfOcs, ArcWithDownwardExtrusionRunsClockwiseInTheWorld)
+{
+    // The arc from 0 to 90 degrees about (1,0) in the object coordinates of (0,0,-1):
+    // in the world it is centred at (-1,0) and runs from (-2,0) to (-1,1), clockwise.
+    TDxfFile f;
+    Load(f,
+        { { 0, "ARC" }, { 10, "1" }, { 20, "0" }, { 40, "1" }, { 50, "0" }, { 51, "90" },
+            { 210, "0" }, { 220, "0" }, { 230, "-1" } });
+    const auto *a = EntityAs<TDxfArc>(f, 0);
+    ExpectNear(OcsToWcs(a->P0(), a->ECS()), { -1, 0, 0 });
+    ExpectNear(ArcStart(*a), { -2, 0, 0 });
+    ExpectNear(ArcEnd(*a), { -1, 1, 0 });
+}
+
+TEST(DxfBlocks, ArraysGiveOneCopyPerRowAndColumn)
+{
+    TDxfFile f;
+    Load(f, { { 0, "INSERT" }, { 2, "B" }, { 70, "2" }, { 71, "3" }, { 44, "100" }, { 45, "50" } },
+        { { 0, "BLOCK" }, { 2, "B" }, { 10, "0" }, { 20, "0" }, { 0, "LINE" }, { 10, "0" },
+            { 20, "0" }, { 11, "1" }, { 21, "0" }, { 0, "ENDBLK" } });
+    TRecorder r;
+    r.VisitAllItems(&f);
+    const auto lines = r.Of<TDxfLine>();
+    ASSERT_EQ(lines.size(), 6u);
+    const TVektor offsets[] = { { 0, 0, 0 }, { 100, 0, 0 }, { 0, 50, 0 }, { 100, 50, 0 },
+        { 0, 100, 0 }, { 100, 100, 0 } };
+    for (size_t i = 0; i < 6; ++i)
+        ExpectNear(lines[i]->P0(), offsets[i]);
+    EXPECT_EQ(r.MaxLevel, 1);
+    EXPECT_EQ(r.Levels, 0);
+}
+
+TEST(DxfBlocks, BasePointRotationAndNesting)
+{
+    TDxfFile f;
+    Load(f,
+        { { 0, "INSERT" }, { 2, "B" }, { 50, "90" }, { 0, "INSERT" }, { 2, "Outer" }, { 10, "100" },
+            { 20, "0" } },
+        { { 0, "BLOCK" }, { 2, "B" }, { 10, "10" }, { 20, "10" }, { 0, "LINE" }, { 10, "10" },
+            { 20, "10" }, { 11, "20" }, { 21, "10" }, { 0, "ENDBLK" }, { 0, "BLOCK" },
+            { 2, "Outer" }, { 10, "0" }, { 20, "0" }, { 0, "INSERT" }, { 2, "b" }, { 10, "5" },
+            { 20, "0" }, { 0, "ENDBLK" } });
+    TRecorder r;
+    r.VisitAllItems(&f);
+    const auto lines = r.Of<TDxfLine>();
+    ASSERT_EQ(lines.size(), 2u);
+    ExpectNear(lines[0]->P0(), { 0, 0, 0 });
+    ExpectNear(lines[0]->P1(), { 0, 10, 0 });
+    // Inner placement first (base 10,10 to 5,0), then the outer one (to 100,0).
+    ExpectNear(lines[1]->P0(), { 105, 0, 0 });
+    ExpectNear(lines[1]->P1(), { 115, 0, 0 });
+    EXPECT_EQ(r.MaxLevel, 2);
+}
+
+// A block of an arc, a circle, a bulged polyline and an ellipse, inserted scaled and
+// mirrored: every record arrives with the same world geometry as the block's record
+// mapped point by point.
+TEST(DxfBlocks, UniformScaleAndMirrorKeepTheGeometry)
+{
+    const TDxfGroups block = { { 0, "BLOCK" }, { 2, "B" }, { 10, "1" }, { 20, "0" }, { 0, "ARC" },
+        { 10, "2" }, { 20, "1" }, { 40, "1" }, { 50, "0" }, { 51, "90" }, { 0, "CIRCLE" },
+        { 10, "0" }, { 20, "0" }, { 40, "3" }, { 0, "LWPOLYLINE" }, { 10, "0" }, { 20, "0" },
+        { 42, "1" }, { 10, "2" }, { 20, "0" }, { 0, "TEXT" }, { 10, "1" }, { 20, "1" }, { 40, "2" },
+        { 1, "t" }, { 0, "ENDBLK" } };
+    struct TCase {
+        const char *Name;
+        Extended Sx, Sy, Rot;
+    };
+    for (const TCase &c : { TCase { "scale 2", 2, 2, 0 }, TCase { "mirror X", -1, 1, 0 },
+             TCase { "mirror Y, scale 0.5, turned", 0.5L, -0.5L, 30 } }) {
+        SCOPED_TRACE(c.Name);
+        TDxfFile f;
+        Load(f,
+            { { 0, "INSERT" }, { 2, "B" }, { 10, "10" }, { 20, "20" }, { 41, DxfFloatToStr(c.Sx) },
+                { 42, DxfFloatToStr(c.Sy) }, { 43, "1" }, { 50, DxfFloatToStr(c.Rot) } },
+            block);
+        TRecorder r;
+        r.VisitAllItems(&f);
+        EXPECT_TRUE(r.Errors.isEmpty()) << r.Errors.join("\n").toStdString();
+        TDxfScale s;
+        s.ECS = ZAchse;
+        s.Mov = { 10, 20, 0 };
+        s.Ref = { 1, 0, 0 };
+        s.Scl = { c.Sx, c.Sy, 1 };
+        s.Rot = c.Rot;
+        const bool mirrored = c.Sx * c.Sy < 0;
+        const Extended k = std::fabs(c.Sx);
+
+        const auto arcs = r.Of<TDxfArc>();
+        ASSERT_EQ(arcs.size(), 2u) << "the block arc and the polyline's half circle";
+        const TVektor s0 = s.GetPoint({ 3, 1, 0 });
+        const TVektor e0 = s.GetPoint({ 2, 2, 0 });
+        ExpectNear(ArcStart(*arcs[0]), mirrored ? e0 : s0, 1e-12);
+        ExpectNear(ArcEnd(*arcs[0]), mirrored ? s0 : e0, 1e-12);
+        EXPECT_NEAR(static_cast<double>(arcs[0]->Radius()), static_cast<double>(k), 1e-12);
+        // The bulge 1 half circle from (0,0) to (2,0) passes (1,-1) in the block.
+        const TVektor mid = s.GetPoint({ 1, -1, 0 });
+        const TDxfArc &half = *arcs[1];
+        const TVektor m = OcsToWcs(
+            AddPolar(half.P0(), half.Radius(), half.Phi0() + half.Phi() / 2), half.ECS());
+        ExpectNear(m, mid, 1e-12);
+        const auto circles = r.Of<TDxfCircle>();
+        ASSERT_EQ(circles.size(), 1u);
+        EXPECT_NEAR(static_cast<double>(circles[0]->Radius()), static_cast<double>(3 * k), 1e-12);
+        ExpectNear(OcsToWcs(circles[0]->P0(), circles[0]->ECS()), s.GetPoint(NullVektor), 1e-12);
+        const auto texts = r.Of<TDxfText>();
+        ASSERT_EQ(texts.size(), 1u) << "texts inside blocks are handed on";
+        EXPECT_NEAR(static_cast<double>(texts[0]->TextHeight()), static_cast<double>(2 * k), 1e-12);
+    }
+}
+
+TEST(DxfBlocks, NonUniformScaleIsReportedByName)
+{
+    TDxfFile f;
+    Load(f, { { 0, "INSERT" }, { 2, "Tisch" }, { 41, "2" }, { 42, "1" } },
+        { { 0, "BLOCK" }, { 2, "Tisch" }, { 10, "0" }, { 20, "0" }, { 0, "CIRCLE" }, { 10, "0" },
+            { 20, "0" }, { 40, "1" }, { 0, "LINE" }, { 10, "1" }, { 20, "1" }, { 11, "2" },
+            { 21, "1" }, { 0, "ENDBLK" } });
+    TRecorder r;
+    r.VisitAllItems(&f);
+    ASSERT_EQ(r.Errors.size(), 1);
+    EXPECT_TRUE(r.Errors[0].startsWith("TDxfCircle: ")) << r.Errors[0].toStdString();
+    EXPECT_TRUE(r.Errors[0].contains("\"Tisch\"")) << r.Errors[0].toStdString();
+    const auto lines = r.Of<TDxfLine>();
+    ASSERT_EQ(lines.size(), 1u) << "what can be represented still arrives";
+    ExpectNear(lines[0]->P0(), { 2, 1, 0 });
+    ExpectNear(lines[0]->P1(), { 4, 1, 0 });
+}
+
+TEST(DxfBlocks, BlockThatContainsItselfStopsWithAnError)
+{
+    TDxfFile f;
+    Load(f, { { 0, "INSERT" }, { 2, "A" } },
+        { { 0, "BLOCK" }, { 2, "A" }, { 0, "LINE" }, { 11, "1" }, { 0, "INSERT" }, { 2, "B" },
+            { 0, "ENDBLK" }, { 0, "BLOCK" }, { 2, "B" }, { 0, "INSERT" }, { 2, "a" },
+            { 0, "CIRCLE" }, { 40, "1" }, { 0, "ENDBLK" } });
+    TRecorder r;
+    r.VisitAllItems(&f);
+    ASSERT_EQ(r.Errors.size(), 1);
+    EXPECT_TRUE(r.Errors[0].contains("\"A\"")) << r.Errors[0].toStdString();
+    EXPECT_EQ(r.Of<TDxfLine>().size(), 1u);
+    EXPECT_EQ(r.Of<TDxfCircle>().size(), 1u) << "the rest of the block is still visited";
+    EXPECT_EQ(r.Levels, 0);
+}
+
+TEST(DxfBlocks, MissingBlockIsIgnored)
+{
+    TDxfFile f;
+    Load(f, { { 0, "INSERT" }, { 2, "Nowhere" }, { 0, "LINE" } });
+    TRecorder r;
+    r.VisitAllItems(&f);
+    EXPECT_TRUE(r.Errors.isEmpty());
+    EXPECT_EQ(r.Items.size(), 1u);
+}
+
+// --- Exploded polylines ----------------------------------------------------------------------
+
+TEST(DxfExplode, PolylineSegments)
+{
+    struct TCase {
+        const char *Name;
+        TDxfGroups Groups;
+        size_t Lines, Arcs;
+    };
+    const std::vector<TCase> cases = {
+        { "closed square, bulge 1 on the first vertex",
+            { { 0, "LWPOLYLINE" }, { 70, "1" }, { 10, "0" }, { 20, "0" }, { 42, "1" }, { 10, "10" },
+                { 20, "0" }, { 10, "10" }, { 20, "10" }, { 10, "0" }, { 20, "10" } },
+            3, 1 },
+        { "repeated vertex",
+            { { 0, "LWPOLYLINE" }, { 10, "0" }, { 20, "0" }, { 10, "5" }, { 20, "0" }, { 10, "5" },
+                { 20, "0" }, { 10, "5" }, { 20, "5" } },
+            2, 0 },
+        { "one vertex", { { 0, "LWPOLYLINE" }, { 70, "1" }, { 10, "1" }, { 20, "1" } }, 0, 0 },
+        { "closed with two vertices",
+            { { 0, "POLYLINE" }, { 70, "1" }, { 0, "VERTEX" }, { 10, "0" }, { 20, "0" },
+                { 0, "VERTEX" }, { 10, "4" }, { 20, "0" }, { 0, "SEQEND" } },
+            2, 0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDxfFile f;
+        Load(f, c.Groups);
+        TRecorder r;
+        r.VisitAllItems(&f);
+        EXPECT_EQ(r.Of<TDxfLine>().size(), c.Lines);
+        EXPECT_EQ(r.Of<TDxfArc>().size(), c.Arcs);
+    }
+    TDxfFile f;
+    Load(f, cases[0].Groups);
+    TRecorder r;
+    r.VisitAllItems(&f);
+    const TDxfArc *half = r.Of<TDxfArc>()[0];
+    EXPECT_NEAR(static_cast<double>(half->Phi()), Pi, 1e-15);
+    ExpectNear(half->PStart(), { 0, 0, 0 });
+    ExpectNear(half->PEnd(), { 10, 0, 0 }, 1e-12);
+    ExpectNear(half->P0(), { 5, 0, 0 }, 1e-12);
+}
+
+TEST(DxfExplode, ClockwiseBulgeAndElevation)
+{
+    TDxfFile f;
+    Load(f,
+        { { 0, "LWPOLYLINE" }, { 38, "3" }, { 10, "0" }, { 20, "0" }, { 42, "-1" }, { 10, "10" },
+            { 20, "0" } });
+    TRecorder r;
+    r.VisitAllItems(&f);
+    const auto arcs = r.Of<TDxfArc>();
+    ASSERT_EQ(arcs.size(), 1u);
+    // Clockwise from (0,0) to (10,0): the counter-clockwise arc from (10,0) to (0,0).
+    ExpectNear(arcs[0]->PStart(), { 10, 0, 3 }, 1e-12);
+    ExpectNear(arcs[0]->PEnd(), { 0, 0, 3 }, 1e-12);
+    ExpectNear(AddPolar(arcs[0]->P0(), 5, arcs[0]->Phi0() + Pi / 2), { 5, 5, 3 }, 1e-12);
+}
+
+// --- Exploded ellipses -----------------------------------------------------------------------
+
+// The largest distance of the produced arcs and lines from the ellipse (A, B), sampled.
+Extended MaxDeviation(const TRecorder &R, Extended A, Extended B, Extended Drehung, TVektor C)
+{
+    Extended worst = 0;
+    const auto dist = [&](TVektor p) {
+        p = DreheVektor(p - C, -Drehung);
+        Extended x = 0, y = 0;
+        return PunktEllipsenAbstand(std::fabs(p.x), std::fabs(p.y), A, B, x, y);
+    };
+    for (const auto &item : R.Items) {
+        if (const auto *a = dynamic_cast<const TDxfArc *>(item.get())) {
+            for (int i = 0; i <= 16; ++i)
+                worst = std::max(worst,
+                    dist(OcsToWcs(
+                        AddPolar(a->P0(), a->Radius(), a->Phi0() + a->Phi() * i / 16), a->ECS())));
+        } else if (const auto *l = dynamic_cast<const TDxfLine *>(item.get())) {
+            worst = std::max(worst, dist(Mittelpunkt(l->P0(), l->P1())));
+        }
+    }
+    return worst;
+}
+
+// The world start and end of each produced piece, in the order produced.
+std::vector<std::pair<TVektor, TVektor>> Pieces(const TRecorder &R)
+{
+    std::vector<std::pair<TVektor, TVektor>> r;
+    for (const auto &item : R.Items) {
+        if (const auto *a = dynamic_cast<const TDxfArc *>(item.get()))
+            r.push_back({ ArcStart(*a), ArcEnd(*a) });
+        else if (const auto *l = dynamic_cast<const TDxfLine *>(item.get()))
+            r.push_back({ l->P0(), l->P1() });
+    }
+    return r;
+}
+
+TEST(DxfExplode, EllipsesWithinTheirPrecision)
+{
+    struct TCase {
+        const char *Name;
+        TVektor Major;
+        Extended Ratio, T0, T1;
+        TVektor Ecs;
+    };
+    const std::vector<TCase> cases = {
+        { "full ellipse", { 100, 0, 0 }, 0.4L, 0, 2 * Pi, ZAchse },
+        { "turned, part", { 30, 40, 0 }, 0.3L, 0.3L, 4, ZAchse },
+        { "negative start", { 80, 0, 0 }, 0.5L, -1, 1, ZAchse },
+        { "end below start wraps", { 80, 0, 0 }, 0.5L, 5, 1, ZAchse },
+        { "ratio above 1", { 0, 40, 0 }, 2.0L, 0, 2 * Pi, ZAchse },
+        { "ratio 1 is a circle", { 25, 0, 0 }, 1, 0, 2 * Pi, ZAchse },
+        { "extrusion downwards", { 60, 0, 0 }, 0.5L, 0, Pi, ZAchseNeg },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDxfEllipse e;
+        e.SetCenter({ 7, -3, 0 });
+        e.SetMajorAxis(c.Major);
+        e.SetRadiusRatio(c.Ratio);
+        e.SetStartParameter(c.T0);
+        e.SetEndParameter(c.T1);
+        e.SetECS(c.Ecs);
+        e.SetColor(4);
+        TRecorder r;
+        e.VisitExploded(&r);
+        ASSERT_FALSE(r.Items.empty());
+        EXPECT_TRUE(r.Errors.isEmpty()) << r.Errors.join("\n").toStdString();
+        Extended a = e.RadiusA(), b = e.RadiusB(), rot = e.Drehung();
+        if (b > a) {
+            std::swap(a, b);
+            rot += Pi / 2;
+        }
+        EXPECT_LE(static_cast<double>(MaxDeviation(r, a, b, rot, e.Center())), 0.1 + 1e-9);
+        // The pieces run from the start parameter to the end one without a gap.
+        const TVektor ux = c.Major / Laenge3D(c.Major);
+        const TVektor uy = Normiere(c.Ecs * ux);
+        const auto at = [&](Extended t) {
+            return e.Center() + ux * (Laenge3D(c.Major) * std::cos(t))
+                + uy * (Laenge3D(c.Major) * c.Ratio * std::sin(t));
+        };
+        const auto pieces = Pieces(r);
+        ExpectNear(pieces.front().first, at(c.T0), 1e-9);
+        ExpectNear(pieces.back().second, at(c.T1), 1e-9);
+        for (size_t i = 1; i < pieces.size(); ++i)
+            ExpectNear(pieces[i].first, pieces[i - 1].second, 1e-9);
+        for (const auto &item : r.Items)
+            EXPECT_EQ(item->Color(), 4);
+    }
+    TDxfEllipse bad;
+    bad.SetMajorAxis({ 10, 0, 0 });
+    bad.SetRadiusRatio(0);
+    TRecorder r;
+    EXPECT_THROW(bad.VisitExploded(&r), EDxfException);
+}
+
+TEST(DxfExplode, FullEllipseIsSplitAtTheQuarters)
+{
+    TDxfEllipse e;
+    e.SetMajorAxis({ 10, 0, 0 });
+    e.SetRadiusRatio(0.5L);
+    TRecorder r;
+    e.VisitExploded(&r, 1000); // coarse: one biarc per quarter
+    const auto arcs = r.Of<TDxfArc>();
+    ASSERT_EQ(arcs.size(), 8u);
+    const TVektor ends[] = { { 10, 0, 0 }, { 0, 5, 0 }, { -10, 0, 0 }, { 0, -5, 0 } };
+    for (size_t q = 0; q < 4; ++q)
+        ExpectNear(arcs[2 * q]->PStart(), ends[q], 1e-9);
+}
+
+TEST(DxfVisit, ErrorsAreReportedAndTheWalkGoesOn)
+{
+    TDxfFile f;
+    Load(f,
+        { { 0, "ELLIPSE" }, { 11, "10" }, { 40, "-1" }, { 0, "LINE" }, { 11, "1" }, { 0, "LINE" },
+            { 11, "2" } });
+    TRecorder r;
+    r.VisitAllItems(&f);
+    ASSERT_EQ(r.Errors.size(), 1);
+    EXPECT_TRUE(r.Errors[0].startsWith("TDxfEllipse: "));
+    EXPECT_EQ(r.Of<TDxfLine>().size(), 2u);
+
+    // A visitor without the item interface: each item reports "no DxfItemVisitor".
+    struct TOnlyErrors : public virtual IDxfItemVisitorError {
+        int Count = 0;
+        void ErrorItemClass(const QString &, const Exception &E) override
+        {
+            Count += E.Message() == "no DxfItemVisitor";
+        }
+    } onlyErrors;
+    f.VisitAllItems(&onlyErrors);
+    EXPECT_EQ(onlyErrors.Count, 3);
+}
+
+TEST(DxfVisit, ColorMatchesByEffectiveColour)
+{
+    TDxfFile f;
+    ReadDxf(f,
+        DxfText({ { 0, "SECTION" }, { 2, "TABLES" }, { 0, "TABLE" }, { 2, "LAYER" }, { 0, "LAYER" },
+            { 2, "Fraesen" }, { 62, "1" }, { 0, "ENDTAB" }, { 0, "ENDSEC" }, { 0, "SECTION" },
+            { 2, "ENTITIES" }, { 0, "LINE" }, { 8, "fraesen" }, { 0, "LINE" }, { 62, "0" },
+            { 0, "ENDSEC" }, { 0, "EOF" } }));
+    TRecorder r;
+    r.VisitAllItems(&f);
+    EXPECT_TRUE(r.ColorMatches(*f.Entities().Item(0), 1));
+    EXPECT_FALSE(r.ColorMatches(*f.Entities().Item(0), 7));
+    EXPECT_TRUE(r.ColorMatches(*f.Entities().Item(1), 7));
+    EXPECT_TRUE(r.ColorMatches(*f.Entities().Item(1), -1));
+}
+
+} // namespace
