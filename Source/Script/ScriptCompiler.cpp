@@ -940,10 +940,10 @@ TStmtPtr TScriptCompiler::TImpl::Assign(const TAstStmt &s)
         case TSymbol::TKind::Local:
         case TSymbol::TKind::Result:
             return std::make_unique<TAssignLocalNode>(
-                s.Row, s.Col, FSource, sym.Slot, Converted(sym.Type, Expr(*s.Value)));
+                s.Row, s.Col, FSource, sym.Slot, Expr(*s.Value), sym.Type);
         case TSymbol::TKind::Global:
             return std::make_unique<TAssignGlobalNode>(
-                s.Row, s.Col, FSource, sym.Slot, Converted(sym.Type, Expr(*s.Value)));
+                s.Row, s.Col, FSource, sym.Slot, Expr(*s.Value), sym.Type);
         case TSymbol::TKind::RefParam:
             return std::make_unique<TAssignVarNode>(
                 s.Row, s.Col, FSource, NameExpr(t), Expr(*s.Value));

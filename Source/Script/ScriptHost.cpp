@@ -98,6 +98,7 @@ void TScriptHostUnit::AddProperty(
         p.Get = [get](const TScriptArgs &) { return get(); };
     if (set)
         p.Set = [set](const TScriptArgs &, const TValue &v) { set(v); };
+    p.SetScalar = set;
     THostSymbol s;
     s.Kind = THostSymbol::TKind::Property;
     s.Property = &p;

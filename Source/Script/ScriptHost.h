@@ -62,6 +62,7 @@ struct THostProperty {
     int IndexCount = 0; // 0: a scalar property
     std::function<TValue(const TScriptArgs &indexes)> Get; // empty: write-only
     std::function<void(const TScriptArgs &indexes, const TValue &value)> Set; // empty: read-only
+    std::function<void(const TValue &value)> SetScalar; // the setter of a scalar property as given
 };
 
 struct THostVariable {

@@ -119,14 +119,33 @@ EScriptRaise ToScriptException(TScriptContext &ctx, std::exception_ptr error)
 TArgBuffer::TArgBuffer(TScriptContext &ctx, const std::vector<TExprPtr> &args)
     : FCount(static_cast<int>(args.size()))
 {
-    if (args.size() <= std::size(FInline)) {
-        FData = FInline;
-    } else {
-        FMore.resize(args.size());
-        FData = FMore.data();
+    if (args.empty())
+        return;
+    if (FCount <= InlineCount) {
+        FData = reinterpret_cast<TValue *>(FInline);
+        try {
+            for (const TExprPtr &arg : args) {
+                new (FData + FConstructed) TValue(arg->Eval(ctx));
+                ++FConstructed;
+            }
+        } catch (...) {
+            for (int i = 0; i < FConstructed; ++i)
+                FData[i].~TValue();
+            throw;
+        }
+        return;
     }
-    for (size_t i = 0; i < args.size(); ++i)
-        FData[i] = args[i]->Eval(ctx);
+    FMore.reserve(args.size());
+    for (const TExprPtr &arg : args)
+        FMore.push_back(arg->Eval(ctx));
+    FData = FMore.data();
+}
+
+TArgBuffer::~TArgBuffer()
+{
+    if (FData == reinterpret_cast<TValue *>(FInline))
+        for (int i = 0; i < FConstructed; ++i)
+            FData[i].~TValue();
 }
 
 TValue THostPropGetNode::Eval(TScriptContext &ctx) const
@@ -201,8 +220,12 @@ public:
                 return TValue(a.RawFloat() / b.RawFloat());
             return ValueDivide(a, b);
         } else if constexpr (Op == TBinaryOp::IntDiv) {
+            if (a.IsInteger() && b.IsInteger() && b.RawInteger() > 0)
+                return TValue(a.RawInteger() / b.RawInteger());
             return ValueIntDiv(a, b);
         } else if constexpr (Op == TBinaryOp::Mod) {
+            if (a.IsInteger() && b.IsInteger() && b.RawInteger() > 0)
+                return TValue(a.RawInteger() % b.RawInteger());
             return ValueMod(a, b);
         } else if constexpr (Op == TBinaryOp::And) {
             return ValueAnd(a, b);
@@ -523,7 +546,12 @@ TFlow TAssignHostScalarNode::Exec(TScriptContext &ctx) const
 {
     if (!FProp->Set)
         throw EScriptRuntimeError(QStringLiteral("property %1 is read-only").arg(FProp->Name));
-    if (FValue)
+    if (FProp->SetScalar) {
+        if (FValue)
+            FProp->SetScalar(FValue->Eval(ctx));
+        else
+            FProp->SetScalar(FConstant);
+    } else if (FValue)
         FProp->Set(TScriptArgs(), FValue->Eval(ctx));
     else
         FProp->Set(TScriptArgs(), FConstant);

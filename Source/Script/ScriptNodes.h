@@ -88,13 +88,19 @@ class TArgBuffer
 {
 public:
     TArgBuffer(TScriptContext &ctx, const std::vector<TExprPtr> &args);
+    ~TArgBuffer();
+    TArgBuffer(const TArgBuffer &) = delete;
+    TArgBuffer &operator=(const TArgBuffer &) = delete;
     TScriptArgs Args() const { return TScriptArgs(FData, FCount); }
 
 private:
-    TValue FInline[6];
+    static constexpr int InlineCount = 6;
+    // Raw room for the usual few arguments: only the values given are constructed.
+    alignas(TValue) unsigned char FInline[InlineCount * sizeof(TValue)];
     std::vector<TValue> FMore;
-    TValue *FData;
-    int FCount;
+    TValue *FData = nullptr;
+    int FCount = 0;
+    int FConstructed = 0;
 };
 
 class THostPropGetNode final : public TExprNode
@@ -346,6 +352,22 @@ private:
 // Conversion to the declared type of a variable on assignment.
 enum class TTypeKind : std::uint8_t { Variant, Integer, Float, String, Boolean };
 TValue ConvertTo(TTypeKind kind, TValue value);
+inline bool HasTypeKind(TTypeKind kind, const TValue &v)
+{
+    switch (kind) {
+    case TTypeKind::Integer:
+        return v.IsInteger();
+    case TTypeKind::Float:
+        return v.IsFloat();
+    case TTypeKind::String:
+        return v.IsString();
+    case TTypeKind::Boolean:
+        return v.IsBoolean();
+    case TTypeKind::Variant:
+        break;
+    }
+    return true;
+}
 
 class TConvertNode final : public TExprNode
 {
@@ -393,40 +415,52 @@ private:
 class TAssignGlobalNode final : public TStmtNode
 {
 public:
-    TAssignGlobalNode(int row, int col, int source, int slot, TExprPtr value)
+    TAssignGlobalNode(
+        int row, int col, int source, int slot, TExprPtr value, TTypeKind type = TTypeKind::Variant)
         : TStmtNode(row, col, source)
         , FSlot(slot)
+        , FType(type)
         , FValue(std::move(value))
     {
     }
     TFlow Exec(TScriptContext &ctx) const override
     {
-        ctx.Globals[FSlot] = FValue->Eval(ctx);
+        TValue v = FValue->Eval(ctx);
+        if (FType != TTypeKind::Variant && !HasTypeKind(FType, v))
+            v = ConvertTo(FType, std::move(v));
+        ctx.Globals[FSlot] = std::move(v);
         return TFlow::Normal;
     }
 
 private:
     int FSlot;
+    TTypeKind FType; // the declared type of the variable: values are converted to it
     TExprPtr FValue;
 };
 
 class TAssignLocalNode final : public TStmtNode
 {
 public:
-    TAssignLocalNode(int row, int col, int source, int slot, TExprPtr value)
+    TAssignLocalNode(
+        int row, int col, int source, int slot, TExprPtr value, TTypeKind type = TTypeKind::Variant)
         : TStmtNode(row, col, source)
         , FSlot(slot)
+        , FType(type)
         , FValue(std::move(value))
     {
     }
     TFlow Exec(TScriptContext &ctx) const override
     {
-        ctx.Frame[FSlot] = FValue->Eval(ctx);
+        TValue v = FValue->Eval(ctx);
+        if (FType != TTypeKind::Variant && !HasTypeKind(FType, v))
+            v = ConvertTo(FType, std::move(v));
+        ctx.Frame[FSlot] = std::move(v);
         return TFlow::Normal;
     }
 
 private:
     int FSlot;
+    TTypeKind FType; // the declared type of the variable: values are converted to it
     TExprPtr FValue;
 };
 
