@@ -825,8 +825,21 @@ void TCustomBogen::GetMinMax(TVektor &PMin, TVektor &PMax) const
     const Extended eps = Eps();
     const TVektor extreme[4] = { { m.x + FRadius, m.y, m.z }, { m.x, m.y + FRadius, m.z },
         { m.x - FRadius, m.y, m.z }, { m.x, m.y - FRadius, m.z } };
+    // The test of PunktAufBogen, with the angles of the arc's ends taken once for the
+    // four points instead of once per point.
+    const bool cw = FPhi < 0;
+    const Extended r = Abstand2D(m, s);
+    const Extended ws = Winkel(m, cw ? e : s);
+    Extended we = Winkel(m, cw ? s : e);
+    if (ws >= we)
+        we += ZweiPi;
     for (const auto &p : extreme) {
-        if (PunktAufBogen(p, s, e, m, eps, FPhi < 0)) {
+        if (!IsSameValue(r, Abstand2D(m, p), eps))
+            continue;
+        Extended wp = Winkel(m, p);
+        if (wp < ws)
+            wp += ZweiPi;
+        if (InBereich(r * wp, r * ws, r * we, eps)) {
             const TVektor q = FromPlane(p);
             PMin = MinVektor(PMin, q);
             PMax = MaxVektor(PMax, q);
@@ -1368,11 +1381,13 @@ private:
     std::vector<int> FUnindexed;
 };
 
-// One chaining pass over a contour whose chain starts at its head; the rest of the
-// elements are in Index. Answers the element that ends the chain.
-TElement *ChainFromHead(TKontur &K, TEndPointIndex &Index, bool NoClosed, bool &Closed)
+// One chaining pass: the chain starts at Start and grows in place (found elements are
+// moved next to its ends); the unchained elements are those in Index, all behind the
+// chain. Answers the first and last element of the chain.
+std::pair<TElement *, TElement *> ChainFrom(
+    TKontur &K, TElement *Start, TEndPointIndex &Index, bool NoClosed, bool &Closed)
 {
-    TElement *first = K.Head();
+    TElement *first = Start;
     TElement *last = first;
     Index.Kill(first);
     Closed = false;
@@ -1401,7 +1416,7 @@ TElement *ChainFromHead(TKontur &K, TEndPointIndex &Index, bool NoClosed, bool &
                 break;
         }
     }
-    return last;
+    return { first, last };
 }
 
 } // namespace
@@ -1657,31 +1672,45 @@ void TKontur::Sortiere(TKonturList *Target)
     }
     if (FSortiert)
         return;
-    // The index over all elements is built once and serves the split-off contours
-    // too: splitting keeps the order of the remaining elements.
+    // Every loop is chained in place, one behind the other, with one index over all
+    // elements; the loops after the first are split off at the end, from the back, so
+    // no element is moved more than once. This gives the same loops, in the same
+    // order and directions, as chaining the first, splitting off the rest, and
+    // sorting that in turn.
     TEndPointIndex index(*this, Head());
-    TKontur *k = this;
+    struct TLoop {
+        TElement *First;
+        TElement *Last;
+        bool Closed;
+    };
+    std::vector<TLoop> loops;
+    TElement *start = Head();
     while (true) {
         bool closed = false;
-        TElement *last = ChainFromHead(*k, index, k->FNoClosed, closed);
-        k->FClosed = closed;
-        k->FPStart = k->Head()->P0();
-        k->FPEnd = k->Tail()->P1();
-        k->FSortiert = true;
-        TElement *rest = last->NextElement();
-        if (!rest || !Target)
+        const auto [first, last]
+            = ChainFrom(*this, start, index, loops.empty() && FNoClosed, closed);
+        loops.push_back({ first, last, closed });
+        start = last->NextElement();
+        if (!start || !Target)
             break;
-        // Re-chain the rest with the pieces chained before: the original keeps
-        // the chain found; the remainder becomes a new contour of Target.
-        k->FPEnd = last->P1();
-        auto restList = k->Split(rest);
-        std::unique_ptr<TKontur> nk(static_cast<TKontur *>(restList.release()));
-        nk->FEps = k->FEps;
-        nk->FOffset = k->FOffset;
-        TKontur *next = nk.get();
-        Target->Add(std::move(nk));
-        k = next;
     }
+    std::vector<std::unique_ptr<TKontur>> splitOff(loops.size());
+    for (size_t i = loops.size() - 1; i >= 1; --i) {
+        std::unique_ptr<TKontur> nk(static_cast<TKontur *>(Split(loops[i].First).release()));
+        nk->FEps = FEps;
+        nk->FOffset = FOffset;
+        nk->FClosed = loops[i].Closed;
+        nk->FPStart = nk->Head()->P0();
+        nk->FPEnd = nk->Tail()->P1();
+        nk->FSortiert = true;
+        splitOff[i] = std::move(nk);
+    }
+    for (size_t i = 1; i < loops.size(); ++i)
+        Target->Add(std::move(splitOff[i]));
+    FClosed = loops.front().Closed;
+    FPStart = Head()->P0();
+    FPEnd = Tail()->P1();
+    FSortiert = true;
 }
 
 void TKontur::GetTopology()
