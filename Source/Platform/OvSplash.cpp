@@ -13,6 +13,9 @@
 #include <QVBoxLayout>
 
 TdmSplash *dmSplash = nullptr;
+TAboutBoxClass AboutBoxClass = [](const QString &APictureFile) {
+    return new TAboutBox(APictureFile); // frees itself when closed
+};
 
 namespace
 {

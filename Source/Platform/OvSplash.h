@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class QLabel;
 
@@ -61,6 +62,12 @@ private:
     QPointer<TAboutBox> FSplash;
     int FSplashCount = 0;
 };
+
+// How the global store's Info command makes the about box (shown without staying on
+// top, so it closes itself on a click or when another window is activated; it frees
+// itself when closed).
+using TAboutBoxClass = std::function<TAboutBox *(const QString &APictureFile)>;
+extern TAboutBoxClass AboutBoxClass;
 
 // The splash module of the running program (null before and after).
 extern TdmSplash *dmSplash;

@@ -168,7 +168,7 @@ TEST_F(StartUp, AboutBoxClosesOnClickButTheSplashDoesNot)
     QTemporaryDir dir;
     const QString png = dir.filePath(QStringLiteral("splash.png"));
     QImage(10, 10, QImage::Format_RGB32).save(png);
-    QPointer<TAboutBox> box = new TAboutBox(png); // frees itself on close
+    QPointer<TAboutBox> box = AboutBoxClass(png); // frees itself on close
     EXPECT_TRUE(box->PictureShown());
     EXPECT_TRUE(box->Transparent()); // ".png" in any case
     box->show();
