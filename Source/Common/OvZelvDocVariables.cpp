@@ -586,6 +586,17 @@ TVariable *TVariableList::VarByName(const QString &VarName) const
     return Index >= 0 ? FList[std::size_t(Index)].Variable.get() : nullptr;
 }
 
+TVariable *TVariableList::FindByKey(
+    const QString &Key, const TVariable *Skip, bool SkipEvaluating) const
+{
+    for (const TEntry &Entry : FList) {
+        TVariable *Variable = Entry.Variable.get();
+        if (Entry.Key == Key && Variable != Skip && !(SkipEvaluating && Variable->Evaluating()))
+            return Variable;
+    }
+    return nullptr;
+}
+
 int TVariableList::AddSilently(const QString &VarName)
 {
     auto Variable = std::make_unique<TVariable>(VarName.trimmed(), QString(), QString());
@@ -964,11 +975,8 @@ TVariable *TVariables::FindMostRecentVariable(const QString &VarName) const
         const TVariableList *List = FVarList[std::size_t(I)].List;
         if (!List)
             continue;
-        for (int K = 0; K < List->Count(); ++K) {
-            TVariable *Variable = List->Variable(K);
-            if (!Variable->Evaluating() && TVariableList::NormalizeName(Variable->Name()) == Key)
-                return Variable;
-        }
+        if (TVariable *Variable = List->FindByKey(Key, nullptr, true))
+            return Variable;
     }
     return nullptr;
 }
@@ -1041,12 +1049,9 @@ int TVariables::FindVarListIndex(const QString &Name, TVariable **Found)
         const TVariableList *List = FVarList[std::size_t(I)].List;
         if (!List)
             continue;
-        for (int K = 0; K < List->Count(); ++K) {
-            TVariable *Variable = List->Variable(K);
-            if (Variable != FActiveVar && TVariableList::NormalizeName(Variable->Name()) == Key) {
-                *Found = Variable;
-                return I;
-            }
+        if (TVariable *Variable = List->FindByKey(Key, FActiveVar)) {
+            *Found = Variable;
+            return I;
         }
     }
     if (Start >= 0) {

@@ -234,6 +234,9 @@ public:
     int IndexOf(const QString &VarName) const;
     int IndexOf(const TVariable *AVariable) const;
     TVariable *VarByName(const QString &VarName) const;
+    // The first variable whose key (NormalizeName) is Key, other than Skip; null if none.
+    TVariable *FindByKey(
+        const QString &Key, const TVariable *Skip = nullptr, bool SkipEvaluating = false) const;
     static QString NormalizeName(const QString &VarName) { return VarName.trimmed().toUpper(); }
 
     void AppendFrom(const TVariableList &Source);

@@ -688,16 +688,25 @@ TCompiledExpressionPtr TExpressionParser::Compile(const QString &Expression)
 TValue TExpressionParser::Evaluate(const TCompiledExpression &Program)
 {
     EK_ASSERT(Program.Error == TCompiledExpression::TError::None);
-    // A small program keeps its stack on the C++ stack; the stack is local so that an
-    // event may evaluate further texts with this parser.
-    constexpr int Inline = 16;
-    TValue InlineStack[Inline];
-    std::vector<TValue> Heap;
-    TValue *S = InlineStack;
-    if (Program.MaxDepth > Inline) {
-        Heap.resize(std::size_t(Program.MaxDepth));
-        S = Heap.data();
-    }
+    // One value stack per nesting level: an event may evaluate further texts with this
+    // parser while this evaluation is under way. The stacks are kept for reuse.
+    if (FEvalDepth >= int(FValueStacks.size()))
+        FValueStacks.emplace_back();
+    std::vector<TValue> &Stack = FValueStacks[std::size_t(FEvalDepth)];
+    if (int(Stack.size()) < Program.MaxDepth)
+        Stack.resize(std::size_t(Program.MaxDepth));
+    TValue *S = Stack.data();
+    struct TDepth {
+        int &Depth;
+        explicit TDepth(int &D)
+            : Depth(D)
+        {
+            ++Depth;
+        }
+        ~TDepth() { --Depth; }
+        TDepth(const TDepth &) = delete;
+        TDepth &operator=(const TDepth &) = delete;
+    } Depth(FEvalDepth);
     int Top = -1;
     for (const TExprInstruction &I : Program.Code) {
         switch (I.Op) {
@@ -733,13 +742,48 @@ TValue TExpressionParser::Evaluate(const TCompiledExpression &Program)
             S[Top] = TValue::FromBoolean(!ValueAsBoolean(S[Top]));
             break;
         case TExprOp::Add:
-            // The common case of two integers or two floats without the general dispatch.
-            if (S[Top - 1].Kind() == TValueKind::Float && S[Top].Kind() == TValueKind::Float) {
-                S[Top - 1] = TValue::FromFloat(S[Top - 1].Float() + S[Top].Float());
+        case TExprOp::Subtract:
+        case TExprOp::Multiply:
+        case TExprOp::Divide:
+        case TExprOp::Greater:
+        case TExprOp::Less: {
+            // Numbers, the common case of dimensions, without the general dispatch: two
+            // floats, or a float and an integer (read as a float).
+            TValue &L = S[Top - 1];
+            const TValue &R = S[Top];
+            const TValueKind LK = L.Kind();
+            const TValueKind RK = R.Kind();
+            if ((LK == TValueKind::Float && (RK == TValueKind::Float || RK == TValueKind::Integer))
+                || (LK == TValueKind::Integer && RK == TValueKind::Float)) {
+                const Extended A = LK == TValueKind::Float ? L.Float() : Extended(L.Integer());
+                const Extended B = RK == TValueKind::Float ? R.Float() : Extended(R.Integer());
+                switch (I.Op) {
+                case TExprOp::Add:
+                    L.SetFloat(A + B);
+                    break;
+                case TExprOp::Subtract:
+                    L.SetFloat(A - B);
+                    break;
+                case TExprOp::Multiply:
+                    L.SetFloat(A * B);
+                    break;
+                case TExprOp::Divide:
+                    L.SetFloat(A / B);
+                    break;
+                case TExprOp::Greater:
+                    L.SetBoolean(!SameFloat(A, B) && A > B);
+                    break;
+                default:
+                    L.SetBoolean(!SameFloat(A, B) && A < B);
+                    break;
+                }
                 --Top;
                 break;
             }
-            [[fallthrough]];
+            S[Top - 1] = ApplyBinary(I.Op, S[Top - 1], S[Top]);
+            --Top;
+            break;
+        }
         default:
             S[Top - 1] = ApplyBinary(I.Op, S[Top - 1], S[Top]);
             --Top;

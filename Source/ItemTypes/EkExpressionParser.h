@@ -141,10 +141,13 @@ protected:
 
 private:
     void Emit(TExprOp Op, int Arg, int Count, int StackEffect);
+    bool FoldConstants(TExprOp Op, int Arg, int Count);
     int AddName(const QString &Name);
     TCompiledExpressionPtr CompileUncached(const QString &Expression);
 
     TExpressionCache *FCache;
     TCompiledExpression *FBuilding = nullptr;
+    std::vector<std::vector<TValue>> FValueStacks;
+    int FEvalDepth = 0;
     int FDepth = 0;
 };

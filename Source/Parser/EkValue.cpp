@@ -4,38 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-TValue TValue::FromInteger(qint32 Value) noexcept
-{
-    TValue Result;
-    Result.FKind = TValueKind::Integer;
-    Result.FInteger = Value;
-    return Result;
-}
-
-TValue TValue::FromInt64(qint64 Value) noexcept
-{
-    TValue Result;
-    Result.FKind = TValueKind::Int64;
-    Result.FInt64 = Value;
-    return Result;
-}
-
-TValue TValue::FromFloat(Extended Value) noexcept
-{
-    TValue Result;
-    Result.FKind = TValueKind::Float;
-    Result.FFloat = Value;
-    return Result;
-}
-
-TValue TValue::FromBoolean(bool Value) noexcept
-{
-    TValue Result;
-    Result.FKind = TValueKind::Boolean;
-    Result.FBoolean = Value;
-    return Result;
-}
-
 TValue TValue::FromString(const QString &Value)
 {
     TValue Result;

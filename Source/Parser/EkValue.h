@@ -47,11 +47,51 @@ public:
     {
     }
 
-    static TValue FromInteger(qint32 Value) noexcept;
-    static TValue FromInt64(qint64 Value) noexcept;
-    static TValue FromFloat(Extended Value) noexcept;
-    static TValue FromBoolean(bool Value) noexcept;
+    static TValue FromInteger(qint32 Value) noexcept
+    {
+        TValue Result;
+        Result.FKind = TValueKind::Integer;
+        Result.FInteger = Value;
+        return Result;
+    }
+    static TValue FromInt64(qint64 Value) noexcept
+    {
+        TValue Result;
+        Result.FKind = TValueKind::Int64;
+        Result.FInt64 = Value;
+        return Result;
+    }
+    static TValue FromFloat(Extended Value) noexcept
+    {
+        TValue Result;
+        Result.FKind = TValueKind::Float;
+        Result.FFloat = Value;
+        return Result;
+    }
+    static TValue FromBoolean(bool Value) noexcept
+    {
+        TValue Result;
+        Result.FKind = TValueKind::Boolean;
+        Result.FBoolean = Value;
+        return Result;
+    }
     static TValue FromString(const QString &Value);
+
+    // Replaces a value that holds no text by a float or a Boolean in place.
+    void SetFloat(Extended Value) noexcept
+    {
+        FKind = TValueKind::Float;
+        FFloat = Value;
+        if (!FString.isNull())
+            FString = QString();
+    }
+    void SetBoolean(bool Value) noexcept
+    {
+        FKind = TValueKind::Boolean;
+        FBoolean = Value;
+        if (!FString.isNull())
+            FString = QString();
+    }
 
     TValueKind Kind() const noexcept { return FKind; }
     bool IsEmpty() const noexcept { return FKind == TValueKind::Empty; }
