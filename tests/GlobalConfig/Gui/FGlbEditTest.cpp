@@ -21,6 +21,12 @@
 #include <QSpinBox>
 #include <QTest>
 
+// Readable failure messages.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << s.toStdString();
+}
+
 namespace
 {
 

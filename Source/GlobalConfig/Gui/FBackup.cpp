@@ -1,0 +1,520 @@
+#include "GlobalConfig/Gui/FBackup.h"
+
+#include "Common/OvAccess.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace
+{
+
+TAskUser MessageBoxAsker(QWidget *parent)
+{
+    return [parent](
+               const QString &text, QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) {
+        QMessageBox box(icon, parent->windowTitle(), text, buttons, parent);
+        return QMessageBox::StandardButton(box.exec());
+    };
+}
+
+// Shows the engine's progress in a form and asks its questions.
+class TFormReporter : public TBackupReporter
+{
+public:
+    TFormReporter(QLabel *Label, QProgressBar *Bar, const TAskUser &Ask)
+        : FLabel(Label)
+        , FBar(Bar)
+        , FAsk(Ask)
+    {
+    }
+    bool FileProgress(const QString &FileName) override
+    {
+        FLabel->setText(FileName);
+        QCoreApplication::processEvents();
+        return true;
+    }
+    bool OverallProgress(int Percent) override
+    {
+        FBar->setValue(Percent);
+        QCoreApplication::processEvents();
+        return true;
+    }
+    TErrorAnswer FileFailure(const QString &FileName, int Code) override
+    {
+        const QString text
+            = QStringLiteral("%1\n%2\n#%3")
+                  .arg(QCoreApplication::translate("TFormBackup", "Fehler aufgetreten"), FileName)
+                  .arg(Code);
+        switch (FAsk(text, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
+            QMessageBox::Critical)) {
+        case QMessageBox::Retry:
+            return eaRetry;
+        case QMessageBox::Ignore:
+            return eaIgnore;
+        default:
+            return eaAbort;
+        }
+    }
+    TOverwriteAnswer AskOverwrite(const QString &FileName) override
+    {
+        const QString text
+            = QCoreApplication::translate("TFormRestore", "Datei \"%1\" überschreiben?")
+                  .arg(FileName);
+        switch (FAsk(text,
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::YesToAll,
+            QMessageBox::Question)) {
+        case QMessageBox::Yes:
+            return oaYes;
+        case QMessageBox::No:
+            return oaNo;
+        case QMessageBox::YesToAll:
+            return oaAll;
+        default:
+            return oaCancel;
+        }
+    }
+
+private:
+    QLabel *FLabel;
+    QProgressBar *FBar;
+    const TAskUser &FAsk;
+};
+
+// Clears a busy flag on every way out.
+class TBusy
+{
+public:
+    explicit TBusy(bool &Flag)
+        : FFlag(Flag)
+    {
+        FFlag = true;
+    }
+    ~TBusy() { FFlag = false; }
+    TBusy(const TBusy &) = delete;
+    TBusy &operator=(const TBusy &) = delete;
+
+private:
+    bool &FFlag;
+};
+
+} // namespace
+
+// ----- Backup -------------------------------------------------------------------------------
+
+TFormBackup::TFormBackup(QWidget *parent, TGlbCfgPathes *Pathes, TGlbCfgList *List)
+    : QDialog(parent)
+    , FPathes(Pathes ? Pathes : GlbCfgPathes())
+    , FList(List ? List : GlbCfgList())
+{
+    EK_ASSERT(FPathes);
+    setObjectName(QStringLiteral("FormBackup"));
+    setWindowTitle(tr("Datensicherung"));
+    AskUser = MessageBoxAsker(this);
+
+    auto *source = new QGroupBox(tr(" was sichern? "), this);
+    FSource[0] = new QRadioButton(tr("Konfigurationsdaten"), source);
+    FSource[1] = new QRadioButton(tr("Anwenderdaten"), source);
+    auto *sourceLayout = new QVBoxLayout(source);
+    sourceLayout->addWidget(FSource[0]);
+    sourceLayout->addWidget(FSource[1]);
+
+    auto *target = new QGroupBox(tr(" wohin sichern? "), this);
+    FTarget[0] = new QRadioButton(tr("Backup-Verzeichnis"), target);
+    FTarget[1] = new QRadioButton(target);
+    FFolder = new QLineEdit(target);
+    auto *browse = new QToolButton(target);
+    browse->setText(QStringLiteral("..."));
+    auto *targetLayout = new QGridLayout(target);
+    targetLayout->addWidget(FTarget[0], 0, 0, 1, 3);
+    targetLayout->addWidget(FTarget[1], 1, 0);
+    targetLayout->addWidget(FFolder, 1, 1);
+    targetLayout->addWidget(browse, 1, 2);
+
+    FNameGroup = new QGroupBox(this);
+    FName = new QLineEdit(FNameGroup);
+    FWithDate = new QCheckBox(tr("mit Datum"), FNameGroup);
+    FWithTime = new QCheckBox(tr("mit Uhrzeit"), FNameGroup);
+    auto *nameLayout = new QHBoxLayout(FNameGroup);
+    nameLayout->addWidget(FName, 1);
+    nameLayout->addWidget(FWithDate);
+    nameLayout->addWidget(FWithTime);
+
+    FProgressLabel = new QLabel(this);
+    FProgress = new QProgressBar(this);
+    FProgress->setRange(0, 100);
+    FStart = new QPushButton(tr("Start"), this);
+    FStart->setDefault(true);
+    FExit = new QPushButton(tr("Exit"), this);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(FStart);
+    buttons->addWidget(FExit);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    top->addWidget(source);
+    top->addWidget(target, 1);
+    layout->addLayout(top);
+    layout->addWidget(FNameGroup);
+    layout->addWidget(FProgressLabel);
+    layout->addWidget(FProgress);
+    layout->addLayout(buttons);
+
+    connect(FSource[0], &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            FName->setText(QStringLiteral("CONFIG"));
+    });
+    connect(FSource[1], &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            FName->setText(QStringLiteral("USERDATA"));
+    });
+    connect(FFolder, &QLineEdit::textEdited, this, [this] { FTarget[1]->setChecked(true); });
+    connect(browse, &QToolButton::clicked, this, [this] {
+        const QString dir
+            = QFileDialog::getExistingDirectory(this, windowTitle(), FPathes->FullBackupDir());
+        if (!dir.isEmpty()) {
+            FFolder->setText(dir);
+            FTarget[1]->setChecked(true);
+        }
+    });
+    for (QRadioButton *r : { FTarget[0], FTarget[1] })
+        connect(r, &QRadioButton::toggled, this, &TFormBackup::UpdateState);
+    for (QCheckBox *c : { FWithDate, FWithTime })
+        connect(c, &QCheckBox::toggled, this, [this] {
+            FBackupTime = QDateTime::currentDateTime();
+            UpdateState();
+        });
+    connect(FName, &QLineEdit::textChanged, this, &TFormBackup::UpdateState);
+    connect(FFolder, &QLineEdit::textChanged, this, &TFormBackup::UpdateState);
+    connect(FStart, &QPushButton::clicked, this, &TFormBackup::Start);
+    connect(FExit, &QPushButton::clicked, this, &TFormBackup::reject);
+
+    FFolder->setText(FPathes->FullBackupDir());
+    FTarget[0]->setChecked(true);
+    FSource[0]->setChecked(true);
+    FBackupTime = QDateTime::currentDateTime();
+    UpdateState();
+}
+
+QString TFormBackup::ArchiveName()
+{
+    QString folder = FFolder->text().trimmed();
+    if (FTarget[0]->isChecked()) {
+        folder = FPathes->FullBackupDir();
+        QDir().mkpath(folder);
+    }
+    return BackupArchiveName(folder, FName->text().trimmed(), FWithDate->isChecked(),
+        FWithDate->isChecked() && FWithTime->isChecked(), FBackupTime);
+}
+
+QString TFormBackup::ProgressText() const
+{
+    return FProgressLabel->text();
+}
+
+void TFormBackup::UpdateState()
+{
+    FWithDate->setEnabled(!FBusy && !FName->text().trimmed().isEmpty());
+    FWithTime->setEnabled(!FBusy && FWithDate->isEnabled() && FWithDate->isChecked());
+    if (!FWithDate->isChecked() && FWithTime->isChecked()) {
+        const QSignalBlocker block(FWithTime);
+        FWithTime->setChecked(false);
+    }
+    FStart->setEnabled(!FBusy);
+    FExit->setEnabled(!FBusy);
+    QString folder = FTarget[0]->isChecked() ? FPathes->FullBackupDir() : FFolder->text().trimmed();
+    FNameGroup->setTitle(BackupArchiveName(folder, FName->text().trimmed(), FWithDate->isChecked(),
+        FWithDate->isChecked() && FWithTime->isChecked(), FBackupTime));
+}
+
+void TFormBackup::showEvent(QShowEvent *event)
+{
+    FBackupTime = QDateTime::currentDateTime();
+    UpdateState();
+    QDialog::showEvent(event);
+}
+
+void TFormBackup::closeEvent(QCloseEvent *event)
+{
+    if (FBusy)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void TFormBackup::reject()
+{
+    if (!FBusy)
+        QDialog::reject();
+}
+
+void TFormBackup::Finish(const QString &Text, QMessageBox::Icon Icon)
+{
+    FProgressLabel->setText(Text);
+    AskUser(Text, QMessageBox::Ok, Icon);
+}
+
+void TFormBackup::SetBackupTime(const QDateTime &Value)
+{
+    FBackupTime = Value;
+    UpdateState();
+}
+
+void TFormBackup::Start()
+{
+    if (FBusy)
+        return;
+    {
+        TBusy busy(FBusy);
+        UpdateState();
+        RunBackup();
+    }
+    UpdateState();
+}
+
+void TFormBackup::RunBackup()
+{
+    const QString archive = ArchiveName();
+    const QString folder = QFileInfo(archive).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        AskUser(tr("Pfad %1 nicht gefunden").arg(folder), QMessageBox::Ok, QMessageBox::Critical);
+        return;
+    }
+    if (QFileInfo::exists(archive)) {
+        if (Access().AccessLevel() < 4) {
+            if (AskUser(tr("Datei %1 existiert bereits. Überschreiben?").arg(archive),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Question)
+                != QMessageBox::Yes)
+                return;
+        } else {
+            AskUser(tr("Datei %1 existiert bereits!").arg(archive), QMessageBox::Ok,
+                QMessageBox::Warning);
+            return;
+        }
+    }
+    try {
+        if (FList && !FList->Backup()
+            && AskUser(tr("Es konnten nicht alle aktuellen Daten gespeichert werden.\n"
+                          "Datensicherung trotzdem durchführen?"),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Question)
+                != QMessageBox::Yes) {
+            Finish(tr("Datensicherung abgebrochen!"), QMessageBox::Information);
+            return;
+        }
+        FProgress->setValue(0);
+        TFormReporter reporter(FProgressLabel, FProgress, AskUser);
+        const TBackupKind kind = FSource[1]->isChecked() ? bkUserData : bkConfig;
+        const TBackupResult result
+            = WriteBackup(archive, kind, TBackupFolders::FromPathes(*FPathes), reporter);
+        FProgress->setValue(100);
+        if (result.Aborted)
+            Finish(tr("Abbruch durch Benutzer"), QMessageBox::Warning);
+        else
+            Finish(tr("Datensicherung war erfolgreich!"), QMessageBox::Information);
+    } catch (const Exception &e) {
+        FProgressLabel->setText(tr("Fehler bei Datensicherung"));
+        AskUser(tr("Fehler bei Datensicherung") + u'\n' + e.Message(), QMessageBox::Ok,
+            QMessageBox::Critical);
+    }
+}
+
+// ----- Restore ------------------------------------------------------------------------------
+
+TFormRestore::TFormRestore(QWidget *parent, TGlbCfgPathes *Pathes, TGlbCfgList *List)
+    : QDialog(parent)
+    , FPathes(Pathes ? Pathes : GlbCfgPathes())
+    , FList(List ? List : GlbCfgList())
+{
+    EK_ASSERT(FPathes);
+    setObjectName(QStringLiteral("FormRestore"));
+    setWindowTitle(tr("Datenrücksicherung"));
+    setMinimumSize(424, 367);
+    AskUser = MessageBoxAsker(this);
+
+    FFolder = new QLineEdit(this);
+    FFolder->setReadOnly(true);
+    FBrowse = new QPushButton(QStringLiteral("..."), this);
+    FBackupDir = new QPushButton(tr("Backup"), this);
+    FFiles = new QListWidget(this);
+    FStatus = new QLabel(this);
+    FProgressLabel = new QLabel(this);
+    FProgress = new QProgressBar(this);
+    FProgress->setRange(0, 100);
+    FStart = new QPushButton(tr("Start"), this);
+    FStart->setDefault(true);
+    FExit = new QPushButton(tr("Exit"), this);
+
+    auto *folderRow = new QHBoxLayout;
+    folderRow->addWidget(FFolder, 1);
+    folderRow->addWidget(FBrowse);
+    folderRow->addWidget(FBackupDir);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(FStart);
+    buttons->addWidget(FExit);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(folderRow);
+    layout->addWidget(FFiles, 1);
+    layout->addWidget(FStatus);
+    layout->addWidget(FProgressLabel);
+    layout->addWidget(FProgress);
+    layout->addLayout(buttons);
+
+    connect(FBackupDir, &QPushButton::clicked, this, [this] {
+        QDir().mkpath(FPathes->FullBackupDir());
+        SetFolder(FPathes->FullBackupDir());
+    });
+    connect(FBrowse, &QPushButton::clicked, this, [this] {
+        const QString dir = QFileDialog::getExistingDirectory(this, windowTitle(), Folder());
+        if (!dir.isEmpty())
+            SetFolder(dir);
+    });
+    connect(FFiles, &QListWidget::currentRowChanged, this, &TFormRestore::UpdateState);
+    connect(FStart, &QPushButton::clicked, this, &TFormRestore::Start);
+    connect(FExit, &QPushButton::clicked, this, &TFormRestore::reject);
+    UpdateState();
+}
+
+void TFormRestore::SetFolder(const QString &Folder)
+{
+    FFolder->setText(Folder);
+    FFiles->clear();
+    const QFileInfoList files = QDir(Folder).entryInfoList(
+        { QStringLiteral("*.zip") }, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &file : files)
+        FFiles->addItem(file.fileName());
+    UpdateState();
+}
+
+QString TFormRestore::Folder() const
+{
+    return FFolder->text();
+}
+
+void TFormRestore::SelectFile(const QString &FileName)
+{
+    const QFileInfo info(FileName);
+    if (QFileInfo(Folder()).absoluteFilePath() != info.absolutePath())
+        SetFolder(info.absolutePath());
+    const QList<QListWidgetItem *> found = FFiles->findItems(info.fileName(), Qt::MatchExactly);
+    if (!found.isEmpty())
+        FFiles->setCurrentItem(found.first());
+}
+
+QString TFormRestore::SelectedFile() const
+{
+    const QListWidgetItem *item = FFiles->currentItem();
+    return item ? QDir(Folder()).filePath(item->text()) : QString();
+}
+
+bool TFormRestore::CanStart() const
+{
+    const QString file = SelectedFile().trimmed();
+    return !FBusy && !file.isEmpty() && file.endsWith(QStringLiteral(".ZIP"), Qt::CaseInsensitive)
+        && QFileInfo(file).isFile();
+}
+
+QString TFormRestore::ProgressText() const
+{
+    return FProgressLabel->text();
+}
+
+void TFormRestore::UpdateState()
+{
+    FStatus->setText(SelectedFile());
+    FStart->setEnabled(CanStart());
+    FBackupDir->setEnabled(!FBusy);
+    FBrowse->setEnabled(!FBusy);
+    FExit->setEnabled(!FBusy);
+}
+
+void TFormRestore::showEvent(QShowEvent *event)
+{
+    FHasRestored = false;
+    QDir().mkpath(FPathes->FullBackupDir());
+    SetFolder(FPathes->FullBackupDir());
+    QDialog::showEvent(event);
+}
+
+void TFormRestore::closeEvent(QCloseEvent *event)
+{
+    if (FBusy)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void TFormRestore::reject()
+{
+    if (FBusy)
+        return;
+    // A restore that ran to its end since the form was shown closes with OK.
+    if (FHasRestored)
+        QDialog::accept();
+    else
+        QDialog::reject();
+}
+
+void TFormRestore::Finish(const QString &Text, QMessageBox::Icon Icon)
+{
+    FProgressLabel->setText(Text);
+    AskUser(Text, QMessageBox::Ok, Icon);
+}
+
+void TFormRestore::Start()
+{
+    if (!CanStart())
+        return;
+    {
+        TBusy busy(FBusy);
+        UpdateState();
+        RunRestore();
+    }
+    UpdateState();
+}
+
+void TFormRestore::RunRestore()
+{
+    FProgressLabel->setText(tr("lesen..."));
+    FProgress->setValue(0);
+    try {
+        TFormReporter reporter(FProgressLabel, FProgress, AskUser);
+        FResult = RestoreBackup(SelectedFile(), TBackupFolders::FromPathes(*FPathes), reporter);
+        if (FResult.Aborted) {
+            Finish(tr("Abbruch durch Benutzer"), QMessageBox::Warning);
+        } else if (FResult.Kind == bkNone) {
+            // Restoring nothing is no success.
+            Finish(tr("Das Archiv enthält weder Konfigurations- noch Anwenderdaten."),
+                QMessageBox::Warning);
+        } else {
+            FProgress->setValue(100);
+            if (FResult.HasErrors)
+                Finish(tr("Datenrücksicherung mit Fehlern beendet!"), QMessageBox::Warning);
+            else
+                Finish(tr("Datenrücksicherung war erfolgreich!"), QMessageBox::Information);
+            if (FList)
+                FList->Reload();
+            FHasRestored = true;
+        }
+    } catch (const Exception &e) {
+        FProgressLabel->setText(e.Message());
+        AskUser(e.Message(), QMessageBox::Ok, QMessageBox::Critical);
+    }
+}

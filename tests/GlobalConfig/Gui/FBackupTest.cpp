@@ -1,0 +1,142 @@
+#include "GlobalConfig/Gui/FBackup.h"
+
+#include "Common/OvAccess.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
+#include "GlobalConfigTestEnv.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+// Readable failure messages.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << s.toStdString();
+}
+
+namespace
+{
+
+// Answers every question from a script and records what the user was told.
+struct TScript {
+    QMessageBox::StandardButton Answer = QMessageBox::Yes;
+    QStringList Told;
+    TAskUser Asker()
+    {
+        return
+            [this](const QString &text, QMessageBox::StandardButtons buttons, QMessageBox::Icon) {
+                Told << text;
+                return buttons == QMessageBox::Ok ? QMessageBox::Ok : Answer;
+            };
+    }
+};
+
+class BackupFormTest : public GlobalConfigTest
+{
+protected:
+    void SetUp() override
+    {
+        GlobalConfigTest::SetUp();
+        WriteFile(Path("A/bin/Prog.ini"), "[System]\r\nScaling=55\r\n");
+        WriteFile(Path("A/Conf/Machine.OvMdf"), "machine");
+        GlobalConfigInitialize(Path("A/bin/Prog"));
+    }
+    void TearDown() override
+    {
+        GlobalConfigFinalize();
+        Access().SetAccessLevel(2);
+        GlobalConfigTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(BackupFormTest, NameFieldsAndTheArchiveName)
+{
+    TFormBackup form;
+    EXPECT_EQ(form.NameField()->text(), "CONFIG");
+    form.SourceItem(1)->setChecked(true);
+    EXPECT_EQ(form.NameField()->text(), "USERDATA");
+    form.SourceItem(0)->setChecked(true);
+
+    EXPECT_FALSE(form.WithTime()->isEnabled()); // needs the date
+    form.WithDate()->setChecked(true);
+    form.WithTime()->setChecked(true);
+    form.SetBackupTime(QDateTime(QDate(2024, 3, 5), QTime(14, 7)));
+    const QString expected = GlbCfgPathes()->FullBackupDir() + "/CONFIG202403051407.ZIP";
+    EXPECT_EQ(form.ArchiveName(), expected);
+    EXPECT_EQ(form.NameGroup()->title(), expected);
+
+    form.WithDate()->setChecked(false);
+    EXPECT_FALSE(form.WithTime()->isChecked());
+    form.NameField()->clear();
+    EXPECT_FALSE(form.WithDate()->isEnabled());
+
+    form.NameField()->setText("CONFIG.OLD");
+    form.FolderField()->setText(Path("elsewhere"));
+    form.TargetItem(1)->setChecked(true);
+    EXPECT_EQ(form.ArchiveName(), Path("elsewhere") + "/CONFIG.ZIP");
+}
+
+TEST_F(BackupFormTest, BackupThenRestoreThroughTheForms)
+{
+    TScript script;
+    TFormBackup backup;
+    backup.AskUser = script.Asker();
+    backup.StartButton()->click();
+    const QString archive = backup.ArchiveName();
+    ASSERT_TRUE(QFileInfo::exists(archive)) << script.Told.join('|').toStdString();
+    EXPECT_EQ(backup.ProgressText(), "Datensicherung war erfolgreich!");
+
+    // An existing archive: a user who may edit is asked; No leaves it.
+    script.Answer = QMessageBox::No;
+    script.Told.clear();
+    backup.StartButton()->click();
+    EXPECT_TRUE(script.Told.first().contains("existiert bereits. Überschreiben?"));
+    EXPECT_EQ(script.Told.size(), 1);
+    // An operator is only told.
+    Access().SetAccessLevel(4);
+    script.Told.clear();
+    backup.StartButton()->click();
+    EXPECT_EQ(script.Told, QStringList({ "Datei " + archive + " existiert bereits!" }));
+
+    WriteFile(Path("A/Conf/Machine.OvMdf"), "changed");
+    TFormRestore restore;
+    restore.AskUser = script.Asker();
+    restore.show();
+    restore.SelectFile(archive);
+    ASSERT_TRUE(restore.CanStart());
+
+    // Cancel to the first overwrite question: nothing changes, nothing reloads.
+    script.Answer = QMessageBox::Cancel;
+    restore.StartButton()->click();
+    EXPECT_EQ(restore.ProgressText(), "Abbruch durch Benutzer");
+    EXPECT_FALSE(restore.HasRestored());
+    EXPECT_EQ(ReadFile(Path("A/Conf/Machine.OvMdf")), "changed");
+
+    script.Answer = QMessageBox::YesToAll;
+    restore.StartButton()->click();
+    EXPECT_EQ(restore.ProgressText(), "Datenrücksicherung war erfolgreich!");
+    EXPECT_TRUE(restore.HasRestored());
+    EXPECT_EQ(ReadFile(Path("A/Conf/Machine.OvMdf")), "machine");
+    restore.reject(); // Exit after a restore closes with OK
+    EXPECT_EQ(restore.result(), QDialog::Accepted);
+}
+
+TEST_F(BackupFormTest, StartNeedsAnExistingZipArchive)
+{
+    WriteFile(Path("save/notes.txt"), "x");
+    WriteFile(Path("save/old.zip"), "not checked here");
+    TFormRestore restore;
+    restore.SetFolder(Path("save"));
+    EXPECT_FALSE(restore.CanStart());
+    restore.SelectFile(Path("save/notes.txt")); // not listed
+    EXPECT_FALSE(restore.CanStart());
+    restore.SelectFile(Path("save/old.zip"));
+    EXPECT_TRUE(restore.CanStart());
+    QFile::remove(Path("save/old.zip"));
+    EXPECT_FALSE(restore.CanStart());
+}
