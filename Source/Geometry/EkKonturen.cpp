@@ -999,8 +999,21 @@ void TCustomBogen::CutTo(const TVektor &P, bool FromStart)
     const TVektor m = ToPlane(FPM);
     if (FromStart) {
         const Extended d = BogenWinkel(ToPlane(P), ToPlane(FP1), m, cw);
-        SetPhi0(FPhi0 + FPhi - d);
-        SetPhi(d);
+        // SetPhi0(Phi0 + Phi - d), then SetPhi(d), without placing the end twice.
+        FPhi0 = FPhi0 + FPhi - d;
+        FPhi = d;
+        FPhi1 = FPhi0 + d;
+        FClock = d < 0;
+        if (!IstNull(FRadius) && FRadius >= 0) {
+            FLaenge = std::fabs(FRadius * d);
+            FP0 = FromPlane(AddPolar(m, FRadius, FPhi0));
+            FP1 = FullTurn(d) ? FP0 : FromPlane(AddPolar(m, FRadius, FPhi1));
+        } else {
+            FRadius = 0;
+            FLaenge = 0;
+            FP0 = FPM;
+            FP1 = FullTurn(d) ? FP0 : FromPlane(AddPolar(m, FRadius, FPhi1));
+        }
     } else {
         SetPhi(BogenWinkel(ToPlane(FP0), ToPlane(P), m, cw));
     }
