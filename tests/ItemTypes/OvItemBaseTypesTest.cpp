@@ -1,0 +1,356 @@
+// The item base, list items, selections, the visitor base, the registry and the INI form,
+// with the small test classes of ItemTypesTestItems.h.
+
+#include "Common/EkInifilesExt.h"
+#include "ItemTypesTestItems.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class ItemTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { RegisterTestItems(); }
+};
+
+struct TStateListener : public virtual INotifyItemState {
+    int Count = 0;
+    void ItemStateChanged(TItemBase *) override { ++Count; }
+};
+
+struct TChangeCounter {
+    int Count = 0;
+    TObserver Observer;
+    explicit TChangeCounter(TBaseObject &Subject)
+        : Observer([this](TObserver *) { ++Count; }, &Subject)
+    {
+        Count = 0;
+    }
+};
+
+// Records the visits in order.
+class TRecorder : public TItemVisitorBase
+{
+public:
+    QStringList Seen;
+    void VisitItemBase(TItemBase *Item) override { Seen.append(Item->Info()); }
+};
+
+// Implements only the plain item visit.
+class TBaseOnly : public TVisitor, public virtual IItemBaseVisitor
+{
+public:
+    QStringList Seen;
+    void VisitItemBase(TItemBase *Item) override { Seen.append(Item->Info()); }
+};
+
+std::unique_ptr<TTestItem> NamedItem(const QString &Info)
+{
+    auto item = std::make_unique<TTestItem>();
+    item->SetInfo(Info);
+    return item;
+}
+
+} // namespace
+
+TEST_F(ItemTest, InfoEqualToTheClassCaptionIsStoredEmpty)
+{
+    TTestItem item;
+    item.SetInfo(QStringLiteral("TESTTEIL"));
+    EXPECT_EQ(item.Info(), QString());
+    EXPECT_EQ(item.GetCaption(), QStringLiteral("Testteil"));
+    item.SetInfo(QStringLiteral("  Fach  "));
+    EXPECT_EQ(item.GetCaption(), QStringLiteral("Fach"));
+    EXPECT_EQ(item.GetInterfaceName(), QStringLiteral("TTestItem: %1").arg(item.Id()));
+}
+
+TEST_F(ItemTest, ExtInfoSetsInfoAndPriority)
+{
+    TTestItem item;
+    item.SetExtInfo(QStringLiteral("Bohrung #7"));
+    EXPECT_EQ(item.Info(), QStringLiteral("Bohrung"));
+    EXPECT_EQ(item.Priority(), 7);
+    EXPECT_EQ(item.ExtInfo(), QStringLiteral("Bohrung #7"));
+    item.SetExtInfo(QStringLiteral("x # y"));
+    EXPECT_EQ(item.Info(), QStringLiteral("x"));
+    EXPECT_EQ(item.Priority(), 7);
+}
+
+TEST_F(ItemTest, PriorityIsNeverNegativeAndTellsListenersButNoChange)
+{
+    TTestItem item;
+    item.SetPriority(4);
+    TStateListener listener;
+    item.RegisterNotify(&listener);
+    int itemChanged = 0;
+    item.SetOnItemChanged([&](TItemBase *) { ++itemChanged; });
+    TChangeCounter changes(item);
+    item.SetPriority(-3);
+    EXPECT_EQ(item.Priority(), 0);
+    EXPECT_EQ(itemChanged, 1);
+    EXPECT_EQ(listener.Count, 1);
+    EXPECT_EQ(changes.Count, 0);
+    item.DeregisterNotify(&listener);
+}
+
+TEST_F(ItemTest, DisablingAGroupDisablesEveryDescendant)
+{
+    TTestGroup group;
+    auto *inner = static_cast<TTestGroup *>(group.AddElement(std::make_unique<TTestGroup>()));
+    TItemBase *leaf = inner->AddElement(std::make_unique<TTestItem>());
+    EXPECT_FALSE(leaf->Disabled());
+    group.SetEnabled(false);
+    EXPECT_TRUE(leaf->Disabled());
+    EXPECT_TRUE(leaf->Enabled());
+    group.SetEnabled(true);
+    leaf->Existance().SetValue(false);
+    EXPECT_TRUE(leaf->Disabled());
+    EXPECT_FALSE(leaf->Visible());
+}
+
+TEST_F(ItemTest, AChildChangeReachesTheRootOncePerBracket)
+{
+    TTestGroup root;
+    auto *item = static_cast<TTestItem *>(root.AddElement(std::make_unique<TTestItem>()));
+    TChangeCounter changes(root);
+    item->Len().SetValue(5);
+    EXPECT_EQ(changes.Count, 1);
+    root.BeginUpdate();
+    item->Len().SetValue(6);
+    item->SetSide(3);
+    root.EndUpdate();
+    EXPECT_EQ(changes.Count, 2);
+
+    // Reports of descendants reach the root's handler with the descendant as sender.
+    TItemBase *reported = nullptr;
+    root.SetOnItemChanged([&](TItemBase *Sender) { reported = Sender; });
+    item->SetInfo(QStringLiteral("neu"));
+    EXPECT_EQ(reported, item);
+}
+
+TEST_F(ItemTest, SelectionKeepsOnlyTheOutermostSelectedItems)
+{
+    TTestGroup root;
+    auto *group = static_cast<TTestGroup *>(root.AddElement(std::make_unique<TTestGroup>()));
+    TItemBase *child = group->AddElement(std::make_unique<TTestItem>());
+    TSelectList selection;
+    selection.SelectItem(child);
+    ASSERT_EQ(selection.Count(), 1);
+    selection.SelectItem(group);
+    EXPECT_EQ(selection.Count(), 1);
+    EXPECT_EQ(selection.First(), group);
+    EXPECT_TRUE(child->Selected());
+
+    TSelectList other;
+    other.SelectItem(child); // a child of a selected group
+    EXPECT_EQ(other.Count(), 0);
+
+    selection.ClearSelection();
+    EXPECT_FALSE(group->Selected());
+    EXPECT_FALSE(child->Selected());
+}
+
+TEST_F(ItemTest, TurnAroundAboutZPutsATopItemOnTheBottom)
+{
+    TTestItem item;
+    item.Position().PosZ().SetPosRef(0, QString(), 3);
+    item.TurnAround(13);
+    EXPECT_EQ(item.Side(), 5);
+    EXPECT_EQ(item.Position().PosZ().RefType(), 2);
+    EXPECT_EQ(item.Position().PosZ().Offset(), 3);
+}
+
+TEST_F(ItemTest, SideTableAndMirrors)
+{
+    // Every row of the table maps the six sides to six different sides.
+    for (const int code : { -3, -2, -1, 1, 2, 3, 11, 12, 13, 21, 22, 23 }) {
+        SCOPED_TRACE(code);
+        std::set<int> sides;
+        for (int s = 0; s < 6; ++s)
+            sides.insert(TransformSide(code, s));
+        EXPECT_EQ(sides.size(), 6u);
+    }
+    EXPECT_EQ(TransformSide(1, 0), 4);
+    EXPECT_EQ(TransformSide(-1, 4), 0);
+    EXPECT_EQ(TransformSide(0, 3), 3);
+    EXPECT_EQ(MirrorSide(1, 2), 4);
+    EXPECT_EQ(MirrorSide(2, 3), 1);
+    EXPECT_EQ(MirrorSide(3, 2), 2);
+
+    TExpInteger correction;
+    correction.SetValue(1);
+    MirrorCorrection(12, correction);
+    EXPECT_EQ(correction.Value(), 2);
+    MirrorCorrection(1, correction);
+    EXPECT_EQ(correction.Value(), 2);
+}
+
+TEST_F(ItemTest, CloneCopiesTheTreeWithNewIdsAndNoParent)
+{
+    TTestGroup root;
+    auto *group = static_cast<TTestGroup *>(root.AddElement(std::make_unique<TTestGroup>()));
+    group->SetInfo(QStringLiteral("G"));
+    auto *item = static_cast<TTestItem *>(group->AddElement(NamedItem(QStringLiteral("A"))));
+    item->Len().SetExpression(QStringLiteral("L/2"));
+    item->Position().PosX().SetValue(12.5);
+
+    std::unique_ptr<TItemBase> copy = Clone(*group);
+    ASSERT_NE(copy, nullptr);
+    auto *g = dynamic_cast<TTestGroup *>(copy.get());
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->ParentItem(), nullptr);
+    EXPECT_NE(g->Id(), group->Id());
+    ASSERT_EQ(g->Count(), 1);
+    auto *c = dynamic_cast<TTestItem *>(g->Items(0));
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(c->Id(), item->Id());
+    EXPECT_EQ(c->ParentItem(), g);
+    EXPECT_EQ(c->Info(), QStringLiteral("A"));
+    EXPECT_EQ(c->Len().Expression(), QStringLiteral("L/2"));
+    EXPECT_EQ(c->Position().PosX().Offset(), 12.5);
+    EXPECT_EQ(item->Info(), QStringLiteral("A"));
+    EXPECT_EQ(FindItemById(c->Id()), c);
+}
+
+TEST_F(ItemTest, MaxVersionOfAGroupIsTheHighestOfItsChildren)
+{
+    TTestGroup group;
+    EXPECT_EQ(group.MaxVersion(), 47);
+    group.AddElement(std::make_unique<TTestNewItem>());
+    EXPECT_EQ(group.MaxVersion(), 55);
+    TTestItem item;
+    item.SetLayer(2);
+    EXPECT_EQ(item.MaxVersion(), 50);
+    item.SetEnabled(false);
+    EXPECT_EQ(item.MaxVersion(), 52);
+}
+
+TEST_F(ItemTest, ExtractedItemsNoLongerReportToTheirFormerParent)
+{
+    TTestGroup root;
+    TItemBase *item = root.AddElement(std::make_unique<TTestItem>());
+    std::unique_ptr<TItemBase> taken = root.ExtractElement(item);
+    ASSERT_EQ(taken.get(), item);
+    EXPECT_EQ(root.Count(), 0);
+    EXPECT_EQ(taken->ParentItem(), nullptr);
+    TChangeCounter changes(root);
+    static_cast<TTestItem *>(taken.get())->Len().SetValue(3);
+    EXPECT_EQ(changes.Count, 0);
+}
+
+TEST_F(ItemTest, LocalVariablesAreOfferedUpTheTree)
+{
+    class TWithVars : public TTestGroup
+    {
+    public:
+        TWithVars() { AddLocalVarName(QStringLiteral("_RefX")); }
+        void GetLocalVarValue(int Id, QVariant &Value) override
+        {
+            Value = Id == 0 ? QVariant(42) : QVariant();
+        }
+    };
+    TWithVars group;
+    TItemBase *child = group.AddElement(std::make_unique<TTestItem>());
+    EXPECT_TRUE(child->HasVariable(QStringLiteral("_refx")));
+    QVariant v;
+    child->GetVariable(QStringLiteral("_RefX"), v);
+    EXPECT_EQ(v.toInt(), 42);
+    EXPECT_FALSE(child->HasVariable(QStringLiteral("_RefY")));
+}
+
+TEST_F(ItemTest, VisitorsSeeParentsBeforeChildren)
+{
+    TTestGroup root;
+    root.SetInfo(QStringLiteral("root"));
+    auto *g = static_cast<TTestGroup *>(root.AddElement(std::make_unique<TTestGroup>()));
+    g->SetInfo(QStringLiteral("g"));
+    g->AddElement(NamedItem(QStringLiteral("g1")));
+    g->AddElement(NamedItem(QStringLiteral("g2")));
+    root.AddElement(NamedItem(QStringLiteral("r1")));
+
+    TRecorder recorder;
+    recorder.VisitItem(&root);
+    EXPECT_EQ(recorder.Seen, (QStringList { "root", "g", "g1", "g2", "r1" }));
+
+    // A visitor with only the plain visit sees the list item itself, not its children.
+    TBaseOnly plain;
+    plain.Visit(static_cast<IVisited *>(&root));
+    EXPECT_EQ(plain.Seen, QStringList { "root" });
+    root.Elements().VisitItems(&plain);
+    EXPECT_EQ(plain.Seen, (QStringList { "root", "g", "r1" }));
+}
+
+TEST_F(ItemTest, RegistryFindsClassesByNameIdAndLegacyId)
+{
+    EXPECT_EQ(ItemRegistry().FindItemClass(QStringLiteral("ttestitem")), TTestItem::Class());
+    EXPECT_EQ(ItemRegistry().Id2Class(cTestItemId), TTestItem::Class());
+    EXPECT_EQ(ItemRegistry().Id2Class(-1), nullptr);
+    EXPECT_EQ(ItemRegistry().Id2Class(99), nullptr);
+
+    // The legacy id creates the legacy class, which is written with the new id.
+    TItemClass legacy = ItemRegistry().Id2Class(cTestLegacyId);
+    ASSERT_EQ(legacy, TTestLegacyItem::Class());
+    std::unique_ptr<TItemBase> item = ItemRegistry().Id2Item(cTestLegacyId, nullptr, QString());
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WriteItemToStream(buffer, item.get());
+    EXPECT_EQ(buffer.data().left(4), QByteArray("\x09\0\0\0", 4));
+
+    // Menu positions are sorted; the first one stays for a position given twice.
+    ASSERT_GE(ItemRegistry().CaptionCount(), 3);
+    EXPECT_EQ(ItemRegistry().GetCaptionOrder(0), QStringLiteral("0.1.1"));
+    EXPECT_EQ(ItemRegistry().GetCaptionId(0), cTestLegacyId);
+    EXPECT_EQ(
+        ItemRegistry().GetCaptionOrder(ItemRegistry().CaptionCount() - 1), QStringLiteral("3.3.1"));
+    EXPECT_EQ(ItemRegistry().GetCaption(0), QStringLiteral("TTestLegacyItem"));
+}
+
+TEST_F(ItemTest, IniLinesRoundTripThroughTheRegistry)
+{
+    TTestItem item;
+    item.SetSide(2);
+    item.SetInfo(QStringLiteral("Platte links"));
+    item.Len().SetExpression(QStringLiteral("L-2*18"));
+    item.Position().PosY().SetPosRef(1, QString(), 12.125);
+    item.SetLayer(3);
+    item.Existance().SetExpression(QStringLiteral("L>100"));
+    const QStringList lines = item.SaveToLines();
+    EXPECT_EQ(lines.first(), QStringLiteral("ClassName=TTestItem"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("ItemType=9")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("LenExp=L-2*18")));
+
+    std::unique_ptr<TItemBase> back = ItemRegistry().CreateFromStrings(lines);
+    ASSERT_NE(back, nullptr);
+    auto *t = dynamic_cast<TTestItem *>(back.get());
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Side(), 2);
+    EXPECT_EQ(t->Info(), QStringLiteral("Platte links"));
+    EXPECT_EQ(t->Len().Expression(), QStringLiteral("L-2*18"));
+    EXPECT_EQ(t->Position().PosY().RefType(), 1);
+    EXPECT_EQ(t->Position().PosY().Offset(), 12.125);
+    EXPECT_EQ(t->Layer(), 3);
+    EXPECT_EQ(t->Existance().Expression(), QStringLiteral("L>100"));
+}
+
+TEST_F(ItemTest, IniTextEdgeCases)
+{
+    // Without "ItemType" nothing is created.
+    EXPECT_EQ(ItemRegistry().CreateFromStrings({ "ClassName=TTestItem", "Side=1" }), nullptr);
+    // A missing "Side" means side 0; the old plain "Enabled" key still sets existence.
+    std::unique_ptr<TItemBase> item
+        = ItemRegistry().CreateFromStrings({ "ItemType=9", "Enabled=0" });
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Side(), 0);
+    EXPECT_FALSE(item->Existance().Value());
+    // A default expression whose keys are absent is lost; the value stays.
+    TTestItem defaults;
+    defaults.Len().SetValue(7);
+    defaults.Len().SetExpression(QStringLiteral("L/3"));
+    TExtMemInifile ini(QString(), QStringLiteral("0.###"));
+    ini.SetStrings({ "[X]", "ItemType=9" });
+    defaults.LoadFromIni(ini, QStringLiteral("X"));
+    EXPECT_FALSE(defaults.Len().HasExpression());
+}
