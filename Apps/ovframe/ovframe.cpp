@@ -1,0 +1,180 @@
+// ovframe: a main window with the shared menus of the application ("Datei" with backup
+// and restore, "Einstellungen", "Hilfe") over a configuration of its own, so that the
+// configuration dialog and the backup forms can be tried and photographed without the
+// main program.
+//
+//   ovframe [--ini FILE] [--screenshot FOLDER]
+//
+// Without --ini a fresh configuration in a temporary folder is used (nothing of the
+// user's is touched). With --screenshot the windows are grabbed into PNG files in
+// FOLDER and the program ends.
+
+#include "GlobalConfig/Gui/FBackup.h"
+#include "GlobalConfig/Gui/FGlbEdit.h"
+#include "GlobalConfig/Gui/RGlbCfgFrames.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+namespace
+{
+
+class TFrameWindow : public QMainWindow
+{
+public:
+    TFrameWindow()
+    {
+        setWindowTitle(QStringLiteral("Orvano"));
+        QMenu *file = menuBar()->addMenu(tr("Datei"));
+        file->addAction(tr("Datensicherung..."), this, [this] { Backup().exec(); });
+        file->addAction(tr("Datenrücksicherung..."), this, [this] { Restore().exec(); });
+        file->addSeparator();
+        file->addAction(tr("&Beenden"), this, &QWidget::close);
+        QAction *options = menuBar()->addAction(tr("Einstellungen"));
+        options->setToolTip(tr("Globale Programmoptionen ändern"));
+        connect(options, &QAction::triggered, this, [this] {
+            TFormGlbEdit dlg(this);
+            dlg.exec();
+        });
+        QMenu *help = menuBar()->addMenu(tr("Hilfe"));
+        help->addAction(tr("Info"), this,
+            [this] { QMessageBox::about(this, tr("Info"), QStringLiteral("Orvano")); });
+        auto *center = new QLabel(tr("Konfiguration: %1").arg(GlbCfgList()->FileName()), this);
+        center->setAlignment(Qt::AlignCenter);
+        setCentralWidget(center);
+        statusBar()->showMessage(GlbCfgList()->ReadOnly() ? tr("schreibgeschützt") : QString());
+        resize(900, 600);
+    }
+
+    // The forms are made on first use and kept, as the application keeps them.
+    TFormBackup &Backup()
+    {
+        if (!FBackup)
+            FBackup = new TFormBackup(this);
+        return *FBackup;
+    }
+    TFormRestore &Restore()
+    {
+        if (!FRestore)
+            FRestore = new TFormRestore(this);
+        return *FRestore;
+    }
+
+private:
+    TFormBackup *FBackup = nullptr;
+    TFormRestore *FRestore = nullptr;
+};
+
+bool SavePng(QWidget &Widget, const QString &Folder, const QString &Name)
+{
+    const QString file = QDir(Folder).filePath(Name + QStringLiteral(".png"));
+    if (!Widget.grab().save(file)) {
+        std::fprintf(stderr, "ovframe: %s cannot be written\n", qPrintable(file));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(file));
+    return true;
+}
+
+// Shows each window, lets it lay out and grabs it.
+int Screenshots(TFrameWindow &Window, const QString &Folder)
+{
+    QDir().mkpath(Folder);
+    bool ok = true;
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    };
+    Window.show();
+    settle();
+    ok &= SavePng(Window, Folder, QStringLiteral("mainwindow"));
+    {
+        TFormGlbEdit dlg(&Window);
+        dlg.show();
+        settle();
+        for (int i = 0; i < int(dlg.CfgFrames().size()); ++i) {
+            dlg.SetSelectedFrame(i);
+            settle();
+            ok &= SavePng(dlg, Folder,
+                i == 0 ? QStringLiteral("configdialog")
+                       : QStringLiteral("configdialog-%1")
+                             .arg(dlg.CfgFrames()[size_t(i)]->objectName()));
+        }
+    }
+    Window.Backup().show();
+    settle();
+    ok &= SavePng(Window.Backup(), Folder, QStringLiteral("backup"));
+    Window.Backup().hide();
+    Window.Restore().show();
+    settle();
+    ok &= SavePng(Window.Restore(), Folder, QStringLiteral("restore"));
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orvano"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "A main window with the shared menus, the configuration dialog and the backup forms."));
+    parser.addHelpOption();
+    const QCommandLineOption iniOption(QStringLiteral("ini"),
+        QStringLiteral(
+            "The application INI file to edit (default: a fresh one in a temporary folder)."),
+        QStringLiteral("file"));
+    const QCommandLineOption shotOption(QStringLiteral("screenshot"),
+        QStringLiteral("Save PNG pictures of the windows into the folder and end."),
+        QStringLiteral("folder"));
+    parser.addOption(iniOption);
+    parser.addOption(shotOption);
+    parser.process(app);
+
+    QTemporaryDir scratch;
+    QString program;
+    if (parser.isSet(iniOption)) {
+        const QFileInfo ini(parser.value(iniOption));
+        program = ini.absoluteDir().filePath(ini.completeBaseName());
+    } else {
+        // A legacy installation below one folder: <folder>/bin/ovframe.ini.
+        QDir(scratch.path()).mkpath(QStringLiteral("bin"));
+        program = QDir(scratch.path()).filePath(QStringLiteral("bin/ovframe"));
+        QFile ini(program + QStringLiteral(".ini"));
+        if (!ini.open(QIODevice::WriteOnly) || ini.write("[System]\r\n") < 0) {
+            std::fprintf(stderr, "ovframe: %s cannot be written\n", qPrintable(ini.fileName()));
+            return 1;
+        }
+    }
+    int result = 0;
+    try {
+        GlobalConfigInitialize(program);
+        RegisterStandardGlbCfgFrames();
+        {
+            TFrameWindow window;
+            if (parser.isSet(shotOption)) {
+                result = Screenshots(window, parser.value(shotOption));
+            } else {
+                window.show();
+                result = QApplication::exec();
+            }
+        }
+        GlobalConfigFinalize();
+    } catch (const Exception &e) {
+        std::fprintf(stderr, "ovframe: %s\n", qPrintable(e.Message()));
+        return 1;
+    }
+    return result;
+}
