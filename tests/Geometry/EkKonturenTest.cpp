@@ -434,6 +434,9 @@ TEST(Kontur, SortiereSplitsDisjointLoops)
     EXPECT_TRUE(target.Items(0)->Closed());
     EXPECT_TRUE(target.Items(0)->Sortiert());
     EXPECT_EQ(target.Items(0)->Eps(), k->Eps());
+    // The chain keeps its own end, not the end of the part split off.
+    EXPECT_TRUE(k->Match(k->PEnd(), k->Tail()->P1()));
+    EXPECT_TRUE(k->Match(k->PEnd(), k->PStart()));
 
     auto k2 = build();
     k2->Sortiere(nullptr);
@@ -465,6 +468,27 @@ TEST(Kontur, PointQueriesAndStartPoint)
     open.AddGerade(V(10, 10));
     EXPECT_EQ(open.GetPointRef(V(5, 5)), 0);
     EXPECT_EQ(open.SetStartPoint(V(0, 0)), -4);
+}
+
+TEST(Kontur, AddingArcsFromTheEnd)
+{
+    TKontur k;
+    k.AddGerade(V(0, 0), V(10, 0));
+    k.AddBogen(Pi, V(10, 10)); // half turn to (10, 10): centre (10, 5)
+    auto *b = dynamic_cast<TBogen *>(k.Tail());
+    ASSERT_NE(b, nullptr);
+    EXPECT_NEAR_V(b->PM(), V(10, 5));
+    EXPECT_NEAR(b->Radius(), 5, Tol);
+    k.AddBogen(Pi, V(10, 10)); // no centre for an arc of no length: nothing added
+    EXPECT_EQ(k.Size(), 2);
+    k.AddGerade(V(0, 10));
+    k.AddBogen(V(0, 5), Pi);
+    k.GetTopology();
+    EXPECT_TRUE(k.Closed());
+    EXPECT_NEAR(k.Flaeche(), 100 + 25 * Pi, 1e-9);
+    EXPECT_NEAR(k.Laenge(), 20 + 10 * Pi, 1e-9);
+    EXPECT_NEAR_V(k.Max(), V(15, 10));
+    EXPECT_NEAR_V(k.Min(), V(-5, 0));
 }
 
 TEST(Kontur, SimpleContourKeepsOrderAndNeverCloses)
