@@ -469,10 +469,10 @@ TSymbol TScriptCompiler::TImpl::Resolve(const QString &name) const
         return s;
     }
     TSymbol s;
-    s.Host = FHost.Find(name);
+    s.Host = FHost.FindLower(key);
     for (auto it = FHostUnits.begin();
          s.Host.Kind == THostSymbol::TKind::None && it != FHostUnits.end(); ++it)
-        s.Host = (*it)->Find(name);
+        s.Host = (*it)->FindLower(key);
     if (s.Host.Kind != THostSymbol::TKind::None) {
         if (s.Host.Kind == THostSymbol::TKind::Constant) {
             s.Kind = TSymbol::TKind::Constant;

@@ -274,6 +274,8 @@ public:
     }
 
     THostSymbol Find(const QString &name) const;
+    // The same for a name already in lower case (the compiler's lookup key).
+    THostSymbol FindLower(const QString &lowerName) const { return FSymbols.value(lowerName); }
     const TScriptClass *FindClass(const QString &name) const;
 
 private:
