@@ -2154,14 +2154,16 @@ private:
             && std::isfinite(static_cast<double>(FMax[i].x))
             && std::isfinite(static_cast<double>(FMax[i].y));
     }
-    int CellX(Extended X) const
+    // Clamped before the conversion, so far-off or huge coordinates stay defined.
+    static int CellOf(Extended V, int Count)
     {
-        return std::clamp(static_cast<int>((X - FLo.x) / FCell), 0, std::max(FNx - 1, 0));
+        const int top = std::max(Count - 1, 0);
+        if (!(V > 0))
+            return 0;
+        return V >= top ? top : static_cast<int>(V);
     }
-    int CellY(Extended Y) const
-    {
-        return std::clamp(static_cast<int>((Y - FLo.y) / FCell), 0, std::max(FNy - 1, 0));
-    }
+    int CellX(Extended X) const { return CellOf((X - FLo.x) / FCell, FNx); }
+    int CellY(Extended Y) const { return CellOf((Y - FLo.y) / FCell, FNy); }
     size_t Cell(int X, int Y) const
     {
         return static_cast<size_t>(X) * static_cast<size_t>(FNy) + static_cast<size_t>(Y);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 
 namespace
@@ -463,4 +464,29 @@ TEST(KonturClip, ArcsCrossingAnEdge)
     EXPECT_TRUE(d->Closed());
     const Extended segment = 2 * (2 * Pi / 3 - std::sin(2 * Pi / 3)); // r = 2, 1 off centre
     EXPECT_NEAR(d->Flaeche(), 4 * Pi - segment, 1e-6);
+}
+
+TEST(KonturPairCheck, HostileCoordinatesStayDefined)
+{
+    // Far-off, huge and NaN coordinates go through the indexes without harm.
+    const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
+    TKontur k;
+    k.SetNoSort(true);
+    k.AddGerade(V(0, 0), V(1e300L, 1));
+    k.AddGerade(V(1e300L, 1), V(nan, 0));
+    k.AddGerade(V(nan, 0), V(-1e300L, -1e300L));
+    k.AddGerade(V(-1e300L, -1e300L), V(0, 5));
+    k.AddGerade(V(0, 5), V(0, 0));
+    k.PairCheck();
+    EXPECT_GE(k.Size(), 2);
+    TKontur s;
+    s.AddGerade(V(nan, 0), V(1, 1));
+    s.AddGerade(V(5e4000L, 1), V(2, 2));
+    s.AddGerade(V(1, 1), V(2, 2));
+    TKonturList target;
+    s.Sortiere(&target);
+    EXPECT_TRUE(s.Sortiert());
+    EXPECT_EQ(s.Size() + (target.Count() > 0 ? target.Items(0)->Size() : 0)
+            + (target.Count() > 1 ? target.Items(1)->Size() : 0),
+        3);
 }
