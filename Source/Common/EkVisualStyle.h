@@ -1,0 +1,76 @@
+#pragma once
+// The visual style of the user interface: one of four styles and the five colours of
+// the selected colour style, held in one observable object (VisualStyleSet). The
+// configuration page of visual styles fills it; frames and forms restyle themselves
+// when they are told through INotifyVisualStyle.
+
+#include "Common/EkClasses.h"
+#include "Common/EkNotifyBaseTypes.h"
+
+#include <QColor>
+
+// 32-bit colours: red in the lowest byte, or a system colour code (0xFF0000nn).
+using TColor = qint32;
+
+// System colours by the numbers the stored files use.
+constexpr TColor clSystemColor = TColor(0xFF000000u);
+constexpr TColor clHighlight = clSystemColor | 13;
+constexpr TColor clWindow = clSystemColor | 5;
+constexpr TColor clBtnFace = clSystemColor | 15;
+constexpr TColor clBtnShadow = clSystemColor | 16;
+constexpr TColor clBtnHighlight = clSystemColor | 20;
+constexpr TColor cl3DLight = clSystemColor | 22;
+
+// The colour on screen: system colours from the application's palette.
+QColor ColorToQColor(TColor Color);
+
+enum TEkVisualStyle { ekClassic = 0, ekWinXP = 1, ekGradientSystem = 2, ekGradientCustom = 3 };
+constexpr int EkVisualStyleCount = 4;
+
+// Told after the visual style or its colours changed.
+class INotifyVisualStyle : public virtual IInterface
+{
+public:
+    virtual void VisualStyleChanged() = 0;
+};
+
+class TVisualStyleSet : public TSubject
+{
+public:
+    TColor DarkColor() const { return FDarkColor; }
+    TColor DarkColorTo() const { return FDarkColorTo; }
+    TColor HotColor() const { return FHotColor; }
+    TColor LightColor() const { return FLightColor; }
+    TColor LightColorTo() const { return FLightColorTo; }
+    TEkVisualStyle VisualStyle() const { return FVisualStyle; }
+    // Each setter that changes its value calls Changed.
+    void SetDarkColor(TColor Value) { Set(FDarkColor, Value); }
+    void SetDarkColorTo(TColor Value) { Set(FDarkColorTo, Value); }
+    void SetHotColor(TColor Value) { Set(FHotColor, Value); }
+    void SetLightColor(TColor Value) { Set(FLightColor, Value); }
+    void SetLightColorTo(TColor Value) { Set(FLightColorTo, Value); }
+    void SetVisualStyle(TEkVisualStyle Value);
+
+    // The dark pair (DarkColor, DarkColorTo) and the light pair, swapped with Invers.
+    void GetDarkGradientColors(bool Invers, TColor &Start, TColor &Stop) const;
+    void GetLightGradientColors(bool Invers, TColor &Start, TColor &Stop) const;
+
+private:
+    void Set(TColor &Field, TColor Value);
+
+    TColor FDarkColor = clWindow;
+    TColor FDarkColorTo = cl3DLight;
+    TColor FHotColor = clHighlight;
+    TColor FLightColor = clWindow;
+    TColor FLightColorTo = cl3DLight;
+    TEkVisualStyle FVisualStyle = ekClassic;
+};
+
+// The one visual style set of the program.
+TVisualStyleSet &VisualStyleSet();
+
+// Where frames register for INotifyVisualStyle: the visual-style configuration page
+// installs itself here while it exists (the frames live below the configuration in the
+// library order). Null while there is none.
+INotifierList *VisualStyleNotifier();
+void SetVisualStyleNotifier(INotifierList *Value);
