@@ -2,6 +2,7 @@
 
 #include "Common/EkStreamUtils.h"
 #include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkGeometryObjects.h"
 #include "Geometry/EkPlaneGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
 
@@ -1851,6 +1852,12 @@ void TKontur::MoveDelta(const TVektor &Delta)
 void TKontur::MoveDelta(Extended X, Extended Y, Extended Z)
 {
     MoveDelta(TVektor { X, Y, Z });
+}
+
+void TKontur::MoveDelta(const ICoordinate *Coor)
+{
+    if (Coor)
+        MoveDelta(Coor->AsVektor());
 }
 
 void TKontur::Rotate(const TVektor &Anchor, Extended Delta)

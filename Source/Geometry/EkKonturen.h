@@ -52,6 +52,7 @@ inline constexpr Extended ElementEpsFrei = 1e-8L;
 
 class TKontur;
 class TBogen;
+class ICoordinate;
 
 // The intersections of two elements: up to two points, the number of intersections
 // of the carriers (infinite line, full circle) and the number lying on both
@@ -577,6 +578,8 @@ public:
     virtual int GetPolygon(std::span<TVektor> Points) const;
     virtual void MoveDelta(const TVektor &Delta);
     void MoveDelta(Extended X, Extended Y, Extended Z);
+    // Moves by the coordinate's vector; nothing for null.
+    void MoveDelta(const ICoordinate *Coor);
     virtual void Rotate(const TVektor &Anchor, Extended Delta);
     void VisitElements(IVisitor *Visitor) { VisitNodes(Visitor, false); }
 
