@@ -181,6 +181,34 @@ const TLanguageCase LanguageCases[] = {
         "False True" },
 };
 
+// The standard routines a host may register.
+const TLanguageCase StandardRoutineCases[] = {
+    { "Format",
+        "begin WriteLn(Format('%d|%5.2f|%s|%-3s|%x|%%', [42, 3.14159, 'ab', 'c', 255])) end.",
+        "42| 3.14|ab|c  |FF|%" },
+    { "CopyPosLength",
+        "begin WriteLn(Copy('Hello', 2, 3), Pos('l', 'Hello'), Length('Hello'), Copy('ab', 5, 1), "
+        "'.') end.",
+        "ell35." },
+    { "Conversions",
+        "begin WriteLn(IntToStr(7) + FloatToStr(0.1), ' ', StrToIntDef('x', -1), ' ', StrToFloat(' "
+        "2.5 ') * 2) end.",
+        "70.1 -1 5" },
+    { "RoundingIsBankers",
+        "begin WriteLn(Round(2.5), Round(3.5), Round(-2.5), Trunc(-2.7), ' ', Int(2.7), ' ', "
+        "Frac(2.5)) end.",
+        "24-2-2 2 0.5" },
+    { "CaseAndTrim",
+        "begin WriteLn(UpperCase('aB'), LowerCase('aB'), '[', Trim('  x  '), ']') end.",
+        "ABab[x]" },
+    { "MathRoutines",
+        "begin WriteLn(Abs(-3), ' ', Sqrt(16), ' ', Sqr(3), ' ', Min(2, 5), Max(2, 5), ' ', "
+        "Odd(3)) end.",
+        "3 4 9 25 True" },
+    { "BadIntegerText", "begin\n  WriteLn(StrToInt('1x'));\nend.",
+        "ERROR 2:3 '1x' is not a valid integer value" },
+};
+
 class TScriptLanguage : public ::testing::TestWithParam<TLanguageCase>
 {
 };
@@ -190,11 +218,14 @@ TEST_P(TScriptLanguage, RunsAsExpected)
     TScriptTestEngine engine;
     const QString result = engine.Run(QString::fromUtf8(GetParam().Source));
     const QString expected = QString::fromUtf8(GetParam().Expected);
-    if (expected == QLatin1String("ERROR"))
-        EXPECT_TRUE(result.startsWith(QLatin1String("ERROR"))) << result.toStdString();
-    else
-        EXPECT_EQ(result.toStdString(), expected.toStdString());
+    EXPECT_EQ(result.toStdString(), expected.toStdString());
 }
+
+INSTANTIATE_TEST_SUITE_P(StandardRoutines, TScriptLanguage,
+    ::testing::ValuesIn(StandardRoutineCases),
+    [](const ::testing::TestParamInfo<TLanguageCase> &info) {
+        return std::string(info.param.Name);
+    });
 
 INSTANTIATE_TEST_SUITE_P(Cases, TScriptLanguage, ::testing::ValuesIn(LanguageCases),
     [](const ::testing::TestParamInfo<TLanguageCase> &info) {
