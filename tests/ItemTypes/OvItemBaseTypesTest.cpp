@@ -2,6 +2,7 @@
 // with the small test classes of ItemTypesTestItems.h.
 
 #include "Common/EkInifilesExt.h"
+#include "ItemTypes/OvSimpleVariables.h"
 #include "ItemTypesTestItems.h"
 
 #include <QBuffer>
@@ -259,6 +260,31 @@ TEST_F(ItemTest, LocalVariablesAreOfferedUpTheTree)
     child->GetVariable(QStringLiteral("_RefX"), v);
     EXPECT_EQ(v.toInt(), 42);
     EXPECT_FALSE(child->HasVariable(QStringLiteral("_RefY")));
+}
+
+TEST_F(ItemTest, ExpressionsOfAnItemSeeItsLocalVariablesThroughTheContext)
+{
+    class TWithVars : public TTestItem
+    {
+    public:
+        TWithVars() { AddLocalVarName(QStringLiteral("_RefX")); }
+        void GetLocalVarValue(int Id, QVariant &Value) override
+        {
+            Value = Id == 0 ? QVariant(21.5) : QVariant();
+        }
+    };
+    TVariableList list;
+    list.Add(QStringLiteral("L"), QStringLiteral("600"), QString());
+    TSimpleVariables context;
+    context.PushVariables(&list, QStringLiteral("Default"));
+    TTestGroup root;
+    root.SetOnEvaluate([&](IInterface *Sender, const QString &Expression, QVariant &Result) {
+        context.Evaluate(Sender, Expression, Result);
+    });
+    auto *item = static_cast<TWithVars *>(root.AddElement(std::make_unique<TWithVars>()));
+    item->Len().SetExpression(QStringLiteral("_RefX * 2 + L"));
+    EXPECT_EQ(item->Len().Value(), 643);
+    context.PopVariables();
 }
 
 TEST_F(ItemTest, VisitorsSeeParentsBeforeChildren)

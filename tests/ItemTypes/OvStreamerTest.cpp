@@ -2,6 +2,7 @@
 // back, version gating of the item-base fields and damaged input.
 
 #include "Common/EkStreamUtils.h"
+#include "Geometry/EkRefLists.h"
 #include "ItemTypes/EkCompress.h"
 #include "ItemTypes/EkCrypto.h"
 #include "ItemTypesTestItems.h"
@@ -293,4 +294,13 @@ TEST_F(StreamTest, ItemBaseFieldsAreGatedByTheStoreVersion)
     auto plain = ReadData(Int32(4098) + TestItemRecord(1), s);
     ASSERT_NE(plain, nullptr);
     EXPECT_TRUE(plain->Enabled());
+}
+
+TEST_F(StreamTest, FindItemByIdAnswersItemsOnly)
+{
+    TTestItem item;
+    EXPECT_EQ(FindItemById(item.Id()), &item);
+    TExpDouble parameter;
+    EXPECT_THROW(FindItemById(parameter.Id()), EInvalidCast);
+    EXPECT_EQ(FindItemById(0), nullptr);
 }
