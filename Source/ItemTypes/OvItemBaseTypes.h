@@ -284,6 +284,8 @@ public:
     void DeregisterDeletionNotify(IInterface *Value);
 
     // ---- local variables and IVariableProvider
+    // Item classes register their local names ("_RefX") in their constructor, in the
+    // order of their ids; GetLocalVarValue answers them by id.
     int AddLocalVarName(const QString &Name);
     QString LocalVarNameAt(int I) const;
     virtual int IndexOfLocalVar(const QString &Name) const;
