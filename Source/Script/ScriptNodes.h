@@ -828,5 +828,9 @@ private:
     TExprPtr FLength;
 };
 
+// Calls a script routine with argument values; var parameters refer to the
+// caller's array elements.
+TValue CallRoutine(TScriptContext &ctx, const TRoutine &routine, TValue *args, int count);
+
 // Turns any error thrown inside a script run into the exception a handler sees.
 EScriptRaise ToScriptException(TScriptContext &ctx, std::exception_ptr error);

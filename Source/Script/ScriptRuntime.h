@@ -136,7 +136,3 @@ inline TFlow ExecList(TScriptContext &ctx, const std::vector<TStmtPtr> &list)
     }
     return TFlow::Normal;
 }
-
-// Calls a script routine with argument values; var parameters refer to the
-// caller's array elements.
-TValue CallRoutine(TScriptContext &ctx, const TRoutine &routine, TValue *args, int count);
