@@ -1,0 +1,477 @@
+#include "Geometry/Ek3dDisplayItems.h"
+
+#include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkClipping.h"
+#include "Geometry/EkEllipses.h"
+#include "Geometry/EkPlaneGeometry.h"
+#include "Geometry/EkRealWorldTypes.h"
+
+#include <cmath>
+
+namespace
+{
+
+// Picking compares distances with this tolerance (world or pixel units).
+constexpr Extended PickTol = 0.001L;
+
+} // namespace
+
+// --- T3dDisplayItem -----------------------------------------------------------------------
+
+T3dDisplayItem::T3dDisplayItem(int ASide)
+    : FBrush(std::make_unique<TEkBrush>(TEkBrush { clWhite, bsClear }))
+    , FPen(std::make_unique<TEkPen>())
+{
+    SetSide(ASide);
+}
+
+T3dDisplayItem::T3dDisplayItem(T3dDisplayItem *ASource)
+    : FSource(ASource)
+{
+    if (!ASource) {
+        FBrush = std::make_unique<TEkBrush>(TEkBrush { clWhite, bsClear });
+        FPen = std::make_unique<TEkPen>();
+        return;
+    }
+    FSide = ASource->FSide;
+    FDirection = ASource->FDirection;
+    FTransparent = ASource->FTransparent;
+    FDragging = ASource->FDragging;
+    FShowDynamic = ASource->FShowDynamic;
+    FOnlyFront = ASource->FOnlyFront;
+    FSelectable = ASource->FSelectable;
+}
+
+T3dDisplayItem::~T3dDisplayItem() = default;
+
+TEkPen &T3dDisplayItem::Pen()
+{
+    return FSource ? FSource->Pen() : *FPen;
+}
+
+TEkBrush &T3dDisplayItem::Brush()
+{
+    return FSource ? FSource->Brush() : *FBrush;
+}
+
+const TEkPen &T3dDisplayItem::Pen() const
+{
+    return FSource ? std::as_const(*FSource).Pen() : *FPen;
+}
+
+const TEkBrush &T3dDisplayItem::Brush() const
+{
+    return FSource ? std::as_const(*FSource).Brush() : *FBrush;
+}
+
+void T3dDisplayItem::SetSide(int Value)
+{
+    FSide = Value;
+    if (Value == SideAll)
+        FTransparent = tmAllways;
+}
+
+std::shared_ptr<IItemInfo> T3dDisplayItem::GetItemInfo() const
+{
+    if (FItemInfo)
+        return FItemInfo;
+    return FSource ? FSource->GetItemInfo() : nullptr;
+}
+
+bool T3dDisplayItem::Selected() const
+{
+    if (const auto Info = GetItemInfo())
+        return Info->GetSelected();
+    return FSource ? FSource->Selected() : FSelected;
+}
+
+void T3dDisplayItem::SetSelected(bool Value)
+{
+    if (Value == FSelected)
+        return;
+    FSelected = Value;
+    SelectionChanged();
+}
+
+bool T3dDisplayItem::Disabled() const
+{
+    if (const auto Info = GetItemInfo())
+        return Info->GetDisabled();
+    return FSource ? FSource->Disabled() : FDisabled;
+}
+
+void T3dDisplayItem::SetDisabled(bool Value)
+{
+    if (Value == FDisabled)
+        return;
+    FDisabled = Value;
+    DisabledChanged();
+}
+
+bool T3dDisplayItem::HasError() const
+{
+    if (const auto Info = GetItemInfo())
+        return Info->GetHasError();
+    return FSource ? FSource->HasError() : false;
+}
+
+void T3dDisplayItem::DrawToWorld(IRealWorld *World)
+{
+    if (FSource)
+        FSource->DrawToWorld(World);
+    else
+        DoDrawToWorld(World);
+}
+
+void T3dDisplayItem::Draw(IInterface *) { }
+
+Extended T3dDisplayItem::DistanceTo(const TVektor &) const
+{
+    return -1;
+}
+
+bool T3dDisplayItem::IntersectsRect(const TFRect &) const
+{
+    return false;
+}
+
+// --- Lines and polys ---------------------------------------------------------------------------
+
+T3dDisplayLine::T3dDisplayLine(int ASide, const TVektor &AP0, const TVektor &AP1, TColor AColor)
+    : T3dDisplayItem(ASide)
+    , FP0(AP0)
+    , FP1(AP1)
+{
+    Pen().Color = AColor;
+}
+
+void T3dDisplayLine::Draw(IInterface *Target)
+{
+    if (auto *D = Supports<I3dDrawLine>(Target))
+        D->DrawItem(this);
+}
+
+Extended T3dDisplayLine::DistanceTo(const TVektor &V) const
+{
+    return AbstandPunktStrecke(V, FP0, FP1);
+}
+
+bool T3dDisplayLine::IntersectsRect(const TFRect &R) const
+{
+    TFRect F = R;
+    NormalizeFRect(F);
+    TVektor A = FP0;
+    TVektor B = FP1;
+    return ClipSegment(F, A, B);
+}
+
+void T3dDisplayAbstractPoly::GetP0(TVektor &P) const
+{
+    P = FVertex.empty() ? NullVektor : FVertex.front();
+}
+
+void T3dDisplayAbstractPoly::GetP1(TVektor &P) const
+{
+    P = FVertex.empty() ? NullVektor : FVertex.back();
+}
+
+void T3dDisplayAbstractPoly::Draw(IInterface *Target)
+{
+    if (auto *D = Supports<I3dDrawAbstractPoly>(Target))
+        D->DrawItem(this);
+}
+
+Extended T3dDisplayAbstractPoly::DistanceTo(const TVektor &V) const
+{
+    if (FVertex.size() < 2)
+        return -1;
+    Extended Result = AbstandPunktStrecke(V, FVertex[0], FVertex[1]);
+    for (std::size_t I = 2; I < FVertex.size(); ++I)
+        Result = std::fmin(Result, AbstandPunktStrecke(V, FVertex[I - 1], FVertex[I]));
+    return Result;
+}
+
+bool T3dDisplayAbstractPoly::IntersectsRect(const TFRect &R) const
+{
+    TFRect F = R;
+    NormalizeFRect(F);
+    TVektorDynArray Out;
+    return ClipPoints(FVertex, F, Closed(), Out) > 0;
+}
+
+void T3dDisplayPolygon::Draw(IInterface *Target)
+{
+    if (auto *D = Supports<I3dDrawPolygon>(Target))
+        D->DrawItem(this);
+    else
+        T3dDisplayAbstractPoly::Draw(Target);
+}
+
+Extended T3dDisplayPolygon::DistanceTo(const TVektor &V) const
+{
+    Extended Result = T3dDisplayAbstractPoly::DistanceTo(V);
+    const TVektorDynArray &A = AsArray();
+    if (A.size() >= 3)
+        Result = std::fmin(Result, AbstandPunktStrecke(V, A.back(), A.front()));
+    return Result;
+}
+
+// --- Curves ------------------------------------------------------------------------------------
+
+T3dDisplayAbstractCurve::~T3dDisplayAbstractCurve() = default;
+
+void T3dDisplayAbstractCurve::SetBaseX(const TVektor &V)
+{
+    FBaseX = V;
+    DropPoly();
+}
+
+void T3dDisplayAbstractCurve::SetBaseY(const TVektor &V)
+{
+    FBaseY = V;
+    DropPoly();
+}
+
+void T3dDisplayAbstractCurve::SetCenter(const TVektor &V)
+{
+    FCenter = V;
+    DropPoly();
+}
+
+void T3dDisplayAbstractCurve::SetP0(const TVektor &V)
+{
+    FP0 = V;
+    DropPoly();
+}
+
+void T3dDisplayAbstractCurve::SetP1(const TVektor &V)
+{
+    FP1 = V;
+    DropPoly();
+}
+
+void T3dDisplayAbstractCurve::SetTurns(int V)
+{
+    if (V == FTurns)
+        return;
+    FTurns = V;
+    DropPoly();
+}
+
+T3dDisplayAbstractPoly *T3dDisplayAbstractCurve::Poly()
+{
+    if (!FPoly) {
+        EK_ASSERT(!std::isnan(FBaseX.z) && !std::isnan(FBaseY.z));
+        auto P = std::make_unique<T3dDisplayPolyline>(this);
+        TVektor A = FP0;
+        TVektor B = FP1;
+        if (IsClockwise() != FLeftHanded)
+            std::swap(A, B);
+        TVektorDynArray Pts;
+        BogenPunkte3D(FBaseX, FBaseY, FCenter, A, B, FTurns, 0, Pts);
+        P->SetAsArray(std::move(Pts));
+        FPoly = std::move(P);
+    }
+    return FPoly.get();
+}
+
+bool T3dDisplayAbstractCurve::IntersectsRect(const TFRect &R) const
+{
+    return const_cast<T3dDisplayAbstractCurve *>(this)->Poly()->IntersectsRect(R);
+}
+
+Extended T3dDisplayArc::GetRadius() const
+{
+    return Laenge3D(BaseX());
+}
+
+void T3dDisplayArc::Draw(IInterface *Target)
+{
+    if (auto *D = Supports<I3dDrawArc>(Target))
+        D->DrawItem(this);
+}
+
+Extended T3dDisplayArc::DistanceTo(const TVektor &V) const
+{
+    return AbstandPunktBogen(V, Center(), P0(), FPhi);
+}
+
+void T3dDisplayEllipse::Draw(IInterface *Target)
+{
+    if (auto *D = Supports<I3dDrawEllipse>(Target))
+        D->DrawItem(this);
+}
+
+Extended T3dDisplayEllipse::DistanceTo(const TVektor &V) const
+{
+    if (Brush().Style == bsSolid && PunktInEllipse(V, Center(), BaseX(), BaseY(), 0))
+        return 0;
+    TVektor Q;
+    Extended D = AbstandPunktEllipse(V, Center(), BaseX(), BaseY(), Q);
+    if (Turns() != 0 || D < 0)
+        return D;
+    // An arc: the nearest curve point must lie between the parameters of P0 and P1.
+    const auto Param = [&](const TVektor &P) {
+        Extended U = 0;
+        Extended W = 0;
+        ZerlegeVektor(P - Center(), BaseX(), BaseY(), U, W);
+        return std::atan2(W, U);
+    };
+    const Extended T0 = Param(P0());
+    Extended T1 = Param(P1());
+    Extended Tq = Param(Q);
+    if (T1 < T0)
+        T1 += 2 * Pi;
+    if (Tq < T0)
+        Tq += 2 * Pi;
+    if (Tq > T1)
+        D = std::fmin(Abstand2D(V, P0()), Abstand2D(V, P1()));
+    return D;
+}
+
+// --- Point-like items ----------------------------------------------------------------------------
+
+T3dDisplaySimpleItem::T3dDisplaySimpleItem(int ASide, const TVektor &APos)
+    : T3dDisplayItem(ASide)
+    , FPosition(APos)
+{
+}
+
+void T3dDisplaySimpleItem::Draw(IInterface *Target)
+{
+    if (auto *D = Supports<I3dDrawSimpleItem>(Target))
+        D->DrawItem(this);
+}
+
+T3dDisplayOrigin::T3dDisplayOrigin(const TVektor &APos)
+    : T3dDisplaySimpleItem(SideNone, APos)
+{
+    SetShowDynamic(true);
+    SetTransparent(tmAllways);
+}
+
+void T3dDisplayOrigin::Draw(IInterface *Target)
+{
+    if (auto *D = Supports<I3dDrawOrigin>(Target))
+        D->DrawItem(this);
+    else
+        T3dDisplaySimpleItem::Draw(Target);
+}
+
+void T3dDisplayMarker::Draw(IInterface *Target)
+{
+    if (auto *D = Supports<I3dDrawMarker>(Target))
+        D->DrawItem(this);
+    else
+        T3dDisplaySimpleItem::Draw(Target);
+}
+
+T3dDisplaySystemAxis::T3dDisplaySystemAxis(const TVektor &AOrigin)
+    : T3dDisplaySimpleItem(SideNone, AOrigin)
+{
+    SetTransparent(tmAllways);
+}
+
+void T3dDisplaySystemAxis::SetAxes(const TVektor &X, const TVektor &Y, const TVektor &Z)
+{
+    FAxisX = X;
+    FAxisY = Y;
+    FAxisZ = Z;
+}
+
+void T3dDisplaySystemAxis::Draw(IInterface *Target)
+{
+    if (auto *D = Supports<I3dDrawSystemAxis>(Target))
+        D->DrawItem(this);
+    else
+        T3dDisplaySimpleItem::Draw(Target);
+}
+
+T3dDisplayText::T3dDisplayText(int ASide, const TVektor &APos, const QString &AText)
+    : T3dDisplaySimpleItem(ASide, APos)
+    , FText(AText)
+{
+}
+
+QString T3dDisplayText::GetText() const
+{
+    if (const auto *S = dynamic_cast<const T3dDisplayText *>(Source()))
+        return S->GetText();
+    return FText;
+}
+
+void T3dDisplayText::Draw(IInterface *Target)
+{
+    if (auto *D = Supports<I3dDrawText>(Target))
+        D->DrawItem(this);
+    else
+        T3dDisplaySimpleItem::Draw(Target);
+}
+
+QString T3dDisplayPriority::GetText() const
+{
+    if (Source())
+        return T3dDisplayText::GetText();
+    const QString Text = T3dDisplayText::GetText().trimmed();
+    const auto Info = GetItemInfo();
+    if (!Info)
+        return Text;
+    const QString Number = QString::number(Info->GetPriority());
+    return Text.isEmpty() ? Number : Number + QStringLiteral(": ") + Text;
+}
+
+// --- T3dSimpleDisplayList
+// ----------------------------------------------------------------------------
+
+T3dDisplayItem *T3dSimpleDisplayList::AppendItem(std::unique_ptr<T3dDisplayItem> AItem)
+{
+    FList.push_back(std::move(AItem));
+    return FList.back().get();
+}
+
+void T3dSimpleDisplayList::DeleteItem(int Index)
+{
+    if (Index < 0 || Index >= Count())
+        throw EListError(Index);
+    FList.erase(FList.begin() + Index);
+}
+
+T3dDisplayItem *T3dSimpleDisplayList::GetDisplayItem(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw EListError(Index);
+    return FList[static_cast<std::size_t>(Index)].get();
+}
+
+void T3dSimpleDisplayList::Draw(IInterface *Target)
+{
+    auto *Context = Supports<I3dDrawContext>(Target);
+    if (Context)
+        Context->BeginDrawing();
+    struct TEnd {
+        I3dDrawContext *C;
+        ~TEnd()
+        {
+            if (C)
+                C->EndDrawing();
+        }
+    } End { Context };
+    for (const auto &Item : FList)
+        Item->Draw(Target);
+}
+
+T3dDisplayItem *T3dSimpleDisplayList::PickOne(
+    const TVektor &V, bool OnlySelectable, Extended MaxDist) const
+{
+    T3dDisplayItem *Result = nullptr;
+    for (const auto &Item : FList) {
+        if (!Item || (OnlySelectable && !Item->Selectable()))
+            continue;
+        const Extended D = Item->DistanceTo(V);
+        if (D >= 0 && D <= MaxDist + PickTol) {
+            Result = Item.get();
+            MaxDist = D;
+        }
+    }
+    return Result;
+}

@@ -1,0 +1,429 @@
+#pragma once
+// The items of a 3D scene: lines, polylines, polygons, circular and elliptic arcs and
+// point-like items (origin, marker, axis cross, text, priority label). An item keeps
+// its own pen and brush, a workpiece side and a visibility mode, and a link to the
+// document item it shows. Every stage of the 3D pipeline holds such items; an item
+// passed down the pipeline is copied as a new item whose Source is the item it came
+// from, so pen, brush, selection and text are looked up along that chain.
+//
+// Drawing is double dispatch: an item asks its target for the draw interface of its
+// own kind (falling back to its parent class's) and hands itself over.
+
+#include "Common/EkClasses.h"
+#include "Geometry/EkCanvas.h"
+#include "Geometry/EkKonturTypes.h"
+#include "Geometry/EkVectorTypes.h"
+
+#include <memory>
+#include <vector>
+
+class IRealWorld;
+
+// Side codes beyond the workpiece sides 0..5.
+inline constexpr int SideNone = -1; // bound to no side
+inline constexpr int SideAll = -2; // visible in every view
+
+enum TTransparentMode { tmNever, tmSideVisible, tmDirVisible, tmSelected, tmAllways };
+
+// Implemented by the document side: the state of the item a display item shows.
+class IItemInfo : public virtual IInterface
+{
+public:
+    virtual bool GetSelected() = 0;
+    virtual bool GetDisabled() = 0;
+    virtual bool GetHasError() = 0;
+    virtual int GetPriority() = 0;
+};
+
+class IHasItemInfo : public virtual IInterface
+{
+public:
+    virtual std::shared_ptr<IItemInfo> GetItemInfo() const = 0;
+    virtual void SetItemInfo(std::shared_ptr<IItemInfo> Value) = 0;
+};
+
+class T3dDisplayItem;
+class T3dDisplayLine;
+class T3dDisplayAbstractPoly;
+class T3dDisplayPolygon;
+class T3dDisplayArc;
+class T3dDisplayEllipse;
+class T3dDisplaySimpleItem;
+class T3dDisplayOrigin;
+class T3dDisplayMarker;
+class T3dDisplaySystemAxis;
+class T3dDisplayText;
+
+// --- Draw interfaces: one per item kind ------------------------------------------------
+
+class I3dDrawArc : public virtual IInterface
+{
+public:
+    virtual void DrawItem(T3dDisplayArc *Item) = 0;
+};
+class I3dDrawEllipse : public virtual IInterface
+{
+public:
+    virtual void DrawItem(T3dDisplayEllipse *Item) = 0;
+};
+class I3dDrawLine : public virtual IInterface
+{
+public:
+    virtual void DrawItem(T3dDisplayLine *Item) = 0;
+};
+// Polylines and any poly; a drawer of abstract polys draws polylines.
+class I3dDrawAbstractPoly : public virtual IInterface
+{
+public:
+    virtual void DrawItem(T3dDisplayAbstractPoly *Item) = 0;
+};
+using I3dDrawPolyline = I3dDrawAbstractPoly;
+class I3dDrawPolygon : public virtual IInterface
+{
+public:
+    virtual void DrawItem(T3dDisplayPolygon *Item) = 0;
+};
+// Any point-like item.
+class I3dDrawSimpleItem : public virtual IInterface
+{
+public:
+    virtual void DrawItem(T3dDisplaySimpleItem *Item) = 0;
+};
+class I3dDrawMarker : public virtual IInterface
+{
+public:
+    virtual void DrawItem(T3dDisplayMarker *Item) = 0;
+};
+class I3dDrawSystemAxis : public virtual IInterface
+{
+public:
+    virtual void DrawItem(T3dDisplaySystemAxis *Item) = 0;
+};
+class I3dDrawOrigin : public virtual IInterface
+{
+public:
+    virtual void DrawItem(T3dDisplayOrigin *Item) = 0;
+};
+class I3dDrawText : public virtual IInterface
+{
+public:
+    virtual void DrawItem(T3dDisplayText *Item) = 0;
+};
+
+// A drawing bracket: a display list opens it around drawing its items.
+class I3dDrawContext : public virtual IInterface
+{
+public:
+    virtual void BeginDrawing() = 0;
+    virtual void EndDrawing() = 0;
+};
+
+// --- Items -----------------------------------------------------------------------------------
+
+class T3dDisplayItem : public virtual IHasItemInfo
+{
+public:
+    // An item with its own pen and a clear brush, bound to side ASide.
+    explicit T3dDisplayItem(int ASide);
+    // A copy made by a pipeline stage: takes side, direction, modes and Selectable
+    // from ASource and uses its pen, brush, link and selection.
+    explicit T3dDisplayItem(T3dDisplayItem *ASource);
+    ~T3dDisplayItem() override;
+    T3dDisplayItem(const T3dDisplayItem &) = delete;
+    T3dDisplayItem &operator=(const T3dDisplayItem &) = delete;
+
+    // The pen and brush of the first item of the chain.
+    TEkPen &Pen();
+    TEkBrush &Brush();
+    const TEkPen &Pen() const;
+    const TEkBrush &Brush() const;
+
+    T3dDisplayItem *Source() const { return FSource; }
+    int Side() const { return FSide; }
+    // The code -2 also makes the item visible in every transparent view.
+    void SetSide(int Value);
+    const TVektor &Direction() const { return FDirection; }
+    void SetDirection(const TVektor &V) { FDirection = V; }
+    bool Dragging() const { return FDragging; }
+    void SetDragging(bool V) { FDragging = V; }
+    bool OnlyFront() const { return FOnlyFront; }
+    void SetOnlyFront(bool V) { FOnlyFront = V; }
+    bool ShowDynamic() const { return FShowDynamic; }
+    void SetShowDynamic(bool V) { FShowDynamic = V; }
+    TTransparentMode Transparent() const { return FTransparent; }
+    void SetTransparent(TTransparentMode V) { FTransparent = V; }
+    bool Selectable() const { return FSelectable; }
+    void SetSelectable(bool V) { FSelectable = V; }
+
+    // The own link, else the source's.
+    std::shared_ptr<IItemInfo> GetItemInfo() const override;
+    void SetItemInfo(std::shared_ptr<IItemInfo> Value) override { FItemInfo = std::move(Value); }
+    // The link's state when there is a link, else the source's, else the own flag.
+    bool Selected() const;
+    void SetSelected(bool Value);
+    bool Disabled() const;
+    void SetDisabled(bool Value);
+    bool HasError() const;
+
+    // The source's DrawToWorld, or DoDrawToWorld at the first item of the chain.
+    void DrawToWorld(IRealWorld *World);
+
+    virtual void Draw(IInterface *Target);
+    // Distance for picking; -1: never picked.
+    virtual Extended DistanceTo(const TVektor &V) const;
+    virtual bool IntersectsRect(const TFRect &R) const;
+
+protected:
+    virtual void SelectionChanged() { }
+    virtual void DisabledChanged() { }
+    virtual void DoDrawToWorld(IRealWorld *) { }
+
+private:
+    std::unique_ptr<TEkBrush> FBrush;
+    TVektor FDirection;
+    bool FDragging = false;
+    bool FOnlyFront = false;
+    std::unique_ptr<TEkPen> FPen;
+    bool FShowDynamic = false;
+    int FSide = SideNone;
+    T3dDisplayItem *FSource = nullptr;
+    TTransparentMode FTransparent = tmNever;
+    bool FSelected = false;
+    bool FDisabled = false;
+    std::shared_ptr<IItemInfo> FItemInfo;
+    bool FSelectable = true;
+};
+
+class T3dDisplayLine : public T3dDisplayItem, public virtual IKonturLine
+{
+public:
+    using T3dDisplayItem::T3dDisplayItem;
+    T3dDisplayLine(int ASide, const TVektor &AP0, const TVektor &AP1, TColor AColor);
+
+    const TVektor &P0() const { return FP0; }
+    const TVektor &P1() const { return FP1; }
+    void SetP0(const TVektor &V) { FP0 = V; }
+    void SetP1(const TVektor &V) { FP1 = V; }
+    void GetP0(TVektor &P) const override { P = FP0; }
+    void GetP1(TVektor &P) const override { P = FP1; }
+
+    void Draw(IInterface *Target) override;
+    Extended DistanceTo(const TVektor &V) const override;
+    bool IntersectsRect(const TFRect &R) const override;
+
+private:
+    TVektor FP0;
+    TVektor FP1;
+};
+
+class T3dDisplayAbstractPoly : public T3dDisplayItem, public virtual IKonturElement
+{
+public:
+    using T3dDisplayItem::T3dDisplayItem;
+
+    int Count() const { return static_cast<int>(FVertex.size()); }
+    void SetCount(int Value) { FVertex.resize(static_cast<std::size_t>(std::max(0, Value))); }
+    const TVektorDynArray &AsArray() const { return FVertex; }
+    void SetAsArray(TVektorDynArray Value) { FVertex = std::move(Value); }
+    const TVektor &GetVertex(int I) const { return FVertex.at(static_cast<std::size_t>(I)); }
+    void SetVertex(int I, const TVektor &V) { FVertex.at(static_cast<std::size_t>(I)) = V; }
+    // The first and last vertex; the null vector without vertices.
+    void GetP0(TVektor &P) const override;
+    void GetP1(TVektor &P) const override;
+
+    virtual bool Closed() const = 0;
+    void Draw(IInterface *Target) override;
+    Extended DistanceTo(const TVektor &V) const override;
+    bool IntersectsRect(const TFRect &R) const override;
+
+private:
+    TVektorDynArray FVertex;
+};
+
+class T3dDisplayPolyline : public T3dDisplayAbstractPoly
+{
+public:
+    using T3dDisplayAbstractPoly::T3dDisplayAbstractPoly;
+    bool Closed() const override { return false; }
+};
+
+class T3dDisplayPolygon : public T3dDisplayAbstractPoly
+{
+public:
+    using T3dDisplayAbstractPoly::T3dDisplayAbstractPoly;
+    bool Closed() const override { return true; }
+    void Draw(IInterface *Target) override;
+    Extended DistanceTo(const TVektor &V) const override;
+};
+
+class T3dDisplayAbstractCurve : public T3dDisplayItem, public virtual IKonturCenteredCurve
+{
+public:
+    using T3dDisplayItem::T3dDisplayItem;
+    ~T3dDisplayAbstractCurve() override;
+
+    const TVektor &BaseX() const { return FBaseX; }
+    const TVektor &BaseY() const { return FBaseY; }
+    const TVektor &Center() const { return FCenter; }
+    const TVektor &P0() const { return FP0; }
+    const TVektor &P1() const { return FP1; }
+    int Turns() const { return FTurns; }
+    bool LeftHanded() const { return FLeftHanded; }
+    void SetBaseX(const TVektor &V);
+    void SetBaseY(const TVektor &V);
+    void SetCenter(const TVektor &V);
+    void SetP0(const TVektor &V);
+    void SetP1(const TVektor &V);
+    void SetTurns(int V);
+    void SetLeftHanded(bool V) { FLeftHanded = V; }
+    void GetP0(TVektor &P) const override { P = FP0; }
+    void GetP1(TVektor &P) const override { P = FP1; }
+    void GetCenter(TVektor &P) const override { P = FCenter; }
+
+    virtual bool IsClockwise() const { return false; }
+    // The curve as a polyline (built on first use, dropped when the geometry changes).
+    T3dDisplayAbstractPoly *Poly();
+    bool IntersectsRect(const TFRect &R) const override;
+
+protected:
+    void DropPoly() { FPoly.reset(); }
+
+private:
+    TVektor FBaseX;
+    TVektor FBaseY;
+    TVektor FCenter;
+    bool FLeftHanded = false;
+    TVektor FP0;
+    TVektor FP1;
+    std::unique_ptr<T3dDisplayAbstractPoly> FPoly;
+    int FTurns = 0;
+};
+
+class T3dDisplayArc : public T3dDisplayAbstractCurve, public virtual IKonturArc
+{
+public:
+    using T3dDisplayAbstractCurve::T3dDisplayAbstractCurve;
+    Extended Phi() const { return FPhi; }
+    void SetPhi(Extended V) { FPhi = V; }
+    bool IsClockwise() const override { return FPhi < 0; }
+    // The length of BaseX in space.
+    Extended GetRadius() const override;
+    Extended GetPhi() const override { return FPhi; }
+
+    void Draw(IInterface *Target) override;
+    Extended DistanceTo(const TVektor &V) const override;
+
+private:
+    Extended FPhi = 0;
+};
+
+class T3dDisplayEllipse : public T3dDisplayAbstractCurve, public virtual IKonturEllipticArc
+{
+public:
+    using T3dDisplayAbstractCurve::T3dDisplayAbstractCurve;
+    void GetBaseX(TVektor &V) const override { V = BaseX(); }
+    void GetBaseY(TVektor &V) const override { V = BaseY(); }
+
+    void Draw(IInterface *Target) override;
+    Extended DistanceTo(const TVektor &V) const override;
+};
+
+class T3dDisplaySimpleItem : public T3dDisplayItem
+{
+public:
+    using T3dDisplayItem::T3dDisplayItem;
+    T3dDisplaySimpleItem(int ASide, const TVektor &APos);
+    const TVektor &Position() const { return FPosition; }
+    void SetPosition(const TVektor &V) { FPosition = V; }
+    void Draw(IInterface *Target) override;
+
+private:
+    TVektor FPosition;
+};
+
+class T3dDisplayOrigin : public T3dDisplaySimpleItem
+{
+public:
+    using T3dDisplaySimpleItem::T3dDisplaySimpleItem;
+    // Side -1, shown in the dynamic view and in every transparent view.
+    explicit T3dDisplayOrigin(const TVektor &APos);
+    void Draw(IInterface *Target) override;
+};
+
+class T3dDisplayMarker : public T3dDisplaySimpleItem
+{
+public:
+    using T3dDisplaySimpleItem::T3dDisplaySimpleItem;
+    void Draw(IInterface *Target) override;
+};
+
+class T3dDisplaySystemAxis : public T3dDisplaySimpleItem
+{
+public:
+    using T3dDisplaySimpleItem::T3dDisplaySimpleItem;
+    // Side -1, always transparent-visible, unit axes.
+    explicit T3dDisplaySystemAxis(const TVektor &AOrigin);
+    const TVektor &AxisX() const { return FAxisX; }
+    const TVektor &AxisY() const { return FAxisY; }
+    const TVektor &AxisZ() const { return FAxisZ; }
+    void SetAxes(const TVektor &X, const TVektor &Y, const TVektor &Z);
+    void Draw(IInterface *Target) override;
+
+private:
+    TVektor FAxisX { 1, 0, 0 };
+    TVektor FAxisY { 0, 1, 0 };
+    TVektor FAxisZ { 0, 0, 1 };
+};
+
+class T3dDisplayText : public T3dDisplaySimpleItem
+{
+public:
+    using T3dDisplaySimpleItem::T3dDisplaySimpleItem;
+    T3dDisplayText(int ASide, const TVektor &APos, const QString &AText);
+    // The own text; a copy answers its source's.
+    virtual QString GetText() const;
+    void SetText(const QString &V) { FText = V; }
+    void Draw(IInterface *Target) override;
+
+private:
+    QString FText;
+};
+
+// A text prefixed by the priority of the document item it shows.
+class T3dDisplayPriority : public T3dDisplayText
+{
+public:
+    using T3dDisplayText::T3dDisplayText;
+    QString GetText() const override;
+};
+
+// --- Display list -------------------------------------------------------------------------
+
+class T3dSimpleDisplayList
+{
+public:
+    T3dSimpleDisplayList() = default;
+    T3dSimpleDisplayList(const T3dSimpleDisplayList &) = delete;
+    T3dSimpleDisplayList &operator=(const T3dSimpleDisplayList &) = delete;
+    virtual ~T3dSimpleDisplayList() = default;
+
+    // Takes ownership.
+    T3dDisplayItem *AppendItem(std::unique_ptr<T3dDisplayItem> AItem);
+    void DeleteItem(int Index);
+    void Clear() { FList.clear(); }
+    // EListError for an index outside the list.
+    T3dDisplayItem *GetDisplayItem(int Index) const;
+    int Count() const { return static_cast<int>(FList.size()); }
+    void Reserve(int N) { FList.reserve(static_cast<std::size_t>(N)); }
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool V) { FVisible = V; }
+
+    // Every item in list order, inside the target's drawing bracket when it has one.
+    virtual void Draw(IInterface *Target);
+    // The nearest item within MaxDist (+0.001); the later one wins a tie.
+    T3dDisplayItem *PickOne(const TVektor &V, bool OnlySelectable, Extended MaxDist) const;
+
+private:
+    std::vector<std::unique_ptr<T3dDisplayItem>> FList;
+    bool FVisible = true;
+};

@@ -1,0 +1,447 @@
+#include "Geometry/Ek3dSystem.h"
+
+#include "Common/EkStreamBinary.h"
+#include "Geometry/EkBasicGeometry.h"
+#include "GeometryTestUtils.h"
+#include "RecordingCanvas.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+bool SameRect(const TFRect &A, const TFRect &B)
+{
+    return A.P1 == B.P1 && A.P2 == B.P2;
+}
+
+// A facade of 400 x 300 pixels whose world list is filled by hand.
+struct TScene {
+    TRecordingCanvas Canvas;
+    T3dRealWorld W;
+    TScene()
+    {
+        W.SetCanvas(&Canvas);
+        W.Screen().SetWidthHeight(400, 300);
+    }
+    // Replaces the scene: invalidate, fill the world stage, mark it valid.
+    template <class F> void Fill(F Add)
+    {
+        W.Invalidate();
+        Add(W.World().DisplayList());
+        W.World().SetInvalid(false);
+    }
+};
+
+struct TInfo : TEkInterfacedObject, IItemInfo {
+    bool Sel = false;
+    int Prio = 7;
+    bool GetSelected() override { return Sel; }
+    bool GetDisabled() override { return false; }
+    bool GetHasError() override { return false; }
+    int GetPriority() override { return Prio; }
+};
+
+std::unique_ptr<T3dDisplayLine> MakeLine(TVektor A, TVektor B, int Side = 0)
+{
+    return std::make_unique<T3dDisplayLine>(Side, A, B, clBlack);
+}
+
+} // namespace
+
+// --- Views, projection, sides -----------------------------------------------------------------
+
+TEST(Ek3dSystem, ViewPlanesAndProjection)
+{
+    T3dRealWorld W;
+    EXPECT_EQ(W.ViewPlane(), 0);
+    W.SetViewPlane(2);
+    EXPECT_EQ(W.View().Transform({ 1, 2, 3 }), (TVektor { 1, 3, -2 }));
+    EXPECT_EQ(W.Projection().Transform({ 1, 3, -2 }), (TVektor { 2, 2, 0 }));
+    EXPECT_EQ(W.Projection().Transform({ 0, 0, 10 }), (TVektor { -5, 5, 0 }));
+    // The inverse view gives the world point back.
+    EXPECT_EQ(W.View().InvTransform({ 1, 3, -2 }), (TVektor { 1, 2, 3 }));
+    struct Case {
+        int Plane;
+        TVektor World;
+        TVektor View;
+    };
+    const Case Cases[] = { { 0, { 1, 2, 3 }, { 1, 2, 3 } }, { 1, { 1, 2, 3 }, { -2, 3, -1 } },
+        { 3, { 1, 2, 3 }, { 2, 3, 1 } }, { 4, { 1, 2, 3 }, { -1, 3, 2 } },
+        { 5, { 1, 2, 3 }, { -1, 2, -3 } } };
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Plane);
+        EXPECT_EQ(TransformVektorMatrix(C.World, T3dRealWorld::ViewPlaneMatrix(C.Plane)), C.View);
+    }
+}
+
+TEST(Ek3dSystem, EachPlaneLooksAtItsSide)
+{
+    T3dRealWorld W;
+    for (int Plane = 0; Plane <= 5; ++Plane) {
+        SCOPED_TRACE(Plane);
+        W.SetViewPlane(Plane);
+        // The side looked at faces the viewer; the opposite one does not.
+        const int Opposite[] = { 5, 3, 4, 1, 2, 0 };
+        EXPECT_TRUE(W.GetSideVisible(Plane));
+        EXPECT_FALSE(W.GetSideVisible(Opposite[Plane]));
+        EXPECT_TRUE(W.GetSideVisible(-1));
+        EXPECT_FALSE(W.GetSideVisible(-4));
+        EXPECT_FALSE(W.GetSideVisible(6));
+    }
+    W.SetViewPlane(0);
+    EXPECT_TRUE(W.GetSideVisible(0));
+    EXPECT_FALSE(W.GetSideVisible(5));
+}
+
+TEST(Ek3dSystem, FreeViewMatrixAndSamePlane)
+{
+    TScene S;
+    S.Fill([](T3dSimpleDisplayList &L) { L.AppendItem(MakeLine({ 0, 0, 0 }, { 100, 50, 0 })); });
+    S.W.AutoScale();
+    S.W.Screen().ZoomIn(0, 0, 10, 10);
+    // Setting the same plane again does not re-fit.
+    S.W.SetViewPlane(0);
+    EXPECT_TRUE(S.W.Screen().ZoomOutEnabled());
+    S.W.SetViewMatrix(RotMatrixZ(0.3L));
+    EXPECT_EQ(S.W.ViewPlane(), -1);
+    QBuffer B;
+    B.open(QIODevice::ReadWrite);
+    S.W.SaveToStream(B);
+    EXPECT_EQ(B.data().left(4), QByteArray::fromHex("ffffffff"));
+}
+
+TEST(Ek3dSystem, VisibilityBySideModeAndView)
+{
+    TScene S;
+    S.Fill([](T3dSimpleDisplayList &L) {
+        L.AppendItem(MakeLine({ 0, 0, 0 }, { 10, 0, 0 }, 0)); // top: visible
+        L.AppendItem(MakeLine({ 0, 0, 0 }, { 10, 0, 0 }, 5)); // bottom: hidden
+        auto All = MakeLine({ 0, 0, 0 }, { 10, 0, 0 }, 5);
+        All->SetSide(SideAll);
+        EXPECT_EQ(All->Transparent(), tmAllways);
+        L.AppendItem(std::move(All)); // -2: hidden in the opaque view
+        L.AppendItem(MakeLine({ 0, 0, 0 }, { 10, 0, 0 }, SideNone)); // always
+    });
+    S.W.Draw();
+    EXPECT_EQ(S.W.View().DisplayList().Count(), 2);
+    S.W.SetTransparent(true);
+    S.W.Draw();
+    // Transparent view: by mode; the first two are tmNever, the -2 item tmAllways.
+    EXPECT_EQ(S.W.View().DisplayList().Count(), 1);
+}
+
+// --- Fitting, zoom, stream --------------------------------------------------------------------
+
+TEST(Ek3dSystem, AutoScaleWidensTheSceneByAQuarter)
+{
+    TScene S;
+    S.Fill([](T3dSimpleDisplayList &L) { L.AppendItem(MakeLine({ 0, 0, 0 }, { 100, 50, 0 })); });
+    S.W.AutoScale();
+    EXPECT_TRUE(SameRect(S.W.Screen().RealRange(), { { -12.5, -6.25, 0 }, { 112.5, 56.25, 0 } }));
+    EXPECT_EQ(S.W.Screen().ZoomFaktor(), 1);
+    // An empty scene keeps the range.
+    S.Fill([](T3dSimpleDisplayList &) {});
+    S.W.AutoScale();
+    EXPECT_TRUE(SameRect(S.W.Screen().RealRange(), { { -12.5, -6.25, 0 }, { 112.5, 56.25, 0 } }));
+}
+
+TEST(Ek3dSystem, ZoomRestoresAndViewCenterClearsTheStack)
+{
+    TScene S;
+    S.W.Screen().SetRealRange({ { 0, 0, 0 }, { 400, 300, 0 } });
+    const TFRect First = S.W.Screen().ViewPort();
+    S.W.Screen().ZoomIn(10, 10, 110, 60);
+    const Extended F = S.W.Screen().ZoomFaktor();
+    EXPECT_EQ(F, 4);
+    S.W.Screen().ZoomInPixels(QPoint(0, 0), QPoint(200, 150));
+    S.W.Screen().ZoomOut();
+    EXPECT_EQ(S.W.Screen().ZoomFaktor(), F);
+    S.W.Screen().ZoomOut();
+    EXPECT_TRUE(SameRect(S.W.Screen().ViewPort(), First));
+    EXPECT_EQ(S.W.Screen().ZoomFaktor(), 1);
+    S.W.Screen().ZoomIn(10, 10, 110, 60);
+    S.W.Screen().SetViewCenter({ 50, 50, 0 });
+    EXPECT_FALSE(S.W.Screen().ZoomOutEnabled());
+    EXPECT_EQ(S.W.Screen().ViewCenter(), (TVektor { 50, 50, 0 }));
+    // Pan moves the view port without a stack entry.
+    S.W.Screen().Pan({ 10, 0, 0 });
+    EXPECT_EQ(S.W.Screen().ViewCenter(), (TVektor { 60, 50, 0 }));
+    EXPECT_FALSE(S.W.Screen().ZoomOutEnabled());
+}
+
+TEST(Ek3dSystem, ViewStateStreamRoundTrip)
+{
+    TScene A;
+    A.W.SetViewPlane(3);
+    A.W.Screen().SetRealRange({ { 0, 0, 0 }, { 400, 300, 0 } });
+    A.W.Screen().ZoomIn(10, 10, 110, 60);
+    A.W.Screen().ZoomIn(20, 20, 40, 30);
+    A.W.Screen().ZoomIn(25, 21, 30, 24);
+    QBuffer B;
+    B.open(QIODevice::ReadWrite);
+    A.W.SaveToStream(B);
+    // Plane, depth, three states (two stacked and the current one).
+    EXPECT_EQ(B.size(), 4 + 4 + 3 * 106 + 106);
+    TScene C;
+    B.seek(0);
+    C.W.LoadFromStream(B);
+    EXPECT_EQ(C.W.ViewPlane(), 3);
+    EXPECT_TRUE(SameRect(C.W.Screen().ViewPort(), A.W.Screen().ViewPort()));
+    EXPECT_TRUE(SameBits(C.W.Screen().ZoomFaktor(), A.W.Screen().ZoomFaktor()));
+    ASSERT_EQ(C.W.Screen().ZoomStack().size(), 3u);
+    EXPECT_TRUE(SameRect(
+        C.W.Screen().ZoomStack().back().FViewPort, A.W.Screen().ZoomStack().back().FViewPort));
+    C.W.Screen().ZoomOut();
+    A.W.Screen().ZoomOut();
+    EXPECT_TRUE(SameRect(C.W.Screen().ViewPort(), A.W.Screen().ViewPort()));
+    EXPECT_TRUE(C.W.Screen().ZoomOutEnabled());
+    QBuffer Again;
+    Again.open(QIODevice::ReadWrite);
+    C.W.SaveToStream(Again);
+    B.seek(0);
+    A.W.SaveToStream(B);
+    EXPECT_EQ(Again.data(), B.data().left(Again.size()));
+}
+
+TEST(Ek3dSystem, ViewStateFromAFileIsChecked)
+{
+    const auto Stream = [](qint32 Plane, qint32 Depth, int States) {
+        QByteArray D;
+        D.append(reinterpret_cast<const char *>(&Plane), 4);
+        D.append(reinterpret_cast<const char *>(&Depth), 4);
+        TZoomState S = TZoomState::Create({ { 0, 0, 0 }, { 100, 50, 0 } }, 2);
+        for (int I = 0; I < States; ++I) {
+            QBuffer B;
+            B.open(QIODevice::WriteOnly);
+            S.SaveToStream(B);
+            D.append(B.data());
+        }
+        return D;
+    };
+    struct Case {
+        const char *Name;
+        QByteArray Data;
+        bool Throws;
+        int Plane;
+    };
+    const Case Cases[] = {
+        { "plane 7 falls back to 0", Stream(7, 0, 1), false, 0 },
+        { "plane -5 falls back to 0", Stream(-5, 0, 1), false, 0 },
+        { "plane -1 keeps the view", Stream(-1, 0, 1), false, 2 },
+        { "short before the plane", QByteArray("\x01\x00", 2), true, 2 },
+        { "negative depth", Stream(1, -1, 1), true, 2 },
+        { "huge depth", Stream(1, 0x7fffffff, 1), true, 2 },
+        { "ends inside the states", Stream(1, 3, 2), true, 2 },
+    };
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TScene S;
+        S.W.SetViewPlane(2);
+        S.W.Screen().SetRealRange({ { 0, 0, 0 }, { 400, 300, 0 } });
+        QBuffer B;
+        B.setData(C.Data);
+        B.open(QIODevice::ReadOnly);
+        if (C.Throws) {
+            EXPECT_THROW(S.W.LoadFromStream(B), EReadError);
+            EXPECT_FALSE(S.W.Screen().ZoomOutEnabled());
+        } else {
+            S.W.LoadFromStream(B);
+            EXPECT_EQ(S.W.Screen().ZoomFaktor(), 2);
+        }
+        if (C.Plane >= 0 && !C.Throws) {
+            EXPECT_EQ(S.W.ViewPlane(), C.Plane);
+        }
+    }
+}
+
+// --- Items and picking ---------------------------------------------------------------------------
+
+TEST(Ek3dDisplayItems, PickOne)
+{
+    T3dSimpleDisplayList L;
+    auto *A = L.AppendItem(MakeLine({ 0, 0, 0 }, { 10, 0, 0 }));
+    auto *B = L.AppendItem(MakeLine({ 0, 2, 0 }, { 10, 2, 0 }));
+    // Equal distance 1 from (5, 1): the later item wins.
+    EXPECT_EQ(L.PickOne({ 5, 1, 0 }, true, 5), B);
+    EXPECT_EQ(L.PickOne({ 5, 0.5, 0 }, true, 5), A);
+    EXPECT_EQ(L.PickOne({ 5, 9, 0 }, true, 5), nullptr);
+    B->SetSelectable(false);
+    EXPECT_EQ(L.PickOne({ 5, 1.5, 0 }, true, 5), A);
+    EXPECT_EQ(L.PickOne({ 5, 1.5, 0 }, false, 5), B);
+
+    auto One = std::make_unique<T3dDisplayPolyline>(0);
+    One->SetAsArray({ { 50, 50, 0 } });
+    EXPECT_EQ(One->DistanceTo({ 50, 50, 0 }), -1);
+    auto Two = std::make_unique<T3dDisplayPolygon>(0);
+    Two->SetAsArray({ { 0, 0, 0 }, { 10, 0, 0 } });
+    EXPECT_EQ(Two->DistanceTo({ 5, 3, 0 }), 3);
+    Two->SetAsArray({ { 0, 0, 0 }, { 10, 0, 0 }, { 10, 10, 0 } });
+    EXPECT_NEAR(double(Two->DistanceTo({ 0, 10, 0 })), std::sqrt(50.0), 1e-12);
+    T3dDisplayMarker M(0, { 0, 0, 0 });
+    EXPECT_EQ(M.DistanceTo({ 0, 0, 0 }), -1);
+}
+
+TEST(Ek3dDisplayItems, CopiesFollowTheirSource)
+{
+    auto Line = MakeLine({ 0, 0, 0 }, { 1, 0, 0 });
+    Line->Pen().Color = clRed;
+    Line->SetSelected(true);
+    T3dDisplayLine Copy(static_cast<T3dDisplayItem *>(Line.get()));
+    EXPECT_TRUE(Copy.Selected());
+    EXPECT_EQ(Copy.Pen().Color, clRed);
+    auto Info = std::make_shared<TInfo>();
+    Line->SetItemInfo(Info);
+    EXPECT_FALSE(Copy.Selected()); // the link decides
+    Info->Sel = true;
+    EXPECT_TRUE(Copy.Selected());
+
+    T3dDisplayPriority Label(0, { 0, 0, 0 }, "  Bohrung ");
+    EXPECT_EQ(Label.GetText(), "Bohrung");
+    Label.SetItemInfo(Info);
+    EXPECT_EQ(Label.GetText(), "7: Bohrung");
+    T3dDisplayPriority LabelCopy(static_cast<T3dDisplayItem *>(&Label));
+    EXPECT_EQ(LabelCopy.GetText(), "7: Bohrung");
+    Label.SetText(" ");
+    EXPECT_EQ(LabelCopy.GetText(), "7");
+}
+
+TEST(Ek3dDisplayItems, CurvesPolygonsAndDistances)
+{
+    T3dDisplayArc Arc(0);
+    Arc.SetCenter({ 0, 0, 0 });
+    Arc.SetBaseX({ 10, 0, 0 });
+    Arc.SetBaseY({ 0, 10, 0 });
+    Arc.SetP0({ 10, 0, 0 });
+    Arc.SetP1({ 0, 10, 0 });
+    Arc.SetPhi(Pi / 2);
+    const auto *P = Arc.Poly();
+    ASSERT_GE(P->Count(), 2);
+    EXPECT_EQ(P->AsArray().back(), (TVektor { 0, 10, 0 }));
+    Arc.SetP1({ -10, 0, 0 });
+    EXPECT_EQ(Arc.Poly()->AsArray().back(), (TVektor { -10, 0, 0 }));
+    EXPECT_NEAR(double(Arc.DistanceTo({ 5, 5, 0 })), 10 - std::sqrt(50.0), 1e-12);
+    EXPECT_EQ(Arc.GetRadius(), 10);
+
+    T3dDisplayEllipse E(0);
+    E.SetCenter({ 0, 0, 0 });
+    E.SetBaseX({ 20, 0, 0 });
+    E.SetBaseY({ 0, 10, 0 });
+    E.SetP0({ 20, 0, 0 });
+    E.SetP1({ 20, 0, 0 });
+    E.SetTurns(1);
+    EXPECT_NEAR(double(E.DistanceTo({ 0, 0, 0 })), 10, 1e-9);
+    E.Brush().Style = bsSolid;
+    EXPECT_EQ(E.DistanceTo({ 0, 0, 0 }), 0);
+}
+
+// --- Screen stage and canvas drawer
+// ------------------------------------------------------------------
+
+TEST(Ek3dSystem, ScreenStageClipsItems)
+{
+    TScene S;
+    S.W.Screen().SetRealRange({ { 0, 0, 0 }, { 400, 300, 0 } });
+    S.Fill([](T3dSimpleDisplayList &L) {
+        L.AppendItem(MakeLine({ -100, 0, 0 }, { -50, 300, 0 })); // left of the window
+        L.AppendItem(MakeLine({ -100, 150, 0 }, { 500, 150, 0 })); // across
+        L.AppendItem(std::make_unique<T3dDisplayMarker>(0, TVektor { 1000, 0, 0 }));
+        L.AppendItem(std::make_unique<T3dDisplayMarker>(0, TVektor { 200, 150, 0 }));
+    });
+    S.W.Draw();
+    ASSERT_EQ(S.W.Screen().DisplayList().Count(), 2);
+    const auto *Across
+        = dynamic_cast<T3dDisplayLine *>(S.W.Screen().DisplayList().GetDisplayItem(0));
+    ASSERT_NE(Across, nullptr);
+    EXPECT_EQ(Across->P0(), (TVektor { -10, 150, 0 }));
+    EXPECT_EQ(Across->P1(), (TVektor { 410, 150, 0 }));
+    EXPECT_EQ(S.Canvas.Count("line"), 1);
+    EXPECT_EQ(S.Canvas.Count("rect"), 1);
+    // A zoom only refills the screen stage.
+    const auto *ViewItem = S.W.View().DisplayList().GetDisplayItem(0);
+    S.W.Screen().ZoomIn(100, 100, 300, 200);
+    S.W.Draw();
+    EXPECT_EQ(S.W.View().DisplayList().GetDisplayItem(0), ViewItem);
+}
+
+TEST(Ek3dSystem, CanvasDrawerPrimitives)
+{
+    TRecordingCanvas C;
+    T3dRealWorld W;
+    W.SetCanvas(&C);
+    T3dCanvasDrawer &D = W.Drawer();
+    D.Ellipse({ 100, 100, 0 }, { 20, 0, 0 }, { 0, 20, 0 });
+    ASSERT_EQ(C.Count("ellipse"), 1);
+    EXPECT_EQ(C.Ops[0].Points[0], QPoint(80, 80));
+    EXPECT_EQ(C.Ops[0].Points[1], QPoint(121, 121));
+    C.Ops.clear();
+    D.Arc({ 100, 100, 0 }, { 120, 100, 0 }, -Pi / 2);
+    D.Arc({ 100, 100, 0 }, { 100, 120, 0 }, Pi / 2);
+    ASSERT_EQ(C.Count("arc"), 2);
+    EXPECT_EQ(C.Ops[0].Points, C.Ops[1].Points);
+}
+
+TEST(Ek3dSystem, ItemsWithoutPenColourAreNotDrawn)
+{
+    TScene S;
+    S.W.Screen().SetRealRange({ { 0, 0, 0 }, { 400, 300, 0 } });
+    S.Fill([](T3dSimpleDisplayList &L) {
+        auto Line = MakeLine({ 0, 0, 0 }, { 100, 100, 0 });
+        Line->Pen().Color = clNone;
+        Line->SetSelected(true);
+        L.AppendItem(std::move(Line));
+        auto Sel = MakeLine({ 0, 0, 0 }, { 100, 100, 0 });
+        Sel->SetSelected(true);
+        L.AppendItem(std::move(Sel));
+    });
+    S.W.Drawer().SetSelectedColor(clYellow);
+    S.W.Draw();
+    ASSERT_EQ(S.Canvas.Count("line"), 1);
+    EXPECT_EQ(S.Canvas.Ops[0].Pen.Color, clYellow);
+}
+
+TEST(Ek3dSystem, EllipseCoveringTheWindowBecomesTheFrame)
+{
+    TScene S;
+    S.W.Screen().SetRealRange({ { 0, 0, 0 }, { 400, 300, 0 } });
+    S.W.Ellipse({ 200, 150, 0 }, { 5000, 0, 0 }, { 0, 5000, 0 });
+    ASSERT_EQ(S.Canvas.Count("polygon"), 1);
+    const std::vector<QPoint> Frame { { -10, -10 }, { 410, -10 }, { 410, 310 }, { -10, 310 } };
+    EXPECT_EQ(S.Canvas.Ops[0].Points, Frame);
+}
+
+TEST(Ek3dSystem, RendersIntoAnImage)
+{
+    QImage Image(200, 100, QImage::Format_RGB32);
+    Image.fill(Qt::white);
+    {
+        TEkPainterCanvas Canvas(&Image);
+        T3dRealWorld W;
+        W.SetCanvas(&Canvas);
+        W.Screen().SetWidthHeight(200, 100);
+        W.Invalidate();
+        W.World().DisplayList().AppendItem(MakeLine({ 0, 0, 0 }, { 100, 50, 0 }));
+        W.World().SetInvalid(false);
+        W.AutoScale();
+        W.Draw();
+        // Picking in pixels on the screen list.
+        // Fitted to (-12.5, -6.25)-(112.5, 56.25) at 1.6 pixels per unit.
+        EXPECT_EQ(W.Scale(), 1.6L);
+        const TVektor P = W.Transform({ 50, 25, 0 });
+        EXPECT_EQ(P, (TVektor { 100, 50, 0 }));
+        EXPECT_NE(W.Screen().DisplayList().PickOne(P + TVektor { 0, 3, 0 }, true, 5), nullptr);
+        EXPECT_EQ(W.Screen().DisplayList().PickOne(P + TVektor { 0, 9, 0 }, true, 5), nullptr);
+        EXPECT_EQ(W.ViewFromScreen(QPoint(100, 50)), (TVektor { 50, 25, 0 }));
+    }
+    int Ink = 0;
+    for (int Y = 0; Y < 100; ++Y)
+        for (int X = 0; X < 200; ++X)
+            Ink += Image.pixel(X, Y) != qRgb(255, 255, 255) ? 1 : 0;
+    // From pixel (20, 90) to (180, 10), end pixel included.
+    EXPECT_EQ(Ink, 161);
+    EXPECT_EQ(Image.pixel(20, 90), qRgb(0, 0, 0));
+    EXPECT_EQ(Image.pixel(180, 10), qRgb(0, 0, 0));
+}
