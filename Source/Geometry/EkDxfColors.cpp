@@ -171,7 +171,9 @@ qint32 DxfColorToScreen(int aDXFColor)
 int DxfEffectiveColor(const TDxfFile *File, const TDxfItem &Item)
 {
     if (File != nullptr && Item.Color() == 256) {
-        if (const TDxfLayer *layer = File->FindLayer(Item.Layer()))
+        // An item without a layer name is on layer "0" (as it is written).
+        const QString name = Item.Layer().trimmed().isEmpty() ? QStringLiteral("0") : Item.Layer();
+        if (const TDxfLayer *layer = File->FindLayer(name))
             return layer->Color() == 256 ? 7 : layer->Color();
         return 256;
     }

@@ -263,11 +263,13 @@ TVektor WcsToOcs(const TVektor &P, const TVektor &N)
 
 // --- Group value ---------------------------------------------------------------------------
 
-TDxfGroupValue::TDxfGroupValue(std::string_view Bytes, qint64 Line, bool Utf8, Extended UnitFactor)
+TDxfGroupValue::TDxfGroupValue(std::string_view Bytes, qint64 Line, bool Utf8,
+    Extended UnitFactor, const TDxfReader *Reader)
     : FBytes(Bytes)
     , FLine(Line)
     , FUtf8(Utf8)
     , FUnitFactor(UnitFactor)
+    , FReader(Reader)
 {
 }
 
@@ -276,6 +278,7 @@ TDxfGroupValue::TDxfGroupValue(const QByteArray &Utf8Bytes)
     , FLine(0)
     , FUtf8(true)
     , FUnitFactor(1)
+    , FReader(nullptr)
 {
 }
 
@@ -310,6 +313,11 @@ int TDxfGroupValue::ToInt() const
 QString TDxfGroupValue::ToString() const
 {
     return DecodeBytes(FBytes, FUtf8);
+}
+
+QString TDxfGroupValue::ToSharedString() const
+{
+    return FReader != nullptr ? FReader->SharedString(FBytes) : ToString();
 }
 
 QString TDxfGroupValue::ToTrimmedString() const
@@ -458,10 +466,10 @@ void TDxfItem::SetValue(int Code, const TDxfGroupValue &Value)
         FId = Value.ToHandle();
         break;
     case 6:
-        FLType = Value.ToString();
+        FLType = Value.ToSharedString();
         break;
     case 8:
-        FLayer = Value.ToString();
+        FLayer = Value.ToSharedString();
         break;
     case 39:
         FHeight = Value.ToLength();
@@ -1855,7 +1863,19 @@ bool TDxfReader::Next()
 
 TDxfGroupValue TDxfReader::Value() const
 {
-    return TDxfGroupValue(FValue, FCodeLine + 1, FUtf8, FUnitFactor);
+    return TDxfGroupValue(FValue, FCodeLine + 1, FUtf8, FUnitFactor, this);
+}
+
+QString TDxfReader::SharedString(std::string_view Bytes) const
+{
+    const std::string key(Bytes);
+    const auto it = FStrings.find(key);
+    if (it != FStrings.end())
+        return it->second;
+    QString s = DecodeBytes(Bytes, FUtf8);
+    if (FStrings.size() < 4096)
+        FStrings.emplace(key, s);
+    return s;
 }
 
 bool TDxfReader::ValueIs(std::string_view Keyword) const

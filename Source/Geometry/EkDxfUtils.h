@@ -22,7 +22,9 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TDxfFile;
@@ -93,7 +95,8 @@ TVektor WcsToOcs(const TVektor &P, const TVektor &N);
 class TDxfGroupValue
 {
 public:
-    TDxfGroupValue(std::string_view Bytes, qint64 Line, bool Utf8, Extended UnitFactor);
+    TDxfGroupValue(std::string_view Bytes, qint64 Line, bool Utf8, Extended UnitFactor,
+        const TDxfReader *Reader = nullptr);
     // A value given as text (SetValue from code): unit factor 1.
     explicit TDxfGroupValue(const QByteArray &Utf8Bytes);
 
@@ -106,6 +109,9 @@ public:
     // The value line as read, decoded.
     QString ToString() const;
     QString ToTrimmedString() const;
+    // ToString, shared with the same text read before (layer and line-type names repeat
+    // on every record).
+    QString ToSharedString() const;
     // A handle: hexadecimal; 0 when it is none (handles are only kept, never relied on).
     quint32 ToHandle() const;
 
@@ -116,6 +122,7 @@ private:
     qint64 FLine;
     bool FUtf8;
     Extended FUnitFactor;
+    const TDxfReader *FReader;
 };
 
 // --- Visitor interfaces of the records ------------------------------------------------
@@ -808,9 +815,16 @@ public:
     bool AtEnd() const { return FCode < 0 && FEnd; }
     // Reads until a group of that code (and, when Value is not empty, that value).
     bool SkipTo(int Code, std::string_view Value = {});
-    void SetUtf8(bool Value) { FUtf8 = Value; }
+    void SetUtf8(bool Value)
+    {
+        if (Value != FUtf8)
+            FStrings.clear();
+        FUtf8 = Value;
+    }
     bool Utf8() const { return FUtf8; }
     [[noreturn]] void Fail(const QString &Text) const;
+    // The decoded text, shared with earlier reads of the same bytes.
+    QString SharedString(std::string_view Bytes) const;
 
 private:
     bool ReadLine(std::string_view &Line);
@@ -828,6 +842,7 @@ private:
     int FCode = -1;
     std::string_view FValue;
     bool FUtf8 = false;
+    mutable std::unordered_map<std::string, QString> FStrings;
 };
 
 // Writes groups: the code right-aligned in three characters, the value on the next
