@@ -1294,7 +1294,8 @@ void TEllipsenBogen::Rotate(const TVektor &Anchor, Extended Delta)
 namespace
 {
 
-// The end points of the unchained elements in a hash grid. Cells are at least as
+// The end points of the unchained elements in grid cells, kept as one table sorted by
+// cell. Cells are at least as
 // wide as the match tolerance, so every point within Eps (per coordinate) of a query
 // lies in the 3 x 3 cells around it; the exact Match test then decides. Elements
 // carry their position in the original list order, so "the first matching element
@@ -1306,50 +1307,59 @@ public:
     {
         const Extended eps = K.Eps();
         FCell = eps > 0 ? 2 * static_cast<double>(eps) : 1e-9;
+        size_t n = 0;
+        for (TElement *e = From; e; e = e->NextElement())
+            ++n;
+        FElements.reserve(n);
+        FEnds.reserve(n);
+        FGrid.reserve(2 * n);
         for (TElement *e = From; e; e = e->NextElement()) {
             const int id = static_cast<int>(FElements.size());
             FElements.push_back(e);
-            FAlive.push_back(true);
-            FIds.emplace(e, id);
+            FEnds.push_back({ e->P0(), e->P1() });
             Add(e->P0(), id);
             Add(e->P1(), id);
         }
+        FAlive.assign(FElements.size(), true);
+        // Both tables are sorted once: cells by key, elements by address.
+        std::sort(FGrid.begin(), FGrid.end());
+        FIds.reserve(FElements.size());
+        for (size_t i = 0; i < FElements.size(); ++i)
+            FIds.emplace_back(FElements[i], static_cast<int>(i));
+        std::sort(FIds.begin(), FIds.end());
     }
 
     void Kill(const TElement *E)
     {
-        const auto it = FIds.find(E);
-        if (it != FIds.end())
+        const auto it = std::lower_bound(
+            FIds.begin(), FIds.end(), std::make_pair(E, std::numeric_limits<int>::min()));
+        if (it != FIds.end() && it->first == E)
             FAlive[static_cast<size_t>(it->second)] = false;
     }
 
     // The living element with the smallest position that has an end point matching
     // P; -1 when none.
-    int FirstMatch(const TKontur &K, const TVektor &P)
+    int FirstMatch(const TKontur &K, const TVektor &P) const
     {
         int best = -1;
-        auto consider = [&](std::vector<int> &ids) {
-            size_t w = 0;
-            for (size_t r = 0; r < ids.size(); ++r) {
-                const int id = ids[r];
-                if (!FAlive[static_cast<size_t>(id)])
-                    continue; // dropped for good
-                ids[w++] = id;
-                if (best >= 0 && id >= best)
-                    continue;
-                const TElement *e = FElements[static_cast<size_t>(id)];
-                if (K.Match(e->P0(), P) || K.Match(e->P1(), P))
-                    best = id;
-            }
-            ids.resize(w);
+        auto consider = [&](int id) {
+            if (!FAlive[static_cast<size_t>(id)] || (best >= 0 && id >= best))
+                return;
+            // The ends as indexed: an element is reversed only once it is chained.
+            const auto &ends = FEnds[static_cast<size_t>(id)];
+            if (K.Match(ends.first, P) || K.Match(ends.second, P))
+                best = id;
         };
-        consider(FUnindexed);
+        for (int id : FUnindexed)
+            consider(id);
         qint64 cx, cy;
         if (CellOf(P, cx, cy)) {
             for (qint64 dx = -1; dx <= 1; ++dx)
                 for (qint64 dy = -1; dy <= 1; ++dy) {
-                    const auto it = FGrid.find(Key(cx + dx, cy + dy));
-                    if (it != FGrid.end())
+                    const quint64 key = Key(cx + dx, cy + dy);
+                    auto it = std::lower_bound(FGrid.begin(), FGrid.end(),
+                        std::make_pair(key, std::numeric_limits<int>::min()));
+                    for (; it != FGrid.end() && it->first == key; ++it)
                         consider(it->second);
                 }
         }
@@ -1382,16 +1392,17 @@ private:
             return; // matches nothing
         qint64 x, y;
         if (CellOf(P, x, y))
-            FGrid[Key(x, y)].push_back(Id);
+            FGrid.emplace_back(Key(x, y), Id);
         else
             FUnindexed.push_back(Id);
     }
 
     double FCell;
     std::vector<TElement *> FElements;
+    std::vector<std::pair<TVektor, TVektor>> FEnds; // compact copies, kind to the cache
     std::vector<bool> FAlive;
-    std::unordered_map<const TElement *, int> FIds;
-    std::unordered_map<quint64, std::vector<int>> FGrid;
+    std::vector<std::pair<const TElement *, int>> FIds;
+    std::vector<std::pair<quint64, int>> FGrid;
     std::vector<int> FUnindexed;
 };
 
