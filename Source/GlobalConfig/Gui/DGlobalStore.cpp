@@ -1,0 +1,324 @@
+#include "GlobalConfig/Gui/DGlobalStore.h"
+
+#include "Common/EkAppUtils.h"
+#include "Common/EkGlobalUtilities.h"
+#include "Common/EkInifilesExt.h"
+#include "Common/EkLanguageManager.h"
+#include "Common/OvAccess.h"
+#include "Common/OvExtrasMenu.h"
+#include "Common/OvZelvDocVariables.h"
+#include "GlobalConfig/Gui/FBackup.h"
+#include "GlobalConfig/Gui/FGlbEdit.h"
+#include "GlobalConfig/OvGlbCfgMachine.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QtDebug>
+
+namespace
+{
+
+TdmGlobalStore *&Current()
+{
+    static TdmGlobalStore *store = nullptr;
+    return store;
+}
+
+QAction *MakeAction(
+    QObject *Owner, const char *Name, const QString &Caption, const QString &Hint = QString())
+{
+    auto *action = new QAction(Caption, Owner);
+    action->setObjectName(QString::fromLatin1(Name));
+    if (!Hint.isEmpty())
+        action->setToolTip(Hint);
+    return action;
+}
+
+} // namespace
+
+TGlobalStoreForms &GlobalStoreForms()
+{
+    static TGlobalStoreForms forms;
+    return forms;
+}
+
+void InstallGlobalConfigForms()
+{
+    TGlobalStoreForms &forms = GlobalStoreForms();
+    forms.OptionsDialog = [](QWidget *parent) { return new TFormGlbEdit(parent); };
+    forms.BackupForm = [](QWidget *parent) { return new TFormBackup(parent); };
+    forms.RestoreForm = [](QWidget *parent) { return new TFormRestore(parent); };
+}
+
+TdmGlobalStore::TdmGlobalStore(QObject *parent, const QString &ProgramFileName)
+    : QObject(parent)
+    , TInterfaceNotifier(this, QStringLiteral("TdmGlobalStore"))
+    , FProgramFileName(ProgramFileName.isEmpty() ? ModuleFileName() : ProgramFileName)
+{
+    setObjectName(QStringLiteral("dmGlobalStore"));
+    ActHelpContents = MakeAction(this, "ActHelpContents", tr("I&nhalt"), tr("Inhalt der Hilfe"));
+    ActInfo = MakeAction(this, "ActInfo", tr("Info"), tr("Info über Orvano"));
+    ActOptionDialog = MakeAction(
+        this, "ActOptionDialog", tr("Einstellungen"), tr("Globale Programmoptionen ändern"));
+    ActShowEditor = MakeAction(this, "ActShowEditor", tr("Editor"));
+    ActShowJoblist = MakeAction(this, "ActShowJoblist", tr("Jobliste"));
+    ActShowManualControl
+        = MakeAction(this, "ActShowManualControl", tr("Einrichten"), tr("Maschine einrichten"));
+    ActEditMachine = MakeAction(this, "ActEditMachine", tr("Werkzeuge"));
+    ActConfig = MakeAction(this, "ActConfig", tr("Bearbeiten"));
+    ActTutorial = MakeAction(this, "ActTutorial", tr("Tutorial"));
+    ActTutorial->setEnabled(false);
+    ActTutorial->setVisible(false);
+    FileExit1 = MakeAction(this, "FileExit1", tr("&Beenden"), tr("Anwendung beenden"));
+    ActBackup = MakeAction(this, "ActBackup", tr("Datensicherung..."));
+    ActRestore = MakeAction(this, "ActRestore", tr("Datenrücksicherung..."));
+    for (QAction *a : { ActShowEditor, ActShowJoblist, ActShowManualControl })
+        a->setVisible(false); // until the forms exist
+
+    connect(ActOptionDialog, &QAction::triggered, this, &TdmGlobalStore::EditOptions);
+    connect(ActEditMachine, &QAction::triggered, this, &TdmGlobalStore::EditConfig);
+    connect(ActConfig, &QAction::triggered, this, &TdmGlobalStore::EditConfig);
+    connect(ActBackup, &QAction::triggered, this,
+        [this] { RunForm(GlobalStoreForms().BackupForm, FBackupForm); });
+    connect(ActRestore, &QAction::triggered, this,
+        [this] { RunForm(GlobalStoreForms().RestoreForm, FRestoreForm); });
+    connect(FileExit1, &QAction::triggered, this, [] {
+        if (QWidget *main = QApplication::activeWindow())
+            main->close();
+    });
+    connect(ActInfo, &QAction::triggered, this, [] {
+        if (const TFormFactory &about = GlobalStoreForms().AboutBox) {
+            QDialog *box = about(nullptr);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->show();
+            box->activateWindow();
+        }
+    });
+
+    FGlobalMenu = std::make_unique<QMenu>();
+    QMenu *file = FGlobalMenu->addMenu(tr("Datei"));
+    file->addAction(ActBackup);
+    file->addAction(ActRestore);
+    FGlobalMenu->addAction(ActOptionDialog);
+    FGlobalMenu->addMenu(tr("Sprachen"))->setObjectName(QStringLiteral("mnuLanguages"));
+    FExtras = FGlobalMenu->addMenu(tr("Extras"));
+    QMenu *help = FGlobalMenu->addMenu(tr("Hilfe"));
+    help->addAction(ActHelpContents);
+    help->addAction(ActTutorial);
+    help->addAction(ActInfo);
+
+    // The settings file: the program's name with ".cfg", in the product's common
+    // application-data folder when that exists.
+    QString settings = QFileInfo(FProgramFileName).completeBaseName() + QStringLiteral(".cfg");
+    const QString common = CommonAppDataDir();
+    settings = QFileInfo(common).isDir()
+        ? QDir(common).filePath(settings)
+        : QFileInfo(FProgramFileName).absoluteDir().filePath(settings);
+    FAppRegIniFile = std::make_unique<TMemIniFile>(settings);
+
+    if (TGlbCfgPathes *pathes = GlbCfgPathes())
+        LoadUnitDefinitions(QDir(pathes->FullConfDir()).filePath(QStringLiteral("UNITS.DEF")));
+    LoadExtras();
+    ChooseHelpFile();
+    if (INotifierList *styles = VisualStyleNotifier())
+        styles->RegisterNotify(this);
+    UpdateActions();
+    Current() = this;
+}
+
+TdmGlobalStore::~TdmGlobalStore()
+{
+    if (INotifierList *styles = VisualStyleNotifier())
+        styles->DeregisterNotify(this);
+    try {
+        if (QFileInfo::exists(FAppRegIniFile->FileName())
+            || !FAppRegIniFile->GetStrings().isEmpty())
+            FAppRegIniFile->UpdateFile();
+    } catch (const Exception &e) {
+        qWarning().noquote() << e.Message();
+    }
+    if (Current() == this)
+        Current() = nullptr;
+}
+
+TdmGlobalStore *TdmGlobalStore::Instance()
+{
+    return Current();
+}
+
+bool TdmGlobalStore::AllowConfigEdit()
+{
+    bool allow = true;
+    auto ask = [&allow](IInterface *Client) {
+        if (auto *client = Supports<IAllowConfigEdit>(Client))
+            if (!client->AllowConfigEdit())
+                allow = false;
+    };
+    IterateClients(ask);
+    return allow;
+}
+
+void TdmGlobalStore::UpdateActions()
+{
+    const bool mayEdit = Access().AccessLevel() <= cMaxEditAccessLevel;
+    const bool allow = AllowConfigEdit();
+    const TGlobalStoreForms &forms = GlobalStoreForms();
+    ActOptionDialog->setEnabled(mayEdit && allow && bool(forms.OptionsDialog));
+    ActRestore->setEnabled((FRestoreForm || forms.RestoreForm) && mayEdit && allow);
+    ActBackup->setEnabled(FBackupForm || forms.BackupForm);
+    ActEditMachine->setEnabled(bool(forms.ConfigEditor) && allow);
+    ActConfig->setVisible(bool(forms.ConfigEditor));
+    ActConfig->setEnabled(allow);
+    if (TGlbCfgMachineList *machines = GlbCfgMachine())
+        if (const TMachineDesc *desc = machines->MachineDesc())
+            ActConfig->setText(u'"' + ExtractFileTitle(desc->ConfigFileName()).toUpper() + u'"');
+}
+
+void TdmGlobalStore::RunForm(const TFormFactory &Factory, QDialog *&Kept)
+{
+    if (!Kept && Factory)
+        Kept = Factory(nullptr);
+    if (Kept) {
+        Kept->setParent(nullptr);
+        Kept->exec();
+    }
+}
+
+void TdmGlobalStore::EditOptions()
+{
+    UpdateActions();
+    if (!ActOptionDialog->isEnabled())
+        return;
+    std::unique_ptr<QDialog> dialog(GlobalStoreForms().OptionsDialog(nullptr));
+    dialog->exec();
+}
+
+void TdmGlobalStore::EditConfig()
+{
+    if (const TFormFactory &editor = GlobalStoreForms().ConfigEditor) {
+        std::unique_ptr<QDialog> dialog(editor(nullptr));
+        dialog->exec();
+    }
+}
+
+void TdmGlobalStore::LoadExtras()
+{
+    FExtras->clear();
+    FExtrasCmd.clear();
+    TGlbCfgPathes *pathes = GlbCfgPathes();
+    TExtrasMenu menu;
+    if (pathes) {
+        QString refused;
+        menu = LoadExtrasMenu(QDir(pathes->FullConfDir()).filePath(QStringLiteral("EXTRAS.MNU")),
+            LanguageManager().LangName(), &refused);
+        if (!refused.isEmpty())
+            qWarning().noquote() << refused;
+    }
+    FExtras->setTitle(menu.Caption);
+    for (const TExtrasEntry &entry : menu.Entries) {
+        FExtrasCmd << entry.Command;
+        QAction *action = FExtras->addAction(entry.Caption);
+        action->setData(entry.Tag);
+        const QString command = entry.Command;
+        connect(action, &QAction::triggered, this, [command] { RunExtrasCommand(command); });
+    }
+    FExtras->menuAction()->setVisible(!menu.Entries.empty());
+}
+
+void TdmGlobalStore::ChooseHelpFile()
+{
+    TGlbCfgPathes *pathes = GlbCfgPathes();
+    const QString folder = pathes ? pathes->FullHelpDir() : QString();
+    const QString product = TVersionInfo::ProductName().isEmpty() ? QStringLiteral("Orvano")
+                                                                  : TVersionInfo::ProductName();
+    for (const QString &lang :
+        { LanguageManager().LangExt(), QStringLiteral("EN"), QStringLiteral("DE") }) {
+        FHelpFile = QDir(folder).filePath(QStringLiteral("%1_%2.chm").arg(product, lang));
+        if (QFileInfo::exists(ResolvePathNoCase(FHelpFile)))
+            break;
+    }
+}
+
+bool TdmGlobalStore::ShowFormDebounced(QWidget *Form, const QDateTime &Now)
+{
+    if (FLastShow.isValid() && FLastShow.msecsTo(Now) >= 0 && FLastShow.msecsTo(Now) < 1000)
+        return false;
+    FLastShow = Now;
+    if (!Form)
+        return false;
+    Form->show();
+    Form->raise();
+    Form->activateWindow();
+    // Window managers may refuse to hand the focus over at once: no assertion here.
+    return true;
+}
+
+int TdmGlobalStore::ItemImageIndexById(int Id)
+{
+    switch (Id) {
+    case -1:
+    case 41:
+        return 0;
+    case -2:
+        return 1;
+    case 9:
+    case 14:
+        return 2;
+    case 8:
+        return 3;
+    case 12:
+        return 4;
+    case 26:
+        return 5;
+    case 4:
+    case 18:
+        return 6;
+    case 10:
+        return 7;
+    case 11:
+        return 8;
+    case 13:
+        return 9;
+    case 2:
+    case 19:
+        return 10;
+    case 3:
+    case 5:
+    case 20:
+        return 11;
+    case 6:
+        return 12;
+    case 7:
+        return 13;
+    case 21:
+        return 14;
+    case 23:
+        return 15;
+    case 28:
+    case 29:
+        return 16;
+    case 30:
+        return 17;
+    case 24:
+        return 18;
+    case 25:
+        return 19;
+    case 31:
+        return 20;
+    case 32:
+    case 34:
+        return 21;
+    case 33:
+        return 22;
+    case 40:
+        return 23;
+    default:
+        return -1;
+    }
+}
