@@ -1,5 +1,5 @@
-// ovframe: a main window with the shared menus of the application ("Datei" with backup
-// and restore, "Einstellungen", "Hilfe") over a configuration of its own, so that the
+// ovframe: a main window with the global store's menu ("Datei" with backup and restore,
+// "Einstellungen", "Sprachen", "Extras", "Hilfe") over a configuration of its own, so that the
 // configuration dialog and the backup forms can be tried and photographed without the
 // main program.
 //
@@ -9,10 +9,12 @@
 // user's is touched). With --screenshot the windows are grabbed into PNG files in
 // FOLDER and the program ends.
 
+#include "GlobalConfig/Gui/DGlobalStore.h"
 #include "GlobalConfig/Gui/FBackup.h"
 #include "GlobalConfig/Gui/FGlbEdit.h"
 #include "GlobalConfig/Gui/RGlbCfgFrames.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgVisualStyle.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -33,23 +35,16 @@ namespace
 class TFrameWindow : public QMainWindow
 {
 public:
-    TFrameWindow()
+    explicit TFrameWindow(TdmGlobalStore &Store)
     {
         setWindowTitle(QStringLiteral("Orvano"));
-        QMenu *file = menuBar()->addMenu(tr("Datei"));
-        file->addAction(tr("Datensicherung..."), this, [this] { Backup().exec(); });
-        file->addAction(tr("Datenrücksicherung..."), this, [this] { Restore().exec(); });
+        // The global store's menu, as every main screen shows it.
+        for (QAction *action : Store.GlobalMenu()->actions())
+            menuBar()->addAction(action);
+        QMenu *file = menuBar()->actions().first()->menu();
         file->addSeparator();
-        file->addAction(tr("&Beenden"), this, &QWidget::close);
-        QAction *options = menuBar()->addAction(tr("Einstellungen"));
-        options->setToolTip(tr("Globale Programmoptionen ändern"));
-        connect(options, &QAction::triggered, this, [this] {
-            TFormGlbEdit dlg(this);
-            dlg.exec();
-        });
-        QMenu *help = menuBar()->addMenu(tr("Hilfe"));
-        help->addAction(tr("Info"), this,
-            [this] { QMessageBox::about(this, tr("Info"), QStringLiteral("Orvano")); });
+        file->addAction(Store.FileExit1);
+        connect(Store.FileExit1, &QAction::triggered, this, &QWidget::close);
         auto *center = new QLabel(tr("Konfiguration: %1").arg(GlbCfgList()->FileName()), this);
         center->setAlignment(Qt::AlignCenter);
         setCentralWidget(center);
@@ -99,6 +94,12 @@ int Screenshots(TFrameWindow &Window, const QString &Folder)
     Window.show();
     settle();
     ok &= SavePng(Window, Folder, QStringLiteral("mainwindow"));
+    if (QMenu *file = Window.menuBar()->actions().first()->menu()) {
+        file->popup(Window.mapToGlobal(QPoint(0, Window.menuBar()->height())));
+        settle();
+        ok &= SavePng(*file, Folder, QStringLiteral("mainwindow-menu"));
+        file->hide();
+    }
     {
         TFormGlbEdit dlg(&Window);
         dlg.show();
@@ -160,10 +161,13 @@ int main(int argc, char *argv[])
     }
     int result = 0;
     try {
+        RegisterVisualStylePage();
         GlobalConfigInitialize(program);
         RegisterStandardGlbCfgFrames();
+        InstallGlobalConfigForms();
         {
-            TFrameWindow window;
+            TdmGlobalStore store(nullptr, program);
+            TFrameWindow window(store);
             if (parser.isSet(shotOption)) {
                 result = Screenshots(window, parser.value(shotOption));
             } else {
