@@ -993,6 +993,11 @@ void TVariables::Evaluate(IInterface *Sender, const QString &VarExpression, QVar
 
     QString Error;
     try {
+        // A long chain of variables that read each other would recurse until the stack
+        // overflows: stop it with an error, as a circular reference is stopped.
+        if (FVarStack.size() > MaxEvaluationDepth)
+            throw EVariableException(
+                QStringLiteral("Variables nested deeper than %1 levels").arg(MaxEvaluationDepth));
         if (TVariable *Found = FindMostRecentVariable(VarExpression))
             Value = Found->Value();
         else

@@ -318,6 +318,9 @@ public:
     explicit TVariables(QObject *AOwner = nullptr);
     ~TVariables() override;
 
+    // Evaluations nested deeper (variables reading variables) fail with an error.
+    static constexpr std::size_t MaxEvaluationDepth = 200;
+
     int Count() const noexcept { return int(FVarList.size()); }
     TVariableList *VarList(int Index) const;
     void SetVarList(int Index, TVariableList *Value);

@@ -434,3 +434,26 @@ TEST(SimpleVariables, FactoryIsInstalledOnce)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(VariablesFixture, LongChainsOfVariablesEndWithAnErrorInsteadOfACrash)
+{
+    const int Length = int(TVariables::MaxEvaluationDepth) + 50;
+    for (int I = 0; I < Length; ++I)
+        Default.Add(QStringLiteral("V%1").arg(I), QStringLiteral("V%1 + 1").arg(I + 1), QString());
+    Default.Add(QStringLiteral("V%1").arg(Length), QStringLiteral("0"), QString());
+    // Read from the far end, the chain is deeper than allowed: the value becomes text
+    // and the failure is recorded, nothing crashes.
+    EXPECT_NE(ValueOf(Default, QStringLiteral("V0")).find("(string)"), std::string::npos);
+    ASSERT_FALSE(Context.EvaluationErrors().isEmpty());
+    EXPECT_TRUE(Context.EvaluationErrors().first().endsWith(
+        QStringLiteral("Variables nested deeper than 200 levels")));
+    // With the inner half evaluated first, each step stays within the limit.
+    Context.Invalidate();
+    EXPECT_EQ(ValueOf(Default, QStringLiteral("V100")), std::to_string(Length - 100) + " (float)");
+    EXPECT_EQ(ValueOf(Default, QStringLiteral("V0")), std::to_string(Length) + " (float)");
+}
+
+} // namespace
