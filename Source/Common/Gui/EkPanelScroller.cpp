@@ -1,0 +1,129 @@
+#include "Common/Gui/EkPanelScroller.h"
+
+#include <QEvent>
+#include <QResizeEvent>
+#include <QToolButton>
+
+namespace
+{
+
+constexpr int PairWidth = 24;
+constexpr int PairHeight = 15;
+
+} // namespace
+
+TPanelScroller::TPanelScroller(QWidget *parent)
+    : QWidget(parent)
+    , FLeft(new QToolButton(this))
+    , FRight(new QToolButton(this))
+{
+    for (QToolButton *arrow : { FLeft, FRight }) {
+        arrow->setAutoRaise(true);
+        arrow->setFocusPolicy(Qt::NoFocus);
+        arrow->setAutoRepeat(true);
+    }
+    FLeft->setArrowType(Qt::LeftArrow);
+    FRight->setArrowType(Qt::RightArrow);
+    connect(FLeft, &QToolButton::clicked, this, [this] { SetPosition(FPosition - FIncrement); });
+    connect(FRight, &QToolButton::clicked, this, [this] { SetPosition(FPosition + FIncrement); });
+    PlaceArrows();
+    UpdateArrows();
+}
+
+void TPanelScroller::SetControl(QWidget *Value)
+{
+    if (Value == FControl)
+        return;
+    if (FControl) {
+        FControl->removeEventFilter(this);
+        FControl->setParent(FCtlParent);
+    }
+    FControl = Value;
+    if (FControl) {
+        FCtlParent = FControl->parentWidget();
+        FControl->setParent(this);
+        FControl->move(-FPosition, 0);
+        FControl->show();
+        FControl->installEventFilter(this);
+    }
+    FLeft->raise();
+    FRight->raise();
+    UpdateRange();
+}
+
+bool TPanelScroller::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FControl && event->type() == QEvent::Resize)
+        UpdateRange();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TPanelScroller::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    PlaceArrows();
+    UpdateRange();
+}
+
+void TPanelScroller::UpdateRange()
+{
+    if (FControl)
+        SetMax(FControl->width() - width());
+}
+
+void TPanelScroller::SetMax(int Value)
+{
+    Value = qMax(Value, FMin);
+    FMax = Value;
+    if (FPosition > FMax)
+        SetPosition(FMax);
+    UpdateArrows();
+}
+
+void TPanelScroller::SetMin(int Value)
+{
+    Value = qMin(Value, FMax);
+    FMin = Value;
+    if (FPosition < FMin)
+        SetPosition(FMin);
+    UpdateArrows();
+}
+
+void TPanelScroller::SetPosition(int Value)
+{
+    Value = qBound(FMin, Value, FMax);
+    if (Value == FPosition)
+        return;
+    FPosition = Value;
+    if (FControl)
+        FControl->move(-FPosition, FControl->y());
+}
+
+bool TPanelScroller::ArrowsVisible() const
+{
+    return FMin < FMax;
+}
+
+void TPanelScroller::UpdateArrows()
+{
+    FLeft->setVisible(ArrowsVisible());
+    FRight->setVisible(ArrowsVisible());
+}
+
+void TPanelScroller::SetCorner(TCorner Value)
+{
+    if (Value == FCorner)
+        return;
+    FCorner = Value;
+    PlaceArrows();
+}
+
+void TPanelScroller::PlaceArrows()
+{
+    const bool right = FCorner == cnTopRight || FCorner == cnBottomRight;
+    const bool bottom = FCorner == cnBottomLeft || FCorner == cnBottomRight;
+    const int x = right ? width() - PairWidth : 0;
+    const int y = bottom ? height() - PairHeight : 0;
+    FLeft->setGeometry(x, y, PairWidth / 2, PairHeight);
+    FRight->setGeometry(x + PairWidth / 2, y, PairWidth / 2, PairHeight);
+}
