@@ -7,6 +7,7 @@
 
 #include "Geometry/EkDxfUtils.h"
 #include "Geometry/EkDxfVisitors.h"
+#include "Geometry/OvDXFFileSupport.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -44,7 +45,8 @@ void PrintHelp()
              "         entity type with its count (\"LINE 12\")\n"
              "write    reads IN and writes the model back as OUT\n"
              "explode  prints the drawing after block expansion: one line per LINE, ARC,\n"
-             "         CIRCLE and TEXT (polylines and ellipses exploded)\n"
+             "         CIRCLE and TEXT (polylines and ellipses exploded), then the contour\n"
+             "         of its lines, arcs and circles, one line per element\n"
              "\n"
              "Exit codes: 0 success, 1 usage, 2 the file cannot be read or written,\n"
              "3 some records could not be expanded.\n";
@@ -172,6 +174,21 @@ int Explode(const QString &Name)
     Load(file, Name);
     TPrintLoader loader;
     loader.VisitAllItems(&file);
+    // The contour the drawing gives (lines, arcs and circles chained end to start).
+    TKonturLoader konturLoader;
+    const auto kontur = konturLoader.LoadKontur(Name);
+    int count = 0;
+    for (const TElement *e = kontur ? kontur->Head() : nullptr; e != nullptr; e = e->NextElement())
+        ++count;
+    Out() << "CONTOUR " << count << "\n";
+    for (const TElement *e = kontur ? kontur->Head() : nullptr; e != nullptr;
+         e = e->NextElement()) {
+        Out() << "  " << ClassName(*e) << " " << Vec(e->P0()) << " TO " << Vec(e->P1());
+        if (const auto *b = dynamic_cast<const TCustomBogen *>(e))
+            Out() << " M " << Vec(b->PM()) << " R " << DxfFloatToStr(b->Radius()) << " SWEEP "
+                  << DxfFloatToStr(b->Phi() * 180 / Pi);
+        Out() << "\n";
+    }
     Out().flush();
     if (loader.Errors > 0) {
         Err() << "ovdxf: " << Name << ": " << loader.Errors

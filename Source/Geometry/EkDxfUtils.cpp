@@ -1300,6 +1300,11 @@ QString TDxfLwPolyline::GetValue(int Code) const
 
 void TDxfLwPolyline::SetValue(int Code, const TDxfGroupValue &Value)
 {
+    if (Code == 90) {
+        // The announced count only sizes the list; the vertices are the 10 groups.
+        Vertices().Reserve(std::clamp(Value.ToInt(), 0, 65536));
+        return;
+    }
     if (Code == 10) {
         FCurrent = AddPoint(NullVektor);
     } else if (Code == 38) {

@@ -89,6 +89,8 @@ TEST(OvDxfTool, DumpWriteExplode)
         << explode.Out.toStdString();
     EXPECT_TRUE(explode.Out.contains("ARC 52 20 0 R 2 START 0 SWEEP 180"))
         << explode.Out.toStdString();
+    EXPECT_TRUE(explode.Out.contains("CONTOUR 7\n")) << explode.Out.toStdString();
+    EXPECT_TRUE(explode.Out.contains("  TGerade 0 0 0 TO 100 0 0\n")) << explode.Out.toStdString();
 }
 
 TEST(OvDxfTool, FailuresNameTheFileAndLine)
