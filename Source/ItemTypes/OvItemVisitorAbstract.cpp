@@ -1,0 +1,5 @@
+#include "ItemTypes/OvItemVisitorAbstract.h"
+
+TItemVisitorAbstract::TItemVisitorAbstract() = default;
+
+TItemVisitorAbstract::~TItemVisitorAbstract() = default;
