@@ -27,6 +27,7 @@ T3dDisplayItem::T3dDisplayItem(int ASide)
 
 T3dDisplayItem::T3dDisplayItem(T3dDisplayItem *ASource)
     : FSource(ASource)
+    , FRoot(ASource ? ASource->FRoot : this)
 {
     if (!ASource) {
         FBrush = std::make_unique<TEkBrush>(TEkBrush { clWhite, bsClear });
@@ -46,22 +47,22 @@ T3dDisplayItem::~T3dDisplayItem() = default;
 
 TEkPen &T3dDisplayItem::Pen()
 {
-    return FSource ? FSource->Pen() : *FPen;
+    return *FRoot->FPen;
 }
 
 TEkBrush &T3dDisplayItem::Brush()
 {
-    return FSource ? FSource->Brush() : *FBrush;
+    return *FRoot->FBrush;
 }
 
 const TEkPen &T3dDisplayItem::Pen() const
 {
-    return FSource ? std::as_const(*FSource).Pen() : *FPen;
+    return *FRoot->FPen;
 }
 
 const TEkBrush &T3dDisplayItem::Brush() const
 {
-    return FSource ? std::as_const(*FSource).Brush() : *FBrush;
+    return *FRoot->FBrush;
 }
 
 void T3dDisplayItem::SetSide(int Value)
@@ -78,9 +79,17 @@ std::shared_ptr<IItemInfo> T3dDisplayItem::GetItemInfo() const
     return FSource ? FSource->GetItemInfo() : nullptr;
 }
 
+IItemInfo *T3dDisplayItem::ItemInfoPtr() const
+{
+    for (const T3dDisplayItem *I = this; I; I = I->FSource)
+        if (I->FItemInfo)
+            return I->FItemInfo.get();
+    return nullptr;
+}
+
 bool T3dDisplayItem::Selected() const
 {
-    if (const auto Info = GetItemInfo())
+    if (auto *Info = ItemInfoPtr())
         return Info->GetSelected();
     return FSource ? FSource->Selected() : FSelected;
 }
@@ -95,7 +104,7 @@ void T3dDisplayItem::SetSelected(bool Value)
 
 bool T3dDisplayItem::Disabled() const
 {
-    if (const auto Info = GetItemInfo())
+    if (auto *Info = ItemInfoPtr())
         return Info->GetDisabled();
     return FSource ? FSource->Disabled() : FDisabled;
 }
@@ -110,9 +119,23 @@ void T3dDisplayItem::SetDisabled(bool Value)
 
 bool T3dDisplayItem::HasError() const
 {
-    if (const auto Info = GetItemInfo())
+    if (auto *Info = ItemInfoPtr())
         return Info->GetHasError();
     return FSource ? FSource->HasError() : false;
+}
+
+void T3dDisplayItem::GetState(bool &ASelected, bool &ADisabled, bool &AHasError) const
+{
+    if (auto *Info = ItemInfoPtr()) {
+        ASelected = Info->GetSelected();
+        ADisabled = Info->GetDisabled();
+        AHasError = Info->GetHasError();
+        return;
+    }
+    // Without a link every copy answers what the first item of the chain holds.
+    ASelected = FRoot->FSelected;
+    ADisabled = FRoot->FDisabled;
+    AHasError = false;
 }
 
 void T3dDisplayItem::DrawToWorld(IRealWorld *World)

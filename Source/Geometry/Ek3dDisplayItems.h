@@ -157,6 +157,8 @@ public:
 
     // The own link, else the source's.
     std::shared_ptr<IItemInfo> GetItemInfo() const override;
+    // The same without taking a reference (drawing asks for every item).
+    IItemInfo *ItemInfoPtr() const;
     void SetItemInfo(std::shared_ptr<IItemInfo> Value) override { FItemInfo = std::move(Value); }
     // The link's state when there is a link, else the source's, else the own flag.
     bool Selected() const;
@@ -164,6 +166,8 @@ public:
     bool Disabled() const;
     void SetDisabled(bool Value);
     bool HasError() const;
+    // Selected, Disabled and HasError in one walk along the chain.
+    void GetState(bool &ASelected, bool &ADisabled, bool &AHasError) const;
 
     // The source's DrawToWorld, or DoDrawToWorld at the first item of the chain.
     void DrawToWorld(IRealWorld *World);
@@ -187,6 +191,7 @@ private:
     bool FShowDynamic = false;
     int FSide = SideNone;
     T3dDisplayItem *FSource = nullptr;
+    T3dDisplayItem *FRoot = this; // the first item of the chain: its pen and brush
     TTransparentMode FTransparent = tmNever;
     bool FSelected = false;
     bool FDisabled = false;

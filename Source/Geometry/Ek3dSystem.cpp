@@ -853,12 +853,16 @@ bool T3dCanvasDrawer::Prepare(T3dDisplayItem *Item)
         return false;
     FCanvas->Pen() = Item->Pen();
     FCanvas->Brush() = Item->Brush();
+    bool Sel = false;
+    bool Dis = false;
+    bool Err = false;
+    Item->GetState(Sel, Dis, Err);
     TColor State = clNone;
-    if (Item->Selected())
+    if (Sel)
         State = FSelectedColor;
-    else if (Item->Disabled())
+    else if (Dis)
         State = FDisabledColor;
-    else if (Item->HasError())
+    else if (Err)
         State = FErrorColor;
     if (State != clNone) {
         FCanvas->Pen().Color = State;

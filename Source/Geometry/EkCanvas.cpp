@@ -21,8 +21,10 @@ TColor QColorToColor(const QColor &Color)
 
 int RoundPixel(Extended X)
 {
-    // nearbyint rounds in the default mode, which is to nearest with halves to even.
-    return static_cast<int>(std::nearbyint(X));
+    // lrint rounds in the default mode, to nearest with halves to even. Pixel values
+    // are far inside double precision, and the double form is several times faster
+    // than the 80-bit one on every drawn point.
+    return static_cast<int>(std::lrint(static_cast<double>(X)));
 }
 
 void TEkCanvas::LineTo(int X, int Y)
@@ -149,6 +151,10 @@ void TEkPainterCanvas::SetPixel(int X, int Y, TColor Color)
         return;
     // Setting a pixel ignores the pen mode.
     const auto Mode = FPainter.compositionMode();
+    if (Mode == QPainter::CompositionMode_SourceOver) {
+        FPainter.fillRect(QRect(X, Y, 1, 1), C);
+        return;
+    }
     FPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     FPainter.fillRect(QRect(X, Y, 1, 1), C);
     FPainter.setCompositionMode(Mode);

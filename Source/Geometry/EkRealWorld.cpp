@@ -165,6 +165,7 @@ bool TRealWorld::UpdateMapping()
     FVisiblePort.P2.y += Ey;
     FOfsX = RoundPixel((W - Dx * FScale) / 2);
     FOfsY = RoundPixel((H - Dy * FScale) / 2);
+    FFramedMargin = -1;
     UpdateFramedPort();
 
     const Extended Rx = FRange.P2.x - FRange.P1.x;
@@ -182,6 +183,11 @@ bool TRealWorld::UpdateMapping()
 void TRealWorld::UpdateFramedPort()
 {
     const int M = (FCanvas ? FCanvas->Pen().Width : 0) + 10;
+    // Drawing asks before every primitive; the port only changes with the mapping
+    // or the pen width.
+    if (M == FFramedMargin)
+        return;
+    FFramedMargin = M;
     FFramedPort.P1 = WindowToReal(QPoint(FLeft - M, FTop - M));
     FFramedPort.P2 = WindowToReal(QPoint(FRight + M, FBottom + M));
     NormalizeFRect(FFramedPort);

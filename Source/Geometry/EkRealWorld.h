@@ -123,14 +123,26 @@ public:
     // Stores the range with ordered corners and zooms to all.
     void SetRealRange(const TFRect &R);
     const TVektor &Offset() const { return FOffset; }
-    void SetOffset(const TVektor &V) { FOffset = V; }
+    void SetOffset(const TVektor &V)
+    {
+        FOffset = V;
+        FFramedMargin = -1;
+    }
     Extended ZoomFaktor() const { return FZoom; }
     Extended Scale() const { return FScale; }
     Extended Unscale() const { return FScale1; }
     bool NegX() const { return FNegX; }
     bool NegY() const { return FNegY; }
-    void SetNegX(bool V) { FNegX = V; }
-    void SetNegY(bool V) { FNegY = V; }
+    void SetNegX(bool V)
+    {
+        FNegX = V;
+        FFramedMargin = -1;
+    }
+    void SetNegY(bool V)
+    {
+        FNegY = V;
+        FFramedMargin = -1;
+    }
     bool Clipping() const { return FClipping; }
     void SetClipping(bool V) { FClipping = V; }
     void SetOnChanged(TChangedEvent E) { FOnChanged = std::move(E); }
@@ -220,6 +232,7 @@ private:
     TFRect FViewPort;
     TFRect FVisiblePort;
     TFRect FFramedPort;
+    int FFramedMargin = -1; // the margin FFramedPort was computed with
     TFRect FFullRange;
     TFRect FRange;
     TVektor FOffset;
