@@ -50,21 +50,17 @@ public:
             case 3:
             case 4:
             case 5:
-                std::fprintf(f,
-                    "0\nLINE\n8\nLayer%d\n10\n%.6f\n20\n%.6f\n30\n0.0\n11\n%.6f\n21\n%.6f\n31\n0."
-                    "0\n",
+                std::fprintf(f, "0\nLINE\n8\nLayer%d\n10\n%.3f\n20\n%.3f\n11\n%.3f\n21\n%.3f\n",
                     layer, next(), next(), next(), next());
                 break;
             case 6:
                 std::fprintf(f,
-                    "0\nARC\n8\nLayer%d\n10\n%.6f\n20\n%.6f\n30\n0.0\n40\n%.4f\n50\n%.3f\n51\n%."
-                    "3f\n",
-                    layer, next(), next(), next() / 10, next() / 3, next() / 3);
+                    "0\nARC\n8\nLayer%d\n10\n%.3f\n20\n%.3f\n40\n%.3f\n50\n%.2f\n51\n%.2f\n", layer,
+                    next(), next(), next() / 10, next() / 3, next() / 3);
                 break;
             case 7:
-                std::fprintf(f,
-                    "0\nCIRCLE\n8\nLayer%d\n62\n%d\n10\n%.3f\n20\n%.3f\n40\n%.3f\n", layer,
-                    1 + i % 255, next(), next(), next() / 10);
+                std::fprintf(f, "0\nCIRCLE\n8\nLayer%d\n62\n%d\n10\n%.3f\n20\n%.3f\n40\n%.3f\n",
+                    layer, 1 + i % 255, next(), next(), next() / 10);
                 break;
             case 8:
                 std::fprintf(f, "0\nLWPOLYLINE\n8\nLayer%d\n90\n4\n70\n1\n", layer);
@@ -72,8 +68,7 @@ public:
                     std::fprintf(f, "10\n%.3f\n20\n%.3f\n", next(), next());
                 break;
             default:
-                std::fprintf(f,
-                    "0\nTEXT\n8\nLayer%d\n10\n%.3f\n20\n%.3f\n40\n2.5\n1\nTeil %d\n",
+                std::fprintf(f, "0\nTEXT\n8\nLayer%d\n10\n%.3f\n20\n%.3f\n40\n2.5\n1\nTeil %d\n",
                     layer, next(), next(), i);
                 break;
             }
