@@ -263,8 +263,8 @@ TVektor WcsToOcs(const TVektor &P, const TVektor &N)
 
 // --- Group value ---------------------------------------------------------------------------
 
-TDxfGroupValue::TDxfGroupValue(std::string_view Bytes, qint64 Line, bool Utf8,
-    Extended UnitFactor, const TDxfReader *Reader)
+TDxfGroupValue::TDxfGroupValue(
+    std::string_view Bytes, qint64 Line, bool Utf8, Extended UnitFactor, const TDxfReader *Reader)
     : FBytes(Bytes)
     , FLine(Line)
     , FUtf8(Utf8)
