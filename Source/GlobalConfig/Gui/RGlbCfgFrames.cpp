@@ -1,6 +1,7 @@
 #include "GlobalConfig/Gui/RGlbCfgFrames.h"
 
 #include "GlobalConfig/Gui/RGlbCfgBase.h"
+#include "GlobalConfig/Gui/RGlbCfgMachine.h"
 #include "GlobalConfig/Gui/RGlbCfgPanel.h"
 #include "GlobalConfig/Gui/RGlbCfgPathes.h"
 #include "GlobalConfig/Gui/RGlbCfgPrinting.h"
@@ -15,6 +16,10 @@ void RegisterStandardGlbCfgFrames()
         [](QWidget *parent) { return new TFrGlbCfgPathes(*GlbCfgPathes(), parent); } });
     RegisterGlbCfgFrameClass({ foPanel, QStringLiteral("TFrGlbCfgPanel"), nullptr,
         [](QWidget *parent) { return new TFrGlbCfgPanel(*GlbCfgPanel(), parent); } });
+    RegisterGlbCfgFrameClass(
+        { foMachine, QStringLiteral("TFrGlbCfgMachine"), nullptr, [](QWidget *parent) {
+             return new TFrGlbCfgMachine(*GlbCfgMachine(), *GlbCfgPathes(), parent);
+         } });
     RegisterGlbCfgFrameClass({ foPrinting, QStringLiteral("TFrGlbCfgPrinting"), nullptr,
         [](QWidget *parent) { return new TFrGlbCfgPrinting(*GlbCfgPrinting(), parent); } });
 }

@@ -1,0 +1,247 @@
+#include "GlobalConfig/Gui/RGlbCfgMachine.h"
+
+#include "Common/EkGlobalUtilities.h"
+#include "Common/EkInifilesExt.h"
+#include "GlobalConfig/OvGlbCfgMachine.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+
+TFrGlbCfgMachine::TFrGlbCfgMachine(
+    TGlbCfgMachineList &Machines, TGlbCfgPathes &Pathes, QWidget *parent)
+    : TFrGlbCfgBase(parent)
+    , FGlobal(Machines)
+    , FPathes(Pathes)
+{
+    AskName = [this](const QString &title, const QString &prompt, QString &name) {
+        bool ok = false;
+        name = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, name, &ok);
+        return ok;
+    };
+    ShowError = [this](const QString &text) { QMessageBox::critical(this, FrameCaption(), text); };
+    Postprocessors = [] { return std::vector<std::pair<int, QString>>(); };
+
+    auto *left = new QGroupBox(tr("Verfügbare Maschinen"), this);
+    FList = new QListWidget(left);
+    FList->setContextMenuPolicy(Qt::ActionsContextMenu);
+    (new QVBoxLayout(left))->addWidget(FList);
+    ActAdd = new QAction(tr("&Hinzufügen"), this);
+    ActDelete = new QAction(tr("&Löschen"), this);
+    ActRename = new QAction(tr("&Umbenennen"), this);
+    FList->addActions({ ActAdd, ActDelete, ActRename });
+    connect(ActAdd, &QAction::triggered, this, &TFrGlbCfgMachine::Add);
+    connect(ActDelete, &QAction::triggered, this, &TFrGlbCfgMachine::Delete);
+    connect(ActRename, &QAction::triggered, this, &TFrGlbCfgMachine::Rename);
+
+    auto *right = new QGroupBox(tr("Einstellungen"), this);
+    auto *form = new QFormLayout(right);
+    const char *captions[4]
+        = { "Maschinendatei:", "Werkzeugliste:", "Bestückungsliste:", "Ini-Datei" };
+    for (int i = 0; i < 4; ++i) {
+        FFiles[i] = new QLineEdit(right);
+        form->addRow(tr(captions[i]), FFiles[i]);
+    }
+    FPostprocessor = new QComboBox(right);
+    FNcPath = new QLineEdit(right);
+    FExt = new QLineEdit(right);
+    form->addRow(tr("Postprozessor"), FPostprocessor);
+    form->addRow(tr("NC-Ausgabe-Pfad"), FNcPath);
+    form->addRow(tr("Extension"), FExt);
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(left, 1);
+    layout->addWidget(right, 2);
+
+    connect(FList, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!FFilling)
+            SelectRow(row);
+    });
+    connect(FList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        if (FFilling)
+            return;
+        const int row = FList->row(item);
+        if (item->checkState() == Qt::Checked)
+            SetCurrent(row);
+        else if (row == FCurrentMachineIndex)
+            SetCurrent(row); // the current machine cannot be cleared
+    });
+}
+
+TFrGlbCfgMachine::~TFrGlbCfgMachine() = default;
+
+void TFrGlbCfgMachine::LoadData()
+{
+    // The global list is copied through an INI image that never reaches the disk.
+    TMemIniFile image(QDir(FPathes.FullTempDir()).filePath(QStringLiteral("MachineList.ini")));
+    FGlobal.SaveToIni(image);
+    FMachineList = std::make_unique<TGlbCfgMachineList>(nullptr, &FPathes);
+    FMachineList->LoadIni(image);
+    FMachineDesc = nullptr;
+    FPostprocessor->clear();
+    for (const auto &[code, name] : Postprocessors())
+        FPostprocessor->addItem(name, QString::number(code));
+    FFilling = true;
+    FList->clear();
+    for (int i = 0; i < FMachineList->Count(); ++i) {
+        auto *item = new QListWidgetItem(FMachineList->Items(i)->Name(), FList);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    FFilling = false;
+    FCurrentMachineIndex = -1;
+    SetCurrent(FMachineList->Selected());
+    SelectRow(FCurrentMachineIndex);
+    UpdateActions();
+}
+
+void TFrGlbCfgMachine::SaveData()
+{
+    StoreFields();
+    FMachineList->SetSelected(FCurrentMachineIndex);
+    TMemIniFile image(QDir(FPathes.FullTempDir()).filePath(QStringLiteral("MachineList.ini")));
+    FMachineList->SaveToIni(image);
+    FGlobal.LoadIni(image);
+}
+
+void TFrGlbCfgMachine::SetCurrent(int Row)
+{
+    FFilling = true;
+    for (int i = 0; i < FList->count(); ++i)
+        FList->item(i)->setCheckState(i == Row ? Qt::Checked : Qt::Unchecked);
+    FFilling = false;
+    FCurrentMachineIndex = Row >= 0 && Row < FList->count() ? Row : -1;
+}
+
+void TFrGlbCfgMachine::SelectRow(int Row)
+{
+    FFilling = true;
+    FList->setCurrentRow(Row);
+    FFilling = false;
+    ShowMachine(Row >= 0 && Row < FMachineList->Count() ? FMachineList->Items(Row) : nullptr);
+}
+
+void TFrGlbCfgMachine::StoreFields()
+{
+    if (!FMachineDesc)
+        return;
+    const QString conf = FPathes.FullConfDir();
+    FMachineDesc->SetMachineFileName(RelativePath(conf, FFiles[0]->text()));
+    FMachineDesc->SetToolFileName(RelativePath(conf, FFiles[1]->text()));
+    FMachineDesc->SetConfigFileName(RelativePath(conf, FFiles[2]->text()));
+    FMachineDesc->SetPPIniFileName(RelativePath(conf, FFiles[3]->text()));
+    // Without a registered post-processor chosen the stored one stays.
+    if (FPostprocessor->currentIndex() >= 0)
+        FMachineDesc->SetPostprocessor(FPostprocessor->currentData().toString());
+    FMachineDesc->SetNc_Path(RelativePath(FPathes.CommonBaseDir(), FNcPath->text()));
+    FMachineDesc->SetExt(FExt->text());
+}
+
+void TFrGlbCfgMachine::ShowMachine(TMachineDesc *Desc)
+{
+    if (Desc == FMachineDesc)
+        return;
+    StoreFields();
+    FMachineDesc = Desc;
+    FFiles[0]->setText(Desc ? Desc->MachineFileName() : QString());
+    FFiles[1]->setText(Desc ? Desc->ToolFileName() : QString());
+    FFiles[2]->setText(Desc ? Desc->ConfigFileName() : QString());
+    FFiles[3]->setText(Desc ? Desc->PPIniFileName() : QString());
+    FPostprocessor->setCurrentIndex(Desc ? FPostprocessor->findData(Desc->Postprocessor()) : -1);
+    FNcPath->setText(Desc ? Desc->Nc_Path() : QString());
+    FExt->setText(Desc ? Desc->Ext() : QString());
+    UpdateActions();
+}
+
+void TFrGlbCfgMachine::UpdateActions()
+{
+    ActDelete->setEnabled(FList->count() > 0);
+    ActRename->setEnabled(FList->count() > 0);
+}
+
+void TFrGlbCfgMachine::Add()
+{
+    QString name = FMachineDesc ? FMachineDesc->Name() : QString();
+    for (;;) {
+        if (!AskName(tr("Maschinen-Name"), tr("Geben Sie den Maschinen-Namen ein!"), name))
+            return;
+        if (!TMachineDesc::IsValidName(name)) {
+            ShowError(tr("Ungültige Bezeichnung: %1").arg(name));
+            continue;
+        }
+        if (!FList->findItems(name, Qt::MatchFixedString).isEmpty()) {
+            ShowError(tr("Maschine mit Namen %1 bereits vorhanden!").arg(name));
+            continue;
+        }
+        break;
+    }
+    StoreFields();
+    auto desc = std::make_unique<TMachineDesc>();
+    desc->SetName(name);
+    desc->SetMachineFileName(name + QStringLiteral(".OvMDF"));
+    desc->SetToolFileName(name + QStringLiteral(".OvTLS"));
+    desc->SetConfigFileName(name + QStringLiteral(".OvTCF"));
+    desc->SetPPIniFileName(name + QStringLiteral(".INI"));
+    if (FMachineDesc) {
+        desc->SetPostprocessor(FMachineDesc->Postprocessor());
+        desc->SetNc_Path(FMachineDesc->Nc_Path());
+        desc->SetExt(FMachineDesc->Ext());
+    }
+    const bool wasEmpty = FList->count() == 0;
+    const int index = FMachineList->AddMachine(std::move(desc));
+    FFilling = true;
+    auto *item = new QListWidgetItem(name);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+    FList->insertItem(index, item);
+    FFilling = false;
+    SelectRow(index);
+    if (wasEmpty)
+        SetCurrent(index);
+    UpdateActions();
+}
+
+void TFrGlbCfgMachine::Delete()
+{
+    const int row = FList->currentRow();
+    if (row < 0 || !FMachineDesc)
+        return;
+    TMachineDesc *gone = FMachineDesc;
+    FMachineDesc = nullptr; // its fields are not stored
+    FMachineList->Remove(gone);
+    const bool wasCurrent = row == FCurrentMachineIndex;
+    FFilling = true;
+    delete FList->takeItem(row);
+    FFilling = false;
+    const int next = qMin(row, FList->count() - 1);
+    if (wasCurrent)
+        SetCurrent(next);
+    else if (FCurrentMachineIndex > row)
+        --FCurrentMachineIndex;
+    SelectRow(next);
+    UpdateActions();
+}
+
+void TFrGlbCfgMachine::Rename()
+{
+    if (FList->currentRow() < 0 || !FMachineDesc) {
+        ShowError(tr("Keine Eintrag markiert!"));
+        return;
+    }
+    QString name = FMachineDesc->Name();
+    if (!AskName(tr("Maschinen-Name"), tr("Geben Sie einen Maschinen-Namen ein!"), name))
+        return;
+    if (!TMachineDesc::IsValidName(name)) {
+        ShowError(tr("Ungültige Bezeichnung"));
+        return;
+    }
+    FMachineDesc->SetName(name);
+    FList->currentItem()->setText(name);
+}

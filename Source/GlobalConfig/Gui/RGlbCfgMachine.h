@@ -1,0 +1,68 @@
+#pragma once
+// Configuration page "Maschinen": the machine manager. The page edits a private copy of
+// the machine list, exchanged with the global list as an INI image: machines are added,
+// renamed and deleted, their files and post-processor edited, and the current machine
+// ticked.
+
+#include "GlobalConfig/Gui/RGlbCfgBase.h"
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class TGlbCfgMachineList;
+class TGlbCfgPathes;
+class TMachineDesc;
+
+class TFrGlbCfgMachine : public TFrGlbCfgBase
+{
+    Q_OBJECT
+public:
+    TFrGlbCfgMachine(
+        TGlbCfgMachineList &Machines, TGlbCfgPathes &Pathes, QWidget *parent = nullptr);
+    ~TFrGlbCfgMachine() override;
+
+    QString FrameCaption() const override { return tr("Maschinen"); }
+    int FrameGroup() const override { return 1; }
+    void LoadData() override;
+    void SaveData() override;
+
+    // Asks for a name (title, prompt, in-out name): false on cancel. Tells an error.
+    std::function<bool(const QString &, const QString &, QString &)> AskName;
+    std::function<void(const QString &)> ShowError;
+    // The registered post-processors: code and name.
+    std::function<std::vector<std::pair<int, QString>>()> Postprocessors;
+
+    QListWidget *List() const { return FList; }
+    QLineEdit *FileField(int Index) const { return FFiles[Index]; }
+    QLineEdit *ExtField() const { return FExt; }
+    QAction *ActAdd, *ActDelete, *ActRename;
+    int CurrentMachineIndex() const { return FCurrentMachineIndex; }
+    TMachineDesc *ShownMachine() const { return FMachineDesc; }
+    void SelectRow(int Row);
+
+private:
+    void StoreFields();
+    void ShowMachine(TMachineDesc *Desc);
+    void SetCurrent(int Row);
+    void Add();
+    void Delete();
+    void Rename();
+    void UpdateActions();
+
+    TGlbCfgMachineList &FGlobal;
+    TGlbCfgPathes &FPathes;
+    std::unique_ptr<TGlbCfgMachineList> FMachineList;
+    TMachineDesc *FMachineDesc = nullptr;
+    int FCurrentMachineIndex = -1;
+    bool FFilling = false;
+    QListWidget *FList;
+    QLineEdit *FFiles[4];
+    QComboBox *FPostprocessor;
+    QLineEdit *FNcPath;
+    QLineEdit *FExt;
+};
