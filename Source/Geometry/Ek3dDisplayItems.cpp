@@ -74,17 +74,15 @@ void T3dDisplayItem::SetSide(int Value)
 
 std::shared_ptr<IItemInfo> T3dDisplayItem::GetItemInfo() const
 {
-    if (FItemInfo)
-        return FItemInfo;
-    return FSource ? FSource->GetItemInfo() : nullptr;
+    return FItemInfo ? FItemInfo : FRoot->FItemInfo;
 }
 
 IItemInfo *T3dDisplayItem::ItemInfoPtr() const
 {
-    for (const T3dDisplayItem *I = this; I; I = I->FSource)
-        if (I->FItemInfo)
-            return I->FItemInfo.get();
-    return nullptr;
+    // Links sit on the client's item (the first of the chain) or on the item asked;
+    // the stages never give their intermediate copies one. Going straight to the
+    // first item spares a walk through every stage's memory for each drawn item.
+    return FItemInfo ? FItemInfo.get() : FRoot->FItemInfo.get();
 }
 
 bool T3dDisplayItem::Selected() const

@@ -155,7 +155,8 @@ public:
     bool Selectable() const { return FSelectable; }
     void SetSelectable(bool V) { FSelectable = V; }
 
-    // The own link, else the source's.
+    // The own link, else the one of the first item of the chain (the client's item;
+    // the pipeline stages never link their copies).
     std::shared_ptr<IItemInfo> GetItemInfo() const override;
     // The same without taking a reference (drawing asks for every item).
     IItemInfo *ItemInfoPtr() const;
