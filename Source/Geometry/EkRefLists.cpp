@@ -7,11 +7,6 @@
 #include <QIODevice>
 #include <QtEndian>
 
-EInvalidCast::EInvalidCast()
-    : Exception(QStringLiteral("Invalid class typecast"))
-{
-}
-
 // --- TRefNode ------------------------------------------------------------------------
 
 TRefNode::~TRefNode()

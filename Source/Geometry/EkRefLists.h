@@ -11,6 +11,7 @@
 // unlinks itself first, so the list stays consistent.
 
 #include "Common/EkClasses.h"
+#include "Common/EkExceptions.h"
 
 #include <QString>
 #include <functional>
@@ -20,20 +21,9 @@
 class QIODevice;
 class TRefList;
 
-// The object a node or list is assigned from has no matching class: "Cannot assign
-// a <source> to a <dest>".
-class EConvertError : public Exception
-{
-public:
-    using Exception::Exception;
-};
-
-// A list or node was handed where another class is required: "Invalid class typecast".
-class EInvalidCast : public Exception
-{
-public:
-    EInvalidCast();
-};
+// Assigning from an object of no matching class raises EConvertError ("Cannot assign
+// a <source> to a <dest>"); a list or node handed where another class is required
+// raises EInvalidCast.
 
 class TRefNode : public virtual IVisited
 {

@@ -3,23 +3,12 @@
 // integer, 80-bit float, Boolean or text.
 
 #include "Common/EkCommon.h"
+#include "Common/EkExceptions.h"
 
 #include <QString>
 
-// Errors of the run time the languages raise with their own texts.
-class EConvertError : public Exception // a text or value that does not convert
-{
-public:
-    using Exception::Exception;
-};
-class EInvalidCast : public Exception // a value of a kind a strict reading refuses
-{
-public:
-    EInvalidCast()
-        : Exception(QStringLiteral("Invalid class typecast"))
-    {
-    }
-};
+// Errors of the run time the languages raise with their own texts (EConvertError and
+// EInvalidCast are the common ones).
 class EDivByZero : public Exception // integer division by zero
 {
 public:

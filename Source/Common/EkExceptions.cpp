@@ -1,0 +1,6 @@
+#include "Common/EkExceptions.h"
+
+EInvalidCast::EInvalidCast()
+    : Exception(QStringLiteral("Invalid class typecast"))
+{
+}
