@@ -490,7 +490,12 @@ bool PunktAufBogen(const TVektor &P, const TVektor &S, const TVektor &E, const T
     if (s >= e)
         e += ZweiPi; // S = E: the full circle
     // Compared as arc lengths, so Tol is a length along the arc.
-    return InBereich(r * a, r * s, r * e, Tol);
+    if (InBereich(r * a, r * s, r * e, Tol))
+        return true;
+    // The tolerance reaches past the end by the comparison above; it must reach as far
+    // back before the start. A point a hair before S (S itself after rounding) has been
+    // moved a full turn on by the step above: measure it back to S instead.
+    return r * (s + ZweiPi - a) <= Tol;
 }
 
 // --- Rectangles ----------------------------------------------------------------------------

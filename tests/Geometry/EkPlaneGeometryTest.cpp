@@ -282,6 +282,16 @@ TEST(EkPlaneGeometry, PointOnArc)
     const TVektor knapp = DrehePunkt({ 0, 10, 0 }, m, 0.001L); // 0.01 along the arc
     EXPECT_TRUE(PunktAufBogen(knapp, { 10, 0, 0 }, { 0, 10, 0 }, m, 0.011L, false));
     EXPECT_FALSE(PunktAufBogen(knapp, { 10, 0, 0 }, { 0, 10, 0 }, m, 0.009L, false));
+    // The same tolerance reaches back before the start: a point 0.01 along the arc
+    // before S, for an arc starting at 0 and one starting at 90 degrees (no wrap).
+    const TVektor vorStart = DrehePunkt({ 10, 0, 0 }, m, -0.001L);
+    EXPECT_TRUE(PunktAufBogen(vorStart, { 10, 0, 0 }, { 0, 10, 0 }, m, 0.011L, false));
+    EXPECT_FALSE(PunktAufBogen(vorStart, { 10, 0, 0 }, { 0, 10, 0 }, m, 0.009L, false));
+    const TVektor vorStart90 = DrehePunkt({ 0, 10, 0 }, m, -0.001L);
+    EXPECT_TRUE(PunktAufBogen(vorStart90, { 0, 10, 0 }, { -10, 0, 0 }, m, 0.011L, false));
+    // Clockwise: the start is E of the counter-clockwise form, so "before S" is past it.
+    const TVektor vorStartCw = DrehePunkt({ 0, 10, 0 }, m, 0.001L);
+    EXPECT_TRUE(PunktAufBogen(vorStartCw, { 0, 10, 0 }, { 10, 0, 0 }, m, 0.011L, true));
     EXPECT_TRUE(LiegtAufStrecke({ 5, 0.0005L, 0 }, { 0, 0, 0 }, { 10, 0, 0 }, 0.001L));
     EXPECT_FALSE(LiegtAufStrecke({ 10.01L, 0, 0 }, { 0, 0, 0 }, { 10, 0, 0 }, 0.001L));
 }
