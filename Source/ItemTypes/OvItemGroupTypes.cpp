@@ -1,0 +1,1910 @@
+#include "ItemTypes/OvItemGroupTypes.h"
+
+#include "Common/EkGlobalUtilities.h"
+#include "Common/EkInifilesExt.h"
+#include "Common/EkStreamUtils.h"
+#include "Geometry/EkPlaneGeometry.h"
+#include "Geometry/EkWorkpieceSides.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgPanel.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
+#include "GlobalConfig/OvGlbCfgSystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+
+template <class Fn> void InUpdate(TBaseObject &Obj, Fn &&Body)
+{
+    Obj.BeginUpdate();
+    try {
+        Body();
+    } catch (...) {
+        Obj.EndUpdate();
+        throw;
+    }
+    Obj.EndUpdate();
+}
+
+template <class T> std::unique_ptr<TItemBase> Make(TBaseObject *Parent)
+{
+    return std::make_unique<T>(Parent);
+}
+
+Exception InvalidCast()
+{
+    return Exception(QStringLiteral("Ungültige Typumwandlung"));
+}
+
+TVektor ReadVektorExt(QIODevice &S)
+{
+    TVektor v;
+    v.x = ReadStreamExtended(S);
+    v.y = ReadStreamExtended(S);
+    v.z = ReadStreamExtended(S);
+    return v;
+}
+
+void WriteVektorExt(QIODevice &S, const TVektor &V)
+{
+    WriteStreamExtended(S, V.x);
+    WriteStreamExtended(S, V.y);
+    WriteStreamExtended(S, V.z);
+}
+
+// The old point form: per axis the reference type and the offset.
+TPointRefOld ReadOldPoint(TStreamer &Streamer)
+{
+    TPointRefOld p;
+    for (TPosRefOld *r : { &p.X, &p.Y, &p.Z }) {
+        Streamer.ReadBuffer(&r->RefType, 4);
+        Streamer.ReadBuffer(&r->Offset, 8);
+    }
+    return p;
+}
+
+// The parameter text of groups: old files wrote Pascal assignments.
+QString AssignToEquals(const QString &Line)
+{
+    QString s = Line;
+    return s.replace(QStringLiteral(":="), QStringLiteral("="));
+}
+
+TExternalPathConfirm &PathConfirm()
+{
+    static TExternalPathConfirm handler;
+    return handler;
+}
+
+TRequestGroupFileName &RequestGroupFile()
+{
+    static TRequestGroupFileName handler;
+    return handler;
+}
+
+// The external group files being read, innermost last: a file met again is a cycle.
+QStringList &LoadingFiles()
+{
+    static QStringList files;
+    return files;
+}
+
+const QStringList GroupVarNames { QStringLiteral("_Ref1X"), QStringLiteral("_Ref1Y"),
+    QStringLiteral("_Ref1Z"), QStringLiteral("_Ref2X"), QStringLiteral("_Ref2Y"),
+    QStringLiteral("_Ref2Z"), QStringLiteral("_DimX"), QStringLiteral("_DimY"),
+    QStringLiteral("_DimZ") };
+
+} // namespace
+
+EExternalFile::EExternalFile()
+    : Exception(QStringLiteral("Dateiname bereits als externe Gruppe enthalten"))
+{
+}
+
+// ----- TGroupEvaluator ----------------------------------------------------------------------
+
+void TGroupEvaluator::Evaluate(IInterface *, const QString &Expression, QVariant &Result)
+{
+    FParent->Evaluate(nullptr, Expression, Result);
+}
+
+// ----- TItemGruppe --------------------------------------------------------------------------
+
+TItemGruppe::TItemGruppe(TBaseObject *AParent)
+    : TItemBaseList(AParent)
+{
+    BeginUpdate();
+    for (size_t i = 0; i < FLocalVarId.size(); ++i)
+        FLocalVarId[i] = AddLocalVarName(GroupVarNames[int(i)]);
+    FEvaluator = std::make_shared<TGroupEvaluator>(this);
+    FParamVariables = std::make_unique<TVariableList>();
+    FParamVariables->SetEvaluator(FEvaluator.get());
+    FP0 = std::make_unique<TPointRef>(this);
+    FP1 = std::make_unique<TPointRef>(this);
+    FRotPunkt = std::make_unique<TPointRef>(this);
+    FRotGrad = std::make_unique<TExpExtended>(this);
+    for (int a = 1; a <= 3; ++a)
+        FP1->Pos(a).SetRefType(2);
+    CancelChanged();
+    EndUpdate();
+}
+
+TItemGruppe::~TItemGruppe()
+{
+    Elements().Clear();
+}
+
+TItemClass TItemGruppe::Class()
+{
+    static const TItemClassInfo info { QStringLiteral("TItemGruppe"), 15, 47, Make<TItemGruppe>, {},
+        {}, QStringLiteral("Gruppe"), nullptr };
+    return &info;
+}
+
+void TItemGruppe::Accept(IInterface *Visitor)
+{
+    if (auto *v = Supports<IItemGruppeVisitor>(Visitor))
+        v->VisitItemGruppe(this);
+    else
+        TItemBaseList::Accept(Visitor);
+}
+
+void TItemGruppe::SetParams(const QStringList &Lines)
+{
+    FParams = Lines;
+    FParamVariables->LoadFromStrings(Lines);
+}
+
+void TItemGruppe::AppendParamText(const QStringList &Lines)
+{
+    TVariableList other;
+    other.LoadFromStrings(Lines);
+    FParamVariables->AppendFrom(other);
+}
+
+TVektor TItemGruppe::PRef0()
+{
+    return TVektor { GetMin(this, 1), GetMin(this, 2), GetMin(this, 3) };
+}
+
+TVektor TItemGruppe::PRef1()
+{
+    return TVektor { GetMax(this, 1), GetMax(this, 2), GetMax(this, 3) };
+}
+
+void TItemGruppe::InvalidateMinMax()
+{
+    FValidMinMax.fill(false);
+}
+
+void TItemGruppe::LoadGroupFile(const QString &FileName)
+{
+    std::unique_ptr<TItemBase> item = TItemBase::LoadFromFile(FileName);
+    if (!item)
+        return;
+    auto *group = dynamic_cast<TItemGruppe *>(item.get());
+    if (!group)
+        throw InvalidCast();
+    InUpdate(*this, [&] {
+        FParamVariables->AppendFrom(group->ParamVariables());
+        AppendList(*group);
+    });
+}
+
+bool TItemGruppe::HasVariable(const QString &Name)
+{
+    return FParamVariables->IndexOf(Name) >= 0 || TItemBaseList::HasVariable(Name);
+}
+
+void TItemGruppe::GetVariable(const QString &Name, QVariant &Value)
+{
+    if (TVariable *v = FParamVariables->VarByName(Name))
+        Value = v->Value();
+    else
+        TItemBaseList::GetVariable(Name, Value);
+}
+
+void TItemGruppe::SetVariable(const QString &Name, const QVariant &Value)
+{
+    if (TVariable *v = FParamVariables->VarByName(Name))
+        v->SetValue(Value);
+    else
+        TItemBaseList::SetVariable(Name, Value);
+}
+
+void TItemGruppe::GetLocalVarValue(int Id, QVariant &Value)
+{
+    for (size_t i = 0; i < FLocalVarId.size(); ++i) {
+        if (FLocalVarId[i] != Id)
+            continue;
+        const int axis = int(i % 3) + 1;
+        if (i < 3)
+            Value = double(FP0->Pos(axis).Value());
+        else if (i < 6)
+            Value = double(FP1->Pos(axis).Value());
+        else
+            Value = double(GetMax(this, axis) - GetMin(this, axis));
+        return;
+    }
+    TItemBaseList::GetLocalVarValue(Id, Value);
+}
+
+Extended TItemGruppe::CachedExtent(int Slot, int Axis)
+{
+    if (!FValidMinMax[size_t(Slot)]) {
+        const Extended max = TItemBaseList::GetMax(this, Axis);
+        const Extended min = TItemBaseList::GetMin(this, Axis);
+        const Extended a = FP0->Pos(Axis).GetRefPos(max, min);
+        const Extended b = FP1->Pos(Axis).GetRefPos(max, min);
+        FAktMinMax[size_t(Axis - 1)] = std::min(a, b);
+        FAktMinMax[size_t(Axis + 2)] = std::max(a, b);
+        FValidMinMax[size_t(Axis - 1)] = true;
+        FValidMinMax[size_t(Axis + 2)] = true;
+    }
+    return FAktMinMax[size_t(Slot)];
+}
+
+Extended TItemGruppe::GetMax(TBaseObject *Sender, int Axis)
+{
+    const bool noRotFix = GlbCfgSystem() && GlbCfgSystem()->NoRotFix();
+    if (Sender == FP0.get() || Sender == FP1.get() || (noRotFix && Sender == FRotPunkt.get()))
+        return TItemBaseList::GetMax(this, Axis);
+    if (Axis < 1 || Axis > 3)
+        return 0;
+    return CachedExtent(Axis + 2, Axis);
+}
+
+Extended TItemGruppe::GetMin(TBaseObject *Sender, int Axis)
+{
+    const bool noRotFix = GlbCfgSystem() && GlbCfgSystem()->NoRotFix();
+    if (Sender == FP0.get() || Sender == FP1.get() || (noRotFix && Sender == FRotPunkt.get()))
+        return TItemBaseList::GetMin(this, Axis);
+    if (Axis < 1 || Axis > 3)
+        return 0;
+    return CachedExtent(Axis - 1, Axis);
+}
+
+TVektor TItemGruppe::DoTransformation(const TVektor &P)
+{
+    const Extended angle = FRotGrad->Value() * std::numbers::pi_v<Extended> / 180;
+    TVektor p = P;
+    if (std::fabs(angle) >= 1e-12)
+        p = DrehePunkt(P, GetRefPoint(*FRotPunkt), angle);
+    return ParentTransformation(p);
+}
+
+TVektor TItemGruppe::DoInversTransformation(const TVektor &P)
+{
+    TVektor p = ParentInversTransformation(P);
+    const Extended angle = FRotGrad->Value() * std::numbers::pi_v<Extended> / 180;
+    if (std::fabs(angle) >= 1e-12) {
+        const int code = SeiteZuTransformCode(Side());
+        const TVektor q = TransformVektor(code, p);
+        const TVektor c = TransformVektor(code, GetRefPoint(*FRotPunkt));
+        p = TransformVektor(-code, DrehePunkt(q, c, -angle));
+    }
+    return p;
+}
+
+void TItemGruppe::TurnAround(int Code)
+{
+    InUpdate(*this, [&] {
+        TItemBaseList::TurnAround(Code);
+        TransformPointRef(Code, *FP0);
+        TransformPointRef(Code, *FP1);
+        TransformPointRef(Code, *FRotPunkt);
+        FRotAxis = TransformVektor(Code, FRotAxis);
+        const int code = std::abs(Code);
+        if (code >= 11 && code <= 13) {
+            if (FRotGrad->HasExpression())
+                FRotGrad->SetExpression(QStringLiteral("-(%1)").arg(FRotGrad->Expression()));
+            else
+                FRotGrad->SetValue(-FRotGrad->Value());
+        }
+        TurnAroundElements(Code);
+        InvalidateMinMax();
+    });
+}
+
+void TItemGruppe::Invalidate()
+{
+    InvalidateMinMax();
+    TItemBaseList::Invalidate();
+    if (FInvalidateVariables)
+        FParamVariables->Invalidate();
+}
+
+void TItemGruppe::GetStoreVersion(int &V) const
+{
+    TItemBaseList::GetStoreVersion(V);
+    const QStringList text = FParamVariables->SaveToStrings();
+    if (!text.isEmpty() && text.first() == TVariableList::ExtendedHeader)
+        V = std::max(V, 53);
+}
+
+void TItemGruppe::LoadData(QIODevice &Stream, int V)
+{
+    TItemBaseList::LoadData(Stream, V);
+    if (V > 32) {
+        FP0->Load(Stream);
+        FP1->Load(Stream);
+    }
+    if (V > 36) {
+        FRotPunkt->Load(Stream);
+        FRotAxis = ReadVektorExt(Stream);
+        if (std::fabs(FRotAxis.x) < 0.001 && std::fabs(FRotAxis.y) < 0.001
+            && std::fabs(FRotAxis.z) < 0.001)
+            FRotAxis = SeitenNormale(std::clamp(Side(), 0, 5));
+        FRotGrad->Load(Stream);
+    }
+    Elements().Load(Stream);
+    for (int i = 0; i < Count(); ++i)
+        AdoptElement(Items(i));
+    SetParams(ReadStreamStringsConverted(Stream, AssignToEquals));
+    InvalidateMinMax();
+}
+
+void TItemGruppe::StoreData(QIODevice &Stream, int V) const
+{
+    TItemBaseList::StoreData(Stream, V);
+    if (V > 32) {
+        FP0->Store(Stream);
+        FP1->Store(Stream);
+    }
+    if (V > 36) {
+        FRotPunkt->Store(Stream);
+        WriteVektorExt(Stream, FRotAxis);
+        FRotGrad->Store(Stream);
+    }
+    Elements().Store(Stream);
+    WriteStreamStrings(Stream, FParamVariables->SaveToStrings(V < 53));
+}
+
+void TItemGruppe::ReadData(TStreamer &Streamer, int Ver)
+{
+    TItemBaseList::ReadData(Streamer, Ver);
+    if (Ver > 3) {
+        qint32 side = 0;
+        Streamer.ReadBuffer(&side, 4);
+        SetSide(side);
+        FP0->SetOld(ReadOldPoint(Streamer));
+        FP1->SetOld(ReadOldPoint(Streamer));
+    }
+    Elements().ReadData(Streamer, Ver);
+    for (int i = 0; i < Count(); ++i)
+        AdoptElement(Items(i));
+}
+
+void TItemGruppe::LoadFromIniPrim(const TCustomIniFile &Ini, const QString &Section)
+{
+    TItemBaseList::LoadFromIniPrim(Ini, Section);
+    FP0->ReadIni(Ini, Section, QStringLiteral("P0"));
+    FP1->ReadIni(Ini, Section, QStringLiteral("P1"));
+    SetParams(ReadIniStrings(Ini, Section));
+    InvalidateMinMax();
+}
+
+void TItemGruppe::SaveToIniPrim(TCustomIniFile &Ini, const QString &Section) const
+{
+    TItemBaseList::SaveToIniPrim(Ini, Section);
+    FP0->WriteIni(Ini, Section, QStringLiteral("P0"));
+    FP1->WriteIni(Ini, Section, QStringLiteral("P1"));
+    WriteIniStrings(Ini, Section, FParamVariables->SaveToStrings(), false);
+}
+
+// ----- TItemKontur --------------------------------------------------------------------------
+
+TItemKontur::TItemKontur(TBaseObject *AParent)
+    : TItemGruppe(AParent)
+{
+    BeginUpdate();
+    FLocalVarIdK[0] = AddLocalVarName(QStringLiteral("_StartX"));
+    FLocalVarIdK[1] = AddLocalVarName(QStringLiteral("_StartY"));
+    FLocalVarIdK[2] = AddLocalVarName(QStringLiteral("_StartZ"));
+    FDiameter = std::make_unique<TExpDouble>(this);
+    FDiameter->SetValue(10);
+    FKorrekt = std::make_unique<TExpInteger>(this);
+    FFeed = std::make_unique<TExpFeed>(this);
+    FFeed->SetValue(100);
+    FTooltype = std::make_unique<TExpInteger>(this);
+    FOption = std::make_unique<TExpInteger>(this);
+    FAnfahr = std::make_unique<TAttach>(this);
+    FAbfahr = std::make_unique<TAttach>(this);
+    FZOverride = std::make_unique<TExpInteger>(this);
+    FZOverride->SetValue(1);
+    FReversible = std::make_unique<TExpBoolean>(this);
+    FStop0 = std::make_unique<TExpBoolean>(this);
+    FStop1 = std::make_unique<TExpBoolean>(this);
+    FDeltaDepth = std::make_unique<TExpDouble>(this);
+    FDeltaCount = std::make_unique<TExpInteger>(this);
+    FProfil = std::make_unique<TItemList>(this);
+    FIsTasche = std::make_unique<TExpBoolean>(this);
+    FToolId = std::make_unique<TExpString>(this);
+    CancelChanged();
+    EndUpdate();
+}
+
+TItemKontur::~TItemKontur()
+{
+    FRefItem = nullptr;
+    FProfil->Clear();
+    Elements().Clear();
+}
+
+TItemClass TItemKontur::Class()
+{
+    static const TItemClassInfo info { QStringLiteral("TItemKontur"), 14, 47, Make<TItemKontur>,
+        [](int) { return QStringLiteral("1.1.1"); }, {}, QStringLiteral("Konturstartpunkt"),
+        TItemGruppe::Class() };
+    return &info;
+}
+
+void TItemKontur::Accept(IInterface *Visitor)
+{
+    if (auto *v = Supports<IItemKonturVisitor>(Visitor))
+        v->VisitItemKontur(this);
+    else
+        TItemGruppe::Accept(Visitor);
+}
+
+void TItemKontur::SetDirection(const TVektor &V)
+{
+    if (std::fabs(V.x - FDirection.x) < 1e-8 && std::fabs(V.y - FDirection.y) < 1e-8
+        && std::fabs(V.z - FDirection.z) < 1e-8)
+        return;
+    FDirection = V;
+    Changed();
+}
+
+double TItemKontur::Drehung() const
+{
+    Extended d = 0, n = 0;
+    RichtungZuWinkel(std::clamp(Side(), 0, 5), FDirection, d, n);
+    return double(d);
+}
+
+double TItemKontur::Neigung() const
+{
+    Extended d = 0, n = 0;
+    RichtungZuWinkel(std::clamp(Side(), 0, 5), FDirection, d, n);
+    return double(Side() == 5 ? -n : n);
+}
+
+void TItemKontur::SetDrehung(double V)
+{
+    Extended d = 0, n = 0;
+    RichtungZuWinkel(std::clamp(Side(), 0, 5), FDirection, d, n);
+    SetDirection(SeitenRichtung(std::clamp(Side(), 0, 5), V, n));
+}
+
+void TItemKontur::SetNeigung(double V)
+{
+    Extended d = 0, n = 0;
+    RichtungZuWinkel(std::clamp(Side(), 0, 5), FDirection, d, n);
+    SetDirection(SeitenRichtung(std::clamp(Side(), 0, 5), d, V));
+}
+
+void TItemKontur::SetRefItem(TItemBase *Value)
+{
+    if (Value == FRefItem)
+        return;
+    InUpdate(*this, [&] {
+        FRefItem = Value;
+        FRefItemMode = -1;
+    });
+}
+
+bool TItemKontur::IsGroovable() const
+{
+    return Count() == 1 && Items(0)->ItemClass()->ClassName == QStringLiteral("TItemLine");
+}
+
+bool TItemKontur::CanSnapTo(TItemBase *, const TVektor &, TVektor &)
+{
+    return false;
+}
+
+void TItemKontur::SnapInTo(TItemBase *, const TVektor &, const TVektor &) { }
+
+void TItemKontur::ElementInserted(TItemBase *Item)
+{
+    TItemGruppe::ElementInserted(Item);
+    if (FFloating && !FRefItem && Count() == 1)
+        FRefItem = Item;
+}
+
+void TItemKontur::ElementExtracting(TItemBase *Item)
+{
+    TItemGruppe::ElementExtracting(Item);
+    if (Item == FRefItem) {
+        FRefItem = nullptr;
+        FRefItemMode = -1;
+    }
+}
+
+void TItemKontur::ClearElements()
+{
+    FRefItem = nullptr;
+    FRefItemMode = -1;
+    TItemGruppe::ClearElements();
+}
+
+void TItemKontur::DoSetSide(int V)
+{
+    const double d = Drehung();
+    const double n = Neigung();
+    TItemGruppe::DoSetSide(V);
+    SetNeigung(n);
+    SetDrehung(d);
+}
+
+void TItemKontur::GetLocalVarValue(int Id, QVariant &Value)
+{
+    for (size_t i = 0; i < FLocalVarIdK.size(); ++i)
+        if (FLocalVarIdK[i] == Id) {
+            Value = double(Position().Pos(int(i) + 1).Value());
+            return;
+        }
+    TItemGruppe::GetLocalVarValue(Id, Value);
+}
+
+void TItemKontur::GetStoreVersion(int &V) const
+{
+    TItemGruppe::GetStoreVersion(V);
+    if (std::fabs(Drehung()) >= 0.001 || std::fabs(Neigung()) >= 0.001 || FDrehungDyn
+        || FNeigungDyn)
+        V = std::max(V, 53);
+    if (FIsTasche->HasExpression() || FIsTasche->Value())
+        V = std::max(V, 54);
+    if (!FToolId->Value().trimmed().isEmpty())
+        V = std::max(V, 56);
+    if (FRefItemMode > 0)
+        V = std::max(V, 61);
+}
+
+void TItemKontur::LoadData(QIODevice &S, int V)
+{
+    FProfil->Clear();
+    TItemGruppe::LoadData(S, V);
+    FFloating = ReadStreamBoolean(S);
+    FNr = ReadStreamInteger(S);
+    if (V <= 32) {
+        FKorrekt->LoadValue(S);
+        Position().Load(S);
+        FDiameter->Load(S);
+        FFeed->LoadValue(S);
+        FTooltype->LoadValue(S);
+        FOption->LoadValue(S);
+        for (TAttach *a : { FAnfahr.get(), FAbfahr.get() }) {
+            a->Typ().LoadValue(S);
+            a->Distance().LoadValue(S);
+            a->Flying().LoadValue(S);
+        }
+        FZOverride->LoadValue(S);
+    } else {
+        for (TBaseObject *o : std::initializer_list<TBaseObject *> { FKorrekt.get(), &Position(),
+                 FDiameter.get(), FFeed.get(), FTooltype.get(), FOption.get(), FAnfahr.get(),
+                 FAbfahr.get(), FZOverride.get(), FReversible.get(), FStop0.get(), FStop1.get(),
+                 FDeltaCount.get(), FDeltaDepth.get() })
+            o->Load(S);
+    }
+    if (V > 52) {
+        FDirection = ReadVektorExt(S);
+        FDrehungDyn = ReadStreamBoolean(S);
+        FNeigungDyn = ReadStreamBoolean(S);
+    } else {
+        FDirection = SeitenRichtung(std::clamp(Side(), 0, 5), 0, 0);
+    }
+    if (V > 53)
+        FIsTasche->LoadValue(S);
+    if (V > 55)
+        FToolId->Load(S);
+    const int mode = V > 60 ? ReadStreamInteger(S) : -1;
+    FProfil->Load(S);
+    FRefItem = FFloating && Count() > 0 ? First() : nullptr;
+    FRefItemMode = FRefItem ? mode : -1;
+}
+
+void TItemKontur::StoreData(QIODevice &S, int V) const
+{
+    TItemGruppe::StoreData(S, V);
+    WriteStreamBoolean(S, FFloating);
+    WriteStreamInteger(S, FNr);
+    if (V <= 32) {
+        FKorrekt->StoreValue(S);
+        Position().Store(S);
+        FDiameter->Store(S);
+        FFeed->StoreValue(S);
+        FTooltype->StoreValue(S);
+        FOption->StoreValue(S);
+        for (TAttach *a : { FAnfahr.get(), FAbfahr.get() }) {
+            a->Typ().StoreValue(S);
+            a->Distance().StoreValue(S);
+            a->Flying().StoreValue(S);
+        }
+        FZOverride->StoreValue(S);
+    } else {
+        for (const TBaseObject *o : std::initializer_list<const TBaseObject *> { FKorrekt.get(),
+                 &Position(), FDiameter.get(), FFeed.get(), FTooltype.get(), FOption.get(),
+                 FAnfahr.get(), FAbfahr.get(), FZOverride.get(), FReversible.get(), FStop0.get(),
+                 FStop1.get(), FDeltaCount.get(), FDeltaDepth.get() })
+            o->Store(S);
+    }
+    if (V > 52) {
+        WriteVektorExt(S, FDirection);
+        WriteStreamBoolean(S, FDrehungDyn);
+        WriteStreamBoolean(S, FNeigungDyn);
+    }
+    if (V > 53)
+        FIsTasche->StoreValue(S);
+    if (V > 55)
+        FToolId->Store(S);
+    if (V > 60)
+        WriteStreamInteger(S, FRefItemMode);
+    FProfil->Store(S);
+}
+
+void TItemKontur::LoadFromIniPrim(const TCustomIniFile &Ini, const QString &Section)
+{
+    TItemGruppe::LoadFromIniPrim(Ini, Section);
+    FNr = 0;
+    FKorrekt->ReadIni(Ini, Section, QStringLiteral("Correct"));
+    Position().ReadIni(Ini, Section, QStringLiteral("Ref"));
+    FDiameter->ReadIni(Ini, Section, QStringLiteral("Diameter"));
+    FFeed->ReadIni(Ini, Section, QStringLiteral("Feed"));
+    FTooltype->ReadIni(Ini, Section, QStringLiteral("Type"));
+    FOption->ReadIni(Ini, Section, QStringLiteral("Option"));
+    FAnfahr->ReadIni(Ini, Section, QStringLiteral("Anfahr"));
+    FAnfahr->ReadIni(Ini, Section, QStringLiteral("LeadIn"));
+    FAbfahr->ReadIni(Ini, Section, QStringLiteral("Abfahr"));
+    FAbfahr->ReadIni(Ini, Section, QStringLiteral("LeadOut"));
+    FZOverride->ReadIni(Ini, Section, QStringLiteral("ZOverride"));
+    FReversible->ReadIni(Ini, Section, QStringLiteral("Reversible"));
+    FStop0->ReadIni(Ini, Section, QStringLiteral("Stop0"));
+    FStop1->ReadIni(Ini, Section, QStringLiteral("Stop1"));
+    FDeltaDepth->ReadIni(Ini, Section, QStringLiteral("DeltaDepth"));
+    FDeltaCount->ReadIni(Ini, Section, QStringLiteral("DeltaCount"));
+    UseZLaser().ReadIni(Ini, Section, QStringLiteral("UseZLaser"));
+    SetNeigung(Ini.ReadFloat(Section, QStringLiteral("Slope"), 0));
+    SetDrehung(Ini.ReadFloat(Section, QStringLiteral("Rotation"), 0));
+    FDrehungDyn = Ini.ReadBool(Section, QStringLiteral("RotationDyn"), FDrehungDyn);
+    FNeigungDyn = Ini.ReadBool(Section, QStringLiteral("SlopeDyn"), FNeigungDyn);
+    FIsTasche->ReadIni(Ini, Section, QStringLiteral("Pocket"));
+    FToolId->ReadIni(Ini, Section, QStringLiteral("ToolID"));
+}
+
+void TItemKontur::SaveToIniPrim(TCustomIniFile &Ini, const QString &Section) const
+{
+    TItemGruppe::SaveToIniPrim(Ini, Section);
+    FKorrekt->WriteIni(Ini, Section, QStringLiteral("Correct"));
+    Position().WriteIni(Ini, Section, QStringLiteral("Ref"));
+    FDiameter->WriteIni(Ini, Section, QStringLiteral("Diameter"));
+    FFeed->WriteIni(Ini, Section, QStringLiteral("Feed"));
+    FTooltype->WriteIni(Ini, Section, QStringLiteral("Type"));
+    FOption->WriteIni(Ini, Section, QStringLiteral("Option"));
+    FAnfahr->WriteIni(Ini, Section, QStringLiteral("LeadIn"));
+    FAbfahr->WriteIni(Ini, Section, QStringLiteral("LeadOut"));
+    FZOverride->WriteIni(Ini, Section, QStringLiteral("ZOverride"));
+    FReversible->WriteIni(Ini, Section, QStringLiteral("Reversible"));
+    FStop0->WriteIni(Ini, Section, QStringLiteral("Stop0"));
+    FStop1->WriteIni(Ini, Section, QStringLiteral("Stop1"));
+    FDeltaDepth->WriteIni(Ini, Section, QStringLiteral("DeltaDepth"));
+    FDeltaCount->WriteIni(Ini, Section, QStringLiteral("DeltaCount"));
+    UseZLaser().WriteIni(Ini, Section, QStringLiteral("UseZLaser"));
+    Ini.WriteFloat(Section, QStringLiteral("Slope"), Neigung());
+    Ini.WriteFloat(Section, QStringLiteral("Rotation"), Drehung());
+    Ini.WriteBool(Section, QStringLiteral("RotationDyn"), FDrehungDyn);
+    Ini.WriteBool(Section, QStringLiteral("SlopeDyn"), FNeigungDyn);
+    FIsTasche->WriteIni(Ini, Section, QStringLiteral("Pocket"));
+    FToolId->WriteIni(Ini, Section, QStringLiteral("ToolID"));
+}
+
+// ----- TItemPanel ---------------------------------------------------------------------------
+
+TItemPanel::TItemPanel(TBaseObject *AParent)
+    : TItemBase(AParent)
+{
+    BeginUpdate();
+    FLocalVarId[0] = AddLocalVarName(QStringLiteral("_MirrorX"));
+    FLocalVarId[1] = AddLocalVarName(QStringLiteral("_MirrorY"));
+    FLocalVarId[2] = AddLocalVarName(QStringLiteral("_MirrorZ"));
+    FDim = std::make_unique<TExpVektor>(this);
+    FOfs = std::make_unique<TExpVektor>(this);
+    FFin = std::make_unique<TExpVektor>(this);
+    FGutSeite = std::make_unique<TExpInteger>(this);
+    FMaserung = std::make_unique<TExpDouble>(this);
+    FFelder = std::make_unique<TExpString>(this);
+    FAnschlag = std::make_unique<TExpInteger>(this);
+    for (auto &d : FSafetyDist)
+        d = std::make_unique<TExpDouble>(this);
+    if (TGlbCfgPanel *cfg = GlbCfgPanel()) {
+        FDim->SetAsVektor(TVektor { cfg->DimensionX(), cfg->DimensionY(), cfg->DimensionZ() });
+        FOfs->SetAsVektor(TVektor { cfg->OffsetX(), cfg->OffsetY(), cfg->OffsetZ() });
+        FFin->SetAsVektor(TVektor { cfg->ParkX(), cfg->ParkY(), cfg->ParkZ() });
+        FUseFin = { cfg->UseParkX(), cfg->UseParkY(), cfg->UseParkZ() };
+        for (int i = 0; i < 6; ++i)
+            FSafetyDist[size_t(i)]->SetValue(double(cfg->GetSafetyDist(i)));
+        FAnschlag->SetValue(cfg->DefAnschlag());
+        SetUseDefOfsZ(cfg->UseStdZOffset());
+    } else {
+        FDim->SetAsVektor(TVektor { 800, 600, 19 });
+    }
+    if (SystemSettings().SwapZ)
+        Position().PosZ().SetRefType(2);
+    CancelChanged();
+    EndUpdate();
+}
+
+TItemPanel::~TItemPanel() = default;
+
+TItemClass TItemPanel::Class()
+{
+    static const TItemClassInfo info { QStringLiteral("TItemPanel"), 1, 47, Make<TItemPanel>, {},
+        {}, QStringLiteral("Platte"), nullptr };
+    return &info;
+}
+
+void TItemPanel::Accept(IInterface *Visitor)
+{
+    if (auto *v = Supports<IItemPanelVisitor>(Visitor))
+        v->VisitItemPanel(this);
+    else
+        TItemBase::Accept(Visitor);
+}
+
+void TItemPanel::SetOZ(double V)
+{
+    InUpdate(*this, [&] {
+        FOfs->Z().SetValue(V);
+        FUseDefOfsZ = false;
+    });
+}
+
+void TItemPanel::SetUseDefOfsZ(bool V)
+{
+    InUpdate(*this, [&] {
+        if (V != FUseDefOfsZ)
+            Changed();
+        FUseDefOfsZ = V;
+        if (V && GlbCfgPanel())
+            FOfs->Z().SetValue(double(GlbCfgPanel()->StdZOffset()));
+    });
+}
+
+void TItemPanel::SetUseFin(int Axis, bool V)
+{
+    bool &f = FUseFin.at(size_t(Axis - 1));
+    if (f != V) {
+        f = V;
+        Changed();
+    }
+}
+
+void TItemPanel::SetDoDrawOrigin(bool V)
+{
+    if (V != FDoDrawOrigin) {
+        FDoDrawOrigin = V;
+        Changed();
+    }
+}
+
+void TItemPanel::SetMirror(int Axis, bool V)
+{
+    bool &f = FMirror.at(size_t(Axis - 1));
+    if (f != V) {
+        f = V;
+        Changed();
+    }
+}
+
+void TItemPanel::Notify()
+{
+    SetGlobalPanelSize(DX(), DY(), DZ());
+    TItemBase::Notify();
+}
+
+void TItemPanel::Invalidate()
+{
+    FMirrorUsed = false;
+    TItemBase::Invalidate();
+}
+
+void TItemPanel::GetLocalVarValue(int Id, QVariant &Value)
+{
+    for (size_t i = 0; i < 3; ++i)
+        if (FLocalVarId[i] == Id) {
+            Value = FMirror[i];
+            FMirrorUsed = true;
+            return;
+        }
+    TItemBase::GetLocalVarValue(Id, Value);
+}
+
+void TItemPanel::TurnAround(int Code)
+{
+    InUpdate(*this, [&] {
+        const auto swapDims = [&](TExpDouble &A, TExpDouble &B) { A.SwapWith(B); };
+        switch (std::abs(Code)) {
+        case 1:
+            swapDims(FDim->Y(), FDim->Z());
+            std::swap(FMirror[1], FMirror[2]);
+            break;
+        case 2:
+            swapDims(FDim->Z(), FDim->X());
+            std::swap(FMirror[2], FMirror[0]);
+            break;
+        case 3:
+            swapDims(FDim->X(), FDim->Y());
+            std::swap(FMirror[0], FMirror[1]);
+            break;
+        case 11:
+            FMirror[1] = !FMirror[1];
+            break;
+        case 12:
+            FMirror[0] = !FMirror[0];
+            break;
+        case 13:
+            FMirror[2] = !FMirror[2];
+            break;
+        case 21:
+            FMirror[1] = !FMirror[1];
+            FMirror[2] = !FMirror[2];
+            break;
+        case 22:
+            FMirror[0] = !FMirror[0];
+            FMirror[2] = !FMirror[2];
+            break;
+        case 23:
+            FMirror[0] = !FMirror[0];
+            FMirror[1] = !FMirror[1];
+            break;
+        default:
+            break;
+        }
+        Changed();
+        TItemBase::TurnAround(Code);
+    });
+}
+
+void TItemPanel::GetStoreVersion(int &V) const
+{
+    TItemBase::GetStoreVersion(V);
+    if (FMirrorUsed && (FMirror[0] || FMirror[1] || FMirror[2]))
+        V = std::max(V, 62);
+}
+
+void TItemPanel::LoadData(QIODevice &S, int V)
+{
+    TItemBase::LoadData(S, V);
+    if (V < 33) {
+        char rec[159];
+        ReadBuffer(S, rec, sizeof rec);
+        const auto dbl = [&](int Offset) {
+            double d = 0;
+            memcpy(&d, rec + Offset, 8);
+            return d;
+        };
+        FDim->SetAsVektor(TVektor { dbl(0), dbl(8), dbl(16) });
+        qint16 gut = 0;
+        memcpy(&gut, rec + 24, 2);
+        FGutSeite->SetValue(gut);
+        FOfs->SetAsVektor(TVektor { dbl(26), dbl(34), dbl(42) });
+        FFin->SetAsVektor(TVektor { dbl(50), dbl(58), dbl(66) });
+        FMaserung->SetValue(dbl(136));
+        // A length byte above the field's 8 characters would read past it.
+        const int len = std::min(int(quint8(rec[144])), 8);
+        FFelder->SetValue(QString::fromLatin1(rec + 145, len));
+        for (auto &d : FSafetyDist)
+            d->SetValue(FFin->Z().Value());
+        return;
+    }
+    FDim->Load(S);
+    FOfs->Load(S);
+    FFin->Load(S);
+    FGutSeite->Load(S);
+    FMaserung->Load(S);
+    FFelder->Load(S);
+    if (V > 35)
+        FUseDefOfsZ = ReadStreamInteger(S) != 0;
+    if (V >= 38) {
+        for (auto &d : FSafetyDist)
+            d->Load(S);
+    } else {
+        for (auto &d : FSafetyDist)
+            d->SetValue(FFin->Z().Value());
+    }
+    if (V >= 40)
+        for (bool &f : FUseFin)
+            f = ReadStreamBoolean(S);
+    if (V > 41)
+        FAnschlag->Load(S);
+    if (V > 61)
+        for (bool &f : FMirror)
+            f = ReadStreamBoolean(S);
+}
+
+void TItemPanel::StoreData(QIODevice &S, int V) const
+{
+    TItemBase::StoreData(S, V);
+    if (V < 33) {
+        char rec[159] = {};
+        const auto put = [&](int Offset, double D) { memcpy(rec + Offset, &D, 8); };
+        put(0, DX());
+        put(8, DY());
+        put(16, DZ());
+        const qint16 gut = qint16(FGutSeite->Value());
+        memcpy(rec + 24, &gut, 2);
+        put(26, OX());
+        put(34, OY());
+        put(42, OZ());
+        put(50, FFin->X().Value());
+        put(58, FFin->Y().Value());
+        put(66, FFin->Z().Value());
+        put(136, FMaserung->Value());
+        const QByteArray f = FFelder->Value().toLatin1().left(8);
+        rec[144] = char(f.size());
+        memcpy(rec + 145, f.constData(), size_t(f.size()));
+        WriteBuffer(S, rec, sizeof rec);
+        return;
+    }
+    FDim->Store(S);
+    FOfs->Store(S);
+    FFin->Store(S);
+    FGutSeite->Store(S);
+    FMaserung->Store(S);
+    FFelder->Store(S);
+    if (V > 35)
+        WriteStreamInteger(S, FUseDefOfsZ ? 1 : 0);
+    if (V >= 38)
+        for (const auto &d : FSafetyDist)
+            d->Store(S);
+    if (V >= 40)
+        for (bool f : FUseFin)
+            WriteStreamBoolean(S, f);
+    if (V > 41)
+        FAnschlag->Store(S);
+    if (V > 61)
+        for (bool f : FMirror)
+            WriteStreamBoolean(S, f);
+}
+
+void TItemPanel::ReadData(TStreamer &Streamer, int Ver)
+{
+    static const int sizes[] = { 24, 26, 82, 91, 93 };
+    if (Ver < 0 || Ver > 4)
+        throw Exception(QStringLiteral("Version %1 wird nicht unterstützt").arg(Ver));
+    TItemBase::ReadData(Streamer, Ver);
+    char rec[93] = {};
+    Streamer.ReadBuffer(rec, sizes[Ver]);
+    const auto dbl = [&](int Offset) {
+        double d = 0;
+        memcpy(&d, rec + Offset, 8);
+        return d;
+    };
+    FDim->SetAsVektor(TVektor { dbl(0), dbl(8), dbl(16) });
+    qint16 gut = 0;
+    memcpy(&gut, rec + 24, 2);
+    FGutSeite->SetValue(gut);
+    FOfs->SetAsVektor(TVektor { dbl(26), dbl(34), dbl(42) });
+    FFin->SetAsVektor(TVektor { dbl(50), dbl(58), dbl(66) });
+    FMaserung->SetValue(dbl(74));
+    const int len = std::min(int(quint8(rec[82])), 10);
+    FFelder->SetValue(QString::fromLatin1(rec + 83, len));
+    for (auto &d : FSafetyDist)
+        d->SetValue(FFin->Z().Value());
+}
+
+void TItemPanel::LoadFromIniPrim(const TCustomIniFile &Ini, const QString &Section)
+{
+    TItemBase::LoadFromIniPrim(Ini, Section);
+    FDim->ReadIni(Ini, Section, QStringLiteral("Dim"));
+    FOfs->ReadIni(Ini, Section, QStringLiteral("Ofs"));
+    FFin->ReadIni(Ini, Section, QStringLiteral("Fin"));
+    QString fields = Ini.ReadString(Section, QStringLiteral("Felder"), FFelder->Value());
+    fields = Ini.ReadString(Section, QStringLiteral("Fields"), fields);
+    FFelder->SetValue(fields);
+    for (int i = 0; i < 6; ++i)
+        FSafetyDist[size_t(i)]->ReadIni(Ini, Section, QStringLiteral("SafetyDist%1").arg(i));
+    FUseFin[0] = Ini.ReadBool(Section, QStringLiteral("UseFinX"), FUseFin[0]);
+    FUseFin[1] = Ini.ReadBool(Section, QStringLiteral("UseFinY"), FUseFin[1]);
+    FUseFin[2] = Ini.ReadBool(Section, QStringLiteral("UseFinZ"), FUseFin[2]);
+}
+
+void TItemPanel::SaveToIniPrim(TCustomIniFile &Ini, const QString &Section) const
+{
+    TItemBase::SaveToIniPrim(Ini, Section);
+    FDim->WriteIni(Ini, Section, QStringLiteral("Dim"));
+    FOfs->WriteIni(Ini, Section, QStringLiteral("Ofs"));
+    FFin->WriteIni(Ini, Section, QStringLiteral("Fin"));
+    Ini.WriteString(Section, QStringLiteral("Fields"), FFelder->Value());
+    for (int i = 0; i < 6; ++i)
+        FSafetyDist[size_t(i)]->WriteIni(Ini, Section, QStringLiteral("SafetyDist%1").arg(i));
+    Ini.WriteBool(Section, QStringLiteral("UseFinX"), FUseFin[0]);
+    Ini.WriteBool(Section, QStringLiteral("UseFinY"), FUseFin[1]);
+    Ini.WriteBool(Section, QStringLiteral("UseFinZ"), FUseFin[2]);
+}
+
+// ----- TItemPlatte --------------------------------------------------------------------------
+
+namespace
+{
+QStringList DefaultComment()
+{
+    if (!GlbCfgPathes())
+        return {};
+    QFile f(QDir(GlbCfgPathes()->FullConfDir()).filePath(QStringLiteral("COMMENT.DEF")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(f.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")));
+}
+} // namespace
+
+TItemPlatte::TItemPlatte(TBaseObject *AParent)
+    : TItemGruppe(AParent)
+{
+    FLayers = QStringList { QStringLiteral("Layer 1") };
+    FComment = DefaultComment();
+}
+
+TItemPlatte::~TItemPlatte()
+{
+    FOnPanelChanged = nullptr;
+    Elements().Clear();
+    FPanel.reset();
+}
+
+TItemClass TItemPlatte::Class()
+{
+    static const TItemClassInfo info { QStringLiteral("TItemPlatte"), 16, 47, Make<TItemPlatte>, {},
+        {}, QStringLiteral("Werkstück"), TItemGruppe::Class() };
+    return &info;
+}
+
+void TItemPlatte::Accept(IInterface *Visitor)
+{
+    if (auto *v = Supports<IItemPlatteVisitor>(Visitor)) {
+        v->VisitItemPlatte(this);
+        return;
+    }
+    if (auto *v = Supports<IItemVisitor>(Visitor); v && FPanel)
+        v->VisitItem(FPanel.get());
+    TItemGruppe::Accept(Visitor);
+}
+
+void TItemPlatte::RaisePanelChanged(TItemBase *Sender)
+{
+    if (FOnPanelChanged)
+        FOnPanelChanged(Sender);
+}
+
+void TItemPlatte::HookPanel()
+{
+    if (!FPanel)
+        return;
+    FPanel->SetParentItem(this);
+    FPanel->SetOnChange([this](TBaseObject *) { RaisePanelChanged(FPanel.get()); });
+    FPanel->SetOnEvaluate([this](IInterface *Sender, const QString &Expression, QVariant &Result) {
+        DoEvaluate(Sender, Expression, Result);
+    });
+}
+
+void TItemPlatte::SetPanel(std::unique_ptr<TItemPanel> Value)
+{
+    InUpdate(*this, [&] {
+        FPanel = std::move(Value);
+        HookPanel();
+        RaisePanelChanged(FPanel.get());
+    });
+}
+
+std::unique_ptr<TItemPanel> TItemPlatte::TakePanel()
+{
+    if (FPanel) {
+        FPanel->SetOnChange(nullptr);
+        FPanel->SetParentItem(nullptr);
+    }
+    return std::move(FPanel);
+}
+
+void TItemPlatte::SetComment(const QStringList &Value)
+{
+    if (Value == FComment)
+        return;
+    InUpdate(*this, [&] {
+        FComment = Value;
+        Changed();
+    });
+    RaisePanelChanged(FPanel.get());
+}
+
+void TItemPlatte::SetShortComment(const QString &V)
+{
+    QStringList c = FComment;
+    if (c.isEmpty())
+        c.append(V);
+    else
+        c[0] = V;
+    SetComment(c);
+}
+
+void TItemPlatte::SetMaterial(const QString &V)
+{
+    if (V == FPar.FMaterial)
+        return;
+    FPar.FMaterial = V;
+    RaisePanelChanged(nullptr);
+}
+
+void TItemPlatte::SetGrainDirection(int V)
+{
+    if (V == FGrainDirection)
+        return;
+    FGrainDirection = V;
+    RaisePanelChanged(nullptr);
+}
+
+void TItemPlatte::SetSize(double AX, double AY, double AZ)
+{
+    InUpdate(*this, [&] {
+        if (!FPanel)
+            SetPanel(std::make_unique<TItemPanel>());
+        InUpdate(*FPanel, [&] { FPanel->Dim().SetAsVektor(TVektor { AX, AY, AZ }); });
+    });
+}
+
+std::vector<int> TurnOriginCodes(const TVektor &Orientation)
+{
+    const auto r = [](Extended V) { return int(std::lround(double(V))); };
+    std::vector<int> codes;
+    TVektor o = Orientation;
+    const auto turn = [&](int Code) {
+        codes.push_back(Code);
+        o = TransformVektor(Code, o);
+    };
+    if (std::abs(r(o.x)) != 1) {
+        if (std::abs(r(o.y)) == 1)
+            turn(r(o.y) >= 0 ? -3 : 3);
+        else {
+            EK_ASSERT(std::abs(r(o.z)) == 1);
+            turn(r(o.z) >= 0 ? -2 : 2);
+        }
+    }
+    EK_ASSERT(std::abs(r(o.x)) == 1);
+    if (std::abs(r(o.y)) != 2) {
+        EK_ASSERT(std::abs(r(o.z)) == 2);
+        turn(r(o.z) >= 0 ? -1 : 1);
+    }
+    if (r(o.x) < 0)
+        turn(12);
+    if (r(o.y) < 0)
+        turn(11);
+    if (r(o.z) < 0)
+        turn(13);
+    return codes;
+}
+
+void TItemPlatte::TurnOrigin()
+{
+    InUpdate(*this, [&] {
+        for (int code : TurnOriginCodes(FOrientation))
+            TurnAround(code);
+    });
+}
+
+TItemKontur *TItemPlatte::FindKontur(int Nr) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (auto *k = dynamic_cast<TItemKontur *>(Items(i)); k && k->Nr() == Nr)
+            return k;
+    return nullptr;
+}
+
+Extended TItemPlatte::GetMax(TBaseObject *, int Axis)
+{
+    if (!FPanel)
+        return 0;
+    switch (Axis) {
+    case 1:
+        return FPanel->DX();
+    case 2:
+        return FPanel->DY();
+    case 3:
+        return FPanel->DZ();
+    default:
+        return 0;
+    }
+}
+
+Extended TItemPlatte::GetPanelD(int Axis)
+{
+    return GetMax(this, Axis);
+}
+
+Extended TItemPlatte::GetPanel0(int Axis)
+{
+    if (!FPanel)
+        return 0;
+    return Axis == 1 ? FPanel->OX() : Axis == 2 ? FPanel->OY() : Axis == 3 ? FPanel->OZ() : 0;
+}
+
+int TItemPlatte::GetPosEdge(int Axis)
+{
+    return FPanel ? FPanel->GetPosEdge(Axis) : TItemGruppe::GetPosEdge(Axis);
+}
+
+void TItemPlatte::GetNeededVersion(int &V) const
+{
+    TItemGruppe::GetNeededVersion(V);
+    if (FPanel)
+        V = std::max(V, FPanel->MaxVersion());
+}
+
+void TItemPlatte::TurnAround(int Code)
+{
+    InUpdate(*this, [&] {
+        if (FPanel)
+            FPanel->TurnAround(Code);
+        TItemGruppe::TurnAround(Code);
+        FOrientation = TransformVektor(Code, FOrientation);
+    });
+}
+
+void TItemPlatte::Invalidate()
+{
+    if (FPanel)
+        FPanel->Invalidate();
+    TItemGruppe::Invalidate();
+}
+
+void TItemPlatte::EvaluateAll(bool Resolve)
+{
+    if (FPanel)
+        FPanel->EvaluateAll(Resolve);
+    TItemGruppe::EvaluateAll(Resolve);
+}
+
+// The panel's names come first; they are answered by the panel so that its ids and the
+// group's never mix.
+int TItemPlatte::IndexOfLocalVar(const QString &Name) const
+{
+    return TItemGruppe::IndexOfLocalVar(Name);
+}
+
+void TItemPlatte::GetLocalVarValue(int Id, QVariant &Value)
+{
+    TItemGruppe::GetLocalVarValue(Id, Value);
+}
+
+bool TItemPlatte::HasVariable(const QString &Name)
+{
+    if (FPanel && FPanel->IndexOfLocalVar(Name) >= 0)
+        return true;
+    return TItemGruppe::HasVariable(Name);
+}
+
+void TItemPlatte::GetVariable(const QString &Name, QVariant &Value)
+{
+    if (FPanel && FPanel->IndexOfLocalVar(Name) >= 0) {
+        FPanel->GetLocalVarValue(FPanel->IndexOfLocalVar(Name), Value);
+        return;
+    }
+    TItemGruppe::GetVariable(Name, Value);
+}
+
+void TItemPlatte::GetStoreVersion(int &V) const
+{
+    TItemGruppe::GetStoreVersion(V);
+    if (FLayers.size() > 1)
+        V = std::max(V, 50);
+    if (FGrainDirection > 0)
+        V = std::max(V, 63);
+}
+
+void TItemPlatte::LoadData(QIODevice &S, int V)
+{
+    FPanel.reset();
+    TItemGruppe::LoadData(S, V);
+    FPar.FNr = ReadStreamInteger(S);
+    for (QString *t : { &FPar.FName, &FPar.FTyp, &FPar.FMaterial, &FPar.FPosNr, &FPar.FCoutedTop,
+             &FPar.FCoutedDown })
+        *t = ReadStreamAnsiString(S);
+    std::unique_ptr<TItemBase> panel = ReadItemFromStream(S, nullptr);
+    if (panel) {
+        auto *p = dynamic_cast<TItemPanel *>(panel.get());
+        if (!p)
+            throw InvalidCast();
+        panel.release();
+        FPanel.reset(p);
+        HookPanel();
+    }
+    if (V > 40)
+        FComment = ReadStreamStrings(S);
+    if (V >= 50)
+        FLayers = ReadStreamStrings(S);
+    if (V > 62)
+        FGrainDirection = ReadStreamInteger(S);
+}
+
+void TItemPlatte::StoreData(QIODevice &S, int V) const
+{
+    TItemGruppe::StoreData(S, V);
+    WriteStreamInteger(S, FPar.FNr);
+    for (const QString *t : { &FPar.FName, &FPar.FTyp, &FPar.FMaterial, &FPar.FPosNr,
+             &FPar.FCoutedTop, &FPar.FCoutedDown })
+        WriteStreamAnsiString(S, *t);
+    WriteItemToStream(S, FPanel.get());
+    if (V > 40)
+        WriteStreamStrings(S, FComment);
+    if (V >= 50)
+        WriteStreamStrings(S, FLayers);
+    if (V > 62)
+        WriteStreamInteger(S, FGrainDirection);
+}
+
+void TItemPlatte::ReadData(TStreamer &Streamer, int Ver)
+{
+    Streamer.ReadBuffer(&FPar.FNr, 4);
+    for (QString *t : { &FPar.FName, &FPar.FTyp, &FPar.FMaterial, &FPar.FPosNr, &FPar.FCoutedTop,
+             &FPar.FCoutedDown })
+        *t = Streamer.ReadString();
+    std::unique_ptr<TItemBase> panel = Streamer.ReadItem(nullptr);
+    if (panel) {
+        auto *p = dynamic_cast<TItemPanel *>(panel.get());
+        if (!p)
+            throw InvalidCast();
+        panel.release();
+        FPanel.reset(p);
+        HookPanel();
+    }
+    TItemGruppe::ReadData(Streamer, Ver);
+}
+
+TItemBase *TItemPlatte::DoInsertElement(std::unique_ptr<TItemBase> Item, int Before)
+{
+    if (auto *panel = dynamic_cast<TItemPanel *>(Item.get())) {
+        Item.release();
+        SetPanel(std::unique_ptr<TItemPanel>(panel));
+        return panel;
+    }
+    return TItemGruppe::DoInsertElement(std::move(Item), Before);
+}
+
+void TItemPlatte::ClearElements()
+{
+    TItemGruppe::ClearElements();
+    FGrainDirection = 0;
+    FPar.Clear();
+    FLayers = QStringList { QStringLiteral("Layer 1") };
+    FComment = DefaultComment();
+    Changed();
+}
+
+void TItemPlatte::LayerChanged()
+{
+    TItemGruppe::LayerChanged();
+    if (FPanel)
+        FPanel->SetSelectedLayer(SelectedLayer());
+}
+
+// ----- TItemLoop ----------------------------------------------------------------------------
+
+TItemLoop::TItemLoop(TBaseObject *AParent)
+    : TItemGruppe(AParent)
+{
+    BeginUpdate();
+    FInitialValue = std::make_unique<TExpDouble>(this);
+    FFinalValue = std::make_unique<TExpDouble>(this);
+    FStepValue = std::make_unique<TExpDouble>(this);
+    FStepValue->SetValue(1);
+    for (TExpDouble *p : { FInitialValue.get(), FFinalValue.get(), FStepValue.get() })
+        p->SetOnChange([this](TBaseObject *) { ValueParamChanged(); });
+    CancelChanged();
+    EndUpdate();
+}
+
+TItemLoop::~TItemLoop() = default;
+
+TItemClass TItemLoop::Class()
+{
+    static const TItemClassInfo info { QStringLiteral("TItemLoop"), 33, 55, Make<TItemLoop>,
+        [](int) { return QStringLiteral("3.3.1"); }, {}, QStringLiteral("Wiederholung"),
+        TItemGruppe::Class() };
+    return &info;
+}
+
+void TItemLoop::Accept(IInterface *Visitor)
+{
+    if (auto *v = Supports<IItemLoopVisitor>(Visitor))
+        v->VisitItemLoop(this);
+    else
+        TItemGruppe::Accept(Visitor);
+}
+
+void TItemLoop::ValueParamChanged()
+{
+    EK_ASSERT(!FInLoop);
+    FPass.reset();
+    Changed();
+}
+
+void TItemLoop::SetReversed(bool V)
+{
+    if (V == FReversed)
+        return;
+    FReversed = V;
+    FPass.reset();
+    Changed();
+}
+
+void TItemLoop::SetVariableName(const QString &V)
+{
+    if (V == FVariableName)
+        return;
+    FVariableName = V;
+    Changed();
+}
+
+std::optional<double> TItemLoop::LoopValue() const
+{
+    if (!FPass)
+        return std::nullopt;
+    const double n = double(*FPass);
+    return FReversed ? FLoopStart - n * FLoopStep : FLoopStart + n * FLoopStep;
+}
+
+void TItemLoop::LoopStart()
+{
+    EK_ASSERT(!FInLoop);
+    FInLoop = true;
+}
+
+void TItemLoop::LoopFinish()
+{
+    EK_ASSERT(FInLoop);
+    FInLoop = false;
+}
+
+void TItemLoop::LoopReset()
+{
+    FPass.reset();
+    FLoopStep = FStepValue->Value();
+    FLoopStart = FReversed ? FFinalValue->Value() : FInitialValue->Value();
+    FLoopEnd = FReversed ? FInitialValue->Value() : FFinalValue->Value();
+}
+
+// The n-th value is start + n * step, never a running sum, so a step that does not divide
+// the range evenly gains or loses no pass through rounding; the end is compared with a
+// tolerance of a billionth of the step for the same reason.
+bool TItemLoop::LoopNext()
+{
+    bool more = false;
+    if (!FPass) {
+        FPass = 0;
+        const double span = FFinalValue->Value() - FInitialValue->Value();
+        more = std::fabs(FLoopStep) >= 1e-12 && span != 0 && (FLoopStep > 0) == (span > 0);
+    } else {
+        ++*FPass;
+        const double v = *LoopValue();
+        const double tol = std::fabs(FLoopStep) * 1e-9;
+        if (!FReversed)
+            more = FLoopStep > 0 ? v <= FLoopEnd + tol : v >= FLoopEnd - tol;
+        else
+            more = FLoopStep > 0 ? v >= FLoopEnd - tol : v <= FLoopEnd + tol;
+    }
+    if (!more)
+        FPass.reset();
+    return more;
+}
+
+bool TItemLoop::IsLoopVariable(const QString &Name) const
+{
+    return Name.compare(FVariableName, Qt::CaseInsensitive) == 0;
+}
+
+bool TItemLoop::HasVariable(const QString &Name)
+{
+    return IsLoopVariable(Name) || TItemGruppe::HasVariable(Name);
+}
+
+void TItemLoop::GetVariable(const QString &Name, QVariant &Value)
+{
+    if (!IsLoopVariable(Name)) {
+        TItemGruppe::GetVariable(Name, Value);
+        return;
+    }
+    if (const auto v = LoopValue())
+        Value = *v;
+    else if (FInLoop)
+        Value = FLoopStart;
+    else
+        Value = FReversed ? FFinalValue->Value() : FInitialValue->Value();
+}
+
+void TItemLoop::EvaluateAll(bool Resolve)
+{
+    if (FInLoop)
+        return;
+    const int templates = Count();
+    LoopStart();
+    try {
+        LoopReset();
+        while (LoopNext()) {
+            Invalidate();
+            if (!Resolve) {
+                for (int i = 0; i < Count(); ++i)
+                    Items(i)->EvaluateAll(false);
+                continue;
+            }
+            auto *parent = dynamic_cast<TItemBaseList *>(ParentItem());
+            for (int i = 0; i < templates; ++i) {
+                TItemBase *copy = AddElement(Clone(*Items(i)));
+                copy->EvaluateAll(true);
+                if (parent)
+                    parent->AddElement(ExtractElement(copy));
+            }
+        }
+        if (Resolve)
+            for (int i = 0; i < templates && Count() > 0; ++i)
+                ExtractElement(First()).reset();
+    } catch (...) {
+        LoopFinish();
+        throw;
+    }
+    LoopFinish();
+    TItemGruppe::EvaluateAll(Resolve);
+}
+
+void TItemLoop::LoadData(QIODevice &S, int V)
+{
+    TItemGruppe::LoadData(S, V);
+    FVariableName = ReadStreamAnsiString(S);
+    FInitialValue->Load(S);
+    FFinalValue->Load(S);
+    FStepValue->Load(S);
+    FReversed = ReadStreamBoolean(S);
+    FPass.reset();
+}
+
+void TItemLoop::StoreData(QIODevice &S, int V) const
+{
+    TItemGruppe::StoreData(S, V);
+    WriteStreamAnsiString(S, FVariableName);
+    FInitialValue->Store(S);
+    FFinalValue->Store(S);
+    FStepValue->Store(S);
+    WriteStreamBoolean(S, FReversed);
+}
+
+void TItemLoop::LoadFromIniPrim(const TCustomIniFile &Ini, const QString &Section)
+{
+    TItemGruppe::LoadFromIniPrim(Ini, Section);
+    FVariableName = Ini.ReadString(Section, QStringLiteral("VariableName"), FVariableName);
+    FInitialValue->ReadIni(Ini, Section, QStringLiteral("InitialValue"));
+    FFinalValue->ReadIni(Ini, Section, QStringLiteral("FinalValue"));
+    FStepValue->ReadIni(Ini, Section, QStringLiteral("StepValue"));
+    SetReversed(Ini.ReadBool(Section, QStringLiteral("Reversed"), FReversed));
+}
+
+void TItemLoop::SaveToIniPrim(TCustomIniFile &Ini, const QString &Section) const
+{
+    TItemGruppe::SaveToIniPrim(Ini, Section);
+    Ini.WriteString(Section, QStringLiteral("VariableName"), FVariableName);
+    FInitialValue->WriteIni(Ini, Section, QStringLiteral("InitialValue"));
+    FFinalValue->WriteIni(Ini, Section, QStringLiteral("FinalValue"));
+    FStepValue->WriteIni(Ini, Section, QStringLiteral("StepValue"));
+    Ini.WriteBool(Section, QStringLiteral("Reversed"), FReversed);
+}
+
+// ----- TItemExternalGroup -------------------------------------------------------------------
+
+void SetExternalPathConfirm(TExternalPathConfirm Handler)
+{
+    PathConfirm() = std::move(Handler);
+}
+
+void SetRequestGroupFileName(TRequestGroupFileName Handler)
+{
+    RequestGroupFile() = std::move(Handler);
+}
+
+TItemExternalGroup::TItemExternalGroup(TBaseObject *AParent)
+    : TItemGruppe(AParent)
+{
+}
+
+TItemExternalGroup::TItemExternalGroup(TBaseObject *AParent, const QString &FileName)
+    : TItemGruppe(AParent)
+{
+    SetFileName(FileName);
+}
+
+TItemExternalGroup::~TItemExternalGroup() = default;
+
+TItemClass TItemExternalGroup::Class()
+{
+    static const TItemClassInfo info { QStringLiteral("TItemExternalGroup"), 41, 59,
+        Make<TItemExternalGroup>, {}, {}, QStringLiteral("Externe Gruppe"), TItemGruppe::Class() };
+    return &info;
+}
+
+void TItemExternalGroup::Accept(IInterface *Visitor)
+{
+    if (auto *v = Supports<IItemExternalGroupVisitor>(Visitor))
+        v->VisitItemExternalGroup(this);
+    else
+        TItemGruppe::Accept(Visitor);
+}
+
+// Stored names may use "\" and are kept relative to the default path where they lie
+// below it.
+QString TItemExternalGroup::StoredName(const QString &Name) const
+{
+    return RelativePath(GetDefaultPath(), StoredToNativePath(Name));
+}
+
+QString TItemExternalGroup::FullFileName() const
+{
+    if (FFileName.trimmed().isEmpty())
+        return QString();
+    const QString full
+        = QDir::cleanPath(AbsolutePath(GetDefaultPath(), StoredToNativePath(FFileName)));
+    const QString ldf = ForceDefaultExt(full, QStringLiteral("ldf"));
+    const QString ovldx = ForceDefaultExt(full, QStringLiteral("OvLdx"));
+    if (QFileInfo::exists(ldf))
+        return ldf;
+    if (QFileInfo::exists(ovldx))
+        return ovldx;
+    return ldf;
+}
+
+bool TItemExternalGroup::IsSameFileName(const QString &Name) const
+{
+    const QString mine = FullFileName();
+    return !mine.isEmpty()
+        && QDir::cleanPath(mine).compare(QDir::cleanPath(Name), Qt::CaseInsensitive) == 0;
+}
+
+bool TItemExternalGroup::CanReloadFile(const QString &Name) const
+{
+    return !Name.isEmpty() && QFileInfo::exists(Name);
+}
+
+bool TItemExternalGroup::RequestFileName(QString &Name)
+{
+    return RequestGroupFile() ? RequestGroupFile()(Name) : false;
+}
+
+void TItemExternalGroup::SetFileName(const QString &Value)
+{
+    const QString name = StoredName(Value);
+    if (name == FFileName)
+        return;
+    const QString old = FFileName;
+    FFileName = name;
+    const QString full = FullFileName();
+    for (TItemBase *p = ParentItem(); p; p = p->ParentItem())
+        if (auto *g = dynamic_cast<TItemExternalGroup *>(p); g && g->IsSameFileName(full)) {
+            FFileName = old;
+            throw EExternalFile();
+        }
+    ReloadFile();
+}
+
+void TItemExternalGroup::SetAutoReload(bool V)
+{
+    if (V == FAutoReload)
+        return;
+    FAutoReload = V;
+    if (V)
+        ReloadFile();
+}
+
+void TItemExternalGroup::ReloadFile()
+{
+    if (IsUpdating()) {
+        FNeedsReload = true;
+        return;
+    }
+    DoReloadFile();
+}
+
+QString TItemExternalGroup::GetDefaultPath() const
+{
+    // A group read from a file before it has a parent resolves against that file's folder.
+    if (!ParentItem() && !LoadingFiles().isEmpty())
+        return QFileInfo(LoadingFiles().last()).absolutePath();
+    return TItemGruppe::GetDefaultPath();
+}
+
+TDocumentFileScope::TDocumentFileScope(const QString &FileName)
+{
+    LoadingFiles().append(QFileInfo(FileName).absoluteFilePath());
+}
+
+TDocumentFileScope::~TDocumentFileScope()
+{
+    LoadingFiles().removeLast();
+}
+
+void TItemExternalGroup::DoReloadFile()
+{
+    const QString full = FullFileName();
+    if (!CanReloadFile(full))
+        return;
+    // A name that is absolute or leaves the document's folder is read only when the user
+    // allows it; without anyone to ask it is read and reported.
+    const QString base = QDir::cleanPath(GetDefaultPath());
+    const QString stored = StoredToNativePath(FFileName);
+    const bool outside = !IsRelativePath(stored) || base.isEmpty()
+        || !QDir::cleanPath(full).startsWith(base + QLatin1Char('/'), Qt::CaseInsensitive);
+    if (outside) {
+        if (PathConfirm()) {
+            if (!PathConfirm()(full))
+                return;
+        } else {
+            qWarning("Externe Gruppe ausserhalb des Dokumentordners: %s", qUtf8Printable(full));
+        }
+    }
+    QStringList &loading = LoadingFiles();
+    for (const QString &f : loading)
+        if (f.compare(full, Qt::CaseInsensitive) == 0)
+            throw EExternalFile(
+                QStringLiteral("Externe Gruppen enthalten sich gegenseitig: %1")
+                    .arg((loading + QStringList { full }).join(QStringLiteral(" -> "))));
+    loading.append(full);
+    std::unique_ptr<TItemBase> item;
+    try {
+        item = TItemBase::LoadFromFile(full);
+    } catch (const EInvalidFileVersion &) {
+        loading.removeLast();
+        return;
+    } catch (...) {
+        loading.removeLast();
+        throw;
+    }
+    loading.removeLast();
+    auto *group = dynamic_cast<TItemGruppe *>(item.get());
+    if (!group)
+        return;
+    InUpdate(*this, [&] {
+        Clear();
+        ParamVariables().AppendFrom(group->ParamVariables());
+        AppendList(*group);
+        for (int i = 0; i < Count(); ++i)
+            Items(i)->Invalidate();
+        for (int code : TurnOriginCodes(FOrientation))
+            for (int i = 0; i < Count(); ++i)
+                Items(i)->TurnAround(code);
+        Changed();
+    });
+    FNeedsReload = false;
+}
+
+void TItemExternalGroup::EvaluateAll(bool Resolve)
+{
+    if (!FFileName.isEmpty())
+        FFileName = StoredName(FullFileName());
+    TItemGruppe::EvaluateAll(Resolve);
+}
+
+void TItemExternalGroup::DoChange()
+{
+    if (FNeedsReload) {
+        FNeedsReload = false;
+        ReloadFile();
+    }
+    TItemGruppe::DoChange();
+}
+
+QString TItemExternalGroup::GetDefaultCaption() const
+{
+    const QString base = QFileInfo(StoredToNativePath(FFileName)).completeBaseName();
+    return base.isEmpty() ? TItemGruppe::GetDefaultCaption() : base;
+}
+
+void TItemExternalGroup::TurnAround(int Code)
+{
+    TItemGruppe::TurnAround(Code);
+    FOrientation = TransformVektor(-Code, FOrientation);
+}
+
+void TItemExternalGroup::ParentItemChanging()
+{
+    FLastFullName = FFileName.isEmpty() ? QString() : FullFileName();
+}
+
+void TItemExternalGroup::ParentItemChanged()
+{
+    if (!FLastFullName.isEmpty())
+        FFileName = StoredName(FLastFullName);
+    FLastFullName.clear();
+}
+
+void TItemExternalGroup::GetStoreVersion(int &V) const
+{
+    TItemGruppe::GetStoreVersion(V);
+    if (FAutoReload)
+        V = std::max(V, 60);
+}
+
+void TItemExternalGroup::LoadData(QIODevice &S, int V)
+{
+    TItemGruppe::LoadData(S, V);
+    if (V > 58) {
+        FOrientation = ReadVektorExt(S);
+        FFileName = ReadStreamAnsiString(S);
+    }
+    FAutoReload = V >= 60 && ReadStreamBoolean(S);
+    // Read at once, not deferred to the end of the load's bracket: a chain of files that
+    // leads back to itself is found while it is being read.
+    if (FAutoReload)
+        DoReloadFile();
+}
+
+void TItemExternalGroup::StoreData(QIODevice &S, int V) const
+{
+    TItemGruppe::StoreData(S, V);
+    if (V >= 59) {
+        WriteVektorExt(S, FOrientation);
+        WriteStreamAnsiString(S, FFileName);
+    }
+    if (V >= 60)
+        WriteStreamBoolean(S, FAutoReload);
+}
+
+void TItemExternalGroup::LoadFromIniPrim(const TCustomIniFile &Ini, const QString &Section)
+{
+    TItemGruppe::LoadFromIniPrim(Ini, Section);
+    FAutoReload = false;
+    const bool reload = Ini.ReadBool(Section, QStringLiteral("AutoReload"), true);
+    const QString name = Ini.ReadString(Section, QStringLiteral("FileName"), QString());
+    FFileName = StoredName(name);
+    SetAutoReload(reload);
+}
+
+void TItemExternalGroup::SaveToIniPrim(TCustomIniFile &Ini, const QString &Section) const
+{
+    TItemGruppe::SaveToIniPrim(Ini, Section);
+    Ini.WriteBool(Section, QStringLiteral("AutoReload"), FAutoReload);
+    Ini.WriteString(Section, QStringLiteral("FileName"), FFileName);
+}
+
+// ----- TCheckFileNameVisitor ----------------------------------------------------------------
+
+bool TCheckFileNameVisitor::IsExternalFileName(const QString &FileName, TItemBase *Item)
+{
+    FFileName = FileName;
+    FResult = false;
+    if (Item)
+        VisitItem(Item);
+    return FResult;
+}
+
+void TCheckFileNameVisitor::VisitItemExternalGroup(TItemExternalGroup *Item)
+{
+    if (Item->IsSameFileName(FFileName))
+        FResult = true;
+}
+
+// ----- Registration -------------------------------------------------------------------------
+
+void RegisterGroupItemTypes()
+{
+    static const bool done = [] {
+        TItemRegistry &r = ItemRegistry();
+        r.RegisterItem(0, TItemPanel::Class());
+        r.RegisterItem(0, TItemGruppe::Class());
+        r.RegisterItem(0, TItemKontur::Class());
+        r.RegisterItem(0, TItemPlatte::Class());
+        r.RegisterItem(0, TItemLoop::Class());
+        r.RegisterItem(0, TItemExternalGroup::Class());
+        return true;
+    }();
+    (void)done;
+}

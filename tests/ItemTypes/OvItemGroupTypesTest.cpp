@@ -1,0 +1,309 @@
+// Groups, the board with its panel, loops and external groups.
+
+#include "ItemTypes/OvItemGroupTypes.h"
+
+#include "ItemTypesTestItems.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class GroupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterTestItems();
+        RegisterGroupItemTypes();
+    }
+};
+
+std::unique_ptr<TItemPlatte> Board(double DX, double DY, double DZ)
+{
+    auto board = std::make_unique<TItemPlatte>();
+    board->SetSize(DX, DY, DZ);
+    return board;
+}
+
+// Reads document files with the stream reader (the file-filter registry does this in
+// the program).
+class TStreamFileLoader : public virtual IItemFileLoader
+{
+public:
+    std::unique_ptr<TItemBase> LoadItemFile(const QString &FileName) override
+    {
+        TStreamer s;
+        s.OpenFile(FileName);
+        return s.ReadItem(nullptr);
+    }
+};
+
+void Save(const TItemBase &Item, const QString &FileName)
+{
+    TStreamer s;
+    s.SetSaveCompressed(false);
+    s.CreateFile(FileName);
+    s.WriteItem(&Item);
+    s.CloseFile();
+}
+
+std::vector<double> Passes(TItemLoop &Loop)
+{
+    std::vector<double> values;
+    Loop.LoopStart();
+    Loop.LoopReset();
+    while (Loop.LoopNext())
+        values.push_back(*Loop.LoopValue());
+    Loop.LoopFinish();
+    return values;
+}
+
+} // namespace
+
+TEST_F(GroupTest, NewBoardHasOneLayerUntouchedOrientationAndPanelExtents)
+{
+    auto board = Board(600, 400, 19);
+    EXPECT_EQ(board->Layers(), QStringList { QStringLiteral("Layer 1") });
+    EXPECT_EQ(board->Orientation().x, 1);
+    EXPECT_EQ(board->GetMax(board.get(), 1), 600);
+    EXPECT_EQ(board->GetMax(board.get(), 2), 400);
+    EXPECT_EQ(board->GetMin(board.get(), 3), 0);
+    board->SetSize(-5, 10, 10);
+    EXPECT_EQ(board->GetMin(board.get(), 1), 0);
+}
+
+TEST_F(GroupTest, TurnOriginUndoesATurn)
+{
+    auto board = Board(600, 400, 19);
+    board->TurnAround(3);
+    EXPECT_EQ(int(board->Orientation().x), -2);
+    EXPECT_EQ(int(board->Orientation().y), 1);
+    EXPECT_EQ(int(board->Orientation().z), 3);
+    EXPECT_EQ(TurnOriginCodes(board->Orientation()), std::vector<int> { -3 });
+    board->TurnOrigin();
+    EXPECT_EQ(int(board->Orientation().x), 1);
+    EXPECT_EQ(int(board->Orientation().y), 2);
+    EXPECT_EQ(board->Panel()->DX(), 600);
+}
+
+TEST_F(GroupTest, GroupSpansItsCornersInsideTheParent)
+{
+    auto board = Board(600, 400, 19);
+    auto *g = static_cast<TItemGruppe *>(board->AddElement(std::make_unique<TItemGruppe>()));
+    EXPECT_EQ(g->GetMin(g, 1), 0);
+    EXPECT_EQ(g->GetMax(g, 1), 600);
+    EXPECT_EQ(g->GetMax(g, 2), 400);
+    QVariant dim;
+    g->GetVariable(QStringLiteral("_DimX"), dim);
+    EXPECT_EQ(dim.toDouble(), 600);
+    g->P1().PosX().SetOffset(100);
+    g->InvalidateMinMax();
+    EXPECT_EQ(g->GetMax(g, 1), 500);
+    // A child resolves its position against the group's box.
+    auto *item = static_cast<TTestItem *>(g->AddElement(std::make_unique<TTestItem>()));
+    item->Position().PosX().SetRefType(2);
+    EXPECT_EQ(item->Position().PosX().Ref(), 500);
+}
+
+TEST_F(GroupTest, BoardStreamRoundTripKeepsPanelChildrenAndParameters)
+{
+    auto board = Board(800, 600, 19);
+    board->Par().FMaterial = QStringLiteral("Eiche");
+    board->SetComment({ QStringLiteral("kurz"), QStringLiteral("lang") });
+    auto *g = static_cast<TItemGruppe *>(board->AddElement(std::make_unique<TItemGruppe>()));
+    g->SetParams({ QStringLiteral("A=5"), QStringLiteral("B=A*2") });
+    g->AddElement(std::make_unique<TTestItem>());
+    auto *loop = static_cast<TItemLoop *>(board->AddElement(std::make_unique<TItemLoop>()));
+    loop->FinalValue().SetValue(3);
+    loop->SetVariableName(QStringLiteral("i"));
+
+    std::unique_ptr<TItemBase> copy = Clone(*board);
+    auto *b = dynamic_cast<TItemPlatte *>(copy.get());
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->Panel(), nullptr);
+    EXPECT_EQ(b->Panel()->DX(), 800);
+    EXPECT_EQ(b->Material(), QStringLiteral("Eiche"));
+    EXPECT_EQ(b->Comment().size(), 2);
+    ASSERT_EQ(b->Count(), 2);
+    auto *g2 = dynamic_cast<TItemGruppe *>(b->Items(0));
+    ASSERT_NE(g2, nullptr);
+    EXPECT_EQ(g2->Count(), 1);
+    QVariant v;
+    g2->GetVariable(QStringLiteral("B"), v);
+    EXPECT_EQ(v.toString(), QStringLiteral("A*2")); // no document context: the text itself
+    auto *l2 = dynamic_cast<TItemLoop *>(b->Items(1));
+    ASSERT_NE(l2, nullptr);
+    EXPECT_EQ(l2->VariableName(), QStringLiteral("i"));
+    EXPECT_EQ(l2->FinalValue().Value(), 3);
+}
+
+TEST_F(GroupTest, IniFormRoundTripOfEveryGroupClass)
+{
+    for (TItemClass c : { TItemGruppe::Class(), TItemKontur::Class(), TItemLoop::Class(),
+             TItemPanel::Class(), TItemPlatte::Class() }) {
+        SCOPED_TRACE(c->ClassName.toStdString());
+        std::unique_ptr<TItemBase> item = c->Create(nullptr);
+        item->SetInfo(QStringLiteral("Teil"));
+        if (auto *k = dynamic_cast<TItemKontur *>(item.get()))
+            k->Diameter().SetExpression(QStringLiteral("D+2"));
+        const QStringList lines = item->SaveToLines();
+        std::unique_ptr<TItemBase> back = ItemRegistry().CreateFromStrings(lines);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->ItemClass(), c);
+        EXPECT_EQ(back->SaveToLines(), lines);
+    }
+}
+
+struct TLoopCase {
+    const char *Name;
+    double Initial, Final, Step;
+    bool Reversed;
+    std::vector<double> Expected;
+};
+
+class LoopTest : public GroupTest, public ::testing::WithParamInterface<TLoopCase>
+{
+};
+
+TEST_P(LoopTest, Passes)
+{
+    const TLoopCase &c = GetParam();
+    TItemLoop loop;
+    loop.InitialValue().SetValue(c.Initial);
+    loop.FinalValue().SetValue(c.Final);
+    loop.StepValue().SetValue(c.Step);
+    loop.SetReversed(c.Reversed);
+    const std::vector<double> got = Passes(loop);
+    ASSERT_EQ(got.size(), c.Expected.size());
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_NEAR(got[i], c.Expected[i], 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loop, LoopTest,
+    ::testing::Values(TLoopCase { "Quarters", 0, 1, 0.25, false, { 0, 0.25, 0.5, 0.75, 1 } },
+        TLoopCase { "TenthsReachTheEnd", 0, 0.3, 0.1, false, { 0, 0.1, 0.2, 0.3 } },
+        TLoopCase { "UnevenStep", 0, 1, 0.3, false, { 0, 0.3, 0.6, 0.9 } },
+        TLoopCase { "StepZero", 0, 10, 0, false, {} },
+        TLoopCase { "EqualEnds", 5, 5, 1, false, {} },
+        TLoopCase { "WrongSign", 0, 10, -1, false, {} },
+        TLoopCase { "Reversed", 0, 10, 2, true, { 10, 8, 6, 4, 2, 0 } },
+        TLoopCase { "Evens", 0, 10, 2, false, { 0, 2, 4, 6, 8, 10 } }),
+    [](const ::testing::TestParamInfo<TLoopCase> &I) { return std::string(I.param.Name); });
+
+TEST_F(GroupTest, LoopVariableReachesChildrenPerPassAndReadsTheStartOutside)
+{
+    auto board = Board(600, 400, 19);
+    auto *loop = static_cast<TItemLoop *>(board->AddElement(std::make_unique<TItemLoop>()));
+    loop->InitialValue().SetValue(1);
+    loop->FinalValue().SetValue(3);
+    QVariant v;
+    loop->GetVariable(QStringLiteral("IDX"), v);
+    EXPECT_EQ(v.toDouble(), 1);
+    auto *child = static_cast<TTestItem *>(loop->AddElement(std::make_unique<TTestItem>()));
+    loop->EvaluateAll(true);
+    // Expanded: three copies moved to the board, the template removed.
+    EXPECT_EQ(loop->Count(), 0);
+    EXPECT_EQ(board->Count(), 4);
+    (void)child;
+}
+
+TEST_F(GroupTest, ExternalGroupsThatContainEachOtherStopWithTheCycle)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TStreamFileLoader loader;
+    SetItemFileLoader(&loader);
+    SetExternalPathConfirm([](const QString &) { return true; });
+    const QString a = dir.filePath(QStringLiteral("a.ldf"));
+    const QString b = dir.filePath(QStringLiteral("b.ldf"));
+    {
+        TItemGruppe ga, gb;
+        auto ea = std::make_unique<TItemExternalGroup>();
+        Save(gb, b);
+        // b refers to a by a stored name with a backslash-free relative form.
+        auto eb = std::make_unique<TItemExternalGroup>();
+        ga.AddElement(std::make_unique<TTestItem>());
+        Save(ga, a);
+    }
+    {
+        // b holds an external group of a; a holds one of b (and a stored copy of its content).
+        TItemPlatte docB;
+        docB.SetDefaultPath(dir.path());
+        auto *e = new TItemExternalGroup(nullptr);
+        docB.AddElement(std::unique_ptr<TItemBase>(e));
+        e->SetFileName(a);
+        Save(docB, b);
+        TItemPlatte docA;
+        docA.SetDefaultPath(dir.path());
+        auto *f = new TItemExternalGroup(nullptr);
+        docA.AddElement(std::unique_ptr<TItemBase>(f));
+        f->SetFileName(b);
+        Save(docA, a);
+    }
+    TItemPlatte doc;
+    doc.SetDefaultPath(dir.path());
+    auto *g
+        = static_cast<TItemExternalGroup *>(doc.AddElement(std::make_unique<TItemExternalGroup>()));
+    try {
+        g->SetFileName(QStringLiteral("a"));
+        FAIL() << "no cycle reported";
+    } catch (const EExternalFile &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("a.ldf -> "))) << e.Message().toStdString();
+    }
+    SetExternalPathConfirm({});
+    SetItemFileLoader(nullptr);
+}
+
+TEST_F(GroupTest, ExternalGroupNamesResolveAgainstTheDocumentFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("sub")));
+    TStreamFileLoader loader;
+    SetItemFileLoader(&loader);
+    {
+        TItemGruppe part;
+        part.AddElement(std::make_unique<TTestItem>());
+        part.AddElement(std::make_unique<TTestItem>());
+        Save(part, dir.filePath(QStringLiteral("sub/part.ldf")));
+    }
+    TItemPlatte doc;
+    doc.SetDefaultPath(dir.path());
+    auto *g
+        = static_cast<TItemExternalGroup *>(doc.AddElement(std::make_unique<TItemExternalGroup>()));
+    g->SetFileName(QStringLiteral("sub\\part"));
+    EXPECT_EQ(g->FileName(), QStringLiteral("sub/part"));
+    EXPECT_EQ(g->FullFileName(), dir.filePath(QStringLiteral("sub/part.ldf")));
+    EXPECT_EQ(g->Count(), 2);
+
+    // A name leaving the folder is read only when the user allows it.
+    int asked = 0;
+    SetExternalPathConfirm([&](const QString &) {
+        ++asked;
+        return false;
+    });
+    TItemPlatte inner;
+    inner.SetDefaultPath(dir.filePath(QStringLiteral("sub/deeper")));
+    auto *h = static_cast<TItemExternalGroup *>(
+        inner.AddElement(std::make_unique<TItemExternalGroup>()));
+    h->SetFileName(QStringLiteral("../part"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(h->Count(), 0);
+    SetExternalPathConfirm({});
+    SetItemFileLoader(nullptr);
+}
+
+TEST_F(GroupTest, CheckFileNameVisitorFindsAnExternalGroupOfTheFile)
+{
+    QTemporaryDir dir;
+    TItemPlatte doc;
+    doc.SetDefaultPath(dir.path());
+    auto *g = static_cast<TItemGruppe *>(doc.AddElement(std::make_unique<TItemGruppe>()));
+    auto *e
+        = static_cast<TItemExternalGroup *>(g->AddElement(std::make_unique<TItemExternalGroup>()));
+    e->SetFileName(QStringLiteral("x.ldf"));
+    TCheckFileNameVisitor v;
+    EXPECT_TRUE(v.IsExternalFileName(dir.filePath(QStringLiteral("X.LDF")), &doc));
+    EXPECT_FALSE(v.IsExternalFileName(dir.filePath(QStringLiteral("y.ldf")), &doc));
+}
