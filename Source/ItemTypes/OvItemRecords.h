@@ -1,0 +1,53 @@
+#pragma once
+// Fixed records of the old document format: each item kept a packed little-endian record
+// of a known size. TFixedRecord reads the whole record at once (a short file raises the
+// stream's read error) and hands out its fields by offset, so that readers follow the
+// offset tables of the old format field by field.
+
+#include "Common/OvBaseObjects.h"
+#include "ItemTypes/OvPointRefs.h"
+
+#include <QByteArray>
+
+class TStreamer;
+
+class TFixedRecord
+{
+public:
+    // Reads Size bytes from the streamer's stream.
+    TFixedRecord(TStreamer &Streamer, int Size);
+
+    int Size() const { return int(FData.size()); }
+    // Fields at a byte offset; an offset that does not fit raises EReadError.
+    qint32 Int32(int Offset) const;
+    qint16 Int16(int Offset) const;
+    quint8 Byte(int Offset) const;
+    bool Boolean(int Offset) const { return Byte(Offset) != 0; }
+    double Float64(int Offset) const;
+    Extended Float80(int Offset) const;
+    // Reference type (int32) and offset (float64): 12 bytes.
+    TPosRefOld PosRef(int Offset) const;
+    // X, Y and Z as three old references: 36 bytes.
+    TPointRefOld PointRef(int Offset) const;
+
+    // Sequential reading from the current offset.
+    qint32 NextInt32() { return Int32(Advance(4)); }
+    qint16 NextInt16() { return Int16(Advance(2)); }
+    bool NextBoolean() { return Boolean(Advance(1)); }
+    double NextFloat64() { return Float64(Advance(8)); }
+    Extended NextFloat80() { return Float80(Advance(10)); }
+    TPosRefOld NextPosRef() { return PosRef(Advance(12)); }
+    TPointRefOld NextPointRef() { return PointRef(Advance(36)); }
+    void Skip(int N) { Advance(N); }
+    int Offset() const { return FPos; }
+
+private:
+    int Advance(int N);
+    void Check(int Offset, int N) const;
+
+    QByteArray FData;
+    int FPos = 0;
+};
+
+inline constexpr int cPosRefOldSize = 12;
+inline constexpr int cPointRefOldSize = 36;

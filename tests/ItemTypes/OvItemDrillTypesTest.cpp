@@ -1,0 +1,533 @@
+// Drillings and drilling rows: stream and INI forms, store versions, the old fixed
+// records, directions on the sides, bores of a row on the panel, dissolving and turning.
+
+#include "ItemTypes/OvItemDrillTypes.h"
+
+#include "Common/EkInifilesExt.h"
+#include "Common/EkStreamBinary.h"
+#include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkWorkpieceSides.h"
+#include "ItemTypesTestItems.h"
+
+#include <QBuffer>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+QByteArray Int32(qint32 V)
+{
+    QByteArray b(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((quint32(V) >> (8 * i)) & 0xFF);
+    return b;
+}
+
+QByteArray Float64(double V)
+{
+    return QByteArray(reinterpret_cast<const char *>(&V), 8);
+}
+QByteArray Byte(bool V)
+{
+    return QByteArray(1, V ? '\1' : '\0');
+}
+QByteArray PosRefOld(qint32 Type, double Offset)
+{
+    return Int32(Type) + Float64(Offset);
+}
+QByteArray PointRefOld(double X, double Y, double Z, qint32 T = 0)
+{
+    return PosRefOld(T, X) + PosRefOld(T, Y) + PosRefOld(T, Z);
+}
+// Diameter, depth, feed code, cycle, through, tool type: 29 bytes.
+QByteArray DrillBlock(
+    double Dia, double Depth, qint32 Feed, qint32 Cycle, bool Through, qint32 Type)
+{
+    return Float64(Dia) + Float64(Depth) + Int32(Feed) + Int32(Cycle) + Byte(Through) + Int32(Type);
+}
+
+// An old file of stream version 4097 holding one item: id, record version, priority, record.
+std::unique_ptr<TItemBase> ReadOld(qint32 Id, qint32 Ver, const QByteArray &Record, TStreamer &S)
+{
+    S.OpenData(Int32(4097) + Int32(Id) + Int32(Ver) + Int32(4) + Record, QStringLiteral("alt.ldf"));
+    return S.ReadItem(nullptr);
+}
+
+template <class T> std::unique_ptr<T> RoundTrip(const TItemBase &Item)
+{
+    QBuffer b;
+    b.open(QIODevice::ReadWrite);
+    WriteItemToStream(b, &Item);
+    b.seek(0);
+    std::unique_ptr<TItemBase> back = ReadItemFromStream(b, nullptr);
+    EXPECT_EQ(b.pos(), b.size());
+    return std::unique_ptr<T>(dynamic_cast<T *>(back.release()));
+}
+
+template <class T> std::unique_ptr<T> IniRoundTrip(TItemBase &Item)
+{
+    std::unique_ptr<TItemBase> back = ItemRegistry().CreateFromStrings(Item.SaveToLines());
+    return std::unique_ptr<T>(dynamic_cast<T *>(back.release()));
+}
+
+int StoreVersion(const TItemBase &Item)
+{
+    int v = 0;
+    Item.GetStoreVersion(v);
+    return v;
+}
+
+std::vector<TVektor> Bores(TItemLochreihe &Row)
+{
+    std::vector<TVektor> r;
+    Row.ResolveLochreihe([&r](TItemLochreihe *, const TVektor &P) { r.push_back(P); });
+    return r;
+}
+
+class DrillTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterOvItemDrillTypes();
+        SetGlobalPanelSize(600, 400, 19);
+    }
+};
+
+} // namespace
+
+TEST_F(DrillTest, DrillingStreamRoundTripKeepsEveryField)
+{
+    TItemBohrung d;
+    d.Pos().SetRef(Vektor(12.5, 30, 0));
+    d.Diameter().SetExpression(QStringLiteral("DX/100"));
+    d.Depth().SetValue(13);
+    d.Feed().SetValue(70);
+    d.Feed3().SetValue(90);
+    d.Cycle().SetValue(3);
+    d.Tooltype().SetValue(2);
+    d.ToolId().SetValue(QStringLiteral("ID_BOHRER"));
+    d.SetMirX(true);
+    d.SetMirZ(true);
+    d.SetThrough(true);
+    d.SetNeigung(20);
+    auto back = RoundTrip<TItemBohrung>(d);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Pos().PosX().Offset(), 12.5);
+    EXPECT_EQ(back->Diameter().Expression(), QStringLiteral("DX/100"));
+    EXPECT_EQ(back->Depth().Value(), 13);
+    EXPECT_EQ(back->Feed().Value(), 70);
+    EXPECT_EQ(back->Feed3().Value(), 90);
+    EXPECT_EQ(back->Cycle().Value(), 3);
+    EXPECT_EQ(back->Tooltype().Value(), 2);
+    EXPECT_EQ(back->ToolId().Value(), QStringLiteral("ID_BOHRER"));
+    EXPECT_TRUE(back->MirX());
+    EXPECT_FALSE(back->MirY());
+    EXPECT_TRUE(back->MirZ());
+    EXPECT_TRUE(back->Through());
+    EXPECT_NEAR(back->Neigung(), 20, 1e-9);
+    EXPECT_EQ(back->Direction().x, d.Direction().x);
+    EXPECT_EQ(back->Direction().z, d.Direction().z);
+}
+
+TEST_F(DrillTest, StoreVersionRisesOnlyForContentThatNeedsIt)
+{
+    struct TCase {
+        const char *Name;
+        std::function<void(TItemLochreihe &)> Set;
+        int Version;
+    };
+    const std::vector<TCase> cases = {
+        { "new", [](TItemLochreihe &) {}, 47 },
+        { "blank tool id", [](TItemLochreihe &R) { R.ToolId().SetValue(QStringLiteral("   ")); },
+            47 },
+        { "feed2 of 100", [](TItemLochreihe &R) { R.Feed2().SetValue(100); }, 47 },
+        { "feed3 of 90", [](TItemLochreihe &R) { R.Feed3().SetValue(90); }, 56 },
+        { "feed2 expression",
+            [](TItemLochreihe &R) { R.Feed2().SetExpression(QStringLiteral("F")); }, 56 },
+        { "tool id", [](TItemLochreihe &R) { R.ToolId().SetValue(QStringLiteral("T1")); }, 56 },
+        { "row along Z", [](TItemLochreihe &R) { R.SetRichtung(2); }, 60 },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TItemLochreihe row;
+        c.Set(row);
+        EXPECT_EQ(StoreVersion(row), c.Version);
+    }
+}
+
+TEST_F(DrillTest, VersionsBeforeTiltedDrillingsTakeTheSidesDirection)
+{
+    for (int side : { 0, 1, 4, 5 }) {
+        SCOPED_TRACE(side);
+        TItemBohrung d;
+        d.SetSide(side);
+        d.SetDirection(Vektor(0.6, 0, 0.8));
+        QBuffer b;
+        b.open(QIODevice::ReadWrite);
+        d.StoreData(b, 40);
+        b.seek(0);
+        TItemBohrung back;
+        back.LoadData(b, 40);
+        const TVektor n = SeitenNormale(side);
+        const TVektor expected = (side == 0 || side == 5) ? VektorMul(n, -1) : n;
+        EXPECT_EQ(back.Direction().x, expected.x);
+        EXPECT_EQ(back.Direction().y, expected.y);
+        EXPECT_EQ(back.Direction().z, expected.z);
+    }
+}
+
+TEST_F(DrillTest, TiltOnTheBottomReadsNegated)
+{
+    TItemBohrung d;
+    d.SetSide(5);
+    d.SetNeigung(30);
+    EXPECT_NEAR(d.Neigung(), -30, 1e-9);
+    d.SetSide(0);
+    d.SetNeigung(30);
+    EXPECT_NEAR(d.Neigung(), 30, 1e-9);
+    // A side change keeps tilt and rotation relative to the side.
+    d.SetDrehung(45);
+    d.SetSide(1);
+    EXPECT_NEAR(d.Neigung(), 30, 1e-9);
+    EXPECT_NEAR(d.Drehung(), 45, 1e-9);
+}
+
+TEST_F(DrillTest, IniRoundTripOfDrillingAndRow)
+{
+    TItemBohrung d;
+    d.SetSide(0);
+    d.Pos().SetRef(Vektor(100, 50, 0));
+    d.Depth().SetExpression(QStringLiteral("DZ+2"));
+    d.SetMirY(true);
+    d.SetThrough(true);
+    d.Feed2().SetValue(80);
+    d.ToolId().SetValue(QStringLiteral("ID_X"));
+    d.SetNeigung(15);
+    d.SetDrehung(90);
+    ASSERT_NEAR(d.Drehung(), 90, 1e-9);
+    auto back = IniRoundTrip<TItemBohrung>(d);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Pos().PosX().Offset(), 100);
+    EXPECT_EQ(back->Depth().Expression(), QStringLiteral("DZ+2"));
+    EXPECT_TRUE(back->MirY());
+    EXPECT_TRUE(back->Through());
+    EXPECT_EQ(back->Feed2().Value(), 80);
+    EXPECT_EQ(back->ToolId().Value(), QStringLiteral("ID_X"));
+    // A tilted drilling keeps its rotation (it was lost when read before the tilt).
+    EXPECT_NEAR(back->Drehung(), 90, 1e-3);
+    EXPECT_NEAR(back->Neigung(), 15, 1e-3);
+
+    TItemLochreihe row;
+    row.SetRichtung(1);
+    row.SetAdjType(2);
+    row.SetC_Count(true);
+    row.Count().SetValue(5);
+    row.Grid().SetValue(32);
+    row.Margin().SetValue(20);
+    row.SetChkA(1, false);
+    row.SetChkA(2, true);
+    row.PosA(2).SetPosRef(1, QString(), 7);
+    auto rowBack = IniRoundTrip<TItemLochreihe>(row);
+    ASSERT_NE(rowBack, nullptr);
+    EXPECT_EQ(rowBack->Richtung(), 1);
+    EXPECT_EQ(rowBack->AdjType(), 2);
+    EXPECT_TRUE(rowBack->C_Count());
+    EXPECT_EQ(rowBack->Count().Value(), 5);
+    EXPECT_EQ(rowBack->Margin().Value(), 20);
+    EXPECT_EQ(rowBack->Grid().Value(), 32);
+    EXPECT_FALSE(rowBack->ChkA(1));
+    EXPECT_TRUE(rowBack->ChkA(2));
+    EXPECT_FALSE(rowBack->ChkA(3));
+    EXPECT_EQ(rowBack->PosA(2).RefType(), 1);
+    EXPECT_EQ(rowBack->PosA(2).Offset(), 7);
+}
+
+TEST_F(DrillTest, RowStreamRoundTripAndSideFaceCrossPosition)
+{
+    TItemLochreihe row;
+    row.SetSide(2);
+    row.SetRichtung(0);
+    row.SetChkA(2, true);
+    row.PosA(2).SetPosRef(1, QString(), 3.5);
+    row.Grid().SetValue(32);
+    row.Margin().SetExpression(QStringLiteral("DX/20"));
+    auto back = RoundTrip<TItemLochreihe>(row);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Richtung(), 0);
+    EXPECT_TRUE(back->ChkA(2));
+    EXPECT_EQ(back->Grid().Value(), 32);
+    EXPECT_EQ(back->Margin().Expression(), QStringLiteral("DX/20"));
+    EXPECT_EQ(back->PosA(2).RefType(), 1);
+    EXPECT_EQ(back->PosA(2).Offset(), 3.5);
+    // On a side face the point's Z carries the first row's cross position.
+    EXPECT_EQ(back->Pos().PosZ().RefType(), 1);
+    EXPECT_EQ(back->Pos().PosZ().Offset(), 3.5);
+}
+
+TEST_F(DrillTest, RowWithMoreThanThreePositionsIsRefused)
+{
+    TItemLochreihe row;
+    QBuffer b;
+    b.open(QIODevice::ReadWrite);
+    WriteItemToStream(b, &row);
+    QBuffer one;
+    one.open(QIODevice::ReadWrite);
+    row.PosA(1).Store(one);
+    QByteArray data = b.data();
+    const qsizetype countAt = data.size() - 3 * one.size() - 4;
+    ASSERT_EQ(data.mid(countAt, 4), Int32(3));
+    data.replace(countAt, 4, Int32(4));
+    QBuffer bad(&data);
+    bad.open(QIODevice::ReadOnly);
+    try {
+        ReadItemFromStream(bad, nullptr);
+        FAIL() << "a fourth row position was read";
+    } catch (const EReadError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Reihenpositionen")))
+            << e.Message().toStdString();
+    }
+}
+
+TEST_F(DrillTest, RowBoresOnThePanel)
+{
+    struct TCase {
+        const char *Name;
+        int AdjType;
+        bool CCount;
+        int Count;
+        double Grid;
+        std::vector<double> X;
+    };
+    const std::vector<TCase> cases = {
+        { "towards the end", 0, false, 0, 100,
+            { 100, 200, 300, 400, 500 } }, // (600 - 100 - 50) / 100 -> 4 + 1
+        { "backwards", 2, false, 0, 32, { 100, 68 } }, // (100 - 50) / 32 -> 1 + 1
+        { "centred", 1, false, 0, 32, { 52, 84, 116, 148 } }, // 2 * 50 / 32 -> 3 + 1
+        { "grid 0", 0, false, 0, 0, { 100 } },
+        { "count 0", 0, true, 0, 32, {} },
+        { "count, outside skipped", 0, true, 30, 32,
+            { 100, 132, 164, 196, 228, 260, 292, 324, 356, 388, 420, 452, 484, 516, 548, 580 } },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TItemLochreihe row;
+        row.Pos().SetRef(Vektor(100, 40, 0));
+        row.Margin().SetValue(50);
+        row.SetAdjType(c.AdjType);
+        row.SetC_Count(c.CCount);
+        row.Count().SetValue(c.Count);
+        row.Grid().SetValue(c.Grid);
+        const std::vector<TVektor> bores = Bores(row);
+        ASSERT_EQ(bores.size(), c.X.size());
+        for (size_t i = 0; i < bores.size(); ++i) {
+            EXPECT_NEAR(double(bores[i].x), c.X[i], 1e-9) << i;
+            EXPECT_EQ(bores[i].y, 40);
+        }
+    }
+}
+
+TEST_F(DrillTest, ParallelRowsTakeTheirCrossPosition)
+{
+    TItemLochreihe row;
+    row.Pos().SetRef(Vektor(500, 40, 0));
+    row.Margin().SetValue(50);
+    row.Grid().SetValue(32);
+    row.PosA(1).SetPosRef(0, QString(), 30);
+    row.PosA(3).SetPosRef(2, QString(), 30);
+    row.SetChkA(1, true);
+    row.SetChkA(3, true);
+    const std::vector<TVektor> bores = Bores(row);
+    ASSERT_EQ(bores.size(), 4u); // (600 - 500 - 50) / 32 -> 1 + 1, twice
+    EXPECT_EQ(bores[0].y, 30);
+    EXPECT_EQ(bores[1].y, 30);
+    EXPECT_EQ(bores[2].y, 370);
+    EXPECT_EQ(bores[3].y, 370);
+
+    // Dissolving copies the drilling data but not Feed2, Feed3 or the tool id.
+    row.Depth().SetValue(12);
+    row.Feed3().SetValue(50);
+    row.ToolId().SetValue(QStringLiteral("T"));
+    row.SetMirX(true);
+    TTestGroup target;
+    row.Ungroup(&target);
+    ASSERT_EQ(target.Count(), 4);
+    auto *d = dynamic_cast<TItemBohrung *>(target.Items(2));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->ItemClass(), TItemBohrung::Class());
+    EXPECT_EQ(d->Depth().Value(), 12);
+    EXPECT_TRUE(d->MirX());
+    EXPECT_EQ(d->Feed3().Value(), 100);
+    EXPECT_TRUE(d->ToolId().Value().isEmpty());
+    EXPECT_EQ(d->Pos().Ref().y, 370);
+}
+
+TEST_F(DrillTest, RangeErrorsAndBadDirection)
+{
+    TItemLochreihe row;
+    EXPECT_THROW(row.ChkA(0), ERangeError);
+    EXPECT_THROW(row.SetChkA(4, true), ERangeError);
+    EXPECT_THROW(row.PosA(4), ERangeError);
+    row.SetRichtung(3);
+    EXPECT_THROW(row.Start(), EBaseObjectsException);
+    EXPECT_TRUE(Bores(row).empty());
+}
+
+TEST_F(DrillTest, OldDrillingRecordTranslatesItsSide)
+{
+    // Version 10: side, point, MirX, MirY, drill block (71 bytes).
+    const QByteArray rec = Int32(2) + PointRefOld(10, 20, 5) + Byte(true) + Byte(false)
+        + DrillBlock(8, 12, 5, 2, true, 3);
+    ASSERT_EQ(rec.size(), 71);
+    TStreamer s;
+    auto item = ReadOld(19, 10, rec, s);
+    auto *d = dynamic_cast<TItemBohrung *>(item.get());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Priority(), 4);
+    EXPECT_EQ(d->Side(), 4); // stored 2 means side 4
+    EXPECT_TRUE(d->MirX());
+    EXPECT_EQ(d->Diameter().Value(), 8);
+    EXPECT_EQ(d->Depth().Value(), 12);
+    EXPECT_EQ(d->Feed().Value(), 50);
+    EXPECT_EQ(d->Cycle().Value(), 2);
+    EXPECT_TRUE(d->Through());
+    EXPECT_EQ(d->Tooltype().Value(), 3);
+    EXPECT_EQ(d->Pos().PosX().Offset(), 10);
+    EXPECT_TRUE(s.EndOfFile());
+
+    // Version 12 carries 30 unused bytes more.
+    TStreamer s12;
+    item = ReadOld(19, 12,
+        Int32(1) + rec.mid(4, 38) + Byte(true) + DrillBlock(6, 1, 0, 1, false, 0)
+            + QByteArray(30, 'x'),
+        s12);
+    d = dynamic_cast<TItemBohrung *>(item.get());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Side(), 1);
+    EXPECT_TRUE(d->MirZ());
+    EXPECT_EQ(d->Feed().Value(), 100);
+    EXPECT_TRUE(s12.EndOfFile());
+
+    // A short record is a read error naming the file.
+    TStreamer shortFile;
+    try {
+        ReadOld(19, 10, rec.left(40), shortFile);
+        FAIL();
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("alt.ldf"))) << e.Message().toStdString();
+    }
+}
+
+TEST_F(DrillTest, OldVerticalAndHorizontalRecords)
+{
+    // Vertical drilling version 1: X and Y references, mirrors, block, bottom (56 bytes).
+    const QByteArray vert = PosRefOld(2, 30) + PosRefOld(0, 40) + Byte(false) + Byte(true)
+        + DrillBlock(5, 9, 0, 1, false, 1) + Byte(true);
+    ASSERT_EQ(vert.size(), 56);
+    TStreamer s;
+    auto item = ReadOld(2, 1, vert, s);
+    auto *v = dynamic_cast<TItemBohrung *>(item.get());
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->GetItemId(), 19); // written back as a drilling
+    EXPECT_EQ(v->Side(), 5);
+    EXPECT_EQ(v->Pos().PosX().RefType(), 2);
+    EXPECT_EQ(v->Pos().PosX().Offset(), 30);
+    EXPECT_TRUE(v->MirY());
+    EXPECT_TRUE(s.EndOfFile());
+
+    // Horizontal drilling version 0: direction, point, mirrors, block (71 bytes).
+    const QByteArray hori = Int32(2) + PointRefOld(0, 50, 9) + Byte(false) + Byte(false)
+        + DrillBlock(8, 20, 0, 1, false, 1);
+    ASSERT_EQ(hori.size(), 71);
+    TStreamer h;
+    item = ReadOld(6, 0, hori, h);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Side(), 3);
+    EXPECT_EQ(static_cast<TItemBohrung *>(item.get())->Pos().PosX().Offset(), 0); // onto the face
+    EXPECT_TRUE(h.EndOfFile());
+}
+
+TEST_F(DrillTest, OldRowRecords)
+{
+    const QByteArray drill = Int32(0) + PointRefOld(100, 20, 0) + Byte(false) + Byte(false)
+        + DrillBlock(5, 10, 0, 1, false, 1);
+    // Row version 10 (drilling 71 + row 68): Richtung, AdjType, C_Count, Margin, Count,
+    // Grid, ChkA, three references.
+    const QByteArray row = Int32(0) + Int32(1) + Byte(false) + Float64(20) + Int32(4) + Float64(32)
+        + Byte(true) + Byte(false) + Byte(true) + PosRefOld(0, 30) + PosRefOld(1, 0)
+        + PosRefOld(0, 30);
+    ASSERT_EQ(row.size(), 68);
+    TStreamer s;
+    auto item = ReadOld(20, 10, drill + row, s);
+    auto *r = dynamic_cast<TItemLochreihe *>(item.get());
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->AdjType(), 1);
+    EXPECT_EQ(r->Margin().Value(), 20);
+    EXPECT_EQ(r->Count().Value(), 4);
+    EXPECT_EQ(r->Grid().Value(), 32);
+    EXPECT_TRUE(r->ChkA(1));
+    EXPECT_TRUE(r->ChkA(3));
+    // Richtung 0: every reference type t becomes 2 - t.
+    EXPECT_EQ(r->PosA(1).RefType(), 2);
+    EXPECT_EQ(r->PosA(2).RefType(), 1);
+    EXPECT_TRUE(s.EndOfFile());
+
+    // Horizontal row version 0 (105 bytes): the side from the direction, Richtung from it.
+    const QByteArray lr = Int32(2) + Int32(0) + Byte(true) + Byte(false) + Int32(0) + Float64(10)
+        + Float64(3.6) + Float64(25) + PointRefOld(0, 50, 9) + Byte(false) + Byte(false)
+        + DrillBlock(8, 20, 0, 1, false, 1);
+    ASSERT_EQ(lr.size(), 105);
+    TStreamer h;
+    item = ReadOld(7, 0, lr, h);
+    r = dynamic_cast<TItemLochreihe *>(item.get());
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->GetItemId(), 20);
+    EXPECT_EQ(r->Side(), 1);
+    EXPECT_EQ(r->Richtung(), 1);
+    EXPECT_EQ(r->AdjType(), 2);
+    EXPECT_EQ(r->Count().Value(), 4); // 3.6 rounded
+    EXPECT_FALSE(r->ChkA(1));
+    EXPECT_TRUE(h.EndOfFile());
+}
+
+TEST_F(DrillTest, TurningSwapsMirrorsAndTurnsTheDirection)
+{
+    TItemBohrung d;
+    d.SetMirX(true);
+    d.TurnAround(3);
+    EXPECT_FALSE(d.MirX());
+    EXPECT_TRUE(d.MirY());
+    const TVektor before = d.Direction();
+    d.TurnAround(1);
+    const TVektor expected = TransformVektor(1, before);
+    EXPECT_NEAR(double(d.Direction().y), double(expected.y), 1e-12);
+    EXPECT_NEAR(double(d.Direction().z), double(expected.z), 1e-12);
+    EXPECT_TRUE(d.MirZ());
+
+    // A row along X on the top turned by a quarter about Z runs along Y, its rows mirrored.
+    TItemLochreihe row;
+    row.SetChkA(1, true);
+    row.PosA(1).SetPosRef(0, QString(), 30);
+    row.TurnAround(3);
+    EXPECT_EQ(row.Richtung(), 1);
+    EXPECT_EQ(row.PosA(1).RefType(), 2);
+}
+
+TEST_F(DrillTest, RegistryAndCaptions)
+{
+    EXPECT_EQ(ItemRegistry().Id2Class(19), TItemBohrung::Class());
+    EXPECT_EQ(ItemRegistry().Id2Class(2), TItemVert::Class());
+    EXPECT_EQ(ItemRegistry().Id2Class(3), TItemLRVert::Class());
+    EXPECT_EQ(
+        ItemRegistry().FindItemClass(QStringLiteral("titemlochreihe")), TItemLochreihe::Class());
+    TItemBohrung d;
+    EXPECT_EQ(d.ItemClassName(), QStringLiteral("Vertikalbohrung"));
+    d.SetSide(2);
+    EXPECT_EQ(d.ItemClassName(), QStringLiteral("Horizontalbohrung"));
+    TItemLochreihe r;
+    EXPECT_EQ(r.ItemClassName(), QStringLiteral("Vertikale Lochreihe"));
+    r.SetRichtung(2);
+    EXPECT_EQ(r.GetFormId(), -1);
+    EXPECT_EQ(TItemBohrung::Class()->GetItemOrder(6), QStringLiteral("0.2.1"));
+}
