@@ -1,0 +1,131 @@
+// ldfinfo FILE: the header form of a workpiece document and its item tree, every item
+// with its kind, id, side and evaluated key values. A failure ends with a message naming
+// the file and a non-zero exit code.
+
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvSimpleVariables.h"
+#include "ZelvDoc/OvFileFilters.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+namespace
+{
+
+QTextStream &Out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QString Num(double V)
+{
+    return QString::number(V, 'g', 10);
+}
+
+// The header forms of the document stream, told by the first word.
+QString HeaderForm(const QByteArray &Data)
+{
+    if (Data.size() < 4)
+        return QStringLiteral("leer");
+    qint32 w = 0;
+    memcpy(&w, Data.constData(), 4);
+    if (w < 4096)
+        return QStringLiteral("alt, ohne Kopf (Version 0)");
+    if (w <= 0x3FFF)
+        return QStringLiteral("einfach, Version %1").arg(w);
+    if (w <= 0x7FFF)
+        return QStringLiteral("Flagwort 0x%1 (%2%3)")
+            .arg(w, 4, 16, QLatin1Char('0'))
+            .arg((w & 0x40) ? QStringLiteral("komprimiert") : QStringLiteral("unkomprimiert"))
+            .arg((w & 0x80) ? QStringLiteral(", verschlüsselt") : QString());
+    return QStringLiteral("mit %1 Bytes Vorspann").arg(w & 0x7FFF);
+}
+
+QString KeyValues(TItemBase *Item)
+{
+    QStringList v;
+    if (auto *p = dynamic_cast<TItemPanel *>(Item))
+        return QStringLiteral("DX=%1 DY=%2 DZ=%3").arg(Num(p->DX()), Num(p->DY()), Num(p->DZ()));
+    const TVektor pos = Item->GetRefPoint(Item->Position());
+    v.append(QStringLiteral("Pos=%1,%2,%3")
+                 .arg(Num(double(pos.x)), Num(double(pos.y)), Num(double(pos.z))));
+    if (auto *l = dynamic_cast<TItemLoop *>(Item))
+        v.append(QStringLiteral("%1=%2..%3/%4")
+                     .arg(l->VariableName(), Num(l->InitialValue().Value()),
+                         Num(l->FinalValue().Value()), Num(l->StepValue().Value())));
+    if (auto *e = dynamic_cast<TItemExternalGroup *>(Item))
+        v.append(QStringLiteral("Datei=%1").arg(e->FileName()));
+    if (auto *k = dynamic_cast<TItemKontur *>(Item))
+        v.append(QStringLiteral("D=%1 Korr=%2")
+                     .arg(Num(k->Diameter().Value()))
+                     .arg(k->Korrekt().Value()));
+    if (!Item->Info().isEmpty())
+        v.append(QStringLiteral("Info=%1").arg(Item->Info()));
+    return v.join(QLatin1Char(' '));
+}
+
+void PrintTree(TItemBase *Item, int Depth)
+{
+    Out() << QString(Depth * 2, QLatin1Char(' ')) << Item->ItemClass()->ClassName << " #"
+          << Item->GetItemId() << " Seite " << Item->Side() << ": " << KeyValues(Item) << "\n";
+    if (auto *board = dynamic_cast<TItemPlatte *>(Item); board && board->Panel())
+        PrintTree(board->Panel(), Depth + 1);
+    if (auto *list = dynamic_cast<TItemBaseList *>(Item))
+        for (int i = 0; i < list->Count(); ++i)
+            PrintTree(list->Items(i), Depth + 1);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.contains(QStringLiteral("--help")) || args.size() != 1) {
+        Out() << "Usage: ldfinfo FILE\n"
+                 "Prints the header form of a workpiece document (.ldf) and its item tree:\n"
+                 "every item with its class, type id, side and evaluated key values.\n";
+        Out().flush();
+        return args.contains(QStringLiteral("--help")) ? 0 : 2;
+    }
+    const QString name = args.first();
+    try {
+        QFile f(name);
+        if (!f.open(QIODevice::ReadOnly))
+            throw Exception(QStringLiteral("%1: %2").arg(name, f.errorString()));
+        const QByteArray data = f.readAll();
+        RegisterGroupItemTypes();
+        FileFilterList();
+        TDocumentFileScope scope(name);
+        TStreamer s;
+        s.OpenData(data, name);
+        Out() << "Kopf: " << HeaderForm(data) << "\n";
+        Out() << "Stream-Version: " << s.Version() << "\n";
+        TSimpleVariables context;
+        while (std::unique_ptr<TItemBase> item = s.ReadItem(nullptr)) {
+            TVariableList *local = nullptr;
+            if (auto *g = dynamic_cast<TItemGruppe *>(item.get()))
+                local = &g->ParamVariables();
+            if (local)
+                context.PushVariables(local, QStringLiteral("Local"));
+            item->SetOnEvaluate([&](IInterface *Sender, const QString &E, QVariant &R) {
+                context.Evaluate(Sender, E, R);
+            });
+            item->EvaluateAll(false);
+            PrintTree(item.get(), 0);
+            if (local)
+                context.PopVariables();
+        }
+    } catch (const Exception &e) {
+        Out().flush();
+        QString msg = e.Message();
+        if (!msg.startsWith(name))
+            msg = QStringLiteral("%1: %2").arg(name, msg);
+        QTextStream(stderr) << msg << "\n";
+        return 1;
+    }
+    Out().flush();
+    return 0;
+}

@@ -1,0 +1,238 @@
+#include "ZelvDoc/OvFileFilters.h"
+
+#include "Common/EkAppUtils.h"
+#include "Common/EkGlobalUtilities.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+
+#include <QFileInfo>
+
+namespace
+{
+
+bool OfKind(TFilterKind Kind, IFileFilter *F)
+{
+    switch (Kind) {
+    case TFilterKind::Importer:
+        return ::Supports<IImporter>(F) != nullptr;
+    case TFilterKind::SingleImporter:
+        return ::Supports<ISingleImporter>(F) != nullptr;
+    case TFilterKind::MultiImporter:
+        return ::Supports<IMultiImporter>(F) != nullptr;
+    case TFilterKind::Exporter:
+        return ::Supports<IExporter>(F) != nullptr;
+    }
+    return false;
+}
+
+} // namespace
+
+QString FileExtension(const QString &AFileName)
+{
+    return QFileInfo(AFileName).suffix();
+}
+
+// ----- TLdfFileFilter -----------------------------------------------------------------------
+
+QString TLdfFileFilter::GetDescription() const
+{
+    return QStringLiteral("%1 Dateien").arg(TVersionInfo::ProductName());
+}
+
+bool TLdfFileFilter::MatchesExt(const QString &Ext) const
+{
+    return Ext.isEmpty() || Ext.compare(QStringLiteral("ldf"), Qt::CaseInsensitive) == 0;
+}
+
+std::unique_ptr<TItemBase> TLdfFileFilter::Import(QString &AFileName)
+{
+    AFileName = ForceDefaultExt(AFileName, QStringLiteral("ldf"));
+    if (!QFileInfo::exists(AFileName))
+        return nullptr;
+    TDocumentFileScope scope(AFileName);
+    TStreamer s;
+    s.OpenFile(AFileName);
+    try {
+        return s.ReadItem(nullptr);
+    } catch (const EInvalidFileVersion &) {
+        return nullptr;
+    }
+}
+
+bool TLdfFileFilter::Export(QString &AFileName, TItemBase *AItem)
+{
+    EK_ASSERT(AItem != nullptr);
+    const QFileInfo info(AFileName);
+    AFileName = info.suffix().isEmpty()
+        ? AFileName + QStringLiteral(".ldf")
+        : AFileName.left(AFileName.size() - info.suffix().size()) + QStringLiteral("ldf");
+    if (!TFileFilterList::CheckFileName(AFileName, AItem))
+        throw EExternalFile();
+    TStreamer s;
+    if (FCompressed >= 0)
+        s.SetSaveCompressed(FCompressed != 0);
+    s.CreateFile(AFileName);
+    s.WriteItem(AItem);
+    s.CloseFile();
+    return true;
+}
+
+// ----- TFileFilterList ----------------------------------------------------------------------
+
+TFileFilterList::TFileFilterList()
+{
+    SetItemFileLoader(this);
+}
+
+TFileFilterList::~TFileFilterList()
+{
+    if (ItemFileLoader() == this)
+        SetItemFileLoader(nullptr);
+}
+
+void TFileFilterList::Add(std::shared_ptr<IFileFilter> Value)
+{
+    if (Value)
+        FList.push_back(std::move(Value));
+}
+
+void TFileFilterList::Remove(const IFileFilter *Value)
+{
+    std::erase_if(FList, [Value](const auto &F) { return F.get() == Value; });
+}
+
+IFileFilter *TFileFilterList::FindByExt(TFilterKind Kind, const QString &Extension) const
+{
+    for (const auto &f : FList) {
+        EK_ASSERT(f != nullptr);
+        if (f->GetEnabled() && OfKind(Kind, f.get()) && f->MatchesExt(Extension))
+            return f.get();
+    }
+    return nullptr;
+}
+
+IImporter *TFileFilterList::FindImporter(const QString &AFileName) const
+{
+    return ::Supports<IImporter>(FindByExt(TFilterKind::Importer, FileExtension(AFileName)));
+}
+
+ISingleImporter *TFileFilterList::FindSingleImporter(const QString &AFileName) const
+{
+    return ::Supports<ISingleImporter>(
+        FindByExt(TFilterKind::SingleImporter, FileExtension(AFileName)));
+}
+
+IExporter *TFileFilterList::FindExporter(const QString &AFileName) const
+{
+    return ::Supports<IExporter>(FindByExt(TFilterKind::Exporter, FileExtension(AFileName)));
+}
+
+bool TFileFilterList::CanExport(const QString &Extension) const
+{
+    return FindByExt(TFilterKind::Exporter, Extension) != nullptr;
+}
+
+std::unique_ptr<TItemBase> TFileFilterList::LoadFromFile(QString &AFileName) const
+{
+    ISingleImporter *importer = FindSingleImporter(AFileName);
+    return importer ? importer->Import(AFileName) : nullptr;
+}
+
+bool TFileFilterList::CheckFileName(const QString &AFileName, TItemBase *AItem)
+{
+    TCheckFileNameVisitor v;
+    return !v.IsExternalFileName(QFileInfo(AFileName).absoluteFilePath(), AItem);
+}
+
+void TFileFilterList::ExtractFileInfo(const QString &AFileName, QStringList &Target) const
+{
+    QString name = AFileName;
+    std::unique_ptr<TItemBase> item = LoadFromFile(name);
+    if (!item)
+        return;
+    auto *board = dynamic_cast<TItemPlatte *>(item.get());
+    if (!board)
+        throw Exception(QStringLiteral("Ungültige Typumwandlung"));
+    Target.append(board->Comment());
+}
+
+QString TFileFilterList::CreateMask(const QStringList &ExtensionList)
+{
+    QStringList parts;
+    for (const QString &e : ExtensionList)
+        if (!e.isEmpty())
+            parts.append(QStringLiteral("*.") + e);
+    return parts.join(QLatin1Char(';'));
+}
+
+QString TFileFilterList::CreateMask(const IFileFilter &Filter)
+{
+    QStringList extensions;
+    Filter.GetExtensions(extensions);
+    return CreateMask(extensions);
+}
+
+void TFileFilterList::IterateFilters(
+    TFilterKind Kind, const std::function<void(IFileFilter &)> &Handle) const
+{
+    for (const auto &f : FList)
+        if (f->GetEnabled() && OfKind(Kind, f.get()))
+            Handle(*f);
+}
+
+QString TFileFilterList::ImportMask() const
+{
+    QStringList masks;
+    IterateFilters(TFilterKind::SingleImporter, [&](IFileFilter &F) {
+        const QString m = CreateMask(F);
+        if (!m.isEmpty())
+            masks.append(m);
+    });
+    return masks.join(QLatin1Char(';'));
+}
+
+QString TFileFilterList::ExportMask() const
+{
+    QStringList masks;
+    IterateFilters(TFilterKind::Exporter, [&](IFileFilter &F) {
+        const QString m = CreateMask(F);
+        if (!m.isEmpty())
+            masks.append(m);
+    });
+    return masks.join(QLatin1Char(';'));
+}
+
+QString TFileFilterList::FilterList(TFilterKind Kind, bool AddAllFiles) const
+{
+    QString result;
+    IterateFilters(Kind, [&](IFileFilter &F) {
+        const QString mask = CreateMask(F);
+        if (mask.isEmpty())
+            return;
+        if (!result.isEmpty())
+            result += QLatin1Char('|');
+        result += F.GetDescription() + QStringLiteral(" (") + mask + QStringLiteral(")|") + mask;
+    });
+    if (AddAllFiles) {
+        if (!result.isEmpty())
+            result += QLatin1Char('|');
+        result += QStringLiteral("Alle Dateien") + QStringLiteral("(*.*)|*.*");
+    }
+    return result;
+}
+
+std::unique_ptr<TItemBase> TFileFilterList::LoadItemFile(const QString &FileName)
+{
+    QString name = FileName;
+    return LoadFromFile(name);
+}
+
+TFileFilterList &FileFilterList()
+{
+    static TFileFilterList *list = [] {
+        RegisterGroupItemTypes();
+        static TFileFilterList l;
+        l.Add(std::make_shared<TLdfFileFilter>());
+        return &l;
+    }();
+    return *list;
+}

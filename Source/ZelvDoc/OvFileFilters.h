@@ -1,0 +1,139 @@
+#pragma once
+// The registry of file filters through which documents reach every file format. A filter
+// describes one file type (description, extensions, enabled) and offers reading, writing
+// or both through capability interfaces; the registry finds the filter for a file name,
+// builds the masks and filter strings of the file dialogs and loads a file into an item.
+// The native document filter (".ldf") is defined here and registered first.
+
+#include "ItemTypes/OvItemBaseTypes.h"
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class IFileFilter : public virtual IInterface
+{
+public:
+    virtual QString GetDescription() const = 0;
+    virtual bool GetEnabled() const = 0;
+    // Adds the filter's extensions (without dot).
+    virtual void GetExtensions(QStringList &List) const = 0;
+    virtual bool MatchesExt(const QString &Ext) const = 0;
+};
+
+// A filter that reads files.
+class IImporter : public virtual IInterface
+{
+};
+
+class ISingleImporter : public virtual IImporter
+{
+public:
+    // One file into a new item; null when it cannot. May change the name.
+    virtual std::unique_ptr<TItemBase> Import(QString &AFileName) = 0;
+};
+
+class IMultiImporter : public virtual IImporter
+{
+public:
+    // One file that yields several documents, listed in LoadedFiles.
+    virtual bool ImportFiles(const QString &AFileName, QStringList &LoadedFiles) = 0;
+};
+
+class IExporter : public virtual IInterface
+{
+public:
+    // Writes the workpiece; may change the name.
+    virtual bool Export(QString &AFileName, TItemBase *AItem) = 0;
+    // The written file holds the whole document.
+    virtual bool IsDocumentFormat() const = 0;
+};
+
+// No filter handles the file.
+class EUnknownFileType : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+class TCustomFileFilter : public TEkInterfacedObject, public virtual IFileFilter
+{
+public:
+    bool GetEnabled() const override { return FEnabled; }
+    void SetEnabled(bool V) { FEnabled = V; }
+
+private:
+    bool FEnabled = true;
+};
+
+// The native document: the document stream.
+class TLdfFileFilter : public TCustomFileFilter,
+                       public virtual ISingleImporter,
+                       public virtual IExporter
+{
+public:
+    QString GetDescription() const override;
+    void GetExtensions(QStringList &List) const override { List.append(QStringLiteral("ldf")); }
+    // "ldf" in any letter case, and an empty extension.
+    bool MatchesExt(const QString &Ext) const override;
+    // Without extension ".ldf" is added; a missing file or a newer version gives null.
+    std::unique_ptr<TItemBase> Import(QString &AFileName) override;
+    // The extension becomes ".ldf"; a workpiece that holds an external group of that
+    // file raises EExternalFile and writes nothing.
+    bool Export(QString &AFileName, TItemBase *AItem) override;
+    bool IsDocumentFormat() const override { return true; }
+
+    // Whether Export writes the compressed form; unset: the system setting.
+    void SetSaveCompressed(int V) { FCompressed = V; }
+
+private:
+    int FCompressed = -1;
+};
+
+// Which capability a lookup or a filter string is about.
+enum class TFilterKind { Importer, SingleImporter, MultiImporter, Exporter };
+
+class TFileFilterList : public virtual IItemFileLoader
+{
+public:
+    TFileFilterList();
+    ~TFileFilterList() override;
+    TFileFilterList(const TFileFilterList &) = delete;
+    TFileFilterList &operator=(const TFileFilterList &) = delete;
+
+    void Add(std::shared_ptr<IFileFilter> Value);
+    void Remove(const IFileFilter *Value);
+    void Clear() { FList.clear(); }
+    int Count() const { return int(FList.size()); }
+
+    // The first enabled filter of that kind whose MatchesExt accepts the extension.
+    IFileFilter *FindByExt(TFilterKind Kind, const QString &Extension) const;
+    IImporter *FindImporter(const QString &AFileName) const;
+    ISingleImporter *FindSingleImporter(const QString &AFileName) const;
+    IExporter *FindExporter(const QString &AFileName) const;
+    bool CanExport(const QString &Extension) const;
+    // Null when no single importer reads the extension or it gives nothing.
+    std::unique_ptr<TItemBase> LoadFromFile(QString &AFileName) const;
+    // False when AItem's tree holds an external group that refers to AFileName.
+    static bool CheckFileName(const QString &AFileName, TItemBase *AItem);
+    void ExtractFileInfo(const QString &AFileName, QStringList &Target) const;
+
+    static QString CreateMask(const IFileFilter &Filter);
+    static QString CreateMask(const QStringList &ExtensionList);
+    QString ImportMask() const;
+    QString ExportMask() const;
+    // "desc (mask)|mask|..." for the dialogs, with "Alle Dateien(*.*)|*.*" when asked.
+    QString FilterList(TFilterKind Kind, bool AddAllFiles) const;
+    void IterateFilters(TFilterKind Kind, const std::function<void(IFileFilter &)> &Handle) const;
+
+    std::unique_ptr<TItemBase> LoadItemFile(const QString &FileName) override;
+
+private:
+    std::vector<std::shared_ptr<IFileFilter>> FList;
+};
+
+// The one registry; created with the native filter on first use.
+TFileFilterList &FileFilterList();
+// The extension of a file name without its dot ("" when none).
+QString FileExtension(const QString &AFileName);
