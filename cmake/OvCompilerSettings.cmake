@@ -12,12 +12,14 @@ if(OV_SANITIZE)
 endif()
 
 # ccache speeds up rebuilds a lot (CI runs on the same machine, so the cache carries
-# over). Precompiled headers need the sloppiness settings to be cacheable.
+# over). CI builds a fresh clone in another folder: paths are hashed relative to the
+# source tree and the build folder is left out of the hash, so a clone anywhere hits
+# the cache. Precompiled headers need the sloppiness settings to be cacheable.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  set(CMAKE_CXX_COMPILER_LAUNCHER
-      ${CMAKE_COMMAND} -E env
-      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
-      ${CCACHE_PROGRAM})
-  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  set(ov_ccache_env
+      "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" "CCACHE_NOHASHDIR=true"
+      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime")
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env ${ov_ccache_env} ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env ${ov_ccache_env} ${CCACHE_PROGRAM})
 endif()
