@@ -3,9 +3,12 @@
 
 #include "Common/EkAppUtils.h"
 #include "Common/EkLanguageManager.h"
+#include "GlobalConfig/Gui/DGlobalStore.h"
+#include "GlobalConfig/Gui/RGlbCfgFrames.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
+#include "GlobalConfig/OvGlbCfgVisualStyle.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvModuleStubs.h"
 #include "Platform/OvSingleInstance.h"
@@ -96,8 +99,13 @@ int main(int argc, char *argv[])
 
     // The configuration is read only by the instance that runs: a later start hands
     // over its arguments before, and so never writes the file back over the first's.
+    // The visual style page reads its section with the others, so it is registered
+    // first; the dialog's frames and the store's forms need the loaded configuration.
     try {
+        RegisterVisualStylePage();
         GlobalConfigInitialize();
+        RegisterStandardGlbCfgFrames();
+        InstallGlobalConfigForms();
     } catch (const Exception &error) {
         std::fprintf(stderr, "OvValmor: %s\n", error.Message().toLocal8Bit().constData());
         QMessageBox::critical(nullptr, QStringLiteral("OvValmor"), error.Message());

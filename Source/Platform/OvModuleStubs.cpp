@@ -2,6 +2,7 @@
 
 #include "Common/EkCommon.h"
 #include "Common/OvAccess.h"
+#include "GlobalConfig/Gui/DGlobalStore.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvSingleInstance.h"
 
@@ -10,6 +11,8 @@
 #include <QDBusConnectionInterface>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSessionManager>
 #include <memory>
 
@@ -175,6 +178,10 @@ TStubForm::TStubForm(const QString &ComponentName, const char *ClassName, const 
     auto *label = new QLabel(Title, this); // owned by the form
     label->setAlignment(Qt::AlignCenter);
     setCentralWidget(label);
+    // Every main screen shows the store's menu; the actions stay the store's.
+    if (TdmGlobalStore *store = TdmGlobalStore::Instance())
+        for (QAction *action : store->GlobalMenu()->actions())
+            menuBar()->addAction(action);
     resize(800, 600);
     LoaderTrace(QStringLiteral("create ") + FClassName);
 }
@@ -240,10 +247,27 @@ TFormManualValmorMMC::TFormManualValmorMMC()
 
 // --- registration --------------------------------------------------------------------------
 
+namespace
+{
+
+// The real global store, traced like the stubs: its destruction is reported when the
+// object is gone, after its own destructor has written the settings file.
+std::unique_ptr<QObject> CreateGlobalStore()
+{
+    auto store = std::make_unique<TdmGlobalStore>();
+    QObject::connect(store.get(), &QObject::destroyed,
+        [] { LoaderTrace(QStringLiteral("destroy TdmGlobalStore")); });
+    LoaderTrace(QStringLiteral("create TdmGlobalStore"));
+    return store;
+}
+
+} // namespace
+
 void RegisterModuleStubs()
 {
-    SetLoaderSlot(
-        TLoaderStep::GlobalStore, MakeLoaderSlot(QStringLiteral("TdmGlobalStore"), &dmGlobalStore));
+    SetLoaderSlot(TLoaderStep::GlobalStore,
+        TLoaderSlot { QStringLiteral("TdmGlobalStore"), CreateGlobalStore,
+            reinterpret_cast<QObject **>(&dmGlobalStore) });
     SetLoaderSlot(TLoaderStep::MachineWrapper,
         MakeLoaderSlot<TMachineWrapper>(QStringLiteral("TMachineWrapper"), nullptr));
     SetLoaderSlot(

@@ -34,8 +34,10 @@ private:
     };                                                                                             \
     extern Class *Component
 
-// The global store (shared actions, menus, settings file).
-OV_STUB_MODULE(TdmGlobalStore, dmGlobalStore);
+// The global store (shared actions, menus, settings file) is the real one of the
+// configuration library; the loader creates it first and frees it last.
+class TdmGlobalStore;
+extern TdmGlobalStore *dmGlobalStore;
 // Workpiece document: file dialogs (fourth) and the document module (fifth).
 OV_STUB_MODULE(TdmZelvDocFileDialogs, dmZelvDocFileDialogs);
 OV_STUB_MODULE(TdmZelvDoc, dmZelvDoc);
@@ -149,7 +151,8 @@ public:
     ~TMachineWrapper() override;
 };
 
-// A form of the stub set: a main window with its title, traced like the modules.
+// A form of the stub set: a main window with its title and the global store's menu,
+// traced like the modules.
 class TStubForm : public QMainWindow
 {
     Q_OBJECT

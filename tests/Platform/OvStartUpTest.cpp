@@ -1,5 +1,6 @@
 #include "Common/EkCommon.h"
 #include "Common/OvAccess.h"
+#include "GlobalConfig/Gui/DGlobalStore.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvModuleStubs.h"
 #include "Platform/OvSingleInstance.h"
@@ -9,6 +10,8 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,6 +107,41 @@ TEST_F(StartUp, ModulesAreCreatedInOrderAndFreedInReverse)
     EXPECT_EQ(destroyed, WithPrefix(QStringLiteral("destroy "), reverse));
     EXPECT_EQ(destroyed.last(), QStringLiteral("destroy TdmGlobalStore"));
     EXPECT_EQ(splash.SplashCount(), 0); // ShowSplash off: never a splash window
+}
+
+// The loader's first module is the configuration library's store: the main window
+// carries its menu, and the store outlives every other module.
+TEST_F(StartUp, TheRealGlobalStoreIsCreatedFirstAndFreedLast)
+{
+    RegisterValmorEdition(false);
+    ASSERT_EQ(TdmGlobalStore::Instance(), nullptr);
+    TdmLoader loader;
+    loader.StartUp();
+    TdmGlobalStore *store = TdmGlobalStore::Instance();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(dmGlobalStore, store);
+    ASSERT_FALSE(loader.Entries().isEmpty());
+    EXPECT_EQ(loader.Entries().first().first, store);
+    auto *mainForm = qobject_cast<QMainWindow *>(loader.MainForm());
+    ASSERT_NE(mainForm, nullptr);
+    EXPECT_TRUE(mainForm->menuBar()->actions().contains(store->ActOptionDialog));
+
+    // While the other modules are freed, the store still exists.
+    int storeSeenWhileFreeing = 0;
+    SetLoaderTrace([&](const QString &text) {
+        Log.append(text);
+        if (text.startsWith(QLatin1String("destroy "))
+            && text != QLatin1String("destroy TdmGlobalStore")
+            && TdmGlobalStore::Instance() == store)
+            ++storeSeenWhileFreeing;
+    });
+    Log.clear();
+    loader.ShutDown();
+    EXPECT_EQ(storeSeenWhileFreeing, int(cCreationOrder.size()) - 1);
+    EXPECT_EQ(
+        Log.filter(QStringLiteral("destroy ")).last(), QStringLiteral("destroy TdmGlobalStore"));
+    EXPECT_EQ(TdmGlobalStore::Instance(), nullptr);
+    EXPECT_EQ(dmGlobalStore, nullptr);
 }
 
 TEST_F(StartUp, WithoutTheEditionTheEditorFormIsTheMainForm)
