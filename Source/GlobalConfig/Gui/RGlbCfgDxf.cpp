@@ -1,0 +1,117 @@
+#include "GlobalConfig/Gui/RGlbCfgDxf.h"
+
+#include "GlobalConfig/OvGlbCfgDxf.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+TFrGlbCfgDxf::TFrGlbCfgDxf(TGlbCfgDxf &Dxf, QWidget *parent)
+    : TFrGlbCfgBase(parent)
+    , FDxf(Dxf)
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    FImporter = new QComboBox(this);
+    form->addRow(tr("Dxf-Importer"), FImporter);
+    FFactor = new QDoubleSpinBox(this);
+    FFactor->setDecimals(2);
+    FFactor->setRange(-1e6, 1e6);
+    form->addRow(tr("Faktor"), FFactor);
+    FMinHeight = new QDoubleSpinBox(this);
+    FMinHeight->setDecimals(1);
+    FMinHeight->setRange(-1e6, 1e6);
+    form->addRow(tr("min. Plattenstärke"), FMinHeight);
+    FUseBlocks = new QCheckBox(tr("Blöcke erzeugen"), this);
+    form->addRow(FUseBlocks);
+    FSwitchCorrection = new QCheckBox(tr("Korrektur umkehren"), this);
+    form->addRow(FSwitchCorrection);
+    layout->addLayout(form);
+
+    const char *rows[ColorRowCount] = { "Grundplatte", "vert. Bohrungen", "horiz. Bohrungen",
+        "Nuten", "Taschen", "Fräslinien/Bögen", "Startpunkt" };
+    const QStringList entries
+        = tr("<andere>, Rot, Gelb, Grün, Cyan, Blau, Magenta, Weiß").split(QLatin1Char(','));
+    auto *box = new QGroupBox(tr("Farbinterpretation"), this);
+    auto *grid = new QGridLayout(box);
+    for (int r = 0; r < ColorRowCount; ++r) {
+        grid->addWidget(new QLabel(tr(rows[r]), box), r, 0);
+        FColorList[r] = new QComboBox(box);
+        for (const QString &entry : entries)
+            FColorList[r]->addItem(entry.trimmed());
+        grid->addWidget(FColorList[r], r, 1);
+        FColorNumber[r] = new QSpinBox(box);
+        // 0 is kept as loaded so that OK does not change a stored 0 unasked.
+        FColorNumber[r]->setRange(0, 255);
+        grid->addWidget(FColorNumber[r], r, 2);
+        connect(FColorList[r], &QComboBox::activated, this,
+            [this, r](int entry) { ColorChosen(r, entry); });
+    }
+    layout->addWidget(box);
+    layout->addStretch(1);
+}
+
+void TFrGlbCfgDxf::ShowColor(int Row, int Number)
+{
+    FColorNumber[Row]->setValue(Number);
+    const bool named = Number < 8;
+    FColorList[Row]->setCurrentIndex(named ? qMax(Number, 0) : 0);
+    FColorNumber[Row]->setEnabled(!named);
+}
+
+void TFrGlbCfgDxf::ColorChosen(int Row, int Entry)
+{
+    if (Entry > 0)
+        FColorNumber[Row]->setValue(Entry);
+    FColorNumber[Row]->setEnabled(Entry <= 0);
+}
+
+void TFrGlbCfgDxf::LoadData()
+{
+    FImporter->clear();
+    for (int i = 0; i < FDxf.DxfTypeCount(); ++i)
+        FImporter->addItem(FDxf.DxfTypeDescription(i));
+    FImporter->setCurrentIndex(FDxf.DxfType());
+    FFactor->setValue(double(FDxf.UnitFactor()));
+    FMinHeight->setValue(double(FDxf.MinHeight()));
+    FUseBlocks->setChecked(FDxf.UseBlocks());
+    FSwitchCorrection->setChecked(FDxf.SwitchCorrection());
+    ShowColor(crPanel, FDxf.ColorPanel());
+    ShowColor(crVertical, FDxf.ColorVertical());
+    ShowColor(crHorizontal, FDxf.ColorHorizontal());
+    ShowColor(crGroove, FDxf.ColorGroove());
+    ShowColor(crPocket, FDxf.ColorPocket());
+    ShowColor(crMilling, FDxf.ColorMilling());
+    ShowColor(crStart, FDxf.ColorStart());
+}
+
+void TFrGlbCfgDxf::SaveData()
+{
+    // Without importer entries the list shows none; the stored dialect then stays.
+    if (FImporter->currentIndex() >= 0)
+        FDxf.SetDxfType(FImporter->currentIndex());
+    FDxf.SetUnitFactor(FFactor->value());
+    FDxf.SetMinHeight(FMinHeight->value());
+    FDxf.SetUseBlocks(FUseBlocks->isChecked());
+    FDxf.SetSwitchCorrection(FSwitchCorrection->isChecked());
+    FDxf.SetColorPanel(FColorNumber[crPanel]->value());
+    FDxf.SetColorVertical(FColorNumber[crVertical]->value());
+    FDxf.SetColorHorizontal(FColorNumber[crHorizontal]->value());
+    FDxf.SetColorGroove(FColorNumber[crGroove]->value());
+    FDxf.SetColorPocket(FColorNumber[crPocket]->value());
+    FDxf.SetColorMilling(FColorNumber[crMilling]->value());
+    FDxf.SetColorStart(FColorNumber[crStart]->value());
+}
+
+void RegisterDxfGlbCfgFrame()
+{
+    RegisterGlbCfgFrameClass(
+        { foDxf, QStringLiteral("TFrGlbCfgDxf"), [] { return GlbCfgDxf() != nullptr; },
+            [](QWidget *parent) { return new TFrGlbCfgDxf(*GlbCfgDxf(), parent); } });
+}
