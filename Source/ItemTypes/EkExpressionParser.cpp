@@ -3,6 +3,7 @@
 #include "Parser/EkExtendedArray.h"
 #include "Parser/EkGrammars.h"
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -537,6 +538,29 @@ TValue CallBuiltIn(int Index, const TValue *Args, int Count)
 
 // ----- Compiled expressions ---------------------------------------------------------------------
 
+namespace
+{
+
+// Stamps are drawn from one counter so that no two binders, and no two generations of
+// one binder, ever share a stamp; 0 is never drawn and marks an unbound program.
+quint64 NewBindingStamp() noexcept
+{
+    static std::atomic<quint64> Counter { 0 };
+    return ++Counter;
+}
+
+} // namespace
+
+TVariableBinder::TVariableBinder()
+    : FStamp(NewBindingStamp())
+{
+}
+
+void TVariableBinder::BindingsChanged() noexcept
+{
+    FStamp = NewBindingStamp();
+}
+
 void TCompiledExpression::RaiseError() const
 {
     if (Error == TError::Convert)
@@ -685,6 +709,17 @@ TCompiledExpressionPtr TExpressionParser::Compile(const QString &Expression)
     return Program;
 }
 
+void TExpressionParser::Bind(const TCompiledExpression &Program)
+{
+    // The stamp is taken first: a binder that changes while binding leaves the program
+    // under the older stamp, to be bound again at the next read.
+    const quint64 Stamp = FBinder->Stamp();
+    Program.BoundValues.resize(Program.Names.size());
+    for (std::size_t I = 0; I < Program.Names.size(); ++I)
+        Program.BoundValues[I] = FBinder->BindVariable(Program.Names[I]);
+    Program.BoundStamp = Stamp;
+}
+
 TValue TExpressionParser::Evaluate(const TCompiledExpression &Program)
 {
     EK_ASSERT(Program.Error == TCompiledExpression::TError::None);
@@ -714,6 +749,17 @@ TValue TExpressionParser::Evaluate(const TCompiledExpression &Program)
             S[++Top] = Program.Constants[std::size_t(I.Arg)];
             break;
         case TExprOp::Variable:
+            // The stamp is checked on every read: an event or a call earlier in this
+            // evaluation may have changed the binder's variables.
+            if (FBinder) {
+                if (Program.BoundStamp != FBinder->Stamp())
+                    Bind(Program);
+                if (const TValue *Bound = Program.BoundValues[std::size_t(I.Arg)]) {
+                    S[Top + 1] = *Bound;
+                    ++Top;
+                    break;
+                }
+            }
             S[Top + 1] = GetVariable(Program.Names[std::size_t(I.Arg)]);
             ++Top;
             break;

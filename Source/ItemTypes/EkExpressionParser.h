@@ -96,6 +96,12 @@ public:
     TError Error = TError::None;
     QString ErrorText;
 
+    // The addresses of the names' values (parallel to Names) as a variable binder gave
+    // them, valid while its stamp is BoundStamp (0: never bound). Evaluation state kept
+    // with the program so that a cached program is bound once, not looked up per read.
+    mutable std::vector<const TValue *> BoundValues;
+    mutable quint64 BoundStamp = 0;
+
     // Raises the compile error again (same class and text).
     [[noreturn]] void RaiseError() const;
 };
@@ -121,6 +127,33 @@ private:
     QHash<QString, TCompiledExpressionPtr> FEntries;
 };
 
+// Resolves variable names to the addresses of their values once per compiled program,
+// so that a cached program reads its variables without any lookup by name. The stamp
+// identifies the current set of bindings: it is unique among all binders (a new one
+// is drawn from a process-wide counter) and the owner calls BindingsChanged on every
+// change that can make a name resolve elsewhere: a variable added, removed or renamed,
+// a scope pushed or popped, a value moved in memory. A value changed in place needs no
+// new stamp, since bindings are addresses. A program bound under an older stamp is bound
+// again before its next variable read, so a stale binding is never used.
+class TVariableBinder
+{
+public:
+    TVariableBinder();
+    virtual ~TVariableBinder() = default;
+    TVariableBinder(const TVariableBinder &) = delete;
+    TVariableBinder &operator=(const TVariableBinder &) = delete;
+
+    quint64 Stamp() const noexcept { return FStamp; }
+    void BindingsChanged() noexcept;
+
+    // The address of the value of Name, stable until the next BindingsChanged; null when
+    // the name is not bound here: the parser then asks GetVariable on every read.
+    virtual const TValue *BindVariable(const QString &Name) = 0;
+
+private:
+    quint64 FStamp;
+};
+
 class TExpressionParser : public TTypedParserBase<TValue>
 {
 public:
@@ -136,6 +169,11 @@ public:
     // Evaluates a compiled program (which must have compiled without error).
     TValue Evaluate(const TCompiledExpression &Program);
 
+    // Variables are read through Binder where it binds them (null: through GetVariable
+    // only). The binder must outlive the parser or be reset to null first.
+    void SetVariableBinder(TVariableBinder *Binder) noexcept { FBinder = Binder; }
+    TVariableBinder *VariableBinder() const noexcept { return FBinder; }
+
 protected:
     qint64 Reduce(int Rule, const TParseToken *Tokens, int Count) override;
 
@@ -144,6 +182,9 @@ private:
     bool FoldConstants(TExprOp Op, int Arg, int Count);
     int AddName(const QString &Name);
     TCompiledExpressionPtr CompileUncached(const QString &Expression);
+    void Bind(const TCompiledExpression &Program);
+
+    TVariableBinder *FBinder = nullptr;
 
     TExpressionCache *FCache;
     TCompiledExpression *FBuilding = nullptr;

@@ -88,6 +88,42 @@ void OursCachedEvaluation(benchmark::State &State)
 }
 BENCHMARK(OursCachedEvaluation)->Iterations(Rounds);
 
+// The variables bound by address once per compiled program, as muParser binds them:
+// no lookup by name on evaluation.
+class TBenchBinder : public TVariableBinder
+{
+public:
+    TBenchBinder()
+    {
+        for (const auto &[Name, Value] : Variables)
+            FTable.insert(QString::fromLatin1(Name), TValue::FromFloat(Value));
+    }
+    const TValue *BindVariable(const QString &Name) override
+    {
+        const auto It = FTable.constFind(Name);
+        return It != FTable.constEnd() ? &*It : nullptr;
+    }
+
+private:
+    QHash<QString, TValue> FTable; // filled once: the nodes never move afterwards
+};
+
+void OursCachedEvaluationBound(benchmark::State &State)
+{
+    TExpressionCache Cache;
+    TExpressionParser Parser(&Cache);
+    TBenchBinder Binder;
+    Parser.SetVariableBinder(&Binder);
+    std::vector<TCompiledExpressionPtr> Programs;
+    for (int I = 0; I < ExpressionCount; ++I)
+        Programs.push_back(Parser.Compile(Ours(I)));
+    for (auto _ : State)
+        for (const TCompiledExpressionPtr &Program : Programs)
+            benchmark::DoNotOptimize(Parser.Evaluate(*Program));
+    State.SetItemsProcessed(State.iterations() * ExpressionCount);
+}
+BENCHMARK(OursCachedEvaluationBound)->Iterations(Rounds);
+
 // As a caller with only the text: the cache lookup by text is part of each evaluation.
 void OursCachedByText(benchmark::State &State)
 {

@@ -5,7 +5,10 @@
 
 #include <QHash>
 #include <QLocale>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
 
 namespace
 {
@@ -299,6 +302,148 @@ TEST(ExpressionParser, DeepNestingIsRefusedWithoutCrash)
     const QString Fine
         = QString(500, QLatin1Char('(')) + QLatin1Char('1') + QString(500, QLatin1Char(')'));
     EXPECT_EQ(Evaluate(Parser, Fine).toStdString(), "1 (integer)");
+}
+
+// Scopes of variables, innermost last, bound by address; every change of a name or
+// a scope draws a new stamp, and values live in nodes that never move.
+class TScopedBinder : public TVariableBinder
+{
+public:
+    void PushScope()
+    {
+        FScopes.emplace_back();
+        BindingsChanged();
+    }
+    void PopScope()
+    {
+        FScopes.pop_back();
+        BindingsChanged();
+    }
+    void Add(const QString &Name, TValue Value)
+    {
+        FScopes.back()[Name] = std::make_unique<TValue>(std::move(Value));
+        BindingsChanged();
+    }
+    void Remove(const QString &Name)
+    {
+        FScopes.back().erase(Name);
+        BindingsChanged();
+    }
+    void Rename(const QString &From, const QString &To)
+    {
+        auto &Scope = FScopes.back();
+        auto Node = Scope.extract(From);
+        Node.key() = To;
+        Scope.insert(std::move(Node));
+        BindingsChanged();
+    }
+    void SetInPlace(const QString &Name, TValue Value)
+    {
+        *FScopes.back().at(Name) = std::move(Value);
+    }
+
+    const TValue *BindVariable(const QString &Name) override
+    {
+        ++Binds;
+        for (auto It = FScopes.rbegin(); It != FScopes.rend(); ++It) {
+            const auto Found = It->find(Name);
+            if (Found != It->end())
+                return Found->second.get();
+        }
+        return nullptr;
+    }
+    int Binds = 0;
+
+private:
+    std::vector<std::map<QString, std::unique_ptr<TValue>>> FScopes;
+};
+
+TEST(ExpressionParser, BoundVariablesFollowEveryChangeOfNamesAndScopes)
+{
+    TExpressionCache Cache;
+    TExpressionParser Parser(&Cache);
+    TScopedBinder Binder;
+    Parser.SetVariableBinder(&Binder);
+    // Names the binder does not hold are asked of the event on every read.
+    int Asked = 0;
+    Parser.SetOnGetVar([&Asked](TParserBase &, const QString &Name, TValue &Value, bool &Found) {
+        ++Asked;
+        if (Name == QLatin1String("e")) {
+            Value = TValue::FromInteger(100);
+            Found = true;
+        }
+    });
+    Binder.PushScope();
+    Binder.Add(QStringLiteral("a"), TValue::FromInteger(1));
+    Binder.Add(QStringLiteral("b"), TValue::FromFloat(0.5L));
+    const TCompiledExpressionPtr Program = Parser.Compile(QStringLiteral("a + b*2 + e + b"));
+    const auto Value = [&]() -> std::string {
+        try {
+            const TValue V = Parser.Evaluate(*Program);
+            return (V.ToString() + QStringLiteral(" (") + QLatin1String(TValue::KindName(V.Kind()))
+                + QLatin1Char(')'))
+                .toStdString();
+        } catch (const Exception &E) {
+            return "error: " + E.Message().toStdString();
+        }
+    };
+
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(Value(), "102.5 (float)");
+    EXPECT_EQ(Value(), "102.5 (float)");
+    EXPECT_EQ(Binder.Binds, 3) << "a cached program is bound once while nothing changes";
+    EXPECT_EQ(Asked, 2);
+
+    struct TStep {
+        const char *Name;
+        std::function<void()> Change;
+        const char *Expected;
+    };
+    const TStep Steps[] = {
+        { "value changed in place",
+            [&] { Binder.SetInPlace(QStringLiteral("a"), TValue::FromInteger(3)); },
+            "104.5 (float)" },
+        { "variable added under an unbound name",
+            [&] { Binder.Add(QStringLiteral("e"), TValue::FromInteger(7)); }, "11.5 (float)" },
+        { "inner scope shadows",
+            [&] {
+                Binder.PushScope();
+                Binder.Add(QStringLiteral("b"), TValue::FromInteger(10));
+            },
+            "40 (integer)" },
+        { "inner scope popped", [&] { Binder.PopScope(); }, "11.5 (float)" },
+        { "variable renamed", [&] { Binder.Rename(QStringLiteral("a"), QStringLiteral("z")); },
+            "error: variable \"a\" not found" },
+        { "renamed back", [&] { Binder.Rename(QStringLiteral("z"), QStringLiteral("a")); },
+            "11.5 (float)" },
+        { "variable removed", [&] { Binder.Remove(QStringLiteral("e")); }, "104.5 (float)" },
+        { "scope of the bound names popped", [&] { Binder.PopScope(); },
+            "error: variable \"a\" not found" },
+    };
+    for (const TStep &Step : Steps) {
+        SCOPED_TRACE(Step.Name);
+        Step.Change();
+        EXPECT_EQ(Value(), Step.Expected);
+        EXPECT_EQ(Value(), Step.Expected);
+    }
+
+    // Without a binder every read goes to the event again.
+    Parser.SetVariableBinder(nullptr);
+    Asked = 0;
+    EXPECT_EQ(Value(), "error: variable \"a\" not found");
+    EXPECT_EQ(Asked, 1);
+}
+
+TEST(ExpressionParser, NoTwoBindersShareAStamp)
+{
+    TScopedBinder A;
+    TScopedBinder B;
+    EXPECT_NE(A.Stamp(), 0u);
+    EXPECT_NE(A.Stamp(), B.Stamp());
+    const quint64 Before = A.Stamp();
+    A.BindingsChanged();
+    EXPECT_NE(A.Stamp(), Before);
+    EXPECT_NE(A.Stamp(), B.Stamp());
 }
 
 } // namespace
