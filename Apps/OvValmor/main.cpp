@@ -3,8 +3,14 @@
 
 #include "Common/EkAppUtils.h"
 #include "Common/EkLanguageManager.h"
+#include "Geometry/EkDxfColors.h"
+#include "Geometry/EkDxfUtils.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
+#include "GlobalConfig/Gui/RGlbCfgDxf.h"
 #include "GlobalConfig/Gui/RGlbCfgFrames.h"
+#include "GlobalConfig/OvGlbCfgBackup.h"
+#include "GlobalConfig/OvGlbCfgDxf.h"
+#include "GlobalConfig/OvGlbCfgItemColors.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
@@ -103,8 +109,14 @@ int main(int argc, char *argv[])
     // first; the dialog's frames and the store's forms need the loaded configuration.
     try {
         RegisterVisualStylePage();
+        RegisterBackupPage();
+        // The DXF page lives below the geometry library: hand its settings to the reader.
+        SetGlbCfgDxfSinks({ SetDefaultDxfUnitFactor, SetDefaultDxfColorMap });
+        RegisterDxfPage();
+        RegisterItemColorsPage();
         GlobalConfigInitialize();
         RegisterStandardGlbCfgFrames();
+        RegisterDxfGlbCfgFrame();
         InstallGlobalConfigForms();
     } catch (const Exception &error) {
         std::fprintf(stderr, "OvValmor: %s\n", error.Message().toLocal8Bit().constData());
