@@ -47,13 +47,13 @@ QString FormatText(const QString &format, const TScriptArgs &args, int first)
         if (j >= format.size())
             throw EScriptRuntimeError(
                 QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format));
-        const QChar spec = format.at(j).toLower();
+        const QChar conversion = format.at(j).toLower();
         if (next >= args.Count())
             throw EScriptRuntimeError(
                 QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format));
         const TValue &arg = args[next++];
         QString piece;
-        switch (spec.unicode()) {
+        switch (conversion.unicode()) {
         case 'd':
             piece = QString::number(arg.AsInteger());
             if (precision > 0)
