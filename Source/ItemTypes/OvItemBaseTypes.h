@@ -344,6 +344,15 @@ public:
     static std::unique_ptr<TItemBase> LoadFromFile(const QString &FileName);
 
 protected:
+    // Sets a plain field and reports the change, only when the value differs.
+    template <class T> void SetChanged(T &Field, const T &Value)
+    {
+        if (Value != Field) {
+            Field = Value;
+            Changed();
+        }
+    }
+
     virtual void ParentItemChanged() { }
     virtual void ParentItemChanging() { }
     virtual void DoSetPriority(int V) { FPriority = V; }

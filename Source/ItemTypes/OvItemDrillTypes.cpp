@@ -150,34 +150,22 @@ void TItemBohrung::SetDirection(const TVektor &V)
 
 void TItemBohrung::SetMirX(bool V)
 {
-    if (V != FMirX) {
-        FMirX = V;
-        Changed();
-    }
+    SetChanged(FMirX, V);
 }
 
 void TItemBohrung::SetMirY(bool V)
 {
-    if (V != FMirY) {
-        FMirY = V;
-        Changed();
-    }
+    SetChanged(FMirY, V);
 }
 
 void TItemBohrung::SetMirZ(bool V)
 {
-    if (V != FMirZ) {
-        FMirZ = V;
-        Changed();
-    }
+    SetChanged(FMirZ, V);
 }
 
 void TItemBohrung::SetThrough(bool V)
 {
-    if (V != FThrough) {
-        FThrough = V;
-        Changed();
-    }
+    SetChanged(FThrough, V);
 }
 
 void TItemBohrung::AngleOfDirection(int ASide, Extended &D, Extended &N) const
@@ -613,26 +601,17 @@ void TItemLochreihe::Accept(IInterface *Visitor)
 
 void TItemLochreihe::SetAdjType(int V)
 {
-    if (V != FAdjType) {
-        FAdjType = V;
-        Changed();
-    }
+    SetChanged(FAdjType, V);
 }
 
 void TItemLochreihe::SetC_Count(bool V)
 {
-    if (V != FC_Count) {
-        FC_Count = V;
-        Changed();
-    }
+    SetChanged(FC_Count, V);
 }
 
 void TItemLochreihe::SetRichtung(int V)
 {
-    if (V != FRichtung) {
-        FRichtung = V;
-        Changed();
-    }
+    SetChanged(FRichtung, V);
 }
 
 bool TItemLochreihe::ChkA(int I) const
