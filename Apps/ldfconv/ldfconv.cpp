@@ -3,6 +3,7 @@
 // enciphered. A failure ends with a message naming the file and a non-zero exit code.
 
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemTypes.h"
 #include "ZelvDoc/OvFileFilters.h"
 
 #include <QCoreApplication>
@@ -28,7 +29,7 @@ int main(int argc, char *argv[])
     const QString outName = args[1];
     QString current = in;
     try {
-        RegisterGroupItemTypes();
+        RegisterOvItemTypes();
         FileFilterList();
         std::vector<std::unique_ptr<TItemBase>> items;
         {

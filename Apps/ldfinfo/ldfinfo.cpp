@@ -3,6 +3,7 @@
 // the file and a non-zero exit code.
 
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
 #include "ZelvDoc/OvFileFilters.h"
 
@@ -96,7 +97,7 @@ int main(int argc, char *argv[])
         if (!f.open(QIODevice::ReadOnly))
             throw Exception(QStringLiteral("%1: %2").arg(name, f.errorString()));
         const QByteArray data = f.readAll();
-        RegisterGroupItemTypes();
+        RegisterOvItemTypes();
         FileFilterList();
         TDocumentFileScope scope(name);
         TStreamer s;

@@ -3,6 +3,7 @@
 #include "Common/EkAppUtils.h"
 #include "Common/EkGlobalUtilities.h"
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemTypes.h"
 
 #include <QFileInfo>
 
@@ -229,7 +230,7 @@ std::unique_ptr<TItemBase> TFileFilterList::LoadItemFile(const QString &FileName
 TFileFilterList &FileFilterList()
 {
     static TFileFilterList *list = [] {
-        RegisterGroupItemTypes();
+        RegisterOvItemTypes();
         static TFileFilterList l;
         l.Add(std::make_shared<TLdfFileFilter>());
         return &l;

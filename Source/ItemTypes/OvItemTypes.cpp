@@ -1,0 +1,18 @@
+#include "ItemTypes/OvItemTypes.h"
+
+#include "ItemTypes/OvItemContourExtended.h"
+#include "ItemTypes/OvItemContourTypes.h"
+#include "ItemTypes/OvItemDrillTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemIsoCodeTypes.h"
+#include "ItemTypes/OvItemPocketTypes.h"
+
+void RegisterOvItemTypes()
+{
+    RegisterGroupItemTypes();
+    RegisterOvItemDrillTypes();
+    RegisterOvItemContourTypes();
+    RegisterOvItemContourExtended();
+    RegisterOvItemIsoCodeTypes();
+    RegisterOvItemPocketTypes();
+}
