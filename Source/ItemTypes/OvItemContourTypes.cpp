@@ -3,6 +3,8 @@
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkInifilesExt.h"
 #include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkPlaneGeometry.h"
+#include "Geometry/EkWorkpieceSides.h"
 #include "ItemTypes/OvItemRecords.h"
 
 namespace
@@ -81,6 +83,83 @@ TVektor TItemKonturElement::SnapPoint(const TVektor &APos)
 bool TItemKonturElement::MakeParallel(Extended)
 {
     return false;
+}
+
+void TItemKonturElement::DrawKontur(TKontur &Kon)
+{
+    if (Side() != 0)
+        return;
+    TItemBase *parent = ParentItem();
+    if (!parent || !parent->UseZLaser().Value())
+        return;
+    if (std::unique_ptr<TElement> e = KonturElement())
+        Kon.AddElement(std::move(e));
+}
+
+TVektor TItemKonturElement::GetKorrPunkt(const TVektor &V, Extended R)
+{
+    // The point on the offset element at the same fraction as V's foot point; the
+    // offset is computed in the plane, so the depth of V is kept.
+    const auto offsetPoint = [R](TElement &E, const TVektor &P, Extended Z, TVektor &Result) {
+        const Extended t = std::max<Extended>(E.GetPartValue(P), 0);
+        if (!E.Parallele(R))
+            return false;
+        Result = E.GetPartPoint(t);
+        Result.z = Z;
+        return true;
+    };
+
+    if (Side() == 0) {
+        TVektor result = V;
+        if (std::unique_ptr<TElement> e = KonturElement())
+            offsetPoint(*e, V, V.z, result);
+        return result;
+    }
+
+    // On a side face the element is offset on a copy turned into the frame of the top.
+    const std::unique_ptr<TItemBase> copy = Clone(*this);
+    auto *c = dynamic_cast<TItemKonturElement *>(copy.get());
+    if (!c)
+        return V;
+    c->SetParentItem(ParentItem());
+    c->SetOnEvaluate([this](IInterface *Sender, const QString &Expression, QVariant &Result) {
+        Evaluate(Sender, Expression, Result);
+    });
+    const int d = SeiteZuTransformCode(Side());
+    TVektor v = V - c->PStart().Ref();
+    c->TurnAround(d);
+    v = TransformVektor(d, v);
+    const Extended z = v.z;
+    v = v + c->PStart().Ref();
+    std::unique_ptr<TElement> e = c->KonturElement();
+    if (!e || !offsetPoint(*e, v, z, v))
+        return V;
+    e.reset();
+    c->PStart().SetRelPos(v);
+    c->TurnAround(-d);
+    return c->PStart().Ref();
+}
+
+bool TItemKonturElement::SnapIn(
+    TItemBase *Dragged, const TVektor &Pos, TVektor &SnapPos, Extended &Distance)
+{
+    auto *dragging = Supports<IItemDragging>(Dragged);
+    if (!dragging)
+        return false;
+    TVektor s = SnapPoint(Pos);
+    const Extended d = DistanceFrom(Pos);
+    // Without geometry (distance -1) there is nothing to snap to.
+    if (d < 0 || !(d < Distance) || !dragging->CanSnapTo(this, Pos, s))
+        return false;
+    SnapPos = s;
+    Distance = d;
+    return true;
+}
+
+void TItemKonturElement::DoSnapIn(TItemBase *Dragged, const TVektor &Pos)
+{
+    if (auto *dragging = Supports<IItemDragging>(Dragged))
+        dragging->SnapInTo(this, Pos, SnapPoint(Pos));
 }
 
 void TItemKonturElement::LoadData(QIODevice &Stream, int V)
@@ -233,6 +312,17 @@ void TItemKonturArc::Accept(IInterface *Visitor)
         v->VisitItemKonturArc(this);
     else
         TItemKonturElement::Accept(Visitor);
+}
+
+TVektor TItemKonturArc::HintPosition()
+{
+    TVektor pm, p0, p1;
+    Extended r = 0, phi = 0, t0 = 0, t1 = 0;
+    GetTransferData(pm, p0, p1, r, phi, t0, t1);
+    // The sweep is measured in the plane of the side: turn there.
+    const int a = SeiteZuTransformCode(Side());
+    const TVektor mid = DrehePunkt(TransformVektor(a, p0), TransformVektor(a, pm), phi / 2);
+    return DoTransformation(TransformVektor(-a, mid));
 }
 
 // ----- TItemLine ----------------------------------------------------------------------------

@@ -32,7 +32,7 @@ public:
     virtual void VisitItemKonturArc(TItemKonturArc *Item) = 0;
 };
 
-class TItemKonturElement : public TItemBase
+class TItemKonturElement : public TItemBase, public virtual IItemSnapIn
 {
 public:
     explicit TItemKonturElement(TBaseObject *AParent = nullptr);
@@ -42,6 +42,10 @@ public:
     TExpFeed &Feed() const { return *FFeed; }
     TPointRef &P0() const { return *FP0; }
     TPointRef &P1() const { return *FP1; }
+    // The item's start and end: P0 and P1 here; elements whose points are computed
+    // refresh them first.
+    virtual TPointRef &PStart() { return *FP0; }
+    virtual TPointRef &PEnd() { return *FP1; }
 
     // The geometry in the item's frame; null in this class.
     virtual std::unique_ptr<TElement> KonturElement();
@@ -54,6 +58,17 @@ public:
     // Of the snap points the one nearest to APos in XY.
     TVektor SnapPoint(const TVektor &APos);
     virtual bool MakeParallel(Extended D);
+    // Appends the element to Kon (which owns it) on side 0 when the parent item's
+    // UseZLaser is set; nothing without parent item.
+    virtual void DrawKontur(TKontur &Kon);
+    // The point on the element offset by the signed distance R that corresponds to V
+    // (where the tool centre runs); V when there is no geometry or no offset.
+    virtual TVektor GetKorrPunkt(const TVektor &V, Extended R);
+
+    // IItemSnapIn: snapping of a dragged item onto this element.
+    bool SnapIn(
+        TItemBase *Dragged, const TVektor &Pos, TVektor &SnapPos, Extended &Distance) override;
+    void DoSnapIn(TItemBase *Dragged, const TVektor &Pos) override;
 
     QString GetInfoPriority() const override { return QString(); }
     void LoadData(QIODevice &Stream, int V) override;
@@ -93,6 +108,8 @@ class TItemKonturArc : public TItemKonturElement
 public:
     using TItemKonturElement::TItemKonturElement;
     void Accept(IInterface *Visitor) override;
+    // The middle of the arc in the workpiece frame.
+    TVektor HintPosition();
     // Centre, start, end (item frame), radius, sweep (radians, negative clockwise) and the
     // depths at start and end.
     virtual void GetTransferData(TVektor &PM, TVektor &P0, TVektor &P1, Extended &R, Extended &Phi,

@@ -1,5 +1,6 @@
 #include "ItemTypes/OvItemTypes.h"
 
+#include "ItemTypes/OvItemContourArc.h"
 #include "ItemTypes/OvItemContourExtended.h"
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemDrillTypes.h"
@@ -12,6 +13,7 @@ void RegisterOvItemTypes()
     RegisterGroupItemTypes();
     RegisterOvItemDrillTypes();
     RegisterOvItemContourTypes();
+    RegisterOvItemContourArc();
     RegisterOvItemContourExtended();
     RegisterOvItemIsoCodeTypes();
     RegisterOvItemPocketTypes();
