@@ -673,7 +673,7 @@ int TItemLochreihe::FirstRow() const
     return 0;
 }
 
-void TItemLochreihe::ResolvePass(TPosRef *Ref, const THandleBohrPos &Callback)
+void TItemLochreihe::ResolvePass(TPosRef *Ref, const THandleBohrNr &Callback)
 {
     // A row along an undefined axis or with an undefined alignment yields no bore.
     if (FRichtung < 0 || FRichtung > 2 || FAdjType < 0 || FAdjType > 2)
@@ -726,7 +726,7 @@ void TItemLochreihe::ResolvePass(TPosRef *Ref, const THandleBohrPos &Callback)
     const Extended r = Diameter().Value() / 2;
     for (qint64 i = 0; i < n; ++i) {
         if (InPanel(p.x, p.y, r))
-            Callback(this, p);
+            Callback(this, p, i);
         if (axis == 1)
             p.x += g;
         else if (axis == 2)
@@ -737,6 +737,14 @@ void TItemLochreihe::ResolvePass(TPosRef *Ref, const THandleBohrPos &Callback)
 }
 
 void TItemLochreihe::ResolveLochreihe(const THandleBohrPos &Callback)
+{
+    if (!Callback)
+        return;
+    ResolveLochreiheNr(
+        [&Callback](TItemLochreihe *Row, const TVektor &P, qint64) { Callback(Row, P); });
+}
+
+void TItemLochreihe::ResolveLochreiheNr(const THandleBohrNr &Callback)
 {
     if (!Callback)
         return;

@@ -123,6 +123,10 @@ class TItemLochreihe : public TItemBohrung, public virtual IItemGrouped
 public:
     // Receives the row and a bore point in the item's frame.
     using THandleBohrPos = std::function<void(TItemLochreihe *Row, const TVektor &Position)>;
+    // The same with the bore's number within its row, 0 for the first (counted before
+    // the panel test, so a first bore outside the panel leaves no 0).
+    using THandleBohrNr
+        = std::function<void(TItemLochreihe *Row, const TVektor &Position, qint64 Nr)>;
 
     explicit TItemLochreihe(TBaseObject *AParent = nullptr);
     ~TItemLochreihe() override;
@@ -151,6 +155,7 @@ public:
 
     // Every bore of the row, row by row (one pass without reference when no row is on).
     void ResolveLochreihe(const THandleBohrPos &Callback);
+    void ResolveLochreiheNr(const THandleBohrNr &Callback);
     TVektor HintPosition();
 
     int GetCaptionId() const override;
@@ -175,7 +180,7 @@ protected:
     int FirstRow() const;
 
 private:
-    void ResolvePass(TPosRef *Ref, const THandleBohrPos &Callback);
+    void ResolvePass(TPosRef *Ref, const THandleBohrNr &Callback);
 
     int FLocalVarGrid = -1;
     std::unique_ptr<TExpDouble> FMargin;

@@ -1,0 +1,139 @@
+#pragma once
+// The common base of the visitors that turn items into geometry (the drawers, the NC
+// generator, the foreign-format writers): TItemVisitor visits every item kind and hands
+// lines, arcs, drillings and priority labels to output operations that its descendants
+// override. All points are in the item's own frame (before its parents'
+// transformations); sweeps are radians, positive counter-clockwise.
+//
+// The pieces of geometry that need some computing (groove outline, pocket corners, the
+// three arcs of a cornice, the biarcs of an elliptic quarter) are free functions as well,
+// so that other visitors can share them.
+
+#include "ItemTypes/OvItemContourTypes.h"
+#include "ItemTypes/OvItemVisitorAbstract.h"
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class TItemBohrung;
+
+// One step of a work list as the NC generator expands a tool type.
+struct TMultiTool {
+    qint32 FCorrection = -1;
+    Extended FDiameter = 0;
+    qint32 FFeed = 0;
+    Extended FFixedZ = 0;
+    qint32 FKante = 0;
+    Extended FOffsetXY = 0;
+    Extended FOffsetZ = 0;
+    qint32 FPriority = 0;
+    bool FReverse = false;
+    qint32 FStop0 = 0;
+    qint32 FStop1 = 0;
+    qint32 FTooltype = 0;
+    qint32 FZOverride = 0;
+};
+
+// The steps of the work list named after ToolType (in decimal) with a tool type >= 0, in
+// list order; empty when there is no such list or no work-list configuration.
+void GetMultiTools(int ToolType, std::vector<TMultiTool> &Tools);
+
+// A circular arc of the computed geometry.
+struct TArcPiece {
+    TVektor Centre;
+    TVektor Start;
+    TVektor End;
+    Extended Radius = 0;
+    Extended Sweep = 0;
+};
+
+// The outline of a groove as Q1 -> Q2 (first edge) and Q4 -> Q3 (second edge), both
+// from the P0 end to the P1 end, for the correction code (0 centred, 1 left edge on the
+// axis, 2 right edge on the axis). A and B are in the face frame.
+void NutKanten(const TVektor &A, const TVektor &B, Extended Width, int Correct, TVektor &Q1,
+    TVektor &Q2, TVektor &Q3, TVektor &Q4);
+
+// The three tangent arcs of a cornice profile over the chord A -> B (face frame, Z of A
+// kept): false when Height, Ratio1 or Ratio2 is zero or A and B coincide within 0.001.
+bool CorniceArcs(const TVektor &A, const TVektor &B, Extended Height, Extended Ratio1,
+    Extended Ratio2, std::array<TArcPiece, 3> &Arcs);
+
+// The approximation of the quarter of the ellipse with semi-axes A >= B from (A, 0) to
+// (0, B) in the ellipse's own frame by biarcs within Tol (no limit when Tol <= 0):
+// lines and counter-clockwise arcs in order from (A, 0). A circle (A - B < 0.001) is one
+// quarter arc; B < 0.001 gives nothing.
+struct TEllipsePiece {
+    bool IsArc = false;
+    TArcPiece Arc; // for a line: Start and End only
+};
+std::vector<TEllipsePiece> EllipseQuarter(Extended A, Extended B, Extended Tol);
+
+class TItemVisitor : public TItemVisitorAbstract
+{
+public:
+    TItemVisitor();
+    ~TItemVisitor() override;
+
+    void VisitItemArc(TItemArc *Item) override;
+    void VisitItemBohrung(TItemBohrung *Item) override;
+    void VisitItemCornice(TItemCornice *Item) override;
+    void VisitItemDIN(TItemDIN *) override { }
+    void VisitItemEllipse(TItemEllipse *Item) override;
+    void VisitItemGruppe(TItemGruppe *Item) override;
+    void VisitItemKontur(TItemKontur *Item) override;
+    void VisitItemKonturGruppe(TItemKonturGruppe *) override { }
+    void VisitItemKT(TItemKT *) override { }
+    void VisitItemLine(TItemLine *Item) override;
+    void VisitItemLochreihe(TItemLochreihe *Item) override;
+    void VisitItemNut(TItemNut *Item) override;
+    void VisitItemPanel(TItemPanel *Item) override;
+    void VisitItemPlatte(TItemPlatte *Item) override;
+    void VisitItemPolyline(TItemPolyline *Item) override;
+    void VisitItemRT(TItemRT *Item) override;
+    void VisitItemSaugerKontur(TItemSaugerKontur *) override { }
+    void VisitItemSaugerKreis(TItemSaugerKreis *) override { }
+    void VisitItemSaugerRechteck(TItemSaugerRechteck *) override { }
+    void VisitItemSaugerTraeger(TItemSaugerTraeger *) override { }
+    void VisitItemText(TItemText *) override { }
+    void VisitItemTraverse(TItemTraverse *) override { }
+    // The working planes and the closed group have no item class in this system yet;
+    // when they come they pass their children on (VisitPlane, VisitItemBaseList).
+    void VisitItem3dPlane(TItem3dPlane *) override { }
+    void VisitItemLoop(TItemLoop *Item) override;
+    void VisitItemFreePlane(TItemFreePlane *) override { }
+    void VisitItemSimplePlane(TItemSimplePlane *) override { }
+    void VisitItemClosedGroup(TItemClosedGroup *) override { }
+    void VisitItemProbe(TItemProbe *) override { }
+
+    // An arc element's transfer data -> AddArc.
+    virtual void DoArc(TItemKonturArc *Item);
+    // A straight element from its start to its end point -> AddLine.
+    virtual void DoLine(TItemKonturElement *Item, int Tag);
+    virtual void OutArc(TItemBase *Item, int Side, const TVektor &Centre, const TVektor &Start,
+        const TVektor &End, Extended DepthStart, Extended DepthEnd, Extended Radius, Extended Sweep,
+        int Number, int Tag);
+    virtual void OutDrilling(TItemBohrung *Item, int Side, const TVektor &Point,
+        const TVektor &Direction, int Index, Extended Diameter, Extended Depth, bool Through);
+    virtual void AddArc(TItemBase *Item, int Side, const TVektor &Centre, const TVektor &Start,
+        const TVektor &End, Extended DepthStart, Extended DepthEnd, Extended Radius, Extended Sweep,
+        int Number, int Tag);
+    virtual void AddLine(
+        TItemBase *Item, int Side, const TVektor &Start, const TVektor &End, int Number, int Tag);
+    virtual void OutLine(
+        TItemBase *Item, int Side, const TVektor &Start, const TVektor &End, int Number, int Tag);
+    virtual void OutPriority(TItemBase *Item, int Side, Extended X, Extended Y);
+    virtual void VisitPlane(TItemBaseList *Plane);
+
+    // The groove's outline in the item's frame (see NutKanten).
+    static void GetNutLines(TItemNut *Groove, TVektor &Q1, TVektor &Q2, TVektor &Q3, TVektor &Q4);
+    // The four corners of a rectangular pocket in the item's frame; with AddDepth at the
+    // pocket's depth.
+    static std::array<TVektor, 4> GetRTCorners(TItemRT *Pocket, bool AddDepth);
+
+protected:
+    void AddRect(TItemBase *Item, int Side, const TVektor &C1, const TVektor &C2, const TVektor &C3,
+        const TVektor &C4, int N1, int N2, int N3, int N4, int Tag);
+    // The bore at P with its mirrored copies.
+    void DrillingOutput(TItemBohrung *Item, const TVektor &P);
+};

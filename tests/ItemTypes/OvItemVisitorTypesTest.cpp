@@ -1,0 +1,549 @@
+// The geometry visitor: drilling mirrors and through depths, rows on their grid, loops
+// visited once per pass, grooves, pockets, panel and polylines; the cornice and ellipse
+// geometry; the snap search.
+
+#include "ItemTypes/OvItemVisitorTypes.h"
+
+#include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkPlaneGeometry.h"
+#include "ItemTypes/OvItemContourExtended.h"
+#include "ItemTypes/OvItemDrillTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemPocketTypes.h"
+#include "ItemTypes/OvItemSnapVisitor.h"
+#include "ItemTypes/OvItemTypes.h"
+#include "ItemTypes/OvSimpleVariables.h"
+#include "ItemTypesTestItems.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct TDrill {
+    int Side;
+    TVektor P, D;
+    int Index;
+    double Depth;
+};
+
+struct TLine {
+    int Side;
+    TVektor A, B;
+    int Number;
+};
+
+struct TPrio {
+    int Side;
+    double X, Y;
+};
+
+// Records what the visitor emits; AddLine and OutLine go to one list.
+class TRecorder : public TItemVisitor
+{
+public:
+    std::vector<TDrill> Drills;
+    std::vector<TLine> Lines;
+    std::vector<TArcPiece> Arcs;
+    std::vector<TPrio> Prios;
+    std::vector<double> LoopValues; // the loop value at each drilling, when in a loop
+    TItemLoop *Loop = nullptr;
+    int ThrowAt = -1;
+
+    void OutDrilling(TItemBohrung *, int Side, const TVektor &P, const TVektor &D, int Index,
+        Extended, Extended Depth, bool) override
+    {
+        if (int(Drills.size()) == ThrowAt)
+            throw Exception(QStringLiteral("stop"));
+        Drills.push_back({ Side, P, D, Index, double(Depth) });
+        if (Loop && Loop->LoopValue())
+            LoopValues.push_back(*Loop->LoopValue());
+    }
+    void AddLine(TItemBase *, int Side, const TVektor &A, const TVektor &B, int N, int) override
+    {
+        Lines.push_back({ Side, A, B, N });
+    }
+    void OutLine(TItemBase *, int Side, const TVektor &A, const TVektor &B, int N, int) override
+    {
+        Lines.push_back({ Side, A, B, N });
+    }
+    void AddArc(TItemBase *, int, const TVektor &C, const TVektor &S, const TVektor &E, Extended,
+        Extended, Extended R, Extended Sweep, int, int) override
+    {
+        Arcs.push_back({ C, S, E, R, Sweep });
+    }
+    void OutPriority(TItemBase *, int Side, Extended X, Extended Y) override
+    {
+        Prios.push_back({ Side, double(X), double(Y) });
+    }
+};
+
+void ExpectPoint(const TVektor &P, double X, double Y, double Z)
+{
+    EXPECT_NEAR(double(P.x), X, 1e-9);
+    EXPECT_NEAR(double(P.y), Y, 1e-9);
+    EXPECT_NEAR(double(P.z), Z, 1e-9);
+}
+
+class VisitorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterOvItemTypes();
+        SetGlobalPanelSize(600, 400, 19);
+        FBoard = std::make_unique<TItemPlatte>();
+        FBoard->SetSize(600, 400, 19);
+    }
+
+    template <class T> T *Add(TItemBaseList *To = nullptr)
+    {
+        TItemBaseList *list = To ? To : FBoard.get();
+        return static_cast<T *>(list->AddElement(std::make_unique<T>()));
+    }
+
+    // The board's children only (the panel's outline left out).
+    void VisitChildren(TRecorder &R) { R.VisitChildren(FBoard.get()); }
+
+    std::unique_ptr<TItemPlatte> FBoard;
+};
+
+} // namespace
+
+TEST_F(VisitorTest, DrillingMirrorsComeInTheirFixedOrder)
+{
+    struct TCase {
+        const char *Name;
+        bool X, Y, Z;
+        std::vector<int> Indices;
+    };
+    const std::vector<TCase> cases {
+        { "none", false, false, false, { 0 } },
+        { "X and Z", true, false, true, { 0, 4, 5, 1 } },
+        { "X and Y", true, true, false, { 0, 4, 6, 2 } },
+        { "all three", true, true, true, { 0, 4, 6, 7, 5, 2, 3, 1 } },
+        { "Y and Z", false, true, true, { 0, 2, 3, 1 } },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        auto *d = Add<TItemBohrung>();
+        d->Pos().SetRef(Vektor(100, 40, 0));
+        d->SetMirX(c.X);
+        d->SetMirY(c.Y);
+        d->SetMirZ(c.Z);
+        TRecorder r;
+        VisitChildren(r);
+        std::vector<int> got;
+        for (const TDrill &b : r.Drills)
+            got.push_back(b.Index);
+        EXPECT_EQ(got, c.Indices);
+        // One priority label, at the bore itself.
+        ASSERT_EQ(r.Prios.size(), 1u);
+        EXPECT_EQ(r.Prios[0].X, 100);
+    }
+}
+
+TEST_F(VisitorTest, MirroredBoresTakeTheMirroredPointSideAndDirection)
+{
+    auto *d = Add<TItemBohrung>();
+    d->Pos().SetRef(Vektor(0, 40, 9));
+    d->SetSide(1);
+    d->SetDirection(Vektor(1, 0, 0));
+    d->SetMirX(true);
+    d->SetMirZ(true);
+    TRecorder r;
+    VisitChildren(r);
+    ASSERT_EQ(r.Drills.size(), 4u);
+    const TDrill &x = r.Drills[1]; // index 4: mirrored in X
+    EXPECT_EQ(x.Index, 4);
+    EXPECT_EQ(x.Side, 3);
+    ExpectPoint(x.P, 600, 40, 9);
+    ExpectPoint(x.D, -1, 0, 0);
+    const TDrill &xz = r.Drills[2]; // index 5: X, then Z
+    EXPECT_EQ(xz.Index, 5);
+    EXPECT_EQ(xz.Side, 3);
+    ExpectPoint(xz.P, 600, 40, 10);
+    const TDrill &z = r.Drills[3];
+    EXPECT_EQ(z.Index, 1);
+    EXPECT_EQ(z.Side, 1);
+    ExpectPoint(z.P, 0, 40, 10);
+}
+
+TEST_F(VisitorTest, ThroughBoresReachTheOppositeFaceFromEverySide)
+{
+    struct TCase {
+        const char *Name;
+        int Side;
+        TVektor P;
+        double Depth;
+    };
+    const std::vector<TCase> cases {
+        { "top", 0, Vektor(100, 40, 0), 19 },
+        { "bottom", 5, Vektor(100, 40, 19), 19 },
+        { "left end", 1, Vektor(0, 40, 9), 600 },
+        { "right end", 3, Vektor(600, 40, 9), 600 },
+        { "front", 2, Vektor(100, 0, 9), 400 },
+        { "back", 4, Vektor(100, 400, 9), 400 },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        auto *d = Add<TItemBohrung>();
+        d->SetSide(c.Side);
+        d->Pos().SetRef(c.P);
+        d->Depth().SetValue(5);
+        d->SetThrough(true);
+        TRecorder r;
+        VisitChildren(r);
+        ASSERT_EQ(r.Drills.size(), 1u);
+        EXPECT_NEAR(r.Drills[0].Depth, c.Depth, 1e-9);
+        // Bottom bores carry no priority label.
+        EXPECT_EQ(r.Prios.size(), c.Side == 5 ? 0u : 1u);
+    }
+    // A plain bore keeps its own depth.
+    SetUp();
+    auto *d = Add<TItemBohrung>();
+    d->Depth().SetValue(5);
+    TRecorder r;
+    VisitChildren(r);
+    ASSERT_EQ(r.Drills.size(), 1u);
+    EXPECT_EQ(r.Drills[0].Depth, 5);
+}
+
+TEST_F(VisitorTest, RowBoresSitOnTheirGridWithOneLabelPerRow)
+{
+    struct TCase {
+        const char *Name;
+        int AdjType;
+        double Grid;
+        bool CCount;
+        int Count;
+        double X;
+        std::vector<int> Rows; // switched-on row slots
+        std::vector<double> Xs; // bores of one row
+        size_t Prios;
+    };
+    const std::vector<TCase> cases {
+        // Trunc(2 * 100 / 32) + 1 = 7 bores, centred about 100: from 100 - 96 = 4.
+        { "centred", 1, 32, false, 0, 100, {}, { 4, 36, 68, 100, 132, 164, 196 }, 1 },
+        { "grid 0", 0, 0, false, 0, 100, {}, { 100 }, 1 },
+        { "two rows", 0, 200, false, 0, 100, { 1, 3 }, { 100, 300, 500 }, 2 },
+        // The first bore lies off the panel: its row has no label.
+        { "first bore outside", 0, 50, true, 3, -30, {}, { 20, 70 }, 0 },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        auto *row = Add<TItemLochreihe>();
+        row->Pos().SetRef(Vektor(c.X, 40, 0));
+        row->Margin().SetValue(0);
+        row->Diameter().SetValue(8);
+        row->SetAdjType(c.AdjType);
+        row->Grid().SetValue(c.Grid);
+        row->SetC_Count(c.CCount);
+        row->Count().SetValue(c.Count);
+        for (int slot : c.Rows) {
+            row->PosA(slot).SetPosRef(0, QString(), 10 * slot);
+            row->SetChkA(slot, true);
+        }
+        TRecorder r;
+        VisitChildren(r);
+        const size_t rows = c.Rows.empty() ? 1 : c.Rows.size();
+        ASSERT_EQ(r.Drills.size(), c.Xs.size() * rows);
+        for (size_t i = 0; i < r.Drills.size(); ++i) {
+            EXPECT_NEAR(double(r.Drills[i].P.x), c.Xs[i % c.Xs.size()], 1e-9) << i;
+            EXPECT_EQ(r.Drills[i].Index, 0);
+        }
+        ASSERT_EQ(r.Prios.size(), c.Prios);
+        if (c.Prios > 0) {
+            EXPECT_NEAR(r.Prios[0].X, c.Xs[0], 1e-9);
+        }
+        if (c.Rows.size() == 2) {
+            EXPECT_EQ(r.Prios[1].Y, 30);
+        }
+    }
+}
+
+TEST_F(VisitorTest, LoopChildrenRunOncePerPassWithTheirValue)
+{
+    struct TCase {
+        const char *Name;
+        double From, To, Step;
+        bool Reversed;
+        std::vector<double> Values;
+    };
+    const std::vector<TCase> cases {
+        { "three passes", 1, 3, 1, false, { 1, 2, 3 } },
+        // 0.1 has no exact binary form: a running sum would end at 0.30000000000000004
+        // and lose the last pass.
+        { "tenths", 0, 0.3, 0.1, false, { 0, 0.1, 0.2, 0.3 } },
+        { "uneven step", 0, 1, 0.3, false, { 0, 0.3, 0.6, 0.9 } },
+        { "reversed", 0, 4, 2, true, { 4, 2, 0 } },
+        { "no pass", 5, 5, 1, false, {} },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        TSimpleVariables context;
+        FBoard->SetOnEvaluate([&context](IInterface *Sender, const QString &E, QVariant &R) {
+            context.Evaluate(Sender, E, R);
+        });
+        auto *loop = Add<TItemLoop>();
+        loop->InitialValue().SetValue(c.From);
+        loop->FinalValue().SetValue(c.To);
+        loop->StepValue().SetValue(c.Step);
+        loop->SetReversed(c.Reversed);
+        auto *d = Add<TItemBohrung>(loop);
+        d->Pos().SetRef(Vektor(0, 40, 0));
+        d->Pos().PosX().SetExpression(QStringLiteral("100*idx+10"));
+        TRecorder r;
+        r.Loop = loop;
+        VisitChildren(r);
+        ASSERT_EQ(r.Drills.size(), c.Values.size());
+        for (size_t i = 0; i < c.Values.size(); ++i) {
+            EXPECT_NEAR(r.LoopValues[i], c.Values[i], 1e-12) << i;
+            // The child was evaluated afresh for the pass.
+            EXPECT_NEAR(double(r.Drills[i].P.x), 100 * c.Values[i] + 10, 1e-9) << i;
+        }
+        EXPECT_FALSE(loop->InLoop());
+    }
+}
+
+TEST_F(VisitorTest, AnOutputErrorEndsTheWalkAndClosesTheLoop)
+{
+    auto *loop = Add<TItemLoop>();
+    loop->FinalValue().SetValue(5);
+    Add<TItemBohrung>(loop);
+    TRecorder r;
+    r.ThrowAt = 2;
+    EXPECT_THROW(VisitChildren(r), Exception);
+    EXPECT_EQ(r.Drills.size(), 2u);
+    EXPECT_FALSE(loop->InLoop());
+    // The loop can be visited again.
+    TRecorder again;
+    VisitChildren(again);
+    EXPECT_EQ(again.Drills.size(), 6u);
+}
+
+TEST_F(VisitorTest, GrooveOutlineFollowsTheCorrection)
+{
+    struct TCase {
+        const char *Name;
+        int Correct;
+        double Y1, Y2; // first and second edge
+    };
+    const std::vector<TCase> cases {
+        { "centred", 0, 95, 105 },
+        { "left", 1, 100, 110 },
+        { "right", 2, 90, 100 },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        auto *n = Add<TItemNut>();
+        n->P0().SetRef(Vektor(100, 100, 0));
+        n->P1().SetRef(Vektor(300, 100, 0));
+        n->Width().SetValue(10);
+        n->Correct().SetValue(c.Correct);
+        TRecorder r;
+        VisitChildren(r);
+        ASSERT_EQ(r.Lines.size(), 4u);
+        ExpectPoint(r.Lines[0].A, 100, c.Y1, 0);
+        ExpectPoint(r.Lines[0].B, 300, c.Y1, 0);
+        ExpectPoint(r.Lines[1].B, 300, c.Y2, 0);
+        ExpectPoint(r.Lines[2].B, 100, c.Y2, 0);
+        ExpectPoint(r.Lines[3].B, 100, c.Y1, 0);
+    }
+}
+
+TEST_F(VisitorTest, PocketCornersAtDepthAndPanelOutline)
+{
+    auto *p = Add<TItemRT>();
+    p->P0().SetRef(Vektor(300, 200, 0));
+    p->Width().SetValue(100);
+    p->Height().SetValue(50);
+    p->Depth().SetValue(8);
+    TRecorder r;
+    r.VisitItem(FBoard.get());
+    // The panel first, then the pocket.
+    ASSERT_EQ(r.Lines.size(), 8u);
+    ExpectPoint(r.Lines[0].A, 0, 0, 0);
+    ExpectPoint(r.Lines[1].A, 600, 0, 0);
+    ExpectPoint(r.Lines[2].A, 600, 400, 0);
+    ExpectPoint(r.Lines[3].A, 0, 400, 0);
+    ExpectPoint(r.Lines[4].A, 250, 175, 8);
+    ExpectPoint(r.Lines[5].A, 350, 175, 8);
+    ExpectPoint(r.Lines[6].A, 350, 225, 8);
+    ExpectPoint(r.Lines[7].A, 250, 225, 8);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(r.Lines[size_t(i)].Number, 0);
+        EXPECT_EQ(r.Lines[size_t(i) + 4].Number, i + 1);
+    }
+}
+
+TEST_F(VisitorTest, PolylineSegmentsAreNumberedFromOne)
+{
+    auto *pl = Add<TItemPolyline>();
+    pl->Position().SetRef(Vektor(10, 20, 0));
+    pl->SetCount(3);
+    pl->SetPunkt(0, Vektor(0, 0, 0));
+    pl->SetPunkt(1, Vektor(100, 0, 0));
+    pl->SetPunkt(2, Vektor(100, 50, 0));
+    auto *single = Add<TItemPolyline>();
+    single->SetCount(1);
+    TRecorder r;
+    VisitChildren(r);
+    ASSERT_EQ(r.Lines.size(), 2u);
+    ExpectPoint(r.Lines[0].A, 10, 20, 0);
+    ExpectPoint(r.Lines[1].B, 110, 70, 0);
+    EXPECT_EQ(r.Lines[0].Number, 1);
+    EXPECT_EQ(r.Lines[1].Number, 2);
+}
+
+TEST(VisitorGeometry, CorniceArcsAreTangentAndPassTheHeight)
+{
+    struct TCase {
+        const char *Name;
+        double Height, R1, R2;
+    };
+    for (const TCase &c : std::vector<TCase> {
+             { "even", 10, 1, 1 }, { "uneven", 10, 1, 3 }, { "downwards", -10, 2, 1 } }) {
+        SCOPED_TRACE(c.Name);
+        std::array<TArcPiece, 3> a;
+        const TVektor A = Vektor(0, 0, 0), B = Vektor(100, 0, 0);
+        ASSERT_TRUE(CorniceArcs(A, B, c.Height, c.R1, c.R2, a));
+        ExpectPoint(a[0].Start, 0, 0, 0);
+        ExpectPoint(a[2].End, 100, 0, 0);
+        for (int i = 0; i < 3; ++i) {
+            const TArcPiece &p = a[size_t(i)];
+            // Start and end lie on the arc's circle; the arcs join.
+            EXPECT_NEAR(double(Abstand2D(p.Centre, p.Start)), double(p.Radius), 1e-9);
+            EXPECT_NEAR(double(Abstand2D(p.Centre, p.End)), double(p.Radius), 1e-9);
+            ExpectPoint(DrehePunkt(p.Start, p.Centre, p.Sweep), double(p.End.x), double(p.End.y),
+                double(p.End.z));
+            if (i > 0)
+                ExpectPoint(
+                    p.Start, double(a[size_t(i) - 1].End.x), double(a[size_t(i) - 1].End.y), 0);
+        }
+        // Tangent: the centres of neighbouring arcs lie one radius sum apart.
+        EXPECT_NEAR(
+            double(Abstand2D(a[0].Centre, a[1].Centre)), double(a[0].Radius + a[1].Radius), 1e-9);
+        // The middle arc passes the height above the chord's midpoint.
+        const double top = double(a[1].Centre.y) + (c.Height > 0 ? 1 : -1) * double(a[1].Radius);
+        if (double(a[1].Radius) > std::fabs(c.Height)) {
+            EXPECT_NEAR(top, c.Height, 1e-9);
+        }
+    }
+    std::array<TArcPiece, 3> a;
+    EXPECT_FALSE(CorniceArcs(Vektor(0, 0, 0), Vektor(100, 0, 0), 10, 1, 0, a));
+    EXPECT_FALSE(CorniceArcs(Vektor(5, 5, 0), Vektor(5, 5.0005, 0), 10, 1, 1, a));
+}
+
+TEST(VisitorGeometry, EllipseQuarterIsAChainOfArcsWithinTheTolerance)
+{
+    struct TCase {
+        const char *Name;
+        double A, B, Tol;
+        size_t MinPieces;
+    };
+    for (const TCase &c :
+        std::vector<TCase> { { "coarse", 100, 50, 1, 2 }, { "fine", 100, 50, 0.001, 4 },
+            { "flat", 300, 10, 0.01, 4 }, { "no limit", 100, 50, 0, 2 } }) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<TEllipsePiece> pieces = EllipseQuarter(c.A, c.B, c.Tol);
+        ASSERT_GE(pieces.size(), c.MinPieces);
+        ExpectPoint(pieces.front().Arc.Start, c.A, 0, 0);
+        ExpectPoint(pieces.back().Arc.End, 0, c.B, 0);
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const TArcPiece &p = pieces[i].Arc;
+            if (i > 0) {
+                EXPECT_NEAR(double(Abstand2D(p.Start, pieces[i - 1].Arc.End)), 0, 1e-9);
+            }
+            if (!pieces[i].IsArc || c.Tol <= 0)
+                continue;
+            EXPECT_GT(double(p.Sweep), 0);
+            // The arc's middle stays within the tolerance of the ellipse.
+            const TVektor m = DrehePunkt(p.Start, p.Centre, p.Sweep / 2);
+            const double f = std::hypot(double(m.x) / c.A, double(m.y) / c.B);
+            EXPECT_LT(std::fabs(f - 1) * c.B, c.Tol + 1e-6) << i;
+        }
+    }
+    // A circle is one quarter arc; a degenerate ellipse nothing.
+    const std::vector<TEllipsePiece> circle = EllipseQuarter(50, 50, 0.01);
+    ASSERT_EQ(circle.size(), 1u);
+    EXPECT_TRUE(circle[0].IsArc);
+    EXPECT_NEAR(double(circle[0].Arc.Sweep), double(Pi / 2), 1e-12);
+    EXPECT_TRUE(EllipseQuarter(50, 0.0005, 0.01).empty());
+}
+
+// ----- Snapping -----------------------------------------------------------------------------
+
+namespace
+{
+
+// A target that lies at a fixed distance and snaps to its own point.
+class TSnapTarget : public TTestItem, public virtual IItemSnapIn
+{
+public:
+    TSnapTarget(Extended ADistance, const TVektor &APoint)
+        : FDist(ADistance)
+        , FPoint(APoint)
+    {
+    }
+    bool SnapIn(TItemBase *, const TVektor &, TVektor &SnapPos, Extended &Distance) override
+    {
+        ++Asked;
+        if (FDist >= Distance)
+            return false;
+        Distance = FDist;
+        SnapPos = FPoint;
+        return true;
+    }
+    void DoSnapIn(TItemBase *, const TVektor &) override { }
+    int Asked = 0;
+
+private:
+    Extended FDist;
+    TVektor FPoint;
+};
+
+} // namespace
+
+TEST_F(VisitorTest, SnapFindsTheClosestTargetWithinTheRadius)
+{
+    struct TCase {
+        const char *Name;
+        std::vector<double> Distances; // in visiting order
+        int Winner; // -1 none
+    };
+    const std::vector<TCase> cases {
+        { "nothing offers snapping", {}, -1 },
+        { "closer later", { 5, 3 }, 1 },
+        { "closer first", { 3, 5 }, 0 },
+        { "all beyond the radius", { 12, 10 }, -1 },
+        { "exact hit stays", { 0, 0 }, 0 },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        auto *g = Add<TItemGruppe>();
+        Add<TItemBohrung>(g);
+        std::vector<TSnapTarget *> targets;
+        for (size_t i = 0; i < c.Distances.size(); ++i)
+            targets.push_back(static_cast<TSnapTarget *>(g->AddElement(
+                std::make_unique<TSnapTarget>(c.Distances[i], Vektor(double(i), 7, 0)))));
+        TItemSnapVisitor v;
+        IItemSnapIn *result = nullptr;
+        TVektor pos = Vektor(50, 50, 0);
+        v.FindSnapTarget(nullptr, FBoard.get(), result, pos, 10);
+        if (c.Winner < 0) {
+            EXPECT_EQ(result, nullptr);
+            ExpectPoint(pos, 50, 50, 0);
+        } else {
+            EXPECT_EQ(result, static_cast<IItemSnapIn *>(targets[size_t(c.Winner)]));
+            ExpectPoint(pos, c.Winner, 7, 0);
+        }
+    }
+}
