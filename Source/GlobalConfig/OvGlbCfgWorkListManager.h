@@ -6,6 +6,7 @@
 #include "GlobalConfig/OvGlbCfgBase.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 
+#include <algorithm>
 #include <utility>
 
 // One machining step.
@@ -108,6 +109,13 @@ public:
     }
     void Delete(int Index) { FItems.erase(FItems.begin() + Index); }
     void Clear() { FItems.clear(); }
+    // Moves the entry at From to the place To (both indexes into the list as it is).
+    void Move(int From, int To)
+    {
+        auto item = std::move(FItems.at(size_t(From)));
+        FItems.erase(FItems.begin() + From);
+        FItems.insert(FItems.begin() + std::clamp(To, 0, Count()), std::move(item));
+    }
     void SetNameAt(int Index, const QString &Name) { FItems.at(size_t(Index)).first = Name; }
     int IndexOfName(const QString &Name) const
     {

@@ -1,5 +1,6 @@
 #include "GlobalConfig/Gui/RGlbCfgMachine.h"
 
+#include "Common/EkCommon.h"
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkInifilesExt.h"
 #include "GlobalConfig/OvGlbCfgMachine.h"
@@ -8,6 +9,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,6 +30,29 @@ TFrGlbCfgMachine::TFrGlbCfgMachine(
         return ok;
     };
     ShowError = [this](const QString &text) { QMessageBox::critical(this, FrameCaption(), text); };
+    const QString transferFilter = tr("Maschinen-Transfer-Dateien") + QStringLiteral(" (*.OvMTF);;")
+        + tr("Alle Dateien") + QStringLiteral(" (*)");
+    AskImportFileName = [this, transferFilter](QString &name) {
+        QFileDialog dialog(
+            this, tr("Maschinen-Transfer-Datei öffnen"), FPathes.FullConfDir(), transferFilter);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix(QStringLiteral("OvMTF"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        name = dialog.selectedFiles().constFirst();
+        return true;
+    };
+    AskExportFileName = [this, transferFilter](QString &name) {
+        QFileDialog dialog(this, tr("Maschinen-Transfer-Datei speichern"),
+            QDir(FPathes.FullConfDir()).filePath(name), transferFilter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("OvMTF"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        name = dialog.selectedFiles().constFirst();
+        return true;
+    };
     Postprocessors = [] { return std::vector<std::pair<int, QString>>(); };
 
     auto *left = new QGroupBox(tr("Verfügbare Maschinen"), this);
@@ -37,7 +62,13 @@ TFrGlbCfgMachine::TFrGlbCfgMachine(
     ActAdd = new QAction(tr("&Hinzufügen"), this);
     ActDelete = new QAction(tr("&Löschen"), this);
     ActRename = new QAction(tr("&Umbenennen"), this);
-    FList->addActions({ ActAdd, ActDelete, ActRename });
+    ActImport = new QAction(tr("Importieren..."), this);
+    ActImport->setToolTip(tr("Maschine importieren"));
+    ActExport = new QAction(tr("Exportieren..."), this);
+    ActExport->setToolTip(tr("Maschine exportieren"));
+    FList->addActions({ ActAdd, ActDelete, ActRename, ActImport, ActExport });
+    connect(ActImport, &QAction::triggered, this, &TFrGlbCfgMachine::Import);
+    connect(ActExport, &QAction::triggered, this, &TFrGlbCfgMachine::Export);
     connect(ActAdd, &QAction::triggered, this, &TFrGlbCfgMachine::Add);
     connect(ActDelete, &QAction::triggered, this, &TFrGlbCfgMachine::Delete);
     connect(ActRename, &QAction::triggered, this, &TFrGlbCfgMachine::Rename);
@@ -164,6 +195,7 @@ void TFrGlbCfgMachine::UpdateActions()
 {
     ActDelete->setEnabled(FList->count() > 0);
     ActRename->setEnabled(FList->count() > 0);
+    ActExport->setEnabled(FMachineDesc != nullptr);
 }
 
 void TFrGlbCfgMachine::Add()
@@ -244,4 +276,62 @@ void TFrGlbCfgMachine::Rename()
     }
     FMachineDesc->SetName(name);
     FList->currentItem()->setText(name);
+}
+
+void TFrGlbCfgMachine::Export()
+{
+    if (!FMachineDesc)
+        return;
+    // The machine is written as last stored: edits in the fields reach it only when
+    // another machine is selected or the page is saved.
+    QString name = FMachineDesc->Name();
+    if (!AskExportFileName(name))
+        return;
+    try {
+        FMachineList->ExportMachine(FMachineDesc, name);
+    } catch (const Exception &error) {
+        ShowError(error.Message());
+    }
+}
+
+void TFrGlbCfgMachine::Import()
+{
+    QString name;
+    if (!AskImportFileName(name))
+        return;
+    const bool wasEmpty = FList->count() == 0;
+    int index = -1;
+    try {
+        index = FMachineList->ImportMachine(name);
+    } catch (const Exception &error) {
+        // A transfer file is outside input: a missing or nameless one is told, not fatal.
+        ShowError(QStringLiteral("%1: %2").arg(name, error.Message()));
+        return;
+    }
+    // Two machines of one name would share one INI section, and the next load would
+    // drop one of them: an imported machine whose name is taken is refused.
+    TMachineDesc *imported = FMachineList->Items(index);
+    if (!TMachineDesc::IsValidName(imported->Name())) {
+        const QString invalid = imported->Name();
+        FMachineList->Remove(imported);
+        ShowError(tr("Ungültige Bezeichnung: %1").arg(invalid));
+        return;
+    }
+    if (!FList->findItems(imported->Name(), Qt::MatchFixedString).isEmpty()) {
+        const QString taken = imported->Name();
+        FMachineList->Remove(imported);
+        ShowError(tr("Maschine mit Namen %1 bereits vorhanden!").arg(taken));
+        return;
+    }
+    StoreFields();
+    FFilling = true;
+    auto *item = new QListWidgetItem(imported->Name());
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+    FList->insertItem(index, item);
+    FFilling = false;
+    SelectRow(index);
+    if (wasEmpty)
+        SetCurrent(index);
+    UpdateActions();
 }

@@ -34,13 +34,18 @@ public:
     // Asks for a name (title, prompt, in-out name): false on cancel. Tells an error.
     std::function<bool(const QString &, const QString &, QString &)> AskName;
     std::function<void(const QString &)> ShowError;
+    // Asks for a machine transfer file to read (in-out name): false on cancel.
+    std::function<bool(QString &)> AskImportFileName;
+    // Asks for a machine transfer file to write (in-out name, proposed the machine's
+    // name): false on cancel.
+    std::function<bool(QString &)> AskExportFileName;
     // The registered post-processors: code and name.
     std::function<std::vector<std::pair<int, QString>>()> Postprocessors;
 
     QListWidget *List() const { return FList; }
     QLineEdit *FileField(int Index) const { return FFiles[Index]; }
     QLineEdit *ExtField() const { return FExt; }
-    QAction *ActAdd, *ActDelete, *ActRename;
+    QAction *ActAdd, *ActDelete, *ActRename, *ActImport, *ActExport;
     int CurrentMachineIndex() const { return FCurrentMachineIndex; }
     TMachineDesc *ShownMachine() const { return FMachineDesc; }
     void SelectRow(int Row);
@@ -52,6 +57,8 @@ private:
     void Add();
     void Delete();
     void Rename();
+    void Import();
+    void Export();
     void UpdateActions();
 
     TGlbCfgMachineList &FGlobal;

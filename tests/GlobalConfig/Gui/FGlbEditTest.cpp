@@ -123,12 +123,12 @@ TEST_F(GlbEditTest, OnePagePerEnabledPageKindInGroupsAndOrder)
     RegisterGlbCfgFrameClass({ foNesting, "TDisabledPage", [] { return false; },
         [](QWidget *parent) { return new TFakePage(parent); } });
     TFormGlbEdit dlg;
-    EXPECT_EQ(dlg.CfgFrames().size(), 6u);
+    EXPECT_EQ(dlg.CfgFrames().size(), 7u);
     EXPECT_EQ(TFakePage::Loads, 1);
     EXPECT_EQ(dlg.GroupCaptions(0),
         QStringList({ "Editor", "Umgebungspfade", "Grundplatte", "Druckereinstellungen" }));
     EXPECT_TRUE(dlg.GroupVisible(0));
-    EXPECT_EQ(dlg.GroupCaptions(1), QStringList({ "Maschinen" }));
+    EXPECT_EQ(dlg.GroupCaptions(1), QStringList({ "Maschinen", "Arbeitslisten" }));
     EXPECT_TRUE(dlg.GroupVisible(2));
     EXPECT_EQ(dlg.GroupCaptions(2), QStringList({ "Fake" }));
 }
@@ -169,7 +169,7 @@ TEST_F(GlbEditTest, OkValidatesBeforeAnythingIsWritten)
     dlg.OkButton()->click();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(GlbCfgSystem()->Scaling(), 42);
-    EXPECT_EQ(GlbCfgSystem()->ConfigPage(), 5); // the page shown at OK
+    EXPECT_EQ(GlbCfgSystem()->ConfigPage(), 6); // the page shown at OK
     EXPECT_TRUE(ReadFile(IniName()).contains("Scaling=42"));
 }
 

@@ -82,3 +82,86 @@ TEST_F(MachinePageTest, AddRenameDeleteAndTheCurrentMachine)
     EXPECT_EQ(GlbCfgMachine()->Selected(), 0);
     EXPECT_EQ(GlbCfgMachine()->Items(0)->Name(), "Router_1");
 }
+
+TEST_F(MachinePageTest, ExportAndImportThroughTransferFiles)
+{
+    TFrGlbCfgMachine page(*GlbCfgMachine(), *GlbCfgPathes());
+    QStringList errors;
+    page.ShowError = [&](const QString &text) { errors << text; };
+    QString proposed;
+    const QString exported = Path("transfer/Saw.OvMTF");
+    QDir().mkpath(Path("transfer"));
+    page.AskExportFileName = [&](QString &name) {
+        proposed = name;
+        name = exported;
+        return true;
+    };
+    page.LoadData();
+    page.SelectRow(1);
+    ASSERT_EQ(page.ShownMachine()->Name(), "Saw");
+    EXPECT_TRUE(page.ActExport->isEnabled());
+    page.ExtField()->setText("NEW"); // not stored yet: the export writes the stored machine
+    page.ActExport->trigger();
+    EXPECT_EQ(proposed, "Saw");
+    const QByteArray bytes = ReadFile(exported);
+    EXPECT_TRUE(bytes.startsWith("Name=Saw\r\n")) << bytes.toStdString();
+    EXPECT_FALSE(bytes.contains("NEW"));
+
+    // Import: a machine of a name already present is refused, a file without a name is
+    // told with its name, a new one is appended and selected.
+    WriteFile(Path("transfer/Nameless.OvMTF"), "Kennung=x.OvMDF\r\n");
+    WriteFile(Path("transfer/Edge.OvMTF"), "Name=Edge\r\nKennung=Edge.OvMDF\r\n");
+    WriteFile(Path("transfer/Bad.OvMTF"), "Name=Two words\r\n");
+    const struct {
+        const char *File;
+        int Rows;
+        const char *Error;
+    } cases[] = {
+        { "transfer/Saw.OvMTF", 3, "Maschine mit Namen Saw bereits vorhanden!" },
+        { "transfer/Nameless.OvMTF", 3, "Nameless.OvMTF" },
+        { "transfer/Bad.OvMTF", 3, "Ungültige Bezeichnung: Two words" },
+        { "transfer/Edge.OvMTF", 4, nullptr },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.File);
+        errors.clear();
+        page.AskImportFileName = [&](QString &name) {
+            name = Path(c.File);
+            return true;
+        };
+        page.ActImport->trigger();
+        EXPECT_EQ(page.List()->count(), c.Rows);
+        if (c.Error) {
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_TRUE(errors[0].contains(c.Error)) << errors[0].toStdString();
+        } else {
+            EXPECT_TRUE(errors.isEmpty());
+        }
+    }
+    EXPECT_EQ(page.List()->currentItem()->text(), "Edge");
+    EXPECT_EQ(page.ShownMachine()->MachineFileName(), "Edge.OvMDF");
+    page.SaveData();
+    EXPECT_EQ(GlbCfgMachine()->Count(), 4);
+    EXPECT_EQ(GlbCfgMachine()->Items(1)->Ext(), "NEW");
+}
+
+TEST_F(MachinePageTest, ImportIntoAnEmptyListMakesTheMachineCurrent)
+{
+    TFrGlbCfgMachine page(*GlbCfgMachine(), *GlbCfgPathes());
+    page.ShowError = [](const QString &) {};
+    page.LoadData();
+    while (page.List()->count() > 0) {
+        page.SelectRow(0);
+        page.ActDelete->trigger();
+    }
+    EXPECT_FALSE(page.ActExport->isEnabled());
+    WriteFile(Path("Edge.OvMTF"), "Name=Edge\r\n");
+    page.AskImportFileName = [&](QString &name) {
+        name = Path("Edge.OvMTF");
+        return true;
+    };
+    page.ActImport->trigger();
+    ASSERT_EQ(page.List()->count(), 1);
+    EXPECT_EQ(page.CurrentMachineIndex(), 0);
+    EXPECT_EQ(page.List()->item(0)->checkState(), Qt::Checked);
+}
