@@ -8,6 +8,12 @@
 #include "Common/EkNotifyBaseTypes.h"
 
 #include <QColor>
+#include <QRect>
+#include <memory>
+#include <vector>
+
+class QObject;
+class QPainter;
 
 // 32-bit colours: red in the lowest byte, or a system colour code (0xFF0000nn).
 using TColor = qint32;
@@ -19,7 +25,9 @@ constexpr TColor clWindow = clSystemColor | 5;
 constexpr TColor clBtnFace = clSystemColor | 15;
 constexpr TColor clBtnShadow = clSystemColor | 16;
 constexpr TColor clBtnHighlight = clSystemColor | 20;
+constexpr TColor cl3DDkShadow = clSystemColor | 21;
 constexpr TColor cl3DLight = clSystemColor | 22;
+constexpr TColor clHotLight = clSystemColor | 26;
 
 // The colour on screen: system colours from the application's palette.
 QColor ColorToQColor(TColor Color);
@@ -74,3 +82,65 @@ TVisualStyleSet &VisualStyleSet();
 // library order). Null while there is none.
 INotifierList *VisualStyleNotifier();
 void SetVisualStyleNotifier(INotifierList *Value);
+
+// Knows how to apply the current visual style to one family of controls. The handlers
+// are asked from the last registered to the first until one reports Handled.
+class TVisualStyleHandler
+{
+public:
+    TVisualStyleHandler() = default;
+    TVisualStyleHandler(const TVisualStyleHandler &) = delete;
+    TVisualStyleHandler &operator=(const TVisualStyleHandler &) = delete;
+    virtual ~TVisualStyleHandler() = default;
+
+    virtual void AdjustVisualStyle(QObject *Target, bool Invers, bool &Handled, bool Dark);
+    virtual void DrawTab(QObject *Sender, QPainter *TabCanvas, const QRect &R, int Index,
+        bool Selected, bool &Handled);
+    virtual void PaintTabBackground(QObject *Sender, QPainter *ACanvas, int ATabIndex,
+        const QRect &ARect, bool &Handled, bool Invers);
+
+    // The dark and the light pair of VisualStyleSet, swapped with Invers.
+    static void GetDarkGradientColors(bool Invers, TColor &Start, TColor &Stop);
+    static void GetLightGradientColors(bool Invers, TColor &Start, TColor &Stop);
+};
+
+class TVisualStyleHandlerList
+{
+public:
+    // Appends the handler; the list owns it.
+    TVisualStyleHandler &Add(std::unique_ptr<TVisualStyleHandler> Handler);
+    int Count() const { return int(FItems.size()); }
+    TVisualStyleHandler &Item(int Index) const { return *FItems.at(size_t(Index)); }
+    // The first handler of the given class, or null.
+    template <class T> T *Find() const
+    {
+        for (const auto &item : FItems)
+            if (auto *found = dynamic_cast<T *>(item.get()))
+                return found;
+        return nullptr;
+    }
+    void Clear() { FItems.clear(); }
+
+    // Each asks the handlers from the last registered to the first until one sets
+    // Handled; nothing happens (and Handled stays false) while the application carries
+    // a style sheet of its own, which themes every control itself.
+    bool AdjustVisualStyle(QObject *Target, bool Invers, bool Dark) const;
+    bool DrawTab(
+        QObject *Sender, QPainter *TabCanvas, const QRect &R, int Index, bool Selected) const;
+    void PaintTabBackground(QObject *Sender, QPainter *ACanvas, int ATabIndex, const QRect &ARect,
+        bool &Handled, bool Invers) const;
+
+    // True while the application has a style sheet (the themed look of the whole program).
+    static bool CustomStyleActive();
+
+private:
+    std::vector<std::unique_ptr<TVisualStyleHandler>> FItems;
+};
+
+// The handlers of the program, in registration order.
+TVisualStyleHandlerList &VisualStyleHandlers();
+
+// Apply the current style to Target through the handlers (Dark: the dark colour pair
+// where a control kind offers both).
+void AdjustVisualStyle(QObject *Target, bool Invers = false);
+void AdjustVisualStyleDark(QObject *Target, bool Invers = false);
