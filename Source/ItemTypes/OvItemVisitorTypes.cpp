@@ -7,6 +7,7 @@
 #include "Geometry/EkWorkpieceSides.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgWorkListManager.h"
+#include "ItemTypes/OvItemContourArc.h"
 #include "ItemTypes/OvItemContourExtended.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
@@ -242,9 +243,9 @@ TItemVisitor::TItemVisitor() = default;
 
 TItemVisitor::~TItemVisitor() = default;
 
-void TItemVisitor::VisitItemArc(TItemArc *)
+void TItemVisitor::VisitItemArc(TItemArc *Item)
 {
-    // Arc items reach DoArc once their unit exists.
+    DoArc(Item);
 }
 
 void TItemVisitor::VisitItemCornice(TItemCornice *) { }

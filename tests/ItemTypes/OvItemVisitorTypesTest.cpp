@@ -6,6 +6,7 @@
 
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkPlaneGeometry.h"
+#include "ItemTypes/OvItemContourArc.h"
 #include "ItemTypes/OvItemContourExtended.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
@@ -400,6 +401,28 @@ TEST_F(VisitorTest, PolylineSegmentsAreNumberedFromOne)
     ExpectPoint(r.Lines[1].B, 110, 70, 0);
     EXPECT_EQ(r.Lines[0].Number, 1);
     EXPECT_EQ(r.Lines[1].Number, 2);
+}
+
+TEST_F(VisitorTest, ArcsAndLinesOfAContourPassThroughAddArcAndAddLine)
+{
+    auto *k = Add<TItemKontur>();
+    auto *l = Add<TItemLine>(k);
+    l->P0().SetRef(Vektor(0, 100, 0));
+    l->P1().SetRef(Vektor(200, 100, 0));
+    auto *a = Add<TItemArc>(k);
+    a->SetData1(Vektor(200, 100, 0), Vektor(100, 100, 0), false, 90);
+    TRecorder r;
+    VisitChildren(r);
+    ASSERT_EQ(r.Lines.size(), 1u);
+    ExpectPoint(r.Lines[0].A, 0, 100, 0);
+    ExpectPoint(r.Lines[0].B, 200, 100, 0);
+    EXPECT_EQ(r.Lines[0].Number, 0);
+    ASSERT_EQ(r.Arcs.size(), 1u);
+    ExpectPoint(r.Arcs[0].Centre, 100, 100, 0);
+    ExpectPoint(r.Arcs[0].Start, 200, 100, 0);
+    ExpectPoint(r.Arcs[0].End, 100, 200, 0);
+    EXPECT_NEAR(double(r.Arcs[0].Radius), 100, 1e-9);
+    EXPECT_NEAR(double(r.Arcs[0].Sweep), double(Pi / 2), 1e-9);
 }
 
 TEST(VisitorGeometry, CorniceArcsAreTangentAndPassTheHeight)
