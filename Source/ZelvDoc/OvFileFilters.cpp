@@ -4,6 +4,7 @@
 #include "Common/EkGlobalUtilities.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemTypes.h"
+#include "ZelvDoc/OvDinCodeSupport.h"
 
 #include <QFileInfo>
 
@@ -233,6 +234,8 @@ TFileFilterList &FileFilterList()
         RegisterOvItemTypes();
         static TFileFilterList l;
         l.Add(std::make_shared<TLdfFileFilter>());
+        // The DIN code importer comes right after the native filter.
+        l.Add(std::make_shared<TDinCodeImporter>());
         return &l;
     }();
     return *list;

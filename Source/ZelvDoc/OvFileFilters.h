@@ -133,7 +133,8 @@ private:
     std::vector<std::shared_ptr<IFileFilter>> FList;
 };
 
-// The one registry; created with the native filter on first use.
+// The one registry; created on first use with the native filter and the DIN code
+// importer, in that order.
 TFileFilterList &FileFilterList();
 // The extension of a file name without its dot ("" when none).
 QString FileExtension(const QString &AFileName);

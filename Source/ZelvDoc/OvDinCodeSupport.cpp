@@ -1,0 +1,87 @@
+#include "ZelvDoc/OvDinCodeSupport.h"
+
+#include "Common/EkCodePage.h"
+#include "Common/EkGlobalUtilities.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemIsoCodeTypes.h"
+
+#include <QFile>
+#include <QLocale>
+
+namespace
+{
+
+const QString PanelTag = QStringLiteral(";#PANEL");
+
+// Trimmed the way the platform trims: every character up to and including the blank.
+QString TrimBlanks(const QString &S)
+{
+    qsizetype b = 0;
+    qsizetype e = S.size();
+    while (b < e && S[b].unicode() <= u' ')
+        ++b;
+    while (e > b && S[e - 1].unicode() <= u' ')
+        --e;
+    return S.mid(b, e - b);
+}
+
+} // namespace
+
+bool TDinCodeImporter::MatchesExt(const QString &Ext) const
+{
+    return Ext.compare(QStringLiteral("zlv"), Qt::CaseInsensitive) == 0;
+}
+
+std::unique_ptr<TItemBase> TDinCodeImporter::Import(QString &AFileName)
+{
+    QFile f(AFileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EDinCodeError(QStringLiteral("%1: %2").arg(AFileName, f.errorString()));
+    return ImportLines(SplitTextLines(DecodeAnsiText(f.readAll())), AFileName);
+}
+
+std::unique_ptr<TItemBase> TDinCodeImporter::ImportLines(QStringList Lines, const QString &FileName)
+{
+    int firstLine = 1; // of the file, for messages
+    while (!Lines.isEmpty() && TrimBlanks(Lines.first()).isEmpty()) {
+        Lines.removeFirst();
+        ++firstLine;
+    }
+    if (Lines.isEmpty())
+        throw EDinCodeError(QStringLiteral("%1: keine DIN-Code-Zeilen").arg(FileName));
+    auto board = std::make_unique<TItemPlatte>();
+    // Only at the very start of the untrimmed line, in capitals, is it a panel line.
+    if (Lines.first().startsWith(PanelTag)) {
+        const QStringList fields = SplitCommaText(TrimBlanks(Lines.first()).toUpper());
+        if (fields.size() > 3 && fields[0] == PanelTag) {
+            if (!board->Panel()) {
+                auto panel = std::make_unique<TItemPanel>();
+                panel->LoadFromIni(QString());
+                board->SetPanel(std::move(panel));
+            }
+            double size[3] = { board->Panel()->DX(), board->Panel()->DY(), board->Panel()->DZ() };
+            const QChar axes[3] = { u'X', u'Y', u'Z' };
+            for (int i = 0; i < 3; ++i) {
+                const QString &field = fields[i + 1];
+                if (!field.startsWith(axes[i]))
+                    continue; // another letter leaves the size as it is
+                bool ok = false;
+                const double v = QLocale::c().toDouble(field.mid(1), &ok);
+                // A panel line whose size cannot be read would give a workpiece of the
+                // wrong size without a word: refused.
+                if (!ok)
+                    throw EDinCodeError(
+                        QStringLiteral("%1, Zeile %2: ungültige Plattengröße \"%3\"")
+                            .arg(FileName)
+                            .arg(firstLine)
+                            .arg(field));
+                size[i] = v;
+            }
+            board->SetSize(size[0], size[1], size[2]);
+        }
+    }
+    auto din = std::make_unique<TItemDIN>();
+    din->SetLines(Lines);
+    board->AddElement(std::move(din));
+    return board;
+}

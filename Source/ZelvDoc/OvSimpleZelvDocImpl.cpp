@@ -1,0 +1,1304 @@
+#include "ZelvDoc/OvSimpleZelvDocImpl.h"
+
+#include "Common/EkCodePage.h"
+#include "Common/EkDataStorage.h"
+#include "Common/EkGlobalUtilities.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ZelvDoc/OvFileFilters.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace
+{
+
+// ----- Settings of the global configuration (defaults when there is none) -----------------------
+
+QString DocumentFolder()
+{
+    return GlbCfgPathes() ? GlbCfgPathes()->FullLdfDir() : QString();
+}
+
+QString GroupFolder()
+{
+    return GlbCfgPathes() ? GlbCfgPathes()->FullGroupDir() : QString();
+}
+
+QString GlobalVariablesFile()
+{
+    return GlbCfgPathes() ? GlbCfgPathes()->FullGlobalVariablesName() : QString();
+}
+
+QString GlobalFunctionsFile()
+{
+    return GlbCfgPathes() ? GlbCfgPathes()->FullGlobalFunctionsName() : QString();
+}
+
+int MaxUndoCount()
+{
+    return GlbCfgSystem() ? GlbCfgSystem()->MaxUndoCount() : 5;
+}
+
+bool InsertExternalGroupSetting()
+{
+    return GlbCfgSystem() && GlbCfgSystem()->InsertExternalGroup();
+}
+
+bool GlobalConfigReadOnly()
+{
+    return GlbCfgList() && GlbCfgList()->ReadOnly();
+}
+
+TBusyIndicator &BusyIndicator()
+{
+    static TBusyIndicator handler;
+    return handler;
+}
+
+class TBusy
+{
+public:
+    TBusy()
+    {
+        if (BusyIndicator())
+            BusyIndicator()(true);
+    }
+    ~TBusy()
+    {
+        if (BusyIndicator())
+            BusyIndicator()(false);
+    }
+    TBusy(const TBusy &) = delete;
+    TBusy &operator=(const TBusy &) = delete;
+};
+
+// Drawing switched off for a scope.
+class TDrawingOff
+{
+public:
+    explicit TDrawingOff(ISimpleZelvDoc &Doc)
+        : FDoc(Doc)
+    {
+        FDoc.DisableDrawing();
+    }
+    ~TDrawingOff() noexcept(false)
+    {
+        if (std::uncaught_exceptions() > FExceptions) {
+            try {
+                FDoc.EnableDrawing();
+            } catch (...) { // an error is already on its way out
+            }
+        } else
+            FDoc.EnableDrawing();
+    }
+    TDrawingOff(const TDrawingOff &) = delete;
+    TDrawingOff &operator=(const TDrawingOff &) = delete;
+
+private:
+    ISimpleZelvDoc &FDoc;
+    int FExceptions = std::uncaught_exceptions();
+};
+
+QByteArray FileDigest(const QString &FileName)
+{
+    QFile f(FileName);
+    if (FileName.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+}
+
+const QStringList SystemVariableNames { QStringLiteral("DX"), QStringLiteral("DY"),
+    QStringLiteral("DZ"), QStringLiteral("OX"), QStringLiteral("OY"), QStringLiteral("OZ"),
+    QStringLiteral("_SystemEllipsePrecision"), QStringLiteral("_SystemTextPrecision") };
+
+// The panel's parameter that a global variable of the same name drives (index 0..5).
+TExpBase &PanelParameter(TItemPanel &Panel, int Index)
+{
+    TExpVektor &v = Index < 3 ? Panel.Dim() : Panel.Ofs();
+    switch (Index % 3) {
+    case 0:
+        return v.X();
+    case 1:
+        return v.Y();
+    default:
+        return v.Z();
+    }
+}
+
+} // namespace
+
+void SetZelvDocBusyIndicator(TBusyIndicator Handler)
+{
+    BusyIndicator() = std::move(Handler);
+}
+
+// The workpiece as the object whose stream image the undo manager keeps.
+class TSimpleZelvDoc::TPlatteSnapshot : public virtual IStreamPersist
+{
+public:
+    explicit TPlatteSnapshot(TSimpleZelvDoc &Doc)
+        : FDoc(Doc)
+    {
+    }
+    void SaveToStream(QIODevice &Stream) override
+    {
+        EK_ASSERT(FDoc.FItemPlatte != nullptr);
+        FDoc.FItemPlatte->Store(Stream);
+    }
+    void LoadFromStream(QIODevice &Stream) override
+    {
+        EK_ASSERT(FDoc.FItemPlatte != nullptr);
+        FDoc.FItemPlatte->Load(Stream);
+    }
+
+private:
+    TSimpleZelvDoc &FDoc;
+};
+
+// ----- Construction and destruction -------------------------------------------------------------
+
+TSimpleZelvDoc::TSimpleZelvDoc(QObject *AOwner)
+    : QObject(AOwner)
+    , FNotifier(
+          std::make_unique<TInterfaceNotifier>(AsInterface(), QStringLiteral("TSimpleZelvDoc")))
+    , FSnapshot(std::make_unique<TPlatteSnapshot>(*this))
+{
+    // The bracket is closed without running the collected steps: a new document has
+    // nothing to tell anybody yet.
+    ++FUpdateCount;
+    FUndoManager.SetMaxDepth(MaxUndoCount());
+    if (GlbCfgSystem())
+        GlbCfgSystem()->RegisterNotify(AsInterface());
+    FVarGlobal = std::make_unique<TVariableList>();
+    FVarGlobal->setObjectName(QStringLiteral("Global"));
+    FVarDefault = std::make_unique<TVariableList>();
+    FVarDefault->setObjectName(QStringLiteral("Default"));
+    EK_ASSERT_MSG(VariablesFactory() != nullptr, QStringLiteral("No variable support"));
+    FVariables.reset(VariablesFactory()->CreateVariables(this));
+    FVariables->PushVariables(FVarGlobal.get(), QStringLiteral("Global"));
+    FVariables->PushVariables(FVarDefault.get(), QStringLiteral("Default"));
+    LoadGlobals();
+    FVarGlobal->RegisterNotify(AsInterface());
+    FVarDefault->RegisterNotify(AsInterface());
+    auto platte = std::make_unique<TItemPlatte>();
+    platte->LoadFromIni(QString());
+    SetItemPlatte(std::move(platte));
+    SetAktFileName(QString());
+    ClearData();
+    // What the steps collected here would tell nobody: there are no clients yet. The
+    // system variables follow the panel the document starts with.
+    UpdateSystemVariables();
+    FPanelChanged = FDisplayChanged = FLayersChanged = FRecalcDisplay = FRecalcItems = false;
+    FRedrawPlatte = FStructureChanged = FVariablesChanged = false;
+    FVarGlobalChanged = FVarLocalChanged = FVarDefaultChanged = FFunctionsChanged = false;
+    FIsModified = false;
+    --FUpdateCount;
+}
+
+std::shared_ptr<TSimpleZelvDoc> TSimpleZelvDoc::CreateInterfaced()
+{
+    return std::make_shared<TSimpleZelvDoc>();
+}
+
+TSimpleZelvDoc::~TSimpleZelvDoc()
+{
+    FNotifier->IterateClients([this](IInterface *Client) {
+        if (auto *c = Supports<INotifyDeletion>(Client); c && Client != AsInterface())
+            c->Deleted(AsInterface());
+    });
+    FDestroying = true;
+    ++FUpdateCount; // never closed: nothing runs any more
+    if (GlbCfgSystem())
+        GlbCfgSystem()->DeregisterNotify(AsInterface());
+    FVarGlobal->DeregisterNotify(AsInterface());
+    FVarDefault->DeregisterNotify(AsInterface());
+    DetachPlatte();
+    FItemPlatte.reset();
+    FDispList.reset();
+    FVariables.reset();
+    FVarDefault.reset();
+    FVarGlobal.reset();
+}
+
+// ----- Brackets ---------------------------------------------------------------------------------
+
+template <class Fn> void TSimpleZelvDoc::InUpdate(Fn &&Body)
+{
+    BeginUpdate();
+    try {
+        Body();
+    } catch (...) {
+        EndUpdateAfterError();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TSimpleZelvDoc::BeginUpdate()
+{
+    ++FUpdateCount;
+}
+
+void TSimpleZelvDoc::EndUpdate()
+{
+    EK_ASSERT(FUpdateCount > 0);
+    --FUpdateCount;
+    if (FUpdateCount == 0 && !FFlushing && !FDestroying)
+        FlushChanges();
+}
+
+void TSimpleZelvDoc::EndUpdateAfterError() noexcept
+{
+    try {
+        EndUpdate();
+    } catch (...) { // the first error is the one the caller hears of
+    }
+}
+
+void TSimpleZelvDoc::DisableDrawing()
+{
+    ++FDisableDrawingCnt;
+}
+
+void TSimpleZelvDoc::EnableDrawing()
+{
+    EK_ASSERT(FDisableDrawingCnt > 0);
+    --FDisableDrawingCnt;
+    if (FDisableDrawingCnt == 0 && FRedrawPlatte)
+        RedrawPlatte();
+}
+
+void TSimpleZelvDoc::EnableCalcScale()
+{
+    EK_ASSERT(FCalcScaleDisableCount > 0);
+    --FCalcScaleDisableCount;
+}
+
+void TSimpleZelvDoc::CalcScale()
+{
+    if (!CalcScaleEnabled())
+        return;
+    FNotifier->IterateClients([this](IInterface *Client) {
+        if (auto *c = Supports<INotifyCalcScale>(Client))
+            c->NotifyCalcScale(AsInterface());
+    });
+}
+
+// The steps collected in the brackets, each once and in a fixed order. While they run the
+// document counts as updating, so that a step which raises a later signal (a recalculation
+// asks for a redraw) adds to this run instead of starting a nested one; a step that raises
+// an earlier signal again (a client that changes the panel while it is told) is taken up
+// by another round, of which there are only a few.
+void TSimpleZelvDoc::FlushChanges()
+{
+    constexpr int cMaxRounds = 4;
+    TDrawingOff drawing(*this);
+    FFlushing = true;
+    ++FUpdateCount;
+    const auto take = [](bool &Flag) {
+        const bool was = Flag;
+        Flag = false;
+        return was;
+    };
+    try {
+        for (int round = 0; round < cMaxRounds; ++round) {
+            if (take(FPanelChanged)) {
+                const bool modified = FIsModified;
+                RunPanelChanged();
+                // The variables the panel drives are part of the panel change.
+                ProcessVariableChanges();
+                if (modified)
+                    Modified();
+                else
+                    ClearModified();
+            } else
+                ProcessVariableChanges();
+            if (take(FStructureChanged))
+                DoStructureChanged();
+            if (take(FRecalcDisplay)) {
+                UpdateDefaultVariables();
+                ProcessVariableChanges();
+                FRecalcItems = true;
+            }
+            if (take(FRecalcItems))
+                RunRecalcItems();
+            if (FRedrawPlatte && FDisableDrawingCnt <= 1) {
+                FRedrawPlatte = false;
+                RunRedrawPlatte();
+            }
+            if (take(FLayersChanged))
+                DoLayersChanged();
+            if (take(FDisplayChanged))
+                DoDisplayChanged();
+            if (!FPanelChanged && !FVariablesChanged && !FStructureChanged && !FRecalcDisplay
+                && !FRecalcItems && !FLayersChanged && !FDisplayChanged)
+                break;
+        }
+    } catch (...) {
+        --FUpdateCount;
+        FFlushing = false;
+        throw;
+    }
+    --FUpdateCount;
+    FFlushing = false;
+}
+
+// ----- Change signals ---------------------------------------------------------------------------
+
+void TSimpleZelvDoc::DisplayChanged()
+{
+    if (IsUpdating()) {
+        FDisplayChanged = true;
+        return;
+    }
+    FDisplayChanged = false;
+    DoDisplayChanged();
+}
+
+void TSimpleZelvDoc::DoDisplayChanged()
+{
+    FNotifier->IterateClients([this](IInterface *Client) {
+        if (auto *c = Supports<INotifyDisplayChanged>(Client))
+            c->NotifyDisplayChanged(AsInterface());
+    });
+}
+
+void TSimpleZelvDoc::LayersChanged()
+{
+    if (IsUpdating()) {
+        FLayersChanged = true;
+        return;
+    }
+    FLayersChanged = false;
+    DoLayersChanged();
+}
+
+void TSimpleZelvDoc::StructureChanged()
+{
+    if (IsUpdating()) {
+        FStructureChanged = true;
+        return;
+    }
+    FStructureChanged = false;
+    DoStructureChanged();
+}
+
+void TSimpleZelvDoc::RecalcItems()
+{
+    if (IsUpdating()) {
+        FRecalcItems = true;
+        return;
+    }
+    FRecalcItems = false;
+    InUpdate([this] { RunRecalcItems(); });
+}
+
+void TSimpleZelvDoc::RunRecalcItems()
+{
+    if (FItemPlatte) {
+        FItemPlatte->Invalidate();
+        FItemPlatte->EvaluateAll(false);
+    }
+    RedrawPlatte();
+    DisplayChanged();
+}
+
+void TSimpleZelvDoc::RecalcDisplay()
+{
+    if (IsUpdating()) {
+        FRecalcDisplay = true;
+        return;
+    }
+    FRecalcDisplay = false;
+    InUpdate([this] {
+        UpdateDefaultVariables();
+        RecalcItems();
+    });
+}
+
+void TSimpleZelvDoc::RedrawPlatte()
+{
+    if (IsUpdating() || FDisableDrawingCnt > 0) {
+        FRedrawPlatte = true;
+        return;
+    }
+    FRedrawPlatte = false;
+    RunRedrawPlatte();
+}
+
+void TSimpleZelvDoc::RunRedrawPlatte()
+{
+    if (!FDispList)
+        return;
+    FDispList->Clear();
+    if (FItemPlatte)
+        FDispList->DrawItem(FItemPlatte.get());
+}
+
+void TSimpleZelvDoc::PanelChanged()
+{
+    // The panel changes the document makes while it handles a panel change (the stop, the
+    // parameters driven by global variables, the panel's own notification) are part of it.
+    if (FInPanelChanged)
+        return;
+    if (IsUpdating()) {
+        FPanelChanged = true;
+        return;
+    }
+    FPanelChanged = false;
+    InUpdate([this] { RunPanelChanged(); });
+}
+
+void TSimpleZelvDoc::RunPanelChanged()
+{
+    FInPanelChanged = true;
+    struct TReset {
+        bool &Flag;
+        ~TReset() { Flag = false; }
+    } reset { FInPanelChanged };
+    CalcScale();
+    if (FDispList)
+        FDispList->Clear();
+    UpdateDefaultVariables();
+    TItemPanel *panel = ItemPanel();
+    if (panel) {
+        FItemPlatte->Invalidate();
+        if (FAnschlag > 0)
+            panel->Anschlag().SetValue(FAnschlag);
+        panel->SetDoDrawOrigin(FDoDrawOrigin);
+        panel->Notify();
+        RedrawPlatte();
+    }
+    DoPanelChanged();
+    DisplayChanged();
+    if (panel)
+        Modified();
+    else
+        ClearModified();
+}
+
+void TSimpleZelvDoc::SavePanelChanged()
+{
+    const bool modified = FIsModified;
+    PanelChanged();
+    if (modified)
+        Modified();
+    else
+        ClearModified();
+}
+
+void TSimpleZelvDoc::DrawItemToDispList(TItemBase *Item)
+{
+    if (!Item || !FDispList)
+        return;
+    if (IsUpdating()) {
+        FRedrawPlatte = true;
+        return;
+    }
+    FDispList->DrawItem(Item);
+}
+
+void TSimpleZelvDoc::DispDeleteItem(TItemBase *Item)
+{
+    if (!Item || !FDispList)
+        return;
+    if (IsUpdating()) {
+        FRedrawPlatte = true;
+        return;
+    }
+    FRedrawPlatte = false;
+    // Depth first, each item before its children.
+    std::function<void(TItemBase *)> remove = [&](TItemBase *I) {
+        FDispList->DeleteItem(I);
+        if (auto *list = dynamic_cast<TItemBaseList *>(I))
+            for (int i = 0; i < list->Count(); ++i)
+                remove(list->Items(i));
+    };
+    remove(Item);
+}
+
+void TSimpleZelvDoc::Modified()
+{
+    if (FIsModified)
+        return;
+    FIsModified = true;
+    ModifiedChanged();
+}
+
+void TSimpleZelvDoc::ClearModified()
+{
+    if (!FIsModified)
+        return;
+    FIsModified = false;
+    ModifiedChanged();
+}
+
+// ----- Workpiece --------------------------------------------------------------------------------
+
+void TSimpleZelvDoc::AttachPlatte()
+{
+    if (!FItemPlatte)
+        return;
+    TVariableList &local = FItemPlatte->ParamVariables();
+    FLocalListName = local.objectName().isEmpty() ? QStringLiteral("Local") : local.objectName();
+    FVariables->PushVariables(&local, FLocalListName);
+    local.RegisterNotify(AsInterface());
+    FItemPlatte->SetInvalidateVariables(false);
+    FItemPlatte->SetOnEvaluate([this](IInterface *Sender, const QString &Expression,
+                                   QVariant &Result) { Evaluate(Sender, Expression, Result); });
+    FItemPlatte->SetOnItemChanged([this](TItemBase *Item) {
+        if (FDisableDrawingCnt > 0)
+            return;
+        DispDeleteItem(Item);
+        DrawItemToDispList(Item);
+        DisplayChanged();
+    });
+    FItemPlatte->SetOnPanelChanged([this](TItemBase *) { PanelChanged(); });
+}
+
+void TSimpleZelvDoc::DetachPlatte()
+{
+    if (!FItemPlatte)
+        return;
+    FItemPlatte->SetOnEvaluate(nullptr);
+    FItemPlatte->SetOnChange(nullptr);
+    FItemPlatte->SetOnItemChanged(nullptr);
+    FItemPlatte->SetOnPanelChanged(nullptr);
+    FItemPlatte->SetInvalidateVariables(true);
+    FItemPlatte->ParamVariables().DeregisterNotify(AsInterface());
+    if (FVariables->IndexOfList(FLocalListName) >= 0)
+        FVariables->RemoveVariables(FLocalListName);
+}
+
+void TSimpleZelvDoc::SetItemPlatte(std::unique_ptr<TItemPlatte> Value)
+{
+    DetachPlatte();
+    FItemPlatte = std::move(Value);
+    AttachPlatte();
+    UpdateDefaultVariables();
+    LayersChanged();
+}
+
+TItemPanel *TSimpleZelvDoc::ItemPanel() const
+{
+    return FItemPlatte ? FItemPlatte->Panel() : nullptr;
+}
+
+void TSimpleZelvDoc::SetItemPanel(std::unique_ptr<TItemPanel> Value)
+{
+    if (!FItemPlatte)
+        return;
+    InUpdate([&] {
+        FItemPlatte->SetPanel(std::move(Value));
+        PanelChanged();
+    });
+}
+
+TItemBase *TSimpleZelvDoc::AddItem(std::unique_ptr<TItemBase> Item, TItemBaseList *ATargetList)
+{
+    if (!Item)
+        return nullptr;
+    TItemBase *added = nullptr;
+    UndoStart();
+    try {
+        if (dynamic_cast<TItemPanel *>(Item.get())) {
+            added = Item.get();
+            SetItemPanel(std::unique_ptr<TItemPanel>(static_cast<TItemPanel *>(Item.release())));
+        } else {
+            TItemBaseList *target = ATargetList ? ATargetList
+                : FActiveItemList               ? FActiveItemList
+                                                : FItemPlatte.get();
+            EK_ASSERT(target != nullptr);
+            added = target->AddElement(std::move(Item));
+        }
+        DrawItemToDispList(added);
+        StructureChanged();
+        DisplayChanged();
+        Modified();
+    } catch (...) {
+        UndoCancel();
+        throw;
+    }
+    UndoEnd();
+    return added;
+}
+
+int TSimpleZelvDoc::AddLayer(const QString &LayerName)
+{
+    QStringList *layers = Layers();
+    if (!layers)
+        return -1;
+    const QString name
+        = LayerName.isEmpty() ? QStringLiteral("Layer %1").arg(layers->size() + 1) : LayerName;
+    layers->append(name);
+    LayersChanged();
+    return int(layers->size()) - 1;
+}
+
+QStringList *TSimpleZelvDoc::Layers() const
+{
+    return FItemPlatte ? &FItemPlatte->Layers() : nullptr;
+}
+
+int TSimpleZelvDoc::SelectedLayer() const
+{
+    return FItemPlatte ? FItemPlatte->SelectedLayer() : 0;
+}
+
+void TSimpleZelvDoc::SetSelectedLayer(int Value)
+{
+    if (!FItemPlatte || Value == FItemPlatte->SelectedLayer())
+        return;
+    FItemPlatte->SetSelectedLayer(Value);
+    RecalcItems();
+}
+
+void TSimpleZelvDoc::SetAnschlag(int Value)
+{
+    if (Value == FAnschlag)
+        return;
+    FAnschlag = Value;
+    if (TItemPanel *panel = ItemPanel())
+        panel->Anschlag().SetValue(Value);
+}
+
+void TSimpleZelvDoc::SetDoDrawOrigin(bool Value)
+{
+    if (Value == FDoDrawOrigin)
+        return;
+    FDoDrawOrigin = Value;
+    if (TItemPanel *panel = ItemPanel())
+        InUpdate([&] {
+            panel->SetDoDrawOrigin(Value);
+            SavePanelChanged();
+        });
+}
+
+void TSimpleZelvDoc::TurnOrigin()
+{
+    if (!FItemPlatte)
+        return;
+    FItemPlatte->TurnOrigin();
+    PanelChanged();
+}
+
+void TSimpleZelvDoc::EvaluateAll(bool Resolve)
+{
+    if (!FItemPlatte)
+        return;
+    FItemPlatte->EvaluateAll(false);
+    if (Resolve)
+        PanelChanged();
+}
+
+void TSimpleZelvDoc::AddComment(const QStringList &AComment)
+{
+    if (FItemPlatte)
+        FItemPlatte->SetComment(FItemPlatte->Comment() + AComment);
+}
+
+QStringList TSimpleZelvDoc::Params() const
+{
+    return FItemPlatte ? FItemPlatte->ParamVariables().SaveToStrings() : QStringList();
+}
+
+void TSimpleZelvDoc::SetDispList(std::shared_ptr<IDispList> Value)
+{
+    if (Value == FDispList)
+        return;
+    FDispList = std::move(Value);
+    RedrawPlatte();
+}
+
+void TSimpleZelvDoc::SetAktFileName(const QString &Value)
+{
+    if (Value != FAktFileName) {
+        FAktFileName = Value;
+        FileNameChanged();
+    }
+    // Names stored in the workpiece (external groups) resolve against the document's
+    // folder; an unnamed document uses the groups folder.
+    if (FItemPlatte)
+        FItemPlatte->SetDefaultPath(
+            Value.isEmpty() ? GroupFolder() : QFileInfo(Value).absolutePath());
+}
+
+void TSimpleZelvDoc::FileNameChanged()
+{
+    FNotifier->IterateClients([this](IInterface *Client) {
+        if (auto *c = Supports<INotifyAktFileName>(Client))
+            c->AktFileNameChanged(AsInterface(), FAktFileName);
+    });
+}
+
+bool TSimpleZelvDoc::IsReadOnly() const
+{
+    const QFileInfo info(MakeFullLdfFileName(FAktFileName));
+    return !FAktFileName.isEmpty() && info.exists() && !info.isWritable();
+}
+
+int TSimpleZelvDoc::MaxVersion() const
+{
+    return FItemPlatte ? FItemPlatte->MaxVersion() : 0;
+}
+
+bool TSimpleZelvDoc::CanImportFile(const QString &AFileName) const
+{
+    return FileFilterList().FindImporter(AFileName) != nullptr;
+}
+
+void TSimpleZelvDoc::PrepareDelete()
+{
+    FUndoManager.ForceClear();
+}
+
+QString TSimpleZelvDoc::MakeFullLdfFileName(const QString &Value)
+{
+    return AbsolutePath(DocumentFolder(), StoredToNativePath(Value));
+}
+
+void TSimpleZelvDoc::ClearData()
+{
+    FCanWrite = true;
+    InUpdate([this] {
+        const bool undo = FUndoManager.Enabled();
+        FUndoManager.SetEnabled(false);
+        try {
+            ClearDocument();
+        } catch (...) {
+            FUndoManager.SetEnabled(undo);
+            throw;
+        }
+        FUndoManager.SetEnabled(undo);
+        UndoReset();
+        LayersChanged();
+        StructureChanged();
+        DisplayChanged();
+    });
+    ClearModified();
+}
+
+void TSimpleZelvDoc::ClearDocument()
+{
+    if (FDispList)
+        FDispList->Clear();
+    if (FItemPlatte) {
+        FItemPlatte->Clear();
+        FItemPlatte->ParamVariables().Clear();
+    }
+    SetItemPanel(nullptr);
+    SetAktFileName(QString());
+    auto panel = std::make_unique<TItemPanel>();
+    panel->LoadFromIni(QString());
+    SetItemPanel(std::move(panel));
+}
+
+// ----- Variables --------------------------------------------------------------------------------
+
+TVariableList *TSimpleZelvDoc::VarLocal() const
+{
+    return FItemPlatte ? &FItemPlatte->ParamVariables() : nullptr;
+}
+
+void TSimpleZelvDoc::Evaluate(IInterface *Sender, const QString &Expression, QVariant &Value)
+{
+    FVariables->Evaluate(Sender, Expression, Value);
+}
+
+QString TSimpleZelvDoc::VarExpression(const QString &Name) const
+{
+    const TVariable *v = FVariables->FindMostRecentVariable(Name);
+    return v ? v->Expression() : QString();
+}
+
+QString TSimpleZelvDoc::VarComment(const QString &Name) const
+{
+    const TVariable *v = FVariables->FindMostRecentVariable(Name);
+    return v ? v->Comment() : QString();
+}
+
+QVariant TSimpleZelvDoc::VarValue(const QString &Name) const
+{
+    TVariable *v = FVariables->FindMostRecentVariable(Name);
+    return v ? v->Value() : QVariant(0);
+}
+
+void TSimpleZelvDoc::SetVarExpression(const QString &Name, const QString &Value)
+{
+    if (TVariable *v = FVariables->FindMostRecentVariable(Name))
+        v->SetExpression(Value);
+    else if (TVariableList *local = VarLocal())
+        local->Add(Name, Value, QString());
+}
+
+void TSimpleZelvDoc::SetVarComment(const QString &Name, const QString &Value)
+{
+    if (TVariable *v = FVariables->FindMostRecentVariable(Name))
+        v->SetComment(Value);
+    else if (TVariableList *local = VarLocal())
+        local->Add(Name, QString(), Value);
+}
+
+void TSimpleZelvDoc::SetVarValue(const QString &Name, const QVariant &Value)
+{
+    TVariable *v = FVariables->FindMostRecentVariable(Name);
+    if (!v) {
+        TVariableList *local = VarLocal();
+        if (!local)
+            return;
+        v = local->Variable(local->Add(Name, QString(), QString()));
+    }
+    v->SetValue(Value);
+}
+
+void TSimpleZelvDoc::DisableAutoCreation()
+{
+    FVarGlobal->DisableAutoCreation();
+    FVarDefault->DisableAutoCreation();
+    if (TVariableList *local = VarLocal())
+        local->DisableAutoCreation();
+}
+
+void TSimpleZelvDoc::EnableAutoCreation()
+{
+    FVarGlobal->EnableAutoCreation();
+    FVarDefault->EnableAutoCreation();
+    if (TVariableList *local = VarLocal())
+        local->EnableAutoCreation();
+}
+
+void TSimpleZelvDoc::AddParams(const QStringList &AParams)
+{
+    if (TVariableList *local = VarLocal())
+        local->AppendFromStrings(AParams);
+}
+
+void TSimpleZelvDoc::AddParams(const TVariableList &AParams)
+{
+    if (TVariableList *local = VarLocal())
+        local->AppendFrom(AParams);
+}
+
+void TSimpleZelvDoc::ClearParams()
+{
+    if (TVariableList *local = VarLocal())
+        local->Clear();
+}
+
+void TSimpleZelvDoc::LoadGlobals()
+{
+    InUpdate([this] {
+        const QString vars = GlobalVariablesFile();
+        FVarGlobal->LoadFromFile(vars);
+        FGlobalVarsDigest = FileDigest(vars);
+        FVarGlobalChanged = false;
+        UpdateSystemVariables();
+        FVarDefaultChanged = false;
+        const QString funcs = GlobalFunctionsFile();
+        QStringList lines;
+        QFile f(funcs);
+        if (!funcs.isEmpty() && f.open(QIODevice::ReadOnly))
+            lines = SplitTextLines(DecodeAnsiText(f.readAll()));
+        FGlobalFuncsDigest = FileDigest(funcs);
+        FVariables->SetFunctions(lines);
+        FFunctionsChanged = false;
+    });
+}
+
+void TSimpleZelvDoc::UpdateSystemVariables()
+{
+    TItemPanel *panel = ItemPanel();
+    const auto value = [panel](int I) -> double {
+        if (I == 6)
+            return 0;
+        if (I == 7)
+            return 8;
+        if (!panel)
+            return 0;
+        const double v[6]
+            = { panel->DX(), panel->DY(), panel->DZ(), panel->OX(), panel->OY(), panel->OZ() };
+        return v[I];
+    };
+    for (int i = 0; i < SystemVariableNames.size(); ++i) {
+        const QString &name = SystemVariableNames[i];
+        if (FVarGlobal->IndexOf(name) >= 0) {
+            if (FVarDefault->IndexOf(name) >= 0)
+                FVarDefault->Remove(name);
+            if (panel && i < 6) {
+                TExpBase &p = PanelParameter(*panel, i);
+                if (p.Expression() != name)
+                    p.SetExpression(name);
+            }
+        } else
+            FVarDefault->Add(name, value(i));
+    }
+}
+
+void TSimpleZelvDoc::UpdateDefaultVariables()
+{
+    InUpdate([this] {
+        FVarDefault->BeginUpdate();
+        try {
+            if (FItemPlatte)
+                UpdateSystemVariables();
+            else
+                FVarDefault->Clear();
+        } catch (...) {
+            FVarDefault->EndUpdate();
+            throw;
+        }
+        FVarDefault->EndUpdate();
+        FVariablesChanged
+            = FVarGlobalChanged || FVarLocalChanged || FVarDefaultChanged || FFunctionsChanged;
+    });
+}
+
+void TSimpleZelvDoc::VariableListChanged(TVariableList *List)
+{
+    if (List == FVarGlobal.get()) {
+        FVarGlobalChanged = true;
+        UpdateSystemVariables();
+    } else if (List == FVarDefault.get())
+        FVarDefaultChanged = true;
+    else if (List == VarLocal())
+        FVarLocalChanged = true;
+    else
+        return;
+    ProcessVariableChanges();
+}
+
+void TSimpleZelvDoc::FunctionsChanged(TVariables *)
+{
+    FFunctionsChanged = true;
+    ProcessVariableChanges();
+}
+
+bool TSimpleZelvDoc::MayWriteGlobalFile(const QString &FileName, const QByteArray &Digest) const
+{
+    if (FGlobalReadOnly || GlobalConfigReadOnly() || FileName.isEmpty())
+        return false;
+    const QFileInfo info(FileName);
+    if (!info.exists() || !info.isWritable())
+        return false;
+    // The file is shared by every document and program instance: one that changed it
+    // since this document read it would silently lose its change.
+    if (FileDigest(FileName) != Digest) {
+        qWarning("%s: changed by another program since it was read; not overwritten",
+            qUtf8Printable(FileName));
+        return false;
+    }
+    return true;
+}
+
+void TSimpleZelvDoc::ProcessVariableChanges()
+{
+    if (IsUpdating() && !FFlushing) {
+        FVariablesChanged = true;
+        return;
+    }
+    bool changed = false;
+    if (FFunctionsChanged) {
+        const QString file = GlobalFunctionsFile();
+        if (MayWriteGlobalFile(file, FGlobalFuncsDigest)) {
+            QFile old(file);
+            TTextEncoding encoding = TTextEncoding::Ansi;
+            if (old.open(QIODevice::ReadOnly))
+                DecodeAnsiText(old.readAll(), &encoding);
+            old.close();
+            QSaveFile f(file);
+            if (f.open(QIODevice::WriteOnly)
+                && f.write(EncodeText(JoinTextLines(FVariables->Functions()), encoding)) >= 0
+                && f.commit())
+                FGlobalFuncsDigest = FileDigest(file);
+            else
+                qWarning("%s: %s", qUtf8Printable(file), qUtf8Printable(f.errorString()));
+        }
+        changed = true;
+    }
+    if (FVarGlobalChanged) {
+        const QString file = GlobalVariablesFile();
+        if (MayWriteGlobalFile(file, FGlobalVarsDigest) && FVarGlobal->SaveToFile(file))
+            FGlobalVarsDigest = FileDigest(file);
+        changed = true;
+    }
+    TVariableList *local = VarLocal();
+    const bool recalc
+        = FVarDefaultChanged || changed || (FVarLocalChanged && local && local->Count() > 0);
+    FVarGlobalChanged = false;
+    FVarLocalChanged = false;
+    FVarDefaultChanged = false;
+    FFunctionsChanged = false;
+    FVariablesChanged = false;
+    if (recalc) {
+        RecalcItems();
+        Modified();
+    }
+}
+
+// ----- Undo -------------------------------------------------------------------------------------
+
+void TSimpleZelvDoc::UndoStart()
+{
+    if (FItemPlatte)
+        FUndoManager.BeginUndo(FSnapshot.get());
+}
+
+void TSimpleZelvDoc::UndoEnd()
+{
+    if (FItemPlatte)
+        FUndoManager.EndUndo();
+}
+
+void TSimpleZelvDoc::UndoCancel()
+{
+    if (FItemPlatte)
+        FUndoManager.CancelUndo();
+}
+
+void TSimpleZelvDoc::UndoReset()
+{
+    FUndoManager.Clear();
+}
+
+void TSimpleZelvDoc::RestoreSnapshot(bool Forward)
+{
+    if (!FItemPlatte)
+        return;
+    InUpdate([&] {
+        DisableCalcScale();
+        DetachPlatte();
+        try {
+            if (Forward)
+                FUndoManager.Redo(FSnapshot.get());
+            else
+                FUndoManager.Undo(FSnapshot.get());
+        } catch (...) {
+            AttachPlatte();
+            EnableCalcScale();
+            throw;
+        }
+        AttachPlatte();
+        EnableCalcScale();
+        // The restored tree holds new objects: views rebuild and everything is evaluated.
+        StructureChanged();
+        PanelChanged();
+        RecalcItems();
+        Modified();
+    });
+}
+
+void TSimpleZelvDoc::Undo()
+{
+    if (UndoAvailable())
+        RestoreSnapshot(false);
+}
+
+void TSimpleZelvDoc::Redo()
+{
+    if (RedoAvailable())
+        RestoreSnapshot(true);
+}
+
+// ----- Files ------------------------------------------------------------------------------------
+
+bool TSimpleZelvDoc::LoadFromFile(QString &AFileName)
+{
+    bool result = false;
+    {
+        TBusy busy;
+        TDrawingOff drawing(*this);
+        InUpdate([&] {
+            ClearData();
+            LoadGlobals();
+            QString name = MakeFullLdfFileName(AFileName);
+            TItemGruppe *group = nullptr;
+            result = LoadItemFile(name, false, group, false);
+            if (result)
+                FCanWrite = true;
+        });
+    }
+    UndoReset();
+    return result;
+}
+
+bool TSimpleZelvDoc::LoadFromFile(const QString &AFileName, QStringList &LoadedFiles)
+{
+    LoadedFiles.clear();
+    QString name = MakeFullLdfFileName(AFileName);
+    IImporter *importer = FileFilterList().FindImporter(name);
+    if (!importer)
+        return false;
+    if (auto *multi = Supports<IMultiImporter>(importer))
+        return multi->ImportFiles(name, LoadedFiles);
+    return LoadFromFile(name);
+}
+
+bool TSimpleZelvDoc::InsertFromFile(QString &AFileName, bool Grouped)
+{
+    TItemGruppe *group = nullptr;
+    QString name = AbsolutePath(GroupFolder(), StoredToNativePath(AFileName));
+    UndoStart();
+    bool result = false;
+    try {
+        result = LoadItemFile(name, true, group, Grouped);
+    } catch (...) {
+        UndoCancel();
+        throw;
+    }
+    if (result) {
+        UndoEnd();
+        AFileName = name;
+    } else
+        UndoCancel();
+    return result;
+}
+
+TItemGruppe *TSimpleZelvDoc::InsertFromFileGrouped(QString &AFileName)
+{
+    TItemGruppe *group = nullptr;
+    QString name = AbsolutePath(GroupFolder(), StoredToNativePath(AFileName));
+    UndoStart();
+    bool result = false;
+    try {
+        result = LoadItemFile(name, true, group, true);
+    } catch (...) {
+        UndoCancel();
+        throw;
+    }
+    if (result) {
+        UndoEnd();
+        AFileName = name;
+        return group;
+    }
+    UndoCancel();
+    return nullptr;
+}
+
+bool TSimpleZelvDoc::LoadItemFile(
+    QString &AFileName, bool AsInsert, TItemGruppe *&AGroup, bool Grouped)
+{
+    EK_ASSERT(!Grouped || AsInsert);
+    AGroup = nullptr;
+    if (AFileName.isEmpty())
+        return false;
+    TBusy busy;
+    QString name = AFileName;
+    std::unique_ptr<TItemBase> item = FileFilterList().LoadFromFile(name);
+    if (!item)
+        return false;
+    if (AsInsert && !FAktFileName.isEmpty()
+        && !TFileFilterList::CheckFileName(MakeFullLdfFileName(FAktFileName), item.get()))
+        throw EExternalFile();
+    TakeItem(std::move(item), name, AGroup, Grouped, AsInsert);
+    AFileName = name;
+    return true;
+}
+
+void TSimpleZelvDoc::TakeItem(std::unique_ptr<TItemBase> AItem, const QString &AFileName,
+    TItemGruppe *&AGroup, bool Grouped, bool AsInsert)
+{
+    InUpdate([&] {
+        if (!AsInsert)
+            ClearData();
+        if (Grouped && InsertExternalGroupSetting()) {
+            AItem.reset();
+            AGroup = static_cast<TItemGruppe *>(
+                AddItem(std::make_unique<TItemExternalGroup>(nullptr, AFileName)));
+            Modified();
+            RecalcDisplay();
+        } else {
+            if (Grouped)
+                AGroup = static_cast<TItemGruppe *>(AddItem(std::make_unique<TItemGruppe>()));
+            if (auto *board = dynamic_cast<TItemPlatte *>(AItem.get())) {
+                if (!AsInsert) {
+                    AItem.release();
+                    SetItemPlatte(std::unique_ptr<TItemPlatte>(board));
+                } else {
+                    AddComment(board->Comment());
+                    if (Grouped) {
+                        AGroup->ParamVariables().AppendFrom(board->ParamVariables());
+                        AGroup->AppendList(*board);
+                    } else {
+                        AddParams(board->ParamVariables());
+                        FItemPlatte->AppendList(*board);
+                    }
+                    AItem.reset();
+                    Modified();
+                }
+            } else if (!AsInsert || !dynamic_cast<TItemPanel *>(AItem.get())) {
+                if (auto *group = dynamic_cast<TItemGruppe *>(AItem.get()))
+                    AddParams(group->ParamVariables());
+                AItem->Notify();
+                if (Grouped)
+                    AGroup->AddElement(std::move(AItem));
+                else
+                    AddItem(std::move(AItem));
+            }
+            // A panel inserted into an existing document is not taken.
+            if (!AsInsert) {
+                SetAktFileName(AFileName);
+                PanelChanged();
+                ClearModified();
+            } else
+                RecalcDisplay();
+        }
+        EvaluateAll(false);
+    });
+    if (!AsInsert)
+        ClearModified();
+    StructureChanged();
+}
+
+bool TSimpleZelvDoc::SaveToFile(const QString &AFileName)
+{
+    QString name = MakeFullLdfFileName(AFileName);
+    if (!FCanWrite || name.isEmpty())
+        return false;
+    IExporter *exporter = FileFilterList().FindExporter(name);
+    if (!exporter)
+        throw EUnknownFileType(QStringLiteral("unbekannter Dateityp"));
+    bool written = false;
+    {
+        TBusy busy;
+        written = exporter->Export(name, FItemPlatte.get());
+    }
+    if (written && exporter->IsDocumentFormat()) {
+        SetAktFileName(name);
+        ClearModified();
+    }
+    return written;
+}
+
+void TSimpleZelvDoc::DropFiles(const QStringList &Files)
+{
+    InUpdate([&] {
+        for (const QString &file : Files) {
+            QString name = file;
+            try {
+                InsertFromFile(name, false);
+            } catch (const EUnknownFileType &) { // that file is skipped
+            }
+        }
+    });
+}
+
+// ----- Clients ----------------------------------------------------------------------------------
+
+void TSimpleZelvDoc::RegisterNotify(IInterface *Value)
+{
+    FNotifier->RegisterNotify(Value);
+}
+
+void TSimpleZelvDoc::DeregisterNotify(IInterface *Value)
+{
+    FNotifier->DeregisterNotify(Value);
+}
+
+void TSimpleZelvDoc::SystemChanged(TGlbCfgSystem *)
+{
+    FUndoManager.SetMaxDepth(MaxUndoCount());
+}
