@@ -144,7 +144,13 @@ void T3dDisplayItem::DrawToWorld(IRealWorld *World)
         DoDrawToWorld(World);
 }
 
-void T3dDisplayItem::Draw(IInterface *) { }
+void T3dDisplayItem::Draw(IInterface *Target)
+{
+    T3dDrawTargets Targets(Target);
+    DrawTo(Targets);
+}
+
+void T3dDisplayItem::DrawTo(T3dDrawTargets &) { }
 
 Extended T3dDisplayItem::DistanceTo(const TVektor &) const
 {
@@ -166,9 +172,9 @@ T3dDisplayLine::T3dDisplayLine(int ASide, const TVektor &AP0, const TVektor &AP1
     Pen().Color = AColor;
 }
 
-void T3dDisplayLine::Draw(IInterface *Target)
+void T3dDisplayLine::DrawTo(T3dDrawTargets &Targets)
 {
-    if (auto *D = Supports<I3dDrawLine>(Target))
+    if (auto *D = Targets.Get<I3dDrawLine>())
         D->DrawItem(this);
 }
 
@@ -196,9 +202,9 @@ void T3dDisplayAbstractPoly::GetP1(TVektor &P) const
     P = FVertex.empty() ? NullVektor : FVertex.back();
 }
 
-void T3dDisplayAbstractPoly::Draw(IInterface *Target)
+void T3dDisplayAbstractPoly::DrawTo(T3dDrawTargets &Targets)
 {
-    if (auto *D = Supports<I3dDrawAbstractPoly>(Target))
+    if (auto *D = Targets.Get<I3dDrawAbstractPoly>())
         D->DrawItem(this);
 }
 
@@ -220,12 +226,12 @@ bool T3dDisplayAbstractPoly::IntersectsRect(const TFRect &R) const
     return ClipPoints(FVertex, F, Closed(), Out) > 0;
 }
 
-void T3dDisplayPolygon::Draw(IInterface *Target)
+void T3dDisplayPolygon::DrawTo(T3dDrawTargets &Targets)
 {
-    if (auto *D = Supports<I3dDrawPolygon>(Target))
+    if (auto *D = Targets.Get<I3dDrawPolygon>())
         D->DrawItem(this);
     else
-        T3dDisplayAbstractPoly::Draw(Target);
+        T3dDisplayAbstractPoly::DrawTo(Targets);
 }
 
 Extended T3dDisplayPolygon::DistanceTo(const TVektor &V) const
@@ -306,9 +312,9 @@ Extended T3dDisplayArc::GetRadius() const
     return Laenge3D(BaseX());
 }
 
-void T3dDisplayArc::Draw(IInterface *Target)
+void T3dDisplayArc::DrawTo(T3dDrawTargets &Targets)
 {
-    if (auto *D = Supports<I3dDrawArc>(Target))
+    if (auto *D = Targets.Get<I3dDrawArc>())
         D->DrawItem(this);
 }
 
@@ -317,9 +323,9 @@ Extended T3dDisplayArc::DistanceTo(const TVektor &V) const
     return AbstandPunktBogen(V, Center(), P0(), FPhi);
 }
 
-void T3dDisplayEllipse::Draw(IInterface *Target)
+void T3dDisplayEllipse::DrawTo(T3dDrawTargets &Targets)
 {
-    if (auto *D = Supports<I3dDrawEllipse>(Target))
+    if (auto *D = Targets.Get<I3dDrawEllipse>())
         D->DrawItem(this);
 }
 
@@ -358,9 +364,9 @@ T3dDisplaySimpleItem::T3dDisplaySimpleItem(int ASide, const TVektor &APos)
 {
 }
 
-void T3dDisplaySimpleItem::Draw(IInterface *Target)
+void T3dDisplaySimpleItem::DrawTo(T3dDrawTargets &Targets)
 {
-    if (auto *D = Supports<I3dDrawSimpleItem>(Target))
+    if (auto *D = Targets.Get<I3dDrawSimpleItem>())
         D->DrawItem(this);
 }
 
@@ -371,20 +377,20 @@ T3dDisplayOrigin::T3dDisplayOrigin(const TVektor &APos)
     SetTransparent(tmAllways);
 }
 
-void T3dDisplayOrigin::Draw(IInterface *Target)
+void T3dDisplayOrigin::DrawTo(T3dDrawTargets &Targets)
 {
-    if (auto *D = Supports<I3dDrawOrigin>(Target))
+    if (auto *D = Targets.Get<I3dDrawOrigin>())
         D->DrawItem(this);
     else
-        T3dDisplaySimpleItem::Draw(Target);
+        T3dDisplaySimpleItem::DrawTo(Targets);
 }
 
-void T3dDisplayMarker::Draw(IInterface *Target)
+void T3dDisplayMarker::DrawTo(T3dDrawTargets &Targets)
 {
-    if (auto *D = Supports<I3dDrawMarker>(Target))
+    if (auto *D = Targets.Get<I3dDrawMarker>())
         D->DrawItem(this);
     else
-        T3dDisplaySimpleItem::Draw(Target);
+        T3dDisplaySimpleItem::DrawTo(Targets);
 }
 
 T3dDisplaySystemAxis::T3dDisplaySystemAxis(const TVektor &AOrigin)
@@ -400,12 +406,12 @@ void T3dDisplaySystemAxis::SetAxes(const TVektor &X, const TVektor &Y, const TVe
     FAxisZ = Z;
 }
 
-void T3dDisplaySystemAxis::Draw(IInterface *Target)
+void T3dDisplaySystemAxis::DrawTo(T3dDrawTargets &Targets)
 {
-    if (auto *D = Supports<I3dDrawSystemAxis>(Target))
+    if (auto *D = Targets.Get<I3dDrawSystemAxis>())
         D->DrawItem(this);
     else
-        T3dDisplaySimpleItem::Draw(Target);
+        T3dDisplaySimpleItem::DrawTo(Targets);
 }
 
 T3dDisplayText::T3dDisplayText(int ASide, const TVektor &APos, const QString &AText)
@@ -421,12 +427,12 @@ QString T3dDisplayText::GetText() const
     return FText;
 }
 
-void T3dDisplayText::Draw(IInterface *Target)
+void T3dDisplayText::DrawTo(T3dDrawTargets &Targets)
 {
-    if (auto *D = Supports<I3dDrawText>(Target))
+    if (auto *D = Targets.Get<I3dDrawText>())
         D->DrawItem(this);
     else
-        T3dDisplaySimpleItem::Draw(Target);
+        T3dDisplaySimpleItem::DrawTo(Targets);
 }
 
 QString T3dDisplayPriority::GetText() const
@@ -448,6 +454,13 @@ T3dDisplayItem *T3dSimpleDisplayList::AppendItem(std::unique_ptr<T3dDisplayItem>
 {
     FList.push_back(std::move(AItem));
     return FList.back().get();
+}
+
+std::vector<std::unique_ptr<T3dDisplayItem>> T3dSimpleDisplayList::TakeItems()
+{
+    std::vector<std::unique_ptr<T3dDisplayItem>> Result;
+    Result.swap(FList);
+    return Result;
 }
 
 void T3dSimpleDisplayList::DeleteItem(int Index)
@@ -477,8 +490,9 @@ void T3dSimpleDisplayList::Draw(IInterface *Target)
                 C->EndDrawing();
         }
     } End { Context };
+    T3dDrawTargets Targets(Target);
     for (const auto &Item : FList)
-        Item->Draw(Target);
+        Item->DrawTo(Targets);
 }
 
 T3dDisplayItem *T3dSimpleDisplayList::PickOne(
@@ -495,4 +509,51 @@ T3dDisplayItem *T3dSimpleDisplayList::PickOne(
         }
     }
     return Result;
+}
+
+// --- T3dItemPool
+// ------------------------------------------------------------------------------------
+
+std::vector<std::unique_ptr<T3dDisplayItem>> *T3dItemPool::Find(std::type_index Type)
+{
+    for (TBin &Bin : FBins)
+        if (Bin.Type == Type)
+            return &Bin.Items;
+    return nullptr;
+}
+
+void T3dItemPool::Put(std::unique_ptr<T3dDisplayItem> Item)
+{
+    // Only copies: a client's item has its own pen, brush and link and may be of a
+    // class the stages never make.
+    if (!Item || !Item->Source())
+        return;
+    const std::type_index Type(typeid(*Item));
+    auto *Bin = Find(Type);
+    if (!Bin)
+        Bin = &FBins.emplace_back(TBin { Type, {} }).Items;
+    Bin->push_back(std::move(Item));
+    ++FCount;
+}
+
+void T3dItemPool::PutAll(std::vector<std::unique_ptr<T3dDisplayItem>> Items)
+{
+    for (auto &Item : Items)
+        Put(std::move(Item));
+}
+
+void T3dItemPool::Trim(std::size_t Max)
+{
+    for (TBin &Bin : FBins) {
+        while (FCount > Max && !Bin.Items.empty()) {
+            Bin.Items.pop_back();
+            --FCount;
+        }
+    }
+}
+
+void T3dItemPool::Clear()
+{
+    FBins.clear();
+    FCount = 0;
 }

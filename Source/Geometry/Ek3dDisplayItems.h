@@ -15,6 +15,9 @@
 #include "Geometry/EkVectorTypes.h"
 
 #include <memory>
+#include <new>
+#include <tuple>
+#include <typeindex>
 #include <vector>
 
 class IRealWorld;
@@ -118,6 +121,40 @@ public:
     virtual void EndDrawing() = 0;
 };
 
+// The draw interfaces of one target, each asked for once. A list draws all its items
+// into the same target, and asking an object for an interface (a cross cast) costs
+// more than drawing a line.
+class T3dDrawTargets
+{
+public:
+    explicit T3dDrawTargets(IInterface *Target)
+        : FTarget(Target)
+    {
+    }
+    IInterface *Target() const { return FTarget; }
+    // The target's interface I, or null.
+    template <class I> I *Get()
+    {
+        TSlot<I> &Slot = std::get<TSlot<I>>(FSlots);
+        if (!Slot.Asked) {
+            Slot.Ptr = Supports<I>(FTarget);
+            Slot.Asked = true;
+        }
+        return Slot.Ptr;
+    }
+
+private:
+    template <class I> struct TSlot {
+        I *Ptr = nullptr;
+        bool Asked = false;
+    };
+    IInterface *FTarget;
+    std::tuple<TSlot<I3dDrawArc>, TSlot<I3dDrawEllipse>, TSlot<I3dDrawLine>,
+        TSlot<I3dDrawAbstractPoly>, TSlot<I3dDrawPolygon>, TSlot<I3dDrawSimpleItem>,
+        TSlot<I3dDrawMarker>, TSlot<I3dDrawSystemAxis>, TSlot<I3dDrawOrigin>, TSlot<I3dDrawText>>
+        FSlots;
+};
+
 // --- Items -----------------------------------------------------------------------------------
 
 class T3dDisplayItem : public virtual IHasItemInfo
@@ -173,7 +210,11 @@ public:
     // The source's DrawToWorld, or DoDrawToWorld at the first item of the chain.
     void DrawToWorld(IRealWorld *World);
 
-    virtual void Draw(IInterface *Target);
+    // Hands the item to the target's draw interface of its kind (or of its parent
+    // class's kind); nothing when the target has none.
+    void Draw(IInterface *Target);
+    // The same with the target's interfaces asked once for many items.
+    virtual void DrawTo(T3dDrawTargets &Targets);
     // Distance for picking; -1: never picked.
     virtual Extended DistanceTo(const TVektor &V) const;
     virtual bool IntersectsRect(const TFRect &R) const;
@@ -213,7 +254,7 @@ public:
     void GetP0(TVektor &P) const override { P = FP0; }
     void GetP1(TVektor &P) const override { P = FP1; }
 
-    void Draw(IInterface *Target) override;
+    void DrawTo(T3dDrawTargets &Targets) override;
     Extended DistanceTo(const TVektor &V) const override;
     bool IntersectsRect(const TFRect &R) const override;
 
@@ -238,7 +279,7 @@ public:
     void GetP1(TVektor &P) const override;
 
     virtual bool Closed() const = 0;
-    void Draw(IInterface *Target) override;
+    void DrawTo(T3dDrawTargets &Targets) override;
     Extended DistanceTo(const TVektor &V) const override;
     bool IntersectsRect(const TFRect &R) const override;
 
@@ -258,7 +299,7 @@ class T3dDisplayPolygon : public T3dDisplayAbstractPoly
 public:
     using T3dDisplayAbstractPoly::T3dDisplayAbstractPoly;
     bool Closed() const override { return true; }
-    void Draw(IInterface *Target) override;
+    void DrawTo(T3dDrawTargets &Targets) override;
     Extended DistanceTo(const TVektor &V) const override;
 };
 
@@ -316,7 +357,7 @@ public:
     Extended GetRadius() const override;
     Extended GetPhi() const override { return FPhi; }
 
-    void Draw(IInterface *Target) override;
+    void DrawTo(T3dDrawTargets &Targets) override;
     Extended DistanceTo(const TVektor &V) const override;
 
 private:
@@ -330,7 +371,7 @@ public:
     void GetBaseX(TVektor &V) const override { V = BaseX(); }
     void GetBaseY(TVektor &V) const override { V = BaseY(); }
 
-    void Draw(IInterface *Target) override;
+    void DrawTo(T3dDrawTargets &Targets) override;
     Extended DistanceTo(const TVektor &V) const override;
 };
 
@@ -341,7 +382,7 @@ public:
     T3dDisplaySimpleItem(int ASide, const TVektor &APos);
     const TVektor &Position() const { return FPosition; }
     void SetPosition(const TVektor &V) { FPosition = V; }
-    void Draw(IInterface *Target) override;
+    void DrawTo(T3dDrawTargets &Targets) override;
 
 private:
     TVektor FPosition;
@@ -353,14 +394,14 @@ public:
     using T3dDisplaySimpleItem::T3dDisplaySimpleItem;
     // Side -1, shown in the dynamic view and in every transparent view.
     explicit T3dDisplayOrigin(const TVektor &APos);
-    void Draw(IInterface *Target) override;
+    void DrawTo(T3dDrawTargets &Targets) override;
 };
 
 class T3dDisplayMarker : public T3dDisplaySimpleItem
 {
 public:
     using T3dDisplaySimpleItem::T3dDisplaySimpleItem;
-    void Draw(IInterface *Target) override;
+    void DrawTo(T3dDrawTargets &Targets) override;
 };
 
 class T3dDisplaySystemAxis : public T3dDisplaySimpleItem
@@ -373,7 +414,7 @@ public:
     const TVektor &AxisY() const { return FAxisY; }
     const TVektor &AxisZ() const { return FAxisZ; }
     void SetAxes(const TVektor &X, const TVektor &Y, const TVektor &Z);
-    void Draw(IInterface *Target) override;
+    void DrawTo(T3dDrawTargets &Targets) override;
 
 private:
     TVektor FAxisX { 1, 0, 0 };
@@ -389,7 +430,7 @@ public:
     // The own text; a copy answers its source's.
     virtual QString GetText() const;
     void SetText(const QString &V) { FText = V; }
-    void Draw(IInterface *Target) override;
+    void DrawTo(T3dDrawTargets &Targets) override;
 
 private:
     QString FText;
@@ -415,6 +456,8 @@ public:
 
     // Takes ownership.
     T3dDisplayItem *AppendItem(std::unique_ptr<T3dDisplayItem> AItem);
+    // Hands every item over to the caller and leaves the list empty.
+    std::vector<std::unique_ptr<T3dDisplayItem>> TakeItems();
     void DeleteItem(int Index);
     void Clear() { FList.clear(); }
     // EListError for an index outside the list.
@@ -433,3 +476,58 @@ private:
     std::vector<std::unique_ptr<T3dDisplayItem>> FList;
     bool FVisible = true;
 };
+
+// --- Spare copies ---------------------------------------------------------------------------
+
+// The copies a pipeline stage made and no longer shows, kept by class. Every zoom or
+// pan refills the screen stage with one copy per visible item; making the next copies
+// in the memory of the last ones spares freeing and allocating the whole scene at
+// every repaint. A kept copy is never looked at: it is made anew, exactly as a new
+// copy of its new source would be, before it is handed out again.
+class T3dItemPool
+{
+public:
+    T3dItemPool() = default;
+    T3dItemPool(const T3dItemPool &) = delete;
+    T3dItemPool &operator=(const T3dItemPool &) = delete;
+
+    // Keeps a copy (an item with a source); anything else (a client's own item) is freed.
+    void Put(std::unique_ptr<T3dDisplayItem> Item);
+    void PutAll(std::vector<std::unique_ptr<T3dDisplayItem>> Items);
+    // A copy of ASource of exactly the class T: a kept one made anew, else a new one.
+    template <class T> std::unique_ptr<T> Take(T3dDisplayItem *ASource);
+    // Frees kept copies until no more than Max are left.
+    void Trim(std::size_t Max);
+    std::size_t Count() const { return FCount; }
+    void Clear();
+
+private:
+    struct TBin {
+        std::type_index Type;
+        std::vector<std::unique_ptr<T3dDisplayItem>> Items;
+    };
+    std::vector<std::unique_ptr<T3dDisplayItem>> *Find(std::type_index Type);
+
+    std::vector<TBin> FBins; // a handful of classes: a linear search is the fastest
+    std::size_t FCount = 0;
+};
+
+template <class T> std::unique_ptr<T> T3dItemPool::Take(T3dDisplayItem *ASource)
+{
+    static_assert(std::is_base_of_v<T3dDisplayItem, T>);
+    auto *Bin = Find(std::type_index(typeid(T)));
+    if (!Bin || Bin->empty())
+        return std::make_unique<T>(ASource);
+    // The bin holds objects of exactly T: end the old one's life and make the new
+    // copy in its place.
+    T *Raw = static_cast<T *>(Bin->back().release());
+    Bin->pop_back();
+    --FCount;
+    std::destroy_at(Raw);
+    try {
+        return std::unique_ptr<T>(std::construct_at(Raw, ASource));
+    } catch (...) {
+        ::operator delete(Raw, sizeof(T));
+        throw;
+    }
+}

@@ -31,34 +31,6 @@ bool NearPoints(const TVektor &A, const TVektor &B)
         && std::fabs(A.z - B.z) < HalfPixel;
 }
 
-template <class T> std::unique_ptr<T3dDisplaySimpleItem> CopySimple(T3dDisplaySimpleItem *Item)
-{
-    return std::make_unique<T>(static_cast<T3dDisplayItem *>(Item));
-}
-
-// A new item of the same point-like class with Item as its source.
-std::unique_ptr<T3dDisplaySimpleItem> CloneSimple(T3dDisplaySimpleItem *Item)
-{
-    if (dynamic_cast<T3dDisplayPriority *>(Item))
-        return CopySimple<T3dDisplayPriority>(Item);
-    if (dynamic_cast<T3dDisplayText *>(Item))
-        return CopySimple<T3dDisplayText>(Item);
-    if (dynamic_cast<T3dDisplayOrigin *>(Item))
-        return CopySimple<T3dDisplayOrigin>(Item);
-    if (dynamic_cast<T3dDisplayMarker *>(Item))
-        return CopySimple<T3dDisplayMarker>(Item);
-    if (dynamic_cast<T3dDisplaySystemAxis *>(Item))
-        return CopySimple<T3dDisplaySystemAxis>(Item);
-    return CopySimple<T3dDisplaySimpleItem>(Item);
-}
-
-std::unique_ptr<T3dDisplayAbstractPoly> ClonePoly(T3dDisplayAbstractPoly *Item, bool Closed)
-{
-    if (Closed)
-        return std::make_unique<T3dDisplayPolygon>(static_cast<T3dDisplayItem *>(Item));
-    return std::make_unique<T3dDisplayPolyline>(static_cast<T3dDisplayItem *>(Item));
-}
-
 void WriteInt32(QIODevice &S, qint32 V)
 {
     const qint32 Le = qToLittleEndian(V);
@@ -136,6 +108,9 @@ void T3dAbstractSystem::Draw(IInterface *Target)
         if (auto *Src = Supports<IDrawer>(FSource)) {
             Src->Draw(this);
             FInvalid = false;
+            // Keep no more spare copies than the list holds: enough for the next zoom
+            // or pan, and a scene that shrank gives its memory back.
+            FSpare.Trim(static_cast<std::size_t>(FDisplayList.Count()));
         }
     }
     FDisplayList.Draw(Target);
@@ -149,8 +124,32 @@ void T3dAbstractSystem::SetInvalid(bool Value)
     if (Value) {
         if (auto *T = Supports<IDrawer>(FTarget))
             T->SetInvalid(true);
-        FDisplayList.Clear();
+        // The later stages are cleared first, so no copy refers to these any more.
+        FSpare.PutAll(FDisplayList.TakeItems());
     }
+}
+
+std::unique_ptr<T3dDisplaySimpleItem> T3dAbstractSystem::CloneSimple(T3dDisplaySimpleItem *Item)
+{
+    if (dynamic_cast<T3dDisplayPriority *>(Item))
+        return NewCopy<T3dDisplayPriority>(Item);
+    if (dynamic_cast<T3dDisplayText *>(Item))
+        return NewCopy<T3dDisplayText>(Item);
+    if (dynamic_cast<T3dDisplayOrigin *>(Item))
+        return NewCopy<T3dDisplayOrigin>(Item);
+    if (dynamic_cast<T3dDisplayMarker *>(Item))
+        return NewCopy<T3dDisplayMarker>(Item);
+    if (dynamic_cast<T3dDisplaySystemAxis *>(Item))
+        return NewCopy<T3dDisplaySystemAxis>(Item);
+    return NewCopy<T3dDisplaySimpleItem>(Item);
+}
+
+std::unique_ptr<T3dDisplayAbstractPoly> T3dAbstractSystem::ClonePoly(
+    T3dDisplayItem *Item, bool Closed)
+{
+    if (Closed)
+        return NewCopy<T3dDisplayPolygon>(Item);
+    return NewCopy<T3dDisplayPolyline>(Item);
 }
 
 TVektor T3dAbstractSystem::TransformBase(const TVektor &Center, const TVektor &Base) const
@@ -222,7 +221,7 @@ void T3dAbstractSystem::DrawAbstractPoly(T3dDisplayAbstractPoly *Item)
 
 void T3dAbstractSystem::DrawLine(T3dDisplayLine *Item)
 {
-    auto Copy = std::make_unique<T3dDisplayLine>(static_cast<T3dDisplayItem *>(Item));
+    auto Copy = NewCopy<T3dDisplayLine>(Item);
     Copy->SetP0(Transform(Item->P0()));
     Copy->SetP1(Transform(Item->P1()));
     FDisplayList.AppendItem(std::move(Copy));
@@ -237,7 +236,7 @@ void T3dAbstractSystem::DrawSimpleItem(T3dDisplaySimpleItem *Item)
 
 void T3dAbstractSystem::DrawSystemAxis(T3dDisplaySystemAxis *Item)
 {
-    auto Copy = std::make_unique<T3dDisplaySystemAxis>(static_cast<T3dDisplayItem *>(Item));
+    auto Copy = NewCopy<T3dDisplaySystemAxis>(Item);
     const TVektor P = Item->Position();
     Copy->SetPosition(Transform(P));
     Copy->SetAxes(TransformBase(P, Item->AxisX()), TransformBase(P, Item->AxisY()),
@@ -247,7 +246,7 @@ void T3dAbstractSystem::DrawSystemAxis(T3dDisplaySystemAxis *Item)
 
 void T3dAbstractSystem::DrawArc(T3dDisplayArc *Item)
 {
-    auto Copy = std::make_unique<T3dDisplayArc>(static_cast<T3dDisplayItem *>(Item));
+    auto Copy = NewCopy<T3dDisplayArc>(Item);
     CopyCurve(Item, Copy.get());
     Copy->SetPhi(Item->Phi());
     FDisplayList.AppendItem(std::move(Copy));
@@ -255,7 +254,7 @@ void T3dAbstractSystem::DrawArc(T3dDisplayArc *Item)
 
 void T3dAbstractSystem::DrawEllipse(T3dDisplayEllipse *Item)
 {
-    auto Copy = std::make_unique<T3dDisplayEllipse>(static_cast<T3dDisplayItem *>(Item));
+    auto Copy = NewCopy<T3dDisplayEllipse>(Item);
     CopyCurve(Item, Copy.get());
     EK_ASSERT(!std::isnan(Copy->BaseX().z) && !std::isnan(Copy->BaseY().z));
     FDisplayList.AppendItem(std::move(Copy));
@@ -714,7 +713,7 @@ void T3dScreenSystem::DrawLine(T3dDisplayLine *Item)
     TVektor B = Transform(Item->P1());
     if (!ClipSegment(FFramedPort, A, B))
         return;
-    auto Copy = std::make_unique<T3dDisplayLine>(static_cast<T3dDisplayItem *>(Item));
+    auto Copy = NewCopy<T3dDisplayLine>(Item);
     Copy->SetP0(A);
     Copy->SetP1(B);
     DisplayList().AppendItem(std::move(Copy));
@@ -728,7 +727,7 @@ void T3dScreenSystem::DrawSimpleItem(T3dDisplaySimpleItem *Item)
 
 void T3dScreenSystem::DrawArc(T3dDisplayArc *Item)
 {
-    auto Copy = std::make_unique<T3dDisplayArc>(static_cast<T3dDisplayItem *>(Item));
+    auto Copy = NewCopy<T3dDisplayArc>(Item);
     CopyCurve(Item, Copy.get());
     // Pixel Y runs downwards: the sweep turns the other way.
     Copy->SetPhi(-Item->Phi());
@@ -748,7 +747,7 @@ void T3dScreenSystem::DrawEllipse(T3dDisplayEllipse *Item)
     OrdneVektoren(B1, B2);
     const bool Closed = NearPoints(P0, P1);
     if ((Item->Turns() == 0 || Closed) && InFrame(B1, 0) && InFrame(B2, 0)) {
-        auto Copy = std::make_unique<T3dDisplayEllipse>(static_cast<T3dDisplayItem *>(Item));
+        auto Copy = NewCopy<T3dDisplayEllipse>(Item);
         Copy->SetCenter(C);
         Copy->SetBaseX(Bx);
         Copy->SetBaseY(By);
@@ -765,9 +764,9 @@ void T3dScreenSystem::DrawEllipse(T3dDisplayEllipse *Item)
         return;
     std::unique_ptr<T3dDisplayAbstractPoly> Copy;
     if (Closed)
-        Copy = std::make_unique<T3dDisplayPolygon>(static_cast<T3dDisplayItem *>(Item));
+        Copy = NewCopy<T3dDisplayPolygon>(Item);
     else
-        Copy = std::make_unique<T3dDisplayPolyline>(static_cast<T3dDisplayItem *>(Item));
+        Copy = NewCopy<T3dDisplayPolyline>(Item);
     Copy->SetAsArray(std::move(Clipped));
     DisplayList().AppendItem(std::move(Copy));
 }

@@ -81,6 +81,8 @@ public:
     using T3dAbstractDrawer::T3dAbstractDrawer;
 
     T3dSimpleDisplayList &DisplayList() { return FDisplayList; }
+    // The number of dropped copies kept for the next fill.
+    std::size_t SpareCount() const { return FSpare.Count(); }
     IInterface *Source() const { return FSource; }
     void SetSource(IInterface *V) { FSource = V; }
     IInterface *Target() const { return FTarget; }
@@ -131,9 +133,19 @@ protected:
     TVektorDynArray TransformArray(std::span<const TVektor> Points) const;
     // A copy of a curve with centre, ends and bases transformed.
     void CopyCurve(T3dDisplayAbstractCurve *From, T3dDisplayAbstractCurve *To) const;
+    // A new copy of Item of class T, made in the memory of a copy this stage dropped.
+    template <class T> std::unique_ptr<T> NewCopy(T3dDisplayItem *Item)
+    {
+        return FSpare.Take<T>(Item);
+    }
+    // A copy of a point-like item of its own class, of a poly as polygon or polyline.
+    std::unique_ptr<T3dDisplaySimpleItem> CloneSimple(T3dDisplaySimpleItem *Item);
+    std::unique_ptr<T3dDisplayAbstractPoly> ClonePoly(T3dDisplayItem *Item, bool Closed);
 
 private:
     T3dSimpleDisplayList FDisplayList;
+    // The copies of the last fill, reused by the next one.
+    T3dItemPool FSpare;
     bool FInvalid = false;
     IInterface *FSource = nullptr;
     IInterface *FTarget = nullptr;

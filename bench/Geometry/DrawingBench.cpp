@@ -72,8 +72,9 @@ void BM_2dPanRepaint(benchmark::State &State)
 BENCHMARK(BM_2dPanRepaint)->Unit(benchmark::kMillisecond);
 
 // The 3D view: the scene passes world, view and projection once; a zoom or a pan
-// recomputes the screen stage and repaints.
-void Repaint3d(benchmark::State &State, bool Pan)
+// recomputes the screen stage and repaints. Without painting, only the screen stage's
+// refill (transform, clip, items) is measured.
+void Repaint3d(benchmark::State &State, bool Pan, bool Paint = true)
 {
     const auto Lines = Segments();
     QImage Image(ImageW, ImageH, QImage::Format_RGB32);
@@ -99,6 +100,10 @@ void Repaint3d(benchmark::State &State, bool Pan)
         else
             View.Screen().ZoomIn(200, 100, 1800, 900);
         ++Step;
+        if (!Paint) {
+            View.Draw();
+            continue;
+        }
         Image.fill(Qt::white);
         TEkPainterCanvas Canvas(&Image);
         View.SetCanvas(&Canvas);
@@ -119,5 +124,17 @@ void BM_3dPanRepaint(benchmark::State &State)
     Repaint3d(State, true);
 }
 BENCHMARK(BM_3dPanRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_3dZoomScreenStage(benchmark::State &State)
+{
+    Repaint3d(State, false, false);
+}
+BENCHMARK(BM_3dZoomScreenStage)->Unit(benchmark::kMillisecond);
+
+void BM_3dPanScreenStage(benchmark::State &State)
+{
+    Repaint3d(State, true, false);
+}
+BENCHMARK(BM_3dPanScreenStage)->Unit(benchmark::kMillisecond);
 
 } // namespace

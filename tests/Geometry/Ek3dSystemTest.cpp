@@ -2,6 +2,7 @@
 
 #include "Common/EkStreamBinary.h"
 #include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkClipping.h"
 #include "GeometryTestUtils.h"
 #include "RecordingCanvas.h"
 
@@ -444,4 +445,125 @@ TEST(Ek3dSystem, RendersIntoAnImage)
     EXPECT_EQ(Ink, 161);
     EXPECT_EQ(Image.pixel(20, 90), qRgb(0, 0, 0));
     EXPECT_EQ(Image.pixel(180, 10), qRgb(0, 0, 0));
+}
+
+// --- Reused copies -------------------------------------------------------------------------
+
+// Every zoom or pan refills the screen stage in the memory of its last copies. A reused
+// copy must be what a new copy of its new source would be: its source's geometry,
+// side, modes, pen and link, nothing of the copy it replaced.
+TEST(Ek3dSystem, RepaintsReuseCopiesAsNewOnes)
+{
+    TScene S;
+    S.W.Screen().SetRealRange({ { 0, 0, 0 }, { 400, 300, 0 } });
+    auto Info = std::make_shared<TInfo>();
+    S.Fill([&](T3dSimpleDisplayList &L) {
+        for (int I = 0; I < 10; ++I) {
+            auto Line = MakeLine({ 40.0 * I, 0, 0 }, { 40.0 * I, 300, 0 }, I % 2 ? 0 : -1);
+            Line->Pen().Color = static_cast<TColor>(I + 1);
+            Line->SetTransparent(I % 3 ? tmSideVisible : tmDirVisible);
+            L.AppendItem(std::move(Line));
+        }
+        L.AppendItem(std::make_unique<T3dDisplayText>(-1, TVektor { 200, 150, 0 }, "T"));
+    });
+    S.W.Draw();
+    T3dSimpleDisplayList &Screen = S.W.Screen().DisplayList();
+    ASSERT_EQ(Screen.Count(), 11);
+    // A copy's own link and flags belong to that copy only.
+    Screen.GetDisplayItem(0)->SetItemInfo(Info);
+    Screen.GetDisplayItem(0)->SetSelected(true);
+
+    const auto Check = [&](const char *Step) {
+        SCOPED_TRACE(Step);
+        for (int I = 0; I < Screen.Count(); ++I) {
+            T3dDisplayItem *Item = Screen.GetDisplayItem(I);
+            T3dDisplayItem *Src = Item->Source();
+            ASSERT_NE(Src, nullptr);
+            bool Known = false;
+            for (int J = 0; J < S.W.Projection().DisplayList().Count(); ++J)
+                Known = Known || S.W.Projection().DisplayList().GetDisplayItem(J) == Src;
+            EXPECT_TRUE(Known) << I;
+            EXPECT_EQ(Item->Side(), Src->Side());
+            EXPECT_EQ(Item->Transparent(), Src->Transparent());
+            EXPECT_EQ(&Item->Pen(), &Src->Pen());
+            EXPECT_EQ(Item->GetItemInfo(), nullptr);
+            EXPECT_FALSE(Item->Selected());
+            if (auto *Line = dynamic_cast<T3dDisplayLine *>(Item)) {
+                auto *From = dynamic_cast<T3dDisplayLine *>(Src);
+                ASSERT_NE(From, nullptr);
+                TVektor A = S.W.Screen().Transform(From->P0());
+                TVektor B = S.W.Screen().Transform(From->P1());
+                ASSERT_TRUE(ClipSegment(S.W.Screen().FramedPort(), A, B));
+                EXPECT_EQ(Line->P0(), A);
+                EXPECT_EQ(Line->P1(), B);
+            } else {
+                auto *Text = dynamic_cast<T3dDisplayText *>(Item);
+                ASSERT_NE(Text, nullptr);
+                EXPECT_EQ(Text->GetText(), QStringLiteral("T"));
+            }
+        }
+    };
+
+    // Zooming in drops the lines outside; they are kept for the next fill.
+    S.W.Screen().ZoomIn(150, 100, 250, 175);
+    S.W.Draw();
+    EXPECT_EQ(Screen.Count(), 4); // the lines at x = 160, 200 and 240, and the text
+    // Seven dropped, but no more kept than the list holds.
+    EXPECT_EQ(S.W.Screen().SpareCount(), 4u);
+    Check("zoomed in");
+    S.W.Screen().ZoomOut();
+    S.W.Draw();
+    EXPECT_EQ(Screen.Count(), 11);
+    EXPECT_EQ(S.W.Screen().SpareCount(), 0u);
+    Check("zoomed out");
+    S.W.Screen().Pan({ 45, 0, 0 });
+    S.W.Draw();
+    Check("panned");
+
+    // A new scene of other items: the stages reuse their copies for the new sources.
+    S.Fill([&](T3dSimpleDisplayList &L) {
+        auto Line = MakeLine({ 100, 100, 0 }, { 200, 100, 0 }, 3);
+        Line->Pen().Color = clRed;
+        Line->SetItemInfo(Info);
+        L.AppendItem(std::move(Line));
+    });
+    S.W.SetViewPlane(0);
+    S.W.Draw();
+    ASSERT_EQ(Screen.Count(), 1);
+    T3dDisplayItem *Item = Screen.GetDisplayItem(0);
+    EXPECT_EQ(Item->Side(), 3);
+    EXPECT_EQ(Item->Pen().Color, clRed);
+    EXPECT_EQ(Item->GetItemInfo(), Info);
+    // The spare copies shrink with the scene.
+    EXPECT_LE(S.W.Screen().SpareCount(), 1u);
+    EXPECT_LE(S.W.View().SpareCount(), 1u);
+}
+
+TEST(Ek3dDisplayItems, PoolKeepsOnlyCopies)
+{
+    T3dItemPool Pool;
+    auto Own = MakeLine({ 0, 0, 0 }, { 1, 0, 0 }, 2);
+    auto Other = MakeLine({ 0, 0, 0 }, { 1, 0, 0 }, 4);
+    Pool.Put(MakeLine({ 0, 0, 0 }, { 1, 0, 0 })); // a client's item: freed
+    EXPECT_EQ(Pool.Count(), 0u);
+    auto Copy = std::make_unique<T3dDisplayLine>(static_cast<T3dDisplayItem *>(Own.get()));
+    Copy->SetP0({ 5, 5, 5 });
+    Copy->SetSelected(true);
+    const T3dDisplayItem *Memory = Copy.get();
+    Pool.Put(std::move(Copy));
+    Pool.Put(std::make_unique<T3dDisplayMarker>(static_cast<T3dDisplayItem *>(Own.get())));
+    EXPECT_EQ(Pool.Count(), 2u);
+    // A line copy of another source in the kept line's memory, made anew.
+    std::unique_ptr<T3dDisplayLine> Line = Pool.Take<T3dDisplayLine>(Other.get());
+    EXPECT_EQ(Line.get(), Memory);
+    EXPECT_EQ(Line->Source(), Other.get());
+    EXPECT_EQ(Line->Side(), 4);
+    EXPECT_EQ(Line->P0(), NullVektor);
+    EXPECT_FALSE(Line->Selected());
+    // No kept polygon: a new one.
+    auto Poly = Pool.Take<T3dDisplayPolygon>(Other.get());
+    EXPECT_EQ(Poly->Source(), Other.get());
+    EXPECT_EQ(Pool.Count(), 1u);
+    Pool.Trim(0);
+    EXPECT_EQ(Pool.Count(), 0u);
 }
