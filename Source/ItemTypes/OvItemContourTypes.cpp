@@ -7,6 +7,8 @@
 #include "Geometry/EkWorkpieceSides.h"
 #include "ItemTypes/OvItemRecords.h"
 
+#include <cmath>
+
 namespace
 {
 
@@ -69,7 +71,7 @@ Extended TItemKonturElement::DistanceFrom(const TVektor &APos)
 
 std::vector<TVektor> TItemKonturElement::GetSnapPoints()
 {
-    return { FP0->Ref(), FP1->Ref() };
+    return { PStart().Ref(), PEnd().Ref() };
 }
 
 TVektor TItemKonturElement::SnapPoint(const TVektor &APos)
@@ -101,7 +103,11 @@ TVektor TItemKonturElement::GetKorrPunkt(const TVektor &V, Extended R)
     // The point on the offset element at the same fraction as V's foot point; the
     // offset is computed in the plane, so the depth of V is kept.
     const auto offsetPoint = [R](TElement &E, const TVektor &P, Extended Z, TVektor &Result) {
-        const Extended t = std::max<Extended>(E.GetPartValue(P), 0);
+        // No fraction (a point off an arc, an element without length): no offset point.
+        const Extended part = E.GetPartValue(P);
+        if (std::isnan(part))
+            return false;
+        const Extended t = std::max<Extended>(part, 0);
         if (!E.Parallele(R))
             return false;
         Result = E.GetPartPoint(t);

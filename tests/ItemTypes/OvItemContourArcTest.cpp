@@ -674,3 +674,23 @@ TEST_F(ArcTest, AcceptAndClass)
     EXPECT_EQ(TItemArc::Class()->GetItemOrder(12), QStringLiteral("1.1.3"));
     EXPECT_EQ(ItemRegistry().Id2Class(12), TItemArc::Class());
 }
+
+TEST_F(ArcTest, ToolOffsetPointAndSnapPoints)
+{
+    // The half circle below the chord from (0, 0) to (100, 0).
+    TItemArc a;
+    a.SetData0(Vektor(0, 0, 0), Vektor(100, 0, 0), false, false, 50);
+    const TVektor p = a.GetKorrPunkt(Vektor(50, -50, -2), 5);
+    EXPECT_NEAR(double(p.x), 50, 1e-9);
+    EXPECT_NEAR(std::fabs(double(p.y) + 50), 5, 1e-9);
+    EXPECT_EQ(p.z, -2);
+    // A point off the arc has no place on it: it stays as given.
+    const TVektor off = a.GetKorrPunkt(Vektor(50, 10, -2), 5);
+    EXPECT_EQ(off.x, 50);
+    EXPECT_EQ(off.y, 10);
+    // Snapping offers the computed end points, also after the definition changed.
+    a.ArcDef0().PEnd().SetRef(Vektor(100, 100, 0));
+    const TVektor s = a.SnapPoint(Vektor(98, 97, 0));
+    EXPECT_EQ(s.x, 100);
+    EXPECT_EQ(s.y, 100);
+}
