@@ -91,11 +91,12 @@ int TFrStandardStatus::FreeMemoryPercent()
         return -1;
     qint64 total = -1;
     qint64 available = -1;
-    static const QRegularExpression line(QStringLiteral("^(\\w+):\\s+(\\d+)"));
-    while (!file.atEnd()) {
-        const auto match = line.match(QString::fromLatin1(file.readLine()));
-        if (!match.hasMatch())
-            continue;
+    // Files under /proc report no size, so the text is read as a whole.
+    static const QRegularExpression line(
+        QStringLiteral("^(\\w+):\\s+(\\d+)"), QRegularExpression::MultilineOption);
+    auto matches = line.globalMatch(QString::fromLatin1(file.readAll()));
+    while (matches.hasNext()) {
+        const auto match = matches.next();
         if (match.captured(1) == QLatin1String("MemTotal"))
             total = match.captured(2).toLongLong();
         else if (match.captured(1) == QLatin1String("MemAvailable"))
