@@ -311,7 +311,8 @@ public:
     virtual TVektor DoTransformation(const TVektor &P);
     virtual TVektor DoInversTransformation(const TVektor &P);
     TVektor GetAktPosition();
-    void SetAktPosition(const TVektor &V);
+    // Virtual: items that keep some axes of their position (texts) override it.
+    virtual void SetAktPosition(const TVektor &V);
     void SetAktPositionAxis(int Axis, Extended Value);
     TVektor TransformDirection(const TVektor &D);
     Extended GetTransformationAngle(const TVektor &RefP);
@@ -366,7 +367,10 @@ protected:
 
 private:
     friend class TItemList;
+    friend class TItemBaseList;
     void RehookToParent();
+    void MarkErrorsAbove();
+    bool HoldsErrors() const;
 
     int FDraggingCnt = 0;
     std::unique_ptr<TExpBoolean> FExistance;
@@ -389,6 +393,7 @@ private:
     int FPriority = 0;
     bool FSelected = false;
     int FSubItem = 0;
+    bool FErrorsBelow = false;
 };
 
 // ----- Item lists ---------------------------------------------------------------------------
