@@ -186,6 +186,7 @@ void TEkMRU::RebuildMenu()
         action->setData(i);
         const QString file = FItems[i];
         connect(action, &QAction::triggered, this, [this, file] { Q_EMIT Clicked(file); });
+        Q_EMIT AdjustMenuItem(action);
         FMenu->addAction(action);
         FActions << action;
     }
@@ -194,8 +195,10 @@ void TEkMRU::RebuildMenu()
 bool TEkMRU::LoadFromIni(TCustomIniFile *Ini)
 {
     FIni = Ini;
-    if (!Ini)
+    if (!Ini) {
+        Q_EMIT LoadFailed(LoadErrorText());
         return false;
+    }
     const QString section = Section();
     FItems.clear();
     const int count = qMin(FMaxItems, Ini->ReadInteger(section, QStringLiteral("Count"), 0));

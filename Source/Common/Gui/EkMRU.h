@@ -30,8 +30,7 @@ public:
     void SetMenu(QMenu *Value);
     QMenu *Menu() const { return FMenu; }
 
-    // Reads the list from the settings file; false (and a message for the user) when
-    // none is set.
+    // Reads the list from the settings file; false, with LoadFailed, when none is set.
     bool LoadFromIni(TCustomIniFile *Ini);
     void SaveToIni(TCustomIniFile &Ini) const;
     QString Section() const;
@@ -40,8 +39,15 @@ public:
     static QString Caption(int Index, const QString &FileName, bool ShowFullPath,
         bool ShowAccelerators, int MaxWidth, const std::function<int(const QString &)> &Width);
 
+    // The message for the user when there is no settings file to load from.
+    static QString LoadErrorText() { return QStringLiteral("Kann MRU-Liste nicht laden "); }
+
 Q_SIGNALS:
     void Clicked(const QString &FileName);
+    // Each new menu entry before it is appended to the menu: the owner may change it.
+    void AdjustMenuItem(QAction *MenuItem);
+    // The list could not be loaded; the owner shows Message with an OK button.
+    void LoadFailed(const QString &Message);
 
 private:
     void Cut();

@@ -117,6 +117,30 @@ TEST(MRUTest, MenuAndSettingsFile)
     EXPECT_FALSE(without.LoadFromIni(nullptr));
 }
 
+TEST(MRUTest, OwnerAdjustsEntriesAndHearsOfAMissingSettingsFile)
+{
+    QMenu menu;
+    TEkMRU mru;
+    QStringList seen;
+    QObject::connect(&mru, &TEkMRU::AdjustMenuItem, [&](QAction *entry) {
+        // Not in the menu yet: the owner sees it before it is appended.
+        EXPECT_FALSE(menu.actions().contains(entry));
+        seen << entry->text();
+        entry->setToolTip(QStringLiteral("adjusted"));
+    });
+    mru.SetMenu(&menu);
+    mru.AddItem("/d/a.ldf");
+    mru.AddItem("/d/b.ldf");
+    EXPECT_EQ(seen.last(), "&2 /d/a.ldf");
+    ASSERT_EQ(menu.actions().size(), 2);
+    EXPECT_EQ(menu.actions()[0]->toolTip(), "adjusted");
+
+    QString message;
+    QObject::connect(&mru, &TEkMRU::LoadFailed, [&](const QString &m) { message = m; });
+    EXPECT_FALSE(mru.LoadFromIni(nullptr));
+    EXPECT_EQ(message, "Kann MRU-Liste nicht laden ");
+}
+
 TEST(EkFrameTest, NeverATabStop)
 {
     TEkFrame frame;
