@@ -1,0 +1,372 @@
+// The simple workpiece document: its clients' notifications, loading a document that is
+// evaluated against the global variables file and saving it back, the system variables
+// that drive the panel, one evaluation per batch of changes, snapshot undo, and the
+// file operations' failures.
+
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemIsoCodeTypes.h"
+#include "ZelvDoc/OvFileFilters.h"
+#include "ZelvDoc/OvSimpleZelvDocImpl.h"
+#include "ZelvDocTestEnv.h"
+
+namespace
+{
+
+// Counts what a document tells its clients.
+class TClient : public virtual INotifyDisplayChanged,
+                public virtual INotifyCalcScale,
+                public virtual INotifyAktFileName
+{
+public:
+    void NotifyDisplayChanged(IInterface *) override { ++Display; }
+    void NotifyCalcScale(IInterface *) override { ++Scale; }
+    void AktFileNameChanged(IInterface *, const QString &AFileName) override
+    {
+        Names.append(AFileName);
+    }
+    int Display = 0;
+    int Scale = 0;
+    QStringList Names;
+};
+
+// A display list that counts how often the whole workpiece is drawn.
+class TCountingDispList : public TEkInterfacedObject, public virtual IDispList
+{
+public:
+    void DrawItem(TItemBase *Item) override
+    {
+        if (dynamic_cast<TItemPlatte *>(Item))
+            ++Redraws;
+    }
+    void Clear() override { }
+    void DeleteItem(TItemBase *) override { }
+    void NotifyItem(TItemBase *) override { }
+    void SelectItem(TItemBase *) override { }
+    int Redraws = 0;
+};
+
+// Counts the evaluations of one expression text through the document.
+class TCountingDoc : public TSimpleZelvDoc
+{
+public:
+    void Evaluate(IInterface *Sender, const QString &Expression, QVariant &Value) override
+    {
+        if (Expression == Watched)
+            ++Evaluations;
+        TSimpleZelvDoc::Evaluate(Sender, Expression, Value);
+    }
+    QString Watched;
+    int Evaluations = 0;
+};
+
+// A workpiece with a panel, local variables and one group placed by an expression.
+std::unique_ptr<TItemPlatte> MakeBoard(const QStringList &Params, const QString &PosX)
+{
+    auto board = std::make_unique<TItemPlatte>();
+    board->SetSize(800, 600, 19);
+    board->SetParams(Params);
+    auto group = std::make_unique<TItemGruppe>();
+    group->Position().PosX().SetExpression(PosX);
+    board->AddElement(std::move(group));
+    return board;
+}
+
+void WriteLdf(const QString &FileName, const TItemBase &Item)
+{
+    TStreamer s;
+    s.SetSaveCompressed(false);
+    s.CreateFile(FileName);
+    s.WriteItem(&Item);
+    s.CloseFile();
+}
+
+double GroupX(const TSimpleZelvDoc &Doc)
+{
+    auto *group = dynamic_cast<TItemGruppe *>(Doc.ItemPlatte()->Items(0));
+    return group ? group->Position().PosX().Value() : -1;
+}
+
+class SimpleZelvDocTest : public ZelvDocEnvTest
+{
+};
+
+} // namespace
+
+TEST_F(SimpleZelvDocTest, ClientsAreToldOnceWhenTheBracketCloses)
+{
+    TSimpleZelvDoc doc;
+    TClient client;
+    doc.RegisterNotify(&client);
+    doc.DisplayChanged();
+    EXPECT_EQ(client.Display, 1);
+
+    doc.BeginUpdate();
+    doc.BeginUpdate();
+    doc.DisplayChanged();
+    doc.DisplayChanged();
+    doc.PanelChanged();
+    doc.EndUpdate(); // 2 -> 1 runs nothing
+    EXPECT_EQ(client.Display, 1);
+    EXPECT_EQ(client.Scale, 0);
+    doc.EndUpdate(); // 1 -> 0 runs every pending step once
+    EXPECT_EQ(client.Display, 2);
+    EXPECT_EQ(client.Scale, 1);
+
+    // Scale recomputation can be switched off; enabling it more often than disabling it
+    // is a broken contract.
+    doc.DisableCalcScale();
+    doc.PanelChanged();
+    EXPECT_EQ(client.Scale, 1);
+    doc.EnableCalcScale();
+    EXPECT_THROW(doc.EnableCalcScale(), EAssertionFailed);
+
+    doc.SetAktFileName(QStringLiteral("/x/a.ldf"));
+    doc.SetAktFileName(QStringLiteral("/x/a.ldf"));
+    EXPECT_EQ(client.Names, QStringList { QStringLiteral("/x/a.ldf") });
+    // Names stored in the workpiece resolve against the document's folder.
+    EXPECT_EQ(doc.ItemPlatte()->DefaultPath(), QStringLiteral("/x"));
+    doc.DeregisterNotify(&client);
+}
+
+TEST_F(SimpleZelvDocTest, RedrawWhileDrawingIsDisabledWaitsForTheLastEnable)
+{
+    TSimpleZelvDoc doc;
+    auto disp = std::make_shared<TCountingDispList>();
+    doc.SetDispList(disp);
+    EXPECT_EQ(disp->Redraws, 1);
+    doc.DisableDrawing();
+    doc.DisableDrawing();
+    doc.RedrawPlatte();
+    doc.EnableDrawing();
+    EXPECT_EQ(disp->Redraws, 1);
+    doc.EnableDrawing();
+    EXPECT_EQ(disp->Redraws, 2);
+}
+
+TEST_F(SimpleZelvDocTest, LoadEvaluateWithGlobalsAndSaveRoundTrip)
+{
+    StartConfiguration();
+    WriteFile(GlobalsFile(), "W=90\r\n");
+    const auto board = MakeBoard({ QStringLiteral("L=W+10") }, QStringLiteral("L*2"));
+    WriteLdf(DataDir() + "/part.ldf", *board);
+
+    TSimpleZelvDoc doc;
+    // A relative name, written with the separators of stored names, is read from the
+    // document folder.
+    QString name = QStringLiteral("part.ldf");
+    ASSERT_TRUE(doc.LoadFromFile(name));
+    EXPECT_EQ(doc.AktFileName(), DataDir() + "/part.ldf");
+    EXPECT_EQ(doc.ItemPlatte()->DefaultPath(), DataDir());
+    EXPECT_DOUBLE_EQ(GroupX(doc), 200.0);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_DOUBLE_EQ(doc.VarValue(QStringLiteral("DX")).toDouble(), 800.0);
+
+    doc.SetVarExpression(QStringLiteral("L"), QStringLiteral("W+20"));
+    EXPECT_DOUBLE_EQ(GroupX(doc), 220.0);
+    EXPECT_TRUE(doc.IsModified());
+
+    // A folder that does not exist: an error naming the file, the document unchanged.
+    EXPECT_THROW(doc.SaveToFile(QStringLiteral("sub\\copy.ldf")), Exception);
+    EXPECT_TRUE(doc.IsModified());
+    QDir().mkpath(DataDir() + "/sub");
+    ASSERT_TRUE(doc.SaveToFile(QStringLiteral("sub\\copy.ldf")));
+    EXPECT_EQ(doc.AktFileName(), DataDir() + "/sub/copy.ldf");
+    EXPECT_FALSE(doc.IsModified());
+
+    TSimpleZelvDoc again;
+    QString copy = DataDir() + "/sub/copy.ldf";
+    ASSERT_TRUE(again.LoadFromFile(copy));
+    EXPECT_EQ(again.VarExpression(QStringLiteral("L")), QStringLiteral("W+20"));
+    EXPECT_DOUBLE_EQ(GroupX(again), 220.0);
+    EXPECT_DOUBLE_EQ(again.ItemPanel()->DX(), 800.0);
+}
+
+TEST_F(SimpleZelvDocTest, GlobalVariablesDriveThePanel)
+{
+    StartConfiguration();
+    WriteFile(GlobalsFile(), "DX=1200\r\n");
+    TSimpleZelvDoc doc;
+    TItemPanel *panel = doc.ItemPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Dim().X().Expression(), QStringLiteral("DX"));
+    EXPECT_DOUBLE_EQ(panel->DX(), 1200.0);
+    // The global name is not shadowed by a system variable; the others are there.
+    EXPECT_LT(doc.VarDefault().IndexOf(QStringLiteral("DX")), 0);
+    EXPECT_GE(doc.VarDefault().IndexOf(QStringLiteral("DY")), 0);
+    EXPECT_DOUBLE_EQ(doc.VarValue(QStringLiteral("_SystemTextPrecision")).toDouble(), 8.0);
+
+    // Changing the global variable resizes the panel and writes the global file.
+    doc.VarGlobal().VarByName(QStringLiteral("DX"))->SetExpression(QStringLiteral("1500"));
+    EXPECT_DOUBLE_EQ(doc.ItemPanel()->DX(), 1500.0);
+    EXPECT_TRUE(ReadFile(GlobalsFile()).contains("1500"));
+}
+
+TEST_F(SimpleZelvDocTest, SystemVariablesFollowThePanelWithoutGlobals)
+{
+    TSimpleZelvDoc doc;
+    doc.ItemPlatte()->SetSize(700, 500, 16);
+    EXPECT_DOUBLE_EQ(doc.VarValue(QStringLiteral("DX")).toDouble(), 700.0);
+    EXPECT_DOUBLE_EQ(doc.VarValue(QStringLiteral("DZ")).toDouble(), 16.0);
+    EXPECT_EQ(doc.ItemPanel()->Dim().X().Expression(), QString());
+}
+
+TEST_F(SimpleZelvDocTest, GlobalFileChangedByAnotherProgramIsNotOverwritten)
+{
+    StartConfiguration();
+    WriteFile(GlobalsFile(), "G=1\r\n");
+    TSimpleZelvDoc doc;
+    doc.VarGlobal().VarByName(QStringLiteral("G"))->SetExpression(QStringLiteral("2"));
+    EXPECT_TRUE(ReadFile(GlobalsFile()).contains("G"));
+    EXPECT_TRUE(ReadFile(GlobalsFile()).contains("2"));
+
+    // Another instance writes the file; this document's next change must not erase it.
+    WriteFile(GlobalsFile(), "G=1\r\nOTHER=5\r\n");
+    doc.VarGlobal().VarByName(QStringLiteral("G"))->SetExpression(QStringLiteral("3"));
+    EXPECT_EQ(ReadFile(GlobalsFile()), QByteArray("G=1\r\nOTHER=5\r\n"));
+
+    // A read-only document never writes it; a missing file is never created.
+    TSimpleZelvDoc reader;
+    reader.SetGlobalReadOnly(true);
+    reader.VarGlobal().VarByName(QStringLiteral("G"))->SetExpression(QStringLiteral("4"));
+    EXPECT_FALSE(ReadFile(GlobalsFile()).contains("4"));
+    QFile::remove(GlobalsFile());
+    TSimpleZelvDoc fresh;
+    fresh.VarGlobal().Add(QStringLiteral("N"), QStringLiteral("1"), QString());
+    EXPECT_FALSE(QFileInfo::exists(GlobalsFile()));
+}
+
+TEST_F(SimpleZelvDocTest, ManyChangesInOneBracketEvaluateOnce)
+{
+    TCountingDoc doc;
+    doc.SetItemPlatte(
+        MakeBoard({ QStringLiteral("A=1"), QStringLiteral("B=2") }, QStringLiteral("A*2")));
+    doc.Watched = QStringLiteral("A*2");
+    auto disp = std::make_shared<TCountingDispList>();
+    doc.SetDispList(disp);
+    doc.EvaluateAll(false);
+    doc.Evaluations = 0;
+    disp->Redraws = 0;
+
+    doc.BeginUpdate();
+    doc.SetVarValue(QStringLiteral("A"), 5);
+    doc.SetVarValue(QStringLiteral("A"), 6);
+    doc.SetVarValue(QStringLiteral("B"), 7);
+    doc.SetVarValue(QStringLiteral("NEW"), 8); // no list holds it: the workpiece's list
+    doc.ItemPlatte()->SetSize(900, 600, 19);
+    EXPECT_EQ(doc.Evaluations, 0);
+    doc.EndUpdate();
+    EXPECT_EQ(doc.Evaluations, 1);
+    EXPECT_EQ(disp->Redraws, 1);
+    EXPECT_DOUBLE_EQ(GroupX(doc), 12.0);
+    EXPECT_GE(doc.VarLocal()->IndexOf(QStringLiteral("NEW")), 0);
+    EXPECT_DOUBLE_EQ(doc.VarValue(QStringLiteral("DX")).toDouble(), 900.0);
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(SimpleZelvDocTest, UndoRestoresSnapshotsOfTheWorkpiece)
+{
+    TSimpleZelvDoc doc;
+    doc.SetUndoEnabled(true);
+    doc.AddItem(std::make_unique<TItemGruppe>());
+    doc.AddItem(std::make_unique<TItemDIN>());
+    ASSERT_EQ(doc.ItemPlatte()->Count(), 2);
+    ASSERT_TRUE(doc.UndoAvailable());
+
+    doc.Undo();
+    EXPECT_EQ(doc.ItemPlatte()->Count(), 1);
+    EXPECT_TRUE(doc.RedoAvailable());
+    doc.Undo();
+    EXPECT_EQ(doc.ItemPlatte()->Count(), 0);
+    EXPECT_FALSE(doc.UndoAvailable());
+    doc.Redo();
+    doc.Redo();
+    ASSERT_EQ(doc.ItemPlatte()->Count(), 2);
+    EXPECT_NE(dynamic_cast<TItemDIN *>(doc.ItemPlatte()->Items(1)), nullptr);
+    // The restored workpiece still evaluates through the document.
+    doc.SetVarExpression(QStringLiteral("Q"), QStringLiteral("4*4"));
+    EXPECT_DOUBLE_EQ(doc.VarValue(QStringLiteral("Q")).toDouble(), 16.0);
+
+    // Nested steps make one position.
+    doc.UndoStart();
+    doc.AddItem(std::make_unique<TItemGruppe>());
+    doc.AddItem(std::make_unique<TItemGruppe>());
+    doc.UndoEnd();
+    doc.Undo();
+    EXPECT_EQ(doc.ItemPlatte()->Count(), 2);
+}
+
+TEST_F(SimpleZelvDocTest, SavingToAnUnknownTypeRaisesAndChangesNothing)
+{
+    TSimpleZelvDoc doc;
+    const QString name = Path("out.xyz");
+    try {
+        doc.SaveToFile(name);
+        FAIL() << "no error";
+    } catch (const EUnknownFileType &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("unbekannter Dateityp"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(name));
+    EXPECT_EQ(doc.AktFileName(), QString());
+    doc.SetCanWrite(false);
+    EXPECT_FALSE(doc.SaveToFile(Path("out.ldf")));
+    EXPECT_FALSE(QFileInfo::exists(Path("out.ldf")));
+}
+
+TEST_F(SimpleZelvDocTest, LoadingAMissingFileLeavesAnEmptyDocument)
+{
+    TSimpleZelvDoc doc;
+    doc.AddItem(std::make_unique<TItemGruppe>());
+    QString name = Path("missing.ldf");
+    EXPECT_FALSE(doc.LoadFromFile(name));
+    EXPECT_EQ(doc.ItemPlatte()->Count(), 0);
+    EXPECT_NE(doc.ItemPanel(), nullptr);
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(SimpleZelvDocTest, DroppedFilesOfUnknownTypeAreSkipped)
+{
+    WriteLdf(Path("one.ldf"), *MakeBoard({ QStringLiteral("P=1") }, QStringLiteral("P")));
+    WriteFile(Path("two.txt"), "text");
+    WriteFile(Path("three.zlv"), "G0 X0 Y0\r\n");
+    TSimpleZelvDoc doc;
+    doc.DropFiles({ Path("one.ldf"), Path("two.txt"), Path("three.zlv") });
+    ASSERT_EQ(doc.ItemPlatte()->Count(), 2);
+    EXPECT_NE(dynamic_cast<TItemGruppe *>(doc.ItemPlatte()->Items(0)), nullptr);
+    EXPECT_NE(dynamic_cast<TItemDIN *>(doc.ItemPlatte()->Items(1)), nullptr);
+    // The inserted workpiece's variables joined the document's.
+    EXPECT_GE(doc.VarLocal()->IndexOf(QStringLiteral("P")), 0);
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(SimpleZelvDocTest, InsertingGroupedPutsTheContentIntoOneGroup)
+{
+    WriteLdf(Path("part.ldf"),
+        *MakeBoard({ QStringLiteral("P=3"), QStringLiteral("Q=4") }, QStringLiteral("P")));
+    TSimpleZelvDoc doc;
+    doc.AddParams(QStringList { QStringLiteral("P=9") });
+    QString name = Path("part.ldf");
+    TItemGruppe *group = doc.InsertFromFileGrouped(name);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(doc.ItemPlatte()->Count(), 1);
+    EXPECT_EQ(group->Count(), 1);
+    EXPECT_GE(group->ParamVariables().IndexOf(QStringLiteral("Q")), 0);
+    EXPECT_EQ(name, Path("part.ldf"));
+}
+
+TEST_F(SimpleZelvDocTest, InsertingAFileThatRefersToTheDocumentIsRefused)
+{
+    const QString own = Path("own.ldf");
+    TItemPlatte other;
+    auto ext = std::make_unique<TItemExternalGroup>();
+    ext->SetFileName(own);
+    other.AddElement(std::move(ext));
+    WriteLdf(Path("other.ldf"), other);
+
+    TSimpleZelvDoc doc;
+    doc.SetUndoEnabled(true);
+    ASSERT_TRUE(doc.SaveToFile(own));
+    QString name = Path("other.ldf");
+    EXPECT_THROW(doc.InsertFromFile(name, false), EExternalFile);
+    EXPECT_EQ(doc.ItemPlatte()->Count(), 0);
+    EXPECT_FALSE(doc.UndoAvailable());
+}
