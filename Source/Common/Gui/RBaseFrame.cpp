@@ -1,11 +1,16 @@
 #include "Common/Gui/RBaseFrame.h"
 
+#include "Common/Gui/OvVisualStyleHandlers.h"
+
 #include <QEvent>
 
 TEkFrame::TEkFrame(QWidget *parent)
     : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
+    // Frames restyle their controls through the handlers: the first frame makes sure
+    // they are registered.
+    InstallVisualStyleHandlers();
     if (INotifierList *styles = VisualStyleNotifier())
         styles->RegisterNotify(this);
 }

@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -345,6 +346,37 @@ TEST_F(VisualStyleTest, CustomTabsAreDrawnInTheLightPair)
     // The selected tab runs the other way.
     const QRect first = tabs.tabRect(0);
     EXPECT_NEAR(image.pixelColor(first.left(), first.top() + 1).red(), C(LightTo).red(), 8);
+}
+
+TEST_F(VisualStyleTest, CurrentTabBackgroundInTheLightPair)
+{
+    QTabWidget tabs;
+    tabs.addTab(new QWidget, QStringLiteral("Eins"));
+    tabs.addTab(new QWidget, QStringLiteral("Zwei"));
+    tabs.setCurrentIndex(1);
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    bool handled = true;
+    Style(ekGradientSystem);
+    VisualStyleHandlers().PaintTabBackground(&tabs, &painter, 1, image.rect(), handled, false);
+    EXPECT_FALSE(handled);
+    Style(ekGradientCustom);
+    VisualStyleHandlers().PaintTabBackground(&tabs, &painter, 0, image.rect(), handled, false);
+    EXPECT_FALSE(handled); // not the current tab
+    VisualStyleHandlers().PaintTabBackground(&tabs, &painter, 1, image.rect(), handled, true);
+    EXPECT_TRUE(handled);
+    painter.end();
+    // Inverted: from the second light colour at the top to the first at the bottom.
+    EXPECT_NEAR(image.pixelColor(5, 0).red(), C(LightTo).red(), 8);
+    EXPECT_NEAR(image.pixelColor(5, 19).red(), C(Light).red(), 8);
+}
+
+TEST(VisualStyleFrameTest, FramesRegisterTheHandlers)
+{
+    VisualStyleHandlers().Clear();
+    TEkFrame frame;
+    EXPECT_EQ(VisualStyleHandlers().Count(), 3);
 }
 
 #include "VisualStyleHandlersTest.moc"
