@@ -1,0 +1,150 @@
+// ldfgeom FILE: what the geometry visitor makes of a workpiece document, one line per
+// primitive (lines, arcs, drillings, priority labels) and one per loop pass, points in
+// the item's frame, numbers with ".". A failure ends with a message naming the file and
+// a non-zero exit code.
+
+#include "ItemTypes/OvItemDrillTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemTypes.h"
+#include "ItemTypes/OvItemVisitorTypes.h"
+#include "ItemTypes/OvSimpleVariables.h"
+#include "ZelvDoc/OvFileFilters.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+#include <cmath>
+
+namespace
+{
+
+QTextStream &Out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QString Num(Extended V)
+{
+    // Rounding noise and negative zero would make equal geometry print differently.
+    double v = double(V);
+    if (std::fabs(v) < 5e-10)
+        v = 0;
+    return QString::number(v, 'g', 10);
+}
+
+QString Pt(const TVektor &P)
+{
+    return QStringLiteral("%1,%2,%3").arg(Num(P.x), Num(P.y), Num(P.z));
+}
+
+QString Who(TItemBase *Item, int Side)
+{
+    return QStringLiteral("%1 #%2 Seite %3")
+        .arg(Item->ItemClass()->ClassName)
+        .arg(Item->GetItemId())
+        .arg(Side);
+}
+
+class TPrintVisitor : public TItemVisitor
+{
+public:
+    void VisitChildren(TItemBaseList *List) override
+    {
+        if (auto *loop = dynamic_cast<TItemLoop *>(List); loop && loop->LoopValue())
+            Out() << "Durchlauf " << loop->ItemClass()->ClassName << " #" << loop->GetItemId()
+                  << " " << loop->VariableName() << "=" << Num(*loop->LoopValue()) << "\n";
+        TItemVisitor::VisitChildren(List);
+    }
+    void AddLine(
+        TItemBase *Item, int Side, const TVektor &A, const TVektor &B, int Number, int) override
+    {
+        Line(Item, Side, A, B, Number);
+    }
+    void OutLine(
+        TItemBase *Item, int Side, const TVektor &A, const TVektor &B, int Number, int) override
+    {
+        Line(Item, Side, A, B, Number);
+    }
+    void AddArc(TItemBase *Item, int Side, const TVektor &C, const TVektor &S, const TVektor &E,
+        Extended T0, Extended T1, Extended R, Extended Sweep, int Number, int) override
+    {
+        Out() << "Bogen " << Who(Item, Side) << " Nr " << Number << ": M " << Pt(C) << " S "
+              << Pt(S) << " E " << Pt(E) << " R " << Num(R) << " W " << Num(Sweep) << " T "
+              << Num(T0) << "," << Num(T1) << "\n";
+    }
+    void OutDrilling(TItemBohrung *Item, int Side, const TVektor &P, const TVektor &D, int Index,
+        Extended Diameter, Extended Depth, bool Through) override
+    {
+        Out() << "Bohrung " << Who(Item, Side) << " Index " << Index << ": P " << Pt(P) << " R "
+              << Pt(D) << " D " << Num(Diameter) << " T " << Num(Depth) << (Through ? " durch" : "")
+              << "\n";
+    }
+    void OutPriority(TItemBase *Item, int Side, Extended X, Extended Y) override
+    {
+        Out() << "Prioritaet " << Who(Item, Side) << ": " << Num(X) << "," << Num(Y) << " "
+              << Item->Priority() << "\n";
+    }
+
+private:
+    void Line(TItemBase *Item, int Side, const TVektor &A, const TVektor &B, int Number)
+    {
+        Out() << "Linie " << Who(Item, Side) << " Nr " << Number << ": " << Pt(A) << " -> " << Pt(B)
+              << "\n";
+    }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.contains(QStringLiteral("--help")) || args.size() != 1) {
+        Out() << "Usage: ldfgeom FILE\n"
+                 "Prints what the geometry visitor makes of a workpiece document (.ldf), one\n"
+                 "line per primitive: Linie, Bogen (centre, start, end, radius, sweep in\n"
+                 "radians, depths), Bohrung (point, direction, diameter, depth, mirror\n"
+                 "index), Prioritaet (label position and priority), and one Durchlauf line\n"
+                 "per loop pass. Points are in the item's frame; numbers use \".\".\n";
+        Out().flush();
+        return args.contains(QStringLiteral("--help")) ? 0 : 2;
+    }
+    const QString name = args.first();
+    try {
+        QFile f(name);
+        if (!f.open(QIODevice::ReadOnly))
+            throw Exception(QStringLiteral("%1: %2").arg(name, f.errorString()));
+        const QByteArray data = f.readAll();
+        RegisterOvItemTypes();
+        FileFilterList();
+        TDocumentFileScope scope(name);
+        TStreamer s;
+        s.OpenData(data, name);
+        TSimpleVariables context;
+        while (std::unique_ptr<TItemBase> item = s.ReadItem(nullptr)) {
+            TVariableList *local = nullptr;
+            if (auto *g = dynamic_cast<TItemGruppe *>(item.get()))
+                local = &g->ParamVariables();
+            if (local)
+                context.PushVariables(local, QStringLiteral("Local"));
+            item->SetOnEvaluate([&](IInterface *Sender, const QString &E, QVariant &R) {
+                context.Evaluate(Sender, E, R);
+            });
+            item->EvaluateAll(false);
+            TPrintVisitor v;
+            v.VisitItem(item.get());
+            if (local)
+                context.PopVariables();
+        }
+    } catch (const Exception &e) {
+        Out().flush();
+        QString msg = e.Message();
+        if (!msg.startsWith(name))
+            msg = QStringLiteral("%1: %2").arg(name, msg);
+        QTextStream(stderr) << msg << "\n";
+        return 1;
+    }
+    Out().flush();
+    return 0;
+}
