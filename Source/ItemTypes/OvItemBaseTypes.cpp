@@ -150,6 +150,8 @@ void TItemBase::SetParentItem(TItemBase *P)
     FParentItem = P;
     if (!ParentItem())
         RehookToParent();
+    else if (HoldsErrors())
+        MarkErrorsAbove();
     ParentItemChanged();
 }
 
@@ -160,6 +162,8 @@ void TItemBase::SetParentList(TItemList *L)
     FParentList = L;
     if (!ParentItem())
         RehookToParent();
+    else if (HoldsErrors())
+        MarkErrorsAbove();
     NotifyStateListeners();
 }
 
@@ -361,13 +365,32 @@ void TItemBase::SetItemError(int V)
     if (V == FItemError)
         return;
     FItemError = V;
+    if (V != 0)
+        MarkErrorsAbove();
     NotifyStateListeners();
 }
 
 void TItemBase::NotifyItem(int SubId, int Error)
 {
     FSubItem = SubId;
+    if (SubId != 0)
+        MarkErrorsAbove();
     SetItemError(Error);
+}
+
+// Every change climbs to the root, and the root clears the errors of the whole tree:
+// the lists above an item with an error are marked, so that clearing passes over the
+// subtrees that hold none instead of visiting every item on every change. A marked
+// list has marked lists above it.
+void TItemBase::MarkErrorsAbove()
+{
+    for (TItemBase *p = ParentItem(); p && !p->FErrorsBelow; p = p->ParentItem())
+        p->FErrorsBelow = true;
+}
+
+bool TItemBase::HoldsErrors() const
+{
+    return FItemError != 0 || FSubItem != 0 || FErrorsBelow;
 }
 
 QString TItemBase::ItemErrorStr() const
@@ -1233,6 +1256,10 @@ void TItemBaseList::GetNeededVersion(int &V) const
 void TItemBaseList::ClearErrors()
 {
     TItemBase::ClearErrors();
+    // A subtree without a mark holds no error to clear.
+    if (!FErrorsBelow)
+        return;
+    FErrorsBelow = false;
     for (int i = 0; i < Count(); ++i)
         Items(i)->ClearErrors();
 }

@@ -132,6 +132,78 @@ TEST_F(ItemTest, AChildChangeReachesTheRootOncePerBracket)
     EXPECT_EQ(reported, item);
 }
 
+// Counts how often its errors are cleared.
+class TClearCountingItem : public TTestItem
+{
+public:
+    explicit TClearCountingItem(int &Counter)
+        : FCounter(Counter)
+    {
+    }
+    void ClearErrors() override
+    {
+        ++FCounter;
+        TTestItem::ClearErrors();
+    }
+
+private:
+    int &FCounter;
+};
+
+TEST_F(ItemTest, AChangeClearsEveryErrorInTheTreeWithoutVisitingCleanSubtrees)
+{
+    // Ten groups of ten items; every change climbs to the root, which clears the errors
+    // of its whole tree. Visiting every item at every change made a full evaluation
+    // quadratic in the item count.
+    constexpr int cGroups = 10;
+    constexpr int cPerGroup = 10;
+    int cleared = 0;
+    TTestGroup root;
+    std::vector<TTestGroup *> groups;
+    std::vector<TTestItem *> items;
+    for (int g = 0; g < cGroups; ++g) {
+        groups.push_back(
+            static_cast<TTestGroup *>(root.AddElement(std::make_unique<TTestGroup>())));
+        for (int i = 0; i < cPerGroup; ++i)
+            items.push_back(static_cast<TTestItem *>(
+                groups.back()->AddElement(std::make_unique<TClearCountingItem>(cleared))));
+    }
+    const auto changeAll = [&](Extended Len) {
+        cleared = 0;
+        for (TTestItem *item : items)
+            item->Len().SetValue(Len);
+        return cleared;
+    };
+    EXPECT_EQ(changeAll(1), cGroups * cPerGroup) << "each change clears only the changed item";
+
+    // Errors anywhere are still cleared by a change anywhere, visiting only the groups
+    // that hold them: the changed item, then its group (holding item 5), then from the
+    // root the group holding item 17.
+    items[5]->NotifyItem(2, 7);
+    items[17]->SetItemError(3);
+    TStateListener listener;
+    items[17]->RegisterNotify(&listener);
+    cleared = 0;
+    items[0]->Len().SetValue(99);
+    EXPECT_EQ(items[5]->ItemError(), 0);
+    EXPECT_EQ(items[5]->SubItem(), 0);
+    EXPECT_EQ(items[17]->ItemError(), 0);
+    EXPECT_EQ(listener.Count, 1) << "the cleared error is told to the state listeners";
+    items[17]->DeregisterNotify(&listener);
+    EXPECT_EQ(cleared, 1 + 2 * cPerGroup);
+    EXPECT_EQ(changeAll(2), cGroups * cPerGroup);
+
+    // An item that carries an error into another group is found there too, and so is
+    // a sub-item set without an error.
+    items[31]->SetItemError(4);
+    TItemBase *moved = groups[7]->AddElement(groups[3]->ExtractElement(items[31]));
+    items[64]->NotifyItem(1, 0);
+    items[0]->Len().SetValue(5);
+    EXPECT_EQ(moved->ItemError(), 0);
+    EXPECT_EQ(items[64]->SubItem(), 0);
+    EXPECT_EQ(changeAll(3), cGroups * cPerGroup);
+}
+
 TEST_F(ItemTest, SelectionKeepsOnlyTheOutermostSelectedItems)
 {
     TTestGroup root;
