@@ -448,9 +448,23 @@ Extended StrictFloat(const TValue &Value)
 TValue CallBuiltIn(int Index, const TValue *Args, int Count)
 {
     EK_ASSERT(Index >= 0 && Index < biCount);
-    TExtendedDynArray X(static_cast<std::size_t>(Count));
+    // The arguments of a call are few: converted on the stack, not on the heap.
+    constexpr int LocalArguments = 16;
+    Extended Local[LocalArguments];
+    TExtendedDynArray Heap;
+    Extended *X = Local;
+    if (Count > LocalArguments) {
+        Heap.resize(std::size_t(Count));
+        X = Heap.data();
+    }
     for (int I = 0; I < Count; ++I)
-        X[std::size_t(I)] = StrictFloat(Args[I]);
+        X[I] = StrictFloat(Args[I]);
+    return CallBuiltInOnFloats(Index, X, Count);
+}
+
+TValue CallBuiltInOnFloats(int Index, const Extended *X, int Count)
+{
+    EK_ASSERT(Index >= 0 && Index < biCount);
     const int Needed = (Index == biLog || Index == biHypot || Index == biPoly) ? 2 : 1;
     if (Count < Needed)
         NotEnoughParameters();
@@ -507,9 +521,10 @@ TValue CallBuiltIn(int Index, const TValue *Args, int Count)
     case biMin:
     case biMax:
     case biSum: {
-        const TDoubleDynArray D = CopyExtendedArray(X);
-        double Result = Index == biMin || Index == biMax ? D[0] : 0.0;
-        for (const double V : D) {
+        // The statistics compute in 64-bit floats.
+        double Result = Index == biMin || Index == biMax ? double(X[0]) : 0.0;
+        for (int I = 0; I < Count; ++I) {
+            const double V = double(X[I]);
             if (Index == biMin)
                 Result = V < Result ? V : Result;
             else if (Index == biMax)
@@ -518,15 +533,15 @@ TValue CallBuiltIn(int Index, const TValue *Args, int Count)
                 Result += V;
         }
         if (Index == biMean)
-            Result /= double(D.size());
+            Result /= double(Count);
         return TValue::FromFloat(Result);
     }
     case biPoly: {
+        // X[0] is the point, X[1..] the coefficients from the constant term upwards.
         const double Xd = double(A);
-        const TDoubleDynArray C = CopyExtendedArray(X, 1);
         double Result = 0;
-        for (auto It = C.rbegin(); It != C.rend(); ++It)
-            Result = Result * Xd + *It;
+        for (int I = Count - 1; I >= 1; --I)
+            Result = Result * Xd + double(X[I]);
         return TValue::FromFloat(Result);
     }
     default:
@@ -547,6 +562,263 @@ quint64 NewBindingStamp() noexcept
 {
     static std::atomic<quint64> Counter { 0 };
     return ++Counter;
+}
+
+// ----- Evaluation on plain numbers ---------------------------------------------------------
+//
+// A program that only computes with numbers runs on a stack of untagged-text values
+// here. The operators follow ApplyBinary, ApplyNegate and the conversions exactly for
+// integers, 64-bit integers, floats and Booleans; every case that would convert with
+// an error or meet a text gives up (false), and the caller runs the program the general
+// way, which then computes the same value or raises the same error: the program has no
+// effect besides its value, so running it twice is safe.
+
+struct TNumber {
+    union {
+        Extended F;
+        qint64 I; // integers, 64-bit integers and Booleans (0 or 1)
+    };
+    TValueKind K;
+};
+
+constexpr int NumericStackSize = 64;
+
+inline bool LoadNumber(const TValue &V, TNumber &N) noexcept
+{
+    switch (V.Kind()) {
+    case TValueKind::Float:
+        N.F = V.Float();
+        break;
+    case TValueKind::Integer:
+        N.I = V.Integer();
+        break;
+    case TValueKind::Int64:
+        N.I = V.Int64();
+        break;
+    case TValueKind::Boolean:
+        N.I = V.Boolean() ? 1 : 0;
+        break;
+    default:
+        return false;
+    }
+    N.K = V.Kind();
+    return true;
+}
+
+TValue NumberValue(const TNumber &N) noexcept
+{
+    switch (N.K) {
+    case TValueKind::Float:
+        return TValue::FromFloat(N.F);
+    case TValueKind::Integer:
+        return TValue::FromInteger(qint32(N.I));
+    case TValueKind::Int64:
+        return TValue::FromInt64(N.I);
+    default:
+        return TValue::FromBoolean(N.I != 0);
+    }
+}
+
+inline Extended NumberAsFloat(const TNumber &N) noexcept
+{
+    return N.K == TValueKind::Float ? N.F : Extended(N.I);
+}
+
+// ValueAsInteger of an integer, 64-bit integer or Boolean; false where it would raise.
+inline bool OrdinalAsInteger(const TNumber &N, qint32 &Result) noexcept
+{
+    if (N.K == TValueKind::Int64 && !InInt32Range(N.I))
+        return false;
+    Result = qint32(N.I);
+    return true;
+}
+
+inline bool NumberAsBoolean(const TNumber &N) noexcept
+{
+    return N.K == TValueKind::Float ? !(std::fabs(N.F) <= Tolerance) : N.I != 0;
+}
+
+inline void SetBooleanNumber(TNumber &N, bool B) noexcept
+{
+    N.I = B ? 1 : 0;
+    N.K = TValueKind::Boolean;
+}
+
+inline void SetFloatNumber(TNumber &N, Extended F) noexcept
+{
+    N.F = F;
+    N.K = TValueKind::Float;
+}
+
+// CompareValues of two numbers.
+inline int CompareNumbers(const TNumber &L, const TNumber &R) noexcept
+{
+    if (L.K != TValueKind::Float && R.K != TValueKind::Float)
+        return L.I < R.I ? -1 : (L.I > R.I ? 1 : 0);
+    const Extended A = NumberAsFloat(L);
+    const Extended B = NumberAsFloat(R);
+    if (SameFloat(A, B))
+        return 0;
+    return A < B ? -1 : 1;
+}
+
+// L := L Op R; false where the general way raises (or must decide).
+bool NumericBinary(TExprOp Op, TNumber &L, const TNumber &R) noexcept
+{
+    const bool Ordinals = L.K != TValueKind::Float && R.K != TValueKind::Float;
+    switch (Op) {
+    case TExprOp::Greater:
+        SetBooleanNumber(L, CompareNumbers(L, R) == 1);
+        return true;
+    case TExprOp::Less:
+        SetBooleanNumber(L, CompareNumbers(L, R) == -1);
+        return true;
+    case TExprOp::LessEqual:
+        SetBooleanNumber(L, CompareNumbers(L, R) <= 0);
+        return true;
+    case TExprOp::GreaterEqual:
+        SetBooleanNumber(L, CompareNumbers(L, R) >= 0);
+        return true;
+    case TExprOp::Equal:
+    case TExprOp::NotEqual: {
+        const bool Same = Ordinals ? L.I == R.I : SameFloat(NumberAsFloat(L), NumberAsFloat(R));
+        SetBooleanNumber(L, Op == TExprOp::Equal ? Same : !Same);
+        return true;
+    }
+    case TExprOp::Or:
+        SetBooleanNumber(L, NumberAsBoolean(L) || NumberAsBoolean(R));
+        return true;
+    case TExprOp::Xor:
+        SetBooleanNumber(L, NumberAsBoolean(L) != NumberAsBoolean(R));
+        return true;
+    case TExprOp::And:
+        SetBooleanNumber(L, NumberAsBoolean(L) && NumberAsBoolean(R));
+        return true;
+    case TExprOp::Add:
+    case TExprOp::Subtract:
+    case TExprOp::Multiply: {
+        if (Ordinals) {
+            qint32 A = 0;
+            qint32 B = 0;
+            if (!OrdinalAsInteger(L, A) || !OrdinalAsInteger(R, B))
+                return false;
+            const quint32 UA = quint32(A);
+            const quint32 UB = quint32(B);
+            const quint32 U
+                = Op == TExprOp::Add ? UA + UB : (Op == TExprOp::Subtract ? UA - UB : UA * UB);
+            L.I = Wrap(U);
+            L.K = TValueKind::Integer;
+            return true;
+        }
+        const Extended A = NumberAsFloat(L);
+        const Extended B = NumberAsFloat(R);
+        SetFloatNumber(L, Op == TExprOp::Add ? A + B : (Op == TExprOp::Subtract ? A - B : A * B));
+        return true;
+    }
+    case TExprOp::Divide:
+        SetFloatNumber(L, NumberAsFloat(L) / NumberAsFloat(R));
+        return true;
+    case TExprOp::IntDiv:
+    case TExprOp::Mod: {
+        qint32 A = 0;
+        qint32 B = 0;
+        if (!Ordinals || !OrdinalAsInteger(L, A) || !OrdinalAsInteger(R, B) || B == 0)
+            return false;
+        const qint64 Result = Op == TExprOp::IntDiv ? qint64(A) / qint64(B) : qint64(A) % qint64(B);
+        L.I = Wrap(quint32(quint64(Result)));
+        L.K = TValueKind::Integer;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// Runs a numbers-only program whose variables are all bound; false to run it the
+// general way.
+bool EvaluateNumbers(const TCompiledExpression &Program, TValue &Result)
+{
+    TNumber S[NumericStackSize];
+    int Top = -1;
+    const TValue *const *Bound = Program.BoundValues.data();
+    const TValue *Constants = Program.Constants.data();
+    for (const TExprInstruction &I : Program.Code) {
+        switch (I.Op) {
+        case TExprOp::Constant:
+            if (!LoadNumber(Constants[I.Arg], S[++Top]))
+                return false;
+            break;
+        case TExprOp::Variable:
+            if (!LoadNumber(*Bound[I.Arg], S[++Top]))
+                return false;
+            break;
+        case TExprOp::Add:
+        case TExprOp::Subtract:
+        case TExprOp::Multiply:
+        case TExprOp::Divide: {
+            TNumber &L = S[Top - 1];
+            const TNumber &R = S[Top];
+            if (L.K == TValueKind::Float && R.K == TValueKind::Float) {
+                switch (I.Op) {
+                case TExprOp::Add:
+                    L.F += R.F;
+                    break;
+                case TExprOp::Subtract:
+                    L.F -= R.F;
+                    break;
+                case TExprOp::Multiply:
+                    L.F *= R.F;
+                    break;
+                default:
+                    L.F /= R.F;
+                    break;
+                }
+            } else if (!NumericBinary(I.Op, L, R)) {
+                return false;
+            }
+            --Top;
+            break;
+        }
+        case TExprOp::Negate: {
+            TNumber &N = S[Top];
+            if (N.K == TValueKind::Float) {
+                N.F = -N.F;
+            } else {
+                qint32 V = 0;
+                if (!OrdinalAsInteger(N, V))
+                    return false;
+                N.I = Wrap(0u - quint32(V));
+                N.K = TValueKind::Integer;
+            }
+            break;
+        }
+        case TExprOp::Not:
+            SetBooleanNumber(S[Top], !NumberAsBoolean(S[Top]));
+            break;
+        case TExprOp::BuiltIn: {
+            // The built-ins read their arguments strictly: a Boolean raises.
+            const int First = Top - I.Count + 1;
+            Extended X[NumericStackSize];
+            for (int K = 0; K < I.Count; ++K) {
+                const TNumber &N = S[First + K];
+                if (N.K == TValueKind::Boolean)
+                    return false;
+                X[K] = NumberAsFloat(N);
+            }
+            Top = First;
+            if (!LoadNumber(CallBuiltInOnFloats(I.Arg, X, I.Count), S[Top]))
+                return false;
+            break;
+        }
+        default:
+            if (!NumericBinary(I.Op, S[Top - 1], S[Top]))
+                return false;
+            --Top;
+            break;
+        }
+    }
+    Result = NumberValue(S[0]);
+    return true;
 }
 
 } // namespace
@@ -692,7 +964,15 @@ TCompiledExpressionPtr TExpressionParser::CompileUncached(const QString &Express
         Program->Code.clear();
         Program->Constants.clear();
         Program->Names.clear();
+        return Program;
     }
+    bool NumericOnly = Program->MaxDepth <= NumericStackSize;
+    for (const TExprInstruction &I : Program->Code)
+        NumericOnly = NumericOnly && I.Op != TExprOp::Call;
+    for (const TValue &C : Program->Constants)
+        NumericOnly
+            = NumericOnly && C.Kind() != TValueKind::String && C.Kind() != TValueKind::Empty;
+    Program->NumericOnly = NumericOnly;
     return Program;
 }
 
@@ -715,14 +995,29 @@ void TExpressionParser::Bind(const TCompiledExpression &Program)
     // under the older stamp, to be bound again at the next read.
     const quint64 Stamp = FBinder->Stamp();
     Program.BoundValues.resize(Program.Names.size());
-    for (std::size_t I = 0; I < Program.Names.size(); ++I)
+    bool AllBound = true;
+    for (std::size_t I = 0; I < Program.Names.size(); ++I) {
         Program.BoundValues[I] = FBinder->BindVariable(Program.Names[I]);
+        AllBound = AllBound && Program.BoundValues[I] != nullptr;
+    }
+    Program.AllBound = AllBound;
     Program.BoundStamp = Stamp;
 }
 
 TValue TExpressionParser::Evaluate(const TCompiledExpression &Program)
 {
     EK_ASSERT(Program.Error == TCompiledExpression::TError::None);
+    if (Program.NumericOnly) {
+        bool Bound = Program.Names.empty();
+        if (!Bound && FBinder) {
+            if (Program.BoundStamp != FBinder->Stamp())
+                Bind(Program);
+            Bound = Program.AllBound;
+        }
+        TValue Result;
+        if (Bound && EvaluateNumbers(Program, Result))
+            return Result;
+    }
     // One value stack per nesting level: an event may evaluate further texts with this
     // parser while this evaluation is under way. The stacks are kept for reuse.
     if (FEvalDepth >= int(FValueStacks.size()))
@@ -817,7 +1112,8 @@ TValue TExpressionParser::Evaluate(const TCompiledExpression &Program)
                     L.SetFloat(A / B);
                     break;
                 case TExprOp::Greater:
-                    L.SetBoolean(!SameFloat(A, B) && A > B);
+                    // As CompareValues: what is neither equal nor less is greater (NaN).
+                    L.SetBoolean(!SameFloat(A, B) && !(A < B));
                     break;
                 default:
                     L.SetBoolean(!SameFloat(A, B) && A < B);

@@ -71,6 +71,8 @@ int BuiltInArgumentsUsed(int Index, int Given) noexcept;
 // Computes a built-in; every argument is read strictly as a number (EInvalidCast for a
 // Boolean or text). Too few arguments raise EParseError "Not enough actual parameters".
 TValue CallBuiltIn(int Index, const TValue *Args, int Count);
+// The same on arguments already read as numbers.
+TValue CallBuiltInOnFloats(int Index, const Extended *X, int Count);
 // The strict number reading of the built-ins and of "/" in macros: integers and floats
 // convert, empty reads 0, anything else raises EInvalidCast.
 Extended StrictFloat(const TValue &Value);
@@ -92,6 +94,12 @@ public:
     std::vector<QString> Names;
     int MaxDepth = 0;
 
+    // True when the program calls no function and every constant is a number: its only
+    // effect is its value, so it may run on plain numbers while every variable it reads
+    // is bound and holds a number, and run again the general way whenever it meets
+    // anything else.
+    bool NumericOnly = false;
+
     enum class TError : quint8 { None, Parse, Convert };
     TError Error = TError::None;
     QString ErrorText;
@@ -101,6 +109,8 @@ public:
     // with the program so that a cached program is bound once, not looked up per read.
     mutable std::vector<const TValue *> BoundValues;
     mutable quint64 BoundStamp = 0;
+    // Every name has an address (valid with the bindings).
+    mutable bool AllBound = false;
 
     // Raises the compile error again (same class and text).
     [[noreturn]] void RaiseError() const;

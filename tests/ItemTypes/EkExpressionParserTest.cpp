@@ -23,20 +23,40 @@ std::ostream &operator<<(std::ostream &Out, const TCase &Case)
     return Out << Case.Text;
 }
 
-// Evaluates Text with a few variables: v holds the text abc, w the integer 4, f the
-// float 2.5, t the Boolean true; calls of "Twice" double their argument.
+// A few variables: v holds the text abc, w the integer 4, f the float 2.5, t the
+// Boolean true, n9 the text 9, big the 64-bit integer 2^40.
+const QHash<QString, TValue> &TestVariables()
+{
+    static const QHash<QString, TValue> Vars = {
+        { QStringLiteral("v"), TValue::FromString(QStringLiteral("abc")) },
+        { QStringLiteral("w"), TValue::FromInteger(4) },
+        { QStringLiteral("f"), TValue::FromFloat(2.5L) },
+        { QStringLiteral("t"), TValue::FromBoolean(true) },
+        { QStringLiteral("n9"), TValue::FromString(QStringLiteral("9")) },
+        { QStringLiteral("big"), TValue::FromInt64(qint64(1) << 40) },
+    };
+    return Vars;
+}
+
+// The same variables bound by address: programs of numbers only then run on plain
+// numbers, and must compute exactly what the general way computes.
+class TTestVariablesBinder : public TVariableBinder
+{
+public:
+    const TValue *BindVariable(const QString &Name) override
+    {
+        const auto It = TestVariables().constFind(Name);
+        return It != TestVariables().constEnd() ? &*It : nullptr;
+    }
+};
+
+// Evaluates Text with the test variables; calls of "Twice" double their argument.
 QString Evaluate(TExpressionParser &Parser, const QString &Text, QStringList *Asked = nullptr)
 {
     Parser.SetOnGetVar([Asked](TParserBase &, const QString &Name, TValue &Value, bool &Found) {
         if (Asked)
             Asked->append(Name);
-        static const QHash<QString, TValue> Vars = {
-            { QStringLiteral("v"), TValue::FromString(QStringLiteral("abc")) },
-            { QStringLiteral("w"), TValue::FromInteger(4) },
-            { QStringLiteral("f"), TValue::FromFloat(2.5L) },
-            { QStringLiteral("t"), TValue::FromBoolean(true) },
-            { QStringLiteral("n9"), TValue::FromString(QStringLiteral("9")) },
-        };
+        const auto &Vars = TestVariables();
         const auto It = Vars.find(Name);
         if (It != Vars.end()) {
             Value = *It;
@@ -73,6 +93,13 @@ TEST_P(ExpressionCases, EvaluatesToExpectedValueOrError)
     EXPECT_EQ(Evaluate(Parser, QString::fromUtf8(Case.Text)).toStdString(), Case.Expected);
     // The second evaluation comes from the cache and must give the same.
     EXPECT_EQ(Evaluate(Parser, QString::fromUtf8(Case.Text)).toStdString(), Case.Expected);
+    // With the variables bound, twice (binding, then bound).
+    TExpressionParser BoundParser(&Cache);
+    TTestVariablesBinder Binder;
+    BoundParser.SetVariableBinder(&Binder);
+    for (int Round = 0; Round < 2; ++Round)
+        EXPECT_EQ(Evaluate(BoundParser, QString::fromUtf8(Case.Text)).toStdString(), Case.Expected)
+            << "bound, round " << Round;
 }
 
 const TCase Arithmetic[] = {
@@ -171,6 +198,39 @@ const TCase Logic[] = {
     { "0 OR v", "error: value is not a boolean" },
 };
 INSTANTIATE_TEST_SUITE_P(Logic, ExpressionCases, ::testing::ValuesIn(Logic));
+
+// Kinds mixed in arithmetic on variables (the bound evaluation computes these on plain
+// numbers, and gives up to the general way where that raises).
+const TCase MixedNumbers[] = {
+    { "w > f", "True (boolean)" },
+    { "f >= w", "False (boolean)" },
+    { "w - f*2", "-1 (float)" },
+    { "t*f", "2.5 (float)" },
+    { "t - t - t", "-1 (integer)" },
+    { "-t", "-1 (integer)" },
+    { "NOT f", "False (boolean)" },
+    { "f AND t", "True (boolean)" },
+    { "w XOR 0", "True (boolean)" },
+    { "w MOD 3", "1 (integer)" },
+    { "w DIV 0", "error: Division by zero" },
+    { "f DIV 2", "error: value is not an integer" },
+    { "(f*2) MOD 3", "2 (integer)" },
+    { "big > w", "True (boolean)" },
+    { "big = big * 1.0", "True (boolean)" },
+    { "big / 1024", "1073741824 (float)" },
+    { "big + 1", "error: value is not an integer" },
+    { "-big", "error: value is not an integer" },
+    { "SQRT(big)", "1048576 (float)" },
+    { "ROUND(f) * w", "8 (integer)" },
+    { "(w = 4) + 1", "2 (integer)" },
+    // What is neither equal nor less compares greater: NaN against anything.
+    { "0/0 > 1", "True (boolean)" },
+    { "0/0 < 1", "False (boolean)" },
+    { "0/0 >= 1", "True (boolean)" },
+    { "0/0 = 0/0", "False (boolean)" },
+    { "-(0/0) > f", "True (boolean)" },
+};
+INSTANTIATE_TEST_SUITE_P(MixedNumbers, ExpressionCases, ::testing::ValuesIn(MixedNumbers));
 
 const TCase BuiltIns[] = {
     { "ABS(-3)", "3 (float)" },
