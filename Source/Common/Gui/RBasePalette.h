@@ -1,0 +1,183 @@
+#pragma once
+// Palette frames: a palette is a row of tabbed pages, each a tool bar of large buttons
+// bound to actions. In design mode the user arranges it: pages are added, renamed and
+// deleted; buttons are moved by dragging (within a page and onto other pages), deleted,
+// cut, copied, pasted and edited. This base knows nothing of storage.
+
+#include "Common/Gui/EkImageListLoader.h"
+#include "Common/Gui/RBaseFrame.h"
+
+#include <QPoint>
+#include <QPointer>
+#include <QToolButton>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QTabWidget;
+class QTimer;
+class TPanelScroller;
+
+// A button of a palette page: its own picture list, a picture and a hot picture.
+class TPaletteButton : public QToolButton
+{
+    Q_OBJECT
+public:
+    explicit TPaletteButton(QWidget *parent = nullptr);
+    TEkImageList &Images() { return FImages; }
+    int ImageIndex() const { return FImageIndex; }
+    int HotImageIndex() const { return FHotImageIndex; }
+    void SetImageIndexes(int Normal, int Hot);
+    bool DragEnabled() const { return FDragEnabled; }
+    void SetDragEnabled(bool Value) { FDragEnabled = Value; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    TEkImageList FImages { 32, 32 };
+    int FImageIndex = -1;
+    int FHotImageIndex = -1;
+    bool FDragEnabled = false;
+    QPoint FPressPos;
+};
+
+// The row of buttons of a page, in order.
+class TPaletteToolBar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TPaletteToolBar(QWidget *parent = nullptr);
+    const QList<TPaletteButton *> &Buttons() const { return FButtons; }
+    void InsertButton(int Index, TPaletteButton *Button);
+    void RemoveButton(TPaletteButton *Button);
+    // Lays the buttons out again in list order.
+    void Relayout();
+
+    std::function<bool(QDropEvent *, bool Perform)> OnDrop;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    QList<TPaletteButton *> FButtons;
+};
+
+class TFrBasePalette : public TEkFrame
+{
+    Q_OBJECT
+public:
+    explicit TFrBasePalette(QWidget *parent = nullptr);
+    ~TFrBasePalette() override;
+
+    static constexpr int ButtonSize = 60;
+    static inline const QString ButtonMimeType = QStringLiteral("application/x-ov-palette-button");
+    static inline const QString ComponentMimeType = QStringLiteral("application/x-ek-component");
+
+    // A new page at the end; sets the modified flag.
+    QWidget *AddPage();
+    // A button bound to Action at the end of the page's tool bar (nothing without an
+    // action).
+    TPaletteButton *AddActionButton(QWidget *Page, QAction *Action);
+    TPaletteToolBar *GetToolBarOnPage(QWidget *Page) const;
+    TPanelScroller *GetScrollerOnPage(QWidget *Page) const;
+    QTabWidget *PageControl() const { return FPageControl; }
+    int PageCount() const;
+    QWidget *Page(int Index) const;
+    TPaletteButton *ButtonOfAction(const QAction *Action) const;
+
+    void BeginUpdate();
+    void EndUpdate();
+    bool Updating() const { return FUpdateCnt > 0; }
+    void ClearPalette();
+
+    bool DesignMode() const { return FDesignMode; }
+    void SetDesignMode(bool Value);
+    bool AutoSave() const { return FAutoSave; }
+    void SetAutoSave(bool Value);
+    bool Modified() const { return FModified; }
+    void SetModified(bool Value);
+    int BtnImageWidth() const { return FBtnImageWidth; }
+    int BtnImageHeight() const { return FBtnImageHeight; }
+    void SetBtnImageWidth(int Value) { FBtnImageWidth = Value; }
+    void SetBtnImageHeight(int Value) { FBtnImageHeight = Value; }
+    // The page remembered for page commands; else the active page (then remembered).
+    QWidget *AktPage();
+    void SetAktPage(QWidget *Value) { FAktPage = Value; }
+    TPaletteButton *AktBtn() const { return FAktBtn; }
+    void SetAktBtn(TPaletteButton *Value) { FAktBtn = Value; }
+    virtual QObject *ItemOwner() { return this; }
+
+    // Design-mode drops: whether a button may be dropped on a target button (none:
+    // free space), and the drop itself. The move into place is finished by a queued
+    // call, after the drag operation ended.
+    bool CanDropButton(const TPaletteButton *Dragged, const TPaletteButton *Target) const;
+    void DropButton(TPaletteButton *Dragged, TPaletteToolBar *ToolBar, TPaletteButton *Target);
+
+    // Questions to the user; replaceable for tests.
+    std::function<bool(const QString &)> ConfirmYesNo;
+    // Yes, No or Cancel (QMessageBox::StandardButton).
+    std::function<int(const QString &)> AskSaveChanges;
+    std::function<bool(const QString &Title, const QString &Prompt, QString &Value)> AskText;
+
+    QAction *ActPageNew, *ActPageDelete, *ActPageRename;
+    QAction *ActBtnNew, *ActBtnDelete, *ActBtnEdit, *ActBtnCut, *ActBtnCopy, *ActBtnPaste;
+    QAction *ActDesignMode, *ActBtnView;
+    QMenu *PagePopup() const { return FPmPage; }
+    QMenu *ButtonPopup() const { return FPmButton; }
+    // Re-evaluates the enabled state of the commands.
+    void UpdateActions();
+    QTimer *ChgPageTimer() const { return FChgPageTimer; }
+
+    void VisualStyleChanged() override { UpdatePaletteStyle(); }
+
+    // True when the palette may be cleared: unmodified, saved, or the user agreed.
+    virtual bool QuerySave();
+    virtual void SaveData() { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    virtual void UpdatePaletteStyle();
+    virtual void InitPalette();
+    virtual bool EditButtonAction(QAction *Action, int X, int Y);
+    virtual void ButtonActionChanged(QAction *Action, bool Removed);
+    virtual void DoBeginUpdate() { }
+    virtual void DoEndUpdate() { }
+    virtual void ClearPages();
+    virtual void DeletePage();
+
+    TPaletteButton *BuildButton(QAction *Action);
+    void FitPage(QWidget *Page);
+    void CheckAutoSave();
+    void ShowPagePopup(const QPoint &Global);
+    void ShowButtonPopup(const QPoint &Global, TPaletteButton *Button);
+
+private:
+    QString UniqueName(const QString &Prefix) const;
+    void FinishDrop(int Index, TPaletteButton *Button);
+    void DeleteButton(bool Ask);
+    void CopyButton();
+    void PasteButton();
+    bool DragOverTabs(QDragMoveEvent *event);
+
+    QWidget *FPnlBackground;
+    QTabWidget *FPageControl;
+    QTimer *FChgPageTimer;
+    QMenu *FPmPage;
+    QMenu *FPmButton;
+    QPointer<TPaletteButton> FAktBtn;
+    QPointer<QWidget> FAktPage;
+    bool FModified = false;
+    int FUpdateCnt = 0;
+    bool FAutoSave = false;
+    int FBtnImageWidth = 32;
+    int FBtnImageHeight = 32;
+    bool FDesignMode = false;
+    QPoint FNewActionScreenPoint;
+
+protected:
+    QPoint NewActionScreenPoint() const { return FNewActionScreenPoint; }
+};

@@ -1,0 +1,211 @@
+#include "Common/Gui/RCustomPalette.h"
+
+#include "Common/EkCommon.h"
+#include "Common/EkGlobalUtilities.h"
+#include "Common/Gui/FEditActionBase.h"
+#include "Common/OvActionTypes.h"
+#include "Common/OvCustomPaletteStorage.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTabWidget>
+
+TFrCustomPalette::TFrCustomPalette(QWidget *parent)
+    : TFrStoragePalette(parent)
+{
+    AskFileName = [this](const QString &title, QString &name, bool mustExist) {
+        const QString chosen = mustExist ? QFileDialog::getOpenFileName(this, title, name)
+                                         : QFileDialog::getSaveFileName(this, title, name);
+        if (chosen.isEmpty())
+            return false;
+        name = chosen;
+        return true;
+    };
+    EditNewAction = [](QAction *action, int x, int y) { return EditActionData(action, x, y); };
+
+    const auto action = [this](const QString &caption, const char *name) {
+        auto *act = new QAction(caption, this);
+        act->setObjectName(QString::fromLatin1(name));
+        return act;
+    };
+    ActPaletteLoad = action(tr("Palette laden"), "ActPaletteLoad");
+    ActPaletteSave = action(tr("Palette speichern"), "ActPaletteSave");
+    ActPaletteInsert = action(tr("Palette einfügen"), "ActPaletteInsert");
+    ActPageSave = action(tr("Seite speichern"), "ActPageSave");
+    PagePopup()->addAction(ActPageSave);
+    PagePopup()->addSeparator();
+    PagePopup()->addActions({ ActPaletteLoad, ActPaletteInsert, ActPaletteSave });
+    ShowError = [this](const QString &text) { QMessageBox::critical(this, QString(), text); };
+    connect(
+        ActPaletteLoad, &QAction::triggered, this, [this] { Command([this] { LoadPalette(); }); });
+    connect(
+        ActPaletteSave, &QAction::triggered, this, [this] { Command([this] { SavePalette(); }); });
+    connect(ActPaletteInsert, &QAction::triggered, this,
+        [this] { Command([this] { InsertPalette(); }); });
+    connect(ActPageSave, &QAction::triggered, this, [this] { Command([this] { SavePage(); }); });
+}
+
+template <class F> void TFrCustomPalette::Command(F Body)
+{
+    // An error of a file command is told to the user; it must not unwind through the
+    // event loop.
+    try {
+        Body();
+    } catch (const Exception &error) {
+        ShowError(error.Message());
+    }
+}
+
+TFrCustomPalette::~TFrCustomPalette()
+{
+    DetachActions();
+}
+
+void TFrCustomPalette::DetachActions()
+{
+    // Actions owned elsewhere outlive the frame: they must not call back into it.
+    if (!Storage() || Storage()->ItemOwner() == this)
+        return;
+    while (!FBtnActions.isEmpty()) {
+        QAction *action = FBtnActions.takeLast();
+        disconnect(action, nullptr, this, nullptr);
+        if (auto *imageAction = qobject_cast<TImageFileAction *>(action)) {
+            imageAction->SetOnImageFileChanged(nullptr);
+            imageAction->SetImageIndex(-1);
+        }
+    }
+}
+
+void TFrCustomPalette::SetImagePath(const QString &Value)
+{
+    if (Value != FImagePath)
+        FImagePath = Value;
+}
+
+bool TFrCustomPalette::EditButtonAction(QAction *Action, int X, int Y)
+{
+    if (auto *editable = qobject_cast<TEditableAction *>(Action))
+        return editable->EditData(X, Y);
+    return false;
+}
+
+void TFrCustomPalette::ButtonActionChanged(QAction *Action, bool Removed)
+{
+    if (!Removed) {
+        if (!FBtnActions.contains(Action))
+            FBtnActions << Action;
+        // An edited action tells its change through its data-modified flag.
+        connect(Action, &QAction::changed, this, [this, Action] {
+            auto *editable = qobject_cast<TEditableAction *>(Action);
+            if (editable && editable->DataModified()) {
+                editable->SetDataModified(false);
+                SetModified(true);
+            }
+        });
+        if (auto *imageAction = qobject_cast<TImageFileAction *>(Action)) {
+            imageAction->SetImageIndex(-1);
+            imageAction->SetOnImageFileChanged(
+                [this](TImageFileAction *sender) { LoadActionPicture(sender); });
+        }
+        return;
+    }
+    EK_ASSERT(Storage() != nullptr);
+    FBtnActions.removeOne(Action);
+    disconnect(Action, nullptr, this, nullptr);
+    if (auto *imageAction = qobject_cast<TImageFileAction *>(Action))
+        imageAction->SetOnImageFileChanged(nullptr);
+    Storage()->ReleaseItem(Action);
+}
+
+void TFrCustomPalette::LoadActionPicture(TImageFileAction *Action)
+{
+    TPaletteButton *button = ButtonOfAction(Action);
+    if (!button)
+        return;
+    button->SetImageIndexes(-1, -1);
+    Action->SetImageIndex(-1);
+    if (Action->ImageFile().trimmed().isEmpty())
+        return;
+    const QString file = AbsolutePath(FImagePath, Action->ImageFile().trimmed());
+    if (!QFileInfo(file).isFile())
+        return;
+    button->Images().SetSize(BtnImageWidth(), BtnImageHeight());
+    TImageListLoader loader;
+    loader.SetDefaultPath(FImagePath);
+    loader.SetImageList(&button->Images());
+    const int normal = loader.AddImage(file);
+    int hot = -1;
+    const QString hotFile = GetHotImageFileName(file);
+    if (normal >= 0 && QFileInfo(hotFile).isFile())
+        hot = loader.AddImage(hotFile);
+    loader.SetImageList(nullptr);
+    Action->SetImageIndex(normal);
+    button->SetImageIndexes(normal, hot);
+}
+
+void TFrCustomPalette::ClearPages()
+{
+    while (!FBtnActions.isEmpty()) {
+        QAction *action = FBtnActions.takeLast();
+        disconnect(action, nullptr, this, nullptr);
+        delete action;
+    }
+    TFrStoragePalette::ClearPages();
+}
+
+QAction *TFrCustomPalette::CreateNewAction(const QString &ActionClass)
+{
+    EK_ASSERT(Storage() != nullptr);
+    QObject *item = Storage()->CreateItem(ActionClass);
+    auto *action = qobject_cast<QAction *>(item);
+    if (!action) {
+        delete item;
+        return nullptr;
+    }
+    return AddNewAction(action);
+}
+
+QAction *TFrCustomPalette::AddNewAction(QAction *Action)
+{
+    const QPoint at = NewActionScreenPoint();
+    if (EditNewAction(Action, at.x(), at.y())) {
+        AddActionButton(PageControl()->currentWidget(), Action);
+        return Action;
+    }
+    delete Action;
+    return nullptr;
+}
+
+bool TFrCustomPalette::AskFile(
+    const QString &Title, const QString &Proposal, QString &FileName, bool MustExist)
+{
+    QString name = FileName.isEmpty() ? Proposal : FileName;
+    if (QFileInfo(name).path() == QLatin1String(".") || !name.contains(QLatin1Char('/'))) {
+        QString folder;
+        GetDefaultFolder(folder);
+        if (!folder.isEmpty())
+            name = AbsolutePath(folder, name);
+    }
+    if (!AskFileName(Title, name, MustExist))
+        return false;
+    FileName = name;
+    return true;
+}
+
+bool TFrCustomPalette::AskLoadFileName(QString &FileName)
+{
+    return AskFile(tr("Palette laden"), DataFileName(), FileName, true);
+}
+
+bool TFrCustomPalette::AskSaveFileName(QString &FileName)
+{
+    return AskFile(tr("Palette speichern"), DataFileName(), FileName, false);
+}
+
+bool TFrCustomPalette::AskSavePageFileName(QString &FileName)
+{
+    return AskFile(tr("Palettenseite speichern"), QString(), FileName, false);
+}

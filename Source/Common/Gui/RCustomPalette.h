@@ -1,0 +1,60 @@
+#pragma once
+// The palette with file commands (load, save, insert, save page), its own list of the
+// button actions, button pictures loaded from picture files (with "HOT" variants), and
+// new button actions made through the edit dialogs.
+
+#include "Common/Gui/RStoragePalette.h"
+
+class TImageFileAction;
+
+class TFrCustomPalette : public TFrStoragePalette
+{
+    Q_OBJECT
+public:
+    explicit TFrCustomPalette(QWidget *parent = nullptr);
+    ~TFrCustomPalette() override;
+
+    // The object on which button actions execute (for derived palettes).
+    QObject *ActionTarget() const { return FActionTarget; }
+    void SetActionTarget(QObject *Value) { FActionTarget = Value; }
+    // The folder of the button pictures.
+    QString ImagePath() const { return FImagePath; }
+    void SetImagePath(const QString &Value);
+    const QList<QAction *> &BtnActions() const { return FBtnActions; }
+
+    // A new action of the class made by the storage and edited; on OK it gets a button
+    // at the end of the active page, else it is freed (result none).
+    QAction *CreateNewAction(const QString &ActionClass);
+    QAction *AddNewAction(QAction *Action);
+
+    // Asks for a file name (dialog title, in-out name, the file must exist); replaceable
+    // for tests.
+    std::function<bool(const QString &Title, QString &FileName, bool MustExist)> AskFileName;
+    // Tells a failed file command (load, save, insert, save page).
+    std::function<void(const QString &)> ShowError;
+    // Edits a new action at a screen point; by default the edit dialog of its class.
+    std::function<bool(QAction *, int, int)> EditNewAction;
+
+    QAction *ActPaletteLoad, *ActPaletteSave, *ActPaletteInsert, *ActPageSave;
+
+    // Loads the pictures of an image-file action into its button.
+    void LoadActionPicture(TImageFileAction *Action);
+
+protected:
+    virtual void GetDefaultFolder(QString &Folder) { Q_UNUSED(Folder); }
+    bool EditButtonAction(QAction *Action, int X, int Y) override;
+    void ButtonActionChanged(QAction *Action, bool Removed) override;
+    void ClearPages() override;
+    bool AskLoadFileName(QString &FileName) override;
+    bool AskSaveFileName(QString &FileName) override;
+    bool AskSavePageFileName(QString &FileName) override;
+
+private:
+    bool AskFile(const QString &Title, const QString &Proposal, QString &FileName, bool MustExist);
+    void DetachActions();
+    template <class F> void Command(F Body);
+
+    QObject *FActionTarget = nullptr;
+    QString FImagePath;
+    QList<QAction *> FBtnActions;
+};

@@ -1,0 +1,311 @@
+#include "Common/Gui/RStoragePalette.h"
+
+#include "Common/EkCommon.h"
+#include "Common/EkGlobalUtilities.h"
+#include "Common/OvCustomPaletteStorage.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QTabWidget>
+
+TFrStoragePalette::TFrStoragePalette(QWidget *parent)
+    : TFrBasePalette(parent)
+{
+    FDefaultStorageExtension = QStringLiteral("BIN");
+}
+
+TFrStoragePalette::~TFrStoragePalette() = default;
+
+void TFrStoragePalette::InitPalette()
+{
+    TFrBasePalette::InitPalette();
+    FDefaultStorageExtension = QStringLiteral("BIN");
+}
+
+QObject *TFrStoragePalette::ItemOwner()
+{
+    if (FStorage)
+        if (QObject *owner = FStorage->ItemOwner())
+            return owner;
+    return this;
+}
+
+void TFrStoragePalette::SetStorage(IPaletteStorage *Value)
+{
+    if (Value == FStorage)
+        return;
+    FStorage = Value;
+    if (!FStorage)
+        return;
+    BeginUpdate();
+    try {
+        ClearPages();
+        BuildAllPages();
+        ApplyOnePageRule();
+        FDataFileName = FStorage->FileName();
+        FDefaultStorageExtension = FStorage->DefaultStorageExtension();
+        if (PageCount() > 0)
+            PageControl()->setCurrentIndex(0);
+        SetModified(false);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TFrStoragePalette::SetDataFileName(const QString &Value)
+{
+    if (Value == FDataFileName)
+        return;
+    FDataFileName = Value;
+    if (FStorage)
+        FStorage->SetFileName(Value);
+    DataFileNameChanged();
+}
+
+void TFrStoragePalette::BuildAllPages()
+{
+    BeginUpdate();
+    try {
+        for (int i = 0; i < FStorage->PageCount(); ++i)
+            BuildPage(i);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TFrStoragePalette::BuildPage(int PageIndex)
+{
+    QWidget *page = AddPage();
+    PageControl()->setTabText(PageControl()->indexOf(page), FStorage->GetPageCaption(PageIndex));
+    for (int j = 0; j < FStorage->GetPageItemCount(PageIndex); ++j)
+        if (QAction *action = ReadPaletteItem(PageIndex, j))
+            AddActionButton(page, action);
+    FitPage(page);
+}
+
+void TFrStoragePalette::ApplyOnePageRule()
+{
+    if (PageCount() == 0)
+        AddPage();
+}
+
+QAction *TFrStoragePalette::ReadPaletteItem(int PageIndex, int ItemIndex)
+{
+    return qobject_cast<QAction *>(FStorage->LoadPageItem(PageIndex, ItemIndex));
+}
+
+void TFrStoragePalette::WritePaletteItem(int PageIndex, int ItemIndex, QAction *Action)
+{
+    FStorage->StorePageItem(PageIndex, ItemIndex, Action);
+}
+
+void TFrStoragePalette::WritePage(QWidget *Page, int StoragePage)
+{
+    FStorage->SetPageCaption(StoragePage, PageControl()->tabText(PageControl()->indexOf(Page)));
+    const QList<TPaletteButton *> &buttons = GetToolBarOnPage(Page)->Buttons();
+    FStorage->SetPageItemCount(StoragePage, int(buttons.size()));
+    for (int j = 0; j < buttons.size(); ++j)
+        if (QAction *action = buttons[j]->defaultAction())
+            WritePaletteItem(StoragePage, j, action);
+}
+
+void TFrStoragePalette::WriteToStorage()
+{
+    EK_ASSERT(FStorage != nullptr);
+    FStorage->ClearStorage();
+    FStorage->SetPageCount(PageCount());
+    for (int i = 0; i < PageCount(); ++i)
+        WritePage(Page(i), i);
+}
+
+template <class F> void TFrStoragePalette::InTempStorage(F Body)
+{
+    EK_ASSERT(FStorage != nullptr);
+    EK_ASSERT(!FStorage->UseTemp());
+    FStorage->SetUseTemp(true);
+    try {
+        Body();
+    } catch (...) {
+        FStorage->SetUseTemp(false);
+        throw;
+    }
+    FStorage->SetUseTemp(false);
+}
+
+void TFrStoragePalette::DoLoadPalette(const QString &FileName)
+{
+    EK_ASSERT(FStorage != nullptr);
+    FStorage->LoadStorage(FileName);
+    BuildAllPages();
+    ApplyOnePageRule();
+}
+
+void TFrStoragePalette::DoSavePalette(const QString &FileName)
+{
+    WriteToStorage();
+    FStorage->SaveStorage(FileName);
+}
+
+void TFrStoragePalette::DoInsertPalette(const QString &FileName)
+{
+    InTempStorage([&] {
+        FStorage->LoadStorage(FileName);
+        BuildAllPages();
+    });
+}
+
+void TFrStoragePalette::DoSavePage(int PageIndex, const QString &FileName)
+{
+    InTempStorage([&] {
+        FStorage->ClearStorage();
+        FStorage->SetPageCount(1);
+        WritePage(Page(PageIndex), 0);
+        FStorage->SaveStorage(ForceDefaultExt(FileName, FDefaultStorageExtension));
+    });
+}
+
+bool TFrStoragePalette::AskLoadFileName(QString &FileName)
+{
+    Q_UNUSED(FileName);
+    return false;
+}
+
+bool TFrStoragePalette::AskSaveFileName(QString &FileName)
+{
+    Q_UNUSED(FileName);
+    return false;
+}
+
+bool TFrStoragePalette::AskSavePageFileName(QString &FileName)
+{
+    Q_UNUSED(FileName);
+    return false;
+}
+
+void TFrStoragePalette::LoadPalette(const QString &AFileName)
+{
+    if (!QuerySave())
+        return;
+    QString name = AFileName.trimmed();
+    if (name.isEmpty() && !AskLoadFileName(name))
+        return;
+    BeginUpdate();
+    try {
+        ClearPalette();
+        DoLoadPalette(name);
+        SetDataFileName(ForceDefaultExt(name, FDefaultStorageExtension));
+        if (PageCount() > 0)
+            PageControl()->setCurrentIndex(0);
+        SetModified(false);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TFrStoragePalette::SavePalette(const QString &AFileName)
+{
+    QString name = AFileName.trimmed();
+    if (name.isEmpty() && !AskSaveFileName(name))
+        return;
+    DoSavePalette(name);
+    SetDataFileName(name);
+    SetModified(false);
+}
+
+void TFrStoragePalette::InsertPalette(const QString &AFileName)
+{
+    QString name = AFileName.trimmed();
+    if (name.isEmpty() && !AskLoadFileName(name))
+        return;
+    BeginUpdate();
+    try {
+        DoInsertPalette(name);
+        SetModified(true);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TFrStoragePalette::SavePage(const QString &AFileName)
+{
+    QString name = AFileName.trimmed();
+    if (name.isEmpty() && !AskSavePageFileName(name))
+        return;
+    DoSavePage(PageControl()->currentIndex(), name);
+}
+
+void TFrStoragePalette::SaveData()
+{
+    SavePalette(FDataFileName);
+    if (FInEditMode) {
+        EndEdit();
+        BeginEdit();
+    }
+}
+
+void TFrStoragePalette::DeletePage()
+{
+    TFrBasePalette::DeletePage();
+    ApplyOnePageRule();
+}
+
+QByteArray TFrStoragePalette::StorageBytes()
+{
+    WriteToStorage();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    FStorage->SaveToStream(buffer);
+    return bytes;
+}
+
+void TFrStoragePalette::BeginEdit()
+{
+    EK_ASSERT(!FInEditMode && !FBackupStream);
+    FBackupStream = StorageBytes();
+    FInEditMode = true;
+}
+
+bool TFrStoragePalette::IsModified()
+{
+    if (!FInEditMode)
+        return false;
+    return !SameStreamContent(StorageBytes(), *FBackupStream);
+}
+
+void TFrStoragePalette::CancelEdit()
+{
+    EK_ASSERT(FInEditMode && FBackupStream);
+    if (IsModified()) {
+        BeginUpdate();
+        try {
+            ClearPages();
+            QBuffer buffer(&*FBackupStream);
+            buffer.open(QIODevice::ReadOnly);
+            FStorage->LoadFromStream(buffer);
+            BuildAllPages();
+            ApplyOnePageRule();
+        } catch (...) {
+            EndUpdate();
+            throw;
+        }
+        EndUpdate();
+    }
+    FBackupStream.reset();
+    FInEditMode = false;
+}
+
+void TFrStoragePalette::EndEdit()
+{
+    EK_ASSERT(FInEditMode && FBackupStream);
+    FBackupStream.reset();
+    FInEditMode = false;
+}

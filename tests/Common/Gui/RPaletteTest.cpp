@@ -1,0 +1,419 @@
+#include "Common/EkComponentRegistry.h"
+#include "Common/Gui/EkImageListLoader.h"
+#include "Common/Gui/RCustomPalette.h"
+#include "Common/OvActionTypes.h"
+#include "Common/OvCustomPaletteStorage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Counts the saves the palette makes.
+class TCountingPalette : public TFrCustomPalette
+{
+public:
+    using TFrCustomPalette::TFrCustomPalette;
+    void SaveData() override
+    {
+        ++Saves;
+        TFrCustomPalette::SaveData();
+    }
+    int Saves = 0;
+};
+
+// Storage pages "Bohren" (A1, A2, A3) and "Fräsen" (B1); the palette over it.
+class PaletteFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(qApp, nullptr);
+        ASSERT_TRUE(FDir.isValid());
+        TEkComponentRegistry::Instance().RegisterClass<TEditableAction>();
+        Fill(FStorage, { { "Bohren", { "A1", "A2", "A3" } }, { "Fräsen", { "B1" } } });
+        FStorage.SetFileName(FDir.filePath("pal"));
+        FPalette = std::make_unique<TCountingPalette>();
+        FPalette->ConfirmYesNo = [](const QString &) { return true; };
+        FPalette->AskSaveChanges = [](const QString &) { return int(QMessageBox::No); };
+        FPalette->SetStorage(&FStorage);
+    }
+    void TearDown() override { FPalette.reset(); }
+
+    static void Fill(
+        TCustomPaletteStorage &Storage, const std::vector<std::pair<QString, QStringList>> &Pages)
+    {
+        Storage.ClearStorage();
+        Storage.SetPageCount(int(Pages.size()));
+        for (int p = 0; p < int(Pages.size()); ++p) {
+            Storage.SetPageCaption(p, Pages[size_t(p)].first);
+            Storage.SetPageItemCount(p, int(Pages[size_t(p)].second.size()));
+            for (int i = 0; i < Pages[size_t(p)].second.size(); ++i) {
+                TEditableAction action;
+                // An action whose caption equals its name shows no caption.
+                action.setObjectName("act" + Pages[size_t(p)].second[i]);
+                action.setText(Pages[size_t(p)].second[i]);
+                Storage.StorePageItem(p, i, &action);
+            }
+        }
+    }
+    QStringList Captions(int Page) const
+    {
+        QStringList texts;
+        for (TPaletteButton *button : FPalette->GetToolBarOnPage(FPalette->Page(Page))->Buttons())
+            texts << button->text();
+        return texts;
+    }
+    TPaletteButton *Button(int Page, int Index) const
+    {
+        return FPalette->GetToolBarOnPage(FPalette->Page(Page))->Buttons().at(Index);
+    }
+    QString Tab(int Page) const { return FPalette->PageControl()->tabText(Page); }
+
+    QTemporaryDir FDir;
+    QObject FOwner;
+    TCustomPaletteStorage FStorage { &FOwner };
+    std::unique_ptr<TCountingPalette> FPalette;
+};
+
+} // namespace
+
+TEST_F(PaletteFrameTest, PagesAndButtonsComeFromTheStorage)
+{
+    ASSERT_EQ(FPalette->PageCount(), 2);
+    EXPECT_EQ(Tab(0), "Bohren");
+    EXPECT_EQ(Tab(1), "Fräsen");
+    EXPECT_EQ(Captions(0), QStringList({ "A1", "A2", "A3" }));
+    EXPECT_EQ(Captions(1), QStringList({ "B1" }));
+    EXPECT_FALSE(FPalette->Modified());
+    EXPECT_EQ(FPalette->DataFileName(), FDir.filePath("pal.xml"));
+    EXPECT_EQ(FPalette->BtnActions().size(), 4);
+    EXPECT_EQ(Button(0, 0)->defaultAction()->parent(), &FOwner);
+}
+
+TEST_F(PaletteFrameTest, DroppingAButtonLandsInFrontOfTheTarget)
+{
+    const struct {
+        const char *Name;
+        int Dragged;
+        int Target; // -1: free space of the tool bar
+        QStringList Order;
+    } cases[] = {
+        { "on its left neighbour", 1, 0, { "A2", "A1", "A3" } },
+        { "on its right neighbour", 0, 1, { "A1", "A2", "A3" } },
+        { "on free space", 0, -1, { "A2", "A3", "A1" } },
+        { "last on the first", 2, 0, { "A3", "A1", "A2" } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QObject owner;
+        TCustomPaletteStorage storage(&owner);
+        Fill(storage, { { "Bohren", { "A1", "A2", "A3" } } });
+        TFrCustomPalette palette;
+        palette.SetStorage(&storage);
+        palette.SetDesignMode(true);
+        TPaletteToolBar *bar = palette.GetToolBarOnPage(palette.Page(0));
+        const auto order = [bar] {
+            QStringList texts;
+            for (TPaletteButton *button : bar->Buttons())
+                texts << button->text();
+            return texts;
+        };
+        TPaletteButton *dragged = bar->Buttons().at(c.Dragged);
+        TPaletteButton *target = c.Target < 0 ? nullptr : bar->Buttons().at(c.Target);
+        EXPECT_TRUE(palette.CanDropButton(dragged, target));
+        palette.DropButton(dragged, bar, target);
+        EXPECT_EQ(order(), QStringList({ "A1", "A2", "A3" }))
+            << "the move waits for the queued call";
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(order(), c.Order);
+        EXPECT_TRUE(palette.Modified());
+    }
+}
+
+TEST_F(PaletteFrameTest, DropRulesAndDropsOntoAnotherPage)
+{
+    TPaletteButton *a1 = Button(0, 0);
+    EXPECT_FALSE(FPalette->CanDropButton(a1, Button(0, 1))); // outside design mode
+    FPalette->SetDesignMode(true);
+    EXPECT_FALSE(FPalette->CanDropButton(a1, a1));
+    EXPECT_TRUE(a1->DragEnabled());
+    FPalette->DropButton(a1, FPalette->GetToolBarOnPage(FPalette->Page(1)), Button(1, 0));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(Captions(0), QStringList({ "A2", "A3" }));
+    EXPECT_EQ(Captions(1), QStringList({ "A1", "B1" }));
+    FPalette->SetDesignMode(false);
+    EXPECT_FALSE(a1->DragEnabled());
+}
+
+TEST_F(PaletteFrameTest, DeletingTheOnlyPageLeavesOneEmptyUnnamedPage)
+{
+    FPalette->SetAktPage(FPalette->Page(1));
+    FPalette->UpdateActions();
+    FPalette->ActPageDelete->trigger();
+    ASSERT_EQ(FPalette->PageCount(), 1);
+    EXPECT_EQ(FPalette->BtnActions().size(), 3); // B1 went with its page
+    FPalette->SetAktPage(FPalette->Page(0));
+    FPalette->UpdateActions();
+    FPalette->ActPageDelete->trigger();
+    ASSERT_EQ(FPalette->PageCount(), 1);
+    EXPECT_EQ(Tab(0), "<unbenannt>");
+    EXPECT_TRUE(Captions(0).isEmpty());
+    EXPECT_TRUE(FPalette->BtnActions().isEmpty());
+    EXPECT_TRUE(FOwner.findChildren<QAction *>().isEmpty());
+    EXPECT_TRUE(FPalette->Modified());
+}
+
+TEST_F(PaletteFrameTest, LoadingAMissingFileGivesOneEmptyPage)
+{
+    FPalette->LoadPalette(FDir.filePath("missing"));
+    ASSERT_EQ(FPalette->PageCount(), 1);
+    EXPECT_EQ(Tab(0), "<unbenannt>");
+    EXPECT_FALSE(FPalette->Modified());
+    EXPECT_EQ(FPalette->DataFileName(), FDir.filePath("missing.xml"));
+}
+
+TEST_F(PaletteFrameTest, SaveLoadInsertAndSavePage)
+{
+    FPalette->SavePalette(FDir.filePath("all.xml"));
+    EXPECT_EQ(FPalette->DataFileName(), FDir.filePath("all.xml"));
+
+    // Saving a page writes one page and leaves the modified flag alone.
+    FPalette->PageControl()->setCurrentIndex(1);
+    FPalette->SetModified(true);
+    FPalette->SavePage(FDir.filePath("page"));
+    EXPECT_TRUE(FPalette->Modified());
+    TCustomPaletteStorage single;
+    single.LoadStorage(FDir.filePath("page.xml"));
+    EXPECT_EQ(single.PageCount(), 1);
+    EXPECT_EQ(single.GetPageCaption(0), "Fräsen");
+
+    // Inserting appends the file's pages; the storage's own document stays as it is.
+    TCustomPaletteStorage extra;
+    Fill(extra, { { "Extra", { "X1", "X2" } } });
+    extra.SaveStorage(FDir.filePath("extra.xml"));
+    FPalette->InsertPalette(FDir.filePath("extra.xml"));
+    ASSERT_EQ(FPalette->PageCount(), 3);
+    EXPECT_EQ(Tab(2), "Extra");
+    EXPECT_EQ(Captions(2), QStringList({ "X1", "X2" }));
+    EXPECT_TRUE(FPalette->Modified());
+    EXPECT_FALSE(FStorage.UseTemp());
+    EXPECT_EQ(FStorage.PageCount(), 2);
+
+    // A page holding actions of names already present is refused with a message.
+    QStringList errors;
+    FPalette->ShowError = [&](const QString &text) { errors << text; };
+    FPalette->AskFileName = [&](const QString &, QString &name, bool) {
+        name = FDir.filePath("page.xml");
+        return true;
+    };
+    FPalette->ActPaletteInsert->trigger();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("actB1")) << errors[0].toStdString();
+    EXPECT_FALSE(FStorage.UseTemp());
+
+    FPalette->LoadPalette(FDir.filePath("all.xml")); // answered No: changes dropped
+    EXPECT_EQ(FPalette->PageCount(), 2);
+    EXPECT_EQ(Captions(0), QStringList({ "A1", "A2", "A3" }));
+    EXPECT_FALSE(FPalette->Modified());
+}
+
+TEST_F(PaletteFrameTest, AskedFileNamesAndRefusals)
+{
+    QStringList asked;
+    bool answer = false;
+    FPalette->AskFileName = [&](const QString &title, QString &name, bool) {
+        asked << title;
+        if (answer)
+            name = QDir(QFileInfo(name).path()).filePath("chosen.xml");
+        return answer;
+    };
+    FPalette->ActPaletteSave->trigger();
+    EXPECT_EQ(asked, QStringList({ "Palette speichern" }));
+    EXPECT_FALSE(QFile::exists(FDir.filePath("chosen.xml")));
+    answer = true;
+    FPalette->ActPaletteSave->trigger();
+    EXPECT_TRUE(QFile::exists(FDir.filePath("chosen.xml")));
+    EXPECT_EQ(FPalette->DataFileName(), FDir.filePath("chosen.xml"));
+}
+
+TEST_F(PaletteFrameTest, CancellingAnEditPhaseRestoresTheOrder)
+{
+    FPalette->BeginEdit();
+    EXPECT_FALSE(FPalette->IsModified());
+    TPaletteButton *first = Button(0, 0);
+    FPalette->CancelEdit(); // nothing changed: nothing rebuilt
+    EXPECT_EQ(Button(0, 0), first);
+
+    FPalette->BeginEdit();
+    FPalette->SetDesignMode(true);
+    FPalette->DropButton(Button(0, 2), FPalette->GetToolBarOnPage(FPalette->Page(0)), Button(0, 0));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(Captions(0), QStringList({ "A3", "A1", "A2" }));
+    EXPECT_TRUE(FPalette->IsModified());
+    FPalette->CancelEdit();
+    EXPECT_FALSE(FPalette->InEditMode());
+    EXPECT_EQ(Captions(0), QStringList({ "A1", "A2", "A3" }));
+    EXPECT_EQ(FPalette->BtnActions().size(), 4);
+}
+
+TEST_F(PaletteFrameTest, AutoSaveSavesOnceAtTheEndOfTheBracket)
+{
+    FPalette->SetAutoSave(true);
+    EXPECT_EQ(FPalette->Saves, 0); // nothing modified yet
+    auto *action = new TEditableAction(&FOwner);
+    action->setObjectName("C1");
+    auto *other = new TEditableAction(&FOwner);
+    other->setObjectName("C2");
+    FPalette->BeginUpdate();
+    FPalette->AddActionButton(FPalette->Page(0), action);
+    FPalette->AddActionButton(FPalette->Page(0), other);
+    EXPECT_EQ(FPalette->Saves, 0);
+    FPalette->EndUpdate();
+    EXPECT_EQ(FPalette->Saves, 1);
+    EXPECT_FALSE(FPalette->Modified());
+    TCustomPaletteStorage saved;
+    saved.LoadStorage(FDir.filePath("pal.xml"));
+    EXPECT_EQ(saved.GetPageItemCount(0), 5);
+}
+
+TEST_F(PaletteFrameTest, CopyAndPasteThroughTheClipboard)
+{
+    FPalette->SetAktBtn(Button(0, 1));
+    FPalette->UpdateActions();
+    FPalette->ActBtnCopy->trigger();
+    FPalette->UpdateActions();
+    ASSERT_TRUE(FPalette->ActBtnPaste->isEnabled());
+    FPalette->PageControl()->setCurrentIndex(1);
+    FPalette->ActBtnPaste->trigger();
+    EXPECT_EQ(Captions(1), QStringList({ "B1", "A2" }));
+    // The copy has a name of its own beside the original.
+    EXPECT_NE(Button(1, 1)->defaultAction()->objectName(), "actA2");
+    EXPECT_EQ(Button(1, 1)->defaultAction()->parent(), &FOwner);
+
+    // Cut: copy, then delete without asking.
+    FPalette->ConfirmYesNo = [](const QString &) -> bool { throw std::logic_error("asked"); };
+    FPalette->SetAktBtn(Button(0, 0));
+    FPalette->UpdateActions();
+    FPalette->ActBtnCut->trigger();
+    EXPECT_EQ(Captions(0), QStringList({ "A2", "A3" }));
+    QApplication::clipboard()->clear();
+}
+
+TEST_F(PaletteFrameTest, CommandsNeedAnEditingAccessLevel)
+{
+    FPalette->SetAktBtn(Button(0, 0));
+    FPalette->SetAktPage(FPalette->Page(0));
+    FPalette->UpdateActions();
+    EXPECT_TRUE(FPalette->ActBtnDelete->isEnabled());
+    EXPECT_TRUE(FPalette->ActPageRename->isEnabled());
+    EXPECT_FALSE(FPalette->ActBtnView->isVisible());
+    FPalette->SetAktBtn(nullptr);
+    FPalette->UpdateActions();
+    EXPECT_FALSE(FPalette->ActBtnDelete->isEnabled());
+    EXPECT_FALSE(FPalette->ActBtnEdit->isEnabled());
+}
+
+TEST_F(PaletteFrameTest, ButtonPicturesAndHotPictures)
+{
+    QDir(FDir.path()).mkpath("img/HOT");
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    picture.save(FDir.filePath("img/drill.png"));
+    picture.save(FDir.filePath("img/saw.png"));
+    picture.save(FDir.filePath("img/HOT/saw.png"));
+    FPalette->SetImagePath(FDir.filePath("img"));
+    FPalette->SetBtnImageWidth(16);
+    FPalette->SetBtnImageHeight(16);
+
+    const struct {
+        const char *File;
+        int Image;
+        int Hot;
+    } cases[] = { { "missing.png", -1, -1 }, { "drill.png", 0, -1 }, { "saw.png", 0, 1 },
+        { "", -1, -1 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.File);
+        auto *action = qobject_cast<TEditableAction *>(Button(0, 0)->defaultAction());
+        ASSERT_NE(action, nullptr);
+        action->SetImageFile(c.File);
+        EXPECT_EQ(action->ImageIndex(), c.Image);
+        EXPECT_EQ(Button(0, 0)->ImageIndex(), c.Image);
+        EXPECT_EQ(Button(0, 0)->HotImageIndex(), c.Hot);
+        if (c.Image >= 0) {
+            EXPECT_EQ(Button(0, 0)->Images().Image(c.Image).size(), QSize(16, 16));
+        }
+    }
+}
+
+TEST(ImageListLoaderTest, NamesPicturesAndBrackets)
+{
+    QTemporaryDir dir;
+    QImage picture(4, 2, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    picture.setPixel(0, 1, qRgb(255, 0, 0)); // bottom left: the transparent colour
+    picture.setPixel(3, 1, qRgb(255, 0, 0));
+    ASSERT_TRUE(picture.save(dir.filePath("p.png")));
+
+    TEkImageList list(8, 8);
+    TImageListLoader loader;
+    loader.SetImageList(&list);
+    EXPECT_EQ(loader.AddImage("   "), -1);
+    EXPECT_EQ(loader.AddImage(dir.filePath("none.png")), -1);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_TRUE(loader.NameList().isEmpty());
+
+    loader.SetDefaultPath(dir.path());
+    EXPECT_EQ(loader.AddImage(" p.png "), 0);
+    EXPECT_EQ(loader.NameList(), QStringList({ dir.filePath("p.png") }));
+    const QImage &loaded = list.Image(0);
+    // Centred: offsets (8 - 4) / 2 and (8 - 2) / 2.
+    EXPECT_EQ(loaded.pixel(2, 3), qRgb(0, 255, 0));
+    EXPECT_EQ(qAlpha(loaded.pixel(2, 4)), 0); // the transparent colour
+    EXPECT_EQ(qAlpha(loaded.pixel(0, 0)), 0); // the filled border
+
+    const struct {
+        const char *Name;
+        bool Force;
+        QString Expected;
+    } names[] = {
+        { "a.png", false, dir.filePath("a.png") },
+        { "sub/a.png", false, dir.filePath("sub/a.png") },
+        { "/abs/a.png", false, "/abs/a.png" },
+        { "/abs/a.png", true, dir.filePath("a.png") },
+    };
+    for (const auto &n : names) {
+        SCOPED_TRACE(n.Name);
+        loader.SetForceDefaultPath(n.Force);
+        EXPECT_EQ(loader.NormalizeName(n.Name), n.Expected);
+    }
+
+    // In a bracket the pictures go to a working copy.
+    loader.SetForceDefaultPath(false);
+    loader.BeginUpdate();
+    EXPECT_EQ(loader.AddImage("p.png"), 1);
+    EXPECT_EQ(list.Count(), 1);
+    loader.EndUpdate();
+    EXPECT_EQ(list.Count(), 2);
+    try {
+        loader.EndUpdate();
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception &error) {
+        EXPECT_EQ(error.Message(), "improper paired \"begin-/endupdate\"");
+    }
+
+    // Another list receives the remembered pictures.
+    TEkImageList other(8, 8);
+    loader.SetImageList(&other);
+    EXPECT_EQ(other.Count(), 2);
+    EXPECT_EQ(loader.ChangeImage(0, "missing.png"), -1);
+    EXPECT_EQ(other.Count(), 2);
+}
