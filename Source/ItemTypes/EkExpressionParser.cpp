@@ -13,6 +13,13 @@ namespace
 
 constexpr Extended Tolerance = 1e-16L;
 
+// SameFloat, for the evaluation loops.
+inline bool SameFloatInline(Extended A, Extended B) noexcept
+{
+    const Extended Eps = std::max(std::min(std::fabs(A), std::fabs(B)) * Tolerance, Tolerance);
+    return std::fabs(A - B) <= Eps;
+}
+
 const QString NotAnInteger = QStringLiteral("value is not an integer");
 const QString NotAFloat = QStringLiteral("value is not a float");
 const QString NotABoolean = QStringLiteral("value is not a boolean");
@@ -121,8 +128,7 @@ Extended Int64AsFloat(qint64 V) noexcept
 
 bool SameFloat(Extended A, Extended B) noexcept
 {
-    const Extended Eps = std::max(std::min(std::fabs(A), std::fabs(B)) * Tolerance, Tolerance);
-    return std::fabs(A - B) <= Eps;
+    return SameFloatInline(A, B);
 }
 
 qint32 ValueAsInteger(const TValue &Value)
@@ -462,61 +468,56 @@ TValue CallBuiltIn(int Index, const TValue *Args, int Count)
     return CallBuiltInOnFloats(Index, X, Count);
 }
 
-TValue CallBuiltInOnFloats(int Index, const Extended *X, int Count)
+bool BuiltInGivesFloat(int Index) noexcept
 {
-    EK_ASSERT(Index >= 0 && Index < biCount);
-    const int Needed = (Index == biLog || Index == biHypot || Index == biPoly) ? 2 : 1;
-    if (Count < Needed)
-        NotEnoughParameters();
+    return Index != biRound && Index != biTrunc && Index != biSign && Index != biFloor
+        && Index != biCeil;
+}
+
+int BuiltInArgumentsNeeded(int Index) noexcept
+{
+    return (Index == biLog || Index == biHypot || Index == biPoly) ? 2 : 1;
+}
+
+Extended CallFloatBuiltIn(int Index, const Extended *X, int Count)
+{
+    EK_ASSERT(BuiltInGivesFloat(Index) && Count >= BuiltInArgumentsNeeded(Index));
     const Extended A = X[0];
     switch (Index) {
     case biAbs:
-        return TValue::FromFloat(std::fabs(A));
+        return std::fabs(A);
     case biArcCos:
-        return TValue::FromFloat(std::acos(A));
+        return std::acos(A);
     case biArcCot:
-        return TValue::FromFloat(std::fabs(A) <= Tolerance ? ExtendedPi / 2 : std::atan(1 / A));
+        return std::fabs(A) <= Tolerance ? ExtendedPi / 2 : std::atan(1 / A);
     case biArcSin:
-        return TValue::FromFloat(std::asin(A));
+        return std::asin(A);
     case biArcTan:
-        return TValue::FromFloat(Count >= 2 ? std::atan2(A, X[1]) : std::atan(A));
+        return Count >= 2 ? std::atan2(A, X[1]) : std::atan(A);
     case biCos:
-        return TValue::FromFloat(std::cos(A));
+        return std::cos(A);
     case biCot:
-        return TValue::FromFloat(1 / std::tan(A));
+        return 1 / std::tan(A);
     case biExp:
-        return TValue::FromFloat(std::exp(A));
+        return std::exp(A);
     case biLn:
-        return TValue::FromFloat(std::log(A));
+        return std::log(A);
     case biLog10:
-        return TValue::FromFloat(std::log10(A));
+        return std::log10(A);
     case biLog2:
-        return TValue::FromFloat(std::log2(A));
+        return std::log2(A);
     case biLog:
-        return TValue::FromFloat(std::log(X[1]) / std::log(A));
-    case biRound:
-        return TValue::FromInt64(RoundToInt64(std::nearbyint(A)));
+        return std::log(X[1]) / std::log(A);
     case biSin:
-        return TValue::FromFloat(std::sin(A));
+        return std::sin(A);
     case biSqrt:
-        return TValue::FromFloat(std::sqrt(A));
+        return std::sqrt(A);
     case biSqr:
-        return TValue::FromFloat(A * A);
+        return A * A;
     case biTan:
-        return TValue::FromFloat(std::tan(A));
-    case biTrunc:
-        return TValue::FromInt64(RoundToInt64(std::trunc(A)));
+        return std::tan(A);
     case biHypot:
-        return TValue::FromFloat(std::sqrt(A * A + X[1] * X[1]));
-    case biSign:
-        return TValue::FromInteger(A < 0 ? -1 : (A > 0 ? 1 : 0));
-    case biFloor:
-    case biCeil: {
-        const Extended R = Index == biFloor ? std::floor(A) : std::ceil(A);
-        if (!std::isfinite(R) || R < -2147483648.0L || R > 2147483647.0L)
-            throw EInvalidOp();
-        return TValue::FromInteger(qint32(R));
-    }
+        return std::sqrt(A * A + X[1] * X[1]);
     case biMean:
     case biMin:
     case biMax:
@@ -534,7 +535,7 @@ TValue CallBuiltInOnFloats(int Index, const Extended *X, int Count)
         }
         if (Index == biMean)
             Result /= double(Count);
-        return TValue::FromFloat(Result);
+        return Result;
     }
     case biPoly: {
         // X[0] is the point, X[1..] the coefficients from the constant term upwards.
@@ -542,7 +543,36 @@ TValue CallBuiltInOnFloats(int Index, const Extended *X, int Count)
         double Result = 0;
         for (int I = Count - 1; I >= 1; --I)
             Result = Result * Xd + double(X[I]);
-        return TValue::FromFloat(Result);
+        return Result;
+    }
+    default:
+        break;
+    }
+    EK_ASSERT(false);
+    return 0;
+}
+
+TValue CallBuiltInOnFloats(int Index, const Extended *X, int Count)
+{
+    EK_ASSERT(Index >= 0 && Index < biCount);
+    if (Count < BuiltInArgumentsNeeded(Index))
+        NotEnoughParameters();
+    if (BuiltInGivesFloat(Index))
+        return TValue::FromFloat(CallFloatBuiltIn(Index, X, Count));
+    const Extended A = X[0];
+    switch (Index) {
+    case biRound:
+        return TValue::FromInt64(RoundToInt64(std::nearbyint(A)));
+    case biTrunc:
+        return TValue::FromInt64(RoundToInt64(std::trunc(A)));
+    case biSign:
+        return TValue::FromInteger(A < 0 ? -1 : (A > 0 ? 1 : 0));
+    case biFloor:
+    case biCeil: {
+        const Extended R = Index == biFloor ? std::floor(A) : std::ceil(A);
+        if (!std::isfinite(R) || R < -2147483648.0L || R > 2147483647.0L)
+            throw EInvalidOp();
+        return TValue::FromInteger(qint32(R));
     }
     default:
         break;
@@ -657,7 +687,7 @@ inline int CompareNumbers(const TNumber &L, const TNumber &R) noexcept
         return L.I < R.I ? -1 : (L.I > R.I ? 1 : 0);
     const Extended A = NumberAsFloat(L);
     const Extended B = NumberAsFloat(R);
-    if (SameFloat(A, B))
+    if (SameFloatInline(A, B))
         return 0;
     return A < B ? -1 : 1;
 }
@@ -681,7 +711,8 @@ bool NumericBinary(TExprOp Op, TNumber &L, const TNumber &R) noexcept
         return true;
     case TExprOp::Equal:
     case TExprOp::NotEqual: {
-        const bool Same = Ordinals ? L.I == R.I : SameFloat(NumberAsFloat(L), NumberAsFloat(R));
+        const bool Same
+            = Ordinals ? L.I == R.I : SameFloatInline(NumberAsFloat(L), NumberAsFloat(R));
         SetBooleanNumber(L, Op == TExprOp::Equal ? Same : !Same);
         return true;
     }
@@ -736,7 +767,7 @@ bool NumericBinary(TExprOp Op, TNumber &L, const TNumber &R) noexcept
 
 // Runs a numbers-only program whose variables are all bound; false to run it the
 // general way.
-bool EvaluateNumbers(const TCompiledExpression &Program, TValue &Result)
+[[gnu::noinline]] bool EvaluateNumbers(const TCompiledExpression &Program, TValue &Result)
 {
     TNumber S[NumericStackSize];
     int Top = -1;
@@ -818,6 +849,312 @@ bool EvaluateNumbers(const TCompiledExpression &Program, TValue &Result)
         }
     }
     Result = NumberValue(S[0]);
+    return true;
+}
+
+} // namespace
+
+// ----- Evaluation typed for floats ----------------------------------------------------------
+//
+// Most parameter texts compute floats from float variables and literals. For the kinds
+// the variables hold when the program is bound, such a program is typed once: integer
+// literals and variables become floats where a float operator would convert them
+// anyway, a literal or variable right operand is fused into its operator, and the value
+// stack holds bare 80-bit floats. Anything else the typing does not follow (integer
+// arithmetic, Booleans inside the program, the built-ins of integer value, DIV, MOD,
+// AND, OR, XOR, NOT) leaves the program without a typed form. A comparison may end the
+// program; its Boolean is the value.
+
+enum class TTypedOp : quint8 {
+    PushVarFloat, // bound float variable
+    PushVarInteger, // bound integer variable, read as a float
+    PushConstant,
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    AddVar, // top op float variable
+    SubtractVar,
+    MultiplyVar,
+    DivideVar,
+    AddConstant, // top op constant
+    SubtractConstant,
+    MultiplyConstant,
+    DivideConstant,
+    Negate,
+    BuiltIn, // float built-in over the Count topmost values
+    Greater,
+    Less,
+    LessEqual,
+    GreaterEqual,
+    Equal,
+    NotEqual,
+};
+
+struct TTypedInstruction {
+    TTypedOp Op;
+    qint32 Arg = 0; // variable, constant or built-in index
+    qint32 Count = 0; // arguments of a built-in
+};
+
+struct TTypedExpression {
+    std::vector<TTypedInstruction> Code;
+    std::vector<Extended> Constants;
+    // The kind each variable must hold (parallel to the program's names).
+    std::vector<TValueKind> Kinds;
+    bool BooleanResult = false;
+    bool HasBuiltIns = false;
+};
+
+namespace
+{
+
+// Types Program for the kinds its bound variables hold now; null when it has no typed
+// form.
+std::shared_ptr<const TTypedExpression> TypeProgram(const TCompiledExpression &Program)
+{
+    auto T = std::make_shared<TTypedExpression>();
+    T->Kinds.reserve(Program.Names.size());
+    for (const TValue *Bound : Program.BoundValues) {
+        if (Bound->Kind() != TValueKind::Float && Bound->Kind() != TValueKind::Integer)
+            return nullptr;
+        T->Kinds.push_back(Bound->Kind());
+    }
+    // The kind of each value on the stack, and whether it is an integer literal (whose
+    // negation is folded here).
+    struct TSlot {
+        TValueKind Kind;
+        bool Literal;
+    };
+    std::vector<TSlot> Kinds;
+    const auto PushConstant = [&](Extended V, TValueKind Kind) {
+        T->Constants.push_back(V);
+        T->Code.push_back({ TTypedOp::PushConstant, qint32(T->Constants.size() - 1), 0 });
+        Kinds.push_back({ Kind, Kind == TValueKind::Integer });
+    };
+    for (const TExprInstruction &I : Program.Code) {
+        switch (I.Op) {
+        case TExprOp::Constant: {
+            const TValue &C = Program.Constants[std::size_t(I.Arg)];
+            if (C.Kind() == TValueKind::Float)
+                PushConstant(C.Float(), TValueKind::Float);
+            else if (C.Kind() == TValueKind::Integer)
+                PushConstant(Extended(C.Integer()), TValueKind::Integer);
+            else
+                return nullptr;
+            break;
+        }
+        case TExprOp::Variable: {
+            const TValueKind Kind = T->Kinds[std::size_t(I.Arg)];
+            T->Code.push_back(
+                { Kind == TValueKind::Float ? TTypedOp::PushVarFloat : TTypedOp::PushVarInteger,
+                    I.Arg, 0 });
+            Kinds.push_back({ Kind, false });
+            break;
+        }
+        case TExprOp::Negate:
+            if (Kinds.back().Kind == TValueKind::Float) {
+                T->Code.push_back({ TTypedOp::Negate, 0, 0 });
+            } else if (Kinds.back().Literal) {
+                // 32-bit wrap: the lowest integer stays itself.
+                Extended &V = T->Constants[std::size_t(T->Code.back().Arg)];
+                V = Extended(Wrap(0u - quint32(qint32(V))));
+            } else {
+                return nullptr;
+            }
+            break;
+        case TExprOp::BuiltIn: {
+            if (!BuiltInGivesFloat(I.Arg) || I.Count < BuiltInArgumentsNeeded(I.Arg))
+                return nullptr;
+            for (int K = 0; K < I.Count; ++K) {
+                if (Kinds.back().Kind == TValueKind::Boolean)
+                    return nullptr;
+                Kinds.pop_back();
+            }
+            T->Code.push_back({ TTypedOp::BuiltIn, I.Arg, I.Count });
+            T->HasBuiltIns = true;
+            Kinds.push_back({ TValueKind::Float, false });
+            break;
+        }
+        case TExprOp::Add:
+        case TExprOp::Subtract:
+        case TExprOp::Multiply:
+        case TExprOp::Divide:
+        case TExprOp::Greater:
+        case TExprOp::Less:
+        case TExprOp::LessEqual:
+        case TExprOp::GreaterEqual:
+        case TExprOp::Equal:
+        case TExprOp::NotEqual: {
+            const TValueKind R = Kinds.back().Kind;
+            Kinds.pop_back();
+            const TValueKind L = Kinds.back().Kind;
+            Kinds.pop_back();
+            if (L == TValueKind::Boolean || R == TValueKind::Boolean)
+                return nullptr;
+            // Two integers compute as integers (except "/", which is always a float).
+            if (L != TValueKind::Float && R != TValueKind::Float && I.Op != TExprOp::Divide)
+                return nullptr;
+            const bool Arithmetic = I.Op == TExprOp::Add || I.Op == TExprOp::Subtract
+                || I.Op == TExprOp::Multiply || I.Op == TExprOp::Divide;
+            if (Arithmetic) {
+                const int Kind = I.Op == TExprOp::Add ? 0
+                    : I.Op == TExprOp::Subtract       ? 1
+                    : I.Op == TExprOp::Multiply       ? 2
+                                                      : 3;
+                TTypedInstruction &Last = T->Code.back();
+                if (Last.Op == TTypedOp::PushVarFloat) {
+                    static constexpr TTypedOp Fused[4] = { TTypedOp::AddVar, TTypedOp::SubtractVar,
+                        TTypedOp::MultiplyVar, TTypedOp::DivideVar };
+                    Last.Op = Fused[Kind];
+                } else if (Last.Op == TTypedOp::PushConstant) {
+                    static constexpr TTypedOp Fused[4]
+                        = { TTypedOp::AddConstant, TTypedOp::SubtractConstant,
+                              TTypedOp::MultiplyConstant, TTypedOp::DivideConstant };
+                    Last.Op = Fused[Kind];
+                } else {
+                    static constexpr TTypedOp Plain[4] = { TTypedOp::Add, TTypedOp::Subtract,
+                        TTypedOp::Multiply, TTypedOp::Divide };
+                    T->Code.push_back({ Plain[Kind], 0, 0 });
+                }
+                Kinds.push_back({ TValueKind::Float, false });
+            } else {
+                static constexpr TTypedOp Compare[6]
+                    = { TTypedOp::Greater, TTypedOp::Less, TTypedOp::LessEqual,
+                          TTypedOp::GreaterEqual, TTypedOp::Equal, TTypedOp::NotEqual };
+                T->Code.push_back({ Compare[int(I.Op) - int(TExprOp::Greater)], 0, 0 });
+                Kinds.push_back({ TValueKind::Boolean, false });
+            }
+            break;
+        }
+        default:
+            return nullptr;
+        }
+    }
+    if (Kinds.size() != 1 || Kinds.back().Kind == TValueKind::Integer)
+        return nullptr;
+    T->BooleanResult = Kinds.back().Kind == TValueKind::Boolean;
+    return T;
+}
+
+// CompareValues of two floats.
+inline int CompareFloats(Extended A, Extended B) noexcept
+{
+    if (SameFloatInline(A, B))
+        return 0;
+    return A < B ? -1 : 1;
+}
+
+// Runs the typed code and answers the topmost value. Programs without built-ins run in
+// an instance without calls, where the topmost value can stay in a register.
+template <bool WithCalls>
+[[gnu::noinline]] Extended RunTyped(const TTypedExpression &T, const TValue *const *Bound)
+{
+    Extended S[NumericStackSize];
+    int Top = 0; // S[0] is never read: the first push spills the empty accumulator
+    Extended A = 0; // the topmost value
+    const Extended *Constants = T.Constants.data();
+    for (const TTypedInstruction &I : T.Code) {
+        switch (I.Op) {
+        case TTypedOp::PushVarFloat:
+            S[Top++] = A;
+            A = Bound[I.Arg]->Float();
+            break;
+        case TTypedOp::PushVarInteger:
+            S[Top++] = A;
+            A = Extended(Bound[I.Arg]->Integer());
+            break;
+        case TTypedOp::PushConstant:
+            S[Top++] = A;
+            A = Constants[I.Arg];
+            break;
+        case TTypedOp::Add:
+            A = S[--Top] + A;
+            break;
+        case TTypedOp::Subtract:
+            A = S[--Top] - A;
+            break;
+        case TTypedOp::Multiply:
+            A = S[--Top] * A;
+            break;
+        case TTypedOp::Divide:
+            A = S[--Top] / A;
+            break;
+        case TTypedOp::AddVar:
+            A += Bound[I.Arg]->Float();
+            break;
+        case TTypedOp::SubtractVar:
+            A -= Bound[I.Arg]->Float();
+            break;
+        case TTypedOp::MultiplyVar:
+            A *= Bound[I.Arg]->Float();
+            break;
+        case TTypedOp::DivideVar:
+            A /= Bound[I.Arg]->Float();
+            break;
+        case TTypedOp::AddConstant:
+            A += Constants[I.Arg];
+            break;
+        case TTypedOp::SubtractConstant:
+            A -= Constants[I.Arg];
+            break;
+        case TTypedOp::MultiplyConstant:
+            A *= Constants[I.Arg];
+            break;
+        case TTypedOp::DivideConstant:
+            A /= Constants[I.Arg];
+            break;
+        case TTypedOp::Negate:
+            A = -A;
+            break;
+        case TTypedOp::BuiltIn:
+            if constexpr (WithCalls) {
+                if (I.Count == 1) {
+                    A = CallFloatBuiltIn(I.Arg, &A, 1);
+                    break;
+                }
+                Extended X[NumericStackSize];
+                const int First = Top - I.Count + 1;
+                for (int K = 0; K < I.Count - 1; ++K)
+                    X[K] = S[First + K];
+                X[I.Count - 1] = A;
+                Top = First;
+                A = CallFloatBuiltIn(I.Arg, X, I.Count);
+            }
+            break;
+        case TTypedOp::Greater:
+            A = CompareFloats(S[--Top], A) == 1 ? 1 : 0;
+            break;
+        case TTypedOp::Less:
+            A = CompareFloats(S[--Top], A) == -1 ? 1 : 0;
+            break;
+        case TTypedOp::LessEqual:
+            A = CompareFloats(S[--Top], A) <= 0 ? 1 : 0;
+            break;
+        case TTypedOp::GreaterEqual:
+            A = CompareFloats(S[--Top], A) >= 0 ? 1 : 0;
+            break;
+        case TTypedOp::Equal:
+            A = SameFloatInline(S[--Top], A) ? 1 : 0;
+            break;
+        case TTypedOp::NotEqual:
+            A = SameFloatInline(S[--Top], A) ? 0 : 1;
+            break;
+        }
+    }
+    return A;
+}
+
+// Runs the typed form while the variables hold the kinds it was typed for; false
+// otherwise.
+inline bool EvaluateTyped(const TTypedExpression &T, const TValue *const *Bound, TValue &Result)
+{
+    const std::size_t Names = T.Kinds.size();
+    for (std::size_t K = 0; K < Names; ++K)
+        if (Bound[K]->Kind() != T.Kinds[K])
+            return false;
+    const Extended A = T.HasBuiltIns ? RunTyped<true>(T, Bound) : RunTyped<false>(T, Bound);
+    Result = T.BooleanResult ? TValue::FromBoolean(A != 0) : TValue::FromFloat(A);
     return true;
 }
 
@@ -1001,6 +1338,7 @@ void TExpressionParser::Bind(const TCompiledExpression &Program)
         AllBound = AllBound && Program.BoundValues[I] != nullptr;
     }
     Program.AllBound = AllBound;
+    Program.Typed = AllBound && Program.NumericOnly ? TypeProgram(Program) : nullptr;
     Program.BoundStamp = Stamp;
 }
 
@@ -1015,9 +1353,17 @@ TValue TExpressionParser::Evaluate(const TCompiledExpression &Program)
             Bound = Program.AllBound;
         }
         TValue Result;
+        if (Bound && Program.Typed
+            && EvaluateTyped(*Program.Typed, Program.BoundValues.data(), Result))
+            return Result;
         if (Bound && EvaluateNumbers(Program, Result))
             return Result;
     }
+    return EvaluateGeneral(Program);
+}
+
+TValue TExpressionParser::EvaluateGeneral(const TCompiledExpression &Program)
+{
     // One value stack per nesting level: an event may evaluate further texts with this
     // parser while this evaluation is under way. The stacks are kept for reuse.
     if (FEvalDepth >= int(FValueStacks.size()))

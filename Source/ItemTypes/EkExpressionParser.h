@@ -73,6 +73,12 @@ int BuiltInArgumentsUsed(int Index, int Given) noexcept;
 TValue CallBuiltIn(int Index, const TValue *Args, int Count);
 // The same on arguments already read as numbers.
 TValue CallBuiltInOnFloats(int Index, const Extended *X, int Count);
+// True for the built-ins whose value is a float (all but ROUND, TRUNC, SIGN, FLOOR, CEIL).
+bool BuiltInGivesFloat(int Index) noexcept;
+// How many arguments a built-in needs at least (fewer raise).
+int BuiltInArgumentsNeeded(int Index) noexcept;
+// A float built-in on at least as many arguments as it needs.
+Extended CallFloatBuiltIn(int Index, const Extended *X, int Count);
 // The strict number reading of the built-ins and of "/" in macros: integers and floats
 // convert, empty reads 0, anything else raises EInvalidCast.
 Extended StrictFloat(const TValue &Value);
@@ -84,6 +90,8 @@ struct TExprInstruction {
     qint32 Arg = 0; // constant, name or built-in index
     qint32 Count = 0; // argument count of a call
 };
+
+struct TTypedExpression;
 
 // One compiled text: its postfix program, or the error that compiling it raised.
 class TCompiledExpression
@@ -111,6 +119,9 @@ public:
     mutable quint64 BoundStamp = 0;
     // Every name has an address (valid with the bindings).
     mutable bool AllBound = false;
+    // The program on 80-bit floats alone, typed for the kinds its variables held when
+    // bound; used while they hold those kinds (null when there is no such form).
+    mutable std::shared_ptr<const TTypedExpression> Typed;
 
     // Raises the compile error again (same class and text).
     [[noreturn]] void RaiseError() const;
@@ -193,6 +204,8 @@ private:
     int AddName(const QString &Name);
     TCompiledExpressionPtr CompileUncached(const QString &Expression);
     void Bind(const TCompiledExpression &Program);
+    // Evaluates on tagged values, reading variables through the binder or the event.
+    [[gnu::noinline]] TValue EvaluateGeneral(const TCompiledExpression &Program);
 
     TVariableBinder *FBinder = nullptr;
 

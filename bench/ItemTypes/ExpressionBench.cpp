@@ -124,6 +124,19 @@ void OursCachedEvaluationBound(benchmark::State &State)
 }
 BENCHMARK(OursCachedEvaluationBound)->Iterations(Rounds);
 
+// One expression of the set at a time (the argument is its index), bound as above.
+void OursBoundPerExpression(benchmark::State &State)
+{
+    TExpressionCache Cache;
+    TExpressionParser Parser(&Cache);
+    TBenchBinder Binder;
+    Parser.SetVariableBinder(&Binder);
+    const TCompiledExpressionPtr Program = Parser.Compile(Ours(int(State.range(0))));
+    for (auto _ : State)
+        benchmark::DoNotOptimize(Parser.Evaluate(*Program));
+}
+BENCHMARK(OursBoundPerExpression)->DenseRange(0, ExpressionCount - 1);
+
 // As a caller with only the text: the cache lookup by text is part of each evaluation.
 void OursCachedByText(benchmark::State &State)
 {
@@ -216,6 +229,17 @@ void MuParserCachedEvaluation(benchmark::State &State)
     State.SetItemsProcessed(State.iterations() * ExpressionCount);
 }
 BENCHMARK(MuParserCachedEvaluation)->Iterations(Rounds);
+
+void MuParserPerExpression(benchmark::State &State)
+{
+    TMuVariables Storage;
+    auto Parsers = MuParsers(Storage);
+    mu::Parser &Parser = *Parsers[std::size_t(State.range(0))];
+    benchmark::DoNotOptimize(Parser.Eval()); // parse once
+    for (auto _ : State)
+        benchmark::DoNotOptimize(Parser.Eval());
+}
+BENCHMARK(MuParserPerExpression)->DenseRange(0, ExpressionCount - 1);
 
 void MuParserParseAndEvaluate(benchmark::State &State)
 {

@@ -494,6 +494,58 @@ TEST(ExpressionParser, BoundVariablesFollowEveryChangeOfNamesAndScopes)
     EXPECT_EQ(Asked, 1);
 }
 
+TEST(ExpressionParser, BoundProgramFollowsTheKindOfAValueChangedInPlace)
+{
+    // A bound program of floats runs a form typed for the kinds its variables held
+    // when bound; a value that changes its kind in place must not be read as the old
+    // kind.
+    QLocale::setDefault(QLocale::c());
+    TExpressionCache Cache;
+    TExpressionParser Parser(&Cache);
+    TScopedBinder Binder;
+    Parser.SetVariableBinder(&Binder);
+    Binder.PushScope();
+    Binder.Add(QStringLiteral("a"), TValue::FromFloat(1.5L));
+    Binder.Add(QStringLiteral("b"), TValue::FromFloat(1.0L));
+    const TCompiledExpressionPtr Program = Parser.Compile(QStringLiteral("a*2 + b/2"));
+    const TCompiledExpressionPtr Compare = Parser.Compile(QStringLiteral("a > b"));
+    const auto Value = [&](const TCompiledExpression &P) -> std::string {
+        try {
+            const TValue V = Parser.Evaluate(P);
+            return (V.ToString() + QStringLiteral(" (") + QLatin1String(TValue::KindName(V.Kind()))
+                + QLatin1Char(')'))
+                .toStdString();
+        } catch (const Exception &E) {
+            return "error: " + E.Message().toStdString();
+        }
+    };
+    struct TStep {
+        const char *Name;
+        TValue A;
+        const char *Expected;
+        const char *Compared;
+    };
+    const TStep Steps[] = {
+        { "float as bound", TValue::FromFloat(1.5L), "3.5 (float)", "True (boolean)" },
+        { "integer", TValue::FromInteger(3), "6.5 (float)", "True (boolean)" },
+        { "Boolean", TValue::FromBoolean(true), "2.5 (float)", "False (boolean)" },
+        { "text of a number", TValue::FromString(QStringLiteral("4")), "8.5 (float)",
+            "True (boolean)" },
+        { "other text", TValue::FromString(QStringLiteral("abc")), "error: value is not a float",
+            "True (boolean)" },
+        { "empty", TValue(), "0.5 (float)", "False (boolean)" },
+        { "64-bit integer", TValue::FromInt64(qint64(1) << 40), "error: value is not an integer",
+            "True (boolean)" },
+        { "float again", TValue::FromFloat(0.25L), "1 (float)", "False (boolean)" },
+    };
+    for (const TStep &Step : Steps) {
+        SCOPED_TRACE(Step.Name);
+        Binder.SetInPlace(QStringLiteral("a"), Step.A);
+        EXPECT_EQ(Value(*Program), Step.Expected);
+        EXPECT_EQ(Value(*Compare), Step.Compared);
+    }
+}
+
 TEST(ExpressionParser, NoTwoBindersShareAStamp)
 {
     TScopedBinder A;
