@@ -1,6 +1,7 @@
 #include "Common/EkComponentRegistry.h"
 #include "Common/Gui/EkImageListLoader.h"
 #include "Common/Gui/RCustomPalette.h"
+#include "Common/OvAccess.h"
 #include "Common/OvActionTypes.h"
 #include "Common/OvCustomPaletteStorage.h"
 
@@ -316,6 +317,15 @@ TEST_F(PaletteFrameTest, CommandsNeedAnEditingAccessLevel)
     EXPECT_TRUE(FPalette->ActBtnDelete->isEnabled());
     EXPECT_TRUE(FPalette->ActPageRename->isEnabled());
     EXPECT_FALSE(FPalette->ActBtnView->isVisible());
+    // An operator's level: nothing editable, the button can only be looked at.
+    Access().SetAccessLevel(4);
+    FPalette->UpdateActions();
+    for (QAction *act : { FPalette->ActBtnDelete, FPalette->ActBtnEdit, FPalette->ActPageNew,
+             FPalette->ActPageRename, FPalette->ActDesignMode, FPalette->ActBtnNew })
+        EXPECT_FALSE(act->isEnabled()) << act->text().toStdString();
+    EXPECT_TRUE(FPalette->ActBtnView->isVisible());
+    EXPECT_TRUE(FPalette->ActBtnView->isEnabled());
+    Access().SetAccessLevel(2);
     FPalette->SetAktBtn(nullptr);
     FPalette->UpdateActions();
     EXPECT_FALSE(FPalette->ActBtnDelete->isEnabled());
@@ -416,4 +426,105 @@ TEST(ImageListLoaderTest, NamesPicturesAndBrackets)
     EXPECT_EQ(other.Count(), 2);
     EXPECT_EQ(loader.ChangeImage(0, "missing.png"), -1);
     EXPECT_EQ(other.Count(), 2);
+}
+
+TEST_F(PaletteFrameTest, PageCommands)
+{
+    QStringList asked;
+    FPalette->ConfirmYesNo = [&](const QString &text) {
+        asked << text;
+        return false;
+    };
+    QString answer;
+    bool accept = true;
+    FPalette->AskText = [&](const QString &title, const QString &prompt, QString &value) {
+        asked << title + "/" + prompt + "/" + value;
+        if (accept)
+            value = answer;
+        return accept;
+    };
+    FPalette->PageControl()->setCurrentIndex(0);
+    FPalette->SetAktPage(FPalette->Page(0));
+    FPalette->UpdateActions();
+
+    // A new page lands right after the active one and becomes active.
+    FPalette->ActPageNew->trigger();
+    ASSERT_EQ(FPalette->PageCount(), 3);
+    EXPECT_EQ(Tab(1), "<unbenannt>");
+    EXPECT_EQ(FPalette->PageControl()->currentIndex(), 1);
+    EXPECT_TRUE(FPalette->Page(1)->objectName().startsWith("TabSheet"));
+
+    answer = "Sägen";
+    FPalette->ActPageRename->trigger();
+    EXPECT_EQ(Tab(0), "Sägen");
+    accept = false; // a cancelled box keeps the caption
+    FPalette->ActPageRename->trigger();
+    EXPECT_EQ(Tab(0), "Sägen");
+
+    FPalette->ActPageDelete->trigger(); // answered No
+    EXPECT_EQ(FPalette->PageCount(), 3);
+    EXPECT_EQ(asked,
+        QStringList({ "Seite umbenennen/Bezeichnung:/Bohren", "Seite umbenennen/Bezeichnung:/Sägen",
+            "Seite \"Sägen\" löschen?" }));
+
+    // The actions of the deleted page go, not those of the active page.
+    FPalette->ConfirmYesNo = [](const QString &) { return true; };
+    FPalette->PageControl()->setCurrentIndex(2);
+    FPalette->SetAktPage(FPalette->Page(0));
+    FPalette->ActPageDelete->trigger();
+    ASSERT_EQ(FPalette->PageCount(), 2);
+    EXPECT_EQ(Captions(1), QStringList({ "B1" }));
+    EXPECT_EQ(Button(1, 0)->defaultAction()->text(), "B1");
+    EXPECT_EQ(FPalette->BtnActions().size(), 1);
+}
+
+TEST_F(PaletteFrameTest, DeletingAButtonAsksWithItsCaption)
+{
+    QStringList asked;
+    bool yes = false;
+    FPalette->ConfirmYesNo = [&](const QString &text) {
+        asked << text;
+        return yes;
+    };
+    FPalette->SetAktBtn(Button(0, 1));
+    FPalette->UpdateActions();
+    FPalette->ActBtnDelete->trigger();
+    EXPECT_EQ(Captions(0), QStringList({ "A1", "A2", "A3" }));
+    yes = true;
+    FPalette->ActBtnDelete->trigger();
+    EXPECT_EQ(Captions(0), QStringList({ "A1", "A3" }));
+    EXPECT_EQ(asked, QStringList({ "Button \"A2\" löschen?", "Button \"A2\" löschen?" }));
+    EXPECT_EQ(FPalette->BtnActions().size(), 3);
+    EXPECT_EQ(FPalette->AktBtn(), nullptr);
+    EXPECT_TRUE(FPalette->Modified());
+}
+
+TEST_F(PaletteFrameTest, QuerySaveDecidesWhetherAnotherPaletteIsLoaded)
+{
+    const struct {
+        const char *Name;
+        int Answer;
+        bool Loaded;
+        bool Saved;
+    } cases[] = {
+        { "Cancel", int(QMessageBox::Cancel), false, false },
+        { "No", int(QMessageBox::No), true, false },
+        { "Yes", int(QMessageBox::Yes), true, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        FPalette->Saves = 0;
+        FPalette->SetDataFileName(FDir.filePath("pal.xml"));
+        FPalette->SetModified(true);
+        FPalette->AskSaveChanges = [&](const QString &text) {
+            EXPECT_EQ(text, "Änderungen speichern");
+            return c.Answer;
+        };
+        FPalette->LoadPalette(FDir.filePath("other"));
+        EXPECT_EQ(FPalette->DataFileName(),
+            c.Loaded ? FDir.filePath("other.xml") : FDir.filePath("pal.xml"));
+        EXPECT_EQ(FPalette->Saves, c.Saved ? 1 : 0);
+        EXPECT_EQ(QFile::exists(FDir.filePath("pal.xml")), c.Saved);
+        QFile::remove(FDir.filePath("pal.xml"));
+    }
 }
