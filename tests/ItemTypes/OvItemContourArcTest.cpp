@@ -694,3 +694,73 @@ TEST_F(ArcTest, ToolOffsetPointAndSnapPoints)
     EXPECT_EQ(s.x, 100);
     EXPECT_EQ(s.y, 100);
 }
+
+TEST_F(ArcTest, ConversionCycleOnEverySide)
+{
+    // Three points in the plane of each side; the definitions compute in the frame of
+    // the top, so the cycle must hold on the faces as well. The end depth lies on the
+    // face (measured from the far edge on sides 3, 4 and 5), as the points do.
+    struct TCase {
+        int Side;
+        TVektor A, B, C;
+        int DepthRef;
+    } cases[] = {
+        { 1, Vektor(0, 10, 5), Vektor(0, 30, 15), Vektor(0, 50, 5), 0 },
+        { 2, Vektor(10, 0, 5), Vektor(30, 0, 15), Vektor(50, 0, 5), 0 },
+        { 3, Vektor(600, 10, 5), Vektor(600, 30, 15), Vektor(600, 50, 5), 2 },
+        { 4, Vektor(10, 400, 5), Vektor(30, 400, 15), Vektor(50, 400, 5), 2 },
+        { 5, Vektor(10, 20, 19), Vektor(30, 40, 19), Vektor(50, 20, 19), 2 },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Side);
+        TItemArc a;
+        a.SetSide(c.Side);
+        a.SetData3(c.A, c.B, c.C);
+        a.ArcDef().Tiefe1().SetPosRef(c.DepthRef, QString(), 0);
+        const TArcData before = Transfer(a);
+        ASSERT_GT(before.R, 1);
+        ExpectPoint(before.P0, c.A);
+        ExpectPoint(before.P1, c.C);
+        for (int type : { 0, 1, 2, 3 }) {
+            SCOPED_TRACE(type);
+            a.SetDefType(type);
+            EXPECT_EQ(a.DefType(), type);
+            ExpectSameArc(Transfer(a), before, 1e-8);
+        }
+        auto back = RoundTrip<TItemArc>(a);
+        ASSERT_NE(back, nullptr);
+        ExpectSameArc(Transfer(*back), before, 1e-8);
+        // Moving the end onto the former middle point, in the plane of the face.
+        for (int type : { 1, 2 }) {
+            SCOPED_TRACE(type);
+            TItemArc m;
+            m.SetSide(c.Side);
+            m.SetData3(c.A, c.B, c.C);
+            m.ArcDef().Tiefe1().SetPosRef(c.DepthRef, QString(), 0);
+            m.SetDefType(type);
+            m.ChangeEnd(c.B);
+            const TArcData d = Transfer(m);
+            ExpectPoint(d.P1, c.B, 1e-8);
+            ExpectPoint(d.PM, before.PM, 1e-8);
+            EXPECT_NEAR(double(d.Phi), double(before.Phi) / 2, 1e-8);
+        }
+    }
+}
+
+TEST_F(ArcTest, HintPositionIsTheMiddleOfTheArc)
+{
+    const double h = 50 / std::sqrt(2.0);
+    struct TCase {
+        bool Clock;
+        TVektor Expected;
+    } cases[] = {
+        { false, Vektor(50 + h, 50 + h, 0) },
+        { true, Vektor(50 + h, 50 - h, 0) },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Clock);
+        TItemArc a;
+        a.SetData1(Vektor(100, 50, 0), Vektor(50, 50, 0), c.Clock, 90);
+        ExpectPoint(a.HintPosition(), c.Expected);
+    }
+}

@@ -27,7 +27,7 @@ QByteArray PointRefOld(double X, double Y, double Z)
     return Int32(0) + Float64(X) + Int32(0) + Float64(Y) + Int32(0) + Float64(Z);
 }
 
-class ContourTest : public ::testing::Test
+class ContourElementTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -47,7 +47,7 @@ std::unique_ptr<TItemLine> Line(TVektor A, TVektor B)
 
 } // namespace
 
-TEST_F(ContourTest, LineStreamFormsOfBothVersionRanges)
+TEST_F(ContourElementTest, LineStreamFormsOfBothVersionRanges)
 {
     auto l = Line(Vektor(10, 20, 0), Vektor(110, 20, 0));
     l->SetSide(0);
@@ -72,7 +72,7 @@ TEST_F(ContourTest, LineStreamFormsOfBothVersionRanges)
     EXPECT_EQ(back->Feed().Value(), 60);
 }
 
-TEST_F(ContourTest, OldLineRecord)
+TEST_F(ContourElementTest, OldLineRecord)
 {
     // Version 1: side, start, end, 8 unused bytes, feed code, 4 unused bytes (92 bytes).
     const QByteArray rec = Int32(0) + PointRefOld(5, 6, 0) + PointRefOld(50, 60, 0)
@@ -90,7 +90,7 @@ TEST_F(ContourTest, OldLineRecord)
     EXPECT_TRUE(s.EndOfFile());
 }
 
-TEST_F(ContourTest, GeometrySnapAndOffset)
+TEST_F(ContourElementTest, GeometrySnapAndOffset)
 {
     auto l = Line(Vektor(0, 0, 0), Vektor(100, 0, 0));
     std::unique_ptr<TElement> e = l->KonturElement();
@@ -111,7 +111,7 @@ TEST_F(ContourTest, GeometrySnapAndOffset)
     EXPECT_EQ(l->Feed().Value(), 40);
 }
 
-TEST_F(ContourTest, ToolOffsetPointOnTheTop)
+TEST_F(ContourElementTest, ToolOffsetPointOnTheTop)
 {
     auto l = Line(Vektor(0, 0, 0), Vektor(100, 0, 0));
     struct TCase {
@@ -134,7 +134,7 @@ TEST_F(ContourTest, ToolOffsetPointOnTheTop)
     }
 }
 
-TEST_F(ContourTest, ToolOffsetPointWithoutAFraction)
+TEST_F(ContourElementTest, ToolOffsetPointWithoutAFraction)
 {
     // A line without length has no fraction: the point stays as given.
     auto l = Line(Vektor(10, 10, 0), Vektor(10, 10, 0));
@@ -144,7 +144,7 @@ TEST_F(ContourTest, ToolOffsetPointWithoutAFraction)
     EXPECT_EQ(p.z, -2);
 }
 
-TEST_F(ContourTest, ToolOffsetPointOnASideFace)
+TEST_F(ContourElementTest, ToolOffsetPointOnASideFace)
 {
     // A line on the front face (side 2, y = 0) along X at height 10: the offset runs in
     // the face's plane, the result stays on the face.
@@ -159,7 +159,7 @@ TEST_F(ContourTest, ToolOffsetPointOnASideFace)
     EXPECT_EQ(l->P0().PosZ().Offset(), 10);
 }
 
-TEST_F(ContourTest, DrawKonturOnlyOnTheTopWithZLaser)
+TEST_F(ContourElementTest, DrawKonturOnlyOnTheTopWithZLaser)
 {
     TItemLine parent;
     struct TCase {
@@ -220,7 +220,7 @@ public:
 
 } // namespace
 
-TEST_F(ContourTest, SnapInOfADraggedItem)
+TEST_F(ContourElementTest, SnapInOfADraggedItem)
 {
     auto l = Line(Vektor(0, 0, 0), Vektor(100, 0, 0));
     TDragLine drag;
