@@ -6,6 +6,8 @@
 
 QColor ColorToQColor(TColor Color)
 {
+    if (Color == TColor(0x1FFFFFFF)) // no colour
+        return QColor();
     if ((quint32(Color) & 0xFF000000u) == 0xFF000000u) {
         const QPalette palette = QGuiApplication::palette();
         switch (Color & 0xFF) {

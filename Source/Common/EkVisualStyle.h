@@ -29,7 +29,8 @@ constexpr TColor cl3DDkShadow = clSystemColor | 21;
 constexpr TColor cl3DLight = clSystemColor | 22;
 constexpr TColor clHotLight = clSystemColor | 26;
 
-// The colour on screen: system colours from the application's palette.
+// The colour on screen: system colours from the application's palette, "no colour"
+// (0x1FFFFFFF, clNone of the drawing library) an invalid QColor, others $00BBGGRR.
 QColor ColorToQColor(TColor Color);
 
 enum TEkVisualStyle { ekClassic = 0, ekWinXP = 1, ekGradientSystem = 2, ekGradientCustom = 3 };

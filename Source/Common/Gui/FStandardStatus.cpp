@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QToolButton>
+#include <algorithm>
 
 namespace
 {

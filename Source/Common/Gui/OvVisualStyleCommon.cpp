@@ -6,6 +6,7 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QWidget>
+#include <algorithm>
 
 QColor ColorAdjustLuma(const QColor &Color, int Steps, int Scale)
 {

@@ -128,6 +128,22 @@ TEST(VisualStyleHandlerListTest, AsksFromTheLastRegisteredUntilOneTakesTheContro
     EXPECT_TRUE(log.empty());
 }
 
+TEST(VisualStyleColorTest, StoredColoursOnScreen)
+{
+    const QPalette palette = QGuiApplication::palette();
+    const struct {
+        TColor Color;
+        QColor Expected;
+    } cases[] = { { 0x00C08040, QColor(0x40, 0x80, 0xC0) }, { 0, QColor(Qt::black) },
+        { clBtnFace, palette.color(QPalette::Button) },
+        { clHighlight, palette.color(QPalette::Highlight) },
+        { clWindow, palette.color(QPalette::Base) }, { TColor(0x1FFFFFFF), QColor() } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Color);
+        EXPECT_EQ(ColorToQColor(c.Color), c.Expected);
+    }
+}
+
 TEST(VisualStyleHandlerListTest, InstallingTwiceRegistersEachHandlerOnce)
 {
     InstallVisualStyleHandlers();
