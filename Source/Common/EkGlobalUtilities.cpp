@@ -6,6 +6,7 @@
 #include "Common/EkStreamBinary.h"
 
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QUuid>
 #include <cmath>
 #include <fcntl.h>
@@ -858,4 +860,24 @@ QString NewIdentifier()
     const QUuid id = QUuid::createUuid();
     EK_ASSERT(!id.isNull());
     return QStringLiteral("ID_") + id.toString(QUuid::Id128).toUpper();
+}
+
+// ----- Help ---------------------------------------------------------------------------------
+
+QUrl HelpFileUrl(const QString &HelpFile, const QString &Keyword)
+{
+    const QString Name = ResolvePathNoCase(StoredToNativePath(HelpFile.trimmed()));
+    if (Name.isEmpty() || !QFileInfo(Name).isFile())
+        return QUrl();
+    QUrl Result = QUrl::fromLocalFile(QFileInfo(Name).absoluteFilePath());
+    const QString Ext = ExtractFileExtNoDot(Name).toLower();
+    if (!Keyword.isEmpty() && (Ext == QLatin1String("htm") || Ext == QLatin1String("html")))
+        Result.setFragment(Keyword);
+    return Result;
+}
+
+bool WinHelpKeyword(const QString &HelpFile, const QString &Keyword)
+{
+    const QUrl Url = HelpFileUrl(HelpFile, Keyword);
+    return Url.isValid() && QDesktopServices::openUrl(Url);
 }

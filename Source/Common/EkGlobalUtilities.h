@@ -16,6 +16,7 @@
 #include <initializer_list>
 
 class QDateTime;
+class QUrl;
 class QIODevice;
 class QObject;
 
@@ -238,3 +239,14 @@ bool IsUniqueComponentName(const QObject *Owner, const QString &Name);
 QString UniqueComponentName(const QObject *Owner, const QString &Prefix);
 // "ID_" and the 32 hexadecimal digits of a new GUID in upper case.
 QString NewIdentifier();
+
+// ----- Help ---------------------------------------------------------------------------------
+
+// Opens a help file in the desktop's viewer for its kind; an HTML help file at the
+// anchor named Keyword (the other kinds open at their start). False when the file does
+// not exist or no viewer takes it. The name goes to the desktop as a file URL, never
+// through a shell.
+bool WinHelpKeyword(const QString &HelpFile, const QString &Keyword);
+// The URL WinHelpKeyword opens: the file (looked up without regard to case), with the
+// keyword as the fragment of an HTML file; empty when the file does not exist.
+QUrl HelpFileUrl(const QString &HelpFile, const QString &Keyword);

@@ -4,10 +4,12 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QObject>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -361,3 +363,62 @@ TEST(EkGlobalUtilities, RecordedErrorsGoToTheLocalFolderWhenItExists)
     const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 9));
     EXPECT_TRUE(ExceptLogLine(when, "x").endsWith(" 14:07:09/x"));
 }
+
+namespace
+{
+
+// Receives what the desktop would have been asked to open.
+class TUrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> Opened;
+public Q_SLOTS:
+    void Open(const QUrl &Url) { Opened << Url; }
+};
+
+} // namespace
+
+TEST(EkGlobalUtilities, HelpFilesOpenThroughTheDesktopAtTheirKeyword)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *name : { "Help/Orvano_DE.HTM", "Help/Orvano_EN.chm" }) {
+        QDir().mkpath(dir.filePath(QStringLiteral("Help")));
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString html = dir.filePath(QStringLiteral("Help/Orvano_DE.HTM"));
+    const QString chm = dir.filePath(QStringLiteral("Help/Orvano_EN.chm"));
+    QUrl anchored = QUrl::fromLocalFile(html);
+    anchored.setFragment(QStringLiteral("Werkzeug wechseln"));
+    struct TCase {
+        const char *Name;
+        QString File;
+        QString Keyword;
+        QUrl Expected; // empty: nothing opened
+    };
+    const TCase cases[] = {
+        // A stored name from Windows, in other case: found, the keyword as the anchor.
+        { "html keyword", dir.filePath(QStringLiteral("help\\orvano_de.htm")),
+            QStringLiteral("Werkzeug wechseln"), anchored },
+        { "html contents", html, QString(), QUrl::fromLocalFile(html) },
+        // Other kinds cannot be opened at a keyword: at their start.
+        { "chm", chm, QStringLiteral("x"), QUrl::fromLocalFile(chm) },
+        { "missing", dir.filePath(QStringLiteral("Help/Orvano_FR.chm")), QString(), QUrl() },
+        { "empty", QString(), QString(), QUrl() },
+    };
+    TUrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        catcher.Opened.clear();
+        EXPECT_EQ(HelpFileUrl(c.File, c.Keyword), c.Expected)
+            << HelpFileUrl(c.File, c.Keyword).toString().toStdString();
+        EXPECT_EQ(WinHelpKeyword(c.File, c.Keyword), !c.Expected.isEmpty());
+        EXPECT_EQ(catcher.Opened.size(), c.Expected.isEmpty() ? 0 : 1);
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+#include "EkGlobalUtilitiesTest.moc"

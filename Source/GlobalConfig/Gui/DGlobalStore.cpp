@@ -3,6 +3,7 @@
 #include "Common/EkAppUtils.h"
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkInifilesExt.h"
+#include "Common/EkKeyHandler.h"
 #include "Common/EkLanguageManager.h"
 #include "Common/OvAccess.h"
 #include "Common/OvExtrasMenu.h"
@@ -14,6 +15,7 @@
 #include "GlobalConfig/OvGlbCfgPathes.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -56,9 +58,25 @@ void InstallGlobalConfigForms()
     forms.RestoreForm = [](QWidget *parent) { return new TFormRestore(parent); };
 }
 
-TdmGlobalStore::TdmGlobalStore(QObject *parent, const QString &ProgramFileName)
+ICrashReporter *&CrashReporter()
+{
+    static ICrashReporter *reporter = nullptr;
+    return reporter;
+}
+
+const QStringList &FlagNames()
+{
+    static const QStringList names { QStringLiteral("German"), QStringLiteral("English"),
+        QStringLiteral("French"), QStringLiteral("Spanish"), QStringLiteral("Italian"),
+        QStringLiteral("Chinese (PRC)"), QStringLiteral("Portuguese") };
+    return names;
+}
+
+TdmGlobalStore::TdmGlobalStore(
+    QObject *parent, const QString &ProgramFileName, TLanguageManager *Languages)
     : QObject(parent)
     , TInterfaceNotifier(this, QStringLiteral("TdmGlobalStore"))
+    , FLanguageManager(Languages ? Languages : &LanguageManager())
     , FProgramFileName(ProgramFileName.isEmpty() ? ModuleFileName() : ProgramFileName)
 {
     setObjectName(QStringLiteral("dmGlobalStore"));
@@ -81,6 +99,13 @@ TdmGlobalStore::TdmGlobalStore(QObject *parent, const QString &ProgramFileName)
     for (QAction *a : { ActShowEditor, ActShowJoblist, ActShowManualControl })
         a->setVisible(false); // until the forms exist
 
+    connect(ActShowEditor, &QAction::triggered, this, &TdmGlobalStore::ShowEditor);
+    connect(ActShowJoblist, &QAction::triggered, this, &TdmGlobalStore::ShowJoblist);
+    connect(ActShowManualControl, &QAction::triggered, this, &TdmGlobalStore::ShowManualControl);
+    connect(ActHelpContents, &QAction::triggered, this, [this] {
+        if (!WinHelpKeyword(FHelpFile, QString()))
+            qWarning().noquote() << tr("Die Hilfedatei %1 wurde nicht gefunden.").arg(FHelpFile);
+    });
     connect(ActOptionDialog, &QAction::triggered, this, &TdmGlobalStore::EditOptions);
     connect(ActEditMachine, &QAction::triggered, this, &TdmGlobalStore::EditConfig);
     connect(ActConfig, &QAction::triggered, this, &TdmGlobalStore::EditConfig);
@@ -106,7 +131,8 @@ TdmGlobalStore::TdmGlobalStore(QObject *parent, const QString &ProgramFileName)
     file->addAction(ActBackup);
     file->addAction(ActRestore);
     FGlobalMenu->addAction(ActOptionDialog);
-    FGlobalMenu->addMenu(tr("Sprachen"))->setObjectName(QStringLiteral("mnuLanguages"));
+    FLanguages = FGlobalMenu->addMenu(tr("Sprachen"));
+    FLanguages->setObjectName(QStringLiteral("mnuLanguages"));
     FExtras = FGlobalMenu->addMenu(tr("Extras"));
     QMenu *help = FGlobalMenu->addMenu(tr("Hilfe"));
     help->addAction(ActHelpContents);
@@ -122,10 +148,16 @@ TdmGlobalStore::TdmGlobalStore(QObject *parent, const QString &ProgramFileName)
         : QFileInfo(FProgramFileName).absoluteDir().filePath(settings);
     FAppRegIniFile = std::make_unique<TMemIniFile>(settings);
 
+    // The program initialises the language manager before it creates the store; a store
+    // made without (tests of other parts) has no language menu.
+    if (FLanguageManager->Initialized())
+        PopulateLanguageMenu(FLanguages, 1);
+
     if (TGlbCfgPathes *pathes = GlbCfgPathes())
         LoadUnitDefinitions(QDir(pathes->FullConfDir()).filePath(QStringLiteral("UNITS.DEF")));
     LoadExtras();
     ChooseHelpFile();
+    FLanguageManager->RegisterNotify(this);
     if (INotifierList *styles = VisualStyleNotifier())
         styles->RegisterNotify(this);
     UpdateActions();
@@ -134,6 +166,7 @@ TdmGlobalStore::TdmGlobalStore(QObject *parent, const QString &ProgramFileName)
 
 TdmGlobalStore::~TdmGlobalStore()
 {
+    FLanguageManager->DeregisterNotify(this);
     if (INotifierList *styles = VisualStyleNotifier())
         styles->DeregisterNotify(this);
     try {
@@ -175,6 +208,14 @@ void TdmGlobalStore::UpdateActions()
     ActEditMachine->setEnabled(bool(forms.ConfigEditor) && allow);
     ActConfig->setVisible(bool(forms.ConfigEditor));
     ActConfig->setEnabled(allow);
+    const QWidget *active = QApplication::activeWindow();
+    const std::pair<QAction *, QWidget *> screens[] = { { ActShowEditor, FEditorForm },
+        { ActShowJoblist, FJoblistForm }, { ActShowManualControl, FManualForm } };
+    for (const auto &[action, form] : screens) {
+        action->setVisible(form != nullptr);
+        action->setEnabled(form && form != active);
+    }
+    ActShowManualControl->setEnabled(ActShowManualControl->isEnabled() && FAllowManualForm);
     if (TGlbCfgMachineList *machines = GlbCfgMachine())
         if (const TMachineDesc *desc = machines->MachineDesc())
             ActConfig->setText(u'"' + ExtractFileTitle(desc->ConfigFileName()).toUpper() + u'"');
@@ -216,7 +257,7 @@ void TdmGlobalStore::LoadExtras()
     if (pathes) {
         QString refused;
         menu = LoadExtrasMenu(QDir(pathes->FullConfDir()).filePath(QStringLiteral("EXTRAS.MNU")),
-            LanguageManager().LangName(), &refused);
+            FLanguageManager->LangName(), &refused);
         if (!refused.isEmpty())
             qWarning().noquote() << refused;
     }
@@ -238,7 +279,7 @@ void TdmGlobalStore::ChooseHelpFile()
     const QString product = TVersionInfo::ProductName().isEmpty() ? QStringLiteral("Orvano")
                                                                   : TVersionInfo::ProductName();
     for (const QString &lang :
-        { LanguageManager().LangExt(), QStringLiteral("EN"), QStringLiteral("DE") }) {
+        { FLanguageManager->LangExt(), QStringLiteral("EN"), QStringLiteral("DE") }) {
         FHelpFile = QDir(folder).filePath(QStringLiteral("%1_%2.chm").arg(product, lang));
         if (QFileInfo::exists(ResolvePathNoCase(FHelpFile)))
             break;
@@ -321,4 +362,95 @@ int TdmGlobalStore::ItemImageIndexById(int Id)
     default:
         return -1;
     }
+}
+
+void TdmGlobalStore::SetEditorForm(QWidget *Form)
+{
+    FEditorForm = Form;
+    UpdateActions();
+}
+
+void TdmGlobalStore::SetJoblistForm(QWidget *Form)
+{
+    FJoblistForm = Form;
+    UpdateActions();
+}
+
+void TdmGlobalStore::SetManualForm(QWidget *Form)
+{
+    FManualForm = Form;
+    UpdateActions();
+}
+
+void TdmGlobalStore::ShowEditor()
+{
+    ShowFormDebounced(FEditorForm);
+}
+
+void TdmGlobalStore::ShowJoblist()
+{
+    ShowFormDebounced(FJoblistForm);
+}
+
+void TdmGlobalStore::ShowManualControl()
+{
+    ShowFormDebounced(FManualForm);
+}
+
+QAction *TdmGlobalStore::CheckShortCut(const QKeySequence &ShortCut) const
+{
+    if (ShortCut.isEmpty())
+        return nullptr;
+    for (QAction *action : { ActShowEditor, ActShowJoblist, ActShowManualControl })
+        if (action->shortcut() == ShortCut)
+            return action;
+    return nullptr;
+}
+
+void TdmGlobalStore::HandleKey(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift)
+{
+    Q_UNUSED(Sender);
+    KeyHandler().HandleKey(Key, Shift);
+    if (Key == 0)
+        return;
+    UpdateActions();
+    QAction *action = CheckShortCut(QKeySequence(QKeyCombination(Shift, Qt::Key(Key))));
+    if (!action || !action->isEnabled())
+        return;
+    Key = 0; // the screen does not handle it again
+    action->trigger();
+}
+
+int TdmGlobalStore::FlagIndex(const QString &LangName)
+{
+    const QStringList &names = FlagNames();
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(LangName, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void TdmGlobalStore::PopulateLanguageMenu(QMenu *AMenuItem, int AGroupIndex)
+{
+    EK_ASSERT(AMenuItem && FLanguageManager->Initialized());
+    QAction *item = AMenuItem->menuAction();
+    AMenuItem->clear();
+    for (QAction *entry : TLanguageManager::MenuEntries(item))
+        delete entry; // the last filling's entries and their group belong to the item
+    qDeleteAll(item->findChildren<QActionGroup *>(QString(), Qt::FindDirectChildrenOnly));
+    // While the manager fills the menu it asks the store for each language's flag.
+    struct TAnswer {
+        TLanguageManager *Manager;
+        ~TAnswer() { Manager->SetOnGetLangIndex(nullptr); }
+    } answer { FLanguageManager };
+    FLanguageManager->SetOnGetLangIndex(
+        [](const QString &LangName, int &Idx) { Idx = FlagIndex(LangName); });
+    FLanguageManager->PopulateMenu(item, AGroupIndex);
+    AMenuItem->addActions(TLanguageManager::MenuEntries(item));
+}
+
+void TdmGlobalStore::ReportBug()
+{
+    if (ICrashReporter *reporter = CrashReporter())
+        reporter->ReportBug();
 }

@@ -6,11 +6,14 @@
 // through form slots that their own libraries fill, so the store depends on none of
 // them.
 
+#include "Common/EkLanguageManager.h"
 #include "Common/EkNotifyBaseTypes.h"
 #include "Common/EkVisualStyle.h"
 
 #include <QDateTime>
+#include <QKeySequence>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -42,12 +45,30 @@ TGlobalStoreForms &GlobalStoreForms();
 // Fills the options, backup and restore slots with the forms of this library.
 void InstallGlobalConfigForms();
 
-class TdmGlobalStore : public QObject, public TInterfaceNotifier, public virtual INotifyVisualStyle
+// The crash reporter as the store needs it: a report of the current moment, without
+// an exception, shown by the reporter's send assistant. Filled by the program's crash
+// handler; without one the report command does nothing.
+class ICrashReporter : public virtual IInterface
+{
+public:
+    virtual void ReportBug() = 0;
+};
+ICrashReporter *&CrashReporter();
+
+// The names of the flag pictures, one per language, in the order of the flag list.
+const QStringList &FlagNames();
+
+class TdmGlobalStore : public QObject,
+                       public TInterfaceNotifier,
+                       public virtual INotifyVisualStyle,
+                       public virtual INotifyLanguageChanged
 {
     Q_OBJECT
 public:
-    // ProgramFileName: the running program by default (settings file, help file).
-    explicit TdmGlobalStore(QObject *parent = nullptr, const QString &ProgramFileName = QString());
+    // ProgramFileName: the running program by default (settings file, help file);
+    // Languages: the program's language manager by default.
+    explicit TdmGlobalStore(QObject *parent = nullptr, const QString &ProgramFileName = QString(),
+        TLanguageManager *Languages = nullptr);
     ~TdmGlobalStore() override;
 
     // The store of the running program; null outside its life.
@@ -58,6 +79,7 @@ public:
         *ActShowManualControl;
     QMenu *GlobalMenu() const { return FGlobalMenu.get(); }
     QMenu *ExtrasMenu() const { return FExtras; }
+    QMenu *LanguageMenu() const { return FLanguages; }
     TMemIniFile *AppRegIniFile() const { return FAppRegIniFile.get(); }
     const QString &HelpFile() const { return FHelpFile; }
     const QStringList &ExtrasCommands() const { return FExtrasCmd; }
@@ -78,16 +100,47 @@ public:
     // Brings a form to the front unless a request came less than a second before.
     bool ShowFormDebounced(QWidget *Form, const QDateTime &Now = QDateTime::currentDateTime());
 
+    // The main screens, set by their forms when they exist (null: none).
+    void SetEditorForm(QWidget *Form);
+    void SetJoblistForm(QWidget *Form);
+    void SetManualForm(QWidget *Form);
+    void ShowEditor();
+    void ShowJoblist();
+    void ShowManualControl();
+
+    // The key hook of the main screens: the key goes through the global key-handler
+    // chain, then, when it is the shortcut of an enabled screen command, it is cleared
+    // (Key becomes 0) and the command runs.
+    void HandleKey(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    // The first of the editor, job-list and manual-mode commands with this shortcut.
+    QAction *CheckShortCut(const QKeySequence &ShortCut) const;
+
+    // Fills the language menu from the language manager (which must be initialised),
+    // each entry with the index of its flag picture (property "imageIndex").
+    void PopulateLanguageMenu(QMenu *AMenuItem, int AGroupIndex);
+    // The index of the flag named like the language (without regard to case), or -1.
+    static int FlagIndex(const QString &LangName);
+
+    // Creates a report of the current moment through the crash reporter.
+    void ReportBug();
+
     // The icon index of an item kind (-1: none).
     static int ItemImageIndexById(int Id);
 
     void VisualStyleChanged() override { }
+    // The help file follows the language.
+    void LanguageChanged() override { ChooseHelpFile(); }
 
 private:
     void RunForm(const TFormFactory &Factory, QDialog *&Kept);
 
     std::unique_ptr<QMenu> FGlobalMenu;
     QMenu *FExtras = nullptr;
+    QMenu *FLanguages = nullptr;
+    TLanguageManager *FLanguageManager;
+    QPointer<QWidget> FEditorForm;
+    QPointer<QWidget> FJoblistForm;
+    QPointer<QWidget> FManualForm;
     std::unique_ptr<TMemIniFile> FAppRegIniFile;
     QStringList FExtrasCmd;
     QString FHelpFile;

@@ -1,5 +1,7 @@
 #include "GlobalConfig/Gui/DGlobalStore.h"
 
+#include "Common/EkKeyHandler.h"
+#include "Common/EkLanguageManager.h"
 #include "Common/OvAccess.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
@@ -8,6 +10,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QWidget>
+#include <map>
 
 namespace
 {
@@ -109,4 +112,137 @@ TEST(GlobalStoreIconTest, ItemKindsToIcons)
         SCOPED_TRACE(id);
         EXPECT_EQ(TdmGlobalStore::ItemImageIndexById(id), index);
     }
+}
+
+namespace
+{
+
+// Turns one key into another, and swallows a second one.
+class TMapKey : public virtual IKeyHandler
+{
+public:
+    bool Enabled() const override { return true; }
+    void HandleKey(int &Key, Qt::KeyboardModifiers) override
+    {
+        if (Key == Qt::Key_F12)
+            Key = Qt::Key_F10;
+        else if (Key == Qt::Key_F5)
+            Key = 0;
+    }
+};
+
+class TReporter : public virtual ICrashReporter
+{
+public:
+    void ReportBug() override { ++Reports; }
+    int Reports = 0;
+};
+
+} // namespace
+
+TEST_F(GlobalStoreTest, ScreenShortcutsAfterTheKeyHandlers)
+{
+    TdmGlobalStore store(nullptr, Path("A/bin/Prog"));
+    QWidget editor, joblist, manual;
+    EXPECT_FALSE(store.ActShowEditor->isVisible());
+    store.SetEditorForm(&editor);
+    store.SetJoblistForm(&joblist);
+    store.SetManualForm(&manual);
+    EXPECT_TRUE(store.ActShowEditor->isVisible());
+    store.ActShowEditor->setShortcut(Qt::Key_F9);
+    store.ActShowJoblist->setShortcut(Qt::Key_F10);
+    store.ActShowManualControl->setShortcut(Qt::Key_F11);
+    EXPECT_EQ(store.CheckShortCut(Qt::Key_F10), store.ActShowJoblist);
+    EXPECT_EQ(store.CheckShortCut(QKeySequence()), nullptr);
+    std::map<QAction *, int> runs;
+    for (QAction *a : { store.ActShowEditor, store.ActShowJoblist, store.ActShowManualControl })
+        QObject::connect(a, &QAction::triggered, [&runs, a] { ++runs[a]; });
+    TMapKey mapper;
+    KeyHandler().AddKeyHandler(&mapper);
+
+    struct TCase {
+        const char *Name;
+        int Key;
+        Qt::KeyboardModifiers Shift;
+        bool AllowManual;
+        int KeyAfter;
+        QAction *Runs;
+    };
+    const TCase cases[] = {
+        { "shortcut", Qt::Key_F9, Qt::NoModifier, false, 0, store.ActShowEditor },
+        { "other shift state", Qt::Key_F9, Qt::ShiftModifier, false, Qt::Key_F9, nullptr },
+        { "no shortcut", Qt::Key_A, Qt::NoModifier, false, Qt::Key_A, nullptr },
+        { "manual mode not allowed", Qt::Key_F11, Qt::NoModifier, false, Qt::Key_F11, nullptr },
+        { "manual mode allowed", Qt::Key_F11, Qt::NoModifier, true, 0, store.ActShowManualControl },
+        { "changed by a handler", Qt::Key_F12, Qt::NoModifier, false, 0, store.ActShowJoblist },
+        { "swallowed by a handler", Qt::Key_F5, Qt::NoModifier, false, 0, nullptr },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        runs.clear();
+        store.SetAllowManualForm(c.AllowManual);
+        int key = c.Key;
+        store.HandleKey(&editor, key, c.Shift);
+        EXPECT_EQ(key, c.KeyAfter);
+        int total = 0;
+        for (const auto &[action, count] : runs)
+            total += count;
+        EXPECT_EQ(total, c.Runs ? 1 : 0);
+        if (c.Runs) {
+            EXPECT_EQ(runs[c.Runs], 1);
+        }
+    }
+    KeyHandler().RemoveKeyHandler(&mapper);
+
+    // Without the form the command is gone.
+    store.SetManualForm(nullptr);
+    EXPECT_FALSE(store.ActShowManualControl->isVisible());
+    EXPECT_FALSE(store.ActShowManualControl->isEnabled());
+}
+
+TEST_F(GlobalStoreTest, LanguageMenuWithFlagsAndAHelpFileThatFollowsTheLanguage)
+{
+    TLocOnFlyLanguageManager languages;
+    languages.SetSettingsFile(Path("language.ini"));
+    languages.Initialize(QStringLiteral(OV_TESTDATA_DIR "/Common/lang"),
+        QStringLiteral("Software\\Orvano\\Orvano\\11.2\\Language\\"));
+    TdmGlobalStore store(nullptr, Path("A/bin/Prog"), &languages);
+    EXPECT_FALSE(languages.OnGetLangIndex()); // the flag question is withdrawn again
+
+    const auto entries = [&store] {
+        QStringList result;
+        for (QAction *a : store.LanguageMenu()->actions())
+            result << QStringLiteral("%1:%2%3")
+                          .arg(a->text())
+                          .arg(a->property("imageIndex").toInt())
+                          .arg(a->isChecked() ? QStringLiteral("*") : QString());
+        return result;
+    };
+    const QStringList expected { QStringLiteral("German:0*"),
+        QStringLiteral("English (United States):-1"), QStringLiteral("French (France):-1") };
+    EXPECT_EQ(entries(), expected);
+    store.PopulateLanguageMenu(store.LanguageMenu(), 1); // filled again, not added to
+    EXPECT_EQ(entries(), expected);
+    EXPECT_EQ(TdmGlobalStore::FlagIndex(QStringLiteral("chinese (prc)")), 5);
+
+    // Choosing a language chooses its help file.
+    const QString german = store.HelpFile();
+    ASSERT_TRUE(german.endsWith(QStringLiteral("_DE.chm")));
+    QString english = german;
+    english.replace(QStringLiteral("_DE.chm"), QStringLiteral("_ENU.chm"));
+    WriteFile(english, "help");
+    store.LanguageMenu()->actions().at(1)->trigger();
+    EXPECT_EQ(languages.LangExt(), QStringLiteral("ENU"));
+    EXPECT_EQ(store.HelpFile(), english);
+}
+
+TEST_F(GlobalStoreTest, ReportBugGoesToTheCrashReporter)
+{
+    TdmGlobalStore store(nullptr, Path("A/bin/Prog"));
+    store.ReportBug(); // no reporter: nothing
+    TReporter reporter;
+    CrashReporter() = &reporter;
+    store.ReportBug();
+    CrashReporter() = nullptr;
+    EXPECT_EQ(reporter.Reports, 1);
 }
