@@ -3,12 +3,15 @@
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkInifilesExt.h"
 #include "Common/EkStreamUtils.h"
+#include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkKonturen.h"
 #include "Geometry/EkPlaneGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPanel.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
+#include "ItemTypes/OvItemContourTypes.h"
 
 #include <QDir>
 #include <QFile>
@@ -432,6 +435,7 @@ TItemKontur::TItemKontur(TBaseObject *AParent)
 
 TItemKontur::~TItemKontur()
 {
+    ReleaseRefLink();
     FRefItem = nullptr;
     FProfil->Clear();
     Elements().Clear();
@@ -490,14 +494,292 @@ void TItemKontur::SetNeigung(double V)
     SetDirection(SeitenRichtung(std::clamp(Side(), 0, 5), d, V));
 }
 
+void TItemKontur::ReleaseRefLink()
+{
+    if (FRefItem && FRefUpdate)
+        FRefItem->RemoveUpdate(FRefUpdate).reset();
+    FRefUpdate = nullptr;
+}
+
 void TItemKontur::SetRefItem(TItemBase *Value)
 {
     if (Value == FRefItem)
         return;
     InUpdate(*this, [&] {
+        ReleaseRefLink();
         FRefItem = Value;
         FRefItemMode = -1;
+        if (!Value)
+            return;
+        auto link = std::make_unique<TUpdateObj>(
+            [this](TUpdateObj *, TBaseObject *Sender) { AdjustToChild(Sender); },
+            // The element goes first: forget it with its link.
+            [this](TUpdateObj *Node, TBaseObject *) {
+                if (Node == FRefUpdate) {
+                    FRefUpdate = nullptr;
+                    FRefItem = nullptr;
+                    FRefItemMode = -1;
+                }
+            });
+        FRefUpdate = link.get();
+        Value->AddUpdate(std::move(link));
     });
+}
+
+namespace
+{
+
+// The axes of a side's plane and its depth axis (1 X, 2 Y, 3 Z).
+bool InSidePlane(int Side, int Axis)
+{
+    switch (Axis) {
+    case 1:
+        return Side == 0 || Side == 2 || Side == 4 || Side == 5;
+    case 2:
+        return Side == 0 || Side == 1 || Side == 3 || Side == 5;
+    default:
+        return Side >= 1 && Side <= 4;
+    }
+}
+
+Extended Axis(const TVektor &P, int A)
+{
+    return A == 1 ? P.x : A == 2 ? P.y : P.z;
+}
+
+TVektor StartOf(TItemBase *Item)
+{
+    if (auto *e = dynamic_cast<TItemKonturElement *>(Item))
+        return Item->GetRefPoint(e->PStart());
+    return Item->GetRefPoint(Item->Position());
+}
+
+TVektor EndOf(TItemBase *Item)
+{
+    if (auto *e = dynamic_cast<TItemKonturElement *>(Item))
+        return Item->GetRefPoint(e->PEnd());
+    return Item->GetRefPoint(Item->Position());
+}
+
+int SnapIndex(TItemBase *Item, int Side, const TVektor &P)
+{
+    auto *e = dynamic_cast<TItemKonturElement *>(Item);
+    if (!e)
+        return -1;
+    const std::vector<TVektor> points = e->GetSnapPoints();
+    for (size_t i = 0; i < points.size(); ++i)
+        if (PunktGleich(Side, points[i], P, 0.001L))
+            return int(i);
+    return -1;
+}
+
+} // namespace
+
+void TItemKontur::SetRefKeepingDepth(const TVektor &P)
+{
+    for (int axis = 1; axis <= 3; ++axis)
+        if (InSidePlane(Side(), axis) && Position().Pos(axis).Ref() != Axis(P, axis))
+            Position().Pos(axis).SetRel(Axis(P, axis));
+}
+
+void TItemKontur::AdjustToChild(TBaseObject *Sender)
+{
+    if (Sender != FRefItem || FAdjusting)
+        return;
+    FAdjusting = true;
+    try {
+        InUpdate(*this, [&] {
+            InvalidateMinMax();
+            if (!FRefItem || !FFloating)
+                return;
+            bool changed = false;
+            if (FRefItemMode < 0) {
+                const TVektor start = StartOf(FRefItem);
+                for (int axis = 1; axis <= 3; ++axis)
+                    if (InSidePlane(Side(), axis)
+                        && Position().Pos(axis).Ref() != Axis(start, axis)) {
+                        Position().Pos(axis).SetRel(Axis(start, axis));
+                        changed = true;
+                    }
+            } else if (auto *e = dynamic_cast<TItemKonturElement *>(FRefItem)) {
+                const std::vector<TVektor> points = e->GetSnapPoints();
+                if (size_t(FRefItemMode) < points.size()
+                    && !Position().Matches(Side(), points[size_t(FRefItemMode)], 0)) {
+                    SetRefKeepingDepth(points[size_t(FRefItemMode)]);
+                    changed = true;
+                }
+            }
+            if (changed)
+                Changed();
+        });
+    } catch (...) {
+        FAdjusting = false;
+        throw;
+    }
+    FAdjusting = false;
+}
+
+std::unique_ptr<TKontur> TItemKontur::GetKontur()
+{
+    auto k = std::make_unique<TKontur>();
+    k->SetSide(std::clamp(Side(), 0, 5));
+    for (int i = 0; i < Count(); ++i)
+        if (auto *e = dynamic_cast<TItemKonturElement *>(Items(i)))
+            k->AddElement(e->KonturElement());
+    k->GetTopology();
+    if (!k->Closed())
+        return k;
+    TVektor start;
+    if (dynamic_cast<TItemKonturElement *>(FRefItem))
+        start = StartOf(FRefItem);
+    else if (Dragging())
+        start = DoInversTransformation(FSavePosition);
+    else
+        start = GetRefPoint(Position());
+    k->SetStartPoint(start);
+    return k;
+}
+
+TVektor TItemKontur::GetKorrPunkt(const TVektor &Default)
+{
+    if (Dragging() || Count() == 0 || !dynamic_cast<TItemKonturElement *>(First()))
+        return Default;
+    return CorrectionPoint(First(), Default, FKorrekt->Value());
+}
+
+void TItemKontur::AddProfil(std::unique_ptr<TItemBase> Item)
+{
+    if (!Item)
+        return;
+    InUpdate(*this, [&] {
+        Extended a = -Item->Position().PosY().Offset();
+        if (auto *e = dynamic_cast<TItemKonturElement *>(Item.get()))
+            a = std::max(-e->P1().PosY().Offset(), -e->P0().PosY().Offset());
+        TPosRef &z = Position().PosZ();
+        if (FProfil->Count() > 0)
+            a = std::max(a, Extended(z.Offset()));
+        else
+            z.SetRefType(Side() != 0 ? 2 : 0);
+        z.SetOffset(double(a));
+        FProfil->Add(std::move(Item));
+    });
+}
+
+void TItemKontur::Chain(bool Reverse)
+{
+    if (Count() == 0)
+        return;
+    InUpdate(*this, [&] {
+        std::unique_ptr<TKontur> k = GetKontur();
+        if (!k->Head())
+            return;
+        if (!k->Closed())
+            SetRefItem(nullptr);
+        std::vector<TElement *> elements;
+        if (Reverse) {
+            k->Reverse();
+            for (TElement *e = k->Head(); e; e = e->NextElement())
+                elements.push_back(e);
+            // A start point on another snap point than the start of its element stays
+            // with that element, which therefore leads the reversed loop.
+            if (FRefItemMode > 0 && k->Closed() && elements.size() > 1)
+                std::rotate(elements.rbegin(), elements.rbegin() + 1, elements.rend());
+            else
+                SetRefItem(nullptr);
+        } else {
+            for (TElement *e = k->Head(); e; e = e->NextElement())
+                elements.push_back(e);
+        }
+        const int side = std::clamp(Side(), 0, 5);
+        int target = 0;
+        for (TElement *e : elements) {
+            auto *item = static_cast<TItemBase *>(e->Data());
+            if (!item || IndexOf(item) < 0)
+                continue;
+            if (!PunktGleich(side, StartOf(item), e->P0(), k->Eps()))
+                item->Swap();
+            Elements().MoveItem(item, target++);
+        }
+        if (!FRefItem && Count() > 0) {
+            SetRefKeepingDepth(StartOf(First()));
+            SetRefItem(First());
+        }
+        Changed();
+    });
+}
+
+void TItemKontur::SortElements()
+{
+    Chain(false);
+}
+
+void TItemKontur::Swap()
+{
+    InUpdate(*this, [&] {
+        Chain(true);
+        if (FKorrekt->Value() > 0)
+            FKorrekt->SetValue(3 - FKorrekt->Value());
+    });
+}
+
+TItemKonturElement *TItemKontur::FindElementAt(const TVektor &Pos)
+{
+    if (Count() == 0)
+        return nullptr;
+    const std::unique_ptr<TKontur> k = GetKontur();
+    const int side = std::clamp(Side(), 0, 5);
+    for (TElement *e = k->Head(); e; e = e->NextElement()) {
+        auto *item = dynamic_cast<TItemKonturElement *>(static_cast<TItemBase *>(e->Data()));
+        if (!item || IndexOf(item) < 0)
+            continue;
+        for (const TVektor &p : item->GetSnapPoints())
+            if (PunktGleich(side, p, Pos, 0.001L))
+                return item;
+    }
+    return nullptr;
+}
+
+void TItemKontur::SetAktPosition(const TVektor &P)
+{
+    const TVektor v = DoInversTransformation(P);
+    InUpdate(*this, [&] {
+        Position().PosX().SetRel(v.x);
+        Position().PosY().SetRel(v.y);
+    });
+}
+
+void TItemKontur::SetDragging(bool Active)
+{
+    if (Active) {
+        FSavePosition = GetAktPosition();
+        FDragValid = false;
+        return;
+    }
+    if (FDragValid) {
+        SortElements();
+        SelectedChanged();
+    } else {
+        SetAktPosition(FSavePosition);
+        Changed();
+    }
+}
+
+int TItemKontur::CorrectionSide(TItemBase *Item, const TVektor &P)
+{
+    auto *e = dynamic_cast<TItemKonturElement *>(Item);
+    if (FKorrekt->Value() == 0 || !e)
+        return 0;
+    const std::unique_ptr<TElement> g = e->KonturElement();
+    return g && g->GetSide(P) < 0 ? 2 : 1;
+}
+
+TVektor TItemKontur::CorrectionPoint(TItemBase *Item, const TVektor &SnapPos, int CorrSide)
+{
+    auto *e = dynamic_cast<TItemKonturElement *>(Item);
+    if (CorrSide == 0 || !FFloating || !e)
+        return SnapPos;
+    const Extended r = FDiameter->Value() / 2;
+    return e->GetKorrPunkt(SnapPos, CorrSide == 2 ? -r : r);
 }
 
 bool TItemKontur::IsGroovable() const
@@ -505,33 +787,55 @@ bool TItemKontur::IsGroovable() const
     return Count() == 1 && Items(0)->ItemClass()->ClassName == QStringLiteral("TItemLine");
 }
 
-bool TItemKontur::CanSnapTo(TItemBase *, const TVektor &, TVektor &)
+bool TItemKontur::CanSnapTo(TItemBase *Item, const TVektor &Pos, TVektor &SnapPos)
 {
-    return false;
+    auto *e = dynamic_cast<TItemKonturElement *>(Item);
+    if (!e || e->ParentItem() != this)
+        return false;
+    const std::unique_ptr<TKontur> k = GetKontur();
+    if (!k->Closed() && !k->Match(SnapPos, k->PStart()) && !k->Match(SnapPos, k->PEnd()))
+        return false;
+    SnapPos = CorrectionPoint(Item, SnapPos, CorrectionSide(Item, Pos));
+    return true;
 }
 
-void TItemKontur::SnapInTo(TItemBase *, const TVektor &, const TVektor &) { }
+void TItemKontur::SnapInTo(TItemBase *Item, const TVektor &Pos, const TVektor &SnapPos)
+{
+    if (!Item || IndexOf(Item) < 0)
+        return;
+    InUpdate(*this, [&] {
+        Elements().MoveItem(Item, 0);
+        const int side = std::clamp(Side(), 0, 5);
+        if (!PunktGleich(side, StartOf(Item), SnapPos, 0.001L)
+            && PunktGleich(side, EndOf(Item), SnapPos, 0.001L))
+            Item->Swap();
+        SetRefItem(Item);
+        SetAktPosition(DoTransformation(SnapPos));
+        FRefItemMode = SnapIndex(Item, side, SnapPos);
+        FKorrekt->SetValue(CorrectionSide(Item, Pos));
+        FDragValid = true;
+    });
+}
 
 void TItemKontur::ElementInserted(TItemBase *Item)
 {
     TItemGruppe::ElementInserted(Item);
-    if (FFloating && !FRefItem && Count() == 1)
-        FRefItem = Item;
+    if (FFloating && !FRefItem && Count() == 1) {
+        SetRefKeepingDepth(StartOf(Item));
+        SetRefItem(Item);
+    }
 }
 
 void TItemKontur::ElementExtracting(TItemBase *Item)
 {
     TItemGruppe::ElementExtracting(Item);
-    if (Item == FRefItem) {
-        FRefItem = nullptr;
-        FRefItemMode = -1;
-    }
+    if (Item == FRefItem)
+        SetRefItem(nullptr);
 }
 
 void TItemKontur::ClearElements()
 {
-    FRefItem = nullptr;
-    FRefItemMode = -1;
+    SetRefItem(nullptr);
     TItemGruppe::ClearElements();
 }
 
@@ -607,8 +911,20 @@ void TItemKontur::LoadData(QIODevice &S, int V)
         FToolId->Load(S);
     const int mode = V > 60 ? ReadStreamInteger(S) : -1;
     FProfil->Load(S);
-    FRefItem = FFloating && Count() > 0 ? First() : nullptr;
-    FRefItemMode = FRefItem ? mode : -1;
+    SetRefItem(nullptr);
+    if (FFloating && Count() > 0) {
+        // Re-established quietly, then the start point follows the element.
+        FAdjusting = true;
+        try {
+            SetRefItem(First());
+        } catch (...) {
+            FAdjusting = false;
+            throw;
+        }
+        FAdjusting = false;
+        FRefItemMode = mode;
+        AdjustToChild(First());
+    }
 }
 
 void TItemKontur::StoreData(QIODevice &S, int V) const

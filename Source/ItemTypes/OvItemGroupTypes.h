@@ -16,6 +16,7 @@
 #include <optional>
 
 class TKontur;
+class TItemKonturElement;
 
 // ----- Exceptions ---------------------------------------------------------------------------
 
@@ -162,9 +163,29 @@ public:
     double Neigung() const;
     void SetNeigung(double V);
     TItemBase *RefItem() const { return FRefItem; }
+    // The reference element: the start point follows it (through a change link).
     void SetRefItem(TItemBase *Value);
     int RefItemMode() const { return FRefItemMode; }
     void SetRefItemMode(int V) { FRefItemMode = V; }
+
+    // The geometry of the children that are contour elements, chained, in the children's
+    // frame; a closed one starts at the reference element's start point (while dragging
+    // at the position saved when the drag began, else at the contour's position).
+    virtual std::unique_ptr<TKontur> GetKontur();
+    // The tool-centre point for Default by the contour's correction, taken on the first
+    // child; Default while dragging or when the first child is no contour element.
+    TVektor GetKorrPunkt(const TVektor &Default);
+    // Appends a profile item, lifting the start point's depth to the profile.
+    void AddProfil(std::unique_ptr<TItemBase> Item);
+    // Puts the children in chain order, each running from the previous one's end.
+    void SortElements();
+    // Chains the children in reverse order; a left or right correction changes sides.
+    void Swap() override;
+    // The child whose snap point lies at Pos (within 0.001 on the side's plane); null
+    // when none.
+    TItemKonturElement *FindElementAt(const TVektor &Pos);
+    // The start point moved to P (workpiece frame) in X and Y; Z stays.
+    void SetAktPosition(const TVektor &P);
 
     bool IsGroovable() const;
     bool RemoveAfterUngroup() override { return false; }
@@ -185,10 +206,22 @@ protected:
     void ElementInserted(TItemBase *Item) override;
     void ElementExtracting(TItemBase *Item) override;
     void ClearElements() override;
+    void SetDragging(bool Active) override;
 
 private:
+    // The start point follows the reference element (called by its change link).
+    void AdjustToChild(TBaseObject *Sender);
+    void Chain(bool Reverse);
+    // Ref takes P in the side's plane; its coordinate on the side's depth axis stays.
+    void SetRefKeepingDepth(const TVektor &P);
+    // 0 without correction or for no element, 2 when P lies right of the element, else 1.
+    int CorrectionSide(TItemBase *Item, const TVektor &P);
+    TVektor CorrectionPoint(TItemBase *Item, const TVektor &SnapPos, int CorrSide);
+    void ReleaseRefLink();
+
     std::array<int, 3> FLocalVarIdK {};
     std::unique_ptr<TAttach> FAbfahr;
+    bool FAdjusting = false;
     std::unique_ptr<TAttach> FAnfahr;
     std::unique_ptr<TExpInteger> FDeltaCount;
     std::unique_ptr<TExpDouble> FDeltaDepth;
@@ -203,9 +236,13 @@ private:
     int FNr = 0;
     std::unique_ptr<TExpInteger> FOption;
     std::unique_ptr<TItemList> FProfil;
+    bool FDragValid = false;
     TItemBase *FRefItem = nullptr;
     int FRefItemMode = -1;
+    // The change link held by the reference element (which owns it).
+    TUpdateObj *FRefUpdate = nullptr;
     std::unique_ptr<TExpBoolean> FReversible;
+    TVektor FSavePosition;
     std::unique_ptr<TExpBoolean> FStop0;
     std::unique_ptr<TExpBoolean> FStop1;
     std::unique_ptr<TExpString> FToolId;

@@ -2,8 +2,13 @@
 
 #include "ItemTypes/OvItemGroupTypes.h"
 
+#include "Common/EkGlobalUtilities.h"
+#include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkKonturen.h"
+#include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypesTestItems.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -306,4 +311,208 @@ TEST_F(GroupTest, CheckFileNameVisitorFindsAnExternalGroupOfTheFile)
     TCheckFileNameVisitor v;
     EXPECT_TRUE(v.IsExternalFileName(dir.filePath(QStringLiteral("X.LDF")), &doc));
     EXPECT_FALSE(v.IsExternalFileName(dir.filePath(QStringLiteral("y.ldf")), &doc));
+}
+
+// ----- Contour groups ------------------------------------------------------------------------
+
+namespace
+{
+
+struct TSeg {
+    double X0, Y0, X1, Y1;
+};
+
+class ContourGroupTest : public GroupTest
+{
+protected:
+    void SetUp() override
+    {
+        GroupTest::SetUp();
+        RegisterOvItemContourTypes();
+        FBoard = Board(600, 400, 19);
+        FKontur = static_cast<TItemKontur *>(FBoard->AddElement(std::make_unique<TItemKontur>()));
+    }
+
+    TItemLine *AddLine(const TSeg &S)
+    {
+        auto line = std::make_unique<TItemLine>();
+        line->P0().SetRef(Vektor(S.X0, S.Y0, 0));
+        line->P1().SetRef(Vektor(S.X1, S.Y1, 0));
+        return static_cast<TItemLine *>(FKontur->AddElement(std::move(line)));
+    }
+
+    TVektor Start(int I) const
+    {
+        auto *l = static_cast<TItemLine *>(FKontur->Items(I));
+        return l->GetRefPoint(l->P0());
+    }
+    TVektor End(int I) const
+    {
+        auto *l = static_cast<TItemLine *>(FKontur->Items(I));
+        return l->GetRefPoint(l->P1());
+    }
+
+    // Every child starts where the one before it ends.
+    void ExpectChained(bool Closed) const
+    {
+        for (int i = 1; i < FKontur->Count(); ++i)
+            EXPECT_TRUE(PunktGleich(0, End(i - 1), Start(i), 1e-9)) << i;
+        if (Closed) {
+            EXPECT_TRUE(PunktGleich(0, End(FKontur->Count() - 1), Start(0), 1e-9));
+        }
+    }
+
+    std::unique_ptr<TItemPlatte> FBoard;
+    TItemKontur *FKontur = nullptr;
+};
+
+const std::vector<TSeg> Square { { 100, 100, 200, 100 }, { 200, 100, 200, 200 },
+    { 200, 200, 100, 200 }, { 100, 200, 100, 100 } };
+
+} // namespace
+
+TEST_F(ContourGroupTest, SortElementsChainsTheChildren)
+{
+    struct TCase {
+        const char *Name;
+        std::vector<TSeg> Segs;
+        bool Closed;
+    };
+    const std::vector<TCase> cases {
+        { "open, out of order and turned",
+            { { 200, 0, 200, 100 }, { 0, 0, 100, 0 }, { 200, 0, 100, 0 } }, false },
+        { "closed, shuffled",
+            { { 200, 100, 200, 200 }, { 100, 100, 100, 200 }, { 200, 200, 100, 200 },
+                { 200, 100, 100, 100 } },
+            true },
+        { "already chained", Square, true },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        for (const TSeg &s : c.Segs)
+            AddLine(s);
+        FKontur->SortElements();
+        ASSERT_EQ(FKontur->Count(), int(c.Segs.size()));
+        ExpectChained(c.Closed);
+        EXPECT_EQ(FKontur->GetKontur()->Closed(), c.Closed);
+        // The start point sits on the first child, which is the reference element.
+        EXPECT_EQ(FKontur->RefItem(), FKontur->First());
+        EXPECT_TRUE(FKontur->Position().Matches(0, Start(0), 1e-9));
+    }
+}
+
+TEST_F(ContourGroupTest, ClosedContourStartsAtTheReferenceElement)
+{
+    for (const TSeg &s : Square)
+        AddLine(s);
+    FKontur->SetRefItem(FKontur->Items(2));
+    const std::unique_ptr<TKontur> k = FKontur->GetKontur();
+    ASSERT_TRUE(k->Closed());
+    EXPECT_TRUE(PunktGleich(0, k->Head()->P0(), Vektor(200, 200, 0), 1e-9));
+    EXPECT_EQ(k->Head()->Data(), FKontur->Items(2));
+    // The start point followed the new reference element.
+    EXPECT_TRUE(FKontur->Position().Matches(0, Vektor(200, 200, 0), 1e-9));
+}
+
+TEST_F(ContourGroupTest, SwapReversesTheChainAndTheCorrectionSide)
+{
+    struct TCase {
+        const char *Name;
+        int Korrekt, After;
+    };
+    for (const TCase &c :
+        std::vector<TCase> { { "right", 2, 1 }, { "left", 1, 2 }, { "none", 0, 0 } }) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        TItemLine *a = AddLine({ 0, 0, 100, 0 });
+        TItemLine *b = AddLine({ 100, 0, 100, 100 });
+        TItemLine *d = AddLine({ 100, 100, 0, 100 });
+        FKontur->Korrekt().SetValue(c.Korrekt);
+        FKontur->Swap();
+        EXPECT_EQ(FKontur->Korrekt().Value(), c.After);
+        ASSERT_EQ(FKontur->Count(), 3);
+        EXPECT_EQ(FKontur->Items(0), d);
+        EXPECT_EQ(FKontur->Items(1), b);
+        EXPECT_EQ(FKontur->Items(2), a);
+        ExpectChained(false);
+        EXPECT_TRUE(PunktGleich(0, Start(0), Vektor(0, 100, 0), 1e-9));
+        EXPECT_TRUE(FKontur->Position().Matches(0, Vektor(0, 100, 0), 1e-9));
+    }
+}
+
+TEST_F(ContourGroupTest, StartPointFollowsTheReferenceElementUntilItLeaves)
+{
+    FKontur->Position().SetRef(Vektor(0, 0, 7));
+    TItemLine *first = AddLine({ 50, 60, 150, 60 });
+    AddLine({ 150, 60, 150, 160 });
+    // The first child became the reference; its start taken in X and Y, the depth kept.
+    EXPECT_EQ(FKontur->RefItem(), first);
+    EXPECT_TRUE(FKontur->Position().Matches(-1, Vektor(50, 60, 7), 1e-9));
+    first->P0().SetRef(Vektor(40, 30, 0));
+    EXPECT_TRUE(FKontur->Position().Matches(-1, Vektor(40, 30, 7), 1e-9));
+
+    FKontur->SetRefItemMode(2);
+    TItemBase *item = first;
+    FKontur->DeleteElement(item);
+    EXPECT_EQ(FKontur->RefItem(), nullptr);
+    EXPECT_EQ(FKontur->RefItemMode(), -1);
+}
+
+TEST_F(ContourGroupTest, ReferenceSurvivesTheStreamWithItsSnapIndex)
+{
+    for (const TSeg &s : Square)
+        AddLine(s);
+    FKontur->SetRefItemMode(1); // the middle of the first line
+    QBuffer b;
+    b.open(QIODevice::ReadWrite);
+    WriteItemToStream(b, FKontur);
+    b.seek(0);
+    std::unique_ptr<TItemBase> back = ReadItemFromStream(b, nullptr);
+    auto *k = dynamic_cast<TItemKontur *>(FBoard->AddElement(std::move(back)));
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->RefItem(), k->First());
+    EXPECT_EQ(k->RefItemMode(), 1);
+    EXPECT_TRUE(k->Position().Matches(0, Vektor(150, 100, 0), 1e-9));
+}
+
+TEST_F(ContourGroupTest, FindElementAtAndSnapping)
+{
+    TItemLine *a = AddLine({ 0, 0, 100, 0 });
+    TItemLine *b = AddLine({ 100, 0, 100, 100 });
+    EXPECT_EQ(FKontur->FindElementAt(Vektor(100, 50, 0)), b);
+    EXPECT_EQ(FKontur->FindElementAt(Vektor(50, 0.0005, 0)), a);
+    EXPECT_EQ(FKontur->FindElementAt(Vektor(50, 50, 0)), nullptr);
+
+    // An open contour takes a snap only at its ends, and only onto its own elements.
+    TVektor p = Vektor(100, 50, 0);
+    EXPECT_FALSE(FKontur->CanSnapTo(b, p, p));
+    p = Vektor(100, 100, 0);
+    EXPECT_TRUE(FKontur->CanSnapTo(b, p, p));
+    TItemLine stranger;
+    EXPECT_FALSE(FKontur->CanSnapTo(&stranger, p, p));
+
+    // Snapping in at the end of the second line makes it the first, turned to start there.
+    FKontur->BeginDrag();
+    FKontur->SnapInTo(b, Vektor(101, 100, 0), Vektor(100, 100, 0));
+    EXPECT_EQ(FKontur->First(), b);
+    EXPECT_TRUE(PunktGleich(0, Start(0), Vektor(100, 100, 0), 1e-9));
+    EXPECT_EQ(FKontur->RefItem(), b);
+    EXPECT_EQ(FKontur->RefItemMode(), 0);
+    EXPECT_TRUE(FKontur->Position().Matches(0, Vektor(100, 100, 0), 1e-9));
+    // A valid snap keeps the result when the drag ends, and chains the rest behind.
+    FKontur->EndDrag();
+    EXPECT_EQ(FKontur->First(), b);
+    ExpectChained(false);
+}
+
+TEST_F(ContourGroupTest, DragWithoutSnapPutsTheStartPointBack)
+{
+    AddLine({ 0, 0, 100, 0 });
+    const TVektor before = FKontur->GetAktPosition();
+    FKontur->BeginDrag();
+    FKontur->SetAktPosition(Vektor(300, 300, 0));
+    EXPECT_TRUE(FKontur->Position().Matches(0, Vektor(300, 300, 0), 1e-9));
+    FKontur->EndDrag();
+    EXPECT_TRUE(PunktGleich(-1, FKontur->GetAktPosition(), before, 1e-9));
 }
