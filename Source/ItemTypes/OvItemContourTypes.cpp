@@ -136,14 +136,16 @@ TVektor TItemKonturElement::GetKorrPunkt(const TVektor &V, Extended R)
     c->TurnAround(d);
     v = TransformVektor(d, v);
     const Extended z = v.z;
-    v = v + c->PStart().Ref();
+    // The copy's own start point carries the result through the turn back (for an arc
+    // it is not refreshed from the definition here, which would overwrite it).
+    v = v + c->P0().Ref();
     std::unique_ptr<TElement> e = c->KonturElement();
     if (!e || !offsetPoint(*e, v, z, v))
         return V;
     e.reset();
-    c->PStart().SetRelPos(v);
+    c->P0().SetRelPos(v);
     c->TurnAround(-d);
-    return c->PStart().Ref();
+    return c->P0().Ref();
 }
 
 bool TItemKonturElement::SnapIn(

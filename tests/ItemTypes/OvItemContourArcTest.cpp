@@ -764,3 +764,24 @@ TEST_F(ArcTest, HintPositionIsTheMiddleOfTheArc)
         ExpectPoint(a.HintPosition(), c.Expected);
     }
 }
+
+TEST_F(ArcTest, ToolOffsetPointOnASideFace)
+{
+    // A quarter circle on the front face (y = 0) about (50, 0, 10) with radius 20.
+    TItemArc a;
+    a.SetSide(2);
+    a.SetData1(Vektor(70, 0, 10), Vektor(50, 0, 10), false, 90);
+    const TArcData d = Transfer(a);
+    const TVektor mid = a.HintPosition();
+    ASSERT_NEAR(Abstand3D(mid, d.PM), 20, 1e-9);
+    const TVektor p = a.GetKorrPunkt(mid, 3);
+    // On the face, on the same ray from the centre, 3 away from the arc.
+    EXPECT_NEAR(double(p.y), 0, 1e-9);
+    EXPECT_NEAR(std::fabs(double(Abstand3D(p, d.PM)) - 20), 3, 1e-9);
+    const TVektor ray = VektorSub(mid, d.PM);
+    const TVektor got = VektorSub(p, d.PM);
+    EXPECT_NEAR(double(Laenge3D(KreuzProdukt(ray, got))), 0, 1e-6);
+    // The arc itself is untouched.
+    EXPECT_EQ(a.Side(), 2);
+    ExpectSameArc(Transfer(a), d);
+}
