@@ -129,10 +129,14 @@ void TEkToolButton::SetAction(QAction *Action)
 {
     if (Action == FAction)
         return;
+    if (FAction)
+        removeAction(FAction);
     FActionLink.reset();
     FAction = Action;
-    if (!Action)
+    if (!Action) {
+        setDefaultAction(nullptr);
         return;
+    }
     FActionLink = std::make_unique<TEkToolButtonActionLink>(*this);
     FActionImageIndex = ActionImageIndex(Action);
     setDefaultAction(Action); // takes the caption and state, and the action's icon

@@ -71,6 +71,21 @@ TEST(ToolButtonTest, OwnPictureWithHotPictureSurvivesOtherActionChanges)
     EXPECT_EQ(own.text(), QStringLiteral("Neu"));
 }
 
+TEST(ToolButtonTest, DetachedButtonNoLongerFollowsItsAction)
+{
+    TImageFileAction action;
+    action.SetImageIndex(4);
+    TEkToolButton button;
+    button.SetAction(&action);
+    button.SetAction(nullptr);
+    EXPECT_EQ(button.ActionLink(), nullptr);
+    EXPECT_TRUE(button.actions().isEmpty());
+    action.SetImageIndex(9);
+    action.setText(QStringLiteral("changed"));
+    EXPECT_EQ(button.ImageIndex(), 4);
+    EXPECT_NE(button.text(), QStringLiteral("changed"));
+}
+
 TEST(ToolButtonTest, PictureFollowsTheButtonsState)
 {
     QList<QIcon> images;
