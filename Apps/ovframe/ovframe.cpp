@@ -13,6 +13,7 @@
 #include "GlobalConfig/Gui/FBackup.h"
 #include "GlobalConfig/Gui/FGlbEdit.h"
 #include "GlobalConfig/Gui/RGlbCfgFrames.h"
+#include "GlobalConfig/OvGlbCfgItemColors.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgVisualStyle.h"
 
@@ -162,6 +163,7 @@ int main(int argc, char *argv[])
     int result = 0;
     try {
         RegisterVisualStylePage();
+        RegisterItemColorsPage();
         GlobalConfigInitialize(program);
         RegisterStandardGlbCfgFrames();
         InstallGlobalConfigForms();

@@ -65,6 +65,9 @@ TColor QColorToColor(const QColor &Value)
 TGlbCfgColorBox::TGlbCfgColorBox(QWidget *parent)
     : QComboBox(parent)
 {
+    // Narrow enough that the captions beside it keep their room.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(7);
     addItem(Swatch(0), tr("Benutzerdefiniert..."), QVariant(TColor(0)));
     for (const TNamedColor &named : NamedColors)
         addItem(Swatch(named.Value), QString::fromLatin1(named.Name), QVariant(named.Value));

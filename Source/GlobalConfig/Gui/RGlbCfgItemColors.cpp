@@ -107,6 +107,7 @@ TFrGlbCfgItemColors::TFrGlbCfgItemColors(
 
     auto *items = new QGroupBox(tr("Elementfarben"), this);
     auto *itemForm = new QFormLayout(items);
+    itemForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     for (int i = 0; i < PageColorCount; ++i) {
         FItemColors[i] = new TGlbCfgColorBox(items);
         itemForm->addRow(tr(PageColorCaption[i]), FItemColors[i]);
@@ -114,6 +115,7 @@ TFrGlbCfgItemColors::TFrGlbCfgItemColors(
 
     auto *program = new QGroupBox(tr("Programmfarben"), this);
     auto *programForm = new QFormLayout(program);
+    programForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     FVisualStyleBox = new QComboBox(program);
     FVisualStyleBox->addItems({ QStringLiteral("Classic"), QStringLiteral("Windows XP"),
         QStringLiteral("Gradient"), QStringLiteral("Custom") });
@@ -128,8 +130,8 @@ TFrGlbCfgItemColors::TFrGlbCfgItemColors(
     }
 
     auto *layout = new QHBoxLayout(this);
-    layout->addWidget(items);
-    layout->addWidget(program);
+    layout->addWidget(items, 1);
+    layout->addWidget(program, 0);
 
     for (TGlbCfgColorBox *box : FItemColors)
         connect(box, &TGlbCfgColorBox::ColorDialogRequested, this, [this, box] { PickColor(box); });

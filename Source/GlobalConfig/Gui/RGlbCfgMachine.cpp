@@ -274,6 +274,15 @@ void TFrGlbCfgMachine::Rename()
         ShowError(tr("Ungültige Bezeichnung"));
         return;
     }
+    // Two machines of one name would share one INI section, and the next load would drop
+    // one of them: a name another row already has is refused.
+    for (int i = 0; i < FList->count(); ++i) {
+        if (i != FList->currentRow()
+            && FList->item(i)->text().compare(name, Qt::CaseInsensitive) == 0) {
+            ShowError(tr("Maschine mit Namen %1 bereits vorhanden!").arg(name));
+            return;
+        }
+    }
     FMachineDesc->SetName(name);
     FList->currentItem()->setText(name);
 }

@@ -195,7 +195,9 @@ TFrGlbCfgWorkListManager::TFrGlbCfgWorkListManager(
     FZOverride->addItems(
         { tr("Einstellung des Startpunktes"), tr("Z-Wert additiv zu Zeichnungselementen"),
             tr("Z-Wert additiv zu Startpunkt"), tr("Unbeachtet. Fixed-Z wird verwendet") });
-    form->addRow(tr("Verarbeitung des Offset-Z Wertes:"), FZOverride);
+    // The long caption stands above its list.
+    form->addRow(new QLabel(tr("Verarbeitung des Offset-Z Wertes:"), FSettings));
+    form->addRow(FZOverride);
     FOffsetZ = NumberField(FSettings, false);
     form->addRow(tr("Offset-Z"), withUnit(FOffsetZ, 1));
     FFixedZ = NumberField(FSettings, false);
@@ -213,8 +215,8 @@ TFrGlbCfgWorkListManager::TFrGlbCfgWorkListManager(
     trees->addWidget(FWorkListTree);
     trees->addWidget(FStepTree);
     auto *layout = new QHBoxLayout(this);
-    layout->addWidget(trees, 1);
-    layout->addWidget(FSettings, 1);
+    layout->addWidget(trees, 3);
+    layout->addWidget(FSettings, 2);
 
     connect(FTool, &QComboBox::activated, this, &TFrGlbCfgWorkListManager::ChooseTool);
     connect(FZOverride, &QComboBox::currentIndexChanged, this, [this] { UpdateZFields(); });

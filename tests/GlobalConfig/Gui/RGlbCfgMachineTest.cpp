@@ -165,3 +165,36 @@ TEST_F(MachinePageTest, ImportIntoAnEmptyListMakesTheMachineCurrent)
     EXPECT_EQ(page.CurrentMachineIndex(), 0);
     EXPECT_EQ(page.List()->item(0)->checkState(), Qt::Checked);
 }
+
+TEST_F(MachinePageTest, RenameRefusesANameAnotherMachineHas)
+{
+    TFrGlbCfgMachine page(*GlbCfgMachine(), *GlbCfgPathes());
+    QStringList errors;
+    QString answer;
+    page.AskName = [&](const QString &, const QString &, QString &name) {
+        name = answer;
+        return true;
+    };
+    page.ShowError = [&](const QString &text) { errors << text; };
+    page.LoadData();
+    page.SelectRow(0);
+    const struct {
+        const char *Answer;
+        const char *Name;
+        const char *Error;
+    } cases[] = {
+        { "saw", "Router_1", "Maschine mit Namen saw bereits vorhanden!" },
+        { "Router 1", "Router_1", "Ungültige Bezeichnung" },
+        { "ROUTER_1", "ROUTER_1", nullptr }, // its own name in other case
+        { "Router_9", "Router_9", nullptr },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Answer);
+        errors.clear();
+        answer = c.Answer;
+        page.ActRename->trigger();
+        EXPECT_EQ(page.List()->item(0)->text(), c.Name);
+        EXPECT_EQ(page.ShownMachine()->Name(), c.Name);
+        EXPECT_EQ(errors, c.Error ? QStringList({ c.Error }) : QStringList());
+    }
+}
