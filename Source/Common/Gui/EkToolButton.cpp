@@ -1,6 +1,8 @@
 #include "Common/Gui/EkToolButton.h"
 
 #include <QActionEvent>
+#include <QPainter>
+#include <QStyleOptionToolBar>
 #include <QStylePainter>
 
 namespace
@@ -223,4 +225,22 @@ TEkToolBar::TEkToolBar(QWidget *parent)
 {
     // An explicit size is one the style and the screen's scale no longer change.
     setIconSize(iconSize());
+}
+
+void TEkToolBar::paintEvent(QPaintEvent *event)
+{
+    const QBrush background = palette().brush(QPalette::Window);
+    if (!background.gradient()) {
+        QToolBar::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.fillRect(rect(), background);
+    if (isMovable()) {
+        QStyleOptionToolBar option;
+        initStyleOption(&option);
+        option.rect = style()->subElementRect(QStyle::SE_ToolBarHandle, &option, this);
+        if (option.rect.isValid())
+            style()->drawPrimitive(QStyle::PE_IndicatorToolBarHandle, &option, &painter, this);
+    }
 }

@@ -118,10 +118,14 @@ private:
 };
 
 // A tool bar that keeps the picture size it was given: a change of the screen's scale
-// or of the style leaves it as it is.
+// or of the style leaves it as it is. A gradient background in its palette (the
+// gradient visual styles) is painted in place of the style's panel.
 class TEkToolBar : public QToolBar
 {
     Q_OBJECT
 public:
     explicit TEkToolBar(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };

@@ -364,6 +364,17 @@ TEST_F(VisualStyleTest, CustomTabsAreDrawnInTheLightPair)
     EXPECT_NEAR(image.pixelColor(first.left(), first.top() + 1).red(), C(LightTo).red(), 8);
 }
 
+TEST_F(VisualStyleTest, ToolBarPaintsItsGradient)
+{
+    TEkToolBar bar;
+    bar.resize(120, 30);
+    Style(ekGradientCustom);
+    AdjustVisualStyle(&bar);
+    const QImage image = bar.grab().toImage();
+    EXPECT_NEAR(image.pixelColor(60, 0).blue(), C(Light).blue(), 12);
+    EXPECT_NEAR(image.pixelColor(60, 29).blue(), C(LightTo).blue(), 12);
+}
+
 TEST_F(VisualStyleTest, CurrentTabBackgroundInTheLightPair)
 {
     QTabWidget tabs;
