@@ -80,10 +80,7 @@ bool TLdfFileFilter::Export(QString &AFileName, TItemBase *AItem)
 
 // ----- TFileFilterList ----------------------------------------------------------------------
 
-TFileFilterList::TFileFilterList()
-{
-    SetItemFileLoader(this);
-}
+TFileFilterList::TFileFilterList() = default;
 
 TFileFilterList::~TFileFilterList()
 {
@@ -236,6 +233,9 @@ TFileFilterList &FileFilterList()
         l.Add(std::make_shared<TLdfFileFilter>());
         // The DIN code importer comes right after the native filter.
         l.Add(std::make_shared<TDinCodeImporter>());
+        // Only the one registry loads the files of external groups: a list made for a
+        // while elsewhere must not take that over, nor end it when it goes.
+        SetItemFileLoader(&l);
         return &l;
     }();
     return *list;

@@ -94,6 +94,7 @@ private:
 // Which capability a lookup or a filter string is about.
 enum class TFilterKind { Importer, SingleImporter, MultiImporter, Exporter };
 
+// The one registry (FileFilterList) is also the item model's loader of group files.
 class TFileFilterList : public virtual IItemFileLoader
 {
 public:

@@ -171,8 +171,6 @@ TSimpleZelvDoc::TSimpleZelvDoc(QObject *AOwner)
     // nothing to tell anybody yet.
     ++FUpdateCount;
     FUndoManager.SetMaxDepth(MaxUndoCount());
-    if (GlbCfgSystem())
-        GlbCfgSystem()->RegisterNotify(AsInterface());
     FVarGlobal = std::make_unique<TVariableList>();
     FVarGlobal->setObjectName(QStringLiteral("Global"));
     FVarDefault = std::make_unique<TVariableList>();
@@ -181,14 +179,23 @@ TSimpleZelvDoc::TSimpleZelvDoc(QObject *AOwner)
     FVariables.reset(VariablesFactory()->CreateVariables(this));
     FVariables->PushVariables(FVarGlobal.get(), QStringLiteral("Global"));
     FVariables->PushVariables(FVarDefault.get(), QStringLiteral("Default"));
+    // A broken global file raises here; nothing has registered this document anywhere
+    // yet, so nothing is left pointing at the half-made object.
     LoadGlobals();
     FVarGlobal->RegisterNotify(AsInterface());
     FVarDefault->RegisterNotify(AsInterface());
-    auto platte = std::make_unique<TItemPlatte>();
-    platte->LoadFromIni(QString());
-    SetItemPlatte(std::move(platte));
-    SetAktFileName(QString());
-    ClearData();
+    try {
+        auto platte = std::make_unique<TItemPlatte>();
+        platte->LoadFromIni(QString());
+        SetItemPlatte(std::move(platte));
+        SetAktFileName(QString());
+        ClearData();
+    } catch (...) {
+        FVarGlobal->DeregisterNotify(AsInterface());
+        FVarDefault->DeregisterNotify(AsInterface());
+        DetachPlatte();
+        throw;
+    }
     // What the steps collected here would tell nobody: there are no clients yet. The
     // system variables follow the panel the document starts with.
     UpdateSystemVariables();
@@ -197,6 +204,8 @@ TSimpleZelvDoc::TSimpleZelvDoc(QObject *AOwner)
     FVarGlobalChanged = FVarLocalChanged = FVarDefaultChanged = FFunctionsChanged = false;
     FIsModified = false;
     --FUpdateCount;
+    if (GlbCfgSystem())
+        GlbCfgSystem()->RegisterNotify(AsInterface());
 }
 
 std::shared_ptr<TSimpleZelvDoc> TSimpleZelvDoc::CreateInterfaced()
@@ -690,7 +699,7 @@ void TSimpleZelvDoc::EvaluateAll(bool Resolve)
 {
     if (!FItemPlatte)
         return;
-    FItemPlatte->EvaluateAll(false);
+    FItemPlatte->EvaluateAll(Resolve);
     if (Resolve)
         PanelChanged();
 }
@@ -904,7 +913,13 @@ void TSimpleZelvDoc::LoadGlobals()
         if (!funcs.isEmpty() && f.open(QIODevice::ReadOnly))
             lines = SplitTextLines(DecodeAnsiText(f.readAll()));
         FGlobalFuncsDigest = FileDigest(funcs);
-        FVariables->SetFunctions(lines);
+        try {
+            FVariables->SetFunctions(lines);
+        } catch (Exception &e) {
+            // A broken installation file: say which one.
+            e.SetMessage(QStringLiteral("%1: %2").arg(funcs, e.Message()));
+            throw;
+        }
         FFunctionsChanged = false;
     });
 }

@@ -370,3 +370,42 @@ TEST_F(SimpleZelvDocTest, InsertingAFileThatRefersToTheDocumentIsRefused)
     EXPECT_EQ(doc.ItemPlatte()->Count(), 0);
     EXPECT_FALSE(doc.UndoAvailable());
 }
+
+TEST_F(SimpleZelvDocTest, GlobalFunctionsAreCalledAndABrokenFileIsNamed)
+{
+    StartConfiguration();
+    const QString funcs = Path("A/Conf/globals.Func.pas");
+    WriteFile(funcs, "FUNCTION Area(W, H: Float): Float; BEGIN result := W*H END;\r\n");
+    {
+        TSimpleZelvDoc doc;
+        doc.SetItemPlatte(MakeBoard({}, QStringLiteral("Area(2, 3)")));
+        doc.EvaluateAll(false);
+        EXPECT_DOUBLE_EQ(GroupX(doc), 6.0);
+    }
+    WriteFile(funcs, "FUNCTION Area(W, H: Float): Float; BEGIN result := W* END;\r\n");
+    try {
+        TSimpleZelvDoc doc;
+        FAIL() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().startsWith(funcs + QStringLiteral(": ")))
+            << e.Message().toStdString();
+    }
+}
+
+TEST_F(SimpleZelvDocTest, GroupedInsertionAsExternalGroupRefersToTheFile)
+{
+    StartConfiguration();
+    GlbCfgSystem()->SetInsertExternalGroup(true);
+    WriteLdf(DataDir() + "/Group/part.ldf", *MakeBoard({}, QStringLiteral("5")));
+    TSimpleZelvDoc doc;
+    // A relative name is taken from the groups folder.
+    QString name = QStringLiteral("part.ldf");
+    TItemGruppe *group = doc.InsertFromFileGrouped(name);
+    auto *ext = dynamic_cast<TItemExternalGroup *>(group);
+    ASSERT_NE(ext, nullptr);
+    EXPECT_EQ(name, DataDir() + "/Group/part.ldf");
+    EXPECT_EQ(ext->FullFileName(), name);
+    EXPECT_EQ(ext->Count(), 1);
+    EXPECT_EQ(doc.ItemPlatte()->Count(), 1);
+    EXPECT_TRUE(doc.IsModified());
+}
