@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolButton>
 #include <algorithm>
 
@@ -45,6 +46,8 @@ TFrStandardStatus::TFrStandardStatus(QWidget *parent)
     StatusBugReport->setToolTip(QStringLiteral("Fehler melden"));
     StatusBugReport->setAutoRaise(true);
     StatusBugReport->setFixedWidth(24);
+    // Until the store hands over its picture.
+    StatusBugReport->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
     StatusBar->addWidget(StatusBugReport);
     connect(StatusBugReport, &QToolButton::clicked, this, &TFrStandardStatus::ReportBug);
 
