@@ -1,0 +1,9 @@
+#pragma once
+// Ending the program from code as the user would: by closing its main window, which
+// asks the window first (a main window may refuse, as the job list does for operators).
+
+class QWidget;
+
+// Closes the main form; nothing without one. Help opened in the desktop's viewer is
+// another program's window and stays open. True when the form closed.
+bool CloseApplication(QWidget *MainForm);
