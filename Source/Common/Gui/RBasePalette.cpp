@@ -17,6 +17,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -78,6 +80,13 @@ TPaletteToolBar::TPaletteToolBar(QWidget *parent)
     layout->addStretch(1);
     setAcceptDrops(true);
     setMinimumHeight(TFrBasePalette::ButtonSize);
+    FLine = new QWidget(this);
+    FLine->setObjectName(QStringLiteral("InsertionLine"));
+    FLine->setAutoFillBackground(true);
+    QPalette palette = FLine->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    FLine->setPalette(palette);
+    FLine->hide();
 }
 
 void TPaletteToolBar::InsertButton(int Index, TPaletteButton *Button)
@@ -114,18 +123,51 @@ void TPaletteToolBar::dragEnterEvent(QDragEnterEvent *event)
 
 void TPaletteToolBar::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (OnDrop && OnDrop(event, false))
+    if (OnDrop && OnDrop(event, false)) {
+        event->acceptProposedAction();
+        SetInsertionLine(InsertionLineFor(
+            qobject_cast<const TPaletteButton *>(childAt(event->position().toPoint()))));
+    } else {
+        event->ignore();
+        SetInsertionLine(-1);
+    }
+}
+
+void TPaletteToolBar::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    SetInsertionLine(-1);
+    QWidget::dragLeaveEvent(event);
+}
+
+void TPaletteToolBar::dropEvent(QDropEvent *event)
+{
+    SetInsertionLine(-1);
+    if (OnDrop && OnDrop(event, true))
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
-void TPaletteToolBar::dropEvent(QDropEvent *event)
+int TPaletteToolBar::InsertionLineFor(const TPaletteButton *Target) const
 {
-    if (OnDrop && OnDrop(event, true))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    if (Target && FButtons.contains(Target))
+        return Target->x();
+    if (FButtons.isEmpty())
+        return 0;
+    const TPaletteButton *last = FButtons.constLast();
+    return last->x() + last->width() - 1;
+}
+
+void TPaletteToolBar::SetInsertionLine(int Value)
+{
+    if (Value == FInsertionLine)
+        return;
+    FInsertionLine = Value;
+    FLine->setVisible(Value >= 0);
+    if (Value >= 0) {
+        FLine->setGeometry(Value, 0, 2, height());
+        FLine->raise();
+    }
 }
 
 // ----- TFrBasePalette ---------------------------------------------------------------------

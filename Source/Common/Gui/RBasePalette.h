@@ -57,13 +57,23 @@ public:
 
     std::function<bool(QDropEvent *, bool Perform)> OnDrop;
 
+    // Where a drop would insert: the left edge of the hovered button, or over free space
+    // the right edge of the last button (0 on an empty bar).
+    int InsertionLineFor(const TPaletteButton *Target) const;
+    // The insertion line shown while a drag is over the bar, or -1.
+    int InsertionLine() const { return FInsertionLine; }
+    void SetInsertionLine(int Value);
+
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
     QList<TPaletteButton *> FButtons;
+    int FInsertionLine = -1;
+    QWidget *FLine; // drawn above the buttons
 };
 
 class TFrBasePalette : public TEkFrame

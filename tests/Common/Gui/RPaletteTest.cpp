@@ -528,3 +528,20 @@ TEST_F(PaletteFrameTest, QuerySaveDecidesWhetherAnotherPaletteIsLoaded)
         QFile::remove(FDir.filePath("pal.xml"));
     }
 }
+
+TEST_F(PaletteFrameTest, InsertionLineMarksWhereADropLands)
+{
+    TPaletteToolBar *bar = FPalette->GetToolBarOnPage(FPalette->Page(0));
+    FPalette->resize(400, 100);
+    FPalette->show();
+    bar->Relayout();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->InsertionLineFor(Button(0, 1)), 60); // buttons 60 pixels wide, side by side
+    EXPECT_EQ(bar->InsertionLineFor(nullptr), 179);
+    TPaletteToolBar *empty = FPalette->GetToolBarOnPage(FPalette->AddPage());
+    EXPECT_EQ(empty->InsertionLineFor(nullptr), 0);
+    bar->SetInsertionLine(60);
+    EXPECT_EQ(bar->InsertionLine(), 60);
+    bar->SetInsertionLine(-1);
+    EXPECT_EQ(bar->InsertionLine(), -1);
+}
