@@ -2,6 +2,7 @@
 
 #include "ItemTypes/OvItemContourArc.h"
 #include "ItemTypes/OvItemContourExtended.h"
+#include "ItemTypes/OvItemContourTextTypes.h"
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
@@ -15,6 +16,7 @@ void RegisterOvItemTypes()
     RegisterOvItemContourTypes();
     RegisterOvItemContourArc();
     RegisterOvItemContourExtended();
+    RegisterOvItemContourTextTypes();
     RegisterOvItemIsoCodeTypes();
     RegisterOvItemPocketTypes();
 }
