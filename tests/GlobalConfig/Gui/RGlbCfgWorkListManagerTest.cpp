@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace
@@ -310,4 +311,24 @@ TEST_F(WorkListPageTest, RenamingChecksTheName)
     EXPECT_EQ(FPage->SettingsCaption()->text(), "Nut");
     // The other tree shows the new name too.
     EXPECT_EQ(FPage->NodeOf(ListStep("2000", "Nut"))->text(0), "Nut");
+}
+
+TEST_F(WorkListPageTest, EnteringATreeAndCtrlDelete)
+{
+    // Entering a tree without a focused node focuses its first node.
+    QFocusEvent focusIn(QEvent::FocusIn);
+    QCoreApplication::sendEvent(FPage->StepTree(), &focusIn);
+    EXPECT_EQ(FPage->RefOf(FPage->CurrentNode()), StepNode("S1"));
+    EXPECT_TRUE(FPage->ToolBox()->parentWidget()->isEnabled());
+
+    QTest::keyClick(FPage->StepTree(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(StepOrder(), QStringList({ "S2", "S3" }));
+    QTest::keyClick(FPage->StepTree(), Qt::Key_Delete); // without Ctrl: nothing
+    EXPECT_EQ(StepOrder(), QStringList({ "S2", "S3" }));
+
+    QCoreApplication::sendEvent(FPage->WorkListTree(), &focusIn);
+    EXPECT_EQ(FPage->RefOf(FPage->CurrentNode()), ListNode("1000"));
+    EXPECT_FALSE(FPage->ToolBox()->parentWidget()->isEnabled()); // a list shows no step
+    QTest::keyClick(FPage->WorkListTree(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Model().WorkListList().Count(), 1);
 }
