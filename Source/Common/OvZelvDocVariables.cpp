@@ -64,6 +64,33 @@ bool IsControlOrBlank(QChar C)
     return C.unicode() <= u' ';
 }
 
+// Whether Key (a normalised name) is the key of Name (already trimmed), compared
+// without building the key: ASCII letters are upper-cased in place; a name with other
+// characters is normalised as usual, since their upper case may differ in length.
+bool IsKeyOf(const QString &Key, QStringView Name)
+{
+    const qsizetype N = Name.size();
+    const bool SameLength = Key.size() == N;
+    for (qsizetype I = 0; I < N; ++I) {
+        char16_t C = Name[I].unicode();
+        if (C >= 0x80)
+            return Key == Name.toString().toUpper();
+        if (!SameLength)
+            continue;
+        if (C >= u'a' && C <= u'z')
+            C = char16_t(C - 32);
+        if (C != Key[I].unicode())
+            return false;
+    }
+    return SameLength;
+}
+
+quint64 &UnitDefinitionsGenerationRef()
+{
+    static quint64 Generation = 0;
+    return Generation;
+}
+
 } // namespace
 
 std::shared_ptr<IVariablesFactory> VariablesFactory()
@@ -597,6 +624,18 @@ TVariable *TVariableList::FindByKey(
     return nullptr;
 }
 
+TVariable *TVariableList::FindByName(
+    QStringView TrimmedName, const TVariable *Skip, bool SkipEvaluating) const
+{
+    for (const TEntry &Entry : FList) {
+        TVariable *Variable = Entry.Variable.get();
+        if (Variable != Skip && !(SkipEvaluating && Variable->Evaluating())
+            && IsKeyOf(Entry.Key, TrimmedName))
+            return Variable;
+    }
+    return nullptr;
+}
+
 int TVariableList::AddSilently(const QString &VarName)
 {
     auto Variable = std::make_unique<TVariable>(VarName.trimmed(), QString(), QString());
@@ -968,14 +1007,15 @@ void TVariables::MoveVariableList(int CurIndex, int NewIndex)
 
 TVariable *TVariables::FindMostRecentVariable(const QString &VarName) const
 {
-    const QString Key = TVariableList::NormalizeName(VarName);
-    if (Key.isEmpty())
+    // Asked with every evaluated text: compared in place, no key is built.
+    const QStringView Name = QStringView(VarName).trimmed();
+    if (Name.isEmpty())
         return nullptr;
     for (int I = Count() - 1; I >= 0; --I) {
         const TVariableList *List = FVarList[std::size_t(I)].List;
         if (!List)
             continue;
-        if (TVariable *Variable = List->FindByKey(Key, nullptr, true))
+        if (TVariable *Variable = List->FindByName(Name, nullptr, true))
             return Variable;
     }
     return nullptr;
@@ -1001,7 +1041,7 @@ void TVariables::Evaluate(IInterface *Sender, const QString &VarExpression, QVar
         if (TVariable *Found = FindMostRecentVariable(VarExpression))
             Value = Found->Value();
         else
-            DoEvaluate(RewriteUnitSuffixes(VarExpression), Value);
+            DoEvaluateText(VarExpression, Value);
     } catch (const ECircularVariableReference &E) {
         const QString Entry = E.VarName() + QLatin1Char('=') + E.VarExpression();
         if (!FErrors.contains(Entry))
@@ -1049,12 +1089,12 @@ int TVariables::FindVarListIndex(const QString &Name, TVariable **Found)
             }
         }
     }
-    const QString Key = TVariableList::NormalizeName(Name);
+    const QStringView Trimmed = QStringView(Name).trimmed();
     for (int I = Start; I >= 0; --I) {
         const TVariableList *List = FVarList[std::size_t(I)].List;
         if (!List)
             continue;
-        if (TVariable *Variable = List->FindByKey(Key, FActiveVar)) {
+        if (TVariable *Variable = List->FindByName(Trimmed, FActiveVar)) {
             *Found = Variable;
             return I;
         }
@@ -1144,6 +1184,11 @@ void TVariables::VariableListChanged(TVariableList *List)
             Inner->Invalidate();
 }
 
+void TVariables::DoEvaluateText(const QString &Text, QVariant &Value)
+{
+    DoEvaluate(RewriteUnitSuffixes(Text), Value);
+}
+
 void TVariables::AddObject(QObject *, const QString &, bool) { }
 
 void TVariables::RemoveObject(const QString &) { }
@@ -1170,6 +1215,12 @@ void LoadUnitDefinitions(const QString &AFileName)
         }
     }
     UnitDefinitionsRef() = std::move(Definitions);
+    ++UnitDefinitionsGenerationRef();
+}
+
+quint64 UnitDefinitionsGeneration()
+{
+    return UnitDefinitionsGenerationRef();
 }
 
 const std::vector<std::pair<QString, QString>> &UnitDefinitions()
@@ -1180,6 +1231,7 @@ const std::vector<std::pair<QString, QString>> &UnitDefinitions()
 void SetUnitDefinitions(std::vector<std::pair<QString, QString>> Definitions)
 {
     UnitDefinitionsRef() = std::move(Definitions);
+    ++UnitDefinitionsGenerationRef();
 }
 
 QString RewriteUnitSuffixes(const QString &Text)

@@ -237,6 +237,9 @@ public:
     // The first variable whose key (NormalizeName) is Key, other than Skip; null if none.
     TVariable *FindByKey(
         const QString &Key, const TVariable *Skip = nullptr, bool SkipEvaluating = false) const;
+    // The same for a name already trimmed, compared without building its key.
+    TVariable *FindByName(QStringView TrimmedName, const TVariable *Skip = nullptr,
+        bool SkipEvaluating = false) const;
     static QString NormalizeName(const QString &VarName) { return VarName.trimmed().toUpper(); }
 
     void AppendFrom(const TVariableList &Source);
@@ -376,6 +379,9 @@ public:
 
 protected:
     virtual void DoEvaluate(const QString &Expression, QVariant &Value) = 0;
+    // Evaluates a text that names no variable: its unit suffixes rewritten, then
+    // DoEvaluate. A context that caches compiled texts may rewrite each text only once.
+    virtual void DoEvaluateText(const QString &Text, QVariant &Value);
 
 private:
     struct TStacked {
@@ -406,6 +412,9 @@ private:
 void LoadUnitDefinitions(const QString &AFileName);
 // The unit definitions in file order.
 const std::vector<std::pair<QString, QString>> &UnitDefinitions();
+// Renewed whenever the unit definitions are loaded or set: texts rewritten under an
+// older generation must be rewritten again.
+quint64 UnitDefinitionsGeneration();
 void SetUnitDefinitions(std::vector<std::pair<QString, QString>> Definitions);
 // Applies every unit definition in file order.
 QString RewriteUnitSuffixes(const QString &Text);

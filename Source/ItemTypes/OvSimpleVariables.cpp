@@ -74,6 +74,21 @@ void TSimpleVariables::DoEvaluate(const QString &Expression, QVariant &Value)
     Value = ValueToVariant(FExpressionParser.Evaluate(*Program));
 }
 
+void TSimpleVariables::DoEvaluateText(const QString &Text, QVariant &Value)
+{
+    if (FUnitsGeneration != UnitDefinitionsGeneration()) {
+        FWrittenCache.Clear();
+        FUnitsGeneration = UnitDefinitionsGeneration();
+    }
+    TCompiledExpressionPtr Program = FWrittenCache.Find(Text);
+    if (!Program) {
+        // A text that does not compile raises here every time, as DoEvaluate does.
+        Program = FExpressionParser.Compile(RewriteUnitSuffixes(Text));
+        FWrittenCache.Insert(Text, Program);
+    }
+    Value = ValueToVariant(FExpressionParser.Evaluate(*Program));
+}
+
 void TSimpleVariables::HandleCallFunc(
     const QString &FuncName, const std::vector<TValue> &Params, TValue &Value, bool &Found)
 {

@@ -29,6 +29,9 @@ public:
 
 protected:
     void DoEvaluate(const QString &Expression, QVariant &Value) override;
+    // The compiled program of a text is kept under the text as written, so that its unit
+    // suffixes are rewritten once, when it is compiled.
+    void DoEvaluateText(const QString &Text, QVariant &Value) override;
 
 private:
     void HandleCallFunc(
@@ -39,6 +42,10 @@ private:
     TFunctionParser FFunctionParser;
     TExpressionCache FCache;
     TExpressionParser FExpressionParser;
+    // Compiled programs by the text before its unit suffixes were rewritten, valid for
+    // one generation of the unit definitions.
+    TExpressionCache FWrittenCache;
+    quint64 FUnitsGeneration = 0;
 };
 
 class TSimpleVariablesFactory : public TEkInterfacedObject, public virtual IVariablesFactory

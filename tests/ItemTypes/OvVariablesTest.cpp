@@ -353,6 +353,23 @@ TEST_F(VariablesFixture, UnitSuffixes)
     for (const auto &[From, To] : Rewrites)
         EXPECT_EQ(RewriteUnitSuffixes(QString::fromLatin1(From)).toStdString(), To) << From;
     EXPECT_EQ(Eval(QStringLiteral("10cm + 5mm")), "105 (integer)");
+
+    // A text is rewritten once and its program kept under the text as written: new
+    // definitions must reach texts evaluated before, and a name with letters of any
+    // case still finds its variable.
+    EXPECT_EQ(Eval(QStringLiteral("10cm + 5mm")), "105 (integer)");
+    SetUnitDefinitions({ { QStringLiteral("cm"), QStringLiteral("100") } });
+    EXPECT_EQ(Eval(QStringLiteral("10cm + 5mm")), "10cm + 5mm (string)");
+    EXPECT_EQ(Eval(QStringLiteral("10cm + 5")), "1005 (integer)");
+    SetUnitDefinitions({});
+    EXPECT_EQ(Eval(QStringLiteral("10cm + 5")), "10cm + 5 (string)");
+    Default.Add(QStringLiteral("Breite"), QStringLiteral("3cm"), QString());
+    SetUnitDefinitions({ { QStringLiteral("cm"), QStringLiteral("10") } });
+    Context.Invalidate();
+    EXPECT_EQ(Eval(QStringLiteral(" bREITE ")), "30 (integer)");
+    EXPECT_EQ(Eval(QStringLiteral("breite*2")), "60 (integer)");
+    Default.Add(QString::fromUtf8("Höhe"), QStringLiteral("7"), QString());
+    EXPECT_EQ(Eval(QString::fromUtf8("HÖHE")), "7 (float)");
 }
 
 TEST(UnitDefinitions, LoadFromFile)
