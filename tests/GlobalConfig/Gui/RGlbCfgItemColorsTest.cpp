@@ -1,12 +1,17 @@
 #include "GlobalConfig/Gui/RGlbCfgItemColors.h"
 
+#include "GlobalConfig/Gui/FGlbEdit.h"
 #include "GlobalConfig/Gui/RGlbCfgColorBox.h"
+#include "GlobalConfig/Gui/RGlbCfgFrames.h"
+#include "GlobalConfig/Gui/RGlbCfgPathes.h"
+#include "GlobalConfig/Gui/RGlbCfgWorkListManager.h"
 #include "GlobalConfig/OvGlbCfgItemColors.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgVisualStyle.h"
 #include "GlobalConfigTestEnv.h"
 
 #include <QComboBox>
+#include <QPushButton>
 
 namespace
 {
@@ -221,4 +226,34 @@ TEST_F(ItemColorsIniTest, SelectedColourStyleOutsideTheListShowsTheOwnStyle)
         EXPECT_EQ(GlbCfgVisualStyle()->SelectedColorStyle(), 0);
         GlobalConfigFinalize();
     }
+}
+
+TEST_F(ItemColorsIniTest, TheDialogShowsThePageInItsPlaceAndOkWritesIt)
+{
+    Open("[System]\r\n");
+    RegisterStandardGlbCfgFrames();
+    const auto find = [](TFormGlbEdit &dlg, auto *typed) {
+        for (int i = 0; i < int(dlg.CfgFrames().size()); ++i)
+            if (qobject_cast<decltype(typed)>(dlg.CfgFrames()[size_t(i)]))
+                return i;
+        return -1;
+    };
+    {
+        TFormGlbEdit dlg;
+        for (TFrGlbCfgBase *frame : dlg.CfgFrames())
+            if (auto *pathes = qobject_cast<TFrGlbCfgPathes *>(frame))
+                pathes->ConfirmCreate = [](const QString &, const QString &) { return true; };
+        const int colors = find(dlg, static_cast<TFrGlbCfgItemColors *>(nullptr));
+        // "Editor", "Umgebungspfade", "Grundplatte", then this page.
+        ASSERT_EQ(colors, 3);
+        EXPECT_EQ(find(dlg, static_cast<TFrGlbCfgWorkListManager *>(nullptr)), colors + 3);
+        dlg.SetSelectedFrame(colors); // shown: now it loads
+        auto *page = static_cast<TFrGlbCfgItemColors *>(dlg.CfgFrames()[size_t(colors)]);
+        page->ItemColorBox(TFrGlbCfgItemColors::pcBohrung)->SelectCustomColor(0x445566);
+        dlg.OkButton()->click();
+        ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    }
+    GlobalConfigFinalize();
+    GlobalConfigInitialize(Path("A/bin/Prog"));
+    EXPECT_EQ(GlbCfgItemColors()->Bohrung(), 0x445566);
 }
