@@ -185,7 +185,7 @@ public:
     // when none.
     TItemKonturElement *FindElementAt(const TVektor &Pos);
     // The start point moved to P (workpiece frame) in X and Y; Z stays.
-    void SetAktPosition(const TVektor &P);
+    void SetAktPosition(const TVektor &P) override;
 
     bool IsGroovable() const;
     bool RemoveAfterUngroup() override { return false; }

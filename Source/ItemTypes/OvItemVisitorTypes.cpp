@@ -28,11 +28,6 @@ TVektor FromFace(int Code, const TVektor &P)
     return Code == 0 ? P : TransformVektor(-Code, P);
 }
 
-TVektor Polar(const TVektor &P, Extended Length, Extended Angle)
-{
-    return { P.x + Length * std::cos(Angle), P.y + Length * std::sin(Angle), P.z };
-}
-
 // The axis a bore on Side runs along: X for the sides at the X ends, Y for those at the
 // Y ends, Z otherwise.
 int BoreAxis(int Side)
@@ -184,44 +179,6 @@ void NutKanten(const TVektor &A, const TVektor &B, Extended Width, int Correct, 
     ParalleleStrecke(Q4, Q3, second);
 }
 
-bool CorniceArcs(const TVektor &A, const TVektor &B, Extended Height, Extended Ratio1,
-    Extended Ratio2, std::array<TArcPiece, 3> &Arcs)
-{
-    if (Height == 0 || Ratio1 == 0 || Ratio2 == 0 || Ratio1 + Ratio2 == 0)
-        return false;
-    if (PunktGleich(0, A, B, 0.001L))
-        return false;
-    const Extended l = Abstand2D(A, B) / 2;
-    const Extended alpha = std::atan2(B.y - A.y, B.x - A.x);
-    const Extended h = std::fabs(Height);
-    const Extended k = (l / h * l + h) / (2 * (Ratio1 + Ratio2));
-    const Extended r1 = Ratio1 * k;
-    const Extended r2 = Ratio2 * k;
-    const Extended n = Height > 0 ? Pi / 2 : -Pi / 2;
-    const TVektor c1 = Polar(A, r1, alpha + n);
-    const TVektor c3 = Polar(c1, 2 * l, alpha);
-    const TVektor mid { (A.x + B.x) / 2, (A.y + B.y) / 2, A.z };
-    const TVektor c2 = Polar(mid, std::fabs(r2 - h), alpha - n);
-    const Extended a1 = std::atan2(c1.y - c2.y, c1.x - c2.x);
-    const Extended a3 = std::atan2(c3.y - c2.y, c3.x - c2.x);
-    Extended v = std::fabs(a1 - a3);
-    if (v > Pi)
-        v = 2 * Pi - v;
-    Extended outer = v / 2;
-    Extended middle = -v;
-    if (Height < 0) {
-        outer = -outer;
-        middle = -middle;
-    }
-    const TVektor b { B.x, B.y, A.z };
-    const TVektor d = DrehePunkt(A, c1, outer);
-    const TVektor e = DrehePunkt(b, c3, -outer);
-    Arcs[0] = { c1, A, d, r1, outer };
-    Arcs[1] = { c2, d, e, r2, middle };
-    Arcs[2] = { c3, e, b, r1, outer };
-    return true;
-}
-
 std::vector<TEllipsePiece> EllipseQuarter(Extended A, Extended B, Extended Tol)
 {
     if (B < 0.001L)
@@ -248,9 +205,65 @@ void TItemVisitor::VisitItemArc(TItemArc *Item)
     DoArc(Item);
 }
 
-void TItemVisitor::VisitItemCornice(TItemCornice *) { }
+void TItemVisitor::VisitItemCornice(TItemCornice *Item)
+{
+    if (!Item->HasProfile()) {
+        DoLine(Item, 0);
+        return;
+    }
+    TCorniceProfile profile;
+    if (!Item->GetProfile(profile))
+        return;
+    for (int i = 0; i < 3; ++i) {
+        const TCorniceArc &a = profile.Arcs[size_t(i)];
+        AddArc(Item, Item->Side(), a.Centre, a.Start, a.End, profile.Depth, profile.Depth, a.Radius,
+            a.Sweep, i, 0);
+    }
+    if (Item->Side() == 0)
+        OutPriority(Item, 0, profile.Arcs[0].Start.x, profile.Arcs[0].Start.y);
+}
 
-void TItemVisitor::VisitItemEllipse(TItemEllipse *) { }
+void TItemVisitor::VisitItemEllipse(TItemEllipse *Item)
+{
+    const int side = Item->Side();
+    const int a = SeiteZuTransformCode(side);
+    Extended r1 = Item->Radius1().Value();
+    Extended r2 = Item->Radius2().Value();
+    const Extended s1 = r1 < 0 ? -1 : 1;
+    const Extended s2 = r2 < 0 ? -1 : 1;
+    r1 = std::fabs(r1);
+    r2 = std::fabs(r2);
+    const TVektor centre = Item->GetRefPoint(Item->PCenter());
+    const Extended depth = Abstand3D(centre, Item->ProjToSide(side, centre));
+    const TVektor c = ToFace(a, centre);
+    // The semi-axis directions in the face, turned by the item's rotation. The points
+    // stay in the item's frame: the parents' turn is theirs to apply.
+    const Extended rho = Item->Drehung().Value() * Pi / 180;
+    TVektor u1 = DreheVektor(ToFace(a, Item->Base1()), rho);
+    TVektor u2 = DreheVektor(ToFace(a, Item->Base2()), rho);
+    u1.z = u2.z = 0;
+    u1 = VektorMul(u1, s1);
+    u2 = VektorMul(u2, s2);
+    // The quarter is computed with the longer semi-axis along x; exchanging the axes
+    // mirrors it, as does an axis pair of negative turn.
+    const bool exchanged = r2 > r1;
+    if (exchanged) {
+        std::swap(r1, r2);
+        std::swap(u1, u2);
+    }
+    const Extended sense = (u1.x * u2.y - u1.y * u2.x) < 0 ? -1 : 1;
+    const auto map = [&](const TVektor &P) {
+        return FromFace(
+            a, TVektor { c.x + u1.x * P.x + u2.x * P.y, c.y + u1.y * P.x + u2.y * P.y, c.z });
+    };
+    for (const TEllipsePiece &p : EllipseQuarter(r1, r2, Item->Resolution())) {
+        if (p.IsArc)
+            AddArc(Item, side, map(p.Arc.Centre), map(p.Arc.Start), map(p.Arc.End), depth, depth,
+                p.Arc.Radius, p.Arc.Sweep * sense, 0, 0);
+        else
+            AddLine(Item, side, map(p.Arc.Start), map(p.Arc.End), 0, 0);
+    }
+}
 
 void TItemVisitor::VisitItemBohrung(TItemBohrung *Item)
 {

@@ -6,8 +6,8 @@
 // transformations); sweeps are radians, positive counter-clockwise.
 //
 // The pieces of geometry that need some computing (groove outline, pocket corners, the
-// three arcs of a cornice, the biarcs of an elliptic quarter) are free functions as well,
-// so that other visitors can share them.
+// biarcs of an elliptic quarter) are free functions or class functions as well, so that
+// other visitors can share them; the cornice computes its own three arcs.
 
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemVisitorAbstract.h"
@@ -53,11 +53,6 @@ struct TArcPiece {
 // axis, 2 right edge on the axis). A and B are in the face frame.
 void NutKanten(const TVektor &A, const TVektor &B, Extended Width, int Correct, TVektor &Q1,
     TVektor &Q2, TVektor &Q3, TVektor &Q4);
-
-// The three tangent arcs of a cornice profile over the chord A -> B (face frame, Z of A
-// kept): false when Height, Ratio1 or Ratio2 is zero or A and B coincide within 0.001.
-bool CorniceArcs(const TVektor &A, const TVektor &B, Extended Height, Extended Ratio1,
-    Extended Ratio2, std::array<TArcPiece, 3> &Arcs);
 
 // The approximation of the quarter of the ellipse with semi-axes A >= B from (A, 0) to
 // (0, B) in the ellipse's own frame by biarcs within Tol (no limit when Tol <= 0):

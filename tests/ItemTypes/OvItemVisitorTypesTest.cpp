@@ -425,43 +425,87 @@ TEST_F(VisitorTest, ArcsAndLinesOfAContourPassThroughAddArcAndAddLine)
     EXPECT_NEAR(double(r.Arcs[0].Sweep), double(Pi / 2), 1e-9);
 }
 
-TEST(VisitorGeometry, CorniceArcsAreTangentAndPassTheHeight)
+TEST_F(VisitorTest, CorniceIsThreeJoinedArcsOrOneLine)
+{
+    auto *c = Add<TItemCornice>();
+    c->P0().SetRef(Vektor(100, 100, 0));
+    c->P1().SetRef(Vektor(200, 100, 0));
+    c->Height().SetValue(10);
+    c->Ratio1().SetValue(1);
+    c->Ratio2().SetValue(2);
+    TRecorder r;
+    VisitChildren(r);
+    ASSERT_EQ(r.Arcs.size(), 3u);
+    EXPECT_TRUE(r.Lines.empty());
+    ExpectPoint(r.Arcs[0].Start, 100, 100, 0);
+    ExpectPoint(r.Arcs[2].End, 200, 100, 0);
+    for (size_t i = 1; i < 3; ++i)
+        EXPECT_NEAR(double(Abstand2D(r.Arcs[i].Start, r.Arcs[i - 1].End)), 0, 1e-9);
+    ASSERT_EQ(r.Prios.size(), 1u);
+    EXPECT_EQ(r.Prios[0].X, 100);
+
+    c->Ratio2().SetValue(0);
+    TRecorder line;
+    VisitChildren(line);
+    EXPECT_TRUE(line.Arcs.empty());
+    ASSERT_EQ(line.Lines.size(), 1u);
+    ExpectPoint(line.Lines[0].B, 200, 100, 0);
+}
+
+TEST_F(VisitorTest, EllipseItemIsApproximatedOnItsOwnAxes)
 {
     struct TCase {
         const char *Name;
-        double Height, R1, R2;
+        double R1, R2;
+        TVektor Start, End;
+        int Sense; // sign of the sweeps; 0: no arcs expected
     };
-    for (const TCase &c : std::vector<TCase> {
-             { "even", 10, 1, 1 }, { "uneven", 10, 1, 3 }, { "downwards", -10, 2, 1 } }) {
+    const std::vector<TCase> cases {
+        { "first axis longer", 100, 50, Vektor(400, 200, 0), Vektor(300, 250, 0), 1 },
+        { "second axis longer", 50, 100, Vektor(300, 300, 0), Vektor(350, 200, 0), -1 },
+        { "first axis negative", -100, 50, Vektor(200, 200, 0), Vektor(300, 250, 0), -1 },
+        { "circle", 60, 60, Vektor(360, 200, 0), Vektor(300, 260, 0), 1 },
+        { "degenerate", 100, 0.0005, Vektor(0, 0, 0), Vektor(0, 0, 0), 0 },
+    };
+    for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        std::array<TArcPiece, 3> a;
-        const TVektor A = Vektor(0, 0, 0), B = Vektor(100, 0, 0);
-        ASSERT_TRUE(CorniceArcs(A, B, c.Height, c.R1, c.R2, a));
-        ExpectPoint(a[0].Start, 0, 0, 0);
-        ExpectPoint(a[2].End, 100, 0, 0);
-        for (int i = 0; i < 3; ++i) {
-            const TArcPiece &p = a[size_t(i)];
-            // Start and end lie on the arc's circle; the arcs join.
-            EXPECT_NEAR(double(Abstand2D(p.Centre, p.Start)), double(p.Radius), 1e-9);
-            EXPECT_NEAR(double(Abstand2D(p.Centre, p.End)), double(p.Radius), 1e-9);
-            ExpectPoint(DrehePunkt(p.Start, p.Centre, p.Sweep), double(p.End.x), double(p.End.y),
-                double(p.End.z));
-            if (i > 0)
-                ExpectPoint(
-                    p.Start, double(a[size_t(i) - 1].End.x), double(a[size_t(i) - 1].End.y), 0);
+        SetUp();
+        TSimpleVariables context;
+        FBoard->SetOnEvaluate([&context](IInterface *Sender, const QString &E, QVariant &R) {
+            context.Evaluate(Sender, E, R);
+        });
+        auto *g = Add<TItemGruppe>();
+        g->SetParams({ QStringLiteral("_SystemEllipsePrecision=0.01") });
+        auto *e = Add<TItemEllipse>(g);
+        e->PCenter().SetRef(Vektor(300, 200, 0));
+        e->Radius1().SetValue(c.R1);
+        e->Radius2().SetValue(c.R2);
+        ASSERT_NEAR(double(e->Resolution()), 0.01, 1e-12);
+        TRecorder r;
+        VisitChildren(r);
+        if (c.Sense == 0) {
+            EXPECT_TRUE(r.Arcs.empty());
+            EXPECT_TRUE(r.Lines.empty());
+            continue;
         }
-        // Tangent: the centres of neighbouring arcs lie one radius sum apart.
-        EXPECT_NEAR(
-            double(Abstand2D(a[0].Centre, a[1].Centre)), double(a[0].Radius + a[1].Radius), 1e-9);
-        // The middle arc passes the height above the chord's midpoint.
-        const double top = double(a[1].Centre.y) + (c.Height > 0 ? 1 : -1) * double(a[1].Radius);
-        if (double(a[1].Radius) > std::fabs(c.Height)) {
-            EXPECT_NEAR(top, c.Height, 1e-9);
+        ASSERT_FALSE(r.Arcs.empty());
+        ExpectPoint(r.Arcs.front().Start, double(c.Start.x), double(c.Start.y), 0);
+        ExpectPoint(r.Arcs.back().End, double(c.End.x), double(c.End.y), 0);
+        const double a = std::max(std::fabs(c.R1), std::fabs(c.R2));
+        const double b = std::min(std::fabs(c.R1), std::fabs(c.R2));
+        for (const TArcPiece &p : r.Arcs) {
+            EXPECT_EQ(p.Sweep > 0 ? 1 : -1, c.Sense);
+            // The middle of every arc lies on the ellipse within the tolerance.
+            const TVektor m = DrehePunkt(p.Start, p.Centre, p.Sweep / 2);
+            const double x = double(m.x) - 300, y = double(m.y) - 200;
+            const double f = std::fabs(c.R1) >= std::fabs(c.R2) ? std::hypot(x / a, y / b)
+                                                                : std::hypot(x / b, y / a);
+            EXPECT_LT(std::fabs(f - 1) * b, 0.01 + 1e-6);
+        }
+        if (a - b > 1) {
+            EXPECT_GT(r.Arcs.size(), 2u);
         }
     }
-    std::array<TArcPiece, 3> a;
-    EXPECT_FALSE(CorniceArcs(Vektor(0, 0, 0), Vektor(100, 0, 0), 10, 1, 0, a));
-    EXPECT_FALSE(CorniceArcs(Vektor(5, 5, 0), Vektor(5, 5.0005, 0), 10, 1, 1, a));
 }
 
 TEST(VisitorGeometry, EllipseQuarterIsAChainOfArcsWithinTheTolerance)
