@@ -124,8 +124,8 @@ public:
     TExpDouble &Radius1() const { return *FRadius1; }
     TExpDouble &Radius2() const { return *FRadius2; }
     // The current start and end point, recomputed on every call.
-    TPointRef &PStart();
-    TPointRef &PEnd();
+    TPointRef &PStart() override;
+    TPointRef &PEnd() override;
     // The approximation tolerance: "_SystemEllipsePrecision" in the item's expression
     // context, 0 when that is not a number.
     Extended Resolution();
@@ -133,7 +133,7 @@ public:
     std::unique_ptr<TElement> KonturElement() override;
     TVektor HintPosition();
     // The start point moved along the ray from the centre by the tool offset R.
-    TVektor GetKorrPunkt(const TVektor &V, Extended R);
+    TVektor GetKorrPunkt(const TVektor &V, Extended R) override;
     QString GetDefaultCaption() const override;
     void LoadData(QIODevice &Stream, int V) override;
     void StoreData(QIODevice &Stream, int V) const override;

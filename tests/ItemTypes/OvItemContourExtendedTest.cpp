@@ -337,6 +337,9 @@ TEST_F(PolylineTest, EllipseDefaultsAndPoints)
     EXPECT_LT(Dist(e->PEnd().Ref(), Vektor(200, 200, 0)), 1e-9);
     // The hint is the start point.
     EXPECT_LT(Dist(e->HintPosition(), Vektor(150, 100, 0)), 1e-9);
+    // Snapping offers the computed start and end, not the unused element points.
+    EXPECT_LT(Dist(e->SnapPoint(Vektor(199, 190, 0)), Vektor(200, 200, 0)), 1e-9);
+    EXPECT_LT(Dist(e->SnapPoint(Vektor(10, 10, 0)), Vektor(150, 100, 0)), 1e-9);
 }
 
 TEST_F(PolylineTest, EllipseMirrors)
