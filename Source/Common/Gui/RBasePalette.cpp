@@ -707,16 +707,21 @@ void TFrBasePalette::FinishDrop(int Index, TPaletteButton *Button)
 bool TFrBasePalette::DragOverTabs(QDragMoveEvent *event)
 {
     const int tab = FPageControl->tabBar()->tabAt(event->position().toPoint());
-    if (tab < 0) {
+    DragOverTab(tab);
+    return tab >= 0;
+}
+
+void TFrBasePalette::DragOverTab(int Tab)
+{
+    if (Tab < 0) {
         FChgPageTimer->setProperty("Tag", 0);
         FChgPageTimer->stop();
-        return false;
+        return;
     }
-    if (FChgPageTimer->property("Tag").toInt() != tab + 1) {
-        FChgPageTimer->setProperty("Tag", tab + 1);
+    if (FChgPageTimer->property("Tag").toInt() != Tab + 1 || !FChgPageTimer->isActive()) {
+        FChgPageTimer->setProperty("Tag", Tab + 1);
         FChgPageTimer->start();
     }
-    return true;
 }
 
 bool TFrBasePalette::eventFilter(QObject *watched, QEvent *event)

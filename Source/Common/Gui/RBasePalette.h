@@ -141,6 +141,9 @@ public:
     // Re-evaluates the enabled state of the commands.
     void UpdateActions();
     QTimer *ChgPageTimer() const { return FChgPageTimer; }
+    // A drag in design mode hovers over a tab (-1: off the tabs): after a second over
+    // one tab that page becomes active.
+    void DragOverTab(int Tab);
 
     void VisualStyleChanged() override { UpdatePaletteStyle(); }
 

@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace
@@ -544,4 +546,43 @@ TEST_F(PaletteFrameTest, InsertionLineMarksWhereADropLands)
     EXPECT_EQ(bar->InsertionLine(), 60);
     bar->SetInsertionLine(-1);
     EXPECT_EQ(bar->InsertionLine(), -1);
+}
+
+TEST_F(PaletteFrameTest, HoveringOverATabSwitchesToItsPage)
+{
+    FPalette->PageControl()->setCurrentIndex(0);
+    FPalette->DragOverTab(1);
+    QTimer *timer = FPalette->ChgPageTimer();
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 1000);
+    FPalette->DragOverTab(-1); // left the tabs: no switch
+    EXPECT_FALSE(timer->isActive());
+
+    FPalette->DragOverTab(1);
+    timer->setInterval(0); // rather than waiting a second
+    timer->start();
+    QTest::qWait(20);
+    EXPECT_EQ(FPalette->PageControl()->currentIndex(), 1);
+    EXPECT_FALSE(timer->isActive());
+}
+
+TEST_F(PaletteFrameTest, NewActionsAndEditedActions)
+{
+    bool accept = false;
+    FPalette->EditNewAction = [&](QAction *, int, int) { return accept; };
+    EXPECT_EQ(FPalette->CreateNewAction("TEditableAction"), nullptr);
+    EXPECT_EQ(Captions(0).size(), 3);
+    accept = true;
+    QAction *action = FPalette->CreateNewAction("TEditableAction");
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->parent(), &FOwner);
+    EXPECT_EQ(Captions(0).size(), 4);
+    EXPECT_EQ(FPalette->BtnActions().size(), 5);
+
+    // An edited action tells the palette through its data-modified flag.
+    FPalette->SetModified(false);
+    auto *edited = qobject_cast<TEditableAction *>(Button(0, 0)->defaultAction());
+    edited->SetDataModified(true);
+    EXPECT_FALSE(edited->DataModified());
+    EXPECT_TRUE(FPalette->Modified());
 }
