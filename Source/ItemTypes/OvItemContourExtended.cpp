@@ -94,6 +94,9 @@ void TItemPolyline::SetPunkt(int Index, const TVektor &Value)
 
 std::unique_ptr<TElement> TItemPolyline::KonturElement()
 {
+    // The contour kernel's polyline needs a point.
+    if (FArr.empty())
+        return nullptr;
     auto p = std::make_unique<TPolyline>(std::span<const TVektor>(FArr), clNone, psSolid);
     p->SetData(this);
     p->SetSide(Side());
@@ -132,6 +135,47 @@ void TItemPolyline::LoadData(QIODevice &Stream, int V)
         p.z = ReadStreamExtended(Stream);
     }
     FArr = std::move(arr);
+}
+
+void TItemPolyline::LoadFromIniPrim(const TCustomIniFile &Ini, const QString &Section)
+{
+    TItemKonturElement::LoadFromIniPrim(Ini, Section);
+    const QString countKey = QStringLiteral("PointCount");
+    if (!Ini.ValueExists(Section, countKey))
+        return;
+    const int n = Ini.ReadInteger(Section, countKey, 0);
+    // Points are read key by key: a count the text does not back fails at the first
+    // missing point instead of allocating for it.
+    std::vector<TVektor> arr;
+    for (int i = 1; i <= n; ++i) {
+        const QString key = QStringLiteral("Point%1").arg(i);
+        const QStringList parts
+            = Ini.ReadString(Section, key, QString()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        bool ok = parts.size() == 3;
+        TVektor p {};
+        for (int a = 0; ok && a < 3; ++a) {
+            const double v = parts[a].toDouble(&ok);
+            (a == 0 ? p.x : a == 1 ? p.y : p.z) = v;
+        }
+        if (!ok)
+            throw Exception(
+                QStringLiteral("Polyline: Punkt \"%1\" fehlt oder ist ungültig").arg(key));
+        arr.push_back(p);
+    }
+    FArr = std::move(arr);
+    Changed();
+}
+
+void TItemPolyline::SaveToIniPrim(TCustomIniFile &Ini, const QString &Section) const
+{
+    TItemKonturElement::SaveToIniPrim(Ini, Section);
+    Ini.WriteInteger(Section, QStringLiteral("PointCount"), Count());
+    const auto number = [](Extended V) { return QString::number(double(V), 'g', 17); };
+    for (int i = 0; i < Count(); ++i) {
+        const TVektor &p = FArr[size_t(i)];
+        Ini.WriteString(Section, QStringLiteral("Point%1").arg(i + 1),
+            number(p.x) + QLatin1Char(' ') + number(p.y) + QLatin1Char(' ') + number(p.z));
+    }
 }
 
 void TItemPolyline::TurnAround(int Code)

@@ -29,10 +29,16 @@ public:
     std::vector<TVektor> MakeTempArray() const { return FArr; }
     bool IsUngrouped() const { return FIsUngrouped; }
 
+    // Null for a polyline without points.
     std::unique_ptr<TElement> KonturElement() override;
     QString GetDefaultCaption() const override;
     void LoadData(QIODevice &Stream, int V) override;
     void StoreData(QIODevice &Stream, int V) const override;
+    // The INI form carries the points too ("PointCount", "Point1" ... as "x y z"), so that
+    // a polyline copied through the clipboard or a palette keeps its shape; a text without
+    // "PointCount" leaves the points as they are.
+    void LoadFromIniPrim(const TCustomIniFile &Ini, const QString &Section) override;
+    void SaveToIniPrim(TCustomIniFile &Ini, const QString &Section) const override;
     void TurnAround(int Code) override;
 
     bool CanUngroup() override { return MaxIndex() > 0; }

@@ -478,3 +478,32 @@ TEST_F(PolylineTest, EllipseOffsetPointAndResolution)
     });
     EXPECT_NEAR(double(e->Resolution()), 0.05, 1e-12);
 }
+
+// Copying a polyline through its INI form keeps its points; a text that names a point
+// it does not hold is refused.
+TEST_F(PolylineTest, IniFormKeepsPoints)
+{
+    TItemPolyline p;
+    p.SetCount(3);
+    p.SetPunkt(1, Vektor(10.125, -3, 0.1));
+    p.SetPunkt(2, Vektor(1.0 / 3, 7, -2));
+    auto back = ItemRegistry().CreateFromStrings(p.SaveToLines());
+    auto *q = dynamic_cast<TItemPolyline *>(back.get());
+    ASSERT_NE(q, nullptr);
+    ASSERT_EQ(q->Count(), 3);
+    EXPECT_EQ(double(q->GetPunkt(1).x), 10.125);
+    EXPECT_EQ(double(q->GetPunkt(2).x), 1.0 / 3);
+    EXPECT_EQ(double(q->GetPunkt(2).z), -2);
+
+    // Texts of older versions carry no points.
+    auto old = ItemRegistry().CreateFromStrings({ QStringLiteral("ItemType=22") });
+    EXPECT_EQ(dynamic_cast<TItemPolyline &>(*old).Count(), 0);
+    EXPECT_EQ(dynamic_cast<TItemPolyline &>(*old).KonturElement(), nullptr);
+    for (const QStringList &bad :
+        { QStringList { QStringLiteral("ItemType=22"), QStringLiteral("PointCount=2000000000") },
+            QStringList { QStringLiteral("ItemType=22"), QStringLiteral("PointCount=1"),
+                QStringLiteral("Point1=1 2") } }) {
+        SCOPED_TRACE(bad.join(QLatin1Char(' ')).toStdString());
+        EXPECT_THROW(ItemRegistry().CreateFromStrings(bad), Exception);
+    }
+}
