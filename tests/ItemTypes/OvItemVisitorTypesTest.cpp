@@ -6,6 +6,8 @@
 
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkPlaneGeometry.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgWorkListManager.h"
 #include "ItemTypes/OvItemContourArc.h"
 #include "ItemTypes/OvItemContourExtended.h"
 #include "ItemTypes/OvItemDrillTypes.h"
@@ -16,6 +18,9 @@
 #include "ItemTypes/OvSimpleVariables.h"
 #include "ItemTypesTestItems.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -613,4 +618,49 @@ TEST_F(VisitorTest, SnapFindsTheClosestTargetWithinTheRadius)
             ExpectPoint(pos, c.Winner, 7, 0);
         }
     }
+}
+
+TEST(VisitorWorkLists, MultiToolsAreTheStepsWithATool)
+{
+    std::vector<TMultiTool> tools(3);
+    GetMultiTools(5, tools); // no configuration
+    EXPECT_TRUE(tools.empty());
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("bin")));
+    {
+        QFile ini(dir.filePath(QStringLiteral("bin/Prog.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[System]\r\n");
+    }
+    GlobalConfigInitialize(dir.filePath(QStringLiteral("bin/Prog")));
+    TWorkListManager &mgr = GlbCfgWorkListManager()->WorkListManager();
+    TWorkList *list = mgr.WorkListList().Lists(mgr.AddWorkList(QStringLiteral("5")));
+    const auto entry = [&mgr](const char *Name, int Type, int Prio) {
+        TWorkListEntry *e
+            = mgr.WorkListEntryList().Entries(mgr.AddWorkListEntry(QString::fromUtf8(Name)));
+        e->SetTooltype(Type);
+        e->SetPriority(Prio);
+        e->SetDiameter(8);
+        e->SetFeed(70);
+        e->SetStop1(1);
+        return e;
+    };
+    list->EntryList() = { entry("saw", 2, 10), entry("none", -1, 20), entry("drill", 0, 30) };
+    GetMultiTools(5, tools);
+    ASSERT_EQ(tools.size(), 2u);
+    EXPECT_EQ(tools[0].FTooltype, 2);
+    EXPECT_EQ(tools[0].FPriority, 10);
+    EXPECT_EQ(tools[1].FTooltype, 0);
+    EXPECT_EQ(tools[1].FPriority, 30);
+    EXPECT_EQ(tools[1].FDiameter, 8);
+    EXPECT_EQ(tools[1].FFeed, 70);
+    EXPECT_EQ(tools[1].FStop1, 1);
+    EXPECT_EQ(tools[1].FCorrection, -1);
+    EXPECT_EQ(tools[1].FKante, 0);
+    EXPECT_FALSE(tools[1].FReverse);
+    GetMultiTools(6, tools);
+    EXPECT_TRUE(tools.empty());
+    GlobalConfigFinalize();
 }
