@@ -274,7 +274,6 @@ void TItemText::BuildKontur()
     kontur->ZOverride().SetValue(1);
     kontur->SetSelected(Selected());
     kontur->SetPriority(Priority());
-    kontur->NotifyItem(SubItem(), ItemError());
 
     const Extended height = FHeight->Value();
     const Extended angle = FTextAngle->Value() * Pi / 180;
@@ -314,6 +313,8 @@ void TItemText::BuildKontur()
     for (auto it = undo.rbegin(); it != undo.rend(); ++it)
         kontur->TurnAround(*it);
     kontur->EndUpdate();
+    // After the bracket: closing it reports the contour changed, which clears errors.
+    kontur->NotifyItem(SubItem(), ItemError());
     FKontur = std::move(kontur);
 }
 

@@ -526,3 +526,20 @@ TEST_F(TextItemTest, DissolvingAndPosition)
     TVektor snap {};
     EXPECT_FALSE(u->CanSnapTo(nullptr, snap, snap));
 }
+
+// Errors reach the contour from the text and come back through AdjustError.
+TEST_F(TextItemTest, ErrorsPassToTheContour)
+{
+    auto t = Text(QStringLiteral("l"));
+    t->NotifyItem(0, 3);
+    TItemKontur &k = t->Kontur();
+    EXPECT_EQ(k.ItemError(), 3); // taken over when built
+    t->NotifyItem(0, 5);
+    EXPECT_EQ(k.ItemError(), 5);
+    k.NotifyItem(0, 2);
+    t->AdjustError();
+    EXPECT_EQ(t->ItemError(), 2);
+    EXPECT_EQ(t->SubItem(), -1);
+    t->ClearErrors();
+    EXPECT_EQ(k.ItemError(), 0);
+}
