@@ -456,13 +456,6 @@ T3dDisplayItem *T3dSimpleDisplayList::AppendItem(std::unique_ptr<T3dDisplayItem>
     return FList.back().get();
 }
 
-std::vector<std::unique_ptr<T3dDisplayItem>> T3dSimpleDisplayList::TakeItems()
-{
-    std::vector<std::unique_ptr<T3dDisplayItem>> Result;
-    Result.swap(FList);
-    return Result;
-}
-
 void T3dSimpleDisplayList::DeleteItem(int Index)
 {
     if (Index < 0 || Index >= Count())
@@ -536,10 +529,9 @@ void T3dItemPool::Put(std::unique_ptr<T3dDisplayItem> Item)
     ++FCount;
 }
 
-void T3dItemPool::PutAll(std::vector<std::unique_ptr<T3dDisplayItem>> Items)
+void T3dItemPool::PutAll(T3dSimpleDisplayList &List)
 {
-    for (auto &Item : Items)
-        Put(std::move(Item));
+    List.ReleaseItems([this](std::unique_ptr<T3dDisplayItem> Item) { Put(std::move(Item)); });
 }
 
 void T3dItemPool::Trim(std::size_t Max)

@@ -456,8 +456,14 @@ public:
 
     // Takes ownership.
     T3dDisplayItem *AppendItem(std::unique_ptr<T3dDisplayItem> AItem);
-    // Hands every item over to the caller and leaves the list empty.
-    std::vector<std::unique_ptr<T3dDisplayItem>> TakeItems();
+    // Hands every item over to Sink (one call per item, in list order) and leaves the
+    // list empty; the list keeps its memory for the next filling.
+    template <class F> void ReleaseItems(F &&Sink)
+    {
+        for (auto &Item : FList)
+            Sink(std::move(Item));
+        FList.clear();
+    }
     void DeleteItem(int Index);
     void Clear() { FList.clear(); }
     // EListError for an index outside the list.
@@ -493,7 +499,8 @@ public:
 
     // Keeps a copy (an item with a source); anything else (a client's own item) is freed.
     void Put(std::unique_ptr<T3dDisplayItem> Item);
-    void PutAll(std::vector<std::unique_ptr<T3dDisplayItem>> Items);
+    // Every item of the list (which is left empty).
+    void PutAll(T3dSimpleDisplayList &List);
     // A copy of ASource of exactly the class T: a kept one made anew, else a new one.
     template <class T> std::unique_ptr<T> Take(T3dDisplayItem *ASource);
     // Frees kept copies until no more than Max are left.

@@ -125,7 +125,7 @@ void T3dAbstractSystem::SetInvalid(bool Value)
         if (auto *T = Supports<IDrawer>(FTarget))
             T->SetInvalid(true);
         // The later stages are cleared first, so no copy refers to these any more.
-        FSpare.PutAll(FDisplayList.TakeItems());
+        FSpare.PutAll(FDisplayList);
     }
 }
 
