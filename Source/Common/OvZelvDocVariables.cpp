@@ -64,25 +64,29 @@ bool IsControlOrBlank(QChar C)
     return C.unicode() <= u' ';
 }
 
-// Whether Key (a normalised name) is the key of Name (already trimmed), compared
-// without building the key: ASCII letters are upper-cased in place; a name with other
-// characters is normalised as usual, since their upper case may differ in length.
-bool IsKeyOf(const QString &Key, QStringView Name)
+bool IsAscii(QStringView Text)
+{
+    for (const QChar C : Text)
+        if (C.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// Whether Key (a normalised name) is the key of the ASCII name Name (already trimmed),
+// compared without building the key.
+bool IsKeyOfAscii(const QString &Key, QStringView Name)
 {
     const qsizetype N = Name.size();
-    const bool SameLength = Key.size() == N;
+    if (Key.size() != N)
+        return false;
     for (qsizetype I = 0; I < N; ++I) {
         char16_t C = Name[I].unicode();
-        if (C >= 0x80)
-            return Key == Name.toString().toUpper();
-        if (!SameLength)
-            continue;
         if (C >= u'a' && C <= u'z')
             C = char16_t(C - 32);
         if (C != Key[I].unicode())
             return false;
     }
-    return SameLength;
+    return true;
 }
 
 quint64 &UnitDefinitionsGenerationRef()
@@ -627,10 +631,14 @@ TVariable *TVariableList::FindByKey(
 TVariable *TVariableList::FindByName(
     QStringView TrimmedName, const TVariable *Skip, bool SkipEvaluating) const
 {
+    // Other characters than ASCII may change their length in upper case: such a name
+    // is compared by its key.
+    if (!IsAscii(TrimmedName))
+        return FindByKey(TrimmedName.toString().toUpper(), Skip, SkipEvaluating);
     for (const TEntry &Entry : FList) {
         TVariable *Variable = Entry.Variable.get();
         if (Variable != Skip && !(SkipEvaluating && Variable->Evaluating())
-            && IsKeyOf(Entry.Key, TrimmedName))
+            && IsKeyOfAscii(Entry.Key, TrimmedName))
             return Variable;
     }
     return nullptr;
