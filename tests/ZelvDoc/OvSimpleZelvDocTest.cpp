@@ -409,3 +409,65 @@ TEST_F(SimpleZelvDocTest, GroupedInsertionAsExternalGroupRefersToTheFile)
     EXPECT_EQ(doc.ItemPlatte()->Count(), 1);
     EXPECT_TRUE(doc.IsModified());
 }
+
+namespace
+{
+
+// An export format that does not hold the whole document (as DXF).
+class TPartialExporter : public TCustomFileFilter, public virtual IExporter
+{
+public:
+    QString GetDescription() const override { return QStringLiteral("Partial"); }
+    void GetExtensions(QStringList &List) const override { List.append(QStringLiteral("prt")); }
+    bool MatchesExt(const QString &Ext) const override { return Ext == QStringLiteral("prt"); }
+    bool Export(QString &AFileName, TItemBase *) override
+    {
+        QFile f(AFileName);
+        return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+    }
+    bool IsDocumentFormat() const override { return false; }
+};
+
+} // namespace
+
+TEST_F(SimpleZelvDocTest, ExportToAPartialFormatKeepsTheNameAndTheModifiedFlag)
+{
+    auto partial = std::make_shared<TPartialExporter>();
+    FileFilterList().Add(partial);
+    TSimpleZelvDoc doc;
+    ASSERT_TRUE(doc.SaveToFile(Path("doc.ldf")));
+    doc.AddItem(std::make_unique<TItemGruppe>());
+    ASSERT_TRUE(doc.IsModified());
+    EXPECT_TRUE(doc.SaveToFile(Path("doc.prt")));
+    FileFilterList().Remove(partial.get());
+    EXPECT_TRUE(QFileInfo::exists(Path("doc.prt")));
+    EXPECT_EQ(doc.AktFileName(), Path("doc.ldf"));
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(SimpleZelvDocTest, LayersAndTheBusyIndicator)
+{
+    TSimpleZelvDoc doc;
+    doc.AddLayer(QStringLiteral("Bohren"));
+    ASSERT_EQ(doc.Layers()->size(), 2);
+    EXPECT_EQ(doc.AddLayer(QString()), 2);
+    EXPECT_EQ(doc.Layers()->at(2), QStringLiteral("Layer 3"));
+
+    // Long file operations are bracketed by the busy indicator, also when they fail.
+    int level = 0;
+    int maxLevel = 0;
+    SetZelvDocBusyIndicator([&](bool Busy) {
+        level += Busy ? 1 : -1;
+        maxLevel = std::max(maxLevel, level);
+    });
+    ASSERT_TRUE(doc.SaveToFile(Path("a.ldf")));
+    QString name = Path("a.ldf");
+    EXPECT_TRUE(doc.LoadFromFile(name));
+    WriteFile(Path("bad.zlv"), ";#PANEL X1 Yq Z1\r\n");
+    QString bad = Path("bad.zlv");
+    EXPECT_THROW(doc.LoadFromFile(bad), Exception);
+    EXPECT_FALSE(doc.IsUpdating()); // the failed load closed its brackets
+    SetZelvDocBusyIndicator(nullptr);
+    EXPECT_EQ(level, 0);
+    EXPECT_GE(maxLevel, 1);
+}
