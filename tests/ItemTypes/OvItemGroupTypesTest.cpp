@@ -516,3 +516,49 @@ TEST_F(ContourGroupTest, DragWithoutSnapPutsTheStartPointBack)
     FKontur->EndDrag();
     EXPECT_TRUE(PunktGleich(-1, FKontur->GetAktPosition(), before, 1e-9));
 }
+
+TEST_F(ContourGroupTest, CorrectionPointFollowsTheCorrectionSide)
+{
+    AddLine({ 0, 100, 100, 100 });
+    FKontur->Diameter().SetValue(10);
+    struct TCase {
+        const char *Name;
+        int Korrekt;
+        double Y;
+    };
+    // A positive offset lies left of the direction of travel.
+    for (const TCase &c :
+        std::vector<TCase> { { "none", 0, 100 }, { "left", 1, 105 }, { "right", 2, 95 } }) {
+        SCOPED_TRACE(c.Name);
+        FKontur->Korrekt().SetValue(c.Korrekt);
+        const TVektor p = FKontur->GetKorrPunkt(Vektor(50, 100, 0));
+        EXPECT_NEAR(double(p.x), 50, 1e-9);
+        EXPECT_NEAR(double(p.y), c.Y, 1e-9);
+    }
+    // While dragging the point stays as given.
+    FKontur->BeginDrag();
+    EXPECT_NEAR(double(FKontur->GetKorrPunkt(Vektor(50, 100, 0)).y), 100, 1e-9);
+    FKontur->EndDrag();
+}
+
+TEST_F(ContourGroupTest, ProfilesLiftTheStartPointToTheirDeepestEnd)
+{
+    const auto profile = [](double Y0, double Y1) {
+        auto line = std::make_unique<TItemLine>();
+        line->P0().PosY().SetOffset(Y0);
+        line->P1().PosY().SetOffset(Y1);
+        return line;
+    };
+    FKontur->Position().PosZ().SetPosRef(2, QString(), 3);
+    FKontur->AddProfil(nullptr);
+    EXPECT_EQ(FKontur->Profil().Count(), 0);
+    FKontur->AddProfil(profile(-5, -8));
+    // The first profile on the top measures the depth from the minimum.
+    EXPECT_EQ(FKontur->Position().PosZ().RefType(), 0);
+    EXPECT_EQ(FKontur->Position().PosZ().Offset(), 8);
+    FKontur->AddProfil(profile(-2, -4));
+    EXPECT_EQ(FKontur->Position().PosZ().Offset(), 8);
+    FKontur->AddProfil(profile(-12, 0));
+    EXPECT_EQ(FKontur->Position().PosZ().Offset(), 12);
+    EXPECT_EQ(FKontur->Profil().Count(), 3);
+}
