@@ -974,16 +974,20 @@ void TSimpleZelvDoc::UpdateDefaultVariables()
 
 void TSimpleZelvDoc::VariableListChanged(TVariableList *List)
 {
-    if (List == FVarGlobal.get()) {
-        FVarGlobalChanged = true;
-        UpdateSystemVariables();
-    } else if (List == FVarDefault.get())
-        FVarDefaultChanged = true;
-    else if (List == VarLocal())
-        FVarLocalChanged = true;
-    else
+    if (List != FVarGlobal.get() && List != FVarDefault.get() && List != VarLocal())
         return;
-    ProcessVariableChanges();
+    // A change of the global list also changes the default list (the system variables it
+    // takes over): both are handled as one change.
+    InUpdate([&] {
+        if (List == FVarGlobal.get()) {
+            FVarGlobalChanged = true;
+            UpdateSystemVariables();
+        } else if (List == FVarDefault.get())
+            FVarDefaultChanged = true;
+        else
+            FVarLocalChanged = true;
+        ProcessVariableChanges();
+    });
 }
 
 void TSimpleZelvDoc::FunctionsChanged(TVariables *)

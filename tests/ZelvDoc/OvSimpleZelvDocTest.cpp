@@ -471,3 +471,19 @@ TEST_F(SimpleZelvDocTest, LayersAndTheBusyIndicator)
     EXPECT_EQ(level, 0);
     EXPECT_GE(maxLevel, 1);
 }
+
+TEST_F(SimpleZelvDocTest, AGlobalChangeThatAlsoMovesASystemVariableEvaluatesOnce)
+{
+    StartConfiguration();
+    WriteFile(GlobalsFile(), "G=1\r\n");
+    TCountingDoc doc;
+    doc.SetItemPlatte(MakeBoard({}, QStringLiteral("G*2")));
+    doc.Watched = QStringLiteral("G*2");
+    doc.EvaluateAll(false);
+    doc.Evaluations = 0;
+    // A new global DX takes the place of the system variable DX in the default list.
+    doc.VarGlobal().Add(QStringLiteral("DX"), QStringLiteral("1000"), QString());
+    EXPECT_EQ(doc.Evaluations, 1);
+    EXPECT_LT(doc.VarDefault().IndexOf(QStringLiteral("DX")), 0);
+    EXPECT_DOUBLE_EQ(doc.ItemPanel()->DX(), 1000.0);
+}
