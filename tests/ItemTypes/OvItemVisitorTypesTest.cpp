@@ -664,3 +664,31 @@ TEST(VisitorWorkLists, MultiToolsAreTheStepsWithATool)
     EXPECT_TRUE(tools.empty());
     GlobalConfigFinalize();
 }
+
+TEST_F(VisitorTest, DraggedContourSnapsOntoTheEndOfItsOwnElement)
+{
+    auto *k = Add<TItemKontur>();
+    auto *a = Add<TItemLine>(k);
+    a->P0().SetRef(Vektor(0, 0, 0));
+    a->P1().SetRef(Vektor(100, 0, 0));
+    auto *b = Add<TItemLine>(k);
+    b->P0().SetRef(Vektor(100, 0, 0));
+    b->P1().SetRef(Vektor(100, 100, 0));
+    TItemSnapVisitor v;
+    IItemSnapIn *result = nullptr;
+    TVektor pos = Vektor(101, 96, 0);
+    v.FindSnapTarget(k, k, result, pos, 10);
+    ASSERT_EQ(result, static_cast<IItemSnapIn *>(b));
+    ExpectPoint(pos, 100, 100, 0);
+    // Near the middle of the open path there is no end to snap to.
+    result = nullptr;
+    TVektor middle = Vektor(52, 1, 0);
+    v.FindSnapTarget(k, k, result, middle, 10);
+    EXPECT_EQ(result, nullptr);
+    ExpectPoint(middle, 52, 1, 0);
+    // Taking the snap: the contour now starts at the far end of the second line.
+    b->DoSnapIn(k, Vektor(101, 96, 0));
+    EXPECT_EQ(k->First(), b);
+    EXPECT_EQ(k->RefItem(), b);
+    EXPECT_TRUE(k->Position().Matches(0, Vektor(100, 100, 0), 1e-9));
+}

@@ -1,5 +1,6 @@
 // ldfinfo, ldfconv and ldfgeom run as processes on small documents.
 
+#include "ItemTypes/OvItemContourExtended.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemTypes.h"
@@ -43,7 +44,7 @@ void WriteDoc(const QString &Name, bool Compressed)
 }
 
 // A drilling mirrored in X and Z, a row of three and a loop of three passes over one
-// drilling whose X follows the loop variable.
+// drilling whose X follows the loop variable, and a contour holding a cornice.
 void WriteGeomDoc(const QString &Name)
 {
     RegisterOvItemTypes();
@@ -66,6 +67,13 @@ void WriteGeomDoc(const QString &Name)
     auto *inner = static_cast<TItemBohrung *>(loop->AddElement(std::make_unique<TItemBohrung>()));
     inner->Pos().SetRef(TVektor { 0, 300, 0 });
     inner->Pos().PosX().SetExpression(QStringLiteral("idx*50"));
+    auto *k = static_cast<TItemKontur *>(board.AddElement(std::make_unique<TItemKontur>()));
+    auto *c = static_cast<TItemCornice *>(k->AddElement(std::make_unique<TItemCornice>()));
+    c->P0().SetRef(TVektor { 100, 350, 0 });
+    c->P1().SetRef(TVektor { 200, 350, 0 });
+    c->Height().SetValue(10);
+    c->Ratio1().SetValue(1);
+    c->Ratio2().SetValue(2);
     TStreamer s;
     s.SetSaveCompressed(false);
     s.CreateFile(Name);
@@ -180,6 +188,13 @@ TEST(LdfTools, GeomPrintsWhatTheVisitorEmits)
     EXPECT_EQ(passes[2], QStringLiteral("Durchlauf TItemLoop #33 idx=3"));
     EXPECT_TRUE(drills[7].contains(QStringLiteral("P 50,300,0"))) << drills[7].toStdString();
     EXPECT_TRUE(drills[9].contains(QStringLiteral("P 150,300,0"))) << drills[9].toStdString();
-    // A label for the drilling, the row and each loop pass.
-    EXPECT_EQ(starting(QStringLiteral("Prioritaet")).size(), 1 + 1 + 3);
+    // The cornice's three arcs, numbered in order, from its start to its end.
+    const QStringList arcs = starting(QStringLiteral("Bogen"));
+    ASSERT_EQ(arcs.size(), 3);
+    EXPECT_TRUE(arcs[0].startsWith(QStringLiteral("Bogen TItemCornice #18 Seite 0 Nr 0:")))
+        << arcs[0].toStdString();
+    EXPECT_TRUE(arcs[0].contains(QStringLiteral(" S 100,350,0 "))) << arcs[0].toStdString();
+    EXPECT_TRUE(arcs[2].contains(QStringLiteral(" E 200,350,0 "))) << arcs[2].toStdString();
+    // A label for the drilling, the row, each loop pass and the cornice.
+    EXPECT_EQ(starting(QStringLiteral("Prioritaet")).size(), 1 + 1 + 3 + 1);
 }
