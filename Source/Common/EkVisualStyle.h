@@ -5,6 +5,7 @@
 // when they are told through INotifyVisualStyle.
 
 #include "Common/EkClasses.h"
+#include "Common/EkColors.h"
 #include "Common/EkNotifyBaseTypes.h"
 
 #include <QColor>
@@ -14,24 +15,6 @@
 
 class QObject;
 class QPainter;
-
-// 32-bit colours: red in the lowest byte, or a system colour code (0xFF0000nn).
-using TColor = qint32;
-
-// System colours by the numbers the stored files use.
-constexpr TColor clSystemColor = TColor(0xFF000000u);
-constexpr TColor clHighlight = clSystemColor | 13;
-constexpr TColor clWindow = clSystemColor | 5;
-constexpr TColor clBtnFace = clSystemColor | 15;
-constexpr TColor clBtnShadow = clSystemColor | 16;
-constexpr TColor clBtnHighlight = clSystemColor | 20;
-constexpr TColor cl3DDkShadow = clSystemColor | 21;
-constexpr TColor cl3DLight = clSystemColor | 22;
-constexpr TColor clHotLight = clSystemColor | 26;
-
-// The colour on screen: system colours from the application's palette, "no colour"
-// (0x1FFFFFFF, clNone of the drawing library) an invalid QColor, others $00BBGGRR.
-QColor ColorToQColor(TColor Color);
 
 enum TEkVisualStyle { ekClassic = 0, ekWinXP = 1, ekGradientSystem = 2, ekGradientCustom = 3 };
 constexpr int EkVisualStyleCount = 4;

@@ -5,20 +5,6 @@
 #include <cmath>
 #include <numbers>
 
-QColor ColorToQColor(TColor Color)
-{
-    if (Color == clNone)
-        return QColor();
-    return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
-}
-
-TColor QColorToColor(const QColor &Color)
-{
-    if (!Color.isValid())
-        return clNone;
-    return static_cast<TColor>(Color.red() | (Color.green() << 8) | (Color.blue() << 16));
-}
-
 int RoundPixel(Extended X)
 {
     // lrint rounds in the default mode, to nearest with halves to even. Pixel values

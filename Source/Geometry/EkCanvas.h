@@ -5,7 +5,8 @@
 // outside it, a line leaves out its end pixel). TEkPainterCanvas paints through a
 // QPainter onto any paint device; tests may record the calls instead.
 
-#include "Geometry/EkKonturen.h" // TColor, TPenStyle, TBrushStyle
+#include "Common/EkColors.h"
+#include "Geometry/EkKonturen.h" // TPenStyle, TBrushStyle
 
 #include <QColor>
 #include <QFont>
@@ -16,18 +17,10 @@
 #include <QSize>
 #include <span>
 
-inline constexpr TColor clWhite = 0xFFFFFF;
-inline constexpr TColor clRed = 0x0000FF;
-inline constexpr TColor clYellow = 0x00FFFF;
-
 // How the pen combines with what is already there: copy, or "not xor" so that
 // drawing the same figure twice restores the pixels (rubber bands). Not xor works
 // only on raster images; a view puts its rubber band on an image overlay.
 enum TPenMode : quint8 { pmCopy, pmNotXor };
-
-// A colour value $00BBGGRR as RGB; clNone gives an invalid QColor.
-QColor ColorToQColor(TColor Color);
-TColor QColorToColor(const QColor &Color);
 
 // Round to the nearest integer, halves to even, as every pixel computation does.
 int RoundPixel(Extended X);

@@ -12,6 +12,7 @@
 // Angles are radians; a positive sweep runs counter-clockwise. A positive offset
 // moves an element to the left of its direction of travel.
 
+#include "Common/EkColors.h"
 #include "Geometry/EkGeometry.h"
 #include "Geometry/EkRefLists.h"
 #include "Geometry/EkVectorTypes.h"
@@ -19,10 +20,7 @@
 #include <span>
 #include <vector>
 
-// Colours and styles are kept as the ordinals the stream carries.
-using TColor = qint32;
-inline constexpr TColor clNone = 0x1FFFFFFF;
-inline constexpr TColor clBlack = 0;
+// Pen and brush styles are kept as the ordinals the stream carries.
 
 enum TBrushStyle : quint8 {
     bsSolid,

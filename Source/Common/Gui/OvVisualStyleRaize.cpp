@@ -18,8 +18,6 @@
 namespace
 {
 
-constexpr TColor clWhite = 0xFFFFFF;
-
 TEkVisualStyle CurrentStyle()
 {
     return VisualStyleSet().VisualStyle();

@@ -57,11 +57,6 @@ QColor ColorBoxQColor(TColor Value)
     return ColorToQColor(Value);
 }
 
-TColor QColorToColor(const QColor &Value)
-{
-    return TColor(Value.red() | (Value.green() << 8) | (Value.blue() << 16));
-}
-
 TGlbCfgColorBox::TGlbCfgColorBox(QWidget *parent)
     : QComboBox(parent)
 {

@@ -37,5 +37,3 @@ private:
 
 // The colour a Qt colour dialog shows for a colour (system colours resolved).
 QColor ColorBoxQColor(TColor Value);
-// A Qt colour as a colour value (red in the lowest byte).
-TColor QColorToColor(const QColor &Value);
