@@ -45,6 +45,23 @@ T3dDisplayItem::T3dDisplayItem(T3dDisplayItem *ASource)
 
 T3dDisplayItem::~T3dDisplayItem() = default;
 
+void T3dDisplayItem::RenewCopy()
+{
+    EK_ASSERT(FSource != nullptr);
+    FRoot = FSource->FRoot;
+    FSide = FSource->FSide;
+    FDirection = FSource->FDirection;
+    FTransparent = FSource->FTransparent;
+    FDragging = FSource->FDragging;
+    FShowDynamic = FSource->FShowDynamic;
+    FOnlyFront = FSource->FOnlyFront;
+    FSelectable = FSource->FSelectable;
+    FSelected = false;
+    FDisabled = false;
+    if (FItemInfo)
+        FItemInfo.reset();
+}
+
 TEkPen &T3dDisplayItem::Pen()
 {
     return *FRoot->FPen;
@@ -461,6 +478,7 @@ void T3dSimpleDisplayList::DeleteItem(int Index)
     if (Index < 0 || Index >= Count())
         throw EListError(Index);
     FList.erase(FList.begin() + Index);
+    ++FRemovals;
 }
 
 T3dDisplayItem *T3dSimpleDisplayList::GetDisplayItem(int Index) const
@@ -527,11 +545,6 @@ void T3dItemPool::Put(std::unique_ptr<T3dDisplayItem> Item)
         Bin = &FBins.emplace_back(TBin { Type, {} }).Items;
     Bin->push_back(std::move(Item));
     ++FCount;
-}
-
-void T3dItemPool::PutAll(T3dSimpleDisplayList &List)
-{
-    List.ReleaseItems([this](std::unique_ptr<T3dDisplayItem> Item) { Put(std::move(Item)); });
 }
 
 void T3dItemPool::Trim(std::size_t Max)

@@ -169,6 +169,10 @@ public:
     T3dDisplayItem(const T3dDisplayItem &) = delete;
     T3dDisplayItem &operator=(const T3dDisplayItem &) = delete;
 
+    // A stage reuses its copy of the same source: takes again what a new copy takes
+    // from its source and forgets its own link and flags. Only for copies.
+    void RenewCopy();
+
     // The pen and brush of the first item of the chain.
     TEkPen &Pen();
     TEkBrush &Brush();
@@ -460,12 +464,20 @@ public:
     // list empty; the list keeps its memory for the next filling.
     template <class F> void ReleaseItems(F &&Sink)
     {
+        ++FRemovals;
         for (auto &Item : FList)
             Sink(std::move(Item));
         FList.clear();
     }
     void DeleteItem(int Index);
-    void Clear() { FList.clear(); }
+    void Clear()
+    {
+        FList.clear();
+        ++FRemovals;
+    }
+    // Counts every removal of items: while it stays the same, every item that was in
+    // the list is still there, in the same order.
+    quint64 Removals() const { return FRemovals; }
     // EListError for an index outside the list.
     T3dDisplayItem *GetDisplayItem(int Index) const;
     int Count() const { return static_cast<int>(FList.size()); }
@@ -481,6 +493,7 @@ public:
 private:
     std::vector<std::unique_ptr<T3dDisplayItem>> FList;
     bool FVisible = true;
+    quint64 FRemovals = 0;
 };
 
 // --- Spare copies ---------------------------------------------------------------------------
@@ -499,8 +512,6 @@ public:
 
     // Keeps a copy (an item with a source); anything else (a client's own item) is freed.
     void Put(std::unique_ptr<T3dDisplayItem> Item);
-    // Every item of the list (which is left empty).
-    void PutAll(T3dSimpleDisplayList &List);
     // A copy of ASource of exactly the class T: a kept one made anew, else a new one.
     template <class T> std::unique_ptr<T> Take(T3dDisplayItem *ASource);
     // Frees kept copies until no more than Max are left.

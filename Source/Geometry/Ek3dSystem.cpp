@@ -102,11 +102,49 @@ void T3dAbstractDrawer::EndDrawing()
 
 // --- T3dAbstractSystem ------------------------------------------------------------------------
 
+const T3dSimpleDisplayList *T3dAbstractSystem::SourceList() const
+{
+    auto *Stage = dynamic_cast<T3dAbstractSystem *>(FSource);
+    return Stage ? &Stage->FDisplayList : nullptr;
+}
+
+void T3dAbstractSystem::DropKept()
+{
+    for (auto &Item : FKept)
+        if (Item)
+            FSpare.Put(std::move(Item));
+    FKept.clear();
+    FKeptNext = 0;
+    FCandidate = NoCandidate;
+    FKeptValid = false;
+}
+
+void T3dAbstractSystem::BeginItem(T3dDisplayItem *Item)
+{
+    FCandidate = NoCandidate;
+    if (FKeptNext < FKept.size() && FKept[FKeptNext] && FKept[FKeptNext]->Source() == Item)
+        FCandidate = FKeptNext++;
+}
+
+void T3dAbstractSystem::EndItem()
+{
+    if (FCandidate != NoCandidate && FKept[FCandidate])
+        FSpare.Put(std::move(FKept[FCandidate]));
+    FCandidate = NoCandidate;
+}
+
 void T3dAbstractSystem::Draw(IInterface *Target)
 {
     if (FInvalid) {
         if (auto *Src = Supports<IDrawer>(FSource)) {
+            // A source list that lost items may hold new ones at their addresses: the
+            // kept copies cannot be matched by their source any more.
+            const T3dSimpleDisplayList *List = SourceList();
+            if (!FKeptValid || !List || List->Removals() != FKeptStamp)
+                DropKept();
+            FKeptNext = 0;
             Src->Draw(this);
+            DropKept();
             FInvalid = false;
             // Keep no more spare copies than the list holds: enough for the next zoom
             // or pan, and a scene that shrank gives its memory back.
@@ -125,7 +163,12 @@ void T3dAbstractSystem::SetInvalid(bool Value)
         if (auto *T = Supports<IDrawer>(FTarget))
             T->SetInvalid(true);
         // The later stages are cleared first, so no copy refers to these any more.
-        FSpare.PutAll(FDisplayList);
+        DropKept();
+        FDisplayList.ReleaseItems(
+            [this](std::unique_ptr<T3dDisplayItem> Item) { FKept.push_back(std::move(Item)); });
+        const T3dSimpleDisplayList *List = SourceList();
+        FKeptValid = List != nullptr;
+        FKeptStamp = List ? List->Removals() : 0;
     }
 }
 
@@ -178,38 +221,50 @@ void T3dAbstractSystem::CopyCurve(T3dDisplayAbstractCurve *From, T3dDisplayAbstr
 
 void T3dAbstractSystem::DrawItem(T3dDisplaySystemAxis *Item)
 {
+    BeginItem(Item);
     if (IsVisible(Item))
         DrawSystemAxis(Item);
+    EndItem();
 }
 
 void T3dAbstractSystem::DrawItem(T3dDisplaySimpleItem *Item)
 {
+    BeginItem(Item);
     if (IsVisible(Item))
         DrawSimpleItem(Item);
+    EndItem();
 }
 
 void T3dAbstractSystem::DrawItem(T3dDisplayAbstractPoly *Item)
 {
+    BeginItem(Item);
     if (IsVisible(Item))
         DrawAbstractPoly(Item);
+    EndItem();
 }
 
 void T3dAbstractSystem::DrawItem(T3dDisplayLine *Item)
 {
+    BeginItem(Item);
     if (IsVisible(Item))
         DrawLine(Item);
+    EndItem();
 }
 
 void T3dAbstractSystem::DrawItem(T3dDisplayEllipse *Item)
 {
+    BeginItem(Item);
     if (IsVisible(Item))
         DrawEllipse(Item);
+    EndItem();
 }
 
 void T3dAbstractSystem::DrawItem(T3dDisplayArc *Item)
 {
+    BeginItem(Item);
     if (IsVisible(Item))
         DrawArc(Item);
+    EndItem();
 }
 
 void T3dAbstractSystem::DrawAbstractPoly(T3dDisplayAbstractPoly *Item)

@@ -133,9 +133,18 @@ protected:
     TVektorDynArray TransformArray(std::span<const TVektor> Points) const;
     // A copy of a curve with centre, ends and bases transformed.
     void CopyCurve(T3dDisplayAbstractCurve *From, T3dDisplayAbstractCurve *To) const;
-    // A new copy of Item of class T, made in the memory of a copy this stage dropped.
+    // A new copy of Item of class T: the copy of the last fill when it was made from
+    // the same item (renewed), else one made in the memory of a dropped copy.
     template <class T> std::unique_ptr<T> NewCopy(T3dDisplayItem *Item)
     {
+        if (FCandidate != NoCandidate) {
+            std::unique_ptr<T3dDisplayItem> &Kept = FKept[FCandidate];
+            if (Kept && Kept->Source() == Item && typeid(*Kept) == typeid(T)) {
+                std::unique_ptr<T> Result(static_cast<T *>(Kept.release()));
+                Result->RenewCopy();
+                return Result;
+            }
+        }
         return FSpare.Take<T>(Item);
     }
     // A copy of a point-like item of its own class, of a poly as polygon or polyline.
@@ -143,8 +152,26 @@ protected:
     std::unique_ptr<T3dDisplayAbstractPoly> ClonePoly(T3dDisplayItem *Item, bool Closed);
 
 private:
+    static constexpr std::size_t NoCandidate = std::size_t(-1);
+    // The source stage's list, or null when the source is no stage.
+    const T3dSimpleDisplayList *SourceList() const;
+    // Around the handling of one received item: finds the last fill's copy of it, and
+    // afterwards hands a copy that was not taken to the spares.
+    void BeginItem(T3dDisplayItem *Item);
+    void EndItem();
+    // The kept copies go to the spares.
+    void DropKept();
+
     T3dSimpleDisplayList FDisplayList;
-    // The copies of the last fill, reused by the next one.
+    // The copies of the last fill, in the order of their sources. While the source's
+    // list has lost no item since, the items arrive again in that order, and each kept
+    // copy is found at the front and reused for the same item.
+    std::vector<std::unique_ptr<T3dDisplayItem>> FKept;
+    std::size_t FKeptNext = 0;
+    std::size_t FCandidate = NoCandidate;
+    bool FKeptValid = false;
+    quint64 FKeptStamp = 0; // the source list's removals when the copies were kept
+    // Dropped copies, reused for other items.
     T3dItemPool FSpare;
     bool FInvalid = false;
     IInterface *FSource = nullptr;

@@ -519,6 +519,21 @@ TEST(Ek3dSystem, RepaintsReuseCopiesAsNewOnes)
     S.W.Screen().Pan({ 45, 0, 0 });
     S.W.Draw();
     Check("panned");
+    // A pan that shows the same items keeps the very copies.
+    std::vector<T3dDisplayItem *> shown;
+    for (int I = 0; I < Screen.Count(); ++I)
+        shown.push_back(Screen.GetDisplayItem(I));
+    S.W.Screen().Pan({ 1, 0, 0 });
+    S.W.Draw();
+    ASSERT_EQ(Screen.Count(), static_cast<int>(shown.size()));
+    for (int I = 0; I < Screen.Count(); ++I)
+        EXPECT_EQ(Screen.GetDisplayItem(I), shown[static_cast<std::size_t>(I)]);
+    Check("panned again");
+    // The source stage lost an item: no copy is matched to its old source any more.
+    S.W.Projection().DisplayList().DeleteItem(1);
+    S.W.Screen().Changed();
+    S.W.Draw();
+    Check("after a removal");
 
     // A new scene of other items: the stages reuse their copies for the new sources.
     S.Fill([&](T3dSimpleDisplayList &L) {
