@@ -336,6 +336,9 @@ void TItemVisitor::VisitItemRT(TItemRT *Item)
 
 void TItemVisitor::VisitItemLoop(TItemLoop *Item)
 {
+    // The children are evaluated afresh for every pass; once the loop is closed its
+    // variable reads the start value again, so what they cached for the last pass is
+    // thrown away as well.
     Item->LoopStart();
     try {
         Item->LoopReset();
@@ -345,9 +348,11 @@ void TItemVisitor::VisitItemLoop(TItemLoop *Item)
         }
     } catch (...) {
         Item->LoopFinish();
+        Item->Invalidate();
         throw;
     }
     Item->LoopFinish();
+    Item->Invalidate();
 }
 
 void TItemVisitor::DoArc(TItemKonturArc *Item)

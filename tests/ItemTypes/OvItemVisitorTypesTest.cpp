@@ -314,6 +314,9 @@ TEST_F(VisitorTest, LoopChildrenRunOncePerPassWithTheirValue)
             EXPECT_NEAR(double(r.Drills[i].P.x), 100 * c.Values[i] + 10, 1e-9) << i;
         }
         EXPECT_FALSE(loop->InLoop());
+        // Afterwards the child reads the loop variable as outside any pass again.
+        EXPECT_NEAR(
+            double(d->GetRefPoint(d->Pos()).x), 100 * (c.Reversed ? c.To : c.From) + 10, 1e-9);
     }
 }
 
