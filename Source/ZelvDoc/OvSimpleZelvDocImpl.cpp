@@ -1265,7 +1265,9 @@ void TSimpleZelvDoc::TakeItem(std::unique_ptr<TItemBase> AItem, const QString &A
             } else
                 RecalcDisplay();
         }
-        EvaluateAll(false);
+        // The taken content is evaluated when the bracket closes, together with what the
+        // new variables ask for: once.
+        RecalcItems();
     });
     if (!AsInsert)
         ClearModified();

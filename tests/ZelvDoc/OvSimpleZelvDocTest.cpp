@@ -487,3 +487,38 @@ TEST_F(SimpleZelvDocTest, AGlobalChangeThatAlsoMovesASystemVariableEvaluatesOnce
     EXPECT_LT(doc.VarDefault().IndexOf(QStringLiteral("DX")), 0);
     EXPECT_DOUBLE_EQ(doc.ItemPanel()->DX(), 1000.0);
 }
+
+TEST_F(SimpleZelvDocTest, EachOperationEvaluatesTheWorkpieceOnce)
+{
+    WriteLdf(Path("x.ldf"), *MakeBoard({ QStringLiteral("A=1") }, QStringLiteral("A*3")));
+    TCountingDoc doc;
+    doc.Watched = QStringLiteral("A*3");
+    // Expected: the number of items whose position reads "A*3".
+    struct TStep {
+        const char *Name;
+        std::function<void()> Run;
+        int Expected;
+    };
+    const TStep steps[] = {
+        { "loading a file",
+            [&] {
+                QString name = Path("x.ldf");
+                ASSERT_TRUE(doc.LoadFromFile(name));
+            },
+            1 },
+        { "setting a variable", [&] { doc.SetVarValue(QStringLiteral("A"), 2); }, 1 },
+        { "resizing the panel", [&] { doc.ItemPlatte()->SetSize(900, 600, 19); }, 1 },
+        { "inserting a file",
+            [&] {
+                QString name = Path("x.ldf");
+                ASSERT_TRUE(doc.InsertFromFile(name, false));
+            },
+            2 },
+    };
+    for (const TStep &step : steps) {
+        SCOPED_TRACE(step.Name);
+        doc.Evaluations = 0;
+        step.Run();
+        EXPECT_EQ(doc.Evaluations, step.Expected);
+    }
+}
