@@ -596,6 +596,15 @@ void TVariableList::MoveIndex(int FromIndex, int ToIndex)
 
 int TVariableList::IndexOf(const QString &VarName) const
 {
+    // Asked on every variable read of an item (the groups offer their parameters):
+    // an ASCII name is compared in place, no key is built.
+    const QStringView Name = QStringView(VarName).trimmed();
+    if (IsAscii(Name)) {
+        for (std::size_t I = 0; I < FList.size(); ++I)
+            if (IsKeyOfAscii(FList[I].Key, Name))
+                return int(I);
+        return -1;
+    }
     const QString Key = NormalizeName(VarName);
     for (std::size_t I = 0; I < FList.size(); ++I)
         if (FList[I].Key == Key)
