@@ -15,6 +15,7 @@
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "GlobalConfig/OvGlbCfgVisualStyle.h"
+#include "ItemTypes/OvSimpleVariables.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvModuleStubs.h"
 #include "Platform/OvSingleInstance.h"
@@ -94,6 +95,8 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     SetOwnVersionResource(OvVersionResource);
+    // Documents evaluate their parameters in the contexts of the expression language.
+    InstallSimpleVariablesFactory();
     const QStringList params = AbsoluteDocumentNames(app.arguments().mid(1));
 
     TSingleInstance instance(QCoreApplication::applicationFilePath());
@@ -118,6 +121,10 @@ int main(int argc, char *argv[])
         RegisterStandardGlbCfgFrames();
         RegisterDxfGlbCfgFrame();
         InstallGlobalConfigForms();
+        // The Info command shows the about box with the splash picture.
+        GlobalStoreForms().AboutBox = [](QWidget *) -> QDialog * {
+            return AboutBoxClass(GlbCfgPathes()->FullSplashFile());
+        };
     } catch (const Exception &error) {
         std::fprintf(stderr, "OvValmor: %s\n", error.Message().toLocal8Bit().constData());
         QMessageBox::critical(nullptr, QStringLiteral("OvValmor"), error.Message());
