@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -256,6 +257,58 @@ TEST_F(VariablesFixture, InnerVariableSeesTheOuterOfTheSameName)
     EXPECT_EQ(ValueOf(Default, QStringLiteral("L")), "101 (float)");
     EXPECT_EQ(Eval(QStringLiteral("L")), "101 (float)");
     EXPECT_TRUE(Context.Errors().isEmpty());
+}
+
+TEST_F(VariablesFixture, CachedTextsReadTheVariablesOfNowAfterEveryChangeOfNamesAndScopes)
+{
+    // The compiled program of a text is kept; every read must find the variable that
+    // holds the name now, never one renamed, removed or gone with its list (the address
+    // sanitizer catches a read of a freed one).
+    Default.DisableAutoCreation();
+    Global.Add(QStringLiteral("a"), QStringLiteral("2"), QString());
+    Global.Add(QStringLiteral("b"), QStringLiteral("3"), QString());
+    auto Temp = std::make_unique<TVariableList>();
+    Temp->Add(QStringLiteral("b"), QStringLiteral("7"), QString());
+    const QString Formula = QStringLiteral("a*10 + b");
+    struct TStep {
+        const char *Name;
+        std::function<void()> Change;
+        const char *Expected;
+    };
+    const TStep Steps[] = {
+        { "as compiled", [] {}, "23 (float)" },
+        { "expression changed",
+            [&] { Global.VarByName(QStringLiteral("a"))->SetExpression(QStringLiteral("4")); },
+            "43 (float)" },
+        { "renamed", [&] { Global.VarByName(QStringLiteral("a"))->SetName(QStringLiteral("z")); },
+            "a*10 + b (string)" },
+        { "renamed back",
+            [&] { Global.VarByName(QStringLiteral("z"))->SetName(QStringLiteral("a")); },
+            "43 (float)" },
+        { "inner scope shadows", [&] { Context.PushVariables(Temp.get(), QStringLiteral("Temp")); },
+            "47 (float)" },
+        { "inner scope popped and freed",
+            [&] {
+                Context.PopVariables();
+                Temp.reset();
+            },
+            "43 (float)" },
+        { "removed", [&] { Global.Remove(QStringLiteral("b")); }, "a*10 + b (string)" },
+        { "added in the inner list",
+            [&] { Default.Add(QStringLiteral("b"), QStringLiteral("5"), QString()); },
+            "45 (float)" },
+        // The outer list is the innermost now: the unknown name is created there.
+        { "list taken off the stack",
+            [&] { EXPECT_EQ(Context.RemoveVariables(QStringLiteral("Default")), &Default); },
+            "40 (float)" },
+    };
+    for (const TStep &Step : Steps) {
+        SCOPED_TRACE(Step.Name);
+        Step.Change();
+        EXPECT_EQ(Eval(Formula), Step.Expected);
+        EXPECT_EQ(Eval(Formula), Step.Expected);
+    }
+    Default.EnableAutoCreation();
 }
 
 TEST_F(VariablesFixture, SelfReferenceIsACircularReference)
