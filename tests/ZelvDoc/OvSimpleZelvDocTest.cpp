@@ -3,6 +3,7 @@
 // that drive the panel, one evaluation per batch of changes, snapshot undo, and the
 // file operations' failures.
 
+#include "Common/EkCodePage.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemIsoCodeTypes.h"
 #include "ZelvDoc/OvFileFilters.h"
@@ -521,4 +522,20 @@ TEST_F(SimpleZelvDocTest, EachOperationEvaluatesTheWorkpieceOnce)
         step.Run();
         EXPECT_EQ(doc.Evaluations, step.Expected);
     }
+}
+
+TEST_F(SimpleZelvDocTest, ChangedFunctionsAreWrittenBackInTheFilesEncoding)
+{
+    StartConfiguration();
+    const QString funcs = Path("A/Conf/globals.Func.pas");
+    // UTF-8 with byte-order mark: written back the same way, nothing lost.
+    WriteFile(funcs,
+        "\xef\xbb\xbf{ F\xc3\xbc\xc3\x9f }\r\nFUNCTION One: Integer; BEGIN result := 1 END;\r\n");
+    TSimpleZelvDoc doc;
+    const QStringList changed { QStringLiteral("{ Füß }"),
+        QStringLiteral("FUNCTION Two: Integer; BEGIN result := 2 END;") };
+    doc.Variables().SetFunctions(changed);
+    TTextEncoding encoding = TTextEncoding::Ansi;
+    EXPECT_EQ(SplitTextLines(DecodeAnsiText(ReadFile(funcs), &encoding)), changed);
+    EXPECT_EQ(encoding, TTextEncoding::Utf8);
 }
