@@ -6,6 +6,7 @@
 #include "Geometry/EkDxfColors.h"
 #include "Geometry/EkDxfUtils.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
+#include "GlobalConfig/Gui/OvActionRecorder.h"
 #include "GlobalConfig/Gui/RGlbCfgDxf.h"
 #include "GlobalConfig/Gui/RGlbCfgFrames.h"
 #include "GlobalConfig/OvGlbCfgBackup.h"
@@ -138,6 +139,10 @@ int main(int argc, char *argv[])
     RegisterValmorEdition(false);
 
     int result = 0;
+    // The recorder of user actions for crash reports; it records only while switched on
+    // (the system setting TestRecording or the store's Recording command).
+    TActionRecorder recorder;
+    ActionRecorder() = &recorder;
     {
         TdmSplash splash(GlbCfgSystem()->ShowSplash(), GlbCfgPathes()->FullSplashFile());
         TdmLoader loader;
@@ -155,6 +160,7 @@ int main(int argc, char *argv[])
         result = QApplication::exec();
         loader.ShutDown();
     }
+    ActionRecorder() = nullptr;
     UnregisterValmorEdition();
     GlobalConfigFinalize(); // writes the configuration back
     return result;

@@ -13,14 +13,17 @@
 #include "GlobalConfig/OvGlbCfgMachine.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
+#include "GlobalConfig/OvGlbCfgSystem.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QBuffer>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QSaveFile>
 #include <QtDebug>
 
 namespace
@@ -64,6 +67,12 @@ ICrashReporter *&CrashReporter()
     return reporter;
 }
 
+IActionRecorder *&ActionRecorder()
+{
+    static IActionRecorder *recorder = nullptr;
+    return recorder;
+}
+
 const QStringList &FlagNames()
 {
     static const QStringList names { QStringLiteral("German"), QStringLiteral("English"),
@@ -95,6 +104,12 @@ TdmGlobalStore::TdmGlobalStore(
     ActTutorial->setVisible(false);
     FileExit1 = MakeAction(this, "FileExit1", tr("&Beenden"), tr("Anwendung beenden"));
     ActBackup = MakeAction(this, "ActBackup", tr("Datensicherung..."));
+    ActRecording = MakeAction(this, "ActRecording", tr("Recording"));
+    ActRecording->setCheckable(true);
+    connect(ActRecording, &QAction::triggered, this, [this] {
+        SetTestRecording(!TestRecording());
+        UpdateActions();
+    });
     ActRestore = MakeAction(this, "ActRestore", tr("Datenrücksicherung..."));
     for (QAction *a : { ActShowEditor, ActShowJoblist, ActShowManualControl })
         a->setVisible(false); // until the forms exist
@@ -160,12 +175,20 @@ TdmGlobalStore::TdmGlobalStore(
     FLanguageManager->RegisterNotify(this);
     if (INotifierList *styles = VisualStyleNotifier())
         styles->RegisterNotify(this);
+    if (ICrashReporter *reporter = CrashReporter())
+        reporter->RegisterReportHandler(
+            this, [this](const ICrashReporter::TAttach &Attach) { AttachRecording(Attach); });
+    if (TGlbCfgSystem *system = GlbCfgSystem(); system && system->TestRecording())
+        SetTestRecording(true);
     UpdateActions();
     Current() = this;
 }
 
 TdmGlobalStore::~TdmGlobalStore()
 {
+    if (ICrashReporter *reporter = CrashReporter())
+        reporter->UnregisterReportHandler(this);
+    SetTestRecording(false);
     FLanguageManager->DeregisterNotify(this);
     if (INotifierList *styles = VisualStyleNotifier())
         styles->DeregisterNotify(this);
@@ -216,6 +239,8 @@ void TdmGlobalStore::UpdateActions()
         action->setEnabled(form && form != active);
     }
     ActShowManualControl->setEnabled(ActShowManualControl->isEnabled() && FAllowManualForm);
+    ActRecording->setVisible(TestRecordingEnabled());
+    ActRecording->setChecked(TestRecording());
     if (TGlbCfgMachineList *machines = GlbCfgMachine())
         if (const TMachineDesc *desc = machines->MachineDesc())
             ActConfig->setText(u'"' + ExtractFileTitle(desc->ConfigFileName()).toUpper() + u'"');
@@ -453,4 +478,92 @@ void TdmGlobalStore::ReportBug()
 {
     if (ICrashReporter *reporter = CrashReporter())
         reporter->ReportBug();
+}
+
+QString TdmGlobalStore::RecordingState() const
+{
+    const IActionRecorder *recorder = ActionRecorder();
+    switch (recorder ? recorder->State() : IActionRecorder::rsNoEngine) {
+    case IActionRecorder::rsIdle:
+        return QStringLiteral("Recording engine is now in idle state");
+    case IActionRecorder::rsPaused:
+        return QStringLiteral("Recording paused");
+    case IActionRecorder::rsRecording:
+        return QStringLiteral("Recording in progress");
+    default:
+        return QStringLiteral("Unable to find engine");
+    }
+}
+
+bool TdmGlobalStore::TestRecordingEnabled() const
+{
+    const IActionRecorder *recorder = ActionRecorder();
+    return recorder && recorder->State() != IActionRecorder::rsNoEngine;
+}
+
+bool TdmGlobalStore::TestRecording() const
+{
+    const IActionRecorder *recorder = ActionRecorder();
+    return recorder && recorder->State() == IActionRecorder::rsRecording;
+}
+
+void TdmGlobalStore::SetTestRecording(bool Value)
+{
+    IActionRecorder *recorder = ActionRecorder();
+    if (!recorder)
+        return;
+    switch (recorder->State()) {
+    case IActionRecorder::rsIdle:
+        if (Value)
+            recorder->Start();
+        break;
+    case IActionRecorder::rsPaused:
+        if (Value)
+            recorder->Resume();
+        else
+            recorder->Stop();
+        break;
+    case IActionRecorder::rsRecording:
+        if (!Value)
+            recorder->Stop();
+        break;
+    default:
+        break;
+    }
+}
+
+bool TdmGlobalStore::SaveRecordedData(const QString &AFileName)
+{
+    IActionRecorder *recorder = ActionRecorder();
+    if (!recorder)
+        return false;
+    const bool wasRecording = recorder->State() == IActionRecorder::rsRecording;
+    recorder->Stop();
+    bool saved = false;
+    if (recorder->HasData()) {
+        QBuffer data;
+        data.open(QIODevice::WriteOnly);
+        recorder->SaveToStream(data);
+        // Raw Deflate: zlib's stream without its two-byte header and its four-byte
+        // checksum (qCompress puts the length in four bytes before both).
+        const QByteArray zlib = qCompress(data.data(), 1);
+        QSaveFile file(AFileName);
+        if (zlib.size() >= 10 && file.open(QIODevice::WriteOnly)) {
+            file.write(zlib.constData() + 6, zlib.size() - 10);
+            saved = file.commit();
+        }
+    }
+    if (wasRecording)
+        recorder->Start();
+    return saved;
+}
+
+void TdmGlobalStore::AttachRecording(const ICrashReporter::TAttach &Attach)
+{
+    const QString folder = LocalAppDataDir();
+    if (folder.isEmpty())
+        return;
+    const QString file = QDir(folder).filePath(QStringLiteral("bugreport.rec"));
+    if (SaveRecordedData(file))
+        Attach(file, QStringLiteral("bugreport.rec"));
 }

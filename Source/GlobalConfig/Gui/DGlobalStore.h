@@ -19,6 +19,7 @@
 
 class QAction;
 class QDialog;
+class QIODevice;
 class QMenu;
 class QWidget;
 class TMemIniFile;
@@ -46,14 +47,36 @@ TGlobalStoreForms &GlobalStoreForms();
 void InstallGlobalConfigForms();
 
 // The crash reporter as the store needs it: a report of the current moment, without
-// an exception, shown by the reporter's send assistant. Filled by the program's crash
-// handler; without one the report command does nothing.
+// an exception, shown by the reporter's send assistant, and handlers that attach files
+// to every report. Filled by the program's crash handler; without one the report
+// command does nothing.
 class ICrashReporter : public virtual IInterface
 {
 public:
+    // Attach(file, name in the report).
+    using TAttach = std::function<void(const QString &FileName, const QString &Name)>;
+    using THandler = std::function<void(const TAttach &Attach)>;
     virtual void ReportBug() = 0;
+    virtual void RegisterReportHandler(const void *Owner, THandler Handler) = 0;
+    virtual void UnregisterReportHandler(const void *Owner) = 0;
 };
 ICrashReporter *&CrashReporter();
+
+// The recorder of user actions whose recording goes with a crash report. What it
+// records is its own; the store needs its state and its data.
+class IActionRecorder : public virtual IInterface
+{
+public:
+    enum TState { rsNoEngine, rsIdle, rsPaused, rsRecording };
+    virtual TState State() const = 0;
+    virtual void Start() = 0;
+    virtual void Stop() = 0;
+    virtual void Resume() = 0;
+    virtual bool HasData() const = 0;
+    virtual void SaveToStream(QIODevice &Stream) const = 0;
+};
+// The program's recorder; null: none (the recording command is hidden).
+IActionRecorder *&ActionRecorder();
 
 // The names of the flag pictures, one per language, in the order of the flag list.
 const QStringList &FlagNames();
@@ -76,7 +99,7 @@ public:
 
     QAction *ActOptionDialog, *ActBackup, *ActRestore, *ActEditMachine, *ActConfig,
         *ActHelpContents, *ActInfo, *ActTutorial, *FileExit1, *ActShowEditor, *ActShowJoblist,
-        *ActShowManualControl;
+        *ActShowManualControl, *ActRecording;
     QMenu *GlobalMenu() const { return FGlobalMenu.get(); }
     QMenu *ExtrasMenu() const { return FExtras; }
     QMenu *LanguageMenu() const { return FLanguages; }
@@ -123,6 +146,19 @@ public:
 
     // Creates a report of the current moment through the crash reporter.
     void ReportBug();
+
+    // The recorder: its state as a text, whether there is one, and recording on or off
+    // (true starts or resumes, false stops).
+    QString RecordingState() const;
+    bool TestRecordingEnabled() const;
+    bool TestRecording() const;
+    void SetTestRecording(bool Value);
+    // Stops the recorder and writes its data raw-deflated into the file; false (and
+    // no file) without data. Recording goes on afterwards when it ran before.
+    bool SaveRecordedData(const QString &AFileName);
+    // The crash reporter's handler: "bugreport.rec" in the local application-data
+    // folder, attached when there is something recorded.
+    void AttachRecording(const ICrashReporter::TAttach &Attach);
 
     // The icon index of an item kind (-1: none).
     static int ItemImageIndexById(int Id);

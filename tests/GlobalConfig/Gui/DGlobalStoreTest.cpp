@@ -8,6 +8,8 @@
 #include "GlobalConfigTestEnv.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QWidget>
 #include <map>
@@ -135,8 +137,62 @@ class TReporter : public virtual ICrashReporter
 {
 public:
     void ReportBug() override { ++Reports; }
+    void RegisterReportHandler(const void *Owner, THandler Handler) override
+    {
+        Handlers[Owner] = std::move(Handler);
+    }
+    void UnregisterReportHandler(const void *Owner) override { Handlers.erase(Owner); }
+    // What a report would carry: file and name of every attachment.
+    QStringList Report()
+    {
+        QStringList attached;
+        for (const auto &[owner, handler] : Handlers)
+            handler([&attached](
+                        const QString &file, const QString &name) { attached << file << name; });
+        return attached;
+    }
     int Reports = 0;
+    std::map<const void *, THandler> Handlers;
 };
+
+class TFakeRecorder : public virtual IActionRecorder
+{
+public:
+    TState State() const override { return FState; }
+    void Start() override
+    {
+        FState = rsRecording;
+        ++Starts;
+    }
+    void Stop() override { FState = rsIdle; }
+    void Resume() override { FState = rsRecording; }
+    bool HasData() const override { return !Data.isEmpty(); }
+    void SaveToStream(QIODevice &Stream) const override { Stream.write(Data); }
+    TState FState = rsIdle;
+    QByteArray Data;
+    int Starts = 0;
+};
+
+// Raw Deflate as zlib's stream for qUncompress: the length qCompress puts first, the
+// two-byte header; the caller appends the Adler-32 checksum of the expected data.
+QByteArray Inflate(const QByteArray &Raw, qsizetype Size)
+{
+    QByteArray zlib;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        zlib.append(char((quint32(Size) >> shift) & 0xFF));
+    zlib.append(char(0x78)).append(char(0x01)).append(Raw);
+    return zlib;
+}
+
+quint32 Adler32(const QByteArray &Data)
+{
+    quint32 a = 1, b = 0;
+    for (const char c : Data) {
+        a = (a + quint8(c)) % 65521;
+        b = (b + a) % 65521;
+    }
+    return (b << 16) | a;
+}
 
 } // namespace
 
@@ -245,4 +301,63 @@ TEST_F(GlobalStoreTest, ReportBugGoesToTheCrashReporter)
     store.ReportBug();
     CrashReporter() = nullptr;
     EXPECT_EQ(reporter.Reports, 1);
+}
+
+TEST_F(GlobalStoreTest, RecordingStatesAndTheCrashReportAttachment)
+{
+    TReporter reporter;
+    CrashReporter() = &reporter;
+    TFakeRecorder recorder;
+    {
+        TdmGlobalStore store(nullptr, Path("A/bin/Prog"));
+        ASSERT_EQ(reporter.Handlers.size(), 1u);
+        EXPECT_EQ(store.RecordingState(), "Unable to find engine");
+        EXPECT_FALSE(store.TestRecordingEnabled());
+        EXPECT_FALSE(store.ActRecording->isVisible());
+
+        ActionRecorder() = &recorder;
+        const std::pair<IActionRecorder::TState, const char *> states[] = {
+            { IActionRecorder::rsNoEngine, "Unable to find engine" },
+            { IActionRecorder::rsIdle, "Recording engine is now in idle state" },
+            { IActionRecorder::rsPaused, "Recording paused" },
+            { IActionRecorder::rsRecording, "Recording in progress" },
+        };
+        for (const auto &[state, text] : states) {
+            recorder.FState = state;
+            EXPECT_EQ(store.RecordingState(), QString::fromLatin1(text));
+            EXPECT_EQ(store.TestRecordingEnabled(), state != IActionRecorder::rsNoEngine);
+        }
+        // Switching: idle starts, paused resumes or stops, recording stops.
+        recorder.FState = IActionRecorder::rsIdle;
+        store.SetTestRecording(true);
+        EXPECT_EQ(recorder.FState, IActionRecorder::rsRecording);
+        store.SetTestRecording(false);
+        EXPECT_EQ(recorder.FState, IActionRecorder::rsIdle);
+        recorder.FState = IActionRecorder::rsPaused;
+        store.SetTestRecording(false);
+        EXPECT_EQ(recorder.FState, IActionRecorder::rsIdle);
+
+        // Nothing recorded: no attachment, and the recorder records on.
+        recorder.FState = IActionRecorder::rsRecording;
+        EXPECT_TRUE(reporter.Report().isEmpty());
+        EXPECT_EQ(recorder.FState, IActionRecorder::rsRecording);
+
+        recorder.Data = QByteArray("123 key Form/Name a\n").repeated(50);
+        const QStringList attached = reporter.Report();
+        ASSERT_EQ(attached.size(), 2);
+        EXPECT_EQ(attached[1], "bugreport.rec");
+        EXPECT_EQ(QFileInfo(attached[0]).fileName(), "bugreport.rec");
+        EXPECT_EQ(recorder.FState, IActionRecorder::rsRecording);
+        QFile file(attached[0]);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray zlib = Inflate(file.readAll(), recorder.Data.size());
+        const quint32 sum = Adler32(recorder.Data);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            zlib.append(char((sum >> shift) & 0xFF));
+        EXPECT_EQ(qUncompress(zlib), recorder.Data);
+    }
+    EXPECT_TRUE(reporter.Handlers.empty()); // the store took its handler away
+    EXPECT_EQ(recorder.FState, IActionRecorder::rsIdle); // and stopped recording
+    ActionRecorder() = nullptr;
+    CrashReporter() = nullptr;
 }
