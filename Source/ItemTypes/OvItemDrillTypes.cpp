@@ -979,6 +979,11 @@ void TItemLochreihe::SaveToIniPrim(TCustomIniFile &Ini, const QString &Section) 
     Ini.WriteFloat(Section, key("Margin"), FMargin->Value());
     Ini.WriteInteger(Section, key("Count"), FCount->Value());
     Ini.WriteFloat(Section, key("Grid"), FGrid->Value());
+    // The values alone would lose the expressions on a copy or a template; the reader
+    // takes the parameters' own forms after the values, so both are written.
+    FMargin->WriteIni(Ini, Section, key("Margin"));
+    FCount->WriteIni(Ini, Section, key("Count"));
+    FGrid->WriteIni(Ini, Section, key("Grid"));
     Ini.WriteBool(Section, key("CheckA"), FChkA[0]);
     Ini.WriteBool(Section, key("CheckB"), FChkA[1]);
     Ini.WriteBool(Section, key("CheckC"), FChkA[2]);

@@ -280,13 +280,19 @@ void TItemKT::ReadData(TStreamer &Streamer, int Ver)
 void TItemKT::LoadFromIniPrim(const TCustomIniFile &Ini, const QString &Section)
 {
     TItemTasche::LoadFromIniPrim(Ini, Section);
-    FDiameter->SetValue(Ini.ReadFloat(Section, Key("KTDiameter"), 50));
+    InUpdate(*this, [&] {
+        FDiameter->SetValue(Ini.ReadFloat(Section, Key("KTDiameter"), 50));
+        FDiameter->ReadIni(Ini, Section, Key("KTDiameter"));
+    });
 }
 
 void TItemKT::SaveToIniPrim(TCustomIniFile &Ini, const QString &Section) const
 {
     TItemTasche::SaveToIniPrim(Ini, Section);
     Ini.WriteFloat(Section, Key("KTDiameter"), FDiameter->Value());
+    // The value alone would lose an expression on a copy or a template; the expression
+    // goes beside it, and a section without it still reads as the value.
+    FDiameter->WriteIni(Ini, Section, Key("KTDiameter"));
 }
 
 // ----- TItemRT ------------------------------------------------------------------------------
@@ -418,6 +424,10 @@ void TItemRT::LoadFromIniPrim(const TCustomIniFile &Ini, const QString &Section)
         FHeight->SetValue(Ini.ReadFloat(Section, Key("Height"), 30));
         FRadius->SetValue(Ini.ReadFloat(Section, Key("Radius"), 0));
         FAngle->SetValue(Ini.ReadFloat(Section, Key("Angle"), 0));
+        FWidth->ReadIni(Ini, Section, Key("Width"));
+        FHeight->ReadIni(Ini, Section, Key("Height"));
+        FRadius->ReadIni(Ini, Section, Key("Radius"));
+        FAngle->ReadIni(Ini, Section, Key("Angle"));
     });
 }
 
@@ -428,6 +438,11 @@ void TItemRT::SaveToIniPrim(TCustomIniFile &Ini, const QString &Section) const
     Ini.WriteFloat(Section, Key("Height"), FHeight->Value());
     Ini.WriteFloat(Section, Key("Radius"), FRadius->Value());
     Ini.WriteFloat(Section, Key("Angle"), FAngle->Value());
+    // As with the circular pocket: the expressions beside the values.
+    FWidth->WriteIni(Ini, Section, Key("Width"));
+    FHeight->WriteIni(Ini, Section, Key("Height"));
+    FRadius->WriteIni(Ini, Section, Key("Radius"));
+    FAngle->WriteIni(Ini, Section, Key("Angle"));
 }
 
 void TItemRT::TurnAround(int Code)

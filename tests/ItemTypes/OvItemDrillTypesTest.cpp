@@ -242,6 +242,16 @@ TEST_F(DrillTest, IniRoundTripOfDrillingAndRow)
     EXPECT_FALSE(rowBack->ChkA(3));
     EXPECT_EQ(rowBack->PosA(2).RefType(), 1);
     EXPECT_EQ(rowBack->PosA(2).Offset(), 7);
+
+    // Margin, count and grid keep their expressions on a copy (the values alone lost them).
+    row.Margin().SetExpression(QStringLiteral("M0+1"));
+    row.Count().SetExpression(QStringLiteral("N"));
+    row.Grid().SetExpression(QStringLiteral("G*2"));
+    auto exprBack = IniRoundTrip<TItemLochreihe>(row);
+    ASSERT_NE(exprBack, nullptr);
+    EXPECT_EQ(exprBack->Margin().Expression(), QStringLiteral("M0+1"));
+    EXPECT_EQ(exprBack->Count().Expression(), QStringLiteral("N"));
+    EXPECT_EQ(exprBack->Grid().Expression(), QStringLiteral("G*2"));
 }
 
 TEST_F(DrillTest, RowStreamRoundTripAndSideFaceCrossPosition)

@@ -82,10 +82,12 @@ TEST_F(PocketTest, StreamAndIniRoundTrips)
     EXPECT_TRUE(back->Pocket().Value());
     EXPECT_EQ(back->ToolId().Value(), QStringLiteral("F10"));
     EXPECT_NEAR(double(WinkelInEbene(back->AngleV())), 30, 1e-9);
-    // The INI form writes the dimensions as values: expressions are lost.
+    // The INI form writes the dimensions as values and their expressions beside them, so
+    // a copy keeps the expression.
     auto ini = Cast<TItemRT>(ItemRegistry().CreateFromStrings(rt.SaveToLines()));
     ASSERT_NE(ini, nullptr);
-    EXPECT_FALSE(ini->Width().HasExpression());
+    EXPECT_EQ(ini->Width().Expression(), QStringLiteral("DX/2"));
+    EXPECT_FALSE(ini->Height().HasExpression());
     EXPECT_EQ(ini->Height().Value(), 40);
     EXPECT_EQ(ini->Angle().Value(), 30);
     EXPECT_EQ(ini->P0().PosX().Offset(), 100);
@@ -211,4 +213,135 @@ TEST_F(PocketTest, OldRecords)
     EXPECT_EQ(groove->Correct().Value(), 2);
     EXPECT_EQ(groove->CorrP0().Value(), 1);
     EXPECT_TRUE(g.EndOfFile());
+}
+
+namespace
+{
+
+QByteArray Float80(long double V)
+{
+    return QByteArray(reinterpret_cast<const char *>(&V), 10);
+}
+
+// One old rectangular-pocket record per layout size; fields beyond a record's end stay 0.
+struct TOldRTCase {
+    const char *Name;
+    int Ver;
+    int Size;
+    double Width, Height, Depth;
+    int DeltaCount;
+    double DeltaDepth;
+    bool AngleFromDegrees; // version 0 has no stored vector: it comes from the angle
+};
+
+class OldRTRecordTest : public PocketTest, public ::testing::WithParamInterface<TOldRTCase>
+{
+};
+
+} // namespace
+
+TEST_P(OldRTRecordTest, AppliesTheFieldsOfItsLayout)
+{
+    const TOldRTCase &c = GetParam();
+    // Width and height before version 2 sit in two plain floats at +40 and +48; from
+    // version 2 the three extents follow the angle vector as extended floats. Negative
+    // extents are taken as their size.
+    QByteArray rec = Int32(0) + PointRefOld(120, 80, 0) + Float64(-200) + Float64(100) + Float64(30)
+        + QByteArray(1, '\1') + Int32(4) + Float64(16) + Int32(5) + Int32(2) + Int32(7);
+    ASSERT_EQ(rec.size(), 89);
+    rec += Float80(0) + Float80(1) + Float80(0);
+    rec += Float80(-300) + Float80(150) + Float80(-12);
+    rec += Int32(3) + Float64(4.5);
+    ASSERT_EQ(rec.size(), 161);
+    rec.truncate(c.Size);
+
+    TStreamer s;
+    s.OpenData(Int32(4097) + Int32(11) + Int32(c.Ver) + Int32(6) + rec, QStringLiteral("alt.ldf"));
+    auto item = Cast<TItemRT>(s.ReadItem(nullptr));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(s.EndOfFile());
+    EXPECT_EQ(item->Priority(), 6);
+    EXPECT_EQ(item->P0().PosX().Offset(), 120);
+    EXPECT_EQ(item->P0().PosY().Offset(), 80);
+    EXPECT_EQ(item->Angle().Value(), 30);
+    EXPECT_TRUE(item->Pocket().Value());
+    EXPECT_EQ(item->Tooltype().Value(), 4);
+    EXPECT_EQ(item->ToolDiam().Value(), 16);
+    EXPECT_EQ(item->Feed().Value(), 50);
+    EXPECT_EQ(item->Correct().Value(), 2);
+    EXPECT_EQ(item->Option().Value(), 7);
+    EXPECT_EQ(item->Width().Value(), c.Width);
+    EXPECT_EQ(item->Height().Value(), c.Height);
+    EXPECT_EQ(item->Depth().Value(), c.Depth);
+    EXPECT_EQ(item->DeltaCount().Value(), c.DeltaCount);
+    EXPECT_EQ(item->DeltaDepth().Value(), c.DeltaDepth);
+    const TVektor expected = c.AngleFromDegrees ? RichtungsVektor(30) : Vektor(0, 1, 0);
+    EXPECT_NEAR(double(item->AngleV().x), double(expected.x), 1e-12);
+    EXPECT_NEAR(double(item->AngleV().y), double(expected.y), 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, OldRTRecordTest,
+    ::testing::Values(TOldRTCase { "Version0", 0, 89, 0, 0, 0, 0, 0, true },
+        TOldRTCase { "Version1PlainExtents", 1, 119, 200, 100, 0, 0, 0, false },
+        TOldRTCase { "Version2ExtendedExtents", 2, 149, 300, 150, 12, 0, 0, false },
+        TOldRTCase { "Version3", 3, 149, 300, 150, 12, 0, 0, false },
+        TOldRTCase { "Version4Infeed", 4, 161, 300, 150, 12, 3, 4.5, false }),
+    [](const ::testing::TestParamInfo<TOldRTCase> &I) { return std::string(I.param.Name); });
+
+TEST_F(PocketTest, OldCircularPocketFromVersion2CarriesDepthAndInfeed)
+{
+    const QByteArray kt = Int32(0) + PointRefOld(100, 50, 0) + Float64(40) + QByteArray(1, '\0')
+        + Int32(2) + Float64(8) + Int32(5) + Int32(1) + Int32(3) + Float64(18) + Float64(6)
+        + Int32(3);
+    ASSERT_EQ(kt.size(), 93);
+    TStreamer s;
+    s.OpenData(Int32(4097) + Int32(10) + Int32(2) + Int32(1) + kt, QStringLiteral("alt.ldf"));
+    auto item = Cast<TItemKT>(s.ReadItem(nullptr));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(s.EndOfFile());
+    EXPECT_EQ(item->Diameter().Value(), 40);
+    EXPECT_FALSE(item->Pocket().Value());
+    EXPECT_EQ(item->Depth().Value(), 18);
+    EXPECT_EQ(item->DeltaDepth().Value(), 6);
+    EXPECT_EQ(item->DeltaCount().Value(), 3);
+    EXPECT_EQ(item->Option().Value(), 3);
+}
+
+TEST_F(PocketTest, IniFormKeepsDimensionExpressionsAndReadsPlainValues)
+{
+    TItemKT kt;
+    kt.Diameter().SetExpression(QStringLiteral("D1*2"));
+    auto ktIni = Cast<TItemKT>(ItemRegistry().CreateFromStrings(kt.SaveToLines()));
+    ASSERT_NE(ktIni, nullptr);
+    EXPECT_EQ(ktIni->Diameter().Expression(), QStringLiteral("D1*2"));
+
+    TItemRT rt;
+    rt.Radius().SetExpression(QStringLiteral("R0"));
+    rt.Angle().SetExpression(QStringLiteral("W+90"));
+    auto rtIni = Cast<TItemRT>(ItemRegistry().CreateFromStrings(rt.SaveToLines()));
+    ASSERT_NE(rtIni, nullptr);
+    EXPECT_EQ(rtIni->Radius().Expression(), QStringLiteral("R0"));
+    EXPECT_EQ(rtIni->Angle().Expression(), QStringLiteral("W+90"));
+
+    // A section of the plain form (values only) still reads as the values.
+    for (auto *item : std::initializer_list<TItemBase *> { &kt, &rt }) {
+        QStringList lines = item->SaveToLines();
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                        [](const QString &L) {
+                            static const QStringList keys { QStringLiteral("KTDiameterExp"),
+                                QStringLiteral("WidthExp"), QStringLiteral("HeightExp"),
+                                QStringLiteral("RadiusExp"), QStringLiteral("AngleExp") };
+                            return keys.contains(L.section(QLatin1Char('='), 0, 0));
+                        }),
+            lines.end());
+        std::unique_ptr<TItemBase> plain = ItemRegistry().CreateFromStrings(lines);
+        ASSERT_NE(plain, nullptr);
+        if (auto *p = dynamic_cast<TItemKT *>(plain.get())) {
+            EXPECT_FALSE(p->Diameter().HasExpression());
+        } else if (auto *p = dynamic_cast<TItemRT *>(plain.get())) {
+            EXPECT_FALSE(p->Angle().HasExpression());
+            EXPECT_EQ(p->Width().Value(), 0);
+        } else
+            ADD_FAILURE() << "wrong class";
+    }
 }
