@@ -4,6 +4,7 @@
 // file operations' failures.
 
 #include "Common/EkCodePage.h"
+#include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemIsoCodeTypes.h"
 #include "ZelvDoc/OvFileFilters.h"
@@ -538,4 +539,36 @@ TEST_F(SimpleZelvDocTest, ChangedFunctionsAreWrittenBackInTheFilesEncoding)
     TTextEncoding encoding = TTextEncoding::Ansi;
     EXPECT_EQ(SplitTextLines(DecodeAnsiText(ReadFile(funcs), &encoding)), changed);
     EXPECT_EQ(encoding, TTextEncoding::Utf8);
+}
+
+TEST_F(SimpleZelvDocTest, UndoDepthFollowsTheSystemSetting)
+{
+    StartConfiguration();
+    GlbCfgSystem()->BeginUpdate();
+    GlbCfgSystem()->SetMaxUndoCount(2);
+    GlbCfgSystem()->EndUpdate();
+    TSimpleZelvDoc doc;
+    doc.SetUndoEnabled(true);
+    for (int i = 0; i < 4; ++i)
+        doc.AddItem(std::make_unique<TItemGruppe>());
+    int steps = 0;
+    while (doc.UndoAvailable()) {
+        doc.Undo();
+        ++steps;
+    }
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(doc.ItemPlatte()->Count(), 2);
+
+    // A change of the setting reaches documents that exist.
+    GlbCfgSystem()->BeginUpdate();
+    GlbCfgSystem()->SetMaxUndoCount(3);
+    GlbCfgSystem()->EndUpdate();
+    for (int i = 0; i < 4; ++i)
+        doc.AddItem(std::make_unique<TItemGruppe>());
+    steps = 0;
+    while (doc.UndoAvailable()) {
+        doc.Undo();
+        ++steps;
+    }
+    EXPECT_EQ(steps, 3);
 }
