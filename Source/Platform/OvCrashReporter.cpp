@@ -1,0 +1,276 @@
+#include "Platform/OvCrashReporter.h"
+
+#include "Common/EkAppUtils.h"
+#include "Common/EkCommon.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <execinfo.h>
+#include <fcntl.h>
+#include <iterator>
+#include <memory>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr int cFatalSignals[] = { SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT };
+constexpr int cMaxFrames = 64;
+
+// What the signal handler may touch: set on the main thread while no report runs.
+struct sigaction gPrevious[std::size(cFatalSignals)];
+char gReportPath[4096];
+stack_t gPreviousAltStack;
+alignas(16) char gAltStack[128 * 1024]; // a stack overflow still gets its report
+std::terminate_handler gPreviousTerminate = nullptr;
+TCrashReporter *gInstalled = nullptr;
+
+const char *SignalName(int Signal)
+{
+    switch (Signal) {
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGILL:
+        return "SIGILL";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGABRT:
+        return "SIGABRT";
+    default:
+        return "signal";
+    }
+}
+
+// Only async-signal-safe calls from here to the end of OnFatalSignal.
+void WriteAll(int Fd, const char *Text, size_t Size)
+{
+    while (Size > 0) {
+        const ssize_t written = write(Fd, Text, Size);
+        if (written <= 0)
+            return;
+        Text += written;
+        Size -= size_t(written);
+    }
+}
+
+void WriteText(int Fd, const char *Text)
+{
+    WriteAll(Fd, Text, std::strlen(Text));
+}
+
+void WriteNumber(int Fd, int Value)
+{
+    char digits[16];
+    int n = 0;
+    unsigned v = Value < 0 ? 0u - unsigned(Value) : unsigned(Value);
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v != 0 && n < int(sizeof digits));
+    if (Value < 0)
+        WriteText(Fd, "-");
+    while (n > 0)
+        WriteAll(Fd, &digits[--n], 1);
+}
+
+extern "C" void OnFatalSignal(int Signal)
+{
+    if (gReportPath[0] != '\0') {
+        const int fd = open(gReportPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            WriteText(fd, "Crash report\nReason: fatal signal ");
+            WriteNumber(fd, Signal);
+            WriteText(fd, " (");
+            WriteText(fd, SignalName(Signal));
+            WriteText(fd, ")\n\nCall stack:\n");
+            void *frames[cMaxFrames];
+            backtrace_symbols_fd(frames, backtrace(frames, cMaxFrames), fd);
+            close(fd);
+        }
+    }
+    // The handler was reset on entry: the signal now ends the process as it would have.
+    raise(Signal);
+}
+
+[[noreturn]] void OnTerminate()
+{
+    QString reason = QStringLiteral("uncaught exception");
+    if (const std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const Exception &error) {
+            reason += QStringLiteral(": ") + error.Message();
+        } catch (const std::exception &error) {
+            reason += QStringLiteral(": ") + QString::fromLocal8Bit(error.what());
+        } catch (...) {
+        }
+    } else
+        reason = QStringLiteral("terminate without an exception");
+    if (gInstalled) {
+        try {
+            gInstalled->WriteReport(reason);
+        } catch (...) { // the process ends anyway; the report is what could be written
+        }
+    }
+    // The report is written: abort without a second one from the signal handler.
+    std::signal(SIGABRT, SIG_DFL);
+    std::abort();
+}
+
+QStringList CallStack()
+{
+    void *frames[cMaxFrames];
+    const int count = backtrace(frames, cMaxFrames);
+    const std::unique_ptr<char *, decltype(&std::free)> symbols(
+        backtrace_symbols(frames, count), &std::free);
+    QStringList result;
+    if (symbols)
+        for (int i = 0; i < count; ++i)
+            result.append(QString::fromLocal8Bit(symbols.get()[i]));
+    return result;
+}
+
+} // namespace
+
+TCrashReporter::TCrashReporter()
+{
+    ShowReport
+        = [](const QString &FileName) { QDesktopServices::openUrl(QUrl::fromLocalFile(FileName)); };
+}
+
+TCrashReporter::~TCrashReporter()
+{
+    Uninstall();
+}
+
+void TCrashReporter::SetReportFile(const QString &FileName)
+{
+    FReportFile = FileName;
+    if (FInstalled)
+        PublishReportFile();
+}
+
+void TCrashReporter::PublishReportFile()
+{
+    // The signal handler cannot create folders: the report's folder is made now.
+    const QByteArray path = QFile::encodeName(FReportFile);
+    if (!FReportFile.isEmpty())
+        QDir().mkpath(QFileInfo(FReportFile).absolutePath());
+    // A name cut to the buffer would be another file: then no report on a signal.
+    if (path.size() < qsizetype(sizeof gReportPath))
+        std::memcpy(gReportPath, path.constData(), size_t(path.size()) + 1);
+    else
+        gReportPath[0] = '\0';
+}
+
+void TCrashReporter::ReportBug()
+{
+    if (WriteReport(QStringLiteral("bug report of the user")) && ShowReport)
+        ShowReport(FReportFile);
+}
+
+void TCrashReporter::RegisterReportHandler(const void *Owner, THandler Handler)
+{
+    UnregisterReportHandler(Owner);
+    FHandlers.push_back(THandlerEntry { Owner, std::move(Handler) });
+}
+
+void TCrashReporter::UnregisterReportHandler(const void *Owner)
+{
+    std::erase_if(FHandlers, [Owner](const THandlerEntry &e) { return e.Owner == Owner; });
+}
+
+QString TCrashReporter::BuildReport(const QString &Reason)
+{
+    QStringList lines;
+    lines << QStringLiteral("Crash report") << QStringLiteral("Reason: ") + Reason
+          << QStringLiteral("Time: ") + QDateTime::currentDateTime().toString(Qt::ISODate)
+          << QStringLiteral("Program: ") + QCoreApplication::applicationFilePath()
+          << QStringLiteral("Version: ") + TVersionInfo::FileVersion() << QString()
+          << QStringLiteral("Call stack:");
+    lines << CallStack();
+
+    // A handler may unregister another while it runs: ask a copy of the list.
+    QStringList attached;
+    const std::vector<THandlerEntry> handlers = FHandlers;
+    for (const THandlerEntry &entry : handlers) {
+        try {
+            entry.Handler([&attached](const QString &FileName, const QString &Name) {
+                attached << Name + QStringLiteral(" = ") + FileName;
+            });
+        } catch (const Exception &error) {
+            attached << QStringLiteral("(a handler failed: ") + error.Message() + u')';
+        } catch (const std::exception &error) {
+            attached << QStringLiteral("(a handler failed: ") + QString::fromLocal8Bit(error.what())
+                    + u')';
+        }
+    }
+    if (!attached.isEmpty())
+        lines << QString() << QStringLiteral("Attachments:") << attached;
+    return lines.join(u'\n') + u'\n';
+}
+
+bool TCrashReporter::WriteReport(const QString &Reason)
+{
+    if (FReportFile.isEmpty())
+        return false;
+    const QString text = BuildReport(Reason);
+    QDir().mkpath(QFileInfo(FReportFile).absolutePath());
+    QSaveFile file(FReportFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(text.toUtf8());
+    return file.commit();
+}
+
+void TCrashReporter::Install()
+{
+    EK_ASSERT(gInstalled == nullptr);
+    gInstalled = this;
+    FInstalled = true;
+    PublishReportFile();
+    // The first backtrace loads the unwinder, which allocates: not inside a handler.
+    void *warm[1];
+    backtrace(warm, 1);
+
+    stack_t alt {};
+    alt.ss_sp = gAltStack;
+    alt.ss_size = sizeof gAltStack;
+    sigaltstack(&alt, &gPreviousAltStack);
+    for (size_t i = 0; i < std::size(cFatalSignals); ++i) {
+        struct sigaction action {
+        };
+        action.sa_handler = OnFatalSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+        sigaction(cFatalSignals[i], &action, &gPrevious[i]);
+    }
+    gPreviousTerminate = std::set_terminate(OnTerminate);
+    CrashReporter() = this;
+}
+
+void TCrashReporter::Uninstall()
+{
+    if (!FInstalled)
+        return;
+    std::set_terminate(gPreviousTerminate);
+    for (size_t i = 0; i < std::size(cFatalSignals); ++i)
+        sigaction(cFatalSignals[i], &gPrevious[i], nullptr);
+    sigaltstack(&gPreviousAltStack, nullptr);
+    gReportPath[0] = '\0';
+    if (CrashReporter() == this)
+        CrashReporter() = nullptr;
+    gInstalled = nullptr;
+    FInstalled = false;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The program's crash reporter. A report is a text file: why it was made, when, the
+// program and its version, the call stack of that moment and the files that the
+// registered handlers attach (the global store attaches its recording of the user's
+// actions). The bug-report command makes one of the current moment and shows it;
+// a fatal signal or an exception nobody caught writes one before the process ends.
+//
+// While installed, the reporter is the one the global store reaches through
+// CrashReporter(). Only one reporter is installed at a time.
+
+#include "GlobalConfig/Gui/DGlobalStore.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class TCrashReporter : public ICrashReporter
+{
+public:
+    TCrashReporter();
+    ~TCrashReporter() override;
+    TCrashReporter(const TCrashReporter &) = delete;
+    TCrashReporter &operator=(const TCrashReporter &) = delete;
+
+    // The file every report is written to (the program sets "bugreport.txt" in the
+    // user's documents folder of the product before it creates its modules).
+    void SetReportFile(const QString &FileName);
+    const QString &ReportFile() const { return FReportFile; }
+
+    // Shows a written report; by default the desktop opens the file.
+    std::function<void(const QString &FileName)> ShowReport;
+
+    // ICrashReporter
+    void ReportBug() override;
+    void RegisterReportHandler(const void *Owner, THandler Handler) override;
+    void UnregisterReportHandler(const void *Owner) override;
+
+    // The text of a report made now for Reason; the handlers are asked for their files.
+    QString BuildReport(const QString &Reason);
+    // Writes BuildReport(Reason) over the report file (written beside and renamed);
+    // false without a report file or when it cannot be written.
+    bool WriteReport(const QString &Reason);
+
+    // Takes over fatal signals (segmentation fault, bus error, illegal instruction,
+    // floating-point trap, abort) and uncaught exceptions, and becomes CrashReporter().
+    // Installing a second reporter is an assertion failure.
+    void Install();
+    // Gives the signals and the termination back as they were.
+    void Uninstall();
+    bool Installed() const { return FInstalled; }
+
+private:
+    struct THandlerEntry {
+        const void *Owner;
+        THandler Handler;
+    };
+
+    void PublishReportFile();
+
+    QString FReportFile;
+    std::vector<THandlerEntry> FHandlers;
+    bool FInstalled = false;
+};

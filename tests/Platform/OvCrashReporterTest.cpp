@@ -1,0 +1,151 @@
+#include "Platform/OvCrashReporter.h"
+
+#include "Common/EkCommon.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace
+{
+
+QString ReadText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The death tests run in a fresh process of this program; the parent names the report
+// file through the environment, so that the child writes where the parent looks.
+// Only the parent makes the folder (the child is killed and could not remove its own).
+class TDeathReport
+{
+public:
+    explicit TDeathReport(const char *name)
+        : FVariable(QByteArray("OV_CRASH_REPORT_") + name)
+    {
+        if (!qEnvironmentVariableIsSet(FVariable.constData())) {
+            FDir.emplace();
+            qputenv(FVariable.constData(), QFile::encodeName(FDir->filePath(name)));
+        }
+        FFile = QFile::decodeName(qgetenv(FVariable.constData()));
+    }
+    ~TDeathReport()
+    {
+        if (FDir)
+            qunsetenv(FVariable.constData());
+    }
+    const QString &File() const { return FFile; }
+
+private:
+    QByteArray FVariable;
+    std::optional<QTemporaryDir> FDir;
+    QString FFile;
+};
+
+TEST(CrashReporter, ReportOfTheMomentCarriesReasonStackAndAttachments)
+{
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("docs/bugreport.txt")); // folder made
+    TCrashReporter reporter;
+    QStringList shown;
+    reporter.ShowReport = [&shown](const QString &file) { shown << file; };
+
+    reporter.ReportBug(); // no report file: nothing written, nothing shown
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_FALSE(reporter.WriteReport(QStringLiteral("x")));
+
+    reporter.SetReportFile(report);
+    int owner1 = 0, owner2 = 0, owner3 = 0;
+    reporter.RegisterReportHandler(&owner1, [](const ICrashReporter::TAttach &attach) {
+        attach(QStringLiteral("/data/bugreport.rec"), QStringLiteral("bugreport.rec"));
+    });
+    reporter.RegisterReportHandler(&owner2, [](const ICrashReporter::TAttach &attach) {
+        attach(QStringLiteral("/data/gone.txt"), QStringLiteral("gone.txt"));
+    });
+    reporter.RegisterReportHandler(
+        &owner3, [](const ICrashReporter::TAttach &) { throw Exception("kein Zugriff"); });
+    reporter.UnregisterReportHandler(&owner2);
+
+    reporter.ReportBug();
+    ASSERT_EQ(shown, QStringList { report });
+    const QString text = ReadText(report);
+    EXPECT_TRUE(text.contains(QStringLiteral("Reason: bug report of the user")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Call stack:\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("bugreport.rec = /data/bugreport.rec")));
+    EXPECT_FALSE(text.contains(QStringLiteral("gone.txt")));
+    // A failing handler is noted; the report is still made.
+    EXPECT_TRUE(text.contains(QStringLiteral("kein Zugriff")));
+}
+
+TEST(CrashReporter, InstalledItServesTheStoreAndGivesEverythingBack)
+{
+    struct sigaction before {
+    };
+    sigaction(SIGSEGV, nullptr, &before);
+    ASSERT_EQ(CrashReporter(), nullptr);
+    {
+        TCrashReporter reporter;
+        reporter.Install();
+        EXPECT_EQ(CrashReporter(), &reporter);
+        struct sigaction during {
+        };
+        sigaction(SIGSEGV, nullptr, &during);
+        EXPECT_NE(during.sa_handler, before.sa_handler);
+
+        TCrashReporter second;
+        EXPECT_THROW(second.Install(), EAssertionFailed); // one reporter at a time
+        EXPECT_EQ(CrashReporter(), &reporter);
+    } // freeing uninstalls
+    EXPECT_EQ(CrashReporter(), nullptr);
+    struct sigaction after {
+    };
+    sigaction(SIGSEGV, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+    EXPECT_EQ(after.sa_flags, before.sa_flags);
+}
+
+TEST(CrashReporterDeathTest, FatalSignalWritesAReportAndStillEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const TDeathReport death("signal.txt");
+    const QString &report = death.File();
+    EXPECT_EXIT(
+        {
+            TCrashReporter reporter;
+            reporter.SetReportFile(report);
+            reporter.Install();
+            std::raise(SIGSEGV);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    const QString text = ReadText(report);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Crash report\nReason: fatal signal 11 (SIGSEGV)")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Call stack:\n")));
+}
+
+TEST(CrashReporterDeathTest, UncaughtExceptionIsNamedInTheReport)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const TDeathReport death("exception.txt");
+    const QString &report = death.File();
+    EXPECT_EXIT(
+        {
+            TCrashReporter reporter;
+            reporter.SetReportFile(report);
+            reporter.Install();
+            try {
+                throw Exception("Maschinendatei defekt");
+            } catch (...) {
+                std::terminate();
+            }
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
+    const QString text = ReadText(report);
+    EXPECT_TRUE(text.contains(QStringLiteral("Reason: uncaught exception: Maschinendatei defekt")))
+        << text.toStdString();
+}
+
+} // namespace
