@@ -572,3 +572,37 @@ TEST_F(SimpleZelvDocTest, UndoDepthFollowsTheSystemSetting)
     }
     EXPECT_EQ(steps, 3);
 }
+
+namespace
+{
+
+// A format whose one file holds several documents.
+class TFakeMultiImporter : public TCustomFileFilter, public virtual IMultiImporter
+{
+public:
+    QString GetDescription() const override { return QStringLiteral("Multi"); }
+    void GetExtensions(QStringList &List) const override { List.append(QStringLiteral("mul")); }
+    bool MatchesExt(const QString &Ext) const override { return Ext == QStringLiteral("mul"); }
+    bool ImportFiles(const QString &AFileName, QStringList &LoadedFiles) override
+    {
+        LoadedFiles = { AFileName + QStringLiteral("#1"), AFileName + QStringLiteral("#2") };
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(SimpleZelvDocTest, AFileOfSeveralDocumentsGoesToItsImporter)
+{
+    auto multi = std::make_shared<TFakeMultiImporter>();
+    FileFilterList().Add(multi);
+    TSimpleZelvDoc doc;
+    EXPECT_TRUE(doc.CanImportFile(QStringLiteral("a.mul")));
+    EXPECT_FALSE(doc.CanImportFile(QStringLiteral("a.txt")));
+    QStringList loaded { QStringLiteral("stale") };
+    EXPECT_TRUE(doc.LoadFromFile(Path("cut.mul"), loaded));
+    EXPECT_EQ(loaded, (QStringList { Path("cut.mul#1"), Path("cut.mul#2") }));
+    EXPECT_FALSE(doc.LoadFromFile(Path("cut.txt"), loaded));
+    EXPECT_TRUE(loaded.isEmpty());
+    FileFilterList().Remove(multi.get());
+}
