@@ -1,7 +1,8 @@
 // ovframe: a main window with the global store's menu ("Datei" with backup and restore,
-// "Einstellungen", "Sprachen", "Extras", "Hilfe") over a configuration of its own, so that the
-// configuration dialog and the backup forms can be tried and photographed without the
-// main program.
+// "Einstellungen", "Sprachen", "Extras", "Hilfe") and a palette over a configuration of its
+// own, so that the configuration dialog, the backup forms and the palette can be tried and
+// photographed without the main program. The palette is kept in "ovframe-palette.xml"
+// beside the INI file; without that file it starts with two sample pages.
 //
 //   ovframe [--ini FILE] [--screenshot FOLDER]
 //
@@ -9,6 +10,10 @@
 // user's is touched). With --screenshot the windows are grabbed into PNG files in
 // FOLDER and the program ends.
 
+#include "Common/EkComponentRegistry.h"
+#include "Common/Gui/RCustomPalette.h"
+#include "Common/OvActionTypes.h"
+#include "Common/OvCustomPaletteStorage.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "GlobalConfig/Gui/FBackup.h"
 #include "GlobalConfig/Gui/FGlbEdit.h"
@@ -20,6 +25,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QLabel>
 #include <QMainWindow>
@@ -29,9 +35,33 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 namespace
 {
+
+// Two sample pages of plain actions for a palette without a file.
+void FillSamplePalette(TCustomPaletteStorage &Storage)
+{
+    const std::vector<std::pair<QString, QStringList>> pages = {
+        { QStringLiteral("Bohren"), { QStringLiteral("Bohrung"), QStringLiteral("Bohrbild") } },
+        { QStringLiteral("Fräsen"),
+            { QStringLiteral("Kontur"), QStringLiteral("Tasche"), QStringLiteral("Nut") } },
+    };
+    Storage.ClearStorage();
+    Storage.SetPageCount(int(pages.size()));
+    for (int p = 0; p < int(pages.size()); ++p) {
+        const auto &[caption, items] = pages[size_t(p)];
+        Storage.SetPageCaption(p, caption);
+        Storage.SetPageItemCount(p, int(items.size()));
+        for (int i = 0; i < items.size(); ++i) {
+            TEditableAction action;
+            action.setObjectName(QStringLiteral("act%1%2").arg(p).arg(i));
+            action.setText(items[i]);
+            Storage.StorePageItem(p, i, &action);
+        }
+    }
+}
 
 class TFrameWindow : public QMainWindow
 {
@@ -50,6 +80,7 @@ public:
         center->setAlignment(Qt::AlignCenter);
         setCentralWidget(center);
         statusBar()->showMessage(GlbCfgList()->ReadOnly() ? tr("schreibgeschützt") : QString());
+        CreatePalette();
         resize(900, 600);
     }
 
@@ -67,7 +98,36 @@ public:
         return *FRestore;
     }
 
+    TFrCustomPalette *Palette() const { return FPalette; }
+
 private:
+    void CreatePalette()
+    {
+        TEkComponentRegistry::Instance().RegisterClass<TEditableAction>();
+        const QString file = QFileInfo(GlbCfgList()->FileName())
+                                 .absoluteDir()
+                                 .filePath(QStringLiteral("ovframe-palette.xml"));
+        if (QFileInfo::exists(file)) {
+            FStorage.LoadStorage(file);
+        } else {
+            FillSamplePalette(FStorage);
+            FStorage.SetFileName(file);
+        }
+        FDock = std::make_unique<QDockWidget>(tr("Palette"), this);
+        FDock->setObjectName(QStringLiteral("PaletteDock"));
+        FPalette = new TFrCustomPalette(FDock.get());
+        FPalette->SetStorage(&FStorage);
+        // Room for one row of the palette's 60-pixel buttons below the tabs.
+        FPalette->setMinimumHeight(110);
+        FDock->setWidget(FPalette);
+        addDockWidget(Qt::TopDockWidgetArea, FDock.get());
+    }
+
+    QObject FItemOwner;
+    TCustomPaletteStorage FStorage { &FItemOwner };
+    // Declared after the storage: the palette goes before the storage it reads.
+    std::unique_ptr<QDockWidget> FDock;
+    TFrCustomPalette *FPalette = nullptr;
     TFormBackup *FBackup = nullptr;
     TFormRestore *FRestore = nullptr;
 };

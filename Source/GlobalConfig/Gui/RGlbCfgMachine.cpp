@@ -5,18 +5,59 @@
 #include "Common/EkInifilesExt.h"
 #include "GlobalConfig/OvGlbCfgMachine.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
+#include "GlobalConfig/PpCodes.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QToolButton>
+
+namespace
+{
+
+// The file fields in their order: caption, the filter's description and the extension.
+struct TFileRow {
+    const char *Caption;
+    const char *Desc;
+    const char *Ext;
+};
+constexpr TFileRow FileRows[4] = {
+    { QT_TRANSLATE_NOOP("TFrGlbCfgMachine", "Maschinendatei:"),
+        QT_TRANSLATE_NOOP("TFrGlbCfgMachine", "Maschinendaten"), "OvMDF" },
+    { QT_TRANSLATE_NOOP("TFrGlbCfgMachine", "Werkzeugliste:"),
+        QT_TRANSLATE_NOOP("TFrGlbCfgMachine", "Werkzeuge"), "OvTLS" },
+    { QT_TRANSLATE_NOOP("TFrGlbCfgMachine", "Bestückungsliste:"),
+        QT_TRANSLATE_NOOP("TFrGlbCfgMachine", "Bestückung"), "OvTCF" },
+    { QT_TRANSLATE_NOOP("TFrGlbCfgMachine", "Ini-Datei"),
+        QT_TRANSLATE_NOOP("TFrGlbCfgMachine", "Maschinenoptionen"), "INI" },
+};
+
+// A line edit with a small button beside it, as one row of the form.
+QWidget *WithButton(QLineEdit *Edit, QToolButton *&Button, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Edit->setParent(row);
+    Button = new QToolButton(row);
+    Button->setText(QStringLiteral("..."));
+    layout->addWidget(Edit, 1);
+    layout->addWidget(Button);
+    return row;
+}
+
+} // namespace
 
 TFrGlbCfgMachine::TFrGlbCfgMachine(
     TGlbCfgMachineList &Machines, TGlbCfgPathes &Pathes, QWidget *parent)
@@ -53,7 +94,29 @@ TFrGlbCfgMachine::TFrGlbCfgMachine(
         name = dialog.selectedFiles().constFirst();
         return true;
     };
-    Postprocessors = [] { return std::vector<std::pair<int, QString>>(); };
+    AskFile = [this](const QString &desc, const QString &ext, QString &name) {
+        QString filter = tr("Alle Dateien") + QStringLiteral(" (*)");
+        if (!desc.isEmpty())
+            filter = desc + QStringLiteral(" (*.") + ext + QStringLiteral(");;") + filter;
+        QFileDialog dialog(this, QString(), FPathes.FullConfDir(), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(ext);
+        if (!name.isEmpty())
+            dialog.selectFile(name);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        name = dialog.selectedFiles().constFirst();
+        return true;
+    };
+    AskFolder = [this](QString &folder) {
+        const QString chosen = QFileDialog::getExistingDirectory(this, QString(), folder);
+        if (chosen.isEmpty())
+            return false;
+        folder = chosen;
+        return true;
+    };
+    Postprocessors = [] { return RegisteredPpCodes(); };
 
     auto *left = new QGroupBox(tr("Verfügbare Maschinen"), this);
     FList = new QListWidget(left);
@@ -75,18 +138,27 @@ TFrGlbCfgMachine::TFrGlbCfgMachine(
 
     auto *right = new QGroupBox(tr("Einstellungen"), this);
     auto *form = new QFormLayout(right);
-    const char *captions[4]
-        = { "Maschinendatei:", "Werkzeugliste:", "Bestückungsliste:", "Ini-Datei" };
+    // The strip over the fields names the machine they belong to.
+    FCaptionStrip = new QLabel(right);
+    FCaptionStrip->setFrameShape(QFrame::StyledPanel);
+    FCaptionStrip->setAutoFillBackground(true);
+    FCaptionStrip->setBackgroundRole(QPalette::Highlight);
+    FCaptionStrip->setForegroundRole(QPalette::HighlightedText);
+    form->addRow(FCaptionStrip);
     for (int i = 0; i < 4; ++i) {
         FFiles[i] = new QLineEdit(right);
-        form->addRow(tr(captions[i]), FFiles[i]);
+        form->addRow(tr(FileRows[i].Caption), WithButton(FFiles[i], FFileButtons[i], right));
+        connect(FFileButtons[i], &QToolButton::clicked, this, [this, i] { AskFileFor(i); });
+        connect(FFiles[i], &QLineEdit::editingFinished, this, [this, i] { ColourFileField(i); });
     }
     FPostprocessor = new QComboBox(right);
     FNcPath = new QLineEdit(right);
     FExt = new QLineEdit(right);
     form->addRow(tr("Postprozessor"), FPostprocessor);
-    form->addRow(tr("NC-Ausgabe-Pfad"), FNcPath);
+    form->addRow(tr("NC-Ausgabe-Pfad"), WithButton(FNcPath, FNcPathButton, right));
     form->addRow(tr("Extension"), FExt);
+    connect(FNcPathButton, &QToolButton::clicked, this, &TFrGlbCfgMachine::AskNcPath);
+    connect(FNcPath, &QLineEdit::editingFinished, this, &TFrGlbCfgMachine::ColourNcPath);
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(left, 1);
     layout->addWidget(right, 2);
@@ -188,7 +260,75 @@ void TFrGlbCfgMachine::ShowMachine(TMachineDesc *Desc)
     FPostprocessor->setCurrentIndex(Desc ? FPostprocessor->findData(Desc->Postprocessor()) : -1);
     FNcPath->setText(Desc ? Desc->Nc_Path() : QString());
     FExt->setText(Desc ? Desc->Ext() : QString());
+    FCaptionStrip->setText(Desc ? QStringLiteral(" %1 ").arg(Desc->Name()) : QString());
+    for (int i = 0; i < 4; ++i)
+        ColourFileField(i);
+    // A folder marked missing for the machine shown before would mislead.
+    ColourNcPath();
     UpdateActions();
+}
+
+bool TFrGlbCfgMachine::IsMarkedMissing(const QLineEdit *Field)
+{
+    return Field->property("missing").toBool();
+}
+
+void TFrGlbCfgMachine::Colour(QLineEdit *Field, bool Missing)
+{
+    Field->setProperty("missing", Missing);
+    QPalette palette = Field->palette();
+    palette.setColor(QPalette::Base,
+        Missing ? QColor(Qt::yellow) : QApplication::palette(Field).color(QPalette::Base));
+    Field->setPalette(palette);
+}
+
+void TFrGlbCfgMachine::ColourFileField(int Index)
+{
+    QLineEdit *field = FFiles[Index];
+    if (!FMachineDesc) {
+        field->setToolTip(QString());
+        Colour(field, false);
+        return;
+    }
+    const QString file = AbsolutePath(FPathes.FullConfDir(), field->text());
+    field->setToolTip(file);
+    Colour(field, !QFileInfo(file).isFile());
+}
+
+QString TFrGlbCfgMachine::ResolvedNcPath() const
+{
+    const QString text = FNcPath->text().trimmed();
+    return text.isEmpty() ? FPathes.CommonBaseDir() : AbsolutePath(FPathes.CommonBaseDir(), text);
+}
+
+void TFrGlbCfgMachine::ColourNcPath()
+{
+    if (!FMachineDesc) {
+        FNcPath->setToolTip(QString());
+        Colour(FNcPath, false);
+        return;
+    }
+    const QString folder = ResolvedNcPath();
+    FNcPath->setToolTip(folder);
+    Colour(FNcPath, !QFileInfo(folder).isDir());
+}
+
+void TFrGlbCfgMachine::AskFileFor(int Index)
+{
+    QString name = FFiles[Index]->text().trimmed();
+    if (!AskFile(tr(FileRows[Index].Desc), QString::fromLatin1(FileRows[Index].Ext), name))
+        return;
+    FFiles[Index]->setText(RelativePath(FPathes.FullConfDir(), name));
+    ColourFileField(Index);
+}
+
+void TFrGlbCfgMachine::AskNcPath()
+{
+    QString folder = ResolvedNcPath();
+    if (!AskFolder(folder))
+        return;
+    FNcPath->setText(RelativePath(FPathes.CommonBaseDir(), folder));
+    ColourNcPath();
 }
 
 void TFrGlbCfgMachine::UpdateActions()
@@ -285,6 +425,7 @@ void TFrGlbCfgMachine::Rename()
     }
     FMachineDesc->SetName(name);
     FList->currentItem()->setText(name);
+    FCaptionStrip->setText(name);
 }
 
 void TFrGlbCfgMachine::Export()

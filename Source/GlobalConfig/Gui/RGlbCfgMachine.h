@@ -11,9 +11,11 @@
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QToolButton;
 class TGlbCfgMachineList;
 class TGlbCfgPathes;
 class TMachineDesc;
@@ -39,12 +41,25 @@ public:
     // Asks for a machine transfer file to write (in-out name, proposed the machine's
     // name): false on cancel.
     std::function<bool(QString &)> AskExportFileName;
-    // The registered post-processors: code and name.
+    // Asks for a file (description and extension of the filter, in-out name): false on
+    // cancel. Defaults to a file-open dialog in the configuration folder.
+    std::function<bool(const QString &, const QString &, QString &)> AskFile;
+    // Asks for a folder (in-out, starting at the given one): false on cancel.
+    std::function<bool(QString &)> AskFolder;
+    // The registered post-processors: code and name. Defaults to the codes registered
+    // by the post-processors at start-up.
     std::function<std::vector<std::pair<int, QString>>()> Postprocessors;
 
     QListWidget *List() const { return FList; }
     QLineEdit *FileField(int Index) const { return FFiles[Index]; }
     QLineEdit *ExtField() const { return FExt; }
+    QLineEdit *NcPathField() const { return FNcPath; }
+    QComboBox *PostprocessorBox() const { return FPostprocessor; }
+    QToolButton *FileButton(int Index) const { return FFileButtons[Index]; }
+    QToolButton *NcPathButton() const { return FNcPathButton; }
+    QLabel *CaptionStrip() const { return FCaptionStrip; }
+    // Whether a file or folder field is shown as missing (yellow).
+    static bool IsMarkedMissing(const QLineEdit *Field);
     QAction *ActAdd, *ActDelete, *ActRename, *ActImport, *ActExport;
     int CurrentMachineIndex() const { return FCurrentMachineIndex; }
     TMachineDesc *ShownMachine() const { return FMachineDesc; }
@@ -60,6 +75,12 @@ private:
     void Import();
     void Export();
     void UpdateActions();
+    void AskFileFor(int Index);
+    void AskNcPath();
+    QString ResolvedNcPath() const;
+    void ColourFileField(int Index);
+    void ColourNcPath();
+    static void Colour(QLineEdit *Field, bool Missing);
 
     TGlbCfgMachineList &FGlobal;
     TGlbCfgPathes &FPathes;
@@ -68,8 +89,11 @@ private:
     int FCurrentMachineIndex = -1;
     bool FFilling = false;
     QListWidget *FList;
+    QLabel *FCaptionStrip;
     QLineEdit *FFiles[4];
+    QToolButton *FFileButtons[4];
     QComboBox *FPostprocessor;
     QLineEdit *FNcPath;
+    QToolButton *FNcPathButton;
     QLineEdit *FExt;
 };

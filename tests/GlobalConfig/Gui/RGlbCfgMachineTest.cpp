@@ -6,8 +6,11 @@
 #include "GlobalConfigTestEnv.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QToolButton>
 
 namespace
 {
@@ -197,4 +200,125 @@ TEST_F(MachinePageTest, RenameRefusesANameAnotherMachineHas)
         EXPECT_EQ(page.ShownMachine()->Name(), c.Name);
         EXPECT_EQ(errors, c.Error ? QStringList({ c.Error }) : QStringList());
     }
+}
+
+TEST_F(MachinePageTest, FileButtonsWriteRelativeNamesAndMissingFilesShowYellow)
+{
+    TFrGlbCfgMachine page(*GlbCfgMachine(), *GlbCfgPathes());
+    const QString conf = GlbCfgPathes()->FullConfDir();
+    WriteFile(QDir(conf).filePath("Saw.OvMDF"), "");
+    page.LoadData();
+    page.SelectRow(1);
+    EXPECT_EQ(page.CaptionStrip()->text(), " Saw ");
+    // Saw.OvMDF exists, the other three names are empty.
+    EXPECT_FALSE(TFrGlbCfgMachine::IsMarkedMissing(page.FileField(0)));
+    EXPECT_EQ(page.FileField(0)->toolTip(), QDir(conf).filePath("Saw.OvMDF"));
+    EXPECT_TRUE(TFrGlbCfgMachine::IsMarkedMissing(page.FileField(1)));
+
+    const struct {
+        const char *Desc;
+        const char *Ext;
+    } rows[] = { { "Maschinendaten", "OvMDF" }, { "Werkzeuge", "OvTLS" }, { "Bestückung", "OvTCF" },
+        { "Maschinenoptionen", "INI" } };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        QString desc, ext, proposed;
+        const QString chosen
+            = QDir(conf).filePath(QStringLiteral("sub/Saw%1.%2").arg(i).arg(rows[i].Ext));
+        page.AskFile = [&](const QString &d, const QString &e, QString &name) {
+            desc = d;
+            ext = e;
+            proposed = name;
+            name = chosen;
+            return true;
+        };
+        const QString before = page.FileField(i)->text();
+        page.FileButton(i)->click();
+        EXPECT_EQ(desc, rows[i].Desc);
+        EXPECT_EQ(ext, rows[i].Ext);
+        EXPECT_EQ(proposed, before);
+        EXPECT_EQ(
+            page.FileField(i)->text(), QStringLiteral("sub/Saw%1.%2").arg(i).arg(rows[i].Ext));
+        EXPECT_TRUE(TFrGlbCfgMachine::IsMarkedMissing(page.FileField(i)));
+        // The file appears: leaving the field shows it in the window colour.
+        WriteFile(chosen, "");
+        Q_EMIT page.FileField(i)->editingFinished();
+        EXPECT_FALSE(TFrGlbCfgMachine::IsMarkedMissing(page.FileField(i)));
+    }
+    // A file outside the configuration folder keeps its full name; cancel changes nothing.
+    page.AskFile = [&](const QString &, const QString &, QString &name) {
+        name = Path("elsewhere/Tools.OvTLS");
+        return true;
+    };
+    page.FileButton(1)->click();
+    EXPECT_EQ(page.FileField(1)->text(), Path("elsewhere/Tools.OvTLS"));
+    page.AskFile = [](const QString &, const QString &, QString &) { return false; };
+    page.FileButton(1)->click();
+    EXPECT_EQ(page.FileField(1)->text(), Path("elsewhere/Tools.OvTLS"));
+
+    page.SaveData();
+    EXPECT_EQ(GlbCfgMachine()->Items(1)->PPIniFileName(), "sub/Saw3.INI");
+}
+
+TEST_F(MachinePageTest, NcPathPickerStartsAtTheResolvedFolderAndStoresItRelative)
+{
+    TFrGlbCfgMachine page(*GlbCfgMachine(), *GlbCfgPathes());
+    const QString base = GlbCfgPathes()->CommonBaseDir();
+    page.LoadData();
+    page.SelectRow(0);
+    QString start;
+    QString answer;
+    page.AskFolder = [&](QString &folder) {
+        start = folder;
+        folder = answer;
+        return true;
+    };
+    answer = QDir(base).filePath("NC/Router");
+    page.NcPathButton()->click();
+    EXPECT_EQ(start, base); // an empty field starts at the common base folder
+    EXPECT_EQ(page.NcPathField()->text(), "NC/Router");
+    EXPECT_TRUE(TFrGlbCfgMachine::IsMarkedMissing(page.NcPathField()));
+    EXPECT_EQ(page.NcPathField()->toolTip(), QDir(base).filePath("NC/Router"));
+
+    QDir().mkpath(QDir(base).filePath("NC/Router"));
+    Q_EMIT page.NcPathField()->editingFinished();
+    EXPECT_FALSE(TFrGlbCfgMachine::IsMarkedMissing(page.NcPathField()));
+    answer = Path("outside");
+    page.NcPathButton()->click();
+    EXPECT_EQ(start, QDir(base).filePath("NC/Router"));
+    EXPECT_EQ(page.NcPathField()->text(), Path("outside"));
+
+    page.SelectRow(1); // stores the fields into the machine shown before
+    EXPECT_EQ(GlbCfgMachine()->Items(0)->Nc_Path(), QString()); // the global list waits for OK
+    page.SaveData();
+    EXPECT_EQ(GlbCfgMachine()->Items(0)->Nc_Path(), Path("outside"));
+}
+
+TEST_F(MachinePageTest, PostprocessorListAndCaptionStripFollowTheShownMachine)
+{
+    GlbCfgMachine()->Items(0)->SetPostprocessor("16");
+    GlbCfgMachine()->Items(1)->SetPostprocessor("15");
+    TFrGlbCfgMachine page(*GlbCfgMachine(), *GlbCfgPathes());
+    page.Postprocessors = [] {
+        return std::vector<std::pair<int, QString>> { { 3, "Alpha" }, { 16, "Sinumerik" } };
+    };
+    page.AskName = [](const QString &, const QString &, QString &name) {
+        name = "Router_7";
+        return true;
+    };
+    page.LoadData();
+    ASSERT_EQ(page.PostprocessorBox()->count(), 2);
+    page.SelectRow(0);
+    EXPECT_EQ(page.PostprocessorBox()->currentText(), "Sinumerik");
+    EXPECT_EQ(page.CaptionStrip()->text(), " Router_1 ");
+    page.SelectRow(1);
+    EXPECT_EQ(page.CaptionStrip()->text(), " Saw ");
+    EXPECT_EQ(page.PostprocessorBox()->currentIndex(), -1); // code 15 is not registered
+    page.ActRename->trigger();
+    EXPECT_EQ(page.CaptionStrip()->text(), "Router_7");
+    page.PostprocessorBox()->setCurrentIndex(0);
+    page.SaveData();
+    EXPECT_EQ(GlbCfgMachine()->Items(0)->Postprocessor(), "16");
+    EXPECT_EQ(GlbCfgMachine()->Items(1)->Postprocessor(), "3");
+    EXPECT_EQ(GlbCfgMachine()->Items(1)->Name(), "Router_7");
 }
