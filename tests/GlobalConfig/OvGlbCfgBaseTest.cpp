@@ -179,3 +179,77 @@ TEST_F(GlobalConfigTest, LoadingErrorClosesTheUpdateBracket)
     EXPECT_THROW(page.LoadIni(ini), Exception);
     EXPECT_FALSE(page.IsUpdating());
 }
+
+// Saving under another name takes that file's lines as they are and puts the pages'
+// values in.
+TEST_F(GlobalConfigTest, SavingUnderANameKeepsThatFilesLines)
+{
+    WriteFile(Path("bin/Prog.ini"), "[Test]\r\nValue=1\r\n");
+    WriteFile(Path("export/Copy.ini"), "; copy\r\n[Test]\r\nValue=old\r\nKeep=1\r\n");
+    TGlbCfgList list(Path("bin/Prog"));
+    TTestPage page(&list);
+    page.Value = "2";
+    list.SaveToFile(Path("export/Copy.ini"));
+    EXPECT_EQ(list.FileName(), Path("export/Copy.ini"));
+    EXPECT_EQ(ReadFile(Path("export/Copy.ini")), "; copy\r\n[Test]\r\nValue=2\r\nKeep=1\r\n\r\n");
+    EXPECT_EQ(ReadFile(Path("bin/Prog.ini")), "[Test]\r\nValue=1\r\n");
+}
+
+TEST_F(GlobalConfigTest, FileWithoutWriteAccessKeepsItsBytes)
+{
+    WriteFile(Path("bin/Prog.ini"), "[Test]\r\nValue=1\r\n");
+    TGlbCfgList list(Path("bin/Prog"));
+    TTestPage page(&list);
+    const QByteArray locked = "[Test]\r\nValue=locked\r\n";
+    WriteFile(Path("export/Locked.ini"), locked);
+    QFile::setPermissions(Path("export/Locked.ini"), QFile::ReadOwner);
+    if (!FileIsReadOnly(Path("export/Locked.ini")))
+        GTEST_SKIP() << "root writes read-only files";
+    page.Value = "3";
+    list.SaveToFile(Path("export/Locked.ini"));
+    EXPECT_EQ(list.Ini()->ReadString("Test", "Value", ""), "3"); // the pages saved in memory
+    EXPECT_EQ(ReadFile(Path("export/Locked.ini")), locked);
+}
+
+// A page that leaves puts its values into the INI object; the file is written once,
+// when the list ends.
+TEST_F(GlobalConfigTest, LeavingPageSavesIntoMemoryAndTheListWritesAtItsEnd)
+{
+    WriteFile(Path("bin/Prog.ini"), "[Test]\r\nValue=1\r\n");
+    {
+        TGlbCfgList list(Path("bin/Prog"));
+        {
+            TTestPage page(&list);
+            page.Value = "left";
+        }
+        EXPECT_TRUE(list.Pages().empty());
+        EXPECT_EQ(list.Ini()->ReadString("Test", "Value", ""), "left");
+        EXPECT_EQ(ReadFile(Path("bin/Prog.ini")), "[Test]\r\nValue=1\r\n");
+    }
+    EXPECT_EQ(ReadFile(Path("bin/Prog.ini")), "[Test]\r\nValue=left\r\n\r\n");
+}
+
+TEST_F(GlobalConfigTest, FavouritesComeFromEveryPageInListOrder)
+{
+    class TFavouritePage : public TTestPage
+    {
+    public:
+        TFavouritePage(TGlbCfgList *List, QString Folder)
+            : TTestPage(List)
+            , FFolder(std::move(Folder))
+        {
+        }
+        void AddFavorites(QStringList &Target) override { Target.append(FFolder); }
+
+    private:
+        QString FFolder;
+    };
+    WriteFile(Path("bin/Prog.ini"), "[Test]\r\nValue=1\r\n");
+    TGlbCfgList list(Path("bin/Prog"));
+    TFavouritePage first(&list, "/data/a");
+    TTestPage none(&list);
+    TFavouritePage second(&list, "/data/b");
+    QStringList favourites { "/kept" };
+    list.AddFavorites(favourites);
+    EXPECT_EQ(favourites, (QStringList { "/kept", "/data/a", "/data/b" }));
+}

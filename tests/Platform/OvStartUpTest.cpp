@@ -1,3 +1,4 @@
+#include "Common/EkAppUtils.h"
 #include "Common/EkCommon.h"
 #include "Common/OvAccess.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
@@ -219,6 +220,45 @@ TEST_F(StartUp, AboutBoxClosesOnClickButTheSplashDoesNot)
     QTest::mouseClick(shown->findChildren<QLabel *>().at(1), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(shown.isNull()); // stays on top: never closes itself
+}
+
+// The labels of the about box come from the program's version information; a
+// pre-release says so.
+TEST_F(StartUp, AboutBoxShowsVersionBuildCopyrightAndWebsite)
+{
+    static const QByteArray release = QByteArray("\x01OvVerRes\x02")
+        + "FileVersion=11.2.63.1051\nLegalCopyright=Orvano GmbH\nComments=www.orvano.example\n"
+          "FileVersionNumber=11.2.63.1051\nTranslation=0407:04E4\n"
+        + QByteArray("\x01OvVerEnd\x02");
+    static const QByteArray preRelease = QByteArray("\x01OvVerRes\x02")
+        + "FileVersion=11.3.0.1\nFileVersionNumber=11.3.0.1\nFileFlags=2\n"
+          "Translation=0407:04E4\n"
+        + QByteArray("\x01OvVerEnd\x02");
+    const struct {
+        const char *Name;
+        const QByteArray *Block;
+        QString Version;
+        QString Copyright;
+        QString Link;
+    } cases[] = {
+        { "release", &release, "Version 11.2.63.1051[63]", "Copyright: Orvano GmbH",
+            "www.orvano.example" },
+        { "pre-release", &preRelease, "Version 11.3.0.1[63] Testversion", "Copyright: ", "" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetOwnVersionResource(c.Block->constData());
+        TVersionInfo::Reset();
+        const std::unique_ptr<TAboutBox> box(AboutBoxClass(QString())); // never shown
+        const QList<QLabel *> labels = box->findChildren<QLabel *>();
+        ASSERT_EQ(labels.size(), 7);
+        EXPECT_EQ(labels.at(2)->text(), c.Version);
+        EXPECT_EQ(labels.at(3)->text(), c.Copyright);
+        EXPECT_EQ(labels.at(5)->text(), QStringLiteral("Unsere Website:"));
+        EXPECT_EQ(labels.at(6)->text(), c.Link);
+    }
+    SetOwnVersionResource(nullptr);
+    TVersionInfo::Reset();
 }
 
 TEST(CommandLineText, QuotesAndSplitsBack)
