@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QLabel>
+#include <QLocalSocket>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
@@ -312,6 +313,64 @@ TEST_F(StartUp, SecondInstanceHandsItsArgumentsToTheFirst)
         EXPECT_EQ(dmOrvanoEditor->OpenedDocuments().mid(before), c.Opened);
     }
     loader.ShutDown();
+}
+
+// Only a well-formed message with the command-line tag reaches the program; a message
+// may arrive in pieces.
+TEST(SingleInstance, OnlyTaggedWellFormedMessagesAreTaken)
+{
+    QTemporaryDir runtime;
+    TSingleInstance first(QStringLiteral("/opt/orvano/OvValmor"), runtime.path());
+    ASSERT_TRUE(first.IsFirstInstance());
+    QStringList received;
+    QObject::connect(&first, &TSingleInstance::CommandLineReceived, &first,
+        [&received](const QString &text) { received << text; });
+
+    const auto header = [](quint32 tag, quint32 size) {
+        QByteArray bytes;
+        for (quint32 v : { tag, size })
+            for (int i = 0; i < 4; ++i)
+                bytes.append(char((v >> (8 * i)) & 0xFF));
+        return bytes;
+    };
+    const QString text = QStringLiteral("\"a.ldf\"");
+    QByteArray body(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    body.append(2, '\0');
+
+    const struct {
+        const char *Name;
+        QList<QByteArray> Pieces;
+        QStringList Received;
+    } cases[] = {
+        { "other tag", { header(0x1234, quint32(body.size())) + body }, {} },
+        { "odd byte count", { header(cCommandLineTag, 3) + "abc" }, {} },
+        { "count beyond any command line", { header(cCommandLineTag, 1u << 30) }, {} },
+        { "in pieces",
+            { header(cCommandLineTag, quint32(body.size())).left(5),
+                header(cCommandLineTag, quint32(body.size())).mid(5) + body.left(3), body.mid(3) },
+            { text } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        received.clear();
+        QLocalSocket socket;
+        socket.connectToServer(first.SocketPath());
+        ASSERT_TRUE(socket.waitForConnected(3000));
+        for (const QByteArray &piece : c.Pieces) {
+            socket.write(piece);
+            socket.flush();
+            QTest::qWait(20);
+        }
+        // A refused message ends the connection; a taken one is answered.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return socket.state() != QLocalSocket::ConnectedState
+                    || socket.bytesAvailable() > 0;
+            },
+            3000));
+        EXPECT_EQ(received, c.Received);
+        EXPECT_EQ(socket.bytesAvailable() > 0, !c.Received.isEmpty());
+    }
 }
 
 TEST(SingleInstance, NoFirstInstanceMeansNothingIsSent)
