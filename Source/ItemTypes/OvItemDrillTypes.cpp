@@ -999,7 +999,10 @@ void TItemLochreihe::TurnAround(int Code)
         TItemBohrung::TurnAround(Code);
         int c = Code;
         NormiereTransformCode(c);
-        const int s = (c >= -3 && c <= 3) ? sideBefore : Side();
+        // The quarter turns look at the side before the turn; their inverses and the
+        // mirrors at the side after it (an inverse turn brings the face whose cross
+        // coordinate it negates onto the side the rule names).
+        const int s = (c >= 1 && c <= 3) ? sideBefore : Side();
         const auto on = [s](std::initializer_list<int> Sides) {
             return std::find(Sides.begin(), Sides.end(), s) != Sides.end();
         };

@@ -541,3 +541,86 @@ TEST_F(DrillTest, RegistryAndCaptions)
     EXPECT_EQ(r.GetFormId(), -1);
     EXPECT_EQ(TItemBohrung::Class()->GetItemOrder(6), QStringLiteral("0.2.1"));
 }
+
+namespace
+{
+
+// What turning a row does beyond the drilling's turn, for one transform code and the
+// row's axis: mirror the parallel positions (M) or reverse the alignment (A) on the
+// listed sides, then take the new axis (-1: keeps it).
+struct TRowTurnRule {
+    int Code;
+    int Richtung;
+    bool Mirror; // else the alignment is reversed
+    std::vector<int> Sides;
+    int NewRichtung;
+};
+
+const std::vector<TRowTurnRule> &RowTurnRules()
+{
+    static const std::vector<int> s24 { 2, 4 }, s13 { 1, 3 }, s05 { 0, 5 }, s1234 { 1, 2, 3, 4 },
+        s0135 { 0, 1, 3, 5 }, all { 0, 1, 2, 3, 4, 5 };
+    static const std::vector<TRowTurnRule> rules {
+        { 1, 0, true, s24, -1 },
+        { 1, 1, true, s13, 2 },
+        { 1, 2, false, s1234, 1 },
+        { 2, 0, true, s24, 2 },
+        { 2, 1, true, s13, -1 },
+        { 2, 2, false, s1234, 0 },
+        { 3, 0, true, s05, 1 },
+        { 3, 1, false, s0135, 0 },
+        { 3, 2, true, s13, -1 },
+        { -1, 0, true, s24, -1 },
+        { -1, 1, false, s1234, 2 },
+        { -1, 2, true, s13, 1 },
+        { -2, 0, false, s1234, 2 },
+        { -2, 1, true, s13, -1 },
+        { -2, 2, true, s24, 0 },
+        { -3, 0, false, s0135, 1 },
+        { -3, 1, true, s05, 0 },
+        { -3, 2, true, s13, -1 },
+        { 11, 0, true, s05, -1 },
+        { 11, 1, false, all, -1 },
+        { 11, 2, true, s13, -1 },
+        { 12, 0, false, all, -1 },
+        { 12, 1, true, s05, -1 },
+        { 12, 2, true, s24, -1 },
+        { 13, 0, true, s24, -1 },
+        { 13, 1, true, s13, -1 },
+        { 13, 2, false, all, -1 },
+    };
+    return rules;
+}
+
+} // namespace
+
+TEST_F(DrillTest, TurningARowFollowsItsTableOnEverySide)
+{
+    for (const TRowTurnRule &rule : RowTurnRules()) {
+        for (int side = 0; side <= 5; ++side) {
+            SCOPED_TRACE(QStringLiteral("code %1, Richtung %2, side %3")
+                             .arg(rule.Code)
+                             .arg(rule.Richtung)
+                             .arg(side)
+                             .toStdString());
+            TItemLochreihe row;
+            row.SetSide(side);
+            row.SetRichtung(rule.Richtung);
+            row.SetAdjType(0);
+            row.PosA(1).SetPosRef(0, QString(), 5);
+            row.PosA(2).SetPosRef(1, QString(), 7);
+            row.TurnAround(rule.Code);
+            // The rotations about the axes look at the side before the turn; their
+            // inverses and the mirrors at the side after it.
+            const int tested = (rule.Code >= 1 && rule.Code <= 3) ? side : row.Side();
+            const bool applies
+                = std::find(rule.Sides.begin(), rule.Sides.end(), tested) != rule.Sides.end();
+            const bool mirrored = rule.Mirror && applies;
+            const bool reversed = !rule.Mirror && applies;
+            EXPECT_EQ(row.PosA(1).RefType(), mirrored ? 2 : 0);
+            EXPECT_EQ(row.PosA(2).Offset(), mirrored ? -7 : 7);
+            EXPECT_EQ(row.AdjType(), reversed ? 2 : 0);
+            EXPECT_EQ(row.Richtung(), rule.NewRichtung < 0 ? rule.Richtung : rule.NewRichtung);
+        }
+    }
+}
