@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThread>
 #include <QUrl>
 #include <csignal>
 #include <cstdlib>
@@ -201,9 +202,14 @@ QString TCrashReporter::BuildReport(const QString &Reason)
           << QStringLiteral("Call stack:");
     lines << CallStack();
 
-    // A handler may unregister another while it runs: ask a copy of the list.
+    // A handler may unregister another while it runs: ask a copy of the list. The
+    // handlers belong to modules of the main thread: a report made on a worker (an
+    // exception nobody caught there) does without their files.
     QStringList attached;
-    const std::vector<THandlerEntry> handlers = FHandlers;
+    const bool mainThread = !QCoreApplication::instance()
+        || QThread::currentThread() == QCoreApplication::instance()->thread();
+    const std::vector<THandlerEntry> handlers
+        = mainThread ? FHandlers : std::vector<THandlerEntry>();
     for (const THandlerEntry &entry : handlers) {
         try {
             entry.Handler([&attached](const QString &FileName, const QString &Name) {

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <optional>
+#include <thread>
 
 namespace
 {
@@ -78,6 +79,13 @@ TEST(CrashReporter, ReportOfTheMomentCarriesReasonStackAndAttachments)
     EXPECT_FALSE(text.contains(QStringLiteral("gone.txt")));
     // A failing handler is noted; the report is still made.
     EXPECT_TRUE(text.contains(QStringLiteral("kein Zugriff")));
+
+    // On a worker the handlers of the main thread's modules are not asked.
+    QString onWorker;
+    std::thread worker([&] { onWorker = reporter.BuildReport(QStringLiteral("worker")); });
+    worker.join();
+    EXPECT_TRUE(onWorker.contains(QStringLiteral("Reason: worker")));
+    EXPECT_FALSE(onWorker.contains(QStringLiteral("bugreport.rec")));
 }
 
 TEST(CrashReporter, InstalledItServesTheStoreAndGivesEverythingBack)
