@@ -4,6 +4,7 @@
 
 #include <QButtonGroup>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QToolButton>
 
@@ -31,6 +32,26 @@ protected:
 };
 
 } // namespace
+
+QPixmap TCustomRegionPanel::PictureSheet()
+{
+    // Each 16 x 16 cell shows a square with a dot at the reference point the button at
+    // that column and row stands for.
+    QPixmap sheet(48, 48);
+    sheet.fill(Qt::transparent);
+    QPainter painter(&sheet);
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) {
+            const QRect square(16 * c + 2, 16 * r + 2, 11, 11);
+            painter.setPen(Qt::darkGray);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(square);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::black);
+            painter.drawRect(square.left() + 5 * c - 1, square.top() + 5 * r - 1, 3, 3);
+        }
+    return sheet;
+}
 
 std::vector<QRect> TCustomRegionPanel::LayoutButtons(
     int Columns, int &Width, int &Height, bool Aligned)
@@ -75,11 +96,14 @@ TCustomRegionPanel::TCustomRegionPanel(int Columns, QWidget *parent)
     FGroup->setExclusive(true);
     FButtons.resize(9, nullptr);
     const int first = Columns == 3 ? 0 : 1;
+    const QPixmap sheet = PictureSheet();
     for (int c = first; c < first + Columns; ++c)
         for (int r = 0; r < 3; ++r) {
             auto *button = new TRegButton(this);
             button->setCheckable(true);
             button->setAutoRaise(true);
+            button->setIcon(QIcon(sheet.copy(16 * c, 16 * r, 16, 16)));
+            button->setIconSize(QSize(16, 16));
             FGroup->addButton(button);
             FButtons[size_t(c * 3 + r)] = button;
             connect(button, &QToolButton::pressed, this, [this, c, r] {

@@ -3,6 +3,7 @@
 // position in the plane (column, row), and TRefZPanel, 1 x 3 buttons for the height
 // (top, centre, bottom). Neighbouring buttons share their one-pixel border.
 
+#include <QPixmap>
 #include <QRect>
 #include <QWidget>
 #include <vector>
@@ -18,6 +19,10 @@ public:
     // the panel takes (unchanged when Aligned). Columns is 3 for the region panel, 1 for
     // the height panel (whose buttons take the full width).
     static std::vector<QRect> LayoutButtons(int Columns, int &Width, int &Height, bool Aligned);
+    // The 48 x 48 sheet of the nine 16 x 16 button pictures (column c, row r at 16 c, 16 r).
+    static QPixmap PictureSheet();
+    // The button at column X, row Y (none where the panel has no button).
+    QToolButton *Button(int X, int Y) const;
 
     void SetHints(const QStringList &Hints);
     bool Aligned() const { return FAligned; }
@@ -31,7 +36,6 @@ protected:
     TCustomRegionPanel(int Columns, QWidget *parent);
     void resizeEvent(QResizeEvent *event) override;
     void Choose(int X, int Y);
-    QToolButton *Button(int X, int Y) const;
 
     int FFocusedButtonX = 0;
     int FFocusedButtonY = 0;
