@@ -55,6 +55,10 @@ std::unique_ptr<TItemPlatte> MakeDocument()
 }
 
 struct TDoc {
+    explicit TDoc(std::unique_ptr<TItemPlatte> ABoard)
+        : Board(std::move(ABoard))
+    {
+    }
     std::unique_ptr<TItemPlatte> Board;
     TSimpleVariables Context;
     void Attach()
@@ -99,7 +103,7 @@ BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
 
 void BM_EvaluateAll(benchmark::State &State)
 {
-    TDoc doc { MakeDocument(), {} };
+    TDoc doc { MakeDocument() };
     doc.Attach();
     for (auto _ : State) {
         doc.Context.Invalidate();
@@ -111,7 +115,7 @@ BENCHMARK(BM_EvaluateAll)->Unit(benchmark::kMillisecond);
 
 void BM_Visit(benchmark::State &State)
 {
-    TDoc doc { MakeDocument(), {} };
+    TDoc doc { MakeDocument() };
     doc.Attach();
     doc.Board->EvaluateAll(false);
     for (auto _ : State) {
