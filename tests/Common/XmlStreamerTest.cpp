@@ -125,3 +125,92 @@ TEST_F(XmlStreamer, BadElementsRaiseTheirErrors)
 }
 
 } // namespace
+
+namespace
+{
+
+// Every value form: an element written by hand goes to the stream and back to an
+// element. Integers take the smallest kind, floats come back as 80-bit floats, strings
+// take the kind their content needs.
+TEST_F(XmlStreamer, EveryValueFormSurvivesTheStream)
+{
+    const struct {
+        const char *Type;
+        const char *Text;
+        const char *BackType;
+        const char *BackText;
+    } cases[] = {
+        { "vaInt8", "-5", "vaInt8", "-5" },
+        { "vaInt16", "300", "vaInt16", "300" },
+        { "vaInt32", "100", "vaInt8", "100" },
+        { "vaInt64", "5000000000", "vaInt64", "5000000000" },
+        { "vaInt64", "70000", "vaInt32", "70000" },
+        { "vaExtended", "2.5", "vaExtended", "2.5" },
+        { "vaDouble", "0.125", "vaExtended", "0.125" },
+        { "vaSingle", "0.5", "vaSingle", "0.5" },
+        { "vaCurrency", "12.3456", "vaCurrency", "12.3456" },
+        { "vaString", "abc", "vaString", "abc" },
+        { "vaWString", "abc", "vaString", "abc" },
+        { "vaUTF8String", "Fr\xC3\xA4se", "vaUTF8String", "Fr\xC3\xA4se" },
+        { "vaIdent", "clRed", "vaIdent", "clRed" },
+        { "vaTrue", "", "vaTrue", "" },
+        { "vaFalse", "", "vaFalse", "" },
+        { "vaNil", "", "vaNil", "" },
+        { "vaSet", "[a, b]", "vaSet", "[a, b]" },
+        { "vaBinary", "00FF10", "vaBinary", "00FF10" },
+        { "vaDate", "2026-12-13T10:30:00", "vaDate", "2026-12-13T10:30:00" },
+        { "vaNull", "", "vaNull", "" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Type) + " " + c.Text);
+        QDomDocument document;
+        ASSERT_TRUE(document.setContent(
+            QStringLiteral("<object name=\"C\" class=\"TTestComponent\"><prop name=\"P\" "
+                           "type=\"%1\">%2</prop></object>")
+                .arg(QString::fromUtf8(c.Type), QString::fromUtf8(c.Text))));
+        const QByteArray stream = TXmlStreamer::NodeToStream(document.documentElement());
+        QDomElement back = NewElement();
+        TXmlStreamer::StreamToNode(stream, back);
+        const QDomElement prop = Prop(back, QStringLiteral("P"));
+        ASSERT_FALSE(prop.isNull());
+        EXPECT_EQ(prop.attribute(QStringLiteral("type")), QString::fromUtf8(c.BackType));
+        EXPECT_EQ(prop.text(), QString::fromUtf8(c.BackText));
+        // The text form of the same stream gives the same element.
+        QDomElement fromText = NewElement();
+        TXmlStreamer::StreamToNode(
+            TXmlStreamer::NodeToStream(document.documentElement(), true), fromText);
+        EXPECT_EQ(Prop(fromText, QStringLiteral("P")).text(), QString::fromUtf8(c.BackText));
+    }
+}
+
+// A list keeps each element's own kind; a collection keeps the items' indexes.
+TEST_F(XmlStreamer, ListsAndIndexedCollectionItems)
+{
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(QStringLiteral(
+        "<object name=\"C\" class=\"TTestComponent\">"
+        "<prop name=\"L\" type=\"vaList\"><item type=\"vaInt8\">1</item>"
+        "<item type=\"vaString\">x</item><item type=\"vaTrue\"/></prop>"
+        "<prop name=\"K\" type=\"vaCollection\"><item index=\"7\"><prop name=\"A\" "
+        "type=\"vaInt8\">2</prop></item><item><prop name=\"B\" type=\"vaIdent\">z</prop>"
+        "</item></prop></object>")));
+    QDomElement back = NewElement();
+    TXmlStreamer::StreamToNode(TXmlStreamer::NodeToStream(document.documentElement()), back);
+
+    const QDomElement list = Prop(back, QStringLiteral("L"));
+    QStringList items;
+    for (QDomElement i = list.firstChildElement(QStringLiteral("item")); !i.isNull();
+         i = i.nextSiblingElement(QStringLiteral("item")))
+        items << i.attribute(QStringLiteral("type")) + u':' + i.text();
+    EXPECT_EQ(items, (QStringList { "vaInt8:1", "vaString:x", "vaTrue:" }));
+
+    const QDomElement collection = Prop(back, QStringLiteral("K"));
+    const QDomElement first = collection.firstChildElement(QStringLiteral("item"));
+    const QDomElement second = first.nextSiblingElement(QStringLiteral("item"));
+    EXPECT_EQ(first.attribute(QStringLiteral("index")), QStringLiteral("7"));
+    EXPECT_EQ(Prop(first, QStringLiteral("A")).text(), QStringLiteral("2"));
+    EXPECT_FALSE(second.hasAttribute(QStringLiteral("index")));
+    EXPECT_EQ(Prop(second, QStringLiteral("B")).text(), QStringLiteral("z"));
+}
+
+} // namespace
