@@ -237,3 +237,47 @@ TEST_F(PaletteStorage, StreamRoundTripAndTempSlot)
 }
 
 } // namespace
+
+namespace
+{
+
+// The file name takes the storage's extension when it has none; the static load works
+// on the static slot and gives the temporary one back, also when the file is broken;
+// flushing writes every item's current state under the slot's file name.
+TEST_F(PaletteStorage, FileNamesStaticLoadAndFlush)
+{
+    QObject owner;
+    TCountingStorage storage(&owner);
+    storage.SetFileName(Dir.filePath(QStringLiteral("pal")));
+    EXPECT_EQ(storage.FileName(), Dir.filePath(QStringLiteral("pal.xml")));
+    storage.SetUseTemp(true);
+    storage.SetFileName(Dir.filePath(QStringLiteral("page.OvPal")));
+    EXPECT_EQ(storage.FileName(), Dir.filePath(QStringLiteral("page.OvPal")));
+    EXPECT_EQ(storage.StaticFileName(), Dir.filePath(QStringLiteral("pal.xml")));
+
+    const QString broken = Write("broken.dat", QByteArray("RS02\x01\x00\x00\x00", 8));
+    EXPECT_THROW(storage.StaticLoadStorage(broken), Exception);
+    EXPECT_TRUE(storage.UseTemp()); // given back after the failure
+    storage.SetUseTemp(false);
+
+    QObject *created = storage.CreateItem(QStringLiteral("TTestChild"));
+    ASSERT_NE(qobject_cast<TTestChild *>(created), nullptr);
+    EXPECT_EQ(created->parent(), &owner);
+    EXPECT_EQ(storage.Notifications.last(), QStringLiteral("insert "));
+    auto *tool = static_cast<TTestChild *>(created);
+    tool->SetSpeed(4);
+    storage.SetPageCount(1);
+    storage.SetPageItemCount(0, 1);
+    storage.StorePageItem(0, 0, tool);
+    storage.ReleaseItem(tool);
+
+    storage.FlushItems();
+    TCountingStorage reread;
+    reread.LoadStorage(Dir.filePath(QStringLiteral("pal.xml")));
+    const std::unique_ptr<QObject> item(reread.LoadPageItem(0, 0));
+    ASSERT_NE(qobject_cast<TTestChild *>(item.get()), nullptr);
+    EXPECT_EQ(static_cast<TTestChild *>(item.get())->Speed(), 4);
+    EXPECT_EQ(reread.GetPageItemCount(0), 1);
+}
+
+} // namespace
