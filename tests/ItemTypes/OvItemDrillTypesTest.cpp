@@ -624,3 +624,50 @@ TEST_F(DrillTest, TurningARowFollowsItsTableOnEverySide)
         }
     }
 }
+
+namespace
+{
+
+struct TLegacyIniCase {
+    const char *Name;
+    QStringList Lines;
+    int ItemId;
+    int Side;
+    int Richtung; // -1: not a row
+};
+
+class LegacyIniTest : public DrillTest, public ::testing::WithParamInterface<TLegacyIniCase>
+{
+};
+
+} // namespace
+
+TEST_P(LegacyIniTest, SideAndAxisFromTheOldKeys)
+{
+    const TLegacyIniCase &c = GetParam();
+    std::unique_ptr<TItemBase> item = ItemRegistry().CreateFromStrings(c.Lines);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetItemId(), c.ItemId);
+    EXPECT_EQ(item->Side(), c.Side);
+    if (auto *row = dynamic_cast<TItemLochreihe *>(item.get())) {
+        EXPECT_EQ(row->Richtung(), c.Richtung);
+        // The old horizontal row had no parallel rows: all three are off.
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_FALSE(row->ChkA(i));
+    } else
+        EXPECT_EQ(c.Richtung, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LegacyIniTest,
+    ::testing::Values(
+        TLegacyIniCase { "HoriDirection", { "ItemType=6", "Direction=2" }, 19, 3, -1 },
+        TLegacyIniCase { "HoriRichtung", { "ItemType=6", "Richtung=1" }, 19, 2, -1 },
+        TLegacyIniCase { "HoriDirectionWinsOverRichtung",
+            { "ItemType=6", "Richtung=1", "Direction=3" }, 19, 4, -1 },
+        TLegacyIniCase {
+            "HoriKeepsAGivenSide", { "ItemType=6", "Side=4", "Direction=0" }, 19, 4, -1 },
+        TLegacyIniCase { "RowOnSideThreeRunsAlongY", { "ItemType=7", "Richtung=2" }, 20, 3, 1 },
+        TLegacyIniCase { "RowOnSideTwoRunsAlongX", { "ItemType=7", "Richtung=1" }, 20, 2, 0 },
+        TLegacyIniCase { "RowWithASideKeepsItsAxis",
+            { "ItemType=7", "Side=1", "Direction=0", "CheckA=1" }, 20, 1, 0 }),
+    [](const ::testing::TestParamInfo<TLegacyIniCase> &I) { return std::string(I.param.Name); });
