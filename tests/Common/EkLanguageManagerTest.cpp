@@ -1,5 +1,7 @@
 #include "Common/EkLanguageManager.h"
 
+#include "Common/EkAppUtils.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -122,6 +124,48 @@ TEST(LanguageCodes, ThreeLettersNameTheCountryTwoTheLanguage)
     EXPECT_EQ(LanguageNameOfCode(QStringLiteral("ENU")), QStringLiteral("English (United States)"));
     EXPECT_EQ(LanguageNameOfCode(QStringLiteral("DE")), QStringLiteral("German"));
     EXPECT_TRUE(LanguageNameOfCode(QStringLiteral("XYZ")).isEmpty());
+}
+
+} // namespace
+
+namespace
+{
+
+// The start-up entry builds the settings key from the program's version information,
+// refuses a program without its application strings and runs once only.
+TEST(LanguageManagerStart, KeyFromTheVersionInformationOnce)
+{
+    static const QByteArray anonymous
+        = QByteArray("\x01OvVerRes\x02") + "FileVersionNumber=11.2.0.0\n" + "\x01OvVerEnd\x02";
+    static const QByteArray named = QByteArray("\x01OvVerRes\x02")
+        + "CompanyName=Orvano\nProductName=Orvano CAM\nProductVersion=11.2\n"
+          "FileDescription=Orvano\nTranslation=0407:04E4\n"
+        + "\x01OvVerEnd\x02";
+
+    SetOwnVersionResource(anonymous.constData());
+    TVersionInfo::Reset();
+    TLanguageManager refused;
+    try {
+        refused.InitFromVersionInfo(QStringLiteral("/lang"));
+        ADD_FAILURE() << "no assertion";
+    } catch (const EAssertionFailed &error) {
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("empty application string")))
+            << error.Message().toStdString();
+    }
+    EXPECT_FALSE(refused.Initialized());
+
+    SetOwnVersionResource(named.constData());
+    TVersionInfo::Reset();
+    TLanguageManager manager;
+    manager.InitFromVersionInfo(QStringLiteral("/lang"));
+    EXPECT_TRUE(manager.Initialized());
+    EXPECT_EQ(manager.RegKey(), QStringLiteral("Software\\Orvano\\Orvano CAM\\11.2\\Language\\"));
+    EXPECT_EQ(manager.LangDir(), QStringLiteral("/lang"));
+    manager.InitFromVersionInfo(QStringLiteral("/other")); // already initialised: nothing
+    EXPECT_EQ(manager.LangDir(), QStringLiteral("/lang"));
+
+    SetOwnVersionResource(nullptr);
+    TVersionInfo::Reset();
 }
 
 } // namespace
