@@ -671,3 +671,21 @@ INSTANTIATE_TEST_SUITE_P(Keys, LegacyIniTest,
         TLegacyIniCase { "RowWithASideKeepsItsAxis",
             { "ItemType=7", "Side=1", "Direction=0", "CheckA=1" }, 20, 1, 0 }),
     [](const ::testing::TestParamInfo<TLegacyIniCase> &I) { return std::string(I.param.Name); });
+
+TEST_F(DrillTest, RowHintIsTheFirstSwitchedOnRowsPoint)
+{
+    TItemLochreihe row;
+    row.Pos().SetRef(Vektor(30, 40, 0));
+    row.SetRichtung(0); // along X: the parallel rows replace Y on the top
+    row.PosA(2).SetPosRef(0, QString(), 77);
+    row.PosA(3).SetPosRef(0, QString(), 88);
+    // No row switched on: the item's own position.
+    TVektor h = row.HintPosition();
+    EXPECT_NEAR(double(h.x), 30, 1e-9);
+    EXPECT_NEAR(double(h.y), 40, 1e-9);
+    row.SetChkA(3, true);
+    row.SetChkA(2, true);
+    h = row.HintPosition();
+    EXPECT_NEAR(double(h.x), 30, 1e-9);
+    EXPECT_NEAR(double(h.y), 77, 1e-9);
+}
