@@ -394,15 +394,46 @@ void TEkZoomler::resizeEvent(QResizeEvent *event)
     DoUpdate();
 }
 
+QColor TEkZoomler::Color(TColorRole Role) const
+{
+    if (FColors[Role].isValid())
+        return FColors[Role];
+    switch (Role) {
+    case crBackgroundGradientStop:
+    case crGradientStop:
+        return palette().color(QPalette::Light);
+    case crFrame:
+        return palette().color(QPalette::Dark);
+    default:
+        return palette().color(QPalette::Button);
+    }
+}
+
+void TEkZoomler::SetColor(TColorRole Role, const QColor &Value)
+{
+    if (FColors[Role] == Value)
+        return;
+    FColors[Role] = Value;
+    update();
+}
+
+QColor TEkZoomler::HotFrameColor(const QColor &Frame)
+{
+    // Qt's lightness runs from 0 to 255: 20 of 240 are 21.25 of 255.
+    const QColor Hsl = Frame.toHsl();
+    const int L = qMax(0, Hsl.lightness() - qRound(20 * 255 / 240.0));
+    return QColor::fromHsl(Hsl.hslHue(), Hsl.hslSaturation(), L, Frame.alpha()).toRgb();
+}
+
 void TEkZoomler::paintEvent(QPaintEvent *)
 {
     FModel.UpdateGeometry(Length());
     const bool Horizontal = FOrientation == orHorizontal;
     const QPalette &Pal = palette();
-    const QColor Border = Pal.color(QPalette::Button);
-    const QColor Frame = Pal.color(QPalette::Dark);
-    const QColor GradStart = Pal.color(QPalette::Button);
-    const QColor GradStop = Pal.color(QPalette::Light);
+    const QColor Border = BorderColor();
+    const QColor Frame = FrameColor();
+    const QColor GradStart = GradientStartColor();
+    const QColor GradStop = GradientStopColor();
 
     QPainter P(this);
     const QRect R = rect();
@@ -414,14 +445,15 @@ void TEkZoomler::paintEvent(QPaintEvent *)
         G.setColorAt(1, B);
         P.fillRect(Box, G);
     };
-    Gradient(R.adjusted(1, 1, -1, -1), Pal.color(QPalette::Button), Pal.color(QPalette::Light));
+    Gradient(
+        R.adjusted(1, 1, -1, -1), BackgroundGradientStartColor(), BackgroundGradientStopColor());
 
     const auto Face = [&](const QRect &Box, bool Hot, bool Pressed) {
         QColor FrameColor = Frame;
         QColor A = GradStart;
         QColor B = GradStop;
         if (Hot) {
-            FrameColor = Frame.darker(120);
+            FrameColor = HotFrameColor(Frame);
         } else {
             // A softer stop colour: 160/255 of the stop and 95/255 of the start.
             B = QColor((GradStop.red() * 160 + GradStart.red() * 95) / 255,

@@ -8,6 +8,7 @@
 // TEkZoomlerModel holds the numbers, the slider geometry, the hit test and the mouse
 // steps, so they are tested without a display; TEkZoomler is the widget around it.
 
+#include <QColor>
 #include <QTimer>
 #include <QWidget>
 
@@ -86,6 +87,14 @@ class TEkZoomler : public QWidget
     Q_PROPERTY(double RangeStart READ RangeStart WRITE SetRangeStart)
     Q_PROPERTY(double RangeFinish READ RangeFinish WRITE SetRangeFinish)
     Q_PROPERTY(bool DblClkEnable READ DblClkEnable WRITE SetDblClkEnable)
+    Q_PROPERTY(QColor BackgroundGradientStartColor READ BackgroundGradientStartColor WRITE
+            SetBackgroundGradientStartColor)
+    Q_PROPERTY(QColor BackgroundGradientStopColor READ BackgroundGradientStopColor WRITE
+            SetBackgroundGradientStopColor)
+    Q_PROPERTY(QColor BorderColor READ BorderColor WRITE SetBorderColor)
+    Q_PROPERTY(QColor FrameColor READ FrameColor WRITE SetFrameColor)
+    Q_PROPERTY(QColor GradientStartColor READ GradientStartColor WRITE SetGradientStartColor)
+    Q_PROPERTY(QColor GradientStopColor READ GradientStopColor WRITE SetGradientStopColor)
 
 public:
     enum TOrientation { orHorizontal, orVertical };
@@ -109,6 +118,38 @@ public:
     void ZoomFull();
     bool DblClkEnable() const { return FDblClkEnable; }
     void SetDblClkEnable(bool V) { FDblClkEnable = V; }
+    // The colours of the bar. Until set, each follows the system colour it starts as:
+    // button face (background start, border, gradient start), button highlight
+    // (background stop, gradient stop) and button shadow (frame).
+    enum TColorRole {
+        crBackgroundGradientStart,
+        crBackgroundGradientStop,
+        crBorder,
+        crFrame,
+        crGradientStart,
+        crGradientStop,
+        crCount
+    };
+    QColor Color(TColorRole Role) const;
+    void SetColor(TColorRole Role, const QColor &Value);
+    QColor BackgroundGradientStartColor() const { return Color(crBackgroundGradientStart); }
+    QColor BackgroundGradientStopColor() const { return Color(crBackgroundGradientStop); }
+    QColor BorderColor() const { return Color(crBorder); }
+    QColor FrameColor() const { return Color(crFrame); }
+    QColor GradientStartColor() const { return Color(crGradientStart); }
+    QColor GradientStopColor() const { return Color(crGradientStop); }
+    void SetBackgroundGradientStartColor(const QColor &V)
+    {
+        SetColor(crBackgroundGradientStart, V);
+    }
+    void SetBackgroundGradientStopColor(const QColor &V) { SetColor(crBackgroundGradientStop, V); }
+    void SetBorderColor(const QColor &V) { SetColor(crBorder, V); }
+    void SetFrameColor(const QColor &V) { SetColor(crFrame, V); }
+    void SetGradientStartColor(const QColor &V) { SetColor(crGradientStart, V); }
+    void SetGradientStopColor(const QColor &V) { SetColor(crGradientStop, V); }
+    // A hot face's frame: the frame colour with its luminance lowered by 20 on the scale
+    // of 0 to 240.
+    static QColor HotFrameColor(const QColor &Frame);
     TOrientation Orientation() const { return FOrientation; }
     void SetOrientation(TOrientation V);
     void BeginUpdate() { ++FUpdateCount; }
@@ -153,4 +194,5 @@ private:
     QPoint FMousePos;
     QTimer FAutoRepeatTimer;
     int FUpdateCount = 0;
+    QColor FColors[crCount]; // invalid: the system colour
 };

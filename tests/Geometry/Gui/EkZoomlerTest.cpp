@@ -158,3 +158,40 @@ TEST(EkZoomler, StepButtonRepeatsAfter500ThenEvery50)
     Z.resize(21, 200);
     EXPECT_FALSE(Z.grab().isNull());
 }
+
+TEST(ZoomlerWidgetTest, PaintsInItsColours)
+{
+    TEkZoomler Z;
+    Z.resize(200, 21);
+    EXPECT_EQ(Z.BorderColor(), Z.palette().color(QPalette::Button)); // a system colour first
+    EXPECT_EQ(Z.FrameColor(), Z.palette().color(QPalette::Dark));
+    const QColor Border(200, 0, 0), Back(0, 160, 0), Face(0, 0, 200), Frame(100, 100, 100);
+    Z.SetBorderColor(Border);
+    Z.SetBackgroundGradientStartColor(Back);
+    Z.SetBackgroundGradientStopColor(Back);
+    Z.SetGradientStartColor(Face);
+    Z.SetGradientStopColor(Face);
+    Z.SetFrameColor(Frame);
+    const QImage I = Z.grab().toImage();
+    ASSERT_EQ(Z.Model().SliderLeft(), 64);
+    const struct {
+        const char *Where;
+        int X, Y;
+        QColor Expected;
+    } Cases[] = {
+        { "top-left corner", 0, 0, Border },
+        { "bottom border", 30, 20, Border },
+        { "right border", 199, 5, Border },
+        { "top border", 30, 0, Border },
+        { "background", 30, 10, Back },
+        { "slider face", 100, 10, Face },
+        { "slider frame", 66, 1, Frame },
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Where);
+        EXPECT_EQ(I.pixelColor(C.X, C.Y).rgb(), C.Expected.rgb());
+    }
+    // A hot frame is 20 of 240 darker: 100 of 255 becomes 79.
+    EXPECT_EQ(TEkZoomler::HotFrameColor(Frame).rgb(), QColor(79, 79, 79).rgb());
+    EXPECT_EQ(TEkZoomler::HotFrameColor(QColor(10, 10, 10)).rgb(), QColor(0, 0, 0).rgb());
+}
