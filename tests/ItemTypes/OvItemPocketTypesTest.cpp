@@ -345,3 +345,19 @@ TEST_F(PocketTest, IniFormKeepsDimensionExpressionsAndReadsPlainValues)
             ADD_FAILURE() << "wrong class";
     }
 }
+
+TEST_F(PocketTest, TurningAGrooveSwapsCorrectionAndSlopeOnlyForMirrors)
+{
+    for (int code : { 1, -1, 2, -2, 3, -3, 11, -11, 12, -12, 13, -13 }) {
+        SCOPED_TRACE(code);
+        const bool mirror = std::abs(code) >= 11;
+        TItemNut nut;
+        nut.P0().SetRef(Vektor(0, 10, 0));
+        nut.P1().SetRef(Vektor(300, 10, 0));
+        nut.Correct().SetValue(1);
+        nut.SetSlopeInvert(false);
+        nut.TurnAround(code);
+        EXPECT_EQ(nut.Correct().Value(), mirror ? 2 : 1);
+        EXPECT_EQ(nut.SlopeInvert(), mirror);
+    }
+}
