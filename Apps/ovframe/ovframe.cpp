@@ -215,7 +215,12 @@ int main(int argc, char *argv[])
         QDir(scratch.path()).mkpath(QStringLiteral("bin"));
         program = QDir(scratch.path()).filePath(QStringLiteral("bin/ovframe"));
         QFile ini(program + QStringLiteral(".ini"));
-        if (!ini.open(QIODevice::WriteOnly) || ini.write("[System]\r\n") < 0) {
+        // One sample machine, so that the machines page has something to show.
+        if (!ini.open(QIODevice::WriteOnly)
+            || ini.write("[System]\r\n[Machines]\r\nList=Router_1\r\nSelected=0\r\n"
+                         "[Router_1]\r\nKennung=Router_1.OvMDF\r\nTools=Router_1.OvTLS\r\n"
+                         "Config=Router_1.OvTCF\r\nIni=Router_1.INI\r\nExt=MPF\r\n")
+                < 0) {
             std::fprintf(stderr, "ovframe: %s cannot be written\n", qPrintable(ini.fileName()));
             return 1;
         }
