@@ -2,6 +2,7 @@
 // this file only guards the single instance and runs the loader.
 
 #include "Common/EkAppUtils.h"
+#include "Common/EkGlobalUtilities.h"
 #include "Common/EkLanguageManager.h"
 #include "Geometry/EkDxfColors.h"
 #include "Geometry/EkDxfUtils.h"
@@ -17,6 +18,7 @@
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "GlobalConfig/OvGlbCfgVisualStyle.h"
 #include "ItemTypes/OvSimpleVariables.h"
+#include "Platform/OvCrashReporter.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvModuleStubs.h"
 #include "Platform/OvSingleInstance.h"
@@ -139,8 +141,12 @@ int main(int argc, char *argv[])
     RegisterValmorEdition(false);
 
     int result = 0;
-    // The recorder of user actions for crash reports; it records only while switched on
-    // (the system setting TestRecording or the store's Recording command).
+    // Crash reports go to "bugreport.txt" in the product's documents folder; the store
+    // attaches the recording of user actions, which runs only while switched on (the
+    // system setting TestRecording or the store's Recording command).
+    TCrashReporter reporter;
+    reporter.SetReportFile(UserDocumentsFile(QStringLiteral("bugreport.txt")));
+    reporter.Install();
     TActionRecorder recorder;
     ActionRecorder() = &recorder;
     {
@@ -161,6 +167,7 @@ int main(int argc, char *argv[])
         loader.ShutDown();
     }
     ActionRecorder() = nullptr;
+    reporter.Uninstall();
     UnregisterValmorEdition();
     GlobalConfigFinalize(); // writes the configuration back
     return result;
