@@ -188,11 +188,10 @@ int Screenshots(TFrameWindow &Window, const QString &Folder)
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Orvano"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "A main window with the shared menus, the configuration dialog and the backup forms."));
+    parser.setApplicationDescription(QStringLiteral("A main window with the shared menus, a "
+                                                    "palette, the configuration dialog and the "
+                                                    "backup forms."));
     parser.addHelpOption();
     const QCommandLineOption iniOption(QStringLiteral("ini"),
         QStringLiteral(
@@ -203,6 +202,16 @@ int main(int argc, char *argv[])
         QStringLiteral("folder"));
     parser.addOption(iniOption);
     parser.addOption(shotOption);
+    // The help needs no display: it is given before the window system is asked for.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--help" || arg == "-h" || arg == "--help-all" || arg == "-?") {
+            QCoreApplication core(argc, argv);
+            parser.process(core);
+        }
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orvano"));
     parser.process(app);
 
     QTemporaryDir scratch;
