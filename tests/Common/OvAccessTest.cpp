@@ -126,3 +126,36 @@ TEST(AxisTypes, CaptionsAndRange)
 }
 
 } // namespace
+
+namespace
+{
+
+// Assigning copies the action's state; an image-file source also hands over its
+// picture, which the target's listener loads at once. A plain action keeps the file.
+TEST_F(ActionTypes, AssignTakesThePictureOfAnImageFileAction)
+{
+    TImageFileAction source;
+    source.setText(QStringLiteral("Bohren"));
+    source.SetImageFile(QStringLiteral("/pics/drill.png"));
+    source.SetImageIndex(4);
+    source.setChecked(false);
+
+    TEditableAction target;
+    QStringList loaded;
+    target.SetOnImageFileChanged(
+        [&loaded](TImageFileAction *Sender) { loaded << Sender->ImageFile(); });
+    loaded.clear();
+    target.Assign(source);
+    EXPECT_EQ(target.text(), QStringLiteral("Bohren"));
+    EXPECT_EQ(target.ImageFile(), QStringLiteral("/pics/drill.png"));
+    EXPECT_EQ(target.ImageIndex(), 4);
+    EXPECT_EQ(loaded, QStringList { QStringLiteral("/pics/drill.png") });
+
+    QAction plain;
+    plain.setText(QStringLiteral("Fräsen"));
+    target.Assign(plain);
+    EXPECT_EQ(target.text(), QStringLiteral("Fräsen"));
+    EXPECT_EQ(target.ImageFile(), QStringLiteral("/pics/drill.png"));
+}
+
+} // namespace
