@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -149,7 +150,7 @@ TFrGlbCfgMachine::TFrGlbCfgMachine(
         FFiles[i] = new QLineEdit(right);
         form->addRow(tr(FileRows[i].Caption), WithButton(FFiles[i], FFileButtons[i], right));
         connect(FFileButtons[i], &QToolButton::clicked, this, [this, i] { AskFileFor(i); });
-        connect(FFiles[i], &QLineEdit::editingFinished, this, [this, i] { ColourFileField(i); });
+        FFiles[i]->installEventFilter(this);
     }
     FPostprocessor = new QComboBox(right);
     FNcPath = new QLineEdit(right);
@@ -158,7 +159,7 @@ TFrGlbCfgMachine::TFrGlbCfgMachine(
     form->addRow(tr("NC-Ausgabe-Pfad"), WithButton(FNcPath, FNcPathButton, right));
     form->addRow(tr("Extension"), FExt);
     connect(FNcPathButton, &QToolButton::clicked, this, &TFrGlbCfgMachine::AskNcPath);
-    connect(FNcPath, &QLineEdit::editingFinished, this, &TFrGlbCfgMachine::ColourNcPath);
+    FNcPath->installEventFilter(this);
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(left, 1);
     layout->addWidget(right, 2);
@@ -266,6 +267,18 @@ void TFrGlbCfgMachine::ShowMachine(TMachineDesc *Desc)
     // A folder marked missing for the machine shown before would mislead.
     ColourNcPath();
     UpdateActions();
+}
+
+bool TFrGlbCfgMachine::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::FocusOut) {
+        for (int i = 0; i < 4; ++i)
+            if (Watched == FFiles[i])
+                ColourFileField(i);
+        if (Watched == FNcPath)
+            ColourNcPath();
+    }
+    return TFrGlbCfgBase::eventFilter(Watched, Event);
 }
 
 bool TFrGlbCfgMachine::IsMarkedMissing(const QLineEdit *Field)

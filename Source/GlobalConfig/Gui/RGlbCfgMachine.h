@@ -65,6 +65,10 @@ public:
     TMachineDesc *ShownMachine() const { return FMachineDesc; }
     void SelectRow(int Row);
 
+protected:
+    // Leaving a file or folder field colours it.
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
     void StoreFields();
     void ShowMachine(TMachineDesc *Desc);

@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,6 +35,13 @@ protected:
         GlobalConfigTest::TearDown();
     }
 };
+
+// The focus leaves the field (its text unchanged).
+void LeaveField(QLineEdit *Field)
+{
+    QFocusEvent event(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(Field, &event);
+}
 
 } // namespace
 
@@ -242,7 +251,7 @@ TEST_F(MachinePageTest, FileButtonsWriteRelativeNamesAndMissingFilesShowYellow)
         EXPECT_TRUE(TFrGlbCfgMachine::IsMarkedMissing(page.FileField(i)));
         // The file appears: leaving the field shows it in the window colour.
         WriteFile(chosen, "");
-        Q_EMIT page.FileField(i)->editingFinished();
+        LeaveField(page.FileField(i));
         EXPECT_FALSE(TFrGlbCfgMachine::IsMarkedMissing(page.FileField(i)));
     }
     // A file outside the configuration folder keeps its full name; cancel changes nothing.
@@ -281,7 +290,7 @@ TEST_F(MachinePageTest, NcPathPickerStartsAtTheResolvedFolderAndStoresItRelative
     EXPECT_EQ(page.NcPathField()->toolTip(), QDir(base).filePath("NC/Router"));
 
     QDir().mkpath(QDir(base).filePath("NC/Router"));
-    Q_EMIT page.NcPathField()->editingFinished();
+    LeaveField(page.NcPathField());
     EXPECT_FALSE(TFrGlbCfgMachine::IsMarkedMissing(page.NcPathField()));
     answer = Path("outside");
     page.NcPathButton()->click();
