@@ -7,6 +7,7 @@
 #include "Geometry/EkWorkpieceSides.h"
 #include "ItemTypes/OvItemRecords.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -724,15 +725,34 @@ void TItemLochreihe::ResolvePass(TPosRef *Ref, const THandleBohrNr &Callback)
     else
         p.z = pos;
     const Extended r = Diameter().Value() / 2;
-    for (qint64 i = 0; i < n; ++i) {
+    // Along X or Y only the bores between the panel's edges can lie in it; a count far
+    // beyond them (a stored or computed Count) is not walked bore by bore. One bore of
+    // slack on each side leaves the decision to the panel test itself.
+    qint64 first = 0;
+    qint64 last = n - 1;
+    if (axis != 3 && g != 0 && n > 0) {
+        Extended a = (-r - pos) / g;
+        Extended b = (GetPanelD(axis) + r - pos) / g;
+        if (a > b)
+            std::swap(a, b);
+        const Extended limit = Extended(n);
+        a = std::clamp(std::floor(a) - 1, Extended(-1), limit);
+        b = std::clamp(std::ceil(b) + 1, Extended(-1), limit);
+        first = std::max(first, qint64(a));
+        last = std::min(last, qint64(b));
+    }
+    for (qint64 i = first; i <= last; ++i) {
+        // Each bore from the start, not by adding the grid again and again, so a grid
+        // such as 0.1 does not drift.
+        const Extended at = pos + Extended(i) * g;
+        if (axis == 1)
+            p.x = at;
+        else if (axis == 2)
+            p.y = at;
+        else
+            p.z = at;
         if (InPanel(p.x, p.y, r))
             Callback(this, p, i);
-        if (axis == 1)
-            p.x += g;
-        else if (axis == 2)
-            p.y += g;
-        else
-            p.z += g;
     }
 }
 

@@ -689,3 +689,44 @@ TEST_F(DrillTest, RowHintIsTheFirstSwitchedOnRowsPoint)
     EXPECT_NEAR(double(h.x), 30, 1e-9);
     EXPECT_NEAR(double(h.y), 77, 1e-9);
 }
+
+TEST_F(DrillTest, RowWithAHugeCountYieldsOnlyThePanelsBores)
+{
+    // A count of two thousand million along X (say from a damaged file or a mistyped
+    // expression) gives the bores on the panel and stops there, forwards and backwards.
+    for (int adj : { 0, 2 }) {
+        SCOPED_TRACE(adj);
+        TItemLochreihe row;
+        row.Pos().SetRef(Vektor(100, 40, 0));
+        row.SetAdjType(adj);
+        row.SetC_Count(true);
+        row.Count().SetValue(2000000000);
+        row.Grid().SetValue(32);
+        std::vector<qint64> numbers;
+        row.ResolveLochreiheNr(
+            [&](TItemLochreihe *, const TVektor &, qint64 Nr) { numbers.push_back(Nr); });
+        // Forwards 100, 132, ... 580 (+ radius 5 keeps 580 and drops 612); backwards 100,
+        // 68, 36, 4.
+        const size_t expected = adj == 0 ? 16 : 4;
+        ASSERT_EQ(numbers.size(), expected);
+        EXPECT_EQ(numbers.front(), 0);
+        EXPECT_EQ(numbers.back(), qint64(expected) - 1);
+    }
+
+    // Along Y from below the panel: the first bores are off the panel and keep their
+    // numbers.
+    TItemLochreihe up;
+    up.Pos().SetRef(Vektor(100, -60, 0));
+    up.SetRichtung(1);
+    up.SetC_Count(true);
+    up.Count().SetValue(1000000000);
+    up.Grid().SetValue(50);
+    up.Diameter().SetValue(0);
+    std::vector<qint64> numbers;
+    up.ResolveLochreiheNr(
+        [&](TItemLochreihe *, const TVektor &, qint64 Nr) { numbers.push_back(Nr); });
+    // y = -60 and -10 are off the panel, 40 to 390 on it, 440 beyond its 400.
+    ASSERT_EQ(numbers.size(), 8u);
+    EXPECT_EQ(numbers.front(), 2);
+    EXPECT_EQ(numbers.back(), 9);
+}
