@@ -201,6 +201,7 @@ void TFrGlbCfgMachine::LoadData()
     }
     FFilling = false;
     FCurrentMachineIndex = -1;
+    MarkUnregistered();
     SetCurrent(FMachineList->Selected());
     SelectRow(FCurrentMachineIndex);
     UpdateActions();
@@ -246,6 +247,18 @@ void TFrGlbCfgMachine::StoreFields()
         FMachineDesc->SetPostprocessor(FPostprocessor->currentData().toString());
     FMachineDesc->SetNc_Path(RelativePath(FPathes.CommonBaseDir(), FNcPath->text()));
     FMachineDesc->SetExt(FExt->text());
+    MarkUnregistered();
+}
+
+void TFrGlbCfgMachine::MarkUnregistered()
+{
+    // A machine whose post-processor is not registered can generate nothing: its row is
+    // shown in the disabled text colour.
+    const QBrush disabled = palette().brush(QPalette::Disabled, QPalette::Text);
+    for (int i = 0; i < FList->count() && i < FMachineList->Count(); ++i) {
+        const bool known = FPostprocessor->findData(FMachineList->Items(i)->Postprocessor()) >= 0;
+        FList->item(i)->setForeground(known ? QBrush() : disabled);
+    }
 }
 
 void TFrGlbCfgMachine::ShowMachine(TMachineDesc *Desc)
@@ -388,6 +401,7 @@ void TFrGlbCfgMachine::Add()
     FList->insertItem(index, item);
     FFilling = false;
     SelectRow(index);
+    MarkUnregistered();
     if (wasEmpty)
         SetCurrent(index);
     UpdateActions();
@@ -494,6 +508,7 @@ void TFrGlbCfgMachine::Import()
     FList->insertItem(index, item);
     FFilling = false;
     SelectRow(index);
+    MarkUnregistered();
     if (wasEmpty)
         SetCurrent(index);
     UpdateActions();

@@ -79,6 +79,7 @@ private:
     void Import();
     void Export();
     void UpdateActions();
+    void MarkUnregistered();
     void AskFileFor(int Index);
     void AskNcPath();
     QString ResolvedNcPath() const;

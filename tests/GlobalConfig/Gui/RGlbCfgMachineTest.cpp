@@ -317,6 +317,15 @@ TEST_F(MachinePageTest, PostprocessorListAndCaptionStripFollowTheShownMachine)
     };
     page.LoadData();
     ASSERT_EQ(page.PostprocessorBox()->count(), 2);
+    // Rows of machines without a registered post-processor show in the disabled colour.
+    const QColor disabled = page.palette().color(QPalette::Disabled, QPalette::Text);
+    const auto greyed = [&](int row) {
+        return page.List()->item(row)->foreground().style() != Qt::NoBrush
+            && page.List()->item(row)->foreground().color() == disabled;
+    };
+    EXPECT_FALSE(greyed(0));
+    EXPECT_TRUE(greyed(1));
+    EXPECT_TRUE(greyed(2));
     page.SelectRow(0);
     EXPECT_EQ(page.PostprocessorBox()->currentText(), "Sinumerik");
     EXPECT_EQ(page.CaptionStrip()->text(), " Router_1 ");
@@ -326,6 +335,8 @@ TEST_F(MachinePageTest, PostprocessorListAndCaptionStripFollowTheShownMachine)
     page.ActRename->trigger();
     EXPECT_EQ(page.CaptionStrip()->text(), "Router_7");
     page.PostprocessorBox()->setCurrentIndex(0);
+    page.SelectRow(2); // stores code 3 into the machine shown before
+    EXPECT_FALSE(greyed(1));
     page.SaveData();
     EXPECT_EQ(GlbCfgMachine()->Items(0)->Postprocessor(), "16");
     EXPECT_EQ(GlbCfgMachine()->Items(1)->Postprocessor(), "3");
