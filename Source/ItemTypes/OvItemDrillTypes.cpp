@@ -733,6 +733,9 @@ void TItemLochreihe::ResolvePass(TPosRef *Ref, const THandleBohrNr &Callback)
     if (axis != 3 && g != 0 && n > 0) {
         Extended a = (-r - pos) / g;
         Extended b = (GetPanelD(axis) + r - pos) / g;
+        // A position that is not a number lies on no panel.
+        if (std::isnan(a) || std::isnan(b))
+            return;
         if (a > b)
             std::swap(a, b);
         const Extended limit = Extended(n);

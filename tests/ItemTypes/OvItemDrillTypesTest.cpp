@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace
 {
@@ -729,4 +730,14 @@ TEST_F(DrillTest, RowWithAHugeCountYieldsOnlyThePanelsBores)
     ASSERT_EQ(numbers.size(), 8u);
     EXPECT_EQ(numbers.front(), 2);
     EXPECT_EQ(numbers.back(), 9);
+}
+
+TEST_F(DrillTest, RowAtAPositionThatIsNotANumberYieldsNoBore)
+{
+    TItemLochreihe row;
+    row.Pos().SetRef(Vektor(std::numeric_limits<double>::quiet_NaN(), 40, 0));
+    row.SetC_Count(true);
+    row.Count().SetValue(2000000000);
+    row.Grid().SetValue(32);
+    EXPECT_TRUE(Bores(row).empty());
 }
