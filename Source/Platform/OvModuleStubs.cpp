@@ -5,6 +5,7 @@
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvSingleInstance.h"
+#include "ZelvDoc/OvZelvDocModule.h"
 
 #include <QCloseEvent>
 #include <QDBusConnection>
@@ -261,6 +262,16 @@ std::unique_ptr<QObject> CreateGlobalStore()
     return store;
 }
 
+// The document module installs the document factory; traced like the stubs.
+std::unique_ptr<QObject> CreateZelvDocModule()
+{
+    auto module = std::make_unique<TdmZelvDoc>();
+    QObject::connect(module.get(), &QObject::destroyed,
+        [] { LoaderTrace(QStringLiteral("destroy TdmZelvDoc")); });
+    LoaderTrace(QStringLiteral("create TdmZelvDoc"));
+    return module;
+}
+
 } // namespace
 
 void RegisterModuleStubs()
@@ -274,7 +285,9 @@ void RegisterModuleStubs()
         TLoaderStep::Simulator, MakeLoaderSlot(QStringLiteral("TdmSimulator"), &dmSimulator));
     SetLoaderSlot(TLoaderStep::ZelvDocFileDialogs,
         MakeLoaderSlot(QStringLiteral("TdmZelvDocFileDialogs"), &dmZelvDocFileDialogs));
-    SetLoaderSlot(TLoaderStep::ZelvDoc, MakeLoaderSlot(QStringLiteral("TdmZelvDoc"), &dmZelvDoc));
+    SetLoaderSlot(TLoaderStep::ZelvDoc,
+        TLoaderSlot { QStringLiteral("TdmZelvDoc"), CreateZelvDocModule,
+            reinterpret_cast<QObject **>(&dmZelvDoc) });
     SetLoaderSlot(TLoaderStep::ConsoleModule,
         MakeLoaderSlot(QStringLiteral("TdmConsoleModule"), &dmConsoleModule));
     SetLoaderSlot(TLoaderStep::OrvanoEditor,

@@ -38,9 +38,11 @@ private:
 // configuration library; the loader creates it first and frees it last.
 class TdmGlobalStore;
 extern TdmGlobalStore *dmGlobalStore;
-// Workpiece document: file dialogs (fourth) and the document module (fifth).
+// Workpiece document: file dialogs (fourth) and the document module (fifth, the real
+// one of the document library).
 OV_STUB_MODULE(TdmZelvDocFileDialogs, dmZelvDocFileDialogs);
-OV_STUB_MODULE(TdmZelvDoc, dmZelvDoc);
+class TdmZelvDoc;
+extern TdmZelvDoc *dmZelvDoc;
 // NC simulation (third).
 OV_STUB_MODULE(TdmSimulator, dmSimulator);
 // Job list and production control.
