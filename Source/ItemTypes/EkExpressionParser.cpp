@@ -3,10 +3,12 @@
 #include "Parser/EkExtendedArray.h"
 #include "Parser/EkGrammars.h"
 
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -479,9 +481,13 @@ int BuiltInArgumentsNeeded(int Index) noexcept
     return (Index == biLog || Index == biHypot || Index == biPoly) ? 2 : 1;
 }
 
-Extended CallFloatBuiltIn(int Index, const Extended *X, int Count)
+namespace
 {
-    EK_ASSERT(BuiltInGivesFloat(Index) && Count >= BuiltInArgumentsNeeded(Index));
+
+// The float built-ins; inlined into CallFloatBuiltIn and into the one-argument entry
+// points of the typed programs, so that both compute with the same code.
+[[gnu::always_inline]] inline Extended FloatBuiltIn(int Index, const Extended *X, int Count)
+{
     const Extended A = X[0];
     switch (Index) {
     case biAbs:
@@ -550,6 +556,14 @@ Extended CallFloatBuiltIn(int Index, const Extended *X, int Count)
     }
     EK_ASSERT(false);
     return 0;
+}
+
+} // namespace
+
+Extended CallFloatBuiltIn(int Index, const Extended *X, int Count)
+{
+    EK_ASSERT(BuiltInGivesFloat(Index) && Count >= BuiltInArgumentsNeeded(Index));
+    return FloatBuiltIn(Index, X, Count);
 }
 
 TValue CallBuiltInOnFloats(int Index, const Extended *X, int Count)
@@ -863,9 +877,15 @@ bool NumericBinary(TExprOp Op, TNumber &L, const TNumber &R) noexcept
 // stack holds bare 80-bit floats. Anything else the typing does not follow (integer
 // arithmetic, Booleans inside the program, the built-ins of integer value, DIV, MOD,
 // AND, OR, XOR, NOT) leaves the program without a typed form. A comparison may end the
-// program; its Boolean is the value.
+// program; its Boolean is the value. The typed code is flat: each instruction carries
+// the address it reads (the bound variable's value, its constant or, for a one-argument
+// built-in, the function), so the loop reads one pointer per operand and calls nothing
+// through a switch of its own.
 
 enum class TTypedOp : quint8 {
+    LoadVarFloat, // the first value of the program: nothing below it to spill
+    LoadVarInteger,
+    LoadConstant,
     PushVarFloat, // bound float variable
     PushVarInteger, // bound integer variable, read as a float
     PushConstant,
@@ -882,6 +902,7 @@ enum class TTypedOp : quint8 {
     MultiplyConstant,
     DivideConstant,
     Negate,
+    Call, // float built-in on the topmost value alone
     BuiltIn, // float built-in over the Count topmost values
     Greater,
     Less,
@@ -891,17 +912,30 @@ enum class TTypedOp : quint8 {
     NotEqual,
 };
 
+using TFloatFunction = Extended (*)(Extended);
+
 struct TTypedInstruction {
     TTypedOp Op;
     qint32 Arg = 0; // variable, constant or built-in index
     qint32 Count = 0; // arguments of a built-in
+    union {
+        const TValue *Variable;
+        const Extended *Constant;
+        TFloatFunction Function;
+    };
+};
+
+// A variable and the kind it held when the program was typed.
+struct TKindCheck {
+    const TValue *Value;
+    TValueKind Kind;
 };
 
 struct TTypedExpression {
     std::vector<TTypedInstruction> Code;
     std::vector<Extended> Constants;
-    // The kind each variable must hold (parallel to the program's names).
-    std::vector<TValueKind> Kinds;
+    // Every variable the program reads, with the kind it must hold.
+    std::vector<TKindCheck> Checks;
     bool BooleanResult = false;
     bool HasBuiltIns = false;
 };
@@ -909,16 +943,35 @@ struct TTypedExpression {
 namespace
 {
 
+// The one-argument entry points of the float built-ins, by index (null for those that
+// need more arguments or give no float).
+template <int Index> Extended OneArgumentBuiltIn(Extended A)
+{
+    return FloatBuiltIn(Index, &A, 1);
+}
+
+template <int... Index>
+constexpr std::array<TFloatFunction, biCount> OneArgumentTable(std::integer_sequence<int, Index...>)
+{
+    return { (Index != biRound && Index != biTrunc && Index != biSign && Index != biFloor
+                && Index != biCeil && Index != biLog && Index != biHypot && Index != biPoly
+            ? &OneArgumentBuiltIn<Index>
+            : nullptr)... };
+}
+
+constexpr std::array<TFloatFunction, biCount> OneArgumentBuiltIns
+    = OneArgumentTable(std::make_integer_sequence<int, biCount>());
+
 // Types Program for the kinds its bound variables hold now; null when it has no typed
 // form.
 std::shared_ptr<const TTypedExpression> TypeProgram(const TCompiledExpression &Program)
 {
     auto T = std::make_shared<TTypedExpression>();
-    T->Kinds.reserve(Program.Names.size());
+    T->Checks.reserve(Program.Names.size());
     for (const TValue *Bound : Program.BoundValues) {
         if (Bound->Kind() != TValueKind::Float && Bound->Kind() != TValueKind::Integer)
             return nullptr;
-        T->Kinds.push_back(Bound->Kind());
+        T->Checks.push_back({ Bound, Bound->Kind() });
     }
     // The kind of each value on the stack, and whether it is an integer literal (whose
     // negation is folded here).
@@ -929,7 +982,7 @@ std::shared_ptr<const TTypedExpression> TypeProgram(const TCompiledExpression &P
     std::vector<TSlot> Kinds;
     const auto PushConstant = [&](Extended V, TValueKind Kind) {
         T->Constants.push_back(V);
-        T->Code.push_back({ TTypedOp::PushConstant, qint32(T->Constants.size() - 1), 0 });
+        T->Code.push_back({ TTypedOp::PushConstant, qint32(T->Constants.size() - 1), 0, {} });
         Kinds.push_back({ Kind, Kind == TValueKind::Integer });
     };
     for (const TExprInstruction &I : Program.Code) {
@@ -945,16 +998,16 @@ std::shared_ptr<const TTypedExpression> TypeProgram(const TCompiledExpression &P
             break;
         }
         case TExprOp::Variable: {
-            const TValueKind Kind = T->Kinds[std::size_t(I.Arg)];
+            const TValueKind Kind = T->Checks[std::size_t(I.Arg)].Kind;
             T->Code.push_back(
                 { Kind == TValueKind::Float ? TTypedOp::PushVarFloat : TTypedOp::PushVarInteger,
-                    I.Arg, 0 });
+                    I.Arg, 0, {} });
             Kinds.push_back({ Kind, false });
             break;
         }
         case TExprOp::Negate:
             if (Kinds.back().Kind == TValueKind::Float) {
-                T->Code.push_back({ TTypedOp::Negate, 0, 0 });
+                T->Code.push_back({ TTypedOp::Negate, 0, 0, {} });
             } else if (Kinds.back().Literal) {
                 // 32-bit wrap: the lowest integer stays itself.
                 Extended &V = T->Constants[std::size_t(T->Code.back().Arg)];
@@ -971,7 +1024,8 @@ std::shared_ptr<const TTypedExpression> TypeProgram(const TCompiledExpression &P
                     return nullptr;
                 Kinds.pop_back();
             }
-            T->Code.push_back({ TTypedOp::BuiltIn, I.Arg, I.Count });
+            T->Code.push_back(
+                { I.Count == 1 ? TTypedOp::Call : TTypedOp::BuiltIn, I.Arg, I.Count, {} });
             T->HasBuiltIns = true;
             Kinds.push_back({ TValueKind::Float, false });
             break;
@@ -1015,14 +1069,14 @@ std::shared_ptr<const TTypedExpression> TypeProgram(const TCompiledExpression &P
                 } else {
                     static constexpr TTypedOp Plain[4] = { TTypedOp::Add, TTypedOp::Subtract,
                         TTypedOp::Multiply, TTypedOp::Divide };
-                    T->Code.push_back({ Plain[Kind], 0, 0 });
+                    T->Code.push_back({ Plain[Kind], 0, 0, {} });
                 }
                 Kinds.push_back({ TValueKind::Float, false });
             } else {
                 static constexpr TTypedOp Compare[6]
                     = { TTypedOp::Greater, TTypedOp::Less, TTypedOp::LessEqual,
                           TTypedOp::GreaterEqual, TTypedOp::Equal, TTypedOp::NotEqual };
-                T->Code.push_back({ Compare[int(I.Op) - int(TExprOp::Greater)], 0, 0 });
+                T->Code.push_back({ Compare[int(I.Op) - int(TExprOp::Greater)], 0, 0, {} });
                 Kinds.push_back({ TValueKind::Boolean, false });
             }
             break;
@@ -1034,6 +1088,43 @@ std::shared_ptr<const TTypedExpression> TypeProgram(const TCompiledExpression &P
     if (Kinds.size() != 1 || Kinds.back().Kind == TValueKind::Integer)
         return nullptr;
     T->BooleanResult = Kinds.back().Kind == TValueKind::Boolean;
+    // The first instruction pushes onto an empty stack: it only loads.
+    TTypedInstruction &First = T->Code.front();
+    if (First.Op == TTypedOp::PushVarFloat)
+        First.Op = TTypedOp::LoadVarFloat;
+    else if (First.Op == TTypedOp::PushVarInteger)
+        First.Op = TTypedOp::LoadVarInteger;
+    else if (First.Op == TTypedOp::PushConstant)
+        First.Op = TTypedOp::LoadConstant;
+    // The operands' addresses, now that the constants no longer move.
+    for (TTypedInstruction &I : T->Code) {
+        switch (I.Op) {
+        case TTypedOp::LoadVarFloat:
+        case TTypedOp::LoadVarInteger:
+        case TTypedOp::PushVarFloat:
+        case TTypedOp::PushVarInteger:
+        case TTypedOp::AddVar:
+        case TTypedOp::SubtractVar:
+        case TTypedOp::MultiplyVar:
+        case TTypedOp::DivideVar:
+            I.Variable = Program.BoundValues[std::size_t(I.Arg)];
+            break;
+        case TTypedOp::LoadConstant:
+        case TTypedOp::PushConstant:
+        case TTypedOp::AddConstant:
+        case TTypedOp::SubtractConstant:
+        case TTypedOp::MultiplyConstant:
+        case TTypedOp::DivideConstant:
+            I.Constant = &T->Constants[std::size_t(I.Arg)];
+            break;
+        case TTypedOp::Call:
+            I.Function = OneArgumentBuiltIns[std::size_t(I.Arg)];
+            EK_ASSERT(I.Function != nullptr);
+            break;
+        default:
+            break;
+        }
+    }
     return T;
 }
 
@@ -1045,28 +1136,44 @@ inline int CompareFloats(Extended A, Extended B) noexcept
     return A < B ? -1 : 1;
 }
 
-// Runs the typed code and answers the topmost value. Programs without built-ins run in
-// an instance without calls, where the topmost value can stay in a register.
-template <bool WithCalls>
-[[gnu::noinline]] Extended RunTyped(const TTypedExpression &T, const TValue *const *Bound)
+// True while every variable holds the kind the typed form was made for.
+inline bool KindsHold(const TTypedExpression &T) noexcept
 {
-    Extended S[NumericStackSize];
-    int Top = 0; // S[0] is never read: the first push spills the empty accumulator
+    for (const TKindCheck &C : T.Checks)
+        if (C.Value->Kind() != C.Kind)
+            return false;
+    return true;
+}
+
+// Runs the typed code and answers its value, built in place in the caller's result.
+// Programs without built-ins run in an instance without calls.
+template <bool WithCalls> [[gnu::noinline]] TValue RunTyped(const TTypedExpression &T)
+{
+    Extended S[NumericStackSize]; // the values below the topmost
+    int Top = 0;
     Extended A = 0; // the topmost value
-    const Extended *Constants = T.Constants.data();
     for (const TTypedInstruction &I : T.Code) {
         switch (I.Op) {
+        case TTypedOp::LoadVarFloat:
+            A = I.Variable->Float();
+            break;
+        case TTypedOp::LoadVarInteger:
+            A = Extended(I.Variable->Integer());
+            break;
+        case TTypedOp::LoadConstant:
+            A = *I.Constant;
+            break;
         case TTypedOp::PushVarFloat:
             S[Top++] = A;
-            A = Bound[I.Arg]->Float();
+            A = I.Variable->Float();
             break;
         case TTypedOp::PushVarInteger:
             S[Top++] = A;
-            A = Extended(Bound[I.Arg]->Integer());
+            A = Extended(I.Variable->Integer());
             break;
         case TTypedOp::PushConstant:
             S[Top++] = A;
-            A = Constants[I.Arg];
+            A = *I.Constant;
             break;
         case TTypedOp::Add:
             A = S[--Top] + A;
@@ -1081,45 +1188,43 @@ template <bool WithCalls>
             A = S[--Top] / A;
             break;
         case TTypedOp::AddVar:
-            A += Bound[I.Arg]->Float();
+            A += I.Variable->Float();
             break;
         case TTypedOp::SubtractVar:
-            A -= Bound[I.Arg]->Float();
+            A -= I.Variable->Float();
             break;
         case TTypedOp::MultiplyVar:
-            A *= Bound[I.Arg]->Float();
+            A *= I.Variable->Float();
             break;
         case TTypedOp::DivideVar:
-            A /= Bound[I.Arg]->Float();
+            A /= I.Variable->Float();
             break;
         case TTypedOp::AddConstant:
-            A += Constants[I.Arg];
+            A += *I.Constant;
             break;
         case TTypedOp::SubtractConstant:
-            A -= Constants[I.Arg];
+            A -= *I.Constant;
             break;
         case TTypedOp::MultiplyConstant:
-            A *= Constants[I.Arg];
+            A *= *I.Constant;
             break;
         case TTypedOp::DivideConstant:
-            A /= Constants[I.Arg];
+            A /= *I.Constant;
             break;
         case TTypedOp::Negate:
             A = -A;
             break;
+        case TTypedOp::Call:
+            if constexpr (WithCalls)
+                A = I.Function(A);
+            break;
         case TTypedOp::BuiltIn:
             if constexpr (WithCalls) {
-                if (I.Count == 1) {
-                    A = CallFloatBuiltIn(I.Arg, &A, 1);
-                    break;
-                }
-                Extended X[NumericStackSize];
+                // The arguments are the Count - 1 values below the topmost and it.
                 const int First = Top - I.Count + 1;
-                for (int K = 0; K < I.Count - 1; ++K)
-                    X[K] = S[First + K];
-                X[I.Count - 1] = A;
+                S[Top] = A;
                 Top = First;
-                A = CallFloatBuiltIn(I.Arg, X, I.Count);
+                A = CallFloatBuiltIn(I.Arg, S + First, I.Count);
             }
             break;
         case TTypedOp::Greater:
@@ -1142,20 +1247,12 @@ template <bool WithCalls>
             break;
         }
     }
-    return A;
-}
-
-// Runs the typed form while the variables hold the kinds it was typed for; false
-// otherwise.
-inline bool EvaluateTyped(const TTypedExpression &T, const TValue *const *Bound, TValue &Result)
-{
-    const std::size_t Names = T.Kinds.size();
-    for (std::size_t K = 0; K < Names; ++K)
-        if (Bound[K]->Kind() != T.Kinds[K])
-            return false;
-    const Extended A = T.HasBuiltIns ? RunTyped<true>(T, Bound) : RunTyped<false>(T, Bound);
-    Result = T.BooleanResult ? TValue::FromBoolean(A != 0) : TValue::FromFloat(A);
-    return true;
+    TValue Result;
+    if (T.BooleanResult)
+        Result.SetBoolean(A != 0);
+    else
+        Result.SetFloat(A);
+    return Result;
 }
 
 } // namespace
@@ -1352,12 +1449,13 @@ TValue TExpressionParser::Evaluate(const TCompiledExpression &Program)
                 Bind(Program);
             Bound = Program.AllBound;
         }
-        TValue Result;
-        if (Bound && Program.Typed
-            && EvaluateTyped(*Program.Typed, Program.BoundValues.data(), Result))
-            return Result;
-        if (Bound && EvaluateNumbers(Program, Result))
-            return Result;
+        if (Bound) {
+            if (const TTypedExpression *T = Program.Typed.get(); T && KindsHold(*T))
+                return T->HasBuiltIns ? RunTyped<true>(*T) : RunTyped<false>(*T);
+            TValue Result;
+            if (EvaluateNumbers(Program, Result))
+                return Result;
+        }
     }
     return EvaluateGeneral(Program);
 }

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -543,6 +544,49 @@ TEST(ExpressionParser, BoundProgramFollowsTheKindOfAValueChangedInPlace)
         Binder.SetInPlace(QStringLiteral("a"), Step.A);
         EXPECT_EQ(Value(*Program), Step.Expected);
         EXPECT_EQ(Value(*Compare), Step.Compared);
+    }
+}
+
+// Programs typed for float and integer variables (loads, fused operands, one-argument and
+// multi-argument built-ins, comparisons) must give the very bits of the general way.
+TEST(ExpressionParser, TypedProgramsComputeTheBitsOfTheGeneralWay)
+{
+    const char *const Texts[] = { "x", "n", "-x", "x + n", "n - x", "x*y/n", "x/n", "n/x",
+        "0.5 - x", "(x + y)*(y - n)", "SIN(x*Pi/180)*y + n", "COS(x)", "SQRT(x*x + y*y)",
+        "ARCTAN(x)", "ARCTAN(x, y)", "HYPOT(x, y)", "LOG(x, y)", "MEAN(x, y, n)", "MAX(x, n, y)",
+        "POLY(x, 1, y, n)", "SIN(x, y)", "EXP(x) - LN(y)", "ABS(-x) + SQR(y)", "x > y",
+        "x = x + 1e-20", "x <> n", "x <= y" };
+    TScopedBinder Binder;
+    Binder.PushScope();
+    Binder.Add(QStringLiteral("x"), TValue::FromFloat(0.7L));
+    Binder.Add(QStringLiteral("y"), TValue::FromFloat(-3.25L));
+    Binder.Add(QStringLiteral("n"), TValue::FromInteger(7));
+    TExpressionParser Bound;
+    Bound.SetVariableBinder(&Binder);
+    TExpressionParser General;
+    General.SetOnGetVar([&Binder](TParserBase &, const QString &Name, TValue &Value, bool &Found) {
+        if (const TValue *V = Binder.BindVariable(Name)) {
+            Value = *V;
+            Found = true;
+        }
+    });
+    for (const char *Text : Texts) {
+        SCOPED_TRACE(Text);
+        const TCompiledExpressionPtr Program = General.Compile(QString::fromLatin1(Text));
+        const TValue Expected = General.Evaluate(*Program);
+        for (int Round = 0; Round < 2; ++Round) {
+            const TValue Got = Bound.Evaluate(*Program);
+            ASSERT_EQ(Got.Kind(), Expected.Kind());
+            if (Got.Kind() == TValueKind::Boolean) {
+                EXPECT_EQ(Got.Boolean(), Expected.Boolean());
+            } else if (Got.Kind() == TValueKind::Integer) {
+                EXPECT_EQ(Got.Integer(), Expected.Integer());
+            } else {
+                const Extended G = Got.Float();
+                const Extended E = Expected.Float();
+                EXPECT_EQ(std::memcmp(&G, &E, 10), 0) << double(G) << " " << double(E);
+            }
+        }
     }
 }
 
