@@ -4,6 +4,7 @@
 #include "Common/EkAppUtils.h"
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkLanguageManager.h"
+#include "Common/Gui/EkBusyIndicator.h"
 #include "Geometry/EkDxfColors.h"
 #include "Geometry/EkDxfUtils.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
@@ -17,12 +18,16 @@
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "GlobalConfig/OvGlbCfgVisualStyle.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
 #include "Platform/OvCrashReporter.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvModuleStubs.h"
 #include "Platform/OvSingleInstance.h"
 #include "Platform/OvSplash.h"
+#include "ZelvDoc/OvFileFilters.h"
+#include "ZelvDoc/OvSimpleZelvDocImpl.h"
 
 #include <QApplication>
 #include <QDir>
@@ -100,6 +105,7 @@ int main(int argc, char *argv[])
     SetOwnVersionResource(OvVersionResource);
     // Documents evaluate their parameters in the contexts of the expression language.
     InstallSimpleVariablesFactory();
+    RegisterOvItemTypes();
     const QStringList params = AbsoluteDocumentNames(app.arguments().mid(1));
 
     TSingleInstance instance(QCoreApplication::applicationFilePath());
@@ -138,6 +144,15 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(TVersionInfo::FileDescription());
     Optimizer2DXAvailable = TVersionInfo::MajorVersion() >= 11 && IsOptimizer2DXInstalled();
     RegisterModuleStubs();
+    // Documents: the file filters, the hourglass around long file operations, and the
+    // question before a document refers to a file outside its folder.
+    FileFilterList();
+    SetZelvDocBusyIndicator([](bool Busy) { Busy ? BeginWait() : EndWait(); });
+    SetExternalPathConfirm([](const QString &FullName) {
+        return ConfirmYesNo(QObject::tr("Das Dokument verweist auf eine Datei außerhalb seines "
+                                        "Ordners:\n%1\nDatei trotzdem laden?")
+                                .arg(FullName));
+    });
     RegisterValmorEdition(false);
 
     int result = 0;
