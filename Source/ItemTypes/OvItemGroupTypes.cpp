@@ -12,6 +12,7 @@
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvItemContourTypes.h"
+#include "ItemTypes/OvItemRecords.h"
 
 #include <QDir>
 #include <QFile>
@@ -879,18 +880,7 @@ void TItemKontur::LoadData(QIODevice &S, int V)
     FFloating = ReadStreamBoolean(S);
     FNr = ReadStreamInteger(S);
     if (V <= 32) {
-        FKorrekt->LoadValue(S);
-        Position().Load(S);
-        FDiameter->Load(S);
-        FFeed->LoadValue(S);
-        FTooltype->LoadValue(S);
-        FOption->LoadValue(S);
-        for (TAttach *a : { FAnfahr.get(), FAbfahr.get() }) {
-            a->Typ().LoadValue(S);
-            a->Distance().LoadValue(S);
-            a->Flying().LoadValue(S);
-        }
-        FZOverride->LoadValue(S);
+        LoadBareValues(S);
     } else {
         for (TBaseObject *o : std::initializer_list<TBaseObject *> { FKorrekt.get(), &Position(),
                  FDiameter.get(), FFeed.get(), FTooltype.get(), FOption.get(), FAnfahr.get(),
@@ -911,6 +901,11 @@ void TItemKontur::LoadData(QIODevice &S, int V)
         FToolId->Load(S);
     const int mode = V > 60 ? ReadStreamInteger(S) : -1;
     FProfil->Load(S);
+    RestoreRefItem(mode);
+}
+
+void TItemKontur::RestoreRefItem(int Mode)
+{
     SetRefItem(nullptr);
     if (FFloating && Count() > 0) {
         // Re-established quietly, then the start point follows the element.
@@ -922,9 +917,79 @@ void TItemKontur::LoadData(QIODevice &S, int V)
             throw;
         }
         FAdjusting = false;
-        FRefItemMode = mode;
+        FRefItemMode = Mode;
         AdjustToChild(First());
     }
+}
+
+void TItemKontur::LoadBareValues(QIODevice &S)
+{
+    FKorrekt->LoadValue(S);
+    Position().Load(S);
+    FDiameter->Load(S);
+    FFeed->LoadValue(S);
+    FTooltype->LoadValue(S);
+    FOption->LoadValue(S);
+    for (TAttach *a : { FAnfahr.get(), FAbfahr.get() }) {
+        a->Typ().LoadValue(S);
+        a->Distance().LoadValue(S);
+        a->Flying().LoadValue(S);
+    }
+    FZOverride->LoadValue(S);
+}
+
+void TItemKontur::ReadOldRecord(TStreamer &Streamer, int Ver)
+{
+    // Versions 0 and 1 knew no floating start point: one that has elements follows them.
+    if (Ver >= 2)
+        FFloating = ReadStreamBoolean(Streamer.Stream());
+    const int size = Ver <= 0 ? 94 : Ver == 1 ? 98 : Ver <= 3 ? 100 : 112;
+    const TFixedRecord r(Streamer, size);
+    // Fields beyond the record of the version read as zero, as the old reader's zeroed
+    // record gave them.
+    const auto has = [&](int Offset, int N) { return Offset + N <= r.Size(); };
+    const auto i32 = [&](int Offset) { return has(Offset, 4) ? r.Int32(Offset) : 0; };
+    const auto f64 = [&](int Offset) { return has(Offset, 8) ? r.Float64(Offset) : 0.0; };
+    const auto b8 = [&](int Offset) { return has(Offset, 1) && r.Boolean(Offset); };
+    FNr = r.Int32(0);
+    SetSide(r.Int32(4));
+    FKorrekt->SetValue(r.Int32(8));
+    Position().SetOld(r.PointRef(12));
+    FDiameter->SetValue(r.Float64(48));
+    FFeed->SetOldValue(r.Int32(56));
+    FTooltype->SetValue(r.Int32(60));
+    FOption->SetValue(r.Int32(64));
+    FAnfahr->Typ().SetValue(r.Int32(68));
+    FAnfahr->Distance().SetValue(r.Float64(72));
+    FAnfahr->Flying().SetValue(r.Boolean(80));
+    FAbfahr->Typ().SetValue(r.Int32(81));
+    FAbfahr->Distance().SetValue(r.Float64(85));
+    FAbfahr->Flying().SetValue(r.Boolean(93));
+    FZOverride->SetValue(i32(94));
+    FStop0->SetValue(b8(98));
+    FStop1->SetValue(b8(99));
+    FDeltaDepth->SetValue(f64(100));
+    FDeltaCount->SetValue(i32(108));
+    if (Ver < 2)
+        FFloating = Count() > 0;
+}
+
+void TItemKontur::ReadData(TStreamer &Streamer, int Ver)
+{
+    FProfil->Clear();
+    TItemGruppe::ReadData(Streamer, Ver);
+    InUpdate(*this, [&] {
+        if (Ver > 15) {
+            FFloating = ReadStreamBoolean(Streamer.Stream());
+            FNr = ReadStreamInteger(Streamer.Stream());
+            LoadBareValues(Streamer.Stream());
+        } else {
+            ReadOldRecord(Streamer, Ver);
+        }
+        FDirection = SeitenRichtung(std::clamp(Side(), 0, 5), 0, 0);
+    });
+    FProfil->ReadData(Streamer, Ver);
+    RestoreRefItem(-1);
 }
 
 void TItemKontur::StoreData(QIODevice &S, int V) const
@@ -1310,7 +1375,9 @@ void TItemPanel::ReadData(TStreamer &Streamer, int Ver)
     FOfs->SetAsVektor(TVektor { dbl(26), dbl(34), dbl(42) });
     FFin->SetAsVektor(TVektor { dbl(50), dbl(58), dbl(66) });
     FMaserung->SetValue(dbl(74));
-    const int len = std::min(int(quint8(rec[82])), 10);
+    // The length byte may claim more than the record holds (ten characters in version 4,
+    // eight in version 3): the text stops at the record's end.
+    const int len = std::clamp(std::min(int(quint8(rec[82])), sizes[Ver] - 83), 0, 10);
     FFelder->SetValue(QString::fromLatin1(rec + 83, len));
     for (auto &d : FSafetyDist)
         d->SetValue(FFin->Z().Value());

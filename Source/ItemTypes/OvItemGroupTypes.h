@@ -198,6 +198,7 @@ public:
     void GetStoreVersion(int &V) const override;
     void LoadData(QIODevice &Stream, int V) override;
     void StoreData(QIODevice &Stream, int V) const override;
+    void ReadData(TStreamer &Streamer, int Ver) override;
     void LoadFromIniPrim(const TCustomIniFile &Ini, const QString &Section) override;
     void SaveToIniPrim(TCustomIniFile &Ini, const QString &Section) const override;
 
@@ -218,6 +219,13 @@ private:
     int CorrectionSide(TItemBase *Item, const TVektor &P);
     TVektor CorrectionPoint(TItemBase *Item, const TVektor &SnapPos, int CorrSide);
     void ReleaseRefLink();
+    // The machining values of the early forms: bare values, only Ref and Diameter versioned.
+    void LoadBareValues(QIODevice &S);
+    // Fixed record of the oldest documents (item versions 0 to 15).
+    void ReadOldRecord(TStreamer &Streamer, int Ver);
+    // After loading, a floating contour with children takes its first child as the
+    // reference element again (keeping Mode) and follows it.
+    void RestoreRefItem(int Mode);
 
     std::array<int, 3> FLocalVarIdK {};
     std::unique_ptr<TAttach> FAbfahr;

@@ -1,12 +1,15 @@
-// Old fixed records of the panel and the group, built byte by byte from their layouts:
-// every record length of the panel, the field-name text whose length byte claims more
-// than the field holds, and a group of the old form with a child line.
+// Old fixed records of the panel, the group and the contour group, built byte by byte from
+// their layouts: every record length of the panel, the field-name text whose length byte
+// claims more than the field holds, a group of the old form with a child line, and the
+// contour group's records of every length, its later bare-value form and a cut record.
 
 #include "Common/EkGlobalUtilities.h"
+#include "Common/EkStreamBinary.h"
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 
 #include <QBuffer>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace
@@ -98,6 +101,9 @@ INSTANTIATE_TEST_SUITE_P(Lengths, OldPanelRecordTest,
         TOldPanelCase { "Version1GoodSide", 1, 26, 2, 0, 0, 0, 10, "" },
         TOldPanelCase { "Version2OffsetsAndGrain", 2, 82, 2, 1, 6, 90, 10, "" },
         TOldPanelCase { "Version3EightCharacters", 3, 91, 2, 1, 6, 90, 8, "ABCDEFGH" },
+        // The length byte may claim more than the eight characters the record holds.
+        TOldPanelCase { "Version3LengthNineStopsAtEight", 3, 91, 2, 1, 6, 90, 9, "ABCDEFGH" },
+        TOldPanelCase { "Version3LengthTenStopsAtEight", 3, 91, 2, 1, 6, 90, 10, "ABCDEFGH" },
         TOldPanelCase { "Version4", 4, 93, 2, 1, 6, 90, 10, "ABCDEFGHIJ" }),
     [](const ::testing::TestParamInfo<TOldPanelCase> &I) { return std::string(I.param.Name); });
 
@@ -198,4 +204,185 @@ TEST_F(GroupRecordTest, OldGroupRecordWithAChildLine)
     ASSERT_NE(og, nullptr);
     EXPECT_EQ(og->Count(), 1);
     EXPECT_TRUE(t.EndOfFile());
+}
+
+namespace
+{
+
+// The old line record (version 0): side, start, end, 8 unused, feed code, 4 unused.
+QByteArray OldLine(double X0, double Y0, double X1, double Y1)
+{
+    return Int32(8) + Int32(0) + Int32(0) + PointRefOld(X0, Y0, 0) + PointRefOld(X1, Y1, 0)
+        + QByteArray(8, '\0') + Int32(5) + QByteArray(4, '\0');
+}
+
+// The full contour record (112 bytes) by its offset table.
+QByteArray ContourRecord()
+{
+    QByteArray r = Int32(7) // number, 0
+        + Int32(0) // side, 4
+        + Int32(2) // correction, 8
+        + PointRefOld(15, 25, -3) // Ref, 12
+        + Float64(12) // diameter, 48
+        + Int32(5) // old feed code, 56
+        + Int32(3) // tool type, 60
+        + Int32(4) // option, 64
+        + Int32(1) + Float64(6.5) + char(1) // approach type, distance, flying, 68
+        + Int32(2) + Float64(7.5) + char(0) // departure type, distance, flying, 81
+        + Int32(2) // Z override, 94
+        + char(1) + char(0) // Stop0, Stop1, 98
+        + Float64(2.5) // depth per pass, 100
+        + Int32(3); // number of passes, 108
+    return r;
+}
+
+struct TOldContourCase {
+    const char *Name;
+    int Ver;
+    int Size;
+    bool WithChild;
+    char FloatingByte; // versions 2 and up store it before the record
+    bool Floating;
+    int ZOverride;
+    bool Stop0;
+    double DeltaDepth;
+    int DeltaCount;
+};
+
+class OldContourRecordTest : public GroupRecordTest,
+                             public ::testing::WithParamInterface<TOldContourCase>
+{
+};
+
+// Stream of the old format holding one contour group of version Ver: the group's part
+// (a 76-byte record from version 4), its children, Middle, then the profile list.
+QByteArray OldContour(int Ver, bool WithChild, const QByteArray &Middle, const QByteArray &Profile)
+{
+    QByteArray d = Int32(4097) + Int32(14) + Int32(Ver) + Int32(9);
+    if (Ver > 3)
+        d += Int32(0) + PointRefOld(0, 0, 0) + PointRefOld(500, 400, 0);
+    d += WithChild ? Int32(1) + OldLine(100, 50, 200, 50) : Int32(0);
+    return d + Middle + Profile;
+}
+
+} // namespace
+
+TEST_P(OldContourRecordTest, ReadsTheFieldsOfItsLength)
+{
+    const TOldContourCase &c = GetParam();
+    const QByteArray rec = ContourRecord().left(c.Size);
+    ASSERT_EQ(rec.size(), c.Size);
+    const QByteArray middle = c.Ver >= 2 ? QByteArray(1, c.FloatingByte) + rec : rec;
+    TStreamer s;
+    s.OpenData(OldContour(c.Ver, c.WithChild, middle, Int32(0)), QStringLiteral("alt.ldf"));
+    std::unique_ptr<TItemBase> item = s.ReadItem(nullptr);
+    auto *k = dynamic_cast<TItemKontur *>(item.get());
+    ASSERT_NE(k, nullptr);
+    EXPECT_TRUE(s.EndOfFile());
+    EXPECT_EQ(k->Priority(), 9);
+    EXPECT_EQ(k->Count(), c.WithChild ? 1 : 0);
+    EXPECT_EQ(k->Floating(), c.Floating);
+    EXPECT_EQ(k->Nr(), 7);
+    EXPECT_EQ(k->Side(), 0);
+    EXPECT_EQ(k->Korrekt().Value(), 2);
+    EXPECT_EQ(k->Diameter().Value(), 12);
+    EXPECT_EQ(k->Feed().Value(), 50);
+    EXPECT_EQ(k->Tooltype().Value(), 3);
+    EXPECT_EQ(k->Option().Value(), 4);
+    EXPECT_EQ(k->Anfahr().Typ().Value(), 1);
+    EXPECT_EQ(k->Anfahr().Distance().Value(), 6.5);
+    EXPECT_TRUE(k->Anfahr().Flying().Value());
+    EXPECT_EQ(k->Abfahr().Typ().Value(), 2);
+    EXPECT_EQ(k->Abfahr().Distance().Value(), 7.5);
+    EXPECT_FALSE(k->Abfahr().Flying().Value());
+    EXPECT_EQ(k->ZOverride().Value(), c.ZOverride);
+    EXPECT_EQ(k->Stop0().Value(), c.Stop0);
+    EXPECT_FALSE(k->Stop1().Value());
+    EXPECT_EQ(k->DeltaDepth().Value(), c.DeltaDepth);
+    EXPECT_EQ(k->DeltaCount().Value(), c.DeltaCount);
+    EXPECT_EQ(k->Position().PosZ().Offset(), -3);
+    if (c.Floating && c.WithChild) {
+        // A floating start point follows its first element.
+        EXPECT_EQ(k->RefItem(), k->Items(0));
+        EXPECT_EQ(k->Position().PosX().Offset(), 100);
+        EXPECT_EQ(k->Position().PosY().Offset(), 50);
+    } else {
+        EXPECT_EQ(k->RefItem(), nullptr);
+        EXPECT_EQ(k->Position().PosX().Offset(), 15);
+        EXPECT_EQ(k->Position().PosY().Offset(), 25);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, OldContourRecordTest,
+    ::testing::Values(
+        // Versions 0 and 1 store no floating flag: a contour with elements floats.
+        TOldContourCase { "Version0WithoutZOverride", 0, 94, true, 0, true, 0, false, 0, 0 },
+        TOldContourCase { "Version0Empty", 0, 94, false, 0, false, 0, false, 0, 0 },
+        TOldContourCase { "Version1ZOverride", 1, 98, false, 0, false, 2, false, 0, 0 },
+        TOldContourCase { "Version2Stops", 2, 100, true, 1, true, 2, true, 0, 0 },
+        TOldContourCase { "Version3Fixed", 3, 100, true, 0, false, 2, true, 0, 0 },
+        TOldContourCase { "Version4Passes", 4, 112, false, 1, true, 2, true, 2.5, 3 },
+        TOldContourCase { "Version15", 15, 112, true, 1, true, 2, true, 2.5, 3 }),
+    [](const ::testing::TestParamInfo<TOldContourCase> &I) { return std::string(I.param.Name); });
+
+TEST_F(GroupRecordTest, OldContourOfBareValuesWithItsProfile)
+{
+    // From version 16 the values follow one by one; Ref and Diameter carry their versions.
+    TPointRef ref;
+    ref.SetOld({ { 0, 15 }, { 0, 25 }, { 0, -3 } });
+    TExpDouble dia;
+    dia.SetValue(12);
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    ref.Store(b);
+    dia.Store(b);
+    const QByteArray middle = QByteArray(1, '\0') + Int32(7) + Int32(1) + b.data() + Int32(4)
+        + Int32(3) + Int32(6) + Int32(1) + Float64(6.5) + char(1) + Int32(2) + Float64(7.5)
+        + char(0) + Int32(0);
+    // The old profile list: one line.
+    const QByteArray profile = Int32(1) + OldLine(0, -5, 20, -5);
+    TStreamer s;
+    s.OpenData(OldContour(16, true, middle, profile), QStringLiteral("alt.ldf"));
+    std::unique_ptr<TItemBase> item = s.ReadItem(nullptr);
+    auto *k = dynamic_cast<TItemKontur *>(item.get());
+    ASSERT_NE(k, nullptr);
+    EXPECT_TRUE(s.EndOfFile());
+    EXPECT_FALSE(k->Floating());
+    EXPECT_EQ(k->Nr(), 7);
+    EXPECT_EQ(k->Korrekt().Value(), 1);
+    EXPECT_EQ(k->Position().PosX().Offset(), 15);
+    EXPECT_EQ(k->Position().PosY().Offset(), 25);
+    EXPECT_EQ(k->Diameter().Value(), 12);
+    EXPECT_EQ(k->Feed().Value(), 40);
+    EXPECT_EQ(k->Tooltype().Value(), 3);
+    EXPECT_EQ(k->Option().Value(), 6);
+    EXPECT_EQ(k->Anfahr().Distance().Value(), 6.5);
+    EXPECT_TRUE(k->Anfahr().Flying().Value());
+    EXPECT_EQ(k->Abfahr().Typ().Value(), 2);
+    EXPECT_EQ(k->ZOverride().Value(), 0);
+    EXPECT_EQ(k->Count(), 1);
+    ASSERT_EQ(k->Profil().Count(), 1);
+    auto *l = dynamic_cast<TItemLine *>(k->Profil().Items(0));
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->P1().PosX().Offset(), 20);
+}
+
+TEST_F(GroupRecordTest, OldContourCutShortNamesTheFileAndTheReadError)
+{
+    // A record of version 4 that ends after 50 of its 112 bytes, and one without its
+    // floating flag.
+    for (const QByteArray &middle :
+        { QByteArray(1, '\1') + ContourRecord().left(50), QByteArray() }) {
+        SCOPED_TRACE(middle.size());
+        TStreamer s;
+        s.OpenData(OldContour(4, true, middle, QByteArray()), QStringLiteral("alt.ldf"));
+        try {
+            s.ReadItem(nullptr);
+            FAIL() << "no error";
+        } catch (const EReadError &E) {
+            // The stream's read error, with the file's name in front.
+            EXPECT_TRUE(E.Message().startsWith(QStringLiteral("alt.ldf: ")))
+                << E.Message().toStdString();
+        }
+    }
 }
