@@ -1,7 +1,8 @@
 // Old fixed records of the panel, the group and the contour group, built byte by byte from
 // their layouts: every record length of the panel, the field-name text whose length byte
 // claims more than the field holds, a group of the old form with a child line, and the
-// contour group's records of every length, its later bare-value form and a cut record.
+// contour group's records of every length, its later bare-value form and a cut record, and
+// the board with its texts, panel and children.
 
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkStreamBinary.h"
@@ -384,5 +385,66 @@ TEST_F(GroupRecordTest, OldContourCutShortNamesTheFileAndTheReadError)
             EXPECT_TRUE(E.Message().startsWith(QStringLiteral("alt.ldf: ")))
                 << E.Message().toStdString();
         }
+    }
+}
+
+namespace
+{
+
+QByteArray OldText(const QByteArray &Bytes)
+{
+    return Int32(qint32(Bytes.size())) + Bytes;
+}
+
+// An old board: number, six texts, the item in the panel's place, then the group's part
+// (priority, 76-byte record, children).
+QByteArray OldBoard(const QByteArray &PanelItem)
+{
+    return Int32(4097) + Int32(16) + Int32(4) + Int32(12) + OldText("Seite links")
+        + OldText("Korpus")
+        + OldText("K\xFC"
+                  "che")
+        + OldText("P-7") + OldText("") + OldText("unten") + PanelItem + Int32(5) + Int32(0)
+        + PointRefOld(0, 0, 0) + PointRefOld(0, 0, 0) + Int32(1) + OldLine(10, 20, 110, 20);
+}
+
+} // namespace
+
+TEST_F(GroupRecordTest, OldBoardWithItsTextsPanelAndChildren)
+{
+    TStreamer s;
+    s.OpenData(OldBoard(Int32(1) + Int32(3) + Int32(0) + PanelRecord(2).left(91)),
+        QStringLiteral("alt.ldf"));
+    std::unique_ptr<TItemBase> item = s.ReadItem(nullptr);
+    auto *board = dynamic_cast<TItemPlatte *>(item.get());
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(s.EndOfFile());
+    EXPECT_EQ(board->Priority(), 5);
+    EXPECT_EQ(board->Par().FNr, 12);
+    EXPECT_EQ(board->Par().FName, QStringLiteral("Seite links"));
+    EXPECT_EQ(board->Par().FTyp, QStringLiteral("Korpus"));
+    EXPECT_EQ(board->Material(), QStringLiteral("Küche"));
+    EXPECT_EQ(board->Par().FPosNr, QStringLiteral("P-7"));
+    EXPECT_EQ(board->Par().FCoutedTop, QString());
+    EXPECT_EQ(board->Par().FCoutedDown, QStringLiteral("unten"));
+    ASSERT_NE(board->Panel(), nullptr);
+    EXPECT_EQ(board->Panel()->DX(), 800);
+    EXPECT_EQ(board->Panel()->Felder().Value(), QStringLiteral("AB"));
+    // The children resolve against the panel read before them.
+    EXPECT_EQ(board->GetMax(nullptr, 1), 800);
+    ASSERT_EQ(board->Count(), 1);
+    EXPECT_NE(dynamic_cast<TItemLine *>(board->Items(0)), nullptr);
+}
+
+TEST_F(GroupRecordTest, OldBoardWithAnotherItemInThePanelsPlaceIsRefused)
+{
+    TStreamer s;
+    s.OpenData(OldBoard(OldLine(0, 0, 1, 1)), QStringLiteral("alt.ldf"));
+    try {
+        s.ReadItem(nullptr);
+        FAIL() << "no error";
+    } catch (const Exception &E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("alt.ldf: Ungültige Typumwandlung"))
+            << E.Message().toStdString();
     }
 }
