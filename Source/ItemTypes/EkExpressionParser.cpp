@@ -879,8 +879,10 @@ bool NumericBinary(TExprOp Op, TNumber &L, const TNumber &R) noexcept
 // AND, OR, XOR, NOT) leaves the program without a typed form. A comparison may end the
 // program; its Boolean is the value. The typed code is flat: each instruction carries
 // the address it reads (the bound variable's value, its constant or, for a one-argument
-// built-in, the function), so the loop reads one pointer per operand and calls nothing
-// through a switch of its own.
+// built-in, the function), and the loop jumps from each instruction's code straight to
+// the next one's. A variable or literal left operand of a computed right operand is
+// applied after it (reversed for "-" and "/"; "+" and "*" are commutative in IEEE
+// arithmetic), which saves its spill to the stack.
 
 enum class TTypedOp : quint8 {
     LoadVarFloat, // the first value of the program: nothing below it to spill
@@ -897,19 +899,28 @@ enum class TTypedOp : quint8 {
     SubtractVar,
     MultiplyVar,
     DivideVar,
+    AddVarInteger, // top op integer variable read as a float
+    SubtractVarInteger,
+    MultiplyVarInteger,
+    DivideVarInteger,
     AddConstant, // top op constant
     SubtractConstant,
     MultiplyConstant,
     DivideConstant,
+    ReverseSubtractVar, // float variable op top
+    ReverseDivideVar,
+    ReverseSubtractVarInteger,
+    ReverseDivideVarInteger,
+    ReverseSubtractConstant, // constant op top
+    ReverseDivideConstant,
     Negate,
     Call, // float built-in on the topmost value alone
     BuiltIn, // float built-in over the Count topmost values
-    Greater,
-    Less,
-    LessEqual,
-    GreaterEqual,
-    Equal,
-    NotEqual,
+    Compare, // comparison number Count of the two topmost values
+    CompareVar, // of the topmost value and a float variable
+    CompareVarInteger,
+    CompareConstant,
+    End,
 };
 
 using TFloatFunction = Extended (*)(Extended);
@@ -917,7 +928,7 @@ using TFloatFunction = Extended (*)(Extended);
 struct TTypedInstruction {
     TTypedOp Op;
     qint32 Arg = 0; // variable, constant or built-in index
-    qint32 Count = 0; // arguments of a built-in
+    qint32 Count = 0; // arguments of a built-in, comparison number
     union {
         const TValue *Variable;
         const Extended *Constant;
@@ -932,7 +943,7 @@ struct TKindCheck {
 };
 
 struct TTypedExpression {
-    std::vector<TTypedInstruction> Code;
+    std::vector<TTypedInstruction> Code; // ends with End
     std::vector<Extended> Constants;
     // Every variable the program reads, with the kind it must hold.
     std::vector<TKindCheck> Checks;
@@ -962,6 +973,62 @@ constexpr std::array<TFloatFunction, biCount> OneArgumentTable(std::integer_sequ
 constexpr std::array<TFloatFunction, biCount> OneArgumentBuiltIns
     = OneArgumentTable(std::make_integer_sequence<int, biCount>());
 
+// The comparisons (Greater, Less, LessEqual, GreaterEqual, Equal, NotEqual) by the
+// result of CompareFloats (-1, 0, 1).
+constexpr Extended ComparisonTruth[6][3] = {
+    { 0, 0, 1 },
+    { 1, 0, 0 },
+    { 1, 1, 0 },
+    { 0, 1, 1 },
+    { 0, 1, 0 },
+    { 1, 0, 1 },
+};
+
+bool ReadsVariable(TTypedOp Op) noexcept
+{
+    switch (Op) {
+    case TTypedOp::LoadVarFloat:
+    case TTypedOp::LoadVarInteger:
+    case TTypedOp::PushVarFloat:
+    case TTypedOp::PushVarInteger:
+    case TTypedOp::AddVar:
+    case TTypedOp::SubtractVar:
+    case TTypedOp::MultiplyVar:
+    case TTypedOp::DivideVar:
+    case TTypedOp::AddVarInteger:
+    case TTypedOp::SubtractVarInteger:
+    case TTypedOp::MultiplyVarInteger:
+    case TTypedOp::DivideVarInteger:
+    case TTypedOp::ReverseSubtractVar:
+    case TTypedOp::ReverseDivideVar:
+    case TTypedOp::ReverseSubtractVarInteger:
+    case TTypedOp::ReverseDivideVarInteger:
+    case TTypedOp::CompareVar:
+    case TTypedOp::CompareVarInteger:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ReadsConstant(TTypedOp Op) noexcept
+{
+    switch (Op) {
+    case TTypedOp::LoadConstant:
+    case TTypedOp::PushConstant:
+    case TTypedOp::AddConstant:
+    case TTypedOp::SubtractConstant:
+    case TTypedOp::MultiplyConstant:
+    case TTypedOp::DivideConstant:
+    case TTypedOp::ReverseSubtractConstant:
+    case TTypedOp::ReverseDivideConstant:
+    case TTypedOp::CompareConstant:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Types Program for the kinds its bound variables hold now; null when it has no typed
 // form.
 std::shared_ptr<const TTypedExpression> TypeProgram(const TCompiledExpression &Program)
@@ -973,17 +1040,19 @@ std::shared_ptr<const TTypedExpression> TypeProgram(const TCompiledExpression &P
             return nullptr;
         T->Checks.push_back({ Bound, Bound->Kind() });
     }
-    // The kind of each value on the stack, and whether it is an integer literal (whose
-    // negation is folded here).
+    // The kind of each value on the stack, whether it is an integer literal (whose
+    // negation is folded here), and where its code starts.
     struct TSlot {
         TValueKind Kind;
         bool Literal;
+        std::size_t Start;
     };
     std::vector<TSlot> Kinds;
+    auto &Code = T->Code;
     const auto PushConstant = [&](Extended V, TValueKind Kind) {
         T->Constants.push_back(V);
-        T->Code.push_back({ TTypedOp::PushConstant, qint32(T->Constants.size() - 1), 0, {} });
-        Kinds.push_back({ Kind, Kind == TValueKind::Integer });
+        Kinds.push_back({ Kind, Kind == TValueKind::Integer, Code.size() });
+        Code.push_back({ TTypedOp::PushConstant, qint32(T->Constants.size() - 1), 0, {} });
     };
     for (const TExprInstruction &I : Program.Code) {
         switch (I.Op) {
@@ -999,18 +1068,18 @@ std::shared_ptr<const TTypedExpression> TypeProgram(const TCompiledExpression &P
         }
         case TExprOp::Variable: {
             const TValueKind Kind = T->Checks[std::size_t(I.Arg)].Kind;
-            T->Code.push_back(
+            Kinds.push_back({ Kind, false, Code.size() });
+            Code.push_back(
                 { Kind == TValueKind::Float ? TTypedOp::PushVarFloat : TTypedOp::PushVarInteger,
                     I.Arg, 0, {} });
-            Kinds.push_back({ Kind, false });
             break;
         }
         case TExprOp::Negate:
             if (Kinds.back().Kind == TValueKind::Float) {
-                T->Code.push_back({ TTypedOp::Negate, 0, 0, {} });
+                Code.push_back({ TTypedOp::Negate, 0, 0, {} });
             } else if (Kinds.back().Literal) {
                 // 32-bit wrap: the lowest integer stays itself.
-                Extended &V = T->Constants[std::size_t(T->Code.back().Arg)];
+                Extended &V = T->Constants[std::size_t(Code.back().Arg)];
                 V = Extended(Wrap(0u - quint32(qint32(V))));
             } else {
                 return nullptr;
@@ -1019,15 +1088,17 @@ std::shared_ptr<const TTypedExpression> TypeProgram(const TCompiledExpression &P
         case TExprOp::BuiltIn: {
             if (!BuiltInGivesFloat(I.Arg) || I.Count < BuiltInArgumentsNeeded(I.Arg))
                 return nullptr;
+            std::size_t Start = Code.size();
             for (int K = 0; K < I.Count; ++K) {
                 if (Kinds.back().Kind == TValueKind::Boolean)
                     return nullptr;
+                Start = Kinds.back().Start;
                 Kinds.pop_back();
             }
-            T->Code.push_back(
+            Code.push_back(
                 { I.Count == 1 ? TTypedOp::Call : TTypedOp::BuiltIn, I.Arg, I.Count, {} });
             T->HasBuiltIns = true;
-            Kinds.push_back({ TValueKind::Float, false });
+            Kinds.push_back({ TValueKind::Float, false, Start });
             break;
         }
         case TExprOp::Add:
@@ -1040,44 +1111,78 @@ std::shared_ptr<const TTypedExpression> TypeProgram(const TCompiledExpression &P
         case TExprOp::GreaterEqual:
         case TExprOp::Equal:
         case TExprOp::NotEqual: {
-            const TValueKind R = Kinds.back().Kind;
+            const TSlot R = Kinds.back();
             Kinds.pop_back();
-            const TValueKind L = Kinds.back().Kind;
+            const TSlot L = Kinds.back();
             Kinds.pop_back();
-            if (L == TValueKind::Boolean || R == TValueKind::Boolean)
+            if (L.Kind == TValueKind::Boolean || R.Kind == TValueKind::Boolean)
                 return nullptr;
             // Two integers compute as integers (except "/", which is always a float).
-            if (L != TValueKind::Float && R != TValueKind::Float && I.Op != TExprOp::Divide)
+            if (L.Kind != TValueKind::Float && R.Kind != TValueKind::Float
+                && I.Op != TExprOp::Divide)
                 return nullptr;
             const bool Arithmetic = I.Op == TExprOp::Add || I.Op == TExprOp::Subtract
                 || I.Op == TExprOp::Multiply || I.Op == TExprOp::Divide;
+            TTypedInstruction &Last = Code.back();
+            const TTypedOp Operand = R.Start + 1 == Code.size() ? Last.Op : TTypedOp::End;
             if (Arithmetic) {
                 const int Kind = I.Op == TExprOp::Add ? 0
                     : I.Op == TExprOp::Subtract       ? 1
                     : I.Op == TExprOp::Multiply       ? 2
                                                       : 3;
-                TTypedInstruction &Last = T->Code.back();
-                if (Last.Op == TTypedOp::PushVarFloat) {
+                // Left operand alone in its code, right operand computed: the left one
+                // moves after it.
+                const TTypedOp Left = L.Start + 1 == R.Start && Operand == TTypedOp::End
+                    ? Code[L.Start].Op
+                    : TTypedOp::End;
+                if (Operand == TTypedOp::PushVarFloat) {
                     static constexpr TTypedOp Fused[4] = { TTypedOp::AddVar, TTypedOp::SubtractVar,
                         TTypedOp::MultiplyVar, TTypedOp::DivideVar };
                     Last.Op = Fused[Kind];
-                } else if (Last.Op == TTypedOp::PushConstant) {
+                } else if (Operand == TTypedOp::PushVarInteger) {
+                    static constexpr TTypedOp Fused[4]
+                        = { TTypedOp::AddVarInteger, TTypedOp::SubtractVarInteger,
+                              TTypedOp::MultiplyVarInteger, TTypedOp::DivideVarInteger };
+                    Last.Op = Fused[Kind];
+                } else if (Operand == TTypedOp::PushConstant) {
                     static constexpr TTypedOp Fused[4]
                         = { TTypedOp::AddConstant, TTypedOp::SubtractConstant,
                               TTypedOp::MultiplyConstant, TTypedOp::DivideConstant };
                     Last.Op = Fused[Kind];
+                } else if (Left == TTypedOp::PushVarFloat || Left == TTypedOp::PushVarInteger
+                    || Left == TTypedOp::PushConstant) {
+                    static constexpr TTypedOp FusedVar[4]
+                        = { TTypedOp::AddVar, TTypedOp::ReverseSubtractVar, TTypedOp::MultiplyVar,
+                              TTypedOp::ReverseDivideVar };
+                    static constexpr TTypedOp FusedInteger[4]
+                        = { TTypedOp::AddVarInteger, TTypedOp::ReverseSubtractVarInteger,
+                              TTypedOp::MultiplyVarInteger, TTypedOp::ReverseDivideVarInteger };
+                    static constexpr TTypedOp FusedConstant[4]
+                        = { TTypedOp::AddConstant, TTypedOp::ReverseSubtractConstant,
+                              TTypedOp::MultiplyConstant, TTypedOp::ReverseDivideConstant };
+                    TTypedInstruction Moved = Code[L.Start];
+                    Moved.Op = Left == TTypedOp::PushVarFloat ? FusedVar[Kind]
+                        : Left == TTypedOp::PushVarInteger    ? FusedInteger[Kind]
+                                                              : FusedConstant[Kind];
+                    Code.erase(Code.begin() + std::ptrdiff_t(L.Start));
+                    Code.push_back(Moved);
                 } else {
                     static constexpr TTypedOp Plain[4] = { TTypedOp::Add, TTypedOp::Subtract,
                         TTypedOp::Multiply, TTypedOp::Divide };
-                    T->Code.push_back({ Plain[Kind], 0, 0, {} });
+                    Code.push_back({ Plain[Kind], 0, 0, {} });
                 }
-                Kinds.push_back({ TValueKind::Float, false });
+                Kinds.push_back({ TValueKind::Float, false, L.Start });
             } else {
-                static constexpr TTypedOp Compare[6]
-                    = { TTypedOp::Greater, TTypedOp::Less, TTypedOp::LessEqual,
-                          TTypedOp::GreaterEqual, TTypedOp::Equal, TTypedOp::NotEqual };
-                T->Code.push_back({ Compare[int(I.Op) - int(TExprOp::Greater)], 0, 0, {} });
-                Kinds.push_back({ TValueKind::Boolean, false });
+                const qint32 Comparison = qint32(int(I.Op) - int(TExprOp::Greater));
+                if (Operand == TTypedOp::PushVarFloat)
+                    Last = { TTypedOp::CompareVar, Last.Arg, Comparison, {} };
+                else if (Operand == TTypedOp::PushVarInteger)
+                    Last = { TTypedOp::CompareVarInteger, Last.Arg, Comparison, {} };
+                else if (Operand == TTypedOp::PushConstant)
+                    Last = { TTypedOp::CompareConstant, Last.Arg, Comparison, {} };
+                else
+                    Code.push_back({ TTypedOp::Compare, 0, Comparison, {} });
+                Kinds.push_back({ TValueKind::Boolean, false, L.Start });
             }
             break;
         }
@@ -1089,40 +1194,25 @@ std::shared_ptr<const TTypedExpression> TypeProgram(const TCompiledExpression &P
         return nullptr;
     T->BooleanResult = Kinds.back().Kind == TValueKind::Boolean;
     // The first instruction pushes onto an empty stack: it only loads.
-    TTypedInstruction &First = T->Code.front();
+    TTypedInstruction &First = Code.front();
     if (First.Op == TTypedOp::PushVarFloat)
         First.Op = TTypedOp::LoadVarFloat;
     else if (First.Op == TTypedOp::PushVarInteger)
         First.Op = TTypedOp::LoadVarInteger;
     else if (First.Op == TTypedOp::PushConstant)
         First.Op = TTypedOp::LoadConstant;
+    EK_ASSERT(First.Op == TTypedOp::LoadVarFloat || First.Op == TTypedOp::LoadVarInteger
+        || First.Op == TTypedOp::LoadConstant);
+    Code.push_back({ TTypedOp::End, 0, 0, {} });
     // The operands' addresses, now that the constants no longer move.
-    for (TTypedInstruction &I : T->Code) {
-        switch (I.Op) {
-        case TTypedOp::LoadVarFloat:
-        case TTypedOp::LoadVarInteger:
-        case TTypedOp::PushVarFloat:
-        case TTypedOp::PushVarInteger:
-        case TTypedOp::AddVar:
-        case TTypedOp::SubtractVar:
-        case TTypedOp::MultiplyVar:
-        case TTypedOp::DivideVar:
+    for (TTypedInstruction &I : Code) {
+        if (ReadsVariable(I.Op)) {
             I.Variable = Program.BoundValues[std::size_t(I.Arg)];
-            break;
-        case TTypedOp::LoadConstant:
-        case TTypedOp::PushConstant:
-        case TTypedOp::AddConstant:
-        case TTypedOp::SubtractConstant:
-        case TTypedOp::MultiplyConstant:
-        case TTypedOp::DivideConstant:
+        } else if (ReadsConstant(I.Op)) {
             I.Constant = &T->Constants[std::size_t(I.Arg)];
-            break;
-        case TTypedOp::Call:
+        } else if (I.Op == TTypedOp::Call) {
             I.Function = OneArgumentBuiltIns[std::size_t(I.Arg)];
             EK_ASSERT(I.Function != nullptr);
-            break;
-        default:
-            break;
         }
     }
     return T;
@@ -1146,34 +1236,36 @@ inline bool KindsHold(const TTypedExpression &T) noexcept
 }
 
 // Runs the typed code and answers its value, built in place in the caller's result.
-// Programs without built-ins run in an instance without calls.
+// Programs without built-ins run in an instance without calls, where the topmost value
+// stays in a register.
 template <bool WithCalls> [[gnu::noinline]] TValue RunTyped(const TTypedExpression &T)
 {
     Extended S[NumericStackSize]; // the values below the topmost
     int Top = 0;
     Extended A = 0; // the topmost value
-    for (const TTypedInstruction &I : T.Code) {
-        switch (I.Op) {
+    const TTypedInstruction *I = T.Code.data();
+    for (;; ++I) {
+        switch (I->Op) {
         case TTypedOp::LoadVarFloat:
-            A = I.Variable->Float();
+            A = I->Variable->Float();
             break;
         case TTypedOp::LoadVarInteger:
-            A = Extended(I.Variable->Integer());
+            A = Extended(I->Variable->Integer());
             break;
         case TTypedOp::LoadConstant:
-            A = *I.Constant;
+            A = *I->Constant;
             break;
         case TTypedOp::PushVarFloat:
             S[Top++] = A;
-            A = I.Variable->Float();
+            A = I->Variable->Float();
             break;
         case TTypedOp::PushVarInteger:
             S[Top++] = A;
-            A = Extended(I.Variable->Integer());
+            A = Extended(I->Variable->Integer());
             break;
         case TTypedOp::PushConstant:
             S[Top++] = A;
-            A = *I.Constant;
+            A = *I->Constant;
             break;
         case TTypedOp::Add:
             A = S[--Top] + A;
@@ -1188,71 +1280,97 @@ template <bool WithCalls> [[gnu::noinline]] TValue RunTyped(const TTypedExpressi
             A = S[--Top] / A;
             break;
         case TTypedOp::AddVar:
-            A += I.Variable->Float();
+            A += I->Variable->Float();
             break;
         case TTypedOp::SubtractVar:
-            A -= I.Variable->Float();
+            A -= I->Variable->Float();
             break;
         case TTypedOp::MultiplyVar:
-            A *= I.Variable->Float();
+            A *= I->Variable->Float();
             break;
         case TTypedOp::DivideVar:
-            A /= I.Variable->Float();
+            A /= I->Variable->Float();
+            break;
+        case TTypedOp::AddVarInteger:
+            A += Extended(I->Variable->Integer());
+            break;
+        case TTypedOp::SubtractVarInteger:
+            A -= Extended(I->Variable->Integer());
+            break;
+        case TTypedOp::MultiplyVarInteger:
+            A *= Extended(I->Variable->Integer());
+            break;
+        case TTypedOp::DivideVarInteger:
+            A /= Extended(I->Variable->Integer());
             break;
         case TTypedOp::AddConstant:
-            A += *I.Constant;
+            A += *I->Constant;
             break;
         case TTypedOp::SubtractConstant:
-            A -= *I.Constant;
+            A -= *I->Constant;
             break;
         case TTypedOp::MultiplyConstant:
-            A *= *I.Constant;
+            A *= *I->Constant;
             break;
         case TTypedOp::DivideConstant:
-            A /= *I.Constant;
+            A /= *I->Constant;
+            break;
+        case TTypedOp::ReverseSubtractVar:
+            A = I->Variable->Float() - A;
+            break;
+        case TTypedOp::ReverseDivideVar:
+            A = I->Variable->Float() / A;
+            break;
+        case TTypedOp::ReverseSubtractVarInteger:
+            A = Extended(I->Variable->Integer()) - A;
+            break;
+        case TTypedOp::ReverseDivideVarInteger:
+            A = Extended(I->Variable->Integer()) / A;
+            break;
+        case TTypedOp::ReverseSubtractConstant:
+            A = *I->Constant - A;
+            break;
+        case TTypedOp::ReverseDivideConstant:
+            A = *I->Constant / A;
             break;
         case TTypedOp::Negate:
             A = -A;
             break;
         case TTypedOp::Call:
             if constexpr (WithCalls)
-                A = I.Function(A);
+                A = I->Function(A);
             break;
         case TTypedOp::BuiltIn:
             if constexpr (WithCalls) {
                 // The arguments are the Count - 1 values below the topmost and it.
-                const int First = Top - I.Count + 1;
+                const int First = Top - I->Count + 1;
                 S[Top] = A;
                 Top = First;
-                A = CallFloatBuiltIn(I.Arg, S + First, I.Count);
+                A = CallFloatBuiltIn(I->Arg, S + First, I->Count);
             }
             break;
-        case TTypedOp::Greater:
-            A = CompareFloats(S[--Top], A) == 1 ? 1 : 0;
+        case TTypedOp::Compare:
+            A = ComparisonTruth[I->Count][CompareFloats(S[--Top], A) + 1];
             break;
-        case TTypedOp::Less:
-            A = CompareFloats(S[--Top], A) == -1 ? 1 : 0;
+        case TTypedOp::CompareVar:
+            A = ComparisonTruth[I->Count][CompareFloats(A, I->Variable->Float()) + 1];
             break;
-        case TTypedOp::LessEqual:
-            A = CompareFloats(S[--Top], A) <= 0 ? 1 : 0;
+        case TTypedOp::CompareVarInteger:
+            A = ComparisonTruth[I->Count][CompareFloats(A, Extended(I->Variable->Integer())) + 1];
             break;
-        case TTypedOp::GreaterEqual:
-            A = CompareFloats(S[--Top], A) >= 0 ? 1 : 0;
+        case TTypedOp::CompareConstant:
+            A = ComparisonTruth[I->Count][CompareFloats(A, *I->Constant) + 1];
             break;
-        case TTypedOp::Equal:
-            A = SameFloatInline(S[--Top], A) ? 1 : 0;
-            break;
-        case TTypedOp::NotEqual:
-            A = SameFloatInline(S[--Top], A) ? 0 : 1;
-            break;
+        case TTypedOp::End: {
+            TValue Result;
+            if (T.BooleanResult)
+                Result.SetBoolean(A != 0);
+            else
+                Result.SetFloat(A);
+            return Result;
+        }
         }
     }
-    TValue Result;
-    if (T.BooleanResult)
-        Result.SetBoolean(A != 0);
-    else
-        Result.SetFloat(A);
-    return Result;
 }
 
 } // namespace

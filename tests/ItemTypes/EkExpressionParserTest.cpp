@@ -555,7 +555,9 @@ TEST(ExpressionParser, TypedProgramsComputeTheBitsOfTheGeneralWay)
         "0.5 - x", "(x + y)*(y - n)", "SIN(x*Pi/180)*y + n", "COS(x)", "SQRT(x*x + y*y)",
         "ARCTAN(x)", "ARCTAN(x, y)", "HYPOT(x, y)", "LOG(x, y)", "MEAN(x, y, n)", "MAX(x, n, y)",
         "POLY(x, 1, y, n)", "SIN(x, y)", "EXP(x) - LN(y)", "ABS(-x) + SQR(y)", "x > y",
-        "x = x + 1e-20", "x <> n", "x <= y" };
+        "x = x + 1e-20", "x <> n", "x <= y", "2 - x*y", "n - x*y", "y - (x + n)", "1/(x + y)",
+        "n/(x - y)", "y/(x*n)", "x*(y + n)", "0.5 + (x - n)", "x - n", "x*n + n/x", "n > x",
+        "x < n", "x >= 0.7", "(x + y) = n - 9.55", "n <> -x", "-2 - x", "SIN(x) > n" };
     TScopedBinder Binder;
     Binder.PushScope();
     Binder.Add(QStringLiteral("x"), TValue::FromFloat(0.7L));
