@@ -36,19 +36,6 @@ ERangeError::ERangeError()
 namespace
 {
 
-// Runs Body inside an update bracket of Obj; the bracket is closed on every path.
-template <class Fn> void InUpdate(TBaseObject &Obj, Fn &&Body)
-{
-    Obj.BeginUpdate();
-    try {
-        Body();
-    } catch (...) {
-        Obj.EndUpdate();
-        throw;
-    }
-    Obj.EndUpdate();
-}
-
 // The object table and the id counter (the main thread only).
 struct TObjectTable {
     std::unordered_map<quint32, TBaseObject *> Objects;

@@ -132,6 +132,19 @@ private:
     int FVersion = 0;
 };
 
+// Runs Body inside an update bracket of Obj; the bracket is closed on every path.
+template <class Fn> void InUpdate(TBaseObject &Obj, Fn &&Body)
+{
+    Obj.BeginUpdate();
+    try {
+        Body();
+    } catch (...) {
+        Obj.EndUpdate();
+        throw;
+    }
+    Obj.EndUpdate();
+}
+
 // The object registered under Id, null when none.
 TBaseObject *FindObjectById(quint32 Id);
 // The number of live objects (for tests and diagnostics).

@@ -20,18 +20,6 @@
 namespace
 {
 
-template <class Fn> void InUpdate(TBaseObject &Obj, Fn &&Body)
-{
-    Obj.BeginUpdate();
-    try {
-        Body();
-    } catch (...) {
-        Obj.EndUpdate();
-        throw;
-    }
-    Obj.EndUpdate();
-}
-
 IItemFileLoader *GItemFileLoader = nullptr;
 int GPosEdge[3] = { 0, 0, 0 };
 

@@ -14,18 +14,6 @@
 namespace
 {
 
-template <class Fn> void InUpdate(TBaseObject &Obj, Fn &&Body)
-{
-    Obj.BeginUpdate();
-    try {
-        Body();
-    } catch (...) {
-        Obj.EndUpdate();
-        throw;
-    }
-    Obj.EndUpdate();
-}
-
 constexpr int cArcDefVersion = 63;
 // Definitions always write the item base's minimum store version.
 constexpr int cArcDefStoreVersion = 47;

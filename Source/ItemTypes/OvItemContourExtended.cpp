@@ -16,34 +16,6 @@ namespace
 // Three 10-byte extended floats.
 constexpr qint64 cStoredPointSize = 30;
 
-template <class Fn> void InUpdate(TBaseObject &Obj, Fn &&Body)
-{
-    Obj.BeginUpdate();
-    try {
-        Body();
-    } catch (...) {
-        Obj.EndUpdate();
-        throw;
-    }
-    Obj.EndUpdate();
-}
-
-void StoreVektor(QIODevice &S, const TVektor &V)
-{
-    WriteStreamExtended(S, V.x);
-    WriteStreamExtended(S, V.y);
-    WriteStreamExtended(S, V.z);
-}
-
-TVektor LoadVektor(QIODevice &S)
-{
-    TVektor v;
-    v.x = ReadStreamExtended(S);
-    v.y = ReadStreamExtended(S);
-    v.z = ReadStreamExtended(S);
-    return v;
-}
-
 // The size of the cornice's own part of an old fixed record: side, start and end point,
 // height, the two ratios and the old feed code.
 constexpr int cCorniceRecordSize = 104;
@@ -533,8 +505,8 @@ void TItemEllipse::LoadData(QIODevice &Stream, int V)
     FRadius1->Load(Stream);
     FRadius2->Load(Stream);
     FDrehung->Load(Stream);
-    FBase1 = LoadVektor(Stream);
-    FBase2 = LoadVektor(Stream);
+    FBase1 = ReadVektor(Stream);
+    FBase2 = ReadVektor(Stream);
     FClock = ReadStreamBoolean(Stream);
 }
 
@@ -545,8 +517,8 @@ void TItemEllipse::StoreData(QIODevice &Stream, int V) const
     FRadius1->Store(Stream);
     FRadius2->Store(Stream);
     FDrehung->Store(Stream);
-    StoreVektor(Stream, FBase1);
-    StoreVektor(Stream, FBase2);
+    WriteVektor(Stream, FBase1);
+    WriteVektor(Stream, FBase2);
     WriteStreamBoolean(Stream, FClock);
 }
 

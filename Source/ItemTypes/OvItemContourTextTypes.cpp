@@ -16,39 +16,11 @@
 namespace
 {
 
-template <class Fn> void InUpdate(TBaseObject &Obj, Fn &&Body)
-{
-    Obj.BeginUpdate();
-    try {
-        Body();
-    } catch (...) {
-        Obj.EndUpdate();
-        throw;
-    }
-    Obj.EndUpdate();
-}
-
 constexpr int cVersionOrientation = 44;
 constexpr int cVersionTextAngle = 48;
 constexpr int cVersionFontStyle = 52;
 constexpr int cVersionToolId = 56;
 constexpr int cDefaultTextPrecision = 8;
-
-void StoreVektor(QIODevice &S, const TVektor &V)
-{
-    WriteStreamExtended(S, V.x);
-    WriteStreamExtended(S, V.y);
-    WriteStreamExtended(S, V.z);
-}
-
-TVektor LoadVektor(QIODevice &S)
-{
-    TVektor v;
-    v.x = ReadStreamExtended(S);
-    v.y = ReadStreamExtended(S);
-    v.z = ReadStreamExtended(S);
-    return v;
-}
 
 bool IsAxis(Extended V, int Axis)
 {
@@ -338,7 +310,7 @@ void TItemText::LoadData(QIODevice &Stream, int V)
         font.Style = style;
     }
     if (V >= cVersionOrientation)
-        FOrientation = LoadVektor(Stream);
+        FOrientation = ReadVektor(Stream);
     if (V >= cVersionTextAngle)
         FTextAngle->Load(Stream);
     FFont = font;
@@ -362,7 +334,7 @@ void TItemText::StoreData(QIODevice &Stream, int V) const
         WriteBuffer(Stream, &style, 1);
     }
     if (V >= cVersionOrientation)
-        StoreVektor(Stream, FOrientation);
+        WriteVektor(Stream, FOrientation);
     if (V >= cVersionTextAngle)
         FTextAngle->Store(Stream);
 }

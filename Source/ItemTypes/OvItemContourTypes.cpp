@@ -12,18 +12,6 @@
 namespace
 {
 
-template <class Fn> void InUpdate(TBaseObject &Obj, Fn &&Body)
-{
-    Obj.BeginUpdate();
-    try {
-        Body();
-    } catch (...) {
-        Obj.EndUpdate();
-        throw;
-    }
-    Obj.EndUpdate();
-}
-
 constexpr int cVersionVersioned = 33;
 
 } // namespace

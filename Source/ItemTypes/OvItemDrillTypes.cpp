@@ -13,18 +13,6 @@
 namespace
 {
 
-template <class Fn> void InUpdate(TBaseObject &Obj, Fn &&Body)
-{
-    Obj.BeginUpdate();
-    try {
-        Body();
-    } catch (...) {
-        Obj.EndUpdate();
-        throw;
-    }
-    Obj.EndUpdate();
-}
-
 constexpr int cVersionThrough = 34;
 constexpr int cVersionVersioned = 33;
 constexpr int cVersionTiltedDirection = 43;
@@ -53,22 +41,6 @@ int OldSideToSide(qint32 S)
 bool ValidSide(int S)
 {
     return S >= 0 && S <= 5;
-}
-
-void StoreVektor(QIODevice &S, const TVektor &V)
-{
-    WriteStreamExtended(S, V.x);
-    WriteStreamExtended(S, V.y);
-    WriteStreamExtended(S, V.z);
-}
-
-TVektor LoadVektor(QIODevice &S)
-{
-    TVektor v;
-    v.x = ReadStreamExtended(S);
-    v.y = ReadStreamExtended(S);
-    v.z = ReadStreamExtended(S);
-    return v;
 }
 
 // A point measured against Owner's extent that tells nobody about its changes.
@@ -297,7 +269,7 @@ void TItemBohrung::StoreData(QIODevice &Stream, int V) const
         FFeed2->Store(Stream);
         FFeed3->Store(Stream);
     }
-    StoreVektor(Stream, FDirection);
+    WriteVektor(Stream, FDirection);
 }
 
 void TItemBohrung::LoadData(QIODevice &Stream, int V)
@@ -327,7 +299,7 @@ void TItemBohrung::LoadData(QIODevice &Stream, int V)
         FFeed2->Load(Stream);
         FFeed3->Load(Stream);
     }
-    FDirection = LoadVektor(Stream);
+    FDirection = ReadVektor(Stream);
     if (V < cVersionTiltedDirection && ValidSide(Side())) {
         // These versions knew no tilted drillings: the stored direction is not reliable.
         const TVektor n = SeitenNormale(Side());

@@ -24,18 +24,6 @@
 namespace
 {
 
-template <class Fn> void InUpdate(TBaseObject &Obj, Fn &&Body)
-{
-    Obj.BeginUpdate();
-    try {
-        Body();
-    } catch (...) {
-        Obj.EndUpdate();
-        throw;
-    }
-    Obj.EndUpdate();
-}
-
 template <class T> std::unique_ptr<TItemBase> Make(TBaseObject *Parent)
 {
     return std::make_unique<T>(Parent);

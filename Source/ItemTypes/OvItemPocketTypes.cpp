@@ -11,18 +11,6 @@
 namespace
 {
 
-template <class Fn> void InUpdate(TBaseObject &Obj, Fn &&Body)
-{
-    Obj.BeginUpdate();
-    try {
-        Body();
-    } catch (...) {
-        Obj.EndUpdate();
-        throw;
-    }
-    Obj.EndUpdate();
-}
-
 constexpr int cVersionVersioned = 33;
 constexpr int cVersionDelta = 34;
 constexpr int cVersionDepth = 36;
@@ -30,22 +18,6 @@ constexpr int cVersionRadius = 39;
 constexpr int cVersionSlope = 51;
 constexpr int cVersionSlopeRefBottom = 52;
 constexpr int cVersionToolId = 56;
-
-void StoreVektor(QIODevice &S, const TVektor &V)
-{
-    WriteStreamExtended(S, V.x);
-    WriteStreamExtended(S, V.y);
-    WriteStreamExtended(S, V.z);
-}
-
-TVektor LoadVektor(QIODevice &S)
-{
-    TVektor v;
-    v.x = ReadStreamExtended(S);
-    v.y = ReadStreamExtended(S);
-    v.z = ReadStreamExtended(S);
-    return v;
-}
 
 void StoreParam(QIODevice &S, TExpBase &P, bool Versioned)
 {
@@ -367,7 +339,7 @@ void TItemRT::LoadData(QIODevice &Stream, int V)
     FAngle->Load(Stream);
     if (V >= cVersionRadius)
         FRadius->Load(Stream);
-    FAngleV = LoadVektor(Stream);
+    FAngleV = ReadVektor(Stream);
 }
 
 void TItemRT::StoreData(QIODevice &Stream, int V) const
@@ -378,7 +350,7 @@ void TItemRT::StoreData(QIODevice &Stream, int V) const
     FAngle->Store(Stream);
     if (V >= cVersionRadius)
         FRadius->Store(Stream);
-    StoreVektor(Stream, FAngleV);
+    WriteVektor(Stream, FAngleV);
 }
 
 void TItemRT::ReadData(TStreamer &Streamer, int Ver)

@@ -5,18 +5,6 @@
 namespace
 {
 
-template <class Fn> void InUpdate(TBaseObject &Obj, Fn &&Body)
-{
-    Obj.BeginUpdate();
-    try {
-        Body();
-    } catch (...) {
-        Obj.EndUpdate();
-        throw;
-    }
-    Obj.EndUpdate();
-}
-
 const QString Suffix[3] = { QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z") };
 
 } // namespace
