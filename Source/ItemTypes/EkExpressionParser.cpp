@@ -1235,10 +1235,10 @@ inline bool KindsHold(const TTypedExpression &T) noexcept
     return true;
 }
 
-// Runs the typed code and answers its value, built in place in the caller's result.
+// Runs the typed code and stores its value into Result (which holds no text).
 // Programs without built-ins run in an instance without calls, where the topmost value
 // stays in a register.
-template <bool WithCalls> [[gnu::noinline]] TValue RunTyped(const TTypedExpression &T)
+template <bool WithCalls> [[gnu::noinline]] void RunTyped(const TTypedExpression &T, TValue &Result)
 {
     Extended S[NumericStackSize]; // the values below the topmost
     int Top = 0;
@@ -1361,14 +1361,12 @@ template <bool WithCalls> [[gnu::noinline]] TValue RunTyped(const TTypedExpressi
         case TTypedOp::CompareConstant:
             A = ComparisonTruth[I->Count][CompareFloats(A, *I->Constant) + 1];
             break;
-        case TTypedOp::End: {
-            TValue Result;
+        case TTypedOp::End:
             if (T.BooleanResult)
                 Result.SetBoolean(A != 0);
             else
                 Result.SetFloat(A);
-            return Result;
-        }
+            return;
         }
     }
 }
@@ -1560,6 +1558,10 @@ void TExpressionParser::Bind(const TCompiledExpression &Program)
 TValue TExpressionParser::Evaluate(const TCompiledExpression &Program)
 {
     EK_ASSERT(Program.Error == TCompiledExpression::TError::None);
+    // One result object on every path, so that it is the caller's: the typed code then
+    // stores its float straight into it (a float stored into a temporary and copied
+    // on as a whole value stalls the processor's store forwarding).
+    TValue Result;
     if (Program.NumericOnly) {
         bool Bound = Program.Names.empty();
         if (!Bound && FBinder) {
@@ -1568,14 +1570,19 @@ TValue TExpressionParser::Evaluate(const TCompiledExpression &Program)
             Bound = Program.AllBound;
         }
         if (Bound) {
-            if (const TTypedExpression *T = Program.Typed.get(); T && KindsHold(*T))
-                return T->HasBuiltIns ? RunTyped<true>(*T) : RunTyped<false>(*T);
-            TValue Result;
+            if (const TTypedExpression *T = Program.Typed.get(); T && KindsHold(*T)) {
+                if (T->HasBuiltIns)
+                    RunTyped<true>(*T, Result);
+                else
+                    RunTyped<false>(*T, Result);
+                return Result;
+            }
             if (EvaluateNumbers(Program, Result))
                 return Result;
         }
     }
-    return EvaluateGeneral(Program);
+    Result = EvaluateGeneral(Program);
+    return Result;
 }
 
 TValue TExpressionParser::EvaluateGeneral(const TCompiledExpression &Program)
