@@ -5,6 +5,7 @@
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkLanguageManager.h"
 #include "Common/Gui/EkBusyIndicator.h"
+#include "Common/Gui/OvVisualStyleHandlers.h"
 #include "Geometry/EkDxfColors.h"
 #include "Geometry/EkDxfUtils.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
@@ -103,6 +104,8 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     SetOwnVersionResource(OvVersionResource);
+    // The stored visual style reaches the controls through these handlers.
+    InstallVisualStyleHandlers();
     // Documents evaluate their parameters in the contexts of the expression language.
     InstallSimpleVariablesFactory();
     RegisterOvItemTypes();

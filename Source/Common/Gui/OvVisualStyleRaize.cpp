@@ -1,5 +1,6 @@
 #include "Common/Gui/OvVisualStyleRaize.h"
 
+#include "Common/Gui/EkGroupController.h"
 #include "Common/Gui/EkToolButton.h"
 #include "Common/Gui/OvVisualStyleCommon.h"
 
@@ -150,6 +151,11 @@ void TVisualStyleRaize::ToolButton(QWidget *Button, bool Invers)
 
 void TVisualStyleRaize::AdjustVisualStyle(QObject *Target, bool Invers, bool &Handled, bool Dark)
 {
+    if (auto *groups = qobject_cast<TEkGroupController *>(Target)) {
+        GroupController(groups, Invers);
+        Handled = true;
+        return;
+    }
     auto *widget = qobject_cast<QWidget *>(Target);
     if (!widget) {
         Handled = false;
@@ -248,6 +254,25 @@ void TVisualStyleRaize::AdjustVisualStyle(QObject *Target, bool Invers, bool &Ha
     } else {
         Handled = false;
     }
+}
+
+void TVisualStyleRaize::GroupController(TEkGroupController *Groups, bool Invers)
+{
+    const TVisualStyleSet &set = VisualStyleSet();
+    TEkGroupController::TColors colors; // the system colours of styles 0 to 2
+    if (set.VisualStyle() == ekGradientCustom) {
+        TColor start, stop;
+        set.GetLightGradientColors(!Invers, start, stop);
+        colors.Color = set.LightColorTo();
+        colors.CaptionGradientStart = start;
+        colors.CaptionGradientStop = stop;
+        colors.CaptionHotColor = set.HotColor();
+        colors.ItemHotColor = set.HotColor();
+        colors.SelectionColor = set.DarkColorTo();
+        colors.SelectionFrameColor = set.HotColor();
+        colors.SelectionShadowColor = set.LightColorTo();
+    }
+    Groups->SetColors(colors);
 }
 
 void TVisualStyleRaize::DrawTab(

@@ -8,7 +8,8 @@
 // a tool button), dialog button bar (QDialogButtonBox), group bar (QToolBox), group box
 // (QGroupBox), status bar (QStatusBar), page and tab control (QTabWidget), splitter
 // (QSplitter), separator (a QFrame drawn as a line), panel (a plain QFrame), spin edit
-// (QAbstractSpinBox), tool bar (TEkToolBar) and tool button (QToolButton).
+// (QAbstractSpinBox), tool bar (TEkToolBar), tool button (QToolButton) and the group
+// bars' shared colours (TEkGroupController, not a widget).
 //
 // Palette roles: Window the background (a gradient brush for gradient looks), Button the
 // control colour, Link the hot-tracking colour, Highlight the selection or highlight
@@ -18,6 +19,7 @@
 #include "Common/EkVisualStyle.h"
 
 class QWidget;
+class TEkGroupController;
 
 enum TRzVisualStyle { vsClassic = 0, vsWinXP = 1, vsGradient = 2 };
 enum TRzGradientColorStyle { gcsSystem = 0, gcsMSOffice = 1, gcsCustom = 2 };
@@ -56,5 +58,8 @@ public:
 
 private:
     void Button(QWidget *Button);
+    // The group bars' shared colours: system colours, or the light pair in the custom
+    // style (Invers reversed).
+    void GroupController(TEkGroupController *Groups, bool Invers);
     void ToolButton(QWidget *Button, bool Invers);
 };

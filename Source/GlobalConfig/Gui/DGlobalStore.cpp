@@ -5,6 +5,7 @@
 #include "Common/EkInifilesExt.h"
 #include "Common/EkKeyHandler.h"
 #include "Common/EkLanguageManager.h"
+#include "Common/Gui/EkGroupController.h"
 #include "Common/OvAccess.h"
 #include "Common/OvExtrasMenu.h"
 #include "Common/OvZelvDocVariables.h"
@@ -22,7 +23,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QSaveFile>
 #include <QtDebug>
 
@@ -45,7 +49,91 @@ QAction *MakeAction(
     return action;
 }
 
+// A flag of stripes: the colours from left to right (Vertical) or top to bottom, the
+// share of each in Weights; a dot of DotColor at Dot when it is valid.
+QImage Flag(int Width, int Height, Qt::Orientation Direction, std::initializer_list<QColor> Colors,
+    std::initializer_list<int> Weights, const QColor &DotColor = QColor(), QPointF Dot = QPointF())
+{
+    QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    int total = 0;
+    for (int w : Weights)
+        total += w;
+    const int length = Direction == Qt::Vertical ? Width : Height;
+    int at = 0, sum = 0;
+    auto weight = Weights.begin();
+    for (const QColor &color : Colors) {
+        sum += *weight++;
+        const int next = length * sum / total;
+        painter.setBrush(color);
+        if (Direction == Qt::Vertical)
+            painter.drawRect(at, 0, next - at, Height);
+        else
+            painter.drawRect(0, at, Width, next - at);
+        at = next;
+    }
+    if (DotColor.isValid()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(DotColor);
+        painter.drawEllipse(Dot, 2.0, 2.0);
+    }
+    return image;
+}
+
+// A round badge with a mark: the placeholder of a command picture.
+QImage Badge(const QColor &Color, bool Bar)
+{
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Color.darker(150));
+    painter.setBrush(Color);
+    painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    if (Bar) {
+        painter.drawRect(QRectF(7, 4, 2, 5.5));
+        painter.drawRect(QRectF(7, 10.5, 2, 2));
+    } else {
+        painter.drawEllipse(QRectF(6, 6, 4, 4));
+    }
+    return image;
+}
+
 } // namespace
+
+TFormCreatedHook &FormCreatedHook()
+{
+    static TFormCreatedHook hook = nullptr;
+    return hook;
+}
+
+void CallFormCreatedHook(QWidget *Form)
+{
+    if (TFormCreatedHook hook = FormCreatedHook())
+        hook(Form);
+}
+
+void TNamedPictures::Add(const QString &Name, const QImage &Picture)
+{
+    for (auto &[name, picture] : FItems)
+        if (name.compare(Name, Qt::CaseInsensitive) == 0) {
+            picture = Picture;
+            return;
+        }
+    FItems.emplace_back(Name, Picture);
+}
+
+QImage TNamedPictures::Find(const QString &Name) const
+{
+    for (const auto &[name, picture] : FItems)
+        if (name.compare(Name, Qt::CaseInsensitive) == 0)
+            return picture;
+    return QImage();
+}
 
 TGlobalStoreForms &GlobalStoreForms()
 {
@@ -111,6 +199,12 @@ TdmGlobalStore::TdmGlobalStore(
         UpdateActions();
     });
     ActRestore = MakeAction(this, "ActRestore", tr("Datenrücksicherung..."));
+    // Without a handler of its own the command stays disabled.
+    ActWhatsThis = MakeAction(this, "ActWhatsThis", tr("Direkthilfe"), tr("Direkthilfe"));
+    ActWhatsThis->setEnabled(false);
+    FGroupController = new TEkGroupController(this);
+    FGroupController->setObjectName(QStringLiteral("GroupController"));
+    DrawPictures();
     for (QAction *a : { ActShowEditor, ActShowJoblist, ActShowManualControl })
         a->setVisible(false); // until the forms exist
 
@@ -175,6 +269,7 @@ TdmGlobalStore::TdmGlobalStore(
     FLanguageManager->RegisterNotify(this);
     if (INotifierList *styles = VisualStyleNotifier())
         styles->RegisterNotify(this);
+    VisualStyleChanged();
     if (ICrashReporter *reporter = CrashReporter())
         reporter->RegisterReportHandler(
             this, [this](const ICrashReporter::TAttach &Attach) { AttachRecording(Attach); });
@@ -244,6 +339,45 @@ void TdmGlobalStore::UpdateActions()
     if (TGlbCfgMachineList *machines = GlbCfgMachine())
         if (const TMachineDesc *desc = machines->MachineDesc())
             ActConfig->setText(u'"' + ExtractFileTitle(desc->ConfigFileName()).toUpper() + u'"');
+}
+
+void TdmGlobalStore::VisualStyleChanged()
+{
+    AdjustVisualStyle(FGroupController);
+}
+
+void TdmGlobalStore::DrawPictures()
+{
+    // The pictures are drawn, not shipped: simple signs that tell the entries apart.
+    GlobalImageList.Add(Badge(QColor(40, 90, 200), false)); // information
+    GlobalImageList.Add(Badge(QColor(40, 150, 60), false)); // help
+    GlobalImageList.Add(Badge(QColor(200, 40, 40), true)); // error report
+    // One coloured tile per item kind, the hues spread over the circle.
+    for (int i = 0; i < 24; ++i) {
+        QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor color = QColor::fromHsv(i * 15, 160, 220);
+        painter.setPen(color.darker(170));
+        painter.setBrush(color);
+        painter.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
+        ItemImageList.Add(image);
+    }
+    // The flags in the order of FlagNames.
+    const int w = FlagsImageList.Width(), h = FlagsImageList.Height();
+    const QColor red(206, 17, 38), white(Qt::white), yellow(255, 206, 0), green(0, 140, 69);
+    FlagsImageList.Add(Flag(
+        w, h, Qt::Horizontal, { Qt::black, QColor(221, 0, 0), yellow }, { 1, 1, 1 })); // German
+    FlagsImageList.Add(Flag(w, h, Qt::Horizontal, { white, red, white }, { 2, 1, 2 })); // English
+    FlagsImageList.Add(
+        Flag(w, h, Qt::Vertical, { QColor(0, 35, 149), white, red }, { 1, 1, 1 })); // French
+    FlagsImageList.Add(Flag(w, h, Qt::Horizontal, { red, yellow, red }, { 1, 2, 1 })); // Spanish
+    FlagsImageList.Add(Flag(w, h, Qt::Vertical, { green, white, red }, { 1, 1, 1 })); // Italian
+    FlagsImageList.Add(
+        Flag(w, h, Qt::Horizontal, { red }, { 1 }, yellow, QPointF(4, 3.5))); // Chinese (PRC)
+    FlagsImageList.Add(Flag(w, h, Qt::Vertical, { QColor(0, 102, 0), red }, { 2, 3 }, yellow,
+        QPointF(w * 2.0 / 5, h / 2.0))); // Portuguese
 }
 
 void TdmGlobalStore::RunForm(const TFormFactory &Factory, QDialog *&Kept)
@@ -471,7 +605,13 @@ void TdmGlobalStore::PopulateLanguageMenu(QMenu *AMenuItem, int AGroupIndex)
     FLanguageManager->SetOnGetLangIndex(
         [](const QString &LangName, int &Idx) { Idx = FlagIndex(LangName); });
     FLanguageManager->PopulateMenu(item, AGroupIndex);
-    AMenuItem->addActions(TLanguageManager::MenuEntries(item));
+    const QList<QAction *> entries = TLanguageManager::MenuEntries(item);
+    for (QAction *entry : entries) {
+        const int flag = entry->property("imageIndex").toInt();
+        if (flag >= 0 && flag < FlagsImageList.Count())
+            entry->setIcon(QIcon(QPixmap::fromImage(FlagsImageList.Image(flag))));
+    }
+    AMenuItem->addActions(entries);
 }
 
 void TdmGlobalStore::ReportBug()

@@ -9,19 +9,23 @@
 #include "Common/EkLanguageManager.h"
 #include "Common/EkNotifyBaseTypes.h"
 #include "Common/EkVisualStyle.h"
+#include "Common/Gui/EkImageListLoader.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QKeySequence>
 #include <QObject>
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QDialog;
 class QIODevice;
 class QMenu;
 class QWidget;
+class TEkGroupController;
 class TMemIniFile;
 
 // May configuration editing start now? Every client of the store is asked.
@@ -81,6 +85,27 @@ IActionRecorder *&ActionRecorder();
 // The names of the flag pictures, one per language, in the order of the flag list.
 const QStringList &FlagNames();
 
+// Installed by the job-list screens to hear of every main screen created: the editor,
+// the machine configuration editor and the manual-mode screen call CallFormCreatedHook
+// from their construction. Null: nobody listens.
+using TFormCreatedHook = void (*)(QWidget *Form);
+TFormCreatedHook &FormCreatedHook();
+void CallFormCreatedHook(QWidget *Form);
+
+// Pictures looked up by name (without regard to case).
+class TNamedPictures
+{
+public:
+    // A second picture of the same name replaces the first.
+    void Add(const QString &Name, const QImage &Picture);
+    // The picture of that name; a null image when there is none.
+    QImage Find(const QString &Name) const;
+    int Count() const { return int(FItems.size()); }
+
+private:
+    std::vector<std::pair<QString, QImage>> FItems;
+};
+
 class TdmGlobalStore : public QObject,
                        public TInterfaceNotifier,
                        public virtual INotifyVisualStyle,
@@ -99,13 +124,27 @@ public:
 
     QAction *ActOptionDialog, *ActBackup, *ActRestore, *ActEditMachine, *ActConfig,
         *ActHelpContents, *ActInfo, *ActTutorial, *FileExit1, *ActShowEditor, *ActShowJoblist,
-        *ActShowManualControl, *ActRecording;
+        *ActShowManualControl, *ActRecording, *ActWhatsThis;
     QMenu *GlobalMenu() const { return FGlobalMenu.get(); }
     QMenu *ExtrasMenu() const { return FExtras; }
     QMenu *LanguageMenu() const { return FLanguages; }
     TMemIniFile *AppRegIniFile() const { return FAppRegIniFile.get(); }
     const QString &HelpFile() const { return FHelpFile; }
     const QStringList &ExtrasCommands() const { return FExtrasCmd; }
+
+    // The pictures of the user interface. The small pictures of the shared commands
+    // (index 2: the error report), one icon per item kind (ItemImageIndexById), one
+    // flag per language (named as in FlagNames); the other lists are filled by the
+    // screens that use them.
+    TEkImageList GlobalImageList { 16, 16 }, ItemImageList { 16, 16 }, imgToolClasses { 16, 16 },
+        imgPalette { 16, 16 }, pngMagicPoints { 16, 16 }, pngPlatte { 16, 16 }, imgAlign { 16, 16 },
+        imgRefH { 16, 16 }, imgRefV { 16, 16 }, imgRefZ { 16, 16 }, FlagsImageList { 16, 11 },
+        imgMisc { 16, 16 }, imgEditorActions { 16, 16 };
+    TNamedPictures imgCollection;
+    // The imgCollection picture of that name (without regard to case); null when missing.
+    QImage GetPngImage(const QString &Name) const { return imgCollection.Find(Name); }
+    // The group bars' shared colours, recoloured with the visual style.
+    TEkGroupController *GroupController() const { return FGroupController; }
 
     // Every client that supports IAllowConfigEdit is asked; any false answer refuses.
     bool AllowConfigEdit();
@@ -163,16 +202,19 @@ public:
     // The icon index of an item kind (-1: none).
     static int ItemImageIndexById(int Id);
 
-    void VisualStyleChanged() override { }
+    // The group bars' colours follow the visual style.
+    void VisualStyleChanged() override;
     // The help file follows the language.
     void LanguageChanged() override { ChooseHelpFile(); }
 
 private:
     void RunForm(const TFormFactory &Factory, QDialog *&Kept);
+    void DrawPictures();
 
     std::unique_ptr<QMenu> FGlobalMenu;
     QMenu *FExtras = nullptr;
     QMenu *FLanguages = nullptr;
+    TEkGroupController *FGroupController;
     TLanguageManager *FLanguageManager;
     QPointer<QWidget> FEditorForm;
     QPointer<QWidget> FJoblistForm;

@@ -2,12 +2,16 @@
 
 #include "Common/EkKeyHandler.h"
 #include "Common/EkLanguageManager.h"
+#include "Common/Gui/EkGroupController.h"
+#include "Common/Gui/OvVisualStyleHandlers.h"
 #include "Common/OvAccess.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
+#include "GlobalConfig/OvGlbCfgVisualStyle.h"
 #include "GlobalConfigTestEnv.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -279,6 +283,11 @@ TEST_F(GlobalStoreTest, LanguageMenuWithFlagsAndAHelpFileThatFollowsTheLanguage)
     EXPECT_EQ(entries(), expected);
     store.PopulateLanguageMenu(store.LanguageMenu(), 1); // filled again, not added to
     EXPECT_EQ(entries(), expected);
+    // The entry with a flag shows it; the others have no picture.
+    const QList<QAction *> menu = store.LanguageMenu()->actions();
+    EXPECT_EQ(menu[0]->icon().pixmap(16, 11).toImage().convertToFormat(QImage::Format_ARGB32),
+        store.FlagsImageList.Image(0).convertToFormat(QImage::Format_ARGB32));
+    EXPECT_TRUE(menu[1]->icon().isNull());
     EXPECT_EQ(TdmGlobalStore::FlagIndex(QStringLiteral("chinese (prc)")), 5);
 
     // Choosing a language chooses its help file.
@@ -360,4 +369,107 @@ TEST_F(GlobalStoreTest, RecordingStatesAndTheCrashReportAttachment)
     EXPECT_EQ(recorder.FState, IActionRecorder::rsIdle); // and stopped recording
     ActionRecorder() = nullptr;
     CrashReporter() = nullptr;
+}
+
+TEST_F(GlobalStoreTest, PicturesByNameAndByIndex)
+{
+    TdmGlobalStore store(nullptr, Path("A/bin/Prog"));
+    // One flag per language name, each a different picture.
+    ASSERT_EQ(store.FlagsImageList.Count(), FlagNames().size());
+    for (int i = 0; i < store.FlagsImageList.Count(); ++i)
+        for (int j = i + 1; j < store.FlagsImageList.Count(); ++j) {
+            SCOPED_TRACE((FlagNames()[i] + " / " + FlagNames()[j]).toStdString());
+            EXPECT_NE(store.FlagsImageList.Image(i), store.FlagsImageList.Image(j));
+        }
+    // An icon for every index the item kinds refer to; the error-report picture exists.
+    EXPECT_EQ(store.ItemImageList.Count(), TdmGlobalStore::ItemImageIndexById(40) + 1);
+    ASSERT_GE(store.GlobalImageList.Count(), 3);
+    EXPECT_FALSE(store.GlobalImageList.Image(2).isNull());
+
+    EXPECT_TRUE(store.GetPngImage("Logo").isNull());
+    QImage red(8, 8, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QImage blue(8, 8, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    store.imgCollection.Add("Logo", red);
+    EXPECT_EQ(store.GetPngImage("LOGO"), red);
+    EXPECT_TRUE(store.GetPngImage("Log").isNull());
+    store.imgCollection.Add("logo", blue); // the same name: replaced, not added
+    EXPECT_EQ(store.imgCollection.Count(), 1);
+    EXPECT_EQ(store.GetPngImage("Logo"), blue);
+}
+
+TEST_F(GlobalStoreTest, WhatsThisStaysDisabledAndTheFormHookIsOptional)
+{
+    TdmGlobalStore store(nullptr, Path("A/bin/Prog"));
+    EXPECT_EQ(store.ActWhatsThis->text(), "Direkthilfe");
+    EXPECT_EQ(store.ActWhatsThis->toolTip(), "Direkthilfe");
+    store.UpdateActions();
+    EXPECT_FALSE(store.ActWhatsThis->isEnabled());
+
+    QWidget form;
+    CallFormCreatedHook(&form); // no hook: nothing happens
+    static QWidget *seen = nullptr;
+    FormCreatedHook() = [](QWidget *Form) { seen = Form; };
+    CallFormCreatedHook(&form);
+    FormCreatedHook() = nullptr;
+    EXPECT_EQ(seen, &form);
+}
+
+namespace
+{
+
+// The store over a configuration with the visual-style page, which tells it of changes.
+class GlobalStoreStyleTest : public GlobalStoreTest
+{
+protected:
+    void SetUp() override
+    {
+        RegisterVisualStylePage();
+        InstallVisualStyleHandlers();
+        GlobalStoreTest::SetUp();
+    }
+    void TearDown() override
+    {
+        GlobalStoreTest::TearDown();
+        RegisterGlbCfgPageCreator(TGlbCfgPageId::VisualStyle, nullptr);
+        VisualStyleSet().SetVisualStyle(ekClassic);
+    }
+};
+
+} // namespace
+
+TEST_F(GlobalStoreStyleTest, GroupControllerFollowsTheVisualStyle)
+{
+    TGlbCfgVisualStyle *page = GlbCfgVisualStyle();
+    ASSERT_NE(page, nullptr);
+    page->SetVisualStyle(ekClassic);
+    QCoreApplication::processEvents();
+    TdmGlobalStore store(nullptr, Path("A/bin/Prog"));
+    const TEkGroupController::TColors system;
+    EXPECT_EQ(store.GroupController()->Colors(), system);
+
+    page->SetSelectedColorStyle(0);
+    TColorStyle *own = page->ColorStyle(0);
+    own->SetDarkColor(0x000010);
+    own->SetDarkColorTo(0x000020);
+    own->SetHotColor(0x000030);
+    own->SetLightColor(0x000040);
+    own->SetLightColorTo(0x000050);
+    page->SetVisualStyle(ekGradientCustom);
+    QCoreApplication::processEvents();
+    const TEkGroupController::TColors &c = store.GroupController()->Colors();
+    EXPECT_EQ(c.Color, 0x000050);
+    // The caption gradient runs from the second light colour to the first.
+    EXPECT_EQ(c.CaptionGradientStart, 0x000050);
+    EXPECT_EQ(c.CaptionGradientStop, 0x000040);
+    EXPECT_EQ(c.CaptionHotColor, 0x000030);
+    EXPECT_EQ(c.ItemHotColor, 0x000030);
+    EXPECT_EQ(c.SelectionColor, 0x000020);
+    EXPECT_EQ(c.SelectionFrameColor, 0x000030);
+    EXPECT_EQ(c.SelectionShadowColor, 0x000050);
+
+    page->SetVisualStyle(ekWinXP);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(store.GroupController()->Colors(), system);
 }
