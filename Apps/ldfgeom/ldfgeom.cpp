@@ -5,13 +5,10 @@
 
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
-#include "ItemTypes/OvItemTypes.h"
 #include "ItemTypes/OvItemVisitorTypes.h"
-#include "ItemTypes/OvSimpleVariables.h"
-#include "ZelvDoc/OvFileFilters.h"
+#include "ZelvDoc/OvDocumentReader.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTextStream>
 #include <cmath>
 
@@ -112,37 +109,14 @@ int main(int argc, char *argv[])
     }
     const QString name = args.first();
     try {
-        QFile f(name);
-        if (!f.open(QIODevice::ReadOnly))
-            throw Exception(QStringLiteral("%1: %2").arg(name, f.errorString()));
-        const QByteArray data = f.readAll();
-        RegisterOvItemTypes();
-        FileFilterList();
-        TDocumentFileScope scope(name);
-        TStreamer s;
-        s.OpenData(data, name);
-        TSimpleVariables context;
-        while (std::unique_ptr<TItemBase> item = s.ReadItem(nullptr)) {
-            TVariableList *local = nullptr;
-            if (auto *g = dynamic_cast<TItemGruppe *>(item.get()))
-                local = &g->ParamVariables();
-            if (local)
-                context.PushVariables(local, QStringLiteral("Local"));
-            item->SetOnEvaluate([&](IInterface *Sender, const QString &E, QVariant &R) {
-                context.Evaluate(Sender, E, R);
-            });
-            item->EvaluateAll(false);
+        const TEvaluatedDocumentReader reader(name);
+        reader.ForEachItem([](TItemBase &Item) {
             TPrintVisitor v;
-            v.VisitItem(item.get());
-            if (local)
-                context.PopVariables();
-        }
+            v.VisitItem(&Item);
+        });
     } catch (const Exception &e) {
         Out().flush();
-        QString msg = e.Message();
-        if (!msg.startsWith(name))
-            msg = QStringLiteral("%1: %2").arg(name, msg);
-        QTextStream(stderr) << msg << "\n";
+        QTextStream(stderr) << DocumentErrorText(name, e.Message()) << "\n";
         return 1;
     }
     Out().flush();

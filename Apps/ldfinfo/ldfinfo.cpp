@@ -3,12 +3,9 @@
 // the file and a non-zero exit code.
 
 #include "ItemTypes/OvItemGroupTypes.h"
-#include "ItemTypes/OvItemTypes.h"
-#include "ItemTypes/OvSimpleVariables.h"
-#include "ZelvDoc/OvFileFilters.h"
+#include "ZelvDoc/OvDocumentReader.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTextStream>
 
 namespace
@@ -93,38 +90,13 @@ int main(int argc, char *argv[])
     }
     const QString name = args.first();
     try {
-        QFile f(name);
-        if (!f.open(QIODevice::ReadOnly))
-            throw Exception(QStringLiteral("%1: %2").arg(name, f.errorString()));
-        const QByteArray data = f.readAll();
-        RegisterOvItemTypes();
-        FileFilterList();
-        TDocumentFileScope scope(name);
-        TStreamer s;
-        s.OpenData(data, name);
-        Out() << "Kopf: " << HeaderForm(data) << "\n";
-        Out() << "Stream-Version: " << s.Version() << "\n";
-        TSimpleVariables context;
-        while (std::unique_ptr<TItemBase> item = s.ReadItem(nullptr)) {
-            TVariableList *local = nullptr;
-            if (auto *g = dynamic_cast<TItemGruppe *>(item.get()))
-                local = &g->ParamVariables();
-            if (local)
-                context.PushVariables(local, QStringLiteral("Local"));
-            item->SetOnEvaluate([&](IInterface *Sender, const QString &E, QVariant &R) {
-                context.Evaluate(Sender, E, R);
-            });
-            item->EvaluateAll(false);
-            PrintTree(item.get(), 0);
-            if (local)
-                context.PopVariables();
-        }
+        const TEvaluatedDocumentReader reader(name);
+        Out() << "Kopf: " << HeaderForm(reader.Data()) << "\n";
+        Out() << "Stream-Version: " << reader.Version() << "\n";
+        reader.ForEachItem([](TItemBase &Item) { PrintTree(&Item, 0); });
     } catch (const Exception &e) {
         Out().flush();
-        QString msg = e.Message();
-        if (!msg.startsWith(name))
-            msg = QStringLiteral("%1: %2").arg(name, msg);
-        QTextStream(stderr) << msg << "\n";
+        QTextStream(stderr) << DocumentErrorText(name, e.Message()) << "\n";
         return 1;
     }
     Out().flush();

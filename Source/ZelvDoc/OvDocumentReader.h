@@ -1,0 +1,32 @@
+#pragma once
+// Reads a workpiece document file item by item, each item evaluated against its own
+// parameter variables, for the command-line tools that print what a document holds.
+// Everything fails with an Exception whose message starts with the file name.
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class TItemBase;
+
+class TEvaluatedDocumentReader
+{
+public:
+    // Reads the whole file and registers the item classes and the file filters.
+    explicit TEvaluatedDocumentReader(const QString &FileName);
+
+    const QString &FileName() const { return FFileName; }
+    const QByteArray &Data() const { return FData; }
+    // The stream version of the document's items.
+    int Version() const;
+    // Hands every top-level item, fully evaluated, to Visit, in file order.
+    void ForEachItem(const std::function<void(TItemBase &Item)> &Visit) const;
+
+private:
+    QString FFileName;
+    QByteArray FData;
+};
+
+// The text a tool prints for a failure: the message, with the file name in front when
+// the message does not start with it.
+QString DocumentErrorText(const QString &FileName, const QString &Message);
