@@ -925,10 +925,11 @@ enum class TTypedOp : quint8 {
 
 using TFloatFunction = Extended (*)(Extended);
 
+// 16 bytes: four instructions to a cache line.
 struct TTypedInstruction {
     TTypedOp Op;
+    qint16 Count = 0; // arguments of a built-in (at most the stack's depth), comparison number
     qint32 Arg = 0; // variable, constant or built-in index
-    qint32 Count = 0; // arguments of a built-in, comparison number
     union {
         const TValue *Variable;
         const Extended *Constant;
@@ -1052,7 +1053,7 @@ std::shared_ptr<const TTypedExpression> TypeProgram(const TCompiledExpression &P
     const auto PushConstant = [&](Extended V, TValueKind Kind) {
         T->Constants.push_back(V);
         Kinds.push_back({ Kind, Kind == TValueKind::Integer, Code.size() });
-        Code.push_back({ TTypedOp::PushConstant, qint32(T->Constants.size() - 1), 0, {} });
+        Code.push_back({ TTypedOp::PushConstant, 0, qint32(T->Constants.size() - 1), {} });
     };
     for (const TExprInstruction &I : Program.Code) {
         switch (I.Op) {
@@ -1070,8 +1071,8 @@ std::shared_ptr<const TTypedExpression> TypeProgram(const TCompiledExpression &P
             const TValueKind Kind = T->Checks[std::size_t(I.Arg)].Kind;
             Kinds.push_back({ Kind, false, Code.size() });
             Code.push_back(
-                { Kind == TValueKind::Float ? TTypedOp::PushVarFloat : TTypedOp::PushVarInteger,
-                    I.Arg, 0, {} });
+                { Kind == TValueKind::Float ? TTypedOp::PushVarFloat : TTypedOp::PushVarInteger, 0,
+                    I.Arg, {} });
             break;
         }
         case TExprOp::Negate:
@@ -1086,7 +1087,8 @@ std::shared_ptr<const TTypedExpression> TypeProgram(const TCompiledExpression &P
             }
             break;
         case TExprOp::BuiltIn: {
-            if (!BuiltInGivesFloat(I.Arg) || I.Count < BuiltInArgumentsNeeded(I.Arg))
+            if (!BuiltInGivesFloat(I.Arg) || I.Count < BuiltInArgumentsNeeded(I.Arg)
+                || I.Count > NumericStackSize)
                 return nullptr;
             std::size_t Start = Code.size();
             for (int K = 0; K < I.Count; ++K) {
@@ -1096,7 +1098,7 @@ std::shared_ptr<const TTypedExpression> TypeProgram(const TCompiledExpression &P
                 Kinds.pop_back();
             }
             Code.push_back(
-                { I.Count == 1 ? TTypedOp::Call : TTypedOp::BuiltIn, I.Arg, I.Count, {} });
+                { I.Count == 1 ? TTypedOp::Call : TTypedOp::BuiltIn, qint16(I.Count), I.Arg, {} });
             T->HasBuiltIns = true;
             Kinds.push_back({ TValueKind::Float, false, Start });
             break;
@@ -1173,15 +1175,15 @@ std::shared_ptr<const TTypedExpression> TypeProgram(const TCompiledExpression &P
                 }
                 Kinds.push_back({ TValueKind::Float, false, L.Start });
             } else {
-                const qint32 Comparison = qint32(int(I.Op) - int(TExprOp::Greater));
+                const qint16 Comparison = qint16(int(I.Op) - int(TExprOp::Greater));
                 if (Operand == TTypedOp::PushVarFloat)
-                    Last = { TTypedOp::CompareVar, Last.Arg, Comparison, {} };
+                    Last = { TTypedOp::CompareVar, Comparison, Last.Arg, {} };
                 else if (Operand == TTypedOp::PushVarInteger)
-                    Last = { TTypedOp::CompareVarInteger, Last.Arg, Comparison, {} };
+                    Last = { TTypedOp::CompareVarInteger, Comparison, Last.Arg, {} };
                 else if (Operand == TTypedOp::PushConstant)
-                    Last = { TTypedOp::CompareConstant, Last.Arg, Comparison, {} };
+                    Last = { TTypedOp::CompareConstant, Comparison, Last.Arg, {} };
                 else
-                    Code.push_back({ TTypedOp::Compare, 0, Comparison, {} });
+                    Code.push_back({ TTypedOp::Compare, Comparison, 0, {} });
                 Kinds.push_back({ TValueKind::Boolean, false, L.Start });
             }
             break;
@@ -1562,6 +1564,16 @@ TValue TExpressionParser::Evaluate(const TCompiledExpression &Program)
     // stores its float straight into it (a float stored into a temporary and copied
     // on as a whole value stalls the processor's store forwarding).
     TValue Result;
+    // The common case first: a typed program bound under the current bindings.
+    if (FBinder && Program.BoundStamp == FBinder->Stamp()) {
+        if (const TTypedExpression *T = Program.Typed.get(); T && KindsHold(*T)) {
+            if (T->HasBuiltIns)
+                RunTyped<true>(*T, Result);
+            else
+                RunTyped<false>(*T, Result);
+            return Result;
+        }
+    }
     if (Program.NumericOnly) {
         bool Bound = Program.Names.empty();
         if (!Bound && FBinder) {
