@@ -24,6 +24,7 @@ void TEkCanvas::LineTo(int X, int Y)
 
 TEkPainterCanvas::TEkPainterCanvas(QPaintDevice *Device)
     : FDevice(Device)
+    , FOnImage(Device && Device->devType() == QInternal::Image)
 {
     FPainter.begin(Device);
     FPainter.setRenderHint(QPainter::Antialiasing, false);
@@ -31,13 +32,14 @@ TEkPainterCanvas::TEkPainterCanvas(QPaintDevice *Device)
 
 TEkPainterCanvas::~TEkPainterCanvas()
 {
-    if (FPainter.isActive())
+    if (FPainter.isActive()) {
+        Flush();
         FPainter.end();
+    }
 }
 
-QPen TEkPainterCanvas::MakePen() const
+QPen TEkPainterCanvas::MakePen(const TEkPen &P)
 {
-    const TEkPen &P = Pen();
     if (P.Style == psClear || P.Color == clNone)
         return QPen(Qt::NoPen);
     QPen Result(ColorToQColor(P.Color));
@@ -67,15 +69,90 @@ QPen TEkPainterCanvas::MakePen() const
     return Result;
 }
 
-void TEkPainterCanvas::ApplyPen()
+void TEkPainterCanvas::ApplyPen(const TEkPen &P)
 {
-    if (FPenValid && FAppliedPen == Pen())
+    if (FPenValid && FAppliedPen == P)
         return;
-    FPainter.setPen(MakePen());
-    FPainter.setCompositionMode(Pen().Mode == pmNotXor ? QPainter::RasterOp_NotSourceXorDestination
-                                                       : QPainter::CompositionMode_SourceOver);
-    FAppliedPen = Pen();
+    FPainter.setPen(MakePen(P));
+    FPainter.setCompositionMode(P.Mode == pmNotXor ? QPainter::RasterOp_NotSourceXorDestination
+                                                   : QPainter::CompositionMode_SourceOver);
+    FAppliedPen = P;
     FPenValid = true;
+}
+
+bool TEkPainterCanvas::Batchable(const TEkPen &P)
+{
+    if (FCheckedValid && FCheckedPen == P)
+        return FCheckedBatchable;
+    // Only where every collected write puts the same opaque colour: a dash pattern
+    // or a wide pen may be drawn differently in one call, not xor is undone by a
+    // second write, and a translucent colour blends once per write.
+    bool Result = P.Style == psSolid && P.Mode == pmCopy && P.Width <= 1 && P.Color != clNone;
+    if (Result) {
+        const QColor C = ColorToQColor(P.Color);
+        Result = C.isValid() && C.alpha() == 255;
+    }
+    FCheckedPen = P;
+    FCheckedBatchable = Result;
+    FCheckedValid = true;
+    return Result;
+}
+
+void TEkPainterCanvas::Flush()
+{
+    if (FBatchLines.empty() && FBatchPixels.empty())
+        return;
+    ApplyPen(FBatchPen); // copy mode
+    if (!FBatchLines.empty()) {
+        // The guard lines are invisible only on an image painted without a transform;
+        // elsewhere every line is painted on its own.
+        if (FOnImage && FPainter.deviceTransform().isIdentity()) {
+            FPainter.drawLines(FBatchLines.data(), static_cast<int>(FBatchLines.size()));
+        } else {
+            for (std::size_t I = 1; I < FBatchLines.size(); I += 2)
+                FPainter.drawLine(FBatchLines[I]);
+        }
+        FBatchLines.clear();
+    }
+    if (!FBatchPixels.empty()) {
+        if (!SetPixelsDirectly()) {
+            // A cosmetic pen with its default cap sets exactly the pixel of each point.
+            FPainter.setPen(QPen(ColorToQColor(FBatchPen.Color), 0));
+            FPainter.drawPoints(FBatchPixels.data(), static_cast<int>(FBatchPixels.size()));
+            FPenValid = false;
+        }
+        FBatchPixels.clear();
+    }
+}
+
+bool TEkPainterCanvas::SetPixelsDirectly()
+{
+    // An opaque colour in copy mode replaces the pixel: on a 32-bit image painted
+    // without a transform and clipped to at most one rectangle, the collected pixels
+    // are written straight into the image, which costs a fraction of drawPoints.
+    if (!FOnImage || !FPainter.deviceTransform().isIdentity())
+        return false;
+    auto *Image = static_cast<QImage *>(FDevice);
+    const auto Format = Image->format();
+    if ((Format != QImage::Format_RGB32 && Format != QImage::Format_ARGB32
+            && Format != QImage::Format_ARGB32_Premultiplied)
+        || !Image->isDetached())
+        return false;
+    QRect Bounds = Image->rect();
+    if (FPainter.hasClipping()) {
+        const QRegion Clip = FPainter.clipRegion();
+        if (Clip.rectCount() > 1)
+            return false;
+        Bounds &= Clip.boundingRect();
+    }
+    const QRgb Value = ColorToQColor(FBatchPen.Color).rgba();
+    uchar *Bits = Image->bits();
+    const qsizetype Line = Image->bytesPerLine();
+    for (const QPoint &P : FBatchPixels) {
+        if (Bounds.contains(P))
+            reinterpret_cast<QRgb *>(Bits + P.y() * Line)[P.x()] = Value;
+    }
+    return true;
 }
 
 void TEkPainterCanvas::ApplyBrush()
@@ -124,14 +201,53 @@ void TEkPainterCanvas::ApplyFont()
     FFontValid = true;
 }
 
+// Enough to take the per-call work off the lines, small enough to stay in the cache.
+constexpr std::size_t BatchSize = 4096;
+
 void TEkPainterCanvas::DrawLine(const QPoint &A, const QPoint &B)
 {
+    const TEkPen &P = Pen();
+    if (Batchable(P)) {
+        if ((!FBatchLines.empty() || !FBatchPixels.empty()) && !(P == FBatchPen))
+            Flush();
+        FBatchPen = P;
+        // One call of QPainter::drawLines is not the same as many calls of drawLine:
+        // the raster engine remembers the direction of the last line it drew and
+        // lengthens a line that runs the opposite way by a pixel. A two-pixel guard
+        // line just outside the image, running the way this line may run, takes that
+        // memory and draws nothing.
+        if (B.x() > A.x())
+            FBatchLines.emplace_back(0, -1, 2, -1);
+        else if (B.x() < A.x())
+            FBatchLines.emplace_back(2, -1, 0, -1);
+        else if (B.y() > A.y())
+            FBatchLines.emplace_back(-1, 0, -1, 2);
+        else
+            FBatchLines.emplace_back(-1, 2, -1, 0);
+        FBatchLines.emplace_back(A, B);
+        if (FBatchLines.size() >= 2 * BatchSize)
+            Flush();
+        return;
+    }
+    Flush();
     ApplyPen();
     FPainter.drawLine(A, B);
 }
 
 void TEkPainterCanvas::SetPixel(int X, int Y, TColor Color)
 {
+    // A pixel in the collected lines' colour joins them (setting a pixel ignores the
+    // pen mode, and the collected ones are all in copy mode).
+    const bool Collecting = !FBatchLines.empty() || !FBatchPixels.empty();
+    if (Collecting ? Color == FBatchPen.Color : Color == Pen().Color && Batchable(Pen())) {
+        if (!Collecting)
+            FBatchPen = Pen();
+        FBatchPixels.emplace_back(X, Y);
+        if (FBatchPixels.size() >= BatchSize)
+            Flush();
+        return;
+    }
+    Flush();
     const QColor C = ColorToQColor(Color);
     if (!C.isValid())
         return;
@@ -148,6 +264,7 @@ void TEkPainterCanvas::SetPixel(int X, int Y, TColor Color)
 
 void TEkPainterCanvas::Ellipse(int X1, int Y1, int X2, int Y2)
 {
+    Flush();
     ApplyPen();
     ApplyBrush();
     const QRect Box = QRect(QPoint(X1, Y1), QPoint(X2, Y2)).normalized();
@@ -156,6 +273,7 @@ void TEkPainterCanvas::Ellipse(int X1, int Y1, int X2, int Y2)
 
 void TEkPainterCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
 {
+    Flush();
     ApplyPen();
     ApplyBrush();
     const QRect Box = QRect(QPoint(X1, Y1), QPoint(X2 - 1, Y2 - 1)).normalized();
@@ -183,6 +301,7 @@ void TEkPainterCanvas::Angles(
 
 void TEkPainterCanvas::Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4)
 {
+    Flush();
     ApplyPen();
     ApplyBrush();
     int Start = 0;
@@ -194,6 +313,7 @@ void TEkPainterCanvas::Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X
 
 void TEkPainterCanvas::Arc(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4)
 {
+    Flush();
     ApplyPen();
     int Start = 0;
     int Span = 0;
@@ -204,6 +324,7 @@ void TEkPainterCanvas::Arc(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X
 
 void TEkPainterCanvas::FillRect(const QRect &R)
 {
+    Flush();
     const TEkBrush &B = Brush();
     if (B.Style == bsClear || B.Color == clNone)
         return;
@@ -213,6 +334,7 @@ void TEkPainterCanvas::FillRect(const QRect &R)
 
 void TEkPainterCanvas::Polygon(std::span<const QPoint> Points)
 {
+    Flush();
     ApplyPen();
     ApplyBrush();
     FPainter.drawPolygon(Points.data(), static_cast<int>(Points.size()));
@@ -220,12 +342,14 @@ void TEkPainterCanvas::Polygon(std::span<const QPoint> Points)
 
 void TEkPainterCanvas::Polyline(std::span<const QPoint> Points)
 {
+    Flush();
     ApplyPen();
     FPainter.drawPolyline(Points.data(), static_cast<int>(Points.size()));
 }
 
 void TEkPainterCanvas::PolyBezier(std::span<const QPoint> Points)
 {
+    Flush();
     if (Points.size() < 4)
         return;
     ApplyPen();
@@ -247,6 +371,7 @@ QSize TEkPainterCanvas::TextExtent(const QString &Text)
 
 void TEkPainterCanvas::TextOut(int X, int Y, const QString &Text)
 {
+    Flush();
     ApplyFont();
     const QSize Size = TextExtent(Text);
     FillRect(QRect(QPoint(X, Y), Size));
@@ -259,16 +384,19 @@ void TEkPainterCanvas::TextOut(int X, int Y, const QString &Text)
 
 void TEkPainterCanvas::IntersectClipRect(const QRect &R)
 {
+    Flush();
     FPainter.setClipRect(R, FPainter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
 }
 
 void TEkPainterCanvas::ResetClip()
 {
+    Flush();
     FPainter.setClipping(false);
 }
 
 QImage TEkPainterCanvas::CopyImage(const QRect &R)
 {
+    Flush();
     if (auto *Image = dynamic_cast<QImage *>(FDevice))
         return Image->copy(R);
     QImage Result(R.size(), QImage::Format_ARGB32_Premultiplied);
@@ -278,6 +406,7 @@ QImage TEkPainterCanvas::CopyImage(const QRect &R)
 
 void TEkPainterCanvas::DrawImage(const QPoint &At, const QImage &Image)
 {
+    Flush();
     const auto Mode = FPainter.compositionMode();
     FPainter.setCompositionMode(QPainter::CompositionMode_Source);
     FPainter.drawImage(At, Image);

@@ -16,6 +16,7 @@
 #include <QRect>
 #include <QSize>
 #include <span>
+#include <vector>
 
 // How the pen combines with what is already there: copy, or "not xor" so that
 // drawing the same figure twice restores the pixels (rubber bands). Not xor works
@@ -101,13 +102,27 @@ private:
 // Paints with an aliased QPainter on a paint device (a QImage in tests and back
 // buffers, a widget in its paint event). The painter is active from construction
 // to destruction.
+//
+// A view repaints tens of thousands of lines with one pen, each followed by its end
+// pixel. Painting them one call at a time costs more in QPainter's per-call work than
+// in the pixels, so solid one-pixel lines drawn in copy mode, and pixels set in their
+// colour, are collected and painted together. The pixels are the same: every collected
+// write puts the same opaque colour, so their order does not matter. Anything else
+// drawn, a change of clip, the painter handed out and the end of the canvas paint the
+// collected ones first; Flush does it on request (before reading the device).
 class TEkPainterCanvas : public TEkCanvas
 {
 public:
     explicit TEkPainterCanvas(QPaintDevice *Device);
     ~TEkPainterCanvas() override;
 
-    QPainter &Painter() { return FPainter; }
+    // The painter, with every collected line and pixel painted.
+    QPainter &Painter()
+    {
+        Flush();
+        return FPainter;
+    }
+    void Flush();
 
     void DrawLine(const QPoint &A, const QPoint &B) override;
     void SetPixel(int X, int Y, TColor Color) override;
@@ -128,10 +143,14 @@ public:
 
 private:
     // Brings the painter's pen, brush and composition in line with the canvas tools.
-    void ApplyPen();
+    void ApplyPen() { ApplyPen(Pen()); }
+    void ApplyPen(const TEkPen &P);
     void ApplyBrush();
     void ApplyFont();
-    QPen MakePen() const;
+    static QPen MakePen(const TEkPen &P);
+    // Whether lines of the pen may be collected: solid, one pixel, copy mode, opaque.
+    bool Batchable(const TEkPen &P);
+    bool SetPixelsDirectly();
     void Angles(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4, int &Start,
         int &Span) const;
 
@@ -143,4 +162,14 @@ private:
     bool FBrushValid = false;
     bool FFontValid = false;
     TEkFont FAppliedFont;
+    bool FOnImage;
+    // The collected lines, each after its guard line, and pixels, all in FBatchPen's
+    // colour.
+    std::vector<QLine> FBatchLines;
+    std::vector<QPoint> FBatchPixels;
+    TEkPen FBatchPen;
+    // The last pen asked about in Batchable, and the answer.
+    TEkPen FCheckedPen;
+    bool FCheckedValid = false;
+    bool FCheckedBatchable = false;
 };
