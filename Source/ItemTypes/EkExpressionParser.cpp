@@ -879,8 +879,10 @@ bool NumericBinary(TExprOp Op, TNumber &L, const TNumber &R) noexcept
 // AND, OR, XOR, NOT) leaves the program without a typed form. A comparison may end the
 // program; its Boolean is the value. The typed code is flat: each instruction carries
 // the address it reads (the bound variable's value, its constant or, for a one-argument
-// built-in, the function), and the loop jumps from each instruction's code straight to
-// the next one's. A variable or literal left operand of a computed right operand is
+// built-in, the function) and runs in one switch with the topmost value held apart from
+// the stack. (Jumping from each instruction's code straight to the next one's, by label
+// addresses, was slower: the compiler then keeps that value in memory, not in an x87
+// register.) A variable or literal left operand of a computed right operand is
 // applied after it (reversed for "-" and "/"; "+" and "*" are commutative in IEEE
 // arithmetic), which saves its spill to the stack.
 
