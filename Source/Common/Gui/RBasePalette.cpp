@@ -424,18 +424,13 @@ TPaletteButton *TFrBasePalette::AddActionButton(QWidget *Page, QAction *Action)
 {
     if (!Action)
         return nullptr;
-    BeginUpdate();
     TPaletteButton *button = nullptr;
-    try {
+    InUpdate([&] {
         button = BuildButton(Action);
         GetToolBarOnPage(Page)->InsertButton(-1, button);
         SetModified(true);
         ButtonActionChanged(Action, false);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
     return button;
 }
 
@@ -522,8 +517,7 @@ void TFrBasePalette::DeletePage()
     QWidget *page = FAktPage;
     if (!page)
         return;
-    BeginUpdate();
-    try {
+    InUpdate([&] {
         // The page's actions go with it: those of the page deleted (not of whichever
         // page happens to be active, whose buttons would keep freed actions).
         for (TPaletteButton *button : GetToolBarOnPage(page)->Buttons()) {
@@ -536,11 +530,7 @@ void TFrBasePalette::DeletePage()
         delete page;
         FAktPage = nullptr;
         SetModified(true);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 bool TFrBasePalette::EditButtonAction(QAction *Action, int X, int Y)

@@ -162,6 +162,19 @@ protected:
     virtual void ClearPages();
     virtual void DeletePage();
 
+    // Runs Body inside an update bracket; the bracket is closed on every path.
+    template <class Fn> void InUpdate(Fn &&Body)
+    {
+        BeginUpdate();
+        try {
+            Body();
+        } catch (...) {
+            EndUpdate();
+            throw;
+        }
+        EndUpdate();
+    }
+
     TPaletteButton *BuildButton(QAction *Action);
     void FitPage(QWidget *Page);
     void CheckAutoSave();

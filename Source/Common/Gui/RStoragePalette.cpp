@@ -37,8 +37,7 @@ void TFrStoragePalette::SetStorage(IPaletteStorage *Value)
     FStorage = Value;
     if (!FStorage)
         return;
-    BeginUpdate();
-    try {
+    InUpdate([&] {
         ClearPages();
         BuildAllPages();
         ApplyOnePageRule();
@@ -47,11 +46,7 @@ void TFrStoragePalette::SetStorage(IPaletteStorage *Value)
         if (PageCount() > 0)
             PageControl()->setCurrentIndex(0);
         SetModified(false);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 void TFrStoragePalette::SetDataFileName(const QString &Value)
@@ -66,15 +61,10 @@ void TFrStoragePalette::SetDataFileName(const QString &Value)
 
 void TFrStoragePalette::BuildAllPages()
 {
-    BeginUpdate();
-    try {
+    InUpdate([&] {
         for (int i = 0; i < FStorage->PageCount(); ++i)
             BuildPage(i);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 void TFrStoragePalette::BuildPage(int PageIndex)
@@ -186,33 +176,41 @@ bool TFrStoragePalette::AskSavePageFileName(QString &FileName)
     return false;
 }
 
+std::optional<QString> TFrStoragePalette::ChosenFileName(
+    const QString &AFileName, bool (TFrStoragePalette::*Ask)(QString &))
+{
+    QString name = AFileName.trimmed();
+    if (name.isEmpty() && !(this->*Ask)(name))
+        return std::nullopt;
+    return name;
+}
+
 void TFrStoragePalette::LoadPalette(const QString &AFileName)
 {
     if (!QuerySave())
         return;
-    QString name = AFileName.trimmed();
-    if (name.isEmpty() && !AskLoadFileName(name))
+    const std::optional<QString> chosen
+        = ChosenFileName(AFileName, &TFrStoragePalette::AskLoadFileName);
+    if (!chosen)
         return;
-    BeginUpdate();
-    try {
+    const QString &name = *chosen;
+    InUpdate([&] {
         ClearPalette();
         DoLoadPalette(name);
         SetDataFileName(ForceDefaultExt(name, FDefaultStorageExtension));
         if (PageCount() > 0)
             PageControl()->setCurrentIndex(0);
         SetModified(false);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 void TFrStoragePalette::SavePalette(const QString &AFileName)
 {
-    QString name = AFileName.trimmed();
-    if (name.isEmpty() && !AskSaveFileName(name))
+    const std::optional<QString> chosen
+        = ChosenFileName(AFileName, &TFrStoragePalette::AskSaveFileName);
+    if (!chosen)
         return;
+    const QString &name = *chosen;
     DoSavePalette(name);
     SetDataFileName(name);
     SetModified(false);
@@ -220,25 +218,24 @@ void TFrStoragePalette::SavePalette(const QString &AFileName)
 
 void TFrStoragePalette::InsertPalette(const QString &AFileName)
 {
-    QString name = AFileName.trimmed();
-    if (name.isEmpty() && !AskLoadFileName(name))
+    const std::optional<QString> chosen
+        = ChosenFileName(AFileName, &TFrStoragePalette::AskLoadFileName);
+    if (!chosen)
         return;
-    BeginUpdate();
-    try {
+    const QString &name = *chosen;
+    InUpdate([&] {
         DoInsertPalette(name);
         SetModified(true);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 void TFrStoragePalette::SavePage(const QString &AFileName)
 {
-    QString name = AFileName.trimmed();
-    if (name.isEmpty() && !AskSavePageFileName(name))
+    const std::optional<QString> chosen
+        = ChosenFileName(AFileName, &TFrStoragePalette::AskSavePageFileName);
+    if (!chosen)
         return;
+    const QString &name = *chosen;
     DoSavePage(PageControl()->currentIndex(), name);
 }
 
@@ -285,19 +282,14 @@ void TFrStoragePalette::CancelEdit()
 {
     EK_ASSERT(FInEditMode && FBackupStream);
     if (IsModified()) {
-        BeginUpdate();
-        try {
+        InUpdate([&] {
             ClearPages();
             QBuffer buffer(&*FBackupStream);
             buffer.open(QIODevice::ReadOnly);
             FStorage->LoadFromStream(buffer);
             BuildAllPages();
             ApplyOnePageRule();
-        } catch (...) {
-            EndUpdate();
-            throw;
-        }
-        EndUpdate();
+        });
     }
     FBackupStream.reset();
     FInEditMode = false;

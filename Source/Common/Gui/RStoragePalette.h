@@ -69,6 +69,9 @@ private:
     void WritePage(QWidget *Page, int StoragePage);
     // Runs Body with the storage in its temporary slot, switched back also on failure.
     template <class F> void InTempStorage(F Body);
+    // The trimmed given name, else the one Ask yields; none when Ask refuses.
+    std::optional<QString> ChosenFileName(
+        const QString &AFileName, bool (TFrStoragePalette::*Ask)(QString &));
 
     QString FDataFileName;
     QString FDefaultStorageExtension;
