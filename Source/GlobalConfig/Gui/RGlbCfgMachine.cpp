@@ -194,11 +194,8 @@ void TFrGlbCfgMachine::LoadData()
         FPostprocessor->addItem(name, QString::number(code));
     FFilling = true;
     FList->clear();
-    for (int i = 0; i < FMachineList->Count(); ++i) {
-        auto *item = new QListWidgetItem(FMachineList->Items(i)->Name(), FList);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
+    for (int i = 0; i < FMachineList->Count(); ++i)
+        FList->addItem(MachineRow(FMachineList->Items(i)->Name()));
     FFilling = false;
     FCurrentMachineIndex = -1;
     MarkUnregistered();
@@ -394,17 +391,7 @@ void TFrGlbCfgMachine::Add()
     }
     const bool wasEmpty = FList->count() == 0;
     const int index = FMachineList->AddMachine(std::move(desc));
-    FFilling = true;
-    auto *item = new QListWidgetItem(name);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Unchecked);
-    FList->insertItem(index, item);
-    FFilling = false;
-    SelectRow(index);
-    MarkUnregistered();
-    if (wasEmpty)
-        SetCurrent(index);
-    UpdateActions();
+    ShowAddedMachine(index, name, wasEmpty);
 }
 
 void TFrGlbCfgMachine::Delete()
@@ -501,15 +488,26 @@ void TFrGlbCfgMachine::Import()
         return;
     }
     StoreFields();
-    FFilling = true;
-    auto *item = new QListWidgetItem(imported->Name());
+    ShowAddedMachine(index, imported->Name(), wasEmpty);
+}
+
+QListWidgetItem *TFrGlbCfgMachine::MachineRow(const QString &Name)
+{
+    auto *item = new QListWidgetItem(Name);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
-    FList->insertItem(index, item);
+    return item;
+}
+
+void TFrGlbCfgMachine::ShowAddedMachine(int Index, const QString &Name, bool WasEmpty)
+{
+    FFilling = true;
+    FList->insertItem(Index, MachineRow(Name));
     FFilling = false;
-    SelectRow(index);
+    SelectRow(Index);
     MarkUnregistered();
-    if (wasEmpty)
-        SetCurrent(index);
+    // The first machine of an empty list becomes the current one.
+    if (WasEmpty)
+        SetCurrent(Index);
     UpdateActions();
 }

@@ -80,6 +80,10 @@ private:
     void Export();
     void UpdateActions();
     void MarkUnregistered();
+    // A list row for a machine: checkable, unchecked (the check marks the current machine).
+    static QListWidgetItem *MachineRow(const QString &Name);
+    // Inserts the row of a machine just added to the list at Index and selects it.
+    void ShowAddedMachine(int Index, const QString &Name, bool WasEmpty);
     void AskFileFor(int Index);
     void AskNcPath();
     QString ResolvedNcPath() const;
