@@ -358,13 +358,19 @@ void TSimpleZelvDoc::FlushChanges()
 
 // ----- Change signals ---------------------------------------------------------------------------
 
+// A change signal raised while the document is busy only leaves its pending flag, which the
+// outermost EndUpdate (or the end of the drawing pause) takes up; raised outside, it runs now and
+// whatever was pending for it is covered.
+bool TSimpleZelvDoc::Postponed(bool Busy, bool &Pending)
+{
+    Pending = Busy;
+    return Busy;
+}
+
 void TSimpleZelvDoc::DisplayChanged()
 {
-    if (IsUpdating()) {
-        FDisplayChanged = true;
+    if (Postponed(IsUpdating(), FDisplayChanged))
         return;
-    }
-    FDisplayChanged = false;
     DoDisplayChanged();
 }
 
@@ -378,31 +384,22 @@ void TSimpleZelvDoc::DoDisplayChanged()
 
 void TSimpleZelvDoc::LayersChanged()
 {
-    if (IsUpdating()) {
-        FLayersChanged = true;
+    if (Postponed(IsUpdating(), FLayersChanged))
         return;
-    }
-    FLayersChanged = false;
     DoLayersChanged();
 }
 
 void TSimpleZelvDoc::StructureChanged()
 {
-    if (IsUpdating()) {
-        FStructureChanged = true;
+    if (Postponed(IsUpdating(), FStructureChanged))
         return;
-    }
-    FStructureChanged = false;
     DoStructureChanged();
 }
 
 void TSimpleZelvDoc::RecalcItems()
 {
-    if (IsUpdating()) {
-        FRecalcItems = true;
+    if (Postponed(IsUpdating(), FRecalcItems))
         return;
-    }
-    FRecalcItems = false;
     InUpdate([this] { RunRecalcItems(); });
 }
 
@@ -418,11 +415,8 @@ void TSimpleZelvDoc::RunRecalcItems()
 
 void TSimpleZelvDoc::RecalcDisplay()
 {
-    if (IsUpdating()) {
-        FRecalcDisplay = true;
+    if (Postponed(IsUpdating(), FRecalcDisplay))
         return;
-    }
-    FRecalcDisplay = false;
     InUpdate([this] {
         UpdateDefaultVariables();
         RecalcItems();
@@ -431,11 +425,8 @@ void TSimpleZelvDoc::RecalcDisplay()
 
 void TSimpleZelvDoc::RedrawPlatte()
 {
-    if (IsUpdating() || FDisableDrawingCnt > 0) {
-        FRedrawPlatte = true;
+    if (Postponed(IsUpdating() || FDisableDrawingCnt > 0, FRedrawPlatte))
         return;
-    }
-    FRedrawPlatte = false;
     RunRedrawPlatte();
 }
 
@@ -454,11 +445,8 @@ void TSimpleZelvDoc::PanelChanged()
     // parameters driven by global variables, the panel's own notification) are part of it.
     if (FInPanelChanged)
         return;
-    if (IsUpdating()) {
-        FPanelChanged = true;
+    if (Postponed(IsUpdating(), FPanelChanged))
         return;
-    }
-    FPanelChanged = false;
     InUpdate([this] { RunPanelChanged(); });
 }
 
@@ -515,11 +503,8 @@ void TSimpleZelvDoc::DispDeleteItem(TItemBase *Item)
 {
     if (!Item || !FDispList)
         return;
-    if (IsUpdating()) {
-        FRedrawPlatte = true;
+    if (Postponed(IsUpdating(), FRedrawPlatte))
         return;
-    }
-    FRedrawPlatte = false;
     // Depth first, each item before its children.
     std::function<void(TItemBase *)> remove = [&](TItemBase *I) {
         FDispList->DeleteItem(I);
@@ -1159,11 +1144,22 @@ bool TSimpleZelvDoc::LoadFromFile(const QString &AFileName, QStringList &LoadedF
 bool TSimpleZelvDoc::InsertFromFile(QString &AFileName, bool Grouped)
 {
     TItemGruppe *group = nullptr;
+    return InsertItemFile(AFileName, Grouped, group);
+}
+
+TItemGruppe *TSimpleZelvDoc::InsertFromFileGrouped(QString &AFileName)
+{
+    TItemGruppe *group = nullptr;
+    return InsertItemFile(AFileName, true, group) ? group : nullptr;
+}
+
+bool TSimpleZelvDoc::InsertItemFile(QString &AFileName, bool Grouped, TItemGruppe *&AGroup)
+{
     QString name = AbsolutePath(GroupFolder(), StoredToNativePath(AFileName));
     UndoStart();
     bool result = false;
     try {
-        result = LoadItemFile(name, true, group, Grouped);
+        result = LoadItemFile(name, true, AGroup, Grouped);
     } catch (...) {
         UndoCancel();
         throw;
@@ -1174,27 +1170,6 @@ bool TSimpleZelvDoc::InsertFromFile(QString &AFileName, bool Grouped)
     } else
         UndoCancel();
     return result;
-}
-
-TItemGruppe *TSimpleZelvDoc::InsertFromFileGrouped(QString &AFileName)
-{
-    TItemGruppe *group = nullptr;
-    QString name = AbsolutePath(GroupFolder(), StoredToNativePath(AFileName));
-    UndoStart();
-    bool result = false;
-    try {
-        result = LoadItemFile(name, true, group, true);
-    } catch (...) {
-        UndoCancel();
-        throw;
-    }
-    if (result) {
-        UndoEnd();
-        AFileName = name;
-        return group;
-    }
-    UndoCancel();
-    return nullptr;
 }
 
 bool TSimpleZelvDoc::LoadItemFile(

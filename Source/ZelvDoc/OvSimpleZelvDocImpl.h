@@ -178,6 +178,7 @@ private:
     class TPlatteSnapshot;
 
     template <class Fn> void InUpdate(Fn &&Body);
+    static bool Postponed(bool Busy, bool &Pending);
     void EndUpdateAfterError() noexcept;
     void UpdateSystemVariables();
     void UpdateDefaultVariables();
@@ -189,6 +190,8 @@ private:
     void RunRecalcItems();
     void RunRedrawPlatte();
     bool LoadItemFile(QString &AFileName, bool AsInsert, TItemGruppe *&AGroup, bool Grouped);
+    // Inserts a group file as one undo step; on success AFileName becomes the full name.
+    bool InsertItemFile(QString &AFileName, bool Grouped, TItemGruppe *&AGroup);
     void TakeItem(std::unique_ptr<TItemBase> AItem, const QString &AFileName, TItemGruppe *&AGroup,
         bool Grouped, bool AsInsert);
     void RestoreSnapshot(bool Forward);
