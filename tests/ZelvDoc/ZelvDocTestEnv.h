@@ -1,46 +1,25 @@
 #pragma once
-// A private installation for the document tests: the XDG folders and the program's INI
-// file lie in one temporary directory, the global configuration is read from there, and
-// the environment is put back afterwards. Layout: <root>/A/bin/Prog.ini, documents in
-// A/Data, groups in A/Data/Group, the global variables and functions files in A/Conf.
+// A private installation for the document tests: the XDG folders of the global
+// configuration's tests, plus the program's INI file, from which the global configuration
+// is read. Layout: <root>/A/bin/Prog.ini, documents in A/Data, groups in A/Data/Group, the
+// global variables and functions files in A/Conf.
 
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
+#include "GlobalConfigTestEnv.h"
 #include "ItemTypes/OvItemTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <map>
 
-class ZelvDocEnvTest : public ::testing::Test
+class ZelvDocEnvTest : public GlobalConfigTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(FRoot.isValid());
-        const std::map<const char *, QString> env = {
-            { "HOME", "home" },
-            { "XDG_CONFIG_HOME", "user-config" },
-            { "XDG_CONFIG_DIRS", "common-config" },
-            { "XDG_DATA_HOME", "user-data" },
-            { "XDG_DATA_DIRS", "common-data" },
-            { "XDG_CACHE_HOME", "cache" },
-            { "XDG_RUNTIME_DIR", "runtime" },
-            { "XDG_DOCUMENTS_DIR", "home/Documents" },
-        };
-        for (const auto &[name, dir] : env) {
-            FSaved[name] = qgetenv(name);
-            FHad[name] = qEnvironmentVariableIsSet(name);
-            const QString path = Path(dir);
-            QDir().mkpath(path);
-            qputenv(name, QFile::encodeName(path));
-        }
-        QFile::setPermissions(
-            Path("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GlobalConfigTest::SetUp();
+        if (HasFatalFailure())
+            return;
         RegisterOvItemTypes();
         InstallSimpleVariablesFactory();
         QDir().mkpath(Path("A/Data/Group"));
@@ -51,12 +30,7 @@ protected:
     {
         if (GlobalConfigInitialized())
             GlobalConfigFinalize();
-        for (const auto &[name, value] : FSaved) {
-            if (FHad[name])
-                qputenv(name, value);
-            else
-                qunsetenv(name);
-        }
+        GlobalConfigTest::TearDown();
     }
 
     // Reads the configuration from A/bin/Prog.ini; the global files are named there.
@@ -68,25 +42,6 @@ protected:
         ASSERT_NE(GlbCfgPathes(), nullptr);
     }
 
-    QString Path(const QString &relative) const { return FRoot.filePath(relative); }
     QString DataDir() const { return Path("A/Data"); }
     QString GlobalsFile() const { return Path("A/Conf/globals.glb"); }
-
-    static void WriteFile(const QString &path, const QByteArray &bytes)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-        file.write(bytes);
-    }
-
-    static QByteArray ReadFile(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QTemporaryDir FRoot;
-    std::map<const char *, QByteArray> FSaved;
-    std::map<const char *, bool> FHad;
 };
