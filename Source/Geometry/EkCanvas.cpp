@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainterPath>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 int RoundPixel(Extended X)
@@ -25,6 +26,7 @@ void TEkCanvas::LineTo(int X, int Y)
 TEkPainterCanvas::TEkPainterCanvas(QPaintDevice *Device)
     : FDevice(Device)
     , FOnImage(Device && Device->devType() == QInternal::Image)
+    , FDeviceRect(FOnImage ? static_cast<QImage *>(Device)->rect() : QRect())
 {
     FPainter.begin(Device);
     FPainter.setRenderHint(QPainter::Antialiasing, false);
@@ -87,7 +89,10 @@ bool TEkPainterCanvas::Batchable(const TEkPen &P)
     // Only where every collected write puts the same opaque colour: a dash pattern
     // or a wide pen may be drawn differently in one call, not xor is undone by a
     // second write, and a translucent colour blends once per write.
-    bool Result = P.Style == psSolid && P.Mode == pmCopy && P.Width <= 1 && P.Color != clNone;
+    // The guard lines that keep the pixels (see DrawLine) are invisible only on an
+    // image.
+    bool Result
+        = FOnImage && P.Style == psSolid && P.Mode == pmCopy && P.Width <= 1 && P.Color != clNone;
     if (Result) {
         const QColor C = ColorToQColor(P.Color);
         Result = C.isValid() && C.alpha() == 255;
@@ -104,15 +109,9 @@ void TEkPainterCanvas::Flush()
         return;
     ApplyPen(FBatchPen); // copy mode
     if (!FBatchLines.empty()) {
-        // The guard lines are invisible only on an image painted without a transform;
-        // elsewhere every line is painted on its own.
-        if (FOnImage && FPainter.deviceTransform().isIdentity()) {
-            FPainter.drawLines(FBatchLines.data(), static_cast<int>(FBatchLines.size()));
-        } else {
-            for (std::size_t I = 1; I < FBatchLines.size(); I += 2)
-                FPainter.drawLine(FBatchLines[I]);
-        }
+        FPainter.drawLines(FBatchLines.data(), static_cast<int>(FBatchLines.size()));
         FBatchLines.clear();
+        FLastDirections = 0;
     }
     if (!FBatchPixels.empty()) {
         if (!SetPixelsDirectly()) {
@@ -204,28 +203,66 @@ void TEkPainterCanvas::ApplyFont()
 // Enough to take the per-call work off the lines, small enough to stay in the cache.
 constexpr std::size_t BatchSize = 4096;
 
+namespace
+{
+
+// The directions QCosmeticStroker tells lines apart by, as bits.
+enum : quint8 { dTopToBottom = 1, dBottomToTop = 2, dLeftToRight = 4, dRightToLeft = 8 };
+
+quint8 Opposite(quint8 Dirs)
+{
+    return quint8(((Dirs & 5) << 1) | ((Dirs & 10) >> 1));
+}
+
+} // namespace
+
+quint8 TEkPainterCanvas::LineDirections(const QPoint &A, const QPoint &B) const
+{
+    // The engine calls a line vertical when it is steeper than 45 degrees, after
+    // clipping it to the device; a clipped line or one at 45 degrees may go either way.
+    const int Dx = B.x() - A.x();
+    const int Dy = B.y() - A.y();
+    const quint8 H = Dx > 0 ? dLeftToRight : Dx < 0 ? dRightToLeft : 0;
+    const quint8 V = Dy > 0 ? dTopToBottom : Dy < 0 ? dBottomToTop : 0;
+    const bool Inside = FDeviceRect.contains(A) && FDeviceRect.contains(B);
+    if (!Inside || std::abs(Dx) == std::abs(Dy))
+        return H | V;
+    return std::abs(Dx) < std::abs(Dy) ? V : H;
+}
+
 void TEkPainterCanvas::DrawLine(const QPoint &A, const QPoint &B)
 {
     const TEkPen &P = Pen();
-    if (Batchable(P)) {
-        if ((!FBatchLines.empty() || !FBatchPixels.empty()) && !(P == FBatchPen))
-            Flush();
+    const bool Collecting = !FBatchLines.empty() || !FBatchPixels.empty();
+    if (Collecting && !(P == FBatchPen))
+        Flush();
+    if (Batchable(P) && (!FBatchLines.empty() || FPainter.deviceTransform().isIdentity())) {
         FBatchPen = P;
         // One call of QPainter::drawLines is not the same as many calls of drawLine:
         // the raster engine remembers the direction of the last line it drew and
-        // lengthens a line that runs the opposite way by a pixel. A two-pixel guard
-        // line just outside the image, running the way this line may run, takes that
-        // memory and draws nothing.
-        if (B.x() > A.x())
-            FBatchLines.emplace_back(0, -1, 2, -1);
-        else if (B.x() < A.x())
-            FBatchLines.emplace_back(2, -1, 0, -1);
-        else if (B.y() > A.y())
-            FBatchLines.emplace_back(-1, 0, -1, 2);
-        else
-            FBatchLines.emplace_back(-1, 2, -1, 0);
+        // lengthens a line that runs the opposite way by a pixel. Where an earlier
+        // line of the call may have run opposite to this one, a two-pixel guard line
+        // just outside the image, running one of this line's ways, takes that memory
+        // and draws nothing.
+        const quint8 Dirs = LineDirections(A, B);
+        if (FLastDirections & Opposite(Dirs)) {
+            if (Dirs & dLeftToRight) {
+                FBatchLines.emplace_back(0, -1, 2, -1);
+                FLastDirections = dLeftToRight;
+            } else if (Dirs & dRightToLeft) {
+                FBatchLines.emplace_back(2, -1, 0, -1);
+                FLastDirections = dRightToLeft;
+            } else if (Dirs & dTopToBottom) {
+                FBatchLines.emplace_back(-1, 0, -1, 2);
+                FLastDirections = dTopToBottom;
+            } else {
+                FBatchLines.emplace_back(-1, 2, -1, 0);
+                FLastDirections = dBottomToTop;
+            }
+        }
+        FLastDirections |= Dirs;
         FBatchLines.emplace_back(A, B);
-        if (FBatchLines.size() >= 2 * BatchSize)
+        if (FBatchLines.size() >= BatchSize)
             Flush();
         return;
     }

@@ -162,8 +162,15 @@ private:
     bool FBrushValid = false;
     bool FFontValid = false;
     TEkFont FAppliedFont;
+    // The directions of lines in QCosmeticStroker's terms (bits) that a line from A
+    // to B may be given.
+    quint8 LineDirections(const QPoint &A, const QPoint &B) const;
+
     bool FOnImage;
-    // The collected lines, each after its guard line, and pixels, all in FBatchPen's
+    QRect FDeviceRect;
+    // The directions the last line painted by the collected ones may have run in.
+    quint8 FLastDirections = 0;
+    // The collected lines with their guard lines, and pixels, all in FBatchPen's
     // colour.
     std::vector<QLine> FBatchLines;
     std::vector<QPoint> FBatchPixels;

@@ -55,12 +55,12 @@ QImage Paint(const TScript &Script, QImage::Format Format, bool OneByOne)
 
 // Lines as a view draws them: short and long, overlapping, leaving the image,
 // some of zero length, each with its end pixel in the pen colour unless told.
-void Lines(
-    TEkPainterCanvas &C, const TStep &Step, std::mt19937 &Rng, int Count, TColor EndPixel = clNone)
+void Lines(TEkPainterCanvas &C, const TStep &Step, std::mt19937 &Rng, int Count,
+    TColor EndPixel = clNone, int Reach = 25)
 {
     std::uniform_int_distribution<int> X(-30, W + 30);
     std::uniform_int_distribution<int> Y(-30, H + 30);
-    std::uniform_int_distribution<int> D(-25, 25);
+    std::uniform_int_distribution<int> D(-Reach, Reach);
     for (int I = 0; I < Count; ++I) {
         const int X1 = X(Rng);
         const int Y1 = Y(Rng);
@@ -85,6 +85,11 @@ const std::vector<TCase> &Cases()
             [](TEkPainterCanvas &C, const auto &Step) {
                 std::mt19937 Rng(1);
                 Lines(C, Step, Rng, 3000);
+            } },
+        { "long lines, most of them leaving the image",
+            [](TEkPainterCanvas &C, const auto &Step) {
+                std::mt19937 Rng(9);
+                Lines(C, Step, Rng, 3000, clNone, 400);
             } },
         { "pen colour changes, end pixels in other colours",
             [](TEkPainterCanvas &C, const auto &Step) {
