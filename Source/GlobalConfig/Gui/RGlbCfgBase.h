@@ -25,6 +25,21 @@ public:
     virtual void SaveData() = 0;
     // False keeps the dialog open on this page (the page tells the user why).
     virtual bool Validate() { return true; }
+
+protected:
+    // Runs Body inside an update bracket of the settings Target, closed on every path, so
+    // the settings tell their listeners once.
+    template <class T, class Fn> static void InUpdate(T &Target, Fn &&Body)
+    {
+        Target.BeginUpdate();
+        try {
+            Body();
+        } catch (...) {
+            Target.EndUpdate();
+            throw;
+        }
+        Target.EndUpdate();
+    }
 };
 
 // One kind of page: its place in the page order (1 to 9), its name, whether it is

@@ -223,27 +223,17 @@ void TFrGlbCfgItemColors::SaveData()
 {
     if (FDelayLoad)
         return;
-    FItemColorsPage.BeginUpdate();
-    try {
+    InUpdate(FItemColorsPage, [&] {
         FItemColorsPage.SetCustomColors(&FCustomColors);
         for (int i = 0; i < PageColorCount; ++i)
             FItemColorsPage.SetColor(PageColorKey[i], FItemColors[i]->Color());
-    } catch (...) {
-        FItemColorsPage.EndUpdate();
-        throw;
-    }
-    FItemColorsPage.EndUpdate();
+    });
 
-    FVisualStyle.BeginUpdate();
-    try {
+    InUpdate(FVisualStyle, [&] {
         if (FVisualStyleBox->currentIndex() >= 0)
             FVisualStyle.SetVisualStyle(TEkVisualStyle(FVisualStyleBox->currentIndex()));
         StoreColorStyle();
         if (StyleAt(FVisualStyle, FColorStyleBox->currentIndex()))
             FVisualStyle.SetSelectedColorStyle(FColorStyleBox->currentIndex());
-    } catch (...) {
-        FVisualStyle.EndUpdate();
-        throw;
-    }
-    FVisualStyle.EndUpdate();
+    });
 }

@@ -144,8 +144,7 @@ void TFrGlbCfgSystem::LoadData()
 
 void TFrGlbCfgSystem::SaveData()
 {
-    FSystem.BeginUpdate();
-    try {
+    InUpdate(FSystem, [&] {
         FSystem.SetScaling(FScaling->value());
         FSystem.SetCapture(FCapture->value());
         FSystem.SetMaxUndoCount(FMaxUndo->value());
@@ -171,9 +170,5 @@ void TFrGlbCfgSystem::SaveData()
                 : text.mid(1, text.size() - 2).toInt(&ok);
             FSystem.SetFileVersionStore(ok ? version : 0);
         }
-    } catch (...) {
-        FSystem.EndUpdate();
-        throw;
-    }
-    FSystem.EndUpdate();
+    });
 }

@@ -265,15 +265,12 @@ void TFrGlbCfgWorkListManager::SaveData()
     const QString temp = TempFileName();
     QFile::remove(temp);
     FWLManager->SaveToFile(temp);
-    FGlobal.BeginUpdate();
     try {
-        FGlobal.WorkListManager().LoadFromFile(temp);
+        InUpdate(FGlobal, [&] { FGlobal.WorkListManager().LoadFromFile(temp); });
     } catch (...) {
-        FGlobal.EndUpdate();
         QFile::remove(temp);
         throw;
     }
-    FGlobal.EndUpdate();
     QFile::remove(temp);
 }
 
