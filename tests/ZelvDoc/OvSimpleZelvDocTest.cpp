@@ -606,3 +606,94 @@ TEST_F(SimpleZelvDocTest, AFileOfSeveralDocumentsGoesToItsImporter)
     EXPECT_TRUE(loaded.isEmpty());
     FileFilterList().Remove(multi.get());
 }
+
+namespace
+{
+
+// Records the steps of one flush in the order they run.
+class TOrderDoc : public TSimpleZelvDoc
+{
+public:
+    void Evaluate(IInterface *Sender, const QString &Expression, QVariant &Value) override
+    {
+        if (Expression == QLatin1String("A*3"))
+            Note(QStringLiteral("recalc"));
+        TSimpleZelvDoc::Evaluate(Sender, Expression, Value);
+    }
+    void Note(const QString &Step)
+    {
+        if (Steps.isEmpty() || Steps.last() != Step)
+            Steps.append(Step);
+    }
+    QStringList Steps;
+
+protected:
+    void DoPanelChanged() override { Note(QStringLiteral("panel")); }
+    void DoStructureChanged() override { Note(QStringLiteral("structure")); }
+    void DoLayersChanged() override { Note(QStringLiteral("layers")); }
+    void DoDisplayChanged() override
+    {
+        Note(QStringLiteral("display"));
+        TSimpleZelvDoc::DoDisplayChanged();
+    }
+};
+
+class TOrderDispList : public TCountingDispList
+{
+public:
+    explicit TOrderDispList(TOrderDoc &ADoc)
+        : FDoc(ADoc)
+    {
+    }
+    void DrawItem(TItemBase *Item) override
+    {
+        if (dynamic_cast<TItemPlatte *>(Item))
+            FDoc.Note(QStringLiteral("redraw"));
+    }
+
+private:
+    TOrderDoc &FDoc;
+};
+
+} // namespace
+
+TEST_F(SimpleZelvDocTest, PendingStepsRunOnceInTheirFixedOrderWhenTheBracketCloses)
+{
+    // The signals are raised in the reverse of the order in which they must run.
+    struct TCase {
+        const char *Name;
+        bool Panel;
+        QStringList Expected;
+    };
+    const TCase cases[] = {
+        { "without a panel change", false,
+            { "structure", "recalc", "redraw", "layers", "display" } },
+        { "with a panel change", true,
+            { "panel", "structure", "recalc", "redraw", "layers", "display" } },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TOrderDoc doc;
+        doc.SetItemPlatte(MakeBoard({ QStringLiteral("A=1") }, QStringLiteral("A*3")));
+        doc.SetDispList(std::make_shared<TOrderDispList>(doc));
+        doc.BeginUpdate();
+        doc.BeginUpdate();
+        doc.DisplayChanged();
+        doc.LayersChanged();
+        doc.RedrawPlatte();
+        doc.RecalcItems();
+        doc.StructureChanged();
+        if (c.Panel)
+            doc.PanelChanged();
+        doc.Steps.clear();
+        doc.EndUpdate();
+        EXPECT_TRUE(doc.Steps.isEmpty()) << doc.Steps.join(u' ').toStdString();
+        doc.EndUpdate();
+        EXPECT_EQ(doc.Steps, c.Expected) << doc.Steps.join(u' ').toStdString();
+        // Nothing is left pending: another empty bracket runs nothing.
+        doc.Steps.clear();
+        doc.BeginUpdate();
+        doc.EndUpdate();
+        EXPECT_TRUE(doc.Steps.isEmpty()) << doc.Steps.join(u' ').toStdString();
+    }
+}
