@@ -217,23 +217,18 @@ TFrBasePalette::TFrBasePalette(QWidget *parent)
             FPageControl->setCurrentIndex(tab);
     });
 
-    const auto action = [this](const QString &caption, const char *name) {
-        auto *act = new QAction(caption, this);
-        act->setObjectName(QString::fromLatin1(name));
-        return act;
-    };
-    ActPageNew = action(tr("Neue Seite"), "ActPageNew");
-    ActPageDelete = action(tr("Seite löschen"), "ActPageDelete");
-    ActPageRename = action(tr("Seite umbenennen"), "ActPageRename");
-    ActBtnNew = action(tr("Neu"), "ActBtnNew");
-    ActBtnDelete = action(tr("Löschen"), "ActBtnDelete");
-    ActBtnEdit = action(tr("Bearbeiten"), "ActBtnEdit");
-    ActBtnCut = action(tr("Ausschneiden"), "ActBtnCut");
-    ActBtnCopy = action(tr("Kopieren"), "ActBtnCopy");
-    ActBtnPaste = action(tr("Einfügen"), "ActBtnPaste");
-    ActDesignMode = action(tr("Anpassen"), "ActDesignMode");
+    ActPageNew = NamedAction(tr("Neue Seite"), "ActPageNew");
+    ActPageDelete = NamedAction(tr("Seite löschen"), "ActPageDelete");
+    ActPageRename = NamedAction(tr("Seite umbenennen"), "ActPageRename");
+    ActBtnNew = NamedAction(tr("Neu"), "ActBtnNew");
+    ActBtnDelete = NamedAction(tr("Löschen"), "ActBtnDelete");
+    ActBtnEdit = NamedAction(tr("Bearbeiten"), "ActBtnEdit");
+    ActBtnCut = NamedAction(tr("Ausschneiden"), "ActBtnCut");
+    ActBtnCopy = NamedAction(tr("Kopieren"), "ActBtnCopy");
+    ActBtnPaste = NamedAction(tr("Einfügen"), "ActBtnPaste");
+    ActDesignMode = NamedAction(tr("Anpassen"), "ActDesignMode");
     ActDesignMode->setCheckable(true);
-    ActBtnView = action(tr("Ansehen"), "ActBtnView");
+    ActBtnView = NamedAction(tr("Ansehen"), "ActBtnView");
 
     FPmPage = new QMenu(this);
     FPmPage->addActions({ ActPageRename, ActPageNew, ActPageDelete });
@@ -441,6 +436,13 @@ TPaletteButton *TFrBasePalette::ButtonOfAction(const QAction *Action) const
             if (button->defaultAction() == Action)
                 return button;
     return nullptr;
+}
+
+QAction *TFrBasePalette::NamedAction(const QString &Caption, const char *Name)
+{
+    auto *action = new QAction(Caption, this);
+    action->setObjectName(QString::fromLatin1(Name));
+    return action;
 }
 
 void TFrBasePalette::BeginUpdate()

@@ -175,6 +175,8 @@ protected:
         EndUpdate();
     }
 
+    // An action owned by the palette, named so that forms and tests find it.
+    QAction *NamedAction(const QString &Caption, const char *Name);
     TPaletteButton *BuildButton(QAction *Action);
     void FitPage(QWidget *Page);
     void CheckAutoSave();

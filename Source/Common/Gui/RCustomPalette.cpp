@@ -26,15 +26,10 @@ TFrCustomPalette::TFrCustomPalette(QWidget *parent)
     };
     EditNewAction = [](QAction *action, int x, int y) { return EditActionData(action, x, y); };
 
-    const auto action = [this](const QString &caption, const char *name) {
-        auto *act = new QAction(caption, this);
-        act->setObjectName(QString::fromLatin1(name));
-        return act;
-    };
-    ActPaletteLoad = action(tr("Palette laden"), "ActPaletteLoad");
-    ActPaletteSave = action(tr("Palette speichern"), "ActPaletteSave");
-    ActPaletteInsert = action(tr("Palette einfügen"), "ActPaletteInsert");
-    ActPageSave = action(tr("Seite speichern"), "ActPageSave");
+    ActPaletteLoad = NamedAction(tr("Palette laden"), "ActPaletteLoad");
+    ActPaletteSave = NamedAction(tr("Palette speichern"), "ActPaletteSave");
+    ActPaletteInsert = NamedAction(tr("Palette einfügen"), "ActPaletteInsert");
+    ActPageSave = NamedAction(tr("Seite speichern"), "ActPageSave");
     PagePopup()->addAction(ActPageSave);
     PagePopup()->addSeparator();
     PagePopup()->addActions({ ActPaletteLoad, ActPaletteInsert, ActPaletteSave });
