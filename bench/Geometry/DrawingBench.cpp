@@ -5,6 +5,7 @@
 #include "Geometry/EkRealWorld.h"
 
 #include <QImage>
+#include <QPainter>
 #include <benchmark/benchmark.h>
 #include <random>
 
@@ -30,6 +31,57 @@ std::vector<std::pair<TVektor, TVektor>> Segments()
     }
     return Result;
 }
+
+// The canvas alone: the segments already in pixels, each line with its end pixel as
+// the views draw them, against the same pixels painted one QPainter call at a time.
+std::vector<std::pair<QPoint, QPoint>> PixelSegments()
+{
+    std::vector<std::pair<QPoint, QPoint>> Result;
+    for (const auto &[A, B] : Segments()) {
+        const auto Map = [](const TVektor &V) {
+            return QPoint(
+                RoundPixel(V.x * ImageW / 2000), RoundPixel(ImageH - V.y * ImageH / 1000));
+        };
+        Result.push_back({ Map(A), Map(B) });
+    }
+    return Result;
+}
+
+void BM_CanvasLines(benchmark::State &State)
+{
+    const auto Lines = PixelSegments();
+    QImage Image(ImageW, ImageH, QImage::Format_RGB32);
+    for (auto _ : State) {
+        Image.fill(Qt::white);
+        TEkPainterCanvas Canvas(&Image);
+        for (const auto &[A, B] : Lines) {
+            Canvas.MoveTo(A.x(), A.y());
+            Canvas.LineTo(B.x(), B.y());
+            Canvas.SetPixel(B.x(), B.y(), Canvas.Pen().Color);
+        }
+    }
+    State.SetItemsProcessed(State.iterations() * Primitives);
+}
+BENCHMARK(BM_CanvasLines)->Unit(benchmark::kMillisecond);
+
+void BM_CanvasLinesOneCallEach(benchmark::State &State)
+{
+    const auto Lines = PixelSegments();
+    QImage Image(ImageW, ImageH, QImage::Format_RGB32);
+    QPen Pen(Qt::black, 0);
+    Pen.setCapStyle(Qt::FlatCap);
+    for (auto _ : State) {
+        Image.fill(Qt::white);
+        QPainter Painter(&Image);
+        Painter.setPen(Pen);
+        for (const auto &[A, B] : Lines) {
+            Painter.drawLine(A, B);
+            Painter.fillRect(QRect(B, QSize(1, 1)), ColorToQColor(clBlack));
+        }
+    }
+    State.SetItemsProcessed(State.iterations() * Primitives);
+}
+BENCHMARK(BM_CanvasLinesOneCallEach)->Unit(benchmark::kMillisecond);
 
 // One zoom (or pan) step of the 2D view and the repaint of every line.
 void Repaint2d(benchmark::State &State, bool Pan)
