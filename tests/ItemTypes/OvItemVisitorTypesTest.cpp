@@ -695,3 +695,50 @@ TEST_F(VisitorTest, DraggedContourSnapsOntoTheEndOfItsOwnElement)
     EXPECT_EQ(k->RefItem(), b);
     EXPECT_TRUE(k->Position().Matches(0, Vektor(100, 100, 0), 1e-9));
 }
+
+TEST_F(VisitorTest, CorniceProfileBulgesToTheSideOfItsHeight)
+{
+    struct TCase {
+        const char *Name;
+        int Side;
+        TVektor P0, P1;
+        double Height;
+        size_t Arcs; // 0: nothing at all
+        double MiddleY; // where the middle arc crosses the chord's perpendicular
+        int OuterSense; // sign of the outer arcs' sweeps
+        size_t Prios;
+    };
+    const std::vector<TCase> cases {
+        { "height up", 0, Vektor(100, 100, 0), Vektor(200, 100, 0), 10, 3, 110, 1, 1 },
+        { "height down", 0, Vektor(100, 100, 0), Vektor(200, 100, 0), -10, 3, 90, -1, 1 },
+        { "start on the end", 0, Vektor(100, 100, 0), Vektor(100, 100, 0), 10, 0, 0, 0, 0 },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        auto *k = Add<TItemCornice>();
+        k->SetSide(c.Side);
+        k->P0().SetRef(c.P0);
+        k->P1().SetRef(c.P1);
+        k->Height().SetValue(c.Height);
+        k->Ratio1().SetValue(1);
+        k->Ratio2().SetValue(2);
+        TRecorder r;
+        VisitChildren(r);
+        EXPECT_TRUE(r.Lines.empty());
+        ASSERT_EQ(r.Arcs.size(), c.Arcs);
+        EXPECT_EQ(r.Prios.size(), c.Prios);
+        if (c.Arcs == 0)
+            continue;
+        // Outer arcs turn one way, the middle arc the other, and the three are tangent.
+        EXPECT_EQ(r.Arcs[0].Sweep > 0 ? 1 : -1, c.OuterSense);
+        EXPECT_EQ(r.Arcs[2].Sweep > 0 ? 1 : -1, c.OuterSense);
+        EXPECT_EQ(r.Arcs[1].Sweep > 0 ? 1 : -1, -c.OuterSense);
+        EXPECT_NEAR(double(r.Arcs[1].Sweep), -2 * double(r.Arcs[0].Sweep), 1e-9);
+        // The middle arc passes |Height| off the chord's midpoint, to the side of the sign.
+        const TVektor m = DrehePunkt(r.Arcs[1].Start, r.Arcs[1].Centre, r.Arcs[1].Sweep / 2);
+        ExpectPoint(m, 150, c.MiddleY, 0);
+        EXPECT_NEAR(
+            double(Abstand2D(r.Arcs[1].Start, r.Arcs[1].Centre)), double(r.Arcs[1].Radius), 1e-9);
+    }
+}
