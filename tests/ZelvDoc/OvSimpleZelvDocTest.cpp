@@ -697,3 +697,42 @@ TEST_F(SimpleZelvDocTest, PendingStepsRunOnceInTheirFixedOrderWhenTheBracketClos
         EXPECT_TRUE(doc.Steps.isEmpty()) << doc.Steps.join(u' ').toStdString();
     }
 }
+
+TEST_F(SimpleZelvDocTest, ANewerVersionIsNotReadAndChangesNothingOnInsert)
+{
+    // A plain document whose workpiece record claims a version newer than this program's.
+    const auto board = MakeBoard({ QStringLiteral("A=1") }, QStringLiteral("A"));
+    WriteLdf(Path("new.ldf"), *board);
+    QBuffer head;
+    head.open(QIODevice::WriteOnly);
+    WriteItemToStream(head, board.get());
+    const QByteArray idAndVersion = head.data().left(8);
+    QFile f(Path("new.ldf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    f.close();
+    const qsizetype at = bytes.indexOf(idAndVersion);
+    ASSERT_GE(at, 0);
+    const char newer[4] = { '\x0f', '\x27', 0, 0 }; // 9999, little-endian
+    bytes.replace(at + 4, 4, QByteArray(newer, 4));
+    WriteFile(Path("new.ldf"), bytes);
+
+    struct TCase {
+        const char *Name;
+        bool Insert;
+        int Count; // items of the workpiece afterwards
+    };
+    const TCase cases[] = { { "load", false, 0 }, { "insert", true, 1 } };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSimpleZelvDoc doc;
+        doc.AddItem(std::make_unique<TItemGruppe>());
+        doc.ClearModified();
+        QString name = Path("new.ldf");
+        EXPECT_FALSE(c.Insert ? doc.InsertFromFile(name, false) : doc.LoadFromFile(name));
+        EXPECT_EQ(doc.ItemPlatte()->Count(), c.Count);
+        EXPECT_NE(doc.ItemPanel(), nullptr);
+        EXPECT_FALSE(doc.IsModified());
+        EXPECT_TRUE(doc.AktFileName().isEmpty());
+    }
+}
