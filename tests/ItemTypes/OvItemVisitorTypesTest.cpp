@@ -712,6 +712,8 @@ TEST_F(VisitorTest, CorniceProfileBulgesToTheSideOfItsHeight)
         { "height up", 0, Vektor(100, 100, 0), Vektor(200, 100, 0), 10, 3, 110, 1, 1 },
         { "height down", 0, Vektor(100, 100, 0), Vektor(200, 100, 0), -10, 3, 90, -1, 1 },
         { "start on the end", 0, Vektor(100, 100, 0), Vektor(100, 100, 0), 10, 0, 0, 0, 0 },
+        // Only a cornice on the top face carries a priority label.
+        { "bottom face", 5, Vektor(100, 100, 19), Vektor(200, 100, 19), 10, 3, NAN, 0, 0 },
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -731,10 +733,15 @@ TEST_F(VisitorTest, CorniceProfileBulgesToTheSideOfItsHeight)
         if (c.Arcs == 0)
             continue;
         // Outer arcs turn one way, the middle arc the other, and the three are tangent.
+        EXPECT_NEAR(double(r.Arcs[1].Sweep), -2 * double(r.Arcs[0].Sweep), 1e-9);
+        // The profile runs from the cornice's start to its end, on every face.
+        ExpectPoint(r.Arcs[0].Start, double(c.P0.x), double(c.P0.y), double(c.P0.z));
+        ExpectPoint(r.Arcs[2].End, double(c.P1.x), double(c.P1.y), double(c.P1.z));
+        if (std::isnan(c.MiddleY))
+            continue;
         EXPECT_EQ(r.Arcs[0].Sweep > 0 ? 1 : -1, c.OuterSense);
         EXPECT_EQ(r.Arcs[2].Sweep > 0 ? 1 : -1, c.OuterSense);
         EXPECT_EQ(r.Arcs[1].Sweep > 0 ? 1 : -1, -c.OuterSense);
-        EXPECT_NEAR(double(r.Arcs[1].Sweep), -2 * double(r.Arcs[0].Sweep), 1e-9);
         // The middle arc passes |Height| off the chord's midpoint, to the side of the sign.
         const TVektor m = DrehePunkt(r.Arcs[1].Start, r.Arcs[1].Centre, r.Arcs[1].Sweep / 2);
         ExpectPoint(m, 150, c.MiddleY, 0);
