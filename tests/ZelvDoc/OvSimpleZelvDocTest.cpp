@@ -736,3 +736,24 @@ TEST_F(SimpleZelvDocTest, ANewerVersionIsNotReadAndChangesNothingOnInsert)
         EXPECT_TRUE(doc.AktFileName().isEmpty());
     }
 }
+
+TEST_F(SimpleZelvDocTest, ADroppedFileThatFailsEndsTheDropAndClosesTheBracket)
+{
+    WriteLdf(Path("one.ldf"), *MakeBoard({ QStringLiteral("P=1") }, QStringLiteral("P")));
+    WriteFile(Path("empty.zlv"), " \r\n");
+    WriteFile(Path("three.zlv"), "G0 X0 Y0\r\n");
+    TSimpleZelvDoc doc;
+    TClient client;
+    doc.RegisterNotify(&client);
+    EXPECT_THROW(
+        doc.DropFiles({ Path("one.ldf"), Path("empty.zlv"), Path("three.zlv") }), Exception);
+    // The first file stays, the third was not reached, and the document is not left
+    // inside its bracket: the pending steps ran and later changes are told at once.
+    EXPECT_EQ(doc.ItemPlatte()->Count(), 1);
+    EXPECT_FALSE(doc.IsUpdating());
+    const int told = client.Display;
+    EXPECT_GT(told, 0);
+    doc.DisplayChanged();
+    EXPECT_EQ(client.Display, told + 1);
+    doc.DeregisterNotify(&client);
+}
