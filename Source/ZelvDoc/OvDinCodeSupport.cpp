@@ -67,14 +67,16 @@ std::unique_ptr<TItemBase> TDinCodeImporter::ImportLines(QStringList Lines, cons
                     continue; // another letter leaves the size as it is
                 bool ok = false;
                 const double v = QLocale::c().toDouble(field.mid(1), &ok);
-                // A panel line whose size cannot be read would give a workpiece of the
-                // wrong size without a word: refused.
-                if (!ok)
-                    throw EDinCodeError(
-                        QStringLiteral("%1, Zeile %2: ungültige Plattengröße \"%3\"")
-                            .arg(FileName)
-                            .arg(firstLine)
-                            .arg(field));
+                // An unreadable size keeps that component, as files written for the
+                // importer expect; it is reported so that the wrong size is not silent.
+                if (!ok) {
+                    qWarning().noquote()
+                        << QStringLiteral("%1, Zeile %2: ungültige Plattengröße \"%3\" übergangen")
+                               .arg(FileName)
+                               .arg(firstLine)
+                               .arg(field);
+                    continue;
+                }
                 size[i] = v;
             }
             board->SetSize(size[0], size[1], size[2]);

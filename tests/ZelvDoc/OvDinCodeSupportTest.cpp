@@ -36,6 +36,11 @@ std::vector<TDinCase> DinCases()
             { ";#PANEL,X800,Y600", "G0" } },
         { "another first letter leaves that size", ";#PANEL X800 Q5 Z19\r\n",
             TVektor { 800, cDefault, 19 }, { ";#PANEL X800 Q5 Z19" } },
+        // An unreadable size keeps that component (with a warning naming file and line).
+        { "letters after the Y keep the width", "\r\n\r\n;#PANEL X800 Yabc Z19\r\nG0\r\n",
+            TVektor { 800, cDefault, 19 }, { ";#PANEL X800 Yabc Z19", "G0" } },
+        { "a letter without number keeps the length", ";#PANEL X Y600 Z19\r\n",
+            TVektor { cDefault, 600, 19 }, { ";#PANEL X Y600 Z19" } },
         { "leading blanks make the panel line code", "  ;#PANEL X800 Y600 Z19\r\n", std::nullopt,
             { "  ;#PANEL X800 Y600 Z19" } },
         { "lower-case tag is code", ";#panel X800 Y600 Z19\r\n", std::nullopt,
@@ -85,7 +90,7 @@ TEST_F(DinCodeTest, FilesBecomeAWorkpieceWithOneIsoCodeItem)
     }
 }
 
-TEST_F(DinCodeTest, BadInputIsRefusedWithFileAndLine)
+TEST_F(DinCodeTest, FilesWithoutCodeAndMissingFilesAreRefusedWithTheirName)
 {
     struct TBad {
         const char *Name;
@@ -93,10 +98,6 @@ TEST_F(DinCodeTest, BadInputIsRefusedWithFileAndLine)
         QString Expected; // after the file name
     };
     const TBad cases[] = {
-        { "letters after the Y", "\r\n\r\n;#PANEL X800 Yabc Z19\r\nG0\r\n",
-            QStringLiteral(", Zeile 3: ungültige Plattengröße \"YABC\"") },
-        { "a letter without number", ";#PANEL X Y600 Z19\r\n",
-            QStringLiteral(", Zeile 1: ungültige Plattengröße \"X\"") },
         { "only blank lines", " \r\n\t\r\n", QStringLiteral(": keine DIN-Code-Zeilen") },
         { "an empty file", "", QStringLiteral(": keine DIN-Code-Zeilen") },
     };
@@ -153,4 +154,34 @@ TEST_F(DinCodeTest, ADocumentOpensACodeFileAsItsWorkpiece)
     auto *din = dynamic_cast<TItemDIN *>(again.ItemPlatte()->Items(0));
     ASSERT_NE(din, nullptr);
     EXPECT_EQ(din->Lines().last(), QStringLiteral("G0 X0 Y0"));
+}
+
+namespace
+{
+QStringList gWarnings;
+void CollectWarning(QtMsgType Type, const QMessageLogContext &, const QString &Msg)
+{
+    if (Type == QtWarningMsg)
+        gWarnings << Msg;
+}
+} // namespace
+
+TEST_F(DinCodeTest, AnUnreadableSizeIsReportedWithFileAndLine)
+{
+    const QString file = Path("warn.zlv");
+    WriteFile(file, "\r\n\r\n;#PANEL X800 Yabc Z19\r\nG0\r\n");
+    gWarnings.clear();
+    struct TCollect {
+        QtMessageHandler Previous = qInstallMessageHandler(CollectWarning);
+        ~TCollect() { qInstallMessageHandler(Previous); }
+    };
+    QString name = file;
+    const std::unique_ptr<TItemBase> item = [&] {
+        const TCollect collect;
+        return TDinCodeImporter().Import(name);
+    }();
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(gWarnings.size(), 1);
+    EXPECT_EQ(gWarnings.first(),
+        file + QStringLiteral(", Zeile 3: ungültige Plattengröße \"YABC\" übergangen"));
 }
