@@ -465,7 +465,7 @@ TEST_F(SimpleZelvDocTest, LayersAndTheBusyIndicator)
     ASSERT_TRUE(doc.SaveToFile(Path("a.ldf")));
     QString name = Path("a.ldf");
     EXPECT_TRUE(doc.LoadFromFile(name));
-    WriteFile(Path("bad.zlv"), ";#PANEL X1 Yq Z1\r\n");
+    WriteFile(Path("bad.zlv"), " \r\n"); // no code line: refused
     QString bad = Path("bad.zlv");
     EXPECT_THROW(doc.LoadFromFile(bad), Exception);
     EXPECT_FALSE(doc.IsUpdating()); // the failed load closed its brackets
