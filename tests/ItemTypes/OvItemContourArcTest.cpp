@@ -4,6 +4,7 @@
 
 #include "ItemTypes/OvItemContourArc.h"
 
+#include "ByteFixtures.h"
 #include "Common/EkInifilesExt.h"
 #include "Common/EkStreamBinary.h"
 #include "Geometry/EkBasicGeometry.h"
@@ -17,18 +18,6 @@ namespace
 {
 
 constexpr double cEps = 1e-9;
-
-QByteArray Int32(qint32 V)
-{
-    QByteArray b(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        b[i] = char((quint32(V) >> (8 * i)) & 0xFF);
-    return b;
-}
-QByteArray Float64(double V)
-{
-    return QByteArray(reinterpret_cast<const char *>(&V), 8);
-}
 
 // A little-endian record of fixed size, filled field by field at the offsets of the
 // old format; unused bytes are filled with a marker so that a reader that strays shows.

@@ -5,6 +5,7 @@
 
 #include "ItemTypes/OvItemContourExtended.h"
 
+#include "ByteFixtures.h"
 #include "Common/EkStreamBinary.h"
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkPlaneGeometry.h"
@@ -95,17 +96,6 @@ TEST_F(PolylineTest, TurningTurnsEveryPoint)
 namespace
 {
 
-QByteArray Int32(qint32 V)
-{
-    QByteArray b(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        b[i] = char((quint32(V) >> (8 * i)) & 0xFF);
-    return b;
-}
-QByteArray Float64(double V)
-{
-    return QByteArray(reinterpret_cast<const char *>(&V), 8);
-}
 QByteArray PointRefOld(qint32 TypeX, double X, qint32 TypeY, double Y, qint32 TypeZ, double Z)
 {
     return Int32(TypeX) + Float64(X) + Int32(TypeY) + Float64(Y) + Int32(TypeZ) + Float64(Z);

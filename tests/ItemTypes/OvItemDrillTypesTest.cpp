@@ -3,6 +3,7 @@
 
 #include "ItemTypes/OvItemDrillTypes.h"
 
+#include "ByteFixtures.h"
 #include "Common/EkInifilesExt.h"
 #include "Common/EkStreamBinary.h"
 #include "Geometry/EkBasicGeometry.h"
@@ -17,18 +18,6 @@
 namespace
 {
 
-QByteArray Int32(qint32 V)
-{
-    QByteArray b(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        b[i] = char((quint32(V) >> (8 * i)) & 0xFF);
-    return b;
-}
-
-QByteArray Float64(double V)
-{
-    return QByteArray(reinterpret_cast<const char *>(&V), 8);
-}
 QByteArray Byte(bool V)
 {
     return QByteArray(1, V ? '\1' : '\0');

@@ -4,6 +4,7 @@
 // contour group's records of every length, its later bare-value form and a cut record, and
 // the board with its texts, panel and children.
 
+#include "ByteFixtures.h"
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkStreamBinary.h"
 #include "ItemTypes/OvItemContourTypes.h"
@@ -16,20 +17,9 @@
 namespace
 {
 
-QByteArray Int32(qint32 V)
-{
-    QByteArray b(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        b[i] = char((quint32(V) >> (8 * i)) & 0xFF);
-    return b;
-}
 QByteArray Int16(qint16 V)
 {
     return QByteArray(reinterpret_cast<const char *>(&V), 2);
-}
-QByteArray Float64(double V)
-{
-    return QByteArray(reinterpret_cast<const char *>(&V), 8);
 }
 QByteArray PointRefOld(double X, double Y, double Z)
 {

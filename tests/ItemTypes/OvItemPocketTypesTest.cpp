@@ -3,6 +3,7 @@
 
 #include "ItemTypes/OvItemPocketTypes.h"
 
+#include "ByteFixtures.h"
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
 
@@ -12,17 +13,6 @@
 namespace
 {
 
-QByteArray Int32(qint32 V)
-{
-    QByteArray b(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        b[i] = char((quint32(V) >> (8 * i)) & 0xFF);
-    return b;
-}
-QByteArray Float64(double V)
-{
-    return QByteArray(reinterpret_cast<const char *>(&V), 8);
-}
 QByteArray PointRefOld(double X, double Y, double Z)
 {
     return Int32(0) + Float64(X) + Int32(0) + Float64(Y) + Int32(0) + Float64(Z);

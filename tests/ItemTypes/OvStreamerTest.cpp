@@ -1,6 +1,7 @@
 // The native document stream: every header form from hand-made bytes, written files read
 // back, version gating of the item-base fields and damaged input.
 
+#include "ByteFixtures.h"
 #include "Common/EkStreamUtils.h"
 #include "Geometry/EkRefLists.h"
 #include "ItemTypes/EkCompress.h"
@@ -16,14 +17,6 @@ namespace
 {
 
 // Little-endian building blocks of hand-made files.
-QByteArray Int32(qint32 V)
-{
-    QByteArray b(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        b[i] = char((quint32(V) >> (8 * i)) & 0xFF);
-    return b;
-}
-
 QByteArray Double(double V)
 {
     return QByteArray(reinterpret_cast<const char *>(&V), 8);
