@@ -75,25 +75,13 @@ TPanelLook PanelLook(TEkVisualStyle Style, bool Invers, bool Dark)
 
 TPanelLook SystemGradientLook(TEkVisualStyle Style, bool Invers)
 {
+    // The panel rule with the light pair, except that the system style keeps the
+    // system's own gradient colours.
+    if (Style != ekGradientSystem)
+        return PanelLook(Style, Invers, false);
     TPanelLook look;
-    switch (Style) {
-    case ekClassic:
-        look.VisualStyle = vsClassic;
-        break;
-    case ekWinXP:
-        look.VisualStyle = vsWinXP;
-        break;
-    case ekGradientSystem:
-        look.VisualStyle = vsGradient;
-        look.GradientColorStyle = gcsSystem;
-        break;
-    case ekGradientCustom:
-        look.VisualStyle = vsGradient;
-        look.GradientColorStyle = gcsCustom;
-        VisualStyleSet().GetLightGradientColors(
-            Invers, look.GradientColorStart, look.GradientColorStop);
-        break;
-    }
+    look.VisualStyle = vsGradient;
+    look.GradientColorStyle = gcsSystem;
     return look;
 }
 
