@@ -1157,10 +1157,7 @@ void TItemPanel::SetUseFin(int Axis, bool V)
 
 void TItemPanel::SetDoDrawOrigin(bool V)
 {
-    if (V != FDoDrawOrigin) {
-        FDoDrawOrigin = V;
-        Changed();
-    }
+    SetChanged(FDoDrawOrigin, V);
 }
 
 void TItemPanel::SetMirror(int Axis, bool V)

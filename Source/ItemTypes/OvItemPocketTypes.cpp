@@ -473,18 +473,12 @@ QString TItemNut::GetDefaultCaption() const
 
 void TItemNut::SetSlopeInvert(bool V)
 {
-    if (V != FSlopeInvert) {
-        FSlopeInvert = V;
-        Changed();
-    }
+    SetChanged(FSlopeInvert, V);
 }
 
 void TItemNut::SetSlopeRefBottom(bool V)
 {
-    if (V != FSlopeRefBottom) {
-        FSlopeRefBottom = V;
-        Changed();
-    }
+    SetChanged(FSlopeRefBottom, V);
 }
 
 TVektor TItemNut::HintPosition()
