@@ -109,7 +109,7 @@ int main(int argc, char *argv[])
     }
     const QString name = args.first();
     try {
-        const TEvaluatedDocumentReader reader(name);
+        TEvaluatedDocumentReader reader(name);
         reader.ForEachItem([](TItemBase &Item) {
             TPrintVisitor v;
             v.VisitItem(&Item);

@@ -90,7 +90,7 @@ int main(int argc, char *argv[])
     }
     const QString name = args.first();
     try {
-        const TEvaluatedDocumentReader reader(name);
+        TEvaluatedDocumentReader reader(name);
         Out() << "Kopf: " << HeaderForm(reader.Data()) << "\n";
         Out() << "Stream-Version: " << reader.Version() << "\n";
         reader.ForEachItem([](TItemBase &Item) { PrintTree(&Item, 0); });

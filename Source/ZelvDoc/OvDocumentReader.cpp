@@ -18,24 +18,24 @@ TEvaluatedDocumentReader::TEvaluatedDocumentReader(const QString &FileName)
     FData = f.readAll();
     RegisterOvItemTypes();
     FileFilterList();
+    TDocumentFileScope scope(FileName);
+    FStreamer = std::make_unique<TStreamer>();
+    FStreamer->OpenData(FData, FileName);
 }
+
+TEvaluatedDocumentReader::~TEvaluatedDocumentReader() = default;
 
 int TEvaluatedDocumentReader::Version() const
 {
-    TDocumentFileScope scope(FFileName);
-    TStreamer s;
-    s.OpenData(FData, FFileName);
-    return s.Version();
+    return FStreamer->Version();
 }
 
-void TEvaluatedDocumentReader::ForEachItem(const std::function<void(TItemBase &Item)> &Visit) const
+void TEvaluatedDocumentReader::ForEachItem(const std::function<void(TItemBase &Item)> &Visit)
 {
     // External groups resolve their file names against the document's folder.
     TDocumentFileScope scope(FFileName);
-    TStreamer s;
-    s.OpenData(FData, FFileName);
     TSimpleVariables context;
-    while (std::unique_ptr<TItemBase> item = s.ReadItem(nullptr)) {
+    while (std::unique_ptr<TItemBase> item = FStreamer->ReadItem(nullptr)) {
         TVariableList *local = nullptr;
         if (auto *g = dynamic_cast<TItemGruppe *>(item.get()))
             local = &g->ParamVariables();

@@ -6,25 +6,31 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class TItemBase;
+class TStreamer;
 
 class TEvaluatedDocumentReader
 {
 public:
-    // Reads the whole file and registers the item classes and the file filters.
+    // Reads the whole file, registers the item classes and the file filters, and
+    // decodes the header (a compressed body is inflated once, here).
     explicit TEvaluatedDocumentReader(const QString &FileName);
+    ~TEvaluatedDocumentReader();
 
     const QString &FileName() const { return FFileName; }
     const QByteArray &Data() const { return FData; }
     // The stream version of the document's items.
     int Version() const;
-    // Hands every top-level item, fully evaluated, to Visit, in file order.
-    void ForEachItem(const std::function<void(TItemBase &Item)> &Visit) const;
+    // Hands every top-level item, fully evaluated, to Visit, in file order; the items
+    // are read once, so a second call visits nothing.
+    void ForEachItem(const std::function<void(TItemBase &Item)> &Visit);
 
 private:
     QString FFileName;
     QByteArray FData;
+    std::unique_ptr<TStreamer> FStreamer;
 };
 
 // The text a tool prints for a failure: the message, with the file name in front when
