@@ -2,7 +2,6 @@
 
 #include "Common/EkCommon.h"
 #include "ItemTypes/OvItemGroupTypes.h"
-#include "ItemTypes/OvItemTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
 #include "ZelvDoc/OvFileFilters.h"
 
@@ -16,8 +15,7 @@ TEvaluatedDocumentReader::TEvaluatedDocumentReader(const QString &FileName)
     if (!f.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("%1: %2").arg(FileName, f.errorString()));
     FData = f.readAll();
-    RegisterOvItemTypes();
-    FileFilterList();
+    FileFilterList(); // registers the item classes with the filters
     TDocumentFileScope scope(FileName);
     FStreamer = std::make_unique<TStreamer>();
     FStreamer->OpenData(FData, FileName);
