@@ -251,25 +251,19 @@ TFormManualValmorMMC::TFormManualValmorMMC()
 namespace
 {
 
-// The real global store, traced like the stubs: its destruction is reported when the
-// object is gone, after its own destructor has written the settings file.
-std::unique_ptr<QObject> CreateGlobalStore()
+// A real module in a loader step, traced like the stubs: its destruction is reported
+// when the object is gone (the global store has written the settings file by then).
+template <class T> TLoaderSlot TracedLoaderSlot(const QString &ClassName, T **Ref)
 {
-    auto store = std::make_unique<TdmGlobalStore>();
-    QObject::connect(store.get(), &QObject::destroyed,
-        [] { LoaderTrace(QStringLiteral("destroy TdmGlobalStore")); });
-    LoaderTrace(QStringLiteral("create TdmGlobalStore"));
-    return store;
-}
-
-// The document module installs the document factory; traced like the stubs.
-std::unique_ptr<QObject> CreateZelvDocModule()
-{
-    auto module = std::make_unique<TdmZelvDoc>();
-    QObject::connect(module.get(), &QObject::destroyed,
-        [] { LoaderTrace(QStringLiteral("destroy TdmZelvDoc")); });
-    LoaderTrace(QStringLiteral("create TdmZelvDoc"));
-    return module;
+    return TLoaderSlot { ClassName,
+        [ClassName]() -> std::unique_ptr<QObject> {
+            auto module = std::make_unique<T>();
+            QObject::connect(module.get(), &QObject::destroyed,
+                [ClassName] { LoaderTrace(QStringLiteral("destroy ") + ClassName); });
+            LoaderTrace(QStringLiteral("create ") + ClassName);
+            return module;
+        },
+        reinterpret_cast<QObject **>(Ref) };
 }
 
 } // namespace
@@ -277,17 +271,14 @@ std::unique_ptr<QObject> CreateZelvDocModule()
 void RegisterModuleStubs()
 {
     SetLoaderSlot(TLoaderStep::GlobalStore,
-        TLoaderSlot { QStringLiteral("TdmGlobalStore"), CreateGlobalStore,
-            reinterpret_cast<QObject **>(&dmGlobalStore) });
+        TracedLoaderSlot(QStringLiteral("TdmGlobalStore"), &dmGlobalStore));
     SetLoaderSlot(TLoaderStep::MachineWrapper,
         MakeLoaderSlot<TMachineWrapper>(QStringLiteral("TMachineWrapper"), nullptr));
     SetLoaderSlot(
         TLoaderStep::Simulator, MakeLoaderSlot(QStringLiteral("TdmSimulator"), &dmSimulator));
     SetLoaderSlot(TLoaderStep::ZelvDocFileDialogs,
         MakeLoaderSlot(QStringLiteral("TdmZelvDocFileDialogs"), &dmZelvDocFileDialogs));
-    SetLoaderSlot(TLoaderStep::ZelvDoc,
-        TLoaderSlot { QStringLiteral("TdmZelvDoc"), CreateZelvDocModule,
-            reinterpret_cast<QObject **>(&dmZelvDoc) });
+    SetLoaderSlot(TLoaderStep::ZelvDoc, TracedLoaderSlot(QStringLiteral("TdmZelvDoc"), &dmZelvDoc));
     SetLoaderSlot(TLoaderStep::ConsoleModule,
         MakeLoaderSlot(QStringLiteral("TdmConsoleModule"), &dmConsoleModule));
     SetLoaderSlot(TLoaderStep::OrvanoEditor,
