@@ -1,4 +1,5 @@
-// ldfinfo, ldfconv and ldfgeom run as processes on small documents.
+// ldfinfo, ldfconv and ldfgeom run as processes on small documents and on the sample
+// documents, which ldfsamples remakes.
 
 #include "ItemTypes/OvItemContourExtended.h"
 #include "ItemTypes/OvItemDrillTypes.h"
@@ -6,6 +7,9 @@
 #include "ItemTypes/OvItemTypes.h"
 #include "ZelvDoc/OvFileFilters.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -197,4 +201,136 @@ TEST(LdfTools, GeomPrintsWhatTheVisitorEmits)
     EXPECT_TRUE(arcs[2].contains(QStringLiteral(" E 200,350,0 "))) << arcs[2].toStdString();
     // A label for the drilling, the row, each loop pass and the cornice.
     EXPECT_EQ(starting(QStringLiteral("Prioritaet")).size(), 1 + 1 + 3 + 1);
+}
+
+// ----- The sample documents of testdata/sample -----------------------------------------------
+
+namespace
+{
+
+const QString cSampleDir = QStringLiteral(OV_TESTDATA_DIR "/sample");
+const QString cSampleDocs = cSampleDir + QStringLiteral("/documents");
+
+QStringList SampleNames(const QString &Dir)
+{
+    return QDir(Dir).entryList({ QStringLiteral("*.ldf") }, QDir::Files, QDir::Name);
+}
+
+QByteArray FileBytes(const QString &Name)
+{
+    QFile f(Name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int LinesStarting(const QString &Text, const QString &Prefix)
+{
+    int n = 0;
+    for (const QString &l : Text.split(QLatin1Char('\n')))
+        n += l.startsWith(Prefix);
+    return n;
+}
+
+} // namespace
+
+// The committed samples are what the generator writes today: a change of an item's stream
+// form shows here, and the samples are remade with the target sample_documents. The
+// compressed form carries a key drawn per file, so its bytes differ on every run; its
+// items are compared instead (test_zelvdoc) and here what the tools print of it.
+TEST(LdfSamples, CommittedSamplesAreWhatTheGeneratorWrites)
+{
+    const TRun help = RunTool(QString::fromUtf8(LDFSAMPLES_EXE), { QStringLiteral("--help") });
+    EXPECT_EQ(help.Code, 0);
+    EXPECT_TRUE(help.Out.startsWith(QStringLiteral("Usage:")));
+
+    // A copy of the sample configuration without its documents.
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("config")));
+    ASSERT_TRUE(QFile::copy(cSampleDir + QStringLiteral("/config/Orvano.Func.pas"),
+        dir.filePath(QStringLiteral("config/Orvano.Func.pas"))));
+    const TRun r = RunTool(QString::fromUtf8(LDFSAMPLES_EXE), { dir.path() });
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    const QString docs = dir.filePath(QStringLiteral("documents"));
+    const QStringList made = SampleNames(docs);
+    EXPECT_EQ(made.size(), 4);
+    EXPECT_EQ(SampleNames(cSampleDocs), made);
+    EXPECT_EQ(SampleNames(cSampleDocs + QStringLiteral("/compressed")),
+        SampleNames(docs + QStringLiteral("/compressed")));
+    for (const QString &name : made) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(FileBytes(cSampleDocs + QLatin1Char('/') + name),
+            FileBytes(docs + QLatin1Char('/') + name));
+    }
+
+    // Without the configuration's functions nothing is written.
+    QTemporaryDir empty;
+    const TRun bare = RunTool(QString::fromUtf8(LDFSAMPLES_EXE), { empty.path() });
+    EXPECT_NE(bare.Code, 0);
+    EXPECT_TRUE(bare.Err.contains(QStringLiteral("Orvano.Func.pas"))) << bare.Err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(empty.filePath(QStringLiteral("documents"))));
+}
+
+TEST(LdfSamples, InfoAndGeomShowEverySampleAlikeInBothForms)
+{
+    const QStringList names = SampleNames(cSampleDocs);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString plain = cSampleDocs + QLatin1Char('/') + name;
+        const QString packed = cSampleDocs + QStringLiteral("/compressed/") + name;
+        const TRun infoPlain = RunTool(QString::fromUtf8(LDFINFO_EXE), { plain });
+        const TRun infoPacked = RunTool(QString::fromUtf8(LDFINFO_EXE), { packed });
+        ASSERT_EQ(infoPlain.Code, 0) << infoPlain.Err.toStdString();
+        ASSERT_EQ(infoPacked.Code, 0) << infoPacked.Err.toStdString();
+        EXPECT_TRUE(infoPlain.Out.startsWith(QStringLiteral("Kopf: einfach, Version 4098\n")));
+        EXPECT_TRUE(infoPacked.Out.startsWith(
+            QStringLiteral("Kopf: Flagwort 0x40c0 (komprimiert, verschlüsselt)\n")))
+            << infoPacked.Out.toStdString();
+        // Past the header line both forms print the same tree.
+        EXPECT_EQ(infoPlain.Out.section(QLatin1Char('\n'), 1),
+            infoPacked.Out.section(QLatin1Char('\n'), 1));
+        EXPECT_TRUE(infoPlain.Out.contains(QStringLiteral("TItemPlatte #16")));
+
+        const TRun geomPlain = RunTool(QString::fromUtf8(LDFGEOM_EXE), { plain });
+        const TRun geomPacked = RunTool(QString::fromUtf8(LDFGEOM_EXE), { packed });
+        ASSERT_EQ(geomPlain.Code, 0) << geomPlain.Err.toStdString();
+        ASSERT_EQ(geomPacked.Code, 0) << geomPacked.Err.toStdString();
+        EXPECT_EQ(geomPlain.Out, geomPacked.Out);
+        // The panel's outline comes first.
+        EXPECT_TRUE(geomPlain.Out.startsWith(QStringLiteral("Linie TItemPanel #1 Seite 0 Nr 0:")));
+    }
+}
+
+TEST(LdfSamples, WhatTheToolsShowOfTheSamples)
+{
+    const TRun side = RunTool(
+        QString::fromUtf8(LDFINFO_EXE), { cSampleDocs + QStringLiteral("/Seitenwand.ldf") });
+    ASSERT_EQ(side.Code, 0) << side.Err.toStdString();
+    EXPECT_TRUE(side.Out.contains(QStringLiteral("TItemPanel #1 Seite 0: DX=720 DY=560 DZ=19")))
+        << side.Out.toStdString();
+    EXPECT_EQ(LinesStarting(side.Out, QStringLiteral("  TItemLochreihe #20")), 2);
+
+    // Dowel pairs, two rows of 17, edge pairs, the through hole.
+    const TRun bores = RunTool(
+        QString::fromUtf8(LDFGEOM_EXE), { cSampleDocs + QStringLiteral("/Seitenwand.ldf") });
+    ASSERT_EQ(bores.Code, 0) << bores.Err.toStdString();
+    EXPECT_EQ(LinesStarting(bores.Out, QStringLiteral("Bohrung")), 4 + 34 + 4 + 1);
+    EXPECT_EQ(LinesStarting(bores.Out, QStringLiteral("Bohrung TItemBohrung #19 Seite 1")), 2);
+    EXPECT_EQ(LinesStarting(bores.Out, QStringLiteral("Bohrung TItemBohrung #19 Seite 3")), 2);
+    EXPECT_EQ(bores.Out.count(QStringLiteral(" durch\n")), 1);
+
+    // The loop's passes, each child evaluated for its pass.
+    const TRun shelf
+        = RunTool(QString::fromUtf8(LDFGEOM_EXE), { cSampleDocs + QStringLiteral("/Regal.ldf") });
+    ASSERT_EQ(shelf.Code, 0) << shelf.Err.toStdString();
+    EXPECT_EQ(LinesStarting(shelf.Out, QStringLiteral("Durchlauf TItemLoop #33 idx=")), 2);
+    EXPECT_EQ(LinesStarting(
+                  shelf.Out, QStringLiteral("Bohrung TItemBohrung #19 Seite 0 Index 0: P 628.5,")),
+        2);
+
+    const TRun top = RunTool(
+        QString::fromUtf8(LDFGEOM_EXE), { cSampleDocs + QStringLiteral("/Tischplatte.ldf") });
+    ASSERT_EQ(top.Code, 0) << top.Err.toStdString();
+    EXPECT_EQ(LinesStarting(top.Out, QStringLiteral("Bogen TItemArc #12")), 4);
+    EXPECT_EQ(LinesStarting(top.Out, QStringLiteral("Bogen TItemCornice #18")), 3);
+    EXPECT_EQ(LinesStarting(top.Out, QStringLiteral("Linie TItemPolyline #22")), 4);
 }

@@ -1,0 +1,339 @@
+// ldfsamples DIR: writes the sample workpiece documents of the sample configuration in
+// DIR with the item classes and the native file filter of the system, plain into
+// DIR/documents and compressed into DIR/documents/compressed. Each document is evaluated
+// before it is written, as the program saves it, with the macro functions of
+// DIR/config/Orvano.Func.pas. Run it again (target sample_documents) when an item's stream
+// form changes.
+
+#include "Common/EkCodePage.h"
+#include "ItemTypes/OvItemContourArc.h"
+#include "ItemTypes/OvItemContourExtended.h"
+#include "ItemTypes/OvItemContourTextTypes.h"
+#include "ItemTypes/OvItemContourTypes.h"
+#include "ItemTypes/OvItemDrillTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemIsoCodeTypes.h"
+#include "ItemTypes/OvItemPocketTypes.h"
+#include "ItemTypes/OvSimpleVariables.h"
+#include "ZelvDoc/OvFileFilters.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+#include <array>
+
+namespace
+{
+
+// Adds a new item of class T to List and answers it.
+template <class T> T *Add(TItemBaseList &List)
+{
+    return static_cast<T *>(List.AddElement(std::make_unique<T>()));
+}
+
+// The variables text of a list: name, expression and comment per variable.
+QStringList Variables(std::initializer_list<std::array<QString, 3>> Entries)
+{
+    TVariableList list;
+    for (const auto &e : Entries)
+        list.Add(e[0], e[1], e[2]);
+    return list.SaveToStrings();
+}
+
+std::unique_ptr<TItemPlatte> Board(const QString &Name, const QString &Comment)
+{
+    auto board = std::make_unique<TItemPlatte>();
+    board->Par().FName = Name;
+    board->SetMaterial(QStringLiteral("Spanplatte"));
+    board->SetShortComment(Comment);
+    return board;
+}
+
+void PanelSize(TItemPlatte &Board, const QString &DX, const QString &DY, const QString &DZ)
+{
+    if (!Board.Panel())
+        Board.SetPanel(std::make_unique<TItemPanel>());
+    TItemPanel &panel = *Board.Panel();
+    panel.Dim().X().SetExpression(DX);
+    panel.Dim().Y().SetExpression(DY);
+    panel.Dim().Z().SetExpression(DZ);
+}
+
+TItemBohrung *Drilling(
+    TItemBaseList &List, int Side, const TVektor &Pos, double Diameter, const QString &Depth)
+{
+    auto *d = Add<TItemBohrung>(List);
+    d->SetSide(Side);
+    d->Pos().SetRef(Pos);
+    d->Diameter().SetValue(Diameter);
+    d->Depth().SetExpression(Depth);
+    return d;
+}
+
+// A cabinet side: dowel drillings and shelf-pin rows on the top, dowels in the upper and
+// lower ends, a through hole for a cable.
+std::unique_ptr<TItemPlatte> Seitenwand()
+{
+    auto board = Board(QStringLiteral("Seitenwand"),
+        QStringLiteral("Vertikale, horizontale und Durchgangsbohrungen, eine Lochreihe"));
+    board->SetParams(Variables({ { "H", "720", "Höhe" }, { "T", "560", "Tiefe" },
+        { "S", "19", "Stärke" }, { "Raster", "32", "Lochabstand der Reihe" } }));
+    PanelSize(*board, QStringLiteral("H"), QStringLiteral("T"), QStringLiteral("S"));
+
+    // Dowel holes for the top and the bottom: mirrored at the panel's middle in X.
+    auto *dowel = Drilling(*board, 0, TVektor { 9.5, 37, 0 }, 8, QStringLiteral("12"));
+    dowel->SetMirX(true);
+    dowel->SetInfo(QStringLiteral("Dübel Boden/Deckel"));
+    auto *back = Drilling(*board, 0, TVektor { 9.5, 0, 0 }, 8, QStringLiteral("12"));
+    back->Pos().PosY().SetExpression(QStringLiteral("T-37"));
+    back->SetMirX(true);
+
+    // The shelf-pin row: its count follows the panel height.
+    auto *row = Add<TItemLochreihe>(*board);
+    row->Pos().SetRef(TVektor { 96, 37, 0 });
+    row->Diameter().SetValue(5);
+    row->Depth().SetValue(12);
+    row->Grid().SetExpression(QStringLiteral("Raster"));
+    row->SetC_Count(true);
+    row->Count().SetExpression(QStringLiteral("Trunc((H-192)/Raster)+1"));
+    row->SetInfo(QStringLiteral("Bodenträger vorn"));
+    auto *rowBack = Add<TItemLochreihe>(*board);
+    rowBack->Pos().SetRef(TVektor { 96, 0, 0 });
+    rowBack->Pos().PosY().SetExpression(QStringLiteral("T-37"));
+    rowBack->Diameter().SetValue(5);
+    rowBack->Depth().SetValue(12);
+    rowBack->Grid().SetExpression(QStringLiteral("Raster"));
+    rowBack->SetC_Count(true);
+    rowBack->Count().SetExpression(QStringLiteral("Trunc((H-192)/Raster)+1"));
+
+    // Horizontal dowels in the end at X = 0 (side 1), mirrored into the end at X = H
+    // (side 3); X is the depth axis of these sides.
+    for (const char *y : { "100", "T-100" }) {
+        auto *h = Drilling(*board, 1, TVektor { 0, 0, 0 }, 8, QStringLiteral("30"));
+        h->Pos().PosY().SetExpression(QString::fromLatin1(y));
+        h->Pos().PosZ().SetExpression(QStringLiteral("S/2"));
+        h->SetMirX(true);
+    }
+
+    auto *cable = Drilling(*board, 0, TVektor { 0, 0, 0 }, 60, QStringLiteral("S"));
+    cable->Pos().PosX().SetExpression(QStringLiteral("H-100"));
+    cable->Pos().PosY().SetExpression(QStringLiteral("T/2"));
+    cable->SetThrough(true);
+    cable->SetInfo(QStringLiteral("Kabeldurchlass"));
+    return board;
+}
+
+// A table top: a rounded outline of lines and arcs, a polyline and a cornice, a groove,
+// a rectangular and a circular pocket and an engraved text.
+std::unique_ptr<TItemPlatte> Tischplatte()
+{
+    auto board = Board(QStringLiteral("Tischplatte"),
+        QStringLiteral("Konturen aus Linien, Bögen, Polylinie und Karnies; Nut, Taschen, Text"));
+    board->SetParams(Variables(
+        { { "L", "1200", "Länge" }, { "B", "800", "Breite" }, { "R", "50", "Eckradius" } }));
+    PanelSize(*board, QStringLiteral("L"), QStringLiteral("B"), QStringLiteral("25"));
+
+    // The outline, counter-clockwise from the bottom edge, with the contour's tool data.
+    auto *outline = Add<TItemKontur>(*board);
+    outline->SetInfo(QStringLiteral("Umriss"));
+    outline->Diameter().SetValue(20);
+    outline->Korrekt().SetValue(1);
+    const double l = 1200, b = 800, r = 50;
+    const auto line = [&](const TVektor &A, const TVektor &E) {
+        auto *li = Add<TItemLine>(*outline);
+        li->P0().SetRef(A);
+        li->P1().SetRef(E);
+    };
+    const auto arc = [&](const TVektor &A, const TVektor &E) {
+        Add<TItemArc>(*outline)->SetData0(A, E, false, false, r);
+    };
+    line({ r, 0, 0 }, { l - r, 0, 0 });
+    arc({ l - r, 0, 0 }, { l, r, 0 });
+    line({ l, r, 0 }, { l, b - r, 0 });
+    arc({ l, b - r, 0 }, { l - r, b, 0 });
+    line({ l - r, b, 0 }, { r, b, 0 });
+    arc({ r, b, 0 }, { 0, b - r, 0 });
+    line({ 0, b - r, 0 }, { 0, r, 0 });
+    arc({ 0, r, 0 }, { r, 0, 0 });
+
+    // A zigzag decor as one polyline, its points relative to its position.
+    auto *decor = Add<TItemKontur>(*board);
+    decor->SetInfo(QStringLiteral("Zierlinie"));
+    decor->Diameter().SetValue(6);
+    auto *poly = Add<TItemPolyline>(*decor);
+    poly->Position().SetRef(TVektor { 200, 150, 0 });
+    poly->SetCount(5);
+    for (int i = 0; i < 5; ++i)
+        poly->SetPunkt(i, TVektor { i * 50.0, (i % 2) * 40.0, 0 });
+
+    // A cornice profile along the front.
+    auto *profile = Add<TItemKontur>(*board);
+    profile->SetInfo(QStringLiteral("Karnies"));
+    profile->Diameter().SetValue(12);
+    auto *cornice = Add<TItemCornice>(*profile);
+    cornice->P0().SetRef(TVektor { 200, 60, 0 });
+    cornice->P1().SetRef(TVektor { 1000, 60, 0 });
+    cornice->Height().SetValue(12);
+    cornice->Ratio1().SetValue(1);
+    cornice->Ratio2().SetValue(2);
+
+    // A groove across the underside's stiffener position, depth in Z.
+    auto *groove = Add<TItemNut>(*board);
+    groove->P0().SetRef(TVektor { 100, 400, 8 });
+    groove->P1().SetRef(TVektor { 1100, 400, 8 });
+    groove->Width().SetValue(10);
+
+    auto *rect = Add<TItemRT>(*board);
+    rect->P0().SetRef(TVektor { 900, 600, 0 });
+    rect->Width().SetValue(160);
+    rect->Height().SetValue(80);
+    rect->Radius().SetValue(10);
+    rect->Depth().SetValue(8);
+    rect->ToolDiam().SetValue(12);
+
+    auto *circle = Add<TItemKT>(*board);
+    circle->P0().SetRef(TVektor { 300, 600, 0 });
+    circle->Diameter().SetValue(80);
+    circle->Depth().SetValue(15);
+    circle->ToolDiam().SetValue(12);
+
+    auto *text = Add<TItemText>(*board);
+    text->RefPos().SetRef(TVektor { 500, 250, 0 });
+    text->Text().SetValue(QStringLiteral("Orvano"));
+    text->TextHeight().SetValue(40);
+    text->Diameter().SetValue(3);
+    TTextFont font = text->TextFont();
+    font.Name = QStringLiteral("DejaVu Sans");
+    text->SetTextFont(font);
+    return board;
+}
+
+// The group file of Regal.ldf's external group: the drillings of a hinge plate.
+std::unique_ptr<TItemPlatte> Beschlag()
+{
+    auto board = Board(QStringLiteral("Beschlag"),
+        QStringLiteral("Gruppendatei: Montageplatte, als externe Gruppe eingefügt"));
+    board->SetParams(Variables({ { "Abstand", "32", "Abstand der Schrauben" } }));
+    PanelSize(*board, QStringLiteral("80"), QStringLiteral("60"), QStringLiteral("19"));
+    Drilling(*board, 0, TVektor { 20, 37, 0 }, 5, QStringLiteral("12"));
+    auto *second = Drilling(*board, 0, TVektor { 0, 37, 0 }, 5, QStringLiteral("12"));
+    second->Pos().PosX().SetExpression(QStringLiteral("20+Abstand"));
+    return board;
+}
+
+// A shelf: a group with its own variables, a loop over the shelf dividers, the hinge
+// plate as an external group, a width computed by a macro function of the configuration,
+// and a block of ISO code.
+std::unique_ptr<TItemPlatte> Regal(const QString &Dir)
+{
+    auto board = Board(QStringLiteral("Regal"),
+        QStringLiteral("Gruppe, Schleife, externe Gruppe, Variablen, Makrofunktion, ISO-Code"));
+    board->SetDefaultPath(Dir);
+    board->SetParams(Variables({ { "B", "938", "Breite" }, { "T", "300", "Tiefe" },
+        { "S", "19", "Stärke" }, { "Faecher", "3", "Anzahl der Fächer" },
+        { "Fach", "Fachbreite(B, Faecher, S)", "Breite eines Fachs (Makrofunktion)" } }));
+    PanelSize(*board, QStringLiteral("B"), QStringLiteral("T"), QStringLiteral("S"));
+
+    // Dowels of the left end, grouped, spaced by a group variable.
+    auto *group = Add<TItemGruppe>(*board);
+    group->SetInfo(QStringLiteral("Dübel links"));
+    group->SetParams(Variables({ { "Teilung", "64", "Abstand der Dübel" } }));
+    group->Position().SetRef(TVektor { 9.5, 50, 0 });
+    Drilling(*group, 0, TVektor { 0, 0, 0 }, 8, QStringLiteral("12"));
+    auto *next = Drilling(*group, 0, TVektor { 0, 0, 0 }, 8, QStringLiteral("12"));
+    next->Pos().PosY().SetExpression(QStringLiteral("Teilung"));
+
+    // One pair of dowels per divider: a pass for every divider between the compartments,
+    // each at the middle of its divider.
+    auto *loop = Add<TItemLoop>(*board);
+    loop->SetInfo(QStringLiteral("Mittelwände"));
+    loop->InitialValue().SetValue(1);
+    loop->FinalValue().SetExpression(QStringLiteral("Faecher-1"));
+    for (const char *y : { "50", "T-50" }) {
+        auto *d = Drilling(*loop, 0, TVektor { 0, 0, 0 }, 8, QStringLiteral("12"));
+        d->Pos().PosX().SetExpression(QStringLiteral("idx*(B+S)/Faecher-S/2"));
+        d->Pos().PosY().SetExpression(QString::fromLatin1(y));
+    }
+
+    // The hinge plate from its group file beside this document, in the middle of the
+    // first compartment.
+    auto *plate = Add<TItemExternalGroup>(*board);
+    plate->Position().SetRef(TVektor { 0, 0, 0 });
+    plate->Position().PosX().SetExpression(QStringLiteral("Fach/2"));
+    plate->SetFileName(QStringLiteral("Beschlag.ldf"));
+
+    auto *iso = Add<TItemDIN>(*board);
+    iso->SetInfo(QStringLiteral("Griffloch"));
+    iso->SetLines({ QStringLiteral("G0 X469 Y150 Z20"), QStringLiteral("G1 Z-5 F2000"),
+        QStringLiteral("G2 X469 Y150 I0 J20"), QStringLiteral("G0 Z20") });
+    return board;
+}
+
+// Evaluates the document against its own variables and the macro functions.
+void Evaluate(TItemPlatte &Board, const QStringList &Functions)
+{
+    TSimpleVariables context;
+    context.SetFunctions(Functions);
+    context.PushVariables(&Board.ParamVariables(), QStringLiteral("Local"));
+    Board.SetOnEvaluate([&context](IInterface *Sender, const QString &E, QVariant &R) {
+        context.Evaluate(Sender, E, R);
+    });
+    Board.EvaluateAll(false);
+    Board.SetOnEvaluate({});
+    context.PopVariables();
+}
+
+void Write(TItemPlatte &Board, const QString &Dir, const QString &Name)
+{
+    for (bool compressed : { false, true }) {
+        TLdfFileFilter filter;
+        filter.SetSaveCompressed(compressed ? 1 : 0);
+        QString file = QDir(Dir).filePath(compressed ? QStringLiteral("compressed/") + Name : Name);
+        filter.Export(file, &Board);
+        QTextStream(stdout) << file << "\n";
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    QTextStream out(stdout);
+    if (args.contains(QStringLiteral("--help")) || args.size() != 1) {
+        out << "Usage: ldfsamples DIR\n"
+               "Writes the sample workpiece documents (Seitenwand, Tischplatte, Beschlag and\n"
+               "Regal .ldf) of the sample configuration DIR, evaluated with the macro\n"
+               "functions of DIR/config/Orvano.Func.pas, plain into DIR/documents and\n"
+               "compressed into DIR/documents/compressed.\n";
+        out.flush();
+        return args.contains(QStringLiteral("--help")) ? 0 : 2;
+    }
+    const QString base = QDir(args.first()).absolutePath();
+    const QString dir = base + QStringLiteral("/documents");
+    const QString funcs = base + QStringLiteral("/config/Orvano.Func.pas");
+    try {
+        QFile f(funcs);
+        if (!f.open(QIODevice::ReadOnly))
+            throw Exception(QStringLiteral("%1: %2").arg(funcs, f.errorString()));
+        const QStringList functions = SplitTextLines(DecodeAnsiText(f.readAll()));
+        if (!QDir().mkpath(dir + QStringLiteral("/compressed")))
+            throw Exception(QStringLiteral("%1: cannot create the folder").arg(dir));
+        FileFilterList(); // registers the item classes and the loader of group files
+        const auto write = [&](std::unique_ptr<TItemPlatte> Board, const QString &Name) {
+            Evaluate(*Board, functions);
+            Write(*Board, dir, Name);
+        };
+        write(Seitenwand(), QStringLiteral("Seitenwand.ldf"));
+        write(Tischplatte(), QStringLiteral("Tischplatte.ldf"));
+        // The group file first: the external group reads it when it is given its name.
+        write(Beschlag(), QStringLiteral("Beschlag.ldf"));
+        write(Regal(dir), QStringLiteral("Regal.ldf"));
+    } catch (const Exception &e) {
+        QTextStream(stderr) << e.Message() << "\n";
+        return 1;
+    }
+    return 0;
+}
