@@ -282,3 +282,27 @@ TEST_F(SampleDocumentsTest, TableTopHoldsClosedOutlineAndText)
         EXPECT_TRUE(e->PEnd().Matches(0, n->PStart(), 0.001)) << i;
     }
 }
+
+TEST_F(SampleDocumentsTest, ExternalGroupIsReadFromTheFileBesideTheDocument)
+{
+    // The shelf copied into a folder of its own, beside a group file of three drillings:
+    // the group shows that file, not the copy stored in the document.
+    QDir().mkpath(Path("shelf"));
+    WriteFile(Path("shelf/Regal.ldf"), ReadFile(PlainSample(QStringLiteral("Regal.ldf"))));
+    TItemPlatte other;
+    other.SetSize(80, 60, 19);
+    for (int i = 0; i < 3; ++i)
+        other.AddElement(std::make_unique<TItemBohrung>());
+    TStreamer s;
+    s.SetSaveCompressed(false);
+    s.CreateFile(Path("shelf/Beschlag.ldf"));
+    s.WriteItem(&other);
+    s.CloseFile();
+
+    TSimpleZelvDoc doc;
+    Open(doc, Path("shelf/Regal.ldf"));
+    auto *ext = FirstOf<TItemExternalGroup>(doc.ItemPlatte());
+    ASSERT_NE(ext, nullptr);
+    EXPECT_EQ(ext->FullFileName(), Path("shelf/Beschlag.ldf"));
+    EXPECT_EQ(ext->Count(), 3);
+}
