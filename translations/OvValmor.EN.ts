@@ -966,6 +966,13 @@ Back up anyway?</translation>
     </message>
 </context>
 <context>
+    <name>TFrStandardStatus</name>
+    <message>
+        <source>Fehler melden</source>
+        <translation>Report an error</translation>
+    </message>
+</context>
+<context>
     <name>TGlbCfgColorBox</name>
     <message>
         <source>Benutzerdefiniert...</source>
