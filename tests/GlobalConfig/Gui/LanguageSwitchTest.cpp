@@ -3,6 +3,7 @@
 
 #include "Common/EkLanguageManager.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
+#include "GlobalConfig/Gui/FBackup.h"
 #include "GlobalConfig/Gui/FGlbEdit.h"
 #include "GlobalConfig/Gui/RGlbCfgFrames.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
@@ -13,6 +14,7 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolBox>
 
 // Readable failure messages.
@@ -113,6 +115,7 @@ TEST_F(LanguageSwitchTest, OpenDialogAndMenusFollowEachSwitch)
     TdmGlobalStore store(nullptr, Path("A/bin/Prog"), &Languages);
     TFormGlbEdit dialog;
     dialog.show();
+    TFormBackup backup; // kept by the store from its first use to the end
     const QString product = QCoreApplication::applicationName();
 
     const TSeen german = Read(store, dialog, "Maßeinheit");
@@ -127,6 +130,8 @@ TEST_F(LanguageSwitchTest, OpenDialogAndMenusFollowEachSwitch)
         QStringList({ "Editor", "Umgebungspfade", "Grundplatte", "Druckereinstellungen" }));
     EXPECT_EQ(german.Caption, "Editor");
     EXPECT_TRUE(german.UnitBox);
+    EXPECT_EQ(backup.windowTitle(), "Datensicherung");
+    EXPECT_EQ(backup.SourceItem(1)->text(), "Anwenderdaten");
 
     Switch(store.LanguageMenu()->actions().at(1));
     EXPECT_EQ(Languages.LangExt(), "EN");
@@ -142,6 +147,8 @@ TEST_F(LanguageSwitchTest, OpenDialogAndMenusFollowEachSwitch)
     EXPECT_EQ(english.Pages,
         QStringList({ "Editor", "Folders and files", "Raw panel", "Printer settings" }));
     EXPECT_TRUE(english.UnitBox);
+    EXPECT_EQ(backup.windowTitle(), "Backup");
+    EXPECT_EQ(backup.SourceItem(1)->text(), "User data");
     // A page shown after the switch names itself in the new language.
     dialog.SetSelectedFrame(1);
     EXPECT_EQ(dialog.CaptionStrip(), "Folders and files");
@@ -160,6 +167,7 @@ TEST_F(LanguageSwitchTest, OpenDialogAndMenusFollowEachSwitch)
     EXPECT_EQ(back.Pages, german.Pages);
     EXPECT_EQ(dialog.CaptionStrip(), "Umgebungspfade");
     EXPECT_TRUE(back.UnitBox);
+    EXPECT_EQ(backup.windowTitle(), "Datensicherung");
 
     // The next start comes up in the language chosen last.
     Switch(store.LanguageMenu()->actions().at(1));
