@@ -248,7 +248,14 @@ void TLocOnFlyLanguageManager::DoPopulateMenu(QAction *AMenuItem, int AGroupInde
             OnGetLangIndex()(FLanguages[i].EnglishName, imageIndex);
         entry->setProperty("imageIndex", imageIndex);
         const QString code = FLanguages[i].Code;
-        QObject::connect(entry, &QAction::triggered, entry, [this, code] { SetLangExt(code); });
+        QObject::connect(entry, &QAction::triggered, entry, [this, code, group] {
+            SetLangExt(code);
+            // A refused switch (the file has gone) leaves the tick on the language in
+            // force, not on the one clicked.
+            const QList<QAction *> entries = group->actions();
+            if (FLangIndex >= 0 && FLangIndex < entries.size())
+                entries[FLangIndex]->setChecked(true);
+        });
     }
     AMenuItem->setVisible(true);
 }

@@ -171,14 +171,15 @@ TMachineWrapper::~TMachineWrapper()
 
 // --- forms ---------------------------------------------------------------------------------
 
-TStubForm::TStubForm(const QString &ComponentName, const char *ClassName, const QString &Title)
+TStubForm::TStubForm(const QString &ComponentName, const char *ClassName, const char *Title)
     : FClassName(QString::fromLatin1(ClassName))
+    , FTitle(Title)
+    , FLabel(new QLabel(this)) // owned by the form
 {
     setObjectName(ComponentName);
-    setWindowTitle(Title);
-    auto *label = new QLabel(Title, this); // owned by the form
-    label->setAlignment(Qt::AlignCenter);
-    setCentralWidget(label);
+    FLabel->setAlignment(Qt::AlignCenter);
+    setCentralWidget(FLabel);
+    RetranslateUi();
     // Every main screen shows the store's menu; the actions stay the store's.
     if (TdmGlobalStore *store = TdmGlobalStore::Instance())
         for (QAction *action : store->GlobalMenu()->actions())
@@ -192,8 +193,24 @@ TStubForm::~TStubForm()
     LoaderTrace(QStringLiteral("destroy ") + FClassName);
 }
 
+void TStubForm::RetranslateUi()
+{
+    const QString title = QCoreApplication::translate("TStubForm", FTitle);
+    setWindowTitle(title);
+    FLabel->setText(title);
+}
+
+void TStubForm::changeEvent(QEvent *event)
+{
+    // The menus are the global store's, which retranslates them itself.
+    if (event->type() == QEvent::LanguageChange)
+        RetranslateUi();
+    QMainWindow::changeEvent(event);
+}
+
 TOrvanoEditor::TOrvanoEditor()
-    : TStubForm(QStringLiteral("OrvanoEditor"), "TOrvanoEditor", QStringLiteral("CAD/CAM-Editor"))
+    : TStubForm(QStringLiteral("OrvanoEditor"), "TOrvanoEditor",
+        QT_TRANSLATE_NOOP("TStubForm", "CAD/CAM-Editor"))
 {
 }
 
@@ -210,7 +227,8 @@ TFormJoblistValmor::TFormJoblistValmor()
 {
 }
 TFormJoblistValmor::TFormJoblistValmor(const char *ClassName)
-    : TStubForm(QStringLiteral("FormJoblistValmor"), ClassName, QStringLiteral("Auftragsliste"))
+    : TStubForm(QStringLiteral("FormJoblistValmor"), ClassName,
+        QT_TRANSLATE_NOOP("TStubForm", "Auftragsliste"))
 {
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::commitDataRequest, this,
@@ -238,7 +256,8 @@ TFormManualValmor::TFormManualValmor()
 {
 }
 TFormManualValmor::TFormManualValmor(const char *ClassName)
-    : TStubForm(QStringLiteral("FormManualValmor"), ClassName, QStringLiteral("Handbetrieb"))
+    : TStubForm(QStringLiteral("FormManualValmor"), ClassName,
+        QT_TRANSLATE_NOOP("TStubForm", "Handbetrieb"))
 {
 }
 TFormManualValmorMMC::TFormManualValmorMMC()

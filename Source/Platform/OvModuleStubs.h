@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QStringList>
 
+class QLabel;
+
 // A data module of the stub set: named after its component, traced on creation and
 // destruction.
 class TdmStubModule : public QObject
@@ -154,16 +156,24 @@ public:
 };
 
 // A form of the stub set: a main window with its title and the global store's menu,
-// traced like the modules.
+// traced like the modules. Title is the German text, marked with
+// QT_TRANSLATE_NOOP("TStubForm", ...); the form shows it in the language in force.
 class TStubForm : public QMainWindow
 {
     Q_OBJECT
 public:
-    TStubForm(const QString &ComponentName, const char *ClassName, const QString &Title);
+    TStubForm(const QString &ComponentName, const char *ClassName, const char *Title);
     ~TStubForm() override;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void RetranslateUi();
+
     QString FClassName;
+    const char *FTitle;
+    QLabel *FLabel;
 };
 
 // The CAD/CAM editor form; receives the command line a later instance forwards.

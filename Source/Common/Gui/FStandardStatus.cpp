@@ -1,6 +1,7 @@
 #include "Common/Gui/FStandardStatus.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,7 +44,7 @@ TFrStandardStatus::TFrStandardStatus(QWidget *parent)
 
     StatusBugReport = new QToolButton(StatusBar);
     StatusBugReport->setObjectName(QStringLiteral("StatusBugReport"));
-    StatusBugReport->setToolTip(QStringLiteral("Fehler melden"));
+    StatusBugReport->setToolTip(tr("Fehler melden"));
     StatusBugReport->setAutoRaise(true);
     StatusBugReport->setFixedWidth(24);
     // Until the store hands over its picture.
@@ -109,6 +110,13 @@ int TFrStandardStatus::FreeMemoryPercent()
     if (total <= 0 || available < 0)
         return -1;
     return int(available * 100 / total);
+}
+
+void TFrStandardStatus::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        StatusBugReport->setToolTip(tr("Fehler melden"));
+    TEkFrame::changeEvent(event);
 }
 
 void TFrStandardStatus::VisualStyleChanged()

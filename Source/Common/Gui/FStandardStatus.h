@@ -43,6 +43,10 @@ Q_SIGNALS:
     // The error-report button was clicked: the global store reports the error.
     void ReportBug();
 
+protected:
+    // The button's hint follows the language.
+    void changeEvent(QEvent *event) override;
+
 private:
     QTimer FClock;
 };

@@ -39,13 +39,11 @@ TdmGlobalStore *&Current()
     return store;
 }
 
-QAction *MakeAction(
-    QObject *Owner, const char *Name, const QString &Caption, const QString &Hint = QString())
+// The captions are set by RetranslateUi.
+QAction *MakeAction(QObject *Owner, const char *Name)
 {
-    auto *action = new QAction(Caption, Owner);
+    auto *action = new QAction(Owner);
     action->setObjectName(QString::fromLatin1(Name));
-    if (!Hint.isEmpty())
-        action->setToolTip(Hint);
     return action;
 }
 
@@ -177,30 +175,28 @@ TdmGlobalStore::TdmGlobalStore(
     , FProgramFileName(ProgramFileName.isEmpty() ? ModuleFileName() : ProgramFileName)
 {
     setObjectName(QStringLiteral("dmGlobalStore"));
-    ActHelpContents = MakeAction(this, "ActHelpContents", tr("I&nhalt"), tr("Inhalt der Hilfe"));
-    ActInfo = MakeAction(this, "ActInfo", tr("Info"), tr("Info über Orvano"));
-    ActOptionDialog = MakeAction(
-        this, "ActOptionDialog", tr("Einstellungen"), tr("Globale Programmoptionen ändern"));
-    ActShowEditor = MakeAction(this, "ActShowEditor", tr("Editor"));
-    ActShowJoblist = MakeAction(this, "ActShowJoblist", tr("Jobliste"));
-    ActShowManualControl
-        = MakeAction(this, "ActShowManualControl", tr("Einrichten"), tr("Maschine einrichten"));
-    ActEditMachine = MakeAction(this, "ActEditMachine", tr("Werkzeuge"));
-    ActConfig = MakeAction(this, "ActConfig", tr("Bearbeiten"));
-    ActTutorial = MakeAction(this, "ActTutorial", tr("Tutorial"));
+    ActHelpContents = MakeAction(this, "ActHelpContents");
+    ActInfo = MakeAction(this, "ActInfo");
+    ActOptionDialog = MakeAction(this, "ActOptionDialog");
+    ActShowEditor = MakeAction(this, "ActShowEditor");
+    ActShowJoblist = MakeAction(this, "ActShowJoblist");
+    ActShowManualControl = MakeAction(this, "ActShowManualControl");
+    ActEditMachine = MakeAction(this, "ActEditMachine");
+    ActConfig = MakeAction(this, "ActConfig");
+    ActTutorial = MakeAction(this, "ActTutorial");
     ActTutorial->setEnabled(false);
     ActTutorial->setVisible(false);
-    FileExit1 = MakeAction(this, "FileExit1", tr("&Beenden"), tr("Anwendung beenden"));
-    ActBackup = MakeAction(this, "ActBackup", tr("Datensicherung..."));
-    ActRecording = MakeAction(this, "ActRecording", tr("Recording"));
+    FileExit1 = MakeAction(this, "FileExit1");
+    ActBackup = MakeAction(this, "ActBackup");
+    ActRecording = MakeAction(this, "ActRecording");
     ActRecording->setCheckable(true);
     connect(ActRecording, &QAction::triggered, this, [this] {
         SetTestRecording(!TestRecording());
         UpdateActions();
     });
-    ActRestore = MakeAction(this, "ActRestore", tr("Datenrücksicherung..."));
+    ActRestore = MakeAction(this, "ActRestore");
     // Without a handler of its own the command stays disabled.
-    ActWhatsThis = MakeAction(this, "ActWhatsThis", tr("Direkthilfe"), tr("Direkthilfe"));
+    ActWhatsThis = MakeAction(this, "ActWhatsThis");
     ActWhatsThis->setEnabled(false);
     FGroupController = new TEkGroupController(this);
     FGroupController->setObjectName(QStringLiteral("GroupController"));
@@ -236,17 +232,21 @@ TdmGlobalStore::TdmGlobalStore(
     });
 
     FGlobalMenu = std::make_unique<QMenu>();
-    QMenu *file = FGlobalMenu->addMenu(tr("Datei"));
-    file->addAction(ActBackup);
-    file->addAction(ActRestore);
+    FFileMenu = FGlobalMenu->addMenu(QString());
+    FFileMenu->setObjectName(QStringLiteral("mnuFile"));
+    FFileMenu->addAction(ActBackup);
+    FFileMenu->addAction(ActRestore);
     FGlobalMenu->addAction(ActOptionDialog);
-    FLanguages = FGlobalMenu->addMenu(tr("Sprachen"));
+    FLanguages = FGlobalMenu->addMenu(QString());
     FLanguages->setObjectName(QStringLiteral("mnuLanguages"));
-    FExtras = FGlobalMenu->addMenu(tr("Extras"));
-    QMenu *help = FGlobalMenu->addMenu(tr("Hilfe"));
-    help->addAction(ActHelpContents);
-    help->addAction(ActTutorial);
-    help->addAction(ActInfo);
+    FExtras = FGlobalMenu->addMenu(QString());
+    FExtras->setObjectName(QStringLiteral("mnuExtras"));
+    FHelpMenu = FGlobalMenu->addMenu(QString());
+    FHelpMenu->setObjectName(QStringLiteral("mnuHelp"));
+    FHelpMenu->addAction(ActHelpContents);
+    FHelpMenu->addAction(ActTutorial);
+    FHelpMenu->addAction(ActInfo);
+    RetranslateUi();
 
     // The settings file: the program's name with ".cfg", in the product's common
     // application-data folder when that exists.
@@ -336,9 +336,48 @@ void TdmGlobalStore::UpdateActions()
     ActShowManualControl->setEnabled(ActShowManualControl->isEnabled() && FAllowManualForm);
     ActRecording->setVisible(TestRecordingEnabled());
     ActRecording->setChecked(TestRecording());
+    UpdateConfigCaption();
+}
+
+void TdmGlobalStore::UpdateConfigCaption()
+{
     if (TGlbCfgMachineList *machines = GlbCfgMachine())
         if (const TMachineDesc *desc = machines->MachineDesc())
             ActConfig->setText(u'"' + ExtractFileTitle(desc->ConfigFileName()).toUpper() + u'"');
+}
+
+void TdmGlobalStore::RetranslateUi()
+{
+    const auto set = [](QAction *Action, const QString &Caption, const QString &Hint = QString()) {
+        Action->setText(Caption);
+        Action->setToolTip(Hint); // empty: the caption
+    };
+    set(ActHelpContents, tr("I&nhalt"), tr("Inhalt der Hilfe"));
+    set(ActInfo, tr("Info"), tr("Info über Orvano"));
+    set(ActOptionDialog, tr("Einstellungen"), tr("Globale Programmoptionen ändern"));
+    set(ActShowEditor, tr("Editor"));
+    set(ActShowJoblist, tr("Jobliste"));
+    set(ActShowManualControl, tr("Einrichten"), tr("Maschine einrichten"));
+    set(ActEditMachine, tr("Werkzeuge"));
+    set(ActConfig, tr("Bearbeiten"));
+    set(ActTutorial, tr("Tutorial"));
+    set(FileExit1, tr("&Beenden"), tr("Anwendung beenden"));
+    set(ActBackup, tr("Datensicherung..."));
+    set(ActRecording, tr("Recording"));
+    set(ActRestore, tr("Datenrücksicherung..."));
+    set(ActWhatsThis, tr("Direkthilfe"), tr("Direkthilfe"));
+    FFileMenu->setTitle(tr("Datei"));
+    FLanguages->setTitle(tr("Sprachen"));
+    FHelpMenu->setTitle(tr("Hilfe"));
+    // The extras menu keeps the caption of "EXTRAS.MNU"; the machine's configuration
+    // command keeps the name of its file.
+    UpdateConfigCaption();
+}
+
+void TdmGlobalStore::LanguageChanged()
+{
+    RetranslateUi();
+    ChooseHelpFile();
 }
 
 void TdmGlobalStore::VisualStyleChanged()

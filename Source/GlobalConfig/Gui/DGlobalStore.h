@@ -204,16 +204,22 @@ public:
 
     // The group bars' colours follow the visual style.
     void VisualStyleChanged() override;
-    // The help file follows the language.
-    void LanguageChanged() override { ChooseHelpFile(); }
+    // The captions of the actions and menus and the help file follow the language.
+    void LanguageChanged() override;
 
 private:
+    // Sets the captions and hints of the actions and menus in the language in force.
+    void RetranslateUi();
+    // The configuration command shows the file title of the machine's configuration.
+    void UpdateConfigCaption();
     void RunForm(const TFormFactory &Factory, QDialog *&Kept);
     void DrawPictures();
 
     std::unique_ptr<QMenu> FGlobalMenu;
+    QMenu *FFileMenu = nullptr;
     QMenu *FExtras = nullptr;
     QMenu *FLanguages = nullptr;
+    QMenu *FHelpMenu = nullptr;
     TEkGroupController *FGroupController;
     TLanguageManager *FLanguageManager;
     QPointer<QWidget> FEditorForm;

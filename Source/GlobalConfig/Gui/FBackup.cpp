@@ -125,18 +125,17 @@ TFormBackup::TFormBackup(QWidget *parent, TGlbCfgPathes *Pathes, TGlbCfgList *Li
 {
     EK_ASSERT(FPathes);
     setObjectName(QStringLiteral("FormBackup"));
-    setWindowTitle(tr("Datensicherung"));
     AskUser = MessageBoxAsker(this);
 
-    auto *source = new QGroupBox(tr(" was sichern? "), this);
-    FSource[0] = new QRadioButton(tr("Konfigurationsdaten"), source);
-    FSource[1] = new QRadioButton(tr("Anwenderdaten"), source);
+    auto *source = new QGroupBox(this);
+    FSource[0] = new QRadioButton(source);
+    FSource[1] = new QRadioButton(source);
     auto *sourceLayout = new QVBoxLayout(source);
     sourceLayout->addWidget(FSource[0]);
     sourceLayout->addWidget(FSource[1]);
 
-    auto *target = new QGroupBox(tr(" wohin sichern? "), this);
-    FTarget[0] = new QRadioButton(tr("Backup-Verzeichnis"), target);
+    auto *target = new QGroupBox(this);
+    FTarget[0] = new QRadioButton(target);
     FTarget[1] = new QRadioButton(target);
     FFolder = new QLineEdit(target);
     auto *browse = new QToolButton(target);
@@ -149,8 +148,8 @@ TFormBackup::TFormBackup(QWidget *parent, TGlbCfgPathes *Pathes, TGlbCfgList *Li
 
     FNameGroup = new QGroupBox(this);
     FName = new QLineEdit(FNameGroup);
-    FWithDate = new QCheckBox(tr("mit Datum"), FNameGroup);
-    FWithTime = new QCheckBox(tr("mit Uhrzeit"), FNameGroup);
+    FWithDate = new QCheckBox(FNameGroup);
+    FWithTime = new QCheckBox(FNameGroup);
     auto *nameLayout = new QHBoxLayout(FNameGroup);
     nameLayout->addWidget(FName, 1);
     nameLayout->addWidget(FWithDate);
@@ -159,9 +158,21 @@ TFormBackup::TFormBackup(QWidget *parent, TGlbCfgPathes *Pathes, TGlbCfgList *Li
     FProgressLabel = new QLabel(this);
     FProgress = new QProgressBar(this);
     FProgress->setRange(0, 100);
-    FStart = new QPushButton(tr("Start"), this);
+    FStart = new QPushButton(this);
     FStart->setDefault(true);
-    FExit = new QPushButton(tr("Exit"), this);
+    FExit = new QPushButton(this);
+    FTexts.Add([this, source, target] {
+        setWindowTitle(tr("Datensicherung"));
+        source->setTitle(tr(" was sichern? "));
+        FSource[0]->setText(tr("Konfigurationsdaten"));
+        FSource[1]->setText(tr("Anwenderdaten"));
+        target->setTitle(tr(" wohin sichern? "));
+        FTarget[0]->setText(tr("Backup-Verzeichnis"));
+        FWithDate->setText(tr("mit Datum"));
+        FWithTime->setText(tr("mit Uhrzeit"));
+        FStart->setText(tr("Start"));
+        FExit->setText(tr("Exit"));
+    });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(FStart);
@@ -242,6 +253,13 @@ void TFormBackup::UpdateState()
     QString folder = FTarget[0]->isChecked() ? FPathes->FullBackupDir() : FFolder->text().trimmed();
     FNameGroup->setTitle(BackupArchiveName(folder, FName->text().trimmed(), FWithDate->isChecked(),
         FWithDate->isChecked() && FWithTime->isChecked(), FBackupTime));
+}
+
+void TFormBackup::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        FTexts.Retranslate();
+    QDialog::changeEvent(event);
 }
 
 void TFormBackup::showEvent(QShowEvent *event)
@@ -344,22 +362,27 @@ TFormRestore::TFormRestore(QWidget *parent, TGlbCfgPathes *Pathes, TGlbCfgList *
 {
     EK_ASSERT(FPathes);
     setObjectName(QStringLiteral("FormRestore"));
-    setWindowTitle(tr("Datenrücksicherung"));
     setMinimumSize(424, 367);
     AskUser = MessageBoxAsker(this);
 
     FFolder = new QLineEdit(this);
     FFolder->setReadOnly(true);
     FBrowse = new QPushButton(QStringLiteral("..."), this);
-    FBackupDir = new QPushButton(tr("Backup"), this);
+    FBackupDir = new QPushButton(this);
     FFiles = new QListWidget(this);
     FStatus = new QLabel(this);
     FProgressLabel = new QLabel(this);
     FProgress = new QProgressBar(this);
     FProgress->setRange(0, 100);
-    FStart = new QPushButton(tr("Start"), this);
+    FStart = new QPushButton(this);
     FStart->setDefault(true);
-    FExit = new QPushButton(tr("Exit"), this);
+    FExit = new QPushButton(this);
+    FTexts.Add([this] {
+        setWindowTitle(tr("Datenrücksicherung"));
+        FBackupDir->setText(tr("Backup"));
+        FStart->setText(tr("Start"));
+        FExit->setText(tr("Exit"));
+    });
 
     auto *folderRow = new QHBoxLayout;
     folderRow->addWidget(FFolder, 1);
@@ -443,6 +466,13 @@ void TFormRestore::UpdateState()
     FBackupDir->setEnabled(!FBusy);
     FBrowse->setEnabled(!FBusy);
     FExit->setEnabled(!FBusy);
+}
+
+void TFormRestore::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        FTexts.Retranslate();
+    QDialog::changeEvent(event);
 }
 
 void TFormRestore::showEvent(QShowEvent *event)

@@ -4,6 +4,7 @@
 // installation. The work is done by the engine (GlobalConfig/OvBackup.h); the forms ask
 // the user and show progress.
 
+#include "Common/Gui/EkRetranslator.h"
 #include "GlobalConfig/OvBackup.h"
 
 #include <QDialog>
@@ -59,6 +60,8 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // The form lives from its first use to the end: it follows language changes.
+    void changeEvent(QEvent *event) override;
 
 private:
     void UpdateState();
@@ -80,6 +83,7 @@ private:
     QProgressBar *FProgress;
     QPushButton *FStart;
     QPushButton *FExit;
+    TEkRetranslator FTexts;
 };
 
 class TFormRestore : public QDialog
@@ -111,6 +115,8 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // The form lives from its first use to the end: it follows language changes.
+    void changeEvent(QEvent *event) override;
 
 private:
     void UpdateState();
@@ -131,4 +137,5 @@ private:
     QPushButton *FBrowse;
     QPushButton *FStart;
     QPushButton *FExit;
+    TEkRetranslator FTexts;
 };

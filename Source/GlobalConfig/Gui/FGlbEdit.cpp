@@ -16,7 +16,9 @@
 namespace
 {
 
-const char *const GroupNames[3] = { "Arbeitsumgebung", "Maschinenmanager", "Import / Export" };
+const char *const GroupNames[3] = { QT_TRANSLATE_NOOP("TFormGlbEdit", "Arbeitsumgebung"),
+    QT_TRANSLATE_NOOP("TFormGlbEdit", "Maschinenmanager"),
+    QT_TRANSLATE_NOOP("TFormGlbEdit", "Import / Export") };
 
 } // namespace
 
@@ -26,10 +28,6 @@ TFormGlbEdit::TFormGlbEdit(QWidget *parent, TGlbCfgList *List, TGlbCfgSystem *Sy
     , FSystem(System ? System : GlbCfgSystem())
 {
     setObjectName(QStringLiteral("TFormGlbEdit"));
-    const QString product = QCoreApplication::applicationName().isEmpty()
-        ? QStringLiteral("Orvano")
-        : QCoreApplication::applicationName();
-    setWindowTitle(tr("%1 Konfiguration").arg(product));
 
     FGroups = new QToolBox(this);
     FGroups->setMinimumWidth(170);
@@ -51,9 +49,9 @@ TFormGlbEdit::TFormGlbEdit(QWidget *parent, TGlbCfgList *List, TGlbCfgSystem *Sy
     FData = new QStackedWidget(this);
     FData->setMinimumSize(545, 404);
 
-    FOk = new QPushButton(tr("OK"), this);
-    FCancel = new QPushButton(tr("Abbruch"), this);
-    FApply = new QPushButton(tr("Anwenden"), this);
+    FOk = new QPushButton(this);
+    FCancel = new QPushButton(this);
+    FApply = new QPushButton(this);
     for (QPushButton *b : { FOk, FCancel, FApply }) {
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -78,6 +76,7 @@ TFormGlbEdit::TFormGlbEdit(QWidget *parent, TGlbCfgList *List, TGlbCfgSystem *Sy
     layout->addLayout(buttons);
 
     BuildPages();
+    RetranslateUi();
     UpdateOk();
 }
 
@@ -100,12 +99,12 @@ void TFormGlbEdit::BuildPages()
             for (int g = 0; g < group; ++g)
                 if (FGroupIndex[g] >= 0)
                     ++at;
-            FGroupIndex[group] = FGroups->insertItem(at, FGroupLists[group], tr(GroupNames[group]));
+            FGroupIndex[group] = FGroups->insertItem(at, FGroupLists[group], QString());
             for (int g = group + 1; g < 3; ++g)
                 if (FGroupIndex[g] >= 0)
                     ++FGroupIndex[g];
         }
-        auto *item = new QListWidgetItem(frame->FrameCaption(), FGroupLists[group]);
+        auto *item = new QListWidgetItem(FGroupLists[group]);
         item->setData(Qt::UserRole, int(FCfgFrames.size()));
         FCfgFrames.push_back(frame);
     }
@@ -134,6 +133,36 @@ void TFormGlbEdit::SetSelectedFrame(int Value)
     for (int i = 0; i < FGroupLists[group]->count(); ++i)
         if (FGroupLists[group]->item(i)->data(Qt::UserRole).toInt() == Value)
             FGroupLists[group]->setCurrentRow(i);
+}
+
+void TFormGlbEdit::RetranslateUi()
+{
+    const QString product = QCoreApplication::applicationName().isEmpty()
+        ? QStringLiteral("Orvano")
+        : QCoreApplication::applicationName();
+    setWindowTitle(tr("%1 Konfiguration").arg(product));
+    FOk->setText(tr("OK"));
+    FCancel->setText(tr("Abbruch"));
+    FApply->setText(tr("Anwenden"));
+    for (int g = 0; g < 3; ++g) {
+        if (FGroupIndex[g] >= 0)
+            FGroups->setItemText(FGroupIndex[g], tr(GroupNames[g]));
+        for (int i = 0; i < FGroupLists[g]->count(); ++i) {
+            QListWidgetItem *item = FGroupLists[g]->item(i);
+            item->setText(FCfgFrames[size_t(item->data(Qt::UserRole).toInt())]->FrameCaption());
+        }
+    }
+    if (const TFrGlbCfgBase *frame = CurrentFrame())
+        FCaption->setText(frame->FrameCaption());
+}
+
+void TFormGlbEdit::changeEvent(QEvent *event)
+{
+    // The pages retranslate themselves on the same event, and their captions are
+    // asked afresh here.
+    if (event->type() == QEvent::LanguageChange)
+        RetranslateUi();
+    QDialog::changeEvent(event);
 }
 
 TFrGlbCfgBase *TFormGlbEdit::CurrentFrame() const

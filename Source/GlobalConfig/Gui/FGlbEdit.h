@@ -47,9 +47,12 @@ protected:
     // Enter moves the focus to the next control instead of closing the dialog.
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void BuildPages();
+    // Sets the texts of the dialog in the language in force.
+    void RetranslateUi();
     void SavePages();
     void UpdateOk();
 

@@ -1,5 +1,7 @@
 #include "GlobalConfig/Gui/RGlbCfgBase.h"
 
+#include <QEvent>
+#include <QLabel>
 #include <algorithm>
 
 TFrGlbCfgBase::TFrGlbCfgBase(QWidget *parent)
@@ -7,6 +9,20 @@ TFrGlbCfgBase::TFrGlbCfgBase(QWidget *parent)
 {
     resize(320, 240);
     setFocusPolicy(Qt::TabFocus);
+}
+
+QLabel *TFrGlbCfgBase::TextLabel(QWidget *Parent, std::function<QString()> Text)
+{
+    auto *label = new QLabel(Parent); // owned by Parent
+    FTexts.Add([label, Text = std::move(Text)] { label->setText(Text()); });
+    return label;
+}
+
+void TFrGlbCfgBase::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        RetranslateUi();
+    QWidget::changeEvent(event);
 }
 
 namespace

@@ -3,9 +3,13 @@
 // A page kind is registered with its place in the dialog's fixed page order, so the
 // order does not depend on when (or from which library) it was registered.
 
+#include "Common/Gui/EkRetranslator.h"
+
 #include <QWidget>
 #include <functional>
 #include <vector>
+
+class QLabel;
 
 class TFrGlbCfgBase : public QWidget
 {
@@ -25,8 +29,16 @@ public:
     virtual void SaveData() = 0;
     // False keeps the dialog open on this page (the page tells the user why).
     virtual bool Validate() { return true; }
+    // Sets every text of the page in the language in force; runs on every language
+    // change. The base runs the texts registered with Texts().
+    virtual void RetranslateUi() { FTexts.Retranslate(); }
 
 protected:
+    void changeEvent(QEvent *event) override;
+    TEkRetranslator &Texts() { return FTexts; }
+    // A label of Parent whose text Text gives, now and after every language change.
+    QLabel *TextLabel(QWidget *Parent, std::function<QString()> Text);
+
     // Runs Body inside an update bracket of the settings Target, closed on every path, so
     // the settings tell their listeners once.
     template <class T, class Fn> static void InUpdate(T &Target, Fn &&Body)
@@ -40,6 +52,9 @@ protected:
         }
         Target.EndUpdate();
     }
+
+private:
+    TEkRetranslator FTexts;
 };
 
 // One kind of page: its place in the page order (1 to 9), its name, whether it is

@@ -64,6 +64,7 @@ TGlbCfgColorBox::TGlbCfgColorBox(QWidget *parent)
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(7);
     addItem(Swatch(0), tr("Benutzerdefiniert..."), QVariant(TColor(0)));
+    // The colour names are the system's colour identifiers and stay as they are.
     for (const TNamedColor &named : NamedColors)
         addItem(Swatch(named.Value), QString::fromLatin1(named.Name), QVariant(named.Value));
     setCurrentIndex(-1);
@@ -100,6 +101,13 @@ void TGlbCfgColorBox::SelectCustomColor(TColor Value)
 {
     SetCustomColor(Value);
     setCurrentIndex(CustomEntry);
+}
+
+void TGlbCfgColorBox::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        setItemText(CustomEntry, tr("Benutzerdefiniert..."));
+    QComboBox::changeEvent(event);
 }
 
 void TGlbCfgColorBox::contextMenuEvent(QContextMenuEvent *event)

@@ -19,32 +19,44 @@ TFrGlbCfgDxf::TFrGlbCfgDxf(TGlbCfgDxf &Dxf, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     FImporter = new QComboBox(this);
-    form->addRow(tr("Dxf-Importer"), FImporter);
+    form->addRow(TextLabel(this, [] { return tr("Dxf-Importer"); }), FImporter);
     FFactor = new QDoubleSpinBox(this);
     FFactor->setDecimals(2);
     FFactor->setRange(-1e6, 1e6);
-    form->addRow(tr("Faktor"), FFactor);
+    form->addRow(TextLabel(this, [] { return tr("Faktor"); }), FFactor);
     FMinHeight = new QDoubleSpinBox(this);
     FMinHeight->setDecimals(1);
     FMinHeight->setRange(-1e6, 1e6);
-    form->addRow(tr("min. Plattenstärke"), FMinHeight);
-    FUseBlocks = new QCheckBox(tr("Blöcke erzeugen"), this);
+    form->addRow(TextLabel(this, [] { return tr("min. Plattenstärke"); }), FMinHeight);
+    FUseBlocks = new QCheckBox(this);
     form->addRow(FUseBlocks);
-    FSwitchCorrection = new QCheckBox(tr("Korrektur umkehren"), this);
+    FSwitchCorrection = new QCheckBox(this);
     form->addRow(FSwitchCorrection);
     layout->addLayout(form);
 
-    const char *rows[ColorRowCount] = { "Grundplatte", "vert. Bohrungen", "horiz. Bohrungen",
-        "Nuten", "Taschen", "Fräslinien/Bögen", "Startpunkt" };
-    const QStringList entries
-        = tr("<andere>, Rot, Gelb, Grün, Cyan, Blau, Magenta, Weiß").split(QLatin1Char(','));
-    auto *box = new QGroupBox(tr("Farbinterpretation"), this);
+    static const char *const rows[ColorRowCount] = { QT_TR_NOOP("Grundplatte"),
+        QT_TR_NOOP("vert. Bohrungen"), QT_TR_NOOP("horiz. Bohrungen"), QT_TR_NOOP("Nuten"),
+        QT_TR_NOOP("Taschen"), QT_TR_NOOP("Fräslinien/Bögen"), QT_TR_NOOP("Startpunkt") };
+    auto *box = new QGroupBox(this);
+    Texts().Add([this, box] {
+        FUseBlocks->setText(tr("Blöcke erzeugen"));
+        FSwitchCorrection->setText(tr("Korrektur umkehren"));
+        box->setTitle(tr("Farbinterpretation"));
+    });
     auto *grid = new QGridLayout(box);
     for (int r = 0; r < ColorRowCount; ++r) {
-        grid->addWidget(new QLabel(tr(rows[r]), box), r, 0);
+        grid->addWidget(TextLabel(box, [r] { return tr(rows[r]); }), r, 0);
         FColorList[r] = new QComboBox(box);
-        for (const QString &entry : entries)
-            FColorList[r]->addItem(entry.trimmed());
+        Texts().Add([list = FColorList[r]] {
+            const QStringList entries = tr("<andere>, Rot, Gelb, Grün, Cyan, Blau, Magenta, Weiß")
+                                            .split(QLatin1Char(','));
+            // Retranslated in place: the selection stays.
+            for (int e = 0; e < entries.size(); ++e)
+                if (e < list->count())
+                    list->setItemText(e, entries[e].trimmed());
+                else
+                    list->addItem(entries[e].trimmed());
+        });
         grid->addWidget(FColorList[r], r, 1);
         FColorNumber[r] = new QSpinBox(box);
         // 0 is kept as loaded so that OK does not change a stored 0 unasked.

@@ -105,29 +105,35 @@ TFrGlbCfgItemColors::TFrGlbCfgItemColors(
         return true;
     };
 
-    auto *items = new QGroupBox(tr("Elementfarben"), this);
+    auto *items = new QGroupBox(this);
     auto *itemForm = new QFormLayout(items);
     itemForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     for (int i = 0; i < PageColorCount; ++i) {
         FItemColors[i] = new TGlbCfgColorBox(items);
-        itemForm->addRow(tr(PageColorCaption[i]), FItemColors[i]);
+        itemForm->addRow(TextLabel(items, [i] { return tr(PageColorCaption[i]); }), FItemColors[i]);
     }
 
-    auto *program = new QGroupBox(tr("Programmfarben"), this);
+    auto *program = new QGroupBox(this);
     auto *programForm = new QFormLayout(program);
     programForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     FVisualStyleBox = new QComboBox(program);
     FVisualStyleBox->addItems({ QStringLiteral("Classic"), QStringLiteral("Windows XP"),
         QStringLiteral("Gradient"), QStringLiteral("Custom") });
-    programForm->addRow(tr("Visuelles Design: "), FVisualStyleBox);
+    programForm->addRow(
+        TextLabel(program, [] { return tr("Visuelles Design: "); }), FVisualStyleBox);
     FColorStyleBox = new QComboBox(program);
-    FColorStyleLabel = new QLabel(tr("Farbpalette:"), program);
+    FColorStyleLabel = TextLabel(program, [] { return tr("Farbpalette:"); });
     programForm->addRow(FColorStyleLabel, FColorStyleBox);
     for (int i = 0; i < GradientColorCount; ++i) {
         FGradient[i] = new TGlbCfgColorBox(program);
-        FGradientLabel[i] = new QLabel(tr(GradientCaption[i]), program);
+        FGradientLabel[i] = TextLabel(program, [i] { return tr(GradientCaption[i]); });
         programForm->addRow(FGradientLabel[i], FGradient[i]);
     }
+
+    Texts().Add([items, program] {
+        items->setTitle(tr("Elementfarben"));
+        program->setTitle(tr("Programmfarben"));
+    });
 
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(items, 1);

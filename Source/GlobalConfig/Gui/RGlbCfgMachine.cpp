@@ -72,11 +72,14 @@ TFrGlbCfgMachine::TFrGlbCfgMachine(
         return ok;
     };
     ShowError = [this](const QString &text) { QMessageBox::critical(this, FrameCaption(), text); };
-    const QString transferFilter = tr("Maschinen-Transfer-Dateien") + QStringLiteral(" (*.OvMTF);;")
-        + tr("Alle Dateien") + QStringLiteral(" (*)");
+    // The file dialogs are made when asked, so their texts are in the language in force.
+    const auto transferFilter = [] {
+        return tr("Maschinen-Transfer-Dateien") + QStringLiteral(" (*.OvMTF);;")
+            + tr("Alle Dateien") + QStringLiteral(" (*)");
+    };
     AskImportFileName = [this, transferFilter](QString &name) {
         QFileDialog dialog(
-            this, tr("Maschinen-Transfer-Datei öffnen"), FPathes.FullConfDir(), transferFilter);
+            this, tr("Maschinen-Transfer-Datei öffnen"), FPathes.FullConfDir(), transferFilter());
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(QStringLiteral("OvMTF"));
@@ -87,7 +90,7 @@ TFrGlbCfgMachine::TFrGlbCfgMachine(
     };
     AskExportFileName = [this, transferFilter](QString &name) {
         QFileDialog dialog(this, tr("Maschinen-Transfer-Datei speichern"),
-            QDir(FPathes.FullConfDir()).filePath(name), transferFilter);
+            QDir(FPathes.FullConfDir()).filePath(name), transferFilter());
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("OvMTF"));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -119,17 +122,15 @@ TFrGlbCfgMachine::TFrGlbCfgMachine(
     };
     Postprocessors = [] { return RegisteredPpCodes(); };
 
-    auto *left = new QGroupBox(tr("Verfügbare Maschinen"), this);
+    auto *left = new QGroupBox(this);
     FList = new QListWidget(left);
     FList->setContextMenuPolicy(Qt::ActionsContextMenu);
     (new QVBoxLayout(left))->addWidget(FList);
-    ActAdd = new QAction(tr("&Hinzufügen"), this);
-    ActDelete = new QAction(tr("&Löschen"), this);
-    ActRename = new QAction(tr("&Umbenennen"), this);
-    ActImport = new QAction(tr("Importieren..."), this);
-    ActImport->setToolTip(tr("Maschine importieren"));
-    ActExport = new QAction(tr("Exportieren..."), this);
-    ActExport->setToolTip(tr("Maschine exportieren"));
+    ActAdd = new QAction(this);
+    ActDelete = new QAction(this);
+    ActRename = new QAction(this);
+    ActImport = new QAction(this);
+    ActExport = new QAction(this);
     FList->addActions({ ActAdd, ActDelete, ActRename, ActImport, ActExport });
     connect(ActImport, &QAction::triggered, this, &TFrGlbCfgMachine::Import);
     connect(ActExport, &QAction::triggered, this, &TFrGlbCfgMachine::Export);
@@ -137,7 +138,18 @@ TFrGlbCfgMachine::TFrGlbCfgMachine(
     connect(ActDelete, &QAction::triggered, this, &TFrGlbCfgMachine::Delete);
     connect(ActRename, &QAction::triggered, this, &TFrGlbCfgMachine::Rename);
 
-    auto *right = new QGroupBox(tr("Einstellungen"), this);
+    auto *right = new QGroupBox(this);
+    Texts().Add([this, left, right] {
+        left->setTitle(tr("Verfügbare Maschinen"));
+        ActAdd->setText(tr("&Hinzufügen"));
+        ActDelete->setText(tr("&Löschen"));
+        ActRename->setText(tr("&Umbenennen"));
+        ActImport->setText(tr("Importieren..."));
+        ActImport->setToolTip(tr("Maschine importieren"));
+        ActExport->setText(tr("Exportieren..."));
+        ActExport->setToolTip(tr("Maschine exportieren"));
+        right->setTitle(tr("Einstellungen"));
+    });
     auto *form = new QFormLayout(right);
     // The strip over the fields names the machine they belong to.
     FCaptionStrip = new QLabel(right);
@@ -148,16 +160,18 @@ TFrGlbCfgMachine::TFrGlbCfgMachine(
     form->addRow(FCaptionStrip);
     for (int i = 0; i < 4; ++i) {
         FFiles[i] = new QLineEdit(right);
-        form->addRow(tr(FileRows[i].Caption), WithButton(FFiles[i], FFileButtons[i], right));
+        form->addRow(TextLabel(right, [i] { return tr(FileRows[i].Caption); }),
+            WithButton(FFiles[i], FFileButtons[i], right));
         connect(FFileButtons[i], &QToolButton::clicked, this, [this, i] { AskFileFor(i); });
         FFiles[i]->installEventFilter(this);
     }
     FPostprocessor = new QComboBox(right);
     FNcPath = new QLineEdit(right);
     FExt = new QLineEdit(right);
-    form->addRow(tr("Postprozessor"), FPostprocessor);
-    form->addRow(tr("NC-Ausgabe-Pfad"), WithButton(FNcPath, FNcPathButton, right));
-    form->addRow(tr("Extension"), FExt);
+    form->addRow(TextLabel(right, [] { return tr("Postprozessor"); }), FPostprocessor);
+    form->addRow(TextLabel(right, [] { return tr("NC-Ausgabe-Pfad"); }),
+        WithButton(FNcPath, FNcPathButton, right));
+    form->addRow(TextLabel(right, [] { return tr("Extension"); }), FExt);
     connect(FNcPathButton, &QToolButton::clicked, this, &TFrGlbCfgMachine::AskNcPath);
     FNcPath->installEventFilter(this);
     auto *layout = new QHBoxLayout(this);

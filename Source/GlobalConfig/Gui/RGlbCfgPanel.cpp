@@ -35,25 +35,33 @@ TFrGlbCfgPanel::TFrGlbCfgPanel(TGlbCfgPanel &Panel, QWidget *parent)
     : TFrGlbCfgBase(parent)
     , FPanel(Panel)
 {
-    auto *size = new QGroupBox(tr("Maße"), this);
+    auto *size = new QGroupBox(this);
     auto *sizeForm = new QFormLayout(size);
     for (int i = 0; i < 3; ++i) {
         FDimension[i] = MakeField(size, 10000);
         FOffset[i] = MakeField(size, 10000);
     }
-    sizeForm->addRow(tr("Größe:"), Row({ FDimension[0], FDimension[1], FDimension[2] }));
-    sizeForm->addRow(tr("Offset:"), Row({ FOffset[0], FOffset[1], FOffset[2] }));
-    FUseStdZ = new QCheckBox(tr("Standard Z Offset:"), size);
+    sizeForm->addRow(TextLabel(size, [] { return tr("Größe:"); }),
+        Row({ FDimension[0], FDimension[1], FDimension[2] }));
+    sizeForm->addRow(
+        TextLabel(size, [] { return tr("Offset:"); }), Row({ FOffset[0], FOffset[1], FOffset[2] }));
+    FUseStdZ = new QCheckBox(size);
     FStdZ = MakeField(size, 10000);
     sizeForm->addRow(FUseStdZ, FStdZ);
 
-    auto *safety = new QGroupBox(tr("Überfahrhöhe"), this);
+    auto *safety = new QGroupBox(this);
     auto *safetyForm = new QFormLayout(safety);
-    const char *captions[5] = { "oben:", "links:", "vorn:", "rechts:", "hinten:" };
+    static const char *const captions[5] = { QT_TR_NOOP("oben:"), QT_TR_NOOP("links:"),
+        QT_TR_NOOP("vorn:"), QT_TR_NOOP("rechts:"), QT_TR_NOOP("hinten:") };
     for (int i = 0; i < 5; ++i) {
         FSafety[i] = MakeField(safety, 1000);
-        safetyForm->addRow(tr(captions[i]), FSafety[i]);
+        safetyForm->addRow(TextLabel(safety, [i] { return tr(captions[i]); }), FSafety[i]);
     }
+    Texts().Add([this, size, safety] {
+        size->setTitle(tr("Maße"));
+        FUseStdZ->setText(tr("Standard Z Offset:"));
+        safety->setTitle(tr("Überfahrhöhe"));
+    });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(size);
     layout->addWidget(safety);

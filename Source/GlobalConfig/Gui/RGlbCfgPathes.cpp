@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QToolButton>
@@ -25,24 +26,31 @@ struct TFrGlbCfgPathes::TFieldDef {
 using Def = TFrGlbCfgPathes::TFieldDef;
 
 static const Def FieldDefs[] = {
-    { pfBaseDir, "Basis", 3, true, nullptr },
-    { pfBackupDir, "Sicherung", 1, true, nullptr },
-    { pfConfDir, "Konfiguration", 2, true, nullptr },
-    { pfConfDxfDir, "Konfig. DXF", 2, true, nullptr },
-    { pfTempDir, "Temporär", 1, true, nullptr },
-    { pfWkzBmpDir, "Werkzeug-Bitmaps", 2, true, nullptr },
-    { pfPalBmpDir, "Paletten-Bitmaps", 2, true, nullptr },
-    { pfLdfDir, "LDF-Dateien", 0, true, nullptr },
-    { pfHelpDir, "Hilfe", 3, true, nullptr },
-    { pfGroupDir, "Gruppen", 0, true, nullptr },
-    { pfMacroDir, "Skripts", 0, true, nullptr },
-    { pfWorkListName, "Arbeitslisten", 4, false, "Arbeitslisten (*.dat)" },
-    { pfUserPalette, "Palettendatei", 4, false, "Paletten (*.plt)" },
-    { pfGlobalFunctionsName, "Funktionen", 4, false, "Globale Funktionen (*.pas)" },
-    { pfGlobalVariablesName, "Variablen", 4, false, "Globale Variablen (*.glb)" },
-    { pfBarcodeScriptName, "Barcode Script", 4, false, "Barcode Script (*.pas)" },
-    { pfDefaultStyleName, "Std. Stylesheet", 4, false, "XSL-Stylesheet (*.xsl)" },
-    { pfCutStockFileName, "Materialliste", 4, false, "Materialliste (*.csv)" },
+    { pfBaseDir, QT_TRANSLATE_NOOP("TFrGlbCfgPathes", "Basis"), 3, true, nullptr },
+    { pfBackupDir, QT_TRANSLATE_NOOP("TFrGlbCfgPathes", "Sicherung"), 1, true, nullptr },
+    { pfConfDir, QT_TRANSLATE_NOOP("TFrGlbCfgPathes", "Konfiguration"), 2, true, nullptr },
+    { pfConfDxfDir, QT_TRANSLATE_NOOP("TFrGlbCfgPathes", "Konfig. DXF"), 2, true, nullptr },
+    { pfTempDir, QT_TRANSLATE_NOOP("TFrGlbCfgPathes", "Temporär"), 1, true, nullptr },
+    { pfWkzBmpDir, QT_TRANSLATE_NOOP("TFrGlbCfgPathes", "Werkzeug-Bitmaps"), 2, true, nullptr },
+    { pfPalBmpDir, QT_TRANSLATE_NOOP("TFrGlbCfgPathes", "Paletten-Bitmaps"), 2, true, nullptr },
+    { pfLdfDir, QT_TRANSLATE_NOOP("TFrGlbCfgPathes", "LDF-Dateien"), 0, true, nullptr },
+    { pfHelpDir, QT_TRANSLATE_NOOP("TFrGlbCfgPathes", "Hilfe"), 3, true, nullptr },
+    { pfGroupDir, QT_TRANSLATE_NOOP("TFrGlbCfgPathes", "Gruppen"), 0, true, nullptr },
+    { pfMacroDir, QT_TRANSLATE_NOOP("TFrGlbCfgPathes", "Skripts"), 0, true, nullptr },
+    { pfWorkListName, QT_TRANSLATE_NOOP("TFrGlbCfgPathes", "Arbeitslisten"), 4, false,
+        QT_TRANSLATE_NOOP("TFrGlbCfgPathes", "Arbeitslisten (*.dat)") },
+    { pfUserPalette, QT_TRANSLATE_NOOP("TFrGlbCfgPathes", "Palettendatei"), 4, false,
+        QT_TRANSLATE_NOOP("TFrGlbCfgPathes", "Paletten (*.plt)") },
+    { pfGlobalFunctionsName, QT_TRANSLATE_NOOP("TFrGlbCfgPathes", "Funktionen"), 4, false,
+        QT_TRANSLATE_NOOP("TFrGlbCfgPathes", "Globale Funktionen (*.pas)") },
+    { pfGlobalVariablesName, QT_TRANSLATE_NOOP("TFrGlbCfgPathes", "Variablen"), 4, false,
+        QT_TRANSLATE_NOOP("TFrGlbCfgPathes", "Globale Variablen (*.glb)") },
+    { pfBarcodeScriptName, QT_TRANSLATE_NOOP("TFrGlbCfgPathes", "Barcode Script"), 4, false,
+        QT_TRANSLATE_NOOP("TFrGlbCfgPathes", "Barcode Script (*.pas)") },
+    { pfDefaultStyleName, QT_TRANSLATE_NOOP("TFrGlbCfgPathes", "Std. Stylesheet"), 4, false,
+        QT_TRANSLATE_NOOP("TFrGlbCfgPathes", "XSL-Stylesheet (*.xsl)") },
+    { pfCutStockFileName, QT_TRANSLATE_NOOP("TFrGlbCfgPathes", "Materialliste"), 4, false,
+        QT_TRANSLATE_NOOP("TFrGlbCfgPathes", "Materialliste (*.csv)") },
 };
 
 // The order in which fields are saved and folders are tested.
@@ -61,8 +69,12 @@ TFrGlbCfgPathes::TFrGlbCfgPathes(TGlbCfgPathes &Pathes, QWidget *parent)
         return QMessageBox::warning(this, title, text, QMessageBox::Ok | QMessageBox::Cancel)
             == QMessageBox::Ok;
     };
-    auto *folders = new QGroupBox(tr("Verzeichnisse"), this);
-    auto *files = new QGroupBox(tr("Dateien"), this);
+    auto *folders = new QGroupBox(this);
+    auto *files = new QGroupBox(this);
+    Texts().Add([folders, files] {
+        folders->setTitle(tr("Verzeichnisse"));
+        files->setTitle(tr("Dateien"));
+    });
     auto *folderForm = new QFormLayout(folders);
     auto *fileForm = new QFormLayout(files);
     for (const Def &def : FieldDefs) {
@@ -74,7 +86,8 @@ TFrGlbCfgPathes::TFrGlbCfgPathes(TGlbCfgPathes &Pathes, QWidget *parent)
         auto *row = new QHBoxLayout;
         row->addWidget(edit, 1);
         row->addWidget(button);
-        (def.IsFolder ? folderForm : fileForm)->addRow(tr(def.Caption), row);
+        (def.IsFolder ? folderForm : fileForm)
+            ->addRow(TextLabel(this, [d = &def] { return tr(d->Caption); }), row);
         FFields.emplace_back(&def, edit);
         connect(edit, &QLineEdit::textChanged, this, [this, edit] { UpdateHint(edit); });
         connect(edit, &QLineEdit::editingFinished, this, [this, edit] { Colour(edit); });

@@ -4,6 +4,7 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -11,17 +12,20 @@ TFrGlbCfgPrinting::TFrGlbCfgPrinting(TGlbCfgPrinting &Printing, QWidget *parent)
     : TFrGlbCfgBase(parent)
     , FPrinting(Printing)
 {
-    const char *blocks[2] = { "Druckränder: Programm", "Druckränder: Bestückungsliste" };
-    const char *sides[4] = { "Links", "Rechts", "Oben", "Unten" };
+    static const char *const blocks[2]
+        = { QT_TR_NOOP("Druckränder: Programm"), QT_TR_NOOP("Druckränder: Bestückungsliste") };
+    static const char *const sides[4]
+        = { QT_TR_NOOP("Links"), QT_TR_NOOP("Rechts"), QT_TR_NOOP("Oben"), QT_TR_NOOP("Unten") };
     auto *layout = new QVBoxLayout(this);
     for (int b = 0; b < 2; ++b) {
-        auto *box = new QGroupBox(tr(blocks[b]), this);
+        auto *box = new QGroupBox(this);
+        Texts().Add([box, b] { box->setTitle(tr(blocks[b])); });
         auto *form = new QFormLayout(box);
         for (int s = 0; s < 4; ++s) {
             FMargins[b][s] = new QSpinBox(box);
             FMargins[b][s]->setRange(0, 1000);
             FMargins[b][s]->setSuffix(QStringLiteral(" cm"));
-            form->addRow(tr(sides[s]), FMargins[b][s]);
+            form->addRow(TextLabel(box, [s] { return tr(sides[s]); }), FMargins[b][s]);
         }
         layout->addWidget(box);
     }

@@ -9,19 +9,18 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
 
 namespace
 {
 
-QSpinBox *MakeSpin(QWidget *parent, const char *name, int min, int max, const QString &suffix)
+QSpinBox *MakeSpin(QWidget *parent, const char *name, int min, int max)
 {
     auto *spin = new QSpinBox(parent);
     spin->setObjectName(QString::fromLatin1(name));
     spin->setRange(min, max);
-    if (!suffix.isEmpty())
-        spin->setSuffix(u' ' + suffix);
     return spin;
 }
 
@@ -32,24 +31,34 @@ struct TCheckDef {
 };
 
 const TCheckDef CheckDefs[] = {
-    { "FlyingDockTabs", "Flyout-Tabs", nullptr },
-    { "AskForNCPath", "NC-Pfad abfragen", nullptr },
-    { "ShowPreview", "Vorschau anzeigen", "Im Öffnen-Dialog eine Datei-Vorschau anzeigen" },
-    { "InvertScroll", "Mausrad invertieren",
-        "Die Drehrichtung des Mausrad beim Scrollen wird umgekehrt" },
-    { "InvertFastScroll", "Fast-Scroll invertieren",
-        "Beim Scrollen wird die Funktion der Strg-Taste umgekehrt" },
-    { "StorePriorityToIni", "Priorität bei Vorgabe übernehmen",
-        "Bei Elementen, die über einen Paletten-Button definiert sind, wird die Priorität mit "
-        "gespeichert." },
-    { "EnterAsTab", "Enter als Tab",
-        "Mit der Enter-Taste ins nächste Feld springen\ranstatt die Eingabe mit OK zu beenden." },
-    { "PostOnEdItemChange", "Bearbeiten Auto OK",
-        "Beim Wechsel des ausgewählten Elements werden\rÄnderungen automatisch übernommen." },
-    { "InsertExternalGroup", "Einfügen als Externe Gruppe",
-        "Beim Einfügen einer Gruppe wird eine Externe Gruppe gebildet." },
-    { "CloneToGroup", "Hinzufügen in Gruppe",
-        "Beim Zufügen eines Elements wird es in die aktuellen Gruppenstruktur eingefügt." },
+    { "FlyingDockTabs", QT_TRANSLATE_NOOP("TFrGlbCfgSystem", "Flyout-Tabs"), nullptr },
+    { "AskForNCPath", QT_TRANSLATE_NOOP("TFrGlbCfgSystem", "NC-Pfad abfragen"), nullptr },
+    { "ShowPreview", QT_TRANSLATE_NOOP("TFrGlbCfgSystem", "Vorschau anzeigen"),
+        QT_TRANSLATE_NOOP("TFrGlbCfgSystem", "Im Öffnen-Dialog eine Datei-Vorschau anzeigen") },
+    { "InvertScroll", QT_TRANSLATE_NOOP("TFrGlbCfgSystem", "Mausrad invertieren"),
+        QT_TRANSLATE_NOOP(
+            "TFrGlbCfgSystem", "Die Drehrichtung des Mausrad beim Scrollen wird umgekehrt") },
+    { "InvertFastScroll", QT_TRANSLATE_NOOP("TFrGlbCfgSystem", "Fast-Scroll invertieren"),
+        QT_TRANSLATE_NOOP(
+            "TFrGlbCfgSystem", "Beim Scrollen wird die Funktion der Strg-Taste umgekehrt") },
+    { "StorePriorityToIni",
+        QT_TRANSLATE_NOOP("TFrGlbCfgSystem", "Priorität bei Vorgabe übernehmen"),
+        QT_TRANSLATE_NOOP("TFrGlbCfgSystem",
+            "Bei Elementen, die über einen Paletten-Button definiert sind, wird die Priorität mit "
+            "gespeichert.") },
+    { "EnterAsTab", QT_TRANSLATE_NOOP("TFrGlbCfgSystem", "Enter als Tab"),
+        QT_TRANSLATE_NOOP("TFrGlbCfgSystem",
+            "Mit der Enter-Taste ins nächste Feld springen\ranstatt die Eingabe mit OK zu "
+            "beenden.") },
+    { "PostOnEdItemChange", QT_TRANSLATE_NOOP("TFrGlbCfgSystem", "Bearbeiten Auto OK"),
+        QT_TRANSLATE_NOOP("TFrGlbCfgSystem",
+            "Beim Wechsel des ausgewählten Elements werden\rÄnderungen automatisch übernommen.") },
+    { "InsertExternalGroup", QT_TRANSLATE_NOOP("TFrGlbCfgSystem", "Einfügen als Externe Gruppe"),
+        QT_TRANSLATE_NOOP(
+            "TFrGlbCfgSystem", "Beim Einfügen einer Gruppe wird eine Externe Gruppe gebildet.") },
+    { "CloneToGroup", QT_TRANSLATE_NOOP("TFrGlbCfgSystem", "Hinzufügen in Gruppe"),
+        QT_TRANSLATE_NOOP("TFrGlbCfgSystem",
+            "Beim Zufügen eines Elements wird es in die aktuellen Gruppenstruktur eingefügt.") },
 };
 
 } // namespace
@@ -59,24 +68,32 @@ TFrGlbCfgSystem::TFrGlbCfgSystem(TGlbCfgSystem &System, QWidget *parent)
     , FSystem(System)
 {
     auto *values = new QFormLayout;
-    FScaling = MakeSpin(this, "Scaling", 1, 100, QStringLiteral("%"));
-    FCapture = MakeSpin(this, "Capture", 1, 100, tr("Pixel"));
-    FMaxUndo = MakeSpin(this, "MaxUndoCount", 0, 10, QString());
-    FDefPriority = MakeSpin(this, "DefPriority", 0, 10000, QString());
-    values->addRow(tr("Scaling"), FScaling);
-    values->addRow(tr("Fangradius"), FCapture);
-    values->addRow(tr("max. Anzahl Undos"), FMaxUndo);
-    values->addRow(tr("Default-Priorität"), FDefPriority);
+    FScaling = MakeSpin(this, "Scaling", 1, 100);
+    FScaling->setSuffix(QStringLiteral(" %"));
+    FCapture = MakeSpin(this, "Capture", 1, 100);
+    Texts().Add([this] { FCapture->setSuffix(u' ' + tr("Pixel")); });
+    FMaxUndo = MakeSpin(this, "MaxUndoCount", 0, 10);
+    FDefPriority = MakeSpin(this, "DefPriority", 0, 10000);
+    values->addRow(TextLabel(this, [] { return tr("Scaling"); }), FScaling);
+    values->addRow(TextLabel(this, [] { return tr("Fangradius"); }), FCapture);
+    values->addRow(TextLabel(this, [] { return tr("max. Anzahl Undos"); }), FMaxUndo);
+    values->addRow(TextLabel(this, [] { return tr("Default-Priorität"); }), FDefPriority);
 
-    auto *unitBox = new QGroupBox(tr("Maßeinheit"), this);
+    auto *unitBox = new QGroupBox(this);
+    Texts().Add([unitBox] { unitBox->setTitle(tr("Maßeinheit")); });
     FUnitMm = new QRadioButton(QStringLiteral("mm"), unitBox);
     FUnitInch = new QRadioButton(QStringLiteral("inch"), unitBox);
     auto *unitLayout = new QHBoxLayout(unitBox);
     unitLayout->addWidget(FUnitMm);
     unitLayout->addWidget(FUnitInch);
-    auto *feedBox = new QGroupBox(tr("Vorschub"), this);
+    auto *feedBox = new QGroupBox(this);
+    Texts().Add([feedBox] { feedBox->setTitle(tr("Vorschub")); });
     FFeedMMin = new QRadioButton(feedBox);
     FFeedMmMin = new QRadioButton(feedBox);
+    Texts().Add([this] {
+        FFeedMMin->setText(tr("m/min"));
+        FFeedMmMin->setText(tr("mm/min"));
+    });
     auto *feedLayout = new QHBoxLayout(feedBox);
     feedLayout->addWidget(FFeedMMin);
     feedLayout->addWidget(FFeedMmMin);
@@ -85,17 +102,21 @@ TFrGlbCfgSystem::TFrGlbCfgSystem(TGlbCfgSystem &System, QWidget *parent)
 
     FFileVersion = new QComboBox(this);
     FFileVersion->setObjectName(QStringLiteral("FileVersionStore"));
-    FFileVersion->addItem(tr("maximal"));
+    FFileVersion->addItem(QString());
+    Texts().Add([this] { FFileVersion->setItemText(0, tr("maximal")); });
     for (int v = 63; v >= 47; --v)
         FFileVersion->addItem(QStringLiteral("[%1]").arg(v));
-    values->addRow(tr("max. Dateiversion:"), FFileVersion);
+    values->addRow(TextLabel(this, [] { return tr("max. Dateiversion:"); }), FFileVersion);
 
     auto *checks = new QVBoxLayout;
     for (const TCheckDef &def : CheckDefs) {
-        auto *box = new QCheckBox(tr(def.Caption), this);
+        auto *box = new QCheckBox(this);
         box->setObjectName(QString::fromLatin1(def.Name));
-        if (def.Hint)
-            box->setToolTip(tr(def.Hint).replace(u'\r', u'\n'));
+        Texts().Add([box, d = &def] {
+            box->setText(tr(d->Caption));
+            if (d->Hint)
+                box->setToolTip(tr(d->Hint).replace(u'\r', u'\n'));
+        });
         checks->addWidget(box);
         FChecks[QString::fromLatin1(def.Name)] = box;
     }
@@ -123,8 +144,6 @@ void TFrGlbCfgSystem::LoadData()
     FMaxUndo->setValue(FSystem.MaxUndoCount());
     FDefPriority->setValue(FSystem.DefPriority());
     (FSystem.UnitId() == 1 ? FUnitInch : FUnitMm)->setChecked(true);
-    FFeedMMin->setText(tr("m/min"));
-    FFeedMmMin->setText(tr("mm/min"));
     (FSystem.FeedRateUnit() == 1 ? FFeedMmMin : FFeedMMin)->setChecked(true);
     Check("FlyingDockTabs")->setChecked(FSystem.FlyingDockTabs());
     Check("AskForNCPath")->setChecked(FSystem.AskForNCPath());
@@ -137,9 +156,10 @@ void TFrGlbCfgSystem::LoadData()
     Check("InsertExternalGroup")->setChecked(FSystem.InsertExternalGroup());
     Check("CloneToGroup")->setChecked(FSystem.CloneToGroup());
     const int version = FSystem.FileVersionStore();
-    // A stored version that is not offered selects nothing.
+    // A stored version that is not offered selects nothing; the first entry ("maximal",
+    // in the language in force) stands for 0.
     FFileVersion->setCurrentIndex(
-        FFileVersion->findText(version == 0 ? tr("maximal") : QStringLiteral("[%1]").arg(version)));
+        version == 0 ? 0 : FFileVersion->findText(QStringLiteral("[%1]").arg(version)));
 }
 
 void TFrGlbCfgSystem::SaveData()
@@ -163,12 +183,12 @@ void TFrGlbCfgSystem::SaveData()
         FSystem.SetCloneToGroup(Check("CloneToGroup")->isChecked());
         // With no entry selected the stored version stays as it was.
         const QString text = FFileVersion->currentText();
-        if (FFileVersion->currentIndex() >= 0) {
+        if (FFileVersion->currentIndex() > 0) {
             bool ok = false;
-            const int version = text.compare(tr("maximal"), Qt::CaseInsensitive) == 0
-                ? 0
-                : text.mid(1, text.size() - 2).toInt(&ok);
+            const int version = text.mid(1, text.size() - 2).toInt(&ok);
             FSystem.SetFileVersionStore(ok ? version : 0);
+        } else if (FFileVersion->currentIndex() == 0) {
+            FSystem.SetFileVersionStore(0);
         }
     });
 }

@@ -106,10 +106,12 @@ TFrGlbCfgWorkListManager::TFrGlbCfgWorkListManager(
 
     auto *workListTree = new TWorkListTreeWidget(this);
     FWorkListTree = workListTree;
-    FWorkListTree->setHeaderLabels({ tr("Nummer"), tr("Beschreibung") });
     auto *stepTree = new TWorkListTreeWidget(this);
     FStepTree = stepTree;
-    FStepTree->setHeaderLabels({ tr("Arbeitsschritte") });
+    Texts().Add([this] {
+        FWorkListTree->setHeaderLabels({ tr("Nummer"), tr("Beschreibung") });
+        FStepTree->setHeaderLabels({ tr("Arbeitsschritte") });
+    });
     for (TWorkListTreeWidget *tree : { workListTree, stepTree }) {
         tree->setDragDropMode(QAbstractItemView::DragDrop);
         tree->setDragEnabled(true);
@@ -139,17 +141,26 @@ TFrGlbCfgWorkListManager::TFrGlbCfgWorkListManager(
         };
     }
 
-    ActNewList = new QAction(tr("Arbeitsliste erstellen"), this);
-    ActNewListStep = new QAction(tr("Arbeitsschritt erstellen"), this);
-    ActDeleteList = new QAction(tr("Löschen"), this);
-    ActRenameList = new QAction(tr("Umbenennen"), this);
+    ActNewList = new QAction(this);
+    ActNewListStep = new QAction(this);
+    ActDeleteList = new QAction(this);
+    ActRenameList = new QAction(this);
     auto *separator1 = new QAction(this);
     separator1->setSeparator(true);
     FWorkListTree->addActions(
         { ActNewList, ActNewListStep, separator1, ActDeleteList, ActRenameList });
-    ActNewStep = new QAction(tr("Arbeitsschritt erstellen"), this);
-    ActDeleteStep = new QAction(tr("Löschen"), this);
-    ActRenameStep = new QAction(tr("Umbenennen"), this);
+    ActNewStep = new QAction(this);
+    ActDeleteStep = new QAction(this);
+    ActRenameStep = new QAction(this);
+    Texts().Add([this] {
+        ActNewList->setText(tr("Arbeitsliste erstellen"));
+        ActNewListStep->setText(tr("Arbeitsschritt erstellen"));
+        ActDeleteList->setText(tr("Löschen"));
+        ActRenameList->setText(tr("Umbenennen"));
+        ActNewStep->setText(tr("Arbeitsschritt erstellen"));
+        ActDeleteStep->setText(tr("Löschen"));
+        ActRenameStep->setText(tr("Umbenennen"));
+    });
     auto *separator2 = new QAction(this);
     separator2->setSeparator(true);
     FStepTree->addActions({ ActNewStep, separator2, ActDeleteStep, ActRenameStep });
@@ -165,7 +176,7 @@ TFrGlbCfgWorkListManager::TFrGlbCfgWorkListManager(
     // Settings of the shown step.
     FSettings = new QGroupBox(this);
     auto *settingsLayout = new QVBoxLayout(FSettings);
-    FCaption = new QLabel(tr("Einstellungen"), FSettings);
+    FCaption = new QLabel(FSettings);
     settingsLayout->addWidget(FCaption);
     auto *form = new QFormLayout;
     settingsLayout->addLayout(form);
@@ -177,38 +188,46 @@ TFrGlbCfgWorkListManager::TFrGlbCfgWorkListManager(
         return row;
     };
     FTool = new QComboBox(FSettings);
-    form->addRow(tr("Werkzeuge"), FTool);
+    form->addRow(TextLabel(FSettings, [] { return tr("Werkzeuge"); }), FTool);
     FToolType = NumberField(FSettings, true);
-    form->addRow(tr("Werkzeugtyp"), FToolType);
+    form->addRow(TextLabel(FSettings, [] { return tr("Werkzeugtyp"); }), FToolType);
     FDiameter = NumberField(FSettings, false);
-    form->addRow(tr("Werkzeugdurchmesser"), withUnit(FDiameter, 0));
+    form->addRow(
+        TextLabel(FSettings, [] { return tr("Werkzeugdurchmesser"); }), withUnit(FDiameter, 0));
     FPriority = new QSpinBox(FSettings);
     FPriority->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    form->addRow(tr("Priorität"), FPriority);
-    FStop[0] = new QCheckBox(tr("Halt vor Kontur"), FSettings);
-    FStop[1] = new QCheckBox(tr("Halt nach Kontur"), FSettings);
+    form->addRow(TextLabel(FSettings, [] { return tr("Priorität"); }), FPriority);
+    FStop[0] = new QCheckBox(FSettings);
+    FStop[1] = new QCheckBox(FSettings);
     for (QCheckBox *stop : FStop) {
         stop->setTristate(true);
         form->addRow(stop);
     }
     FZOverride = new QComboBox(FSettings);
-    FZOverride->addItems(
-        { tr("Einstellung des Startpunktes"), tr("Z-Wert additiv zu Zeichnungselementen"),
-            tr("Z-Wert additiv zu Startpunkt"), tr("Unbeachtet. Fixed-Z wird verwendet") });
+    FZOverride->addItems({ QString(), QString(), QString(), QString() });
+    Texts().Add([this] {
+        FStop[0]->setText(tr("Halt vor Kontur"));
+        FStop[1]->setText(tr("Halt nach Kontur"));
+        const QString entries[4]
+            = { tr("Einstellung des Startpunktes"), tr("Z-Wert additiv zu Zeichnungselementen"),
+                  tr("Z-Wert additiv zu Startpunkt"), tr("Unbeachtet. Fixed-Z wird verwendet") };
+        for (int i = 0; i < 4; ++i)
+            FZOverride->setItemText(i, entries[i]);
+    });
     // The long caption stands above its list.
-    form->addRow(new QLabel(tr("Verarbeitung des Offset-Z Wertes:"), FSettings));
+    form->addRow(TextLabel(FSettings, [] { return tr("Verarbeitung des Offset-Z Wertes:"); }));
     form->addRow(FZOverride);
     FOffsetZ = NumberField(FSettings, false);
-    form->addRow(tr("Offset-Z"), withUnit(FOffsetZ, 1));
+    form->addRow(TextLabel(FSettings, [] { return tr("Offset-Z"); }), withUnit(FOffsetZ, 1));
     FFixedZ = NumberField(FSettings, false);
-    form->addRow(tr("Fixed-Z"), withUnit(FFixedZ, 2));
+    form->addRow(TextLabel(FSettings, [] { return tr("Fixed-Z"); }), withUnit(FFixedZ, 2));
     FOffsetXY = NumberField(FSettings, false);
-    form->addRow(tr("Offset-XY"), withUnit(FOffsetXY, 3));
+    form->addRow(TextLabel(FSettings, [] { return tr("Offset-XY"); }), withUnit(FOffsetXY, 3));
     FFeed = NumberField(FSettings, true);
     auto *feedRow = new QHBoxLayout;
     feedRow->addWidget(FFeed);
     feedRow->addWidget(new QLabel(QStringLiteral("%"), FSettings));
-    form->addRow(tr("Vorschub"), feedRow);
+    form->addRow(TextLabel(FSettings, [] { return tr("Vorschub"); }), feedRow);
     settingsLayout->addStretch(1);
 
     auto *trees = new QSplitter(Qt::Vertical, this);
@@ -233,6 +252,15 @@ TFrGlbCfgWorkListManager::TFrGlbCfgWorkListManager(
 }
 
 TFrGlbCfgWorkListManager::~TFrGlbCfgWorkListManager() = default;
+
+void TFrGlbCfgWorkListManager::RetranslateUi()
+{
+    TFrGlbCfgBase::RetranslateUi();
+    if (FTool->count() > 0)
+        FTool->setItemText(0, tr("<variabel>"));
+    if (!FAktEntry)
+        FCaption->setText(tr("Einstellungen"));
+}
 
 QString TFrGlbCfgWorkListManager::TempFileName() const
 {

@@ -56,6 +56,7 @@ public:
     int FrameGroup() const override { return 1; }
     void LoadData() override;
     void SaveData() override;
+    void RetranslateUi() override;
 
     // The router tools of the tool register (none while no register is present).
     std::function<std::vector<TWorkListTool>()> RouterTools;

@@ -1,11 +1,13 @@
 #include "Common/Gui/FStandardStatus.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 TEST(StandardStatusTest, PanesAndTheErrorReportButton)
@@ -27,6 +29,22 @@ TEST(StandardStatusTest, PanesAndTheErrorReportButton)
     status.StatusPane->setText(QStringLiteral("Bereit"));
     EXPECT_EQ(status.StatusPane->text(), QStringLiteral("Bereit"));
 }
+
+#ifdef OV_LANGUAGE_DIR
+// The status line lives as long as its screen: its hint follows a language switch.
+TEST(StandardStatusTest, TheReportHintFollowsTheLanguage)
+{
+    TFrStandardStatus status;
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(OV_LANGUAGE_DIR "/OvValmor.EN.qm")));
+    QCoreApplication::installTranslator(&english);
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(status.StatusBugReport->toolTip(), QStringLiteral("Report an error"));
+    QCoreApplication::removeTranslator(&english);
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(status.StatusBugReport->toolTip(), QStringLiteral("Fehler melden"));
+}
+#endif
 
 TEST(StandardStatusTest, ClockAndFreeResources)
 {
