@@ -4,6 +4,7 @@
 #include "Common/EkAppUtils.h"
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkLanguageManager.h"
+#include "Common/Gui/EkApplicationBeep.h"
 #include "Common/Gui/EkBusyIndicator.h"
 #include "Common/Gui/OvVisualStyleHandlers.h"
 #include "Geometry/EkDxfColors.h"
@@ -106,6 +107,8 @@ int main(int argc, char *argv[])
     SetOwnVersionResource(OvVersionResource);
     // The stored visual style reaches the controls through these handlers.
     InstallVisualStyleHandlers();
+    // The BEEP statement of macros sounds the application's beep.
+    InstallApplicationBeep();
     // Documents evaluate their parameters in the contexts of the expression language.
     InstallSimpleVariablesFactory();
     RegisterOvItemTypes();
