@@ -185,7 +185,14 @@ int main(int argc, char *argv[])
         if (!params.isEmpty() && OrvanoEditor)
             OrvanoEditor->CopyData(cCommandLineTag, BuildCommandLineText(params));
         result = QApplication::exec();
-        loader.ShutDown();
+        try {
+            loader.ShutDown();
+        } catch (const Exception &error) {
+            // A module that could not be freed ends the shutdown; the loader frees the rest
+            // when it goes, and the configuration is still written back.
+            std::fprintf(stderr, "OvValmor: %s\n", error.Message().toLocal8Bit().constData());
+            result = 1;
+        }
     }
     ActionRecorder() = nullptr;
     reporter.Uninstall();
