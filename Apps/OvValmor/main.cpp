@@ -4,6 +4,7 @@
 #include "Common/EkAppUtils.h"
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkLanguageManager.h"
+#include "Common/Gui/EkApplicationBeep.h"
 #include "Common/Gui/EkBusyIndicator.h"
 #include "Common/Gui/OvVisualStyleHandlers.h"
 #include "Geometry/EkDxfColors.h"
@@ -106,6 +107,8 @@ int main(int argc, char *argv[])
     SetOwnVersionResource(OvVersionResource);
     // The stored visual style reaches the controls through these handlers.
     InstallVisualStyleHandlers();
+    // The BEEP statement of macros sounds the application's beep.
+    InstallApplicationBeep();
     // Documents evaluate their parameters in the contexts of the expression language.
     InstallSimpleVariablesFactory();
     RegisterOvItemTypes();
@@ -182,7 +185,14 @@ int main(int argc, char *argv[])
         if (!params.isEmpty() && OrvanoEditor)
             OrvanoEditor->CopyData(cCommandLineTag, BuildCommandLineText(params));
         result = QApplication::exec();
-        loader.ShutDown();
+        try {
+            loader.ShutDown();
+        } catch (const Exception &error) {
+            // A module that could not be freed ends the shutdown; the loader frees the rest
+            // when it goes, and the configuration is still written back.
+            std::fprintf(stderr, "OvValmor: %s\n", error.Message().toLocal8Bit().constData());
+            result = 1;
+        }
     }
     ActionRecorder() = nullptr;
     reporter.Uninstall();

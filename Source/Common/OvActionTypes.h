@@ -37,6 +37,16 @@ public:
     // Copies the action's state; an image-file action also takes the file name.
     virtual void Assign(const QAction &Source);
 
+    // An action that runs on an object (a palette's action target, such as the editor
+    // module) answers true for the objects it can run on and does its work on them in
+    // ExecuteTarget. This base runs on no target.
+    virtual bool HandlesTarget(QObject *Target) const
+    {
+        Q_UNUSED(Target);
+        return false;
+    }
+    virtual void ExecuteTarget(QObject *Target) { Q_UNUSED(Target); }
+
 private:
     void CheckCaption();
 

@@ -1,5 +1,7 @@
 #include "ItemTypes/EkFunctionParser.h"
 
+#include "Common/EkSystemBeep.h"
+
 #include "Parser/EkGrammars.h"
 
 #include <limits>
@@ -245,6 +247,8 @@ TFunc TFunctionParser::CallClosure(const QString &Name, std::vector<TFunc> Args,
         return [this] {
             if (FOnBeep)
                 FOnBeep();
+            else
+                SystemBeep();
             return TValue();
         };
     const int BuiltIn = Statement ? -1 : FindBuiltIn(Name);

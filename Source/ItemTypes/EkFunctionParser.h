@@ -74,7 +74,7 @@ public:
     // Names used in bodies that are not slots of their function, one per occurrence.
     const QStringList &ExternalVarNames() const noexcept { return FExternalVarNames; }
 
-    // The system's default beep for the BEEP statement (nothing when unset).
+    // What the BEEP statement sounds; unset: the system's default beep (SystemBeep).
     void SetOnBeep(std::function<void()> Handler) { FOnBeep = std::move(Handler); }
 
     // Nested macro calls beyond MaxCallDepth and loops beyond MaxLoopIterations passes

@@ -977,12 +977,30 @@ int TItemList::Remove(TItemBase *Item)
 
 void TItemList::MoveItem(TItemBase *Item, int ToPos)
 {
-    const int index = IndexOf(Item);
-    if (index < 0)
+    if (!Item)
         return;
-    FItems.erase(FItems.begin() + index);
-    const int to = std::clamp(ToPos, 0, Count());
-    FItems.insert(FItems.begin() + to, Item);
+    const int index = IndexOf(Item);
+    if (index >= 0) {
+        FItems.erase(FItems.begin() + index);
+        const int to = std::clamp(ToPos, 0, Count());
+        FItems.insert(FItems.begin() + to, Item);
+        return;
+    }
+    // An item of another list changes lists: it leaves its former list item (which lets go
+    // of it as parent) and is inserted here as a child of this list's item. A free item is
+    // owned by whoever made it, and an item cannot hold its own parent.
+    TItemList *former = Item->ParentList();
+    if (!former || (FParentItem && (FParentItem == Item || FParentItem->IsParentedFrom(Item))))
+        return;
+    std::unique_ptr<TItemBase> moved = former->FParentItem
+        ? former->FParentItem->ExtractElement(Item)
+        : former->Extract(Item);
+    if (!moved)
+        return;
+    if (FParentItem)
+        FParentItem->InsertElement(std::move(moved), ToPos);
+    else
+        InsertItem(std::move(moved), ToPos);
 }
 
 void TItemList::Clear()

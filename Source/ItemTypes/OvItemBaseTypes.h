@@ -457,6 +457,9 @@ public:
     std::unique_ptr<TItemBase> Extract(TItemBase *Item);
     // Removes and frees; answers the former index or -1.
     int Remove(TItemBase *Item);
+    // An item of this list moves to ToPos; an item of another list leaves it and is
+    // inserted at ToPos (appended when ToPos is not an index of this list). Null, a free
+    // item and the list item's own parents are ignored.
     void MoveItem(TItemBase *Item, int ToPos);
     void Clear();
 

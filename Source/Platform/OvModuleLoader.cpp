@@ -4,6 +4,7 @@
 #include "Platform/OvModuleStubs.h"
 #include "Platform/OvSplash.h"
 
+#include <QDebug>
 #include <QWidget>
 #include <array>
 
@@ -78,9 +79,14 @@ TdmBasicLoader::TdmBasicLoader(QObject *AOwner)
 
 TdmBasicLoader::~TdmBasicLoader()
 {
-    FreeModules();
+    // What a failed shutdown left behind: its errors can no longer be raised.
+    while (!FLoader.empty())
+        FreeModule(false);
     if (gLoader == this)
         gLoader = nullptr;
+    else
+        qCritical().noquote() << QStringLiteral("Error destroying %1 - invalid instance")
+                                     .arg(QLatin1String(metaObject()->className()));
 }
 
 TdmBasicLoader *TdmBasicLoader::Loader()
@@ -125,15 +131,30 @@ void TdmBasicLoader::AddModule(std::unique_ptr<QObject> Component, const QString
 
 void TdmBasicLoader::FreeModules()
 {
-    // Destructors do not raise in this system, so the reverse order always completes.
-    while (!FLoader.empty()) {
-        TEntry entry = std::move(FLoader.back());
-        FLoader.pop_back();
-        LoaderTrace(QStringLiteral("free ") + entry.ClassName);
-        if (entry.Ref)
-            *entry.Ref = nullptr;
-        entry.Component.reset();
+    while (!FLoader.empty())
+        FreeModule(true);
+}
+
+void TdmBasicLoader::FreeModule(bool Checked)
+{
+    TEntry &last = FLoader.back();
+    const QString name
+        = last.Component->objectName().isEmpty() ? last.ClassName : last.Component->objectName();
+    LoaderTrace(QStringLiteral("free ") + last.ClassName);
+    if (auto *module = dynamic_cast<ILoaderModuleDestruction *>(last.Component.get())) {
+        try {
+            module->BeforeDestruction();
+        } catch (...) {
+            if (Checked)
+                throw Exception(QStringLiteral("error destroying %1").arg(name));
+            qWarning().noquote() << QStringLiteral("error destroying %1").arg(name);
+        }
     }
+    TEntry entry = std::move(last);
+    FLoader.pop_back();
+    if (entry.Ref)
+        *entry.Ref = nullptr;
+    entry.Component.reset();
 }
 
 QList<QObject *> TdmBasicLoader::Modules() const

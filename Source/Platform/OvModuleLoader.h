@@ -70,6 +70,16 @@ template <class T> TLoaderSlot MakeLoaderSlot(const QString &ClassName, T **Ref)
         reinterpret_cast<QObject **>(Ref) };
 }
 
+// A module whose freeing can fail (one that writes its files back, for example) does that
+// part in BeforeDestruction, which the loader calls right before it frees the module.
+class ILoaderModuleDestruction
+{
+public:
+    virtual ~ILoaderModuleDestruction() = default;
+    // May raise; the loader then stops the shutdown with "error destroying <name>".
+    virtual void BeforeDestruction() = 0;
+};
+
 // What the loader and the stub modules report (creation, initialisation, destruction),
 // for tests and the start-up log; an empty function reports nothing.
 void SetLoaderTrace(std::function<void(const QString &)> Trace);
@@ -80,8 +90,11 @@ class TdmBasicLoader : public QObject
     Q_OBJECT
 public:
     // Only one loader may exist: a second one fails with an assertion
-    // ("Error creating %s - only one instance allowed").
+    // ("Error creating %s - only one instance allowed") and is not made.
     explicit TdmBasicLoader(QObject *AOwner = nullptr);
+    // Frees what is still kept. Destroying a loader that is not the registered one is an
+    // internal error ("Error destroying %s - invalid instance"): it is reported, and the
+    // registered loader stays registered.
     ~TdmBasicLoader() override;
 
     static TdmBasicLoader *Loader();
@@ -96,7 +109,10 @@ public:
     QObject *CreateModule(const TLoaderSlot &Slot);
     // Keeps an object created elsewhere.
     void AddModule(std::unique_ptr<QObject> Component, const QString &ClassName);
-    // Frees the kept objects from the last to the first.
+    // Frees the kept objects from the last to the first. When a module's freeing fails,
+    // an Exception "error destroying <name>" (the module's component name) replaces the
+    // module's error and ends the freeing: that module and the ones before it stay kept
+    // until the loader itself is destroyed, which frees them and passes over their errors.
     void FreeModules();
 
     QList<QObject *> Modules() const;
@@ -114,6 +130,8 @@ protected:
     virtual void CreateModules() { }
 
 private:
+    void FreeModule(bool Checked);
+
     struct TEntry {
         std::unique_ptr<QObject> Component;
         QString ClassName;

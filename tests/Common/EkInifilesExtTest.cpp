@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <latch>
 #include <thread>
 
 namespace
@@ -380,20 +381,33 @@ TEST_F(IniFileTest, CachedCopyIsReadSafelyFromOtherThreads)
     // the same cached copy.
     Write("pp.ini", "[S]\r\nk=0\r\n");
     TFastInifile writer(Path("pp.ini"), true);
+    constexpr int readerCount = 3;
     std::atomic<bool> stop = false;
     std::atomic<int> reads = 0;
+    // The writer starts only when every reader has read once, so that the reads overlap
+    // the writes however slowly the threads get going.
+    std::latch started(readerCount);
+    std::vector<int> lastSeen(readerCount, -1);
     std::vector<std::thread> readers;
-    for (int t = 0; t < 3; ++t) {
-        readers.emplace_back([&] {
+    for (int t = 0; t < readerCount; ++t) {
+        readers.emplace_back([&, t] {
             TFastInifile reader(Path("pp.ini"), true);
+            bool first = true;
             while (!stop) {
                 const int v = reader.ReadInteger("S", "k", -1);
                 EXPECT_GE(v, 0);
                 reader.ReadSections();
                 ++reads;
+                if (first) {
+                    started.count_down();
+                    first = false;
+                }
             }
+            // After the writer is done, every reader sees its last value.
+            lastSeen[size_t(t)] = reader.ReadInteger("S", "k", -1);
         });
     }
+    started.wait();
     writer.BeginUpdate();
     for (int i = 1; i <= 2000; ++i) {
         writer.WriteInteger("S", "k", i);
@@ -405,6 +419,7 @@ TEST_F(IniFileTest, CachedCopyIsReadSafelyFromOtherThreads)
     stop = true;
     for (auto &thread : readers)
         thread.join();
-    EXPECT_GT(reads.load(), 0);
+    EXPECT_GE(reads.load(), readerCount);
     EXPECT_EQ(writer.ReadInteger("S", "k", 0), 2000);
+    EXPECT_EQ(lastSeen, std::vector<int>(readerCount, 2000));
 }

@@ -3,6 +3,9 @@
 
 #include "ItemTypes/EkFunctionParser.h"
 
+#include "Common/EkSystemBeep.h"
+#include "ItemTypes/OvSimpleVariables.h"
+
 #include <QHash>
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -238,6 +241,36 @@ TEST(FunctionParser, BeepEvaluatesNoArgument)
     TValue Result;
     EXPECT_TRUE(H.Functions.Call(QStringLiteral("p"), {}, Result));
     EXPECT_EQ(H.Beeps, 2);
+}
+
+// Without a beep of its own a macro sounds the system beep that the program installed;
+// a macro of the variables context reaches it the same way.
+TEST(FunctionParser, BeepReachesTheSystemBeep)
+{
+    int beeps = 0;
+    const TSystemBeepHandler before = SetSystemBeepHandler([&beeps] { ++beeps; });
+    TFunctionParser parser;
+    parser.SetSource({ QStringLiteral("PROCEDURE P; BEGIN BEEP; Beep(2) END;") });
+    TValue result;
+    ASSERT_TRUE(parser.Call(QStringLiteral("P"), {}, result));
+    EXPECT_EQ(beeps, 2);
+
+    TSimpleVariables context;
+    context.SetFunctions({ QStringLiteral("PROCEDURE Signal; BEGIN BEEP END;") });
+    context.CallMakro(QStringLiteral("Signal"));
+    EXPECT_EQ(beeps, 3);
+
+    // A beep of its own replaces the system's.
+    int own = 0;
+    parser.SetOnBeep([&own] { ++own; });
+    ASSERT_TRUE(parser.Call(QStringLiteral("P"), {}, result));
+    EXPECT_EQ(own, 2);
+    EXPECT_EQ(beeps, 3);
+
+    // Without a handler the beep is silent.
+    SetSystemBeepHandler({});
+    EXPECT_NO_THROW(context.CallMakro(QStringLiteral("Signal")));
+    SetSystemBeepHandler(before);
 }
 
 TEST(FunctionParser, FailedCompileKeepsTextAndFunctionsTogether)

@@ -246,6 +246,40 @@ TEST_F(ItemTest, SideTableAndMirrors)
             sides.insert(TransformSide(code, s));
         EXPECT_EQ(sides.size(), 6u);
     }
+    // The table of new sides, cell by cell: the code, then the new side of the old sides
+    // 0 to 5.
+    const struct {
+        int Code;
+        int Sides[6];
+    } table[] = {
+        { -3, { 0, 4, 1, 2, 3, 5 } },
+        { -2, { 1, 5, 2, 0, 4, 3 } },
+        { -1, { 2, 1, 5, 3, 0, 4 } },
+        { 1, { 4, 1, 0, 3, 5, 2 } },
+        { 2, { 3, 0, 2, 5, 4, 1 } },
+        { 3, { 0, 2, 3, 4, 1, 5 } },
+        { 11, { 0, 1, 4, 3, 2, 5 } },
+        { 12, { 0, 3, 2, 1, 4, 5 } },
+        { 13, { 5, 1, 2, 3, 4, 0 } },
+        { 21, { 5, 1, 4, 3, 2, 0 } },
+        { 22, { 5, 3, 2, 1, 4, 0 } },
+        { 23, { 0, 3, 4, 1, 2, 5 } },
+    };
+    for (const auto &row : table) {
+        for (int s = 0; s < 6; ++s) {
+            SCOPED_TRACE(testing::Message() << "code " << row.Code << ", side " << s);
+            EXPECT_EQ(TransformSide(row.Code, s), row.Sides[s]);
+            // A negative mirror or half-turn code means the same as the positive one.
+            if (row.Code > 10) {
+                EXPECT_EQ(TransformSide(-row.Code, s), row.Sides[s]);
+            }
+        }
+    }
+    // The identity and a side outside 0..5 keep the side.
+    for (int s = 0; s < 6; ++s)
+        EXPECT_EQ(TransformSide(0, s), s);
+    EXPECT_EQ(TransformSide(1, 6), 6);
+    EXPECT_EQ(TransformSide(1, -1), -1);
     EXPECT_EQ(TransformSide(1, 0), 4);
     EXPECT_EQ(TransformSide(-1, 4), 0);
     EXPECT_EQ(TransformSide(0, 3), 3);
@@ -312,6 +346,59 @@ TEST_F(ItemTest, ExtractedItemsNoLongerReportToTheirFormerParent)
     TChangeCounter changes(root);
     static_cast<TTestItem *>(taken.get())->Len().SetValue(3);
     EXPECT_EQ(changes.Count, 0);
+}
+
+// An item moves within its list, or from another list to a position of this one; it then
+// belongs to this list's item in every respect.
+TEST_F(ItemTest, MoveItemTakesAnItemOfAnotherListToThePosition)
+{
+    TTestGroup root;
+    const auto group = [&root](const QString &Info) {
+        auto g = std::make_unique<TTestGroup>();
+        g->SetInfo(Info);
+        return static_cast<TTestGroup *>(root.AddElement(std::move(g)));
+    };
+    const auto infos = [](const TItemBaseList &List) {
+        QStringList result;
+        for (int i = 0; i < List.Count(); ++i)
+            result << List.Items(i)->Info();
+        return result;
+    };
+    TTestGroup *a = group(QStringLiteral("a"));
+    TTestGroup *b = group(QStringLiteral("b"));
+    auto *a1 = static_cast<TTestItem *>(a->AddElement(NamedItem(QStringLiteral("A1"))));
+    TItemBase *a2 = a->AddElement(NamedItem(QStringLiteral("A2")));
+    for (const char *name : { "B1", "B2", "B3" })
+        b->AddElement(NamedItem(QString::fromLatin1(name)));
+
+    b->Elements().MoveItem(a1, 1);
+    EXPECT_EQ(infos(*a), QStringList({ "A2" }));
+    EXPECT_EQ(infos(*b), QStringList({ "B1", "A1", "B2", "B3" }));
+    EXPECT_EQ(a1->ParentItem(), b);
+    EXPECT_EQ(a1->ParentList(), &b->Elements());
+    // Its changes now reach its new parent only.
+    TChangeCounter changesOfA(*a);
+    TChangeCounter changesOfB(*b);
+    a1->Len().SetValue(7);
+    EXPECT_EQ(changesOfA.Count, 0);
+    EXPECT_GT(changesOfB.Count, 0);
+
+    b->Elements().MoveItem(b->Items(3), 0); // within the list
+    EXPECT_EQ(infos(*b), QStringList({ "B3", "B1", "A1", "B2" }));
+    b->Elements().MoveItem(a2, 99); // beyond the end: appended
+    EXPECT_EQ(infos(*b), QStringList({ "B3", "B1", "A1", "B2", "A2" }));
+    EXPECT_EQ(a->Count(), 0);
+
+    // A list item cannot take its own parent, and a free item belongs to its maker.
+    auto *inner = static_cast<TTestGroup *>(b->AddElement(std::make_unique<TTestGroup>()));
+    inner->Elements().MoveItem(b, 0);
+    EXPECT_EQ(inner->Count(), 0);
+    EXPECT_EQ(b->ParentItem(), &root);
+    TTestItem loose;
+    b->Elements().MoveItem(&loose, 0);
+    b->Elements().MoveItem(nullptr, 0);
+    EXPECT_EQ(b->Count(), 6);
+    EXPECT_EQ(loose.ParentList(), nullptr);
 }
 
 TEST_F(ItemTest, LocalVariablesAreOfferedUpTheTree)

@@ -8,8 +8,17 @@
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypesTestItems.h"
 
+#include "Common/EkInifilesExt.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgPanel.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
+
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <array>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -110,6 +119,244 @@ TEST_F(GroupTest, GroupSpansItsCornersInsideTheParent)
     auto *item = static_cast<TTestItem *>(g->AddElement(std::make_unique<TTestItem>()));
     item->Position().PosX().SetRefType(2);
     EXPECT_EQ(item->Position().PosX().Ref(), 500);
+}
+
+// A group turns its children in the XY plane about its rotation centre by its angle in
+// degrees; each level applies its own turn and then its parents'.
+TEST_F(GroupTest, GroupRotationTurnsItsChildrenAboutTheCentre)
+{
+    auto board = Board(600, 400, 19);
+    auto *g = static_cast<TItemGruppe *>(board->AddElement(std::make_unique<TItemGruppe>()));
+    g->RotPunkt().SetRef(Vektor(100, 100, 0));
+    auto *item = static_cast<TTestItem *>(g->AddElement(std::make_unique<TTestItem>()));
+    item->Position().SetRef(Vektor(200, 100, 5));
+    const auto expectAt = [](const TVektor &P, double X, double Y, double Z) {
+        EXPECT_NEAR(double(P.x), X, 1e-9);
+        EXPECT_NEAR(double(P.y), Y, 1e-9);
+        EXPECT_NEAR(double(P.z), Z, 1e-9);
+    };
+
+    const struct {
+        double Angle;
+        double X, Y;
+    } cases[] = {
+        { 0, 200, 100 }, // no turn
+        { 1e-13, 200, 100 }, // below the threshold: no turn
+        { 90, 100, 200 }, // counter-clockwise
+        { -90, 100, 0 },
+        { 180, 0, 100 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Angle);
+        g->RotGrad().SetValue(c.Angle);
+        expectAt(item->GetAktPosition(), c.X, c.Y, 5);
+    }
+
+    // On the top side the inverse takes an absolute position back into the group's frame.
+    g->RotGrad().SetValue(90);
+    item->SetAktPosition(Vektor(100, 300, 5));
+    expectAt(item->GetRefPoint(item->Position()), 300, 100, 5);
+    expectAt(item->GetAktPosition(), 100, 300, 5);
+
+    // Nested: the inner group's turn first, then the outer one's.
+    item->Position().SetRef(Vektor(200, 100, 5));
+    auto *inner = static_cast<TItemGruppe *>(g->AddElement(std::make_unique<TItemGruppe>()));
+    inner->RotPunkt().SetRef(Vektor(200, 100, 0));
+    inner->RotGrad().SetValue(90);
+    auto *deep = static_cast<TTestItem *>(inner->AddElement(std::make_unique<TTestItem>()));
+    deep->Position().SetRef(Vektor(300, 100, 0));
+    // (300,100) turned about (200,100) gives (200,200); that turned about (100,100) (0,200).
+    expectAt(deep->GetAktPosition(), 0, 200, 0);
+}
+
+// Turning a group turns its corners, rotation centre and axis with the children; a mirror
+// (codes 11, 12, 13) reverses the sense of the rotation, so a mirrored group shows the
+// mirror image of its children.
+TEST_F(GroupTest, TurningAGroupMirrorsItsRotation)
+{
+    const struct {
+        int Code;
+        double Angle; // after the turn, from 30
+        TVektor Axis; // after the turn, from (0, 0, 1)
+    } cases[] = {
+        { 11, -30, { 0, 0, 1 } },
+        { 12, -30, { 0, 0, 1 } },
+        { 13, -30, { 0, 0, -1 } },
+        { -12, -30, { 0, 0, 1 } },
+        { 1, 30, { 0, -1, 0 } },
+        { 2, 30, { -1, 0, 0 } },
+        { 3, 30, { 0, 0, 1 } },
+        { 21, 30, { 0, 0, -1 } },
+        { 22, 30, { 0, 0, -1 } },
+        { 23, 30, { 0, 0, 1 } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Code);
+        auto board = Board(600, 400, 19);
+        auto *g = static_cast<TItemGruppe *>(board->AddElement(std::make_unique<TItemGruppe>()));
+        g->RotGrad().SetValue(30);
+        g->TurnAround(c.Code);
+        EXPECT_NEAR(double(g->RotGrad().Value()), c.Angle, 1e-12);
+        EXPECT_EQ(g->RotAxis(), c.Axis);
+    }
+
+    // An angle given by an expression keeps it, negated.
+    auto board = Board(600, 400, 19);
+    auto *g = static_cast<TItemGruppe *>(board->AddElement(std::make_unique<TItemGruppe>()));
+    g->RotGrad().SetExpression(QStringLiteral("a+1"));
+    g->TurnAround(11);
+    EXPECT_EQ(g->RotGrad().Expression(), QStringLiteral("-(a+1)"));
+
+    // Mirrored in X or Y, a turned child lands on the mirror image of where it was.
+    for (const int code : { 11, 12 }) {
+        SCOPED_TRACE(code);
+        auto mirrored = Board(600, 400, 19);
+        auto *m = static_cast<TItemGruppe *>(mirrored->AddElement(std::make_unique<TItemGruppe>()));
+        m->RotPunkt().SetRef(Vektor(100, 100, 0));
+        m->RotGrad().SetValue(90);
+        auto *item = static_cast<TTestItem *>(m->AddElement(std::make_unique<TTestItem>()));
+        item->Position().SetRef(Vektor(200, 100, 0));
+        const TVektor before = item->GetAktPosition(); // (100, 200)
+        mirrored->TurnAround(code);
+        const TVektor after = item->GetAktPosition();
+        EXPECT_NEAR(double(after.x), code == 12 ? 600 - double(before.x) : double(before.x), 1e-9);
+        EXPECT_NEAR(double(after.y), code == 11 ? 400 - double(before.y) : double(before.y), 1e-9);
+    }
+}
+
+// A rotation axis stored as (0, 0, 0) loads as the normal of the group's side.
+TEST_F(GroupTest, StoredNullRotationAxisLoadsAsTheSideNormal)
+{
+    TItemGruppe g;
+    g.SetSide(3);
+    g.SetRotAxis(Vektor(0, 0, 0));
+    std::unique_ptr<TItemBase> copy = Clone(g);
+    auto *back = dynamic_cast<TItemGruppe *>(copy.get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->RotAxis(), Vektor(1, 0, 0));
+    g.SetRotAxis(Vektor(0, 1, 0)); // a real axis is kept
+    copy = Clone(g);
+    EXPECT_EQ(static_cast<TItemGruppe *>(copy.get())->RotAxis(), Vektor(0, 1, 0));
+}
+
+// Reading a mirror variable of a mirrored panel marks the document as needing the store
+// version that knows the mirror flags; an invalidation forgets the read.
+TEST_F(GroupTest, PanelMirrorVariablesRaiseTheStoreVersionWhileRead)
+{
+    auto board = Board(600, 400, 19);
+    TItemPanel *panel = board->Panel();
+    ASSERT_NE(panel, nullptr);
+    const auto read = [&board](const char *Name) {
+        QVariant v;
+        board->GetVariable(QString::fromLatin1(Name), v);
+        return v;
+    };
+
+    EXPECT_EQ(read("_MirrorX"), QVariant(false)); // read, but nothing mirrored
+    EXPECT_LT(panel->MaxVersion(), 62);
+    board->Invalidate();
+    panel->SetMirror(2, true);
+    EXPECT_LT(panel->MaxVersion(), 62); // mirrored, but not read
+    EXPECT_EQ(read("_MirrorY"), QVariant(true));
+    EXPECT_EQ(read("_MirrorZ"), QVariant(false));
+    EXPECT_GE(panel->MaxVersion(), 62);
+    EXPECT_GE(board->MaxVersion(), 62);
+    board->Invalidate(); // no read since
+    EXPECT_LT(panel->MaxVersion(), 62);
+    EXPECT_LT(board->MaxVersion(), 62);
+
+    // The flags travel with a stream of that version.
+    read("_MirrorX");
+    std::unique_ptr<TItemBase> copy = Clone(*board);
+    TItemPanel *back = static_cast<TItemPlatte *>(copy.get())->Panel();
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->Mirror(1));
+    EXPECT_TRUE(back->Mirror(2));
+    EXPECT_FALSE(back->Mirror(3));
+}
+
+// Turning the panel exchanges its dimensions (expressions included) and mirror flags, or
+// toggles the flags of a mirror.
+TEST_F(GroupTest, TurningThePanelExchangesDimensionsAndMirrorFlags)
+{
+    using TFlags = std::array<bool, 3>;
+    const struct {
+        int Code;
+        std::array<double, 3> Dim; // from (10, 20, 30)
+        TFlags FromX, FromY; // flags after the turn, from X only and from Y only mirrored
+    } cases[] = {
+        { 1, { 10, 30, 20 }, { true, false, false }, { false, false, true } },
+        { -1, { 10, 30, 20 }, { true, false, false }, { false, false, true } },
+        { 2, { 30, 20, 10 }, { false, false, true }, { false, true, false } },
+        { 3, { 20, 10, 30 }, { false, true, false }, { true, false, false } },
+        { 11, { 10, 20, 30 }, { true, true, false }, { false, false, false } },
+        { 12, { 10, 20, 30 }, { false, false, false }, { true, true, false } },
+        { 13, { 10, 20, 30 }, { true, false, true }, { false, true, true } },
+        { 21, { 10, 20, 30 }, { true, true, true }, { false, false, true } },
+        { 22, { 10, 20, 30 }, { false, false, true }, { true, true, true } },
+        { 23, { 10, 20, 30 }, { false, true, false }, { true, false, false } },
+    };
+    for (const auto &c : cases) {
+        for (const int mirrored : { 1, 2 }) {
+            SCOPED_TRACE(testing::Message() << "code " << c.Code << ", mirrored axis " << mirrored);
+            TItemPanel panel;
+            panel.SetDX(10);
+            panel.SetDY(20);
+            panel.SetDZ(30);
+            panel.SetMirror(mirrored, true);
+            panel.TurnAround(c.Code);
+            EXPECT_EQ(panel.DX(), c.Dim[0]);
+            EXPECT_EQ(panel.DY(), c.Dim[1]);
+            EXPECT_EQ(panel.DZ(), c.Dim[2]);
+            const TFlags &expected = mirrored == 1 ? c.FromX : c.FromY;
+            EXPECT_EQ((TFlags { panel.Mirror(1), panel.Mirror(2), panel.Mirror(3) }), expected);
+        }
+    }
+    TItemPanel panel;
+    panel.Dim().Y().SetExpression(QStringLiteral("L"));
+    panel.TurnAround(1);
+    EXPECT_EQ(panel.Dim().Z().Expression(), QStringLiteral("L"));
+    EXPECT_TRUE(panel.Dim().Y().Expression().isEmpty());
+}
+
+// The panel's Z offset: writing it switches the standard Z offset off; switching that on
+// takes the standard Z offset of the panel settings; with SwapZ the panel's Z is measured
+// from the maximum.
+TEST(PanelSettings, ZOffsetFollowsTheStandardUntilWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("bin")));
+    {
+        QFile ini(dir.filePath(QStringLiteral("bin/Prog.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[System]\r\nSwapZ=1\r\n[Panel]\r\nOfsZ=2\r\nDefOfsZ=4.5\r\n"
+                  "UseStandardZOffset=1\r\n");
+    }
+    GlobalConfigInitialize(dir.filePath(QStringLiteral("bin/Prog")));
+    {
+        TItemPanel panel;
+        EXPECT_TRUE(panel.UseDefOfsZ());
+        EXPECT_EQ(panel.OZ(), 4.5);
+        EXPECT_EQ(panel.Position().PosZ().RefType(), 2);
+        panel.SetOZ(7);
+        EXPECT_EQ(panel.OZ(), 7);
+        EXPECT_FALSE(panel.UseDefOfsZ());
+        int count = 0;
+        TObserver counter([&count](TObserver *) { ++count; }, &panel);
+        panel.SetUseDefOfsZ(true);
+        EXPECT_EQ(panel.OZ(), 4.5);
+        EXPECT_GT(count, 0);
+
+        GlbCfgPanel()->SetUseStdZOffset(false);
+        TItemPanel plain;
+        EXPECT_FALSE(plain.UseDefOfsZ());
+        EXPECT_EQ(plain.OZ(), 2);
+    }
+    GlobalConfigFinalize();
+    LoadSystemSettings(TMemIniFile(QString())); // SwapZ off again for the other tests
+    TItemPanel unswapped;
+    EXPECT_EQ(unswapped.Position().PosZ().RefType(), 0);
 }
 
 TEST_F(GroupTest, BoardStreamRoundTripKeepsPanelChildrenAndParameters)
@@ -561,4 +808,68 @@ TEST_F(ContourGroupTest, ProfilesLiftTheStartPointToTheirDeepestEnd)
     FKontur->AddProfil(profile(-12, 0));
     EXPECT_EQ(FKontur->Position().PosZ().Offset(), 12);
     EXPECT_EQ(FKontur->Profil().Count(), 3);
+}
+
+// The store version a contour group needs: 53 for a rotation, slope or dynamic flag (or an
+// extended parameter text), 54 for a pocket, 56 for a tool id, 61 for a snap index.
+TEST_F(ContourGroupTest, StoreVersionFollowsWhatTheContourUses)
+{
+    const struct {
+        const char *Name;
+        std::function<void(TItemKontur &)> Set;
+        int Least; // the version needed at least
+        int Below; // and below which it stays (0: no limit)
+        bool Streamed = true; // the stream holds what raised it
+    } cases[] = {
+        { "nothing", [](TItemKontur &) {}, 0, 53 },
+        { "slope", [](TItemKontur &k) { k.SetNeigung(10); }, 53, 54 },
+        { "slope below a thousandth", [](TItemKontur &k) { k.SetNeigung(0.0004); }, 0, 53 },
+        { "rotation on side 1",
+            [](TItemKontur &k) {
+                k.SetSide(1);
+                k.SetDrehung(20);
+            },
+            53, 54 },
+        { "dynamic rotation", [](TItemKontur &k) { k.SetDrehungDyn(true); }, 53, 54 },
+        { "dynamic slope", [](TItemKontur &k) { k.SetNeigungDyn(true); }, 53, 54 },
+        { "extended parameter text",
+            [](TItemKontur &k) {
+                k.SetParams({ QStringLiteral("B=5") });
+                k.ParamVariables().Variable(0)->SetComment(QStringLiteral("Breite"));
+            },
+            53, 54 },
+        { "pocket", [](TItemKontur &k) { k.IsTasche().SetValue(true); }, 54, 56 },
+        // The stream holds the pocket flag's value only: the expression does not survive.
+        { "pocket by expression",
+            [](TItemKontur &k) { k.IsTasche().SetExpression(QStringLiteral("P>0")); }, 54, 56,
+            false },
+        { "tool id", [](TItemKontur &k) { k.ToolId().SetValue(QStringLiteral("T12")); }, 56, 61 },
+        { "blank tool id", [](TItemKontur &k) { k.ToolId().SetValue(QStringLiteral("  ")); }, 0,
+            53 },
+        { "snap index",
+            [](TItemKontur &k) {
+                auto line = std::make_unique<TItemLine>();
+                line->P1().SetRef(Vektor(100, 0, 0));
+                k.AddElement(std::move(line));
+                k.SetRefItemMode(1);
+            },
+            61, 0 },
+        { "start at the element's start", [](TItemKontur &k) { k.SetRefItemMode(0); }, 0, 53 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TItemKontur k;
+        c.Set(k);
+        EXPECT_GE(k.MaxVersion(), c.Least);
+        if (c.Below > 0) {
+            EXPECT_LT(k.MaxVersion(), c.Below);
+        }
+        if (!c.Streamed)
+            continue;
+        // What raised the version survives the stream written with it.
+        std::unique_ptr<TItemBase> copy = Clone(k);
+        auto *back = dynamic_cast<TItemKontur *>(copy.get());
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->MaxVersion(), k.MaxVersion());
+    }
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -88,31 +89,62 @@ TEST(CrashReporter, ReportOfTheMomentCarriesReasonStackAndAttachments)
     EXPECT_FALSE(onWorker.contains(QStringLiteral("bugreport.rec")));
 }
 
+// What an installed signal handler promises: which function runs, with which of the flags
+// a program chooses. The C library adds flags of its own (SA_RESTORER with its return
+// trampoline) that say nothing about the handler.
+struct TSignalDisposition {
+    void *Handler;
+    int Flags;
+    bool operator==(const TSignalDisposition &) const = default;
+};
+
+TSignalDisposition Disposition(int Signal)
+{
+    struct sigaction action {
+    };
+    sigaction(Signal, nullptr, &action);
+    constexpr int chosen = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND | SA_NODEFER | SA_RESTART
+        | SA_NOCLDSTOP | SA_NOCLDWAIT;
+    void *handler = (action.sa_flags & SA_SIGINFO) ? reinterpret_cast<void *>(action.sa_sigaction)
+                                                   : reinterpret_cast<void *>(action.sa_handler);
+    return { handler, action.sa_flags & chosen };
+}
+
 TEST(CrashReporter, InstalledItServesTheStoreAndGivesEverythingBack)
 {
-    struct sigaction before {
-    };
-    sigaction(SIGSEGV, nullptr, &before);
+    const int signals[] = { SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT };
+    std::vector<TSignalDisposition> before;
+    for (const int signal : signals)
+        before.push_back(Disposition(signal));
+    stack_t altBefore {};
+    sigaltstack(nullptr, &altBefore);
     ASSERT_EQ(CrashReporter(), nullptr);
     {
         TCrashReporter reporter;
         reporter.Install();
         EXPECT_EQ(CrashReporter(), &reporter);
-        struct sigaction during {
-        };
-        sigaction(SIGSEGV, nullptr, &during);
-        EXPECT_NE(during.sa_handler, before.sa_handler);
+        for (size_t i = 0; i < std::size(signals); ++i) {
+            SCOPED_TRACE(signals[i]);
+            const TSignalDisposition during = Disposition(signals[i]);
+            EXPECT_NE(during.Handler, before[i].Handler);
+            // Run once, on the reporter's own stack, so that a stack overflow is reported.
+            EXPECT_EQ(during.Flags & (SA_ONSTACK | SA_RESETHAND), SA_ONSTACK | SA_RESETHAND);
+        }
 
         TCrashReporter second;
         EXPECT_THROW(second.Install(), EAssertionFailed); // one reporter at a time
         EXPECT_EQ(CrashReporter(), &reporter);
     } // freeing uninstalls
     EXPECT_EQ(CrashReporter(), nullptr);
-    struct sigaction after {
-    };
-    sigaction(SIGSEGV, nullptr, &after);
-    EXPECT_EQ(after.sa_handler, before.sa_handler);
-    EXPECT_EQ(after.sa_flags, before.sa_flags);
+    for (size_t i = 0; i < std::size(signals); ++i) {
+        SCOPED_TRACE(signals[i]);
+        EXPECT_EQ(Disposition(signals[i]), before[i]);
+    }
+    stack_t altAfter {};
+    sigaltstack(nullptr, &altAfter);
+    EXPECT_EQ(altAfter.ss_sp, altBefore.ss_sp);
+    EXPECT_EQ(altAfter.ss_size, altBefore.ss_size);
+    EXPECT_EQ(altAfter.ss_flags, altBefore.ss_flags);
 }
 
 TEST(CrashReporterDeathTest, FatalSignalWritesAReportAndStillEndsTheProcess)

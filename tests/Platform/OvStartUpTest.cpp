@@ -173,6 +173,79 @@ TEST_F(StartUp, EditionSlotsAndTheLoaderAreSingle)
     EXPECT_EQ(TdmBasicLoader::Loader(), &loader);
 }
 
+// A module whose freeing fails, as one whose file cannot be written back.
+class TdmFailingModule : public TdmStubModule, public ILoaderModuleDestruction
+{
+public:
+    TdmFailingModule()
+        : TdmStubModule(QStringLiteral("dmSinumerik"), "TdmFailingModule")
+    {
+    }
+    void BeforeDestruction() override
+    {
+        LoaderTrace(QStringLiteral("before destruction TdmFailingModule"));
+        if (Fail)
+            throw Exception(QStringLiteral("Datei nicht schreibbar"));
+    }
+    static inline bool Fail = false;
+};
+
+TEST_F(StartUp, AModuleThatCannotBeFreedEndsTheShutdown)
+{
+    SetLoaderSlot(TLoaderStep::Sinumerik,
+        TLoaderSlot { QStringLiteral("TdmFailingModule"),
+            [] { return std::unique_ptr<QObject>(new TdmFailingModule()); }, nullptr });
+    const auto classNames = [](const TdmBasicLoader &loader) {
+        QStringList names;
+        for (const auto &entry : loader.Entries())
+            names << entry.second;
+        return names;
+    };
+
+    // Freed without failing: asked right before it is destroyed.
+    TdmFailingModule::Fail = false;
+    {
+        TdmLoader loader;
+        loader.StartUp();
+        Log.clear();
+        loader.ShutDown();
+        const qsizetype asked = Log.indexOf(QStringLiteral("before destruction TdmFailingModule"));
+        ASSERT_GE(asked, 0);
+        EXPECT_EQ(Log.value(asked + 1), QStringLiteral("destroy TdmFailingModule"));
+    }
+
+    TdmFailingModule::Fail = true;
+    Log.clear();
+    {
+        TdmLoader loader;
+        loader.StartUp();
+        const QStringList created = classNames(loader);
+        const qsizetype failing = created.indexOf(QStringLiteral("TdmFailingModule"));
+        ASSERT_GT(failing, 0);
+        Log.clear();
+        try {
+            loader.ShutDown();
+            ADD_FAILURE() << "the shutdown went through";
+        } catch (const Exception &error) {
+            EXPECT_EQ(error.Message(), QStringLiteral("error destroying dmSinumerik"));
+        }
+        // The modules after it are freed in reverse order; it and the ones before stay.
+        QStringList after = created.mid(failing + 1);
+        std::reverse(after.begin(), after.end());
+        EXPECT_EQ(Log.filter(QStringLiteral("destroy ")), WithPrefix(QStringLiteral("destroy "), after));
+        EXPECT_EQ(classNames(loader), created.first(failing + 1));
+        EXPECT_NE(TdmGlobalStore::Instance(), nullptr);
+        Log.clear();
+    } // the loader frees what is left, passing over the error
+    EXPECT_EQ(Log.filter(QStringLiteral("destroy ")).first(),
+        QStringLiteral("destroy TdmFailingModule"));
+    EXPECT_EQ(
+        Log.filter(QStringLiteral("destroy ")).last(), QStringLiteral("destroy TdmGlobalStore"));
+    EXPECT_EQ(TdmGlobalStore::Instance(), nullptr);
+    EXPECT_EQ(TdmBasicLoader::Loader(), nullptr);
+    TdmFailingModule::Fail = false;
+}
+
 TEST_F(StartUp, SplashIsShownAtStartAndShutdownWhenSwitchedOn)
 {
     TdmSplash splash(true, QStringLiteral("/nonexistent/splash.PNG"));
@@ -373,15 +446,27 @@ TEST(SingleInstance, OnlyTaggedWellFormedMessagesAreTaken)
     }
 }
 
+// A later instance whose first instance has gone sends nothing and says so; the first
+// instance of another program never hears of it.
 TEST(SingleInstance, NoFirstInstanceMeansNothingIsSent)
 {
     QTemporaryDir runtime;
-    TSingleInstance lone(QStringLiteral("/opt/a"), runtime.path());
-    // Pretend to be a later instance of another program: nobody listens there.
+    auto first = std::make_unique<TSingleInstance>(QStringLiteral("/opt/a"), runtime.path());
+    ASSERT_TRUE(first->IsFirstInstance());
+    TSingleInstance later(QStringLiteral("/opt/a"), runtime.path());
+    ASSERT_FALSE(later.IsFirstInstance());
     TSingleInstance other(QStringLiteral("/opt/b"), runtime.path());
-    EXPECT_TRUE(other.IsFirstInstance());
-    TSingleInstance later(QStringLiteral("/opt/c"), runtime.path());
-    EXPECT_TRUE(later.IsFirstInstance());
+    ASSERT_TRUE(other.IsFirstInstance());
+    EXPECT_NE(other.SocketPath(), later.SocketPath());
+    QStringList received;
+    for (TSingleInstance *listener : { first.get(), &other })
+        QObject::connect(listener, &TSingleInstance::CommandLineReceived, listener,
+            [&received](const QString &text) { received << text; });
+
+    first.reset(); // the first instance ends
+    EXPECT_FALSE(later.SendCommandLine(QStringLiteral("\"a.ldf\""), 1000));
+    QTest::qWait(50); // anything misdirected would arrive now
+    EXPECT_TRUE(received.isEmpty());
 }
 
 } // namespace

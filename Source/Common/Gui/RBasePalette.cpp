@@ -69,6 +69,13 @@ void TPaletteButton::mouseMoveEvent(QMouseEvent *event)
     drag->exec(Qt::MoveAction);
 }
 
+void TPaletteButton::nextCheckState()
+{
+    if (OnExecute && defaultAction() && OnExecute(defaultAction()))
+        return;
+    QToolButton::nextCheckState();
+}
+
 // ----- TPaletteToolBar --------------------------------------------------------------------
 
 TPaletteToolBar::TPaletteToolBar(QWidget *parent)
@@ -410,6 +417,7 @@ TPaletteButton *TFrBasePalette::BuildButton(QAction *Action)
     connect(button, &QWidget::customContextMenuRequested, this,
         [this, button](const QPoint &pos) { ShowButtonPopup(button->mapToGlobal(pos), button); });
     button->setDefaultAction(Action);
+    button->OnExecute = [this](QAction *action) { return ExecuteButtonAction(action); };
     AdjustVisualStyle(button);
     SetModified(true);
     return button;

@@ -30,10 +30,15 @@ public:
     void SetImageIndexes(int Normal, int Hot);
     bool DragEnabled() const { return FDragEnabled; }
     void SetDragEnabled(bool Value) { FDragEnabled = Value; }
+    // Asked first when a click runs the button's action: true when it ran the action
+    // itself (then the action is not triggered).
+    std::function<bool(QAction *)> OnExecute;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    // A click runs the action: the palette may run it on its target.
+    void nextCheckState() override;
 
 private:
     TEkImageList FImages { 32, 32 };
@@ -157,6 +162,13 @@ protected:
     virtual void InitPalette();
     virtual bool EditButtonAction(QAction *Action, int X, int Y);
     virtual void ButtonActionChanged(QAction *Action, bool Removed);
+    // A button was clicked: true when the palette ran its action itself; false in the
+    // base, so the action is triggered.
+    virtual bool ExecuteButtonAction(QAction *Action)
+    {
+        Q_UNUSED(Action);
+        return false;
+    }
     virtual void DoBeginUpdate() { }
     virtual void DoEndUpdate() { }
     virtual void ClearPages();

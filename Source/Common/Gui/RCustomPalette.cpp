@@ -115,6 +115,16 @@ void TFrCustomPalette::ButtonActionChanged(QAction *Action, bool Removed)
     Storage()->ReleaseItem(Action);
 }
 
+bool TFrCustomPalette::ExecuteButtonAction(QAction *Action)
+{
+    auto *action = qobject_cast<TImageFileAction *>(Action);
+    QObject *target = FActionTarget.data();
+    if (!action || !target || !FBtnActions.contains(Action) || !action->HandlesTarget(target))
+        return false;
+    action->ExecuteTarget(target);
+    return true;
+}
+
 void TFrCustomPalette::LoadActionPicture(TImageFileAction *Action)
 {
     TPaletteButton *button = ButtonOfAction(Action);

@@ -14,7 +14,9 @@ public:
     explicit TFrCustomPalette(QWidget *parent = nullptr);
     ~TFrCustomPalette() override;
 
-    // The object on which button actions execute (for derived palettes).
+    // The object on which button actions execute: a click on a button whose action
+    // handles this target runs the action on it (ExecuteTarget) instead of triggering it.
+    // A freed target is forgotten.
     QObject *ActionTarget() const { return FActionTarget; }
     void SetActionTarget(QObject *Value) { FActionTarget = Value; }
     // The folder of the button pictures.
@@ -44,6 +46,7 @@ protected:
     virtual void GetDefaultFolder(QString &Folder) { Q_UNUSED(Folder); }
     bool EditButtonAction(QAction *Action, int X, int Y) override;
     void ButtonActionChanged(QAction *Action, bool Removed) override;
+    bool ExecuteButtonAction(QAction *Action) override;
     void ClearPages() override;
     bool AskLoadFileName(QString &FileName) override;
     bool AskSaveFileName(QString &FileName) override;
@@ -54,7 +57,7 @@ private:
     void DetachActions();
     template <class F> void Command(F Body);
 
-    QObject *FActionTarget = nullptr;
+    QPointer<QObject> FActionTarget;
     QString FImagePath;
     QList<QAction *> FBtnActions;
 };

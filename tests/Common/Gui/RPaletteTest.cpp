@@ -586,3 +586,62 @@ TEST_F(PaletteFrameTest, NewActionsAndEditedActions)
     EXPECT_FALSE(edited->DataModified());
     EXPECT_TRUE(FPalette->Modified());
 }
+
+namespace
+{
+
+// Runs on objects named "editor" and remembers where it ran.
+class TTargetAction : public TEditableAction
+{
+public:
+    using TEditableAction::TEditableAction;
+    bool HandlesTarget(QObject *Target) const override
+    {
+        return Target && Target->objectName() == QLatin1String("editor");
+    }
+    void ExecuteTarget(QObject *Target) override { Targets << Target; }
+    QList<QObject *> Targets;
+};
+
+} // namespace
+
+// A click on a button runs its action on the palette's action target when the action
+// handles that target; otherwise the action is triggered as usual.
+TEST_F(PaletteFrameTest, ButtonActionsRunOnTheActionTarget)
+{
+    auto *action = new TTargetAction(&FOwner); // owned like the storage's actions
+    action->setText(QStringLiteral("T"));
+    int triggered = 0;
+    QObject::connect(action, &QAction::triggered, [&triggered] { ++triggered; });
+    TPaletteButton *button = FPalette->AddActionButton(FPalette->Page(0), action);
+    ASSERT_NE(button, nullptr);
+    int plainTriggered = 0;
+    QObject::connect(Button(0, 0)->defaultAction(), &QAction::triggered,
+        [&plainTriggered] { ++plainTriggered; });
+
+    button->click(); // no target
+    EXPECT_EQ(triggered, 1);
+    EXPECT_TRUE(action->Targets.isEmpty());
+
+    auto editor = std::make_unique<QObject>();
+    editor->setObjectName(QStringLiteral("editor"));
+    FPalette->SetActionTarget(editor.get());
+    button->click();
+    EXPECT_EQ(triggered, 1);
+    EXPECT_EQ(action->Targets, QList<QObject *>({ editor.get() }));
+    Button(0, 0)->click(); // an action that runs on no target
+    EXPECT_EQ(plainTriggered, 1);
+
+    QObject other; // a target the action does not handle
+    FPalette->SetActionTarget(&other);
+    button->click();
+    EXPECT_EQ(triggered, 2);
+    EXPECT_EQ(action->Targets.size(), 1);
+
+    FPalette->SetActionTarget(editor.get());
+    editor.reset(); // a freed target is forgotten
+    EXPECT_EQ(FPalette->ActionTarget(), nullptr);
+    button->click();
+    EXPECT_EQ(triggered, 3);
+    EXPECT_EQ(action->Targets.size(), 1);
+}
