@@ -1854,8 +1854,15 @@ bool TItemLoop::LoopNext()
         more = std::fabs(FLoopStep) >= 1e-12 && span != 0 && (FLoopStep > 0) == (span > 0);
     } else {
         ++*FPass;
+        const double v = *LoopValue();
+        const double tol = std::fabs(FLoopStep) * 1e-9;
+        if (!FReversed)
+            more = FLoopStep > 0 ? v <= FLoopEnd + tol : v >= FLoopEnd - tol;
+        else
+            more = FLoopStep > 0 ? v >= FLoopEnd - tol : v <= FLoopEnd + tol;
         // Pass n is the (n+1)-th evaluation of the children.
-        if ((*FPass + 1) * EnclosingPasses() > MaxPasses)
+        if (more && (*FPass + 1) * EnclosingPasses() > MaxPasses) {
+            FPass.reset();
             throw ELoopLimit(
                 QStringLiteral("%1 (%2 von %3 bis %4, Schritt %5): mehr als %6 Durchläufe")
                     .arg(GetCaption(), FVariableName)
@@ -1863,12 +1870,7 @@ bool TItemLoop::LoopNext()
                     .arg(FLoopEnd)
                     .arg(FLoopStep)
                     .arg(MaxPasses));
-        const double v = *LoopValue();
-        const double tol = std::fabs(FLoopStep) * 1e-9;
-        if (!FReversed)
-            more = FLoopStep > 0 ? v <= FLoopEnd + tol : v >= FLoopEnd - tol;
-        else
-            more = FLoopStep > 0 ? v >= FLoopEnd - tol : v <= FLoopEnd + tol;
+        }
     }
     if (!more)
         FPass.reset();
