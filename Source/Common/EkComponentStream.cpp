@@ -689,8 +689,15 @@ void TEkReader::ReadPropertyValue(QObject &object, const QMetaProperty &property
         if (FBin.NextValue() == vaIdent) {
             if (!EnumKeyValue(property.enumerator(), FBin.ReadIdent(), number))
                 Fail(InvalidValue());
-        } else
-            number = static_cast<int>(FBin.ReadInteger());
+        } else {
+            // A number must be one of the enumeration's values: the property's type
+            // could not hold any other, and the writer names values by their key.
+            const qint64 given = FBin.ReadInteger();
+            if (given < std::numeric_limits<int>::min() || given > std::numeric_limits<int>::max()
+                || !property.enumerator().valueToKey(static_cast<int>(given)))
+                Fail(InvalidValue());
+            number = static_cast<int>(given);
+        }
         value = number;
         break;
     }

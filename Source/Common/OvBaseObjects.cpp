@@ -875,6 +875,11 @@ TExpFeed::TExpFeed(TBaseObject *AParent)
 void TExpFeed::LoadValue(QIODevice &Stream)
 {
     TExpInteger::LoadValue(Stream);
+    // An old code whose feed (ten times the code) is no int32 comes from a damaged file.
+    if (FValue < std::numeric_limits<qint32>::min() / 10)
+        throw EReadError(QStringLiteral("ungültiger Vorschub %1 an Position %2 (Datei beschädigt)")
+                             .arg(FValue)
+                             .arg(Stream.pos() - 4));
     if (FValue < 10)
         FValue = FValue == 0 ? 100 : FValue * 10;
 }

@@ -539,7 +539,8 @@ void T3dItemPool::Put(std::unique_ptr<T3dDisplayItem> Item)
     // class the stages never make.
     if (!Item || !Item->Source())
         return;
-    const std::type_index Type(typeid(*Item));
+    const T3dDisplayItem &Object = *Item; // typeid of a plain reference: no side effects
+    const std::type_index Type(typeid(Object));
     auto *Bin = Find(Type);
     if (!Bin)
         Bin = &FBins.emplace_back(TBin { Type, {} }).Items;

@@ -545,7 +545,9 @@ template <class T> std::unique_ptr<T> T3dItemPool::Take(T3dDisplayItem *ASource)
     try {
         return std::unique_ptr<T>(std::construct_at(Raw, ASource));
     } catch (...) {
-        ::operator delete(Raw, sizeof(T));
+        // The storage came from new T (the bin's objects were made so); the unsized
+        // form needs no -fsized-deallocation, which clang leaves off.
+        ::operator delete(static_cast<void *>(Raw));
         throw;
     }
 }

@@ -139,7 +139,8 @@ protected:
     {
         if (FCandidate != NoCandidate) {
             std::unique_ptr<T3dDisplayItem> &Kept = FKept[FCandidate];
-            if (Kept && Kept->Source() == Item && typeid(*Kept) == typeid(T)) {
+            const T3dDisplayItem *KeptItem = Kept.get();
+            if (KeptItem && KeptItem->Source() == Item && typeid(*KeptItem) == typeid(T)) {
                 std::unique_ptr<T> Result(static_cast<T *>(Kept.release()));
                 Result->RenewCopy();
                 return Result;

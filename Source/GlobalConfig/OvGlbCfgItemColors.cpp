@@ -37,13 +37,13 @@ constexpr TColorEntry ColorTable[TGlbCfgItemColors::ItemColorCount] = {
 
 QString TGlbCfgItemColors::ColorKey(TItemColor Index)
 {
-    EK_ASSERT(Index >= 0 && Index < ItemColorCount);
+    EK_ASSERT(int(Index) >= 0 && int(Index) < ItemColorCount);
     return QString::fromUtf16(ColorTable[Index].Key);
 }
 
 TColor TGlbCfgItemColors::DefaultColor(TItemColor Index)
 {
-    EK_ASSERT(Index >= 0 && Index < ItemColorCount);
+    EK_ASSERT(int(Index) >= 0 && int(Index) < ItemColorCount);
     return ColorTable[Index].Default;
 }
 
@@ -62,7 +62,7 @@ TGlbCfgItemColors::~TGlbCfgItemColors()
 
 void TGlbCfgItemColors::SetColor(TItemColor Index, TColor Value)
 {
-    EK_ASSERT(Index >= 0 && Index < ItemColorCount);
+    EK_ASSERT(int(Index) >= 0 && int(Index) < ItemColorCount);
     if (FColors[Index] == Value)
         return;
     FColors[Index] = Value;

@@ -1321,7 +1321,7 @@ void TItemArc::ReadData(TStreamer &Streamer, int Ver)
         }
         TFixedRecord r(Streamer, 424);
         SetSide(r.Int32(0));
-        Feed().SetOldValue(r.Int32(12));
+        Feed().SetOldValue(r.Feed(12));
         const int type = r.Int16(33);
         if (type < 0 || type > 3)
             throw EReadError(

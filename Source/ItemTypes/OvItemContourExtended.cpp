@@ -328,7 +328,7 @@ void TItemCornice::ReadData(TStreamer &Streamer, int Ver)
         FHeight->SetValue(r.NextFloat64());
         FRatio1->SetValue(r.NextFloat64());
         FRatio2->SetValue(r.NextFloat64());
-        Feed().SetOldValue(r.NextInt32());
+        Feed().SetOldValue(r.NextFeed());
     });
 }
 

@@ -370,7 +370,7 @@ void TItemLine::ReadData(TStreamer &Streamer, int Ver)
         SetSide(r.Int32(0));
         P0().SetOld(r.PointRef(4));
         P1().SetOld(r.PointRef(40));
-        Feed().SetOldValue(r.Int32(84));
+        Feed().SetOldValue(r.Feed(84));
     });
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -331,7 +332,7 @@ void TItemBohrung::ReadDrillRecord(TStreamer &Streamer, int Ver)
             SetMirZ(r.NextBoolean());
             const double dia = r.NextFloat64();
             const double depth = r.NextFloat64();
-            const qint32 feed = r.NextInt32();
+            const qint32 feed = r.NextFeed();
             const qint32 cycle = r.NextInt32();
             const bool through = r.NextBoolean();
             ApplyDrillBlock(dia, depth, feed, cycle, through, r.NextInt32());
@@ -347,7 +348,7 @@ void TItemBohrung::ReadDrillRecord(TStreamer &Streamer, int Ver)
             SetMirZ(r.NextBoolean());
         const double dia = r.NextFloat64();
         const double depth = r.NextFloat64();
-        const qint32 feed = r.NextInt32();
+        const qint32 feed = r.NextFeed();
         const qint32 cycle = r.NextInt32();
         const bool through = r.NextBoolean();
         ApplyDrillBlock(dia, depth, feed, cycle, through, r.NextInt32());
@@ -472,7 +473,7 @@ void TItemVert::ReadData(TStreamer &Streamer, int Ver)
         SetMirY(r.NextBoolean());
         const double dia = r.NextFloat64();
         const double depth = r.NextFloat64();
-        const qint32 feed = r.NextInt32();
+        const qint32 feed = r.NextFeed();
         const qint32 cycle = r.NextInt32();
         const bool through = r.NextBoolean();
         ApplyDrillBlock(dia, depth, feed, cycle, through, r.NextInt32());
@@ -497,13 +498,15 @@ void TItemHori::ReadData(TStreamer &Streamer, int Ver)
         ReadDrillRecord(Streamer, Ver);
     TFixedRecord r(Streamer, 71);
     InUpdate(*this, [&] {
-        SetSide(r.NextInt32() + 1);
+        SetSide(r.NextInt32In(std::numeric_limits<qint32>::min(),
+                    std::numeric_limits<qint32>::max() - 1)
+            + 1);
         Pos().SetOld(r.NextPointRef());
         SetMirX(r.NextBoolean());
         SetMirY(r.NextBoolean());
         const double dia = r.NextFloat64();
         const double depth = r.NextFloat64();
-        const qint32 feed = r.NextInt32();
+        const qint32 feed = r.NextFeed();
         const qint32 cycle = r.NextInt32();
         const bool through = r.NextBoolean();
         ApplyDrillBlock(dia, depth, feed, cycle, through, r.NextInt32());
@@ -1154,7 +1157,7 @@ void TItemLRVert::ReadData(TStreamer &Streamer, int Ver)
         SetRichtung(r.NextInt32());
         const double dia = r.NextFloat64();
         const double depth = r.NextFloat64();
-        const qint32 feed = r.NextInt32();
+        const qint32 feed = r.NextFeed();
         const qint32 cycle = r.NextInt32();
         const bool through = r.NextBoolean();
         ApplyDrillBlock(dia, depth, feed, cycle, through, r.NextInt32());
@@ -1163,7 +1166,7 @@ void TItemLRVert::ReadData(TStreamer &Streamer, int Ver)
         r.Skip(1);
         const TPosRefOld start = r.NextPosRef();
         Margin().SetValue(r.NextFloat64());
-        Count().SetValue(qint32(std::nearbyint(r.NextFloat64())));
+        Count().SetValue(r.NextRoundedInt32());
         Grid().SetValue(r.NextFloat64());
         for (int i = 1; i <= 3; ++i)
             SetChkA(i, r.NextBoolean());
@@ -1205,16 +1208,18 @@ void TItemLrHori::ReadData(TStreamer &Streamer, int Ver)
         const qint32 adj24 = r.NextInt32();
         SetC_Count(r.NextBoolean());
         r.Skip(1);
-        SetSide(r.NextInt32() + 1);
+        SetSide(r.NextInt32In(std::numeric_limits<qint32>::min(),
+                    std::numeric_limits<qint32>::max() - 1)
+            + 1);
         Margin().SetValue(r.NextFloat64());
-        Count().SetValue(qint32(std::nearbyint(r.NextFloat64())));
+        Count().SetValue(r.NextRoundedInt32());
         Grid().SetValue(r.NextFloat64());
         Pos().SetOld(r.NextPointRef());
         SetMirX(r.NextBoolean());
         SetMirY(r.NextBoolean());
         const double dia = r.NextFloat64();
         const double depth = r.NextFloat64();
-        const qint32 feed = r.NextInt32();
+        const qint32 feed = r.NextFeed();
         const qint32 cycle = r.NextInt32();
         const bool through = r.NextBoolean();
         ApplyDrillBlock(dia, depth, feed, cycle, through, r.NextInt32());

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -53,12 +54,7 @@ void WriteVektorExt(QIODevice &S, const TVektor &V)
 // The old point form: per axis the reference type and the offset.
 TPointRefOld ReadOldPoint(TStreamer &Streamer)
 {
-    TPointRefOld p;
-    for (TPosRefOld *r : { &p.X, &p.Y, &p.Z }) {
-        Streamer.ReadBuffer(&r->RefType, 4);
-        Streamer.ReadBuffer(&r->Offset, 8);
-    }
-    return p;
+    return TFixedRecord(Streamer, cPointRefOldSize).PointRef(0);
 }
 
 // The parameter text of groups: old files wrote Pascal assignments.
@@ -944,7 +940,7 @@ void TItemKontur::ReadOldRecord(TStreamer &Streamer, int Ver)
     FKorrekt->SetValue(r.Int32(8));
     Position().SetOld(r.PointRef(12));
     FDiameter->SetValue(r.Float64(48));
-    FFeed->SetOldValue(r.Int32(56));
+    FFeed->SetOldValue(r.Feed(56));
     FTooltype->SetValue(r.Int32(60));
     FOption->SetValue(r.Int32(64));
     FAnfahr->Typ().SetValue(r.Int32(68));
@@ -1864,10 +1860,30 @@ bool TItemLoop::LoopNext()
             more = FLoopStep > 0 ? v <= FLoopEnd + tol : v >= FLoopEnd - tol;
         else
             more = FLoopStep > 0 ? v >= FLoopEnd - tol : v <= FLoopEnd + tol;
+        // Pass n is the (n+1)-th evaluation of the children.
+        if (more && (*FPass + 1) * EnclosingPasses() > MaxPasses) {
+            FPass.reset();
+            throw ELoopLimit(
+                QStringLiteral("%1 (%2 von %3 bis %4, Schritt %5): mehr als %6 Durchläufe")
+                    .arg(GetCaption(), FVariableName)
+                    .arg(FLoopStart)
+                    .arg(FLoopEnd)
+                    .arg(FLoopStep)
+                    .arg(MaxPasses));
+        }
     }
     if (!more)
         FPass.reset();
     return more;
+}
+
+qint64 TItemLoop::EnclosingPasses() const
+{
+    qint64 passes = 1;
+    for (const TItemBase *p = ParentItem(); p; p = p->ParentItem())
+        if (const auto *loop = dynamic_cast<const TItemLoop *>(p); loop && loop->FPass)
+            passes = std::min(passes * (*loop->FPass + 1), MaxPasses + 1);
+    return passes;
 }
 
 bool TItemLoop::IsLoopVariable(const QString &Name) const
@@ -1901,6 +1917,12 @@ void TItemLoop::EvaluateAll(bool Resolve)
     const int templates = Count();
     LoopStart();
     try {
+        if (Resolve) {
+            // A loop beyond the pass limit must fail before it has copied anything.
+            LoopReset();
+            while (LoopNext()) {
+            }
+        }
         LoopReset();
         while (LoopNext()) {
             Invalidate();

@@ -29,6 +29,14 @@ public:
     using Exception::Exception;
 };
 
+// A loop that would run more passes than a workpiece can sensibly hold (a tiny step, an
+// endless range); the message names the loop.
+class ELoopLimit : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
 // ----- TItemGruppe --------------------------------------------------------------------------
 
 class TItemGruppe;
@@ -454,9 +462,14 @@ public:
     // The current loop value while iterating, else unset.
     std::optional<double> LoopValue() const;
 
+    // Every pass evaluates (and, when resolving, copies) the loop's children, so a loop
+    // together with the loops around it may run at most this many passes.
+    static constexpr qint64 MaxPasses = 10'000;
+
     void LoopStart();
     void LoopFinish();
     void LoopReset();
+    // Raises ELoopLimit for a pass beyond MaxPasses.
     bool LoopNext();
     bool InLoop() const { return FInLoop; }
 
@@ -472,6 +485,8 @@ public:
 private:
     void ValueParamChanged();
     bool IsLoopVariable(const QString &Name) const;
+    // Passes of the loops around this one that have begun, multiplied.
+    qint64 EnclosingPasses() const;
 
     bool FInLoop = false;
     bool FReversed = false;

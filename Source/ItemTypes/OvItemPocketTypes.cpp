@@ -238,7 +238,7 @@ void TItemKT::ReadData(TStreamer &Streamer, int Ver)
         Pocket().SetValue(r.NextBoolean());
         Tooltype().SetValue(r.NextInt32());
         ToolDiam().SetValue(r.NextFloat64());
-        Feed().SetOldValue(r.NextInt32());
+        Feed().SetOldValue(r.NextFeed());
         Correct().SetValue(r.NextInt32());
         Option().SetValue(r.NextInt32());
         if (Ver >= 2) {
@@ -367,7 +367,7 @@ void TItemRT::ReadData(TStreamer &Streamer, int Ver)
         Pocket().SetValue(r.Boolean(64));
         Tooltype().SetValue(r.Int32(65));
         ToolDiam().SetValue(r.Float64(69));
-        Feed().SetOldValue(r.Int32(77));
+        Feed().SetOldValue(r.Feed(77));
         Correct().SetValue(r.Int32(81));
         Option().SetValue(r.Int32(85));
         SetAngleV(Ver == 0 ? RichtungsVektor(FAngle->Value())
@@ -577,7 +577,7 @@ void TItemNut::ReadData(TStreamer &Streamer, int Ver)
         FP0->SetOld(r.NextPointRef());
         FP1->SetOld(r.NextPointRef());
         FWidth->SetValue(r.NextFloat64());
-        FFeed->SetOldValue(r.NextInt32());
+        FFeed->SetOldValue(r.NextFeed());
         FTooltype->SetValue(r.NextInt32());
         FCorrect->SetValue(r.NextInt32());
         FOption->SetValue(r.NextInt32());

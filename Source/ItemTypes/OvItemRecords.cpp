@@ -5,10 +5,13 @@
 
 #include <QBuffer>
 #include <QtEndian>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 TFixedRecord::TFixedRecord(TStreamer &Streamer, int Size)
-    : FData(Size, '\0')
+    : FStart(Streamer.Stream().pos())
+    , FData(Size, '\0')
 {
     Streamer.ReadBuffer(FData.data(), Size);
 }
@@ -17,6 +20,13 @@ void TFixedRecord::Check(int Offset, int N) const
 {
     if (Offset < 0 || N < 0 || Offset + N > FData.size())
         throw EReadError(StreamReadErrorText());
+}
+
+void TFixedRecord::Refuse(int Offset, const QString &Value) const
+{
+    throw EItemStreamError(QStringLiteral("ungültiger Wert %1 an Position %2 (Datei beschädigt)")
+                               .arg(Value)
+                               .arg(FStart + Offset));
 }
 
 int TFixedRecord::Advance(int N)
@@ -63,9 +73,36 @@ Extended TFixedRecord::Float80(int Offset) const
     return ReadStreamExtended(buffer);
 }
 
+qint32 TFixedRecord::Int32In(int Offset, qint32 Low, qint32 High) const
+{
+    const qint32 value = Int32(Offset);
+    if (value < Low || value > High)
+        Refuse(Offset, QString::number(value));
+    return value;
+}
+
+qint32 TFixedRecord::Feed(int Offset) const
+{
+    // TExpFeed makes the feed ten times the code: it must be an int32 as well.
+    return Int32In(Offset, std::numeric_limits<qint32>::min() / 10,
+        std::numeric_limits<qint32>::max() / 10);
+}
+
+qint32 TFixedRecord::RoundedInt32(int Offset) const
+{
+    const double value = std::nearbyint(Float64(Offset));
+    // Written as a comparison that NaN fails.
+    if (!(value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max()))
+        Refuse(Offset, QString::number(Float64(Offset), 'g', 17));
+    return qint32(value);
+}
+
 TPosRefOld TFixedRecord::PosRef(int Offset) const
 {
-    return { Int32(Offset), Float64(Offset + 4) };
+    // 2 - type must be an int32 as well.
+    const qint32 type = Int32In(Offset, std::numeric_limits<qint32>::min() + 3,
+        std::numeric_limits<qint32>::max());
+    return { type, Float64(Offset + 4) };
 }
 
 TPointRefOld TFixedRecord::PointRef(int Offset) const

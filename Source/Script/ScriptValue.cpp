@@ -33,6 +33,9 @@ QString ValueKindName(TValueKind kind)
     return QString();
 }
 
+TArrayCell::TArrayCell() = default;
+TArrayCell::~TArrayCell() = default;
+
 TValue::TValue(const QString &text)
     : FKind(TValueKind::String)
 {

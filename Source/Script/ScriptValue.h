@@ -51,6 +51,10 @@ public:
 class TArrayCell final : public TValueCell
 {
 public:
+    // Defined where TValue is complete: the vector's destructor needs it.
+    TArrayCell();
+    ~TArrayCell() override;
+
     std::vector<TValue> Items;
     std::int64_t Low = 0; // index of the first item (array[1..n] starts at 1)
 };

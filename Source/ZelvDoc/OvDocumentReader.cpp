@@ -15,10 +15,22 @@ TEvaluatedDocumentReader::TEvaluatedDocumentReader(const QString &FileName)
     if (!f.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("%1: %2").arg(FileName, f.errorString()));
     FData = f.readAll();
+    Open();
+}
+
+TEvaluatedDocumentReader::TEvaluatedDocumentReader(const QByteArray &Data, const QString &FileName)
+    : FFileName(FileName)
+    , FData(Data)
+{
+    Open();
+}
+
+void TEvaluatedDocumentReader::Open()
+{
     FileFilterList(); // registers the item classes with the filters
-    TDocumentFileScope scope(FileName);
+    TDocumentFileScope scope(FFileName);
     FStreamer = std::make_unique<TStreamer>();
-    FStreamer->OpenData(FData, FileName);
+    FStreamer->OpenData(FData, FFileName);
 }
 
 TEvaluatedDocumentReader::~TEvaluatedDocumentReader() = default;

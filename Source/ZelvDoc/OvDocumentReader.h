@@ -17,6 +17,9 @@ public:
     // Reads the whole file, registers the item classes and the file filters, and
     // decodes the header (a compressed body is inflated once, here).
     explicit TEvaluatedDocumentReader(const QString &FileName);
+    // The same on the bytes of the file, already read; FileName names the document in
+    // messages and is what its external groups resolve against.
+    TEvaluatedDocumentReader(const QByteArray &Data, const QString &FileName);
     ~TEvaluatedDocumentReader();
 
     const QString &FileName() const { return FFileName; }
@@ -28,6 +31,8 @@ public:
     void ForEachItem(const std::function<void(TItemBase &Item)> &Visit);
 
 private:
+    void Open();
+
     QString FFileName;
     QByteArray FData;
     std::unique_ptr<TStreamer> FStreamer;

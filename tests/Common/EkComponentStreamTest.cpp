@@ -185,6 +185,14 @@ INSTANTIATE_TEST_SUITE_P(, ComponentStreamErrors,
         TBadStream { "UnknownEnumerator",
             "object C1: TTestComponent\r\n  Shape = shHexagon\r\nend\r\n",
             "Error reading C1.Shape: Invalid property value" },
+        // An enumeration given as a number must be one of its values.
+        TBadStream { "EnumerationNumberOutOfRange",
+            "object C1: TTestComponent\r\n  Shape = 38\r\nend\r\n",
+            "Error reading C1.Shape: Invalid property value" },
+        TBadStream { "EnumerationNumberOutOfRangeBinary",
+            Bin({ 14, 'T', 'T', 'e', 's', 't', 'C', 'o', 'm', 'p', 'o', 'n', 'e', 'n', 't', 1, 'X',
+                5, 'S', 'h', 'a', 'p', 'e', 2, 38, 0, 0 }),
+            "Error reading X.Shape: Invalid property value" },
         TBadStream { "SyntaxErrorNamesTheLine",
             "object C1: TTestComponent\r\n  Count = 1\r\n  Limit 2\r\nend\r\n",
             "'=' expected on line 3" },
@@ -204,6 +212,13 @@ INSTANTIATE_TEST_SUITE_P(, ComponentStreamErrors,
                 'C', 'o', 'u', 'n', 't', 40, 0, 0 }),
             "Error reading TTestComponent.Count: 40" }),
     [](const ::testing::TestParamInfo<TBadStream> &info) { return info.param.Name; });
+
+TEST_F(ComponentStream, EnumerationGivenAsAValueNumberIsRead)
+{
+    TTestComponent c;
+    ComponentFromData(QByteArray("object C1: TTestComponent\r\n  Shape = 2\r\nend\r\n"), c);
+    EXPECT_EQ(c.Shape(), TTestComponent::shTriangle);
+}
 
 TEST_F(ComponentStream, ShortStringsAreCutAtACharacterBoundary)
 {

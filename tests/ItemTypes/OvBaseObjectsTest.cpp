@@ -5,11 +5,13 @@
 
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkInifilesExt.h"
+#include "Common/EkStreamBinary.h"
 #include "ItemTypes/OvPointRefs.h"
 #include "ItemTypes/OvSimpleVariables.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace
 {
@@ -402,6 +404,26 @@ TEST(Parameters, OldFeedCodesAreConverted)
     EXPECT_EQ(feed.Value(), 100);
     feed.SetValue(70);
     EXPECT_EQ(feed.OldValue(), 7);
+}
+
+// A code whose feed (ten times the code) is no int32 comes from a damaged file: it is
+// refused with its position instead of overflowing.
+TEST(Parameters, OldFeedCodeBeyondTheIntegerRangeIsRefusedWithItsPosition)
+{
+    TExpInteger raw;
+    raw.SetValue(std::numeric_limits<qint32>::min() / 10);
+    TExpFeed feed;
+    LoadFrom(feed, Stored(raw));
+    EXPECT_EQ(feed.Value(), std::numeric_limits<qint32>::min() / 10 * 10);
+
+    raw.SetValue(std::numeric_limits<qint32>::min());
+    try {
+        LoadFrom(feed, Stored(raw));
+        FAIL();
+    } catch (const EReadError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("-2147483648 an Position 4")))
+            << e.Message().toStdString();
+    }
 }
 
 TEST(Parameters, IniKeysReadInOrderSoTheExpressionWins)

@@ -491,6 +491,99 @@ TEST_F(DrillTest, OldRowRecords)
     EXPECT_TRUE(h.EndOfFile());
 }
 
+// Values no document of the system holds (found by fuzzing): the old records would
+// overflow or cast them out of range. The file is refused with the field's position
+// (the record starts at byte 16 of these files).
+struct TDamagedRecord {
+    const char *Name;
+    qint32 Id;
+    qint32 Ver;
+    QByteArray Record;
+    qint64 Position;
+};
+
+class DamagedOldRecordTest : public DrillTest, public ::testing::WithParamInterface<TDamagedRecord>
+{
+};
+
+TEST_P(DamagedOldRecordTest, IsRefusedWithFileAndPosition)
+{
+    const TDamagedRecord &c = GetParam();
+    TStreamer s;
+    try {
+        ReadOld(c.Id, c.Ver, c.Record, s);
+        FAIL() << "read without error";
+    } catch (const EItemStreamError &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("alt.ldf: "))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("an Position %1").arg(c.Position)))
+            << e.Message().toStdString();
+    }
+}
+
+namespace
+{
+
+constexpr qint32 cIntMin = std::numeric_limits<qint32>::min();
+constexpr qint32 cIntMax = std::numeric_limits<qint32>::max();
+const double cNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Vertical drilling, version 1 (56 bytes).
+QByteArray VertRecord(qint32 XType, qint32 Feed)
+{
+    return PosRefOld(XType, 30) + PosRefOld(0, 40) + Byte(false) + Byte(false)
+        + DrillBlock(5, 9, Feed, 1, false, 1) + Byte(false);
+}
+
+// Vertical drilling row, version 0 (114 bytes).
+QByteArray LrVertRecord(qint32 Richtung, qint32 StartType, double Count)
+{
+    return Int32(Richtung) + Float64(8) + Float64(10) + Int32(0) + Int32(1) + Byte(false)
+        + Int32(1) + Int32(0) + Byte(false) + Byte(false) + PosRefOld(StartType, 20)
+        + Float64(10) + Float64(Count) + Float64(32) + Byte(true) + Byte(false) + Byte(false)
+        + PosRefOld(0, 30) + PosRefOld(1, 0) + PosRefOld(2, 30);
+}
+
+// Horizontal drilling row, version 0 (105 bytes).
+QByteArray LrHoriRecord(qint32 Side, double Count)
+{
+    return Int32(2) + Int32(0) + Byte(true) + Byte(false) + Int32(Side) + Float64(10)
+        + Float64(Count) + Float64(25) + PointRefOld(0, 50, 9) + Byte(false) + Byte(false)
+        + DrillBlock(8, 20, 0, 1, false, 1);
+}
+
+// Horizontal drilling, version 0 (71 bytes).
+QByteArray HoriRecord(qint32 Side)
+{
+    return Int32(Side) + PointRefOld(0, 50, 9) + Byte(false) + Byte(false)
+        + DrillBlock(8, 20, 0, 1, false, 1);
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Fields, DamagedOldRecordTest,
+    ::testing::Values(TDamagedRecord { "FeedCodeTimesTenOverflows", 2, 1, VertRecord(0, cIntMin), 58 },
+        TDamagedRecord { "ReferenceTypeWithoutMirror", 2, 1, VertRecord(cIntMin, 0), 16 },
+        TDamagedRecord { "RowStartTypeWithoutMirror", 3, 0, LrVertRecord(1, cIntMin + 2, 4), 55 },
+        TDamagedRecord { "RowCountBeyondInt32", 3, 0, LrVertRecord(0, 0, 1e303), 75 },
+        TDamagedRecord { "HorizontalRowCountNaN", 7, 0, LrHoriRecord(0, cNaN), 38 },
+        TDamagedRecord { "HorizontalRowCountBelowInt32", 7, 0, LrHoriRecord(0, -3e9), 38 },
+        TDamagedRecord { "HorizontalRowSideOverflows", 7, 0, LrHoriRecord(cIntMax, 4), 26 },
+        TDamagedRecord { "HorizontalDrillingSideOverflows", 6, 0, HoriRecord(cIntMax), 16 }),
+    [](const ::testing::TestParamInfo<TDamagedRecord> &I) { return std::string(I.param.Name); });
+
+TEST_F(DrillTest, OldRecordsAtTheEdgesOfTheRangesStillRead)
+{
+    TStreamer s;
+    auto item = ReadOld(2, 1, VertRecord(cIntMin + 3, cIntMin / 10), s);
+    auto *v = dynamic_cast<TItemBohrung *>(item.get());
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->Feed().Value(), cIntMin / 10 * 10);
+    TStreamer r;
+    item = ReadOld(3, 0, LrVertRecord(0, 0, 2147483647.0), r);
+    ASSERT_NE(dynamic_cast<TItemLochreihe *>(item.get()), nullptr);
+    EXPECT_EQ(static_cast<TItemLochreihe *>(item.get())->Count().Value(), cIntMax);
+}
+
 TEST_F(DrillTest, TurningSwapsMirrorsAndTurnsTheDirection)
 {
     TItemBohrung d;

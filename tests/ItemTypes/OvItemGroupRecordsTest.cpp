@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace
 {
@@ -195,6 +196,21 @@ TEST_F(GroupRecordTest, OldGroupRecordWithAChildLine)
     ASSERT_NE(og, nullptr);
     EXPECT_EQ(og->Count(), 1);
     EXPECT_TRUE(t.EndOfFile());
+
+    // A reference type whose mirror 2 - type is no int32 (a damaged file) is refused with
+    // its position instead of overflowing.
+    TStreamer d;
+    d.OpenData(Int32(4097) + Int32(15) + Int32(4) + Int32(7) + Int32(0)
+            + Int32(std::numeric_limits<qint32>::min()) + Float64(0) + PointRefOld(0, 0, 0).mid(12)
+            + PointRefOld(1, 1, 0),
+        QStringLiteral("alt.ldf"));
+    try {
+        d.ReadItem(nullptr);
+        FAIL();
+    } catch (const EItemStreamError &e) {
+        EXPECT_EQ(e.Message(),
+            QStringLiteral("alt.ldf: ungültiger Wert -2147483648 an Position 20 (Datei beschädigt)"));
+    }
 }
 
 namespace

@@ -461,6 +461,44 @@ TEST_F(GroupTest, LoopVariableReachesChildrenPerPassAndReadsTheStartOutside)
     (void)child;
 }
 
+// Every pass evaluates or copies the children: a tiny step (1e-9 over 0..2 runs 2e9
+// passes) must end with an error naming the loop instead of evaluating for ever.
+TEST_F(GroupTest, LoopsBeyondThePassLimitStopWithAnErrorNamingTheLoop)
+{
+    auto board = Board(600, 400, 19);
+    auto *loop = static_cast<TItemLoop *>(board->AddElement(std::make_unique<TItemLoop>()));
+    loop->SetInfo(QStringLiteral("Lochbild"));
+    loop->FinalValue().SetValue(2);
+    loop->StepValue().SetValue(1e-9);
+    loop->AddElement(std::make_unique<TTestItem>());
+    for (const bool resolve : { false, true }) {
+        try {
+            loop->EvaluateAll(resolve);
+            FAIL() << "resolve " << resolve;
+        } catch (const ELoopLimit &e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("Lochbild"))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("10000"))) << e.Message().toStdString();
+        }
+        EXPECT_FALSE(loop->InLoop());
+        // Expanding fails before it has copied anything.
+        EXPECT_EQ(board->Count(), 1);
+        EXPECT_EQ(loop->Count(), 1);
+    }
+
+    // The limit itself is a legitimate loop.
+    loop->FinalValue().SetValue(TItemLoop::MaxPasses - 1);
+    loop->StepValue().SetValue(1);
+    EXPECT_EQ(Passes(*loop).size(), size_t(TItemLoop::MaxPasses));
+
+    // Loops inside loops multiply their passes: 200 x 100 is beyond the limit, 100 x 100 not.
+    loop->FinalValue().SetValue(199);
+    auto *inner = static_cast<TItemLoop *>(loop->AddElement(std::make_unique<TItemLoop>()));
+    inner->FinalValue().SetValue(99);
+    EXPECT_THROW(loop->EvaluateAll(false), ELoopLimit);
+    loop->FinalValue().SetValue(99);
+    EXPECT_NO_THROW(loop->EvaluateAll(false));
+}
+
 TEST_F(GroupTest, ExternalGroupsThatContainEachOtherStopWithTheCycle)
 {
     QTemporaryDir dir;
