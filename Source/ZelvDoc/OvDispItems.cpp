@@ -2,6 +2,7 @@
 
 #include "Common/EkClasses.h"
 #include "Geometry/EkKonturen.h"
+#include "Geometry/EkPlaneGeometry.h"
 #include "Geometry/EkRealWorld.h"
 #include "GlobalConfig/OvGlbCfgItemColors.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
@@ -9,6 +10,8 @@
 #include "ItemTypes/OvItemBaseTypes.h"
 
 #include <array>
+#include <cmath>
+#include <numbers>
 
 namespace
 {
@@ -205,6 +208,122 @@ void TDispLine::Draw(TRealWorld &W)
     else
         W.SetPen(c, psDash, 1);
     W.Line(FP1, FP2);
+}
+
+// ----- TDispCir -----------------------------------------------------------------------------
+
+TDispCir::TDispCir(int ASide, const TVektor &Centre, Extended Radius, Extended Rotation,
+    Extended Inclination, TColor AColor, TColor AFillColor)
+    : TDispItem(ASide, AColor, AFillColor)
+    , FPm(Centre)
+    , FRadius(Radius)
+{
+    const Extended toRad = std::numbers::pi_v<Extended> / 180;
+    const Extended s = std::sin(-Inclination * toRad);
+    const Extended c = std::cos(-Inclination * toRad);
+    switch (ASide) {
+    case 1:
+        FBaseA = { 0, -1, 0 };
+        FBaseB = { s, 0, c };
+        break;
+    case 2:
+        FBaseA = { 1, 0, 0 };
+        FBaseB = { 0, s, c };
+        break;
+    case 3:
+        FBaseA = { 0, 1, 0 };
+        FBaseB = { -s, 0, c };
+        break;
+    case 4:
+        FBaseA = { -1, 0, 0 };
+        FBaseB = { 0, -s, c };
+        break;
+    case 5:
+        FBaseA = { 1, 0, 0 };
+        FBaseB = { 0, c, -s };
+        break;
+    default:
+        FBaseA = { 1, 0, 0 };
+        FBaseB = { 0, -c, s };
+        break;
+    }
+    FBaseA = DreheVektor(FBaseA, Rotation * toRad);
+    FBaseB = DreheVektor(FBaseB, Rotation * toRad);
+    FBaseC = TVektor { FBaseA.y * FBaseB.z - FBaseA.z * FBaseB.y, FBaseA.z * FBaseB.x - FBaseA.x * FBaseB.z,
+        FBaseA.x * FBaseB.y - FBaseA.y * FBaseB.x };
+    FFa = ObliqueProjection(FBaseA * Radius);
+    FFb = ObliqueProjection(FBaseB * Radius);
+}
+
+void TDispCir::Draw(TRealWorld &W)
+{
+    const TColor c = GetStateColor(Color());
+    W.SetPen(c, Color() == -1 ? psDash : psSolid, 1);
+    SetFillBrush(W, c);
+    if (Side() == 0)
+        W.Circle(FPm, FRadius);
+    else
+        W.Ellipse(FPm, FFa, FFb);
+}
+
+TDispCylinder::TDispCylinder(int ASide, const TVektor &Centre, Extended Depth, Extended Radius,
+    Extended Rotation, Extended Inclination, TColor AColor, TColor AFillColor)
+    : TDispCir(ASide, Centre, Radius, Rotation, Inclination, AColor, AFillColor)
+{
+    const TVektor a = FBaseA * Radius;
+    const TVektor b = FBaseB * Radius;
+    const TVektor bottom = Centre + FBaseC * -Depth;
+    const auto fill = [&](std::array<TVektor, 5> &Out, const TVektor &P) {
+        Out = { ObliqueProjection(P), ObliqueProjection(P + a), ObliqueProjection(P - a),
+            ObliqueProjection(P + b), ObliqueProjection(P - b) };
+    };
+    fill(FP, Centre);
+    fill(FQ, bottom);
+    TVektor side { 0, 0, 0 };
+    if (ASide == 1 || ASide == 3)
+        side = { 0, Radius, 0 };
+    else if (ASide == 2 || ASide == 4)
+        side = { Radius, 0, 0 };
+    side = DreheVektor(side, Rotation * std::numbers::pi_v<Extended> / 180);
+    FR = { Centre + side, bottom + side, bottom - side, Centre - side };
+}
+
+void TDispCylinder::Draw(TRealWorld &W)
+{
+    const TColor c = GetStateColor(Color());
+    const int side = Side();
+    if (DispTransparent()) {
+        W.SetPen(c, psDot, 1);
+        if (FillColor() < 0)
+            W.SetBrush(clNone, bsClear);
+        else
+            W.SetBrush(c, bsBDiagonal);
+        W.Ellipse(FQ[0], FFa, FFb);
+        for (size_t i = 1; i <= 4; ++i)
+            W.Line(FP[i], FQ[i]);
+        W.Ellipse(FP[0], FFa, FFb);
+        return;
+    }
+    if (FShowRect && side >= 1 && side <= 4) {
+        W.SetPen(c, psDash, 1);
+        W.SetBrush(clNone, bsClear);
+        W.Polygon(FR);
+    }
+    W.SetPen(c, psSolid, 1);
+    SetFillBrush(W, c);
+    if (side == 0)
+        W.Circle(FPm, FRadius);
+    else if (side == 2 || side == 3)
+        W.Ellipse(FP[0], FFa, FFb);
+}
+
+TDispBohrung::TDispBohrung(int ASide, const TVektor &Centre, Extended Depth, Extended Radius,
+    Extended Rotation, Extended Inclination, TColor AColor, bool Filled)
+    : TDispCylinder(ASide, Centre, Depth, Radius, Rotation, Inclination,
+        AColor < 0 ? DispItemColor(TGlbCfgItemColors::icBohrung) : AColor, -1)
+{
+    FShowRect = true;
+    SetFillColor(Filled ? Color() : DispItemColor(TGlbCfgItemColors::icBackGround));
 }
 
 // ----- TDispList ----------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "Common/EkColors.h"
 #include "Geometry/EkVectorTypes.h"
 
+#include <array>
 #include <list>
 #include <memory>
 #include <unordered_map>
@@ -125,6 +126,56 @@ private:
     TVektor FP3;
     TVektor FP4;
     int FWide;
+};
+
+// A circle on a face: on side 0 drawn as a circle, on the other faces as the ellipse
+// its plane shows in the oblique view. Rotation and inclination are in degrees.
+class TDispCir : public TDispItem
+{
+public:
+    TDispCir(int ASide, const TVektor &Centre, Extended Radius, Extended Rotation,
+        Extended Inclination, TColor AColor, TColor AFillColor);
+    const TVektor &Pm() const { return FPm; }
+    Extended Radius() const { return FRadius; }
+    // The unit vectors of the circle's plane and its axis (into the material).
+    const TVektor &BaseA() const { return FBaseA; }
+    const TVektor &BaseB() const { return FBaseB; }
+    const TVektor &BaseC() const { return FBaseC; }
+    void Draw(TRealWorld &W) override;
+
+protected:
+    TVektor FBaseA;
+    TVektor FBaseB;
+    TVektor FBaseC;
+    TVektor FFa;
+    TVektor FFb;
+    TVektor FPm;
+    Extended FRadius;
+};
+
+// A bore: the circle at the face and at its depth with the silhouette lines between,
+// and for horizontal bores on the end faces their side view in plan.
+class TDispCylinder : public TDispCir
+{
+public:
+    TDispCylinder(int ASide, const TVektor &Centre, Extended Depth, Extended Radius,
+        Extended Rotation, Extended Inclination, TColor AColor, TColor AFillColor);
+    bool ShowRect() const { return FShowRect; }
+    void Draw(TRealWorld &W) override;
+
+protected:
+    std::array<TVektor, 5> FP {};
+    std::array<TVektor, 5> FQ {};
+    std::array<TVektor, 4> FR {};
+    bool FShowRect = false;
+};
+
+// A drilling: the drilling colour, filled unless it goes through (then the background).
+class TDispBohrung : public TDispCylinder
+{
+public:
+    TDispBohrung(int ASide, const TVektor &Centre, Extended Depth, Extended Radius,
+        Extended Rotation, Extended Inclination, TColor AColor, bool Filled);
 };
 
 class TDispList

@@ -148,6 +148,46 @@ TEST(DispItem, ALineIsProjectedIntoTheObliqueView)
     EXPECT_DOUBLE_EQ(double(line.Pt2().x), 45);
 }
 
+TEST(DispItem, ABlindDrillingIsFilledAndAThroughDrillingHollow)
+{
+    const QRgb drill = ToRgb(Default(TGlbCfgItemColors::icBohrung));
+    TPicture blind;
+    TDispBohrung filled(0, { 40, 40, 0 }, 12, 10, 0, 0, -1, true);
+    blind.Draw(filled);
+    EXPECT_EQ(blind.Image.pixel(2 * (10 + 40), 2 * (100 - 40)), drill);
+
+    TPicture through;
+    TDispBohrung hollow(0, { 40, 40, 0 }, 19, 10, 0, 0, -1, false);
+    through.Draw(hollow);
+    EXPECT_NE(through.Image.pixel(2 * (10 + 40), 2 * (100 - 40)), drill);
+    EXPECT_GT(through.Count(drill), 50); // its outline
+}
+
+TEST(DispItem, DrillingsInTheEndsShowTheirBoreInPlanAndOnTheUndersideNothing)
+{
+    // Side 1 (the end at X = 0): the bore runs along +X; in plan a dashed rectangle of
+    // its depth by its diameter, and no ellipse of the hidden face.
+    TDispBohrung end(1, { 0, 40, 9.5L }, 30, 4, 0, 0, -1, true);
+    EXPECT_NEAR(double(end.BaseC().x), -1, 1e-12); // the axis points out of the end
+    TPicture side1;
+    side1.Draw(end);
+    EXPECT_GT(side1.Ink(), 20);
+    EXPECT_EQ(side1.InkOutside(31, 45), 0);
+    EXPECT_EQ(side1.Count(qRgb(0, 0, 0)) + side1.Count(ToRgb(Default(TGlbCfgItemColors::icBohrung))),
+        side1.Ink());
+
+    // Side 2 (the front, Y = 0): seen in the oblique view, an ellipse.
+    TPicture side2;
+    TDispBohrung front(2, { 40, 0, 9.5L }, 30, 4, 0, 0, -1, true);
+    side2.Draw(front);
+    EXPECT_GT(side2.Ink(), 20);
+
+    TPicture side5;
+    TDispBohrung under(5, { 40, 40, 19 }, 5, 4, 0, 0, -1, true);
+    side5.Draw(under);
+    EXPECT_EQ(side5.Ink(), 0);
+}
+
 TEST(DispList, DeletesEveryPrimitiveOfAnItemAndOnlyThose)
 {
     TItemSaugerKreis a;
