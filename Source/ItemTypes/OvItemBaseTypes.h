@@ -310,7 +310,7 @@ public:
     TVektor GetRefPoint(TPointRef &PR);
     virtual TVektor DoTransformation(const TVektor &P);
     virtual TVektor DoInversTransformation(const TVektor &P);
-    TVektor GetAktPosition();
+    virtual TVektor GetAktPosition();
     // Virtual: items that keep some axes of their position (texts) override it.
     virtual void SetAktPosition(const TVektor &V);
     void SetAktPositionAxis(int Axis, Extended Value);

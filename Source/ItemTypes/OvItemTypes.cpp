@@ -1,5 +1,7 @@
 #include "ItemTypes/OvItemTypes.h"
 
+#include "ItemTypes/OvItem3dPlaneTypes.h"
+#include "ItemTypes/OvItemClampingTypes.h"
 #include "ItemTypes/OvItemContourArc.h"
 #include "ItemTypes/OvItemContourExtended.h"
 #include "ItemTypes/OvItemContourTextTypes.h"
@@ -19,4 +21,6 @@ void RegisterOvItemTypes()
     RegisterOvItemContourTextTypes();
     RegisterOvItemIsoCodeTypes();
     RegisterOvItemPocketTypes();
+    RegisterOvItemClampingTypes();
+    RegisterOvItem3dPlaneTypes();
 }

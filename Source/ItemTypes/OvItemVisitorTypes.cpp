@@ -1,5 +1,7 @@
 #include "ItemTypes/OvItemVisitorTypes.h"
 
+#include "ItemTypes/OvItem3dPlaneTypes.h"
+
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkEllipses.h"
 #include "Geometry/EkFillets.h"
@@ -389,6 +391,11 @@ void TItemVisitor::AddLine(TItemBase *, int, const TVektor &, const TVektor &, i
 void TItemVisitor::OutLine(TItemBase *, int, const TVektor &, const TVektor &, int, int) { }
 
 void TItemVisitor::OutPriority(TItemBase *, int, Extended, Extended) { }
+
+void TItemVisitor::VisitItem3dPlane(TItem3dPlane *Item)
+{
+    VisitPlane(Item);
+}
 
 void TItemVisitor::VisitPlane(TItemBaseList *Plane)
 {

@@ -92,9 +92,8 @@ public:
     void VisitItemSaugerTraeger(TItemSaugerTraeger *) override { }
     void VisitItemText(TItemText *) override { }
     void VisitItemTraverse(TItemTraverse *) override { }
-    // The working planes and the closed group have no item class in this system yet;
-    // when they come they pass their children on (VisitPlane, VisitItemBaseList).
-    void VisitItem3dPlane(TItem3dPlane *) override { }
+    // Working planes pass their children on (VisitPlane).
+    void VisitItem3dPlane(TItem3dPlane *Item) override;
     void VisitItemLoop(TItemLoop *Item) override;
     void VisitItemFreePlane(TItemFreePlane *) override { }
     void VisitItemSimplePlane(TItemSimplePlane *) override { }

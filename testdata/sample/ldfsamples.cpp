@@ -6,6 +6,8 @@
 // form changes.
 
 #include "Common/EkCodePage.h"
+#include "ItemTypes/OvItem3dPlaneTypes.h"
+#include "ItemTypes/OvItemClampingTypes.h"
 #include "ItemTypes/OvItemContourArc.h"
 #include "ItemTypes/OvItemContourExtended.h"
 #include "ItemTypes/OvItemContourTextTypes.h"
@@ -270,6 +272,41 @@ std::unique_ptr<TItemPlatte> Regal(const QString &Dir)
     return board;
 }
 
+// A panel clamped for machining: a simple console with a round and a rectangular cup, a
+// machine console with a cup of the suction-cup definitions, and a drilling in a 3D
+// working plane that cuts the corner at the origin.
+std::unique_ptr<TItemPlatte> Aufspannung()
+{
+    auto board = Board(QStringLiteral("Aufspannung"), QStringLiteral("Platte auf zwei Konsolen"));
+    PanelSize(*board, QStringLiteral("800"), QStringLiteral("600"), QStringLiteral("19"));
+
+    auto *simple = Add<TItemSaugerTraeger>(*board);
+    simple->Position().PosX().SetPosRef(0, QString(), 200);
+    simple->Position().PosY().SetPosRef(0, QString(), -100);
+    simple->Length().SetValue(800);
+    auto *round = Add<TItemSaugerKreis>(*simple);
+    round->Position().PosY().SetPosRef(0, QString(), 150);
+    round->Diameter().SetValue(120);
+    auto *rect = Add<TItemSaugerRechteck>(*simple);
+    rect->Position().PosY().SetPosRef(0, QString(), 450);
+    rect->Breite().SetValue(130);
+    rect->Hoehe().SetValue(130);
+
+    auto *machine = Add<TItemTraverse>(*board);
+    machine->Position().PosX().SetPosRef(0, QString(), 600);
+    machine->Typ().SetValue(1);
+    auto *cup = Add<TItemSaugerKontur>(*machine);
+    cup->Position().PosY().SetPosRef(0, QString(), 300);
+    cup->Typ().SetValue(12);
+
+    auto *plane = Add<TItem3dPlane>(*board);
+    plane->Position().PosX().SetPosRef(0, QString(), 120);
+    plane->Position().PosY().SetPosRef(0, QString(), 100);
+    plane->Position().PosZ().SetPosRef(0, QString(), 19);
+    Drilling(*plane, 0, TVektor { 40, 20, 0 }, 8, QStringLiteral("5"));
+    return board;
+}
+
 // Evaluates the document against its own variables and the macro functions.
 void Evaluate(TItemPlatte &Board, const QStringList &Functions)
 {
@@ -304,8 +341,8 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     if (args.contains(QStringLiteral("--help")) || args.size() != 1) {
         out << "Usage: ldfsamples DIR\n"
-               "Writes the sample workpiece documents (Seitenwand, Tischplatte, Beschlag and\n"
-               "Regal .ldf) of the sample configuration DIR, evaluated with the macro\n"
+               "Writes the sample workpiece documents (Seitenwand, Tischplatte, Beschlag,\n"
+               "Regal and Aufspannung .ldf) of the sample configuration DIR, evaluated with the macro\n"
                "functions of DIR/config/Orvano.Func.pas, plain into DIR/documents and\n"
                "compressed into DIR/documents/compressed.\n";
         out.flush();
@@ -331,6 +368,7 @@ int main(int argc, char *argv[])
         // The group file first: the external group reads it when it is given its name.
         write(Beschlag(), QStringLiteral("Beschlag.ldf"));
         write(Regal(dir), QStringLiteral("Regal.ldf"));
+        write(Aufspannung(), QStringLiteral("Aufspannung.ldf"));
     } catch (const Exception &e) {
         QTextStream(stderr) << e.Message() << "\n";
         return 1;

@@ -22,7 +22,7 @@ namespace
 const QString cSampleDir = QStringLiteral(OV_TESTDATA_DIR "/sample");
 const QStringList cSampleNames { QStringLiteral("Seitenwand.ldf"),
     QStringLiteral("Tischplatte.ldf"), QStringLiteral("Beschlag.ldf"),
-    QStringLiteral("Regal.ldf") };
+    QStringLiteral("Regal.ldf"), QStringLiteral("Aufspannung.ldf") };
 
 QString PlainSample(const QString &Name)
 {
@@ -149,6 +149,11 @@ TEST_F(SampleDocumentsTest, EveryKindOfItemIsThere)
         { "Regal.ldf",
             { { "TItemGruppe", 1 }, { "TItemLoop", 1 }, { "TItemExternalGroup", 1 },
                 { "TItemDIN", 1 }, { "TItemBohrung", 6 } } },
+        // Every clamping kind (type ids 24, 25, 28, 29, 30) and a 3D plane (32).
+        { "Aufspannung.ldf",
+            { { "TItemSaugerTraeger", 1 }, { "TItemSaugerKreis", 1 }, { "TItemSaugerRechteck", 1 },
+                { "TItemTraverse", 1 }, { "TItemSaugerKontur", 1 }, { "TItem3dPlane", 1 },
+                { "TItemBohrung", 1 } } },
     };
     for (const auto &c : cases) {
         for (const QString &file : { PlainSample(QString::fromLatin1(c.Name)),

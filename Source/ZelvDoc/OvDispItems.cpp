@@ -1,0 +1,427 @@
+#include "ZelvDoc/OvDispItems.h"
+
+#include "Common/EkClasses.h"
+#include "Geometry/EkKonturen.h"
+#include "Geometry/EkPlaneGeometry.h"
+#include "Geometry/EkRealWorld.h"
+#include "GlobalConfig/OvGlbCfgItemColors.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgSystem.h"
+#include "ItemTypes/OvItemBaseTypes.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+
+TColor DispItemColor(TGlbCfgItemColors::TItemColor Index)
+{
+    if (const TGlbCfgItemColors *c = GlbCfgItemColors())
+        return c->Color(Index);
+    return TGlbCfgItemColors::DefaultColor(Index);
+}
+
+bool DispTransparent()
+{
+    const TGlbCfgSystem *s = GlbCfgSystem();
+    return s && s->Transparent();
+}
+
+constexpr TColor cDispGrey = 0x808080;
+
+} // namespace
+
+TVektor ObliqueProjection(const TVektor &P)
+{
+    return TVektor { P.x + P.z / 2, P.y - P.z / 2, 0 };
+}
+
+// ----- TDispItem ----------------------------------------------------------------------------
+
+TDispItem::TDispItem(int ASide, TColor AColor, TColor AFillColor)
+    : FColor(AColor)
+    , FFillColor(AFillColor)
+    , FSide(ASide)
+{
+}
+
+TDispItem::~TDispItem() = default;
+
+TItemBase *TDispItem::ParentItem() const
+{
+    return FParentItemId != 0 ? dynamic_cast<TItemBase *>(FindObjectById(FParentItemId)) : nullptr;
+}
+
+void TDispItem::SetParentItem(TItemBase *Item)
+{
+    FParentItemId = Item ? Item->Id() : 0;
+}
+
+int TDispItem::Error() const
+{
+    if (FError != 0)
+        return FError;
+    const TItemBase *item = ParentItem();
+    return item ? item->GetSubItemError(FKennung) : 0;
+}
+
+bool TDispItem::Selected() const
+{
+    const TItemBase *item = ParentItem();
+    return item ? item->Selected() : FSelected;
+}
+
+bool TDispItem::Disabled() const
+{
+    const TItemBase *item = ParentItem();
+    return item && (item->Disabled() || !item->IsVisibleOnLayer(item->SelectedLayer()));
+}
+
+TColor TDispItem::GetStateColor(TColor AColor) const
+{
+    if (GetHasError())
+        return DispItemColor(TGlbCfgItemColors::icErrors);
+    if (Selected())
+        return DispItemColor(TGlbCfgItemColors::icSelected);
+    if (Disabled())
+        return DispItemColor(TGlbCfgItemColors::icDisabled);
+    return AColor == -1 ? clBlack : AColor;
+}
+
+bool TDispItem::IsForItem(const TItemBase *Item) const
+{
+    return Item && FParentItemId == Item->Id();
+}
+
+void TDispItem::SetFillBrush(TRealWorld &W, TColor StateColor) const
+{
+    if (FFillColor < 0)
+        W.SetBrush(clNone, bsClear);
+    else if (FFillColor == FColor && StateColor != FColor)
+        W.SetBrush(StateColor, bsSolid);
+    else
+        W.SetBrush(FFillColor, bsSolid);
+}
+
+void TDispItem::Draw(TRealWorld &) { }
+
+// ----- TDispRect ----------------------------------------------------------------------------
+
+TDispRect::TDispRect(int ASide, const TVektor &P1, const TVektor &P2, TColor AColor, TColor AFillColor)
+    : TDispItem(ASide, AColor, AFillColor)
+    , FR { TVektor { std::min(P1.x, P2.x), std::min(P1.y, P2.y), 0 },
+        TVektor { std::max(P1.x, P2.x), std::max(P1.y, P2.y), 0 } }
+{
+}
+
+void TDispRect::Draw(TRealWorld &W)
+{
+    const TColor c = GetStateColor(Color());
+    if (c == -1)
+        return;
+    W.SetPen(c, Color() != -1 ? psSolid : psDash, 1);
+    SetFillBrush(W, c);
+    W.Rectangle(FR);
+}
+
+TDispGruppe::TDispGruppe(int ASide, const TVektor &P1, const TVektor &P2)
+    : TDispRect(ASide, P1, P2, -1, -1)
+{
+}
+
+void TDispGruppe::Draw(TRealWorld &W)
+{
+    if (Selected())
+        TDispRect::Draw(W);
+}
+
+// ----- TDispPanel ---------------------------------------------------------------------------
+
+TDispPanel::TDispPanel(Extended DX, Extended DY, Extended DZ)
+    : TDispRect(0, TVektor { 0, 0, 0 }, TVektor { DX, DY, 0 },
+        DispItemColor(TGlbCfgItemColors::icPanelFrame), DispItemColor(TGlbCfgItemColors::icPanelTop))
+    , FDX(DX)
+    , FDY(DY)
+    , FDZ(DZ)
+{
+}
+
+void TDispPanel::Draw(TRealWorld &W)
+{
+    SetColor(DispItemColor(TGlbCfgItemColors::icPanelFrame));
+    const TColor top = DispItemColor(TGlbCfgItemColors::icPanelTop);
+    SetFillColor(top);
+    TDispRect::Draw(W);
+    if (FDZ <= 0)
+        return;
+    const Extended h = FDZ / 2;
+    const TColor c = GetStateColor(Color());
+    W.SetPen(c, psSolid, 1);
+    W.SetBrush(top == -1 ? clNone : top, top == -1 ? bsClear : bsSolid);
+    W.Line(TVektor { FDX, FDY, 0 }, TVektor { FDX + h, FDY - h, 0 });
+    W.Line(TVektor { FDX + h, FDY - h, 0 }, TVektor { FDX + h, -h, 0 });
+    W.Line(TVektor { 0, 0, 0 }, TVektor { h, -h, 0 });
+    W.Line(TVektor { h, -h, 0 }, TVektor { FDX + h, -h, 0 });
+    const bool transparent = DispTransparent();
+    if (!transparent) {
+        const TColor side = DispItemColor(TGlbCfgItemColors::icPanelSide);
+        W.SetBrush(side == -1 ? clNone : side, side == -1 ? bsClear : bsSolid);
+    }
+    const std::array<TVektor, 6> band { TVektor { FDX, FDY, 0 }, TVektor { FDX + h, FDY - h, 0 },
+        TVektor { FDX + h, -h, 0 }, TVektor { h, -h, 0 }, TVektor { 0, 0, 0 }, TVektor { FDX, 0, 0 } };
+    W.Polygon(band);
+    W.Line(TVektor { FDX, 0, 0 }, TVektor { FDX + h, -h, 0 });
+    if (transparent) {
+        W.SetPen(cDispGrey, psSolid, 1);
+        W.Line(TVektor { h, -h, 0 }, TVektor { h, FDY - h, 0 });
+        W.Line(TVektor { h, FDY - h, 0 }, TVektor { FDX + h, FDY - h, 0 });
+        W.Line(TVektor { 0, FDY, 0 }, TVektor { h, FDY - h, 0 });
+    }
+}
+
+// ----- TDispLine ----------------------------------------------------------------------------
+
+TDispLine::TDispLine(int ASide, const TVektor &Start, const TVektor &End, const TVektor &DepthStart,
+    const TVektor &DepthEnd, int AWide, TColor AColor)
+    : TDispItem(ASide, AColor, -1)
+    , FP1(ObliqueProjection(Start))
+    , FP2(ObliqueProjection(End))
+    , FP3(ObliqueProjection(DepthStart))
+    , FP4(ObliqueProjection(DepthEnd))
+    , FWide(AWide)
+{
+}
+
+void TDispLine::Draw(TRealWorld &W)
+{
+    const TColor c = GetStateColor(Color());
+    if (DispTransparent()) {
+        W.SetPen(c, psDash, 1);
+        W.Line(FP3, FP4);
+        W.Line(FP1, FP3);
+        W.Line(FP2, FP4);
+    }
+    if (FWide >= 0)
+        W.SetPen(c, psSolid, FWide);
+    else
+        W.SetPen(c, psDash, 1);
+    W.Line(FP1, FP2);
+}
+
+// ----- TDispCir -----------------------------------------------------------------------------
+
+TDispCir::TDispCir(int ASide, const TVektor &Centre, Extended Radius, Extended Rotation,
+    Extended Inclination, TColor AColor, TColor AFillColor)
+    : TDispItem(ASide, AColor, AFillColor)
+    , FPm(Centre)
+    , FRadius(Radius)
+{
+    const Extended toRad = std::numbers::pi_v<Extended> / 180;
+    const Extended s = std::sin(-Inclination * toRad);
+    const Extended c = std::cos(-Inclination * toRad);
+    switch (ASide) {
+    case 1:
+        FBaseA = { 0, -1, 0 };
+        FBaseB = { s, 0, c };
+        break;
+    case 2:
+        FBaseA = { 1, 0, 0 };
+        FBaseB = { 0, s, c };
+        break;
+    case 3:
+        FBaseA = { 0, 1, 0 };
+        FBaseB = { -s, 0, c };
+        break;
+    case 4:
+        FBaseA = { -1, 0, 0 };
+        FBaseB = { 0, -s, c };
+        break;
+    case 5:
+        FBaseA = { 1, 0, 0 };
+        FBaseB = { 0, c, -s };
+        break;
+    default:
+        FBaseA = { 1, 0, 0 };
+        FBaseB = { 0, -c, s };
+        break;
+    }
+    FBaseA = DreheVektor(FBaseA, Rotation * toRad);
+    FBaseB = DreheVektor(FBaseB, Rotation * toRad);
+    FBaseC = TVektor { FBaseA.y * FBaseB.z - FBaseA.z * FBaseB.y, FBaseA.z * FBaseB.x - FBaseA.x * FBaseB.z,
+        FBaseA.x * FBaseB.y - FBaseA.y * FBaseB.x };
+    FFa = ObliqueProjection(FBaseA * Radius);
+    FFb = ObliqueProjection(FBaseB * Radius);
+}
+
+void TDispCir::Draw(TRealWorld &W)
+{
+    const TColor c = GetStateColor(Color());
+    W.SetPen(c, Color() == -1 ? psDash : psSolid, 1);
+    SetFillBrush(W, c);
+    if (Side() == 0)
+        W.Circle(FPm, FRadius);
+    else
+        W.Ellipse(FPm, FFa, FFb);
+}
+
+TDispCylinder::TDispCylinder(int ASide, const TVektor &Centre, Extended Depth, Extended Radius,
+    Extended Rotation, Extended Inclination, TColor AColor, TColor AFillColor)
+    : TDispCir(ASide, Centre, Radius, Rotation, Inclination, AColor, AFillColor)
+{
+    const TVektor a = FBaseA * Radius;
+    const TVektor b = FBaseB * Radius;
+    const TVektor bottom = Centre + FBaseC * -Depth;
+    const auto fill = [&](std::array<TVektor, 5> &Out, const TVektor &P) {
+        Out = { ObliqueProjection(P), ObliqueProjection(P + a), ObliqueProjection(P - a),
+            ObliqueProjection(P + b), ObliqueProjection(P - b) };
+    };
+    fill(FP, Centre);
+    fill(FQ, bottom);
+    TVektor side { 0, 0, 0 };
+    if (ASide == 1 || ASide == 3)
+        side = { 0, Radius, 0 };
+    else if (ASide == 2 || ASide == 4)
+        side = { Radius, 0, 0 };
+    side = DreheVektor(side, Rotation * std::numbers::pi_v<Extended> / 180);
+    FR = { Centre + side, bottom + side, bottom - side, Centre - side };
+}
+
+void TDispCylinder::Draw(TRealWorld &W)
+{
+    const TColor c = GetStateColor(Color());
+    const int side = Side();
+    if (DispTransparent()) {
+        W.SetPen(c, psDot, 1);
+        if (FillColor() < 0)
+            W.SetBrush(clNone, bsClear);
+        else
+            W.SetBrush(c, bsBDiagonal);
+        W.Ellipse(FQ[0], FFa, FFb);
+        for (size_t i = 1; i <= 4; ++i)
+            W.Line(FP[i], FQ[i]);
+        W.Ellipse(FP[0], FFa, FFb);
+        return;
+    }
+    if (FShowRect && side >= 1 && side <= 4) {
+        W.SetPen(c, psDash, 1);
+        W.SetBrush(clNone, bsClear);
+        W.Polygon(FR);
+    }
+    W.SetPen(c, psSolid, 1);
+    SetFillBrush(W, c);
+    if (side == 0)
+        W.Circle(FPm, FRadius);
+    else if (side == 2 || side == 3)
+        W.Ellipse(FP[0], FFa, FFb);
+}
+
+TDispBohrung::TDispBohrung(int ASide, const TVektor &Centre, Extended Depth, Extended Radius,
+    Extended Rotation, Extended Inclination, TColor AColor, bool Filled)
+    : TDispCylinder(ASide, Centre, Depth, Radius, Rotation, Inclination,
+        AColor < 0 ? DispItemColor(TGlbCfgItemColors::icBohrung) : AColor, -1)
+{
+    FShowRect = true;
+    SetFillColor(Filled ? Color() : DispItemColor(TGlbCfgItemColors::icBackGround));
+}
+
+// ----- TDispList ----------------------------------------------------------------------------
+
+TDispList::TDispList() = default;
+
+TDispList::~TDispList() = default;
+
+TDispItem *TDispList::Add(std::unique_ptr<TDispItem> Item)
+{
+    if (!Item)
+        return nullptr;
+    TDispItem *p = Item.get();
+    FList.push_back(std::move(Item));
+    if (p->ParentItemId() != 0)
+        FIndex[p->ParentItemId()].push_back(std::prev(FList.end()));
+    return p;
+}
+
+void TDispList::Clear()
+{
+    FIndex.clear();
+    FList.clear();
+}
+
+void TDispList::DeleteItem(const TItemBase *Item)
+{
+    if (!Item)
+        return;
+    const auto found = FIndex.find(Item->Id());
+    if (found == FIndex.end())
+        return;
+    for (auto it = found->second.rbegin(); it != found->second.rend(); ++it)
+        FList.erase(*it);
+    FIndex.erase(found);
+}
+
+void TDispList::Draw(TRealWorld &W)
+{
+    for (auto &p : FList)
+        p->Draw(W);
+}
+
+TDispItem *TDispList::Items(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw EListError(Index);
+    return std::next(FList.begin(), Index)->get();
+}
+
+std::vector<TDispItem *> TDispList::ItemsOf(quint32 ItemId) const
+{
+    std::vector<TDispItem *> r;
+    if (const auto found = FIndex.find(ItemId); found != FIndex.end())
+        for (const auto &it : found->second)
+            r.push_back(it->get());
+    return r;
+}
+
+void TDispList::SelectAll(bool Flag)
+{
+    for (auto &p : FList)
+        p->SetSelected(Flag);
+}
+
+void TDispList::SelectItem(TItemBase *Item)
+{
+    if (!Item) {
+        SelectAll(false);
+        return;
+    }
+    for (TDispItem *p : ItemsOf(Item->Id()))
+        p->SetSelected(Item->Selected());
+}
+
+void TDispList::SetAllError(int V)
+{
+    for (auto &p : FList)
+        p->SetError(V);
+}
+
+void TDispList::SetAllHasError(bool V)
+{
+    for (auto &p : FList)
+        p->SetHasError(V);
+}
+
+void TDispList::NotifyItem(TItemBase *Item)
+{
+    if (!Item) {
+        SetAllHasError(false);
+        return;
+    }
+    for (TDispItem *p : ItemsOf(Item->Id())) {
+        const int code = Item->GetSubItemError(p->Kennung());
+        if (code != 0) {
+            p->SetError(code);
+            p->SetHasError(true);
+        }
+    }
+}

@@ -1,0 +1,213 @@
+#pragma once
+// The 2D display primitives of a workpiece and the list that keeps them. An item drawer
+// turns document items into primitives; the list draws them in order onto a 2D world
+// surface and carries the selection, error and disabled state of the items they stand
+// for, so that a change of state recolours the picture without rebuilding it.
+//
+// Every primitive draws the workpiece in the fixed oblique view: (x, y, z) is drawn at
+// (x + z/2, y - z/2); points are projected when a primitive is built.
+//
+// A primitive holds its item by id, never by reference: a primitive whose item was
+// deleted simply finds no item. The list keeps an index from item id to the item's
+// primitives, so removing or recolouring one item's primitives does not scan the list.
+
+#include "Common/EkColors.h"
+#include "Geometry/EkVectorTypes.h"
+
+#include <array>
+#include <list>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class TItemBase;
+class TRealWorld;
+
+// (x + z/2, y - z/2, 0).
+TVektor ObliqueProjection(const TVektor &P);
+
+class TDispItem
+{
+public:
+    TDispItem(int ASide, TColor AColor, TColor AFillColor);
+    virtual ~TDispItem();
+    TDispItem(const TDispItem &) = delete;
+    TDispItem &operator=(const TDispItem &) = delete;
+
+    TColor Color() const { return FColor; }
+    void SetColor(TColor V) { FColor = V; }
+    TColor FillColor() const { return FFillColor; }
+    void SetFillColor(TColor V) { FFillColor = V; }
+    int Kennung() const { return FKennung; }
+    void SetKennung(int V) { FKennung = V; }
+    int Side() const { return FSide; }
+    quint32 ParentItemId() const { return FParentItemId; }
+    // Null when the id no longer resolves.
+    TItemBase *ParentItem() const;
+    void SetParentItem(TItemBase *Item);
+
+    // FError when set, else the item's error of this primitive's sub-element.
+    int Error() const;
+    bool Selected() const;
+    // The item is disabled, or not visible on its own selected layer.
+    bool Disabled() const;
+
+    // Errors > Selected > Disabled > AColor (-1: black).
+    virtual TColor GetStateColor(TColor AColor) const;
+    virtual bool GetHasError() const { return FHasError; }
+    bool IsForItem(const TItemBase *Item) const;
+    // Clear for a negative fill; else the state colour when a filled item is highlighted,
+    // else the fill colour.
+    virtual void SetFillBrush(TRealWorld &W, TColor StateColor) const;
+    virtual void SetError(int V) { FError = V; }
+    virtual void SetHasError(bool V) { FHasError = V; }
+    virtual void SetSelected(bool V) { FSelected = V; }
+    virtual void Draw(TRealWorld &W);
+    virtual void Print(TRealWorld &W) { Draw(W); }
+
+private:
+    TColor FColor;
+    int FError = 0;
+    TColor FFillColor;
+    bool FHasError = false;
+    int FKennung = 0;
+    quint32 FParentItemId = 0;
+    bool FSelected = false;
+    int FSide;
+};
+
+// A rectangle; dashed when it has no colour of its own, nothing when even its state
+// gives none.
+class TDispRect : public TDispItem
+{
+public:
+    TDispRect(int ASide, const TVektor &P1, const TVektor &P2, TColor AColor, TColor AFillColor);
+    const TFRect &Rect() const { return FR; }
+    void Draw(TRealWorld &W) override;
+
+protected:
+    TFRect FR;
+};
+
+// A group's frame: drawn only while selected.
+class TDispGruppe : public TDispRect
+{
+public:
+    TDispGruppe(int ASide, const TVektor &P1, const TVektor &P2);
+    void Draw(TRealWorld &W) override;
+};
+
+// The panel: its top, and for a thickness its front and right faces in the oblique view.
+class TDispPanel : public TDispRect
+{
+public:
+    TDispPanel(Extended DX, Extended DY, Extended DZ);
+    void Draw(TRealWorld &W) override;
+
+private:
+    Extended FDX;
+    Extended FDY;
+    Extended FDZ;
+};
+
+// A straight edge on the face (P1 -> P2) with its edge at depth (P3 -> P4).
+class TDispLine : public TDispItem
+{
+public:
+    TDispLine(int ASide, const TVektor &Start, const TVektor &End, const TVektor &DepthStart,
+        const TVektor &DepthEnd, int AWide, TColor AColor);
+    const TVektor &Pt1() const { return FP1; }
+    const TVektor &Pt2() const { return FP2; }
+    void Draw(TRealWorld &W) override;
+
+private:
+    TVektor FP1;
+    TVektor FP2;
+    TVektor FP3;
+    TVektor FP4;
+    int FWide;
+};
+
+// A circle on a face: on side 0 drawn as a circle, on the other faces as the ellipse
+// its plane shows in the oblique view. Rotation and inclination are in degrees.
+class TDispCir : public TDispItem
+{
+public:
+    TDispCir(int ASide, const TVektor &Centre, Extended Radius, Extended Rotation,
+        Extended Inclination, TColor AColor, TColor AFillColor);
+    const TVektor &Pm() const { return FPm; }
+    Extended Radius() const { return FRadius; }
+    // The unit vectors of the circle's plane and its axis (into the material).
+    const TVektor &BaseA() const { return FBaseA; }
+    const TVektor &BaseB() const { return FBaseB; }
+    const TVektor &BaseC() const { return FBaseC; }
+    void Draw(TRealWorld &W) override;
+
+protected:
+    TVektor FBaseA;
+    TVektor FBaseB;
+    TVektor FBaseC;
+    TVektor FFa;
+    TVektor FFb;
+    TVektor FPm;
+    Extended FRadius;
+};
+
+// A bore: the circle at the face and at its depth with the silhouette lines between,
+// and for horizontal bores on the end faces their side view in plan.
+class TDispCylinder : public TDispCir
+{
+public:
+    TDispCylinder(int ASide, const TVektor &Centre, Extended Depth, Extended Radius,
+        Extended Rotation, Extended Inclination, TColor AColor, TColor AFillColor);
+    bool ShowRect() const { return FShowRect; }
+    void Draw(TRealWorld &W) override;
+
+protected:
+    std::array<TVektor, 5> FP {};
+    std::array<TVektor, 5> FQ {};
+    std::array<TVektor, 4> FR {};
+    bool FShowRect = false;
+};
+
+// A drilling: the drilling colour, filled unless it goes through (then the background).
+class TDispBohrung : public TDispCylinder
+{
+public:
+    TDispBohrung(int ASide, const TVektor &Centre, Extended Depth, Extended Radius,
+        Extended Rotation, Extended Inclination, TColor AColor, bool Filled);
+};
+
+class TDispList
+{
+public:
+    TDispList();
+    ~TDispList();
+    TDispList(const TDispList &) = delete;
+    TDispList &operator=(const TDispList &) = delete;
+
+    // The primitive's item is set before it is added (it is indexed by it).
+    TDispItem *Add(std::unique_ptr<TDispItem> Item);
+    void Clear();
+    // Removes and frees every primitive of Item (sub-elements included).
+    void DeleteItem(const TItemBase *Item);
+    void Draw(TRealWorld &W);
+    int Count() const { return int(FList.size()); }
+    // EListError outside 0..Count()-1.
+    TDispItem *Items(int Index) const;
+    // The primitives of the item with that id, in list order.
+    std::vector<TDispItem *> ItemsOf(quint32 ItemId) const;
+    void SelectAll(bool Flag);
+    // Null: clears every selection; else the item's primitives take its Selected.
+    void SelectItem(TItemBase *Item);
+    void SetAllError(int V);
+    void SetAllHasError(bool V);
+    // Null: clears HasError everywhere; else flags the item's primitives whose
+    // sub-element the item reports an error for.
+    void NotifyItem(TItemBase *Item);
+
+private:
+    using TEntries = std::list<std::unique_ptr<TDispItem>>;
+    TEntries FList;
+    std::unordered_map<quint32, std::vector<TEntries::iterator>> FIndex;
+};

@@ -1,0 +1,241 @@
+// The 2D display primitives and their list: state colours, dashed and invisible frames,
+// the panel in the oblique view, and the list's per-item operations.
+
+#include "ZelvDoc/OvDispItems.h"
+
+#include "Geometry/EkCanvas.h"
+#include "Geometry/EkRealWorld.h"
+#include "GlobalConfig/OvGlbCfgItemColors.h"
+#include "ItemTypes/OvItemClampingTypes.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+QRgb ToRgb(TColor C)
+{
+    return qRgb(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF);
+}
+
+TColor Default(TGlbCfgItemColors::TItemColor I)
+{
+    return TGlbCfgItemColors::DefaultColor(I);
+}
+
+// A 220 x 220 pixel picture of the world (-10, -10)-(100, 100), 2 pixels per mm.
+struct TPicture {
+    QImage Image { 220, 220, QImage::Format_RGB32 };
+    TPicture() { Image.fill(Qt::white); }
+
+    void Draw(TDispItem &Item)
+    {
+        TEkPainterCanvas canvas(&Image);
+        TRealWorld w;
+        w.SetCanvas(&canvas);
+        w.SetDrawRect({ 0, 0, 220, 220 });
+        w.SetRealRange({ { -10, -10, 0 }, { 100, 100, 0 } });
+        Item.Draw(w);
+    }
+    int Count(QRgb C) const
+    {
+        int n = 0;
+        for (int y = 0; y < Image.height(); ++y)
+            for (int x = 0; x < Image.width(); ++x)
+                n += Image.pixel(x, y) == C ? 1 : 0;
+        return n;
+    }
+    int Ink() const { return Image.width() * Image.height() - Count(qRgb(255, 255, 255)); }
+    // Ink outside the pixel box of the world rectangle (-1..DX+1, -1..DY+1).
+    int InkOutside(double DX, double DY) const
+    {
+        int n = 0;
+        for (int y = 0; y < Image.height(); ++y)
+            for (int x = 0; x < Image.width(); ++x) {
+                const double wx = -10 + x / 2.0;
+                const double wy = 100 - y / 2.0;
+                const bool inside = wx >= -1 && wx <= DX + 1 && wy >= -1 && wy <= DY + 1;
+                if (!inside && Image.pixel(x, y) != qRgb(255, 255, 255))
+                    ++n;
+            }
+        return n;
+    }
+};
+
+TEST(DispItem, StateColourPrecedenceIsErrorSelectedDisabledOwn)
+{
+    TItemSaugerKreis item;
+    TDispRect rect(0, { 0, 0, 0 }, { 10, 10, 0 }, 0x123456, -1);
+    rect.SetParentItem(&item);
+    item.SetSelected(true);
+    item.SetEnabled(false);
+    rect.SetHasError(true);
+    EXPECT_EQ(rect.GetStateColor(rect.Color()), Default(TGlbCfgItemColors::icErrors));
+    rect.SetHasError(false);
+    EXPECT_EQ(rect.GetStateColor(rect.Color()), Default(TGlbCfgItemColors::icSelected));
+    item.SetSelected(false);
+    EXPECT_EQ(rect.GetStateColor(rect.Color()), Default(TGlbCfgItemColors::icDisabled));
+    item.SetEnabled(true);
+    EXPECT_EQ(rect.GetStateColor(rect.Color()), 0x123456);
+    EXPECT_EQ(rect.GetStateColor(-1), clBlack);
+}
+
+TEST(DispItem, APrimitiveWhoseItemIsGoneUsesItsOwnState)
+{
+    TDispRect rect(0, { 0, 0, 0 }, { 10, 10, 0 }, 0x123456, -1);
+    {
+        TItemSaugerKreis item;
+        item.SetSelected(true);
+        rect.SetParentItem(&item);
+        EXPECT_TRUE(rect.Selected());
+    }
+    EXPECT_EQ(rect.ParentItem(), nullptr);
+    EXPECT_FALSE(rect.Selected());
+    rect.SetSelected(true);
+    EXPECT_TRUE(rect.Selected());
+}
+
+TEST(DispItem, ARectWithoutColourDrawsBlackAndDashed)
+{
+    TPicture dashed;
+    TDispRect noColour(0, { 0, 0, 0 }, { 80, 60, 0 }, -1, -1);
+    dashed.Draw(noColour);
+    TPicture solid;
+    TDispRect black(0, { 0, 0, 0 }, { 80, 60, 0 }, clBlack, -1);
+    solid.Draw(black);
+    const int dashedInk = dashed.Count(qRgb(0, 0, 0));
+    EXPECT_GT(dashedInk, 100);
+    EXPECT_EQ(dashed.Ink(), dashedInk);
+    EXPECT_LT(dashedInk, solid.Count(qRgb(0, 0, 0)) * 9 / 10);
+}
+
+TEST(DispItem, AGroupFrameShowsOnlyWhileSelected)
+{
+    TItemSaugerKreis item;
+    TDispGruppe group(0, { 0, 0, 0 }, { 50, 50, 0 });
+    group.SetParentItem(&item);
+    TPicture hidden;
+    hidden.Draw(group);
+    EXPECT_EQ(hidden.Ink(), 0);
+    item.SetSelected(true);
+    TPicture shown;
+    shown.Draw(group);
+    EXPECT_GT(shown.Count(ToRgb(Default(TGlbCfgItemColors::icSelected))), 50);
+}
+
+TEST(DispItem, APanelOfThicknessZeroDrawsOnlyItsTop)
+{
+    TPicture flat;
+    TDispPanel thin(80, 60, 0);
+    flat.Draw(thin);
+    EXPECT_GT(flat.Ink(), 100);
+    EXPECT_EQ(flat.InkOutside(80, 60), 0);
+
+    TPicture thick;
+    TDispPanel board(80, 60, 19);
+    thick.Draw(board);
+    EXPECT_GT(thick.InkOutside(80, 60), 100);
+    // The front face lies below the top in the oblique view, filled in the side colour.
+    EXPECT_EQ(thick.Image.pixel(2 * (10 + 40), 2 * (100 - (-4))), ToRgb(Default(TGlbCfgItemColors::icPanelSide)));
+}
+
+TEST(DispItem, ALineIsProjectedIntoTheObliqueView)
+{
+    TDispLine line(0, { 0, 0, 10 }, { 40, 0, 10 }, { 0, 0, 10 }, { 40, 0, 10 }, 1, clBlack);
+    EXPECT_DOUBLE_EQ(double(line.Pt1().x), 5);
+    EXPECT_DOUBLE_EQ(double(line.Pt1().y), -5);
+    EXPECT_DOUBLE_EQ(double(line.Pt2().x), 45);
+}
+
+TEST(DispItem, ABlindDrillingIsFilledAndAThroughDrillingHollow)
+{
+    const QRgb drill = ToRgb(Default(TGlbCfgItemColors::icBohrung));
+    TPicture blind;
+    TDispBohrung filled(0, { 40, 40, 0 }, 12, 10, 0, 0, -1, true);
+    blind.Draw(filled);
+    EXPECT_EQ(blind.Image.pixel(2 * (10 + 40), 2 * (100 - 40)), drill);
+
+    TPicture through;
+    TDispBohrung hollow(0, { 40, 40, 0 }, 19, 10, 0, 0, -1, false);
+    through.Draw(hollow);
+    EXPECT_NE(through.Image.pixel(2 * (10 + 40), 2 * (100 - 40)), drill);
+    EXPECT_GT(through.Count(drill), 50); // its outline
+}
+
+TEST(DispItem, DrillingsInTheEndsShowTheirBoreInPlanAndOnTheUndersideNothing)
+{
+    // Side 1 (the end at X = 0): the bore runs along +X; in plan a dashed rectangle of
+    // its depth by its diameter, and no ellipse of the hidden face.
+    TDispBohrung end(1, { 0, 40, 9.5L }, 30, 4, 0, 0, -1, true);
+    EXPECT_NEAR(double(end.BaseC().x), -1, 1e-12); // the axis points out of the end
+    TPicture side1;
+    side1.Draw(end);
+    EXPECT_GT(side1.Ink(), 20);
+    EXPECT_EQ(side1.InkOutside(31, 45), 0);
+    EXPECT_EQ(side1.Count(qRgb(0, 0, 0)) + side1.Count(ToRgb(Default(TGlbCfgItemColors::icBohrung))),
+        side1.Ink());
+
+    // Side 2 (the front, Y = 0): seen in the oblique view, an ellipse.
+    TPicture side2;
+    TDispBohrung front(2, { 40, 0, 9.5L }, 30, 4, 0, 0, -1, true);
+    side2.Draw(front);
+    EXPECT_GT(side2.Ink(), 20);
+
+    TPicture side5;
+    TDispBohrung under(5, { 40, 40, 19 }, 5, 4, 0, 0, -1, true);
+    side5.Draw(under);
+    EXPECT_EQ(side5.Ink(), 0);
+}
+
+TEST(DispList, DeletesEveryPrimitiveOfAnItemAndOnlyThose)
+{
+    TItemSaugerKreis a;
+    TItemSaugerKreis b;
+    TDispList list;
+    for (int i = 0; i < 3; ++i) {
+        for (TItemSaugerKreis *item : { &a, &b }) {
+            auto p = std::make_unique<TDispRect>(0, TVektor { 0, 0, 0 }, TVektor { 1, 1, 0 }, 0, -1);
+            p->SetParentItem(item);
+            p->SetKennung(i);
+            list.Add(std::move(p));
+        }
+    }
+    list.Add(std::make_unique<TDispRect>(0, TVektor { 0, 0, 0 }, TVektor { 1, 1, 0 }, 0, -1));
+    ASSERT_EQ(list.Count(), 7);
+    list.DeleteItem(&a);
+    EXPECT_EQ(list.Count(), 4);
+    EXPECT_TRUE(list.ItemsOf(a.Id()).empty());
+    EXPECT_EQ(list.ItemsOf(b.Id()).size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(list.Items(i)->IsForItem(&b));
+    EXPECT_THROW(list.Items(4), EListError);
+    list.DeleteItem(&a);
+    EXPECT_EQ(list.Count(), 4);
+}
+
+TEST(DispList, NotifyItemFlagsOnlyThePrimitivesOfTheFailingSubElement)
+{
+    TItemSaugerKreis item;
+    TDispList list;
+    for (int k = 0; k < 2; ++k) {
+        auto p = std::make_unique<TDispRect>(0, TVektor { 0, 0, 0 }, TVektor { 1, 1, 0 }, 0, -1);
+        p->SetParentItem(&item);
+        p->SetKennung(k);
+        list.Add(std::move(p));
+    }
+    item.NotifyItem(1, 7);
+    list.NotifyItem(&item);
+    EXPECT_FALSE(list.Items(0)->GetHasError());
+    EXPECT_TRUE(list.Items(1)->GetHasError());
+    EXPECT_EQ(list.Items(1)->Error(), 7);
+    list.NotifyItem(nullptr);
+    EXPECT_FALSE(list.Items(1)->GetHasError());
+
+    item.SetSelected(true);
+    list.SelectItem(&item);
+    list.SelectItem(nullptr);
+    EXPECT_TRUE(list.Items(0)->Selected()); // read from the item while it has one
+}
+
+} // namespace
