@@ -17,6 +17,12 @@ void TDBusObjectBase::SetRegistry(TDBusObjects *registry, const QString &path)
     FPath = path;
 }
 
+void TDBusObjectBase::MarkReleased()
+{
+    FReleased = true;
+    FRegistry = nullptr;
+}
+
 void TDBusObjectBase::Release()
 {
     if (!CheckCaller())
@@ -27,6 +33,11 @@ void TDBusObjectBase::Release()
 
 bool TDBusObjectBase::CheckCaller()
 {
+    if (FReleased) {
+        if (calledFromDBus())
+            sendErrorReply(QDBusError::UnknownObject, QStringLiteral("No such object ") + FPath);
+        return false;
+    }
     if (!calledFromDBus())
         return true;
     const QString sender = message().service();

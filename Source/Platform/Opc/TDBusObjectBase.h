@@ -28,6 +28,10 @@ public:
 
     // Set by the lifetime registry when it takes the object.
     void SetRegistry(TDBusObjects *registry, const QString &path);
+    // Set by the registry when the object ends: calls still queued for it are refused
+    // (the object is freed later, and what it refers to may be gone by then).
+    void MarkReleased();
+    bool IsReleased() const { return FReleased; }
 
 public Q_SLOTS:
     // org.orvano.Object.Release: the owner ends the object.
@@ -35,6 +39,7 @@ public Q_SLOTS:
 
 protected:
     TCallerGuard &Guard() const { return FGuard; }
+    TDBusObjects *Registry() const { return FRegistry; }
 
     // True when the current call may proceed; otherwise an AccessDenied reply is already
     // sent. Calls made in process (not through the bus) always pass.
@@ -65,4 +70,5 @@ private:
     QString FOwner;
     QString FPath;
     TDBusObjects *FRegistry = nullptr;
+    bool FReleased = false;
 };

@@ -52,6 +52,7 @@ void TDBusObjects::Remove(TDBusObjectBase *object)
     FConnection.unregisterObject(found->first);
     const QString owner = object->Owner();
     // The object may be in the middle of its own Release call: free it afterwards.
+    object->MarkReleased();
     found->second.release()->deleteLater();
     FObjects.erase(found);
     if (!owner.isEmpty() && --FOwnerCount[owner] <= 0) {
@@ -86,4 +87,13 @@ TDBusObjectBase *TDBusObjects::Find(const QString &path) const
 {
     const auto found = FObjects.find(path);
     return found == FObjects.end() ? nullptr : found->second.get();
+}
+
+void TDBusObjects::ForEach(const std::function<void(TDBusObjectBase &)> &visit) const
+{
+    std::vector<TDBusObjectBase *> all;
+    for (const auto &[path, object] : FObjects)
+        all.push_back(object.get());
+    for (TDBusObjectBase *object : all)
+        visit(*object);
 }

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QObject>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -34,6 +35,8 @@ public:
 
     int Count() const { return static_cast<int>(FObjects.size()); }
     TDBusObjectBase *Find(const QString &path) const;
+    // Visits every live object in path order.
+    void ForEach(const std::function<void(TDBusObjectBase &)> &visit) const;
     const QDBusConnection &Connection() const { return FConnection; }
 
 Q_SIGNALS:

@@ -114,6 +114,10 @@ TOpcItemValueList TOpcServerGroup::Scan()
 
 void TOpcServerGroup::Tick()
 {
+    if (IsReleased()) {
+        FTimer.stop();
+        return;
+    }
     const TOpcItemValueList changed = Scan();
     if (changed.isEmpty() || Path().isEmpty())
         return;
