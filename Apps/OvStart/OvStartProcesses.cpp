@@ -9,6 +9,7 @@
 #include <csignal>
 #include <sched.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 QString ExecutableOf(const QString &pidFolder)
@@ -36,6 +37,9 @@ std::vector<qint64> FindProcesses(const QString &exeName)
         bool ok = false;
         const qint64 pid = entry.toLongLong(&ok);
         if (!ok)
+            continue;
+        // Only our own user's processes: another user's program is not the one to start.
+        if (QFileInfo(proc.filePath(entry)).ownerId() != ::getuid())
             continue;
         if (ExecutableOf(proc.filePath(entry)) == name && ProcessRuns(pid))
             found.push_back(pid);

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-// Process ids of the running processes whose executable has this file name (ours and
-// others' where the system shows them), in ascending order. An empty name finds nothing.
+// Process ids of our user's running processes whose executable has this file name, in
+// ascending order. An empty name finds nothing.
 std::vector<qint64> FindProcesses(const QString &exeName);
 
 // True while the process exists and has not ended (a zombie has ended).

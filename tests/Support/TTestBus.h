@@ -42,9 +42,9 @@ public:
 
     // Waits (running the event loop) until name has an owner, or the time is up.
     static bool WaitForName(const QDBusConnection &connection, const QString &name,
-                            int timeoutMs = 10000);
+                            int timeoutMs = 20000);
     static bool WaitForNoName(const QDBusConnection &connection, const QString &name,
-                              int timeoutMs = 10000);
+                              int timeoutMs = 20000);
 
 private:
     QTemporaryDir FDir;

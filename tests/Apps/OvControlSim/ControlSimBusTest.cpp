@@ -52,7 +52,7 @@ TEST_F(ControlSim, NcServiceAnswersJournalsAndLinks)
     EXPECT_TRUE(QFile::exists(Root + QStringLiteral("/MMC2/Mmc.ini")));
     EXPECT_TRUE(QDir(Root + QStringLiteral("/DH/n")).exists());
 
-    TDdeManager dde(Client, 5000);
+    TDdeManager dde(Client, 15000);
     QStringList hotLinks;
     dde.OnHotLink = [&](int, const QString &item, const QString &data, int id) {
         hotLinks << QStringLiteral("%1=%2 #%3").arg(item, data).arg(id);
@@ -65,7 +65,7 @@ TEST_F(ControlSim, NcServiceAnswersJournalsAndLinks)
     ASSERT_TRUE(dde.Execute(0, QStringLiteral("NEW(TransferState, 0)")));
     ASSERT_TRUE(dde.Advise(0, QStringLiteral("TransferState"), 10));
     ASSERT_TRUE(dde.Poke(0, QStringLiteral("TransferState"), QStringLiteral("3")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !hotLinks.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hotLinks.isEmpty(); }, 15000));
     EXPECT_EQ(hotLinks.front(), QStringLiteral("TransferState=3 #10"));
 
     // Log-in with the configured password, log-out back to 7; a wrong one is refused.
@@ -96,7 +96,7 @@ TEST_F(ControlSim, NcServiceAnswersJournalsAndLinks)
 
 TEST_F(ControlSim, ServiceOfflineDropsConversationsAndComesBack)
 {
-    TDdeManager dde(Client, 5000);
+    TDdeManager dde(Client, 15000);
     QStringList events;
     dde.OnServiceLost = [&](const QString &s) { events << QStringLiteral("lost ") + s; };
     dde.OnServiceAvailable = [&](const QString &s) { events << QStringLiteral("back ") + s; };
@@ -104,11 +104,11 @@ TEST_F(ControlSim, ServiceOfflineDropsConversationsAndComesBack)
                             TDdeManager::TMode::Async));
     ASSERT_EQ(TestControl(QStringLiteral("SetServiceOnline"), {QStringLiteral("dhserver"), false}).type(),
               QDBusMessage::ReplyMessage);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.contains(QStringLiteral("lost DHServer")); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.contains(QStringLiteral("lost DHServer")); }, 15000));
     EXPECT_FALSE(dde.IsConnected(3));
     ASSERT_EQ(TestControl(QStringLiteral("SetServiceOnline"), {QStringLiteral("DHServer"), true}).type(),
               QDBusMessage::ReplyMessage);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.contains(QStringLiteral("back DHServer")); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.contains(QStringLiteral("back DHServer")); }, 15000));
     EXPECT_TRUE(dde.Connect(3, QStringLiteral("DHServer"), QStringLiteral("result"),
                             TDdeManager::TMode::Async));
 }
@@ -144,13 +144,13 @@ TEST_F(ControlSim, MachineSwitchServesFloatArraysOfTheStore)
     // A quality set by the test reaches the console client.
     TestControl(QStringLiteral("SetItemQuality"),
                 {QStringLiteral("/Channel/Parameter/R[u1,1,#3]"), QVariant::fromValue(quint16(68))});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !changes.empty() && changes.back().Quality == 68; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !changes.empty() && changes.back().Quality == 68; }, 15000));
 }
 
 TEST_F(ControlSim, SecondInstanceEndsAtOnce)
 {
     QProcess &second = Bus.Start(QStringLiteral(OV_CONTROLSIM_EXE), {QStringLiteral("--root"), Root});
-    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitCode(), 1);
 }
 

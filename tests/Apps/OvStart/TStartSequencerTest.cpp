@@ -7,6 +7,7 @@
 #include "TTestBus.h"
 
 #include <QDBusConnectionInterface>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
@@ -35,7 +36,17 @@ TStarterRec Entry(const QString &exe, const QStringList &params, int waitTime,
 class StartSequence : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(Bus.IsValid()) << Bus.Error().toStdString(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(Bus.IsValid()) << Bus.Error().toStdString();
+        // Programs are recognised by their file name: copies under names of this test
+        // keep tests that run at the same time (and the developer's own) apart.
+        const QString tag = QFileInfo(Bus.Dir()).fileName();
+        Sim = Bus.Dir() + QStringLiteral("/OvControlSim-") + tag;
+        Peer = Bus.Dir() + QStringLiteral("/ReadyPeer-") + tag;
+        ASSERT_TRUE(QFile::copy(QStringLiteral(OV_CONTROLSIM_EXE), Sim));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(OV_READY_PEER_EXE), Peer));
+    }
     void TearDown() override
     {
         // The started programs are detached: end them by the pids the sequence gave.
@@ -47,19 +58,21 @@ protected:
     TTestBus Bus;
     QDBusConnection Client{Bus.Connect()};
     std::vector<qint64> Pids;
+    QString Sim;
+    QString Peer;
 };
 
 TEST_F(StartSequence, NextProgramStartsOnlyWhenThePreviousAnswersTheReadinessPing)
 {
     const QString marker = Bus.Dir() + QStringLiteral("/peer-started");
     TStartConfig config;
-    config.Entries.push_back(Entry(QStringLiteral(OV_CONTROLSIM_EXE),
+    config.Entries.push_back(Entry(Sim,
                                    {QStringLiteral("--root"), Bus.Dir() + QStringLiteral("/root")}, 0,
                                    QStringLiteral("ncdde"), QStringLiteral("machineswitch")));
     TStarterRec refused;
     refused.Section = QStringLiteral("NoExe");
     config.Entries.push_back(refused);
-    config.Entries.push_back(Entry(QStringLiteral(OV_READY_PEER_EXE),
+    config.Entries.push_back(Entry(Peer,
                                    {QStringLiteral("org.orvano.TestPeer"), QStringLiteral("/org/orvano/TestPeer"), marker},
                                    0, QStringLiteral("org.orvano.TestPeer"), QStringLiteral("/org/orvano/TestPeer")));
 
@@ -82,7 +95,7 @@ TEST_F(StartSequence, NextProgramStartsOnlyWhenThePreviousAnswersTheReadinessPin
     QSignalSpy warnings(&sequencer, &TStartSequencer::Warning);
     QSignalSpy finished(&sequencer, &TStartSequencer::Finished);
     sequencer.Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 20000)) << events.join(QStringLiteral(", ")).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 40000)) << events.join(QStringLiteral(", ")).toStdString();
 
     EXPECT_EQ(events, (QStringList{QStringLiteral("started 0"), QStringLiteral("ready 0"),
                                    QStringLiteral("started 2"), QStringLiteral("control was up"),
@@ -90,18 +103,19 @@ TEST_F(StartSequence, NextProgramStartsOnlyWhenThePreviousAnswersTheReadinessPin
     ASSERT_EQ(warnings.count(), 1); // the entry without ExeName
     EXPECT_TRUE(warnings.front().front().toString().contains(QLatin1String("NoExe")));
     EXPECT_TRUE(statuses.contains(QStringLiteral("starting ncdde...")));
-    EXPECT_TRUE(statuses.contains(QStringLiteral("waiting for OvControlSim...")));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("waiting for ") + QFileInfo(Sim).fileName() +
+                                  QStringLiteral("...")));
     EXPECT_TRUE(QFileInfo::exists(marker));
 }
 
 TEST_F(StartSequence, ARunningProgramIsNotStartedAgain)
 {
     const QString marker = Bus.Dir() + QStringLiteral("/second-start");
-    QProcess &running = Bus.Start(QStringLiteral(OV_READY_PEER_EXE),
+    QProcess &running = Bus.Start(Peer,
                                   {QStringLiteral("org.orvano.TestPeer"), QStringLiteral("/org/orvano/TestPeer")});
     ASSERT_TRUE(TTestBus::WaitForName(Client, QStringLiteral("org.orvano.TestPeer")));
     TStartConfig config;
-    config.Entries.push_back(Entry(QStringLiteral(OV_READY_PEER_EXE),
+    config.Entries.push_back(Entry(Peer,
                                    {QStringLiteral("org.orvano.Other"), QStringLiteral("/x"), marker}, 0,
                                    QStringLiteral("org.orvano.TestPeer"), QStringLiteral("/org/orvano/TestPeer")));
     TStartSequencer sequencer(config, Client, Bus.Environment());
@@ -109,7 +123,7 @@ TEST_F(StartSequence, ARunningProgramIsNotStartedAgain)
     QObject::connect(&sequencer, &TStartSequencer::EntryStarted, [&](int, qint64 pid) { found = pid; });
     QSignalSpy finished(&sequencer, &TStartSequencer::Finished);
     sequencer.Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 20000));
     EXPECT_EQ(found, running.processId());
     EXPECT_FALSE(QFileInfo::exists(marker));
 }

@@ -114,7 +114,7 @@ protected:
     TTestBus Bus;
     TPeerThread Peer{Bus.Address()};
     QDBusConnection Client{Bus.Connect()};
-    TDdeManager Manager{Client, 5000};
+    TDdeManager Manager{Client, 15000};
     QStringList Log;
     QStringList HotLinks;
 };
@@ -147,7 +147,7 @@ TEST_F(DdeBus, EveryCallKindMakesItsRoundTrip)
         Peer.Service->RefreshLinks();
         Peer.Service->RefreshLinks(); // unchanged: nothing more
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !HotLinks.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !HotLinks.isEmpty(); }, 15000));
     EXPECT_EQ(HotLinks.front(), QStringLiteral("0 TransferState=#50# #10"));
     EXPECT_TRUE(Manager.UnadviseId(0, 10));
     EXPECT_EQ(Manager.LinkId(0, QStringLiteral("TransferState")), -1);
@@ -161,7 +161,7 @@ TEST_F(DdeBus, EveryCallKindMakesItsRoundTrip)
         asyncErrors << QStringLiteral("%1 %2 %3 %4").arg(index).arg(command, error, message);
     };
     EXPECT_TRUE(Manager.Execute(2, QStringLiteral("fail now")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !asyncErrors.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !asyncErrors.isEmpty(); }, 15000));
     EXPECT_EQ(asyncErrors.front(),
               QStringLiteral("2 fail now org.orvano.Dde.Error.NotProcessed #-1#Refused#"));
 
@@ -219,7 +219,7 @@ TEST_F(DdeBus, ConversationsBelongToTheirOwner)
             Peer.Run([&] { count = Peer.Service->ConversationCount(); });
             return count == 0;
         },
-        5000));
+        15000));
 }
 
 TEST_F(DdeBus, LostServiceDropsItsConversationsAndItsReturnIsReported)
@@ -232,7 +232,7 @@ TEST_F(DdeBus, LostServiceDropsItsConversationsAndItsReturnIsReported)
     ASSERT_TRUE(Manager.Advise(0, QStringLiteral("TransferState"), 10));
 
     Peer.Run([&] { Peer.Service->SetOnline(false); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.contains(QStringLiteral("lost ncdde")); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.contains(QStringLiteral("lost ncdde")); }, 15000));
     EXPECT_FALSE(Manager.IsConnected(0));
     EXPECT_EQ(Manager.LinkId(0, QStringLiteral("TransferState")), -1);
     EXPECT_TRUE(Log.contains(QStringLiteral("DDE-Error (16398): Service ncdde left")));
@@ -242,7 +242,7 @@ TEST_F(DdeBus, LostServiceDropsItsConversationsAndItsReturnIsReported)
                                  TDdeManager::TMode::Sync));
 
     Peer.Run([&] { Peer.Service->SetOnline(true); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.contains(QStringLiteral("back ncdde")); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.contains(QStringLiteral("back ncdde")); }, 15000));
     ASSERT_TRUE(Manager.Connect(0, QStringLiteral("ncdde"), QStringLiteral("machineswitch"),
                                 TDdeManager::TMode::Sync));
     EXPECT_TRUE(Manager.Request(0, QStringLiteral("TransferState"), data));

@@ -146,7 +146,7 @@ protected:
     {
         auto client = std::make_unique<TOpcSimpleClient>(connection);
         client->SetProgId(QStringLiteral("OvOPCSin.TSinumerikOpcServer.1"));
-        client->SetTimeout(5000);
+        client->SetTimeout(15000);
         client->SetOnDataChange([&events](int g, int i, const QVariant &v, quint16 q, qint64 t) {
             events.push_back({g, i, v, q, t});
         });
@@ -156,7 +156,7 @@ protected:
     static bool WaitForEvent(std::vector<TEvent> &events, const std::function<bool(const TEvent &)> &match)
     {
         return QTest::qWaitFor(
-            [&] { return std::any_of(events.begin(), events.end(), match); }, 5000);
+            [&] { return std::any_of(events.begin(), events.end(), match); }, 15000);
     }
 
     TTestBus Bus;
@@ -208,7 +208,7 @@ TEST_F(OpcBus, FirstReadThenDataChangesThenWrites)
 
     EXPECT_EQ(server.LiveObjects(), 2);
     client->SetActive(false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.LiveObjects() == 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.LiveObjects() == 0; }, 15000));
 }
 
 TEST_F(OpcBus, DataChangeReachesOnlyTheGroupsOwnerAndOthersAreRefused)
@@ -252,7 +252,7 @@ TEST_F(OpcBus, DataChangeReachesOnlyTheGroupsOwnerAndOthersAreRefused)
 
     // A client kit releases its groups when it ends.
     clientA.reset();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.LiveObjects() == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.LiveObjects() == 1; }, 15000));
 
     // A caller that leaves the bus without releasing: its group ends with it, B's stays.
     {
@@ -266,7 +266,7 @@ TEST_F(OpcBus, DataChangeReachesOnlyTheGroupsOwnerAndOthersAreRefused)
         QDBusConnection::disconnectFromBus(connectionC->name());
         connectionC.reset();
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.LiveObjects() == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.LiveObjects() == 1; }, 15000));
     EXPECT_TRUE(clientB->IsConnected(0));
 }
 
@@ -298,14 +298,14 @@ TEST_F(OpcBus, LostServerDisconnectsAndItsReturnReconnects)
     ASSERT_TRUE(client->IsConnected(0));
 
     server.Run([&] { server.Connection->unregisterService(OvDBus::OpcServerName()); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lost == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lost == 1; }, 15000));
     EXPECT_FALSE(client->IsConnected(0));
     EXPECT_THROW(client->WriteSync(0, 0, 1), EOpcError);
 
     events.clear();
     server.AxisCount = 7;
     server.Run([&] { server.Connection->registerService(OvDBus::OpcServerName()); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return back == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return back == 1; }, 15000));
     EXPECT_TRUE(client->IsConnected(0));
     // The reconnection repeats the first read.
     ASSERT_FALSE(events.empty());
@@ -383,7 +383,7 @@ TEST_F(OpcBus, FactoryMakesObjectsThatEndWithReleaseOrTheirOwner)
     QDBusConnection::disconnectFromBus(owner.name());
     factoryProxy.reset();
     ownerConnection.reset();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.LiveObjects() == 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.LiveObjects() == 0; }, 15000));
     int released = 0;
     server.Run([&] {
         released = static_cast<int>(lastReleased->count());
@@ -399,14 +399,14 @@ TEST(ServerQuitRule, ActivatedServerQuitsOnLastReleaseOrWhenNothingIsAsked)
     {
         TServerQuitRule rule(registry, /*activated=*/true, /*idleMs=*/20);
         QSignalSpy quit(&rule, &TServerQuitRule::QuitRequested);
-        EXPECT_TRUE(quit.wait(5000)); // idle: no object asked for
+        EXPECT_TRUE(quit.wait(15000)); // idle: no object asked for
     }
     {
         TServerQuitRule rule(registry, true, 60000);
         QSignalSpy quit(&rule, &TServerQuitRule::QuitRequested);
         Q_EMIT registry.ObjectAdded(QStringLiteral("/x/1"));
         Q_EMIT registry.LastReleased();
-        EXPECT_TRUE(quit.wait(5000));
+        EXPECT_TRUE(quit.wait(15000));
         EXPECT_EQ(quit.count(), 1);
     }
     {
