@@ -1,0 +1,23 @@
+#pragma once
+// A topic whose items are the store's variables and which executes no command yet (the
+// alarm and data-handler services until their commands are simulated).
+
+#include "Platform/Opc/IDdeTopicHandler.h"
+
+class TSimVariableStore;
+class TSimFailures;
+
+class TSimStoreTopic : public IDdeTopicHandler
+{
+public:
+    TSimStoreTopic(TSimVariableStore &store, TSimFailures &failures, const QString &service);
+
+    QString Request(const QString &item) override;
+    void Poke(const QString &item, const QString &data) override;
+    void Execute(const QString &command) override;
+
+private:
+    TSimVariableStore &FStore;
+    TSimFailures &FFailures;
+    QString FService;
+};

@@ -1,0 +1,56 @@
+#pragma once
+// The simulated control's variables, one store for all services. Names compare without
+// case; a variable is an array of integers, floats or texts. Requests render elements
+// by the address's format, pokes parse ":"-led lists or one element. Any bad element,
+// name or text raises EDdeRefused (the service answers NotProcessed).
+
+#include "TSimAddress.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class TSimVariableStore
+{
+public:
+    enum class TType { Integer, Float, Text };
+
+    // Defines (or redefines) the variable of address (its name, unit and column) with
+    // count elements, each init.
+    void Define(const QString &address, TType type, int count, const QVariant &init);
+    // "NEW(name, init)": an integer, float or text variable of one element by init.
+    void Create(const QString &name, const QString &init);
+    bool Exists(const QString &address) const;
+
+    QString Request(const QString &address) const;
+    void Poke(const QString &address, const QString &data);
+
+    // Whole float arrays for the machine-switch items; raise EDdeRefused like Request.
+    QList<double> ReadFloats(const TSimAddress &address) const;
+    void WriteFloats(const TSimAddress &address, const QList<double> &values);
+    bool IsFloatVariable(const TSimAddress &address) const;
+
+    // Called after every change (hot links are refreshed from it).
+    std::function<void()> OnChanged;
+
+private:
+    struct TVariable {
+        TType Type = TType::Integer;
+        QVariantList Values;
+    };
+    struct TRange {
+        int First = 0; // index into Values
+        int Count = 1;
+    };
+
+    const TVariable &Find(const TSimAddress &address) const;
+    TVariable &Find(const TSimAddress &address);
+    static TRange RangeOf(const TSimAddress &address, const TVariable &variable);
+    static QVariant ParseElement(TType type, const QString &text);
+    void Changed() const;
+
+    QHash<QString, TVariable> FVariables; // by TSimAddress::Key()
+};

@@ -1,0 +1,99 @@
+// OvControlSim: the simulated control. It stands in for the control's operator
+// software on the session bus, so the control link runs, is tested and can be tried
+// without a machine.
+#include "TControlSim.h"
+
+#include "Platform/Opc/OvDBusTypes.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QStandardPaths>
+
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+// A termination signal ends the main loop through a socket pair (the only safe thing a
+// signal handler can do), so the bus names are given up in order.
+int gSimSignalPipe[2] = {-1, -1};
+
+void OnSimTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(gSimSignalPipe[0], &byte, 1);
+}
+
+void QuitOnSimTerminationSignals(QObject *parent)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSimSignalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(gSimSignalPipe[1], QSocketNotifier::Read, parent);
+    QObject::connect(notifier, &QSocketNotifier::activated, parent, [notifier] {
+        char byte = 0;
+        [[maybe_unused]] const auto read = ::read(gSimSignalPipe[1], &byte, 1);
+        notifier->setEnabled(false);
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = OnSimTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("OvControlSim"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Simulated control: the NC, alarm and data-handler services and the "
+                       "machine switch of the control's operator software, on the session bus."));
+    parser.addHelpOption();
+    const QCommandLineOption ini(QStringLiteral("ini"),
+                                 QStringLiteral("The simulator's settings (section Passwords: "
+                                                "password=access level)."),
+                                 QStringLiteral("FILE"));
+    const QCommandLineOption root(QStringLiteral("root"),
+                                  QStringLiteral("The operator software's root folder; missing "
+                                                 "parts are created."),
+                                  QStringLiteral("DIR"));
+    const QCommandLineOption testControl(QStringLiteral("test-control"),
+                                         QStringLiteral("Export the test hooks (TestControl)."));
+    const QCommandLineOption machineModel(QStringLiteral("machine-model"),
+                                          QStringLiteral("Run the optional machine model."));
+    parser.addOptions({ini, root, testControl, machineModel});
+    parser.process(app);
+
+    OvDBus::RegisterDBusTypes();
+    TSimOptions options;
+    options.Root = parser.isSet(root)
+                       ? parser.value(root)
+                       : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                             QStringLiteral("/OvControlSim");
+    options.IniFile = parser.value(ini);
+    options.TestControl = parser.isSet(testControl);
+    if (parser.isSet(machineModel))
+        std::fprintf(stderr, "OvControlSim: the machine model is not simulated by this build\n");
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        std::fprintf(stderr, "OvControlSim: no session bus\n");
+        return 1;
+    }
+    TControlSim sim(bus, options);
+    QString error;
+    if (!sim.Start(error)) {
+        std::fprintf(stderr, "OvControlSim: %s\n", qPrintable(error));
+        return 1;
+    }
+    QuitOnSimTerminationSignals(&app);
+    return QCoreApplication::exec();
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The client side of the DDE conversations over the bus: a table of conversations by
+// index, each with its service, path and mode (synchronous calls wait up to the time-out,
+// asynchronous ones return when queued), a link table per conversation (item without
+// case -> id), hot-link, error and service events, the trace, and the peer watch that
+// drops a conversation whose service left the bus.
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QHash>
+#include <QObject>
+
+#include <functional>
+#include <map>
+
+class QDBusServiceWatcher;
+
+class TDdeManager : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+public:
+    enum class TMode { Sync, Async };
+
+    static constexpr int DefaultTimeoutMs = 5000;
+
+    // The DDE error numbers, logged as "DDE-Error (%d): %s" so old log readers still work.
+    enum TErrorCode {
+        ErrBusy = 16385,
+        ErrRequestTimeout = 16386,
+        ErrExecuteTimeout = 16389,
+        ErrNotProcessed = 16393,
+        ErrNoConversation = 16394,
+        ErrPokeTimeout = 16395,
+        ErrReentry = 16397,
+        ErrServerDied = 16398,
+    };
+
+    explicit TDdeManager(const QDBusConnection &connection = QDBusConnection::sessionBus(),
+                         int syncTimeoutMs = DefaultTimeoutMs, QObject *parent = nullptr);
+    ~TDdeManager() override;
+
+    // Opens a conversation (the bus starts the service when an activation file exists).
+    bool Connect(int index, const QString &service, const QString &topic, TMode mode);
+    void Disconnect(int index);
+    bool IsConnected(int index) const;
+    QString ConversationPath(int index) const;
+
+    // A failed request answers false with data "#".
+    bool Request(int index, const QString &item, QString &data);
+    bool Poke(int index, const QString &item, const QString &data);
+    bool Execute(int index, const QString &command);
+    // A second Advise of an item (without case) replaces its id.
+    bool Advise(int index, const QString &item, int id);
+    bool Unadvise(int index, const QString &item);
+    bool UnadviseId(int index, int id);
+    int LinkId(int index, const QString &item) const; // -1 when not linked
+
+    std::function<void(int index, const QString &item, const QString &data, int id)> OnHotLink;
+    // A queued call that failed later: (index, command, error name, message).
+    std::function<void(int index, const QString &command, const QString &error,
+                       const QString &message)> OnAsyncError;
+    std::function<void(const QString &service)> OnServiceLost;
+    std::function<void(const QString &service)> OnServiceAvailable;
+    std::function<void(const QString &line)> OnLog;   // error lines
+    std::function<void(const QString &line)> OnTrace; // one line per call and signal
+
+private Q_SLOTS:
+    void HandleHotLink(const QString &item, const QString &data);
+
+private:
+    struct TLink {
+        QString Item; // as given to Advise
+        int Id = 0;
+    };
+    struct TConversation {
+        QString Service;
+        QString BusName;
+        QString Owner; // unique name of the service when opened
+        QString Path;
+        TMode Mode = TMode::Sync;
+        QHash<QString, TLink> Links; // by lower-cased item
+    };
+
+    TConversation *Open(int index);
+    // One call; answers the reply or an error reply. Sets the re-entry flag meanwhile.
+    bool Call(int index, TConversation &conversation, const QString &member,
+              const QVariantList &args, int timeoutCode, const QString &what, QString *answer);
+    void LogError(int code, const QString &text);
+    void Trace(const QString &text);
+    void ServiceOwnerChanged(const QString &busName, const QString &oldOwner,
+                             const QString &newOwner);
+    void Forget(int index, bool sendClose);
+
+    QDBusConnection FConnection;
+    int FTimeoutMs;
+    bool FInCall = false;
+    std::map<int, TConversation> FConversations;
+    QHash<QString, QString> FServiceNames; // bus name -> DDE service, of every watched one
+    QDBusServiceWatcher *FWatcher; // child of this object
+};

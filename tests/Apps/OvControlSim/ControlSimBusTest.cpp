@@ -1,0 +1,175 @@
+// The simulated control as a process on a private bus, driven through the layer's
+// client classes and its test hooks. Waits have deadlines, never fixed times.
+#include "Platform/Opc/OvDBusErrors.h"
+#include "Platform/Opc/OvDBusNames.h"
+#include "Platform/Opc/TDdeManager.h"
+#include "Platform/Opc/TOpcSimpleClient.h"
+
+#include "TTestBus.h"
+
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ControlSim : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Bus.IsValid()) << Bus.Error().toStdString();
+        Root = Bus.Dir() + QStringLiteral("/root");
+        QFile ini(Bus.Dir() + QStringLiteral("/sim.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Passwords]\r\nsecret=2\r\n");
+        ini.close();
+        Bus.Start(QStringLiteral(OV_CONTROLSIM_EXE),
+                  {QStringLiteral("--test-control"), QStringLiteral("--root"), Root,
+                   QStringLiteral("--ini"), ini.fileName()});
+        ASSERT_TRUE(TTestBus::WaitForName(Client, OvDBus::ControlSimName()));
+        ASSERT_TRUE(TTestBus::WaitForName(Client, OvDBus::MachineswitchName()));
+    }
+
+    QDBusMessage TestControl(const QString &method, const QVariantList &args = {})
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            OvDBus::ControlSimName(), OvDBus::ControlSimPath(), OvDBus::TestControlInterface(), method);
+        call.setArguments(args);
+        return Client.call(call);
+    }
+
+    TTestBus Bus;
+    QDBusConnection Client{Bus.Connect()};
+    QString Root;
+};
+
+TEST_F(ControlSim, NcServiceAnswersJournalsAndLinks)
+{
+    EXPECT_TRUE(QFile::exists(Root + QStringLiteral("/MMC2/Mmc.ini")));
+    EXPECT_TRUE(QDir(Root + QStringLiteral("/DH/n")).exists());
+
+    TDdeManager dde(Client, 15000);
+    QStringList hotLinks;
+    dde.OnHotLink = [&](int, const QString &item, const QString &data, int id) {
+        hotLinks << QStringLiteral("%1=%2 #%3").arg(item, data).arg(id);
+    };
+    ASSERT_TRUE(dde.Connect(0, QStringLiteral("ncdde"), QStringLiteral("machineswitch"),
+                            TDdeManager::TMode::Sync));
+    QString data;
+    ASSERT_TRUE(dde.Request(0, QStringLiteral("/Channel/Configuration/numMachAxes[c1](\"!l%d;\")"), data));
+    EXPECT_EQ(data, QStringLiteral("5;"));
+    ASSERT_TRUE(dde.Execute(0, QStringLiteral("NEW(TransferState, 0)")));
+    ASSERT_TRUE(dde.Advise(0, QStringLiteral("TransferState"), 10));
+    ASSERT_TRUE(dde.Poke(0, QStringLiteral("TransferState"), QStringLiteral("3")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hotLinks.isEmpty(); }, 15000));
+    EXPECT_EQ(hotLinks.front(), QStringLiteral("TransferState=3 #10"));
+
+    // Log-in with the configured password, log-out back to 7; a wrong one is refused.
+    EXPECT_FALSE(dde.Execute(0, QStringLiteral("PI_START(/NC, 001, \"wrong   \", _N_LOGIN_)")));
+    EXPECT_TRUE(dde.Execute(0, QStringLiteral("PI_START(/NC, 001, \"secret  \", _N_LOGIN_)")));
+    ASSERT_TRUE(dde.Request(0, QStringLiteral("/Nck/Configuration/accessLevel"), data));
+    EXPECT_EQ(data, QStringLiteral("2"));
+    EXPECT_TRUE(dde.Execute(0, QStringLiteral("PI_START(/NC, 001, _N_LOGOUT)")));
+    ASSERT_TRUE(dde.Request(0, QStringLiteral("/Nck/Configuration/accessLevel"), data));
+    EXPECT_EQ(data, QStringLiteral("7"));
+
+    // A failure asked for by the test hits the next matching call only.
+    EXPECT_EQ(TestControl(QStringLiteral("FailNext"),
+                          {QStringLiteral("ncdde"), QStringLiteral("NEW"), QStringLiteral("refuse")})
+                  .type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_FALSE(dde.Execute(0, QStringLiteral("NEW(A, 1)")));
+    EXPECT_TRUE(dde.Execute(0, QStringLiteral("NEW(A, 1)")));
+
+    const QDBusMessage journal = TestControl(QStringLiteral("GetJournal"));
+    ASSERT_EQ(journal.type(), QDBusMessage::ReplyMessage);
+    const QStringList lines = journal.arguments().front().toStringList();
+    EXPECT_TRUE(lines.contains(QStringLiteral("ncdde Poke TransferState=3")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("ncdde Execute NEW(TransferState, 0)")));
+    for (const QString &line : lines)
+        EXPECT_FALSE(line.contains(QLatin1String("secret"))) << line.toStdString();
+}
+
+TEST_F(ControlSim, ServiceOfflineDropsConversationsAndComesBack)
+{
+    TDdeManager dde(Client, 15000);
+    QStringList events;
+    dde.OnServiceLost = [&](const QString &s) { events << QStringLiteral("lost ") + s; };
+    dde.OnServiceAvailable = [&](const QString &s) { events << QStringLiteral("back ") + s; };
+    ASSERT_TRUE(dde.Connect(3, QStringLiteral("DHServer"), QStringLiteral("result"),
+                            TDdeManager::TMode::Async));
+    ASSERT_EQ(TestControl(QStringLiteral("SetServiceOnline"), {QStringLiteral("dhserver"), false}).type(),
+              QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.contains(QStringLiteral("lost DHServer")); }, 15000));
+    EXPECT_FALSE(dde.IsConnected(3));
+    ASSERT_EQ(TestControl(QStringLiteral("SetServiceOnline"), {QStringLiteral("DHServer"), true}).type(),
+              QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.contains(QStringLiteral("back DHServer")); }, 15000));
+    EXPECT_TRUE(dde.Connect(3, QStringLiteral("DHServer"), QStringLiteral("result"),
+                            TDdeManager::TMode::Async));
+}
+
+TEST_F(ControlSim, MachineSwitchServesFloatArraysOfTheStore)
+{
+    TOpcSimpleClient client(Client);
+    client.SetProgId(QStringLiteral("OPC.SINUMERIK.Machineswitch"));
+    struct TChange {
+        QVariant Value;
+        quint16 Quality;
+    };
+    std::vector<TChange> changes;
+    client.SetOnDataChange([&](int, int item, const QVariant &value, quint16 quality, qint64) {
+        if (item == 0)
+            changes.push_back({value, quality});
+    });
+    client.AddGroup(QStringLiteral("Console"), 0, true,
+                    {QStringLiteral("/Channel/Parameter/R[u1,1,#3]"), QStringLiteral("x["),
+                     QStringLiteral("/Channel/Parameter/Nothing[u1,1]")});
+    client.SetActive(true);
+    EXPECT_EQ(client.Group(0).ItemError(1), OpcResult::InvalidItemId);
+    EXPECT_EQ(client.Group(0).ItemError(2), OpcResult::UnknownItemId);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.front().Quality, 0); // the synchronous first read
+
+    client.WriteSync(0, 0, QVariant::fromValue(QList<double>{1.5, 2.5, 3.5}));
+    const QDBusMessage read = TestControl(QStringLiteral("GetVariable"),
+                                          {QStringLiteral("/Channel/Parameter/R[u1,1,#3](\"!d%.3lf;\")")});
+    ASSERT_EQ(read.type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(read.arguments().front().toString(), QStringLiteral("1.500;2.500;3.500;"));
+
+    // A quality set by the test reaches the console client.
+    TestControl(QStringLiteral("SetItemQuality"),
+                {QStringLiteral("/Channel/Parameter/R[u1,1,#3]"), QVariant::fromValue(quint16(68))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !changes.empty() && changes.back().Quality == 68; }, 15000));
+}
+
+TEST_F(ControlSim, SecondInstanceEndsAtOnce)
+{
+    QProcess &second = Bus.Start(QStringLiteral(OV_CONTROLSIM_EXE), {QStringLiteral("--root"), Root});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 1);
+}
+
+TEST(ControlSimAlone, WithoutTheSwitchThereAreNoTestHooks)
+{
+    TTestBus bus;
+    ASSERT_TRUE(bus.IsValid());
+    QDBusConnection client = bus.Connect();
+    bus.Start(QStringLiteral(OV_CONTROLSIM_EXE), {QStringLiteral("--root"), bus.Dir() + QStringLiteral("/r")});
+    ASSERT_TRUE(TTestBus::WaitForName(client, OvDBus::ControlSimName()));
+    QDBusMessage call = QDBusMessage::createMethodCall(OvDBus::ControlSimName(), OvDBus::ControlSimPath(),
+                                                       OvDBus::TestControlInterface(),
+                                                       QStringLiteral("GetJournal"));
+    EXPECT_EQ(client.call(call).type(), QDBusMessage::ErrorMessage);
+    QDBusMessage ping = QDBusMessage::createMethodCall(OvDBus::ControlSimName(), OvDBus::ControlSimPath(),
+                                                       OvDBus::ReadyInterface(), QStringLiteral("Ping"));
+    const QDBusMessage pong = client.call(ping);
+    ASSERT_EQ(pong.type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(pong.arguments().front().toString(), QStringLiteral("OvControlSim 1.0"));
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+#include "OvStartConfig.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StartConfig, LoaderIsCommaText)
+{
+    const struct {
+        const char *Text;
+        QStringList Names;
+    } cases[] = {
+        {"A,B", {QStringLiteral("A"), QStringLiteral("B")}},
+        {"A B", {QStringLiteral("A"), QStringLiteral("B")}},
+        {"A,,B", {QStringLiteral("A"), QStringLiteral("B")}},
+        {"\"Main Program\", Sim", {QStringLiteral("Main Program"), QStringLiteral("Sim")}},
+        {"", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SplitLoaderList(QString::fromLatin1(c.Text)), c.Names) << c.Text;
+}
+
+TEST(StartConfig, IniFileNameAndEntryDefaults)
+{
+    EXPECT_EQ(StartIniFileName(QString(), QStringLiteral("/opt/ov"), QStringLiteral("OvStart")),
+              QStringLiteral("/opt/ov/OvStart.ini"));
+    EXPECT_EQ(StartIniFileName(QStringLiteral("site.ini"), QStringLiteral("/opt/ov"), QStringLiteral("OvStart")),
+              QStringLiteral("/opt/ov/site.ini"));
+    EXPECT_EQ(StartIniFileName(QStringLiteral("/etc/ov/site.ini"), QStringLiteral("/opt/ov"), QStringLiteral("OvStart")),
+              QStringLiteral("/etc/ov/site.ini"));
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("OvStart.ini")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[System]\r\nLoader=Sim,Main\r\n[Sim]\r\nExeName=OvControlSim\r\nWaitTime=0\r\n"
+               "ServerName=ncdde\r\nTopic=machineswitch\r\n[Main]\r\nExeName=OvValmor\r\n");
+    file.close();
+    const TStartConfig config = ReadStartConfig(file.fileName(), QStringLiteral("/opt/ov"));
+    EXPECT_EQ(config.Splash, QStringLiteral("/opt/ov/Ov_Splash.bmp"));
+    ASSERT_EQ(config.Entries.size(), 2u);
+    EXPECT_EQ(config.Entries[0].WaitTime, 0);
+    EXPECT_EQ(config.Entries[0].Topic, QStringLiteral("machineswitch"));
+    EXPECT_EQ(config.Entries[1].Path, QStringLiteral("/opt/ov"));
+    EXPECT_EQ(config.Entries[1].WaitTime, -1);
+    EXPECT_EQ(config.Entries[1].Priority, 0);
+    EXPECT_TRUE(ReadStartConfig(dir.filePath(QStringLiteral("none.ini")), QString()).Entries.empty());
+}
+
+} // namespace
