@@ -4,7 +4,8 @@
 
 # Unity build: the sources of one target are compiled in batches, each batch one
 # translation unit that includes its sources one after the other. The headers are read
-# once per batch instead of once per source: about half the CPU time of a clean build.
+# and their inline code instrumented once per batch instead of once per source: less than
+# half the CPU time of compiling the sources alone.
 # Consequence for the code: two sources of one library (or test program) must not give
 # helpers in anonymous namespaces, static functions, file-local macros or `using`
 # declarations the same name; give them unit-specific names.
@@ -67,8 +68,27 @@ function(ov_unity_build target)
   target_sources(${target} PRIVATE ${unity_files})
 endfunction()
 
-# Qt headers that nearly every source includes: compiled once per target. Libraries and
-# tests that link Qt Widgets get the widget headers as well.
+# Precompiled headers: the Qt headers that nearly every source includes (and GoogleTest in
+# the tests), compiled once per target. Measured with the sanitized dev build they pay only
+# when every source is compiled alone: a batch of eight parses the headers once anyway,
+# loading a precompiled header of 100-200 MB costs more than parsing them, and making it
+# costs 15-25 CPU-seconds per target. So they are on only without unity batches.
+if(OV_UNITY_BUILD)
+  set(ov_pch_default OFF)
+else()
+  set(ov_pch_default ON)
+endif()
+option(OV_PRECOMPILE_HEADERS "Precompile the common Qt and GoogleTest headers of each target"
+       ${ov_pch_default})
+
+# ov_precompile_headers(<target> <headers>...)
+function(ov_precompile_headers target)
+  if(OV_PRECOMPILE_HEADERS)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+# The headers: libraries and tests that link Qt Widgets get the widget headers as well.
 set(OV_PCH_QT_CORE <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray>
                    <QtCore/QList> <QtCore/QObject> <QtCore/QFile> <QtCore/QDir>
                    <memory> <vector> <cmath> <algorithm>)
@@ -122,7 +142,7 @@ function(ov_add_library name)
   if(widgets)
     list(APPEND pch ${OV_PCH_QT_WIDGETS})
   endif()
-  target_precompile_headers(${name} PRIVATE ${pch})
+  ov_precompile_headers(${name} ${pch})
   ov_unity_build(${name})
 endfunction()
 
@@ -148,7 +168,7 @@ function(ov_add_test name)
   if("Qt6::Test" IN_LIST ARG_DEPENDS)
     list(APPEND pch <QtTest/QTest>)
   endif()
-  target_precompile_headers(${name} PRIVATE ${pch})
+  ov_precompile_headers(${name} ${pch})
   ov_unity_build(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
