@@ -65,6 +65,10 @@ function(ov_unity_build target)
   endforeach()
   # The sources stay in the target (automoc and IDEs see them) but are not compiled alone.
   set_source_files_properties(${candidates} PROPERTIES HEADER_FILE_ONLY ON)
+  # GCC takes the included sources for headers and would warn about every class that
+  # uses a type of their anonymous namespaces; they are main files in truth.
+  set_source_files_properties(${unity_files} PROPERTIES
+    COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>")
   target_sources(${target} PRIVATE ${unity_files})
 endfunction()
 
