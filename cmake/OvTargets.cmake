@@ -150,6 +150,11 @@ function(ov_add_library name)
   ov_unity_build(${name})
 endfunction()
 
+# Each test runs in a process of its own by default (CTest knows every test by name). The
+# 1,460 sanitized processes that start Qt cost far more than the tests themselves; with
+# OV_TEST_PROGRAM_PER_PROCESS each test program runs once with all its tests.
+option(OV_TEST_PROGRAM_PER_PROCESS "CTest runs each test program once instead of each test" OFF)
+
 # ov_add_test(<name> SOURCES ... DEPENDS ...)
 # One GoogleTest executable per library, discovered by CTest at test time
 # (discovery at build time would run every sanitized binary during the build).
@@ -174,8 +179,13 @@ function(ov_add_test name)
   endif()
   ov_precompile_headers(${name} ${pch})
   ov_unity_build(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(OV_TEST_PROGRAM_PER_PROCESS)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
 endfunction()
 
 # ov_add_tool(<name> SOURCES ... DEPENDS ...): a command-line program in Apps/.
