@@ -11,6 +11,20 @@ if(OV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The linker: mold links the large sanitized test programs in a fraction of the time of
+# GNU ld and uses all cores for it (lld is nearly as fast; "bfd" keeps GNU ld).
+set(OV_LINKER "mold" CACHE STRING "Linker of programs and tests: mold, lld or bfd")
+if(NOT OV_LINKER STREQUAL "bfd")
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=${OV_LINKER}" OV_LINKER_${OV_LINKER}_WORKS)
+  if(OV_LINKER_${OV_LINKER}_WORKS)
+    add_link_options(-fuse-ld=${OV_LINKER})
+  else()
+    message(WARNING "Linker ${OV_LINKER} not usable (scripts/install-deps installs mold): "
+                    "linking with the compiler's default linker")
+  endif()
+endif()
+
 # ccache speeds up rebuilds a lot (CI runs on the same machine, so the cache carries
 # over). CI builds a fresh clone in another folder: paths are hashed relative to the
 # source tree and the build folder is left out of the hash, so a clone anywhere hits

@@ -45,13 +45,13 @@ qint64 ParseInteger(const QString &text)
     return value;
 }
 
-const QDate cDelphiEpoch(1899, 12, 30);
+const QDate cXmlDelphiEpoch(1899, 12, 30);
 
 QString DateText(double days)
 {
     const double whole = std::floor(days);
     const auto msecs = static_cast<int>(std::llround((days - whole) * 86400000.0));
-    const QDateTime dateTime(cDelphiEpoch.addDays(static_cast<qint64>(whole)),
+    const QDateTime dateTime(cXmlDelphiEpoch.addDays(static_cast<qint64>(whole)),
         QTime::fromMSecsSinceStartOfDay(std::min(msecs, 86399999)));
     return dateTime.toString(msecs % 1000 ? Qt::ISODateWithMs : Qt::ISODate);
 }
@@ -61,7 +61,7 @@ double DateDays(const QString &text)
     const QDateTime dateTime = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
     if (!dateTime.isValid())
         throw EParserError(QStringLiteral("Invalid property value"));
-    return double(cDelphiEpoch.daysTo(dateTime.date()))
+    return double(cXmlDelphiEpoch.daysTo(dateTime.date()))
         + dateTime.time().msecsSinceStartOfDay() / 86400000.0;
 }
 

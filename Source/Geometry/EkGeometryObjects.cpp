@@ -8,7 +8,7 @@
 namespace
 {
 
-constexpr Extended GradProRad = 180 / Pi;
+constexpr Extended ObjectsGradProRad = 180 / Pi;
 
 // Angles agreeing within this are the same absolute slope.
 constexpr Extended TolAbsoluteSlope = 0.001L;
@@ -279,7 +279,7 @@ double TEkGeoObject::AbsoluteSlope() const
     const Extended c = WinkelGrad180(parent + FSlope);
     const TVector4e x = AbsoluteMatrix()[0]; // image of the X axis
     const Extended g
-        = WinkelGrad180(std::atan2(-x[2], std::sqrt(x[0] * x[0] + x[1] * x[1])) * GradProRad);
+        = WinkelGrad180(std::atan2(-x[2], std::sqrt(x[0] * x[0] + x[1] * x[1])) * ObjectsGradProRad);
     return double(std::fabs(c - g) <= TolAbsoluteSlope ? c : g);
 }
 

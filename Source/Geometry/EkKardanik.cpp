@@ -11,8 +11,8 @@ const TVektor KopfAchse = DreheUmAchse(2, ZAchse, -Pi / 4);
 namespace
 {
 
-constexpr Extended RadProGrad = Pi / 180;
-constexpr Extended GradProRad = 180 / Pi;
+constexpr Extended KardanikRadProGrad = Pi / 180;
+constexpr Extended KardanikGradProRad = 180 / Pi;
 const Extended Wurzel2 = std::sqrt(Extended(2));
 
 // The head turns a head vector v into Rz(C) R_H(B) v; the turn about the inclined B
@@ -37,8 +37,8 @@ Extended ArcCosEinheit(Extended X)
 TKardanKopf::TZerlegung TKardanKopf::Zerlege() const
 {
     TZerlegung z;
-    z.E = (90 - FToolSlope) * RadProGrad;
-    const TVektor t0 = KugelZuVektor(1, FToolRot * RadProGrad, z.E);
+    z.E = (90 - FToolSlope) * KardanikRadProGrad;
+    const TVektor t0 = KugelZuVektor(1, FToolRot * KardanikRadProGrad, z.E);
     z.H = SkalarProdukt3D(KopfAchse, t0);
     z.M = std::sqrt(1 - z.H * z.H);
     z.A0 = std::atan2(t0.y, (t0.x - t0.z) / Wurzel2);
@@ -49,18 +49,18 @@ void TKardanKopf::CalcDrehungNeigung()
 {
     const TZerlegung k = Zerlege();
     Extended s, c;
-    SinCosRad(FBAchse * RadProGrad + k.A0, s, c);
+    SinCosRad(FBAchse * KardanikRadProGrad + k.A0, s, c);
     const Extended r = k.M * s;
     const Extended t = k.H / Wurzel2 + k.M * c / Wurzel2;
     const Extended z = k.H / Wurzel2 - k.M * c / Wurzel2;
 
     const Extended neigung = ArcCosEinheit(z);
-    const Extended cAchse = FCAchse * RadProGrad;
+    const Extended cAchse = FCAchse * KardanikRadProGrad;
     Extended drehung;
     if (IstNull(r) && IstNull(t)) {
         // The tool points straight down the vertical: its rotation is undefined, so
         // keep the side nearer to the rotation it had.
-        const TVektor bisher = PolarVektor(1, FDrehung * RadProGrad);
+        const TVektor bisher = PolarVektor(1, FDrehung * KardanikRadProGrad);
         const Extended minus = cAchse - Pi / 2;
         const Extended plus = cAchse + Pi / 2;
         drehung = Abstand2D(PolarVektor(1, minus), bisher) < Abstand2D(PolarVektor(1, plus), bisher)
@@ -69,15 +69,15 @@ void TKardanKopf::CalcDrehungNeigung()
     } else {
         drehung = cAchse + std::atan2(r, t);
     }
-    FDrehung = NormWinkel360(drehung * GradProRad);
-    FNeigung = NormWinkel180(neigung * GradProRad);
+    FDrehung = NormWinkel360(drehung * KardanikGradProRad);
+    FNeigung = NormWinkel180(neigung * KardanikGradProRad);
 }
 
 bool TKardanKopf::CalcBCAchse()
 {
     const TZerlegung k = Zerlege();
-    const Extended drehung = FDrehung * RadProGrad;
-    const TVektor d = KugelZuVektor(1, drehung, std::fabs(FNeigung) * RadProGrad);
+    const Extended drehung = FDrehung * KardanikRadProGrad;
+    const TVektor d = KugelZuVektor(1, drehung, std::fabs(FNeigung) * KardanikRadProGrad);
     const Extended u = (k.H - Wurzel2 * d.z) / k.M; // cosine of the angle about the B axis
 
     Extended b1, b2, s1, s2;
@@ -112,10 +112,10 @@ bool TKardanKopf::CalcBCAchse()
         std::swap(b1, b2);
         std::swap(c1, c2);
     }
-    FCAchse = NormWinkel360(c1 * GradProRad);
-    FBAchse = NormWinkel360(b1 * GradProRad);
-    FCAchse2 = NormWinkel360(c2 * GradProRad);
-    FBAchse2 = NormWinkel360(b2 * GradProRad);
+    FCAchse = NormWinkel360(c1 * KardanikGradProRad);
+    FBAchse = NormWinkel360(b1 * KardanikGradProRad);
+    FCAchse2 = NormWinkel360(c2 * KardanikGradProRad);
+    FBAchse2 = NormWinkel360(b2 * KardanikGradProRad);
     return true;
 }
 
@@ -125,11 +125,11 @@ void TKardanKopf::CalcKorrekturVektor()
 
     // The tool tip in head coordinates: along the slope, plus the mount offsets.
     TVektor v = KugelZuVektor(FToolLeng2, 0, k.E) + TVektor { FToolLeng1, 0, FToolZOffset };
-    v = DreheVektor(v, FToolRot * RadProGrad);
-    FToolKorr = DreheKopf(v, FBAchse * RadProGrad, FCAchse * RadProGrad);
+    v = DreheVektor(v, FToolRot * KardanikRadProGrad);
+    FToolKorr = DreheKopf(v, FBAchse * KardanikRadProGrad, FCAchse * KardanikRadProGrad);
 
     if (FToolType == 1) {
-        TVektor w = KugelZuVektor(FToolRadius, FDrehung * RadProGrad, (90 - FNeigung) * RadProGrad);
+        TVektor w = KugelZuVektor(FToolRadius, FDrehung * KardanikRadProGrad, (90 - FNeigung) * KardanikRadProGrad);
         w.z = -std::fabs(w.z);
         FToolKorr = FToolKorr + w;
     }
@@ -138,8 +138,8 @@ void TKardanKopf::CalcKorrekturVektor()
     // give the smallest and largest inclination.
     const Extended gamma = std::atan2(std::sqrt(1 - k.H * k.H), k.H);
     FToolMinN
-        = ArcCosEinheit(SkalarProdukt3D(ZAchse, DreheUmAchse(2, KopfAchse, gamma))) * GradProRad;
+        = ArcCosEinheit(SkalarProdukt3D(ZAchse, DreheUmAchse(2, KopfAchse, gamma))) * KardanikGradProRad;
     FToolMaxN
-        = ArcCosEinheit(SkalarProdukt3D(ZAchse, DreheUmAchse(2, KopfAchse, -gamma))) * GradProRad;
+        = ArcCosEinheit(SkalarProdukt3D(ZAchse, DreheUmAchse(2, KopfAchse, -gamma))) * KardanikGradProRad;
     Ordne(FToolMinN, FToolMaxN);
 }

@@ -16,19 +16,19 @@
 namespace
 {
 
-constexpr Extended ZweiPi = 2 * Pi;
-constexpr Extended HalbPi = Pi / 2;
+constexpr Extended KonturenZweiPi = 2 * Pi;
+constexpr Extended KonturenHalbPi = Pi / 2;
 const Extended NaN = std::numeric_limits<Extended>::quiet_NaN();
 
 // --- Record helpers --------------------------------------------------------------------
 
-void WriteInt32(QIODevice &S, qint32 V)
+void KonturenWriteInt32(QIODevice &S, qint32 V)
 {
     const qint32 le = qToLittleEndian(V);
     WriteBuffer(S, &le, 4);
 }
 
-qint32 ReadInt32(QIODevice &S)
+qint32 KonturenReadInt32(QIODevice &S)
 {
     qint32 v = 0;
     ReadBuffer(S, &v, 4);
@@ -51,7 +51,7 @@ quint8 ReadByte(QIODevice &S)
 // leave it a rounding step away, and the arc tests would take it for a tiny arc.
 bool FullTurn(Extended W)
 {
-    return IstNull(std::fabs(W) - ZweiPi);
+    return IstNull(std::fabs(W) - KonturenZweiPi);
 }
 
 [[noreturn]] void CannotAssign(const TRefNode &Source, const TRefNode &Dest)
@@ -127,20 +127,20 @@ TVektor TElement::FromPlane(const TVektor &V) const
 void TElement::Load(QIODevice &S)
 {
     TRefNode::Load(S);
-    FSide = ReadInt32(S);
-    FTag = ReadInt32(S);
+    FSide = KonturenReadInt32(S);
+    FTag = KonturenReadInt32(S);
     FP0 = ReadVektorSlots(S);
     FP1 = ReadVektorSlots(S);
     FOrgP0 = ReadVektorSlots(S);
     FOrgP1 = ReadVektorSlots(S);
     FLaenge = ReadExtended(S);
-    FFeed = ReadInt32(S);
+    FFeed = KonturenReadInt32(S);
     FWidth = ReadExtended(S);
     FRotationC = ReadExtended(S);
-    FKorrektur = ReadInt32(S);
-    FColor = ReadInt32(S);
+    FKorrektur = KonturenReadInt32(S);
+    FColor = KonturenReadInt32(S);
     FBrushStyle = static_cast<TBrushStyle>(ReadByte(S));
-    FFillColor = ReadInt32(S);
+    FFillColor = KonturenReadInt32(S);
     FPenStyle = static_cast<TPenStyle>(ReadByte(S));
     for (auto &row : FMatrix)
         for (auto &v : row)
@@ -150,20 +150,20 @@ void TElement::Load(QIODevice &S)
 void TElement::Store(QIODevice &S) const
 {
     TRefNode::Store(S);
-    WriteInt32(S, FSide);
-    WriteInt32(S, static_cast<qint32>(FTag));
+    KonturenWriteInt32(S, FSide);
+    KonturenWriteInt32(S, static_cast<qint32>(FTag));
     WriteVektorSlots(S, FP0);
     WriteVektorSlots(S, FP1);
     WriteVektorSlots(S, FOrgP0);
     WriteVektorSlots(S, FOrgP1);
     WriteExtended(S, FLaenge);
-    WriteInt32(S, FFeed);
+    KonturenWriteInt32(S, FFeed);
     WriteExtended(S, FWidth);
     WriteExtended(S, FRotationC);
-    WriteInt32(S, FKorrektur);
-    WriteInt32(S, FColor);
+    KonturenWriteInt32(S, FKorrektur);
+    KonturenWriteInt32(S, FColor);
     WriteByte(S, FBrushStyle);
-    WriteInt32(S, FFillColor);
+    KonturenWriteInt32(S, FFillColor);
     WriteByte(S, FPenStyle);
     for (const auto &row : FMatrix)
         for (const auto v : row)
@@ -833,13 +833,13 @@ void TCustomBogen::GetMinMax(TVektor &PMin, TVektor &PMax) const
     const Extended ws = Winkel(m, cw ? e : s);
     Extended we = Winkel(m, cw ? s : e);
     if (ws >= we)
-        we += ZweiPi;
+        we += KonturenZweiPi;
     for (const auto &p : extreme) {
         if (!IsSameValue(r, Abstand2D(m, p), eps))
             continue;
         Extended wp = Winkel(m, p);
         if (wp < ws)
-            wp += ZweiPi;
+            wp += KonturenZweiPi;
         if (InBereich(r * wp, r * ws, r * we, eps)) {
             const TVektor q = FromPlane(p);
             PMin = MinVektor(PMin, q);
@@ -875,9 +875,9 @@ Extended ArcAngleRef(const TVektor &M, const TVektor &A, const TVektor &B, Exten
         Extended w = BogenWinkelPi(A, B, P);
         if (Abstand2D(P, M) < R) {
             if (Phi > 0 && w <= 0)
-                w += ZweiPi;
+                w += KonturenZweiPi;
             else if (Phi <= 0 && w > 0)
-                w -= ZweiPi;
+                w -= KonturenZweiPi;
         }
         return w;
     }
@@ -913,7 +913,7 @@ bool TCustomBogen::PartFraction(const TVektor &PRef, Extended &F) const
         return false;
     Extended f = NormWinkelPi(Winkel(m, r) - FPhi0);
     if (Signum(f) != Signum(FPhi))
-        f += FPhi >= 0 ? ZweiPi : -ZweiPi;
+        f += FPhi >= 0 ? KonturenZweiPi : -KonturenZweiPi;
     F = f;
     return std::fabs(f) * FRadius < eps + std::fabs(FPhi) * FRadius;
 }
@@ -983,7 +983,7 @@ void TCustomBogen::AdjustToStart(const TVektor &P)
     const Extended old = FPhi;
     SetP0(P);
     while (std::fabs(FPhi - old) > Pi)
-        SetPhi(FPhi + ZweiPi * Signum(old - FPhi));
+        SetPhi(FPhi + KonturenZweiPi * Signum(old - FPhi));
 }
 
 void TCustomBogen::AdjustToEnd(const TVektor &P)
@@ -991,7 +991,7 @@ void TCustomBogen::AdjustToEnd(const TVektor &P)
     const Extended old = FPhi;
     SetP1(P);
     while (std::fabs(FPhi - old) > Pi)
-        SetPhi(FPhi + ZweiPi * Signum(old - FPhi));
+        SetPhi(FPhi + KonturenZweiPi * Signum(old - FPhi));
 }
 
 void TCustomBogen::CutTo(const TVektor &P, bool FromStart)
@@ -1023,7 +1023,7 @@ void TCustomBogen::CutTo(const TVektor &P, bool FromStart)
 Extended TCustomBogen::GetTangente(const TVektor &P) const
 {
     const Extended w = Winkel(ToPlane(FPM), ToPlane(P));
-    return NormWinkelPi(FPhi >= 0 ? w + HalbPi : w - HalbPi);
+    return NormWinkelPi(FPhi >= 0 ? w + KonturenHalbPi : w - KonturenHalbPi);
 }
 
 Extended TCustomBogen::GetDistance(const TVektor &P) const
@@ -1063,7 +1063,7 @@ std::unique_ptr<TBogen> TBogen::InitMPP(const TVektor &M, const TVektor &PA, con
     const TVektor a { PA.x, PA.y, PB.z };
     Extended w = BogenWinkel(a, PB, m, IsClock);
     if (IstNull(w) && Abstand2D(m, a) > ElementEpsFrei)
-        w = IsClock ? -ZweiPi : ZweiPi;
+        w = IsClock ? -KonturenZweiPi : KonturenZweiPi;
     return std::make_unique<TBogen>(m, a, w, Farbe, PStyle);
 }
 
@@ -1088,7 +1088,7 @@ void TBogen::Accept(IInterface *Visitor)
 
 TKreis::TKreis()
 {
-    SetPhi(ZweiPi);
+    SetPhi(KonturenZweiPi);
 }
 
 TKreis::TKreis(const TVektor &M, const TVektor &P, TColor Farbe, TPenStyle PStyle)
@@ -1097,7 +1097,7 @@ TKreis::TKreis(const TVektor &M, const TVektor &P, TColor Farbe, TPenStyle PStyl
     FColor = Farbe;
     FFillColor = Farbe;
     FPenStyle = PStyle;
-    InitBogen(M, P, ZweiPi);
+    InitBogen(M, P, KonturenZweiPi);
 }
 
 TKreis::TKreis(const TVektor &M, Extended R, TColor Farbe, TPenStyle PStyle)
@@ -1131,7 +1131,7 @@ Extended TKreis::GetFlaeche() const
 
 Extended TKreis::GetAngleRef(const TVektor &PRef) const
 {
-    return Abstand2D(PRef, FPM) < FRadius ? ZweiPi : 0;
+    return Abstand2D(PRef, FPM) < FRadius ? KonturenZweiPi : 0;
 }
 
 int TKreis::GetSide(const TVektor &P) const
@@ -1506,7 +1506,7 @@ void TKontur::AssignFields(const TRefList &Source)
 
 void TKontur::LoadFields(QIODevice &S)
 {
-    FSide = ReadInt32(S);
+    FSide = KonturenReadInt32(S);
     FChanged = ReadByte(S) != 0;
     FUseBogen = ReadByte(S) != 0;
     FEps = ReadExtended(S);
@@ -1528,7 +1528,7 @@ void TKontur::LoadFields(QIODevice &S)
 
 void TKontur::StoreFields(QIODevice &S) const
 {
-    WriteInt32(S, FSide);
+    KonturenWriteInt32(S, FSide);
     WriteByte(S, FChanged);
     WriteByte(S, FUseBogen);
     WriteExtended(S, FEps);
@@ -1807,7 +1807,7 @@ int TKontur::GetPointRef(const TVektor &PRef)
             return 0;
         sum += e->GetAngleRef(PRef);
     }
-    return std::lround(static_cast<double>(std::fabs(sum) / ZweiPi)) != 0 ? 1 : -1;
+    return std::lround(static_cast<double>(std::fabs(sum) / KonturenZweiPi)) != 0 ? 1 : -1;
 }
 
 TElement *TKontur::PickElement(const TVektor &PRef) const
@@ -2047,7 +2047,7 @@ void TKontur::Trimm(TElement *&P, TElement *&Q, bool SenseClock)
         }
         const Extended near = 10 * FEps;
         const bool bothNear = Abstand2D(P->P1(), s1) <= near && Abstand2D(Q->P0(), s1) <= near;
-        arc = a >= 1 && b >= 1 && !bothNear && (FUseBogen || std::fabs(w) > HalbPi + 1e-8L);
+        arc = a >= 1 && b >= 1 && !bothNear && (FUseBogen || std::fabs(w) > KonturenHalbPi + 1e-8L);
         if (!arc) {
             P->CutTo(s1, false);
             Q->CutTo(s1, true);

@@ -9,17 +9,17 @@
 namespace
 {
 
-constexpr Extended ZweiPi = 2 * Pi;
-constexpr Extended HalbPi = Pi / 2;
+constexpr Extended PlaneZweiPi = 2 * Pi;
+constexpr Extended PlaneHalbPi = Pi / 2;
 
 // Beyond a million turns stepping by 2 pi would take ages (and past about 1e19 never
 // change the value): such angles are first reduced with a remainder. Below it the
 // step-by-step reduction is kept, whose rounding the stored results rely on.
-constexpr Extended GrosserWinkel = ZweiPi * 1e6L;
+constexpr Extended PlaneGrosserWinkel = PlaneZweiPi * 1e6L;
 
 Extended ReduziereGrossenWinkel(Extended W)
 {
-    return std::fabs(W) < GrosserWinkel ? W : std::fmod(W, ZweiPi);
+    return std::fabs(W) < PlaneGrosserWinkel ? W : std::fmod(W, PlaneZweiPi);
 }
 
 // Degrees to 3 decimals, halves away from zero (std::round), unlike the pixel and
@@ -52,9 +52,9 @@ Extended NormWinkel2Pi(Extended W)
 {
     W = ReduziereGrossenWinkel(W);
     while (W < 0)
-        W += ZweiPi;
-    while (W > ZweiPi)
-        W -= ZweiPi;
+        W += PlaneZweiPi;
+    while (W > PlaneZweiPi)
+        W -= PlaneZweiPi;
     return W;
 }
 
@@ -62,9 +62,9 @@ Extended NormWinkelPi(Extended W)
 {
     W = ReduziereGrossenWinkel(W);
     while (W > Pi)
-        W -= ZweiPi;
+        W -= PlaneZweiPi;
     while (W < -Pi)
-        W += ZweiPi;
+        W += PlaneZweiPi;
     return W;
 }
 
@@ -99,7 +99,7 @@ Extended NormWinkel180(Extended W)
 
 Extended GegenWinkel(Extended W)
 {
-    return W < 0 ? W + ZweiPi : W - ZweiPi;
+    return W < 0 ? W + PlaneZweiPi : W - PlaneZweiPi;
 }
 
 Extended BogenWinkel(const TVektor &S, const TVektor &E, const TVektor &M, bool Uhrzeigersinn)
@@ -110,7 +110,7 @@ Extended BogenWinkel(const TVektor &S, const TVektor &E, const TVektor &M, bool 
     const TVektor &nach = Uhrzeigersinn ? S : E;
     Extended w = Winkel(M, nach) - Winkel(M, von);
     if (w < 0)
-        w += ZweiPi;
+        w += PlaneZweiPi;
     return Uhrzeigersinn ? -w : w;
 }
 
@@ -189,7 +189,7 @@ bool MittelsenkrechteGleichung(
     const TVektor &P1, const TVektor &P2, Extended &A, Extended &B, Extended &C)
 {
     const TVektor m = Mittelpunkt(P1, P2);
-    return GeradenGleichung(m, DrehePunkt(P2, m, HalbPi), A, B, C);
+    return GeradenGleichung(m, DrehePunkt(P2, m, PlaneHalbPi), A, B, C);
 }
 
 Extended AbstandPunktGleichung(const TVektor &P, Extended A, Extended B, Extended C)
@@ -486,16 +486,16 @@ bool PunktAufBogen(const TVektor &P, const TVektor &S, const TVektor &E, const T
     const Extended s = Winkel(M, von);
     Extended e = Winkel(M, nach);
     if (a < s)
-        a += ZweiPi;
+        a += PlaneZweiPi;
     if (s >= e)
-        e += ZweiPi; // S = E: the full circle
+        e += PlaneZweiPi; // S = E: the full circle
     // Compared as arc lengths, so Tol is a length along the arc.
     if (InBereich(r * a, r * s, r * e, Tol))
         return true;
     // The tolerance reaches past the end by the comparison above; it must reach as far
     // back before the start. A point a hair before S (S itself after rounding) has been
     // moved a full turn on by the step above: measure it back to S instead.
-    return r * (s + ZweiPi - a) <= Tol;
+    return r * (s + PlaneZweiPi - a) <= Tol;
 }
 
 // --- Rectangles ----------------------------------------------------------------------------
@@ -558,7 +558,7 @@ int BogenAus3Punkten(
     R = Abstand2D(M, P1);
     const auto winkel = [&](const TVektor &p) {
         const Extended t = Winkel(M, p);
-        return t < 0 ? t + ZweiPi : t;
+        return t < 0 ? t + PlaneZweiPi : t;
     };
     const Extended t1 = winkel(P1);
     const Extended t2 = winkel(P2);
@@ -566,7 +566,7 @@ int BogenAus3Punkten(
     W = t3 - t1;
     // P2 lies outside the counter-clockwise way from P1 to P3: go the other way.
     if ((t1 < t2) != (t2 < t3))
-        W += t1 < t3 ? -ZweiPi : ZweiPi;
+        W += t1 < t3 ? -PlaneZweiPi : PlaneZweiPi;
     return 1;
 }
 
@@ -580,7 +580,7 @@ int BogenTangential(
     if (IstNull(sehne))
         return 0;
     Extended a1, b1, c1, a2, b2, c2;
-    GeradenGleichung(P1, AddPolar(P1, sehne, Tangente + HalbPi), a1, b1, c1);
+    GeradenGleichung(P1, AddPolar(P1, sehne, Tangente + PlaneHalbPi), a1, b1, c1);
     MittelsenkrechteGleichung(P1, P2, a2, b2, c2);
     Extended x, y;
     if (SchnittGeradeGeradeKoeff(a1, b1, c1, a2, b2, c2, x, y) != 1)
@@ -589,9 +589,9 @@ int BogenTangential(
     R = Abstand2D(M, P1);
     const Extended w1 = NormWinkel2Pi(Winkel(M, P1));
     W = NormWinkel2Pi(Winkel(M, P2)) - w1;
-    const Extended tangenteDesBogens = W < 0 ? w1 - HalbPi : w1 + HalbPi;
+    const Extended tangenteDesBogens = W < 0 ? w1 - PlaneHalbPi : w1 + PlaneHalbPi;
     if (std::fabs(NormWinkelPi(Tangente - tangenteDesBogens)) > 0.1L)
-        W += W < 0 ? ZweiPi : -ZweiPi;
+        W += W < 0 ? PlaneZweiPi : -PlaneZweiPi;
     return 1;
 }
 
@@ -604,7 +604,7 @@ int BogenZentrum(const TVektor &P1, const TVektor &P2, Extended W, TVektor &M, E
         return 0;
     Extended a = std::fabs(W);
     if (a > Pi)
-        a = ZweiPi - a;
+        a = PlaneZweiPi - a;
     const Extended h = a / 2;
     if (IstNull(h))
         return 0;
@@ -702,7 +702,7 @@ int BogenSegmente(Extended R, Extended W, Extended Tol)
         return 0;
     const Extended w = std::fabs(W);
     // At least one chord per 5 degrees.
-    const Extended k1 = std::trunc(w * 72 / ZweiPi);
+    const Extended k1 = std::trunc(w * 72 / PlaneZweiPi);
     Extended k = k1;
     if (Tol > 0) {
         // The longest chord whose sagitta stays within Tol (5 mm when Tol exceeds R).
@@ -738,15 +738,15 @@ void BogenPunkte3D(const TVektor &U, const TVektor &V, const TVektor &M, const T
     parameter(Start, t0, h0);
     parameter(Ende, t1, h1);
     while (t1 < t0)
-        t1 += ZweiPi;
+        t1 += PlaneZweiPi;
 
-    const Extended sweep = Umlaeufe > 0 && IstNull(h1 - h0) ? ZweiPi : t1 - t0 + Umlaeufe * ZweiPi;
+    const Extended sweep = Umlaeufe > 0 && IstNull(h1 - h0) ? PlaneZweiPi : t1 - t0 + Umlaeufe * PlaneZweiPi;
 
     if (N == 0) {
         N = BogenSegmente(std::fmax(std::sqrt(uu), std::sqrt(vv)), sweep, TolKonstruktion);
     } else if (N < 0) {
         // Count rounding: halves to even (the default rounding mode), not std::round.
-        const Extended k = std::nearbyint(std::fabs(sweep * N / ZweiPi));
+        const Extended k = std::nearbyint(std::fabs(sweep * N / PlaneZweiPi));
         N = ZahlAusAnzahl(k);
     }
     if (N < 1)

@@ -23,7 +23,7 @@ constexpr Extended ArcClipTol = 0.001L;
 // the side's direction (more than this many radians away from it).
 constexpr Extended ChordAngleTol = 0.5L;
 // A view port narrower than this is refused.
-constexpr Extended MinViewPort = 0.001L;
+constexpr Extended RealWorldMinViewPort = 0.001L;
 
 class TUpdateLock
 {
@@ -195,7 +195,7 @@ void TRealWorld::UpdateFramedPort()
 
 bool TRealWorld::ApplyViewPort(const TFRect &R)
 {
-    if (std::fabs(R.P2.x - R.P1.x) <= MinViewPort || std::fabs(R.P2.y - R.P1.y) <= MinViewPort)
+    if (std::fabs(R.P2.x - R.P1.x) <= RealWorldMinViewPort || std::fabs(R.P2.y - R.P1.y) <= RealWorldMinViewPort)
         return false;
     FViewPort = Ordered(R);
     return UpdateMapping();
@@ -312,7 +312,7 @@ bool TRealWorld::IsNullRange() const
 
 void TRealWorld::ZoomIn(const TFRect &R)
 {
-    if (std::fabs(R.P2.x - R.P1.x) <= MinViewPort || std::fabs(R.P2.y - R.P1.y) <= MinViewPort)
+    if (std::fabs(R.P2.x - R.P1.x) <= RealWorldMinViewPort || std::fabs(R.P2.y - R.P1.y) <= RealWorldMinViewPort)
         return;
     TUpdateLock Lock(*this);
     FStack.push_back(FViewPort);

@@ -13,8 +13,8 @@ constexpr TVektor SeitenNormalen[6] = { ZAchse, XAchseNeg, YAchseNeg, XAchse, YA
 constexpr TVektor WerkzeugRichtungen[6]
     = { ZAchseNeg, XAchse, YAchse, XAchseNeg, YAchseNeg, ZAchse };
 
-constexpr Extended RadProGrad = Pi / 180;
-constexpr Extended GradProRad = 180 / Pi;
+constexpr Extended SidesRadProGrad = Pi / 180;
+constexpr Extended SidesGradProRad = 180 / Pi;
 
 // The side tables hold codes 0..5 only. Stored items carry their side code, so a
 // damaged file must stop at the contract check instead of reading past a table.
@@ -249,7 +249,7 @@ TVektor SeitenRichtung(int Seite, Extended Drehung, Extended Neigung)
     }
     if (Seite != 0 && Seite != 5) {
         const TVektor k = SeitenKugel(Seite);
-        return KugelZuVektor(1, k.y + Drehung * RadProGrad, k.z + Neigung * RadProGrad);
+        return KugelZuVektor(1, k.y + Drehung * SidesRadProGrad, k.z + Neigung * SidesRadProGrad);
     }
     Extended sd, cd, sn, cn;
     SinCosGrad(Drehung, sd, cd);
@@ -274,8 +274,8 @@ void RichtungZuWinkel(int Seite, const TVektor &V, Extended &Drehung, Extended &
         d = kv.y - kn.y;
         n = kv.z - kn.z;
     }
-    Drehung = NormWinkel180(d * GradProRad);
-    Neigung = NormWinkel180(n * GradProRad);
+    Drehung = NormWinkel180(d * SidesGradProRad);
+    Neigung = NormWinkel180(n * SidesGradProRad);
 }
 
 // ---- Plane-tagged directions -------------------------------------------------------
@@ -304,7 +304,7 @@ Extended WinkelInEbene(const TVektor &V)
         w = std::atan2(-V.z, V.y);
     else
         w = std::atan2(V.y, V.x);
-    return w * GradProRad;
+    return w * SidesGradProRad;
 }
 
 // ---- Arbitrary planes ---------------------------------------------------------------

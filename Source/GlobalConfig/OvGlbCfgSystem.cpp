@@ -9,7 +9,7 @@
 namespace
 {
 
-const QString SectionSystem = QStringLiteral("System");
+const QString SystemPageSection = QStringLiteral("System");
 
 enum TKind { tkText, tkInt, tkBool };
 
@@ -100,11 +100,11 @@ void TGlbCfgSystem::LoadFromIni(TCustomIniFile &Ini)
         const TKeyDef &def = Keys[k];
         const QString key = QString::fromLatin1(def.Key);
         if (def.Kind == tkText) {
-            FTexts[k] = Ini.ReadString(SectionSystem, key, QString::fromLatin1(def.TextDefault));
+            FTexts[k] = Ini.ReadString(SystemPageSection, key, QString::fromLatin1(def.TextDefault));
             continue;
         }
-        const int value = def.Kind == tkInt ? Ini.ReadInteger(SectionSystem, key, def.Default)
-                                            : Ini.ReadBool(SectionSystem, key, def.Default != 0);
+        const int value = def.Kind == tkInt ? Ini.ReadInteger(SystemPageSection, key, def.Default)
+                                            : Ini.ReadBool(SystemPageSection, key, def.Default != 0);
         // These three go through their setters (the unit also sets the global unit).
         if (k == skUnitId)
             SetUnitId(value);
@@ -123,13 +123,13 @@ void TGlbCfgSystem::SaveToIni(TCustomIniFile &Ini)
         const QString key = QString::fromLatin1(Keys[k].Key);
         switch (Keys[k].Kind) {
         case tkText:
-            Ini.WriteString(SectionSystem, key, FTexts[k]);
+            Ini.WriteString(SystemPageSection, key, FTexts[k]);
             break;
         case tkInt:
-            Ini.WriteInteger(SectionSystem, key, FValues[k]);
+            Ini.WriteInteger(SystemPageSection, key, FValues[k]);
             break;
         case tkBool:
-            Ini.WriteBool(SectionSystem, key, FValues[k] != 0);
+            Ini.WriteBool(SystemPageSection, key, FValues[k] != 0);
             break;
         }
     }

@@ -12,7 +12,7 @@ namespace
 {
 
 const QString KeyCount = QStringLiteral("Count");
-const QString IniFloatFormat = QStringLiteral("0.###");
+const QString WorkListIniFloatFormat = QStringLiteral("0.###");
 
 // The numbered keys 1..Count of a section that exist, in order. Taken from the
 // section's lines, so that a large count in the file costs nothing.
@@ -172,7 +172,7 @@ bool TWorkListManager::Rename(TWorkListEntry *Item, const QString &NewName)
 
 void TWorkListManager::LoadFromFile(const QString &AFileName)
 {
-    const TExtMemInifile ini(AFileName, IniFloatFormat);
+    const TExtMemInifile ini(AFileName, WorkListIniFloatFormat);
     const QStringList sections = ini.ReadSections();
 
     FWorkListList.Clear(); // the lists refer to the steps: they go first
@@ -232,7 +232,7 @@ void TWorkListManager::SaveToFile(const QString &AFileName)
     QDir().mkpath(QFileInfo(AFileName).absolutePath());
     if (FileIsReadOnly(AFileName))
         return;
-    TExtMemInifile ini(QString(), IniFloatFormat);
+    TExtMemInifile ini(QString(), WorkListIniFloatFormat);
     ini.Rename(AFileName, false);
     for (int e = 0; e < FWorkListEntryList.Count(); ++e) {
         TWorkListEntry *entry = FWorkListEntryList.At(e);

@@ -15,9 +15,9 @@ namespace
 {
 
 constexpr int cVersionThrough = 34;
-constexpr int cVersionVersioned = 33;
+constexpr int cDrillVersionVersioned = 33;
 constexpr int cVersionTiltedDirection = 43;
-constexpr int cVersionToolId = 56;
+constexpr int cDrillVersionToolId = 56;
 constexpr int cVersionRowAlongZ = 60;
 
 // Old records stored the horizontal sides in another order.
@@ -232,10 +232,10 @@ void TItemBohrung::GetLocalVarValue(int Id, QVariant &Value)
 void TItemBohrung::GetStoreVersion(int &V) const
 {
     TItemBase::GetStoreVersion(V);
-    if (V < cVersionToolId
+    if (V < cDrillVersionToolId
         && (!FToolId->Value().trimmed().isEmpty() || FFeed2->HasExpression()
             || FFeed2->Value() != 100 || FFeed3->HasExpression() || FFeed3->Value() != 100))
-        V = cVersionToolId;
+        V = cDrillVersionToolId;
 }
 
 void TItemBohrung::StorePos(QIODevice &Stream) const
@@ -250,7 +250,7 @@ void TItemBohrung::StoreData(QIODevice &Stream, int V) const
     WriteStreamBoolean(Stream, FMirX);
     WriteStreamBoolean(Stream, FMirY);
     WriteStreamBoolean(Stream, FMirZ);
-    if (V < cVersionVersioned) {
+    if (V < cDrillVersionVersioned) {
         FDiameter->StoreValue(Stream);
         FDepth->StoreValue(Stream);
         FFeed->StoreValue(Stream);
@@ -265,7 +265,7 @@ void TItemBohrung::StoreData(QIODevice &Stream, int V) const
     FFeed->Store(Stream);
     FCycle->Store(Stream);
     FTooltype->Store(Stream);
-    if (V >= cVersionToolId) {
+    if (V >= cDrillVersionToolId) {
         FToolId->Store(Stream);
         FFeed2->Store(Stream);
         FFeed3->Store(Stream);
@@ -280,7 +280,7 @@ void TItemBohrung::LoadData(QIODevice &Stream, int V)
     FMirX = ReadStreamBoolean(Stream);
     FMirY = ReadStreamBoolean(Stream);
     FMirZ = ReadStreamBoolean(Stream);
-    if (V < cVersionVersioned) {
+    if (V < cDrillVersionVersioned) {
         FDiameter->LoadValue(Stream);
         FDepth->LoadValue(Stream);
         FFeed->LoadValue(Stream);
@@ -295,7 +295,7 @@ void TItemBohrung::LoadData(QIODevice &Stream, int V)
     FFeed->Load(Stream);
     FCycle->Load(Stream);
     FTooltype->Load(Stream);
-    if (V >= cVersionToolId) {
+    if (V >= cDrillVersionToolId) {
         FToolId->Load(Stream);
         FFeed2->Load(Stream);
         FFeed3->Load(Stream);
@@ -827,7 +827,7 @@ void TItemLochreihe::StoreData(QIODevice &Stream, int V) const
     WriteStreamBoolean(Stream, FC_Count);
     for (TExpBase *p : { static_cast<TExpBase *>(FMargin.get()),
              static_cast<TExpBase *>(FCount.get()), static_cast<TExpBase *>(FGrid.get()) }) {
-        if (V < cVersionVersioned)
+        if (V < cDrillVersionVersioned)
             p->StoreValue(Stream);
         else
             p->Store(Stream);
@@ -847,7 +847,7 @@ void TItemLochreihe::LoadData(QIODevice &Stream, int V)
     FC_Count = ReadStreamBoolean(Stream);
     for (TExpBase *p : { static_cast<TExpBase *>(FMargin.get()),
              static_cast<TExpBase *>(FCount.get()), static_cast<TExpBase *>(FGrid.get()) }) {
-        if (V < cVersionVersioned)
+        if (V < cDrillVersionVersioned)
             p->LoadValue(Stream);
         else
             p->Load(Stream);

@@ -7,7 +7,7 @@ namespace
 {
 
 constexpr int cVersionTooltype = 53;
-constexpr int cVersionToolId = 56;
+constexpr int cIsoVersionToolId = 56;
 
 } // namespace
 
@@ -111,8 +111,8 @@ void TItemDIN::GetStoreVersion(int &V) const
     TItemAbstractText::GetStoreVersion(V);
     if (V < cVersionTooltype && (FTooltype->HasExpression() || FTooltype->Value() != 0))
         V = cVersionTooltype;
-    if (V < cVersionToolId && !FToolId->Value().trimmed().isEmpty())
-        V = cVersionToolId;
+    if (V < cIsoVersionToolId && !FToolId->Value().trimmed().isEmpty())
+        V = cIsoVersionToolId;
 }
 
 void TItemDIN::LoadData(QIODevice &Stream, int V)
@@ -120,7 +120,7 @@ void TItemDIN::LoadData(QIODevice &Stream, int V)
     TItemAbstractText::LoadData(Stream, V);
     if (V >= cVersionTooltype)
         FTooltype->Load(Stream);
-    if (V >= cVersionToolId)
+    if (V >= cIsoVersionToolId)
         FToolId->Load(Stream);
 }
 
@@ -129,7 +129,7 @@ void TItemDIN::StoreData(QIODevice &Stream, int V) const
     TItemAbstractText::StoreData(Stream, V);
     if (V >= cVersionTooltype)
         FTooltype->Store(Stream);
-    if (V >= cVersionToolId)
+    if (V >= cIsoVersionToolId)
         FToolId->Store(Stream);
 }
 

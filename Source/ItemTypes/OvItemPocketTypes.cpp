@@ -11,13 +11,13 @@
 namespace
 {
 
-constexpr int cVersionVersioned = 33;
+constexpr int cPocketVersionVersioned = 33;
 constexpr int cVersionDelta = 34;
 constexpr int cVersionDepth = 36;
 constexpr int cVersionRadius = 39;
 constexpr int cVersionSlope = 51;
 constexpr int cVersionSlopeRefBottom = 52;
-constexpr int cVersionToolId = 56;
+constexpr int cPocketVersionToolId = 56;
 
 void StoreParam(QIODevice &S, TExpBase &P, bool Versioned)
 {
@@ -85,14 +85,14 @@ void TItemTasche::GetLocalVarValue(int Id, QVariant &Value)
 void TItemTasche::GetStoreVersion(int &V) const
 {
     TItemBase::GetStoreVersion(V);
-    if (V < cVersionToolId && !FToolId->Value().trimmed().isEmpty())
-        V = cVersionToolId;
+    if (V < cPocketVersionToolId && !FToolId->Value().trimmed().isEmpty())
+        V = cPocketVersionToolId;
 }
 
 void TItemTasche::StoreData(QIODevice &Stream, int V) const
 {
     TItemBase::StoreData(Stream, V);
-    const bool versioned = V >= cVersionVersioned;
+    const bool versioned = V >= cPocketVersionVersioned;
     StoreParam(Stream, *FPocket, versioned);
     FTooltype->Store(Stream);
     FToolDiam->Store(Stream);
@@ -107,14 +107,14 @@ void TItemTasche::StoreData(QIODevice &Stream, int V) const
     }
     if (V >= cVersionDepth)
         FDepth->Store(Stream);
-    if (V >= cVersionToolId)
+    if (V >= cPocketVersionToolId)
         FToolId->Store(Stream);
 }
 
 void TItemTasche::LoadData(QIODevice &Stream, int V)
 {
     TItemBase::LoadData(Stream, V);
-    const bool versioned = V >= cVersionVersioned;
+    const bool versioned = V >= cPocketVersionVersioned;
     LoadParam(Stream, *FPocket, versioned);
     FTooltype->Load(Stream);
     FToolDiam->Load(Stream);
@@ -128,7 +128,7 @@ void TItemTasche::LoadData(QIODevice &Stream, int V)
         }
         if (V >= cVersionDepth)
             FDepth->Load(Stream);
-        if (V >= cVersionToolId)
+        if (V >= cPocketVersionToolId)
             FToolId->Load(Stream);
     }
     if (V < cVersionDepth && Side() >= 0 && Side() <= 5) {
@@ -515,8 +515,8 @@ void TItemNut::GetStoreVersion(int &V) const
         if (FSlopeRefBottom)
             V = cVersionSlopeRefBottom;
     }
-    if (V < cVersionToolId && !FToolId->Value().trimmed().isEmpty())
-        V = cVersionToolId;
+    if (V < cPocketVersionToolId && !FToolId->Value().trimmed().isEmpty())
+        V = cPocketVersionToolId;
 }
 
 void TItemNut::StoreData(QIODevice &Stream, int V) const
@@ -525,7 +525,7 @@ void TItemNut::StoreData(QIODevice &Stream, int V) const
     FP0->Store(Stream);
     FP1->Store(Stream);
     FWidth->Store(Stream);
-    const bool versioned = V >= cVersionVersioned;
+    const bool versioned = V >= cPocketVersionVersioned;
     for (TExpBase *p :
         { static_cast<TExpBase *>(FFeed.get()), static_cast<TExpBase *>(FTooltype.get()),
             static_cast<TExpBase *>(FCorrect.get()), static_cast<TExpBase *>(FOption.get()),
@@ -539,7 +539,7 @@ void TItemNut::StoreData(QIODevice &Stream, int V) const
     }
     if (V >= cVersionSlopeRefBottom)
         WriteStreamBoolean(Stream, FSlopeRefBottom);
-    if (V >= cVersionToolId)
+    if (V >= cPocketVersionToolId)
         FToolId->Store(Stream);
 }
 
@@ -549,7 +549,7 @@ void TItemNut::LoadData(QIODevice &Stream, int V)
     FP0->Load(Stream);
     FP1->Load(Stream);
     FWidth->Load(Stream);
-    const bool versioned = V >= cVersionVersioned;
+    const bool versioned = V >= cPocketVersionVersioned;
     for (TExpBase *p :
         { static_cast<TExpBase *>(FFeed.get()), static_cast<TExpBase *>(FTooltype.get()),
             static_cast<TExpBase *>(FCorrect.get()), static_cast<TExpBase *>(FOption.get()),
@@ -563,7 +563,7 @@ void TItemNut::LoadData(QIODevice &Stream, int V)
     }
     if (V >= cVersionSlopeRefBottom)
         FSlopeRefBottom = ReadStreamBoolean(Stream);
-    if (V >= cVersionToolId)
+    if (V >= cPocketVersionToolId)
         FToolId->Load(Stream);
 }
 

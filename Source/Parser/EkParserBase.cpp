@@ -1,5 +1,7 @@
 #include "Parser/EkParserBase.h"
 
+#include <QStringList>
+
 void ParseWithGrammar(const TGrammar &Grammar, QStringView Text, IReductionHandler &Handler)
 {
     const std::unique_ptr<TGrammarScanner> Scanner = Grammar.CreateScanner(Text);

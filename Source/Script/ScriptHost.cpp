@@ -2,7 +2,7 @@
 
 namespace
 {
-QString Key(const QString &name)
+QString HostKey(const QString &name)
 {
     return name.toLower();
 }
@@ -18,7 +18,7 @@ bool TScriptClass::InheritsFrom(const TScriptClass *other) const noexcept
 
 const TClassMember *TScriptClass::FindMember(const QString &name, void *&self) const
 {
-    const QString key = Key(name);
+    const QString key = HostKey(name);
     for (const TScriptClass *c = this; c; c = c->FParent) {
         const auto it = c->FMemberIndex.constFind(key);
         if (it != c->FMemberIndex.cend())
@@ -39,7 +39,7 @@ TClassMember &TScriptClass::AddMember(const QString &name)
 {
     TClassMember &m = FMembers.emplace_back();
     m.Name = name;
-    FMemberIndex.insert(Key(name), &m);
+    FMemberIndex.insert(HostKey(name), &m);
     return m;
 }
 
@@ -57,7 +57,7 @@ void TScriptHostUnit::AddProcedure(
     THostSymbol s;
     s.Kind = THostSymbol::TKind::Routine;
     s.Routine = &r;
-    FSymbols.insert(Key(name), s);
+    FSymbols.insert(HostKey(name), s);
 }
 
 void TScriptHostUnit::AddFunction(
@@ -75,7 +75,7 @@ void TScriptHostUnit::AddConstant(const QString &name, const TValue &value)
     THostSymbol s;
     s.Kind = THostSymbol::TKind::Constant;
     s.Constant = &c;
-    FSymbols.insert(Key(name), s);
+    FSymbols.insert(HostKey(name), s);
 }
 
 void TScriptHostUnit::AddVariable(const QString &name, TValue *storage)
@@ -86,7 +86,7 @@ void TScriptHostUnit::AddVariable(const QString &name, TValue *storage)
     THostSymbol s;
     s.Kind = THostSymbol::TKind::Variable;
     s.Variable = &v;
-    FSymbols.insert(Key(name), s);
+    FSymbols.insert(HostKey(name), s);
 }
 
 void TScriptHostUnit::AddProperty(
@@ -102,7 +102,7 @@ void TScriptHostUnit::AddProperty(
     THostSymbol s;
     s.Kind = THostSymbol::TKind::Property;
     s.Property = &p;
-    FSymbols.insert(Key(name), s);
+    FSymbols.insert(HostKey(name), s);
 }
 
 void TScriptHostUnit::AddIndexedProperty(const QString &name, int indexCount,
@@ -117,7 +117,7 @@ void TScriptHostUnit::AddIndexedProperty(const QString &name, int indexCount,
     THostSymbol s;
     s.Kind = THostSymbol::TKind::Property;
     s.Property = &p;
-    FSymbols.insert(Key(name), s);
+    FSymbols.insert(HostKey(name), s);
 }
 
 TScriptClass &TScriptHostUnit::NewClass(
@@ -127,13 +127,13 @@ TScriptClass &TScriptHostUnit::NewClass(
     THostSymbol s;
     s.Kind = THostSymbol::TKind::Class;
     s.Class = cls.get();
-    FSymbols.insert(Key(name), s);
+    FSymbols.insert(HostKey(name), s);
     return *cls;
 }
 
 THostSymbol TScriptHostUnit::Find(const QString &name) const
 {
-    return FSymbols.value(Key(name));
+    return FSymbols.value(HostKey(name));
 }
 
 const TScriptClass *TScriptHostUnit::FindClass(const QString &name) const
@@ -147,7 +147,7 @@ TScriptHost::~TScriptHost() = default;
 
 TScriptHostUnit &TScriptHost::Unit(const QString &name)
 {
-    const QString key = Key(name);
+    const QString key = HostKey(name);
     if (TScriptHostUnit *u = FUnitIndex.value(key))
         return *u;
     auto &unit = FUnits.emplace_back(std::make_unique<TScriptHostUnit>(name));
@@ -157,7 +157,7 @@ TScriptHostUnit &TScriptHost::Unit(const QString &name)
 
 const TScriptHostUnit *TScriptHost::FindUnit(const QString &name) const
 {
-    return FUnitIndex.value(Key(name));
+    return FUnitIndex.value(HostKey(name));
 }
 
 const TScriptClass *TScriptHost::FindClassAnywhere(const QString &name) const

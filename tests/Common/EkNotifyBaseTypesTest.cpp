@@ -15,10 +15,10 @@ public:
 };
 
 // A client that logs "<tag>:<what>" and may run a hook while it is told.
-class TClient : public TEkInterfacedObject, public virtual INotifyTest, public virtual INamed
+class TNotifyBaseTypesClient : public TEkInterfacedObject, public virtual INotifyTest, public virtual INamed
 {
 public:
-    TClient(QString tag, QStringList &log)
+    TNotifyBaseTypesClient(QString tag, QStringList &log)
         : Tag(std::move(tag))
         , Log(log)
     {
@@ -92,11 +92,11 @@ class NotifierFixture : public testing::Test
 {
 protected:
     QStringList log;
-    std::shared_ptr<TClient> owner = std::make_shared<TClient>("Owner", log);
+    std::shared_ptr<TNotifyBaseTypesClient> owner = std::make_shared<TNotifyBaseTypesClient>("Owner", log);
     TDocumentHandler notifier { owner.get(), QString() };
-    std::shared_ptr<TClient> a = std::make_shared<TClient>("A", log);
-    std::shared_ptr<TClient> b = std::make_shared<TClient>("B", log);
-    std::shared_ptr<TClient> c = std::make_shared<TClient>("C", log);
+    std::shared_ptr<TNotifyBaseTypesClient> a = std::make_shared<TNotifyBaseTypesClient>("A", log);
+    std::shared_ptr<TNotifyBaseTypesClient> b = std::make_shared<TNotifyBaseTypesClient>("B", log);
+    std::shared_ptr<TNotifyBaseTypesClient> c = std::make_shared<TNotifyBaseTypesClient>("C", log);
 
     void SetUp() override
     {
@@ -148,7 +148,7 @@ TEST_F(NotifierFixture, ClientDeregisteringItselfLeavesTheOthersReached)
 
 TEST_F(NotifierFixture, ClientRegisteredDuringADeliveryHearsOnlyLaterOnes)
 {
-    auto late = std::make_shared<TClient>("Late", log);
+    auto late = std::make_shared<TNotifyBaseTypesClient>("Late", log);
     a->Hook = [&](const QString &what) {
         if (what == "1")
             notifier.RegisterNotify(late.get());
@@ -215,7 +215,7 @@ TEST_F(NotifierFixture, DataIsHandedToEveryClientAndHeldUntilDelivered)
                 [&](IInterface *, IInterface *d) {
                     seen << Supports<INamed>(d)->GetInterfaceName();
                 },
-                std::make_shared<TClient>("payload", log));
+                std::make_shared<TNotifyBaseTypesClient>("payload", log));
     };
     Tell(notifier, "1");
     EXPECT_EQ(seen, QStringList({ "payload", "payload", "payload", "payload" }));
@@ -256,8 +256,8 @@ TEST(Notifier, CountedClientDeregisteringItselfLivesUntilItsCallbackEnds)
     QStringList log;
     TInterfaceNotifier notifier(nullptr, "counted");
     notifier.SetWeakReferences(false);
-    auto client = std::make_shared<TClient>("X", log);
-    TClient *raw = client.get();
+    auto client = std::make_shared<TNotifyBaseTypesClient>("X", log);
+    TNotifyBaseTypesClient *raw = client.get();
     raw->Hook = [&](const QString &) {
         notifier.DeregisterNotify(raw);
         raw->Log << raw->Tag + ":after"; // ASan: the client must still exist here
@@ -272,8 +272,8 @@ TEST(Notifier, CountedClientDeregisteringItselfLivesUntilItsCallbackEnds)
 TEST(Notifier, NameFromTheOwnerOrAssertion)
 {
     QStringList log;
-    TClient owner("Owner", log);
-    EXPECT_EQ(TInterfaceNotifier(&owner, QString()).Name(), QStringLiteral("TClient"));
+    TNotifyBaseTypesClient owner("Owner", log);
+    EXPECT_EQ(TInterfaceNotifier(&owner, QString()).Name(), QStringLiteral("TNotifyBaseTypesClient"));
     EXPECT_EQ(TInterfaceNotifier(&owner, "unit OvSinumerikTypes").Name(),
         QStringLiteral("unit OvSinumerikTypes"));
     EXPECT_TRUE(AssertionText([] { TInterfaceNotifier(nullptr, QString()); })
@@ -285,7 +285,7 @@ TEST(Notifier, WithoutOwnerOnlyClientsAreTold)
 {
     QStringList log;
     TInterfaceNotifier notifier(nullptr, "TAccess");
-    TClient a("A", log);
+    TNotifyBaseTypesClient a("A", log);
     notifier.RegisterNotify(&a);
     Tell(notifier, "1");
     EXPECT_EQ(log, QStringList({ "A:1" }));
@@ -295,7 +295,7 @@ TEST(Notifier, WithoutOwnerOnlyClientsAreTold)
 TEST(Notifier, DestroyedWithClientsReportsThem)
 {
     QStringList log;
-    TClient a("A", log);
+    TNotifyBaseTypesClient a("A", log);
     TUnnamedClient b;
     TMessageCapture capture;
     {
@@ -310,7 +310,7 @@ TEST(Notifier, DestroyedWithClientsReportsThem)
 TEST(Notifier, RegistrationThroughTheInterface)
 {
     QStringList log;
-    TClient a("A", log);
+    TNotifyBaseTypesClient a("A", log);
     TInterfaceNotifier notifier(nullptr, "n");
     TInterfaceNotifier other(nullptr, "o");
     SetNotifyRegistration(&notifier, &a, true);

@@ -37,7 +37,7 @@ struct TScene {
     }
 };
 
-struct TInfo : TEkInterfacedObject, IItemInfo {
+struct TEk3dSystemInfo : TEkInterfacedObject, IItemInfo {
     bool Sel = false;
     int Prio = 7;
     bool GetSelected() override { return Sel; }
@@ -294,7 +294,7 @@ TEST(Ek3dDisplayItems, CopiesFollowTheirSource)
     T3dDisplayLine Copy(static_cast<T3dDisplayItem *>(Line.get()));
     EXPECT_TRUE(Copy.Selected());
     EXPECT_EQ(Copy.Pen().Color, clRed);
-    auto Info = std::make_shared<TInfo>();
+    auto Info = std::make_shared<TEk3dSystemInfo>();
     Line->SetItemInfo(Info);
     EXPECT_FALSE(Copy.Selected()); // the link decides
     Info->Sel = true;
@@ -456,7 +456,7 @@ TEST(Ek3dSystem, RepaintsReuseCopiesAsNewOnes)
 {
     TScene S;
     S.W.Screen().SetRealRange({ { 0, 0, 0 }, { 400, 300, 0 } });
-    auto Info = std::make_shared<TInfo>();
+    auto Info = std::make_shared<TEk3dSystemInfo>();
     S.Fill([&](T3dSimpleDisplayList &L) {
         for (int I = 0; I < 10; ++I) {
             auto Line = MakeLine({ 40.0 * I, 0, 0 }, { 40.0 * I, 300, 0 }, I % 2 ? 0 : -1);

@@ -57,7 +57,7 @@ public:
     }
 };
 
-void ExpectNear(const TVektor &A, const TVektor &B, double T = 1e-12)
+void DxfVisitorsExpectNear(const TVektor &A, const TVektor &B, double T = 1e-12)
 {
     EXPECT_NEAR(static_cast<double>(A.x), static_cast<double>(B.x), T);
     EXPECT_NEAR(static_cast<double>(A.y), static_cast<double>(B.y), T);
@@ -88,7 +88,7 @@ TEST(DxfOcs, ExtrusionDownwardsMirrorsXAndZ)
         Normiere({ 0.001L, 0, 1 }), { 1, 0, 0 }, Normiere({ -3, 0.5L, -0.2L }) };
     for (const TVektor &n : normals) {
         const TVektor p { 3, -4, 5 };
-        ExpectNear(WcsToOcs(OcsToWcs(p, n), n), p, 1e-15);
+        DxfVisitorsExpectNear(WcsToOcs(OcsToWcs(p, n), n), p, 1e-15);
     }
 }
 
@@ -101,9 +101,9 @@ TEST(DxfOcs, ArcWithDownwardExtrusionRunsClockwiseInTheWorld)
         { { 0, "ARC" }, { 10, "1" }, { 20, "0" }, { 40, "1" }, { 50, "0" }, { 51, "90" },
             { 210, "0" }, { 220, "0" }, { 230, "-1" } });
     const auto *a = EntityAs<TDxfArc>(f, 0);
-    ExpectNear(OcsToWcs(a->P0(), a->ECS()), { -1, 0, 0 });
-    ExpectNear(ArcStart(*a), { -2, 0, 0 });
-    ExpectNear(ArcEnd(*a), { -1, 1, 0 });
+    DxfVisitorsExpectNear(OcsToWcs(a->P0(), a->ECS()), { -1, 0, 0 });
+    DxfVisitorsExpectNear(ArcStart(*a), { -2, 0, 0 });
+    DxfVisitorsExpectNear(ArcEnd(*a), { -1, 1, 0 });
 }
 
 TEST(DxfBlocks, ArraysGiveOneCopyPerRowAndColumn)
@@ -119,7 +119,7 @@ TEST(DxfBlocks, ArraysGiveOneCopyPerRowAndColumn)
     const TVektor offsets[] = { { 0, 0, 0 }, { 100, 0, 0 }, { 0, 50, 0 }, { 100, 50, 0 },
         { 0, 100, 0 }, { 100, 100, 0 } };
     for (size_t i = 0; i < 6; ++i)
-        ExpectNear(lines[i]->P0(), offsets[i]);
+        DxfVisitorsExpectNear(lines[i]->P0(), offsets[i]);
     EXPECT_EQ(r.MaxLevel, 1);
     EXPECT_EQ(r.Levels, 0);
 }
@@ -138,11 +138,11 @@ TEST(DxfBlocks, BasePointRotationAndNesting)
     r.VisitAllItems(&f);
     const auto lines = r.Of<TDxfLine>();
     ASSERT_EQ(lines.size(), 2u);
-    ExpectNear(lines[0]->P0(), { 0, 0, 0 });
-    ExpectNear(lines[0]->P1(), { 0, 10, 0 });
+    DxfVisitorsExpectNear(lines[0]->P0(), { 0, 0, 0 });
+    DxfVisitorsExpectNear(lines[0]->P1(), { 0, 10, 0 });
     // Inner placement first (base 10,10 to 5,0), then the outer one (to 100,0).
-    ExpectNear(lines[1]->P0(), { 105, 0, 0 });
-    ExpectNear(lines[1]->P1(), { 115, 0, 0 });
+    DxfVisitorsExpectNear(lines[1]->P0(), { 105, 0, 0 });
+    DxfVisitorsExpectNear(lines[1]->P1(), { 115, 0, 0 });
     EXPECT_EQ(r.MaxLevel, 2);
 }
 
@@ -184,19 +184,19 @@ TEST(DxfBlocks, UniformScaleAndMirrorKeepTheGeometry)
         ASSERT_EQ(arcs.size(), 2u) << "the block arc and the polyline's half circle";
         const TVektor s0 = s.GetPoint({ 3, 1, 0 });
         const TVektor e0 = s.GetPoint({ 2, 2, 0 });
-        ExpectNear(ArcStart(*arcs[0]), mirrored ? e0 : s0, 1e-12);
-        ExpectNear(ArcEnd(*arcs[0]), mirrored ? s0 : e0, 1e-12);
+        DxfVisitorsExpectNear(ArcStart(*arcs[0]), mirrored ? e0 : s0, 1e-12);
+        DxfVisitorsExpectNear(ArcEnd(*arcs[0]), mirrored ? s0 : e0, 1e-12);
         EXPECT_NEAR(static_cast<double>(arcs[0]->Radius()), static_cast<double>(k), 1e-12);
         // The bulge 1 half circle from (0,0) to (2,0) passes (1,-1) in the block.
         const TVektor mid = s.GetPoint({ 1, -1, 0 });
         const TDxfArc &half = *arcs[1];
         const TVektor m = OcsToWcs(
             AddPolar(half.P0(), half.Radius(), half.Phi0() + half.Phi() / 2), half.ECS());
-        ExpectNear(m, mid, 1e-12);
+        DxfVisitorsExpectNear(m, mid, 1e-12);
         const auto circles = r.Of<TDxfCircle>();
         ASSERT_EQ(circles.size(), 1u);
         EXPECT_NEAR(static_cast<double>(circles[0]->Radius()), static_cast<double>(3 * k), 1e-12);
-        ExpectNear(OcsToWcs(circles[0]->P0(), circles[0]->ECS()), s.GetPoint(NullVektor), 1e-12);
+        DxfVisitorsExpectNear(OcsToWcs(circles[0]->P0(), circles[0]->ECS()), s.GetPoint(NullVektor), 1e-12);
         const auto texts = r.Of<TDxfText>();
         ASSERT_EQ(texts.size(), 1u) << "texts inside blocks are handed on";
         EXPECT_NEAR(static_cast<double>(texts[0]->TextHeight()), static_cast<double>(2 * k), 1e-12);
@@ -217,8 +217,8 @@ TEST(DxfBlocks, NonUniformScaleIsReportedByName)
     EXPECT_TRUE(r.Errors[0].contains("\"Tisch\"")) << r.Errors[0].toStdString();
     const auto lines = r.Of<TDxfLine>();
     ASSERT_EQ(lines.size(), 1u) << "what can be represented still arrives";
-    ExpectNear(lines[0]->P0(), { 2, 1, 0 });
-    ExpectNear(lines[0]->P1(), { 4, 1, 0 });
+    DxfVisitorsExpectNear(lines[0]->P0(), { 2, 1, 0 });
+    DxfVisitorsExpectNear(lines[0]->P1(), { 4, 1, 0 });
 }
 
 TEST(DxfBlocks, BlockThatContainsItselfStopsWithAnError)
@@ -286,9 +286,9 @@ TEST(DxfExplode, PolylineSegments)
     r.VisitAllItems(&f);
     const TDxfArc *half = r.Of<TDxfArc>()[0];
     EXPECT_NEAR(static_cast<double>(half->Phi()), Pi, 1e-15);
-    ExpectNear(half->PStart(), { 0, 0, 0 });
-    ExpectNear(half->PEnd(), { 10, 0, 0 }, 1e-12);
-    ExpectNear(half->P0(), { 5, 0, 0 }, 1e-12);
+    DxfVisitorsExpectNear(half->PStart(), { 0, 0, 0 });
+    DxfVisitorsExpectNear(half->PEnd(), { 10, 0, 0 }, 1e-12);
+    DxfVisitorsExpectNear(half->P0(), { 5, 0, 0 }, 1e-12);
 }
 
 TEST(DxfExplode, ClockwiseBulgeAndElevation)
@@ -302,9 +302,9 @@ TEST(DxfExplode, ClockwiseBulgeAndElevation)
     const auto arcs = r.Of<TDxfArc>();
     ASSERT_EQ(arcs.size(), 1u);
     // Clockwise from (0,0) to (10,0): the counter-clockwise arc from (10,0) to (0,0).
-    ExpectNear(arcs[0]->PStart(), { 10, 0, 3 }, 1e-12);
-    ExpectNear(arcs[0]->PEnd(), { 0, 0, 3 }, 1e-12);
-    ExpectNear(AddPolar(arcs[0]->P0(), 5, arcs[0]->Phi0() + Pi / 2), { 5, 5, 3 }, 1e-12);
+    DxfVisitorsExpectNear(arcs[0]->PStart(), { 10, 0, 3 }, 1e-12);
+    DxfVisitorsExpectNear(arcs[0]->PEnd(), { 0, 0, 3 }, 1e-12);
+    DxfVisitorsExpectNear(AddPolar(arcs[0]->P0(), 5, arcs[0]->Phi0() + Pi / 2), { 5, 5, 3 }, 1e-12);
 }
 
 // --- Exploded ellipses -----------------------------------------------------------------------
@@ -389,10 +389,10 @@ TEST(DxfExplode, EllipsesWithinTheirPrecision)
                 + uy * (Laenge3D(c.Major) * c.Ratio * std::sin(t));
         };
         const auto pieces = Pieces(r);
-        ExpectNear(pieces.front().first, at(c.T0), 1e-9);
-        ExpectNear(pieces.back().second, at(c.T1), 1e-9);
+        DxfVisitorsExpectNear(pieces.front().first, at(c.T0), 1e-9);
+        DxfVisitorsExpectNear(pieces.back().second, at(c.T1), 1e-9);
         for (size_t i = 1; i < pieces.size(); ++i)
-            ExpectNear(pieces[i].first, pieces[i - 1].second, 1e-9);
+            DxfVisitorsExpectNear(pieces[i].first, pieces[i - 1].second, 1e-9);
         for (const auto &item : r.Items)
             EXPECT_EQ(item->Color(), 4);
     }
@@ -414,7 +414,7 @@ TEST(DxfExplode, FullEllipseIsSplitAtTheQuarters)
     ASSERT_EQ(arcs.size(), 8u);
     const TVektor ends[] = { { 10, 0, 0 }, { 0, 5, 0 }, { -10, 0, 0 }, { 0, -5, 0 } };
     for (size_t q = 0; q < 4; ++q)
-        ExpectNear(arcs[2 * q]->PStart(), ends[q], 1e-9);
+        DxfVisitorsExpectNear(arcs[2 * q]->PStart(), ends[q], 1e-9);
 }
 
 TEST(DxfVisit, ErrorsAreReportedAndTheWalkGoesOn)

@@ -11,7 +11,7 @@
 namespace
 {
 
-constexpr Extended Pi = std::numbers::pi_v<Extended>;
+constexpr Extended EllipsesPi = std::numbers::pi_v<Extended>;
 
 testing::AssertionResult Near(const TVektor &A, const TVektor &B, Extended Tol = 1e-9L)
 {
@@ -38,7 +38,7 @@ Extended AbstandAbgetastet(const TVektor &P, const TVektor &M, const TVektor &U,
     Extended Best = 1e300L;
     const int N = 200000;
     for (int i = 0; i < N; ++i) {
-        const Extended T = 2 * Pi * i / N;
+        const Extended T = 2 * EllipsesPi * i / N;
         const TVektor Q = M + U * std::cos(T) + V * std::sin(T);
         Best = std::min(Best, std::hypot(P.x - Q.x, P.y - Q.y));
     }
@@ -54,7 +54,7 @@ TEST(EllipsenAchsen, LongerVectorIsTheMajorAxis)
     EXPECT_EQ(B, 3);
     // On a tie U wins.
     EllipsenAchsen(TVektor { 0, 2, 0 }, TVektor { 2, 0, 0 }, A, W, B);
-    EXPECT_NEAR(W, Pi / 2, 1e-15L);
+    EXPECT_NEAR(W, EllipsesPi / 2, 1e-15L);
 }
 
 // --- distance ----------------------------------------------------------------------------

@@ -19,7 +19,7 @@ namespace
         << static_cast<double>(b.y) << ", " << static_cast<double>(b.z) << ")";
 }
 
-void ExpectNear(Extended a, Extended b, Extended eps = 1e-15L)
+void FilletsExpectNear(Extended a, Extended b, Extended eps = 1e-15L)
 {
     EXPECT_LE(std::fabs(a - b), eps) << static_cast<double>(a) << " vs " << static_cast<double>(b);
 }
@@ -79,8 +79,8 @@ TEST(EkFillets, LineArcAcrossTheCircle)
     const Extended x = 10 - std::sqrt(32.0L);
     EXPECT_TRUE(Nahe(mf, { x, 1, 0 }, 1e-14L));
     EXPECT_TRUE(Nahe(tl, { x, 0, 0 }, 1e-14L));
-    ExpectNear(Abstand2D(tk, m), 5);
-    ExpectNear(Abstand2D(tk, mf), 1);
+    FilletsExpectNear(Abstand2D(tk, m), 5);
+    FilletsExpectNear(Abstand2D(tk, mf), 1);
 }
 
 // The line passes the circle: the fillet lies between them, outside the circle.
@@ -95,10 +95,10 @@ TEST(EkFillets, LineArcBesideTheCircle)
                   2, mf, tl, tk, rechts),
         1);
     EXPECT_TRUE(rechts);
-    ExpectNear(mf.y, 2);
-    ExpectNear(Abstand2D(mf, m), 6);
-    ExpectNear(tl.y, 0);
-    ExpectNear(Abstand2D(tk, m), 4);
+    FilletsExpectNear(mf.y, 2);
+    FilletsExpectNear(Abstand2D(mf, m), 6);
+    FilletsExpectNear(tl.y, 0);
+    FilletsExpectNear(Abstand2D(tk, m), 4);
     EXPECT_LT(mf.x, 10); // the candidate nearer to the corner
     // Too far apart for the radius.
     EXPECT_EQ(VerrundungGeradeKreis({ 0, 0, 0 }, { 10, 0, 0 }, { 10, 1, 0 }, { 14, 5, 0 }, m, false,
@@ -130,10 +130,10 @@ TEST(EkFillets, ArcArc)
         1);
     EXPECT_FALSE(rechts);
     EXPECT_TRUE(Nahe(m, { 4, std::sqrt(4.25L), 0 }, 1e-15L));
-    ExpectNear(Abstand2D(t1, m1), 5);
-    ExpectNear(Abstand2D(t2, m2), 5);
-    ExpectNear(Abstand2D(t1, m), 0.5L);
-    ExpectNear(Abstand2D(t2, m), 0.5L);
+    FilletsExpectNear(Abstand2D(t1, m1), 5);
+    FilletsExpectNear(Abstand2D(t2, m2), 5);
+    FilletsExpectNear(Abstand2D(t1, m), 0.5L);
+    FilletsExpectNear(Abstand2D(t2, m), 0.5L);
     // Far apart: d > R1 + R2 + R.
     EXPECT_EQ(VerrundungKreisKreis({ 1, 0, 0 }, { 0, 1, 0 }, { 21, 0, 0 }, { 20, 1, 0 }, m1,
                   { 20, 0, 0 }, false, false, 1, m, t1, t2, rechts),
@@ -150,8 +150,8 @@ TEST(EkFillets, ArcArcApart)
     ASSERT_EQ(VerrundungKreisKreis({ 0, -1, 0 }, { 1, 0, 0 }, { 3, 0, 0 }, { 4, 1, 0 }, { 0, 0, 0 },
                   { 4, 0, 0 }, false, true, 2, m, t1, t2, rechts),
         1);
-    ExpectNear(Abstand2D(m, { 0, 0, 0 }), 3);
-    ExpectNear(Abstand2D(m, { 4, 0, 0 }), 3);
+    FilletsExpectNear(Abstand2D(m, { 0, 0, 0 }), 3);
+    FilletsExpectNear(Abstand2D(m, { 4, 0, 0 }), 3);
     EXPECT_TRUE(Nahe(t1, PunktImAbstand(m, { 0, 0, 0 }, 1)));
     EXPECT_TRUE(rechts); // arcs of different directions: the second arc's flag
 }
@@ -163,17 +163,17 @@ void ExpectBiarc(const TVektor &p1, const TVektor &p2, Extended w1, Extended w2)
     TVektor j, m1, m2;
     Extended r1, r2, b1, b2;
     ASSERT_EQ(Doppelbogen(p1, p2, w1, w2, j, m1, m2, r1, r2, b1, b2), 1);
-    ExpectNear(Abstand2D(p1, m1), std::fabs(r1), 1e-14L);
-    ExpectNear(Abstand2D(j, m1), std::fabs(r1), 1e-14L);
-    ExpectNear(Abstand2D(j, m2), std::fabs(r2), 1e-14L);
-    ExpectNear(Abstand2D(p2, m2), std::fabs(r2), 1e-14L);
+    FilletsExpectNear(Abstand2D(p1, m1), std::fabs(r1), 1e-14L);
+    FilletsExpectNear(Abstand2D(j, m1), std::fabs(r1), 1e-14L);
+    FilletsExpectNear(Abstand2D(j, m2), std::fabs(r2), 1e-14L);
+    FilletsExpectNear(Abstand2D(p2, m2), std::fabs(r2), 1e-14L);
     EXPECT_TRUE(Nahe(DrehePunkt(j, m2, b2), p2, 1e-13L));
     const TVektor a = j - m1;
     const TVektor b = m2 - j;
-    ExpectNear(a.x * b.y - a.y * b.x, 0, 1e-13L);
+    FilletsExpectNear(a.x * b.y - a.y * b.x, 0, 1e-13L);
     // Leaving P1 in direction W1.
     const Extended tangente = Winkel(m1, p1) + (b1 < 0 ? -Pi / 2 : Pi / 2);
-    ExpectNear(NormWinkelPi(tangente - w1), 0, 1e-15L);
+    FilletsExpectNear(NormWinkelPi(tangente - w1), 0, 1e-15L);
 }
 
 TEST(EkFillets, Doppelbogen)
@@ -199,10 +199,10 @@ TEST(EkFillets, Doppelbogen)
     Extended r1, r2, b1, b2;
     ASSERT_EQ(
         Doppelbogen({ 0, 0, 0 }, { 10, 0, 0 }, Pi / 4, -Pi / 4, j, m1, m2, r1, r2, b1, b2), 1);
-    ExpectNear(r1, std::sqrt(50.0L), 1e-14L);
-    ExpectNear(r2, std::sqrt(50.0L), 1e-14L);
+    FilletsExpectNear(r1, std::sqrt(50.0L), 1e-14L);
+    FilletsExpectNear(r2, std::sqrt(50.0L), 1e-14L);
     EXPECT_TRUE(Nahe(m1, { 5, -5, 0 }, 1e-14L));
-    ExpectNear(b2, -Pi / 2, 1e-14L);
+    FilletsExpectNear(b2, -Pi / 2, 1e-14L);
     // Parallel tangents with the points not on one line: no biarc.
     EXPECT_EQ(Doppelbogen({ 0, 0, 0 }, { 10, 2, 0 }, 0, 0, j, m1, m2, r1, r2, b1, b2), 0);
     EXPECT_TRUE(SameBits(j, NullVektor));
@@ -246,13 +246,13 @@ TEST(EkFillets, TangenteKreisKreisDifferentRadii)
         const Extended r2 = gross1 ? 1 : 2;
         TVektor p1 { 0, 3, 0 }, p2 { 10, 3, 0 };
         ASSERT_EQ(TangenteKreisKreis(m1, m2, r1, r2, p1, p2), 1);
-        ExpectNear(Abstand2D(p1, m1), r1);
-        ExpectNear(Abstand2D(p2, m2), r2);
+        FilletsExpectNear(Abstand2D(p1, m1), r1);
+        FilletsExpectNear(Abstand2D(p2, m2), r2);
         EXPECT_GT(p1.y, 0);
         EXPECT_GT(p2.y, 0);
         // Touching: the tangent is perpendicular to both radii.
-        ExpectNear(SkalarProdukt2D(p2 - p1, p1 - m1), 0, 1e-14L);
-        ExpectNear(SkalarProdukt2D(p2 - p1, p2 - m2), 0, 1e-14L);
+        FilletsExpectNear(SkalarProdukt2D(p2 - p1, p1 - m1), 0, 1e-14L);
+        FilletsExpectNear(SkalarProdukt2D(p2 - p1, p2 - m2), 0, 1e-14L);
     }
 }
 

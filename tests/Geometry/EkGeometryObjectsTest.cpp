@@ -20,7 +20,7 @@ namespace
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult Near(const TVektor &A, const TVektor &B, Extended tol = 1e-15L)
+::testing::AssertionResult GeometryObjectsNear(const TVektor &A, const TVektor &B, Extended tol = 1e-15L)
 {
     if (std::fabs(A.x - B.x) <= tol && std::fabs(A.y - B.y) <= tol && std::fabs(A.z - B.z) <= tol)
         return ::testing::AssertionSuccess();
@@ -178,7 +178,7 @@ TEST(EkGeometryObjects, AxesFromRotationAndSlopeAreARightHandedFrame)
     o.SetSlope(40);
     TVektor x, y, z;
     Axes(o, x, y, z);
-    EXPECT_TRUE(Near(x * y, z));
+    EXPECT_TRUE(GeometryObjectsNear(x * y, z));
     EXPECT_NEAR(double(x.SkalarProdukt(x)), 1, 1e-15);
     // Z leans toward the turned X direction.
     EXPECT_GT(z.x, 0);
@@ -216,14 +216,14 @@ TEST(EkGeometryObjects, ChildAbsolutePosition)
     child.SetParent(&parent);
     child.Position()->SetAsVektor({ 10, 0, 0 });
 
-    EXPECT_TRUE(Near(child.AbsolutePosition()->AsVektor(), { 0, 15, 0 }));
+    EXPECT_TRUE(GeometryObjectsNear(child.AbsolutePosition()->AsVektor(), { 0, 15, 0 }));
     EXPECT_EQ(child.AbsolutePosition()->W(), 1);
 
     TEkCoordinatePoint ziel;
     ziel.SetAsVektor({ 0, 25, 0 });
     child.SetAbsolutePosition(&ziel);
-    EXPECT_TRUE(Near(child.Position()->AsVektor(), { 20, 0, 0 }));
-    EXPECT_TRUE(Near(child.AbsolutePosition()->AsVektor(), { 0, 25, 0 }));
+    EXPECT_TRUE(GeometryObjectsNear(child.Position()->AsVektor(), { 20, 0, 0 }));
+    EXPECT_TRUE(GeometryObjectsNear(child.AbsolutePosition()->AsVektor(), { 0, 25, 0 }));
 }
 
 // The held absolute position is only refreshed by a read: a write must compare with
@@ -238,7 +238,7 @@ TEST(EkGeometryObjects, AbsolutePositionWriteWithoutAnEarlierRead)
 
     TEkCoordinatePoint ursprung; // (0, 0, 0): what the held value starts as
     child.SetAbsolutePosition(&ursprung);
-    EXPECT_TRUE(Near(child.Position()->AsVektor(), { 0, -5, 0 }));
+    EXPECT_TRUE(GeometryObjectsNear(child.Position()->AsVektor(), { 0, -5, 0 }));
 }
 
 TEST(EkGeometryObjects, MatricesFollowTheParentChain)
@@ -337,7 +337,7 @@ TEST(EkGeometryObjects, ChangedAxisLeadsAndTheOthersAreRebuilt)
     TVektor x, y, z;
     Axes(o, x, y, z);
     EXPECT_EQ(x, (TVektor { 0, 0, 1 }));
-    EXPECT_TRUE(Near(x * y, z));
+    EXPECT_TRUE(GeometryObjectsNear(x * y, z));
     EXPECT_NEAR(double(y.SkalarProdukt(y)), 1, 1e-15);
     EXPECT_NEAR(double(x.SkalarProdukt(y)), 0, 1e-15);
     // Rotation and slope keep their old values.
@@ -358,9 +358,9 @@ TEST(EkGeometryObjects, ChangedAxisLeadsAndTheOthersAreRebuilt)
         axes[c.axis]->SetAsVektor(c.value);
         Axes(p, x, y, z);
         const TVektor leading = axes[c.axis]->AsVektor();
-        EXPECT_TRUE(Near(leading, c.value / std::sqrt(c.value.SkalarProdukt(c.value))));
-        EXPECT_TRUE(Near(x * y, z));
-        EXPECT_TRUE(Near(y * z, x));
+        EXPECT_TRUE(GeometryObjectsNear(leading, c.value / std::sqrt(c.value.SkalarProdukt(c.value))));
+        EXPECT_TRUE(GeometryObjectsNear(x * y, z));
+        EXPECT_TRUE(GeometryObjectsNear(y * z, x));
     }
 }
 
@@ -372,7 +372,7 @@ TEST(EkGeometryObjects, NullAxisBecomesItsUnitDefault)
     TVektor x, y, z;
     Axes(o, x, y, z);
     EXPECT_EQ(y, (TVektor { 0, 1, 0 }));
-    EXPECT_TRUE(Near(x * y, z));
+    EXPECT_TRUE(GeometryObjectsNear(x * y, z));
 }
 
 // --- Copy and streaming --------------------------------------------------------------------

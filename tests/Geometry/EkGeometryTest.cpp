@@ -9,10 +9,10 @@
 namespace
 {
 
-constexpr Extended Tol = 1e-15L;
+constexpr Extended GeometryTol = 1e-15L;
 constexpr Extended Rad = Pi / 180;
 
-::testing::AssertionResult MatrixNear(const TMatrix4e &A, const TMatrix4e &B, Extended tol = Tol)
+::testing::AssertionResult GeometryMatrixNear(const TMatrix4e &A, const TMatrix4e &B, Extended tol = GeometryTol)
 {
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
@@ -23,7 +23,7 @@ constexpr Extended Rad = Pi / 180;
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult VektorNear(const TVektor &A, const TVektor &B, Extended tol = Tol)
+::testing::AssertionResult VektorNear(const TVektor &A, const TVektor &B, Extended tol = GeometryTol)
 {
     if (std::fabs(A.x - B.x) <= tol && std::fabs(A.y - B.y) <= tol && std::fabs(A.z - B.z) <= tol)
         return ::testing::AssertionSuccess();
@@ -81,7 +81,7 @@ TEST(EkGeometry, AxisRotationEqualsCoordinateRotationByTheNegativeAngle)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         for (Extended a : { 0.4L, -2.5L, 3.0L })
-            EXPECT_TRUE(MatrixNear(RotMatrixAxis(c.axis, a), c.rot(-a)));
+            EXPECT_TRUE(GeometryMatrixNear(RotMatrixAxis(c.axis, a), c.rot(-a)));
     }
 }
 
@@ -115,16 +115,16 @@ TEST(EkGeometry, MatrixProductMayWriteIntoAnOperand)
 
     TMatrix4e intoA = A;
     MatrixMul(intoA, B, intoA);
-    EXPECT_TRUE(MatrixNear(intoA, expected, 0));
+    EXPECT_TRUE(GeometryMatrixNear(intoA, expected, 0));
 
     TMatrix4e intoB = B;
     MatrixMul(A, intoB, intoB);
-    EXPECT_TRUE(MatrixNear(intoB, expected, 0));
+    EXPECT_TRUE(GeometryMatrixNear(intoB, expected, 0));
 
     TMatrix4e square = A, squareExpected;
     MatrixMul(A, A, squareExpected);
     MatrixMulTo(square, square, square);
-    EXPECT_TRUE(MatrixNear(square, squareExpected, 0));
+    EXPECT_TRUE(GeometryMatrixNear(square, squareExpected, 0));
 }
 
 // --- Determinant and inverses ----------------------------------------------------
@@ -139,9 +139,9 @@ TEST(EkGeometry, InverseOfAGeneralMatrix)
     TMatrix4e inv = M, product;
     MatrixInvertieren(inv);
     MatrixMul(M, inv, product);
-    EXPECT_TRUE(MatrixNear(product, IdentityMatrix4e, 1e-15L));
+    EXPECT_TRUE(GeometryMatrixNear(product, IdentityMatrix4e, 1e-15L));
     MatrixMul(inv, M, product);
-    EXPECT_TRUE(MatrixNear(product, IdentityMatrix4e, 1e-15L));
+    EXPECT_TRUE(GeometryMatrixNear(product, IdentityMatrix4e, 1e-15L));
 }
 
 TEST(EkGeometry, SingularMatrixInvertsToTheIdentity)
@@ -168,10 +168,10 @@ TEST(EkGeometry, RigidInverseMatchesTheGeneralInverse)
     TMatrix4e general = M, rigid;
     MatrixInvertieren(general);
     InvertRigidMatrix(M, rigid);
-    EXPECT_TRUE(MatrixNear(rigid, general, 1e-15L));
+    EXPECT_TRUE(GeometryMatrixNear(rigid, general, 1e-15L));
 
     InvertRigidMatrix(M, M); // in place
-    EXPECT_TRUE(MatrixNear(M, general, 1e-15L));
+    EXPECT_TRUE(GeometryMatrixNear(M, general, 1e-15L));
 
     const TVektor p { 1, 2, 3 };
     EXPECT_TRUE(VektorNear(
@@ -254,7 +254,7 @@ TEST_P(EulerOrders, QuaternionTurnsInTheOrdersSequence)
     const EulerCase &c = GetParam();
     const Extended angles[3] = { 30, -50, 120 };
     const TQuaternion4e q = QuatFromEuler(c.order, angles[0], angles[1], angles[2]);
-    EXPECT_TRUE(MatrixNear(QuatToMatrix(q), EulerMatrix(c, angles), 1e-15L));
+    EXPECT_TRUE(GeometryMatrixNear(QuatToMatrix(q), EulerMatrix(c, angles), 1e-15L));
     EXPECT_TRUE(SameRotation(MatrixToQuat(QuatToMatrix(q)), q, 1e-15L));
 }
 
@@ -267,7 +267,7 @@ TEST_P(EulerOrders, MiddleQuarterTurnIsTheMidwayOfItsNeighbours)
         angles[c.second] = middle;
         const TQuaternion4e q = QuatFromEuler(c.order, angles[0], angles[1], angles[2]);
         EXPECT_NEAR(double(QuatLength(q)), 1.0, 1e-15);
-        EXPECT_TRUE(MatrixNear(QuatToMatrix(q), EulerMatrix(c, angles), 1e-12L));
+        EXPECT_TRUE(GeometryMatrixNear(QuatToMatrix(q), EulerMatrix(c, angles), 1e-12L));
     }
 }
 
@@ -436,8 +436,8 @@ TEST(EkGeometry, InterpolatedOrientation)
         MatrixMul(M, RotMatrixZ(r[2]), M);
         return M;
     };
-    EXPECT_TRUE(MatrixNear(matrix(InterpoliereDrehung(a, b, 0)), matrix(a), 1e-14L));
-    EXPECT_TRUE(MatrixNear(matrix(InterpoliereDrehung(a, b, 1)), matrix(b), 1e-14L));
+    EXPECT_TRUE(GeometryMatrixNear(matrix(InterpoliereDrehung(a, b, 0)), matrix(a), 1e-14L));
+    EXPECT_TRUE(GeometryMatrixNear(matrix(InterpoliereDrehung(a, b, 1)), matrix(b), 1e-14L));
 
     // Halfway between 0 and 90 degrees about Z.
     const TVector3e mid = InterpoliereDrehung({ 0, 0, 0 }, { 0, 0, Pi / 2 }, 0.5L);

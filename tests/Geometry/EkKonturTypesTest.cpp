@@ -75,7 +75,7 @@ struct TEllipse : IKonturEllipticArc {
 struct TNothing : IInterface {
 };
 
-bool Near(const TVektor &a, const TVektor &b)
+bool KonturTypesNear(const TVektor &a, const TVektor &b)
 {
     return std::fabs(a.x - b.x) < 1e-9 && std::fabs(a.y - b.y) < 1e-9;
 }
@@ -105,26 +105,26 @@ TEST(KonturTypes, FailuresRaiseTheirCadException)
 TEST(KonturTypes, SnapPoints)
 {
     TLine line(V(0, 0), V(10, 4));
-    EXPECT_TRUE(Near(ElementCenterPoint(&line), V(5, 2)));
-    EXPECT_TRUE(Near(ElementNearestEndPoint(&line, V(6, 2)), V(10, 4)));
-    EXPECT_TRUE(Near(ElementNearestEndPoint(&line, V(5, 2)), V(0, 0))); // tie: the start
+    EXPECT_TRUE(KonturTypesNear(ElementCenterPoint(&line), V(5, 2)));
+    EXPECT_TRUE(KonturTypesNear(ElementNearestEndPoint(&line, V(6, 2)), V(10, 4)));
+    EXPECT_TRUE(KonturTypesNear(ElementNearestEndPoint(&line, V(5, 2)), V(0, 0))); // tie: the start
 
     TLine x(V(-10, 0), V(10, 0));
     TCircle c(V(0, 0), 5);
-    EXPECT_TRUE(Near(ElementIntersectPoint(&x, &c, V(4, 1)), V(5, 0)));
-    EXPECT_TRUE(Near(ElementIntersectPoint(&c, &x, V(-4, 1)), V(-5, 0)));
+    EXPECT_TRUE(KonturTypesNear(ElementIntersectPoint(&x, &c, V(4, 1)), V(5, 0)));
+    EXPECT_TRUE(KonturTypesNear(ElementIntersectPoint(&c, &x, V(-4, 1)), V(-5, 0)));
     TCircle c2(V(6, 0), 5);
-    EXPECT_TRUE(Near(ElementIntersectPoint(&c, &c2, V(3, 9)), V(3, 4)));
+    EXPECT_TRUE(KonturTypesNear(ElementIntersectPoint(&c, &c2, V(3, 9)), V(3, 4)));
 
     EXPECT_TRUE(
-        Near(ElementTangentPoint(&c, V(10, 0), V(5, 10)), V(2.5L, 5 * std::sqrt(3.0L) / 2)));
-    EXPECT_TRUE(Near(ElementLotPoint(&c, V(0, 9)), V(0, 5)));
-    EXPECT_TRUE(Near(ElementLotPoint(&x, V(3, 9)), V(3, 0)));
+        KonturTypesNear(ElementTangentPoint(&c, V(10, 0), V(5, 10)), V(2.5L, 5 * std::sqrt(3.0L) / 2)));
+    EXPECT_TRUE(KonturTypesNear(ElementLotPoint(&c, V(0, 9)), V(0, 5)));
+    EXPECT_TRUE(KonturTypesNear(ElementLotPoint(&x, V(3, 9)), V(3, 0)));
 
     TEllipse e(V(0, 0), V(4, 0), V(0, 2));
-    EXPECT_TRUE(Near(ElementIntersectPoint(&e, &x, V(3, 1)), V(4, 0)));
-    EXPECT_TRUE(Near(ElementIntersectPoint(&x, &e, V(-3, 1)), V(-4, 0)));
-    EXPECT_TRUE(Near(ElementCenterPoint(&e), V(0, 0)));
+    EXPECT_TRUE(KonturTypesNear(ElementIntersectPoint(&e, &x, V(3, 1)), V(4, 0)));
+    EXPECT_TRUE(KonturTypesNear(ElementIntersectPoint(&x, &e, V(-3, 1)), V(-4, 0)));
+    EXPECT_TRUE(KonturTypesNear(ElementCenterPoint(&e), V(0, 0)));
 }
 
 TEST(KonturTypes, TangentAngles)

@@ -12,21 +12,21 @@
 namespace
 {
 
-constexpr Extended Tol = 1e-9L;
+constexpr Extended KonturenOffsetTol = 1e-9L;
 
-TVektor V(Extended x, Extended y, Extended z = 0)
+TVektor KonturenOffsetV(Extended x, Extended y, Extended z = 0)
 {
     return { x, y, z };
 }
 
-bool Near(const TVektor &a, const TVektor &b, Extended tol = Tol)
+bool KonturenOffsetNear(const TVektor &a, const TVektor &b, Extended tol = KonturenOffsetTol)
 {
     return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol
         && std::fabs(a.z - b.z) <= tol;
 }
 
 #define EXPECT_NEAR_V(a, b)                                                                        \
-    EXPECT_TRUE(Near((a), (b))) << ::testing::PrintToString(a) << " vs "                           \
+    EXPECT_TRUE(KonturenOffsetNear((a), (b))) << ::testing::PrintToString(a) << " vs "                           \
                                 << ::testing::PrintToString(b)
 
 std::unique_ptr<TKontur> Polygon(const std::vector<TVektor> &p, bool closed = true)
@@ -41,7 +41,7 @@ std::unique_ptr<TKontur> Polygon(const std::vector<TVektor> &p, bool closed = tr
 
 std::unique_ptr<TKontur> SquareCCW(Extended a = 10)
 {
-    return Polygon({ V(0, 0), V(a, 0), V(a, a), V(0, a) });
+    return Polygon({ KonturenOffsetV(0, 0), KonturenOffsetV(a, 0), KonturenOffsetV(a, a), KonturenOffsetV(0, a) });
 }
 
 int CountOf(const TKontur &k, const char *cls)
@@ -72,7 +72,7 @@ TEST(KonturOffset, SquareWithoutArcsExtendsTheSides)
     auto k = SquareCCW();
     k->Parallele(1, false);
     ASSERT_EQ(k->Size(), 4);
-    const std::vector<TVektor> corners = { V(-1, -1), V(11, -1), V(11, 11), V(-1, 11) };
+    const std::vector<TVektor> corners = { KonturenOffsetV(-1, -1), KonturenOffsetV(11, -1), KonturenOffsetV(11, 11), KonturenOffsetV(-1, 11) };
     int i = 0;
     for (TElement *e = k->Head(); e; e = e->NextElement())
         EXPECT_NEAR_V(e->P0(), corners[static_cast<size_t>(i++)]);
@@ -90,7 +90,7 @@ TEST(KonturOffset, SquareWithArcsRoundsTheCorners)
     EXPECT_EQ(CountOf(*k, "TBogen"), 4);
     for (TElement *e = k->Head(); e; e = e->NextElement())
         if (auto *b = dynamic_cast<TBogen *>(e)) {
-            EXPECT_NEAR(b->Radius(), 1, Tol);
+            EXPECT_NEAR(b->Radius(), 1, KonturenOffsetTol);
             EXPECT_NEAR(b->Phi(), Pi / 2, 1e-9);
             EXPECT_EQ(b->Tag(), 0);
         }
@@ -145,14 +145,14 @@ namespace
 std::unique_ptr<TKontur> LShape()
 {
     // Concave corner at (5,5).
-    return Polygon({ V(0, 0), V(10, 0), V(10, 5), V(5, 5), V(5, 10), V(0, 10) });
+    return Polygon({ KonturenOffsetV(0, 0), KonturenOffsetV(10, 0), KonturenOffsetV(10, 5), KonturenOffsetV(5, 5), KonturenOffsetV(5, 10), KonturenOffsetV(0, 10) });
 }
 
 std::unique_ptr<TKontur> Disc(Extended r)
 {
     auto k = std::make_unique<TKontur>();
-    k->AddBogen(V(0, 0), r, 0, Pi);
-    k->AddBogen(V(0, 0), Pi);
+    k->AddBogen(KonturenOffsetV(0, 0), r, 0, Pi);
+    k->AddBogen(KonturenOffsetV(0, 0), Pi);
     k->GetTopology();
     return k;
 }
@@ -161,10 +161,10 @@ std::unique_ptr<TKontur> Stadium()
 {
     // Two half circles of radius 2 joined by lines of length 10.
     auto k = std::make_unique<TKontur>();
-    k->AddGerade(V(0, -2), V(10, -2));
-    k->AddBogen(V(10, 0), Pi);
-    k->AddGerade(V(0, 2));
-    k->AddBogen(V(0, 0), Pi);
+    k->AddGerade(KonturenOffsetV(0, -2), KonturenOffsetV(10, -2));
+    k->AddBogen(KonturenOffsetV(10, 0), Pi);
+    k->AddGerade(KonturenOffsetV(0, 2));
+    k->AddBogen(KonturenOffsetV(0, 0), Pi);
     k->GetTopology();
     return k;
 }
@@ -172,7 +172,7 @@ std::unique_ptr<TKontur> Stadium()
 std::unique_ptr<TKontur> SquareWithSplitSide()
 {
     // The bottom side in two collinear pieces.
-    return Polygon({ V(0, 0), V(4, 0), V(10, 0), V(10, 10), V(0, 10) });
+    return Polygon({ KonturenOffsetV(0, 0), KonturenOffsetV(4, 0), KonturenOffsetV(10, 0), KonturenOffsetV(10, 10), KonturenOffsetV(0, 10) });
 }
 
 } // namespace
@@ -205,28 +205,28 @@ TEST(KonturOffset, OpenPathOffsetsLeftAndRight)
 {
     // An open path turning right: the left offset is the outer side of the corner; a
     // turn of exactly pi/2 is closed by extending the sides unless UseBogen is set.
-    auto k = Polygon({ V(0, 0), V(10, 0), V(10, -10) }, false);
+    auto k = Polygon({ KonturenOffsetV(0, 0), KonturenOffsetV(10, 0), KonturenOffsetV(10, -10) }, false);
     k->Parallele(1, false);
     ASSERT_EQ(k->Size(), 2);
-    EXPECT_NEAR_V(k->Head()->P0(), V(0, 1));
-    EXPECT_NEAR_V(k->Head()->P1(), V(11, 1));
-    EXPECT_NEAR_V(k->Tail()->P1(), V(11, -10));
+    EXPECT_NEAR_V(k->Head()->P0(), KonturenOffsetV(0, 1));
+    EXPECT_NEAR_V(k->Head()->P1(), KonturenOffsetV(11, 1));
+    EXPECT_NEAR_V(k->Tail()->P1(), KonturenOffsetV(11, -10));
 
-    auto a = Polygon({ V(0, 0), V(10, 0), V(10, -10) }, false);
+    auto a = Polygon({ KonturenOffsetV(0, 0), KonturenOffsetV(10, 0), KonturenOffsetV(10, -10) }, false);
     a->SetUseBogen(true);
     a->Parallele(1, false);
     ASSERT_EQ(a->Size(), 3);
     auto *arc = dynamic_cast<TBogen *>(a->Head()->NextElement());
     ASSERT_NE(arc, nullptr);
     EXPECT_NEAR(arc->Phi(), -Pi / 2, 1e-9); // clockwise round the outer corner
-    EXPECT_NEAR_V(arc->PM(), V(10, 0));
+    EXPECT_NEAR_V(arc->PM(), KonturenOffsetV(10, 0));
     ExpectConnected(*a);
 
     // The right offset is the inner side: the sides are cut back.
-    auto r = Polygon({ V(0, 0), V(10, 0), V(10, -10) }, false);
+    auto r = Polygon({ KonturenOffsetV(0, 0), KonturenOffsetV(10, 0), KonturenOffsetV(10, -10) }, false);
     r->Parallele(-1, false);
     ASSERT_EQ(r->Size(), 2);
-    EXPECT_NEAR_V(r->Head()->P1(), V(9, -1));
+    EXPECT_NEAR_V(r->Head()->P1(), KonturenOffsetV(9, -1));
 }
 
 TEST(KonturOffset, ReversalNegatesTheOffsetSide)
@@ -236,9 +236,9 @@ TEST(KonturOffset, ReversalNegatesTheOffsetSide)
     std::uniform_real_distribution<double> u(-1, 1);
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
-        std::vector<TVektor> pts = { V(0, 0) };
+        std::vector<TVektor> pts = { KonturenOffsetV(0, 0) };
         for (int i = 1; i < 6; ++i)
-            pts.push_back(pts.back() + V(10 + 5 * u(rng), 8 * u(rng)));
+            pts.push_back(pts.back() + KonturenOffsetV(10 + 5 * u(rng), 8 * u(rng)));
         for (bool arcs : { false, true }) {
             auto a = Polygon(pts, false);
             auto b = Polygon(pts, false);
@@ -251,8 +251,8 @@ TEST(KonturOffset, ReversalNegatesTheOffsetSide)
             ASSERT_EQ(a->Size(), b->Size());
             for (TElement *x = a->Head(), *y = b->Head(); x;
                  x = x->NextElement(), y = y->NextElement()) {
-                EXPECT_TRUE(Near(x->P0(), y->P0(), 1e-9));
-                EXPECT_TRUE(Near(x->P1(), y->P1(), 1e-9));
+                EXPECT_TRUE(KonturenOffsetNear(x->P0(), y->P0(), 1e-9));
+                EXPECT_TRUE(KonturenOffsetNear(x->P1(), y->P1(), 1e-9));
                 EXPECT_EQ(x->ClassName(), y->ClassName());
             }
         }
@@ -265,9 +265,9 @@ TEST(KonturTrimm, CollinearLinesWithAGapLoseTheSecond)
         SCOPED_TRACE(senseClock);
         TKontur k;
         k.SetNoSort(true);
-        k.AddGerade(V(0, 0), V(4, 0));
-        k.AddGerade(V(6, 0), V(10, 0));
-        k.AddGerade(V(10, 0), V(10, 5));
+        k.AddGerade(KonturenOffsetV(0, 0), KonturenOffsetV(4, 0));
+        k.AddGerade(KonturenOffsetV(6, 0), KonturenOffsetV(10, 0));
+        k.AddGerade(KonturenOffsetV(10, 0), KonturenOffsetV(10, 5));
         TElement *p = k.Head();
         TElement *q = p->NextElement();
         k.Trimm(p, q, senseClock);
@@ -281,25 +281,25 @@ TEST(KonturPairCheck, BowTieLosesTheElementsBetweenTheCrossing)
 {
     TKontur k;
     k.SetNoSort(true);
-    k.AddGerade(V(-5, 0), V(0, 0));
-    k.AddGerade(V(0, 0), V(10, 10));
-    k.AddGerade(V(10, 10), V(12, 10));
-    k.AddGerade(V(12, 10), V(12, 0));
-    k.AddGerade(V(12, 0), V(10, 0));
-    k.AddGerade(V(10, 0), V(0, 10));
-    k.AddGerade(V(0, 10), V(-5, 10));
+    k.AddGerade(KonturenOffsetV(-5, 0), KonturenOffsetV(0, 0));
+    k.AddGerade(KonturenOffsetV(0, 0), KonturenOffsetV(10, 10));
+    k.AddGerade(KonturenOffsetV(10, 10), KonturenOffsetV(12, 10));
+    k.AddGerade(KonturenOffsetV(12, 10), KonturenOffsetV(12, 0));
+    k.AddGerade(KonturenOffsetV(12, 0), KonturenOffsetV(10, 0));
+    k.AddGerade(KonturenOffsetV(10, 0), KonturenOffsetV(0, 10));
+    k.AddGerade(KonturenOffsetV(0, 10), KonturenOffsetV(-5, 10));
     k.PairCheck();
     ASSERT_EQ(k.Size(), 4);
-    EXPECT_NEAR_V(k.Head()->NextElement()->P1(), V(5, 5));
-    EXPECT_NEAR_V(k.Tail()->PrevElement()->P0(), V(5, 5));
+    EXPECT_NEAR_V(k.Head()->NextElement()->P1(), KonturenOffsetV(5, 5));
+    EXPECT_NEAR_V(k.Tail()->PrevElement()->P0(), KonturenOffsetV(5, 5));
 
     // Head and tail count as neighbours: their crossing is kept.
     TKontur open;
     open.SetNoSort(true);
-    open.AddGerade(V(0, 0), V(10, 10));
-    open.AddGerade(V(10, 10), V(12, 10));
-    open.AddGerade(V(12, 10), V(10, 0));
-    open.AddGerade(V(10, 0), V(0, 10));
+    open.AddGerade(KonturenOffsetV(0, 0), KonturenOffsetV(10, 10));
+    open.AddGerade(KonturenOffsetV(10, 10), KonturenOffsetV(12, 10));
+    open.AddGerade(KonturenOffsetV(12, 10), KonturenOffsetV(10, 0));
+    open.AddGerade(KonturenOffsetV(10, 0), KonturenOffsetV(0, 10));
     open.PairCheck();
     EXPECT_EQ(open.Size(), 4);
 }
@@ -332,9 +332,9 @@ TEST(KonturPairCheck, IndexedEqualsThePlainDoubleLoop)
         TKontur a, b;
         a.SetNoSort(true);
         b.SetNoSort(true);
-        TVektor p = V(u(rng), u(rng));
+        TVektor p = KonturenOffsetV(u(rng), u(rng));
         for (int i = 0; i < 40; ++i) {
-            const TVektor q = V(u(rng), u(rng));
+            const TVektor q = KonturenOffsetV(u(rng), u(rng));
             if (i % 4 == 3) {
                 a.AddElement(TBogen::InitMPP(Mittelpunkt(p, q), p, q, i % 8 == 3));
                 b.AddElement(TBogen::InitMPP(Mittelpunkt(p, q), p, q, i % 8 == 3));
@@ -356,13 +356,13 @@ TEST(KonturPairCheck, IndexedEqualsThePlainDoubleLoop)
 
 TEST(KonturKorrektur, NoCorrectionChangesNothing)
 {
-    auto k = Polygon({ V(0, 0), V(10, 0), V(10, 10) }, false);
+    auto k = Polygon({ KonturenOffsetV(0, 0), KonturenOffsetV(10, 0), KonturenOffsetV(10, 10) }, false);
     k->Korrektur(2);
     ASSERT_EQ(k->Size(), 2);
-    EXPECT_NEAR_V(k->Head()->P0(), V(0, 0));
-    EXPECT_NEAR_V(k->Tail()->P1(), V(10, 10));
+    EXPECT_NEAR_V(k->Head()->P0(), KonturenOffsetV(0, 0));
+    EXPECT_NEAR_V(k->Tail()->P1(), KonturenOffsetV(10, 10));
     k->KorrekturPrim(2);
-    EXPECT_NEAR_V(k->Head()->P1(), V(10, 0));
+    EXPECT_NEAR_V(k->Head()->P1(), KonturenOffsetV(10, 0));
 }
 
 TEST(KonturKorrektur, RunMovesLeftAndPlungeFollows)
@@ -375,11 +375,11 @@ TEST(KonturKorrektur, RunMovesLeftAndPlungeFollows)
             g->SetKorrektur(corr);
             k->AddElement(std::move(g));
         };
-        add(V(-5, -5, 0), V(0, 0, 0), 1);
-        add(V(0, 0, 0), V(10, 0, 0), -1);
-        add(V(10, 0, 0), V(10, 0, -3), -1);
-        add(V(10, 0, -3), V(20, 0, -3), -1);
-        add(V(20, 0, -3), V(25, -5, -3), 0);
+        add(KonturenOffsetV(-5, -5, 0), KonturenOffsetV(0, 0, 0), 1);
+        add(KonturenOffsetV(0, 0, 0), KonturenOffsetV(10, 0, 0), -1);
+        add(KonturenOffsetV(10, 0, 0), KonturenOffsetV(10, 0, -3), -1);
+        add(KonturenOffsetV(10, 0, -3), KonturenOffsetV(20, 0, -3), -1);
+        add(KonturenOffsetV(20, 0, -3), KonturenOffsetV(25, -5, -3), 0);
         return k;
     };
     for (bool prim : { false, true }) {
@@ -393,48 +393,48 @@ TEST(KonturKorrektur, RunMovesLeftAndPlungeFollows)
         TElement *cut1 = k->Head()->NextElement();
         TElement *plunge = cut1->NextElement();
         TElement *cut2 = plunge->NextElement();
-        EXPECT_NEAR_V(cut1->P0(), V(0, 2, 0));
-        EXPECT_NEAR_V(cut1->P1(), V(10, 2, 0));
-        EXPECT_NEAR_V(plunge->P0(), V(10, 2, 0));
-        EXPECT_NEAR_V(plunge->P1(), V(10, 2, -3));
-        EXPECT_NEAR_V(k->Head()->P1(), V(0, 2, 0)); // the approach is stretched
+        EXPECT_NEAR_V(cut1->P0(), KonturenOffsetV(0, 2, 0));
+        EXPECT_NEAR_V(cut1->P1(), KonturenOffsetV(10, 2, 0));
+        EXPECT_NEAR_V(plunge->P0(), KonturenOffsetV(10, 2, 0));
+        EXPECT_NEAR_V(plunge->P1(), KonturenOffsetV(10, 2, -3));
+        EXPECT_NEAR_V(k->Head()->P1(), KonturenOffsetV(0, 2, 0)); // the approach is stretched
         if (!prim) {
             // The departure starts at the end of the offset run.
-            EXPECT_NEAR_V(cut2->P1(), V(20, 2, -3));
-            EXPECT_NEAR_V(k->Tail()->P0(), V(20, 2, -3));
+            EXPECT_NEAR_V(cut2->P1(), KonturenOffsetV(20, 2, -3));
+            EXPECT_NEAR_V(k->Tail()->P0(), KonturenOffsetV(20, 2, -3));
         } else {
             // In place, the departure is still under the correction of the element
             // before it: it is offset too and returns to its programmed end.
             const Extended h = std::sqrt(2.0L);
-            EXPECT_NEAR_V(cut2->P1(), V(20 + h, h, -3));
-            EXPECT_NEAR_V(k->Tail()->P0(), V(20 + h, h, -3));
-            EXPECT_NEAR_V(k->Tail()->P1(), V(25, -5, -3));
+            EXPECT_NEAR_V(cut2->P1(), KonturenOffsetV(20 + h, h, -3));
+            EXPECT_NEAR_V(k->Tail()->P0(), KonturenOffsetV(20 + h, h, -3));
+            EXPECT_NEAR_V(k->Tail()->P1(), KonturenOffsetV(25, -5, -3));
         }
     }
 }
 
 TEST(KonturClip, OutsideInsideAndAcross)
 {
-    const TFRect win { V(0, 0), V(10, 10) };
+    const TFRect win { KonturenOffsetV(0, 0), KonturenOffsetV(10, 10) };
     auto outside = SquareCCW(5);
-    outside->MoveDelta(V(20, 20));
+    outside->MoveDelta(KonturenOffsetV(20, 20));
     EXPECT_FALSE(outside->ClipToWindow(win));
     EXPECT_EQ(outside->Size(), 0);
 
     auto inside = SquareCCW(5);
-    inside->MoveDelta(V(2, 2));
+    inside->MoveDelta(KonturenOffsetV(2, 2));
     EXPECT_TRUE(inside->ClipToWindow(win));
     EXPECT_EQ(inside->Size(), 4);
 
     // A square overlapping the right edge: the part beyond is replaced by the edge.
-    auto across = Polygon({ V(5, 2, -4), V(15, 2, -4), V(15, 8, -4), V(5, 8, -4) });
+    auto across = Polygon({ KonturenOffsetV(5, 2, -4), KonturenOffsetV(15, 2, -4), KonturenOffsetV(15, 8, -4), KonturenOffsetV(5, 8, -4) });
     EXPECT_TRUE(across->ClipToWindow(win));
     EXPECT_TRUE(across->Closed());
     EXPECT_NEAR(across->Flaeche(), 30, 1e-9);
     int closing = 0;
     for (TElement *e = across->Head(); e; e = e->NextElement()) {
-        EXPECT_LE(e->P0().x, 10 + Tol);
-        EXPECT_NEAR(e->P0().z, -4, Tol); // crossings keep the contour's depth
+        EXPECT_LE(e->P0().x, 10 + KonturenOffsetTol);
+        EXPECT_NEAR(e->P0().z, -4, KonturenOffsetTol); // crossings keep the contour's depth
         closing += e->Tag() == -3;
     }
     EXPECT_EQ(closing, 1);
@@ -446,10 +446,10 @@ TEST(KonturClip, ArcsCrossingAnEdge)
     // edge x = 10: each half crosses once; the half that enters waits at the tail for
     // its predecessor and is joined to it along the edge.
     auto k = std::make_unique<TKontur>();
-    k->AddBogen(V(10, 5), 3, 0, Pi);
-    k->AddBogen(V(10, 5), Pi);
+    k->AddBogen(KonturenOffsetV(10, 5), 3, 0, Pi);
+    k->AddBogen(KonturenOffsetV(10, 5), Pi);
     k->GetTopology();
-    EXPECT_TRUE(k->ClipToWindow(TFRect { V(0, 0), V(10, 10) }));
+    EXPECT_TRUE(k->ClipToWindow(TFRect { KonturenOffsetV(0, 0), KonturenOffsetV(10, 10) }));
     EXPECT_TRUE(k->Closed());
     EXPECT_NEAR(k->Flaeche(), 9 * Pi / 2, 1e-6);
     EXPECT_EQ(k->Size(), 3);
@@ -457,10 +457,10 @@ TEST(KonturClip, ArcsCrossingAnEdge)
     // A full arc through the window: the part outside between two crossings of the
     // bottom edge is replaced by the edge.
     auto d = std::make_unique<TKontur>();
-    d->AddBogen(V(5, 1), 2, Pi / 2, Pi);
-    d->AddBogen(V(5, 1), Pi);
+    d->AddBogen(KonturenOffsetV(5, 1), 2, Pi / 2, Pi);
+    d->AddBogen(KonturenOffsetV(5, 1), Pi);
     d->GetTopology();
-    EXPECT_TRUE(d->ClipToWindow(TFRect { V(0, 0), V(10, 10) }));
+    EXPECT_TRUE(d->ClipToWindow(TFRect { KonturenOffsetV(0, 0), KonturenOffsetV(10, 10) }));
     EXPECT_TRUE(d->Closed());
     const Extended segment = 2 * (2 * Pi / 3 - std::sin(2 * Pi / 3)); // r = 2, 1 off centre
     EXPECT_NEAR(d->Flaeche(), 4 * Pi - segment, 1e-6);
@@ -472,17 +472,17 @@ TEST(KonturPairCheck, HostileCoordinatesStayDefined)
     const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
     TKontur k;
     k.SetNoSort(true);
-    k.AddGerade(V(0, 0), V(1e300L, 1));
-    k.AddGerade(V(1e300L, 1), V(nan, 0));
-    k.AddGerade(V(nan, 0), V(-1e300L, -1e300L));
-    k.AddGerade(V(-1e300L, -1e300L), V(0, 5));
-    k.AddGerade(V(0, 5), V(0, 0));
+    k.AddGerade(KonturenOffsetV(0, 0), KonturenOffsetV(1e300L, 1));
+    k.AddGerade(KonturenOffsetV(1e300L, 1), KonturenOffsetV(nan, 0));
+    k.AddGerade(KonturenOffsetV(nan, 0), KonturenOffsetV(-1e300L, -1e300L));
+    k.AddGerade(KonturenOffsetV(-1e300L, -1e300L), KonturenOffsetV(0, 5));
+    k.AddGerade(KonturenOffsetV(0, 5), KonturenOffsetV(0, 0));
     k.PairCheck();
     EXPECT_GE(k.Size(), 2);
     TKontur s;
-    s.AddGerade(V(nan, 0), V(1, 1));
-    s.AddGerade(V(5e4000L, 1), V(2, 2));
-    s.AddGerade(V(1, 1), V(2, 2));
+    s.AddGerade(KonturenOffsetV(nan, 0), KonturenOffsetV(1, 1));
+    s.AddGerade(KonturenOffsetV(5e4000L, 1), KonturenOffsetV(2, 2));
+    s.AddGerade(KonturenOffsetV(1, 1), KonturenOffsetV(2, 2));
     TKonturList target;
     s.Sortiere(&target);
     EXPECT_TRUE(s.Sortiert());

@@ -12,21 +12,21 @@
 namespace
 {
 
-constexpr Extended Tol = 1e-9L;
+constexpr Extended KonturenTol = 1e-9L;
 
-TVektor V(Extended x, Extended y, Extended z = 0)
+TVektor KonturenV(Extended x, Extended y, Extended z = 0)
 {
     return { x, y, z };
 }
 
-bool Near(const TVektor &a, const TVektor &b, Extended tol = Tol)
+bool KonturenNear(const TVektor &a, const TVektor &b, Extended tol = KonturenTol)
 {
     return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol
         && std::fabs(a.z - b.z) <= tol;
 }
 
-#define EXPECT_NEAR_V(a, b)                                                                        \
-    EXPECT_TRUE(Near((a), (b))) << ::testing::PrintToString(a) << " vs "                           \
+#define EXPECT_NEAR_V_KONTUREN(a, b)                                                                        \
+    EXPECT_TRUE(KonturenNear((a), (b))) << ::testing::PrintToString(a) << " vs "                           \
                                 << ::testing::PrintToString(b)
 
 // A closed polygon of lines through the given corners.
@@ -40,9 +40,9 @@ std::unique_ptr<TKontur> Polygon(std::initializer_list<TVektor> pts)
     return k;
 }
 
-std::unique_ptr<TKontur> SquareCCW(Extended a = 10)
+std::unique_ptr<TKontur> KonturenSquareCCW(Extended a = 10)
 {
-    return Polygon({ V(0, 0), V(a, 0), V(a, a), V(0, a) });
+    return Polygon({ KonturenV(0, 0), KonturenV(a, 0), KonturenV(a, a), KonturenV(0, a) });
 }
 
 std::vector<TVektor> Starts(const TKontur &k)
@@ -89,79 +89,79 @@ int RecordSize(std::unique_ptr<TElement> e)
 
 TEST(KonturElement, CircleAndArcInitialisers)
 {
-    TKreis c(V(1, 2, 3), 5);
-    EXPECT_NEAR_V(c.P0(), V(6, 2, 3));
-    EXPECT_NEAR_V(c.P1(), V(6, 2, 3));
-    EXPECT_NEAR(c.Phi(), 2 * Pi, Tol);
-    EXPECT_NEAR(c.Phi1(), c.Phi0() + 2 * Pi, Tol);
-    EXPECT_NEAR(c.Laenge(), 10 * Pi, Tol);
+    TKreis c(KonturenV(1, 2, 3), 5);
+    EXPECT_NEAR_V_KONTUREN(c.P0(), KonturenV(6, 2, 3));
+    EXPECT_NEAR_V_KONTUREN(c.P1(), KonturenV(6, 2, 3));
+    EXPECT_NEAR(c.Phi(), 2 * Pi, KonturenTol);
+    EXPECT_NEAR(c.Phi1(), c.Phi0() + 2 * Pi, KonturenTol);
+    EXPECT_NEAR(c.Laenge(), 10 * Pi, KonturenTol);
 
-    auto full = TBogen::InitMPP(V(0, 0, 1), V(2, 0, 5), V(2, 0, 7), true);
-    EXPECT_NEAR(full->Phi(), -2 * Pi, Tol);
-    EXPECT_NEAR_V(full->PM(), V(0, 0, 7));
-    EXPECT_NEAR_V(full->P0(), V(2, 0, 7));
-    auto none = TBogen::InitMPP(V(0, 0), V(0, 0), V(0, 0), false);
+    auto full = TBogen::InitMPP(KonturenV(0, 0, 1), KonturenV(2, 0, 5), KonturenV(2, 0, 7), true);
+    EXPECT_NEAR(full->Phi(), -2 * Pi, KonturenTol);
+    EXPECT_NEAR_V_KONTUREN(full->PM(), KonturenV(0, 0, 7));
+    EXPECT_NEAR_V_KONTUREN(full->P0(), KonturenV(2, 0, 7));
+    auto none = TBogen::InitMPP(KonturenV(0, 0), KonturenV(0, 0), KonturenV(0, 0), false);
     EXPECT_EQ(none->Phi(), 0);
 
-    auto quarter = TBogen::InitMPP(V(0, 0), V(1, 0), V(0, 1), false);
-    EXPECT_NEAR(quarter->Phi(), Pi / 2, Tol);
-    EXPECT_NEAR_V(quarter->OrgP1(), V(0, 1));
+    auto quarter = TBogen::InitMPP(KonturenV(0, 0), KonturenV(1, 0), KonturenV(0, 1), false);
+    EXPECT_NEAR(quarter->Phi(), Pi / 2, KonturenTol);
+    EXPECT_NEAR_V_KONTUREN(quarter->OrgP1(), KonturenV(0, 1));
 }
 
 TEST(KonturElement, ParalleleRefusesSmallDistancesAndCollapsingArcs)
 {
-    TGerade g(V(0, 0), V(10, 0));
+    TGerade g(KonturenV(0, 0), KonturenV(10, 0));
     EXPECT_FALSE(g.Parallele(1e-9L));
-    EXPECT_NEAR_V(g.P0(), V(0, 0));
+    EXPECT_NEAR_V_KONTUREN(g.P0(), KonturenV(0, 0));
     EXPECT_TRUE(g.Parallele(2));
-    EXPECT_NEAR_V(g.P0(), V(0, 2));
-    EXPECT_NEAR_V(g.P1(), V(10, 2));
-    EXPECT_NEAR_V(g.OrgP0(), V(0, 0));
+    EXPECT_NEAR_V_KONTUREN(g.P0(), KonturenV(0, 2));
+    EXPECT_NEAR_V_KONTUREN(g.P1(), KonturenV(10, 2));
+    EXPECT_NEAR_V_KONTUREN(g.OrgP0(), KonturenV(0, 0));
 
-    TBogen b(V(0, 0), V(3, 0), Pi / 2);
-    b.MoveDelta(V(1, 1)); // OrgP0/OrgP1 move too; Parallele copies the ends again
+    TBogen b(KonturenV(0, 0), KonturenV(3, 0), Pi / 2);
+    b.MoveDelta(KonturenV(1, 1)); // OrgP0/OrgP1 move too; Parallele copies the ends again
     EXPECT_FALSE(b.Parallele(3));
-    EXPECT_NEAR_V(b.OrgP0(), V(4, 1));
-    EXPECT_NEAR(b.Radius(), 3, Tol);
+    EXPECT_NEAR_V_KONTUREN(b.OrgP0(), KonturenV(4, 1));
+    EXPECT_NEAR(b.Radius(), 3, KonturenTol);
     EXPECT_TRUE(b.Parallele(1)); // left of a counter-clockwise arc: inwards
-    EXPECT_NEAR(b.Radius(), 2, Tol);
+    EXPECT_NEAR(b.Radius(), 2, KonturenTol);
 }
 
 TEST(KonturElement, LineSideAndAnalyse)
 {
-    TGerade g(V(0, 0), V(10, 0));
-    EXPECT_EQ(g.GetSide(V(5, 1)), 1);
-    EXPECT_EQ(g.GetSide(V(5, -1)), -1);
-    EXPECT_EQ(g.GetSide(V(5, 0)), 0);
+    TGerade g(KonturenV(0, 0), KonturenV(10, 0));
+    EXPECT_EQ(g.GetSide(KonturenV(5, 1)), 1);
+    EXPECT_EQ(g.GetSide(KonturenV(5, -1)), -1);
+    EXPECT_EQ(g.GetSide(KonturenV(5, 0)), 0);
     const std::vector<std::pair<Extended, int>> cases
         = { { 5, 0 }, { 12, 1 }, { -1, -1 }, { 0, -1 }, { 10, 1 } };
     for (const auto &[x, expected] : cases) {
         SCOPED_TRACE(static_cast<double>(x));
-        EXPECT_EQ(g.Analyse(V(x, 0), false), expected);
+        EXPECT_EQ(g.Analyse(KonturenV(x, 0), false), expected);
     }
     // Reversed operands: the end becomes the start.
-    EXPECT_EQ(g.Analyse(V(12, 0), true), -1);
-    EXPECT_EQ(g.Analyse(V(-1, 0), true), 1);
+    EXPECT_EQ(g.Analyse(KonturenV(12, 0), true), -1);
+    EXPECT_EQ(g.Analyse(KonturenV(-1, 0), true), 1);
 }
 
 TEST(KonturElement, ArcReverseAndClock)
 {
-    TBogen b(V(1, 1), V(3, 1), Pi / 2);
+    TBogen b(KonturenV(1, 1), KonturenV(3, 1), Pi / 2);
     const TVektor p0 = b.P0(), p1 = b.P1();
     const Extended phi0 = b.Phi0();
     b.Reverse();
     EXPECT_TRUE(b.Clock());
-    EXPECT_NEAR_V(b.P0(), p1);
+    EXPECT_NEAR_V_KONTUREN(b.P0(), p1);
     b.Reverse();
     EXPECT_TRUE(SameBits(b.P0(), p0));
     EXPECT_TRUE(SameBits(b.P1(), p1));
     EXPECT_TRUE(SameBits(b.Phi0(), phi0));
 
     b.SetClock(true);
-    EXPECT_NEAR(b.Phi(), -1.5L * Pi, Tol);
-    EXPECT_NEAR_V(b.P0(), p0);
-    EXPECT_NEAR_V(b.P1(), p1);
-    EXPECT_NEAR(b.Laenge(), 0.75L * 2 * Pi * 2, Tol);
+    EXPECT_NEAR(b.Phi(), -1.5L * Pi, KonturenTol);
+    EXPECT_NEAR_V_KONTUREN(b.P0(), p0);
+    EXPECT_NEAR_V_KONTUREN(b.P1(), p1);
+    EXPECT_NEAR(b.Laenge(), 0.75L * 2 * Pi * 2, KonturenTol);
 }
 
 TEST(KonturElement, ArcAreaAndWindingAreExactForEverySweep)
@@ -170,43 +170,43 @@ TEST(KonturElement, ArcAreaAndWindingAreExactForEverySweep)
     for (Extended start : { 0.0L, 0.3L, 2.0L, -2.5L }) {
         SCOPED_TRACE(static_cast<double>(start));
         TKontur k;
-        k.AddBogen(V(1, 2), 3, start, 2.2L);
-        k.AddBogen(V(1, 2), 2 * Pi - 2.2L);
+        k.AddBogen(KonturenV(1, 2), 3, start, 2.2L);
+        k.AddBogen(KonturenV(1, 2), 2 * Pi - 2.2L);
         k.GetTopology();
         ASSERT_TRUE(k.Closed());
         EXPECT_NEAR(k.Flaeche(), 9 * Pi, 1e-9);
         EXPECT_FALSE(k.Clockwise());
-        EXPECT_EQ(k.GetPointRef(V(1, 2)), 1);
-        EXPECT_EQ(k.GetPointRef(V(1, 4.9L)), 1);
-        EXPECT_EQ(k.GetPointRef(V(1, 5.1L)), -1);
-        EXPECT_EQ(k.GetPointRef(V(4, 2)), 0);
+        EXPECT_EQ(k.GetPointRef(KonturenV(1, 2)), 1);
+        EXPECT_EQ(k.GetPointRef(KonturenV(1, 4.9L)), 1);
+        EXPECT_EQ(k.GetPointRef(KonturenV(1, 5.1L)), -1);
+        EXPECT_EQ(k.GetPointRef(KonturenV(4, 2)), 0);
     }
 }
 
 TEST(KonturElement, PolylineAndRectangle)
 {
-    const TVektor one[] = { V(1, 2, 3) };
+    const TVektor one[] = { KonturenV(1, 2, 3) };
     TPolyline p(one);
-    EXPECT_NEAR_V(p.P0(), V(1, 2, 3));
-    EXPECT_NEAR_V(p.P1(), V(1, 2, 3));
+    EXPECT_NEAR_V_KONTUREN(p.P0(), KonturenV(1, 2, 3));
+    EXPECT_NEAR_V_KONTUREN(p.P1(), KonturenV(1, 2, 3));
     EXPECT_EQ(p.Laenge(), 0);
     EXPECT_THROW(p.Punkt(1), EListError);
 
-    TRectangle r(V(0, 0), 4, 2);
-    EXPECT_NEAR_V(r.P0(), V(-2, -1));
-    EXPECT_NEAR_V(r.P1(), V(2, -1));
-    EXPECT_NEAR_V(r.P2(), V(2, 1));
-    EXPECT_NEAR_V(r.P3(), V(-2, 1));
-    EXPECT_NEAR_V(r.OrgP0(), V(0, 0));
+    TRectangle r(KonturenV(0, 0), 4, 2);
+    EXPECT_NEAR_V_KONTUREN(r.P0(), KonturenV(-2, -1));
+    EXPECT_NEAR_V_KONTUREN(r.P1(), KonturenV(2, -1));
+    EXPECT_NEAR_V_KONTUREN(r.P2(), KonturenV(2, 1));
+    EXPECT_NEAR_V_KONTUREN(r.P3(), KonturenV(-2, 1));
+    EXPECT_NEAR_V_KONTUREN(r.OrgP0(), KonturenV(0, 0));
 }
 
 TEST(KonturElement, IntersectionsByDoubleDispatch)
 {
-    TGerade g(V(-5, 0), V(5, 0));
-    TBogen b(V(0, 0), V(3, 0), Pi);
-    TKreis c1(V(0, 0), 3), c2(V(1, 0), 3);
-    TBogen b2(V(1, 0), V(1, 3), Pi);
-    TGerade g1(V(-5, 1), V(5, 1));
+    TGerade g(KonturenV(-5, 0), KonturenV(5, 0));
+    TBogen b(KonturenV(0, 0), KonturenV(3, 0), Pi);
+    TKreis c1(KonturenV(0, 0), 3), c2(KonturenV(1, 0), 3);
+    TBogen b2(KonturenV(1, 0), KonturenV(1, 3), Pi);
+    TGerade g1(KonturenV(-5, 1), KonturenV(5, 1));
     TVektor s1, s2;
     EXPECT_EQ(g.SchnittReal(b, s1, s2, false), 2);
     EXPECT_EQ(b.SchnittReal(g, s1, s2, false), 2);
@@ -214,23 +214,23 @@ TEST(KonturElement, IntersectionsByDoubleDispatch)
     EXPECT_EQ(g1.SchnittReal(c1, s1, s2, false), 2);
     EXPECT_EQ(c1.SchnittReal(b2, s1, s2, false), 2);
     EXPECT_EQ(b2.SchnittReal(c1, s1, s2, false), 2);
-    EXPECT_NEAR(s1.x, 0.5L, Tol);
+    EXPECT_NEAR(s1.x, 0.5L, KonturenTol);
     // Two full circles never intersect; points and polylines intersect nothing.
     EXPECT_EQ(c1.SchnittValid(c2, s1, s2, false), -1);
-    TPunkt pt(V(0, 0));
+    TPunkt pt(KonturenV(0, 0));
     EXPECT_EQ(pt.SchnittReal(g, s1, s2, false), -1);
     // Lines: shared end point, crossing, outside, parallel.
-    EXPECT_EQ(g.SchnittReal(TGerade(V(5, 0), V(5, 5)), s1, s2, false), 1);
-    EXPECT_NEAR_V(s1, V(5, 0));
-    EXPECT_EQ(g.SchnittReal(TGerade(V(0, -1), V(0, 1)), s1, s2, false), 1);
-    EXPECT_EQ(g.SchnittValid(TGerade(V(9, -1), V(9, 1)), s1, s2, false), 1);
-    EXPECT_EQ(g.SchnittReal(TGerade(V(9, -1), V(9, 1)), s1, s2, false), 0);
-    EXPECT_EQ(g.SchnittReal(TGerade(V(0, 1), V(1, 1)), s1, s2, false), -2);
+    EXPECT_EQ(g.SchnittReal(TGerade(KonturenV(5, 0), KonturenV(5, 5)), s1, s2, false), 1);
+    EXPECT_NEAR_V_KONTUREN(s1, KonturenV(5, 0));
+    EXPECT_EQ(g.SchnittReal(TGerade(KonturenV(0, -1), KonturenV(0, 1)), s1, s2, false), 1);
+    EXPECT_EQ(g.SchnittValid(TGerade(KonturenV(9, -1), KonturenV(9, 1)), s1, s2, false), 1);
+    EXPECT_EQ(g.SchnittReal(TGerade(KonturenV(9, -1), KonturenV(9, 1)), s1, s2, false), 0);
+    EXPECT_EQ(g.SchnittReal(TGerade(KonturenV(0, 1), KonturenV(1, 1)), s1, s2, false), -2);
 }
 
 TEST(KonturElement, AssignAcrossClassesCopiesTheCommonFields)
 {
-    TGerade g(V(0, 0), V(1, 0), 42, psDash);
+    TGerade g(KonturenV(0, 0), KonturenV(1, 0), 42, psDash);
     g.SetKorrektur(2);
     TBogen b;
     b.Assign(g);
@@ -247,8 +247,8 @@ TEST(KonturElement, VisitorsGetTheMostSpecificInterface)
         void VisitKreis(TKreis *) override { Log << "Kreis"; }
         void VisitElement(TElement *) override { Log << "Element"; }
     } vis;
-    TFilledCircle fc(V(0, 0), 1, 1, 1, psSolid, bsSolid);
-    TGerade g(V(0, 0), V(1, 0));
+    TFilledCircle fc(KonturenV(0, 0), 1, 1, 1, psSolid, bsSolid);
+    TGerade g(KonturenV(0, 0), KonturenV(1, 0));
     fc.Accept(&vis);
     g.Accept(&vis);
     EXPECT_EQ(vis.Log, (QStringList { "Kreis", "Element" }));
@@ -258,13 +258,13 @@ TEST(KonturElement, EpsComesFromTheContour)
 {
     auto k = std::make_unique<TKontur>();
     k->SetEps(0.5);
-    auto g = std::make_unique<TGerade>(V(0, 0), V(1, 0));
+    auto g = std::make_unique<TGerade>(KonturenV(0, 0), KonturenV(1, 0));
     EXPECT_EQ(g->Eps(), ElementEpsFrei);
     TGerade *pg = g.get();
     k->AddElement(std::move(g));
     EXPECT_EQ(pg->Eps(), 0.5L);
     TRefList plain;
-    auto h = std::make_unique<TGerade>(V(0, 0), V(1, 0));
+    auto h = std::make_unique<TGerade>(KonturenV(0, 0), KonturenV(1, 0));
     TGerade *ph = h.get();
     plain.Append(std::move(h));
     EXPECT_THROW(ph->Eps(), EInvalidCast);
@@ -276,19 +276,19 @@ TEST(KonturStream, RecordSizes)
 {
     TKontur empty;
     EXPECT_EQ(StoreBytes(empty).size(), 4 + 301);
-    EXPECT_EQ(RecordSize(std::make_unique<TGerade>(V(0, 0), V(1, 0))), 408);
-    EXPECT_EQ(RecordSize(std::make_unique<TPunkt>(V(0, 0))), 408);
-    EXPECT_EQ(RecordSize(std::make_unique<TBogen>(V(0, 0), V(1, 0), 1)), 408 + 88);
-    EXPECT_EQ(RecordSize(std::make_unique<TKreis>(V(0, 0), 1)), 408 + 88);
+    EXPECT_EQ(RecordSize(std::make_unique<TGerade>(KonturenV(0, 0), KonturenV(1, 0))), 408);
+    EXPECT_EQ(RecordSize(std::make_unique<TPunkt>(KonturenV(0, 0))), 408);
+    EXPECT_EQ(RecordSize(std::make_unique<TBogen>(KonturenV(0, 0), KonturenV(1, 0), 1)), 408 + 88);
+    EXPECT_EQ(RecordSize(std::make_unique<TKreis>(KonturenV(0, 0), 1)), 408 + 88);
     EXPECT_EQ(
-        RecordSize(std::make_unique<TFilledCircle>(V(0, 0), 1, 1, 1, psSolid, bsSolid)), 408 + 88);
+        RecordSize(std::make_unique<TFilledCircle>(KonturenV(0, 0), 1, 1, 1, psSolid, bsSolid)), 408 + 88);
 }
 
 TEST(KonturStream, LayoutOfTheRecordAndTheTrailer)
 {
     TKontur k;
     k.SetNoSort(true);
-    auto g = std::make_unique<TGerade>(V(1, 2, 3), V(4, 5, 6), 0x123456, psDot);
+    auto g = std::make_unique<TGerade>(KonturenV(1, 2, 3), KonturenV(4, 5, 6), 0x123456, psDot);
     g->SetSide(3);
     g->SetTag(-7);
     g->SetFeed(1500);
@@ -325,17 +325,17 @@ TEST(KonturStream, LayoutOfTheRecordAndTheTrailer)
 
 TEST(KonturStream, RoundTripKeepsClassesRecordsAndFields)
 {
-    auto k = SquareCCW();
-    k->AddBogen(V(20, 0), V(25, 0), -Pi / 3);
-    k->AddElement(std::make_unique<TKreis>(V(50, 50), 4));
-    const TVektor pts[] = { V(0, 0), V(1, 1), V(2, 0) };
+    auto k = KonturenSquareCCW();
+    k->AddBogen(KonturenV(20, 0), KonturenV(25, 0), -Pi / 3);
+    k->AddElement(std::make_unique<TKreis>(KonturenV(50, 50), 4));
+    const TVektor pts[] = { KonturenV(0, 0), KonturenV(1, 1), KonturenV(2, 0) };
     k->AddElement(std::make_unique<TFilledPolyline>(pts, 3, 4, psDash, bsCross));
-    k->AddElement(std::make_unique<TRectangle>(V(0, 0), 4, 2));
+    k->AddElement(std::make_unique<TRectangle>(KonturenV(0, 0), 4, 2));
     k->AddElement(std::make_unique<TEllipsenBogen>());
-    k->AddElement(std::make_unique<TPunkt>(V(7, 7)));
+    k->AddElement(std::make_unique<TPunkt>(KonturenV(7, 7)));
     k->SetUseBogen(true);
     k->SetOffset(2.5L);
-    k->SetRef(V(1, 2, 3));
+    k->SetRef(KonturenV(1, 2, 3));
     const QByteArray bytes = StoreBytes(*k);
     auto r = LoadKontur(bytes);
     EXPECT_EQ(StoreBytes(*r), bytes);
@@ -358,15 +358,15 @@ TEST(KonturStream, RoundTripKeepsClassesRecordsAndFields)
     auto *poly = dynamic_cast<TPolyline *>(arc->NextElement()->NextElement());
     ASSERT_NE(poly, nullptr);
     EXPECT_EQ(poly->MaxIndex(), -1);
-    EXPECT_EQ(poly->GetDistance(V(0, 0)), -1);
+    EXPECT_EQ(poly->GetDistance(KonturenV(0, 0)), -1);
     EXPECT_EQ(poly->GetFlaeche(), 0);
-    EXPECT_NEAR_V(poly->GetPartPoint(0.5), V(2, 0));
-    EXPECT_FALSE(poly->IsPointOn(V(0, 0)));
+    EXPECT_NEAR_V_KONTUREN(poly->GetPartPoint(0.5), KonturenV(2, 0));
+    EXPECT_FALSE(poly->IsPointOn(KonturenV(0, 0)));
 }
 
 TEST(KonturStream, TruncatedStreamRaises)
 {
-    const QByteArray bytes = StoreBytes(*SquareCCW());
+    const QByteArray bytes = StoreBytes(*KonturenSquareCCW());
     for (int cut : { 3, 20, 400, static_cast<int>(bytes.size()) - 1 }) {
         SCOPED_TRACE(cut);
         QBuffer b;
@@ -382,33 +382,33 @@ TEST(KonturStream, TruncatedStreamRaises)
 TEST(Kontur, FourLinesChainToAreaHundredCounterClockwise)
 {
     TKontur k;
-    k.AddGerade(V(10, 0), V(10, 10));
-    k.AddGerade(V(0, 0), V(10, 0));
-    k.AddGerade(V(0, 10), V(10, 10));
-    k.AddGerade(V(0, 0), V(0, 10));
-    const std::vector<TVektor> expected = { V(0, 0), V(10, 0), V(10, 10), V(0, 10) };
+    k.AddGerade(KonturenV(10, 0), KonturenV(10, 10));
+    k.AddGerade(KonturenV(0, 0), KonturenV(10, 0));
+    k.AddGerade(KonturenV(0, 10), KonturenV(10, 10));
+    k.AddGerade(KonturenV(0, 0), KonturenV(0, 10));
+    const std::vector<TVektor> expected = { KonturenV(0, 0), KonturenV(10, 0), KonturenV(10, 10), KonturenV(0, 10) };
     const auto starts = Starts(k);
     ASSERT_EQ(starts.size(), 4u);
     for (size_t i = 0; i < 4; ++i)
-        EXPECT_NEAR_V(starts[i], expected[i]);
-    EXPECT_NEAR_V(k.Tail()->P1(), V(0, 0));
+        EXPECT_NEAR_V_KONTUREN(starts[i], expected[i]);
+    EXPECT_NEAR_V_KONTUREN(k.Tail()->P1(), KonturenV(0, 0));
     EXPECT_TRUE(k.Sortiert());
     EXPECT_TRUE(k.Closed());
     k.GetFlaeche();
-    EXPECT_NEAR(k.Flaeche(), 100, Tol);
+    EXPECT_NEAR(k.Flaeche(), 100, KonturenTol);
     EXPECT_FALSE(k.Clockwise());
 }
 
 TEST(Kontur, ReversalNegatesTheArea)
 {
-    auto k = Polygon({ V(0, 0), V(0, 10), V(10, 10), V(10, 0) });
+    auto k = Polygon({ KonturenV(0, 0), KonturenV(0, 10), KonturenV(10, 10), KonturenV(10, 0) });
     EXPECT_TRUE(k->Clockwise());
     k->Reverse();
     EXPECT_FALSE(k->Clockwise());
     k->GetFlaeche();
     EXPECT_FALSE(k->Clockwise());
-    EXPECT_NEAR(k->Flaeche(), 100, Tol);
-    EXPECT_NEAR_V(k->PStart(), V(0, 0));
+    EXPECT_NEAR(k->Flaeche(), 100, KonturenTol);
+    EXPECT_NEAR_V_KONTUREN(k->PStart(), KonturenV(0, 0));
 }
 
 TEST(Kontur, SortiereSplitsDisjointLoops)
@@ -416,10 +416,10 @@ TEST(Kontur, SortiereSplitsDisjointLoops)
     auto build = [] {
         auto k = std::make_unique<TKontur>();
         for (Extended ox : { 0.0L, 100.0L }) {
-            k->AddGerade(V(ox + 10, 0), V(ox + 10, 10));
-            k->AddGerade(V(ox, 10), V(ox, 0));
-            k->AddGerade(V(ox, 0), V(ox + 10, 0));
-            k->AddGerade(V(ox + 10, 10), V(ox, 10));
+            k->AddGerade(KonturenV(ox + 10, 0), KonturenV(ox + 10, 10));
+            k->AddGerade(KonturenV(ox, 10), KonturenV(ox, 0));
+            k->AddGerade(KonturenV(ox, 0), KonturenV(ox + 10, 0));
+            k->AddGerade(KonturenV(ox + 10, 10), KonturenV(ox, 10));
         }
         return k;
     };
@@ -442,89 +442,89 @@ TEST(Kontur, SortiereSplitsDisjointLoops)
     k2->Sortiere(nullptr);
     EXPECT_TRUE(k2->Sortiert());
     EXPECT_EQ(k2->Size(), 8);
-    EXPECT_NEAR_V(k2->Tail()->P0().x >= 100 ? V(1, 0) : V(0, 0), V(1, 0));
+    EXPECT_NEAR_V_KONTUREN(k2->Tail()->P0().x >= 100 ? KonturenV(1, 0) : KonturenV(0, 0), KonturenV(1, 0));
 }
 
 TEST(Kontur, PointQueriesAndStartPoint)
 {
-    auto k = SquareCCW();
-    EXPECT_EQ(k->GetPointRef(V(5, 5)), 1);
-    EXPECT_EQ(k->GetPointRef(V(15, 5)), -1);
-    EXPECT_EQ(k->GetPointRef(V(10, 5)), 0);
-    EXPECT_EQ(k->PickElement(V(10, 5)), k->Head()->NextElement());
-    EXPECT_NEAR(k->GetDistance(V(5, 6)), 4, Tol);
-    EXPECT_EQ(k->SetStartPoint(V(3, 3)), -5);
-    EXPECT_NEAR_V(k->PStart(), V(0, 0));
-    EXPECT_EQ(k->SetStartPoint(V(10, 10)), 0);
-    EXPECT_NEAR_V(k->Head()->P0(), V(10, 10));
-    EXPECT_NEAR_V(k->PEnd(), V(10, 10));
+    auto k = KonturenSquareCCW();
+    EXPECT_EQ(k->GetPointRef(KonturenV(5, 5)), 1);
+    EXPECT_EQ(k->GetPointRef(KonturenV(15, 5)), -1);
+    EXPECT_EQ(k->GetPointRef(KonturenV(10, 5)), 0);
+    EXPECT_EQ(k->PickElement(KonturenV(10, 5)), k->Head()->NextElement());
+    EXPECT_NEAR(k->GetDistance(KonturenV(5, 6)), 4, KonturenTol);
+    EXPECT_EQ(k->SetStartPoint(KonturenV(3, 3)), -5);
+    EXPECT_NEAR_V_KONTUREN(k->PStart(), KonturenV(0, 0));
+    EXPECT_EQ(k->SetStartPoint(KonturenV(10, 10)), 0);
+    EXPECT_NEAR_V_KONTUREN(k->Head()->P0(), KonturenV(10, 10));
+    EXPECT_NEAR_V_KONTUREN(k->PEnd(), KonturenV(10, 10));
     std::vector<TVektor> buf(2);
     EXPECT_EQ(k->GetPolygon(buf), -2);
     buf.resize(4);
     EXPECT_EQ(k->GetPolygon(buf), 4);
 
     TKontur open;
-    open.AddGerade(V(0, 0), V(10, 0));
-    open.AddGerade(V(10, 10));
-    EXPECT_EQ(open.GetPointRef(V(5, 5)), 0);
-    EXPECT_EQ(open.SetStartPoint(V(0, 0)), -4);
+    open.AddGerade(KonturenV(0, 0), KonturenV(10, 0));
+    open.AddGerade(KonturenV(10, 10));
+    EXPECT_EQ(open.GetPointRef(KonturenV(5, 5)), 0);
+    EXPECT_EQ(open.SetStartPoint(KonturenV(0, 0)), -4);
 }
 
 TEST(Kontur, AddingArcsFromTheEnd)
 {
     TKontur k;
-    k.AddGerade(V(0, 0), V(10, 0));
-    k.AddBogen(Pi, V(10, 10)); // half turn to (10, 10): centre (10, 5)
+    k.AddGerade(KonturenV(0, 0), KonturenV(10, 0));
+    k.AddBogen(Pi, KonturenV(10, 10)); // half turn to (10, 10): centre (10, 5)
     auto *b = dynamic_cast<TBogen *>(k.Tail());
     ASSERT_NE(b, nullptr);
-    EXPECT_NEAR_V(b->PM(), V(10, 5));
-    EXPECT_NEAR(b->Radius(), 5, Tol);
-    k.AddBogen(Pi, V(10, 10)); // no centre for an arc of no length: nothing added
+    EXPECT_NEAR_V_KONTUREN(b->PM(), KonturenV(10, 5));
+    EXPECT_NEAR(b->Radius(), 5, KonturenTol);
+    k.AddBogen(Pi, KonturenV(10, 10)); // no centre for an arc of no length: nothing added
     EXPECT_EQ(k.Size(), 2);
-    k.AddGerade(V(0, 10));
-    k.AddBogen(V(0, 5), Pi);
+    k.AddGerade(KonturenV(0, 10));
+    k.AddBogen(KonturenV(0, 5), Pi);
     k.GetTopology();
     EXPECT_TRUE(k.Closed());
     EXPECT_NEAR(k.Flaeche(), 100 + 25 * Pi, 1e-9);
     EXPECT_NEAR(k.Laenge(), 20 + 10 * Pi, 1e-9);
-    EXPECT_NEAR_V(k.Max(), V(15, 10));
-    EXPECT_NEAR_V(k.Min(), V(-5, 0));
+    EXPECT_NEAR_V_KONTUREN(k.Max(), KonturenV(15, 10));
+    EXPECT_NEAR_V_KONTUREN(k.Min(), KonturenV(-5, 0));
 }
 
 TEST(Kontur, SimpleContourKeepsOrderAndNeverCloses)
 {
     auto k = TKontur::CreateSimple();
-    k->AddGerade(V(0, 0), V(10, 0));
-    k->AddGerade(V(0, 10), V(10, 10)); // would be reversed in a sorting contour
-    k->AddGerade(V(0, 10), V(0, 0));
+    k->AddGerade(KonturenV(0, 0), KonturenV(10, 0));
+    k->AddGerade(KonturenV(0, 10), KonturenV(10, 10)); // would be reversed in a sorting contour
+    k->AddGerade(KonturenV(0, 10), KonturenV(0, 0));
     k->GetTopology();
     EXPECT_FALSE(k->Closed());
-    EXPECT_NEAR_V(k->Head()->NextElement()->P0(), V(0, 10));
+    EXPECT_NEAR_V_KONTUREN(k->Head()->NextElement()->P0(), KonturenV(0, 10));
 }
 
 TEST(Kontur, ClearResetsTheCachesAndRotTurns)
 {
-    auto k = SquareCCW();
+    auto k = KonturenSquareCCW();
     k->Clear();
     EXPECT_FALSE(k->Sortiert());
     EXPECT_EQ(k->Laenge(), 0);
     EXPECT_EQ(k->Flaeche(), 0);
-    EXPECT_NEAR_V(k->Max(), V(0, 0));
+    EXPECT_NEAR_V_KONTUREN(k->Max(), KonturenV(0, 0));
 
-    auto r = SquareCCW();
-    r->SetRef(V(5, 5));
+    auto r = KonturenSquareCCW();
+    r->SetRef(KonturenV(5, 5));
     r->SetRot(0.005L);
     EXPECT_EQ(r->Rot(), 0);
-    EXPECT_NEAR_V(r->Head()->P0(), V(0, 0));
+    EXPECT_NEAR_V_KONTUREN(r->Head()->P0(), KonturenV(0, 0));
     r->SetRot(Pi / 2);
     EXPECT_EQ(r->Rot(), Pi / 2);
-    EXPECT_NEAR_V(r->Head()->P0(), V(10, 0));
-    EXPECT_NEAR_V(r->Min(), V(0, 0));
+    EXPECT_NEAR_V_KONTUREN(r->Head()->P0(), KonturenV(10, 0));
+    EXPECT_NEAR_V_KONTUREN(r->Min(), KonturenV(0, 0));
 }
 
 TEST(Kontur, AppendAndListAssign)
 {
-    auto a = SquareCCW();
+    auto a = KonturenSquareCCW();
     TKontur b;
     b.AppendKontur(a.get(), true);
     EXPECT_EQ(a->Size(), 4);
@@ -534,7 +534,7 @@ TEST(Kontur, AppendAndListAssign)
     EXPECT_EQ(b.Size(), 8);
 
     TKonturList l1, l2;
-    auto c = SquareCCW();
+    auto c = KonturenSquareCCW();
     c->SetEps(0.5);
     l1.Add(std::move(c));
     l2.Assign(l1);
@@ -611,8 +611,8 @@ TEST(Kontur, IndexedSortiereEqualsThePlainSearch)
         std::uniform_int_distribution<int> coord(0, 6);
         std::uniform_real_distribution<double> noise(-0.004, 0.004);
         for (int i = 0; i < 60; ++i) {
-            const TVektor a = V(coord(rng) + noise(rng), coord(rng) + noise(rng));
-            const TVektor b = V(coord(rng) + noise(rng), coord(rng) + noise(rng));
+            const TVektor a = KonturenV(coord(rng) + noise(rng), coord(rng) + noise(rng));
+            const TVektor b = KonturenV(coord(rng) + noise(rng), coord(rng) + noise(rng));
             if (i % 3 == 0 && Abstand2D(a, b) > 0.5)
                 elems.push_back(TBogen::InitMPP(Mittelpunkt(a, b), a, b, i % 2 == 0));
             else

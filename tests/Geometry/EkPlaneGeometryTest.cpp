@@ -10,10 +10,10 @@
 namespace
 {
 
-constexpr Extended NaN = std::numeric_limits<Extended>::quiet_NaN();
-constexpr Extended Inf = std::numeric_limits<Extended>::infinity();
+constexpr Extended PlaneGeometryNaN = std::numeric_limits<Extended>::quiet_NaN();
+constexpr Extended PlaneGeometryInf = std::numeric_limits<Extended>::infinity();
 
-::testing::AssertionResult Nahe(const TVektor &a, const TVektor &b, Extended eps = 1e-15L)
+::testing::AssertionResult PlaneGeometryNahe(const TVektor &a, const TVektor &b, Extended eps = 1e-15L)
 {
     if (Abstand3D(a, b) <= eps)
         return ::testing::AssertionSuccess();
@@ -36,7 +36,7 @@ TEST(EkPlaneGeometry, RadianNormalisation)
     // Huge and infinite angles end (no endless stepping by 2 pi).
     const Extended w = NormWinkel2Pi(1e30L);
     EXPECT_TRUE(w >= 0 && w <= 2 * Pi);
-    EXPECT_TRUE(std::isnan(NormWinkelPi(Inf)));
+    EXPECT_TRUE(std::isnan(NormWinkelPi(PlaneGeometryInf)));
 }
 
 // Degrees are rounded to 3 decimals with halves away from zero; counts and pixels
@@ -63,8 +63,8 @@ TEST(EkPlaneGeometry, DegreeNormalisationRoundsHalvesAwayFromZero)
         EXPECT_NEAR(static_cast<double>(NormWinkel360(c.w)), static_cast<double>(c.n360), 1e-12);
         EXPECT_NEAR(static_cast<double>(NormWinkel180(c.w)), static_cast<double>(c.n180), 1e-12);
     }
-    EXPECT_TRUE(std::isnan(NormWinkel360(NaN)));
-    EXPECT_TRUE(std::isnan(NormWinkel180(Inf)));
+    EXPECT_TRUE(std::isnan(NormWinkel360(PlaneGeometryNaN)));
+    EXPECT_TRUE(std::isnan(NormWinkel180(PlaneGeometryInf)));
     EXPECT_TRUE(GleicherWinkel(359.9999L, 0.0001L, 0));
     EXPECT_FALSE(GleicherWinkel(10, 10.5L, 0.4L));
 }
@@ -101,9 +101,9 @@ TEST(EkPlaneGeometry, RotationsAreExactAtQuarterTurns)
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(SameBits(DreheUmAchse(c.achse, c.v, Pi / 2), c.expected));
     }
-    EXPECT_TRUE(Nahe(NeigeUndDrehe({ 0, 0, 1 }, Pi / 2, Pi / 2), { 0, 1, 0 }));
-    EXPECT_TRUE(Nahe(NeigeUndDrehe({ 1, 0, 0 }, 0, Pi / 2), { 0, 0, 1 }));
-    EXPECT_TRUE(Nahe(NeigeUndDrehe({ 0, 0, 2 }, 0, Pi / 6), { 1, 0, std::sqrt(3.0L) }, 1e-17L));
+    EXPECT_TRUE(PlaneGeometryNahe(NeigeUndDrehe({ 0, 0, 1 }, Pi / 2, Pi / 2), { 0, 1, 0 }));
+    EXPECT_TRUE(PlaneGeometryNahe(NeigeUndDrehe({ 1, 0, 0 }, 0, Pi / 2), { 0, 0, 1 }));
+    EXPECT_TRUE(PlaneGeometryNahe(NeigeUndDrehe({ 0, 0, 2 }, 0, Pi / 6), { 1, 0, std::sqrt(3.0L) }, 1e-17L));
 }
 
 // --- Lines and distances -------------------------------------------------------------
@@ -125,10 +125,10 @@ TEST(EkPlaneGeometry, PerpendicularFeet)
 {
     Extended a, b, c;
     GeradenGleichung({ 0, 0, 0 }, { 10, 0, 0 }, a, b, c);
-    EXPECT_TRUE(Nahe(LotPunktGleichung({ 5, 5, 3 }, a, b, c), { 5, 0, 3 }));
+    EXPECT_TRUE(PlaneGeometryNahe(LotPunktGleichung({ 5, 5, 3 }, a, b, c), { 5, 0, 3 }));
     EXPECT_TRUE(SameBits(LotPunktGleichung({ 5, 0, 3 }, a, b, c), { 5, 0, 3 }));
-    EXPECT_TRUE(Nahe(LotPunktGerade({ 1, 1, 0 }, { 0, 0, 0 }, { 2, 2, 0 }), { 1, 1, 0 }));
-    EXPECT_TRUE(Nahe(LotPunktGerade({ 2, 0, 0 }, { 0, 0, 0 }, { 2, 2, 0 }), { 1, 1, 0 }, 1e-17L));
+    EXPECT_TRUE(PlaneGeometryNahe(LotPunktGerade({ 1, 1, 0 }, { 0, 0, 0 }, { 2, 2, 0 }), { 1, 1, 0 }));
+    EXPECT_TRUE(PlaneGeometryNahe(LotPunktGerade({ 2, 0, 0 }, { 0, 0, 0 }, { 2, 2, 0 }), { 1, 1, 0 }, 1e-17L));
     EXPECT_TRUE(
         SameBits(LotPunktGerade({ 2, 0, 0 }, { 1, 1, 4 }, { 1, 1 + 1e-9L, 0 }), { 1, 1, 4 }));
 }
@@ -160,7 +160,7 @@ TEST(EkPlaneGeometry, PointsAtDistance)
     EXPECT_TRUE(SameBits(PunktImAbstand({ 10, 0, 5 }, { 0, 0, 1 }, 0), { 0, 0, 1 }));
     EXPECT_TRUE(SameBits(PunktAufStrahl({ 10, 0, 10 }, { 0, 0, 0 }, 5), { 5, 0, 5 }));
     EXPECT_TRUE(
-        Nahe(WinkelhalbierendePunkt({ 0, 0, 0 }, { 5, 0, 0 }, { 0, 0.0005L, 0 }, 1, { 1, 1, 1 }),
+        PlaneGeometryNahe(WinkelhalbierendePunkt({ 0, 0, 0 }, { 5, 0, 0 }, { 0, 0.0005L, 0 }, 1, { 1, 1, 1 }),
             { 2, 1, 1 }));
 }
 
@@ -199,19 +199,19 @@ TEST(EkPlaneGeometry, SegmentSegment)
         -1);
     EXPECT_EQ(
         SchnittStreckeStrecke({ 0, 0, 0 }, { 4, 4, 0 }, { 0, 4, 0 }, { 4, 0, 0 }, 0.001L, p, n), 1);
-    EXPECT_TRUE(Nahe(p, { 2, 2, 0 }));
+    EXPECT_TRUE(PlaneGeometryNahe(p, { 2, 2, 0 }));
 }
 
 TEST(EkPlaneGeometry, LineCircle)
 {
     TVektor s1, s2;
     EXPECT_EQ(SchnittGeradeKreis({ -20, 0, 0 }, { 20, 0, 0 }, { 0, 0, 0 }, 10, s1, s2), 2);
-    EXPECT_TRUE(Nahe(s1, { -10, 0, 0 }));
-    EXPECT_TRUE(Nahe(s2, { 10, 0, 0 }));
+    EXPECT_TRUE(PlaneGeometryNahe(s1, { -10, 0, 0 }));
+    EXPECT_TRUE(PlaneGeometryNahe(s2, { 10, 0, 0 }));
     // A line at distance 10 + 1e-20 from the centre touches the circle of radius 10.
     const Extended d = 10 + 1e-20L;
     EXPECT_EQ(SchnittGeradeKreis({ -20, d, 0 }, { 20, d, 0 }, { 0, 0, 0 }, 10, s1, s2), 1);
-    EXPECT_TRUE(Nahe(s1, { 0, 10, 0 }));
+    EXPECT_TRUE(PlaneGeometryNahe(s1, { 0, 10, 0 }));
     EXPECT_EQ(SchnittGeradeKreis({ -20, 11, 0 }, { 20, 11, 0 }, { 0, 0, 0 }, 10, s1, s2), 0);
     EXPECT_TRUE(SameBits(s1, NullVektor));
     EXPECT_EQ(SchnittGeradeKreis({ 1, 1, 0 }, { 1, 1, 0 }, { 0, 0, 0 }, 10, s1, s2), -1);
@@ -222,10 +222,10 @@ TEST(EkPlaneGeometry, CircleCircle)
 {
     TVektor s1, s2;
     EXPECT_EQ(SchnittKreisKreis({ 0, 0, 0 }, { 8, 0, 0 }, 5, -5, s1, s2), 2);
-    EXPECT_TRUE(Nahe(s1, { 4, 3, 0 }, 1e-17L) || Nahe(s1, { 4, -3, 0 }, 1e-17L));
+    EXPECT_TRUE(PlaneGeometryNahe(s1, { 4, 3, 0 }, 1e-17L) || PlaneGeometryNahe(s1, { 4, -3, 0 }, 1e-17L));
     EXPECT_TRUE(s1.x <= s2.x);
     EXPECT_EQ(SchnittKreisKreis({ 0, 0, 0 }, { 10, 0, 0 }, 5, 5, s1, s2), 1);
-    EXPECT_TRUE(Nahe(s1, { 5, 0, 0 }));
+    EXPECT_TRUE(PlaneGeometryNahe(s1, { 5, 0, 0 }));
     EXPECT_EQ(SchnittKreisKreis({ 1, 1, 0 }, { 1, 1, 0 }, 5, 5, s1, s2), -1);
     EXPECT_EQ(SchnittKreisKreis({ 1, 1, 0 }, { 1, 1, 0 }, 5, 4, s1, s2), 0);
     EXPECT_EQ(SchnittKreisKreis({ 0, 0, 0 }, { 20, 0, 0 }, 5, 5, s1, s2), 0);
@@ -242,14 +242,14 @@ TEST(EkPlaneGeometry, SegmentArcKeepsValidPointsFirst)
     EXPECT_EQ(
         SchnittStreckeBogen({ 0, 6, 0 }, { 20, 6, 0 }, s, e, m, 10, Pi, 0.001L, p1, p2, n), 1);
     EXPECT_EQ(n, 2);
-    EXPECT_TRUE(Nahe(p1, { 8, 6, 0 }, 1e-17L));
+    EXPECT_TRUE(PlaneGeometryNahe(p1, { 8, 6, 0 }, 1e-17L));
     // The lower line y = -6 meets only the other half of the circle.
     EXPECT_EQ(
         SchnittStreckeBogen({ -20, -6, 0 }, { 20, -6, 0 }, s, e, m, 10, Pi, 0.001L, p1, p2, n), 0);
     // Given arc first: the same point set.
     EXPECT_EQ(
         SchnittBogenStrecke(s, e, m, { 20, 6, 0 }, { 0, 6, 0 }, 10, Pi, 0.001L, p1, p2, n), 1);
-    EXPECT_TRUE(Nahe(p1, { 8, 6, 0 }, 1e-17L));
+    EXPECT_TRUE(PlaneGeometryNahe(p1, { 8, 6, 0 }, 1e-17L));
     // The clockwise (lower) arc from (10,0) to (-10,0) holds the lower points.
     EXPECT_EQ(
         SchnittStreckeBogen({ -20, -6, 0 }, { 20, -6, 0 }, s, e, m, 10, -Pi, 0.001L, p1, p2, n), 2);
@@ -265,7 +265,7 @@ TEST(EkPlaneGeometry, ArcArc)
                   { 8, 0, 0 }, 5, 5, Pi, 2 * Pi, 0.001L, p1, p2, n),
         1);
     EXPECT_EQ(n, 2);
-    EXPECT_TRUE(Nahe(p1, { 4, 3, 0 }, 1e-17L));
+    EXPECT_TRUE(PlaneGeometryNahe(p1, { 4, 3, 0 }, 1e-17L));
 }
 
 TEST(EkPlaneGeometry, PointOnArc)
@@ -342,7 +342,7 @@ TEST(EkPlaneGeometry, BogenAus3Punkten)
     TVektor m;
     Extended r, w;
     ASSERT_EQ(BogenAus3Punkten({ 1, 0, 4 }, { 0, 1, 0 }, { -1, 0, 0 }, m, r, w), 1);
-    EXPECT_TRUE(Nahe(m, { 0, 0, 4 }));
+    EXPECT_TRUE(PlaneGeometryNahe(m, { 0, 0, 4 }));
     EXPECT_NEAR(static_cast<double>(r), 1, 1e-18);
     EXPECT_NEAR(static_cast<double>(w), static_cast<double>(Pi), 1e-18);
     ASSERT_EQ(BogenAus3Punkten({ 1, 0, 0 }, { 0, -1, 0 }, { -1, 0, 0 }, m, r, w), 1);
@@ -358,7 +358,7 @@ TEST(EkPlaneGeometry, BogenTangentialAndBogenZentrum)
     Extended r, w;
     // Leaving (0,0) upwards towards (2,0): the clockwise half circle about (1,0).
     ASSERT_EQ(BogenTangential({ 0, 0, 0 }, { 2, 0, 0 }, Pi / 2, m, r, w), 1);
-    EXPECT_TRUE(Nahe(m, { 1, 0, 0 }));
+    EXPECT_TRUE(PlaneGeometryNahe(m, { 1, 0, 0 }));
     EXPECT_NEAR(static_cast<double>(w), static_cast<double>(-Pi), 1e-18);
     ASSERT_EQ(BogenTangential({ 0, 0, 0 }, { 2, 0, 0 }, -Pi / 2, m, r, w), 1);
     EXPECT_NEAR(static_cast<double>(w), static_cast<double>(Pi), 1e-18);
@@ -379,11 +379,11 @@ TEST(EkPlaneGeometry, BogenTangentialAndBogenZentrum)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(BogenZentrum({ 1, 0, 0 }, { 0, 1, 0 }, c.w, m, r), 1);
-        EXPECT_TRUE(Nahe(m, c.m, 1e-17L));
+        EXPECT_TRUE(PlaneGeometryNahe(m, c.m, 1e-17L));
         EXPECT_NEAR(static_cast<double>(r), 1, 1e-17);
     }
-    ASSERT_EQ(BogenZentrum({ 0, 0, 0 }, { 2, 0, 0 }, Pi, m, r), 1); // half circle, no NaN
-    EXPECT_TRUE(Nahe(m, { 1, 0, 0 }));
+    ASSERT_EQ(BogenZentrum({ 0, 0, 0 }, { 2, 0, 0 }, Pi, m, r), 1); // half circle, no PlaneGeometryNaN
+    EXPECT_TRUE(PlaneGeometryNahe(m, { 1, 0, 0 }));
     EXPECT_EQ(BogenZentrum({ 0, 0, 0 }, { 2, 0, 0 }, 2 * Pi, m, r), 0);
 }
 
@@ -392,13 +392,13 @@ TEST(EkPlaneGeometry, KreisMittelpunkte)
     TVektor m1, m2;
     // Chord equal to the diameter, axis-parallel: one centre.
     EXPECT_EQ(KreisMittelpunkte({ 0, 0, 7 }, { 0, 2, 0 }, 1, m1, m2), 1);
-    EXPECT_TRUE(Nahe(m1, { 0, 1, 7 }));
+    EXPECT_TRUE(PlaneGeometryNahe(m1, { 0, 1, 7 }));
     EXPECT_EQ(KreisMittelpunkte({ 2, 0, 7 }, { 0, 0, 0 }, 1, m1, m2), 1);
-    EXPECT_TRUE(Nahe(m1, { 1, 0, 7 }));
+    EXPECT_TRUE(PlaneGeometryNahe(m1, { 1, 0, 7 }));
     // Two centres, smaller root first.
     EXPECT_EQ(KreisMittelpunkte({ 0, 0, 0 }, { 0, 2, 0 }, std::sqrt(2.0L), m1, m2), 2);
-    EXPECT_TRUE(Nahe(m1, { -1, 1, 0 }, 1e-17L));
-    EXPECT_TRUE(Nahe(m2, { 1, 1, 0 }, 1e-17L));
+    EXPECT_TRUE(PlaneGeometryNahe(m1, { -1, 1, 0 }, 1e-17L));
+    EXPECT_TRUE(PlaneGeometryNahe(m2, { 1, 1, 0 }, 1e-17L));
     // General position: both centres at distance R from both points.
     EXPECT_EQ(KreisMittelpunkte({ 1, 2, 0 }, { 4, 3, 0 }, 5, m1, m2), 2);
     for (const TVektor &m : { m1, m2 }) {
@@ -415,8 +415,8 @@ TEST(EkPlaneGeometry, TangentenPunkte)
 {
     TVektor t1, t2;
     ASSERT_TRUE(TangentenPunkte({ 2, 0, 0 }, { 0, 0, 0 }, 1, t1, t2));
-    EXPECT_TRUE(Nahe(t1, { 0.5L, std::sqrt(0.75L), 0 }, 1e-17L));
-    EXPECT_TRUE(Nahe(t2, { 0.5L, -std::sqrt(0.75L), 0 }, 1e-17L));
+    EXPECT_TRUE(PlaneGeometryNahe(t1, { 0.5L, std::sqrt(0.75L), 0 }, 1e-17L));
+    EXPECT_TRUE(PlaneGeometryNahe(t2, { 0.5L, -std::sqrt(0.75L), 0 }, 1e-17L));
     EXPECT_FALSE(TangentenPunkte({ 1, 0, 0 }, { 0, 0, 0 }, 1, t1, t2)); // on the circle
     EXPECT_TRUE(SameBits(t1, NullVektor));
 }
@@ -436,9 +436,9 @@ TEST(EkPlaneGeometry, BogenSegmente)
         { "full circle, coarse", 1, 2 * Pi, 1, 73 },
         { "radius 0", 0, 1, 0.01L, 0 },
         { "negative radius", -5, 1, 0.01L, 0 },
-        { "NaN radius", NaN, 1, 0.01L, 0 },
-        { "NaN tolerance: 5-degree rule", 100, 1, NaN, 12 },
-        { "infinite sweep stays an Integer", 100, Inf, 0.01L, INT_MAX },
+        { "PlaneGeometryNaN radius", PlaneGeometryNaN, 1, 0.01L, 0 },
+        { "PlaneGeometryNaN tolerance: 5-degree rule", 100, 1, PlaneGeometryNaN, 12 },
+        { "infinite sweep stays an Integer", 100, PlaneGeometryInf, 0.01L, INT_MAX },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -453,14 +453,14 @@ TEST(EkPlaneGeometry, BogenPunkte3D)
     // One full turn when start and end coincide in the plane.
     BogenPunkte3D(u, v, m, { 10, 0, 0 }, { 10, 0, 0 }, 1, 8, p);
     ASSERT_EQ(p.size(), 9u);
-    EXPECT_TRUE(Nahe(p.front(), { 10, 0, 0 }));
-    EXPECT_TRUE(Nahe(p[2], { 0, 10, 0 }, 1e-17L));
-    EXPECT_TRUE(Nahe(p.back(), { 10, 0, 0 }, 1e-17L));
+    EXPECT_TRUE(PlaneGeometryNahe(p.front(), { 10, 0, 0 }));
+    EXPECT_TRUE(PlaneGeometryNahe(p[2], { 0, 10, 0 }, 1e-17L));
+    EXPECT_TRUE(PlaneGeometryNahe(p.back(), { 10, 0, 0 }, 1e-17L));
     // With a height difference: one turn plus the angle between them, height linear.
     BogenPunkte3D(u, v, m, { 10, 0, 0 }, { 0, 10, 5 }, 1, 5, p);
     ASSERT_EQ(p.size(), 6u);
-    EXPECT_TRUE(Nahe(p.back(), { 0, 10, 5 }, 1e-16L));
-    EXPECT_TRUE(Nahe(p[4], { 10, 0, 4 }, 1e-16L)); // after one full turn
+    EXPECT_TRUE(PlaneGeometryNahe(p.back(), { 0, 10, 5 }, 1e-16L));
+    EXPECT_TRUE(PlaneGeometryNahe(p[4], { 10, 0, 4 }, 1e-16L)); // after one full turn
     // Automatic count for a half circle without extra turns.
     BogenPunkte3D(u, v, m, { 10, 0, 0 }, { -10, 0, 0 }, 0, 0, p);
     EXPECT_EQ(p.size(), static_cast<std::size_t>(BogenSegmente(10, Pi, 0.001L) + 1));

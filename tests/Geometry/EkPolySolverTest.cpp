@@ -11,7 +11,7 @@
 namespace
 {
 
-constexpr Extended Tol = 1e-12L;
+constexpr Extended PolySolverTol = 1e-12L;
 
 // Coefficients (highest power first) of the monic polynomial with the given real roots,
 // times an optional factor x^2 + s x + t without real roots.
@@ -71,8 +71,8 @@ TEST_P(LoesungQuadratischTest, CountAndAscendingRoots)
     const QuadCase &C = GetParam();
     Extended X1 = 99, X2 = 99;
     EXPECT_EQ(LoesungQuadratisch(C.A2, C.A1, C.A0, X1, X2), C.Count);
-    EXPECT_NEAR(X1, C.X1, Tol * std::max<Extended>(1, std::fabs(C.X1)));
-    EXPECT_NEAR(X2, C.X2, Tol * std::max<Extended>(1, std::fabs(C.X2)));
+    EXPECT_NEAR(X1, C.X1, PolySolverTol * std::max<Extended>(1, std::fabs(C.X1)));
+    EXPECT_NEAR(X2, C.X2, PolySolverTol * std::max<Extended>(1, std::fabs(C.X2)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoesungQuadratischTest,
@@ -94,9 +94,9 @@ TEST(LoesungKubisch, ThreeRootsComeInTheOrderOfTheTrigonometricFormula)
     Extended X1 = 0, X2 = 0, X3 = 0;
     ASSERT_EQ(LoesungKubisch(1, -6, 11, -6, X1, X2, X3), 3);
     // Not sorted: callers take the first root of a resolvent by position.
-    EXPECT_NEAR(X1, 1, Tol);
-    EXPECT_NEAR(X2, 3, Tol);
-    EXPECT_NEAR(X3, 2, Tol);
+    EXPECT_NEAR(X1, 1, PolySolverTol);
+    EXPECT_NEAR(X2, 3, PolySolverTol);
+    EXPECT_NEAR(X3, 2, PolySolverTol);
 }
 
 struct CubicCase {
@@ -238,10 +238,10 @@ TEST_P(LoesungBiquadratischTest, SortedRootsAndFilledPlaces)
     const BiquadCase &C = GetParam();
     Extended X1 = 99, X2 = 99, X3 = 99, X4 = 99;
     EXPECT_EQ(LoesungBiquadratisch(C.A4, C.A2, C.A0, X1, X2, X3, X4), C.Count);
-    EXPECT_NEAR(X1, C.X1, Tol);
-    EXPECT_NEAR(X2, C.X2, Tol);
-    EXPECT_NEAR(X3, C.X3, Tol);
-    EXPECT_NEAR(X4, C.X4, Tol);
+    EXPECT_NEAR(X1, C.X1, PolySolverTol);
+    EXPECT_NEAR(X2, C.X2, PolySolverTol);
+    EXPECT_NEAR(X3, C.X3, PolySolverTol);
+    EXPECT_NEAR(X4, C.X4, PolySolverTol);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoesungBiquadratischTest,

@@ -25,7 +25,7 @@ struct TSurface {
     }
 };
 
-bool SameRect(const TFRect &A, const TFRect &B)
+bool RealWorldSameRect(const TFRect &A, const TFRect &B)
 {
     return A.P1 == B.P1 && A.P2 == B.P2;
 }
@@ -50,7 +50,7 @@ TEST(EkRealWorld, MapsViewPortIntoThePixelRectangle)
     EXPECT_EQ(S.World.Unscale(), 0.5);
     EXPECT_EQ(S.World.OfsX(), 0);
     EXPECT_EQ(S.World.OfsY(), 100);
-    EXPECT_TRUE(SameRect(S.World.VisiblePort(), { { 0, -50, 0 }, { 400, 250, 0 } }));
+    EXPECT_TRUE(RealWorldSameRect(S.World.VisiblePort(), { { 0, -50, 0 }, { 400, 250, 0 } }));
     QPoint P;
     ASSERT_TRUE(S.World.RealToWindow({ 0, 0, 0 }, P));
     EXPECT_EQ(P, QPoint(10, 20 + 500));
@@ -60,7 +60,7 @@ TEST(EkRealWorld, MapsViewPortIntoThePixelRectangle)
     EXPECT_EQ(S.World.WindowToReal(QPoint(10, 520)), (TVektor { 0, 0, 0 }));
     EXPECT_EQ(S.World.WindowToReal(QPoint(410, 320)), (TVektor { 200, 100, 0 }));
     // The framed port is the visible area plus 11 pixels (pen width 1 + 10).
-    EXPECT_TRUE(SameRect(S.World.FramedPort(), { { -5.5, -55.5, 0 }, { 405.5, 255.5, 0 } }));
+    EXPECT_TRUE(RealWorldSameRect(S.World.FramedPort(), { { -5.5, -55.5, 0 }, { 405.5, 255.5, 0 } }));
 }
 
 TEST(EkRealWorld, OffsetAndMirroredAxes)
@@ -138,7 +138,7 @@ TEST(EkRealWorld, ZoomInTwiceAndOutTwiceRestoresExactly)
     S.World.ZoomOut();
     S.World.ZoomOut();
     EXPECT_EQ(S.World.ZoomFaktor(), 1);
-    EXPECT_TRUE(SameRect(S.World.ViewPort(), First));
+    EXPECT_TRUE(RealWorldSameRect(S.World.ViewPort(), First));
     EXPECT_FALSE(S.World.ZoomOutEnabled());
 }
 
@@ -149,7 +149,7 @@ TEST(EkRealWorld, RefusedZoomsChangeNothing)
     S.World.ZoomIn(0, 0, 0.0005, 100); // narrower than 0.001
     EXPECT_FALSE(S.World.ZoomOutEnabled());
     S.World.ZoomOut(); // empty stack
-    EXPECT_TRUE(SameRect(S.World.ViewPort(), First));
+    EXPECT_TRUE(RealWorldSameRect(S.World.ViewPort(), First));
     EXPECT_EQ(S.World.ZoomFaktor(), 1);
     // Zoom all empties the stack.
     S.World.ZoomInPixels(QPoint(10, 20), QPoint(410, 320));

@@ -11,7 +11,7 @@
 namespace
 {
 
-::testing::AssertionResult Near(const TVektor &A, const TVektor &B, Extended tol)
+::testing::AssertionResult WorkpieceSidesNear(const TVektor &A, const TVektor &B, Extended tol)
 {
     if (std::fabs(A.x - B.x) <= tol && std::fabs(A.y - B.y) <= tol && std::fabs(A.z - B.z) <= tol)
         return ::testing::AssertionSuccess();
@@ -40,7 +40,7 @@ TEST(EkWorkpieceSides, SideTables)
         EXPECT_EQ(SeitenWinkel(c.seite), c.winkel);
         EXPECT_EQ(SeitenWinkelAbs(-c.seite), c.winkel);
         // The spherical form points the same way as the normal.
-        EXPECT_TRUE(Near(KugelZuVektor(SeitenKugel(c.seite)), c.normale, 1e-18L));
+        EXPECT_TRUE(WorkpieceSidesNear(KugelZuVektor(SeitenKugel(c.seite)), c.normale, 1e-18L));
     }
 }
 
@@ -133,9 +133,9 @@ TEST(EkWorkpieceSides, QuarterTurnCodesAreTheRightHandedTurns)
 {
     // 1 and 3 turn by +90 degrees about X and Z, 2 by -90 degrees about Y.
     const TVektor v { 1, 2, 3 };
-    EXPECT_TRUE(Near(TransformVektor(1, v), DreheUmAchse(1, v, Pi / 2), 0));
-    EXPECT_TRUE(Near(TransformVektor(2, v), DreheUmAchse(2, v, -Pi / 2), 0));
-    EXPECT_TRUE(Near(TransformVektor(3, v), DreheUmAchse(3, v, Pi / 2), 0));
+    EXPECT_TRUE(WorkpieceSidesNear(TransformVektor(1, v), DreheUmAchse(1, v, Pi / 2), 0));
+    EXPECT_TRUE(WorkpieceSidesNear(TransformVektor(2, v), DreheUmAchse(2, v, -Pi / 2), 0));
+    EXPECT_TRUE(WorkpieceSidesNear(TransformVektor(3, v), DreheUmAchse(3, v, Pi / 2), 0));
     for (int code : { 1, 2, 3 })
         EXPECT_TRUE(SameBits(TransformVektor(-code, TransformVektor(code, v)), v)) << code;
 }
@@ -192,8 +192,8 @@ TEST(EkWorkpieceSides, PlaneCoordinatesAndAxes)
         SCOPED_TRACE(c.ebene);
         TVektor x, y;
         EbenenAchsen(c.ebene, 2, x, y);
-        EXPECT_TRUE(Near(x, c.x, 1e-18L));
-        EXPECT_TRUE(Near(y, c.y, 1e-18L));
+        EXPECT_TRUE(WorkpieceSidesNear(x, c.x, 1e-18L));
+        EXPECT_TRUE(WorkpieceSidesNear(y, c.y, 1e-18L));
     }
 }
 
@@ -203,8 +203,8 @@ TEST(EkWorkpieceSides, ArbitraryAxis)
     EXPECT_EQ(FreieAchse({ 0, 0, -1 }), (TVektor { -1, 0, 0 }));
     EXPECT_EQ(FreieAchse({ 1, 0, 0 }), (TVektor { 0, 1, 0 }));
     // Just below the 1/64 limit the world Y axis is the helper, just above it Z.
-    EXPECT_TRUE(Near(FreieAchse({ 0.015L, 0, 1 }), Normiere({ 1, 0, -0.015L }), 1e-18L));
-    EXPECT_TRUE(Near(FreieAchse({ 0.016L, 0, 1 }), { 0, 1, 0 }, 1e-18L));
+    EXPECT_TRUE(WorkpieceSidesNear(FreieAchse({ 0.015L, 0, 1 }), Normiere({ 1, 0, -0.015L }), 1e-18L));
+    EXPECT_TRUE(WorkpieceSidesNear(FreieAchse({ 0.016L, 0, 1 }), { 0, 1, 0 }, 1e-18L));
 
     EXPECT_EQ(
         BasisPunkt({ 0, 1, 0 }, { 0, 0, 1 }, { 1, 0, 0 }, { 1, 2, 3 }), (TVektor { 3, 1, 2 }));
@@ -212,7 +212,7 @@ TEST(EkWorkpieceSides, ArbitraryAxis)
 
 TEST(EkWorkpieceSides, IntersectionWithZeroPlaneAddsTheSlope)
 {
-    EXPECT_TRUE(Near(SchnittZNull({ 0, 0.6L, 0.8L }, { 10, 20, 4 }), { 10, 23, 0 }, 1e-17L));
+    EXPECT_TRUE(WorkpieceSidesNear(SchnittZNull({ 0, 0.6L, 0.8L }, { 10, 20, 4 }), { 10, 23, 0 }, 1e-17L));
     const TVektor flach { 10, 20, 5e-9L };
     EXPECT_TRUE(SameBits(SchnittZNull({ 0, 0.6L, 0.8L }, flach), flach));
 }
@@ -286,9 +286,9 @@ TEST(EkWorkpieceSides, PlacementAndItsInverse)
 
     const TTransformation g = TTransformation::Create({ 1, -2, 3 }, 0.4L, 1.1L, -0.7L);
     const TVektor p { 3, 5, -2 };
-    EXPECT_TRUE(Near(g.InvTransform(g.Transform(p)), p, 1e-17L));
+    EXPECT_TRUE(WorkpieceSidesNear(g.InvTransform(g.Transform(p)), p, 1e-17L));
     // Turn first, then slope, then rotation, then the move.
-    EXPECT_TRUE(Near(g.Transform(p),
+    EXPECT_TRUE(WorkpieceSidesNear(g.Transform(p),
         g.FOrigin + DreheUmAchse(3, DreheUmAchse(1, DreheUmAchse(3, p, -0.7L), 1.1L), 0.4L), 0));
 
     EXPECT_TRUE(TTransformation().IsEmpty());
@@ -320,13 +320,13 @@ TEST(EkWorkpieceSides, ComposedPlacementsApplyTheAddedOneFirst)
     gedreht.AddRotation(zentrum, 0.6L);
     for (const TVektor &p : punkte)
         EXPECT_TRUE(
-            Near(gedreht.Transform(p), original.Transform(DrehePunkt(p, zentrum, 0.6L)), 1e-15L));
+            WorkpieceSidesNear(gedreht.Transform(p), original.Transform(DrehePunkt(p, zentrum, 0.6L)), 1e-15L));
 
     TTransformation verkettet = original;
     const TTransformation zuerst = TTransformation::Create({ -4, 0.5L, 2 }, -0.9L, 0.5L, 2.0L);
     verkettet.AddTransformation(zuerst.FOrigin, zuerst.FRotation, zuerst.FSlope, zuerst.FTurn);
     for (const TVektor &p : punkte)
-        EXPECT_TRUE(Near(verkettet.Transform(p), original.Transform(zuerst.Transform(p)), 1e-15L));
+        EXPECT_TRUE(WorkpieceSidesNear(verkettet.Transform(p), original.Transform(zuerst.Transform(p)), 1e-15L));
 
     TTransformation leer;
     leer.AddTransformation({ 1, 2, 3 }, 0.1L, 0.2L, 0.3L);

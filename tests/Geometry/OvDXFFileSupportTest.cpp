@@ -14,7 +14,7 @@
 namespace
 {
 
-void ExpectNear(const TVektor &A, const TVektor &B, double T = 1e-9)
+void DXFFileSupportExpectNear(const TVektor &A, const TVektor &B, double T = 1e-9)
 {
     EXPECT_NEAR(static_cast<double>(A.x), static_cast<double>(B.x), T);
     EXPECT_NEAR(static_cast<double>(A.y), static_cast<double>(B.y), T);
@@ -50,10 +50,10 @@ TEST(KonturLoader, LinesAndArcsChainIntoOneContour)
     EXPECT_EQ(second->NextElement(), nullptr);
     const auto *arc = dynamic_cast<const TBogen *>(second);
     ASSERT_NE(arc, nullptr);
-    ExpectNear(arc->PM(), { 10, 5, 0 });
-    ExpectNear(arc->P0(), { 10, 0, 0 });
-    ExpectNear(arc->P1(), { 10, 10, 0 });
-    ExpectNear(first->P1(), arc->P0());
+    DXFFileSupportExpectNear(arc->PM(), { 10, 5, 0 });
+    DXFFileSupportExpectNear(arc->P0(), { 10, 0, 0 });
+    DXFFileSupportExpectNear(arc->P1(), { 10, 10, 0 });
+    DXFFileSupportExpectNear(first->P1(), arc->P0());
     EXPECT_EQ(arc->Color(), DxfColorToScreen(1));
     EXPECT_EQ(first->Color(), DxfColorToScreen(7));
     EXPECT_EQ(first->PenStyle(), psDashDot);
@@ -89,12 +89,12 @@ TEST(KonturPictures, SubPicturesRotationAndTranslation)
     ASSERT_NE(line, nullptr);
     ASSERT_NE(line->NextElement(), nullptr);
     // The line turned a quarter about the origin, then the whole moved by 100 in X.
-    ExpectNear(line->P0(), { 100, 0, 0 });
-    ExpectNear(line->P1(), { 100, 10, 0 });
+    DXFFileSupportExpectNear(line->P0(), { 100, 0, 0 });
+    DXFFileSupportExpectNear(line->P1(), { 100, 10, 0 });
     const auto *circle = dynamic_cast<const TKreis *>(line->NextElement());
     ASSERT_NE(circle, nullptr);
     // Half a degree is below the contour's Eps: the circle is not turned.
-    ExpectNear(circle->PM(), { 110, 0, 0 });
+    DXFFileSupportExpectNear(circle->PM(), { 110, 0, 0 });
 
     EXPECT_EQ(LoadIniKontur(ini, "Leer", dir.path()), nullptr);
     try {

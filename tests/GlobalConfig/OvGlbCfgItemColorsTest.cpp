@@ -12,7 +12,7 @@ public:
     int Count = 0;
 };
 
-std::unique_ptr<TMemIniFile> Ini(const QStringList &lines)
+std::unique_ptr<TMemIniFile> ItemColorsIni(const QStringList &lines)
 {
     auto ini = std::make_unique<TMemIniFile>(QStringLiteral("colors.ini"));
     ini->SetStrings(lines);
@@ -27,7 +27,7 @@ TEST(ItemColorsTest, LoadSendsOneChangeForManyAndNoneForNoChange)
     TColorClient client;
     page.RegisterNotify(&client);
 
-    auto three = Ini({ "[Colors]", "Bohrung=1", "Fräslinie=2", "Startpunkt=3", "Nuten=65535" });
+    auto three = ItemColorsIni({ "[Colors]", "Bohrung=1", "Fräslinie=2", "Startpunkt=3", "Nuten=65535" });
     page.LoadIni(*three);
     EXPECT_EQ(client.Count, 1);
     EXPECT_EQ(page.Bohrung(), 1);
@@ -36,7 +36,7 @@ TEST(ItemColorsTest, LoadSendsOneChangeForManyAndNoneForNoChange)
 
     // The same values again, and absent keys keep the current values: nothing to tell.
     page.LoadIni(*three);
-    auto empty = Ini({});
+    auto empty = ItemColorsIni({});
     page.LoadIni(*empty);
     EXPECT_EQ(client.Count, 1);
     EXPECT_EQ(page.Bohrung(), 1);
@@ -53,7 +53,7 @@ TEST(ItemColorsTest, LoadSendsOneChangeForManyAndNoneForNoChange)
     EXPECT_EQ(client.Count, 3);
 
     // A colour that does not convert keeps the current value.
-    auto bad = Ini({ "[Colors]", "Pocket=rot" });
+    auto bad = ItemColorsIni({ "[Colors]", "Pocket=rot" });
     page.LoadIni(*bad);
     EXPECT_EQ(page.Pocket(), 43);
     EXPECT_EQ(client.Count, 3);
@@ -63,7 +63,7 @@ TEST(ItemColorsTest, LoadSendsOneChangeForManyAndNoneForNoChange)
 TEST(ItemColorsTest, CustomColorsAndColoursRoundTrip)
 {
     TGlbCfgItemColors page(nullptr);
-    auto ini = Ini({ "[CustomColors]", "Count=2", "1=ColorB=FF00FF" });
+    auto ini = ItemColorsIni({ "[CustomColors]", "Count=2", "1=ColorB=FF00FF" });
     page.LoadIni(*ini);
     EXPECT_EQ(page.CustomColors(), QStringList({ "", "ColorB=FF00FF" }));
 

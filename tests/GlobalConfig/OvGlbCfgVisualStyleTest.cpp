@@ -13,7 +13,7 @@ public:
     int Count = 0;
 };
 
-std::unique_ptr<TMemIniFile> Ini(const QStringList &lines)
+std::unique_ptr<TMemIniFile> VisualStyleIni(const QStringList &lines)
 {
     auto ini = std::make_unique<TMemIniFile>(QStringLiteral("test.ini"));
     ini->SetStrings(lines);
@@ -25,7 +25,7 @@ std::unique_ptr<TMemIniFile> Ini(const QStringList &lines)
 TEST(VisualStyleTest, BuiltInsAreAlwaysThereAndTheOldNameTurnsBuiltIn)
 {
     TGlbCfgVisualStyle page(nullptr);
-    auto ini = Ini({ "[VisualStyle]", "VisualStyle=2", "ColorStyles=1", "SelectedColorStyle=0",
+    auto ini = VisualStyleIni({ "[VisualStyle]", "VisualStyle=2", "ColorStyles=1", "SelectedColorStyle=0",
         "[ColorStyle1]", "Name=tarvik", "Locked=0", "DarkColor=255" });
     page.LoadIni(*ini);
     EXPECT_EQ(page.VisualStyle(), ekGradientSystem);
@@ -34,7 +34,7 @@ TEST(VisualStyleTest, BuiltInsAreAlwaysThereAndTheOldNameTurnsBuiltIn)
     EXPECT_TRUE(page.ColorStyle(1)->Locked());
     EXPECT_EQ(page.ColorStyle(1)->DarkColor(), clWindow);
 
-    auto four = Ini(
+    auto four = VisualStyleIni(
         { "[VisualStyle]", "ColorStyles=4", "SelectedColorStyle=3", "[ColorStyle2]", "Name=Blau",
             "DarkColor=16711680", "[ColorStyle3]", "Name=Rot", "DarkColor=255", "HotColor=65280" });
     page.LoadIni(*four);
@@ -75,7 +75,7 @@ TEST(VisualStyleTest, ValuesOutsideTheirRangeFallBackToTheDefaults)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         TGlbCfgVisualStyle page(nullptr);
-        auto ini = Ini(c.Lines);
+        auto ini = VisualStyleIni(c.Lines);
         page.LoadIni(*ini);
         EXPECT_EQ(page.VisualStyle(), c.Style);
         EXPECT_EQ(page.SelectedColorStyle(), c.Selected);

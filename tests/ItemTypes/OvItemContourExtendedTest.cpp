@@ -113,7 +113,7 @@ std::unique_ptr<TItemCornice> Cornice(
     return c;
 }
 
-std::unique_ptr<TItemBase> RoundTrip(const TItemBase &Item)
+std::unique_ptr<TItemBase> ContourExtendedRoundTrip(const TItemBase &Item)
 {
     QBuffer b;
     b.open(QIODevice::ReadWrite);
@@ -136,7 +136,7 @@ TEST_F(PolylineTest, CorniceStreamAndIniForms)
     auto c = Cornice(Vektor(10, 20, 0), Vektor(110, 20, 0), 15, 1, 2);
     c->Height().SetExpression(QStringLiteral("DX/40"));
     c->Feed().SetValue(70);
-    auto back = RoundTrip(*c);
+    auto back = ContourExtendedRoundTrip(*c);
     auto *s = dynamic_cast<TItemCornice *>(back.get());
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->Height().Expression(), QStringLiteral("DX/40"));
@@ -375,7 +375,7 @@ TEST_F(PolylineTest, EllipseStreamAndIniForms)
     e->Radius2().SetExpression(QStringLiteral("DY/10"));
     e->SetClock(true);
     e->TurnAround(3); // base vectors away from their defaults
-    auto back = RoundTrip(*e);
+    auto back = ContourExtendedRoundTrip(*e);
     auto *s = dynamic_cast<TItemEllipse *>(back.get());
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->Radius2().Expression(), QStringLiteral("DY/10"));

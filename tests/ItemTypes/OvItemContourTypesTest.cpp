@@ -12,7 +12,7 @@
 namespace
 {
 
-QByteArray PointRefOld(double X, double Y, double Z)
+QByteArray ContourTypesPointRefOld(double X, double Y, double Z)
 {
     return Int32(0) + Float64(X) + Int32(0) + Float64(Y) + Int32(0) + Float64(Z);
 }
@@ -65,7 +65,7 @@ TEST_F(ContourElementTest, LineStreamFormsOfBothVersionRanges)
 TEST_F(ContourElementTest, OldLineRecord)
 {
     // Version 1: side, start, end, 8 unused bytes, feed code, 4 unused bytes (92 bytes).
-    const QByteArray rec = Int32(0) + PointRefOld(5, 6, 0) + PointRefOld(50, 60, 0)
+    const QByteArray rec = Int32(0) + ContourTypesPointRefOld(5, 6, 0) + ContourTypesPointRefOld(50, 60, 0)
         + QByteArray(8, 'x') + Int32(7) + QByteArray(4, 'x');
     ASSERT_EQ(rec.size(), 92);
     TStreamer s;

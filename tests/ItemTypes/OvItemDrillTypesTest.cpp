@@ -26,7 +26,7 @@ QByteArray PosRefOld(qint32 Type, double Offset)
 {
     return Int32(Type) + Float64(Offset);
 }
-QByteArray PointRefOld(double X, double Y, double Z, qint32 T = 0)
+QByteArray DrillTypesPointRefOld(double X, double Y, double Z, qint32 T = 0)
 {
     return PosRefOld(T, X) + PosRefOld(T, Y) + PosRefOld(T, Z);
 }
@@ -44,7 +44,7 @@ std::unique_ptr<TItemBase> ReadOld(qint32 Id, qint32 Ver, const QByteArray &Reco
     return S.ReadItem(nullptr);
 }
 
-template <class T> std::unique_ptr<T> RoundTrip(const TItemBase &Item)
+template <class T> std::unique_ptr<T> DrillTypesRoundTrip(const TItemBase &Item)
 {
     QBuffer b;
     b.open(QIODevice::ReadWrite);
@@ -102,7 +102,7 @@ TEST_F(DrillTest, DrillingStreamRoundTripKeepsEveryField)
     d.SetMirZ(true);
     d.SetThrough(true);
     d.SetNeigung(20);
-    auto back = RoundTrip<TItemBohrung>(d);
+    auto back = DrillTypesRoundTrip<TItemBohrung>(d);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Pos().PosX().Offset(), 12.5);
     EXPECT_EQ(back->Diameter().Expression(), QStringLiteral("DX/100"));
@@ -253,7 +253,7 @@ TEST_F(DrillTest, RowStreamRoundTripAndSideFaceCrossPosition)
     row.PosA(2).SetPosRef(1, QString(), 3.5);
     row.Grid().SetValue(32);
     row.Margin().SetExpression(QStringLiteral("DX/20"));
-    auto back = RoundTrip<TItemLochreihe>(row);
+    auto back = DrillTypesRoundTrip<TItemLochreihe>(row);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Richtung(), 0);
     EXPECT_TRUE(back->ChkA(2));
@@ -377,7 +377,7 @@ TEST_F(DrillTest, RangeErrorsAndBadDirection)
 TEST_F(DrillTest, OldDrillingRecordTranslatesItsSide)
 {
     // Version 10: side, point, MirX, MirY, drill block (71 bytes).
-    const QByteArray rec = Int32(2) + PointRefOld(10, 20, 5) + Byte(true) + Byte(false)
+    const QByteArray rec = Int32(2) + DrillTypesPointRefOld(10, 20, 5) + Byte(true) + Byte(false)
         + DrillBlock(8, 12, 5, 2, true, 3);
     ASSERT_EQ(rec.size(), 71);
     TStreamer s;
@@ -437,7 +437,7 @@ TEST_F(DrillTest, OldVerticalAndHorizontalRecords)
     EXPECT_TRUE(s.EndOfFile());
 
     // Horizontal drilling version 0: direction, point, mirrors, block (71 bytes).
-    const QByteArray hori = Int32(2) + PointRefOld(0, 50, 9) + Byte(false) + Byte(false)
+    const QByteArray hori = Int32(2) + DrillTypesPointRefOld(0, 50, 9) + Byte(false) + Byte(false)
         + DrillBlock(8, 20, 0, 1, false, 1);
     ASSERT_EQ(hori.size(), 71);
     TStreamer h;
@@ -450,7 +450,7 @@ TEST_F(DrillTest, OldVerticalAndHorizontalRecords)
 
 TEST_F(DrillTest, OldRowRecords)
 {
-    const QByteArray drill = Int32(0) + PointRefOld(100, 20, 0) + Byte(false) + Byte(false)
+    const QByteArray drill = Int32(0) + DrillTypesPointRefOld(100, 20, 0) + Byte(false) + Byte(false)
         + DrillBlock(5, 10, 0, 1, false, 1);
     // Row version 10 (drilling 71 + row 68): Richtung, AdjType, C_Count, Margin, Count,
     // Grid, ChkA, three references.
@@ -475,7 +475,7 @@ TEST_F(DrillTest, OldRowRecords)
 
     // Horizontal row version 0 (105 bytes): the side from the direction, Richtung from it.
     const QByteArray lr = Int32(2) + Int32(0) + Byte(true) + Byte(false) + Int32(0) + Float64(10)
-        + Float64(3.6) + Float64(25) + PointRefOld(0, 50, 9) + Byte(false) + Byte(false)
+        + Float64(3.6) + Float64(25) + DrillTypesPointRefOld(0, 50, 9) + Byte(false) + Byte(false)
         + DrillBlock(8, 20, 0, 1, false, 1);
     ASSERT_EQ(lr.size(), 105);
     TStreamer h;

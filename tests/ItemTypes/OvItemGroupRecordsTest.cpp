@@ -22,7 +22,7 @@ QByteArray Int16(qint16 V)
 {
     return QByteArray(reinterpret_cast<const char *>(&V), 2);
 }
-QByteArray PointRefOld(double X, double Y, double Z)
+QByteArray GroupRecordsPointRefOld(double X, double Y, double Z)
 {
     return Int32(0) + Float64(X) + Int32(0) + Float64(Y) + Int32(0) + Float64(Z);
 }
@@ -164,10 +164,10 @@ TEST_F(GroupRecordTest, OldGroupRecordWithAChildLine)
 {
     // Line of version 0: the 92-byte record alone (side, start, end, 8 unused, feed code,
     // 4 unused).
-    const QByteArray line = Int32(0) + PointRefOld(10, 20, 0) + PointRefOld(110, 20, 0)
+    const QByteArray line = Int32(0) + GroupRecordsPointRefOld(10, 20, 0) + GroupRecordsPointRefOld(110, 20, 0)
         + QByteArray(8, '\0') + Int32(5) + QByteArray(4, '\0');
     ASSERT_EQ(line.size(), 92);
-    const QByteArray group = Int32(0) + PointRefOld(0, 0, 0) + PointRefOld(300, 200, 0);
+    const QByteArray group = Int32(0) + GroupRecordsPointRefOld(0, 0, 0) + GroupRecordsPointRefOld(300, 200, 0);
     ASSERT_EQ(group.size(), 76);
     TStreamer s;
     s.OpenData(Int32(4097) + Int32(15) + Int32(4) + Int32(7) + group + Int32(1) + Int32(8)
@@ -219,7 +219,7 @@ namespace
 // The old line record (version 0): side, start, end, 8 unused, feed code, 4 unused.
 QByteArray OldLine(double X0, double Y0, double X1, double Y1)
 {
-    return Int32(8) + Int32(0) + Int32(0) + PointRefOld(X0, Y0, 0) + PointRefOld(X1, Y1, 0)
+    return Int32(8) + Int32(0) + Int32(0) + GroupRecordsPointRefOld(X0, Y0, 0) + GroupRecordsPointRefOld(X1, Y1, 0)
         + QByteArray(8, '\0') + Int32(5) + QByteArray(4, '\0');
 }
 
@@ -229,7 +229,7 @@ QByteArray ContourRecord()
     QByteArray r = Int32(7) // number, 0
         + Int32(0) // side, 4
         + Int32(2) // correction, 8
-        + PointRefOld(15, 25, -3) // Ref, 12
+        + GroupRecordsPointRefOld(15, 25, -3) // Ref, 12
         + Float64(12) // diameter, 48
         + Int32(5) // old feed code, 56
         + Int32(3) // tool type, 60
@@ -267,7 +267,7 @@ QByteArray OldContour(int Ver, bool WithChild, const QByteArray &Middle, const Q
 {
     QByteArray d = Int32(4097) + Int32(14) + Int32(Ver) + Int32(9);
     if (Ver > 3)
-        d += Int32(0) + PointRefOld(0, 0, 0) + PointRefOld(500, 400, 0);
+        d += Int32(0) + GroupRecordsPointRefOld(0, 0, 0) + GroupRecordsPointRefOld(500, 400, 0);
     d += WithChild ? Int32(1) + OldLine(100, 50, 200, 50) : Int32(0);
     return d + Middle + Profile;
 }
@@ -411,7 +411,7 @@ QByteArray OldBoard(const QByteArray &PanelItem)
         + OldText("K\xFC"
                   "che")
         + OldText("P-7") + OldText("") + OldText("unten") + PanelItem + Int32(5) + Int32(0)
-        + PointRefOld(0, 0, 0) + PointRefOld(0, 0, 0) + Int32(1) + OldLine(10, 20, 110, 20);
+        + GroupRecordsPointRefOld(0, 0, 0) + GroupRecordsPointRefOld(0, 0, 0) + Int32(1) + OldLine(10, 20, 110, 20);
 }
 
 } // namespace

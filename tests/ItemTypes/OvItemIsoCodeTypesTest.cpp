@@ -16,14 +16,14 @@ protected:
     void SetUp() override { RegisterOvItemIsoCodeTypes(); }
 };
 
-int StoreVersion(const TItemBase &Item)
+int IsoCodeTypesStoreVersion(const TItemBase &Item)
 {
     int v = 0;
     Item.GetStoreVersion(v);
     return v;
 }
 
-std::unique_ptr<TItemBase> RoundTrip(const TItemBase &Item)
+std::unique_ptr<TItemBase> IsoCodeTypesRoundTrip(const TItemBase &Item)
 {
     QBuffer b;
     b.open(QIODevice::ReadWrite);
@@ -71,7 +71,7 @@ TEST_F(IsoCodeTest, StoreVersions)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(StoreVersion(*c.Make()), c.Version);
+        EXPECT_EQ(IsoCodeTypesStoreVersion(*c.Make()), c.Version);
     }
 }
 
@@ -82,7 +82,7 @@ TEST_F(IsoCodeTest, StreamAndIniRoundTrip)
     d.Tooltype().SetValue(4);
     d.ToolId().SetValue(QStringLiteral("ID_F1"));
     std::vector<std::unique_ptr<TItemBase>> backs;
-    backs.push_back(RoundTrip(d));
+    backs.push_back(IsoCodeTypesRoundTrip(d));
     backs.push_back(ItemRegistry().CreateFromStrings(d.SaveToLines()));
     for (const auto &back : backs) {
         auto *b = dynamic_cast<TItemDIN *>(back.get());
@@ -94,7 +94,7 @@ TEST_F(IsoCodeTest, StreamAndIniRoundTrip)
     }
     TItem2DLaser l;
     l.SetLines({ QStringLiteral("a"), QStringLiteral("b") });
-    auto back = RoundTrip(l);
+    auto back = IsoCodeTypesRoundTrip(l);
     ASSERT_NE(dynamic_cast<TItem2DLaser *>(back.get()), nullptr);
     EXPECT_EQ(static_cast<TItem2DLaser *>(back.get())->Lines(), l.Lines());
 }

@@ -39,7 +39,7 @@ std::unique_ptr<TItemBase> Row()
     return r;
 }
 
-std::unique_ptr<TItemBase> Line()
+std::unique_ptr<TItemBase> LocalVarsLine()
 {
     auto l = std::make_unique<TItemLine>();
     l->P0().SetRef(Vektor(1, 2, 3));
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Items, LocalVarTest,
         TLocalVarCase { "Row", Row,
             { { "_Grid", 32 }, { "_RefX", 30 }, { "_RefY", 40 }, { "_Diameter", 5 },
                 { "_Depth", 13 } } },
-        TLocalVarCase { "Line", Line,
+        TLocalVarCase { "LocalVarsLine", LocalVarsLine,
             { { "_P1X", 1 }, { "_P1Y", 2 }, { "_P1Z", 3 }, { "_P2X", 4 }, { "_P2Y", 5 },
                 { "_P2Z", 6 } } },
         TLocalVarCase { "CircularPocket", CircularPocket,

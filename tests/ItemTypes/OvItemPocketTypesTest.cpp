@@ -13,7 +13,7 @@
 namespace
 {
 
-QByteArray PointRefOld(double X, double Y, double Z)
+QByteArray PocketTypesPointRefOld(double X, double Y, double Z)
 {
     return Int32(0) + Float64(X) + Int32(0) + Float64(Y) + Int32(0) + Float64(Z);
 }
@@ -23,7 +23,7 @@ template <class T> std::unique_ptr<T> Cast(std::unique_ptr<TItemBase> P)
     return std::unique_ptr<T>(dynamic_cast<T *>(P.release()));
 }
 
-std::unique_ptr<TItemBase> RoundTrip(const TItemBase &Item)
+std::unique_ptr<TItemBase> PocketTypesRoundTrip(const TItemBase &Item)
 {
     QBuffer b;
     b.open(QIODevice::ReadWrite);
@@ -34,7 +34,7 @@ std::unique_ptr<TItemBase> RoundTrip(const TItemBase &Item)
     return back;
 }
 
-int StoreVersion(const TItemBase &Item)
+int PocketTypesStoreVersion(const TItemBase &Item)
 {
     int v = 0;
     Item.GetStoreVersion(v);
@@ -64,7 +64,7 @@ TEST_F(PocketTest, StreamAndIniRoundTrips)
     rt.Depth().SetValue(8);
     rt.Pocket().SetValue(true);
     rt.ToolId().SetValue(QStringLiteral("F10"));
-    auto back = Cast<TItemRT>(RoundTrip(rt));
+    auto back = Cast<TItemRT>(PocketTypesRoundTrip(rt));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Width().Expression(), QStringLiteral("DX/2"));
     EXPECT_EQ(back->Radius().Value(), 5);
@@ -85,7 +85,7 @@ TEST_F(PocketTest, StreamAndIniRoundTrips)
     TItemKT kt;
     kt.Diameter().SetValue(60);
     kt.DeltaCount().SetValue(3);
-    auto ktBack = Cast<TItemKT>(RoundTrip(kt));
+    auto ktBack = Cast<TItemKT>(PocketTypesRoundTrip(kt));
     ASSERT_NE(ktBack, nullptr);
     EXPECT_EQ(ktBack->Diameter().Value(), 60);
     EXPECT_EQ(ktBack->DeltaCount().Value(), 3);
@@ -102,7 +102,7 @@ TEST_F(PocketTest, StreamAndIniRoundTrips)
     nut.SetSlopeRefBottom(true);
     nut.CorrP1().SetValue(2);
     std::vector<std::unique_ptr<TItemBase>> backs;
-    backs.push_back(RoundTrip(nut));
+    backs.push_back(PocketTypesRoundTrip(nut));
     backs.push_back(ItemRegistry().CreateFromStrings(nut.SaveToLines()));
     for (const auto &item : backs) {
         auto *b = dynamic_cast<TItemNut *>(item.get());
@@ -134,7 +134,7 @@ TEST_F(PocketTest, GrooveStoreVersions)
         SCOPED_TRACE(c.Name);
         TItemNut n;
         c.Set(n);
-        EXPECT_EQ(StoreVersion(n), c.Version);
+        EXPECT_EQ(PocketTypesStoreVersion(n), c.Version);
     }
 }
 
@@ -173,7 +173,7 @@ TEST_F(PocketTest, SwappingAGroove)
 TEST_F(PocketTest, OldRecords)
 {
     // Circular pocket version 1 (73 bytes): no depth, infeed or infeed count.
-    const QByteArray kt = Int32(0) + PointRefOld(100, 50, 0) + Float64(-40) + QByteArray(1, '\1')
+    const QByteArray kt = Int32(0) + PocketTypesPointRefOld(100, 50, 0) + Float64(-40) + QByteArray(1, '\1')
         + Int32(2) + Float64(8) + Int32(5) + Int32(1) + Int32(3);
     ASSERT_EQ(kt.size(), 73);
     TStreamer s;
@@ -190,7 +190,7 @@ TEST_F(PocketTest, OldRecords)
     EXPECT_TRUE(s.EndOfFile());
 
     // Groove (108 bytes).
-    const QByteArray nut = Int32(0) + PointRefOld(0, 20, 0) + PointRefOld(300, 20, 0) + Float64(4)
+    const QByteArray nut = Int32(0) + PocketTypesPointRefOld(0, 20, 0) + PocketTypesPointRefOld(300, 20, 0) + Float64(4)
         + Int32(0) + Int32(1) + Int32(2) + Int32(0) + Int32(1) + Int32(0);
     ASSERT_EQ(nut.size(), 108);
     TStreamer g;
@@ -236,7 +236,7 @@ TEST_P(OldRTRecordTest, AppliesTheFieldsOfItsLayout)
     // Width and height before version 2 sit in two plain floats at +40 and +48; from
     // version 2 the three extents follow the angle vector as extended floats. Negative
     // extents are taken as their size.
-    QByteArray rec = Int32(0) + PointRefOld(120, 80, 0) + Float64(-200) + Float64(100) + Float64(30)
+    QByteArray rec = Int32(0) + PocketTypesPointRefOld(120, 80, 0) + Float64(-200) + Float64(100) + Float64(30)
         + QByteArray(1, '\1') + Int32(4) + Float64(16) + Int32(5) + Int32(2) + Int32(7);
     ASSERT_EQ(rec.size(), 89);
     rec += Float80(0) + Float80(1) + Float80(0);
@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, OldRTRecordTest,
 
 TEST_F(PocketTest, OldCircularPocketFromVersion2CarriesDepthAndInfeed)
 {
-    const QByteArray kt = Int32(0) + PointRefOld(100, 50, 0) + Float64(40) + QByteArray(1, '\0')
+    const QByteArray kt = Int32(0) + PocketTypesPointRefOld(100, 50, 0) + Float64(40) + QByteArray(1, '\0')
         + Int32(2) + Float64(8) + Int32(5) + Int32(1) + Int32(3) + Float64(18) + Float64(6)
         + Int32(3);
     ASSERT_EQ(kt.size(), 93);

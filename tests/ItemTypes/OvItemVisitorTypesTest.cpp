@@ -46,7 +46,7 @@ struct TPrio {
 };
 
 // Records what the visitor emits; AddLine and OutLine go to one list.
-class TRecorder : public TItemVisitor
+class TVisitorTypesRecorder : public TItemVisitor
 {
 public:
     std::vector<TDrill> Drills;
@@ -85,7 +85,7 @@ public:
     }
 };
 
-void ExpectPoint(const TVektor &P, double X, double Y, double Z)
+void VisitorTypesExpectPoint(const TVektor &P, double X, double Y, double Z)
 {
     EXPECT_NEAR(double(P.x), X, 1e-9);
     EXPECT_NEAR(double(P.y), Y, 1e-9);
@@ -110,7 +110,7 @@ protected:
     }
 
     // The board's children only (the panel's outline left out).
-    void VisitChildren(TRecorder &R) { R.VisitChildren(FBoard.get()); }
+    void VisitChildren(TVisitorTypesRecorder &R) { R.VisitChildren(FBoard.get()); }
 
     std::unique_ptr<TItemPlatte> FBoard;
 };
@@ -139,7 +139,7 @@ TEST_F(VisitorTest, DrillingMirrorsComeInTheirFixedOrder)
         d->SetMirX(c.X);
         d->SetMirY(c.Y);
         d->SetMirZ(c.Z);
-        TRecorder r;
+        TVisitorTypesRecorder r;
         VisitChildren(r);
         std::vector<int> got;
         for (const TDrill &b : r.Drills)
@@ -159,22 +159,22 @@ TEST_F(VisitorTest, MirroredBoresTakeTheMirroredPointSideAndDirection)
     d->SetDirection(Vektor(1, 0, 0));
     d->SetMirX(true);
     d->SetMirZ(true);
-    TRecorder r;
+    TVisitorTypesRecorder r;
     VisitChildren(r);
     ASSERT_EQ(r.Drills.size(), 4u);
     const TDrill &x = r.Drills[1]; // index 4: mirrored in X
     EXPECT_EQ(x.Index, 4);
     EXPECT_EQ(x.Side, 3);
-    ExpectPoint(x.P, 600, 40, 9);
-    ExpectPoint(x.D, -1, 0, 0);
+    VisitorTypesExpectPoint(x.P, 600, 40, 9);
+    VisitorTypesExpectPoint(x.D, -1, 0, 0);
     const TDrill &xz = r.Drills[2]; // index 5: X, then Z
     EXPECT_EQ(xz.Index, 5);
     EXPECT_EQ(xz.Side, 3);
-    ExpectPoint(xz.P, 600, 40, 10);
+    VisitorTypesExpectPoint(xz.P, 600, 40, 10);
     const TDrill &z = r.Drills[3];
     EXPECT_EQ(z.Index, 1);
     EXPECT_EQ(z.Side, 1);
-    ExpectPoint(z.P, 0, 40, 10);
+    VisitorTypesExpectPoint(z.P, 0, 40, 10);
 }
 
 TEST_F(VisitorTest, ThroughBoresReachTheOppositeFaceFromEverySide)
@@ -201,7 +201,7 @@ TEST_F(VisitorTest, ThroughBoresReachTheOppositeFaceFromEverySide)
         d->Pos().SetRef(c.P);
         d->Depth().SetValue(5);
         d->SetThrough(true);
-        TRecorder r;
+        TVisitorTypesRecorder r;
         VisitChildren(r);
         ASSERT_EQ(r.Drills.size(), 1u);
         EXPECT_NEAR(r.Drills[0].Depth, c.Depth, 1e-9);
@@ -212,7 +212,7 @@ TEST_F(VisitorTest, ThroughBoresReachTheOppositeFaceFromEverySide)
     SetUp();
     auto *d = Add<TItemBohrung>();
     d->Depth().SetValue(5);
-    TRecorder r;
+    TVisitorTypesRecorder r;
     VisitChildren(r);
     ASSERT_EQ(r.Drills.size(), 1u);
     EXPECT_EQ(r.Drills[0].Depth, 5);
@@ -254,7 +254,7 @@ TEST_F(VisitorTest, RowBoresSitOnTheirGridWithOneLabelPerRow)
             row->PosA(slot).SetPosRef(0, QString(), 10 * slot);
             row->SetChkA(slot, true);
         }
-        TRecorder r;
+        TVisitorTypesRecorder r;
         VisitChildren(r);
         const size_t rows = c.Rows.empty() ? 1 : c.Rows.size();
         ASSERT_EQ(r.Drills.size(), c.Xs.size() * rows);
@@ -304,7 +304,7 @@ TEST_F(VisitorTest, LoopChildrenRunOncePerPassWithTheirValue)
         auto *d = Add<TItemBohrung>(loop);
         d->Pos().SetRef(Vektor(0, 40, 0));
         d->Pos().PosX().SetExpression(QStringLiteral("100*idx+10"));
-        TRecorder r;
+        TVisitorTypesRecorder r;
         r.Loop = loop;
         VisitChildren(r);
         ASSERT_EQ(r.Drills.size(), c.Values.size());
@@ -325,13 +325,13 @@ TEST_F(VisitorTest, AnOutputErrorEndsTheWalkAndClosesTheLoop)
     auto *loop = Add<TItemLoop>();
     loop->FinalValue().SetValue(5);
     Add<TItemBohrung>(loop);
-    TRecorder r;
+    TVisitorTypesRecorder r;
     r.ThrowAt = 2;
     EXPECT_THROW(VisitChildren(r), Exception);
     EXPECT_EQ(r.Drills.size(), 2u);
     EXPECT_FALSE(loop->InLoop());
     // The loop can be visited again.
-    TRecorder again;
+    TVisitorTypesRecorder again;
     VisitChildren(again);
     EXPECT_EQ(again.Drills.size(), 6u);
 }
@@ -356,14 +356,14 @@ TEST_F(VisitorTest, GrooveOutlineFollowsTheCorrection)
         n->P1().SetRef(Vektor(300, 100, 0));
         n->Width().SetValue(10);
         n->Correct().SetValue(c.Correct);
-        TRecorder r;
+        TVisitorTypesRecorder r;
         VisitChildren(r);
         ASSERT_EQ(r.Lines.size(), 4u);
-        ExpectPoint(r.Lines[0].A, 100, c.Y1, 0);
-        ExpectPoint(r.Lines[0].B, 300, c.Y1, 0);
-        ExpectPoint(r.Lines[1].B, 300, c.Y2, 0);
-        ExpectPoint(r.Lines[2].B, 100, c.Y2, 0);
-        ExpectPoint(r.Lines[3].B, 100, c.Y1, 0);
+        VisitorTypesExpectPoint(r.Lines[0].A, 100, c.Y1, 0);
+        VisitorTypesExpectPoint(r.Lines[0].B, 300, c.Y1, 0);
+        VisitorTypesExpectPoint(r.Lines[1].B, 300, c.Y2, 0);
+        VisitorTypesExpectPoint(r.Lines[2].B, 100, c.Y2, 0);
+        VisitorTypesExpectPoint(r.Lines[3].B, 100, c.Y1, 0);
     }
 }
 
@@ -374,18 +374,18 @@ TEST_F(VisitorTest, PocketCornersAtDepthAndPanelOutline)
     p->Width().SetValue(100);
     p->Height().SetValue(50);
     p->Depth().SetValue(8);
-    TRecorder r;
+    TVisitorTypesRecorder r;
     r.VisitItem(FBoard.get());
     // The panel first, then the pocket.
     ASSERT_EQ(r.Lines.size(), 8u);
-    ExpectPoint(r.Lines[0].A, 0, 0, 0);
-    ExpectPoint(r.Lines[1].A, 600, 0, 0);
-    ExpectPoint(r.Lines[2].A, 600, 400, 0);
-    ExpectPoint(r.Lines[3].A, 0, 400, 0);
-    ExpectPoint(r.Lines[4].A, 250, 175, 8);
-    ExpectPoint(r.Lines[5].A, 350, 175, 8);
-    ExpectPoint(r.Lines[6].A, 350, 225, 8);
-    ExpectPoint(r.Lines[7].A, 250, 225, 8);
+    VisitorTypesExpectPoint(r.Lines[0].A, 0, 0, 0);
+    VisitorTypesExpectPoint(r.Lines[1].A, 600, 0, 0);
+    VisitorTypesExpectPoint(r.Lines[2].A, 600, 400, 0);
+    VisitorTypesExpectPoint(r.Lines[3].A, 0, 400, 0);
+    VisitorTypesExpectPoint(r.Lines[4].A, 250, 175, 8);
+    VisitorTypesExpectPoint(r.Lines[5].A, 350, 175, 8);
+    VisitorTypesExpectPoint(r.Lines[6].A, 350, 225, 8);
+    VisitorTypesExpectPoint(r.Lines[7].A, 250, 225, 8);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(r.Lines[size_t(i)].Number, 0);
         EXPECT_EQ(r.Lines[size_t(i) + 4].Number, i + 1);
@@ -402,11 +402,11 @@ TEST_F(VisitorTest, PolylineSegmentsAreNumberedFromOne)
     pl->SetPunkt(2, Vektor(100, 50, 0));
     auto *single = Add<TItemPolyline>();
     single->SetCount(1);
-    TRecorder r;
+    TVisitorTypesRecorder r;
     VisitChildren(r);
     ASSERT_EQ(r.Lines.size(), 2u);
-    ExpectPoint(r.Lines[0].A, 10, 20, 0);
-    ExpectPoint(r.Lines[1].B, 110, 70, 0);
+    VisitorTypesExpectPoint(r.Lines[0].A, 10, 20, 0);
+    VisitorTypesExpectPoint(r.Lines[1].B, 110, 70, 0);
     EXPECT_EQ(r.Lines[0].Number, 1);
     EXPECT_EQ(r.Lines[1].Number, 2);
 }
@@ -419,16 +419,16 @@ TEST_F(VisitorTest, ArcsAndLinesOfAContourPassThroughAddArcAndAddLine)
     l->P1().SetRef(Vektor(200, 100, 0));
     auto *a = Add<TItemArc>(k);
     a->SetData1(Vektor(200, 100, 0), Vektor(100, 100, 0), false, 90);
-    TRecorder r;
+    TVisitorTypesRecorder r;
     VisitChildren(r);
     ASSERT_EQ(r.Lines.size(), 1u);
-    ExpectPoint(r.Lines[0].A, 0, 100, 0);
-    ExpectPoint(r.Lines[0].B, 200, 100, 0);
+    VisitorTypesExpectPoint(r.Lines[0].A, 0, 100, 0);
+    VisitorTypesExpectPoint(r.Lines[0].B, 200, 100, 0);
     EXPECT_EQ(r.Lines[0].Number, 0);
     ASSERT_EQ(r.Arcs.size(), 1u);
-    ExpectPoint(r.Arcs[0].Centre, 100, 100, 0);
-    ExpectPoint(r.Arcs[0].Start, 200, 100, 0);
-    ExpectPoint(r.Arcs[0].End, 100, 200, 0);
+    VisitorTypesExpectPoint(r.Arcs[0].Centre, 100, 100, 0);
+    VisitorTypesExpectPoint(r.Arcs[0].Start, 200, 100, 0);
+    VisitorTypesExpectPoint(r.Arcs[0].End, 100, 200, 0);
     EXPECT_NEAR(double(r.Arcs[0].Radius), 100, 1e-9);
     EXPECT_NEAR(double(r.Arcs[0].Sweep), double(Pi / 2), 1e-9);
 }
@@ -441,23 +441,23 @@ TEST_F(VisitorTest, CorniceIsThreeJoinedArcsOrOneLine)
     c->Height().SetValue(10);
     c->Ratio1().SetValue(1);
     c->Ratio2().SetValue(2);
-    TRecorder r;
+    TVisitorTypesRecorder r;
     VisitChildren(r);
     ASSERT_EQ(r.Arcs.size(), 3u);
     EXPECT_TRUE(r.Lines.empty());
-    ExpectPoint(r.Arcs[0].Start, 100, 100, 0);
-    ExpectPoint(r.Arcs[2].End, 200, 100, 0);
+    VisitorTypesExpectPoint(r.Arcs[0].Start, 100, 100, 0);
+    VisitorTypesExpectPoint(r.Arcs[2].End, 200, 100, 0);
     for (size_t i = 1; i < 3; ++i)
         EXPECT_NEAR(double(Abstand2D(r.Arcs[i].Start, r.Arcs[i - 1].End)), 0, 1e-9);
     ASSERT_EQ(r.Prios.size(), 1u);
     EXPECT_EQ(r.Prios[0].X, 100);
 
     c->Ratio2().SetValue(0);
-    TRecorder line;
+    TVisitorTypesRecorder line;
     VisitChildren(line);
     EXPECT_TRUE(line.Arcs.empty());
     ASSERT_EQ(line.Lines.size(), 1u);
-    ExpectPoint(line.Lines[0].B, 200, 100, 0);
+    VisitorTypesExpectPoint(line.Lines[0].B, 200, 100, 0);
 }
 
 TEST_F(VisitorTest, EllipseItemIsApproximatedOnItsOwnAxes)
@@ -489,7 +489,7 @@ TEST_F(VisitorTest, EllipseItemIsApproximatedOnItsOwnAxes)
         e->Radius1().SetValue(c.R1);
         e->Radius2().SetValue(c.R2);
         ASSERT_NEAR(double(e->Resolution()), 0.01, 1e-12);
-        TRecorder r;
+        TVisitorTypesRecorder r;
         VisitChildren(r);
         if (c.Sense == 0) {
             EXPECT_TRUE(r.Arcs.empty());
@@ -497,8 +497,8 @@ TEST_F(VisitorTest, EllipseItemIsApproximatedOnItsOwnAxes)
             continue;
         }
         ASSERT_FALSE(r.Arcs.empty());
-        ExpectPoint(r.Arcs.front().Start, double(c.Start.x), double(c.Start.y), 0);
-        ExpectPoint(r.Arcs.back().End, double(c.End.x), double(c.End.y), 0);
+        VisitorTypesExpectPoint(r.Arcs.front().Start, double(c.Start.x), double(c.Start.y), 0);
+        VisitorTypesExpectPoint(r.Arcs.back().End, double(c.End.x), double(c.End.y), 0);
         const double a = std::max(std::fabs(c.R1), std::fabs(c.R2));
         const double b = std::min(std::fabs(c.R1), std::fabs(c.R2));
         for (const TArcPiece &p : r.Arcs) {
@@ -529,8 +529,8 @@ TEST(VisitorGeometry, EllipseQuarterIsAChainOfArcsWithinTheTolerance)
         SCOPED_TRACE(c.Name);
         const std::vector<TEllipsePiece> pieces = EllipseQuarter(c.A, c.B, c.Tol);
         ASSERT_GE(pieces.size(), c.MinPieces);
-        ExpectPoint(pieces.front().Arc.Start, c.A, 0, 0);
-        ExpectPoint(pieces.back().Arc.End, 0, c.B, 0);
+        VisitorTypesExpectPoint(pieces.front().Arc.Start, c.A, 0, 0);
+        VisitorTypesExpectPoint(pieces.back().Arc.End, 0, c.B, 0);
         for (size_t i = 0; i < pieces.size(); ++i) {
             const TArcPiece &p = pieces[i].Arc;
             if (i > 0) {
@@ -615,10 +615,10 @@ TEST_F(VisitorTest, SnapFindsTheClosestTargetWithinTheRadius)
         v.FindSnapTarget(nullptr, FBoard.get(), result, pos, 10);
         if (c.Winner < 0) {
             EXPECT_EQ(result, nullptr);
-            ExpectPoint(pos, 50, 50, 0);
+            VisitorTypesExpectPoint(pos, 50, 50, 0);
         } else {
             EXPECT_EQ(result, static_cast<IItemSnapIn *>(targets[size_t(c.Winner)]));
-            ExpectPoint(pos, c.Winner, 7, 0);
+            VisitorTypesExpectPoint(pos, c.Winner, 7, 0);
         }
     }
 }
@@ -682,13 +682,13 @@ TEST_F(VisitorTest, DraggedContourSnapsOntoTheEndOfItsOwnElement)
     TVektor pos = Vektor(101, 96, 0);
     v.FindSnapTarget(k, k, result, pos, 10);
     ASSERT_EQ(result, static_cast<IItemSnapIn *>(b));
-    ExpectPoint(pos, 100, 100, 0);
+    VisitorTypesExpectPoint(pos, 100, 100, 0);
     // Near the middle of the open path there is no end to snap to.
     result = nullptr;
     TVektor middle = Vektor(52, 1, 0);
     v.FindSnapTarget(k, k, result, middle, 10);
     EXPECT_EQ(result, nullptr);
-    ExpectPoint(middle, 52, 1, 0);
+    VisitorTypesExpectPoint(middle, 52, 1, 0);
     // Taking the snap: the contour now starts at the far end of the second line.
     b->DoSnapIn(k, Vektor(101, 96, 0));
     EXPECT_EQ(k->First(), b);
@@ -725,7 +725,7 @@ TEST_F(VisitorTest, CorniceProfileBulgesToTheSideOfItsHeight)
         k->Height().SetValue(c.Height);
         k->Ratio1().SetValue(1);
         k->Ratio2().SetValue(2);
-        TRecorder r;
+        TVisitorTypesRecorder r;
         VisitChildren(r);
         EXPECT_TRUE(r.Lines.empty());
         ASSERT_EQ(r.Arcs.size(), c.Arcs);
@@ -735,8 +735,8 @@ TEST_F(VisitorTest, CorniceProfileBulgesToTheSideOfItsHeight)
         // Outer arcs turn one way, the middle arc the other, and the three are tangent.
         EXPECT_NEAR(double(r.Arcs[1].Sweep), -2 * double(r.Arcs[0].Sweep), 1e-9);
         // The profile runs from the cornice's start to its end, on every face.
-        ExpectPoint(r.Arcs[0].Start, double(c.P0.x), double(c.P0.y), double(c.P0.z));
-        ExpectPoint(r.Arcs[2].End, double(c.P1.x), double(c.P1.y), double(c.P1.z));
+        VisitorTypesExpectPoint(r.Arcs[0].Start, double(c.P0.x), double(c.P0.y), double(c.P0.z));
+        VisitorTypesExpectPoint(r.Arcs[2].End, double(c.P1.x), double(c.P1.y), double(c.P1.z));
         if (std::isnan(c.MiddleY))
             continue;
         EXPECT_EQ(r.Arcs[0].Sweep > 0 ? 1 : -1, c.OuterSense);
@@ -744,7 +744,7 @@ TEST_F(VisitorTest, CorniceProfileBulgesToTheSideOfItsHeight)
         EXPECT_EQ(r.Arcs[1].Sweep > 0 ? 1 : -1, -c.OuterSense);
         // The middle arc passes |Height| off the chord's midpoint, to the side of the sign.
         const TVektor m = DrehePunkt(r.Arcs[1].Start, r.Arcs[1].Centre, r.Arcs[1].Sweep / 2);
-        ExpectPoint(m, 150, c.MiddleY, 0);
+        VisitorTypesExpectPoint(m, 150, c.MiddleY, 0);
         EXPECT_NEAR(
             double(Abstand2D(r.Arcs[1].Start, r.Arcs[1].Centre)), double(r.Arcs[1].Radius), 1e-9);
     }

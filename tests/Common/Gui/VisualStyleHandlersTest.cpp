@@ -45,10 +45,10 @@ namespace
 {
 
 constexpr TColor Dark = 0x000080; // red 128
-constexpr TColor DarkTo = 0x008000; // green 128
-constexpr TColor Hot = 0x00A5FF;
-constexpr TColor Light = 0xF0F0F0;
-constexpr TColor LightTo = 0xC08040; // r 64, g 128, b 192
+constexpr TColor VisualStyleHandlersDarkTo = 0x008000; // green 128
+constexpr TColor VisualStyleHandlersHot = 0x00A5FF;
+constexpr TColor VisualStyleHandlersLight = 0xF0F0F0;
+constexpr TColor VisualStyleHandlersLightTo = 0xC08040; // r 64, g 128, b 192
 
 // Sets the visual style and distinct colours, and restores the classic style after.
 class VisualStyleTest : public ::testing::Test
@@ -60,10 +60,10 @@ protected:
         TVisualStyleSet &set = VisualStyleSet();
         set.BeginUpdate();
         set.SetDarkColor(Dark);
-        set.SetDarkColorTo(DarkTo);
-        set.SetHotColor(Hot);
-        set.SetLightColor(Light);
-        set.SetLightColorTo(LightTo);
+        set.SetDarkColorTo(VisualStyleHandlersDarkTo);
+        set.SetHotColor(VisualStyleHandlersHot);
+        set.SetLightColor(VisualStyleHandlersLight);
+        set.SetLightColorTo(VisualStyleHandlersLightTo);
         set.EndUpdate();
     }
     void TearDown() override { VisualStyleSet().SetVisualStyle(ekClassic); }
@@ -184,11 +184,11 @@ INSTANTIATE_TEST_SUITE_P(Styles, PanelLookTest,
         TPanelLookCase { "SystemInvers", ekGradientSystem, true, false,
             { vsGradient, gcsCustom, clBtnFace, 0xFFFFFF } },
         TPanelLookCase { "CustomLightPair", ekGradientCustom, false, false,
-            { vsGradient, gcsCustom, Light, LightTo } },
+            { vsGradient, gcsCustom, VisualStyleHandlersLight, VisualStyleHandlersLightTo } },
         TPanelLookCase { "CustomLightInvers", ekGradientCustom, true, false,
-            { vsGradient, gcsCustom, LightTo, Light } },
+            { vsGradient, gcsCustom, VisualStyleHandlersLightTo, VisualStyleHandlersLight } },
         TPanelLookCase { "CustomDarkPair", ekGradientCustom, false, true,
-            { vsGradient, gcsCustom, Dark, DarkTo } }),
+            { vsGradient, gcsCustom, Dark, VisualStyleHandlersDarkTo } }),
     [](const auto &info) { return std::string(info.param.Name); });
 
 TEST_F(VisualStyleTest, CustomStyleColoursTheControlsOfAFrame)
@@ -211,33 +211,33 @@ TEST_F(VisualStyleTest, CustomStyleColoursTheControlsOfAFrame)
     AdjustVisualStyleDark(&separator, true);
 
     // Frame: the second light colour, and the frame fills its background.
-    EXPECT_EQ(frame.palette().color(QPalette::Window), C(LightTo));
+    EXPECT_EQ(frame.palette().color(QPalette::Window), C(VisualStyleHandlersLightTo));
     EXPECT_TRUE(frame.autoFillBackground());
     // Status bar and group box: the panel rule with the light pair.
     EXPECT_EQ(
-        Stops(status.palette().brush(QPalette::Window)), std::make_pair(C(Light), C(LightTo)));
-    EXPECT_EQ(Stops(group.palette().brush(QPalette::Window)), std::make_pair(C(Light), C(LightTo)));
+        Stops(status.palette().brush(QPalette::Window)), std::make_pair(C(VisualStyleHandlersLight), C(VisualStyleHandlersLightTo)));
+    EXPECT_EQ(Stops(group.palette().brush(QPalette::Window)), std::make_pair(C(VisualStyleHandlersLight), C(VisualStyleHandlersLightTo)));
     // Tab set: modern tabs on the light colour, the selected one in the second dark colour.
     EXPECT_TRUE(tabSet.documentMode());
-    EXPECT_EQ(tabSet.palette().color(QPalette::Window), C(Light));
-    EXPECT_EQ(tabSet.palette().color(QPalette::Button), C(LightTo));
-    EXPECT_EQ(tabSet.palette().color(QPalette::Light), C(DarkTo));
+    EXPECT_EQ(tabSet.palette().color(QPalette::Window), C(VisualStyleHandlersLight));
+    EXPECT_EQ(tabSet.palette().color(QPalette::Button), C(VisualStyleHandlersLightTo));
+    EXPECT_EQ(tabSet.palette().color(QPalette::Light), C(VisualStyleHandlersDarkTo));
     // Control bar (a plain tool bar): light-pair gradient on the second dark colour.
     EXPECT_EQ(
-        Stops(controlBar.palette().brush(QPalette::Window)), std::make_pair(C(Light), C(LightTo)));
-    EXPECT_EQ(controlBar.palette().color(QPalette::Button), C(DarkTo));
+        Stops(controlBar.palette().brush(QPalette::Window)), std::make_pair(C(VisualStyleHandlersLight), C(VisualStyleHandlersLightTo)));
+    EXPECT_EQ(controlBar.palette().color(QPalette::Button), C(VisualStyleHandlersDarkTo));
     // Tool bar of the frames: panel rule, and its tool buttons select in the light pair.
     EXPECT_EQ(
-        Stops(toolBar.palette().brush(QPalette::Window)), std::make_pair(C(Light), C(LightTo)));
+        Stops(toolBar.palette().brush(QPalette::Window)), std::make_pair(C(VisualStyleHandlersLight), C(VisualStyleHandlersLightTo)));
     EXPECT_EQ(Stops(toolButton.palette().brush(QPalette::Highlight)),
-        std::make_pair(C(Light), C(LightTo)));
+        std::make_pair(C(VisualStyleHandlersLight), C(VisualStyleHandlersLightTo)));
     // Button: hot tracking in the hot colour on the second light colour.
     EXPECT_TRUE(button.testAttribute(Qt::WA_Hover));
-    EXPECT_EQ(button.palette().color(QPalette::Link), C(Hot));
-    EXPECT_EQ(button.palette().color(QPalette::Button), C(LightTo));
-    EXPECT_EQ(spin.palette().color(QPalette::Button), C(LightTo));
+    EXPECT_EQ(button.palette().color(QPalette::Link), C(VisualStyleHandlersHot));
+    EXPECT_EQ(button.palette().color(QPalette::Button), C(VisualStyleHandlersLightTo));
+    EXPECT_EQ(spin.palette().color(QPalette::Button), C(VisualStyleHandlersLightTo));
     // Separator: the dark pair, inverted as asked.
-    EXPECT_EQ(separator.palette().color(QPalette::Dark), C(DarkTo));
+    EXPECT_EQ(separator.palette().color(QPalette::Dark), C(VisualStyleHandlersDarkTo));
     EXPECT_EQ(separator.palette().color(QPalette::Light), C(Dark));
 }
 
@@ -287,11 +287,11 @@ TEST_F(VisualStyleTest, TabControlAtTheBottomSeesTheLightPairReversed)
     bottom.setTabPosition(QTabWidget::South);
     AdjustVisualStyle(&top);
     AdjustVisualStyle(&bottom);
-    EXPECT_EQ(top.palette().color(QPalette::Midlight), C(Light));
-    EXPECT_EQ(top.palette().color(QPalette::Shadow), C(LightTo));
-    EXPECT_EQ(bottom.palette().color(QPalette::Midlight), C(LightTo));
-    EXPECT_EQ(bottom.palette().color(QPalette::Shadow), C(Light));
-    EXPECT_EQ(top.palette().color(QPalette::Highlight), C(DarkTo));
+    EXPECT_EQ(top.palette().color(QPalette::Midlight), C(VisualStyleHandlersLight));
+    EXPECT_EQ(top.palette().color(QPalette::Shadow), C(VisualStyleHandlersLightTo));
+    EXPECT_EQ(bottom.palette().color(QPalette::Midlight), C(VisualStyleHandlersLightTo));
+    EXPECT_EQ(bottom.palette().color(QPalette::Shadow), C(VisualStyleHandlersLight));
+    EXPECT_EQ(top.palette().color(QPalette::Highlight), C(VisualStyleHandlersDarkTo));
 }
 
 TEST_F(VisualStyleTest, ZoomSliderAndCodeMemo)
@@ -302,13 +302,13 @@ TEST_F(VisualStyleTest, ZoomSliderAndCodeMemo)
     AdjustVisualStyle(&slider);
     AdjustVisualStyle(&memo);
     // The light pair taken inverted: the slider starts at the second light colour.
-    const QColor start = C(LightTo);
+    const QColor start = C(VisualStyleHandlersLightTo);
     EXPECT_EQ(slider.palette().color(QPalette::Button), start);
-    EXPECT_EQ(slider.palette().color(QPalette::Light), C(Light));
+    EXPECT_EQ(slider.palette().color(QPalette::Light), C(VisualStyleHandlersLight));
     EXPECT_EQ(slider.palette().color(QPalette::Window), ColorAdjustLuma(start, 20, 255));
     EXPECT_EQ(slider.palette().color(QPalette::Dark), ColorAdjustLuma(start, -20, 255));
-    EXPECT_EQ(memo.GutterColor, C(LightTo));
-    EXPECT_EQ(memo.GutterColorTo, C(Light));
+    EXPECT_EQ(memo.GutterColor, C(VisualStyleHandlersLightTo));
+    EXPECT_EQ(memo.GutterColorTo, C(VisualStyleHandlersLight));
 
     Style(ekWinXP);
     AdjustVisualStyle(&memo);
@@ -335,7 +335,7 @@ TEST_F(VisualStyleTest, StatusFrameStylesItsBarWhenCreated)
     Style(ekGradientCustom);
     TFrStandardStatus status;
     EXPECT_EQ(Stops(status.StatusBar->palette().brush(QPalette::Window)),
-        std::make_pair(C(Light), C(LightTo)));
+        std::make_pair(C(VisualStyleHandlersLight), C(VisualStyleHandlersLightTo)));
     Style(ekWinXP);
     status.VisualStyleChanged();
     EXPECT_EQ(status.StatusBar->palette().brush(QPalette::Window).gradient(), nullptr);
@@ -357,11 +357,11 @@ TEST_F(VisualStyleTest, CustomTabsAreDrawnInTheLightPair)
     const QRect second = tabs.tabRect(1);
     const QColor left = image.pixelColor(second.left(), second.top() + 1);
     const QColor right = image.pixelColor(second.right(), second.top() + 1);
-    EXPECT_NEAR(left.blue(), C(Light).blue(), 8);
-    EXPECT_NEAR(right.blue(), C(LightTo).blue(), 8);
+    EXPECT_NEAR(left.blue(), C(VisualStyleHandlersLight).blue(), 8);
+    EXPECT_NEAR(right.blue(), C(VisualStyleHandlersLightTo).blue(), 8);
     // The selected tab runs the other way.
     const QRect first = tabs.tabRect(0);
-    EXPECT_NEAR(image.pixelColor(first.left(), first.top() + 1).red(), C(LightTo).red(), 8);
+    EXPECT_NEAR(image.pixelColor(first.left(), first.top() + 1).red(), C(VisualStyleHandlersLightTo).red(), 8);
 }
 
 TEST_F(VisualStyleTest, ToolBarPaintsItsGradient)
@@ -371,8 +371,8 @@ TEST_F(VisualStyleTest, ToolBarPaintsItsGradient)
     Style(ekGradientCustom);
     AdjustVisualStyle(&bar);
     const QImage image = bar.grab().toImage();
-    EXPECT_NEAR(image.pixelColor(60, 0).blue(), C(Light).blue(), 12);
-    EXPECT_NEAR(image.pixelColor(60, 29).blue(), C(LightTo).blue(), 12);
+    EXPECT_NEAR(image.pixelColor(60, 0).blue(), C(VisualStyleHandlersLight).blue(), 12);
+    EXPECT_NEAR(image.pixelColor(60, 29).blue(), C(VisualStyleHandlersLightTo).blue(), 12);
 }
 
 TEST_F(VisualStyleTest, CurrentTabBackgroundInTheLightPair)
@@ -395,8 +395,8 @@ TEST_F(VisualStyleTest, CurrentTabBackgroundInTheLightPair)
     EXPECT_TRUE(handled);
     painter.end();
     // Inverted: from the second light colour at the top to the first at the bottom.
-    EXPECT_NEAR(image.pixelColor(5, 0).red(), C(LightTo).red(), 8);
-    EXPECT_NEAR(image.pixelColor(5, 19).red(), C(Light).red(), 8);
+    EXPECT_NEAR(image.pixelColor(5, 0).red(), C(VisualStyleHandlersLightTo).red(), 8);
+    EXPECT_NEAR(image.pixelColor(5, 19).red(), C(VisualStyleHandlersLight).red(), 8);
 }
 
 TEST(VisualStyleFrameTest, FramesRegisterTheHandlers)

@@ -11,6 +11,7 @@
 #include "GlobalConfig/OvGlbCfgPrinting.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "GlobalConfigTestEnv.h"
+#include "QStringPrintTo.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,12 +21,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
-
-// Readable failure messages.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << s.toStdString();
-}
 
 namespace
 {
