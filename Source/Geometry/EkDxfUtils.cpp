@@ -400,59 +400,66 @@ void TDxfItemList::VisitAllItems(IInterface *Visitor) const
 TDxfItem::TDxfItem(const TDxfItem &Source)
     : IInterface()
     , FColor(Source.FColor)
-    , FECS(Source.FECS)
-    , FFlags(Source.FFlags)
-    , FHeight(Source.FHeight)
-    , FId(Source.FId)
     , FLayer(Source.FLayer)
-    , FLType(Source.FLType)
-    , FOwner(nullptr)
-    , FPaperSpace(Source.FPaperSpace)
 {
+    if (Source.FMore) {
+        FMore = std::make_unique<TMore>(*Source.FMore);
+        FMore->Owner = nullptr;
+    }
 }
 
 TDxfItem::~TDxfItem() = default;
 
+const QString &TDxfItem::DefaultLType()
+{
+    static const QString name = QStringLiteral("CONTINUOUS");
+    return name;
+}
+
 void TDxfItem::Assign(const TDxfItem &Source)
 {
+    if (this == &Source)
+        return;
     FColor = Source.FColor;
-    FECS = Source.FECS;
-    FFlags = Source.FFlags;
-    FHeight = Source.FHeight;
-    FId = Source.FId;
     FLayer = Source.FLayer;
-    FLType = Source.FLType;
-    FPaperSpace = Source.FPaperSpace;
+    // Everything but the owner, which stays this item's own.
+    TDxfItem *owner = Owner();
+    if (Source.FMore)
+        More() = *Source.FMore;
+    else if (FMore)
+        *FMore = TMore();
+    if (FMore)
+        FMore->Owner = owner;
 }
 
 QString TDxfItem::GetValue(int Code) const
 {
     switch (Code) {
     case 5:
-        return FId != 0 ? QString::number(FId, 16).toUpper() : QString();
+        return Id() != 0 ? QString::number(Id(), 16).toUpper() : QString();
     case 6:
-        return FLType;
+        return LType();
     case 8: {
         const QString layer = FLayer.trimmed();
         return layer.isEmpty() ? QStringLiteral("0") : layer;
     }
     case 39:
-        return DxfFloatToStr(FHeight);
+        return DxfFloatToStr(Height());
     case 62:
         return FColor == 256 ? QString() : QString::number(FColor);
     case 67:
-        return FPaperSpace ? QStringLiteral("1") : QString();
+        return PaperSpace() ? QStringLiteral("1") : QString();
     case 210:
-        return DxfFloatToStr(FECS.x);
+        return DxfFloatToStr(ECS().x);
     case 220:
-        return DxfFloatToStr(FECS.y);
+        return DxfFloatToStr(ECS().y);
     case 230:
-        return DxfFloatToStr(FECS.z);
+        return DxfFloatToStr(ECS().z);
     case 330:
-        return FOwner != nullptr ? QString::number(FOwner->Id(), 16).toUpper() : QString();
+        return Owner() != nullptr ? QString::number(Owner()->Id(), 16).toUpper() : QString();
     default:
         if (Code >= 70 && Code <= 78)
-            return QString::number(FFlags[static_cast<size_t>(Code - 70)]);
+            return QString::number(GetFlag(Code - 70));
         if (Code == 0)
             return RecordName();
         return QString();
@@ -463,35 +470,35 @@ void TDxfItem::SetValue(int Code, const TDxfGroupValue &Value)
 {
     switch (Code) {
     case 5:
-        FId = Value.ToHandle();
+        SetId(Value.ToHandle());
         break;
     case 6:
-        FLType = Value.ToSharedString();
+        SetLType(Value.ToSharedString());
         break;
     case 8:
         FLayer = Value.ToSharedString();
         break;
     case 39:
-        FHeight = Value.ToLength();
+        SetHeight(Value.ToLength());
         break;
     case 62:
         FColor = Value.ToInt();
         break;
     case 67:
-        FPaperSpace = Value.ToInt() == 1;
+        SetPaperSpace(Value.ToInt() == 1);
         break;
     case 210:
-        FECS.x = Value.ToFloat();
+        More().ECS.x = Value.ToFloat();
         break;
     case 220:
-        FECS.y = Value.ToFloat();
+        More().ECS.y = Value.ToFloat();
         break;
     case 230:
-        FECS.z = Value.ToFloat();
+        More().ECS.z = Value.ToFloat();
         break;
     default:
         if (Code >= 70 && Code <= 78)
-            FFlags[static_cast<size_t>(Code - 70)] = Value.ToInt();
+            SetFlag(Code - 70, Value.ToInt());
         break;
     }
 }

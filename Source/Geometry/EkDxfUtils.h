@@ -244,29 +244,45 @@ public:
     // The DXF record name, empty for the abstract bases.
     virtual QString RecordName() const { return QString(); }
 
-    int GetFlag(int I) const { return (I >= 0 && I < 9) ? FFlags[I] : 0; }
+    int GetFlag(int I) const { return (I >= 0 && I < 9 && FMore) ? FMore->Flags[I] : 0; }
     void SetFlag(int I, int Value)
     {
-        if (I >= 0 && I < 9)
-            FFlags[I] = Value;
+        if (I >= 0 && I < 9 && (FMore || Value != 0))
+            More().Flags[I] = Value;
     }
 
     int Color() const { return FColor; }
     void SetColor(int Value) { FColor = Value; }
-    const TVektor &ECS() const { return FECS; }
-    void SetECS(const TVektor &Value) { FECS = Value; }
-    Extended Height() const { return FHeight; }
-    void SetHeight(Extended Value) { FHeight = Value; }
-    quint32 Id() const { return FId; }
-    void SetId(quint32 Value) { FId = Value; }
+    const TVektor &ECS() const { return FMore ? FMore->ECS : ZAchse; }
+    void SetECS(const TVektor &Value) { More().ECS = Value; }
+    Extended Height() const { return FMore ? FMore->Height : 0; }
+    void SetHeight(Extended Value) { More().Height = Value; }
+    quint32 Id() const { return FMore ? FMore->Id : 0; }
+    void SetId(quint32 Value)
+    {
+        if (FMore || Value != 0)
+            More().Id = Value;
+    }
     const QString &Layer() const { return FLayer; }
     void SetLayer(const QString &Value) { FLayer = Value; }
-    const QString &LType() const { return FLType; }
-    void SetLType(const QString &Value) { FLType = Value; }
-    TDxfItem *Owner() const { return FOwner; }
-    void SetOwner(TDxfItem *Value) { FOwner = Value; }
-    bool PaperSpace() const { return FPaperSpace; }
-    void SetPaperSpace(bool Value) { FPaperSpace = Value; }
+    const QString &LType() const { return FMore ? FMore->LType : DefaultLType(); }
+    void SetLType(const QString &Value)
+    {
+        if (FMore || Value != DefaultLType())
+            More().LType = Value;
+    }
+    TDxfItem *Owner() const { return FMore ? FMore->Owner : nullptr; }
+    void SetOwner(TDxfItem *Value)
+    {
+        if (FMore || Value != nullptr)
+            More().Owner = Value;
+    }
+    bool PaperSpace() const { return FMore && FMore->PaperSpace; }
+    void SetPaperSpace(bool Value)
+    {
+        if (FMore || Value)
+            More().PaperSpace = Value;
+    }
 
 protected:
     // Hook after the last group of a record was read.
@@ -275,15 +291,29 @@ protected:
     void WriteEntityGroups(TDxfWriter &Writer) const; // 0, 8, 6, 62
 
 private:
+    // The fields most records leave at their defaults, kept apart and made on the first
+    // value that differs: a drawing of a million records then holds a million small
+    // ones (reading is bound by the memory it fills).
+    struct TMore {
+        TVektor ECS = ZAchse;
+        Extended Height = 0;
+        std::array<int, 9> Flags {};
+        quint32 Id = 0;
+        QString LType = DefaultLType();
+        TDxfItem *Owner = nullptr;
+        bool PaperSpace = false;
+    };
+    static const QString &DefaultLType();
+    TMore &More()
+    {
+        if (!FMore)
+            FMore = std::make_unique<TMore>();
+        return *FMore;
+    }
+
     int FColor = 256;
-    TVektor FECS = ZAchse;
-    std::array<int, 9> FFlags {};
-    Extended FHeight = 0;
-    quint32 FId = 0;
     QString FLayer;
-    QString FLType = QStringLiteral("CONTINUOUS");
-    TDxfItem *FOwner = nullptr;
-    bool FPaperSpace = false;
+    std::unique_ptr<TMore> FMore;
 };
 
 // Base of drawable entities.
