@@ -29,6 +29,7 @@
 
 class TDxfFile;
 class TDxfReader;
+class TDxfRecordPool;
 class TDxfWriter;
 class TDxfItem;
 class TDxfLine;
@@ -114,6 +115,8 @@ public:
     QString ToSharedString() const;
     // A handle: hexadecimal; 0 when it is none (handles are only kept, never relied on).
     quint32 ToHandle() const;
+    // Where the reader places the records it makes; null for values given as text.
+    TDxfRecordPool *Pool() const;
 
 private:
     [[noreturn]] void Fail(const char *What) const;
@@ -184,6 +187,13 @@ public:
 
 // --- Item list ----------------------------------------------------------------------------
 
+// Frees an item: one placed in a record pool is only destructed (its memory goes with
+// the pool), any other one is deleted.
+struct TDxfItemDelete {
+    void operator()(TDxfItem *Item) const;
+};
+using TDxfItemPtr = std::unique_ptr<TDxfItem, TDxfItemDelete>;
+
 // An owning list of items in file order.
 class TDxfItemList
 {
@@ -199,6 +209,8 @@ public:
     // Raises EListError for an index outside the list.
     TDxfItem *Item(int Index) const;
     TDxfItem *Add(std::unique_ptr<TDxfItem> Item);
+    // Adds an item that may live in a record pool.
+    TDxfItem *AddRecord(TDxfItemPtr Item);
     void Delete(int Index);
     void Clear() { FItems.clear(); }
     void Reserve(int N) { FItems.reserve(N); }
@@ -212,7 +224,7 @@ public:
     auto end() const { return FItems.end(); }
 
 private:
-    std::vector<std::unique_ptr<TDxfItem>> FItems;
+    std::vector<TDxfItemPtr> FItems;
 };
 
 // --- Items ----------------------------------------------------------------------------------
@@ -311,10 +323,17 @@ private:
         return *FMore;
     }
 
+    friend struct TDxfItemDelete;
+    friend TDxfItemPtr AdoptPooledDxfItem(TDxfItem *Item);
+
     int FColor = 256;
+    bool FPooled = false; // placed in a record pool (never copied)
     QString FLayer;
     std::unique_ptr<TMore> FMore;
 };
+
+// Takes ownership of an item constructed in a record pool.
+TDxfItemPtr AdoptPooledDxfItem(TDxfItem *Item);
 
 // Base of drawable entities.
 class TDxfEntity : public TDxfItem
@@ -681,7 +700,10 @@ public:
 
     // Appends V unless it is null.
     void AddVertex(std::unique_ptr<TDxfVertex> V);
+    void AddVertex(TDxfItemPtr V);
     TDxfVertex *AddPoint(const TVektor &P);
+    // AddPoint with the vertex placed in Pool (on the heap when Pool is null).
+    TDxfVertex *AddPoint(const TVektor &P, TDxfRecordPool *Pool);
     // Range-checked (EListError).
     TDxfVertex *GetVertex(int I) const;
     TVektor GetVertexPoint(int I) const;
@@ -809,6 +831,8 @@ private:
 
     quint32 FLastId = 0;
     TDxfHeader FHeader;
+    // The records read live here; declared before the lists, so it outlives them.
+    std::unique_ptr<TDxfRecordPool> FPool;
     TDxfItemList FEntities;
     TDxfSymbolTable FLayers;
     TDxfSymbolTable FBlocks;
@@ -855,6 +879,11 @@ public:
     [[noreturn]] void Fail(const QString &Text) const;
     // The decoded text, shared with earlier reads of the same bytes.
     QString SharedString(std::string_view Bytes) const;
+    // The size of the input when it is known, else 0.
+    qint64 SizeHint() const { return FDevice.isSequential() ? 0 : FDevice.size(); }
+    // Where records read are placed; null: on the heap.
+    TDxfRecordPool *Pool() const { return FPool; }
+    void SetPool(TDxfRecordPool *Value) { FPool = Value; }
 
 private:
     bool ReadLine(std::string_view &Line);
@@ -873,6 +902,7 @@ private:
     std::string_view FValue;
     bool FUtf8 = false;
     mutable std::unordered_map<std::string, QString> FStrings;
+    TDxfRecordPool *FPool = nullptr;
 };
 
 // Writes groups: the code right-aligned in three characters, the value on the next
