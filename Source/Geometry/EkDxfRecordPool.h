@@ -2,8 +2,8 @@
 // Memory for the records of one DXF drawing. A drawing of a million records is read
 // into a few hundred megabytes; taking them from the heap record by record costs more
 // in fresh pages (one fault per 4 KiB) than the parsing itself. The pool hands out
-// pieces of large blocks, asks for transparent huge pages on them, and frees the
-// blocks together when it is destroyed. Records placed in it are only destructed,
+// pieces of blocks that grow up to 8 MiB, asks for transparent huge pages on the large
+// ones, and frees the blocks together when it is destroyed. Records placed in it are only destructed,
 // never freed one by one (see TDxfItemList).
 
 #include <cstddef>
@@ -31,4 +31,5 @@ private:
     std::vector<std::unique_ptr<std::byte, TFree>> FBlocks;
     std::byte *FNext = nullptr;
     std::byte *FEnd = nullptr;
+    std::size_t FBlockSize = 0;
 };

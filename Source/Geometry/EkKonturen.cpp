@@ -72,6 +72,15 @@ Extended AxisWinkel(const TVektor &M, const TVektor &P)
     return Winkel(M, P);
 }
 
+// dynamic_cast<const T *>(E) with the exact class checked first: the intersection
+// dispatch asks it for every pair of elements.
+template <class T> const T *ElementAs(const TElement *E)
+{
+    if (typeid(*E) == typeid(T))
+        return static_cast<const T *>(E);
+    return dynamic_cast<const T *>(E);
+}
+
 // M + F (P - M) in the plane, at the depth of M: P moved along its ray from M.
 TVektor ScaledAbout(const TVektor &M, const TVektor &P, Extended F)
 {
@@ -386,7 +395,7 @@ void TGerade::SetP1(const TVektor &Value)
 
 TSchnittResult TGerade::Schnitt(const TElement &El, bool Rev) const
 {
-    if (const auto *g = dynamic_cast<const TGerade *>(&El)) {
+    if (const auto *g = ElementAs<TGerade>(&El)) {
         const TGerade &a = Rev ? *g : *this;
         const TGerade &b = Rev ? *this : *g;
         TSchnittResult r;
@@ -816,7 +825,7 @@ TSchnittResult TCustomBogen::Schnitt(const TElement &El, bool Rev) const
     const TVektor s = ToPlane(FP0);
     const TVektor e = ToPlane(FP1);
     TSchnittResult r;
-    if (const auto *g = dynamic_cast<const TGerade *>(&El)) {
+    if (const auto *g = ElementAs<TGerade>(&El)) {
         const TVektor a = ToPlane(g->P0());
         const TVektor b = ToPlane(g->P1());
         if (Rev)
@@ -825,7 +834,7 @@ TSchnittResult TCustomBogen::Schnitt(const TElement &El, bool Rev) const
         else
             r.RealCount = SchnittBogenStrecke(
                 s, e, m, b, a, FRadius, FPhi, Eps(), r.S1, r.S2, r.CarrierCount);
-    } else if (const auto *o = dynamic_cast<const TBogen *>(&El)) {
+    } else if (const auto *o = ElementAs<TBogen>(&El)) {
         const TVektor om = ToPlane(o->PM());
         const TVektor os = ToPlane(o->P0());
         const TVektor oe = ToPlane(o->P1());
@@ -1012,8 +1021,19 @@ int TCustomBogen::Analyse(const TVektor &P, bool Rev) const
     const TVektor s = ToPlane(Rev ? FP1 : FP0);
     const TVektor e = ToPlane(Rev ? FP0 : FP1);
     const bool cw = Rev != (FPhi < 0);
-    const Extended we = BogenWinkel(s, e, m, cw);
-    const Extended wf = BogenWinkel(s, ToPlane(P), m, cw);
+    // BogenWinkel(s, e, m, cw) and BogenWinkel(s, P, m, cw) with the angle of s taken
+    // once (atan2 of extended numbers is the slow part).
+    const Extended ws = Winkel(m, s);
+    const auto sweepTo = [&](const TVektor &Q) -> Extended {
+        if (IstNull(Abstand2D(s, Q)))
+            return 0;
+        Extended w = cw ? ws - Winkel(m, Q) : Winkel(m, Q) - ws;
+        if (w < 0)
+            w += ZweiPi;
+        return cw ? -w : w;
+    };
+    const Extended we = sweepTo(e);
+    const Extended wf = sweepTo(ToPlane(P));
     if (std::fabs(wf - we) <= Pi)
         return std::fabs(we) > std::fabs(wf) ? 0 : 1;
     return -1;
@@ -2153,10 +2173,14 @@ struct TPairCheckGrid {
     struct TBox {
         double X0, Y0, X1, Y1;
     };
+    struct TCells {
+        int X0, Y0, X1, Y1;
+    };
 
     std::vector<TElement *> Elements;
     std::vector<char> Alive;
     std::vector<TBox> Boxes;
+    std::vector<TCells> Spans; // the cells each box covers
     std::vector<char> Finite;
     std::vector<int> First; // per cell the start of its members, one more at the end
     std::vector<int> Members;
@@ -2167,6 +2191,7 @@ struct TPairCheckGrid {
     double LoX = 0;
     double LoY = 0;
     double Cell = 1;
+    double Inverse = 1;
     int Nx = 1;
     int Ny = 1;
 
@@ -2182,7 +2207,7 @@ struct TPairCheckGrid {
         bool any = false;
         for (size_t i = 0; i < n; ++i) {
             TVektor mn, mx;
-            Elements[i]->GetMinMax(mn, mx);
+            ArcOrElementBox(*Elements[i], mn, mx);
             TBox &b = Boxes[i];
             b.X0 = Down(mn.x - Margin);
             b.Y0 = Down(mn.y - Margin);
@@ -2213,8 +2238,14 @@ struct TPairCheckGrid {
         Cell = cell > 0 && std::isfinite(cell) ? cell : 1;
         Nx = 1 << 20; // large until the real counts are known
         Ny = 1 << 20;
+        Inverse = 1 / Cell;
         Nx = any ? CellX(hiX) + 1 : 1;
         Ny = any ? CellY(hiY) + 1 : 1;
+        Spans.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            if (Finite[i])
+                Spans[i] = { CellX(Boxes[i].X0), CellY(Boxes[i].Y0), CellX(Boxes[i].X1),
+                    CellY(Boxes[i].Y1) };
         // The cells' members in one array, cell after cell (counted, then placed).
         First.assign(static_cast<size_t>(Nx) * static_cast<size_t>(Ny) + 1, 0);
         for (size_t i = 0; i < n; ++i) {
@@ -2222,9 +2253,9 @@ struct TPairCheckGrid {
                 Everywhere.push_back(static_cast<int>(i));
                 continue;
             }
-            const TBox &b = Boxes[i];
-            for (int x = CellX(b.X0); x <= CellX(b.X1); ++x)
-                for (int y = CellY(b.Y0); y <= CellY(b.Y1); ++y)
+            const TCells &c = Spans[i];
+            for (int x = c.X0; x <= c.X1; ++x)
+                for (int y = c.Y0; y <= c.Y1; ++y)
                     ++First[CellIndex(x, y) + 1];
         }
         for (size_t c = 1; c < First.size(); ++c)
@@ -2234,9 +2265,9 @@ struct TPairCheckGrid {
         for (size_t i = 0; i < n; ++i) {
             if (!Finite[i])
                 continue;
-            const TBox &b = Boxes[i];
-            for (int x = CellX(b.X0); x <= CellX(b.X1); ++x)
-                for (int y = CellY(b.Y0); y <= CellY(b.Y1); ++y)
+            const TCells &c = Spans[i];
+            for (int x = c.X0; x <= c.X1; ++x)
+                for (int y = c.Y0; y <= c.Y1; ++y)
                     Members[static_cast<size_t>(Fill[CellIndex(x, y)]++)] = static_cast<int>(i);
         }
         Stamp.assign(n, -1);
@@ -2251,8 +2282,9 @@ struct TPairCheckGrid {
         Candidates.insert(Candidates.end(), Everywhere.begin(), Everywhere.end());
         if (Finite[i]) {
             const TBox &b = Boxes[i];
-            for (int x = CellX(b.X0); x <= CellX(b.X1); ++x)
-                for (int y = CellY(b.Y0); y <= CellY(b.Y1); ++y) {
+            const TCells &s = Spans[i];
+            for (int x = s.X0; x <= s.X1; ++x)
+                for (int y = s.Y0; y <= s.Y1; ++y) {
                     const size_t c = CellIndex(x, y);
                     for (int k = First[c]; k < First[c + 1]; ++k) {
                         const int j = Members[static_cast<size_t>(k)];
@@ -2274,6 +2306,37 @@ struct TPairCheckGrid {
     }
 
 private:
+    // A box that holds the element. An arc of the XY plane with a sweep below a half
+    // turn lies in the triangle of its ends and the crossing of its end tangents,
+    // which lies on the ray through the chord's middle at R^2 / |middle - centre| from
+    // the centre: the box of those three points, without the angles GetMinMax needs.
+    static void ArcOrElementBox(const TElement &E, TVektor &Min, TVektor &Max)
+    {
+        const auto *arc = typeid(E) == typeid(TBogen) ? static_cast<const TBogen *>(&E)
+                                                      : dynamic_cast<const TCustomBogen *>(&E);
+        if (arc != nullptr && SeiteZuTransformCode(arc->Side()) == 0
+            && std::fabs(arc->Phi()) < HalbPi && arc->Radius() > 0) {
+            const TVektor &m = arc->PM();
+            const TVektor a = arc->P0();
+            const TVektor b = arc->P1();
+            const Extended hx = (a.x + b.x) / 2 - m.x;
+            const Extended hy = (a.y + b.y) / 2 - m.y;
+            const Extended h2 = hx * hx + hy * hy;
+            // The chord's middle well inside the circle: sweeps near a half turn and
+            // degenerate arcs take the general box.
+            if (h2 > arc->Radius() * arc->Radius() / 4) {
+                const Extended f = arc->Radius() * arc->Radius() / h2;
+                const TVektor t { m.x + f * hx, m.y + f * hy, m.z };
+                Min = MinVektor(MinVektor(a, b), t);
+                Max = MaxVektor(MaxVektor(a, b), t);
+                // The ends' depth may differ from the centre's.
+                Min.z = std::min({ a.z, b.z, m.z });
+                Max.z = std::max({ a.z, b.z, m.z });
+                return;
+            }
+        }
+        E.GetMinMax(Min, Max);
+    }
     // Rounded outwards, so the double box holds the extended one.
     static double Down(Extended V)
     {
@@ -2293,8 +2356,8 @@ private:
             return 0;
         return V >= top ? top : static_cast<int>(V);
     }
-    int CellX(double X) const { return CellOf((X - LoX) / Cell, Nx); }
-    int CellY(double Y) const { return CellOf((Y - LoY) / Cell, Ny); }
+    int CellX(double X) const { return CellOf((X - LoX) * Inverse, Nx); }
+    int CellY(double Y) const { return CellOf((Y - LoY) * Inverse, Ny); }
     size_t CellIndex(int X, int Y) const
     {
         return static_cast<size_t>(X) * static_cast<size_t>(Ny) + static_cast<size_t>(Y);
