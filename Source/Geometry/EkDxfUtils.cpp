@@ -1920,11 +1920,9 @@ bool TDxfReader::Next()
         // general conversion.
         int code = 0;
         bool plain = line.size() <= 4;
-        for (const char c : line) {
-            if (c < '0' || c > '9') {
-                plain = false;
-                break;
-            }
+        for (size_t i = 0; plain && i < line.size(); ++i) {
+            const char c = line[i];
+            plain = c >= '0' && c <= '9';
             code = code * 10 + (c - '0');
         }
         if (!plain && !DxfTryStrToInt(line, code))

@@ -2306,7 +2306,7 @@ struct TPairCheckGrid {
     }
 
 private:
-    // A box that holds the element. An arc of the XY plane with a sweep below a half
+    // A box that holds the element. An arc of the XY plane with a sweep below a quarter
     // turn lies in the triangle of its ends and the crossing of its end tangents,
     // which lies on the ray through the chord's middle at R^2 / |middle - centre| from
     // the centre: the box of those three points, without the angles GetMinMax needs.
