@@ -1,6 +1,7 @@
 #include "Geometry/EkDxfUtils.h"
 
 #include "Common/EkCodePage.h"
+#include "Geometry/EkDxfRecordPool.h"
 #include "Geometry/EkEllipses.h"
 #include "Geometry/EkFillets.h"
 #include "Geometry/EkPlaneGeometry.h"
@@ -325,6 +326,11 @@ QString TDxfGroupValue::ToTrimmedString() const
     return DecodeBytes(TrimBytes(FBytes), FUtf8);
 }
 
+TDxfRecordPool *TDxfGroupValue::Pool() const
+{
+    return FReader != nullptr ? FReader->Pool() : nullptr;
+}
+
 quint32 TDxfGroupValue::ToHandle() const
 {
     const std::string_view s = TrimBytes(FBytes);
@@ -337,11 +343,41 @@ quint32 TDxfGroupValue::ToHandle() const
 
 // --- Item list -----------------------------------------------------------------------------
 
+void TDxfItemDelete::operator()(TDxfItem *Item) const
+{
+    if (Item == nullptr)
+        return;
+    if (Item->FPooled)
+        Item->~TDxfItem();
+    else
+        delete Item;
+}
+
+TDxfItemPtr AdoptPooledDxfItem(TDxfItem *Item)
+{
+    if (Item != nullptr)
+        Item->FPooled = true;
+    return TDxfItemPtr(Item);
+}
+
+namespace
+{
+
+// A record of class T placed in Pool (on the heap when there is none).
+template <class T> TDxfItemPtr NewDxfRecord(TDxfRecordPool *Pool)
+{
+    if (Pool == nullptr)
+        return TDxfItemPtr(new T());
+    return AdoptPooledDxfItem(new (Pool->Allocate(sizeof(T), alignof(T))) T());
+}
+
+} // namespace
+
 TDxfItemList::TDxfItemList(const TDxfItemList &Source)
 {
     FItems.reserve(Source.FItems.size());
     for (const auto &item : Source.FItems)
-        FItems.push_back(item->Clone());
+        FItems.emplace_back(item->Clone().release());
 }
 
 TDxfItemList &TDxfItemList::operator=(const TDxfItemList &Source)
@@ -363,6 +399,13 @@ TDxfItem *TDxfItemList::Item(int Index) const
 }
 
 TDxfItem *TDxfItemList::Add(std::unique_ptr<TDxfItem> Item)
+{
+    EK_ASSERT(Item != nullptr);
+    FItems.emplace_back(Item.release());
+    return FItems.back().get();
+}
+
+TDxfItem *TDxfItemList::AddRecord(TDxfItemPtr Item)
 {
     EK_ASSERT(Item != nullptr);
     FItems.push_back(std::move(Item));
@@ -400,59 +443,66 @@ void TDxfItemList::VisitAllItems(IInterface *Visitor) const
 TDxfItem::TDxfItem(const TDxfItem &Source)
     : IInterface()
     , FColor(Source.FColor)
-    , FECS(Source.FECS)
-    , FFlags(Source.FFlags)
-    , FHeight(Source.FHeight)
-    , FId(Source.FId)
     , FLayer(Source.FLayer)
-    , FLType(Source.FLType)
-    , FOwner(nullptr)
-    , FPaperSpace(Source.FPaperSpace)
 {
+    if (Source.FMore) {
+        FMore = std::make_unique<TMore>(*Source.FMore);
+        FMore->Owner = nullptr;
+    }
 }
 
 TDxfItem::~TDxfItem() = default;
 
+const QString &TDxfItem::DefaultLType()
+{
+    static const QString name = QStringLiteral("CONTINUOUS");
+    return name;
+}
+
 void TDxfItem::Assign(const TDxfItem &Source)
 {
+    if (this == &Source)
+        return;
     FColor = Source.FColor;
-    FECS = Source.FECS;
-    FFlags = Source.FFlags;
-    FHeight = Source.FHeight;
-    FId = Source.FId;
     FLayer = Source.FLayer;
-    FLType = Source.FLType;
-    FPaperSpace = Source.FPaperSpace;
+    // Everything but the owner, which stays this item's own.
+    TDxfItem *owner = Owner();
+    if (Source.FMore)
+        More() = *Source.FMore;
+    else if (FMore)
+        *FMore = TMore();
+    if (FMore)
+        FMore->Owner = owner;
 }
 
 QString TDxfItem::GetValue(int Code) const
 {
     switch (Code) {
     case 5:
-        return FId != 0 ? QString::number(FId, 16).toUpper() : QString();
+        return Id() != 0 ? QString::number(Id(), 16).toUpper() : QString();
     case 6:
-        return FLType;
+        return LType();
     case 8: {
         const QString layer = FLayer.trimmed();
         return layer.isEmpty() ? QStringLiteral("0") : layer;
     }
     case 39:
-        return DxfFloatToStr(FHeight);
+        return DxfFloatToStr(Height());
     case 62:
         return FColor == 256 ? QString() : QString::number(FColor);
     case 67:
-        return FPaperSpace ? QStringLiteral("1") : QString();
+        return PaperSpace() ? QStringLiteral("1") : QString();
     case 210:
-        return DxfFloatToStr(FECS.x);
+        return DxfFloatToStr(ECS().x);
     case 220:
-        return DxfFloatToStr(FECS.y);
+        return DxfFloatToStr(ECS().y);
     case 230:
-        return DxfFloatToStr(FECS.z);
+        return DxfFloatToStr(ECS().z);
     case 330:
-        return FOwner != nullptr ? QString::number(FOwner->Id(), 16).toUpper() : QString();
+        return Owner() != nullptr ? QString::number(Owner()->Id(), 16).toUpper() : QString();
     default:
         if (Code >= 70 && Code <= 78)
-            return QString::number(FFlags[static_cast<size_t>(Code - 70)]);
+            return QString::number(GetFlag(Code - 70));
         if (Code == 0)
             return RecordName();
         return QString();
@@ -463,35 +513,35 @@ void TDxfItem::SetValue(int Code, const TDxfGroupValue &Value)
 {
     switch (Code) {
     case 5:
-        FId = Value.ToHandle();
+        SetId(Value.ToHandle());
         break;
     case 6:
-        FLType = Value.ToSharedString();
+        SetLType(Value.ToSharedString());
         break;
     case 8:
         FLayer = Value.ToSharedString();
         break;
     case 39:
-        FHeight = Value.ToLength();
+        SetHeight(Value.ToLength());
         break;
     case 62:
         FColor = Value.ToInt();
         break;
     case 67:
-        FPaperSpace = Value.ToInt() == 1;
+        SetPaperSpace(Value.ToInt() == 1);
         break;
     case 210:
-        FECS.x = Value.ToFloat();
+        More().ECS.x = Value.ToFloat();
         break;
     case 220:
-        FECS.y = Value.ToFloat();
+        More().ECS.y = Value.ToFloat();
         break;
     case 230:
-        FECS.z = Value.ToFloat();
+        More().ECS.z = Value.ToFloat();
         break;
     default:
         if (Code >= 70 && Code <= 78)
-            FFlags[static_cast<size_t>(Code - 70)] = Value.ToInt();
+            SetFlag(Code - 70, Value.ToInt());
         break;
     }
 }
@@ -1223,6 +1273,19 @@ void TDxfCurve::AddVertex(std::unique_ptr<TDxfVertex> V)
         FVertices.Add(std::move(V));
 }
 
+void TDxfCurve::AddVertex(TDxfItemPtr V)
+{
+    if (V)
+        FVertices.AddRecord(std::move(V));
+}
+
+TDxfVertex *TDxfCurve::AddPoint(const TVektor &P, TDxfRecordPool *Pool)
+{
+    TDxfItemPtr v = NewDxfRecord<TDxfVertex>(Pool);
+    static_cast<TDxfVertex *>(v.get())->SetP0(P);
+    return static_cast<TDxfVertex *>(FVertices.AddRecord(std::move(v)));
+}
+
 TDxfVertex *TDxfCurve::AddPoint(const TVektor &P)
 {
     auto v = std::make_unique<TDxfVertex>();
@@ -1264,10 +1327,10 @@ void TDxfPolyline::Load(TDxfReader &Reader)
     // The vertices follow as records of their own, up to SEQEND. Another record name
     // ends the polyline too (a writer that forgot SEQEND), so no record is swallowed.
     while (Reader.Code() == 0 && Reader.ValueIs("VERTEX")) {
-        auto v = std::make_unique<TDxfVertex>();
+        TDxfItemPtr v = NewDxfRecord<TDxfVertex>(Reader.Pool());
         v->Load(Reader);
         if (VertexCount() == 0)
-            FP0 = v->P0();
+            FP0 = static_cast<TDxfVertex *>(v.get())->P0();
         AddVertex(std::move(v));
         if (Reader.Code() != 0)
             Reader.SkipTo(0);
@@ -1306,7 +1369,7 @@ void TDxfLwPolyline::SetValue(int Code, const TDxfGroupValue &Value)
         return;
     }
     if (Code == 10) {
-        FCurrent = AddPoint(NullVektor);
+        FCurrent = AddPoint(NullVektor, Value.Pool());
     } else if (Code == 38) {
         SetElevation(static_cast<double>(Value.ToLength()));
         return;
@@ -1364,6 +1427,8 @@ void TDxfFile::Clear()
     FLayers.Clear();
     FBlocks.Clear();
     FEntities.Clear();
+    // The records are gone: their memory goes with the pool.
+    FPool.reset();
     FLayers.Add(QStringLiteral("0"), std::make_unique<TDxfLayer>());
 }
 
@@ -1479,27 +1544,28 @@ void TDxfFile::LoadFromDevice(QIODevice &Device, const QString &Name)
 namespace
 {
 
-std::unique_ptr<TDxfItem> NewEntity(const TDxfReader &R)
+TDxfItemPtr NewEntity(const TDxfReader &R)
 {
     const std::string_view v = TrimBytes(R.RawValue());
+    TDxfRecordPool *pool = R.Pool();
     if (v == "LINE" || v == "3DLINE")
-        return std::make_unique<TDxfLine>();
+        return NewDxfRecord<TDxfLine>(pool);
     if (v == "POINT")
-        return std::make_unique<TDxfPoint>();
+        return NewDxfRecord<TDxfPoint>(pool);
     if (v == "CIRCLE")
-        return std::make_unique<TDxfCircle>();
+        return NewDxfRecord<TDxfCircle>(pool);
     if (v == "ARC")
-        return std::make_unique<TDxfArc>();
+        return NewDxfRecord<TDxfArc>(pool);
     if (v == "ELLIPSE")
-        return std::make_unique<TDxfEllipse>();
+        return NewDxfRecord<TDxfEllipse>(pool);
     if (v == "POLYLINE")
-        return std::make_unique<TDxfPolyline>();
+        return NewDxfRecord<TDxfPolyline>(pool);
     if (v == "LWPOLYLINE")
-        return std::make_unique<TDxfLwPolyline>();
+        return NewDxfRecord<TDxfLwPolyline>(pool);
     if (v == "TEXT")
-        return std::make_unique<TDxfText>();
+        return NewDxfRecord<TDxfText>(pool);
     if (v == "INSERT")
-        return std::make_unique<TDxfInsert>();
+        return NewDxfRecord<TDxfInsert>(pool);
     return nullptr;
 }
 
@@ -1528,7 +1594,7 @@ void ReadEntities(TDxfReader &R, TDxfItemList &List, std::string_view Terminator
                            R.ValueString()));
         if (auto item = NewEntity(R)) {
             item->Load(R);
-            List.Add(std::move(item));
+            List.AddRecord(std::move(item));
         } else if (R.ValueIs("ATTRIB")) {
             // Attributes of the INSERT before: up to their SEQEND.
             do
@@ -1548,6 +1614,8 @@ void ReadEntities(TDxfReader &R, TDxfItemList &List, std::string_view Terminator
 void TDxfFile::ReadFrom(TDxfReader &R)
 {
     Clear();
+    FPool = std::make_unique<TDxfRecordPool>();
+    R.SetPool(FPool.get());
     FHeader = TDxfHeader();
     struct LastGroup {
         TDxfFile &F;
@@ -1655,6 +1723,10 @@ void TDxfFile::ReadFrom(TDxfReader &R)
                 SkipRecord(R, where);
             }
         } else if (section == QLatin1String("ENTITIES")) {
+            // Room for the records a drawing of this size may hold (one per 48 bytes at
+            // most), so that the list is not copied while it grows; room never used
+            // costs no memory.
+            FEntities.Reserve(static_cast<int>(std::min<qint64>(R.SizeHint() / 48, 1 << 24)));
             SkipRecord(R, where);
             ReadEntities(R, FEntities, "ENDSEC");
         } else {
@@ -1790,22 +1862,21 @@ bool TDxfReader::ReadLine(std::string_view &Line)
     for (;;) {
         const char *begin = FBuffer.constData() + FPos;
         const char *const stop = FBuffer.constData() + FLen;
-        const size_t avail = static_cast<size_t>(stop - begin);
-        const auto *nl
-            = static_cast<const char *>(avail > 0 ? std::memchr(begin, '\n', avail) : nullptr);
-        const char *limit = nl != nullptr ? nl : stop;
+        // DXF lines are short: a plain scan for the first line end beats two library
+        // searches per line.
+        const char *end = begin;
+        while (end < stop && *end != '\n' && *end != '\r')
+            ++end;
         // CR LF, or a lone CR (old Macintosh files), ends the line before a LF.
-        const auto *cr = static_cast<const char *>(
-            limit > begin ? std::memchr(begin, '\r', static_cast<size_t>(limit - begin)) : nullptr);
-        if (cr != nullptr && (cr + 1 < stop || FDeviceEnd)) {
-            Line = std::string_view(begin, static_cast<size_t>(cr - begin));
-            FPos += (cr - begin) + ((cr + 1 < stop && cr[1] == '\n') ? 2 : 1);
+        if (end < stop && *end == '\r' && (end + 1 < stop || FDeviceEnd)) {
+            Line = std::string_view(begin, static_cast<size_t>(end - begin));
+            FPos += (end - begin) + ((end + 1 < stop && end[1] == '\n') ? 2 : 1);
             ++FLineNo;
             return true;
         }
-        if (cr == nullptr && nl != nullptr) {
-            Line = std::string_view(begin, static_cast<size_t>(nl - begin));
-            FPos += (nl - begin) + 1;
+        if (end < stop && *end == '\n') {
+            Line = std::string_view(begin, static_cast<size_t>(end - begin));
+            FPos += (end - begin) + 1;
             ++FLineNo;
             return true;
         }
@@ -1843,10 +1914,18 @@ bool TDxfReader::Next()
                 FCodeLine = FLineNo;
                 return false;
             }
-        } while (TrimBytes(line).empty());
+        } while (line.empty() || (IsBlank(line.front()) && TrimBytes(line).empty()));
         FCodeLine = FLineNo;
+        // Nearly every code line is one to three digits; anything else takes the
+        // general conversion.
         int code = 0;
-        if (!DxfTryStrToInt(line, code))
+        bool plain = line.size() <= 4;
+        for (size_t i = 0; plain && i < line.size(); ++i) {
+            const char c = line[i];
+            plain = c >= '0' && c <= '9';
+            code = code * 10 + (c - '0');
+        }
+        if (!plain && !DxfTryStrToInt(line, code))
             Fail(QStringLiteral("Ungültiger Gruppencode \"%1\"")
                      .arg(DecodeBytes(line.substr(0, 40), FUtf8)));
         if (code < 0) {

@@ -29,6 +29,7 @@
 
 class TDxfFile;
 class TDxfReader;
+class TDxfRecordPool;
 class TDxfWriter;
 class TDxfItem;
 class TDxfLine;
@@ -114,6 +115,8 @@ public:
     QString ToSharedString() const;
     // A handle: hexadecimal; 0 when it is none (handles are only kept, never relied on).
     quint32 ToHandle() const;
+    // Where the reader places the records it makes; null for values given as text.
+    TDxfRecordPool *Pool() const;
 
 private:
     [[noreturn]] void Fail(const char *What) const;
@@ -184,6 +187,13 @@ public:
 
 // --- Item list ----------------------------------------------------------------------------
 
+// Frees an item: one placed in a record pool is only destructed (its memory goes with
+// the pool), any other one is deleted.
+struct TDxfItemDelete {
+    void operator()(TDxfItem *Item) const;
+};
+using TDxfItemPtr = std::unique_ptr<TDxfItem, TDxfItemDelete>;
+
 // An owning list of items in file order.
 class TDxfItemList
 {
@@ -199,6 +209,8 @@ public:
     // Raises EListError for an index outside the list.
     TDxfItem *Item(int Index) const;
     TDxfItem *Add(std::unique_ptr<TDxfItem> Item);
+    // Adds an item that may live in a record pool.
+    TDxfItem *AddRecord(TDxfItemPtr Item);
     void Delete(int Index);
     void Clear() { FItems.clear(); }
     void Reserve(int N) { FItems.reserve(N); }
@@ -212,7 +224,7 @@ public:
     auto end() const { return FItems.end(); }
 
 private:
-    std::vector<std::unique_ptr<TDxfItem>> FItems;
+    std::vector<TDxfItemPtr> FItems;
 };
 
 // --- Items ----------------------------------------------------------------------------------
@@ -244,29 +256,45 @@ public:
     // The DXF record name, empty for the abstract bases.
     virtual QString RecordName() const { return QString(); }
 
-    int GetFlag(int I) const { return (I >= 0 && I < 9) ? FFlags[I] : 0; }
+    int GetFlag(int I) const { return (I >= 0 && I < 9 && FMore) ? FMore->Flags[I] : 0; }
     void SetFlag(int I, int Value)
     {
-        if (I >= 0 && I < 9)
-            FFlags[I] = Value;
+        if (I >= 0 && I < 9 && (FMore || Value != 0))
+            More().Flags[I] = Value;
     }
 
     int Color() const { return FColor; }
     void SetColor(int Value) { FColor = Value; }
-    const TVektor &ECS() const { return FECS; }
-    void SetECS(const TVektor &Value) { FECS = Value; }
-    Extended Height() const { return FHeight; }
-    void SetHeight(Extended Value) { FHeight = Value; }
-    quint32 Id() const { return FId; }
-    void SetId(quint32 Value) { FId = Value; }
+    const TVektor &ECS() const { return FMore ? FMore->ECS : ZAchse; }
+    void SetECS(const TVektor &Value) { More().ECS = Value; }
+    Extended Height() const { return FMore ? FMore->Height : 0; }
+    void SetHeight(Extended Value) { More().Height = Value; }
+    quint32 Id() const { return FMore ? FMore->Id : 0; }
+    void SetId(quint32 Value)
+    {
+        if (FMore || Value != 0)
+            More().Id = Value;
+    }
     const QString &Layer() const { return FLayer; }
     void SetLayer(const QString &Value) { FLayer = Value; }
-    const QString &LType() const { return FLType; }
-    void SetLType(const QString &Value) { FLType = Value; }
-    TDxfItem *Owner() const { return FOwner; }
-    void SetOwner(TDxfItem *Value) { FOwner = Value; }
-    bool PaperSpace() const { return FPaperSpace; }
-    void SetPaperSpace(bool Value) { FPaperSpace = Value; }
+    const QString &LType() const { return FMore ? FMore->LType : DefaultLType(); }
+    void SetLType(const QString &Value)
+    {
+        if (FMore || Value != DefaultLType())
+            More().LType = Value;
+    }
+    TDxfItem *Owner() const { return FMore ? FMore->Owner : nullptr; }
+    void SetOwner(TDxfItem *Value)
+    {
+        if (FMore || Value != nullptr)
+            More().Owner = Value;
+    }
+    bool PaperSpace() const { return FMore && FMore->PaperSpace; }
+    void SetPaperSpace(bool Value)
+    {
+        if (FMore || Value)
+            More().PaperSpace = Value;
+    }
 
 protected:
     // Hook after the last group of a record was read.
@@ -275,16 +303,37 @@ protected:
     void WriteEntityGroups(TDxfWriter &Writer) const; // 0, 8, 6, 62
 
 private:
+    // The fields most records leave at their defaults, kept apart and made on the first
+    // value that differs: a drawing of a million records then holds a million small
+    // ones (reading is bound by the memory it fills).
+    struct TMore {
+        TVektor ECS = ZAchse;
+        Extended Height = 0;
+        std::array<int, 9> Flags {};
+        quint32 Id = 0;
+        QString LType = DefaultLType();
+        TDxfItem *Owner = nullptr;
+        bool PaperSpace = false;
+    };
+    static const QString &DefaultLType();
+    TMore &More()
+    {
+        if (!FMore)
+            FMore = std::make_unique<TMore>();
+        return *FMore;
+    }
+
+    friend struct TDxfItemDelete;
+    friend TDxfItemPtr AdoptPooledDxfItem(TDxfItem *Item);
+
     int FColor = 256;
-    TVektor FECS = ZAchse;
-    std::array<int, 9> FFlags {};
-    Extended FHeight = 0;
-    quint32 FId = 0;
+    bool FPooled = false; // placed in a record pool (never copied)
     QString FLayer;
-    QString FLType = QStringLiteral("CONTINUOUS");
-    TDxfItem *FOwner = nullptr;
-    bool FPaperSpace = false;
+    std::unique_ptr<TMore> FMore;
 };
+
+// Takes ownership of an item constructed in a record pool.
+TDxfItemPtr AdoptPooledDxfItem(TDxfItem *Item);
 
 // Base of drawable entities.
 class TDxfEntity : public TDxfItem
@@ -651,7 +700,10 @@ public:
 
     // Appends V unless it is null.
     void AddVertex(std::unique_ptr<TDxfVertex> V);
+    void AddVertex(TDxfItemPtr V);
     TDxfVertex *AddPoint(const TVektor &P);
+    // AddPoint with the vertex placed in Pool (on the heap when Pool is null).
+    TDxfVertex *AddPoint(const TVektor &P, TDxfRecordPool *Pool);
     // Range-checked (EListError).
     TDxfVertex *GetVertex(int I) const;
     TVektor GetVertexPoint(int I) const;
@@ -779,6 +831,8 @@ private:
 
     quint32 FLastId = 0;
     TDxfHeader FHeader;
+    // The records read live here; declared before the lists, so it outlives them.
+    std::unique_ptr<TDxfRecordPool> FPool;
     TDxfItemList FEntities;
     TDxfSymbolTable FLayers;
     TDxfSymbolTable FBlocks;
@@ -825,6 +879,11 @@ public:
     [[noreturn]] void Fail(const QString &Text) const;
     // The decoded text, shared with earlier reads of the same bytes.
     QString SharedString(std::string_view Bytes) const;
+    // The size of the input when it is known, else 0.
+    qint64 SizeHint() const { return FDevice.isSequential() ? 0 : FDevice.size(); }
+    // Where records read are placed; null: on the heap.
+    TDxfRecordPool *Pool() const { return FPool; }
+    void SetPool(TDxfRecordPool *Value) { FPool = Value; }
 
 private:
     bool ReadLine(std::string_view &Line);
@@ -843,6 +902,7 @@ private:
     std::string_view FValue;
     bool FUtf8 = false;
     mutable std::unordered_map<std::string, QString> FStrings;
+    TDxfRecordPool *FPool = nullptr;
 };
 
 // Writes groups: the code right-aligned in three characters, the value on the next

@@ -10,6 +10,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <limits>
 #include <unordered_map>
 
@@ -54,6 +55,38 @@ bool FullTurn(Extended W)
     return IstNull(std::fabs(W) - KonturenZweiPi);
 }
 
+// Winkel(M, P) for a P straight right, above, left of or below M: atan2 of an axis
+// direction is one of four constants, taken from atan2 itself so that they are equal.
+Extended AxisWinkel(const TVektor &M, const TVektor &P)
+{
+    static const Extended right = std::atan2(Extended(0), Extended(1));
+    static const Extended up = std::atan2(Extended(1), Extended(0));
+    static const Extended left = std::atan2(Extended(0), Extended(-1));
+    static const Extended down = std::atan2(Extended(-1), Extended(0));
+    const Extended dx = P.x - M.x;
+    const Extended dy = P.y - M.y;
+    if (dy == 0 && !std::signbit(dy) && dx != 0 && !std::isnan(dx))
+        return dx > 0 ? right : left;
+    if (dx == 0 && !std::signbit(dx) && dy != 0 && !std::isnan(dy))
+        return dy > 0 ? up : down;
+    return Winkel(M, P);
+}
+
+// dynamic_cast<const T *>(E) with the exact class checked first: the intersection
+// dispatch asks it for every pair of elements.
+template <class T> const T *ElementAs(const TElement *E)
+{
+    if (typeid(*E) == typeid(T))
+        return static_cast<const T *>(E);
+    return dynamic_cast<const T *>(E);
+}
+
+// M + F (P - M) in the plane, at the depth of M: P moved along its ray from M.
+TVektor ScaledAbout(const TVektor &M, const TVektor &P, Extended F)
+{
+    return { M.x + F * (P.x - M.x), M.y + F * (P.y - M.y), M.z };
+}
+
 [[noreturn]] void CannotAssign(const TRefNode &Source, const TRefNode &Dest)
 {
     throw EConvertError(
@@ -90,6 +123,10 @@ TKontur *TElement::Kontur() const
     TRefList *parent = Parent();
     if (!parent)
         return nullptr;
+    // Asked for every tolerance: the exact class is checked first, the cast through
+    // the hierarchy only for descendants.
+    if (typeid(*parent) == typeid(TKontur))
+        return static_cast<TKontur *>(parent);
     auto *k = dynamic_cast<TKontur *>(parent);
     if (!k)
         throw EInvalidCast();
@@ -358,7 +395,7 @@ void TGerade::SetP1(const TVektor &Value)
 
 TSchnittResult TGerade::Schnitt(const TElement &El, bool Rev) const
 {
-    if (const auto *g = dynamic_cast<const TGerade *>(&El)) {
+    if (const auto *g = ElementAs<TGerade>(&El)) {
         const TGerade &a = Rev ? *g : *this;
         const TGerade &b = Rev ? *this : *g;
         TSchnittResult r;
@@ -788,7 +825,7 @@ TSchnittResult TCustomBogen::Schnitt(const TElement &El, bool Rev) const
     const TVektor s = ToPlane(FP0);
     const TVektor e = ToPlane(FP1);
     TSchnittResult r;
-    if (const auto *g = dynamic_cast<const TGerade *>(&El)) {
+    if (const auto *g = ElementAs<TGerade>(&El)) {
         const TVektor a = ToPlane(g->P0());
         const TVektor b = ToPlane(g->P1());
         if (Rev)
@@ -797,7 +834,7 @@ TSchnittResult TCustomBogen::Schnitt(const TElement &El, bool Rev) const
         else
             r.RealCount = SchnittBogenStrecke(
                 s, e, m, b, a, FRadius, FPhi, Eps(), r.S1, r.S2, r.CarrierCount);
-    } else if (const auto *o = dynamic_cast<const TBogen *>(&El)) {
+    } else if (const auto *o = ElementAs<TBogen>(&El)) {
         const TVektor om = ToPlane(o->PM());
         const TVektor os = ToPlane(o->P0());
         const TVektor oe = ToPlane(o->P1());
@@ -837,7 +874,7 @@ void TCustomBogen::GetMinMax(TVektor &PMin, TVektor &PMax) const
     for (const auto &p : extreme) {
         if (!IsSameValue(r, Abstand2D(m, p), eps))
             continue;
-        Extended wp = Winkel(m, p);
+        Extended wp = AxisWinkel(m, p);
         if (wp < ws)
             wp += KonturenZweiPi;
         if (InBereich(r * wp, r * ws, r * we, eps)) {
@@ -951,7 +988,20 @@ bool TCustomBogen::Parallele(Extended D)
     const Extended r = FPhi > 0 ? FRadius - D : FRadius + D;
     if (std::fabs(r) <= TolKonstruktion || r <= 0)
         return false;
-    SetRadius(r);
+    // The ends stay on their rays from the centre: scaled about it, they are the
+    // points SetRadius would place from the angles, without two sines and cosines.
+    const TVektor m = ToPlane(FPM);
+    const TVektor a = ToPlane(FP0);
+    if (IstNull(FRadius) || FRadius < 0
+        || std::fabs(Abstand2D(m, a) - FRadius) > 1e-9L * std::max<Extended>(1, FRadius)) {
+        SetRadius(r);
+        return true;
+    }
+    const Extended f = r / FRadius;
+    FRadius = r;
+    FLaenge = std::fabs(r * FPhi);
+    FP0 = FromPlane(ScaledAbout(m, a, f));
+    FP1 = FullTurn(FPhi) ? FP0 : FromPlane(ScaledAbout(m, ToPlane(FP1), f));
     return true;
 }
 
@@ -971,8 +1021,19 @@ int TCustomBogen::Analyse(const TVektor &P, bool Rev) const
     const TVektor s = ToPlane(Rev ? FP1 : FP0);
     const TVektor e = ToPlane(Rev ? FP0 : FP1);
     const bool cw = Rev != (FPhi < 0);
-    const Extended we = BogenWinkel(s, e, m, cw);
-    const Extended wf = BogenWinkel(s, ToPlane(P), m, cw);
+    // BogenWinkel(s, e, m, cw) and BogenWinkel(s, P, m, cw) with the angle of s taken
+    // once (atan2 of extended numbers is the slow part).
+    const Extended ws = Winkel(m, s);
+    const auto sweepTo = [&](const TVektor &Q) -> Extended {
+        if (IstNull(Abstand2D(s, Q)))
+            return 0;
+        Extended w = cw ? ws - Winkel(m, Q) : Winkel(m, Q) - ws;
+        if (w < 0)
+            w += ZweiPi;
+        return cw ? -w : w;
+    };
+    const Extended we = sweepTo(e);
+    const Extended wf = sweepTo(ToPlane(P));
     if (std::fabs(wf - we) <= Pi)
         return std::fabs(we) > std::fabs(wf) ? 0 : 1;
     return -1;
@@ -998,14 +1059,22 @@ void TCustomBogen::CutTo(const TVektor &P, bool FromStart)
 {
     const bool cw = FPhi < 0;
     const TVektor m = ToPlane(FPM);
+    const TVektor p = ToPlane(P);
+    // A cut point off the centre lies on the ray the new end angle points along: its
+    // projection onto the circle is the end the angle would give, without a sine and a
+    // cosine. The end that stays keeps its point (its angle is the same).
+    const bool onRay = !IstNull(FRadius) && FRadius >= 0 && Abstand2D(m, p) > 1e-6L;
     if (FromStart) {
-        const Extended d = BogenWinkel(ToPlane(P), ToPlane(FP1), m, cw);
+        const Extended d = BogenWinkel(p, ToPlane(FP1), m, cw);
         // SetPhi0(Phi0 + Phi - d), then SetPhi(d), without placing the end twice.
         FPhi0 = FPhi0 + FPhi - d;
         FPhi = d;
         FPhi1 = FPhi0 + d;
         FClock = d < 0;
-        if (!IstNull(FRadius) && FRadius >= 0) {
+        if (onRay && !IstNull(d) && !FullTurn(d)) {
+            FLaenge = std::fabs(FRadius * d);
+            FP0 = FromPlane(ScaledAbout(m, p, FRadius / Abstand2D(m, p)));
+        } else if (!IstNull(FRadius) && FRadius >= 0) {
             FLaenge = std::fabs(FRadius * d);
             FP0 = FromPlane(AddPolar(m, FRadius, FPhi0));
             FP1 = FullTurn(d) ? FP0 : FromPlane(AddPolar(m, FRadius, FPhi1));
@@ -1016,7 +1085,17 @@ void TCustomBogen::CutTo(const TVektor &P, bool FromStart)
             FP1 = FullTurn(d) ? FP0 : FromPlane(AddPolar(m, FRadius, FPhi1));
         }
     } else {
-        SetPhi(BogenWinkel(ToPlane(FP0), ToPlane(P), m, cw));
+        const Extended w = BogenWinkel(ToPlane(FP0), p, m, cw);
+        if (onRay && !IstNull(w) && !FullTurn(w)) {
+            // SetPhi(w) with the end from the cut point's ray.
+            FPhi = w;
+            FPhi1 = FPhi0 + w;
+            FLaenge = std::fabs(FRadius * w);
+            FP1 = FromPlane(ScaledAbout(m, p, FRadius / Abstand2D(m, p)));
+            FClock = w < 0;
+        } else {
+            SetPhi(w);
+        }
     }
 }
 
@@ -2085,163 +2164,259 @@ void TKontur::Trimm(TElement *&P, TElement *&Q, bool SenseClock)
     Q = Q->NextElement();
 }
 
-namespace
-{
+// The loop removal's grid: boxes of the elements in a uniform grid, so that only
+// elements whose boxes overlap are tested for crossings. Boxes are taken once, widened
+// by a margin and rounded outwards to doubles; trimming only shortens elements, so the
+// stored boxes stay supersets. The arrays live in the contour between calls: an offset
+// that is repeated reuses them instead of asking the system for fresh pages each time.
+struct TPairCheckGrid {
+    struct TBox {
+        double X0, Y0, X1, Y1;
+    };
+    struct TCells {
+        int X0, Y0, X1, Y1;
+    };
 
-// Boxes of the elements in a uniform grid for the loop removal: only elements whose
-// boxes overlap can cross. Boxes are taken once; trimming only shortens elements,
-// so the stored boxes stay supersets.
-class TBoxIndex
-{
-public:
-    TBoxIndex(const std::vector<TElement *> &Elements, Extended Margin)
+    std::vector<TElement *> Elements;
+    std::vector<char> Alive;
+    std::vector<TBox> Boxes;
+    std::vector<TCells> Spans; // the cells each box covers
+    std::vector<char> Finite;
+    std::vector<int> First; // per cell the start of its members, one more at the end
+    std::vector<int> Members;
+    std::vector<int> Fill;
+    std::vector<int> Everywhere;
+    std::vector<int> Stamp;
+    std::vector<int> Candidates;
+    double LoX = 0;
+    double LoY = 0;
+    double Cell = 1;
+    double Inverse = 1;
+    int Nx = 1;
+    int Ny = 1;
+
+    void Build(Extended Margin)
     {
         const size_t n = Elements.size();
-        FMin.resize(n);
-        FMax.resize(n);
-        Extended sumExtent = 0;
+        Boxes.resize(n);
+        Finite.resize(n);
+        Everywhere.clear();
+        double sumExtent = 0;
+        double hiX = 0;
+        double hiY = 0;
         bool any = false;
         for (size_t i = 0; i < n; ++i) {
-            Elements[i]->GetMinMax(FMin[i], FMax[i]);
-            FMin[i] = FMin[i] - TVektor { Margin, Margin, 0 };
-            FMax[i] = FMax[i] + TVektor { Margin, Margin, 0 };
-            if (!Finite(i))
+            TVektor mn, mx;
+            ArcOrElementBox(*Elements[i], mn, mx);
+            TBox &b = Boxes[i];
+            b.X0 = Down(mn.x - Margin);
+            b.Y0 = Down(mn.y - Margin);
+            b.X1 = Up(mx.x + Margin);
+            b.Y1 = Up(mx.y + Margin);
+            Finite[i] = std::isfinite(b.X0) && std::isfinite(b.Y0) && std::isfinite(b.X1)
+                && std::isfinite(b.Y1);
+            if (!Finite[i])
                 continue;
             if (!any) {
-                FLo = FMin[i];
-                FHi = FMax[i];
+                LoX = b.X0;
+                LoY = b.Y0;
+                hiX = b.X1;
+                hiY = b.Y1;
                 any = true;
             }
-            FLo = MinVektor(FLo, FMin[i]);
-            FHi = MaxVektor(FHi, FMax[i]);
-            sumExtent += std::max(FMax[i].x - FMin[i].x, FMax[i].y - FMin[i].y);
+            LoX = std::min(LoX, b.X0);
+            LoY = std::min(LoY, b.Y0);
+            hiX = std::max(hiX, b.X1);
+            hiY = std::max(hiY, b.Y1);
+            sumExtent += std::max(b.X1 - b.X0, b.Y1 - b.Y0);
         }
-        const Extended span = std::max(FHi.x - FLo.x, FHi.y - FLo.y);
-        Extended cell = n > 0 ? 2 * sumExtent / static_cast<Extended>(n) : 1;
-        // No more cells than elements along each axis, and never a zero cell.
+        const double span = std::max(hiX - LoX, hiY - LoY);
+        double cell = n > 0 ? 2 * sumExtent / static_cast<double>(n) : 1;
+        // At most 2 sqrt(n) cells along each axis (4 n in all), and never a zero cell.
         if (span > 0)
-            cell
-                = std::max(cell, span / std::max<Extended>(1, std::sqrt(static_cast<Extended>(n))));
-        FCell = cell > 0 && std::isfinite(static_cast<double>(cell)) ? cell : 1;
-        FNx = any ? CellX(FHi.x) + 1 : 1;
-        FNy = any ? CellY(FHi.y) + 1 : 1;
-        FCells.resize(static_cast<size_t>(FNx) * static_cast<size_t>(FNy));
+            cell = std::max(cell, span / std::max(1.0, 2 * std::sqrt(static_cast<double>(n))));
+        Cell = cell > 0 && std::isfinite(cell) ? cell : 1;
+        Nx = 1 << 20; // large until the real counts are known
+        Ny = 1 << 20;
+        Inverse = 1 / Cell;
+        Nx = any ? CellX(hiX) + 1 : 1;
+        Ny = any ? CellY(hiY) + 1 : 1;
+        Spans.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            if (Finite[i])
+                Spans[i] = { CellX(Boxes[i].X0), CellY(Boxes[i].Y0), CellX(Boxes[i].X1),
+                    CellY(Boxes[i].Y1) };
+        // The cells' members in one array, cell after cell (counted, then placed).
+        First.assign(static_cast<size_t>(Nx) * static_cast<size_t>(Ny) + 1, 0);
         for (size_t i = 0; i < n; ++i) {
-            if (!Finite(i)) {
-                FEverywhere.push_back(static_cast<int>(i));
+            if (!Finite[i]) {
+                Everywhere.push_back(static_cast<int>(i));
                 continue;
             }
-            for (int x = CellX(FMin[i].x); x <= CellX(FMax[i].x); ++x)
-                for (int y = CellY(FMin[i].y); y <= CellY(FMax[i].y); ++y)
-                    FCells[Cell(x, y)].push_back(static_cast<int>(i));
+            const TCells &c = Spans[i];
+            for (int x = c.X0; x <= c.X1; ++x)
+                for (int y = c.Y0; y <= c.Y1; ++y)
+                    ++First[CellIndex(x, y) + 1];
         }
-        FStamp.assign(n, -1);
+        for (size_t c = 1; c < First.size(); ++c)
+            First[c] += First[c - 1];
+        Members.resize(static_cast<size_t>(First.back()));
+        Fill.assign(First.begin(), First.end() - 1);
+        for (size_t i = 0; i < n; ++i) {
+            if (!Finite[i])
+                continue;
+            const TCells &c = Spans[i];
+            for (int x = c.X0; x <= c.X1; ++x)
+                for (int y = c.Y0; y <= c.Y1; ++y)
+                    Members[static_cast<size_t>(Fill[CellIndex(x, y)]++)] = static_cast<int>(i);
+        }
+        Stamp.assign(n, -1);
     }
 
-    // The positions whose boxes overlap the box of position I, ascending.
-    void Candidates(int I, std::vector<int> &Out)
+    // The positions whose boxes overlap the box of position I, ascending, in
+    // Candidates.
+    void FindCandidates(int I)
     {
-        Out.clear();
+        Candidates.clear();
         const size_t i = static_cast<size_t>(I);
-        Out.insert(Out.end(), FEverywhere.begin(), FEverywhere.end());
-        if (Finite(i)) {
-            for (int x = CellX(FMin[i].x); x <= CellX(FMax[i].x); ++x)
-                for (int y = CellY(FMin[i].y); y <= CellY(FMax[i].y); ++y)
-                    for (int j : FCells[Cell(x, y)]) {
+        Candidates.insert(Candidates.end(), Everywhere.begin(), Everywhere.end());
+        if (Finite[i]) {
+            const TBox &b = Boxes[i];
+            const TCells &s = Spans[i];
+            for (int x = s.X0; x <= s.X1; ++x)
+                for (int y = s.Y0; y <= s.Y1; ++y) {
+                    const size_t c = CellIndex(x, y);
+                    for (int k = First[c]; k < First[c + 1]; ++k) {
+                        const int j = Members[static_cast<size_t>(k)];
                         const size_t u = static_cast<size_t>(j);
-                        if (FStamp[u] == I)
+                        if (Stamp[u] == I)
                             continue;
-                        FStamp[u] = I;
-                        if (FMin[u].x <= FMax[i].x && FMin[i].x <= FMax[u].x
-                            && FMin[u].y <= FMax[i].y && FMin[i].y <= FMax[u].y)
-                            Out.push_back(j);
+                        Stamp[u] = I;
+                        const TBox &o = Boxes[u];
+                        if (o.X0 <= b.X1 && b.X0 <= o.X1 && o.Y0 <= b.Y1 && b.Y0 <= o.Y1)
+                            Candidates.push_back(j);
                     }
+                }
         } else {
-            for (size_t j = 0; j < FMin.size(); ++j)
-                Out.push_back(static_cast<int>(j));
+            for (size_t j = 0; j < Boxes.size(); ++j)
+                Candidates.push_back(static_cast<int>(j));
         }
-        std::sort(Out.begin(), Out.end());
-        Out.erase(std::unique(Out.begin(), Out.end()), Out.end());
+        std::sort(Candidates.begin(), Candidates.end());
+        Candidates.erase(std::unique(Candidates.begin(), Candidates.end()), Candidates.end());
     }
 
 private:
-    bool Finite(size_t i) const
+    // A box that holds the element. An arc of the XY plane with a sweep below a quarter
+    // turn lies in the triangle of its ends and the crossing of its end tangents,
+    // which lies on the ray through the chord's middle at R^2 / |middle - centre| from
+    // the centre: the box of those three points, without the angles GetMinMax needs.
+    static void ArcOrElementBox(const TElement &E, TVektor &Min, TVektor &Max)
     {
-        return std::isfinite(static_cast<double>(FMin[i].x))
-            && std::isfinite(static_cast<double>(FMin[i].y))
-            && std::isfinite(static_cast<double>(FMax[i].x))
-            && std::isfinite(static_cast<double>(FMax[i].y));
+        const auto *arc = typeid(E) == typeid(TBogen) ? static_cast<const TBogen *>(&E)
+                                                      : dynamic_cast<const TCustomBogen *>(&E);
+        if (arc != nullptr && SeiteZuTransformCode(arc->Side()) == 0
+            && std::fabs(arc->Phi()) < HalbPi && arc->Radius() > 0) {
+            const TVektor &m = arc->PM();
+            const TVektor a = arc->P0();
+            const TVektor b = arc->P1();
+            const Extended hx = (a.x + b.x) / 2 - m.x;
+            const Extended hy = (a.y + b.y) / 2 - m.y;
+            const Extended h2 = hx * hx + hy * hy;
+            // The chord's middle well inside the circle: sweeps near a half turn and
+            // degenerate arcs take the general box.
+            if (h2 > arc->Radius() * arc->Radius() / 4) {
+                const Extended f = arc->Radius() * arc->Radius() / h2;
+                const TVektor t { m.x + f * hx, m.y + f * hy, m.z };
+                Min = MinVektor(MinVektor(a, b), t);
+                Max = MaxVektor(MaxVektor(a, b), t);
+                // The ends' depth may differ from the centre's.
+                Min.z = std::min({ a.z, b.z, m.z });
+                Max.z = std::max({ a.z, b.z, m.z });
+                return;
+            }
+        }
+        E.GetMinMax(Min, Max);
+    }
+    // Rounded outwards, so the double box holds the extended one.
+    static double Down(Extended V)
+    {
+        const double d = static_cast<double>(V);
+        return static_cast<Extended>(d) > V ? std::nextafter(d, -HUGE_VAL) : d;
+    }
+    static double Up(Extended V)
+    {
+        const double d = static_cast<double>(V);
+        return static_cast<Extended>(d) < V ? std::nextafter(d, HUGE_VAL) : d;
     }
     // Clamped before the conversion, so far-off or huge coordinates stay defined.
-    static int CellOf(Extended V, int Count)
+    static int CellOf(double V, int Count)
     {
         const int top = std::max(Count - 1, 0);
         if (!(V > 0))
             return 0;
         return V >= top ? top : static_cast<int>(V);
     }
-    int CellX(Extended X) const { return CellOf((X - FLo.x) / FCell, FNx); }
-    int CellY(Extended Y) const { return CellOf((Y - FLo.y) / FCell, FNy); }
-    size_t Cell(int X, int Y) const
+    int CellX(double X) const { return CellOf((X - LoX) * Inverse, Nx); }
+    int CellY(double Y) const { return CellOf((Y - LoY) * Inverse, Ny); }
+    size_t CellIndex(int X, int Y) const
     {
-        return static_cast<size_t>(X) * static_cast<size_t>(FNy) + static_cast<size_t>(Y);
+        return static_cast<size_t>(X) * static_cast<size_t>(Ny) + static_cast<size_t>(Y);
     }
-
-    std::vector<TVektor> FMin;
-    std::vector<TVektor> FMax;
-    TVektor FLo;
-    TVektor FHi;
-    Extended FCell = 1;
-    int FNx = 1 << 20; // large until the real counts are known
-    int FNy = 1 << 20;
-    std::vector<std::vector<int>> FCells;
-    std::vector<int> FEverywhere;
-    std::vector<int> FStamp;
 };
 
-} // namespace
+TKontur::TKontur() = default;
+
+TKontur::~TKontur() = default;
 
 void TKontur::PairCheck()
 {
     // Every pair (P, Q) with Q at least two places after P is tested in list order,
     // as a plain double loop would; pairs whose boxes are apart cannot cross and are
     // skipped without changing the outcome.
-    std::vector<TElement *> elements;
+    if (!FPairCheckGrid)
+        FPairCheckGrid = std::make_unique<TPairCheckGrid>();
+    TPairCheckGrid &grid = *FPairCheckGrid;
+    std::vector<TElement *> &elements = grid.Elements;
+    elements.clear();
     for (TElement *e = Head(); e; e = e->NextElement())
         elements.push_back(e);
     const size_t n = elements.size();
     if (n < 3)
         return;
-    std::unordered_map<const TElement *, int> pos;
-    for (size_t i = 0; i < n; ++i)
-        pos.emplace(elements[i], static_cast<int>(i));
-    std::vector<bool> alive(n, true);
-    TBoxIndex index(elements, 4 * FEps + 1e-9L);
-    std::vector<int> candidates;
+    // Elements only vanish here: the element after P is the next one still alive.
+    std::vector<char> &alive = grid.Alive;
+    alive.assign(n, 1);
+    const auto nextAlive = [&alive, n](size_t I) {
+        size_t j = I + 1;
+        while (j < n && !alive[j])
+            ++j;
+        return j;
+    };
+    grid.Build(4 * FEps + 1e-9L);
     for (size_t ip = 0; ip < n; ++ip) {
         if (!alive[ip])
             continue;
         TElement *p = elements[ip];
-        index.Candidates(static_cast<int>(ip), candidates);
-        for (int jq : candidates) {
+        grid.FindCandidates(static_cast<int>(ip));
+        for (int jq : grid.Candidates) {
             const size_t iq = static_cast<size_t>(jq);
             if (iq <= ip || !alive[iq] || !alive[ip])
                 continue;
             TElement *q = elements[iq];
             // Q starts two places after P (in the current list).
             TElement *pn = p->NextElement();
-            if (!pn || q == pn || pos[pn] > jq)
+            if (!pn || q == pn || nextAlive(ip) > iq)
                 continue;
             TVektor s1, s2;
             const int cnt = p->SchnittReal(*q, s1, s2, false);
             const bool neighbours
                 = q == p->NextElement() || q == p->PrevElement() || (p == Head() && q == Tail());
             if (cnt > 1 || (cnt == 1 && !neighbours)) {
-                for (TElement *e = p->NextElement(); e && e != q;) {
-                    TElement *next = e->NextElement();
-                    alive[static_cast<size_t>(pos[e])] = false;
-                    Delete(e);
-                    e = next;
+                for (size_t j = ip + 1; j < iq; ++j) {
+                    if (!alive[j])
+                        continue;
+                    alive[j] = 0;
+                    Delete(elements[j]);
                 }
                 const TVektor s = cnt > 1 ? NaehererPunkt(s1, s2, p->P0()) : s1;
                 p->CutTo(s, false);
@@ -2249,6 +2424,8 @@ void TKontur::PairCheck()
             }
         }
     }
+    // The element pointers are stale once the contour changes.
+    elements.clear();
 }
 
 void TKontur::Korrektur(Extended AOffset)

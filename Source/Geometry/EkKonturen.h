@@ -51,6 +51,7 @@ inline constexpr Extended ElementEpsFrei = 1e-8L;
 class TKontur;
 class TBogen;
 class ICoordinate;
+struct TPairCheckGrid;
 
 // The intersections of two elements: up to two points, the number of intersections
 // of the carriers (infinite line, full circle) and the number lying on both
@@ -495,7 +496,8 @@ public:
 class TKontur : public TRefList
 {
 public:
-    TKontur() = default;
+    TKontur();
+    ~TKontur() override;
     // An empty contour with NoSort and NoClosed: a plain chain in the order of adding.
     static std::unique_ptr<TKontur> CreateSimple();
 
@@ -620,6 +622,8 @@ private:
     Extended FFlaeche = 0;
     Extended FLaenge = 0;
     Extended FOffset = 0;
+    // Scratch of PairCheck, kept for the next call (not part of the contour's value).
+    std::unique_ptr<TPairCheckGrid> FPairCheckGrid;
 };
 
 // An owning list of contours.

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <ctime>
+#include <vector>
 #include <polyclipping/clipper.hpp>
 #include <random>
 
@@ -100,6 +102,55 @@ void BM_ClipperOffsetFlattened(benchmark::State &State)
         = loesung.empty() ? 0 : ClipperLib::Area(loesung[0]) / (ClipperSkala * ClipperSkala);
 }
 BENCHMARK(BM_ClipperOffsetFlattened)->Unit(benchmark::kMillisecond);
+
+// Our offset and Clipper's side by side in one run, with and without the pair check:
+// each iteration offsets the outline with both; the counters give both times (CPU of
+// this thread, medians) and the ratio Clipper / ours (above 1: ours is faster).
+void BM_KonturParalleleVsClipper(benchmark::State &State)
+{
+    const bool pairCheck = State.range(0) != 0;
+    const auto vorlage = Umriss();
+    vorlage->SetUseBogen(true);
+    const ClipperLib::Path path = Flach(*vorlage);
+    TKontur k;
+    std::vector<double> ours;
+    std::vector<double> peer;
+    const auto cpuSeconds = [] {
+        timespec t {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    for (auto _ : State) {
+        State.PauseTiming();
+        k.Assign(vorlage.get());
+        State.ResumeTiming();
+        double t0 = cpuSeconds();
+        k.Parallele(Abstand, pairCheck);
+        benchmark::DoNotOptimize(k.Flaeche());
+        ours.push_back(cpuSeconds() - t0);
+        t0 = cpuSeconds();
+        ClipperLib::Paths loesung;
+        ClipperLib::ClipperOffset offset(2.0, Sehnentoleranz * ClipperSkala);
+        offset.AddPath(path, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+        offset.Execute(loesung, static_cast<double>(Abstand) * ClipperSkala);
+        benchmark::DoNotOptimize(loesung.data());
+        peer.push_back(cpuSeconds() - t0);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const double o = median(ours);
+    const double p = median(peer);
+    State.counters["ours_ms"] = o * 1e3;
+    State.counters["clipper_ms"] = p * 1e3;
+    State.counters["ratio"] = o > 0 ? p / o : 0;
+}
+BENCHMARK(BM_KonturParalleleVsClipper)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("PairCheck")
+    ->Unit(benchmark::kMillisecond);
 
 // The elements of the outline in random order, every other one reversed.
 std::unique_ptr<TKontur> Gemischt(const TKontur &Quelle, unsigned Seed)

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
+#include <algorithm>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,5 +147,49 @@ void BM_DxfRead_dxflib(benchmark::State &State)
     State.SetBytesProcessed(State.iterations() * d.Size());
 }
 BENCHMARK(BM_DxfRead_dxflib)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Both readers side by side in one run: each iteration reads the drawing with ours and
+// with dxflib; the counters give both times (CPU of this thread, medians over the
+// iterations) and the ratio dxflib / ours (above 1: ours is faster).
+void BM_DxfRead_Ratio(benchmark::State &State)
+{
+    const TBenchDrawing &d = Drawing();
+    const std::string path = QFile::encodeName(d.Path()).toStdString();
+    std::vector<double> ours;
+    std::vector<double> peer;
+    const auto cpuSeconds = [] {
+        timespec t {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    for (auto _ : State) {
+        double t0 = cpuSeconds();
+        {
+            TDxfFile file;
+            file.LoadFromFile(d.Path());
+            benchmark::DoNotOptimize(file.Entities().Count());
+        }
+        ours.push_back(cpuSeconds() - t0);
+        t0 = cpuSeconds();
+        {
+            TKeepAll keep;
+            DL_Dxf dxf;
+            dxf.in(path, &keep);
+            benchmark::DoNotOptimize(keep.Lines.size());
+        }
+        peer.push_back(cpuSeconds() - t0);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const double o = median(ours);
+    const double p = median(peer);
+    State.counters["ours_s"] = o;
+    State.counters["dxflib_s"] = p;
+    State.counters["ours_MBps"] = o > 0 ? static_cast<double>(d.Size()) / o / 1e6 : 0;
+    State.counters["ratio"] = o > 0 ? p / o : 0;
+}
+BENCHMARK(BM_DxfRead_Ratio)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

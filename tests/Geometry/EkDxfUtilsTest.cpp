@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <random>
+#include <string>
 
 namespace
 {
@@ -447,6 +449,70 @@ TEST(DxfRead, MalformedFilesFailNamingTheLine)
             if (c.Line > 0) {
                 EXPECT_TRUE(e.Message().contains(QStringLiteral("Zeile %1").arg(c.Line)));
             }
+        }
+    }
+}
+
+// Damaged drawings: cut at every byte, bytes overwritten, odd codes and numbers, line
+// ends mixed. Each one loads or fails with EDxfReadError naming the file; none may
+// crash, hang or leak (the sanitizers watch the records left in the model).
+TEST(DxfRead, DamagedFilesLoadOrFailCleanly)
+{
+    const QByteArray rich = DxfText(DxfDrawing(
+        { { 0, "LINE" }, { 8, "L1" }, { 10, "1" }, { 20, "2" }, { 11, "3" }, { 21, "4" },
+            { 0, "LWPOLYLINE" }, { 90, "3" }, { 70, "1" }, { 10, "0" }, { 20, "0" }, { 42, "1" },
+            { 10, "5" }, { 20, "0" }, { 10, "5" }, { 20, "5" }, { 0, "POLYLINE" }, { 66, "1" },
+            { 0, "VERTEX" }, { 10, "1" }, { 20, "1" }, { 0, "VERTEX" }, { 10, "2" }, { 20, "2" },
+            { 0, "SEQEND" }, { 0, "INSERT" }, { 2, "B" }, { 0, "ATTRIB" }, { 1, "x" },
+            { 0, "SEQEND" }, { 0, "TEXT" }, { 1, "Teil" }, { 0, "ARC" }, { 40, "2" }, { 50, "0" },
+            { 51, "90" } },
+        { { 0, "BLOCK" }, { 2, "B" }, { 0, "CIRCLE" }, { 40, "1" }, { 0, "ENDBLK" } }));
+    std::vector<std::pair<std::string, QByteArray>> cases;
+    for (qsizetype cut = 0; cut < rich.size(); ++cut)
+        cases.emplace_back("cut at " + std::to_string(cut), rich.left(cut));
+    std::mt19937 rng(7);
+    for (int i = 0; i < 300; ++i) {
+        QByteArray t = rich;
+        for (int k = 0; k < 3; ++k)
+            t[static_cast<qsizetype>(rng() % static_cast<unsigned>(t.size()))]
+                = static_cast<char>(rng() % 256);
+        cases.emplace_back("bytes overwritten " + std::to_string(i), t);
+    }
+    const std::vector<std::pair<const char *, const char *>> swaps = {
+        { "10\n1\n", "10\n1e4000\n" },
+        { "10\n1\n", "10\n-1e-4000\n" },
+        { "10\n1\n", "10\n123456789012345678901234567890.5\n" },
+        { "10\n1\n", "99999999999\n1\n" },
+        { "10\n1\n", "000000000010\n1\n" },
+        { "20\n2\n", "-5\n2\n" },
+        { "20\n2\n", "1071\n2\n" },
+        { "90\n3\n", "90\n2147483648\n" },
+        { "90\n3\n", "90\n-3\n" },
+        { "0\nEOF\n", "" },
+        { "\n", "\r\n" },
+        { "\n", "\r" },
+        { "\n", "\n\r" },
+    };
+    for (const auto &[from, to] : swaps)
+        cases.emplace_back(std::string("replaced ") + from, QByteArray(rich).replace(from, to));
+    QByteArray mixed = rich;
+    for (qsizetype i = 0, n = 0; i < mixed.size(); ++i)
+        if (mixed[i] == '\n' && ++n % 3 == 0)
+            mixed.insert(i++, '\r');
+    cases.emplace_back("CR LF and LF mixed", mixed);
+    cases.emplace_back("binary signature", "AutoCAD Binary DXF\r\n\x1a" + rich);
+    for (const auto &[name, text] : cases) {
+        SCOPED_TRACE(name);
+        TDxfFile f;
+        try {
+            ReadDxf(f, text, "damaged.dxf");
+            // What was read is usable: written and read again.
+            TDxfFile back;
+            ReadDxf(back, WriteDxf(f));
+            EXPECT_EQ(back.Entities().Count(), f.Entities().Count());
+        } catch (const EDxfReadError &e) {
+            EXPECT_TRUE(e.Message().endsWith(": damaged.dxf")) << e.Message().toStdString();
+            EXPECT_GE(e.Line(), 0);
         }
     }
 }

@@ -1,0 +1,35 @@
+#pragma once
+// Memory for the records of one DXF drawing. A drawing of a million records is read
+// into a few hundred megabytes; taking them from the heap record by record costs more
+// in fresh pages (one fault per 4 KiB) than the parsing itself. The pool hands out
+// pieces of blocks that grow up to 8 MiB, asks for transparent huge pages on the large
+// ones, and frees the blocks together when it is destroyed. Records placed in it are only destructed,
+// never freed one by one (see TDxfItemList).
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class TDxfRecordPool
+{
+public:
+    TDxfRecordPool() = default;
+    TDxfRecordPool(const TDxfRecordPool &) = delete;
+    TDxfRecordPool &operator=(const TDxfRecordPool &) = delete;
+    ~TDxfRecordPool();
+
+    // Size bytes aligned to Align (a power of two up to 64).
+    void *Allocate(std::size_t Size, std::size_t Align);
+    // Frees every block; the records in them must be destructed already.
+    void Release();
+    std::size_t BlockCount() const { return FBlocks.size(); }
+
+private:
+    struct TFree {
+        void operator()(void *P) const;
+    };
+    std::vector<std::unique_ptr<std::byte, TFree>> FBlocks;
+    std::byte *FNext = nullptr;
+    std::byte *FEnd = nullptr;
+    std::size_t FBlockSize = 0;
+};
