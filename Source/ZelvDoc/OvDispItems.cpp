@@ -1,6 +1,7 @@
 #include "ZelvDoc/OvDispItems.h"
 
 #include "Common/EkClasses.h"
+#include "Geometry/EkCanvas.h"
 #include "Geometry/EkKonturen.h"
 #include "Geometry/EkPlaneGeometry.h"
 #include "Geometry/EkRealWorld.h"
@@ -106,6 +107,83 @@ void TDispItem::SetFillBrush(TRealWorld &W, TColor StateColor) const
 }
 
 void TDispItem::Draw(TRealWorld &) { }
+
+// ----- TDispOrigin, TDispMarker, TDispPick, TDispPolyline ---------------------------------
+
+TDispOrigin::TDispOrigin(int ASide, const TVektor &P)
+    : TDispItem(ASide, ASide == 0 ? clBlack : cDispGrey, ASide == 0 ? clBlack : cDispGrey)
+    , FP(P)
+{
+}
+
+void TDispOrigin::Draw(TRealWorld &W)
+{
+    QPoint q;
+    TEkCanvas *canvas = W.Canvas();
+    if (!canvas || !W.RealToWindow(FP, q))
+        return;
+    const TColor c = GetStateColor(Color());
+    const int x = q.x();
+    const int y = q.y();
+    W.SetPen(c, psSolid, 1);
+    W.SetBrush(clNone, bsClear);
+    canvas->Ellipse(x - 5, y - 5, x + 6, y + 6);
+    SetFillBrush(W, c);
+    // Counter-clockwise from the top to the left, and from the bottom to the right.
+    canvas->Pie(x - 5, y - 5, x + 6, y + 6, x, y - 5, x - 5, y);
+    canvas->Pie(x - 5, y - 5, x + 6, y + 6, x, y + 5, x + 5, y);
+    canvas->DrawLine(QPoint(x, y - 6), QPoint(x, y + 7));
+    canvas->DrawLine(QPoint(x - 6, y), QPoint(x + 7, y));
+}
+
+TDispMarker::TDispMarker(int ASide, const TVektor &P)
+    : TDispItem(ASide, DispItemColor(TGlbCfgItemColors::icPanelFrame), -1)
+    , FP(P)
+{
+}
+
+void TDispMarker::Draw(TRealWorld &W)
+{
+    W.SetPen(GetStateColor(Color()), psSolid, 1);
+    W.SetBrush(clNone, bsClear);
+    W.Marker(FP);
+}
+
+TDispPick::TDispPick(int ASide, const TVektor &P, int AKennung)
+    : TDispMarker(ASide, P)
+{
+    SetKennung(AKennung);
+}
+
+void TDispPick::Draw(TRealWorld &W)
+{
+    if (!Selected())
+        return;
+    W.SetPen(DispItemColor(TGlbCfgItemColors::icSelected), psSolid, 1);
+    W.SetBrush(clNone, bsClear);
+    W.Marker(FP);
+}
+
+TDispPolyline::TDispPolyline(
+    int ASide, const TVektor &Ref, const TVektorDynArray &Points, int AWide, TColor AColor)
+    : TDispItem(ASide, AColor, -1)
+    , FWide(AWide)
+{
+    FArr.reserve(Points.size());
+    for (const TVektor &p : Points)
+        FArr.push_back(ObliqueProjection(Ref + p));
+}
+
+void TDispPolyline::Draw(TRealWorld &W)
+{
+    const TColor c = GetStateColor(Color());
+    if (FWide >= 0)
+        W.SetPen(c, psSolid, FWide);
+    else
+        W.SetPen(c, psDash, 1);
+    W.SetBrush(clNone, bsClear);
+    W.Polyline(FArr);
+}
 
 // ----- TDispRect ----------------------------------------------------------------------------
 

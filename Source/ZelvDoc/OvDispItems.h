@@ -76,6 +76,52 @@ private:
     int FSide;
 };
 
+// The workpiece origin: a 5-pixel circle with its upper-left and lower-right quarters
+// filled and a cross through it; black on the top face, grey on the others.
+class TDispOrigin : public TDispItem
+{
+public:
+    TDispOrigin(int ASide, const TVektor &P);
+    void Draw(TRealWorld &W) override;
+
+private:
+    TVektor FP;
+};
+
+// A 5 by 5 pixel square on a point, in the panel frame colour.
+class TDispMarker : public TDispItem
+{
+public:
+    TDispMarker(int ASide, const TVektor &P);
+    const TVektor &Point() const { return FP; }
+    void Draw(TRealWorld &W) override;
+
+protected:
+    TVektor FP;
+};
+
+// A pick point of one sub-element: the marker square in the selection colour, shown only
+// while selected.
+class TDispPick : public TDispMarker
+{
+public:
+    TDispPick(int ASide, const TVektor &P, int AKennung);
+    void Draw(TRealWorld &W) override;
+};
+
+// An open polyline through Ref + each point (projected); dashed for a negative width.
+class TDispPolyline : public TDispItem
+{
+public:
+    TDispPolyline(int ASide, const TVektor &Ref, const TVektorDynArray &Points, int AWide, TColor AColor);
+    const TVektorDynArray &Points() const { return FArr; }
+    void Draw(TRealWorld &W) override;
+
+private:
+    TVektorDynArray FArr;
+    int FWide;
+};
+
 // A rectangle; dashed when it has no colour of its own, nothing when even its state
 // gives none.
 class TDispRect : public TDispItem

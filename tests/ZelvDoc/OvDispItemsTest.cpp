@@ -239,3 +239,86 @@ TEST(DispList, NotifyItemFlagsOnlyThePrimitivesOfTheFailingSubElement)
 }
 
 } // namespace
+
+namespace
+{
+
+QPoint DispPixel(double X, double Y)
+{
+    return QPoint(int(2 * (X + 10)), int(2 * (100 - Y)));
+}
+
+} // namespace
+
+TEST(DispItem, TheOriginIsACrossInACircleWithTwoFilledQuarters)
+{
+    TPicture top;
+    TDispOrigin origin(0, { 40, 40, 0 });
+    top.Draw(origin);
+    const QPoint c = DispPixel(40, 40);
+    const QRgb black = qRgb(0, 0, 0);
+    const QRgb white = qRgb(255, 255, 255);
+    EXPECT_EQ(top.Image.pixel(c.x() - 2, c.y() - 2), black); // upper left: filled
+    EXPECT_EQ(top.Image.pixel(c.x() + 2, c.y() + 2), black); // lower right: filled
+    EXPECT_EQ(top.Image.pixel(c.x() + 2, c.y() - 2), white); // upper right: open
+    EXPECT_EQ(top.Image.pixel(c.x() - 2, c.y() + 2), white);
+    EXPECT_EQ(top.Image.pixel(c.x(), c.y() - 6), black); // the cross reaches beyond the circle
+    EXPECT_EQ(top.Image.pixel(c.x() + 6, c.y()), black);
+    EXPECT_EQ(top.Image.pixel(c.x(), c.y() - 8), white);
+    EXPECT_EQ(top.Image.pixel(c.x() + 8, c.y()), white);
+
+    TPicture other;
+    TDispOrigin back(3, { 40, 40, 0 });
+    other.Draw(back);
+    EXPECT_EQ(other.Count(black), 0);
+    EXPECT_EQ(other.Image.pixel(c.x() - 2, c.y() - 2), qRgb(0x80, 0x80, 0x80));
+
+    TPicture offScreen;
+    TDispOrigin far(0, { 1e9, 0, 0 });
+    offScreen.Draw(far);
+    EXPECT_EQ(offScreen.Ink(), 0);
+}
+
+TEST(DispItem, APickSquareShowsOnlyWhileSelectedAndInTheSelectionColour)
+{
+    const QRgb frame = ToRgb(Default(TGlbCfgItemColors::icPanelFrame));
+    const QRgb selected = ToRgb(Default(TGlbCfgItemColors::icSelected));
+    TPicture markerPicture;
+    TDispMarker marker(0, { 40, 40, 0 });
+    markerPicture.Draw(marker);
+    EXPECT_EQ(markerPicture.Count(frame), 16); // the outline of a 5 by 5 square
+    EXPECT_EQ(markerPicture.Ink(), 16);
+
+    TItemSaugerKreis item;
+    TDispPick pick(0, { 40, 40, 0 }, 3);
+    pick.SetParentItem(&item);
+    EXPECT_EQ(pick.Kennung(), 3);
+    TPicture hidden;
+    hidden.Draw(pick);
+    EXPECT_EQ(hidden.Ink(), 0);
+    item.SetSelected(true);
+    TPicture shown; // on grey: the selection colour is white by default
+    shown.Image.fill(qRgb(0x40, 0x40, 0x40));
+    shown.Draw(pick);
+    EXPECT_EQ(shown.Count(selected), 16);
+    EXPECT_EQ(shown.Image.pixel(DispPixel(40, 40)), qRgb(0x40, 0x40, 0x40)); // hollow
+}
+
+TEST(DispItem, APolylineRunsThroughItsReferencePlusEachPointProjected)
+{
+    TDispPolyline poly(0, { 10, 10, 4 }, { { 0, 0, 0 }, { 40, 0, 0 }, { 40, 30, 0 } }, 1, clBlack);
+    ASSERT_EQ(poly.Points().size(), 3u);
+    EXPECT_NEAR(double(poly.Points()[1].x), 52, 1e-12);
+    EXPECT_NEAR(double(poly.Points()[1].y), 8, 1e-12);
+    TPicture solid;
+    solid.Draw(poly);
+    EXPECT_EQ(solid.Image.pixel(DispPixel(30, 8)), qRgb(0, 0, 0));
+    EXPECT_EQ(solid.Image.pixel(DispPixel(52, 25)), qRgb(0, 0, 0));
+    EXPECT_EQ(solid.Image.pixel(DispPixel(30, 25)), qRgb(255, 255, 255)); // not closed, not filled
+
+    TDispPolyline dashedPoly(0, { 10, 10, 4 }, { { 0, 0, 0 }, { 40, 0, 0 }, { 40, 30, 0 } }, -1, clBlack);
+    TPicture dashed;
+    dashed.Draw(dashedPoly);
+    EXPECT_GT(dashed.Ink(), 30);
+    EXPECT_LT(dashed.Ink(), solid.Ink() * 9 / 10);
+}
