@@ -263,7 +263,7 @@ void TDispPanel::Draw(TRealWorld &W)
 
 TDispLine::TDispLine(int ASide, const TVektor &Start, const TVektor &End, const TVektor &DepthStart,
     const TVektor &DepthEnd, int AWide, TColor AColor)
-    : TDispItem(ASide, AColor, -1)
+    : TDispKonturElement(ASide, AColor, -1)
     , FP1(ObliqueProjection(Start))
     , FP2(ObliqueProjection(End))
     , FP3(ObliqueProjection(DepthStart))
@@ -288,11 +288,16 @@ void TDispLine::Draw(TRealWorld &W)
     W.Line(FP1, FP2);
 }
 
+std::unique_ptr<TElement> TDispLine::GetKonturElement() const
+{
+    return std::make_unique<TGerade>(FP1, FP2);
+}
+
 // ----- TDispCir -----------------------------------------------------------------------------
 
 TDispCir::TDispCir(int ASide, const TVektor &Centre, Extended Radius, Extended Rotation,
     Extended Inclination, TColor AColor, TColor AFillColor)
-    : TDispItem(ASide, AColor, AFillColor)
+    : TDispKonturElement(ASide, AColor, AFillColor)
     , FPm(Centre)
     , FRadius(Radius)
 {
@@ -343,6 +348,113 @@ void TDispCir::Draw(TRealWorld &W)
     else
         W.Ellipse(FPm, FFa, FFb);
 }
+
+std::unique_ptr<TElement> TDispCir::GetKonturElement() const
+{
+    return std::make_unique<TKreis>(FPm, FPm + TVektor { FRadius, 0, 0 });
+}
+
+// ----- TDispArc, TDispEllArc ----------------------------------------------------------------
+
+namespace
+{
+
+TVektor DispTurnAbout(const TVektor &Centre, const TVektor &P, Extended Angle)
+{
+    return Centre + DreheVektor(P - Centre, Angle);
+}
+
+Extended DispArcLength(const TVektor &Centre, const TVektor &P)
+{
+    const TVektor d = P - Centre;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+} // namespace
+
+TDispArc::TDispArc(int ASide, const TVektor &FaceCentre, const TVektor &FaceStart,
+    const TVektor &DepthCentre, const TVektor &DepthStart, Extended Sweep, Extended Rotation,
+    Extended Inclination, int Turns, int AWide, TColor AColor)
+    : TDispCir(ASide, FaceCentre, DispArcLength(FaceCentre, FaceStart), Rotation, Inclination, AColor, -1)
+    , FP1(ObliqueProjection(FaceStart))
+    , FP2(ObliqueProjection(DispTurnAbout(FaceCentre, FaceStart, Sweep)))
+    , FPhi(Sweep)
+    , FPhi1(std::atan2(FaceStart.y - FaceCentre.y, FaceStart.x - FaceCentre.x))
+    , FPhi2(FPhi1 + Sweep)
+    , FQ1(ObliqueProjection(DepthStart))
+    , FQ2(ObliqueProjection(DispTurnAbout(DepthCentre, DepthStart, Sweep)))
+    , FQm(ObliqueProjection(DepthCentre))
+    , FTurns(Turns)
+    , FWide(AWide)
+{
+}
+
+std::unique_ptr<TElement> TDispArc::GetKonturElement() const
+{
+    return std::make_unique<TBogen>(FPm, FP1, FPhi);
+}
+
+void TDispArc::Draw(TRealWorld &W)
+{
+    const Extended sign = std::abs(FPhi) < 1e-12 ? 0 : (FPhi > 0 ? 1 : -1);
+    const Extended sweep = FPhi + sign * FTurns * 2 * std::numbers::pi_v<Extended>;
+    const TColor c = GetStateColor(Color());
+    W.SetBrush(clNone, bsClear);
+    if (DispTransparent()) {
+        W.SetPen(c, psDash, 1);
+        W.Arc(FQm, FQ1, sweep);
+        W.Line(FP1, FQ1);
+        W.Line(FP2, FQ2);
+    }
+    if (FWide >= 0)
+        W.SetPen(c, psSolid, FWide);
+    else
+        W.SetPen(c, psDash, 1);
+    W.Arc(FPm, FP1, sweep);
+}
+
+TDispEllArc::TDispEllArc(int ASide, const TVektor &SemiAxisA, const TVektor &SemiAxisB,
+    const TVektor &FaceCentre, const TVektor &FaceStart, const TVektor &FaceEnd,
+    const TVektor &DepthCentre, const TVektor &DepthStart, const TVektor &DepthEnd, int AWide,
+    TColor AColor)
+    : TDispKonturElement(ASide, AColor, -1)
+    , FBaseX(SemiAxisA)
+    , FBaseY(SemiAxisB)
+    , FFa(ObliqueProjection(SemiAxisA))
+    , FFb(ObliqueProjection(SemiAxisB))
+    , FP1(ObliqueProjection(FaceStart))
+    , FP2(ObliqueProjection(FaceEnd))
+    , FPm(ObliqueProjection(FaceCentre))
+    , FQ1(ObliqueProjection(DepthStart))
+    , FQ2(ObliqueProjection(DepthEnd))
+    , FQm(ObliqueProjection(DepthCentre))
+    , FWide(AWide)
+{
+}
+
+std::unique_ptr<TElement> TDispEllArc::GetKonturElement() const
+{
+    return nullptr;
+}
+
+void TDispEllArc::Draw(TRealWorld &W)
+{
+    const TColor c = GetStateColor(Color());
+    W.SetBrush(clNone, bsClear);
+    if (DispTransparent()) {
+        W.SetPen(c, psDash, 1);
+        W.EllArc(FQm, FFa, FFb, FQ1, FQ2, false);
+        W.Line(FP1, FQ1);
+        W.Line(FP2, FQ2);
+    }
+    if (FWide >= 0)
+        W.SetPen(c, psSolid, FWide);
+    else
+        W.SetPen(c, psDash, 1);
+    W.EllArc(FPm, FFa, FFb, FP1, FP2, false);
+}
+
+// ----- TDispCylinder ------------------------------------------------------------------------
 
 TDispCylinder::TDispCylinder(int ASide, const TVektor &Centre, Extended Depth, Extended Radius,
     Extended Rotation, Extended Inclination, TColor AColor, TColor AFillColor)

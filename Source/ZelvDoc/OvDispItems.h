@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+class TElement;
 class TItemBase;
 class TRealWorld;
 
@@ -64,6 +65,12 @@ public:
     virtual void SetSelected(bool V) { FSelected = V; }
     virtual void Draw(TRealWorld &W);
     virtual void Print(TRealWorld &W) { Draw(W); }
+    const TVektor &LastPick() const { return FLastPick; }
+
+protected:
+    // Working points of the editor's snapping; the circles give FLastPoint as both ends.
+    TVektor FLastPick {};
+    TVektor FLastPoint {};
 
 private:
     TColor FColor;
@@ -156,14 +163,27 @@ private:
     Extended FDZ;
 };
 
+// A primitive the editor's snapping reads as a contour element.
+class TDispKonturElement : public TDispItem
+{
+public:
+    using TDispItem::TDispItem;
+    virtual TVektor Pt1() const = 0;
+    virtual TVektor Pt2() const = 0;
+    // A new contour element equal to the primitive, owned by the caller; null when the
+    // primitive has no such element.
+    virtual std::unique_ptr<TElement> GetKonturElement() const = 0;
+};
+
 // A straight edge on the face (P1 -> P2) with its edge at depth (P3 -> P4).
-class TDispLine : public TDispItem
+class TDispLine : public TDispKonturElement
 {
 public:
     TDispLine(int ASide, const TVektor &Start, const TVektor &End, const TVektor &DepthStart,
         const TVektor &DepthEnd, int AWide, TColor AColor);
-    const TVektor &Pt1() const { return FP1; }
-    const TVektor &Pt2() const { return FP2; }
+    TVektor Pt1() const override { return FP1; }
+    TVektor Pt2() const override { return FP2; }
+    std::unique_ptr<TElement> GetKonturElement() const override;
     void Draw(TRealWorld &W) override;
 
 private:
@@ -176,7 +196,7 @@ private:
 
 // A circle on a face: on side 0 drawn as a circle, on the other faces as the ellipse
 // its plane shows in the oblique view. Rotation and inclination are in degrees.
-class TDispCir : public TDispItem
+class TDispCir : public TDispKonturElement
 {
 public:
     TDispCir(int ASide, const TVektor &Centre, Extended Radius, Extended Rotation,
@@ -187,6 +207,10 @@ public:
     const TVektor &BaseA() const { return FBaseA; }
     const TVektor &BaseB() const { return FBaseB; }
     const TVektor &BaseC() const { return FBaseC; }
+    TVektor Pt1() const override { return FLastPoint; }
+    TVektor Pt2() const override { return FLastPoint; }
+    // The full circle about Pm starting at Pm + (Radius, 0, 0).
+    std::unique_ptr<TElement> GetKonturElement() const override;
     void Draw(TRealWorld &W) override;
 
 protected:
@@ -197,6 +221,66 @@ protected:
     TVektor FFb;
     TVektor FPm;
     Extended FRadius;
+};
+
+// An arc on a face with its arc at depth: the base circle about the face centre with the
+// radius of the face start; Sweep in radians, Turns whole turns added to it when drawn.
+class TDispArc : public TDispCir
+{
+public:
+    TDispArc(int ASide, const TVektor &FaceCentre, const TVektor &FaceStart, const TVektor &DepthCentre,
+        const TVektor &DepthStart, Extended Sweep, Extended Rotation, Extended Inclination, int Turns,
+        int AWide, TColor AColor);
+    Extended Phi() const { return FPhi; }
+    Extended Phi1() const { return FPhi1; }
+    Extended Phi2() const { return FPhi2; }
+    TVektor Pt1() const override { return FP1; }
+    TVektor Pt2() const override { return FP2; }
+    // The arc about Pm from Pt1 with the sweep Phi.
+    std::unique_ptr<TElement> GetKonturElement() const override;
+    void Draw(TRealWorld &W) override;
+
+private:
+    TVektor FP1;
+    TVektor FP2;
+    Extended FPhi;
+    Extended FPhi1;
+    Extended FPhi2;
+    TVektor FQ1;
+    TVektor FQ2;
+    TVektor FQm;
+    int FTurns;
+    int FWide;
+};
+
+// An elliptic arc on a face (counter-clockwise from start to end) with its arc at depth.
+class TDispEllArc : public TDispKonturElement
+{
+public:
+    TDispEllArc(int ASide, const TVektor &SemiAxisA, const TVektor &SemiAxisB, const TVektor &FaceCentre,
+        const TVektor &FaceStart, const TVektor &FaceEnd, const TVektor &DepthCentre,
+        const TVektor &DepthStart, const TVektor &DepthEnd, int AWide, TColor AColor);
+    const TVektor &BaseX() const { return FBaseX; }
+    const TVektor &BaseY() const { return FBaseY; }
+    const TVektor &Pm() const { return FPm; }
+    TVektor Pt1() const override { return FP1; }
+    TVektor Pt2() const override { return FP2; }
+    // None: an elliptic arc has no contour element.
+    std::unique_ptr<TElement> GetKonturElement() const override;
+    void Draw(TRealWorld &W) override;
+
+private:
+    TVektor FBaseX;
+    TVektor FBaseY;
+    TVektor FFa;
+    TVektor FFb;
+    TVektor FP1;
+    TVektor FP2;
+    TVektor FPm;
+    TVektor FQ1;
+    TVektor FQ2;
+    TVektor FQm;
+    int FWide;
 };
 
 // A bore: the circle at the face and at its depth with the silhouette lines between,

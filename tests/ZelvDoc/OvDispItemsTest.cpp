@@ -4,11 +4,14 @@
 #include "ZelvDoc/OvDispItems.h"
 
 #include "Geometry/EkCanvas.h"
+#include "Geometry/EkKonturen.h"
 #include "Geometry/EkRealWorld.h"
 #include "GlobalConfig/OvGlbCfgItemColors.h"
 #include "ItemTypes/OvItemClampingTypes.h"
 
 #include <QImage>
+#include <cmath>
+#include <numbers>
 #include <gtest/gtest.h>
 
 namespace
@@ -321,4 +324,92 @@ TEST(DispItem, APolylineRunsThroughItsReferencePlusEachPointProjected)
     dashed.Draw(dashedPoly);
     EXPECT_GT(dashed.Ink(), 30);
     EXPECT_LT(dashed.Ink(), solid.Ink() * 9 / 10);
+}
+
+TEST(DispItem, ContourElementsOfLineArcAndCircleAndNoneOfAnEllipticArc)
+{
+    const auto near = [](const TVektor &A, const TVektor &B) {
+        return std::abs(double(A.x - B.x)) < 1e-9 && std::abs(double(A.y - B.y)) < 1e-9
+            && std::abs(double(A.z - B.z)) < 1e-9;
+    };
+    TDispLine line(0, { 0, 0, 4 }, { 30, 0, 4 }, { 0, 0, 0 }, { 30, 0, 0 }, 1, clBlack);
+    const std::unique_ptr<TElement> l = line.GetKonturElement();
+    ASSERT_TRUE(dynamic_cast<TGerade *>(l.get()));
+    EXPECT_TRUE(near(l->P0(), line.Pt1()));
+    EXPECT_TRUE(near(l->P1(), { 32, -2, 0 })); // the projected end
+
+    const Extended quarter = std::numbers::pi_v<Extended> / 2;
+    TDispArc arc(0, { 40, 40, 0 }, { 60, 40, 0 }, { 40, 40, -5 }, { 60, 40, -5 }, quarter, 0, 0, 0, 1, clBlack);
+    EXPECT_NEAR(double(arc.Radius()), 20, 1e-12);
+    EXPECT_NEAR(double(arc.Phi1()), 0, 1e-12);
+    EXPECT_NEAR(double(arc.Phi2()), double(quarter), 1e-12);
+    EXPECT_TRUE(near(arc.Pt2(), { 40, 60, 0 }));
+    const std::unique_ptr<TElement> a = arc.GetKonturElement();
+    const auto *bogen = dynamic_cast<TBogen *>(a.get());
+    ASSERT_TRUE(bogen);
+    EXPECT_TRUE(near(bogen->PM(), { 40, 40, 0 }));
+    EXPECT_TRUE(near(bogen->P0(), { 60, 40, 0 }));
+    EXPECT_NEAR(double(bogen->Phi()), double(quarter), 1e-12);
+    EXPECT_TRUE(near(bogen->P1(), arc.Pt2()));
+
+    TDispBohrung bore(0, { 40, 40, 0 }, 10, 5, 0, 0, -1, true);
+    const std::unique_ptr<TElement> k = bore.GetKonturElement();
+    const auto *kreis = dynamic_cast<TKreis *>(k.get());
+    ASSERT_TRUE(kreis);
+    EXPECT_NEAR(double(kreis->Radius()), 5, 1e-12);
+    EXPECT_TRUE(near(kreis->P0(), { 45, 40, 0 }));
+    EXPECT_TRUE(near(bore.Pt1(), bore.Pt2()));
+
+    TDispEllArc ell(0, { 20, 0, 0 }, { 0, 10, 0 }, { 40, 40, 0 }, { 60, 40, 0 }, { 40, 50, 0 },
+        { 40, 40, -5 }, { 60, 40, -5 }, { 40, 50, -5 }, 1, clBlack);
+    EXPECT_EQ(ell.GetKonturElement(), nullptr);
+    EXPECT_TRUE(near(ell.BaseX(), { 20, 0, 0 }));
+}
+
+TEST(DispItem, AnArcDrawsItsSweepPlusItsWholeTurns)
+{
+    const Extended quarter = std::numbers::pi_v<Extended> / 2;
+    const double d = 20 / std::sqrt(2.0);
+    TPicture once;
+    TDispArc arc(0, { 40, 40, 0 }, { 60, 40, 0 }, { 40, 40, 0 }, { 60, 40, 0 }, quarter, 0, 0, 0, 1, clBlack);
+    once.Draw(arc);
+    const auto inkNear = [](const TPicture &P, double X, double Y) {
+        const QPoint c = DispPixel(X, Y);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (P.Image.pixel(c.x() + dx, c.y() + dy) != qRgb(255, 255, 255))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inkNear(once, 40 + d, 40 + d));
+    EXPECT_FALSE(inkNear(once, 40 - d, 40 - d));
+    EXPECT_FALSE(inkNear(once, 20, 40));
+
+    TPicture turned;
+    TDispArc full(0, { 40, 40, 0 }, { 60, 40, 0 }, { 40, 40, 0 }, { 60, 40, 0 }, quarter, 0, 0, 1, 1, clBlack);
+    turned.Draw(full);
+    EXPECT_TRUE(inkNear(turned, 40 - d, 40 - d));
+    EXPECT_TRUE(inkNear(turned, 20, 40));
+
+}
+
+TEST(DispItem, AnEllipticArcRunsCounterClockwiseFromStartToEnd)
+{
+    TPicture p;
+    TDispEllArc ell(0, { 30, 0, 0 }, { 0, 15, 0 }, { 40, 40, 0 }, { 70, 40, 0 }, { 40, 55, 0 },
+        { 40, 40, 0 }, { 70, 40, 0 }, { 40, 55, 0 }, 1, clBlack);
+    p.Draw(ell);
+    const auto inkNear = [&p](double X, double Y) {
+        const QPoint c = DispPixel(X, Y);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (p.Image.pixel(c.x() + dx, c.y() + dy) != qRgb(255, 255, 255))
+                    return true;
+        return false;
+    };
+    const double t = std::numbers::pi / 4;
+    EXPECT_TRUE(inkNear(40 + 30 * std::cos(t), 40 + 15 * std::sin(t)));
+    EXPECT_FALSE(inkNear(40 - 30 * std::cos(t), 40 - 15 * std::sin(t)));
+    EXPECT_FALSE(inkNear(10, 40));
+    EXPECT_EQ(p.InkOutside(71, 56), 0);
 }
