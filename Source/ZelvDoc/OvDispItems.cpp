@@ -516,6 +516,72 @@ TDispBohrung::TDispBohrung(int ASide, const TVektor &Centre, Extended Depth, Ext
     SetFillColor(Filled ? Color() : DispItemColor(TGlbCfgItemColors::icBackGround));
 }
 
+// ----- TDispKT, TDispRT --------------------------------------------------------------------
+
+namespace
+{
+
+// The fill rule of every primitive, with a diagonal cross hatch for a pocket.
+void DispPocketBrush(TRealWorld &W, TColor FillColor, TColor OwnColor, TColor StateColor)
+{
+    if (FillColor < 0)
+        W.SetBrush(clNone, bsClear);
+    else if (FillColor == OwnColor && StateColor != OwnColor)
+        W.SetBrush(StateColor, bsDiagCross);
+    else
+        W.SetBrush(FillColor, bsDiagCross);
+}
+
+TColor DispMillingColor(TColor AColor)
+{
+    return AColor < 0 ? DispItemColor(TGlbCfgItemColors::icFraesLinie) : AColor;
+}
+
+} // namespace
+
+TDispKT::TDispKT(int ASide, const TVektor &Centre, Extended Depth, Extended Diameter,
+    Extended Rotation, Extended Inclination, bool APocket, TColor AColor, TColor AFillColor)
+    : TDispCylinder(ASide, Centre, Depth, Diameter / 2, Rotation, Inclination,
+        DispMillingColor(AColor), APocket ? AFillColor : -1)
+    , FPocket(APocket)
+{
+}
+
+void TDispKT::SetFillBrush(TRealWorld &W, TColor StateColor) const
+{
+    DispPocketBrush(W, FillColor(), Color(), StateColor);
+}
+
+TDispRT::TDispRT(int ASide, const TDispCorners &Face, const TDispCorners &Depth, TColor AColor,
+    TColor AFillColor)
+    : TDispItem(ASide, DispMillingColor(AColor), AFillColor)
+{
+    for (size_t i = 0; i < 4; ++i) {
+        FP[i] = ObliqueProjection(Face[i]);
+        FP1[i] = ObliqueProjection(Depth[i]);
+    }
+}
+
+void TDispRT::SetFillBrush(TRealWorld &W, TColor StateColor) const
+{
+    DispPocketBrush(W, FillColor(), Color(), StateColor);
+}
+
+void TDispRT::Draw(TRealWorld &W)
+{
+    const TColor c = GetStateColor(Color());
+    if (DispTransparent()) {
+        W.SetPen(c, psDot, 1);
+        W.SetBrush(c, bsBDiagonal);
+        W.Polygon(FP1);
+        for (size_t i = 0; i < 4; ++i)
+            W.Line(FP[i], FP1[i]);
+    }
+    W.SetPen(c, psClear, 1);
+    SetFillBrush(W, c);
+    W.Polygon(FP);
+}
+
 // ----- TDispList ----------------------------------------------------------------------------
 
 TDispList::TDispList() = default;

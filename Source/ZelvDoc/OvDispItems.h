@@ -308,6 +308,39 @@ public:
         Extended Rotation, Extended Inclination, TColor AColor, bool Filled);
 };
 
+// A circular pocket (or, without the pocket flag, the outline of a circular milling);
+// filled with a diagonal cross hatch.
+class TDispKT : public TDispCylinder
+{
+public:
+    TDispKT(int ASide, const TVektor &Centre, Extended Depth, Extended Diameter, Extended Rotation,
+        Extended Inclination, bool APocket, TColor AColor, TColor AFillColor);
+    bool Pocket() const { return FPocket; }
+    void SetFillBrush(TRealWorld &W, TColor StateColor) const override;
+
+private:
+    bool FPocket;
+};
+
+using TDispCorners = std::array<TVektor, 4>;
+
+// A rectangular pocket: its four corners on the face (projected into FP) and at depth
+// (FP1); the face filled with a diagonal cross hatch.
+class TDispRT : public TDispItem
+{
+public:
+    TDispRT(int ASide, const TDispCorners &Face, const TDispCorners &Depth, TColor AColor,
+        TColor AFillColor);
+    const TDispCorners &FaceCorners() const { return FP; }
+    const TDispCorners &DepthCorners() const { return FP1; }
+    void SetFillBrush(TRealWorld &W, TColor StateColor) const override;
+    void Draw(TRealWorld &W) override;
+
+private:
+    TDispCorners FP;
+    TDispCorners FP1;
+};
+
 class TDispList
 {
 public:

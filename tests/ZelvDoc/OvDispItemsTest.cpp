@@ -413,3 +413,34 @@ TEST(DispItem, AnEllipticArcRunsCounterClockwiseFromStartToEnd)
     EXPECT_FALSE(inkNear(10, 40));
     EXPECT_EQ(p.InkOutside(71, 56), 0);
 }
+
+TEST(DispItem, PocketsAreHatchedWithADiagonalCross)
+{
+    const QRgb pocket = qRgb(0, 0, 0xFF);
+    const QRgb white = qRgb(255, 255, 255);
+    // Rectangular: the face hatched without an outline, the projected depth not drawn.
+    TPicture rect;
+    TDispRT rt(0, { TVektor { 10, 10, 0 }, { 50, 10, 0 }, { 50, 40, 0 }, { 10, 40, 0 } },
+        { TVektor { 10, 10, -8 }, { 50, 10, -8 }, { 50, 40, -8 }, { 10, 40, -8 } }, -1, 0xFF0000);
+    EXPECT_EQ(rt.Color(), Default(TGlbCfgItemColors::icFraesLinie));
+    EXPECT_NEAR(double(rt.DepthCorners()[0].x), 6, 1e-12);
+    rect.Draw(rt);
+    const int hatch = rect.Count(pocket);
+    EXPECT_GT(hatch, 100);
+    EXPECT_LT(hatch, 80 * 60 / 2); // a hatch, not a solid fill
+    EXPECT_EQ(rect.Ink(), hatch);
+    EXPECT_EQ(rect.InkOutside(50, 40), 0);
+
+    // Circular: a pocket is hatched, the same milling without the pocket flag only outlined.
+    TPicture filled;
+    TDispKT kt(0, { 40, 40, 0 }, 5, 30, 0, 0, true, -1, 0xFF0000);
+    EXPECT_NEAR(double(kt.Radius()), 15, 1e-12);
+    filled.Draw(kt);
+    TPicture outline;
+    TDispKT ring(0, { 40, 40, 0 }, 5, 30, 0, 0, false, -1, 0xFF0000);
+    outline.Draw(ring);
+    EXPECT_EQ(ring.FillColor(), -1);
+    EXPECT_GT(filled.Count(pocket), outline.Count(pocket) * 2);
+    EXPECT_LT(filled.Count(pocket), 60 * 60 / 2);
+    EXPECT_EQ(outline.Image.pixel(DispPixel(40, 40)), white);
+}
