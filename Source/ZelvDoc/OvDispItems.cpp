@@ -582,6 +582,72 @@ void TDispRT::Draw(TRealWorld &W)
     W.Polygon(FP);
 }
 
+// ----- TDispKontur, TDispText, TDispPriority ---------------------------------------------
+
+TDispKontur::TDispKontur(int ASide, TGetKonturEvent AOnGetKontur)
+    : TDispItem(ASide, clBlack, -1)
+    , FOnGetKontur(std::move(AOnGetKontur))
+{
+}
+
+void TDispKontur::Draw(TRealWorld &W)
+{
+    TKontur *kontur = nullptr;
+    if (FOnGetKontur)
+        FOnGetKontur(*this, kontur);
+    if (!kontur)
+        return;
+    const TColor c = GetStateColor(clBlack);
+    const bool forced = Selected() && !W.Dragging();
+    if (forced)
+        W.SetForcedColor(c);
+    W.SetPen(c, psSolid, 1);
+    W.SetBrush(clNone, bsClear);
+    try {
+        FDrawer.DrawKontur(&W, kontur);
+    } catch (...) {
+        W.SetForcedColor(clNone);
+        throw;
+    }
+    W.SetForcedColor(clNone);
+}
+
+TDispText::TDispText(int ASide, const TVektor &Position, const QString &AValue)
+    : TDispItem(ASide, -1, -1)
+    , FRef(ObliqueProjection(Position))
+    , FPos0(FRef)
+    , FPos1(FRef)
+    , FValue(AValue)
+{
+}
+
+void TDispText::Draw(TRealWorld &W)
+{
+    const QString text = GetValue();
+    if (text.isEmpty()) {
+        FPos0 = FRef;
+        FPos1 = FRef;
+        return;
+    }
+    const bool selected = Selected();
+    TFRect box { FRef, FRef };
+    W.DrawText(text, FRef, selected ? clWhite : clBlack, selected ? clRed : clYellow, 2, 1, box);
+    FPos0 = box.P1;
+    FPos1 = box.P2;
+}
+
+TDispPriority::TDispPriority(int ASide, const TVektor &Position)
+    : TDispText(ASide, Position, QString())
+{
+}
+
+QString TDispPriority::GetValue() const
+{
+    const QString text = TDispText::GetValue();
+    const TItemBase *item = ParentItem();
+    return item ? u' ' + QString::number(item->Priority()) + u' ' + text : text;
+}
+
 // ----- TDispList ----------------------------------------------------------------------------
 
 TDispList::TDispList() = default;

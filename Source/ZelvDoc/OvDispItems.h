@@ -12,9 +12,13 @@
 // primitives, so removing or recolouring one item's primitives does not scan the list.
 
 #include "Common/EkColors.h"
+#include "Geometry/EkRealworldKontur.h"
 #include "Geometry/EkVectorTypes.h"
 
+#include <QString>
+
 #include <array>
+#include <functional>
 #include <list>
 #include <memory>
 #include <unordered_map>
@@ -339,6 +343,53 @@ public:
 private:
     TDispCorners FP;
     TDispCorners FP1;
+};
+
+class TDispKontur;
+// Delivers the contour to draw (null: nothing); the contour stays the handler's.
+using TGetKonturEvent = std::function<void(TDispKontur &Sender, TKontur *&AKontur)>;
+
+// A contour the handler supplies at every draw, drawn in its elements' own colours and
+// in the state colour while selected.
+class TDispKontur : public TDispItem
+{
+public:
+    TDispKontur(int ASide, TGetKonturEvent AOnGetKontur);
+    void SetOnGetKontur(TGetKonturEvent V) { FOnGetKontur = std::move(V); }
+    void Draw(TRealWorld &W) override;
+
+private:
+    TRealWorldKonturDrawer FDrawer;
+    TGetKonturEvent FOnGetKontur;
+};
+
+// A text centred on its (projected) position: black on yellow, white on red while
+// selected. Drawing stores the world corners of the text box (both the position for
+// an empty text).
+class TDispText : public TDispItem
+{
+public:
+    TDispText(int ASide, const TVektor &Position, const QString &AValue);
+    const TVektor &Position() const { return FRef; }
+    const TVektor &Pos0() const { return FPos0; }
+    const TVektor &Pos1() const { return FPos1; }
+    virtual QString GetValue() const { return FValue; }
+    virtual void SetValue(const QString &V) { FValue = V; }
+    void Draw(TRealWorld &W) override;
+
+private:
+    TVektor FRef;
+    TVektor FPos0;
+    TVektor FPos1;
+    QString FValue;
+};
+
+// The item's priority: " <priority> " before the stored text while it has an item.
+class TDispPriority : public TDispText
+{
+public:
+    TDispPriority(int ASide, const TVektor &Position);
+    QString GetValue() const override;
 };
 
 class TDispList

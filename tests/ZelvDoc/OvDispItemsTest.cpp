@@ -9,6 +9,7 @@
 #include "GlobalConfig/OvGlbCfgItemColors.h"
 #include "ItemTypes/OvItemClampingTypes.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <cmath>
 #include <numbers>
@@ -251,6 +252,31 @@ QPoint DispPixel(double X, double Y)
     return QPoint(int(2 * (X + 10)), int(2 * (100 - Y)));
 }
 
+// Texts need a GUI application for their fonts; the suite makes one (offscreen).
+class DispTextGui : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite()
+    {
+        if (QCoreApplication::instance())
+            return;
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "test_zelvdoc";
+        static char *argv[] = { name, nullptr };
+        App() = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    static void TearDownTestSuite() { App().reset(); }
+
+private:
+    static std::unique_ptr<QGuiApplication> &App()
+    {
+        static std::unique_ptr<QGuiApplication> app;
+        return app;
+    }
+};
+
 } // namespace
 
 TEST(DispItem, TheOriginIsACrossInACircleWithTwoFilledQuarters)
@@ -443,4 +469,64 @@ TEST(DispItem, PocketsAreHatchedWithADiagonalCross)
     EXPECT_GT(filled.Count(pocket), outline.Count(pocket) * 2);
     EXPECT_LT(filled.Count(pocket), 60 * 60 / 2);
     EXPECT_EQ(outline.Image.pixel(DispPixel(40, 40)), white);
+}
+
+TEST(DispItem, AContourDrawsInItsOwnColoursAndInTheSelectionColourWhileSelected)
+{
+    const QRgb green = qRgb(0, 0xFF, 0);
+    const QRgb selected = ToRgb(Default(TGlbCfgItemColors::icSelected));
+    TKontur kontur;
+    kontur.AddElement(std::make_unique<TGerade>(TVektor { 10, 20, 0 }, TVektor { 60, 20, 0 }, 0x00FF00));
+    int asked = 0;
+    TDispKontur none(0, [&asked](TDispKontur &, TKontur *&K) {
+        ++asked;
+        K = nullptr;
+    });
+    TPicture empty;
+    empty.Draw(none);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(empty.Ink(), 0);
+
+    TItemSaugerKreis item;
+    TDispKontur shown(0, [&kontur](TDispKontur &, TKontur *&K) { K = &kontur; });
+    shown.SetParentItem(&item);
+    TPicture own;
+    own.Draw(shown);
+    EXPECT_EQ(own.Image.pixel(DispPixel(35, 20)), green);
+
+    item.SetSelected(true);
+    TPicture highlighted;
+    highlighted.Image.fill(qRgb(0x40, 0x40, 0x40));
+    highlighted.Draw(shown);
+    EXPECT_EQ(highlighted.Image.pixel(DispPixel(35, 20)), selected);
+    EXPECT_EQ(highlighted.Count(green), 0);
+}
+
+TEST_F(DispTextGui, ATextKeepsItsBoxAndAPriorityShowsTheItemsPriority)
+{
+    TPicture p;
+    TDispText text(0, { 40, 40, 0 }, QStringLiteral("A12"));
+    p.Draw(text);
+    EXPECT_LT(double(text.Pos0().x), 40);
+    EXPECT_GT(double(text.Pos1().x), 40);
+    EXPECT_NEAR(double(text.Pos0().x + text.Pos1().x) / 2, 40, 1.0); // centred
+    EXPECT_GT(p.Count(qRgb(0xFF, 0xFF, 0)), 20); // yellow background
+
+    TDispText blank(0, { 40, 40, 8 }, QString());
+    TPicture none;
+    none.Draw(blank);
+    EXPECT_EQ(none.Ink(), 0);
+    EXPECT_NEAR(double(blank.Pos0().x), 44, 1e-12);
+    EXPECT_NEAR(double(blank.Pos1().y), 36, 1e-12);
+
+    TItemSaugerKreis item;
+    item.SetPriority(7);
+    TDispPriority prio(0, { 40, 40, 0 });
+    EXPECT_EQ(prio.GetValue(), QString());
+    prio.SetParentItem(&item);
+    EXPECT_EQ(prio.GetValue(), QStringLiteral(" 7 "));
+    item.SetSelected(true);
+    TPicture sel;
+    sel.Draw(prio);
+    EXPECT_GT(sel.Count(qRgb(0xFF, 0, 0)), 20); // red background while selected
 }
