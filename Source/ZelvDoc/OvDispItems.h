@@ -12,6 +12,7 @@
 // primitives, so removing or recolouring one item's primitives does not scan the list.
 
 #include "Common/EkColors.h"
+#include "Geometry/EkKonturTypes.h"
 #include "Geometry/EkRealworldKontur.h"
 #include "Geometry/EkVectorTypes.h"
 
@@ -167,20 +168,23 @@ private:
     Extended FDZ;
 };
 
-// A primitive the editor's snapping reads as a contour element.
-class TDispKonturElement : public TDispItem
+// A primitive the editor's snapping reads as a contour element (through the contour
+// element interfaces its classes answer).
+class TDispKonturElement : public TDispItem, public virtual IKonturElement
 {
 public:
     using TDispItem::TDispItem;
     virtual TVektor Pt1() const = 0;
     virtual TVektor Pt2() const = 0;
+    void GetP0(TVektor &P) const override { P = Pt1(); }
+    void GetP1(TVektor &P) const override { P = Pt2(); }
     // A new contour element equal to the primitive, owned by the caller; null when the
     // primitive has no such element.
     virtual std::unique_ptr<TElement> GetKonturElement() const = 0;
 };
 
 // A straight edge on the face (P1 -> P2) with its edge at depth (P3 -> P4).
-class TDispLine : public TDispKonturElement
+class TDispLine : public TDispKonturElement, public virtual IKonturLine
 {
 public:
     TDispLine(int ASide, const TVektor &Start, const TVektor &End, const TVektor &DepthStart,
@@ -200,7 +204,7 @@ private:
 
 // A circle on a face: on side 0 drawn as a circle, on the other faces as the ellipse
 // its plane shows in the oblique view. Rotation and inclination are in degrees.
-class TDispCir : public TDispKonturElement
+class TDispCir : public TDispKonturElement, public virtual IKonturCustomArc
 {
 public:
     TDispCir(int ASide, const TVektor &Centre, Extended Radius, Extended Rotation,
@@ -211,6 +215,8 @@ public:
     const TVektor &BaseA() const { return FBaseA; }
     const TVektor &BaseB() const { return FBaseB; }
     const TVektor &BaseC() const { return FBaseC; }
+    void GetCenter(TVektor &P) const override { P = FPm; }
+    Extended GetRadius() const override { return FRadius; }
     TVektor Pt1() const override { return FLastPoint; }
     TVektor Pt2() const override { return FLastPoint; }
     // The full circle about Pm starting at Pm + (Radius, 0, 0).
@@ -229,7 +235,7 @@ protected:
 
 // An arc on a face with its arc at depth: the base circle about the face centre with the
 // radius of the face start; Sweep in radians, Turns whole turns added to it when drawn.
-class TDispArc : public TDispCir
+class TDispArc : public TDispCir, public virtual IKonturArc
 {
 public:
     TDispArc(int ASide, const TVektor &FaceCentre, const TVektor &FaceStart, const TVektor &DepthCentre,
@@ -238,6 +244,7 @@ public:
     Extended Phi() const { return FPhi; }
     Extended Phi1() const { return FPhi1; }
     Extended Phi2() const { return FPhi2; }
+    Extended GetPhi() const override { return FPhi; }
     TVektor Pt1() const override { return FP1; }
     TVektor Pt2() const override { return FP2; }
     // The arc about Pm from Pt1 with the sweep Phi.
@@ -258,7 +265,7 @@ private:
 };
 
 // An elliptic arc on a face (counter-clockwise from start to end) with its arc at depth.
-class TDispEllArc : public TDispKonturElement
+class TDispEllArc : public TDispKonturElement, public virtual IKonturEllipticArc
 {
 public:
     TDispEllArc(int ASide, const TVektor &SemiAxisA, const TVektor &SemiAxisB, const TVektor &FaceCentre,
@@ -267,6 +274,9 @@ public:
     const TVektor &BaseX() const { return FBaseX; }
     const TVektor &BaseY() const { return FBaseY; }
     const TVektor &Pm() const { return FPm; }
+    void GetCenter(TVektor &P) const override { P = FPm; }
+    void GetBaseX(TVektor &V) const override { V = FBaseX; }
+    void GetBaseY(TVektor &V) const override { V = FBaseY; }
     TVektor Pt1() const override { return FP1; }
     TVektor Pt2() const override { return FP2; }
     // None: an elliptic arc has no contour element.
@@ -289,7 +299,7 @@ private:
 
 // A bore: the circle at the face and at its depth with the silhouette lines between,
 // and for horizontal bores on the end faces their side view in plan.
-class TDispCylinder : public TDispCir
+class TDispCylinder : public TDispCir, public virtual IKonturCircle
 {
 public:
     TDispCylinder(int ASide, const TVektor &Centre, Extended Depth, Extended Radius,

@@ -530,3 +530,31 @@ TEST_F(DispTextGui, ATextKeepsItsBoxAndAPriorityShowsTheItemsPriority)
     sel.Draw(prio);
     EXPECT_GT(sel.Count(qRgb(0xFF, 0, 0)), 20); // red background while selected
 }
+
+TEST(DispItem, TheSnappingReadsThePrimitivesThroughTheContourInterfaces)
+{
+    TDispLine line(0, { 0, 0, 0 }, { 30, 0, 0 }, { 0, 0, 0 }, { 30, 0, 0 }, 1, clBlack);
+    TDispArc arc(0, { 40, 40, 0 }, { 60, 40, 0 }, { 40, 40, 0 }, { 60, 40, 0 }, -1.5, 0, 0, 0, 1, clBlack);
+    TDispBohrung bore(0, { 40, 40, 0 }, 10, 5, 0, 0, -1, true);
+    TDispCir circle(0, { 40, 40, 0 }, 5, 0, 0, clBlack, -1);
+    TDispEllArc ell(0, { 20, 0, 0 }, { 0, 10, 0 }, { 40, 40, 0 }, { 60, 40, 0 }, { 40, 50, 0 },
+        { 40, 40, 0 }, { 60, 40, 0 }, { 40, 50, 0 }, 1, clBlack);
+
+    EXPECT_TRUE(Supports<IKonturLine>(static_cast<IInterface *>(&line)));
+    EXPECT_FALSE(Supports<IKonturCenteredCurve>(static_cast<IInterface *>(&line)));
+    const auto *a = Supports<IKonturArc>(static_cast<IInterface *>(&arc));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(double(a->GetPhi()), -1.5);
+    EXPECT_EQ(double(a->GetRadius()), 20);
+    EXPECT_TRUE(Supports<IKonturCircle>(static_cast<IInterface *>(&bore)));
+    EXPECT_FALSE(Supports<IKonturCircle>(static_cast<IInterface *>(&arc)));
+    EXPECT_FALSE(Supports<IKonturArc>(static_cast<IInterface *>(&circle)));
+    EXPECT_TRUE(Supports<IKonturCustomArc>(static_cast<IInterface *>(&circle)));
+    const auto *e = Supports<IKonturEllipticArc>(static_cast<IInterface *>(&ell));
+    ASSERT_TRUE(e);
+    TVektor v;
+    e->GetBaseY(v);
+    EXPECT_EQ(double(v.y), 10);
+    const TVektor near = ElementNearestEndPoint(static_cast<IInterface *>(&line), { 29, 1, 0 });
+    EXPECT_EQ(double(near.x), 30);
+}
