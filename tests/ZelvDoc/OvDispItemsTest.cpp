@@ -7,11 +7,14 @@
 #include "Geometry/EkKonturen.h"
 #include "Geometry/EkRealWorld.h"
 #include "GlobalConfig/OvGlbCfgItemColors.h"
+#include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvItemClampingTypes.h"
+#include "ZelvDocTestEnv.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <gtest/gtest.h>
 
@@ -557,4 +560,75 @@ TEST(DispItem, TheSnappingReadsThePrimitivesThroughTheContourInterfaces)
     EXPECT_EQ(double(v.y), 10);
     const TVektor near = ElementNearestEndPoint(static_cast<IInterface *>(&line), { 29, 1, 0 });
     EXPECT_EQ(double(near.x), 30);
+}
+
+namespace
+{
+
+// The transparent mode is a system setting: the suite reads a configuration for it.
+class DispTransparent : public ZelvDocEnvTest
+{
+};
+
+bool DispInkNear(const TPicture &P, double X, double Y)
+{
+    const QPoint c = DispPixel(X, Y);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (P.Image.pixel(c.x() + dx, c.y() + dy) != qRgb(255, 255, 255))
+                return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(DispTransparent, HiddenDepthEdgesShowOnlyWhenTransparent)
+{
+    StartConfiguration();
+    ASSERT_NE(GlbCfgSystem(), nullptr);
+    const Extended half = std::numbers::pi_v<Extended>;
+    // Each primitive with an outline 10 deep; (X, Y) lies on its projected depth outline
+    // only.
+    struct TCase {
+        const char *Name;
+        std::function<std::unique_ptr<TDispItem>()> Make;
+        double X;
+        double Y;
+    };
+    const std::vector<TCase> cases {
+        { "line",
+            [] {
+                return std::make_unique<TDispLine>(
+                    0, TVektor { 20, 20, 0 }, TVektor { 60, 20, 0 }, TVektor { 20, 20, -10 }, TVektor { 60, 20, -10 }, 1, clBlack);
+            },
+            30, 25 },
+        { "arc",
+            [half] {
+                return std::make_unique<TDispArc>(0, TVektor { 40, 40, 0 }, TVektor { 60, 40, 0 },
+                    TVektor { 40, 40, -10 }, TVektor { 60, 40, -10 }, half, 0, 0, 0, 1, clBlack);
+            },
+            35, 65 },
+        { "rectangular pocket",
+            [] {
+                return std::make_unique<TDispRT>(0,
+                    TDispCorners { TVektor { 20, 20, 0 }, { 60, 20, 0 }, { 60, 50, 0 }, { 20, 50, 0 } },
+                    TDispCorners { TVektor { 20, 20, -10 }, { 60, 20, -10 }, { 60, 50, -10 }, { 20, 50, -10 } }, clBlack, -1);
+            },
+            15, 40 },
+        { "drilling",
+            [] { return std::make_unique<TDispBohrung>(0, TVektor { 40, 40, 0 }, 10, 10, 0, 0, -1, false); },
+            45, 25 }, // Z grows into the material: the bottom lies 5 right and 5 down
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::unique_ptr<TDispItem> item = c.Make();
+        GlbCfgSystem()->SetTransparent(false);
+        TPicture opaque;
+        opaque.Draw(*item);
+        EXPECT_FALSE(DispInkNear(opaque, c.X, c.Y));
+        GlbCfgSystem()->SetTransparent(true);
+        TPicture transparent;
+        transparent.Draw(*item);
+        EXPECT_TRUE(DispInkNear(transparent, c.X, c.Y));
+    }
 }
