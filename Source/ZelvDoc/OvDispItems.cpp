@@ -1,6 +1,7 @@
 #include "ZelvDoc/OvDispItems.h"
 
 #include "Common/EkClasses.h"
+#include "Geometry/EkCanvas.h"
 #include "Geometry/EkKonturen.h"
 #include "Geometry/EkPlaneGeometry.h"
 #include "Geometry/EkRealWorld.h"
@@ -107,6 +108,83 @@ void TDispItem::SetFillBrush(TRealWorld &W, TColor StateColor) const
 
 void TDispItem::Draw(TRealWorld &) { }
 
+// ----- TDispOrigin, TDispMarker, TDispPick, TDispPolyline ---------------------------------
+
+TDispOrigin::TDispOrigin(int ASide, const TVektor &P)
+    : TDispItem(ASide, ASide == 0 ? clBlack : cDispGrey, ASide == 0 ? clBlack : cDispGrey)
+    , FP(P)
+{
+}
+
+void TDispOrigin::Draw(TRealWorld &W)
+{
+    QPoint q;
+    TEkCanvas *canvas = W.Canvas();
+    if (!canvas || !W.RealToWindow(FP, q))
+        return;
+    const TColor c = GetStateColor(Color());
+    const int x = q.x();
+    const int y = q.y();
+    W.SetPen(c, psSolid, 1);
+    W.SetBrush(clNone, bsClear);
+    canvas->Ellipse(x - 5, y - 5, x + 6, y + 6);
+    SetFillBrush(W, c);
+    // Counter-clockwise from the top to the left, and from the bottom to the right.
+    canvas->Pie(x - 5, y - 5, x + 6, y + 6, x, y - 5, x - 5, y);
+    canvas->Pie(x - 5, y - 5, x + 6, y + 6, x, y + 5, x + 5, y);
+    canvas->DrawLine(QPoint(x, y - 6), QPoint(x, y + 7));
+    canvas->DrawLine(QPoint(x - 6, y), QPoint(x + 7, y));
+}
+
+TDispMarker::TDispMarker(int ASide, const TVektor &P)
+    : TDispItem(ASide, DispItemColor(TGlbCfgItemColors::icPanelFrame), -1)
+    , FP(P)
+{
+}
+
+void TDispMarker::Draw(TRealWorld &W)
+{
+    W.SetPen(GetStateColor(Color()), psSolid, 1);
+    W.SetBrush(clNone, bsClear);
+    W.Marker(FP);
+}
+
+TDispPick::TDispPick(int ASide, const TVektor &P, int AKennung)
+    : TDispMarker(ASide, P)
+{
+    SetKennung(AKennung);
+}
+
+void TDispPick::Draw(TRealWorld &W)
+{
+    if (!Selected())
+        return;
+    W.SetPen(DispItemColor(TGlbCfgItemColors::icSelected), psSolid, 1);
+    W.SetBrush(clNone, bsClear);
+    W.Marker(FP);
+}
+
+TDispPolyline::TDispPolyline(
+    int ASide, const TVektor &Ref, const TVektorDynArray &Points, int AWide, TColor AColor)
+    : TDispItem(ASide, AColor, -1)
+    , FWide(AWide)
+{
+    FArr.reserve(Points.size());
+    for (const TVektor &p : Points)
+        FArr.push_back(ObliqueProjection(Ref + p));
+}
+
+void TDispPolyline::Draw(TRealWorld &W)
+{
+    const TColor c = GetStateColor(Color());
+    if (FWide >= 0)
+        W.SetPen(c, psSolid, FWide);
+    else
+        W.SetPen(c, psDash, 1);
+    W.SetBrush(clNone, bsClear);
+    W.Polyline(FArr);
+}
+
 // ----- TDispRect ----------------------------------------------------------------------------
 
 TDispRect::TDispRect(int ASide, const TVektor &P1, const TVektor &P2, TColor AColor, TColor AFillColor)
@@ -185,7 +263,7 @@ void TDispPanel::Draw(TRealWorld &W)
 
 TDispLine::TDispLine(int ASide, const TVektor &Start, const TVektor &End, const TVektor &DepthStart,
     const TVektor &DepthEnd, int AWide, TColor AColor)
-    : TDispItem(ASide, AColor, -1)
+    : TDispKonturElement(ASide, AColor, -1)
     , FP1(ObliqueProjection(Start))
     , FP2(ObliqueProjection(End))
     , FP3(ObliqueProjection(DepthStart))
@@ -210,11 +288,16 @@ void TDispLine::Draw(TRealWorld &W)
     W.Line(FP1, FP2);
 }
 
+std::unique_ptr<TElement> TDispLine::GetKonturElement() const
+{
+    return std::make_unique<TGerade>(FP1, FP2);
+}
+
 // ----- TDispCir -----------------------------------------------------------------------------
 
 TDispCir::TDispCir(int ASide, const TVektor &Centre, Extended Radius, Extended Rotation,
     Extended Inclination, TColor AColor, TColor AFillColor)
-    : TDispItem(ASide, AColor, AFillColor)
+    : TDispKonturElement(ASide, AColor, AFillColor)
     , FPm(Centre)
     , FRadius(Radius)
 {
@@ -265,6 +348,113 @@ void TDispCir::Draw(TRealWorld &W)
     else
         W.Ellipse(FPm, FFa, FFb);
 }
+
+std::unique_ptr<TElement> TDispCir::GetKonturElement() const
+{
+    return std::make_unique<TKreis>(FPm, FPm + TVektor { FRadius, 0, 0 });
+}
+
+// ----- TDispArc, TDispEllArc ----------------------------------------------------------------
+
+namespace
+{
+
+TVektor DispTurnAbout(const TVektor &Centre, const TVektor &P, Extended Angle)
+{
+    return Centre + DreheVektor(P - Centre, Angle);
+}
+
+Extended DispArcLength(const TVektor &Centre, const TVektor &P)
+{
+    const TVektor d = P - Centre;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+} // namespace
+
+TDispArc::TDispArc(int ASide, const TVektor &FaceCentre, const TVektor &FaceStart,
+    const TVektor &DepthCentre, const TVektor &DepthStart, Extended Sweep, Extended Rotation,
+    Extended Inclination, int Turns, int AWide, TColor AColor)
+    : TDispCir(ASide, FaceCentre, DispArcLength(FaceCentre, FaceStart), Rotation, Inclination, AColor, -1)
+    , FP1(ObliqueProjection(FaceStart))
+    , FP2(ObliqueProjection(DispTurnAbout(FaceCentre, FaceStart, Sweep)))
+    , FPhi(Sweep)
+    , FPhi1(std::atan2(FaceStart.y - FaceCentre.y, FaceStart.x - FaceCentre.x))
+    , FPhi2(FPhi1 + Sweep)
+    , FQ1(ObliqueProjection(DepthStart))
+    , FQ2(ObliqueProjection(DispTurnAbout(DepthCentre, DepthStart, Sweep)))
+    , FQm(ObliqueProjection(DepthCentre))
+    , FTurns(Turns)
+    , FWide(AWide)
+{
+}
+
+std::unique_ptr<TElement> TDispArc::GetKonturElement() const
+{
+    return std::make_unique<TBogen>(FPm, FP1, FPhi);
+}
+
+void TDispArc::Draw(TRealWorld &W)
+{
+    const Extended sign = std::abs(FPhi) < 1e-12 ? 0 : (FPhi > 0 ? 1 : -1);
+    const Extended sweep = FPhi + sign * FTurns * 2 * std::numbers::pi_v<Extended>;
+    const TColor c = GetStateColor(Color());
+    W.SetBrush(clNone, bsClear);
+    if (DispTransparent()) {
+        W.SetPen(c, psDash, 1);
+        W.Arc(FQm, FQ1, sweep);
+        W.Line(FP1, FQ1);
+        W.Line(FP2, FQ2);
+    }
+    if (FWide >= 0)
+        W.SetPen(c, psSolid, FWide);
+    else
+        W.SetPen(c, psDash, 1);
+    W.Arc(FPm, FP1, sweep);
+}
+
+TDispEllArc::TDispEllArc(int ASide, const TVektor &SemiAxisA, const TVektor &SemiAxisB,
+    const TVektor &FaceCentre, const TVektor &FaceStart, const TVektor &FaceEnd,
+    const TVektor &DepthCentre, const TVektor &DepthStart, const TVektor &DepthEnd, int AWide,
+    TColor AColor)
+    : TDispKonturElement(ASide, AColor, -1)
+    , FBaseX(SemiAxisA)
+    , FBaseY(SemiAxisB)
+    , FFa(ObliqueProjection(SemiAxisA))
+    , FFb(ObliqueProjection(SemiAxisB))
+    , FP1(ObliqueProjection(FaceStart))
+    , FP2(ObliqueProjection(FaceEnd))
+    , FPm(ObliqueProjection(FaceCentre))
+    , FQ1(ObliqueProjection(DepthStart))
+    , FQ2(ObliqueProjection(DepthEnd))
+    , FQm(ObliqueProjection(DepthCentre))
+    , FWide(AWide)
+{
+}
+
+std::unique_ptr<TElement> TDispEllArc::GetKonturElement() const
+{
+    return nullptr;
+}
+
+void TDispEllArc::Draw(TRealWorld &W)
+{
+    const TColor c = GetStateColor(Color());
+    W.SetBrush(clNone, bsClear);
+    if (DispTransparent()) {
+        W.SetPen(c, psDash, 1);
+        W.EllArc(FQm, FFa, FFb, FQ1, FQ2, false);
+        W.Line(FP1, FQ1);
+        W.Line(FP2, FQ2);
+    }
+    if (FWide >= 0)
+        W.SetPen(c, psSolid, FWide);
+    else
+        W.SetPen(c, psDash, 1);
+    W.EllArc(FPm, FFa, FFb, FP1, FP2, false);
+}
+
+// ----- TDispCylinder ------------------------------------------------------------------------
 
 TDispCylinder::TDispCylinder(int ASide, const TVektor &Centre, Extended Depth, Extended Radius,
     Extended Rotation, Extended Inclination, TColor AColor, TColor AFillColor)
@@ -324,6 +514,138 @@ TDispBohrung::TDispBohrung(int ASide, const TVektor &Centre, Extended Depth, Ext
 {
     FShowRect = true;
     SetFillColor(Filled ? Color() : DispItemColor(TGlbCfgItemColors::icBackGround));
+}
+
+// ----- TDispKT, TDispRT --------------------------------------------------------------------
+
+namespace
+{
+
+// The fill rule of every primitive, with a diagonal cross hatch for a pocket.
+void DispPocketBrush(TRealWorld &W, TColor FillColor, TColor OwnColor, TColor StateColor)
+{
+    if (FillColor < 0)
+        W.SetBrush(clNone, bsClear);
+    else if (FillColor == OwnColor && StateColor != OwnColor)
+        W.SetBrush(StateColor, bsDiagCross);
+    else
+        W.SetBrush(FillColor, bsDiagCross);
+}
+
+TColor DispMillingColor(TColor AColor)
+{
+    return AColor < 0 ? DispItemColor(TGlbCfgItemColors::icFraesLinie) : AColor;
+}
+
+} // namespace
+
+TDispKT::TDispKT(int ASide, const TVektor &Centre, Extended Depth, Extended Diameter,
+    Extended Rotation, Extended Inclination, bool APocket, TColor AColor, TColor AFillColor)
+    : TDispCylinder(ASide, Centre, Depth, Diameter / 2, Rotation, Inclination,
+        DispMillingColor(AColor), APocket ? AFillColor : -1)
+    , FPocket(APocket)
+{
+}
+
+void TDispKT::SetFillBrush(TRealWorld &W, TColor StateColor) const
+{
+    DispPocketBrush(W, FillColor(), Color(), StateColor);
+}
+
+TDispRT::TDispRT(int ASide, const TDispCorners &Face, const TDispCorners &Depth, TColor AColor,
+    TColor AFillColor)
+    : TDispItem(ASide, DispMillingColor(AColor), AFillColor)
+{
+    for (size_t i = 0; i < 4; ++i) {
+        FP[i] = ObliqueProjection(Face[i]);
+        FP1[i] = ObliqueProjection(Depth[i]);
+    }
+}
+
+void TDispRT::SetFillBrush(TRealWorld &W, TColor StateColor) const
+{
+    DispPocketBrush(W, FillColor(), Color(), StateColor);
+}
+
+void TDispRT::Draw(TRealWorld &W)
+{
+    const TColor c = GetStateColor(Color());
+    if (DispTransparent()) {
+        W.SetPen(c, psDot, 1);
+        W.SetBrush(c, bsBDiagonal);
+        W.Polygon(FP1);
+        for (size_t i = 0; i < 4; ++i)
+            W.Line(FP[i], FP1[i]);
+    }
+    W.SetPen(c, psClear, 1);
+    SetFillBrush(W, c);
+    W.Polygon(FP);
+}
+
+// ----- TDispKontur, TDispText, TDispPriority ---------------------------------------------
+
+TDispKontur::TDispKontur(int ASide, TGetKonturEvent AOnGetKontur)
+    : TDispItem(ASide, clBlack, -1)
+    , FOnGetKontur(std::move(AOnGetKontur))
+{
+}
+
+void TDispKontur::Draw(TRealWorld &W)
+{
+    TKontur *kontur = nullptr;
+    if (FOnGetKontur)
+        FOnGetKontur(*this, kontur);
+    if (!kontur)
+        return;
+    const TColor c = GetStateColor(clBlack);
+    const bool forced = Selected() && !W.Dragging();
+    if (forced)
+        W.SetForcedColor(c);
+    W.SetPen(c, psSolid, 1);
+    W.SetBrush(clNone, bsClear);
+    try {
+        FDrawer.DrawKontur(&W, kontur);
+    } catch (...) {
+        W.SetForcedColor(clNone);
+        throw;
+    }
+    W.SetForcedColor(clNone);
+}
+
+TDispText::TDispText(int ASide, const TVektor &Position, const QString &AValue)
+    : TDispItem(ASide, -1, -1)
+    , FRef(ObliqueProjection(Position))
+    , FPos0(FRef)
+    , FPos1(FRef)
+    , FValue(AValue)
+{
+}
+
+void TDispText::Draw(TRealWorld &W)
+{
+    const QString text = GetValue();
+    if (text.isEmpty()) {
+        FPos0 = FRef;
+        FPos1 = FRef;
+        return;
+    }
+    const bool selected = Selected();
+    TFRect box { FRef, FRef };
+    W.DrawText(text, FRef, selected ? clWhite : clBlack, selected ? clRed : clYellow, 2, 1, box);
+    FPos0 = box.P1;
+    FPos1 = box.P2;
+}
+
+TDispPriority::TDispPriority(int ASide, const TVektor &Position)
+    : TDispText(ASide, Position, QString())
+{
+}
+
+QString TDispPriority::GetValue() const
+{
+    const QString text = TDispText::GetValue();
+    const TItemBase *item = ParentItem();
+    return item ? u' ' + QString::number(item->Priority()) + u' ' + text : text;
 }
 
 // ----- TDispList ----------------------------------------------------------------------------

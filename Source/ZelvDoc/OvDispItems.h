@@ -12,14 +12,20 @@
 // primitives, so removing or recolouring one item's primitives does not scan the list.
 
 #include "Common/EkColors.h"
+#include "Geometry/EkKonturTypes.h"
+#include "Geometry/EkRealworldKontur.h"
 #include "Geometry/EkVectorTypes.h"
 
+#include <QString>
+
 #include <array>
+#include <functional>
 #include <list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+class TElement;
 class TItemBase;
 class TRealWorld;
 
@@ -64,6 +70,12 @@ public:
     virtual void SetSelected(bool V) { FSelected = V; }
     virtual void Draw(TRealWorld &W);
     virtual void Print(TRealWorld &W) { Draw(W); }
+    const TVektor &LastPick() const { return FLastPick; }
+
+protected:
+    // Working points of the editor's snapping; the circles give FLastPoint as both ends.
+    TVektor FLastPick {};
+    TVektor FLastPoint {};
 
 private:
     TColor FColor;
@@ -74,6 +86,52 @@ private:
     quint32 FParentItemId = 0;
     bool FSelected = false;
     int FSide;
+};
+
+// The workpiece origin: a 5-pixel circle with its upper-left and lower-right quarters
+// filled and a cross through it; black on the top face, grey on the others.
+class TDispOrigin : public TDispItem
+{
+public:
+    TDispOrigin(int ASide, const TVektor &P);
+    void Draw(TRealWorld &W) override;
+
+private:
+    TVektor FP;
+};
+
+// A 5 by 5 pixel square on a point, in the panel frame colour.
+class TDispMarker : public TDispItem
+{
+public:
+    TDispMarker(int ASide, const TVektor &P);
+    const TVektor &Point() const { return FP; }
+    void Draw(TRealWorld &W) override;
+
+protected:
+    TVektor FP;
+};
+
+// A pick point of one sub-element: the marker square in the selection colour, shown only
+// while selected.
+class TDispPick : public TDispMarker
+{
+public:
+    TDispPick(int ASide, const TVektor &P, int AKennung);
+    void Draw(TRealWorld &W) override;
+};
+
+// An open polyline through Ref + each point (projected); dashed for a negative width.
+class TDispPolyline : public TDispItem
+{
+public:
+    TDispPolyline(int ASide, const TVektor &Ref, const TVektorDynArray &Points, int AWide, TColor AColor);
+    const TVektorDynArray &Points() const { return FArr; }
+    void Draw(TRealWorld &W) override;
+
+private:
+    TVektorDynArray FArr;
+    int FWide;
 };
 
 // A rectangle; dashed when it has no colour of its own, nothing when even its state
@@ -110,14 +168,30 @@ private:
     Extended FDZ;
 };
 
+// A primitive the editor's snapping reads as a contour element (through the contour
+// element interfaces its classes answer).
+class TDispKonturElement : public TDispItem, public virtual IKonturElement
+{
+public:
+    using TDispItem::TDispItem;
+    virtual TVektor Pt1() const = 0;
+    virtual TVektor Pt2() const = 0;
+    void GetP0(TVektor &P) const override { P = Pt1(); }
+    void GetP1(TVektor &P) const override { P = Pt2(); }
+    // A new contour element equal to the primitive, owned by the caller; null when the
+    // primitive has no such element.
+    virtual std::unique_ptr<TElement> GetKonturElement() const = 0;
+};
+
 // A straight edge on the face (P1 -> P2) with its edge at depth (P3 -> P4).
-class TDispLine : public TDispItem
+class TDispLine : public TDispKonturElement, public virtual IKonturLine
 {
 public:
     TDispLine(int ASide, const TVektor &Start, const TVektor &End, const TVektor &DepthStart,
         const TVektor &DepthEnd, int AWide, TColor AColor);
-    const TVektor &Pt1() const { return FP1; }
-    const TVektor &Pt2() const { return FP2; }
+    TVektor Pt1() const override { return FP1; }
+    TVektor Pt2() const override { return FP2; }
+    std::unique_ptr<TElement> GetKonturElement() const override;
     void Draw(TRealWorld &W) override;
 
 private:
@@ -130,7 +204,7 @@ private:
 
 // A circle on a face: on side 0 drawn as a circle, on the other faces as the ellipse
 // its plane shows in the oblique view. Rotation and inclination are in degrees.
-class TDispCir : public TDispItem
+class TDispCir : public TDispKonturElement, public virtual IKonturCustomArc
 {
 public:
     TDispCir(int ASide, const TVektor &Centre, Extended Radius, Extended Rotation,
@@ -141,6 +215,12 @@ public:
     const TVektor &BaseA() const { return FBaseA; }
     const TVektor &BaseB() const { return FBaseB; }
     const TVektor &BaseC() const { return FBaseC; }
+    void GetCenter(TVektor &P) const override { P = FPm; }
+    Extended GetRadius() const override { return FRadius; }
+    TVektor Pt1() const override { return FLastPoint; }
+    TVektor Pt2() const override { return FLastPoint; }
+    // The full circle about Pm starting at Pm + (Radius, 0, 0).
+    std::unique_ptr<TElement> GetKonturElement() const override;
     void Draw(TRealWorld &W) override;
 
 protected:
@@ -153,9 +233,73 @@ protected:
     Extended FRadius;
 };
 
+// An arc on a face with its arc at depth: the base circle about the face centre with the
+// radius of the face start; Sweep in radians, Turns whole turns added to it when drawn.
+class TDispArc : public TDispCir, public virtual IKonturArc
+{
+public:
+    TDispArc(int ASide, const TVektor &FaceCentre, const TVektor &FaceStart, const TVektor &DepthCentre,
+        const TVektor &DepthStart, Extended Sweep, Extended Rotation, Extended Inclination, int Turns,
+        int AWide, TColor AColor);
+    Extended Phi() const { return FPhi; }
+    Extended Phi1() const { return FPhi1; }
+    Extended Phi2() const { return FPhi2; }
+    Extended GetPhi() const override { return FPhi; }
+    TVektor Pt1() const override { return FP1; }
+    TVektor Pt2() const override { return FP2; }
+    // The arc about Pm from Pt1 with the sweep Phi.
+    std::unique_ptr<TElement> GetKonturElement() const override;
+    void Draw(TRealWorld &W) override;
+
+private:
+    TVektor FP1;
+    TVektor FP2;
+    Extended FPhi;
+    Extended FPhi1;
+    Extended FPhi2;
+    TVektor FQ1;
+    TVektor FQ2;
+    TVektor FQm;
+    int FTurns;
+    int FWide;
+};
+
+// An elliptic arc on a face (counter-clockwise from start to end) with its arc at depth.
+class TDispEllArc : public TDispKonturElement, public virtual IKonturEllipticArc
+{
+public:
+    TDispEllArc(int ASide, const TVektor &SemiAxisA, const TVektor &SemiAxisB, const TVektor &FaceCentre,
+        const TVektor &FaceStart, const TVektor &FaceEnd, const TVektor &DepthCentre,
+        const TVektor &DepthStart, const TVektor &DepthEnd, int AWide, TColor AColor);
+    const TVektor &BaseX() const { return FBaseX; }
+    const TVektor &BaseY() const { return FBaseY; }
+    const TVektor &Pm() const { return FPm; }
+    void GetCenter(TVektor &P) const override { P = FPm; }
+    void GetBaseX(TVektor &V) const override { V = FBaseX; }
+    void GetBaseY(TVektor &V) const override { V = FBaseY; }
+    TVektor Pt1() const override { return FP1; }
+    TVektor Pt2() const override { return FP2; }
+    // None: an elliptic arc has no contour element.
+    std::unique_ptr<TElement> GetKonturElement() const override;
+    void Draw(TRealWorld &W) override;
+
+private:
+    TVektor FBaseX;
+    TVektor FBaseY;
+    TVektor FFa;
+    TVektor FFb;
+    TVektor FP1;
+    TVektor FP2;
+    TVektor FPm;
+    TVektor FQ1;
+    TVektor FQ2;
+    TVektor FQm;
+    int FWide;
+};
+
 // A bore: the circle at the face and at its depth with the silhouette lines between,
 // and for horizontal bores on the end faces their side view in plan.
-class TDispCylinder : public TDispCir
+class TDispCylinder : public TDispCir, public virtual IKonturCircle
 {
 public:
     TDispCylinder(int ASide, const TVektor &Centre, Extended Depth, Extended Radius,
@@ -176,6 +320,86 @@ class TDispBohrung : public TDispCylinder
 public:
     TDispBohrung(int ASide, const TVektor &Centre, Extended Depth, Extended Radius,
         Extended Rotation, Extended Inclination, TColor AColor, bool Filled);
+};
+
+// A circular pocket (or, without the pocket flag, the outline of a circular milling);
+// filled with a diagonal cross hatch.
+class TDispKT : public TDispCylinder
+{
+public:
+    TDispKT(int ASide, const TVektor &Centre, Extended Depth, Extended Diameter, Extended Rotation,
+        Extended Inclination, bool APocket, TColor AColor, TColor AFillColor);
+    bool Pocket() const { return FPocket; }
+    void SetFillBrush(TRealWorld &W, TColor StateColor) const override;
+
+private:
+    bool FPocket;
+};
+
+using TDispCorners = std::array<TVektor, 4>;
+
+// A rectangular pocket: its four corners on the face (projected into FP) and at depth
+// (FP1); the face filled with a diagonal cross hatch.
+class TDispRT : public TDispItem
+{
+public:
+    TDispRT(int ASide, const TDispCorners &Face, const TDispCorners &Depth, TColor AColor,
+        TColor AFillColor);
+    const TDispCorners &FaceCorners() const { return FP; }
+    const TDispCorners &DepthCorners() const { return FP1; }
+    void SetFillBrush(TRealWorld &W, TColor StateColor) const override;
+    void Draw(TRealWorld &W) override;
+
+private:
+    TDispCorners FP;
+    TDispCorners FP1;
+};
+
+class TDispKontur;
+// Delivers the contour to draw (null: nothing); the contour stays the handler's.
+using TGetKonturEvent = std::function<void(TDispKontur &Sender, TKontur *&AKontur)>;
+
+// A contour the handler supplies at every draw, drawn in its elements' own colours and
+// in the state colour while selected.
+class TDispKontur : public TDispItem
+{
+public:
+    TDispKontur(int ASide, TGetKonturEvent AOnGetKontur);
+    void SetOnGetKontur(TGetKonturEvent V) { FOnGetKontur = std::move(V); }
+    void Draw(TRealWorld &W) override;
+
+private:
+    TRealWorldKonturDrawer FDrawer;
+    TGetKonturEvent FOnGetKontur;
+};
+
+// A text centred on its (projected) position: black on yellow, white on red while
+// selected. Drawing stores the world corners of the text box (both the position for
+// an empty text).
+class TDispText : public TDispItem
+{
+public:
+    TDispText(int ASide, const TVektor &Position, const QString &AValue);
+    const TVektor &Position() const { return FRef; }
+    const TVektor &Pos0() const { return FPos0; }
+    const TVektor &Pos1() const { return FPos1; }
+    virtual QString GetValue() const { return FValue; }
+    virtual void SetValue(const QString &V) { FValue = V; }
+    void Draw(TRealWorld &W) override;
+
+private:
+    TVektor FRef;
+    TVektor FPos0;
+    TVektor FPos1;
+    QString FValue;
+};
+
+// The item's priority: " <priority> " before the stored text while it has an item.
+class TDispPriority : public TDispText
+{
+public:
+    TDispPriority(int ASide, const TVektor &Position);
+    QString GetValue() const override;
 };
 
 class TDispList
