@@ -24,7 +24,8 @@ inline void PrintTo(const QString &Text, std::ostream *Out)
 class TTestPlace : public TAbstractPlace,
                    public virtual IToolPlaceNr,
                    public virtual IRotationSense,
-                   public virtual ITransmission
+                   public virtual ITransmission,
+                   public virtual IWorkOffset
 {
     Q_OBJECT
     Q_PROPERTY(QString ToolPlaceNr READ ToolPlaceNr WRITE SetToolPlaceNr)
@@ -45,12 +46,30 @@ public:
     void SetTransmission(double V) override { FRatio = V; }
     bool GetReverse() const override { return FReverse; }
     void SetReverse(bool V) override { FReverse = V; }
+    TVektor GetWorkOffset(int Index) override { return WorkOffsets.at(static_cast<size_t>(Index - 1)); }
+    int WorkOffsetCount() override { return static_cast<int>(WorkOffsets.size()); }
+    int WorkOffsetDefault() override { return 0; }
+    std::vector<TVektor> WorkOffsets;
 
 private:
     bool FLeft = false;
     bool FRight = false;
     double FRatio = 1;
     bool FReverse = false;
+};
+
+// A place with clamping data of its own.
+class TTestDataPlace : public TTestPlace, public virtual IToolPlaceData
+{
+    Q_OBJECT
+
+public:
+    double GetToolTipBaseOffset() const override { return Base; }
+    double GetToolTipLength() const override { return Length; }
+    void SetToolTipBaseOffset(double V) override { Base = V; }
+    void SetToolTipLength(double V) override { Length = V; }
+    double Base = 0;
+    double Length = 0;
 };
 
 // A unit (spindle head, drilling unit) with places; optional numbers and axis control.
@@ -64,22 +83,25 @@ class TTestUnit : public QObject,
                   public virtual IVisible,
                   public virtual IAxisControl,
                   public virtual IToolPlaceNr,
-                  public virtual IToolHeadNr
+                  public virtual IToolHeadNr,
+                  public virtual IToolSpeed
 {
     Q_OBJECT
     Q_PROPERTY(QObject *Places READ PlacesComponent)
     Q_PROPERTY(QString ToolPlaceNr READ GetToolPlaceNr WRITE SetToolPlaceNr)
 
 public:
-    Q_INVOKABLE explicit TTestUnit(QObject *AOwner = nullptr)
+    // Kind of its places: 0 plain, 1 with clamping data, 2 change spindles.
+    Q_INVOKABLE explicit TTestUnit(QObject *AOwner = nullptr, int Kind = 0)
         : QObject(AOwner)
         , FGeo(std::make_unique<TEkGeoObject>(this))
-        , FPlaces(new TAbstractPlaces(this, TAbstractPlaces::CreatorOf<TTestPlace>()))
+        , FPlaces(new TAbstractPlaces(this, PlaceCreator(Kind)))
     {
         if (auto *parentGeo = GeoObjectOf(dynamic_cast<IInterface *>(AOwner)))
             FGeo->SetParent(parentGeo);
     }
     ~TTestUnit() override { delete FPlaces; }
+    static TAbstractPlaces::TPlaceCreator PlaceCreator(int Kind);
 
     QObject *PlacesComponent() const { return FPlaces; }
     TAbstractPlaces *Places() const { return FPlaces; }
@@ -101,6 +123,13 @@ public:
     void SetToolPlaceNr(const QString &V) { FPlaceNr = V; }
     QString GetToolHeadNr() const override { return FHeadNr; }
     void SetToolHeadNr(const QString &V) { FHeadNr = V; }
+    double GetSpeed() const override { return Speed; }
+    double GetSpeedMax() const override { return 0; }
+    double GetSpeedMin() const override { return 0; }
+    void SetSpeed(double V) override { Speed = V; }
+    void SetSpeedMax(double) override { }
+    void SetSpeedMin(double) override { }
+    double Speed = 0;
 
 private:
     std::unique_ptr<TEkGeoObject> FGeo;
@@ -234,12 +263,24 @@ public:
         AddComponent(std::move(list));
         return result;
     }
-    TTestUnit *AddUnit()
+    TTestUnit *AddUnit(int Kind = 0)
     {
         Tools();
-        auto unit = std::make_unique<TTestUnit>(this);
+        auto unit = std::make_unique<TTestUnit>(this, Kind);
         TTestUnit *result = unit.get();
         unit.release();
+        return result;
+    }
+
+    // The configuration tree below the machine: its units, not the tool list.
+    int SubItemCount() override { return static_cast<int>(Units().size()); }
+    IInterface *GetSubItem(int Index) override { return dynamic_cast<IInterface *>(Units().at(Index)); }
+    QList<QObject *> Units() const
+    {
+        QList<QObject *> result;
+        for (QObject *child : children())
+            if (!qobject_cast<TTestToolList *>(child))
+                result.append(child);
         return result;
     }
 
@@ -271,6 +312,58 @@ public:
 private:
     TInterfaceNotifier FClients { nullptr, QStringLiteral("TTestMachine") };
 };
+
+// A magazine place: keeps an aggregate (not a host of it) and its turn.
+class TTestMagazinePlace : public virtual IMagazinePlace, public virtual IEnabled, public virtual IGeoRotation
+{
+public:
+    IAbstractTool *GetAggregate() override { return Aggregate; }
+    void SetAggregate(IAbstractTool *V) override { Aggregate = V; }
+    bool GetEnabled() override { return Enabled; }
+    void SetEnabled(bool V) override { Enabled = V; }
+    double GetRotation() const override { return Rotation; }
+    void SetRotation(double V) override { Rotation = V; }
+    IAbstractTool *Aggregate = nullptr;
+    bool Enabled = true;
+    double Rotation = 0;
+};
+
+class TTestMagazine : public virtual IMagazine
+{
+public:
+    int PlaceCount() override { return static_cast<int>(Places.size()); }
+    IMagazinePlace *Place(int Index) override { return &Places.at(static_cast<size_t>(Index)); }
+    int GetMagazineNr() override { return Number; }
+    std::deque<TTestMagazinePlace> Places;
+    int Number = 0;
+};
+
+// A change spindle of a unit: mounts the aggregates of its magazines.
+class TTestChgSpindle : public TTestPlace, public virtual IChgSpindle
+{
+    Q_OBJECT
+
+public:
+    IAbstractTool *GetAggregate() override { return GetAbstractTool(); }
+    void SetAggregate(IAbstractTool *V) override { SetAbstractTool(V); }
+    int MagazineCount() override { return static_cast<int>(Magazines.size()); }
+    IMagazine *Magazine(int Index) override { return &Magazines.at(static_cast<size_t>(Index)); }
+    IMagazinePlace *GetMagazinePlace() override { return Current; }
+    void SetMagazinePlace(IMagazinePlace *V) override { Current = V; }
+    bool GetIsKardanKopf() override { return false; }
+    Extended GetPivotPunkt() override { return 0; }
+    std::deque<TTestMagazine> Magazines;
+    IMagazinePlace *Current = nullptr;
+};
+
+inline TAbstractPlaces::TPlaceCreator TTestUnit::PlaceCreator(int Kind)
+{
+    if (Kind == 1)
+        return [] { return std::make_unique<TTestDataPlace>(); };
+    if (Kind == 2)
+        return [] { return std::make_unique<TTestChgSpindle>(); };
+    return TAbstractPlaces::CreatorOf<TTestPlace>();
+}
 
 inline void RegisterTestDoubleClasses()
 {

@@ -411,8 +411,8 @@ TEST(ToolStream, PlacesAreReadAfterTheirToolsAndKeepEveryKey)
     machine.ClearItems();
     TTestMachine copy;
     ComponentFromData(text, copy);
-    ASSERT_EQ(copy.SubItemCount(), 2);
-    auto *unitCopy = qobject_cast<TTestUnit *>(copy.Component(1));
+    ASSERT_EQ(copy.Units().size(), 1);
+    auto *unitCopy = qobject_cast<TTestUnit *>(copy.Units().at(0));
     ASSERT_NE(unitCopy, nullptr);
     TTestPlace *placeCopy = unitCopy->Place(0);
     ASSERT_NE(placeCopy->GetAbstractTool(), nullptr);

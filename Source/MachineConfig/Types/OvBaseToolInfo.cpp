@@ -1,0 +1,247 @@
+#include "MachineConfig/Types/OvBaseToolInfo.h"
+
+#include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkGeometryObjects.h"
+
+#include <numbers>
+
+namespace
+{
+constexpr Extended cDegToRad = std::numbers::pi_v<long double> / 180;
+
+int NumberOrDefault(const QString &Text, int Default)
+{
+    bool ok = false;
+    const int value = Text.trimmed().toInt(&ok);
+    return ok ? value : Default;
+}
+} // namespace
+
+int GetToolPlaceNr(IInterface *Obj)
+{
+    int depth = 0;
+    while (Obj && depth++ < 1000) {
+        if (auto *nr = Supports<IToolPlaceNr>(Obj)) {
+            const QString text = nr->GetToolPlaceNr();
+            if (!text.isEmpty())
+                return NumberOrDefault(text, 0);
+        }
+        auto *link = Supports<IParentLink>(Obj);
+        Obj = link ? link->GetParent() : nullptr;
+    }
+    return 0;
+}
+
+// --- TToolInfoObj ---------------------------------------------------------------------------
+
+void TToolInfoObj::Assign(const TToolInfoObj &Source)
+{
+    const QString toolId = ToolID;
+    const Extended saw[4] = { SawDiameter, SawDiameterWear, SawEdgeWidth, SawEdgeWidthWear };
+    *this = Source;
+    ToolID = toolId;
+    SawDiameter = saw[0];
+    SawDiameterWear = saw[1];
+    SawEdgeWidth = saw[2];
+    SawEdgeWidthWear = saw[3];
+}
+
+void TToolInfoObj::MakeBasePos()
+{
+    BasePosition = BasePosition + Position;
+    Position = TVektor();
+}
+
+TVektor TToolInfoObj::Tilted(const TVektor &V) const
+{
+    const TVektor sphere = VektorZuKugel(V);
+    return KugelZuVektor(sphere.x, sphere.y + Drehung * cDegToRad, sphere.z + Neigung * cDegToRad);
+}
+
+TVektor TToolInfoObj::LengKorrekt() const
+{
+    return Tilted(Korrekt) + Position;
+}
+
+TVektor TToolInfoObj::LengWear() const
+{
+    return Tilted(TVektor { AbnutzungL, 0, 0 });
+}
+
+void TToolInfoObj::LoadAxes(IInterface *Link)
+{
+    if (auto *axes = Supports<IAxisControl>(Link)) {
+        Rotating = axes->GetAxisControl(cAxisC1) || axes->GetAxisControl(cAxisC2);
+        Is5Axis = axes->GetAxisControl(cAxisB1) || axes->GetAxisControl(cAxisB2);
+    }
+}
+
+void TToolInfoObj::LoadPlace(IInterface *Place)
+{
+    WerkzeugNr = GetToolPlaceNr(Place);
+    SchneidenNr = 1;
+    if (auto *spindle = Supports<IChgSpindle>(Place)) {
+        WechselSpindel = true;
+        Kardanik = spindle->GetIsKardanKopf();
+        PivotPunkt = spindle->GetPivotPunkt();
+        if (auto *rotation = Supports<IGeoRotation>(spindle->GetMagazinePlace()))
+            MagPlaceRot = rotation->GetRotation();
+    }
+    if (auto *edge = SupportsInParents<IToolEdgeNr>(Place))
+        SchneidenNr = NumberOrDefault(edge->GetToolEdgeNr(), 1);
+    if (auto *spindleNr = SupportsInParents<IToolSpindleNr>(Place))
+        SpindleNr = spindleNr->GetToolSpindleNr();
+    if (auto *head = SupportsInParents<IToolHeadNr>(Place))
+        HeadNr = NumberOrDefault(head->GetToolHeadNr(), 0);
+    TVektor p = BasePosition;
+    if (IGeoObject *geo = GeoObjectOf(Place)) {
+        p = geo->AbsolutePosition()->AsVektor();
+        Drehung = geo->AbsoluteRotation();
+        Neigung = geo->AbsoluteSlope();
+        NeigungMin = Neigung;
+        NeigungMax = Neigung;
+    }
+    Position = p - BasePosition;
+    Korrekt = TVektor();
+}
+
+void TToolInfoObj::LoadTool(IInterface *Place, IInterface *Link)
+{
+    auto *tool = Supports<ICustomTool>(Link);
+    if (!tool)
+        return;
+    Identifier = tool->GetIdentifier();
+    ToolID = tool->GetToolId();
+    auto *cylinder = Supports<ICylinderTool>(Link);
+    auto *saw = Supports<ISawTool>(Link);
+    EK_ASSERT(!(cylinder && saw));
+    if (cylinder && Supports<IDrillTool>(Link))
+        ToolClass = 0;
+    else if (cylinder && Supports<IRouterTool>(Link))
+        ToolClass = 1;
+    else if (saw)
+        ToolClass = 2;
+    else
+        EK_ASSERT_MSG(false, QStringLiteral("Unknown tool class %1").arg(tool->GetToolClassName()));
+    auto *placeData = Supports<IToolPlaceData>(Place);
+    if (cylinder) {
+        Korrekt.x = placeData ? placeData->GetToolTipBaseOffset() + placeData->GetToolTipLength() : cylinder->Length();
+        Laenge = cylinder->Length();
+        AbnutzungL = cylinder->LengthWear();
+        Durchmesser = cylinder->Diameter();
+        AbnutzungD = cylinder->DiameterWear();
+        return;
+    }
+    SawDiameter = saw->GetBladeDiameter();
+    SawDiameterWear = saw->GetBladeDiameterWear();
+    SawEdgeWidth = saw->GetEdgeWidth();
+    SawEdgeWidthWear = saw->GetEdgeWidthWear();
+    if (Kardanik || Is5Axis) {
+        Laenge = saw->GetEdgeWidth();
+        AbnutzungL = saw->GetEdgeWidthWear();
+        Durchmesser = saw->GetBladeDiameter();
+        AbnutzungD = saw->GetBladeDiameterWear();
+        Korrekt.x = (saw->GetBladeWidth() + saw->GetEdgeWidth()) * 0.5;
+    } else {
+        // A fixed saw: the blade's centre lies half a diameter above its cutting point.
+        Laenge = saw->GetBladeDiameter() * 0.5;
+        Korrekt.z = -saw->GetBladeDiameter() * 0.5;
+        Korrekt.x = saw->GetBladeWidth() * 0.5;
+        Durchmesser = saw->GetEdgeWidth();
+        AbnutzungD = saw->GetEdgeWidthWear();
+        AbnutzungL = saw->GetBladeDiameterWear() * 0.5;
+    }
+    if (placeData)
+        Korrekt.x += placeData->GetToolTipBaseOffset();
+}
+
+// --- TBaseToolInfo --------------------------------------------------------------------------
+
+TBaseToolInfo::TBaseToolInfo(bool Register)
+    : TBaseMachineInfo(false)
+{
+    if (Register)
+        RegisterClient();
+}
+
+TBaseToolInfo::~TBaseToolInfo()
+{
+    UnregisterClient();
+}
+
+std::unique_ptr<TToolInfoObj> TBaseToolInfo::CreateToolInfo()
+{
+    return std::make_unique<TToolInfoObj>();
+}
+
+void TBaseToolInfo::AddTool(TToolInfoObj &)
+{
+}
+
+void TBaseToolInfo::LoadData()
+{
+    TBaseMachineInfo::LoadData();
+    LoadTools(Machine(), nullptr);
+}
+
+void TBaseToolInfo::LoadTools(IInterface *Node, const TToolInfoObj *Parent)
+{
+    if (!Node)
+        return;
+    if (auto *enabled = Supports<IEnabled>(Node))
+        if (!enabled->GetEnabled())
+            return;
+    if (Supports<IMagazine>(Node))
+        return; // magazines are reached through their change spindles
+    std::unique_ptr<TToolInfoObj> info = CreateToolInfo();
+    if (Parent)
+        info->Assign(*Parent);
+    info->LoadAxes(Node);
+    info->LoadPlace(Node);
+    if (!info->Rotating && !info->Is5Axis)
+        info->MakeBasePos();
+    if (auto *spindle = Supports<IChgSpindle>(Node)) {
+        info->MakeBasePos();
+        IAbstractTool *saved = spindle->GetAggregate();
+        for (int m = 0; m < spindle->MagazineCount(); ++m) {
+            IMagazine *magazine = spindle->Magazine(m);
+            info->MagazinNr = magazine->GetMagazineNr();
+            for (int p = 0; p < magazine->PlaceCount(); ++p) {
+                IMagazinePlace *place = magazine->Place(p);
+                if (auto *enabled = Supports<IEnabled>(place))
+                    if (!enabled->GetEnabled())
+                        continue;
+                IAbstractTool *aggregate = place->GetAggregate();
+                std::unique_ptr<TToolInfoObj> sub = CreateToolInfo();
+                sub->Assign(*info);
+                spindle->SetMagazinePlace(place);
+                sub->LoadPlace(Node);
+                spindle->SetAggregate(aggregate); // mounted for the walk
+                if (!aggregate) {
+                    sub->LoadPlace(Node);
+                    AddTool(*sub);
+                } else
+                    LoadTools(aggregate, sub.get());
+                spindle->SetMagazinePlace(nullptr);
+                place->SetAggregate(aggregate); // mounting may have taken it from there
+            }
+        }
+        spindle->SetAggregate(saved);
+    } else {
+        if (Supports<ICustomSingleToolAggregate>(Node))
+            info->MakeBasePos();
+        if (auto *support = Supports<ICfgToolSupport>(Node)) {
+            IAbstractTool *tool = support->GetAbstractTool();
+            std::unique_ptr<TToolInfoObj> sub = CreateToolInfo();
+            sub->Assign(*info);
+            sub->LoadTool(Node, tool);
+            AddTool(*sub);
+            LoadTools(tool, sub.get()); // a fitted aggregate carries places of its own
+        }
+    }
+    if (auto *children = Supports<ISubStructure>(Node)) {
+        info->MakeBasePos();
+        for (int i = 0; i < children->SubItemCount(); ++i)
+            LoadTools(children->GetSubItem(i), info.get());
+    }
+}
