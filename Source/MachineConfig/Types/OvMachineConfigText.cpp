@@ -1,11 +1,14 @@
 #include "MachineConfig/Types/OvMachineConfigText.h"
 
+#include <cmath>
+
 namespace
 {
 QString Num(Extended Value)
 {
+    // Below 1e-12 a value counts as zero (the rounding noise of turned vectors).
     const double v = static_cast<double>(Value);
-    return QString::number(v == 0 ? 0.0 : v, 'g', 15);
+    return QString::number(std::fabs(v) < 1e-12 ? 0.0 : v, 'g', 15);
 }
 
 QString Flag(bool Value)

@@ -6,7 +6,7 @@
 //   Field <n> Name=<text> Code=<c> Min=(...) Max=(...) Visible=<0|1>
 //   Edge <n> Name=<text> Id=<id> Enabled=<0|1> EdgeX=<x> EdgeY=<y> Code=<c> Offset=<o> Table=<t> Position=(...) MirrorX=<0|1> MirrorY=<0|1> Mode=<m> Visible=<0|1> Image=<text>
 //   Tool <n> <Field>=<value> ... for every field of the tool record in declared order
-// Numbers in the shortest form that reads back the same double ('g', up to 15 digits),
+// Numbers in 'g' form with up to 15 significant digits (below 1e-12 printed as 0),
 // texts as they stand, vectors as (x y z), arrays as [a; b; c].
 
 #include "MachineConfig/Types/OvMachineInfoTypes.h"
