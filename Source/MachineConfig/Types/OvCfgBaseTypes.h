@@ -149,6 +149,14 @@ public:
     virtual void SetImageRotation(double Value) = 0;
 };
 
+class IImageDataList : public virtual IInterface
+{
+public:
+    virtual IImageData *GetImageData(int Index) = 0;
+    virtual int GetImageDataCount() = 0;
+    virtual IImageData *AddImageData() = 0;
+};
+
 class IEditClassName : public virtual IInterface
 {
 public:
