@@ -17,19 +17,29 @@ int NumberOrDefault(const QString &Text, int Default)
 }
 } // namespace
 
-int GetToolPlaceNr(IInterface *Obj)
+TParentChain::TParentChain(IInterface *Obj)
 {
-    int depth = 0;
-    while (Obj && depth++ < 1000) {
-        if (auto *nr = Supports<IToolPlaceNr>(Obj)) {
+    while (Obj && FItems.size() < 1000) {
+        FItems.push_back(Obj);
+        auto *link = Supports<IParentLink>(Obj);
+        Obj = link ? link->GetParent() : nullptr;
+    }
+}
+
+int GetToolPlaceNr(const TParentChain &Chain)
+{
+    for (IInterface *item : Chain.Items())
+        if (auto *nr = Supports<IToolPlaceNr>(item)) {
             const QString text = nr->GetToolPlaceNr();
             if (!text.isEmpty())
                 return NumberOrDefault(text, 0);
         }
-        auto *link = Supports<IParentLink>(Obj);
-        Obj = link ? link->GetParent() : nullptr;
-    }
     return 0;
+}
+
+int GetToolPlaceNr(IInterface *Obj)
+{
+    return GetToolPlaceNr(TParentChain(Obj));
 }
 
 // --- TToolInfoObj ---------------------------------------------------------------------------
@@ -78,7 +88,8 @@ void TToolInfoObj::LoadAxes(IInterface *Link)
 
 void TToolInfoObj::LoadPlace(IInterface *Place)
 {
-    WerkzeugNr = GetToolPlaceNr(Place);
+    const TParentChain chain(Place);
+    WerkzeugNr = GetToolPlaceNr(chain);
     SchneidenNr = 1;
     if (auto *spindle = Supports<IChgSpindle>(Place)) {
         WechselSpindel = true;
@@ -87,11 +98,11 @@ void TToolInfoObj::LoadPlace(IInterface *Place)
         if (auto *rotation = Supports<IGeoRotation>(spindle->GetMagazinePlace()))
             MagPlaceRot = rotation->GetRotation();
     }
-    if (auto *edge = SupportsInParents<IToolEdgeNr>(Place))
+    if (auto *edge = chain.Find<IToolEdgeNr>())
         SchneidenNr = NumberOrDefault(edge->GetToolEdgeNr(), 1);
-    if (auto *spindleNr = SupportsInParents<IToolSpindleNr>(Place))
+    if (auto *spindleNr = chain.Find<IToolSpindleNr>())
         SpindleNr = spindleNr->GetToolSpindleNr();
-    if (auto *head = SupportsInParents<IToolHeadNr>(Place))
+    if (auto *head = chain.Find<IToolHeadNr>())
         HeadNr = NumberOrDefault(head->GetToolHeadNr(), 0);
     TVektor p = BasePosition;
     if (IGeoObject *geo = GeoObjectOf(Place)) {
@@ -236,7 +247,10 @@ void TBaseToolInfo::LoadTools(IInterface *Node, const TToolInfoObj *Parent)
             sub->Assign(*info);
             sub->LoadTool(Node, tool);
             AddTool(*sub);
-            LoadTools(tool, sub.get()); // a fitted aggregate carries places of its own
+            // A fitted aggregate carries places of its own; a cutting tool carries
+            // nothing, and walking it would only repeat the place's questions.
+            if (Supports<ISubStructure>(tool) || Supports<ICfgToolSupport>(tool) || Supports<IChgSpindle>(tool))
+                LoadTools(tool, sub.get());
         }
     }
     if (auto *children = Supports<ISubStructure>(Node)) {

@@ -7,6 +7,25 @@
 #include "MachineConfig/Types/OvBaseMachineInfo.h"
 #include "MachineConfig/Types/OvCfgBaseToolTypes.h"
 
+// An object and its parents (IParentLink), nearest first: one walk up the tree for
+// the many questions the flat tool information asks of a place's ancestors.
+class TParentChain
+{
+public:
+    explicit TParentChain(IInterface *Obj);
+    template <class I> I *Find() const
+    {
+        for (IInterface *item : FItems)
+            if (auto *found = Supports<I>(item))
+                return found;
+        return nullptr;
+    }
+    const std::vector<IInterface *> &Items() const { return FItems; }
+
+private:
+    std::vector<IInterface *> FItems;
+};
+
 // The data of one tool place, filled down the carrier chain. Lengths in millimetres,
 // angles in degrees.
 class TToolInfoObj
@@ -66,6 +85,7 @@ private:
 // The tool number of Obj: the first non-empty tool place number at or above it, as an
 // integer (0 when it is none or there is none).
 int GetToolPlaceNr(IInterface *Obj);
+int GetToolPlaceNr(const TParentChain &Chain);
 
 class TBaseToolInfo : public TBaseMachineInfo
 {

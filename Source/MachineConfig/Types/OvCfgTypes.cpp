@@ -29,21 +29,22 @@ void TCfgToolInfoObj::LoadAxes(IInterface *Link)
     BAxis = axes->GetAxisControl(cAxisB1) ? 1 : (axes->GetAxisControl(cAxisB2) ? 2 : 0);
 }
 
-Extended TransmissionFactor(IInterface *Obj)
+Extended TransmissionFactor(const TParentChain &Chain)
 {
     Extended factor = 1;
-    int depth = 0;
-    while (Obj && depth++ < 1000) {
-        if (auto *gear = Supports<ITransmission>(Obj)) {
+    for (IInterface *item : Chain.Items())
+        if (auto *gear = Supports<ITransmission>(item)) {
             Extended ratio = gear->GetTransmission();
             if (std::fabs(ratio) < 0.001)
                 ratio = 1;
             factor *= gear->GetReverse() ? -ratio : ratio;
         }
-        auto *link = Supports<IParentLink>(Obj);
-        Obj = link ? link->GetParent() : nullptr;
-    }
     return factor;
+}
+
+Extended TransmissionFactor(IInterface *Obj)
+{
+    return TransmissionFactor(TParentChain(Obj));
 }
 
 namespace
@@ -95,6 +96,7 @@ void TCfgToolInfoObj::MergeLimits(IInterface *Source)
 void TCfgToolInfoObj::LoadPlace(IInterface *Place)
 {
     TToolInfoObj::LoadPlace(Place);
+    const TParentChain chain(Place);
     OffsetC = -Drehung;
     if (auto *aggregate = Supports<ICustomChangeableAggregate>(Place))
         if (Supports<ICustomHorizontalToolHolder>(Place) || Supports<ICustomHorizontalAggregate>(Place)) {
@@ -107,16 +109,16 @@ void TCfgToolInfoObj::LoadPlace(IInterface *Place)
             WorkOffset.push_back(offsets->GetWorkOffset(i));
         WorkOffsetDef = offsets->WorkOffsetDefault();
     }
-    if (auto *lift = SupportsInParents<ILiftRestriction>(Place)) {
+    if (auto *lift = chain.Find<ILiftRestriction>()) {
         const int mode = lift->GetLiftMode();
         LiftMode = 1 - mode;
         PosC_WzW = mode == 1 ? -1 : lift->GetLiftingAngle();
     }
     if (auto *magazine = Supports<IMagRotation>(Place))
         MagRotation = magazine->GetMagRotation();
-    IsMultiSpindle = SupportsInParents<IDrillingUnit>(Place) != nullptr;
+    IsMultiSpindle = chain.Find<IDrillingUnit>() != nullptr;
     FixedDrills = 0;
-    if (auto *multi = SupportsInParents<IMultiDrillAggregate>(Place))
+    if (auto *multi = chain.Find<IMultiDrillAggregate>())
         for (int i = 0; i < multi->SpindleCount(); ++i) {
             auto *enabled = Supports<IEnabled>(multi->Spindle(i));
             if ((!enabled || enabled->GetEnabled()) && multi->SpindleTool(i))
@@ -137,13 +139,13 @@ void TCfgToolInfoObj::LoadPlace(IInterface *Place)
         NeigungMin = range->GetSlopeMin();
         NeigungMax = range->GetSlopeMax();
     }
-    const Extended factor = TransmissionFactor(Place);
+    const Extended factor = TransmissionFactor(chain);
     const Extended scale = std::fabs(factor / Transmission);
     Speed *= scale;
     SpeedMin *= scale;
     SpeedMax *= scale;
     Transmission = factor;
-    if (auto *safety = SupportsInParents<ISafetyDistZ>(Place))
+    if (auto *safety = chain.Find<ISafetyDistZ>())
         Sicherheit.z = safety->GetSafetyDistZ();
     bool left = false, right = false;
     GetRotationSense(Place, left, right);
@@ -331,7 +333,7 @@ void TMaschDef::AddTool(TToolInfoObj &Info)
 
 void FillMachineConfig(TMachineConfig &Config, QStringList *Warnings)
 {
-    const TMaschDef def;
+    TMaschDef def;
     for (int i = 0; i < cAxisCategoryCount; ++i)
         Config.SetAxis(static_cast<TAxisCategory>(i), def.Axis(i));
     Config.SetTableCount(def.TableCount());
@@ -343,9 +345,7 @@ void FillMachineConfig(TMachineConfig &Config, QStringList *Warnings)
     Config.SetEdgeCount(def.EdgeCount());
     for (int i = 1; i <= def.EdgeCount(); ++i)
         Config.SetEdge(i, def.Edge(i));
-    Config.SetToolCount(def.ToolCount());
-    for (int i = 1; i <= def.ToolCount(); ++i)
-        Config.SetTool(i, def.Tool(i));
+    Config.SetTools(def.TakeTools());
     if (Warnings)
         *Warnings = def.Warnings();
 }

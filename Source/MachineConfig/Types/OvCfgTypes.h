@@ -59,6 +59,7 @@ public:
 // The transmission of Obj's carrier chain: the product of the ratios (below 0.001 a
 // ratio counts as 1), negative for each reversing gear.
 Extended TransmissionFactor(IInterface *Obj);
+Extended TransmissionFactor(const TParentChain &Chain);
 
 class TMaschDef : public TBaseToolInfo
 {
@@ -69,6 +70,8 @@ public:
     int ToolCount() const { return static_cast<int>(FTool.size()); }
     // Index 1 to ToolCount; 0 or below answers a cleared record.
     TToolRec Tool(int Index) const;
+    // The records, moved out; the definition holds no tools afterwards.
+    std::vector<TToolRec> TakeTools() { return std::move(FTool); }
     // Fitted cutting tools left out because their places give no tool number.
     const QStringList &Warnings() const { return FWarnings; }
 

@@ -45,3 +45,8 @@ TTableRec TMachineConfig::Table(int Index) const { return RecordAt(FTable, Index
 void TMachineConfig::SetTable(int Index, const TTableRec &Rec) { StoreAt(FTable, Index, Rec); }
 TToolRec TMachineConfig::Tool(int Index) const { return RecordAt(FTool, Index); }
 void TMachineConfig::SetTool(int Index, const TToolRec &Rec) { StoreAt(FTool, Index, Rec); }
+void TMachineConfig::SetTool(int Index, TToolRec &&Rec)
+{
+    EK_ASSERT(Index >= 1 && Index <= ToolCount());
+    FTool[static_cast<size_t>(Index - 1)] = std::move(Rec);
+}

@@ -186,6 +186,9 @@ public:
     void SetToolCount(int N) { FTool.resize(static_cast<size_t>(N < 0 ? 0 : N)); }
     TToolRec Tool(int Index) const;
     void SetTool(int Index, const TToolRec &Rec);
+    void SetTool(int Index, TToolRec &&Rec);
+    // All tools at once (count and records).
+    void SetTools(std::vector<TToolRec> &&Tools) { FTool = std::move(Tools); }
 
 private:
     std::array<TAxisRec, cAxisCategoryCount> FAxis;
