@@ -435,3 +435,42 @@ TEST(ToolStream, UserDataCountsAreCheckedBeforeArraysGrow)
     EXPECT_THROW(ComponentFromData(text, target), EReadError);
     EXPECT_EQ(target.UserDataCount(), 0);
 }
+
+TEST(ToolSelector, ListsByKindAndHosting)
+{
+    TTestMachine machine;
+    TDrillTool *fitted = machine.Tools()->Add<TDrillTool>();
+    TDrillTemplate *loose = machine.Tools()->Add<TDrillTemplate>();
+    TSawTool *saw = machine.Tools()->Add<TSawTool>();
+    machine.AddUnit()->AddPlace()->SetAbstractTool(fitted);
+    fitted->ToolHolder(); // a fitted drill gets no holder, so it stays hosted by its place
+
+    TToolSelector selector;
+    EXPECT_FALSE(selector.LoadToolList(tsNone).has_value());
+    ASSERT_TRUE(selector.LoadToolList(tsDiskRouter).has_value());
+    EXPECT_TRUE(selector.LoadToolList(tsDiskRouter)->isEmpty());
+    const QList<IInterface *> hostedDrills = *selector.LoadToolList(tsDrill, true);
+    EXPECT_TRUE(hostedDrills.contains(fitted));
+    EXPECT_FALSE(hostedDrills.contains(loose));
+    EXPECT_TRUE(selector.LoadToolList(tsSaw)->contains(saw));
+    EXPECT_EQ(selector.FindTool(loose->GetIdentifier().toLower()), static_cast<IToolSelectInfo *>(loose));
+    EXPECT_EQ(selector.FindTool(QStringLiteral("ID_NOBODY")), nullptr);
+}
+
+TEST(ToolStream, UserDataIsWrittenAsCountAndValues)
+{
+    TDrillTemplate pattern;
+    pattern.SetUserDataCount(2);
+    EXPECT_FALSE(TextOf(pattern).contains(QStringLiteral("UserData"))); // (0, 0): nothing
+    pattern.SetUserData(1, 1.5);
+    pattern.SetOemDataCount(1);
+    pattern.SetOemData(0, 3);
+    const QByteArray data = ComponentToData(pattern);
+    TDrillTemplate copy;
+    copy.SetUserDataCount(4); // reading never shortens
+    ComponentFromData(data, copy);
+    ASSERT_EQ(copy.UserDataCount(), 4);
+    EXPECT_EQ(copy.UserData(0), 0);
+    EXPECT_EQ(copy.UserData(1), 1.5);
+    EXPECT_EQ(copy.OemData(0), 3);
+}
