@@ -21,8 +21,7 @@ QString ProxyName(IInterface *AOwner, const QString &AName)
 } // namespace
 
 TNotifyProxy::TNotifyProxy(IInterface *AOwner, const QString &AName)
-    : FOwner(AOwner)
-    , FName(ProxyName(AOwner, AName))
+    : FName(ProxyName(AOwner, AName))
     , FNotifier(nullptr, FName)
 {
     EK_ASSERT_MSG(!FName.isEmpty(),

@@ -226,7 +226,6 @@ protected:
     }
 
 private:
-    IInterface *FOwner;
     QString FName;
     int FUpdateCnt = 0;
     IInterface *FNewInstance = nullptr;
