@@ -6,6 +6,7 @@
 #include "Geometry/EkCanvas.h"
 #include "Geometry/EkRealWorld.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -203,6 +204,8 @@ TEST(MachineDrawing, DrawsTheMachineIntoAPicture)
         for (int x = 0; x < image.width(); ++x)
             ink += image.pixel(x, y) != qRgb(255, 255, 255);
     EXPECT_GT(ink, 200);
-    image.save(QStringLiteral("MachineDrawing.png")); // for a person to look at
+    // For a person to look at: beside the test program.
+    const QString picture = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + QStringLiteral("/MachineDrawing.png");
+    EXPECT_TRUE(image.save(picture)) << qPrintable(picture);
 }
 
