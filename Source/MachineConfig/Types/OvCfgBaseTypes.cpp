@@ -359,3 +359,40 @@ IGeoObject *GeoObjectOf(IInterface *Obj)
         return holder->GetGeoObject();
     return nullptr;
 }
+
+// --- TChangeNotifier ---------------------------------------------------------------------
+
+void TChangeNotifier::DoChange()
+{
+    if (auto *owner = Supports<INotifyChange>(Owner()))
+        owner->NotifyChange(this);
+    if (OnChange)
+        OnChange(this);
+}
+
+// --- TConfigModeManager ------------------------------------------------------------------
+
+TConfigModeManager::TConfigModeManager(QObject *AOwner)
+    : FOwner(AOwner)
+{
+    EK_ASSERT_MSG(AOwner != nullptr, QStringLiteral("TConfigModeManager.Create: No valid owner!"));
+}
+
+void TConfigModeManager::RequestConfigModeChange(bool NewMode)
+{
+    if (auto *parentManager = Supports<IConfigModeManager>(FOwner->parent()))
+        parentManager->RequestConfigModeChange(NewMode);
+    else
+        ChangeConfigMode(NewMode);
+}
+
+void TConfigModeManager::ChangeConfigMode(bool NewMode)
+{
+    if (auto *mode = Supports<IConfigMode>(FOwner))
+        mode->SetConfigMode(NewMode);
+    // A copy: setting a mode may add or remove components.
+    const QObjectList owned = FOwner->children();
+    for (QObject *child : owned)
+        if (auto *manager = Supports<IConfigModeManager>(child))
+            manager->ChangeConfigMode(NewMode);
+}

@@ -8,6 +8,7 @@
 // Configuration objects are owned by their component owner or collection and are
 // never freed through interfaces; clients are held weakly and deregister themselves.
 
+#include "Common/EkBaseTypes.h"
 #include "Common/EkNotifyBaseTypes.h"
 #include "Common/EkComponentStream.h"
 #include "Geometry/EkGeometryObjects.h"
@@ -102,6 +103,23 @@ class INotifyDisplayGraphics : public virtual IInterface
 {
 public:
     virtual void DisplayGraphicsChanged(IInterface *Sender) = 0;
+};
+
+// The set-up (configuration) mode of an object.
+class IConfigMode : public virtual IInterface
+{
+public:
+    virtual bool GetConfigMode() = 0;
+    virtual void SetConfigMode(bool Value) = 0;
+};
+
+// Carries a change of the set-up mode over a component tree: a request climbs to the
+// topmost manager, the change descends from there.
+class IConfigModeManager : public virtual IInterface
+{
+public:
+    virtual void RequestConfigModeChange(bool NewMode) = 0;
+    virtual void ChangeConfigMode(bool NewMode) = 0;
 };
 
 class IEnabled : public virtual IInterface
@@ -314,6 +332,44 @@ private:
     bool FModified = false;
     std::unique_ptr<TKontur> FKontur;
     TNotifyProxy FNotifier;
+};
+
+// --- Small setting groups ----------------------------------------------------------------
+
+// A group of settings that tells its owner (INotifyChange) and then OnChange of a
+// change; changes inside an update bracket are told once, at its end.
+class TChangeNotifier : public TEkChangingPersistent
+{
+public:
+    explicit TChangeNotifier(IInterface *AOwner = nullptr)
+        : TEkChangingPersistent(AOwner)
+    {
+    }
+
+    std::function<void(TChangeNotifier *)> OnChange;
+
+protected:
+    void DoChanged() override { DoChange(); }
+    virtual void DoChange();
+};
+
+// --- Set-up mode -----------------------------------------------------------------------
+
+// The set-up mode manager of one component (its owner, not owned).
+class TConfigModeManager : public virtual IConfigModeManager
+{
+public:
+    explicit TConfigModeManager(QObject *AOwner);
+
+    QObject *Owner() const { return FOwner; }
+
+    // Passed up to the parent's manager; the topmost manager carries it out.
+    void RequestConfigModeChange(bool NewMode) override;
+    // Sets the owner's mode, then tells every owned component with a manager.
+    void ChangeConfigMode(bool NewMode) override;
+
+private:
+    QObject *FOwner;
 };
 
 // --- Component list ----------------------------------------------------------------------
