@@ -1,5 +1,6 @@
 #include "MachineConfig/Types/OvCfgBaseTypes.h"
 
+#include "Common/EkComponentRegistry.h"
 #include "Common/EkGlobalUtilities.h"
 #include "Geometry/EkKonturen.h"
 #include "Geometry/EkGeometryObjects.h"
@@ -395,4 +396,19 @@ void TConfigModeManager::ChangeConfigMode(bool NewMode)
     for (QObject *child : owned)
         if (auto *manager = Supports<IConfigModeManager>(child))
             manager->ChangeConfigMode(NewMode);
+}
+
+// --- Cloning and registration ------------------------------------------------------------
+
+std::unique_ptr<QObject> CloneComponent(QObject *Instance)
+{
+    EK_ASSERT(Instance != nullptr);
+    return ComponentFromData(ComponentToData(*Instance));
+}
+
+void RegisterCfgBaseClasses()
+{
+    TEkComponentRegistry &registry = TEkComponentRegistry::Instance();
+    registry.RegisterClass<TComponentListComponent>();
+    registry.RegisterClass<TImageFileData>();
 }

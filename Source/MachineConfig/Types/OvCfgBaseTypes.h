@@ -281,6 +281,14 @@ void MakeIdentifiersUnique(IInterface *Dest, IInterface *Source);
 // Visits Root and its subtree (ISubStructure), parents before children.
 void ForEachInTree(IInterface *Root, const std::function<void(IInterface *)> &Visit);
 
+// A copy of Instance with its children, made through the component stream; every class
+// in it must be registered. Instance must not be empty.
+std::unique_ptr<QObject> CloneComponent(QObject *Instance);
+
+// Registers the streamable base classes (component list, picture data) so that
+// streams naming them can be read.
+void RegisterCfgBaseClasses();
+
 // --- Picture data ---------------------------------------------------------------------
 
 // One picture of a machine object: a DXF file with an offset in millimetres and a
