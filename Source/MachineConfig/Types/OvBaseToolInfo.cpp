@@ -21,7 +21,7 @@ TParentChain::TParentChain(IInterface *Obj)
 {
     while (Obj && FItems.size() < 1000) {
         FItems.push_back(Obj);
-        auto *link = Supports<IParentLink>(Obj);
+        auto *link = CachedSupports<IParentLink>(Obj);
         Obj = link ? link->GetParent() : nullptr;
     }
 }
@@ -29,7 +29,7 @@ TParentChain::TParentChain(IInterface *Obj)
 int GetToolPlaceNr(const TParentChain &Chain)
 {
     for (IInterface *item : Chain.Items())
-        if (auto *nr = Supports<IToolPlaceNr>(item)) {
+        if (auto *nr = CachedSupports<IToolPlaceNr>(item)) {
             const QString text = nr->GetToolPlaceNr();
             if (!text.isEmpty())
                 return NumberOrDefault(text, 0);
@@ -80,7 +80,7 @@ TVektor TToolInfoObj::LengWear() const
 
 void TToolInfoObj::LoadAxes(IInterface *Link)
 {
-    if (auto *axes = Supports<IAxisControl>(Link)) {
+    if (auto *axes = CachedSupports<IAxisControl>(Link)) {
         Rotating = axes->GetAxisControl(cAxisC1) || axes->GetAxisControl(cAxisC2);
         Is5Axis = axes->GetAxisControl(cAxisB1) || axes->GetAxisControl(cAxisB2);
     }
@@ -91,11 +91,11 @@ void TToolInfoObj::LoadPlace(IInterface *Place)
     const TParentChain chain(Place);
     WerkzeugNr = GetToolPlaceNr(chain);
     SchneidenNr = 1;
-    if (auto *spindle = Supports<IChgSpindle>(Place)) {
+    if (auto *spindle = CachedSupports<IChgSpindle>(Place)) {
         WechselSpindel = true;
         Kardanik = spindle->GetIsKardanKopf();
         PivotPunkt = spindle->GetPivotPunkt();
-        if (auto *rotation = Supports<IGeoRotation>(spindle->GetMagazinePlace()))
+        if (auto *rotation = CachedSupports<IGeoRotation>(spindle->GetMagazinePlace()))
             MagPlaceRot = rotation->GetRotation();
     }
     if (auto *edge = chain.Find<IToolEdgeNr>())
@@ -118,23 +118,23 @@ void TToolInfoObj::LoadPlace(IInterface *Place)
 
 void TToolInfoObj::LoadTool(IInterface *Place, IInterface *Link)
 {
-    auto *tool = Supports<ICustomTool>(Link);
+    auto *tool = CachedSupports<ICustomTool>(Link);
     if (!tool)
         return;
     Identifier = tool->GetIdentifier();
     ToolID = tool->GetToolId();
-    auto *cylinder = Supports<ICylinderTool>(Link);
-    auto *saw = Supports<ISawTool>(Link);
+    auto *cylinder = CachedSupports<ICylinderTool>(Link);
+    auto *saw = CachedSupports<ISawTool>(Link);
     EK_ASSERT(!(cylinder && saw));
-    if (cylinder && Supports<IDrillTool>(Link))
+    if (cylinder && CachedSupports<IDrillTool>(Link))
         ToolClass = 0;
-    else if (cylinder && Supports<IRouterTool>(Link))
+    else if (cylinder && CachedSupports<IRouterTool>(Link))
         ToolClass = 1;
     else if (saw)
         ToolClass = 2;
     else
         EK_ASSERT_MSG(false, QStringLiteral("Unknown tool class %1").arg(tool->GetToolClassName()));
-    auto *placeData = Supports<IToolPlaceData>(Place);
+    auto *placeData = CachedSupports<IToolPlaceData>(Place);
     if (cylinder) {
         Korrekt.x = placeData ? placeData->GetToolTipBaseOffset() + placeData->GetToolTipLength() : cylinder->Length();
         Laenge = cylinder->Length();
@@ -199,10 +199,10 @@ void TBaseToolInfo::LoadTools(IInterface *Node, const TToolInfoObj *Parent)
 {
     if (!Node)
         return;
-    if (auto *enabled = Supports<IEnabled>(Node))
+    if (auto *enabled = CachedSupports<IEnabled>(Node))
         if (!enabled->GetEnabled())
             return;
-    if (Supports<IMagazine>(Node))
+    if (CachedSupports<IMagazine>(Node))
         return; // magazines are reached through their change spindles
     std::unique_ptr<TToolInfoObj> info = CreateToolInfo();
     if (Parent)
@@ -211,7 +211,7 @@ void TBaseToolInfo::LoadTools(IInterface *Node, const TToolInfoObj *Parent)
     info->LoadPlace(Node);
     if (!info->Rotating && !info->Is5Axis)
         info->MakeBasePos();
-    if (auto *spindle = Supports<IChgSpindle>(Node)) {
+    if (auto *spindle = CachedSupports<IChgSpindle>(Node)) {
         info->MakeBasePos();
         IAbstractTool *saved = spindle->GetAggregate();
         for (int m = 0; m < spindle->MagazineCount(); ++m) {
@@ -219,7 +219,7 @@ void TBaseToolInfo::LoadTools(IInterface *Node, const TToolInfoObj *Parent)
             info->MagazinNr = magazine->GetMagazineNr();
             for (int p = 0; p < magazine->PlaceCount(); ++p) {
                 IMagazinePlace *place = magazine->Place(p);
-                if (auto *enabled = Supports<IEnabled>(place))
+                if (auto *enabled = CachedSupports<IEnabled>(place))
                     if (!enabled->GetEnabled())
                         continue;
                 IAbstractTool *aggregate = place->GetAggregate();
@@ -239,9 +239,9 @@ void TBaseToolInfo::LoadTools(IInterface *Node, const TToolInfoObj *Parent)
         }
         spindle->SetAggregate(saved);
     } else {
-        if (Supports<ICustomSingleToolAggregate>(Node))
+        if (CachedSupports<ICustomSingleToolAggregate>(Node))
             info->MakeBasePos();
-        if (auto *support = Supports<ICfgToolSupport>(Node)) {
+        if (auto *support = CachedSupports<ICfgToolSupport>(Node)) {
             IAbstractTool *tool = support->GetAbstractTool();
             std::unique_ptr<TToolInfoObj> sub = CreateToolInfo();
             sub->Assign(*info);
@@ -249,11 +249,11 @@ void TBaseToolInfo::LoadTools(IInterface *Node, const TToolInfoObj *Parent)
             AddTool(*sub);
             // A fitted aggregate carries places of its own; a cutting tool carries
             // nothing, and walking it would only repeat the place's questions.
-            if (Supports<ISubStructure>(tool) || Supports<ICfgToolSupport>(tool) || Supports<IChgSpindle>(tool))
+            if (CachedSupports<ISubStructure>(tool) || CachedSupports<ICfgToolSupport>(tool) || CachedSupports<IChgSpindle>(tool))
                 LoadTools(tool, sub.get());
         }
     }
-    if (auto *children = Supports<ISubStructure>(Node)) {
+    if (auto *children = CachedSupports<ISubStructure>(Node)) {
         info->MakeBasePos();
         for (int i = 0; i < children->SubItemCount(); ++i)
             LoadTools(children->GetSubItem(i), info.get());

@@ -6,6 +6,7 @@
 
 #include "MachineConfig/Types/OvBaseMachineInfo.h"
 #include "MachineConfig/Types/OvCfgBaseToolTypes.h"
+#include "MachineConfig/Types/OvCfgInterfaceCache.h"
 
 // An object and its parents (IParentLink), nearest first: one walk up the tree for
 // the many questions the flat tool information asks of a place's ancestors.
@@ -16,7 +17,7 @@ public:
     template <class I> I *Find() const
     {
         for (IInterface *item : FItems)
-            if (auto *found = Supports<I>(item))
+            if (auto *found = CachedSupports<I>(item))
                 return found;
         return nullptr;
     }

@@ -19,7 +19,7 @@ void TCfgToolInfoObj::Assign(const TToolInfoObj &Source)
 void TCfgToolInfoObj::LoadAxes(IInterface *Link)
 {
     TToolInfoObj::LoadAxes(Link);
-    auto *axes = Supports<IAxisControl>(Link);
+    auto *axes = CachedSupports<IAxisControl>(Link);
     if (!axes)
         return;
     XAxis = axes->GetAxisControl(cAxisX2) ? 2 : 1;
@@ -33,7 +33,7 @@ Extended TransmissionFactor(const TParentChain &Chain)
 {
     Extended factor = 1;
     for (IInterface *item : Chain.Items())
-        if (auto *gear = Supports<ITransmission>(item)) {
+        if (auto *gear = CachedSupports<ITransmission>(item)) {
             Extended ratio = gear->GetTransmission();
             if (std::fabs(ratio) < 0.001)
                 ratio = 1;
@@ -78,14 +78,14 @@ void MergeRange(Extended &Value, Extended &Min, Extended &Max, double SrcValue, 
 
 void TCfgToolInfoObj::MergeLimits(IInterface *Source)
 {
-    if (auto *dust = Supports<IDustControlPos>(Source))
+    if (auto *dust = CachedSupports<IDustControlPos>(Source))
         if (dust->GetDustControlPos() != -2)
             PosAbsaugung = dust->GetDustControlPos();
-    if (auto *feed = Supports<IToolFeed>(Source))
+    if (auto *feed = CachedSupports<IToolFeed>(Source))
         MergeRange(Feed, FeedMin, FeedMax, feed->GetFeed(), feed->GetFeedMin(), feed->GetFeedMax(), true);
-    if (auto *speed = Supports<IToolSpeed>(Source))
+    if (auto *speed = CachedSupports<IToolSpeed>(Source))
         MergeRange(Speed, SpeedMin, SpeedMax, speed->GetSpeed(), speed->GetSpeedMin(), speed->GetSpeedMax(), false);
-    if (auto *oem = Supports<IOemData>(Source)) {
+    if (auto *oem = CachedSupports<IOemData>(Source)) {
         if (oem->OemDataCount() > static_cast<int>(OemData.size()))
             OemData.resize(static_cast<size_t>(oem->OemDataCount()));
         for (int i = 0; i < oem->OemDataCount(); ++i)
@@ -98,12 +98,12 @@ void TCfgToolInfoObj::LoadPlace(IInterface *Place)
     TToolInfoObj::LoadPlace(Place);
     const TParentChain chain(Place);
     OffsetC = -Drehung;
-    if (auto *aggregate = Supports<ICustomChangeableAggregate>(Place))
-        if (Supports<ICustomHorizontalToolHolder>(Place) || Supports<ICustomHorizontalAggregate>(Place)) {
+    if (auto *aggregate = CachedSupports<ICustomChangeableAggregate>(Place))
+        if (CachedSupports<ICustomHorizontalToolHolder>(Place) || CachedSupports<ICustomHorizontalAggregate>(Place)) {
             Aggregat = true;
             AggId = aggregate->GetDescription();
         }
-    if (auto *offsets = Supports<IWorkOffset>(Place)) {
+    if (auto *offsets = CachedSupports<IWorkOffset>(Place)) {
         WorkOffset.clear();
         for (int i = 1; i <= offsets->WorkOffsetCount(); ++i)
             WorkOffset.push_back(offsets->GetWorkOffset(i));
@@ -114,13 +114,13 @@ void TCfgToolInfoObj::LoadPlace(IInterface *Place)
         LiftMode = 1 - mode;
         PosC_WzW = mode == 1 ? -1 : lift->GetLiftingAngle();
     }
-    if (auto *magazine = Supports<IMagRotation>(Place))
+    if (auto *magazine = CachedSupports<IMagRotation>(Place))
         MagRotation = magazine->GetMagRotation();
     IsMultiSpindle = chain.Find<IDrillingUnit>() != nullptr;
     FixedDrills = 0;
     if (auto *multi = chain.Find<IMultiDrillAggregate>())
         for (int i = 0; i < multi->SpindleCount(); ++i) {
-            auto *enabled = Supports<IEnabled>(multi->Spindle(i));
+            auto *enabled = CachedSupports<IEnabled>(multi->Spindle(i));
             if ((!enabled || enabled->GetEnabled()) && multi->SpindleTool(i))
                 ++FixedDrills;
         }
@@ -135,7 +135,7 @@ void TCfgToolInfoObj::LoadPlace(IInterface *Place)
         UseCAxis = true;
     } else
         Direc = WinkelZuSeite(Drehung * std::numbers::pi_v<long double> / 180);
-    if (auto *range = Supports<IGeoSlopeMinMax>(Place)) {
+    if (auto *range = CachedSupports<IGeoSlopeMinMax>(Place)) {
         NeigungMin = range->GetSlopeMin();
         NeigungMax = range->GetSlopeMax();
     }
@@ -156,10 +156,10 @@ void TCfgToolInfoObj::LoadPlace(IInterface *Place)
 void TCfgToolInfoObj::LoadTool(IInterface *Place, IInterface *Link)
 {
     TToolInfoObj::LoadTool(Place, Link);
-    auto *tool = Supports<ICustomTool>(Link);
+    auto *tool = CachedSupports<ICustomTool>(Link);
     if (!tool)
         return;
-    if (auto *magazine = Supports<IMagRotation>(Link))
+    if (auto *magazine = CachedSupports<IMagRotation>(Link))
         MagRotation = magazine->GetMagRotation();
     Description = tool->GetDescription();
     bool ok = false;
@@ -176,7 +176,7 @@ void TCfgToolInfoObj::LoadTool(IInterface *Place, IInterface *Link)
     if (tool->GetTurnLeft() != tool->GetTurnRight())
         TurnLeft = tool->GetTurnLeft();
     VorschubZ = tool->GetAxialFeed();
-    if (auto *router = Supports<IRouterTool>(Link)) {
+    if (auto *router = CachedSupports<IRouterTool>(Link)) {
         EdgeAngle = router->GetEdgeAngle();
         EdgeOverlap = router->GetEdgeOverlap();
         Zustellung = router->GetMaxStepWidth();
@@ -184,7 +184,7 @@ void TCfgToolInfoObj::LoadTool(IInterface *Place, IInterface *Link)
         AnfahrDistX = router->GetSafetyDistXY();
         Unterschneiden = router->GetUnterschneiden();
     }
-    if (auto *saw = Supports<ISawTool>(Link)) {
+    if (auto *saw = CachedSupports<ISawTool>(Link)) {
         Zustellung = saw->GetMaxStepWidth();
         Raeumbreite = saw->GetPocketWidth();
         AnfahrDistX = saw->GetSafetyDistXY();
