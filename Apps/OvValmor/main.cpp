@@ -22,6 +22,8 @@
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
+#include "MachineConfig/Types/OvCfgBaseTypes.h"
+#include "MachineConfig/Types/OvCfgToolTypes.h"
 #include "Platform/OvCrashReporter.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvModuleStubs.h"
@@ -109,6 +111,9 @@ int main(int argc, char *argv[])
     // Documents evaluate their parameters in the contexts of the expression language.
     InstallSimpleVariablesFactory();
     RegisterOvItemTypes();
+    // Machine configurations are read from component streams that name these classes.
+    RegisterCfgBaseClasses();
+    RegisterCfgToolClasses();
     const QStringList params = AbsoluteDocumentNames(app.arguments().mid(1));
 
     TSingleInstance instance(QCoreApplication::applicationFilePath());

@@ -2,6 +2,8 @@
 
 #include "Common/EkComponentRegistry.h"
 #include "Common/EkGlobalUtilities.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
 #include "Geometry/EkKonturen.h"
 #include "Geometry/EkGeometryObjects.h"
 #include "Geometry/OvDXFFileSupport.h"
@@ -157,6 +159,17 @@ QString &PictureFolderOfImages()
     static QString folder;
     return folder;
 }
+
+// The folder set for pictures, else the configuration DXF folder of the path settings
+// as they stand now (they may be changed while the system runs).
+QString PictureFolderOfPictures()
+{
+    if (!PictureFolderOfImages().isEmpty())
+        return PictureFolderOfImages();
+    if (const TGlbCfgPathes *pathes = GlbCfgPathes())
+        return pathes->FullConfDxfDir();
+    return {};
+}
 } // namespace
 
 TImageFileData::TImageFileData(IInterface *AOwner)
@@ -244,7 +257,7 @@ TKontur *TImageFileData::GetKontur()
         return FKontur.get();
     if (!FImageFileName.isEmpty()) {
         const QString name = AbsolutePath(
-            PictureFolderOfImages(), ForceDefaultExt(StoredToNativePath(FImageFileName), QStringLiteral("DXF")));
+            PictureFolderOfPictures(), ForceDefaultExt(StoredToNativePath(FImageFileName), QStringLiteral("DXF")));
         FKontur = LoadDxfKontur(ResolvePathNoCase(name));
     }
     if (!FKontur)

@@ -322,7 +322,8 @@ public:
     void SetImageRotation(double Value) override;
 
     TKontur *GetKontur() override;
-    // Folder against which relative picture names are resolved.
+    // Folder against which relative picture names are resolved; while none is set,
+    // the configuration DXF folder of the global path settings.
     static void SetPictureFolder(const QString &Folder);
 
     void RegisterNotify(IInterface *Client) override { FNotifier.RegisterNotify(Client); }
