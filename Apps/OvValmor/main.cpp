@@ -24,6 +24,7 @@
 #include "ItemTypes/OvSimpleVariables.h"
 #include "MachineConfig/Types/OvCfgBaseTypes.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
+#include "MachineConfig/Types/OvNcToolLogger.h"
 #include "Platform/OvCrashReporter.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvModuleStubs.h"
@@ -138,6 +139,8 @@ int main(int argc, char *argv[])
         RegisterStandardGlbCfgFrames();
         RegisterDxfGlbCfgFrame();
         InstallGlobalConfigForms();
+        // The XML tool log follows every machine change from now on.
+        NcToolLogger();
         // The Info command shows the about box with the splash picture.
         GlobalStoreForms().AboutBox = [](QWidget *) -> QDialog * {
             return AboutBoxClass(GlbCfgPathes()->FullSplashFile());

@@ -1,5 +1,9 @@
 #include "MachineConfig/Types/OvNcToolLogger.h"
 
+#include "GlobalConfig/OvGlbCfgMachine.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgSystem.h"
+
 #include <QBuffer>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
@@ -196,4 +200,24 @@ void TNcToolLogger::LoadData()
     FLastError = message;
     if (OnError)
         OnError(message);
+}
+
+TNcToolLogger::TSettings GlobalToolLogSettings()
+{
+    TNcToolLogger::TSettings settings;
+    settings.ToolLogging = [] {
+        const TGlbCfgSystem *system = GlbCfgSystem();
+        return system && system->ToolLogging();
+    };
+    settings.ConfigFileName = [] {
+        const TGlbCfgMachineList *machines = GlbCfgMachine();
+        return machines ? machines->ConfigFileName() : QString();
+    };
+    return settings;
+}
+
+TNcToolLogger &NcToolLogger()
+{
+    static TNcToolLogger logger(GlobalToolLogSettings());
+    return logger;
 }

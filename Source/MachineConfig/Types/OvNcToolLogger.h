@@ -37,3 +37,11 @@ private:
     TSettings FSettings;
     QString FLastError;
 };
+
+// Tool logging and the tool-fitting file taken from the global settings as they stand
+// at each machine change (off and empty while there are none).
+TNcToolLogger::TSettings GlobalToolLogSettings();
+
+// The system's tool logger, a client of the machine handler from its first use on
+// (the main program asks for it at start-up).
+TNcToolLogger &NcToolLogger();

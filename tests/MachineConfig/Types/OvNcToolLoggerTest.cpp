@@ -131,3 +131,11 @@ TEST(NcToolLogger, LogNameReplacesTheExtension)
     EXPECT_EQ(TNcToolLogger::LogFileName(QStringLiteral("/a/b.c/Maschine.OvTCF")), QStringLiteral("/a/b.c/Maschine.xml"));
     EXPECT_EQ(TNcToolLogger::LogFileName(QStringLiteral("/a/b.c/Maschine")), QStringLiteral("/a/b.c/Maschine.xml"));
 }
+
+TEST(NcToolLogger, GlobalSettingsAreOffAndEmptyWithoutGlobalConfiguration)
+{
+    const TNcToolLogger::TSettings settings = GlobalToolLogSettings();
+    EXPECT_FALSE(settings.ToolLogging());
+    EXPECT_TRUE(settings.ConfigFileName().isEmpty());
+    EXPECT_EQ(&NcToolLogger(), &NcToolLogger());
+}
