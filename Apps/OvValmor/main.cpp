@@ -23,6 +23,9 @@
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
+#include "MachineConfig/Types/OvCfgBaseTypes.h"
+#include "MachineConfig/Types/OvCfgToolTypes.h"
+#include "MachineConfig/Types/OvNcToolLogger.h"
 #include "Platform/OvCrashReporter.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvModuleStubs.h"
@@ -112,6 +115,9 @@ int main(int argc, char *argv[])
     // Documents evaluate their parameters in the contexts of the expression language.
     InstallSimpleVariablesFactory();
     RegisterOvItemTypes();
+    // Machine configurations are read from component streams that name these classes.
+    RegisterCfgBaseClasses();
+    RegisterCfgToolClasses();
     const QStringList params = AbsoluteDocumentNames(app.arguments().mid(1));
 
     TSingleInstance instance(QCoreApplication::applicationFilePath());
@@ -136,6 +142,8 @@ int main(int argc, char *argv[])
         RegisterStandardGlbCfgFrames();
         RegisterDxfGlbCfgFrame();
         InstallGlobalConfigForms();
+        // The XML tool log follows every machine change from now on.
+        NcToolLogger();
         // The Info command shows the about box with the splash picture.
         GlobalStoreForms().AboutBox = [](QWidget *) -> QDialog * {
             return AboutBoxClass(GlbCfgPathes()->FullSplashFile());

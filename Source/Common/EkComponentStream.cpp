@@ -557,6 +557,8 @@ void TEkReader::ReadObjectBody(QObject &object, const QString &displayName)
     while (!FBin.EndOfList())
         ReadChild(object);
     FBin.ReadListEnd();
+    if (IEkStreamable *streamable = Streamable(object))
+        streamable->ReadFinished();
 }
 
 void TEkReader::ReadChild(QObject &parent)

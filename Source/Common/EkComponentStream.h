@@ -65,6 +65,9 @@ public:
         Q_UNUSED(children);
         return false;
     }
+    // Called right after the object's own properties and children have been read,
+    // before the rest of the stream (objects read later may depend on it).
+    virtual void ReadFinished() { }
     // Called after the whole stream has been read.
     virtual void Loaded() { }
 };

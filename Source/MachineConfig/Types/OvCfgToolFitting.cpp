@@ -1,0 +1,116 @@
+#include "MachineConfig/Types/OvCfgToolFitting.h"
+
+#include "MachineConfig/Types/OvCfgBaseToolTypes.h"
+
+#include "Common/EkCodePage.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace
+{
+int WriteFittingNode(QStringList &Strings, IInterface *Node)
+{
+    if (auto *visible = Supports<IVisible>(Node))
+        if (!visible->GetVisible())
+            return 0;
+    int count = 0;
+    auto *host = Supports<ICfgToolHost>(Node);
+    auto *identifier = Supports<IIdentifier>(Node);
+    if (host && identifier) {
+        QString value;
+        if (IAbstractTool *tool = host->GetAbstractTool()) {
+            value = tool->GetIdentifier();
+            count = 1;
+        }
+        if (auto *enabled = Supports<IEnabled>(Node))
+            if (!enabled->GetEnabled())
+                value += QLatin1Char('/');
+        if (!value.isEmpty())
+            Strings.append(identifier->GetIdentifier() + QLatin1Char('=') + value);
+    }
+    if (auto *sub = Supports<ISubStructure>(Node))
+        for (int i = 0; i < sub->SubItemCount(); ++i)
+            count += WriteFittingNode(Strings, sub->GetSubItem(i));
+    return count;
+}
+
+void ReadFittingNode(const QHash<QString, QString> &Values, const TToolIndex &Tools, IInterface *Node)
+{
+    if (!Node)
+        return;
+    if (auto *host = Supports<ICfgToolHost>(Node)) {
+        QString value;
+        if (auto *identifier = Supports<IIdentifier>(Node))
+            value = Values.value(identifier->GetIdentifier().toUpper());
+        const qsizetype slash = value.indexOf(QLatin1Char('/'));
+        if (slash >= 0) {
+            value.truncate(slash);
+            if (auto *enabled = Supports<IEnabled>(Node))
+                enabled->SetEnabled(false);
+        }
+        if (!value.isEmpty())
+            if (TAbstractTool *tool = Tools.FindTool(value))
+                if (host->CanAcceptTool(tool))
+                    host->SetAbstractTool(tool);
+    }
+    if (auto *sub = Supports<ISubStructure>(Node))
+        for (int i = 0; i < sub->SubItemCount(); ++i)
+            ReadFittingNode(Values, Tools, sub->GetSubItem(i));
+}
+} // namespace
+
+int WriteToolFitting(QStringList &Strings, IInterface *Root)
+{
+    return Root ? WriteFittingNode(Strings, Root) : 0;
+}
+
+void ReadToolFitting(const QStringList &Strings, IInterface *Root)
+{
+    // The string list's name lookup: the text before the first "=", without regard
+    // to case, the first line of a name answering.
+    QHash<QString, QString> values;
+    values.reserve(Strings.size());
+    for (const QString &line : Strings) {
+        const qsizetype separator = line.indexOf(QLatin1Char('='));
+        if (separator <= 0)
+            continue;
+        const QString name = line.left(separator).toUpper();
+        if (!values.contains(name))
+            values.insert(name, line.mid(separator + 1));
+    }
+    const TToolIndex tools(ToolRegister());
+    ReadFittingNode(values, tools, Root);
+}
+
+void ClearToolFitting(IInterface *Root)
+{
+    ForEachInTree(Root, [](IInterface *Node) {
+        if (auto *host = Supports<ICfgToolHost>(Node)) {
+            host->SetAbstractTool(nullptr);
+            if (auto *enabled = Supports<IEnabled>(Node))
+                enabled->SetEnabled(true);
+        }
+    });
+}
+
+void RenewDuplicatePlaceIdentifiers(IInterface *Root)
+{
+    QSet<QString> seen;
+    ForEachInTree(Root, [&seen](IInterface *Node) {
+        auto *identifier = Supports<IIdentifier>(Node);
+        if (!Supports<ICfgToolHost>(Node) || !identifier)
+            return;
+        QString key = identifier->GetIdentifier().toUpper();
+        if (seen.contains(key)) {
+            identifier->ResetIdentifier();
+            key = identifier->GetIdentifier().toUpper();
+        }
+        seen.insert(key);
+    });
+}
+
+QStringList ToolFittingLines(const QByteArray &Data)
+{
+    return SplitTextLines(DecodeAnsiText(Data));
+}
