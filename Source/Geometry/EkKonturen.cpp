@@ -1029,7 +1029,7 @@ int TCustomBogen::Analyse(const TVektor &P, bool Rev) const
             return 0;
         Extended w = cw ? ws - Winkel(m, Q) : Winkel(m, Q) - ws;
         if (w < 0)
-            w += ZweiPi;
+            w += KonturenZweiPi;
         return cw ? -w : w;
     };
     const Extended we = sweepTo(e);
@@ -2315,7 +2315,7 @@ private:
         const auto *arc = typeid(E) == typeid(TBogen) ? static_cast<const TBogen *>(&E)
                                                       : dynamic_cast<const TCustomBogen *>(&E);
         if (arc != nullptr && SeiteZuTransformCode(arc->Side()) == 0
-            && std::fabs(arc->Phi()) < HalbPi && arc->Radius() > 0) {
+            && std::fabs(arc->Phi()) < KonturenHalbPi && arc->Radius() > 0) {
             const TVektor &m = arc->PM();
             const TVektor a = arc->P0();
             const TVektor b = arc->P1();

@@ -547,14 +547,14 @@ QByteArray LrVertRecord(qint32 Richtung, qint32 StartType, double Count)
 QByteArray LrHoriRecord(qint32 Side, double Count)
 {
     return Int32(2) + Int32(0) + Byte(true) + Byte(false) + Int32(Side) + Float64(10)
-        + Float64(Count) + Float64(25) + PointRefOld(0, 50, 9) + Byte(false) + Byte(false)
+        + Float64(Count) + Float64(25) + DrillTypesPointRefOld(0, 50, 9) + Byte(false) + Byte(false)
         + DrillBlock(8, 20, 0, 1, false, 1);
 }
 
 // Horizontal drilling, version 0 (71 bytes).
 QByteArray HoriRecord(qint32 Side)
 {
-    return Int32(Side) + PointRefOld(0, 50, 9) + Byte(false) + Byte(false)
+    return Int32(Side) + DrillTypesPointRefOld(0, 50, 9) + Byte(false) + Byte(false)
         + DrillBlock(8, 20, 0, 1, false, 1);
 }
 

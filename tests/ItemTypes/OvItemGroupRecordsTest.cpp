@@ -201,8 +201,8 @@ TEST_F(GroupRecordTest, OldGroupRecordWithAChildLine)
     // its position instead of overflowing.
     TStreamer d;
     d.OpenData(Int32(4097) + Int32(15) + Int32(4) + Int32(7) + Int32(0)
-            + Int32(std::numeric_limits<qint32>::min()) + Float64(0) + PointRefOld(0, 0, 0).mid(12)
-            + PointRefOld(1, 1, 0),
+            + Int32(std::numeric_limits<qint32>::min()) + Float64(0) + GroupRecordsPointRefOld(0, 0, 0).mid(12)
+            + GroupRecordsPointRefOld(1, 1, 0),
         QStringLiteral("alt.ldf"));
     try {
         d.ReadItem(nullptr);
