@@ -7,14 +7,8 @@
 
 TSimNcTopic::TSimNcTopic(TSimVariableStore &store, TSimFailures &failures, const QString &service,
                          QHash<QString, int> passwords)
-    : FStore(store), FFailures(failures), FService(service), FPasswords(std::move(passwords))
+    : TSimStoreTopic(store, failures, service), FPasswords(std::move(passwords))
 {
-}
-
-QString TSimNcTopic::Request(const QString &item)
-{
-    FFailures.Check(FService, item);
-    return FStore.Request(item);
 }
 
 void TSimNcTopic::Poke(const QString &item, const QString &data)

@@ -1,6 +1,7 @@
 #pragma once
 // A topic whose items are the store's variables and which executes no command yet (the
-// alarm and data-handler services until their commands are simulated).
+// alarm and data-handler services until their commands are simulated). Topics that do
+// execute commands derive from it and keep its requests.
 
 #include "Platform/Opc/IDdeTopicHandler.h"
 
@@ -16,7 +17,7 @@ public:
     void Poke(const QString &item, const QString &data) override;
     void Execute(const QString &command) override;
 
-private:
+protected:
     TSimVariableStore &FStore;
     TSimFailures &FFailures;
     QString FService;
