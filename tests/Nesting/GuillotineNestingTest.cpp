@@ -5,6 +5,7 @@
 
 #include "GuillotineLayoutChecker.h"
 #include "Nesting/OvGuillotineNesting.h"
+#include "Nesting/OvGuillotineOptimizer.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,108 @@ TEST(GuillotineNesting, StopStillFinishesTheLayoutInHand)
     EXPECT_TRUE(r.Stopped);
     EXPECT_EQ(r.Unplaced(), 0);
     EXPECT_EQ(CheckNesting(sheets, parts, options, r), QString());
+}
+
+} // namespace
+
+namespace
+{
+
+// The protocol as the cut strategy speaks it: limits, sheets with external ids 2 x i,
+// parts, the run with its finish and progress handlers, then the results read back.
+TEST(GuillotineOptimizer, ProtocolOfOneRun)
+{
+    TGuillotineOptimizer optimizer;
+    int finished = 0;
+    optimizer.OnFinish = [&finished] { ++finished; };
+    optimizer.SetBladeWidth(400);
+    optimizer.SetOptimizationLevel(1);
+    optimizer.SetMaximalCutLength(1000000);
+    optimizer.SetMinimalWidthBreakage(0);
+    optimizer.SetRandomSeed(12345);
+    optimizer.SetNumberOfRepositoryPieces(3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(optimizer.SetRepositoryPiece(i, 278000, 205000, 0, 0, 0, 0, 2 * i, 0, 0));
+    EXPECT_FALSE(optimizer.SetRepositoryPiece(3, 1000, 1000, 0, 0, 0, 0, 6, 0, 0));
+    EXPECT_FALSE(optimizer.SetRepositoryPiece(0, 1000, 1000, 0, 0, 0, 0, 0, 0, 1)); // holes
+    optimizer.SetNumberOfDemandPieces(3);
+    EXPECT_TRUE(optimizer.SetDemandPiece(0, 100000, 60000, true, 100, 0));
+    EXPECT_TRUE(optimizer.SetDemandPiece(1, 60000, 100000, false, 101, 0));
+    EXPECT_TRUE(optimizer.SetDemandPiece(2, 300000, 10000, false, 102, 0)); // longer than any sheet
+    optimizer.StartNested();
+    EXPECT_EQ(finished, 1);
+
+    ASSERT_EQ(optimizer.GetTotalNumberOfUtilizedRepositoryPieces(), 1);
+    int repository = -1;
+    qint64 repositoryId = -1;
+    ASSERT_TRUE(optimizer.GetUtilizedRepositoryPiece(0, repository, repositoryId));
+    EXPECT_EQ(repository, 0);
+    EXPECT_EQ(repositoryId, 0);
+    int count = 0;
+    ASSERT_TRUE(optimizer.NumberOfUtilizedDemandPieces(0, count, repository, repositoryId));
+    ASSERT_EQ(count, 2);
+    for (int p = 0; p < count; ++p) {
+        TGuillotineOptimizer::TPieceCorners c;
+        int rotated = -1;
+        int demand = -1;
+        qint64 demandId = -1;
+        ASSERT_TRUE(optimizer.GetUtilizedDemandPiece(0, p, c, rotated, repository, demand, repositoryId, demandId));
+        EXPECT_EQ(demandId, 100 + demand);
+        const qint64 l = c.BottomX - c.TopX;
+        const qint64 w = c.BottomY - c.TopY;
+        const std::pair<qint64, qint64> asGiven = rotated == 1 ? std::make_pair(w, l) : std::make_pair(l, w);
+        const std::pair<qint64, qint64> expected
+            = demand == 0 ? std::pair<qint64, qint64>(100000, 60000) : std::pair<qint64, qint64>(60000, 100000);
+        EXPECT_EQ(asGiven, expected);
+        if (demand == 1) {
+            EXPECT_EQ(rotated, 0);
+        }
+    }
+    int waste = 0;
+    ASSERT_TRUE(optimizer.NumberOfWastePieces(0, waste, repository, repositoryId));
+    EXPECT_GT(waste, 0);
+    EXPECT_FALSE(optimizer.NumberOfWastePieces(1, waste, repository, repositoryId));
+
+    ASSERT_EQ(optimizer.GetNumberOfDemandPieces(), 3);
+    int sheet = -2;
+    qint64 demandId = -1;
+    ASSERT_TRUE(optimizer.DemandPieceUtilized(2, sheet, repository, demandId, repositoryId));
+    EXPECT_EQ(sheet, -1);
+    EXPECT_EQ(demandId, 102);
+    ASSERT_TRUE(optimizer.DemandPieceUtilized(0, sheet, repository, demandId, repositoryId));
+    EXPECT_EQ(sheet, 0);
+}
+
+TEST(GuillotineOptimizer, StopFromTheProgressHandler)
+{
+    TGuillotineOptimizer optimizer;
+    optimizer.SetBladeWidth(400);
+    optimizer.SetOptimizationLevel(16);
+    const std::vector<TNestPart> parts = KitchenList(300, 3);
+    optimizer.SetNumberOfRepositoryPieces(static_cast<int>(parts.size()));
+    for (int i = 0; i < static_cast<int>(parts.size()); ++i)
+        optimizer.SetRepositoryPiece(i, 280000, 207000, 1000, 1000, 1000, 1000, 2 * i, 0, 0);
+    optimizer.SetNumberOfDemandPieces(static_cast<int>(parts.size()));
+    for (int i = 0; i < static_cast<int>(parts.size()); ++i)
+        optimizer.SetDemandPiece(i, parts[i].Length * 10, parts[i].Width * 10, parts[i].CanRotate, i, 0);
+    int progress = 0;
+    optimizer.OnProgress = [&] {
+        if (++progress == 1)
+            optimizer.Stop();
+    };
+    bool finished = false;
+    optimizer.OnFinish = [&finished] { finished = true; };
+    optimizer.StartNested();
+    EXPECT_TRUE(finished);
+    EXPECT_GE(progress, 1);
+    for (int d = 0; d < optimizer.GetNumberOfDemandPieces(); ++d) {
+        int sheet = -1;
+        int repository = -1;
+        qint64 demandId = -1;
+        qint64 repositoryId = -1;
+        ASSERT_TRUE(optimizer.DemandPieceUtilized(d, sheet, repository, demandId, repositoryId));
+        EXPECT_GE(sheet, 0);
+    }
 }
 
 } // namespace
