@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <random>
 #include <tuple>
@@ -40,6 +41,7 @@ struct TFramePart {
 struct TStrip {
     qint64 Height = 0;
     qint64 Area = 0;
+    double Weight = 0; // the parts' areas, large parts weighing more
     int Cuts = 0;
     std::vector<TFramePart> Parts;
     std::vector<TNestRect> Waste;
@@ -48,6 +50,7 @@ struct TStrip {
 struct TSheetState {
     qint64 Y = 0; // where the next strip starts
     qint64 Area = 0;
+    double Weight = 0;
     int Cuts = 0;
     std::vector<int> Left; // per type
     std::vector<TFramePart> Parts;
@@ -76,21 +79,36 @@ public:
             }
             FTypes[it->second].Parts.push_back(p);
         }
+        double area = 0;
+        int count = 0;
+        for (const TNestType &t : FTypes) {
+            area += static_cast<double>(t.Length) * static_cast<double>(t.Width) * static_cast<double>(t.Parts.size());
+            count += static_cast<int>(t.Parts.size());
+        }
+        FMeanArea = count > 0 ? area / count : 1;
         FClock.start();
     }
 
     TNestResult Run()
     {
-        const int level = std::clamp(FOptions.OptimizationLevel, 0, 16);
-        const int iterations = level == 0 ? 1 : 4 * level;
-        FBeam = 1 + level;
+        // The effort: level 0 is one greedy try; the settings' default 77 gives 23 tries
+        // with a beam of 5 partial sheets.
+        const int level = std::clamp(FOptions.OptimizationLevel, 0, 100);
+        const int iterations = level == 0 ? 1 : 4 + level / 4;
+        FBeam = 1 + level / 16;
         TNestResult best;
         bool haveBest = false;
         for (int it = 0; it < iterations; ++it) {
             if (it > 0 && ShouldStop())
                 break;
             FRandom.seed(FOptions.RandomSeed * 7919u + static_cast<quint32>(it));
-            FPerturb = it > 0;
+            // Tries differ in how much more a large part weighs than a small one (large
+            // parts left to the end fill the last sheets badly) and in the order of
+            // parts of about the same height.
+            const double exponents[] = { 1.0, 1.15, 1.3, 1.5 };
+            FExponent = it < 4 ? exponents[it] : 1.0 + static_cast<double>(FRandom() % 600) / 1000.0;
+            FPerturb = it >= 4;
+            SetWeights();
             TNestResult result = OneLayout();
             if (!haveBest || result.BetterThan(best)) {
                 best = std::move(result);
@@ -102,6 +120,15 @@ public:
     }
 
 private:
+    void SetWeights()
+    {
+        FWeights.clear();
+        for (const TNestType &t : FTypes) {
+            const double area = static_cast<double>(t.Length) * static_cast<double>(t.Width);
+            FWeights.push_back(area * std::pow(area / FMeanArea, FExponent - 1.0));
+        }
+    }
+
     bool ShouldStop()
     {
         if (FStopped)
@@ -169,6 +196,10 @@ private:
             for (size_t i = 1; i < order.size(); ++i)
                 if (FRandom() % 3 == 0)
                     std::swap(order[i - 1], order[i]);
+        // Parts stacked in a column: the longest first, so that little is trimmed off.
+        std::vector<TCandidate> stackOrder = order;
+        std::stable_sort(stackOrder.begin(), stackOrder.end(),
+            [](const TCandidate &a, const TCandidate &b) { return std::max(a.L, a.W) > std::max(b.L, b.W); });
 
         qint64 x = 0;
         qint64 end = 0; // where the last column ends
@@ -180,7 +211,7 @@ private:
                 std::vector<TFramePart> column { { c.Type, x, Y, c.L, c.W, c.Turn } };
                 --Left[c.Type];
                 qint64 top = c.W;
-                for (const TCandidate &s : order) {
+                for (const TCandidate &s : stackOrder) {
                     for (;;) {
                         if (Left[s.Type] == 0)
                             break;
@@ -205,6 +236,7 @@ private:
                 }
                 for (const TFramePart &p : column) {
                     strip.Area += p.L * p.W;
+                    strip.Weight += FWeights[p.Type];
                     if (p.L < c.L) {
                         ++strip.Cuts;
                         if (c.L - p.L > k)
@@ -228,6 +260,7 @@ private:
             while (!strip.Parts.empty() && strip.Parts.back().X == lastX) {
                 const TFramePart &p = strip.Parts.back();
                 strip.Area -= p.L * p.W;
+                strip.Weight -= FWeights[p.Type];
                 ++Left[p.Type];
                 strip.Parts.pop_back();
             }
@@ -262,7 +295,7 @@ private:
         beam.front().Left = Left;
         TSheetState best = beam.front();
         const auto better = [](const TSheetState &a, const TSheetState &b) {
-            return a.Area != b.Area ? a.Area > b.Area : a.Y < b.Y;
+            return a.Weight != b.Weight ? a.Weight > b.Weight : a.Y < b.Y;
         };
         while (!beam.empty()) {
             std::vector<TSheetState> next;
@@ -289,16 +322,17 @@ private:
                     if (strip.Parts.empty())
                         continue;
                     const double fill
-                        = static_cast<double>(strip.Area) / static_cast<double>(h) / static_cast<double>(L);
+                        = strip.Weight / static_cast<double>(h) / static_cast<double>(L);
                     s.Y = state.Y + h + k;
                     s.Area += strip.Area;
+                    s.Weight += strip.Weight;
                     s.Cuts += strip.Cuts + (state.Y + h < H ? 1 : 0);
                     s.Parts.insert(s.Parts.end(), strip.Parts.begin(), strip.Parts.end());
                     s.Waste.insert(s.Waste.end(), strip.Waste.begin(), strip.Waste.end());
                     grown.emplace_back(fill, std::move(s));
                 }
                 std::sort(grown.begin(), grown.end(), [](const auto &a, const auto &b) {
-                    return a.first != b.first ? a.first > b.first : a.second.Area > b.second.Area;
+                    return a.first != b.first ? a.first > b.first : a.second.Weight > b.second.Weight;
                 });
                 const size_t keep = std::min<size_t>(grown.size(), 3);
                 for (size_t g = 0; g < keep; ++g)
@@ -345,7 +379,7 @@ private:
                 TSheetState f = t ? FillSheet(H, L, left) : FillSheet(L, H, left);
                 const qint64 spare = f.Waste.empty() ? 0 : f.Waste.back().Area();
                 const qint64 bestSpare = fill.Waste.empty() ? 0 : fill.Waste.back().Area();
-                if (f.Area > fill.Area || (f.Area == fill.Area && f.Area > 0 && spare > bestSpare)) {
+                if (f.Weight > fill.Weight || (f.Weight == fill.Weight && f.Area > 0 && spare > bestSpare)) {
                     fill = std::move(f);
                     transposed = t;
                 }
@@ -387,6 +421,9 @@ private:
     const TNestOptions FOptions;
     std::vector<TNestType> FTypes;
     std::mt19937 FRandom;
+    std::vector<double> FWeights; // per type
+    double FMeanArea = 1;
+    double FExponent = 1;
     QElapsedTimer FClock;
     qint64 FLastProgress = 0;
     int FBeam = 1;

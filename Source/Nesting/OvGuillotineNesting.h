@@ -66,7 +66,7 @@ struct TNestOptions {
     qint64 BladeWidth = 0;
     qint64 MinimalWidthBreakage = 0; // a rest strip is 0, eaten by the blade, or this wide
     qint64 MaximalCutLength = 0; // 0: no limit
-    int OptimizationLevel = 1; // effort: the number of layouts tried grows with it
+    int OptimizationLevel = 1; // effort 0 to 100: the number of layouts tried grows with it
     quint32 RandomSeed = 0;
     qint64 TimeLimitMs = 0; // 0: no limit
 };

@@ -3,7 +3,7 @@
 // sizes, lengths 100 to 1,200 mm and widths 100 to 800 mm uniform, 1 to 6 of each, a
 // third with grain (not turned). Counters: sheets used, the area bound (the parts' areas,
 // each grown by the blade, over the sheet area inside the trims, rounded up), and the
-// sheets above it.
+// sheets above it; five lists per size, level 1 and the settings' default 77.
 
 #include "Nesting/OvGuillotineNesting.h"
 
@@ -72,7 +72,7 @@ void BM_KitchenList(benchmark::State &State)
     State.counters["unplaced"] = unplaced;
 }
 BENCHMARK(BM_KitchenList)
-    ->ArgsProduct({ { 50, 200, 500 }, { 1, 4 } })
+    ->ArgsProduct({ { 50, 200, 500 }, { 1, 77 } })
     ->ArgNames({ "parts", "level" })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
