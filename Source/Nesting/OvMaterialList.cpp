@@ -1,0 +1,143 @@
+#include "OvMaterialList.h"
+
+#include "Common/EkCodePage.h"
+#include "Common/EkGlobalUtilities.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cmath>
+#include <limits>
+
+const char *const MaterialDBDefaultText
+    = "Material,DimX,DimY,DimZ,TrimX,TrimY,MarginX,MarginY,Grain;Tooltype;CutWidth\r\n"
+      "Standard,3000,2000,19,2,2,2,2,X,,\r\n";
+
+QStringList SplitMaterialDBLine(const QString &Line)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < Line.size(); ++i) {
+        const QChar c = Line[i];
+        if (c == QLatin1Char('"')) {
+            if (quoted && i + 1 < Line.size() && Line[i + 1] == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+        } else if (c == QLatin1Char(',') && !quoted) {
+            fields << field;
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields << field;
+    return fields;
+}
+
+namespace
+{
+
+// A number with a decimal point (never the locale's comma).
+bool MaterialDBNumber(const QString &Text, double &Value)
+{
+    bool ok = false;
+    Value = QLocale::c().toDouble(Text.trimmed(), &ok);
+    return ok;
+}
+
+} // namespace
+
+TMaterialList::TMaterialList(TGlbCfgPathes *APathes, TGlbCfgNesting *ANesting)
+    : FPathes(APathes)
+    , FNesting(ANesting)
+{
+    if (FPathes)
+        FPathes->RegisterNotify(this);
+    if (FNesting)
+        FNesting->RegisterNotify(this);
+    Reload();
+}
+
+TMaterialList::~TMaterialList()
+{
+    if (FPathes)
+        FPathes->DeregisterNotify(this);
+    if (FNesting)
+        FNesting->DeregisterNotify(this);
+}
+
+TMaterialRec TMaterialList::Items(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw EListError(Index);
+    return FItems[static_cast<size_t>(Index)];
+}
+
+void TMaterialList::LoadNames(QStringList &Target) const
+{
+    Target.clear();
+    for (const TMaterialRec &r : FItems)
+        if (!Target.contains(r.Material, Qt::CaseInsensitive))
+            Target << r.Material;
+}
+
+void TMaterialList::FileNameChanged(int Code)
+{
+    if (Code == 13)
+        Reload();
+}
+
+void TMaterialList::Reload()
+{
+    if (FPathes)
+        LoadFromFile(FPathes->FullCutStockFileName());
+}
+
+void TMaterialList::LoadFromFile(const QString &FileName)
+{
+    FItems.clear();
+    QString text;
+    QFile file(FileName);
+    if (file.exists()) {
+        if (file.open(QIODevice::ReadOnly))
+            text = DecodeAnsiText(file.readAll());
+    } else {
+        text = QString::fromLatin1(MaterialDBDefaultText);
+        QSaveFile out(FileName);
+        if (!out.open(QIODevice::WriteOnly) || out.write(MaterialDBDefaultText) < 0 || !out.commit())
+            throw EInOutError(QStringLiteral("%1: %2").arg(FileName, out.errorString()));
+    }
+    const QStringList lines = SplitTextLines(text);
+    for (qsizetype l = 1; l < lines.size(); ++l) {
+        QStringList f = SplitMaterialDBLine(lines[l]);
+        while (f.size() < 11)
+            f << QString();
+        TMaterialRec r;
+        if (!MaterialDBNumber(f[1], r.DimX) || !MaterialDBNumber(f[2], r.DimY) || !MaterialDBNumber(f[3], r.DimZ))
+            continue;
+        r.Material = f[0];
+        double *const trims[] = { &r.TrimX, &r.TrimY, &r.MarginX, &r.MarginY };
+        for (int k = 0; k < 4; ++k)
+            if (!MaterialDBNumber(f[4 + k], *trims[k]))
+                *trims[k] = 0;
+        const QString grain = f[8].trimmed();
+        r.Grain = grain.compare(QLatin1String("0"), Qt::CaseInsensitive) == 0 ? 0
+            : grain.compare(QLatin1String("X"), Qt::CaseInsensitive) == 0     ? 1
+            : grain.compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0     ? 2
+                                                                             : -1;
+        bool ok = false;
+        r.ToolType = f[9].trimmed().toInt(&ok);
+        if (!ok)
+            r.ToolType = -1;
+        if (!MaterialDBNumber(f[10], r.CutWidth))
+            r.CutWidth = std::numeric_limits<double>::quiet_NaN();
+        FItems.push_back(r);
+    }
+    if (OnChanged)
+        OnChanged(this);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// The material database: a comma-separated file naming the materials with their sheet
+// sizes, trims, margins, grain, tool type and cut width ("MaterialDB.csv" in the
+// configuration folder by default). The list follows the file: it reloads when the
+// configured file name changes and when the settings page has rewritten the file.
+
+#include "Common/EkCommon.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
+#include "Nesting/OvGlbCfgNesting.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+struct TMaterialRec {
+    QString Material;
+    double DimX = 0;
+    double DimY = 0;
+    double DimZ = 0;
+    double TrimX = 0;
+    double TrimY = 0;
+    double MarginX = 0;
+    double MarginY = 0;
+    int Grain = -1; // -1 not given, 0 none, 1 along the length, 2 along the width
+    int ToolType = -1; // -1 not given
+    double CutWidth = 0; // NaN when not given
+};
+
+// The content of a material database that does not exist yet.
+extern const char *const MaterialDBDefaultText;
+
+// The fields of one line: commas split, double quotes group (a doubled quote inside
+// quotes is one quote).
+QStringList SplitMaterialDBLine(const QString &Line);
+
+class TMaterialList : public TEkInterfacedObject,
+                      public virtual INotifyMaterialDBChanged,
+                      public virtual INotifyFileNameChanged
+{
+public:
+    // Registers with the folders page and the nesting page when they are given, then
+    // reloads (when the folders page is given).
+    TMaterialList(TGlbCfgPathes *APathes = nullptr, TGlbCfgNesting *ANesting = nullptr);
+    ~TMaterialList() override;
+
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TMaterialRec Items(int Index) const;
+    // Each name once, in the order first met; names differing only in case count as one.
+    void LoadNames(QStringList &Target) const;
+
+    // A missing file is created with the default content; unreadable lines are skipped.
+    // A file that cannot be created raises EInOutError naming it.
+    void LoadFromFile(const QString &FileName);
+    void Reload();
+
+    void MaterialDBChanged() override { Reload(); }
+    void FileNameChanged(int Code) override;
+
+    std::function<void(TMaterialList *Sender)> OnChanged;
+
+private:
+    TGlbCfgPathes *FPathes;
+    TGlbCfgNesting *FNesting;
+    std::vector<TMaterialRec> FItems;
+};
