@@ -26,6 +26,7 @@
 #include "MachineConfig/Types/OvCfgBaseTypes.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
 #include "MachineConfig/Types/OvNcToolLogger.h"
+#include "Nesting/OvGlbCfgNesting.h"
 #include "Platform/OvCrashReporter.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvModuleStubs.h"
@@ -138,6 +139,7 @@ int main(int argc, char *argv[])
         SetGlbCfgDxfSinks({ SetDefaultDxfUnitFactor, SetDefaultDxfColorMap });
         RegisterDxfPage();
         RegisterItemColorsPage();
+        RegisterNestingPage();
         GlobalConfigInitialize();
         RegisterStandardGlbCfgFrames();
         RegisterDxfGlbCfgFrame();

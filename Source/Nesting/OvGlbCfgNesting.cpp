@@ -125,7 +125,7 @@ void TGlbCfgNesting::MaterialDBChanged()
         0);
 }
 
-void RegisterGlbCfgNesting()
+void RegisterNestingPage()
 {
     RegisterGlbCfgPageCreator(TGlbCfgPageId::Nesting,
         [](TGlbCfgList *List) { return std::make_unique<TGlbCfgNesting>(List); });

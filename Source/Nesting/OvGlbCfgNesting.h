@@ -85,6 +85,6 @@ private:
 
 // Gives the global configuration the creator of the nesting page; call before it is
 // initialised.
-void RegisterGlbCfgNesting();
+void RegisterNestingPage();
 // The page of the running program; null outside the global configuration's lifetime.
 TGlbCfgNesting *GlbCfgNesting();
