@@ -870,10 +870,9 @@ void TCutPlanList::Assign(const TCutBase &Source)
     FCutCount = s->FCutCount;
     FCutLength = s->FCutLength;
     FOptInfo = s->FOptInfo;
-    // The ignored parts are the source's own objects: the ignored list owns none.
     if (s->FIgnoredList)
         for (int i = 0; i < s->FIgnoredList->Count(); ++i)
-            IgnoredList()->AddPart(std::unique_ptr<TCutBasePart>(s->FIgnoredList->TCutBasePartList::GetParts(i)));
+            IgnoredList()->AddPart(CloneCut(s->FIgnoredList->TCutBasePartList::GetParts(i)));
 }
 
 TCutPlan *TCutPlanList::GetPlans(int Index) const
@@ -884,7 +883,7 @@ TCutPlan *TCutPlanList::GetPlans(int Index) const
 TCutPartList *TCutPlanList::IgnoredList()
 {
     if (!FIgnoredList)
-        FIgnoredList = std::make_unique<TCutPartList>(false);
+        FIgnoredList = std::make_unique<TCutPartList>();
     return FIgnoredList.get();
 }
 

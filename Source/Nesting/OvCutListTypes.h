@@ -541,7 +541,9 @@ class TCutPlanList : public TCutBasePartList
     void SetCutLength(Extended Value) { FCutLength = Value; }
     const QString &OptInfo() const { return FOptInfo; }
     void SetOptInfo(const QString &Value) { FOptInfo = Value; }
-    // Parts the optimiser left unplaced; made on first use; it does not own them.
+    // Parts the optimiser left unplaced; made on first use. It owns its parts, and a copy
+    // of the list copies them, so that a solution never refers to parts its strategy
+    // has freed.
     TCutPartList *IgnoredList();
     int IgnoredCount() const { return FIgnoredList ? FIgnoredList->Count() : 0; }
 

@@ -284,8 +284,7 @@ TEST(CutListTypes, PlanListFiguresAndIgnoredParts)
     list.SetMaterial("Eiche");
     list.SetCutCount(7);
     list.SetOptInfo("nested 1");
-    auto lost = CutTestPart("Zu groß", 5000, 100);
-    list.IgnoredList()->AddPart(std::unique_ptr<TCutBasePart>(lost.get())); // refers, owns not
+    list.IgnoredList()->AddPart(CutTestPart("Zu groß", 5000, 100));
     EXPECT_EQ(list.IgnoredCount(), 1);
     TCutPlanList copy;
     copy.Assign(list);
@@ -293,7 +292,9 @@ TEST(CutListTypes, PlanListFiguresAndIgnoredParts)
     EXPECT_EQ(copy.CutCount(), 7);
     EXPECT_EQ(copy.OptInfo(), "nested 1");
     ASSERT_EQ(copy.IgnoredCount(), 1);
-    EXPECT_EQ(copy.IgnoredList()->GetParts(0), lost.get());
+    // A copy of its own: the copy outlives the list it came from.
+    EXPECT_NE(copy.IgnoredList()->GetParts(0), list.IgnoredList()->GetParts(0));
+    EXPECT_EQ(copy.IgnoredList()->GetParts(0)->Name(), QString::fromUtf8("Zu groß"));
     list.Clear();
     EXPECT_EQ(list.IgnoredCount(), 0);
     EXPECT_EQ(list.CutCount(), 0);
