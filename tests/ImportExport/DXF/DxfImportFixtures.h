@@ -7,6 +7,7 @@
 #include "ImportExport/DXF/OvDxfSupport1.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
