@@ -21,7 +21,12 @@ QString DxfDialectDescription(int Type)
 
 QString TDxfFileFilter1::GetDescription() const
 {
-    const int type = TDxfImportSettings::Current().Type;
+    return Description(TDxfImportSettings::Current().Type);
+}
+
+QString TDxfFileFilter1::Description(int Type)
+{
+    const int type = Type;
     QString text = QStringLiteral("DXF Dateien");
     if (type > 0 && type < DxfDialectCount)
         text += QStringLiteral(" (") + DxfDialectDescription(type) + QLatin1Char(')');

@@ -12,8 +12,10 @@ class TDxfFileFilter1 : public TCustomFileFilter,
                         public virtual IExporter
 {
 public:
-    // "DXF Dateien", with the dialect in brackets when it is not "Standard".
+    // Description of the dialect the settings choose now.
     QString GetDescription() const override;
+    // "DXF Dateien", with the dialect in brackets when it is not "Standard".
+    static QString Description(int Type);
     void GetExtensions(QStringList &List) const override { List.append(QStringLiteral("dxf")); }
     bool MatchesExt(const QString &Ext) const override;
     // A drawing that cannot be read raises EDxfReadError naming the file (and line).
