@@ -21,7 +21,7 @@ QString DxfDialectDescription(int Type)
 
 QString TDxfFileFilter1::GetDescription() const
 {
-    return Description(TDxfImportSettings::Current().Type);
+    return Description(Settings().Type);
 }
 
 QString TDxfFileFilter1::Description(int Type)
@@ -31,6 +31,16 @@ QString TDxfFileFilter1::Description(int Type)
     if (type > 0 && type < DxfDialectCount)
         text += QStringLiteral(" (") + DxfDialectDescription(type) + QLatin1Char(')');
     return text;
+}
+
+TDxfImportSettings TDxfFileFilter1::Settings() const
+{
+    TDxfImportSettings s = TDxfImportSettings::Current();
+    if (FTypeOverride)
+        s.Type = *FTypeOverride;
+    if (FUseBlocksOverride)
+        s.UseBlocks = *FUseBlocksOverride;
+    return s;
 }
 
 bool TDxfFileFilter1::MatchesExt(const QString &Ext) const
@@ -53,7 +63,7 @@ std::unique_ptr<TItemBase> TDxfFileFilter1::ImportWith(
 
 std::unique_ptr<TItemBase> TDxfFileFilter1::Import(QString &AFileName)
 {
-    return ImportWith(AFileName, TDxfImportSettings::Current());
+    return ImportWith(AFileName, Settings());
 }
 
 bool TDxfFileFilter1::ExportWith(const QString &AFileName, TItemBase *AItem,
@@ -70,7 +80,7 @@ bool TDxfFileFilter1::ExportWith(const QString &AFileName, TItemBase *AItem,
 
 bool TDxfFileFilter1::ExportListed(QString &AFileName, TItemBase *AItem, TExportOmissions &Omitted)
 {
-    return ExportWith(AFileName, AItem, TDxfImportSettings::Current(), Omitted);
+    return ExportWith(AFileName, AItem, Settings(), Omitted);
 }
 
 bool TDxfFileFilter1::Export(QString &AFileName, TItemBase *AItem)

@@ -3,9 +3,10 @@
 // dialect the DXF settings choose (on every import), export through the DXF exporter.
 // An export never makes the drawing the document's own file.
 
+#include "ImportExport/DXF/OvDxfImportBase.h"
 #include "ZelvDoc/OvFileFilters.h"
 
-struct TDxfImportSettings;
+#include <optional>
 
 class TDxfFileFilter1 : public TCustomFileFilter,
                         public virtual ISingleImporter,
@@ -24,11 +25,21 @@ public:
     bool ExportListed(QString &AFileName, TItemBase *AItem, TExportOmissions &Omitted) override;
     bool IsDocumentFormat() const override { return false; }
 
+    // Values that replace the DXF settings for this filter (a converter's options).
+    void SetTypeOverride(std::optional<int> Value) { FTypeOverride = Value; }
+    void SetUseBlocksOverride(std::optional<bool> Value) { FUseBlocksOverride = Value; }
+    // The DXF settings with the overrides applied.
+    TDxfImportSettings Settings() const;
+
     // The same with explicit settings (the settings' Type picks the dialect).
     static std::unique_ptr<TItemBase> ImportWith(
         const QString &AFileName, const TDxfImportSettings &Settings);
     static bool ExportWith(const QString &AFileName, TItemBase *AItem,
         const TDxfImportSettings &Settings, TExportOmissions &Omitted);
+
+private:
+    std::optional<int> FTypeOverride;
+    std::optional<bool> FUseBlocksOverride;
 };
 
 // The dialect names by the value of the setting Type.
