@@ -68,6 +68,24 @@ TEST(OvConvTool, SamplesThroughDxfAndBack)
     }
 }
 
+TEST(OvConvTool, SamplesThroughXmlAndBack)
+{
+    QTemporaryDir dir;
+    for (const QString &name : QDir(Samples).entryList({ "*.ldf" }, QDir::Files)) {
+        const QString xml = dir.filePath(name + ".OvLdx");
+        const TConvRun out = Conv({ Samples + "/" + name, xml });
+        ASSERT_EQ(out.Code, 0) << name.toStdString() << out.Err.toStdString();
+        const TConvRun back = Conv({ xml, dir.filePath(name) });
+        ASSERT_EQ(back.Code, 0) << name.toStdString() << back.Err.toStdString();
+        const TConvRun a = RunConv(QStringLiteral(LDFINFO_EXE), { Samples + "/" + name });
+        const TConvRun b = RunConv(QStringLiteral(LDFINFO_EXE), { dir.filePath(name) });
+        // Only the polyline is lost on the way.
+        if (!out.Err.contains(QStringLiteral("TItemPolyline"))) {
+            EXPECT_EQ(a.Out.count(u'\n'), b.Out.count(u'\n')) << name.toStdString();
+        }
+    }
+}
+
 TEST(OvConvTool, OmittedItemsAreListed)
 {
     QTemporaryDir dir;
