@@ -61,6 +61,8 @@ void WriteXmlTree(const TXmlNode &Root, QIODevice &Device)
 std::unique_ptr<TXmlNode> ReadXmlTree(QIODevice &Device, const QString &Name)
 {
     QXmlStreamReader r(&Device);
+    // Element and attribute names are matched as written; "xmlns" is an attribute here.
+    r.setNamespaceProcessing(false);
     std::unique_ptr<TXmlNode> root;
     std::vector<TXmlNode *> stack;
     while (!r.atEnd()) {
