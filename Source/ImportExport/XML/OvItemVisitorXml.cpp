@@ -38,7 +38,7 @@ void TItemVisitorXml::WriteItem(TItemBase &Item, TXmlNode &Parent)
         FOmissions.push_back(ExportOmission(Item, QStringLiteral("not implemented")));
         return;
     }
-    TXmlFieldIO io(node, false, FRounding);
+    TXmlFieldIO io(node, false, FRounding, &FNames);
     XmlItemFields(io, Item);
     if (auto *board = dynamic_cast<TItemPlatte *>(&Item); board && board->Panel())
         WriteItem(*board->Panel(), *node);

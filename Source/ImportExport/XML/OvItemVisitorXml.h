@@ -3,6 +3,7 @@
 // (root "ldffile"), every parameter with its expression beside its value. Items the
 // format cannot hold are listed as omissions.
 
+#include "ImportExport/XML/OvXmlFieldIO.h"
 #include "ZelvDoc/OvFileFilters.h"
 
 #include <memory>
@@ -32,4 +33,5 @@ private:
     std::unique_ptr<TXmlNode> FRoot;
     int FRounding;
     TExportOmissions FOmissions;
+    TXmlNameCache FNames;
 };

@@ -13,11 +13,22 @@ public:
     using Exception::Exception;
 };
 
-TXmlFieldIO::TXmlFieldIO(TXmlNode *Root, bool Reading, int Rounding)
+TXmlFieldIO::TXmlFieldIO(TXmlNode *Root, bool Reading, int Rounding, TXmlNameCache *Names)
     : FReading(Reading)
     , FRounding(Rounding)
     , FCurrent(Root)
+    , FNames(Names)
 {
+}
+
+QString TXmlFieldIO::Name(const char *Literal) const
+{
+    if (!FNames)
+        return QLatin1String(Literal);
+    auto it = FNames->find(Literal);
+    if (it == FNames->end())
+        it = FNames->emplace(Literal, QString(QLatin1String(Literal))).first;
+    return it->second;
 }
 
 void TXmlFieldIO::Enter(const QString &Name)
@@ -80,7 +91,7 @@ bool TXmlFieldIO::ToBool(const QString &Text) const
 
 const QString *TXmlFieldIO::ReadAttr(const char *Name) const
 {
-    return FCurrent ? FCurrent->Attr(QLatin1String(Name)) : nullptr;
+    return FCurrent ? FCurrent->Attr(this->Name(Name)) : nullptr;
 }
 
 static QString XmlBoolText(bool V)
@@ -93,37 +104,37 @@ void TXmlFieldIO::Text(
 {
     if (!FReading) {
         if (!Value.isEmpty())
-            FCurrent->AddChild(QLatin1String(Name))->Text = Value;
+            FCurrent->AddChild(this->Name(Name))->Text = Value;
         return;
     }
-    const TXmlNode *c = FCurrent ? FCurrent->Child(QLatin1String(Name)) : nullptr;
+    const TXmlNode *c = FCurrent ? FCurrent->Child(this->Name(Name)) : nullptr;
     Set(c ? c->Text : QString());
 }
 
 void TXmlFieldIO::IntChild(const char *Name, int Value, const std::function<void(int)> &Set)
 {
     if (!FReading) {
-        FCurrent->AddChild(QLatin1String(Name))->Text = QString::number(Value);
+        FCurrent->AddChild(this->Name(Name))->Text = QString::number(Value);
         return;
     }
-    const TXmlNode *c = FCurrent ? FCurrent->Child(QLatin1String(Name)) : nullptr;
+    const TXmlNode *c = FCurrent ? FCurrent->Child(this->Name(Name)) : nullptr;
     Set(c ? ToInt(c->Text) : 0);
 }
 
 void TXmlFieldIO::BoolChild(const char *Name, bool Value, const std::function<void(bool)> &Set)
 {
     if (!FReading) {
-        FCurrent->AddChild(QLatin1String(Name))->Text = XmlBoolText(Value);
+        FCurrent->AddChild(this->Name(Name))->Text = XmlBoolText(Value);
         return;
     }
-    const TXmlNode *c = FCurrent ? FCurrent->Child(QLatin1String(Name)) : nullptr;
+    const TXmlNode *c = FCurrent ? FCurrent->Child(this->Name(Name)) : nullptr;
     Set(c ? ToBool(c->Text) : false);
 }
 
 void TXmlFieldIO::AttrBool(const char *Name, bool Value, const std::function<void(bool)> &Set)
 {
     if (!FReading) {
-        FCurrent->SetAttr(QLatin1String(Name), XmlBoolText(Value));
+        FCurrent->SetAttr(this->Name(Name), XmlBoolText(Value));
         return;
     }
     const QString *a = ReadAttr(Name);
@@ -134,7 +145,7 @@ void TXmlFieldIO::AttrBool(const char *Name, bool Value, const std::function<voi
 void TXmlFieldIO::AttrInt(const char *Name, int Value, const std::function<void(int)> &Set)
 {
     if (!FReading) {
-        FCurrent->SetAttr(QLatin1String(Name), QString::number(Value));
+        FCurrent->SetAttr(this->Name(Name), QString::number(Value));
         return;
     }
     const QString *a = ReadAttr(Name);
@@ -144,7 +155,7 @@ void TXmlFieldIO::AttrInt(const char *Name, int Value, const std::function<void(
 void TXmlFieldIO::AttrNumber(const char *Name, double Value, const std::function<void(double)> &Set)
 {
     if (!FReading) {
-        FCurrent->SetAttr(QLatin1String(Name), FormatNumber(Value));
+        FCurrent->SetAttr(this->Name(Name), FormatNumber(Value));
         return;
     }
     const QString *a = ReadAttr(Name);
@@ -155,7 +166,7 @@ void TXmlFieldIO::AttrText(
     const char *Name, const QString &Value, const std::function<void(const QString &)> &Set)
 {
     if (!FReading) {
-        FCurrent->SetAttr(QLatin1String(Name), Value);
+        FCurrent->SetAttr(this->Name(Name), Value);
         return;
     }
     const QString *a = ReadAttr(Name);
@@ -218,7 +229,7 @@ void TXmlFieldIO::ParamHere(TExpBase &P)
 
 void TXmlFieldIO::Param(const char *Name, TExpBase &P)
 {
-    Enter(QLatin1String(Name));
+    Enter(this->Name(Name));
     ParamHere(P);
     Leave();
 }
@@ -238,14 +249,14 @@ void TXmlFieldIO::PosRefHere(TPosRef &P)
 
 void TXmlFieldIO::PosRef(const char *Name, TPosRef &P)
 {
-    Enter(QLatin1String(Name));
+    Enter(this->Name(Name));
     PosRefHere(P);
     Leave();
 }
 
 void TXmlFieldIO::PointRef(const char *Name, TPointRef &P)
 {
-    Enter(QLatin1String(Name));
+    Enter(this->Name(Name));
     PosRef("posx", P.PosX());
     PosRef("posy", P.PosY());
     PosRef("posz", P.PosZ());
@@ -254,7 +265,7 @@ void TXmlFieldIO::PointRef(const char *Name, TPointRef &P)
 
 void TXmlFieldIO::VektorParam(const char *Name, TExpVektor &V)
 {
-    Enter(QLatin1String(Name));
+    Enter(this->Name(Name));
     Param("x", V.X());
     Param("y", V.Y());
     Param("z", V.Z());
@@ -264,7 +275,7 @@ void TXmlFieldIO::VektorParam(const char *Name, TExpVektor &V)
 void TXmlFieldIO::Vector(
     const char *Name, const TVektor &Value, const std::function<void(const TVektor &)> &Set)
 {
-    Enter(QLatin1String(Name));
+    Enter(this->Name(Name));
     if (!FReading) {
         FCurrent->SetAttr(QStringLiteral("x"), FormatNumber(double(Value.x)));
         FCurrent->SetAttr(QStringLiteral("y"), FormatNumber(double(Value.y)));
@@ -285,13 +296,13 @@ void TXmlFieldIO::TextList(
     if (!FReading) {
         if (Value.isEmpty())
             return;
-        TXmlNode *n = FCurrent->AddChild(QLatin1String(Name));
+        TXmlNode *n = FCurrent->AddChild(this->Name(Name));
         for (const QString &line : Value)
             n->AddChild(QStringLiteral("line"))->Text = line;
         return;
     }
     QStringList lines;
-    if (const TXmlNode *n = FCurrent ? FCurrent->Child(QLatin1String(Name)) : nullptr)
+    if (const TXmlNode *n = FCurrent ? FCurrent->Child(this->Name(Name)) : nullptr)
         for (const auto &c : n->Children)
             if (c->Name == QStringLiteral("line"))
                 lines.append(c->Text);
@@ -332,7 +343,7 @@ void TXmlFieldIO::Variables(TVariableList &List)
 
 void TXmlFieldIO::Attach(const char *Name, TAttach &A)
 {
-    Enter(QLatin1String(Name));
+    Enter(this->Name(Name));
     Param("type", A.Typ());
     Param("flying", A.Flying());
     Param("distance", A.Distance());

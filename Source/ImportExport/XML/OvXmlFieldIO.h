@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 class TExpBase;
@@ -20,11 +21,15 @@ class TAttach;
 // A value that is not what its field needs (a number, an integer, a boolean).
 class EXmlConversion;
 
+// The names of fields as texts, made once per writer or reader (they repeat on every
+// item): keyed by the address of the literal.
+using TXmlNameCache = std::unordered_map<const char *, QString>;
+
 class TXmlFieldIO
 {
 public:
     // Writing: Root is filled. Reading: Root is read; Rounding is unused.
-    TXmlFieldIO(TXmlNode *Root, bool Reading, int Rounding = -1);
+    TXmlFieldIO(TXmlNode *Root, bool Reading, int Rounding = -1, TXmlNameCache *Names = nullptr);
 
     bool Reading() const { return FReading; }
     TXmlNode *Current() const { return FCurrent; }
@@ -62,6 +67,9 @@ public:
 
     QString FormatNumber(double V) const;
 
+    // The text of a field name.
+    QString Name(const char *Literal) const;
+
 private:
     const QString *ReadAttr(const char *Name) const;
     double ToNumber(const QString &Text) const;
@@ -73,4 +81,5 @@ private:
     int FRounding;
     TXmlNode *FCurrent;
     std::vector<TXmlNode *> FStack;
+    TXmlNameCache *FNames;
 };

@@ -47,7 +47,7 @@ std::unique_ptr<TItemBase> TXmlPanelLoader::ReadItem(TXmlNode &Node)
     if (!c || !c->Create)
         return nullptr;
     std::unique_ptr<TItemBase> item = c->Create(nullptr);
-    TXmlFieldIO io(&Node, true);
+    TXmlFieldIO io(&Node, true, -1, &FNames);
     auto *board = dynamic_cast<TItemPlatte *>(item.get());
     auto *list = dynamic_cast<TItemBaseList *>(item.get());
     auto readChildren = [&] {

@@ -3,6 +3,7 @@
 // in the dictionary become items of the registry, children in document order; unknown
 // elements are skipped with their content.
 
+#include "ImportExport/XML/OvXmlFieldIO.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 
 #include <memory>
@@ -21,4 +22,6 @@ public:
 
 private:
     std::unique_ptr<TItemBase> ReadItem(TXmlNode &Node);
+
+    TXmlNameCache FNames;
 };
