@@ -145,6 +145,10 @@ Extended TDxfPanelDimFinderBase::OfsY() const
 Extended TDxfPanelDimFinderBase::CheckUnits(Extended ReadFactor)
 {
     Extended s = 1;
+    // A drawing that gives no thickness at all says nothing about its units: scaling
+    // all of it by 25.4 (now that the entities follow the panel) would be plainly wrong.
+    if (FDimZ <= 0)
+        return s;
     if (std::fabs(ReadFactor - 1) <= 1e-12L && FDimZ < FMinHeight)
         s = 25.4L;
     else if (std::fabs(ReadFactor - 25.4L) <= 1e-12L && FDimZ >= FMinHeight * 25.4L)

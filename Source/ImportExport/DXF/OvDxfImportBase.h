@@ -6,8 +6,8 @@
 // contour. The dialects decide which entity becomes what.
 //
 // Lengths are read with a unit factor kept per drawing: when the panel found is thinner
-// than MinHeight the drawing is taken as inches and read again at 25.4 times, panel and
-// entities alike; the next drawing starts from the Factor setting again.
+// than MinHeight (but has a thickness) the drawing is taken as inches and read again at
+// 25.4 times, panel and entities alike; the next drawing starts from the Factor setting.
 
 #include "Geometry/EkDxfVisitors.h"
 #include "ItemTypes/OvItemGroupTypes.h"

@@ -116,6 +116,14 @@ TEST_F(DxfImportBaseTest, InchDrawingScalesPanelAndEntitiesAlikeAndOnlyThatDrawi
     auto mm = ImportDxfFixture(Rectangle(0, 0, 600, 400, PanelOpts));
     ExpectPanel(mm.get(), 600, 400, 19);
 
+    // A drawing without any thickness is not taken as inches.
+    TDxfFixture flat;
+    flat.Circle({ 1, 2, 0 }, 4, { QStringLiteral("0"), 5 });
+    auto f = ImportDxfFixture(flat);
+    auto *c = DxfChild<TItemBohrung>(f.get(), 0);
+    ASSERT_NE(c, nullptr);
+    EXPECT_NEAR(c->Diameter().Value(), 8, 1e-9);
+
     // Read at 25.4 a millimetre drawing is scaled back.
     TDxfImportSettings s;
     s.Factor = 25.4;

@@ -195,3 +195,35 @@ TEST_F(DxfStandardTest, HolzHerContoursRunfieldAndDrillings)
     EXPECT_EQ(k->Count(), 2);
     EXPECT_NE(DxfChild<TItemBohrung>(b.get(), 1), nullptr);
 }
+
+TEST_F(DxfStandardTest, GroovesFromRectanglesLinesAndTwoVertexPolylines)
+{
+    TDxfFixture f = StdPanel();
+    // A 200 x 8 rectangle on the groove colour: a groove of width 8 along its long side.
+    f.Polyline({ { 100, 100, 0 }, { 300, 100, 0 }, { 300, 108, 0 }, { 100, 108, 0 } }, true,
+        { QStringLiteral("3_TT$4$"), 2, -6 });
+    f.Line({ 100, 200, 0 }, { 300, 200, 0 }, { QStringLiteral("15"), 2, -5 });
+    auto b = ImportDxfFixture(f);
+    auto *g = DxfChild<TItemNut>(b.get(), 0);
+    ASSERT_NE(g, nullptr);
+    EXPECT_NEAR(g->Width().Value(), 8, 1e-9);
+    EXPECT_EQ(g->Correct().Value(), 2);
+    EXPECT_EQ(g->Feed().Value(), 30);
+    EXPECT_EQ(g->Tooltype().Value(), 4);
+    EXPECT_NEAR(std::fabs(double(g->P1().Ref().x - g->P0().Ref().x)), 200, 1e-9);
+    EXPECT_NEAR(g->P0().Ref().z, 6, 1e-9);
+    auto *l = DxfChild<TItemNut>(b.get(), 1);
+    ASSERT_NE(l, nullptr);
+    EXPECT_NEAR(l->Width().Value(), 0, 1e-9);
+    EXPECT_EQ(l->Correct().Value(), 1);
+    EXPECT_EQ(l->Feed().Value(), 50);
+
+    TDxfFixture h;
+    h.Polyline({ { 10, 10, 0 }, { 200, 10, 0 } }, false, { QStringLiteral("TT2_L"), 2 }, 6);
+    auto hb = ImportDxfFixture(h, DxfDialect(1));
+    auto *hg = DxfChild<TItemNut>(hb.get(), 0);
+    ASSERT_NE(hg, nullptr);
+    EXPECT_NEAR(hg->Width().Value(), 6, 1e-9);
+    EXPECT_EQ(hg->Tooltype().Value(), 2);
+    EXPECT_EQ(hg->Correct().Value(), 1);
+}
