@@ -20,6 +20,8 @@
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "GlobalConfig/OvGlbCfgVisualStyle.h"
+#include "ImportExport/DXF/OvDxfSupport1.h"
+#include "ImportExport/XML/OvXmlSupport.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
@@ -163,6 +165,9 @@ int main(int argc, char *argv[])
     // Documents: the file filters, the hourglass around long file operations, and the
     // question before a document refers to a file outside its folder.
     FileFilterList();
+    // The foreign formats, in the order DXF, XML (MPR follows).
+    RegisterDxfFileFilter(FileFilterList());
+    RegisterXmlFileFilters(FileFilterList());
     SetZelvDocBusyIndicator([](bool Busy) { Busy ? BeginWait() : EndWait(); });
     SetExternalPathConfirm([](const QString &FullName) {
         return ConfirmYesNo(QObject::tr("Das Dokument verweist auf eine Datei außerhalb seines "

@@ -33,6 +33,11 @@ QString FileExtension(const QString &AFileName)
     return QFileInfo(AFileName).suffix();
 }
 
+TExportOmission ExportOmission(TItemBase &Item, const QString &Reason)
+{
+    return { Item.ItemClass()->ClassName, Item.GetCaption(), Reason };
+}
+
 // ----- TLdfFileFilter -----------------------------------------------------------------------
 
 QString TLdfFileFilter::GetDescription() const

@@ -41,6 +41,14 @@ public:
     virtual bool ImportFiles(const QString &AFileName, QStringList &LoadedFiles) = 0;
 };
 
+// An item an exporter left out of the file because the format cannot hold it.
+struct TExportOmission {
+    QString ClassName; // the item's class name
+    QString Caption; // the item's caption
+    QString Reason;
+};
+using TExportOmissions = std::vector<TExportOmission>;
+
 class IExporter : public virtual IInterface
 {
 public:
@@ -48,7 +56,17 @@ public:
     virtual bool Export(QString &AFileName, TItemBase *AItem) = 0;
     // The written file holds the whole document.
     virtual bool IsDocumentFormat() const = 0;
+    // Export that also lists, in Omitted (emptied first), the items the file does not
+    // hold. A file written with omissions never becomes the document's own file.
+    virtual bool ExportListed(QString &AFileName, TItemBase *AItem, TExportOmissions &Omitted)
+    {
+        Omitted.clear();
+        return Export(AFileName, AItem);
+    }
 };
+
+// The omission entry of an item: its class name and caption with Reason.
+TExportOmission ExportOmission(TItemBase &Item, const QString &Reason);
 
 // No filter handles the file.
 class EUnknownFileType : public Exception

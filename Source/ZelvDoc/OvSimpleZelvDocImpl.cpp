@@ -9,6 +9,7 @@
 #include "ZelvDoc/OvFileFilters.h"
 
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -1260,9 +1261,13 @@ bool TSimpleZelvDoc::SaveToFile(const QString &AFileName)
     bool written = false;
     {
         TBusy busy;
-        written = exporter->Export(name, FItemPlatte.get());
+        written = exporter->ExportListed(name, FItemPlatte.get(), FLastOmissions);
     }
-    if (written && exporter->IsDocumentFormat()) {
+    for (const TExportOmission &o : FLastOmissions)
+        qWarning().noquote() << QStringLiteral("%1: %2 \"%3\" nicht geschrieben (%4)")
+                                    .arg(name, o.ClassName, o.Caption, o.Reason);
+    // A file that lacks some items never becomes the document's own.
+    if (written && exporter->IsDocumentFormat() && FLastOmissions.empty()) {
         SetAktFileName(name);
         ClearModified();
     }

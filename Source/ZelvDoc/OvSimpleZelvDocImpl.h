@@ -13,6 +13,7 @@
 #include "Common/OvZelvDocVariables.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvItemBaseTypes.h"
+#include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvZelvDocTypes.h"
 
 #include <QObject>
@@ -150,6 +151,8 @@ public:
     bool InsertFromFile(QString &AFileName, bool Grouped) override;
     TItemGruppe *InsertFromFileGrouped(QString &AFileName) override;
     bool SaveToFile(const QString &AFileName) override;
+    // The items the last SaveToFile left out of its file (empty: none).
+    const TExportOmissions &LastExportOmissions() const { return FLastOmissions; }
     void DropFiles(const QStringList &Files) override;
 
     // ---- clients
@@ -199,6 +202,7 @@ private:
     TItemBaseList *FActiveItemList = nullptr;
     std::unique_ptr<TInterfaceNotifier> FNotifier;
     QString FAktFileName;
+    TExportOmissions FLastOmissions;
     int FAnschlag = 0;
     int FCalcScaleDisableCount = 0;
     bool FCanWrite = true;

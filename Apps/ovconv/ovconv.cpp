@@ -1,0 +1,159 @@
+// ovconv [--ini APP.ini] [--dialect 0|1|2|3] [--use-blocks|--no-blocks] IN OUT
+// Reads IN through the file-filter list's importer for its extension and writes OUT
+// through the exporter for its extension, as a document would. --dialect and the block
+// options replace the DXF settings for this run. Each item the output leaves out is
+// listed on standard error; the last line on standard output is "items=N omitted=M".
+// A file that cannot be read or written ends with exit code 1 and a message naming it;
+// usage errors end with exit code 2.
+
+#include "GlobalConfig/OvGlbCfgDxf.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "ImportExport/DXF/OvDxfSupport1.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemTypes.h"
+#include "ZelvDoc/OvFileFilters.h"
+#ifdef OV_HAVE_XML
+#include "ImportExport/XML/OvXmlSupport.h"
+#endif
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+#include <optional>
+
+namespace
+{
+
+const char *const OvConvUsage
+    = "Usage: ovconv [--ini APP.ini] [--dialect 0|1|2|3] [--use-blocks|--no-blocks] IN OUT\n";
+
+int OvConvCountItems(TItemBase *Item)
+{
+    auto *list = dynamic_cast<TItemBaseList *>(Item);
+    if (!list)
+        return 0;
+    int n = 0;
+    for (int i = 0; i < list->Count(); ++i)
+        n += 1 + OvConvCountItems(list->Items(i));
+    return n;
+}
+
+struct TOvConvConfig {
+    bool Active = false;
+    ~TOvConvConfig()
+    {
+        if (Active)
+            GlobalConfigFinalize();
+    }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (args.contains(QStringLiteral("--help"))) {
+        out << OvConvUsage
+            << "Converts a workpiece between the formats of the file-filter list, chosen by\n"
+               "the extensions of IN and OUT (.ldf, .dxf, .OvLdx, ...).\n"
+               "  --ini APP.ini     read the settings of that configuration\n"
+               "  --dialect N       DXF import dialect: 0 Standard, 1 Holz-Her US, 2 woodWOP,\n"
+               "                    3 woodWOP Extended\n"
+               "  --use-blocks      DXF export with blocks; --no-blocks without\n"
+               "Omitted items go to standard error as: omitted: CLASS \"CAPTION\" (REASON)\n"
+               "The last line of standard output is: items=N omitted=M\n";
+        return 0;
+    }
+    QString ini;
+    std::optional<int> dialect;
+    std::optional<bool> useBlocks;
+    QStringList files;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == QStringLiteral("--ini") && i + 1 < args.size()) {
+            ini = args[++i];
+        } else if (a == QStringLiteral("--dialect") && i + 1 < args.size()) {
+            bool ok = false;
+            const int d = args[++i].toInt(&ok);
+            if (!ok || d < 0 || d >= DxfDialectCount) {
+                err << "ovconv: --dialect takes 0, 1, 2 or 3\n" << OvConvUsage;
+                return 2;
+            }
+            dialect = d;
+        } else if (a == QStringLiteral("--use-blocks") || a == QStringLiteral("--no-blocks")) {
+            if (useBlocks && *useBlocks != (a == QStringLiteral("--use-blocks"))) {
+                err << "ovconv: --use-blocks and --no-blocks exclude each other\n" << OvConvUsage;
+                return 2;
+            }
+            useBlocks = a == QStringLiteral("--use-blocks");
+        } else if (a.startsWith(QStringLiteral("--"))) {
+            err << "ovconv: unknown option " << a << "\n" << OvConvUsage;
+            return 2;
+        } else {
+            files.append(a);
+        }
+    }
+    if (files.size() != 2) {
+        err << OvConvUsage;
+        return 2;
+    }
+    QString current = files[0];
+    TOvConvConfig config;
+    try {
+        RegisterOvItemTypes();
+        if (!ini.isEmpty()) {
+            current = ini;
+            if (!QFileInfo::exists(ini))
+                throw Exception(QStringLiteral("Datei nicht gefunden"));
+            const QFileInfo info(ini);
+            RegisterDxfPage();
+            GlobalConfigInitialize(info.absoluteDir().filePath(info.completeBaseName()));
+            config.Active = true;
+        }
+        TFileFilterList &list = FileFilterList();
+        RegisterDxfFileFilter(list);
+#ifdef OV_HAVE_XML
+        RegisterXmlFileFilters(list);
+#endif
+        if (auto *dxf = dynamic_cast<TDxfFileFilter1 *>(
+                list.FindByExt(TFilterKind::SingleImporter, QStringLiteral("dxf")))) {
+            dxf->SetTypeOverride(dialect);
+            dxf->SetUseBlocksOverride(useBlocks);
+        }
+
+        current = files[0];
+        ISingleImporter *importer = list.FindSingleImporter(files[0]);
+        if (!importer)
+            throw EUnknownFileType(QStringLiteral("unbekannter Dateityp"));
+        QString inName = files[0];
+        std::unique_ptr<TItemBase> item = importer->Import(inName);
+        if (!item)
+            throw Exception(QStringLiteral("kann nicht gelesen werden"));
+
+        current = files[1];
+        IExporter *exporter = list.FindExporter(files[1]);
+        if (!exporter)
+            throw EUnknownFileType(QStringLiteral("unbekannter Dateityp"));
+        QString outName = files[1];
+        TExportOmissions omitted;
+        if (!exporter->ExportListed(outName, item.get(), omitted))
+            throw Exception(QStringLiteral("kann nicht geschrieben werden"));
+        for (const TExportOmission &o : omitted)
+            err << "omitted: " << o.ClassName << " \"" << o.Caption << "\" (" << o.Reason << ")\n";
+        out << "items=" << OvConvCountItems(item.get()) << " omitted=" << omitted.size() << "\n";
+    } catch (const Exception &e) {
+        QString msg = e.Message();
+        // Readers name the file at the start or the end of their messages (with the line).
+        const QString native = QDir::toNativeSeparators(current);
+        if (!msg.startsWith(current) && !msg.endsWith(current) && !msg.endsWith(native)
+            && !msg.contains(current + QStringLiteral(", ")))
+            msg = QStringLiteral("%1: %2").arg(current, msg);
+        err << "ovconv: " << msg << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,384 @@
+#include "ImportExport/DXF/OvDxfExport.h"
+
+#include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkPlaneGeometry.h"
+#include "Geometry/EkWorkpieceSides.h"
+#include "ItemTypes/OvItemClampingTypes.h"
+#include "ItemTypes/OvItemContourTextTypes.h"
+#include "ItemTypes/OvItemIsoCodeTypes.h"
+#include "ItemTypes/OvItemDrillTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemPocketTypes.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace
+{
+
+int DxfExportColor(int Value, int Default)
+{
+    return Value < 0 ? Default : Value;
+}
+
+// "#0.#": at most one decimal, "." as decimal point.
+QString DxfExportRadius(Extended R)
+{
+    QString s = QLocale::c().toString(double(R), 'f', 1);
+    if (s.endsWith(QStringLiteral(".0")))
+        s.chop(2);
+    return s;
+}
+
+} // namespace
+
+TDxfExporter::TDxfExporter(const TDxfImportSettings &Settings)
+    : FDxf(std::make_unique<TDxfFile>())
+    , FSettings(Settings)
+{
+    FSettings.ColorVertical = DxfExportColor(Settings.ColorVertical, 5);
+    FSettings.ColorMilling = DxfExportColor(Settings.ColorMilling, 1);
+    FSettings.ColorStart = DxfExportColor(Settings.ColorStart, 2);
+    FSettings.ColorPocket = DxfExportColor(Settings.ColorPocket, 6);
+    FSettings.ColorGroove = DxfExportColor(Settings.ColorGroove, 2);
+    FSettings.ColorPanel = DxfExportColor(Settings.ColorPanel, 7);
+}
+
+TDxfExporter::~TDxfExporter() = default;
+
+void TDxfExporter::VisitItem(TItemBase *Instance)
+{
+    if (Instance != nullptr && Instance->Visible())
+        TItemVisitor::VisitItem(Instance);
+}
+
+void TDxfExporter::SaveToFile(const QString &AFileName) const
+{
+    FDxf->SaveToFile(AFileName);
+}
+
+QString TDxfExporter::ToolPart(const TExpInteger &ToolType)
+{
+    const QString t
+        = ToolType.HasExpression() ? ToolType.Expression() : QString::number(ToolType.Value());
+    return QStringLiteral("_TT$") + t + QLatin1Char('$');
+}
+
+int TDxfExporter::Correction(int C) const
+{
+    return (FSettings.SwitchCorrection && C > 0) ? 3 - C : C;
+}
+
+void TDxfExporter::Omit(TItemBase *Item, const QString &Reason)
+{
+    FOmissions.push_back(ExportOmission(*Item, Reason));
+}
+
+TVektor TDxfExporter::ToDrawing(TItemBase *Item, const TVektor &P)
+{
+    const TVektor w = Item->DoTransformation(P);
+    return { w.x, w.y, -w.z };
+}
+
+TVektor TDxfExporter::DirToDrawing(TItemBase *Item, const TVektor &D)
+{
+    return Normiere(ToDrawing(Item, D) - ToDrawing(Item, NullVektor));
+}
+
+TVektor TDxfExporter::SideExtrusion(TItemBase *Item, int Side)
+{
+    const TVektor n = SeitenNormale(Side);
+    return DirToDrawing(Item, TVektor { n.x, n.y, -n.z });
+}
+
+void TDxfExporter::AddEntity(std::unique_ptr<TDxfItem> Entity)
+{
+    if (FBlock)
+        FBlock->AddEntity(std::move(Entity));
+    else
+        FDxf->AddEntity(std::move(Entity));
+}
+
+template <class Fn> void TDxfExporter::InBlock(Fn &&Body)
+{
+    if (!FSettings.UseBlocks) {
+        Body();
+        return;
+    }
+    const QString name = QStringLiteral("Block%1").arg(FDxf->Blocks().Count());
+    auto insert = std::make_unique<TDxfInsert>();
+    insert->SetName(name);
+    AddEntity(std::move(insert));
+    auto block = std::make_unique<TDxfBlock>();
+    block->SetName(name);
+    TDxfBlock *b = FDxf->AddBlock(std::move(block));
+    FBlockStack.push_back(FBlock);
+    FBlock = b;
+    struct Pop {
+        TDxfExporter *E;
+        ~Pop()
+        {
+            E->FBlock = E->FBlockStack.back();
+            E->FBlockStack.pop_back();
+        }
+    } pop { this };
+    Body();
+}
+
+void TDxfExporter::AddClosedPolyline(const std::vector<TVektor> &Corners, const TVektor &N,
+    int Color, const QString &Layer, Extended Thickness)
+{
+    auto poly = std::make_unique<TDxfPolyline>();
+    poly->SetColor(Color);
+    poly->SetLayer(Layer);
+    poly->SetECS(N);
+    poly->SetHeight(Thickness);
+    for (const TVektor &c : Corners) {
+        TVektor o = WcsToOcs(c, N);
+        o.z = 0;
+        poly->AddPoint(o);
+    }
+    if (!Corners.empty()) {
+        poly->SetP0(poly->GetVertexPoint(0));
+        poly->SetElevation(double(SkalarProdukt3D(N, Corners.front())));
+    }
+    poly->SetClosed(true);
+    AddEntity(std::move(poly));
+}
+
+// ----- Items --------------------------------------------------------------------------------
+
+void TDxfExporter::VisitItemPanel(TItemPanel *Item)
+{
+    const Extended dx = Item->DX(), dy = Item->DY();
+    AddClosedPolyline({ { 0, 0, 0 }, { dx, 0, 0 }, { dx, dy, 0 }, { 0, dy, 0 } }, ZAchse,
+        FSettings.ColorPanel, QString(), -Item->DZ());
+}
+
+void TDxfExporter::VisitItemGruppe(TItemGruppe *Item)
+{
+    InBlock([&] { VisitChildren(Item); });
+}
+
+void TDxfExporter::VisitItemLochreihe(TItemLochreihe *Item)
+{
+    InBlock([&] { TItemVisitor::VisitItemLochreihe(Item); });
+}
+
+void TDxfExporter::VisitItemKontur(TItemKontur *Item)
+{
+    InBlock([&] {
+        AddStartCircle(Item);
+        VisitChildren(Item);
+    });
+}
+
+void TDxfExporter::AddStartCircle(TItemKontur *Item)
+{
+    const int side = Item->Side();
+    const TVektor n = SideExtrusion(Item, side);
+    const TVektor ref = Item->GetRefPoint(Item->Position());
+    const TVektor onPlane = Item->ProjToSide(side, ref);
+    const Extended depth = SeitenTiefe(side, onPlane, ref);
+    auto c = std::make_unique<TDxfCircle>();
+    c->SetECS(n);
+    TVektor o = WcsToOcs(ToDrawing(Item, onPlane), n);
+    c->SetP0(o);
+    c->SetRadius(Item->Diameter().Value() / 2);
+    c->SetHeight(-std::fabs(depth));
+    c->SetColor(FSettings.ColorStart);
+    const int code = Item->Feed().OldValue() + 10 * Correction(Item->Korrekt().Value());
+    c->SetLayer(QString::number(code) + ToolPart(Item->Tooltype()));
+    if (Item->UseZLaser().Value())
+        c->SetLType(QStringLiteral("DOT"));
+    AddEntity(std::move(c));
+}
+
+void TDxfExporter::AddLine(
+    TItemBase *Item, int Side, const TVektor &Start, const TVektor &End, int, int)
+{
+    auto line = std::make_unique<TDxfLine>();
+    line->SetECS(SideExtrusion(Item, Side));
+    line->SetP0(ToDrawing(Item, Start));
+    line->SetP1(ToDrawing(Item, End));
+    line->SetColor(FSettings.ColorMilling);
+    int feed = 0;
+    if (auto *e = dynamic_cast<TItemKonturElement *>(Item))
+        feed = e->Feed().OldValue();
+    line->SetLayer(QString::number(feed % 10));
+    AddEntity(std::move(line));
+}
+
+void TDxfExporter::AddArc(TItemBase *Item, int Side, const TVektor &Centre, const TVektor &Start,
+    const TVektor &End, Extended, Extended DepthEnd, Extended Radius, Extended Sweep, int, int)
+{
+    const TVektor n = SideExtrusion(Item, Side);
+    const auto ocs = [&](const TVektor &P) {
+        TVektor o = WcsToOcs(ToDrawing(Item, Item->ProjToSide(Side, P)), n);
+        return o;
+    };
+    TVektor c = ocs(Centre), s = ocs(Start), e = ocs(End);
+    if (Sweep < 0)
+        std::swap(s, e);
+    auto arc = std::make_unique<TDxfArc>();
+    arc->SetECS(n);
+    arc->SetP0(c);
+    arc->SetRadius(Radius);
+    arc->SetPhi0(std::atan2(s.y - c.y, s.x - c.x));
+    arc->SetPhi1(std::atan2(e.y - c.y, e.x - c.x));
+    arc->SetHeight(-DepthEnd);
+    arc->SetColor(FSettings.ColorMilling);
+    int feed = 0;
+    if (auto *el = dynamic_cast<TItemKonturElement *>(Item))
+        feed = el->Feed().OldValue();
+    arc->SetLayer(QString::number(feed % 10));
+    AddEntity(std::move(arc));
+}
+
+void TDxfExporter::OutDrilling(TItemBohrung *Item, int, const TVektor &Point,
+    const TVektor &Direction, int, Extended Diameter, Extended Depth, bool)
+{
+    const TVektor n = DirToDrawing(Item, Direction);
+    auto c = std::make_unique<TDxfCircle>();
+    c->SetECS(n);
+    c->SetP0(WcsToOcs(ToDrawing(Item, Point), n));
+    c->SetRadius(Diameter / 2);
+    c->SetHeight(-Depth);
+    c->SetColor(FSettings.ColorVertical);
+    c->SetLayer(QString::number(Item->Feed().OldValue()) + ToolPart(Item->Tooltype()));
+    AddEntity(std::move(c));
+}
+
+void TDxfExporter::VisitItemKT(TItemKT *Item)
+{
+    const TVektor n = SideExtrusion(Item, Item->Side());
+    auto c = std::make_unique<TDxfCircle>();
+    c->SetECS(n);
+    c->SetP0(WcsToOcs(ToDrawing(Item, Item->GetRefPoint(Item->Position())), n));
+    c->SetRadius(Item->Diameter().Value() / 2);
+    c->SetHeight(-Item->Depth().Value());
+    c->SetColor(FSettings.ColorPocket);
+    QString layer = QString::number(10 * Item->Option().Value() + Item->Feed().OldValue())
+        + ToolPart(Item->Tooltype());
+    if (!Item->Pocket().Value())
+        layer += QStringLiteral("_C");
+    c->SetLayer(layer);
+    AddEntity(std::move(c));
+}
+
+void TDxfExporter::VisitItemRT(TItemRT *Item)
+{
+    const TVektor n = SideExtrusion(Item, Item->Side());
+    const std::array<TVektor, 4> c = GetRTCorners(Item, false);
+    std::vector<TVektor> corners;
+    for (const TVektor &p : c)
+        corners.push_back(ToDrawing(Item, p));
+    QString layer = QString::number(10 * Item->Option().Value() + Item->Feed().OldValue())
+        + ToolPart(Item->Tooltype());
+    if (!Item->Pocket().Value())
+        layer += QStringLiteral("_C");
+    if (Item->Radius().Value() > 0.001)
+        layer += QStringLiteral("_R") + DxfExportRadius(Item->Radius().Value());
+    AddClosedPolyline(corners, n, FSettings.ColorPocket, layer, -Item->Depth().Value());
+}
+
+void TDxfExporter::VisitItemNut(TItemNut *Item)
+{
+    if (Item->Side() != 0) {
+        Omit(Item, QStringLiteral("Nut nicht auf Seite 0"));
+        return;
+    }
+    const TVektor a = Item->GetRefPoint(Item->P0());
+    const TVektor b = Item->GetRefPoint(Item->P1());
+    TVektor d = b - a;
+    d.z = 0;
+    const Extended len = Laenge2D(d);
+    if (len == 0)
+        return;
+    d = VektorMul(d, 1 / len);
+    TVektor n = ZAchse;
+    const Extended slope = Item->Slope().Value();
+    if (slope != 0) {
+        Extended angle = -slope * Pi / 180;
+        if (Item->SlopeInvert())
+            angle = -angle;
+        n = { 0, -std::sin(angle), std::cos(angle) };
+        n = DreheVektor(n, std::atan2(d.y, d.x));
+    }
+    const int f = Item->Feed().OldValue();
+    const Extended width = Item->Width().Value();
+    if (width <= 0) {
+        auto line = std::make_unique<TDxfLine>();
+        line->SetECS(n);
+        line->SetP0(WcsToOcs(ToDrawing(Item, a), n));
+        line->SetP1(WcsToOcs(ToDrawing(Item, b), n));
+        line->SetColor(FSettings.ColorGroove);
+        line->SetLayer(QString::number(f + 10 * Correction(Item->Correct().Value()))
+            + ToolPart(Item->Tooltype()));
+        AddEntity(std::move(line));
+        return;
+    }
+    TVektor q1, q2, q3, q4;
+    GetNutLines(Item, q1, q2, q3, q4);
+    std::vector<TVektor> corners;
+    for (TVektor q : { q1, q2, q3, q4 }) {
+        q.z = 0;
+        corners.push_back(ToDrawing(Item, q));
+    }
+    if (slope != 0) {
+        // The outline rebuilt in the tilted plane around its centre.
+        TVektor centre = VektorMul(corners[0] + corners[1] + corners[2] + corners[3], 0.25L);
+        const TVektor h = d;
+        const TVektor l = Normiere(KreuzProdukt(n, h));
+        const Extended w = width / 2;
+        const TVektor hl = VektorMul(h, len / 2), wl = VektorMul(l, w);
+        corners = { centre - wl - hl, centre - wl + hl, centre + wl + hl, centre + wl - hl };
+    }
+    AddClosedPolyline(corners, n, FSettings.ColorGroove,
+        QString::number(f) + ToolPart(Item->Tooltype()), -a.z);
+}
+
+void TDxfExporter::VisitItemText(TItemText *Item)
+{
+    TItemKontur &k = Item->Kontur();
+    VisitItemKontur(&k);
+}
+
+void TDxfExporter::VisitItemDIN(TItemDIN *Item)
+{
+    Omit(Item, QStringLiteral("ISO-Code"));
+}
+
+
+void TDxfExporter::VisitItemSaugerKontur(TItemSaugerKontur *Item)
+{
+    Omit(Item, QStringLiteral("Sauger"));
+}
+
+void TDxfExporter::VisitItemSaugerKreis(TItemSaugerKreis *Item)
+{
+    Omit(Item, QStringLiteral("Sauger"));
+}
+
+void TDxfExporter::VisitItemSaugerRechteck(TItemSaugerRechteck *Item)
+{
+    Omit(Item, QStringLiteral("Sauger"));
+}
+
+void TDxfExporter::VisitItemSaugerTraeger(TItemSaugerTraeger *Item)
+{
+    Omit(Item, QStringLiteral("Konsole"));
+}
+
+void TDxfExporter::VisitItemTraverse(TItemTraverse *Item)
+{
+    Omit(Item, QStringLiteral("Konsole"));
+}
+
+void TDxfExporter::VisitItemProbe(TItemProbe *Item)
+{
+    Omit(Item, QStringLiteral("Messung"));
+}
+
+
+

@@ -1,0 +1,76 @@
+#pragma once
+// A workpiece as a DXF drawing in the layer and colour conventions the "Standard" import
+// reads: drillings, pockets and contour starts as circles, rectangles as closed
+// polylines, contour elements as lines and arcs, and (with UseBlocks) each group,
+// contour and drilling row as a block with an INSERT. Items the drawing cannot hold are
+// listed as omissions.
+
+#include "Geometry/EkDxfUtils.h"
+#include "ImportExport/DXF/OvDxfImportBase.h"
+#include "ItemTypes/OvItemVisitorTypes.h"
+#include "ZelvDoc/OvFileFilters.h"
+
+#include <vector>
+
+class TExpInteger;
+class TExpFeed;
+
+class TDxfExporter : public TItemVisitor
+{
+public:
+    explicit TDxfExporter(const TDxfImportSettings &Settings);
+    ~TDxfExporter() override;
+
+    // Visits the item when it exists and is visible.
+    void VisitItem(TItemBase *Instance) override;
+    void SaveToFile(const QString &AFileName) const;
+    const TDxfFile &Dxf() const { return *FDxf; }
+    const TExportOmissions &Omissions() const { return FOmissions; }
+
+    void VisitItemDIN(TItemDIN *Item) override;
+    void VisitItemGruppe(TItemGruppe *Item) override;
+    void VisitItemKontur(TItemKontur *Item) override;
+    void VisitItemKT(TItemKT *Item) override;
+    void VisitItemLochreihe(TItemLochreihe *Item) override;
+    void VisitItemNut(TItemNut *Item) override;
+    void VisitItemPanel(TItemPanel *Item) override;
+    void VisitItemRT(TItemRT *Item) override;
+    void VisitItemSaugerKontur(TItemSaugerKontur *Item) override;
+    void VisitItemSaugerKreis(TItemSaugerKreis *Item) override;
+    void VisitItemSaugerRechteck(TItemSaugerRechteck *Item) override;
+    void VisitItemSaugerTraeger(TItemSaugerTraeger *Item) override;
+    void VisitItemText(TItemText *Item) override;
+    void VisitItemTraverse(TItemTraverse *Item) override;
+    void VisitItemProbe(TItemProbe *Item) override;
+
+    void AddArc(TItemBase *Item, int Side, const TVektor &Centre, const TVektor &Start,
+        const TVektor &End, Extended DepthStart, Extended DepthEnd, Extended Radius, Extended Sweep,
+        int Number, int Tag) override;
+    void AddLine(TItemBase *Item, int Side, const TVektor &Start, const TVektor &End, int Number,
+        int Tag) override;
+    void OutDrilling(TItemBohrung *Item, int Side, const TVektor &Point, const TVektor &Direction,
+        int Index, Extended Diameter, Extended Depth, bool Through) override;
+
+    // The tool part of a layer name: "_TT$" + expression or value + "$".
+    static QString ToolPart(const TExpInteger &ToolType);
+
+private:
+    // Runs Body inside a block level when UseBlocks is on.
+    template <class Fn> void InBlock(Fn &&Body);
+    void AddEntity(std::unique_ptr<TDxfItem> Entity);
+    void Omit(TItemBase *Item, const QString &Reason);
+    int Correction(int C) const;
+    // Workpiece to drawing: the parents' placement, then Z up.
+    static TVektor ToDrawing(TItemBase *Item, const TVektor &P);
+    static TVektor DirToDrawing(TItemBase *Item, const TVektor &D);
+    static TVektor SideExtrusion(TItemBase *Item, int Side);
+    void AddClosedPolyline(const std::vector<TVektor> &Corners, const TVektor &N, int Color,
+        const QString &Layer, Extended Thickness);
+    void AddStartCircle(TItemKontur *Item);
+
+    std::unique_ptr<TDxfFile> FDxf;
+    TDxfBlock *FBlock = nullptr;
+    std::vector<TDxfBlock *> FBlockStack;
+    TDxfImportSettings FSettings;
+    TExportOmissions FOmissions;
+};

@@ -1,0 +1,348 @@
+#include "ImportExport/DXF/OvDxfImport1.h"
+
+#include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkDxfColors.h"
+#include "Geometry/EkWorkpieceSides.h"
+#include "ItemTypes/OvItemContourArc.h"
+#include "ItemTypes/OvItemContourExtended.h"
+#include "ItemTypes/OvItemContourTypes.h"
+#include "ItemTypes/OvItemDrillTypes.h"
+#include "ItemTypes/OvItemPocketTypes.h"
+
+#include <QLocale>
+#include <cmath>
+
+QStringList TDxfStandardLayer::Fields(const QString &Layer)
+{
+    QStringList fields;
+    QString cur;
+    bool quoted = false;
+    for (const QChar c : Layer) {
+        if (c == u'"') {
+            quoted = !quoted;
+            continue;
+        }
+        if (!quoted && (c == u'_' || c == u' ')) {
+            if (!cur.isEmpty())
+                fields.append(cur);
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    if (!cur.isEmpty())
+        fields.append(cur);
+    return fields;
+}
+
+namespace
+{
+
+// The rest of the first field that begins with Prefix (any case); false when none.
+bool DxfStandardField(const QStringList &Fields, const QString &Prefix, QString &Rest)
+{
+    for (const QString &f : Fields)
+        if (f.startsWith(Prefix, Qt::CaseInsensitive)) {
+            Rest = f.mid(Prefix.size());
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+TDxfStandardLayer TDxfStandardLayer::Parse(const QString &Layer, bool SwitchCorrection)
+{
+    TDxfStandardLayer l;
+    const QStringList fields = Fields(Layer);
+    if (!fields.isEmpty()) {
+        bool ok = false;
+        const int n = fields.first().toInt(&ok);
+        l.Number = ok ? n : 0;
+    }
+    const int units = l.Number % 10;
+    l.Feed = units * 10 == 0 ? 100 : units * 10;
+    const int tens = l.Number / 10;
+    l.Option = (tens >= 0 && tens <= 2) ? tens : 0;
+    l.Correction = l.Option;
+    if (SwitchCorrection && l.Correction > 0)
+        l.Correction = 3 - l.Correction;
+    QString rest;
+    l.Pocket = !DxfStandardField(fields, QStringLiteral("C"), rest);
+    if (DxfStandardField(fields, QStringLiteral("R"), rest)) {
+        bool ok = false;
+        const double r = QLocale::c().toDouble(rest, &ok);
+        l.Radius = ok ? r : 0;
+    }
+    if (DxfStandardField(fields, QStringLiteral("TT"), rest)) {
+        l.HasToolType = true;
+        l.ToolType = rest.size() >= 2 ? rest.mid(1, rest.size() - 2) : QString();
+    }
+    return l;
+}
+
+void ApplyDxfToolType(TExpInteger &Param, const TDxfStandardLayer &L)
+{
+    if (L.HasToolType)
+        Param.SetExpression(L.ToolType);
+    else if (!Param.HasExpression())
+        Param.SetExpression(QString::number(Param.Value()));
+}
+
+// ----- TDxfPanelDimFinder1 ------------------------------------------------------------------
+
+void TDxfPanelDimFinder1::VisitDxfCurve(TDxfCurve *Curve)
+{
+    if (ColorMatches(*Curve, FColorPanel))
+        TDxfPanelDimFinderBase::VisitDxfCurve(Curve);
+}
+
+void TDxfPanelDimFinder1::VisitDxfLine(TDxfLine *Line)
+{
+    if (ColorMatches(*Line, FColorPanel))
+        TDxfPanelDimFinderBase::VisitDxfLine(Line);
+}
+
+// ----- TDxfPanelLoader1 ---------------------------------------------------------------------
+
+TDxfPanelLoader1::TDxfPanelLoader1(const TDxfImportSettings &Settings)
+    : TDxfPanelLoaderBase(Settings)
+{
+    SetPanelDimFinder(std::make_unique<TDxfPanelDimFinder1>(Settings));
+}
+
+TDxfStandardLayer TDxfPanelLoader1::Layer(const TDxfItem &Item) const
+{
+    return TDxfStandardLayer::Parse(Item.Layer(), FSettings.SwitchCorrection);
+}
+
+void TDxfPanelLoader1::VisitDxfArc(TDxfArc *Arc)
+{
+    CheckAddGroup();
+    if (ColorMatches(*Arc, FSettings.ColorMilling))
+        AddItem(ConvertArc(Arc));
+}
+
+void TDxfPanelLoader1::VisitDxfCircle(TDxfCircle *Circle)
+{
+    CheckAddGroup();
+    if (ColorMatches(*Circle, FSettings.ColorHorizontal)
+        || ColorMatches(*Circle, FSettings.ColorVertical))
+        AddItem(ConvertCircle(Circle));
+    else if (ColorMatches(*Circle, FSettings.ColorPocket))
+        AddItem(CirclePocket(Circle));
+    else if (ColorMatches(*Circle, FSettings.ColorStart))
+        AddItem(StartCircle(Circle));
+}
+
+void TDxfPanelLoader1::VisitDxfLine(TDxfLine *Line)
+{
+    CheckAddGroup();
+    if (ColorMatches(*Line, FSettings.ColorGroove))
+        AddItem(ConvertGroove(Line));
+    else if (ColorMatches(*Line, FSettings.ColorHorizontal))
+        AddItem(HorizontalDrilling(Line));
+    else if (ColorMatches(*Line, FSettings.ColorMilling))
+        AddItem(ConvertLine(Line));
+}
+
+void TDxfPanelLoader1::VisitDxfCurve(TDxfCurve *Curve)
+{
+    CheckAddGroup();
+    if (ColorMatches(*Curve, FSettings.ColorGroove)) {
+        AddItem(RectGroove(Curve));
+    } else if (ColorMatches(*Curve, FSettings.ColorPocket)) {
+        std::unique_ptr<TItemBase> pocket = RectPocket(Curve);
+        if (!pocket) {
+            TDxfCurveToKontur conv(this);
+            pocket = conv.CurveToKontur(Curve);
+        }
+        AddItem(std::move(pocket));
+    } else {
+        TDxfPanelLoaderBase::VisitDxfCurve(Curve);
+    }
+}
+
+void TDxfPanelLoader1::VisitDxfEllipse(TDxfEllipse *Ellipse)
+{
+    CheckAddGroup();
+    if (std::fabs(Ellipse->StartParameter()) <= 1e-12L
+        && std::fabs(Ellipse->EndParameter() - Pi / 2) <= 1e-12L
+        && ColorMatches(*Ellipse, FSettings.ColorMilling))
+        AddItem(ConvertEllipse(Ellipse));
+}
+
+std::unique_ptr<TItemKonturElement> TDxfPanelLoader1::ConvertArc(TDxfArc *Arc)
+{
+    auto e = TDxfPanelLoaderBase::ConvertArc(Arc);
+    if (e)
+        e->Feed().SetValue(Layer(*Arc).Feed);
+    return e;
+}
+
+std::unique_ptr<TItemKonturElement> TDxfPanelLoader1::ConvertLine(TDxfLine *Line)
+{
+    auto e = TDxfPanelLoaderBase::ConvertLine(Line);
+    if (e)
+        e->Feed().SetValue(Layer(*Line).Feed);
+    return e;
+}
+
+std::unique_ptr<TItemBase> TDxfPanelLoader1::ConvertCircle(TDxfCircle *Circle)
+{
+    auto item = TDxfPanelLoaderBase::ConvertCircle(Circle);
+    if (auto *d = dynamic_cast<TItemBohrung *>(item.get())) {
+        const TDxfStandardLayer l = Layer(*Circle);
+        d->Feed().SetValue(l.Feed);
+        ApplyDxfToolType(d->Tooltype(), l);
+    }
+    return item;
+}
+
+std::unique_ptr<TItemNut> TDxfPanelLoader1::ConvertGroove(TDxfLine *Line)
+{
+    auto g = TDxfPanelLoaderBase::ConvertGroove(Line);
+    if (g) {
+        const TDxfStandardLayer l = Layer(*Line);
+        g->Feed().SetValue(l.Feed);
+        g->Correct().SetValue(l.Correction);
+        ApplyDxfToolType(g->Tooltype(), l);
+        g->Width().SetValue(0);
+    }
+    return g;
+}
+
+std::unique_ptr<TItemBase> TDxfPanelLoader1::StartCircle(TDxfCircle *Circle)
+{
+    std::unique_ptr<TItemKontur> k = ConvertCurve(Circle);
+    if (!k)
+        return nullptr;
+    const TDxfStandardLayer l = Layer(*Circle);
+    k->Feed().SetValue(l.Feed);
+    k->Korrekt().SetValue(l.Correction);
+    ApplyDxfToolType(k->Tooltype(), l);
+    k->Diameter().SetValue(double(DxfRound(2 * Circle->Radius())));
+    k->ZOverride().SetValue(0);
+    k->UseZLaser().SetValue(Circle->LType().toUpper() != QStringLiteral("CONTINUOUS"));
+    return k;
+}
+
+std::unique_ptr<TItemBase> TDxfPanelLoader1::CirclePocket(TDxfCircle *Circle)
+{
+    const TVektor n = Circle->ECS();
+    const int s = SideFromExtrusion(n, true);
+    if (Circle->Height() > 0 || s < 0)
+        return nullptr;
+    const TDxfStandardLayer l = Layer(*Circle);
+    auto p = std::make_unique<TItemKT>();
+    p->LoadFromIni(QString());
+    p->SetSide(s);
+    p->Position().SetRef(DxfRound(MapPoint(OcsToWcs(Circle->P0(), n), s, 0)));
+    p->Pocket().SetValue(l.Pocket);
+    p->Option().SetValue(l.Option);
+    p->Feed().SetValue(l.Feed);
+    ApplyDxfToolType(p->Tooltype(), l);
+    p->Diameter().SetValue(double(DxfRound(2 * Circle->Radius())));
+    p->Depth().SetValue(double(DxfRound(-Circle->Height())));
+    return p;
+}
+
+std::unique_ptr<TItemBase> TDxfPanelLoader1::RectPocket(TDxfCurve *Curve)
+{
+    const TVektor n = Curve->ECS();
+    const int s = SideFromExtrusion(n, true);
+    if (Curve->Height() > 0 || s < 0)
+        return nullptr;
+    TPolylineRect rect;
+    if (!rect.ParsePolyline(*Curve, false))
+        return nullptr;
+    const TDxfStandardLayer l = Layer(*Curve);
+    const TVektor centre = rect.Base0() + VektorMul(rect.Dir0(), rect.Dim().x / 2);
+    auto p = std::make_unique<TItemRT>();
+    p->LoadFromIni(QString());
+    p->SetSide(s);
+    p->Position().SetRef(DxfRound(MapPoint(OcsToWcs(centre, n), s, 0)));
+    p->Pocket().SetValue(l.Pocket);
+    p->Radius().SetValue(double(l.Radius));
+    p->Option().SetValue(l.Option);
+    p->Feed().SetValue(l.Feed);
+    ApplyDxfToolType(p->Tooltype(), l);
+    p->Width().SetValue(double(DxfRound(rect.Dim().x)));
+    p->Height().SetValue(double(DxfRound(rect.Dim().y)));
+    p->Depth().SetValue(double(DxfRound(-Curve->Height())));
+    const int t = SeiteZuTransformCode(s);
+    p->TurnAround(t);
+    p->Angle().SetValue(double(DxfRound(std::atan2(rect.Dir0().y, rect.Dir0().x) * 180 / Pi)));
+    p->TurnAround(-t);
+    return p;
+}
+
+std::unique_ptr<TItemBase> TDxfPanelLoader1::RectGroove(TDxfCurve *Curve)
+{
+    if (Curve->Height() > 0)
+        return nullptr;
+    TPolylineRect rect;
+    if (!rect.ParsePolyline(*Curve, true))
+        return nullptr;
+    const TVektor n = Curve->ECS();
+    const Extended a = -Curve->Height();
+    const TDxfStandardLayer l = Layer(*Curve);
+    const auto corner = [&](int I) {
+        return DxfRound(MapPoint(SchnittZNull(n, OcsToWcs(rect.GetVertexes(I), n)), 0, a));
+    };
+    auto g = std::make_unique<TItemNut>();
+    g->LoadFromIni(QString());
+    g->SetSide(0);
+    g->Feed().SetValue(l.Feed);
+    ApplyDxfToolType(g->Tooltype(), l);
+    g->Correct().SetValue(2);
+    g->Option().SetValue(0);
+    g->Width().SetValue(double(DxfRound(rect.Dim().y)));
+    g->P0().SetRef(corner(3));
+    g->P1().SetRef(corner(2));
+    const Extended ez = std::clamp<Extended>(n.z, -1, 1);
+    g->Slope().SetValue(double(DxfRound(std::acos(ez) * 180 / Pi)));
+    g->SetSlopeInvert(KreuzProdukt(n, OcsToWcs(rect.Dir0(), n)).z > 0);
+    return g;
+}
+
+std::unique_ptr<TItemBase> TDxfPanelLoader1::HorizontalDrilling(TDxfLine *Line)
+{
+    if (Line->Height() > 0)
+        return nullptr;
+    TVektor p = MapPoint(Line->P0(), 0, 0);
+    TVektor q = MapPoint(Line->P1(), 0, 0);
+    const TVektor dim = WorkpieceDim();
+    const auto eq = [](Extended A, Extended B) { return std::fabs(A - B) <= 0.001L; };
+    if (eq(q.y, 0) || eq(q.y, dim.y) || eq(q.x, 0) || eq(q.x, dim.x))
+        std::swap(p, q);
+    TVektor pos = DxfRound(p);
+    pos.z = DxfRound(-Line->Height());
+    const TVektor dir = p - q;
+    const TDxfStandardLayer l = Layer(*Line);
+    auto d = std::make_unique<TItemBohrung>();
+    d->LoadFromIni(QString());
+    d->SetSide(DrillingSide(pos, dir));
+    d->SetDirection(Normiere(dir));
+    d->Pos().SetRef(pos);
+    d->Diameter().SetValue(8);
+    d->Depth().SetValue(double(DxfRound(Laenge3D(dir))));
+    d->Feed().SetValue(l.Feed);
+    ApplyDxfToolType(d->Tooltype(), l);
+    return d;
+}
+
+std::unique_ptr<TItemBase> TDxfPanelLoader1::ConvertEllipse(TDxfEllipse *Ellipse)
+{
+    const TVektor n = Ellipse->ECS();
+    const int s = SideFromExtrusion(n, true);
+    if (s < 0)
+        return nullptr;
+    auto e = std::make_unique<TItemEllipse>();
+    e->LoadFromIni(QString());
+    e->SetSide(s);
+    e->PCenter().SetRef(DxfRound(MapPoint(OcsToWcs(Ellipse->Center(), n), 0, 0)));
+    const TVektor ax = Ellipse->MajorAxis();
+    e->Drehung().SetValue(double(std::atan2(ax.y, ax.x) * 180 / Pi));
+    return e;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The DXF import dialect "Standard": the entity colour says what an entity is (milling,
+// drilling, pocket, contour start, groove), a numeric layer name carries feed and
+// correction, further layer fields a corner radius ("R5"), the pocket flag ("C") and the
+// tool type ("TT$7$"). The DXF export writes drawings in this convention.
+
+#include "ImportExport/DXF/OvDxfImportBase.h"
+
+class TDxfEllipse;
+
+// The machining values of a "Standard" layer name.
+struct TDxfStandardLayer {
+    int Number = 0;
+    int Feed = 100;
+    int Correction = 0;
+    int Option = 0;
+    bool Pocket = true;
+    Extended Radius = 0;
+    bool HasToolType = false;
+    QString ToolType;
+
+    static TDxfStandardLayer Parse(const QString &Layer, bool SwitchCorrection);
+    // The fields of a layer name: split at "_" and blanks, a part in double quotes whole.
+    static QStringList Fields(const QString &Layer);
+};
+
+class TDxfPanelDimFinder1 : public TDxfPanelDimFinderBase
+{
+public:
+    using TDxfPanelDimFinderBase::TDxfPanelDimFinderBase;
+    void VisitDxfCurve(TDxfCurve *Curve) override;
+    void VisitDxfLine(TDxfLine *Line) override;
+};
+
+class TDxfPanelLoader1 : public TDxfPanelLoaderBase,
+                         public virtual IDxfArcVisitor,
+                         public virtual IDxfCircleVisitor,
+                         public virtual IDxfLineVisitor
+{
+public:
+    explicit TDxfPanelLoader1(const TDxfImportSettings &Settings);
+
+    void VisitDxfArc(TDxfArc *Arc) override;
+    void VisitDxfCircle(TDxfCircle *Circle) override;
+    void VisitDxfLine(TDxfLine *Line) override;
+    void VisitDxfCurve(TDxfCurve *Curve) override;
+    void VisitDxfEllipse(TDxfEllipse *Ellipse) override;
+
+    std::unique_ptr<TItemKonturElement> ConvertArc(TDxfArc *Arc) override;
+    std::unique_ptr<TItemBase> ConvertCircle(TDxfCircle *Circle) override;
+    std::unique_ptr<TItemKonturElement> ConvertLine(TDxfLine *Line) override;
+    std::unique_ptr<TItemNut> ConvertGroove(TDxfLine *Line) override;
+    virtual std::unique_ptr<TItemBase> ConvertEllipse(TDxfEllipse *Ellipse);
+
+private:
+    TDxfStandardLayer Layer(const TDxfItem &Item) const;
+    std::unique_ptr<TItemBase> StartCircle(TDxfCircle *Circle);
+    std::unique_ptr<TItemBase> CirclePocket(TDxfCircle *Circle);
+    std::unique_ptr<TItemBase> RectPocket(TDxfCurve *Curve);
+    std::unique_ptr<TItemBase> RectGroove(TDxfCurve *Curve);
+    std::unique_ptr<TItemBase> HorizontalDrilling(TDxfLine *Line);
+};
+
+// Sets a tool-type parameter from a layer's tool type, or writes its present value back
+// as its expression.
+class TExpInteger;
+void ApplyDxfToolType(TExpInteger &Param, const TDxfStandardLayer &L);

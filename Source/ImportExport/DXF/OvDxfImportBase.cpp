@@ -1,0 +1,611 @@
+#include "ImportExport/DXF/OvDxfImportBase.h"
+
+#include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkDxfColors.h"
+#include "Geometry/EkPlaneGeometry.h"
+#include "Geometry/EkWorkpieceSides.h"
+#include "GlobalConfig/OvGlbCfgDxf.h"
+#include "ItemTypes/OvItemContourArc.h"
+#include "ItemTypes/OvItemContourTypes.h"
+#include "ItemTypes/OvItemDrillTypes.h"
+#include "ItemTypes/OvItemPocketTypes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+#include <unordered_map>
+
+Extended DxfRound(Extended V)
+{
+    return Rastern(V, 0.001L);
+}
+
+TVektor DxfRound(const TVektor &V)
+{
+    return RasterVektor(V, 0.001L);
+}
+
+TDxfImportSettings TDxfImportSettings::Current()
+{
+    TDxfImportSettings s;
+    if (const TGlbCfgDxf *cfg = GlbCfgDxf()) {
+        s.Type = cfg->DxfType();
+        s.Factor = cfg->UnitFactor();
+        s.MinHeight = cfg->MinHeight();
+        s.SwitchCorrection = cfg->SwitchCorrection();
+        s.UseBlocks = cfg->UseBlocks();
+        s.ColorPanel = cfg->ColorPanel();
+        s.ColorGroove = cfg->ColorGroove();
+        s.ColorVertical = cfg->ColorVertical();
+        s.ColorHorizontal = cfg->ColorHorizontal();
+        s.ColorStart = cfg->ColorStart();
+        s.ColorMilling = cfg->ColorMilling();
+        s.ColorPocket = cfg->ColorPocket();
+    }
+    return s;
+}
+
+// ----- TDxfPanelDimFinderBase ---------------------------------------------------------------
+
+TDxfPanelDimFinderBase::TDxfPanelDimFinderBase(const TDxfImportSettings &Settings)
+    : FColorPanel(Settings.ColorPanel)
+    , FMinHeight(Settings.MinHeight)
+{
+}
+
+void TDxfPanelDimFinderBase::VisitAllItems(TDxfFile *aDxfFile)
+{
+    FPanelFound = false;
+    FLinesFound = 0;
+    FMin = { 100000, 100000, 0 };
+    FMax = { -100000, -100000, 0 };
+    FDimZ = 0;
+    TDxfLoader::VisitAllItems(aDxfFile);
+    if (!FPanelFound && aDxfFile != nullptr) {
+        FMin = aDxfFile->Header().ExtMin;
+        FMax = aDxfFile->Header().ExtMax;
+    }
+}
+
+void TDxfPanelDimFinderBase::VisitDxfCurve(TDxfCurve *Curve)
+{
+    if (FPanelFound)
+        return;
+    const TVektor n = Curve->ECS();
+    if (std::fabs(n.x) > 1e-8L || std::fabs(n.y) > 1e-8L)
+        return;
+    TPolylineRect rect;
+    if (!rect.ParsePolyline(*Curve, false))
+        return;
+    const TVektor d = rect.Dir0();
+    const bool alongX = std::fabs(d.y) <= 1e-8L && std::fabs(d.z) <= 1e-8L;
+    const bool alongY = std::fabs(d.x) <= 1e-8L && std::fabs(d.z) <= 1e-8L;
+    if (!alongX && !alongY)
+        return;
+    FMin = rect.DiagP0();
+    FMax = rect.DiagP1();
+    OrdneVektoren(FMin, FMax);
+    FDimZ = std::fabs(std::min<Extended>(0, Curve->Height()));
+    FPanelFound = true;
+}
+
+void TDxfPanelDimFinderBase::VisitDxfLine(TDxfLine *Line)
+{
+    if (!FPanelFound)
+        AddLineData(Line->P0(), Line->P1(), Line->Height());
+}
+
+void TDxfPanelDimFinderBase::AddLineData(const TVektor &P0, const TVektor &P1, Extended Height)
+{
+    const auto same = [](Extended A, Extended B) { return std::fabs(A - B) <= 0.001L; };
+    if (!same(P0.x, P1.x) && !same(P0.y, P1.y))
+        return;
+    const Extended z = std::fabs(std::min<Extended>(0, Height));
+    if (FLinesFound == 0) {
+        FMin = P0;
+        FMax = P1;
+        FDimZ = z;
+        FLinesFound = 1;
+        return;
+    }
+    const auto onCorner = [&](const TVektor &P) {
+        return same(P.x, FMin.x) || same(P.y, FMin.y) || same(P.x, FMax.x) || same(P.y, FMax.y);
+    };
+    if (!onCorner(P0) || !onCorner(P1))
+        return;
+    FMin.x = std::min({ FMin.x, P0.x, P1.x });
+    FMin.y = std::min({ FMin.y, P0.y, P1.y });
+    FMax.x = std::max({ FMax.x, P0.x, P1.x });
+    FMax.y = std::max({ FMax.y, P0.y, P1.y });
+    FDimZ = std::max(FDimZ, z);
+    if (++FLinesFound >= 4)
+        FPanelFound = true;
+}
+
+Extended TDxfPanelDimFinderBase::DimX() const
+{
+    return DxfRound(FMax.x - FMin.x);
+}
+
+Extended TDxfPanelDimFinderBase::DimY() const
+{
+    return DxfRound(FMax.y - FMin.y);
+}
+
+Extended TDxfPanelDimFinderBase::OfsX() const
+{
+    return DxfRound(FMin.x);
+}
+
+Extended TDxfPanelDimFinderBase::OfsY() const
+{
+    return DxfRound(FMin.y);
+}
+
+Extended TDxfPanelDimFinderBase::CheckUnits(Extended ReadFactor)
+{
+    Extended s = 1;
+    // A drawing that gives no thickness at all says nothing about its units: scaling
+    // all of it by 25.4 (now that the entities follow the panel) would be plainly wrong.
+    if (FDimZ <= 0)
+        return s;
+    if (std::fabs(ReadFactor - 1) <= 1e-12L && FDimZ < FMinHeight)
+        s = 25.4L;
+    else if (std::fabs(ReadFactor - 25.4L) <= 1e-12L && FDimZ >= FMinHeight * 25.4L)
+        s = 1 / 25.4L;
+    if (s != 1) {
+        FDimZ *= s;
+        FMin = VektorMul(FMin, s);
+        FMax = VektorMul(FMax, s);
+    }
+    return s;
+}
+
+// ----- TDxfPanelLoaderBase ------------------------------------------------------------------
+
+TDxfPanelLoaderBase::TDxfPanelLoaderBase(const TDxfImportSettings &Settings)
+    : FSettings(Settings)
+{
+}
+
+TDxfPanelLoaderBase::~TDxfPanelLoaderBase() = default;
+
+std::unique_ptr<TItemPlatte> TDxfPanelLoaderBase::LoadPanel(const QString &aFileName)
+{
+    FItemPlatte = std::make_unique<TItemPlatte>();
+    FItemPlatte->LoadFromIni(QString());
+    Extended factor = InitialUnitFactor();
+    auto read = [&](TDxfFile &File) {
+        File.SetUnitFactor(factor);
+        // A drawing that cannot be read is reported, not taken as an empty workpiece.
+        if (!File.LoadFromFile(aFileName))
+            throw EDxfReadError(QStringLiteral("Datei kann nicht geöffnet werden: %1")
+                                    .arg(QDir::toNativeSeparators(aFileName)),
+                0);
+    };
+    auto file = std::make_unique<TDxfFile>();
+    read(*file);
+    if (FPanelDimFinder) {
+        FPanelDimFinder->VisitAllItems(file.get());
+        const Extended s = FPanelDimFinder->CheckUnits(factor);
+        if (s != 1) {
+            // The drawing's own units: its entities are read again at the panel's scale,
+            // so items and panel agree; only this drawing is read so.
+            factor *= s;
+            file = std::make_unique<TDxfFile>();
+            read(*file);
+        }
+        FItemPlatte->SetSize(double(FPanelDimFinder->DimX()), double(FPanelDimFinder->DimY()),
+            double(FPanelDimFinder->DimZ()));
+        FDim = FPanelDimFinder->Dim();
+        FOffset = { FPanelDimFinder->OfsX(), FPanelDimFinder->OfsY(), 0 };
+    }
+    FGroupStack.clear();
+    VisitAllItems(file.get());
+    while (!FGroupStack.empty())
+        PopBlockLevel();
+    return std::move(FItemPlatte);
+}
+
+TItemGruppe *TDxfPanelLoaderBase::AddGroup() const
+{
+    if (!FGroupStack.empty())
+        return FGroupStack.back().get();
+    return FItemPlatte.get();
+}
+
+TItemGruppe *TDxfPanelLoaderBase::CheckAddGroup()
+{
+    TItemGruppe *g = AddGroup();
+    if (g == nullptr)
+        throw Exception(QStringLiteral("%1: No Instance!").arg(QString::fromLatin1(typeid(*this).name())));
+    return g;
+}
+
+void TDxfPanelLoaderBase::AddItem(std::unique_ptr<TItemBase> Item)
+{
+    if (Item)
+        CheckAddGroup()->AddElement(std::move(Item));
+}
+
+void TDxfPanelLoaderBase::PushBlockLevel()
+{
+    auto g = std::make_unique<TItemGruppe>();
+    g->LoadFromIni(QString());
+    FGroupStack.push_back(std::move(g));
+}
+
+void TDxfPanelLoaderBase::PopBlockLevel()
+{
+    if (FGroupStack.empty())
+        return;
+    std::unique_ptr<TItemGruppe> g = std::move(FGroupStack.back());
+    FGroupStack.pop_back();
+    TItemGruppe *target = CheckAddGroup();
+    target->AddElement(ChainGroup(std::move(g)));
+}
+
+void TDxfPanelLoaderBase::TakeFrame(const TDxfPanelLoaderBase &Other)
+{
+    FDim = Other.FDim;
+    FOffset = Other.FOffset;
+}
+
+int TDxfPanelLoaderBase::SideFromExtrusion(const TVektor &Direction, bool Exact)
+{
+    const TVektor n = -Direction;
+    if (std::fabs(n.z + 1) <= 1e-12L)
+        return 0;
+    if (std::fabs(n.z - 1) <= 1e-12L)
+        return 5;
+    const Extended w = std::atan2(n.y, n.x);
+    if (Exact)
+        return WinkelZuSeite(w);
+    Extended a = std::fmod(w, 2 * Pi);
+    if (a < 0)
+        a += 2 * Pi;
+    const long k = std::lround(std::nearbyint(a / (Pi / 2)));
+    return int(k % 4) + 1;
+}
+
+int TDxfPanelLoaderBase::DrillingSide(const TVektor &Position, const TVektor &Direction) const
+{
+    const int s = SideFromExtrusion(Direction, false);
+    if (s == 0 || s == 5)
+        return s;
+    const Extended d[4] = { std::fabs(Position.x), std::fabs(Position.y),
+        std::fabs(Position.x - FDim.x), std::fabs(Position.y - FDim.y) };
+    int best = 0;
+    for (int i = 1; i < 4; ++i)
+        if (d[i] < d[best])
+            best = i;
+    return best + 1;
+}
+
+TVektor TDxfPanelLoaderBase::MapPoint(const TVektor &P, int Kind, Extended A) const
+{
+    TVektor q = P - FOffset;
+    q.z = -q.z;
+    switch (Kind) {
+    case 0: q.z += A; break;
+    case 1: q.x += A; break;
+    case 2: q.y += A; break;
+    case 3: q.x -= A; break;
+    case 4: q.y -= A; break;
+    case 5: q.z -= A; break;
+    default: break;
+    }
+    return q;
+}
+
+std::unique_ptr<TItemKonturElement> TDxfPanelLoaderBase::ConvertLine(TDxfLine *Line)
+{
+    const int s = SideFromExtrusion(Line->ECS(), true);
+    if (s < 0)
+        return nullptr;
+    const Extended a = -Line->Height();
+    auto item = std::make_unique<TItemLine>();
+    item->LoadFromIni(QString());
+    item->SetSide(s);
+    item->P0().SetRef(DxfRound(MapPoint(Line->P0(), s, a)));
+    item->P1().SetRef(DxfRound(MapPoint(Line->P1(), s, a)));
+    // On the far sides the coordinate across the side is measured from the maximum.
+    const int axis = s == 3 ? 1 : s == 4 ? 2 : s == 5 ? 3 : 0;
+    if (axis > 0) {
+        const Extended max = axis == 1 ? FDim.x : axis == 2 ? FDim.y : FDim.z;
+        item->P0().Pos(axis).ChangeRefType(2, max, 0);
+        item->P1().Pos(axis).ChangeRefType(2, max, 0);
+    }
+    return item;
+}
+
+std::unique_ptr<TItemKonturElement> TDxfPanelLoaderBase::ConvertArc(TDxfArc *Arc)
+{
+    const TVektor n = Arc->ECS();
+    const int s = SideFromExtrusion(n, true);
+    if (s < 0)
+        return nullptr;
+    const int t = SeiteZuTransformCode(s);
+    const auto chain = [&](const TVektor &P) {
+        return DxfRound(TransformVektor(t, MapPoint(OcsToWcs(P, n), 0, 0)));
+    };
+    const TVektor c = chain(Arc->P0());
+    const TVektor st = chain(Arc->PStart());
+    const Extended depth = DxfRound(-Arc->Height()) + c.z;
+    const Extended sweep = Arc->DegPhi();
+    auto item = std::make_unique<TItemArc>();
+    item->LoadFromIni(QString());
+    item->SetData1(st, c, sweep < 0, std::fabs(sweep));
+    item->ArcDef().Tiefe0().SetRef(depth);
+    item->ArcDef().Tiefe1().SetRef(depth);
+    if (s > 0) {
+        TArcDef0 &def = item->ArcDef0();
+        const auto flip = [](TPosRef &P) { P.SetPosRef(2, QString(), -P.Offset()); };
+        if (s == 1 || s == 2) {
+            flip(def.PStart().Pos(s));
+            flip(def.PEnd().Pos(s));
+        } else if (s == 5) {
+            flip(def.PStart().PosY());
+            flip(def.PEnd().PosY());
+            flip(def.Tiefe0());
+            flip(def.Tiefe1());
+            def.SetClock(!def.Clock());
+        }
+        item->TurnAround(-t);
+    }
+    return item;
+}
+
+std::unique_ptr<TItemBase> TDxfPanelLoaderBase::ConvertCircle(TDxfCircle *Circle)
+{
+    const TVektor n = Circle->ECS();
+    const TVektor pos = DxfRound(MapPoint(OcsToWcs(Circle->P0(), n), 0, 0));
+    auto item = std::make_unique<TItemBohrung>();
+    item->LoadFromIni(QString());
+    item->SetSide(DrillingSide(pos, n));
+    // Drawing Z points up, the workpiece's Z into the material: the direction turns
+    // with the points.
+    item->SetDirection(TVektor { n.x, n.y, -n.z });
+    item->Pos().SetRef(pos);
+    item->Diameter().SetValue(double(DxfRound(2 * Circle->Radius())));
+    item->Depth().SetValue(double(DxfRound(-Circle->Height())));
+    return item;
+}
+
+std::unique_ptr<TItemKontur> TDxfPanelLoaderBase::ConvertCurve(TDxfItem *Entity)
+{
+    const int s = SideFromExtrusion(Entity->ECS(), true);
+    if (s < 0)
+        return nullptr;
+    const Extended a = DxfRound(-Entity->Height());
+    TVektor p;
+    if (auto *arc = dynamic_cast<TDxfArc *>(Entity))
+        p = arc->PStart();
+    else if (auto *p1 = dynamic_cast<TDxf1Point *>(Entity))
+        p = p1->P0();
+    // Lines carry world coordinates; the others object coordinates.
+    if (dynamic_cast<TDxfLine *>(Entity) == nullptr)
+        p = OcsToWcs(p, Entity->ECS());
+    auto item = std::make_unique<TItemKontur>();
+    item->LoadFromIni(QString());
+    item->SetSide(s);
+    item->Position().SetRef(DxfRound(MapPoint(p, s, a)));
+    return item;
+}
+
+std::unique_ptr<TItemNut> TDxfPanelLoaderBase::ConvertGroove(TDxfLine *Line)
+{
+    const Extended a = DxfRound(-Line->Height());
+    auto item = std::make_unique<TItemNut>();
+    item->LoadFromIni(QString());
+    item->SetSide(0);
+    item->P0().SetRef(DxfRound(MapPoint(Line->P0(), 0, a)));
+    item->P1().SetRef(DxfRound(MapPoint(Line->P1(), 0, a)));
+    const Extended ez = std::clamp<Extended>(Line->ECS().z, -1, 1);
+    item->Slope().SetValue(double(DxfRound(std::acos(ez) * 180 / Pi)));
+    item->SetSlopeInvert(Line->ECS().z < 0);
+    return item;
+}
+
+// ----- Contour chaining ---------------------------------------------------------------------
+
+namespace
+{
+
+// Points of the remaining contour elements by grid cell, so that each step of the chain
+// looks at the neighbourhood of the current point instead of every child.
+class TDxfChainIndex
+{
+public:
+    // Plane 0: all three axes; 1: X, Y; 2: Y, Z; 3: X, Z.
+    explicit TDxfChainIndex(int Plane)
+        : FPlane(Plane)
+    {
+    }
+    void Add(const TVektor &P, int Index) { FCells[Key(Cell(P))].push_back({ P, Index }); }
+    // The smallest index still present whose point matches P within 0.001; -1 when none.
+    int Find(const TVektor &P, const std::vector<bool> &Taken) const
+    {
+        const auto c = Cell(P);
+        int best = -1;
+        const int dz = FPlane == 0 ? 1 : 0;
+        for (int i = -1; i <= 1; ++i)
+            for (int j = -1; j <= 1; ++j)
+                for (int k = -dz; k <= dz; ++k) {
+                    const auto it = FCells.find(Key({ c[0] + i, c[1] + j, c[2] + k }));
+                    if (it == FCells.end())
+                        continue;
+                    for (const auto &e : it->second)
+                        if (!Taken[size_t(e.Index)] && (best < 0 || e.Index < best)
+                            && Matches(e.P, P))
+                            best = e.Index;
+                }
+        return best;
+    }
+
+private:
+    struct TEntry {
+        TVektor P;
+        int Index;
+    };
+    std::array<long long, 3> Cell(const TVektor &P) const
+    {
+        const auto f = [](Extended V) { return (long long)std::floor(double(V / 0.002L)); };
+        switch (FPlane) {
+        case 1: return { f(P.x), f(P.y), 0 };
+        case 2: return { f(P.y), f(P.z), 0 };
+        case 3: return { f(P.x), f(P.z), 0 };
+        default: return { f(P.x), f(P.y), f(P.z) };
+        }
+    }
+    static unsigned long long Key(const std::array<long long, 3> &C)
+    {
+        return (unsigned long long)(C[0] * 73856093LL) ^ (unsigned long long)(C[1] * 19349663LL)
+            ^ (unsigned long long)(C[2] * 83492791LL);
+    }
+    bool Matches(const TVektor &A, const TVektor &B) const
+    {
+        const auto eq = [](Extended X, Extended Y) { return std::fabs(X - Y) <= 0.001L; };
+        switch (FPlane) {
+        case 1: return eq(A.x, B.x) && eq(A.y, B.y);
+        case 2: return eq(A.y, B.y) && eq(A.z, B.z);
+        case 3: return eq(A.x, B.x) && eq(A.z, B.z);
+        default: return eq(A.x, B.x) && eq(A.y, B.y) && eq(A.z, B.z);
+        }
+    }
+    int FPlane;
+    std::unordered_map<unsigned long long, std::vector<TEntry>> FCells;
+};
+
+} // namespace
+
+std::unique_ptr<TItemBase> TDxfPanelLoaderBase::ChainGroup(std::unique_ptr<TItemGruppe> Group)
+{
+    if (Group->Count() <= 1)
+        return Group;
+    TItemKontur *head = nullptr;
+    for (int i = 0; i < Group->Count() && !head; ++i)
+        head = dynamic_cast<TItemKontur *>(Group->Items(i));
+    if (!head)
+        return Group;
+    std::unique_ptr<TItemBase> owned = Group->ExtractElement(head);
+    auto kontur = std::unique_ptr<TItemKontur>(static_cast<TItemKontur *>(owned.release()));
+
+    // The children in their order; contour elements indexed by start and end.
+    std::vector<TItemBase *> children;
+    for (int i = 0; i < Group->Count(); ++i)
+        children.push_back(Group->Items(i));
+    const int side = kontur->Side();
+    const int plane = (side == 0 || side == 5) ? 1 : (side == 1 || side == 3) ? 2 : 3;
+    TDxfChainIndex starts(0), ends(0), starts2(plane), ends2(plane);
+    std::vector<bool> taken(children.size(), false);
+    for (size_t i = 0; i < children.size(); ++i) {
+        auto *e = dynamic_cast<TItemKonturElement *>(children[i]);
+        if (!e) {
+            taken[i] = true; // never chained
+            continue;
+        }
+        const TVektor a = e->PStart().Ref();
+        const TVektor b = e->PEnd().Ref();
+        starts.Add(a, int(i));
+        ends.Add(b, int(i));
+        starts2.Add(a, int(i));
+        ends2.Add(b, int(i));
+    }
+    std::vector<bool> moved(children.size(), false);
+    TVektor p = kontur->Position().Ref();
+    for (;;) {
+        bool reverse = false;
+        int hit = starts.Find(p, taken);
+        if (hit < 0) {
+            hit = ends.Find(p, taken);
+            reverse = hit >= 0;
+        }
+        if (hit < 0) {
+            hit = starts2.Find(p, taken);
+            if (hit < 0) {
+                hit = ends2.Find(p, taken);
+                reverse = hit >= 0;
+            }
+        }
+        if (hit < 0)
+            break;
+        taken[size_t(hit)] = true;
+        moved[size_t(hit)] = true;
+        auto *e = static_cast<TItemKonturElement *>(children[size_t(hit)]);
+        if (reverse)
+            e->Swap();
+        p = e->PEnd().Ref();
+        kontur->AddElement(Group->ExtractElement(e));
+    }
+    for (size_t i = 0; i < children.size(); ++i)
+        if (!moved[i])
+            kontur->AddElement(Group->ExtractElement(children[i]));
+    return kontur;
+}
+
+// ----- Polyline converters ------------------------------------------------------------------
+
+TDxfCurveToKontur::TDxfCurveToKontur(IDxfKonturConverter *aKonturConverter)
+    : FConverter(aKonturConverter)
+{
+}
+
+std::unique_ptr<TItemKontur> TDxfCurveToKontur::CreateKontur(TDxfCurve *aCurve)
+{
+    std::unique_ptr<TItemKontur> k = FConverter->ConvertCurve(aCurve);
+    if (k) {
+        k->Diameter().SetValue(aCurve->StartWidth());
+        k->ZOverride().SetValue(0);
+    }
+    return k;
+}
+
+std::unique_ptr<TItemKontur> TDxfCurveToKontur::CurveToKontur(TDxfCurve *aCurve)
+{
+    std::unique_ptr<TItemKontur> k = CreateKontur(aCurve);
+    if (!k)
+        return nullptr;
+    FKontur = k.get();
+    struct Reset {
+        TItemKontur *&K;
+        ~Reset() { K = nullptr; }
+    } reset { FKontur };
+    aCurve->VisitExploded(this);
+    return k;
+}
+
+void TDxfCurveToKontur::VisitDxfLine(TDxfLine *Line)
+{
+    if (FKontur)
+        if (auto e = FConverter->ConvertLine(Line))
+            FKontur->AddElement(std::move(e));
+}
+
+void TDxfCurveToKontur::VisitDxfArc(TDxfArc *Arc)
+{
+    if (FKontur)
+        if (auto e = FConverter->ConvertArc(Arc))
+            FKontur->AddElement(std::move(e));
+}
+
+TDxfCurveToNut::TDxfCurveToNut(IDxfNutConverter *aNutConverter)
+    : FConverter(aNutConverter)
+{
+}
+
+std::unique_ptr<TItemNut> TDxfCurveToNut::CurveToNut(TDxfCurve *aCurve)
+{
+    if (aCurve->Closed() || aCurve->VertexCount() != 2)
+        return nullptr;
+    FNut.reset();
+    aCurve->VisitExploded(this);
+    if (FNut)
+        FNut->Width().SetValue(aCurve->StartWidth());
+    return std::move(FNut);
+}
+
+void TDxfCurveToNut::VisitDxfLine(TDxfLine *Line)
+{
+    FNut = FConverter->ConvertGroove(Line);
+}

@@ -1,0 +1,724 @@
+#include "ImportExport/DXF/OvDxfImportWoodWOP.h"
+
+#include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkDxfColors.h"
+#include "Geometry/EkPlaneGeometry.h"
+#include "Geometry/EkWorkpieceSides.h"
+#include "ItemTypes/OvItemContourTypes.h"
+#include "ItemTypes/OvItemDrillTypes.h"
+#include "ItemTypes/OvItemPocketTypes.h"
+
+#include <QDebug>
+#include <QLocale>
+#include <cmath>
+
+namespace
+{
+
+// The number made of the longest leading run of digits and Point characters (read as
+// the decimal point); aDefault when empty or no number. No sign is accepted.
+Extended WoodWopLeadingNumber(const QString &aValue, QChar Point, Extended aDefault)
+{
+    int n = 0;
+    while (n < aValue.size() && (aValue[n].isDigit() || aValue[n] == Point)
+        && aValue[n].unicode() < 128)
+        ++n;
+    QString text = aValue.left(n);
+    if (Point != u'.')
+        text.replace(Point, u'.');
+    if (text.isEmpty())
+        return aDefault;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text, &ok);
+    return ok ? v : aDefault;
+}
+
+bool WoodWopIsOneOf(const QString &S, std::initializer_list<const char *> Values)
+{
+    for (const char *v : Values)
+        if (S.compare(QLatin1String(v), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+int WoodWopRound(Extended V)
+{
+    return int(std::lround(double(V)));
+}
+
+} // namespace
+
+// ----- TLayerInterpreter --------------------------------------------------------------------
+
+bool TLayerInterpreter::GetLayerType(const QString &aLayer, TLayerType &aType) const
+{
+    for (int t = 0; t < LayerTypeCount; ++t)
+        if (IsLayer(aLayer, TLayerType(t))) {
+            aType = TLayerType(t);
+            return true;
+        }
+    return false;
+}
+
+bool TLayerInterpreter::IsLayer(const QString &aLayer, TLayerType T) const
+{
+    const QString &prefix = LayerName(T);
+    return !prefix.isEmpty() && !aLayer.isEmpty() && aLayer.startsWith(prefix, Qt::CaseInsensitive);
+}
+
+bool TLayerInterpreter::IsFraesLayer(const QString &aLayer) const
+{
+    return IsLayer(aLayer, ltVFraes) || IsLayer(aLayer, ltFTasche);
+}
+
+bool TLayerInterpreter::IsBlock(const QString &AName, TBlockType T) const
+{
+    return AName.compare(BlockName(T), Qt::CaseInsensitive) == 0;
+}
+
+Extended TLayerInterpreter::ExtractLayerValue(const QString &aLayer, Extended aDefault) const
+{
+    const int i = aLayer.indexOf(u'_', 1);
+    if (i < 0)
+        return aDefault;
+    return ExtractValue(aLayer.mid(i + 1), aDefault);
+}
+
+QString TLayerInterpreter::ExtractLayerExtension(const QString &aLayer, TLayerType T) const
+{
+    const QString rest = aLayer.mid(LayerName(T).size());
+    const int i = rest.indexOf(u'_');
+    return i < 0 ? rest : rest.left(i);
+}
+
+Extended TLayerInterpreter::ExtractValue(
+    const QString &aLayer, const QString &aField, Extended aDefault) const
+{
+    if (aField.isEmpty())
+        return aDefault;
+    const int i = aLayer.indexOf(aField);
+    if (i < 0)
+        return aDefault;
+    return ExtractValue(aLayer.mid(i + aField.size()), aDefault);
+}
+
+Extended TLayerInterpreter::ExtractValue(const QString &aLayer, TLayerType T, Extended aDefault) const
+{
+    return ExtractValue(aLayer, LayerName(T), aDefault);
+}
+
+// ----- Dialect 2 ----------------------------------------------------------------------------
+
+TLayerInterpreterWoodWOP::TLayerInterpreterWoodWOP()
+{
+    FLayerName = { QStringLiteral("WERKSTK_"), QStringLiteral("V_BOHR"), QStringLiteral("H_BOHR"),
+        QStringLiteral("V_FRAES"), QStringLiteral("V_SAEG"), QStringLiteral("V_TASCHE"),
+        QStringLiteral("F_TASCHE"), QString(), QString() };
+    FBlockName = { QStringLiteral("H_BOHR"), QStringLiteral("V_TASCHE") };
+}
+
+Extended TLayerInterpreterWoodWOP::ExtractValue(const QString &aValue, Extended aDefault) const
+{
+    return WoodWopLeadingNumber(aValue, u'_', aDefault);
+}
+
+bool TLayerInterpreterWoodWOP::GetLayerType(const QString &aLayer, TLayerType &aType) const
+{
+    if (!TLayerInterpreter::GetLayerType(aLayer, aType))
+        return false;
+    if (aType == ltVSaeg) {
+        const QString e = ExtractLayerExtension(aLayer, ltVSaeg);
+        if (e.endsWith(u'D', Qt::CaseInsensitive))
+            aType = ltNut;
+    }
+    return true;
+}
+
+Extended TLayerInterpreterWoodWOP::ExtractPrefixedValue(
+    const QString &aLayer, TLayerType T, Extended aDefault) const
+{
+    // The prefixes hold a "_" themselves ("V_BOHR"); the value follows the next one.
+    const int i = aLayer.indexOf(u'_', LayerName(T).size());
+    if (i < 0)
+        return aDefault;
+    return ExtractValue(aLayer.mid(i + 1), aDefault);
+}
+
+void TLayerInterpreterWoodWOP::ExtractData(const QString &aLayer, TLayerWerkstk &Target) const
+{
+    QString name = aLayer.toUpper();
+    const int i = name.indexOf(QStringLiteral("AUFMASS"), 1);
+    if (i > 0)
+        name = name.left(i);
+    Target.DimZ = ExtractValue(name, QStringLiteral("WERKSTK_"), 0);
+}
+
+void TLayerInterpreterWoodWOP::ExtractData(const QString &aLayer, TLayerVBohr &Target) const
+{
+    const QString e = ExtractLayerExtension(aLayer, ltVBohr);
+    Target.Depth = ExtractPrefixedValue(aLayer, ltVBohr, 0);
+    Target.Through = WoodWopIsOneOf(e, { "LSL", "SSS" });
+    Target.Valid = WoodWopIsOneOf(e, { "LS", "SS", "LSL", "SSS" });
+}
+
+void TLayerInterpreterWoodWOP::ExtractData(const QString &aLayer, TLayerHBohr &Target) const
+{
+    Target.PosZ = ExtractPrefixedValue(aLayer, ltHBohr, 0);
+}
+
+void TLayerInterpreterWoodWOP::ExtractData(const QString &aLayer, TLayerVFraes &Target) const
+{
+    Target.Depth = ExtractValue(aLayer, ltVFraes, 0);
+    Target.ToolType = WoodWopRound(ExtractValue(aLayer, QStringLiteral("T"), 0));
+    Target.Correct = aLayer.endsWith(u'R') ? 1 : aLayer.endsWith(u'L') ? 2 : 0;
+}
+
+void TLayerInterpreterWoodWOP::ExtractData(const QString &aLayer, TLayerVSaeg &Target) const
+{
+    Target.Depth = ExtractPrefixedValue(aLayer, ltVSaeg, 0);
+    Target.ToolType = WoodWopRound(ExtractValue(aLayer, QStringLiteral("T"), 0));
+}
+
+void TLayerInterpreterWoodWOP::ExtractData(const QString &aLayer, TLayerNut &Target) const
+{
+    ExtractData(aLayer, static_cast<TLayerVSaeg &>(Target));
+}
+
+void TLayerInterpreterWoodWOP::ExtractData(const QString &aLayer, TLayerFTasche &Target) const
+{
+    Target.Depth = ExtractPrefixedValue(aLayer, ltFTasche, 0);
+    Target.Pocket = true;
+}
+
+void TLayerInterpreterWoodWOP::ExtractData(const QString &aLayer, TLayerRTasche &Target) const
+{
+    Target.Depth = ExtractPrefixedValue(aLayer, ltRTasche, 0);
+    Target.Pocket = true;
+}
+
+void TLayerInterpreterWoodWOP::ExtractData(const QString &, TLayerKTasche &Target) const
+{
+    Target.Valid = false;
+}
+
+// ----- Dialect 3 ----------------------------------------------------------------------------
+
+TLayerInterpreterWoodWOPExtended::TLayerInterpreterWoodWOPExtended()
+{
+    FLayerName = { QStringLiteral("WERKSTK"), QStringLiteral("VBOHR"), QStringLiteral("HBOHR"),
+        QStringLiteral("VFRAES"), QStringLiteral("VSAEG"), QStringLiteral("RTASCHE"),
+        QStringLiteral("FTASCHE"), QStringLiteral("KTASCHE"), QStringLiteral("NUT") };
+    FBlockName = { QStringLiteral("H_BOHR"), QStringLiteral("V_TASCHE") };
+}
+
+Extended TLayerInterpreterWoodWOPExtended::ExtractValue(const QString &aValue, Extended aDefault) const
+{
+    return WoodWopLeadingNumber(aValue, u'.', aDefault);
+}
+
+int TLayerInterpreterWoodWOPExtended::Correction(const QString &aLayer) const
+{
+    return aLayer.endsWith(QStringLiteral("KR")) ? 1 : aLayer.endsWith(QStringLiteral("KL")) ? 2 : 0;
+}
+
+bool TLayerInterpreterWoodWOPExtended::PocketFlag(const QString &aLayer) const
+{
+    return aLayer.endsWith(QStringLiteral("_TS")) || aLayer.toUpper().contains(QStringLiteral("_TS_"));
+}
+
+void TLayerInterpreterWoodWOPExtended::ExtractData(const QString &aLayer, TLayerWerkstk &Target) const
+{
+    Target.DimZ = aLayer.contains(QStringLiteral("DK"))
+        ? ExtractValue(aLayer, QStringLiteral("DK"), 0)
+        : ExtractLayerValue(aLayer, 0);
+}
+
+void TLayerInterpreterWoodWOPExtended::ExtractData(const QString &aLayer, TLayerVBohr &Target) const
+{
+    const int i = aLayer.lastIndexOf(u'_');
+    const QString s = i < 0 ? QString() : aLayer.mid(i + 1);
+    Target.Valid = WoodWopIsOneOf(s, { "LS", "SS", "LSL", "SSS" });
+    if (!Target.Valid)
+        return;
+    Target.Through = WoodWopIsOneOf(s, { "LSL", "SSS" });
+    Target.Depth = Target.Through ? 0 : ExtractValue(aLayer, QStringLiteral("TF"), 0);
+    Target.Feed = WoodWopRound(ExtractValue(aLayer, QStringLiteral("VO"), 0));
+    Target.ToolType = WoodWopRound(ExtractValue(aLayer, QStringLiteral("WT"), 0));
+}
+
+void TLayerInterpreterWoodWOPExtended::ExtractData(const QString &aLayer, TLayerHBohr &Target) const
+{
+    Target.PosZ = ExtractValue(aLayer, QStringLiteral("TF"), 0);
+    Target.ToolType = WoodWopRound(ExtractValue(aLayer, QStringLiteral("WT"), 0));
+    Target.Feed = WoodWopRound(ExtractValue(aLayer, QStringLiteral("VO"), 0));
+}
+
+void TLayerInterpreterWoodWOPExtended::ExtractData(const QString &aLayer, TLayerVFraes &Target) const
+{
+    Target.Depth = ExtractValue(aLayer, QStringLiteral("TF"), 0);
+    Target.ToolType = WoodWopRound(ExtractValue(aLayer, QStringLiteral("WT"), 0));
+    Target.Feed = WoodWopRound(ExtractValue(aLayer, QStringLiteral("VO"), 0));
+    Target.Correct = Correction(aLayer);
+}
+
+void TLayerInterpreterWoodWOPExtended::ExtractData(const QString &aLayer, TLayerVSaeg &Target) const
+{
+    ExtractData(aLayer, static_cast<TLayerVFraes &>(Target));
+}
+
+void TLayerInterpreterWoodWOPExtended::ExtractData(const QString &aLayer, TLayerNut &Target) const
+{
+    ExtractData(aLayer, static_cast<TLayerVFraes &>(Target));
+    Target.Width = ExtractValue(aLayer, QStringLiteral("BR"), 0);
+}
+
+void TLayerInterpreterWoodWOPExtended::ExtractTasche(const QString &aLayer, TLayerTasche &Target) const
+{
+    Target.Depth = ExtractValue(aLayer, QStringLiteral("TF"), 0);
+    Target.ToolType = WoodWopRound(ExtractValue(aLayer, QStringLiteral("WT"), 0));
+    Target.Feed = WoodWopRound(ExtractValue(aLayer, QStringLiteral("VO"), 0));
+    Target.Pocket = PocketFlag(aLayer);
+}
+
+void TLayerInterpreterWoodWOPExtended::ExtractData(const QString &aLayer, TLayerFTasche &Target) const
+{
+    ExtractTasche(aLayer, Target);
+}
+
+void TLayerInterpreterWoodWOPExtended::ExtractData(const QString &aLayer, TLayerKTasche &Target) const
+{
+    ExtractTasche(aLayer, Target);
+}
+
+void TLayerInterpreterWoodWOPExtended::ExtractData(const QString &aLayer, TLayerRTasche &Target) const
+{
+    ExtractTasche(aLayer, Target);
+    Target.Rundung = ExtractValue(aLayer, QStringLiteral("RU"), 0);
+}
+
+// ----- TDxfPanelDimFinder -------------------------------------------------------------------
+
+TDxfPanelDimFinder::TDxfPanelDimFinder(
+    const TDxfImportSettings &Settings, const TLayerInterpreter *ALayers)
+    : TDxfPanelDimFinderBase(Settings)
+    , FLayers(ALayers)
+{
+}
+
+void TDxfPanelDimFinder::VisitDxfCurve(TDxfCurve *Curve)
+{
+    if (!FLayers->IsLayer(Curve->Layer(), ltWerkstk))
+        return;
+    TDxfPanelDimFinderBase::VisitDxfCurve(Curve);
+    SetDimZ(FLayers->Data<TLayerWerkstk>(Curve->Layer()).DimZ);
+}
+
+void TDxfPanelDimFinder::VisitDxfLine(TDxfLine *Line)
+{
+    if (!FLayers->IsLayer(Line->Layer(), ltWerkstk))
+        return;
+    TDxfPanelDimFinderBase::VisitDxfLine(Line);
+    SetDimZ(FLayers->Data<TLayerWerkstk>(Line->Layer()).DimZ);
+}
+
+Extended TDxfPanelDimFinder::CheckUnits(Extended)
+{
+    return 1;
+}
+
+// ----- TDxfPanelLoader ----------------------------------------------------------------------
+
+TDxfPanelLoader::TDxfPanelLoader(
+    const TDxfImportSettings &Settings, std::unique_ptr<TLayerInterpreter> ALayers)
+    : TDxfPanelLoaderBase(Settings)
+    , FLayers(std::move(ALayers))
+{
+    SetPanelDimFinder(std::make_unique<TDxfPanelDimFinder>(Settings, FLayers.get()));
+}
+
+TDxfPanelLoader::~TDxfPanelLoader() = default;
+
+void TDxfPanelLoader::VisitAllItems(TDxfFile *aDxfFile)
+{
+    FCurrentLayer.clear();
+    FLastNutLayer.clear();
+    FContourDepth = -1;
+    TDxfPanelLoaderBase::VisitAllItems(aDxfFile);
+    SwitchLayer(nullptr);
+}
+
+void TDxfPanelLoader::SwitchLayer(TDxfItem *Entity)
+{
+    const QString layer = Entity ? Entity->Layer().toUpper() : QString();
+    bool continues = false;
+    if (Entity) {
+        TVektor start;
+        if (auto *arc = dynamic_cast<TDxfArc *>(Entity))
+            start = OcsToWcs(arc->PStart(), arc->ECS());
+        else if (auto *p = dynamic_cast<TDxf1Point *>(Entity))
+            start = p->P0();
+        continues = std::fabs(start.x - FLastPoint.x) <= 0.001L
+            && std::fabs(start.y - FLastPoint.y) <= 0.001L;
+    }
+    if (layer == FCurrentLayer && continues)
+        return;
+    if (FContourDepth >= 0) {
+        FContourDepth = -1;
+        TDxfPanelLoaderBase::PopBlockLevel();
+    }
+    FCurrentLayer = layer;
+    if (Entity && FLayers->IsFraesLayer(layer)) {
+        TDxfPanelLoaderBase::PushBlockLevel();
+        FContourDepth = BlockDepth();
+        AddItem(ConvertCurve(Entity));
+    }
+}
+
+void TDxfPanelLoader::PopBlockLevel()
+{
+    // A block ends while a contour opened inside it is open: the contour closes first.
+    if (FContourDepth >= 0 && FContourDepth == BlockDepth()) {
+        FContourDepth = -1;
+        FCurrentLayer.clear();
+        TDxfPanelLoaderBase::PopBlockLevel();
+    }
+    TDxfPanelLoaderBase::PopBlockLevel();
+}
+
+bool TDxfPanelLoader::IsGrooveLine(const TDxfLine &Line) const
+{
+    TLayerType t;
+    return FLayers->GetLayerType(Line.Layer(), t) && (t == ltVSaeg || t == ltNut);
+}
+
+void TDxfPanelLoader::VisitDxfLine(TDxfLine *Line)
+{
+    CheckAddGroup();
+    if (IsGrooveLine(*Line)) {
+        AddItem(ConvertGroove(Line));
+    } else if (FLayers->IsFraesLayer(Line->Layer())) {
+        std::unique_ptr<TItemKonturElement> e = ConvertLine(Line);
+        FLastPoint = Line->P1();
+        AddItem(std::move(e));
+    }
+}
+
+void TDxfPanelLoader::VisitDxfArc(TDxfArc *Arc)
+{
+    CheckAddGroup();
+    if (FLayers->IsFraesLayer(Arc->Layer())) {
+        std::unique_ptr<TItemKonturElement> e = ConvertArc(Arc);
+        FLastPoint = OcsToWcs(Arc->PEnd(), Arc->ECS());
+        AddItem(std::move(e));
+    }
+}
+
+void TDxfPanelLoader::VisitDxfCircle(TDxfCircle *Circle)
+{
+    CheckAddGroup();
+    if (FLayers->IsLayer(Circle->Layer(), ltVBohr))
+        AddItem(ConvertCircle(Circle));
+}
+
+void TDxfPanelLoader::VisitDxfCurve(TDxfCurve *Curve)
+{
+    CheckAddGroup();
+    if (FLayers->IsLayer(Curve->Layer(), ltFTasche))
+        AddItem(FreeFormPocket(Curve));
+    else
+        TDxfLoader::VisitDxfCurve(Curve);
+}
+
+void TDxfPanelLoader::VisitDxfEllipse(TDxfEllipse *Ellipse)
+{
+    CheckAddGroup();
+    if (FLayers->IsFraesLayer(Ellipse->Layer()))
+        Ellipse->VisitExploded(this);
+}
+
+void TDxfPanelLoader::VisitDxfInsert(TDxfInsert *Insert)
+{
+    CheckAddGroup();
+    if (FLayers->IsLayer(Insert->Layer(), ltHBohr) && FLayers->IsBlock(Insert->Name(), btHBohr)) {
+        AddItem(ConvertInsertDrilling(Insert));
+        return;
+    }
+    // Block levels and contour groups share one stack: no contour stays open across.
+    SwitchLayer(nullptr);
+    TDxfPanelLoaderBase::VisitDxfInsert(Insert);
+}
+
+std::unique_ptr<TItemKonturElement> TDxfPanelLoader::ConvertArc(TDxfArc *Arc)
+{
+    SwitchLayer(Arc);
+    return TDxfPanelLoaderBase::ConvertArc(Arc);
+}
+
+std::unique_ptr<TItemKonturElement> TDxfPanelLoader::ConvertLine(TDxfLine *Line)
+{
+    SwitchLayer(Line);
+    return TDxfPanelLoaderBase::ConvertLine(Line);
+}
+
+std::unique_ptr<TItemKontur> TDxfPanelLoader::ConvertCurve(TDxfItem *Entity)
+{
+    std::unique_ptr<TItemKontur> k = TDxfPanelLoaderBase::ConvertCurve(Entity);
+    if (!k)
+        return k;
+    const auto d = FLayers->Data<TLayerVFraes>(Entity->Layer());
+    if (d.Valid) {
+        k->Position().PosZ().SetRef(d.Depth);
+        k->Tooltype().SetValue(d.ToolType);
+        k->Korrekt().SetValue(d.Correct);
+    }
+    return k;
+}
+
+std::unique_ptr<TItemBase> TDxfPanelLoader::ConvertCircle(TDxfCircle *Circle)
+{
+    SwitchLayer(nullptr);
+    const auto data = FLayers->Data<TLayerVBohr>(Circle->Layer());
+    if (!data.Valid)
+        return nullptr;
+    std::unique_ptr<TItemBase> item = TDxfPanelLoaderBase::ConvertCircle(Circle);
+    auto *d = dynamic_cast<TItemBohrung *>(item.get());
+    if (!d)
+        return item;
+    if (d->Side() == 5) {
+        d->TurnAround(13);
+        d->Pos().PosZ().SetPosRef(0, QString(), 0);
+    }
+    ApplyDrillData(*d, data);
+    return item;
+}
+
+void TDxfPanelLoader::ApplyDrillData(TItemBohrung &Drilling, const TLayerVBohr &Data)
+{
+    Drilling.SetThrough(Data.Through);
+    Drilling.Depth().SetValue(double(Data.Depth));
+}
+
+std::unique_ptr<TItemBohrung> TDxfPanelLoader::ConvertInsertDrilling(TDxfInsert *Insert)
+{
+    SwitchLayer(nullptr);
+    const Extended quarters = Insert->Rotation() / 90;
+    const Extended k = std::nearbyint(quarters);
+    if (std::fabs(quarters - k) > 1e-9L) {
+        qWarning().noquote() << QStringLiteral(
+            "DXF: horizontale Bohrung auf Layer \"%1\" um %2° gedreht (kein Vielfaches von 90°) "
+            "übergangen")
+                                    .arg(Insert->Layer())
+                                    .arg(double(Insert->Rotation()));
+        return nullptr;
+    }
+    const int side = int(((long long)k % 4 + 4) % 4) + 1;
+    auto d = std::make_unique<TItemBohrung>();
+    d->LoadFromIni(QString());
+    d->SetSide(side);
+    TVektor pos = DxfRound(MapPoint(Insert->P0(), 0, 0));
+    pos.z = FLayers->ExtractValue(Insert->Layer(), ltHBohr, 0);
+    d->Pos().SetRef(pos);
+    d->Diameter().SetValue(double(Insert->Skalierung().y));
+    d->Depth().SetValue(double(Insert->Skalierung().x));
+    return d;
+}
+
+std::unique_ptr<TItemBase> TDxfPanelLoader::FreeFormPocket(TDxfCurve *Curve)
+{
+    SwitchLayer(nullptr);
+    // A plain converter, but on this workpiece's frame: the pocket lies where it is
+    // drawn, and elements on the far sides find the workpiece's size.
+    TDxfPanelLoaderBase plain(FSettings);
+    plain.TakeFrame(*this);
+    TDxfCurveToKontur conv(&plain);
+    return conv.CurveToKontur(Curve);
+}
+
+// ----- Dialect 2 loader ---------------------------------------------------------------------
+
+TDxfPanelLoaderWoodWOP::TDxfPanelLoaderWoodWOP(const TDxfImportSettings &Settings)
+    : TDxfPanelLoader(Settings, std::make_unique<TLayerInterpreterWoodWOP>())
+{
+}
+
+void TDxfPanelLoaderWoodWOP::VisitDxfInsert(TDxfInsert *Insert)
+{
+    CheckAddGroup();
+    if (Layers().IsLayer(Insert->Layer(), ltRTasche) && Layers().IsBlock(Insert->Name(), btVTasche)) {
+        SwitchLayer(nullptr);
+        const auto data = Layers().Data<TLayerRTasche>(Insert->Layer());
+        auto p = std::make_unique<TItemRT>();
+        p->LoadFromIni(QString());
+        p->SetSide(0);
+        p->Position().SetRef(DxfRound(MapPoint(Insert->P0(), 0, 0)));
+        p->Pocket().SetValue(data.Pocket);
+        p->Width().SetValue(double(DxfRound(Insert->Skalierung().x)));
+        p->Height().SetValue(double(DxfRound(Insert->Skalierung().y)));
+        p->Depth().SetValue(double(data.Depth));
+        p->Angle().SetValue(double(DxfRound(Insert->Rotation())));
+        AddItem(std::move(p));
+        return;
+    }
+    TDxfPanelLoader::VisitDxfInsert(Insert);
+}
+
+std::unique_ptr<TItemNut> TDxfPanelLoaderWoodWOP::ConvertGroove(TDxfLine *Line)
+{
+    SwitchLayer(nullptr);
+    const QString layer = Line->Layer().toUpper();
+    TLayerType type;
+    if (!Layers().GetLayerType(layer, type) || (type != ltVSaeg && type != ltNut))
+        return nullptr;
+    const Extended depth = Layers().Data<TLayerVSaeg>(layer).Depth;
+    if (type == ltNut && layer == FLastNutLayer) {
+        TItemGruppe *g = CheckAddGroup();
+        if (auto *last = dynamic_cast<TItemNut *>(g->Count() > 0 ? g->Last() : nullptr)) {
+            // The second flank of the groove drawn last.
+            const TVektor s = DxfRound(MapPoint(Line->P0(), 0, depth));
+            const TVektor e = DxfRound(MapPoint(Line->P1(), 0, depth));
+            int art = 0;
+            Extended width = 0;
+            if (IstRechteckSeite(last->P0().Ref(), last->P1().Ref(), s, e, art, width)) {
+                last->Width().SetValue(double(width));
+                last->Correct().SetValue(art);
+                FLastNutLayer.clear();
+            }
+            return nullptr;
+        }
+    }
+    FLastNutLayer = layer;
+    std::unique_ptr<TItemNut> g = TDxfPanelLoaderBase::ConvertGroove(Line);
+    g->P0().PosZ().SetRef(depth);
+    g->P1().PosZ().SetRef(depth);
+    g->Slope().SetValue(0);
+    g->SetSlopeInvert(false);
+    g->Width().SetValue(0);
+    g->Option().SetValue(0);
+    g->CorrP0().SetValue(0);
+    g->CorrP1().SetValue(0);
+    return g;
+}
+
+std::unique_ptr<TItemBohrung> TDxfPanelLoaderWoodWOP::ConvertInsertDrilling(TDxfInsert *Insert)
+{
+    std::unique_ptr<TItemBohrung> d = TDxfPanelLoader::ConvertInsertDrilling(Insert);
+    if (d)
+        d->Pos().PosZ().SetRef(Layers().Data<TLayerHBohr>(Insert->Layer()).PosZ);
+    return d;
+}
+
+// ----- Dialect 3 loader ---------------------------------------------------------------------
+
+TDxfPanelLoaderWoodWOPExtended::TDxfPanelLoaderWoodWOPExtended(const TDxfImportSettings &Settings)
+    : TDxfPanelLoader(Settings, std::make_unique<TLayerInterpreterWoodWOPExtended>())
+{
+}
+
+void TDxfPanelLoaderWoodWOPExtended::VisitDxfCurve(TDxfCurve *Curve)
+{
+    CheckAddGroup();
+    if (!Layers().IsLayer(Curve->Layer(), ltRTasche)) {
+        TDxfPanelLoader::VisitDxfCurve(Curve);
+        return;
+    }
+    SwitchLayer(nullptr);
+    const TVektor n = Curve->ECS();
+    const int s = SideFromExtrusion(n, true);
+    TPolylineRect rect;
+    if (s < 0 || !rect.ParsePolyline(*Curve, false))
+        return;
+    const auto data = Layers().Data<TLayerRTasche>(Curve->Layer());
+    const TVektor centre = rect.Base0() + VektorMul(rect.Dir0(), rect.Dim().x / 2);
+    auto p = std::make_unique<TItemRT>();
+    p->LoadFromIni(QString());
+    p->SetSide(s);
+    p->Position().SetRef(DxfRound(MapPoint(OcsToWcs(centre, n), s, 0)));
+    p->Width().SetValue(double(DxfRound(rect.Dim().x)));
+    p->Height().SetValue(double(DxfRound(rect.Dim().y)));
+    p->Pocket().SetValue(data.Pocket);
+    p->Depth().SetValue(double(data.Depth));
+    p->Radius().SetValue(double(data.Rundung));
+    p->Feed().SetValue(data.Feed);
+    p->Tooltype().SetValue(data.ToolType);
+    const int t = SeiteZuTransformCode(s);
+    p->TurnAround(t);
+    p->Angle().SetValue(double(DxfRound(std::atan2(rect.Dir0().y, rect.Dir0().x) * 180 / Pi)));
+    p->TurnAround(-t);
+    AddItem(std::move(p));
+}
+
+void TDxfPanelLoaderWoodWOPExtended::VisitDxfCircle(TDxfCircle *Circle)
+{
+    CheckAddGroup();
+    if (!Layers().IsLayer(Circle->Layer(), ltKTasche)) {
+        TDxfPanelLoader::VisitDxfCircle(Circle);
+        return;
+    }
+    SwitchLayer(nullptr);
+    const TVektor n = Circle->ECS();
+    const int s = SideFromExtrusion(n, true);
+    if (s < 0)
+        return;
+    const auto data = Layers().Data<TLayerKTasche>(Circle->Layer());
+    auto p = std::make_unique<TItemKT>();
+    p->LoadFromIni(QString());
+    p->SetSide(s);
+    p->Position().SetRef(DxfRound(MapPoint(OcsToWcs(Circle->P0(), n), s, 0)));
+    p->Diameter().SetValue(double(DxfRound(2 * Circle->Radius())));
+    p->Pocket().SetValue(data.Pocket);
+    p->Depth().SetValue(double(data.Depth));
+    p->Feed().SetValue(data.Feed);
+    p->Tooltype().SetValue(data.ToolType);
+    AddItem(std::move(p));
+}
+
+std::unique_ptr<TItemKonturElement> TDxfPanelLoaderWoodWOPExtended::ConvertArc(TDxfArc *Arc)
+{
+    std::unique_ptr<TItemKonturElement> e = TDxfPanelLoader::ConvertArc(Arc);
+    if (e)
+        e->Feed().SetValue(WoodWopRound(Layers().ExtractValue(
+            Arc->Layer(), QStringLiteral("VO"), Extended(e->Feed().Value()))));
+    return e;
+}
+
+std::unique_ptr<TItemKonturElement> TDxfPanelLoaderWoodWOPExtended::ConvertLine(TDxfLine *Line)
+{
+    std::unique_ptr<TItemKonturElement> e = TDxfPanelLoader::ConvertLine(Line);
+    if (e)
+        e->Feed().SetValue(WoodWopRound(Layers().ExtractValue(
+            Line->Layer(), QStringLiteral("VO"), Extended(e->Feed().Value()))));
+    return e;
+}
+
+std::unique_ptr<TItemNut> TDxfPanelLoaderWoodWOPExtended::ConvertGroove(TDxfLine *Line)
+{
+    SwitchLayer(nullptr);
+    const auto data = Layers().Data<TLayerNut>(Line->Layer());
+    std::unique_ptr<TItemNut> g = TDxfPanelLoaderBase::ConvertGroove(Line);
+    g->P0().PosZ().SetRef(data.Depth);
+    g->P1().PosZ().SetRef(data.Depth);
+    g->Feed().SetValue(data.Feed);
+    g->Correct().SetValue(data.Correct);
+    g->Width().SetValue(double(data.Width));
+    g->Tooltype().SetValue(data.ToolType);
+    return g;
+}
+
+std::unique_ptr<TItemBohrung> TDxfPanelLoaderWoodWOPExtended::ConvertInsertDrilling(TDxfInsert *Insert)
+{
+    std::unique_ptr<TItemBohrung> d = TDxfPanelLoader::ConvertInsertDrilling(Insert);
+    if (d) {
+        const auto data = Layers().Data<TLayerHBohr>(Insert->Layer());
+        d->Pos().PosZ().SetRef(data.PosZ);
+        d->Feed().SetValue(data.Feed);
+        d->Tooltype().SetValue(data.ToolType);
+    }
+    return d;
+}
+
+void TDxfPanelLoaderWoodWOPExtended::ApplyDrillData(TItemBohrung &Drilling, const TLayerVBohr &Data)
+{
+    TDxfPanelLoader::ApplyDrillData(Drilling, Data);
+    Drilling.Feed().SetValue(Data.Feed);
+    Drilling.Tooltype().SetValue(Data.ToolType);
+}

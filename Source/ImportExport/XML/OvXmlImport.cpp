@@ -1,0 +1,82 @@
+#include "ImportExport/XML/OvXmlImport.h"
+
+#include "ImportExport/XML/OvXmlDictionary.h"
+#include "ImportExport/XML/OvXmlFieldIO.h"
+#include "ImportExport/XML/OvXmlItemFields.h"
+#include "ImportExport/XML/OvXmlNode.h"
+
+#include <QDir>
+#include <QFile>
+
+std::unique_ptr<TItemPlatte> TXmlPanelLoader::LoadPanel(const QString &FileName)
+{
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Datei kann nicht geöffnet werden: %1")
+                            .arg(QDir::toNativeSeparators(FileName)));
+    return LoadFromDevice(f, QDir::toNativeSeparators(FileName));
+}
+
+std::unique_ptr<TItemPlatte> TXmlPanelLoader::LoadFromDevice(QIODevice &Device, const QString &Name)
+{
+    std::unique_ptr<TXmlNode> root = ReadXmlTree(Device, Name);
+    if (root->Name != QStringLiteral("ldffile"))
+        return nullptr;
+    TXmlNode *workpiece = root->Child(QStringLiteral("workpiece"));
+    if (!workpiece)
+        return nullptr;
+    try {
+        std::unique_ptr<TItemBase> item = ReadItem(*workpiece);
+        auto *board = dynamic_cast<TItemPlatte *>(item.get());
+        if (!board)
+            return nullptr;
+        item.release();
+        return std::unique_ptr<TItemPlatte>(board);
+    } catch (Exception &e) {
+        e.SetMessage(QStringLiteral("%1: %2").arg(Name, e.Message()));
+        throw;
+    }
+}
+
+std::unique_ptr<TItemBase> TXmlPanelLoader::ReadItem(TXmlNode &Node)
+{
+    const QString cls = TXmlDictionary::InvTranslate(Node.Name);
+    if (cls.isEmpty() || cls == QStringLiteral("TItemPolyline"))
+        return nullptr;
+    TItemClass c = ItemRegistry().FindItemClass(cls);
+    if (!c || !c->Create)
+        return nullptr;
+    std::unique_ptr<TItemBase> item = c->Create(nullptr);
+    TXmlFieldIO io(&Node, true, -1, &FNames);
+    auto *board = dynamic_cast<TItemPlatte *>(item.get());
+    auto *list = dynamic_cast<TItemBaseList *>(item.get());
+    auto readChildren = [&] {
+        if (!list)
+            return;
+        const TXmlNode *elements = Node.Child(QStringLiteral("elements"));
+        if (!elements)
+            return;
+        for (const auto &child : elements->Children)
+            if (std::unique_ptr<TItemBase> sub = ReadItem(*child))
+                list->AddElement(std::move(sub));
+    };
+    // Groups read their children before their own fields, so that what the fields set
+    // (a loop's variable, an external group's file) finds them in place.
+    if (list && !board) {
+        readChildren();
+        XmlItemFields(io, *item);
+        return item;
+    }
+    XmlItemFields(io, *item);
+    if (board) {
+        if (TXmlNode *panelNode = Node.Child(QStringLiteral("panel"))) {
+            std::unique_ptr<TItemBase> panel = ReadItem(*panelNode);
+            if (auto *p = dynamic_cast<TItemPanel *>(panel.get())) {
+                panel.release();
+                board->SetPanel(std::unique_ptr<TItemPanel>(p));
+            }
+        }
+        readChildren();
+    }
+    return item;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// A small element tree: what the XML workpiece writer builds before it writes the file,
+// and what the reader reads the file into (so that it can look children up by name).
+
+#include <QString>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QIODevice;
+
+class TXmlNode
+{
+public:
+    explicit TXmlNode(QString AName)
+        : Name(std::move(AName))
+    {
+    }
+
+    TXmlNode *AddChild(const QString &AName)
+    {
+        Children.push_back(std::make_unique<TXmlNode>(AName));
+        return Children.back().get();
+    }
+    // The first child of that name; null when none.
+    TXmlNode *Child(const QString &AName) const;
+    void SetAttr(const QString &AName, const QString &Value);
+    // Null when missing.
+    const QString *Attr(const QString &AName) const;
+
+    QString Name;
+    QString Text;
+    std::vector<std::pair<QString, QString>> Attrs;
+    std::vector<std::unique_ptr<TXmlNode>> Children;
+};
+
+// Writes Root as a UTF-8 document with its declaration, every level indented by two blanks.
+void WriteXmlTree(const TXmlNode &Root, QIODevice &Device);
+// Reads a document; raises Exception naming Name, the line and the column when the text
+// is not well-formed XML.
+std::unique_ptr<TXmlNode> ReadXmlTree(QIODevice &Device, const QString &Name);

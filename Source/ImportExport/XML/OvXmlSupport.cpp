@@ -1,0 +1,43 @@
+#include "ImportExport/XML/OvXmlSupport.h"
+
+#include "Common/EkAppUtils.h"
+#include "ImportExport/XML/OvItemVisitorXml.h"
+#include "ImportExport/XML/OvXmlImport.h"
+
+QString TXmlFileFilter::GetDescription() const
+{
+    return QStringLiteral("%1 XML-Dateien").arg(TVersionInfo::ProductName());
+}
+
+bool TXmlFileFilter::MatchesExt(const QString &Ext) const
+{
+    return Ext.compare(QStringLiteral("OvLdx"), Qt::CaseInsensitive) == 0;
+}
+
+std::unique_ptr<TItemBase> TXmlImportFilter::Import(QString &AFileName)
+{
+    TXmlPanelLoader loader;
+    return loader.LoadPanel(AFileName);
+}
+
+bool TXmlExportFilter::ExportListed(QString &AFileName, TItemBase *AItem, TExportOmissions &Omitted)
+{
+    EK_ASSERT(AItem != nullptr);
+    TItemVisitorXml writer(-1);
+    writer.VisitItem(AItem);
+    writer.SaveToFile(AFileName);
+    Omitted = writer.Omissions();
+    return true;
+}
+
+bool TXmlExportFilter::Export(QString &AFileName, TItemBase *AItem)
+{
+    TExportOmissions omitted;
+    return ExportListed(AFileName, AItem, omitted);
+}
+
+void RegisterXmlFileFilters(TFileFilterList &List)
+{
+    List.Add(std::make_shared<TXmlImportFilter>());
+    List.Add(std::make_shared<TXmlExportFilter>());
+}

@@ -1,0 +1,236 @@
+// The DXF export: layer encodings, blocks, omissions, and export followed by import.
+
+#include "DxfImportFixtures.h"
+
+#include "ImportExport/DXF/OvDxfExport.h"
+#include "ItemTypes/OvItemContourTypes.h"
+#include "ItemTypes/OvItemDrillTypes.h"
+#include "ItemTypes/OvItemIsoCodeTypes.h"
+#include "ItemTypes/OvItemPocketTypes.h"
+#include "ItemTypes/OvItemTypes.h"
+
+namespace
+{
+
+class DxfExportTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { RegisterOvItemTypes(); }
+};
+
+std::unique_ptr<TItemPlatte> Board()
+{
+    auto b = std::make_unique<TItemPlatte>();
+    b->SetSize(600, 400, 19);
+    return b;
+}
+
+// A square contour at (100,100) of side 50 with four lines of feed 100.
+TItemKontur *AddSquare(TItemPlatte &B)
+{
+    auto k = std::make_unique<TItemKontur>();
+    k->Position().SetRef({ 100, 100, 0 });
+    k->Diameter().SetValue(10);
+    k->Korrekt().SetValue(1);
+    k->Feed().SetValue(50);
+    k->Tooltype().SetValue(5);
+    const TVektor p[5] = { { 100, 100, 0 }, { 150, 100, 0 }, { 150, 150, 0 }, { 100, 150, 0 },
+        { 100, 100, 0 } };
+    for (int i = 0; i < 4; ++i) {
+        auto l = std::make_unique<TItemLine>();
+        l->P0().SetRef(p[i]);
+        l->P1().SetRef(p[i + 1]);
+        l->Feed().SetValue(100);
+        k->AddElement(std::move(l));
+    }
+    return static_cast<TItemKontur *>(B.AddElement(std::move(k)));
+}
+
+std::unique_ptr<TDxfExporter> Export(TItemPlatte &B, const TDxfImportSettings &S = {})
+{
+    auto e = std::make_unique<TDxfExporter>(S);
+    e->VisitItem(&B);
+    return e;
+}
+
+QStringList Records(const TDxfItemList &L)
+{
+    QStringList r;
+    for (const auto &i : L)
+        r.append(i->RecordName());
+    return r;
+}
+
+} // namespace
+
+TEST_F(DxfExportTest, ContourAsBlockOrAsEntities)
+{
+    auto b = Board();
+    AddSquare(*b);
+    TDxfImportSettings s;
+    s.UseBlocks = true;
+    auto blocks = Export(*b, s);
+    EXPECT_EQ(Records(blocks->Dxf().Entities()),
+        QStringList({ QStringLiteral("POLYLINE"), QStringLiteral("INSERT") }));
+    auto *insert = dynamic_cast<TDxfInsert *>(blocks->Dxf().Entities().Item(1));
+    ASSERT_NE(insert, nullptr);
+    EXPECT_EQ(insert->Name(), QStringLiteral("Block0"));
+    TDxfBlock *block = blocks->Dxf().FindBlock(QStringLiteral("Block0"));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(Records(block->Entities()),
+        QStringList({ "CIRCLE", "LINE", "LINE", "LINE", "LINE" }));
+
+    auto flat = Export(*b);
+    EXPECT_EQ(Records(flat->Dxf().Entities()),
+        QStringList({ "POLYLINE", "CIRCLE", "LINE", "LINE", "LINE", "LINE" }));
+    auto *panel = dynamic_cast<TDxfPolyline *>(flat->Dxf().Entities().Item(0));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->Closed());
+    EXPECT_EQ(panel->VertexCount(), 4);
+    EXPECT_DOUBLE_EQ(double(panel->Height()), -19);
+    EXPECT_EQ(panel->Color(), 7);
+}
+
+TEST_F(DxfExportTest, LayerNamesCarryTheMachiningValues)
+{
+    auto b = Board();
+    TItemKontur *k = AddSquare(*b);
+    auto circleLayer = [&](const TDxfImportSettings &S) {
+        auto e = Export(*b, S);
+        return e->Dxf().Entities().Item(1)->Layer();
+    };
+    EXPECT_EQ(circleLayer({}), QStringLiteral("15_TT$5$"));
+    TDxfImportSettings sw;
+    sw.SwitchCorrection = true;
+    EXPECT_EQ(circleLayer(sw), QStringLiteral("25_TT$5$"));
+    k->Tooltype().SetExpression(QStringLiteral("T1"));
+    EXPECT_EQ(circleLayer({}), QStringLiteral("15_TT$T1$"));
+    auto e = Export(*b);
+    EXPECT_EQ(e->Dxf().Entities().Item(2)->Layer(), QStringLiteral("0"));
+    EXPECT_EQ(e->Dxf().Entities().Item(2)->Color(), 1);
+
+    for (const auto &[radius, layer] :
+        { std::pair { 2.5, "12_TT$T$_C_R2.5" }, std::pair { 0.0005, "12_TT$T$_C" } }) {
+        auto board = Board();
+        auto rt = std::make_unique<TItemRT>();
+        rt->Option().SetValue(1);
+        rt->Feed().SetValue(20);
+        rt->Pocket().SetValue(false);
+        rt->Radius().SetValue(radius);
+        rt->Tooltype().SetExpression(QStringLiteral("T"));
+        rt->Width().SetValue(100);
+        rt->Height().SetValue(50);
+        board->AddElement(std::move(rt));
+        auto x = Export(*board);
+        EXPECT_EQ(x->Dxf().Entities().Item(1)->Layer(), QString::fromLatin1(layer));
+        EXPECT_EQ(x->Dxf().Entities().Item(1)->Color(), 6);
+    }
+}
+
+TEST_F(DxfExportTest, DrillingsGroovesAndOmissions)
+{
+    auto b = Board();
+    auto d = std::make_unique<TItemBohrung>();
+    d->SetSide(3);
+    d->Pos().SetRef({ 600, 100, 9.5 });
+    d->Diameter().SetValue(8);
+    d->Depth().SetValue(30);
+    const TVektor dir = d->Direction();
+    b->AddElement(std::move(d));
+    auto side1 = std::make_unique<TItemNut>();
+    side1->SetSide(1);
+    side1->P1().SetRef({ 0, 100, 0 });
+    b->AddElement(std::move(side1));
+    b->AddElement(std::make_unique<TItemNut>()); // zero length
+    b->AddElement(std::make_unique<TItemDIN>());
+    auto g = std::make_unique<TItemNut>();
+    g->P1().SetRef({ 100, 0, 0 });
+    b->AddElement(std::move(g));
+    TDxfImportSettings s;
+    s.ColorGroove = -1;
+    auto e = Export(*b, s);
+    EXPECT_EQ(Records(e->Dxf().Entities()), QStringList({ "POLYLINE", "CIRCLE", "LINE" }));
+    auto *c = dynamic_cast<TDxfCircle *>(e->Dxf().Entities().Item(1));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Color(), 5);
+    EXPECT_NEAR(double(c->ECS().x), double(dir.x), 1e-9);
+    EXPECT_EQ(e->Dxf().Entities().Item(2)->Color(), 2);
+    ASSERT_EQ(e->Omissions().size(), 2u);
+    EXPECT_EQ(e->Omissions()[0].ClassName, QStringLiteral("TItemNut"));
+    EXPECT_EQ(e->Omissions()[1].ClassName, QStringLiteral("TItemDIN"));
+}
+
+TEST_F(DxfExportTest, ExportedWorkpieceImportsAgainWithStandard)
+{
+    auto b = Board();
+    AddSquare(*b);
+    auto drill = std::make_unique<TItemBohrung>();
+    drill->Pos().SetRef({ 30, 40, 0 });
+    drill->Diameter().SetValue(8);
+    drill->Depth().SetValue(12);
+    drill->Feed().SetValue(50);
+    drill->Tooltype().SetValue(3);
+    b->AddElement(std::move(drill));
+    auto pocket = std::make_unique<TItemKT>();
+    pocket->Position().SetRef({ 300, 200, 0 });
+    pocket->Diameter().SetValue(40);
+    pocket->Depth().SetValue(6);
+    b->AddElement(std::move(pocket));
+    auto rect = std::make_unique<TItemRT>();
+    rect->Position().SetRef({ 400, 300, 0 });
+    rect->Width().SetValue(100);
+    rect->Height().SetValue(60);
+    rect->Depth().SetValue(5);
+    rect->Radius().SetValue(3);
+    b->AddElement(std::move(rect));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("round.dxf"));
+    TDxfImportSettings s;
+    s.UseBlocks = true; // the contour comes back as one block, chained
+    TExportOmissions omitted;
+    ASSERT_TRUE(TDxfFileFilter1::ExportWith(path, b.get(), s, omitted));
+    EXPECT_TRUE(omitted.empty());
+    auto back = std::unique_ptr<TItemBase>(TDxfFileFilter1::ImportWith(path, s));
+    auto *r = dynamic_cast<TItemPlatte *>(back.get());
+    ASSERT_NE(r, nullptr);
+    EXPECT_NEAR(r->Panel()->DX(), 600, 1e-9);
+    EXPECT_NEAR(r->Panel()->DY(), 400, 1e-9);
+    EXPECT_NEAR(r->Panel()->DZ(), 19, 1e-9);
+    ASSERT_EQ(r->Count(), 4);
+
+    auto *k = DxfChild<TItemKontur>(r, 0);
+    ASSERT_NE(k, nullptr);
+    EXPECT_TRUE(PunktGleich(-1, k->Position().Ref(), { 100, 100, 0 }, 1e-9));
+    EXPECT_EQ(k->Korrekt().Value(), 1);
+    EXPECT_EQ(k->Feed().Value(), 50);
+    EXPECT_EQ(k->Tooltype().Value(), 5);
+    EXPECT_NEAR(k->Diameter().Value(), 10, 1e-9);
+    ASSERT_EQ(k->Count(), 4);
+    EXPECT_TRUE(PunktGleich(-1, DxfChild<TItemLine>(k, 1)->P0().Ref(), { 150, 100, 0 }, 1e-9));
+    EXPECT_EQ(DxfChild<TItemLine>(k, 1)->Feed().Value(), 100);
+
+    auto *d = DxfChild<TItemBohrung>(r, 1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Side(), 0);
+    EXPECT_TRUE(PunktGleich(-1, d->Pos().Ref(), { 30, 40, 0 }, 1e-9));
+    EXPECT_NEAR(d->Diameter().Value(), 8, 1e-9);
+    EXPECT_NEAR(d->Depth().Value(), 12, 1e-9);
+    EXPECT_EQ(d->Feed().Value(), 50);
+    EXPECT_EQ(d->Tooltype().Value(), 3);
+
+    auto *kt = DxfChild<TItemKT>(r, 2);
+    ASSERT_NE(kt, nullptr);
+    EXPECT_TRUE(PunktGleich(-1, kt->Position().Ref(), { 300, 200, 0 }, 1e-9));
+    EXPECT_NEAR(kt->Diameter().Value(), 40, 1e-9);
+    EXPECT_NEAR(kt->Depth().Value(), 6, 1e-9);
+
+    auto *rt = DxfChild<TItemRT>(r, 3);
+    ASSERT_NE(rt, nullptr);
+    EXPECT_NEAR(rt->Position().Ref().x, 400, 1e-9);
+    EXPECT_NEAR(rt->Position().Ref().y, 300, 1e-9);
+    EXPECT_NEAR(rt->Width().Value(), 100, 1e-9);
+    EXPECT_NEAR(rt->Height().Value(), 60, 1e-9);
+    EXPECT_NEAR(rt->Depth().Value(), 5, 1e-9);
+    EXPECT_NEAR(rt->Radius().Value(), 3, 1e-9);
+}

@@ -1,0 +1,152 @@
+// The XML workpiece format in detail: the golden two-line contour, number forms,
+// parameters with expressions, the reader's defaults and what it skips.
+
+#include "ImportExport/XML/OvItemVisitorXml.h"
+#include "ImportExport/XML/OvXmlFieldIO.h"
+#include "ImportExport/XML/OvXmlImport.h"
+#include "ImportExport/XML/OvXmlSupport.h"
+#include "ItemTypes/OvItemContourTypes.h"
+#include "ItemTypes/OvItemDrillTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemTypes.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class XmlDetailTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { RegisterOvItemTypes(); }
+};
+
+QByteArray XmlText(TItemBase &Item)
+{
+    TItemVisitorXml w(-1);
+    w.VisitItem(&Item);
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    w.SaveToDevice(b);
+    return b.data();
+}
+
+std::unique_ptr<TItemPlatte> ReadText(const QByteArray &Text)
+{
+    QBuffer b;
+    b.setData(Text);
+    b.open(QIODevice::ReadOnly);
+    TXmlPanelLoader loader;
+    return loader.LoadFromDevice(b, QStringLiteral("detail.OvLdx"));
+}
+
+std::unique_ptr<TItemPlatte> TwoLineContour()
+{
+    auto b = std::make_unique<TItemPlatte>();
+    b->SetSize(600, 400, 19);
+    auto k = std::make_unique<TItemKontur>();
+    k->Position().SetRef({ 10, 20, 0 });
+    auto l1 = std::make_unique<TItemLine>();
+    l1->P0().SetRef({ 10, 20, 0 });
+    l1->P1().SetRef({ 110, 20, 0 });
+    auto l2 = std::make_unique<TItemLine>();
+    l2->P0().SetRef({ 110, 20, 0 });
+    l2->P1().SetRef({ 110, 70, 0 });
+    k->AddElement(std::move(l1));
+    k->AddElement(std::move(l2));
+    b->AddElement(std::move(k));
+    return b;
+}
+
+// A workpiece element around Inner (the elements of the workpiece).
+QByteArray Document(const QByteArray &Inner, const QByteArray &Root = "ldffile")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + Root + " xmlns=\"ldf\"><workpiece>"
+        + "<elements>" + Inner + "</elements></workpiece></" + Root + ">\n";
+}
+
+} // namespace
+
+TEST_F(XmlDetailTest, TwoLineContourMatchesTheGoldenFile)
+{
+    auto b = TwoLineContour();
+    const QByteArray text = XmlText(*b);
+    QFile golden(QStringLiteral(OV_SOURCE_DIR "/tests/ImportExport/XML/TwoLineContour.OvLdx"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(text), QString::fromUtf8(golden.readAll()));
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+}
+
+TEST_F(XmlDetailTest, NumbersAndParameters)
+{
+    TXmlNode root(QStringLiteral("x"));
+    const TXmlFieldIO io(&root, false, -1);
+    EXPECT_EQ(io.FormatNumber(0.000004), QStringLiteral("0"));
+    EXPECT_EQ(io.FormatNumber(-0.00001), QStringLiteral("0"));
+    EXPECT_EQ(io.FormatNumber(12.5), QStringLiteral("12.5"));
+    EXPECT_EQ(io.FormatNumber(1e20), QStringLiteral("1e+20"));
+    EXPECT_EQ(io.FormatNumber(0.1 + 0.2), QStringLiteral("0.3"));
+    const TXmlFieldIO fixed(&root, false, 2);
+    EXPECT_EQ(fixed.FormatNumber(1.005), QStringLiteral("1.00"));
+
+    auto b = std::make_unique<TItemPlatte>();
+    auto d = std::make_unique<TItemBohrung>();
+    d->Diameter().SetExpression(QStringLiteral("D1"));
+    d->Diameter().AssignResult(8.0);
+    d->Depth().SetValue(12);
+    d->SetThrough(false);
+    b->AddElement(std::move(d));
+    const QString text = QString::fromUtf8(XmlText(*b));
+    EXPECT_TRUE(text.contains(QStringLiteral("through=\"False\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<diameter value=\"8\" expression=\"D1\"/>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<depth value=\"12\"/>")));
+    auto back = ReadText(text.toUtf8());
+    auto *r = dynamic_cast<TItemBohrung *>(back->Items(0));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Diameter().Expression(), QStringLiteral("D1"));
+    EXPECT_FALSE(r->Through());
+    EXPECT_FALSE(r->Depth().HasExpression());
+    EXPECT_DOUBLE_EQ(r->Depth().Value(), 12);
+}
+
+TEST_F(XmlDetailTest, ReaderDefaultsAndSkippedElements)
+{
+    // A drilling without "through" is a through drilling; without "enabled" disabled.
+    auto b = ReadText(Document("<foo><drilling/></foo><contourgroup>not implemented</contourgroup>"
+                               "<polyline>not implemented</polyline><drilling/>"
+                               "<drilling through=\"False\"><enabled>True</enabled></drilling>"));
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->Count(), 2);
+    auto *d = dynamic_cast<TItemBohrung *>(b->Items(0));
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->Through());
+    EXPECT_FALSE(d->Enabled());
+    auto *e = dynamic_cast<TItemBohrung *>(b->Items(1));
+    EXPECT_FALSE(e->Through());
+    EXPECT_TRUE(e->Enabled());
+
+    EXPECT_EQ(ReadText(Document("", "LdfFile")), nullptr);
+    EXPECT_THROW(ReadText(Document("<drilling through=\"maybe\"/>")), Exception);
+    EXPECT_THROW(ReadText(Document("<drilling><depth value=\"1,5\"/></drilling>")), Exception);
+    try {
+        ReadText("<ldffile><workpiece>");
+        FAIL() << "no error";
+    } catch (const Exception &x) {
+        EXPECT_TRUE(x.Message().contains(QStringLiteral("detail.OvLdx")));
+    }
+}
+
+TEST_F(XmlDetailTest, DrillingKindsAsTheirBaseAndGrainOnlyWhenSet)
+{
+    auto b = std::make_unique<TItemPlatte>();
+    b->AddElement(std::make_unique<TItemVert>());
+    const QString text = QString::fromUtf8(XmlText(*b));
+    EXPECT_TRUE(text.contains(QStringLiteral("<drilling ")));
+    EXPECT_FALSE(text.contains(QStringLiteral("<grain>")));
+    auto back = ReadText(text.toUtf8());
+    ASSERT_EQ(back->Count(), 1);
+    EXPECT_NE(dynamic_cast<TItemBohrung *>(back->Items(0)), nullptr);
+    EXPECT_EQ(back->GrainDirection(), 0);
+}
