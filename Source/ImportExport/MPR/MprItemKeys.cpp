@@ -8,21 +8,37 @@ namespace
 using W = TMprWriteAs;
 using R = TMprReadAs;
 
+TMprKeyRow MprKeyRow(const char *K, const char *P, W Write, R Read, int Default = 0,
+                     const char *Enum = nullptr)
+{
+    TMprKeyRow row;
+    row.Key = K;
+    row.Property = P;
+    row.Write = Write;
+    row.Read = Read;
+    row.Default = Default;
+    row.EnumValues = Enum;
+    return row;
+}
+
 // Row builders: text both ways, written only, read only, Boolean, integer, enumeration,
 // special rule.
-TMprKeyRow KeyText(const char *K, const char *P) { return { K, P, W::Text, R::Text }; }
-TMprKeyRow KeyTextW(const char *K, const char *P) { return { K, P, W::Text, R::None }; }
-TMprKeyRow KeyTextR(const char *K, const char *P) { return { K, P, W::None, R::Text }; }
-TMprKeyRow KeyBool(const char *K, const char *P) { return { K, P, W::Bool, R::Bool, 0 }; }
-TMprKeyRow KeyBoolR(const char *K, const char *P) { return { K, P, W::None, R::Bool, 0 }; }
-TMprKeyRow KeyInt(const char *K, const char *P, int D = 0) { return { K, P, W::Int, R::Int, D }; }
+TMprKeyRow KeyText(const char *K, const char *P) { return MprKeyRow(K, P, W::Text, R::Text); }
+TMprKeyRow KeyTextW(const char *K, const char *P) { return MprKeyRow(K, P, W::Text, R::None); }
+TMprKeyRow KeyTextR(const char *K, const char *P) { return MprKeyRow(K, P, W::None, R::Text); }
+TMprKeyRow KeyBool(const char *K, const char *P) { return MprKeyRow(K, P, W::Bool, R::Bool); }
+TMprKeyRow KeyBoolR(const char *K, const char *P) { return MprKeyRow(K, P, W::None, R::Bool); }
+TMprKeyRow KeyInt(const char *K, const char *P, int D = 0)
+{
+    return MprKeyRow(K, P, W::Int, R::Int, D);
+}
 TMprKeyRow KeyEnum(const char *K, const char *P, const char *L)
 {
-    return { K, P, W::Enum, R::Enum, 0, L };
+    return MprKeyRow(K, P, W::Enum, R::Enum, 0, L);
 }
 TMprKeyRow KeySpecial(const char *K, const char *P, R Read = R::None)
 {
-    return { K, P, W::Special, Read };
+    return MprKeyRow(K, P, W::Special, Read);
 }
 
 const char *const RkValues = "NOWRK|WRKL|WRKR";
@@ -304,9 +320,10 @@ std::vector<TMprItemKeys> BuildMprItemKeyTables()
                     KeyText("FB", "Abstand"), KeyText("SB", "Bereich"),
                     KeyText("TV", "RitzHoehe") } });
     t.push_back({ 139, "Komponente", "TMprItemKomponente", true, true,
-                  { { "IN", "Name", W::Text, R::Special }, KeyText("XA", "PositionX"),
+                  { MprKeyRow("IN", "Name", W::Text, R::Special), KeyText("XA", "PositionX"),
                     KeyText("YA", "PositionY"), KeyText("ZA", "PositionZ"),
-                    { "EM", "Einbetten", W::Bool, R::One }, { "PR", "Privat", W::Bool, R::One },
+                    MprKeyRow("EM", "Einbetten", W::Bool, R::One),
+                    MprKeyRow("PR", "Privat", W::Bool, R::One),
                     KeySpecial("VA", "VariablenWerte", R::Special),
                     KeyText("KO", "Koordinatensystem") } });
     t.push_back(MprPlaceholderKeys(140, "TMprItemVektorFraesen"));
@@ -377,6 +394,12 @@ struct TMprItemKeyIndex
     std::unordered_map<std::string_view, const TMprItemKeys *> ByClass;
     TMprItemKeyIndex()
     {
+        for (TMprItemKeys &k : Tables)
+            for (TMprKeyRow &row : k.Rows) {
+                row.KeyText = QString::fromLatin1(row.Key);
+                if (row.EnumValues)
+                    row.EnumTexts = QString::fromLatin1(row.EnumValues).split(u'|');
+            }
         for (const TMprItemKeys &k : Tables) {
             ByCode.emplace(k.Code, &k);
             ByClass.emplace(k.ClassName, &k);
@@ -391,11 +414,6 @@ const TMprItemKeyIndex &MprItemKeyIndex()
 }
 
 } // namespace
-
-QStringList TMprKeyRow::EnumList() const
-{
-    return EnumValues ? QString::fromLatin1(EnumValues).split(u'|') : QStringList();
-}
 
 QString TMprItemKeys::HeaderLine() const
 {

@@ -33,15 +33,17 @@ enum class TMprReadAs {
 
 struct TMprKeyRow
 {
-    const char *Key;
+    const char *Key = nullptr;
     // The model property; "Kante.Name" is property Name of the item's part Kante.
-    const char *Property;
-    TMprWriteAs Write;
-    TMprReadAs Read;
+    const char *Property = nullptr;
+    TMprWriteAs Write = TMprWriteAs::None;
+    TMprReadAs Read = TMprReadAs::None;
     int Default = 0;
     const char *EnumValues = nullptr; // "NOWRK|WRKL|WRKR"
+    QString KeyText;                  // Key as text, filled with the tables
+    QStringList EnumTexts;            // EnumValues split, filled with the tables
 
-    QStringList EnumList() const;
+    const QStringList &EnumList() const { return EnumTexts; }
 };
 
 struct TMprItemKeys

@@ -2,9 +2,8 @@
 // The key lines of one block of an MPR file (a header, an element, an item) and the
 // lookups of the reader. A key is the text before the first "=", as written; the first
 // line of a key wins and keys are found whatever their case. The block is indexed once,
-// on the first lookup.
+// on the first lookup, in a table that is kept for the next block.
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -23,9 +22,9 @@ public:
     bool Split(int Index, QString &Key, QString &Value) const;
 
     // The value as written; empty when the key is missing.
-    QString Raw(const QString &Key) const;
+    QString Raw(QStringView Key) const;
     // The value unquoted (see Unquote).
-    QString Param(const QString &Key) const { return Unquote(Raw(Key)); }
+    QString Param(QStringView Key) const { return Unquote(Raw(Key)); }
 
     // "" gives the empty text; a value in double quotes loses them and each doubled
     // quote inside becomes one; anything else stays as it is.
@@ -41,10 +40,12 @@ private:
     {
         QString Text;
         int Source;
+        int KeyLength; // -1: no "="
     };
     void BuildIndex() const;
+    QStringView KeyOf(int Index) const;
 
     std::vector<TLine> FLines;
-    mutable QHash<QString, int> FIndex; // lower-case key -> first line
+    mutable std::vector<int> FTable; // open addressing: line index + 1, 0 when free
     mutable bool FIndexed = false;
 };

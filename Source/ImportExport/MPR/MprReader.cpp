@@ -39,6 +39,12 @@ const QStringList &MprItemStops()
 
 bool MprStartsWithAny(const QString &S, const QStringList &Prefixes)
 {
+    // Every stop begins with one of these: most key lines are let through at once.
+    if (S.isEmpty())
+        return false;
+    const char16_t c = S[0].unicode();
+    if (c != u'[' && c != u'<' && c != u']' && c != u'$' && c != u'!')
+        return false;
     for (const QString &p : Prefixes)
         if (S.startsWith(p))
             return true;
@@ -100,7 +106,7 @@ void ReadMprOwnKeys(const TMprItemKeys &Keys, const TMprKeyBlock &B, TBaseItem &
     for (const TMprKeyRow &row : Keys.Rows) {
         if (row.Read == TMprReadAs::None)
             continue;
-        const QString key = QString::fromLatin1(row.Key);
+        const QString &key = row.KeyText;
         const std::string_view prop(row.Property);
         switch (row.Read) {
         case TMprReadAs::None: break;
@@ -158,6 +164,56 @@ void ReadMprOwnKeys(const TMprItemKeys &Keys, const TMprKeyBlock &B, TBaseItem &
             break;
         }
     }
+}
+
+// A key of a contour element: its text key ("X"), the dotted key (".X") and the
+// property it fills.
+struct TMprElementKey
+{
+    std::string Property;
+    QString Key;
+    QString Dotted;
+};
+
+std::vector<TMprElementKey> MakeMprElementKeys(const char *Names, bool Dotted)
+{
+    std::vector<TMprElementKey> keys;
+    for (const QString &n : QString::fromLatin1(Names).split(u' ')) {
+        const std::string name = n.toStdString();
+        keys.push_back({ Dotted ? "_" + name : name, n, u'.' + n });
+    }
+    return keys;
+}
+
+// By element kind (KP, KL, KA, KR, KF, KSL, KSA): the text keys read.
+const std::vector<TMprElementKey> &MprElementTextKeys(int Kind)
+{
+    static const std::vector<std::vector<TMprElementKey>> keys = {
+        MakeMprElementKeys("KO X Y Z", false),
+        MakeMprElementKeys("X Y Z L", false),
+        MakeMprElementKeys("X Y Z I J DS R WI WO WZ WAZ", false),
+        MakeMprElementKeys("R", false),
+        MakeMprElementKeys("L FB WI WO KX KY", false),
+        MakeMprElementKeys("X Y Z AV AK", false),
+        MakeMprElementKeys("X Y Z AV AK", false),
+    };
+    return keys[size_t(Kind)];
+}
+
+// The dotted keys read: the point, then the start point's number, the line set or the
+// arc set.
+const std::vector<TMprElementKey> &MprElementDottedKeys(int Kind)
+{
+    static const std::vector<std::vector<TMprElementKey>> keys = {
+        MakeMprElementKeys("X Y Z KO", true),
+        MakeMprElementKeys("X Y Z WI WZ", true),
+        MakeMprElementKeys("X Y Z I J K A E DS R WI WO WAZ", true),
+        MakeMprElementKeys("X Y Z I J K A E DS R WI WO WAZ", true),
+        MakeMprElementKeys("X Y Z WI WZ", true),
+        MakeMprElementKeys("X Y Z WI WZ", true),
+        MakeMprElementKeys("X Y Z I J K A E DS R WI WO WAZ", true),
+    };
+    return keys[size_t(Kind)];
 }
 
 struct TMprElementKind
@@ -328,36 +384,20 @@ private:
     }
 
     // Element values are kept as written: not unquoted.
-    double Dotted(const char *Key) const
+    double Dotted(const TMprElementKey &Key) const
     {
-        return TMprKeyBlock::ToFloat(Block.Raw(QString::fromLatin1(Key)),
-                                     std::numeric_limits<double>::quiet_NaN());
-    }
-
-    void ReadArcSet(TBaseItem &E) const
-    {
-        for (const char *key : { "I", "J", "K", "A", "E", "R", "WI", "WO", "WAZ" })
-            E.SetFloat(std::string("_") + key, Dotted((std::string(".") + key).c_str()));
-        E.SetInt("_DS", TMprKeyBlock::ToInt(Block.Raw(QStringLiteral(".DS")), 0));
+        return TMprKeyBlock::ToFloat(Block.Raw(Key.Dotted), std::numeric_limits<double>::quiet_NaN());
     }
 
     void ReadElementKeys(TBaseItem &E, int Kind) const
     {
-        static const char *const texts[] = { "KO X Y Z", "X Y Z L", "X Y Z I J DS R WI WO WZ WAZ",
-                                             "R", "L FB WI WO KX KY", "X Y Z AV AK",
-                                             "X Y Z AV AK" };
-        for (const QString &key : QString::fromLatin1(texts[Kind]).split(u' '))
-            E.SetText(key.toStdString(), Block.Raw(key));
-        E.SetFloat("_X", Dotted(".X"));
-        E.SetFloat("_Y", Dotted(".Y"));
-        E.SetFloat("_Z", Dotted(".Z"));
-        switch (Kind) {
-        case 0: E.SetInt("_KO", TMprKeyBlock::ToInt(Block.Raw(QStringLiteral(".KO")), 0)); break;
-        case 1: case 4: case 5: // lines: the line set
-            E.SetFloat("_WI", Dotted(".WI"));
-            E.SetFloat("_WZ", Dotted(".WZ"));
-            break;
-        default: ReadArcSet(E); break; // arcs
+        for (const TMprElementKey &k : MprElementTextKeys(Kind))
+            E.SetText(k.Property, Block.Raw(k.Key));
+        for (const TMprElementKey &k : MprElementDottedKeys(Kind)) {
+            if (k.Property == "_DS" || k.Property == "_KO")
+                E.SetInt(k.Property, TMprKeyBlock::ToInt(Block.Raw(k.Dotted), 0));
+            else
+                E.SetFloat(k.Property, Dotted(k));
         }
     }
 

@@ -2,6 +2,8 @@
 
 #include "ImportExport/MPR/MprItemKeys.h"
 
+#include <QStringBuilder>
+
 #include <cmath>
 #include <unordered_set>
 
@@ -35,7 +37,7 @@ public:
     void WriteValue(const QString &Key, const QString &Text, bool Force = false)
     {
         if (Force || !Text.isEmpty())
-            Lines.append(Key + u'=' + Text);
+            Lines.append(Key % u'=' % Text);
     }
     void WriteQuoted(const QString &Key, const QString &Text, bool Force = false)
     {
@@ -49,10 +51,10 @@ public:
             W.FWarnings.append(
                 QStringLiteral("%1: Wert mit doppelten Anführungszeichen maskiert geschrieben: %2")
                     .arg(Key, Text));
-            WriteValue(Key, u'"' + doubled + u'"', true);
+            Lines.append(Key % QLatin1String("=\"") % doubled % u'"');
             return;
         }
-        WriteValue(Key, u'"' + Text + u'"', true);
+        Lines.append(Key % QLatin1String("=\"") % Text % u'"');
     }
     // A NaN is not a number the reader accepts: it is left out and reads back as NaN.
     void WriteFloat(const QString &Key, double V)
@@ -273,7 +275,7 @@ void TMprWriter::TOutput::ItemKeys(const TMprItemKeys &Keys, TBaseItem &Item)
     AddLine(Keys.HeaderLine());
     for (const TMprKeyRow &row : Keys.Rows) {
         std::string_view prop(row.Property);
-        const QString key = QString::fromLatin1(row.Key);
+        const QString &key = row.KeyText;
         switch (row.Write) {
         case TMprWriteAs::None: break;
         case TMprWriteAs::Text: {
@@ -293,7 +295,7 @@ void TMprWriter::TOutput::ItemKeys(const TMprItemKeys &Keys, TBaseItem &Item)
         }
         case TMprWriteAs::Enum: {
             TBaseItem &t = MprRowTarget(Item, prop);
-            const QStringList values = row.EnumList();
+            const QStringList &values = row.EnumList();
             const int v = t.Int(prop);
             if (v >= 0 && v < int(values.size()))
                 WriteQuoted(key, values[v], true);
@@ -314,7 +316,7 @@ void TMprWriter::TOutput::ItemKeys(const TMprItemKeys &Keys, TBaseItem &Item)
 void TMprWriter::TOutput::Special(const TMprItemKeys &Keys, const TMprKeyRow &Row,
                                   TBaseItem &Item)
 {
-    const QString key = QString::fromLatin1(Row.Key);
+    const QString &key = Row.KeyText;
     switch (Keys.Code) {
     case 101: // one KM line per comment line, empty ones too
         for (const QString &line : Item.Lines("Lines"))
