@@ -2,6 +2,7 @@
 // vendor's programming system, files of expressions over the system variables, and
 // minimal files of other programs (BOM, LF or CR line ends, blank lines, no end line).
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -106,4 +107,54 @@ TEST(OvMprTool, HelpAndUsage)
     EXPECT_EQ(help.Code, 0);
     EXPECT_TRUE(help.Out.contains(QStringLiteral("ovmpr dump IN.mpr")));
     EXPECT_EQ(RunOvMpr({ QStringLiteral("dump") }).Code, 1);
+}
+
+TEST(OvMprTool, ImportWritesTheWorkpieceAndListsItems)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char *File;
+        const char *Summary;
+        std::vector<const char *> Lines;
+    };
+    const Case cases[] = {
+        { "vendor.mpr", "items=11 not-implemented=1",
+          { "  TItemPanel #1 Seite 0: DX=800 DY=600 DZ=19", "TMprItemVTasche not implemented",
+            "  TItemBohrung #19 Seite 1: Pos=0,100,9.5" } },
+        { "expressions.mpr", "items=10 not-implemented=0",
+          { "  TItemPanel #1 Seite 0: DX=600 DY=400 DZ=18",
+            "  TItemBohrung #19 Seite 0: Pos=300,200,0",
+            "  TItemLochreihe #20 Seite 2: Pos=600,200,9" } },
+        { "minimal.mpr", "items=5 not-implemented=0",
+          { "  TItemPanel #1 Seite 0: DX=500 DY=300 DZ=16" } },
+    };
+    for (const Case &c : cases) {
+        const QString out = dir.filePath(QStringLiteral("sub/%1.ldf").arg(QString::fromLatin1(c.File)));
+        QDir().mkpath(dir.filePath(QStringLiteral("sub")));
+        const TMprRun run = RunOvMpr({ QStringLiteral("import"), MprFixture(c.File), out });
+        EXPECT_EQ(run.Code, 0) << c.File << run.Err.toStdString();
+        const QStringList lines = run.Out.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty()) << c.File;
+        EXPECT_EQ(lines.last(), QString::fromLatin1(c.Summary)) << c.File;
+        for (const char *line : c.Lines)
+            EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << c.File << ": " << line;
+        EXPECT_TRUE(QFile::exists(out)) << c.File;
+    }
+}
+
+TEST(OvMprTool, ExportOfAnMprFileWritesTheModelBack)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("new/folder/out.mpr"));
+    const TMprRun run = RunOvMpr({ QStringLiteral("export"), MprFixture("expressions.mpr"), out });
+    EXPECT_EQ(run.Code, 0) << run.Err.toStdString();
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("[H\r\nVERSION=\"4.0\"\r\n"));
+    EXPECT_FALSE(bytes.contains("_BSX=\"600\"")); // the system variable is not written
+    EXPECT_TRUE(bytes.contains("MITTE=\"_BSX/2\"\r\n"));
+    const TMprRun again = RunOvMpr({ QStringLiteral("dump"), out });
+    EXPECT_EQ(again.Code, 0);
+    EXPECT_TRUE(again.Out.endsWith(QStringLiteral("contours=1 items=5 variables=3 skipped=0\n")));
 }
