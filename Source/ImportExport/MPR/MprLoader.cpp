@@ -515,15 +515,25 @@ QString TMprLoader::TranslateExpression(const QString &Text)
     return s;
 }
 
-std::unique_ptr<TItemPlatte> TMprLoader::LoadItemPlatte(TBaseItem &Workpiece)
+std::unique_ptr<TItemPlatte> TMprLoader::LoadItemPlatte(TBaseItem &Workpiece,
+                                                       const QString &Folder)
 {
     TSimpleZelvDoc doc;
+    if (!Folder.isEmpty())
+        doc.ItemPlatte()->SetDefaultPath(Folder);
     TMprTranslation translation(doc, Workpiece.List("Contours"));
     // The header is not translated, nor are the coordinate systems.
     translation.Variables(Workpiece.List("Variables"));
     for (const TBaseItemPtr &item : Workpiece.List("Items"))
         translation.Item(*item);
+    // The items move to the new workpiece as they are: a copy would read the
+    // components' files (and ask about them) once more.
+    TItemPlatte &source = *doc.ItemPlatte();
     auto board = std::make_unique<TItemPlatte>();
-    board->Assign(*doc.ItemPlatte());
+    board->SetDefaultPath(source.DefaultPath());
+    board->SetPanel(source.TakePanel());
+    board->SetComment(source.Comment());
+    board->SetParams(source.ParamVariables().SaveToStrings());
+    board->AppendList(source);
     return board;
 }

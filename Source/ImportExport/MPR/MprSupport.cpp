@@ -7,6 +7,7 @@
 #include "ItemTypes/OvItemGroupTypes.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <mutex>
 
 QString TMprFileFilter::GetDescription() const
@@ -37,7 +38,7 @@ std::unique_ptr<TItemBase> TMprImportFilter::Import(QString &AFileName)
     // Components are external groups of this file: names resolve against its folder.
     TDocumentFileScope scope(AFileName);
     try {
-        return TMprLoader::LoadItemPlatte(*root);
+        return TMprLoader::LoadItemPlatte(*root, QFileInfo(AFileName).absolutePath());
     } catch (const EMprException &e) {
         throw EMprException(QStringLiteral("%1: %2").arg(AFileName, e.Message()));
     }

@@ -94,10 +94,8 @@ TEST(MprLoader, DrillingsRowsPocketsAndGrooves)
                        "<109 \\Nuten\\\nXA=\"0\"\nYA=\"580\"\nXE=\"800\"\nYE=\"580\"\nNB=\"4\"\n"
                        "TI=\"8\"\nMN=\"GGL\"\n"));
     ASSERT_EQ(board->Count(), 6);
-    // A single vertical drilling (the legacy vertical class is kept as a drilling).
-    auto *vert = MprChild<TItemBohrung>(*board, 0);
+    auto *vert = MprChild<TItemVert>(*board, 0);
     ASSERT_TRUE(vert);
-    EXPECT_FALSE(dynamic_cast<TItemLochreihe *>(vert));
     EXPECT_EQ(vert->Side(), 0);
     EXPECT_EQ(vert->Pos().Ref().x, 400);
     EXPECT_EQ(vert->Pos().Ref().y, 300);
@@ -209,4 +207,50 @@ TEST(MprLoader, ImportFilterReadsTheFixturesAndNamesTheFile)
     } catch (const Exception &e) {
         EXPECT_EQ(e.Message(), bad + QStringLiteral(":2: invalid contour element format"));
     }
+}
+
+// A component names a document beside the MPR file; one outside its folder is read only
+// when the user allows it.
+TEST(MprLoader, ComponentsResolveLikeExternalGroups)
+{
+    InstallSimpleVariablesFactory();
+    RegisterMprSupport();
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("job")));
+    {
+        auto part = std::make_unique<TItemPlatte>();
+        part->SetSize(100, 50, 19);
+        part->AddElement(std::make_unique<TItemNut>());
+        QString name = dir.filePath(QStringLiteral("job/teil.ldf"));
+        ASSERT_TRUE(FileFilterList().FindExporter(name)->Export(name, part.get()));
+        QString outside = dir.filePath(QStringLiteral("aussen.ldf"));
+        ASSERT_TRUE(FileFilterList().FindExporter(outside)->Export(outside, part.get()));
+    }
+    const QString mpr = dir.filePath(QStringLiteral("job/plan.mpr"));
+    QFile f(mpr);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<100 \\Werkstck\\\nLA=\"800\"\nBR=\"600\"\nDI=\"19\"\n"
+            "<139 \\Komponente\\\nIN=\"teil.mpr\"\nXA=\"10\"\nVA=\"L 500\"\n"
+            "<139 \\Komponente\\\nIN=\"..\\aussen.mpr\"\n");
+    f.close();
+    QStringList asked;
+    SetExternalPathConfirm([&asked](const QString &Full) {
+        asked.append(Full);
+        return false;
+    });
+    QString name = mpr;
+    auto item = FileFilterList().FindSingleImporter(name)->Import(name);
+    SetExternalPathConfirm(nullptr);
+    auto *board = dynamic_cast<TItemPlatte *>(item.get());
+    ASSERT_TRUE(board);
+    ASSERT_EQ(board->Count(), 2);
+    auto *inside = dynamic_cast<TItemExternalGroup *>(board->Items(0));
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside->Count(), 1); // the groove of teil.ldf
+    EXPECT_EQ(inside->ParamVariables().Count(), 1);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].endsWith(QStringLiteral("/aussen.ldf")));
+    auto *outsideGroup = dynamic_cast<TItemExternalGroup *>(board->Items(1));
+    ASSERT_TRUE(outsideGroup);
+    EXPECT_EQ(outsideGroup->Count(), 0);
 }

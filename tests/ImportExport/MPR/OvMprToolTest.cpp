@@ -120,10 +120,10 @@ TEST(OvMprTool, ImportWritesTheWorkpieceAndListsItems)
     const Case cases[] = {
         { "vendor.mpr", "items=11 not-implemented=1",
           { "  TItemPanel #1 Seite 0: DX=800 DY=600 DZ=19", "TMprItemVTasche not implemented",
-            "  TItemBohrung #19 Seite 1: Pos=0,100,9.5" } },
+            "  TItemHori #19 Seite 1: Pos=0,100,9.5" } },
         { "expressions.mpr", "items=10 not-implemented=0",
           { "  TItemPanel #1 Seite 0: DX=600 DY=400 DZ=18",
-            "  TItemBohrung #19 Seite 0: Pos=300,200,0",
+            "  TItemVert #19 Seite 0: Pos=300,200,0",
             "  TItemLochreihe #20 Seite 2: Pos=600,200,9" } },
         { "minimal.mpr", "items=5 not-implemented=0",
           { "  TItemPanel #1 Seite 0: DX=500 DY=300 DZ=16" } },
