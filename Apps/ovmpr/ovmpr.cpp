@@ -2,7 +2,8 @@
 //   ovmpr dump IN.mpr          the model as the reader makes it, one line per object
 //   ovmpr import IN.mpr OUT    IN through the import filter into a workpiece, written
 //                              by OUT's extension; the items are listed
-//   ovmpr export IN OUT.mpr    IN (".mpr") read and written back through the model
+//   ovmpr export IN OUT.mpr    IN (".ldf") through the export filter, or an ".mpr" read
+//                              and written back through the model
 // Every failure ends with a message naming the file (and the line) and exit code 1.
 
 #include "ImportExport/MPR/MprFile.h"
@@ -50,9 +51,10 @@ void PrintHelp()
              "         writes it by OUT's extension (\".ldf\"); prints each item as ldfinfo\n"
              "         does and each \"... not implemented\" comment line, then\n"
              "         \"items=N not-implemented=M\"\n"
-             "export   IN an \".mpr\": read and written back through the model (Windows-1252,\n"
-             "         CR LF, missing folders created); values written differently and\n"
-             "         items left out go to standard error, one a line\n"
+             "export   IN a workpiece (\".ldf\") through the MPR export filter, or an\n"
+             "         \".mpr\" read and written back through the model (Windows-1252, CR LF,\n"
+             "         missing folders created); items left out and values written\n"
+             "         differently go to standard error, one a line\n"
              "\n"
              "Exit codes: 0 success, 1 the file is refused or cannot be read or written,\n"
              "or the command line is wrong.\n";
@@ -159,7 +161,7 @@ int Import(QString In, QString OutName)
     auto *board = dynamic_cast<TItemPlatte *>(item.get());
     if (!board)
         throw EMprException(QStringLiteral("%1: nicht gelesen").arg(In));
-    board->EvaluateAll(true);
+    board->EvaluateAll(false);
     const int items = PrintTree(board, 0);
     int notImplemented = 0;
     for (const QString &line : board->Comment())
@@ -175,26 +177,39 @@ int Import(QString In, QString OutName)
     return 0;
 }
 
-int Export(const QString &In, const QString &OutName)
+int Export(QString In, QString OutName)
 {
-    if (FileExtension(In).compare(QStringLiteral("mpr"), Qt::CaseInsensitive) != 0)
-        throw EMprException(
-            QStringLiteral("%1: nur MPR-Dateien werden bisher exportiert").arg(In));
-    TMprInterfaceFactory factory;
-    TMprReader reader;
-    reader.SetItemFactory(&factory);
-    TBaseItemPtr root;
-    try {
-        root = reader.LoadFromStrings(ReadMprFileLines(In));
-    } catch (const EMprReadError &error) {
-        Err() << In << ':' << error.Line() << ": " << error.Text() << '\n';
-        return 1;
+    if (FileExtension(In).compare(QStringLiteral("mpr"), Qt::CaseInsensitive) == 0) {
+        // An MPR file: read and written back through the model.
+        TMprInterfaceFactory factory;
+        TMprReader reader;
+        reader.SetItemFactory(&factory);
+        TBaseItemPtr root;
+        try {
+            root = reader.LoadFromStrings(ReadMprFileLines(In));
+        } catch (const EMprReadError &error) {
+            Err() << In << ':' << error.Line() << ": " << error.Text() << '\n';
+            return 1;
+        }
+        TMprWriter writer;
+        const QStringList lines = writer.Write(*root);
+        for (const QString &w : writer.Warnings())
+            Err() << w << '\n';
+        WriteMprFileLines(OutName, lines);
+        return 0;
     }
-    TMprWriter writer;
-    const QStringList lines = writer.Write(*root);
-    for (const QString &w : writer.Warnings())
+    // A document: through the native filter in, the MPR export filter out.
+    RegisterMprSupport();
+    std::unique_ptr<TItemBase> item = FileFilterList().LoadFromFile(In);
+    if (!item)
+        throw EMprException(QStringLiteral("%1: nicht gelesen").arg(In));
+    item->EvaluateAll(false);
+    auto *exporter = dynamic_cast<TMprExportFilter *>(FileFilterList().FindExporter(OutName));
+    if (!exporter)
+        throw EMprException(QStringLiteral("%1: keine MPR-Datei").arg(OutName));
+    exporter->Export(OutName, item.get());
+    for (const QString &w : exporter->Warnings())
         Err() << w << '\n';
-    WriteMprFileLines(OutName, lines);
     return 0;
 }
 

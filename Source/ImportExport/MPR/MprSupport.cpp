@@ -4,9 +4,12 @@
 #include "ImportExport/MPR/MprItems.h"
 #include "ImportExport/MPR/MprLoader.h"
 #include "ImportExport/MPR/MprReader.h"
+#include "ImportExport/MPR/MprWriter.h"
+#include "ImportExport/MPR/OvItemVisitorMpr.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFileInfo>
 #include <mutex>
 
@@ -44,6 +47,23 @@ std::unique_ptr<TItemBase> TMprImportFilter::Import(QString &AFileName)
     }
 }
 
+bool TMprExportFilter::Export(QString &AFileName, TItemBase *AItem)
+{
+    EK_ASSERT(AItem != nullptr);
+    FWarnings.clear();
+    TItemVisitorMpr visitor;
+    visitor.VisitItem(AItem);
+    if (!visitor.Root())
+        throw EMprException(QStringLiteral("%1: kein Werkstück zu exportieren").arg(AFileName));
+    TMprWriter writer;
+    const QStringList lines = writer.Write(*visitor.Root());
+    FWarnings = visitor.Omitted() + writer.Warnings();
+    for (const QString &w : FWarnings)
+        qWarning().noquote() << QStringLiteral("%1: %2").arg(AFileName, w);
+    WriteMprFileLines(AFileName, lines);
+    return true;
+}
+
 void RegisterMprSupport()
 {
     static std::once_flag once;
@@ -51,6 +71,7 @@ void RegisterMprSupport()
         RegisterMprBaseItemClasses();
         RegisterMprItemClasses();
         FileFilterList().Add(std::make_shared<TMprImportFilter>());
+        FileFilterList().Add(std::make_shared<TMprExportFilter>());
         RegisterMprKanteClasses();
         RegisterMprContourClasses();
     });

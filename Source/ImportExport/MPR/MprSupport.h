@@ -20,6 +20,21 @@ public:
     std::unique_ptr<TItemBase> Import(QString &AFileName) override;
 };
 
+// Writes a workpiece as an MPR file (Windows-1252, CR LF, missing folders created,
+// written beside and renamed over). The name is kept; the document keeps its own file.
+// Values written differently and items the format cannot hold are listed in
+// Warnings() (and logged).
+class TMprExportFilter : public TMprFileFilter, public virtual IExporter
+{
+public:
+    bool Export(QString &AFileName, TItemBase *AItem) override;
+    bool IsDocumentFormat() const override { return false; }
+    const QStringList &Warnings() const { return FWarnings; }
+
+private:
+    QStringList FWarnings;
+};
+
 // At start-up, after the DXF and XML filters: registers the MPR model classes (base
 // items, the 57 item classes, the filters, the 20 edge-banding and the 8 contour
 // classes, in this order) and appends the MPR filters to the file-filter list. Runs once.

@@ -158,3 +158,18 @@ TEST(OvMprTool, ExportOfAnMprFileWritesTheModelBack)
     EXPECT_EQ(again.Code, 0);
     EXPECT_TRUE(again.Out.endsWith(QStringLiteral("contours=1 items=5 variables=3 skipped=0\n")));
 }
+
+TEST(OvMprTool, ExportOfAWorkpieceGoesThroughTheFilter)
+{
+    QTemporaryDir dir;
+    const QString ldf = dir.filePath(QStringLiteral("vendor.ldf"));
+    ASSERT_EQ(RunOvMpr({ QStringLiteral("import"), MprFixture("vendor.mpr"), ldf }).Code, 0);
+    const QString out = dir.filePath(QStringLiteral("a/b/vendor.mpr"));
+    const TMprRun run = RunOvMpr({ QStringLiteral("export"), ldf, out });
+    EXPECT_EQ(run.Code, 0) << run.Err.toStdString();
+    const TMprRun dump = RunOvMpr({ QStringLiteral("dump"), out });
+    EXPECT_EQ(dump.Code, 0);
+    EXPECT_TRUE(dump.Out.contains(QStringLiteral("item 105 TMprItemKonturFraesen")));
+    EXPECT_TRUE(dump.Out.contains(QStringLiteral("item 123 TMprItemHTasc")) ||
+                dump.Out.contains(QStringLiteral("item 112 TMprItemTasche")));
+}
