@@ -1,9 +1,14 @@
-// A generated MPR file of 10,000 items with 30 keys each and 1,000 contours of 20
-// elements: reading it into the model and writing the model back.
+// A generated MPR file of 10,000 items with about 30 keys each and 1,000 contours of 20
+// elements: reading it into the model, writing the model back, translating it into a
+// workpiece.
 
 #include "ImportExport/MPR/MprItems.h"
+#include "ImportExport/MPR/MprLoader.h"
+#include "ImportExport/MPR/MprSupport.h"
 #include "ImportExport/MPR/MprReader.h"
 #include "ImportExport/MPR/MprWriter.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvSimpleVariables.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,8 +33,9 @@ QStringList MakeMprText()
               << QStringLiteral(".Y=%1.000000").arg(c) << QStringLiteral(".Z=0.000000") << QString();
         }
     }
-    // BohrVert: 16 own keys and 13 common keys, plus one unknown key.
-    for (int i = 0; i < cMprItems; ++i) {
+    // 9,000 BohrVert (16 own keys and 13 common keys, plus one unknown key) and one
+    // contour milling of 30 keys per contour.
+    for (int i = 0; i < cMprItems - cMprContours; ++i) {
         t << QString() << QStringLiteral("<102 \\BohrVert\\")
           << QStringLiteral("XA=\"%1\"").arg(i % 2800) << QStringLiteral("YA=\"L/2-%1\"").arg(i % 100)
           << QStringLiteral("BM=\"LS\"") << QStringLiteral("TI=\"12\"") << QStringLiteral("DU=\"8\"")
@@ -41,6 +47,19 @@ QStringList MakeMprText()
           << QStringLiteral("ASG=\"0\"") << QStringLiteral("MX=\"0\"") << QStringLiteral("MY=\"0\"")
           << QStringLiteral("MZ=\"0\"") << QStringLiteral("MXF=\"1\"") << QStringLiteral("MYF=\"1\"")
           << QStringLiteral("MZF=\"1\"") << QStringLiteral("?\?=\"1\"") << QStringLiteral("EN=\"1\"");
+    }
+    for (int c = 1; c <= cMprContours; ++c) {
+        t << QString() << QStringLiteral("<105 \\Konturfraesen\\")
+          << QStringLiteral("EA=\"%1:0\"").arg(c) << QStringLiteral("EE=\"%1:%2\"").arg(c).arg(cMprElements - 1)
+          << QStringLiteral("MD=\"0\"") << QStringLiteral("MDA=\"SEN\"") << QStringLiteral("STUFEN=\"0\"")
+          << QStringLiteral("ZSTART=\"0\"") << QStringLiteral("ANZZST=\"0\"") << QStringLiteral("RK=\"WRKL\"")
+          << QStringLiteral("MDE=\"SEN_AB\"") << QStringLiteral("EM=\"0\"") << QStringLiteral("RI=\"1\"")
+          << QStringLiteral("TNO=\"101\"") << QStringLiteral("SM=\"0\"") << QStringLiteral("S_=\"18000\"")
+          << QStringLiteral("F_=\"5\"") << QStringLiteral("AB=\"0\"") << QStringLiteral("VLS=\"0\"")
+          << QStringLiteral("VLE=\"0\"") << QStringLiteral("ZA=\"@0\"") << QStringLiteral("HP=\"0\"")
+          << QStringLiteral("SP=\"0\"") << QStringLiteral("YVE=\"0\"") << QStringLiteral("ASG=\"0\"")
+          << QStringLiteral("MX=\"0\"") << QStringLiteral("MY=\"0\"") << QStringLiteral("MZ=\"0\"")
+          << QStringLiteral("MXF=\"1\"") << QStringLiteral("EN=\"1\"");
     }
     t << QStringLiteral("!");
     return t;
@@ -71,5 +90,16 @@ void BM_MprWrite(benchmark::State &State)
         benchmark::DoNotOptimize(TMprWriter().Write(*root));
 }
 BENCHMARK(BM_MprWrite)->Unit(benchmark::kMillisecond);
+
+// The model into a workpiece: 9,000 drillings and 1,000 contours of 19 lines.
+void BM_MprTranslate(benchmark::State &State)
+{
+    InstallSimpleVariablesFactory();
+    RegisterMprSupport();
+    const TBaseItemPtr root = ReadMprText(MakeMprText());
+    for (auto _ : State)
+        benchmark::DoNotOptimize(TMprLoader::LoadItemPlatte(*root));
+}
+BENCHMARK(BM_MprTranslate)->Unit(benchmark::kMillisecond);
 
 } // namespace
