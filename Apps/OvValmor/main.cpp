@@ -20,6 +20,7 @@
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "GlobalConfig/OvGlbCfgVisualStyle.h"
+#include "ImportExport/MPR/MprSupport.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
@@ -161,6 +162,8 @@ int main(int argc, char *argv[])
     // Documents: the file filters, the hourglass around long file operations, and the
     // question before a document refers to a file outside its folder.
     FileFilterList();
+    // The foreign formats follow the native filters: DXF, XML, then MPR.
+    RegisterMprSupport();
     SetZelvDocBusyIndicator([](bool Busy) { Busy ? BeginWait() : EndWait(); });
     SetExternalPathConfirm([](const QString &FullName) {
         return ConfirmYesNo(QObject::tr("Das Dokument verweist auf eine Datei außerhalb seines "

@@ -189,6 +189,13 @@ TEST(MprLoader, ImportFilterReadsTheFixturesAndNamesTheFile)
     ISingleImporter *importer = FileFilterList().FindSingleImporter(QStringLiteral("PART.MPR"));
     ASSERT_TRUE(importer);
     EXPECT_FALSE(FileFilterList().FindSingleImporter(QStringLiteral("x.mpr2")));
+    EXPECT_TRUE(FileFilterList().FilterList(TFilterKind::SingleImporter, false)
+                    .contains(QStringLiteral("WoodWOP MPR-Dateien")));
+    EXPECT_TRUE(FileFilterList().FilterList(TFilterKind::Exporter, false)
+                    .contains(QStringLiteral("WoodWOP MPR-Dateien")));
+    IExporter *exporter = FileFilterList().FindExporter(QStringLiteral("a.Mpr"));
+    ASSERT_TRUE(exporter);
+    EXPECT_FALSE(exporter->IsDocumentFormat());
     QString name = QStringLiteral(OV_TESTDATA_DIR "/ImportExport/MPR/expressions.mpr");
     auto item = importer->Import(name);
     auto *board = dynamic_cast<TItemPlatte *>(item.get());
