@@ -21,6 +21,7 @@
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "GlobalConfig/OvGlbCfgVisualStyle.h"
 #include "ImportExport/DXF/OvDxfSupport1.h"
+#include "ImportExport/MPR/MprSupport.h"
 #include "ImportExport/XML/OvXmlSupport.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemTypes.h"
@@ -165,9 +166,10 @@ int main(int argc, char *argv[])
     // Documents: the file filters, the hourglass around long file operations, and the
     // question before a document refers to a file outside its folder.
     FileFilterList();
-    // The foreign formats, in the order DXF, XML (MPR follows).
+    // The foreign formats follow the native filters: DXF, XML, then MPR.
     RegisterDxfFileFilter(FileFilterList());
     RegisterXmlFileFilters(FileFilterList());
+    RegisterMprSupport();
     SetZelvDocBusyIndicator([](bool Busy) { Busy ? BeginWait() : EndWait(); });
     SetExternalPathConfirm([](const QString &FullName) {
         return ConfirmYesNo(QObject::tr("Das Dokument verweist auf eine Datei außerhalb seines "

@@ -1,0 +1,78 @@
+#include "ImportExport/MPR/MprSupport.h"
+
+#include "ImportExport/MPR/MprFile.h"
+#include "ImportExport/MPR/MprItems.h"
+#include "ImportExport/MPR/MprLoader.h"
+#include "ImportExport/MPR/MprReader.h"
+#include "ImportExport/MPR/MprWriter.h"
+#include "ImportExport/MPR/OvItemVisitorMpr.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFileInfo>
+#include <mutex>
+
+QString TMprFileFilter::GetDescription() const
+{
+    return QCoreApplication::translate("TMprFileFilter", "WoodWOP MPR-Dateien");
+}
+
+bool TMprFileFilter::MatchesExt(const QString &Ext) const
+{
+    return Ext.compare(QStringLiteral("mpr"), Qt::CaseInsensitive) == 0;
+}
+
+std::unique_ptr<TItemBase> TMprImportFilter::Import(QString &AFileName)
+{
+    const QStringList lines = ReadMprFileLines(AFileName);
+    TMprInterfaceFactory factory;
+    TMprReader reader;
+    reader.SetItemFactory(&factory);
+    TBaseItemPtr root;
+    try {
+        root = reader.LoadFromStrings(lines);
+    } catch (const EMprReadError &e) {
+        throw EMprException(
+            QStringLiteral("%1:%2: %3").arg(AFileName).arg(e.Line()).arg(e.Text()));
+    }
+    if (!root)
+        return nullptr;
+    // Components are external groups of this file: names resolve against its folder.
+    TDocumentFileScope scope(AFileName);
+    try {
+        return TMprLoader::LoadItemPlatte(*root, QFileInfo(AFileName).absolutePath());
+    } catch (const EMprException &e) {
+        throw EMprException(QStringLiteral("%1: %2").arg(AFileName, e.Message()));
+    }
+}
+
+bool TMprExportFilter::Export(QString &AFileName, TItemBase *AItem)
+{
+    EK_ASSERT(AItem != nullptr);
+    FWarnings.clear();
+    TItemVisitorMpr visitor;
+    visitor.VisitItem(AItem);
+    if (!visitor.Root())
+        throw EMprException(QStringLiteral("%1: kein Werkstück zu exportieren").arg(AFileName));
+    TMprWriter writer;
+    const QStringList lines = writer.Write(*visitor.Root());
+    FWarnings = visitor.Omitted() + writer.Warnings();
+    for (const QString &w : FWarnings)
+        qWarning().noquote() << QStringLiteral("%1: %2").arg(AFileName, w);
+    WriteMprFileLines(AFileName, lines);
+    return true;
+}
+
+void RegisterMprSupport()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterMprBaseItemClasses();
+        RegisterMprItemClasses();
+        FileFilterList().Add(std::make_shared<TMprImportFilter>());
+        FileFilterList().Add(std::make_shared<TMprExportFilter>());
+        RegisterMprKanteClasses();
+        RegisterMprContourClasses();
+    });
+}

@@ -1,0 +1,467 @@
+#include "ImportExport/MPR/OvItemVisitorMpr.h"
+
+#include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkPlaneGeometry.h"
+#include "Geometry/EkWorkpieceSides.h"
+#include "ItemTypes/OvItem3dPlaneTypes.h"
+#include "ItemTypes/OvItemClampingTypes.h"
+#include "ItemTypes/OvItemContourTextTypes.h"
+#include "ItemTypes/OvItemDrillTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemIsoCodeTypes.h"
+#include "ItemTypes/OvItemPocketTypes.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+
+// Two points are the same when X and Y are each within 0.001 (Z is not compared).
+bool MprSamePoint(const TVektor &A, const TVektor &B)
+{
+    return PunktGleich(0, A, B, 0.001);
+}
+
+QString MprCaptionOf(TItemBase *Item)
+{
+    const QString caption = Item->GetCaption();
+    return caption.isEmpty() ? Item->ItemClass()->Caption() : caption;
+}
+
+} // namespace
+
+TItemVisitorMpr::TItemVisitorMpr() = default;
+TItemVisitorMpr::~TItemVisitorMpr() = default;
+
+QString TItemVisitorMpr::FormatValue(Extended V)
+{
+    QString s = QString::number(double(std::round(V * 1000) / 1000), 'f', 3);
+    while (s.endsWith(u'0'))
+        s.chop(1);
+    if (s.endsWith(u'.'))
+        s.chop(1);
+    if (s == QStringLiteral("-0"))
+        s = QStringLiteral("0");
+    return s;
+}
+
+QString TItemVisitorMpr::ArcDirectionCode(Extended Sweep)
+{
+    const Extended pi = std::numbers::pi_v<Extended>;
+    if (Sweep > 0)
+        return Sweep <= pi ? QStringLiteral("1") : QStringLiteral("3");
+    return Sweep >= -pi ? QStringLiteral("0") : QStringLiteral("2");
+}
+
+TBaseItemPtr TItemVisitorMpr::NewItem(const char *Interface, TItemBase *Source)
+{
+    TBaseItemPtr item = FFactory.CreateInterface(Interface);
+    EK_ASSERT(item);
+    if (Source)
+        item->SetText("Condition", Source->Existance().Expression());
+    return item;
+}
+
+void TItemVisitorMpr::Omit(TItemBase *Item, const QString &Why)
+{
+    FOmitted.append(QStringLiteral("%1: %2").arg(MprCaptionOf(Item), Why));
+}
+
+void TItemVisitorMpr::VisitItem(TItemBase *Item)
+{
+    if (!Item || Item->Disabled())
+        return;
+    TItemVisitor::VisitItem(Item);
+}
+
+void TItemVisitorMpr::VisitItemPlatte(TItemPlatte *Item)
+{
+    FRoot = FFactory.CreateInterface("IMprWorkpiece");
+    EK_ASSERT(FRoot);
+    FRoot->Part("Header").SetText("VERSION", QStringLiteral("4.0"));
+    FContour.reset();
+    if (Item->Panel())
+        VisitItemPanel(Item->Panel());
+    if (!Item->Comment().isEmpty()) {
+        TBaseItemPtr comment = NewItem("IMprItemKommentar", nullptr);
+        comment->SetLines("Lines", Item->Comment());
+        FRoot->List("Items").push_back(comment);
+    }
+    Item->InvalidateMinMax();
+    VisitChildren(Item);
+    Item->InvalidateMinMax();
+}
+
+void TItemVisitorMpr::VisitItemPanel(TItemPanel *Item)
+{
+    TBaseItemPtr w = NewItem("IMprItemWerkstck", nullptr);
+    w->SetText("DimX", FormatValue(Item->DX()));
+    w->SetText("DimY", FormatValue(Item->DY()));
+    w->SetText("DimZ", FormatValue(Item->DZ()));
+    w->SetText("OfsX", FormatValue(Item->OX()));
+    w->SetText("OfsY", FormatValue(Item->OY()));
+    FRoot->List("Items").push_back(w);
+}
+
+void TItemVisitorMpr::VisitItemGruppe(TItemGruppe *Item)
+{
+    Item->InvalidateMinMax();
+    TItemVisitor::VisitItemGruppe(Item);
+    Item->InvalidateMinMax();
+}
+
+void TItemVisitorMpr::VisitItemLoop(TItemLoop *Item)
+{
+    Item->InvalidateMinMax();
+    TItemVisitor::VisitItemLoop(Item);
+    Item->InvalidateMinMax();
+}
+
+void TItemVisitorMpr::OutDrilling(TItemBohrung *Item, int Side, const TVektor &Point,
+    const TVektor &Direction, int, Extended Diameter, Extended Depth, bool Through)
+{
+    Extended c = 0, a = 0;
+    RichtungZuWinkel(Side, Direction, c, a);
+    const int own = Item->Side();
+    TBaseItemPtr d;
+    if (Item->IsOnTiltedPlane() || std::abs(a) > 1e-12) {
+        d = NewItem("IMprItemBohrUniv", Item);
+        d->SetText("PositionZ", FormatValue(Point.z));
+        d->SetText("C_Winkel", FormatValue(SeitenWinkel(Side) + c));
+        d->SetText("A_Winkel", FormatValue(a));
+    } else if (own != 5 || Through) {
+        if (own == 0 || (own == 5 && Through)) {
+            d = NewItem("IMprItemBohrVert", Item);
+            const int cycle = Item->Cycle().Value();
+            static const char *const modes[] = { "LS", "SS", "LSL", "SSS" };
+            d->SetText("Bohrmodus", cycle >= 0 && cycle <= 3 ? QString::fromLatin1(modes[cycle])
+                                                             : QString::asprintf("%-.3d", cycle));
+        } else {
+            d = NewItem("IMprItemBohrHoriz", Item);
+            d->SetText("PositionZ", FormatValue(Point.z));
+            if (std::abs(c) <= 1e-12) {
+                static const char *const faces[] = { nullptr, "XP", "YP", "XM", "YM" };
+                if (Side >= 1 && Side <= 4)
+                    d->SetText("Bohrseite", QString::fromLatin1(faces[Side]));
+            } else {
+                d->SetText("Bohrseite", QStringLiteral("C"));
+                d->SetText("C_Winkel", FormatValue(SeitenWinkel(Side) + c));
+            }
+        }
+    } else {
+        d = NewItem("IMprItemUfluBohr", Item);
+        d->SetText("PositionZ", FormatValue(Point.z));
+        d->SetText("C_Winkel", FormatValue(SeitenWinkel(Side) + c));
+    }
+    d->SetText("PositionX", FormatValue(Point.x));
+    d->SetText("PositionY", FormatValue(Point.y));
+    d->SetText("Tiefe", FormatValue(Depth));
+    d->SetText("Durchmesser", FormatValue(Diameter));
+    FRoot->List("Items").push_back(d);
+}
+
+void TItemVisitorMpr::AddArc(TItemBase *, int, const TVektor &Centre, const TVektor &Start,
+    const TVektor &, Extended, Extended, Extended, Extended Sweep, int, int)
+{
+    if (FCurrentKontur)
+        FCurrentKontur->AddBogen(Start, Centre, Sweep);
+}
+
+void TItemVisitorMpr::AddLine(
+    TItemBase *, int, const TVektor &Start, const TVektor &End, int, int)
+{
+    if (FCurrentKontur)
+        FCurrentKontur->AddGerade(Start, End);
+}
+
+void TItemVisitorMpr::VisitItemKontur(TItemKontur *Item)
+{
+    // The base visit hands the children's lines and arcs to AddLine and AddArc; the
+    // contour then leads the list its sorting splits into.
+    FCurrentKontur = std::make_unique<TKontur>();
+    TItemVisitor::VisitItemKontur(Item);
+    TKonturList list;
+    list.Add(std::move(FCurrentKontur));
+    TKontur *kontur = list.Items(0);
+    kontur->Sortiere(&list);
+    kontur->SetStartPoint(Item->GetRefPoint(Item->P0()));
+    const int approach = Item->Anfahr().Typ().Value();
+    const int retract = Item->Abfahr().Typ().Value();
+    const int correction = Item->Korrekt().Value();
+    const int steps = Item->DeltaCount().Value();
+    for (int i = 0; i < list.Count(); ++i) {
+        const size_t before = FRoot->List("Contours").size();
+        list.Items(i)->Accept(this);
+        // A gap opens a further MPR contour: each gets a milling item of its own.
+        const TMprList &contours = FRoot->List("Contours");
+        for (size_t c = before; c < contours.size(); ++c) {
+            const TBaseItemPtr &contour = contours[c];
+            TBaseItemPtr m = NewItem("IMprItemKonturfraesen", Item);
+            m->SetText("AnfahrModus", approach == 0   ? QStringLiteral("SEN")
+                                      : approach == 1 ? QStringLiteral("TAN")
+                                                      : QStringLiteral("SEI"));
+            if (correction >= 0 && correction <= 2) {
+                static const char *const sides[] = { "NOWRK", "WRKL", "WRKR" };
+                m->SetText("WerkzeugSeite", QString::fromLatin1(sides[correction]));
+            }
+            m->SetText("AbfahrModus", retract == 0   ? QStringLiteral("SEN_AB")
+                                      : retract == 1 ? QStringLiteral("TAN_AB")
+                                                     : QStringLiteral("SEI_AB"));
+            m->SetText("EinsetzModus",
+                       Item->Anfahr().Flying().Value() ? QStringLiteral("1") : QStringLiteral("0"));
+            m->SetInt("Richtung", 1);
+            m->SetText("Werkzeug", QString::number(Item->Tooltype().Value()));
+            m->SetText("PositionZ", FormatValue(Item->GetRefPoint(Item->P0()).z));
+            m->SetBool("StufenEin", steps > 0);
+            m->SetText("StufenAnzahl", QString::number(steps));
+            const int nr = contour->Int("Nr");
+            const int count = int(contour->List("Items").size());
+            m->SetText("StartElement", QStringLiteral("%1:%2").arg(nr).arg(0));
+            m->SetText("EndElement", QStringLiteral("%1:%2").arg(nr).arg(count - 1));
+            FRoot->List("Items").push_back(m);
+        }
+        FContour.reset();
+    }
+}
+
+void TItemVisitorMpr::StartContour(const TVektor &P)
+{
+    FContour = FFactory.CreateInterface("IMprContour");
+    EK_ASSERT(FContour);
+    TMprList &contours = FRoot->List("Contours");
+    contours.push_back(FContour);
+    FContour->SetInt("Nr", int(contours.size()));
+    TBaseItemPtr start = FFactory.CreateInterface("IMprContourStart");
+    start->SetInt("Nr", 0);
+    start->SetText("KO", QStringLiteral("00"));
+    start->SetText("X", FormatValue(P.x));
+    start->SetText("Y", FormatValue(P.y));
+    start->SetText("Z", FormatValue(P.z));
+    FContour->List("Items").push_back(start);
+    FCurrentPoint = P;
+}
+
+void TItemVisitorMpr::EnsureContour(const TVektor &P)
+{
+    if (FContour && !FContour->List("Items").empty() && MprSamePoint(FCurrentPoint, P))
+        return;
+    StartContour(P);
+}
+
+void TItemVisitorMpr::VisitKontur(TKontur *Kontur)
+{
+    TRefNode *head = Kontur->Head();
+    if (!head)
+        return;
+    StartContour(static_cast<TElement *>(head)->P0());
+    for (TRefNode *n = head; n; n = n->Next())
+        n->Accept(this);
+}
+
+void TItemVisitorMpr::VisitGerade(TGerade *Element)
+{
+    EnsureContour(Element->P0());
+    TBaseItemPtr line = FFactory.CreateInterface("IMprContourLine");
+    TMprList &items = FContour->List("Items");
+    line->SetInt("Nr", int(items.size()));
+    const TVektor &e = Element->P1();
+    line->SetText("X", FormatValue(e.x));
+    line->SetText("Y", FormatValue(e.y));
+    line->SetText("Z", FormatValue(e.z));
+    items.push_back(line);
+    FCurrentPoint = e;
+}
+
+void TItemVisitorMpr::VisitPolyline(TPolyline *Element)
+{
+    if (Element->MaxIndex() < 0)
+        return;
+    EnsureContour(Element->Punkt(0));
+    for (int i = 1; i <= Element->MaxIndex(); ++i) {
+        TBaseItemPtr line = FFactory.CreateInterface("IMprContourLine");
+        TMprList &items = FContour->List("Items");
+        line->SetInt("Nr", int(items.size()));
+        const TVektor p = Element->Punkt(i);
+        line->SetText("X", FormatValue(p.x));
+        line->SetText("Y", FormatValue(p.y));
+        line->SetText("Z", FormatValue(p.z));
+        items.push_back(line);
+        FCurrentPoint = p;
+    }
+}
+
+void TItemVisitorMpr::AddArcElement(const TVektor &P, Extended Sweep, Extended Radius)
+{
+    const Extended pi = std::numbers::pi_v<Extended>;
+    if (MprSamePoint(P, FCurrentPoint) && std::abs(Sweep) <= pi)
+        return;
+    TBaseItemPtr arc = FFactory.CreateInterface("IMprContourArc");
+    TMprList &items = FContour->List("Items");
+    arc->SetInt("Nr", int(items.size()));
+    arc->SetText("X", FormatValue(P.x));
+    arc->SetText("Y", FormatValue(P.y));
+    arc->SetText("Z", FormatValue(P.z));
+    arc->SetText("R", FormatValue(Radius));
+    arc->SetText("DS", ArcDirectionCode(Sweep));
+    items.push_back(arc);
+    FCurrentPoint = P;
+}
+
+void TItemVisitorMpr::VisitBogen(TBogen *Element)
+{
+    const Extended pi = std::numbers::pi_v<Extended>;
+    const TVektor s = Element->P0();
+    const TVektor e = Element->P1();
+    const TVektor m = Element->PM();
+    const Extended r = Element->Radius();
+    const Extended phi = Element->Phi();
+    EnsureContour(s);
+    const auto at = [&](Extended Angle, Extended Fraction) {
+        TVektor p = DrehePunkt(s, m, Angle);
+        p.z = s.z + Fraction * (e.z - s.z);
+        return p;
+    };
+    if (!MprSamePoint(e, FCurrentPoint) || std::abs(phi) <= pi) {
+        Extended sweep = phi;
+        if (std::abs(phi) > 2 * pi) {
+            const int k = int(std::trunc(std::abs(phi) / (2 * pi))) + 1;
+            sweep = phi / k;
+            for (int i = 1; i < k; ++i)
+                AddArcElement(at(i * sweep, Extended(i) / k), sweep, r);
+        }
+        AddArcElement(e, sweep, r);
+        return;
+    }
+    // A closed arc: half turns, then the last piece to the end.
+    const int k = int(std::nearbyint(std::abs(phi) / (2 * pi)));
+    const int n = 2 * k;
+    if (n > 1)
+        for (int i = 1; i < n; ++i)
+            AddArcElement(at(i * pi, Extended(i) / n), std::copysign(2 * pi, phi), r);
+    AddArcElement(e, phi, r);
+}
+
+void TItemVisitorMpr::Pocket(TItemBase *Item, int Side, const TVektor &P0, Extended DimX,
+    Extended DimY, Extended Radius, Extended Angle, Extended Depth, int Tooltype, int Steps,
+    Extended StepDepth)
+{
+    TBaseItemPtr p;
+    if (Side == 0) {
+        p = NewItem("IMprItemTasche", Item);
+    } else {
+        p = NewItem("IMprItemHTasc", Item);
+        p->SetText("C_Winkel", QString::number(int(std::nearbyint(SeitenWinkel(Side)))));
+    }
+    p->SetText("PositionX", FormatValue(P0.x));
+    p->SetText("PositionY", FormatValue(P0.y));
+    p->SetText("DimX", FormatValue(DimX));
+    p->SetText("DimY", FormatValue(DimY));
+    p->SetText("Eckenradius", FormatValue(Radius));
+    p->SetText("Drehung", FormatValue(Angle));
+    p->SetText("Tiefe", FormatValue(Depth));
+    p->SetText("Werkzeug", QString::number(Tooltype));
+    if (Steps > 0)
+        p->SetText("ZustellTiefe", FormatValue(Depth / Steps));
+    else if (std::abs(StepDepth) > 1e-12)
+        p->SetText("ZustellTiefe", FormatValue(StepDepth));
+    FRoot->List("Items").push_back(p);
+}
+
+void TItemVisitorMpr::VisitItemKT(TItemKT *Item)
+{
+    const Extended d = Item->Diameter().Value();
+    Pocket(Item, Item->Side(), Item->GetRefPoint(Item->P0()), d, d, d / 2, 0,
+           Item->Depth().Value(), Item->Tooltype().Value(), Item->DeltaCount().Value(),
+           Item->DeltaDepth().Value());
+}
+
+void TItemVisitorMpr::VisitItemRT(TItemRT *Item)
+{
+    Pocket(Item, Item->Side(), Item->GetRefPoint(Item->P0()), Item->Width().Value(),
+           Item->Height().Value(), Item->Radius().Value(), Item->Angle().Value(),
+           Item->Depth().Value(), Item->Tooltype().Value(), Item->DeltaCount().Value(),
+           Item->DeltaDepth().Value());
+}
+
+void TItemVisitorMpr::VisitItemNut(TItemNut *Item)
+{
+    const TVektor a = Item->GetRefPoint(Item->P0());
+    const TVektor b = Item->GetRefPoint(Item->P1());
+    TBaseItemPtr g = NewItem("IMprItemNuten", Item);
+    g->SetText("StartPositionX", FormatValue(a.x));
+    g->SetText("StartPositionY", FormatValue(a.y));
+    g->SetText("EndPositionX", FormatValue(b.x));
+    g->SetText("EndPositionY", FormatValue(b.y));
+    g->SetInt("WkzKorrektur", Item->Correct().Value());
+    g->SetInt("EinsetzModus", 2);
+    const int option = Item->Option().Value();
+    const bool flat = std::abs(double(a.z - b.z)) <= 1e-12 && std::abs(Item->Slope().Value()) <= 1e-12;
+    if (flat) {
+        g->SetText("Nutbreite", FormatValue(Item->Width().Value()));
+        g->SetText("NutenTiefe", FormatValue(a.z));
+        if (option == 0)
+            g->SetBool("Optimierung", true);
+    } else {
+        // An inclined groove: the depths of both ends, as the format's writer keeps them.
+        g->SetText("Nutbreite", FormatValue(a.z));
+        g->SetText("Abstand", FormatValue(b.z));
+    }
+    if (option == 1)
+        g->SetInt("ModusNuten", 0);
+    else if (option == 2)
+        g->SetInt("ModusNuten", 1);
+    FRoot->List("Items").push_back(g);
+}
+
+void TItemVisitorMpr::VisitItemSaugerKontur(TItemSaugerKontur *Item)
+{
+    TBaseItemPtr s = NewItem("IMprItemSauger", Item);
+    const TVektor p = Item->GetRefPoint(Item->Position());
+    s->SetText("PositionX", FormatValue(p.x));
+    s->SetText("PositionY", FormatValue(p.y));
+    s->SetText("Typ", QString::number(Item->Typ().Value()));
+    if (Item->Swapped())
+        s->SetText("Drehung", QStringLiteral("180"));
+    FRoot->List("Items").push_back(s);
+}
+
+void TItemVisitorMpr::VisitItemText(TItemText *Item)
+{
+    VisitItemKontur(&Item->Kontur());
+}
+
+void TItemVisitorMpr::VisitItemSaugerKreis(TItemSaugerKreis *Item)
+{
+    Omit(Item, QStringLiteral("runder Sauger nicht exportiert"));
+}
+
+void TItemVisitorMpr::VisitItemSaugerRechteck(TItemSaugerRechteck *Item)
+{
+    Omit(Item, QStringLiteral("rechteckiger Sauger nicht exportiert"));
+}
+
+void TItemVisitorMpr::VisitItemTraverse(TItemTraverse *Item)
+{
+    Omit(Item, QStringLiteral("Konsole nicht exportiert"));
+}
+
+void TItemVisitorMpr::VisitItemDIN(TItemDIN *Item)
+{
+    Omit(Item, QStringLiteral("DIN-Code nicht exportiert"));
+}
+
+void TItemVisitorMpr::VisitItem3dPlane(TItem3dPlane *Item)
+{
+    Omit(Item, QStringLiteral("3D-Ebene mit ihren Elementen nicht exportiert"));
+}
+
+void TItemVisitorMpr::VisitItemFreePlane(TItemFreePlane *)
+{
+    FOmitted.append(QStringLiteral("Freie Ebene: mit ihren Elementen nicht exportiert"));
+}
+
+void TItemVisitorMpr::VisitItemProbe(TItemProbe *Item)
+{
+    Omit(Item, QStringLiteral("Taster nicht exportiert"));
+}

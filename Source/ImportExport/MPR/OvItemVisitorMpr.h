@@ -1,0 +1,83 @@
+#pragma once
+// Turns the board of a workpiece document into an MPR model: the workpiece item, the
+// comment, one drilling item per bore (mirror copies and every hole of a row included),
+// pockets, grooves, contour suction cups and, per sorted contour of a contour item, one
+// MPR contour of start point, lines and arcs with its milling item. Values are written
+// as evaluated numbers ("0.###"); only the existence condition keeps its expression.
+// Items the format cannot hold are left out and listed in Omitted().
+
+#include "Geometry/EkKonturen.h"
+#include "ImportExport/MPR/MprBaseItems.h"
+#include "ItemTypes/OvItemVisitorTypes.h"
+
+class TItemVisitorMpr : public TItemVisitor,
+                        public virtual IKonturVisitor,
+                        public virtual IGeradeVisitor,
+                        public virtual IBogenVisitor,
+                        public virtual IPolylineVisitor
+{
+public:
+    TItemVisitorMpr();
+    ~TItemVisitorMpr() override;
+
+    // The MPR workpiece of the board visited last.
+    TBaseItemPtr Root() const { return FRoot; }
+    // The items left out, one line each: the item's caption and why.
+    const QStringList &Omitted() const { return FOmitted; }
+
+    // Skips a missing or disabled item (itself, a parent or its existence off).
+    void VisitItem(TItemBase *Item) override;
+    void VisitItemPlatte(TItemPlatte *Item) override;
+    void VisitItemPanel(TItemPanel *Item) override;
+    void VisitItemGruppe(TItemGruppe *Item) override;
+    void VisitItemKontur(TItemKontur *Item) override;
+    void VisitItemKT(TItemKT *Item) override;
+    void VisitItemRT(TItemRT *Item) override;
+    void VisitItemNut(TItemNut *Item) override;
+    void VisitItemSaugerKontur(TItemSaugerKontur *Item) override;
+    void VisitItemSaugerKreis(TItemSaugerKreis *Item) override;
+    void VisitItemSaugerRechteck(TItemSaugerRechteck *Item) override;
+    void VisitItemText(TItemText *Item) override;
+    void VisitItemTraverse(TItemTraverse *Item) override;
+    void VisitItemDIN(TItemDIN *Item) override;
+    void VisitItem3dPlane(TItem3dPlane *Item) override;
+    void VisitItemFreePlane(TItemFreePlane *Item) override;
+    void VisitItemProbe(TItemProbe *Item) override;
+    void VisitItemLoop(TItemLoop *Item) override;
+
+    void OutDrilling(TItemBohrung *Item, int Side, const TVektor &Point, const TVektor &Direction,
+        int Index, Extended Diameter, Extended Depth, bool Through) override;
+    void AddArc(TItemBase *Item, int Side, const TVektor &Centre, const TVektor &Start,
+        const TVektor &End, Extended DepthStart, Extended DepthEnd, Extended Radius, Extended Sweep,
+        int Number, int Tag) override;
+    void AddLine(
+        TItemBase *Item, int Side, const TVektor &Start, const TVektor &End, int Number, int Tag) override;
+
+    void VisitKontur(TKontur *Kontur) override;
+    void VisitGerade(TGerade *Element) override;
+    void VisitBogen(TBogen *Element) override;
+    void VisitPolyline(TPolyline *Element) override;
+
+    // "0.###" with a point: 12.5 -> "12.5", 3 -> "3", below half a thousandth "0".
+    static QString FormatValue(Extended V);
+    // The direction code of a sweep: "1" up to pi counter-clockwise, "3" beyond, "0" up to
+    // pi clockwise, "2" beyond.
+    static QString ArcDirectionCode(Extended Sweep);
+
+private:
+    TBaseItemPtr NewItem(const char *Interface, TItemBase *Source);
+    void Pocket(TItemBase *Item, int Side, const TVektor &P0, Extended DimX, Extended DimY,
+        Extended Radius, Extended Angle, Extended Depth, int Tooltype, int Steps,
+        Extended StepDepth);
+    void Omit(TItemBase *Item, const QString &Why);
+    void StartContour(const TVektor &P);
+    void EnsureContour(const TVektor &P);
+    void AddArcElement(const TVektor &P, Extended Sweep, Extended Radius);
+
+    TMprInterfaceFactory FFactory;
+    TBaseItemPtr FRoot;
+    TBaseItemPtr FContour;
+    std::unique_ptr<TKontur> FCurrentKontur;
+    TVektor FCurrentPoint { 0, 0, 0 };
+    QStringList FOmitted;
+};

@@ -1,0 +1,239 @@
+// The translation of workpieces into MPR models and the export filter: arcs split into
+// pieces the format holds, drilling kinds and modes, one milling item per opened
+// contour, the items left out listed, and export -> import -> export reaching a fixed
+// point for the three kinds of file.
+
+#include "MprTestSupport.h"
+
+#include "ImportExport/MPR/MprSupport.h"
+#include "ImportExport/MPR/OvItemVisitorMpr.h"
+#include "ItemTypes/OvItemClampingTypes.h"
+#include "ItemTypes/OvItemContourTypes.h"
+#include "ItemTypes/OvItemDrillTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemIsoCodeTypes.h"
+#include "ItemTypes/OvSimpleVariables.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <numbers>
+
+namespace
+{
+
+std::unique_ptr<TItemPlatte> MprExportBoard()
+{
+    InstallSimpleVariablesFactory();
+    RegisterMprSupport();
+    auto board = std::make_unique<TItemPlatte>();
+    board->SetSize(800, 600, 19);
+    return board;
+}
+
+QStringList MprExportLines(TItemPlatte &Board, QStringList *Omitted = nullptr)
+{
+    Board.EvaluateAll(false);
+    TItemVisitorMpr visitor;
+    visitor.VisitItem(&Board);
+    if (Omitted)
+        *Omitted = visitor.Omitted();
+    return MprWriteLines(*visitor.Root());
+}
+
+// The key lines of the item whose header is Header, up to the next empty line.
+QStringList MprItemLines(const QStringList &Lines, const QString &Header, int Which = 0)
+{
+    qsizetype at = -1;
+    for (int n = 0; n <= Which; ++n)
+        at = Lines.indexOf(Header, at + 1);
+    if (at < 0)
+        return {};
+    QStringList result;
+    for (qsizetype i = at + 1; i < Lines.size() && !Lines[i].isEmpty() && Lines[i] != u'!'; ++i)
+        result.append(Lines[i]);
+    return result;
+}
+
+} // namespace
+
+TEST(MprExport, FormatValueAndArcDirection)
+{
+    EXPECT_EQ(TItemVisitorMpr::FormatValue(12.5), QStringLiteral("12.5"));
+    EXPECT_EQ(TItemVisitorMpr::FormatValue(3), QStringLiteral("3"));
+    EXPECT_EQ(TItemVisitorMpr::FormatValue(0.0004), QStringLiteral("0"));
+    EXPECT_EQ(TItemVisitorMpr::FormatValue(-0.0004), QStringLiteral("0"));
+    EXPECT_EQ(TItemVisitorMpr::FormatValue(1.23456), QStringLiteral("1.235"));
+    const double pi = std::numbers::pi;
+    EXPECT_EQ(TItemVisitorMpr::ArcDirectionCode(pi), QStringLiteral("1"));
+    EXPECT_EQ(TItemVisitorMpr::ArcDirectionCode(pi + 0.1), QStringLiteral("3"));
+    EXPECT_EQ(TItemVisitorMpr::ArcDirectionCode(-pi), QStringLiteral("0"));
+    EXPECT_EQ(TItemVisitorMpr::ArcDirectionCode(-pi - 0.1), QStringLiteral("2"));
+}
+
+TEST(MprExport, EmptyBoardGivesTheWorkpieceItemOnly)
+{
+    auto board = MprExportBoard();
+    TItemVisitorMpr visitor;
+    visitor.VisitItem(board.get());
+    ASSERT_TRUE(visitor.Root());
+    EXPECT_EQ(visitor.Root()->Part("Header").Text("VERSION"), QStringLiteral("4.0"));
+    ASSERT_EQ(visitor.Root()->List("Items").size(), 1u);
+    EXPECT_EQ(visitor.Root()->List("Items")[0]->Text("DimX"), QStringLiteral("800"));
+}
+
+TEST(MprExport, CirclesAndHelicesBecomeArcsTheFormatHolds)
+{
+    struct Case {
+        double Sweep;
+        std::vector<const char *> Ends; // "X,Y DS"
+    };
+    const double pi = std::numbers::pi;
+    const Case cases[] = {
+        { 2 * pi, { "20,0 3", "0,0 3" } },
+        { -2 * pi, { "20,0 2", "0,0 2" } },
+        // 2.5 turns end opposite the start: three pieces of 5 pi / 3.
+        { 5 * pi, { "5,8.66 3", "15,8.66 3", "20,0 3" } },
+        { pi / 2, { "10,-10 1" } },
+    };
+    for (const Case &c : cases) {
+        auto board = MprExportBoard();
+        TItemVisitorMpr visitor;
+        visitor.VisitItem(board.get());
+        TKontur kontur;
+        kontur.AddBogen(TVektor { 0, 0, 0 }, TVektor { 10, 0, 0 }, c.Sweep);
+        kontur.Accept(&visitor);
+        ASSERT_EQ(visitor.Root()->List("Contours").size(), 1u) << c.Sweep;
+        const TMprList &e = visitor.Root()->List("Contours")[0]->List("Items");
+        ASSERT_EQ(e.size(), c.Ends.size() + 1) << c.Sweep;
+        EXPECT_EQ(e[0]->ClassName(), "TMprContourStart");
+        for (size_t i = 0; i < c.Ends.size(); ++i) {
+            const TBaseItem &arc = *e[i + 1];
+            EXPECT_EQ(arc.ClassName(), "TMprContourArc");
+            EXPECT_EQ(QStringLiteral("%1,%2 %3").arg(arc.Text("X"), arc.Text("Y"), arc.Text("DS")),
+                      QString::fromLatin1(c.Ends[i]))
+                << c.Sweep;
+            EXPECT_EQ(arc.Int("Nr"), int(i + 1));
+        }
+    }
+}
+
+TEST(MprExport, DrillingKindsAndModes)
+{
+    auto board = MprExportBoard();
+    auto *top = static_cast<TItemBohrung *>(board->AddElement(std::make_unique<TItemBohrung>()));
+    top->Pos().SetRef(TVektor { 100, 50, 0 });
+    top->Diameter().SetValue(8);
+    top->Depth().SetValue(12);
+    top->Cycle().SetValue(7);
+    top->Existance().SetExpression(QStringLiteral("DX>500"));
+    auto *lsl = static_cast<TItemBohrung *>(board->AddElement(std::make_unique<TItemBohrung>()));
+    lsl->Cycle().SetValue(2);
+    auto *side3 = static_cast<TItemBohrung *>(board->AddElement(std::make_unique<TItemBohrung>()));
+    side3->SetSide(3);
+    side3->Pos().SetRef(TVektor { 0, 100, 9.5 });
+    auto *turned = static_cast<TItemBohrung *>(board->AddElement(std::make_unique<TItemBohrung>()));
+    turned->SetSide(3);
+    turned->SetDrehung(10);
+    auto *bottom = static_cast<TItemBohrung *>(board->AddElement(std::make_unique<TItemBohrung>()));
+    bottom->SetSide(5);
+    auto *off = static_cast<TItemBohrung *>(board->AddElement(std::make_unique<TItemBohrung>()));
+    off->Existance().SetExpression(QStringLiteral("0"));
+    const QStringList lines = MprExportLines(*board);
+    const QStringList first = MprItemLines(lines, QStringLiteral("<102 \\BohrVert\\"));
+    EXPECT_TRUE(first.contains(QStringLiteral("BM=\"007\"")));
+    EXPECT_TRUE(first.contains(QStringLiteral("XA=\"100\"")));
+    EXPECT_TRUE(first.contains(QStringLiteral("?\?=\"DX>500\"")));
+    EXPECT_TRUE(MprItemLines(lines, QStringLiteral("<102 \\BohrVert\\"), 1)
+                    .contains(QStringLiteral("BM=\"LSL\"")));
+    const QStringList h = MprItemLines(lines, QStringLiteral("<103 \\BohrHoriz\\"));
+    EXPECT_TRUE(h.contains(QStringLiteral("BM=\"XM\"")));
+    EXPECT_FALSE(h.join(u' ').contains(QStringLiteral("WI=")));
+    const QStringList c = MprItemLines(lines, QStringLiteral("<103 \\BohrHoriz\\"), 1);
+    EXPECT_TRUE(c.contains(QStringLiteral("BM=\"C\"")));
+    EXPECT_TRUE(c.contains(QStringLiteral("WI=\"190\"")));
+    EXPECT_TRUE(MprItemLines(lines, QStringLiteral("<131 \\UfluBohr\\"))
+                    .contains(QStringLiteral("WI=\"360\"")));
+    EXPECT_EQ(lines.count(QStringLiteral("<102 \\BohrVert\\")), 2); // the disabled one is left out
+}
+
+TEST(MprExport, EveryOpenedContourGetsItsMillingItem)
+{
+    auto board = MprExportBoard();
+    auto *k = static_cast<TItemKontur *>(board->AddElement(std::make_unique<TItemKontur>()));
+    for (const auto &[a, b] : { std::pair<TVektor, TVektor> { { 0, 0, 0 }, { 100, 0, 0 } },
+                                { { 100, 0, 0 }, { 100, 100, 0 } },
+                                { { 300, 0, 0 }, { 400, 0, 0 } } }) {
+        auto *line = static_cast<TItemLine *>(k->AddElement(std::make_unique<TItemLine>()));
+        line->P0().SetRef(a);
+        line->P1().SetRef(b);
+    }
+    const QStringList lines = MprExportLines(*board);
+    EXPECT_EQ(lines.count(QStringLiteral("<105 \\Konturfraesen\\")), 2);
+    EXPECT_TRUE(lines.contains(QStringLiteral("EA=\"1:0\"")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("EE=\"1:2\"")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("EA=\"2:0\"")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("EE=\"2:1\"")));
+}
+
+TEST(MprExport, LeftOutItemsAreListed)
+{
+    auto board = MprExportBoard();
+    board->AddElement(std::make_unique<TItemDIN>());
+    board->AddElement(std::make_unique<TItemSaugerKreis>());
+    QStringList omitted;
+    const QStringList lines = MprExportLines(*board, &omitted);
+    EXPECT_EQ(omitted.size(), 2);
+    EXPECT_TRUE(omitted.join(u'\n').contains(QStringLiteral("DIN-Code")));
+}
+
+// Import -> export -> import: the panel and every item but the drilling rows (written
+// as single drillings) come back of the same kind at the same place; contours keep
+// their elements.
+TEST(MprExport, FixturesSurviveExportAndImport)
+{
+    auto unused = MprExportBoard();
+    QTemporaryDir dir;
+    for (const char *name : { "vendor.mpr", "expressions.mpr", "minimal.mpr" }) {
+        QString in = QStringLiteral(OV_TESTDATA_DIR "/ImportExport/MPR/%1").arg(QString::fromLatin1(name));
+        ISingleImporter *importer = FileFilterList().FindSingleImporter(in);
+        ASSERT_TRUE(importer);
+        std::unique_ptr<TItemBase> first = importer->Import(in);
+        ASSERT_TRUE(first) << name;
+        first->EvaluateAll(false);
+        QString out = dir.filePath(QStringLiteral("sub/%1").arg(QString::fromLatin1(name)));
+        ASSERT_TRUE(FileFilterList().FindExporter(out)->Export(out, first.get()));
+        std::unique_ptr<TItemBase> second = importer->Import(out);
+        ASSERT_TRUE(second) << name;
+        second->EvaluateAll(false);
+        auto *a = dynamic_cast<TItemPlatte *>(first.get());
+        auto *b = dynamic_cast<TItemPlatte *>(second.get());
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->Panel()->DX(), b->Panel()->DX()) << name;
+        EXPECT_EQ(a->Panel()->DY(), b->Panel()->DY()) << name;
+        EXPECT_EQ(a->Panel()->DZ(), b->Panel()->DZ()) << name;
+        int j = 0;
+        for (int i = 0; i < a->Count(); ++i) {
+            TItemBase *item = a->Items(i);
+            if (auto *row = dynamic_cast<TItemLochreihe *>(item)) {
+                // Its holes inside the panel, each a drilling on the row's side.
+                while (j < b->Count() && dynamic_cast<TItemBohrung *>(b->Items(j)) &&
+                       b->Items(j)->Side() == row->Side())
+                    ++j;
+                continue;
+            }
+            ASSERT_LT(j, b->Count()) << name;
+            TItemBase *other = b->Items(j++);
+            EXPECT_EQ(QString(item->ItemClass()->ClassName), QString(other->ItemClass()->ClassName))
+                << name << " " << i;
+            const TVektor p = item->GetRefPoint(item->Position());
+            const TVektor q = other->GetRefPoint(other->Position());
+            EXPECT_NEAR(double(p.x), double(q.x), 1e-3) << name << " " << i;
+            EXPECT_NEAR(double(p.y), double(q.y), 1e-3) << name << " " << i;
+            if (auto *k = dynamic_cast<TItemKontur *>(item)) {
+                EXPECT_EQ(k->Count(), dynamic_cast<TItemKontur *>(other)->Count()) << name;
+            }
+        }
+        EXPECT_EQ(j, b->Count()) << name;
+    }
+}

@@ -1,0 +1,263 @@
+// The translation of MPR models into workpieces: evaluated values, rewritten system
+// variables, the item kinds, contour ranges, and the failures naming what failed.
+
+#include "MprTestSupport.h"
+
+#include "ImportExport/MPR/MprLoader.h"
+#include "ImportExport/MPR/MprSupport.h"
+#include "ItemTypes/OvItemContourArc.h"
+#include "ItemTypes/OvItemContourTypes.h"
+#include "ItemTypes/OvItemDrillTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemPocketTypes.h"
+#include "ItemTypes/OvSimpleVariables.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const QString MprBoardHead = QStringLiteral("[H\nVERSION=\"4.0\"\n[001\nL=\"800\"\nKM=\"Laenge\"\n"
+                                            "<100 \\Werkstck\\\nLA=\"L\"\nBR=\"600\"\nDI=\"19\"\n");
+
+std::unique_ptr<TItemPlatte> MprLoadText(const QString &Text)
+{
+    InstallSimpleVariablesFactory();
+    RegisterMprSupport();
+    TBaseItemPtr root = MprReadText(Text);
+    return TMprLoader::LoadItemPlatte(*root);
+}
+
+QString MprLoadError(const QString &Text)
+{
+    try {
+        MprLoadText(Text);
+    } catch (const Exception &e) {
+        return e.Message();
+    }
+    return QStringLiteral("(no error)");
+}
+
+template <class T> T *MprChild(TItemPlatte &Board, int Index)
+{
+    return Index < Board.Count() ? dynamic_cast<T *>(Board.Items(Index)) : nullptr;
+}
+
+} // namespace
+
+TEST(MprLoader, SystemVariablesAreRewrittenAsWholeNamesOnly)
+{
+    struct Case {
+        const char *From;
+        const char *To;
+    };
+    const Case cases[] = {
+        { "_BSX/2", "DX/2" },       { "_BSX-_BSY", "DX-DY" },  { "_note", "_note" },
+        { "_BSXmax", "_BSXmax" },   { "a_ok", "a_ok" },        { "(_ok)", "(1)" },
+        { "_cc+_CC", "0+2" },       { "_nonmirror", "1" },     { "x", "x" },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TMprLoader::TranslateExpression(QString::fromLatin1(c.From)),
+                  QString::fromLatin1(c.To))
+            << c.From;
+}
+
+TEST(MprLoader, WorkpieceVariablesAndComments)
+{
+    auto board = MprLoadText(MprBoardHead +
+                             QStringLiteral("FNX=\"10\"\n<101 \\Kommentar\\\nKM=\"eins\"\nKM=\"zwei\"\n"
+                                            "<141 \\VTasche\\\nXA=\"1\"\n"));
+    EXPECT_EQ(board->Panel()->DX(), 800);
+    EXPECT_EQ(board->Panel()->DY(), 600);
+    EXPECT_EQ(board->Panel()->OX(), 10);
+    EXPECT_EQ(board->ParamVariables().Count(), 1);
+    EXPECT_EQ(board->Comment(), QStringList({ QStringLiteral("eins"), QStringLiteral("zwei"),
+                                              QStringLiteral("TMprItemVTasche not implemented") }));
+    EXPECT_EQ(board->Count(), 0);
+}
+
+TEST(MprLoader, DrillingsRowsPocketsAndGrooves)
+{
+    auto board = MprLoadText(
+        MprBoardHead +
+        QStringLiteral("<102 \\BohrVert\\\nXA=\"L/2\"\nYA=\"_BSY/2\"\nTI=\"10\"\nDU=\"8\"\nAN=\"1\"\n"
+                       "BM=\"LSL\"\n?\?=\"L>=_BSX\"\n"
+                       "<102 \\BohrVert\\\nXA=\"32\"\nYA=\"37\"\nAN=\"5\"\nAB=\"32\"\n"
+                       "<103 \\BohrHoriz\\\nXA=\"800\"\nYA=\"100\"\nZA=\"9.5\"\nBM=\"C\"\nWI=\"90\"\n"
+                       "AN=\"3\"\nAB=\"32\"\n"
+                       "<112 \\Tasche\\\nXA=\"100\"\nYA=\"100\"\nLA=\"40\"\nBR=\"40\"\nRD=\"20\"\n"
+                       "<123 \\HTasc\\\nXA=\"400\"\nYA=\"300\"\nZA=\"9\"\nLA=\"40\"\nBR=\"20\"\n"
+                       "<123 \\HTasc\\\nXA=\"0\"\nYA=\"300\"\nZA=\"9\"\nLA=\"40\"\nBR=\"8\"\n"
+                       "<109 \\Nuten\\\nXA=\"0\"\nYA=\"580\"\nXE=\"800\"\nYE=\"580\"\nNB=\"4\"\n"
+                       "TI=\"8\"\nMN=\"GGL\"\n"));
+    ASSERT_EQ(board->Count(), 6);
+    auto *vert = MprChild<TItemVert>(*board, 0);
+    ASSERT_TRUE(vert);
+    EXPECT_EQ(vert->Side(), 0);
+    EXPECT_EQ(vert->Pos().Ref().x, 400);
+    EXPECT_EQ(vert->Pos().Ref().y, 300);
+    EXPECT_EQ(vert->Tooltype().Value(), 2);
+    EXPECT_EQ(vert->Existance().Expression(), QStringLiteral("L>=DX"));
+    auto *row = MprChild<TItemLochreihe>(*board, 1);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Count().Value(), 5);
+    EXPECT_TRUE(row->C_Count());
+    auto *hrow = MprChild<TItemLochreihe>(*board, 2);
+    ASSERT_TRUE(hrow);
+    EXPECT_EQ(hrow->Side(), 2);
+    EXPECT_EQ(hrow->Richtung(), 0);
+    EXPECT_EQ(hrow->AdjType(), 0);
+    auto *kt = MprChild<TItemKT>(*board, 3);
+    ASSERT_TRUE(kt);
+    EXPECT_EQ(kt->Diameter().Value(), 40);
+    EXPECT_TRUE(MprChild<TItemRT>(*board, 4)); // the pocket on the face at x = 0
+    EXPECT_TRUE(board->Comment().contains(QStringLiteral("Horizontal pocket not at panel edge")));
+    auto *groove = MprChild<TItemNut>(*board, 5);
+    ASSERT_TRUE(groove);
+    EXPECT_EQ(groove->Width().Value(), 4);
+    EXPECT_EQ(groove->Option().Value(), 2);
+    EXPECT_EQ(groove->P0().Ref().z, 8);
+}
+
+TEST(MprLoader, ContourMillingFollowsTheElementRange)
+{
+    const QString contour = QStringLiteral(
+        "]1\n$E0\nKP\nX=0\nY=0\nZ=0\n\n$E1\nKL\nX=100\nY=0\nZ=0\n\n"
+        "$E2\nKA\nX=100\nY=100\nZ=0\nDS=1\nR=50\n.DS=2\n\n$E3\nKL\nX=0\nY=100\nZ=0\n\n");
+    auto board = MprLoadText(contour + MprBoardHead +
+                             QStringLiteral("<105 \\Konturfraesen\\\nEA=\"1:0\"\nEE=\"1:3\"\nRK=\"wrkr\"\n"
+                                            "MDA=\"TAN\"\nEM=\"1\"\nZA=\"5\"\n"));
+    auto *k = MprChild<TItemKontur>(*board, 0);
+    ASSERT_TRUE(k);
+    ASSERT_EQ(k->Count(), 3);
+    EXPECT_TRUE(dynamic_cast<TItemLine *>(k->Items(0)));
+    EXPECT_TRUE(dynamic_cast<TItemArc *>(k->Items(1)));
+    EXPECT_EQ(k->Korrekt().Value(), 2);
+    EXPECT_EQ(k->Anfahr().Typ().Value(), 2);
+    EXPECT_TRUE(k->Anfahr().Flying().Value());
+    // Richtung 0: elements 3, 2, 1, 0, each from the current point to its own end.
+    auto reversed = MprLoadText(contour + MprBoardHead +
+                                QStringLiteral("<105 \\Konturfraesen\\\nEA=\"1:0\"\nEE=\"1:3\"\nRI=\"0\"\n"));
+    auto *r = MprChild<TItemKontur>(*reversed, 0);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->Count(), 3);
+    auto *first = dynamic_cast<TItemLine *>(r->Items(0));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->P1().Ref().x, 0);
+    EXPECT_EQ(first->P1().Ref().y, 100);
+}
+
+TEST(MprLoader, FilletsAreTakenWhenTheirValuesDefineThem)
+{
+    const QString head = QStringLiteral("]1\n$E0\nKP\nX=0\nY=0\nZ=0\n\n$E1\nKL\nX=90\nY=0\nZ=0\n\n");
+    const QString tail = MprBoardHead + QStringLiteral("<105 \\Konturfraesen\\\nEA=\"1:0\"\nEE=\"1:2\"\n");
+    auto board = MprLoadText(head + QStringLiteral("$E2\nKR\nR=10\n.X=100\n.Y=10\n.Z=0\n.I=90\n.J=10\n"
+                                                   ".DS=1\n.R=10\n\n") + tail);
+    auto *k = MprChild<TItemKontur>(*board, 0);
+    ASSERT_TRUE(k);
+    ASSERT_EQ(k->Count(), 2);
+    EXPECT_TRUE(dynamic_cast<TItemArc *>(k->Items(1)));
+    // Without evaluated values, or off the circle, the import fails naming the element.
+    EXPECT_EQ(MprLoadError(head + QStringLiteral("$E2\nKR\nR=10\n\n") + tail),
+              QStringLiteral("Visitor doesn't support TBaseItem (Kontur 1, Element 2, KR)"));
+    EXPECT_EQ(MprLoadError(head + QStringLiteral("$E2\nKR\n.X=100\n.Y=10\n.Z=0\n.I=80\n.J=10\n"
+                                                 ".DS=1\n.R=10\n\n") + tail),
+              QStringLiteral("Visitor doesn't support TBaseItem (Kontur 1, Element 2, KR)"));
+}
+
+TEST(MprLoader, FailuresNameTheirCause)
+{
+    EXPECT_EQ(MprLoadError(QStringLiteral("]1\n$E0\nKP\nX=0\n\n$E1\nKA\nX=1\nDS=7\n\n") + MprBoardHead +
+                           QStringLiteral("<105 \\Konturfraesen\\\nEA=\"1:0\"\nEE=\"1:1\"\n")),
+              QStringLiteral("invalid parameter DS: 7"));
+    EXPECT_TRUE(MprLoadError(MprBoardHead + QStringLiteral("<102 \\BohrVert\\\nXA=\"L+(\"\n"))
+                    .startsWith(QStringLiteral("TMprItemBohrVert, XA=\"L+(\"")));
+    EXPECT_TRUE(MprLoadError(QStringLiteral("]1\n$E0\nKP\n\n") + MprBoardHead +
+                             QStringLiteral("<105 \\Konturfraesen\\\nEA=\"1:0\"\nEE=\"1:4\"\n"))
+                    .contains(QStringLiteral("Kontur 1")));
+    EXPECT_TRUE(MprLoadError(MprBoardHead + QStringLiteral("<105 \\Konturfraesen\\\nEA=\"x\"\n"))
+                    .contains(QStringLiteral("EA=\"x\"")));
+}
+
+TEST(MprLoader, ImportFilterReadsTheFixturesAndNamesTheFile)
+{
+    InstallSimpleVariablesFactory();
+    RegisterMprSupport();
+    ISingleImporter *importer = FileFilterList().FindSingleImporter(QStringLiteral("PART.MPR"));
+    ASSERT_TRUE(importer);
+    EXPECT_FALSE(FileFilterList().FindSingleImporter(QStringLiteral("x.mpr2")));
+    EXPECT_TRUE(FileFilterList().FilterList(TFilterKind::SingleImporter, false)
+                    .contains(QStringLiteral("WoodWOP MPR-Dateien")));
+    EXPECT_TRUE(FileFilterList().FilterList(TFilterKind::Exporter, false)
+                    .contains(QStringLiteral("WoodWOP MPR-Dateien")));
+    IExporter *exporter = FileFilterList().FindExporter(QStringLiteral("a.Mpr"));
+    ASSERT_TRUE(exporter);
+    EXPECT_FALSE(exporter->IsDocumentFormat());
+    QString name = QStringLiteral(OV_TESTDATA_DIR "/ImportExport/MPR/expressions.mpr");
+    auto item = importer->Import(name);
+    auto *board = dynamic_cast<TItemPlatte *>(item.get());
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->Panel()->DX(), 600);
+    EXPECT_EQ(board->Count(), 4);
+    QTemporaryDir dir;
+    QString bad = dir.filePath(QStringLiteral("bad.mpr"));
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("]1\n$E0\n\n");
+    f.close();
+    try {
+        importer->Import(bad);
+        ADD_FAILURE();
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), bad + QStringLiteral(":2: invalid contour element format"));
+    }
+}
+
+// A component names a document beside the MPR file; one outside its folder is read only
+// when the user allows it.
+TEST(MprLoader, ComponentsResolveLikeExternalGroups)
+{
+    InstallSimpleVariablesFactory();
+    RegisterMprSupport();
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("job")));
+    {
+        auto part = std::make_unique<TItemPlatte>();
+        part->SetSize(100, 50, 19);
+        part->AddElement(std::make_unique<TItemNut>());
+        QString name = dir.filePath(QStringLiteral("job/teil.ldf"));
+        ASSERT_TRUE(FileFilterList().FindExporter(name)->Export(name, part.get()));
+        QString outside = dir.filePath(QStringLiteral("aussen.ldf"));
+        ASSERT_TRUE(FileFilterList().FindExporter(outside)->Export(outside, part.get()));
+    }
+    const QString mpr = dir.filePath(QStringLiteral("job/plan.mpr"));
+    QFile f(mpr);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<100 \\Werkstck\\\nLA=\"800\"\nBR=\"600\"\nDI=\"19\"\n"
+            "<139 \\Komponente\\\nIN=\"teil.mpr\"\nXA=\"10\"\nVA=\"L 500\"\n"
+            "<139 \\Komponente\\\nIN=\"..\\aussen.mpr\"\n");
+    f.close();
+    QStringList asked;
+    SetExternalPathConfirm([&asked](const QString &Full) {
+        asked.append(Full);
+        return false;
+    });
+    QString name = mpr;
+    auto item = FileFilterList().FindSingleImporter(name)->Import(name);
+    SetExternalPathConfirm(nullptr);
+    auto *board = dynamic_cast<TItemPlatte *>(item.get());
+    ASSERT_TRUE(board);
+    ASSERT_EQ(board->Count(), 2);
+    auto *inside = dynamic_cast<TItemExternalGroup *>(board->Items(0));
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside->Count(), 1); // the groove of teil.ldf
+    EXPECT_EQ(inside->ParamVariables().Count(), 1);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].endsWith(QStringLiteral("/aussen.ldf")));
+    auto *outsideGroup = dynamic_cast<TItemExternalGroup *>(board->Items(1));
+    ASSERT_TRUE(outsideGroup);
+    EXPECT_EQ(outsideGroup->Count(), 0);
+}

@@ -1,0 +1,175 @@
+// ovmpr as a user runs it on the three kinds of MPR file that circulate: exports of the
+// vendor's programming system, files of expressions over the system variables, and
+// minimal files of other programs (BOM, LF or CR line ends, blank lines, no end line).
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct TMprRun {
+    int Code = -1;
+    QString Out;
+    QString Err;
+};
+
+TMprRun RunOvMpr(const QStringList &Args)
+{
+    QProcess p;
+    p.start(QStringLiteral(OVMPR_EXE), Args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+             QString::fromUtf8(p.readAllStandardError()) };
+}
+
+QString MprFixture(const char *Name)
+{
+    return QStringLiteral(OV_TESTDATA_DIR "/ImportExport/MPR/%1").arg(QString::fromLatin1(Name));
+}
+
+QString WriteMprFile(const QTemporaryDir &Dir, const QString &Name, const QByteArray &Bytes)
+{
+    const QString path = Dir.filePath(Name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Bytes);
+    return path;
+}
+
+} // namespace
+
+TEST(OvMprTool, DumpListsTheThreeKindsOfFile)
+{
+    struct Case {
+        const char *File;
+        const char *Summary;
+        std::vector<const char *> Lines;
+    };
+    const Case cases[] = {
+        { "vendor.mpr", "contours=2 items=8 variables=3 skipped=1",
+          { "header", "variables 1 3", "contour 1", "  $E 0 KP", "  $E 2 KA", "  $E 2 KR",
+            "item 100 TMprItemWerkstck 12", "item 105 TMprItemKonturFraesen 15",
+            "item 141 TMprItemVTasche 5" } },
+        { "expressions.mpr", "contours=1 items=5 variables=4 skipped=0",
+          { "variables 1 4", "item 103 TMprItemBohrHoriz 10" } },
+        { "minimal.mpr", "contours=0 items=4 variables=0 skipped=0",
+          { "header", "item 102 TMprItemBohrVert 4", "item 109 TMprItemNuten 6" } },
+    };
+    for (const Case &c : cases) {
+        const TMprRun run = RunOvMpr({ QStringLiteral("dump"), MprFixture(c.File) });
+        EXPECT_EQ(run.Code, 0) << c.File << run.Err.toStdString();
+        const QStringList out = run.Out.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(out.isEmpty()) << c.File;
+        EXPECT_EQ(out.last(), QString::fromLatin1(c.Summary)) << c.File;
+        for (const char *line : c.Lines)
+            EXPECT_TRUE(out.contains(QString::fromLatin1(line))) << c.File << ": " << line;
+    }
+}
+
+TEST(OvMprTool, LineEndsAndByteOrderMarkDoNotMatter)
+{
+    QFile f(MprFixture("minimal.mpr"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray lf = f.readAll();
+    const TMprRun ref = RunOvMpr({ QStringLiteral("dump"), MprFixture("minimal.mpr") });
+    QTemporaryDir dir;
+    QByteArray cr = lf;
+    cr.replace('\n', '\r');
+    QByteArray crlfNoBom = lf.mid(3);
+    crlfNoBom.replace("\n", "\r\n");
+    for (const QByteArray &bytes : { cr, crlfNoBom }) {
+        const TMprRun run = RunOvMpr({ QStringLiteral("dump"), WriteMprFile(dir, QStringLiteral("m.mpr"), bytes) });
+        EXPECT_EQ(run.Code, 0);
+        EXPECT_EQ(run.Out, ref.Out);
+    }
+}
+
+TEST(OvMprTool, RefusedFilesNameFileAndLine)
+{
+    QTemporaryDir dir;
+    const QString bad = WriteMprFile(dir, QStringLiteral("bad.mpr"),
+                                     "[H\r\nVERSION=\"4.0\"\r\n\r\n]1\r\n$E0\r\n\r\n]2\r\n");
+    const TMprRun run = RunOvMpr({ QStringLiteral("dump"), bad });
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_EQ(run.Err.trimmed(), bad + QStringLiteral(":5: invalid contour element format"));
+    const TMprRun missing = RunOvMpr({ QStringLiteral("dump"), dir.filePath(QStringLiteral("no.mpr")) });
+    EXPECT_EQ(missing.Code, 1);
+    EXPECT_TRUE(missing.Err.contains(QStringLiteral("no.mpr")));
+}
+
+TEST(OvMprTool, HelpAndUsage)
+{
+    const TMprRun help = RunOvMpr({ QStringLiteral("--help") });
+    EXPECT_EQ(help.Code, 0);
+    EXPECT_TRUE(help.Out.contains(QStringLiteral("ovmpr dump IN.mpr")));
+    EXPECT_EQ(RunOvMpr({ QStringLiteral("dump") }).Code, 1);
+}
+
+TEST(OvMprTool, ImportWritesTheWorkpieceAndListsItems)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char *File;
+        const char *Summary;
+        std::vector<const char *> Lines;
+    };
+    const Case cases[] = {
+        { "vendor.mpr", "items=11 not-implemented=1",
+          { "  TItemPanel #1 Seite 0: DX=800 DY=600 DZ=19", "TMprItemVTasche not implemented",
+            "  TItemHori #19 Seite 1: Pos=0,100,9.5" } },
+        { "expressions.mpr", "items=10 not-implemented=0",
+          { "  TItemPanel #1 Seite 0: DX=600 DY=400 DZ=18",
+            "  TItemVert #19 Seite 0: Pos=300,200,0",
+            "  TItemLochreihe #20 Seite 2: Pos=600,200,9" } },
+        { "minimal.mpr", "items=5 not-implemented=0",
+          { "  TItemPanel #1 Seite 0: DX=500 DY=300 DZ=16" } },
+    };
+    for (const Case &c : cases) {
+        const QString out = dir.filePath(QStringLiteral("sub/%1.ldf").arg(QString::fromLatin1(c.File)));
+        QDir().mkpath(dir.filePath(QStringLiteral("sub")));
+        const TMprRun run = RunOvMpr({ QStringLiteral("import"), MprFixture(c.File), out });
+        EXPECT_EQ(run.Code, 0) << c.File << run.Err.toStdString();
+        const QStringList lines = run.Out.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty()) << c.File;
+        EXPECT_EQ(lines.last(), QString::fromLatin1(c.Summary)) << c.File;
+        for (const char *line : c.Lines)
+            EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << c.File << ": " << line;
+        EXPECT_TRUE(QFile::exists(out)) << c.File;
+    }
+}
+
+TEST(OvMprTool, ExportOfAnMprFileWritesTheModelBack)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("new/folder/out.mpr"));
+    const TMprRun run = RunOvMpr({ QStringLiteral("export"), MprFixture("expressions.mpr"), out });
+    EXPECT_EQ(run.Code, 0) << run.Err.toStdString();
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("[H\r\nVERSION=\"4.0\"\r\n"));
+    EXPECT_FALSE(bytes.contains("_BSX=\"600\"")); // the system variable is not written
+    EXPECT_TRUE(bytes.contains("MITTE=\"_BSX/2\"\r\n"));
+    const TMprRun again = RunOvMpr({ QStringLiteral("dump"), out });
+    EXPECT_EQ(again.Code, 0);
+    EXPECT_TRUE(again.Out.endsWith(QStringLiteral("contours=1 items=5 variables=3 skipped=0\n")));
+}
+
+TEST(OvMprTool, ExportOfAWorkpieceGoesThroughTheFilter)
+{
+    QTemporaryDir dir;
+    const QString ldf = dir.filePath(QStringLiteral("vendor.ldf"));
+    ASSERT_EQ(RunOvMpr({ QStringLiteral("import"), MprFixture("vendor.mpr"), ldf }).Code, 0);
+    const QString out = dir.filePath(QStringLiteral("a/b/vendor.mpr"));
+    const TMprRun run = RunOvMpr({ QStringLiteral("export"), ldf, out });
+    EXPECT_EQ(run.Code, 0) << run.Err.toStdString();
+    const TMprRun dump = RunOvMpr({ QStringLiteral("dump"), out });
+    EXPECT_EQ(dump.Code, 0);
+    EXPECT_TRUE(dump.Out.contains(QStringLiteral("item 105 TMprItemKonturFraesen")));
+    EXPECT_TRUE(dump.Out.contains(QStringLiteral("item 123 TMprItemHTasc")) ||
+                dump.Out.contains(QStringLiteral("item 112 TMprItemTasche")));
+}
