@@ -15,6 +15,9 @@
 #ifdef OV_HAVE_XML
 #include "ImportExport/XML/OvXmlSupport.h"
 #endif
+#ifdef OV_HAVE_MPR
+#include "ImportExport/MPR/MprSupport.h"
+#endif
 
 #include <QCoreApplication>
 #include <QDir>
@@ -118,6 +121,9 @@ int main(int argc, char *argv[])
         RegisterDxfFileFilter(list);
 #ifdef OV_HAVE_XML
         RegisterXmlFileFilters(list);
+#endif
+#ifdef OV_HAVE_MPR
+        RegisterMprSupport();
 #endif
         if (auto *dxf = dynamic_cast<TDxfFileFilter1 *>(
                 list.FindByExt(TFilterKind::SingleImporter, QStringLiteral("dxf")))) {
