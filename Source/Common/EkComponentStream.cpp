@@ -451,6 +451,8 @@ void TEkWriter::WriteProperty(QObject &object, const QMetaProperty &property, co
         if (!nested)
             return;
         if (auto *collection = qobject_cast<TEkCollection *>(nested)) {
+            // A collection's own published values go before its items.
+            WriteProperties(*collection, key + QLatin1Char('.'));
             FBin.WriteShortString(key);
             WriteCollection(*collection);
         } else

@@ -8,7 +8,8 @@
 // Writing rules: a property declared STORED false is never written; an integer,
 // enumeration, set or Boolean property is written when it differs from its default
 // and always when it has none; a float when it is not 0; a text, byte array or text
-// list when it is not empty; a nested object as dotted keys; a collection always.
+// list when it is not empty; a nested object as dotted keys; a collection always (its own
+// published values first, as dotted keys).
 // The default of a property stands beside it in the class:
 //     Q_CLASSINFO("EkDefault:Count", "0")
 // (a number, an enumerator name, "True"/"False", or a set "[a, b]").

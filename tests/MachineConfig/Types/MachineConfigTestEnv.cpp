@@ -1,5 +1,7 @@
 #include "MachineConfigTestDoubles.h"
 
+#include "MachineConfig/Types/OvCfgMachineImpl.h"
+
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
@@ -8,7 +10,11 @@ namespace
 class TMachineConfigEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { RegisterTestDoubleClasses(); }
+    void SetUp() override
+    {
+        RegisterTestDoubleClasses();
+        RegisterCfgMachineClasses();
+    }
 };
 
 const auto *const cMachineConfigEnvironment
