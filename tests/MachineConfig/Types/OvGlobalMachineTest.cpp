@@ -1,0 +1,164 @@
+#include "MachineConfigTestDoubles.h"
+
+#include "MachineConfig/Types/OvCfgToolFitting.h"
+#include "MachineConfig/Types/OvGlobalMachine.h"
+
+#include "Common/EkCommon.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+// A machine with one table and a unit of three places; two tools outside it.
+struct TGlobalMachineFixture {
+    QTemporaryDir Dir;
+    TTestToolList Tools;
+    TDrillTemplate *T1 = Tools.Add<TDrillTemplate>();
+    TDrillTemplate *T2 = Tools.Add<TDrillTemplate>();
+    TGlobalMachine Global { TGlobalMachine::TSettings {} };
+
+    TGlobalMachineFixture()
+    {
+        auto machine = std::make_unique<TStandardMachine>();
+        machine->SetMachineName(QStringLiteral("M1"));
+        machine->Tables()->AddTable()->Edges()->AddEdge();
+        auto unit = std::make_unique<TTestUnit>();
+        for (int i = 0; i < 3; ++i)
+            unit->AddPlace();
+        machine->InsertUnit(std::move(unit));
+        Global.SetMachine(std::move(machine));
+    }
+    TTestUnit *Unit() const { return static_cast<TTestUnit *>(Global.Machine()->Component(0)); }
+    TTestPlace *Place(int i) const { return Unit()->Place(i); }
+    QString File(const QString &Name) const { return Dir.filePath(Name); }
+};
+
+void WriteGlobalMachineFile(const QString &Name, const QByteArray &Data)
+{
+    QFile file(Name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Data);
+}
+} // namespace
+
+TEST(OvGlobalMachine, MachineFilesInBothFormsLoadToTheSameMachine)
+{
+    TGlobalMachineFixture f;
+    const QByteArray binary = f.Global.Machine()->SaveToData();
+    SaveMachineFile(f.File("b.OvMDF"), *f.Global.Machine(), false);
+    SaveMachineFile(f.File("t.OvMDF"), *f.Global.Machine(), true);
+    for (const QString &name : { QStringLiteral("b"), QStringLiteral("t") }) {
+        f.Global.LoadFromFile(f.File(name)); // the extension is added
+        EXPECT_EQ(f.Global.AktFileName(), f.File(name + ".OvMDF"));
+        EXPECT_EQ(f.Global.Machine()->MachineName(), QStringLiteral("M1"));
+        EXPECT_EQ(f.Global.Machine()->SaveToData(), binary) << name.toStdString();
+        EXPECT_EQ(MachineHandler().Machine(), f.Global.Machine());
+    }
+}
+
+TEST(OvGlobalMachine, ABadFileIsRefusedWithFileAndPositionAndTheMachineStays)
+{
+    TGlobalMachineFixture f;
+    TAbstractMachine *before = f.Global.Machine();
+    QByteArray binary = before->SaveToData();
+    binary.replace("MachineName", "MachineNamX");
+    struct TCase {
+        const char *Name;
+        QByteArray Data;
+        const char *Expect;
+    };
+    const TCase cases[] = {
+        { "bin.OvMDF", binary, "(at byte " },
+        { "txt.OvMDF", "object TStandardMachine\r\n  Axes = <\r\n  item\r\nend\r\n", "line" },
+        { "junk.OvMDF", "\x01\x02junk", "Invalid stream format" },
+        { "other.OvMDF", "object TTestToolList\r\nend\r\n", "not a machine file" },
+    };
+    for (const TCase &c : cases) {
+        WriteGlobalMachineFile(f.File(c.Name), c.Data);
+        try {
+            f.Global.LoadFromFile(f.File(c.Name));
+            ADD_FAILURE() << c.Name;
+        } catch (const Exception &error) {
+            EXPECT_TRUE(error.Message().contains(f.File(c.Name))) << error.Message().toStdString();
+            EXPECT_TRUE(error.Message().contains(QLatin1String(c.Expect))) << error.Message().toStdString();
+        }
+        EXPECT_EQ(f.Global.Machine(), before);
+    }
+}
+
+TEST(OvGlobalMachine, WithoutAFileNameNothingIsWritten)
+{
+    TGlobalMachineFixture f;
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(f.Dir.path());
+    f.Global.SaveToFile();
+    EXPECT_FALSE(QFile::exists(f.File(".OvMDF")));
+    QDir::setCurrent(cwd);
+    f.Global.SaveToFile(f.File("m"));
+    EXPECT_TRUE(QFile::exists(f.File("m.OvMDF")));
+}
+
+TEST(OvGlobalMachine, FittingFileRoundTrip)
+{
+    TGlobalMachineFixture f;
+    f.Place(0)->SetAbstractTool(f.T1);
+    f.Place(1)->SetEnabled(false);
+    QStringList lines;
+    WriteToolFitting(lines, f.Global.Machine());
+    WriteGlobalMachineFile(f.File("fit.OvTCF"), ToolFittingFileData(lines));
+    ClearToolFitting(f.Global.Machine());
+    EXPECT_EQ(f.Place(0)->GetAbstractTool(), nullptr);
+    EXPECT_EQ(ReadToolFittingFile(f.File("fit.txt"), f.Global.Machine()), f.File("fit.OvTCF"));
+    EXPECT_EQ(f.Place(0)->GetAbstractTool(), f.T1);
+    EXPECT_FALSE(f.Place(1)->GetEnabled());
+    EXPECT_TRUE(f.Place(2)->GetEnabled());
+}
+
+TEST(OvGlobalMachine, CancelEditRestoresMachineAndFitting)
+{
+    TGlobalMachineFixture f;
+    f.Place(0)->SetAbstractTool(f.T1);
+    EXPECT_FALSE(f.Global.IsModified()); // outside a transaction
+    f.Global.BeginEdit();
+    EXPECT_FALSE(f.Global.IsModified());
+    f.Place(1)->SetAbstractTool(f.T2); // a tool fitted during the transaction
+    f.Global.Machine()->SetMachineName(QStringLiteral("M2"));
+    EXPECT_TRUE(f.Global.IsModified());
+    f.Global.CancelEdit();
+    EXPECT_FALSE(f.Global.InEditMode());
+    EXPECT_EQ(f.Global.Machine()->MachineName(), QStringLiteral("M1"));
+    EXPECT_EQ(f.Place(0)->GetAbstractTool(), f.T1);
+    EXPECT_EQ(f.Place(1)->GetAbstractTool(), nullptr);
+    EXPECT_FALSE(f.Global.IsModified());
+    EXPECT_THROW(f.Global.CancelEdit(), EAssertionFailed);
+}
+
+TEST(OvGlobalMachine, CancelEditEmptiesPlacesWhenOnlyTheFittingChanged)
+{
+    TGlobalMachineFixture f;
+    f.Global.BeginEdit();
+    f.Place(2)->SetAbstractTool(f.T2);
+    f.Global.Machine()->Changed();
+    EXPECT_TRUE(f.Global.IsModified());
+    f.Global.CancelEdit();
+    EXPECT_EQ(f.Place(2)->GetAbstractTool(), nullptr);
+}
+
+TEST(OvGlobalMachine, ModifiedFollowsChangesAndTheirUndoing)
+{
+    TGlobalMachineFixture f;
+    f.Global.BeginEdit();
+    f.Place(0)->SetEnabled(false);
+    EXPECT_TRUE(f.Global.IsModified());
+    f.Place(0)->SetEnabled(true);
+    EXPECT_FALSE(f.Global.IsModified()); // compared again after the change
+    f.Global.Machine()->Tables()->AddTable();
+    f.Global.Machine()->Changed();
+    EXPECT_TRUE(f.Global.IsModified());
+    f.Global.EndEdit();
+    EXPECT_FALSE(f.Global.IsModified());
+    EXPECT_EQ(f.Global.Machine()->GetTableCount(), 2);
+}
