@@ -8,6 +8,7 @@
 // of the machine; the machine holds them as generic components and knows no unit class.
 
 #include "MachineConfig/Types/OvCfgMachineTypes.h"
+#include "MachineConfig/Types/OvCfgToolInterfaces.h"
 
 #include "Common/OvAxisTypes.h"
 #include "Geometry/EkGeometryObjects.h"
