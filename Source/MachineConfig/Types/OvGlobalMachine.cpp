@@ -20,7 +20,11 @@ std::unique_ptr<TAbstractMachine> LoadMachineFile(const QString &FileName)
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("%1: %2").arg(FileName, file.errorString()));
-    const QByteArray data = file.readAll();
+    return LoadMachineData(file.readAll(), FileName);
+}
+
+std::unique_ptr<TAbstractMachine> LoadMachineData(const QByteArray &data, const QString &FileName)
+{
     QByteArray binary;
     const TStreamOriginalFormat format = TestStreamFormat(data);
     if (format == TStreamOriginalFormat::sofBinary)

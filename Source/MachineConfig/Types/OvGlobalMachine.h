@@ -22,6 +22,8 @@ class TGlobalMachineWatch;
 // cannot be opened) whose message names the file and, for the binary form, the byte
 // position; a root object that is not a machine is refused the same way.
 std::unique_ptr<TAbstractMachine> LoadMachineFile(const QString &FileName);
+// The same for the content of a file.
+std::unique_ptr<TAbstractMachine> LoadMachineData(const QByteArray &Data, const QString &FileName);
 // Writes the machine in binary or text form, beside and renamed over.
 void SaveMachineFile(const QString &FileName, TAbstractMachine &Machine, bool AsText);
 // Empties and enables every place of Root, then fits the tools the fitting file names
