@@ -3,6 +3,7 @@
 #include "Common/EkCommon.h"
 #include "Common/OvAccess.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
+#include "MachineConfig/Types/OvGlobalMachine.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvSingleInstance.h"
 #include "ZelvDoc/OvZelvDocModule.h"
@@ -107,7 +108,6 @@ void TdmBasicModule::Finalize()
 namespace
 {
 std::unique_ptr<TGlobalToolPaletteStorage> gToolPaletteStorage;
-std::unique_ptr<TGlobalMachine> gMachine;
 } // namespace
 
 TGlobalToolPaletteStorage::TGlobalToolPaletteStorage()
@@ -133,39 +133,22 @@ void TGlobalToolPaletteStorage::ReleaseInstance()
     gToolPaletteStorage.reset();
 }
 
-TGlobalMachine::TGlobalMachine()
-{
-    EK_ASSERT(TGlobalToolPaletteStorage::Exists()); // tools are registered before fitting
-    LoaderTrace(QStringLiteral("create TGlobalMachine"));
-}
-TGlobalMachine::~TGlobalMachine()
-{
-    LoaderTrace(QStringLiteral("destroy TGlobalMachine"));
-}
-TGlobalMachine &TGlobalMachine::InstanceRequired()
-{
-    if (!gMachine)
-        gMachine = std::make_unique<TGlobalMachine>();
-    return *gMachine;
-}
-bool TGlobalMachine::Exists()
-{
-    return gMachine != nullptr;
-}
-void TGlobalMachine::ReleaseInstance()
-{
-    gMachine.reset();
-}
-
 TMachineWrapper::TMachineWrapper()
 {
     TGlobalToolPaletteStorage::InstanceRequired();
-    TGlobalMachine::InstanceRequired();
+    LoaderTrace(QStringLiteral("create TGlobalMachine"));
+    // Loads the selected machine and its fitting; a machine file that cannot be read
+    // leaves the previous (at start an empty) machine and is reported naming the file.
+    TGlobalMachine &machine = TGlobalMachineSingleton::InstanceRequired();
+    machine.OnError = [](const QString &Message) { qWarning("%s", qPrintable(Message)); };
+    if (!machine.LastError().isEmpty())
+        qWarning("%s", qPrintable(machine.LastError()));
 }
 
 TMachineWrapper::~TMachineWrapper()
 {
-    TGlobalMachine::ReleaseInstance();
+    TGlobalMachineSingleton::ReleaseInstance();
+    LoaderTrace(QStringLiteral("destroy TGlobalMachine"));
     TGlobalToolPaletteStorage::ReleaseInstance();
 }
 

@@ -124,23 +124,14 @@ OV_STUB_BASIC_MODULE(TdmConsoleOPC, dmConsoleOPC);
 OV_STUB_MODULE(TdmValmor, dmValmor);
 OV_STUB_BASIC_MODULE(TdmValmorOPC, dmValmorOPC);
 
-// The two machine singletons the machine wrapper holds for the loader's lifetime.
+// The tool palette storage; with the current machine (TGlobalMachineSingleton) the
+// machine wrapper holds it for the loader's lifetime.
 class TGlobalToolPaletteStorage
 {
 public:
     TGlobalToolPaletteStorage();
     ~TGlobalToolPaletteStorage();
     static TGlobalToolPaletteStorage &InstanceRequired();
-    static bool Exists();
-    static void ReleaseInstance();
-};
-
-class TGlobalMachine
-{
-public:
-    TGlobalMachine();
-    ~TGlobalMachine();
-    static TGlobalMachine &InstanceRequired();
     static bool Exists();
     static void ReleaseInstance();
 };

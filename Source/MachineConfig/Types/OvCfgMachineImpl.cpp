@@ -658,8 +658,9 @@ TAbstractMachine::TAbstractMachine(QObject *AOwner)
 
 TAbstractMachine::~TAbstractMachine()
 {
-    EK_ASSERT_MSG(FProxy.ClientCount() == 0,
-        QString::fromLatin1(metaObject()->className()) + QStringLiteral(".Destroy: ClientCount > 0"));
+    // Clients must have left; a destructor cannot raise, so a broken contract is reported.
+    if (FProxy.ClientCount() > 0)
+        qCritical("%s.Destroy: ClientCount > 0", metaObject()->className());
     FProxy.NotifyDeletion(this);
     ClearItems();
     FAxes.reset();

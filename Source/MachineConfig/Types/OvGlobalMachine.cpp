@@ -7,6 +7,8 @@
 #include "Common/EkCommon.h"
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkStreamText.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgSystem.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -448,4 +450,44 @@ void TGlobalMachine::MachineFileNameChanged(TGlbCfgMachineList *)
 {
     if (FUpdateCnt == 0)
         Reload();
+}
+
+// --- The program's instance -----------------------------------------------------------------------
+
+namespace
+{
+std::unique_ptr<TGlobalMachine> &GlobalMachineHolder()
+{
+    static std::unique_ptr<TGlobalMachine> holder;
+    return holder;
+}
+} // namespace
+
+TGlobalMachine::TSettings GlobalMachineSettings()
+{
+    TGlobalMachine::TSettings settings;
+    settings.Machines = GlbCfgMachine();
+    settings.StoreAsText = [] {
+        const TGlbCfgSystem *system = GlbCfgSystem();
+        return system && system->StoreAsText();
+    };
+    return settings;
+}
+
+TGlobalMachine &TGlobalMachineSingleton::InstanceRequired()
+{
+    std::unique_ptr<TGlobalMachine> &holder = GlobalMachineHolder();
+    if (!holder)
+        holder = std::make_unique<TGlobalMachine>(GlobalMachineSettings());
+    return *holder;
+}
+
+TGlobalMachine *TGlobalMachineSingleton::Instance()
+{
+    return GlobalMachineHolder().get();
+}
+
+void TGlobalMachineSingleton::ReleaseInstance()
+{
+    GlobalMachineHolder().reset();
 }

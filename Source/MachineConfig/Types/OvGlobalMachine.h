@@ -116,3 +116,18 @@ private:
     quint64 FComparedAt = 0;
     bool FComparedResult = false;
 };
+
+// The machine list and system settings of the global configuration (none while there
+// is no configuration); no dialogs.
+TGlobalMachine::TSettings GlobalMachineSettings();
+
+// The program's one current-machine holder, created by the main program's machine
+// wrapper after the tool palette storage and released before it.
+class TGlobalMachineSingleton
+{
+public:
+    static TGlobalMachine &InstanceRequired();
+    static TGlobalMachine *Instance();
+    static bool Exists() { return Instance() != nullptr; }
+    static void ReleaseInstance();
+};

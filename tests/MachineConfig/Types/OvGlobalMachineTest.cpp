@@ -4,8 +4,11 @@
 #include "MachineConfig/Types/OvGlobalMachine.h"
 
 #include "Common/EkCommon.h"
+#include "GlobalConfig/OvGlbCfgBase.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -161,4 +164,73 @@ TEST(OvGlobalMachine, ModifiedFollowsChangesAndTheirUndoing)
     f.Global.EndEdit();
     EXPECT_FALSE(f.Global.IsModified());
     EXPECT_EQ(f.Global.Machine()->GetTableCount(), 2);
+}
+
+namespace
+{
+// A machine list with machines A and B in a private configuration folder.
+struct TGlobalMachineListFixture {
+    QTemporaryDir Dir;
+    std::unique_ptr<TGlbCfgList> List;
+    std::unique_ptr<TGlbCfgPathes> Pathes;
+    std::unique_ptr<TGlbCfgMachineList> Machines;
+
+    TGlobalMachineListFixture()
+    {
+        QDir(Dir.path()).mkpath(QStringLiteral("A/bin"));
+        QFile ini(Dir.filePath(QStringLiteral("A/bin/Prog.ini")));
+        EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.close();
+        List = std::make_unique<TGlbCfgList>(Dir.filePath(QStringLiteral("A/bin/Prog")));
+        Pathes = std::make_unique<TGlbCfgPathes>(List.get(), QStringLiteral("Orvano"));
+        Machines = std::make_unique<TGlbCfgMachineList>(List.get(), Pathes.get());
+        Machines->AddMachine(std::make_unique<TMachineDesc>(QStringLiteral("A"), 16, QString(), QStringLiteral("MPF")));
+        Machines->AddMachine(std::make_unique<TMachineDesc>(QStringLiteral("B"), 16, QString(), QStringLiteral("MPF")));
+    }
+    ~TGlobalMachineListFixture()
+    {
+        Machines.reset();
+        Pathes.reset();
+        List.reset();
+    }
+    QString ConfFile(const QString &Name) const { return Machines->ExpandConfDirRelative(Name); }
+    void WriteMachine(const QString &Name, const QString &Caption) const
+    {
+        QDir().mkpath(QFileInfo(ConfFile(Name)).path());
+        TStandardMachine machine;
+        machine.SetMachineName(Caption);
+        SaveMachineFile(ConfFile(Name), machine, true);
+    }
+};
+} // namespace
+
+TEST(OvGlobalMachine, FollowsTheSelectedMachineAndKeepsItWhenAReloadFails)
+{
+    TGlobalMachineListFixture f;
+    f.WriteMachine(QStringLiteral("A.OvMDF"), QStringLiteral("Maschine A"));
+    f.WriteMachine(QStringLiteral("B.OvMDF"), QStringLiteral("Maschine B"));
+    TGlobalMachine::TSettings settings;
+    settings.Machines = f.Machines.get();
+    TGlobalMachine global(settings);
+    EXPECT_EQ(global.Machine()->MachineName(), QString()); // nothing selected: an empty machine
+    EXPECT_TRUE(global.AktFileName().isEmpty());
+
+    f.Machines->SetSelected(1);
+    EXPECT_EQ(global.Machine()->MachineName(), QStringLiteral("Maschine B"));
+    EXPECT_EQ(MachineHandler().Machine(), global.Machine());
+    f.Machines->SetSelected(0);
+    EXPECT_EQ(global.Machine()->MachineName(), QStringLiteral("Maschine A"));
+
+    QStringList errors;
+    global.OnError = [&errors](const QString &Message) { errors << Message; };
+    QFile bad(f.ConfFile(QStringLiteral("bad.OvMDF")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("object TStandardMachine\r\n  MachineName = \r\nend\r\n");
+    bad.close();
+    f.Machines->SetMachineFileName(f.ConfFile(QStringLiteral("bad.OvMDF")));
+    EXPECT_EQ(global.Machine()->MachineName(), QStringLiteral("Maschine A"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.at(0).contains(f.ConfFile(QStringLiteral("bad.OvMDF")))) << errors.at(0).toStdString();
+    EXPECT_TRUE(errors.at(0).contains(QStringLiteral("line "))) << errors.at(0).toStdString();
+    EXPECT_EQ(global.LastError(), errors.at(0));
 }
