@@ -26,6 +26,8 @@
 #include "MachineConfig/Types/OvCfgBaseTypes.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
+#include "MachineConfig/Types/OvCfgToolActions.h"
+#include "MachineConfig/Types/OvToolLoader.h"
 #include "MachineConfig/Types/OvNcToolLogger.h"
 #include "MachineConfig/Types/OvToolLogger.h"
 #include "Platform/OvCrashReporter.h"
@@ -121,6 +123,9 @@ int main(int argc, char *argv[])
     RegisterCfgBaseClasses();
     RegisterCfgToolClasses();
     RegisterCfgMachineClasses();
+    RegisterCfgToolActionClasses();
+    // Generation takes the flat machine from the current machine (or from its files).
+    InstallToolLoaderFactory();
     const QStringList params = AbsoluteDocumentNames(app.arguments().mid(1));
 
     TSingleInstance instance(QCoreApplication::applicationFilePath());

@@ -4,6 +4,7 @@
 #include "Common/OvAccess.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "MachineConfig/Types/OvGlobalMachine.h"
+#include "MachineConfig/Types/OvToolPaletteStorage.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvSingleInstance.h"
 #include "ZelvDoc/OvZelvDocModule.h"
@@ -105,37 +106,12 @@ void TdmBasicModule::Finalize()
 
 // --- machine singletons --------------------------------------------------------------------
 
-namespace
-{
-std::unique_ptr<TGlobalToolPaletteStorage> gToolPaletteStorage;
-} // namespace
-
-TGlobalToolPaletteStorage::TGlobalToolPaletteStorage()
-{
-    LoaderTrace(QStringLiteral("create TGlobalToolPaletteStorage"));
-}
-TGlobalToolPaletteStorage::~TGlobalToolPaletteStorage()
-{
-    LoaderTrace(QStringLiteral("destroy TGlobalToolPaletteStorage"));
-}
-TGlobalToolPaletteStorage &TGlobalToolPaletteStorage::InstanceRequired()
-{
-    if (!gToolPaletteStorage)
-        gToolPaletteStorage = std::make_unique<TGlobalToolPaletteStorage>();
-    return *gToolPaletteStorage;
-}
-bool TGlobalToolPaletteStorage::Exists()
-{
-    return gToolPaletteStorage != nullptr;
-}
-void TGlobalToolPaletteStorage::ReleaseInstance()
-{
-    gToolPaletteStorage.reset();
-}
-
 TMachineWrapper::TMachineWrapper()
 {
-    TGlobalToolPaletteStorage::InstanceRequired();
+    // The palette's tools are registered before the machine's fitting names them.
+    LoaderTrace(QStringLiteral("create TGlobalToolPaletteStorage"));
+    TGlobalToolPaletteStorageSingleton::InstanceRequired().OnWarning
+        = [](const QString &Message) { qWarning("%s", qPrintable(Message)); };
     LoaderTrace(QStringLiteral("create TGlobalMachine"));
     // Loads the selected machine and its fitting; a machine file that cannot be read
     // leaves the previous (at start an empty) machine and is reported naming the file.
@@ -149,7 +125,8 @@ TMachineWrapper::~TMachineWrapper()
 {
     TGlobalMachineSingleton::ReleaseInstance();
     LoaderTrace(QStringLiteral("destroy TGlobalMachine"));
-    TGlobalToolPaletteStorage::ReleaseInstance();
+    TGlobalToolPaletteStorageSingleton::ReleaseInstance();
+    LoaderTrace(QStringLiteral("destroy TGlobalToolPaletteStorage"));
 }
 
 // --- forms ---------------------------------------------------------------------------------
