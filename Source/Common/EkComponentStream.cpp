@@ -563,6 +563,13 @@ void TEkReader::ReadObjectBody(QObject &object, const QString &displayName)
         streamable->ReadFinished();
 }
 
+void TEkReader::ReadObjectProperties(QObject &object)
+{
+    const QString displayName = QString::fromLatin1(object.metaObject()->className());
+    while (!FBin.EndOfList())
+        ReadProperty(object, displayName);
+}
+
 void TEkReader::ReadChild(QObject &parent)
 {
     const QString parentName = parent.objectName().isEmpty()

@@ -132,6 +132,8 @@ public:
     void WriteIdent(const QString &value) { FBin.WriteIdent(value); }
     void WriteListBegin() { FBin.WriteListBegin(); }
     void WriteListEnd() { FBin.WriteListEnd(); }
+    // The object's published and defined properties alone (no header, no end marker).
+    void WriteObjectProperties(QObject &object) { WriteProperties(object, QString()); }
 
 private:
     void WriteProperties(QObject &object, const QString &path);
@@ -165,6 +167,8 @@ public:
     void ReadListBegin() { FBin.CheckValue(vaList); }
     void ReadListEnd() { FBin.ReadListEnd(); }
     bool EndOfList() const { return FBin.EndOfList(); }
+    // Reads properties into the object up to (not including) the end marker.
+    void ReadObjectProperties(QObject &object);
 
 private:
     struct THeader {

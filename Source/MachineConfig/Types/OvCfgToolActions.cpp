@@ -27,7 +27,7 @@ void TCfgBaseToolAction::Attach(TAbstractTool *ATool)
     FTool = ATool;
     if (ATool->parent() != this)
         ATool->setParent(this);
-    SetHint(ATool->GetDescription());
+    ATool->SetParentAction(this); // the hint becomes the tool's description
 }
 
 void TCfgBaseToolAction::SetTool(std::unique_ptr<TAbstractTool> Value)
@@ -37,6 +37,7 @@ void TCfgBaseToolAction::SetTool(std::unique_ptr<TAbstractTool> Value)
     if (FTool) {
         std::unique_ptr<TAbstractTool> old(FTool);
         FTool = nullptr;
+        old->SetParentAction(nullptr);
         old->InstanceChanged(Value.get());
         old->setParent(nullptr);
     }
@@ -50,6 +51,7 @@ std::unique_ptr<TAbstractTool> TCfgBaseToolAction::RemoveTool()
         return nullptr;
     std::unique_ptr<TAbstractTool> tool(FTool);
     FTool = nullptr;
+    tool->SetParentAction(nullptr);
     tool->InstanceChanged(nullptr);
     tool->setParent(nullptr);
     return tool;

@@ -241,3 +241,27 @@ TEST(OvCfgMachineImpl, ReloadIntoTheSameMachineReplacesEverything)
     EXPECT_EQ(machine->SubItemCount(), 0);
     EXPECT_EQ(machine->SaveToData(), snapshot);
 }
+
+TEST(OvCfgMachineImpl, OneItemStreamsAloneBetweenListMarkers)
+{
+    TStandardMachine machine;
+    TMachineAxis *axis = machine.Axes()->AddAxis();
+    axis->SetDisplayName(QStringLiteral("X"));
+    axis->SetMaxPos(3200);
+    axis->SetTypeID(cAxisX1);
+    QByteArray data;
+    TPersistentWriter writer(data);
+    writer.WritePersistent(*axis);
+    EXPECT_EQ(data.front(), char(vaList));
+    EXPECT_EQ(data.back(), char(vaNull));
+
+    TMachineAxis *copy = machine.Axes()->AddAxis();
+    TPersistentReader reader(data);
+    reader.ReadPersistent(*copy);
+    EXPECT_EQ(copy->DisplayName(), QStringLiteral("X"));
+    EXPECT_EQ(copy->GetMaxPos(), 3200);
+
+    const QByteArray cut = data.left(data.size() - 1);
+    TPersistentReader damaged(cut);
+    EXPECT_THROW(damaged.ReadPersistent(*copy), EStreamError);
+}

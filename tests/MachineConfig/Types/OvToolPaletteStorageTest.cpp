@@ -169,3 +169,22 @@ TEST(OvToolLoader, FileLoaderFillsTheFlatMachineFromFilesAndLeavesNoMachine)
     EXPECT_EQ(MachineHandler().Machine(), nullptr);
     EXPECT_EQ(ToolRegister().FindTool(QStringLiteral("ID_D5")), nullptr);
 }
+
+TEST(OvCfgToolActions, TheEntryIsItsToolsParentAction)
+{
+    TCfgBaseToolAction action;
+    action.SetImageIndex(4);
+    auto drill = std::make_unique<TDrillTool>();
+    drill->SetDescription(QStringLiteral("Bohrer"));
+    TDrillTool *tool = drill.get();
+    action.SetTool(std::move(drill));
+    EXPECT_EQ(tool->ParentAction(), &action);
+    EXPECT_EQ(action.Hint(), QStringLiteral("Bohrer"));
+    EXPECT_EQ(tool->GetImageIndex(), 4);
+    EXPECT_EQ(tool->ToolHolder()->GetImageIndex(), 4); // the internal holder shows its tool's symbol
+    tool->SetDescription(QStringLiteral("Bohrer 5"));
+    EXPECT_EQ(action.Hint(), QStringLiteral("Bohrer 5"));
+    std::unique_ptr<TAbstractTool> removed = action.RemoveTool();
+    EXPECT_EQ(removed->ParentAction(), nullptr);
+    EXPECT_EQ(removed->GetImageIndex(), -1);
+}
