@@ -1,5 +1,7 @@
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 
+#include "MachineConfig/Types/OvCfgToolFitting.h"
+
 #include "Common/EkClasses.h"
 #include "Common/EkCommon.h"
 #include "Common/EkComponentRegistry.h"
@@ -705,6 +707,7 @@ void TAbstractMachine::InsertUnit(std::unique_ptr<QObject> Unit, int Index)
                 owned[i]->setParent(this);
             }
     }
+    RenewDuplicatePlaceIdentifiers(this);
     FProxy.NotifySubStructure(this);
 }
 

@@ -56,6 +56,9 @@ std::unique_ptr<TAbstractMachine> LoadMachineData(const QByteArray &data, const 
         throw EStreamError(QStringLiteral("%1: not a machine file (root object %2)")
                                .arg(FileName, QString::fromLatin1(root->metaObject()->className())));
     (void)root.release();
+    // Places of one identifier would share their fitting line; the later ones get new
+    // identifiers now, so that writing the fitting changes nothing later.
+    RenewDuplicatePlaceIdentifiers(machine);
     return std::unique_ptr<TAbstractMachine>(machine);
 }
 

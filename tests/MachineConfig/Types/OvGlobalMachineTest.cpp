@@ -234,3 +234,18 @@ TEST(OvGlobalMachine, FollowsTheSelectedMachineAndKeepsItWhenAReloadFails)
     EXPECT_TRUE(errors.at(0).contains(QStringLiteral("line "))) << errors.at(0).toStdString();
     EXPECT_EQ(global.LastError(), errors.at(0));
 }
+
+TEST(OvGlobalMachine, DuplicatePlaceIdentifiersAreRenewedOnLoadSoWritingChangesNothing)
+{
+    TGlobalMachineFixture f;
+    f.Place(1)->SetIdentifier(f.Place(0)->GetIdentifier());
+    const QByteArray data = f.Global.Machine()->SaveToData();
+    std::unique_ptr<TAbstractMachine> loaded = LoadMachineData(data, QStringLiteral("dup.OvMDF"));
+    auto *unit = static_cast<TTestUnit *>(loaded->Component(0));
+    EXPECT_EQ(unit->Place(0)->GetIdentifier(), f.Place(0)->GetIdentifier()); // the first keeps it
+    EXPECT_NE(unit->Place(1)->GetIdentifier().toUpper(), f.Place(0)->GetIdentifier().toUpper());
+    const QByteArray before = loaded->SaveToData();
+    QStringList lines;
+    WriteToolFitting(lines, loaded.get());
+    EXPECT_EQ(loaded->SaveToData(), before);
+}
