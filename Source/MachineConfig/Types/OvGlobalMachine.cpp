@@ -431,8 +431,12 @@ bool TGlobalMachine::IsModified()
     if (FWatch->Counter() == FComparedAt)
         return FComparedResult;
     FComparedResult = IsMachineModified() || IsConfigModified();
-    if (FWatch->NeedsRewire())
+    if (FWatch->NeedsRewire()) {
+        // New objects joined the tree (and freed ones may have left their addresses to
+        // them): watch the tree as it is now.
+        FWatch->Detach(FMachine.get());
         FWatch->Attach(FMachine.get());
+    }
     FComparedAt = FWatch->Counter();
     return FComparedResult;
 }

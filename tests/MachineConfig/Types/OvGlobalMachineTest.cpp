@@ -249,3 +249,20 @@ TEST(OvGlobalMachine, DuplicatePlaceIdentifiersAreRenewedOnLoadSoWritingChangesN
     WriteToolFitting(lines, loaded.get());
     EXPECT_EQ(loaded->SaveToData(), before);
 }
+
+TEST(OvGlobalMachine, ChangesInUnitsAddedDuringTheTransactionAreSeen)
+{
+    TGlobalMachineFixture f;
+    f.Global.BeginEdit();
+    auto unit = std::make_unique<TTestUnit>();
+    TTestPlace *place = unit->AddPlace();
+    f.Global.Machine()->InsertUnit(std::move(unit));
+    EXPECT_TRUE(f.Global.IsModified());
+    f.Global.EndEdit();
+    f.Global.BeginEdit();
+    EXPECT_FALSE(f.Global.IsModified());
+    place->SetEnabled(false); // a place of the new unit
+    EXPECT_TRUE(f.Global.IsModified());
+    f.Global.CancelEdit();
+    EXPECT_FALSE(f.Global.IsModified());
+}
