@@ -28,7 +28,11 @@
 #include "ItemTypes/OvSimpleVariables.h"
 #include "MachineConfig/Types/OvCfgBaseTypes.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
+#include "MachineConfig/Types/OvCfgMachineImpl.h"
+#include "MachineConfig/Types/OvCfgToolActions.h"
+#include "MachineConfig/Types/OvToolLoader.h"
 #include "MachineConfig/Types/OvNcToolLogger.h"
+#include "MachineConfig/Types/OvToolLogger.h"
 #include "Nesting/OvGlbCfgNesting.h"
 #include "Platform/OvCrashReporter.h"
 #include "Platform/OvModuleLoader.h"
@@ -122,6 +126,10 @@ int main(int argc, char *argv[])
     // Machine configurations are read from component streams that name these classes.
     RegisterCfgBaseClasses();
     RegisterCfgToolClasses();
+    RegisterCfgMachineClasses();
+    RegisterCfgToolActionClasses();
+    // Generation takes the flat machine from the current machine (or from its files).
+    InstallToolLoaderFactory();
     const QStringList params = AbsoluteDocumentNames(app.arguments().mid(1));
 
     TSingleInstance instance(QCoreApplication::applicationFilePath());
@@ -149,6 +157,8 @@ int main(int argc, char *argv[])
         InstallGlobalConfigForms();
         // The XML tool log follows every machine change from now on.
         NcToolLogger();
+        // So does the text tool log in the private temporary folder.
+        ToolLogger();
         // The Info command shows the about box with the splash picture.
         GlobalStoreForms().AboutBox = [](QWidget *) -> QDialog * {
             return AboutBoxClass(GlbCfgPathes()->FullSplashFile());

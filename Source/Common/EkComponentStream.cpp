@@ -451,6 +451,8 @@ void TEkWriter::WriteProperty(QObject &object, const QMetaProperty &property, co
         if (!nested)
             return;
         if (auto *collection = qobject_cast<TEkCollection *>(nested)) {
+            // A collection's own published values go before its items.
+            WriteProperties(*collection, key + QLatin1Char('.'));
             FBin.WriteShortString(key);
             WriteCollection(*collection);
         } else
@@ -559,6 +561,13 @@ void TEkReader::ReadObjectBody(QObject &object, const QString &displayName)
     FBin.ReadListEnd();
     if (IEkStreamable *streamable = Streamable(object))
         streamable->ReadFinished();
+}
+
+void TEkReader::ReadObjectProperties(QObject &object)
+{
+    const QString displayName = QString::fromLatin1(object.metaObject()->className());
+    while (!FBin.EndOfList())
+        ReadProperty(object, displayName);
 }
 
 void TEkReader::ReadChild(QObject &parent)

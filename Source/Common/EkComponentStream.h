@@ -8,7 +8,8 @@
 // Writing rules: a property declared STORED false is never written; an integer,
 // enumeration, set or Boolean property is written when it differs from its default
 // and always when it has none; a float when it is not 0; a text, byte array or text
-// list when it is not empty; a nested object as dotted keys; a collection always.
+// list when it is not empty; a nested object as dotted keys; a collection always (its own
+// published values first, as dotted keys).
 // The default of a property stands beside it in the class:
 //     Q_CLASSINFO("EkDefault:Count", "0")
 // (a number, an enumerator name, "True"/"False", or a set "[a, b]").
@@ -131,6 +132,8 @@ public:
     void WriteIdent(const QString &value) { FBin.WriteIdent(value); }
     void WriteListBegin() { FBin.WriteListBegin(); }
     void WriteListEnd() { FBin.WriteListEnd(); }
+    // The object's published and defined properties alone (no header, no end marker).
+    void WriteObjectProperties(QObject &object) { WriteProperties(object, QString()); }
 
 private:
     void WriteProperties(QObject &object, const QString &path);
@@ -164,6 +167,8 @@ public:
     void ReadListBegin() { FBin.CheckValue(vaList); }
     void ReadListEnd() { FBin.ReadListEnd(); }
     bool EndOfList() const { return FBin.EndOfList(); }
+    // Reads properties into the object up to (not including) the end marker.
+    void ReadObjectProperties(QObject &object);
 
 private:
     struct THeader {

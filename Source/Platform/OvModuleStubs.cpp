@@ -3,6 +3,8 @@
 #include "Common/EkCommon.h"
 #include "Common/OvAccess.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
+#include "MachineConfig/Types/OvGlobalMachine.h"
+#include "MachineConfig/Types/OvToolPaletteStorage.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvSingleInstance.h"
 #include "ZelvDoc/OvZelvDocModule.h"
@@ -104,69 +106,27 @@ void TdmBasicModule::Finalize()
 
 // --- machine singletons --------------------------------------------------------------------
 
-namespace
-{
-std::unique_ptr<TGlobalToolPaletteStorage> gToolPaletteStorage;
-std::unique_ptr<TGlobalMachine> gMachine;
-} // namespace
-
-TGlobalToolPaletteStorage::TGlobalToolPaletteStorage()
-{
-    LoaderTrace(QStringLiteral("create TGlobalToolPaletteStorage"));
-}
-TGlobalToolPaletteStorage::~TGlobalToolPaletteStorage()
-{
-    LoaderTrace(QStringLiteral("destroy TGlobalToolPaletteStorage"));
-}
-TGlobalToolPaletteStorage &TGlobalToolPaletteStorage::InstanceRequired()
-{
-    if (!gToolPaletteStorage)
-        gToolPaletteStorage = std::make_unique<TGlobalToolPaletteStorage>();
-    return *gToolPaletteStorage;
-}
-bool TGlobalToolPaletteStorage::Exists()
-{
-    return gToolPaletteStorage != nullptr;
-}
-void TGlobalToolPaletteStorage::ReleaseInstance()
-{
-    gToolPaletteStorage.reset();
-}
-
-TGlobalMachine::TGlobalMachine()
-{
-    EK_ASSERT(TGlobalToolPaletteStorage::Exists()); // tools are registered before fitting
-    LoaderTrace(QStringLiteral("create TGlobalMachine"));
-}
-TGlobalMachine::~TGlobalMachine()
-{
-    LoaderTrace(QStringLiteral("destroy TGlobalMachine"));
-}
-TGlobalMachine &TGlobalMachine::InstanceRequired()
-{
-    if (!gMachine)
-        gMachine = std::make_unique<TGlobalMachine>();
-    return *gMachine;
-}
-bool TGlobalMachine::Exists()
-{
-    return gMachine != nullptr;
-}
-void TGlobalMachine::ReleaseInstance()
-{
-    gMachine.reset();
-}
-
 TMachineWrapper::TMachineWrapper()
 {
-    TGlobalToolPaletteStorage::InstanceRequired();
-    TGlobalMachine::InstanceRequired();
+    // The palette's tools are registered before the machine's fitting names them.
+    LoaderTrace(QStringLiteral("create TGlobalToolPaletteStorage"));
+    TGlobalToolPaletteStorageSingleton::InstanceRequired().OnWarning
+        = [](const QString &Message) { qWarning("%s", qPrintable(Message)); };
+    LoaderTrace(QStringLiteral("create TGlobalMachine"));
+    // Loads the selected machine and its fitting; a machine file that cannot be read
+    // leaves the previous (at start an empty) machine and is reported naming the file.
+    TGlobalMachine &machine = TGlobalMachineSingleton::InstanceRequired();
+    machine.OnError = [](const QString &Message) { qWarning("%s", qPrintable(Message)); };
+    if (!machine.LastError().isEmpty())
+        qWarning("%s", qPrintable(machine.LastError()));
 }
 
 TMachineWrapper::~TMachineWrapper()
 {
-    TGlobalMachine::ReleaseInstance();
-    TGlobalToolPaletteStorage::ReleaseInstance();
+    TGlobalMachineSingleton::ReleaseInstance();
+    LoaderTrace(QStringLiteral("destroy TGlobalMachine"));
+    TGlobalToolPaletteStorageSingleton::ReleaseInstance();
+    LoaderTrace(QStringLiteral("destroy TGlobalToolPaletteStorage"));
 }
 
 // --- forms ---------------------------------------------------------------------------------

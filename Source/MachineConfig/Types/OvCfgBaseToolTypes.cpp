@@ -142,7 +142,29 @@ void TAbstractTool::SetDescription(const QString &Value)
     if (Value == FDescription)
         return;
     FDescription = Value;
+    if (FParentAction)
+        FParentAction->SetHint(Value);
     Notifier().NotifyDisplayCaption(this);
+}
+
+void TAbstractTool::SetParentAction(TImageFileAction *Value)
+{
+    if (Value == FParentAction)
+        return;
+    FParentAction = Value;
+    if (Value)
+        Value->SetHint(FDescription);
+}
+
+int TAbstractTool::GetImageIndex()
+{
+    return FParentAction ? FParentAction->ImageIndex() : -1;
+}
+
+void TAbstractTool::SetImageIndex(int Value)
+{
+    if (FParentAction)
+        FParentAction->SetImageIndex(Value);
 }
 
 void TAbstractTool::SetToolId(const QString &Value)

@@ -4,6 +4,9 @@
 // tool factories and the tool selector, and small routines shared by places and
 // aggregates (turning sense, geometric linking, axis-driven placement).
 
+#include "Common/OvActionTypes.h"
+
+#include <QPointer>
 #include "MachineConfig/Types/OvCfgToolInterfaces.h"
 
 #include "Common/EkComponentFactory.h"
@@ -50,6 +53,7 @@ class TAbstractTool : public QObject,
                       public virtual IFriendlyClassName,
                       public virtual IEditable,
                       public virtual IExportable,
+                      public virtual IImageIndex,
                       public virtual INotifierList
 {
     Q_OBJECT
@@ -66,6 +70,14 @@ public:
     void SetTag(int Value) { FTag = Value; }
     QString EditClassName() const { return FEditClassName; }
     void SetEditClassName(const QString &Value) { FEditClassName = Value; }
+
+    // The palette entry that shows the tool (not owned): its hint is the description,
+    // its image the tool's symbol.
+    TImageFileAction *ParentAction() const { return FParentAction; }
+    void SetParentAction(TImageFileAction *Value);
+    // The parent action's image index, -1 without one.
+    int GetImageIndex() override;
+    void SetImageIndex(int Value) override;
 
     // IAbstractTool
     ICfgToolHost *GetAktHost() const override { return FAktHost; }
@@ -179,6 +191,7 @@ private:
     bool FDestroying = false;
     int FTag = 0;
     QString FEditClassName;
+    QPointer<TImageFileAction> FParentAction;
     double FFeed = 0, FFeedMax = 0, FFeedMin = 0;
     double FSpeed = 0, FSpeedMax = 0, FSpeedMin = 0;
     QString FToolId;

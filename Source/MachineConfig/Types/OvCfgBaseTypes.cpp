@@ -425,3 +425,19 @@ void RegisterCfgBaseClasses()
     registry.RegisterClass<TComponentListComponent>();
     registry.RegisterClass<TImageFileData>();
 }
+
+// --- Streaming one object ------------------------------------------------------------------
+
+void TPersistentWriter::WritePersistent(QObject &Instance)
+{
+    WriteListBegin();
+    WriteObjectProperties(Instance);
+    WriteListEnd();
+}
+
+void TPersistentReader::ReadPersistent(QObject &Instance)
+{
+    ReadListBegin();
+    ReadObjectProperties(Instance);
+    ReadListEnd();
+}

@@ -194,6 +194,14 @@ public:
     virtual QString GetFriendlyClassName() = 0;
 };
 
+// The object's symbol in the editor's image list.
+class IImageIndex : public virtual IInterface
+{
+public:
+    virtual int GetImageIndex() = 0;
+    virtual void SetImageIndex(int Value) = 0;
+};
+
 class IExportable : public virtual IInterface
 {
 public:
@@ -288,6 +296,25 @@ std::unique_ptr<QObject> CloneComponent(QObject *Instance);
 // Registers the streamable base classes (component list, picture data) so that
 // streams naming them can be read.
 void RegisterCfgBaseClasses();
+
+// --- Streaming one object ----------------------------------------------------------------
+
+// One object's published properties between a list-begin and a list-end marker (the
+// stored form of a single collection item).
+class TPersistentWriter : public TEkWriter
+{
+public:
+    using TEkWriter::TEkWriter;
+    void WritePersistent(QObject &Instance);
+};
+
+class TPersistentReader : public TEkReader
+{
+public:
+    using TEkReader::TEkReader;
+    // Raises the stream's error when a marker is missing.
+    void ReadPersistent(QObject &Instance);
+};
 
 // --- Picture data ---------------------------------------------------------------------
 

@@ -68,6 +68,39 @@ public:
     virtual int GetTableId() = 0;
 };
 
+class IMachineTable;
+
+// A clamping console of a table; its X is measured from a reference zero point of the
+// same table (RefEdge, its TempId; 0 for machine coordinates).
+class IMachineConsole : public virtual IInterface
+{
+public:
+    virtual double GetRangeXMin() = 0;
+    virtual void SetRangeXMin(double Value) = 0;
+    virtual int GetRefEdge() = 0;
+    virtual void SetRefEdge(int Value) = 0;
+    virtual double GetRangeXMax() = 0;
+    virtual void SetRangeXMax(double Value) = 0;
+    virtual double GetMinX() = 0;
+    virtual void SetMinX(double Value) = 0;
+    virtual double GetMaxX() = 0;
+    virtual void SetMaxX(double Value) = 0;
+    virtual double GetDispOffsetX() = 0;
+    virtual void SetDispOffsetX(double Value) = 0;
+    virtual double GetDefPosX() = 0;
+    virtual void SetDefPosX(double Value) = 0;
+    virtual IImageDataList *GetImageData() = 0;
+    virtual double GetMaxXPos() = 0;
+    virtual double GetMinXPos() = 0;
+    virtual int GetRefEdgeIdx() = 0;
+    virtual double GetRefPosX() = 0;
+    virtual double GetRefPosY() = 0;
+    virtual int GetRefX() = 0;
+    virtual int GetRefY() = 0;
+    virtual IMachineTable *GetTable() = 0;
+    virtual void SetRefEdgeIdx(int Value) = 0;
+};
+
 class IMachineTable : public virtual IInterface
 {
 public:
@@ -78,6 +111,8 @@ public:
     virtual IMachineEdge *GetEdge(int Index) = 0;
     virtual int GetFieldCount() = 0;
     virtual IMachineField *GetField(int Index) = 0;
+    virtual int GetConsoleCount() = 0;
+    virtual IMachineConsole *GetConsole(int Index) = 0;
 };
 
 class IMachine : public virtual IInterface

@@ -570,6 +570,18 @@ TInternalToolHolder::TInternalToolHolder(QObject *AOwner)
     Image()->SetImageFileName(QStringLiteral("HSK63.DXF"));
 }
 
+int TInternalToolHolder::GetImageIndex()
+{
+    auto *index = Supports<IImageIndex>(GetAbstractTool());
+    return index ? index->GetImageIndex() : -1;
+}
+
+void TInternalToolHolder::SetImageIndex(int Value)
+{
+    if (auto *index = Supports<IImageIndex>(GetAbstractTool()))
+        index->SetImageIndex(Value);
+}
+
 double TInternalToolHolder::GetToolTipLength() const
 {
     if (auto *cylinder = Supports<ICylinderTool>(GetTool()))

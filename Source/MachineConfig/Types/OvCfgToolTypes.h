@@ -495,6 +495,9 @@ public:
     double GetToolTipBaseOffset() const override { return 0; }
     double GetToolTipLength() const override;
     QString StoredIdentifierForStream() { return GetIdentifier(); }
+    // The symbol is that of the carried tool.
+    int GetImageIndex() override;
+    void SetImageIndex(int Value) override;
 };
 
 class TCustomHorizontalToolHolder : public TCustomSingleToolAggregate,

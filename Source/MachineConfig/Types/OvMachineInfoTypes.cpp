@@ -50,3 +50,20 @@ void TMachineConfig::SetTool(int Index, TToolRec &&Rec)
     EK_ASSERT(Index >= 1 && Index <= ToolCount());
     FTool[static_cast<size_t>(Index - 1)] = std::move(Rec);
 }
+
+namespace
+{
+class TNoToolLoader : public IToolLoader
+{
+public:
+    void Clear() override { }
+    void LoadMachineConfig(TMachineConfig &) override { }
+    void LoadConfiguration(const QString &, const QString &, const QString &) override { }
+};
+} // namespace
+
+TToolLoaderFactory &ToolLoaderFactory()
+{
+    static TToolLoaderFactory factory = [] { return std::unique_ptr<IToolLoader>(new TNoToolLoader()); };
+    return factory;
+}

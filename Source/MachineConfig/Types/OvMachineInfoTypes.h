@@ -8,6 +8,8 @@
 
 #include <QString>
 #include <array>
+#include <functional>
+#include <memory>
 #include <vector>
 
 struct TAxisRec {
@@ -197,3 +199,19 @@ private:
     std::vector<TTableRec> FTable;
     std::vector<TToolRec> FTool;
 };
+
+// Fills the flat machine for generation, from the current machine or from files.
+class IToolLoader
+{
+public:
+    virtual ~IToolLoader() = default;
+    virtual void Clear() = 0;
+    virtual void LoadMachineConfig(TMachineConfig &Target) = 0;
+    // Machine file, tool file, tool fitting file.
+    virtual void LoadConfiguration(const QString &AFileName, const QString &AToolFile, const QString &AConfig) = 0;
+};
+
+// Makes the loader generation asks for; until the configuration installs its own, a
+// loader that does nothing.
+using TToolLoaderFactory = std::function<std::unique_ptr<IToolLoader>()>;
+TToolLoaderFactory &ToolLoaderFactory();

@@ -238,6 +238,8 @@ struct TTestTable : public IMachineTable {
     IMachineEdge *GetEdge(int i) override { return &Edges.at(static_cast<size_t>(i)); }
     int GetFieldCount() override { return static_cast<int>(Fields.size()); }
     IMachineField *GetField(int i) override { return &Fields.at(static_cast<size_t>(i)); }
+    int GetConsoleCount() override { return 0; }
+    IMachineConsole *GetConsole(int) override { return nullptr; }
 };
 
 // A machine: its children are the tool list first, then the units; tables and axes

@@ -1,6 +1,9 @@
 #include "MachineConfigTestDoubles.h"
 
-#include <QCoreApplication>
+#include "MachineConfig/Types/OvCfgMachineImpl.h"
+#include "MachineConfig/Types/OvCfgToolActions.h"
+
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 namespace
@@ -8,7 +11,25 @@ namespace
 class TMachineConfigEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { RegisterTestDoubleClasses(); }
+    void SetUp() override
+    {
+        // Palette entries are actions, which need a GUI application (off screen).
+        if (!QCoreApplication::instance()) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            FApp = std::make_unique<QGuiApplication>(FArgc, FArgv);
+        }
+        RegisterTestDoubleClasses();
+        RegisterCfgMachineClasses();
+        RegisterCfgToolActionClasses();
+    }
+    void TearDown() override { FApp.reset(); }
+
+private:
+    int FArgc = 1;
+    char FName[32] = "test_machineconfig_types";
+    char *FArgv[2] = { FName, nullptr };
+    std::unique_ptr<QGuiApplication> FApp;
 };
 
 const auto *const cMachineConfigEnvironment

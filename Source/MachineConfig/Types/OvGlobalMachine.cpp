@@ -1,0 +1,500 @@
+#include "MachineConfig/Types/OvGlobalMachine.h"
+
+#include "MachineConfig/Types/OvCfgToolFitting.h"
+#include "MachineConfig/Types/OvCfgToolInterfaces.h"
+
+#include "Common/EkCodePage.h"
+#include "Common/EkCommon.h"
+#include "Common/EkGlobalUtilities.h"
+#include "Common/EkStreamText.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgSystem.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <unordered_set>
+
+// --- Files ------------------------------------------------------------------------------------
+
+std::unique_ptr<TAbstractMachine> LoadMachineFile(const QString &FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("%1: %2").arg(FileName, file.errorString()));
+    return LoadMachineData(file.readAll(), FileName);
+}
+
+std::unique_ptr<TAbstractMachine> LoadMachineData(const QByteArray &data, const QString &FileName)
+{
+    QByteArray binary;
+    const TStreamOriginalFormat format = TestStreamFormat(data);
+    if (format == TStreamOriginalFormat::sofBinary)
+        binary = data;
+    else if (format == TStreamOriginalFormat::sofText) {
+        try {
+            binary = ObjectTextToBinary(data); // its errors name the line
+        } catch (Exception &error) {
+            error.SetMessage(FileName + QStringLiteral(": ") + error.Message());
+            throw;
+        }
+    } else
+        throw EStreamError(FileName + QStringLiteral(": Invalid stream format"));
+
+    TEkReader reader(binary, FileName);
+    std::unique_ptr<QObject> root;
+    try {
+        root = reader.ReadRootComponent();
+    } catch (Exception &error) {
+        if (format == TStreamOriginalFormat::sofBinary)
+            error.SetMessage(error.Message()
+                + QStringLiteral(" (at byte %1)").arg(reader.Binary().Position()));
+        throw;
+    }
+    auto *machine = dynamic_cast<TAbstractMachine *>(root.get());
+    if (!machine)
+        throw EStreamError(QStringLiteral("%1: not a machine file (root object %2)")
+                               .arg(FileName, QString::fromLatin1(root->metaObject()->className())));
+    (void)root.release();
+    // Places of one identifier would share their fitting line; the later ones get new
+    // identifiers now, so that writing the fitting changes nothing later.
+    RenewDuplicatePlaceIdentifiers(machine);
+    return std::unique_ptr<TAbstractMachine>(machine);
+}
+
+void SaveMachineFile(const QString &FileName, TAbstractMachine &Machine, bool AsText)
+{
+    SaveComponentToFile(FileName, &Machine, AsText);
+}
+
+QString ReadToolFittingFile(const QString &FileName, IInterface *Root)
+{
+    ClearToolFitting(Root);
+    if (FileName.isEmpty())
+        return {};
+    const QFileInfo info(FileName);
+    const QString name = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".OvTCF");
+    QFile file(name);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            throw EInOutError(QStringLiteral("%1: %2").arg(name, file.errorString()));
+        ReadToolFitting(ToolFittingLines(file.readAll()), Root);
+    }
+    return name;
+}
+
+QByteArray ToolFittingFileData(const QStringList &Lines)
+{
+    QString text;
+    for (const QString &line : Lines)
+        text += line + QStringLiteral("\r\n");
+    if (IsWindows1252Text(text))
+        return EncodeWindows1252(text);
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+// --- Change watch -------------------------------------------------------------------------------
+
+// Counts every notification of the machine tree, so that an unchanged machine need
+// not be streamed to be compared with its snapshot.
+class TGlobalMachineWatch : public virtual INotifyDisplayCaption,
+                            public virtual INotifySubStructure,
+                            public virtual INotifyDisplayGraphics,
+                            public virtual INotifyStateChange,
+                            public virtual INotifyDeletion,
+                            public virtual INotifyEnabled,
+                            public virtual INotifyVisible,
+                            public virtual IGeometryChanged,
+                            public virtual INotifyToolChange,
+                            public virtual INotifyMachine,
+                            public virtual INotifyMachineEdges,
+                            public virtual INotifyAxisValues,
+                            public virtual INotifyInstanceChange
+{
+public:
+    ~TGlobalMachineWatch() override = default;
+
+    quint64 Counter() const { return FCounter; }
+    void Bump() { ++FCounter; }
+
+    // Registers with every notifier of the tree not yet watched.
+    void Attach(TAbstractMachine *Machine)
+    {
+        FRewire = false;
+        WalkMachineTree(Machine, [this](INotifierList *List, IInterface *Obj) {
+            if (FWatched.insert(Obj).second)
+                List->RegisterNotify(this);
+        });
+    }
+    // Leaves the notifiers still in the tree (freed ones have forgotten it).
+    void Detach(TAbstractMachine *Machine)
+    {
+        if (Machine)
+            WalkMachineTree(Machine, [this](INotifierList *List, IInterface *Obj) {
+                if (FWatched.erase(Obj))
+                    List->DeregisterNotify(this);
+            });
+        FWatched.clear();
+    }
+    bool NeedsRewire() const { return FRewire; }
+
+    void DisplayCaptionChanged(IInterface *) override { Bump(); }
+    void SubStructureChanged(IInterface *) override
+    {
+        Bump();
+        FRewire = true;
+    }
+    void DisplayGraphicsChanged(IInterface *) override { Bump(); }
+    void StateChanged(IInterface *) override { Bump(); }
+    void Deleted(IInterface *Sender) override
+    {
+        Bump();
+        FWatched.erase(Sender);
+    }
+    void EnabledChanged(IInterface *) override { Bump(); }
+    void VisibleChanged(IInterface *) override { Bump(); }
+    void GeometryChanged(IInterface *) override { Bump(); }
+    void ToolChanged(IInterface *) override { Bump(); }
+    void MachineDataChanged(IInterface *) override { Bump(); }
+    void MachineEdgesChanged(IInterface *) override { Bump(); }
+    void AxisValuesChanged(const TAxisSet &, const TAxisValues &) override { Bump(); }
+    void InstanceChanged(IInterface *, IInterface *) override
+    {
+        Bump();
+        FRewire = true;
+    }
+
+private:
+    static void WalkMachineTree(
+        TAbstractMachine *Machine, const std::function<void(INotifierList *, IInterface *)> &Visit)
+    {
+        auto visit = [&Visit](IInterface *Obj) {
+            if (auto *list = Supports<INotifierList>(Obj))
+                Visit(list, Obj);
+        };
+        auto visitCollection = [&visit](TDisplayCollection *Collection) {
+            visit(Collection);
+            for (int i = 0; i < Collection->Count(); ++i)
+                visit(Collection->Items(i));
+        };
+        ForEachInTree(Machine, visit); // the machine and its units
+        visit(Machine->BackImage());
+        visitCollection(Machine->Axes());
+        visitCollection(Machine->Tables());
+        for (int t = 0; t < Machine->Tables()->Count(); ++t) {
+            TMachineTable *table = Machine->Tables()->Table(t);
+            visitCollection(table->Edges());
+            visitCollection(table->Fields());
+            visitCollection(table->Consoles());
+        }
+    }
+
+    quint64 FCounter = 0;
+    bool FRewire = false;
+    std::unordered_set<IInterface *> FWatched;
+};
+
+// --- TGlobalMachine -----------------------------------------------------------------------------
+
+TGlobalMachine::TGlobalMachine(TSettings Settings)
+    : FSettings(std::move(Settings))
+{
+    BeginUpdate();
+    if (FSettings.Machines)
+        FSettings.Machines->RegisterNotify(this);
+    EndUpdate();
+}
+
+TGlobalMachine::~TGlobalMachine()
+{
+    if (FInEditMode && FWatch)
+        FWatch->Detach(FMachine.get());
+    FWatch.reset();
+    if (FSettings.Machines)
+        FSettings.Machines->DeregisterNotify(this);
+    SetMachine(nullptr);
+}
+
+void TGlobalMachine::SetMachine(std::unique_ptr<TAbstractMachine> Value)
+{
+    if (Value.get() == FMachine.get())
+        return;
+    if (FInEditMode && FWatch)
+        FWatch->Detach(FMachine.get());
+    // The handler moves the clients to the new machine before the old one goes.
+    MachineHandler().SetMachine(Value.get());
+    FMachine = std::move(Value);
+}
+
+void TGlobalMachine::EndUpdate()
+{
+    EK_ASSERT(FUpdateCnt > 0);
+    if (--FUpdateCnt == 0)
+        Reload();
+}
+
+QString TGlobalMachine::MachineListFileName() const
+{
+    return FSettings.Machines ? FSettings.Machines->MachineFileName() : QString();
+}
+
+QString TGlobalMachine::MachineListConfigFileName() const
+{
+    return FSettings.Machines ? FSettings.Machines->ConfigFileName() : QString();
+}
+
+void TGlobalMachine::ReportError(const QString &Message)
+{
+    FLastError = Message;
+    if (OnError)
+        OnError(Message);
+}
+
+void TGlobalMachine::Reload()
+{
+    const QString listName = MachineListFileName();
+    // No machine selected: an empty machine, and no file name to write to.
+    const QString fileName = listName.isEmpty() ? QString() : ForceDefaultExt(listName, QStringLiteral("OvMDF"));
+    std::unique_ptr<TAbstractMachine> machine;
+    QString config;
+    try {
+        if (!fileName.isEmpty() && QFileInfo::exists(fileName))
+            machine = LoadMachineFile(fileName);
+        else
+            machine = std::make_unique<TStandardMachine>();
+        config = ReadToolFittingFile(MachineListConfigFileName(), machine.get());
+    } catch (const Exception &error) {
+        // The machine that was current stays.
+        ReportError(error.Message());
+        return;
+    }
+    FLastError.clear();
+    FAktFileName = fileName;
+    FAktConfiguration = config;
+    SetMachine(std::move(machine));
+}
+
+void TGlobalMachine::LoadFromFile(const QString &AFileName)
+{
+    const QString name = ForceDefaultExt(AFileName, QStringLiteral("OvMDF"));
+    std::unique_ptr<TAbstractMachine> machine = QFileInfo::exists(name)
+        ? LoadMachineFile(name)
+        : std::make_unique<TStandardMachine>();
+    FAktFileName = name;
+    SetMachine(std::move(machine));
+}
+
+void TGlobalMachine::SaveToFile(const QString &AFileName)
+{
+    const QString source = AFileName.isEmpty() ? FAktFileName : AFileName;
+    if (source.isEmpty() || !FMachine)
+        return; // never a bare ".OvMDF" in the working folder
+    const QString name = ForceDefaultExt(source, QStringLiteral("OvMDF"));
+    SaveMachineFile(name, *FMachine, FSettings.StoreAsText && FSettings.StoreAsText());
+    FAktFileName = name;
+}
+
+QStringList TGlobalMachine::CurrentFitting() const
+{
+    QStringList lines;
+    if (FMachine)
+        WriteToolFitting(lines, FMachine.get());
+    return lines;
+}
+
+void TGlobalMachine::SaveConfiguration(bool ForceDialog)
+{
+    const QStringList lines = CurrentFitting();
+    if (!lines.isEmpty()) {
+        if ((ForceDialog || FAktConfiguration.isEmpty()) && FSettings.SaveDialog) {
+            const QString chosen = FSettings.SaveDialog(FAktConfiguration);
+            if (!chosen.isEmpty())
+                FAktConfiguration = chosen;
+        }
+        if (!FAktConfiguration.isEmpty()) {
+            const QByteArray data = ToolFittingFileData(lines);
+            QSaveFile file(FAktConfiguration);
+            if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+                throw EInOutError(QStringLiteral("%1: %2").arg(FAktConfiguration, file.errorString()));
+        }
+    }
+    SaveSetConfigFileName(FAktConfiguration);
+}
+
+void TGlobalMachine::SaveMachine(bool SaveAs)
+{
+    SaveConfiguration(SaveAs);
+    SaveToFile();
+}
+
+void TGlobalMachine::SaveSetConfigFileName(const QString &Value)
+{
+    if (!FSettings.Machines || !FSettings.Machines->MachineDesc())
+        return;
+    ++FUpdateCnt;
+    try {
+        FSettings.Machines->SetConfigFileName(Value);
+    } catch (...) {
+        --FUpdateCnt;
+        throw;
+    }
+    --FUpdateCnt;
+}
+
+void TGlobalMachine::OpenConfiguration()
+{
+    if (!FSettings.OpenDialog)
+        return;
+    const QString chosen = FSettings.OpenDialog(FAktConfiguration);
+    if (chosen.isEmpty())
+        return;
+    SaveSetConfigFileName(chosen);
+    ReloadConfiguration();
+}
+
+void TGlobalMachine::ReloadConfiguration()
+{
+    if (!FMachine)
+        return;
+    FAktConfiguration = ReadToolFittingFile(MachineListConfigFileName(), FMachine.get());
+    FMachine->Changed();
+}
+
+void TGlobalMachine::ClearConfiguration()
+{
+    if (!FMachine)
+        return;
+    ClearToolFitting(FMachine.get());
+    SaveSetConfigFileName(QString());
+    FAktConfiguration.clear();
+    FMachine->Changed();
+}
+
+void TGlobalMachine::BeginEdit()
+{
+    EK_ASSERT(!FInEditMode && !FConfigBackup && !FMachineBackup);
+    EK_ASSERT(FMachine != nullptr);
+    FConfigBackup = std::make_unique<QStringList>(CurrentFitting());
+    FMachineBackup = std::make_unique<QByteArray>(FMachine->SaveToData());
+    if (!FWatch)
+        FWatch = std::make_unique<TGlobalMachineWatch>();
+    FWatch->Attach(FMachine.get());
+    FComparedAt = FWatch->Counter();
+    FComparedResult = false;
+    FInEditMode = true;
+}
+
+void TGlobalMachine::EndEdit()
+{
+    EK_ASSERT(FInEditMode && FConfigBackup && FMachineBackup);
+    FWatch->Detach(FMachine.get());
+    FConfigBackup.reset();
+    FMachineBackup.reset();
+    FInEditMode = false;
+}
+
+void TGlobalMachine::CancelEdit()
+{
+    EK_ASSERT(FInEditMode && FConfigBackup && FMachineBackup);
+    FWatch->Detach(FMachine.get());
+    if (IsMachineModified())
+        FMachine->LoadFromData(*FMachineBackup);
+    FMachineBackup.reset();
+    if (IsConfigModified()) {
+        // Tools fitted during the transaction go, whatever the machine stream said.
+        ClearToolFitting(FMachine.get());
+        ReadToolFitting(*FConfigBackup, FMachine.get());
+    }
+    FConfigBackup.reset();
+    FInEditMode = false;
+    FMachine->Changed();
+}
+
+bool TGlobalMachine::IsConfigModified()
+{
+    if (!FConfigBackup)
+        return false;
+    return CurrentFitting() != *FConfigBackup;
+}
+
+bool TGlobalMachine::IsMachineModified()
+{
+    if (!FMachineBackup || !FMachine)
+        return false;
+    return !SameStreamContent(FMachine->SaveToData(), *FMachineBackup);
+}
+
+bool TGlobalMachine::IsModified()
+{
+    if (!FInEditMode)
+        return false;
+    if (FWatch->Counter() == FComparedAt)
+        return FComparedResult;
+    FComparedResult = IsMachineModified() || IsConfigModified();
+    if (FWatch->NeedsRewire()) {
+        // New objects joined the tree (and freed ones may have left their addresses to
+        // them): watch the tree as it is now.
+        FWatch->Detach(FMachine.get());
+        FWatch->Attach(FMachine.get());
+    }
+    FComparedAt = FWatch->Counter();
+    return FComparedResult;
+}
+
+void TGlobalMachine::ToolFileNameChanged(TGlbCfgMachineList *)
+{
+    if (FUpdateCnt == 0)
+        ReloadConfiguration();
+}
+
+void TGlobalMachine::ConfigFileNameChanged(TGlbCfgMachineList *)
+{
+    if (FUpdateCnt == 0)
+        ReloadConfiguration();
+}
+
+void TGlobalMachine::MachineFileNameChanged(TGlbCfgMachineList *)
+{
+    if (FUpdateCnt == 0)
+        Reload();
+}
+
+// --- The program's instance -----------------------------------------------------------------------
+
+namespace
+{
+std::unique_ptr<TGlobalMachine> &GlobalMachineHolder()
+{
+    static std::unique_ptr<TGlobalMachine> holder;
+    return holder;
+}
+} // namespace
+
+TGlobalMachine::TSettings GlobalMachineSettings()
+{
+    TGlobalMachine::TSettings settings;
+    settings.Machines = GlbCfgMachine();
+    settings.StoreAsText = [] {
+        const TGlbCfgSystem *system = GlbCfgSystem();
+        return system && system->StoreAsText();
+    };
+    return settings;
+}
+
+TGlobalMachine &TGlobalMachineSingleton::InstanceRequired()
+{
+    std::unique_ptr<TGlobalMachine> &holder = GlobalMachineHolder();
+    if (!holder)
+        holder = std::make_unique<TGlobalMachine>(GlobalMachineSettings());
+    return *holder;
+}
+
+TGlobalMachine *TGlobalMachineSingleton::Instance()
+{
+    return GlobalMachineHolder().get();
+}
+
+void TGlobalMachineSingleton::ReleaseInstance()
+{
+    GlobalMachineHolder().reset();
+}

@@ -1,0 +1,133 @@
+#pragma once
+// The current machine: the machine file (".OvMDF", the machine tree as a component
+// stream in binary or text form) and the tool fitting (".OvTCF") of the machine
+// selected in the machine list, handed to every machine client through the machine
+// handler; edit transactions of the configuration editor by snapshots.
+//
+// A failed reload keeps the machine that was current and reports why (file and
+// position); with no machine selected nothing is read from or written to a bare
+// ".OvMDF". Files are written beside and renamed over.
+
+#include "MachineConfig/Types/OvCfgMachineImpl.h"
+
+#include "GlobalConfig/OvGlbCfgMachine.h"
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class TGlobalMachineWatch;
+
+// Reads a machine file (either form). Raises an EStreamError (or EInOutError when it
+// cannot be opened) whose message names the file and, for the binary form, the byte
+// position; a root object that is not a machine is refused the same way.
+std::unique_ptr<TAbstractMachine> LoadMachineFile(const QString &FileName);
+// The same for the content of a file.
+std::unique_ptr<TAbstractMachine> LoadMachineData(const QByteArray &Data, const QString &FileName);
+// Writes the machine in binary or text form, beside and renamed over.
+void SaveMachineFile(const QString &FileName, TAbstractMachine &Machine, bool AsText);
+// Empties and enables every place of Root, then fits the tools the fitting file names
+// (its extension forced to ".OvTCF"). Answers that name, empty for an empty name; a
+// missing file is no error.
+QString ReadToolFittingFile(const QString &FileName, IInterface *Root);
+// The fitting lines as a file: CR LF, Windows-1252, or UTF-8 with BOM when a name needs it.
+QByteArray ToolFittingFileData(const QStringList &Lines);
+
+class TGlobalMachine : public virtual INotifyToolFileName,
+                       public virtual INotifyConfigFileName,
+                       public virtual INotifyMachineFileName,
+                       public virtual INamed
+{
+public:
+    struct TSettings {
+        // The machine list the current machine follows (may be null: no machine selected).
+        TGlbCfgMachineList *Machines = nullptr;
+        // Machine files are written in text form.
+        std::function<bool()> StoreAsText;
+        // File dialogs for the fitting: the chosen name, empty for cancel.
+        std::function<QString(const QString &Initial)> SaveDialog;
+        std::function<QString(const QString &Initial)> OpenDialog;
+    };
+
+    // Registers with the machine list, which loads the selected machine and fitting.
+    explicit TGlobalMachine(TSettings Settings);
+    ~TGlobalMachine() override;
+    TGlobalMachine(const TGlobalMachine &) = delete;
+    TGlobalMachine &operator=(const TGlobalMachine &) = delete;
+
+    TAbstractMachine *Machine() const { return FMachine.get(); }
+    void SetMachine(std::unique_ptr<TAbstractMachine> Value);
+    QString AktConfiguration() const { return FAktConfiguration; }
+    void SetAktConfiguration(const QString &Value) { FAktConfiguration = Value; }
+    QString AktFileName() const { return FAktFileName; }
+    bool InEditMode() const { return FInEditMode; }
+
+    // Why the last reload failed (file and position); empty after a good one.
+    QString LastError() const { return FLastError; }
+    std::function<void(const QString &Message)> OnError;
+
+    void BeginUpdate() { ++FUpdateCnt; }
+    void EndUpdate();
+
+    // Makes the machine of AFileName current (no fitting is read); raises on a bad file
+    // and keeps the current machine.
+    void LoadFromFile(const QString &AFileName);
+    // Writes the machine to AFileName or AktFileName; nothing for an empty name.
+    void SaveToFile(const QString &AFileName = {});
+    void SaveConfiguration(bool ForceDialog);
+    void SaveMachine(bool SaveAs);
+    void SaveSetConfigFileName(const QString &Value);
+    void OpenConfiguration();
+    void ReloadConfiguration();
+    void ClearConfiguration();
+
+    void BeginEdit();
+    void EndEdit();
+    void CancelEdit();
+    bool IsConfigModified();
+    bool IsMachineModified();
+    // Cheap while nothing in the machine reported a change since the last comparison.
+    bool IsModified();
+
+    void ToolFileNameChanged(TGlbCfgMachineList *) override;
+    void ConfigFileNameChanged(TGlbCfgMachineList *) override;
+    void MachineFileNameChanged(TGlbCfgMachineList *) override;
+    QString GetInterfaceName() const override { return QStringLiteral("TGlobalMachine"); }
+
+    // Reloads machine and fitting of the machine list's selection.
+    void Reload();
+
+private:
+    QString MachineListFileName() const;
+    QString MachineListConfigFileName() const;
+    QStringList CurrentFitting() const;
+    void ReportError(const QString &Message);
+
+    TSettings FSettings;
+    QString FAktConfiguration;
+    QString FAktFileName;
+    std::unique_ptr<QStringList> FConfigBackup;
+    bool FInEditMode = false;
+    std::unique_ptr<TAbstractMachine> FMachine;
+    std::unique_ptr<QByteArray> FMachineBackup;
+    int FUpdateCnt = 0;
+    QString FLastError;
+    std::unique_ptr<TGlobalMachineWatch> FWatch;
+    quint64 FComparedAt = 0;
+    bool FComparedResult = false;
+};
+
+// The machine list and system settings of the global configuration (none while there
+// is no configuration); no dialogs.
+TGlobalMachine::TSettings GlobalMachineSettings();
+
+// The program's one current-machine holder, created by the main program's machine
+// wrapper after the tool palette storage and released before it.
+class TGlobalMachineSingleton
+{
+public:
+    static TGlobalMachine &InstanceRequired();
+    static TGlobalMachine *Instance();
+    static bool Exists() { return Instance() != nullptr; }
+    static void ReleaseInstance();
+};

@@ -1,0 +1,198 @@
+#include "MachineConfig/Types/OvToolPaletteStorage.h"
+
+#include "MachineConfig/Types/OvCfgToolFitting.h"
+
+#include "GlobalConfig/OvGlbCfgPages.h"
+
+#include "Common/EkGlobalUtilities.h"
+
+#include <QFileInfo>
+
+namespace
+{
+QObject *PaletteChildNamed(QObject *Owner, const QString &Name, const QObject *Except = nullptr)
+{
+    for (QObject *child : Owner->children())
+        if (child != Except && child->objectName().compare(Name, Qt::CaseInsensitive) == 0)
+            return child;
+    return nullptr;
+}
+} // namespace
+
+void ApplyToolFittingFromIndex(const QStringList &Lines, int First)
+{
+    for (int i = First; i < ToolRegister().ToolCount(); ++i)
+        ReadToolFitting(Lines, ToolRegister().GetTool(i));
+}
+
+TToolPaletteStorage::TToolPaletteStorage(QObject *AOwner)
+    : TCustomPaletteStorage(AOwner)
+{
+}
+
+void TToolPaletteStorage::Warn(const QString &Message)
+{
+    FWarnings << Message;
+    if (OnWarning)
+        OnWarning(Message);
+}
+
+void TToolPaletteStorage::ClearItems()
+{
+    QObject *owner = ItemOwner();
+    for (QObject *child : owner->children())
+        if (qobject_cast<TCfgBaseAction *>(child))
+            ReleaseItem(child);
+}
+
+QStringList TToolPaletteStorage::LinkLines()
+{
+    QStringList lines;
+    const QDomElement palette = RootNode(); // the "palette" element
+    for (QDomElement links = palette.firstChildElement(); !links.isNull(); links = links.nextSiblingElement()) {
+        if (links.tagName().compare(QLatin1String("links"), Qt::CaseInsensitive) != 0)
+            continue;
+        for (QDomElement link = links.firstChildElement(); !link.isNull(); link = link.nextSiblingElement())
+            if (link.tagName().compare(QLatin1String("link"), Qt::CaseInsensitive) == 0)
+                lines << link.text();
+    }
+    return lines;
+}
+
+void TToolPaletteStorage::AfterLoad()
+{
+    FWarnings.clear();
+    FLoadedThisPass.clear();
+    const int first = ToolRegister().ToolCount();
+    for (int page = 0; page < PageCount(); ++page)
+        for (int item = 0; item < GetPageItemCount(page); ++item)
+            LoadPageItem(page, item);
+    FLoadedThisPass.clear();
+    const QStringList lines = LinkLines();
+    if (!lines.isEmpty())
+        ApplyToolFittingFromIndex(lines, first);
+    TCustomPaletteStorage::AfterLoad();
+}
+
+void TToolPaletteStorage::BeforeSave()
+{
+    TCustomPaletteStorage::BeforeSave();
+    QStringList lines;
+    for (int i = 0; i < ToolRegister().ToolCount(); ++i)
+        WriteToolFitting(lines, ToolRegister().GetTool(i));
+    QDomElement links = ChildNode(RootNode(), QStringLiteral("links"));
+    while (!links.firstChild().isNull())
+        links.removeChild(links.firstChild());
+    for (const QString &line : lines) {
+        QDomElement link = Document().createElement(QStringLiteral("link"));
+        link.appendChild(Document().createTextNode(line));
+        links.appendChild(link);
+    }
+}
+
+std::unique_ptr<QObject> TToolPaletteStorage::ReadItem(const QDomElement &Node)
+{
+    const QString name = Node.attribute(QStringLiteral("Name"));
+    QObject *owner = ItemOwner();
+    // An entry the owner already holds from before is that entry (a second entry of the
+    // same name in one file is read as a tool of its own below).
+    if (!name.isEmpty())
+        if (QObject *existing = PaletteChildNamed(owner, name))
+            if (!FLoadedThisPass.contains(existing)) {
+                FLoadedThisPass.insert(existing);
+                return std::unique_ptr<QObject>(existing); // already owned: taken back by the caller
+            }
+    std::unique_ptr<QObject> item = TCustomPaletteStorage::ReadItem(Node);
+    auto *action = qobject_cast<TCfgBaseToolAction *>(item.get());
+    if (!action || !action->Tool())
+        return item;
+    TAbstractTool *tool = action->Tool();
+    tool->RegisterTool(); // a tool whose identifier is taken gets a new one here
+    if (PaletteChildNamed(owner, tool->GetIdentifier(), action)) {
+        tool->ResetIdentifier();
+        tool->RegisterTool();
+    }
+    if (!name.isEmpty() && name.compare(tool->GetIdentifier(), Qt::CaseInsensitive) != 0)
+        Warn(QStringLiteral("%1: tool %2 appears twice; the second one gets the identifier %3")
+                 .arg(FileName(), name, tool->GetIdentifier()));
+    action->setObjectName(tool->GetIdentifier());
+    FLoadedThisPass.insert(action);
+    return item;
+}
+
+void TToolPaletteStorage::WriteItem(QDomElement Node, QObject *Item)
+{
+    auto *action = qobject_cast<TCfgBaseToolAction *>(Item);
+    if (action) {
+        if (!action->Tool())
+            return; // the item keeps what it held
+        TAbstractTool *tool = action->Tool();
+        if (PaletteChildNamed(ItemOwner(), tool->GetIdentifier(), action))
+            tool->ResetIdentifier();
+        action->setObjectName(tool->GetIdentifier());
+    }
+    TCustomPaletteStorage::WriteItem(Node, Item);
+    Node.setAttribute(QStringLiteral("Name"), Item->objectName());
+}
+
+// --- Global storage ---------------------------------------------------------------------------
+
+TGlobalToolPaletteStorage::TGlobalToolPaletteStorage(TGlbCfgMachineList *Machines)
+    : FMachines(Machines)
+{
+    if (FMachines)
+        FMachines->RegisterNotify(this);
+}
+
+TGlobalToolPaletteStorage::~TGlobalToolPaletteStorage()
+{
+    if (FMachines)
+        FMachines->DeregisterNotify(this);
+    ClearItems();
+}
+
+void TGlobalToolPaletteStorage::SetFileName(const QString &Value)
+{
+    TToolPaletteStorage::SetFileName(Value);
+    if (!UseTemp() && FMachines && FMachines->MachineDesc())
+        FMachines->SetToolFileName(FileName());
+}
+
+void TGlobalToolPaletteStorage::ToolFileNameChanged(TGlbCfgMachineList *Sender)
+{
+    if (Sender && Sender != FMachines)
+        return;
+    const QString name = FMachines ? FMachines->ToolFileName() : QString();
+    if (name.compare(StaticFileName(), Qt::CaseInsensitive) == 0 && !name.isEmpty())
+        return;
+    ClearItems();
+    StaticLoadStorage(name);
+    SetStaticFileName(name);
+}
+
+namespace
+{
+std::unique_ptr<TGlobalToolPaletteStorage> &GlobalToolPaletteHolder()
+{
+    static std::unique_ptr<TGlobalToolPaletteStorage> holder;
+    return holder;
+}
+} // namespace
+
+TGlobalToolPaletteStorage &TGlobalToolPaletteStorageSingleton::InstanceRequired()
+{
+    auto &holder = GlobalToolPaletteHolder();
+    if (!holder)
+        holder = std::make_unique<TGlobalToolPaletteStorage>(GlbCfgMachine());
+    return *holder;
+}
+
+TGlobalToolPaletteStorage *TGlobalToolPaletteStorageSingleton::Instance()
+{
+    return GlobalToolPaletteHolder().get();
+}
+
+void TGlobalToolPaletteStorageSingleton::ReleaseInstance()
+{
+    GlobalToolPaletteHolder().reset();
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The tool file (".OvTLS"): an XML palette (UTF-16 with its declaration) whose entries
+// are tool actions, each owning one tool, and whose "links" list the fitting of the
+// places inside the palette's tools. Loading registers the tools in the tool register
+// (before the current machine applies its fitting); a tool whose identifier another
+// tool already has gets a new identifier and a warning instead of being lost.
+
+#include "MachineConfig/Types/OvCfgToolActions.h"
+
+#include "GlobalConfig/OvGlbCfgMachine.h"
+
+#include "Common/OvCustomPaletteStorage.h"
+
+#include <QSet>
+#include <functional>
+
+class TToolPaletteStorage : public TCustomPaletteStorage
+{
+    Q_OBJECT
+public:
+    explicit TToolPaletteStorage(QObject *AOwner = nullptr);
+
+    QString DefaultStorageExtension() const override { return QStringLiteral("OvTLS"); }
+    // Warnings of the last load (renewed identifiers), each naming the entry.
+    const QStringList &Warnings() const { return FWarnings; }
+    std::function<void(const QString &Message)> OnWarning;
+    // Frees every entry (and so its tool).
+    void ClearItems();
+
+    // The fitting lines of the palette document.
+    QStringList LinkLines();
+
+protected:
+    void AfterLoad() override;
+    void BeforeSave() override;
+    std::unique_ptr<QObject> ReadItem(const QDomElement &Node) override;
+    void WriteItem(QDomElement Node, QObject *Item) override;
+
+private:
+    void Warn(const QString &Message);
+    QStringList FWarnings;
+    QSet<QObject *> FLoadedThisPass;
+};
+
+// Applies fitting lines to the places inside the tools registered from index First on.
+void ApplyToolFittingFromIndex(const QStringList &Lines, int First);
+
+// The program's tool palette: follows the selected machine's tool file.
+class TGlobalToolPaletteStorage : public TToolPaletteStorage, public virtual INotifyToolFileName
+{
+    Q_OBJECT
+public:
+    explicit TGlobalToolPaletteStorage(TGlbCfgMachineList *Machines);
+    ~TGlobalToolPaletteStorage() override;
+
+    // The name with ".OvTLS" when it has none; also the machine list's tool file.
+    void SetFileName(const QString &Value) override;
+    void ToolFileNameChanged(TGlbCfgMachineList *Sender) override;
+
+private:
+    TGlbCfgMachineList *FMachines;
+};
+
+class TGlobalToolPaletteStorageSingleton
+{
+public:
+    static TGlobalToolPaletteStorage &InstanceRequired();
+    static TGlobalToolPaletteStorage *Instance();
+    static void ReleaseInstance();
+};

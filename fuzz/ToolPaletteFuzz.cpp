@@ -1,0 +1,46 @@
+// Feeds arbitrary bytes to the tool palette reader, as a damaged ".OvTLS" file would:
+// the XML document, its pages and items, the tools in their component form and the
+// fitting links; what loads is saved again.
+
+#include "MachineConfig/Types/OvCfgMachineImpl.h"
+#include "MachineConfig/Types/OvCfgToolTypes.h"
+#include "MachineConfig/Types/OvToolPaletteStorage.h"
+
+#include "Common/EkCommon.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = { name, nullptr };
+    static const bool ready = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QGuiApplication(argc, argv); // lives for the whole run: actions need it
+        RegisterCfgToolClasses();
+        RegisterCfgMachineClasses();
+        RegisterCfgToolActionClasses();
+        return true;
+    }();
+    (void)ready;
+    QObject owner;
+    TToolPaletteStorage storage(&owner);
+    try {
+        QBuffer in;
+        in.setData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+        in.open(QIODevice::ReadOnly);
+        storage.LoadFromStream(in);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        storage.SaveToStream(out);
+    } catch (const Exception &) {
+        // the system's own errors are an answer; anything else escaping is a bug
+    }
+    storage.ClearItems();
+    return 0;
+}

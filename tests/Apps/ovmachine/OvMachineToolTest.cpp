@@ -1,0 +1,118 @@
+// ovmachine as a user runs it: dump and convert of a small machine file, the exit codes
+// and the messages naming the file and the position.
+
+#include "MachineConfig/Types/OvGlobalMachine.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+struct TOvMachineRun {
+    int Code = -1;
+    QString Out;
+    QString Err;
+};
+
+TOvMachineRun RunOvMachine(const QStringList &Args)
+{
+    QProcess p;
+    p.start(QStringLiteral(OVMACHINE_EXE), Args);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+        QString::fromUtf8(p.readAllStandardError()) };
+}
+
+QByteArray OvMachineReadFile(const QString &Name)
+{
+    QFile f(Name);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+// A machine with an X axis and one table with a zero point.
+QString OvMachineSample(const QTemporaryDir &Dir)
+{
+    RegisterCfgMachineClasses();
+    TStandardMachine machine;
+    TMachineAxis *axis = machine.Axes()->AddAxis();
+    axis->SetTypeID(cAxisX1);
+    axis->SetMaxPos(3200);
+    TMachineTable *table = machine.Tables()->AddTable();
+    table->MaxPos()->SetX(3000);
+    TMachineEdge *edge = table->Edges()->AddEdge();
+    edge->SetEdgeId(7);
+    edge->SetEnabled(true);
+    edge->Position()->SetX(12.5);
+    const QString name = Dir.filePath(QStringLiteral("m.OvMDF"));
+    SaveMachineFile(name, machine, false);
+    return name;
+}
+} // namespace
+
+TEST(OvMachineTool, HelpAndUsage)
+{
+    const TOvMachineRun help = RunOvMachine({ "--help" });
+    EXPECT_EQ(help.Code, 0);
+    EXPECT_TRUE(help.Out.contains("ovmachine dump MACHINE.OvMDF [--fitting FILE.OvTCF]"));
+    EXPECT_TRUE(help.Out.contains("ovmachine convert --text|--binary IN OUT"));
+    EXPECT_NE(RunOvMachine({}).Code, 0);
+    EXPECT_NE(RunOvMachine({ "frobnicate" }).Code, 0);
+    EXPECT_NE(RunOvMachine({ "convert", "--xml", "a", "b" }).Code, 0);
+}
+
+TEST(OvMachineTool, DumpPrintsTheFlatRecords)
+{
+    QTemporaryDir dir;
+    const QString name = OvMachineSample(dir);
+    const TOvMachineRun run = RunOvMachine({ "dump", name });
+    EXPECT_EQ(run.Code, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Out.contains("Axis 0 Name=Achse0 Range=0..3200")) << run.Out.toStdString();
+    EXPECT_TRUE(run.Out.contains("Edge 1 Name=Anschlag0 Id=7 Enabled=1")) << run.Out.toStdString();
+    EXPECT_TRUE(run.Out.contains("Table 1 ")) << run.Out.toStdString();
+
+    const TOvMachineRun missingFitting = RunOvMachine({ "dump", name, "--fitting", dir.filePath("none.OvTCF") });
+    EXPECT_EQ(missingFitting.Code, 1);
+    EXPECT_TRUE(missingFitting.Err.contains(dir.filePath("none.OvTCF")));
+}
+
+TEST(OvMachineTool, ConvertRoundTripsAndDamageIsReported)
+{
+    QTemporaryDir dir;
+    const QString name = OvMachineSample(dir);
+    const QString text = dir.filePath("m.txt.OvMDF");
+    const QString back = dir.filePath("back.OvMDF");
+    ASSERT_EQ(RunOvMachine({ "convert", "--text", name, text }).Code, 0);
+    EXPECT_TRUE(OvMachineReadFile(text).startsWith("object TStandardMachine\r\n"));
+    ASSERT_EQ(RunOvMachine({ "convert", "--binary", text, back }).Code, 0);
+    EXPECT_EQ(OvMachineReadFile(back), OvMachineReadFile(name));
+    EXPECT_EQ(RunOvMachine({ "dump", text }).Code, 0);
+
+    const TOvMachineRun missing = RunOvMachine({ "dump", dir.filePath("nix.OvMDF") });
+    EXPECT_EQ(missing.Code, 1);
+    EXPECT_TRUE(missing.Err.contains(dir.filePath("nix.OvMDF")));
+
+    QByteArray damaged = OvMachineReadFile(name);
+    damaged.chop(8);
+    const QString cut = dir.filePath("cut.OvMDF");
+    {
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+    const TOvMachineRun bad = RunOvMachine({ "dump", cut });
+    EXPECT_EQ(bad.Code, 1);
+    EXPECT_TRUE(bad.Err.contains(cut)) << bad.Err.toStdString();
+    EXPECT_TRUE(bad.Err.contains("at byte")) << bad.Err.toStdString();
+
+    QFile f(dir.filePath("bad.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("object TStandardMachine\r\n  Axes = <\r\n  item\r\n");
+    f.close();
+    const TOvMachineRun badText = RunOvMachine({ "convert", "--binary", dir.filePath("bad.txt"), back });
+    EXPECT_EQ(badText.Code, 1);
+    EXPECT_TRUE(badText.Err.contains(dir.filePath("bad.txt"))) << badText.Err.toStdString();
+    EXPECT_EQ(OvMachineReadFile(back), OvMachineReadFile(name)); // the old OUT stays
+}

@@ -1,0 +1,268 @@
+#include "MachineConfigTestDoubles.h"
+
+#include "MachineConfig/Types/OvCfgToolFitting.h"
+#include "MachineConfig/Types/OvGlobalMachine.h"
+
+#include "Common/EkCommon.h"
+#include "GlobalConfig/OvGlbCfgBase.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+// A machine with one table and a unit of three places; two tools outside it.
+struct TGlobalMachineFixture {
+    QTemporaryDir Dir;
+    TTestToolList Tools;
+    TDrillTemplate *T1 = Tools.Add<TDrillTemplate>();
+    TDrillTemplate *T2 = Tools.Add<TDrillTemplate>();
+    TGlobalMachine Global { TGlobalMachine::TSettings {} };
+
+    TGlobalMachineFixture()
+    {
+        auto machine = std::make_unique<TStandardMachine>();
+        machine->SetMachineName(QStringLiteral("M1"));
+        machine->Tables()->AddTable()->Edges()->AddEdge();
+        auto unit = std::make_unique<TTestUnit>();
+        for (int i = 0; i < 3; ++i)
+            unit->AddPlace();
+        machine->InsertUnit(std::move(unit));
+        Global.SetMachine(std::move(machine));
+    }
+    TTestUnit *Unit() const { return static_cast<TTestUnit *>(Global.Machine()->Component(0)); }
+    TTestPlace *Place(int i) const { return Unit()->Place(i); }
+    QString File(const QString &Name) const { return Dir.filePath(Name); }
+};
+
+void WriteGlobalMachineFile(const QString &Name, const QByteArray &Data)
+{
+    QFile file(Name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Data);
+}
+} // namespace
+
+TEST(OvGlobalMachine, MachineFilesInBothFormsLoadToTheSameMachine)
+{
+    TGlobalMachineFixture f;
+    const QByteArray binary = f.Global.Machine()->SaveToData();
+    SaveMachineFile(f.File("b.OvMDF"), *f.Global.Machine(), false);
+    SaveMachineFile(f.File("t.OvMDF"), *f.Global.Machine(), true);
+    for (const QString &name : { QStringLiteral("b"), QStringLiteral("t") }) {
+        f.Global.LoadFromFile(f.File(name)); // the extension is added
+        EXPECT_EQ(f.Global.AktFileName(), f.File(name + ".OvMDF"));
+        EXPECT_EQ(f.Global.Machine()->MachineName(), QStringLiteral("M1"));
+        EXPECT_EQ(f.Global.Machine()->SaveToData(), binary) << name.toStdString();
+        EXPECT_EQ(MachineHandler().Machine(), f.Global.Machine());
+    }
+}
+
+TEST(OvGlobalMachine, ABadFileIsRefusedWithFileAndPositionAndTheMachineStays)
+{
+    TGlobalMachineFixture f;
+    TAbstractMachine *before = f.Global.Machine();
+    QByteArray binary = before->SaveToData();
+    binary.replace("MachineName", "MachineNamX");
+    struct TCase {
+        const char *Name;
+        QByteArray Data;
+        const char *Expect;
+    };
+    const TCase cases[] = {
+        { "bin.OvMDF", binary, "(at byte " },
+        { "txt.OvMDF", "object TStandardMachine\r\n  Axes = <\r\n  item\r\nend\r\n", "line" },
+        { "junk.OvMDF", "\x01\x02junk", "Invalid stream format" },
+        { "other.OvMDF", "object TTestToolList\r\nend\r\n", "not a machine file" },
+    };
+    for (const TCase &c : cases) {
+        WriteGlobalMachineFile(f.File(c.Name), c.Data);
+        try {
+            f.Global.LoadFromFile(f.File(c.Name));
+            ADD_FAILURE() << c.Name;
+        } catch (const Exception &error) {
+            EXPECT_TRUE(error.Message().contains(f.File(c.Name))) << error.Message().toStdString();
+            EXPECT_TRUE(error.Message().contains(QLatin1String(c.Expect))) << error.Message().toStdString();
+        }
+        EXPECT_EQ(f.Global.Machine(), before);
+    }
+}
+
+TEST(OvGlobalMachine, WithoutAFileNameNothingIsWritten)
+{
+    TGlobalMachineFixture f;
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(f.Dir.path());
+    f.Global.SaveToFile();
+    EXPECT_FALSE(QFile::exists(f.File(".OvMDF")));
+    QDir::setCurrent(cwd);
+    f.Global.SaveToFile(f.File("m"));
+    EXPECT_TRUE(QFile::exists(f.File("m.OvMDF")));
+}
+
+TEST(OvGlobalMachine, FittingFileRoundTrip)
+{
+    TGlobalMachineFixture f;
+    f.Place(0)->SetAbstractTool(f.T1);
+    f.Place(1)->SetEnabled(false);
+    QStringList lines;
+    WriteToolFitting(lines, f.Global.Machine());
+    WriteGlobalMachineFile(f.File("fit.OvTCF"), ToolFittingFileData(lines));
+    ClearToolFitting(f.Global.Machine());
+    EXPECT_EQ(f.Place(0)->GetAbstractTool(), nullptr);
+    EXPECT_EQ(ReadToolFittingFile(f.File("fit.txt"), f.Global.Machine()), f.File("fit.OvTCF"));
+    EXPECT_EQ(f.Place(0)->GetAbstractTool(), f.T1);
+    EXPECT_FALSE(f.Place(1)->GetEnabled());
+    EXPECT_TRUE(f.Place(2)->GetEnabled());
+}
+
+TEST(OvGlobalMachine, CancelEditRestoresMachineAndFitting)
+{
+    TGlobalMachineFixture f;
+    f.Place(0)->SetAbstractTool(f.T1);
+    EXPECT_FALSE(f.Global.IsModified()); // outside a transaction
+    f.Global.BeginEdit();
+    EXPECT_FALSE(f.Global.IsModified());
+    f.Place(1)->SetAbstractTool(f.T2); // a tool fitted during the transaction
+    f.Global.Machine()->SetMachineName(QStringLiteral("M2"));
+    EXPECT_TRUE(f.Global.IsModified());
+    f.Global.CancelEdit();
+    EXPECT_FALSE(f.Global.InEditMode());
+    EXPECT_EQ(f.Global.Machine()->MachineName(), QStringLiteral("M1"));
+    EXPECT_EQ(f.Place(0)->GetAbstractTool(), f.T1);
+    EXPECT_EQ(f.Place(1)->GetAbstractTool(), nullptr);
+    EXPECT_FALSE(f.Global.IsModified());
+    EXPECT_THROW(f.Global.CancelEdit(), EAssertionFailed);
+}
+
+TEST(OvGlobalMachine, CancelEditEmptiesPlacesWhenOnlyTheFittingChanged)
+{
+    TGlobalMachineFixture f;
+    f.Global.BeginEdit();
+    f.Place(2)->SetAbstractTool(f.T2);
+    f.Global.Machine()->Changed();
+    EXPECT_TRUE(f.Global.IsModified());
+    f.Global.CancelEdit();
+    EXPECT_EQ(f.Place(2)->GetAbstractTool(), nullptr);
+}
+
+TEST(OvGlobalMachine, ModifiedFollowsChangesAndTheirUndoing)
+{
+    TGlobalMachineFixture f;
+    f.Global.BeginEdit();
+    f.Place(0)->SetEnabled(false);
+    EXPECT_TRUE(f.Global.IsModified());
+    f.Place(0)->SetEnabled(true);
+    EXPECT_FALSE(f.Global.IsModified()); // compared again after the change
+    f.Global.Machine()->Tables()->AddTable();
+    f.Global.Machine()->Changed();
+    EXPECT_TRUE(f.Global.IsModified());
+    f.Global.EndEdit();
+    EXPECT_FALSE(f.Global.IsModified());
+    EXPECT_EQ(f.Global.Machine()->GetTableCount(), 2);
+}
+
+namespace
+{
+// A machine list with machines A and B in a private configuration folder.
+struct TGlobalMachineListFixture {
+    QTemporaryDir Dir;
+    std::unique_ptr<TGlbCfgList> List;
+    std::unique_ptr<TGlbCfgPathes> Pathes;
+    std::unique_ptr<TGlbCfgMachineList> Machines;
+
+    TGlobalMachineListFixture()
+    {
+        QDir(Dir.path()).mkpath(QStringLiteral("A/bin"));
+        QFile ini(Dir.filePath(QStringLiteral("A/bin/Prog.ini")));
+        EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.close();
+        List = std::make_unique<TGlbCfgList>(Dir.filePath(QStringLiteral("A/bin/Prog")));
+        Pathes = std::make_unique<TGlbCfgPathes>(List.get(), QStringLiteral("Orvano"));
+        Machines = std::make_unique<TGlbCfgMachineList>(List.get(), Pathes.get());
+        Machines->AddMachine(std::make_unique<TMachineDesc>(QStringLiteral("A"), 16, QString(), QStringLiteral("MPF")));
+        Machines->AddMachine(std::make_unique<TMachineDesc>(QStringLiteral("B"), 16, QString(), QStringLiteral("MPF")));
+    }
+    ~TGlobalMachineListFixture()
+    {
+        Machines.reset();
+        Pathes.reset();
+        List.reset();
+    }
+    QString ConfFile(const QString &Name) const { return Machines->ExpandConfDirRelative(Name); }
+    void WriteMachine(const QString &Name, const QString &Caption) const
+    {
+        QDir().mkpath(QFileInfo(ConfFile(Name)).path());
+        TStandardMachine machine;
+        machine.SetMachineName(Caption);
+        SaveMachineFile(ConfFile(Name), machine, true);
+    }
+};
+} // namespace
+
+TEST(OvGlobalMachine, FollowsTheSelectedMachineAndKeepsItWhenAReloadFails)
+{
+    TGlobalMachineListFixture f;
+    f.WriteMachine(QStringLiteral("A.OvMDF"), QStringLiteral("Maschine A"));
+    f.WriteMachine(QStringLiteral("B.OvMDF"), QStringLiteral("Maschine B"));
+    TGlobalMachine::TSettings settings;
+    settings.Machines = f.Machines.get();
+    TGlobalMachine global(settings);
+    EXPECT_EQ(global.Machine()->MachineName(), QString()); // nothing selected: an empty machine
+    EXPECT_TRUE(global.AktFileName().isEmpty());
+
+    f.Machines->SetSelected(1);
+    EXPECT_EQ(global.Machine()->MachineName(), QStringLiteral("Maschine B"));
+    EXPECT_EQ(MachineHandler().Machine(), global.Machine());
+    f.Machines->SetSelected(0);
+    EXPECT_EQ(global.Machine()->MachineName(), QStringLiteral("Maschine A"));
+
+    QStringList errors;
+    global.OnError = [&errors](const QString &Message) { errors << Message; };
+    QFile bad(f.ConfFile(QStringLiteral("bad.OvMDF")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("object TStandardMachine\r\n  MachineName = \r\nend\r\n");
+    bad.close();
+    f.Machines->SetMachineFileName(f.ConfFile(QStringLiteral("bad.OvMDF")));
+    EXPECT_EQ(global.Machine()->MachineName(), QStringLiteral("Maschine A"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.at(0).contains(f.ConfFile(QStringLiteral("bad.OvMDF")))) << errors.at(0).toStdString();
+    EXPECT_TRUE(errors.at(0).contains(QStringLiteral("line "))) << errors.at(0).toStdString();
+    EXPECT_EQ(global.LastError(), errors.at(0));
+}
+
+TEST(OvGlobalMachine, DuplicatePlaceIdentifiersAreRenewedOnLoadSoWritingChangesNothing)
+{
+    TGlobalMachineFixture f;
+    f.Place(1)->SetIdentifier(f.Place(0)->GetIdentifier());
+    const QByteArray data = f.Global.Machine()->SaveToData();
+    std::unique_ptr<TAbstractMachine> loaded = LoadMachineData(data, QStringLiteral("dup.OvMDF"));
+    auto *unit = static_cast<TTestUnit *>(loaded->Component(0));
+    EXPECT_EQ(unit->Place(0)->GetIdentifier(), f.Place(0)->GetIdentifier()); // the first keeps it
+    EXPECT_NE(unit->Place(1)->GetIdentifier().toUpper(), f.Place(0)->GetIdentifier().toUpper());
+    const QByteArray before = loaded->SaveToData();
+    QStringList lines;
+    WriteToolFitting(lines, loaded.get());
+    EXPECT_EQ(loaded->SaveToData(), before);
+}
+
+TEST(OvGlobalMachine, ChangesInUnitsAddedDuringTheTransactionAreSeen)
+{
+    TGlobalMachineFixture f;
+    f.Global.BeginEdit();
+    auto unit = std::make_unique<TTestUnit>();
+    TTestPlace *place = unit->AddPlace();
+    f.Global.Machine()->InsertUnit(std::move(unit));
+    EXPECT_TRUE(f.Global.IsModified());
+    f.Global.EndEdit();
+    f.Global.BeginEdit();
+    EXPECT_FALSE(f.Global.IsModified());
+    place->SetEnabled(false); // a place of the new unit
+    EXPECT_TRUE(f.Global.IsModified());
+    f.Global.CancelEdit();
+    EXPECT_FALSE(f.Global.IsModified());
+}

@@ -1,0 +1,190 @@
+#include "MachineConfigTestDoubles.h"
+
+#include "MachineConfig/Types/OvCfgToolFitting.h"
+#include "MachineConfig/Types/OvToolLoader.h"
+#include "MachineConfig/Types/OvToolPaletteStorage.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+TCfgBaseToolAction *PaletteAddDrill(TToolPaletteStorage &Storage, int Item, const QString &Id, double Diameter)
+{
+    auto *action = qobject_cast<TCfgBaseToolAction *>(Storage.CreateItem(QStringLiteral("TCfgBaseToolAction")));
+    auto drill = std::make_unique<TDrillTool>();
+    drill->SetIdentifier(Id);
+    drill->SetDescription(QStringLiteral("Bohrer %1").arg(Diameter));
+    drill->SetDiameter(Diameter);
+    drill->SetLength(57);
+    action->SetTool(std::move(drill));
+    Storage.StorePageItem(0, Item, action);
+    return action;
+}
+
+QByteArray PaletteReadFile(const QString &Name)
+{
+    QFile f(Name);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+} // namespace
+
+TEST(OvToolPaletteStorage, ToolFileRoundTripInUtf16)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("tools.OvTLS"));
+    {
+        QObject owner;
+        TToolPaletteStorage storage(&owner);
+        storage.SetPageCount(1);
+        storage.SetPageItemCount(0, 2);
+        PaletteAddDrill(storage, 0, QStringLiteral("ID_D5"), 5);
+        TCfgBaseToolAction *second = PaletteAddDrill(storage, 1, QStringLiteral("ID_D8"), 8);
+        EXPECT_EQ(second->Hint(), QStringLiteral("Bohrer 8"));
+        second->Tool()->RegisterTool();
+        storage.SaveStorage(name);
+        EXPECT_EQ(ToolRegister().FindTool(QStringLiteral("ID_D8")), second->Tool());
+    }
+    EXPECT_EQ(ToolRegister().FindTool(QStringLiteral("ID_D8")), nullptr); // entries free their tools
+    const QByteArray data = PaletteReadFile(name);
+    ASSERT_GT(data.size(), 2);
+    EXPECT_EQ(data.left(2), QByteArray("\xFF\xFE"));
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(data.constData() + 2), (data.size() - 2) / 2);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<links")));
+    EXPECT_FALSE(text.contains(QStringLiteral("<palette>\n  <palette")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Name=\"ID_D5\"")));
+
+    QObject owner;
+    TToolPaletteStorage storage(&owner);
+    storage.LoadStorage(name);
+    auto *tool = qobject_cast<TDrillTool *>(ToolRegister().FindTool(QStringLiteral("id_d8")));
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->GetDiameter(), 8);
+    EXPECT_EQ(tool->parent()->objectName(), QStringLiteral("ID_D8"));
+    EXPECT_TRUE(storage.Warnings().isEmpty());
+}
+
+TEST(OvToolPaletteStorage, ASecondEntryOfTheSameToolIsKeptUnderANewIdentifier)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("twice.OvTLS"));
+    {
+        QObject owner;
+        TToolPaletteStorage storage(&owner);
+        storage.SetPageCount(1);
+        storage.SetPageItemCount(0, 2);
+        PaletteAddDrill(storage, 0, QStringLiteral("ID_SAME"), 5);
+        PaletteAddDrill(storage, 1, QStringLiteral("ID_OTHER"), 8);
+        storage.SaveStorage(name);
+    }
+    // Make the second entry name the first's tool.
+    QByteArray data = PaletteReadFile(name);
+    QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(data.constData() + 2), (data.size() - 2) / 2);
+    text.replace(QStringLiteral("ID_OTHER"), QStringLiteral("ID_SAME"));
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
+    f.close();
+
+    QObject owner;
+    TToolPaletteStorage storage(&owner);
+    storage.LoadStorage(name);
+    ASSERT_EQ(storage.Warnings().size(), 1);
+    EXPECT_TRUE(storage.Warnings().at(0).contains(QStringLiteral("ID_SAME"))) << storage.Warnings().at(0).toStdString();
+    auto *first = qobject_cast<TDrillTool *>(ToolRegister().FindTool(QStringLiteral("ID_SAME")));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetDiameter(), 5);
+    int drills = 0;
+    for (QObject *child : owner.children())
+        if (auto *action = qobject_cast<TCfgBaseToolAction *>(child))
+            drills += action->Tool() != nullptr;
+    EXPECT_EQ(drills, 2); // the second tool is not lost
+}
+
+TEST(OvToolPaletteStorage, LinksAreReadWhateverTheirCase)
+{
+    QObject owner;
+    TToolPaletteStorage storage(&owner);
+    QBuffer buffer;
+    buffer.setData("<root><palette><pages count=\"0\"/><Links><Link>ID_P=ID_T/</Link><link>ID_Q=</link></Links></palette></root>");
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    storage.LoadFromStream(buffer);
+    EXPECT_EQ(storage.LinkLines(), QStringList({ "ID_P=ID_T/", "ID_Q=" }));
+}
+
+TEST(OvToolLoader, FileLoaderFillsTheFlatMachineFromFilesAndLeavesNoMachine)
+{
+    QTemporaryDir dir;
+    const QString tools = dir.filePath(QStringLiteral("m.OvTLS"));
+    const QString machineFile = dir.filePath(QStringLiteral("m.OvMDF"));
+    const QString fitting = dir.filePath(QStringLiteral("m.OvTCF"));
+    {
+        QObject owner;
+        TToolPaletteStorage storage(&owner);
+        storage.SetPageCount(1);
+        storage.SetPageItemCount(0, 1);
+        PaletteAddDrill(storage, 0, QStringLiteral("ID_D5"), 5);
+        storage.SaveStorage(tools);
+    }
+    {
+        TStandardMachine machine;
+        for (int c = 0; c < 3; ++c)
+            machine.Axes()->AddAxis()->SetTypeID(c);
+        TMachineTable *table = machine.Tables()->AddTable();
+        table->Edges()->AddEdge();
+        table->Fields()->AddField();
+        auto unit = std::make_unique<TTestUnit>();
+        TTestPlace *place = unit->AddPlace();
+        place->SetToolPlaceNr(QStringLiteral("3"));
+        place->SetIdentifier(QStringLiteral("ID_PLACE"));
+        machine.InsertUnit(std::move(unit));
+        SaveMachineFile(machineFile, machine, true);
+        QFile f(fitting);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ID_PLACE=ID_D5\r\n");
+    }
+    ASSERT_EQ(MachineHandler().Machine(), nullptr);
+    TMachineConfig config;
+    {
+        TToolFileLoader loader;
+        loader.LoadConfiguration(machineFile, tools, fitting);
+        EXPECT_EQ(MachineHandler().Machine(), loader.Machine());
+        loader.LoadMachineConfig(config);
+    }
+    EXPECT_EQ(MachineHandler().Machine(), nullptr);
+    EXPECT_EQ(ToolRegister().FindTool(QStringLiteral("ID_D5")), nullptr);
+    EXPECT_EQ(config.TableCount(), 1);
+    EXPECT_EQ(config.EdgeCount(), 1);
+    EXPECT_EQ(config.FieldCount(), 1);
+    ASSERT_EQ(config.ToolCount(), 1);
+    EXPECT_EQ(config.Tool(1).Durchmesser, 5);
+    EXPECT_EQ(config.Tool(1).WerkzeugNr, 3);
+
+    TToolFileLoader broken;
+    EXPECT_THROW(broken.LoadConfiguration(dir.filePath(QStringLiteral("none/x.OvMDF")), tools, {}), Exception);
+    EXPECT_EQ(MachineHandler().Machine(), nullptr);
+    EXPECT_EQ(ToolRegister().FindTool(QStringLiteral("ID_D5")), nullptr);
+}
+
+TEST(OvCfgToolActions, TheEntryIsItsToolsParentAction)
+{
+    TCfgBaseToolAction action;
+    action.SetImageIndex(4);
+    auto drill = std::make_unique<TDrillTool>();
+    drill->SetDescription(QStringLiteral("Bohrer"));
+    TDrillTool *tool = drill.get();
+    action.SetTool(std::move(drill));
+    EXPECT_EQ(tool->ParentAction(), &action);
+    EXPECT_EQ(action.Hint(), QStringLiteral("Bohrer"));
+    EXPECT_EQ(tool->GetImageIndex(), 4);
+    EXPECT_EQ(tool->ToolHolder()->GetImageIndex(), 4); // the internal holder shows its tool's symbol
+    tool->SetDescription(QStringLiteral("Bohrer 5"));
+    EXPECT_EQ(action.Hint(), QStringLiteral("Bohrer 5"));
+    std::unique_ptr<TAbstractTool> removed = action.RemoveTool();
+    EXPECT_EQ(removed->ParentAction(), nullptr);
+    EXPECT_EQ(removed->GetImageIndex(), -1);
+}
