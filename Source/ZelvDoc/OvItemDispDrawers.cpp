@@ -432,8 +432,9 @@ void TItemDispDrawer::VisitItemSaugerTraeger(TItemSaugerTraeger *Item)
         TVektor c = Item->GetCenterPos();
         if (!DrawerTransparent())
             c = Item->ProjToPanelSide(0, c);
-        const Extended l = Item->Length().Value() / 2;
-        const Extended w = Item->Width().Value() / 2;
+        // The carrier runs along Y: its length is its extent in Y.
+        const Extended w = Item->Length().Value() / 2;
+        const Extended l = Item->Width().Value() / 2;
         AddClosedPolyline(Item,
             { c + TVektor { -l, -w, 0 }, c + TVektor { l, -w, 0 }, c + TVektor { l, w, 0 },
                 c + TVektor { -l, w, 0 } },
