@@ -1,5 +1,6 @@
 #include "ZelvDoc/OvZelvDocModule.h"
 
+#include "ZelvDoc/OvJoblistEdgeImpl.h"
 #include "ZelvDoc/OvSimpleZelvDocImpl.h"
 
 std::shared_ptr<IEditableZelvDoc> TZelvDocFactory::CreateEditableZelvDoc()
@@ -21,6 +22,7 @@ TdmZelvDoc::TdmZelvDoc(QObject *AOwner)
     : QObject(AOwner)
 {
     SetZelvDocFactory(std::make_unique<TZelvDocFactory>());
+    SetEdgeFactory(std::make_unique<TEdgeFactory>());
 }
 
 TdmZelvDoc::~TdmZelvDoc()

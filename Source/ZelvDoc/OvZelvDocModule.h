@@ -20,7 +20,7 @@ public:
 class TdmZelvDoc : public QObject
 {
 public:
-    // Installs a new document factory; the edge factory comes with the table edges.
+    // Installs a new document factory and a new edge factory.
     explicit TdmZelvDoc(QObject *AOwner = nullptr);
     // Takes both factories from the module handler, the document factory first.
     ~TdmZelvDoc() override;

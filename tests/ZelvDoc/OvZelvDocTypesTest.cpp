@@ -97,6 +97,8 @@ TEST(ZelvDocModuleHandler, DocumentModuleInstallsTheFactoryAndDocumentsLiveByThe
         TdmZelvDoc module;
         ASSERT_NE(ZelvDocModule().ZelvDocFactory(), nullptr);
         EXPECT_EQ(listener.Docs.back(), module.ZelvDocFactory());
+        ASSERT_NE(ZelvDocModule().EdgeFactory(), nullptr);
+        EXPECT_EQ(listener.Edges.back(), module.EdgeFactory());
 
         TDeletionWatcher watcher;
         std::shared_ptr<ISimpleZelvDoc> doc = CreateSimpleZelvDoc();
@@ -113,6 +115,7 @@ TEST(ZelvDocModuleHandler, DocumentModuleInstallsTheFactoryAndDocumentsLiveByThe
     }
     EXPECT_EQ(ZelvDocModule().ZelvDocFactory(), nullptr);
     EXPECT_EQ(listener.Docs.back(), nullptr);
+    EXPECT_EQ(ZelvDocModule().EdgeFactory(), nullptr);
     ZelvDocModule().RemoveClient(&listener);
 }
 
