@@ -2,10 +2,11 @@
 
 #include "ZelvDoc/OvJoblistEdgeImpl.h"
 #include "ZelvDoc/OvSimpleZelvDocImpl.h"
+#include "ZelvDoc/OvZelvDocImpl.h"
 
 std::shared_ptr<IEditableZelvDoc> TZelvDocFactory::CreateEditableZelvDoc()
 {
-    throw Exception(QStringLiteral("Bearbeitbare Dokumente sind nicht verfügbar"));
+    return TZelvDoc::CreateInterfaced();
 }
 
 std::shared_ptr<ISimpleZelvDoc> TZelvDocFactory::CreateSimpleZelvDoc()
@@ -15,7 +16,7 @@ std::shared_ptr<ISimpleZelvDoc> TZelvDocFactory::CreateSimpleZelvDoc()
 
 std::shared_ptr<IZelvDoc> TZelvDocFactory::CreateZelvDoc()
 {
-    throw Exception(QStringLiteral("Bearbeitbare Dokumente sind nicht verfügbar"));
+    return TZelvDoc::CreateInterfaced();
 }
 
 TdmZelvDoc::TdmZelvDoc(QObject *AOwner)

@@ -11,7 +11,7 @@
 class TZelvDocFactory : public virtual IZelvDocFactory
 {
 public:
-    // The editable document is not part of this library yet: both raise an error.
+    // The editable and the placed document are both editable documents.
     std::shared_ptr<IEditableZelvDoc> CreateEditableZelvDoc() override;
     std::shared_ptr<ISimpleZelvDoc> CreateSimpleZelvDoc() override;
     std::shared_ptr<IZelvDoc> CreateZelvDoc() override;

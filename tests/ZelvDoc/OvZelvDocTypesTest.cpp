@@ -111,7 +111,10 @@ TEST(ZelvDocModuleHandler, DocumentModuleInstallsTheFactoryAndDocumentsLiveByThe
         EXPECT_EQ(watcher.Count, 0);
         second.reset(); // the last reference frees the document
         EXPECT_EQ(watcher.Count, 1);
-        EXPECT_THROW(CreateEditableZelvDoc(), Exception);
+        const std::shared_ptr<IEditableZelvDoc> editable = CreateEditableZelvDoc();
+        ASSERT_NE(editable, nullptr);
+        EXPECT_NE(editable->ItemPlatte(), nullptr);
+        EXPECT_EQ(editable->Editor(), nullptr);
     }
     EXPECT_EQ(ZelvDocModule().ZelvDocFactory(), nullptr);
     EXPECT_EQ(listener.Docs.back(), nullptr);
