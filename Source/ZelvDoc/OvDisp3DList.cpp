@@ -7,6 +7,7 @@
 #include "Geometry/EkWorkpieceSides.h"
 #include "ItemTypes/OvItemBaseTypes.h"
 
+#include <algorithm>
 #include <cmath>
 
 // ----- TItemProxy ---------------------------------------------------------------------------
@@ -59,16 +60,45 @@ TItemProxy *ProxyOf(const T3dDisplayItem &Item)
 
 // ----- T3DDispList --------------------------------------------------------------------------
 
+T3dDisplayItem *T3DDispList::AppendItem(std::unique_ptr<T3dDisplayItem> AItem)
+{
+    T3dDisplayItem *item = T3dSimpleDisplayList::AppendItem(std::move(AItem));
+    if (const TItemProxy *proxy = item ? ProxyOf(*item) : nullptr)
+        FIndex[proxy->ItemId()].push_back(item);
+    return item;
+}
+
+void T3DDispList::Clear()
+{
+    T3dSimpleDisplayList::Clear();
+    FIndex.clear();
+}
+
+std::vector<T3dDisplayItem *> T3DDispList::ItemsOf(quint32 ItemId) const
+{
+    const auto it = FIndex.find(ItemId);
+    return it != FIndex.end() ? it->second : std::vector<T3dDisplayItem *> {};
+}
+
 void T3DDispList::DeleteItem(const TItemBase *Item)
 {
     if (!Item)
         return;
-    const quint32 id = Item->Id();
-    for (int i = Count() - 1; i >= 0; --i) {
-        const TItemProxy *proxy = ProxyOf(*GetDisplayItem(i));
-        if (proxy && proxy->ItemId() == id)
-            T3dSimpleDisplayList::DeleteItem(i);
-    }
+    const auto it = FIndex.find(Item->Id());
+    if (it == FIndex.end())
+        return;
+    std::vector<T3dDisplayItem *> doomed = std::move(it->second);
+    FIndex.erase(it);
+    std::sort(doomed.begin(), doomed.end());
+    // One pass keeps the others in order.
+    std::vector<std::unique_ptr<T3dDisplayItem>> kept;
+    kept.reserve(size_t(Count()));
+    ReleaseItems([&](std::unique_ptr<T3dDisplayItem> D) {
+        if (!std::binary_search(doomed.begin(), doomed.end(), D.get()))
+            kept.push_back(std::move(D));
+    });
+    for (auto &d : kept)
+        T3dSimpleDisplayList::AppendItem(std::move(d));
 }
 
 void T3DDispList::DrawToWorld(T3dRealWorldBase &World)

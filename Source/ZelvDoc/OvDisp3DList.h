@@ -14,6 +14,8 @@
 #include <QString>
 
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 class T3dRealWorldBase;
 class TItemBase;
@@ -50,12 +52,18 @@ private:
 // The proxy of a display item, null when it has none.
 TItemProxy *ProxyOf(const T3dDisplayItem &Item);
 
+// The document's 3D list. It keeps an index from item id to the item's display items,
+// so that deleting one item's display items does not scan the list.
 class T3DDispList : public T3dSimpleDisplayList
 {
 public:
+    // Takes ownership; indexed by the item its proxy names.
+    T3dDisplayItem *AppendItem(std::unique_ptr<T3dDisplayItem> AItem);
+    void Clear();
     // Removes and frees every display item whose proxy names Item.
     void DeleteItem(const TItemBase *Item);
-    using T3dSimpleDisplayList::DeleteItem;
+    // The display items whose proxy names the item with that id, in list order.
+    std::vector<T3dDisplayItem *> ItemsOf(quint32 ItemId) const;
     // Invalidates the surface, draws the list into its world stage and marks that valid.
     void DrawToWorld(T3dRealWorldBase &World);
     // Tells every nested-list display item.
@@ -63,6 +71,9 @@ public:
     void SelectAll(bool Value);
     // Selection is read through the proxies at draw time.
     void SelectItem(TItemBase *) { }
+
+private:
+    std::unordered_map<quint32, std::vector<T3dDisplayItem *>> FIndex;
 };
 
 // A display item drawn as a nested list. It is never hit by a point pick nor taken by

@@ -144,8 +144,11 @@ void TItem3DDispDrawer::VisitItem(TItemBase *Item)
 void TItem3DDispDrawer::Bind3dDispItem(TItemBase *Item, T3dDisplayItem &Disp, int Kennung)
 {
     TItemBase *owner = FMasterItem ? FMasterItem : Item;
-    if (owner)
-        Disp.SetItemInfo(std::make_shared<TItemProxy>(owner, Kennung));
+    if (owner) {
+        if (!FLastProxy || FLastProxy->ItemId() != owner->Id() || FLastProxy->Kennung() != Kennung)
+            FLastProxy = std::make_shared<TItemProxy>(owner, Kennung);
+        Disp.SetItemInfo(FLastProxy);
+    }
     if (FIsOnPlane && Disp.Transparent() == tmNever && Disp.Side() < 6) {
         Disp.SetTransparent(tmDirVisible);
         Disp.SetDirection(FCurrentDirection);

@@ -111,6 +111,8 @@ private:
     std::array<std::array<Extended, 4>, 6> FStandardPlane {};
     bool FTraverseVisible = false;
     TItemBase *FMasterItem = nullptr;
+    // The proxy given last: an item's display items share one per sub-element code.
+    std::shared_ptr<TItemProxy> FLastProxy;
 };
 
 // Appends the display items to a list (the list owns them).
