@@ -1,6 +1,7 @@
 #include "ZelvDoc/OvZelvDocImpl.h"
 
 #include "Common/EkClasses.h"
+#include "Common/EkGlobalUtilities.h"
 #include "Geometry/EkKonturen.h"
 #include "Geometry/EkPlaneGeometry.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
