@@ -1993,6 +1993,14 @@ void TItemLoop::SaveToIniPrim(TCustomIniFile &Ini, const QString &Section) const
 
 // ----- TItemExternalGroup -------------------------------------------------------------------
 
+bool ConfirmExternalPath(const QString &FullName)
+{
+    if (PathConfirm())
+        return PathConfirm()(FullName);
+    qWarning("Datei ausserhalb ihres Ordners: %s", qUtf8Printable(FullName));
+    return true;
+}
+
 void SetExternalPathConfirm(TExternalPathConfirm Handler)
 {
     PathConfirm() = std::move(Handler);

@@ -508,6 +508,10 @@ private:
 // allowed and reported as a warning.
 using TExternalPathConfirm = std::function<bool(const QString &FullName)>;
 void SetExternalPathConfirm(TExternalPathConfirm Handler);
+// Asks the handler about a file outside the folder it should be in; without a handler
+// the name is allowed and reported as a warning. Other files that a document names (the
+// macro files it calls) take the same answer.
+bool ConfirmExternalPath(const QString &FullName);
 // The dialog that asks for a group file (registered by the document file dialogs).
 using TRequestGroupFileName = std::function<bool(QString &Name)>;
 void SetRequestGroupFileName(TRequestGroupFileName Handler);

@@ -127,6 +127,8 @@ class TDispPolyline : public TDispItem
 public:
     TDispPolyline(int ASide, const TVektor &Ref, const TVektorDynArray &Points, int AWide, TColor AColor);
     const TVektorDynArray &Points() const { return FArr; }
+    // Negative: dashed.
+    int Wide() const { return FWide; }
     void Draw(TRealWorld &W) override;
 
 private:
@@ -191,6 +193,8 @@ public:
         const TVektor &DepthEnd, int AWide, TColor AColor);
     TVektor Pt1() const override { return FP1; }
     TVektor Pt2() const override { return FP2; }
+    // Negative: dashed.
+    int Wide() const { return FWide; }
     std::unique_ptr<TElement> GetKonturElement() const override;
     void Draw(TRealWorld &W) override;
 

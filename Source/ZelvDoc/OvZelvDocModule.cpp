@@ -1,10 +1,12 @@
 #include "ZelvDoc/OvZelvDocModule.h"
 
+#include "ZelvDoc/OvJoblistEdgeImpl.h"
 #include "ZelvDoc/OvSimpleZelvDocImpl.h"
+#include "ZelvDoc/OvZelvDocImpl.h"
 
 std::shared_ptr<IEditableZelvDoc> TZelvDocFactory::CreateEditableZelvDoc()
 {
-    throw Exception(QStringLiteral("Bearbeitbare Dokumente sind nicht verfügbar"));
+    return TZelvDoc::CreateInterfaced();
 }
 
 std::shared_ptr<ISimpleZelvDoc> TZelvDocFactory::CreateSimpleZelvDoc()
@@ -14,13 +16,14 @@ std::shared_ptr<ISimpleZelvDoc> TZelvDocFactory::CreateSimpleZelvDoc()
 
 std::shared_ptr<IZelvDoc> TZelvDocFactory::CreateZelvDoc()
 {
-    throw Exception(QStringLiteral("Bearbeitbare Dokumente sind nicht verfügbar"));
+    return TZelvDoc::CreateInterfaced();
 }
 
 TdmZelvDoc::TdmZelvDoc(QObject *AOwner)
     : QObject(AOwner)
 {
     SetZelvDocFactory(std::make_unique<TZelvDocFactory>());
+    SetEdgeFactory(std::make_unique<TEdgeFactory>());
 }
 
 TdmZelvDoc::~TdmZelvDoc()

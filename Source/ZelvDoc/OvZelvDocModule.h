@@ -11,7 +11,7 @@
 class TZelvDocFactory : public virtual IZelvDocFactory
 {
 public:
-    // The editable document is not part of this library yet: both raise an error.
+    // The editable and the placed document are both editable documents.
     std::shared_ptr<IEditableZelvDoc> CreateEditableZelvDoc() override;
     std::shared_ptr<ISimpleZelvDoc> CreateSimpleZelvDoc() override;
     std::shared_ptr<IZelvDoc> CreateZelvDoc() override;
@@ -20,7 +20,7 @@ public:
 class TdmZelvDoc : public QObject
 {
 public:
-    // Installs a new document factory; the edge factory comes with the table edges.
+    // Installs a new document factory and a new edge factory.
     explicit TdmZelvDoc(QObject *AOwner = nullptr);
     // Takes both factories from the module handler, the document factory first.
     ~TdmZelvDoc() override;

@@ -97,6 +97,8 @@ TEST(ZelvDocModuleHandler, DocumentModuleInstallsTheFactoryAndDocumentsLiveByThe
         TdmZelvDoc module;
         ASSERT_NE(ZelvDocModule().ZelvDocFactory(), nullptr);
         EXPECT_EQ(listener.Docs.back(), module.ZelvDocFactory());
+        ASSERT_NE(ZelvDocModule().EdgeFactory(), nullptr);
+        EXPECT_EQ(listener.Edges.back(), module.EdgeFactory());
 
         TDeletionWatcher watcher;
         std::shared_ptr<ISimpleZelvDoc> doc = CreateSimpleZelvDoc();
@@ -109,10 +111,14 @@ TEST(ZelvDocModuleHandler, DocumentModuleInstallsTheFactoryAndDocumentsLiveByThe
         EXPECT_EQ(watcher.Count, 0);
         second.reset(); // the last reference frees the document
         EXPECT_EQ(watcher.Count, 1);
-        EXPECT_THROW(CreateEditableZelvDoc(), Exception);
+        const std::shared_ptr<IEditableZelvDoc> editable = CreateEditableZelvDoc();
+        ASSERT_NE(editable, nullptr);
+        EXPECT_NE(editable->ItemPlatte(), nullptr);
+        EXPECT_EQ(editable->Editor(), nullptr);
     }
     EXPECT_EQ(ZelvDocModule().ZelvDocFactory(), nullptr);
     EXPECT_EQ(listener.Docs.back(), nullptr);
+    EXPECT_EQ(ZelvDocModule().EdgeFactory(), nullptr);
     ZelvDocModule().RemoveClient(&listener);
 }
 

@@ -1,0 +1,252 @@
+#include "ZelvDoc/Gui/FrRealWorld.h"
+
+#include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkCanvas.h"
+#include "Geometry/Gui/EkZoomler.h"
+
+#include <QGridLayout>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolBar>
+#include <QWheelEvent>
+
+#include <cmath>
+
+TFrRealWorld::TFrRealWorld(QWidget *parent)
+    : TEkFrame(parent)
+{
+    FPaintBox = new QWidget(this);
+    FPaintBox->setObjectName(QStringLiteral("PaintBox"));
+    FPaintBox->setMouseTracking(true);
+    FPaintBox->setFocusPolicy(Qt::ClickFocus);
+    FPaintBox->setContextMenuPolicy(Qt::ActionsContextMenu);
+    FPaintBox->installEventFilter(this);
+    FZoomlerX = new TEkZoomler(this);
+    FZoomlerX->setObjectName(QStringLiteral("ZoomlerX"));
+    FZoomlerY = new TEkZoomler(this);
+    FZoomlerY->setObjectName(QStringLiteral("ZoomlerY"));
+    FZoomlerY->SetOrientation(TEkZoomler::orVertical);
+    FToolBar = new QToolBar(FPaintBox);
+    FToolBar->setObjectName(QStringLiteral("tlbZooming"));
+
+    FActZooming = new QAction(tr("Zoom ein/aus"), this);
+    FActZooming->setToolTip(tr("Zoom ein/aus"));
+    FActZooming->setCheckable(true);
+    connect(FActZooming, &QAction::triggered, this, [this] { SetZooming(!FZooming); });
+    FActZoomOut = new QAction(tr("Zoom zurück"), this);
+    FActZoomOut->setToolTip(tr("letzten Ausschnitt anzeigen"));
+    connect(FActZoomOut, &QAction::triggered, this, [this] {
+        RealWorld().ZoomOut();
+        UpdateActions();
+    });
+    FActZoomAll = new QAction(tr("Zoom alles"), this);
+    FActZoomAll->setToolTip(tr("gesamte Grafik anzeigen"));
+    connect(FActZoomAll, &QAction::triggered, this, [this] { Rescale(); });
+    for (QAction *a : { FActZooming, FActZoomOut, FActZoomAll }) {
+        FToolBar->addAction(a);
+        FPaintBox->addAction(a);
+    }
+
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->addWidget(FPaintBox, 0, 0);
+    grid->addWidget(FZoomlerY, 0, 1);
+    grid->addWidget(FZoomlerX, 1, 0);
+    grid->setRowStretch(0, 1);
+    grid->setColumnStretch(0, 1);
+    for (TEkZoomler *z : { FZoomlerX, FZoomlerY }) {
+        connect(z, &TEkZoomler::Changed, this, [this, z] { RulerChanged(z); });
+        connect(z, &TEkZoomler::Scrolling, this, [this, z] { RulerChanged(z); });
+        connect(z, &TEkZoomler::Zooming, this, [this, z] { RulerChanged(z); });
+    }
+    UpdateActions();
+}
+
+TFrRealWorld::~TFrRealWorld() = default;
+
+TRealWorld &TFrRealWorld::RealWorld()
+{
+    if (!FRealWorld) {
+        FRealWorld = std::make_unique<TRealWorld>();
+        FRealWorld->SetWidthHeight(std::max(1, FPaintBox->width()), std::max(1, FPaintBox->height()));
+        FRealWorld->SetOnChanged([this] { RealWorldChanged(); });
+    }
+    return *FRealWorld;
+}
+
+TVektor TFrRealWorld::MouseVektor()
+{
+    return RealWorld().WindowToReal(FMousePos);
+}
+
+void TFrRealWorld::SetZooming(bool Value)
+{
+    if (Value == FZooming)
+        return;
+    FZooming = Value;
+    FPaintBox->setCursor(Value ? Qt::CrossCursor : Qt::ArrowCursor);
+    UpdateActions();
+}
+
+void TFrRealWorld::Redraw()
+{
+    FPaintBox->update();
+    UpdateActions();
+}
+
+void TFrRealWorld::UpdateActions()
+{
+    FActZooming->setChecked(FZooming);
+    FActZoomOut->setEnabled(ZoomOutEnabled());
+}
+
+void TFrRealWorld::Paint()
+{
+    if (FPainting)
+        return;
+    FPainting = true;
+    TRealWorld &w = RealWorld();
+    const bool dragging = w.Dragging();
+    w.SetDragging(false);
+    try {
+        {
+            TEkPainterCanvas canvas(FPaintBox);
+            w.SetCanvas(&canvas);
+            DrawContents();
+            w.SetCanvas(nullptr);
+        }
+        if (FSelecting) {
+            QPainter p(FPaintBox);
+            p.setPen(QPen(Qt::gray, 1, Qt::DotLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRect(FMouseMin, FMousePos).normalized());
+        }
+        AdaptRulers();
+    } catch (...) {
+        w.SetCanvas(nullptr);
+        w.SetDragging(dragging);
+        FPainting = false;
+        throw;
+    }
+    w.SetDragging(dragging);
+    FPainting = false;
+}
+
+void TFrRealWorld::AdaptRulers()
+{
+    TRealWorld &w = RealWorld();
+    const TFRect full = w.FullRange();
+    const TFRect visible = w.VisiblePort();
+    if (!FScrollingX) {
+        FAdaptingX = true;
+        FZoomlerX->BeginUpdate();
+        FZoomlerX->SetMinMax(double(full.P1.x), double(full.P2.x));
+        FZoomlerX->SetStartFinish(double(visible.P1.x), double(visible.P2.x));
+        FZoomlerX->EndUpdate();
+        FAdaptingX = false;
+    }
+    if (!FScrollingY) {
+        // The vertical ruler runs downwards.
+        FAdaptingY = true;
+        FZoomlerY->BeginUpdate();
+        FZoomlerY->SetMinMax(double(-full.P2.y), double(-full.P1.y));
+        FZoomlerY->SetStartFinish(double(-visible.P2.y), double(-visible.P1.y));
+        FZoomlerY->EndUpdate();
+        FAdaptingY = false;
+    }
+}
+
+void TFrRealWorld::RulerChanged(TEkZoomler *Ruler)
+{
+    if (!FRealWorld)
+        return;
+    const bool x = Ruler == FZoomlerX;
+    if (x ? (FAdaptingX || FScrollingX) : (FAdaptingY || FScrollingY))
+        return;
+    bool &scrolling = x ? FScrollingX : FScrollingY;
+    scrolling = true;
+    if (x)
+        FRealWorld->SetVisibleX(Ruler->RangeStart(), Ruler->RangeFinish());
+    else
+        FRealWorld->SetVisibleY(-Ruler->RangeFinish(), -Ruler->RangeStart());
+    FRealWorld->Changed();
+    scrolling = false;
+}
+
+bool TFrRealWorld::Wheel(QWheelEvent *Event)
+{
+    if (!FPaintBox->rect().contains(Event->position().toPoint()))
+        return false;
+    int delta = Event->angleDelta().y();
+    if (Event->modifiers() & Qt::ControlModifier)
+        delta *= 5;
+    TRealWorld &w = RealWorld();
+    TFRect port = w.VisiblePort();
+    ScaleFRect(port, std::pow(Extended(1.1), Extended(delta) / 600));
+    w.SetViewPort(port);
+    w.Changed();
+    return true;
+}
+
+void TFrRealWorld::TrackMouse(const QPoint &P)
+{
+    if (P == FMousePos)
+        return;
+    FMousePos = P;
+    MousePosChanged();
+}
+
+bool TFrRealWorld::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched != FPaintBox)
+        return TEkFrame::eventFilter(Watched, Event);
+    switch (Event->type()) {
+    case QEvent::Paint:
+        Paint();
+        return true;
+    case QEvent::Resize:
+        RealWorld().SetWidthHeight(std::max(1, FPaintBox->width()), std::max(1, FPaintBox->height()));
+        return false;
+    case QEvent::Wheel:
+        if (Wheel(static_cast<QWheelEvent *>(Event))) {
+            Event->accept();
+            return true;
+        }
+        Event->ignore();
+        return false;
+    case QEvent::MouseButtonPress: {
+        auto *m = static_cast<QMouseEvent *>(Event);
+        FMouseMin = m->position().toPoint();
+        TrackMouse(FMouseMin);
+        if (FZooming && m->button() == Qt::LeftButton && !FSelecting) {
+            FSelecting = true;
+            FPaintBox->grabMouse();
+            FPaintBox->update();
+        }
+        return true;
+    }
+    case QEvent::MouseMove:
+        TrackMouse(static_cast<QMouseEvent *>(Event)->position().toPoint());
+        if (FSelecting)
+            FPaintBox->update();
+        return true;
+    case QEvent::MouseButtonRelease: {
+        auto *m = static_cast<QMouseEvent *>(Event);
+        TrackMouse(m->position().toPoint());
+        if (FZooming && FSelecting && m->button() == Qt::LeftButton) {
+            FSelecting = false;
+            FPaintBox->releaseMouse();
+            const QRect r = QRect(FMouseMin, FMousePos).normalized();
+            // A box of a few pixels is a slip of the hand, not a view.
+            if (std::abs(FMousePos.x() - FMouseMin.x()) > 5 && std::abs(FMousePos.y() - FMouseMin.y()) > 5)
+                RealWorld().ZoomInPixels(r.left(), r.top(), r.right(), r.bottom());
+            Redraw();
+        }
+        return true;
+    }
+    default:
+        return TEkFrame::eventFilter(Watched, Event);
+    }
+}

@@ -1,0 +1,144 @@
+#include "ZelvDoc/Gui/OvPanelPrinting.h"
+
+#include "Geometry/EkCanvas.h"
+#include "Geometry/EkRealWorld.h"
+#include "GlobalConfig/OvGlbCfgItemColors.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgPrinting.h"
+#include "GlobalConfig/OvGlbCfgSystem.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ZelvDoc/OvItemDispDrawers.h"
+#include "ZelvDoc/OvZelvDocDrawers.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <array>
+#include <cmath>
+
+namespace
+{
+
+// Saves the item colours, sets the print colours and restores the saved ones at the end.
+class TPrintColours
+{
+public:
+    TPrintColours()
+        : FColours(GlbCfgItemColors())
+    {
+        if (!FColours)
+            return;
+        for (int i = 0; i < TGlbCfgItemColors::ItemColorCount; ++i)
+            FSaved[size_t(i)] = FColours->Color(TGlbCfgItemColors::TItemColor(i));
+        using C = TGlbCfgItemColors;
+        for (int i = 0; i < C::ItemColorCount; ++i)
+            FColours->SetColor(C::TItemColor(i), 0);
+        for (C::TItemColor none : { C::icPanelTop, C::icPanelSide, C::icDisabled })
+            FColours->SetColor(none, -1);
+    }
+    ~TPrintColours()
+    {
+        if (!FColours)
+            return;
+        for (int i = 0; i < TGlbCfgItemColors::ItemColorCount; ++i)
+            FColours->SetColor(TGlbCfgItemColors::TItemColor(i), FSaved[size_t(i)]);
+    }
+    TPrintColours(const TPrintColours &) = delete;
+    TPrintColours &operator=(const TPrintColours &) = delete;
+
+private:
+    TGlbCfgItemColors *FColours;
+    std::array<TColor, TGlbCfgItemColors::ItemColorCount> FSaved {};
+};
+
+int PrintRound(double V)
+{
+    return int(std::nearbyint(V)); // ties to even in the default rounding mode
+}
+
+QFont PrintFont(int Points, bool Bold)
+{
+    QFont f(QStringLiteral("Courier"), Points, Bold ? QFont::Bold : QFont::Normal);
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    return f;
+}
+
+} // namespace
+
+void PrintPlatte(QPrinter &Printer, const QString &Title, TItemPlatte &Platte, const QStringList *Lines)
+{
+    TPrintColours colours;
+    TEkPainterCanvas canvas(&Printer);
+    QPainter &p = canvas.Painter();
+    p.setPen(Qt::black);
+    p.setBrush(Qt::NoBrush);
+    p.setFont(PrintFont(10, false));
+    int w = QFontMetrics(p.font(), &Printer).averageCharWidth();
+    int h = QFontMetrics(p.font(), &Printer).height();
+    const TGlbCfgPrinting *margins = GlbCfgPrinting();
+    const int left = margins ? PrintRound(margins->M1Links() * w * 25.4 / 12) : 0;
+    const int right = margins ? PrintRound(margins->M1Rechts() * w * 25.4 / 12) : 0;
+    const int top = margins ? PrintRound(margins->M1Oben() * h * 254.0 / 72) : 0;
+    const int bottom = margins ? PrintRound(margins->M1Unten() * h * 254.0 / 72) : 0;
+    const int pageW = Printer.width();
+    const int pageH = Printer.height();
+
+    p.setFont(PrintFont(14, true));
+    const int t = QFontMetrics(p.font(), &Printer).height();
+    p.drawText(QRect(left, top, std::max(1, pageW - left - right), t), Qt::AlignLeft | Qt::AlignTop, Title);
+    p.setFont(PrintFont(10, false));
+    w = QFontMetrics(p.font(), &Printer).averageCharWidth();
+    h = QFontMetrics(p.font(), &Printer).height();
+
+    const TGlbCfgSystem *system = GlbCfgSystem();
+    const TFRect range = ZelvDocRealRange(NullVektor,
+        TVektor { Platte.GetDX(), Platte.GetDY(), Platte.GetDZ() }, system ? system->Scaling() : 100);
+    const double rw = double(range.P2.x - range.P1.x);
+    const double rh = double(range.P2.y - range.P1.y);
+    int y = top + t;
+    int W = pageW - left - right;
+    int H = rw > 0 ? std::abs(PrintRound(rh * W / rw)) : 0;
+    if (y + H > pageH - bottom) {
+        H = pageH - bottom - y;
+        W = rh > 0 ? std::abs(PrintRound(rw * H / rh)) : 0;
+    }
+    if (W > 0 && H > 0) {
+        TRealWorld world;
+        world.SetCanvas(&canvas);
+        world.SetDrawRect({ left, y, left + W, y + H });
+        world.SetRealRange(range);
+        world.ZoomAll();
+        DrawItemToRealWorld(&Platte, world);
+        world.SetCanvas(nullptr);
+    }
+    if (!Lines)
+        return;
+    QPainter &text = canvas.Painter();
+    text.setPen(Qt::black);
+    text.setBrush(Qt::NoBrush);
+    text.setFont(PrintFont(10, false));
+    y += std::max(0, H);
+    for (const QString &line : *Lines) {
+        if (y + 2 * h > pageH - bottom) {
+            Printer.newPage();
+            // The continuation starts below the top margin, inside the printable part.
+            y = top;
+        }
+        text.drawText(QRect(left, y, std::max(1, pageW - left - right), h), Qt::AlignLeft | Qt::AlignTop, line);
+        y += h;
+    }
+}
+
+void PrintPlatteWithDialog(QWidget *Parent, const QString &Title, TItemPlatte &Platte,
+    const QStringList *Lines)
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, Parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    PrintPlatte(printer, Title, Platte, Lines);
+}
