@@ -59,6 +59,8 @@ public:
     IMachineEdge *GetEdge(int Index) override { return Edges.at(size_t(Index)).get(); }
     int GetFieldCount() override { return 0; }
     IMachineField *GetField(int) override { return nullptr; }
+    int GetConsoleCount() override { return 0; }
+    IMachineConsole *GetConsole(int) override { return nullptr; }
 
     std::vector<std::unique_ptr<TFakeMachineEdge>> Edges;
 };
