@@ -1,0 +1,337 @@
+#pragma once
+// The units of the machine: the aggregate base (caption, pictures, placement, enabled
+// flag, axis set, work offsets, OEM data, child units), the driven aggregate, the
+// factory list through which units are created by class, the aggregate file
+// (".OvAGG"), and the spindles. Their published properties are the keys of the
+// machine file, written in declaration order along the class chain.
+
+#include "MachineConfig/Types/OvCfgBaseToolTypes.h"
+
+#include "Common/EkComponentFactory.h"
+
+#include <QObject>
+#include <memory>
+#include <vector>
+
+// The machine axes that move a unit, as the set the machine file stores
+// ("[cAxisX1, cAxisY1]"): bit i is axis category i of TAxisCategory.
+namespace OvCfgAxes
+{
+Q_NAMESPACE
+enum TAxisSetElement : unsigned {
+    cAxisX1 = 1u << 0,
+    cAxisY1 = 1u << 1,
+    cAxisZ1 = 1u << 2,
+    cAxisC1 = 1u << 3,
+    cAxisB1 = 1u << 4,
+    cAxisX2 = 1u << 5,
+    cAxisY2 = 1u << 6,
+    cAxisZ2 = 1u << 7,
+    cAxisC2 = 1u << 8,
+    cAxisB2 = 1u << 9,
+    cAxisChg1 = 1u << 10,
+    cAxisChg2 = 1u << 11,
+    cAxisChg3 = 1u << 12,
+    cAxisChg4 = 1u << 13,
+};
+Q_DECLARE_FLAGS(TAxisSet, TAxisSetElement)
+Q_FLAG_NS(TAxisSet)
+} // namespace OvCfgAxes
+Q_DECLARE_OPERATORS_FOR_FLAGS(OvCfgAxes::TAxisSet)
+
+// Identifies a unit of the machine.
+class ICustomAggregate : public virtual IInterface
+{
+};
+
+// A unit that can be copied or moved into a component sink.
+class IMoveableItem : public virtual IInterface
+{
+public:
+    virtual bool CopyTo(IInterface *Sink, int Index, bool Perform) = 0;
+    virtual bool MoveTo(IInterface *Sink, int Index, bool Perform) = 0;
+};
+
+// --- Aggregate base -----------------------------------------------------------------------------
+
+// One unit of the machine, owned by the machine or by another unit; the units it owns
+// are its children in the configuration tree and in the stream.
+class TCustomAggregate : public TComponentListComponent,
+                         public virtual ICustomAggregate,
+                         public virtual IWorkOffset,
+                         public virtual INotifyDisplayGraphics,
+                         public virtual IParentLink,
+                         public virtual IMoveableItem,
+                         public virtual IExportable,
+                         public virtual IFriendlyClassName,
+                         public virtual IHasGeoObject,
+                         public virtual IGeoOffset,
+                         public virtual IEditClassName,
+                         public virtual IImageKontur,
+                         public virtual IVisible,
+                         public virtual IEnabled,
+                         public virtual IDisplayCaption,
+                         public virtual IGeometryChanged
+{
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+    Q_PROPERTY(QObject *Image READ ImageComponent)
+    Q_PROPERTY(QObject *GeoObject READ GeoObjectComponent)
+    Q_PROPERTY(bool Enabled READ GetEnabled WRITE SetEnabled)
+    Q_PROPERTY(OvCfgAxes::TAxisSet Axes READ Axes WRITE SetAxes)
+    Q_PROPERTY(int DustControlPos READ DustControlPos WRITE SetDustControlPosValue)
+    Q_PROPERTY(QString EditClassName READ EditClassName WRITE SetEditClassName)
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(int WorkOffsetDefault READ WorkOffsetDefault WRITE SetWorkOffsetDefault)
+    Q_CLASSINFO("EkDefault:Tag", "0")
+
+public:
+    Q_INVOKABLE explicit TCustomAggregate(QObject *AOwner = nullptr);
+    ~TCustomAggregate() override;
+
+    int Tag() const { return FTag; }
+    void SetTag(int Value) { FTag = Value; }
+    QString Caption() const { return FCaption; }
+    void SetCaption(const QString &Value);
+    QString EditClassName() const { return FEditClassName; }
+    void SetEditClassName(const QString &Value) { FEditClassName = Value; }
+    OvCfgAxes::TAxisSet Axes() const { return FAxes; }
+    void SetAxes(OvCfgAxes::TAxisSet Value) { FAxes = Value; }
+    int DustControlPos() const { return FDustControlPos; }
+    void SetDustControlPosValue(int Value) { FDustControlPos = Value; }
+
+    // Axis controls: whether category Category (0..15) moves the unit; no notification.
+    bool GetAxisControl(int Category);
+    void SetAxisControl(int Category, bool Value);
+
+    // Pictures and placement (owned; setting copies the values).
+    QObject *ImageComponent() const;
+    TImageFileData *Image() const { return FImage.get(); }
+    void SetImage(const TImageFileData &Value) { FImage->Assign(Value); }
+    TImageFileData *RotImageData() const { return FRotImageData.get(); }
+    QObject *GeoObjectComponent() const;
+    TEkGeoObject *GeoObject() const { return FGeoObject.get(); }
+    IGeoObject *GetGeoObject() override;
+    TKontur *GetKontur() override;
+
+    // The placement seen from outside includes the active work offset.
+    double GetOffsetX() const override;
+    void SetOffsetX(double Value) override;
+    double GetOffsetY() const override;
+    void SetOffsetY(double Value) override;
+    double GetOffsetZ() const override;
+    void SetOffsetZ(double Value) override;
+    virtual double GetRotation() const;
+    virtual void SetRotation(double Value);
+    virtual double GetSlope() const;
+    virtual void SetSlope(double Value);
+
+    // Work offsets, numbered from 1; callers keep numbers within 1..WorkOffsetCount.
+    TVektor GetWorkOffset(int Index) override;
+    int WorkOffsetCount() override { return FWorkOffsetCount; }
+    int WorkOffsetDefault() override { return FWorkOffsetDefault; }
+    void SetWorkOffset(int Index, const TVektor &Value);
+    void SetWorkOffsetCount(int Value);
+    void SetWorkOffsetDefault(int Value) { FWorkOffsetDefault = Value; }
+    int WorkOffsetSelected() const { return FWorkOffsetSelected; }
+    void SetWorkOffsetSelected(int Value);
+    // The zero vector unless an offset is selected.
+    TVektor GetWorkOffsetActive() const;
+
+    int OemDataCount() const { return static_cast<int>(FOemData.size()); }
+    int OemData(int Index) const { return FOemData.at(static_cast<size_t>(Index)); }
+    void SetOemDataCount(int Value) { FOemData.resize(static_cast<size_t>(std::max(0, Value))); }
+    void SetOemData(int Index, int Value) { FOemData.at(static_cast<size_t>(Index)) = Value; }
+
+    bool GetToolLockedFlag() const { return FToolLocked; }
+    void SetToolLockedFlag(bool Value) { FToolLocked = Value; }
+
+    bool GetEnabled() override { return FEnabled; }
+    void SetEnabled(bool Value) override;
+    bool GetVisible() override { return FEnabled; }
+
+    QString GetDisplayCaption() override { return FCaption; }
+    virtual QString GetEditCaption() { return FCaption; }
+    virtual void SetEditCaption(const QString &Value) { SetCaption(Value); }
+    QString GetEditClassName() override;
+    QString GetFriendlyClassName() override { return FriendlyName(); }
+    // The readable name of the class; its class name unless a unit names itself.
+    virtual QString FriendlyName() const { return ClassName(*this); }
+    IInterface *GetParent() override;
+
+    void GeometryChanged(IInterface *Sender) override;
+    void DisplayGraphicsChanged(IInterface *Sender) override;
+
+    // Children of a type: a plain aggregate makes none (null, no notification).
+    IInterface *AddItem() { return DoInsertItemType(nullptr, -1); }
+    IInterface *InsertItem(int Index) { return DoInsertItemType(nullptr, Index); }
+    IInterface *AddItemType(const void *TypeToken);
+    IInterface *InsertItemType(const void *TypeToken, int Index);
+
+    bool CopyTo(IInterface *Sink, int Index, bool Perform) override;
+    bool MoveTo(IInterface *Sink, int Index, bool Perform) override;
+    QByteArray SaveToData() override;
+
+    // From another aggregate: caption, pictures' values, placement, enabled flag,
+    // axes, dust-control position and the work offsets; the OEM data, the edit class
+    // name, the rotating picture and the default and selected offsets stay. Any
+    // other source raises EConvertError.
+    virtual void Assign(QObject *Source);
+
+    void DefineProperties(TEkFiler &Filer) override;
+    bool IsPropertyStored(const QString &Name) const override;
+    bool GetChildren(QList<QObject *> &Children) const override;
+    void ReadFinished() override;
+    // Places the unit relative to its owner (the Qt parent) when the owner is placed.
+    void LinkToOwner();
+
+protected:
+    virtual IInterface *CreateSubItem(const void *TypeToken);
+    IInterface *DoInsertItemType(const void *TypeToken, int Index);
+    void childEvent(QChildEvent *Event) override;
+    // Objects among the Qt children that are parts of the unit, not child units.
+    virtual bool IsOwnPart(const QObject *Child) const;
+
+private:
+    int FTag = 0;
+    QString FCaption;
+    std::unique_ptr<TImageFileData> FImage;
+    bool FToolLocked = false;
+    std::unique_ptr<TEkGeoObject> FGeoObject;
+    bool FEnabled = true;
+    OvCfgAxes::TAxisSet FAxes;
+    int FDustControlPos = 0;
+    QString FEditClassName;
+    std::vector<int> FOemData;
+    std::unique_ptr<TImageFileData> FRotImageData;
+    int FWorkOffsetCount = 0;
+    std::vector<TVektor> FWorkOffset;
+    int FWorkOffsetDefault = 0;
+    int FWorkOffsetSelected = 0;
+};
+
+// --- Driven aggregate ----------------------------------------------------------------------------
+
+// A unit with a drive: gear ratio, turning directions, feeds and speeds.
+class TCustomDrive : public TCustomAggregate,
+                     public virtual IRotationSense,
+                     public virtual IDustControlPos,
+                     public virtual IToolFeed,
+                     public virtual IToolSpeed,
+                     public virtual IEditCaption,
+                     public virtual ITransmission,
+                     public virtual IGeoRotation
+{
+    Q_OBJECT
+    Q_PROPERTY(double Transmission READ GetTransmission WRITE SetTransmission)
+    Q_PROPERTY(bool Reverse READ GetReverse WRITE SetReverse)
+    Q_PROPERTY(bool TurnLeft READ GetTurnLeft WRITE SetTurnLeft)
+    Q_PROPERTY(bool TurnRight READ GetTurnRight WRITE SetTurnRight)
+    Q_PROPERTY(double Feed READ GetFeed WRITE SetFeed)
+    Q_PROPERTY(double FeedMax READ GetFeedMax WRITE SetFeedMax)
+    Q_PROPERTY(double FeedMin READ GetFeedMin WRITE SetFeedMin)
+    Q_PROPERTY(double Speed READ GetSpeed WRITE SetSpeed)
+    Q_PROPERTY(double SpeedMax READ GetSpeedMax WRITE SetSpeedMax)
+    Q_PROPERTY(double SpeedMin READ GetSpeedMin WRITE SetSpeedMin)
+
+public:
+    Q_INVOKABLE explicit TCustomDrive(QObject *AOwner = nullptr);
+
+    double GetTransmission() const override { return FTransmission; }
+    void SetTransmission(double Value) override { FTransmission = Value; }
+    bool GetReverse() const override { return FReverse; }
+    void SetReverse(bool Value) override { FReverse = Value; }
+    bool GetTurnLeft() const override { return FTurnLeft; }
+    void SetTurnLeft(bool Value) override { FTurnLeft = Value; }
+    bool GetTurnRight() const override { return FTurnRight; }
+    void SetTurnRight(bool Value) override { FTurnRight = Value; }
+    QString ToolHeadNr() const { return FToolHeadNr; }
+    void SetToolHeadNr(const QString &Value) { FToolHeadNr = Value; }
+
+    int GetDustControlPos() const override { return DustControlPos(); }
+    void SetDustControlPos(int Value) override { SetDustControlPosValue(Value); }
+    double GetFeed() const override { return FFeed; }
+    double GetFeedMax() const override { return FFeedMax; }
+    double GetFeedMin() const override { return FFeedMin; }
+    void SetFeed(double Value) override { FFeed = Value; }
+    void SetFeedMax(double Value) override { FFeedMax = Value; }
+    void SetFeedMin(double Value) override { FFeedMin = Value; }
+    double GetSpeed() const override { return FSpeed; }
+    double GetSpeedMax() const override { return FSpeedMax; }
+    double GetSpeedMin() const override { return FSpeedMin; }
+    void SetSpeed(double Value) override { FSpeed = Value; }
+    void SetSpeedMax(double Value) override { FSpeedMax = Value; }
+    void SetSpeedMin(double Value) override { FSpeedMin = Value; }
+
+    QString GetEditCaption() override { return TCustomAggregate::GetEditCaption(); }
+    void SetEditCaption(const QString &Value) override { TCustomAggregate::SetEditCaption(Value); }
+    double GetRotation() const override { return TCustomAggregate::GetRotation(); }
+    void SetRotation(double Value) override { TCustomAggregate::SetRotation(Value); }
+
+    bool IsPropertyStored(const QString &Name) const override;
+
+private:
+    double FTransmission = 1.0;
+    bool FReverse = false;
+    QString FToolHeadNr;
+    bool FTurnLeft = true;
+    bool FTurnRight = true;
+    double FFeed = 0, FFeedMax = 0, FFeedMin = 0;
+    double FSpeed = 0, FSpeedMax = 0, FSpeedMin = 0;
+};
+
+// --- Factories ------------------------------------------------------------------------------------
+
+// Creates units of exactly one class.
+class TAggregateFactory : public TEkComponentFactory
+{
+public:
+    using TCreator = std::function<TCustomAggregate *(QObject *)>;
+    TAggregateFactory(const QMetaObject *AClass, TCreator ACreator);
+
+    const QMetaObject &AggregateClass() const { return *FClass; }
+    QString GetFriendlyName() const override;
+    QString GetName() const override;
+    QObject *CreateComponent(QObject *AOwner) override;
+    bool CanCreate(const QMetaObject &AClass) const override { return &AClass == FClass; }
+
+    template <class T> static std::unique_ptr<TAggregateFactory> Of()
+    {
+        return std::make_unique<TAggregateFactory>(
+            &T::staticMetaObject, [](QObject *owner) -> TCustomAggregate * { return new T(owner); });
+    }
+
+private:
+    const QMetaObject *FClass;
+    TCreator FCreator;
+};
+
+// The unit classes the editor offers and the machine accepts; owns its factories.
+class TAggregateFactoryList : public TEkComponentFactoryList
+{
+public:
+    ~TAggregateFactoryList();
+    void RegisterAggregateFactory(std::unique_ptr<TAggregateFactory> AFactory);
+    template <class T> void RegisterAggregateClass() { RegisterAggregateFactory(TAggregateFactory::Of<T>()); }
+    // Nothing when the class has no factory here.
+    void UnregisterAggregateClass(const QMetaObject &AClass);
+    // A factory of the list creates exactly this class.
+    bool CanCreate(const QMetaObject &AClass) const;
+
+private:
+    std::vector<std::unique_ptr<TAggregateFactory>> FOwned;
+};
+
+TAggregateFactoryList &AggregateFactoryList();
+
+// --- Aggregate file ----------------------------------------------------------------------------
+
+// Writes the unit with its children as a binary component stream (beside, then
+// renamed over an existing file).
+void ExportAggregate(TCustomAggregate &Aggregate, const QString &FileName);
+// Reads a unit (binary or text form) and offers it to Target at Index; true when
+// taken. A unit the target refuses is freed. Stream errors name the file.
+bool ImportAggregate(const QString &FileName, IInterface *Target, int Index);
+
+// Registers the unit classes for streaming.
+void RegisterCfgAggregateClasses();
