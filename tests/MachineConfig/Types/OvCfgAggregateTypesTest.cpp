@@ -33,7 +33,7 @@ public:
 };
 
 // A sink that takes what it is offered when Accept says so, and keeps it.
-class TSink : public virtual IComponentSink
+class TAggregateTestSink : public virtual IComponentSink
 {
 public:
     bool AcceptComponent(QObject *AComponent, int Index, bool Perform) override
@@ -239,7 +239,7 @@ TEST(CustomAggregate, CopyAndMoveGoThroughTheSink)
 {
     TCustomDrive unit;
     unit.SetCaption(QStringLiteral("Kopie"));
-    TSink sink;
+    TAggregateTestSink sink;
     EXPECT_FALSE(unit.CopyTo(nullptr, 0, true));
     EXPECT_TRUE(unit.CopyTo(&sink, 3, false));
     EXPECT_EQ(sink.Offered.last(), &unit); // only asked
@@ -265,7 +265,7 @@ TEST(AggregateFile, ExportAndImport)
     unit.SetCaption(QStringLiteral("Träger"));
     new TCustomDrive(&unit);
     ExportAggregate(unit, name);
-    TSink sink;
+    TAggregateTestSink sink;
     EXPECT_TRUE(ImportAggregate(name, &sink, -1));
     auto *read = qobject_cast<TCustomAggregate *>(sink.Offered.last());
     ASSERT_NE(read, nullptr);
