@@ -436,6 +436,386 @@ TAggregateFactoryList &AggregateFactoryList()
     return instance;
 }
 
+// --- Magazine register ---------------------------------------------------------------------------
+
+void TMagazineList::AddMagazine(IMagazine *Magazine)
+{
+    FMagazines.push_back(Magazine);
+}
+
+void TMagazineList::RemoveMagazine(IMagazine *Magazine)
+{
+    const auto found = std::find(FMagazines.begin(), FMagazines.end(), Magazine);
+    if (found != FMagazines.end())
+        FMagazines.erase(found);
+}
+
+void TMagazineList::InsertMagazine(int Index, IMagazine *Magazine)
+{
+    if (Index < 0 || Index > MagazineCount())
+        throw EListError(Index);
+    FMagazines.insert(FMagazines.begin() + Index, Magazine);
+}
+
+IMagazine *TMagazineList::GetMagazine(int Index) const
+{
+    if (Index < 0 || Index >= MagazineCount())
+        throw EListError(Index);
+    return FMagazines[static_cast<size_t>(Index)];
+}
+
+int TMagazineList::IndexOf(IMagazine *Magazine) const
+{
+    const auto found = std::find(FMagazines.begin(), FMagazines.end(), Magazine);
+    return found == FMagazines.end() ? -1 : static_cast<int>(found - FMagazines.begin());
+}
+
+TMagazineRegister::TMagazineRegister()
+    : FNotifier(nullptr, QStringLiteral("TMagazineRegister"))
+{
+}
+
+void TMagazineRegister::TellAdded(IMagazine *Magazine)
+{
+    FNotifier.IterateClients([Magazine](IInterface *Client) {
+        if (auto *client = Supports<INotifyMagazine>(Client))
+            client->MagazineAdded(Magazine);
+    });
+}
+
+void TMagazineRegister::AddMagazine(IMagazine *Magazine)
+{
+    TMagazineList::AddMagazine(Magazine);
+    TellAdded(Magazine);
+}
+
+void TMagazineRegister::InsertMagazine(int Index, IMagazine *Magazine)
+{
+    TMagazineList::InsertMagazine(Index, Magazine);
+    TellAdded(Magazine);
+}
+
+void TMagazineRegister::RemoveMagazine(IMagazine *Magazine)
+{
+    FNotifier.IterateClients([Magazine](IInterface *Client) {
+        if (auto *client = Supports<INotifyMagazine>(Client))
+            client->MagazineRemoved(Magazine);
+    });
+    TMagazineList::RemoveMagazine(Magazine);
+}
+
+TMagazineRegister &MagazineRegister()
+{
+    static TMagazineRegister instance;
+    return instance;
+}
+
+// --- TCustomSpindle -----------------------------------------------------------------------------
+
+TCustomSpindle::TCustomSpindle(QObject *AOwner)
+    : TCustomDrive(AOwner)
+    , FIdentifier(NewIdentifier())
+{
+}
+
+TCustomSpindle::~TCustomSpindle()
+{
+    SetAbstractTool(nullptr);
+}
+
+std::unique_ptr<TNotifyProxy> TCustomSpindle::CreateNotifier()
+{
+    return std::make_unique<TNotifyToolPlaceProxy>(this);
+}
+
+TNotifyToolPlaceProxy &TCustomSpindle::ToolNotifier()
+{
+    return static_cast<TNotifyToolPlaceProxy &>(Notifier());
+}
+
+QString TCustomSpindle::GetIdentifier()
+{
+    if (FIdentifier.isEmpty())
+        FIdentifier = NewIdentifier();
+    return FIdentifier;
+}
+
+bool TCustomSpindle::HoldsTool(IInterface *Obj)
+{
+    return SameObject(Obj, FAbstractTool);
+}
+
+void TCustomSpindle::ReleaseTool(IAbstractTool *Tool)
+{
+    if (HoldsTool(Tool))
+        SetAbstractTool(nullptr);
+}
+
+void TCustomSpindle::InstanceChanged(IInterface *Sender, IInterface *NewInstance)
+{
+    if (SameObject(Sender, FAbstractTool))
+        if (auto *tool = Supports<IAbstractTool>(NewInstance))
+            SetAbstractTool(tool);
+}
+
+void TCustomSpindle::DisplayCaptionChanged(IInterface *Sender)
+{
+    if (SameObject(Sender, FAbstractTool))
+        Notifier().NotifyDisplayCaption(this);
+}
+
+void TCustomSpindle::Deleted(IInterface *Sender)
+{
+    if (SameObject(Sender, FAbstractTool))
+        SetAbstractTool(nullptr);
+}
+
+QString TCustomSpindle::GetDisplayCaption()
+{
+    if (auto *caption = Supports<IDisplayCaption>(FAbstractTool))
+        return Caption().isEmpty() ? caption->GetDisplayCaption()
+                                   : Caption() + QStringLiteral(": ") + caption->GetDisplayCaption();
+    return Caption();
+}
+
+void TCustomSpindle::DoSetTool(IAbstractTool *Tool)
+{
+    if (Tool == FAbstractTool)
+        return;
+    IAbstractTool *old = FAbstractTool;
+    FAbstractTool = Tool;
+    if (old) {
+        if (IGeoObject *geo = GeoObjectOf(old))
+            geo->SetParent(nullptr);
+        old->RemoveHost(this);
+        SetNotifyRegistration(old, this, false);
+    }
+    if (Tool) {
+        SetNotifyRegistration(Tool, this, true);
+        Tool->AddHost(this);
+        if (IGeoObject *geo = GeoObjectOf(Tool))
+            geo->SetParent(GeoObject());
+    }
+    ToolNotifier().NotifyDisplayCaption(this);
+    ToolNotifier().NotifySubStructure(this);
+    ToolNotifier().NotifyToolChange(this);
+}
+
+bool TCustomSpindle::CanHostTool(IAbstractTool *Tool)
+{
+    Q_UNUSED(Tool);
+    return false;
+}
+
+bool TCustomSpindle::TurnFits(bool ToolLeft, bool ToolRight) const
+{
+    const bool left = GetTurnLeft();
+    const bool right = GetTurnRight();
+    return left == right || ToolLeft == ToolRight || (left && ToolLeft) || (right && ToolRight);
+}
+
+// --- TCustomFixedSpindle ------------------------------------------------------------------------
+
+TCustomFixedSpindle::TCustomFixedSpindle(QObject *AOwner)
+    : TCustomSpindle(AOwner)
+{
+    InitCaption();
+}
+
+void TCustomFixedSpindle::DoSetTool(IAbstractTool *Tool)
+{
+    IAbstractTool *hosted = Tool;
+    if (auto *custom = Supports<ICustomTool>(Tool))
+        hosted = custom;
+    TCustomSpindle::DoSetTool(hosted);
+    if (auto *cylinder = Supports<ICylinderTool>(GetAbstractTool()))
+        SetToolTipLength(cylinder->Length());
+    else
+        SetToolTipLength(0);
+}
+
+bool TCustomFixedSpindle::CanHostTool(IAbstractTool *Tool)
+{
+    if (GetAbstractTool() && GetToolLocked())
+        return false;
+    auto *tool = Supports<ICustomTool>(Tool);
+    return tool && TurnFits(tool->GetTurnLeft(), tool->GetTurnRight());
+}
+
+double TCustomFixedSpindle::GetToolTipLength() const
+{
+    if (auto *cylinder = Supports<ICylinderTool>(GetAbstractTool()))
+        return cylinder->Length();
+    return FToolTipLength;
+}
+
+void TCustomFixedSpindle::SetToolTipLength(double Value)
+{
+    if (auto *cylinder = Supports<ICylinderTool>(GetAbstractTool())) {
+        // Only a tool that exists once takes the length of the spindle it sits in.
+        if (cylinder->GetIsSingleton() && cylinder->Length() != Value) {
+            cylinder->SetLength(Value);
+            ToolNotifier().NotifyPlaceDataChange(this);
+        }
+        return;
+    }
+    if (Value == FToolTipLength)
+        return;
+    FToolTipLength = Value;
+    ToolNotifier().NotifyPlaceDataChange(this);
+}
+
+void TCustomFixedSpindle::SetToolTipBaseOffset(double Value)
+{
+    if (Value == FToolTipBaseOffset)
+        return;
+    FToolTipBaseOffset = Value;
+    ToolNotifier().NotifyPlaceDataChange(this);
+}
+
+void TCustomFixedSpindle::Assign(QObject *Source)
+{
+    TCustomAggregate::Assign(Source);
+    if (auto *source = qobject_cast<TCustomFixedSpindle *>(Source)) {
+        FToolPlaceNr = source->FToolPlaceNr;
+        FToolTipBaseOffset = source->FToolTipBaseOffset;
+        FToolTipLength = source->FToolTipLength;
+    }
+}
+
+TFixedSpindle::TFixedSpindle(QObject *AOwner)
+    : TCustomFixedSpindle(AOwner)
+{
+    GeoObject()->SetSlope(90);
+}
+
+TSlopedFixedSpindle::TSlopedFixedSpindle(QObject *AOwner)
+    : TCustomFixedSpindle(AOwner)
+{
+    InitCaption();
+}
+
+// --- TChgSpindle --------------------------------------------------------------------------------
+
+TChgSpindle::TChgSpindle(QObject *AOwner)
+    : TCustomSpindle(AOwner)
+{
+    InitCaption();
+    MagazineRegister().AddClient(this);
+}
+
+TChgSpindle::~TChgSpindle()
+{
+    MagazineRegister().RemoveClient(this);
+    FMagazines.clear();
+    FMagazineIds.clear();
+}
+
+QString TChgSpindle::GetToolPlaceNr() const
+{
+    if (auto *number = Supports<IToolPlaceNr>(FPlaceProxy))
+        return number->GetToolPlaceNr();
+    return {};
+}
+
+void TChgSpindle::SetToolPlaceNr(const QString &Value)
+{
+    if (auto *place = dynamic_cast<TAbstractPlace *>(FPlaceProxy))
+        place->SetToolPlaceNr(Value);
+}
+
+IAbstractTool *TChgSpindle::GetAggregate()
+{
+    return Supports<ICustomChangeableAggregate>(GetAbstractTool());
+}
+
+void TChgSpindle::DoSetTool(IAbstractTool *Tool)
+{
+    IAbstractTool *hosted = Tool;
+    if (auto *aggregate = Supports<ICustomChangeableAggregate>(Tool))
+        hosted = aggregate;
+    TCustomSpindle::DoSetTool(hosted);
+}
+
+bool TChgSpindle::CanHostTool(IAbstractTool *Tool)
+{
+    if (GetAbstractTool() && GetToolLocked())
+        return false;
+    auto *sense = Supports<IRotationSense>(Supports<ICustomChangeableAggregate>(Tool));
+    return sense && TurnFits(sense->GetTurnLeft(), sense->GetTurnRight());
+}
+
+void TChgSpindle::AddMagazine(IMagazine *Value)
+{
+    FMagazines.push_back(Value);
+}
+
+void TChgSpindle::RemoveMagazine(IMagazine *Value)
+{
+    std::erase(FMagazines, Value);
+}
+
+void TChgSpindle::InsertMagazine(int Index, IMagazine *Value)
+{
+    if (Index < 0 || Index > MagazineCount())
+        throw EListError(Index);
+    FMagazines.insert(FMagazines.begin() + Index, Value);
+}
+
+void TChgSpindle::MagazineAdded(IMagazine *Magazine)
+{
+    if (std::find(FMagazines.begin(), FMagazines.end(), Magazine) != FMagazines.end())
+        return;
+    if (!FMagazineIds.isEmpty()) {
+        auto *identifier = Supports<IIdentifier>(Magazine);
+        if (!identifier)
+            return;
+        const QString id = identifier->GetIdentifier();
+        for (int i = 0; i < FMagazineIds.size(); ++i)
+            if (FMagazineIds[i].compare(id, Qt::CaseInsensitive) == 0) {
+                FMagazineIds.removeAt(i);
+                AddMagazine(Magazine);
+                return;
+            }
+        return;
+    }
+    if (FMagazines.empty())
+        AddMagazine(Magazine);
+}
+
+void TChgSpindle::MagazineRemoved(IMagazine *Magazine)
+{
+    RemoveMagazine(Magazine);
+}
+
+void TChgSpindle::ReadMagazines(TEkReader &Reader)
+{
+    FMagazines.clear();
+    FMagazineIds.clear();
+    Reader.ReadListBegin();
+    while (!Reader.EndOfList())
+        FMagazineIds.append(Reader.ReadString());
+    Reader.ReadListEnd();
+    TMagazineRegister &magazines = MagazineRegister();
+    for (int i = 0; i < magazines.MagazineCount(); ++i)
+        MagazineAdded(magazines.GetMagazine(i));
+}
+
+void TChgSpindle::DefineProperties(TEkFiler &Filer)
+{
+    TCustomSpindle::DefineProperties(Filer);
+    Filer.DefineProperty(
+        QStringLiteral("Magazines"), [this](TEkReader &Reader) { ReadMagazines(Reader); },
+        [this](TEkWriter &Writer) {
+            Writer.WriteListBegin();
+            for (IMagazine *magazine : FMagazines)
+                if (auto *identifier = Supports<IIdentifier>(magazine))
+                    Writer.WriteString(identifier->GetIdentifier());
+            Writer.WriteListEnd();
+        },
+        true);
+}
+
 // --- Aggregate file ------------------------------------------------------------------------------
 
 void ExportAggregate(TCustomAggregate &Aggregate, const QString &FileName)
@@ -462,4 +842,9 @@ void RegisterCfgAggregateClasses()
 {
     TEkComponentRegistry &registry = TEkComponentRegistry::Instance();
     registry.RegisterClass<TCustomAggregate>();
+    registry.RegisterClass<TCustomSpindle>();
+    registry.RegisterClass<TCustomFixedSpindle>();
+    registry.RegisterClass<TChgSpindle>();
+    registry.RegisterClass<TFixedSpindle>();
+    registry.RegisterClass<TSlopedFixedSpindle>();
 }

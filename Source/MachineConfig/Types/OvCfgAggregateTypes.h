@@ -186,6 +186,9 @@ public:
     void LinkToOwner();
 
 protected:
+    // A new unit is captioned with its class's readable name: constructors of classes
+    // that name themselves call this.
+    void InitCaption() { FCaption = FriendlyName(); }
     virtual IInterface *CreateSubItem(const void *TypeToken);
     IInterface *DoInsertItemType(const void *TypeToken, int Index);
     void childEvent(QChildEvent *Event) override;
@@ -323,6 +326,240 @@ private:
 };
 
 TAggregateFactoryList &AggregateFactoryList();
+
+// --- Magazine register ---------------------------------------------------------------------------
+
+// Told when a magazine enters or leaves the magazine register.
+class INotifyMagazine : public virtual IInterface
+{
+public:
+    virtual void MagazineAdded(IMagazine *Magazine) = 0;
+    virtual void MagazineRemoved(IMagazine *Magazine) = 0;
+};
+
+// The magazines in order; not owned.
+class TMagazineList
+{
+public:
+    virtual ~TMagazineList() = default;
+    virtual void AddMagazine(IMagazine *Magazine);
+    virtual void RemoveMagazine(IMagazine *Magazine);
+    virtual void InsertMagazine(int Index, IMagazine *Magazine);
+    IMagazine *GetMagazine(int Index) const;
+    int MagazineCount() const { return static_cast<int>(FMagazines.size()); }
+    int IndexOf(IMagazine *Magazine) const;
+
+protected:
+    std::vector<IMagazine *> FMagazines;
+};
+
+// Every magazine of the program; tells its clients (INotifyMagazine) when one comes
+// (after it is listed) or goes (before it is removed).
+class TMagazineRegister : public TMagazineList
+{
+public:
+    TMagazineRegister();
+    void AddMagazine(IMagazine *Magazine) override;
+    void RemoveMagazine(IMagazine *Magazine) override;
+    void InsertMagazine(int Index, IMagazine *Magazine) override;
+    int AddClient(IInterface *Client) { return FNotifier.AddClient(Client); }
+    int RemoveClient(IInterface *Client) { return FNotifier.RemoveClient(Client); }
+
+private:
+    void TellAdded(IMagazine *Magazine);
+    TInterfaceNotifier FNotifier;
+};
+
+TMagazineRegister &MagazineRegister();
+
+// --- Spindles ------------------------------------------------------------------------------------
+
+// A driven unit that hosts exactly one tool (not owned). Named in the tool fitting by
+// its identifier.
+class TCustomSpindle : public TCustomDrive,
+                       public virtual IAxisControl,
+                       public virtual IToolHeadNr,
+                       public virtual IIdentifier,
+                       public virtual INotifyInstanceChange,
+                       public virtual INotifyDisplayCaption,
+                       public virtual ICfgToolHost,
+                       public virtual INotifyDeletion
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Identifier READ GetIdentifier WRITE SetIdentifier)
+    Q_PROPERTY(QString ToolHeadNr READ GetToolHeadNr WRITE SetToolHeadNr)
+
+public:
+    Q_INVOKABLE explicit TCustomSpindle(QObject *AOwner = nullptr);
+    ~TCustomSpindle() override;
+
+    bool GetAxisControl(int Category) override { return TCustomAggregate::GetAxisControl(Category); }
+    QString GetToolHeadNr() const override { return ToolHeadNr(); }
+    // An empty identifier is renewed when read.
+    QString GetIdentifier() override;
+    void SetIdentifier(const QString &Value) { FIdentifier = Value; }
+    void ResetIdentifier() override { FIdentifier.clear(); }
+
+    // ICfgToolHost
+    IAbstractTool *GetAbstractTool() const override { return DoGetTool(); }
+    void SetAbstractTool(IAbstractTool *Value) override { DoSetTool(Value); }
+    bool GetToolLocked() const override { return GetToolLockedFlag(); }
+    void SetToolLocked(bool Value) override { SetToolLockedFlag(Value); }
+    bool CanAcceptTool(IAbstractTool *Tool) override { return CanHostTool(Tool); }
+    bool HoldsTool(IInterface *Obj) override;
+    void ReleaseTool(IAbstractTool *Tool) override;
+
+    // Following the hosted tool.
+    void InstanceChanged(IInterface *Sender, IInterface *NewInstance) override;
+    void DisplayCaptionChanged(IInterface *Sender) override;
+    void Deleted(IInterface *Sender) override;
+
+    // The caption, then ": " and the tool's caption when a tool is hosted.
+    QString GetDisplayCaption() override;
+    TNotifyToolPlaceProxy &ToolNotifier();
+
+protected:
+    std::unique_ptr<TNotifyProxy> CreateNotifier() override;
+    virtual IAbstractTool *DoGetTool() const { return FAbstractTool; }
+    virtual void DoSetTool(IAbstractTool *Tool);
+    virtual bool CanHostTool(IAbstractTool *Tool);
+    // Whether the turning directions of a tool fit the spindle's.
+    bool TurnFits(bool ToolLeft, bool ToolRight) const;
+
+private:
+    IAbstractTool *FAbstractTool = nullptr;
+    QString FIdentifier;
+
+protected:
+    double FSafetyDistZ = 0;
+};
+
+// A spindle whose cutting tool stays mounted.
+class TCustomFixedSpindle : public TCustomSpindle,
+                            public virtual IOemData,
+                            public virtual IToolPlaceData,
+                            public virtual IToolPlaceNr
+{
+    Q_OBJECT
+    Q_PROPERTY(QString ToolPlaceNr READ GetToolPlaceNr WRITE SetToolPlaceNr)
+    Q_PROPERTY(double ToolTipBaseOffset READ GetToolTipBaseOffset WRITE SetToolTipBaseOffset)
+    Q_PROPERTY(double ToolTipLength READ GetToolTipLength WRITE SetToolTipLength)
+
+public:
+    Q_INVOKABLE explicit TCustomFixedSpindle(QObject *AOwner = nullptr);
+
+    int OemDataCount() const override { return TCustomAggregate::OemDataCount(); }
+    int OemData(int Index) const override { return TCustomAggregate::OemData(Index); }
+    QString GetToolPlaceNr() const override { return FToolPlaceNr; }
+    void SetToolPlaceNr(const QString &Value) { FToolPlaceNr = Value; }
+    double GetToolTipBaseOffset() const override { return FToolTipBaseOffset; }
+    void SetToolTipBaseOffset(double Value) override;
+    // A hosted cylinder tool's length; the stored value otherwise.
+    double GetToolTipLength() const override;
+    void SetToolTipLength(double Value) override;
+    // The hosted tool as a cutting tool, or null.
+    ICustomTool *Tool() const { return Supports<ICustomTool>(GetAbstractTool()); }
+
+    QString FriendlyName() const override { return QStringLiteral("Feste Vertikalspindel"); }
+    void Assign(QObject *Source) override;
+
+protected:
+    void DoSetTool(IAbstractTool *Tool) override;
+    bool CanHostTool(IAbstractTool *Tool) override;
+
+private:
+    QString FToolPlaceNr;
+    double FToolTipBaseOffset = 0;
+    double FToolTipLength = 0;
+};
+
+// A fixed spindle pointing down (slope 90).
+class TFixedSpindle : public TCustomFixedSpindle
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TFixedSpindle(QObject *AOwner = nullptr);
+};
+
+// A fixed horizontal or sloped spindle.
+class TSlopedFixedSpindle : public TCustomFixedSpindle,
+                            public virtual ISafetyDistZ,
+                            public virtual IGeoSlope
+{
+    Q_OBJECT
+    Q_PROPERTY(double SafetyDistZ READ GetSafetyDistZ WRITE SetSafetyDistZ)
+
+public:
+    Q_INVOKABLE explicit TSlopedFixedSpindle(QObject *AOwner = nullptr);
+    double GetSafetyDistZ() const override { return FSafetyDistZ; }
+    void SetSafetyDistZ(double Value) { FSafetyDistZ = Value; }
+    double GetSlope() const override { return TCustomAggregate::GetSlope(); }
+    void SetSlope(double Value) override { TCustomAggregate::SetSlope(Value); }
+    QString FriendlyName() const override { return QStringLiteral("Horizontalspindel"); }
+};
+
+// A spindle that takes changeable aggregates from the magazines it is linked to.
+class TChgSpindle : public TCustomSpindle,
+                    public virtual IOemData,
+                    public virtual ISafetyDistZ,
+                    public virtual INotifyMagazine,
+                    public virtual IToolPlaceNr,
+                    public virtual IChgSpindle
+{
+    Q_OBJECT
+    Q_PROPERTY(double SafetyDistZ READ GetSafetyDistZ WRITE SetSafetyDistZ)
+    Q_PROPERTY(bool IsKardanKopf READ GetIsKardanKopf WRITE SetIsKardanKopf)
+    Q_PROPERTY(long double PivotPunkt READ GetPivotPunkt WRITE SetPivotPunkt)
+
+public:
+    Q_INVOKABLE explicit TChgSpindle(QObject *AOwner = nullptr);
+    ~TChgSpindle() override;
+
+    int OemDataCount() const override { return TCustomAggregate::OemDataCount(); }
+    int OemData(int Index) const override { return TCustomAggregate::OemData(Index); }
+    double GetSafetyDistZ() const override { return FSafetyDistZ; }
+    void SetSafetyDistZ(double Value) { FSafetyDistZ = Value; }
+    bool GetIsKardanKopf() override { return FIsKardanKopf; }
+    void SetIsKardanKopf(bool Value) { FIsKardanKopf = Value; }
+    Extended GetPivotPunkt() override { return FPivotPunkt; }
+    void SetPivotPunkt(Extended Value) { FPivotPunkt = Value; }
+
+    // The place proxy lends its place number; empty without one.
+    QString GetToolPlaceNr() const override;
+    void SetToolPlaceNr(const QString &Value);
+    IMagazinePlace *GetMagazinePlace() override { return FPlaceProxy; }
+    void SetMagazinePlace(IMagazinePlace *Value) override { FPlaceProxy = Value; }
+
+    IAbstractTool *GetAggregate() override;
+    void SetAggregate(IAbstractTool *Value) override { DoSetTool(Value); }
+    int MagazineCount() override { return static_cast<int>(FMagazines.size()); }
+    IMagazine *Magazine(int Index) override { return FMagazines.at(static_cast<size_t>(Index)); }
+    void AddMagazine(IMagazine *Value);
+    void RemoveMagazine(IMagazine *Value);
+    void InsertMagazine(int Index, IMagazine *Value);
+    // Identifiers read from the file whose magazines are not registered yet.
+    const QStringList &ExpectedMagazines() const { return FMagazineIds; }
+
+    void MagazineAdded(IMagazine *Magazine) override;
+    void MagazineRemoved(IMagazine *Magazine) override;
+
+    QString FriendlyName() const override { return QStringLiteral("Wechselspindel"); }
+    void DefineProperties(TEkFiler &Filer) override;
+
+protected:
+    void DoSetTool(IAbstractTool *Tool) override;
+    bool CanHostTool(IAbstractTool *Tool) override;
+
+private:
+    void ReadMagazines(TEkReader &Reader);
+
+    IMagazinePlace *FPlaceProxy = nullptr;
+    std::vector<IMagazine *> FMagazines;
+    QStringList FMagazineIds;
+    bool FIsKardanKopf = false;
+    Extended FPivotPunkt = 0;
+};
 
 // --- Aggregate file ----------------------------------------------------------------------------
 
