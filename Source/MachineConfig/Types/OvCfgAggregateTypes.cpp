@@ -3,11 +3,15 @@
 #include "Common/EkComponentRegistry.h"
 #include "Common/EkExceptions.h"
 #include "Common/EkGlobalUtilities.h"
+#include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkGeometryObjects.h"
+#include "Geometry/EkKonturen.h"
+#include "Common/EkColors.h"
 
 #include <QChildEvent>
 #include <QFile>
 #include <cmath>
+#include <numbers>
 
 namespace
 {
@@ -208,8 +212,9 @@ IInterface *TCustomAggregate::DoInsertItemType(const void *TypeToken, int Index)
     if (Index >= 0) {
         // Qt keeps children in insertion order: re-append the ones that follow.
         QList<QObject *> children;
-        GetChildren(children);
-        children.removeAll(component);
+        for (QObject *child : this->children())
+            if (child != component && !IsOwnPart(child))
+                children.append(child);
         for (int i = static_cast<int>(Index); i < children.size(); ++i) {
             children[i]->setParent(nullptr);
             children[i]->setParent(this);
@@ -217,21 +222,6 @@ IInterface *TCustomAggregate::DoInsertItemType(const void *TypeToken, int Index)
     }
     Notifier().NotifySubStructure(this);
     return item;
-}
-
-bool TCustomAggregate::IsOwnPart(const QObject *Child) const
-{
-    Q_UNUSED(Child);
-    return false;
-}
-
-bool TCustomAggregate::GetChildren(QList<QObject *> &Children) const
-{
-    Children.clear();
-    for (QObject *child : children())
-        if (!IsOwnPart(child))
-            Children.append(child);
-    return true;
 }
 
 void TCustomAggregate::childEvent(QChildEvent *Event)
@@ -816,6 +806,537 @@ void TChgSpindle::DefineProperties(TEkFiler &Filer)
         true);
 }
 
+// --- Magazines ----------------------------------------------------------------------------------
+
+namespace
+{
+// Degrees of the direction of (X, Y), -180..180.
+double MagazineAngleOf(double X, double Y)
+{
+    return static_cast<double>(std::atan2(static_cast<Extended>(Y), static_cast<Extended>(X)) * 180
+        / std::numbers::pi_v<Extended>);
+}
+
+bool MagazineDiffers(double A, double B)
+{
+    return std::fabs(A - B) > 0.001;
+}
+} // namespace
+
+void TNotifyMagazineProxy::NotifyMagazineChange(IInterface *Sender)
+{
+    NotifyAll<INotifyMagazineChange>([Sender](auto *c) { c->MagazineChanged(Sender); });
+}
+
+TMagazinePlace::TMagazinePlace()
+    : FDefKontur(TKontur::CreateSimple())
+{
+    FDefKontur->AddElement(std::make_unique<TKreis>(TVektor {}, 10, clBlack, psSolid));
+}
+
+TMagazinePlace::~TMagazinePlace() = default;
+
+QString TMagazinePlace::StoredDisplayName() const
+{
+    return QStringLiteral("T") + ToolPlaceNr();
+}
+
+TCustomMagazine *TMagazinePlace::Magazine() const
+{
+    return Collection() ? qobject_cast<TCustomMagazine *>(Collection()->parent()) : nullptr;
+}
+
+QString TMagazinePlace::GetIdentifier()
+{
+    if (TCustomMagazine *magazine = Magazine())
+        return magazine->GetIdentifier() + QLatin1Char('.') + QString::number(Collection()->IndexOfSubItem(this));
+    return TAbstractPlace::GetIdentifier();
+}
+
+TKontur *TMagazinePlace::GetKontur()
+{
+    return GetAbstractTool() ? nullptr : FDefKontur.get();
+}
+
+IAbstractTool *TMagazinePlace::GetAggregate()
+{
+    return Supports<ICustomChangeableAggregate>(GetAbstractTool());
+}
+
+bool TMagazinePlace::AcceptsTool(IAbstractTool *Tool)
+{
+    if (Supports<ICustomChangeableAggregate>(Tool))
+        return true;
+    auto *host = Supports<ICfgToolHost>(GetAggregate());
+    return host && host->CanAcceptTool(Tool);
+}
+
+void TMagazinePlace::SetAbstractTool(IAbstractTool *Value)
+{
+    if (Value && !Supports<ICustomChangeableAggregate>(Value)) {
+        auto *host = Supports<ICfgToolHost>(GetAggregate());
+        if (host && host->CanAcceptTool(Value)) {
+            host->SetAbstractTool(Value);
+            return;
+        }
+    }
+    TAbstractPlace::SetAbstractTool(Value);
+}
+
+bool TMagazinePlace::HoldsTool(IInterface *Obj)
+{
+    if (TAbstractPlace::HoldsTool(Obj))
+        return true;
+    auto *host = Supports<ICfgToolHost>(GetAggregate());
+    return host && host->HoldsTool(Obj);
+}
+
+TCustomMagazine::TCustomMagazine(QObject *AOwner)
+    : TCustomAggregate(AOwner)
+    , FIdentifier(NewIdentifier())
+    , FPlaces(new TMagazinePlaces(this))
+{
+    FPlaces->RegisterNotify(this);
+    MagazineRegister().AddMagazine(this);
+    FMagazineNr = MagazineRegister().MagazineCount();
+}
+
+TCustomMagazine::~TCustomMagazine()
+{
+    MagazineRegister().RemoveMagazine(this);
+    FPlaces->DeregisterNotify(this);
+    FPlaces->Clear();
+    delete FPlaces;
+}
+
+std::unique_ptr<TNotifyProxy> TCustomMagazine::CreateNotifier()
+{
+    return std::make_unique<TNotifyMagazineProxy>(this);
+}
+
+TNotifyMagazineProxy &TCustomMagazine::MagazineNotifier()
+{
+    return static_cast<TNotifyMagazineProxy &>(Notifier());
+}
+
+QString TCustomMagazine::GetIdentifier()
+{
+    if (FIdentifier.isEmpty())
+        FIdentifier = NewIdentifier();
+    return FIdentifier;
+}
+
+void TCustomMagazine::SetIdentifier(const QString &Value)
+{
+    if (Value == FIdentifier)
+        return;
+    MagazineRegister().RemoveMagazine(this);
+    FIdentifier = Value;
+    MagazineRegister().AddMagazine(this);
+}
+
+QObject *TCustomMagazine::PlacesComponent() const
+{
+    return FPlaces;
+}
+
+void TCustomMagazine::PlacesChanged()
+{
+    UpdatePlaces();
+    MagazineNotifier().NotifyMagazineChange(this);
+}
+
+void TCustomMagazine::UpdatePlaces()
+{
+    for (int i = 0; i < FPlaces->Count(); ++i)
+        FPlaces->Place(i)->SetToolPlaceNr(QString::number(FPlaceFirstToolNr + i));
+}
+
+void TCustomMagazine::AdjustPlaceCount()
+{
+    const int wanted = PlaceCount();
+    while (FPlaces->Count() > wanted)
+        FPlaces->Delete(FPlaces->Count() - 1);
+    while (FPlaces->Count() < wanted)
+        FPlaces->AddPlace();
+}
+
+void TCustomMagazine::SetPlaceCount(int Value)
+{
+    if (Value == FPlaceCount)
+        return;
+    FPlaceCount = Value;
+    AdjustPlaceCount();
+    PlacesChanged();
+    Notifier().NotifySubStructure(this);
+}
+
+void TCustomMagazine::SetPlaceFirstToolNr(int Value)
+{
+    if (Value == FPlaceFirstToolNr)
+        return;
+    FPlaceFirstToolNr = Value;
+    PlacesChanged();
+}
+
+void TCustomMagazine::SetPlaceOrientation(double Value)
+{
+    if (Value == FPlaceOrientation)
+        return;
+    FPlaceOrientation = Value;
+    PlacesChanged();
+}
+
+void TCustomMagazine::InitDataFromPlaces()
+{
+    FPlaceCount = FPlaces->Count();
+    if (FPlaceCount > 0) {
+        bool ok = false;
+        const int first = FPlaces->Place(0)->ToolPlaceNr().toInt(&ok);
+        FPlaceFirstToolNr = ok ? first : 0;
+    }
+}
+
+void TCustomMagazine::Loaded()
+{
+    TCustomAggregate::Loaded();
+    if (FPlaceCount == -1)
+        InitDataFromPlaces();
+    UpdatePlaces();
+}
+
+int TCustomMagazine::SubItemCount()
+{
+    return FPlaces->Count() + TCustomAggregate::SubItemCount();
+}
+
+IInterface *TCustomMagazine::GetSubItem(int Index)
+{
+    if (Index >= 0 && Index < FPlaces->Count())
+        return FPlaces->Place(Index);
+    return TCustomAggregate::GetSubItem(Index - FPlaces->Count());
+}
+
+int TCustomMagazine::IndexOfSubItem(IInterface *Item)
+{
+    const int place = FPlaces->IndexOfSubItem(Item);
+    if (place >= 0)
+        return place;
+    const int child = TCustomAggregate::IndexOfSubItem(Item);
+    return child < 0 ? -1 : child + FPlaces->Count();
+}
+
+void TCustomMagazine::SubStructureChanged(IInterface *Sender)
+{
+    if (Sender == static_cast<IInterface *>(FPlaces))
+        Notifier().NotifySubStructure(this);
+    else
+        Notifier().NotifySubStructure(Sender);
+}
+
+void TCustomMagazine::Assign(QObject *Source)
+{
+    TCustomAggregate::Assign(Source);
+    auto *source = qobject_cast<TCustomMagazine *>(Source);
+    if (!source)
+        return;
+    FPlaces->Clear();
+    for (int i = 0; i < source->FPlaces->Count(); ++i)
+        FPlaces->AddPlace()->Assign(*source->FPlaces->Place(i));
+}
+
+// --- TLinearMagazine ----------------------------------------------------------------------------
+
+TLinearMagazine::TLinearMagazine(QObject *AOwner)
+    : TCustomMagazine(AOwner)
+{
+}
+
+void TLinearMagazine::UpdatePlaces()
+{
+    TCustomMagazine::UpdatePlaces();
+    Extended s = 0, c = 0;
+    SinCosGrad(FPlaceDirection, s, c);
+    const int count = std::min(Places()->Count(), static_cast<int>(FPlaceOffset.size()));
+    for (int i = 0; i < count; ++i) {
+        TMagazinePlace *place = Places()->Place(i);
+        const Extended offset = FPlaceOffset[static_cast<size_t>(i)];
+        place->SetOffsetX(static_cast<double>(c * offset));
+        place->SetOffsetY(static_cast<double>(s * offset));
+        place->SetRotation(PlaceOrientation());
+    }
+}
+
+void TLinearMagazine::AdjustPlaceCount()
+{
+    TCustomMagazine::AdjustPlaceCount();
+    const int wanted = PlaceCount();
+    if (wanted < 1) {
+        FPlaceOffset.clear();
+        return;
+    }
+    const size_t existing = FPlaceOffset.size();
+    FPlaceOffset.resize(static_cast<size_t>(wanted), 0);
+    if (static_cast<size_t>(wanted) <= existing)
+        return;
+    size_t start = existing;
+    if (existing == 0) {
+        FPlaceOffset[0] = 0;
+        start = 1;
+    }
+    double step = FPlaceDistance;
+    if (!MagazineDiffers(step, 0))
+        step = start >= 2 ? FPlaceOffset[start - 1] - FPlaceOffset[start - 2] : 100;
+    for (size_t i = start; i < FPlaceOffset.size(); ++i)
+        FPlaceOffset[i] = FPlaceOffset[i - 1] + step;
+}
+
+void TLinearMagazine::SetPlaceDistance(double Value)
+{
+    if (!MagazineDiffers(Value, FPlaceDistance))
+        return;
+    FPlaceDistance = Value;
+    if (std::fabs(Value) >= 1 && FPlaceOffset.size() >= 2)
+        for (size_t i = 1; i < FPlaceOffset.size(); ++i)
+            FPlaceOffset[i] = FPlaceOffset[i - 1] + Value;
+    PlacesChanged();
+}
+
+void TLinearMagazine::SetPlaceOffset(int Index, double Value)
+{
+    double &offset = FPlaceOffset.at(static_cast<size_t>(Index));
+    if (!MagazineDiffers(Value, offset))
+        return;
+    if (Index > 0)
+        FPlaceDistance = 0;
+    const double delta = Value - offset;
+    for (size_t i = static_cast<size_t>(Index) + 1; i < FPlaceOffset.size(); ++i)
+        FPlaceOffset[i] += delta;
+    offset = Value;
+    PlacesChanged();
+}
+
+void TLinearMagazine::SetPlaceDirection(double Value)
+{
+    if (!MagazineDiffers(Value, FPlaceDirection))
+        return;
+    FPlaceDirection = Value;
+    PlacesChanged();
+}
+
+void TLinearMagazine::InitDataFromPlaces()
+{
+    TCustomMagazine::InitDataFromPlaces();
+    FPlaceDistance = 0;
+    FPlaceDirection = 0;
+    FPlaceOffset.clear();
+    TMagazinePlaces *places = Places();
+    const int count = places->Count();
+    if (count == 0)
+        return;
+    double r = places->Place(0)->GetRotation();
+    if (r < 0)
+        r += 360;
+    Extended s = 0, c = 0;
+    const double dx = count >= 2 ? places->Place(1)->GetOffsetX() - places->Place(0)->GetOffsetX() : 0;
+    const double dy = count >= 2 ? places->Place(1)->GetOffsetY() - places->Place(0)->GetOffsetY() : 0;
+    const double length = std::hypot(dx, dy);
+    if (count >= 2 && length > 0.001) {
+        s = dy / length;
+        c = dx / length;
+        FPlaceDirection = MagazineAngleOf(dx, dy);
+        if (FPlaceDirection < 0)
+            FPlaceDirection += 360;
+    } else {
+        FPlaceDirection = r - 90;
+        SinCosGrad(FPlaceDirection, s, c);
+    }
+    for (int i = 0; i < count; ++i)
+        FPlaceOffset.push_back(static_cast<double>(places->Place(i)->GetOffsetX() * c + places->Place(i)->GetOffsetY() * s));
+    if (count >= 2) {
+        FPlaceDistance = FPlaceOffset[1] - FPlaceOffset[0];
+        for (size_t i = 2; i < FPlaceOffset.size(); ++i)
+            if (MagazineDiffers(FPlaceOffset[i] - FPlaceOffset[i - 1], FPlaceDistance)) {
+                FPlaceDistance = 0;
+                break;
+            }
+    }
+}
+
+void TLinearMagazine::Loaded()
+{
+    // The file leaves a distance of 0 out (floats are written when not 0), so a
+    // magazine read back would take its creation value. A stored distance of 1 or
+    // more always comes with places spaced by it: places that are not tell that the
+    // distance was 0.
+    if (FPlaceDistance == 100 && FPlaceOffset.size() >= 2)
+        for (size_t i = 1; i < FPlaceOffset.size(); ++i)
+            if (MagazineDiffers(FPlaceOffset[i] - FPlaceOffset[i - 1], FPlaceDistance)) {
+                FPlaceDistance = 0;
+                break;
+            }
+    TCustomMagazine::Loaded();
+}
+
+void TLinearMagazine::DefineProperties(TEkFiler &Filer)
+{
+    TCustomMagazine::DefineProperties(Filer);
+    Filer.DefineProperty(
+        QStringLiteral("PlaceOffset"),
+        [this](TEkReader &Reader) {
+            const size_t count = static_cast<size_t>(PlaceCount());
+            FPlaceOffset.assign(count, 0);
+            size_t i = 0;
+            Reader.ReadListBegin();
+            while (!Reader.EndOfList()) {
+                const double value = static_cast<double>(Reader.ReadFloat());
+                if (i < count)
+                    FPlaceOffset[i] = value; // values beyond the place count are dropped
+                ++i;
+            }
+            Reader.ReadListEnd();
+        },
+        [this](TEkWriter &Writer) {
+            Writer.WriteListBegin();
+            for (int i = 0; i < PlaceCount(); ++i)
+                Writer.WriteFloat(i < static_cast<int>(FPlaceOffset.size()) ? FPlaceOffset[static_cast<size_t>(i)] : 0);
+            Writer.WriteListEnd();
+        },
+        PlaceCount() > 0);
+}
+
+TMovingMagazine::TMovingMagazine(QObject *AOwner)
+    : TLinearMagazine(AOwner)
+{
+    InitCaption();
+}
+
+TPickupMagazine::TPickupMagazine(QObject *AOwner)
+    : TLinearMagazine(AOwner)
+{
+    InitCaption();
+}
+
+TManualMagazine::TManualMagazine(QObject *AOwner)
+    : TLinearMagazine(AOwner)
+{
+    InitCaption();
+}
+
+// --- TCircularMagazine --------------------------------------------------------------------------
+
+TCircularMagazine::TCircularMagazine(QObject *AOwner)
+    : TCustomMagazine(AOwner)
+{
+    InitCaption();
+}
+
+void TCircularMagazine::UpdatePlaces()
+{
+    TCustomMagazine::UpdatePlaces();
+    TMagazinePlaces *places = Places();
+    const int count = places->Count();
+    if (count < 1)
+        return;
+    const double step = (FPlaceClockWise ? -360.0 : 360.0) / count;
+    for (int i = 0; i < count; ++i) {
+        const double angle = FPlaceStartAngle + i * step;
+        Extended s = 0, c = 0;
+        SinCosGrad(angle, s, c);
+        TMagazinePlace *place = places->Place(i);
+        place->SetOffsetX(static_cast<double>(c * FPlaceRadius));
+        place->SetOffsetY(static_cast<double>(s * FPlaceRadius));
+        place->SetRotation(PlaceOrientation() + angle - (FPlaceOrientationInside ? 180 : 0));
+    }
+}
+
+void TCircularMagazine::SetPlaceRadius(double Value)
+{
+    if (!MagazineDiffers(Value, FPlaceRadius))
+        return;
+    FPlaceRadius = Value;
+    PlacesChanged();
+}
+
+void TCircularMagazine::SetPlaceStartAngle(double Value)
+{
+    if (!MagazineDiffers(Value, FPlaceStartAngle))
+        return;
+    FPlaceStartAngle = Value;
+    PlacesChanged();
+}
+
+void TCircularMagazine::SetPlaceClockWise(bool Value)
+{
+    if (Value == FPlaceClockWise)
+        return;
+    FPlaceClockWise = Value;
+    PlacesChanged();
+}
+
+void TCircularMagazine::SetPlaceOrientationInside(bool Value)
+{
+    if (Value == FPlaceOrientationInside)
+        return;
+    FPlaceOrientationInside = Value;
+    PlacesChanged();
+}
+
+double TCircularMagazine::FirstPlaceX()
+{
+    return Places()->Count() > 0 ? Places()->Place(0)->GetOffsetX() : 0;
+}
+
+double TCircularMagazine::FirstPlaceY()
+{
+    return Places()->Count() > 0 ? Places()->Place(0)->GetOffsetY() : 0;
+}
+
+void TCircularMagazine::SetFirstPlace(double X, double Y)
+{
+    FPlaceRadius = std::hypot(X, Y);
+    FPlaceStartAngle = MagazineAngleOf(X, Y);
+    PlacesChanged();
+}
+
+void TCircularMagazine::SetFirstPlaceX(double Value)
+{
+    if (MagazineDiffers(Value, FirstPlaceX()))
+        SetFirstPlace(Value, FirstPlaceY());
+}
+
+void TCircularMagazine::SetFirstPlaceY(double Value)
+{
+    if (MagazineDiffers(Value, FirstPlaceY()))
+        SetFirstPlace(FirstPlaceX(), Value);
+}
+
+void TCircularMagazine::InitDataFromPlaces()
+{
+    TCustomMagazine::InitDataFromPlaces();
+    FPlaceRadius = 0;
+    FPlaceStartAngle = 0;
+    FPlaceClockWise = false;
+    FPlaceOrientationInside = false;
+    TMagazinePlaces *places = Places();
+    if (places->Count() < 1)
+        return;
+    const double x0 = places->Place(0)->GetOffsetX();
+    const double y0 = places->Place(0)->GetOffsetY();
+    FPlaceRadius = std::hypot(x0, y0);
+    if (FPlaceRadius > 0) {
+        FPlaceStartAngle = MagazineAngleOf(x0, y0);
+        // Angles compared as directions: 270 and -90 are one.
+        const double turn = std::remainder(places->Place(0)->GetRotation() - FPlaceStartAngle, 360.0);
+        FPlaceOrientationInside = std::fabs(turn) > 1;
+    }
+    if (places->Count() >= 3) {
+        // The sense in which place 1 follows place 0, across the 0/360 seam too.
+        const double a1 = MagazineAngleOf(places->Place(1)->GetOffsetX(), places->Place(1)->GetOffsetY());
+        FPlaceClockWise = std::remainder(a1 - FPlaceStartAngle, 360.0) < 0;
+    }
+}
+
 // --- Aggregate file ------------------------------------------------------------------------------
 
 void ExportAggregate(TCustomAggregate &Aggregate, const QString &FileName)
@@ -847,4 +1368,11 @@ void RegisterCfgAggregateClasses()
     registry.RegisterClass<TChgSpindle>();
     registry.RegisterClass<TFixedSpindle>();
     registry.RegisterClass<TSlopedFixedSpindle>();
+    registry.RegisterClass<TMagazinePlace>();
+    registry.RegisterClass<TCustomMagazine>();
+    registry.RegisterClass<TLinearMagazine>();
+    registry.RegisterClass<TMovingMagazine>();
+    registry.RegisterClass<TPickupMagazine>();
+    registry.RegisterClass<TCircularMagazine>();
+    registry.RegisterClass<TManualMagazine>();
 }

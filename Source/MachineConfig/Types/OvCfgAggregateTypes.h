@@ -180,7 +180,6 @@ public:
 
     void DefineProperties(TEkFiler &Filer) override;
     bool IsPropertyStored(const QString &Name) const override;
-    bool GetChildren(QList<QObject *> &Children) const override;
     void ReadFinished() override;
     // Places the unit relative to its owner (the Qt parent) when the owner is placed.
     void LinkToOwner();
@@ -192,8 +191,6 @@ protected:
     virtual IInterface *CreateSubItem(const void *TypeToken);
     IInterface *DoInsertItemType(const void *TypeToken, int Index);
     void childEvent(QChildEvent *Event) override;
-    // Objects among the Qt children that are parts of the unit, not child units.
-    virtual bool IsOwnPart(const QObject *Child) const;
 
 private:
     int FTag = 0;
@@ -559,6 +556,251 @@ private:
     QStringList FMagazineIds;
     bool FIsKardanKopf = false;
     Extended FPivotPunkt = 0;
+};
+
+// --- Magazines ----------------------------------------------------------------------------------
+
+class TCustomMagazine;
+
+// Told of a change of a magazine's places.
+class INotifyMagazineChange : public virtual IInterface
+{
+public:
+    virtual void MagazineChanged(IInterface *Sender) = 0;
+};
+
+class TNotifyMagazineProxy : public TNotifyToolPlaceProxy
+{
+public:
+    using TNotifyToolPlaceProxy::TNotifyToolPlaceProxy;
+    void NotifyMagazineChange(IInterface *Sender);
+};
+
+// A place of a magazine: holds a changeable aggregate, or puts a tool on the
+// aggregate it holds. Named "T" and its number; identified by the magazine's
+// identifier and its index.
+class TMagazinePlace : public TAbstractPlace,
+                       public virtual IImageKontur,
+                       public virtual IToolPlaceNr,
+                       public virtual IMagazinePlace
+{
+    Q_OBJECT
+    Q_PROPERTY(QString ToolPlaceNr READ GetToolPlaceNr WRITE SetToolPlaceNr)
+
+public:
+    Q_INVOKABLE TMagazinePlace();
+    ~TMagazinePlace() override;
+
+    QString StoredDisplayName() const override;
+    QString GetIdentifier() override;
+    QString GetToolPlaceNr() const override { return ToolPlaceNr(); }
+    // The empty-place circle while empty, null while it holds something.
+    TKontur *GetKontur() override;
+
+    IAbstractTool *GetAggregate() override;
+    void SetAggregate(IAbstractTool *Value) override { SetAbstractTool(Value); }
+    TCustomMagazine *Magazine() const;
+
+    bool AcceptsTool(IAbstractTool *Tool) override;
+    void SetAbstractTool(IAbstractTool *Value) override;
+    bool HoldsTool(IInterface *Obj) override;
+
+private:
+    std::unique_ptr<TKontur> FDefKontur;
+};
+
+class TMagazinePlaces : public TAbstractPlaces
+{
+    Q_OBJECT
+
+public:
+    explicit TMagazinePlaces(QObject *AOwner)
+        : TAbstractPlaces(AOwner, CreatorOf<TMagazinePlace>())
+    {
+    }
+    TMagazinePlace *Place(int Index) const { return static_cast<TMagazinePlace *>(Items(Index)); }
+};
+
+// A magazine: its places follow from a few settings. Every magazine is in the
+// magazine register while it lives.
+class TCustomMagazine : public TCustomAggregate,
+                        public virtual IIdentifier,
+                        public virtual INotifySubStructure,
+                        public virtual IEditCaption,
+                        public virtual IMagazine
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Identifier READ GetIdentifier WRITE SetIdentifier)
+    Q_PROPERTY(QObject *Places READ PlacesComponent STORED false)
+    Q_PROPERTY(int PlaceCount READ PlaceCount WRITE SetPlaceCount)
+    Q_PROPERTY(int PlaceFirstToolNr READ PlaceFirstToolNr WRITE SetPlaceFirstToolNr)
+    Q_PROPERTY(int MagazineNr READ GetMagazineNr WRITE SetMagazineNr)
+    Q_PROPERTY(double PlaceOrientation READ PlaceOrientation WRITE SetPlaceOrientation)
+
+public:
+    Q_INVOKABLE explicit TCustomMagazine(QObject *AOwner = nullptr);
+    ~TCustomMagazine() override;
+
+    QString GetIdentifier() override;
+    // A new identifier: the magazine leaves the register and comes back with it.
+    void SetIdentifier(const QString &Value);
+    void ResetIdentifier() override { SetIdentifier(QString()); }
+
+    QObject *PlacesComponent() const;
+    TMagazinePlaces *Places() const { return FPlaces; }
+    int PlaceCount() override { return std::max(0, FPlaceCount); }
+    void SetPlaceCount(int Value);
+    IMagazinePlace *Place(int Index) override { return FPlaces->Place(Index); }
+    int PlaceFirstToolNr() const { return FPlaceFirstToolNr; }
+    void SetPlaceFirstToolNr(int Value);
+    int GetMagazineNr() override { return FMagazineNr; }
+    void SetMagazineNr(int Value) { FMagazineNr = Value; }
+    double PlaceOrientation() const { return FPlaceOrientation; }
+    void SetPlaceOrientation(double Value);
+    IAbstractTool *GetAggregate(int Index) { return FPlaces->Place(Index)->GetAggregate(); }
+    void SetAggregate(int Index, IAbstractTool *Value) { FPlaces->Place(Index)->SetAggregate(Value); }
+
+    QString GetEditCaption() override { return TCustomAggregate::GetEditCaption(); }
+    void SetEditCaption(const QString &Value) override { TCustomAggregate::SetEditCaption(Value); }
+
+    // Places first, then child units.
+    int SubItemCount() override;
+    IInterface *GetSubItem(int Index) override;
+    int IndexOfSubItem(IInterface *Item) override;
+    void SubStructureChanged(IInterface *Sender) override;
+
+    // The aggregate's data, then the places (not the settings).
+    void Assign(QObject *Source) override;
+    void Loaded() override;
+    TNotifyMagazineProxy &MagazineNotifier();
+
+protected:
+    std::unique_ptr<TNotifyProxy> CreateNotifier() override;
+    bool IsOwnPart(const QObject *Child) const override { return Child == FPlaces; }
+    void PlacesChanged();
+    virtual void UpdatePlaces();
+    virtual void AdjustPlaceCount();
+    // Derives the settings from stored places (files without them).
+    virtual void InitDataFromPlaces();
+    void SetPlaceCountValue(int Value) { FPlaceCount = Value; }
+    void SetPlaceFirstToolNrValue(int Value) { FPlaceFirstToolNr = Value; }
+
+private:
+    QString FIdentifier;
+    int FPlaceCount = -1;
+    int FPlaceFirstToolNr = 0;
+    int FMagazineNr = 0;
+    double FPlaceOrientation = 0;
+    TMagazinePlaces *FPlaces; // owned (Qt child), freed with the magazine
+};
+
+// Places on a line leaving the magazine origin in PlaceDirection, at PlaceOffset.
+class TLinearMagazine : public TCustomMagazine
+{
+    Q_OBJECT
+    Q_PROPERTY(double PlaceDirection READ PlaceDirection WRITE SetPlaceDirection)
+    Q_PROPERTY(double PlaceDistance READ PlaceDistance WRITE SetPlaceDistance)
+    Q_PROPERTY(bool PlaceOrientationRight READ PlaceOrientationRight WRITE SetPlaceOrientationRight STORED false)
+
+public:
+    Q_INVOKABLE explicit TLinearMagazine(QObject *AOwner = nullptr);
+
+    double PlaceDirection() const { return FPlaceDirection; }
+    void SetPlaceDirection(double Value);
+    // 0: the places are not evenly spaced.
+    double PlaceDistance() const { return FPlaceDistance; }
+    void SetPlaceDistance(double Value);
+    double PlaceOffset(int Index) const { return FPlaceOffset.at(static_cast<size_t>(Index)); }
+    // Moves the place and every place behind it.
+    void SetPlaceOffset(int Index, double Value);
+    bool PlaceOrientationRight() const { return false; }
+    void SetPlaceOrientationRight(bool Value) { Q_UNUSED(Value); }
+
+    void DefineProperties(TEkFiler &Filer) override;
+    void Loaded() override;
+
+protected:
+    void UpdatePlaces() override;
+    void AdjustPlaceCount() override;
+    void InitDataFromPlaces() override;
+
+private:
+    double FPlaceDirection = 0;
+    std::vector<double> FPlaceOffset;
+    double FPlaceDistance = 100;
+};
+
+class TMovingMagazine : public TLinearMagazine, public virtual IAxisControl
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TMovingMagazine(QObject *AOwner = nullptr);
+    bool GetAxisControl(int Category) override { return TCustomAggregate::GetAxisControl(Category); }
+    QString FriendlyName() const override { return QStringLiteral("Linearmagazin"); }
+};
+
+class TPickupMagazine : public TLinearMagazine, public virtual IAxisControl
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TPickupMagazine(QObject *AOwner = nullptr);
+    bool GetAxisControl(int Category) override { return TCustomAggregate::GetAxisControl(Category); }
+    QString FriendlyName() const override { return QStringLiteral("Pickup-Wechsler"); }
+};
+
+class TManualMagazine : public TLinearMagazine
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TManualMagazine(QObject *AOwner = nullptr);
+    QString FriendlyName() const override { return QStringLiteral("Handwechsler"); }
+};
+
+// Places on a circle about the magazine origin.
+class TCircularMagazine : public TCustomMagazine, public virtual IRotImageKontur, public virtual IAxisControl
+{
+    Q_OBJECT
+    Q_PROPERTY(double PlaceRadius READ PlaceRadius WRITE SetPlaceRadius)
+    Q_PROPERTY(double PlaceStartAngle READ PlaceStartAngle WRITE SetPlaceStartAngle)
+    Q_PROPERTY(bool PlaceClockWise READ PlaceClockWise WRITE SetPlaceClockWise)
+    Q_PROPERTY(bool PlaceOrientationInside READ PlaceOrientationInside WRITE SetPlaceOrientationInside)
+
+public:
+    Q_INVOKABLE explicit TCircularMagazine(QObject *AOwner = nullptr);
+
+    double PlaceRadius() const { return FPlaceRadius; }
+    void SetPlaceRadius(double Value);
+    double PlaceStartAngle() const { return FPlaceStartAngle; }
+    void SetPlaceStartAngle(double Value);
+    bool PlaceClockWise() const { return FPlaceClockWise; }
+    void SetPlaceClockWise(bool Value);
+    bool PlaceOrientationInside() const { return FPlaceOrientationInside; }
+    void SetPlaceOrientationInside(bool Value);
+    double FirstPlaceX();
+    void SetFirstPlaceX(double Value);
+    double FirstPlaceY();
+    void SetFirstPlaceY(double Value);
+
+    bool GetAxisControl(int Category) override { return TCustomAggregate::GetAxisControl(Category); }
+    // The picture turns with the plate: it is offered as the rotating contour only.
+    TKontur *GetRotKontur() override { return TCustomAggregate::GetKontur(); }
+    TKontur *GetKontur() override { return nullptr; }
+    QString FriendlyName() const override { return QStringLiteral("Tellermagazin"); }
+
+protected:
+    void UpdatePlaces() override;
+    void InitDataFromPlaces() override;
+
+private:
+    void SetFirstPlace(double X, double Y);
+
+    double FPlaceRadius = 250;
+    double FPlaceStartAngle = 0;
+    bool FPlaceClockWise = false;
+    bool FPlaceOrientationInside = false;
 };
 
 // --- Aggregate file ----------------------------------------------------------------------------

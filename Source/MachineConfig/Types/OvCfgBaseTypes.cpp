@@ -298,7 +298,7 @@ QList<QObject *> TComponentListComponent::OwnedComponents() const
 {
     QList<QObject *> result;
     for (QObject *child : children())
-        if (child->parent() == this)
+        if (child->parent() == this && !IsOwnPart(child))
             result.append(child);
     return result;
 }

@@ -414,6 +414,13 @@ public:
     TNotifyProxy &Notifier();
 
 protected:
+    // Qt children that are parts of the component (a place collection), not listed
+    // components: they are neither sub-items, nor written as children, nor cleared.
+    virtual bool IsOwnPart(const QObject *Child) const
+    {
+        Q_UNUSED(Child);
+        return false;
+    }
     // The notifier's class: units that tell of tool changes use a richer one.
     virtual std::unique_ptr<TNotifyProxy> CreateNotifier();
     // Tells the clients that the component goes and frees its children, once; a

@@ -281,8 +281,7 @@ void TClonedToolPlace::SetToolTipLength(double Value)
 void TClonedToolPlace::Deleted(IInterface *Sender)
 {
     if (Forwarding() && SameObject(Sender, FLinkedPlace)) {
-        FLinkedPlace = nullptr; // going: no deregistration
-        FIsLinked = false;
+        Unlink();
         return;
     }
     TCustomToolPlace::Deleted(Sender);

@@ -32,6 +32,10 @@ public:
     }
     QStringList Problems;
 
+    // The places are the unit's sub-items.
+    int SubItemCount() override { return FPlaces->Count(); }
+    IInterface *GetSubItem(int Index) override { return FPlaces->Items(Index); }
+
 protected:
     bool IsOwnPart(const QObject *Child) const override { return Child == FPlaces; }
 

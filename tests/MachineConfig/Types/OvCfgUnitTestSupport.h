@@ -30,7 +30,10 @@ inline void ExpectByteIdenticalRoundTrip(QObject &Component)
     const std::unique_ptr<QObject> fromBinary = ComponentFromData(binary);
     const QByteArray text = ComponentToData(*fromBinary, true);
     const std::unique_ptr<QObject> fromText = ComponentFromData(text);
-    EXPECT_EQ(ComponentToData(*fromText), binary) << text.toStdString();
+    const QByteArray again = ComponentToData(*fromText);
+    EXPECT_TRUE(again == binary) << "first written:\n"
+                                 << ComponentToData(*fromBinary, true).toStdString() << "\nafter the text form:\n"
+                                 << ComponentToData(*fromText, true).toStdString();
 }
 
 // Gives every key of the aggregate base a value that is written.
