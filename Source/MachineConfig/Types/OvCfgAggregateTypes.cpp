@@ -22,6 +22,24 @@ void CheckAggregateStreamCount(TEkReader &Reader, qint64 Count)
         throw EReadError(QStringLiteral("Invalid property value"));
 }
 
+// Moves the host's links from Old to New: hosts, notification registration and the
+// tool's placement relative to the host.
+void RelinkHostedTool(ICfgToolHost *Host, IGeoObject *HostGeo, IAbstractTool *Old, IAbstractTool *New)
+{
+    if (Old) {
+        if (IGeoObject *geo = GeoObjectOf(Old))
+            geo->SetParent(nullptr);
+        Old->RemoveHost(Host);
+        SetNotifyRegistration(Old, Host, false);
+    }
+    if (New) {
+        SetNotifyRegistration(New, Host, true);
+        New->AddHost(Host);
+        if (IGeoObject *geo = GeoObjectOf(New))
+            geo->SetParent(HostGeo);
+    }
+}
+
 bool SameWorkOffset(const TVektor &A, const TVektor &B)
 {
     return std::fabs(A.x - B.x) < 0.001 && std::fabs(A.y - B.y) < 0.001 && std::fabs(A.z - B.z) < 0.001;
@@ -426,6 +444,503 @@ TAggregateFactoryList &AggregateFactoryList()
     return instance;
 }
 
+// --- Multi aggregates ----------------------------------------------------------------------------
+
+TCustomMultiAggregate::TCustomMultiAggregate(QObject *AOwner)
+    : TCustomMultiAggregate(AOwner, [](QObject *owner) {
+        return new TCustomToolPlaces(owner, TAbstractPlaces::CreatorOf<TToolPlace>());
+    })
+{
+}
+
+TCustomMultiAggregate::TCustomMultiAggregate(QObject *AOwner, const TCollectionCreator &ACreator)
+    : TCustomDrive(AOwner)
+    , FSpindles(ACreator(this))
+{
+    FSpindles->RegisterNotify(this);
+}
+
+TCustomMultiAggregate::~TCustomMultiAggregate()
+{
+    FSpindles->DeregisterNotify(this);
+    FSpindles->Clear();
+    BeforeDestruction();
+    delete FSpindles;
+}
+
+QObject *TCustomMultiAggregate::SpindlesComponent() const
+{
+    return FSpindles;
+}
+
+int TCustomMultiAggregate::SubItemCount()
+{
+    return FSpindles->Count() + TCustomDrive::SubItemCount();
+}
+
+IInterface *TCustomMultiAggregate::GetSubItem(int Index)
+{
+    if (Index >= 0 && Index < FSpindles->Count())
+        return FSpindles->Items(Index);
+    return TCustomDrive::GetSubItem(Index - FSpindles->Count());
+}
+
+int TCustomMultiAggregate::IndexOfSubItem(IInterface *Item)
+{
+    const int place = FSpindles->IndexOfSubItem(Item);
+    if (place >= 0)
+        return place;
+    const int child = TCustomDrive::IndexOfSubItem(Item);
+    return child < 0 ? -1 : child + FSpindles->Count();
+}
+
+void TCustomMultiAggregate::DeleteItem(int Index)
+{
+    if (Index >= 0 && Index < FSpindles->Count()) {
+        FSpindles->Delete(Index);
+        Notifier().NotifySubStructure(this);
+        return;
+    }
+    TCustomDrive::DeleteItem(Index - FSpindles->Count());
+}
+
+void TCustomMultiAggregate::Clear()
+{
+    ClearItems();
+}
+
+void TCustomMultiAggregate::SubStructureChanged(IInterface *Sender)
+{
+    Q_UNUSED(Sender);
+    Notifier().NotifySubStructure(this);
+}
+
+std::vector<TAggregateItemType> TCustomMultiAggregate::GetItemTypes(int Index)
+{
+    Q_UNUSED(Index);
+    return {};
+}
+
+IInterface *TCustomMultiAggregate::CreateSubItem(const void *TypeToken)
+{
+    const auto *meta = static_cast<const QMetaObject *>(TypeToken);
+    std::unique_ptr<QObject> made = TEkComponentRegistry::Instance().CreateObject(QString::fromLatin1(meta->className()));
+    auto *item = dynamic_cast<IInterface *>(made.get());
+    if (item)
+        (void)made.release(); // the caller takes it as a child
+    return item;
+}
+
+IInterface *TCustomMultiAggregate::DoInsertPlaceOrComponent(const void *TypeToken, int Index)
+{
+    const auto *meta = static_cast<const QMetaObject *>(TypeToken);
+    if (!meta || meta->inherits(&TAbstractPlace::staticMetaObject)) {
+        // The place collection appends: a place is always added after the others.
+        TAbstractPlace *place = FSpindles->AddPlace();
+        Notifier().NotifySubStructure(this);
+        return place;
+    }
+    return DoInsertItemType(TypeToken, Index < 0 ? -1 : std::max(0, Index - FSpindles->Count()));
+}
+
+bool TCustomMultiAggregate::AcceptComponent(QObject *AComponent, int Index, bool Perform)
+{
+    EK_ASSERT(AComponent != nullptr);
+    const int places = FSpindles->Count();
+    bool allowed = false;
+    if (AComponent->parent() == this) {
+        // Already a child unit: anywhere after the places.
+        allowed = Index < 0 || Index >= places;
+    } else {
+        for (const TAggregateItemType &type : GetItemTypes(Index))
+            if (type.TypeToken && AComponent->metaObject() == type.TypeToken)
+                allowed = true;
+    }
+    if (!allowed || !Perform)
+        return allowed;
+    AComponent->setParent(this);
+    LinkGeoObject(this, dynamic_cast<IInterface *>(AComponent), true);
+    if (Index >= 0) {
+        QList<QObject *> following;
+        for (QObject *child : children())
+            if (child != AComponent && !IsOwnPart(child))
+                following.append(child);
+        for (int i = std::max(0, Index - places); i < following.size(); ++i) {
+            following[i]->setParent(nullptr);
+            following[i]->setParent(this);
+        }
+    }
+    Notifier().NotifySubStructure(this);
+    return true;
+}
+
+void TCustomMultiAggregate::Assign(QObject *Source)
+{
+    TCustomAggregate::Assign(Source);
+    auto *source = qobject_cast<TCustomMultiAggregate *>(Source);
+    if (!source)
+        return;
+    FSpindles->Clear();
+    for (int i = 0; i < source->FSpindles->Count(); ++i)
+        FSpindles->AddPlace()->Assign(*source->FSpindles->Items(i));
+}
+
+// --- Drilling units -------------------------------------------------------------------------------
+
+TDrillingSpindle::TDrillingSpindle()
+{
+    GetGeoObject()->SetSlope(90);
+    SetToolEdgeNr(QStringLiteral("1"));
+}
+
+TDrillingSpindles::TDrillingSpindles(QObject *AOwner)
+    : TCustomDrillingSpindles(AOwner, CreatorOf<TDrillingSpindle>())
+{
+}
+
+void TDrillingSpindles::NumberNewSpindle(TCustomDrillingSpindle *Spindle, int Index)
+{
+    TCustomDrillingSpindles::NumberNewSpindle(Spindle, Index);
+    bool ok = false;
+    const int before = Index > 0 ? this->Spindle(Index - 1)->ToolPlaceNr().toInt(&ok) : 0;
+    Spindle->SetToolPlaceNr(QString::number((ok ? before : 0) + 1));
+    Spindle->SetToolEdgeNr(QStringLiteral("1"));
+}
+
+TCustomDrillingUnit::TCustomDrillingUnit(QObject *AOwner)
+    : TCustomMultiAggregate(AOwner, [](QObject *owner) { return new TDrillingSpindles(owner); })
+{
+}
+
+TDrillingUnit::TDrillingUnit(QObject *AOwner)
+    : TCustomDrillingUnit(AOwner, [](QObject *owner) { return new TDrillingSpindles(owner); })
+{
+    InitCaption();
+}
+
+std::vector<TAggregateItemType> TDrillingUnit::GetItemTypes(int Index)
+{
+    const int places = PlaceCount();
+    const bool placeHere = Index <= places;
+    const bool unitHere = Index < 0 || Index >= places;
+    return {
+        { QStringLiteral("Vertikale Bohrspindel"), placeHere ? &TDrillingSpindle::staticMetaObject : nullptr },
+        { QStringLiteral("Horizontale Bohrspindel"), unitHere ? &THorizontalDrillingSpindle::staticMetaObject : nullptr },
+        { QStringLiteral("Sägespindel"), unitHere ? &TDrillingUnitSawSpindle::staticMetaObject : nullptr },
+    };
+}
+
+TCustomDrillingUnitAggregate::TCustomDrillingUnitAggregate(QObject *AOwner)
+    : TCustomAggregate(AOwner)
+{
+}
+
+void TCustomDrillingUnitAggregate::SetToolPlaceNr(const QString &Value)
+{
+    if (Value == FToolPlaceNr)
+        return;
+    FToolPlaceNr = Value;
+    ToolPlaceNrChanged();
+}
+
+void TCustomDrillingUnitAggregate::SetToolSpindleNr(int Value)
+{
+    if (Value == FToolSpindleNr)
+        return;
+    FToolSpindleNr = Value;
+    ToolSpindleNrChanged();
+}
+
+QString TCustomDrillingUnitAggregate::GetDisplayCaption()
+{
+    static const QString placeMark = QStringLiteral("<%T>");
+    static const QString spindleMark = QStringLiteral("<%#>");
+    QString text = Caption();
+    const QString place = FToolPlaceNr.trimmed();
+    if (!place.isEmpty()) {
+        if (!text.contains(placeMark, Qt::CaseInsensitive))
+            text = (text.trimmed() + QStringLiteral(" T") + placeMark).trimmed();
+        text.replace(placeMark, place, Qt::CaseInsensitive);
+    }
+    if (text.isEmpty())
+        text = QStringLiteral("#") + spindleMark;
+    text.replace(spindleMark, QString::number(FToolSpindleNr), Qt::CaseInsensitive);
+    return text;
+}
+
+QString TCustomDrillingUnitAggregate::GetEditCaption()
+{
+    static const QString placeMark = QStringLiteral("<%T>");
+    QString text = Caption();
+    if (!FToolPlaceNr.trimmed().isEmpty() && !text.contains(placeMark, Qt::CaseInsensitive))
+        text = (text + QStringLiteral(" T") + placeMark).trimmed();
+    return text;
+}
+
+THorizontalDrillingSpindle::THorizontalDrillingSpindle(QObject *AOwner)
+    : TCustomDrillingUnitAggregate(AOwner)
+    , FSpindles(new TCustomDrillingSpindles(this, TAbstractPlaces::CreatorOf<TSimpleFixedDrillingSpindle>()))
+{
+    InitCaption();
+    FSpindles->RegisterNotify(this);
+    struct TPlaceData {
+        const char *Name;
+        double OffsetX, Rotation;
+        const char *Edge;
+        bool Reverse;
+    };
+    const TPlaceData places[] = { { "D1+", 40, 0, "1", false }, { "D2-", -40, 180, "2", true } };
+    for (const TPlaceData &data : places) {
+        auto *place = static_cast<TSimpleFixedDrillingSpindle *>(FSpindles->AddPlace());
+        place->SetDisplayName(QString::fromLatin1(data.Name));
+        place->SetOffsetX(data.OffsetX);
+        place->SetRotation(data.Rotation);
+        place->SetSlope(0);
+        place->SetToolEdgeNr(QString::fromLatin1(data.Edge));
+        place->SetReverseValue(data.Reverse);
+    }
+}
+
+THorizontalDrillingSpindle::~THorizontalDrillingSpindle()
+{
+    FSpindles->DeregisterNotify(this);
+    FSpindles->Clear();
+    BeforeDestruction();
+    delete FSpindles;
+}
+
+QObject *THorizontalDrillingSpindle::SpindlesComponent() const
+{
+    return FSpindles;
+}
+
+int THorizontalDrillingSpindle::SubItemCount()
+{
+    return FSpindles->Count() + TCustomAggregate::SubItemCount();
+}
+
+IInterface *THorizontalDrillingSpindle::GetSubItem(int Index)
+{
+    if (Index >= 0 && Index < FSpindles->Count())
+        return FSpindles->Items(Index);
+    return TCustomAggregate::GetSubItem(Index - FSpindles->Count());
+}
+
+int THorizontalDrillingSpindle::IndexOfSubItem(IInterface *Item)
+{
+    const int place = FSpindles->IndexOfSubItem(Item);
+    if (place >= 0)
+        return place;
+    const int child = TCustomAggregate::IndexOfSubItem(Item);
+    return child < 0 ? -1 : child + FSpindles->Count();
+}
+
+void THorizontalDrillingSpindle::SubStructureChanged(IInterface *Sender)
+{
+    Q_UNUSED(Sender);
+    Notifier().NotifySubStructure(this);
+}
+
+bool THorizontalDrillingSpindle::IsPropertyStored(const QString &Name) const
+{
+    return Name != QLatin1String("Axes") && TCustomDrillingUnitAggregate::IsPropertyStored(Name);
+}
+
+void THorizontalDrillingSpindle::NormalizeHorizontalSpindles()
+{
+    if (FSpindles->Count() < 2)
+        throw EReadError(QStringLiteral("ungültige Daten bei Horizontalbohrspindel"));
+    TAbstractPlace *first = FSpindles->Items(0);
+    TAbstractPlace *second = FSpindles->Items(1);
+    const double r0 = first->GetRotation();
+    const double r1 = second->GetRotation();
+    double apart = std::remainder(r1 - r0, 360.0); // -180..180
+    if (apart <= -180)
+        apart += 360;
+    if (std::lround(apart) != 180)
+        throw EReadError(QStringLiteral("ungültige Daten bei Horizontalbohrspindel"));
+    if (std::lround(r0) == 0)
+        return;
+    struct TAbsolute {
+        TVektor Position;
+        double Rotation, Slope;
+    };
+    const auto absoluteOf = [](TAbstractPlace *Place) {
+        IGeoObject *geo = Place->GetGeoObject();
+        ICoordinate *position = geo->AbsolutePosition();
+        return TAbsolute { TVektor { position->X(), position->Y(), position->Z() }, geo->AbsoluteRotation(),
+            geo->AbsoluteSlope() };
+    };
+    const TAbsolute before[] = { absoluteOf(first), absoluteOf(second) };
+    GeoObject()->SetRotation(r0);
+    first->SetRotation(0);
+    second->SetRotation(180);
+    TAbstractPlace *places[] = { first, second };
+    for (int i = 0; i < 2; ++i) {
+        TEkCoordinatePoint point;
+        point.SetX(before[i].Position.x);
+        point.SetY(before[i].Position.y);
+        point.SetZ(before[i].Position.z);
+        places[i]->GetGeoObject()->SetAbsolutePosition(&point);
+        const TAbsolute after = absoluteOf(places[i]);
+        EK_ASSERT(std::fabs(std::remainder(after.Rotation - before[i].Rotation, 360.0)) < 0.001
+            && std::fabs(after.Slope - before[i].Slope) < 0.001);
+    }
+}
+
+void THorizontalDrillingSpindle::Loaded()
+{
+    TCustomDrillingUnitAggregate::Loaded();
+    NormalizeHorizontalSpindles();
+}
+
+void THorizontalDrillingSpindle::Assign(QObject *Source)
+{
+    TCustomAggregate::Assign(Source);
+    auto *source = qobject_cast<THorizontalDrillingSpindle *>(Source);
+    if (!source)
+        return;
+    FSpindles->Clear();
+    for (int i = 0; i < source->FSpindles->Count(); ++i)
+        FSpindles->AddPlace()->Assign(*source->FSpindles->Items(i));
+}
+
+// --- Saw spindle of a drilling unit ----------------------------------------------------------------
+
+TDrillingUnitSawSpindle::TDrillingUnitSawSpindle(QObject *AOwner)
+    : TCustomDrillingUnitAggregate(AOwner)
+    , FIdentifier(NewIdentifier())
+{
+    InitCaption();
+}
+
+TDrillingUnitSawSpindle::~TDrillingUnitSawSpindle()
+{
+    SetAbstractTool(nullptr);
+}
+
+std::unique_ptr<TNotifyProxy> TDrillingUnitSawSpindle::CreateNotifier()
+{
+    return std::make_unique<TNotifyToolPlaceProxy>(this);
+}
+
+TNotifyToolPlaceProxy &TDrillingUnitSawSpindle::ToolNotifier()
+{
+    return static_cast<TNotifyToolPlaceProxy &>(Notifier());
+}
+
+QString TDrillingUnitSawSpindle::GetIdentifier()
+{
+    if (FIdentifier.isEmpty())
+        FIdentifier = NewIdentifier();
+    return FIdentifier;
+}
+
+void TDrillingUnitSawSpindle::SetToolTipBaseOffset(double Value)
+{
+    if (Value == FToolTipBaseOffset)
+        return;
+    FToolTipBaseOffset = Value;
+    ToolNotifier().NotifyPlaceDataChange(this);
+}
+
+void TDrillingUnitSawSpindle::SetToolTipLength(double Value)
+{
+    if (Value == FToolTipLength)
+        return;
+    FToolTipLength = Value;
+    ToolNotifier().NotifyPlaceDataChange(this);
+}
+
+void TDrillingUnitSawSpindle::SetAbstractTool(IAbstractTool *Value)
+{
+    if (Value == FAbstractTool)
+        return;
+    IAbstractTool *old = FAbstractTool;
+    FAbstractTool = Value;
+    RelinkHostedTool(this, GeoObject(), old, Value);
+    ToolNotifier().NotifyDisplayCaption(this);
+    ToolNotifier().NotifySubStructure(this);
+    ToolNotifier().NotifyToolChange(this);
+}
+
+bool TDrillingUnitSawSpindle::CanAcceptTool(IAbstractTool *Tool)
+{
+    auto *saw = Supports<ISawTool>(Tool);
+    if (!saw)
+        return false;
+    const bool left = GetTurnLeftValue();
+    const bool right = GetTurnRightValue();
+    const bool toolLeft = saw->GetTurnLeft();
+    const bool toolRight = saw->GetTurnRight();
+    return left == right || toolLeft == toolRight || (left && toolLeft) || (right && toolRight);
+}
+
+void TDrillingUnitSawSpindle::ReleaseTool(IAbstractTool *Tool)
+{
+    if (HoldsTool(Tool))
+        SetAbstractTool(nullptr);
+}
+
+void TDrillingUnitSawSpindle::InstanceChanged(IInterface *Sender, IInterface *NewInstance)
+{
+    if (SameObject(Sender, FAbstractTool))
+        if (auto *tool = Supports<IAbstractTool>(NewInstance))
+            SetAbstractTool(tool);
+}
+
+void TDrillingUnitSawSpindle::DisplayCaptionChanged(IInterface *Sender)
+{
+    if (SameObject(Sender, FAbstractTool))
+        Notifier().NotifyDisplayCaption(this);
+}
+
+void TDrillingUnitSawSpindle::Deleted(IInterface *Sender)
+{
+    if (SameObject(Sender, FAbstractTool))
+        SetAbstractTool(nullptr);
+}
+
+QString TDrillingUnitSawSpindle::GetDisplayCaption()
+{
+    const QString caption = TCustomDrillingUnitAggregate::GetDisplayCaption();
+    if (auto *tool = Supports<IDisplayCaption>(FAbstractTool))
+        return caption.isEmpty() ? tool->GetDisplayCaption() : caption + QStringLiteral(": ") + tool->GetDisplayCaption();
+    return caption;
+}
+
+bool TDrillingUnitSawSpindle::IsPropertyStored(const QString &Name) const
+{
+    // The caption is always the class's name after loading.
+    return Name != QLatin1String("Axes") && Name != QLatin1String("Caption")
+        && TCustomDrillingUnitAggregate::IsPropertyStored(Name);
+}
+
+// --- Multi-place units ----------------------------------------------------------------------------
+
+QString TAggToolPlace::StoredDisplayName() const
+{
+    return QStringLiteral("T") + ToolPlaceNr() + QStringLiteral(" D") + ToolEdgeNr();
+}
+
+TCustomMultiToolUnit::TCustomMultiToolUnit(QObject *AOwner)
+    : TCustomMultiAggregate(AOwner, [](QObject *owner) {
+        return new TCustomToolPlaces(owner, TAbstractPlaces::CreatorOf<TAggToolPlace>());
+    })
+{
+}
+
+TMultiToolUnit::TMultiToolUnit(QObject *AOwner)
+    : TCustomMultiToolUnit(AOwner)
+{
+    InitCaption();
+}
+
+QObject *TMultiToolUnit::RotImageComponent() const
+{
+    return RotImageData();
+}
+
 // --- Magazine register ---------------------------------------------------------------------------
 
 void TMagazineList::AddMagazine(IMagazine *Magazine)
@@ -574,18 +1089,7 @@ void TCustomSpindle::DoSetTool(IAbstractTool *Tool)
         return;
     IAbstractTool *old = FAbstractTool;
     FAbstractTool = Tool;
-    if (old) {
-        if (IGeoObject *geo = GeoObjectOf(old))
-            geo->SetParent(nullptr);
-        old->RemoveHost(this);
-        SetNotifyRegistration(old, this, false);
-    }
-    if (Tool) {
-        SetNotifyRegistration(Tool, this, true);
-        Tool->AddHost(this);
-        if (IGeoObject *geo = GeoObjectOf(Tool))
-            geo->SetParent(GeoObject());
-    }
+    RelinkHostedTool(this, GeoObject(), old, Tool);
     ToolNotifier().NotifyDisplayCaption(this);
     ToolNotifier().NotifySubStructure(this);
     ToolNotifier().NotifyToolChange(this);
@@ -1362,12 +1866,18 @@ bool ImportAggregate(const QString &FileName, IInterface *Target, int Index)
 void RegisterCfgAggregateClasses()
 {
     TEkComponentRegistry &registry = TEkComponentRegistry::Instance();
+    // The order of the classes as the program has always registered them.
     registry.RegisterClass<TCustomAggregate>();
     registry.RegisterClass<TCustomSpindle>();
     registry.RegisterClass<TCustomFixedSpindle>();
     registry.RegisterClass<TChgSpindle>();
-    registry.RegisterClass<TFixedSpindle>();
-    registry.RegisterClass<TSlopedFixedSpindle>();
+    registry.RegisterClass<TCustomMultiAggregate>();
+    registry.RegisterClass<TCustomMultiToolUnit>();
+    registry.RegisterClass<TMultiToolUnit>();
+    registry.RegisterClass<TCustomDrillingUnit>();
+    registry.RegisterClass<TDrillingUnit>();
+    registry.RegisterClass<TDrillingSpindle>();
+    registry.RegisterClass<THorizontalDrillingSpindle>();
     registry.RegisterClass<TMagazinePlace>();
     registry.RegisterClass<TCustomMagazine>();
     registry.RegisterClass<TLinearMagazine>();
@@ -1375,4 +1885,8 @@ void RegisterCfgAggregateClasses()
     registry.RegisterClass<TPickupMagazine>();
     registry.RegisterClass<TCircularMagazine>();
     registry.RegisterClass<TManualMagazine>();
+    registry.RegisterClass<TFixedSpindle>();
+    registry.RegisterClass<TSlopedFixedSpindle>();
+    registry.RegisterClass<TDrillingUnitSawSpindle>();
+    registry.RegisterClass<TSimpleFixedDrillingSpindle>();
 }

@@ -6,6 +6,7 @@
 // machine file, written in declaration order along the class chain.
 
 #include "MachineConfig/Types/OvCfgBaseToolTypes.h"
+#include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
 
 #include "Common/EkComponentFactory.h"
 
@@ -323,6 +324,440 @@ private:
 };
 
 TAggregateFactoryList &AggregateFactoryList();
+
+// --- Multi aggregates and drilling units ---------------------------------------------------------
+
+// A child type a unit offers at a position: its readable name and, when allowed
+// there, its class.
+struct TAggregateItemType {
+    QString Name;
+    const QMetaObject *TypeToken = nullptr;
+};
+
+// A driven unit with a collection of places ("Spindles") followed by child units;
+// both are its sub-items, places first.
+class TCustomMultiAggregate : public TCustomDrive, public virtual INotifySubStructure
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject *Spindles READ SpindlesComponent)
+
+public:
+    using TCollectionCreator = std::function<TAbstractPlaces *(QObject *)>;
+    Q_INVOKABLE explicit TCustomMultiAggregate(QObject *AOwner = nullptr);
+    ~TCustomMultiAggregate() override;
+
+    QObject *SpindlesComponent() const;
+    TAbstractPlaces *Spindles() const { return FSpindles; }
+    int PlaceCount() const { return FSpindles->Count(); }
+
+    int SubItemCount() override;
+    IInterface *GetSubItem(int Index) override;
+    int IndexOfSubItem(IInterface *Item) override;
+    // A place for an index below the place count, else a child unit.
+    void DeleteItem(int Index);
+    // Frees the child units; the places stay.
+    void Clear();
+    void SubStructureChanged(IInterface *Sender) override;
+
+    // The child types offered at an overall position (-1: anywhere).
+    virtual std::vector<TAggregateItemType> GetItemTypes(int Index);
+    // Takes a component dropped at an overall position when a child type allows it.
+    bool AcceptComponent(QObject *AComponent, int Index, bool Perform);
+
+    // The aggregate's data, then the places.
+    void Assign(QObject *Source) override;
+
+protected:
+    TCustomMultiAggregate(QObject *AOwner, const TCollectionCreator &ACreator);
+    IInterface *CreateSubItem(const void *TypeToken) override;
+    IInterface *DoInsertPlaceOrComponent(const void *TypeToken, int Index);
+    bool IsOwnPart(const QObject *Child) const override { return Child == FSpindles; }
+
+public:
+    // Places for a null or place-class token (appended), child units otherwise.
+    IInterface *AddItemOfType(const QMetaObject *TypeToken) { return DoInsertPlaceOrComponent(TypeToken, -1); }
+    IInterface *InsertItemOfType(const QMetaObject *TypeToken, int Index)
+    {
+        return DoInsertPlaceOrComponent(TypeToken, Index);
+    }
+
+protected:
+    double FSafetyDistZ = 0;
+
+private:
+    TAbstractPlaces *FSpindles; // owned (Qt child); freed by this class
+};
+
+// A vertical drilling spindle of a drilling unit; turns one way only.
+class TDrillingSpindle : public TCustomDrillingSpindle,
+                         public virtual IRotationSense,
+                         public virtual IToolEdgeNr,
+                         public virtual IToolPlaceNr
+{
+    Q_OBJECT
+    Q_PROPERTY(QString ToolPlaceNr READ GetToolPlaceNr WRITE SetToolPlaceNr)
+    Q_PROPERTY(QString ToolEdgeNr READ GetToolEdgeNr WRITE SetToolEdgeNr)
+    Q_PROPERTY(int ToolSpindleNr READ GetToolSpindleNr WRITE SetToolSpindleNr)
+    Q_PROPERTY(bool Reverse READ GetReverseValue WRITE SetReverseValue STORED false)
+    Q_PROPERTY(double Transmission READ GetTransmissionValue WRITE SetTransmissionValue STORED false)
+    Q_PROPERTY(bool TurnLeft READ GetTurnLeft WRITE SetTurnLeft)
+
+public:
+    Q_INVOKABLE TDrillingSpindle();
+    QString GetToolPlaceNr() const override { return ToolPlaceNr(); }
+    QString GetToolEdgeNr() const override { return ToolEdgeNr(); }
+    bool GetTurnLeft() const override { return FTurnLeft; }
+    void SetTurnLeft(bool Value) override { FTurnLeft = Value; }
+    bool GetTurnRight() const override { return !FTurnLeft; }
+    void SetTurnRight(bool Value) override { FTurnLeft = !Value; }
+    QString FriendlyName() const override { return QStringLiteral("Vertikale Bohrspindel"); }
+
+private:
+    bool FTurnLeft = false;
+};
+
+// Vertical spindles numbered on: place number after the one before, edge "1".
+class TDrillingSpindles : public TCustomDrillingSpindles
+{
+    Q_OBJECT
+
+public:
+    explicit TDrillingSpindles(QObject *AOwner);
+
+protected:
+    void NumberNewSpindle(TCustomDrillingSpindle *Spindle, int Index) override;
+};
+
+// One of the two drilling places of a horizontal drilling spindle.
+class TSimpleFixedDrillingSpindle : public TCustomDrillingSpindle,
+                                    public virtual IRotationSense,
+                                    public virtual IToolEdgeNr,
+                                    public virtual IToolPlaceNr
+{
+    Q_OBJECT
+    Q_PROPERTY(QString ToolPlaceNr READ GetToolPlaceNr WRITE SetToolPlaceNr)
+    Q_PROPERTY(QString ToolEdgeNr READ GetToolEdgeNr WRITE SetToolEdgeNr)
+    Q_PROPERTY(bool Reverse READ GetReverseValue WRITE SetReverseValue STORED false)
+    Q_PROPERTY(double Transmission READ GetTransmissionValue WRITE SetTransmissionValue STORED false)
+    Q_PROPERTY(bool TurnLeft READ GetTurnLeft WRITE SetTurnLeft)
+
+public:
+    Q_INVOKABLE TSimpleFixedDrillingSpindle() = default;
+    QString GetToolPlaceNr() const override { return ToolPlaceNr(); }
+    QString GetToolEdgeNr() const override { return ToolEdgeNr(); }
+    bool GetTurnLeft() const override { return FTurnLeft; }
+    void SetTurnLeft(bool Value) override { FTurnLeft = Value; }
+    bool GetTurnRight() const override { return !FTurnLeft; }
+    void SetTurnRight(bool Value) override { FTurnLeft = !Value; }
+    QString FriendlyName() const override { return QStringLiteral("Horizontal-Bohrspindelplatz"); }
+
+private:
+    bool FTurnLeft = false;
+};
+
+// The multi-spindle drilling head: vertical spindles, and horizontal drilling and saw
+// spindles as child units.
+class TCustomDrillingUnit : public TCustomMultiAggregate
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TCustomDrillingUnit(QObject *AOwner = nullptr);
+
+protected:
+    TCustomDrillingUnit(QObject *AOwner, const TCollectionCreator &ACreator)
+        : TCustomMultiAggregate(AOwner, ACreator)
+    {
+    }
+};
+
+class TDrillingUnit : public TCustomDrillingUnit,
+                      public virtual IOemData,
+                      public virtual IAxisControl,
+                      public virtual IToolHeadNr,
+                      public virtual IDrillingUnit,
+                      public virtual IComponentSink
+{
+    Q_OBJECT
+    Q_PROPERTY(QString ToolHeadNr READ GetToolHeadNr WRITE SetToolHeadNr)
+
+public:
+    Q_INVOKABLE explicit TDrillingUnit(QObject *AOwner = nullptr);
+
+    TDrillingSpindle *Spindle(int Index) const { return static_cast<TDrillingSpindle *>(Spindles()->Items(Index)); }
+    TDrillingSpindle *AddSpindle() { return static_cast<TDrillingSpindle *>(Spindles()->AddPlace()); }
+    int OemDataCount() const override { return TCustomAggregate::OemDataCount(); }
+    int OemData(int Index) const override { return TCustomAggregate::OemData(Index); }
+    bool GetAxisControl(int Category) override { return TCustomAggregate::GetAxisControl(Category); }
+    QString GetToolHeadNr() const override { return ToolHeadNr(); }
+    bool AcceptComponent(QObject *AComponent, int Index, bool Perform) override
+    {
+        return TCustomMultiAggregate::AcceptComponent(AComponent, Index, Perform);
+    }
+    std::vector<TAggregateItemType> GetItemTypes(int Index) override;
+    QString FriendlyName() const override { return QStringLiteral("Bohraggregat"); }
+};
+
+// A unit mounted on a drilling unit, captioned from its place and spindle numbers.
+class TCustomDrillingUnitAggregate : public TCustomAggregate
+{
+    Q_OBJECT
+    Q_PROPERTY(bool Reverse READ GetReverseValue WRITE SetReverseValue)
+    Q_PROPERTY(QString ToolPlaceNr READ ToolPlaceNr WRITE SetToolPlaceNr)
+    Q_PROPERTY(int ToolSpindleNr READ ToolSpindleNr WRITE SetToolSpindleNr)
+    Q_PROPERTY(double Transmission READ GetTransmissionValue WRITE SetTransmissionValue)
+    Q_PROPERTY(bool TurnLeft READ GetTurnLeftValue WRITE SetTurnLeftValue)
+    Q_PROPERTY(bool TurnRight READ GetTurnRightValue WRITE SetTurnRightValue)
+
+public:
+    Q_INVOKABLE explicit TCustomDrillingUnitAggregate(QObject *AOwner = nullptr);
+
+    bool GetReverseValue() const { return FReverse; }
+    void SetReverseValue(bool Value) { FReverse = Value; }
+    QString ToolPlaceNr() const { return FToolPlaceNr; }
+    void SetToolPlaceNr(const QString &Value);
+    int ToolSpindleNr() const { return FToolSpindleNr; }
+    void SetToolSpindleNr(int Value);
+    double GetTransmissionValue() const { return FTransmission; }
+    void SetTransmissionValue(double Value) { FTransmission = Value; }
+    bool GetTurnLeftValue() const { return FTurnLeft; }
+    void SetTurnLeftValue(bool Value) { FTurnLeft = Value; }
+    bool GetTurnRightValue() const { return FTurnRight; }
+    void SetTurnRightValue(bool Value) { FTurnRight = Value; }
+
+    // The caption with "<%T>" and "<%#>" filled from the place and spindle numbers.
+    QString GetDisplayCaption() override;
+    QString GetEditCaption() override;
+
+protected:
+    virtual void ToolPlaceNrChanged() { Notifier().NotifyDisplayCaption(this); }
+    virtual void ToolSpindleNrChanged() { Notifier().NotifyDisplayCaption(this); }
+
+private:
+    bool FReverse = false;
+    QString FToolPlaceNr;
+    int FToolSpindleNr = 0;
+    double FTransmission = 1.0;
+    bool FTurnLeft = false;
+    bool FTurnRight = false;
+};
+
+// A horizontal drilling spindle: two opposite drilling places.
+class THorizontalDrillingSpindle : public TCustomDrillingUnitAggregate,
+                                   public virtual IOemData,
+                                   public virtual IEditCaption,
+                                   public virtual ITransmission,
+                                   public virtual IGeoRotation,
+                                   public virtual ISafetyDistZ,
+                                   public virtual IToolSpindleNr,
+                                   public virtual IToolPlaceNr,
+                                   public virtual INotifySubStructure
+{
+    Q_OBJECT
+    Q_PROPERTY(double SafetyDistZ READ GetSafetyDistZ WRITE SetSafetyDistZ)
+    Q_PROPERTY(QObject *Spindles READ SpindlesComponent)
+
+public:
+    Q_INVOKABLE explicit THorizontalDrillingSpindle(QObject *AOwner = nullptr);
+    ~THorizontalDrillingSpindle() override;
+
+    QObject *SpindlesComponent() const;
+    TCustomDrillingSpindles *Spindles() const { return FSpindles; }
+    TSimpleFixedDrillingSpindle *Place(int Index) const
+    {
+        return static_cast<TSimpleFixedDrillingSpindle *>(FSpindles->Items(Index));
+    }
+
+    int OemDataCount() const override { return TCustomAggregate::OemDataCount(); }
+    int OemData(int Index) const override { return TCustomAggregate::OemData(Index); }
+    QString GetEditCaption() override { return TCustomDrillingUnitAggregate::GetEditCaption(); }
+    void SetEditCaption(const QString &Value) override { TCustomAggregate::SetEditCaption(Value); }
+    double GetTransmission() const override { return GetTransmissionValue(); }
+    void SetTransmission(double Value) override { SetTransmissionValue(Value); }
+    bool GetReverse() const override { return GetReverseValue(); }
+    void SetReverse(bool Value) override { SetReverseValue(Value); }
+    double GetRotation() const override { return TCustomAggregate::GetRotation(); }
+    void SetRotation(double Value) override { TCustomAggregate::SetRotation(Value); }
+    double GetSafetyDistZ() const override { return FSafetyDistZ; }
+    void SetSafetyDistZ(double Value) { FSafetyDistZ = Value; }
+    int GetToolSpindleNr() const override { return ToolSpindleNr(); }
+    QString GetToolPlaceNr() const override { return ToolPlaceNr(); }
+
+    int SubItemCount() override;
+    IInterface *GetSubItem(int Index) override;
+    int IndexOfSubItem(IInterface *Item) override;
+    void SubStructureChanged(IInterface *Sender) override;
+
+    // Brings the rotation of files that kept it on the places onto the spindle;
+    // places that are not opposite raise EReadError.
+    void NormalizeHorizontalSpindles();
+    void Loaded() override;
+    bool IsPropertyStored(const QString &Name) const override;
+    void Assign(QObject *Source) override;
+    QString FriendlyName() const override { return QStringLiteral("Horizontale Bohrspindel"); }
+
+protected:
+    bool IsOwnPart(const QObject *Child) const override { return Child == FSpindles; }
+
+private:
+    double FSafetyDistZ = 0;
+    TCustomDrillingSpindles *FSpindles; // owned (Qt child); freed by this class
+};
+
+// A saw spindle on a drilling unit: hosts one saw blade, as a spindle does.
+class TDrillingUnitSawSpindle : public TCustomDrillingUnitAggregate,
+                                public virtual IOemData,
+                                public virtual IToolPlaceData,
+                                public virtual IToolFeed,
+                                public virtual IToolSpeed,
+                                public virtual IIdentifier,
+                                public virtual INotifyInstanceChange,
+                                public virtual INotifyDisplayCaption,
+                                public virtual ICfgToolHost,
+                                public virtual INotifyDeletion,
+                                public virtual IRotationSense,
+                                public virtual ITransmission,
+                                public virtual IGeoRotation,
+                                public virtual IToolSpindleNr,
+                                public virtual IToolEdgeNr,
+                                public virtual IToolPlaceNr
+{
+    Q_OBJECT
+    Q_PROPERTY(QString ToolEdgeNr READ GetToolEdgeNr WRITE SetToolEdgeNr)
+    Q_PROPERTY(double ToolTipBaseOffset READ GetToolTipBaseOffset WRITE SetToolTipBaseOffset)
+    Q_PROPERTY(double ToolTipLength READ GetToolTipLength WRITE SetToolTipLength)
+    Q_PROPERTY(double Feed READ GetFeed WRITE SetFeed)
+    Q_PROPERTY(double FeedMax READ GetFeedMax WRITE SetFeedMax)
+    Q_PROPERTY(double FeedMin READ GetFeedMin WRITE SetFeedMin)
+    Q_PROPERTY(QString Identifier READ GetIdentifier WRITE SetIdentifier)
+    Q_PROPERTY(double Speed READ GetSpeed WRITE SetSpeed)
+    Q_PROPERTY(double SpeedMax READ GetSpeedMax WRITE SetSpeedMax)
+    Q_PROPERTY(double SpeedMin READ GetSpeedMin WRITE SetSpeedMin)
+
+public:
+    Q_INVOKABLE explicit TDrillingUnitSawSpindle(QObject *AOwner = nullptr);
+    ~TDrillingUnitSawSpindle() override;
+
+    int OemDataCount() const override { return TCustomAggregate::OemDataCount(); }
+    int OemData(int Index) const override { return TCustomAggregate::OemData(Index); }
+    double GetToolTipBaseOffset() const override { return FToolTipBaseOffset; }
+    void SetToolTipBaseOffset(double Value) override;
+    double GetToolTipLength() const override { return FToolTipLength; }
+    void SetToolTipLength(double Value) override;
+    double GetFeed() const override { return FFeed; }
+    double GetFeedMax() const override { return FFeedMax; }
+    double GetFeedMin() const override { return FFeedMin; }
+    void SetFeed(double Value) override { FFeed = Value; }
+    void SetFeedMax(double Value) override { FFeedMax = Value; }
+    void SetFeedMin(double Value) override { FFeedMin = Value; }
+    double GetSpeed() const override { return FSpeed; }
+    double GetSpeedMax() const override { return FSpeedMax; }
+    double GetSpeedMin() const override { return FSpeedMin; }
+    void SetSpeed(double Value) override { FSpeed = Value; }
+    void SetSpeedMax(double Value) override { FSpeedMax = Value; }
+    void SetSpeedMin(double Value) override { FSpeedMin = Value; }
+    QString GetIdentifier() override;
+    void SetIdentifier(const QString &Value) { FIdentifier = Value; }
+    void ResetIdentifier() override { FIdentifier.clear(); }
+    bool GetTurnLeft() const override { return GetTurnLeftValue(); }
+    void SetTurnLeft(bool Value) override { SetTurnLeftValue(Value); }
+    bool GetTurnRight() const override { return GetTurnRightValue(); }
+    void SetTurnRight(bool Value) override { SetTurnRightValue(Value); }
+    double GetTransmission() const override { return GetTransmissionValue(); }
+    void SetTransmission(double Value) override { SetTransmissionValue(Value); }
+    bool GetReverse() const override { return GetReverseValue(); }
+    void SetReverse(bool Value) override { SetReverseValue(Value); }
+    double GetRotation() const override { return TCustomAggregate::GetRotation(); }
+    void SetRotation(double Value) override { TCustomAggregate::SetRotation(Value); }
+    int GetToolSpindleNr() const override { return ToolSpindleNr(); }
+    QString GetToolEdgeNr() const override { return FToolEdgeNr; }
+    void SetToolEdgeNr(const QString &Value) { FToolEdgeNr = Value; }
+    QString GetToolPlaceNr() const override { return ToolPlaceNr(); }
+    // The hosted saw blade, or null.
+    ICustomTool *Tool() const { return Supports<ICustomTool>(FAbstractTool); }
+
+    IAbstractTool *GetAbstractTool() const override { return FAbstractTool; }
+    void SetAbstractTool(IAbstractTool *Value) override;
+    bool GetToolLocked() const override { return GetToolLockedFlag(); }
+    void SetToolLocked(bool Value) override { SetToolLockedFlag(Value); }
+    // A saw blade whose turning directions fit; the lock is not asked.
+    bool CanAcceptTool(IAbstractTool *Tool) override;
+    bool HoldsTool(IInterface *Obj) override { return SameObject(Obj, FAbstractTool); }
+    void ReleaseTool(IAbstractTool *Tool) override;
+    void InstanceChanged(IInterface *Sender, IInterface *NewInstance) override;
+    void DisplayCaptionChanged(IInterface *Sender) override;
+    void Deleted(IInterface *Sender) override;
+
+    QString GetDisplayCaption() override;
+    bool IsPropertyStored(const QString &Name) const override;
+    void Assign(QObject *Source) override { TCustomAggregate::Assign(Source); }
+    QString FriendlyName() const override { return QStringLiteral("Sägespindel"); }
+    TNotifyToolPlaceProxy &ToolNotifier();
+
+protected:
+    std::unique_ptr<TNotifyProxy> CreateNotifier() override;
+
+private:
+    double FToolTipBaseOffset = 0;
+    double FToolTipLength = 0;
+    IAbstractTool *FAbstractTool = nullptr;
+    double FFeed = 0, FFeedMax = 0, FFeedMin = 0;
+    QString FIdentifier;
+    double FSpeed = 0, FSpeedMax = 0, FSpeedMin = 0;
+    QString FToolEdgeNr;
+};
+
+// The place of a multi-place unit: "T<place> D<edge>".
+class TAggToolPlace : public TCustomToolPlace, public virtual IToolPlaceNr
+{
+    Q_OBJECT
+    Q_PROPERTY(QString ToolPlaceNr READ GetToolPlaceNr WRITE SetToolPlaceNr)
+
+public:
+    Q_INVOKABLE TAggToolPlace() = default;
+    QString StoredDisplayName() const override;
+    QString GetToolPlaceNr() const override { return ToolPlaceNr(); }
+    QString FriendlyName() const override { return QStringLiteral("Werkzeugplatz"); }
+
+protected:
+    void ToolPlaceNrChanged() override { Notifier().NotifyDisplayCaption(this); }
+};
+
+class TCustomMultiToolUnit : public TCustomMultiAggregate
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TCustomMultiToolUnit(QObject *AOwner = nullptr);
+    TCustomToolPlace *Place(int Index) const { return static_cast<TCustomToolPlace *>(Spindles()->Items(Index)); }
+};
+
+// A fixed head with several tool places.
+class TMultiToolUnit : public TCustomMultiToolUnit,
+                       public virtual IOemData,
+                       public virtual ISafetyDistZ,
+                       public virtual IRotImageKontur,
+                       public virtual IAxisControl,
+                       public virtual IToolHeadNr
+{
+    Q_OBJECT
+    Q_PROPERTY(QString ToolHeadNr READ GetToolHeadNr WRITE SetToolHeadNr)
+    Q_PROPERTY(QObject *RotImageData READ RotImageComponent)
+    Q_PROPERTY(double SafetyDistZ READ GetSafetyDistZ WRITE SetSafetyDistZ)
+
+public:
+    Q_INVOKABLE explicit TMultiToolUnit(QObject *AOwner = nullptr);
+    TAggToolPlace *AddPlace() { return static_cast<TAggToolPlace *>(Spindles()->AddPlace()); }
+    QObject *RotImageComponent() const;
+    int OemDataCount() const override { return TCustomAggregate::OemDataCount(); }
+    int OemData(int Index) const override { return TCustomAggregate::OemData(Index); }
+    double GetSafetyDistZ() const override { return FSafetyDistZ; }
+    void SetSafetyDistZ(double Value) { FSafetyDistZ = Value; }
+    TKontur *GetRotKontur() override { return TCustomAggregate::GetKontur(); }
+    bool GetAxisControl(int Category) override { return TCustomAggregate::GetAxisControl(Category); }
+    QString GetToolHeadNr() const override { return ToolHeadNr(); }
+    QString FriendlyName() const override { return QStringLiteral("Mehrplatz-Aggregat"); }
+};
 
 // --- Magazine register ---------------------------------------------------------------------------
 

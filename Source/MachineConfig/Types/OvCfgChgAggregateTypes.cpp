@@ -385,19 +385,27 @@ QStringList TClonedToolPlaces::LinkClones()
 TCustomDrillingSpindles::TCustomDrillingSpindles(QObject *AOwner, TPlaceCreator ACreator)
     : TAbstractPlaces(AOwner, [this, ACreator]() {
         std::unique_ptr<TAbstractPlace> place = ACreator();
-        if (auto *spindle = dynamic_cast<TCustomDrillingSpindle *>(place.get())) {
-            spindle->SetToolSpindleNr(Count());
-            if (qobject_cast<TFixedDrillingSpindles *>(this))
-                spindle->SetToolEdgeNr(QString::number(Count() + 1));
-        }
+        if (auto *spindle = dynamic_cast<TCustomDrillingSpindle *>(place.get()))
+            NumberNewSpindle(spindle, Count());
         return place;
     })
 {
 }
 
+void TCustomDrillingSpindles::NumberNewSpindle(TCustomDrillingSpindle *Spindle, int Index)
+{
+    Spindle->SetToolSpindleNr(Index);
+}
+
 TFixedDrillingSpindles::TFixedDrillingSpindles(QObject *AOwner)
     : TCustomDrillingSpindles(AOwner, CreatorOf<TFixedDrillingSpindle>())
 {
+}
+
+void TFixedDrillingSpindles::NumberNewSpindle(TCustomDrillingSpindle *Spindle, int Index)
+{
+    TCustomDrillingSpindles::NumberNewSpindle(Spindle, Index);
+    Spindle->SetToolEdgeNr(QString::number(Index + 1));
 }
 
 QStringList ClonedPlaceProblems(IInterface *Root)

@@ -216,6 +216,10 @@ class TCustomDrillingSpindles : public TAbstractPlaces
 public:
     TCustomDrillingSpindles(QObject *AOwner, TPlaceCreator ACreator);
     TCustomDrillingSpindle *Spindle(int Index) const { return static_cast<TCustomDrillingSpindle *>(Items(Index)); }
+
+protected:
+    // Called for every new spindle (also while loading) with its index.
+    virtual void NumberNewSpindle(TCustomDrillingSpindle *Spindle, int Index);
 };
 
 // Also gives each new spindle the edge number of its position ("1" for the first).
@@ -226,6 +230,9 @@ class TFixedDrillingSpindles : public TCustomDrillingSpindles
 public:
     explicit TFixedDrillingSpindles(QObject *AOwner);
     TFixedDrillingSpindle *FixedSpindle(int Index) const { return static_cast<TFixedDrillingSpindle *>(Items(Index)); }
+
+protected:
+    void NumberNewSpindle(TCustomDrillingSpindle *Spindle, int Index) override;
 };
 
 // The link problems of the cloned places of Root's subtree (one line each).
