@@ -941,6 +941,195 @@ QObject *TMultiToolUnit::RotImageComponent() const
     return RotImageData();
 }
 
+// --- State aggregates ----------------------------------------------------------------------------
+
+TCustomStateAggregate::TCustomStateAggregate(QObject *AOwner)
+    : TCustomStateAggregate(AOwner, TAbstractPlaces::CreatorOf<TClonedToolPlace>())
+{
+}
+
+TCustomStateAggregate::TCustomStateAggregate(QObject *AOwner, const TAbstractPlaces::TPlaceCreator &AStateCreator)
+    : TCustomDrive(AOwner)
+    , FStates(nullptr)
+{
+    // The aggregate follows each of its states from the moment it is made.
+    FStates = new TClonedToolPlaces(this, [this, AStateCreator]() {
+        std::unique_ptr<TAbstractPlace> state = AStateCreator();
+        state->RegisterNotify(this);
+        return state;
+    });
+}
+
+TCustomStateAggregate::~TCustomStateAggregate()
+{
+    FStates->Clear();
+    BeforeDestruction();
+    delete FStates;
+}
+
+void TCustomStateAggregate::Deleted(IInterface *Sender)
+{
+    if (auto *state = dynamic_cast<TAbstractPlace *>(Sender))
+        if (state->Collection() == FStates)
+            state->DeregisterNotify(this);
+}
+
+QObject *TCustomStateAggregate::StatesComponent() const
+{
+    return FStates;
+}
+
+void TCustomStateAggregate::SetAktState(int Value)
+{
+    if (Value == FAktState)
+        return;
+    FAktState = Value;
+    StateChanged();
+}
+
+void TCustomStateAggregate::StateChanged()
+{
+    Notifier().NotifyStateChange(this);
+}
+
+int TCustomStateAggregate::SubItemCount()
+{
+    return FStates->Count() + TCustomDrive::SubItemCount();
+}
+
+IInterface *TCustomStateAggregate::GetSubItem(int Index)
+{
+    if (Index >= 0 && Index < FStates->Count())
+        return FStates->Items(Index);
+    return TCustomDrive::GetSubItem(Index - FStates->Count());
+}
+
+int TCustomStateAggregate::IndexOfSubItem(IInterface *Item)
+{
+    const int state = FStates->IndexOfSubItem(Item);
+    if (state >= 0)
+        return state;
+    const int child = TCustomDrive::IndexOfSubItem(Item);
+    return child < 0 ? -1 : child + FStates->Count();
+}
+
+TClonedToolPlace *TCustomStateAggregate::AddState(int MasterIndex, double Rotation, double Slope, const QString &EdgeNr)
+{
+    auto *state = static_cast<TClonedToolPlace *>(FStates->AddPlace());
+    state->SetRotation(Rotation);
+    state->SetSlope(Slope);
+    state->SetToolEdgeNr(EdgeNr);
+    state->SetMasterPlaceIndex(MasterIndex);
+    return state;
+}
+
+void TCustomStateAggregate::ReadFinished()
+{
+    TCustomDrive::ReadFinished();
+    // A master read after its clone is linked now; what still cannot be linked is
+    // reported by ClonedPlaceProblems.
+    FStates->LinkClones();
+}
+
+void TCustomStateAggregate::Assign(QObject *Source)
+{
+    TCustomDrive::Assign(Source);
+    auto *source = qobject_cast<TCustomStateAggregate *>(Source);
+    if (!source)
+        return;
+    FStates->Clear();
+    for (int i = 0; i < source->FStates->Count(); ++i) {
+        TClonedToolPlace *state = static_cast<TClonedToolPlace *>(FStates->AddPlace());
+        state->Assign(*source->FStates->Items(i));
+        state->SetMasterPlaceIndex(source->State(i)->MasterPlaceIndex());
+    }
+    SetAktState(source->FAktState);
+}
+
+QString TStateSawToolPlace::StoredDisplayName() const
+{
+    const QString name = TClonedToolPlace::StoredDisplayName();
+    return ToolPlaceNr().isEmpty() ? name : QStringLiteral("T") + ToolPlaceNr() + QLatin1Char(' ') + name;
+}
+
+bool TStateSawToolPlace::AcceptsTool(IAbstractTool *Tool)
+{
+    auto *saw = Supports<ISawTool>(Tool);
+    return saw && RotationSenseFits(this, saw->GetTurnLeft(), saw->GetTurnRight());
+}
+
+TStateSawAggregate::TStateSawAggregate(QObject *AOwner)
+    : TCustomStateAggregate(AOwner, TAbstractPlaces::CreatorOf<TStateSawToolPlace>())
+{
+    InitCaption();
+    AddState(-1, 0, 0, QStringLiteral("1"));
+    AddState(0, 90, 0, QStringLiteral("2"));
+}
+
+TStateSawAggregate::~TStateSawAggregate() = default;
+
+QObject *TStateSawAggregate::RotImageComponent() const
+{
+    return RotImageData();
+}
+
+void TStateSawAggregate::StateChanged()
+{
+    TCustomStateAggregate::StateChanged();
+    Notifier().NotifyDisplayGraphics(this);
+}
+
+TKontur *TStateSawAggregate::GetRotKontur()
+{
+    if (!FRotImageKontur)
+        FRotImageKontur = TKontur::CreateSimple();
+    FRotImageKontur->Assign(RotImageData()->GetKontur());
+    const double rotation = State(GetAktState())->GetRotation();
+    FRotImageKontur->SetRot(rotation * std::numbers::pi_v<Extended> / 180);
+    return FRotImageKontur.get();
+}
+
+QString TTiltedAggToolPlace::StoredDisplayName() const
+{
+    QString name = QStringLiteral("T") + ToolPlaceNr();
+    if (!ToolEdgeNr().isEmpty())
+        name += QStringLiteral(" D") + ToolEdgeNr();
+    return name;
+}
+
+double TTiltedAggToolPlace::GetToolTipLength() const
+{
+    if (auto *cylinder = Supports<ICylinderTool>(GetAbstractTool()))
+        return cylinder->Length();
+    return TClonedToolPlace::GetToolTipLength();
+}
+
+TTiltedAggregate::TTiltedAggregate(QObject *AOwner)
+    : TCustomStateAggregate(AOwner, TAbstractPlaces::CreatorOf<TTiltedAggToolPlace>())
+{
+    InitCaption();
+    AddState(-1, 0, 0, QStringLiteral("0"));
+    AddState(0, 0, 3, QStringLiteral("1"));
+    AddState(0, 0, -3, QStringLiteral("2"));
+}
+
+TCustomCarrier::TCustomCarrier(QObject *AOwner)
+    : TCustomAggregate(AOwner)
+{
+}
+
+TCarrier::TCarrier(QObject *AOwner)
+    : TCustomCarrier(AOwner)
+{
+    InitCaption();
+}
+
+TLaserPointer::TLaserPointer(QObject *AOwner)
+    : TCustomAggregate(AOwner)
+{
+    InitCaption();
+}
+
 // --- Magazine register ---------------------------------------------------------------------------
 
 void TMagazineList::AddMagazine(IMagazine *Magazine)
@@ -1877,6 +2066,7 @@ void RegisterCfgAggregateClasses()
     registry.RegisterClass<TCustomDrillingUnit>();
     registry.RegisterClass<TDrillingUnit>();
     registry.RegisterClass<TDrillingSpindle>();
+    registry.RegisterClass<TLaserPointer>();
     registry.RegisterClass<THorizontalDrillingSpindle>();
     registry.RegisterClass<TMagazinePlace>();
     registry.RegisterClass<TCustomMagazine>();
@@ -1885,8 +2075,13 @@ void RegisterCfgAggregateClasses()
     registry.RegisterClass<TPickupMagazine>();
     registry.RegisterClass<TCircularMagazine>();
     registry.RegisterClass<TManualMagazine>();
+    registry.RegisterClass<TCustomStateAggregate>();
+    registry.RegisterClass<TStateSawAggregate>();
     registry.RegisterClass<TFixedSpindle>();
     registry.RegisterClass<TSlopedFixedSpindle>();
+    registry.RegisterClass<TCustomCarrier>();
+    registry.RegisterClass<TCarrier>();
     registry.RegisterClass<TDrillingUnitSawSpindle>();
     registry.RegisterClass<TSimpleFixedDrillingSpindle>();
+    registry.RegisterClass<TTiltedAggregate>();
 }

@@ -759,6 +759,183 @@ public:
     QString FriendlyName() const override { return QStringLiteral("Mehrplatz-Aggregat"); }
 };
 
+// --- State aggregates, carriers, laser pointers ------------------------------------------------------
+
+// A driven unit switched between a few states, each a tool place; every state after
+// the first is a clone of the first, so all share one tool.
+class TCustomStateAggregate : public TCustomDrive,
+                              public virtual IStateSubStructure,
+                              public virtual INotifyDeletion
+{
+    Q_OBJECT
+    Q_PROPERTY(int AktState READ GetAktState WRITE SetAktState)
+    Q_PROPERTY(QObject *States READ StatesComponent)
+
+public:
+    Q_INVOKABLE explicit TCustomStateAggregate(QObject *AOwner = nullptr);
+    ~TCustomStateAggregate() override;
+
+    int GetAktState() override { return FAktState; }
+    // The index is not checked against the states.
+    void SetAktState(int Value) override;
+    QObject *StatesComponent() const;
+    TClonedToolPlaces *States() const { return FStates; }
+    TClonedToolPlace *State(int Index) const { return FStates->ClonedPlace(Index); }
+
+    int SubItemCount() override;
+    IInterface *GetSubItem(int Index) override;
+    int IndexOfSubItem(IInterface *Item) override;
+    void Deleted(IInterface *Sender) override;
+
+    // The aggregate's data, the states, then the active state.
+    void Assign(QObject *Source) override;
+    void ReadFinished() override;
+
+protected:
+    TCustomStateAggregate(QObject *AOwner, const TAbstractPlaces::TPlaceCreator &AStateCreator);
+    virtual void StateChanged();
+    bool IsOwnPart(const QObject *Child) const override { return Child == FStates; }
+    // Adds a state: a clone of state 0 (or the master for MasterIndex -1).
+    TClonedToolPlace *AddState(int MasterIndex, double Rotation, double Slope, const QString &EdgeNr);
+
+private:
+    int FAktState = 0;
+    TClonedToolPlaces *FStates; // owned (Qt child); freed by this class
+};
+
+// The place of a saw state: "T<place> " before the tool place's name.
+class TStateSawToolPlace : public TClonedToolPlace, public virtual IToolPlaceNr
+{
+    Q_OBJECT
+    Q_PROPERTY(QString ToolPlaceNr READ GetToolPlaceNr WRITE SetToolPlaceNr)
+
+public:
+    Q_INVOKABLE TStateSawToolPlace() = default;
+    QString StoredDisplayName() const override;
+    QString GetToolPlaceNr() const override { return ToolPlaceNr(); }
+    // Saw blades whose turning directions fit.
+    bool AcceptsTool(IAbstractTool *Tool) override;
+
+protected:
+    void ToolPlaceNrChanged() override { Notifier().NotifyDisplayCaption(this); }
+};
+
+// A saw aggregate turning its blade between two directions.
+class TStateSawAggregate : public TCustomStateAggregate,
+                           public virtual IOemData,
+                           public virtual IRotImageKontur,
+                           public virtual IAxisControl,
+                           public virtual IToolHeadNr
+{
+    Q_OBJECT
+    Q_PROPERTY(QString ToolHeadNr READ GetToolHeadNr WRITE SetToolHeadNr)
+    Q_PROPERTY(QObject *RotImageData READ RotImageComponent)
+
+public:
+    Q_INVOKABLE explicit TStateSawAggregate(QObject *AOwner = nullptr);
+    ~TStateSawAggregate() override;
+
+    QObject *RotImageComponent() const;
+    int OemDataCount() const override { return TCustomAggregate::OemDataCount(); }
+    int OemData(int Index) const override { return TCustomAggregate::OemData(Index); }
+    bool GetAxisControl(int Category) override { return TCustomAggregate::GetAxisControl(Category); }
+    QString GetToolHeadNr() const override { return ToolHeadNr(); }
+    // The rotating picture turned by the rotation of the active state.
+    TKontur *GetRotKontur() override;
+    QString FriendlyName() const override { return QStringLiteral("Sägeaggregat"); }
+
+protected:
+    void StateChanged() override;
+
+private:
+    std::unique_ptr<TKontur> FRotImageKontur;
+};
+
+// The place of a tilting state: "T<place> D<edge>".
+class TTiltedAggToolPlace : public TClonedToolPlace, public virtual IToolPlaceNr
+{
+    Q_OBJECT
+    Q_PROPERTY(QString ToolPlaceNr READ GetToolPlaceNr WRITE SetToolPlaceNr)
+
+public:
+    Q_INVOKABLE TTiltedAggToolPlace() = default;
+    QString StoredDisplayName() const override;
+    QString GetToolPlaceNr() const override { return ToolPlaceNr(); }
+    // A cylinder tool's length, else the place's value.
+    double GetToolTipLength() const override;
+
+protected:
+    void ToolPlaceNrChanged() override { Notifier().NotifyDisplayCaption(this); }
+};
+
+// A tilting aggregate: its tool tilts to either side.
+class TTiltedAggregate : public TCustomStateAggregate,
+                         public virtual ISafetyDistZ,
+                         public virtual IOemData,
+                         public virtual IAxisControl,
+                         public virtual IToolHeadNr
+{
+    Q_OBJECT
+    Q_PROPERTY(double SafetyDistZ READ GetSafetyDistZ WRITE SetSafetyDistZ)
+    Q_PROPERTY(QString ToolHeadNr READ GetToolHeadNr WRITE SetToolHeadNr)
+
+public:
+    Q_INVOKABLE explicit TTiltedAggregate(QObject *AOwner = nullptr);
+    double GetSafetyDistZ() const override { return FSafetyDistZ; }
+    void SetSafetyDistZ(double Value) { FSafetyDistZ = Value; }
+    int OemDataCount() const override { return TCustomAggregate::OemDataCount(); }
+    int OemData(int Index) const override { return TCustomAggregate::OemData(Index); }
+    bool GetAxisControl(int Category) override { return TCustomAggregate::GetAxisControl(Category); }
+    QString GetToolHeadNr() const override { return ToolHeadNr(); }
+    QString FriendlyName() const override { return QStringLiteral("Kipp-Aggregat"); }
+
+private:
+    double FSafetyDistZ = 0;
+};
+
+// A beam carrying other units (its children).
+class TCustomCarrier : public TCustomAggregate, public virtual IEditCaption
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TCustomCarrier(QObject *AOwner = nullptr);
+    QString GetEditCaption() override { return TCustomAggregate::GetEditCaption(); }
+    void SetEditCaption(const QString &Value) override { TCustomAggregate::SetEditCaption(Value); }
+};
+
+class TCarrier : public TCustomCarrier, public virtual IAxisControl
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TCarrier(QObject *AOwner = nullptr);
+    bool GetAxisControl(int Category) override { return TCustomAggregate::GetAxisControl(Category); }
+    QString FriendlyName() const override { return QStringLiteral("Träger"); }
+};
+
+// A laser pointer the machine moves like a tool, by its place number.
+class TLaserPointer : public TCustomAggregate,
+                      public virtual IToolPlaceNr,
+                      public virtual IAxisControl,
+                      public virtual IEditCaption
+{
+    Q_OBJECT
+    Q_PROPERTY(QString ToolPlaceNr READ GetToolPlaceNr WRITE SetToolPlaceNr)
+
+public:
+    Q_INVOKABLE explicit TLaserPointer(QObject *AOwner = nullptr);
+    QString GetToolPlaceNr() const override { return FToolPlaceNr; }
+    void SetToolPlaceNr(const QString &Value) { FToolPlaceNr = Value; }
+    bool GetAxisControl(int Category) override { return TCustomAggregate::GetAxisControl(Category); }
+    QString GetEditCaption() override { return TCustomAggregate::GetEditCaption(); }
+    void SetEditCaption(const QString &Value) override { TCustomAggregate::SetEditCaption(Value); }
+    QString FriendlyName() const override { return QStringLiteral("Punktlaser"); }
+
+private:
+    QString FToolPlaceNr;
+};
+
 // --- Magazine register ---------------------------------------------------------------------------
 
 // Told when a magazine enters or leaves the magazine register.

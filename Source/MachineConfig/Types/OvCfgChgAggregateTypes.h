@@ -202,6 +202,11 @@ class TClonedToolPlaces : public TCustomToolPlaces
 
 public:
     explicit TClonedToolPlaces(QObject *AOwner);
+    // Places of a kind derived from TClonedToolPlace.
+    TClonedToolPlaces(QObject *AOwner, TPlaceCreator ACreator)
+        : TCustomToolPlaces(AOwner, std::move(ACreator))
+    {
+    }
     TClonedToolPlace *ClonedPlace(int Index) const;
     // Links the clones that are not linked yet (a master read after its clone) and
     // answers one line per clone that still cannot be linked.
