@@ -408,6 +408,142 @@ void TFixedDrillingSpindles::NumberNewSpindle(TCustomDrillingSpindle *Spindle, i
     Spindle->SetToolEdgeNr(QString::number(Index + 1));
 }
 
+// --- Changeable multi-tool aggregates --------------------------------------------------------------
+
+TCustomMultiToolAggregate::TCustomMultiToolAggregate(QObject *AOwner)
+    : TCustomMultiToolAggregate(AOwner, [](QObject *owner) {
+        return new TCustomToolPlaces(owner, TAbstractPlaces::CreatorOf<TToolPlace>());
+    })
+{
+}
+
+TCustomMultiToolAggregate::TCustomMultiToolAggregate(QObject *AOwner, const TCollectionCreator &ACreator)
+    : TCustomChangeableAggregate(AOwner)
+    , FAbstractPlaces(nullptr)
+    , FRotImageData(std::make_unique<TImageFileData>(this))
+{
+    FAbstractPlaces = ACreator(this);
+    SetDustControlPos(-2);
+}
+
+TCustomMultiToolAggregate::~TCustomMultiToolAggregate()
+{
+    FAbstractPlaces->Clear(); // each place releases its tool
+    BeforeDestruction();
+    delete FAbstractPlaces;
+}
+
+QObject *TCustomMultiToolAggregate::PlacesComponent() const
+{
+    return FAbstractPlaces;
+}
+
+QObject *TCustomMultiToolAggregate::RotImageComponent() const
+{
+    return FRotImageData.get();
+}
+
+TKontur *TCustomMultiToolAggregate::GetRotKontur()
+{
+    return FRotImageData->GetKontur();
+}
+
+TAbstractPlace *TCustomMultiToolAggregate::AddPlace()
+{
+    TAbstractPlace *place = FAbstractPlaces->AddPlace();
+    Notifier().NotifySubStructure(this);
+    return place;
+}
+
+TAbstractPlace *TCustomMultiToolAggregate::InsertPlace(int Index)
+{
+    TAbstractPlace *place = FAbstractPlaces->AddPlace();
+    FAbstractPlaces->Move(FAbstractPlaces->Count() - 1, Index);
+    Notifier().NotifySubStructure(this);
+    return place;
+}
+
+void TCustomMultiToolAggregate::ClearPlaces()
+{
+    FAbstractPlaces->Clear();
+    Notifier().NotifySubStructure(this);
+}
+
+void TCustomMultiToolAggregate::DeletePlace(int Index)
+{
+    FAbstractPlaces->Delete(Index);
+    Notifier().NotifySubStructure(this);
+}
+
+void TCustomMultiToolAggregate::MovePlace(int Index, int NewIndex)
+{
+    FAbstractPlaces->Move(Index, NewIndex);
+    Notifier().NotifySubStructure(this);
+}
+
+void TCustomMultiToolAggregate::SetPlaceCountTo(int Count)
+{
+    while (FAbstractPlaces->Count() > std::max(0, Count))
+        FAbstractPlaces->Delete(FAbstractPlaces->Count() - 1);
+    while (FAbstractPlaces->Count() < Count)
+        FAbstractPlaces->AddPlace();
+}
+
+void TCustomMultiToolAggregate::Assign(const TAbstractTool &Source)
+{
+    BeginUpdate();
+    TCustomChangeableAggregate::Assign(Source);
+    if (auto *source = dynamic_cast<const TCustomMultiToolAggregate *>(&Source)) {
+        FAbstractPlaces->Clear();
+        for (int i = 0; i < source->FAbstractPlaces->Count(); ++i)
+            FAbstractPlaces->AddPlace()->Assign(*source->FAbstractPlaces->Items(i));
+    }
+    EndUpdate();
+}
+
+void TCustomMultiToolAggregate::DisplayGraphicsChanged(IInterface *Sender)
+{
+    if (SameInterface<IImageData>(Sender, static_cast<IImageData *>(FRotImageData.get())))
+        Notifier().NotifyDisplayGraphics(this);
+    else
+        TCustomChangeableAggregate::DisplayGraphicsChanged(Sender);
+}
+
+TMultiToolAggregate::TMultiToolAggregate(QObject *AOwner)
+    : TCustomMultiToolAggregate(AOwner)
+{
+}
+
+TCustomHorizontalAggregate::TCustomHorizontalAggregate(QObject *AOwner)
+    : TCustomMultiToolAggregate(AOwner)
+{
+}
+
+THorizontalAggregate::THorizontalAggregate(QObject *AOwner)
+    : TCustomHorizontalAggregate(AOwner)
+{
+}
+
+TSlopedHorizontalAggregate::TSlopedHorizontalAggregate(QObject *AOwner)
+    : TCustomHorizontalAggregate(AOwner)
+{
+}
+
+TCustomMultiDrillAggregate::TCustomMultiDrillAggregate(QObject *AOwner)
+    : TCustomMultiToolAggregate(AOwner, [](QObject *owner) { return new TFixedDrillingSpindles(owner); })
+{
+}
+
+TMultiDrillAggregate::TMultiDrillAggregate(QObject *AOwner)
+    : TCustomMultiDrillAggregate(AOwner)
+{
+}
+
+TSlopedMultiDrillAggregate::TSlopedMultiDrillAggregate(QObject *AOwner)
+    : TCustomMultiDrillAggregate(AOwner)
+{
+}
+
 QStringList ClonedPlaceProblems(IInterface *Root)
 {
     QStringList problems;
@@ -424,4 +560,12 @@ void RegisterCfgChgAggregateClasses()
     TEkComponentRegistry &registry = TEkComponentRegistry::Instance();
     registry.RegisterClass<TToolPlace>();
     registry.RegisterClass<TClonedToolPlace>();
+    registry.RegisterClass<TCustomMultiToolAggregate>();
+    registry.RegisterClass<TMultiToolAggregate>();
+    registry.RegisterClass<TCustomHorizontalAggregate>();
+    registry.RegisterClass<THorizontalAggregate>();
+    registry.RegisterClass<TSlopedHorizontalAggregate>();
+    registry.RegisterClass<TCustomMultiDrillAggregate>();
+    registry.RegisterClass<TMultiDrillAggregate>();
+    registry.RegisterClass<TSlopedMultiDrillAggregate>();
 }
