@@ -322,3 +322,39 @@ public:
 const auto *const cAggregateClassesEnvironment
     = ::testing::AddGlobalTestEnvironment(new TAggregateClassesEnvironment);
 } // namespace
+
+TEST(AggregateFile, EveryUnitClassInOneTreeRoundTrips)
+{
+    TCarrier carrier;
+    SetEveryAggregateKey(carrier);
+    auto *unit = new TDrillingUnit(&carrier);
+    for (int i = 0; i < 3; ++i)
+        unit->AddSpindle();
+    unit->AddItemOfType(&THorizontalDrillingSpindle::staticMetaObject);
+    unit->AddItemOfType(&TDrillingUnitSawSpindle::staticMetaObject);
+    auto *magazine = new TCircularMagazine(&carrier);
+    magazine->SetPlaceCount(12);
+    auto *change = new TChgSpindle(&carrier);
+    change->AddMagazine(magazine);
+    (new TMovingMagazine(&carrier))->SetPlaceCount(3);
+    (new TPickupMagazine(&carrier))->SetPlaceCount(2);
+    (new TManualMagazine(&carrier))->SetPlaceCount(1);
+    new TFixedSpindle(&carrier);
+    new TSlopedFixedSpindle(&carrier);
+    new TStateSawAggregate(&carrier);
+    new TTiltedAggregate(&carrier);
+    new TLaserPointer(&carrier);
+    (new TMultiToolUnit(&carrier))->AddPlace();
+    ExpectByteIdenticalRoundTrip(carrier);
+
+    // The aggregate file takes the same tree, in either form.
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("tree.OvAGG"));
+    SaveComponentToFile(name, &carrier, true);
+    TAggregateTestSink sink;
+    ASSERT_TRUE(ImportAggregate(name, &sink, -1));
+    auto *read = qobject_cast<TCarrier *>(sink.Offered.last());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->SubItemCount(), carrier.SubItemCount());
+    EXPECT_EQ(ComponentToData(*read), ComponentToData(carrier));
+}
