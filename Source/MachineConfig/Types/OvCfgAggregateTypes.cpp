@@ -77,6 +77,11 @@ void TCustomAggregate::ReadFinished()
     LinkToOwner();
 }
 
+std::unique_ptr<TNotifyProxy> TCustomAggregate::CreateNotifier()
+{
+    return std::make_unique<TNotifyMagazineProxy>(this);
+}
+
 void TCustomAggregate::SetCaption(const QString &Value)
 {
     if (Value == FCaption)
@@ -819,11 +824,6 @@ TDrillingUnitSawSpindle::~TDrillingUnitSawSpindle()
     SetAbstractTool(nullptr);
 }
 
-std::unique_ptr<TNotifyProxy> TDrillingUnitSawSpindle::CreateNotifier()
-{
-    return std::make_unique<TNotifyToolPlaceProxy>(this);
-}
-
 TNotifyToolPlaceProxy &TDrillingUnitSawSpindle::ToolNotifier()
 {
     return static_cast<TNotifyToolPlaceProxy &>(Notifier());
@@ -1217,11 +1217,6 @@ TCustomSpindle::~TCustomSpindle()
     SetAbstractTool(nullptr);
 }
 
-std::unique_ptr<TNotifyProxy> TCustomSpindle::CreateNotifier()
-{
-    return std::make_unique<TNotifyToolPlaceProxy>(this);
-}
-
 TNotifyToolPlaceProxy &TCustomSpindle::ToolNotifier()
 {
     return static_cast<TNotifyToolPlaceProxy &>(Notifier());
@@ -1600,11 +1595,6 @@ TCustomMagazine::~TCustomMagazine()
     FPlaces->DeregisterNotify(this);
     FPlaces->Clear();
     delete FPlaces;
-}
-
-std::unique_ptr<TNotifyProxy> TCustomMagazine::CreateNotifier()
-{
-    return std::make_unique<TNotifyMagazineProxy>(this);
 }
 
 TNotifyMagazineProxy &TCustomMagazine::MagazineNotifier()

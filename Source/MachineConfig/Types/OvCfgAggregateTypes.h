@@ -53,6 +53,22 @@ public:
     virtual bool MoveTo(IInterface *Sink, int Index, bool Perform) = 0;
 };
 
+// Told of a change of a magazine's places.
+class INotifyMagazineChange : public virtual IInterface
+{
+public:
+    virtual void MagazineChanged(IInterface *Sender) = 0;
+};
+
+// The notifier of every unit: spindles tell of tool and place-data changes, magazines
+// of changes of their places.
+class TNotifyMagazineProxy : public TNotifyToolPlaceProxy
+{
+public:
+    using TNotifyToolPlaceProxy::TNotifyToolPlaceProxy;
+    void NotifyMagazineChange(IInterface *Sender);
+};
+
 // --- Aggregate base -----------------------------------------------------------------------------
 
 // One unit of the machine, owned by the machine or by another unit; the units it owns
@@ -189,6 +205,10 @@ protected:
     // A new unit is captioned with its class's readable name: constructors of classes
     // that name themselves call this.
     void InitCaption() { FCaption = FriendlyName(); }
+    // One notifier class for all units: a notification may be raised while a unit is
+    // still being constructed (its placement joins the owner's), before a subclass could
+    // choose its own.
+    std::unique_ptr<TNotifyProxy> CreateNotifier() override;
     virtual IInterface *CreateSubItem(const void *TypeToken);
     IInterface *DoInsertItemType(const void *TypeToken, int Index);
     void childEvent(QChildEvent *Event) override;
@@ -694,9 +714,6 @@ public:
     QString FriendlyName() const override { return QStringLiteral("Sägespindel"); }
     TNotifyToolPlaceProxy &ToolNotifier();
 
-protected:
-    std::unique_ptr<TNotifyProxy> CreateNotifier() override;
-
 private:
     double FToolTipBaseOffset = 0;
     double FToolTipLength = 0;
@@ -1028,7 +1045,6 @@ public:
     TNotifyToolPlaceProxy &ToolNotifier();
 
 protected:
-    std::unique_ptr<TNotifyProxy> CreateNotifier() override;
     virtual IAbstractTool *DoGetTool() const { return FAbstractTool; }
     virtual void DoSetTool(IAbstractTool *Tool);
     virtual bool CanHostTool(IAbstractTool *Tool);
@@ -1174,20 +1190,6 @@ private:
 
 class TCustomMagazine;
 
-// Told of a change of a magazine's places.
-class INotifyMagazineChange : public virtual IInterface
-{
-public:
-    virtual void MagazineChanged(IInterface *Sender) = 0;
-};
-
-class TNotifyMagazineProxy : public TNotifyToolPlaceProxy
-{
-public:
-    using TNotifyToolPlaceProxy::TNotifyToolPlaceProxy;
-    void NotifyMagazineChange(IInterface *Sender);
-};
-
 // A place of a magazine: holds a changeable aggregate, or puts a tool on the
 // aggregate it holds. Named "T" and its number; identified by the magazine's
 // identifier and its index.
@@ -1287,7 +1289,6 @@ public:
     TNotifyMagazineProxy &MagazineNotifier();
 
 protected:
-    std::unique_ptr<TNotifyProxy> CreateNotifier() override;
     bool IsOwnPart(const QObject *Child) const override { return Child == FPlaces; }
     void PlacesChanged();
     virtual void UpdatePlaces();
