@@ -298,6 +298,14 @@ void TEkCollection::Delete(int index)
     FItems.erase(FItems.begin() + index);
 }
 
+void TEkCollection::Move(int index, int newIndex)
+{
+    EK_ASSERT(index >= 0 && index < Count() && newIndex >= 0 && newIndex < Count());
+    std::unique_ptr<TEkCollectionItem> item = std::move(FItems[static_cast<size_t>(index)]);
+    FItems.erase(FItems.begin() + index);
+    FItems.insert(FItems.begin() + newIndex, std::move(item));
+}
+
 void TEkCollection::Clear()
 {
     FItems.clear();

@@ -98,6 +98,8 @@ public:
     TEkCollectionItem *Item(int index) const;
     TEkCollectionItem *Add();
     void Delete(int index);
+    // Moves the item at `index` to `newIndex`; the others close up.
+    void Move(int index, int newIndex);
     void Clear();
 
     template <class T> static TItemCreator CreatorOf()

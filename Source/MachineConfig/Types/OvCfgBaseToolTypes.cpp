@@ -317,7 +317,8 @@ TNotifyToolPlaceProxy &TAbstractPlace::Notifier()
 
 QString TAbstractPlace::DisplayName() const
 {
-    return FDisplayName.isEmpty() ? ClassName(*this) : FDisplayName;
+    const QString stored = StoredDisplayName();
+    return stored.isEmpty() ? ClassName(*this) : stored;
 }
 
 void TAbstractPlace::SetDisplayName(const QString &Value)

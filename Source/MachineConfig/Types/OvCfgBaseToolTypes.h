@@ -249,8 +249,9 @@ public:
     void SetID(int Value) { FID = Value; }
 
     QString DisplayName() const;
-    QString StoredDisplayName() const { return FDisplayName; }
-    void SetDisplayName(const QString &Value);
+    // Kinds of places whose name follows from their numbers compute it here.
+    virtual QString StoredDisplayName() const { return FDisplayName; }
+    virtual void SetDisplayName(const QString &Value);
     QString EditClassName() const { return FEditClassName; }
     void SetEditClassName(const QString &Value) { FEditClassName = Value; }
     QString StoredIdentifier() const { return FIdentifier; }

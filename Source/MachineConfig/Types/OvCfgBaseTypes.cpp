@@ -276,16 +276,29 @@ TComponentListComponent::TComponentListComponent(QObject *AOwner)
 
 TComponentListComponent::~TComponentListComponent()
 {
+    BeforeDestruction();
+}
+
+void TComponentListComponent::BeforeDestruction()
+{
+    if (FDestroying)
+        return;
+    FDestroying = true;
     if (FNotifier)
         FNotifier->NotifyDeletion(this);
     ClearItems();
+}
+
+std::unique_ptr<TNotifyProxy> TComponentListComponent::CreateNotifier()
+{
+    return std::make_unique<TNotifyProxy>(this);
 }
 
 QList<QObject *> TComponentListComponent::OwnedComponents() const
 {
     QList<QObject *> result;
     for (QObject *child : children())
-        if (child->parent() == this)
+        if (child->parent() == this && !IsOwnPart(child))
             result.append(child);
     return result;
 }
@@ -351,7 +364,7 @@ void TComponentListComponent::Loaded()
 TNotifyProxy &TComponentListComponent::Notifier()
 {
     if (!FNotifier)
-        FNotifier = std::make_unique<TNotifyProxy>(this);
+        FNotifier = CreateNotifier();
     return *FNotifier;
 }
 

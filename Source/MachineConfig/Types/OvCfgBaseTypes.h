@@ -440,9 +440,33 @@ public:
     void DeregisterNotify(IInterface *Client) override;
     TNotifyProxy &Notifier();
 
+protected:
+    // Qt children that are parts of the component (a place collection), not listed
+    // components: they are neither sub-items, nor written as children, nor cleared.
+    virtual bool IsOwnPart(const QObject *Child) const
+    {
+        Q_UNUSED(Child);
+        return false;
+    }
+    // The notifier's class: units that tell of tool changes use a richer one.
+    virtual std::unique_ptr<TNotifyProxy> CreateNotifier();
+    // Tells the clients that the component goes and frees its children, once; a
+    // descendant whose parts children may still reach calls it first.
+    void BeforeDestruction();
+
 private:
     QList<QObject *> OwnedComponents() const;
     std::unique_ptr<TNotifyProxy> FNotifier;
+    bool FDestroying = false;
+};
+
+// A target that takes components dropped, pasted or imported into it.
+class IComponentSink : public virtual IInterface
+{
+public:
+    // Without Perform only whether it would take AComponent at Index (the end for a
+    // negative Index); with Perform it takes it (and its ownership) when it answers true.
+    virtual bool AcceptComponent(QObject *AComponent, int Index, bool Perform) = 0;
 };
 
 // --- Delegated geometry -----------------------------------------------------------------
