@@ -2,6 +2,8 @@
 // in the binary and the text form; a machine that loads is written again in both forms
 // and read back.
 
+#include "MachineConfig/Types/OvCfgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
 #include "MachineConfig/Types/OvGlobalMachine.h"
 
@@ -14,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool registered = [] {
         RegisterCfgToolClasses();
+        RegisterCfgAggregateClasses();
+        RegisterCfgChgAggregateClasses();
         RegisterCfgMachineClasses();
         return true;
     }();

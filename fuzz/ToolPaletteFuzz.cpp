@@ -2,6 +2,8 @@
 // the XML document, its pages and items, the tools in their component form and the
 // fitting links; what loads is saved again.
 
+#include "MachineConfig/Types/OvCfgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
 #include "MachineConfig/Types/OvToolPaletteStorage.h"
@@ -23,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             qputenv("QT_QPA_PLATFORM", "offscreen");
         new QGuiApplication(argc, argv); // lives for the whole run: actions need it
         RegisterCfgToolClasses();
+        RegisterCfgAggregateClasses();
+        RegisterCfgChgAggregateClasses();
         RegisterCfgMachineClasses();
         RegisterCfgToolActionClasses();
         return true;

@@ -26,6 +26,8 @@
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
+#include "MachineConfig/Types/OvCfgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgBaseTypes.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
@@ -126,6 +128,8 @@ int main(int argc, char *argv[])
     // Machine configurations are read from component streams that name these classes.
     RegisterCfgBaseClasses();
     RegisterCfgToolClasses();
+    RegisterCfgAggregateClasses();
+    RegisterCfgChgAggregateClasses();
     RegisterCfgMachineClasses();
     RegisterCfgToolActionClasses();
     // Generation takes the flat machine from the current machine (or from its files).

@@ -4,6 +4,8 @@
 //     converts a component stream between its binary and text forms
 // Errors go to standard error naming the file (and the byte or line); exit code 1.
 
+#include "MachineConfig/Types/OvCfgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
 #include "MachineConfig/Types/OvCfgTypes.h"
 #include "MachineConfig/Types/OvGlobalMachine.h"
@@ -127,6 +129,8 @@ int main(int argc, char *argv[])
         return OvMachineUsageError(QStringLiteral("a command is needed"));
     RegisterCfgBaseClasses();
     RegisterCfgToolClasses();
+    RegisterCfgAggregateClasses();
+    RegisterCfgChgAggregateClasses();
     RegisterCfgMachineClasses();
     try {
         if (args[0] == QLatin1String("dump"))
