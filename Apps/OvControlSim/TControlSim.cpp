@@ -1,5 +1,7 @@
 #include "TControlSim.h"
 
+#include "TSimAlarmTopic.h"
+#include "TSimDataHandler.h"
 #include "TSimNcModel.h"
 #include "TSimNcTopic.h"
 #include "TSimStoreTopic.h"
@@ -33,10 +35,12 @@ void WriteIfMissing(const QString &path, const QByteArray &content)
 } // namespace
 
 TControlSim::TControlSim(const QDBusConnection &connection, TSimOptions options, QObject *parent)
-    : QObject(parent), FConnection(connection), FOptions(std::move(options))
+    : QObject(parent), FConnection(connection), FOptions(std::move(options)),
+      FStorage(QDir(FOptions.Root).absoluteFilePath(QStringLiteral("DH")))
 {
     LoadSimNcDefaults(FStore);
     FStore.OnChanged = [this] { ScheduleRefresh(); };
+    FAlarms.OnChanged = [this] { ScheduleRefresh(); };
 }
 
 TControlSim::~TControlSim()
@@ -75,6 +79,9 @@ void TControlSim::ReadServiceNames()
                                    QStringLiteral("mbdde"));
     FAlarmTopic = mmc.ReadString(QStringLiteral("MBDDE"), QStringLiteral("Topic"),
                                  QStringLiteral("alarme"));
+    const TMmcInifile mbdde(QStringLiteral("MbDde.ini"), folders);
+    const QString protocol = mbdde.ReadString(QStringLiteral("Protocol"), QStringLiteral("File"), QString());
+    FProtocolFile = protocol.isEmpty() ? QString() : QDir(folders.MMCPath).absoluteFilePath(protocol);
 }
 
 void TControlSim::AddService(const QString &service, const QString &topic, IDdeTopicHandler &handler)
@@ -106,9 +113,13 @@ bool TControlSim::Start(QString &error)
     }
 
     FGuard = std::make_unique<TCallerGuard>(FConnection);
-    auto nc = std::make_unique<TSimNcTopic>(FStore, FFailures, FNcService, passwords);
-    auto alarms = std::make_unique<TSimStoreTopic>(FStore, FFailures, FAlarmService);
-    auto dh = std::make_unique<TSimStoreTopic>(FStore, FFailures, QStringLiteral("dhserver"));
+    auto nc = std::make_unique<TSimNcTopic>(FStore, FFailures, FNcService, passwords, FTools, FJobs,
+                                            QDir(FOptions.Root).absolutePath());
+    nc->OnReset = [this] { FAlarms.ClearOnReset(); };
+    auto alarms = std::make_unique<TSimAlarmTopic>(FAlarms, FFailures, FAlarmService, FProtocolFile);
+    FAlarmHandler = alarms.get();
+    auto dh = std::make_unique<TSimDataHandler>(FStore, FFailures, QStringLiteral("dhserver"),
+                                                FStorage, FJobs);
     AddService(FNcService, QStringLiteral("machineswitch"), *nc);
     AddService(FAlarmService, FAlarmTopic, *alarms);
     AddService(QStringLiteral("DHServer"), QStringLiteral("result"), *dh);
@@ -176,6 +187,12 @@ bool TControlSim::SetServiceOnline(const QString &service, bool online)
         if (dde->Service().compare(service, Qt::CaseInsensitive) == 0)
             return dde->SetOnline(online);
     return false;
+}
+
+void TControlSim::SetProtocolDelay(int ms)
+{
+    if (FAlarmHandler)
+        FAlarmHandler->SetProtocolDelay(ms);
 }
 
 void TControlSim::SetItemQuality(const QString &itemId, quint16 quality)

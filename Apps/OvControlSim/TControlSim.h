@@ -3,7 +3,11 @@
 // operator software (NC, alarm, data handler) with their topics, the machine-switch
 // item server, its own Ready object and, on request, the test hooks.
 
+#include "TSimAlarms.h"
+#include "TSimDhStorage.h"
 #include "TSimFailures.h"
+#include "TSimJobs.h"
+#include "TSimTools.h"
 #include "TSimVariableStore.h"
 
 #include <QDBusConnection>
@@ -19,6 +23,7 @@ class TCallerGuard;
 class TDBusObjects;
 class TDdeService;
 class TOpcItemServer;
+class TSimAlarmTopic;
 class TSimTestControl;
 
 struct TSimOptions {
@@ -40,6 +45,11 @@ public:
 
     TSimVariableStore &Store() { return FStore; }
     TSimFailures &Failures() { return FFailures; }
+    TSimAlarms &Alarms() { return FAlarms; }
+    TSimJobs &Jobs() { return FJobs; }
+    const TSimDhStorage &Storage() const { return FStorage; }
+    // Zero writes the alarm protocol file at once.
+    void SetProtocolDelay(int ms);
     bool SetServiceOnline(const QString &service, bool online);
     void SetItemQuality(const QString &itemId, quint16 quality);
     const QStringList &Journal() const { return FJournal; }
@@ -49,6 +59,9 @@ public:
     const QString &NcService() const { return FNcService; }
     const QString &AlarmService() const { return FAlarmService; }
     const QString &AlarmTopic() const { return FAlarmTopic; }
+    // The alarm protocol file of "MbDde.ini" (relative names against MMC2); empty when
+    // none is configured.
+    const QString &ProtocolFile() const { return FProtocolFile; }
 
 private:
     void PrepareRoot();
@@ -60,11 +73,17 @@ private:
     TSimOptions FOptions;
     TSimVariableStore FStore;
     TSimFailures FFailures;
+    TSimAlarms FAlarms;
+    TSimJobs FJobs{FStore};
+    TSimDhStorage FStorage;
+    TSimTools FTools{FStore};
     QStringList FJournal;
     QHash<QString, quint16> FItemQuality; // lower-cased item id
     QString FNcService;
     QString FAlarmService;
     QString FAlarmTopic;
+    QString FProtocolFile;
+    TSimAlarmTopic *FAlarmHandler = nullptr; // one of FHandlers
     bool FRefreshPending = false;
 
     std::unique_ptr<TCallerGuard> FGuard;

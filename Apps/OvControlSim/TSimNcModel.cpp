@@ -58,6 +58,13 @@ void LoadSimNcDefaults(TSimVariableStore &store)
         store.Poke(QStringLiteral("/Channel/GeometricAxis/name[u1,%1]").arg(i + 1),
                    QString::fromLatin1(names[i]));
 
+    // User frames: (numUserFrames + 1) * numMachAxes rows, one axis shift each; the frames
+    // last activated with _N_SETUFR and the number of activations.
+    const int frameRows = (20 + 1) * axes;
+    store.Define(QStringLiteral("/Channel/UserFrame/LinShift[c1]"), T::Float, frameRows, 0.0);
+    store.Define(QStringLiteral("/Sim/UserFrame/activeLinShift[c1]"), T::Float, frameRows, 0.0);
+    store.Define(QStringLiteral("/Sim/UserFrame/activations"), T::Integer, 1, 0);
+
     // User data without a machine builder's link: 4 tables with 3, 1, 2 and 2 edges.
     const QList<int> ints{4, 3, 1, 2, 2};
     store.Define(QStringLiteral("/ACC/NC_TEA/$MN_MAXNUM_USER_DATA_INT"), T::Integer, 1,

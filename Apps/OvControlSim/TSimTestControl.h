@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <optional>
+
 class TControlSim;
 
 class TSimTestControl : public TDBusReady
@@ -37,6 +39,7 @@ public Q_SLOTS:
 
 private:
     void NotSimulated(const char *what);
+    std::optional<QChar> StorageOrReply(const QString &storage);
 
     TControlSim &FSim;
 };

@@ -52,6 +52,15 @@ void TSimVariableStore::Create(const QString &name, const QString &init)
     Changed();
 }
 
+void TSimVariableStore::SetText(const QString &address, const QString &text)
+{
+    TVariable variable;
+    variable.Type = TType::Text;
+    variable.Values << text;
+    FVariables.insert(ParsedOrRefused(address).Key(), variable);
+    Changed();
+}
+
 bool TSimVariableStore::Exists(const QString &address) const
 {
     const std::optional<TSimAddress> parsed = ParseSimAddress(address);

@@ -24,6 +24,9 @@ public:
     // "NEW(name, init)": an integer, float or text variable of one element by init.
     void Create(const QString &name, const QString &init);
     bool Exists(const QString &address) const;
+    // Makes the variable of address one text element holding text (state variables
+    // of jobs, which the server may have created as integers with "NEW").
+    void SetText(const QString &address, const QString &text);
 
     QString Request(const QString &address) const;
     void Poke(const QString &address, const QString &data);

@@ -147,6 +147,88 @@ TEST_F(ControlSim, MachineSwitchServesFloatArraysOfTheStore)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !changes.empty() && changes.back().Quality == 68; }, 15000));
 }
 
+TEST_F(ControlSim, AlarmsReachTheirLinksAndTheProtocolFileComesAfterItsDelay)
+{
+    TDdeManager dde(Client, 15000);
+    QStringList counts;
+    dde.OnHotLink = [&](int, const QString &item, const QString &data, int) {
+        if (item == QLatin1String("NrOfAlarm"))
+            counts << data;
+    };
+    ASSERT_TRUE(dde.Connect(1, QStringLiteral("mbdde"), QStringLiteral("alarme"), TDdeManager::TMode::Sync));
+    ASSERT_TRUE(dde.Advise(1, QStringLiteral("NrOfAlarm"), 1));
+    ASSERT_EQ(TestControl(QStringLiteral("RaiseAlarm"),
+                          {700001u, QStringLiteral("Door open"), 2u, QStringLiteral("PLC"), QString(), QString()})
+                  .type(),
+              QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counts.contains(QStringLiteral("1")); }, 15000));
+    QString list;
+    ASSERT_TRUE(dde.Request(1, QStringLiteral("AlarmList"), list));
+    EXPECT_TRUE(list.startsWith(QLatin1String("1#700001#0#Door open#"))) << list.toStdString();
+
+    // With a delay the old file goes at once and the new one comes later.
+    const QString file = Root + QStringLiteral("/MMC2/alarmprot.txt");
+    ASSERT_TRUE(dde.Execute(1, QStringLiteral("AlarmProt")));
+    ASSERT_TRUE(QFile::exists(file));
+    TestControl(QStringLiteral("SetProtocolDelay"), {300u});
+    ASSERT_TRUE(dde.Execute(1, QStringLiteral("AlarmProt")));
+    EXPECT_FALSE(QFile::exists(file));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(file); }, 15000));
+    QFile protocol(file);
+    ASSERT_TRUE(protocol.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = protocol.readAll().split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith("700001#0#Door open#"));
+    EXPECT_EQ(lines[1], QByteArray("+\r"));
+    EXPECT_EQ(lines[2], QByteArray("-\r"));
+
+    // NCK reset clears an alarm of the reset criterion.
+    ASSERT_TRUE(dde.Connect(2, QStringLiteral("ncdde"), QStringLiteral("machineswitch"), TDdeManager::TMode::Sync));
+    ASSERT_TRUE(dde.Execute(2, QStringLiteral("PI_START(/NC, K00, 0, _N_IBN_SS)")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counts.back() == QLatin1String("0"); }, 15000));
+    EXPECT_EQ(TestControl(QStringLiteral("ClearAlarm"), {700001u}).type(), QDBusMessage::ErrorMessage);
+}
+
+TEST_F(ControlSim, ProgramTransferRunsAsAJobWithProgressOnItsStateItem)
+{
+    TestControl(QStringLiteral("SetTransferTiming"), {25u, 5u});
+    QFile pc(Bus.Dir() + QStringLiteral("/Ov Prg A.mpf")); // a PC path with blanks
+    ASSERT_TRUE(pc.open(QIODevice::WriteOnly));
+    pc.write("N10 G0\r\nM30\r\n");
+    pc.close();
+
+    TDdeManager dde(Client, 15000);
+    QStringList states;
+    dde.OnHotLink = [&](int, const QString &, const QString &data, int id) {
+        if (id == 100)
+            states << data;
+    };
+    ASSERT_TRUE(dde.Connect(4, QStringLiteral("DHServer"), QStringLiteral("result"), TDdeManager::TMode::Sync));
+    ASSERT_TRUE(dde.Connect(3, QStringLiteral("DHServer"), QStringLiteral("result"), TDdeManager::TMode::Async));
+    ASSERT_TRUE(dde.Advise(4, QStringLiteral("State100"), 100));
+    ASSERT_TRUE(dde.Execute(3, QStringLiteral("create State100 \\MPF.DIR\\ OVPRGA MPF * -nf ") + pc.fileName()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return states.contains(QStringLiteral("#100#")); }, 15000));
+    EXPECT_TRUE(states.contains(QStringLiteral("#25#")) || states.contains(QStringLiteral("#50#")) ||
+                states.contains(QStringLiteral("#75#")));
+    const QDBusMessage files = TestControl(QStringLiteral("ListFiles"), {QStringLiteral("n")});
+    ASSERT_EQ(files.type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(files.arguments().front().toStringList(), QStringList{QStringLiteral("\\MPF.DIR\\OVPRGA.MPF")});
+    const QDBusMessage content =
+        TestControl(QStringLiteral("GetFile"), {QStringLiteral("n"), QStringLiteral("\\MPF.DIR\\OVPRGA.MPF")});
+    ASSERT_EQ(content.type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(content.arguments().front().toByteArray(), QByteArray("N10 G0\r\nM30\r\n"));
+    EXPECT_TRUE(dde.Execute(4, QStringLiteral("exist \\MPF.DIR\\OVPRGA.MPF -n")));
+    EXPECT_EQ(TestControl(QStringLiteral("GetFile"), {QStringLiteral("n"), QStringLiteral("\\..\\..\\x")}).type(),
+              QDBusMessage::ErrorMessage);
+
+    // "noreply": the synchronous call ends by its own time-out, the next one is answered.
+    TDdeManager impatient(Client, 300);
+    ASSERT_TRUE(impatient.Connect(4, QStringLiteral("DHServer"), QStringLiteral("result"), TDdeManager::TMode::Sync));
+    TestControl(QStringLiteral("FailNext"), {QStringLiteral("dhserver"), QStringLiteral("exist"), QStringLiteral("noreply")});
+    EXPECT_FALSE(impatient.Execute(4, QStringLiteral("exist \\MPF.DIR\\OVPRGA.MPF -n")));
+    EXPECT_TRUE(impatient.Execute(4, QStringLiteral("exist \\MPF.DIR\\OVPRGA.MPF -n")));
+}
+
 TEST_F(ControlSim, SecondInstanceEndsAtOnce)
 {
     QProcess &second = Bus.Start(QStringLiteral(OV_CONTROLSIM_EXE), {QStringLiteral("--root"), Root});
