@@ -2,6 +2,7 @@
 
 #include "TSimAlarmTopic.h"
 #include "TSimDataHandler.h"
+#include "TSimMachineModel.h"
 #include "TSimNcModel.h"
 #include "TSimNcTopic.h"
 #include "TSimStoreTopic.h"
@@ -39,7 +40,13 @@ TControlSim::TControlSim(const QDBusConnection &connection, TSimOptions options,
       FStorage(QDir(FOptions.Root).absoluteFilePath(QStringLiteral("DH")))
 {
     LoadSimNcDefaults(FStore);
-    FStore.OnChanged = [this] { ScheduleRefresh(); };
+    if (FOptions.MachineModel)
+        FMachineModel = std::make_unique<TSimMachineModel>(FStore, FOptions.TableRunMs);
+    FStore.OnChanged = [this] {
+        if (FMachineModel)
+            FMachineModel->Check();
+        ScheduleRefresh();
+    };
     FAlarms.OnChanged = [this] { ScheduleRefresh(); };
 }
 

@@ -24,12 +24,15 @@ class TDBusObjects;
 class TDdeService;
 class TOpcItemServer;
 class TSimAlarmTopic;
+class TSimMachineModel;
 class TSimTestControl;
 
 struct TSimOptions {
     QString Root;         // the operator software's root folder
     QString IniFile;      // the simulator's own settings (passwords); may be missing
     bool TestControl = false;
+    bool MachineModel = false;
+    int TableRunMs = 3000; // how long a released table runs in the machine model
 };
 
 class TControlSim : public QObject
@@ -92,4 +95,5 @@ private:
     std::unique_ptr<TDBusObjects> FGroups;
     std::unique_ptr<TOpcItemServer> FMachineswitch;
     std::unique_ptr<TSimTestControl> FOwn;
+    std::unique_ptr<TSimMachineModel> FMachineModel;
 };

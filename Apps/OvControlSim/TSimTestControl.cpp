@@ -4,7 +4,10 @@
 #include "TSimDhStorage.h"
 #include "TSimVariableStore.h"
 
+#include "Common/EkCodePage.h"
 #include "Platform/Opc/IDdeTopicHandler.h"
+
+#include <QFile>
 
 TSimTestControl::TSimTestControl(TControlSim &sim, TCallerGuard &guard, const QString &program,
                                  QObject *parent)
@@ -13,12 +16,6 @@ TSimTestControl::TSimTestControl(TControlSim &sim, TCallerGuard &guard, const QS
 }
 
 TSimTestControl::~TSimTestControl() = default;
-
-void TSimTestControl::NotSimulated(const char *what)
-{
-    ReplyError(OvDBus::ErrorFailed(),
-               QStringLiteral("%1 is not simulated by this build").arg(QLatin1String(what)));
-}
 
 void TSimTestControl::SetVariable(const QString &address, const QString &text)
 {
@@ -136,10 +133,39 @@ void TSimTestControl::PutFile(const QString &storage, const QString &dhName, con
         ReplyError(OvDBus::ErrorFailed(), QStringLiteral("Cannot write %1 in %2").arg(dhName, storage));
 }
 
-void TSimTestControl::LoadScenario(const QString &)
+void TSimTestControl::LoadScenario(const QString &path)
 {
-    if (CheckCaller())
-        NotSimulated("LoadScenario");
+    if (!CheckCaller())
+        return;
+    // Lines "address=text", each set like SetVariable; empty lines and lines beginning
+    // with ";" are skipped. Every line is tried on a copy first: a bad line names the
+    // file and line, and nothing is set.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ReplyError(OvDBus::ErrorFailed(), QStringLiteral("%1: %2").arg(path, file.errorString()));
+        return;
+    }
+    const QStringList lines = SplitTextLines(DecodeAnsiText(file.readAll()));
+    TSimVariableStore trial = FSim.Store();
+    trial.OnChanged = nullptr;
+    std::vector<std::pair<QString, QString>> pokes;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        try {
+            if (eq <= 0)
+                throw EDdeRefused(QStringLiteral("address=text expected"));
+            pokes.emplace_back(line.left(eq).trimmed(), line.mid(eq + 1));
+            trial.Poke(pokes.back().first, pokes.back().second);
+        } catch (const EDdeRefused &e) {
+            ReplyError(OvDBus::ErrorFailed(), QStringLiteral("%1, line %2: %3").arg(path).arg(i + 1).arg(e.Message()));
+            return;
+        }
+    }
+    for (const auto &[address, text] : pokes)
+        FSim.Store().Poke(address, text);
 }
 
 QStringList TSimTestControl::GetJournal()

@@ -38,7 +38,6 @@ public Q_SLOTS:
     void ClearJournal();
 
 private:
-    void NotSimulated(const char *what);
     std::optional<QChar> StorageOrReply(const QString &storage);
 
     TControlSim &FSim;

@@ -124,6 +124,8 @@ QVariant TSimVariableStore::ParseElement(TType type, const QString &text)
 QString TSimVariableStore::Request(const QString &addressText) const
 {
     const TSimAddress address = ParsedOrRefused(addressText);
+    if (TSimPlc::IsPlcName(address.Name))
+        return FPlc.Request(address);
     const TVariable &variable = Find(address);
     const TRange range = RangeOf(address, variable);
     if (address.Bit) {
@@ -161,6 +163,11 @@ QString TSimVariableStore::Request(const QString &addressText) const
 void TSimVariableStore::Poke(const QString &addressText, const QString &data)
 {
     const TSimAddress address = ParsedOrRefused(addressText);
+    if (TSimPlc::IsPlcName(address.Name)) {
+        FPlc.Poke(address, data);
+        Changed();
+        return;
+    }
     TVariable &variable = Find(address);
     QStringList parts;
     if (data.startsWith(QLatin1Char(':')))

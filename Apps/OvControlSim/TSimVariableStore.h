@@ -5,6 +5,7 @@
 // name or text raises EDdeRefused (the service answers NotProcessed).
 
 #include "TSimAddress.h"
+#include "TSimPlc.h"
 
 #include <QHash>
 #include <QList>
@@ -36,6 +37,11 @@ public:
     void WriteFloats(const TSimAddress &address, const QList<double> &values);
     bool IsFloatVariable(const TSimAddress &address) const;
 
+    // The PLC areas, which serve every "/PLC/" variable of Request and Poke.
+    TSimPlc &Plc() { return FPlc; }
+    // Tells the listeners of a change made directly in the PLC areas.
+    void NotifyChanged() const { Changed(); }
+
     // Called after every change (hot links are refreshed from it).
     std::function<void()> OnChanged;
 
@@ -56,4 +62,5 @@ private:
     void Changed() const;
 
     QHash<QString, TVariable> FVariables; // by TSimAddress::Key()
+    mutable TSimPlc FPlc;                 // a request of a data block makes it
 };

@@ -68,7 +68,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption testControl(QStringLiteral("test-control"),
                                          QStringLiteral("Export the test hooks (TestControl)."));
     const QCommandLineOption machineModel(QStringLiteral("machine-model"),
-                                          QStringLiteral("Run the optional machine model."));
+                                          QStringLiteral("Run the optional machine model (released tables run "
+                                                         "for a while, laser-mode and reset pulses)."));
     parser.addOptions({ini, root, testControl, machineModel});
     parser.process(app);
 
@@ -80,8 +81,7 @@ int main(int argc, char *argv[])
                              QStringLiteral("/OvControlSim");
     options.IniFile = parser.value(ini);
     options.TestControl = parser.isSet(testControl);
-    if (parser.isSet(machineModel))
-        std::fprintf(stderr, "OvControlSim: the machine model is not simulated by this build\n");
+    options.MachineModel = parser.isSet(machineModel);
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {

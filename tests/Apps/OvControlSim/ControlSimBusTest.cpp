@@ -229,6 +229,34 @@ TEST_F(ControlSim, ProgramTransferRunsAsAJobWithProgressOnItsStateItem)
     EXPECT_TRUE(impatient.Execute(4, QStringLiteral("exist \\MPF.DIR\\OVPRGA.MPF -n")));
 }
 
+TEST_F(ControlSim, ScenarioSetsEveryLineOrNothing)
+{
+    const auto write = [&](const QString &name, const QByteArray &content) {
+        QFile file(Bus.Dir() + QLatin1Char('/') + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return file.fileName();
+    };
+    const QString bad = write(QStringLiteral("bad.txt"), "; axis positions\r\n/Channel/Parameter/R[u1,1]=5\r\n\r\n"
+                                                         "/PLC/DataBlock/Byte[c62,0]=300\r\n");
+    const QDBusMessage refused = TestControl(QStringLiteral("LoadScenario"), {bad});
+    ASSERT_EQ(refused.type(), QDBusMessage::ErrorMessage);
+    EXPECT_TRUE(refused.errorMessage().contains(QLatin1String("bad.txt, line 4"))) << refused.errorMessage().toStdString();
+    EXPECT_EQ(TestControl(QStringLiteral("GetVariable"), {QStringLiteral("/Channel/Parameter/R[u1,1]")})
+                  .arguments().value(0).toString(),
+              QStringLiteral("0"));
+
+    const QString good = write(QStringLiteral("good.txt"), "/Channel/Parameter/R[u1,1]=5\r\n"
+                                                           "/PLC/DataBlock/Word[c62,1]=3\r\n");
+    ASSERT_EQ(TestControl(QStringLiteral("LoadScenario"), {good}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(TestControl(QStringLiteral("GetVariable"), {QStringLiteral("/Channel/Parameter/R[u1,1]")})
+                  .arguments().value(0).toString(),
+              QStringLiteral("5"));
+    EXPECT_EQ(TestControl(QStringLiteral("GetVariable"), {QStringLiteral("/PLC/DataBlock/Byte-Fast[c62,2,#2](\"!l%02lx\")")})
+                  .arguments().value(0).toString(),
+              QStringLiteral("0003"));
+}
+
 TEST_F(ControlSim, SecondInstanceEndsAtOnce)
 {
     QProcess &second = Bus.Start(QStringLiteral(OV_CONTROLSIM_EXE), {QStringLiteral("--root"), Root});

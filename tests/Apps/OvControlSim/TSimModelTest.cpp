@@ -5,6 +5,7 @@
 #include "TSimDhStorage.h"
 #include "TSimFailures.h"
 #include "TSimJobs.h"
+#include "TSimMachineModel.h"
 #include "TSimNcModel.h"
 #include "TSimNcTopic.h"
 #include "TSimTools.h"
@@ -310,6 +311,81 @@ TEST_F(SimNcCommands, MapAccNcWritesOnlyInsideTheRootAndCountsToOneHundred)
         EXPECT_THROW(Nc.Execute(command), EDdeRefused) << command.toStdString();
     EXPECT_TRUE(QDir(outside.path()).isEmpty());
     EXPECT_NO_THROW(Nc.Execute(QStringLiteral("CALL(USER.NSK)")));
+}
+
+TEST(SimPlc, KindsShareTheBytesOfTheirArea)
+{
+    TSimVariableStore store;
+    const auto poke = [&](const char *address, const char *data) {
+        store.Poke(QString::fromLatin1(address), QString::fromLatin1(data));
+    };
+    const auto request = [&](const char *address) { return store.Request(QString::fromLatin1(address)); };
+    poke("/PLC/Memory/Word[5]", "4660"); // MW10
+    EXPECT_EQ(request("/PLC/Memory/Byte-Fast[10,#2](\"!l%02lx\")"), QStringLiteral("1234"));
+    poke("/PLC/DataBlock/DoubleWord[c20,2]", "305419896"); // DB20.DBD8
+    EXPECT_EQ(request("/PLC/DataBlock/Byte-Fast[c20,8,#4](\"!l%02lx\")"), QStringLiteral("12345678"));
+    poke("/PLC/DataBlock/Float[c20,1]", "1.5");
+    EXPECT_EQ(request("/PLC/DataBlock/Byte-Fast[c20,4,#4](\"!l%02lx\")"), QStringLiteral("3fc00000"));
+    EXPECT_EQ(request("/PLC/DataBlock/Float-Fast[c20,1,#1](\"!d%.3lf;\")"), QStringLiteral("1.500;"));
+    EXPECT_EQ(request("/PLC/DataBlock/DoubleWord-Fast[c20,2,#1](\"!l%d;\")"), QStringLiteral("305419896;"));
+    poke("/PLC/Output/Word[0]", "70000"); // the low 16 bits
+    EXPECT_EQ(request("/PLC/Output/Word-Fast[0,#1](\"!l%d;\")"), QStringLiteral("4464;"));
+    poke("/PLC/DataBlock/Bit[c60,0.3]", "1");
+    EXPECT_EQ(request("/PLC/DataBlock/Byte-Fast[c60,0,#1](\"!l%02lx\")"), QStringLiteral("08"));
+    EXPECT_EQ(request("/PLC/DataBlock/Bit[c60,0.3]"), QStringLiteral("1"));
+    poke("/PLC/S7Timer[3]", "65537");
+    EXPECT_EQ(request("/PLC/S7Timer-Fast[3,#2](\"!l%d;\")"), QStringLiteral("1;0;"));
+    poke("/PLC/S7Counter[255]", "7");
+    EXPECT_EQ(request("/PLC/S7Counter-Fast[255,#1](\"!l%d;\")"), QStringLiteral("7;"));
+    EXPECT_EQ(request("/PLC/Input/Byte-Fast[1023,#1](\"!l%02lx\")"), QStringLiteral("00"));
+
+    const struct {
+        const char *Address, *Data;
+    } bad[] = {
+        {"/PLC/DataBlock/DoubleWord[c20,0]", "-1"},   // negative double word
+        {"/PLC/DataBlock/Byte[c20,0]", "256"},
+        {"/PLC/DataBlock/Byte[0]", "1"},              // no data block
+        {"/PLC/DataBlock/Byte[c1024,0]", "1"},        // no such block
+        {"/PLC/Memory/Byte[c1,0]", "1"},
+        {"/PLC/Memory/Byte[1024]", "1"},
+        {"/PLC/Memory/DoubleWord[256]", "1"},
+        {"/PLC/Memory/Bit[3]", "1"},                  // a bit needs byte.bit
+        {"/PLC/Memory/Byte[0]", ":1:2:x"},
+        {"/PLC/S7Timer[256]", "1"},
+        {"/PLC/Flags/Byte[0]", "1"},
+        {"/PLC/Memory/Nibble[0]", "1"},
+    };
+    for (const auto &c : bad) {
+        SCOPED_TRACE(c.Address);
+        EXPECT_THROW(poke(c.Address, c.Data), EDdeRefused);
+    }
+    EXPECT_EQ(request("/PLC/Memory/Byte-Fast[0,#3](\"!l%02lx\")"), QStringLiteral("000000"));
+}
+
+TEST(SimMachineModel, ReleasedTableRunsAndPulsesAreTaken)
+{
+    TSimVariableStore store;
+    TSimMachineModel model(store, 50);
+    store.OnChanged = [&] { model.Check(); };
+    const auto word = [&](int block, int index) {
+        return store.Request(QStringLiteral("/PLC/DataBlock/Word-Fast[c%1,%2,#1](\"!l%d;\")").arg(block).arg(index));
+    };
+    store.Poke(QStringLiteral("/PLC/DataBlock/Word[c63,24]"), QStringLiteral("2")); // release table 2
+    EXPECT_EQ(word(62, 1), QStringLiteral("2;"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return word(62, 1) == QLatin1String("0;"); }, 10000));
+    EXPECT_EQ(word(63, 24), QStringLiteral("0;"));
+
+    store.Poke(QStringLiteral("/PLC/DataBlock/Bit[c60,0.3]"), QStringLiteral("1"));
+    EXPECT_EQ(store.Request(QStringLiteral("/PLC/DataBlock/Bit[c61,0.3]")), QStringLiteral("1"));
+    EXPECT_EQ(store.Request(QStringLiteral("/PLC/DataBlock/Bit[c60,0.3]")), QStringLiteral("0"));
+    store.Poke(QStringLiteral("/PLC/DataBlock/Bit[c60,0.3]"), QStringLiteral("1"));
+    EXPECT_EQ(store.Request(QStringLiteral("/PLC/DataBlock/Bit[c61,0.3]")), QStringLiteral("0"));
+
+    store.Poke(QStringLiteral("/PLC/DataBlock/Word[c63,24]"), QStringLiteral("1"));
+    store.Poke(QStringLiteral("/PLC/DataBlock/Bit[c60,0.7]"), QStringLiteral("1")); // reset
+    EXPECT_EQ(word(62, 1), QStringLiteral("0;"));
+    EXPECT_EQ(word(63, 24), QStringLiteral("0;"));
+    EXPECT_EQ(store.Request(QStringLiteral("/PLC/DataBlock/Bit[c60,0.7]")), QStringLiteral("0"));
 }
 
 } // namespace
