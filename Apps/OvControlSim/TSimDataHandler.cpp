@@ -13,7 +13,7 @@
 namespace {
 bool IsDhStateName(const QString &item)
 {
-    static const QRegularExpression State(QStringLiteral("^(State\\d+|TransferState)$"),
+    static const QRegularExpression State(QRegularExpression::anchoredPattern(QStringLiteral("State\\d+|TransferState")),
                                           QRegularExpression::CaseInsensitiveOption);
     return State.match(item).hasMatch();
 }

@@ -21,8 +21,8 @@ std::optional<QChar> TSimDhStorage::StorageOf(const QString &text)
 
 std::optional<QString> TSimDhStorage::CheckedName(const QString &dhName)
 {
-    static const QRegularExpression Part(QStringLiteral("^[A-Za-z0-9_.]+$"));
-    static const QRegularExpression DotsOnly(QStringLiteral("^\\.+$"));
+    static const QRegularExpression Part(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_.]+")));
+    static const QRegularExpression DotsOnly(QRegularExpression::anchoredPattern(QStringLiteral("\\.+")));
     QString name = dhName;
     if (name.startsWith(QLatin1Char('\\')))
         name.remove(0, 1);

@@ -97,6 +97,7 @@ TEST(SimDhStorage, NamesStayInsideTheStorage)
         {"\\MPF.DIR\\A/B.MPF", nullptr},
         {"\\MPF.DIR\\\\A.MPF", nullptr},
         {"\\MPF.DIR\\-nf", nullptr},
+        {"\\MPF.DIR\\A.MPF\n", nullptr},
         {"", nullptr},
     };
     for (const auto &c : cases) {
