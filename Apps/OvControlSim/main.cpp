@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <QSocketNotifier>
 
@@ -95,5 +96,15 @@ int main(int argc, char *argv[])
         return 1;
     }
     QuitOnSimTerminationSignals(&app);
+    // Without its bus the simulator serves no one: when the session ends (or a test's
+    // private bus goes), it ends too instead of running on unseen.
+    QTimer busWatch;
+    QObject::connect(&busWatch, &QTimer::timeout, &app, [&bus] {
+        if (!bus.isConnected()) {
+            std::fprintf(stderr, "OvControlSim: the bus is gone\n");
+            QCoreApplication::quit();
+        }
+    });
+    busWatch.start(1000);
     return QCoreApplication::exec();
 }

@@ -7,12 +7,17 @@
 
 #include "TTestBus.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QDir>
 #include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -262,6 +267,35 @@ TEST_F(ControlSim, SecondInstanceEndsAtOnce)
     QProcess &second = Bus.Start(QStringLiteral(OV_CONTROLSIM_EXE), {QStringLiteral("--root"), Root});
     ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitCode(), 1);
+}
+
+TEST(ControlSimAlone, OpeningAConversationActivatesItAndItEndsWithItsBus)
+{
+    QString root;
+    qint64 pid = 0;
+    {
+        TTestBus bus;
+        ASSERT_TRUE(bus.IsValid()) << bus.Error().toStdString();
+        root = bus.Dir() + QStringLiteral("/activated");
+        bus.WriteServiceFile(QStringLiteral("org.orvano.Control.Dde.ncdde"), QStringLiteral(OV_CONTROLSIM_EXE),
+                             {QStringLiteral("--root"), root});
+        QDBusConnection client = bus.Connect();
+        TDdeManager dde(client, 15000);
+        ASSERT_TRUE(dde.Connect(0, QStringLiteral("ncdde"), QStringLiteral("machineswitch"),
+                                TDdeManager::TMode::Sync));
+        QString data;
+        ASSERT_TRUE(dde.Request(0, QStringLiteral("/Channel/Configuration/numMachAxes[c1]"), data));
+        EXPECT_EQ(data, QStringLiteral("5"));
+        const QDBusReply<uint> owner = client.interface()->servicePid(OvDBus::ControlSimName());
+        ASSERT_TRUE(owner.isValid());
+        pid = owner.value();
+        ASSERT_GT(pid, 0);
+    } // the bus ends here
+    // The activated simulator is no child of ours: it must end by itself without its bus.
+    const bool ended = QTest::qWaitFor([&] { return ::kill(static_cast<pid_t>(pid), 0) != 0; }, 20000);
+    if (!ended)
+        ::kill(static_cast<pid_t>(pid), SIGKILL); // the process this test started
+    EXPECT_TRUE(ended);
 }
 
 TEST(ControlSimAlone, WithoutTheSwitchThereAreNoTestHooks)
