@@ -96,7 +96,7 @@ void TControlSim::AddService(const QString &service, const QString &topic, IDdeT
     auto dde = std::make_unique<TDdeService>(FConnection, *FGuard, service, SimProgramName());
     dde->AddTopic(topic, handler);
     dde->OnCall = [this](const QString &name, const QString &kind, const QString &text) {
-        FJournal << name + QLatin1Char(' ') + kind + QLatin1Char(' ') + text;
+        FJournal << name.toLower() + QLatin1Char(' ') + kind + QLatin1Char(' ') + text;
         if (kind == QLatin1String("Poke") || kind == QLatin1String("Execute"))
             ScheduleRefresh();
     };

@@ -223,6 +223,14 @@ TEST_F(ControlSim, ProgramTransferRunsAsAJobWithProgressOnItsStateItem)
     ASSERT_EQ(content.type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(content.arguments().front().toByteArray(), QByteArray("N10 G0\r\nM30\r\n"));
     EXPECT_TRUE(dde.Execute(4, QStringLiteral("exist \\MPF.DIR\\OVPRGA.MPF -n")));
+    EXPECT_FALSE(dde.Execute(4, QStringLiteral("exist \\SPF.DIR\\X.SPF -m")));
+    ASSERT_EQ(TestControl(QStringLiteral("PutFile"), {QStringLiteral("m"), QStringLiteral("\\SPF.DIR\\X.SPF"),
+                                                      QByteArray("M17\r\n")})
+                  .type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(dde.Execute(4, QStringLiteral("exist \\SPF.DIR\\X.SPF -m")));
+    const QStringList journal = TestControl(QStringLiteral("GetJournal")).arguments().value(0).toStringList();
+    EXPECT_TRUE(journal.contains(QStringLiteral("dhserver Execute exist \\SPF.DIR\\X.SPF -m")));
     EXPECT_EQ(TestControl(QStringLiteral("GetFile"), {QStringLiteral("n"), QStringLiteral("\\..\\..\\x")}).type(),
               QDBusMessage::ErrorMessage);
 
