@@ -71,6 +71,7 @@ void TControlSim::PrepareRoot()
     WriteIfMissing(root.filePath(QStringLiteral("MMC2/Mmc.ini")),
                    "[GLOBAL]\r\nNcddeServiceName=ncdde\r\n\r\n[MBDDE]\r\nService=mbdde\r\n"
                    "Topic=alarme\r\n");
+    WriteIfMissing(root.filePath(QStringLiteral("OvOPCSin.DAT")), SimSpecialItemsFile());
     WriteIfMissing(root.filePath(QStringLiteral("MMC2/MbDde.ini")),
                    "[Protocol]\r\nFile=alarmprot.txt\r\n\r\n[TextFiles]\r\n");
 }

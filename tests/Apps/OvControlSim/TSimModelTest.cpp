@@ -11,6 +11,7 @@
 #include "TSimTools.h"
 #include "TSimVariableStore.h"
 
+#include "Common/EkInifilesExt.h"
 #include "Platform/Opc/IDdeTopicHandler.h"
 
 #include <QDir>
@@ -387,6 +388,32 @@ TEST(SimMachineModel, ReleasedTableRunsAndPulsesAreTaken)
     EXPECT_EQ(word(62, 1), QStringLiteral("0;"));
     EXPECT_EQ(word(63, 24), QStringLiteral("0;"));
     EXPECT_EQ(store.Request(QStringLiteral("/PLC/DataBlock/Bit[c60,0.7]")), QStringLiteral("0"));
+}
+
+TEST(SimNcModel, EverySpecialItemOfTheShippedFileAnswersItsLength)
+{
+    TSimVariableStore store;
+    LoadSimNcDefaults(store);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("OvOPCSin.DAT")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(SimSpecialItemsFile());
+    file.close();
+    const TMemIniFile ini(file.fileName());
+    const QStringList sections = ini.ReadSections();
+    EXPECT_EQ(sections, (QStringList{QStringLiteral("MachineControl"), QStringLiteral("TableControlState"),
+                                     QStringLiteral("TableControl"), QStringLiteral("ActSpeed"),
+                                     QStringLiteral("CmdSpeed"), QStringLiteral("ToolInSpindle")}));
+    for (const QString &section : sections) {
+        SCOPED_TRACE(section.toStdString());
+        const int length = ini.ReadInteger(section, QStringLiteral("Length"), 0);
+        const bool bytes = ini.ReadBool(section, QStringLiteral("Byte"), false);
+        const QString format = ini.ReadString(section, QStringLiteral("Format"), QString());
+        const QString answer =
+            store.Request(format + (bytes ? QStringLiteral("(\"!l%02lx\")") : QStringLiteral("(\"!l%d;\")")));
+        EXPECT_EQ(bytes ? answer.size() : answer.count(QLatin1Char(';')), bytes ? 2 * length : length);
+    }
+    EXPECT_TRUE(ini.ReadBool(QStringLiteral("TableControl"), QStringLiteral("Write"), false));
 }
 
 } // namespace
