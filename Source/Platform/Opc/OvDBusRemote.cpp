@@ -2,6 +2,7 @@
 
 #include "Platform/Opc/OvDBusSecrets.h"
 
+#include <QDBusError>
 #include <QRegularExpression>
 
 namespace OvDBus {
