@@ -97,7 +97,10 @@ void TControlSim::AddService(const QString &service, const QString &topic, IDdeT
     auto dde = std::make_unique<TDdeService>(FConnection, *FGuard, service, SimProgramName());
     dde->AddTopic(topic, handler);
     dde->OnCall = [this](const QString &name, const QString &kind, const QString &text) {
-        FJournal << name.toLower() + QLatin1Char(' ') + kind + QLatin1Char(' ') + text;
+        // Only the test hooks read the journal; without them a long-running simulator
+        // would keep every call in memory for nothing.
+        if (FOptions.TestControl)
+            FJournal << name.toLower() + QLatin1Char(' ') + kind + QLatin1Char(' ') + text;
         if (kind == QLatin1String("Poke") || kind == QLatin1String("Execute"))
             ScheduleRefresh();
     };
