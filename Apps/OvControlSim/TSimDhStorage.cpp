@@ -76,7 +76,11 @@ QStringList TSimDhStorage::List(QChar storage) const
     QDirIterator it(base, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QString relative = QDir(base).relativeFilePath(it.next());
-        names << QLatin1Char('\\') + relative.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        const QString name = QLatin1Char('\\') + relative.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        // A file put there by other means under a name the data handler cannot address
+        // (blanks, lower case) is not one of its programs.
+        if (CheckedName(name) == name)
+            names << name;
     }
     names.sort();
     return names;

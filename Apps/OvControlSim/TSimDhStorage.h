@@ -29,7 +29,8 @@ public:
     QString StoragePath(QChar storage) const;
 
     bool Exists(QChar storage, const QString &dhName) const;
-    // Every file of the storage by its data-handler name, sorted.
+    // Every file of the storage by its data-handler name, sorted; files whose names are
+    // no data-handler names are left out.
     QStringList List(QChar storage) const;
     // Reads a file; nothing when the name is bad or the file unreadable.
     std::optional<QByteArray> Read(QChar storage, const QString &dhName) const;

@@ -200,6 +200,13 @@ TEST_F(SimDataHandler, CreateReportsProgressThenTheFileIsInItsStorage)
               QStringLiteral("/_N_MPF_DIR/_N_OVPRGA_MPF"));
     EXPECT_THROW(Handler.Execute(QStringLiteral("select /_N_MPF_DIR/_N_NONE_MPF 01")), EDdeRefused);
 
+    // Files put into the storage by other means under names the data handler cannot
+    // address are no programs of it.
+    for (const char *other : {"DH/n/MPF.DIR/a b.MPF", "DH/n/MPF.DIR/low.mpf"}) {
+        QFile stray(Dir.filePath(QString::fromLatin1(other)));
+        ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(Storage.List(QLatin1Char('n')), QStringList{QStringLiteral("\\MPF.DIR\\OVPRGA.MPF")});
     Handler.Execute(QStringLiteral("list State100 \\MPF.DIR\\"));
     ASSERT_TRUE(WaitDone(QStringLiteral("State100")));
     EXPECT_TRUE(Store.Request(QStringLiteral("State100")).startsWith(QLatin1String("#100#OVPRGA.MPF 13 ")))
