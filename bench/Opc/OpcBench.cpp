@@ -5,6 +5,11 @@
 //   dbus-run-session -- build/release/bench/Opc/bench_opc
 // Targets: 10,000 round trips well under 2 s; first read under 20 ms; DataChange under
 // 1 % of a core on each side.
+// Where the round trips' time goes: every blocking QtDBus call passes the library's
+// connection thread on both sides (send, receive, hand-over to the object's thread), so
+// one call wakes about eight threads in turn. DaemonCalls shows that floor without any
+// code of ours; on a loaded machine it is most of PokeRequestRoundTrips, and a bare
+// libdbus call to the daemon (no connection thread) takes about a third of it.
 
 #include "Platform/Opc/IDdeTopicHandler.h"
 #include "Platform/Opc/OvDBusNames.h"
