@@ -1,5 +1,8 @@
 #include "TControlSim.h"
 
+#include "TSimAlarmTopic.h"
+#include "TSimDataHandler.h"
+#include "TSimMachineModel.h"
 #include "TSimNcModel.h"
 #include "TSimNcTopic.h"
 #include "TSimStoreTopic.h"
@@ -33,10 +36,18 @@ void WriteIfMissing(const QString &path, const QByteArray &content)
 } // namespace
 
 TControlSim::TControlSim(const QDBusConnection &connection, TSimOptions options, QObject *parent)
-    : QObject(parent), FConnection(connection), FOptions(std::move(options))
+    : QObject(parent), FConnection(connection), FOptions(std::move(options)),
+      FStorage(QDir(FOptions.Root).absoluteFilePath(QStringLiteral("DH")))
 {
     LoadSimNcDefaults(FStore);
-    FStore.OnChanged = [this] { ScheduleRefresh(); };
+    if (FOptions.MachineModel)
+        FMachineModel = std::make_unique<TSimMachineModel>(FStore, FOptions.TableRunMs);
+    FStore.OnChanged = [this] {
+        if (FMachineModel)
+            FMachineModel->Check();
+        ScheduleRefresh();
+    };
+    FAlarms.OnChanged = [this] { ScheduleRefresh(); };
 }
 
 TControlSim::~TControlSim()
@@ -60,6 +71,7 @@ void TControlSim::PrepareRoot()
     WriteIfMissing(root.filePath(QStringLiteral("MMC2/Mmc.ini")),
                    "[GLOBAL]\r\nNcddeServiceName=ncdde\r\n\r\n[MBDDE]\r\nService=mbdde\r\n"
                    "Topic=alarme\r\n");
+    WriteIfMissing(root.filePath(QStringLiteral("OvOPCSin.DAT")), SimSpecialItemsFile());
     WriteIfMissing(root.filePath(QStringLiteral("MMC2/MbDde.ini")),
                    "[Protocol]\r\nFile=alarmprot.txt\r\n\r\n[TextFiles]\r\n");
 }
@@ -75,6 +87,9 @@ void TControlSim::ReadServiceNames()
                                    QStringLiteral("mbdde"));
     FAlarmTopic = mmc.ReadString(QStringLiteral("MBDDE"), QStringLiteral("Topic"),
                                  QStringLiteral("alarme"));
+    const TMmcInifile mbdde(QStringLiteral("MbDde.ini"), folders);
+    const QString protocol = mbdde.ReadString(QStringLiteral("Protocol"), QStringLiteral("File"), QString());
+    FProtocolFile = protocol.isEmpty() ? QString() : QDir(folders.MMCPath).absoluteFilePath(protocol);
 }
 
 void TControlSim::AddService(const QString &service, const QString &topic, IDdeTopicHandler &handler)
@@ -82,7 +97,10 @@ void TControlSim::AddService(const QString &service, const QString &topic, IDdeT
     auto dde = std::make_unique<TDdeService>(FConnection, *FGuard, service, SimProgramName());
     dde->AddTopic(topic, handler);
     dde->OnCall = [this](const QString &name, const QString &kind, const QString &text) {
-        FJournal << name + QLatin1Char(' ') + kind + QLatin1Char(' ') + text;
+        // Only the test hooks read the journal; without them a long-running simulator
+        // would keep every call in memory for nothing.
+        if (FOptions.TestControl)
+            FJournal << name.toLower() + QLatin1Char(' ') + kind + QLatin1Char(' ') + text;
         if (kind == QLatin1String("Poke") || kind == QLatin1String("Execute"))
             ScheduleRefresh();
     };
@@ -106,9 +124,13 @@ bool TControlSim::Start(QString &error)
     }
 
     FGuard = std::make_unique<TCallerGuard>(FConnection);
-    auto nc = std::make_unique<TSimNcTopic>(FStore, FFailures, FNcService, passwords);
-    auto alarms = std::make_unique<TSimStoreTopic>(FStore, FFailures, FAlarmService);
-    auto dh = std::make_unique<TSimStoreTopic>(FStore, FFailures, QStringLiteral("dhserver"));
+    auto nc = std::make_unique<TSimNcTopic>(FStore, FFailures, FNcService, passwords, FTools, FJobs,
+                                            QDir(FOptions.Root).absolutePath());
+    nc->OnReset = [this] { FAlarms.ClearOnReset(); };
+    auto alarms = std::make_unique<TSimAlarmTopic>(FAlarms, FFailures, FAlarmService, FProtocolFile);
+    FAlarmHandler = alarms.get();
+    auto dh = std::make_unique<TSimDataHandler>(FStore, FFailures, QStringLiteral("dhserver"),
+                                                FStorage, FJobs);
     AddService(FNcService, QStringLiteral("machineswitch"), *nc);
     AddService(FAlarmService, FAlarmTopic, *alarms);
     AddService(QStringLiteral("DHServer"), QStringLiteral("result"), *dh);
@@ -176,6 +198,12 @@ bool TControlSim::SetServiceOnline(const QString &service, bool online)
         if (dde->Service().compare(service, Qt::CaseInsensitive) == 0)
             return dde->SetOnline(online);
     return false;
+}
+
+void TControlSim::SetProtocolDelay(int ms)
+{
+    if (FAlarmHandler)
+        FAlarmHandler->SetProtocolDelay(ms);
 }
 
 void TControlSim::SetItemQuality(const QString &itemId, quint16 quality)

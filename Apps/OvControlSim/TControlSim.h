@@ -3,7 +3,11 @@
 // operator software (NC, alarm, data handler) with their topics, the machine-switch
 // item server, its own Ready object and, on request, the test hooks.
 
+#include "TSimAlarms.h"
+#include "TSimDhStorage.h"
 #include "TSimFailures.h"
+#include "TSimJobs.h"
+#include "TSimTools.h"
 #include "TSimVariableStore.h"
 
 #include <QDBusConnection>
@@ -19,12 +23,16 @@ class TCallerGuard;
 class TDBusObjects;
 class TDdeService;
 class TOpcItemServer;
+class TSimAlarmTopic;
+class TSimMachineModel;
 class TSimTestControl;
 
 struct TSimOptions {
     QString Root;         // the operator software's root folder
     QString IniFile;      // the simulator's own settings (passwords); may be missing
     bool TestControl = false;
+    bool MachineModel = false;
+    int TableRunMs = 3000; // how long a released table runs in the machine model
 };
 
 class TControlSim : public QObject
@@ -40,6 +48,11 @@ public:
 
     TSimVariableStore &Store() { return FStore; }
     TSimFailures &Failures() { return FFailures; }
+    TSimAlarms &Alarms() { return FAlarms; }
+    TSimJobs &Jobs() { return FJobs; }
+    const TSimDhStorage &Storage() const { return FStorage; }
+    // Zero writes the alarm protocol file at once.
+    void SetProtocolDelay(int ms);
     bool SetServiceOnline(const QString &service, bool online);
     void SetItemQuality(const QString &itemId, quint16 quality);
     const QStringList &Journal() const { return FJournal; }
@@ -49,6 +62,9 @@ public:
     const QString &NcService() const { return FNcService; }
     const QString &AlarmService() const { return FAlarmService; }
     const QString &AlarmTopic() const { return FAlarmTopic; }
+    // The alarm protocol file of "MbDde.ini" (relative names against MMC2); empty when
+    // none is configured.
+    const QString &ProtocolFile() const { return FProtocolFile; }
 
 private:
     void PrepareRoot();
@@ -60,11 +76,17 @@ private:
     TSimOptions FOptions;
     TSimVariableStore FStore;
     TSimFailures FFailures;
+    TSimAlarms FAlarms;
+    TSimJobs FJobs{FStore};
+    TSimDhStorage FStorage;
+    TSimTools FTools{FStore};
     QStringList FJournal;
     QHash<QString, quint16> FItemQuality; // lower-cased item id
     QString FNcService;
     QString FAlarmService;
     QString FAlarmTopic;
+    QString FProtocolFile;
+    TSimAlarmTopic *FAlarmHandler = nullptr; // one of FHandlers
     bool FRefreshPending = false;
 
     std::unique_ptr<TCallerGuard> FGuard;
@@ -73,4 +95,5 @@ private:
     std::unique_ptr<TDBusObjects> FGroups;
     std::unique_ptr<TOpcItemServer> FMachineswitch;
     std::unique_ptr<TSimTestControl> FOwn;
+    std::unique_ptr<TSimMachineModel> FMachineModel;
 };

@@ -48,6 +48,9 @@ void LoadSimNcDefaults(TSimVariableStore &store)
         {"/Channel/GeometricAxis/progDistToGo[u1]", T::Float, axes, 0.0},
         {"/Channel/Parameter/R[u1]", T::Float, 100, 0.0},
         {"/Tool/Catalogue/numTools[u1]", T::Integer, 1, 0},
+        {"/Channel/Spindle/actSpeed[u1]", T::Integer, 1, 0},
+        {"/Channel/Spindle/cmdSpeed[u1]", T::Integer, 1, 0},
+        {"/Channel/Spindle/toolInSpindle[u1]", T::Integer, 1, 0},
     };
     for (const TDefault &d : defaults)
         store.Define(QString::fromLatin1(d.Address), d.Type, d.Count, d.Init);
@@ -57,6 +60,13 @@ void LoadSimNcDefaults(TSimVariableStore &store)
     for (int i = 0; i < axes; ++i)
         store.Poke(QStringLiteral("/Channel/GeometricAxis/name[u1,%1]").arg(i + 1),
                    QString::fromLatin1(names[i]));
+
+    // User frames: (numUserFrames + 1) * numMachAxes rows, one axis shift each; the frames
+    // last activated with _N_SETUFR and the number of activations.
+    const int frameRows = (20 + 1) * axes;
+    store.Define(QStringLiteral("/Channel/UserFrame/LinShift[c1]"), T::Float, frameRows, 0.0);
+    store.Define(QStringLiteral("/Sim/UserFrame/activeLinShift[c1]"), T::Float, frameRows, 0.0);
+    store.Define(QStringLiteral("/Sim/UserFrame/activations"), T::Integer, 1, 0);
 
     // User data without a machine builder's link: 4 tables with 3, 1, 2 and 2 edges.
     const QList<int> ints{4, 3, 1, 2, 2};
@@ -72,4 +82,14 @@ void LoadSimNcDefaults(TSimVariableStore &store)
     store.Poke(QStringLiteral("/ACC/NC_TEA/$MN_USER_DATA_HEX[1]"), QStringLiteral("1"));
     store.Define(QStringLiteral("/ACC/NC_TEA/$MN_MAXNUM_USER_DATA_FLOAT"), T::Integer, 1, 0);
     store.Define(QStringLiteral("/ACC/NC_TEA/$MN_USER_DATA_FLOAT"), T::Float, 1, 0.0);
+}
+
+QByteArray SimSpecialItemsFile()
+{
+    return "[MachineControl]\r\nLength=50\r\nByte=1\r\nFormat=/PLC/DataBlock/Byte-Fast[c61,0,#50]\r\n\r\n"
+           "[TableControlState]\r\nLength=7\r\nFormat=/PLC/DataBlock/Word-Fast[c62,0,#7]\r\n\r\n"
+           "[TableControl]\r\nLength=25\r\nWrite=1\r\nFormat=/PLC/DataBlock/Word-Fast[c63,0,#25]\r\n\r\n"
+           "[ActSpeed]\r\nLength=1\r\nFormat=/Channel/Spindle/actSpeed[u1,1,#1]\r\n\r\n"
+           "[CmdSpeed]\r\nLength=1\r\nFormat=/Channel/Spindle/cmdSpeed[u1,1,#1]\r\n\r\n"
+           "[ToolInSpindle]\r\nLength=1\r\nFormat=/Channel/Spindle/toolInSpindle[u1,1,#1]\r\n";
 }

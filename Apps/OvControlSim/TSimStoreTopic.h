@@ -1,7 +1,6 @@
 #pragma once
-// A topic whose items are the store's variables and which executes no command yet (the
-// alarm and data-handler services until their commands are simulated). Topics that do
-// execute commands derive from it and keep its requests.
+// A topic whose items are the store's variables and which executes no command. The NC
+// and data-handler topics derive from it, keep its requests and add their commands.
 
 #include "Platform/Opc/IDdeTopicHandler.h"
 

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <optional>
+
 class TControlSim;
 
 class TSimTestControl : public TDBusReady
@@ -36,7 +38,7 @@ public Q_SLOTS:
     void ClearJournal();
 
 private:
-    void NotSimulated(const char *what);
+    std::optional<QChar> StorageOrReply(const QString &storage);
 
     TControlSim &FSim;
 };

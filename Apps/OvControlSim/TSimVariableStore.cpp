@@ -52,6 +52,15 @@ void TSimVariableStore::Create(const QString &name, const QString &init)
     Changed();
 }
 
+void TSimVariableStore::SetText(const QString &address, const QString &text)
+{
+    TVariable variable;
+    variable.Type = TType::Text;
+    variable.Values << text;
+    FVariables.insert(ParsedOrRefused(address).Key(), variable);
+    Changed();
+}
+
 bool TSimVariableStore::Exists(const QString &address) const
 {
     const std::optional<TSimAddress> parsed = ParseSimAddress(address);
@@ -115,6 +124,8 @@ QVariant TSimVariableStore::ParseElement(TType type, const QString &text)
 QString TSimVariableStore::Request(const QString &addressText) const
 {
     const TSimAddress address = ParsedOrRefused(addressText);
+    if (TSimPlc::IsPlcName(address.Name))
+        return FPlc.Request(address);
     const TVariable &variable = Find(address);
     const TRange range = RangeOf(address, variable);
     if (address.Bit) {
@@ -152,6 +163,11 @@ QString TSimVariableStore::Request(const QString &addressText) const
 void TSimVariableStore::Poke(const QString &addressText, const QString &data)
 {
     const TSimAddress address = ParsedOrRefused(addressText);
+    if (TSimPlc::IsPlcName(address.Name)) {
+        FPlc.Poke(address, data);
+        Changed();
+        return;
+    }
     TVariable &variable = Find(address);
     QStringList parts;
     if (data.startsWith(QLatin1Char(':')))

@@ -5,6 +5,7 @@
 // name or text raises EDdeRefused (the service answers NotProcessed).
 
 #include "TSimAddress.h"
+#include "TSimPlc.h"
 
 #include <QHash>
 #include <QList>
@@ -24,6 +25,9 @@ public:
     // "NEW(name, init)": an integer, float or text variable of one element by init.
     void Create(const QString &name, const QString &init);
     bool Exists(const QString &address) const;
+    // Makes the variable of address one text element holding text (state variables
+    // of jobs, which the server may have created as integers with "NEW").
+    void SetText(const QString &address, const QString &text);
 
     QString Request(const QString &address) const;
     void Poke(const QString &address, const QString &data);
@@ -32,6 +36,11 @@ public:
     QList<double> ReadFloats(const TSimAddress &address) const;
     void WriteFloats(const TSimAddress &address, const QList<double> &values);
     bool IsFloatVariable(const TSimAddress &address) const;
+
+    // The PLC areas, which serve every "/PLC/" variable of Request and Poke.
+    TSimPlc &Plc() { return FPlc; }
+    // Tells the listeners of a change made directly in the PLC areas.
+    void NotifyChanged() const { Changed(); }
 
     // Called after every change (hot links are refreshed from it).
     std::function<void()> OnChanged;
@@ -53,4 +62,5 @@ private:
     void Changed() const;
 
     QHash<QString, TVariable> FVariables; // by TSimAddress::Key()
+    mutable TSimPlc FPlc;                 // a request of a data block makes it
 };

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <QSocketNotifier>
 
@@ -68,7 +69,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption testControl(QStringLiteral("test-control"),
                                          QStringLiteral("Export the test hooks (TestControl)."));
     const QCommandLineOption machineModel(QStringLiteral("machine-model"),
-                                          QStringLiteral("Run the optional machine model."));
+                                          QStringLiteral("Run the optional machine model (released tables run "
+                                                         "for a while, laser-mode and reset pulses)."));
     parser.addOptions({ini, root, testControl, machineModel});
     parser.process(app);
 
@@ -80,8 +82,7 @@ int main(int argc, char *argv[])
                              QStringLiteral("/OvControlSim");
     options.IniFile = parser.value(ini);
     options.TestControl = parser.isSet(testControl);
-    if (parser.isSet(machineModel))
-        std::fprintf(stderr, "OvControlSim: the machine model is not simulated by this build\n");
+    options.MachineModel = parser.isSet(machineModel);
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -95,5 +96,15 @@ int main(int argc, char *argv[])
         return 1;
     }
     QuitOnSimTerminationSignals(&app);
+    // Without its bus the simulator serves no one: when the session ends (or a test's
+    // private bus goes), it ends too instead of running on unseen.
+    QTimer busWatch;
+    QObject::connect(&busWatch, &QTimer::timeout, &app, [&bus] {
+        if (!bus.isConnected()) {
+            std::fprintf(stderr, "OvControlSim: the bus is gone\n");
+            QCoreApplication::quit();
+        }
+    });
+    busWatch.start(1000);
     return QCoreApplication::exec();
 }

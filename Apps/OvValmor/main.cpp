@@ -41,6 +41,8 @@
 #include "Platform/OvModuleStubs.h"
 #include "Platform/OvSingleInstance.h"
 #include "Platform/OvSplash.h"
+#include "Platform/Opc/OvDBusNames.h"
+#include "Platform/Opc/TProgramReadiness.h"
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvSimpleZelvDocImpl.h"
 
@@ -49,6 +51,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 #include <csignal>
 #include <cstdio>
@@ -215,6 +218,17 @@ int main(int argc, char *argv[])
             mainForm->show();
         if (!params.isEmpty() && OrvanoEditor)
             OrvanoEditor->CopyData(cCommandLineTag, BuildCommandLineText(params));
+        // Readiness for the start program: only this first instance, once the loader has
+        // run, from the main loop. Without a bus or with the name taken it runs without.
+        TStVersionInfo version;
+        version.SetFileName(QString());
+        TProgramReadiness readiness(QDBusConnection::sessionBus(),
+                                    QStringLiteral("OvValmor ") + version.FileVersion());
+        QTimer::singleShot(0, &loader, [&readiness] {
+            QString error;
+            if (!readiness.Announce(OvDBus::MainProgramName(), OvDBus::MainProgramPath(), error))
+                std::fprintf(stderr, "OvValmor: no readiness on the bus: %s\n", qPrintable(error));
+        });
         result = QApplication::exec();
         try {
             loader.ShutDown();

@@ -5,6 +5,11 @@
 //   dbus-run-session -- build/release/bench/Opc/bench_opc
 // Targets: 10,000 round trips well under 2 s; first read under 20 ms; DataChange under
 // 1 % of a core on each side.
+// Where the round trips' time goes: every blocking QtDBus call passes the library's
+// connection thread on both sides (send, receive, hand-over to the object's thread), so
+// one call wakes about eight threads in turn. DaemonCalls shows that floor without any
+// code of ours; on a loaded machine it is most of PokeRequestRoundTrips, and a bare
+// libdbus call to the daemon (no connection thread) takes about a third of it.
 
 #include "Platform/Opc/IDdeTopicHandler.h"
 #include "Platform/Opc/OvDBusNames.h"
@@ -137,6 +142,8 @@ void PokeRequestRoundTrips(benchmark::State &state)
         return;
     }
     QString data;
+    const double peerStart = peer.CpuSeconds();
+    const double clientStart = ThreadCpuSeconds();
     for (auto _ : state) {
         for (int i = 0; i < 10000; ++i) {
             dde.Poke(0, QStringLiteral("/Channel/Parameter/R[u1,1]"), QString::number(i));
@@ -144,8 +151,46 @@ void PokeRequestRoundTrips(benchmark::State &state)
         }
     }
     state.counters["round_trips"] = 10000;
+    // CPU of the two threads that run our code, per round trip (the rest is the bus
+    // library's threads, the daemon and waiting for them).
+    const double trips = 10000.0 * static_cast<double>(state.iterations());
+    state.counters["peer_us_per_trip"] = 1e6 * (peer.CpuSeconds() - peerStart) / trips;
+    state.counters["client_us_per_trip"] = 1e6 * (ThreadCpuSeconds() - clientStart) / trips;
 }
 BENCHMARK(PokeRequestRoundTrips)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor under the round trips: 20,000 blocking calls that the bus daemon answers
+// itself, and 20,000 that the peer's bus library answers (Peer.Ping) without reaching
+// the peer's objects. The DDE round trips above make the same number of calls.
+void DaemonCalls(benchmark::State &state)
+{
+    BenchApp();
+    QDBusConnection bus = ClientConnection();
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                       QStringLiteral("/org/freedesktop/DBus"),
+                                                       QStringLiteral("org.freedesktop.DBus"),
+                                                       QStringLiteral("GetId"));
+    for (auto _ : state)
+        for (int i = 0; i < 20000; ++i)
+            bus.call(call, QDBus::Block);
+    state.counters["calls"] = 20000;
+}
+BENCHMARK(DaemonCalls)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void PeerPingCalls(benchmark::State &state)
+{
+    BenchApp();
+    TBenchPeer peer;
+    QDBusConnection bus = ClientConnection();
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        OvDBus::OpcServerName(), QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"),
+        QStringLiteral("Ping"));
+    for (auto _ : state)
+        for (int i = 0; i < 20000; ++i)
+            bus.call(call, QDBus::Block);
+    state.counters["calls"] = 20000;
+}
+BENCHMARK(PeerPingCalls)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void FirstReadOf100Items(benchmark::State &state)
 {

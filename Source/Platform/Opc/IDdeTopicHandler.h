@@ -21,6 +21,14 @@ private:
     bool FBusy;
 };
 
+// A call the topic leaves without any answer, as a hung operator software does: the
+// caller sees its own time-out (the simulated control's "noreply" failure).
+class EDdeNoReply : public Exception
+{
+public:
+    EDdeNoReply() : Exception(QStringLiteral("no reply")) {}
+};
+
 class IDdeTopicHandler
 {
 public:

@@ -15,6 +15,12 @@ TDdeConversation::TDdeConversation(IDdeTopicHandler &handler, TCallerGuard &guar
 
 TDdeConversation::~TDdeConversation() = default;
 
+void TDdeConversation::LeaveUnanswered()
+{
+    if (calledFromDBus())
+        setDelayedReply(true); // and never answered: the caller's time-out ends the call
+}
+
 void TDdeConversation::Journal(const QString &kind, const QString &text)
 {
     if (OnCall)
@@ -35,6 +41,8 @@ QString TDdeConversation::Request(const QString &item)
         return FHandler.Request(item);
     } catch (const EDdeRefused &e) {
         Refused(e, e.IsBusy());
+    } catch (const EDdeNoReply &) {
+        LeaveUnanswered();
     } catch (const Exception &e) {
         Refused(e, false);
     }
@@ -50,6 +58,8 @@ void TDdeConversation::Poke(const QString &item, const QString &data)
         FHandler.Poke(item, data);
     } catch (const EDdeRefused &e) {
         Refused(e, e.IsBusy());
+    } catch (const EDdeNoReply &) {
+        LeaveUnanswered();
     } catch (const Exception &e) {
         Refused(e, false);
     }
@@ -64,6 +74,8 @@ void TDdeConversation::Execute(const QString &command)
         FHandler.Execute(command);
     } catch (const EDdeRefused &e) {
         Refused(e, e.IsBusy());
+    } catch (const EDdeNoReply &) {
+        LeaveUnanswered();
     } catch (const Exception &e) {
         Refused(e, false);
     }

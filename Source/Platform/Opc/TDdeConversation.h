@@ -40,6 +40,7 @@ private:
         QString LastData;
     };
     void Refused(const Exception &e, bool busy);
+    void LeaveUnanswered();
     void Journal(const QString &kind, const QString &text);
 
     IDdeTopicHandler &FHandler;

@@ -132,7 +132,8 @@ bool TDdeManager::Call(int index, TConversation &conversation, const QString &me
         conversation.Owner, conversation.Path, OvDBus::DdeConversationInterface(), member);
     call.setArguments(args);
     call.setAutoStartService(false);
-    Trace(QStringLiteral("%1 %2 %3").arg(member).arg(index).arg(what));
+    if (OnTrace) // formatted only when traced: this runs for every call
+        Trace(QStringLiteral("%1 %2 %3").arg(member).arg(index).arg(what));
 
     if (conversation.Mode == TMode::Async && !answer) {
         // Accepted means queued; a later error raises the asynchronous-result event.
@@ -276,7 +277,8 @@ void TDdeManager::HandleHotLink(const QString &item, const QString &data)
         const auto link = conversation.Links.constFind(item.toLower());
         if (link == conversation.Links.constEnd())
             return; // a late signal of a link already stopped
-        Trace(QStringLiteral("HotLink %1 %2=%3").arg(index).arg(item, data));
+        if (OnTrace)
+            Trace(QStringLiteral("HotLink %1 %2=%3").arg(index).arg(item, data));
         if (OnHotLink)
             OnHotLink(index, link->Item, data, link->Id);
         return;

@@ -7,12 +7,17 @@
 
 #include "TTestBus.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QDir>
 #include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -147,11 +152,158 @@ TEST_F(ControlSim, MachineSwitchServesFloatArraysOfTheStore)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !changes.empty() && changes.back().Quality == 68; }, 15000));
 }
 
+TEST_F(ControlSim, AlarmsReachTheirLinksAndTheProtocolFileComesAfterItsDelay)
+{
+    TDdeManager dde(Client, 15000);
+    QStringList counts;
+    dde.OnHotLink = [&](int, const QString &item, const QString &data, int) {
+        if (item == QLatin1String("NrOfAlarm"))
+            counts << data;
+    };
+    ASSERT_TRUE(dde.Connect(1, QStringLiteral("mbdde"), QStringLiteral("alarme"), TDdeManager::TMode::Sync));
+    ASSERT_TRUE(dde.Advise(1, QStringLiteral("NrOfAlarm"), 1));
+    ASSERT_EQ(TestControl(QStringLiteral("RaiseAlarm"),
+                          {700001u, QStringLiteral("Door open"), 2u, QStringLiteral("PLC"), QString(), QString()})
+                  .type(),
+              QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counts.contains(QStringLiteral("1")); }, 15000));
+    QString list;
+    ASSERT_TRUE(dde.Request(1, QStringLiteral("AlarmList"), list));
+    EXPECT_TRUE(list.startsWith(QLatin1String("1#700001#0#Door open#"))) << list.toStdString();
+
+    // With a delay the old file goes at once and the new one comes later.
+    const QString file = Root + QStringLiteral("/MMC2/alarmprot.txt");
+    ASSERT_TRUE(dde.Execute(1, QStringLiteral("AlarmProt")));
+    ASSERT_TRUE(QFile::exists(file));
+    TestControl(QStringLiteral("SetProtocolDelay"), {300u});
+    ASSERT_TRUE(dde.Execute(1, QStringLiteral("AlarmProt")));
+    EXPECT_FALSE(QFile::exists(file));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(file); }, 15000));
+    QFile protocol(file);
+    ASSERT_TRUE(protocol.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = protocol.readAll().split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith("700001#0#Door open#"));
+    EXPECT_EQ(lines[1], QByteArray("+\r"));
+    EXPECT_EQ(lines[2], QByteArray("-\r"));
+
+    // NCK reset clears an alarm of the reset criterion.
+    ASSERT_TRUE(dde.Connect(2, QStringLiteral("ncdde"), QStringLiteral("machineswitch"), TDdeManager::TMode::Sync));
+    ASSERT_TRUE(dde.Execute(2, QStringLiteral("PI_START(/NC, K00, 0, _N_IBN_SS)")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counts.back() == QLatin1String("0"); }, 15000));
+    EXPECT_EQ(TestControl(QStringLiteral("ClearAlarm"), {700001u}).type(), QDBusMessage::ErrorMessage);
+}
+
+TEST_F(ControlSim, ProgramTransferRunsAsAJobWithProgressOnItsStateItem)
+{
+    TestControl(QStringLiteral("SetTransferTiming"), {25u, 5u});
+    QFile pc(Bus.Dir() + QStringLiteral("/Ov Prg A.mpf")); // a PC path with blanks
+    ASSERT_TRUE(pc.open(QIODevice::WriteOnly));
+    pc.write("N10 G0\r\nM30\r\n");
+    pc.close();
+
+    TDdeManager dde(Client, 15000);
+    QStringList states;
+    dde.OnHotLink = [&](int, const QString &, const QString &data, int id) {
+        if (id == 100)
+            states << data;
+    };
+    ASSERT_TRUE(dde.Connect(4, QStringLiteral("DHServer"), QStringLiteral("result"), TDdeManager::TMode::Sync));
+    ASSERT_TRUE(dde.Connect(3, QStringLiteral("DHServer"), QStringLiteral("result"), TDdeManager::TMode::Async));
+    ASSERT_TRUE(dde.Advise(4, QStringLiteral("State100"), 100));
+    ASSERT_TRUE(dde.Execute(3, QStringLiteral("create State100 \\MPF.DIR\\ OVPRGA MPF * -nf ") + pc.fileName()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return states.contains(QStringLiteral("#100#")); }, 15000));
+    EXPECT_TRUE(states.contains(QStringLiteral("#25#")) || states.contains(QStringLiteral("#50#")) ||
+                states.contains(QStringLiteral("#75#")));
+    const QDBusMessage files = TestControl(QStringLiteral("ListFiles"), {QStringLiteral("n")});
+    ASSERT_EQ(files.type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(files.arguments().front().toStringList(), QStringList{QStringLiteral("\\MPF.DIR\\OVPRGA.MPF")});
+    const QDBusMessage content =
+        TestControl(QStringLiteral("GetFile"), {QStringLiteral("n"), QStringLiteral("\\MPF.DIR\\OVPRGA.MPF")});
+    ASSERT_EQ(content.type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(content.arguments().front().toByteArray(), QByteArray("N10 G0\r\nM30\r\n"));
+    EXPECT_TRUE(dde.Execute(4, QStringLiteral("exist \\MPF.DIR\\OVPRGA.MPF -n")));
+    EXPECT_FALSE(dde.Execute(4, QStringLiteral("exist \\SPF.DIR\\X.SPF -m")));
+    ASSERT_EQ(TestControl(QStringLiteral("PutFile"), {QStringLiteral("m"), QStringLiteral("\\SPF.DIR\\X.SPF"),
+                                                      QByteArray("M17\r\n")})
+                  .type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(dde.Execute(4, QStringLiteral("exist \\SPF.DIR\\X.SPF -m")));
+    const QStringList journal = TestControl(QStringLiteral("GetJournal")).arguments().value(0).toStringList();
+    EXPECT_TRUE(journal.contains(QStringLiteral("dhserver Execute exist \\SPF.DIR\\X.SPF -m")));
+    EXPECT_EQ(TestControl(QStringLiteral("GetFile"), {QStringLiteral("n"), QStringLiteral("\\..\\..\\x")}).type(),
+              QDBusMessage::ErrorMessage);
+
+    // "noreply": the synchronous call ends by its own time-out, the next one is answered.
+    TDdeManager impatient(Client, 300);
+    ASSERT_TRUE(impatient.Connect(4, QStringLiteral("DHServer"), QStringLiteral("result"), TDdeManager::TMode::Sync));
+    TestControl(QStringLiteral("FailNext"), {QStringLiteral("dhserver"), QStringLiteral("exist"), QStringLiteral("noreply")});
+    EXPECT_FALSE(impatient.Execute(4, QStringLiteral("exist \\MPF.DIR\\OVPRGA.MPF -n")));
+    EXPECT_TRUE(impatient.Execute(4, QStringLiteral("exist \\MPF.DIR\\OVPRGA.MPF -n")));
+}
+
+TEST_F(ControlSim, ScenarioSetsEveryLineOrNothing)
+{
+    const auto write = [&](const QString &name, const QByteArray &content) {
+        QFile file(Bus.Dir() + QLatin1Char('/') + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return file.fileName();
+    };
+    const QString bad = write(QStringLiteral("bad.txt"), "; axis positions\r\n/Channel/Parameter/R[u1,1]=5\r\n\r\n"
+                                                         "/PLC/DataBlock/Byte[c62,0]=300\r\n");
+    const QDBusMessage refused = TestControl(QStringLiteral("LoadScenario"), {bad});
+    ASSERT_EQ(refused.type(), QDBusMessage::ErrorMessage);
+    EXPECT_TRUE(refused.errorMessage().contains(QLatin1String("bad.txt, line 4"))) << refused.errorMessage().toStdString();
+    EXPECT_EQ(TestControl(QStringLiteral("GetVariable"), {QStringLiteral("/Channel/Parameter/R[u1,1]")})
+                  .arguments().value(0).toString(),
+              QStringLiteral("0"));
+
+    const QString good = write(QStringLiteral("good.txt"), "/Channel/Parameter/R[u1,1]=5\r\n"
+                                                           "/PLC/DataBlock/Word[c62,1]=3\r\n");
+    ASSERT_EQ(TestControl(QStringLiteral("LoadScenario"), {good}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(TestControl(QStringLiteral("GetVariable"), {QStringLiteral("/Channel/Parameter/R[u1,1]")})
+                  .arguments().value(0).toString(),
+              QStringLiteral("5"));
+    EXPECT_EQ(TestControl(QStringLiteral("GetVariable"), {QStringLiteral("/PLC/DataBlock/Byte-Fast[c62,2,#2](\"!l%02lx\")")})
+                  .arguments().value(0).toString(),
+              QStringLiteral("0003"));
+}
+
 TEST_F(ControlSim, SecondInstanceEndsAtOnce)
 {
     QProcess &second = Bus.Start(QStringLiteral(OV_CONTROLSIM_EXE), {QStringLiteral("--root"), Root});
     ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitCode(), 1);
+}
+
+TEST(ControlSimAlone, OpeningAConversationActivatesItAndItEndsWithItsBus)
+{
+    QString root;
+    qint64 pid = 0;
+    {
+        TTestBus bus;
+        ASSERT_TRUE(bus.IsValid()) << bus.Error().toStdString();
+        root = bus.Dir() + QStringLiteral("/activated");
+        bus.WriteServiceFile(QStringLiteral("org.orvano.Control.Dde.ncdde"), QStringLiteral(OV_CONTROLSIM_EXE),
+                             {QStringLiteral("--root"), root});
+        QDBusConnection client = bus.Connect();
+        TDdeManager dde(client, 15000);
+        ASSERT_TRUE(dde.Connect(0, QStringLiteral("ncdde"), QStringLiteral("machineswitch"),
+                                TDdeManager::TMode::Sync));
+        QString data;
+        ASSERT_TRUE(dde.Request(0, QStringLiteral("/Channel/Configuration/numMachAxes[c1]"), data));
+        EXPECT_EQ(data, QStringLiteral("5"));
+        const QDBusReply<uint> owner = client.interface()->servicePid(OvDBus::ControlSimName());
+        ASSERT_TRUE(owner.isValid());
+        pid = owner.value();
+        ASSERT_GT(pid, 0);
+    } // the bus ends here
+    // The activated simulator is no child of ours: it must end by itself without its bus.
+    const bool ended = QTest::qWaitFor([&] { return ::kill(static_cast<pid_t>(pid), 0) != 0; }, 20000);
+    if (!ended)
+        ::kill(static_cast<pid_t>(pid), SIGKILL); // the process this test started
+    EXPECT_TRUE(ended);
 }
 
 TEST(ControlSimAlone, WithoutTheSwitchThereAreNoTestHooks)

@@ -49,4 +49,20 @@ TEST(StartConfig, IniFileNameAndEntryDefaults)
     EXPECT_TRUE(ReadStartConfig(dir.filePath(QStringLiteral("none.ini")), QString()).Entries.empty());
 }
 
+TEST(StartConfig, DefaultStartsTheSimulatedControlThenTheMainProgramEachWhenReady)
+{
+    const TStartConfig config = ReadStartConfig(QStringLiteral(OV_START_DEFAULT_INI), QStringLiteral("/opt/ov"));
+    ASSERT_EQ(config.Entries.size(), 2u);
+    EXPECT_EQ(config.Entries[0].ExeName, QStringLiteral("OvControlSim"));
+    EXPECT_EQ(config.Entries[0].ServerName, QStringLiteral("ncdde"));
+    EXPECT_EQ(config.Entries[0].Topic, QStringLiteral("machineswitch"));
+    EXPECT_EQ(config.Entries[1].ExeName, QStringLiteral("OvValmor"));
+    EXPECT_EQ(config.Entries[1].ServerName, QStringLiteral("org.orvano.OvValmor"));
+    EXPECT_EQ(config.Entries[1].Topic, QStringLiteral("/org/orvano/OvValmor"));
+    for (const TStarterRec &entry : config.Entries) {
+        EXPECT_EQ(entry.WaitTime, 0);
+        EXPECT_EQ(entry.Path, QStringLiteral("/opt/ov")); // installed beside the start program
+    }
+}
+
 } // namespace
