@@ -1,0 +1,54 @@
+#pragma once
+// The positions of the 14 axis categories with the control's axis names and the
+// modulo flags of rotary axes: what every NC state carries and the kernel addresses
+// by name.
+
+#include "Common/OvAxisTypes.h"
+
+#include <array>
+
+// "TAxValues.IndexOfName: Invalid axis name ['<name>']!"
+class EInvalidAxName : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// Not reference counted: owned by its state (or a local), handed out as a provider.
+class TAxValues : public virtual IAxisValueProvider
+{
+public:
+    TAxValues() = default;
+    TAxValues(const TAxValues &) = default;
+    TAxValues &operator=(const TAxValues &) = default;
+
+    double AxisValue(TAxisCategory Category) override { return FValues[Category]; }
+    double Value(TAxisCategory Category) const { return FValues[Category]; }
+    void SetAxisValue(TAxisCategory Category, double Value) { FValues[Category] = Value; }
+    const QString &AxisName(TAxisCategory Category) const { return FNames[Category]; }
+    void SetAxisName(TAxisCategory Category, const QString &Value) { FNames[Category] = Value; }
+    bool AxisModulo(TAxisCategory Category) const { return FModulo[Category]; }
+    void SetAxisModulo(TAxisCategory Category, bool Value) { FModulo[Category] = Value; }
+
+    // By the control's name; an unknown name raises EInvalidAxName.
+    double AxisValueByName(const QString &Name) const { return FValues[IndexOfName(Name)]; }
+    void SetAxisValueByName(const QString &Name, double Value) { FValues[IndexOfName(Name)] = Value; }
+
+    // X, Y and Z of both heads are linear; rotary and change categories are not.
+    static bool AxisLinear(TAxisCategory Category);
+    bool AxisLinearByName(const QString &Name) const { return AxisLinear(IndexOfName(Name)); }
+
+    // Values only, from a provider; names and flags stay. Nothing for null.
+    void AssignFromProvider(IAxisValueProvider *AxVal);
+    // The first category of that name, ignoring case; EInvalidAxName when none.
+    TAxisCategory IndexOfName(const QString &Name) const;
+    // True when any category carries that name, ignoring case (two empty names match).
+    bool IsValidAxName(const QString &Name) const;
+
+    bool operator==(const TAxValues &Other) const;
+
+private:
+    std::array<double, cAxisCategoryCount> FValues {};
+    std::array<QString, cAxisCategoryCount> FNames;
+    std::array<bool, cAxisCategoryCount> FModulo {};
+};
