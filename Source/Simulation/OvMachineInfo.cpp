@@ -60,5 +60,5 @@ void TMachineInfo::AddTool(TToolInfoObj &Info)
 {
     TToolInfoRec rec;
     if (MakeToolRec(Info, rec))
-        FTools.push_back(rec);
+        AppendTool(rec);
 }

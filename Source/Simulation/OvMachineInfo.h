@@ -43,6 +43,7 @@ public:
 protected:
     void LoadData() override;
     void AddTool(TToolInfoObj &Info) override;
+    void AppendTool(const TToolInfoRec &Tool) { FTools.push_back(Tool); }
 
 private:
     TToolInfoRecArray FTools;

@@ -71,6 +71,7 @@ public:
     TVektor ToPanel(const TVektor &P) override { return P; }
 
     TMachineInfo *GetMachineInfoServer() override { return FMachineInfo; }
+    TMachineInfo *MachineInfo() const { return FMachineInfo; }
     TVektor GetPanelDim() override { return TVektor::Create(PnlDimX, PnlDimY, PnlDimZ); }
     TVektor GetPanelNullPunkt() override { return PanelNullPunkt; }
     ISimHandler *GetSimHandler() override { return FSimHandler; }
