@@ -1,6 +1,7 @@
 #include "Simulation/OvSimBaseParser.h"
 
 #include "Common/EkCodePage.h"
+#include "Parser/EkParserBase.h"
 
 #include <QFile>
 
@@ -13,8 +14,26 @@ struct TSimParseTerminated {
 
 } // namespace
 
+// Hands the grammar's reductions to the parser.
+class TSimReductionAdapter : public IReductionHandler
+{
+public:
+    explicit TSimReductionAdapter(TSimBaseParser &Parser)
+        : FParser(Parser)
+    {
+    }
+    qint64 Reduce(int Rule, const TParseToken *Tokens, int Count) override
+    {
+        return FParser.Reduce(Rule, Tokens, Count);
+    }
+
+private:
+    TSimBaseParser &FParser;
+};
+
 TSimBaseParser::TSimBaseParser(const TGrammar &Grammar)
     : FGrammar(Grammar)
+    , FAdapter(std::make_unique<TSimReductionAdapter>(*this))
 {
 }
 
@@ -44,7 +63,7 @@ void TSimBaseParser::Parse(const QStringList &Program, QStringList &SimData)
     FParsed = &SimData;
     try {
         StartLine(1);
-        ParseWithGrammar(FGrammar, FText, *this);
+        ParseWithGrammar(FGrammar, FText, *FAdapter);
     } catch (const TSimParseTerminated &) {
     } catch (const EParseError &e) {
         FErrors.append(e.Message());

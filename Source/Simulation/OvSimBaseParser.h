@@ -2,18 +2,24 @@
 // Translates an NC program into the text of a script, one script line per NC line:
 // the driver around a grammar run that frames the lines and collects the first error.
 // A descendant supplies the grammar and turns reductions into script pieces.
-
-#include "Parser/EkParserBase.h"
+//
+// The grammar layer's headers stay out of this header: its value type shares its name
+// with the script engine's, and the compilers include both.
 
 #include <QStringList>
 #include <atomic>
+#include <memory>
 #include <vector>
 
-class TSimBaseParser : private IReductionHandler
+struct TGrammar;
+struct TParseToken;
+class TSimReductionAdapter;
+
+class TSimBaseParser
 {
 public:
     explicit TSimBaseParser(const TGrammar &Grammar);
-    ~TSimBaseParser() override;
+    virtual ~TSimBaseParser();
     TSimBaseParser(const TSimBaseParser &) = delete;
     TSimBaseParser &operator=(const TSimBaseParser &) = delete;
 
@@ -52,7 +58,8 @@ protected:
     void SetNeedsExecute() { FNeedsExecute = true; }
 
 private:
-    qint64 Reduce(int Rule, const TParseToken *Tokens, int Count) override;
+    friend class TSimReductionAdapter;
+    qint64 Reduce(int Rule, const TParseToken *Tokens, int Count);
 
     const TGrammar &FGrammar;
     QString FCurrentLine;
@@ -63,4 +70,5 @@ private:
     std::vector<QString> FTexts; // of the nonterminals, by their Data
     int FSrcLineNr = 0;
     std::atomic<bool> FTerminated { false };
+    std::unique_ptr<TSimReductionAdapter> FAdapter;
 };
