@@ -12,6 +12,24 @@ namespace
 struct TSimParseTerminated {
 };
 
+// A nonterminal's Data: the span of program text it covers, start and end packed into
+// one non-negative number; 0 for an empty one. Terminals carry their negative symbol.
+qint64 SimPackSpan(int Start, int End)
+{
+    return End > Start ? (qint64(Start) << 32) | qint64(End) : 0;
+}
+
+void SimUnpackSpan(const TParseToken &Token, int &Start, int &End)
+{
+    if (Token.Data < 0) {
+        Start = Token.Start;
+        End = Token.Start + Token.Length;
+    } else {
+        Start = int(Token.Data >> 32);
+        End = int(Token.Data & 0xFFFFFFFF);
+    }
+}
+
 } // namespace
 
 // Hands the grammar's reductions to the parser.
@@ -47,8 +65,6 @@ void TSimBaseParser::Parse(const QStringList &Program, QStringList &SimData)
     FCurrentLine.clear();
     FNeedsExecute = false;
     FSrcLineNr = 0; // line 1 is framed even when this parser ran before
-    FTexts.clear();
-    FTexts.emplace_back(); // shared by every rule without text
 
     qsizetype size = 0;
     for (const QString &line : Program)
@@ -72,8 +88,6 @@ void TSimBaseParser::Parse(const QStringList &Program, QStringList &SimData)
         throw;
     }
     FParsed = nullptr;
-    FTexts.clear();
-    FTexts.shrink_to_fit();
 }
 
 void TSimBaseParser::ParseFile(const QString &FileName, QStringList &SimData)
@@ -91,16 +105,24 @@ QString TSimBaseParser::TerminalText(int, const QString &Text) const
     return Text;
 }
 
-bool TSimBaseParser::ComposesText(int) const
-{
-    return true;
-}
-
 QString TSimBaseParser::TokenText(const TParseToken &Token) const
 {
     if (Token.Data < 0)
         return TerminalText(int(-Token.Data), FText.mid(Token.Start, Token.Length));
-    return FTexts[size_t(Token.Data)];
+    int start = 0;
+    int end = 0;
+    SimUnpackSpan(Token, start, end);
+    if (end <= start)
+        return {};
+    // The span scanned again: its terminals without the blanks and comments between.
+    const QStringView span = QStringView(FText).mid(start, end - start);
+    const std::unique_ptr<TGrammarScanner> scanner = FGrammar.CreateScanner(span);
+    QString text;
+    text.reserve(span.size());
+    TParseToken terminal;
+    while (scanner->Next(terminal) != 0)
+        text += TerminalText(int(-terminal.Data), span.mid(terminal.Start, terminal.Length).toString());
+    return text;
 }
 
 void TSimBaseParser::AppendPiece(const QString &Piece)
@@ -130,13 +152,17 @@ qint64 TSimBaseParser::Reduce(int Rule, const TParseToken *Tokens, int Count)
     if (FTerminated)
         throw TSimParseTerminated();
     HandleReduction(Rule, Tokens, Count);
-    if (!ComposesText(Rule))
-        return 0;
-    if (Count == 1 && Tokens[0].Data >= 0)
-        return Tokens[0].Data; // the same text: share it
-    QString text;
-    for (int i = 0; i < Count; ++i)
-        text += TokenText(Tokens[i]);
-    FTexts.push_back(std::move(text));
-    return qint64(FTexts.size() - 1);
+    int first = -1;
+    int last = -1;
+    for (int i = 0; i < Count; ++i) {
+        int start = 0;
+        int end = 0;
+        SimUnpackSpan(Tokens[i], start, end);
+        if (end <= start)
+            continue;
+        if (first < 0)
+            first = start;
+        last = end;
+    }
+    return first < 0 ? 0 : SimPackSpan(first, last);
 }

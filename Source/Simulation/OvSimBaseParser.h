@@ -44,12 +44,9 @@ protected:
     virtual void HandleReduction(int Rule, const TParseToken *Tokens, int Count) = 0;
     // The text of a terminal in the script; the base answers it unchanged.
     virtual QString TerminalText(int Symbol, const QString &Text) const;
-    // False for rules whose text no translation needs (the program and its lines): they
-    // would otherwise copy the whole program again at every line.
-    virtual bool ComposesText(int Rule) const;
-
-    // A terminal's text through TerminalText, or a nonterminal's: its tokens' texts
-    // joined without separator.
+    // A terminal's text through TerminalText, or a nonterminal's: its terminals' texts
+    // joined without separator. A nonterminal carries only the span of the program text
+    // it covers, and its text is made from that span when a translation asks for it.
     QString TokenText(const TParseToken &Token) const;
     // Appends a blank and Piece to the current script line; an empty piece is skipped.
     void AppendPiece(const QString &Piece);
@@ -67,7 +64,6 @@ private:
     QString FText;
     bool FNeedsExecute = false;
     QStringList *FParsed = nullptr;
-    std::vector<QString> FTexts; // of the nonterminals, by their Data
     int FSrcLineNr = 0;
     std::atomic<bool> FTerminated { false };
     std::unique_ptr<TSimReductionAdapter> FAdapter;

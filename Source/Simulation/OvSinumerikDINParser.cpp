@@ -85,8 +85,3 @@ QString TSinumerikDINParser::TerminalText(int Symbol, const QString &Text) const
         return Text;
     }
 }
-
-bool TSinumerikDINParser::ComposesText(int Rule) const
-{
-    return Rule >= 8; // the program, its lines and line breaks carry no text
-}

@@ -17,7 +17,6 @@ protected:
     // Hex literals become "$" and the digits upper-cased, strings single-quoted with
     // inner quotes doubled; every other terminal stays as written.
     QString TerminalText(int Symbol, const QString &Text) const override;
-    bool ComposesText(int Rule) const override;
 };
 
 // The argument text of a call: the parameter list with its parentheses, every omitted

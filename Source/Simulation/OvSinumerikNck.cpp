@@ -378,11 +378,19 @@ void TSinumerikNck::RecalcFrame()
         }
     PanelNullPunkt = edge + FZeroOffset;
     if (FOverrideZeroTransformation) {
-        FFrame = IdentityMatrix4e;
+        SetFrame(IdentityMatrix4e);
         return;
     }
-    const TMatrix4e shift = TranslationMatrix(VektorToVector3e(PanelNullPunkt - F_ToolOffset));
-    MatrixMul(FUserFrame, shift, FFrame);
+    TMatrix4e frame;
+    MatrixMul(FUserFrame, TranslationMatrix(VektorToVector3e(PanelNullPunkt - F_ToolOffset)), frame);
+    SetFrame(frame);
+}
+
+void TSinumerikNck::SetFrame(const TMatrix4e &Value)
+{
+    FFrame = Value;
+    FInvFrame = Value;
+    MatrixInvertieren(FInvFrame); // a singular frame (SCALE X0) inverts to the identity
 }
 
 void TSinumerikNck::DoTrans()
@@ -455,7 +463,7 @@ TVektor TSinumerikNck::ToMachine(const TVektor &P)
 
 TVektor TSinumerikNck::ToProgram(const TVektor &P)
 {
-    return InvTransformVektorMatrix(P, FFrame);
+    return TransformVektorMatrix(P, FInvFrame);
 }
 
 TVektor TSinumerikNck::ToPanel(const TVektor &P)

@@ -162,6 +162,7 @@ private:
     void SetToolOffset(const TVektor &Value);
     void SetOverrideZeroTransformation(bool Value);
     void RecalcFrame();
+    void SetFrame(const TMatrix4e &Value);
     void CalcGeoTarget();
     void ApplyKardanHead();
     TAxisCategory GeoCategory(int Index) const { return FGeoCat[size_t(Index)]; }
@@ -179,6 +180,7 @@ private:
     std::array<std::array<TAddressValue, cAddressIdentCount>, 2> FAddressStore;
     TToolInfoRec F_Tool;
     TMatrix4e FFrame = IdentityMatrix4e;
+    TMatrix4e FInvFrame = IdentityMatrix4e; // kept with FFrame: every block reads it
     Extended F_ToolRot = 0;
     TVektor F_ToolOffset;
     std::vector<Extended> FRParameters;
