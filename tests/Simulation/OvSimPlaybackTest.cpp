@@ -1,0 +1,132 @@
+#include "SimTestMachine.h"
+#include "Simulation/OvHolzHerCompiler.h"
+#include "Simulation/OvSimHandlers.h"
+#include "Simulation/OvSimulatorWalk.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Both passes of a program on the Holz-Her compiler, as the simulator's worker runs them.
+struct TPlaybackRun {
+    TSimTestMachine Machine;
+    THolzHerCompiler Compiler;
+    TSimGeoHandler Geo;
+    TSimInterpolationHandler Interpolation;
+    std::unique_ptr<TNckState> Initial;
+
+    bool Run(const QStringList &Program)
+    {
+        Machine.AddVerticalTool(3, 1, 1, 20, 100);
+        Compiler.SetMachineInfoServer(&Machine);
+        if (!Compiler.ParseCode(Program))
+            return false;
+        for (TSimHandler *handler : { static_cast<TSimHandler *>(&Geo), static_cast<TSimHandler *>(&Interpolation) }) {
+            Compiler.SetSimHandler(handler);
+            Compiler.Reset();
+            if (handler == &Interpolation)
+                Initial = Compiler.GenerateEndState();
+            if (!Compiler.ExecuteCode())
+                return false;
+        }
+        Compiler.SetSimHandler(nullptr);
+        return true;
+    }
+};
+
+TEST(SimHandlers, SkippedLinesGetZeroWaitsWithThePreviousState)
+{
+    TPlaybackRun run;
+    ASSERT_TRUE(run.Run({ QStringLiteral("G0 X10 Y0"), QString(), QStringLiteral("; comment"), QStringLiteral("G1 X20 F6000") }))
+        << run.Compiler.Errors().join('\n').toStdString();
+    const TInterpolationList &list = run.Interpolation.Interpolations();
+    ASSERT_EQ(list.Count(), 5u) << "the reset wait, lines 1 to 4";
+    EXPECT_EQ(list.Item(0).SrcLineNr(), 1);
+    EXPECT_EQ(list.Item(1).SrcLineNr(), 1);
+    EXPECT_EQ(list.Item(2).SrcLineNr(), 2);
+    EXPECT_EQ(list.Item(3).SrcLineNr(), 3);
+    EXPECT_EQ(list.Item(4).SrcLineNr(), 4);
+    EXPECT_NE(dynamic_cast<const TWaitInterpolation *>(&list.Item(2)), nullptr);
+    EXPECT_EQ(list.Item(2).EndState().AxValues.Value(cAxisX1), list.Item(1).EndState().AxValues.Value(cAxisX1));
+    ASSERT_EQ(run.Geo.List()->Count(), 2);
+    auto *rapid = dynamic_cast<TSimLine *>(run.Geo.List()->Get(0));
+    ASSERT_NE(rapid, nullptr);
+    EXPECT_TRUE(rapid->Fast);
+    ASSERT_EQ(rapid->ToolList.Count(), 1) << "before a tool is chosen: the empty tool";
+    EXPECT_EQ(dynamic_cast<ISimToolShape *>(rapid->ToolList.Get(0))->GetToolWidth(), 0);
+}
+
+TEST(SimHandlers, FeedMoveWithoutFeedIsARunError)
+{
+    TPlaybackRun run;
+    EXPECT_FALSE(run.Run({ QStringLiteral("G0 X0"), QStringLiteral("G1 X100") }));
+    ASSERT_EQ(run.Compiler.Errors().size(), 1);
+    EXPECT_TRUE(run.Compiler.Errors()[0].contains(QLatin1String("line 2: feed move without a positive feed (F0)")))
+        << run.Compiler.Errors()[0].toStdString();
+}
+
+TEST(SimHandlers, GeometrySweepInDegrees)
+{
+    const TVektor c = TVektor();
+    const TVektor s = TVektor::Create(10, 0, 0);
+    const TVektor e = TVektor::Create(0, 10, 0);
+    EXPECT_NEAR(double(SimArcSweepDegrees(c, s, e, true, 0)), -270, 1e-9);
+    EXPECT_NEAR(double(SimArcSweepDegrees(c, s, e, false, 0)), 90, 1e-9);
+    EXPECT_NEAR(double(SimArcSweepDegrees(c, s, s, false, 0)), 360, 1e-9) << "back to the start: a full circle";
+    EXPECT_NEAR(double(SimArcSweepDegrees(c, s, e, false, 1)), 450, 1e-9);
+}
+
+TEST(SimulatorWalk, EmptyListIsFinishedAtOnce)
+{
+    TSimulator simulator;
+    TInterpolationList list;
+    TEkInterfaceList elements;
+    int shown = -1;
+    simulator.OnSrcLine = [&shown](TSimulator &, int Line) { shown = Line; };
+    Extended budget = 100;
+    EXPECT_TRUE(simulator.Simulate(list, budget, elements, -1, false));
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(budget, 100);
+}
+
+TEST(SimulatorWalk, BreakpointsStopOncePerPlaybackAndTargetsStopBefore)
+{
+    TPlaybackRun run;
+    QStringList program;
+    for (int i = 0; i < 10; ++i)
+        program << QStringLiteral("G1 X%1 F6000").arg(i * 10);
+    ASSERT_TRUE(run.Run(program)) << run.Compiler.Errors().join('\n').toStdString();
+    TInterpolationList &list = run.Interpolation.Interpolations();
+    TSimulator simulator;
+    simulator.SetLineCount(10);
+    simulator.SetInitialState(run.Initial->Clone());
+    simulator.SetBreakPoint(7, 1);
+    int shown = 0;
+    simulator.OnSrcLine = [&shown](TSimulator &, int Line) { shown = Line; };
+
+    const auto walk = [&](Extended Budget, int ToLine, bool IgnoreBreaks) {
+        list.ResetInterpolations(0);
+        simulator.CurrentState().Assign(*run.Initial);
+        TEkInterfaceList elements;
+        return simulator.Simulate(list, Budget, elements, ToLine, IgnoreBreaks);
+    };
+    EXPECT_FALSE(walk(1e9, -1, false));
+    EXPECT_EQ(shown, 7);
+    EXPECT_NEAR(simulator.CurrentState().AxValues.Value(cAxisX1), 50, 1e-9) << "line 6 done, line 7 not begun";
+    EXPECT_EQ(simulator.GetBreakPoint(7), 2);
+    EXPECT_TRUE(walk(1e9, -1, false)) << "a passed breakpoint lets the next walk through";
+    EXPECT_EQ(shown, 10);
+    simulator.Reset();
+    EXPECT_EQ(simulator.GetBreakPoint(7), 1);
+    EXPECT_TRUE(walk(1e9, -1, true));
+    EXPECT_EQ(simulator.GetBreakPoint(7), 2) << "ignored, but passed";
+    simulator.Reset();
+    EXPECT_FALSE(walk(1e9, 1, false));
+    EXPECT_EQ(shown, 1) << "a target on the first line stops before anything runs";
+    EXPECT_EQ(simulator.GetBreakPoint(7), 1);
+    simulator.SetLineCount(5);
+    EXPECT_EQ(simulator.GetBreakPoint(7), 0);
+}
+
+} // namespace
