@@ -1,5 +1,20 @@
 #include "Simulation/OvAxValues.h"
 
+const std::shared_ptr<const TAxValues::TNames> &TAxValues::NoNames()
+{
+    static const std::shared_ptr<const TNames> none = std::make_shared<const TNames>();
+    return none;
+}
+
+void TAxValues::SetAxisName(TAxisCategory Category, const QString &Value)
+{
+    if ((*FNames)[Category] == Value)
+        return;
+    auto names = std::make_shared<TNames>(*FNames);
+    (*names)[Category] = Value;
+    FNames = std::move(names);
+}
+
 bool TAxValues::AxisLinear(TAxisCategory Category)
 {
     switch (Category) {
@@ -27,14 +42,14 @@ TAxisCategory TAxValues::IndexOfName(const QString &Name) const
 {
     const QString upper = Name.toUpper();
     for (int i = 0; i < cAxisCategoryCount; ++i)
-        if (FNames[i].toUpper() == upper)
+        if ((*FNames)[i].toUpper() == upper)
             return TAxisCategory(i);
     throw EInvalidAxName(QStringLiteral("TAxValues.IndexOfName: Invalid axis name ['%1']!").arg(Name));
 }
 
 bool TAxValues::IsValidAxName(const QString &Name) const
 {
-    for (const QString &axisName : FNames)
+    for (const QString &axisName : *FNames)
         if (axisName.compare(Name, Qt::CaseInsensitive) == 0)
             return true;
     return false;
@@ -42,5 +57,6 @@ bool TAxValues::IsValidAxName(const QString &Name) const
 
 bool TAxValues::operator==(const TAxValues &Other) const
 {
-    return FValues == Other.FValues && FNames == Other.FNames && FModulo == Other.FModulo;
+    return FValues == Other.FValues && (FNames == Other.FNames || *FNames == *Other.FNames)
+        && FModulo == Other.FModulo;
 }

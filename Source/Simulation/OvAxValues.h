@@ -6,6 +6,7 @@
 #include "Common/OvAxisTypes.h"
 
 #include <array>
+#include <memory>
 
 // "TAxValues.IndexOfName: Invalid axis name ['<name>']!"
 class EInvalidAxName : public Exception
@@ -25,8 +26,8 @@ public:
     double AxisValue(TAxisCategory Category) override { return FValues[Category]; }
     double Value(TAxisCategory Category) const { return FValues[Category]; }
     void SetAxisValue(TAxisCategory Category, double Value) { FValues[Category] = Value; }
-    const QString &AxisName(TAxisCategory Category) const { return FNames[Category]; }
-    void SetAxisName(TAxisCategory Category, const QString &Value) { FNames[Category] = Value; }
+    const QString &AxisName(TAxisCategory Category) const { return (*FNames)[Category]; }
+    void SetAxisName(TAxisCategory Category, const QString &Value);
     bool AxisModulo(TAxisCategory Category) const { return FModulo[Category]; }
     void SetAxisModulo(TAxisCategory Category, bool Value) { FModulo[Category] = Value; }
 
@@ -48,7 +49,12 @@ public:
     bool operator==(const TAxValues &Other) const;
 
 private:
+    using TNames = std::array<QString, cAxisCategoryCount>;
+    static const std::shared_ptr<const TNames> &NoNames();
+
     std::array<double, cAxisCategoryCount> FValues {};
-    std::array<QString, cAxisCategoryCount> FNames;
+    // Shared between copies until one is renamed: every NC state carries axis values,
+    // and the names change only when the machine does.
+    std::shared_ptr<const TNames> FNames = NoNames();
     std::array<bool, cAxisCategoryCount> FModulo {};
 };

@@ -1,6 +1,8 @@
 // Parse and both runs of a generated 10,000-line program (drillings through a cycle,
 // lines, arcs, tool changes) on the Sinumerik compiler with user data and cycle files.
 
+#include "Simulation/OvSimHandlers.h"
+#include "Simulation/OvSimulatorWalk.h"
 #include "Simulation/OvSinumerikCompiler.h"
 
 #include <QFile>
@@ -120,7 +122,7 @@ void BM_SimulationParseAndTwoRuns(benchmark::State &State)
 
     const QStringList program = BenchProgram(int(State.range(0)));
     TBenchMachine machine;
-    long moves = 0;
+    size_t interpolations = 0;
     for (auto _ : State) {
         TSinumerikCompiler compiler;
         compiler.SetFileNameGUD(gud);
@@ -130,19 +132,20 @@ void BM_SimulationParseAndTwoRuns(benchmark::State &State)
             State.SkipWithError(compiler.Errors().join('\n').toStdString().c_str());
             break;
         }
-        for (int pass = 0; pass < 2; ++pass) {
-            TBenchHandler handler;
-            compiler.SetSimHandler(&handler);
+        TSimGeoHandler geo;
+        TSimInterpolationHandler interpolation;
+        for (TSimHandler *handler : { static_cast<TSimHandler *>(&geo), static_cast<TSimHandler *>(&interpolation) }) {
+            compiler.SetSimHandler(handler);
             compiler.Reset();
             if (!compiler.ExecuteCode()) {
                 State.SkipWithError(compiler.Errors().join('\n').toStdString().c_str());
                 break;
             }
-            compiler.SetSimHandler(nullptr);
-            moves = handler.Moves;
         }
+        compiler.SetSimHandler(nullptr);
+        interpolations = interpolation.Interpolations().Count();
     }
-    State.counters["moves"] = double(moves);
+    State.counters["interpolations"] = double(interpolations);
 }
 BENCHMARK(BM_SimulationParseAndTwoRuns)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -157,5 +160,52 @@ void BM_SimulationParseOnly(benchmark::State &State)
     }
 }
 BENCHMARK(BM_SimulationParseOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One walk from the head over the whole program with an endless budget: what a
+// playback tick costs at the end of the program, and a run to the end.
+void BM_SimulationWalkToEnd(benchmark::State &State)
+{
+    QTemporaryDir dir;
+    const QString gud = dir.filePath(QStringLiteral("bench.OvGUD"));
+    QFile gudFile(gud);
+    gudFile.open(QIODevice::WriteOnly);
+    gudFile.write("procedure InitVariables;\nbegin\nend;\nprocedure CYCLE81(RTP, RFP, SDIS, DP, DPR);\nbegin\n"
+                  "  G := 0; Z := RFP + SDIS; Execute;\n  G := 1; Z := RFP - DPR; F := 2000; Execute;\n"
+                  "  G := 0; Z := RTP; Execute;\nend;\n");
+    gudFile.close();
+    TBenchMachine machine;
+    TSinumerikCompiler compiler;
+    compiler.SetFileNameGUD(gud);
+    compiler.SetMachineInfoServer(&machine);
+    TSimInterpolationHandler interpolation;
+    if (!compiler.ParseCode(BenchProgram(int(State.range(0))))) {
+        State.SkipWithError("parse");
+        return;
+    }
+    compiler.SetSimHandler(&interpolation);
+    compiler.Reset();
+    const std::unique_ptr<TNckState> initial = compiler.GenerateEndState();
+    if (!compiler.ExecuteCode()) {
+        State.SkipWithError(compiler.Errors().join('\n').toStdString().c_str());
+        return;
+    }
+    compiler.SetSimHandler(nullptr);
+    TSimulator simulator;
+    simulator.SetInitialState(initial->Clone());
+    // The first walk computes durations and caches the finished geometry.
+    {
+        simulator.Reset();
+        Extended budget = 1e12;
+        TEkInterfaceList elements;
+        simulator.Simulate(interpolation.Interpolations(), budget, elements, -1, true);
+    }
+    for (auto _ : State) {
+        simulator.Reset();
+        Extended budget = 1e12;
+        TEkInterfaceList elements;
+        benchmark::DoNotOptimize(simulator.Simulate(interpolation.Interpolations(), budget, elements, -1, true));
+    }
+}
+BENCHMARK(BM_SimulationWalkToEnd)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
