@@ -130,3 +130,63 @@ TEST(SimulatorWalk, BreakpointsStopOncePerPlaybackAndTargetsStopBefore)
 }
 
 } // namespace
+
+#include "Simulation/OvRadiusCorrection.h"
+
+namespace
+{
+
+// The programmed end points of the moves of a corrected run.
+std::vector<TVektor> CorrectedEnds(const QStringList &Program, size_t &Count)
+{
+    TPlaybackRun run;
+    EXPECT_TRUE(run.Run(Program)) << run.Compiler.Errors().join('\n').toStdString();
+    TInterpolationList &list = run.Interpolation.Interpolations();
+    CalcRadiusCorrection(list, *run.Initial);
+    Count = list.Count();
+    std::vector<TVektor> ends;
+    for (size_t i = 0; i < list.Count(); ++i)
+        ends.push_back(TransformToLocal(list.Item(i).EndState()));
+    return ends;
+}
+
+TEST(RadiusCorrection, LeftRunIsOffsetByHalfTheToolDiameter)
+{
+    const QStringList program { QStringLiteral("T3 D1"),           QStringLiteral("G0 X0 Y0 Z0"),
+                                QStringLiteral("G41 G1 X10 Y10 F1000"), QStringLiteral("G1 X100"),
+                                QStringLiteral("G1 Y100"),         QStringLiteral("G40 G1 X150 Y150") };
+    size_t count = 0;
+    const std::vector<TVektor> ends = CorrectedEnds(program, count);
+    // Along +X the left side is +Y: the line at Y 10 runs at Y 20 (diameter 20); the
+    // line up at X 100 runs at X 90.
+    bool alongX = false;
+    bool upY = false;
+    for (const TVektor &end : ends) {
+        alongX = alongX || (std::fabs(double(end.y) - 20) < 1e-6 && std::fabs(double(end.x) - 90) < 1e-6);
+        upY = upY || (std::fabs(double(end.x) - 90) < 1e-6 && std::fabs(double(end.y) - 100) < 1e-6);
+    }
+    EXPECT_TRUE(alongX && upY);
+    EXPECT_NEAR(double(ends.back().x), 150, 1e-9) << "the departure block ends where programmed";
+    EXPECT_NEAR(double(ends.back().y), 150, 1e-9);
+}
+
+TEST(RadiusCorrection, WithoutCorrectionNothingChanges)
+{
+    size_t count = 0;
+    const std::vector<TVektor> ends
+        = CorrectedEnds({ QStringLiteral("T3 D1"), QStringLiteral("G0 X0 Y0"), QStringLiteral("G1 X10 F100") }, count);
+    EXPECT_EQ(count, 4u);
+    EXPECT_NEAR(double(ends.back().x), 10, 1e-9);
+    EXPECT_NEAR(double(ends.back().y), 0, 1e-9);
+}
+
+TEST(RadiusCorrection, RunToTheEndOfTheProgramEnds)
+{
+    size_t count = 0;
+    const std::vector<TVektor> ends = CorrectedEnds(
+        { QStringLiteral("T3 D1"), QStringLiteral("G0 X0 Y0"), QStringLiteral("G42 G1 X10 F100"), QStringLiteral("G1 X50") },
+        count);
+    EXPECT_GE(count, 5u);
+}
+
+} // namespace
