@@ -17,6 +17,7 @@ public:
     // Translates Code and sets the framed script as the engine's source.
     bool ParseCode(const QStringList &Code) override;
     void Terminate() override;
+    QStringList Deviations() override { return FNck->Deviations(); }
 
     TSinumerikDINParser &DINParser() { return FDINParser; }
     TSinumerikNck &Nck() { return *FNck; }

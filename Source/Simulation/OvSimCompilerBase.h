@@ -24,6 +24,8 @@ public:
     virtual bool ExecuteCode() = 0;
     // Ends a parse or run soon; safe from another thread.
     virtual void Terminate() { FTerminated = true; }
+    // Blocks of the last run that the picture shows differently from the machine.
+    virtual QStringList Deviations() { return {}; }
 
     void ClearTerminated() { FTerminated = false; }
     bool Terminated() const { return FTerminated; }

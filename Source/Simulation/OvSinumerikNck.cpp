@@ -729,5 +729,6 @@ void TSinumerikNck::ResetState()
     if (info != nullptr)
         F_Tool.Clear();
     FWZ.fill(0);
+    FDeviations.clear(); // each run lists its own
     TSimNckBase::ResetState();
 }
