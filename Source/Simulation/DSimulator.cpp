@@ -236,6 +236,7 @@ void TdmSimulator::ClearAll()
     FSimulator.Reset();
     FDisplayPath = std::make_shared<TEkInterfaceList>();
     FSimInterpolations.Clear();
+    FSimulator.DropCursor();
     FPanelDim = TVektor();
     ShowState(nullptr, nullptr, false, false, 0);
 }
@@ -260,7 +261,7 @@ void TdmSimulator::SimTimerTimer()
     FLastTime = now;
     Extended budget = FElapsed;
     auto list = std::make_shared<TEkInterfaceList>();
-    const bool finished = FSimulator.Simulate(FSimInterpolations, budget, *list, -1, false);
+    const bool finished = FSimulator.SimulateForward(FSimInterpolations, budget, *list);
     ShowState(list, &FSimulator.CurrentState(), budget > 0, finished, FElapsed);
 }
 
@@ -448,6 +449,7 @@ void TdmSimulator::RequestDone(quint64 Generation, const std::shared_ptr<TParseR
     FPanelDim = Result->PanelDim;
     FDisplayPath = Result->DisplayPath ? Result->DisplayPath : std::make_shared<TEkInterfaceList>();
     FSimInterpolations.Assign(Result->Interpolations);
+    FSimulator.DropCursor();
     FSimulator.SetInitialState(std::move(Result->InitialState));
     NotifyAll(&TdmSimulator::SendParseComplete);
     FReady = !FNeedsReload;

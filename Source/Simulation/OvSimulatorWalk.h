@@ -23,6 +23,13 @@ public:
     // ran past the last interpolation.
     bool Simulate(TInterpolationList &Interpolations, Extended &Time, TEkInterfaceList &List, int ToLineNr,
                   bool IgnoreBreaks);
+    // The same walk for a playback whose time only grows: the interpolations finished
+    // by the previous call of this kind are not walked again but taken from a cursor
+    // (their end state, time and elements), so that a tick costs what its own instant
+    // adds. Any other change (Reset, a breakpoint written, Simulate, a new list) walks
+    // from the head again.
+    bool SimulateForward(TInterpolationList &Interpolations, Extended &Time, TEkInterfaceList &List);
+    void DropCursor() { FCursor = TCursor(); }
 
     std::function<void(TSimulator &Sender, int Line)> OnSrcLine;
     TNckState &CurrentState() { return FCurrentState; }
@@ -33,7 +40,18 @@ public:
     void SetLineCount(int Value);
 
 private:
+    // What the walks before the cursor produced.
+    struct TCursor {
+        const TInterpolationList *List = nullptr;
+        size_t Index = 0; // the first interpolation not finished
+        Extended Spent = 0; // the time the finished ones took
+        Extended Budget = 0; // the budget of the walk that set the cursor
+        std::shared_ptr<TEkInterfaceList> Elements; // theirs
+        int Line = 0;
+    };
+
     std::vector<int> FBreakPoint;
+    TCursor FCursor;
     TNckState FCurrentState;
     std::unique_ptr<TNckState> FInitialState;
     int FLineCount = 0;

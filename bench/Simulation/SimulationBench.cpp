@@ -208,4 +208,52 @@ void BM_SimulationWalkToEnd(benchmark::State &State)
 }
 BENCHMARK(BM_SimulationWalkToEnd)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// Playback ticks of 20 ms (time factor 1) over the whole program: the mean cost of one
+// tick with the forward cursor.
+void BM_SimulationPlaybackTick(benchmark::State &State)
+{
+    QTemporaryDir dir;
+    const QString gud = dir.filePath(QStringLiteral("bench.OvGUD"));
+    QFile gudFile(gud);
+    gudFile.open(QIODevice::WriteOnly);
+    gudFile.write("procedure InitVariables;\nbegin\nend;\nprocedure CYCLE81(RTP, RFP, SDIS, DP, DPR);\nbegin\n"
+                  "  G := 0; Z := RFP + SDIS; Execute;\n  G := 1; Z := RFP - DPR; F := 2000; Execute;\n"
+                  "  G := 0; Z := RTP; Execute;\nend;\n");
+    gudFile.close();
+    TBenchMachine machine;
+    TSinumerikCompiler compiler;
+    compiler.SetFileNameGUD(gud);
+    compiler.SetMachineInfoServer(&machine);
+    TSimInterpolationHandler interpolation;
+    if (!compiler.ParseCode(BenchProgram(int(State.range(0))))) {
+        State.SkipWithError("parse");
+        return;
+    }
+    compiler.SetSimHandler(&interpolation);
+    compiler.Reset();
+    const std::unique_ptr<TNckState> initial = compiler.GenerateEndState();
+    if (!compiler.ExecuteCode()) {
+        State.SkipWithError(compiler.Errors().join('\n').toStdString().c_str());
+        return;
+    }
+    compiler.SetSimHandler(nullptr);
+    TSimulator simulator;
+    simulator.SetInitialState(initial->Clone());
+    simulator.Reset();
+    Extended elapsed = 0;
+    long ticks = 0;
+    for (auto _ : State) {
+        elapsed += 20;
+        Extended budget = elapsed;
+        TEkInterfaceList elements;
+        if (simulator.SimulateForward(interpolation.Interpolations(), budget, elements)) {
+            simulator.Reset();
+            elapsed = 0;
+        }
+        ++ticks;
+    }
+    State.counters["ticks"] = double(ticks);
+}
+BENCHMARK(BM_SimulationPlaybackTick)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 } // namespace

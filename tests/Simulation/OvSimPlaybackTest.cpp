@@ -190,3 +190,46 @@ TEST(RadiusCorrection, RunToTheEndOfTheProgramEnds)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(SimulatorWalk, ForwardWalkMatchesTheWalkFromTheHead)
+{
+    TPlaybackRun run;
+    QStringList program { QStringLiteral("T3 D1") };
+    for (int i = 0; i < 30; ++i)
+        program << (i % 3 == 2 ? QStringLiteral("G2 X%1 Y0 CR=40 F3000").arg(i * 10)
+                               : QStringLiteral("G%1 X%2 Y%3 F6000").arg(i % 2).arg(i * 10).arg(i % 4 * 5));
+    ASSERT_TRUE(run.Run(program)) << run.Compiler.Errors().join('\n').toStdString();
+    TInterpolationList copy;
+    copy.Assign(run.Interpolation.Interpolations());
+    TSimulator forward;
+    TSimulator head;
+    forward.SetInitialState(run.Initial->Clone());
+    head.SetInitialState(run.Initial->Clone());
+    forward.Reset();
+    int forwardLine = 0;
+    int headLine = 0;
+    forward.OnSrcLine = [&forwardLine](TSimulator &, int Line) { forwardLine = Line; };
+    head.OnSrcLine = [&headLine](TSimulator &, int Line) { headLine = Line; };
+    for (Extended instant = 7; instant < 20000; instant += 137) {
+        Extended a = instant;
+        Extended b = instant;
+        TEkInterfaceList la;
+        TEkInterfaceList lb;
+        const bool fa = forward.SimulateForward(run.Interpolation.Interpolations(), a, la);
+        head.Reset();
+        const bool fb = head.Simulate(copy, b, lb, -1, false);
+        ASSERT_EQ(fa, fb) << double(instant);
+        EXPECT_EQ(forwardLine, headLine) << double(instant);
+        EXPECT_NEAR(double(a), double(b), 1e-6) << double(instant);
+        EXPECT_EQ(la.Count(), lb.Count()) << double(instant);
+        EXPECT_NEAR(forward.CurrentState().AxValues.Value(cAxisX1), head.CurrentState().AxValues.Value(cAxisX1), 1e-6)
+            << double(instant);
+        EXPECT_NEAR(forward.CurrentState().AxValues.Value(cAxisY1), head.CurrentState().AxValues.Value(cAxisY1), 1e-6)
+            << double(instant);
+    }
+}
+
+} // namespace
