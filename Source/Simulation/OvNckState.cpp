@@ -2,6 +2,14 @@
 
 TNckState::TNckState() = default;
 
+void TNckState::SetSpindleCount(int Value)
+{
+    const int old = SpindleCount();
+    FSpindleTools.resize(std::max(0, Value));
+    for (int i = old; i < SpindleCount(); ++i)
+        FSpindleTools[i] = 0;
+}
+
 void TNckState::Assign(const TNckState &Source)
 {
     if (&Source == this)

@@ -7,6 +7,7 @@
 #include "Geometry/EkVectorTypes.h"
 #include "Simulation/OvAxValues.h"
 
+#include <QVarLengthArray>
 #include <memory>
 #include <vector>
 
@@ -44,11 +45,15 @@ public:
     // A new state assigned from this one (PartValue 1.0).
     std::unique_ptr<TNckState> Clone() const;
 
-    int SpindleTools(int Index) const { return FSpindleTools.at(size_t(Index)); }
-    void SetSpindleTools(int Index, int Value) { FSpindleTools.at(size_t(Index)) = Value; }
+    int SpindleTools(int Index) const { return FSpindleTools.at(Index); }
+    void SetSpindleTools(int Index, int Value)
+    {
+        EK_ASSERT(Index >= 0 && Index < FSpindleTools.size());
+        FSpindleTools[Index] = Value;
+    }
     int SpindleCount() const { return int(FSpindleTools.size()); }
     // Resizing keeps the entries that stay; new ones are 0.
-    void SetSpindleCount(int Value) { FSpindleTools.resize(size_t(std::max(0, Value)), 0); }
+    void SetSpindleCount(int Value);
 
     const TSimToolArray &ActiveToolsData() const { return FActiveTools; }
     TSimToolArray &ActiveToolsData() { return FActiveTools; }
@@ -85,6 +90,7 @@ public:
     void RecalcFrame();
 
 private:
-    std::vector<int> FSpindleTools = std::vector<int>(5, 0);
+    // Held inline: a state is made for every block.
+    QVarLengthArray<int, 8> FSpindleTools { 0, 0, 0, 0, 0 };
     TSimToolArray FActiveTools;
 };

@@ -646,6 +646,8 @@ void TSinumerikNck::AppendActiveTools(TNckState &State, int HeadNr, int ToolNr, 
 std::unique_ptr<TNckState> TSinumerikNck::CreateState()
 {
     auto state = std::make_unique<TNckState>();
+    if (const TMachineInfo *info = MachineInfo())
+        state->ActiveToolsData().reserve(size_t(std::min(info->ToolCount(), 8)));
     state->TraOri = FActiveTransformation;
     state->PanelDim = TFRect::Create(NullVektor, TVektor::Create(PnlDimX, PnlDimY, 0));
     state->PanelOffset = PanelNullPunkt;
