@@ -1,0 +1,168 @@
+#include "Simulation/OvSimBaseParser.h"
+
+#include "Common/EkCodePage.h"
+#include "Parser/EkParserBase.h"
+
+#include <QFile>
+
+namespace
+{
+
+// Raised inside a grammar run to stop it quietly after Terminate.
+struct TSimParseTerminated {
+};
+
+// A nonterminal's Data: the span of program text it covers, start and end packed into
+// one non-negative number; 0 for an empty one. Terminals carry their negative symbol.
+qint64 SimPackSpan(int Start, int End)
+{
+    return End > Start ? (qint64(Start) << 32) | qint64(End) : 0;
+}
+
+void SimUnpackSpan(const TParseToken &Token, int &Start, int &End)
+{
+    if (Token.Data < 0) {
+        Start = Token.Start;
+        End = Token.Start + Token.Length;
+    } else {
+        Start = int(Token.Data >> 32);
+        End = int(Token.Data & 0xFFFFFFFF);
+    }
+}
+
+} // namespace
+
+// Hands the grammar's reductions to the parser.
+class TSimReductionAdapter : public IReductionHandler
+{
+public:
+    explicit TSimReductionAdapter(TSimBaseParser &Parser)
+        : FParser(Parser)
+    {
+    }
+    qint64 Reduce(int Rule, const TParseToken *Tokens, int Count) override
+    {
+        return FParser.Reduce(Rule, Tokens, Count);
+    }
+
+private:
+    TSimBaseParser &FParser;
+};
+
+TSimBaseParser::TSimBaseParser(const TGrammar &Grammar)
+    : FGrammar(Grammar)
+    , FAdapter(std::make_unique<TSimReductionAdapter>(*this))
+{
+}
+
+TSimBaseParser::~TSimBaseParser() = default;
+
+void TSimBaseParser::Parse(const QStringList &Program, QStringList &SimData)
+{
+    FTerminated = false;
+    FErrors.clear();
+    SimData.clear();
+    FCurrentLine.clear();
+    FNeedsExecute = false;
+    FSrcLineNr = 0; // line 1 is framed even when this parser ran before
+
+    qsizetype size = 0;
+    for (const QString &line : Program)
+        size += line.size() + 2;
+    FText.clear();
+    FText.reserve(size);
+    for (const QString &line : Program) {
+        FText += line;
+        FText += QLatin1String("\r\n");
+    }
+
+    FParsed = &SimData;
+    try {
+        StartLine(1);
+        ParseWithGrammar(FGrammar, FText, *FAdapter);
+    } catch (const TSimParseTerminated &) {
+    } catch (const EParseError &e) {
+        FErrors.append(e.Message());
+    } catch (...) {
+        FParsed = nullptr;
+        throw;
+    }
+    FParsed = nullptr;
+}
+
+void TSimBaseParser::ParseFile(const QString &FileName, QStringList &SimData)
+{
+    QFile file(FileName);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("%1: %2").arg(FileName, file.errorString()));
+    Parse(SplitTextLines(DecodeAnsiText(file.readAll())), SimData);
+}
+
+QString TSimBaseParser::TerminalText(int, const QString &Text) const
+{
+    return Text;
+}
+
+QString TSimBaseParser::TokenText(const TParseToken &Token) const
+{
+    if (Token.Data < 0)
+        return TerminalText(int(-Token.Data), FText.mid(Token.Start, Token.Length));
+    int start = 0;
+    int end = 0;
+    SimUnpackSpan(Token, start, end);
+    if (end <= start)
+        return {};
+    // The span scanned again: its terminals without the blanks and comments between.
+    const QStringView span = QStringView(FText).mid(start, end - start);
+    const std::unique_ptr<TGrammarScanner> scanner = FGrammar.CreateScanner(span);
+    QString text;
+    text.reserve(span.size());
+    TParseToken terminal;
+    while (scanner->Next(terminal) != 0)
+        text += TerminalText(int(-terminal.Data), span.mid(terminal.Start, terminal.Length).toString());
+    return text;
+}
+
+void TSimBaseParser::AppendPiece(const QString &Piece)
+{
+    if (Piece.isEmpty())
+        return;
+    FCurrentLine += QLatin1Char(' ');
+    FCurrentLine += Piece;
+}
+
+void TSimBaseParser::StartLine(int LineNr)
+{
+    if (LineNr == FSrcLineNr)
+        return;
+    FSrcLineNr = LineNr;
+    if (FNeedsExecute) {
+        AppendPiece(QStringLiteral("Execute;"));
+        FNeedsExecute = false;
+    }
+    if (!FCurrentLine.isEmpty())
+        FParsed->append(FCurrentLine);
+    FCurrentLine = QStringLiteral("  SrcLineNr := %1;").arg(LineNr);
+}
+
+qint64 TSimBaseParser::Reduce(int Rule, const TParseToken *Tokens, int Count)
+{
+    if (FTerminated)
+        throw TSimParseTerminated();
+    HandleReduction(Rule, Tokens, Count);
+    int first = -1;
+    int last = -1;
+    for (int i = 0; i < Count; ++i) {
+        int start = 0;
+        int end = 0;
+        SimUnpackSpan(Tokens[i], start, end);
+        if (end <= start)
+            continue;
+        if (first < 0)
+            first = start;
+        last = end;
+    }
+    return first < 0 ? 0 : SimPackSpan(first, last);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// A compiler that runs its program as a script in the project's script engine. The NC
+// text is outside input: the script reaches only the routines the compiler registers,
+// and a run ends with an error after StatementLimit statements, so that a looping
+// program or cycle cannot hold the worker.
+
+#include "Script/ScriptEngine.h"
+#include "Simulation/OvSimCompilerBase.h"
+
+class TSimCompilerScripted : public TSimCompilerBase
+{
+public:
+    // Generous for 10,000 NC lines that each call a cycle of a few hundred statements.
+    static constexpr std::int64_t DefaultStatementLimit = 50'000'000;
+
+    TSimCompilerScripted();
+    ~TSimCompilerScripted() override;
+
+    // Resets the kernel and runs the script; true when Errors stays empty.
+    bool ExecuteCode() override;
+    void Terminate() override;
+
+    std::int64_t StatementLimit() const { return FStatementLimit; }
+    void SetStatementLimit(std::int64_t Value) { FStatementLimit = Value; }
+
+    TScriptEngine &Scripter() { return FScripter; }
+
+protected:
+    // "Error in Row %d, Col %d: %s \"%s\"" with the text of that script row.
+    virtual void ScriptError(const TScriptErrorInfo &Error);
+
+private:
+    TScriptEngine FScripter;
+    std::int64_t FStatementLimit = DefaultStatementLimit;
+};

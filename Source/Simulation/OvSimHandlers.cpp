@@ -1,0 +1,133 @@
+#include "Simulation/OvSimHandlers.h"
+
+#include <cmath>
+
+namespace
+{
+
+Extended HandlerLength(const TVektor &V)
+{
+    return std::sqrt(V.x * V.x + V.y * V.y + V.z * V.z);
+}
+
+} // namespace
+
+Extended SimArcSweepDegrees(const TVektor &Center, const TVektor &Start, const TVektor &End, bool Clockwise,
+                            int Turns)
+{
+    Extended x = (std::atan2(End.y - Center.y, End.x - Center.x) - std::atan2(Start.y - Center.y, Start.x - Center.x))
+        * 180 / M_PIl;
+    if (std::fabs(x) < 1e-10)
+        x = Clockwise ? -360 : 360;
+    else if (Clockwise && x > 0)
+        x -= 360;
+    else if (!Clockwise && x < 0)
+        x += 360;
+    return Clockwise ? x - Turns * 360 : x + Turns * 360;
+}
+
+// --- TSimInterpolationHandler ---------------------------------------------------------------
+
+void TSimInterpolationHandler::Append(std::unique_ptr<TBaseInterpolation> X)
+{
+    int last = 0;
+    TVektor p;
+    const TNckState *s = &X->EndState();
+    if (!FInterpolations.Empty()) {
+        const TBaseInterpolation &tail = FInterpolations.Item(FInterpolations.Count() - 1);
+        last = tail.SrcLineNr();
+        p = tail.PEnd();
+        s = &tail.EndState();
+    } else {
+        p = s->AsGeoVektor();
+    }
+    for (int line = last + 1; line < X->SrcLineNr(); ++line)
+        FInterpolations.Append(std::make_unique<TWaitInterpolation>(line, s->Clone(), p, p, 0));
+    FInterpolations.Append(std::move(X));
+}
+
+void TSimInterpolationHandler::RefuseWithoutFeed(const TNckState &State, Extended Length) const
+{
+    if (State.Feed <= 0 && Length > 1e-9)
+        throw Exception(QStringLiteral("line %1: feed move without a positive feed (F%2)")
+                            .arg(SimNck()->GetSrcLineNr())
+                            .arg(State.Feed));
+}
+
+void TSimInterpolationHandler::AddLine(bool Feed)
+{
+    ISimNck *nck = SimNck();
+    TVektor start, end;
+    nck->GetLine(start, end);
+    std::unique_ptr<TNckState> state = nck->CreateState();
+    if (Feed)
+        RefuseWithoutFeed(*state, HandlerLength(end - start));
+    Append(std::make_unique<TLinearInterpolation>(nck->GetSrcLineNr(), std::move(state), start, end));
+}
+
+void TSimInterpolationHandler::AddArc(bool Clockwise)
+{
+    ISimNck *nck = SimNck();
+    TVektor center, start, end, baseX, baseY;
+    int turns = 0;
+    nck->GetArc(Clockwise, center, start, end, baseX, baseY, turns);
+    std::unique_ptr<TNckState> state = nck->CreateState();
+    RefuseWithoutFeed(*state, HandlerLength(baseX));
+    Append(std::make_unique<TCircularInterpolation>(nck->GetSrcLineNr(), std::move(state), center, start, end, baseX,
+                                                    baseY, Clockwise, turns));
+}
+
+void TSimInterpolationHandler::DoWait(int Ms)
+{
+    ISimNck *nck = SimNck();
+    TVektor start, end;
+    nck->GetLine(start, end);
+    Append(std::make_unique<TWaitInterpolation>(nck->GetSrcLineNr(), nck->CreateState(), start, end, std::max(0, Ms)));
+}
+
+void TSimInterpolationHandler::Reset()
+{
+    FInterpolations.Clear();
+    if (SimNck() != nullptr)
+        DoWait(0);
+}
+
+// --- TSimGeoHandler -------------------------------------------------------------------------
+
+void TSimGeoHandler::AddLine(bool Fast)
+{
+    ISimNck *nck = SimNck();
+    TVektor start, end;
+    nck->GetLine(start, end);
+    auto line = std::make_shared<TSimLine>(++FLastId);
+    line->Fast = Fast;
+    line->PosStart = nck->ToPanel(start);
+    line->PosEnd = nck->ToPanel(end);
+    const std::unique_ptr<TNckState> state = nck->CreateState();
+    AddToolShapes(*line, *state);
+    FList->Add(line);
+}
+
+void TSimGeoHandler::AddArc(bool Clockwise)
+{
+    ISimNck *nck = SimNck();
+    TVektor center, start, end, baseX, baseY;
+    int turns = 0;
+    nck->GetArc(Clockwise, center, start, end, baseX, baseY, turns);
+    auto arc = std::make_shared<TSimArc>(++FLastId);
+    arc->Center = nck->ToPanel(center);
+    arc->PosStart = nck->ToPanel(start);
+    arc->PosEnd = nck->ToPanel(end);
+    arc->BaseX = nck->ToPanel(center + baseX) - arc->Center;
+    arc->BaseY = nck->ToPanel(center + baseY) - arc->Center;
+    arc->Angle = SimArcSweepDegrees(center, start, end, Clockwise, turns);
+    const std::unique_ptr<TNckState> state = nck->CreateState();
+    AddToolShapes(*arc, *state);
+    FList->Add(arc);
+}
+
+void TSimGeoHandler::Reset()
+{
+    FList = std::make_shared<TEkInterfaceList>();
+    FLastId = 0;
+}

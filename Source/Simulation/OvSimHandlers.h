@@ -1,0 +1,59 @@
+#pragma once
+// The two receivers of a run: the geometry handler collects the programmed path as
+// display elements, the interpolation handler the timed interpolations, with a 0 ms
+// wait for every source line between two events.
+
+#include "Simulation/OvInterpolations.h"
+#include "Simulation/OvSimHandler.h"
+
+class TSimInterpolationHandler : public TSimHandler
+{
+public:
+    void DoG0() override { AddLine(); }
+    // A feed move of some length without a positive feed would never end: refused.
+    void DoG1() override { AddLine(true); }
+    void DoG2() override { AddArc(true); }
+    void DoG3() override { AddArc(false); }
+    void DoRet() override { DoWait(0); }
+    void DoWait(int Ms) override;
+    // Empty again, beginning with the state right after the reset.
+    void Reset() override;
+
+    TInterpolationList &Interpolations() { return FInterpolations; }
+
+private:
+    void AddLine(bool Feed = false);
+    void AddArc(bool Clockwise);
+    // Appends X after 0 ms waits for the lines it skips.
+    void Append(std::unique_ptr<TBaseInterpolation> X);
+    void RefuseWithoutFeed(const TNckState &State, Extended Length) const;
+
+    TInterpolationList FInterpolations;
+};
+
+class TSimGeoHandler : public TSimHandler
+{
+public:
+    void DoG0() override { AddLine(true); }
+    void DoG1() override { AddLine(false); }
+    void DoG2() override { AddArc(true); }
+    void DoG3() override { AddArc(false); }
+    void DoRet() override { }
+    void DoWait(int) override { }
+    void Reset() override;
+
+    // The programmed path (TSimLine, TSimArc).
+    const std::shared_ptr<TEkInterfaceList> &List() const { return FList; }
+
+private:
+    void AddLine(bool Fast);
+    void AddArc(bool Clockwise);
+
+    int FLastId = 0;
+    std::shared_ptr<TEkInterfaceList> FList = std::make_shared<TEkInterfaceList>();
+};
+
+// The sweep of an arc in degrees as the programmed path shows it: clockwise negative,
+// an arc back to its start a full circle, plus the turns.
+Extended SimArcSweepDegrees(const TVektor &Center, const TVektor &Start, const TVektor &End, bool Clockwise,
+                            int Turns);

@@ -1,0 +1,24 @@
+#pragma once
+// The translation of the Sinumerik dialect of DIN 66025 into script statements: address
+// words and assignments become assignments followed by one kernel step (Execute) per
+// line, frame keywords and subroutine calls become calls, omitted arguments Unassigned.
+
+#include "Simulation/OvSimBaseParser.h"
+
+class TSinumerikDINParser : public TSimBaseParser
+{
+public:
+    TSinumerikDINParser();
+
+    QString GetGrammarName() const override;
+
+protected:
+    void HandleReduction(int Rule, const TParseToken *Tokens, int Count) override;
+    // Hex literals become "$" and the digits upper-cased, strings single-quoted with
+    // inner quotes doubled; every other terminal stays as written.
+    QString TerminalText(int Symbol, const QString &Text) const override;
+};
+
+// The argument text of a call: the parameter list with its parentheses, every omitted
+// argument made Unassigned ("(1,,3)" gives "1,Unassigned,3", "()" gives "Unassigned").
+QString SimCallArguments(const QString &ParameterList);
