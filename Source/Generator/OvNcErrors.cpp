@@ -22,6 +22,7 @@ QString ToolErrorText(int Code)
     case teYPlus: text = QT_TRANSLATE_NOOP("TNcToolError", "Y-Achse Plus"); break;
     case teZPlus: text = QT_TRANSLATE_NOOP("TNcToolError", "Z-Achse Plus"); break;
     case teUsableLength: text = QT_TRANSLATE_NOOP("TNcToolError", "Nutzlänge"); break;
+    case teNoWorkPiece: text = QT_TRANSLATE_NOOP("TNcToolError", "kein Werkstück"); break;
     case teNoTools: text = QT_TRANSLATE_NOOP("TNcToolError", "keine Werkzeuge"); break;
     default: return QString();
     }

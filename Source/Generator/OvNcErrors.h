@@ -31,6 +31,8 @@ enum TNcToolError : int {
     teYPlus = 9,
     teZPlus = 10,
     teUsableLength = 11,
+    // The object was made before the first board: it has no work piece to lie on.
+    teNoWorkPiece = 98,
     teNoTools = 99
 };
 

@@ -4,14 +4,35 @@
 
 #include "Generator/OvBaseMachine.h"
 #include "Generator/OvNcFormat.h"
+#include "Generator/OvNcObj.h"
+
+#include <functional>
 
 #include <QTemporaryDir>
 
-class TRecordingMachine : public TMachine
+class TRecordingMachine : public TMachine, public virtual IVisitNC_Obj
 {
 public:
     using TMachine::CalcOffsets;
     using TMachine::CalcToolKorr;
+
+    void VisitNC_Obj(TNC_Obj *Obj) override
+    {
+        AddNcLine(QStringLiteral("Obj %1 T%2 WP%3").arg(Obj->ElementId).arg(Obj->Tool()).arg(AktWorkPieceIndex()));
+        if (OnVisit)
+            OnVisit();
+    }
+    void ToolOptimizeDo(int Tool, const TToolSet &) override
+    {
+        ToolPass.push_back(Tool);
+        if (OnToolOptimizeDo)
+            OnToolOptimizeDo();
+    }
+    void ToolOptimizeEnd() override { ToolPassEnded = true; }
+    std::vector<int> ToolPass;
+    bool ToolPassEnded = false;
+    std::function<void()> OnToolOptimizeDo;
+    std::function<void()> OnVisit;
 
     void Bogen(Extended X, Extended Y, Extended Z, Extended, Extended XM, Extended YM, Extended,
         bool ClockWise, int, TCorrection, int, int Ebene) override
