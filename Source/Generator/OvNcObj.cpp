@@ -208,7 +208,7 @@ int TNC_Obj::MinimizeCheckWith(const TNC_Obj *) const
     return 0;
 }
 
-void TNC_Obj::ToolCorrection(TMachine &MP) const
+void TNC_Obj::ToolCorrection(TMachine &MP)
 {
     if (Tool() > 0) {
         MP.GetKorrection(Tool());

@@ -65,7 +65,7 @@ public:
     virtual void LoadTools(TMachine &MP);
     // 0: compatible with every object in a drilling step.
     virtual int MinimizeCheckWith(const TNC_Obj *Obj) const;
-    virtual void ToolCorrection(TMachine &MP) const;
+    virtual void ToolCorrection(TMachine &MP);
     virtual void UseMultiTool(const TMultiTool &Mul);
 
     // The active candidate moves to the first valid one (after the active one, wrapping)
