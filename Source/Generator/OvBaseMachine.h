@@ -99,6 +99,7 @@ public:
     const QString &Name() const { return FName; }
     const QString &Extension() const { return FExtension; }
     const QString &NcPath() const { return FNcPath; }
+    void SetNcPath(const QString &Value) { FNcPath = Value; }
     const QString &TempDir() const { return FFolders.TempDir; }
     // The options file; null before Setup.
     const TCustomIniFile *Ini() const { return FIni.get(); }
