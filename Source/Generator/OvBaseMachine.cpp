@@ -407,6 +407,11 @@ void TMachine::ActiveChanged()
         manager->SetWorklistFileName(manager->DefaultFileName());
 }
 
+void TMachine::ReportSkipped(int ItemId, int SubItemId, const QString &Reason)
+{
+    FSkipped.push_back({ ItemId, SubItemId, Reason });
+}
+
 void TMachine::SetNextDiffTool(int Value)
 {
     FNextDiffTool = Value;
@@ -442,6 +447,7 @@ void TMachine::OpenNC()
     FText.clear();
     FSaugerPosList.clear();
     FNC_Open = true;
+    FSkipped.clear();
     FLastS = KeinPunktWert;
     FLastF = KeinPunktWert;
     FAktToolRec.Clear();

@@ -79,6 +79,13 @@ struct TNcMachineCaps {
     Extended SaugerHoehe = 0;
 };
 
+// An NC object the machine could not write, with the reason.
+struct TNcSkippedObject {
+    int ItemId = 0;
+    int SubItemId = 0;
+    QString Reason;
+};
+
 class TMachine : public virtual IVisitor
 {
 public:
@@ -194,6 +201,14 @@ public:
     const QStringList &SaugerPosList() const { return FSaugerPosList; }
     bool NC_Open() const { return FNC_Open; }
     const QString &AktProgName() const { return FAktProgName; }
+    int AktFace() const { return FAktFace; }
+    void SetAktFace(int Value) { FAktFace = Value; }
+    Extended AktMaxTiefe() const { return FAktMaxTiefe; }
+    void SetAktMaxTiefe(Extended Value) { FAktMaxTiefe = Value; }
+    // An object the machine cannot write is not left out silently: the request lists
+    // it with its item.
+    void ReportSkipped(int ItemId, int SubItemId, const QString &Reason);
+    const std::vector<TNcSkippedObject> &SkippedObjects() const { return FSkipped; }
     bool Active() const { return FActive; }
     void SetActive(bool Value);
 
@@ -436,4 +451,5 @@ protected:
 
     TMatrix4e FLocalMatrix = IdentityMatrix4e;
     bool FHasTransformation = false;
+    std::vector<TNcSkippedObject> FSkipped;
 };

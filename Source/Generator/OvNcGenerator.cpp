@@ -133,6 +133,12 @@ void TGenerationRec::Notify()
         if (OnNotifyItem)
             OnNotifyItem(item);
     }
+    if (FMachine)
+        for (const TNcSkippedObject &skipped : FMachine->SkippedObjects()) {
+            const TItemBase *item = skipped.ItemId != 0 ? FindItemById(static_cast<quint32>(skipped.ItemId)) : nullptr;
+            FErrorList.append(item ? QStringLiteral("%1: %2").arg(item->GetCaption(), skipped.Reason) : skipped.Reason);
+            FHasErrors = true;
+        }
     if (!FFailure.isEmpty()) {
         FErrorList.append(FFailure);
         FHasErrors = true;

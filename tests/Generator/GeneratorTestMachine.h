@@ -9,6 +9,13 @@
 #include <functional>
 
 #include <QTemporaryDir>
+#include <ostream>
+
+// Readable failure messages for texts and lists of lines.
+inline void PrintTo(const QString &S, std::ostream *Os)
+{
+    *Os << '"' << S.toStdString() << '"';
+}
 
 class TRecordingMachine : public TMachine, public virtual IVisitNC_Obj
 {
