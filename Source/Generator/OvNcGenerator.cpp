@@ -91,8 +91,10 @@ void TGenerationRec::Generate()
         if (!FTargetPath.isEmpty())
             FMachine->SetNcPath(FTargetPath);
         FMachine->SetConPos(FConPos);
+        // Named first: the name tells the writer whether it writes a sub program.
+        const QString ncName = FMachine->MakeNCName(FFileName);
         if (FNcGen.MakeNc(*FMachine) && !Terminated()) {
-            FNcFileName = FMachine->MakeNCName(FFileName);
+            FNcFileName = ncName;
             FNcCode = FMachine->Text();
             FPodCode = FMachine->SaugerPosList();
         } else if (!Terminated()) {
