@@ -208,6 +208,13 @@ public:
     // An object the machine cannot write is not left out silently: the request lists
     // it with its item.
     void ReportSkipped(int ItemId, int SubItemId, const QString &Reason);
+    // The object being written (its item), for reports from the output operations.
+    void SetCurrentItem(int ItemId, int SubItemId)
+    {
+        FCurrentItemId = ItemId;
+        FCurrentSubItemId = SubItemId;
+    }
+    void ReportCurrentSkipped(const QString &Reason) { ReportSkipped(FCurrentItemId, FCurrentSubItemId, Reason); }
     const std::vector<TNcSkippedObject> &SkippedObjects() const { return FSkipped; }
     bool Active() const { return FActive; }
     void SetActive(bool Value);
@@ -452,4 +459,6 @@ protected:
     TMatrix4e FLocalMatrix = IdentityMatrix4e;
     bool FHasTransformation = false;
     std::vector<TNcSkippedObject> FSkipped;
+    int FCurrentItemId = 0;
+    int FCurrentSubItemId = 0;
 };

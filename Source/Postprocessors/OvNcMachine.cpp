@@ -10,6 +10,7 @@ bool TMachX::CanOptimize(const TNC_Obj &Obj) const
 
 bool TMachX::PrepareObject(TNC_Obj &Obj)
 {
+    SetCurrentItem(Obj.ElementId, Obj.SubItemId);
     SetAktWorkPieceIndex(Obj.WPDataId());
     SetNextWorkpieceIndex(Obj.NextWorkPieceIndex());
     Obj.FindNextTool(*this);

@@ -677,3 +677,597 @@ void TBase840D::VisitNC_Txt(TNC_Txt *Instance)
     WriteText(*Instance);
     ClearPos();
 }
+
+// ----- motion: words -----------------------------------------------------------------------
+
+namespace
+{
+constexpr Extended c840DRadToDeg = 180 / Pi;
+
+Extended &Motion840DCoord(TVektor &V, int Axis)
+{
+    return Axis == 0 ? V.x : Axis == 1 ? V.y : V.z;
+}
+
+bool Motion840DZero(Extended V)
+{
+    return std::fabs(V) < 0.001L;
+}
+
+TCorrection Motion840DMirrored(int Face, TCorrection K)
+{
+    return Face == 1 || Face == 2 ? ReversedCorrection(K) : K;
+}
+
+// An angle folded into an axis range by whole turns (a rotary axis only).
+Extended Motion840DFold(const TAxisRec &Axis, Extended A)
+{
+    return Axis.IsRot ? Axis.EnsureRange(A) : A;
+}
+} // namespace
+
+QString TBase840D::AxisWord(int Axis, Extended Value)
+{
+    if (std::isnan(Value))
+        return QString();
+    Extended &last = Motion840DCoord(FAktPos, Axis);
+    if (FModal && !std::isnan(last) && std::fabs(Value - last) < 0.001L)
+        return QString();
+    last = Value;
+    return QLatin1Char(' ') + FAxName[static_cast<size_t>(Axis + 1)] + NC_Real(Value);
+}
+
+QString TBase840D::IncWord(int Axis, Extended Value)
+{
+    if (std::isnan(Value) || Motion840DZero(Value))
+        return QString();
+    Motion840DCoord(FAktPos, Axis) += Value;
+    return QLatin1Char(' ') + FAxName[static_cast<size_t>(Axis + 1)] + QStringLiteral("=IC(") + NC_Real(Value)
+        + QLatin1Char(')');
+}
+
+QString TBase840D::CorrectionWord(TCorrection K)
+{
+    if (K < ck_keine || K > ck_rechts)
+        throw Exception(QStringLiteral("range error"));
+    if (K == ck_keine || !FCaps.HasCorrect || K == FAktKorr)
+        return QString();
+    FAktKorr = K;
+    return K == ck_aus ? QStringLiteral(" G40") : K == ck_links ? QStringLiteral(" G41") : QStringLiteral(" G42");
+}
+
+int TBase840D::FeedPercentOfCode(int Vorschub)
+{
+    if (Vorschub == 0)
+        return 100;
+    if (Vorschub >= 1 && Vorschub <= 9)
+        return Vorschub * 10;
+    return Vorschub;
+}
+
+QString TBase840D::FeedText(int Vorschub) const
+{
+    const Extended feed = CalcFeed(FeedPercentOfCode(Vorschub), CalcSpeed()) * 1000;
+    return QString::number(RoundHalfEvenInt(feed));
+}
+
+QString TBase840D::FeedWord(int Vorschub)
+{
+    if (Vorschub < 0)
+        return QString();
+    const int feed = FeedText(Vorschub).toInt();
+    if (feed == FAktFeed)
+        return QString();
+    FAktFeed = feed;
+    return QStringLiteral(" F") + QString::number(feed);
+}
+
+QString TBase840D::CAxisWord(Extended Angle, int Kind)
+{
+    if (!FCaps.UseCAxis || std::isnan(Angle) || (FAktToolRec.CAxis != 1 && FAktToolRec.CAxis != 2))
+        return QString();
+    Extended a = NormWinkel360(Angle + FCOffsetDeg);
+    if (a >= 359.9995L)
+        a = 0;
+    if (!std::isnan(FAktC) && std::fabs(a - FAktC) <= 0.005L)
+        return QString();
+    const TAxisRec &axis = FConfig.Axis(FAktToolRec.CAxis == 1 ? cAxisC1 : cAxisC2);
+    QString word;
+    if (Kind == 0 || (Kind == 1 && FAktKorr == ck_aus) || std::isnan(FAktC)) {
+        const Extended value = Motion840DFold(axis, a + FAktToolRec.OffsetC + FConfig.Axis(cAxisC1).OffsetPos);
+        word = QLatin1Char(' ') + FAxName[4] + QLatin1Char('=') + (axis.IsModulo ? QStringLiteral("DC(") : QStringLiteral("AC("))
+            + NC_Real(value) + QLatin1Char(')');
+    } else {
+        Extended d = a - FAktC;
+        if (Kind == 1) {
+            if (std::fabs(std::fabs(d) - 180) <= 0.001L)
+                d = FAktKorr == ck_links ? -180 : FAktKorr == ck_rechts ? 180 : d;
+            else if (d > 180)
+                d -= 360;
+            else if (d < -180)
+                d += 360;
+        } else if (Kind == 2 && d > 0) {
+            d -= 360;
+        } else if (Kind == 3 && d < 0) {
+            d += 360;
+        }
+        if (!Motion840DZero(d))
+            word = QLatin1Char(' ') + FAxName[4] + QStringLiteral("=IC(") + NC_Real(d) + QLatin1Char(')');
+    }
+    FAktC = a;
+    return word;
+}
+
+QString TBase840D::CAxisIncWord(Extended Delta)
+{
+    if (!FCaps.UseCAxis || std::isnan(Delta) || Motion840DZero(Delta))
+        return QString();
+    FAktC = NormWinkel360((std::isnan(FAktC) ? 0 : FAktC) + Delta);
+    return QLatin1Char(' ') + FAxName[4] + QStringLiteral("=IC(") + NC_Real(Delta) + QLatin1Char(')');
+}
+
+QString TBase840D::BAxisWord(Extended Angle)
+{
+    if (!FAktToolRec.Is5Axis || std::isnan(Angle) || (FAktToolRec.BAxis != 1 && FAktToolRec.BAxis != 2))
+        return QString();
+    const Extended a = NormWinkel180(Angle);
+    if (!std::isnan(FAktB) && std::fabs(a - FAktB) <= 0.005L)
+        return QString();
+    const TAxisRec &axis = FConfig.Axis(FAktToolRec.BAxis == 1 ? cAxisB1 : cAxisB2);
+    const QString value = NC_Real(NormB(a));
+    FAktB = a;
+    return QLatin1Char(' ') + FAxName[5] + QLatin1Char('=')
+        + (axis.IsModulo ? QStringLiteral("DC(") + value + QLatin1Char(')') : value);
+}
+
+QString TBase840D::HoodWord(Extended Z)
+{
+    if (FHaubeFix)
+        return QString();
+    int p = 0;
+    if (!FHaubeAktiv) {
+        p = 0;
+    } else if (FAktToolRec.PosAbsaugung >= 0) {
+        p = FAktToolRec.PosAbsaugung;
+    } else if (!std::isnan(Z)) {
+        p = 10;
+        for (int i = 0; i < 10; ++i)
+            if (Z - FToolKorr.z <= FHaubenPos[static_cast<size_t>(i)]) {
+                p = i;
+                break;
+            }
+    } else {
+        p = FAktHaubenPos;
+    }
+    p = std::clamp(p, 0, 9);
+    const QString &cycle = FCycles.SetHood[static_cast<size_t>(p)];
+    if (p == FAktHaubenPos || cycle.isEmpty())
+        return QString();
+    FAktHaubenPos = p;
+    return QLatin1Char(' ') + cycle;
+}
+
+// ----- motion: elementary moves --------------------------------------------------------------
+
+void TBase840D::RapidMove(TCorrection K, Extended X, Extended Y, Extended Z, Extended C, Extended B)
+{
+    const QString words = CorrectionWord(K) + AxisWord(0, X) + AxisWord(1, Y) + AxisWord(2, Z)
+        + CAxisWord(C, 0) + BAxisWord(B);
+    if (!words.isEmpty())
+        WriteBlock(QStringLiteral(" G0") + words + HoodWord(Z));
+    FAktFeed = -1;
+}
+
+void TBase840D::RapidMoveRel(TCorrection, Extended X, Extended Y, Extended Z)
+{
+    const QString words = IncWord(0, X) + IncWord(1, Y) + IncWord(2, Z);
+    if (!words.isEmpty()) {
+        WriteBlock(QStringLiteral(" G0") + words);
+        FAktFeed = -1;
+    }
+}
+
+void TBase840D::FeedMove(TCorrection K, Extended X, Extended Y, Extended Z, Extended C, Extended F)
+{
+    const QString words = CorrectionWord(K) + AxisWord(0, X) + AxisWord(1, Y) + AxisWord(2, Z) + CAxisWord(C, 1);
+    if (!words.isEmpty())
+        WriteBlock(QStringLiteral(" G1") + words + FeedWord(std::isnan(F) ? -1 : static_cast<int>(F)) + HoodWord(Z));
+}
+
+void TBase840D::FeedMoveRel(TCorrection, Extended X, Extended Y, Extended Z, Extended F)
+{
+    const QString words = IncWord(0, X) + IncWord(1, Y) + IncWord(2, Z);
+    if (!words.isEmpty())
+        WriteBlock(QStringLiteral(" G1") + words + FeedWord(std::isnan(F) ? -1 : static_cast<int>(F)));
+}
+
+void TBase840D::Rotate(Extended C)
+{
+    const Extended none = KeinPunktWert;
+    RapidMove(ck_keine, none, none, none, std::isnan(C) ? C : C * c840DRadToDeg, none);
+}
+
+void TBase840D::PendingUserStop()
+{
+    if (FProgrammedStop) {
+        WriteUserStop();
+        FProgrammedStop = false;
+    }
+}
+
+// ----- motion: machining operations ----------------------------------------------------------
+
+void TBase840D::Start(Extended X, Extended Y, Extended Z, Extended C, Extended Tiefe, int Vorschub,
+    TCorrection Korrektur, int Anfahren, int Werkzeug, int TCarr, int TCarr0, TToolSet &Tools)
+{
+    const Extended none = KeinPunktWert;
+    const int face = FAktFace;
+    const TCorrection k = Motion840DMirrored(face, Korrektur);
+    const TToolRec &t = FAktToolRec;
+    Extended s = std::max(t.Sicherheit.z, Extended(0.05));
+    Extended d = std::max(t.AnfahrDistZ, Extended(0.05));
+    const Extended zn = -Z;
+    if (Tiefe < 0)
+        d -= Tiefe;
+    if (t.Direc == 0 || t.ToolClass == 2)
+        s = std::max(s, d);
+    Extended top = 0;
+    Extended side = 0;
+    if (face >= 1 && face <= 4) {
+        top = Anfahren != 0 ? 0 : GetSafetyDist(0);
+        side = GetSafetyDist(face);
+    } else {
+        side = Anfahren != 0 || face < 0 || face > 5 ? 0 : GetSafetyDist(face);
+        top = GetSafetyDist(0);
+    }
+    Extended o = 0;
+    Extended h = std::max(zn, top + s);
+    if (TCarr0 != TCarr) {
+        auto carrierZ = [&t](int C) {
+            return C >= 0 && static_cast<size_t>(C) < t.ToolCarrierOffset.size() ? t.ToolCarrierOffset[static_cast<size_t>(C)].z : 0;
+        };
+        o = carrierZ(TCarr0) - carrierZ(TCarr);
+        const Extended f = InsidePanel({ X, Y, zn }) ? (face != 0 ? o : o + d) : o - Tiefe;
+        h = std::max(h, f + zn);
+    }
+    if (std::fabs(h - zn) <= 0.001L)
+        h = zn + 0.01L;
+    TVektor a;
+    switch (face) {
+    case 0: a = { X, Y, std::max(h, d) }; break;
+    case 1: a = { X - side - d, Y, h }; break;
+    case 2: a = { X, Y - side - d, h }; break;
+    case 3: a = { X + side + d, Y, h }; break;
+    case 4: a = { X, Y + side + d, h }; break;
+    default: a = { X, Y, h }; break;
+    }
+    const Extended cDeg = std::isnan(C) ? C : C * c840DRadToDeg;
+    ChangeTool(Tools, Werkzeug, TCarr0, a, C);
+    SetValidFace(face);
+    if (FCaps.UseCAxis) {
+        if ((face >= 1 && face <= 5) || t.ToolClass == 2) {
+            if (!std::isnan(cDeg))
+                SetToolRotation(cDeg);
+        } else {
+            WriteToolDyn();
+        }
+    }
+    if (Anfahren == 0)
+        WriteRotationFrame(FAktOrigin, FAktRotation);
+    PendingUserStop();
+    FCaps.UseFeedZ = true;
+    if (!FCycles.StartKontur.isEmpty() && face == 0) {
+        const int corr = !FCaps.HasCorrect || k == ck_keine ? 0 : k == ck_aus ? 40 : k == ck_links ? 41 : 42;
+        WriteBlock(QStringLiteral("%1(%2,%3,%4)")
+                       .arg(FCycles.StartKontur, NC_Real(X) + QLatin1Char(',') + NC_Real(Y) + QLatin1Char(',') + NC_Real(zn - Tiefe))
+                       .arg(corr)
+                       .arg(FeedText(Vorschub)));
+        FAktPos = { X, Y, zn };
+        FAktKorr = k;
+        FCaps.UseFeedZ = false;
+        return;
+    }
+    const Extended u = (face >= 1 && face <= 4 ? zn : zn - Tiefe) + o;
+    FHaubeAktiv = true;
+    FHaubeFix = false;
+    const bool sided = k == ck_links || k == ck_rechts;
+    if (face == 0) {
+        const TVektor first = sided ? TVektor { a.x + 0.01L, a.y + 0.01L, 0 } : a;
+        FHaubeFix = false;
+        const QString words = AxisWord(0, first.x) + AxisWord(1, first.y) + CAxisWord(cDeg, 0);
+        if (!words.isEmpty())
+            WriteBlock(QStringLiteral(" G0") + words + HoodWord(u));
+        FAktFeed = -1;
+        FHaubeFix = true;
+        G0(none, none, a.z, none, none);
+        SelectToolCarrier(TCarr);
+        if (Anfahren == 0)
+            WriteBeforeKontur();
+        if (sided)
+            G0(k, a.x, a.y, none, none, none);
+        if (InsidePanel(a)) {
+            G0(none, none, d, none, none);
+        } else {
+            G0(none, none, zn - Tiefe + d, none, none);
+        }
+        G1(none, none, zn - Tiefe, none, Vorschub);
+    } else if (face >= 1 && face <= 4) {
+        const QString words = AxisWord(0, a.x) + AxisWord(1, a.y) + CAxisWord(cDeg, 0);
+        if (!words.isEmpty())
+            WriteBlock(QStringLiteral(" G0") + words + HoodWord(u));
+        FAktFeed = -1;
+        FHaubeFix = true;
+        G0(none, none, a.z, none, none);
+        TiltFrame();
+        SelectToolCarrier(TCarr);
+        if (Anfahren == 0)
+            WriteBeforeKontur();
+        switch (face) {
+        case 1:
+            G0(k, none, Y, zn, cDeg, none);
+            G0(X - d, none, none, none, none);
+            G1(X + Tiefe, none, none, none, Vorschub);
+            break;
+        case 2:
+            G0(k, X, none, zn, cDeg, none);
+            G0(none, Y - d, none, none, none);
+            G1(none, Y + Tiefe, none, none, Vorschub);
+            break;
+        case 3:
+            G0(k, none, Y, zn, cDeg, none);
+            G0(X + d, none, none, none, none);
+            G1(X - Tiefe, none, none, none, Vorschub);
+            break;
+        default:
+            G0(k, X, none, zn, cDeg, none);
+            G0(none, Y + d, none, none, none);
+            G1(none, Y - Tiefe, none, none, Vorschub);
+            break;
+        }
+    }
+    FHaubeFix = false;
+    FCaps.UseFeedZ = false;
+}
+
+void TBase840D::Gerade(Extended X, Extended Y, Extended Z, Extended C, TCorrection Korrektur, int Vorschub)
+{
+    FeedMove(Motion840DMirrored(FAktFace, Korrektur), X, Y, -Z, std::isnan(C) ? C : C * c840DRadToDeg, Vorschub);
+}
+
+void TBase840D::Bogen(Extended X, Extended Y, Extended Z, Extended C, Extended XM, Extended YM, Extended ZM,
+    bool ClockWise, int Turns, TCorrection Korrektur, int Vorschub, int Ebene)
+{
+    const TCorrection k = Motion840DMirrored(FAktFace, Korrektur);
+    const bool flipped = Ebene == 1 || Ebene == 2 || Ebene == 5;
+    const int g = ClockWise != flipped ? 2 : 3;
+    const Extended zn = -Z;
+    Extended delta = 0;
+    if (!std::isnan(C) && FAktFace == 0) {
+        Extended c = C * c840DRadToDeg + FCOffsetDeg;
+        while (c < 0)
+            c += 360;
+        while (c >= 360)
+            c -= 360;
+        c -= std::isnan(FAktC) ? 0 : FAktC;
+        if (g == 2) {
+            if (c >= 0)
+                c -= 360;
+            delta = c - 360 * Turns;
+        } else {
+            if (c <= 0)
+                c += 360;
+            delta = c + 360 * Turns;
+        }
+    }
+    const TVektor p = FAktPos;
+    auto planeDist = [&]() -> Extended {
+        switch (Ebene) {
+        case 1:
+        case 3: return Hypot(Y - p.y, zn - p.z);
+        case 2:
+        case 4: return Hypot(X - p.x, zn - p.z);
+        default: return Hypot(X - p.x, Y - p.y);
+        }
+    };
+    if (Turns == 0 && Ebene <= 5 && FMinArcDist > 0) {
+        const Extended dist = planeDist();
+        const Extended sweep = std::fabs(BogenWinkel(p, { X, Y, p.z }, { XM, YM, p.z }, ClockWise));
+        if (dist >= 0.001L && dist <= FMinArcDist && sweep < Pi) {
+            const QString words = CorrectionWord(k) + AxisWord(0, X) + AxisWord(1, Y) + AxisWord(2, zn) + CAxisIncWord(delta);
+            if (!words.isEmpty())
+                WriteBlock(QStringLiteral(" G1") + words + FeedWord(Vorschub) + HoodWord(zn));
+            return;
+        }
+    }
+    const Extended i = XM - p.x;
+    const Extended j = YM - p.y;
+    const Extended kk = -ZM - p.z;
+    const bool modal = FModal;
+    FModal = false;
+    int normal = 2;
+    if (Ebene == 1 || Ebene == 3)
+        normal = 0;
+    else if (Ebene == 2 || Ebene == 4)
+        normal = 1;
+    const Extended endNormal = normal == 0 ? X : normal == 1 ? Y : zn;
+    const Extended startNormal = normal == 0 ? p.x : normal == 1 ? p.y : p.z;
+    const bool helix = Turns != 0 || (!std::isnan(endNormal) && (std::isnan(startNormal) || !Motion840DZero(endNormal - startNormal)));
+    const QString turn = helix ? QStringLiteral(" TURN=") + QString::number(Turns) : QString();
+    const Extended cDeg = std::isnan(C) ? C : C * c840DRadToDeg;
+    QString words = CorrectionWord(k);
+    switch (Ebene) {
+    case 1:
+    case 3:
+        words += AxisWord(1, Y) + AxisWord(2, zn) + (helix ? AxisWord(0, X) : QString()) + CAxisWord(cDeg, g)
+            + QStringLiteral(" J") + NC_Real(j) + QStringLiteral(" K") + NC_Real(kk) + turn;
+        break;
+    case 2:
+    case 4:
+        words += AxisWord(0, X) + AxisWord(2, zn) + (helix ? AxisWord(1, Y) : QString()) + CAxisWord(cDeg, g)
+            + QStringLiteral(" I") + NC_Real(i) + QStringLiteral(" K") + NC_Real(kk) + turn;
+        break;
+    default:
+        words += AxisWord(0, X) + AxisWord(1, Y) + (helix ? AxisWord(2, zn) : QString()) + CAxisIncWord(delta)
+            + QStringLiteral(" I") + NC_Real(i) + QStringLiteral(" J") + NC_Real(j) + turn;
+        break;
+    }
+    FModal = modal;
+    if (!words.isEmpty())
+        WriteBlock(QStringLiteral(" G") + QString::number(g) + words + FeedWord(Vorschub) + HoodWord(zn));
+}
+
+void TBase840D::Ende(Extended X, Extended Y, Extended, int B, int Abfahren)
+{
+    const Extended none = KeinPunktWert;
+    const bool flag = B > 1 || (B == 1 && HeadChangeFollows());
+    const int face = FAktFace;
+    if (!FCycles.EndKontur.isEmpty() && face == 0) {
+        WriteBlock(QStringLiteral("%1(%2)").arg(FCycles.EndKontur).arg(flag ? 1 : 0));
+        FAktKorr = ck_aus;
+    } else {
+        FHaubeFix = true;
+        const TToolRec &t = FAktToolRec;
+        Extended e = std::max(t.Sicherheit.z, Extended(0.05));
+        Extended a = std::max(t.AnfahrDistZ, Extended(0.05));
+        if (t.Direc == 0 || t.ToolClass == 2)
+            e = std::max(e, a);
+        const Extended z = FAktPos.z;
+        if (!std::isnan(z) && z > 0)
+            a += z;
+        Extended g = 0;
+        Extended top = 0;
+        if (face >= 1 && face <= 4) {
+            g = GetSafetyDist(face);
+            top = Abfahren != 0 ? 0 : GetSafetyDist(0);
+        } else {
+            top = GetSafetyDist(0);
+            g = Abfahren != 0 || face < 0 || face > 5 ? 0 : GetSafetyDist(face);
+        }
+        Extended l = std::isnan(z) ? e + top : std::max(z, e + top);
+        if (!std::isnan(z) && std::fabs(l - z) <= 0.001L)
+            l = z + 0.01L;
+        if (face == 0) {
+            if (flag)
+                FHaubeAktiv = false;
+            FHaubeFix = false;
+            const Extended m = std::max(l, a);
+            if (FAktKorr == ck_aus) {
+                G0(none, none, m, none, none);
+            } else {
+                G0(none, none, m - 0.01L, none, none);
+                const Extended cur = FAktPos.z;
+                G0(ck_aus, none, none, std::max(l, (std::isnan(cur) ? m : cur) + 0.01L), none, none);
+            }
+        } else if (face >= 1 && face <= 4) {
+            FHaubeFix = false;
+            auto out = [&](Extended dist) {
+                switch (face) {
+                case 1: G0(X - dist, none, none, none, none); break;
+                case 2: G0(none, Y - dist, none, none, none); break;
+                case 3: G0(X + dist, none, none, none, none); break;
+                default: G0(none, Y + dist, none, none, none); break;
+                }
+            };
+            out(a);
+            out(a + g);
+            if (flag)
+                FHaubeAktiv = false;
+            G0(ck_aus, none, none, l, none, none);
+            UntiltFrame();
+        }
+        FHaubeFix = false;
+    }
+    if (flag || Abfahren == 0)
+        WriteAfterKontur(flag ? 1 : 0);
+    if (flag || (Abfahren == 0 && !Motion840DZero(FAktRotation)))
+        RestoreOffset();
+    FAktFeed = -1;
+    PendingUserStop();
+}
+
+void TBase840D::Schnitt(const TVektor &P0, const TVektor &P1, Extended C, Extended Neig, int Vorschub,
+    int HVorschub, int Tool, int TCarr, int TCarr0, TCorrection Korr, int EndePar, TToolSet &Tools)
+{
+    if (Motion840DZero(Neig)) {
+        TPpSinumerik840DBase::Schnitt(P0, P1, C, Neig, Vorschub, HVorschub, Tool, TCarr, TCarr0, Korr, EndePar, Tools);
+        return;
+    }
+    if (Neig > 70) {
+        ReportCurrentSkipped(QCoreApplication::translate("TBase840D",
+            "Sägeschnitt mit %1° Neigung nicht möglich (höchstens 70°)").arg(NC_Real(Neig)));
+        return;
+    }
+    EK_ASSERT(FAktFace == 0);
+    const Extended none = KeinPunktWert;
+    const TToolRec &t = FAktToolRec;
+    const Extended a = Winkel(P0, P1) * c840DRadToDeg;
+    Extended sn = 0;
+    Extended cs = 1;
+    SinCosGrad(Neig, sn, cs);
+    Extended r = -P0.z;
+    if (InsidePanel(P0) && r < 0)
+        r = 0;
+    r = std::max(r, -P1.z);
+    if (InsidePanel(P1) && r < 0)
+        r = 0;
+    const Extended w = t.AnfahrDistZ + r;
+    Extended h = std::max(w, GetSafetyDist(0) + t.Sicherheit.z);
+    auto carrierZ = [&t](int Carrier) {
+        return Carrier >= 0 && static_cast<size_t>(Carrier) < t.ToolCarrierOffset.size()
+            ? t.ToolCarrierOffset[static_cast<size_t>(Carrier)].z
+            : 0;
+    };
+    const Extended m = carrierZ(TCarr0) - carrierZ(TCarr);
+    h = std::max(h, w + m);
+    const TVektor e = P0 + DreheVektor({ 0, -w * sn / cs, w }, a / c840DRadToDeg);
+    const TVektor ap = P0 + DreheVektor({ 0, -h * sn / cs, h }, a / c840DRadToDeg);
+    const Extended cDeg = std::isnan(C) ? C : C * c840DRadToDeg;
+    ChangeTool(Tools, Tool, TCarr0, ap, C);
+    SetValidFace(FAktFace);
+    SetToolRotation(cDeg);
+    WriteRotationFrame(FAktOrigin, FAktRotation);
+    FHaubeAktiv = true;
+    FHaubeFix = false;
+    const bool sided = Korr == ck_links || Korr == ck_rechts;
+    const QString words = AxisWord(0, sided ? ap.x + 0.01L : ap.x) + AxisWord(1, sided ? ap.y + 0.01L : ap.y) + CAxisWord(cDeg, 0);
+    if (!words.isEmpty())
+        WriteBlock(QStringLiteral(" G0") + words + HoodWord(m - P0.z));
+    FAktFeed = -1;
+    FHaubeFix = true;
+    G0(none, none, ap.z, none, none);
+    SelectToolCarrier(TCarr);
+    WriteBlock(QStringLiteral("ATRANS X") + NC_Real(P0.x) + QStringLiteral(" Y") + NC_Real(P0.y) + QStringLiteral(" Z") + NC_Real(P0.z));
+    WriteBlock(QStringLiteral("AROT Z") + NC_Real(a));
+    WriteBlock(QStringLiteral("AROT X") + NC_Real(Neig));
+    ClearPos();
+    WriteBeforeKontur();
+    G0(Korr, 0, 0, e.z / cs, cDeg, none);
+    FCaps.UseFeedZ = true;
+    G1(none, none, -P0.z / cs, none, Vorschub);
+    FCaps.UseFeedZ = false;
+    G1(Abstand2D(P0, P1), none, -P1.z / cs, none, HVorschub);
+    const bool flag = EndePar > 1 || (EndePar == 1 && HeadChangeFollows());
+    FHaubeAktiv = flag;
+    Extended k = e.z;
+    if (FAktKorr == ck_links || FAktKorr == ck_rechts)
+        k = std::min(e.z, ap.z - m - 0.01L);
+    if (InsidePanel(P1)) {
+        FCaps.UseFeedZ = true;
+        G1(none, none, k / cs, none, Vorschub);
+        FCaps.UseFeedZ = false;
+    } else {
+        G0(none, none, k / cs, none, none);
+    }
+    G0(ck_aus, none, none, (ap.z - m) / cs, none, none);
+    WriteBlock(QStringLiteral("AROT X") + NC_Real(-Neig));
+    WriteBlock(QStringLiteral("AROT Z") + NC_Real(-a));
+    WriteBlock(QStringLiteral("ATRANS X") + NC_Real(-P0.x) + QStringLiteral(" Y") + NC_Real(-P0.y) + QStringLiteral(" Z") + NC_Real(-P0.z));
+    ClearPos();
+    SelectToolCarrier(TCarr0);
+    G0(none, none, ap.z, none, none);
+    FHaubeFix = false;
+    WriteAfterKontur(flag ? 1 : 0);
+    if (!Motion840DZero(FAktRotation))
+        WriteRestoreOffset();
+    FAktFeed = -1;
+}

@@ -52,6 +52,32 @@ public:
     void VisitNC_VB(TNC_VB *Instance) override;
     void VisitNC_Txt(TNC_Txt *Instance) override;
 
+    // Motion: approach and plunge, line, arc, retract, saw cut (coordinates with Z
+    // into the material; C in radians).
+    void Start(Extended X, Extended Y, Extended Z, Extended C, Extended Tiefe, int Vorschub,
+        TCorrection Korrektur, int Anfahren, int Werkzeug, int TCarr, int TCarr0, TToolSet &Tools) override;
+    void Gerade(Extended X, Extended Y, Extended Z, Extended C, TCorrection Korrektur, int Vorschub) override;
+    void Bogen(Extended X, Extended Y, Extended Z, Extended C, Extended XM, Extended YM, Extended ZM,
+        bool ClockWise, int Turns, TCorrection Korrektur, int Vorschub, int Ebene) override;
+    void Ende(Extended X, Extended Y, Extended Z, int B, int Abfahren) override;
+    // A blade tilted above 70 degrees cannot cut: the object is reported, not left out
+    // silently.
+    void Schnitt(const TVektor &P0, const TVektor &P1, Extended C, Extended Neig, int Vorschub, int HVorschub,
+        int Tool, int TCarr, int TCarr0, TCorrection Korr, int EndePar, TToolSet &Tools) override;
+    void Rotate(Extended C) override;
+
+    // The words of a block; each begins with a blank or is empty.
+    QString AxisWord(int Axis, Extended Value);
+    QString IncWord(int Axis, Extended Value);
+    QString CorrectionWord(TCorrection K);
+    // The feed of a feed code at the current tool (mm/min, rounded half to even).
+    virtual QString FeedText(int Vorschub) const;
+    QString FeedWord(int Vorschub);
+    virtual QString CAxisWord(Extended Angle, int Kind);
+    virtual QString CAxisIncWord(Extended Delta);
+    virtual QString BAxisWord(Extended Angle);
+    QString HoodWord(Extended Z);
+
     bool Initialized() const { return FProgInit; }
     bool SubProgram() const { return FSubProgram; }
     void SetSubProgram(bool Value);
@@ -72,7 +98,14 @@ public:
     std::vector<quint32> DrillMask(const TToolSet &Tools, int FirstDrill, QString &Spindles, Extended &Longest) const;
 
 protected:
+    void RapidMove(TCorrection K, Extended X, Extended Y, Extended Z, Extended C, Extended B) override;
+    void RapidMoveRel(TCorrection K, Extended X, Extended Y, Extended Z) override;
+    void FeedMove(TCorrection K, Extended X, Extended Y, Extended Z, Extended C, Extended F) override;
+    void FeedMoveRel(TCorrection K, Extended X, Extended Y, Extended Z, Extended F) override;
     void ReadGlobalOptions() override;
+    // The percentage of a feed code: 0 is 100, 1 to 9 are 10 to 90, others as they stand.
+    static int FeedPercentOfCode(int Vorschub);
+    void PendingUserStop();
     virtual void SetWorkOffset(Extended X, Extended Y, Extended Z);
     virtual void WriteAfterKontur(int N);
     virtual void WriteBeforeKontur();

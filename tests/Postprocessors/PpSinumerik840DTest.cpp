@@ -21,31 +21,10 @@ public:
     using TBase840D::ChangeTool;
     using TBase840D::DrillMask;
     using TBase840D::SelectDrills;
-    void Bogen(Extended, Extended, Extended, Extended, Extended, Extended, Extended, bool, int,
-        TCorrection, int, int) override
-    {
-    }
-    void Ende(Extended, Extended, Extended, int, int) override { }
-    void Gerade(Extended, Extended, Extended, Extended, TCorrection, int) override { }
-    void Rotate(Extended) override { }
-    void Start(Extended, Extended, Extended, Extended, Extended, int, TCorrection, int, int, int, int,
-        TToolSet &) override
-    {
-    }
     int DrillSets = 0;
     std::vector<quint32> LastMask;
 
 protected:
-    void RapidMove(TCorrection, Extended X, Extended Y, Extended Z, Extended, Extended) override
-    {
-        WriteBlock(QStringLiteral("G0 X%1 Y%2 Z%3").arg(NC_Real(X), NC_Real(Y), NC_Real(Z)));
-    }
-    void RapidMoveRel(TCorrection, Extended, Extended, Extended) override { }
-    void FeedMove(TCorrection, Extended X, Extended Y, Extended Z, Extended, Extended F) override
-    {
-        WriteBlock(QStringLiteral("G1 X%1 Y%2 Z%3 F%4").arg(NC_Real(X), NC_Real(Y), NC_Real(Z), NC_Real(F)));
-    }
-    void FeedMoveRel(TCorrection, Extended, Extended, Extended, Extended) override { }
     void WriteProgramInit() override { WriteBlock(QStringLiteral("INIT")); }
     void WriteDrillSet(int, int, int, const std::vector<quint32> &Mask, const TVektor &, Extended,
         const QString &) override
@@ -159,10 +138,10 @@ TEST_F(Pp840DTest, ToolChangesEdgesCarriersAndTurn)
     change(4, 1); // left turning with reversing gear: M3, speed 6000/2
     const QStringList text = FMachine->Text().mid(before);
     EXPECT_EQ(text,
-        (QStringList { QStringLiteral("N20 G0 X Y Z50"), QStringLiteral("N30 T5 M6"), QStringLiteral("N40 S6000 M3"),
-            QStringLiteral("N50 D2 S6000"), QStringLiteral("N60 STOPT"), QStringLiteral("N70 G0 X Y Z50"),
+        (QStringList { QStringLiteral("N20 G0 Z50"), QStringLiteral("N30 T5 M6"), QStringLiteral("N40 S6000 M3"),
+            QStringLiteral("N50 D2 S6000"), QStringLiteral("N60 STOPT"), QStringLiteral("N70 G0 Z50"),
             QStringLiteral("N80 T7 M6"), QStringLiteral("N90 S6000 M4"), QStringLiteral("N100 STOPT"),
-            QStringLiteral("N110 G0 X Y Z50"), QStringLiteral("N120 T8 M6"), QStringLiteral("N130 S3000 M3") }));
+            QStringLiteral("N110 G0 Z50"), QStringLiteral("N120 T8 M6"), QStringLiteral("N130 S3000 M3") }));
 }
 
 TEST_F(Pp840DTest, DrillMasksAndSpindleRanges)
@@ -227,4 +206,101 @@ TEST_F(Pp840DTest, OffsetBeforeHeaderIsWrittenAfterItAndBadToolsAreReported)
     FMachine->Visit(&drilling); // transmission 0: reported, no division by zero
     ASSERT_EQ(FMachine->SkippedObjects().size(), 1u);
     EXPECT_EQ(FMachine->SkippedObjects()[0].ItemId, 77);
+}
+
+namespace
+{
+class Pp840DMotionTest : public Pp840DTest
+{
+protected:
+    void SetUp() override
+    {
+        Pp840DTest::SetUp();
+        Make("[SYSTEM]\nUseCorrection=1\n");
+        FMachine->Config().SetEdgeCount(1);
+        TEdgeRec edge;
+        edge.EdgeId = 1;
+        edge.Enabled = true;
+        FMachine->Config().SetEdge(1, edge);
+        TToolRec t = Tool(5);
+        t.Vorschub = 3;
+        t.Durchmesser = 8;
+        t.Nutzlaenge = 40;
+        FMachine->Config().SetTools({ t });
+        FBoard.Anschlag = 1;
+        FBoard.Dim = { 800, 600, 19 };
+        FMachine->SetWorkPieceCount(1);
+        FMachine->SetWorkPiece(0, &FBoard);
+        FMachine->SetAktWorkPieceIndex(0);
+        FMachine->OpenNC();
+        FMachine->Header(QStringLiteral("P"));
+        FMachine->GetKorrection(1);
+        FFirst = static_cast<int>(FMachine->Text().size());
+    }
+    QStringList Written() const { return FMachine->Text().mid(FFirst); }
+
+    TWorkPieceData FBoard;
+    int FFirst = 0;
+};
+} // namespace
+
+TEST_F(Pp840DMotionTest, ModalWordsAndFeed)
+{
+    const Extended none = KeinPunktWert;
+    FMachine->G0(10, 20, 5, none, none);
+    FMachine->G1(10, 30, 5, none, 0); // only Y; the feed after a rapid is written
+    FMachine->G1(10, 40, 5, none, 0); // the same feed once
+    FMachine->G1(10, 40, 5, none, 0); // nothing left: no block
+    FMachine->G0(none, none, 6, none, none);
+    FMachine->G1(none, none, 5, none, 5); // 50 %: a new feed
+    FMachine->G1(none, none, 4, none, 5);
+    EXPECT_EQ(Written(),
+        (QStringList { QStringLiteral("N20 G0 X10 Y20 Z5"), QStringLiteral("N30 G1 Y30 F3000"), QStringLiteral("N40 G1 Y40"),
+            QStringLiteral("N50 G0 Z6"), QStringLiteral("N60 G1 Z5 F1500"), QStringLiteral("N70 G1 Z4") }));
+}
+
+TEST_F(Pp840DMotionTest, VerticalDrilling)
+{
+    TNC_VB drilling;
+    drilling.SetData({ 100, 100, 0 }, 10, 8, 0, 0);
+    drilling.SetWPDataId(0);
+    drilling.InsertToolPos(std::make_unique<TToolPos>(1, 1, 0, 0, &drilling, drilling.P0(), drilling.P1()));
+    drilling.SetAktToolPos(drilling.FirstTool());
+    FMachine->Visit(&drilling);
+    // Tool change at the safe height, then over the hole, plunge with the tool's feed
+    // (code 0: 100 % of 3 m/min), back to the safe height.
+    EXPECT_EQ(Written(),
+        (QStringList { QStringLiteral("N20 G0 Z0"), QStringLiteral("N30 T5 M6"), QStringLiteral("N40 S6000 M3"),
+            QStringLiteral("N50 G0 X100 Y100 Z0"), QStringLiteral("N60 G1 Z-10 F3000"), QStringLiteral("N70 G0 Z0") }));
+}
+
+TEST_F(Pp840DMotionTest, StartWithCorrectionApproachesBesideThePoint)
+{
+    TToolSet tools { 1 };
+    FMachine->ChangeTool(tools, 1, 0, { 0, 0, 0 }, 0);
+    const int from = static_cast<int>(FMachine->Text().size());
+    FMachine->Start(100, 50, 0, KeinPunktWert, 5, 0, ck_links, 0, 1, 0, 0, tools);
+    const QStringList text = FMachine->Text().mid(from);
+    ASSERT_GE(text.size(), 4);
+    EXPECT_EQ(text[0], QStringLiteral("N50 G0 X100.01 Y50.01"));
+    EXPECT_EQ(text[1], QStringLiteral("N60 G0 Z0.05"));
+    EXPECT_EQ(text[2], QStringLiteral("N70 G0 G41 X100 Y50"));
+    EXPECT_TRUE(text.last().startsWith(QStringLiteral("N"))) ;
+    EXPECT_TRUE(text.last().contains(QStringLiteral("G1 Z-5 F3000"))) << text.last().toStdString();
+}
+
+TEST_F(Pp840DMotionTest, HelixAndSteepSawCut)
+{
+    const Extended none = KeinPunktWert;
+    FMachine->G0(10, 0, 0, none, none);
+    FMachine->Bogen(10, 0, 5, none, 0, 0, 5, false, 2, ck_keine, 0, 0);
+    EXPECT_EQ(Written().last(), QStringLiteral("N30 G3 X10 Y0 Z-5 I-10 J0 TURN=2 F3000"));
+
+    FMachine->SetCurrentItem(9, 1);
+    TToolSet tools { 1 };
+    const int before = static_cast<int>(FMachine->Text().size());
+    FMachine->Schnitt({ 0, 0, 5 }, { 100, 0, 5 }, 0, 75, 0, 0, 1, 0, 0, ck_aus, 2, tools);
+    EXPECT_EQ(FMachine->Text().size(), before); // nothing written ...
+    ASSERT_EQ(FMachine->SkippedObjects().size(), 1u); // ... but reported
+    EXPECT_EQ(FMachine->SkippedObjects()[0].ItemId, 9);
 }
