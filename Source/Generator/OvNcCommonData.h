@@ -6,6 +6,7 @@
 
 #include "Generator/OvNcCorrection.h"
 #include "Generator/OvNcObj.h"
+#include "MachineConfig/Types/OvMachineInfoTypes.h"
 
 #include <QStringList>
 
