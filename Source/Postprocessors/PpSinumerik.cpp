@@ -2,6 +2,8 @@
 
 #include "Common/EkInifilesExt.h"
 #include "Generator/OvNcFormat.h"
+#include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkPlaneGeometry.h"
 
 #include <QCoreApplication>
 #include <cmath>
@@ -322,4 +324,393 @@ void TPpSinumerik::Schnitt(const TVektor &P0, const TVektor &P1, Extended C, Ext
         return;
     }
     TExtended840D::Schnitt(P0, P1, C, Neig, Vorschub, HVorschub, Tool, TCarr, TCarr0, Korr, EndePar, Tools);
+}
+
+// ----- frames ------------------------------------------------------------------------------
+
+namespace
+{
+// P through M; NaN coordinates stay NaN and count as 0 for the others.
+TVektor SinFrameKeepNaN(const TVektor &P, const TMatrix4e &M)
+{
+    const TVektor q { std::isnan(P.x) ? 0 : P.x, std::isnan(P.y) ? 0 : P.y, std::isnan(P.z) ? 0 : P.z };
+    TVektor r = TransformVektorMatrix(q, M);
+    if (std::isnan(P.x))
+        r.x = KeinPunktWert;
+    if (std::isnan(P.y))
+        r.y = KeinPunktWert;
+    if (std::isnan(P.z))
+        r.z = KeinPunktWert;
+    return r;
+}
+
+bool SinZero(Extended V)
+{
+    return std::fabs(V) < 0.001L;
+}
+
+TMatrix4e SinRotation(Extended X, Extended Y, Extended Z)
+{
+    // About Z first, then Y, then X (row vectors: the first factor acts first).
+    Extended s = 0;
+    Extended c = 1;
+    TMatrix4e m = IdentityMatrix4e;
+    SinCosGrad(X, s, c);
+    const TMatrix4e rx = RotMatrixXSinCos(s, c);
+    SinCosGrad(Y, s, c);
+    const TMatrix4e ry = RotMatrixYSinCos(s, c);
+    SinCosGrad(Z, s, c);
+    const TMatrix4e rz = RotMatrixZSinCos(s, c);
+    MatrixMul(rx, ry, m);
+    MatrixMul(m, rz, m);
+    return m;
+}
+
+constexpr Extended cSinRadToDeg = 180 / Pi;
+} // namespace
+
+void TPpSinumerik::SetFrame(const TMatrix4e &M)
+{
+    const TVektor panel = SinFrameKeepNaN(FAktPos, FFrame);
+    FFrame = M;
+    TMatrix4e inverse = M;
+    MatrixInvertieren(inverse);
+    FAktPos = SinFrameKeepNaN(panel, inverse);
+}
+
+TVektor TPpSinumerik::FrameTransform(const TVektor &P) const
+{
+    return SinFrameKeepNaN(P, FFrame);
+}
+
+TVektor TPpSinumerik::FrameInvTransform(const TVektor &P) const
+{
+    TMatrix4e inverse = FFrame;
+    MatrixInvertieren(inverse);
+    return SinFrameKeepNaN(P, inverse);
+}
+
+QString TPpSinumerik::FrameWords(Extended X, Extended Y, Extended Z) const
+{
+    QString words;
+    if (!SinZero(X))
+        words += QStringLiteral(" X") + NC_Real(X);
+    if (!SinZero(Y))
+        words += QStringLiteral(" Y") + NC_Real(Y);
+    if (!SinZero(Z))
+        words += QStringLiteral(" Z") + NC_Real(Z);
+    return words;
+}
+
+void TPpSinumerik::DoTrans(Extended X, Extended Y, Extended Z)
+{
+    const QString words = FrameWords(X, Y, Z);
+    if (words.isEmpty())
+        return;
+    WriteBlock(QStringLiteral("TRANS") + words);
+    SetFrame(TranslationMatrix(MakeVector3e(X, Y, Z)));
+}
+
+void TPpSinumerik::DoTransA(Extended X, Extended Y, Extended Z)
+{
+    const QString words = FrameWords(X, Y, Z);
+    if (words.isEmpty())
+        return;
+    WriteBlock(QStringLiteral("ATRANS") + words);
+    TMatrix4e m;
+    MatrixMul(TranslationMatrix(MakeVector3e(X, Y, Z)), FFrame, m);
+    SetFrame(m);
+}
+
+void TPpSinumerik::DoRot(Extended X, Extended Y, Extended Z)
+{
+    const QString words = FrameWords(X, Y, Z);
+    if (words.isEmpty())
+        return;
+    WriteBlock(QStringLiteral("ROT") + words);
+    SetFrame(SinRotation(X, Y, Z));
+}
+
+void TPpSinumerik::DoRotA(Extended X, Extended Y, Extended Z)
+{
+    const QString words = FrameWords(X, Y, Z);
+    if (words.isEmpty())
+        return;
+    WriteBlock(QStringLiteral("AROT") + words);
+    TMatrix4e m;
+    MatrixMul(SinRotation(X, Y, Z), FFrame, m);
+    SetFrame(m);
+}
+
+TVektor TPpSinumerik::AbsTransform(const TVektor &P) const
+{
+    return DreheVektor(DreheUmAchse(1, P, -FAktSlope / cSinRadToDeg), FAktRotation / cSinRadToDeg) + FAktOrigin;
+}
+
+TVektor TPpSinumerik::ToLocal(const TVektor &P) const
+{
+    if (FAktFace == 0)
+        return P;
+    const TVektor panel = FrameTransform(FAktPos);
+    return FrameInvTransform(DefPoint(P, panel));
+}
+
+void TPpSinumerik::WriteSetFace()
+{
+    switch (FValidFace) {
+    case 1: DoRotA(0, -90, 0); break;
+    case 2: DoRotA(90, 0, 0); break;
+    case 3:
+        DoTransA(FAktPanel.x, 0, 0);
+        DoRotA(0, 90, 0);
+        break;
+    case 4:
+        DoTransA(0, FAktPanel.y, 0);
+        DoRotA(-90, 0, 0);
+        break;
+    case 5:
+        DoTransA(FAktPanel.x, 0, FAktPanel.z);
+        DoRotA(0, 180, 0);
+        break;
+    default: break;
+    }
+    ClearPos();
+}
+
+void TPpSinumerik::SetItemFrame()
+{
+    DoTrans(FAktOrigin.x, FAktOrigin.y, FAktOrigin.z);
+    DoRotA(0, 0, FAktRotation);
+    DoRotA(-FAktSlope, 0, 0);
+    ClearPos();
+}
+
+void TPpSinumerik::WriteRotationFrame(const TVektor &Origin, Extended A)
+{
+    if (SinZero(A))
+        return;
+    DoTransA(Origin.x, Origin.y, 0);
+    DoRotA(0, 0, A);
+    DoTransA(-Origin.x, -Origin.y, 0);
+    SetFrame(IdentityMatrix4e);
+}
+
+void TPpSinumerik::TiltFrame()
+{
+    ClearPos();
+}
+
+void TPpSinumerik::RestoreOffset()
+{
+    TExtended840D::RestoreOffset();
+    FValidFace = 0;
+    SetFrame(IdentityMatrix4e);
+}
+
+bool TPpSinumerik::DoToolRotKak(Extended Drehung, Extended Neigung)
+{
+    if (!FAktToolRec.Is5Axis)
+        return false;
+    const Extended d = NormWinkel360(Drehung);
+    const Extended n = NormWinkel180(Neigung);
+    WriteBlock(QStringLiteral("%1(%2,%3,%4)").arg(FSin.ToolRotKak, NC_Real(d), NC_Real(n), NC_Real(FAktToolRec.AnfahrDistZ)));
+    const bool changed = std::isnan(FDrehungKak) || std::isnan(FNeigungKak) || std::fabs(d - FDrehungKak) > 0.001L
+        || std::fabs(n - FNeigungKak) > 0.001L;
+    FDrehungKak = d;
+    FNeigungKak = n;
+    ClearPos();
+    FAktC = KeinPunktWert;
+    return changed;
+}
+
+void TPpSinumerik::DoKakPos(Extended X, Extended Y)
+{
+    WriteBlock(QStringLiteral("%1(%2,%3)").arg(FSin.KakPos, NC_Real(X), NC_Real(Y)));
+    FAktPos.x = X;
+    FAktPos.y = Y;
+}
+
+// ----- motion ------------------------------------------------------------------------------
+
+void TPpSinumerik::Start(Extended X, Extended Y, Extended Z, Extended C, Extended Tiefe, int Vorschub,
+    TCorrection Korrektur, int Anfahren, int Werkzeug, int TCarr, int TCarr0, TToolSet &Tools)
+{
+    const Extended none = KeinPunktWert;
+    const int face = FAktFace;
+    if (Werkzeug >= 1 && Werkzeug <= FConfig.ToolCount() && FConfig.Tool(Werkzeug).IsMultiSpindle) {
+        TToolSet empty;
+        ChangeTool(empty, 0, 0, NullVektor, none);
+    }
+    const TToolRec &t = FAktToolRec;
+    const Extended zn = -Z;
+    const TVektor v { X, Y, zn };
+    Extended s = t.Sicherheit.z;
+    Extended rotation = 0;
+    Extended tilt = 0;
+    switch (face) {
+    case 0: tilt = 90; break;
+    case 1: rotation = 270; break;
+    case 2: rotation = 0; break;
+    case 3: rotation = 90; break;
+    case 4: rotation = 180; break;
+    case 5: tilt = -90; break;
+    default: break;
+    }
+    if (Anfahren == 0) {
+        rotation = NormWinkel360(rotation + FAktRotation);
+        tilt = NormWinkel180(tilt + FAktSlope);
+    }
+    if (t.Is5Axis)
+        s = std::max(-DreheVektor({ t.Laenge, -s, 0 }, tilt / cSinRadToDeg).y, Extended(0));
+    Extended d = t.AnfahrDistZ;
+    if (Tiefe < 0)
+        d -= Tiefe;
+    Extended top = 0;
+    Extended side = 0;
+    if (face >= 1 && face <= 4) {
+        top = Anfahren != 0 ? 0 : GetSafetyDist(0);
+        side = GetSafetyDist(face);
+    } else {
+        side = Anfahren != 0 || face < 0 || face > 5 ? 0 : GetSafetyDist(face);
+        top = GetSafetyDist(0);
+    }
+    TVektor p;
+    switch (face) {
+    case 0: p = { X, Y, top + d }; break;
+    case 1: p = { X - side - d, Y, top + s }; break;
+    case 2: p = { X, Y - side - d, top + s }; break;
+    case 3: p = { X + side + d, Y, top + s }; break;
+    case 4: p = { X, Y + side + d, top + s }; break;
+    default: p = { X, Y, top + s }; break;
+    }
+    p.z = std::max(p.z, zn);
+    if (face == 0 && (Korrektur == ck_links || Korrektur == ck_rechts)) {
+        p.x += 0.01L;
+        p.y += 0.01L;
+    }
+    const TVektor q = face == 0 ? AbsTransform(p) : p;
+    const bool gear = t.IsMultiSpindle;
+    if (gear)
+        SelectDrills(Werkzeug, 0, Tools, q.x, q.y, q.z, false);
+    else
+        ChangeTool(Tools, Werkzeug, TCarr0, q, C);
+    RestoreOffset();
+    const Extended cDeg = std::isnan(C) ? C : C * cSinRadToDeg;
+    bool changed = false;
+    if (FAktToolRec.Is5Axis) {
+        changed = DoToolRotKak(NormWinkel360(rotation + 90), tilt);
+    } else if (FCaps.UseCAxis) {
+        if (face == 0 && FAktToolRec.ToolClass != 2)
+            WriteToolDyn();
+        else if (!std::isnan(cDeg))
+            SetToolRotation(cDeg);
+    }
+    PendingUserStop();
+    if (FAktToolRec.Is5Axis) {
+        if (changed) {
+            DoKakPos(q.x, q.y);
+            FAktC = KeinPunktWert;
+        } else {
+            G0(q.x, q.y, none, none, none);
+        }
+    } else {
+        G0(q.x, q.y, none, cDeg, none);
+        G0(none, none, q.z, none, none);
+    }
+    SelectToolCarrier(TCarr);
+    SetValidFace(face);
+    if (face == 0)
+        SetItemFrame();
+    const TVektor l = ToLocal(v);
+    if (Anfahren == 0)
+        WriteBeforeKontur();
+    G0(Korrektur, l.x, l.y, none, none, none);
+    G0(none, none, l.z + d, none, none);
+    FCaps.UseFeedZ = true;
+    G1(none, none, l.z - Tiefe, none, Vorschub);
+    FCaps.UseFeedZ = false;
+}
+
+void TPpSinumerik::Gerade(Extended X, Extended Y, Extended Z, Extended C, TCorrection Korrektur, int Vorschub)
+{
+    const TVektor l = ToLocal({ X, Y, -Z });
+    FeedMove(Korrektur, l.x, l.y, l.z, std::isnan(C) ? C : C * cSinRadToDeg, Vorschub);
+}
+
+void TPpSinumerik::Bogen(Extended X, Extended Y, Extended Z, Extended C, Extended XM, Extended YM, Extended ZM,
+    bool ClockWise, int Turns, TCorrection Korrektur, int Vorschub, int)
+{
+    const int g = ClockWise ? 2 : 3;
+    Extended delta = 0;
+    if (!std::isnan(C) && FAktFace == 0) {
+        Extended c = C * cSinRadToDeg + FCOffsetDeg;
+        while (c < 0)
+            c += 360;
+        while (c >= 360)
+            c -= 360;
+        c -= std::isnan(FAktC) ? 0 : FAktC;
+        if (g == 2) {
+            if (c >= 0)
+                c -= 360;
+            delta = c - 360 * Turns;
+        } else {
+            if (c <= 0)
+                c += 360;
+            delta = c + 360 * Turns;
+        }
+    }
+    const TVektor e = ToLocal({ X, Y, -Z });
+    const TVektor m = ToLocal({ XM, YM, -ZM });
+    const Extended i = m.x - FAktPos.x;
+    const Extended j = m.y - FAktPos.y;
+    const bool modal = FModal;
+    const QString zWord = AxisWord(2, e.z);
+    if (!zWord.isEmpty())
+        FModal = false;
+    QString words = CorrectionWord(Korrektur) + AxisWord(0, e.x) + AxisWord(1, e.y) + zWord + CAxisIncWord(delta)
+        + QStringLiteral(" I") + NC_Real(i) + QStringLiteral(" J") + NC_Real(j);
+    if (Turns != 0)
+        words += QStringLiteral(" TURN=") + QString::number(Turns);
+    FModal = modal;
+    const QString block = QStringLiteral(" G") + QString::number(g) + words + FeedWord(Vorschub) + HoodWord(e.z);
+    WriteBlock(block);
+}
+
+void TPpSinumerik::Ende(Extended X, Extended Y, Extended Z, int B, int Abfahren)
+{
+    const Extended none = KeinPunktWert;
+    const int face = FAktFace;
+    const bool flag = B > 1 || (B > 0 && HeadChangeFollows());
+    if (flag)
+        FHaubeAktiv = false;
+    else
+        FHaubeFix = true;
+    const TToolRec &t = FAktToolRec;
+    Extended s = t.Sicherheit.z;
+    if (t.Is5Axis) {
+        const Extended turn = face == 0 ? 90 : face == 5 ? -90 : 0;
+        s = std::max(-DreheVektor({ t.Laenge, -s, 0 }, turn / cSinRadToDeg).y, Extended(0));
+    }
+    Extended a = t.AnfahrDistZ;
+    if (!std::isnan(FAktPos.z) && FAktPos.z > 0)
+        a += FAktPos.z;
+    Extended g = 0;
+    Extended top = 0;
+    if (face >= 1 && face <= 4) {
+        g = GetSafetyDist(face);
+        top = Abfahren != 0 ? 0 : GetSafetyDist(0);
+    } else {
+        top = GetSafetyDist(0);
+        g = Abfahren != 0 || face < 0 || face > 5 ? 0 : GetSafetyDist(face);
+    }
+    const TVektor l = ToLocal({ X, Y, -Z });
+    G0(none, none, l.z + a, none, none);
+    G0(ck_aus, none, none, l.z + a + g, none, none);
+    RestoreOffset();
+    G0(ck_aus, none, none, top + s + (face == 0 ? a : 0), none, none);
+    FHaubeFix = false;
+    if (flag || Abfahren == 0)
+        WriteAfterKontur(flag ? 1 : 0);
+    FAktFeed = -1;
+    PendingUserStop();
 }

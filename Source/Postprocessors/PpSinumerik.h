@@ -4,9 +4,9 @@
 // It calls the machine builder's cycles for drilling, edge and tool changes, and
 // selects the zero offset of the current edge (G500, G54 to G57, G5nn).
 //
-// Built so far: the tool interfaces with their queues, the offsets and the cycle
-// calls. The local frames (TRANS/ROT with the local matrix), the horizontal drilling
-// cycles and the cardan head follow.
+// The work piece frame is built on the control with TRANS/ATRANS and ROT/AROT, and the
+// same frame is kept as a matrix (local to panel coordinates), so that positions stay
+// in place when the frame changes. The horizontal drilling cycles follow.
 
 #include "Postprocessors/PpSinumerik840DExtended.h"
 
@@ -29,6 +29,31 @@ public:
     void ToolOptimizeDo(int Tool, const TToolSet &Tools) override;
     void ToolOptimizeEnd() override;
     Extended GetHeadChangeTime(const TNC_Obj *A, const TNC_Obj *B) const override;
+    void Start(Extended X, Extended Y, Extended Z, Extended C, Extended Tiefe, int Vorschub,
+        TCorrection Korrektur, int Anfahren, int Werkzeug, int TCarr, int TCarr0, TToolSet &Tools) override;
+    void Gerade(Extended X, Extended Y, Extended Z, Extended C, TCorrection Korrektur, int Vorschub) override;
+    void Bogen(Extended X, Extended Y, Extended Z, Extended C, Extended XM, Extended YM, Extended ZM,
+        bool ClockWise, int Turns, TCorrection Korrektur, int Vorschub, int Ebene) override;
+    void Ende(Extended X, Extended Y, Extended Z, int B, int Abfahren) override;
+    bool DoToolRotKak(Extended Drehung, Extended Neigung) override;
+    void DoKakPos(Extended X, Extended Y) override;
+    void RestoreOffset() override;
+
+    // Frame statements; the matrix follows what the control is told.
+    void DoTrans(Extended X, Extended Y, Extended Z);
+    void DoTransA(Extended X, Extended Y, Extended Z);
+    void DoRot(Extended X, Extended Y, Extended Z);
+    void DoRotA(Extended X, Extended Y, Extended Z);
+    const TMatrix4e &Frame() const { return FFrame; }
+    // Local to panel coordinates and back.
+    TVektor FrameTransform(const TVektor &P) const;
+    TVektor FrameInvTransform(const TVektor &P) const;
+    // The item's placement: turned by -AktSlope about X, by AktRotation about Z, moved
+    // by AktOrigin.
+    TVektor AbsTransform(const TVektor &P) const;
+    // On faces other than 0, P completed from the current position and taken into the
+    // local frame.
+    TVektor ToLocal(const TVektor &P) const;
     // A saw in a five-axis head cannot be driven here: the cut is reported.
     void Schnitt(const TVektor &P0, const TVektor &P1, Extended C, Extended Neig, int Vorschub, int HVorschub,
         int Tool, int TCarr, int TCarr0, TCorrection Korr, int EndePar, TToolSet &Tools) override;
@@ -61,6 +86,10 @@ protected:
     void WriteSetOffset() override;
     void WriteToolDyn() override;
     void WriteToolRot(Extended A) override;
+    void WriteSetFace() override;
+    void TiltFrame() override;
+    void WriteRotationFrame(const TVektor &Origin, Extended A) override;
+    void SetItemFrame();
 
     // The interface of a tool (its Y axis, 1 or 2), 0 for none.
     int IntfOf(int Tool) const;
@@ -78,4 +107,10 @@ private:
     Extended FNeigungKak = KeinPunktWert;
     Extended FIntfChangeTime = 0;
     TPpSinumerikCycles FSin;
+    TMatrix4e FFrame = IdentityMatrix4e;
+
+    // Keeps the position in place: through the old frame to the panel and back through
+    // the new one.
+    void SetFrame(const TMatrix4e &M);
+    QString FrameWords(Extended X, Extended Y, Extended Z) const;
 };

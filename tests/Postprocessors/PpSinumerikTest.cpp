@@ -123,3 +123,34 @@ TEST_F(PpSinumerikTest, MissingDrillCycleStillDrillsAndFiveAxisSawIsReported)
     ASSERT_EQ(FMachine.SkippedObjects().size(), 1u);
     EXPECT_EQ(FMachine.SkippedObjects()[0].ItemId, 12);
 }
+
+TEST_F(PpSinumerikTest, FramesKeepThePositionAndFacesTurnTheFrame)
+{
+    Make("");
+    FMachine.OpenNC();
+    FMachine.Header(QStringLiteral("P"));
+    FMachine.SetAktPos({ 10, 0, 0 });
+    FMachine.DoTransA(5, 0, 0);
+    EXPECT_EQ(FMachine.AktPos(), (TVektor { 5, 0, 0 }));
+    EXPECT_EQ(FMachine.FrameTransform({ 0, 0, 0 }), (TVektor { 5, 0, 0 }));
+    FMachine.DoRotA(0, 0, 90);
+    EXPECT_EQ(FMachine.FrameTransform({ 1, 0, 0 }), (TVektor { 5, 1, 0 }));
+    FMachine.DoTrans(0, 0, 0); // no words: nothing written, frame unchanged
+    EXPECT_EQ(FMachine.Text().mid(2), (QStringList { QStringLiteral("N10 ATRANS X5"), QStringLiteral("N20 AROT Z90") }));
+
+    TWorkPieceData board;
+    board.Anschlag = 1;
+    board.Dim = { 800, 600, 19 };
+    FMachine.Config().SetEdgeCount(1);
+    TEdgeRec edge;
+    edge.EdgeId = 1;
+    edge.Enabled = true;
+    FMachine.Config().SetEdge(1, edge);
+    FMachine.SetWorkPieceCount(1);
+    FMachine.SetWorkPiece(0, &board);
+    FMachine.SetAktWorkPieceIndex(0);
+    FMachine.OpenNC();
+    FMachine.Header(QStringLiteral("P"));
+    FMachine.SetValidFace(3);
+    EXPECT_EQ(FMachine.Text().mid(2), (QStringList { QStringLiteral("N10 ATRANS X800"), QStringLiteral("N20 AROT Y90") }));
+}
