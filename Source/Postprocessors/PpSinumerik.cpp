@@ -532,6 +532,21 @@ void TPpSinumerik::DoKakPos(Extended X, Extended Y)
 
 // ----- motion ------------------------------------------------------------------------------
 
+void TPpSinumerik::FaceHeadAngles(int Face, Extended &Rotation, Extended &Tilt)
+{
+    Rotation = 0;
+    Tilt = 0;
+    switch (Face) {
+    case 0: Tilt = 90; break;
+    case 1: Rotation = 270; break;
+    case 2: Rotation = 0; break;
+    case 3: Rotation = 90; break;
+    case 4: Rotation = 180; break;
+    case 5: Tilt = -90; break;
+    default: break;
+    }
+}
+
 void TPpSinumerik::Start(Extended X, Extended Y, Extended Z, Extended C, Extended Tiefe, int Vorschub,
     TCorrection Korrektur, int Anfahren, int Werkzeug, int TCarr, int TCarr0, TToolSet &Tools)
 {

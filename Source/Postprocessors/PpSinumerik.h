@@ -95,8 +95,9 @@ protected:
     int IntfOf(int Tool) const;
     void CheckIntfTool(int Tool);
     void PrepareTool(int Tool);
+    // Head angles of a face (rotation, tilt in degrees) for the cardan head.
+    static void FaceHeadAngles(int Face, Extended &Rotation, Extended &Tilt);
 
-private:
     int FAktIntf = 0;
     int FAktZAxis = 1;
     std::array<int, 3> FAktIntfTool {};
@@ -107,6 +108,8 @@ private:
     Extended FNeigungKak = KeinPunktWert;
     Extended FIntfChangeTime = 0;
     TPpSinumerikCycles FSin;
+
+private:
     TMatrix4e FFrame = IdentityMatrix4e;
 
     // Keeps the position in place: through the old frame to the panel and back through
