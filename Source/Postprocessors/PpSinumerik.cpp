@@ -729,3 +729,125 @@ void TPpSinumerik::Ende(Extended X, Extended Y, Extended Z, int B, int Abfahren)
     FAktFeed = -1;
     PendingUserStop();
 }
+
+// ----- horizontal drillings ----------------------------------------------------------------
+
+Extended TPpSinumerik::HorSafety(Extended Tilt) const
+{
+    Extended s = FAktToolRec.Sicherheit.z;
+    if (FAktToolRec.Is5Axis)
+        s = std::max(-DreheVektor({ FAktToolRec.Laenge, -s, 0 }, Tilt / cSinRadToDeg).y, Extended(0));
+    return s;
+}
+
+QString TPpSinumerik::HorPos(const TNC_HB &Obj) const
+{
+    return Triple({ Obj.Ref.x, Obj.Ref.y, -Obj.Tiefe1() });
+}
+
+void TPpSinumerik::StartBoringHor(TNC_HB &Obj)
+{
+    const Extended none = KeinPunktWert;
+    TToolSet tools = Obj.Tools();
+    if (FAktToolRec.IsMultiSpindle) {
+        TToolSet empty;
+        ChangeTool(empty, 0, 0, NullVektor, none);
+    }
+    GetKorrection(Obj.Tool());
+    Obj.AdjustToolOrientation(*this);
+    const Extended q = FAktToolRec.AnfahrDistZ + GetSafetyDist(Obj.Side());
+    const Extended r = HorSafety(Obj.Neigung) + GetSafetyDist(0);
+    const Extended phi = Obj.Phi * cSinRadToDeg;
+    const QString pos = HorPos(Obj);
+    FAktFace = Obj.Side();
+    if (FAktToolRec.IsMultiSpindle) {
+        const TVektor p = AddPolar({ Obj.Ref.x, Obj.Ref.y, r }, -q, Obj.Phi);
+        SelectDrills(Obj.Tool(), 0, tools, p.x, p.y, p.z, false);
+        SetValidFace(Obj.Side());
+        WriteBlock(FSin.HBBgStart + QLatin1Char('(') + pos + QLatin1Char(',') + NC_Real(NormWinkel360(phi))
+            + QLatin1Char(',') + NC_Real(-q) + QLatin1Char(',') + NC_Real(r) + QLatin1Char(')'));
+    } else if (FAktToolRec.Is5Axis) {
+        ChangeTool(tools, Obj.Tool(), Obj.TCarr(), { Obj.Ref.x, Obj.Ref.y, r }, 0);
+        SetValidFace(Obj.Side());
+        WriteBlock(FSin.HBKakStart + QLatin1Char('(') + pos + QLatin1Char(',') + NC_Real(NormWinkel360(phi))
+            + QLatin1Char(',') + NC_Real(Obj.Neigung) + QLatin1Char(',') + NC_Real(q) + QLatin1Char(',') + NC_Real(r)
+            + QLatin1Char(')'));
+    } else {
+        ChangeTool(tools, Obj.Tool(), Obj.TCarr(), { Obj.Ref.x, Obj.Ref.y, r }, 0);
+        SetValidFace(Obj.Side());
+        const TAxisRec &cAxis = FConfig.Axis(FAktToolRec.CAxis == 2 ? cAxisC2 : cAxisC1);
+        Extended c = NormWinkel360(phi + FAktToolRec.OffsetC);
+        if (cAxis.IsRot)
+            c = cAxis.EnsureRange(c);
+        WriteBlock(FSin.HBWgStart + QLatin1Char('(') + pos + QLatin1Char(',') + NC_Real(c) + QLatin1Char(',')
+            + NC_Real(NormWinkel360(phi)) + QLatin1Char(',') + NC_Real(Obj.Neigung) + QLatin1Char(',') + NC_Real(-q)
+            + QLatin1Char(',') + NC_Real(r) + QLatin1Char(')'));
+    }
+    FInBoringHor = true;
+}
+
+void TPpSinumerik::DoBoringHor(TNC_HB &Obj)
+{
+    EK_ASSERT(FInBoringHor);
+    const Extended d = FAktToolRec.AnfahrDistZ;
+    const QString args = QLatin1Char('(') + HorPos(Obj) + QLatin1Char(',');
+    const QString tail = QLatin1Char(',') + FeedText(Obj.Vorschub) + QLatin1Char(',') + QString::number(Obj.Cycle)
+        + QLatin1Char(')');
+    if (FAktToolRec.IsMultiSpindle)
+        WriteBlock(FSin.HBBg + args + NC_Real(-d) + QLatin1Char(',') + NC_Real(Obj.BTiefe) + tail);
+    else if (FAktToolRec.Is5Axis)
+        WriteBlock(FSin.HBKak + args + NC_Real(d) + QLatin1Char(',') + NC_Real(-Obj.BTiefe) + tail);
+    else
+        WriteBlock(FSin.HBWg + args + NC_Real(-d) + QLatin1Char(',') + NC_Real(Obj.BTiefe) + tail);
+}
+
+void TPpSinumerik::EndBoringHor()
+{
+    if (!FInBoringHor)
+        return;
+    const QString x = NC_Real(HorSafety(0) + GetSafetyDist(0));
+    const QString &name = FAktToolRec.IsMultiSpindle ? FSin.HBBgEnd : FAktToolRec.Is5Axis ? FSin.HBKakEnd : FSin.HBWgEnd;
+    WriteBlock(name + QLatin1Char('(') + x + QLatin1Char(')'));
+    FInBoringHor = false;
+}
+
+void TPpSinumerik::NextBoringHor(TNC_HB &Next)
+{
+    EK_ASSERT(Next.Tool() >= 1 && Next.Tool() <= FConfig.ToolCount() && FConfig.Tool(Next.Tool()).IsMultiSpindle);
+    GetKorrection(Next.Tool());
+    Next.AdjustToolOrientation(*this);
+    const Extended a = GetSafetyDist(Next.Side()) + FAktToolRec.AnfahrDistZ;
+    const Extended c = GetSafetyDist(0) + FAktToolRec.Sicherheit.z;
+    WriteBlock(FSin.HBBgEnd + QLatin1Char('(') + NC_Real(-Next.Tiefe1()) + QLatin1Char(')'));
+    const TVektor p = AddPolar({ Next.Ref.x, Next.Ref.y, -Next.Tiefe1() }, -a, Next.Phi);
+    SelectDrills(Next.Tool(), 0, Next.Tools(), p.x, p.y, -Next.Tiefe1(), true);
+    WriteBlock(FSin.HBBgStart + QLatin1Char('(') + HorPos(Next) + QLatin1Char(',')
+        + NC_Real(NormWinkel360(Next.Phi * cSinRadToDeg)) + QLatin1Char(',') + NC_Real(-a) + QLatin1Char(',') + NC_Real(c)
+        + QLatin1Char(')'));
+}
+
+void TPpSinumerik::VisitNC_HB(TNC_HB *Instance)
+{
+    if (!PrepareObject(*Instance))
+        return;
+    try {
+        if (!FInBoringHor)
+            StartBoringHor(*Instance);
+        DoBoringHor(*Instance);
+        switch (ChainsWithNextHB(Instance)) {
+        case 1: break;
+        case 2:
+            if (FAktToolRec.IsMultiSpindle)
+                NextBoringHor(*static_cast<TNC_HB *>(Instance->Next()));
+            else
+                EndBoringHor();
+            break;
+        default: EndBoringHor(); break;
+        }
+    } catch (const ENcObjectError &e) {
+        ReportSkipped(Instance->ElementId, Instance->SubItemId, e.Message());
+        FInBoringHor = false;
+    }
+    FAktPos.x = KeinPunktWert;
+    FAktPos.y = KeinPunktWert;
+}

@@ -6,7 +6,9 @@
 //
 // The work piece frame is built on the control with TRANS/ATRANS and ROT/AROT, and the
 // same frame is kept as a matrix (local to panel coordinates), so that positions stay
-// in place when the frame changes. The horizontal drilling cycles follow.
+// in place when the frame changes. Horizontal drillings run through the builder's
+// cycles for drilling gears, cardan heads and angle gears; a row on one edge plane
+// stays in one cycle.
 
 #include "Postprocessors/PpSinumerik840DExtended.h"
 
@@ -36,6 +38,7 @@ public:
         bool ClockWise, int Turns, TCorrection Korrektur, int Vorschub, int Ebene) override;
     void Ende(Extended X, Extended Y, Extended Z, int B, int Abfahren) override;
     bool DoToolRotKak(Extended Drehung, Extended Neigung) override;
+    void VisitNC_HB(TNC_HB *Instance) override;
     void DoKakPos(Extended X, Extended Y) override;
     void RestoreOffset() override;
 
@@ -95,6 +98,13 @@ protected:
     int IntfOf(int Tool) const;
     void CheckIntfTool(int Tool);
     void PrepareTool(int Tool);
+    void StartBoringHor(TNC_HB &Obj);
+    void DoBoringHor(TNC_HB &Obj);
+    void EndBoringHor();
+    void NextBoringHor(TNC_HB &Next);
+    // The safety height of the current tool, for a cardan head corrected by its tilt.
+    Extended HorSafety(Extended Tilt) const;
+    QString HorPos(const TNC_HB &Obj) const;
     // Head angles of a face (rotation, tilt in degrees) for the cardan head.
     static void FaceHeadAngles(int Face, Extended &Rotation, Extended &Tilt);
 
@@ -108,6 +118,7 @@ protected:
     Extended FNeigungKak = KeinPunktWert;
     Extended FIntfChangeTime = 0;
     TPpSinumerikCycles FSin;
+    bool FInBoringHor = false;
 
 private:
     TMatrix4e FFrame = IdentityMatrix4e;

@@ -154,3 +154,55 @@ TEST_F(PpSinumerikTest, FramesKeepThePositionAndFacesTurnTheFrame)
     FMachine.SetValidFace(3);
     EXPECT_EQ(FMachine.Text().mid(2), (QStringList { QStringLiteral("N10 ATRANS X800"), QStringLiteral("N20 AROT Y90") }));
 }
+
+TEST_F(PpSinumerikTest, HorizontalRowInOneCycle)
+{
+    Make("");
+    TToolRec gear = Tool(160, 1);
+    gear.IsMultiSpindle = true;
+    gear.SpindelNr = 1;
+    gear.Durchmesser = 8;
+    gear.Vorschub = 2;
+    gear.Direc = 1;
+    gear.Nutzlaenge = 40;
+    FMachine.Config().SetTools({ gear });
+    FMachine.Config().SetEdgeCount(1);
+    TEdgeRec edge;
+    edge.EdgeId = 1;
+    edge.Enabled = true;
+    FMachine.Config().SetEdge(1, edge);
+    TWorkPieceData board;
+    board.Anschlag = 1;
+    board.Dim = { 800, 600, 19 };
+    FMachine.SetWorkPieceCount(1);
+    FMachine.SetWorkPiece(0, &board);
+    TRefList list;
+    for (int i = 0; i < 5; ++i) {
+        auto hb = std::make_unique<TNC_HB>();
+        hb->SetSide(1);
+        hb->SetData({ 0, 100.0L + 32 * i, 9.5 }, 9.5, 8, 0, 0, 30, 0, 0, 0);
+        hb->SetWPDataId(0);
+        hb->GetTopology(nullptr);
+        TNC_HB *raw = hb.get();
+        raw->InsertToolPos(std::make_unique<TToolPos>(1, 1, 0, 0, raw, raw->P0(), raw->P1()));
+        raw->SetAktToolPos(raw->FirstTool());
+        list.Append(std::move(hb));
+    }
+    FMachine.OpenNC();
+    FMachine.Header(QStringLiteral("P"));
+    for (TRefNode *node : list)
+        FMachine.Visit(node);
+    int starts = 0;
+    int drills = 0;
+    int ends = 0;
+    for (const QString &line : FMachine.Text()) {
+        starts += line.contains(QStringLiteral("OV_HBBgStart(")) ? 1 : 0;
+        drills += line.contains(QStringLiteral("OV_HBBg(")) ? 1 : 0;
+        ends += line.contains(QStringLiteral("OV_HBBgEnd(")) ? 1 : 0;
+    }
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(drills, 5);
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(FMachine.Text().contains(QStringLiteral("N40 OV_HBBg(0,100,-9.5,0,30,2000,0)")))
+        << FMachine.Text().join(QLatin1Char('|')).toStdString();
+}
