@@ -1,0 +1,291 @@
+#include "Generator/OvItemVisitorGenerator.h"
+
+#include "Generator/OvNcCommonData.h"
+#include "Generator/OvNcLoadBase.h"
+#include "Geometry/EkBasicGeometry.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgPanel.h"
+#include "ItemTypes/OvItem3dPlaneTypes.h"
+#include "ItemTypes/OvItemClampingTypes.h"
+#include "ItemTypes/OvItemDrillTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemIsoCodeTypes.h"
+#include "ItemTypes/OvItemPocketTypes.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr Extended cGeneratorDegToRad = Pi / 180;
+
+// Restores a saved value when the scope ends, also when an exception passes.
+template <class T> class TGeneratorRestore
+{
+public:
+    explicit TGeneratorRestore(T &Value)
+        : FRef(Value)
+        , FSaved(Value)
+    {
+    }
+    ~TGeneratorRestore() { FRef = FSaved; }
+    TGeneratorRestore(const TGeneratorRestore &) = delete;
+    TGeneratorRestore &operator=(const TGeneratorRestore &) = delete;
+
+private:
+    T &FRef;
+    T FSaved;
+};
+
+bool GeneratorThroughRef(const TPosRef &Ref)
+{
+    return Ref.RefType() == 2 && IstNull(Ref.Offset());
+}
+} // namespace
+
+TItemGenerator::TItemGenerator(TxNcGen *ATx)
+    : FTx(ATx)
+    , FLR_Dir(KeinPunktWert)
+{
+}
+
+template <class F> void TItemGenerator::WithFreshExtents(TItemBaseList *List, F Body)
+{
+    auto *group = dynamic_cast<TItemGruppe *>(List);
+    if (group)
+        group->InvalidateMinMax();
+    struct TInvalidateAfter {
+        TItemGruppe *Group;
+        ~TInvalidateAfter()
+        {
+            if (Group)
+                Group->InvalidateMinMax();
+        }
+    } after { group };
+    Body();
+}
+
+void TItemGenerator::VisitItem(TItemBase *Instance)
+{
+    if (!Instance || !Instance->Enabled() || !Instance->Existance().Value()
+        || !Instance->AcceptsLayer(Instance->SelectedLayer()))
+        return;
+    TItemVisitor::VisitItem(Instance);
+}
+
+void TItemGenerator::Stamp(std::unique_ptr<TNC_Obj> Obj, TItemBase *Item, int SubItemId, int Side)
+{
+    Obj->SetSide(Side < 0 ? Item->Side() : Side);
+    // The depth points follow the side.
+    Obj->SetTiefe0(Obj->Tiefe0());
+    Obj->SetTiefe1(Obj->Tiefe1());
+    Obj->Layer = Item->SelectedLayer();
+    Obj->Prior = Item->Priority();
+    Obj->SetLfdNr(static_cast<int>(Item->Id()));
+    Obj->ElementId = static_cast<int>(Item->Id());
+    Obj->SubItemId = SubItemId;
+    Obj->SetRot(FTransformation.FOrigin, FTransformation.FRotation, FTransformation.FSlope);
+    FTx->AddNcObject(std::move(Obj));
+}
+
+void TItemGenerator::VisitItemGruppe(TItemGruppe *Item)
+{
+    TGeneratorRestore<TTransformation> keep(FTransformation);
+    FTransformation.AddRotation(
+        Item->GetRefPoint(Item->RotPunkt()), Item->RotGrad().Value() * cGeneratorDegToRad);
+    WithFreshExtents(Item, [&] { TItemVisitor::VisitItemGruppe(Item); });
+}
+
+void TItemGenerator::VisitItem3dPlane(TItem3dPlane *Item)
+{
+    TGeneratorRestore<TTransformation> keep(FTransformation);
+    Item->Recalc();
+    FTransformation.AddTransformation(
+        Item->GetGeoOrigin(), Item->GetGeoRotation(), Item->GetGeoSlope(), Item->GetGeoTurn());
+    TItemVisitor::VisitItem3dPlane(Item);
+}
+
+void TItemGenerator::VisitItemLoop(TItemLoop *Item)
+{
+    WithFreshExtents(Item, [&] { TItemVisitor::VisitItemLoop(Item); });
+}
+
+void TItemGenerator::VisitItemSaugerTraeger(TItemSaugerTraeger *Item)
+{
+    if (Item->Side() == 0)
+        WithFreshExtents(Item, [&] { VisitChildren(Item); });
+}
+
+void TItemGenerator::VisitItemTraverse(TItemTraverse *Item)
+{
+    if (Item->Side() == 0)
+        WithFreshExtents(Item, [&] { VisitChildren(Item); });
+}
+
+void TItemGenerator::VisitItemPlatte(TItemPlatte *Item)
+{
+    const int selected = Item->SelectedLayer();
+    struct TLayerBack {
+        TItemPlatte *Board;
+        int Layer;
+        ~TLayerBack() { Board->SetSelectedLayer(Layer); }
+    } back { Item, selected };
+    for (int i = 0; i < Item->Layers().size(); ++i) {
+        Item->SetSelectedLayer(i);
+        TItemVisitor::VisitItemPlatte(Item);
+    }
+}
+
+void TItemGenerator::VisitItemPanel(TItemPanel *Item)
+{
+    auto wp = std::make_unique<TWorkPieceData>();
+    wp->ID = Item->WorkPanelID();
+    wp->Dim = { Item->DX(), Item->DY(), Item->DZ() };
+    wp->Offset = { Item->OX(), Item->OY(), Item->OZ() };
+    if (Item->UseDefOfsZ())
+        if (const TGlbCfgPanel *panel = GlbCfgPanel())
+            wp->Offset.z = panel->StdZOffset();
+    wp->ParkPosition = { Item->Fin().X().Value(), Item->Fin().Y().Value(), Item->Fin().Z().Value() };
+    wp->UseFinX = Item->UseFin(1);
+    wp->UseFinY = Item->UseFin(2);
+    wp->UseFinZ = Item->UseFin(3);
+    for (int i = 0; i < 6; ++i)
+        wp->SafetyDist[static_cast<size_t>(i)] = Item->SafetyDist(i).Value();
+    wp->Anschlag = Item->Anschlag().Value();
+    wp->Fields = Item->Felder().Value();
+    FTx->AddPlatte(std::move(wp));
+}
+
+void TItemGenerator::VisitItemLochreihe(TItemLochreihe *Item)
+{
+    TGeneratorRestore<Extended> keep(FLR_Dir);
+    FLR_Dir = KeinPunktWert;
+    if (Item->Side() == 0) {
+        const Extended rotation = FTransformation.FRotation / cGeneratorDegToRad;
+        if (Item->Richtung() == 0)
+            FLR_Dir = rotation;
+        else if (Item->Richtung() == 1)
+            FLR_Dir = rotation + 90;
+    }
+    TItemVisitor::VisitItemLochreihe(Item);
+}
+
+void TItemGenerator::OutDrilling(TItemBohrung *Item, int Side, const TVektor &Point,
+    const TVektor &Direction, int Index, Extended Diameter, Extended Depth, bool Through)
+{
+    const TVektor p = Item->DoTransformation(Point);
+    const TVektor dir = Item->DoTransformation(Point + Direction) - p;
+    const int feed = Item->Feed().Value();
+    const int toolType = Item->Tooltype().Value();
+    std::unique_ptr<TNC_VB> obj;
+    if (Side == 0 || Side == 5) {
+        if (Through) {
+            auto db = std::make_unique<TNC_DB>();
+            db->SetData(p, Depth, Diameter, feed, feed, toolType);
+            obj = std::move(db);
+        } else {
+            obj = std::make_unique<TNC_VB>();
+            obj->SetData(p, Depth, Diameter, feed, toolType);
+        }
+        obj->LR_Dir = FLR_Dir;
+    } else {
+        Extended rotation = 0;
+        Extended inclination = 0;
+        RichtungZuWinkel(Side, dir, rotation, inclination);
+        auto hb = std::make_unique<TNC_HB>();
+        hb->SetData(p, p.z, Diameter, rotation + SeitenWinkel(Side), inclination, Depth, feed, feed,
+            toolType);
+        obj = std::move(hb);
+    }
+    obj->ToolId = Item->ToolId().Value();
+    obj->Vorschub2 = Item->Feed2().Value();
+    obj->Vorschub3 = Item->Feed3().Value();
+    obj->Cycle = Item->Cycle().Value();
+    Stamp(std::move(obj), Item, Index, Side);
+}
+
+void TItemGenerator::VisitItemDIN(TItemDIN *Item)
+{
+    Stamp(std::make_unique<TNC_Txt>(Item->GetAktPosition(), Item->Lines()), Item);
+}
+
+void TItemGenerator::VisitItemNut(TItemNut *Item)
+{
+    if (Item->Side() != 0)
+        return;
+    TVektor q1, q2, q3, q4;
+    GetNutLines(Item, q1, q2, q3, q4);
+    TVektor pa;
+    TVektor pb;
+    TCorrection korrektur = ck_keine;
+    switch (Item->Correct().Value()) {
+    case 0:
+        pa = Mittelpunkt(q1, q4);
+        pb = Mittelpunkt(q2, q3);
+        korrektur = ck_aus;
+        break;
+    case 1:
+        pa = q1;
+        pb = q2;
+        korrektur = ck_links;
+        break;
+    case 2:
+        pa = q4;
+        pb = q3;
+        korrektur = ck_rechts;
+        break;
+    default: break;
+    }
+    Extended slope = Item->Slope().Value();
+    if (Item->SlopeInvert())
+        slope = -slope;
+    Extended startZ = Item->GetRefPoint(Item->P0()).z;
+    Extended endZ = Item->GetRefPoint(Item->P1()).z;
+    const Extended c = std::cos(std::fabs(slope) * cGeneratorDegToRad);
+    if (Item->P0().PosZ().RefType() == 2)
+        startZ /= c;
+    if (Item->P1().PosZ().RefType() == 2)
+        endZ /= c;
+    if (korrektur == ck_keine) {
+        pa = NullVektor;
+        pb = NullVektor;
+    } else {
+        pa.z = startZ;
+        pb.z = endZ;
+    }
+    auto nt = std::make_unique<TNC_NT>();
+    nt->SetData(pa, pb, Item->Width().Value(), Item->Feed().Value(), Item->Feed().Value(),
+        Item->Tooltype().Value());
+    nt->ToolId = Item->ToolId().Value();
+    nt->Korrektur = korrektur;
+    nt->SetTurnNeeded(Item->Option().Value());
+    nt->Neigung = slope;
+    nt->Durch = GeneratorThroughRef(Item->P0().PosZ()) && GeneratorThroughRef(Item->P1().PosZ());
+    nt->SetStartTiefe(0);
+    nt->SetDeltaTiefe(0);
+    nt->SetDeltaCount(0);
+    Stamp(std::move(nt), Item);
+}
+
+void TItemGenerator::AddSauger(TItemBase *Item)
+{
+    if (Item->Side() != 0)
+        return;
+    auto cup = std::make_unique<TNC_Sauger>();
+    cup->SetData(Item->GetAktPosition());
+    Stamp(std::move(cup), Item);
+}
+
+void TItemGenerator::VisitItemSaugerKontur(TItemSaugerKontur *Item)
+{
+    AddSauger(Item);
+}
+
+void TItemGenerator::VisitItemSaugerKreis(TItemSaugerKreis *Item)
+{
+    AddSauger(Item);
+}
+
+void TItemGenerator::VisitItemSaugerRechteck(TItemSaugerRechteck *Item)
+{
+    AddSauger(Item);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The item visitor of NC generation: it walks the items of a workpiece document and
+// hands the generation driver one work piece per board and the NC objects of the
+// machining items (drillings, grooves, code blocks, suction cups). It keeps the
+// transformation of the enclosing groups and planes, so that every NC object knows
+// how its item was rotated, sloped and moved.
+
+#include "Geometry/EkWorkpieceSides.h"
+#include "ItemTypes/OvItemVisitorTypes.h"
+
+class TxNcGen;
+class TNC_Obj;
+
+class TItemGenerator : public TItemVisitor
+{
+public:
+    explicit TItemGenerator(TxNcGen *ATx);
+
+    // Only enabled items that exist and accept their selected layer are visited; the
+    // others are skipped with their children.
+    void VisitItem(TItemBase *Instance) override;
+
+    void VisitItemGruppe(TItemGruppe *Item) override;
+    void VisitItem3dPlane(TItem3dPlane *Item) override;
+    void VisitItemLoop(TItemLoop *Item) override;
+    void VisitItemSaugerTraeger(TItemSaugerTraeger *Item) override;
+    void VisitItemTraverse(TItemTraverse *Item) override;
+    void VisitItemPlatte(TItemPlatte *Item) override;
+    void VisitItemPanel(TItemPanel *Item) override;
+    void VisitItemLochreihe(TItemLochreihe *Item) override;
+    void VisitItemDIN(TItemDIN *Item) override;
+    void VisitItemNut(TItemNut *Item) override;
+    void VisitItemSaugerKontur(TItemSaugerKontur *Item) override;
+    void VisitItemSaugerKreis(TItemSaugerKreis *Item) override;
+    void VisitItemSaugerRechteck(TItemSaugerRechteck *Item) override;
+    void VisitItemKonturGruppe(TItemKonturGruppe *) override { }
+
+    void OutDrilling(TItemBohrung *Item, int Side, const TVektor &Point, const TVektor &Direction,
+        int Index, Extended Diameter, Extended Depth, bool Through) override;
+    void OutArc(TItemBase *, int, const TVektor &, const TVektor &, const TVektor &, Extended,
+        Extended, Extended, Extended, int, int) override
+    {
+    }
+    void OutLine(TItemBase *, int, const TVektor &, const TVektor &, int, int) override { }
+
+    const TTransformation &Transformation() const { return FTransformation; }
+
+private:
+    // Side, layer, priority, ids and the working-plane transformation, then the driver.
+    // Side is the item's, except for the mirrored copies of a drilling, which lie on the
+    // side their mirror gives them.
+    void Stamp(std::unique_ptr<TNC_Obj> Obj, TItemBase *Item, int SubItemId = 0, int Side = -1);
+    void AddSauger(TItemBase *Item);
+    // Runs Body with the extents of List invalidated before and after.
+    template <class F> void WithFreshExtents(TItemBaseList *List, F Body);
+
+    TxNcGen *FTx;
+    TTransformation FTransformation;
+    Extended FLR_Dir;
+};

@@ -1,0 +1,292 @@
+#include "Generator/OvNcGenerator.h"
+
+#include "Common/EkCodePage.h"
+#include "Generator/OvBaseMachine.h"
+#include "Generator/OvBaseMachineReg.h"
+#include "Generator/OvItemVisitorGenerator.h"
+#include "Generator/OvNcErrors.h"
+#include "Generator/OvToolLoader.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgSystem.h"
+#include "ItemTypes/OvItemBaseTypes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSaveFile>
+
+// ----- request -----------------------------------------------------------------------------
+
+TGenerationRec::TGenerationRec(const std::vector<TItemBase *> &Items, bool AAutoSaveNC)
+    : TGenerationRec(Items, AAutoSaveNC, TMachineRegister::CreateAktMachine())
+{
+}
+
+TGenerationRec::TGenerationRec(
+    const std::vector<TItemBase *> &Items, bool AAutoSaveNC, std::unique_ptr<TMachine> AMachine)
+    : FAutoSaveNC(AAutoSaveNC)
+    , FMachine(std::move(AMachine))
+{
+    FNcGen.OnNotifyElement = [this](int ItemId, int SubItemId, int Error) {
+        AddNotification(ItemId, SubItemId, Error);
+    };
+    if (!FMachine)
+        return;
+    if (!FMachine->HasOwnConfig())
+        CreateToolLoader()->LoadMachineConfig(FMachine->Config());
+    VisitItems(Items);
+}
+
+TGenerationRec::~TGenerationRec()
+{
+    FNcGen.OnNotifyElement = nullptr;
+}
+
+void TGenerationRec::VisitItems(const std::vector<TItemBase *> &Items)
+{
+    const int turn = FMachine->Caps().WorkPieceTurnAxis;
+    TItemGenerator visitor(&FNcGen);
+    for (TItemBase *item : Items) {
+        if (!item)
+            continue;
+        if (turn != 0)
+            item->TurnAround(turn);
+        struct TTurnBack {
+            TItemBase *Item;
+            int Turn;
+            ~TTurnBack()
+            {
+                if (Turn != 0)
+                    Item->TurnAround(-Turn);
+            }
+        } back { item, turn };
+        visitor.VisitItem(item);
+    }
+}
+
+void TGenerationRec::AddNotification(int ItemId, int SubItemId, int Error)
+{
+    FNotifications.push_back({ ItemId, SubItemId, Error });
+}
+
+void TGenerationRec::SetFileName(const QString &Value)
+{
+    FFileName = Value;
+    const QString title = Value.trimmed().isEmpty() ? QString() : QFileInfo(Value.trimmed()).completeBaseName();
+    FNcGen.WorkPiece().SetName(title);
+}
+
+void TGenerationRec::Generate()
+{
+    FNcCode.clear();
+    FPodCode.clear();
+    FNcFileName.clear();
+    QElapsedTimer watch;
+    watch.start();
+    if (!FMachine) {
+        FFailure = QCoreApplication::translate("TGenerationRec",
+            "Keine Maschine mit registriertem Postprozessor gewählt: kein NC-Programm erzeugt");
+    } else {
+        if (!FTargetPath.isEmpty())
+            FMachine->SetNcPath(FTargetPath);
+        FMachine->SetConPos(FConPos);
+        // Named first: the name tells the writer whether it writes a sub program.
+        const QString ncName = FMachine->MakeNCName(FFileName);
+        if (FNcGen.MakeNc(*FMachine) && !Terminated()) {
+            FNcFileName = ncName;
+            FNcCode = FMachine->Text();
+            FPodCode = FMachine->SaugerPosList();
+        } else if (!Terminated()) {
+            FFailure = FNcGen.WorkPiece().WPDataCount() == 0
+                ? QCoreApplication::translate("TGenerationRec", "Keine Platte im Dokument: kein NC-Programm erzeugt")
+                : QCoreApplication::translate("TGenerationRec", "NC-Programm unvollständig: Erzeugung abgebrochen");
+        }
+    }
+    FElapsedTime = watch.elapsed();
+    if (FAutoSaveNC && Succeeded())
+        SaveNcFile();
+}
+
+void TGenerationRec::SetJobFailure(const QString &Message)
+{
+    FFailure = Message;
+}
+
+void TGenerationRec::Notify()
+{
+    if (Terminated())
+        return;
+    FHasErrors = false;
+    for (const TNotifyRec &rec : FNotifications) {
+        if (rec.FItemId == 0)
+            continue;
+        TItemBase *item = FindItemById(static_cast<quint32>(rec.FItemId));
+        if (!item)
+            continue;
+        if (rec.FError != 0) {
+            item->NotifyItem(rec.FSubItemId, rec.FError);
+            QString text = item->ItemErrorStr();
+            if (text.isEmpty())
+                text = ToolErrorText(rec.FError);
+            FErrorList.append(QStringLiteral("%1: %2").arg(item->GetCaption(), text));
+            FHasErrors = true;
+        }
+        if (OnNotifyItem)
+            OnNotifyItem(item);
+    }
+    if (FMachine)
+        for (const TNcSkippedObject &skipped : FMachine->SkippedObjects()) {
+            const TItemBase *item = skipped.ItemId != 0 ? FindItemById(static_cast<quint32>(skipped.ItemId)) : nullptr;
+            FErrorList.append(item ? QStringLiteral("%1: %2").arg(item->GetCaption(), skipped.Reason) : skipped.Reason);
+            FHasErrors = true;
+        }
+    if (!FFailure.isEmpty()) {
+        FErrorList.append(FFailure);
+        FHasErrors = true;
+    }
+    if (OnGenerated)
+        OnGenerated(this);
+}
+
+void TGenerationRec::SaveNcFile()
+{
+    if (FNcFileName.isEmpty() || FNcCode.isEmpty())
+        return;
+    const QFileInfo info(FNcFileName);
+    if (!QDir().mkpath(info.absolutePath()))
+        throw ENcException(QCoreApplication::translate("TGenerationRec", "Ordner kann nicht angelegt werden: %1")
+                               .arg(info.absolutePath()));
+    QSaveFile file(FNcFileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ENcException(QCoreApplication::translate("TGenerationRec", "NC-Datei kann nicht geschrieben werden: %1 (%2)")
+                               .arg(FNcFileName, file.errorString()));
+    file.write(EncodeWindows1252(JoinTextLines(FNcCode)));
+    if (!file.commit())
+        throw ENcException(QCoreApplication::translate("TGenerationRec", "NC-Datei kann nicht geschrieben werden: %1 (%2)")
+                               .arg(FNcFileName, file.errorString()));
+    if (FMachine)
+        FMachine->CopyToNc(FNcFileName);
+}
+
+void TGenerationRec::Terminate()
+{
+    FNcGen.Terminate();
+    if (FMachine)
+        FMachine->Context().Terminate();
+}
+
+// ----- generator ---------------------------------------------------------------------------
+
+namespace
+{
+bool NcGeneratorSetting()
+{
+    const TGlbCfgSystem *system = GlbCfgSystem();
+    return system ? system->NcGeneratorThreaded() : true;
+}
+
+QString NcGeneratorErrorText(std::exception_ptr Error)
+{
+    try {
+        std::rethrow_exception(Error);
+    } catch (const Exception &e) {
+        return e.Message();
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QCoreApplication::translate("TNcGenerator", "Unbekannter Fehler bei der NC-Erzeugung");
+    }
+}
+} // namespace
+
+TNcGenerator::TNcGenerator(bool UseThread, QObject *Parent)
+    : QObject(Parent)
+    , FUseThread(UseThread)
+{
+    if (FUseThread) {
+        FWorkerContext = std::make_unique<QObject>();
+        FWorkerContext->moveToThread(&FWorker);
+        FWorker.start();
+    }
+}
+
+TNcGenerator::TNcGenerator(QObject *Parent)
+    : TNcGenerator(NcGeneratorSetting(), Parent)
+{
+}
+
+TNcGenerator::~TNcGenerator()
+{
+    Terminate();
+    for (const auto &rec : FPending)
+        rec->Terminate();
+    if (FUseThread) {
+        FWorker.quit();
+        FWorker.wait();
+        FWorkerContext.reset();
+    }
+    // Requests whose completion had not yet arrived are freed with FPending.
+}
+
+std::unique_ptr<TGenerationRec> TNcGenerator::CreateGeneratorItem(TItemBase *AItem)
+{
+    return CreateGeneratorItem(std::vector<TItemBase *> { AItem });
+}
+
+std::unique_ptr<TGenerationRec> TNcGenerator::CreateGeneratorItem(const std::vector<TItemBase *> &AItems)
+{
+    return std::make_unique<TGenerationRec>(AItems, false);
+}
+
+void TNcGenerator::StartGeneration(std::unique_ptr<TGenerationRec> Rec)
+{
+    if (!Rec)
+        return;
+    if (!FUseThread || Rec->NoThread()) {
+        std::exception_ptr error;
+        try {
+            Rec->Generate();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (error)
+            Rec->SetJobFailure(NcGeneratorErrorText(error));
+        Rec->Notify();
+        return;
+    }
+    TGenerationRec *rec = Rec.get();
+    FPending.push_back(std::move(Rec));
+    ++FGenerating;
+    QMetaObject::invokeMethod(
+        FWorkerContext.get(),
+        [this, rec] {
+            std::exception_ptr error;
+            try {
+                if (!rec->Terminated())
+                    rec->Generate();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            QMetaObject::invokeMethod(
+                this, [this, rec, error] { Complete(rec, error); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void TNcGenerator::Complete(TGenerationRec *Rec, std::exception_ptr Error)
+{
+    std::unique_ptr<TGenerationRec> owned;
+    for (auto it = FPending.begin(); it != FPending.end(); ++it)
+        if (it->get() == Rec) {
+            owned = std::move(*it);
+            FPending.erase(it);
+            break;
+        }
+    --FGenerating;
+    if (!owned)
+        return;
+    if (Error)
+        owned->SetJobFailure(NcGeneratorErrorText(Error));
+    owned->Notify();
+}

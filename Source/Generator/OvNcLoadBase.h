@@ -1,0 +1,33 @@
+#pragma once
+// The generation driver: it receives what the item visitor makes of a document (NC
+// objects, free contour elements, one work-piece record per board) and runs the fixed
+// sequence of stages through the NC machine, each stage after a look at the stop flag.
+
+#include "Generator/OvNcWorkPiece.h"
+
+class TxNcGen
+{
+public:
+    TxNcGen();
+    TxNcGen(const TxNcGen &) = delete;
+    TxNcGen &operator=(const TxNcGen &) = delete;
+
+    void AddPlatte(std::unique_ptr<TWorkPieceData> WPD);
+    // The object belongs to the board visited last (-1 before the first board).
+    void AddNcObject(std::unique_ptr<TNC_Obj> Obj);
+    // A contour element that no contour group takes goes to the pool.
+    void AddKonturElement(std::unique_ptr<TGeoElement> Obj);
+    // All stages. False without boards or machine configuration, when stopped, or
+    // when the output was cut short by a stop.
+    bool MakeNc(TMachine &MP);
+    // A stop request from any thread.
+    void Terminate();
+    bool Terminated() const { return FTerminated.load(std::memory_order_relaxed); }
+
+    TNC_WP &WorkPiece() { return FWorkPiece; }
+    TNotifyElementProc OnNotifyElement;
+
+private:
+    std::atomic<bool> FTerminated { false };
+    TNC_WP FWorkPiece;
+};

@@ -1,0 +1,91 @@
+#pragma once
+// The NC work piece of one generation: the NC objects in machining order, the contour
+// elements no group took, the work pieces (boards), and the stages that turn them
+// into an NC program through the NC machine.
+
+#include "Generator/OvNcObj.h"
+#include "Generator/OvWorkPieceData.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TMachine;
+
+// (ItemId, SubItemId, Error): an object of that item ended without a tool.
+using TNotifyElementProc = std::function<void(int, int, int)>;
+
+class TNC_WP
+{
+public:
+    TNC_WP();
+    ~TNC_WP();
+    TNC_WP(const TNC_WP &) = delete;
+    TNC_WP &operator=(const TNC_WP &) = delete;
+
+    // Appends an NC object; null is ignored.
+    void AddGruppe(std::unique_ptr<TNC_Obj> G);
+    // Appends a free contour element; null is ignored.
+    void AddPool(std::unique_ptr<TGeoElement> E);
+    int AddWPData(std::unique_ptr<TWorkPieceData> AWPData);
+    void ClearWPData();
+    TWorkPieceData *GetWPData(int I) const;
+    int WPDataCount() const { return static_cast<int>(FWPDataList.size()); }
+
+    // Every object computes its extents (and may take elements from the pool); the
+    // objects left redundant are freed.
+    void Organize();
+    // An object whose tool type names a work list is replaced by one object per step.
+    void ResolveMultiTools();
+    void DepartLeftRight();
+    // Builds the candidates of every object (all of them for Abbruch < 0) and reports
+    // each object left without a tool once, with its highest error code. An object
+    // made before the first board has no work piece: it gets no candidate and is
+    // reported with teNoWorkPiece instead of being machined without one.
+    void LoadTools(TMachine &MP, int Abbruch);
+    // One tool candidate for every object (for now the first, the best one); objects
+    // without a tool are freed.
+    void MinimizeSteps(TMachine &MP);
+    void ToolCorrection(TMachine &MP);
+    // Machining order: for now the objects keep the order in which they were made.
+    void Optimize(TMachine &MP);
+    // Tool pass, then output pass. False when a stop request ended either pass: a
+    // program cut short is no result.
+    bool MakeNC(TMachine &MP);
+    // The sequence without stop checks.
+    bool DoAll(const QString &AName, TMachine &MP);
+    void MoveAxis(int AAxis, Extended Delta);
+    void MoveDelta(const TVektor &Delta);
+    // A stop request from any thread.
+    void Terminate();
+    bool Terminated() const { return FTerminated.load(std::memory_order_relaxed); }
+
+    TRefList &List() { return FList; }
+    TRefList &Pool() { return FPool; }
+    int CountObj() const { return FList.Size(); }
+    TNC_Obj *FirstObj() const { return static_cast<TNC_Obj *>(FList.Head()); }
+    int Complete() const { return FComplete; }
+    int MaxError() const { return FMaxError; }
+    const QString &Name() const { return FName; }
+    void SetName(const QString &Value)
+    {
+        FName = Value;
+        FOrgFileName = Value;
+    }
+    const QString &OrgFileName() const { return FOrgFileName; }
+    void SetOrgFileName(const QString &Value) { FOrgFileName = Value; }
+    TNotifyElementProc OnNotifyElement;
+
+private:
+    void FreeRedundant();
+
+    int FComplete = 0;
+    TRefList FList;
+    int FMaxError = 0;
+    QString FName;
+    QString FOrgFileName;
+    TRefList FPool;
+    std::atomic<bool> FTerminated { false };
+    std::vector<std::unique_ptr<TWorkPieceData>> FWPDataList;
+};

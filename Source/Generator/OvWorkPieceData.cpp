@@ -1,0 +1,1 @@
+#include "Generator/OvWorkPieceData.h"

@@ -1,0 +1,124 @@
+#include "Postprocessors/OvNcMachine.h"
+
+#include "Generator/OvNcGrooveHandler.h"
+#include "Geometry/EkBasicGeometry.h"
+
+bool TMachX::CanOptimize(const TNC_Obj &Obj) const
+{
+    return dynamic_cast<const TNC_VB *>(&Obj) != nullptr;
+}
+
+bool TMachX::PrepareObject(TNC_Obj &Obj)
+{
+    SetCurrentItem(Obj.ElementId, Obj.SubItemId);
+    SetAktWorkPieceIndex(Obj.WPDataId());
+    SetNextWorkpieceIndex(Obj.NextWorkPieceIndex());
+    Obj.FindNextTool(*this);
+    Obj.FindNextDiffTool(*this);
+    if (Obj.Tool() == 0)
+        return false;
+    GetKorrection(Obj.Tool());
+    Obj.AdjustToolOrientation(*this);
+    FAktFace = Obj.Side();
+    FCaps.UseCAxis = FAktToolRec.UseCAxis;
+    FCaps.ToolDynRotation = false;
+    return true;
+}
+
+bool TMachX::ChainsWithNextVB(const TNC_VB *Obj) const
+{
+    if (!Obj)
+        return false;
+    const auto *next = dynamic_cast<const TNC_VB *>(Obj->Next());
+    return next && next->WPDataId() == Obj->WPDataId() && next->Side() == Obj->Side()
+        && next->Tool() == Obj->Tool();
+}
+
+int TMachX::ChainsWithNextHB(const TNC_HB *Obj) const
+{
+    if (!Obj)
+        return 0;
+    const auto *next = dynamic_cast<const TNC_HB *>(Obj->Next());
+    if (!next || next->WPDataId() != Obj->WPDataId() || next->Side() != Obj->Side()
+        || next->Tool() != Obj->Tool())
+        return 0;
+    const Extended eps = 0.001L;
+    bool samePlane = false;
+    switch (Obj->Side()) {
+    case 1: samePlane = IsSameValue(Obj->Ref.x, 0, eps) && IsSameValue(next->Ref.x, 0, eps); break;
+    case 2: samePlane = IsSameValue(Obj->Ref.y, 0, eps) && IsSameValue(next->Ref.y, 0, eps); break;
+    case 3:
+        samePlane = IsSameValue(Obj->Ref.x, FAktPanel.x, eps) && IsSameValue(next->Ref.x, FAktPanel.x, eps);
+        break;
+    case 4:
+        samePlane = IsSameValue(Obj->Ref.y, FAktPanel.y, eps) && IsSameValue(next->Ref.y, FAktPanel.y, eps);
+        break;
+    default: return 0;
+    }
+    if (!samePlane || next->Phi != Obj->Phi || next->Neigung != Obj->Neigung)
+        return 0;
+    return next->Tools() == Obj->Tools() ? 1 : 2;
+}
+
+std::unique_ptr<TNcBaseHandler> TMachX::GrooveHandler()
+{
+    return std::make_unique<TNcGrooveHandler>(this);
+}
+
+void TMachX::WriteText(const TNC_Txt &Obj)
+{
+    const QString x = NC_Real(SignX(Obj.Ref.x));
+    const QString y = NC_Real(SignY(Obj.Ref.y));
+    const QString z = NC_Real(SignZ(-Obj.Ref.z));
+    for (int i = 1; i <= Obj.Count(); ++i) {
+        QString line = Obj.Lines(i).trimmed();
+        line.replace(QStringLiteral("%X"), x, Qt::CaseInsensitive);
+        line.replace(QStringLiteral("%Y"), y, Qt::CaseInsensitive);
+        line.replace(QStringLiteral("%Z"), z, Qt::CaseInsensitive);
+        FText.append(line);
+    }
+}
+
+void TMachX::VisitNC_Obj(TNC_Obj *Instance)
+{
+    PrepareObject(*Instance);
+}
+
+void TMachX::VisitNC_HB(TNC_HB *Instance)
+{
+    PrepareObject(*Instance);
+}
+
+void TMachX::VisitNC_Txt(TNC_Txt *Instance)
+{
+    PrepareObject(*Instance);
+}
+
+void TMachX::VisitNC_VB(TNC_VB *Instance)
+{
+    PrepareObject(*Instance);
+}
+
+void TMachX::VisitNC_DB(TNC_DB *Instance)
+{
+    if (!PrepareObject(*Instance))
+        return;
+    GetKorrection(Instance->Tool());
+    Instance->AdjustToolOrientation(*this);
+    if (Instance->Durch && Instance->Side() == 0)
+        Instance->SetTiefe1(GetDurchbohrtiefe(0) - Instance->P0().z);
+    VisitNC_VB(Instance);
+}
+
+void TMachX::VisitNC_Sauger(TNC_Sauger *Instance)
+{
+    PrepareObject(*Instance);
+    SaugerPos(Instance->P0());
+}
+
+void TMachX::VisitNC_NT(TNC_NT *Instance)
+{
+    if (!PrepareObject(*Instance))
+        return;
+    GrooveHandler()->Visit(Instance);
+}

@@ -1,0 +1,1 @@
+#include "Postprocessors/PpSinumerik840DBase.h"
