@@ -5,7 +5,7 @@
 #include "Generator/OvBaseMachineReg.h"
 #include "Generator/OvItemVisitorGenerator.h"
 #include "Generator/OvNcErrors.h"
-#include "Generator/OvToolLoader.h"
+#include "MachineConfig/Types/OvMachineInfoTypes.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvItemBaseTypes.h"
@@ -34,7 +34,10 @@ TGenerationRec::TGenerationRec(
     if (!FMachine)
         return;
     if (!FMachine->HasOwnConfig())
-        CreateToolLoader()->LoadMachineConfig(FMachine->Config());
+        // The machine configuration installs the loader of the current machine.
+        if (const TToolLoaderFactory &factory = ToolLoaderFactory())
+            if (const std::unique_ptr<IToolLoader> loader = factory())
+                loader->LoadMachineConfig(FMachine->Config());
     VisitItems(Items);
 }
 
