@@ -547,6 +547,37 @@ void TPpSinumerik::FaceHeadAngles(int Face, Extended &Rotation, Extended &Tilt)
     }
 }
 
+TVektor TPpSinumerik::StartPoint(int Face, Extended X, Extended Y, Extended Tiefe, Extended S, Extended Zn,
+    TCorrection Korrektur, int Anfahren)
+{
+    const TToolRec &t = FAktToolRec;
+    const Extended d = Tiefe < 0 ? t.AnfahrDistZ - Tiefe : t.AnfahrDistZ;
+    Extended top = 0;
+    Extended side = 0;
+    if (Face >= 1 && Face <= 4) {
+        top = Anfahren != 0 ? 0 : GetSafetyDist(0);
+        side = GetSafetyDist(Face);
+    } else {
+        side = Anfahren != 0 || Face < 0 || Face > 5 ? 0 : GetSafetyDist(Face);
+        top = GetSafetyDist(0);
+    }
+    TVektor p;
+    switch (Face) {
+    case 0: p = { X, Y, top + d }; break;
+    case 1: p = { X - side - d, Y, top + S }; break;
+    case 2: p = { X, Y - side - d, top + S }; break;
+    case 3: p = { X + side + d, Y, top + S }; break;
+    case 4: p = { X, Y + side + d, top + S }; break;
+    default: p = { X, Y, top + S }; break;
+    }
+    p.z = std::max(p.z, Zn);
+    if (Face == 0 && (Korrektur == ck_links || Korrektur == ck_rechts)) {
+        p.x += 0.01L;
+        p.y += 0.01L;
+    }
+    return p;
+}
+
 void TPpSinumerik::Start(Extended X, Extended Y, Extended Z, Extended C, Extended Tiefe, int Vorschub,
     TCorrection Korrektur, int Anfahren, int Werkzeug, int TCarr, int TCarr0, TToolSet &Tools)
 {
@@ -562,47 +593,15 @@ void TPpSinumerik::Start(Extended X, Extended Y, Extended Z, Extended C, Extende
     Extended s = t.Sicherheit.z;
     Extended rotation = 0;
     Extended tilt = 0;
-    switch (face) {
-    case 0: tilt = 90; break;
-    case 1: rotation = 270; break;
-    case 2: rotation = 0; break;
-    case 3: rotation = 90; break;
-    case 4: rotation = 180; break;
-    case 5: tilt = -90; break;
-    default: break;
-    }
+    FaceHeadAngles(face, rotation, tilt);
     if (Anfahren == 0) {
         rotation = NormWinkel360(rotation + FAktRotation);
         tilt = NormWinkel180(tilt + FAktSlope);
     }
     if (t.Is5Axis)
         s = std::max(-DreheVektor({ t.Laenge, -s, 0 }, tilt / cSinRadToDeg).y, Extended(0));
-    Extended d = t.AnfahrDistZ;
-    if (Tiefe < 0)
-        d -= Tiefe;
-    Extended top = 0;
-    Extended side = 0;
-    if (face >= 1 && face <= 4) {
-        top = Anfahren != 0 ? 0 : GetSafetyDist(0);
-        side = GetSafetyDist(face);
-    } else {
-        side = Anfahren != 0 || face < 0 || face > 5 ? 0 : GetSafetyDist(face);
-        top = GetSafetyDist(0);
-    }
-    TVektor p;
-    switch (face) {
-    case 0: p = { X, Y, top + d }; break;
-    case 1: p = { X - side - d, Y, top + s }; break;
-    case 2: p = { X, Y - side - d, top + s }; break;
-    case 3: p = { X + side + d, Y, top + s }; break;
-    case 4: p = { X, Y + side + d, top + s }; break;
-    default: p = { X, Y, top + s }; break;
-    }
-    p.z = std::max(p.z, zn);
-    if (face == 0 && (Korrektur == ck_links || Korrektur == ck_rechts)) {
-        p.x += 0.01L;
-        p.y += 0.01L;
-    }
+    const Extended d = Tiefe < 0 ? t.AnfahrDistZ - Tiefe : t.AnfahrDistZ;
+    const TVektor p = StartPoint(face, X, Y, Tiefe, s, zn, Korrektur, Anfahren);
     const TVektor q = face == 0 ? AbsTransform(p) : p;
     const bool gear = t.IsMultiSpindle;
     if (gear)

@@ -107,6 +107,12 @@ protected:
     QString HorPos(const TNC_HB &Obj) const;
     // Head angles of a face (rotation, tilt in degrees) for the cardan head.
     static void FaceHeadAngles(int Face, Extended &Rotation, Extended &Tilt);
+    // Where a cut on Face starts: above the point on face 0, before it on a side face,
+    // at the face's safety distance plus the approach distance (a negative depth adds to
+    // it), S the height on side faces, never below Zn; a corrected contour on face 0
+    // starts 0.01 mm off so that the control sees a move into the correction.
+    TVektor StartPoint(int Face, Extended X, Extended Y, Extended Tiefe, Extended S, Extended Zn,
+        TCorrection Korrektur, int Anfahren);
 
     int FAktIntf = 0;
     int FAktZAxis = 1;

@@ -182,32 +182,8 @@ void TPpValmor::Start(Extended X, Extended Y, Extended Z, Extended C, Extended T
     tilt = NormWinkel180(tilt + FAktSlope);
     if (t.Is5Axis)
         s = std::max(-DreheVektor({ t.Laenge, -s, 0 }, tilt / cValmorRadToDeg).y, Extended(0));
-    Extended d = t.AnfahrDistZ;
-    if (Tiefe < 0)
-        d -= Tiefe;
-    Extended top = 0;
-    Extended side = 0;
-    if (face >= 1 && face <= 4) {
-        top = Anfahren != 0 ? 0 : GetSafetyDist(0);
-        side = GetSafetyDist(face);
-    } else {
-        side = Anfahren != 0 || face < 0 || face > 5 ? 0 : GetSafetyDist(face);
-        top = GetSafetyDist(0);
-    }
-    TVektor p;
-    switch (face) {
-    case 0: p = { X, Y, top + d }; break;
-    case 1: p = { X - side - d, Y, top + s }; break;
-    case 2: p = { X, Y - side - d, top + s }; break;
-    case 3: p = { X + side + d, Y, top + s }; break;
-    case 4: p = { X, Y + side + d, top + s }; break;
-    default: p = { X, Y, top + s }; break;
-    }
-    p.z = std::max(p.z, zn);
-    if (face == 0 && (Korrektur == ck_links || Korrektur == ck_rechts)) {
-        p.x += 0.01L;
-        p.y += 0.01L;
-    }
+    const Extended d = Tiefe < 0 ? t.AnfahrDistZ - Tiefe : t.AnfahrDistZ;
+    const TVektor p = StartPoint(face, X, Y, Tiefe, s, zn, Korrektur, Anfahren);
     const TVektor q = face == 0 ? AbsTransform(p) : p;
     if (t.IsMultiSpindle)
         SelectDrills(Werkzeug, 0, Tools, q.x, q.y, q.z, false);
