@@ -3,6 +3,7 @@
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkCanvas.h"
 #include "Geometry/Gui/EkZoomler.h"
+#include "ZelvDoc/Gui/FrRulerPair.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 
@@ -28,6 +29,7 @@ TFr3DRealWorld::TFr3DRealWorld(QWidget *parent)
     FZoomlerY = new TEkZoomler(this);
     FZoomlerY->setObjectName(QStringLiteral("ZoomlerY"));
     FZoomlerY->SetOrientation(TEkZoomler::orVertical);
+    FRulers.SetRulers(FZoomlerX, FZoomlerY);
     FToolBar = new QToolBar(FPaintBox);
     FToolBar->setObjectName(QStringLiteral("tlbGraphic"));
 
@@ -195,41 +197,18 @@ void TFr3DRealWorld::Paint()
 void TFr3DRealWorld::AdaptRulers()
 {
     T3dScreenSystem &s = RealWorld().Screen();
-    const TFRect full = s.FullRange();
-    const TFRect visible = s.VisiblePort();
-    if (!FScrollingX) {
-        FAdaptingX = true;
-        FZoomlerX->BeginUpdate();
-        FZoomlerX->SetMinMax(double(full.P1.x), double(full.P2.x));
-        FZoomlerX->SetStartFinish(double(visible.P1.x), double(visible.P2.x));
-        FZoomlerX->EndUpdate();
-        FAdaptingX = false;
-    }
-    if (!FScrollingY) {
-        FAdaptingY = true;
-        FZoomlerY->BeginUpdate();
-        FZoomlerY->SetMinMax(double(-full.P2.y), double(-full.P1.y));
-        FZoomlerY->SetStartFinish(double(-visible.P2.y), double(-visible.P1.y));
-        FZoomlerY->EndUpdate();
-        FAdaptingY = false;
-    }
+    FRulers.Adapt(s.FullRange(), s.VisiblePort());
 }
 
 void TFr3DRealWorld::RulerChanged(TEkZoomler *Ruler)
 {
     if (!FRealWorld)
         return;
-    const bool x = Ruler == FZoomlerX;
-    if (x ? (FAdaptingX || FScrollingX) : (FAdaptingY || FScrollingY))
-        return;
-    bool &scrolling = x ? FScrollingX : FScrollingY;
-    scrolling = true;
-    if (x)
-        FRealWorld->Screen().SetVisibleX(Ruler->RangeStart(), Ruler->RangeFinish());
-    else
-        FRealWorld->Screen().SetVisibleY(-Ruler->RangeFinish(), -Ruler->RangeStart());
-    scrolling = false;
-    Redraw();
+    T3dScreenSystem &s = FRealWorld->Screen();
+    if (FRulers.Changed(
+            Ruler, [&s](double A, double B) { s.SetVisibleX(A, B); },
+            [&s](double A, double B) { s.SetVisibleY(A, B); }))
+        Redraw();
 }
 
 bool TFr3DRealWorld::Wheel(QWheelEvent *Event)

@@ -5,6 +5,7 @@
 // hook into the view changes (ViewChanging before, ViewChanged after).
 
 #include "Common/Gui/RBaseFrame.h"
+#include "ZelvDoc/Gui/FrRulerPair.h"
 #include "Geometry/Ek3dSystem.h"
 
 #include <QAction>
@@ -72,10 +73,7 @@ private:
     QAction *FActRescale = nullptr;
     QAction *FActZoomAll = nullptr;
     std::unique_ptr<T3dRealWorld> FRealWorld;
-    bool FAdaptingX = false;
-    bool FAdaptingY = false;
-    bool FScrollingX = false;
-    bool FScrollingY = false;
+    TFrRulerPair FRulers;
     bool FZooming = false;
     QPoint FMousePos;
     QPoint FMouseMin;

@@ -3,6 +3,7 @@
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkCanvas.h"
 #include "Geometry/Gui/EkZoomler.h"
+#include "ZelvDoc/Gui/FrRulerPair.h"
 
 #include <QGridLayout>
 #include <QMenu>
@@ -27,6 +28,7 @@ TFrRealWorld::TFrRealWorld(QWidget *parent)
     FZoomlerY = new TEkZoomler(this);
     FZoomlerY->setObjectName(QStringLiteral("ZoomlerY"));
     FZoomlerY->SetOrientation(TEkZoomler::orVertical);
+    FRulers.SetRulers(FZoomlerX, FZoomlerY);
     FToolBar = new QToolBar(FPaintBox);
     FToolBar->setObjectName(QStringLiteral("tlbZooming"));
 
@@ -137,42 +139,26 @@ void TFrRealWorld::Paint()
 void TFrRealWorld::AdaptRulers()
 {
     TRealWorld &w = RealWorld();
-    const TFRect full = w.FullRange();
-    const TFRect visible = w.VisiblePort();
-    if (!FScrollingX) {
-        FAdaptingX = true;
-        FZoomlerX->BeginUpdate();
-        FZoomlerX->SetMinMax(double(full.P1.x), double(full.P2.x));
-        FZoomlerX->SetStartFinish(double(visible.P1.x), double(visible.P2.x));
-        FZoomlerX->EndUpdate();
-        FAdaptingX = false;
-    }
-    if (!FScrollingY) {
-        // The vertical ruler runs downwards.
-        FAdaptingY = true;
-        FZoomlerY->BeginUpdate();
-        FZoomlerY->SetMinMax(double(-full.P2.y), double(-full.P1.y));
-        FZoomlerY->SetStartFinish(double(-visible.P2.y), double(-visible.P1.y));
-        FZoomlerY->EndUpdate();
-        FAdaptingY = false;
-    }
+    FRulers.Adapt(w.FullRange(), w.VisiblePort());
 }
 
 void TFrRealWorld::RulerChanged(TEkZoomler *Ruler)
 {
     if (!FRealWorld)
         return;
-    const bool x = Ruler == FZoomlerX;
-    if (x ? (FAdaptingX || FScrollingX) : (FAdaptingY || FScrollingY))
-        return;
-    bool &scrolling = x ? FScrollingX : FScrollingY;
-    scrolling = true;
-    if (x)
-        FRealWorld->SetVisibleX(Ruler->RangeStart(), Ruler->RangeFinish());
-    else
-        FRealWorld->SetVisibleY(-Ruler->RangeFinish(), -Ruler->RangeStart());
-    FRealWorld->Changed();
-    scrolling = false;
+    TRealWorld &w = *FRealWorld;
+    // The view hears of the change while the ruler is still being dragged, so that it
+    // does not set the ruler back.
+    FRulers.Changed(
+        Ruler,
+        [&w](double A, double B) {
+            w.SetVisibleX(A, B);
+            w.Changed();
+        },
+        [&w](double A, double B) {
+            w.SetVisibleY(A, B);
+            w.Changed();
+        });
 }
 
 bool TFrRealWorld::Wheel(QWheelEvent *Event)

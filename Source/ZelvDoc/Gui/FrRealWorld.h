@@ -5,6 +5,7 @@
 // frames draw their display lists in DrawContents and compute their range in Rescale.
 
 #include "Common/Gui/RBaseFrame.h"
+#include "ZelvDoc/Gui/FrRulerPair.h"
 #include "Geometry/EkRealWorld.h"
 
 #include <QAction>
@@ -64,10 +65,7 @@ private:
     QAction *FActZoomOut = nullptr;
     QAction *FActZoomAll = nullptr;
     std::unique_ptr<TRealWorld> FRealWorld;
-    bool FAdaptingX = false;
-    bool FAdaptingY = false;
-    bool FScrollingX = false;
-    bool FScrollingY = false;
+    TFrRulerPair FRulers;
     bool FZooming = false;
     QPoint FMousePos;
     QPoint FMouseMin;
