@@ -163,6 +163,8 @@ function(ov_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock
                                         GTest::gtest_main)
+  # Header-only helpers every test program may use (tests/Support).
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/Support)
   target_compile_definitions(${name} PRIVATE
     OV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     OV_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata"

@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <gtest/gtest.h>
 
+#include "OvOffscreenApp.h"
+
 inline void PrintTo(const QString &s, std::ostream *os)
 {
     *os << s.toStdString();
@@ -16,24 +18,7 @@ inline void PrintTo(const QString &s, std::ostream *os)
 namespace
 {
 
-class TAppEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "test_common_gui";
-        static char *argv[] = { name, nullptr };
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        FApp = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { FApp.reset(); }
-
-private:
-    std::unique_ptr<QApplication> FApp;
-};
-
-const auto *const AppEnvironment = ::testing::AddGlobalTestEnvironment(new TAppEnvironment);
+OV_OFFSCREEN_APP(QApplication, "test_common_gui");
 
 int Chars(const QString &s)
 {

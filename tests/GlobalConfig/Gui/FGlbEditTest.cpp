@@ -11,6 +11,7 @@
 #include "GlobalConfig/OvGlbCfgPrinting.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "GlobalConfigTestEnv.h"
+#include "OvOffscreenApp.h"
 #include "QStringPrintTo.h"
 
 #include <QApplication>
@@ -26,24 +27,7 @@ namespace
 {
 
 // Widgets need an application object; the tests run on the offscreen platform.
-class TAppEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "test_globalconfig_gui";
-        static char *argv[] = { name, nullptr };
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        FApp = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { FApp.reset(); }
-
-private:
-    std::unique_ptr<QApplication> FApp;
-};
-
-const auto *const AppEnvironment = ::testing::AddGlobalTestEnvironment(new TAppEnvironment);
+OV_OFFSCREEN_APP(QApplication, "test_globalconfig_gui");
 
 // A page of another group whose validation the test decides.
 class TFakePage : public TFrGlbCfgBase
