@@ -42,8 +42,8 @@ struct TBusAddress {
 };
 
 // ProgID of an OPC server -> its bus name and item-server path; nothing for an unknown
-// ProgID (the caller raises "Class not registered"). ProgIDs compare without case, as
-// the registry of the original platform did.
+// ProgID (the caller raises "Class not registered"). ProgIDs compare without case: the
+// names stored in configuration files come in any case.
 std::optional<TBusAddress> OpcServerForProgId(const QString &progId);
 
 // True for the ProgIDs of the server's automation classes (DhServer, BaseFrames,
