@@ -231,7 +231,8 @@ void SampleDrillingUnit(TStandardMachine &Machine, TSamplePalette &Palette)
     grooving->SetAbstractTool(saw);
 }
 
-// Router spindle with a 12-place plate magazine; places 1 to 6 hold router bits.
+// Router spindle with a 12-place plate magazine; places 1 to 7 hold router bits in their
+// holders, the spindle is empty (a tool in it is one taken from its magazine place).
 void SampleRouterSpindle(TStandardMachine &Machine, TSamplePalette &Palette)
 {
     auto *magazine = new TCircularMagazine(&Machine);
@@ -253,6 +254,7 @@ void SampleRouterSpindle(TStandardMachine &Machine, TSamplePalette &Palette)
         { "Spiralfräser Z2 10", 10, 70, 32 },
         { "Nutfräser 8", 8, 65, 25 },
         { "Fasefräser 45° 25", 25, 60, 12 },
+        { "Schaftfräser Z2 18", 18, 80, 40 },
     };
     for (int p = 0; p < magazine->PlaceCount(); ++p) {
         auto *place = static_cast<TAbstractPlace *>(magazine->Places()->Items(p));
@@ -262,9 +264,6 @@ void SampleRouterSpindle(TStandardMachine &Machine, TSamplePalette &Palette)
             place->SetAbstractTool(holder);
         }
     }
-    // One more holder for the spindle itself.
-    TToolHolder *inSpindle = SampleRouter(Palette, 7, QStringLiteral("Schaftfräser Z2 18"), 18, 80, 40);
-
     auto *spindle = new TChgSpindle(&Machine);
     spindle->SetCaption(QStringLiteral("Frässpindel"));
     spindle->SetIdentifier(QStringLiteral("FS_1"));
@@ -273,7 +272,6 @@ void SampleRouterSpindle(TStandardMachine &Machine, TSamplePalette &Palette)
     spindle->SetSafetyDistZ(20);
     spindle->GeoObject()->SetOffsetX(-250);
     spindle->AddMagazine(magazine);
-    spindle->SetAbstractTool(inSpindle);
 }
 
 // A saw aggregate turning between 0° and 90°, with a 300 mm blade.

@@ -81,8 +81,8 @@ TEST(OvSampleMachine, EveryToolOfTheFittingIsFitted)
     EXPECT_EQ(ToolFittingLines(SampleMachineRead(SampleMachineFile("Sample.OvTCF"))), lines);
 }
 
-// The flat records generation reads: 25 tools (the saw aggregate's two states share
-// the blade, the router in the spindle is not in the magazine), tables, zero points.
+// The flat records generation reads: 26 tools (each state of the saw aggregate has a
+// record of the one blade), tables, fields, zero points.
 TEST(OvSampleMachine, FlatMachineInformation)
 {
     TSampleMachineLoaded sample;
@@ -93,7 +93,7 @@ TEST(OvSampleMachine, FlatMachineInformation)
     EXPECT_EQ(config.TableCount(), 2);
     EXPECT_EQ(config.FieldCount(), 2);
     EXPECT_EQ(config.EdgeCount(), 4);
-    ASSERT_EQ(config.ToolCount(), 25);
+    ASSERT_EQ(config.ToolCount(), 26);
     std::map<QString, TToolRec> byId;
     for (int i = 1; i <= config.ToolCount(); ++i)
         byId.emplace(config.Tool(i).Identifier, config.Tool(i));
