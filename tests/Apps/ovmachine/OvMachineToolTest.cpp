@@ -148,6 +148,18 @@ TEST(OvMachineTool, SampleMachineDumpAndConvert)
     EXPECT_FALSE(OvMachineReadFile(binary).startsWith("object"));
     ASSERT_EQ(RunOvMachine({ "convert", "--text", binary, text }).Code, 0);
     EXPECT_EQ(OvMachineReadFile(text), OvMachineReadFile(config + "Sample.OvMDF"));
+
+    // A damaged palette beside the fitting is named with its position.
+    const QString fitting = dir.filePath("Sample.OvTCF");
+    ASSERT_TRUE(QFile::copy(config + "Sample.OvTCF", fitting));
+    {
+        QFile palette(dir.filePath("Sample.OvTLS"));
+        ASSERT_TRUE(palette.open(QIODevice::WriteOnly));
+        palette.write(OvMachineReadFile(config + "Sample.OvTLS").left(3000));
+    }
+    const TOvMachineRun damaged = RunOvMachine({ "dump", config + "Sample.OvMDF", "--fitting", fitting });
+    EXPECT_EQ(damaged.Code, 1);
+    EXPECT_TRUE(damaged.Err.contains(dir.filePath("Sample.OvTLS") + " (Zeile")) << damaged.Err.toStdString();
 }
 
 // The committed sample files are what machinesample writes today: after a change of a
