@@ -10,11 +10,14 @@
 #include "MachineConfig/Types/OvCfgTypes.h"
 #include "MachineConfig/Types/OvGlobalMachine.h"
 #include "MachineConfig/Types/OvMachineConfigText.h"
+#include "MachineConfig/Types/OvToolLoader.h"
+#include "MachineConfig/Types/OvCfgToolActions.h"
 
 #include "Common/EkStreamText.h"
 
-#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QSaveFile>
 #include <cstdio>
 
@@ -25,7 +28,9 @@ const char *const cOvMachineUsage
     = "Usage:\n"
       "  ovmachine dump MACHINE.OvMDF [--fitting FILE.OvTCF]\n"
       "      Prints the flat machine information of the machine file, one record a line\n"
-      "      (axes, tables, fields, edges, tools), with the tools of the fitting file.\n"
+      "      (axes, tables, fields, edges, tools), with the tools of the fitting file;\n"
+      "      the fitting names tools of the tool palette beside it (FILE.OvTLS), which\n"
+      "      is read when it is there.\n"
       "  ovmachine convert --text|--binary IN OUT\n"
       "      Writes the component stream IN in the text or the binary form to OUT.\n"
       "  ovmachine --help\n"
@@ -62,14 +67,20 @@ int OvMachineDump(const QStringList &Args)
         OvMachinePrintError(QStringLiteral("%1: file not found").arg(fittingFile));
         return 1;
     }
-    std::unique_ptr<TAbstractMachine> machine = LoadMachineFile(machineFile);
-    ReadToolFittingFile(fittingFile, machine.get());
-    machine->Changed();
-    MachineHandler().SetMachine(machine.get());
+    // The fitting names the tools by identifier: they come from the palette beside it.
+    QString toolFile;
+    if (!fittingFile.isEmpty()) {
+        const QFileInfo info(fittingFile);
+        toolFile = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".OvTLS");
+        if (!QFileInfo::exists(toolFile))
+            toolFile.clear();
+    }
+    TToolFileLoader loader;
+    loader.LoadConfiguration(machineFile, toolFile, fittingFile);
     TMachineConfig config;
-    QStringList warnings;
+    QStringList warnings = loader.Warnings();
     FillMachineConfig(config, &warnings);
-    MachineHandler().SetMachine(nullptr);
+    loader.Clear();
     for (const QString &line : MachineConfigText(config))
         std::printf("%s\n", line.toUtf8().constData());
     for (const QString &warning : warnings)
@@ -118,7 +129,10 @@ int OvMachineConvert(const QStringList &Args)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The palette's entries are actions, which need the GUI application; nothing is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ovmachine"));
     const QStringList args = app.arguments().mid(1);
     if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
@@ -132,6 +146,7 @@ int main(int argc, char *argv[])
     RegisterCfgAggregateClasses();
     RegisterCfgChgAggregateClasses();
     RegisterCfgMachineClasses();
+    RegisterCfgToolActionClasses();
     try {
         if (args[0] == QLatin1String("dump"))
             return OvMachineDump(args.mid(1));

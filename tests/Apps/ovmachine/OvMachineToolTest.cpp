@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -115,4 +116,63 @@ TEST(OvMachineTool, ConvertRoundTripsAndDamageIsReported)
     EXPECT_EQ(badText.Code, 1);
     EXPECT_TRUE(badText.Err.contains(dir.filePath("bad.txt"))) << badText.Err.toStdString();
     EXPECT_EQ(OvMachineReadFile(back), OvMachineReadFile(name)); // the old OUT stays
+}
+
+// The sample machine of the repository: the dump shows its tables, zero points and the
+// tools of the fitting (read from the palette beside it), and its text form goes to
+// binary and back to the same text.
+TEST(OvMachineTool, SampleMachineDumpAndConvert)
+{
+    const QString config = QStringLiteral(OV_TESTDATA_DIR "/sample/config/");
+    const TOvMachineRun dump
+        = RunOvMachine({ "dump", config + "Sample.OvMDF", "--fitting", config + "Sample.OvTCF" });
+    EXPECT_EQ(dump.Code, 0) << dump.Err.toStdString();
+    EXPECT_FALSE(dump.Err.contains("ovmachine:")) << dump.Err.toStdString();
+    const QStringList lines = dump.Out.split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.filter(QRegularExpression("^Table \\d")).size(), 2);
+    EXPECT_EQ(lines.filter(QRegularExpression("^Edge \\d")).size(), 4);
+    EXPECT_EQ(lines.filter(QRegularExpression("^Tool \\d")).size(), 26);
+    EXPECT_TRUE(dump.Out.contains("Identifier=BO_V11 ")) << dump.Out.toStdString();
+    EXPECT_TRUE(dump.Out.contains("Description=Topfbandbohrer 35 ")) << dump.Out.toStdString();
+    EXPECT_TRUE(dump.Out.contains("Identifier=FR_01 ")) << dump.Out.toStdString();
+
+    // Without the fitting the machine has no tools.
+    const TOvMachineRun bare = RunOvMachine({ "dump", config + "Sample.OvMDF" });
+    EXPECT_EQ(bare.Code, 0) << bare.Err.toStdString();
+    EXPECT_FALSE(bare.Out.contains("Tool 1 "));
+
+    QTemporaryDir dir;
+    const QString binary = dir.filePath("Sample.bin.OvMDF");
+    const QString text = dir.filePath("Sample.txt.OvMDF");
+    ASSERT_EQ(RunOvMachine({ "convert", "--binary", config + "Sample.OvMDF", binary }).Code, 0);
+    EXPECT_FALSE(OvMachineReadFile(binary).startsWith("object"));
+    ASSERT_EQ(RunOvMachine({ "convert", "--text", binary, text }).Code, 0);
+    EXPECT_EQ(OvMachineReadFile(text), OvMachineReadFile(config + "Sample.OvMDF"));
+
+    // A damaged palette beside the fitting is named with its position.
+    const QString fitting = dir.filePath("Sample.OvTCF");
+    ASSERT_TRUE(QFile::copy(config + "Sample.OvTCF", fitting));
+    {
+        QFile palette(dir.filePath("Sample.OvTLS"));
+        ASSERT_TRUE(palette.open(QIODevice::WriteOnly));
+        palette.write(OvMachineReadFile(config + "Sample.OvTLS").left(3000));
+    }
+    const TOvMachineRun damaged = RunOvMachine({ "dump", config + "Sample.OvMDF", "--fitting", fitting });
+    EXPECT_EQ(damaged.Code, 1);
+    EXPECT_TRUE(damaged.Err.contains(dir.filePath("Sample.OvTLS") + " (Zeile")) << damaged.Err.toStdString();
+}
+
+// The committed sample files are what machinesample writes today: after a change of a
+// stream form, remake them (target sample_machine).
+TEST(OvMachineTool, SampleMachineFilesAreCurrent)
+{
+    QTemporaryDir dir;
+    QProcess p;
+    p.start(QStringLiteral(MACHINESAMPLE_EXE), { dir.path() });
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    for (const char *name : { "Sample.OvMDF", "Sample.OvTCF", "Sample.OvTLS" })
+        EXPECT_TRUE(OvMachineReadFile(dir.filePath(QStringLiteral("config/") + name))
+            == OvMachineReadFile(QStringLiteral(OV_TESTDATA_DIR "/sample/config/") + name))
+            << name << " differs from what machinesample writes";
 }

@@ -1,0 +1,350 @@
+// machinesample DIR
+//     writes the sample machine into DIR/config: "Sample.OvMDF" (machine, text form),
+//     "Sample.OvTCF" (tool fitting) and "Sample.OvTLS" (tool palette).
+// Everything is built with the machine configuration's own classes, so every key of
+// the files is one the readers know; identifiers are fixed so that a second run writes
+// the same files.
+
+#include "MachineConfig/Types/OvCfgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgToolActions.h"
+#include "MachineConfig/Types/OvCfgToolFitting.h"
+#include "MachineConfig/Types/OvCfgToolTypes.h"
+#include "MachineConfig/Types/OvGlobalMachine.h"
+#include "MachineConfig/Types/OvToolPaletteStorage.h"
+
+#include "Common/EkGlobalUtilities.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QDir>
+#include <QSaveFile>
+#include <cstdio>
+
+namespace
+{
+
+// The palette: one page per kind of tool; the entries own the tools.
+class TSamplePalette
+{
+public:
+    explicit TSamplePalette(QObject *Owner)
+        : FStorage(Owner)
+    {
+    }
+
+    template <class T> T *Add(int Page, const QString &Id, const QString &Description)
+    {
+        auto tool = std::make_unique<T>();
+        T *result = tool.get();
+        tool->SetIdentifier(Id);
+        tool->SetDescription(Description);
+        auto *action = qobject_cast<TCfgBaseToolAction *>(FStorage.CreateItem(QStringLiteral("TCfgBaseToolAction")));
+        action->SetTool(std::move(tool));
+        // The tool's own holder gets a fixed identifier too.
+        if (auto *holder = result->property("ToolHolder").template value<QObject *>())
+            holder->setProperty("Identifier", Id + QStringLiteral("_A"));
+        result->RegisterTool();
+        FPages.resize(std::max<size_t>(FPages.size(), size_t(Page) + 1));
+        FPages[size_t(Page)].push_back(action);
+        return result;
+    }
+
+    void Save(const QString &FileName)
+    {
+        FStorage.SetPageCount(int(FPages.size()));
+        for (size_t page = 0; page < FPages.size(); ++page) {
+            FStorage.SetPageItemCount(int(page), int(FPages[page].size()));
+            for (size_t item = 0; item < FPages[page].size(); ++item)
+                FStorage.StorePageItem(int(page), int(item), FPages[page][item]);
+        }
+        FStorage.SaveStorage(FileName);
+    }
+
+private:
+    TToolPaletteStorage FStorage;
+    std::vector<std::vector<TCfgBaseToolAction *>> FPages;
+};
+
+TDrillTool *SampleDrill(TSamplePalette &Palette, const QString &Id, const QString &Description, double Diameter,
+    double Length, bool Left)
+{
+    auto *drill = Palette.Add<TDrillTool>(0, Id, Description);
+    drill->SetDiameter(Diameter);
+    drill->SetLength(Length);
+    drill->SetMaxDepth(Length - 20);
+    drill->SetTurnLeft(Left);
+    drill->SetTurnRight(!Left);
+    drill->SetSpeed(Diameter > 20 ? 3000 : 4500);
+    drill->SetFeed(Diameter > 20 ? 1.5 : 3);
+    return drill;
+}
+
+// A router bit in its own holder: the holder goes into the magazine or the spindle.
+TToolHolder *SampleRouter(TSamplePalette &Palette, int Nr, const QString &Description, double Diameter,
+    double Length, double MaxDepth)
+{
+    auto *router = Palette.Add<TRouterTool>(1, QStringLiteral("FR_%1").arg(Nr, 2, 10, QLatin1Char('0')), Description);
+    router->SetDiameter(Diameter);
+    router->SetLength(Length);
+    router->SetMaxDepth(MaxDepth);
+    router->SetTurnLeft(false);
+    router->SetTurnRight(true);
+    router->SetSpeed(18000);
+    router->SetFeed(6);
+    auto *holder = Palette.Add<TToolHolder>(2, QStringLiteral("HSK_%1").arg(Nr, 2, 10, QLatin1Char('0')),
+        QStringLiteral("HSK-F63 ") + Description);
+    holder->SetTurnLeft(false);
+    holder->SetTurnRight(true);
+    holder->SetToolTipLength(65);
+    holder->SetAbstractTool(router);
+    return holder;
+}
+
+// Each unit moves in X, Y and Z of the first axis set.
+void SampleAxes(TCustomAggregate &Unit)
+{
+    for (const auto axis : { cAxisX1, cAxisY1, cAxisZ1 })
+        Unit.SetAxisControl(axis, true);
+}
+
+void SampleTables(TStandardMachine &Machine)
+{
+    Machine.SetMachineName(QStringLiteral("Orvano Sample 2T"));
+    const struct {
+        TAxisCategory Category;
+        double Min, Max, Def;
+    } axes[] = { { cAxisX1, -150, 3400, 0 }, { cAxisY1, -80, 1560, 0 }, { cAxisZ1, -120, 250, 250 } };
+    for (const auto &a : axes) {
+        TMachineAxis *axis = Machine.Axes()->AddAxis();
+        axis->SetAxisCategory(a.Category);
+        axis->SetMinPos(a.Min);
+        axis->SetMaxPos(a.Max);
+        axis->SetDefPos(a.Def);
+    }
+    // Two tables side by side, each with a zero point at its left and right front
+    // corner, one field and four consoles.
+    int edgeId = 0;
+    for (int t = 0; t < 2; ++t) {
+        TMachineTable *table = Machine.Tables()->AddTable();
+        table->SetDisplayName(t == 0 ? QStringLiteral("Tisch links") : QStringLiteral("Tisch rechts"));
+        table->MinPos()->SetX(1650 * t);
+        table->MaxPos()->SetX(1650 * t + 1600);
+        table->MaxPos()->SetY(1250);
+        table->SetVisible(true);
+        const int firstEdge = edgeId + 1;
+        for (int e = 0; e < 2; ++e) {
+            TMachineEdge *edge = table->Edges()->AddEdge();
+            edge->SetEdgeId(++edgeId);
+            edge->SetDisplayName(QStringLiteral("Nullpunkt %1").arg(edgeId));
+            edge->Position()->SetX(1650 * t + 1600 * e);
+            edge->SetEdgeX(e == 0 ? 0 : 1);
+            edge->SetDefMirrorX(e == 1);
+            edge->SetEnabled(true);
+            edge->SetCodeId(edgeId);
+        }
+        TMachineField *field = table->Fields()->AddField();
+        field->SetDisplayName(t == 0 ? QStringLiteral("Feld A") : QStringLiteral("Feld B"));
+        field->SetCodeId(t);
+        field->MinPos()->SetX(1650 * t);
+        field->MaxPos()->SetX(1650 * t + 1600);
+        field->MaxPos()->SetY(1250);
+        field->SetEnabled(true);
+        field->SetVisible(true);
+        table->Consoles()->SetRefEdge(firstEdge);
+        table->Consoles()->SetMinXDist(120);
+        for (int c = 0; c < 4; ++c) {
+            TMachineConsole *console = table->Consoles()->AddConsole();
+            console->SetDisplayName(QStringLiteral("Konsole %1").arg(4 * t + c + 1));
+            console->SetRefEdge(firstEdge);
+            console->SetDefPosX(200 + 400 * c);
+            console->SetMinX(0);
+            console->SetMaxX(1600);
+        }
+    }
+    Machine.SetLastEdgeId(edgeId);
+}
+
+// Drilling unit: 12 vertical spindles (5 and 8 mm dowel drills turning right and left,
+// a 35 mm hinge boring bit), a horizontal spindle in X and one in Y with an 8 mm drill
+// at each end, a grooving saw. Each spindle has a drill of its own: a tool sits in one
+// place at a time.
+void SampleDrillingUnit(TStandardMachine &Machine, TSamplePalette &Palette)
+{
+    auto *saw = Palette.Add<TSawTool>(3, QStringLiteral("SA_NUT"), QStringLiteral("Nutsäge 120 × 4"));
+    saw->SetBladeDiameter(120);
+    saw->SetBladeWidth(4);
+    saw->SetTurnLeft(false);
+    saw->SetTurnRight(true);
+
+    auto *unit = new TDrillingUnit(&Machine);
+    unit->SetCaption(QStringLiteral("Bohrkopf"));
+    unit->SetToolHeadNr(QStringLiteral("1"));
+    SampleAxes(*unit);
+    const struct {
+        double Diameter;
+        bool Left;
+    } vertical[12] = { { 5, false }, { 5, true }, { 5, false }, { 5, true }, { 8, false }, { 8, true },
+        { 8, false }, { 8, true }, { 5, false }, { 5, true }, { 35, false }, { 8, false } };
+    for (int s = 0; s < 12; ++s) {
+        const auto &v = vertical[s];
+        const QString nr = QStringLiteral("%1").arg(s + 1, 2, 10, QLatin1Char('0'));
+        TDrillTool *drill = v.Diameter > 20
+            ? SampleDrill(Palette, QStringLiteral("BO_V%1").arg(nr), QStringLiteral("Topfbandbohrer 35"), 35, 57.5, false)
+            : SampleDrill(Palette, QStringLiteral("BO_V%1").arg(nr),
+                  QStringLiteral("Dübelbohrer %1 %2").arg(v.Diameter).arg(v.Left ? QStringLiteral("links") : QStringLiteral("rechts")),
+                  v.Diameter, 57.5, v.Left);
+        TDrillingSpindle *spindle = unit->AddSpindle();
+        spindle->SetIdentifier(QStringLiteral("BK_V") + nr);
+        spindle->SetToolPlaceNr(QString::number(s + 1));
+        spindle->SetTurnLeft(v.Left);
+        spindle->SetOffsetX(32 * (s % 6));
+        spindle->SetOffsetY(s < 6 ? 0 : 32);
+        spindle->SetAbstractTool(drill);
+    }
+    for (int h = 0; h < 2; ++h) {
+        auto *horizontal = dynamic_cast<THorizontalDrillingSpindle *>(
+            unit->AddItemOfType(&THorizontalDrillingSpindle::staticMetaObject));
+        horizontal->SetCaption(h == 0 ? QStringLiteral("Horizontal X") : QStringLiteral("Horizontal Y"));
+        horizontal->GeoObject()->SetSlope(0);
+        horizontal->GeoObject()->SetRotation(90 * h);
+        horizontal->GeoObject()->SetOffsetY(80 + 40 * h);
+        horizontal->SetToolPlaceNr(QString::number(20 + h));
+        horizontal->SetSafetyDistZ(10);
+        horizontal->SetTurnRightValue(true);
+        for (int p = 0; p < horizontal->Spindles()->Count(); ++p) {
+            auto *place = static_cast<TAbstractPlace *>(horizontal->Spindles()->Items(p));
+            place->SetIdentifier(QStringLiteral("BK_H%1_%2").arg(h + 1).arg(p + 1));
+            place->SetAbstractTool(SampleDrill(Palette, QStringLiteral("BO_H%1%2").arg(h + 1).arg(p + 1),
+                QStringLiteral("Horizontalbohrer 8"), 8, 70, false));
+        }
+    }
+    auto *grooving = dynamic_cast<TDrillingUnitSawSpindle *>(
+        unit->AddItemOfType(&TDrillingUnitSawSpindle::staticMetaObject));
+    grooving->SetCaption(QStringLiteral("Nutsäge X"));
+    grooving->SetIdentifier(QStringLiteral("BK_SAEGE"));
+    grooving->SetToolPlaceNr(QStringLiteral("25"));
+    grooving->GeoObject()->SetSlope(0);
+    grooving->GeoObject()->SetOffsetY(-90);
+    grooving->SetSpeed(6000);
+    grooving->SetTurnRightValue(true);
+    grooving->SetAbstractTool(saw);
+}
+
+// Router spindle with a 12-place plate magazine; places 1 to 7 hold router bits in their
+// holders, the spindle is empty (a tool in it is one taken from its magazine place).
+void SampleRouterSpindle(TStandardMachine &Machine, TSamplePalette &Palette)
+{
+    auto *magazine = new TCircularMagazine(&Machine);
+    magazine->SetCaption(QStringLiteral("Tellermagazin"));
+    magazine->SetIdentifier(QStringLiteral("MAG_1"));
+    magazine->SetMagazineNr(1);
+    magazine->SetPlaceCount(12);
+    magazine->SetPlaceFirstToolNr(101);
+    magazine->SetPlaceRadius(250);
+    magazine->GeoObject()->SetOffsetX(-400);
+    magazine->GeoObject()->SetOffsetY(600);
+    const struct {
+        const char *Description;
+        double Diameter, Length, MaxDepth;
+    } routers[] = {
+        { "Schaftfräser Z2 20", 20, 80, 45 },
+        { "Schaftfräser Z2 12", 12, 75, 35 },
+        { "Spiralfräser Z3 16", 16, 90, 52 },
+        { "Spiralfräser Z2 10", 10, 70, 32 },
+        { "Nutfräser 8", 8, 65, 25 },
+        { "Fasefräser 45° 25", 25, 60, 12 },
+        { "Schaftfräser Z2 18", 18, 80, 40 },
+    };
+    for (int p = 0; p < magazine->PlaceCount(); ++p) {
+        auto *place = static_cast<TAbstractPlace *>(magazine->Places()->Items(p));
+        if (p < int(std::size(routers))) {
+            const auto &r = routers[p];
+            TToolHolder *holder = SampleRouter(Palette, p + 1, QString::fromUtf8(r.Description), r.Diameter, r.Length, r.MaxDepth);
+            place->SetAbstractTool(holder);
+        }
+    }
+    auto *spindle = new TChgSpindle(&Machine);
+    spindle->SetCaption(QStringLiteral("Frässpindel"));
+    spindle->SetIdentifier(QStringLiteral("FS_1"));
+    spindle->SetToolHeadNr(QStringLiteral("2"));
+    SampleAxes(*spindle);
+    spindle->SetSafetyDistZ(20);
+    spindle->GeoObject()->SetOffsetX(-250);
+    spindle->AddMagazine(magazine);
+}
+
+// A saw aggregate turning between 0° and 90°, with a 300 mm blade.
+void SampleSawAggregate(TStandardMachine &Machine, TSamplePalette &Palette)
+{
+    auto *blade = Palette.Add<TSawTool>(3, QStringLiteral("SA_300"), QStringLiteral("Kreissägeblatt 300 × 3,2"));
+    blade->SetBladeDiameter(300);
+    blade->SetBladeWidth(3.2);
+    blade->SetTurnLeft(false);
+    blade->SetTurnRight(true);
+    auto *saw = new TStateSawAggregate(&Machine);
+    saw->SetCaption(QStringLiteral("Sägeaggregat"));
+    saw->SetToolHeadNr(QStringLiteral("3"));
+    SampleAxes(*saw);
+    saw->GeoObject()->SetOffsetX(-600);
+    static_cast<TStateSawToolPlace *>(saw->State(0))->SetToolPlaceNr(QStringLiteral("30"));
+    static_cast<TStateSawToolPlace *>(saw->State(1))->SetToolPlaceNr(QStringLiteral("30"));
+    for (int s = 0; s < saw->States()->Count(); ++s)
+        static_cast<TAbstractPlace *>(saw->States()->Items(s))->SetIdentifier(QStringLiteral("SAG_%1").arg(s + 1));
+    saw->State(0)->SetAbstractTool(blade);
+}
+
+void WriteSampleFile(const QString &Name, const QByteArray &Data)
+{
+    QSaveFile file(Name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(Data) != Data.size() || !file.commit())
+        throw EInOutError(QStringLiteral("%1: %2").arg(Name, file.errorString()));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The palette's entries are actions, which need the GUI application; nothing is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    // The palette's XML writer orders attributes by hash: a fixed seed, the same file.
+    QHashSeed::setDeterministicGlobalSeed();
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() != 1 || args[0] == QLatin1String("--help")) {
+        std::fputs("Usage: machinesample DIR\n"
+                   "  Writes the sample machine DIR/config/Sample.OvMDF (text form), its tool\n"
+                   "  fitting Sample.OvTCF and its tool palette Sample.OvTLS.\n",
+            args.size() == 1 ? stdout : stderr);
+        return args.size() == 1 ? 0 : 2;
+    }
+    RegisterCfgBaseClasses();
+    RegisterCfgToolClasses();
+    RegisterCfgAggregateClasses();
+    RegisterCfgChgAggregateClasses();
+    RegisterCfgMachineClasses();
+    RegisterCfgToolActionClasses();
+    const QString dir = QDir(args[0]).filePath(QStringLiteral("config"));
+    try {
+        QDir().mkpath(dir);
+        QObject owner;
+        TSamplePalette palette(&owner);
+        {
+            TStandardMachine machine;
+            SampleTables(machine);
+            SampleDrillingUnit(machine, palette);
+            SampleRouterSpindle(machine, palette);
+            SampleSawAggregate(machine, palette);
+            QStringList fitting;
+            WriteToolFitting(fitting, &machine);
+            SaveMachineFile(QDir(dir).filePath(QStringLiteral("Sample.OvMDF")), machine, true);
+            WriteSampleFile(QDir(dir).filePath(QStringLiteral("Sample.OvTCF")), ToolFittingFileData(fitting));
+        }
+        palette.Save(QDir(dir).filePath(QStringLiteral("Sample.OvTLS")));
+    } catch (const Exception &error) {
+        std::fprintf(stderr, "machinesample: %s\n", qPrintable(error.Message()));
+        return 1;
+    }
+    return 0;
+}
