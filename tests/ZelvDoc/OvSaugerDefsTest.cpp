@@ -164,6 +164,21 @@ TEST_F(SaugerDefsServerTest, ServerReadsTheDefaultCupFileAgainWhenItsNameChanges
     EXPECT_DOUBLE_EQ(server.GetSauger(4)->GetMaxX(), 1.5);
 }
 
+TEST_F(SaugerDefsServerTest, TheProgramsServerIsPublishedUntilDone)
+{
+    StartConfiguration();
+    WriteFile(GlbCfgPathes()->FullDefaultCupFileName(), "[Sauger12]\r\n");
+    InitEditorConsoleServer();
+    ASSERT_NE(CurrentConsoleServer(), nullptr);
+    ASSERT_NE(CurrentSaugerList(), nullptr);
+    EXPECT_NE(CurrentSaugerList()->GetSauger(12), nullptr);
+    EXPECT_EQ(CurrentConsoleServer()->GetConsoleCount(), 0);
+    DoneEditorConsoleServer();
+    EXPECT_EQ(CurrentConsoleServer(), nullptr);
+    EXPECT_EQ(CurrentSaugerList(), nullptr);
+    EXPECT_EQ(MachineHandler().ClientCount(), 0);
+}
+
 } // namespace
 
 namespace
