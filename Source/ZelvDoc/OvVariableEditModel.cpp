@@ -173,6 +173,16 @@ void TVariableEditModel::CommitEdit()
     Changed();
 }
 
+TVariableEditModel::TCell TVariableEditModel::CommitAndAdvance(int Row, int Col)
+{
+    CommitEdit();
+    if (Col < colComment)
+        return { Row, Col + 1 };
+    if (Row >= RowCount() - 1)
+        return { AddRow(), colName };
+    return { Row + 1, colName };
+}
+
 int TVariableEditModel::AddRow()
 {
     if (!FVariableList)

@@ -42,6 +42,15 @@ public:
     // added first; an expression is evaluated at once without creating the names it uses.
     void CommitEdit();
 
+    // Enter or Tab in the grid: commits, then answers the cell to go to. From the comment
+    // or value column the name column of the next row, a row being added when on the
+    // last one; from the other columns the next column of the row.
+    struct TCell {
+        int Row;
+        int Col;
+    };
+    TCell CommitAndAdvance(int Row, int Col);
+
     // Answers the row to select (its name column).
     int AddRow();
     int InsertRow(int RowNr);

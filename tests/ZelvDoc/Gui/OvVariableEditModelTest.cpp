@@ -101,6 +101,31 @@ TEST_F(VariableEditModelTest, AnotherCellCommitsThePendingEditAndRowsBeyondTheNe
     EXPECT_FALSE(Model.HasPendingEdit());
 }
 
+TEST_F(VariableEditModelTest, EnterMovesOnAndAddsARowAfterTheLastComment)
+{
+    Local.Add(QStringLiteral("A"), QStringLiteral("1"), QString());
+    Local.Add(QStringLiteral("B"), QStringLiteral("2"), QString());
+    const struct {
+        int Row, Col, ToRow, ToCol, Count;
+    } cases[] = {
+        { 1, TVariableEditModel::colName, 1, TVariableEditModel::colExpression, 2 },
+        { 1, TVariableEditModel::colExpression, 1, TVariableEditModel::colComment, 2 },
+        { 1, TVariableEditModel::colComment, 2, TVariableEditModel::colName, 2 },
+        { 1, TVariableEditModel::colValue, 2, TVariableEditModel::colName, 2 },
+        { 2, TVariableEditModel::colComment, 3, TVariableEditModel::colName, 3 },
+    };
+    for (const auto &c : cases) {
+        const TVariableEditModel::TCell to = Model.CommitAndAdvance(c.Row, c.Col);
+        EXPECT_EQ(to.Row, c.ToRow) << c.Row << "/" << c.Col;
+        EXPECT_EQ(to.Col, c.ToCol) << c.Row << "/" << c.Col;
+        EXPECT_EQ(Local.Count(), c.Count) << c.Row << "/" << c.Col;
+    }
+    // The pending comment is committed before the cursor moves on.
+    Model.SetEditText(TVariableEditModel::colComment, 2, QStringLiteral("second"));
+    Model.CommitAndAdvance(2, TVariableEditModel::colComment);
+    EXPECT_EQ(Local.Variable(1)->Comment(), QStringLiteral("second"));
+}
+
 TEST_F(VariableEditModelTest, RowOperationsRefreshOnceEach)
 {
     EXPECT_EQ(Model.AddRow(), 1);
