@@ -1,0 +1,259 @@
+#include "OvVariableEditModel.h"
+
+#include <QCoreApplication>
+
+namespace
+{
+
+QString VariableEditHeader(int Col)
+{
+    switch (Col) {
+    case TVariableEditModel::colNumber:
+        return QStringLiteral("#");
+    case TVariableEditModel::colName:
+        return QCoreApplication::translate("TFrEditVariable", "Name");
+    case TVariableEditModel::colExpression:
+        return QCoreApplication::translate("TFrEditVariable", "Ausdruck");
+    case TVariableEditModel::colComment:
+        return QCoreApplication::translate("TFrEditVariable", "Kommentar");
+    case TVariableEditModel::colValue:
+        return QCoreApplication::translate("TFrEditVariable", "Wert");
+    default:
+        return {};
+    }
+}
+
+// Keeps a list from creating the names an expression uses while it lives.
+class TVariableEditNoAutoCreation
+{
+public:
+    explicit TVariableEditNoAutoCreation(TVariableList &List)
+        : FList(List)
+    {
+        FList.DisableAutoCreation();
+    }
+    ~TVariableEditNoAutoCreation() { FList.EnableAutoCreation(); }
+    TVariableEditNoAutoCreation(const TVariableEditNoAutoCreation &) = delete;
+    TVariableEditNoAutoCreation &operator=(const TVariableEditNoAutoCreation &) = delete;
+
+private:
+    TVariableList &FList;
+};
+
+// The update bracket of the model as a scope.
+class TVariableEditUpdate
+{
+public:
+    explicit TVariableEditUpdate(TVariableEditModel &Model)
+        : FModel(Model)
+    {
+        FModel.BeginUpdate();
+    }
+    ~TVariableEditUpdate() { FModel.EndUpdate(); }
+    TVariableEditUpdate(const TVariableEditUpdate &) = delete;
+    TVariableEditUpdate &operator=(const TVariableEditUpdate &) = delete;
+
+private:
+    TVariableEditModel &FModel;
+};
+
+} // namespace
+
+TVariableEditModel::TVariableEditModel(QObject *AOwner)
+    : QObject(AOwner)
+{
+    FCommitTimer.setSingleShot(true);
+    FCommitTimer.setInterval(CommitDelayMs);
+    connect(&FCommitTimer, &QTimer::timeout, this, [this] { CommitEdit(); });
+}
+
+TVariableEditModel::~TVariableEditModel()
+{
+    Detach();
+}
+
+void TVariableEditModel::Detach()
+{
+    if (FVariableList)
+        FVariableList->DeregisterNotify(this);
+    FVariableList = nullptr;
+}
+
+void TVariableEditModel::SetVariableList(TVariableList *Value)
+{
+    if (Value == FVariableList.data())
+        return;
+    TVariableEditUpdate update(*this);
+    Detach();
+    FVariableList = Value;
+    if (Value)
+        Value->RegisterNotify(this);
+    Changed();
+}
+
+int TVariableEditModel::RowCount() const
+{
+    const int count = FVariableList ? FVariableList->Count() : 0;
+    return count > 0 ? count + 1 : 2;
+}
+
+QString TVariableEditModel::CellText(int Row, int Col) const
+{
+    if (Row == 0)
+        return VariableEditHeader(Col);
+    if (!FVariableList || Row < 1 || Row > FVariableList->Count())
+        return {};
+    TVariable *v = FVariableList->Variable(Row - 1);
+    switch (Col) {
+    case colNumber:
+        return QString::number(Row);
+    case colName:
+        return v->Name();
+    case colExpression:
+        return v->EditExpression();
+    case colComment:
+        return v->Comment();
+    case colValue:
+        return v->ValueHint();
+    default:
+        return {};
+    }
+}
+
+void TVariableEditModel::SetEditText(int Col, int Row, const QString &Text)
+{
+    FCommitTimer.stop();
+    if (HasPendingEdit() && (Col != FEditCol || Row != FEditRow))
+        CommitEdit();
+    FEditCol = Col;
+    FEditRow = Row;
+    FEditText = Text;
+    FCommitTimer.start();
+}
+
+void TVariableEditModel::CommitEdit()
+{
+    FCommitTimer.stop();
+    if (!FVariableList || !HasPendingEdit())
+        return;
+    TVariableList &list = *FVariableList;
+    const int col = FEditCol;
+    const int row = FEditRow;
+    const QString text = FEditText;
+    FEditCol = 0;
+    FEditRow = 0;
+    FEditText.clear();
+    if (row < 1 || row > list.Count() + 1)
+        return;
+    TVariableEditUpdate update(*this);
+    // The row after the last one gets a new variable, or the unnamed one the list
+    // already holds (the list keeps one of a name): the edit goes where the list put it.
+    const int index = row == list.Count() + 1 ? list.Add(QString(), QString(), QString()) : row - 1;
+    TVariable *v = list.Variable(index);
+    switch (col) {
+    case colName:
+        v->SetName(text);
+        break;
+    case colExpression: {
+        v->SetEditExpression(text);
+        const TVariableEditNoAutoCreation noCreation(list);
+        try {
+            v->Evaluate();
+        } catch (const Exception &) {
+            // A circular reference: the value hint tells it; the grid must not stop.
+        }
+        break;
+    }
+    case colComment:
+        v->SetComment(text);
+        break;
+    default:
+        break;
+    }
+    Changed();
+}
+
+TVariableEditModel::TCell TVariableEditModel::CommitAndAdvance(int Row, int Col)
+{
+    CommitEdit();
+    if (Col < colComment)
+        return { Row, Col + 1 };
+    if (Row >= RowCount() - 1)
+        return { AddRow(), colName };
+    return { Row + 1, colName };
+}
+
+int TVariableEditModel::AddRow()
+{
+    if (!FVariableList)
+        return 1;
+    TVariableEditUpdate update(*this);
+    const int index = FVariableList->Add(QString(), QString(), QString());
+    Changed();
+    return index + 1;
+}
+
+int TVariableEditModel::InsertRow(int RowNr)
+{
+    if (!FVariableList)
+        return RowNr;
+    TVariableEditUpdate update(*this);
+    FVariableList->Insert(qBound(0, RowNr - 1, FVariableList->Count()), QString(), QString(), QString());
+    Changed();
+    return RowNr;
+}
+
+void TVariableEditModel::DeleteRow(int RowNr)
+{
+    if (!FVariableList || FVariableList->Count() == 0)
+        return;
+    TVariableEditUpdate update(*this);
+    FVariableList->Delete(RowNr - 1);
+    Changed();
+}
+
+void TVariableEditModel::MoveRow(int FromRow, int ToRow)
+{
+    if (!FVariableList)
+        return;
+    TVariableEditUpdate update(*this);
+    FVariableList->MoveIndex(FromRow - 1, ToRow - 1);
+    Changed();
+}
+
+void TVariableEditModel::EndUpdate()
+{
+    if (--FUpdateCnt == 0 && FModified)
+        Refresh();
+}
+
+void TVariableEditModel::Changed()
+{
+    FModified = true;
+    if (FUpdateCnt == 0)
+        Refresh();
+}
+
+void TVariableEditModel::Refresh()
+{
+    FModified = false;
+    if (OnRefresh)
+        OnRefresh();
+}
+
+void TVariableEditModel::VariableListChanged(TVariableList *)
+{
+    Changed();
+}
+
+void TVariableEditModel::ObjectDeleted(IInterface *Obj)
+{
+    if (!FVariableList || Obj != static_cast<IEvaluator *>(FVariableList.data()))
+        return;
+    FCommitTimer.stop();
+    FEditCol = 0;
+    FEditRow = 0;
+    FEditText.clear();
+    Detach();
+    Changed();
+}

@@ -1,0 +1,82 @@
+#pragma once
+// What the variables grid edits, without the grid: the rows of one variable list (row 0
+// the header, row n variable n-1; columns "#", name, expression in display form,
+// comment, value), the pending cell edit that is committed one second after the last
+// keystroke (or earlier by the grid: leaving it, another cell, Enter), and the row
+// operations. The grid refills itself when told through OnRefresh.
+
+#include "Common/OvZelvDocVariables.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+
+class TVariableEditModel : public QObject,
+                           public virtual IVariableListChangeListener,
+                           public virtual IDeleteListener
+{
+public:
+    enum TColumn { colNumber = 0, colName = 1, colExpression = 2, colComment = 3, colValue = 4 };
+    static constexpr int ColumnCount = 5;
+    static constexpr int CommitDelayMs = 1000;
+
+    explicit TVariableEditModel(QObject *AOwner = nullptr);
+    ~TVariableEditModel() override;
+
+    TVariableList *VariableList() const { return FVariableList.data(); }
+    // Follows the list until replaced, detached (null) or destroyed.
+    void SetVariableList(TVariableList *Value);
+
+    // Count + 1, at least 2 (the header and one empty row).
+    int RowCount() const;
+    // The header texts in row 0; empty beyond the variables.
+    QString CellText(int Row, int Col) const;
+    // Columns 0 to 3 can be selected, the value cannot.
+    static bool CanSelect(int Col) { return Col >= colNumber && Col <= colComment; }
+
+    // The text of a cell changed in its editor: an edit of another cell is committed
+    // first, and the commit timer starts again.
+    void SetEditText(int Col, int Row, const QString &Text);
+    bool HasPendingEdit() const { return FEditCol != 0; }
+    // Commits the pending edit: in the row after the last variable an unnamed variable is
+    // added first; an expression is evaluated at once without creating the names it uses.
+    void CommitEdit();
+
+    // Enter or Tab in the grid: commits, then answers the cell to go to. From the comment
+    // or value column the name column of the next row, a row being added when on the
+    // last one; from the other columns the next column of the row.
+    struct TCell {
+        int Row;
+        int Col;
+    };
+    TCell CommitAndAdvance(int Row, int Col);
+
+    // Answers the row to select (its name column).
+    int AddRow();
+    int InsertRow(int RowNr);
+    void DeleteRow(int RowNr);
+    void MoveRow(int FromRow, int ToRow);
+
+    void BeginUpdate() { ++FUpdateCnt; }
+    void EndUpdate();
+    void Changed();
+
+    // Called whenever the grid has to be refilled.
+    std::function<void()> OnRefresh;
+
+    void VariableListChanged(TVariableList *List) override;
+    // The watched list is being destroyed: the model lets it go.
+    void ObjectDeleted(IInterface *Obj) override;
+
+private:
+    void Detach();
+    void Refresh();
+
+    QPointer<TVariableList> FVariableList;
+    int FUpdateCnt = 0;
+    bool FModified = false;
+    int FEditCol = 0;
+    int FEditRow = 0;
+    QString FEditText;
+    QTimer FCommitTimer;
+};
