@@ -21,6 +21,7 @@
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "GlobalConfig/OvGlbCfgVisualStyle.h"
 #include "ImportExport/DXF/OvDxfSupport1.h"
+#include "ZelvDoc/OvEditorConsoleServer.h"
 #include "ImportExport/MPR/MprSupport.h"
 #include "ImportExport/XML/OvXmlSupport.h"
 #include "ItemTypes/OvItemGroupTypes.h"
@@ -166,6 +167,9 @@ int main(int argc, char *argv[])
         NcToolLogger();
         // So does the text tool log in the private temporary folder.
         ToolLogger();
+        // The consoles of the current machine and the suction-cup definitions for the
+        // clamping items.
+        InitEditorConsoleServer();
         // The Info command shows the about box with the splash picture.
         GlobalStoreForms().AboutBox = [](QWidget *) -> QDialog * {
             return AboutBoxClass(GlbCfgPathes()->FullSplashFile());
@@ -242,6 +246,7 @@ int main(int argc, char *argv[])
     ActionRecorder() = nullptr;
     reporter.Uninstall();
     UnregisterValmorEdition();
+    DoneEditorConsoleServer();
     GlobalConfigFinalize(); // writes the configuration back
     return result;
 }
