@@ -44,6 +44,7 @@
 #include "Platform/OvSplash.h"
 #include "Platform/Opc/OvDBusNames.h"
 #include "Platform/Opc/TProgramReadiness.h"
+#include "Simulation/Gui/OvSimulatorModule.h"
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvSimpleZelvDocImpl.h"
 
@@ -184,6 +185,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(TVersionInfo::FileDescription());
     Optimizer2DXAvailable = TVersionInfo::MajorVersion() >= 11 && IsOptimizer2DXInstalled();
     RegisterModuleStubs();
+    // The simulator module takes its step from the stub; its compilers follow the
+    // selected machine's post-processor.
+    RegisterSimulatorModule();
     // Documents: the file filters, the hourglass around long file operations, and the
     // question before a document refers to a file outside its folder.
     FileFilterList();

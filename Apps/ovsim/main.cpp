@@ -1,6 +1,10 @@
-// ovsim: the NC simulation from the command line. "script" prints the script the
-// simulator runs for an NC program, one line per NC line; parse errors go to standard
-// error with the program's name, exit code 1.
+// ovsim: the NC simulation from the command line.
+//   script PROG  the script the simulator runs for an NC program, one line per NC line
+//   moves PROG   every interpolation of both runs after radius correction, with its time
+//   play PROG    the simulator module played back on a clock moved by the timer's ticks
+// Parse and run errors go to standard error with the program's name, exit code 1.
+
+#include "OvSimSession.h"
 
 #include "Common/EkCodePage.h"
 #include "Simulation/OvSinumerikDINParser.h"
@@ -8,31 +12,57 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
+#include <set>
 
 namespace
 {
 
 const char *const OvSimHelpText
     = "Usage: ovsim [--ini APP.ini] [--machine NAME] script PROG\n"
+      "       ovsim [--ini APP.ini] [--machine NAME] moves PROG\n"
+      "       ovsim [--ini APP.ini] [--machine NAME] play PROG [--factor F] [--tick MS]\n"
+      "                                                        [--break L1,L2,...] [--run-to LINE]\n"
       "\n"
       "script PROG   prints the script the simulator runs for the NC program PROG,\n"
       "              one line per NC line, each beginning with \"  SrcLineNr := N;\".\n"
+      "moves PROG    parses and runs PROG and prints one line per interpolation after\n"
+      "              tool radius correction: \"LINE KIND MS X Y Z\" (KIND G0, G1, G2, G3\n"
+      "              or wait; MS its duration in milliseconds; X Y Z the tool tip at its\n"
+      "              end, relative to the panel zero point), then \"total MS\".\n"
+      "play PROG     plays PROG back with the simulator, its clock moved on by MS\n"
+      "              milliseconds (default 20) per timer tick, times F (default 1):\n"
+      "              \"stop LINE MS X Y Z\" at each breakpoint (then playback continues),\n"
+      "              \"end LINE MS X Y Z\" at the end. --run-to LINE runs to that line as\n"
+      "              the fast-forward does and prints \"stop LINE MS X Y Z\" there.\n"
       "\n"
-      "PROG lines may end with CR LF, LF or CR. A parse error is written to standard\n"
-      "error as \"PROG: Line N - ...\"; the exit code is then 1 (2 for wrong usage or a\n"
-      "file that cannot be read).\n"
+      "PROG lines may end with CR LF, LF or CR. Parse and run errors are written to\n"
+      "standard error as \"PROG: ...\"; the exit code is then 1 (2 for wrong usage,\n"
+      "a file that cannot be read or unusable settings). Blocks the picture shows\n"
+      "differently from the machine are written to standard error as well (exit 0).\n"
       "\n"
       "Options:\n"
-      "  --ini APP.ini    the application settings (machine descriptions)\n"
+      "  --ini APP.ini    the application settings (machine descriptions); without it\n"
+      "                   the program's own, and without those the system's own\n"
+      "                   post-processor with no machine and no definition files\n"
       "  --machine NAME   the machine description to simulate for\n"
       "  --help           this text\n";
 
 struct TOvSimOptions {
-    QString Ini;
-    QString Machine;
+    TOvSimSettings Settings;
     QString Command;
     QString Program;
+    double Factor = 1;
+    int Tick = 20;
+    std::set<int> Breaks;
+    int RunTo = 0;
 };
+
+bool OvSimPositiveInt(const QString &Text, int &Value)
+{
+    bool ok = false;
+    Value = Text.toInt(&ok);
+    return ok && Value > 0;
+}
 
 // False on wrong usage.
 bool ParseOvSimArguments(const QStringList &Arguments, TOvSimOptions &Options)
@@ -40,21 +70,152 @@ bool ParseOvSimArguments(const QStringList &Arguments, TOvSimOptions &Options)
     QStringList positional;
     for (qsizetype i = 0; i < Arguments.size(); ++i) {
         const QString &argument = Arguments[i];
-        if (argument == QLatin1String("--ini") || argument == QLatin1String("--machine")) {
-            if (i + 1 >= Arguments.size())
-                return false;
-            (argument == QLatin1String("--ini") ? Options.Ini : Options.Machine) = Arguments[++i];
-        } else if (argument.startsWith(QLatin1String("--"))) {
-            return false;
-        } else {
+        if (!argument.startsWith(QLatin1String("--"))) {
             positional << argument;
+            continue;
         }
+        if (i + 1 >= Arguments.size())
+            return false;
+        const QString &value = Arguments[++i];
+        bool ok = true;
+        if (argument == QLatin1String("--ini"))
+            Options.Settings.Ini = value;
+        else if (argument == QLatin1String("--machine"))
+            Options.Settings.Machine = value;
+        else if (argument == QLatin1String("--factor")) {
+            Options.Factor = value.toDouble(&ok);
+            ok = ok && Options.Factor > 0 && Options.Factor <= 1e6;
+        } else if (argument == QLatin1String("--tick"))
+            ok = OvSimPositiveInt(value, Options.Tick);
+        else if (argument == QLatin1String("--run-to"))
+            ok = OvSimPositiveInt(value, Options.RunTo);
+        else if (argument == QLatin1String("--break")) {
+            for (const QString &part : value.split(QLatin1Char(','))) {
+                int line = 0;
+                ok = ok && OvSimPositiveInt(part.trimmed(), line);
+                Options.Breaks.insert(line);
+            }
+        } else
+            return false;
+        if (!ok)
+            return false;
+        const bool playOnly = argument != QLatin1String("--ini") && argument != QLatin1String("--machine");
+        if (playOnly && (positional.isEmpty() || positional[0] != QLatin1String("play")))
+            return false;
     }
     if (positional.size() != 2)
         return false;
     Options.Command = positional[0];
     Options.Program = positional[1];
-    return Options.Command == QLatin1String("script");
+    return Options.Command == QLatin1String("script") || Options.Command == QLatin1String("moves")
+        || Options.Command == QLatin1String("play");
+}
+
+QString OvSimNumber(Extended Value)
+{
+    // "-0.000" would tell the reader nothing the "0.000" does not.
+    QString text = QString::asprintf("%.3f", double(Value));
+    return text == QLatin1String("-0.000") ? QStringLiteral("0.000") : text;
+}
+
+QString OvSimPosition(const TVektor &Position)
+{
+    return OvSimNumber(Position.x) + QLatin1Char(' ') + OvSimNumber(Position.y) + QLatin1Char(' ')
+        + OvSimNumber(Position.z);
+}
+
+QString OvSimKind(const TBaseInterpolation &Item)
+{
+    if (const auto *arc = dynamic_cast<const TCircularInterpolation *>(&Item))
+        return arc->Clockwise() ? QStringLiteral("G2") : QStringLiteral("G3");
+    if (dynamic_cast<const TGeoInterpolation *>(&Item) != nullptr)
+        return Item.EndState().FastForward ? QStringLiteral("G0") : QStringLiteral("G1");
+    return QStringLiteral("wait");
+}
+
+int OvSimScript(const TOvSimOptions &Options, const QStringList &Program, QTextStream &Out, QTextStream &Err)
+{
+    TSinumerikDINParser parser;
+    QStringList script;
+    parser.Parse(Program, script);
+    for (const QString &line : script)
+        Out << line << "\n";
+    Out.flush();
+    for (const QString &error : parser.Errors())
+        Err << Options.Program << ": " << error << "\n";
+    return parser.Errors().isEmpty() ? 0 : 1;
+}
+
+// Loads the program; false (errors written) when it cannot be simulated.
+bool OvSimLoad(TOvSimSession &Session, const TOvSimOptions &Options, const QStringList &Program, QTextStream &Err)
+{
+    const bool ready = Session.Load(Program);
+    for (const QString &error : Session.Errors())
+        Err << Options.Program << ": " << error << "\n";
+    Err.flush();
+    return ready || (Program.isEmpty() && Session.Errors().isEmpty());
+}
+
+int OvSimMoves(TOvSimSession &Session, QTextStream &Out)
+{
+    TdmSimulator &module = Session.Module();
+    const TInterpolationList &list = module.SimInterpolations();
+    if (list.Empty() || module.InitialState() == nullptr) {
+        Out << "total " << OvSimNumber(0) << "\n";
+        return 0;
+    }
+    // Each interpolation from where the one before ended, with all the time it needs.
+    std::unique_ptr<TNckState> state = module.InitialState()->Clone();
+    TEkInterfaceList elements;
+    Extended total = 0;
+    for (size_t i = 0; i < list.Count(); ++i) {
+        TBaseInterpolation &item = list.Item(i);
+        Extended budget = 1e12L;
+        item.Simulate(*state, budget, elements);
+        elements.Clear();
+        const Extended ms = std::max(item.TimeNeeded(), Extended(0));
+        total += ms;
+        Out << item.SrcLineNr() << ' ' << OvSimKind(item) << ' ' << OvSimNumber(ms) << ' '
+            << OvSimPosition(SimDisplayPosition(*state, state->AsGeoVektor())) << "\n";
+    }
+    Out << "total " << OvSimNumber(total) << "\n";
+    return 0;
+}
+
+TVektor OvSimModulePosition(TdmSimulator &Module)
+{
+    return TVektor::Create(Module.AktPosX(), Module.AktPosY(), Module.AktPosZ());
+}
+
+int OvSimPlay(TOvSimSession &Session, const TOvSimOptions &Options, QTextStream &Out)
+{
+    TdmSimulator &module = Session.Module();
+    if (Options.RunTo > 0) {
+        module.FastForward(Options.RunTo);
+        Out << "stop " << module.SelectedLine() << ' ' << OvSimNumber(module.Elapsed()) << ' '
+            << OvSimPosition(OvSimModulePosition(module)) << "\n";
+        return 0;
+    }
+    for (const int line : Options.Breaks)
+        module.SetBreakPoint(line, true);
+    module.SetTimeFactor(Options.Factor);
+    module.Start();
+    while (module.Moving()) {
+        Session.Tick(Options.Tick);
+        if (module.Moving() && module.Stopped()) {
+            Out << "stop " << module.SelectedLine() << ' ' << OvSimNumber(module.Elapsed()) << ' '
+                << OvSimPosition(OvSimModulePosition(module)) << "\n";
+            module.Start();
+        }
+    }
+    // The end at the program's own time, not at the tick that passed it.
+    Extended total = 0;
+    const TInterpolationList &list = module.SimInterpolations();
+    for (size_t i = 0; i < list.Count(); ++i)
+        total += std::max(list.Item(i).TimeNeeded(), Extended(0));
+    Out << "end " << module.SelectedLine() << ' ' << OvSimNumber(total) << ' '
+        << OvSimPosition(OvSimModulePosition(module)) << "\n";
+    return 0;
 }
 
 } // namespace
@@ -80,14 +241,17 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QStringList program = SplitTextLines(DecodeAnsiText(file.readAll()));
+    if (options.Command == QLatin1String("script"))
+        return OvSimScript(options, program, out, err);
 
-    TSinumerikDINParser parser;
-    QStringList script;
-    parser.Parse(program, script);
-    for (const QString &line : script)
-        out << line << "\n";
-    out.flush();
-    for (const QString &error : parser.Errors())
-        err << options.Program << ": " << error << "\n";
-    return parser.Errors().isEmpty() ? 0 : 1;
+    std::unique_ptr<TOvSimSession> session;
+    try {
+        session = std::make_unique<TOvSimSession>(options.Settings);
+    } catch (const Exception &e) {
+        err << "ovsim: " << e.Message() << "\n";
+        return 2;
+    }
+    if (!OvSimLoad(*session, options, program, err))
+        return 1;
+    return options.Command == QLatin1String("moves") ? OvSimMoves(*session, out) : OvSimPlay(*session, options, out);
 }

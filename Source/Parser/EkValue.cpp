@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+namespace EkParserValue
+{
+
 TValue TValue::FromString(const QString &Value)
 {
     TValue Result;
@@ -49,6 +52,8 @@ const char *TValue::KindName(TValueKind Kind) noexcept
     }
     return "empty";
 }
+
+} // namespace EkParserValue
 
 QString FloatToGeneralText(Extended Value, QChar DecimalSeparator)
 {

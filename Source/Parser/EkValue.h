@@ -26,6 +26,12 @@ public:
     }
 };
 
+// The script engine has a value class of the same name: this one lives in a namespace of
+// its own so that a program linking both keeps one definition of each (the names are
+// brought back for the grammar layer's users).
+namespace EkParserValue
+{
+
 enum class TValueKind : quint8 { Empty, Integer, Int64, Float, Boolean, String };
 
 class TValue
@@ -116,6 +122,11 @@ private:
     TValueKind FKind = TValueKind::Empty;
     QString FString;
 };
+
+} // namespace EkParserValue
+
+using EkParserValue::TValue;
+using EkParserValue::TValueKind;
 
 // A float in the general format with 15 significant digits: fixed notation when the
 // value has at most 15 integer digits and is not below 0.00001, else "d.dddE-n".

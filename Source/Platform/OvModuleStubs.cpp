@@ -254,7 +254,7 @@ void RegisterModuleStubs()
     SetLoaderSlot(TLoaderStep::MachineWrapper,
         MakeLoaderSlot<TMachineWrapper>(QStringLiteral("TMachineWrapper"), nullptr));
     SetLoaderSlot(
-        TLoaderStep::Simulator, MakeLoaderSlot(QStringLiteral("TdmSimulator"), &dmSimulator));
+        TLoaderStep::Simulator, MakeLoaderSlot<TdmSimulatorStub>(QStringLiteral("TdmSimulator"), nullptr));
     SetLoaderSlot(TLoaderStep::ZelvDocFileDialogs,
         MakeLoaderSlot(QStringLiteral("TdmZelvDocFileDialogs"), &dmZelvDocFileDialogs));
     SetLoaderSlot(TLoaderStep::ZelvDoc, TracedLoaderSlot(QStringLiteral("TdmZelvDoc"), &dmZelvDoc));

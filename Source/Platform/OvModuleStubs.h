@@ -45,8 +45,19 @@ extern TdmGlobalStore *dmGlobalStore;
 OV_STUB_MODULE(TdmZelvDocFileDialogs, dmZelvDocFileDialogs);
 class TdmZelvDoc;
 extern TdmZelvDoc *dmZelvDoc;
-// NC simulation (third).
-OV_STUB_MODULE(TdmSimulator, dmSimulator);
+// NC simulation (third): the real module is the simulation library's, which puts it into
+// its step; until then the step holds a stub of another C++ name (the same trace name), so
+// that a program linking both has one TdmSimulator. dmSimulator is the real one or null.
+class TdmSimulatorStub : public TdmStubModule
+{
+public:
+    TdmSimulatorStub()
+        : TdmStubModule(QStringLiteral("dmSimulator"), "TdmSimulator")
+    {
+    }
+};
+class TdmSimulator;
+extern TdmSimulator *dmSimulator;
 // Job list and production control.
 OV_STUB_MODULE(TdmConsoleModule, dmConsoleModule);
 OV_STUB_MODULE(TdmLaserControl, dmLaserControl);

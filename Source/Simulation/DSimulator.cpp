@@ -262,6 +262,10 @@ void TdmSimulator::SimTimerTimer()
     Extended budget = FElapsed;
     auto list = std::make_shared<TEkInterfaceList>();
     const bool finished = FSimulator.SimulateForward(FSimInterpolations, budget, *list);
+    // Paused at a breakpoint: the time left of the tick was not played, so it must not
+    // be played at once when the playback continues either.
+    if (!finished && budget > 0)
+        FElapsed -= budget;
     ShowState(list, &FSimulator.CurrentState(), budget > 0, finished, FElapsed);
 }
 

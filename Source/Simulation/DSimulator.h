@@ -76,6 +76,8 @@ public:
     int SelectedLine() const { return FSelectedLine; }
     Extended Elapsed() const { return FElapsed; }
     const TInterpolationList &SimInterpolations() const { return FSimInterpolations; }
+    // The state before the first block of the program taken over; null before one.
+    const TNckState *InitialState() const { return FSimulator.InitialState(); }
     TMachineInfo &MachineInfoServer() { return FMachineInfo; }
     const TEkInterfaceList &DisplayPathList() const { return *FDisplayPath; }
 

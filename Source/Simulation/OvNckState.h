@@ -38,6 +38,11 @@ class TNckState
 public:
     TNckState();
     TNckState(const TNckState &) = delete;
+    // A state is made for every block and the states of a run go together: they come
+    // from a pool that keeps freed ones for the next run, instead of the general heap,
+    // whose search for blocks of this size and fresh pages cost more than the run itself.
+    static void *operator new(std::size_t Size);
+    static void operator delete(void *Pointer, std::size_t Size) noexcept;
     TNckState &operator=(const TNckState &) = delete;
 
     // Everything except PartValue.

@@ -154,6 +154,20 @@ TEST_F(DSimulatorTest, BreakpointPausesAndStartContinues)
     EXPECT_FALSE(Module->Moving()) << "a passed breakpoint stays passed";
 }
 
+TEST_F(DSimulatorTest, TimePastABreakpointIsNotPlayedWhenTheRunContinues)
+{
+    Load(DSimProgram);
+    Module->SetBreakPoint(3, true);
+    Module->SetTimeFactor(1);
+    Module->Start();
+    Tick(2000);
+    ASSERT_TRUE(Module->Stopped());
+    EXPECT_NEAR(double(Module->Elapsed()), 600, 1e-6) << "the instant of the breakpoint";
+    Module->Start();
+    Tick(100);
+    EXPECT_NEAR(double(Module->AktPosX()), 610, 1e-6) << "100 ms of feed after the breakpoint, no jump";
+}
+
 TEST_F(DSimulatorTest, StepsRunToLinesAndRewindToTheStart)
 {
     Load(DSimProgram);

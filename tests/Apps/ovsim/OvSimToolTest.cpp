@@ -1,5 +1,7 @@
 // The ovsim command: the translated script, parse errors with the program's name and
-// the exit codes.
+// the exit codes; the moves of both runs and the playback with breakpoints, against a
+// small installation of one machine description whose post-processor INI names the
+// definition files.
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -35,8 +37,107 @@ protected:
         return path;
     }
 
+    // App.ini with the machine description M1 (the system's own post-processor) whose
+    // INI leaves the definition files at their default names beside it.
+    QString Installation()
+    {
+        const QString pp = Write(QStringLiteral("pp.ini"), "[Other]\r\n");
+        Write(QStringLiteral("pp.OvGUD"), "procedure InitVariables;\nbegin\nend;\n");
+        Write(QStringLiteral("pp.OvCYC"), "");
+        return Write(QStringLiteral("App.ini"),
+                     "[Machines]\r\nList=M1\r\nSelected=1\r\n[M1]\r\nPostprocessor=16\r\nIni=" + pp.toUtf8()
+                         + "\r\n");
+    }
+
     QTemporaryDir Dir;
 };
+
+// 600 mm rapid in X (600 ms), 100 mm at F6000 (1000 ms), a quarter circle of radius
+// 100 at F6000 (1570.796 ms); lines end with CR LF, LF and CR.
+const QByteArray OvSimToolProgram = "G0 X0 Y0 Z0\r\nG0 X600\nG1 X700 F6000\rG3 X800 Y100 I0 J100\r\nM30\r\n";
+
+TEST_F(TOvSimTool, MovesListsEveryInterpolationWithItsTimeAndEnd)
+{
+    const QString ini = Installation();
+    const QString prog = Write(QStringLiteral("p.mpf"), OvSimToolProgram);
+    const TOvSimResult result = Run({ QStringLiteral("--ini"), ini, QStringLiteral("moves"), prog });
+    ASSERT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+    const QStringList lines = result.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines.contains(QStringLiteral("2 G0 600.000 600.000 0.000 0.000"))) << result.Out.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("3 G1 1000.000 700.000 0.000 0.000"))) << result.Out.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("4 G3 1570.796 800.000 100.000 0.000"))) << result.Out.toStdString();
+    EXPECT_EQ(lines.last(), QStringLiteral("total 3170.796"));
+    EXPECT_TRUE(result.Err.isEmpty()) << result.Err.toStdString();
+}
+
+TEST_F(TOvSimTool, PlayStopsAtBreakpointsAndEndsAtTheProgramsTime)
+{
+    const QString ini = Installation();
+    const QString prog = Write(QStringLiteral("p.mpf"), OvSimToolProgram);
+    // A tick far longer than the rapid: the time past the breakpoint is not played.
+    const TOvSimResult played = Run({ QStringLiteral("--ini"), ini, QStringLiteral("play"), prog, QStringLiteral("--break"),
+                                      QStringLiteral("3,4"), QStringLiteral("--tick"), QStringLiteral("1000") });
+    ASSERT_EQ(played.ExitCode, 0) << played.Err.toStdString();
+    EXPECT_EQ(played.Out.toStdString(), std::string("stop 3 600.000 600.000 0.000 0.000\n"
+                                         "stop 4 1600.000 700.000 0.000 0.000\n"
+                                         "end 5 3170.796 800.000 100.000 0.000\n"));
+
+    const TOvSimResult fast = Run({ QStringLiteral("--ini"), ini, QStringLiteral("play"), prog, QStringLiteral("--factor"),
+                                    QStringLiteral("2.5") });
+    EXPECT_EQ(fast.Out.toStdString(), std::string("end 5 3170.796 800.000 100.000 0.000\n"));
+
+    const TOvSimResult runTo = Run({ QStringLiteral("--ini"), ini, QStringLiteral("play"), prog, QStringLiteral("--run-to"),
+                                     QStringLiteral("3"), QStringLiteral("--break"), QStringLiteral("2") });
+    EXPECT_EQ(runTo.ExitCode, 0);
+    EXPECT_EQ(runTo.Out.toStdString(), std::string("stop 3 600.000 600.000 0.000 0.000\n"));
+}
+
+TEST_F(TOvSimTool, CompileAndRunErrorsNameProgramAndLine)
+{
+    const QString ini = Installation();
+    struct TCase {
+        QByteArray Program;
+        QString Error;
+    };
+    const TCase cases[] = {
+        { "G0 X0 Y0 Z0\nG1 X10 F0\n", QStringLiteral("line 2: feed move without a positive feed") },
+        { "G0 X0\nR1=R2-5\n", QStringLiteral("Line 2 - Syntax error") },
+    };
+    for (const TCase &c : cases) {
+        const QString prog = Write(QStringLiteral("e.mpf"), c.Program);
+        for (const char *command : { "moves", "play" }) {
+            const TOvSimResult result = Run({ QStringLiteral("--ini"), ini, QLatin1String(command), prog });
+            EXPECT_EQ(result.ExitCode, 1) << command;
+            EXPECT_TRUE(result.Out.isEmpty()) << result.Out.toStdString();
+            EXPECT_TRUE(result.Err.startsWith(prog + QStringLiteral(": "))) << result.Err.toStdString();
+            EXPECT_TRUE(result.Err.contains(c.Error)) << result.Err.toStdString();
+        }
+    }
+}
+
+TEST_F(TOvSimTool, SettingsAndPlayOptionsAreChecked)
+{
+    const QString ini = Installation();
+    const QString prog = Write(QStringLiteral("p.mpf"), OvSimToolProgram);
+    const TOvSimResult unknown = Run({ QStringLiteral("--ini"), ini, QStringLiteral("--machine"), QStringLiteral("M2"),
+                                       QStringLiteral("moves"), prog });
+    EXPECT_EQ(unknown.ExitCode, 2);
+    EXPECT_TRUE(unknown.Err.contains(QLatin1String("M2"))) << unknown.Err.toStdString();
+    const TOvSimResult missing = Run({ QStringLiteral("--ini"), Dir.filePath(QStringLiteral("none.ini")), QStringLiteral("moves"), prog });
+    EXPECT_EQ(missing.ExitCode, 2);
+    EXPECT_TRUE(missing.Err.contains(QLatin1String("none.ini"))) << missing.Err.toStdString();
+    const QStringList wrong[] = {
+        { QStringLiteral("moves"), prog, QStringLiteral("--tick"), QStringLiteral("20") },
+        { QStringLiteral("play"), prog, QStringLiteral("--tick"), QStringLiteral("0") },
+        { QStringLiteral("play"), prog, QStringLiteral("--factor"), QStringLiteral("-1") },
+        { QStringLiteral("play"), prog, QStringLiteral("--break"), QStringLiteral("3,x") },
+        { QStringLiteral("play"), prog, QStringLiteral("--run-to") },
+    };
+    for (const QStringList &arguments : wrong)
+        EXPECT_EQ(Run(arguments).ExitCode, 2) << arguments.join(' ').toStdString();
+    EXPECT_EQ(Run({ QStringLiteral("--ini"), ini, QStringLiteral("--machine"), QStringLiteral("m1"), QStringLiteral("moves"), prog }).ExitCode, 0)
+        << "machine names are matched without case";
+}
 
 TEST_F(TOvSimTool, PrintsOneScriptLinePerNcLineWhateverTheLineBreaks)
 {
