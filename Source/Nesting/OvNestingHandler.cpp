@@ -1,6 +1,7 @@
 #include "OvNestingHandler.h"
 
 #include "Nesting/OvCut2DX.h"
+#include "Nesting/OvCutPlanResolver.h"
 
 #include <algorithm>
 
@@ -37,4 +38,15 @@ void TNestingHandler::HandlePartList(const TCutConfig &ACutConfig, TCutStockList
         std::min(ACutConfig.PanelMinX, ACutConfig.PanelMinY), ACutConfig.RandomSeed);
     optimizer->AddStrategy(&strategy);
     optimizer->Optimize(&cutList);
+}
+
+void TNestingHandler::HandleSolution(TCutSolution &ASolution, int AToolType, const QString &AFileName, QStringList &AFiles)
+{
+    TCutSolutionResolver resolver;
+    resolver.SetDefToolType(AToolType);
+    resolver.SetTargetName(AFileName);
+    resolver.HandleSolution(ASolution);
+    AFiles = resolver.Files();
+    if (!resolver.FailedFiles().isEmpty())
+        throw Exception(QStringLiteral("Datei kann nicht gespeichert werden: %1").arg(resolver.FailedFiles().join(QStringLiteral(", "))));
 }

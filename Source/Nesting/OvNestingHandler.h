@@ -19,4 +19,8 @@ public:
     // ends the run without a result for the material in hand.
     static void HandlePartList(const TCutConfig &ACutConfig, TCutStockList *ACutStock, TCutPartList &APartList,
         TCutSolution &ASolution, const TCheckTerminate &OnCheckTerminate = {});
+    // Writes one document per sheet, named AFileName followed by the sheet's number and
+    // ".ldf"; AFiles receives the names written. Sheets that could not be saved are
+    // named in the exception raised after all the others were written.
+    static void HandleSolution(TCutSolution &ASolution, int AToolType, const QString &AFileName, QStringList &AFiles);
 };
