@@ -327,7 +327,7 @@ struct TCutXmlReader {
 
     void Node(const QDomElement &E, TCutTree &Tree, TCutNode &N, int Depth) const
     {
-        if (Depth > 10000)
+        if (Depth > 2000)
             throw Exception(QStringLiteral("%1: Schnittbaum zu tief").arg(FileName));
         const int direction = Int(E, QStringLiteral("direction"));
         N.SetCutDirection(direction >= 0 && direction <= 2 ? static_cast<TCutDirection>(direction)
