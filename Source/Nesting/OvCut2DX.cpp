@@ -67,8 +67,15 @@ void TCut2DXStrategy::SetStockUsed(const std::vector<int> &Used)
 void TCut2DXStrategy::Optimize()
 {
     FPassCount = FReportedPassCount = 0;
-    if (OrigPartList()->Count() == 0)
+    if (OrigPartList()->Count() == 0) {
+        // Parts refused on the way in are still reported, even when none is left to cut.
+        if (PlanList()->IgnoredCount() > 0) {
+            PlanList()->SetOptInfo(GetOptInfo());
+            CalcEfficiency(*PlanList());
+            NotifyPlanList();
+        }
         return;
+    }
     // The parts refused on the way in stay ignored in every pass's list.
     FAddIgnored = CloneCut(PlanList()->IgnoredList());
     const std::unique_ptr<TCutPartList> parts = CloneCut(OrigPartList());

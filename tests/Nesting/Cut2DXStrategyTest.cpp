@@ -204,6 +204,16 @@ TEST(Cut2DXStrategy, GrainTurnsPartsAndUnplacedPartsAreIgnored)
         }
     }
 
+    // A material whose every part is refused still reports them.
+    TCutList giants;
+    giants.AddPart(Cut2DXPart("Zu gross", 3000, 3000, 2));
+    TCut2DXNestedStrategy giantStrategy(1, 5, 60000, 0, 7);
+    TCut2DXRun giantRun;
+    RunCut2DX(giantRun, giantStrategy, giants);
+    ASSERT_EQ(giantRun.Solution.MaterialCount(), 1);
+    EXPECT_EQ(giantRun.Solution.GetMaterial(0)->Count(), 0);
+    EXPECT_EQ(giantRun.Solution.GetMaterial(0)->IgnoredCount(), 1);
+
     // Without grain the part turns instead: two passes, nothing ignored but the giant.
     TCutList plain;
     plain.AddPart(Cut2DXPart("Breit", 2500, 1000));
