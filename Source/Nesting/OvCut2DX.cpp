@@ -118,6 +118,7 @@ bool TCut2DXStrategy::RunPass(bool ADisableRotate)
     FValid = false;
     FBadResult = false;
     FPassStockUse.assign(StockUsed().size(), 0);
+    FPlanStock.clear();
     bool succeeded = false;
     switch (FOptMode) {
     case 0:
@@ -126,8 +127,10 @@ bool TCut2DXStrategy::RunPass(bool ADisableRotate)
     case 1:
         succeeded = OptimizeAllSheets();
         break;
+    case 2:
+        succeeded = OptimizeCompacted();
+        break;
     default:
-        // The compacted mode is not offered; other values do nothing.
         break;
     }
     FCurrentPlanList.reset();
@@ -168,6 +171,7 @@ void TCut2DXStrategy::MoveUsedSheets()
         const int stockIndex = FCurrentStock[static_cast<size_t>(i)];
         if (stockIndex >= 0 && stockIndex < static_cast<int>(FPassStockUse.size()))
             ++FPassStockUse[static_cast<size_t>(stockIndex)];
+        FPlanStock.push_back(stockIndex);
         PlanList()->AddPart(CloneCut(static_cast<const TCutBasePart *>(plan)));
     }
 }
@@ -392,6 +396,52 @@ bool TCut2DXStrategy::OptimizeSheetBySheet()
         return false;
     MoveUsedSheets();
     return true;
+}
+
+bool TCut2DXStrategy::OptimizeCompacted()
+{
+    if (!OptimizeSheetBySheet() || FBadResult)
+        return false;
+    while (PlanList()->Count() > 1 && !Terminated()) {
+        // Every part of the sheets, one entry per piece, onto all sheets but the last.
+        auto parts = std::make_unique<TCutPartList>();
+        ResolveCutParts(PlanList(), *parts, false);
+        const int keep = PlanList()->Count() - 1;
+        OrigPartList()->Assign(*parts);
+        FCurrentPlanList = std::make_unique<TCutPlanList>();
+        FCurrentStock.clear();
+        std::vector<TRepositorySheet> sheets;
+        for (int i = 0; i < keep; ++i) {
+            std::unique_ptr<TCutPlan> plan = CloneCut(PlanList()->GetPlans(i));
+            plan->CutTree()->Clear();
+            sheets.push_back(RepositorySheet(*plan, 2 * static_cast<qint64>(i)));
+            FCurrentPlanList->AddPart(std::move(plan));
+            FCurrentStock.push_back(FPlanStock[static_cast<size_t>(i)]);
+        }
+        // The all-sheets run compares the grain with the first sheet.
+        FCurrentPlanIndex = 0;
+        const bool ran = RunOptimizer(sheets, false, [this](TGuillotineOptimizer &o) { FinishAllSheets(o); });
+        if (!ran || FBadResult || OrigPartList()->Count() > 0) {
+            // The sheets as they were stay: every part has its place there.
+            FBadResult = false;
+            OrigPartList()->Clear();
+            break;
+        }
+        // The last sheet goes, and so does any other the run left empty.
+        for (int i = keep; i >= 0; --i) {
+            const TCutPlan *plan = i < keep ? FCurrentPlanList->GetPlans(i) : nullptr;
+            if (plan && plan->CutTree() && !plan->CutTree()->RootNode()->IsEmpty()) {
+                PlanList()->GetPlans(i)->SetCutTree(CloneCut(plan->CutTree()));
+                continue;
+            }
+            const int stock = FPlanStock[static_cast<size_t>(i)];
+            if (stock >= 0 && stock < static_cast<int>(FPassStockUse.size()))
+                --FPassStockUse[static_cast<size_t>(stock)];
+            PlanList()->Delete(i);
+            FPlanStock.erase(FPlanStock.begin() + i);
+        }
+    }
+    return !Terminated();
 }
 
 // ----- Nested strategy -----------------------------------------------------------------------

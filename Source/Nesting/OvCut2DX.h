@@ -70,6 +70,9 @@ private:
     bool RunPass(bool ADisableRotate);
     bool OptimizeAllSheets();
     bool OptimizeSheetBySheet();
+    // Sheet by sheet, then the parts of all sheets onto one sheet fewer for as long as
+    // every part finds a place.
+    bool OptimizeCompacted();
     // One run of the optimiser over the sheets and every part of OrigPartList; the finish
     // handler reads the results. False when the run was aborted or never finished.
     bool RunOptimizer(const std::vector<TRepositorySheet> &Sheets, bool SheetBySheet,
@@ -106,6 +109,7 @@ private:
     int FTimeToWaitForOptimum;
     bool FValid = false;
     std::vector<int> FPassStockUse; // per stock item: sheets of this pass's plan list
+    std::vector<int> FPlanStock; // per sheet of PlanList: its stock item or -1
     std::unique_ptr<TCutPartList> FAddIgnored; // parts refused before the passes
     int FPassCount = 0;
     int FReportedPassCount = 0;

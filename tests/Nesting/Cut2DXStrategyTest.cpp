@@ -303,6 +303,29 @@ TEST(Cut2DXStrategy, SheetBySheetMode)
     const TCutPlanList *list = run.Solution.GetMaterial(0);
     EXPECT_EQ(CheckCut2DXPlanList(*list, 4, 9), QString());
     EXPECT_EQ(list->Count(), 2);
+
+    // Compacted: sheet by sheet first, then onto fewer sheets while everything fits; the
+    // stock counts follow the sheets kept.
+    TCutStockList stock;
+    auto item = std::make_unique<TCutStockItem>();
+    item->SetName("Lager");
+    item->SetMaterial("Spanplatte");
+    item->SetThickness(19);
+    item->SetLeng(2800);
+    item->SetWidth(2070);
+    item->SetAvailable(10);
+    TCutStockItem *raw = item.get();
+    stock.AddPart(std::move(item));
+    TCutList mixed;
+    mixed.AddPart(Cut2DXPart("Gross", 2000, 1500, 2));
+    mixed.AddPart(Cut2DXPart("Klein", 700, 500, 6));
+    TCut2DXNestedStrategy compacted(2, 5, 60000, 20, 3);
+    TCut2DXRun compactedRun;
+    RunCut2DX(compactedRun, compacted, mixed, Cut2DXData(), &stock);
+    const TCutPlanList *compactedList = compactedRun.Solution.GetMaterial(0);
+    EXPECT_EQ(CheckCut2DXPlanList(*compactedList, 4, 8), QString());
+    EXPECT_EQ(compactedList->Count(), 2);
+    EXPECT_EQ(raw->Used(), compactedList->Count());
 }
 
 namespace
