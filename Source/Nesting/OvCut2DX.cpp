@@ -17,11 +17,6 @@ constexpr Extended Cut2DXMaximalCutLength = 10000;
 
 } // namespace
 
-bool IsOptimizer2DXInstalled()
-{
-    return true;
-}
-
 TCut2DXStrategy::TCut2DXStrategy(int AOptMode, int AOptimizationLevel, int ATimeToWaitForOptimum,
     Extended AMinimalWidthBreakage, int ARandomSeed)
     : FMinimalWidthBreakage(AMinimalWidthBreakage)

@@ -22,9 +22,6 @@
 
 class TGuillotineOptimizer;
 
-// The optimiser runs in process: it is always there.
-bool IsOptimizer2DXInstalled();
-
 class TCut2DXStrategy : public TCutStrategy
 {
 public:

@@ -119,9 +119,8 @@ QString CheckCut2DXPlanList(const TCutPlanList &List, Extended Kerf, int PiecesA
 
 } // namespace
 
-TEST(Cut2DXStrategy, InstalledAndOptInfo)
+TEST(Cut2DXStrategy, OptInfo)
 {
-    EXPECT_TRUE(IsOptimizer2DXInstalled());
     TCut2DXNestedStrategy strategy(1, 1, 60000, 0, 12345);
     TCutList parts;
     parts.AddPart(Cut2DXPart("Boden", 600, 500));
