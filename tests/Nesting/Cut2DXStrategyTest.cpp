@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 
 namespace
 {
@@ -374,4 +375,24 @@ TEST(Cut2DXStrategy, ForeignIdentifiersAndTerminationReportNothing)
     EXPECT_TRUE(asked);
     EXPECT_EQ(stopped.ReportedPassCount(), 0);
     EXPECT_EQ(stopped.PassCount(), 1);
+}
+
+// A stop asked for from another thread ends the run without a result.
+TEST(Cut2DXStrategy, StopFromAnotherThread)
+{
+    std::mt19937 random(5);
+    TCutList many;
+    for (int i = 0; i < 100; ++i)
+        many.AddPart(Cut2DXPart(QStringLiteral("T%1").arg(i), 100 + random() % 1101, 100 + random() % 701, 5));
+    TCut2DXNestedStrategy strategy(1, 100, 600000, 0, 3);
+    TCut2DXRun run;
+    std::thread stopper([&run] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        run.Optimizer->Terminate();
+    });
+    RunCut2DX(run, strategy, many);
+    stopper.join();
+    EXPECT_TRUE(run.Optimizer->Terminated());
+    EXPECT_EQ(strategy.ReportedPassCount(), 0);
+    EXPECT_EQ(run.Solution.TotalSheetCount(), 0);
 }
