@@ -5,6 +5,8 @@
 
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "Nesting/OvCutListFiles.h"
+#include "Nesting/OvCutPlanImportFilter.h"
 #include "Nesting/OvCutPlanResolver.h"
 #include "Nesting/OvNestingHandler.h"
 #include "ZelvDoc/OvSimpleZelvDocImpl.h"
@@ -160,4 +162,34 @@ TEST_F(CutPlanResolverTest, ASheetThatCannotBeSavedIsNamed)
         EXPECT_TRUE(e.Message().contains(Path("Kitchen2.ldf"))) << e.Message().toStdString();
     }
     EXPECT_EQ(files, QStringList({ Path("Kitchen1.ldf") }));
+}
+
+// Opening a cut plan writes its sheets beside it; a plan that cannot be read gives none.
+TEST_F(CutPlanResolverTest, OpeningACutPlanWritesItsSheets)
+{
+    TCutPart side;
+    side.SetLeng(500);
+    side.SetWidth(300);
+    TCutSolution solution;
+    TCutPlanList *span = solution.AddMaterial(MaterialKey("Spanplatte", 19));
+    span->AddPart(Sheet(-1, { { &side, { 10, 10 } } }));
+    span->AddPart(Sheet(-1, { { &side, { 10, 10 } } }));
+    SaveCutSolutionToFile(solution, Path("Plan.xpln"));
+
+    RegisterCutPlanImportFilter();
+    IFileFilter *filter = FileFilterList().FindByExt(TFilterKind::MultiImporter, "XPLN");
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->GetDescription(), "Schnittpläne");
+    auto *importer = dynamic_cast<IMultiImporter *>(filter);
+    ASSERT_NE(importer, nullptr);
+    QStringList files { "before" };
+    EXPECT_TRUE(importer->ImportFiles(Path("Plan.xpln"), files));
+    EXPECT_EQ(files, QStringList({ "before", Path("Plan1.ldf"), Path("Plan2.ldf") }));
+
+    WriteFile(Path("Broken.xpln"), "<root><solution>");
+    QStringList none;
+    EXPECT_FALSE(importer->ImportFiles(Path("Broken.xpln"), none));
+    EXPECT_TRUE(none.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Path("Broken1.ldf")));
+    FileFilterList().Remove(filter);
 }
