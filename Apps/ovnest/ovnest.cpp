@@ -1,11 +1,20 @@
 // ovnest: the guillotine optimiser from the command line.
 //
 //   ovnest gcut FILE [--stages 0|2|3] [--rotate] [--time-limit MS]
+//   ovnest run PARTS.xprt|PARTS.csv [--stock STOCK.csv] [--ini APP.ini] [--seed N]
+//              [--time-limit MS] [--sheets] OUT.xpln
 
+#include "Common/EkInifilesExt.h"
+#include "ItemTypes/OvItemTypes.h"
+#include "ItemTypes/OvSimpleVariables.h"
+#include "Nesting/OvCutListFiles.h"
 #include "Nesting/OvGcutProblem.h"
 #include "Nesting/OvGuillotinePatterns.h"
+#include "Nesting/OvNestingHandler.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QStringList>
 
@@ -16,6 +25,8 @@ namespace
 
 const char *const OvNestUsage
     = "Usage: ovnest gcut FILE [--stages 0|2|3] [--rotate] [--time-limit MS]\n"
+      "       ovnest run PARTS.xprt|PARTS.csv [--stock STOCK.csv] [--ini APP.ini] [--seed N]\n"
+      "                  [--time-limit MS] [--sheets] OUT.xpln\n"
       "\n"
       "gcut    solves the single-sheet problem of FILE: the number of pieces; the sheet's\n"
       "        length and width; per piece its length, width and value. Any number of\n"
@@ -30,7 +41,21 @@ const char *const OvNestUsage
       "        Prints \"value V\", then \"optimal\" when the programme proved that no\n"
       "        layout is better or \"best-found\", then \"ms T\", then \"X Y L W\" per piece.\n"
       "\n"
-      "Exit codes: 0 success, 1 the file cannot be read, 2 usage.\n";
+      "run     nests the part list PARTS (a part list \".xprt\" or a cut-list CSV) on stock\n"
+      "        sheets and writes the cut plan OUT.xpln.\n"
+      "        --stock STOCK.csv  stock sheets in the rows of the material database\n"
+      "        --ini APP.ini      the nesting settings (section \"CutConfig\"); defaults\n"
+      "                           without it\n"
+      "        --seed N           the optimiser's seed (the same seed gives the same plan)\n"
+      "        --time-limit MS    the time each optimiser run may take\n"
+      "        --sheets           also writes one sheet document per sheet beside OUT:\n"
+      "                           OUT1.ldf, OUT2.ldf ... numbered across materials\n"
+      "        Prints per material \"MATERIAL sheets=N used=U efficiency=E cuts=C\n"
+      "        length=L ignored=I\": the sheets, the sheets used less the largest spare\n"
+      "        piece, the share of the usable area the parts cover, the saw cuts and their\n"
+      "        length in mm, the pieces no sheet took. A nesting that fails writes nothing.\n"
+      "\n"
+      "Exit codes: 0 success, 1 a file cannot be read or written, 2 usage.\n";
 
 int OvNestUsageError(const QString &Text)
 {
@@ -97,6 +122,102 @@ int RunGcut(const QStringList &Args)
     return 0;
 }
 
+int RunNesting(const QStringList &Args)
+{
+    QStringList files;
+    QString stockFile;
+    QString iniFile;
+    bool seedGiven = false;
+    int seed = 0;
+    int timeLimit = -1;
+    bool sheets = false;
+    for (int i = 0; i < Args.size(); ++i) {
+        const QString &a = Args[i];
+        if (a == QLatin1String("--sheets")) {
+            sheets = true;
+        } else if (a == QLatin1String("--stock") || a == QLatin1String("--ini") || a == QLatin1String("--seed")
+            || a == QLatin1String("--time-limit")) {
+            if (i + 1 >= Args.size())
+                return OvNestUsageError(QStringLiteral("%1 needs a value").arg(a));
+            const QString v = Args[++i];
+            bool ok = true;
+            if (a == QLatin1String("--stock")) {
+                stockFile = v;
+            } else if (a == QLatin1String("--ini")) {
+                iniFile = v;
+            } else if (a == QLatin1String("--seed")) {
+                seed = v.toInt(&ok);
+                seedGiven = true;
+                if (!ok)
+                    return OvNestUsageError(QStringLiteral("--seed takes an integer"));
+            } else {
+                timeLimit = v.toInt(&ok);
+                if (!ok || timeLimit < 0)
+                    return OvNestUsageError(QStringLiteral("--time-limit takes milliseconds"));
+            }
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return OvNestUsageError(QStringLiteral("unexpected argument %1").arg(a));
+        } else {
+            files << a;
+        }
+    }
+    if (files.size() != 2)
+        return OvNestUsageError(QStringLiteral("run needs PARTS and OUT.xpln"));
+    const QString partsFile = files[0];
+    const QString outFile = files[1];
+    if (QFileInfo(outFile).suffix().compare(QLatin1String("xpln"), Qt::CaseInsensitive) != 0)
+        return OvNestUsageError(QStringLiteral("the cut plan is written to a \".xpln\" file"));
+
+    try {
+        TCutConfig config;
+        if (!iniFile.isEmpty()) {
+            if (!QFileInfo::exists(iniFile))
+                throw Exception(QStringLiteral("%1: Datei nicht gefunden").arg(iniFile));
+            TMemIniFile ini(iniFile);
+            config.LoadFromIni(ini);
+        }
+        if (seedGiven)
+            config.RandomSeed = seed;
+        if (timeLimit >= 0)
+            config.TimeToWaitForOptimum = timeLimit;
+        std::unique_ptr<TCutPartList> parts;
+        if (QFileInfo(partsFile).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) {
+            parts = LoadCutPartListFromCsv(partsFile);
+        } else {
+            parts = std::make_unique<TCutPartList>();
+            LoadCutPartListFromFile(*parts, partsFile);
+        }
+        TCutStockList stock;
+        if (!stockFile.isEmpty())
+            LoadCutStockListFromCsv(stock, stockFile);
+        TCutSolution solution;
+        TNestingHandler::HandlePartList(config, &stock, *parts, solution);
+        SaveCutSolutionToFile(solution, outFile, config.UseRelativePathNames);
+        if (sheets) {
+            RegisterOvItemTypes();
+            InstallSimpleVariablesFactory();
+            const QFileInfo out(outFile);
+            QStringList written;
+            TNestingHandler::HandleSolution(
+                solution, config.ToolType, out.dir().filePath(out.completeBaseName()), written);
+        }
+        for (int m = 0; m < solution.MaterialCount(); ++m) {
+            TCutPlanList *list = solution.GetMaterial(m);
+            int ignored = 0;
+            for (int i = 0; i < list->IgnoredCount(); ++i)
+                ignored += list->IgnoredList()->GetParts(i)->Needed();
+            std::printf("%s sheets=%d used=%.2f efficiency=%.3f cuts=%d length=%.1f ignored=%d\n",
+                qUtf8Printable(solution.GetMaterialName(m)), list->Count(), static_cast<double>(list->UsedSheets()),
+                static_cast<double>(list->Efficiency()), list->CutCount(), static_cast<double>(list->CutLength()),
+                ignored);
+        }
+    } catch (const Exception &e) {
+        std::fprintf(stderr, "ovnest: %s\n", qUtf8Printable(e.Message()));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -112,5 +233,7 @@ int main(int argc, char *argv[])
     const QString command = args.takeFirst();
     if (command == QLatin1String("gcut"))
         return RunGcut(args);
+    if (command == QLatin1String("run"))
+        return RunNesting(args);
     return OvNestUsageError(QStringLiteral("unknown command %1").arg(command));
 }

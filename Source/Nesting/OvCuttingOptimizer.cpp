@@ -246,7 +246,11 @@ void TCutOptimizer::StrategyNotifyPlanList(TCutStrategy *Sender)
     EK_ASSERT(Sender == FStrategy);
     const int index = Sender->PlanIndex();
     TCutPlanList *stored = FSolution->GetMaterial(index);
-    if (!CutPlanListBetter(*Sender->PlanList(), *stored))
+    // A list of ignored parts only is still worth keeping over an empty one: those parts
+    // must show up in the result.
+    const bool onlyIgnored = stored->Count() == 0 && stored->IgnoredCount() == 0
+        && Sender->PlanList()->Count() == 0 && Sender->PlanList()->IgnoredCount() > 0;
+    if (!onlyIgnored && !CutPlanListBetter(*Sender->PlanList(), *stored))
         return;
     stored->Assign(*Sender->PlanList());
     bool abort = false;

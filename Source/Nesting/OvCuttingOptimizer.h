@@ -7,6 +7,7 @@
 
 #include "Nesting/OvCutListTypes.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -101,7 +102,7 @@ private:
     int FPlanIndex = 0;
     std::unique_ptr<TCutPlanList> FPlanList;
     int FRunID = 0;
-    bool FTerminated = false;
+    std::atomic<bool> FTerminated { false }; // may be set from another thread
 };
 
 // Whether plan list A is better than B: fewer sheets (none counts as most), fewer used
@@ -156,7 +157,7 @@ private:
     TCutSolution *FSolution = nullptr;
     TCutStrategy *FStrategy = nullptr;
     std::vector<TCutStrategy *> FStrategyList;
-    bool FTerminated = false;
+    std::atomic<bool> FTerminated { false }; // may be set from another thread
 };
 
 // The figures of a plan list (or of every plan list of a solution): used sheets weighted

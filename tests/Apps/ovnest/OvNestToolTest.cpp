@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -74,14 +75,15 @@ TEST(OvNestTool, OptionsChangeTheProblem)
     EXPECT_EQ(quick.Lines.value(1), "best-found");
 }
 
+struct TCase {
+    QStringList Args;
+    int Code;
+};
+
 TEST(OvNestTool, UsageAndBadFiles)
 {
     const TNestRun help = RunNest({ "--help" });
     EXPECT_EQ(help.Code, 0);
-    struct TCase {
-        QStringList Args;
-        int Code;
-    };
     const TCase usage[] = {
         { {}, 2 },
         { { "frobnicate" }, 2 },
@@ -102,6 +104,91 @@ TEST(OvNestTool, UsageAndBadFiles)
     EXPECT_EQ(bad.Code, 1);
     EXPECT_TRUE(bad.Err.contains(f.fileName() + ":3: the file ends before the piece length"))
         << bad.Err.toStdString();
+}
+
+QByteArray NestFileBytes(const QString &Name)
+{
+    QFile f(Name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void NestWriteFile(const QString &Name, const QByteArray &Bytes)
+{
+    QFile f(Name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Bytes);
+}
+
+const char *const NestKitchenCsv
+    = "Teil;Menge;L\xe4nge;Breite;St\xe4rke;Material;Struktur;Struktur;Struktur;Kante L1;Kante L2;Kante Q1;Kante Q2\r\n"
+      ";;mm;mm;mm;;l\xe4ngs;quer;ohne;in mm;in mm;in mm;in mm\r\n"
+      ";;;;;;;;;;;;\r\n"
+      "Seite;4;720.0;560.0;19.0;Spanplatte;;;X;;;;\r\n"
+      "Boden;2;1164.0;560.0;19.0;Spanplatte;;;X;;;;\r\n"
+      "Front;4;596.0;716.0;19.0;Dekor;X;;;;;;\r\n"
+      "Riese;1;5000.0;716.0;19.0;Dekor;X;;;;;;\r\n";
+
+// Nesting a part list: one line of figures per material, the same seed writing the same
+// plan, the sheet documents beside it, and a failing run leaving the old plan alone.
+TEST(OvNestTool, RunNestsAPartList)
+{
+    QTemporaryDir dir;
+    const QString parts = dir.filePath("Kitchen.csv");
+    NestWriteFile(parts, NestKitchenCsv);
+    const QString stock = dir.filePath("stock.csv");
+    NestWriteFile(stock, "Material,DimX,DimY,DimZ\r\nSpanplatte,2800,2070,19,10,10,0,0,0,,4\r\n");
+    const QString ini = dir.filePath("App.ini");
+    NestWriteFile(ini, "[CutConfig]\r\nOptimizationLevel=10\r\nCutWidth=4\r\nDefDimX=2800\r\nDefDimY=2070\r\n");
+    const QString out = dir.filePath("Kitchen.xpln");
+    const TNestRun first = RunNest(
+        { "run", parts, "--stock", stock, "--ini", ini, "--seed", "3", "--time-limit", "20000", "--sheets", out });
+    ASSERT_EQ(first.Code, 0) << first.Err.toStdString();
+    ASSERT_EQ(first.Lines.size(), 2);
+    const QRegularExpression line(
+        "^(.+) sheets=(\\d+) used=[\\d.]+ efficiency=[\\d.]+ cuts=\\d+ length=[\\d.]+ ignored=(\\d+)$");
+    QStringList materials;
+    int sheets = 0;
+    for (const QString &l : first.Lines) {
+        const QRegularExpressionMatch m = line.match(l);
+        ASSERT_TRUE(m.hasMatch()) << l.toStdString();
+        materials << m.captured(1);
+        sheets += m.captured(2).toInt();
+        EXPECT_EQ(m.captured(3).toInt(), m.captured(1).startsWith("Dekor") ? 1 : 0) << l.toStdString();
+    }
+    EXPECT_TRUE(materials[0].startsWith("Spanplatte 19")) << materials[0].toStdString();
+    EXPECT_GE(sheets, 2);
+    for (int s = 1; s <= sheets; ++s)
+        EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Kitchen%1.ldf").arg(s)))) << s;
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Kitchen%1.ldf").arg(sheets + 1))));
+    const QByteArray plan = NestFileBytes(out);
+    EXPECT_TRUE(plan.contains("<solution>"));
+
+    // The same seed writes the same plan.
+    const QString again = dir.filePath("again.xpln");
+    ASSERT_EQ(
+        RunNest({ "run", parts, "--stock", stock, "--ini", ini, "--seed", "3", "--time-limit", "20000", again }).Code,
+        0);
+    EXPECT_EQ(NestFileBytes(again), plan);
+
+    // A part list that cannot be read writes nothing.
+    NestWriteFile(dir.filePath("broken.xprt"), "<root><partlist>");
+    const TNestRun broken = RunNest({ "run", dir.filePath("broken.xprt"), out });
+    EXPECT_EQ(broken.Code, 1);
+    EXPECT_TRUE(broken.Err.contains(dir.filePath("broken.xprt"))) << broken.Err.toStdString();
+    EXPECT_EQ(NestFileBytes(out), plan);
+
+    const TCase usage[] = {
+        { { "run" }, 2 },
+        { { "run", parts }, 2 },
+        { { "run", parts, dir.filePath("out.txt") }, 2 },
+        { { "run", parts, "--seed", "x", out }, 2 },
+        { { "run", parts, "--frob", out }, 2 },
+        { { "run", dir.filePath("missing.csv"), out }, 1 },
+        { { "run", parts, "--ini", dir.filePath("missing.ini"), out }, 1 },
+    };
+    for (const TCase &c : usage)
+        EXPECT_EQ(RunNest(c.Args).Code, c.Code) << c.Args.join(' ').toStdString();
+    EXPECT_TRUE(RunNest({ "--help" }).Lines.join('\n').contains("ovnest run PARTS.xprt|PARTS.csv"));
 }
 
 } // namespace

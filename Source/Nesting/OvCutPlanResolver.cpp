@@ -1,0 +1,127 @@
+#include "OvCutPlanResolver.h"
+
+#include "ItemTypes/OvItemContourTypes.h"
+#include "Nesting/OvCutListGenerator.h"
+#include "ZelvDoc/OvSimpleZelvDocImpl.h"
+
+namespace
+{
+
+void CutPlanSetPoint(TPointRef &Point, Extended X, Extended Y, Extended Z, int RefTypeZ = 0)
+{
+    Point.PosX().SetPosRef(0, QString(), static_cast<double>(X));
+    Point.PosY().SetPosRef(0, QString(), static_cast<double>(Y));
+    Point.PosZ().SetPosRef(RefTypeZ, QString(), static_cast<double>(Z));
+}
+
+} // namespace
+
+// ----- Cut contours --------------------------------------------------------------------------
+
+TNestedCutConverter::TNestedCutConverter(TItemGruppe *ATarget, int ACutToolType, Extended ACutWidth)
+    : FCutToolType(ACutToolType)
+    , FCutWidth(ACutWidth)
+    , FTarget(ATarget)
+{
+}
+
+void TNestedCutConverter::StartCut(Extended X, Extended Y)
+{
+    auto kontur = std::make_unique<TItemKontur>();
+    // The depth is measured from the board's underside: the saw cuts through.
+    CutPlanSetPoint(kontur->P0(), X, Y, 0, 2);
+    kontur->Tooltype().SetValue(FCutToolType);
+    kontur->Diameter().SetValue(static_cast<double>(FCutWidth));
+    kontur->ZOverride().SetValue(1);
+    kontur->SetPriority(99);
+    FKontur = static_cast<TItemKontur *>(FTarget->AddElement(std::move(kontur)));
+    FLastPos = TVektor::Create(X, Y, 0);
+}
+
+void TNestedCutConverter::MakeCut(Extended X, Extended Y)
+{
+    if (!FKontur)
+        return;
+    auto line = std::make_unique<TItemLine>();
+    CutPlanSetPoint(line->P0(), FLastPos.x, FLastPos.y, 0);
+    CutPlanSetPoint(line->P1(), X, Y, 0);
+    FKontur->AddElement(std::move(line));
+    FLastPos = TVektor::Create(X, Y, 0);
+}
+
+void TNestedCutConverter::EndCut(Extended X, Extended Y)
+{
+    MakeCut(X, Y);
+    FKontur = nullptr;
+}
+
+// ----- Solution to documents -----------------------------------------------------------------
+
+TCutSolutionResolver::TCutSolutionResolver() = default;
+TCutSolutionResolver::~TCutSolutionResolver() = default;
+
+void TCutSolutionResolver::HandleSolution(TCutSolution &Instance)
+{
+    for (int m = 0; m < Instance.MaterialCount(); ++m) {
+        const TCutPlanList *list = Instance.GetMaterial(m);
+        for (int s = 0; s < list->Count(); ++s) {
+            const TCutPlan *plan = list->GetPlans(s);
+            if (!plan->CutTree())
+                continue;
+            FToolType = plan->Tooltype();
+            FCutWidth = plan->CutWidth();
+            FDimZ = plan->Thickness();
+            ConvertTree(*plan->CutTree());
+        }
+    }
+}
+
+void TCutSolutionResolver::PlacePart(TItemPlatte &Board, const TCutPart &Part, Extended X, Extended Y) const
+{
+    auto group = std::make_unique<TItemGruppe>();
+    if (!Part.PartProgram().isEmpty())
+        group->LoadGroupFile(Part.PartProgram());
+    group->ParamVariables().Add(QStringLiteral("DX"), static_cast<double>(Part.Leng()));
+    group->ParamVariables().Add(QStringLiteral("DY"), static_cast<double>(Part.Width()));
+    group->ParamVariables().Add(QStringLiteral("DZ"), static_cast<double>(FDimZ));
+    if (TVariable *nesting = group->ParamVariables().VarByName(QStringLiteral("_Nesting")))
+        nesting->SetValue(QVariant(1));
+    if (Part.Rotated())
+        group->TurnAround(3);
+    group->P0().PosX().SetPosRef(0, QString(), static_cast<double>(X));
+    group->P0().PosY().SetPosRef(0, QString(), static_cast<double>(Y));
+    group->P1().PosX().SetPosRef(0, QString(), static_cast<double>(X + Part.DimX()));
+    group->P1().PosY().SetPosRef(0, QString(), static_cast<double>(Y + Part.DimY()));
+    Board.AddElement(std::move(group));
+}
+
+void TCutSolutionResolver::ConvertTree(TCutTree &Tree)
+{
+    ++FPartCounter;
+    const QString fileName = FTargetName + QString::number(FPartCounter) + QStringLiteral(".ldf");
+    TSimpleZelvDoc doc;
+    auto board = std::make_unique<TItemPlatte>();
+    board->SetSize(static_cast<double>(Tree.DimX()), static_cast<double>(Tree.DimY()), static_cast<double>(FDimZ));
+    TItemPlatte &target = *board;
+    doc.SetItemPlatte(std::move(board));
+    auto converter = std::make_shared<TCutTreeConverter>(
+        [this, &target](TCutPart *Part, Extended X, Extended Y) { PlacePart(target, *Part, X, Y); });
+    converter->Visit(&Tree);
+
+    auto cuts = std::make_unique<TItemGruppe>();
+    cuts->SetInfo(QStringLiteral("Nesting"));
+    auto cutter = std::make_shared<TNestedCutConverter>(cuts.get(), ToolType(), FCutWidth);
+    TNestedCutResolver::Execute(FCutWidth / 2, &Tree, cutter.get());
+    doc.ItemPlatte()->AddElement(std::move(cuts));
+
+    bool saved = false;
+    try {
+        saved = doc.SaveToFile(fileName);
+    } catch (const Exception &) {
+        saved = false;
+    }
+    if (saved)
+        FFiles.append(fileName);
+    else
+        FFailedFiles.append(fileName);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+// A cut solution turned into workpiece documents, one ".ldf" per sheet: the sheet is the
+// board, every part a group loaded from its part program and placed where the optimiser
+// put it, and the saw cuts contours of the cut tool in one group "Nesting".
+
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "Nesting/OvCutListTypes.h"
+#include "Nesting/OvNestedCuts.h"
+
+#include <QStringList>
+
+class TSimpleZelvDoc;
+
+// Sends the saw cuts of a sheet as contours into a group: each cut a contour of the cut
+// tool starting at the cut's first point, continued by lines.
+class TNestedCutConverter : public TEkInterfacedObject, public virtual INestedCutter
+{
+public:
+    TNestedCutConverter(TItemGruppe *ATarget, int ACutToolType, Extended ACutWidth);
+
+    void StartCut(Extended X, Extended Y) override;
+    void MakeCut(Extended X, Extended Y) override;
+    void EndCut(Extended X, Extended Y) override;
+
+    int CutToolType() const { return FCutToolType; }
+    Extended CutWidth() const { return FCutWidth; }
+    TItemGruppe *Target() const { return FTarget; }
+    const TVektor &LastPos() const { return FLastPos; }
+    void SetLastPos(const TVektor &Value) { FLastPos = Value; }
+
+private:
+    int FCutToolType;
+    Extended FCutWidth;
+    TItemGruppe *FTarget;
+    TItemKontur *FKontur = nullptr;
+    TVektor FLastPos {};
+};
+
+class TCutSolutionResolver
+{
+public:
+    TCutSolutionResolver();
+    ~TCutSolutionResolver();
+
+    // Writes one document per sheet that has a tree, numbered over all materials. A
+    // sheet that cannot be saved is left out of Files and named in FailedFiles; the other
+    // sheets are still written.
+    void HandleSolution(TCutSolution &Instance);
+
+    const QString &TargetName() const { return FTargetName; }
+    void SetTargetName(const QString &Value) { FTargetName = Value; }
+    int DefToolType() const { return FDefToolType; }
+    void SetDefToolType(int Value) { FDefToolType = Value; }
+    int ToolType() const { return FToolType >= 0 ? FToolType : FDefToolType; }
+    const QString &DefaultPath() const { return FDefaultPath; }
+    void SetDefaultPath(const QString &Value) { FDefaultPath = Value; }
+    const QStringList &Files() const { return FFiles; }
+    const QStringList &FailedFiles() const { return FFailedFiles; }
+
+private:
+    void ConvertTree(TCutTree &Tree);
+    void PlacePart(TItemPlatte &Board, const TCutPart &Part, Extended X, Extended Y) const;
+
+    Extended FCutWidth = 0;
+    QString FDefaultPath;
+    Extended FDimZ = 0;
+    QStringList FFiles;
+    QStringList FFailedFiles;
+    int FPartCounter = 0;
+    QString FTargetName;
+    int FToolType = -1;
+    int FDefToolType = 0;
+};

@@ -1,0 +1,265 @@
+// The files of nesting: value texts, part lists and cut plans written and read back the
+// same, elements at their defaults left out, part programs relative to the file and the
+// external-path confirmation for one outside it, the cut-list CSV and the stock rows.
+
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "Nesting/OvCutListFiles.h"
+#include "Nesting/OvNestingHandler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+QByteArray CutFileBytes(const QString &Name)
+{
+    QFile f(Name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void CutFileWriteText(const QString &Name, const QByteArray &Bytes)
+{
+    QFile f(Name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Bytes);
+}
+
+std::unique_ptr<TCutPart> CutFilePart(const QString &Name, Extended Leng, Extended Width, int Needed = 1)
+{
+    auto p = std::make_unique<TCutPart>();
+    p->SetName(Name);
+    p->SetMaterial("Spanplatte");
+    p->SetThickness(19);
+    p->SetLeng(Leng);
+    p->SetWidth(Width);
+    p->SetNeeded(Needed);
+    return p;
+}
+
+struct TConfirmGuard {
+    ~TConfirmGuard() { SetExternalPathConfirm(nullptr); }
+};
+
+} // namespace
+
+TEST(CutListFiles, FloatTexts)
+{
+    const struct {
+        double Value;
+        const char *Text;
+    } cases[] = { { 0, "0" }, { 0.5, ".5" }, { -0.25, "-.25" }, { 0.004, "4E-3" }, { 1e8, "1E8" },
+        { 720, "720" }, { 1234.5678, "1234.57" }, { 19.05, "19.05" }, { 0.01, ".01" }, { 2147483647, "2.14748E9" } };
+    for (const auto &c : cases)
+        EXPECT_EQ(CutXmlFloatText(c.Value), QString::fromLatin1(c.Text)) << c.Value;
+    EXPECT_EQ(CutXmlFloatValue("1,5", 7), 1.5L);
+    EXPECT_EQ(CutXmlFloatValue("4E-3", 7), static_cast<Extended>(0.004));
+    EXPECT_EQ(CutXmlFloatValue("abc", 7), 7);
+}
+
+TEST(CutListFiles, PartListRoundTrip)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("prog"));
+    const QString file = dir.filePath("Kitchen.xprt");
+    TCutPartList parts;
+    auto plainPart = CutFilePart("Plain", 600, 400); // every default: few elements
+    plainPart->SetGrainDirection(TGrainDirection::gdUndefined);
+    parts.AddPart(std::move(plainPart));
+    auto full = CutFilePart("Tür & <Seite>", 720.5, 560, 3);
+    full->SetRotated(true);
+    full->SetGrainDirection(TGrainDirection::gdGrainX);
+    full->SetEdgeL1(0.4);
+    full->SetEdgeW2(2);
+    full->SetPartProgram(dir.filePath("prog/Tuer.ldf"));
+    parts.AddPart(std::move(full));
+    SaveCutPartListToFile(parts, file);
+    const QByteArray text = CutFileBytes(file);
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_TRUE(text.contains("<Comment>prog/Tuer.ldf</Comment>"));
+    EXPECT_EQ(text.count("<Needed>"), 1);
+    EXPECT_EQ(text.count("<Rotated>"), 1);
+    EXPECT_EQ(text.count("<GrainDirection>"), 1);
+    EXPECT_EQ(text.count("<EdgeL2>"), 0);
+
+    TCutPartList back;
+    LoadCutPartListFromFile(back, file);
+    ASSERT_EQ(back.Count(), 2);
+    const TCutPart *plain = back.GetParts(0);
+    EXPECT_EQ(plain->Needed(), 1);
+    EXPECT_EQ(plain->GrainDirection(), TGrainDirection::gdUndefined);
+    EXPECT_FALSE(plain->Rotated());
+    EXPECT_EQ(plain->PartProgram(), QString());
+    const TCutPart *f = back.GetParts(1);
+    EXPECT_EQ(f->Name(), "Tür & <Seite>");
+    EXPECT_EQ(f->Leng(), 720.5L);
+    EXPECT_TRUE(f->Rotated());
+    EXPECT_EQ(f->GrainDirection(), TGrainDirection::gdGrainX);
+    EXPECT_EQ(f->Needed(), 3);
+    EXPECT_EQ(static_cast<double>(f->EdgeL1()), 0.4);
+    EXPECT_EQ(f->EdgeW2(), 2);
+    EXPECT_EQ(f->PartProgram(), dir.filePath("prog/Tuer.ldf"));
+    // The same file again, byte for byte.
+    SaveCutPartListToFile(back, dir.filePath("again.xprt"));
+    EXPECT_EQ(CutFileBytes(dir.filePath("again.xprt")), text);
+
+    // A bare part list, and a file with something else.
+    CutFileWriteText(dir.filePath("bare.xprt"), "<PartList><part><partname>A</partname></part></PartList>");
+    TCutPartList bare;
+    LoadCutPartListFromFile(bare, dir.filePath("bare.xprt"));
+    EXPECT_EQ(bare.Count(), 1);
+    CutFileWriteText(dir.filePath("other.xprt"), "<root><solution/></root>");
+    LoadCutPartListFromFile(bare, dir.filePath("other.xprt"));
+    EXPECT_EQ(bare.Count(), 1);
+    CutFileWriteText(dir.filePath("broken.xprt"), "<root><partlist>");
+    try {
+        LoadCutPartListFromFile(bare, dir.filePath("broken.xprt"));
+        FAIL() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().contains(dir.filePath("broken.xprt")));
+    }
+}
+
+TEST(CutListFiles, PartProgramsOutsideTheFolderNeedConfirmation)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("list.xprt");
+    CutFileWriteText(file,
+        "<root><partlist><part><partname>A</partname><Comment>../../etc/passwd</Comment></part></partlist></root>");
+    TConfirmGuard guard;
+    QString asked;
+    SetExternalPathConfirm([&asked](const QString &Name) {
+        asked = Name;
+        return false;
+    });
+    TCutPartList parts;
+    EXPECT_THROW(LoadCutPartListFromFile(parts, file), Exception);
+    EXPECT_EQ(asked, QDir::cleanPath(dir.path() + "/../../etc/passwd"));
+    EXPECT_EQ(parts.Count(), 0);
+    SetExternalPathConfirm([](const QString &) { return true; });
+    LoadCutPartListFromFile(parts, file);
+    ASSERT_EQ(parts.Count(), 1);
+    EXPECT_EQ(parts.GetParts(0)->PartProgram(), QDir::cleanPath(dir.path() + "/../../etc/passwd"));
+}
+
+TEST(CutListFiles, SolutionRoundTrip)
+{
+    QTemporaryDir dir;
+    TCutPartList parts;
+    parts.AddPart(CutFilePart("Seite", 720, 560, 4));
+    parts.AddPart(CutFilePart("Riese", 5000, 716, 1));
+    parts.AddPart(CutFilePart("Riese 2", 5000, 700, 1));
+    TCutConfig config;
+    config.DefDimX = 2800;
+    config.DefDimY = 2070;
+    config.CutWidth = 4;
+    config.OptimizationLevel = 3;
+    config.RandomSeed = 4;
+    TCutSolution solution;
+    TNestingHandler::HandlePartList(config, nullptr, parts, solution);
+    // A node with a left child only.
+    TCutPlanList *extra = solution.AddMaterial(MaterialKey("Dekor", 8));
+    auto plan = std::make_unique<TCutPlan>();
+    plan->SetLeng(1000);
+    plan->SetMaterial("Dekor");
+    plan->SetThickness(8);
+    plan->SetWidth(500);
+    plan->CreateCutTree();
+    plan->CutTree()->RootNode()->SetCutDirection(TCutDirection::cdCutInX);
+    plan->CutTree()->RootNode()->SetLeftNode(plan->CutTree()->CreateNode());
+    plan->CutTree()->SetConPosCount(2);
+    extra->AddPart(std::move(plan));
+
+    const QString file = dir.filePath("Kitchen.xpln");
+    SaveCutSolutionToFile(solution, file);
+    const QByteArray text = CutFileBytes(file);
+    EXPECT_EQ(text.count("<Ignored>"), 1);
+    EXPECT_EQ(text.count("<conpos>"), 2);
+    TCutSolution back;
+    LoadCutSolutionFromFile(back, file);
+    ASSERT_EQ(back.MaterialCount(), 2);
+    EXPECT_EQ(back.GetMaterial(0)->IgnoredCount(), 2);
+    EXPECT_EQ(back.GetMaterial(0)->Count(), solution.GetMaterial(0)->Count());
+    EXPECT_EQ(back.GetMaterial(0)->OptInfo(), "nested 4");
+    const TCutNode *root = back.GetMaterial(1)->GetPlans(0)->CutTree()->RootNode();
+    ASSERT_NE(root->LeftNode(), nullptr);
+    EXPECT_EQ(root->RightNode(), nullptr);
+    EXPECT_EQ(root->ID(), 1);
+    EXPECT_EQ(root->LeftNode()->ID(), 2);
+    SaveCutSolutionToFile(back, dir.filePath("again.xpln"));
+    EXPECT_EQ(CutFileBytes(dir.filePath("again.xpln")).toStdString(), text.toStdString());
+}
+
+TEST(CutListFiles, CutListCsv)
+{
+    QTemporaryDir dir;
+    TCutPartList parts;
+    auto p = CutFilePart("Seite; links", 720, 560, 2);
+    p->SetGrainDirection(TGrainDirection::gdGrainY);
+    p->SetEdgeL1(0.4);
+    p->SetPartProgram("prog/Seite.ldf");
+    parts.AddPart(std::move(p));
+    const QString file = dir.filePath("parts.csv");
+    SaveCutPartListToCsv(parts, file);
+    std::unique_ptr<TCutPartList> back = LoadCutPartListFromCsv(file);
+    ASSERT_EQ(back->Count(), 1);
+    EXPECT_EQ(back->GetParts(0)->Name(), "Seite; links");
+    EXPECT_EQ(back->GetParts(0)->GrainDirection(), TGrainDirection::gdGrainY);
+    EXPECT_EQ(static_cast<double>(back->GetParts(0)->EdgeL1()), 0.4);
+    EXPECT_EQ(back->GetParts(0)->PartProgram(), "prog/Seite.ldf");
+
+    const QString commas = dir.filePath("commas.csv");
+    CutFileWriteText(commas, "Teil,Menge\r\n,,mm\r\n,,,,,,,,,,,,\r\n"
+                             "Seite,2,720,560,19,Eiche,X,,,0.4,0.4,,\r\n"
+                             "Seite,\"2,5\",720,560,19,Eiche,X,,,0.4,0.4,,\r\n");
+    back = LoadCutPartListFromCsv(commas);
+    ASSERT_EQ(back->Count(), 1);
+    const TCutPart *s = back->GetParts(0);
+    EXPECT_EQ(s->Name(), "Seite");
+    EXPECT_EQ(s->Needed(), 2);
+    EXPECT_EQ(s->Leng(), 720);
+    EXPECT_EQ(s->Thickness(), 19);
+    EXPECT_EQ(s->Material(), "Eiche");
+    EXPECT_EQ(s->GrainDirection(), TGrainDirection::gdGrainX);
+    EXPECT_EQ(static_cast<double>(s->EdgeL2()), 0.4);
+    EXPECT_EQ(s->EdgeW1(), 0);
+
+    const QString shortFile = dir.filePath("short.csv");
+    CutFileWriteText(shortFile, "Teil;Menge\r\n");
+    try {
+        LoadCutPartListFromCsv(shortFile);
+        FAIL() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().contains(shortFile));
+    }
+}
+
+TEST(CutListFiles, StockRows)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("stock.csv");
+    CutFileWriteText(file, "Material,DimX\r\nStandard,3000,2000,19,2,2,2,2,X,,\r\nKlein,1000,500,8,,,,,x,5,3.2\r\n"
+                           "Kaputt,abc,2000,19\r\n");
+    TCutStockList stock;
+    LoadCutStockListFromCsv(stock, file);
+    ASSERT_EQ(stock.Count(), 2);
+    const TCutStockItem *a = stock.GetParts(0);
+    EXPECT_EQ(a->Name(), "Rohplatte");
+    EXPECT_EQ(a->Leng(), 3000);
+    EXPECT_EQ(a->Width(), 2000);
+    EXPECT_EQ(a->TrimX(), 2);
+    EXPECT_EQ(a->MarginY(), 2);
+    EXPECT_EQ(a->GrainDirection(), TGrainDirection::gdGrainX);
+    EXPECT_EQ(a->Tooltype(), -1);
+    EXPECT_TRUE(std::isnan(a->CutWidth()));
+    EXPECT_EQ(a->Available(), -1);
+    const TCutStockItem *b = stock.GetParts(1);
+    EXPECT_EQ(b->GrainDirection(), TGrainDirection::gdUndefined);
+    EXPECT_EQ(b->Tooltype(), 5);
+    EXPECT_DOUBLE_EQ(b->CutWidth(), 3.2);
+}
