@@ -36,6 +36,7 @@
 #include "MachineConfig/Types/OvToolLoader.h"
 #include "MachineConfig/Types/OvNcToolLogger.h"
 #include "MachineConfig/Types/OvToolLogger.h"
+#include "Nesting/OvCutPlanImportFilter.h"
 #include "Nesting/OvGlbCfgNesting.h"
 #include "Platform/OvCrashReporter.h"
 #include "Platform/OvModuleLoader.h"
@@ -184,6 +185,9 @@ int main(int argc, char *argv[])
     LanguageManager().InitFromVersionInfo(GlbCfgPathes()->FullLangDir());
     QApplication::setApplicationDisplayName(TVersionInfo::FileDescription());
     Optimizer2DXAvailable = TVersionInfo::MajorVersion() >= 11 && IsOptimizer2DXInstalled();
+    // Cut plans open as their sheet documents where nesting is offered.
+    if (Optimizer2DXAvailable)
+        RegisterCutPlanImportFilter();
     RegisterModuleStubs();
     // The simulator module takes its step from the stub; its compilers follow the
     // selected machine's post-processor.

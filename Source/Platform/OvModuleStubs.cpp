@@ -10,8 +10,6 @@
 #include "ZelvDoc/OvZelvDocModule.h"
 
 #include <QCloseEvent>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -319,12 +317,6 @@ void UnregisterValmorEdition()
 
 bool IsOptimizer2DXInstalled()
 {
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface())
-        return false;
-    const QString name = QStringLiteral("optimal2dx.Optimization2DX");
-    if (bus.interface()->isServiceRegistered(name))
-        return true;
-    const QDBusReply<QStringList> activatable = bus.interface()->activatableServiceNames();
-    return activatable.isValid() && activatable.value().contains(name);
+    // Our own guillotine optimiser runs in the program (Source/Nesting): always there.
+    return true;
 }

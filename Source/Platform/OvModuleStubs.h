@@ -225,6 +225,5 @@ extern bool WindowsExitRequested;
 // Nesting with the outside cutting optimiser may be offered (set by the main block).
 extern bool Optimizer2DXAvailable;
 
-// True when the outside cutting optimiser can be reached: a D-Bus service of that name
-// is running or activatable on the session bus.
+// True when the cutting optimiser is there: ours runs in the program, so always.
 bool IsOptimizer2DXInstalled();
