@@ -17,30 +17,30 @@ TMprPropertyInfo ParseMprPropertyToken(std::string_view Token)
     p.Name = std::string(Token.substr(0, colon));
     if (colon == std::string_view::npos)
         return p;
-    const std::string_view spec = Token.substr(colon + 1);
-    EK_ASSERT(!spec.empty());
+    const std::string_view type = Token.substr(colon + 1);
+    EK_ASSERT(!type.empty());
     const auto range = [&p](std::string_view R) {
         const size_t dash = R.find('-');
         EK_ASSERT(dash != std::string_view::npos);
         p.First = std::atoi(std::string(R.substr(0, dash)).c_str());
         p.Count = std::atoi(std::string(R.substr(dash + 1)).c_str()) - p.First + 1;
     };
-    switch (spec[0]) {
+    switch (type[0]) {
     case 'i': p.Kind = TMprKind::Integer; break;
     case 'b':
         p.Kind = TMprKind::Boolean;
-        p.DefaultTrue = spec.size() > 1 && spec[1] == '1';
+        p.DefaultTrue = type.size() > 1 && type[1] == '1';
         break;
     case 'f': p.Kind = TMprKind::Float; break;
     case 'L': p.Kind = TMprKind::Lines; break;
     case 'I': p.Kind = TMprKind::List; break;
     case 'R':
         p.Kind = TMprKind::Ref;
-        if (spec.size() > 2 && spec[1] == '=')
-            p.PartClass = std::string(spec.substr(2));
+        if (type.size() > 2 && type[1] == '=')
+            p.PartClass = std::string(type.substr(2));
         break;
-    case 'T': p.Kind = TMprKind::IndexedText; range(spec.substr(1)); break;
-    case 'N': p.Kind = TMprKind::IndexedInt; range(spec.substr(1)); break;
+    case 'T': p.Kind = TMprKind::IndexedText; range(type.substr(1)); break;
+    case 'N': p.Kind = TMprKind::IndexedInt; range(type.substr(1)); break;
     default: EK_ASSERT(false);
     }
     return p;
