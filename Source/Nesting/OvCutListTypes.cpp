@@ -722,17 +722,12 @@ void TCutBasePartList::InsertPart(int Index, std::unique_ptr<TCutBasePart> APart
 
 void TCutBasePartList::Clear()
 {
-    if (!FOwnsParts)
-        for (auto &part : FParts)
-            (void)part.release(); // owned elsewhere
     FParts.clear();
 }
 
 void TCutBasePartList::Delete(int Index)
 {
-    std::unique_ptr<TCutBasePart> part = Remove(Index);
-    if (!FOwnsParts)
-        (void)part.release();
+    Remove(Index);
 }
 
 std::unique_ptr<TCutBasePart> TCutBasePartList::Remove(int Index)

@@ -453,11 +453,6 @@ class TCutBasePartList : public TCutBaseList, public virtual ICutPartAcceptor
 {
     OV_CUT_CLASS(TCutBasePartList)
     TCutBasePartList() = default;
-    // A list that refers to parts owned elsewhere (the ignored parts of a plan list).
-    explicit TCutBasePartList(bool OwnsParts)
-        : FOwnsParts(OwnsParts)
-    {
-    }
     ~TCutBasePartList() override;
     void Accept(IInterface *Visitor) override;
     void Assign(const TCutBase &Source) override;
@@ -476,17 +471,14 @@ class TCutBasePartList : public TCutBaseList, public virtual ICutPartAcceptor
     std::unique_ptr<TCutBasePart> Remove(int Index);
     std::unique_ptr<TCutBasePart> ExtractPart(const TCutBasePart *APart);
     void InsertPart(int Index, std::unique_ptr<TCutBasePart> APart);
-    bool OwnsParts() const { return FOwnsParts; }
 
 private:
     std::vector<std::unique_ptr<TCutBasePart>> FParts;
-    bool FOwnsParts = true;
 };
 
 class TCutPartList : public TCutBasePartList
 {
     OV_CUT_CLASS(TCutPartList)
-    using TCutBasePartList::TCutBasePartList;
     void Accept(IInterface *Visitor) override;
     TCutPart *GetParts(int Index) const;
     // The first part equal to the probe in that part's orientation (the probe's own
