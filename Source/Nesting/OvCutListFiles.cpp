@@ -202,6 +202,39 @@ struct TCutXmlWriter {
         Xml.writeEndElement();
     }
 
+    void StockItem(const TCutStockItem &S)
+    {
+        Xml.writeStartElement(QStringLiteral("cutstockitem"));
+        Piece(S);
+        Int(QStringLiteral("tooltype"), S.Tooltype(), -1);
+        Int(QStringLiteral("available"), S.Available(), -1);
+        Int(QStringLiteral("used"), S.Used());
+        Xml.writeEndElement();
+    }
+
+    void Group(const TCutGroup &G)
+    {
+        Xml.writeStartElement(QStringLiteral("group"));
+        Float(QStringLiteral("minlength"), G.MinLeng());
+        Float(QStringLiteral("maxlength"), G.MaxLeng());
+        for (int i = 0; i < G.Count(); ++i)
+            AnyPart(G.GetParts(i));
+        Xml.writeEndElement();
+    }
+
+    // One "material" entry: its name is the writing default of the pieces' material.
+    void BeginMaterial(const QString &Name)
+    {
+        Material = Name;
+        Xml.writeStartElement(QStringLiteral("material"));
+        Xml.writeTextElement(QStringLiteral("matname"), Name);
+    }
+    void EndMaterial()
+    {
+        Xml.writeEndElement();
+        Material.clear();
+    }
+
     void Plan(const TCutPlan &P)
     {
         Xml.writeStartElement(QStringLiteral("plan"));
@@ -297,6 +330,25 @@ struct TCutXmlReader {
         p->SetEdgeW2(Float(E, QStringLiteral("EdgeW2")));
         p->SetPartProgram(Program(Text(E, QStringLiteral("Comment"))));
         return p;
+    }
+
+    std::unique_ptr<TCutStockItem> StockItem(const QDomElement &E) const
+    {
+        auto item = std::make_unique<TCutStockItem>();
+        Piece(E, *item);
+        item->SetTooltype(Int(E, QStringLiteral("tooltype"), -1));
+        item->SetAvailable(Int(E, QStringLiteral("available"), -1));
+        item->SetUsed(Int(E, QStringLiteral("used")));
+        return item;
+    }
+
+    // Sets the reading defaults of the entry's pieces and returns the entry's name.
+    QString BeginMaterial(const QDomElement &M)
+    {
+        const QDomElement nameElement = CutXmlChild(M, QStringLiteral("matname"));
+        const QString name = nameElement.isNull() ? M.text() : nameElement.text();
+        SplitMaterialKey(name, Material, Thickness);
+        return name;
     }
 
     void PartList(const QDomElement &E, TCutPartList &Target) const
@@ -510,9 +562,7 @@ void SaveCutSolutionToFile(TCutSolution &Instance, const QString &FileName, bool
         w.Int(QStringLiteral("TotalSheetCount"), Instance.TotalSheetCount());
         for (int m = 0; m < Instance.MaterialCount(); ++m) {
             TCutPlanList *list = Instance.GetMaterial(m);
-            w.Material = Instance.GetMaterialName(m);
-            w.Xml.writeStartElement(QStringLiteral("material"));
-            w.Xml.writeTextElement(QStringLiteral("matname"), w.Material);
+            w.BeginMaterial(Instance.GetMaterialName(m));
             w.Float(QStringLiteral("Efficiency"), list->Efficiency());
             w.Float(QStringLiteral("UsedSheets"), list->UsedSheets());
             w.Int(QStringLiteral("SpareCount"), list->SpareCount());
@@ -528,10 +578,9 @@ void SaveCutSolutionToFile(TCutSolution &Instance, const QString &FileName, bool
                     w.AnyPart(list->IgnoredList()->GetParts(i));
                 w.Xml.writeEndElement();
             }
-            w.Xml.writeEndElement();
+            w.EndMaterial();
         }
         w.Xml.writeEndElement();
-        w.Material.clear();
         w.Finish();
     }
     CutFileWrite(FileName, bytes);
@@ -547,9 +596,7 @@ void LoadCutSolutionFromFile(TCutSolution &Target, const QString &FileName)
     r.Folder = CutFileFolder(FileName);
     for (QDomElement m = form.firstChildElement(QStringLiteral("material")); !m.isNull();
          m = m.nextSiblingElement(QStringLiteral("material"))) {
-        const QDomElement nameElement = CutXmlChild(m, QStringLiteral("matname"));
-        const QString name = nameElement.isNull() ? m.text() : nameElement.text();
-        SplitMaterialKey(name, r.Material, r.Thickness);
+        const QString name = r.BeginMaterial(m);
         TCutPlanList *list = Target.AddMaterial(name);
         list->SetMaterial(name);
         list->SetEfficiency(r.Float(m, QStringLiteral("Efficiency")));
@@ -568,6 +615,118 @@ void LoadCutSolutionFromFile(TCutSolution &Target, const QString &FileName)
                  p = p.nextSiblingElement(QStringLiteral("part")))
                 list->IgnoredList()->AddPart(r.Part(p));
     }
+}
+
+namespace
+{
+
+// Writes "root" with one form element whose content Fill gives.
+template <typename TFill>
+void CutXmlWriteForm(const QString &FileName, const QString &Form, TFill Fill)
+{
+    QByteArray bytes;
+    {
+        TCutXmlWriter w(&bytes);
+        w.Folder = CutFileFolder(FileName);
+        w.RelativePaths = true;
+        w.Xml.writeStartElement(Form);
+        Fill(w);
+        w.Xml.writeEndElement();
+        w.Finish();
+    }
+    CutFileWrite(FileName, bytes);
+}
+
+// Reads the form element of the file into Read; nothing when the file has none.
+template <typename TRead>
+void CutXmlReadForm(const QString &FileName, const QString &Form, TRead Read)
+{
+    const QDomElement form = CutXmlFormElement(FileName, Form);
+    if (form.isNull())
+        return;
+    TCutXmlReader r;
+    r.FileName = FileName;
+    r.Folder = CutFileFolder(FileName);
+    Read(r, form);
+}
+
+template <typename TEach>
+void CutXmlEachChild(const QDomElement &Parent, const QString &Name, TEach Each)
+{
+    for (QDomElement c = Parent.firstChildElement(Name); !c.isNull(); c = c.nextSiblingElement(Name))
+        Each(c);
+}
+
+} // namespace
+
+void SaveCutListToFile(const TCutList &Instance, const QString &FileName)
+{
+    CutXmlWriteForm(FileName, QStringLiteral("cutlist"), [&Instance](TCutXmlWriter &w) {
+        for (int m = 0; m < Instance.MaterialCount(); ++m) {
+            w.BeginMaterial(Instance.GetMaterialName(m));
+            const TCutPartList *list = Instance.GetMaterial(m);
+            for (int i = 0; i < list->Count(); ++i)
+                w.AnyPart(list->GetParts(i));
+            w.EndMaterial();
+        }
+    });
+}
+
+void SaveCutListGroupedToFile(const TCutListGrouped &Instance, const QString &FileName)
+{
+    CutXmlWriteForm(FileName, QStringLiteral("cutlist"), [&Instance](TCutXmlWriter &w) {
+        for (int m = 0; m < Instance.MaterialCount(); ++m) {
+            w.BeginMaterial(Instance.GetMaterialName(m));
+            const TCutGroupList *groups = Instance.GetMaterial(m);
+            w.Float(QStringLiteral("tolerance"), groups->Tolerance());
+            for (int g = 0; g < groups->Count(); ++g)
+                w.Group(*groups->GetGroups(g));
+            w.EndMaterial();
+        }
+    });
+}
+
+void SaveCutStockListToFile(const TCutStockList &Instance, const QString &FileName)
+{
+    CutXmlWriteForm(FileName, QStringLiteral("cutstocklist"), [&Instance](TCutXmlWriter &w) {
+        for (int i = 0; i < Instance.Count(); ++i)
+            w.StockItem(*Instance.GetParts(i));
+    });
+}
+
+void LoadCutListFromFile(TCutList &Target, const QString &FileName)
+{
+    CutXmlReadForm(FileName, QStringLiteral("cutlist"), [&Target](TCutXmlReader &r, const QDomElement &form) {
+        CutXmlEachChild(form, QStringLiteral("material"), [&](const QDomElement &m) {
+            TCutPartList *list = Target.AddMaterial(r.BeginMaterial(m));
+            CutXmlEachChild(m, QStringLiteral("part"), [&](const QDomElement &p) { list->AddPart(r.Part(p)); });
+        });
+    });
+}
+
+void LoadCutListGroupedFromFile(TCutListGrouped &Target, const QString &FileName)
+{
+    CutXmlReadForm(FileName, QStringLiteral("cutlist"), [&Target](TCutXmlReader &r, const QDomElement &form) {
+        CutXmlEachChild(form, QStringLiteral("material"), [&](const QDomElement &m) {
+            const QString name = r.BeginMaterial(m);
+            auto *groups = static_cast<TCutGroupList *>(Target.TCutMatList::AddMaterial(name));
+            // Set while the entry is empty, so that it regroups nothing.
+            groups->SetTolerance(r.Float(m, QStringLiteral("tolerance")));
+            CutXmlEachChild(m, QStringLiteral("group"), [&](const QDomElement &g) {
+                TCutGroup *group = groups->AddGroup();
+                CutXmlEachChild(g, QStringLiteral("part"), [&](const QDomElement &p) { group->AddPart(r.Part(p)); });
+            });
+            CutXmlEachChild(m, QStringLiteral("part"), [&](const QDomElement &p) { groups->AddPart(r.Part(p)); });
+        });
+    });
+}
+
+void LoadCutStockListFromFile(TCutStockList &Target, const QString &FileName)
+{
+    CutXmlReadForm(FileName, QStringLiteral("cutstocklist"), [&Target](TCutXmlReader &r, const QDomElement &form) {
+        CutXmlEachChild(form, QStringLiteral("cutstockitem"),
+                        [&](const QDomElement &s) { Target.AddPart(r.StockItem(s)); });
+    });
 }
 
 void SaveCutPartListToCsv(const TCutPartList &Instance, const QString &FileName)

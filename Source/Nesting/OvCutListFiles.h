@@ -27,6 +27,18 @@ void SaveCutSolutionToFile(TCutSolution &Instance, const QString &FileName, bool
 // Appends the material entries of the file; a file without a solution adds nothing.
 void LoadCutSolutionFromFile(TCutSolution &Target, const QString &FileName);
 
+// The general writer's forms: a cut list ("cutlist", one "material" entry per material with
+// its parts, or with its groups for a grouped list) and a stock list ("cutstocklist").
+// Part programs are written relative to the file's folder.
+void SaveCutListToFile(const TCutList &Instance, const QString &FileName);
+void SaveCutListGroupedToFile(const TCutListGrouped &Instance, const QString &FileName);
+void SaveCutStockListToFile(const TCutStockList &Instance, const QString &FileName);
+// Each adds what the file holds to Target; a file without that form adds nothing. A cut
+// list's entries are always new entries, also for a name Target already has.
+void LoadCutListFromFile(TCutList &Target, const QString &FileName);
+void LoadCutListGroupedFromFile(TCutListGrouped &Target, const QString &FileName);
+void LoadCutStockListFromFile(TCutStockList &Target, const QString &FileName);
+
 void SaveCutPartListToCsv(const TCutPartList &Instance, const QString &FileName);
 // A file of fewer than two lines, or with an empty second line, is an error naming it.
 std::unique_ptr<TCutPartList> LoadCutPartListFromCsv(const QString &FileName);

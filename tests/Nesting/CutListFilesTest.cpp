@@ -263,3 +263,144 @@ TEST(CutListFiles, StockRows)
     EXPECT_EQ(b->Tooltype(), 5);
     EXPECT_DOUBLE_EQ(b->CutWidth(), 3.2);
 }
+
+TEST(CutListFiles, CutListsOfPartsAndOfGroups)
+{
+    QTemporaryDir dir;
+    // A cut list files parts under material and thickness: the entry is "Spanplatte 19.0 mm",
+    // so every part names its material, and reading gives the pieces the entry's split
+    // name and thickness as defaults.
+    TCutList list;
+    list.AddPart(CutFilePart("A", 600, 400, 2));
+    auto thin = CutFilePart("B", 300, 200);
+    thin->SetThickness(8);
+    list.AddPart(std::move(thin));
+    const QString file = dir.filePath("list.xml");
+    SaveCutListToFile(list, file);
+    const QByteArray bytes = CutFileBytes(file);
+    EXPECT_TRUE(bytes.contains("<root>\n  <cutlist>\n    <material>\n      <matname>"));
+    EXPECT_EQ(bytes.count("<material>"), 2 + 2); // two entries, each part names its own
+
+    TCutList back;
+    back.AddMaterial(MaterialKey("Spanplatte", 19)); // entries are always added anew
+    LoadCutListFromFile(back, file);
+    ASSERT_EQ(back.MaterialCount(), 3);
+    EXPECT_EQ(back.GetMaterial(0)->Count(), 0);
+    for (int m = 0; m < list.MaterialCount(); ++m) {
+        EXPECT_EQ(back.GetMaterialName(m + 1), list.GetMaterialName(m));
+        ASSERT_EQ(back.GetMaterial(m + 1)->Count(), 1);
+        const TCutPart *a = list.GetMaterial(m)->GetParts(0);
+        const TCutPart *b = back.GetMaterial(m + 1)->GetParts(0);
+        EXPECT_EQ(b->Name(), a->Name());
+        EXPECT_EQ(b->Material(), a->Material());
+        EXPECT_EQ(b->Thickness(), a->Thickness());
+        EXPECT_EQ(b->Needed(), a->Needed());
+        EXPECT_EQ(b->Leng(), a->Leng());
+    }
+
+    // A hand-written entry: pieces without "material" and "thickness" take the entry's.
+    const QString hand = dir.filePath("hand.xml");
+    CutFileWriteText(hand, "<root><cutlist><material><matname>Buche 22.0 mm</matname>"
+                           "<part><partname>P</partname><length>500</length></part>"
+                           "</material></cutlist></root>");
+    TCutList handList;
+    LoadCutListFromFile(handList, hand);
+    ASSERT_EQ(handList.MaterialCount(), 1);
+    const TCutPart *p = handList.GetMaterial(0)->GetParts(0);
+    EXPECT_EQ(p->Material(), "Buche");
+    EXPECT_EQ(p->Thickness(), 22);
+
+    // Grouped: the tolerance and the groups as stored; a part directly under the entry is
+    // filed by the group list into a matching group.
+    TCutListGrouped grouped;
+    grouped.SetTolerance(50);
+    grouped.AddPart(CutFilePart("L1", 1000, 300));
+    grouped.AddPart(CutFilePart("L2", 1030, 300));
+    grouped.AddPart(CutFilePart("S", 400, 300));
+    ASSERT_EQ(grouped.GetMaterial(0)->Count(), 2);
+    const QString groupedFile = dir.filePath("grouped.xml");
+    SaveCutListGroupedToFile(grouped, groupedFile);
+    EXPECT_TRUE(CutFileBytes(groupedFile).contains("<tolerance>50</tolerance>"));
+    EXPECT_TRUE(CutFileBytes(groupedFile).contains("<minlength>1000</minlength>"));
+    TCutListGrouped groupedBack;
+    LoadCutListGroupedFromFile(groupedBack, groupedFile);
+    ASSERT_EQ(groupedBack.MaterialCount(), 1);
+    const TCutGroupList *groups = groupedBack.GetMaterial(0);
+    EXPECT_EQ(groups->Tolerance(), 50);
+    ASSERT_EQ(groups->Count(), 2);
+    EXPECT_EQ(groups->GetGroups(0)->Count(), 2);
+    EXPECT_EQ(groups->GetGroups(0)->MinLeng(), 1000);
+    EXPECT_EQ(groups->GetGroups(0)->MaxLeng(), 1030);
+    EXPECT_EQ(groups->GetGroups(1)->GetParts(0)->Name(), "S");
+
+    const QString loose = dir.filePath("loose.xml");
+    CutFileWriteText(loose, "<root><cutlist><material><matname>Spanplatte</matname><tolerance>10</tolerance>"
+                            "<group><part><partname>G</partname><length>700</length></part></group>"
+                            "<part><partname>Near</partname><length>705</length></part>"
+                            "<part><partname>Far</partname><length>900</length></part>"
+                            "</material></cutlist></root>");
+    TCutListGrouped looseBack;
+    LoadCutListGroupedFromFile(looseBack, loose);
+    const TCutGroupList *looseGroups = looseBack.GetMaterial(0);
+    ASSERT_EQ(looseGroups->Count(), 2);
+    EXPECT_EQ(looseGroups->GetGroups(0)->Count(), 2);
+    EXPECT_EQ(looseGroups->GetGroups(1)->GetParts(0)->Name(), "Far");
+}
+
+TEST(CutListFiles, StockListRoundTripAndOtherForms)
+{
+    QTemporaryDir dir;
+    TCutStockList stock;
+    auto sheet = std::make_unique<TCutStockItem>();
+    sheet->SetName("Rohplatte");
+    sheet->SetMaterial("Spanplatte");
+    sheet->SetLeng(2800);
+    sheet->SetWidth(2070);
+    sheet->SetThickness(19);
+    sheet->SetAvailable(5);
+    sheet->SetUsed(2);
+    sheet->SetTooltype(3);
+    stock.AddPart(std::move(sheet));
+    auto unlimited = std::make_unique<TCutStockItem>(); // the defaults: no elements for them
+    unlimited->SetTooltype(-1);
+    unlimited->SetLeng(1000);
+    unlimited->SetWidth(500);
+    stock.AddPart(std::move(unlimited));
+    const QString file = dir.filePath("stock.xml");
+    SaveCutStockListToFile(stock, file);
+    const QByteArray bytes = CutFileBytes(file);
+    EXPECT_EQ(bytes.count("<available>"), 1);
+    EXPECT_EQ(bytes.count("<tooltype>"), 1);
+
+    TCutStockList back;
+    LoadCutStockListFromFile(back, file);
+    ASSERT_EQ(back.Count(), 2);
+    EXPECT_EQ(back.GetParts(0)->Material(), "Spanplatte");
+    EXPECT_EQ(back.GetParts(0)->Available(), 5);
+    EXPECT_EQ(back.GetParts(0)->Used(), 2);
+    EXPECT_EQ(back.GetParts(0)->Tooltype(), 3);
+    EXPECT_EQ(back.GetParts(0)->Leng(), 2800);
+    EXPECT_EQ(back.GetParts(1)->Available(), -1);
+    EXPECT_EQ(back.GetParts(1)->Tooltype(), -1);
+
+    // A file of another form adds nothing; the form may also be the root element itself.
+    TCutList none;
+    LoadCutListFromFile(none, file);
+    EXPECT_EQ(none.MaterialCount(), 0);
+    const QString bare = dir.filePath("bare.xml");
+    CutFileWriteText(bare, "<CutStockList><cutstockitem><length>10</length></cutstockitem></CutStockList>");
+    TCutStockList bareBack;
+    LoadCutStockListFromFile(bareBack, bare);
+    EXPECT_EQ(bareBack.Count(), 1);
+
+    // A damaged file is an error naming it.
+    const QString broken = dir.filePath("broken.xml");
+    CutFileWriteText(broken, "<root><cutstocklist>");
+    TCutStockList brokenBack;
+    try {
+        LoadCutStockListFromFile(brokenBack, broken);
+        FAIL() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().contains("broken.xml")) << e.Message().toStdString();
+    }
+}
