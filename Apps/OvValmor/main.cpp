@@ -36,6 +36,7 @@
 #include "MachineConfig/Types/OvToolLoader.h"
 #include "MachineConfig/Types/OvNcToolLogger.h"
 #include "MachineConfig/Types/OvToolLogger.h"
+#include "Nesting/Gui/RGlbCfgNesting.h"
 #include "Nesting/OvCutPlanImportFilter.h"
 #include "Nesting/OvGlbCfgNesting.h"
 #include "Platform/OvCrashReporter.h"
@@ -164,6 +165,8 @@ int main(int argc, char *argv[])
         GlobalConfigInitialize();
         RegisterStandardGlbCfgFrames();
         RegisterDxfGlbCfgFrame();
+        // Shown only where nesting is offered (decided below, before any dialog opens).
+        RegisterNestingGlbCfgFrame([] { return Optimizer2DXAvailable; });
         InstallGlobalConfigForms();
         // The XML tool log follows every machine change from now on.
         NcToolLogger();
