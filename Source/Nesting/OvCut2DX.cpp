@@ -180,6 +180,29 @@ TCut2DXStrategy::TRepositorySheet TCut2DXStrategy::RepositorySheet(const TCutPla
         ExternalID };
 }
 
+TCut2DXStrategy::TRepositorySheet TCut2DXStrategy::RestOfSheet(const TCutPlan &Plan)
+{
+    const TCutNode *root = Plan.CutTree()->RootNode();
+    const Extended length = std::min(root->DimX(), Data().MaxCutX - root->OfsX());
+    const Extended width = std::min(root->DimY(), Data().MaxCutY - root->OfsY());
+    const Extended blade = Data().CutWidth;
+    TRepositorySheet rest { 0, 0, 0 };
+    FResultOffsetX = FResultOffsetY = 0;
+    if (root->DimX() > length + blade) {
+        // A cut across the sheet at the end of the first region; the rest beyond it.
+        FResultOffsetX = length + blade;
+        rest.Length = ToOptimizerUnits(std::min(root->DimX() - FResultOffsetX, Data().MaxCutX));
+        rest.Width = ToOptimizerUnits(width);
+    } else if (root->DimY() > width + blade) {
+        FResultOffsetY = width + blade;
+        rest.Length = ToOptimizerUnits(length);
+        rest.Width = ToOptimizerUnits(std::min(root->DimY() - FResultOffsetY, Data().MaxCutY));
+    }
+    rest.Length = std::max<qint64>(rest.Length, 0);
+    rest.Width = std::max<qint64>(rest.Width, 0);
+    return rest;
+}
+
 bool TCut2DXStrategy::PartCanRotate(TCutPart &APart, const TCutPlan *Sheet)
 {
     if (Sheet && Sheet->GrainRelevant() && APart.GrainRelevant()) {
@@ -349,7 +372,9 @@ void TCut2DXStrategy::FinishOneSheet(TGuillotineOptimizer &Optimizer)
         return;
     FValid = true;
     TCutTree *tree = FCurrentPlanList->GetPlans(FCurrentPlanIndex)->CutTree();
-    tree->Clear();
+    // The rest of a long sheet adds to what the first region holds.
+    if (FCurrentTreeIndex == 0)
+        tree->Clear();
     if (Optimizer.GetTotalNumberOfUtilizedRepositoryPieces() > 0) {
         int repositoryIndex = -1;
         qint64 repositoryID = -1;
@@ -363,6 +388,10 @@ void TCut2DXStrategy::FinishOneSheet(TGuillotineOptimizer &Optimizer)
         return;
     const std::vector<bool> placed = PlacedParts(Optimizer);
     if (std::find(placed.begin(), placed.end(), true) == placed.end()) {
+        // Nothing fits the rest of a sheet: the next sheet is a whole one, where the
+        // parts may still find a place.
+        if (FCurrentTreeIndex != 0)
+            return;
         for (int i = 0; i < OrigPartList()->Count(); ++i)
             IgnorePart(*OrigPartList()->GetParts(i));
         OrigPartList()->Clear();
@@ -375,14 +404,35 @@ bool TCut2DXStrategy::OptimizeSheetBySheet()
 {
     FCurrentPlanList = std::make_unique<TCutPlanList>();
     FCurrentStock.clear();
+    bool continueSheet = false;
     while (!Terminated() && OrigPartList()->Count() > 0) {
         OrigPartList()->Sort();
-        const TCutPlan *plan = AddCurrentPlan();
-        FCurrentPlanIndex = FCurrentPlanList->Count() - 1;
-        FCurrentTreeIndex = 0;
+        const TCutPlan *plan = nullptr;
+        TRepositorySheet sheet;
+        if (continueSheet) {
+            // A sheet longer (wider) than the longest cut: its rest is filled next, then
+            // a new sheet starts.
+            plan = FCurrentPlanList->GetPlans(FCurrentPlanIndex);
+            FCurrentTreeIndex = 1;
+            sheet = RestOfSheet(*plan);
+            continueSheet = false;
+        } else {
+            plan = AddCurrentPlan();
+            FCurrentPlanIndex = FCurrentPlanList->Count() - 1;
+            FCurrentTreeIndex = 0;
+            FResultOffsetX = FResultOffsetY = 0;
+            sheet = RepositorySheet(*plan, 0);
+            continueSheet = [&] {
+                const TRepositorySheet rest = RestOfSheet(*plan);
+                FResultOffsetX = FResultOffsetY = 0;
+                return rest.Length > 0 && rest.Width > 0;
+            }();
+        }
         FCurrentTrimX = plan->CutTree()->TrimX();
         FCurrentTrimY = plan->CutTree()->TrimY();
-        if (!RunOptimizer({ RepositorySheet(*plan, 0) }, true, [this](TGuillotineOptimizer &o) { FinishOneSheet(o); }))
+        const bool ran = RunOptimizer({ sheet }, true, [this](TGuillotineOptimizer &o) { FinishOneSheet(o); });
+        FResultOffsetX = FResultOffsetY = 0;
+        if (!ran)
             return false;
         if (FBadResult)
             return true;
@@ -449,13 +499,17 @@ void TCut2DXNestedStrategy::StartOptimizer(TGuillotineOptimizer &Optimizer)
 void TCut2DXNestedStrategy::ReadSheetResult(TGuillotineOptimizer &Optimizer, int SheetIndex, TCutTree &CutTree)
 {
     TCutNode *root = CutTree.RootNode();
-    auto nested = std::make_unique<TCutNestedParts>();
+    // The rest of a long sheet adds to the block of its first region.
+    const auto *existing = dynamic_cast<const TCutNestedParts *>(root->Part());
+    std::unique_ptr<TCutNestedParts> nested = existing ? CloneCut(existing) : std::make_unique<TCutNestedParts>();
     // The block's size first: its pieces stand at sheet positions, trims included, and
     // sizing the block afterwards would cut back the rest pieces along the far edges.
-    nested->SetDimX(root->DimX());
-    nested->SetDimY(root->DimY());
-    const Extended trimX = CutTree.TrimX();
-    const Extended trimY = CutTree.TrimY();
+    if (!existing) {
+        nested->SetDimX(root->DimX());
+        nested->SetDimY(root->DimY());
+    }
+    const Extended trimX = CutTree.TrimX() + ResultOffsetX();
+    const Extended trimY = CutTree.TrimY() + ResultOffsetY();
     int count = 0;
     int repositoryIndex = -1;
     qint64 repositoryID = 0;

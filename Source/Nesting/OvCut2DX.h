@@ -56,6 +56,10 @@ protected:
     const TCutPart *DemandPart(qint64 ExternalID);
     // A result that names none of our sheets or parts: the pass reports nothing.
     void Invalidate() { FBadResult = true; }
+    // Where the region the optimiser was given starts on the sheet, from the sheet's trims:
+    // 0, 0 but for the rest of a sheet longer or wider than the longest cut.
+    Extended ResultOffsetX() const { return FResultOffsetX; }
+    Extended ResultOffsetY() const { return FResultOffsetY; }
 
 private:
     struct TRepositorySheet {
@@ -87,6 +91,10 @@ private:
     std::vector<int> StockUsed() const;
     void SetStockUsed(const std::vector<int> &Used);
     TRepositorySheet RepositorySheet(const TCutPlan &Plan, qint64 ExternalID) const;
+    // The rest of a sheet longer than MaxCutX (or wider than MaxCutY) beyond the first
+    // region and the blade; sets the result offsets. A region without area when there is
+    // no rest.
+    TRepositorySheet RestOfSheet(const TCutPlan &Plan);
 
     std::atomic<bool> FAborted { false };
     bool FBadResult = false;
@@ -95,7 +103,9 @@ private:
     int FCurrentPlanIndex = 0;
     std::unique_ptr<TCutPlanList> FCurrentPlanList;
     std::vector<int> FCurrentStock; // per sheet of FCurrentPlanList: its stock item or -1
-    int FCurrentTreeIndex = 0;
+    int FCurrentTreeIndex = 0; // 1 while the rest of a long sheet is being filled
+    Extended FResultOffsetX = 0;
+    Extended FResultOffsetY = 0;
     bool FFinished = false;
     std::mutex FFinishLock;
     std::condition_variable FFinishEvent;
@@ -112,7 +122,8 @@ private:
     int FReportedPassCount = 0;
 };
 
-// Free-form nesting: every sheet's layout is stored as nested parts on its tree's root.
+// Free-form nesting: every sheet's layout is stored as nested parts on its tree's root;
+// the rest of a long sheet adds its pieces to the same nested parts.
 class TCut2DXNestedStrategy : public TCut2DXStrategy
 {
 public:

@@ -396,3 +396,35 @@ TEST(Cut2DXStrategy, StopFromAnotherThread)
     EXPECT_EQ(strategy.ReportedPassCount(), 0);
     EXPECT_EQ(run.Solution.TotalSheetCount(), 0);
 }
+
+// Sheet by sheet, a sheet longer than the longest cut is filled in two regions: up to
+// MaxCutX, then the rest beyond a cut across the sheet. No piece crosses that cut, and
+// the rest holds parts that would otherwise have needed a second sheet.
+TEST(Cut2DXStrategy, SheetBySheetFillsTheRestOfALongSheet)
+{
+    TCutStrategyData data = Cut2DXData();
+    data.MaxCutX = 1600;
+    TCutList parts;
+    parts.AddPart(Cut2DXPart("Seite", 700, 1000, 8));
+    TCut2DXNestedStrategy strategy(0, 5, 60000, 0, 3);
+    TCut2DXRun run;
+    RunCut2DX(run, strategy, parts, data);
+    const TCutPlanList *list = run.Solution.GetMaterial(0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(CheckCut2DXPlanList(*list, 4, 8), QString());
+    // 2800 x 2070: two columns of two below 1600, one more column of two beyond the cut.
+    ASSERT_EQ(list->Count(), 2);
+    const TCutNode *root = list->GetPlans(0)->CutTree()->RootNode();
+    const auto *nested = dynamic_cast<const TCutNestedParts *>(root->Part());
+    ASSERT_NE(nested, nullptr);
+    const Extended cut = root->OfsX() + std::min(root->DimX(), data.MaxCutX - root->OfsX());
+    int beyond = 0;
+    for (int i = 0; i < nested->Count(); ++i) {
+        const TCutNestedPart *n = nested->Items(i);
+        EXPECT_TRUE(n->OfsX() + n->DimX() <= cut + 0.01L || n->OfsX() >= cut + data.CutWidth - 0.01L)
+            << "piece " << i << " crosses the cut at " << double(cut);
+        if (dynamic_cast<const TCutPart *>(n->Part()) && n->OfsX() >= cut)
+            ++beyond;
+    }
+    EXPECT_EQ(beyond, 2);
+}
