@@ -1,12 +1,49 @@
 // An XML workpiece document (".OvLdx") read into a workpiece, evaluated and written
-// again as XML.
+// again as XML. Where the fast reader takes the text, its tree must equal the general
+// reader's.
 
 #include "FuzzSupport.h"
 #include "ImportExport/XML/OvItemVisitorXml.h"
+#include "ImportExport/XML/OvXmlFastScan.h"
 #include "ImportExport/XML/OvXmlImport.h"
 #include "ItemTypes/OvItemTypes.h"
 
 #include <QBuffer>
+
+#include <cstdlib>
+
+namespace
+{
+
+bool FuzzSameXmlTree(const TXmlNode &A, const TXmlNode &B)
+{
+    if (A.Name != B.Name || A.Text != B.Text || A.Attrs != B.Attrs || A.Children.size() != B.Children.size())
+        return false;
+    for (size_t i = 0; i < A.Children.size(); ++i)
+        if (!FuzzSameXmlTree(*A.Children[i], *B.Children[i]))
+            return false;
+    return true;
+}
+
+void FuzzCompareXmlReaders(const QByteArray &Bytes)
+{
+    const std::unique_ptr<TXmlNode> fast = TryReadXmlTreeFast(Bytes);
+    if (!fast)
+        return;
+    QBuffer in;
+    in.setData(Bytes);
+    in.open(QIODevice::ReadOnly);
+    std::unique_ptr<TXmlNode> general;
+    try {
+        general = ReadXmlTreeGeneral(in, QStringLiteral("fuzz.OvLdx"));
+    } catch (const Exception &) {
+    }
+    // Accepting what the general reader refuses, or reading it otherwise, is a fault.
+    if (!general || !FuzzSameXmlTree(*fast, *general))
+        std::abort();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {
@@ -15,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
         return true;
     }();
     (void)registered;
+    FuzzCompareXmlReaders(FuzzBytes(Data, Size));
     RunRefusingQuietly([&] {
         QBuffer in;
         in.setData(FuzzBytes(Data, Size));

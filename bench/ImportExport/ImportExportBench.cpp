@@ -20,6 +20,8 @@
 #include <QXmlStreamReader>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 namespace
 {
 
@@ -224,23 +226,55 @@ void BM_XmlRead(benchmark::State &State)
 }
 BENCHMARK(BM_XmlRead)->Unit(benchmark::kMillisecond);
 
+qint64 XmlBareScan(const QString &Path)
+{
+    QFile f(Path);
+    f.open(QIODevice::ReadOnly);
+    QXmlStreamReader r(&f);
+    qint64 n = 0;
+    while (!r.atEnd()) {
+        if (r.readNext() == QXmlStreamReader::StartElement)
+            n += r.attributes().size();
+    }
+    return n;
+}
+
 void BM_XmlBareScan(benchmark::State &State)
 {
     QTemporaryDir dir;
     const QString path = WriteXmlFile(dir);
-    for (auto _ : State) {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        QXmlStreamReader r(&f);
-        qint64 n = 0;
-        while (!r.atEnd()) {
-            if (r.readNext() == QXmlStreamReader::StartElement)
-                n += r.attributes().size();
-        }
-        benchmark::DoNotOptimize(n);
-    }
+    for (auto _ : State)
+        benchmark::DoNotOptimize(XmlBareScan(path));
 }
 BENCHMARK(BM_XmlBareScan)->Unit(benchmark::kMillisecond);
+
+// The read against the bare scan, taken in turns in the same run so that the load of
+// the machine weighs on both alike: the counter "ratio" is read time over scan time.
+void BM_XmlReadOverBareScan(benchmark::State &State)
+{
+    QTemporaryDir dir;
+    const QString path = WriteXmlFile(dir);
+    double scan = 0;
+    double read = 0;
+    for (auto _ : State) {
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(XmlBareScan(path));
+        const auto t1 = std::chrono::steady_clock::now();
+        {
+            TXmlPanelLoader loader;
+            auto board = loader.LoadPanel(path);
+            benchmark::DoNotOptimize(board.get());
+        }
+        const auto t2 = std::chrono::steady_clock::now();
+        scan += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        read += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    }
+    const double n = static_cast<double>(State.iterations());
+    State.counters["scan_ms"] = scan / n;
+    State.counters["read_ms"] = read / n;
+    State.counters["ratio"] = scan > 0 ? read / scan : 0;
+}
+BENCHMARK(BM_XmlReadOverBareScan)->Unit(benchmark::kMillisecond);
 
 // What making the workpiece's items costs by itself (part of every read).
 void BM_CreateWorkpieceItems(benchmark::State &State)

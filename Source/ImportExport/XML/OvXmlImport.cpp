@@ -14,12 +14,25 @@ std::unique_ptr<TItemPlatte> TXmlPanelLoader::LoadPanel(const QString &FileName)
     if (!f.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("Datei kann nicht geöffnet werden: %1")
                             .arg(QDir::toNativeSeparators(FileName)));
-    return LoadFromDevice(f, QDir::toNativeSeparators(FileName));
+    const QString name = QDir::toNativeSeparators(FileName);
+    // Read straight from the mapped file: no copy of the text.
+    if (const uchar *mapped = f.size() > 0 ? f.map(0, f.size()) : nullptr) {
+        const QByteArrayView bytes(reinterpret_cast<const char *>(mapped), f.size());
+        std::unique_ptr<TXmlNode> root = ReadXmlTree(bytes, name);
+        f.unmap(const_cast<uchar *>(mapped));
+        return LoadFromTree(std::move(root), name);
+    }
+    return LoadFromDevice(f, name);
 }
 
 std::unique_ptr<TItemPlatte> TXmlPanelLoader::LoadFromDevice(QIODevice &Device, const QString &Name)
 {
-    std::unique_ptr<TXmlNode> root = ReadXmlTree(Device, Name);
+    return LoadFromTree(ReadXmlTree(Device, Name), Name);
+}
+
+std::unique_ptr<TItemPlatte> TXmlPanelLoader::LoadFromTree(std::unique_ptr<TXmlNode> Root, const QString &Name)
+{
+    std::unique_ptr<TXmlNode> root = std::move(Root);
     if (root->Name != QStringLiteral("ldffile"))
         return nullptr;
     TXmlNode *workpiece = root->Child(QStringLiteral("workpiece"));

@@ -21,6 +21,7 @@ public:
     std::unique_ptr<TItemPlatte> LoadFromDevice(QIODevice &Device, const QString &Name);
 
 private:
+    std::unique_ptr<TItemPlatte> LoadFromTree(std::unique_ptr<TXmlNode> Root, const QString &Name);
     std::unique_ptr<TItemBase> ReadItem(TXmlNode &Node);
 
     TXmlNameCache FNames;

@@ -1,9 +1,15 @@
 #include "ImportExport/XML/OvXmlNode.h"
 
 #include "Common/EkCommon.h"
+#include "ImportExport/XML/OvXmlFastScan.h"
 
+#include <QBuffer>
+
+#include <QHash>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <unordered_map>
 
 TXmlNode *TXmlNode::Child(const QString &AName) const
 {
@@ -58,25 +64,71 @@ void WriteXmlTree(const TXmlNode &Root, QIODevice &Device)
     w.writeEndDocument();
 }
 
+namespace
+{
+
+// The few distinct element and attribute names of a document, each held once: a node
+// shares its name instead of allocating a copy for every element and attribute.
+class TXmlNamePool
+{
+public:
+    QString Get(QStringView Name)
+    {
+        const size_t hash = qHash(Name);
+        const auto [first, last] = FIndex.equal_range(hash);
+        for (auto it = first; it != last; ++it)
+            if (FNames[it->second] == Name)
+                return FNames[it->second];
+        FNames.push_back(Name.toString());
+        FIndex.emplace(hash, FNames.size() - 1);
+        return FNames.back();
+    }
+
+private:
+    std::vector<QString> FNames;
+    std::unordered_multimap<size_t, size_t> FIndex;
+};
+
+} // namespace
+
 std::unique_ptr<TXmlNode> ReadXmlTree(QIODevice &Device, const QString &Name)
+{
+    const QByteArray bytes = Device.readAll();
+    return ReadXmlTree(QByteArrayView(bytes), Name);
+}
+
+std::unique_ptr<TXmlNode> ReadXmlTree(QByteArrayView Bytes, const QString &Name)
+{
+    if (std::unique_ptr<TXmlNode> fast = TryReadXmlTreeFast(Bytes))
+        return fast;
+    QByteArray bytes = QByteArray::fromRawData(Bytes.data(), Bytes.size());
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadXmlTreeGeneral(buffer, Name);
+}
+
+std::unique_ptr<TXmlNode> ReadXmlTreeGeneral(QIODevice &Device, const QString &Name)
 {
     QXmlStreamReader r(&Device);
     // Element and attribute names are matched as written; "xmlns" is an attribute here.
     r.setNamespaceProcessing(false);
     std::unique_ptr<TXmlNode> root;
     std::vector<TXmlNode *> stack;
+    TXmlNamePool names;
     while (!r.atEnd()) {
         switch (r.readNext()) {
         case QXmlStreamReader::StartElement: {
             TXmlNode *n = nullptr;
             if (stack.empty()) {
-                root = std::make_unique<TXmlNode>(r.name().toString());
+                root = std::make_unique<TXmlNode>(names.Get(r.name()));
                 n = root.get();
             } else {
-                n = stack.back()->AddChild(r.name().toString());
+                n = stack.back()->AddChild(names.Get(r.name()));
             }
-            for (const QXmlStreamAttribute &a : r.attributes())
-                n->Attrs.emplace_back(a.qualifiedName().toString(), a.value().toString());
+            const QXmlStreamAttributes attributes = r.attributes();
+            n->Attrs.reserve(static_cast<size_t>(attributes.size()));
+            for (const QXmlStreamAttribute &a : attributes)
+                n->Attrs.emplace_back(names.Get(a.qualifiedName()), a.value().toString());
             stack.push_back(n);
             break;
         }

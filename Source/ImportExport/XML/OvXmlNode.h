@@ -2,6 +2,7 @@
 // A small element tree: what the XML workpiece writer builds before it writes the file,
 // and what the reader reads the file into (so that it can look children up by name).
 
+#include <QByteArrayView>
 #include <QString>
 #include <memory>
 #include <utility>
@@ -37,5 +38,9 @@ public:
 // Writes Root as a UTF-8 document with its declaration, every level indented by two blanks.
 void WriteXmlTree(const TXmlNode &Root, QIODevice &Device);
 // Reads a document; raises Exception naming Name, the line and the column when the text
-// is not well-formed XML.
+// is not well-formed XML. Plain UTF-8 documents take a fast path; anything else the
+// general reader.
 std::unique_ptr<TXmlNode> ReadXmlTree(QIODevice &Device, const QString &Name);
+std::unique_ptr<TXmlNode> ReadXmlTree(QByteArrayView Bytes, const QString &Name);
+// The general reader alone (QXmlStreamReader): what the fast path must equal.
+std::unique_ptr<TXmlNode> ReadXmlTreeGeneral(QIODevice &Device, const QString &Name);
