@@ -1,6 +1,6 @@
 // An XML workpiece document (".OvLdx") read into a workpiece, evaluated and written
 // again as XML. Where the fast reader takes the text, its tree must equal the general
-// reader's.
+// reader's, and where the fast writer takes that tree, its bytes the stream writer's.
 
 #include "FuzzSupport.h"
 #include "ImportExport/XML/OvItemVisitorXml.h"
@@ -41,6 +41,15 @@ void FuzzCompareXmlReaders(const QByteArray &Bytes)
     // Accepting what the general reader refuses, or reading it otherwise, is a fault.
     if (!general || !FuzzSameXmlTree(*fast, *general))
         std::abort();
+    // So is writing the tree otherwise than the stream writer.
+    QByteArray written;
+    if (TryWriteXmlTreeFast(*fast, written)) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        WriteXmlTreeGeneral(*fast, out);
+        if (out.data() != written)
+            std::abort();
+    }
 }
 
 } // namespace

@@ -26,6 +26,8 @@ public:
     void SaveToFile(const QString &aFileName) const;
     void SaveToDevice(QIODevice &Device) const;
     const TExportOmissions &Omissions() const { return FOmissions; }
+    // The element tree built so far.
+    const TXmlNode &Tree() const { return *FRoot; }
 
 private:
     void WriteItem(TItemBase &Item, TXmlNode &Parent);

@@ -1,5 +1,6 @@
 #include "ImportExport/XML/OvXmlFastScan.h"
 
+#include <initializer_list>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -11,9 +12,10 @@ namespace
 struct TXmlFastGiveUp {
 };
 
+// Names without a colon: how the general reader splits prefixed names is its own affair.
 bool XmlFastNameStart(unsigned char C)
 {
-    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_' || C == ':';
+    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_';
 }
 
 bool XmlFastNameChar(unsigned char C)
@@ -65,34 +67,44 @@ private:
             ++FPos;
     }
 
-    // The declaration may name UTF-8 only; anything unusual in it is left to the
-    // general reader.
+    // The declaration in its strict form: version 1.0, then optionally the encoding
+    // UTF-8 and the standalone flag, in this order. Anything else is left to the general
+    // reader.
     void Declaration()
     {
-        const char *end = FPos;
-        while (end + 1 < FEnd && !(end[0] == '?' && end[1] == '>'))
-            ++end;
-        if (end + 1 >= FEnd)
+        FPos += 5; // "<?xml"
+        const auto pseudo = [this](std::string_view Name, std::initializer_list<std::string_view> Values) {
+            const char *save = FPos;
+            SkipBlanks();
+            if (FPos == save || !Starts(Name)) {
+                FPos = save;
+                return false;
+            }
+            FPos += Name.size();
+            SkipBlanks();
+            if (FPos >= FEnd || *FPos != '=')
+                throw TXmlFastGiveUp();
+            ++FPos;
+            SkipBlanks();
+            if (FPos >= FEnd || (*FPos != '"' && *FPos != '\''))
+                throw TXmlFastGiveUp();
+            const char quote = *FPos++;
+            for (const std::string_view value : Values)
+                if (static_cast<size_t>(FEnd - FPos) > value.size() && std::string_view(FPos, value.size()) == value
+                    && FPos[value.size()] == quote) {
+                    FPos += value.size() + 1;
+                    return true;
+                }
             throw TXmlFastGiveUp();
-        const std::string_view text(FPos + 5, static_cast<size_t>(end - FPos - 5));
-        for (const char c : text)
-            if (static_cast<unsigned char>(c) >= 0x80 || (static_cast<unsigned char>(c) < 0x20 && !XmlFastBlank(c)))
-                throw TXmlFastGiveUp();
-        const size_t encoding = text.find("encoding");
-        if (encoding != std::string_view::npos) {
-            std::string_view rest = text.substr(encoding + 8);
-            const size_t quote = rest.find_first_of("\"'");
-            if (quote == std::string_view::npos)
-                throw TXmlFastGiveUp();
-            rest = rest.substr(quote + 1);
-            const size_t close = rest.find_first_of("\"'");
-            const std::string_view name = rest.substr(0, close);
-            if (name.size() != 5 || (name != "UTF-8" && name != "utf-8"))
-                throw TXmlFastGiveUp();
-        }
-        if (text.find("version=\"1.0\"") == std::string_view::npos && text.find("version='1.0'") == std::string_view::npos)
+        };
+        if (!pseudo("version", { "1.0" }))
             throw TXmlFastGiveUp();
-        FPos = end + 2;
+        pseudo("encoding", { "UTF-8", "utf-8" });
+        pseudo("standalone", { "yes", "no" });
+        SkipBlanks();
+        if (!Starts("?>"))
+            throw TXmlFastGiveUp();
+        FPos += 2;
     }
 
     // Blanks, comments and processing instructions around the root element.
@@ -133,6 +145,9 @@ private:
             ++p;
         const std::string_view name(target, static_cast<size_t>(p - target));
         if (name.size() == 3 && (name[0] | 0x20) == 'x' && (name[1] | 0x20) == 'm' && (name[2] | 0x20) == 'l')
+            throw TXmlFastGiveUp();
+        // The target ends at a blank or at the end of the instruction.
+        if (p >= FEnd || (!XmlFastBlank(static_cast<unsigned char>(*p)) && !(*p == '?' && p + 1 < FEnd && p[1] == '>')))
             throw TXmlFastGiveUp();
         for (; p + 1 < FEnd; ++p)
             if (p[0] == '?' && p[1] == '>') {
@@ -350,9 +365,6 @@ private:
         auto open = [&](TXmlNode *Into) {
             ++FPos; // '<'
             QString name = Name();
-            // The general reader names a prefixed element by its local part.
-            if (name.contains(QLatin1Char(':')))
-                throw TXmlFastGiveUp();
             TXmlNode *node = nullptr;
             if (Into) {
                 node = Into->AddChild(name);

@@ -3,6 +3,7 @@
 // and what the reader reads the file into (so that it can look children up by name).
 
 #include <QByteArrayView>
+#include <QByteArray>
 #include <QString>
 #include <memory>
 #include <utility>
@@ -36,7 +37,13 @@ public:
 };
 
 // Writes Root as a UTF-8 document with its declaration, every level indented by two blanks.
+// Trees of plain elements with text or children take a fast path that writes the same
+// bytes as the stream writer; the rest goes to the stream writer.
 void WriteXmlTree(const TXmlNode &Root, QIODevice &Device);
+// The fast path alone: false (and Bytes unchanged) for a tree it leaves to the stream writer.
+bool TryWriteXmlTreeFast(const TXmlNode &Root, QByteArray &Bytes);
+// The stream writer alone (QXmlStreamWriter): what the fast path must equal.
+void WriteXmlTreeGeneral(const TXmlNode &Root, QIODevice &Device);
 // Reads a document; raises Exception naming Name, the line and the column when the text
 // is not well-formed XML. Plain UTF-8 documents take a fast path; anything else the
 // general reader.

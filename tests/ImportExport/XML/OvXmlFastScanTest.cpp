@@ -7,6 +7,7 @@
 #include "ImportExport/XML/OvXmlFastScan.h"
 #include "ImportExport/XML/OvXmlNode.h"
 #include "ItemTypes/OvItemTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -72,11 +73,12 @@ TEST(XmlFastScan, PlainDocumentsReadAsTheGeneralReaderReadsThem)
         { "references", "<a v=\"x &lt; &amp; &#65;&#x42; 'q' &gt;\" w='\"&apos;'>t &gt; &quot;u&quot; &#x20AC;</a>" },
         { "blanks in values", "<a v=\"a\tb\nc\r\nd\re\" w=\"&#9;&#10;\"/>" },
         { "line ends in text", "<a>one\r\ntwo\rthree\nfour</a>" },
-        { "comments and instructions", "<!-- c --><?pi x?>\n<a><!--x-->t<?q data?>u<b/>v</a><!-- end -->\n" },
+        { "comments and instructions", "<!-- c --><?pi x?>\n<a><!--x-->t<?q data?>u<b/>v<?e?></a><!-- end -->\n" },
         { "byte-order mark", "\xEF\xBB\xBF<?xml version=\"1.0\"?><a/>" },
+        { "full declaration", "<?xml version='1.0' encoding='utf-8' standalone='yes' ?>\n<a/>" },
         { "umlauts", "<a name=\"T\xC3\xBCr\">\xC3\x84nderung \xF0\x9F\x98\x80</a>" },
         { "blank-only text dropped", "<a>\n  <b>x</b>\n  \t</a>" },
-        { "names", "<a c-d=\"1\" e.f='2' _g=\"3\" xmlns=\"ldf\" x:y=\"4\"><h_1/></a>" },
+        { "names", "<a c-d=\"1\" e.f='2' _g=\"3\" xmlns=\"ldf\"><h_1/></a>" },
         { "blank in end tag", "<a><b></b ></a >" },
         { "entity and blanks", "<a>  &amp; x </a>" },
     };
@@ -110,13 +112,18 @@ TEST(XmlFastScan, EverythingElseGoesToTheGeneralReader)
         { "control character", "<a>\x01</a>" },
         { "name starting with a digit", "<3dplane/>" },
         { "prefixed element", "<a:b/>" },
+        { "prefixed attribute", "<a x:y=\"1\"/>" },
+        { "colons in an attribute name", "<a ::::value=\"1\"/>" },
         { "non-ASCII name", "<\xC3\xA4/>" },
         { "CDATA end in text", "<a>]]></a>" },
         { "reference to NUL", "<a>&#0;</a>" },
         { "reference giving a blank", "<a>&#32;</a>" },
         { "comment with double hyphen", "<a><!-- a -- b --></a>" },
+        { "instruction target without blank", "<?xm]]>x?><a/>" },
         { "xml instruction inside", "<a><?xml version=\"1.0\"?></a>" },
         { "version 1.1", "<?xml version=\"1.1\"?><a/>" },
+        { "unknown pseudo-attribute", "<?xml version=\"1.0\" encodgiTFn=U\"-8\"?><a/>" },
+        { "encoding before version", "<?xml encoding=\"UTF-8\" version=\"1.0\"?><a/>" },
         { "empty", "" },
     };
     for (const auto &c : cases)
@@ -148,5 +155,79 @@ TEST(XmlFastScan, WrittenDocumentsTakeTheFastPath)
         const std::unique_ptr<TXmlNode> general = FastScanGeneral(bytes);
         ASSERT_NE(general, nullptr) << name.toStdString();
         EXPECT_EQ(FastScanDifference(*fast, *general), QString()) << name.toStdString();
+    }
+}
+
+namespace
+{
+
+QByteArray FastWriteGeneral(const TXmlNode &Root)
+{
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    WriteXmlTreeGeneral(Root, b);
+    return b.data();
+}
+
+void ExpectFastWrite(const TXmlNode &Root, bool Accepted, const std::string &Name)
+{
+    SCOPED_TRACE(Name);
+    QByteArray fast;
+    EXPECT_EQ(TryWriteXmlTreeFast(Root, fast), Accepted);
+    if (Accepted) {
+        EXPECT_EQ(fast.toStdString(), FastWriteGeneral(Root).toStdString());
+    }
+}
+
+} // namespace
+
+TEST(XmlFastScan, FastWriterWritesTheStreamWritersBytes)
+{
+    const struct {
+        const char *Name;
+        QString Attribute;
+        QString Text;
+        bool Accepted;
+    } cases[] = {
+        { "plain", "1.5", "", true },
+        { "markup", "a<b>&\"c\" 'd'", "x<y>&\"z\" 'w'", true },
+        { "blank controls", "a\tb\nc\rd", "a\tb\nc\rd", true },
+        { "umlauts and emoji", QString::fromUtf8("T\xC3\xBCr \xF0\x9F\x98\x80"), QString::fromUtf8("\xC3\x84 \xE2\x82\xAC"), true },
+        { "other control", QString(QChar(0x1)), "", false },
+        { "lone surrogate", QString(QChar(0xD800)), "", false },
+        { "noncharacter", "", QString(QChar(0xFFFF)), false },
+    };
+    for (const auto &c : cases) {
+        TXmlNode root(QStringLiteral("ldffile"));
+        root.SetAttr(QStringLiteral("xmlns"), QStringLiteral("ldf"));
+        TXmlNode *item = root.AddChild(QStringLiteral("item"));
+        item->SetAttr(QStringLiteral("v"), c.Attribute);
+        item->AddChild(QStringLiteral("empty"));
+        TXmlNode *deep = item->AddChild(QStringLiteral("a"))->AddChild(QStringLiteral("b"));
+        deep->Text = c.Text;
+        deep->SetAttr(QStringLiteral("w"), QStringLiteral("2"));
+        ExpectFastWrite(root, c.Accepted, c.Name);
+    }
+
+    // Text beside children is laid out by the stream writer.
+    TXmlNode mixed(QStringLiteral("a"));
+    mixed.Text = QStringLiteral("t");
+    mixed.AddChild(QStringLiteral("b"));
+    ExpectFastWrite(mixed, false, "mixed");
+    TXmlNode lone(QStringLiteral("a"));
+    ExpectFastWrite(lone, true, "empty root");
+
+    // Every sample document as the workpiece writer builds it.
+    RegisterOvItemTypes();
+    const QDir dir(QStringLiteral(OV_TESTDATA_DIR "/sample/documents"));
+    for (const QString &name : dir.entryList({ "*.ldf" }, QDir::Files)) {
+        TDocumentFileScope scope(dir.filePath(name));
+        TStreamer s;
+        s.OpenFile(dir.filePath(name));
+        std::unique_ptr<TItemBase> item = s.ReadItem(nullptr);
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        TItemVisitorXml w(-1);
+        w.VisitItem(item.get());
+        ExpectFastWrite(w.Tree(), true, name.toStdString());
     }
 }
