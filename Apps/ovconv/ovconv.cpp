@@ -115,6 +115,8 @@ int main(int argc, char *argv[])
             const QFileInfo info(ini);
             RegisterDxfPage();
             GlobalConfigInitialize(info.absoluteDir().filePath(info.completeBaseName()));
+            // A tool reads the settings; it never writes them back.
+            GlbCfgList()->SetWriteProtected(true);
             config.Active = true;
         }
         TFileFilterList &list = FileFilterList();

@@ -32,10 +32,13 @@ TOvSimSession::TOvSimSession(const TOvSimSettings &Settings)
         if (!info.isFile())
             throw Exception(QStringLiteral("%1: Datei nicht gefunden").arg(Settings.Ini));
         GlobalConfigInitialize(info.absoluteDir().filePath(info.completeBaseName()));
+        // A tool reads the settings; it never writes them back.
+        GlbCfgList()->SetWriteProtected(true);
         FConfig.Active = true;
     } else {
         try {
             GlobalConfigInitialize();
+            GlbCfgList()->SetWriteProtected(true);
             FConfig.Active = true;
         } catch (const EIniFileNotFound &) {
             FConfig.Active = false; // no settings: the system's own post-processor

@@ -139,7 +139,7 @@ void TGlbCfgList::SaveToFile(const QString &AFileName)
         return;
     for (TGlbCfgBase *page : FList)
         page->SaveIni(*FIni);
-    if (!FReadOnly && !FileIsReadOnly(FIni->FileName()))
+    if (!FReadOnly && !FWriteProtected && !FileIsReadOnly(FIni->FileName()))
         FIni->UpdateFile();
 }
 

@@ -52,6 +52,10 @@ public:
 
     QString FileName() const;
     bool ReadOnly() const { return FReadOnly; }
+    // For programs that only read the settings (the command-line tools): the file is
+    // never written, whatever the pages hold when they are freed.
+    void SetWriteProtected(bool Value) { FWriteProtected = Value; }
+    bool WriteProtected() const { return FWriteProtected; }
     TCustomIniFile *Ini() const { return FIni.get(); }
     const std::vector<TGlbCfgBase *> &Pages() const { return FList; }
     const QString &ProgramFileName() const { return FProgramFileName; }
@@ -65,6 +69,7 @@ private:
     std::unique_ptr<TCustomIniFile> FIni;
     std::vector<TGlbCfgBase *> FList; // registration order, not owned
     bool FReadOnly = false;
+    bool FWriteProtected = false;
     QString FProgramFileName;
 };
 

@@ -68,6 +68,11 @@ TEST_F(TOvSimTool, MovesListsEveryInterpolationWithItsTimeAndEnd)
     EXPECT_TRUE(lines.contains(QStringLiteral("4 G3 1570.796 800.000 100.000 0.000"))) << result.Out.toStdString();
     EXPECT_EQ(lines.last(), QStringLiteral("total 3170.796"));
     EXPECT_TRUE(result.Err.isEmpty()) << result.Err.toStdString();
+    // The tool reads the settings and leaves the file as it was.
+    QFile app(ini);
+    ASSERT_TRUE(app.open(QIODevice::ReadOnly));
+    EXPECT_EQ(app.readAll().toStdString(), "[Machines]\r\nList=M1\r\nSelected=1\r\n[M1]\r\nPostprocessor=16\r\nIni="
+                  + Dir.filePath(QStringLiteral("pp.ini")).toStdString() + "\r\n");
 }
 
 TEST_F(TOvSimTool, PlayStopsAtBreakpointsAndEndsAtTheProgramsTime)
