@@ -28,6 +28,23 @@ bool XmlFastBlank(unsigned char C)
     return C == ' ' || C == '\t' || C == '\n' || C == '\r';
 }
 
+// UTF-8 to text, keeping a leading U+FEFF: the plain conversion takes it for a
+// byte-order mark and drops it.
+QString XmlFastFromUtf8(const char *Bytes, qsizetype Size)
+{
+    QString out;
+    while (Size >= 3 && static_cast<unsigned char>(Bytes[0]) == 0xEF && static_cast<unsigned char>(Bytes[1]) == 0xBB
+           && static_cast<unsigned char>(Bytes[2]) == 0xBF) {
+        out += QChar(0xFEFF);
+        Bytes += 3;
+        Size -= 3;
+    }
+    if (out.isEmpty())
+        return QString::fromUtf8(Bytes, Size);
+    out += QString::fromUtf8(Bytes, Size);
+    return out;
+}
+
 class TXmlFastScanner
 {
 public:
@@ -222,13 +239,13 @@ private:
         for (const char *p = From; p < To && plain; ++p)
             plain = *p != '&' && *p != '\r' && !(Attribute && (*p == '\t' || *p == '\n'));
         if (plain)
-            return QString::fromUtf8(From, To - From);
+            return XmlFastFromUtf8(From, To - From);
         QString out;
         out.reserve(To - From);
         const char *run = From;
         const auto flush = [&](const char *Until) {
             if (Until > run)
-                out += QString::fromUtf8(run, Until - run);
+                out += XmlFastFromUtf8(run, Until - run);
         };
         for (const char *p = From; p < To;) {
             const char c = *p;

@@ -81,6 +81,7 @@ TEST(XmlFastScan, PlainDocumentsReadAsTheGeneralReaderReadsThem)
         { "names", "<a c-d=\"1\" e.f='2' _g=\"3\" xmlns=\"ldf\"><h_1/></a>" },
         { "blank in end tag", "<a><b></b ></a >" },
         { "entity and blanks", "<a>  &amp; x </a>" },
+        { "U+FEFF inside", "<a y='\xEF\xBB\xBF\xEF\xBB\xBFp;&#66;\xEF\xBB\xBFq'>\xEF\xBB\xBFt</a>" },
     };
     for (const auto &c : cases)
         ExpectFastScan(c.Text, true, c.Name);
