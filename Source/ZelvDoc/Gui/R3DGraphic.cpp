@@ -95,11 +95,8 @@ TFr3DGraphic::TFr3DGraphic(QWidget *parent)
     FActResetRotation->setObjectName(QStringLiteral("ActResetRotation"));
     connect(FActResetRotation, &QAction::triggered, this, [this] { TurnOrigin(); });
     // Each button in a group of its own that allows all buttons up: plain toggles.
-    for (QAction *a : { FActTransparent, FActAnimated }) {
+    for (QAction *a : { FActTransparent, FActAnimated })
         ToolBar()->addAction(a);
-        if (auto *button = qobject_cast<QToolButton *>(ToolBar()->widgetForAction(a)))
-            button->setFixedSize(33, 33);
-    }
 
     FPanelZoomEdge = new QToolButton(this);
     FPanelZoomEdge->setObjectName(QStringLiteral("PanelZoomEdge"));
@@ -182,10 +179,22 @@ void TFr3DGraphic::DrawContents()
         FInvalid = false;
         if (FFitPending) {
             FFitPending = false;
+            ViewChanging();
             AutoScale();
+            ViewChanged();
         }
     }
     TFr3DRealWorld::DrawContents();
+}
+
+void TFr3DGraphic::Rescale()
+{
+    if (FInvalid) {
+        FFitPending = true;
+        Redraw();
+        return;
+    }
+    TFr3DRealWorld::Rescale();
 }
 
 void TFr3DGraphic::ShowAnimationStep()

@@ -9,7 +9,8 @@
 //     auto *view = new TFr3DGraphic(parent);
 //     view->SetZelvDoc(doc);
 //     view->SetViewPlane(3);       // one of the standard planes 0..5, animated by default
-// ActTransparent and ActAnimated are toggle actions on the view toolbar.
+// ActTransparent and ActAnimated are toggle actions on the view toolbar. A document
+// feeds the display list of one drawer at a time: two views need two documents.
 
 #include "ZelvDoc/Gui/Fr3DRealWorld.h"
 #include "ZelvDoc/OvZelvDocTypes.h"
@@ -52,6 +53,9 @@ public:
 
     void NotifyDisplayChanged(IInterface *ASender) override;
     void DrawContents() override;
+    // Fits the view to the document; with display lists waiting to be rebuilt, right
+    // after their rebuild.
+    void Rescale() override;
 
 protected:
     // Draws the document into the display lists (the drawer's Draw).

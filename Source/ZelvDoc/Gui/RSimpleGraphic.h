@@ -7,7 +7,8 @@
 // Usage:
 //     auto *view = new TFrSimpleGraphic(parent);
 //     view->SetZelvDoc(doc);   // any ISimpleZelvDoc; null shows nothing
-// The frame shares the document; it stops listening when given another one or null.
+// The frame shares the document; it stops listening when given another one or null. A
+// document feeds the display list of one drawer at a time: two views need two documents.
 
 #include "ZelvDoc/Gui/FrRealWorld.h"
 #include "ZelvDoc/OvZelvDocTypes.h"

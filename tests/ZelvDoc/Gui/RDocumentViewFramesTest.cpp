@@ -161,3 +161,4 @@ TEST_F(ViewFramesTest, AnAnimatedViewChangeEndsExactlyOnThePlane)
     EXPECT_TRUE(frame.Transparent());
     EXPECT_TRUE(frame.ActTransparent()->isChecked());
 }
+
