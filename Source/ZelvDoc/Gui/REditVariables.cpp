@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -58,6 +59,27 @@ private:
     TFrEditVariable &FFrame;
 };
 
+namespace
+{
+
+class TEditVariableFilling
+{
+public:
+    explicit TEditVariableFilling(bool &Flag)
+        : FFlag(Flag)
+    {
+        FFlag = true;
+    }
+    ~TEditVariableFilling() { FFlag = false; }
+    TEditVariableFilling(const TEditVariableFilling &) = delete;
+    TEditVariableFilling &operator=(const TEditVariableFilling &) = delete;
+
+private:
+    bool &FFlag;
+};
+
+} // namespace
+
 TFrEditVariable::TFrEditVariable(QWidget *parent)
     : TEkFrame(parent)
 {
@@ -69,8 +91,9 @@ TFrEditVariable::TFrEditVariable(QWidget *parent)
     for (int c = 0; c < TVariableEditModel::ColumnCount; ++c)
         headers.append(FModel.CellText(0, c));
     FGrid->setHorizontalHeaderLabels(headers);
-    FGrid->verticalHeader()->hide();
-    FGrid->horizontalHeader()->setStretchLastSection(true);
+    // The row header is the handle by which a row is dragged to another place.
+    FGrid->verticalHeader()->setMinimumWidth(12);
+    FGrid->verticalHeader()->viewport()->installEventFilter(this);
     FGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     FGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
     FGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
@@ -98,6 +121,8 @@ TFrEditVariable::TFrEditVariable(QWidget *parent)
     FGrid->addActions({ FActAddRow, FActInsertRow, FActDeleteRow });
 
     connect(FGrid, &QTableWidget::currentCellChanged, this, [this](int Row, int Col, int, int) {
+        if (FFilling)
+            return;
         // The value cannot be chosen; every choice commits and refreshes.
         if (Col == TVariableEditModel::colValue && Row >= 0) {
             FGrid->setCurrentCell(Row, TVariableEditModel::colComment);
@@ -176,8 +201,14 @@ void TFrEditVariable::Select(int Row, int Col)
 
 void TFrEditVariable::UpdateGrid()
 {
+    // Removing the current row moves the current cell, which refreshes again: not
+    // while the grid is being filled.
+    if (FFilling)
+        return;
+    const TEditVariableFilling filling(FFilling);
     const int rows = FModel.RowCount() - 1;
     FGrid->setRowCount(rows);
+    FGrid->setVerticalHeaderLabels(QStringList(rows, QString()));
     const QSignalBlocker block(FGrid);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < TVariableEditModel::ColumnCount; ++c) {
@@ -253,6 +284,22 @@ bool TFrEditVariable::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (!FGrid)
         return false;
+    if (Watched == FGrid->verticalHeader()->viewport()) {
+        if (Event->type() == QEvent::MouseButtonPress) {
+            FDragRow = FGrid->verticalHeader()->logicalIndexAt(static_cast<QMouseEvent *>(Event)->position().toPoint());
+        } else if (Event->type() == QEvent::MouseButtonRelease && FDragRow >= 0) {
+            const int from = std::exchange(FDragRow, -1);
+            const int to = FGrid->verticalHeader()->logicalIndexAt(static_cast<QMouseEvent *>(Event)->position().toPoint());
+            TVariableList *list = VariableList();
+            if (list && to >= 0 && to != from && from < list->Count() && to < list->Count()) {
+                CancelEditMode();
+                const int col = std::max(FGrid->currentColumn(), int(TVariableEditModel::colName));
+                FModel.MoveRow(from + 1, to + 1);
+                Select(to + 1, col);
+            }
+        }
+        return false;
+    }
     if (Event->type() == QEvent::KeyPress && GridKey(static_cast<QKeyEvent *>(Event)))
         return true;
     // Leaving the grid commits.

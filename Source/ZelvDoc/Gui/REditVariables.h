@@ -4,7 +4,8 @@
 // cell's text is committed one second after the last keystroke, when another cell is
 // chosen, when the grid is left and on Enter or Tab; committing an expression never
 // creates the names it uses. Ctrl+Insert inserts a variable, Ctrl+Delete deletes one,
-// Ctrl+Down adds one; the pop-up menu offers the same. The grid follows the list's
+// Ctrl+Down adds one; the pop-up menu offers the same. A row dragged by its row header
+// to another row moves the variable there. The grid follows the list's
 // changes until the list is replaced, detached (null) or destroyed.
 //
 // Usage: frame->SetVariableList(&doc.Local()); the frame does not own the list.
@@ -60,4 +61,6 @@ private:
     QAction *FActDeleteRow = nullptr;
     int FEditorRow = -1;
     int FEditorCol = -1;
+    int FDragRow = -1;
+    bool FFilling = false;
 };

@@ -8,6 +8,7 @@
 
 #include "ItemTypes/OvSimpleVariables.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -110,6 +111,22 @@ TEST_F(EditFramesTest, EnterInTheLastCommentAddsARowAndCtrlDeleteRemovesIt)
     EXPECT_EQ(Local->Variable(0)->Name(), QString());
     QTest::keyClick(Frame.Grid(), Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(Local->Count(), 1); // the unnamed variable is reused
+}
+
+TEST_F(EditFramesTest, DraggingARowMovesTheVariable)
+{
+    for (const char *name : { "A", "B", "C" })
+        Local->Add(QString::fromLatin1(name), QStringLiteral("1"), QString());
+    QHeaderView *header = Frame.Grid()->verticalHeader();
+    const auto rowAt = [header](int Row) { return QPoint(header->width() / 2, header->sectionViewportPosition(Row) + 3); };
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, rowAt(0));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, rowAt(2));
+    ASSERT_EQ(Local->Count(), 3);
+    EXPECT_EQ(Local->Variable(0)->Name(), QStringLiteral("B"));
+    EXPECT_EQ(Local->Variable(2)->Name(), QStringLiteral("A"));
+    EXPECT_EQ(Frame.Grid()->currentRow(), 2);
+    EXPECT_EQ(Cell(3, TVariableEditModel::colName), QStringLiteral("A"));
+    EXPECT_EQ(Cell(1, TVariableEditModel::colNumber), QStringLiteral("1"));
 }
 
 TEST_F(EditFramesTest, AListThatGoesAwayLeavesOneEmptyRow)
