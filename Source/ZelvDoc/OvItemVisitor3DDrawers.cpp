@@ -62,6 +62,15 @@ TVektor FromFace3d(int Code, const TVektor &P)
     return Code == 0 ? P : TransformVektor(-Code, P);
 }
 
+// V turned about the axis through A with the unit direction U by Phi (radians).
+TVektor TurnAboutAxis3d(const TVektor &V, const TVektor &A, const TVektor &U, Extended Phi)
+{
+    const TVektor p = V - A;
+    const Extended c = std::cos(Phi);
+    const Extended s = std::sin(Phi);
+    return A + p * c + (U * p) * s + U * (U.SkalarProdukt(p) * (1 - c));
+}
+
 // 17 points of a circle (the first repeated at the end).
 TVektorDynArray CirclePoints3d(const TVektor &C, const TVektor &A, const TVektor &B)
 {
@@ -466,14 +475,17 @@ void TItem3DDispDrawer::VisitItemKontur(TItemKontur *Item)
     const TVektor dir = SideDirection3d(side);
     const Extended r = Item->Diameter().Value() / 2;
     const TColor colour = Colour3d(TGlbCfgItemColors::icStartpunkt);
+    const bool pocket = Item->IsTasche().Value();
     if (r > 1e-12L) {
         TVektor a, b;
         RadiusVectors3d(dir, r, a, b);
         const TVektor top = SpiegelZ(corrFace);
         const TVektor bottom = SpiegelZ(corrDepth);
-        AddCircle(Item, cDepthSide, bottom, dir, r, colour, psDash, cClear3d, tmAllways, 0);
+        AddCircle(Item, cDepthSide, bottom, dir, r, colour, psDash,
+            pocket ? TEkBrush { colour, bsCross } : cClear3d, tmAllways, 0);
         AddCircle(Item, cDepthSide, top, dir, r, colour, psSolid, cClear3d, tmAllways, 0);
-        AddCircle(Item, side, top, dir, r, colour, psSolid, cClear3d, tmAllways, 0);
+        AddCircle(Item, side, top, dir, r, colour, psSolid, pocket ? TEkBrush { colour, bsSolid } : cClear3d,
+            tmAllways, 0);
         AddJoins(Item, CirclePoints3d(bottom, a, b), CirclePoints3d(top, a, b), colour, 0);
     }
     AddPriorityLabel(Item, SpiegelZ(Item->DoTransformation(face)));
@@ -517,10 +529,38 @@ void TItem3DDispDrawer::VisitItemNut(TItemNut *Item)
     TVektor q1, q2, q3, q4;
     GetNutLines(Item, q1, q2, q3, q4);
     const int side = Item->Side();
+    const int t = SeiteZuTransformCode(side);
+    // In the face frame: the face plane's height and the groove axis, at the face unless
+    // the slope refers to the bottom. A sloped groove is the upright one turned about
+    // that axis; its face corners lie along the turned side direction.
+    const TVektor startRef = Item->GetRefPoint(Item->P0());
+    const TVektor endRef = Item->GetRefPoint(Item->P1());
+    const Extended faceZ = ToFace3d(t, Item->ProjToSide(side, startRef)).z;
+    TVektor a = ToFace3d(t, startRef);
+    TVektor b = ToFace3d(t, endRef);
+    if (!Item->SlopeRefBottom()) {
+        a.z = faceZ;
+        b.z = faceZ;
+    }
+    Extended slope = Item->Slope().Value() * Pi / 180;
+    if (Item->SlopeInvert())
+        slope = -slope;
+    const TVektor axis = Normiere(b - a);
+    const bool turned = std::fabs(slope) > 1e-12L && axis != NullVektor;
+    TVektor up { 0, 0, ToFace3d(t, startRef).z > faceZ ? Extended(-1) : Extended(1) };
+    if (turned)
+        up = TurnAboutAxis3d(up, NullVektor, axis, slope);
     TVektorDynArray bottom, face;
     for (const TVektor &q : { q1, q2, q3, q4 }) {
-        bottom.push_back(SpiegelZ(Item->DoTransformation(q)));
-        face.push_back(SpiegelZ(Item->DoTransformation(Item->ProjToSide(side, q))));
+        TVektor low = ToFace3d(t, q);
+        if (turned)
+            low = TurnAboutAxis3d(low, a, axis, slope);
+        TVektor high = low;
+        if (std::fabs(up.z) > 1e-9L)
+            high = low + up * ((faceZ - low.z) / up.z);
+        high.z = faceZ;
+        bottom.push_back(SpiegelZ(Item->DoTransformation(FromFace3d(t, low))));
+        face.push_back(SpiegelZ(Item->DoTransformation(FromFace3d(t, high))));
     }
     const TColor colour = Colour3d(TGlbCfgItemColors::icNuten);
     AddPoly(Item, side, face, true, colour, psSolid, cClear3d, tmAllways, 0);

@@ -33,6 +33,17 @@ bool DocSetting(bool (TGlbCfgSystem::*Get)() const)
     return s && (s->*Get)();
 }
 
+// The point an item ends at, for the next one to start from: the end of a contour
+// element or a groove, else the item's position.
+TPointRef &DocItemEndPoint(TItemBase &Item)
+{
+    if (auto *element = dynamic_cast<TItemKonturElement *>(&Item))
+        return element->PEnd();
+    if (auto *groove = dynamic_cast<TItemNut *>(&Item))
+        return groove->P1();
+    return Item.Position();
+}
+
 } // namespace
 
 // ----- Item changers ------------------------------------------------------------------------
@@ -596,6 +607,7 @@ void TZelvDoc::PostEdItem()
         TSimpleZelvDoc::AddItem(std::move(FNewItem), nullptr);
     CloseEditUndo();
     item->EvaluateAll(false);
+    MagicPoint().Assign(DocItemEndPoint(*item));
     EndEdit();
     FAktItem = nullptr;
     Modified();
@@ -642,8 +654,10 @@ void TZelvDoc::CloneEdItem()
         item->RestoreParams();
         DrawItemToDispList(item);
     }
+    TItemBase *added = copy.get();
     TSimpleZelvDoc::AddItem(std::move(copy), target);
     CloseEditUndo();
+    MagicPoint().Assign(DocItemEndPoint(*added));
 }
 
 void TZelvDoc::ReverseItem()
@@ -941,6 +955,16 @@ void TZelvDoc::ExportSelection(const QString &AFileName)
     auto temp = TSimpleZelvDoc::CreateInterfaced();
     FSelectList.CloneSelectedTo(*temp->ItemPlatte());
     temp->EvaluateAll(false);
+    // The copies' variables keep their expressions here, not the values they had.
+    const TVariableList *own = VarLocal();
+    if (TVariableList *copied = temp->VarLocal(); own && copied) {
+        for (int i = 0; i < copied->Count(); ++i) {
+            TVariable *v = copied->Variable(i);
+            const int at = own->IndexOf(v->Name());
+            if (at >= 0)
+                v->SetExpression(own->Variable(at)->Expression());
+        }
+    }
     if (!temp->SaveToFile(AFileName))
         throw Exception(QStringLiteral("%1: nicht gespeichert").arg(AFileName));
 }

@@ -1,6 +1,6 @@
 // The 3D display list of a workpiece and the 3D item drawer: proxies back to the items,
 // deletion by item, nested contour lists, drillings on the bottom face, working planes,
-// master items and rectangular pockets.
+// master items, rectangular pockets, sloped grooves and pocket contours.
 
 #include "ZelvDoc/OvItemVisitor3DDrawers.h"
 
@@ -237,4 +237,102 @@ TEST_F(Item3DDrawerTest, ThePanelBoxHasSixFacesAndSelectableInvisibleEdges)
     }
     EXPECT_EQ(faces, 6);
     EXPECT_EQ(pickEdges, 24);
+}
+
+namespace
+{
+
+struct TGrooveFaces {
+    TVektorDynArray Face, Bottom;
+};
+
+double MeanY3d(const TVektorDynArray &P)
+{
+    double sum = 0;
+    for (const TVektor &v : P)
+        sum += double(v.y);
+    return P.empty() ? 0 : sum / double(P.size());
+}
+
+double SpanY3d(const TVektorDynArray &P)
+{
+    double lo = 1e300, hi = -1e300;
+    for (const TVektor &v : P) {
+        lo = std::min(lo, double(v.y));
+        hi = std::max(hi, double(v.y));
+    }
+    return hi - lo;
+}
+
+} // namespace
+
+// A groove along X at Y 100, 10 wide and 10 deep, seen with and without slope: turned
+// about its axis, the bottom keeps its width and leans to one side, the face cut widens
+// by 1 / cos(slope).
+TEST_F(Item3DDrawerTest, ASlopedGrooveLeansAboutItsAxis)
+{
+    auto *groove = Add<TItemNut>();
+    groove->P0().SetRef({ 100, 100, -10 });
+    groove->P1().SetRef({ 300, 100, -10 });
+    groove->Width().SetValue(10);
+    const auto faces = [&] {
+        Draw(FBoard.get());
+        TGrooveFaces r;
+        for (T3dDisplayItem *i : Of(groove))
+            if (auto *p = dynamic_cast<T3dDisplayPolygon *>(i))
+                (p->Side() == 0 ? r.Face : r.Bottom) = p->AsArray();
+        return r;
+    };
+    struct TCase {
+        double Slope;
+        bool Invert, RefBottom;
+        double FaceSpan, BottomSpan, BottomMeanY;
+    };
+    const double s45 = std::sqrt(0.5);
+    const TCase cases[] = {
+        { 0, false, false, 10, 10, 100 },
+        { 45, false, false, 10 / s45, 10 * s45, 100 + 10 * s45 },
+        { 45, true, false, 10 / s45, 10 * s45, 100 - 10 * s45 },
+        // About the bottom's axis the bottom stays where it is, the face moves.
+        { 45, false, true, 10 / s45, 10 * s45, 100 },
+    };
+    for (const TCase &c : cases) {
+        groove->Slope().SetValue(c.Slope);
+        groove->SetSlopeInvert(c.Invert);
+        groove->SetSlopeRefBottom(c.RefBottom);
+        const TGrooveFaces f = faces();
+        ASSERT_EQ(f.Face.size(), 4u) << c.Slope;
+        ASSERT_EQ(f.Bottom.size(), 4u) << c.Slope;
+        const std::string label = std::to_string(c.Slope) + (c.Invert ? " inverted" : "") + (c.RefBottom ? " bottom" : "");
+        EXPECT_NEAR(SpanY3d(f.Face), c.FaceSpan, 1e-6) << label;
+        EXPECT_NEAR(SpanY3d(f.Bottom), c.BottomSpan, 1e-6) << label;
+        EXPECT_NEAR(MeanY3d(f.Bottom), c.BottomMeanY, 1e-6) << label;
+        for (const TVektor &v : f.Face) {
+            EXPECT_NEAR(double(v.z), double(f.Face[0].z), 1e-9) << label;
+        }
+        if (!c.RefBottom) {
+            EXPECT_NEAR(MeanY3d(f.Face), 100, 1e-6) << label;
+        }
+    }
+}
+
+TEST_F(Item3DDrawerTest, APocketContourShowsItsStartHatchedAndFilled)
+{
+    auto *contour = Add<TItemKontur>();
+    contour->Diameter().SetValue(20);
+    auto *line = Add<TItemLine>(contour);
+    line->P0().SetRef({ 100, 100, -5 });
+    line->P1().SetRef({ 200, 100, -5 });
+    const TColor start = Colour3dTest(TGlbCfgItemColors::icStartpunkt);
+    for (const bool pocket : { false, true }) {
+        contour->IsTasche().SetValue(pocket);
+        Draw(FBoard.get());
+        int crossed = 0, filled = 0;
+        for (T3dDisplayItem *i : Of(contour)) {
+            crossed += i->Brush().Style == bsCross && i->Brush().Color == start;
+            filled += i->Brush().Style == bsSolid && i->Brush().Color == start;
+        }
+        EXPECT_EQ(crossed, pocket ? 1 : 0) << pocket;
+        EXPECT_EQ(filled, pocket ? 1 : 0) << pocket;
+    }
 }

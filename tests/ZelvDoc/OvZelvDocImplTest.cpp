@@ -277,3 +277,45 @@ TEST_F(ZelvDocImplTest, TurningTheSelectionWithACopyKeepsTheOriginal)
     EXPECT_EQ(a->GetRefPoint(a->P0()).x, x);
     FDoc->CancelEdItem();
 }
+
+TEST_F(ZelvDocImplTest, PostingOrCloningAnItemLeavesItsEndInTheMagicPoint)
+{
+    TItemLine *a = Line({ 0, 0, 0 }, { 100, 40, 0 });
+    FDoc->SetEditor(&FEditor);
+    FDoc->SetAktItem(a);
+    FDoc->EditAktItem();
+    a->P1().SetRef({ 120, 50, 0 });
+    FDoc->PostEdItem();
+    EXPECT_DOUBLE_EQ(MagicPoint().Ref().x, 120);
+    EXPECT_DOUBLE_EQ(MagicPoint().Ref().y, 50);
+
+    FDoc->SetAktItem(a);
+    FDoc->EditAktItem();
+    a->P1().SetRef({ 300, 70, 0 });
+    FDoc->CloneEdItem();
+    ASSERT_EQ(FDoc->ItemPlatte()->Count(), 2);
+    // The copy keeps the change, the edited line its old end.
+    EXPECT_DOUBLE_EQ(a->GetRefPoint(a->P1()).x, 120);
+    EXPECT_DOUBLE_EQ(MagicPoint().Ref().x, 300);
+    EXPECT_DOUBLE_EQ(MagicPoint().Ref().y, 70);
+}
+
+TEST_F(ZelvDocImplTest, ExportedSelectionKeepsTheExpressionsOfItsVariables)
+{
+    FDoc->VarLocal()->Add(QStringLiteral("L"), QStringLiteral("800/2"), QStringLiteral("Länge"));
+    TItemLine *a = Line({ 0, 0, 0 }, { 100, 0, 0 });
+    a->P1().PosX().SetExpression(QStringLiteral("L"));
+    FDoc->EvaluateAll(false);
+    EXPECT_DOUBLE_EQ(a->GetRefPoint(a->P1()).x, 400);
+    FDoc->SelectItem(a);
+    const QString name = DataDir() + QStringLiteral("/auswahl.ldf");
+    FDoc->ExportSelection(name);
+
+    auto back = TSimpleZelvDoc::CreateInterfaced();
+    QString file = name;
+    ASSERT_TRUE(back->LoadFromFile(file));
+    const int at = back->VarLocal()->IndexOf(QStringLiteral("L"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(back->VarLocal()->Variable(at)->Expression(), QStringLiteral("800/2"));
+    ASSERT_EQ(back->ItemPlatte()->Count(), 1);
+}

@@ -54,6 +54,8 @@ public:
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    // The view toolbar, for the buttons of derived frames.
+    QToolBar *ToolBar() const { return FToolBar; }
 
 private:
     void Paint();

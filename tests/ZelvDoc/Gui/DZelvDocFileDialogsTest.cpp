@@ -1,0 +1,230 @@
+// The document file dialogs: the file types from the filter registry (with and without
+// the all-files entry), the type chosen from a file's extension, the preview with its
+// dimensions and its error line for a damaged file, read-only targets of saving, and
+// the chosen types kept in the settings file.
+
+#include "ZelvDoc/Gui/DZelvDocFileDialogs.h"
+#include "ZelvDoc/Gui/RSimpleGraphic.h"
+#include "ZelvDoc/Gui/RZelvDocPreview.h"
+
+#include "Common/EkInifilesExt.h"
+#include "GlobalConfig/OvGlbCfgSystem.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ZelvDoc/OvFileFilters.h"
+#include "ZelvDoc/OvZelvDocDrawers.h"
+#include "ZelvDoc/OvZelvDocModule.h"
+#include "ZelvDocTestEnv.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// A second format beside the native one, as the DXF filter registers itself.
+class TDialogTestFilter : public TCustomFileFilter, public virtual ISingleImporter, public virtual IExporter
+{
+public:
+    QString GetDescription() const override { return QStringLiteral("DXF-Zeichnung"); }
+    void GetExtensions(QStringList &List) const override { List.append(QStringLiteral("dxf")); }
+    bool MatchesExt(const QString &Ext) const override { return Ext.compare(QStringLiteral("dxf"), Qt::CaseInsensitive) == 0; }
+    std::unique_ptr<TItemBase> Import(QString &) override { return nullptr; }
+    bool Export(QString &, TItemBase *) override { return false; }
+    bool IsDocumentFormat() const override { return false; }
+};
+
+class FileDialogsTest : public ZelvDocEnvTest
+{
+protected:
+    void SetUp() override
+    {
+        ZelvDocEnvTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        StartConfiguration();
+        FileFilterList().Add(Filter);
+    }
+    void TearDown() override
+    {
+        FileFilterList().Remove(Filter.get());
+        ZelvDocEnvTest::TearDown();
+    }
+    // Runs one dialog of Dialogs, noting what it offered, and answers Answer.
+    struct TSeen {
+        QStringList Filters;
+        QString Selected;
+        bool HasPreview = false;
+        QString Suffix;
+    };
+    static void Answer(TdmZelvDocFileDialogs &Dialogs, TSeen &Seen, const QStringList &Answer)
+    {
+        Dialogs.OnExecute = [&Seen, Answer](QFileDialog &D) {
+            Seen.Filters = D.nameFilters();
+            Seen.Selected = D.selectedNameFilter();
+            Seen.HasPreview = D.findChild<TZelvDocPreview *>() != nullptr;
+            Seen.Suffix = D.defaultSuffix();
+            return Answer;
+        };
+    }
+    std::shared_ptr<TDialogTestFilter> Filter = std::make_shared<TDialogTestFilter>();
+    TdmZelvDoc Module;
+};
+
+} // namespace
+
+TEST(FileDialogTypes, TheTypeFollowsTheExtension)
+{
+    const QList<TZelvDocFileType> types
+        = ZelvDocFileTypes(QStringLiteral("Werkstück (*.ldf)|*.ldf|DXF (*.dxf)|*.dxf|MPR (*.mpr;*.xmpr)|*.mpr;*.xmpr"));
+    ASSERT_EQ(types.size(), 3);
+    struct TCase {
+        int Current;
+        const char *Name;
+        int Expected;
+    };
+    const TCase cases[] = {
+        { 0, "/a/b/teil.dxf", 1 },
+        { 0, "TEIL.DXF", 1 }, // without regard to case
+        { 2, "teil.xmpr", 2 },
+        { 0, "teil.xmpr", 2 }, // a later pattern of a mask
+        { 1, "teil.txt", 1 }, // none: the selection stays
+        { 2, "teil", 2 },
+        { 1, "teil.ldf", 0 },
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(ZelvDocFileTypeIndexFor(types, c.Current, QString::fromUtf8(c.Name)), c.Expected) << c.Name;
+    EXPECT_EQ(ZelvDocMaskExtension(QStringLiteral("*.mpr;*.xmpr")), QStringLiteral("mpr"));
+    EXPECT_EQ(ZelvDocMaskExtension(QStringLiteral("*.*")), QString());
+    EXPECT_EQ(ZelvDocNameFilter(types[2]), QStringLiteral("MPR (*.mpr *.MPR *.xmpr *.XMPR)"));
+    EXPECT_EQ(ZelvDocNameFilter({ QStringLiteral("Alle Dateien(*.*)"), QStringLiteral("*.*") }),
+        QStringLiteral("Alle Dateien (*)"));
+}
+
+TEST_F(FileDialogsTest, ClassicDialogsShowAPreviewAndOpenEndsWithAllFiles)
+{
+    GlbCfgSystem()->SetShowPreview(true);
+    TdmZelvDocFileDialogs dialogs;
+    TSeen seen;
+    const QString chosen = DataDir() + QStringLiteral("/Teil.ldf");
+    Answer(dialogs, seen, { chosen });
+    QString name = QStringLiteral("Zeichnung.DXF");
+    ASSERT_TRUE(dialogs.LoadZelvDoc(name));
+    EXPECT_EQ(name, chosen);
+    EXPECT_TRUE(seen.HasPreview);
+    ASSERT_GE(seen.Filters.size(), 3);
+    EXPECT_TRUE(seen.Filters.last().startsWith(QStringLiteral("Alle Dateien")));
+    EXPECT_TRUE(seen.Selected.startsWith(QStringLiteral("DXF-Zeichnung"))) << seen.Selected.toStdString();
+    EXPECT_EQ(dialogs.TypeIndex(TdmZelvDocFileDialogs::dlgOpen), seen.Filters.indexOf(seen.Selected));
+
+    // Saving lists the exporters only, and the default extension is the chosen type's.
+    name = QStringLiteral("Zeichnung.dxf");
+    ASSERT_TRUE(dialogs.SaveZelvDoc(name));
+    EXPECT_FALSE(seen.HasPreview);
+    EXPECT_FALSE(seen.Filters.last().startsWith(QStringLiteral("Alle Dateien")));
+    EXPECT_EQ(seen.Suffix, QStringLiteral("dxf"));
+
+    // Cancelling answers false and leaves the name.
+    Answer(dialogs, seen, {});
+    name = QStringLiteral("x.ldf");
+    EXPECT_FALSE(dialogs.LoadZelvDoc(name));
+    EXPECT_EQ(name, QStringLiteral("x.ldf"));
+}
+
+TEST_F(FileDialogsTest, PlainDialogsHaveNoPreviewAndNoAllFiles)
+{
+    GlbCfgSystem()->SetShowPreview(false);
+    TdmZelvDocFileDialogs dialogs;
+    TSeen seen;
+    Answer(dialogs, seen, { QStringLiteral("/x/a.ldf"), QStringLiteral("/x/b.dxf") });
+    QString name = QStringLiteral("teil.dxf");
+    ASSERT_TRUE(dialogs.LoadZelvDoc(name));
+    EXPECT_FALSE(seen.HasPreview);
+    EXPECT_TRUE(seen.Selected.startsWith(QStringLiteral("DXF-Zeichnung")));
+    const int dxf = int(seen.Filters.indexOf(seen.Selected));
+    for (const QString &f : seen.Filters)
+        EXPECT_FALSE(f.startsWith(QStringLiteral("Alle Dateien"))) << f.toStdString();
+    QStringList files { QStringLiteral("stale") };
+    ASSERT_TRUE(dialogs.InsertZelvDoc(files));
+    EXPECT_EQ(files, (QStringList { QStringLiteral("/x/a.ldf"), QStringLiteral("/x/b.dxf") }));
+    // The classic slots were never used.
+    EXPECT_EQ(dialogs.TypeIndex(TdmZelvDocFileDialogs::dlgOpen), 0);
+    EXPECT_EQ(dialogs.TypeIndex(TdmZelvDocFileDialogs::newOpen), dxf);
+}
+
+TEST_F(FileDialogsTest, SavingOverAReadOnlyFileIsRefused)
+{
+    const QString target = DataDir() + QStringLiteral("/fest.ldf");
+    WriteFile(target, "x");
+    QFile::setPermissions(target, QFile::ReadOwner);
+    TdmZelvDocFileDialogs dialogs;
+    TSeen seen;
+    Answer(dialogs, seen, { target });
+    QString name;
+    EXPECT_FALSE(dialogs.SaveZelvDoc(name));
+    EXPECT_EQ(name, target);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_TRUE(dialogs.SaveZelvDoc(name));
+}
+
+TEST_F(FileDialogsTest, TheChosenTypesAreKeptInTheSettingsFile)
+{
+    GlbCfgSystem()->SetShowPreview(true);
+    TMemIniFile ini(DataDir() + QStringLiteral("/settings.ini"));
+    int dxf = -1;
+    {
+        TdmZelvDocFileDialogs dialogs(nullptr, &ini);
+        TSeen seen;
+        Answer(dialogs, seen, { QStringLiteral("/x/a.dxf") });
+        QString name = QStringLiteral("a.dxf");
+        ASSERT_TRUE(dialogs.LoadZelvDoc(name));
+        dxf = int(seen.Filters.indexOf(seen.Selected));
+        ASSERT_GT(dxf, 0);
+    }
+    // Stored counting from 1.
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("dmZelvDocFileDialogs"), QStringLiteral("DlgOpenFile.FilterIndex"), 0), dxf + 1);
+    TdmZelvDocFileDialogs again(nullptr, &ini);
+    EXPECT_EQ(again.TypeIndex(TdmZelvDocFileDialogs::dlgOpen), dxf);
+    // Without a name the kept type is offered.
+    TSeen seen;
+    Answer(again, seen, {});
+    QString name;
+    again.LoadZelvDoc(name);
+    EXPECT_TRUE(seen.Selected.startsWith(QStringLiteral("DXF-Zeichnung")));
+}
+
+TEST_F(FileDialogsTest, ThePreviewShowsDimensionsOrWhyItCannot)
+{
+    TZelvDocPreview preview;
+    const QString good = QStringLiteral(OV_TESTDATA_DIR "/sample/documents/Seitenwand.ldf");
+    ASSERT_TRUE(preview.ShowFile(good));
+    EXPECT_EQ(preview.PictureLabel(), QStringLiteral("720.0 x 560.0 x 19.0"));
+    EXPECT_TRUE(preview.ErrorText().isEmpty());
+    EXPECT_GT(preview.View()->ZelvDocDrawer().DispList().Count(), 0);
+
+    struct TCase {
+        const char *Name;
+        QByteArray Bytes;
+        bool Error;
+    };
+    const TCase cases[] = {
+        { "kaputt.ldf", QByteArray("LDF\x01\x02 not a document"), true },
+        { "leer.ldf", QByteArray(), true },
+        { "fremd.txt", QByteArray("text"), false }, // no importer: nothing to say
+        { "fehlt.ldf", QByteArray(), false }, // not written: no file
+    };
+    for (const TCase &c : cases) {
+        const QString name = DataDir() + QLatin1Char('/') + QString::fromUtf8(c.Name);
+        if (QByteArrayView(c.Name) != QByteArrayView("fehlt.ldf"))
+            WriteFile(name, c.Bytes);
+        EXPECT_FALSE(preview.ShowFile(name)) << c.Name;
+        EXPECT_TRUE(preview.PictureLabel().isEmpty()) << c.Name;
+        EXPECT_EQ(!preview.ErrorText().isEmpty(), c.Error) << c.Name;
+        if (c.Error) {
+            EXPECT_TRUE(preview.ErrorText().contains(QString::fromUtf8(c.Name))) << preview.ErrorText().toStdString();
+        }
+        EXPECT_EQ(preview.View()->ZelvDocDrawer().DispList().Count(), 0) << c.Name;
+    }
+    // A good file after a bad one shows again.
+    EXPECT_TRUE(preview.ShowFile(good));
+}
