@@ -760,6 +760,8 @@ void TSinumerikServerCore::HandleAsyncError(int index, const QString &command)
         }
     } else if (index == NcAsync && command == FNskCommand) {
         FNsk.CommandRefused(command);
+    } else if (index == NcAsync && command.contains(QLatin1String("_N_SETUFR"))) {
+        LogLine(QStringLiteral("Error activating UserFrame"));
     }
 }
 

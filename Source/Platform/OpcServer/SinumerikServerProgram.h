@@ -43,6 +43,7 @@ public:
     TSinumerikServerCore &Core() { return *FCore; }
     TDBusObjects &Registry() { return *FRegistry; }
     TOpcItemServer &ItemServer() { return *FItemServer; }
+    TSinumerikRoot &Root() { return *FRoot; }
     int LiveObjects() const;
 
 Q_SIGNALS:
