@@ -79,7 +79,7 @@ void TNskWorker::Stop()
 
 void TNskWorker::Join()
 {
-    if (FThread.joinable() && !FRunning.load())
+    if (FThread.joinable())
         FThread.join();
 }
 

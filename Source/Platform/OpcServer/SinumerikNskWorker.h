@@ -35,7 +35,7 @@ public:
     bool Start(const QString &folder, THost host, int pollMs = PollMs);
     bool Running() const { return FRunning.load(); }
     void Stop();
-    // Joins a finished run (main thread, after Finished).
+    // Waits for the run to end (main thread: after Finished, or after Stop).
     void Join();
     // The command now awaited was refused by the control.
     void CommandRefused(const QString &command);

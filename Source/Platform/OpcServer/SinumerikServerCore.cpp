@@ -584,14 +584,16 @@ bool TSinumerikServerCore::GetBaseFrame(int index, double &x, double &y, double 
     return true;
 }
 
-void TSinumerikServerCore::SetPassword(const QString &password)
+QString TSinumerikServerCore::PasswordCommand(const QString &password)
 {
     const QString trimmed = password.trimmed();
     const QString command = trimmed.isEmpty()
                                 ? QStringLiteral("PI_START(/NC, 001, _N_LOGOUT)")
                                 : QStringLiteral("PI_START(/NC, 001, \"%1\", _N_LOGIN_)").arg(trimmed, -8);
-    Execute(NcAsync, command.trimmed());
+    return command.trimmed();
 }
+
+void TSinumerikServerCore::SetPassword(const QString &password) { Execute(NcAsync, PasswordCommand(password)); }
 
 // ---- program files ----------------------------------------------------------------
 

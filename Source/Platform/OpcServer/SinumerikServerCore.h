@@ -114,6 +114,10 @@ public:
     QString HandleState(int handle, bool &found) override;
     const TSinumerikConfig &Config() const override { return FConfig; }
 
+    // The log-in command for a password (left-aligned, filled with blanks to eight
+    // characters, a longer one whole), or the log-out command for an empty one.
+    static QString PasswordCommand(const QString &password);
+
     // The operations on the conversation table.
     bool Execute(int index, const QString &command);
     bool Request(int index, const QString &item, QString &text);

@@ -341,6 +341,17 @@ TEST_F(OpcServerFixture, ItemsWritesQualityAndThePasswordNeverShown)
     EXPECT_EQ(WriteItem(*Program, "Nck.JogVarIncrSize", 250), OpcResult::Ok);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Variable(QStringLiteral("/Nck/Settings/MDD_JOG_VAR_INCR_SIZE")) == QLatin1String("250"); }, 15000));
 
+    // Alarms follow their links; the protocol comes on request.
+    TestControl(QStringLiteral("RaiseAlarm"),
+                {700001u, QStringLiteral("Door open"), 2u, QStringLiteral("PLC"), QString(), QString()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadItem(*Program, "Alarm.NrOfAlarm").toInt() == 1; }, 15000));
+    EXPECT_TRUE(ReadItem(*Program, "Alarm.FirstAlarm").toString().startsWith(QLatin1String("700001#")));
+    EXPECT_EQ(WriteItem(*Program, "Alarm.ProtocolValid", true), OpcResult::Ok);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadItem(*Program, "Alarm.ProtocolValid").toBool(); }, 15000));
+    EXPECT_TRUE(ReadItem(*Program, "Alarm.AlarmProtocol").toString().contains(QLatin1String("700001#0#Door open#")));
+    EXPECT_EQ(WriteItem(*Program, "Alarm.ProtocolValid", false), OpcResult::Ok);
+    EXPECT_FALSE(ReadItem(*Program, "Alarm.ProtocolValid").toBool());
+
     // The password: logged in with it, never shown anywhere.
     TestControl(QStringLiteral("ClearJournal"));
     EXPECT_EQ(WriteItem(*Program, "Nck.Password", QStringLiteral("s3cr")), OpcResult::Ok);

@@ -4,6 +4,7 @@
 #include "Platform/OpcServer/SinumerikHandleTable.h"
 #include "Platform/OpcServer/SinumerikNskWorker.h"
 #include "Platform/OpcServer/SinumerikPlcData.h"
+#include "Platform/OpcServer/SinumerikServerCore.h"
 #include "Platform/OpcServer/SinumerikServerLog.h"
 #include "Platform/OpcServer/SinumerikServerRegistration.h"
 #include "Platform/OpcServer/SinumerikServerSettings.h"
@@ -234,4 +235,20 @@ TEST(SinumerikTexts, SettingsLogsAndCommandLine)
     EXPECT_EQ(plain.IniFile, "/opt/ov/OvOPCSin.INI");
     EXPECT_EQ(plain.MmcFile, "/opt/ov/OvOPCSin.MMC");
     EXPECT_TRUE(ServerServiceFileText("/opt/ov/OvOPCSin").contains("Exec=\"/opt/ov/OvOPCSin\" -Embedding"));
+}
+
+TEST(SinumerikTexts, PasswordCommands)
+{
+    struct TCase {
+        const char *Password;
+        const char *Command;
+    };
+    const TCase cases[] = {{"abc", "PI_START(/NC, 001, \"abc     \", _N_LOGIN_)"},
+                           {" abc ", "PI_START(/NC, 001, \"abc     \", _N_LOGIN_)"},
+                           {"123456789", "PI_START(/NC, 001, \"123456789\", _N_LOGIN_)"},
+                           {"   ", "PI_START(/NC, 001, _N_LOGOUT)"},
+                           {"", "PI_START(/NC, 001, _N_LOGOUT)"}};
+    for (const TCase &c : cases)
+        EXPECT_EQ(TSinumerikServerCore::PasswordCommand(QString::fromLatin1(c.Password)), QString::fromLatin1(c.Command))
+            << c.Password;
 }
