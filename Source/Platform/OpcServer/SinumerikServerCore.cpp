@@ -276,11 +276,11 @@ void TSinumerikServerCore::CloseConversations()
         if (!FDde.IsConnected(index))
             continue;
         // Every link still running ends with its conversation.
-        for (const auto &[handle, item] : FStateLinks.asKeyValueRange())
-            if (index == DhSync)
+        if (index == DhSync) {
+            for (const QString &item : std::as_const(FStateLinks))
                 AdviseStop(index, item);
-        if (index == DhSync)
             FStateLinks.clear();
+        }
         if (index == NcSync)
             AdviseStop(index, QStringLiteral("TransferState"));
         FDde.Disconnect(index);

@@ -30,7 +30,7 @@ void TSinumerikDataList::Add(TSinumerikBaseData *object) { FObjects.push_back(ob
 
 void TSinumerikDataList::Remove(TSinumerikBaseData *object)
 {
-    // Detach without calling back into a half-destroyed object's overrides.
+    // The object is being destroyed: it leaves the list without any of its hooks running.
     FObjects.erase(std::remove(FObjects.begin(), FObjects.end(), object), FObjects.end());
 }
 

@@ -35,8 +35,10 @@ QString TSpecialData::Suffix(const TEntry &entry) const
 
 void TSpecialData::AdviseItems()
 {
+    // An entry without a control variable is linked to nothing: its items never change.
     for (std::size_t i = 0; i < FEntries.size(); ++i)
-        Server()->AdviseNc(FEntries[i].Format + Suffix(FEntries[i]), FirstId + static_cast<int>(i));
+        if (!FEntries[i].Format.isEmpty())
+            Server()->AdviseNc(FEntries[i].Format + Suffix(FEntries[i]), FirstId + static_cast<int>(i));
 }
 
 void TSpecialData::UnadviseItems()
@@ -49,7 +51,7 @@ void TSpecialData::ReadItems()
 {
     for (TEntry &entry : FEntries) {
         QString text;
-        if (entry.Writable() && Server()->RequestItem(entry.Format, Suffix(entry), text))
+        if (entry.Writable() && !entry.Format.isEmpty() && Server()->RequestItem(entry.Format, Suffix(entry), text))
             CopyInto(entry.Byte ? ParseByteList(text) : ParseIntegerList(text), entry.Pending);
     }
 }
@@ -73,7 +75,7 @@ void TSpecialData::Update()
     for (TEntry &entry : FEntries) {
         if (!entry.Dirty)
             continue;
-        if (entry.Pending != entry.Values)
+        if (entry.Pending != entry.Values && !entry.Format.isEmpty())
             Server()->WriteIntegerArray(entry.Format + Suffix(entry), entry.Pending);
         entry.Dirty = false;
     }

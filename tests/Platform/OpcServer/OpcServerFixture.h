@@ -38,7 +38,7 @@ protected:
         WriteFile(Bus.Dir() + QStringLiteral("/special.dat"),
                   "[TableControl]\r\nLength=3\r\nWrite=1\r\nFormat=/PLC/DataBlock/Word-Fast[c63,0,#3]\r\n"
                   "[MachineControl]\r\nLength=2\r\nByte=1\r\nFormat=/PLC/DataBlock/Byte-Fast[c61,0,#2]\r\n"
-                  "[Empty]\r\nLength=0\r\nWrite=1\r\n");
+                  "[Empty]\r\nLength=0\r\nWrite=1\r\n[NoFormat]\r\nLength=2\r\n");
     }
 
     void StartServer(bool makeUserNsk = true)

@@ -7,9 +7,12 @@
 #include "Platform/OpcServer/SinumerikPlcServer.h"
 #include "Platform/OpcServer/SinumerikServerLog.h"
 #include "Platform/OpcServer/SinumerikToolServer.h"
+#include "Platform/OpcServer/SinumerikToolTypes.h"
 
 #include "Platform/Opc/OvDBusErrors.h"
 #include "Platform/Opc/TOpcItemServer.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -255,6 +258,25 @@ TEST_F(OpcServerFixture, ToolSyncWritesEdgesAndIsInSyncOnlyWhenTheControlTookThe
     EXPECT_TRUE(Variable(QStringLiteral("/Tool/Compensation/edgeData[u1,c9,1,#24](\"!d%.3lf;\")"))
                     .startsWith(QLatin1String("120.000;0.000;0.000;0.000;0.000;4.000;")));
 
+    // User data on request: a tool's write pokes only the values that differ, an edge's
+    // read takes the control's values.
+    TUserDataObject &toolData = Proxy<TUserDataObject>(tools.UserData(7, 0));
+    EXPECT_EQ(toolData.GetUserDataCount(), 3);
+    TestControl(QStringLiteral("ClearJournal"));
+    toolData.SetUserData(2, 5.5);
+    toolData.SetUserData(4, 9); // beyond the count: nothing
+    toolData.WriteUserData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toolData.GetUserDataState() == udsOK; }, 15000));
+    EXPECT_EQ(JournalWith(QStringLiteral("Poke /Tool/User/")),
+              QStringList{QStringLiteral("ncdde Poke /Tool/User/data[u1,c7,2]=5.5")});
+    TestControl(QStringLiteral("SetVariable"), {QStringLiteral("/Tool/User/edgeData[u1,c7,8]"), QStringLiteral("1.25")});
+    TUserDataObject &edgeData = Proxy<TUserDataObject>(tools.UserData(7, 3));
+    edgeData.ReadUserData();
+    EXPECT_EQ(edgeData.GetUserDataState(), udsReading);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edgeData.GetUserDataState() == udsOK; }, 15000));
+    EXPECT_EQ(edgeData.GetUserData(2), 1.25);
+    EXPECT_EQ(edgeData.GetUserData(0), 0.0);
+
     // Update brackets, tolerance and the forced write.
     TToolDataObject &again = Proxy<TToolDataObject>(tools.ToolData(7, 3));
     again.SetRadius(5.00001);
@@ -328,6 +350,8 @@ TEST_F(OpcServerFixture, ItemsWritesQualityAndThePasswordNeverShown)
     EXPECT_FALSE(Program->ItemServer().Lookup(QStringLiteral("Special.Empty[0]"), error));
     EXPECT_EQ(WriteItem(*Program, "Special.Empty", QVariant::fromValue(QList<int>{1})), OpcResult::BadRights);
     EXPECT_EQ(WriteItem(*Program, "Special.MachineControl[0]", 1), OpcResult::BadRights);
+    EXPECT_EQ(ReadItem(*Program, "Special.NoFormat").value<QList<int>>(), (QList<int>{0, 0}));
+    EXPECT_TRUE(Journal().filter(QRegularExpression(QStringLiteral("^ncdde (Advise|Request) \\("))).isEmpty());
     TestControl(QStringLiteral("ClearJournal"));
     EXPECT_EQ(WriteItem(*Program, "Special.TableControl[1]", 5), OpcResult::Ok);
     EXPECT_EQ(WriteItem(*Program, "Special.TableControl[1]", 5), OpcResult::Ok);
@@ -345,7 +369,9 @@ TEST_F(OpcServerFixture, ItemsWritesQualityAndThePasswordNeverShown)
     TestControl(QStringLiteral("RaiseAlarm"),
                 {700001u, QStringLiteral("Door open"), 2u, QStringLiteral("PLC"), QString(), QString()});
     ASSERT_TRUE(QTest::qWaitFor([&] { return ReadItem(*Program, "Alarm.NrOfAlarm").toInt() == 1; }, 15000));
-    EXPECT_TRUE(ReadItem(*Program, "Alarm.FirstAlarm").toString().startsWith(QLatin1String("700001#")));
+    // Each alarm item follows its own link.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return ReadItem(*Program, "Alarm.FirstAlarm").toString().startsWith(QLatin1String("700001#")); }, 15000));
     EXPECT_EQ(WriteItem(*Program, "Alarm.ProtocolValid", true), OpcResult::Ok);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ReadItem(*Program, "Alarm.ProtocolValid").toBool(); }, 15000));
     EXPECT_TRUE(ReadItem(*Program, "Alarm.AlarmProtocol").toString().contains(QLatin1String("700001#0#Door open#")));

@@ -4,6 +4,7 @@
 
 #include "Platform/Opc/OvDBusErrors.h"
 #include "Platform/Opc/OvDBusTypes.h"
+#include "Platform/Opc/TOpcSimpleClient.h"
 
 #include <QDBusObjectPath>
 #include <QProcess>
@@ -42,8 +43,24 @@ TEST_F(OpcServerFixture, ActivatedOnFirstUseServesItsOwnerAndQuitsOnLastRelease)
         const TOpcReadResultList results = qdbus_cast<TOpcReadResultList>(reply.arguments().value(0));
         return results.isEmpty() ? QVariant() : results.front().Value;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return read(QStringLiteral("ServerReady")).toBool(); }, 20000));
     EXPECT_EQ(read(QStringLiteral("Nck.Password")).toString(), QString());
+
+    // The main program's client kit: a group with its data changes.
+    TOpcSimpleClient kit(Client);
+    kit.SetProgId(QStringLiteral("OvOPCSin.TSinumerikOpcServer.1"));
+    QVariant ready, mode;
+    kit.SetOnDataChange([&](int, int item, const QVariant &value, quint16 quality, qint64) {
+        if (item == 0)
+            ready = value;
+        if (item == 1 && quality == OpcQuality::Good)
+            mode = value;
+    });
+    kit.AddGroup(QStringLiteral("State"), 0, true, {QStringLiteral("ServerReady"), QStringLiteral("Nck.OperatingMode")});
+    kit.SetActive(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.toBool(); }, 20000));
+    TestControl(QStringLiteral("SetVariable"), {QStringLiteral("/Bag/State/opMode[u1]"), QStringLiteral("2")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mode.toInt() == 2; }, 20000));
+    kit.SetActive(false);
 
     // A program transfer through the bus.
     const QString pc = Bus.Dir() + QStringLiteral("/OvPrgA.mpf");
