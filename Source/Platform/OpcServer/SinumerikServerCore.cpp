@@ -162,8 +162,12 @@ bool TSinumerikServerCore::AdviseStart(int index, const QString &item, int id)
         return false;
     RequestAndRoute(index, id, item);
     LogLine(QStringLiteral("Advise start: ") + item);
-    if (FDde.Advise(index, item, id))
+    if (FDde.Advise(index, item, id)) {
+        QStringList &links = FLinks[index];
+        if (!links.contains(item, Qt::CaseInsensitive))
+            links << item;
         return true;
+    }
     LogLine(QStringLiteral("Advise start failed: ") + item);
     return false;
 }
@@ -174,9 +178,18 @@ void TSinumerikServerCore::AdviseStop(int index, const QString &item)
         return;
     LogLine(QStringLiteral("Advise stop: ") + item);
     FDde.Unadvise(index, item);
+    QStringList &links = FLinks[index];
+    links.removeIf([&](const QString &linked) { return linked.compare(item, Qt::CaseInsensitive) == 0; });
 }
 
-void TSinumerikServerCore::AdviseStopId(int index, int id) { FDde.UnadviseId(index, id); }
+void TSinumerikServerCore::AdviseStopId(int index, int id)
+{
+    for (const QString &item : FLinks[index])
+        if (FDde.LinkId(index, item) == id) {
+            AdviseStop(index, QString(item)); // a copy: the list changes
+            return;
+        }
+}
 
 void TSinumerikServerCore::RequestAndRoute(int index, int id, const QString &item)
 {
@@ -276,13 +289,12 @@ void TSinumerikServerCore::CloseConversations()
         if (!FDde.IsConnected(index))
             continue;
         // Every link still running ends with its conversation.
-        if (index == DhSync) {
-            for (const QString &item : std::as_const(FStateLinks))
-                AdviseStop(index, item);
+        const QStringList links = FLinks[index];
+        for (const QString &item : links)
+            AdviseStop(index, item);
+        FLinks.erase(index);
+        if (index == DhSync)
             FStateLinks.clear();
-        }
-        if (index == NcSync)
-            AdviseStop(index, QStringLiteral("TransferState"));
         FDde.Disconnect(index);
     }
 }
@@ -330,6 +342,12 @@ void TSinumerikServerCore::ServiceLost(const QString &service)
     SetConnected(false);
     FSettings.LeaveDdeOpen = leave;
     CloseConversations();
+    for (const TConversationName &name : FNames)
+        if (!FDde.IsConnected(name.Index)) {
+            FLinks.erase(name.Index);
+            if (name.Index == DhSync)
+                FStateLinks.clear();
+        }
 }
 
 void TSinumerikServerCore::ServiceAvailable(const QString &service)

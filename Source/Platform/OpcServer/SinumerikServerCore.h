@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class TAlarmData;
@@ -179,6 +180,7 @@ private:
     TToolCatalogue FCatalogue;
     THandleTable FHandles;
     QHash<int, QString> FStateLinks; // handle -> state item linked on conversation 4
+    std::map<int, QStringList> FLinks; // the hot links running, by conversation
     TSinumerikConfig FConfig;
     TNskWorker FNsk;
     QString FNskCommand; // the variable-definition command now executed

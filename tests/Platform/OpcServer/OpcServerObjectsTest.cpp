@@ -391,8 +391,12 @@ TEST_F(OpcServerFixture, ItemsWritesQualityAndThePasswordNeverShown)
     }
     EXPECT_TRUE(ReadFile(Core().Settings().LogFile).contains("_N_LOGIN_"));
 
-    // Disconnected: control-fed items keep their last value as uncertain, the flags stay good.
+    // Disconnected: every link still running is stopped with its line, control-fed items
+    // keep their last value as uncertain, the flags stay good.
     Core().ActDisconnect();
+    const QByteArray log = ReadFile(Core().Settings().LogFile);
+    for (const char *item : {"TransferState", "NcState", "LangPrefix", "NrOfAlarm", "/Tool/Catalogue/numTools[u1]"})
+        EXPECT_TRUE(log.contains(QByteArray("Advise stop: ") + item + "\r\n")) << item;
     quint16 quality = 0;
     EXPECT_EQ(ReadItem(*Program, "Nck.AxisCount", &quality).toInt(), 5);
     EXPECT_EQ(quality, OpcQuality::Uncertain);
