@@ -411,8 +411,22 @@ TEST_F(OpcServerFixture, ItemsWritesQualityAndThePasswordNeverShown)
 TEST_F(OpcServerFixture, LostServiceDisconnectsAndReconnectsWhenItIsBack)
 {
     StartControl();
+    // Conversations kept across a disconnect; no protocol log and no trace.
+    WriteFile(Bus.Dir() + QStringLiteral("/OvOPCSin.INI"), "[Global]\r\nLeaveDdeOpen=1\r\n[Log]\r\nEnabled=0\r\n");
     StartServer();
     ASSERT_TRUE(WaitReady());
+    TestControl(QStringLiteral("ClearJournal"));
+    Core().ActDisconnect();
+    EXPECT_FALSE(Core().ServerReady());
+    EXPECT_TRUE(JournalWith(QStringLiteral(" Close")).isEmpty());
+    Core().ActConnect();
+    ASSERT_TRUE(WaitReady());
+    Core().LogError(QStringLiteral("probe"));
+    Core().FlushLogs();
+    EXPECT_TRUE(ReadFile(Core().Settings().ErrorFile).contains("probe"));
+    EXPECT_FALSE(QFile::exists(Core().Settings().LogFile));
+    EXPECT_FALSE(QFile::exists(Core().Settings().TraceFile));
+
     TestControl(QStringLiteral("SetServiceOnline"), {QStringLiteral("ncdde"), false});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Core().Connected(); }, 15000));
     EXPECT_FALSE(Core().ServerReady());
