@@ -93,8 +93,11 @@ private:
         }
         const QString root = FDir.filePath(QStringLiteral("root"));
         FSim.start(QStringLiteral(OV_CONTROLSIM_EXE), {QStringLiteral("--test-control"), QStringLiteral("--root"), root});
-        if (!SpinUntil([&] { return bus.interface()->isServiceRegistered(OvDBus::ControlSimName()).value(); }, 20000))
+        if (!SpinUntil([&] { return bus.interface()->isServiceRegistered(OvDBus::MachineswitchName()).value(); }, 60000)) {
+            std::fprintf(stderr, "bench_opcserver: the simulated control did not start: %s\n",
+                         FSim.readAllStandardError().constData());
             return;
+        }
         QDir().mkpath(root + QStringLiteral("/MMC2"));
         WriteBenchFile(root + QStringLiteral("/MMC2/USER.NSK"), "call(MGUD.NSK)\r\n");
         WriteBenchFile(FDir.filePath(QStringLiteral("OvOPCSin.MMC")), "[Global]\r\nMMCRoot=" + root.toUtf8() + "\r\n");
@@ -103,7 +106,9 @@ private:
         options.MmcFile = FDir.filePath(QStringLiteral("OvOPCSin.MMC"));
         FCore = std::make_unique<TSinumerikServerCore>(bus, options);
         FCore->Start();
-        SpinUntil([&] { return FCore->ServerReady(); }, 20000);
+        if (!SpinUntil([&] { return FCore->ServerReady(); }, 60000))
+            std::fprintf(stderr, "bench_opcserver: the server did not get ready (connected: %d)\n",
+                         FCore->Connected() ? 1 : 0);
     }
 
     static void WriteBenchFile(const QString &name, const QByteArray &bytes)

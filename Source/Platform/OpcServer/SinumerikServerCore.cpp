@@ -85,6 +85,9 @@ TSinumerikServerCore::TSinumerikServerCore(const QDBusConnection &connection, co
     connect(&FResync, &QTimer::timeout, this, &TSinumerikServerCore::PeriodicPass);
     FAlarmProtocolTimer.setInterval(500);
     connect(&FAlarmProtocolTimer, &QTimer::timeout, this, &TSinumerikServerCore::LoadAlarmProtocol);
+    FReopen.setSingleShot(true);
+    FReopen.setInterval(ReopenIntervalMs);
+    connect(&FReopen, &QTimer::timeout, this, &TSinumerikServerCore::Reopen);
     FLogFlush.setInterval(5000);
     connect(&FLogFlush, &QTimer::timeout, this, &TSinumerikServerCore::FlushLogs);
     FLogFlush.start();
@@ -103,6 +106,7 @@ void TSinumerikServerCore::Shutdown()
     if (FShutDown)
         return;
     FShutDown = true;
+    FReopen.stop();
     LogLine(QStringLiteral("FormDestroy"));
     FServerReady = false;
     FlushLogs();
@@ -299,7 +303,28 @@ void TSinumerikServerCore::CloseConversations()
     }
 }
 
-void TSinumerikServerCore::Start() { OpenConversations(); }
+void TSinumerikServerCore::Start()
+{
+    if (!OpenConversations())
+        ScheduleReopen();
+}
+
+void TSinumerikServerCore::ScheduleReopen()
+{
+    if (!FShutDown)
+        FReopen.start();
+}
+
+void TSinumerikServerCore::Reopen()
+{
+    // The services may start after this program (or its activation): it keeps trying
+    // instead of staying unconnected for its whole run.
+    if (FConnected || FShutDown || FNsk.Running())
+        return;
+    CloseConversations();
+    if (!OpenConversations())
+        ScheduleReopen();
+}
 
 void TSinumerikServerCore::ActConnect()
 {
@@ -360,7 +385,7 @@ void TSinumerikServerCore::ServiceAvailable(const QString &service)
             return;
         CloseConversations();
         if (!OpenConversations())
-            CloseConversations(); // tried again when the next service comes back
+            ScheduleReopen();
     });
 }
 

@@ -43,6 +43,7 @@ public:
     static constexpr int QueueDepth = 500;
     static constexpr int FirstIntervalMs = 20;
     static constexpr int ReadyIntervalMs = 200;
+    static constexpr int ReopenIntervalMs = 2000;
 
     TSinumerikServerCore(const QDBusConnection &connection, const TOptions &options, QObject *parent = nullptr);
     ~TSinumerikServerCore() override;
@@ -142,6 +143,9 @@ private:
         TDdeManager::TMode Mode;
     };
     bool OpenConversations();
+    // Opening failed (a service not there yet): tried again until it works.
+    void ScheduleReopen();
+    void Reopen();
     void CloseConversations();
     void SetConnected(bool connected);
     void PeriodicPass();
@@ -202,4 +206,5 @@ private:
     QTimer FResync;
     QTimer FAlarmProtocolTimer;
     QTimer FLogFlush;
+    QTimer FReopen;
 };

@@ -25,13 +25,20 @@ class OpcServerFixture : public ::testing::Test
 protected:
     // With makeUserNsk the variable-definition files count as made, so the server
     // connects at once.
-    void StartControl()
+    // The control's services are up when the machine switch, registered last, is.
+    void LaunchControl()
+    {
+        Bus.Start(QStringLiteral(OV_CONTROLSIM_EXE), {QStringLiteral("--test-control"), QStringLiteral("--root"), Root});
+        ASSERT_TRUE(TTestBus::WaitForName(Client, OvDBus::MachineswitchName()));
+        TestControl(QStringLiteral("SetTransferTiming"), {50u, 5u});
+    }
+
+    void StartControl(bool launch = true)
     {
         ASSERT_TRUE(Bus.IsValid()) << Bus.Error().toStdString();
         Root = Bus.Dir() + QStringLiteral("/root");
-        Bus.Start(QStringLiteral(OV_CONTROLSIM_EXE), {QStringLiteral("--test-control"), QStringLiteral("--root"), Root});
-        ASSERT_TRUE(TTestBus::WaitForName(Client, OvDBus::ControlSimName()));
-        TestControl(QStringLiteral("SetTransferTiming"), {50u, 5u});
+        if (launch)
+            LaunchControl();
         WriteFile(Bus.Dir() + QStringLiteral("/OvOPCSin.MMC"), "[Global]\r\nMMCRoot=" + Root.toUtf8() + "\r\n");
         WriteFile(Bus.Dir() + QStringLiteral("/OvOPCSin.INI"),
                   "[Log]\r\nEnabled=1\r\n[Global]\r\nSpecialData=special.dat\r\n");

@@ -433,3 +433,12 @@ TEST_F(OpcServerFixture, LostServiceDisconnectsAndReconnectsWhenItIsBack)
     TestControl(QStringLiteral("SetServiceOnline"), {QStringLiteral("ncdde"), true});
     EXPECT_TRUE(WaitReady());
 }
+
+TEST_F(OpcServerFixture, StartedBeforeTheControlItConnectsWhenTheServicesCome)
+{
+    StartControl(false);
+    StartServer();
+    EXPECT_FALSE(Core().Connected());
+    LaunchControl();
+    EXPECT_TRUE(WaitReady());
+}
