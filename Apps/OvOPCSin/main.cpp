@@ -1,0 +1,137 @@
+// OvOPCSin: the OPC server program. It sits between the main program and the control's
+// operator software: items with the control's live state, and automation objects for
+// program files, base frames, tool data and the PLC, all on the session bus.
+#include "FSinumerikOpcServer.h"
+
+#include "Platform/OpcServer/SinumerikServerProgram.h"
+#include "Platform/OpcServer/SinumerikServerRegistration.h"
+
+#include "Platform/Opc/OvDBusTypes.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+// A termination signal ends the main loop through a socket pair, so the objects and the
+// bus name are given up in order and the logs are flushed.
+int gServerSignalPipe[2] = {-1, -1};
+
+void OnServerTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(gServerSignalPipe[0], &byte, 1);
+}
+
+void QuitOnServerTerminationSignals(QObject *parent)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gServerSignalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(gServerSignalPipe[1], QSocketNotifier::Read, parent);
+    QObject::connect(notifier, &QSocketNotifier::activated, parent, [notifier] {
+        char byte = 0;
+        [[maybe_unused]] const auto read = ::read(gServerSignalPipe[1], &byte, 1);
+        notifier->setEnabled(false);
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = OnServerTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
+// No display to show a window on (an activated server gets the bus's environment).
+bool NoDisplay()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform == "offscreen" || platform == "minimal")
+        return true;
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+QString ProgramPath(int argc, char *argv[])
+{
+    // The program's path before any application object exists (the defaults need it).
+    char buffer[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length > 0)
+        return QString::fromLocal8Bit(buffer, length);
+    return argc > 0 ? QString::fromLocal8Bit(argv[0]) : QStringLiteral("OvOPCSin");
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const QString programPath = ProgramPath(argc, argv);
+    const TServerCommandLine line = TServerCommandLine::Parse(arguments, programPath);
+    if (line.Help) {
+        std::fputs(qPrintable(TServerCommandLine::HelpText()), stdout);
+        return 0;
+    }
+    if (!line.Error.isEmpty()) {
+        std::fprintf(stderr, "OvOPCSin: %s\n%s", qPrintable(line.Error), qPrintable(TServerCommandLine::HelpText()));
+        return 2;
+    }
+    if (line.RegServer || line.UnregServer) {
+        QString error;
+        const QString file = ServerServiceFilePath();
+        const bool ok = line.RegServer ? WriteServerServiceFile(file, programPath, error)
+                                       : RemoveServerServiceFile(file, error);
+        if (!ok)
+            std::fprintf(stderr, "OvOPCSin: %s\n", qPrintable(error));
+        return ok ? 0 : 1;
+    }
+
+    const bool headless = line.Headless || NoDisplay();
+    std::unique_ptr<QCoreApplication> app = headless ? std::make_unique<QCoreApplication>(argc, argv)
+                                                     : std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("OvOPCSin"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.1"));
+    OvDBus::RegisterDBusTypes();
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        std::fprintf(stderr, "OvOPCSin: no session bus\n");
+        return 1;
+    }
+    TSinumerikServerCore::TOptions options;
+    options.IniFile = line.IniFile;
+    options.MmcFile = line.MmcFile;
+    TSinumerikServerProgram program(bus, options, line.Activated);
+    QString error;
+    if (!program.Export(error)) {
+        std::fprintf(stderr, "OvOPCSin: %s\n", qPrintable(error));
+        return 1;
+    }
+    QObject::connect(&program, &TSinumerikServerProgram::QuitRequested, app.get(), &QCoreApplication::quit);
+    QuitOnServerTerminationSignals(app.get());
+    QTimer busWatch;
+    QObject::connect(&busWatch, &QTimer::timeout, app.get(), [&bus] {
+        if (!bus.isConnected())
+            QCoreApplication::quit();
+    });
+    busWatch.start(1000);
+
+    std::unique_ptr<TFormSinumerikOpcServer> form;
+    if (!headless) {
+        static_cast<QApplication *>(app.get())->setQuitOnLastWindowClosed(false);
+        form = std::make_unique<TFormSinumerikOpcServer>(program);
+    }
+    program.Core().Start();
+    const int result = QCoreApplication::exec();
+    form.reset();
+    return result;
+}

@@ -1,0 +1,30 @@
+// The bus tests need an application object for their event loops; it is torn down
+// before the process ends, so that nothing of it is left for the leak check.
+#include "Platform/Opc/OvDBusTypes.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+class TOpcServerTestApp : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "test_opcserver";
+        static char *argv[] = {name, nullptr};
+        FApp = std::make_unique<QCoreApplication>(argc, argv);
+        OvDBus::RegisterDBusTypes();
+    }
+    void TearDown() override { FApp.reset(); }
+
+private:
+    std::unique_ptr<QCoreApplication> FApp;
+};
+[[maybe_unused]] ::testing::Environment *const gOpcServerTestApp =
+    ::testing::AddGlobalTestEnvironment(new TOpcServerTestApp); // gtest owns it
+} // namespace
