@@ -209,7 +209,8 @@ TUserDataLink ParseUserDataLink(const QString &Url, bool HasUserData, int Count)
         return link;
     link.Kind = TUserDataLink::Ignore;
     const QString rest = Url.mid(mark + 3);
-    if (!HasUserData || !rest.contains(QLatin1String("reset")))
+    // The host part of a URL has no letter case (browsers pass it in lower case).
+    if (!HasUserData || !rest.contains(QLatin1String("reset"), Qt::CaseInsensitive))
         return link;
     const qsizetype slash = rest.indexOf(QLatin1Char('/'));
     const QString number = slash < 0 ? rest : rest.mid(slash + 1);
