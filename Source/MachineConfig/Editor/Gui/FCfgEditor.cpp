@@ -318,5 +318,14 @@ void TFormCfgEditor::MachineFileNameChanged(TGlbCfgMachineList *Sender)
 
 void InstallMachineConfigEditor()
 {
-    GlobalStoreForms().ConfigEditor = [](QWidget *Parent) -> QDialog * { return new TFormCfgEditor(Parent); };
+    GlobalStoreForms().ConfigEditor = [](QWidget *Parent) -> QDialog * {
+        const TFormCfgEditor::TContext context = TFormCfgEditor::GlobalContext();
+        if (!context.Machine || !context.Machine->Machine()) {
+            // Nothing to edit: the command tells so instead of opening an empty window.
+            auto *box = new QMessageBox(QMessageBox::Information, QApplication::applicationDisplayName(),
+                                        QStringLiteral("Keine Maschine geladen!"), QMessageBox::Ok, Parent);
+            return box;
+        }
+        return new TFormCfgEditor(context, Parent);
+    };
 }
