@@ -3,8 +3,6 @@
 #include "MachineConfig/Types/OvCfgToolInterfaces.h"
 
 #include <QDir>
-#include <QObject>
-#include <QVariant>
 #include <QFileInfo>
 
 #include <cmath>
@@ -48,12 +46,6 @@ TCuttingData CuttingDataOf(IInterface *Obj)
     }
     if (auto *speed = Supports<IToolSpeed>(Obj))
         data.Speed = speed->GetSpeed();
-    else if (auto *object = dynamic_cast<QObject *>(Obj)) {
-        // Tools publish their speed without offering the speed interface.
-        const QVariant speedValue = object->property("Speed");
-        if (speedValue.isValid())
-            data.Speed = speedValue.toDouble();
-    }
     return data;
 }
 
