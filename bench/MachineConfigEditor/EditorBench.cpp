@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QPixmap>
+#include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
 namespace
