@@ -3,6 +3,11 @@
 
 #include "EditorTestFrames.h"
 
+#include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
+#include "MachineConfig/Editor/Gui/RCfgEditLinearMagazine.h"
+#include "MachineConfig/Editor/Gui/RCfgEditTiltedAggregate.h"
+#include "MachineConfig/Editor/Gui/RCfgToolUserData.h"
+
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
 
@@ -125,4 +130,21 @@ TEST(EditFrame, SetupModeClimbsAndDescends)
     outer.First->SetConfigMode(false);
     EXPECT_FALSE(outer.ConfigMode());
     EXPECT_FALSE(outer.First->ConfigMode());
+}
+
+// The program's registrations: the frames built so far under their keys, once; a second
+// registration fails, and unregistering leaves the registry as it was.
+TEST(EditFrameClassList, ProgramRegistrations)
+{
+    const int before = EditFrameClassList().Count();
+    RegisterConfigEditFrames();
+    EXPECT_EQ(EditFrameClassList().FindEditFrameClass(cIToolUserDataGuid), &TFrCfgToolUserData::staticMetaObject);
+    EXPECT_EQ(EditFrameClassList().FindEditFrameClass(QStringLiteral("TLinearMagazine")),
+              &TFrCfgEditLinearMagazine::staticMetaObject);
+    TTiltedAggregate tilted;
+    EXPECT_EQ(EditFrameClassList().FindEditFrameClass(static_cast<IInterface *>(&tilted)),
+              &TFrCfgEditTiltedAggregate::staticMetaObject);
+    EXPECT_THROW(RegisterConfigEditFrames(), EAssertionFailed);
+    UnregisterConfigEditFrames();
+    EXPECT_EQ(EditFrameClassList().Count(), before);
 }
