@@ -5,6 +5,9 @@
 
 #include "MachineConfig/Editor/OvCfgEditSnapshot.h"
 #include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
+#include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
+#include "MachineConfig/Editor/Gui/RCfgEditCustomTool.h"
+#include "MachineConfig/Types/OvCfgToolTypes.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgToolFitting.h"
 #include "MachineConfig/Types/OvCfgToolInterfaces.h"
@@ -14,7 +17,10 @@
 #include "Common/EkStreamText.h"
 #include "Common/OvAccess.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -143,4 +149,50 @@ TEST(ConfigEditSnapshot, DefaultsComeBack)
     EXPECT_EQ(unit.Caption(), "A");
     EXPECT_DOUBLE_EQ(unit.GeoObject()->OffsetX(), 0);
     EXPECT_EQ(unit.GetEnabled(), enabled);
+}
+
+// A tool of the sample machine edited in its frame and left with Cancel: description,
+// speed and the tool's place come back.
+TEST_F(TSampleEditFixture, EditAToolAndCancel)
+{
+    struct TRegistered {
+        TRegistered() { RegisterConfigEditFrames(); }
+        ~TRegistered() { UnregisterConfigEditFrames(); }
+    } registered;
+    TAbstractTool *tool = nullptr;
+    IInterface *host = nullptr;
+    ForEachInTree(dynamic_cast<IInterface *>(Loader.Machine()), [&](IInterface *Obj) {
+        auto *place = Supports<ICfgToolHost>(Obj);
+        auto *cutter = place ? dynamic_cast<TCylinderTool *>(place->GetAbstractTool()) : nullptr;
+        if (cutter && !tool) {
+            tool = cutter;
+            host = Obj;
+        }
+    });
+    ASSERT_NE(tool, nullptr);
+    const QByteArray before = ComponentToData(*tool);
+    const QString description = tool->GetDescription();
+    TFormCfgCustomEdit dialog;
+    QTimer::singleShot(0, &dialog, [&] {
+        auto *frame = qobject_cast<TFrCfgEditCustomTool *>(dialog.EditFrame());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->DescriptionEdit()->text(), description);
+        EXPECT_FALSE(frame->PageControl()->isTabEnabled(frame->UserDataPageIndex()));
+        frame->DescriptionEdit()->setFocus();
+        frame->DescriptionEdit()->selectAll();
+        QTest::keyClicks(frame->DescriptionEdit(), QStringLiteral("Anders"));
+        QTest::keyClick(frame->DescriptionEdit(), Qt::Key_Return);
+        EXPECT_EQ(tool->GetDescription(), "Anders"); // written on leaving the field
+        // A new tool identifier opens the operating values; blanks do not.
+        tool->SetToolId(QStringLiteral("  "));
+        EXPECT_FALSE(frame->PageControl()->isTabEnabled(frame->UserDataPageIndex()));
+        tool->SetToolId(QStringLiteral("R42"));
+        EXPECT_TRUE(frame->PageControl()->isTabEnabled(frame->UserDataPageIndex()));
+        tool->SetSpeed(1234);
+        dialog.CancelButton()->click();
+    });
+    EXPECT_FALSE(dialog.EditData(tool));
+    EXPECT_EQ(tool->GetDescription(), description);
+    EXPECT_EQ(ComponentToData(*tool), before);
+    EXPECT_EQ(Supports<ICfgToolHost>(host)->GetAbstractTool(), static_cast<IAbstractTool *>(tool));
 }
