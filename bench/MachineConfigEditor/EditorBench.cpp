@@ -2,6 +2,7 @@
 // and 500 fitted tools: opening the window (tree filled, transaction begun) and drawing
 // it once; rebuilding the tree as a structure change does.
 
+#include "MachineConfig/Editor/OvCfgToolSelect.h"
 #include "MachineConfig/Editor/Gui/FCfgEditor.h"
 #include "MachineConfig/Editor/Gui/RCfgBaseTree.h"
 #include "MachineConfig/Types/OvGlobalMachine.h"
@@ -29,6 +30,7 @@ QApplication &EditorBenchApp()
 struct TEditorBenchMachine {
     TTestToolList Tools;
     TGlobalMachine Global { TGlobalMachine::TSettings {} };
+    TTestPlace *FirstPlace = nullptr;
 
     TEditorBenchMachine()
     {
@@ -52,6 +54,7 @@ struct TEditorBenchMachine {
         }
         for (size_t t = 0; t < 500; ++t)
             places.at(t)->SetAbstractTool(Tools.Add<TDrillTemplate>());
+        FirstPlace = places.front();
         Global.SetMachine(std::move(machine));
     }
 };
@@ -85,4 +88,15 @@ void BM_MachineTreeRebuild(benchmark::State &State)
     tree.LoadTree(nullptr, false);
 }
 BENCHMARK(BM_MachineTreeRebuild)->Unit(benchmark::kMillisecond);
+// The entries of "Werkzeug auswählen": the whole register walked once a category.
+void BM_ToolSelectMenu(benchmark::State &State)
+{
+    TEditorBenchMachine &bench = EditorBenchMachine();
+    for (auto _ : State) {
+        const std::vector<TToolSelectEntry> entries = ToolSelectEntries(bench.FirstPlace);
+        benchmark::DoNotOptimize(entries.data());
+    }
+    State.counters["entries"] = static_cast<double>(ToolSelectEntries(bench.FirstPlace).size());
+}
+BENCHMARK(BM_ToolSelectMenu)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -24,6 +24,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QMenu>
+#include <QSet>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -265,5 +267,52 @@ TEST_F(TEditorWindowFixture, ExportAndImportThroughTheTree)
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].startsWith(Dir.filePath("foreign.OvAGG") + ": line 2")) << errors[0].toStdString();
     EXPECT_EQ(unit->SubItemCount(), before + 1);
+    Answer = QMessageBox::No;
+}
+
+// Moving a tool with the tree's menus: remove it from place A, then choose it for place B
+// from "Werkzeug auswählen", where the tool B holds is listed but disabled.
+TEST_F(TEditorWindowFixture, SelectAToolForAnotherPlace)
+{
+    std::vector<IInterface *> fitted;
+    ForEachInTree(dynamic_cast<IInterface *>(Global->Machine()), [&fitted](IInterface *Obj) {
+        auto *host = Supports<ICfgToolHost>(Obj);
+        if (host && host->GetAbstractTool() && Supports<IDrillTool>(dynamic_cast<IInterface *>(host->GetAbstractTool())))
+            fitted.push_back(Obj);
+    });
+    ASSERT_GE(fitted.size(), 2u);
+    auto *a = Supports<ICfgToolHost>(fitted[0]);
+    auto *b = Supports<ICfgToolHost>(fitted[1]);
+    IAbstractTool *moved = a->GetAbstractTool();
+    TFrCfgBaseTree *tree = Window->MachineTree();
+    ASSERT_TRUE(ClickNode(fitted[0]));
+    tree->UpdateActions();
+    tree->RemoveToolAction()->trigger();
+    EXPECT_EQ(a->GetAbstractTool(), nullptr);
+
+    ASSERT_TRUE(ClickNode(fitted[1]));
+    tree->FillSelectToolMenu();
+    QSet<QString> captions;
+    QAction *choice = nullptr;
+    QAction *own = nullptr;
+    const QString movedCaption = Supports<IDisplayCaption>(dynamic_cast<IInterface *>(moved))->GetDisplayCaption();
+    const QString ownCaption = Supports<IDisplayCaption>(dynamic_cast<IInterface *>(b->GetAbstractTool()))->GetDisplayCaption();
+    int entries = 0;
+    for (QAction *action : tree->SelectToolMenu()->actions()) {
+        if (action->isSeparator())
+            continue;
+        ++entries;
+        if (action->text() == movedCaption && !choice)
+            choice = action;
+        if (action->text() == ownCaption && !action->isEnabled())
+            own = action;
+    }
+    EXPECT_GT(entries, 0);
+    EXPECT_TRUE(tree->SelectToolMenu()->actions().last()->isSeparator());
+    ASSERT_NE(choice, nullptr);
+    EXPECT_NE(own, nullptr); // the tool B holds is listed, disabled
+    choice->trigger();
+    EXPECT_EQ(b->GetAbstractTool(), moved);
+    EXPECT_TRUE(Window->IsModified());
     Answer = QMessageBox::No;
 }

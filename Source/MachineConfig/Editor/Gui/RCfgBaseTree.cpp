@@ -1,6 +1,8 @@
 #include "MachineConfig/Editor/Gui/RCfgBaseTree.h"
 
 #include "MachineConfig/Editor/OvAggregateTransfer.h"
+#include "MachineConfig/Editor/OvCfgToolSelect.h"
+#include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgToolInterfaces.h"
 
@@ -12,6 +14,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
 #include <QTreeWidget>
@@ -58,9 +61,15 @@ TFrCfgBaseTree::TFrCfgBaseTree(QWidget *AOwner)
     FTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(FTreeView);
     FPopup = new QMenu(this);
+    FActEditTool = FPopup->addAction(QStringLiteral("Werkzeug bearbeiten..."));
+    FActEditTool->setObjectName(QStringLiteral("ActEditTool"));
+    FSelectToolMenu = FPopup->addMenu(QStringLiteral("Werkzeug auswählen"));
+    FSelectToolMenu->setObjectName(QStringLiteral("PMToolSelect"));
     FActRemoveTool = FPopup->addAction(QStringLiteral("Werkzeug entfernen"));
     FActRemoveTool->setObjectName(QStringLiteral("ActRemoveTool"));
     FPopup->addSeparator();
+    FActPlaceEdit = FPopup->addAction(QStringLiteral("Aggregat bearbeiten..."));
+    FActPlaceEdit->setObjectName(QStringLiteral("ActPlaceEdit"));
     FActPlaceExport = FPopup->addAction(QStringLiteral("Aggregat exportieren..."));
     FActPlaceExport->setObjectName(QStringLiteral("ActPlaceExport"));
     FActPlaceImport = FPopup->addAction(QStringLiteral("Aggregat importieren..."));
@@ -69,7 +78,26 @@ TFrCfgBaseTree::TFrCfgBaseTree(QWidget *AOwner)
     FActConfigMode = FPopup->addAction(QStringLiteral("Einrichtmodus"));
     FActConfigMode->setObjectName(QStringLiteral("ActConfigMode"));
     FActConfigMode->setCheckable(true);
-    addActions({ FActRemoveTool, FActPlaceExport, FActPlaceImport, FActConfigMode });
+    addActions({ FActEditTool, FActRemoveTool, FActPlaceEdit, FActPlaceExport, FActPlaceImport, FActConfigMode });
+    connect(FSelectToolMenu, &QMenu::aboutToShow, this, &TFrCfgBaseTree::FillSelectToolMenu);
+    connect(FActEditTool, &QAction::triggered, this, [this] {
+        if (auto *host = Supports<ICfgToolHost>(FocusedIntf()))
+            EditConfigData(dynamic_cast<IInterface *>(host->GetAbstractTool()));
+        Rebuild();
+    });
+    connect(FActPlaceEdit, &QAction::triggered, this, [this] {
+        if (HasEditFrame(FocusedIntf()))
+            EditConfigData(FocusedIntf());
+        Rebuild();
+    });
+    connect(FTreeView, &QTreeWidget::itemDoubleClicked, this, [this] {
+        // A place edits its tool outside the set-up mode, everything else itself.
+        auto *host = Supports<ICfgToolHost>(FocusedIntf());
+        if (host && host->GetAbstractTool() && !ConfigMode())
+            FActEditTool->trigger();
+        else if (FActPlaceEdit->isEnabled())
+            FActPlaceEdit->trigger();
+    });
 
     connect(FActConfigMode, &QAction::triggered, this, [this](bool Checked) { RequestConfigModeChange(Checked); });
     connect(FActRemoveTool, &QAction::triggered, this, [this] {
@@ -294,6 +322,19 @@ void TFrCfgBaseTree::UpdateActions()
     FActConfigMode->setEnabled(Access().AccessLevel() < 3);
     auto *host = Supports<ICfgToolHost>(focused);
     FActRemoveTool->setVisible(host != nullptr);
+    IInterface *heldTool = host ? dynamic_cast<IInterface *>(host->GetAbstractTool()) : nullptr;
+    FActEditTool->setVisible(host != nullptr);
+    FActEditTool->setEnabled(HasEditFrame(heldTool));
+    FSelectToolMenu->menuAction()->setVisible(host != nullptr);
+    FSelectToolMenu->setEnabled(canEdit && host && !host->GetToolLocked());
+    const bool placeEdit = ConfigMode() && focused && HasEditFrame(focused);
+    FActPlaceEdit->setVisible(placeEdit);
+    FActPlaceEdit->setEnabled(placeEdit);
+    if (placeEdit) {
+        auto *friendly = Supports<IFriendlyClassName>(focused);
+        FActPlaceEdit->setText(QStringLiteral("%1 bearbeiten...")
+                                   .arg(friendly ? friendly->GetFriendlyClassName() : QStringLiteral("Eintrag")));
+    }
     FActRemoveTool->setEnabled(canEdit && host && host->GetAbstractTool() && !host->GetToolLocked());
     const bool exportable = ConfigMode() && Supports<ICustomAggregate>(focused) && Supports<IExportable>(focused);
     FActPlaceExport->setVisible(exportable);
@@ -306,6 +347,30 @@ void TFrCfgBaseTree::UpdateActions()
     const bool importable = ConfigMode() && canEdit && Supports<IComponentSink>(focused);
     FActPlaceImport->setVisible(importable);
     FActPlaceImport->setEnabled(importable);
+}
+
+void TFrCfgBaseTree::FillSelectToolMenu()
+{
+    FSelectToolMenu->clear();
+    auto *host = Supports<ICfgToolHost>(FocusedIntf());
+    if (!host)
+        return;
+    for (const TToolSelectEntry &entry : ToolSelectEntries(host)) {
+        if (!entry.Tool) {
+            FSelectToolMenu->addSeparator();
+            continue;
+        }
+        QAction *action = FSelectToolMenu->addAction(entry.Caption);
+        action->setEnabled(entry.Enabled);
+        // The tool may go while the menu is open: it is held by a guarded pointer.
+        const QPointer<QObject> tool(dynamic_cast<QObject *>(entry.Tool));
+        connect(action, &QAction::triggered, this, [this, tool] {
+            auto *place = Supports<ICfgToolHost>(FocusedIntf());
+            if (place && tool)
+                SelectToolForHost(place, dynamic_cast<IInterface *>(tool.data()));
+            Rebuild();
+        });
+    }
 }
 
 void TFrCfgBaseTree::ShowPopup(const QPoint &Pos)

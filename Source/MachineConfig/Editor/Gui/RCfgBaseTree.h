@@ -55,6 +55,11 @@ public:
     QAction *ExportAction() const { return FActPlaceExport; }
     QAction *ImportAction() const { return FActPlaceImport; }
     QAction *RemoveToolAction() const { return FActRemoveTool; }
+    QAction *EditToolAction() const { return FActEditTool; }
+    QAction *PlaceEditAction() const { return FActPlaceEdit; }
+    // The submenu of "Werkzeug auswählen", filled for the focused place.
+    QMenu *SelectToolMenu() const { return FSelectToolMenu; }
+    void FillSelectToolMenu();
     // Brings actions and their captions up to date for the focused node (also when the
     // popup menu opens).
     void UpdateActions();
@@ -98,6 +103,9 @@ private:
     QAction *FActPlaceExport = nullptr;
     QAction *FActPlaceImport = nullptr;
     QAction *FActRemoveTool = nullptr;
+    QAction *FActEditTool = nullptr;
+    QAction *FActPlaceEdit = nullptr;
+    QMenu *FSelectToolMenu = nullptr;
     IInterface *FRootIntf = nullptr;
     bool FOnlySubtree = false;
     bool FRebuildPending = false;
