@@ -2,6 +2,7 @@
 
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgBaseToolTypes.h"
+#include "MachineConfig/Types/OvCfgMachineImpl.h"
 
 #include "Common/EkComponentRegistry.h"
 #include "Common/EkComponentStream.h"
@@ -111,7 +112,10 @@ bool IsConfigurationClass(const QString &ClassName)
     const QMetaObject *meta = TEkComponentRegistry::Instance().FindClass(ClassName);
     if (!meta)
         return false;
-    // Everything a machine tree holds as a component derives from one of these.
+    // Everything a machine tree holds as a component derives from one of these; a
+    // machine itself is never part of one.
+    if (meta->inherits(&TAbstractMachine::staticMetaObject))
+        return false;
     return meta->inherits(&TComponentListComponent::staticMetaObject)
         || meta->inherits(&TAbstractTool::staticMetaObject)
         || meta->inherits(&TImageFileData::staticMetaObject);

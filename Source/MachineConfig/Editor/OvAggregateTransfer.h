@@ -31,7 +31,7 @@ struct TAggregateImport {
 };
 
 // True when ClassName is registered for streams and belongs to the machine
-// configuration (units, aggregates, places' owners, tools, pictures).
+// configuration inside a machine (units, aggregates, tools, pictures; not a machine).
 bool IsConfigurationClass(const QString &ClassName);
 
 // Raises EStreamError naming FileName and the position (byte offset in the binary form,

@@ -30,6 +30,7 @@ TEST(AggregateTransfer, ForeignClassesAreNamedWithTheirPosition)
     EXPECT_THROW(CheckAggregateStreamClasses(binary.left(binary.size() - 3), "c"), EStreamError);
     EXPECT_THROW(CheckAggregateStreamClasses("garbage", "d"), EStreamError);
     EXPECT_FALSE(IsConfigurationClass(QStringLiteral("TCfgBaseAction")));
+    EXPECT_FALSE(IsConfigurationClass(QStringLiteral("TStandardMachine"))); // never inside an aggregate
     EXPECT_TRUE(IsConfigurationClass(QStringLiteral("TDrillingUnit")));
     EXPECT_TRUE(IsConfigurationClass(QStringLiteral("TRouterTool")));
 }
