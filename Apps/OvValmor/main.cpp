@@ -27,6 +27,8 @@
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
+#include "MachineConfig/Editor/Gui/FCfgEditor.h"
+#include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgBaseTypes.h"
@@ -168,6 +170,9 @@ int main(int argc, char *argv[])
         // Shown only where nesting is offered (decided below, before any dialog opens).
         RegisterNestingGlbCfgFrame([] { return Optimizer2DXAvailable; });
         InstallGlobalConfigForms();
+        // The store's edit-configuration command opens the machine configuration editor.
+        InstallMachineConfigEditor();
+        RegisterConfigEditFrames();
         // The XML tool log follows every machine change from now on.
         NcToolLogger();
         // So does the text tool log in the private temporary folder.

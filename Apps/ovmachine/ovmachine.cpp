@@ -2,8 +2,13 @@
 //     prints the flat machine information, one record a line
 // ovmachine convert --text|--binary IN OUT
 //     converts a component stream between its binary and text forms
+// ovmachine aggregate-export MACHINE.OvMDF ID OUT.OvAGG [--text]
+//     writes the aggregate ID as the configuration tree exports it
+// ovmachine aggregate-import MACHINE.OvMDF IN.OvAGG --into ID [--index N] OUT.OvMDF
+//     inserts the aggregate of IN into ID as the configuration tree imports it
 // Errors go to standard error naming the file (and the byte or line); exit code 1.
 
+#include "MachineConfig/Editor/OvAggregateTransfer.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
@@ -33,6 +38,16 @@ const char *const cOvMachineUsage
       "      is read when it is there.\n"
       "  ovmachine convert --text|--binary IN OUT\n"
       "      Writes the component stream IN in the text or the binary form to OUT.\n"
+      "  ovmachine aggregate-export MACHINE.OvMDF ID OUT.OvAGG [--text]\n"
+      "      Writes the aggregate with the identifier ID (or, for an aggregate without\n"
+      "      one, the caption ID) to OUT as the configuration tree exports it, in the\n"
+      "      binary form or with --text in the text form.\n"
+      "  ovmachine aggregate-import MACHINE.OvMDF IN.OvAGG --into ID [--index N] OUT.OvMDF\n"
+      "      Inserts the aggregate of IN into the unit ID at position N (default: the\n"
+      "      end) as the configuration tree imports it and writes the machine to OUT in\n"
+      "      the form of MACHINE. Every class in IN must be a machine configuration\n"
+      "      class and the unit must take the aggregate. Prints \"renewed OLD NEW\" for\n"
+      "      every identifier renewed because the machine already had it.\n"
       "  ovmachine --help\n"
       "A missing or damaged file ends with exit code 1 and a message naming the file.\n";
 
@@ -125,6 +140,117 @@ int OvMachineConvert(const QStringList &Args)
     return 0;
 }
 
+bool OvMachineReadFile(const QString &FileName, QByteArray &Data)
+{
+    QFile in(FileName);
+    if (!in.open(QIODevice::ReadOnly)) {
+        OvMachinePrintError(QStringLiteral("%1: %2").arg(FileName, in.errorString()));
+        return false;
+    }
+    Data = in.readAll();
+    return true;
+}
+
+bool OvMachineWriteFile(const QString &FileName, const QByteArray &Data)
+{
+    QSaveFile out(FileName);
+    if (!out.open(QIODevice::WriteOnly) || out.write(Data) != Data.size() || !out.commit()) {
+        OvMachinePrintError(QStringLiteral("%1: %2").arg(FileName, out.errorString()));
+        return false;
+    }
+    return true;
+}
+
+IInterface *OvMachineFindObject(TAbstractMachine &Machine, const QString &MachineFile, const QString &Id)
+{
+    QString problem;
+    IInterface *found = FindConfigObjectById(dynamic_cast<IInterface *>(&Machine), Id, &problem);
+    if (!found)
+        OvMachinePrintError(QStringLiteral("%1: %2").arg(MachineFile, problem));
+    return found;
+}
+
+int OvMachineAggregateExport(const QStringList &Args)
+{
+    QStringList plain;
+    bool asText = false;
+    for (const QString &arg : Args) {
+        if (arg == QLatin1String("--text"))
+            asText = true;
+        else if (arg.startsWith(QLatin1String("--")))
+            return OvMachineUsageError(QStringLiteral("unknown option %1").arg(arg));
+        else
+            plain.append(arg);
+    }
+    if (plain.size() != 3)
+        return OvMachineUsageError(QStringLiteral("aggregate-export needs MACHINE, ID and OUT"));
+    const std::unique_ptr<TAbstractMachine> machine = LoadMachineFile(plain[0]);
+    IInterface *item = OvMachineFindObject(*machine, plain[0], plain[1]);
+    if (!item)
+        return 1;
+    QByteArray data;
+    try {
+        data = ExportAggregateData(item, asText);
+    } catch (const EAggregateTransferError &error) {
+        OvMachinePrintError(QStringLiteral("%1: %2: %3").arg(plain[0], plain[1], error.Message()));
+        return 1;
+    }
+    return OvMachineWriteFile(plain[2], data) ? 0 : 1;
+}
+
+int OvMachineAggregateImport(const QStringList &Args)
+{
+    QStringList plain;
+    QString into;
+    int index = -1;
+    for (int i = 0; i < Args.size(); ++i) {
+        if (Args[i] == QLatin1String("--into") || Args[i] == QLatin1String("--index")) {
+            if (i + 1 >= Args.size())
+                return OvMachineUsageError(QStringLiteral("%1 needs a value").arg(Args[i]));
+            const QString value = Args[++i];
+            if (Args[i - 1] == QLatin1String("--into"))
+                into = value;
+            else {
+                bool ok = false;
+                index = value.toInt(&ok);
+                if (!ok || index < -1)
+                    return OvMachineUsageError(QStringLiteral("--index needs a position, not %1").arg(value));
+            }
+        } else if (Args[i].startsWith(QLatin1String("--")))
+            return OvMachineUsageError(QStringLiteral("unknown option %1").arg(Args[i]));
+        else
+            plain.append(Args[i]);
+    }
+    if (plain.size() != 3 || into.isEmpty())
+        return OvMachineUsageError(QStringLiteral("aggregate-import needs MACHINE, IN, --into ID and OUT"));
+    QByteArray machineData;
+    QByteArray aggregateData;
+    if (!OvMachineReadFile(plain[0], machineData) || !OvMachineReadFile(plain[1], aggregateData))
+        return 1;
+    const std::unique_ptr<TAbstractMachine> machine = LoadMachineData(machineData, plain[0]);
+    IInterface *target = OvMachineFindObject(*machine, plain[0], into);
+    if (!target)
+        return 1;
+    auto *sink = Supports<IComponentSink>(target);
+    if (!sink) {
+        OvMachinePrintError(QStringLiteral("%1: %2 takes no aggregates").arg(plain[0], into));
+        return 1;
+    }
+    TAggregateImport imported;
+    try {
+        imported = ImportAggregateData(aggregateData, plain[1], sink, index,
+                                       dynamic_cast<IInterface *>(machine.get()));
+    } catch (const EAggregateTransferError &error) {
+        OvMachinePrintError(error.Message());
+        return 1;
+    }
+    for (const TRenewedIdentifier &renewed : imported.Renewed)
+        std::printf("renewed %s %s\n", renewed.Old.toUtf8().constData(), renewed.New.toUtf8().constData());
+    const bool asText = TestStreamFormat(machineData) == TStreamOriginalFormat::sofText;
+    SaveMachineFile(plain[2], *machine, asText);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -152,6 +278,10 @@ int main(int argc, char *argv[])
             return OvMachineDump(args.mid(1));
         if (args[0] == QLatin1String("convert"))
             return OvMachineConvert(args.mid(1));
+        if (args[0] == QLatin1String("aggregate-export"))
+            return OvMachineAggregateExport(args.mid(1));
+        if (args[0] == QLatin1String("aggregate-import"))
+            return OvMachineAggregateImport(args.mid(1));
     } catch (const Exception &error) {
         OvMachinePrintError(error.Message());
         return 1;

@@ -59,6 +59,8 @@ TEST(OvMachineTool, HelpAndUsage)
     EXPECT_EQ(help.Code, 0);
     EXPECT_TRUE(help.Out.contains("ovmachine dump MACHINE.OvMDF [--fitting FILE.OvTCF]"));
     EXPECT_TRUE(help.Out.contains("ovmachine convert --text|--binary IN OUT"));
+    EXPECT_TRUE(help.Out.contains("ovmachine aggregate-export MACHINE.OvMDF ID OUT.OvAGG [--text]"));
+    EXPECT_TRUE(help.Out.contains("ovmachine aggregate-import MACHINE.OvMDF IN.OvAGG --into ID [--index N] OUT.OvMDF"));
     EXPECT_NE(RunOvMachine({}).Code, 0);
     EXPECT_NE(RunOvMachine({ "frobnicate" }).Code, 0);
     EXPECT_NE(RunOvMachine({ "convert", "--xml", "a", "b" }).Code, 0);
@@ -175,4 +177,59 @@ TEST(OvMachineTool, SampleMachineFilesAreCurrent)
         EXPECT_TRUE(OvMachineReadFile(dir.filePath(QStringLiteral("config/") + name))
             == OvMachineReadFile(QStringLiteral(OV_TESTDATA_DIR "/sample/config/") + name))
             << name << " differs from what machinesample writes";
+}
+
+// Aggregates out of the sample machine and back in: a unit without an identifier is
+// named by its caption, identifiers the machine already has are renewed and printed,
+// and a refused or foreign file changes nothing and names the file and the position.
+TEST(OvMachineTool, AggregateExportAndImport)
+{
+    const QString machine = QStringLiteral(OV_TESTDATA_DIR "/sample/config/Sample.OvMDF");
+    QTemporaryDir dir;
+    const QString agg = dir.filePath("hx.OvAGG");
+    const TOvMachineRun exported = RunOvMachine({ "aggregate-export", machine, "Horizontal X T20", agg, "--text" });
+    ASSERT_EQ(exported.Code, 0) << exported.Err.toStdString();
+    EXPECT_TRUE(OvMachineReadFile(agg).startsWith("object THorizontalDrillingSpindle"));
+
+    const QString out = dir.filePath("out.OvMDF");
+    const TOvMachineRun imported = RunOvMachine({ "aggregate-import", machine, agg, "--into", "Bohrkopf", out });
+    ASSERT_EQ(imported.Code, 0) << imported.Err.toStdString();
+    const QStringList renewed = imported.Out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(renewed.size(), 2) << imported.Out.toStdString();
+    EXPECT_TRUE(renewed[0].startsWith("renewed BK_H1_1 ")) << renewed[0].toStdString();
+    EXPECT_TRUE(renewed[1].startsWith("renewed BK_H1_2 ")) << renewed[1].toStdString();
+    const QString newId = renewed[0].section(' ', 2);
+    const QByteArray saved = OvMachineReadFile(out);
+    EXPECT_TRUE(saved.startsWith("object TStandardMachine")); // the form of the input
+    EXPECT_EQ(saved.count("object THorizontalDrillingSpindle"), 3);
+    EXPECT_TRUE(saved.contains("Identifier = '" + newId.toUtf8() + "'"));
+    EXPECT_EQ(saved.count("Identifier = 'BK_H1_1'"), 1);
+
+    // Position 0 holds vertical spindles only: refused, nothing written.
+    const QString refusedOut = dir.filePath("refused.OvMDF");
+    const TOvMachineRun refused
+        = RunOvMachine({ "aggregate-import", machine, agg, "--into", "Bohrkopf", "--index", "0", refusedOut });
+    EXPECT_EQ(refused.Code, 1);
+    EXPECT_TRUE(refused.Err.contains(agg + ": a THorizontalDrillingSpindle cannot be inserted at position 0"))
+        << refused.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(refusedOut));
+
+    // A class outside the configuration is named with its line before anything is made.
+    {
+        QFile f(dir.filePath("foreign.OvAGG"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("object THorizontalDrillingSpindle\r\n  Caption = 'x'\r\n  object TCfgBaseAction\r\n  end\r\nend\r\n");
+    }
+    const TOvMachineRun foreign
+        = RunOvMachine({ "aggregate-import", machine, dir.filePath("foreign.OvAGG"), "--into", "Bohrkopf", refusedOut });
+    EXPECT_EQ(foreign.Code, 1);
+    EXPECT_TRUE(foreign.Err.contains(dir.filePath("foreign.OvAGG") + ": line 3: class TCfgBaseAction"))
+        << foreign.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(refusedOut));
+
+    const TOvMachineRun unknown = RunOvMachine({ "aggregate-export", machine, "NIX", agg });
+    EXPECT_EQ(unknown.Code, 1);
+    EXPECT_TRUE(unknown.Err.contains(machine)) << unknown.Err.toStdString();
+    const TOvMachineRun notAggregate = RunOvMachine({ "aggregate-import", machine, agg, "--into", "MAG_1", refusedOut });
+    EXPECT_EQ(notAggregate.Code, 1);
 }

@@ -1,0 +1,152 @@
+// ovcfgeditor: the machine configuration editor on a copy of a configuration folder
+// (default: the sample machine beside the program), so the window can be tried and
+// photographed without the main program. The machine is the first of the folder's
+// ".OvMDF" files with its ".OvTLS" and ".OvTCF" files of the same name.
+//
+//   ovcfgeditor [--config FOLDER] [--screenshot FOLDER]
+//
+// The folder is copied into a temporary folder first: nothing there is changed. With
+// --screenshot the window, a tool's operating values and the set-up mode tree are
+// grabbed into PNG files and the program ends.
+
+#include "MachineConfig/Editor/Gui/FCfgEditor.h"
+#include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
+#include "MachineConfig/Editor/Gui/RCfgBaseTree.h"
+#include "MachineConfig/Editor/Gui/RCfgToolUserData.h"
+#include "MachineConfig/Types/OvCfgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgBaseToolTypes.h"
+#include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgMachineImpl.h"
+#include "MachineConfig/Types/OvCfgToolActions.h"
+#include "MachineConfig/Types/OvCfgToolTypes.h"
+#include "MachineConfig/Types/OvToolPaletteStorage.h"
+
+#include "GlobalConfig/OvGlbCfgBase.h"
+#include "GlobalConfig/OvGlbCfgMachine.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <cstdio>
+
+namespace
+{
+bool CfgEditorShot(QWidget &Widget, const QString &Folder, const QString &Name)
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    const QString file = QDir(Folder).filePath(Name + QStringLiteral(".png"));
+    if (!Widget.grab().save(file)) {
+        std::fprintf(stderr, "ovcfgeditor: %s cannot be written\n", qPrintable(file));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(file));
+    return true;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Orvano"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The machine configuration editor on a copy of a "
+                                                    "configuration folder."));
+    parser.addHelpOption();
+    const QCommandLineOption configOption(QStringLiteral("config"),
+                                          QStringLiteral("The configuration folder (default: the sample)."),
+                                          QStringLiteral("folder"));
+    const QCommandLineOption shotOption(QStringLiteral("screenshot"),
+                                        QStringLiteral("Grab the windows into PNG files in this folder and end."),
+                                        QStringLiteral("folder"));
+    parser.addOption(configOption);
+    parser.addOption(shotOption);
+    parser.process(app);
+
+    const QString source = parser.isSet(configOption)
+        ? parser.value(configOption)
+        : QApplication::applicationDirPath() + QStringLiteral("/../../config");
+    const QStringList machines = QDir(source).entryList({ QStringLiteral("*.OvMDF") }, QDir::Files, QDir::Name);
+    if (machines.isEmpty()) {
+        std::fprintf(stderr, "ovcfgeditor: %s: no machine file (.OvMDF)\n", qPrintable(source));
+        return 1;
+    }
+    QTemporaryDir temp;
+    QDir(temp.path()).mkpath(QStringLiteral("A/bin"));
+    QDir(temp.path()).mkpath(QStringLiteral("A/Conf"));
+    for (const QFileInfo &file : QDir(source).entryInfoList(QDir::Files))
+        QFile::copy(file.absoluteFilePath(), temp.filePath(QStringLiteral("A/Conf/") + file.fileName()));
+    const QString name = QFileInfo(machines.first()).completeBaseName();
+    {
+        QFile ini(temp.filePath(QStringLiteral("A/bin/ovcfgeditor.ini")));
+        if (!ini.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "ovcfgeditor: %s\n", qPrintable(ini.errorString()));
+            return 1;
+        }
+        ini.write(QStringLiteral("[Machines]\r\nList=%1\r\nSelected=1\r\n[%1]\r\nKennung=%1.OvMDF\r\n"
+                                 "Tools=%1.OvTLS\r\nConfig=%1.OvTCF\r\n")
+                      .arg(name)
+                      .toUtf8());
+    }
+    RegisterCfgBaseClasses();
+    RegisterCfgToolClasses();
+    RegisterCfgAggregateClasses();
+    RegisterCfgChgAggregateClasses();
+    RegisterCfgMachineClasses();
+    RegisterCfgToolActionClasses();
+    RegisterConfigEditFrames();
+
+    TGlbCfgList list(temp.filePath(QStringLiteral("A/bin/ovcfgeditor")));
+    TGlbCfgPathes pathes(&list, "Orvano");
+    TGlbCfgMachineList machineList(&list, &pathes);
+    list.Reload();
+    TGlobalToolPaletteStorage tools(&machineList);
+    TGlobalMachine global(TGlobalMachine::TSettings { &machineList, {}, {}, {} });
+    if (!global.Machine()) {
+        std::fprintf(stderr, "ovcfgeditor: %s\n", qPrintable(global.LastError()));
+        return 1;
+    }
+    int result = 0;
+    {
+        TFormCfgEditor window(TFormCfgEditor::TContext { &global, &machineList, &tools });
+        if (!parser.isSet(shotOption)) {
+            window.exec();
+        } else {
+            const QString folder = parser.value(shotOption);
+            QDir().mkpath(folder);
+            bool ok = true;
+            window.show();
+            window.MachineTree()->TreeView()->expandAll();
+            ok &= CfgEditorShot(window, folder, QStringLiteral("configeditor"));
+            window.MachineTree()->SetConfigMode(true);
+            window.MachineTree()->TreeView()->expandAll();
+            ok &= CfgEditorShot(window, folder, QStringLiteral("configeditor-setup"));
+            // The operating values of the first tool of the palette.
+            TAbstractTool *tool = nullptr;
+            ForEachInTree(dynamic_cast<IInterface *>(global.Machine()), [&tool](IInterface *Obj) {
+                auto *host = Supports<ICfgToolHost>(Obj);
+                if (!tool && host && host->GetAbstractTool())
+                    tool = dynamic_cast<TAbstractTool *>(host->GetAbstractTool());
+            });
+            if (tool) {
+                TFrCfgToolUserData page;
+                page.SetLanguage(QString());
+                page.InitFrame();
+                page.SetData(tool);
+                page.LoadData();
+                page.resize(420, 300);
+                page.show();
+                ok &= CfgEditorShot(page, folder, QStringLiteral("configeditor-userdata"));
+            }
+            window.AskSave = [](const QString &) { return QMessageBox::No; };
+            result = ok ? 0 : 1;
+        }
+    }
+    UnregisterConfigEditFrames();
+    return result;
+}

@@ -1,0 +1,234 @@
+#include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
+
+#include "Common/OvAccess.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFormCfgCustomEdit::TFormCfgCustomEdit(QWidget *AOwner)
+    : QDialog(AOwner)
+    , FConfigModeManager(std::make_unique<TConfigModeManager>(this))
+{
+    setWindowTitle(QStringLiteral("FormCfgCustomData"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    FPnlMain = new QWidget(this);
+    FPnlMain->setObjectName(QStringLiteral("PnlMain"));
+    auto *mainLayout = new QVBoxLayout(FPnlMain);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    FPnlContainer = new QWidget(FPnlMain);
+    FPnlContainer->setObjectName(QStringLiteral("PnlContainer"));
+    auto *containerLayout = new QVBoxLayout(FPnlContainer);
+    containerLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->addWidget(FPnlContainer, 1);
+    layout->addWidget(FPnlMain, 1);
+    FDialogButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    FDialogButtons->setObjectName(QStringLiteral("DialogButtons"));
+    FDialogButtons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbruch"));
+    FDialogButtons->button(QDialogButtonBox::Ok)->setAutoDefault(false);
+    FDialogButtons->button(QDialogButtonBox::Cancel)->setAutoDefault(false);
+    // Enter moves to the next field: the default button is an invisible one that does so.
+    FBtnEnterKey = new QPushButton(QStringLiteral(" "), this);
+    FBtnEnterKey->setObjectName(QStringLiteral("BtnEnterKey"));
+    FBtnEnterKey->setFocusPolicy(Qt::NoFocus);
+    FBtnEnterKey->setFixedSize(0, 0);
+    FBtnEnterKey->setDefault(true);
+    connect(FBtnEnterKey, &QPushButton::clicked, this, [this] { focusNextChild(); });
+    layout->addWidget(FBtnEnterKey);
+    layout->addWidget(FDialogButtons);
+    connect(FDialogButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(FDialogButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+TFormCfgCustomEdit::~TFormCfgCustomEdit()
+{
+    FSnapshot.reset();
+    SetData(nullptr);
+}
+
+QPushButton *TFormCfgCustomEdit::OkButton() const
+{
+    return FDialogButtons->button(QDialogButtonBox::Ok);
+}
+
+QPushButton *TFormCfgCustomEdit::CancelButton() const
+{
+    return FDialogButtons->button(QDialogButtonBox::Cancel);
+}
+
+bool TFormCfgCustomEdit::EditData(IInterface *DataIntf)
+{
+    return DataIntf ? ExecuteEdit(DataIntf) : false;
+}
+
+bool TFormCfgCustomEdit::ExecuteEdit(IInterface *DataIntf)
+{
+    if (!Supports<IEditClassName>(DataIntf))
+        return false;
+    auto *editable = Supports<IEditable>(DataIntf);
+    if (editable)
+        editable->BeginEdit();
+    int result = QDialog::Rejected;
+    try {
+        SetData(DataIntf);
+        result = exec();
+        if (result == QDialog::Accepted)
+            ConfirmChanges();
+        else
+            RevertChanges();
+    } catch (...) {
+        SetData(nullptr);
+        if (editable)
+            editable->EndEdit();
+        throw;
+    }
+    SetData(nullptr);
+    if (editable)
+        editable->EndEdit();
+    return result == QDialog::Accepted;
+}
+
+void TFormCfgCustomEdit::SetData(IInterface *Value)
+{
+    if (Value != FData) {
+        FDataLoaded = false;
+        FData = Value;
+        if (FData)
+            GetToolEditFrame();
+        else {
+            if (FEditFrame) {
+                FEditFrame->SetData(nullptr);
+                FEditFrame->hide();
+                FEditFrame->setParent(nullptr);
+                FEditFrame->deleteLater();
+                FEditFrame = nullptr;
+            }
+            FSnapshot.reset();
+        }
+    }
+    if (FData) {
+        auto *caption = Supports<IEditCaption>(FData);
+        auto *friendly = Supports<IFriendlyClassName>(FData);
+        setWindowTitle(QStringLiteral("%1 [ %2 ]")
+                           .arg(caption ? caption->GetEditCaption() : QString(),
+                                friendly ? friendly->GetFriendlyClassName() : QString()));
+    }
+}
+
+void TFormCfgCustomEdit::GetToolEditFrame()
+{
+    EK_ASSERT_MSG(FData != nullptr, QStringLiteral("TTFormCfgCustomEdit.GetToolEditFrame: Data parameter nil!"));
+    const TEditFrameClass frameClass = EditFrameClassList().FindEditFrameClass(FData);
+    EK_ASSERT_MSG(frameClass != nullptr,
+                  QStringLiteral("TTFormCfgCustomEdit.GetToolEditFrame: No FrameClass registered for given class!"));
+    if (FEditFrame && FEditFrame->metaObject() != frameClass) {
+        FEditFrame->SetData(nullptr);
+        FEditFrame->hide();
+        FEditFrame->setParent(nullptr);
+        FEditFrame->deleteLater();
+        FEditFrame = nullptr;
+    }
+    if (!FEditFrame) {
+        FEditFrame = CreateEditFrame(frameClass, FPnlContainer);
+        FEditFrame->InitFrame();
+        FPnlContainer->layout()->addWidget(FEditFrame);
+        const QSize frameSize = FEditFrame->sizeHint().expandedTo(FEditFrame->minimumSize());
+        resize(std::max(frameSize.width(), FDialogButtons->sizeHint().width()),
+               frameSize.height() + FDialogButtons->sizeHint().height());
+        FEditFrame->OnFrameAdjust = [this](TFrEditBaseFrame *Sender, int W, int H) { FrameAdjust(Sender, W, H); };
+    }
+    FEditFrame->SetData(FData);
+}
+
+void TFormCfgCustomEdit::showEvent(QShowEvent *Event)
+{
+    QDialog::showEvent(Event);
+    if (!FDataLoaded && FData)
+        LoadAndSnapshot();
+}
+
+void TFormCfgCustomEdit::LoadAndSnapshot()
+{
+    if (FEditFrame)
+        FEditFrame->LoadData();
+    FSnapshot = std::make_unique<TConfigEditSnapshot>();
+    FSnapshot->Take(FData);
+    if (FEditFrame)
+        FrameAdjust(FEditFrame, FEditFrame->width(), FEditFrame->height());
+    OkButton()->setVisible(Access().AccessLevel() < 4);
+    FDataLoaded = true;
+}
+
+void TFormCfgCustomEdit::ConfirmChanges()
+{
+    if (FEditFrame)
+        FEditFrame->SaveData();
+    if (FSnapshot)
+        FSnapshot->Take(FData);
+}
+
+void TFormCfgCustomEdit::RevertChanges()
+{
+    if (FSnapshot) {
+        IInterface *object = FData;
+        std::unique_ptr<TConfigEditSnapshot> snapshot = std::move(FSnapshot);
+        // The frame goes before the object's inner structure is replaced.
+        SetData(nullptr);
+        try {
+            snapshot->Restore();
+        } catch (...) {
+            SetData(object);
+            throw;
+        }
+        SetData(object);
+    }
+    if (FEditFrame) {
+        if (FData)
+            FEditFrame->LoadData();
+        else
+            FEditFrame->ClearData();
+    }
+}
+
+void TFormCfgCustomEdit::FrameAdjust(TFrEditBaseFrame *Sender, int NewWidth, int NewHeight)
+{
+    if (Sender != FEditFrame)
+        return;
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const int buttons = FDialogButtons->sizeHint().height();
+    resize(NewWidth > 0 ? NewWidth : width(), NewHeight > 0 ? NewHeight + buttons : height());
+    const int extraWidth = width() - FEditFrame->width();
+    const int extraHeight = height() - FEditFrame->height();
+    setMinimumWidth(std::max(FDialogButtons->minimumSizeHint().width(),
+                             std::max(FEditFrame->minimumWidth(), 0) + extraWidth));
+    if (FEditFrame->maximumWidth() < QWIDGETSIZE_MAX)
+        setMaximumWidth(FEditFrame->maximumWidth() + extraWidth);
+    setMinimumHeight(std::max(FEditFrame->minimumHeight(), 0) + extraHeight);
+    if (FEditFrame->maximumHeight() < QWIDGETSIZE_MAX)
+        setMaximumHeight(FEditFrame->maximumHeight() + extraHeight);
+}
+
+void TFormCfgCustomEdit::RequestConfigModeChange(bool NewMode)
+{
+    FConfigModeManager->RequestConfigModeChange(NewMode);
+}
+
+void TFormCfgCustomEdit::ChangeConfigMode(bool NewMode)
+{
+    FConfigModeManager->ChangeConfigMode(NewMode);
+}
+
+bool EditConfigData(IInterface *Data)
+{
+    if (!Data)
+        return false;
+    TFormCfgCustomEdit dialog;
+    return dialog.EditData(Data);
+}
+
+bool HasEditFrame(IInterface *Data)
+{
+    return Supports<IEditClassName>(Data) && EditFrameClassList().FindEditFrameClass(Data) != nullptr;
+}

@@ -1,0 +1,331 @@
+#include "MachineConfig/Editor/Gui/FCfgEditor.h"
+
+#include "MachineConfig/Editor/Gui/RCfgBaseTree.h"
+#include "MachineConfig/Types/OvToolPaletteStorage.h"
+
+#include "GlobalConfig/Gui/DGlobalStore.h"
+#include "GlobalConfig/OvGlbCfgMachine.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
+
+#include "Common/Gui/RStoragePalette.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+TFormCfgEditor::TContext TFormCfgEditor::GlobalContext()
+{
+    TContext context;
+    context.Machine = TGlobalMachineSingleton::Instance();
+    context.Machines = GlbCfgMachine();
+    context.ToolStorage = TGlobalToolPaletteStorageSingleton::Instance();
+    return context;
+}
+
+TFormCfgEditor::TFormCfgEditor(QWidget *AOwner)
+    : TFormCfgEditor(GlobalContext(), AOwner)
+{
+}
+
+TFormCfgEditor::TFormCfgEditor(const TContext &Context, QWidget *AOwner)
+    : QDialog(AOwner)
+    , FContext(Context)
+{
+    EK_ASSERT(FContext.Machine != nullptr);
+    CreateWindow();
+}
+
+TFormCfgEditor::~TFormCfgEditor()
+{
+    if (FContext.Machines)
+        FContext.Machines->DeregisterNotify(this);
+    FTree->OnFocusChanged = nullptr;
+    FTree->LoadTree(nullptr, false);
+    // A window torn down with the transaction open leaves the configuration as it was.
+    if (FInEditMode)
+        CancelEdit();
+}
+
+QAction *TFormCfgEditor::MakeAction(const QString &Name, const QString &Caption, const QString &Hint)
+{
+    auto *action = new QAction(Caption, this);
+    action->setObjectName(Name);
+    action->setStatusTip(Hint);
+    action->setToolTip(Hint);
+    return action;
+}
+
+void TFormCfgEditor::CreateWindow()
+{
+    setWindowTitle(QStringLiteral("%1 %2").arg(QApplication::applicationDisplayName(),
+                                               QStringLiteral("Maschinenkonfiguration")));
+    CallFormCreatedHook(this);
+    FActConfigClear = MakeAction(QStringLiteral("ActConfigClear"), QStringLiteral("Neu"),
+                                 QStringLiteral("Neue Konfiguration erstellen"));
+    FActConfigOpen = MakeAction(QStringLiteral("ActConfigOpen"), QStringLiteral("Öffnen..."),
+                                QStringLiteral("Konfiguration laden"));
+    FActConfigSave = MakeAction(QStringLiteral("ActConfigSave"), QStringLiteral("Speichern"),
+                                QStringLiteral("Konfiguration speichern"));
+    FActConfigSaveAs = MakeAction(QStringLiteral("ActConfigSaveAs"), QStringLiteral("Speichern unter..."),
+                                  QStringLiteral("Konfiguration unter neuem Namen speichern"));
+    FActExit = MakeAction(QStringLiteral("ActExit"), QStringLiteral("Beenden"),
+                          QStringLiteral("Maschinenkonfiguration verlassen"));
+    connect(FActConfigClear, &QAction::triggered, this, [this] { ClearConfiguration(); });
+    connect(FActConfigOpen, &QAction::triggered, this, [this] { OpenConfiguration(); });
+    connect(FActConfigSave, &QAction::triggered, this, [this] {
+        EndEdit();
+        SaveConfiguration(false);
+        BeginEdit();
+    });
+    connect(FActConfigSaveAs, &QAction::triggered, this, [this] {
+        EndEdit();
+        SaveConfiguration(true);
+        BeginEdit();
+    });
+    connect(FActExit, &QAction::triggered, this, [this] { close(); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *menuBar = new QMenuBar(this);
+    QMenu *file = menuBar->addMenu(QStringLiteral("Datei"));
+    file->addActions({ FActConfigClear, FActConfigOpen, FActConfigSave, FActConfigSaveAs });
+    file->addSeparator();
+    file->addAction(FActExit);
+    layout->setMenuBar(menuBar);
+    FToolBar = new QToolBar(this);
+    FToolBar->setObjectName(QStringLiteral("tlbCfgEditor"));
+    FToolBar->addActions({ FActConfigClear, FActConfigOpen, FActConfigSave, FActConfigSaveAs, FActExit });
+    layout->addWidget(FToolBar);
+
+    auto *top = new QStatusBar(this);
+    top->setObjectName(QStringLiteral("StatusBarTop"));
+    top->setSizeGripEnabled(false);
+    const auto addPane = [top](const QString &Caption, QLabel *&Pane) {
+        top->addWidget(new QLabel(Caption));
+        Pane = new QLabel;
+        Pane->setMinimumWidth(200);
+        top->addWidget(Pane);
+    };
+    addPane(QStringLiteral("Maschine:"), FStatusMachineFileName);
+    addPane(QStringLiteral("Werkzeuge:"), FStatusToolFileName);
+    addPane(QStringLiteral("Bestückung:"), FStatusConfigFileName);
+    layout->addWidget(top);
+
+    FPalette = new TFrStoragePalette(this);
+    FPalette->setObjectName(QStringLiteral("FrameToolPalette"));
+    layout->addWidget(FPalette);
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    FTree = new TFrCfgBaseTree(splitter);
+    FTree->setObjectName(QStringLiteral("FrameMachineTree"));
+    splitter->addWidget(FTree);
+    layout->addWidget(splitter, 1);
+    auto *status = new QStatusBar(this);
+    FStatusPane = new QLabel;
+    status->addWidget(FStatusPane, 1);
+    layout->addWidget(status);
+    resize(900, 650);
+
+    FTree->OnFocusChanged = [this](IInterface *Obj) { SetSelected(Obj); };
+    FTree->LoadTree(dynamic_cast<IInterface *>(FContext.Machine->Machine()), false);
+    if (FContext.ToolStorage)
+        FPalette->SetStorage(FContext.ToolStorage);
+    BeginEdit();
+    if (FContext.Machines)
+        FContext.Machines->RegisterNotify(this); // tells the three file names at once
+}
+
+void TFormCfgEditor::BeginEdit()
+{
+    EK_ASSERT(!FInEditMode);
+    if (FContext.Machines) {
+        FBackupToolsFileName = FContext.Machines->ToolFileName();
+        FBackupMachineFileName = FContext.Machines->MachineFileName();
+        FBackupConfigFileName = FContext.Machines->ConfigFileName();
+    }
+    FContext.Machine->BeginEdit();
+    if (FPalette->Storage())
+        FPalette->BeginEdit();
+    FInEditMode = true;
+}
+
+void TFormCfgEditor::EndEdit()
+{
+    EK_ASSERT(FInEditMode);
+    if (FPalette->InEditMode())
+        FPalette->EndEdit();
+    FContext.Machine->EndEdit();
+    FInEditMode = false;
+}
+
+void TFormCfgEditor::CancelEdit()
+{
+    EK_ASSERT(FInEditMode);
+    if (FPalette->InEditMode())
+        FPalette->CancelEdit();
+    // The machine's objects are replaced: the tree lets go of them first.
+    IInterface *root = FTree->RootIntf();
+    FTree->LoadTree(nullptr, false);
+    FContext.Machine->CancelEdit();
+    if (FContext.Machines && FContext.Machines->MachineDesc()) {
+        FContext.Machines->SetMachineFileName(FBackupMachineFileName);
+        FContext.Machines->SetToolFileName(FBackupToolsFileName);
+        FContext.Machines->SetConfigFileName(FBackupConfigFileName);
+    }
+    FInEditMode = false;
+    if (root)
+        FTree->LoadTree(dynamic_cast<IInterface *>(FContext.Machine->Machine()), false);
+}
+
+bool TFormCfgEditor::IsModified()
+{
+    if (FContext.Machines
+        && (FContext.Machines->ConfigFileName() != FBackupConfigFileName
+            || FContext.Machines->ToolFileName() != FBackupToolsFileName
+            || FContext.Machines->MachineFileName() != FBackupMachineFileName))
+        return true;
+    return FContext.Machine->IsModified() || FPalette->IsModified();
+}
+
+void TFormCfgEditor::ClearConfiguration()
+{
+    if (!QueryClose())
+        return;
+    EK_ASSERT(!FInEditMode);
+    BeginEdit();
+    FContext.Machine->ClearConfiguration();
+    FTree->LoadTree(dynamic_cast<IInterface *>(FContext.Machine->Machine()), false);
+}
+
+void TFormCfgEditor::OpenConfiguration()
+{
+    if (!QueryClose())
+        return;
+    EK_ASSERT(!FInEditMode);
+    BeginEdit();
+    FContext.Machine->OpenConfiguration();
+    FTree->LoadTree(dynamic_cast<IInterface *>(FContext.Machine->Machine()), false);
+}
+
+void TFormCfgEditor::SaveConfiguration(bool SaveAs)
+{
+    EK_ASSERT(!FInEditMode);
+    if (FPalette->Storage())
+        FPalette->SaveData();
+    FContext.Machine->SaveMachine(SaveAs);
+}
+
+bool TFormCfgEditor::QueryClose()
+{
+    if (!FInEditMode)
+        return true;
+    if (!IsModified()) {
+        EndEdit();
+        return true;
+    }
+    const QString text = QStringLiteral("Die Maschinenkonfiguration wurde noch nicht gespeichert.\n\r"
+                                        "Möchten Sie speichern?");
+    const QMessageBox::StandardButton answer = AskSave
+        ? AskSave(text)
+        : QMessageBox::question(this, windowTitle(), text,
+                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    switch (answer) {
+    case QMessageBox::Yes:
+        EndEdit();
+        SaveConfiguration(false);
+        break;
+    case QMessageBox::No:
+        CancelEdit();
+        break;
+    case QMessageBox::Cancel:
+        return false;
+    default:
+        throw Exception(QStringLiteral("unexpected MessageDlg result"));
+    }
+    EK_ASSERT(!FInEditMode);
+    return true;
+}
+
+void TFormCfgEditor::closeEvent(QCloseEvent *Event)
+{
+    if (!QueryClose()) {
+        Event->ignore();
+        return;
+    }
+    // The rest of the program picks up the edited configuration.
+    if (TAbstractMachine *machine = FContext.Machine->Machine())
+        machine->Changed();
+    QDialog::closeEvent(Event);
+}
+
+void TFormCfgEditor::reject()
+{
+    // Esc and the window's close box go through the close query as well.
+    if (!QueryClose())
+        return;
+    if (TAbstractMachine *machine = FContext.Machine->Machine())
+        machine->Changed();
+    QDialog::reject();
+}
+
+void TFormCfgEditor::SetSelected(IInterface *Value)
+{
+    if (Value == FSelected)
+        return;
+    FSelected = Value;
+    auto *caption = Supports<IEditCaption>(FSelected);
+    FStatusPane->setText(caption ? caption->GetEditCaption() : QString());
+}
+
+QString TFormCfgEditor::StatusText() const
+{
+    return FStatusPane->text();
+}
+
+QString TFormCfgEditor::FileNamePaneText(int Index) const
+{
+    const QLabel *panes[] = { FStatusConfigFileName, FStatusToolFileName, FStatusMachineFileName };
+    return Index >= 0 && Index < 3 ? panes[Index]->text() : QString();
+}
+
+QString TFormCfgEditor::RelativeName(const QString &FileName) const
+{
+    const QString name = FContext.Machines ? FContext.Machines->MakeConfDirRelative(FileName) : FileName;
+    return name + QStringLiteral("   ");
+}
+
+void TFormCfgEditor::ConfigFileNameChanged(TGlbCfgMachineList *Sender)
+{
+    FStatusConfigFileName->setText(RelativeName(Sender->ConfigFileName()));
+}
+
+void TFormCfgEditor::ToolFileNameChanged(TGlbCfgMachineList *Sender)
+{
+    FStatusToolFileName->setText(RelativeName(Sender->ToolFileName()));
+}
+
+void TFormCfgEditor::MachineFileNameChanged(TGlbCfgMachineList *Sender)
+{
+    FStatusMachineFileName->setText(RelativeName(Sender->MachineFileName()));
+}
+
+void InstallMachineConfigEditor()
+{
+    GlobalStoreForms().ConfigEditor = [](QWidget *Parent) -> QDialog * {
+        const TFormCfgEditor::TContext context = TFormCfgEditor::GlobalContext();
+        if (!context.Machine || !context.Machine->Machine()) {
+            // Nothing to edit: the command tells so instead of opening an empty window.
+            auto *box = new QMessageBox(QMessageBox::Information, QApplication::applicationDisplayName(),
+                                        QStringLiteral("Keine Maschine geladen!"), QMessageBox::Ok, Parent);
+            return box;
+        }
+        return new TFormCfgEditor(context, Parent);
+    };
+}

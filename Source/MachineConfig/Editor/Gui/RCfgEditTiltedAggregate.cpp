@@ -1,0 +1,156 @@
+#include "MachineConfig/Editor/Gui/RCfgEditTiltedAggregate.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFrCfgEditAggToolPlace::TFrCfgEditAggToolPlace(QWidget *AOwner)
+    : TFrEditBaseFrame(AOwner)
+    , FCaption(new QLabel(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FCaption);
+}
+
+void TFrCfgEditAggToolPlace::LoadData()
+{
+    TFrEditBaseFrame::LoadData();
+    auto *caption = Supports<IDisplayCaption>(Data());
+    FCaption->setText(caption ? caption->GetDisplayCaption() : QString());
+}
+
+void TFrCfgEditAggToolPlace::ClearData()
+{
+    TFrEditBaseFrame::ClearData();
+    FCaption->clear();
+}
+
+TFrCfgEditTiltedAggregate::TFrCfgEditTiltedAggregate(QWidget *AOwner)
+    : TFrEditMultiFrame(AOwner)
+{
+    auto *layout = new QVBoxLayout(this);
+    FToolBar = new QToolBar(this);
+    FToolBar->setObjectName(QStringLiteral("ToolBarStates"));
+    layout->addWidget(FToolBar);
+    FPlaceLayout = new QVBoxLayout;
+    layout->addLayout(FPlaceLayout);
+    FPlace0 = new TFrCfgEditAggToolPlace(this);
+    FPlace0->setObjectName(QStringLiteral("FrCfgEditAggToolPlace0"));
+    FPlaceLayout->addWidget(FPlace0);
+    UpdateStateActions(); // "Pos 0"
+}
+
+void TFrCfgEditTiltedAggregate::AddSubFrame(TFrEditBaseFrame *Frame)
+{
+    if (qobject_cast<TFrCfgEditAggToolPlace *>(Frame))
+        return;
+    TFrEditMultiFrame::AddSubFrame(Frame);
+}
+
+TFrCfgEditAggToolPlace *TFrCfgEditTiltedAggregate::PlaceFrame(int Index) const
+{
+    if (Index == 0)
+        return FPlace0;
+    return Index > 0 && Index < PlaceFrameCount() ? FPlaceFrames.at(static_cast<size_t>(Index - 1)) : nullptr;
+}
+
+int TFrCfgEditTiltedAggregate::PositionCount() const
+{
+    return FSubStructure ? FSubStructure->SubItemCount() : 0;
+}
+
+void TFrCfgEditTiltedAggregate::DataChanged()
+{
+    // The base registered the frame with the object: its state changes reach StateChanged.
+    TFrEditMultiFrame::DataChanged();
+    FSubStructure = Supports<IStateSubStructure>(Data());
+    UpdatePlaceFrames();
+}
+
+void TFrCfgEditTiltedAggregate::UpdatePlaceFrames()
+{
+    // One frame a position: position 0's is designed, the others come and go.
+    const int wanted = std::max(PositionCount() - 1, 0);
+    while (static_cast<int>(FPlaceFrames.size()) > wanted) {
+        TFrCfgEditAggToolPlace *frame = FPlaceFrames.back();
+        FPlaceFrames.pop_back();
+        frame->SetData(nullptr);
+        frame->hide();
+        frame->deleteLater();
+    }
+    while (static_cast<int>(FPlaceFrames.size()) < wanted) {
+        auto *frame = new TFrCfgEditAggToolPlace(this);
+        frame->setProperty("tag", static_cast<int>(FPlaceFrames.size()) + 1);
+        frame->InitFrame();
+        FPlaceLayout->addWidget(frame);
+        FPlaceFrames.push_back(frame);
+    }
+    for (int p = 0; p < PlaceFrameCount(); ++p)
+        PlaceFrame(p)->SetData(p < PositionCount() ? FSubStructure->GetSubItem(p) : nullptr);
+    UpdateStateActions();
+}
+
+void TFrCfgEditTiltedAggregate::UpdateStateActions()
+{
+    // A button for every position; buttons are added, never removed.
+    while (static_cast<int>(FButtons.size()) < std::max(PositionCount(), 1)) {
+        const int position = static_cast<int>(FButtons.size());
+        auto *action = new QAction(QStringLiteral("Pos %1").arg(position), this);
+        action->setObjectName(QStringLiteral("ActState%1").arg(position));
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, position] { SelectPosition(position); });
+        FToolBar->addAction(action);
+        auto *button = qobject_cast<QToolButton *>(FToolBar->widgetForAction(action));
+        button->setObjectName(QStringLiteral("btnState%1").arg(position));
+        FButtons.push_back(button);
+    }
+    const int active = FSubStructure ? FSubStructure->GetAktState() : 0;
+    const bool canEdit = AccessLevel() < 4;
+    for (int p = 0; p < ButtonCount(); ++p) {
+        // A button of a position that no longer exists must not address it.
+        const bool exists = p < PositionCount();
+        QAction *action = FButtons[static_cast<size_t>(p)]->defaultAction();
+        action->setVisible(exists || p == 0);
+        action->setEnabled(exists && canEdit);
+        action->setChecked(exists && p == active);
+    }
+    for (int p = 0; p < PlaceFrameCount(); ++p)
+        PlaceFrame(p)->setVisible(p < std::max(PositionCount(), 1) && p == active);
+}
+
+void TFrCfgEditTiltedAggregate::SelectPosition(int Position)
+{
+    if (!FSubStructure || Position < 0 || Position >= PositionCount())
+        return;
+    FSubStructure->SetAktState(Position);
+    UpdateStateActions();
+}
+
+void TFrCfgEditTiltedAggregate::UpdateControls()
+{
+    TFrEditMultiFrame::UpdateControls();
+    UpdateStateActions();
+}
+
+void TFrCfgEditTiltedAggregate::LoadData()
+{
+    TFrEditMultiFrame::LoadData();
+    UpdatePlaceFrames();
+    for (int p = 0; p < PlaceFrameCount(); ++p)
+        PlaceFrame(p)->LoadData();
+}
+
+void TFrCfgEditTiltedAggregate::ClearData()
+{
+    TFrEditMultiFrame::ClearData();
+    for (int p = 0; p < PlaceFrameCount(); ++p)
+        PlaceFrame(p)->ClearData();
+}
+
+void TFrCfgEditTiltedAggregate::StateChanged(IInterface *)
+{
+    UpdateStateActions();
+}

@@ -1,0 +1,65 @@
+#pragma once
+// A tilted aggregate with its positions: one tool bar button a position ("Pos 0",
+// "Pos 1", ...) that makes it the active one, and one place frame a position of which
+// only the active one is shown. Buttons are never removed; one left over after the
+// aggregate lost positions is hidden and disabled until its position exists again, so
+// it never addresses a missing position.
+
+#include "MachineConfig/Editor/Gui/RCfgEditBaseFrame.h"
+
+#include <vector>
+
+class IStateSubStructure;
+class QLabel;
+class QToolBar;
+class QToolButton;
+class QVBoxLayout;
+
+// The frame of one position's tool place (its caption).
+class TFrCfgEditAggToolPlace : public TFrEditBaseFrame
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TFrCfgEditAggToolPlace(QWidget *AOwner = nullptr);
+    void LoadData() override;
+    void ClearData() override;
+    QLabel *CaptionLabel() const { return FCaption; }
+
+private:
+    QLabel *FCaption = nullptr;
+};
+
+class TFrCfgEditTiltedAggregate : public TFrEditMultiFrame, public virtual INotifyStateChange
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TFrCfgEditTiltedAggregate(QWidget *AOwner = nullptr);
+
+    // Place frames are bound to the positions, not to the aggregate.
+    void AddSubFrame(TFrEditBaseFrame *Frame) override;
+    void DataChanged() override;
+    void UpdateControls() override;
+    void LoadData() override;
+    void ClearData() override;
+    void StateChanged(IInterface *Sender) override;
+
+    int ButtonCount() const { return static_cast<int>(FButtons.size()); }
+    QToolButton *Button(int Index) const { return FButtons.at(static_cast<size_t>(Index)); }
+    // Position 0's frame, then those created for positions 1 and up.
+    int PlaceFrameCount() const { return 1 + static_cast<int>(FPlaceFrames.size()); }
+    TFrCfgEditAggToolPlace *PlaceFrame(int Index) const;
+
+private:
+    int PositionCount() const;
+    void UpdatePlaceFrames();
+    void UpdateStateActions();
+    void SelectPosition(int Position);
+
+    IStateSubStructure *FSubStructure = nullptr;
+    QToolBar *FToolBar = nullptr;
+    QVBoxLayout *FPlaceLayout = nullptr;
+    TFrCfgEditAggToolPlace *FPlace0 = nullptr;
+    std::vector<TFrCfgEditAggToolPlace *> FPlaceFrames;
+    std::vector<QToolButton *> FButtons;
+};

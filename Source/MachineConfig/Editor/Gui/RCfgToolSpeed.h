@@ -1,0 +1,59 @@
+#pragma once
+// Speed, feed and axial feed of a tool or spindle with their minimum and maximum, each
+// edit with a hint that says what the value means for the cutting data (cutting speed,
+// chip thickness, or what is missing). Feeds are stored in metres per minute and shown
+// in the unit of the system setting FeedRateUnit.
+
+#include "MachineConfig/Editor/OvCfgEditTexts.h"
+#include "MachineConfig/Editor/Gui/RCfgEditBaseFrame.h"
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+class IToolFeed;
+class IToolSpeed;
+
+class TFrCfgToolSpeed : public TFrEditBaseFrame
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TFrCfgToolSpeed(QWidget *AOwner = nullptr);
+
+    // The feed unit setting; read from the system settings in InitFrame when not set.
+    void SetFeedRateUnit(int Value);
+    const TFeedDisplay &FeedDisplay() const { return FFeed; }
+
+    void InitFrame() override;
+    void DataChanged() override;
+    void UpdateControls() override;
+    void ClearData() override;
+    void LoadData() override;
+    void SaveData() override;
+
+    enum TEditIndex { eSpeed, eSpeedMin, eSpeedMax, eFeed, eFeedMin, eFeedMax, eAxialFeed, eEditCount };
+    QLineEdit *Edit(TEditIndex Index) const { return FEdits[Index]; }
+    QLabel *SpeedLabel() const { return FSpeedLabel; }
+    QWidget *AxialFeedRow() const { return FAxialRow; }
+
+private:
+    bool HasFacet(int Index) const;
+    double StoredValue(int Index) const;
+    void WriteValue(int Index, double Value);
+    void ShowValue(int Index);
+    void UpdateHint(int Index);
+    void EditLeft(int Index);
+
+    IToolSpeed *FSpeed = nullptr;
+    IToolFeed *FFeedIntf = nullptr;
+    QObject *FAxialObject = nullptr;
+    TFeedDisplay FFeed;
+    bool FFeedUnitSet = false;
+    QLineEdit *FEdits[eEditCount] = {};
+    QLabel *FSpeedLabel = nullptr;
+    QLabel *FFeedLabel = nullptr;
+    QLabel *FAxialLabel = nullptr;
+    QLabel *FFeedUnitLabel = nullptr;
+    QLabel *FAxialUnitLabel = nullptr;
+    QWidget *FAxialRow = nullptr;
+};

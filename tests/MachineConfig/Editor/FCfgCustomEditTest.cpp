@@ -1,0 +1,198 @@
+// The edit dialog on the sample machine: Cancel brings back the object and the tools
+// in its places, OK keeps the changes, and only users who may edit get an OK button.
+
+#include "EditorTestFrames.h"
+
+#include "MachineConfig/Editor/OvCfgEditSnapshot.h"
+#include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
+#include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
+#include "MachineConfig/Editor/Gui/RCfgEditCustomTool.h"
+#include "MachineConfig/Types/OvCfgToolTypes.h"
+#include "MachineConfig/Types/OvCfgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgToolFitting.h"
+#include "MachineConfig/Types/OvCfgToolInterfaces.h"
+#include "MachineConfig/Types/OvToolLoader.h"
+
+#include "Common/EkComponentStream.h"
+#include "Common/EkStreamText.h"
+#include "Common/OvAccess.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace
+{
+// The sample machine with its palette and fitting, and the caption frame registered
+// for its drilling unit.
+class TSampleEditFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString config = QStringLiteral(OV_TESTDATA_DIR "/sample/config/");
+        Loader.LoadConfiguration(config + "Sample.OvMDF", config + "Sample.OvTLS", config + "Sample.OvTCF");
+        ForEachInTree(dynamic_cast<IInterface *>(Loader.Machine()), [this](IInterface *Obj) {
+            if (auto *unit = dynamic_cast<TDrillingUnit *>(Obj))
+                Unit = unit;
+        });
+        ASSERT_NE(Unit, nullptr);
+        EditFrameClassList().RegisterEditFrameClass(&TDrillingUnit::staticMetaObject,
+                                                    &TFrCaptionEdit::staticMetaObject);
+    }
+    void TearDown() override
+    {
+        EditFrameClassList().UnregisterEditFrameClass(&TFrCaptionEdit::staticMetaObject);
+        Access().SetAccessLevel(2);
+    }
+
+    QStringList Fitting()
+    {
+        QStringList lines;
+        WriteToolFitting(lines, Unit);
+        return lines;
+    }
+
+    // Changes what a user could change in the dialog: the caption in the frame, a value
+    // that was at its default, a tool and a child unit.
+    void ChangeEverything(TFormCfgCustomEdit &Dialog)
+    {
+        auto *frame = qobject_cast<TFrCaptionEdit *>(Dialog.EditFrame());
+        ASSERT_NE(frame, nullptr);
+        frame->Edit->setText(QStringLiteral("Neuer Bohrkopf"));
+        frame->SaveData();
+        Unit->GeoObject()->SetOffsetZ(33);
+        for (int i = 0; i < Unit->SubItemCount(); ++i)
+            if (auto *place = Supports<IAbstractPlace>(Unit->GetSubItem(i)); place && place->GetAbstractTool()) {
+                place->SetAbstractTool(nullptr);
+                break;
+            }
+        Unit->DeleteItem(Unit->SubItemCount() - 1); // the saw spindle
+    }
+
+    TToolFileLoader Loader;
+    TDrillingUnit *Unit = nullptr;
+};
+} // namespace
+
+TEST_F(TSampleEditFixture, CancelRestoresObjectAndFitting)
+{
+    const QByteArray before = ComponentToData(*Unit);
+    const QStringList fitting = Fitting();
+    ASSERT_FALSE(fitting.isEmpty());
+    TFormCfgCustomEdit dialog;
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_TRUE(dialog.OkButton()->isVisible());
+        EXPECT_EQ(dialog.windowTitle(), "Bohrkopf [ Bohraggregat ]");
+        ChangeEverything(dialog);
+        EXPECT_NE(ComponentToData(*Unit), before);
+        dialog.CancelButton()->click();
+    });
+    EXPECT_FALSE(dialog.EditData(Unit));
+    EXPECT_EQ(QString::fromUtf8(ComponentToData(*Unit, true)), QString::fromUtf8(ObjectBinaryToText(before)));
+    EXPECT_EQ(Fitting(), fitting);
+    EXPECT_EQ(dialog.EditFrame(), nullptr); // unbound after the edit
+}
+
+TEST_F(TSampleEditFixture, OkKeepsTheChanges)
+{
+    TFormCfgCustomEdit dialog;
+    QTimer::singleShot(0, &dialog, [&] {
+        ChangeEverything(dialog);
+        dialog.OkButton()->click();
+    });
+    EXPECT_TRUE(dialog.EditData(Unit));
+    EXPECT_EQ(Unit->Caption(), "Neuer Bohrkopf");
+    EXPECT_DOUBLE_EQ(Unit->GeoObject()->OffsetZ(), 33);
+}
+
+TEST_F(TSampleEditFixture, WithoutEditRightsThereIsNoOk)
+{
+    Access().SetAccessLevel(4);
+    const QByteArray before = ComponentToData(*Unit);
+    TFormCfgCustomEdit dialog;
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_FALSE(dialog.OkButton()->isVisible());
+        ChangeEverything(dialog);
+        dialog.reject(); // closing the window
+    });
+    EXPECT_FALSE(dialog.EditData(Unit));
+    EXPECT_EQ(ComponentToData(*Unit), before);
+}
+
+TEST_F(TSampleEditFixture, ObjectsWithoutAFrame)
+{
+    EXPECT_FALSE(EditConfigData(nullptr));
+    EXPECT_TRUE(HasEditFrame(Unit));
+    TCircularMagazine magazine;
+    EXPECT_FALSE(HasEditFrame(&magazine));
+    TFormCfgCustomEdit dialog;
+    EXPECT_THROW(dialog.SetData(&magazine), EAssertionFailed);
+}
+
+// The snapshot alone: a value changed from its default comes back to the default (the
+// stream leaves defaults out, so only a reset brings them back).
+TEST(ConfigEditSnapshot, DefaultsComeBack)
+{
+    TDrillingUnit unit;
+    unit.SetCaption(QStringLiteral("A"));
+    TConfigEditSnapshot snapshot;
+    snapshot.Take(&unit);
+    unit.SetCaption(QStringLiteral("B"));
+    unit.GeoObject()->SetOffsetX(12);
+    unit.SetEnabled(!unit.GetEnabled());
+    const bool enabled = !unit.GetEnabled();
+    snapshot.Restore();
+    EXPECT_EQ(unit.Caption(), "A");
+    EXPECT_DOUBLE_EQ(unit.GeoObject()->OffsetX(), 0);
+    EXPECT_EQ(unit.GetEnabled(), enabled);
+}
+
+// A tool of the sample machine edited in its frame and left with Cancel: description,
+// speed and the tool's place come back.
+TEST_F(TSampleEditFixture, EditAToolAndCancel)
+{
+    struct TRegistered {
+        TRegistered() { RegisterConfigEditFrames(); }
+        ~TRegistered() { UnregisterConfigEditFrames(); }
+    } registered;
+    TAbstractTool *tool = nullptr;
+    IInterface *host = nullptr;
+    ForEachInTree(dynamic_cast<IInterface *>(Loader.Machine()), [&](IInterface *Obj) {
+        auto *place = Supports<ICfgToolHost>(Obj);
+        auto *cutter = place ? dynamic_cast<TCylinderTool *>(place->GetAbstractTool()) : nullptr;
+        if (cutter && !tool) {
+            tool = cutter;
+            host = Obj;
+        }
+    });
+    ASSERT_NE(tool, nullptr);
+    const QByteArray before = ComponentToData(*tool);
+    const QString description = tool->GetDescription();
+    TFormCfgCustomEdit dialog;
+    QTimer::singleShot(0, &dialog, [&] {
+        auto *frame = qobject_cast<TFrCfgEditCustomTool *>(dialog.EditFrame());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->DescriptionEdit()->text(), description);
+        EXPECT_FALSE(frame->PageControl()->isTabEnabled(frame->UserDataPageIndex()));
+        frame->DescriptionEdit()->setFocus();
+        frame->DescriptionEdit()->selectAll();
+        QTest::keyClicks(frame->DescriptionEdit(), QStringLiteral("Anders"));
+        QTest::keyClick(frame->DescriptionEdit(), Qt::Key_Return);
+        EXPECT_EQ(tool->GetDescription(), "Anders"); // written on leaving the field
+        // A new tool identifier opens the operating values; blanks do not.
+        tool->SetToolId(QStringLiteral("  "));
+        EXPECT_FALSE(frame->PageControl()->isTabEnabled(frame->UserDataPageIndex()));
+        tool->SetToolId(QStringLiteral("R42"));
+        EXPECT_TRUE(frame->PageControl()->isTabEnabled(frame->UserDataPageIndex()));
+        tool->SetSpeed(1234);
+        dialog.CancelButton()->click();
+    });
+    EXPECT_FALSE(dialog.EditData(tool));
+    EXPECT_EQ(tool->GetDescription(), description);
+    EXPECT_EQ(ComponentToData(*tool), before);
+    EXPECT_EQ(Supports<ICfgToolHost>(host)->GetAbstractTool(), static_cast<IAbstractTool *>(tool));
+}

@@ -1,0 +1,318 @@
+// The editor window offscreen on a copy of the sample machine: one transaction, the
+// close query with an injected box, "Speichern" writing machine, palette and fitting,
+// the tree's set-up mode, and aggregate export and import through the tree.
+
+#include "MachineConfig/Editor/Gui/FCfgEditor.h"
+#include "MachineConfig/Editor/Gui/RCfgBaseTree.h"
+#include "MachineConfig/Types/OvCfgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgToolFitting.h"
+#include "MachineConfig/Types/OvCfgToolInterfaces.h"
+#include "MachineConfig/Types/OvToolLoader.h"
+#include "MachineConfig/Types/OvToolPaletteStorage.h"
+
+#include "GlobalConfig/OvGlbCfgBase.h"
+#include "GlobalConfig/OvGlbCfgMachine.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
+
+#include "Common/Gui/RStoragePalette.h"
+#include "Common/OvAccess.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QMenu>
+#include <QSet>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace
+{
+// An installation in <tmp>/A/bin whose configuration folder <tmp>/A/Conf holds the
+// sample machine, selected in the machine list.
+class TEditorWindowFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(Dir.path()).mkpath("A/bin"));
+        ASSERT_TRUE(QDir(Dir.path()).mkpath("A/Conf"));
+        for (const char *name : { "Sample.OvMDF", "Sample.OvTLS", "Sample.OvTCF" })
+            ASSERT_TRUE(QFile::copy(QStringLiteral(OV_TESTDATA_DIR "/sample/config/") + name, Conf(name)));
+        QFile ini(Dir.filePath("A/bin/Prog.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Machines]\r\nList=Sample\r\nSelected=1\r\n[Sample]\r\nKennung=Sample.OvMDF\r\n"
+                  "Tools=Sample.OvTLS\r\nConfig=Sample.OvTCF\r\n");
+        ini.close();
+        List = std::make_unique<TGlbCfgList>(Dir.filePath("A/bin/Prog"));
+        Pathes = std::make_unique<TGlbCfgPathes>(List.get(), "Orvano");
+        Machines = std::make_unique<TGlbCfgMachineList>(List.get(), Pathes.get());
+        List->Reload();
+        // The palette first: the fitting names its tools.
+        Tools = std::make_unique<TGlobalToolPaletteStorage>(Machines.get());
+        Global = std::make_unique<TGlobalMachine>(TGlobalMachine::TSettings { Machines.get(), {}, {}, {} });
+        ASSERT_NE(Global->Machine(), nullptr) << Global->LastError().toStdString();
+        Window = std::make_unique<TFormCfgEditor>(TFormCfgEditor::TContext { Global.get(), Machines.get(), Tools.get() });
+        Window->AskSave = [this](const QString &Text) {
+            Asked << Text;
+            return Answer;
+        };
+    }
+    void TearDown() override
+    {
+        Window.reset();
+        Global.reset();
+        Tools.reset();
+        Machines.reset();
+        Pathes.reset();
+        List.reset();
+        Access().SetAccessLevel(2);
+    }
+
+    QString Conf(const QString &Name) const { return Dir.filePath(QStringLiteral("A/Conf/") + Name); }
+
+    // The first place of the machine that holds a tool.
+    ICfgToolHost *FittedPlace() const
+    {
+        ICfgToolHost *found = nullptr;
+        ForEachInTree(dynamic_cast<IInterface *>(Global->Machine()), [&found](IInterface *Obj) {
+            auto *host = Supports<ICfgToolHost>(Obj);
+            if (!found && host && host->GetAbstractTool())
+                found = host;
+        });
+        return found;
+    }
+
+    QStringList Fitting() const
+    {
+        QStringList lines;
+        WriteToolFitting(lines, dynamic_cast<IInterface *>(Global->Machine()));
+        return lines;
+    }
+
+    // Clicks the node of Obj with the mouse; false when it is not in the tree.
+    bool ClickNode(IInterface *Obj)
+    {
+        QTreeWidget *tree = Window->MachineTree()->TreeView();
+        tree->expandAll();
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            tree->setCurrentItem(nullptr);
+            tree->scrollToItem(*it);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(*it).center());
+            if (SameObject(Window->MachineTree()->FocusedIntf(), Obj))
+                return true;
+        }
+        return false;
+    }
+
+    QTemporaryDir Dir;
+    std::unique_ptr<TGlbCfgList> List;
+    std::unique_ptr<TGlbCfgPathes> Pathes;
+    std::unique_ptr<TGlbCfgMachineList> Machines;
+    std::unique_ptr<TGlobalToolPaletteStorage> Tools;
+    std::unique_ptr<TGlobalMachine> Global;
+    std::unique_ptr<TFormCfgEditor> Window;
+    QStringList Asked;
+    QMessageBox::StandardButton Answer = QMessageBox::Cancel;
+};
+} // namespace
+
+TEST_F(TEditorWindowFixture, OpensInOneTransactionAndClosesAtOnceWithoutChanges)
+{
+    EXPECT_TRUE(Window->InEditMode());
+    EXPECT_TRUE(Global->InEditMode());
+    EXPECT_TRUE(Window->ToolPalette()->InEditMode());
+    EXPECT_EQ(Window->FileNamePaneText(0), "Sample.OvTCF   ");
+    EXPECT_EQ(Window->FileNamePaneText(2), "Sample.OvMDF   ");
+    QTreeWidget *tree = Window->MachineTree()->TreeView();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_GE(tree->topLevelItem(0)->childCount(), 4); // the units of the sample
+    Window->show();
+    EXPECT_TRUE(Window->close());
+    EXPECT_TRUE(Asked.isEmpty());
+    EXPECT_FALSE(Window->InEditMode());
+    EXPECT_FALSE(Global->InEditMode());
+}
+
+TEST_F(TEditorWindowFixture, CloseQueryNoRestoresMachineAndFileNames)
+{
+    ICfgToolHost *place = FittedPlace();
+    ASSERT_NE(place, nullptr);
+    const QStringList fitting = Fitting();
+    ASSERT_TRUE(ClickNode(dynamic_cast<IInterface *>(place)));
+    Window->MachineTree()->UpdateActions();
+    ASSERT_TRUE(Window->MachineTree()->RemoveToolAction()->isEnabled());
+    Window->MachineTree()->RemoveToolAction()->trigger();
+    EXPECT_EQ(place->GetAbstractTool(), nullptr);
+    Machines->SetConfigFileName(Conf("Other.OvTCF"));
+    Window->show();
+
+    // Cancel keeps the window and the transaction.
+    Answer = QMessageBox::Cancel;
+    EXPECT_FALSE(Window->close());
+    EXPECT_EQ(Asked.size(), 1);
+    EXPECT_EQ(Asked[0], "Die Maschinenkonfiguration wurde noch nicht gespeichert.\n\rMöchten Sie speichern?");
+    EXPECT_TRUE(Window->InEditMode());
+
+    Answer = QMessageBox::No;
+    EXPECT_TRUE(Window->close());
+    EXPECT_FALSE(Window->InEditMode());
+    EXPECT_EQ(Machines->ConfigFileName(), Conf("Sample.OvTCF"));
+    EXPECT_EQ(Machines->MachineFileName(), Conf("Sample.OvMDF"));
+    EXPECT_EQ(Fitting(), fitting);
+}
+
+TEST_F(TEditorWindowFixture, SaveWritesMachinePaletteAndFitting)
+{
+    ICfgToolHost *place = FittedPlace();
+    ASSERT_NE(place, nullptr);
+    const QString placeId = Supports<IIdentifier>(dynamic_cast<IInterface *>(place))->GetIdentifier();
+    place->SetAbstractTool(nullptr);
+    Global->Machine()->SetMachineName(QStringLiteral("Gespeichert"));
+    const int fittedBefore = Fitting().size();
+    Window->SaveAction()->trigger();
+    EXPECT_EQ(Fitting().size(), fittedBefore);
+    EXPECT_TRUE(Window->InEditMode()); // a new transaction after the save
+    EXPECT_FALSE(Window->IsModified());
+
+    // What was written is what the window holds: the fitting without the removed tool,
+    // the renamed machine, and the palette.
+    QFile fittingFile(Conf("Sample.OvTCF"));
+    ASSERT_TRUE(fittingFile.open(QIODevice::ReadOnly));
+    const QStringList lines = ToolFittingLines(fittingFile.readAll());
+    EXPECT_EQ(lines, Fitting());
+    EXPECT_TRUE(lines.filter(QRegularExpression("^" + QRegularExpression::escape(placeId) + "=")).isEmpty())
+        << lines.join('\n').toStdString();
+    EXPECT_EQ(LoadMachineFile(Conf("Sample.OvMDF"))->MachineName(), "Gespeichert");
+    EXPECT_GT(QFileInfo(Conf("Sample.OvTLS")).size(), 0);
+    Window->show();
+    EXPECT_TRUE(Window->close());
+    EXPECT_TRUE(Asked.isEmpty());
+}
+
+TEST_F(TEditorWindowFixture, SetupModeShowsHiddenUnitsAndIsOfferedToLevelsBelowThree)
+{
+    auto *machine = Global->Machine();
+    TCustomAggregate *unit = nullptr;
+    ForEachInTree(dynamic_cast<IInterface *>(machine), [&unit](IInterface *Obj) {
+        if (auto *magazine = dynamic_cast<TCircularMagazine *>(Obj))
+            unit = magazine;
+    });
+    ASSERT_NE(unit, nullptr);
+    unit->SetEnabled(false);
+    TFrCfgBaseTree *tree = Window->MachineTree();
+    tree->LoadTree(dynamic_cast<IInterface *>(machine), false);
+    EXPECT_FALSE(ClickNode(unit));
+    tree->ConfigModeAction()->trigger();
+    EXPECT_TRUE(tree->ConfigMode());
+    EXPECT_TRUE(ClickNode(unit));
+    tree->ConfigModeAction()->trigger();
+    EXPECT_FALSE(ClickNode(unit));
+
+    for (const int level : { 0, 2, 3, 5 }) {
+        Access().SetAccessLevel(level);
+        tree->UpdateActions();
+        EXPECT_EQ(tree->ConfigModeAction()->isVisible(), level < 3) << level;
+    }
+    Answer = QMessageBox::No;
+}
+
+TEST_F(TEditorWindowFixture, ExportAndImportThroughTheTree)
+{
+    TFrCfgBaseTree *tree = Window->MachineTree();
+    tree->SetConfigMode(true);
+    TDrillingUnit *unit = nullptr;
+    IInterface *saw = nullptr;
+    ForEachInTree(dynamic_cast<IInterface *>(Global->Machine()), [&](IInterface *Obj) {
+        if (auto *u = dynamic_cast<TDrillingUnit *>(Obj))
+            unit = u;
+        if (dynamic_cast<TDrillingUnitSawSpindle *>(Obj))
+            saw = Obj;
+    });
+    ASSERT_TRUE(unit && saw);
+    ASSERT_TRUE(ClickNode(saw));
+    tree->UpdateActions();
+    ASSERT_TRUE(tree->ExportAction()->isVisible());
+    const QString file = Dir.filePath("saw.OvAGG");
+    tree->AskExportFileName = [&] { return file; };
+    tree->ExportAction()->trigger();
+    ASSERT_TRUE(QFile::exists(file));
+
+    ASSERT_TRUE(ClickNode(unit));
+    tree->UpdateActions();
+    ASSERT_TRUE(tree->ImportAction()->isVisible());
+    const int before = unit->SubItemCount();
+    QStringList errors;
+    tree->ShowError = [&](const QString &Text) { errors << Text; };
+    tree->AskImportFileName = [&] { return file; };
+    tree->ImportAction()->trigger();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(unit->SubItemCount(), before + 1);
+    // The imported spindle got a new identifier and has the focus.
+    auto *imported = Supports<IIdentifier>(tree->FocusedIntf());
+    ASSERT_NE(imported, nullptr);
+    EXPECT_NE(imported->GetIdentifier(), Supports<IIdentifier>(saw)->GetIdentifier());
+
+    // A file naming a class outside the configuration changes nothing and is named.
+    QFile foreign(Dir.filePath("foreign.OvAGG"));
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write("object TDrillingUnitSawSpindle\r\n  object TCfgBaseAction\r\n  end\r\nend\r\n");
+    foreign.close();
+    ASSERT_TRUE(ClickNode(unit));
+    tree->AskImportFileName = [&] { return Dir.filePath("foreign.OvAGG"); };
+    tree->ImportAction()->trigger();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(Dir.filePath("foreign.OvAGG") + ": line 2")) << errors[0].toStdString();
+    EXPECT_EQ(unit->SubItemCount(), before + 1);
+    Answer = QMessageBox::No;
+}
+
+// Moving a tool with the tree's menus: remove it from place A, then choose it for place B
+// from "Werkzeug auswählen", where the tool B holds is listed but disabled.
+TEST_F(TEditorWindowFixture, SelectAToolForAnotherPlace)
+{
+    std::vector<IInterface *> fitted;
+    ForEachInTree(dynamic_cast<IInterface *>(Global->Machine()), [&fitted](IInterface *Obj) {
+        auto *host = Supports<ICfgToolHost>(Obj);
+        if (host && host->GetAbstractTool() && Supports<IDrillTool>(dynamic_cast<IInterface *>(host->GetAbstractTool())))
+            fitted.push_back(Obj);
+    });
+    ASSERT_GE(fitted.size(), 2u);
+    auto *a = Supports<ICfgToolHost>(fitted[0]);
+    auto *b = Supports<ICfgToolHost>(fitted[1]);
+    IAbstractTool *moved = a->GetAbstractTool();
+    TFrCfgBaseTree *tree = Window->MachineTree();
+    ASSERT_TRUE(ClickNode(fitted[0]));
+    tree->UpdateActions();
+    tree->RemoveToolAction()->trigger();
+    EXPECT_EQ(a->GetAbstractTool(), nullptr);
+
+    ASSERT_TRUE(ClickNode(fitted[1]));
+    tree->FillSelectToolMenu();
+    QSet<QString> captions;
+    QAction *choice = nullptr;
+    QAction *own = nullptr;
+    const QString movedCaption = Supports<IDisplayCaption>(dynamic_cast<IInterface *>(moved))->GetDisplayCaption();
+    const QString ownCaption = Supports<IDisplayCaption>(dynamic_cast<IInterface *>(b->GetAbstractTool()))->GetDisplayCaption();
+    int entries = 0;
+    for (QAction *action : tree->SelectToolMenu()->actions()) {
+        if (action->isSeparator())
+            continue;
+        ++entries;
+        if (action->text() == movedCaption && !choice)
+            choice = action;
+        if (action->text() == ownCaption && !action->isEnabled())
+            own = action;
+    }
+    EXPECT_GT(entries, 0);
+    EXPECT_TRUE(tree->SelectToolMenu()->actions().last()->isSeparator());
+    ASSERT_NE(choice, nullptr);
+    EXPECT_NE(own, nullptr); // the tool B holds is listed, disabled
+    choice->trigger();
+    EXPECT_EQ(b->GetAbstractTool(), moved);
+    EXPECT_TRUE(Window->IsModified());
+    Answer = QMessageBox::No;
+}

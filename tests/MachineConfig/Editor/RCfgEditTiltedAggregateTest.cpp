@@ -1,0 +1,71 @@
+// The tilted aggregate's positions: a button and a place frame a position, only the
+// active position's frame shown, and buttons left over after positions went hidden
+// and disabled so that they never address a missing position.
+
+#include "MachineConfig/Editor/Gui/RCfgEditTiltedAggregate.h"
+#include "MachineConfig/Types/OvCfgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
+
+#include "Common/OvAccess.h"
+
+#include <QAction>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace
+{
+void TiltedSetPositions(TTiltedAggregate &Aggregate, int Count)
+{
+    while (Aggregate.States()->Count() < Count)
+        Aggregate.States()->AddPlace();
+    while (Aggregate.States()->Count() > Count)
+        Aggregate.States()->Delete(Aggregate.States()->Count() - 1);
+}
+} // namespace
+
+TEST(TiltedAggregateFrame, ButtonsAndFramesFollowThePositions)
+{
+    TTiltedAggregate four;
+    TiltedSetPositions(four, 4);
+    TFrCfgEditTiltedAggregate frame;
+    frame.InitFrame();
+    frame.SetData(&four);
+    frame.LoadData();
+    frame.show();
+    ASSERT_EQ(frame.PlaceFrameCount(), 4);
+    ASSERT_EQ(frame.ButtonCount(), 4);
+    EXPECT_EQ(frame.Button(3)->text(), "Pos 3");
+
+    QTest::mouseClick(frame.Button(2), Qt::LeftButton);
+    EXPECT_EQ(four.GetAktState(), 2);
+    for (int p = 0; p < 4; ++p)
+        EXPECT_EQ(frame.PlaceFrame(p)->isVisible(), p == 2) << p;
+    EXPECT_TRUE(frame.Button(2)->isChecked());
+
+    // Fewer positions: surplus frames go, surplus buttons stay but cannot be used.
+    TTiltedAggregate two;
+    TiltedSetPositions(two, 2);
+    frame.SetData(&two);
+    frame.LoadData();
+    EXPECT_EQ(frame.PlaceFrameCount(), 2);
+    ASSERT_EQ(frame.ButtonCount(), 4);
+    for (int p = 2; p < 4; ++p) {
+        EXPECT_FALSE(frame.Button(p)->defaultAction()->isVisible()) << p;
+        EXPECT_FALSE(frame.Button(p)->defaultAction()->isEnabled()) << p;
+        frame.Button(p)->defaultAction()->trigger(); // even when triggered: nothing happens
+    }
+    EXPECT_EQ(two.GetAktState(), 0);
+    EXPECT_TRUE(frame.PlaceFrame(0)->isVisible());
+
+    // The positions come back: so do the buttons.
+    TiltedSetPositions(two, 4);
+    frame.LoadData();
+    EXPECT_TRUE(frame.Button(3)->defaultAction()->isVisible());
+    EXPECT_TRUE(frame.Button(3)->defaultAction()->isEnabled());
+
+    Access().SetAccessLevel(4);
+    frame.UpdateControls();
+    EXPECT_FALSE(frame.Button(1)->defaultAction()->isEnabled());
+    Access().SetAccessLevel(2);
+}
