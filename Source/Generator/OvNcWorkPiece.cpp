@@ -3,6 +3,7 @@
 #include "Generator/OvBaseMachine.h"
 #include "Generator/OvNcErrors.h"
 #include "Generator/OvNcObjDistanceAdjuster.h"
+#include "Generator/OvNcStepOptimization.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "ItemTypes/OvItemVisitorTypes.h"
 
@@ -126,18 +127,40 @@ void TNC_WP::LoadTools(TMachine &MP, int Abbruch)
     }
 }
 
-void TNC_WP::MinimizeSteps(TMachine &)
+void TNC_WP::MinimizeSteps(TMachine &MP)
 {
-    TRefNode *node = FList.Head();
-    while (node) {
-        TRefNode *next = node->Next();
-        auto *obj = static_cast<TNC_Obj *>(node);
-        if (!obj->AktToolPos() && obj->FirstTool()) {
-            TNC_Obj *target = obj;
-            obj->FirstTool()->DoSetTool(target);
+    {
+        TRealMinimizer minimizer(MP);
+        std::vector<TNC_Obj *> filed;
+        TRefNode *node = FList.Head();
+        while (node) {
+            auto *obj = static_cast<TNC_Obj *>(node);
+            TToolPos *first = obj->FirstTool();
+            if (first && obj->CanBeOptimized(MP)) {
+                filed.push_back(obj);
+                for (TToolPos *t = first; t && t->Quality == first->Quality; t = t->NextPos())
+                    minimizer.LoadToolPos(t);
+            } else if (first && !obj->AktToolPos()) {
+                TNC_Obj *target = obj;
+                first->DoSetTool(target);
+                obj = target;
+            }
+            node = obj->Next();
         }
-        if (!obj->IsValid())
-            FList.Delete(obj);
+        minimizer.Compress();
+        // A drilling that no stroke took (its strokes lowered fewer spindles than the
+        // head's fixed drills) is drilled alone instead of vanishing from the program.
+        for (TNC_Obj *obj : filed)
+            if (!obj->AktToolPos() && !minimizer.Taken(obj)) {
+                TNC_Obj *target = obj;
+                obj->FirstTool()->DoSetTool(target);
+            }
+    }
+    TRefNode *node = FList.Head();
+    while (node && !Terminated()) {
+        TRefNode *next = node->Next();
+        if (!static_cast<TNC_Obj *>(node)->IsValid())
+            FList.Delete(node);
         node = next;
     }
 }

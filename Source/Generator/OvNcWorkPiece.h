@@ -45,7 +45,9 @@ public:
     // made before the first board has no work piece: it gets no candidate and is
     // reported with teNoWorkPiece instead of being machined without one.
     void LoadTools(TMachine &MP, int Abbruch);
-    // One tool candidate for every object (for now the first, the best one); objects
+    // Drillings the machine may combine are filed with their best candidates into
+    // multi-spindle strokes (the leader of each stroke carries every spindle, the others
+    // lose their candidates); other objects take their first candidate. Objects left
     // without a tool are freed.
     void MinimizeSteps(TMachine &MP);
     void ToolCorrection(TMachine &MP);

@@ -95,4 +95,4 @@ void BM_OrderDrillings(benchmark::State &State)
 }
 } // namespace
 
-BENCHMARK(BM_OrderDrillings)->Args({ 0, 500 })->Args({ 1, 500 })->Args({ 0, 1000 })->Args({ 0, 5000 })->Args({ 1, 5000 })->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OrderDrillings)->Args({ 0, 500 })->Args({ 1, 500 })->Args({ 0, 1000 })->Args({ 1, 1000 })->Args({ 0, 2000 })->Args({ 0, 5000 })->Args({ 1, 5000 })->Unit(benchmark::kMillisecond)->Iterations(1);
