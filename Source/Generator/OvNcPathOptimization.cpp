@@ -166,8 +166,9 @@ public:
         FBox.resize(static_cast<size_t>(2 * FLeaves));
     }
 
-    // The tour from first point First; false when stopped.
-    bool Walk(int First, const std::atomic<bool> &Stop, Extended &Length)
+    // The tour from first point First; false when stopped or when its length grew
+    // beyond Bound (the length of a complete tour: this one cannot be shorter).
+    bool Walk(int First, const std::atomic<bool> &Stop, const std::atomic<double> &Bound, Extended &Length)
     {
         const int n = FP.Count();
         for (int i = 0; i <= n; ++i)
@@ -181,7 +182,7 @@ public:
             FBox[static_cast<size_t>(k)] = Join(FBox[static_cast<size_t>(2 * k)], FBox[static_cast<size_t>(2 * k + 1)]);
         Length = FP.HasStart() ? FP.GetAbstand(FPath[0], FPath[1]) : 0;
         for (int a = 1; a < n; ++a) {
-            if (Stop.load(std::memory_order_relaxed))
+            if (Stop.load(std::memory_order_relaxed) || Length > Bound.load(std::memory_order_relaxed))
                 return false;
             const int c = FPath[static_cast<size_t>(a)];
             const TVektor &q = FP.Exit(c);
@@ -298,6 +299,13 @@ void TNextPoint::Run()
     int threads = FThreadCount > 0 ? FThreadCount : static_cast<int>(std::thread::hardware_concurrency());
     threads = std::clamp(threads, 1, std::max(1, n / 64));
     std::atomic<bool> stop { false };
+    // The shortest complete length so far, rounded up to a double: a walk already longer
+    // cannot win, so dropping it early leaves the result as it is.
+    const auto roundUp = [](Extended L) {
+        double d = static_cast<double>(L);
+        return static_cast<Extended>(d) < L ? std::nextafter(d, std::numeric_limits<double>::infinity()) : d;
+    };
+    std::atomic<double> bound { roundUp(FOptLeng) };
     std::vector<TNearResult> results(static_cast<size_t>(threads));
     const auto work = [&](int T) {
         TNearWalk walk(FPoints);
@@ -306,8 +314,14 @@ void TNextPoint::Run()
             if (Terminated())
                 stop.store(true, std::memory_order_relaxed);
             Extended l = 0;
-            if (!walk.Walk(i, stop, l))
-                return;
+            if (!walk.Walk(i, stop, bound, l)) {
+                if (stop.load(std::memory_order_relaxed))
+                    return;
+                continue;
+            }
+            const double b = roundUp(l);
+            double seen = bound.load(std::memory_order_relaxed);
+            while (b < seen && !bound.compare_exchange_weak(seen, b, std::memory_order_relaxed)) { }
             // Starts are taken in ascending order: the earlier of equal lengths stays.
             if (l < r.Length) {
                 r.Length = l;
