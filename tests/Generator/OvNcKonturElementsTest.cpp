@@ -11,21 +11,21 @@ namespace
 {
 constexpr Extended kPi = std::numbers::pi_v<long double>;
 
-std::unique_ptr<TK_Gerade> Line(TVektor A, TVektor B)
+std::unique_ptr<TK_Gerade> KeTestLine(TVektor A, TVektor B)
 {
     auto g = std::make_unique<TK_Gerade>();
     g->Init(0, A, B, 5, 5, 0, 0);
     return g;
 }
 
-std::unique_ptr<TK_Bogen> Arc(TVektor M, TVektor A, Extended Sweep)
+std::unique_ptr<TK_Bogen> KeTestArc(TVektor M, TVektor A, Extended Sweep)
 {
     auto b = std::make_unique<TK_Bogen>();
     b->Init(0, M, A, 5, 5, Sweep, 0, 0);
     return b;
 }
 
-void ExpectPoint(const TVektor &P, Extended X, Extended Y, const char *What)
+void KeTestExpectPoint(const TVektor &P, Extended X, Extended Y, const char *What)
 {
     EXPECT_NEAR(static_cast<double>(P.x), static_cast<double>(X), 1e-9) << What;
     EXPECT_NEAR(static_cast<double>(P.y), static_cast<double>(Y), 1e-9) << What;
@@ -55,14 +55,14 @@ TEST(NcKonturElements, ArcOffsetsChangeRadiusAndFeedOrTurnOver)
         Extended Radius, Feed;
     } cases[] = { { 2, true, 8, 80 }, { -2, true, 12, 120 }, { 12, false, 2, 20 }, { 0.0005L, true, 10, 100 } };
     for (const TCase &c : cases) {
-        auto b = Arc({ 0, 0, 0 }, { 10, 0, 0 }, kPi / 2); // counter-clockwise to (0, 10)
+        auto b = KeTestArc({ 0, 0, 0 }, { 10, 0, 0 }, kPi / 2); // counter-clockwise to (0, 10)
         EXPECT_EQ(b->Parallele(c.D), c.Ok) << static_cast<double>(c.D);
         EXPECT_NEAR(static_cast<double>(b->R()), static_cast<double>(c.Radius), 1e-12) << static_cast<double>(c.D);
         EXPECT_NEAR(static_cast<double>(b->FeedPercent()), static_cast<double>(c.Feed), 1e-9);
         if (!c.Ok) // turned over: the start angle moved by π
-            ExpectPoint(b->P0(), -2, 0, "turned over start");
+            KeTestExpectPoint(b->P0(), -2, 0, "turned over start");
     }
-    auto zero = Line({ 1, 1, 0 }, { 1, 1, 0 });
+    auto zero = KeTestLine({ 1, 1, 0 }, { 1, 1, 0 });
     EXPECT_FALSE(zero->Parallele(3));
 }
 
@@ -77,7 +77,7 @@ TEST(NcKonturElements, OffsetKeepsTheDistanceEverywhere)
         const TVektor m { c(rng), c(rng), 0 };
         const Extended radius = r(rng);
         const Extended sweep = w(rng);
-        auto b = Arc(m, { m.x + radius, m.y, 0 }, sweep);
+        auto b = KeTestArc(m, { m.x + radius, m.y, 0 }, sweep);
         const bool ok = b->Parallele(D);
         const Extended expected = radius + (sweep > 0 ? -D : D);
         ASSERT_EQ(ok, expected > 0 || std::fabs(D) < 0.001L);
@@ -88,7 +88,7 @@ TEST(NcKonturElements, OffsetKeepsTheDistanceEverywhere)
                 EXPECT_NEAR(static_cast<double>(std::hypot(p.x - m.x, p.y - m.y)), static_cast<double>(expected), 1e-9);
             }
         const TVektor a0 { c(rng), c(rng), 0 }, a1 { c(rng), c(rng), 0 };
-        auto g = Line(a0, a1);
+        auto g = KeTestLine(a0, a1);
         ASSERT_TRUE(g->Parallele(D));
         for (const TVektor &p : { g->P0(), g->P1() }) {
             // Signed distance, positive to the left of the original direction.
@@ -101,11 +101,11 @@ TEST(NcKonturElements, OffsetKeepsTheDistanceEverywhere)
 
 TEST(NcKonturElements, PointsAreClassifiedAlongTheElement)
 {
-    auto g = Line({ 0, 0, 0 }, { 10, 0, 0 });
+    auto g = KeTestLine({ 0, 0, 0 }, { 10, 0, 0 });
     const std::pair<Extended, int> xs[] = { { 5, 0 }, { 0, -1 }, { -3, -1 }, { 10, 1 }, { 12, 1 } };
     for (const auto &[x, expected] : xs)
         EXPECT_EQ(g->Analyse({ x, 0, 0 }, false), expected) << static_cast<double>(x);
-    auto v = Line({ 0, 0, 0 }, { 0, 10, 0 });
+    auto v = KeTestLine({ 0, 0, 0 }, { 0, 10, 0 });
     EXPECT_EQ(v->Analyse({ 7, 5, 0 }, false), 0); // judged by Y
     EXPECT_EQ(v->Analyse({ 0, 11, 0 }, false), 1);
     Extended t = 0;
@@ -113,7 +113,7 @@ TEST(NcKonturElements, PointsAreClassifiedAlongTheElement)
     EXPECT_NEAR(static_cast<double>(t), 0.4, 1e-12);
     EXPECT_EQ(g->AnalysePoint({ -2, -1, 0 }, t), -1); // right, before the start
     EXPECT_NEAR(static_cast<double>(t), -0.2, 1e-12);
-    auto b = Arc({ 0, 0, 0 }, { 10, 0, 0 }, kPi / 2);
+    auto b = KeTestArc({ 0, 0, 0 }, { 10, 0, 0 }, kPi / 2);
     EXPECT_EQ(b->AnalysePoint({ 0, 20, 0 }, t), 1); // outside, at the end
     EXPECT_NEAR(static_cast<double>(t), 1, 1e-12);
     EXPECT_EQ(b->AnalysePoint({ 1, -1, 0 }, t), -1); // inside, just before the start
@@ -127,11 +127,11 @@ TEST(NcKonturElements, ClosedChainsGiveAreaAndWinding)
     std::vector<std::unique_ptr<TK_Element>> square;
     const TVektor c[] = { { 0, 0, 0 }, { 1, 0, 0 }, { 1, 1, 0 }, { 0, 1, 0 } };
     for (int i = 0; i < 4; ++i)
-        square.push_back(Line(c[i], c[(i + 1) % 4]));
+        square.push_back(KeTestLine(c[i], c[(i + 1) % 4]));
     // A circle of radius 2 about (5, 5) drawn clockwise as one arc of 3π/2 and one of π/2.
     std::vector<std::unique_ptr<TK_Element>> circle;
-    circle.push_back(Arc({ 5, 5, 0 }, { 7, 5, 0 }, -1.5L * kPi));
-    circle.push_back(Arc({ 5, 5, 0 }, { 5, 7, 0 }, -0.5L * kPi));
+    circle.push_back(KeTestArc({ 5, 5, 0 }, { 7, 5, 0 }, -1.5L * kPi));
+    circle.push_back(KeTestArc({ 5, 5, 0 }, { 5, 7, 0 }, -0.5L * kPi));
     struct TCase {
         const char *Name;
         const std::vector<std::unique_ptr<TK_Element>> &Chain;
@@ -159,31 +159,31 @@ TEST(NcKonturElements, ClosedChainsGiveAreaAndWinding)
     TVektor mn, mx;
     Extended f = 0, w = 0;
     circle[0]->GetTopology({ 0, 0, 0 }, mn, mx, f, w);
-    ExpectPoint(mn, 3, 3, "box min");
+    KeTestExpectPoint(mn, 3, 3, "box min");
 }
 
 TEST(NcKonturElements, SplittingAndCutting)
 {
     TRefList list;
-    list.Append(Line({ 0, 0, 0 }, { 10, 0, 0 }));
+    list.Append(KeTestLine({ 0, 0, 0 }, { 10, 0, 0 }));
     auto *g = static_cast<TK_Element *>(list.Head());
     EXPECT_EQ(g->SplitAt({ 0, 0, 0 }), g);
     EXPECT_EQ(g->SplitAt({ 10, 0, 0 }), g);
     EXPECT_EQ(list.Size(), 1);
     TK_Element *second = g->SplitAt({ 4, 0, 0 });
     ASSERT_EQ(list.Size(), 2);
-    ExpectPoint(g->P1(), 4, 0, "first end");
-    ExpectPoint(second->P0(), 4, 0, "second start");
-    ExpectPoint(second->P1(), 10, 0, "second end");
+    KeTestExpectPoint(g->P1(), 4, 0, "first end");
+    KeTestExpectPoint(second->P0(), 4, 0, "second start");
+    KeTestExpectPoint(second->P1(), 10, 0, "second end");
 
     TRefList arcs;
-    arcs.Append(Arc({ 0, 0, 0 }, { 10, 0, 0 }, kPi));
+    arcs.Append(KeTestArc({ 0, 0, 0 }, { 10, 0, 0 }, kPi));
     auto *b = static_cast<TK_Bogen *>(arcs.Head());
     auto *rest = static_cast<TK_Bogen *>(b->SplitAt({ 0, 10, 0 }));
     ASSERT_EQ(arcs.Size(), 2);
     EXPECT_NEAR(static_cast<double>(b->Phi()), static_cast<double>(kPi / 2), 1e-12);
     EXPECT_NEAR(static_cast<double>(rest->Phi0()), static_cast<double>(kPi / 2), 1e-12);
-    ExpectPoint(rest->P1(), -10, 0, "arc end kept");
+    KeTestExpectPoint(rest->P1(), -10, 0, "arc end kept");
     EXPECT_NEAR(static_cast<double>(b->Laenge() + rest->Laenge()), static_cast<double>(10 * kPi), 1e-9);
 }
 
@@ -191,16 +191,16 @@ TEST(NcKonturElements, IntersectionsOfLinesAndArcs)
 {
     TVektor s1, s2;
     int valid = 0;
-    auto a = Line({ 0, 0, 0 }, { 10, 10, 0 });
-    auto b = Line({ 0, 10, 0 }, { 10, 0, 0 });
+    auto a = KeTestLine({ 0, 0, 0 }, { 10, 10, 0 });
+    auto b = KeTestLine({ 0, 10, 0 }, { 10, 0, 0 });
     EXPECT_EQ(a->Schnitt(*b, s1, s2, valid), 1);
-    ExpectPoint(s1, 5, 5, "crossing");
-    auto parallel = Line({ 0, 1, 0 }, { 10, 11, 0 });
+    KeTestExpectPoint(s1, 5, 5, "crossing");
+    auto parallel = KeTestLine({ 0, 1, 0 }, { 10, 11, 0 });
     EXPECT_EQ(a->Schnitt(*parallel, s1, s2, valid), -2);
-    auto outside = Line({ 20, 0, 0 }, { 30, -10, 0 });
+    auto outside = KeTestLine({ 20, 0, 0 }, { 30, -10, 0 });
     EXPECT_EQ(a->Schnitt(*outside, s1, s2, valid), 0);
-    auto circle = Arc({ 5, 5, 0 }, { 10, 5, 0 }, 1.99L * kPi);
-    auto chord = Line({ 0, 5, 0 }, { 10, 5, 0 });
+    auto circle = KeTestArc({ 5, 5, 0 }, { 10, 5, 0 }, 1.99L * kPi);
+    auto chord = KeTestLine({ 0, 5, 0 }, { 10, 5, 0 });
     // The line meets the circle at both of its ends' x (0 and 10).
     EXPECT_EQ(chord->Schnitt(*circle, s1, s2, valid), 1); // (10, 5) is a shared end point
     TK_Element plain;
@@ -209,20 +209,20 @@ TEST(NcKonturElements, IntersectionsOfLinesAndArcs)
 
 TEST(NcKonturElements, MergeTestsAndReversal)
 {
-    auto a = Line({ 0, 0, 0 }, { 5, 0, 0 });
-    auto b = Line({ 5, 0, 0 }, { 9, 0, 0 });
-    auto kink = Line({ 5, 0, 0 }, { 9, 1, 0 });
+    auto a = KeTestLine({ 0, 0, 0 }, { 5, 0, 0 });
+    auto b = KeTestLine({ 5, 0, 0 }, { 9, 0, 0 });
+    auto kink = KeTestLine({ 5, 0, 0 }, { 9, 1, 0 });
     EXPECT_TRUE(a->IsCompatibleWith(*b, false));
     EXPECT_FALSE(a->IsCompatibleWith(*kink, false));
     EXPECT_TRUE(b->IsCompatibleWith(*a, true));
-    auto arc1 = Arc({ 0, 0, 0 }, { 10, 0, 0 }, kPi / 4);
-    auto arc2 = Arc({ 0, 0, 0 }, arc1->P1(), kPi / 4);
-    auto arc3 = Arc({ 0, 0, 0 }, arc1->P1(), 3 * kPi / 4);
+    auto arc1 = KeTestArc({ 0, 0, 0 }, { 10, 0, 0 }, kPi / 4);
+    auto arc2 = KeTestArc({ 0, 0, 0 }, arc1->P1(), kPi / 4);
+    auto arc3 = KeTestArc({ 0, 0, 0 }, arc1->P1(), 3 * kPi / 4);
     EXPECT_TRUE(arc1->IsCompatibleWith(*arc2, false));
     EXPECT_FALSE(arc1->IsCompatibleWith(*arc3, false)); // together at least π
     EXPECT_EQ(a->CompareWith(*a), 0);
     EXPECT_NE(a->CompareWith(*b), 0);
     arc1->Reverse();
-    ExpectPoint(arc1->P0(), 10 * std::cos(kPi / 4), 10 * std::sin(kPi / 4), "reversed start");
+    KeTestExpectPoint(arc1->P0(), 10 * std::cos(kPi / 4), 10 * std::sin(kPi / 4), "reversed start");
     EXPECT_NEAR(static_cast<double>(arc1->Phi()), static_cast<double>(-kPi / 4), 1e-12);
 }
