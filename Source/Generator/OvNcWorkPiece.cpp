@@ -2,9 +2,19 @@
 
 #include "Generator/OvBaseMachine.h"
 #include "Generator/OvNcErrors.h"
+#include "Generator/OvNcObjDistanceAdjuster.h"
+#include "Generator/OvNcStepOptimization.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
 #include "ItemTypes/OvItemVisitorTypes.h"
 
-TNC_WP::TNC_WP() = default;
+#include <algorithm>
+#include <cmath>
+
+TNC_WP::TNC_WP()
+    : FMaxOpt(SystemSettings().MaxOpt)
+    , FMaxOptBranch(SystemSettings().MaxOptBranch)
+{
+}
 
 TNC_WP::~TNC_WP()
 {
@@ -117,18 +127,40 @@ void TNC_WP::LoadTools(TMachine &MP, int Abbruch)
     }
 }
 
-void TNC_WP::MinimizeSteps(TMachine &)
+void TNC_WP::MinimizeSteps(TMachine &MP)
 {
-    TRefNode *node = FList.Head();
-    while (node) {
-        TRefNode *next = node->Next();
-        auto *obj = static_cast<TNC_Obj *>(node);
-        if (!obj->AktToolPos() && obj->FirstTool()) {
-            TNC_Obj *target = obj;
-            obj->FirstTool()->DoSetTool(target);
+    {
+        TRealMinimizer minimizer(MP);
+        std::vector<TNC_Obj *> filed;
+        TRefNode *node = FList.Head();
+        while (node) {
+            auto *obj = static_cast<TNC_Obj *>(node);
+            TToolPos *first = obj->FirstTool();
+            if (first && obj->CanBeOptimized(MP)) {
+                filed.push_back(obj);
+                for (TToolPos *t = first; t && t->Quality == first->Quality; t = t->NextPos())
+                    minimizer.LoadToolPos(t);
+            } else if (first && !obj->AktToolPos()) {
+                TNC_Obj *target = obj;
+                first->DoSetTool(target);
+                obj = target;
+            }
+            node = obj->Next();
         }
-        if (!obj->IsValid())
-            FList.Delete(obj);
+        minimizer.Compress();
+        // A drilling that no stroke took (its strokes lowered fewer spindles than the
+        // head's fixed drills) is drilled alone instead of vanishing from the program.
+        for (TNC_Obj *obj : filed)
+            if (!obj->AktToolPos() && !minimizer.Taken(obj)) {
+                TNC_Obj *target = obj;
+                obj->FirstTool()->DoSetTool(target);
+            }
+    }
+    TRefNode *node = FList.Head();
+    while (node && !Terminated()) {
+        TRefNode *next = node->Next();
+        if (!static_cast<TNC_Obj *>(node)->IsValid())
+            FList.Delete(node);
         node = next;
     }
 }
@@ -139,7 +171,168 @@ void TNC_WP::ToolCorrection(TMachine &MP)
         static_cast<TNC_Obj *>(node)->ToolCorrection(MP);
 }
 
-void TNC_WP::Optimize(TMachine &) { }
+namespace {
+
+bool NcOrderBefore(const TNC_Obj *A, const TNC_Obj *B)
+{
+    constexpr Extended eps = 0.001L;
+    if (A->TmpPriority != B->TmpPriority)
+        return A->TmpPriority < B->TmpPriority;
+    if (A->OptTool() != B->OptTool())
+        return A->OptTool() < B->OptTool();
+    if (A->Tool() != B->Tool())
+        return A->Tool() < B->Tool();
+    if (std::fabs(A->Tiefe1() - B->Tiefe1()) > eps)
+        return A->Tiefe1() < B->Tiefe1();
+    if (std::fabs(A->RefPos0().x - B->RefPos0().x) > eps)
+        return A->RefPos0().x < B->RefPos0().x;
+    if (std::fabs(A->RefPos0().y - B->RefPos0().y) > eps)
+        return A->RefPos0().y < B->RefPos0().y;
+    return false;
+}
+
+TToolSet NcHeadsOf(const TMachine &MP, const TToolSet &Tools)
+{
+    TToolSet heads;
+    for (int t : Tools)
+        heads.Include(MP.GetHeadNr(t));
+    return heads;
+}
+
+} // namespace
+
+void TNC_WP::Optimize(TMachine &MP)
+{
+    if (FList.Size() == 0)
+        return;
+    const int count = FList.Size();
+    if (count > cMaxOptimizedObjects)
+        throw ENcException(QStringLiteral("Zu viele NC-Objekte (%1, höchstens %2)").arg(count).arg(cMaxOptimizedObjects));
+    // The objects leave the list and come back in machining order; whatever is not
+    // back when the stage ends by a stop is freed with the array.
+    std::vector<std::unique_ptr<TNC_Obj>> arr;
+    arr.reserve(static_cast<size_t>(count));
+    while (FList.Head()) {
+        std::unique_ptr<TRefNode> node = FList.Remove(FList.Head());
+        arr.emplace_back(static_cast<TNC_Obj *>(node.release()));
+    }
+    // A stable sort: objects equal by every key keep the order in which they were made.
+    std::stable_sort(arr.begin(), arr.end(),
+        [](const std::unique_ptr<TNC_Obj> &A, const std::unique_ptr<TNC_Obj> &B) { return NcOrderBefore(A.get(), B.get()); });
+
+    TToolSet toolSet;
+    TToolSet headSet;
+    int c = MP.IndexOfToolNr(MP.LeadingToolNr());
+    if (c >= 1) {
+        toolSet.Include(c);
+        headSet.Include(MP.GetHeadNr(c));
+    }
+    TVektor position = MP.StartPosition();
+    const int n = static_cast<int>(arr.size());
+    const auto at = [&arr](int I) { return arr[static_cast<size_t>(I)].get(); };
+    const auto take = [this, &arr, &position](int I) {
+        TNC_Obj *obj = arr[static_cast<size_t>(I)].get();
+        position = obj->RefPos1();
+        FList.Append(std::unique_ptr<TRefNode>(arr[static_cast<size_t>(I)].release()));
+    };
+    int p = 0;
+    while (p < n && !Terminated()) {
+        int q = p + 1;
+        while (q < n && at(q)->TmpPriority == at(p)->TmpPriority && at(q)->OptTool() == at(p)->OptTool())
+            ++q;
+        if (toolSet.Empty() || headSet.Empty()) {
+            c = at(p)->Tool();
+            toolSet = at(p)->Tools();
+            headSet = NcHeadsOf(MP, toolSet);
+        } else if (!toolSet.Contains(at(p)->Tool())) {
+            // Keep the tool (or its head) for as long as the objects can follow it.
+            int k = p;
+            const TToolSet current { c };
+            while (k < q && (at(k)->CanSwitchToolTo(current) || at(k)->CanSwitchHeadTo(headSet)))
+                ++k;
+            if (k > p)
+                q = k;
+            if (!toolSet.Contains(at(p)->Tool()) && headSet.Contains(at(p)->HeadNr())) {
+                k = p;
+                while (k < q && at(k)->CanSwitchHeadFrom(headSet))
+                    ++k;
+                if (k > p)
+                    q = k;
+                c = at(p)->Tool();
+                toolSet = at(p)->Tools();
+                headSet = NcHeadsOf(MP, toolSet);
+            }
+        }
+        const int len = q - p;
+        if (len > 2 && (FMaxOpt == 0 || len <= FMaxOpt)) {
+            std::vector<TNC_Obj *> run;
+            TPointArr points;
+            points.SetStartPoint(position);
+            for (int k = p; k < q; ++k) {
+                run.push_back(at(k));
+                points.AddPunkt(at(k)->RefPos0(), at(k)->RefPos1());
+            }
+            const TNC_ObjDistanceAdjuster adjuster(MP, run);
+            const bool branch = len <= FMaxOptBranch;
+            points.ReCalcAbstaende(&adjuster, branch);
+            Extended bestLength = 0;
+            TOptPath bestPath;
+            {
+                TNextPoint next(points, bestLength, bestPath);
+                next.InitOpt();
+                RunOptimizer(next);
+            }
+            if (Terminated())
+                break;
+            if (branch) {
+                TBranchBound bb(points, bestLength, bestPath);
+                bb.SetQuality(MP.Options().OptimParam * 0.01L);
+                RunOptimizer(bb);
+                if (Terminated())
+                    break;
+            }
+            for (size_t k = 1; k < bestPath.size(); ++k)
+                take(p + bestPath[k] - 1);
+        } else {
+            for (int left = len; left > 0 && !Terminated(); --left) {
+                int next = -1;
+                if (FMaxOpt != 0 && len >= FMaxOpt) {
+                    for (int k = p; k < q && next < 0; ++k)
+                        if (arr[static_cast<size_t>(k)])
+                            next = k;
+                } else {
+                    Extended best = 999999.9L;
+                    for (int k = p; k < q; ++k) {
+                        if (!arr[static_cast<size_t>(k)])
+                            continue;
+                        const Extended dx = at(k)->RefPos0().x - position.x;
+                        const Extended dy = at(k)->RefPos0().y - position.y;
+                        const Extended d = std::sqrt(dx * dx + dy * dy);
+                        if (d < best) {
+                            best = d;
+                            next = k;
+                        }
+                    }
+                    for (int k = p; k < q && next < 0; ++k)
+                        if (arr[static_cast<size_t>(k)])
+                            next = k;
+                }
+                take(next);
+            }
+        }
+        p = q;
+    }
+}
+
+void TNC_WP::RunOptimizer(TOptimizer &Opt)
+{
+    FOptimizerSlot.Register(&Opt);
+    struct TUnregister {
+        TOptimizerSlot &Slot;
+        ~TUnregister() { Slot.Unregister(); }
+    } unregister { FOptimizerSlot };
+    Opt.Optimize();
+}
 
 bool TNC_WP::MakeNC(TMachine &MP)
 {
@@ -212,4 +405,5 @@ void TNC_WP::MoveDelta(const TVektor &Delta)
 void TNC_WP::Terminate()
 {
     FTerminated.store(true, std::memory_order_relaxed);
+    FOptimizerSlot.Terminate();
 }

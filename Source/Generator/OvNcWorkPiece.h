@@ -4,6 +4,7 @@
 // into an NC program through the NC machine.
 
 #include "Generator/OvNcObj.h"
+#include "Generator/OvNcPathOptimization.h"
 #include "Generator/OvWorkPieceData.h"
 
 #include <atomic>
@@ -44,12 +45,25 @@ public:
     // made before the first board has no work piece: it gets no candidate and is
     // reported with teNoWorkPiece instead of being machined without one.
     void LoadTools(TMachine &MP, int Abbruch);
-    // One tool candidate for every object (for now the first, the best one); objects
+    // Drillings the machine may combine are filed with their best candidates into
+    // multi-spindle strokes (the leader of each stroke carries every spindle, the others
+    // lose their candidates); other objects take their first candidate. Objects left
     // without a tool are freed.
     void MinimizeSteps(TMachine &MP);
     void ToolCorrection(TMachine &MP);
-    // Machining order: for now the objects keep the order in which they were made.
+    // Machining order: sorted by priority, tool, depth and position, cut into runs the
+    // machine works without a tool change (keeping tool and head while the objects can
+    // follow them), each run ordered for short travel (nearest neighbour from every
+    // first point for runs of more than two objects up to MaxOpt, 0 no limit; branch
+    // and bound up to MaxOptBranch points; otherwise nearest next, or the sorted order
+    // for runs of at least MaxOpt). More than 65,535 objects raise ENcException.
     void Optimize(TMachine &MP);
+    void SetOptLimits(int MaxOpt, int MaxOptBranch)
+    {
+        FMaxOpt = MaxOpt;
+        FMaxOptBranch = MaxOptBranch;
+    }
+    static constexpr int cMaxOptimizedObjects = 65535;
     // Tool pass, then output pass. False when a stop request ended either pass: a
     // program cut short is no result.
     bool MakeNC(TMachine &MP);
@@ -79,6 +93,8 @@ public:
 
 private:
     void FreeRedundant();
+    // Runs Opt registered, so that a stop request reaches it.
+    void RunOptimizer(TOptimizer &Opt);
 
     int FComplete = 0;
     TRefList FList;
@@ -88,4 +104,7 @@ private:
     TRefList FPool;
     std::atomic<bool> FTerminated { false };
     std::vector<std::unique_ptr<TWorkPieceData>> FWPDataList;
+    int FMaxOpt = 0;
+    int FMaxOptBranch = 12;
+    TOptimizerSlot FOptimizerSlot;
 };

@@ -1,0 +1,308 @@
+#include "Generator/OvNcStepOptimization.h"
+
+#include "Generator/OvBaseMachine.h"
+#include "Generator/OvNcObj.h"
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+int StepCompareValue(Extended A, Extended B, Extended Eps)
+{
+    if (std::fabs(A - B) <= Eps)
+        return 0;
+    return A < B ? -1 : 1;
+}
+
+// C angles: "none" (NaN) equals only itself and sorts first.
+int StepCompareC(Extended A, Extended B)
+{
+    const bool na = std::isnan(A);
+    const bool nb = std::isnan(B);
+    if (na || nb)
+        return na == nb ? 0 : (na ? -1 : 1);
+    return StepCompareValue(A, B, 0.001L);
+}
+
+struct TMinStep;
+
+struct TMinGroup {
+    TToolPos *RefT = nullptr;
+    std::list<std::unique_ptr<TMinStep>> Steps;
+    // Every proxy of an object, in whichever step it stands.
+    std::unordered_map<const TNC_Obj *, std::vector<std::pair<TMinStep *, TToolPosProxy *>>> ByObject;
+};
+
+struct TMinStep {
+    TToolPos *RefT = nullptr;
+    TMinGroup *Group = nullptr;
+    TToolPosProxyList TPList; // ascending tool number, equal ones in arrival order
+    TToolPosProxyList DoneList;
+    std::vector<std::unique_ptr<TMinStep>> Alternatives;
+    bool Active = false;
+
+    void SetActive(bool Value)
+    {
+        Active = Value;
+        for (TRefNode *n : TPList)
+            static_cast<TToolPosProxy *>(n)->SetActive(Value);
+    }
+};
+
+} // namespace
+
+class TRealMinimizer::TImpl
+{
+public:
+    explicit TImpl(TMachine &MP)
+        : FMachine(MP)
+    {
+    }
+
+    ~TImpl()
+    {
+        // Proxies unregister from their candidates before anything else goes.
+        for (auto &g : FGroups)
+            for (auto &s : g->Steps)
+                s->SetActive(false);
+    }
+
+    int GroupCompare(const TToolPos *Ref, const TToolPos *T) const
+    {
+        if (Ref->Priority != T->Priority)
+            return Ref->Priority < T->Priority ? -1 : 1;
+        if (Ref->Vorschub != T->Vorschub)
+            return Ref->Vorschub < T->Vorschub ? -1 : 1;
+        if (const int c = StepCompareValue(Ref->Tiefe, T->Tiefe, FMachine.Context().NcEps()))
+            return c;
+        if (const int c = StepCompareC(Ref->RefC, T->RefC))
+            return c;
+        const int c = Ref->ObPtr->MinimizeCheckWith(T->ObPtr);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+
+    int StepCompare(const TToolPos *Ref, const TToolPos *T) const
+    {
+        const Extended eps = FMachine.Context().NcEps();
+        const TNcMachineCaps &o = FMachine.Caps();
+        const Extended a[3] = { Ref->RefPos0.x, Ref->RefPos0.y, Ref->RefPos0.z };
+        const Extended b[3] = { T->RefPos0.x, T->RefPos0.y, T->RefPos0.z };
+        const bool invers[3] = { o.InversCompareX, o.InversCompareY, o.InversCompareZ };
+        for (int i = 0; i < 3; ++i)
+            if (const int c = StepCompareValue(a[i], b[i], eps))
+                return invers[i] ? -c : c;
+        return 0;
+    }
+
+    void LoadToolPos(TToolPos *T)
+    {
+        EK_ASSERT(T && T->ObPtr);
+        auto g = FGroups.begin();
+        int c = 1;
+        while (g != FGroups.end() && (c = GroupCompare((*g)->RefT, T)) < 0)
+            ++g;
+        if (g == FGroups.end() || c > 0) {
+            auto group = std::make_unique<TMinGroup>();
+            group->RefT = T;
+            g = FGroups.insert(g, std::move(group));
+        }
+        FileInGroup(**g, T);
+    }
+
+    void FileInGroup(TMinGroup &G, TToolPos *T)
+    {
+        auto s = G.Steps.begin();
+        int c = 1;
+        while (s != G.Steps.end() && (c = StepCompare((*s)->RefT, T)) < 0)
+            ++s;
+        if (s == G.Steps.end() || c > 0) {
+            auto step = std::make_unique<TMinStep>();
+            step->RefT = T;
+            step->Group = &G;
+            s = G.Steps.insert(s, std::move(step));
+        }
+        TMinStep &step = **s;
+        auto proxy = std::make_unique<TToolPosProxy>(T);
+        TToolPosProxy *raw = proxy.get();
+        TRefNode *after = nullptr;
+        for (TRefNode *n : step.TPList)
+            if (static_cast<TToolPosProxy *>(n)->ToolPos()->ToolNr <= T->ToolNr)
+                after = n;
+        if (after)
+            step.TPList.PlaceAfter(std::move(proxy), after);
+        else
+            step.TPList.Insert(std::move(proxy));
+        G.ByObject[T->ObPtr].emplace_back(&step, raw);
+    }
+
+    void Compress()
+    {
+        std::vector<std::unique_ptr<TToolPosProxy>> results;
+        for (auto &g : FGroups)
+            CompressGroup(*g, results);
+        for (auto &r : results)
+            r->DoSetTool();
+    }
+
+private:
+    static int ProxyCount(const TMinStep &S) { return S.TPList.Size(); }
+
+    static std::vector<const TNC_Obj *> ObjectsOf(const TMinStep &S)
+    {
+        std::vector<const TNC_Obj *> objs;
+        for (TRefNode *n : S.TPList)
+            objs.push_back(static_cast<TToolPosProxy *>(n)->ToolPos()->ObPtr);
+        std::sort(objs.begin(), objs.end());
+        return objs;
+    }
+
+    void CompressGroup(TMinGroup &G, std::vector<std::unique_ptr<TToolPosProxy>> &Results)
+    {
+        struct TDeactivate {
+            TMinGroup &G;
+            ~TDeactivate()
+            {
+                for (auto &s : G.Steps)
+                    s->SetActive(false);
+            }
+        } deactivate { G };
+        for (auto &s : G.Steps)
+            s->SetActive(true);
+        for (auto s = G.Steps.begin(); s != G.Steps.end();) {
+            if (ProxyCount(**s) < (*s)->RefT->FixedDrills) {
+                (*s)->SetActive(false);
+                ForgetStep(G, s->get());
+                s = G.Steps.erase(s);
+            } else {
+                ++s;
+            }
+        }
+        while (!G.Steps.empty()) {
+            auto best = G.Steps.begin();
+            for (auto s = G.Steps.begin(); s != G.Steps.end(); ++s)
+                if (ProxyCount(**s) > ProxyCount(**best))
+                    best = s;
+            std::unique_ptr<TMinStep> S = std::move(*best);
+            G.Steps.erase(best);
+            const std::vector<const TNC_Obj *> objs = ObjectsOf(*S);
+            for (auto s = G.Steps.begin(); s != G.Steps.end();) {
+                if (ProxyCount(**s) == ProxyCount(*S) && ObjectsOf(**s) == objs) {
+                    (*s)->SetActive(false);
+                    S->Alternatives.push_back(std::move(*s));
+                    s = G.Steps.erase(s);
+                } else {
+                    ++s;
+                }
+            }
+            CompressStep(G, *S, Results);
+            S->SetActive(false);
+            for (auto &a : S->Alternatives)
+                ForgetStep(G, a.get());
+            ForgetStep(G, S.get());
+        }
+    }
+
+    void ForgetStep(TMinGroup &G, const TMinStep *S)
+    {
+        for (const TToolPosProxyList *list : { &S->TPList, &S->DoneList })
+            for (TRefNode *n : *list) {
+                const TToolPos *t = static_cast<TToolPosProxy *>(n)->ToolPos();
+                if (!t)
+                    continue;
+                auto it = G.ByObject.find(t->ObPtr);
+                if (it == G.ByObject.end())
+                    continue;
+                auto &v = it->second;
+                v.erase(std::remove_if(v.begin(), v.end(), [S](const auto &p) { return p.first == S; }), v.end());
+            }
+    }
+
+    // Every proxy of Obj, in every step of the group, leaves the count.
+    void MakeDone(TMinGroup &G, const TNC_Obj *Obj)
+    {
+        FTaken.insert(Obj);
+        auto it = G.ByObject.find(Obj);
+        if (it == G.ByObject.end())
+            return;
+        for (auto &[step, proxy] : it->second) {
+            if (proxy->Parent() != &step->TPList)
+                continue;
+            proxy->SetActive(false);
+            std::unique_ptr<TRefNode> node = step->TPList.Remove(proxy);
+            step->DoneList.Append(std::move(node));
+        }
+    }
+
+    void CompressStep(TMinGroup &G, TMinStep &S, std::vector<std::unique_ptr<TToolPosProxy>> &Results)
+    {
+        auto r = std::make_unique<TToolPosProxy>();
+        int taken = 0;
+        while (TRefNode *head = S.TPList.Head()) {
+            auto *p = static_cast<TToolPosProxy *>(head);
+            TToolPos *t = p->ToolPos();
+            if (!t) {
+                S.TPList.Delete(head);
+                continue;
+            }
+            r->AddToolPos(t);
+            ++taken;
+            MakeDone(G, t->ObPtr);
+        }
+        if (taken == 0)
+            return;
+        TToolPos *lead = r->ToolPos();
+        for (auto &a : S.Alternatives) {
+            TToolSet tools;
+            TToolPos *forLead = nullptr;
+            for (TRefNode *n : a->TPList) {
+                TToolPos *t = static_cast<TToolPosProxy *>(n)->ToolPos();
+                tools.Include(t->ToolNr);
+                if (t->ObPtr == lead->ObPtr)
+                    forLead = t;
+            }
+            EK_ASSERT(forLead);
+            forLead->Tools = tools;
+            forLead->Valid = true;
+        }
+        if (taken < lead->FixedDrills)
+            for (TRefNode *n : S.DoneList) {
+                TToolPos *t = static_cast<TToolPosProxy *>(n)->ToolPos();
+                if (t && !r->Tools().Contains(t->ToolNr))
+                    r->AddToolPos(t);
+            }
+        Results.push_back(std::move(r));
+    }
+
+public:
+    std::unordered_set<const TNC_Obj *> FTaken;
+
+private:
+    TMachine &FMachine;
+    std::list<std::unique_ptr<TMinGroup>> FGroups;
+};
+
+TRealMinimizer::TRealMinimizer(TMachine &MP)
+    : FImpl(std::make_unique<TImpl>(MP))
+{
+}
+
+TRealMinimizer::~TRealMinimizer() = default;
+
+void TRealMinimizer::LoadToolPos(TToolPos *T)
+{
+    FImpl->LoadToolPos(T);
+}
+
+void TRealMinimizer::Compress()
+{
+    FImpl->Compress();
+}
+
+bool TRealMinimizer::Taken(const TNC_Obj *Obj) const
+{
+    return FImpl->FTaken.count(Obj) != 0;
+}

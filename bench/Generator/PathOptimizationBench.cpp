@@ -1,0 +1,98 @@
+// Machining order of 5,000 drillings in one run (the default MaxOpt 0: nearest
+// neighbour from every first point): time, peak memory and the travel saved against
+// the plain sorted order. Two layouts: random holes on a 2,800 × 2,000 board and
+// shelf-pin rows on a 32 mm grid (many equal distances).
+
+#include "Generator/OvNcWorkPiece.h"
+#include "Postprocessors/PpSinumerik840DExtended.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cmath>
+#include <random>
+
+namespace
+{
+void PathBenchSetupMachine(TExtended840D &M)
+{
+    M.Setup(QStringLiteral("M"), QStringLiteral("SPF"), QString(), QStringLiteral("."), TNcFolders());
+    const TAxisCategory cats[3] = { cAxisX1, cAxisY1, cAxisZ1 };
+    for (int i = 0; i < 3; ++i) {
+        TAxisRec axis;
+        axis.RangeMin = -500;
+        axis.RangeMax = 6000;
+        axis.Enabled = true;
+        M.Config().SetAxis(cats[i], axis);
+    }
+}
+
+std::vector<TVektor> PathBenchHoles(bool Grid, int Count)
+{
+    std::vector<TVektor> holes;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> x(0, 2800), y(0, 2000);
+    for (int i = 0; i < Count; ++i) {
+        if (Grid)
+            holes.push_back({ 37.0 + (i % 80) * 32.0, 50.0 + (i / 80) * 32.0, 0 });
+        else
+            holes.push_back({ x(rng), y(rng), 0 });
+    }
+    std::shuffle(holes.begin(), holes.end(), rng);
+    return holes;
+}
+
+long PathBenchPeakKb()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+void BM_OrderDrillings(benchmark::State &State)
+{
+    const bool grid = State.range(0) != 0;
+    const int count = static_cast<int>(State.range(1));
+    const std::vector<TVektor> holes = PathBenchHoles(grid, count);
+    TExtended840D machine;
+    PathBenchSetupMachine(machine);
+    const long before = PathBenchPeakKb();
+    double optimised = 0, sorted = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        TNC_WP wp;
+        for (const TVektor &h : holes) {
+            auto obj = std::make_unique<TNC_Obj>();
+            obj->Init(0, h, h, 10, 10);
+            wp.AddGruppe(std::move(obj));
+        }
+        State.ResumeTiming();
+        wp.Optimize(machine);
+        State.PauseTiming();
+        // Travel of the result, and of the sorted order (X, then Y).
+        std::vector<TVektor> order;
+        for (TRefNode *n : wp.List())
+            order.push_back(static_cast<TNC_Obj *>(n)->P0());
+        std::vector<TVektor> byX = holes;
+        std::sort(byX.begin(), byX.end(), [](const TVektor &a, const TVektor &b) {
+            return std::fabs(a.x - b.x) > 0.001 ? a.x < b.x : a.y < b.y;
+        });
+        const auto travel = [](const std::vector<TVektor> &v) {
+            double t = 0;
+            for (size_t k = 1; k < v.size(); ++k)
+                t += std::hypot(static_cast<double>(v[k].x - v[k - 1].x), static_cast<double>(v[k].y - v[k - 1].y));
+            return t;
+        };
+        optimised = travel(order);
+        sorted = travel(byX);
+        State.ResumeTiming();
+    }
+    State.counters["travel_mm"] = optimised;
+    State.counters["sorted_travel_mm"] = sorted;
+    State.counters["saved_pct"] = 100.0 * (1.0 - optimised / sorted);
+    State.counters["peak_rss_growth_MB"] = static_cast<double>(PathBenchPeakKb() - before) / 1024.0;
+}
+} // namespace
+
+BENCHMARK(BM_OrderDrillings)->Args({ 0, 500 })->Args({ 1, 500 })->Args({ 0, 1000 })->Args({ 1, 1000 })->Args({ 0, 2000 })->Args({ 0, 5000 })->Args({ 1, 5000 })->Unit(benchmark::kMillisecond)->Iterations(1);

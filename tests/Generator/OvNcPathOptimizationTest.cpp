@@ -1,0 +1,310 @@
+#include "GeneratorTestMachine.h"
+
+#include "Generator/OvNcErrors.h"
+#include "Generator/OvNcPathOptimization.h"
+#include "Generator/OvNcWorkPiece.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <thread>
+
+namespace
+{
+struct TRefPoint {
+    Extended X0, Y0, X1, Y1;
+};
+
+Extended RefCost(const std::vector<TRefPoint> &P, size_t I, size_t J)
+{
+    if (I == J)
+        return 0;
+    const Extended dx = P[J].X0 - P[I].X1;
+    const Extended dy = P[J].Y0 - P[I].Y1;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// The plain formulation, written down independently: a full table, a nearest-neighbour
+// walk from every first point whose linear scan swaps each strictly cheaper candidate
+// forward at once, the earliest first point of equal length winning over the identity
+// order only when strictly shorter. P[0] is the start point.
+std::pair<Extended, std::vector<int>> ReferenceTour(const std::vector<TRefPoint> &P, bool HasStart)
+{
+    const size_t n = P.size() - 1;
+    std::vector<std::vector<Extended>> d(n + 1, std::vector<Extended>(n + 1, 0));
+    for (size_t i = HasStart ? 0 : 1; i <= n; ++i)
+        for (size_t j = HasStart ? 0 : 1; j <= n; ++j)
+            d[i][j] = RefCost(P, i, j);
+    std::vector<int> best(n + 1);
+    for (size_t i = 0; i <= n; ++i)
+        best[i] = static_cast<int>(i);
+    Extended bestLen = 0;
+    for (size_t k = HasStart ? 0 : 1; k < n; ++k)
+        bestLen += d[k][k + 1];
+    for (size_t i = 1; i <= n; ++i) {
+        std::vector<int> path(n + 1);
+        for (size_t k = 0; k <= n; ++k)
+            path[k] = static_cast<int>(k);
+        std::swap(path[1], path[i]);
+        Extended len = HasStart ? d[0][static_cast<size_t>(path[1])] : 0;
+        for (size_t a = 1; a + 1 <= n; ++a) {
+            Extended b = d[static_cast<size_t>(path[a])][static_cast<size_t>(path[a + 1])];
+            for (size_t c = a + 2; c <= n; ++c) {
+                const Extended v = d[static_cast<size_t>(path[a])][static_cast<size_t>(path[c])];
+                if (v < b) {
+                    std::swap(path[a + 1], path[c]);
+                    b = v;
+                }
+            }
+            len += b;
+        }
+        if (len < bestLen) {
+            bestLen = len;
+            best = path;
+        }
+    }
+    return { bestLen, best };
+}
+
+TPointArr MakePoints(const std::vector<TRefPoint> &P, bool HasStart)
+{
+    TPointArr arr;
+    if (HasStart)
+        arr.SetStartPoint({ P[0].X0, P[0].Y0, 0 });
+    for (size_t i = 1; i < P.size(); ++i)
+        arr.AddPunkt({ P[i].X0, P[i].Y0, 5 }, { P[i].X1, P[i].Y1, -5 });
+    return arr;
+}
+
+struct TTourCase {
+    const char *Name;
+    int Count;
+    bool Grid; // points on a 10 mm grid (many equal distances), else random
+    bool Entry; // entry and exit differ (operations with a length)
+    bool HasStart;
+};
+
+std::vector<TRefPoint> CasePoints(const TTourCase &C, unsigned Seed)
+{
+    std::mt19937 rng(Seed);
+    std::uniform_real_distribution<double> coord(0, 1000);
+    std::uniform_int_distribution<int> cell(0, 14);
+    std::vector<TRefPoint> p(static_cast<size_t>(C.Count + 1));
+    for (TRefPoint &q : p) {
+        if (C.Grid) {
+            q.X0 = cell(rng) * 10;
+            q.Y0 = cell(rng) * 10;
+        } else {
+            q.X0 = coord(rng);
+            q.Y0 = coord(rng);
+        }
+        q.X1 = q.X0 + (C.Entry ? (C.Grid ? 10 : coord(rng) / 20) : 0);
+        q.Y1 = q.Y0;
+    }
+    p[0].X1 = p[0].X0; // the start point has one place
+    return p;
+}
+} // namespace
+
+TEST(NcPathOptimization, NearestNeighbourTourEqualsThePlainFormulation)
+{
+    const TTourCase cases[] = {
+        { "three random", 3, false, false, true },
+        { "random 60", 60, false, false, true },
+        { "random 150 with lengths", 150, false, true, true },
+        { "random 80 no start", 80, false, false, false },
+        { "grid 80 (ties)", 80, true, false, true },
+        { "grid 120 with lengths (ties)", 120, true, true, true },
+        { "grid 100 no start (ties)", 100, true, false, false },
+    };
+    for (const TTourCase &c : cases) {
+        for (unsigned seed : { 1u }) {
+            const std::vector<TRefPoint> p = CasePoints(c, seed);
+            const auto expected = ReferenceTour(p, c.HasStart);
+            const TPointArr points = MakePoints(p, c.HasStart);
+            for (int threads : { 1, 3 }) {
+                TPointArr arr = points;
+                arr.ReCalcAbstaende(nullptr, false);
+                Extended len = 0;
+                TOptPath path;
+                TNextPoint opt(arr, len, path);
+                opt.SetThreadCount(threads);
+                opt.InitOpt();
+                opt.Optimize();
+                EXPECT_EQ(path, expected.second) << c.Name << " seed " << seed << " threads " << threads;
+                EXPECT_EQ(len, expected.first) << c.Name << " seed " << seed << " threads " << threads;
+            }
+        }
+    }
+}
+
+TEST(NcPathOptimization, BranchAndBoundFindsTheShortestOrderAtFullQuality)
+{
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> coord(0, 500);
+    for (int count : { 4, 6, 8, 9 }) {
+        std::vector<TRefPoint> p(static_cast<size_t>(count + 1));
+        for (TRefPoint &q : p) {
+            q.X0 = coord(rng);
+            q.Y0 = coord(rng);
+            q.X1 = coord(rng);
+            q.Y1 = coord(rng);
+        }
+        p[0].X1 = p[0].X0;
+        p[0].Y1 = p[0].Y0;
+        // Every order, by brute force.
+        std::vector<int> perm(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            perm[static_cast<size_t>(i)] = i + 1;
+        Extended shortest = 1e30L;
+        do {
+            Extended l = RefCost(p, 0, static_cast<size_t>(perm[0]));
+            for (size_t k = 0; k + 1 < perm.size(); ++k)
+                l += RefCost(p, static_cast<size_t>(perm[k]), static_cast<size_t>(perm[k + 1]));
+            shortest = std::min(shortest, l);
+        } while (std::next_permutation(perm.begin(), perm.end()));
+
+        TPointArr arr = MakePoints(p, true);
+        arr.ReCalcAbstaende(nullptr);
+        Extended len = 0;
+        TOptPath path;
+        TNextPoint next(arr, len, path);
+        next.InitOpt();
+        next.Optimize();
+        const Extended nearest = len;
+        TBranchBound bb(arr, len, path);
+        bb.SetQuality(1.0);
+        bb.Optimize();
+        EXPECT_NEAR(static_cast<double>(len), static_cast<double>(shortest), 1e-9) << count;
+        EXPECT_LE(len, nearest);
+        // The order is a permutation and its length is what was reported.
+        Extended l = 0;
+        for (size_t k = 0; k + 1 < path.size(); ++k)
+            l += RefCost(p, static_cast<size_t>(path[k]), static_cast<size_t>(path[k + 1]));
+        EXPECT_NEAR(static_cast<double>(l), static_cast<double>(len), 1e-9);
+        std::vector<int> sorted = path;
+        std::sort(sorted.begin(), sorted.end());
+        for (int i = 0; i <= count; ++i)
+            EXPECT_EQ(sorted[static_cast<size_t>(i)], i);
+    }
+}
+
+TEST(NcPathOptimization, AStopFromAnotherThreadEndsAnExhaustiveSearch)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> coord(0, 500);
+    TPointArr arr;
+    arr.SetStartPoint({ 0, 0, 0 });
+    for (int i = 0; i < 14; ++i) {
+        const TVektor v { coord(rng), coord(rng), 0 };
+        arr.AddPunkt(v, v);
+    }
+    arr.ReCalcAbstaende(nullptr);
+    Extended len = 0;
+    TOptPath path;
+    // Without pruning 14 points take far longer than any test may run.
+    TBruteForce search(arr, len, path);
+    search.InitOpt();
+    TOptimizerSlot slot;
+    slot.Register(&search);
+    std::thread stopper([&slot] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        slot.Terminate();
+    });
+    search.Optimize();
+    stopper.join();
+    slot.Unregister();
+    EXPECT_TRUE(search.Terminated());
+    EXPECT_EQ(path.size(), 15u);
+}
+
+namespace
+{
+class NcOrderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FMachine.Setup(QStringLiteral("M"), QStringLiteral("SPF"), QString(), QStringLiteral("."), TNcFolders());
+        GenTestSetAxes(FMachine.Config(), { 0, 0, -100 }, { 3000, 1500, 300 });
+    }
+    TNC_Obj *Add(int Id, Extended X, Extended Y, int Priority = 0, Extended Depth = 10)
+    {
+        auto obj = std::make_unique<TNC_Obj>();
+        obj->Init(0, { X, Y, 0 }, { X, Y, 0 }, Depth, Depth);
+        obj->ElementId = Id;
+        obj->TmpPriority = Priority;
+        TNC_Obj *raw = obj.get();
+        FWP.AddGruppe(std::move(obj));
+        return raw;
+    }
+    std::vector<int> Order()
+    {
+        std::vector<int> ids;
+        for (TRefNode *n : FWP.List())
+            ids.push_back(static_cast<TNC_Obj *>(n)->ElementId);
+        return ids;
+    }
+    TRecordingMachine FMachine;
+    TNC_WP FWP;
+};
+} // namespace
+
+TEST_F(NcOrderTest, RunsAreSortedThenOrderedForShortTravel)
+{
+    // Machine start at (0, 0). Priority first, then depth, then travel.
+    Add(1, 500, 0, 1);
+    Add(2, 100, 0, 0, 20);
+    Add(3, 300, 0, 0, 10);
+    Add(4, 20, 0, 0, 10);
+    Add(5, 200, 0, 0, 10);
+    Add(6, 900, 0, 0, 10);
+    FWP.SetOptLimits(0, 12);
+    FWP.Optimize(FMachine);
+    // Priority 0 is one run (same tool): ordered for travel from the start.
+    EXPECT_EQ(Order(), (std::vector<int> { 4, 2, 5, 3, 6, 1 }));
+    // A run of at least MaxOpt keeps the sorted order: shallower first, then by X.
+    FWP.SetOptLimits(3, 12);
+    FWP.Optimize(FMachine);
+    EXPECT_EQ(Order(), (std::vector<int> { 4, 5, 3, 6, 2, 1 }));
+}
+
+TEST_F(NcOrderTest, MaxOptLimitsWhichRunsAreOptimised)
+{
+    struct TCase {
+        int Count, MaxOpt;
+        bool Sorted; // expect the sorted order, else the travel order
+    } cases[] = { { 25, 20, true }, { 15, 20, false }, { 20, 20, false }, { 2, 0, false } };
+    for (const TCase &c : cases) {
+        FWP.List().Clear();
+        // Alternating far and near along X: sorted order zigzags back and forth in Y.
+        for (int i = 0; i < c.Count; ++i)
+            Add(i, i * 10, (i % 2) * 800);
+        FWP.SetOptLimits(c.MaxOpt, 12);
+        FWP.Optimize(FMachine);
+        const std::vector<int> order = Order();
+        ASSERT_EQ(static_cast<int>(order.size()), c.Count);
+        std::vector<int> sorted(static_cast<size_t>(c.Count));
+        for (int i = 0; i < c.Count; ++i)
+            sorted[static_cast<size_t>(i)] = i;
+        if (c.Sorted) {
+            EXPECT_EQ(order, sorted) << c.Count;
+        } else if (c.Count > 2) {
+            EXPECT_NE(order, sorted) << c.Count;
+        }
+        // Equal distances from the start: the first in sorted order wins.
+        if (c.Count == 2) {
+            EXPECT_EQ(order.front(), 0);
+        }
+    }
+}
+
+TEST_F(NcOrderTest, TooManyObjectsAreAnErrorNotAnOverflow)
+{
+    for (int i = 0; i <= TNC_WP::cMaxOptimizedObjects; ++i)
+        Add(i, i % 100, i / 100);
+    EXPECT_THROW(FWP.Optimize(FMachine), ENcException);
+}
