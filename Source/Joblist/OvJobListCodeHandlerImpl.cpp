@@ -233,11 +233,14 @@ void TJoblistCodeHandler::GenerateTable(int Table)
         return;
     if (FOptimizationLevel <= 0) {
         state.Failed.remove(ProgramFileName(Table, 0, 0).toLower());
+        state.Covered = 0;
         std::vector<TItemBase *> items;
         for (int e = 1; e <= FJoblist->GetEdgeCount(); ++e) {
             const std::shared_ptr<IEdge> edge = FJoblist->GetEdge(e);
             if (!edge || !Grouped(edge->TableIndex(), Table))
                 continue;
+            if (edge->TableIndex() >= 1 && edge->TableIndex() <= JoblistMaxTables)
+                state.Covered |= 1 << (edge->TableIndex() - 1);
             for (int k = 1; k <= edge->PartCount(); ++k)
                 if (const auto doc = edge->GetPart(k))
                     if (TItemPlatte *board = doc->ItemPlatte())
@@ -452,6 +455,38 @@ void TJoblistCodeHandler::SetOptimizationLevel(int Value)
         return;
     FOptimizationLevel = Value;
     Regenerate();
+}
+
+void TJoblistCodeHandler::GenerateChanges(const std::vector<std::array<int, 3>> &Changes)
+{
+    if (!FJoblist || !CheckTableCount() || Changes.empty())
+        return;
+    CalcCoupling();
+    if (FOptimizationLevel <= 0) {
+        int changed = 0;
+        for (const auto &c : Changes)
+            if (Valid(c[0]))
+                changed |= 1 << (c[0] - 1);
+        for (int t = 1; t <= std::min(FJoblist->GetTableCount(), JoblistMaxTables); ++t) {
+            bool again = (changed >> (t - 1)) & 1 || (FTables[size_t(t - 1)].Covered & changed) != 0;
+            for (int k = 1; !again && k <= JoblistMaxTables; ++k)
+                again = ((changed >> (k - 1)) & 1) && Grouped(t, k);
+            if (again)
+                GenerateTable(t);
+        }
+        return;
+    }
+    std::vector<std::array<int, 2>> edges;
+    for (const auto &c : Changes) {
+        if (FOptimizationLevel == 1) {
+            if (std::find(edges.begin(), edges.end(), std::array<int, 2> { c[0], c[1] }) != edges.end())
+                continue;
+            edges.push_back({ c[0], c[1] });
+            GenerateEdge(c[0], c[1]);
+        }
+        else if (FOptimizationLevel == 2)
+            GeneratePart(c[0], c[1], c[2]);
+    }
 }
 
 void TJoblistCodeHandler::Regenerate()

@@ -50,6 +50,10 @@ public:
     int GetOptimizationLevel() override { return FOptimizationLevel; }
     void SetOptimizationLevel(int Value) override;
     void Regenerate() override;
+    // Level 0: every changed table, every table grouped with one, and every table whose
+    // last program held parts of a changed one; level 1 the changed edges; level 2 the
+    // changed parts.
+    void GenerateChanges(const std::vector<std::array<int, 3>> &Changes) override;
     void SetConsolePositons(const std::vector<double> &Values) override { FConPos = Values; }
 
     const QStringList &Programs(int Table) const;
@@ -68,6 +72,7 @@ private:
     struct TTableState {
         int Generating = 0;
         int Coupled = 0;
+        int Covered = 0; // tables whose parts the last whole-table program held
         QStringList Programs;
         QStringList LaserPrograms;
         QStringList Transfered;

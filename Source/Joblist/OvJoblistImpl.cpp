@@ -64,7 +64,12 @@ void TJoblist::EndUpdate()
         return;
     if (--FUpdateCnt == 0 && FNcChanged) {
         FNcChanged = false;
-        RegenerateAll();
+        std::vector<std::array<int, 3>> changes;
+        changes.swap(FChanges);
+        UpdateConsolePositions();
+        if (FCodeHandler)
+            FCodeHandler->GenerateChanges(changes);
+        RecalcConsoles();
     }
 }
 
@@ -278,6 +283,13 @@ void TJoblist::NotifyEdgeNcInvalid(IEdge *AEdge, int APart)
 {
     if (FUpdateCnt > 0) {
         FNcChanged = true;
+        for (int i = 1; i <= GetEdgeCount(); ++i)
+            if (FEdge[size_t(i - 1)].get() == AEdge) {
+                const std::array<int, 3> change { AEdge->TableIndex(), i, APart };
+                if (std::find(FChanges.begin(), FChanges.end(), change) == FChanges.end())
+                    FChanges.push_back(change);
+                break;
+            }
         return;
     }
     UpdateConsolePositions();

@@ -99,6 +99,8 @@ private:
 
     std::shared_ptr<IZelvDoc> FAktDoc;
     bool FNcChanged = false;
+    // The (table, edge, part) invalidated inside the current bracket, in order, once each.
+    std::vector<std::array<int, 3>> FChanges;
     std::vector<IInterface *> FClients;
     std::vector<std::shared_ptr<IEdge>> FEdge;
     IEdgeFactory *FEdgeFactory = nullptr;

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <vector>
 
 // At most this many machine tables are served by the job list's programs.
@@ -52,6 +53,9 @@ public:
     virtual int GetOptimizationLevel() = 0;
     virtual void SetOptimizationLevel(int Value) = 0;
     virtual void Regenerate() = 0;
+    // The documents of these (table, edge, part) changed in one update bracket: only the
+    // programs they are part of are generated again.
+    virtual void GenerateChanges(const std::vector<std::array<int, 3>> &Changes) = 0;
     virtual void SetConsolePositons(const std::vector<double> &Values) = 0;
 };
 
