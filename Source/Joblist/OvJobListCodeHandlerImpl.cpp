@@ -69,6 +69,11 @@ TNcGenerator &TJoblistCodeHandler::NcGenerator()
     return *FNcGenerator;
 }
 
+void TJoblistCodeHandler::StopGeneration()
+{
+    FNcGenerator.reset();
+}
+
 void TJoblistCodeHandler::SetJoblist(TJoblist *Joblist)
 {
     if (Joblist == FJoblist)

@@ -62,6 +62,9 @@ public:
     int Pending(int Table) const;
     int RequestsStarted() const { return FRequestsStarted; }
     TNcGenerator &NcGenerator();
+    // Stops the generator: requests not completed yet are reported as failed and keep
+    // their tables from being sent until they are generated again.
+    void StopGeneration();
 
     // Told once per failed generation: the table and the message (file and reason).
     std::function<void(int Table, const QString &Message)> OnGenerationFailed;

@@ -165,7 +165,7 @@ void TTableControl::SetTableControlServer(ITableControlServer *Server)
         FServer->SetServerLink(nullptr);
     FServer = Server;
     if (FServer)
-        FServer->SetServerLink(this);
+        FServer->SetServerLink(&FLink);
     else
         SetTableCount(0);
 }

@@ -120,9 +120,7 @@ public:
     virtual void RemoveClient(IInterface *Client) = 0;
 };
 
-class TTableControl : public TEkNamedPersistent,
-                      public virtual ITableControl,
-                      public virtual ITableControlServerLink
+class TTableControl : public TEkNamedPersistent, public virtual ITableControl
 {
 public:
     TTableControl() = default;
@@ -155,16 +153,39 @@ public:
     // Detaching the server leaves 0 tables.
     void SetTableControlServer(ITableControlServer *Server);
 
-    // Server link: stores and notifies only on a change.
-    void SetClamped(int Table, bool Bottom, bool Top) override;
-    void SetEdgeCount(int Table, int Value) override;
-    void SetEdgeUp(int Table, int Index, bool Value) override;
-    void SetRunningMode(int Table, int Value) override;
-    void SetTableCount(int Count) override;
-
-private:
+    // What the server pushes (and the commands store without a server): each stores
+    // and notifies only on a change.
+    ITableControlServerLink &ServerLink() { return FLink; }
+    void SetClamped(int Table, bool Bottom, bool Top);
+    void SetEdgeCount(int Table, int Value);
+    void SetEdgeUp(int Table, int Index, bool Value);
+    void SetRunningMode(int Table, int Value);
+    void SetTableCount(int Count);
     void StoreCoupled(int Table, int Value);
     void StoreJobReady(int Table, bool Value);
+
+private:
+    // A separate object: the link's SetCoupled and SetJobReady store, the table
+    // control's own commands of the same shape go to the server.
+    class TLink : public virtual ITableControlServerLink
+    {
+    public:
+        explicit TLink(TTableControl &Owner)
+            : FOwner(Owner)
+        {
+        }
+        void SetClamped(int Table, bool Bottom, bool Top) override { FOwner.SetClamped(Table, Bottom, Top); }
+        void SetCoupled(int Table, int Value) override { FOwner.StoreCoupled(Table, Value); }
+        void SetEdgeCount(int Table, int Value) override { FOwner.SetEdgeCount(Table, Value); }
+        void SetEdgeUp(int Table, int Index, bool Value) override { FOwner.SetEdgeUp(Table, Index, Value); }
+        void SetJobReady(int Table, bool Value) override { FOwner.StoreJobReady(Table, Value); }
+        void SetRunningMode(int Table, int Value) override { FOwner.SetRunningMode(Table, Value); }
+        void SetTableCount(int Count) override { FOwner.SetTableCount(Count); }
+
+    private:
+        TTableControl &FOwner;
+    };
+
     bool Valid(int Table) const { return Table >= 1 && Table <= GetTableCount(); }
     const TTableControlStatusRec *Rec(int Table) const;
     TTableControlStatusRec *Rec(int Table);
@@ -175,4 +196,5 @@ private:
     std::vector<TTableControlStatusRec> FTableStatus;
     ITableControlServer *FServer = nullptr;
     bool FSuspended = false;
+    TLink FLink { *this };
 };
