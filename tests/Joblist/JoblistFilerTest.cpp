@@ -1,7 +1,9 @@
 // The job list with the sample machine and real documents: placing, moving and removing
 // documents with their regeneration, and the ".ovj" file in both directions.
 
+#include "Joblist/OvJoblistControlImpl.h"
 #include "Joblist/OvJoblistFiler.h"
+#include "Joblist/OvTableControlImpl.h"
 
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "JoblistTestEnv.h"
@@ -237,4 +239,52 @@ TEST_F(JoblistFileTest, APartLineWithoutDocumentEmptiesTheEdge)
     EXPECT_EQ(Joblist().GetCounter(1), 0);
     // A missing file changes nothing.
     TJoblistFiler().LoadFromFile(Joblist(), Path("none.ovj"));
+}
+
+namespace
+{
+class JoblistControllerTest : public JoblistFileTest
+{
+protected:
+    TTableControl FTables;
+};
+} // namespace
+
+TEST_F(JoblistControllerTest, AnActiveTableRefusesDropsAndTheTrashRemoves)
+{
+    FTables.SetTableCount(2);
+    TJoblistController controller(Joblist(), &FTables);
+    controller.LoadPreview(SampleCopy("Seitenwand.ldf", "p.ldf"));
+    const auto preview = controller.Preview();
+    ASSERT_TRUE(preview);
+    bool onTrash = false;
+
+    // From the preview onto edge 3; the preview is a fresh copy afterwards.
+    ASSERT_TRUE(controller.StartDrag(preview));
+    EXPECT_FALSE(controller.DragOver(0, onTrash)); // a document on no edge: not on the trash
+    EXPECT_TRUE(onTrash);
+    EXPECT_TRUE(controller.DragOver(3, onTrash));
+    EXPECT_EQ(controller.SelectedEdge(), 3);
+    controller.DropOnEdge(3);
+    controller.EndDrag();
+    EXPECT_EQ(Joblist().GetDocument(3), preview);
+    ASSERT_TRUE(controller.Preview());
+    EXPECT_NE(controller.Preview(), preview);
+
+    // Table 1 active: its edges refuse, nothing is highlighted.
+    FTables.SetActive(1, true);
+    ASSERT_TRUE(controller.StartDrag(preview));
+    EXPECT_FALSE(controller.DragOver(1, onTrash));
+    EXPECT_EQ(controller.SelectedEdge(), 0);
+    controller.DropOnEdge(1);
+    EXPECT_EQ(Joblist().GetDocument(1), nullptr);
+
+    // Onto the trash: removed from its edge.
+    EXPECT_TRUE(controller.DragOver(-1, onTrash));
+    controller.DropOnEdge(0);
+    EXPECT_EQ(Joblist().GetDocument(3), nullptr);
+
+    // A document on an edge of an active table cannot be dragged at all.
+    Joblist().SetDocument(1, controller.Preview());
+    EXPECT_FALSE(controller.StartDrag(Joblist().GetDocument(1)));
 }
