@@ -96,8 +96,9 @@ QString PointerCupCommands(TItemBase *Item, double OffsetX, double OffsetY, doub
     return out;
 }
 
-TLaserDevice::TLaserDevice(QString Section, QString DefaultInit, QString OutFile)
+TLaserDevice::TLaserDevice(QString Section, QString DefaultInit, QString OutFile, QString Description)
     : FSection(std::move(Section))
+    , FDescription(std::move(Description))
     , FInit(std::move(DefaultInit))
     , FOutFile(std::move(OutFile))
     , FOut(FInit)
@@ -174,7 +175,7 @@ void TLaserDevice::SetActive(bool Value)
 
 TZLaserSupport::TZLaserSupport()
     : TLaserDevice(QStringLiteral("ZLaser"), QStringLiteral("ZO 0,0; ZA 0,0,0; IN; SP1; ZP1; PD; PU;"),
-          QStringLiteral("ZLaser.Out"))
+          QStringLiteral("ZLaser.Out"), QStringLiteral("Z-Laser"))
 {
 }
 
@@ -208,7 +209,7 @@ void TZLaserSupport::UpdateData(TJoblist &Joblist, ITableControl &TableControl)
 }
 
 TMrBeamSupport::TMrBeamSupport()
-    : TLaserDevice(QStringLiteral("MrBeam"), QStringLiteral("IN;"), QStringLiteral("MrBeam.Out"))
+    : TLaserDevice(QStringLiteral("MrBeam"), QStringLiteral("IN;"), QStringLiteral("MrBeam.Out"), QStringLiteral("Mr.Beam"))
 {
 }
 

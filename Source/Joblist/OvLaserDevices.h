@@ -6,6 +6,9 @@
 // folder when switched on ("ZLaser.Out" for the projector, "MrBeam.Out" for the pointer)
 // and send it over their serial port when one is configured.
 
+#include "Common/EkBaseTypes.h"
+#include "Joblist/OvLaserControl.h"
+
 #include <QSerialPort>
 #include <QString>
 #include <functional>
@@ -45,11 +48,11 @@ private:
 QString PointerCupCommands(TItemBase *Item, double OffsetX, double OffsetY, double OffsetZ);
 
 // One laser device: its settings section in "Laser.ini", its port and its output file.
-class TLaserDevice
+class TLaserDevice : public TEkNamedPersistent, public virtual ILaserHandler
 {
 public:
     // Section "ZLaser" or "MrBeam"; OutFile the file name in TempDir.
-    TLaserDevice(QString Section, QString DefaultInit, QString OutFile);
+    TLaserDevice(QString Section, QString DefaultInit, QString OutFile, QString Description);
     virtual ~TLaserDevice();
     TLaserDevice(const TLaserDevice &) = delete;
     TLaserDevice &operator=(const TLaserDevice &) = delete;
@@ -68,8 +71,14 @@ public:
     void SetEnabled(bool Value);
     // On: writes the output file and sends the string when the port opens; off: sends
     // the initialisation commands and closes the port.
-    void SetActive(bool Value);
+    void SetActive(bool Value) override;
     const QString &Output() const { return FOut; }
+    // ILaserHandler
+    bool GetActive() const override { return FActive; }
+    QString GetDescription() const override { return FDescription; }
+    bool GetEnabled() const override { return FEnabled; }
+    bool GetSelected() const override { return FSelected; }
+    void SetSelected(bool Value) override { FSelected = Value; }
     // Why the output file could not be written; empty after a good write.
     const QString &LastError() const { return FLastError; }
 
@@ -81,6 +90,8 @@ private:
     void Send(const QString &Text);
 
     QString FSection;
+    QString FDescription;
+    bool FSelected = false;
     QString FInit;
     QString FOutFile;
     QString FTempDir;

@@ -4,6 +4,7 @@
 #include "Geometry/EkKonturen.h"
 #include "Joblist/OvBarcode.h"
 #include "Joblist/OvConsoleOptimization.h"
+#include "Joblist/OvLaserControl.h"
 #include "Joblist/OvLaserDevices.h"
 
 #include <QDir>
@@ -244,4 +245,65 @@ TEST(LaserDevices, TheTwoDevicesWriteTheirOwnFilesInTheTemporaryFolder)
     EXPECT_TRUE(projector.OutFileName().endsWith("/ZLaser.Out"));
     EXPECT_EQ(a.readAll(), "ZO 0,0; ZA 0,0,0; IN; SP1; ZP1; PD; PU;");
     EXPECT_EQ(b.readAll(), "IN;");
+}
+
+namespace
+{
+class TFakeLaser : public TEkNamedPersistent, public virtual ILaserHandler
+{
+public:
+    TFakeLaser(QString Name, bool Enabled)
+        : FName(std::move(Name))
+        , FEnabled(Enabled)
+    {
+    }
+    bool GetActive() const override { return FActive; }
+    void SetActive(bool Value) override { FActive = FEnabled && Value; }
+    QString GetDescription() const override { return FName; }
+    bool GetEnabled() const override { return FEnabled; }
+    bool GetSelected() const override { return FSelected; }
+    void SetSelected(bool Value) override { FSelected = Value; }
+    QString FName;
+    bool FEnabled;
+    bool FActive = false;
+    bool FSelected = false;
+};
+
+class TLaserClient : public TEkNamedPersistent, public virtual ILaserHandlerListClient, public virtual ILaserModeClient
+{
+public:
+    void LaserListChanged(ILaserHandler *H) override { Log << "list " + (H ? H->GetDescription() : QString("-")); }
+    void LaserModeChanged(ILaserHandler *H) override { Log << "mode " + (H ? H->GetDescription() : QString("-")); }
+    QStringList Log;
+};
+} // namespace
+
+TEST(LaserControl, SelectionFollowsTheEnabledHandlers)
+{
+    TFakeLaser a("A", false), b("B", true), c("C", true);
+    TLaserControl control;
+    control.AddHandler(&a);
+    control.AddHandler(&b); // the first enabled one is selected
+    EXPECT_EQ(control.SelectedHandler(), 1);
+    control.AddHandler(&c);
+    TLaserClient client;
+    control.AddClient(&client);
+    EXPECT_EQ(client.Log, (QStringList { "list -", "mode B", "list B" }));
+    control.Toggle();
+    EXPECT_TRUE(b.FActive);
+    // Choosing another handler switches laser mode off first.
+    control.SetSelectedHandler(2);
+    EXPECT_FALSE(b.FActive);
+    EXPECT_TRUE(c.FSelected);
+    // The selected last handler leaves: another enabled one takes over.
+    control.RemoveHandler(&c);
+    EXPECT_EQ(control.SelectedHandler(), 1);
+    EXPECT_EQ(control.Handler(control.SelectedHandler()), &b);
+    // The selected first of three leaves while the third is enabled: the third.
+    TFakeLaser d("D", true);
+    control.AddHandler(&d);
+    control.SetSelectedHandler(0);
+    control.RemoveHandler(&a);
+    EXPECT_EQ(control.Handler(control.SelectedHandler()), &d);
+    control.RemoveClient(&client);
 }
