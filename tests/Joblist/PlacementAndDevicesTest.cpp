@@ -107,8 +107,9 @@ TEST(ConsolePlacement, PositionsShareAConsoleOnlyWhenLessThan1MmApart)
         o.AddPanel(Panel(1, 0, 1000), { "1 12 500 100 0 0", QStringLiteral("2 12 %1 400 0 0").arg(500 + c.Gap) });
         EXPECT_EQ(o.Optimize(), c.Placed) << c.Gap;
         EXPECT_EQ(o.Console(0).Cups.size(), c.OnFirst) << c.Gap;
-        if (!c.Placed)
+        if (!c.Placed) {
             EXPECT_DOUBLE_EQ(o.Console(3).PosX, 3000);
+        }
     }
 }
 
