@@ -119,7 +119,7 @@ std::shared_ptr<IZelvDoc> TBarcodeHandler::Load(const QString &Name, bool FromSc
     if (FromScan) {
         // A scanned or typed name is a name inside the documents folder.
         if (Name.contains(QLatin1Char('/')) || Name.contains(QLatin1Char('\\')) || Name == QStringLiteral("..")
-            || Name == QStringLiteral(".") || QFileInfo(Name).isAbsolute() || Name.contains(QLatin1Char(':'))) {
+            || Name == QStringLiteral(".") || QFileInfo(Name).isAbsolute()) {
             Message(QStringLiteral("The name %1 names a folder; only documents of the documents folder can be placed")
                         .arg(Name));
             return nullptr;
