@@ -5,6 +5,12 @@
 
 #include <cmath>
 
+QString CupPositionLabel(double X, double Y, bool OnConsole)
+{
+    const auto round = [](double V) { return qint64(std::nearbyint(V)); };
+    return OnConsole ? QString::number(round(Y)) : QStringLiteral("%1 : %2").arg(round(X)).arg(round(Y));
+}
+
 TConsoleModule::TConsoleModule(TConsoleOptimizer &Optimizer, TJoblist &Joblist)
     : FOptimizer(Optimizer)
     , FJoblist(Joblist)

@@ -12,6 +12,10 @@
 class TConsoleOptimizer;
 class TJoblist;
 
+// The label of a suction-cup position: its Y alone for a cup on a console, else
+// "X : Y"; rounded to whole millimetres, halves to even.
+QString CupPositionLabel(double X, double Y, bool OnConsole);
+
 class TConsoleModule : public TEkNamedPersistent, public virtual IJoblistConsoles
 {
 public:

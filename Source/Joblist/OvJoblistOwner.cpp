@@ -24,6 +24,11 @@ TJoblistOwner::TJoblistOwner(TJoblist &Joblist, TTableControl &TableControl, ITr
     Joblist.SetTableControl(&TableControl);
     FCodeHandler = std::make_unique<TJoblistCodeHandler>(Transfer, Options.Threaded, std::move(Options.MachineFactory));
     FCodeHandler->OnGenerationFailed = [](int, const QString &Text) { qWarning().noquote() << Text; };
+    // New programs may move consoles (collision contours of the generation).
+    FCodeHandler->OnCodeGenerated = [this](int) {
+        FConsoles->RecalcTraversen();
+        FJoblist.UpdateViews();
+    };
     FStopHandler = std::make_unique<TJobStopHandler>(&Joblist, &TableControl);
     FJobControl = std::make_unique<TJobControl>(Pool);
     FJobControl->SetJobHandler(FStopHandler.get());

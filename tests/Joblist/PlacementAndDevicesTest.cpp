@@ -3,6 +3,7 @@
 
 #include "Geometry/EkKonturen.h"
 #include "Joblist/OvBarcode.h"
+#include "Joblist/OvConsoleModule.h"
 #include "Joblist/OvConsoleOptimization.h"
 #include "Joblist/OvLaserControl.h"
 #include "Joblist/OvLaserDevices.h"
@@ -307,4 +308,11 @@ TEST(LaserControl, SelectionFollowsTheEnabledHandlers)
     control.RemoveHandler(&a);
     EXPECT_EQ(control.Handler(control.SelectedHandler()), &d);
     control.RemoveClient(&client);
+}
+
+TEST(ConsolePlacement, CupLabelsRoundHalvesToEven)
+{
+    EXPECT_EQ(CupPositionLabel(100.5, 250.5, true), "250");
+    EXPECT_EQ(CupPositionLabel(101.5, 250.49, false), "102 : 250");
+    EXPECT_EQ(CupPositionLabel(-0.5, 3.5, false), "0 : 4");
 }

@@ -3,6 +3,9 @@
 
 #include "Joblist/EkTimerPool.h"
 #include "Joblist/OvJobControlling.h"
+#include "Generator/OvBaseMachine.h"
+#include "Joblist/OvJobListCodeHandlerImpl.h"
+#include "Joblist/OvJoblistImpl.h"
 #include "Joblist/OvJobsImpl.h"
 #include "Joblist/OvRunData.h"
 #include "Joblist/OvTableControlImpl.h"
@@ -351,4 +354,22 @@ TEST(RunTimeClocks, ARunShowsItsTimeWhileRunningAndKeepsItAfterwards)
     EXPECT_EQ(data.RunTime(1), "");
     EXPECT_EQ(data.RunTime(3), "");
     data.SetTableControl(nullptr);
+}
+
+TEST(CodeHandler, AMachineOfMoreThan16TablesIsRefusedOnceWithAMessage)
+{
+    TTableControl tc;
+    tc.SetTableCount(17);
+    TJoblist joblist;
+    joblist.SetTableControl(&tc);
+    TJoblistCodeHandler handler(nullptr, false, [] { return std::unique_ptr<TMachine>(); });
+    QStringList messages;
+    handler.OnGenerationFailed = [&](int, const QString &M) { messages << M; };
+    handler.SetJoblist(&joblist);
+    handler.Regenerate();
+    handler.GenerateCode(17, 1, 1);
+    EXPECT_EQ(messages, QStringList { "The machine has 17 tables; the job list serves at most 16" });
+    EXPECT_FALSE(handler.IsCodeReady(17));
+    EXPECT_FALSE(handler.TransferCode(17, false));
+    handler.SetJoblist(nullptr);
 }

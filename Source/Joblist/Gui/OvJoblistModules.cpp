@@ -91,7 +91,11 @@ TdmJoblistModule::TdmJoblistModule(TTableControl &TableControl, QObject *Parent)
     FOwner = std::make_unique<TJoblistOwner>(*FJoblist, TableControl, FTransfer.get(), TimerPool(), TJoblistOwner::TOptions {});
     FOwner->OnMessage = [this](const QString &Text) { Q_EMIT Message(Text); };
     FDrawer->SetConsoles(&FOwner->Consoles());
-    FOwner->CodeHandler().OnCodeGenerated = [this](int) { Q_EMIT ViewChanged(); };
+    FOwner->CodeHandler().OnCodeGenerated = [this, previous = FOwner->CodeHandler().OnCodeGenerated](int Table) {
+        if (previous)
+            previous(Table);
+        Q_EMIT ViewChanged();
+    };
 
     ActFileNew = new QAction(tr("Neu"), this);
     ActFileOpen = new QAction(tr("Öffnen..."), this);
