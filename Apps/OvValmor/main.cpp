@@ -43,6 +43,7 @@
 #include "Nesting/OvGlbCfgNesting.h"
 #include "Platform/OvCrashReporter.h"
 #include "Platform/OvModuleLoader.h"
+#include "Joblist/Gui/OvJoblistModules.h"
 #include "Platform/OvModuleStubs.h"
 #include "Platform/OvSingleInstance.h"
 #include "Platform/OvSplash.h"
@@ -116,6 +117,10 @@ void QuitOnTerminationSignals(QObject *parent)
 }
 
 } // namespace
+
+// The job-list modules the loader creates in their steps (null before and after).
+TdmTableControlModule *dmTableControlModule = nullptr;
+TdmJoblistModule *dmJoblistModule = nullptr;
 
 int main(int argc, char *argv[])
 {
@@ -200,6 +205,22 @@ int main(int argc, char *argv[])
     // The simulator module takes its step from the stub; its compilers follow the
     // selected machine's post-processor.
     RegisterSimulatorModule();
+    // Table control and the job list take their steps from the stubs (table control comes
+    // first: the job list's production objects follow its tables).
+    SetLoaderSlot(TLoaderStep::TableControl,
+        TLoaderSlot { QStringLiteral("TdmTableControl"),
+            [] { return std::unique_ptr<QObject>(new TdmTableControlModule()); },
+            reinterpret_cast<QObject **>(&dmTableControlModule) });
+    SetLoaderSlot(TLoaderStep::Joblist,
+        TLoaderSlot { QStringLiteral("TdmJoblist"),
+            []() -> std::unique_ptr<QObject> {
+                EK_ASSERT(dmTableControlModule);
+                auto module = std::make_unique<TdmJoblistModule>(dmTableControlModule->TableControl());
+                QObject::connect(module.get(), &TdmJoblistModule::Message,
+                    [](const QString &Text) { std::fprintf(stderr, "OvValmor: %s\n", Text.toLocal8Bit().constData()); });
+                return module;
+            },
+            reinterpret_cast<QObject **>(&dmJoblistModule) });
     // Documents: the file filters, the hourglass around long file operations, and the
     // question before a document refers to a file outside its folder.
     FileFilterList();

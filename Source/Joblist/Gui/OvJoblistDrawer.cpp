@@ -1,0 +1,248 @@
+#include "Joblist/Gui/OvJoblistDrawer.h"
+
+#include "Geometry/EkKonturen.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "Joblist/OvJoblistImpl.h"
+#include "MachineConfig/Types/OvCfgMachineTypes.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+QRectF DrawerRect(const TVektor &A, const TVektor &B)
+{
+    return QRectF(QPointF(double(A.x), double(A.y)), QPointF(double(B.x), double(B.y))).normalized();
+}
+
+QPainterPath DrawerContourPath(const TKontur &K)
+{
+    QPainterPath path;
+    bool first = true;
+    for (TRefNode *node : K) {
+        const auto *e = dynamic_cast<const TElement *>(node);
+        if (!e)
+            continue;
+        if (const auto *c = dynamic_cast<const TKreis *>(e)) {
+            const double r = double(c->Radius());
+            path.addEllipse(QPointF(double(c->PM().x), double(c->PM().y)), r, r);
+            first = true;
+            continue;
+        }
+        const QPointF p0(double(e->P0().x), double(e->P0().y));
+        if (first || path.currentPosition() != p0)
+            path.moveTo(p0);
+        first = false;
+        if (const auto *a = dynamic_cast<const TBogen *>(e)) {
+            // Chords of at most 5 degrees.
+            const double phi = double(a->Phi());
+            const int steps = std::max(2, int(std::ceil(std::fabs(phi) / (M_PI / 36))));
+            const double r = double(a->Radius());
+            const double start = std::atan2(double(a->P0().y - a->PM().y), double(a->P0().x - a->PM().x));
+            for (int i = 1; i <= steps; ++i) {
+                const double w = start + phi * i / steps;
+                path.lineTo(double(a->PM().x) + r * std::cos(w), double(a->PM().y) + r * std::sin(w));
+            }
+        } else {
+            path.lineTo(double(e->P1().x), double(e->P1().y));
+        }
+    }
+    return path;
+}
+} // namespace
+
+TJoblistDrawer::TJoblistDrawer(TJoblist &Joblist, IMachine *Machine)
+    : FJoblist(Joblist)
+{
+    SetMachine(Machine);
+}
+
+void TJoblistDrawer::SetMachine(IMachine *Machine)
+{
+    FMachine = Machine;
+    CalcMainRect();
+}
+
+bool TJoblistDrawer::HasGrid() const
+{
+    for (int t = 0; FMachine && t < FMachine->GetTableCount(); ++t)
+        if (IMachineTable *table = FMachine->GetTable(t))
+            if (IMachineGridData *grid = table->GetGridData(); grid && grid->GetEnabled())
+                return true;
+    return false;
+}
+
+void TJoblistDrawer::CalcMainRect()
+{
+    QRectF r;
+    const auto add = [&](const QRectF &R) { r = r.isNull() ? R : r.united(R); };
+    for (int t = 0; FMachine && t < FMachine->GetTableCount(); ++t) {
+        IMachineTable *table = FMachine->GetTable(t);
+        if (!table)
+            continue;
+        add(DrawerRect(table->GetMinPos(), table->GetMaxPos()));
+        for (int f = 0; f < table->GetFieldCount(); ++f)
+            if (IMachineField *field = table->GetField(f))
+                add(DrawerRect(field->GetMinPos(), field->GetMaxPos()));
+    }
+    for (int i = 1; i <= FJoblist.GetEdgeCount(); ++i)
+        if (const auto edge = FJoblist.GetEdge(i); edge && edge->Visible())
+            add(QRectF(QPointF(double(edge->Position().x), double(edge->Position().y)), QSizeF(0.001, 0.001)));
+    FMainRect = r;
+}
+
+QPointF TJoblistDrawer::ToReal(QPointF Window) const
+{
+    return FToWindow.inverted().map(Window);
+}
+
+void TJoblistDrawer::Draw(QPainter &Painter, const QRectF &Window)
+{
+    CalcMainRect();
+    Painter.save();
+    Painter.setRenderHint(QPainter::Antialiasing);
+    Painter.fillRect(Window, QColor(250, 250, 250));
+    if (FMainRect.isEmpty()) {
+        Painter.restore();
+        return;
+    }
+    // The main rectangle enlarged by 1.1 about its centre, to the window, Y upwards.
+    QRectF world(0, 0, FMainRect.width() * 1.1, FMainRect.height() * 1.1);
+    world.moveCenter(FMainRect.center());
+    const double scale = std::min(Window.width() / world.width(), Window.height() / world.height());
+    FToWindow = QTransform();
+    FToWindow.translate(Window.center().x(), Window.center().y());
+    FToWindow.scale(scale, -scale);
+    FToWindow.translate(-world.center().x(), -world.center().y());
+    const double px = 1.0 / scale; // one pixel in millimetres
+
+    Painter.setTransform(FToWindow, true);
+    for (int t = 0; FMachine && t < FMachine->GetTableCount(); ++t) {
+        IMachineTable *table = FMachine->GetTable(t);
+        if (!table)
+            continue;
+        const QRectF tr = DrawerRect(table->GetMinPos(), table->GetMaxPos());
+        Painter.setPen(QPen(QColor(90, 90, 90), 2 * px));
+        Painter.setBrush(QColor(215, 215, 215));
+        Painter.drawRect(tr);
+        IMachineGridData *grid = table->GetGridData();
+        if (ShowGrid && grid && grid->GetEnabled() && grid->GetDistX() > 0 && grid->GetDistY() > 0) {
+            const QRectF gr(QPointF(tr.left() + grid->GetMinX(), tr.top() + grid->GetMinY()),
+                QPointF(tr.left() + grid->GetMaxX(), tr.top() + grid->GetMaxY()));
+            int n = 0;
+            for (double x = gr.left(); x <= gr.right() + 1e-6; x += grid->GetDistX(), ++n) {
+                const bool major = grid->GetModX() > 0 && n % grid->GetModX() == 0;
+                Painter.setPen(QPen(major ? QColor(150, 150, 150) : QColor(190, 190, 190), px));
+                Painter.drawLine(QPointF(x, gr.top()), QPointF(x, gr.bottom()));
+            }
+            n = 0;
+            for (double y = gr.top(); y <= gr.bottom() + 1e-6; y += grid->GetDistY(), ++n) {
+                const bool major = grid->GetModY() > 0 && n % grid->GetModY() == 0;
+                Painter.setPen(QPen(major ? QColor(150, 150, 150) : QColor(190, 190, 190), px));
+                Painter.drawLine(QPointF(gr.left(), y), QPointF(gr.right(), y));
+            }
+        }
+        Painter.setBrush(Qt::NoBrush);
+        Painter.setPen(QPen(Qt::blue, 2 * px));
+        for (int f = 0; f < table->GetFieldCount(); ++f)
+            if (IMachineField *field = table->GetField(f); field && field->GetVisible())
+                Painter.drawRect(DrawerRect(field->GetMinPos(), field->GetMaxPos()));
+        // Consoles: bars across the table at their positions.
+    }
+    if (FConsoles && FMachine) {
+        int index = 0;
+        for (int t = 0; t < FMachine->GetTableCount(); ++t) {
+            IMachineTable *table = FMachine->GetTable(t);
+            const QRectF tr = table ? DrawerRect(table->GetMinPos(), table->GetMaxPos()) : QRectF();
+            for (int c = 0; table && c < table->GetConsoleCount() && index < FConsoles->ConCount(); ++c, ++index) {
+                const double x = FConsoles->GetConPos(index);
+                Painter.setPen(QPen(QColor(60, 60, 60), px));
+                Painter.setBrush(QColor(120, 120, 120, 160));
+                Painter.drawRect(QRectF(QPointF(x - 40, tr.top()), QPointF(x + 40, tr.bottom())));
+            }
+        }
+    }
+    // Documents: the board of each placed part, its outline, its file name.
+    for (int i = 1; i <= FJoblist.GetEdgeCount(); ++i) {
+        const auto edge = FJoblist.GetEdge(i);
+        const auto doc = FJoblist.GetDocument(i);
+        TItemPanel *panel = doc ? doc->ItemPanel() : nullptr;
+        if (!edge || !panel)
+            continue;
+        const TFRect r = edge->MakeRect(panel->OX(), panel->OY(), panel->DX(), panel->DY());
+        const QRectF board = DrawerRect(r.P1, r.P2);
+        Painter.setPen(QPen(QColor(120, 80, 30), 2 * px));
+        Painter.setBrush(QColor(230, 200, 150, 220));
+        Painter.drawRect(board);
+        if (const std::unique_ptr<TKontur> k = doc->GetAsKontur()) {
+            Painter.setBrush(Qt::NoBrush);
+            Painter.setPen(QPen(QColor(160, 40, 40), 1.5 * px));
+            Painter.drawPath(DrawerContourPath(*k));
+        }
+        Painter.save();
+        Painter.resetTransform();
+        const QRectF label = FToWindow.mapRect(board);
+        Painter.setPen(Qt::black);
+        Painter.drawText(label, Qt::AlignCenter | Qt::TextWordWrap,
+            QFileInfo(doc->AktFileName()).fileName() + QStringLiteral("\n×%1").arg(FJoblist.GetCounter(i)));
+        Painter.restore();
+    }
+    // Edges: a symbol at each visible edge, the highlighted one larger.
+    for (int i = 1; i <= FJoblist.GetEdgeCount(); ++i) {
+        const auto edge = FJoblist.GetEdge(i);
+        if (!edge || !edge->Visible())
+            continue;
+        const QPointF p(double(edge->Position().x), double(edge->Position().y));
+        const double r = (i == SelectedEdge ? 14 : 8) * px;
+        Painter.setPen(QPen(Qt::black, px));
+        Painter.setBrush(i == SelectedEdge ? QColor(255, 160, 0) : QColor(0, 140, 0));
+        Painter.drawEllipse(p, r, r);
+        Painter.save();
+        Painter.resetTransform();
+        Painter.setPen(Qt::black);
+        Painter.drawText(FToWindow.map(p) + QPointF(10, -6), edge->Name());
+        Painter.restore();
+    }
+    Painter.restore();
+}
+
+int TJoblistDrawer::EdgeAt(QPointF Window) const
+{
+    const QPointF p = ToReal(Window);
+    if (!FMainRect.adjusted(-0.001, -0.001, 0.001, 0.001).contains(p))
+        return 0;
+    int best = 0;
+    double bestDist = std::numeric_limits<double>::max();
+    for (int i = 1; i <= FJoblist.GetEdgeCount(); ++i) {
+        const auto edge = FJoblist.GetEdge(i);
+        if (!edge)
+            continue;
+        const double d = std::hypot(p.x() - double(edge->Position().x), p.y() - double(edge->Position().y));
+        if (d < bestDist) {
+            bestDist = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+std::shared_ptr<IZelvDoc> TJoblistDrawer::PartAt(QPointF Window) const
+{
+    const QPointF p = ToReal(Window);
+    for (int i = 1; i <= FJoblist.GetEdgeCount(); ++i) {
+        const auto edge = FJoblist.GetEdge(i);
+        for (int k = 1; edge && k <= edge->PartCount(); ++k) {
+            const auto doc = edge->GetPart(k);
+            TItemPanel *panel = doc ? doc->ItemPanel() : nullptr;
+            if (!panel)
+                continue;
+            const TFRect r = edge->MakeRect(panel->OX(), panel->OY(), panel->DX(), panel->DY());
+            if (DrawerRect(r.P1, r.P2).adjusted(-0.001, -0.001, 0.001, 0.001).contains(p))
+                return doc;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Draws the machine tables with their fields, grids and edges, the documents placed on the
+// job list and the consoles onto a painter, and answers which edge or part lies under a
+// point of the picture.
+
+#include "Geometry/EkVectorTypes.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QTransform>
+#include <memory>
+
+class IMachine;
+class IZelvDoc;
+class QPainter;
+class TJoblist;
+class IJoblistConsoles;
+
+class TJoblistDrawer
+{
+public:
+    TJoblistDrawer(TJoblist &Joblist, IMachine *Machine);
+
+    void SetMachine(IMachine *Machine);
+    void SetConsoles(IJoblistConsoles *Value) { FConsoles = Value; }
+    bool ShowGrid = false;
+    bool ShowSaugerPos = false;
+    // The edge highlighted under a drag (0 none).
+    int SelectedEdge = 0;
+    // True when a table of the machine has a grid.
+    bool HasGrid() const;
+
+    // The area of every table, field and visible edge, in machine coordinates.
+    QRectF MainRect() const { return FMainRect; }
+    // Draws into the window rectangle (machine Y upwards).
+    void Draw(QPainter &Painter, const QRectF &Window);
+    // Hit tests in window coordinates of the last Draw: the nearest edge (0 outside the
+    // tables' area) and the first part whose placed board holds the point.
+    int EdgeAt(QPointF Window) const;
+    std::shared_ptr<IZelvDoc> PartAt(QPointF Window) const;
+
+private:
+    void CalcMainRect();
+    QPointF ToReal(QPointF Window) const;
+
+    TJoblist &FJoblist;
+    IMachine *FMachine = nullptr;
+    IJoblistConsoles *FConsoles = nullptr;
+    QRectF FMainRect;
+    QTransform FToWindow;
+};

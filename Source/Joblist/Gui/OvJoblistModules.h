@@ -1,0 +1,81 @@
+#pragma once
+// The job list and table control in the running program: the table-control module holds
+// the one table control, the run-time clocks and the actions that switch tables 1 to 4
+// active; the job-list module holds the job list, its controller and drawer and the
+// production objects around them, follows the document module's edge factory and the
+// current machine, and carries the job-list actions.
+
+#include "Common/EkBaseTypes.h"
+#include "MachineConfig/Types/OvCfgMachineTypes.h"
+#include "ZelvDoc/OvZelvDocTypes.h"
+
+#include <QAction>
+#include <QObject>
+#include <memory>
+
+class TJoblist;
+class TJoblistController;
+class TJoblistDrawer;
+class TJoblistOwner;
+class TRunData;
+class TTableControl;
+class ITransferHandler;
+
+class TdmTableControlModule : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TdmTableControlModule(QObject *Parent = nullptr);
+    ~TdmTableControlModule() override;
+
+    TTableControl &TableControl() { return *FTableControl; }
+    TRunData &RunData() { return *FRunData; }
+    // "Aktiv" of table 1..4: checked when active, disabled beyond the count.
+    QAction *ActActive(int Table) const;
+    void UpdateActions();
+
+private:
+    std::unique_ptr<TTableControl> FTableControl;
+    std::unique_ptr<TRunData> FRunData;
+    std::vector<QAction *> FActActive;
+};
+
+class TdmJoblistModule : public QObject,
+                         public TEkNamedPersistent,
+                         public virtual IEdgeFactoryListener,
+                         public virtual INotifyMachineChanged
+{
+    Q_OBJECT
+public:
+    explicit TdmJoblistModule(TTableControl &TableControl, QObject *Parent = nullptr);
+    ~TdmJoblistModule() override;
+
+    TJoblist &Joblist() { return *FJoblist; }
+    TJoblistController &Controller() { return *FController; }
+    TJoblistDrawer &Drawer() { return *FDrawer; }
+    TJoblistOwner &Owner() { return *FOwner; }
+
+    QAction *ActFileNew;
+    QAction *ActFileOpen;
+    QAction *ActFileSave;
+    QAction *ActFileSaveAs;
+    QAction *ActOptimizationLevel;
+    QAction *ActShowGrid;
+    QAction *ActShowSaugerPos;
+
+    void EdgeFactoryChanged(IEdgeFactory *AFactory) override;
+    void MachineChanged(IMachine *Machine) override;
+
+Q_SIGNALS:
+    void ViewChanged();
+    void Message(const QString &Text);
+
+private:
+    void SaveAs(const QString &Initial);
+
+    std::unique_ptr<ITransferHandler> FTransfer;
+    std::unique_ptr<TJoblist> FJoblist;
+    std::unique_ptr<TJoblistController> FController;
+    std::unique_ptr<TJoblistDrawer> FDrawer;
+    std::unique_ptr<TJoblistOwner> FOwner;
+};

@@ -1,0 +1,55 @@
+#include "Joblist/Gui/OvJoblistView.h"
+
+#include "Joblist/Gui/OvJoblistDrawer.h"
+#include "Joblist/OvJoblistControlImpl.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+TJoblistView::TJoblistView(TJoblistDrawer &Drawer, TJoblistController &Controller, QWidget *Parent)
+    : QWidget(Parent)
+    , FDrawer(Drawer)
+    , FController(Controller)
+{
+    setMinimumSize(320, 200);
+    FController.OnSelectedEdgeChanged = [this](int Edge) {
+        FDrawer.SelectedEdge = Edge;
+        update();
+    };
+}
+
+void TJoblistView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    FDrawer.Draw(painter, QRectF(rect()));
+}
+
+void TJoblistView::mousePressEvent(QMouseEvent *Event)
+{
+    if (Event->button() != Qt::LeftButton)
+        return;
+    FDragging = FController.StartDrag(FDrawer.PartAt(Event->position()));
+}
+
+void TJoblistView::mouseMoveEvent(QMouseEvent *Event)
+{
+    if (!FDragging)
+        return;
+    bool onTrash = false;
+    const bool accepted = FController.DragOver(FDrawer.EdgeAt(Event->position()), onTrash);
+    setCursor(!accepted ? Qt::ForbiddenCursor : onTrash ? Qt::PointingHandCursor : Qt::DragMoveCursor);
+}
+
+void TJoblistView::mouseReleaseEvent(QMouseEvent *Event)
+{
+    if (!FDragging)
+        return;
+    FDragging = false;
+    bool onTrash = false;
+    const int edge = FDrawer.EdgeAt(Event->position());
+    if (FController.DragOver(edge, onTrash))
+        FController.DropOnEdge(onTrash ? 0 : edge);
+    FController.EndDrag();
+    unsetCursor();
+    update();
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The job-list graphic: the drawer's picture, and dragging documents between edges and
+// onto the trash (anywhere outside the tables) with the controller's rules.
+
+#include <QWidget>
+#include <memory>
+
+class IZelvDoc;
+class TJoblistController;
+class TJoblistDrawer;
+
+class TJoblistView : public QWidget
+{
+    Q_OBJECT
+public:
+    TJoblistView(TJoblistDrawer &Drawer, TJoblistController &Controller, QWidget *Parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *Event) override;
+    void mousePressEvent(QMouseEvent *Event) override;
+    void mouseMoveEvent(QMouseEvent *Event) override;
+    void mouseReleaseEvent(QMouseEvent *Event) override;
+
+private:
+    TJoblistDrawer &FDrawer;
+    TJoblistController &FController;
+    bool FDragging = false;
+};

@@ -1,0 +1,372 @@
+#include "Joblist/OvBarcode.h"
+
+#include "Common/EkCodePage.h"
+#include "Common/EkInifilesExt.h"
+#include "Common/EkSystemBeep.h"
+#include "GlobalConfig/OvComPortSettings.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "Joblist/OvJoblistImpl.h"
+#include "ZelvDoc/OvZelvDocTypes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtDebug>
+
+TBarcodeScan ParseBarcode(const QString &Text)
+{
+    QStringList tokens;
+    QString current;
+    for (const QChar c : Text) {
+        if (c == QLatin1Char(' ') && !current.isEmpty()) {
+            tokens.append(current);
+            current.clear();
+        } else {
+            current.append(c);
+        }
+    }
+    if (!current.isEmpty())
+        tokens.append(current);
+
+    TBarcodeScan scan;
+    for (const QString &token : tokens) {
+        if (!token.startsWith(QLatin1Char('/'))) {
+            scan.Name = token;
+            continue;
+        }
+        const QString rest = token.mid(1);
+        if (rest.isEmpty())
+            continue;
+        const QChar first = rest.at(0);
+        if (first.isDigit() && first.unicode() < 128)
+            scan.Table = first.digitValue();
+        else if (first == QLatin1Char('X'))
+            scan.SizeX = rest.mid(1);
+        else if (first == QLatin1Char('Y'))
+            scan.SizeY = rest.mid(1);
+        else if (first == QLatin1Char('Z'))
+            scan.SizeZ = rest.mid(1);
+        else
+            scan.Code = rest;
+    }
+    return scan;
+}
+
+TBarcodeSettings TBarcodeSettings::Read(const QString &IniFileName)
+{
+    TBarcodeSettings s;
+    if (IniFileName.isEmpty() || !QFileInfo(IniFileName).isFile())
+        return s;
+    const TIniFile ini(IniFileName);
+    const QString c = QStringLiteral("Config");
+    s.DefExt = ini.ReadString(c, QStringLiteral("DefExt"), s.DefExt);
+    s.Rot = ini.ReadInteger(c, QStringLiteral("Rot"), s.Rot);
+    s.DefTable = ini.ReadInteger(c, QStringLiteral("DefTable"), s.DefTable);
+    s.DefCount = ini.ReadInteger(c, QStringLiteral("DefCount"), s.DefCount);
+    s.DefRefX = ini.ReadInteger(c, QStringLiteral("DefRefX"), s.DefRefX);
+    s.DefRefY = ini.ReadInteger(c, QStringLiteral("DefRefY"), s.DefRefY);
+    s.RespectMirrorX = ini.ReadInteger(c, QStringLiteral("RespectMirrorX"), s.RespectMirrorX);
+    s.RespectMirrorY = ini.ReadInteger(c, QStringLiteral("RespectMirrorY"), s.RespectMirrorY);
+    s.MirrorImplicit = ini.ReadInteger(c, QStringLiteral("MirrorImplicit"), s.MirrorImplicit) != 0;
+    s.ActivateTable = ini.ReadInteger(c, QStringLiteral("ActivateTable"), s.ActivateTable) != 0;
+    s.AutoRemove = ini.ReadInteger(c, QStringLiteral("AutoRemove"), s.AutoRemove) != 0;
+    s.NoEdgePicFile = ini.ReadString(c, QStringLiteral("NoEdgePicFile"), s.NoEdgePicFile);
+    s.NoEdgePicTime = ini.ReadInteger(c, QStringLiteral("NoEdgePicTime"), s.NoEdgePicTime);
+    if (s.DefTable < 1 || s.DefTable > 2)
+        throw EJoblistError(QStringLiteral("%1: [Config] DefTable=%2 is not a table of the search (1 or 2)")
+                                .arg(IniFileName)
+                                .arg(s.DefTable));
+    return s;
+}
+
+TBarcodeHandler::TBarcodeHandler(TJoblist &Joblist, ITableControl *TableControl)
+    : FJoblist(Joblist)
+    , FTableControl(TableControl)
+{
+    if (FTableControl)
+        FTableControl->AddClient(this);
+}
+
+TBarcodeHandler::~TBarcodeHandler()
+{
+    if (FTableControl)
+        FTableControl->RemoveClient(this);
+}
+
+void TBarcodeHandler::Message(const QString &Text)
+{
+    if (OnMessage)
+        OnMessage(Text);
+    else
+        qWarning().noquote() << Text;
+}
+
+void TBarcodeHandler::SetActive(bool Value)
+{
+    if (Value && !FActive) {
+        try {
+            FSettings = TBarcodeSettings::Read(FSettingsFile);
+        } catch (const EJoblistError &E) {
+            Message(E.Message());
+            return;
+        }
+    }
+    FActive = Value;
+}
+
+std::shared_ptr<IZelvDoc> TBarcodeHandler::Load(const QString &Name, bool FromScan)
+{
+    QString file = Name;
+    if (FromScan) {
+        // A scanned or typed name is a name inside the documents folder.
+        if (Name.contains(QLatin1Char('/')) || Name.contains(QLatin1Char('\\')) || Name == QStringLiteral("..")
+            || Name == QStringLiteral(".") || QFileInfo(Name).isAbsolute()) {
+            Message(QStringLiteral("The name %1 names a folder; only documents of the documents folder can be placed")
+                        .arg(Name));
+            return nullptr;
+        }
+        const QString suffix = QFileInfo(Name).suffix().toUpper();
+        if (suffix != QStringLiteral("LDF") && suffix != QStringLiteral("DXF") && suffix != QStringLiteral("ZLV"))
+            file += QLatin1Char('.') + FSettings.DefExt;
+        file = QDir(FDocumentsFolder).filePath(file);
+    }
+    if (!QFileInfo(file).isFile()) {
+        SystemBeep();
+        Message(QStringLiteral("File %1 not found").arg(file));
+        return nullptr;
+    }
+    try {
+        return FJoblist.LoadDocument(file);
+    } catch (const EJoblistError &E) {
+        SystemBeep();
+        Message(E.Message());
+        return nullptr;
+    }
+}
+
+bool TBarcodeHandler::HandleBarcode(const QString &Text)
+{
+    if (!FActive)
+        return false;
+    FLastEdge = 0;
+    if (Text.trimmed().isEmpty())
+        return true;
+    const TBarcodeScan scan = ParseBarcode(Text);
+    if (!scan.Name.isEmpty())
+        if (const std::shared_ptr<IZelvDoc> doc = Load(scan.Name, true)) {
+            if (TItemPlatte *board = doc->ItemPlatte()) {
+                const auto size = [](const QString &Value, double Current) {
+                    bool ok = false;
+                    const double v = Value.toDouble(&ok);
+                    return ok ? v : Current;
+                };
+                TItemPanel *panel = board->Panel();
+                const double dx = panel ? panel->DX() : 0, dy = panel ? panel->DY() : 0, dz = panel ? panel->DZ() : 0;
+                board->SetSize(size(scan.SizeX, dx), size(scan.SizeY, dy), size(scan.SizeZ, dz));
+            }
+            Place(doc, scan.Code);
+        }
+    if ((scan.Table == 1 || scan.Table == 2) && FTableControl)
+        FTableControl->SetActive(scan.Table, true);
+    return true;
+}
+
+bool TBarcodeHandler::PlaceFile(const QString &FileName)
+{
+    if (!FActive)
+        return false;
+    FLastEdge = 0;
+    if (const std::shared_ptr<IZelvDoc> doc = Load(FileName, false))
+        return Place(doc, QString());
+    return false;
+}
+
+void TBarcodeHandler::ClearTable(int Table)
+{
+    if (FTableControl && FTableControl->GetActive(Table))
+        return;
+    InJoblistUpdate(FJoblist, [&] {
+        for (int i = 1; i <= FJoblist.GetEdgeCount(); ++i)
+            if (const auto edge = FJoblist.GetEdge(i); edge && edge->TableIndex() == Table)
+                FJoblist.SetDocument(i, nullptr);
+    });
+}
+
+int TBarcodeHandler::SearchTable(int Table, int DirX, int DirY)
+{
+    if (!FSettings.AutoRemove)
+        ClearTable(Table);
+    if (FTableControl && FTableControl->GetActive(Table))
+        return 0;
+    for (int i = 1; i <= FJoblist.GetEdgeCount(); ++i) {
+        const auto edge = FJoblist.GetEdge(i);
+        if (!edge || edge->TableIndex() != Table || FJoblist.GetDocument(i))
+            continue;
+        if ((FSettings.DefRefX == 0 || edge->EdgeX() == 1 - DirX) && (FSettings.DefRefY == 0 || edge->EdgeY() == 1 - DirY))
+            return i;
+    }
+    return 0;
+}
+
+bool TBarcodeHandler::Place(const std::shared_ptr<IZelvDoc> &Doc, const QString &Code)
+{
+    const auto editable = std::dynamic_pointer_cast<IEditableZelvDoc>(Doc);
+    const auto turn = [&](int Axis) {
+        if (editable)
+            editable->TurnAround(Axis, false);
+    };
+    const QString code = Code.trimmed().toUpper();
+    int edge = 0;
+    if (code.endsWith(QLatin1Char('%'))) {
+        const QString name = code.left(code.size() - 1);
+        for (int i = 1; i <= FJoblist.GetEdgeCount(); ++i) {
+            const auto e = FJoblist.GetEdge(i);
+            if (e && e->Name().compare(name, Qt::CaseInsensitive) == 0) {
+                edge = FJoblist.GetDocument(i) ? 0 : i;
+                break;
+            }
+        }
+    } else {
+        TItemPanel *panel = Doc->ItemPanel();
+        int dirX = 1 - (panel ? panel->GetPosEdge(1) : 0);
+        int dirY = 1 - (panel ? panel->GetPosEdge(2) : 0);
+        if (!code.isEmpty()) {
+            const QChar a = code.at(0);
+            if (a == QLatin1Char('A') || a == QLatin1Char('L'))
+                dirX = 1;
+            else if (a == QLatin1Char('D') || a == QLatin1Char('R'))
+                dirX = -1;
+            if (code.size() > 1) {
+                const QChar b = code.at(1);
+                if (b == QLatin1Char('F') || b == QLatin1Char('V'))
+                    dirY = 1;
+                else if (b == QLatin1Char('B') || b == QLatin1Char('H'))
+                    dirY = -1;
+            }
+            if (FSettings.MirrorImplicit) {
+                if (dirX == -1)
+                    turn(12);
+                if (dirY == -1)
+                    turn(11);
+            }
+        }
+        TItemPanel *p = Doc->ItemPanel();
+        if (p && p->DX() < p->DY()) {
+            if (FSettings.Rot == -1) {
+                turn(-3);
+                dirY = -dirY;
+            } else if (FSettings.Rot == 1) {
+                turn(3);
+                dirX = -dirX;
+            }
+        }
+        const int first = FSettings.DefTable;
+        const int second = 3 - FSettings.DefTable;
+        edge = SearchTable(first, dirX, dirY);
+        if (!edge)
+            edge = SearchTable(second, dirX, dirY);
+        if (!edge) {
+            dirX = -dirX;
+            dirY = -dirY;
+            turn(-3);
+            turn(-3);
+            edge = SearchTable(first, dirX, dirY);
+            if (!edge)
+                edge = SearchTable(second, dirX, dirY);
+        }
+    }
+    if (!edge) {
+        if (OnNoSuitableEdge)
+            OnNoSuitableEdge();
+        else
+            SystemBeep();
+        return false;
+    }
+    InJoblistUpdate(FJoblist, [&] {
+        if (FSettings.RespectMirrorX == 0)
+            FJoblist.SetMirrorX(edge, false);
+        if (FSettings.RespectMirrorY == 0)
+            FJoblist.SetMirrorY(edge, false);
+        FJoblist.SetCounter(edge, FSettings.DefCount);
+        FJoblist.SetDocument(edge, Doc);
+        if (FSettings.RespectMirrorX == 2)
+            Doc->SetPosMirrorX(FJoblist.GetMirrorX(edge));
+        if (FSettings.RespectMirrorY == 2)
+            Doc->SetPosMirrorY(FJoblist.GetMirrorY(edge));
+    });
+    FLastEdge = edge;
+    if (FSettings.ActivateTable && FTableControl)
+        FTableControl->SetActive(FJoblist.GetEdge(edge)->TableIndex(), true);
+    return true;
+}
+
+void TBarcodeHandler::JobDone(ITableControl *, int Table)
+{
+    if (FSettings.AutoRemove)
+        ClearTable(Table);
+}
+
+TBarcodeSerial::TBarcodeSerial(std::function<void(const QString &Line)> OnLine, QObject *Parent)
+    : QObject(Parent)
+    , FOnLine(std::move(OnLine))
+{
+    FPort.setBaudRate(9600);
+    connect(&FPort, &QSerialPort::readyRead, this, [this] { Receive(FPort.readAll()); });
+}
+
+TBarcodeSerial::~TBarcodeSerial()
+{
+    if (FPort.isOpen())
+        FPort.close();
+}
+
+void TBarcodeSerial::ReadSettings(const QString &IniFileName)
+{
+    LoadComPortSettingsFromFile(FPort, IniFileName, QStringLiteral("Serial"));
+}
+
+bool TBarcodeSerial::SetEnabled(bool Value)
+{
+    FEnabled = Value;
+    if (!Value || FPort.portName().isEmpty()) {
+        if (FPort.isOpen())
+            FPort.close();
+        return !Value;
+    }
+    if (FPort.isOpen())
+        return true;
+    if (FPort.open(QIODevice::ReadOnly))
+        return true;
+    if (OnWarning)
+        OnWarning(QStringLiteral("%1: %2").arg(FPort.portName(), FPort.errorString()));
+    return false;
+}
+
+void TBarcodeSerial::Receive(const QByteArray &Data)
+{
+    FBuffer += Data;
+    for (;;) {
+        const qsizetype end = FBuffer.indexOf("\r\n");
+        if (end < 0)
+            break;
+        const QByteArray line = FBuffer.left(end);
+        FBuffer.remove(0, end + 2);
+        if (FDiscarding) {
+            FDiscarding = false;
+            continue;
+        }
+        if (line.size() > MaxLine) {
+            if (OnWarning)
+                OnWarning(QStringLiteral("A barcode line of %1 bytes was dropped (at most %2)").arg(line.size()).arg(MaxLine));
+            continue;
+        }
+        if (FOnLine)
+            FOnLine(DecodeWindows1252(line));
+    }
+    // A line that grows beyond the bound without its end is dropped up to its CR LF.
+    if (FBuffer.size() > MaxLine + 1) {
+        if (!FDiscarding && OnWarning)
+            OnWarning(QStringLiteral("A barcode line longer than %1 bytes was dropped").arg(MaxLine));
+        FDiscarding = true;
+        FBuffer = FBuffer.right(1); // a CR at the end may start the line end
+    }
+}

@@ -1,0 +1,104 @@
+#include "Joblist/OvConsoleModule.h"
+
+#include "Joblist/OvConsoleOptimization.h"
+#include "Joblist/OvJoblistImpl.h"
+
+#include <cmath>
+
+QString CupPositionLabel(double X, double Y, bool OnConsole)
+{
+    const auto round = [](double V) { return qint64(std::nearbyint(V)); };
+    return OnConsole ? QString::number(round(Y)) : QStringLiteral("%1 : %2").arg(round(X)).arg(round(Y));
+}
+
+TConsoleModule::TConsoleModule(TConsoleOptimizer &Optimizer, TJoblist &Joblist)
+    : FOptimizer(Optimizer)
+    , FJoblist(Joblist)
+{
+}
+
+void TConsoleModule::RecalcTraversen()
+{
+    if (ManualMode || !FOptimizer.Enabled || FOptimizer.ConsoleCount() == 0)
+        return;
+    ++FRecalculations;
+    FOptimizer.Initialize();
+    for (int k = 1; k <= FJoblist.GetEdgeCount(); ++k)
+        if (const auto doc = FJoblist.GetDocument(k))
+            FOptimizer.AddDoc(*doc);
+    FOptimizer.Optimize();
+    if (!FOptimizer.Problems().isEmpty() && OnProblems)
+        OnProblems(FOptimizer.Problems());
+}
+
+int TConsoleModule::ConCount()
+{
+    return FOptimizer.ConsoleCount();
+}
+
+double TConsoleModule::GetConPos(int Index)
+{
+    return Index >= 0 && Index < ConCount() ? FOptimizer.Console(Index).PosX : 0.0;
+}
+
+void TConsoleModule::SetConPos(int Index, double X)
+{
+    FOptimizer.SetConPos(Index, X);
+}
+
+int TConsoleModule::FindConsole(double X)
+{
+    if (!ManualMode)
+        return -1;
+    for (int i = 0; i < ConCount(); ++i) {
+        const auto &c = FOptimizer.Console(i);
+        if (c.PosX - c.MinX <= X && X <= c.PosX + c.MaxX)
+            return i;
+    }
+    return -1;
+}
+
+bool TConsoleModule::CheckDragStart(double X)
+{
+    if (!ManualMode)
+        return false;
+    FDragged = FindConsole(X);
+    if (FDragged < 0)
+        return false;
+    FDragOffset = X - GetConPos(FDragged);
+    return true;
+}
+
+bool TConsoleModule::CheckDragging(double X)
+{
+    return FDragged >= 0 && DragConsoleTo(X);
+}
+
+bool TConsoleModule::CheckDragEnd(double X)
+{
+    if (FDragged < 0)
+        return false;
+    DragConsoleTo(X);
+    FDragged = -1;
+    return true;
+}
+
+bool TConsoleModule::DragConsoleTo(double X)
+{
+    const int i = FDragged;
+    const int n = ConCount();
+    if (i < 0 || i >= n)
+        return false;
+    const auto &c = FOptimizer.Console(i);
+    const double lower = i > 0 ? FOptimizer.Console(i - 1).PosX + FOptimizer.Console(i - 1).MaxX + c.MinX : c.RangeXMin;
+    const double upper = i == n - 1 ? c.RangeXMax : FOptimizer.Console(i + 1).PosX - FOptimizer.Console(i + 1).MinX - c.MaxX;
+    double x = X - FDragOffset;
+    if (lower > x)
+        x = lower;
+    else if (upper < x)
+        x = upper;
+    if (std::fabs(c.PosX - x) <= 1.0)
+        return false;
+    SetConPos(i, x);
+    return true;
+}

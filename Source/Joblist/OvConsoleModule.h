@@ -1,0 +1,49 @@
+#pragma once
+// The job list's front end to the console placement: whenever the job list changes it
+// feeds the first document of every edge to the optimiser and lets it place consoles and
+// cups (automatic mode), or leaves the consoles where the operator dragged them (manual
+// mode, dragging limited by the neighbours and the travel ranges).
+
+#include "Common/EkBaseTypes.h"
+#include "Joblist/OvJoblistTypes.h"
+
+#include <functional>
+
+class TConsoleOptimizer;
+class TJoblist;
+
+// The label of a suction-cup position: its Y alone for a cup on a console, else
+// "X : Y"; rounded to whole millimetres, halves to even.
+QString CupPositionLabel(double X, double Y, bool OnConsole);
+
+class TConsoleModule : public TEkNamedPersistent, public virtual IJoblistConsoles
+{
+public:
+    TConsoleModule(TConsoleOptimizer &Optimizer, TJoblist &Joblist);
+
+    bool ManualMode = false;
+    // Positions the placement could not serve (one message per cup).
+    std::function<void(const QStringList &Problems)> OnProblems;
+    int Recalculations() const { return FRecalculations; }
+
+    void RecalcTraversen() override;
+    int ConCount() override;
+    double GetConPos(int Index) override;
+    void SetConPos(int Index, double X);
+
+    // Manual dragging (table coordinates): the console under X, -1 when none or automatic.
+    int FindConsole(double X);
+    bool CheckDragStart(double X);
+    bool CheckDragging(double X);
+    bool CheckDragEnd(double X);
+    int ConsoleDragged() const { return FDragged; }
+
+private:
+    bool DragConsoleTo(double X);
+
+    TConsoleOptimizer &FOptimizer;
+    TJoblist &FJoblist;
+    int FDragged = -1;
+    double FDragOffset = 0;
+    int FRecalculations = 0;
+};

@@ -1,0 +1,275 @@
+#include "Joblist/OvJobControlling.h"
+
+#include "Joblist/EkTimerPool.h"
+#include "Joblist/OvJoblistTypes.h"
+#include "Joblist/OvJobsImpl.h"
+
+#include <QtDebug>
+
+TJobControl::TJobControl(TTimerPool &Pool)
+    : FPool(Pool)
+{
+}
+
+TJobControl::~TJobControl()
+{
+    SetTableControl(nullptr);
+    for (TTableJob &job : FTables)
+        for (int &h : job.Handles)
+            FPool.Remove(h);
+}
+
+void TJobControl::SetTableControl(ITableControl *Value)
+{
+    if (Value == FTableControl)
+        return;
+    if (FTableControl)
+        FTableControl->RemoveClient(this);
+    FTableControl = Value;
+    if (FTableControl)
+        FTableControl->AddClient(this);
+    else
+        TableCountChanged(nullptr);
+}
+
+bool TJobControl::Sent(int Table) const
+{
+    return Valid(Table) && FTables[size_t(Table - 1)].Sent;
+}
+
+bool TJobControl::Cleared(int Table) const
+{
+    return Valid(Table) && FTables[size_t(Table - 1)].Cleared;
+}
+
+int TJobControl::PendingTimers(int Table) const
+{
+    if (!Valid(Table))
+        return 0;
+    int n = 0;
+    for (const int h : FTables[size_t(Table - 1)].Handles)
+        if (FPool.Contains(h))
+            ++n;
+    return n;
+}
+
+void TJobControl::SetSent(int Table, bool Value)
+{
+    Job(Table).Sent = Value;
+    if (Value)
+        Job(Table).Cleared = false;
+}
+
+void TJobControl::SetCleared(int Table, bool Value)
+{
+    Job(Table).Cleared = Value;
+    if (Value)
+        Job(Table).Sent = false;
+}
+
+bool TJobControl::CanSend(int T) const
+{
+    return FTableControl && FTableControl->GetActive(T) && !FTableControl->GetRunning(T)
+        && !FTableControl->GetHalted(T) && !FTableControl->GetJobReady(T);
+}
+
+bool TJobControl::CanStart(int T) const
+{
+    return FTableControl && FTableControl->GetActive(T) && FTableControl->GetReady(T)
+        && !FTableControl->GetJobReady(T);
+}
+
+void TJobControl::Schedule(int Table, TStep Step)
+{
+    int &handle = Job(Table).Handles[size_t(Step)];
+    FPool.Remove(handle);
+    handle = FPool.AddOneTime(
+        [this, Table, Step](int Handle, qint64, qint64) {
+            // The table may be gone, or the slot may hold a newer timer.
+            if (!Valid(Table) || Job(Table).Handles[size_t(Step)] != Handle)
+                return;
+            Job(Table).Handles[size_t(Step)] = -1;
+            switch (Step) {
+            case jsSend:
+                OnSendTimer(Table);
+                break;
+            case jsStart:
+                OnStartTimer(Table);
+                break;
+            case jsActivate:
+                if (FTableControl)
+                    FTableControl->SetActive(Table, true);
+                break;
+            case jsDeactivate:
+                if (FTableControl) {
+                    FTableControl->SetActive(Table, false);
+                    FTableControl->NotifyDone(Table);
+                }
+                break;
+            default:
+                break;
+            }
+        },
+        StepDelay);
+}
+
+void TJobControl::ClearJobOnce(int Table)
+{
+    SetSent(Table, false);
+    if (Job(Table).Cleared || (FTableControl && FTableControl->GetRunning(Table)))
+        return;
+    if (FJobHandler) {
+        FJobHandler->ClearJob(Table);
+        SetCleared(Table, true);
+    }
+}
+
+void TJobControl::ScheduleSend(int Table)
+{
+    if (CanSend(Table))
+        Schedule(Table, jsSend);
+    else
+        ClearJobOnce(Table);
+}
+
+void TJobControl::ScheduleStart(int Table)
+{
+    if (CanStart(Table))
+        Schedule(Table, jsStart);
+}
+
+void TJobControl::ScheduleActivate(int Table)
+{
+    if (Valid(Table) && !Active(Table))
+        Schedule(Table, jsActivate);
+}
+
+void TJobControl::ScheduleDeactivate(int Table)
+{
+    if (Active(Table))
+        Schedule(Table, jsDeactivate);
+}
+
+void TJobControl::ActivateCoupled(int Table)
+{
+    if (!FCodeHandler)
+        return;
+    for (int k = 1; k <= TableCount(); ++k)
+        if (k != Table && FCodeHandler->CouplesTableWith(Table, k))
+            ScheduleActivate(k);
+}
+
+void TJobControl::ReportJobError(int Table)
+{
+    const QString error = FJobHandler ? FJobHandler->JobError(Table) : QString();
+    TTableJob &job = Job(Table);
+    if (error.isEmpty() || error == job.ReportedError) {
+        if (error.isEmpty())
+            job.ReportedError.clear();
+        return;
+    }
+    job.ReportedError = error;
+    if (OnError)
+        OnError(Table, error);
+    else
+        qWarning().noquote() << error;
+}
+
+void TJobControl::OnSendTimer(int Table)
+{
+    if (!CanSend(Table))
+        return;
+    if (!Job(Table).Sent)
+        SetSent(Table, FJobHandler && FJobHandler->SendJob(Table));
+    if (!Job(Table).Sent) {
+        ReportJobError(Table);
+        ScheduleSend(Table);
+    } else if (FTableControl->GetReady(Table)) {
+        FTableControl->SetJobReady(Table, true);
+    } else {
+        ScheduleStart(Table);
+    }
+}
+
+void TJobControl::OnStartTimer(int Table)
+{
+    if (!Job(Table).Sent)
+        ScheduleSend(Table);
+    else if (CanStart(Table))
+        FTableControl->SetJobReady(Table, true);
+}
+
+void TJobControl::AfterRun(int Table)
+{
+    if (!Active(Table))
+        ClearJobOnce(Table);
+    else if (!FTableControl->GetJobReady(Table)) {
+        if (Job(Table).Sent)
+            ScheduleStart(Table);
+        else
+            ScheduleSend(Table);
+    }
+}
+
+void TJobControl::ActiveChanged(ITableControl *TableControl, int Table)
+{
+    if (!Valid(Table) || !TableControl)
+        return;
+    TableControl->SetJobReady(Table, false);
+    if (TableControl->GetActive(Table)) {
+        SetSent(Table, false);
+        Job(Table).ReportedError.clear();
+        if (FStopsHandler)
+            FStopsHandler->StopsUp(Table);
+        if (FJobHandler && FJobHandler->HasJob(Table))
+            ScheduleSend(Table);
+        ActivateCoupled(Table);
+    } else {
+        for (const TStep step : { jsSend, jsStart }) {
+            FPool.Remove(Job(Table).Handles[size_t(step)]);
+            Job(Table).Handles[size_t(step)] = -1;
+        }
+        ClearJobOnce(Table);
+        if (FStopsHandler)
+            FStopsHandler->StopsDown(Table);
+    }
+}
+
+void TJobControl::RunningModeChanged(ITableControl *TableControl, int Table)
+{
+    if (!Valid(Table) || !TableControl)
+        return;
+    switch (TableControl->GetRunningMode(Table)) {
+    case trmReady:
+        if (Active(Table) && !TableControl->GetJobReady(Table)) {
+            if (Job(Table).Sent)
+                ScheduleStart(Table);
+            else
+                ScheduleSend(Table);
+        }
+        break;
+    case trmFinished:
+        if (Active(Table) && FJobHandler && FJobHandler->CountDown(Table))
+            ScheduleDeactivate(Table);
+        AfterRun(Table);
+        break;
+    case trmAborted:
+        AfterRun(Table);
+        break;
+    default:
+        break;
+    }
+}
+
+void TJobControl::TableCountChanged(ITableControl *TableControl)
+{
+    const int count = TableControl ? TableControl->GetTableCount() : 0;
+    if (count == TableCount())
+        return;
+    for (int t = TableCount(); t > count; --t)
+        for (int &h : Job(t).Handles) {
+            FPool.Remove(h);
+            h = -1;
+        }
+    FTables.resize(size_t(std::max(0, count)));
+}

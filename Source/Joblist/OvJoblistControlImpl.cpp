@@ -1,0 +1,123 @@
+#include "Joblist/OvJoblistControlImpl.h"
+
+#include "Joblist/OvJoblistFiler.h"
+#include "Joblist/OvJoblistImpl.h"
+#include "Joblist/OvTableControlImpl.h"
+
+#include <QFileInfo>
+
+TJoblistController::TJoblistController(TJoblist &Joblist, ITableControl *TableControl)
+    : FJoblist(Joblist)
+    , FTableControl(TableControl)
+{
+}
+
+void TJoblistController::LoadFromFile(const QString &FileName)
+{
+    TJoblistFiler().LoadFromFile(FJoblist, FileName);
+    FAktFileName = FileName;
+    for (int i = 1; i <= FJoblist.GetEdgeCount(); ++i)
+        FJoblist.UpdateEdge(i);
+}
+
+void TJoblistController::SaveToFile(const QString &FileName)
+{
+    EK_ASSERT(!FileName.isEmpty());
+    TJoblistFiler().SaveToFile(FJoblist, FileName);
+    FAktFileName = FileName;
+}
+
+void TJoblistController::ClearAll()
+{
+    InJoblistUpdate(FJoblist, [&] {
+        for (int i = 1; i <= FJoblist.GetEdgeCount(); ++i)
+            FJoblist.SetDocument(i, nullptr);
+    });
+    FAktFileName.clear();
+}
+
+bool TJoblistController::EdgeEditable(int Index) const
+{
+    const std::shared_ptr<IEdge> edge = FJoblist.GetEdge(Index);
+    if (!edge)
+        return false;
+    return !FTableControl || !FTableControl->GetActive(edge->TableIndex());
+}
+
+void TJoblistController::LoadPreview(const QString &FileName)
+{
+    FPreview.reset();
+    if (QFileInfo(FileName).isFile())
+        FPreview = FJoblist.LoadDocument(FileName);
+}
+
+bool TJoblistController::StartDrag(const std::shared_ptr<IZelvDoc> &Doc)
+{
+    FAktDrag.reset();
+    if (Doc && (Doc->EdgeTag() <= 0 || EdgeEditable(Doc->EdgeTag())))
+        FAktDrag = Doc;
+    FJoblist.SetAktDoc(FAktDrag);
+    return FAktDrag != nullptr;
+}
+
+bool TJoblistController::DragOver(int Index, bool &OnTrash)
+{
+    OnTrash = false;
+    bool accepted = false;
+    if (FAktDrag) {
+        if (Index > 0) {
+            accepted = EdgeEditable(Index);
+            if (!accepted)
+                Index = 0;
+        } else {
+            Index = 0;
+            OnTrash = true;
+            accepted = FAktDrag->EdgeTag() > 0;
+        }
+    } else {
+        Index = 0;
+    }
+    SetSelectedEdge(Index);
+    return accepted;
+}
+
+void TJoblistController::DropOnEdge(int Index)
+{
+    if (!FAktDrag)
+        return;
+    if (Index <= 0) {
+        if (FAktDrag->EdgeTag() > 0)
+            FJoblist.SetDocument(FAktDrag->EdgeTag(), nullptr);
+        return;
+    }
+    if (!EdgeEditable(Index))
+        return;
+    const std::shared_ptr<IZelvDoc> doc = FAktDrag;
+    if (doc == FPreview && doc->EdgeTag() == 0) {
+        // The file selection keeps showing the file: a fresh copy becomes the preview.
+        const QString file = doc->AktFileName();
+        FPreview.reset();
+        LoadPreview(file);
+    }
+    FJoblist.SetDocument(Index, doc);
+}
+
+void TJoblistController::EndDrag()
+{
+    SetSelectedEdge(0);
+}
+
+void TJoblistController::CancelDrag()
+{
+    FAktDrag.reset();
+    SetSelectedEdge(0);
+}
+
+void TJoblistController::SetSelectedEdge(int Value)
+{
+    if (Value == FSelectedEdge)
+        return;
+    FSelectedEdge = Value;
+    if (OnSelectedEdgeChanged)
+        OnSelectedEdgeChanged(Value);
+}

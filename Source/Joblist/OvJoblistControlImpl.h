@@ -1,0 +1,56 @@
+#pragma once
+// Between the job list and its screens: loading and saving job-list files, and the rules of
+// dragging documents from the file preview onto an edge, from edge to edge and onto the
+// trash. An edge of an active table accepts nothing.
+
+#include "Common/EkBaseTypes.h"
+
+#include <functional>
+#include <memory>
+
+class IZelvDoc;
+class ITableControl;
+class TJoblist;
+
+class TJoblistController
+{
+public:
+    TJoblistController(TJoblist &Joblist, ITableControl *TableControl);
+
+    // Errors propagate (EJoblistError naming file and line); the file name stays then.
+    void LoadFromFile(const QString &FileName);
+    void SaveToFile(const QString &FileName);
+    void ClearAll();
+    const QString &AktFileName() const { return FAktFileName; }
+    bool AutoGenerate = true;
+
+    // The table of the edge is not active (true without table control).
+    bool EdgeEditable(int Index) const;
+
+    // The file selection's document; a drop from it loads a fresh copy of the file.
+    const std::shared_ptr<IZelvDoc> &Preview() const { return FPreview; }
+    void LoadPreview(const QString &FileName);
+
+    // False for no document and for one on an edge of an active table.
+    bool StartDrag(const std::shared_ptr<IZelvDoc> &Doc);
+    const std::shared_ptr<IZelvDoc> &AktDrag() const { return FAktDrag; }
+    // Index 0 or below is the trash. Answers whether the drop is accepted; OnTrash tells
+    // the drag to show the trash cursor.
+    bool DragOver(int Index, bool &OnTrash);
+    void DropOnEdge(int Index);
+    void EndDrag();
+    void CancelDrag();
+    // The edge highlighted under the drag (0 none).
+    int SelectedEdge() const { return FSelectedEdge; }
+    std::function<void(int Edge)> OnSelectedEdgeChanged;
+
+private:
+    void SetSelectedEdge(int Value);
+
+    TJoblist &FJoblist;
+    ITableControl *FTableControl;
+    std::shared_ptr<IZelvDoc> FAktDrag;
+    std::shared_ptr<IZelvDoc> FPreview;
+    QString FAktFileName;
+    int FSelectedEdge = 0;
+};

@@ -1,0 +1,281 @@
+#include "Joblist/OvJoblistFiler.h"
+
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "Joblist/OvJoblistImpl.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <array>
+#include <optional>
+
+namespace
+{
+bool JoblistFieldNeedsQuotes(const QString &Field)
+{
+    for (const QChar c : Field)
+        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c.unicode() <= 0x20)
+            return true;
+    return false;
+}
+
+QString JoblistNumber(double Value)
+{
+    return QString::number(Value, 'f', 3);
+}
+
+// An integer field; 0 when it is not one.
+int JoblistInt(const QString &Field)
+{
+    bool ok = false;
+    const int v = Field.trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+struct TJoblistPartPlan {
+    int Line = 0;
+    bool HasDocument = false;
+    QString FileName;
+    std::array<std::optional<double>, 6> Values; // Dim X Y Z, Ofs X Y Z
+    QString Comment;
+    std::shared_ptr<IZelvDoc> Doc;
+};
+
+struct TJoblistEdgePlan {
+    int Edge = 0;
+    int PartCount = 0;
+    bool MirrorX = false;
+    bool MirrorY = false;
+    int Counter = 0;
+    std::vector<TJoblistPartPlan> Parts;
+};
+
+[[noreturn]] void JoblistBadLine(const QString &FileName, int Line, const QString &What)
+{
+    throw EJoblistError(QStringLiteral("%1, line %2: %3").arg(FileName).arg(Line).arg(What));
+}
+
+QStringList JoblistFileLines(const QByteArray &Data)
+{
+    QByteArray bytes = Data;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    const QString text = QString::fromUtf8(bytes);
+    QStringList lines;
+    QString current;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            lines.append(current);
+            current.clear();
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else {
+            current.append(c);
+        }
+    }
+    if (!current.isEmpty())
+        lines.append(current);
+    return lines;
+}
+} // namespace
+
+QString JoblistCommaText(const QStringList &Fields)
+{
+    QStringList parts;
+    parts.reserve(Fields.size());
+    for (const QString &f : Fields) {
+        if (JoblistFieldNeedsQuotes(f)) {
+            QString q = f;
+            q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            parts.append(QLatin1Char('"') + q + QLatin1Char('"'));
+        } else {
+            parts.append(f);
+        }
+    }
+    return parts.join(QLatin1Char(','));
+}
+
+QStringList JoblistSplitCommaText(const QString &Line)
+{
+    QStringList fields;
+    const qsizetype n = Line.size();
+    qsizetype p = 0;
+    const auto blank = [&](qsizetype i) { return i < n && Line.at(i).unicode() <= 0x20; };
+    while (blank(p))
+        ++p;
+    while (p < n) {
+        QString field;
+        if (Line.at(p) == QLatin1Char('"')) {
+            ++p;
+            while (p < n) {
+                if (Line.at(p) == QLatin1Char('"')) {
+                    if (p + 1 < n && Line.at(p + 1) == QLatin1Char('"')) {
+                        field.append(QLatin1Char('"'));
+                        p += 2;
+                        continue;
+                    }
+                    ++p;
+                    break;
+                }
+                field.append(Line.at(p++));
+            }
+        } else {
+            const qsizetype start = p;
+            while (p < n && Line.at(p).unicode() > 0x20 && Line.at(p) != QLatin1Char(','))
+                ++p;
+            field = Line.mid(start, p - start);
+        }
+        fields.append(field);
+        while (blank(p))
+            ++p;
+        if (p < n && Line.at(p) == QLatin1Char(',')) {
+            if (p + 1 >= n)
+                fields.append(QString());
+            do
+                ++p;
+            while (blank(p));
+        }
+    }
+    return fields;
+}
+
+void TJoblistFiler::LoadFromFile(TJoblist &Joblist, const QString &FileName)
+{
+    QFile file(FileName);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly))
+        throw EJoblistError(QStringLiteral("%1: %2").arg(FileName, file.errorString()));
+    const QStringList lines = JoblistFileLines(file.readAll());
+
+    std::vector<TJoblistEdgePlan> plan;
+    int index = 0;
+    const auto next = [&](int &LineNo) -> QStringList {
+        LineNo = index + 1;
+        return JoblistSplitCommaText(lines.at(index++));
+    };
+    while (index < lines.size()) {
+        TJoblistEdgePlan edge;
+        edge.Edge = int(plan.size()) + 1;
+        int lineNo = 0;
+        const QStringList f = next(lineNo);
+        if (f.size() < 6 || JoblistInt(f.at(0)) != edge.Edge)
+            JoblistBadLine(FileName, lineNo, QStringLiteral("invalid data format"));
+        if (edge.Edge > Joblist.GetEdgeCount())
+            JoblistBadLine(FileName, lineNo, QStringLiteral("invalid edge nr"));
+        edge.PartCount = std::max(0, JoblistInt(f.at(1)));
+        if (f.at(2) != QStringLiteral("0"))
+            JoblistBadLine(FileName, lineNo, QStringLiteral("invalid data format"));
+        edge.MirrorX = f.at(3) != QStringLiteral("0");
+        edge.MirrorY = f.at(4) != QStringLiteral("0");
+        edge.Counter = JoblistInt(f.at(5));
+        for (int k = 1; k <= edge.PartCount; ++k) {
+            if (index >= lines.size())
+                JoblistBadLine(FileName, index + 1, QStringLiteral("invalid data format"));
+            TJoblistPartPlan part;
+            const QStringList pf = next(part.Line);
+            if (pf.size() < 3)
+                JoblistBadLine(FileName, part.Line, QStringLiteral("invalid data format"));
+            if (JoblistInt(pf.at(2)) != k)
+                JoblistBadLine(FileName, part.Line, QStringLiteral("invalid part nr"));
+            if (pf.size() >= 11) {
+                part.HasDocument = true;
+                part.FileName = pf.at(3);
+                for (int v = 0; v < 6; ++v) {
+                    bool ok = false;
+                    const double d = pf.at(4 + v).toDouble(&ok);
+                    if (ok)
+                        part.Values[size_t(v)] = d;
+                }
+                part.Comment = pf.at(10);
+            }
+            edge.Parts.push_back(std::move(part));
+        }
+        plan.push_back(std::move(edge));
+    }
+
+    // Every document is loaded before anything in the job list changes.
+    for (TJoblistEdgePlan &edge : plan)
+        for (TJoblistPartPlan &part : edge.Parts) {
+            if (!part.HasDocument)
+                continue;
+            try {
+                part.Doc = Joblist.LoadDocument(part.FileName);
+            } catch (const EJoblistError &E) {
+                JoblistBadLine(FileName, part.Line, E.Message());
+            }
+            TItemPlatte *board = part.Doc->ItemPlatte();
+            TItemPanel *panel = board ? board->Panel() : nullptr;
+            if (panel) {
+                TVektor dim = panel->Dim().AsVektor();
+                TVektor ofs = panel->Ofs().AsVektor();
+                Extended *targets[6] = { &dim.x, &dim.y, &dim.z, &ofs.x, &ofs.y, &ofs.z };
+                for (size_t v = 0; v < 6; ++v)
+                    if (part.Values[v])
+                        *targets[v] = *part.Values[v];
+                panel->Dim().SetAsVektor(dim);
+                panel->Ofs().SetAsVektor(ofs);
+            }
+            if (board)
+                board->SetShortComment(part.Comment);
+        }
+
+    InJoblistUpdate(Joblist, [&] {
+        for (const TJoblistEdgePlan &edge : plan) {
+            const std::shared_ptr<IEdge> e = Joblist.GetEdge(edge.Edge);
+            Joblist.SetMirrorX(edge.Edge, edge.MirrorX);
+            Joblist.SetMirrorY(edge.Edge, edge.MirrorY);
+            Joblist.SetCounter(edge.Edge, edge.Counter);
+            const std::shared_ptr<IZelvDoc> first = edge.Parts.empty() ? nullptr : edge.Parts.front().Doc;
+            Joblist.SetDocument(edge.Edge, first);
+            // Parts beyond the first are kept by the edge; those beyond the new count go.
+            for (int k = e->PartCount(); k > std::max(1, edge.PartCount); --k)
+                e->SetPart(k, nullptr);
+            e->SetPartCount(std::max(edge.PartCount, first ? 1 : 0));
+            for (int k = 2; k <= edge.PartCount; ++k)
+                e->SetPart(k, edge.Parts[size_t(k - 1)].Doc);
+            // Removing a document resets the counter; an edge the file leaves without
+            // parts keeps the file's counter.
+            if (first || edge.PartCount == 0)
+                Joblist.SetCounter(edge.Edge, edge.Counter);
+            Joblist.UpdateEdge(edge.Edge);
+        }
+    });
+    Joblist.UpdateViews();
+}
+
+void TJoblistFiler::SaveToFile(TJoblist &Joblist, const QString &FileName)
+{
+    QStringList lines;
+    for (int i = 1; i <= Joblist.GetEdgeCount(); ++i) {
+        const std::shared_ptr<IEdge> edge = Joblist.GetEdge(i);
+        const int count = edge ? edge->PartCount() : 0;
+        const QString no = QString::number(i);
+        const QString countText = QString::number(count);
+        lines.append(JoblistCommaText({ no, countText, QStringLiteral("0"),
+            edge && edge->MirrorX() ? QStringLiteral("1") : QStringLiteral("0"),
+            edge && edge->MirrorY() ? QStringLiteral("1") : QStringLiteral("0"),
+            QString::number(edge ? edge->Counter() : 0) }));
+        for (int k = 1; k <= count; ++k) {
+            const std::shared_ptr<IZelvDoc> doc = k == 1 ? Joblist.GetDocument(i) : edge->GetPart(k);
+            QStringList f { no, countText, QString::number(k) };
+            if (doc) {
+                TItemPlatte *board = doc->ItemPlatte();
+                TItemPanel *panel = board ? board->Panel() : nullptr;
+                const TVektor dim = panel ? panel->Dim().AsVektor() : TVektor {};
+                const TVektor ofs = panel ? panel->Ofs().AsVektor() : TVektor {};
+                f << doc->AktFileName() << JoblistNumber(double(dim.x)) << JoblistNumber(double(dim.y))
+                  << JoblistNumber(double(dim.z)) << JoblistNumber(double(ofs.x))
+                  << JoblistNumber(double(ofs.y)) << JoblistNumber(double(ofs.z))
+                  << (board ? board->ShortComment() : QString());
+            }
+            lines.append(JoblistCommaText(f));
+        }
+    }
+    QByteArray data;
+    for (const QString &l : lines)
+        data += l.toUtf8() + "\r\n";
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        throw EJoblistError(QStringLiteral("%1: %2").arg(FileName, file.errorString()));
+}

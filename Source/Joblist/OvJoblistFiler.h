@@ -1,0 +1,29 @@
+#pragma once
+// The job-list file (".ovj"): per edge one line of 6 comma-text fields (edge number,
+// part count, 0, mirror X, mirror Y, counter) followed by one line per part of 11 fields
+// (edge, part count, part number, document file, board sizes X Y Z, offsets X Y Z, short
+// comment). Written as UTF-8 without BOM with CR LF and "." decimals; read with or
+// without BOM, any line end.
+
+#include <QString>
+#include <QStringList>
+
+class TJoblist;
+
+// Comma text: fields joined by ","; a field holding a comma, a quote, a blank or a control
+// character is quoted with inner quotes doubled.
+QString JoblistCommaText(const QStringList &Fields);
+// Splits at commas and at unquoted blanks and control characters; a trailing comma gives
+// a last empty field.
+QStringList JoblistSplitCommaText(const QString &Line);
+
+class TJoblistFiler
+{
+public:
+    // Nothing when the file does not exist. The whole file is read and every document
+    // loaded before the job list changes: a bad line or a document that does not load
+    // raises EJoblistError naming file and line and leaves the job list as it was.
+    void LoadFromFile(TJoblist &Joblist, const QString &FileName);
+    // Written beside and renamed over; raises EJoblistError naming the file on failure.
+    void SaveToFile(TJoblist &Joblist, const QString &FileName);
+};

@@ -1,0 +1,356 @@
+#include "Joblist/OvJoblistImpl.h"
+
+#include "Common/EkGlobalUtilities.h"
+#include "Joblist/OvTableControlImpl.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+TJoblist::~TJoblist()
+{
+    if (FEdgeFactory)
+        FEdgeFactory->RemoveClient(this);
+    FUpdateCnt = 1; // no generation while the list is taken apart
+    for (int i = GetEdgeCount(); i >= 1; --i)
+        SetEdge(i, nullptr);
+}
+
+template <class I, class F> void TJoblist::ForClients(F &&Call)
+{
+    const std::vector<IInterface *> clients = FClients;
+    for (IInterface *c : clients)
+        if (std::find(FClients.begin(), FClients.end(), c) != FClients.end())
+            if (I *i = Supports<I>(c))
+                Call(i);
+}
+
+void TJoblist::SetEdgeFactory(IEdgeFactory *Factory)
+{
+    if (Factory == FEdgeFactory)
+        return;
+    if (FEdgeFactory)
+        FEdgeFactory->RemoveClient(this);
+    FEdgeFactory = Factory;
+    if (FEdgeFactory)
+        FEdgeFactory->AddClient(this); // tells EdgesChanged at once
+    else
+        RebuildEdges();
+}
+
+void TJoblist::AddClient(IInterface *Client)
+{
+    EK_ASSERT(Client);
+    FClients.push_back(Client);
+    if (auto *v = Supports<IJobListViewer>(Client))
+        v->UpdateView();
+    if (auto *e = Supports<IJoblistEdgeClient>(Client)) {
+        e->EdgeCountChanged(GetEdgeCount());
+        for (int i = 1; i <= GetEdgeCount(); ++i)
+            e->EdgeChanged(i);
+    }
+}
+
+void TJoblist::RemoveClient(IInterface *Client)
+{
+    EK_ASSERT(Client);
+    FClients.erase(std::remove(FClients.begin(), FClients.end(), Client), FClients.end());
+    if (auto *e = Supports<IJoblistEdgeClient>(Client))
+        e->EdgeCountChanged(0);
+}
+
+void TJoblist::EndUpdate()
+{
+    if (FUpdateCnt <= 0)
+        return;
+    if (--FUpdateCnt == 0 && FNcChanged) {
+        FNcChanged = false;
+        std::vector<std::array<int, 3>> changes;
+        changes.swap(FChanges);
+        UpdateConsolePositions();
+        if (FCodeHandler)
+            FCodeHandler->GenerateChanges(changes);
+        RecalcConsoles();
+    }
+}
+
+void TJoblist::UpdateViews()
+{
+    ForClients<IJobListViewer>([](IJobListViewer *v) { v->UpdateView(); });
+}
+
+void TJoblist::UpdateEdge(int Index)
+{
+    ForClients<IJoblistEdgeClient>([Index](IJoblistEdgeClient *c) { c->EdgeChanged(Index); });
+}
+
+void TJoblist::SetAktDoc(const std::shared_ptr<IZelvDoc> &Doc)
+{
+    if (Doc == FAktDoc)
+        return;
+    FAktDoc = Doc;
+}
+
+std::shared_ptr<IEdge> TJoblist::GetEdge(int Index) const
+{
+    if (Index < 1 || Index > GetEdgeCount())
+        return nullptr;
+    return FEdge[size_t(Index - 1)];
+}
+
+IEdge &TJoblist::EdgeRequired(int Index) const
+{
+    const std::shared_ptr<IEdge> edge = GetEdge(Index);
+    EK_ASSERT(edge);
+    return *edge;
+}
+
+int TJoblist::GetTableCount() const
+{
+    return FTableControl ? FTableControl->GetTableCount() : 1;
+}
+
+bool TJoblist::GetMirrorX(int Index) const
+{
+    return EdgeRequired(Index).MirrorX();
+}
+
+bool TJoblist::GetMirrorY(int Index) const
+{
+    return EdgeRequired(Index).MirrorY();
+}
+
+void TJoblist::SetMirrorX(int Index, bool Value)
+{
+    IEdge &edge = EdgeRequired(Index);
+    if (edge.MirrorX() == Value)
+        return;
+    InJoblistUpdate(*this, [&] {
+        edge.SetMirrorX(Value);
+        if (const auto doc = GetDocument(Index))
+            doc->SetPosMirrorX(Value);
+        ForClients<IJoblistEdgeClient>([&](IJoblistEdgeClient *c) { c->MirrorXChanged(Index, Value); });
+    });
+}
+
+void TJoblist::SetMirrorY(int Index, bool Value)
+{
+    IEdge &edge = EdgeRequired(Index);
+    if (edge.MirrorY() == Value)
+        return;
+    InJoblistUpdate(*this, [&] {
+        edge.SetMirrorY(Value);
+        if (const auto doc = GetDocument(Index))
+            doc->SetPosMirrorY(Value);
+        ForClients<IJoblistEdgeClient>([&](IJoblistEdgeClient *c) { c->MirrorYChanged(Index, Value); });
+    });
+}
+
+int TJoblist::GetCounter(int Index) const
+{
+    return EdgeRequired(Index).Counter();
+}
+
+void TJoblist::SetCounter(int Index, int Value)
+{
+    EdgeRequired(Index).SetCounter(Value);
+    ForClients<IJoblistEdgeClient>([&](IJoblistEdgeClient *c) { c->CounterChanged(Index, Value); });
+}
+
+std::shared_ptr<IZelvDoc> TJoblist::GetDocument(int Index) const
+{
+    const std::shared_ptr<IEdge> edge = GetEdge(Index);
+    return edge ? edge->GetPart(1) : nullptr;
+}
+
+void TJoblist::SetDocument(int Index, const std::shared_ptr<IZelvDoc> &Doc)
+{
+    const std::shared_ptr<IEdge> edge = GetEdge(Index);
+    if (!edge)
+        return;
+    const std::shared_ptr<IZelvDoc> old = edge->GetPart(1);
+    if (old == Doc)
+        return;
+    InJoblistUpdate(*this, [&] {
+        SetModified(true);
+        if (old) {
+            if (old == FAktDoc)
+                SetAktDoc(nullptr);
+            SetNotifyRegistration(old.get(), this, false);
+            if (old->EdgeTag() == Index)
+                old->SetEdgeTag(0);
+        }
+        edge->SetPart(1, Doc);
+        if (!Doc) {
+            UpdateEdge(Index);
+            SetCounter(Index, 0);
+            NotifyEdgeNcInvalid(edge.get(), 1);
+            UpdateViews();
+            return;
+        }
+        const int from = Doc->EdgeTag();
+        if (from > 0 && from != Index && GetDocument(from) == Doc) {
+            SetCounter(Index, GetCounter(from));
+            SetCounter(from, 0);
+            SetDocument(from, nullptr);
+        }
+        SetNotifyRegistration(Doc.get(), this, true);
+        Doc->BeginUpdate();
+        try {
+            Doc->SetShowTraverse(false);
+            Doc->SetShowSauger(true);
+            Doc->SetEdge(edge);
+            Doc->SetEdgeTag(Index);
+        } catch (...) {
+            Doc->EndUpdate();
+            throw;
+        }
+        Doc->EndUpdate();
+        // Taking over the placement announces the document's NC code invalid only when a
+        // placement value changed; a document placed anew needs its programs in any case.
+        NotifyEdgeNcInvalid(edge.get(), 1);
+        UpdateEdge(Index);
+        UpdateViews();
+    });
+}
+
+void TJoblist::SetEdge(int Index, const std::shared_ptr<IEdge> &Edge)
+{
+    if (Index < 1 || Index > GetEdgeCount() || FEdge[size_t(Index - 1)] == Edge)
+        return;
+    InJoblistUpdate(*this, [&] {
+        const std::shared_ptr<IZelvDoc> doc = GetDocument(Index);
+        SetDocument(Index, nullptr);
+        std::shared_ptr<IEdge> &slot = FEdge[size_t(Index - 1)];
+        SetNotifyRegistration(slot.get(), this, false);
+        slot = Edge;
+        SetNotifyRegistration(slot.get(), this, true);
+        if (Edge) {
+            SetDocument(Index, doc);
+            UpdateEdge(Index);
+        } else if (doc && doc->EdgeTag() == Index) {
+            doc->SetEdgeTag(0);
+        }
+    });
+}
+
+void TJoblist::SetEdgeCount(int Count)
+{
+    Count = std::max(0, Count);
+    if (Count == GetEdgeCount())
+        return;
+    for (int i = Count + 1; i <= GetEdgeCount(); ++i)
+        SetEdge(i, nullptr);
+    FEdge.resize(size_t(Count));
+    ForClients<IJoblistEdgeClient>([Count](IJoblistEdgeClient *c) { c->EdgeCountChanged(Count); });
+}
+
+void TJoblist::RebuildEdges()
+{
+    InJoblistUpdate(*this, [&] {
+        if (!FEdgeFactory) {
+            SetEdgeCount(0);
+            return;
+        }
+        const int count = FEdgeFactory->EdgeCount();
+        SetEdgeCount(count);
+        for (int i = 1; i <= count; ++i)
+            SetEdge(i, FEdgeFactory->GetEdge(i));
+    });
+}
+
+void TJoblist::RecalcConsoles()
+{
+    if (FConsoles)
+        FConsoles->RecalcTraversen();
+}
+
+void TJoblist::UpdateConsolePositions()
+{
+    if (!FCodeHandler || FCodeHandler->GetOptimizationLevel() > 0)
+        return;
+    std::vector<double> positions;
+    if (FConsoles) {
+        FConsoles->RecalcTraversen();
+        const int n = FConsoles->ConCount();
+        positions.reserve(size_t(std::max(0, n)));
+        for (int i = 0; i < n; ++i)
+            positions.push_back(FConsoles->GetConPos(i));
+    }
+    FCodeHandler->SetConsolePositons(positions);
+}
+
+void TJoblist::NotifyEdgeNcInvalid(IEdge *AEdge, int APart)
+{
+    if (FUpdateCnt > 0) {
+        FNcChanged = true;
+        for (int i = 1; i <= GetEdgeCount(); ++i)
+            if (FEdge[size_t(i - 1)].get() == AEdge) {
+                const std::array<int, 3> change { AEdge->TableIndex(), i, APart };
+                if (std::find(FChanges.begin(), FChanges.end(), change) == FChanges.end())
+                    FChanges.push_back(change);
+                break;
+            }
+        return;
+    }
+    UpdateConsolePositions();
+    if (FCodeHandler)
+        for (int i = 1; i <= GetEdgeCount(); ++i)
+            if (FEdge[size_t(i - 1)].get() == AEdge) {
+                FCodeHandler->GenerateCode(AEdge->TableIndex(), i, APart);
+                break;
+            }
+    RecalcConsoles();
+}
+
+void TJoblist::RegenerateAll()
+{
+    UpdateConsolePositions();
+    if (FCodeHandler)
+        FCodeHandler->Regenerate();
+    RecalcConsoles();
+}
+
+void TJoblist::Deleted(IInterface *Sender)
+{
+    if (!Sender)
+        return;
+    if (FAktDoc && dynamic_cast<IZelvDoc *>(Sender) == FAktDoc.get())
+        SetAktDoc(nullptr);
+    for (int i = 1; i <= GetEdgeCount(); ++i) {
+        const auto doc = GetDocument(i);
+        if (doc && dynamic_cast<IZelvDoc *>(Sender) == doc.get())
+            SetDocument(i, nullptr);
+    }
+    for (int i = 1; i <= GetEdgeCount(); ++i)
+        if (FEdge[size_t(i - 1)] && dynamic_cast<IEdge *>(Sender) == FEdge[size_t(i - 1)].get())
+            SetEdge(i, nullptr);
+}
+
+std::shared_ptr<IZelvDoc> TJoblist::LoadDocument(const QString &FileName)
+{
+    IZelvDocFactory *factory = FZelvDocFactory;
+    if (!factory)
+        factory = ZelvDocModule().ZelvDocFactory();
+    if (!factory)
+        throw EJoblistError(QStringLiteral("No document can be made for \"%1\"").arg(FileName));
+    std::shared_ptr<IZelvDoc> doc = factory->CreateZelvDoc();
+    if (!doc)
+        throw EJoblistError(QStringLiteral("No document can be made for \"%1\"").arg(FileName));
+    QString name = ForceDefaultExt(FileName, QStringLiteral("ldf"));
+    if (!QFileInfo(name).isFile())
+        throw EJoblistError(QStringLiteral("File %1 not found").arg(name));
+    bool loaded = false;
+    QString reason;
+    try {
+        loaded = doc->LoadFromFile(name);
+    } catch (const Exception &E) {
+        reason = E.Message();
+    } catch (const std::exception &E) {
+        reason = QString::fromLocal8Bit(E.what());
+    }
+    if (!loaded)
+        throw EJoblistError(reason.isEmpty()
+                ? QStringLiteral("The document %1 cannot be loaded").arg(name)
+                : QStringLiteral("The document %1 cannot be loaded: %2").arg(name, reason));
+    return doc;
+}

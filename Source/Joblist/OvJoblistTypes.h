@@ -1,0 +1,85 @@
+#pragma once
+// The interfaces the job list shares with its clients: views and edge clients, the code
+// handler that turns a table's documents into NC programs, the console front end, and the
+// transfer of programs to the control.
+
+#include "Common/EkCommon.h"
+#include "Common/EkNotifyBaseTypes.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+// At most this many machine tables are served by the job list's programs.
+constexpr int JoblistMaxTables = 16;
+
+// A failure of the job list (its file, a document it loads) with a message naming the file.
+class EJoblistError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+class IJobListViewer : public virtual IInterface
+{
+public:
+    virtual void UpdateView() = 0;
+};
+
+class IJoblistEdgeClient : public virtual IInterface
+{
+public:
+    virtual void EdgeCountChanged(int Count) = 0;
+    virtual void EdgeChanged(int Index) = 0;
+    virtual void MirrorXChanged(int Index, bool Value) = 0;
+    virtual void MirrorYChanged(int Index, bool Value) = 0;
+    virtual void CounterChanged(int Index, int Value) = 0;
+};
+
+// Tables are numbered from 1; 0 means none.
+class IJobListCodeHandler : public virtual IInterface
+{
+public:
+    virtual void GenerateCode(int TableID, int EdgeId, int PartId) = 0;
+    virtual void ClearCode(int TableId) = 0;
+    virtual bool TransferCode(int TableId, bool LaserMode) = 0;
+    virtual bool PrepareCode(int TableId) = 0;
+    virtual bool CouplesTableWith(int TableId, int Index) = 0;
+    // No request of the table pending and its last generation did not fail.
+    virtual bool IsCodeReady(int TableId) = 0;
+    // Why the table's last generation failed; empty when it did not.
+    virtual QString GenerationError(int TableId) = 0;
+    virtual int GetOptimizationLevel() = 0;
+    virtual void SetOptimizationLevel(int Value) = 0;
+    virtual void Regenerate() = 0;
+    // The documents of these (table, edge, part) changed in one update bracket: only the
+    // programs they are part of are generated again.
+    virtual void GenerateChanges(const std::vector<std::array<int, 3>> &Changes) = 0;
+    virtual void SetConsolePositons(const std::vector<double> &Values) = 0;
+};
+
+// The console placement as the job list drives it.
+class IJoblistConsoles : public virtual IInterface
+{
+public:
+    virtual void RecalcTraversen() = 0;
+    virtual int ConCount() = 0;
+    virtual double GetConPos(int Index) = 0;
+};
+
+// NC program transfer to the control (the control link provides the real one).
+class ITransferHandler : public virtual IInterface
+{
+public:
+    // The sub-program name of (table, edge, part): "OVSub", the table letter, the edge
+    // when above 0, "_" and the part when above 0, ".spf".
+    virtual QString SubProgramName(int Table, int Edge, int Part) = 0;
+    // The folder the programs are written to.
+    virtual QString NcFolder() = 0;
+    virtual bool TransferPrograms(int Table, const QStringList &Programs) = 0;
+    virtual void ClearPrograms(int Table, const QStringList &Programs) = 0;
+};
+
+// "OVSubA3_2.spf" for table 1, edge 3, part 2; empty for table 0.
+QString DefaultSubProgramName(int Table, int Edge, int Part);

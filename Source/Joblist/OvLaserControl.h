@@ -1,0 +1,71 @@
+#pragma once
+// Laser control: the registered laser handlers (projector, pointers), which one is
+// selected, and laser mode (the selected handler's Active) switched from one toggle.
+// Clients hear of changes of the handler list and of laser mode.
+
+#include "Common/EkBaseTypes.h"
+
+#include <QStringList>
+#include <vector>
+
+class ILaserHandler : public virtual IInterface
+{
+public:
+    virtual bool GetActive() const = 0;
+    virtual void SetActive(bool Value) = 0;
+    virtual QString GetDescription() const = 0;
+    virtual bool GetEnabled() const = 0;
+    virtual bool GetSelected() const = 0;
+    virtual void SetSelected(bool Value) = 0;
+};
+
+// Told with null when the list changed, with the new handler when another one is selected.
+class ILaserHandlerListClient : public virtual IInterface
+{
+public:
+    virtual void LaserListChanged(ILaserHandler *Handler) = 0;
+};
+
+// Told with the selected handler when laser mode may have changed.
+class ILaserModeClient : public virtual IInterface
+{
+public:
+    virtual void LaserModeChanged(ILaserHandler *Handler) = 0;
+};
+
+class TLaserControl : public TEkNamedPersistent
+{
+public:
+    bool GetActive() const;
+    bool GetEnabled() const;
+    void SetActive(bool Value);
+    // The toggle action.
+    void Toggle() { SetActive(!GetActive()); }
+    bool Suspended = false;
+
+    int SelectedHandler() const { return FSelected; }
+    void SetSelectedHandler(int Index);
+    ILaserHandler *Handler(int Index) const { return FHandlers.at(size_t(Index)); }
+    int HandlerCount() const { return int(FHandlers.size()); }
+    // The descriptions, in list order.
+    QStringList Handlers() const;
+    // The first enabled handler becomes selected when none is.
+    void AddHandler(ILaserHandler *H);
+    // A selected handler that leaves passes the selection to an enabled one when there is
+    // one, searching from the last handler downwards.
+    void RemoveHandler(ILaserHandler *H);
+    // The actions' update: selects the first enabled handler when none is.
+    void UpdateSelection();
+
+    // A client hears the list (null), the mode and the list with the selected handler.
+    void AddClient(IInterface *C);
+    void RemoveClient(IInterface *C);
+    void Update();
+
+private:
+    void ListChanged(ILaserHandler *Handler);
+
+    std::vector<ILaserHandler *> FHandlers;
+    std::vector<IInterface *> FClients;
+    int FSelected = -1;
+};

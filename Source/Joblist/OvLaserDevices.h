@@ -1,0 +1,120 @@
+#pragma once
+// The two laser devices that show the operator where to put things: the projector draws
+// the outline of every workpiece of the job list as an HPGL-like command string, the
+// pointer points at every suction-cup position ("ZT x,y,z;"). Both start their string with
+// their initialisation commands, write it to their own file in the private temporary
+// folder when switched on ("ZLaser.Out" for the projector, "MrBeam.Out" for the pointer)
+// and send it over their serial port when one is configured.
+
+#include "Common/EkBaseTypes.h"
+#include "Joblist/OvLaserControl.h"
+
+#include <QSerialPort>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class ITableControl;
+class TItemBase;
+class TJoblist;
+class TKontur;
+
+// "%1.3f" with the decimal point whatever the locale.
+QString LaserNumber(double Value);
+
+// The projector's command string.
+class TProjectorString
+{
+public:
+    explicit TProjectorString(QString Init = QStringLiteral("ZO 0,0; ZA 0,0,0; IN; SP1; ZP1; PD; PU;"));
+    const QString &Out() const { return FOut; }
+    void ClearData() { FOut = FInit; }
+    // 0: every element; other values: only elements starting within the clip range.
+    int Mode = 0;
+    double ClipZMin = 0;
+    double ClipZMax = 1000.0;
+    double ZHeight() const { return FZHeight; }
+    // Nothing within 0.1 of the height last sent.
+    void SetZHeight(double Z);
+    void AddKontur(const TKontur *K);
+
+private:
+    QString FInit;
+    QString FOut;
+    double FZHeight = 0;
+};
+
+// The pointer's "ZT x,y,z;" commands of every suction cup under Item, moved by Offset.
+QString PointerCupCommands(TItemBase *Item, double OffsetX, double OffsetY, double OffsetZ);
+
+// One laser device: its settings section in "Laser.ini", its port and its output file.
+class TLaserDevice : public TEkNamedPersistent, public virtual ILaserHandler
+{
+public:
+    // Section "ZLaser" or "MrBeam"; OutFile the file name in TempDir.
+    TLaserDevice(QString Section, QString DefaultInit, QString OutFile, QString Description);
+    virtual ~TLaserDevice();
+    TLaserDevice(const TLaserDevice &) = delete;
+    TLaserDevice &operator=(const TLaserDevice &) = delete;
+
+    // Reads Mode, Init and the port settings of the device's section; a missing file
+    // keeps the defaults.
+    void ReadSettings(const QString &IniFileName);
+    void SetTempDir(const QString &Dir) { FTempDir = Dir; }
+    // The serial device (a name under /dev or a full path); empty: nothing is sent.
+    void SetPortName(const QString &Name) { FPort->setPortName(Name); }
+    QString OutFileName() const;
+    const QString &Init() const { return FInit; }
+    int Mode() const { return FMode; }
+    bool Active() const { return FActive; }
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Value);
+    // On: writes the output file and sends the string when the port opens; off: sends
+    // the initialisation commands and closes the port.
+    void SetActive(bool Value) override;
+    const QString &Output() const { return FOut; }
+    // ILaserHandler
+    bool GetActive() const override { return FActive; }
+    QString GetDescription() const override { return FDescription; }
+    bool GetEnabled() const override { return FEnabled; }
+    bool GetSelected() const override { return FSelected; }
+    void SetSelected(bool Value) override { FSelected = Value; }
+    // Why the output file could not be written; empty after a good write.
+    const QString &LastError() const { return FLastError; }
+
+protected:
+    void SetOutput(const QString &Value) { FOut = Value; }
+
+private:
+    bool OpenPort();
+    void Send(const QString &Text);
+
+    QString FSection;
+    QString FDescription;
+    bool FSelected = false;
+    QString FInit;
+    QString FOutFile;
+    QString FTempDir;
+    QString FOut;
+    QString FLastError;
+    int FMode = 0;
+    bool FActive = false;
+    bool FEnabled = true;
+    std::unique_ptr<QSerialPort> FPort;
+};
+
+class TZLaserSupport : public TLaserDevice
+{
+public:
+    TZLaserSupport();
+    // Rebuilds the string from the job list (top-clamped tables left out) and switches on.
+    void UpdateData(TJoblist &Joblist, ITableControl &TableControl);
+};
+
+class TMrBeamSupport : public TLaserDevice
+{
+public:
+    TMrBeamSupport();
+    // Rebuilds the cup commands; keeps the previous on/off state.
+    void UpdateData(TJoblist &Joblist);
+};

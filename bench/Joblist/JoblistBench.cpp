@@ -1,0 +1,204 @@
+// A machine of 16 tables with 4 edges each and one document per edge. A full table change
+// (the four documents of one table replaced in one update bracket) generates that table's
+// program only; changing every edge of the machine in one bracket gives one request per
+// table. The requests fail at once (no post-processor), so the figures are those of the
+// job list and the code handler, not of NC generation. Counter "requests": requests per
+// change.
+
+#include "Generator/OvBaseMachine.h"
+#include "Geometry/EkKonturen.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemTypes.h"
+#include "ItemTypes/OvSimpleVariables.h"
+#include "Joblist/OvConsoleOptimization.h"
+#include "Joblist/OvJobListCodeHandlerImpl.h"
+#include "Joblist/OvJoblistImpl.h"
+#include "Joblist/OvTableControlImpl.h"
+#include "ZelvDoc/OvZelvDocImpl.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+class TBenchEdge : public TEkInterfacedObject, public virtual IEdge
+{
+public:
+    TBenchEdge(int Table, int Index, int Id)
+        : FTable(Table)
+        , FIndex(Index)
+        , FId(Id)
+    {
+    }
+    int TableIndex() const override { return FTable; }
+    TVektor Position() const override { return TVektor { double(FTable - 1) * 1700.0 + (FIndex - 1) * 400.0, 0, 0 }; }
+    int EdgeX() const override { return 0; }
+    int EdgeY() const override { return 0; }
+    int Counter() const override { return FCounter; }
+    void SetCounter(int Value) override { FCounter = Value; }
+    bool MirrorX() const override { return false; }
+    void SetMirrorX(bool) override { }
+    bool MirrorY() const override { return false; }
+    void SetMirrorY(bool) override { }
+    std::shared_ptr<IZelvDoc> GetPart(int Index) const override
+    {
+        return Index >= 1 && Index <= PartCount() ? FParts[size_t(Index - 1)] : nullptr;
+    }
+    void SetPart(int Index, std::shared_ptr<IZelvDoc> Value) override
+    {
+        if (Index > PartCount())
+            SetPartCount(Index);
+        FParts[size_t(Index - 1)] = std::move(Value);
+    }
+    int PartCount() const override { return int(FParts.size()); }
+    void SetPartCount(int Value) override { FParts.resize(size_t(std::max(0, Value))); }
+    int Id() const override { return FId; }
+    QString Name() const override { return QStringLiteral("E%1").arg(FId); }
+    const TKontur &Kontur() const override { return FKontur; }
+    bool Visible() const override { return true; }
+    int Code() const override { return FId; }
+    int EdgeIndex() const override { return FIndex; }
+    TFRect MakeRect(Extended OX, Extended OY, Extended DX, Extended DY) const override
+    {
+        const TVektor p = Position();
+        return TFRect { TVektor { p.x + OX, p.y + OY, 0 }, TVektor { p.x + OX + DX, p.y + OY + DY, 0 } };
+    }
+
+private:
+    int FTable, FIndex, FId;
+    int FCounter = 0;
+    std::vector<std::shared_ptr<IZelvDoc>> FParts;
+    TKontur FKontur;
+};
+
+class TBenchEdgeFactory : public TEkNamedPersistent, public virtual IEdgeFactory
+{
+public:
+    TBenchEdgeFactory()
+    {
+        for (int t = 1; t <= 16; ++t)
+            for (int e = 1; e <= 4; ++e)
+                FEdges.push_back(std::make_shared<TBenchEdge>(t, e, int(FEdges.size()) + 1));
+    }
+    std::shared_ptr<IEdge> GetEdge(int AIndex) override { return FEdges.at(size_t(AIndex - 1)); }
+    int EdgeCount() const override { return int(FEdges.size()); }
+    void AddClient(IInterface *AClient) override
+    {
+        if (auto *c = Supports<IEdgeFactoryClient>(AClient))
+            c->EdgesChanged();
+    }
+    void RemoveClient(IInterface *) override { }
+
+private:
+    std::vector<std::shared_ptr<IEdge>> FEdges;
+};
+
+std::shared_ptr<IZelvDoc> BenchDocument()
+{
+    std::shared_ptr<TZelvDoc> doc = TZelvDoc::CreateInterfaced();
+    auto board = std::make_unique<TItemPlatte>();
+    board->SetSize(380, 600, 19);
+    doc->SetItemPlatte(std::move(board));
+    return doc;
+}
+
+struct TBenchMachine {
+    TBenchMachine()
+    {
+        RegisterOvItemTypes();
+        InstallSimpleVariablesFactory();
+        Tables.SetTableCount(16);
+        Joblist.SetTableControl(&Tables);
+        Joblist.SetEdgeFactory(&Factory);
+        Handler.OnGenerationFailed = [](int, const QString &) { };
+        Handler.SetJoblist(&Joblist);
+        for (int set = 0; set < 2; ++set)
+            for (int i = 0; i < 64; ++i)
+                Docs[set].push_back(BenchDocument());
+        InJoblistUpdate(Joblist, [&] {
+            for (int i = 1; i <= 64; ++i)
+                Joblist.SetDocument(i, Docs[0][size_t(i - 1)]);
+        });
+    }
+    ~TBenchMachine() { Handler.SetJoblist(nullptr); }
+    TTableControl Tables;
+    TBenchEdgeFactory Factory;
+    TJoblist Joblist;
+    TJoblistCodeHandler Handler { nullptr, false, [] { return std::unique_ptr<TMachine>(); } };
+    std::vector<std::shared_ptr<IZelvDoc>> Docs[2];
+};
+
+void BM_FullTableChange(benchmark::State &State)
+{
+    TBenchMachine m;
+    int round = 0;
+    const int before = m.Handler.RequestsStarted();
+    for (auto _ : State) {
+        const int table = round % 16;
+        const auto &docs = m.Docs[(round / 16 + 1) % 2];
+        InJoblistUpdate(m.Joblist, [&] {
+            for (int e = 1; e <= 4; ++e)
+                m.Joblist.SetDocument(table * 4 + e, docs[size_t(table * 4 + e - 1)]);
+        });
+        ++round;
+    }
+    State.counters["requests"] = double(m.Handler.RequestsStarted() - before) / double(round);
+}
+BENCHMARK(BM_FullTableChange)->Unit(benchmark::kMicrosecond);
+
+void BM_WholeMachineChange(benchmark::State &State)
+{
+    TBenchMachine m;
+    int round = 0;
+    const int before = m.Handler.RequestsStarted();
+    for (auto _ : State) {
+        const auto &docs = m.Docs[(round + 1) % 2];
+        InJoblistUpdate(m.Joblist, [&] {
+            for (int i = 1; i <= 64; ++i)
+                m.Joblist.SetDocument(i, docs[size_t(i - 1)]);
+        });
+        ++round;
+    }
+    State.counters["requests"] = double(m.Handler.RequestsStarted() - before) / double(round);
+}
+BENCHMARK(BM_WholeMachineChange)->Unit(benchmark::kMicrosecond);
+
+// One 2,500 mm table with 12 consoles travelling over all of it; four panels of 600 mm
+// side by side, each asking for 10 cups in two columns (40 cups in all).
+void BM_ConsolePlacement(benchmark::State &State)
+{
+    TConsoleOptimizer o;
+    std::vector<TConsoleOptimizer::TConsole> consoles;
+    for (int i = 0; i < 12; ++i) {
+        TConsoleOptimizer::TConsole c;
+        c.RangeXMin = 0;
+        c.RangeXMax = 2500;
+        c.DefPosX = 2500.0 * i / 11;
+        c.MinX = 40;
+        c.MaxX = 40;
+        consoles.push_back(c);
+    }
+    TConsoleOptimizer::TTableRef table;
+    table.MaxXPos = 2500;
+    table.ConCount = 12;
+    o.SetConsoles({ table }, consoles);
+    bool placed = true;
+    for (auto _ : State) {
+        o.Initialize();
+        for (int p = 0; p < 4; ++p) {
+            TConsoleOptimizer::TWorkPanel panel;
+            panel.ID = p + 1;
+            panel.PMin = TVektor { 20.0 + p * 620.0, 50, 0 };
+            panel.PMax = TVektor { 620.0 + p * 620.0, 1250, 0 };
+            QStringList cups;
+            for (int k = 0; k < 10; ++k)
+                cups << QStringLiteral("%1 12 %2 %3 0 0").arg(k + 1).arg(k < 5 ? 100 : 500).arg(100 + (k % 5) * 250);
+            o.AddPanel(panel, cups);
+        }
+        placed = o.Optimize() && placed;
+        benchmark::DoNotOptimize(o.Console(0).PosX);
+    }
+    if (!placed)
+        State.SkipWithError("no placement");
+}
+BENCHMARK(BM_ConsolePlacement)->Unit(benchmark::kMicrosecond);
+} // namespace

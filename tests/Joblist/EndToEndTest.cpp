@@ -1,0 +1,263 @@
+// The road of one job with the sample machine: a scan arrives on a serial pseudo-terminal,
+// the document is loaded, resized and placed on a free edge of table 2, the table is
+// switched active; the code handler generates the table's program with the real
+// generator and the machine builder's post-processor; job control sends it to a transfer
+// double, releases the job when the table is ready, counts down when the run finishes
+// and switches the table off, which empties its edges.
+
+#include "Generator/OvBaseMachineReg.h"
+#include "Generator/OvNcGenerator.h"
+#include "Joblist/OvConsoleOptimization.h"
+#include "GlobalConfig/OvGlbCfgMachine.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "Joblist/EkTimerPool.h"
+#include "Joblist/OvBarcode.h"
+#include "Joblist/OvJobControlling.h"
+#include "Joblist/OvJobListCodeHandlerImpl.h"
+#include "Joblist/OvJoblistOwner.h"
+#include "Joblist/OvTableControlImpl.h"
+#include "JoblistTestEnv.h"
+#include "MachineConfig/Types/OvToolLoader.h"
+#include "Postprocessors/PpValmor.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace
+{
+// The machine's side of table control: commands come back as the PLC's reports.
+class TLoopbackServer : public TEkNamedPersistent, public virtual ITableControlServer
+{
+public:
+    void SetCoupled(int Table, int Value) override
+    {
+        if (Link)
+            Link->SetCoupled(Table, Value);
+    }
+    void SetEdgeUp(int Table, int Index, bool Value, int) override
+    {
+        if (Link)
+            Link->SetEdgeUp(Table, Index, Value);
+    }
+    void SetJobReady(int Table, bool Value) override
+    {
+        JobReadyLog << QStringLiteral("%1=%2").arg(Table).arg(Value);
+        if (Link)
+            Link->SetJobReady(Table, Value);
+    }
+    void SetServerLink(ITableControlServerLink *L) override
+    {
+        Link = L;
+        if (!Link)
+            return;
+        Link->SetTableCount(2);
+        for (int t = 1; t <= 2; ++t)
+            Link->SetEdgeCount(t, 2);
+    }
+    ITableControlServerLink *Link = nullptr;
+    QStringList JobReadyLog;
+};
+
+class TTransferDouble : public TEkNamedPersistent, public virtual ITransferHandler
+{
+public:
+    explicit TTransferDouble(QString Folder)
+        : FFolder(std::move(Folder))
+    {
+    }
+    QString SubProgramName(int Table, int Edge, int Part) override { return DefaultSubProgramName(Table, Edge, Part); }
+    QString NcFolder() override { return FFolder; }
+    bool TransferPrograms(int Table, const QStringList &Programs) override
+    {
+        Sent.push_back({ Table, Programs });
+        return true;
+    }
+    void ClearPrograms(int Table, const QStringList &Programs) override { Cleared.push_back({ Table, Programs }); }
+    std::vector<std::pair<int, QStringList>> Sent;
+    std::vector<std::pair<int, QStringList>> Cleared;
+
+private:
+    QString FFolder;
+};
+
+class JoblistEndToEndTest : public JoblistEnvTest
+{
+protected:
+    void SetUp() override
+    {
+        JoblistEnvTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        InstallToolLoaderFactory();
+        RegisterPostprocessors();
+        QDir().mkpath(Path("nc"));
+    }
+    void BeforeJoblistGoes() override
+    {
+        FSerial.reset();
+        FBarcode.reset();
+        FOwner.reset();
+        FTables.SetTableControlServer(nullptr);
+    }
+
+    std::unique_ptr<TMachine> SampleMachine()
+    {
+        TMachineDesc desc(QStringLiteral("Orvano Sample 2T"), 16, QStringLiteral("."), QStringLiteral("spf"));
+        return TMachineRegister::CreateMachine(&desc);
+    }
+
+    TTableControl FTables;
+    TLoopbackServer FServer;
+    TTimerPool FPool;
+    std::unique_ptr<TTransferDouble> FTransfer;
+    std::unique_ptr<TJoblistOwner> FOwner;
+    std::unique_ptr<TBarcodeHandler> FBarcode;
+    std::unique_ptr<TBarcodeSerial> FSerial;
+};
+
+// A pair of connected pseudo-terminals; empty names when socat is missing.
+class TPtyPair
+{
+public:
+    explicit TPtyPair(const QString &Dir)
+        : A(QDir(Dir).filePath("scanner-a"))
+        , B(QDir(Dir).filePath("scanner-b"))
+    {
+        const QString socat = QStandardPaths::findExecutable("socat");
+        if (socat.isEmpty())
+            return;
+        FProcess.start(socat, { "pty,raw,echo=0,link=" + A, "pty,raw,echo=0,link=" + B });
+        Ready = QTest::qWaitFor([&] { return QFileInfo::exists(A) && QFileInfo::exists(B); }, 10000);
+    }
+    ~TPtyPair()
+    {
+        FProcess.terminate();
+        if (!FProcess.waitForFinished(3000))
+            FProcess.kill();
+        FProcess.waitForFinished(3000);
+    }
+    QString A, B;
+    bool Ready = false;
+
+private:
+    QProcess FProcess;
+};
+} // namespace
+
+TEST_F(JoblistEndToEndTest, AScanOnTheSerialLineEndsInAReleasedJobAndAnEmptiedTable)
+{
+    TPtyPair pty(Path("."));
+    if (!pty.Ready)
+        GTEST_SKIP() << "socat gives no pseudo-terminals here";
+    SampleCopy("Seitenwand.ldf", "PART1.LDF");
+    WriteFile(Path("Barcode.ini"), "[Config]\r\nDefTable=2\r\nDefRefY=0\r\n");
+
+    FTables.SetTableControlServer(&FServer);
+    FTransfer = std::make_unique<TTransferDouble>(Path("nc"));
+    TJoblistOwner::TOptions options;
+    options.Threaded = true;
+    options.MachineFactory = [this] { return SampleMachine(); };
+    FOwner = std::make_unique<TJoblistOwner>(Joblist(), FTables, FTransfer.get(), FPool, options);
+    QStringList messages;
+    FOwner->OnMessage = [&](const QString &M) { messages << M; };
+    FOwner->SetMachine(Machine());
+    EXPECT_EQ(FOwner->ConsoleOptimizer().ConsoleCount(), 8);
+
+    FBarcode = std::make_unique<TBarcodeHandler>(Joblist(), &FTables);
+    FBarcode->SetDocumentsFolder(DocDir());
+    FBarcode->SetSettingsFile(Path("Barcode.ini"));
+    FBarcode->OnMessage = [&](const QString &M) { messages << M; };
+    FBarcode->SetActive(true);
+    FSerial = std::make_unique<TBarcodeSerial>([this](const QString &Line) { FBarcode->HandleBarcode(Line); });
+    FSerial->SetPortName(pty.A);
+    ASSERT_TRUE(FSerial->SetEnabled(true));
+
+    QFile scanner(pty.B);
+    ASSERT_TRUE(scanner.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    scanner.write("PART1 /2 /X800 /Y600 /LH\r\n");
+
+    // Loaded, resized and placed on the left edge of table 2 (edge 3), table 2 active.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FTables.GetActive(2); }, 10000)) << messages.join('\n').toStdString();
+    const auto doc = Joblist().GetDocument(3);
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(doc->AktFileName().endsWith("PART1.LDF"));
+    EXPECT_DOUBLE_EQ(doc->ItemPanel()->DX(), 800);
+    EXPECT_DOUBLE_EQ(doc->ItemPanel()->DY(), 600);
+    EXPECT_EQ(Joblist().GetCounter(3), 1);
+    EXPECT_EQ(Joblist().GetDocument(4), nullptr);
+    EXPECT_FALSE(FTables.GetActive(1));
+    EXPECT_TRUE(FTables.GetEdgeUp(2, 1)); // the stop of the occupied edge is up
+
+    // Generated with the real generator, then sent.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FTransfer->Sent.empty(); }, 30000)) << messages.join('\n').toStdString();
+    const QString program = QDir(Path("nc")).filePath("OVSubB.spf");
+    EXPECT_EQ(FTransfer->Sent.front().first, 2);
+    EXPECT_EQ(FTransfer->Sent.front().second, QStringList { program });
+    QFile nc(program);
+    ASSERT_TRUE(nc.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(nc.readAll().contains("\r\n"));
+    EXPECT_TRUE(FOwner->JobControl().Sent(2));
+    EXPECT_FALSE(FTables.GetJobReady(2)); // the table is not ready yet
+
+    // Ready: the job is released; a finished run counts 1 down to 0 and ends the job.
+    FServer.Link->SetRunningMode(2, trmReady);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FTables.GetJobReady(2); }, 5000));
+    FServer.Link->SetJobReady(2, false);
+    FServer.Link->SetRunningMode(2, trmRunning);
+    FServer.Link->SetRunningMode(2, trmFinished);
+    EXPECT_EQ(Joblist().GetCounter(3), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FTables.GetActive(2); }, 5000));
+    // Done: the table's programs are cleared on the control and, with AutoRemove, its
+    // edges emptied; the stops are down.
+    EXPECT_EQ(Joblist().GetDocument(3), nullptr);
+    ASSERT_FALSE(FTransfer->Cleared.empty());
+    EXPECT_EQ(FTransfer->Cleared.back().first, 2);
+    EXPECT_FALSE(FTables.GetEdgeUp(2, 1));
+    // The sample's consoles stand at fixed points of their tables (travel 0): the default
+    // cups of the panel beyond them are reported, nothing else is.
+    for (const QString &m : messages)
+        EXPECT_TRUE(m.startsWith("Suction cup ")) << m.toStdString();
+}
+
+TEST_F(JoblistEndToEndTest, AFailedGenerationIsNeverSent)
+{
+    FTables.SetTableControlServer(&FServer);
+    FTransfer = std::make_unique<TTransferDouble>(Path("nc"));
+    TJoblistOwner::TOptions options;
+    options.Threaded = false;
+    options.MachineFactory = [] { return std::unique_ptr<TMachine>(); }; // no post-processor
+    FOwner = std::make_unique<TJoblistOwner>(Joblist(), FTables, FTransfer.get(), FPool, options);
+    QStringList messages;
+    FOwner->OnMessage = [&](const QString &M) { messages << M; };
+    FOwner->SetMachine(Machine());
+    Joblist().SetDocument(1, Joblist().LoadDocument(SampleCopy("Seitenwand.ldf", "a.ldf")));
+    EXPECT_FALSE(FOwner->CodeHandler().IsCodeReady(1));
+    EXPECT_TRUE(FOwner->CodeHandler().Programs(1).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QDir(Path("nc")).filePath("OVSubA.spf")));
+    FServer.Link->SetRunningMode(1, trmReady);
+    FTables.SetActive(1, true);
+    QTest::qWait(450);
+    EXPECT_TRUE(FTransfer->Sent.empty());
+    EXPECT_FALSE(FTables.GetJobReady(1));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith("OVSubA.spf: ")) << messages.first().toStdString();
+}
+
+TEST_F(JoblistEndToEndTest, ARequestTheGeneratorNeverCompletesIsReportedAndNotLeftPending)
+{
+    FTransfer = std::make_unique<TTransferDouble>(Path("nc"));
+    auto handler = std::make_unique<TJoblistCodeHandler>(FTransfer.get(), true, [this] { return SampleMachine(); });
+    QStringList failures;
+    handler->OnGenerationFailed = [&](int T, const QString &M) { failures << QStringLiteral("%1 %2").arg(T).arg(M); };
+    handler->SetJoblist(&Joblist());
+    Joblist().SetDocument(1, Joblist().LoadDocument(SampleCopy("Seitenwand.ldf", "a.ldf")));
+    EXPECT_EQ(handler->Pending(1), 1);
+    handler->StopGeneration();
+    EXPECT_EQ(handler->Pending(1), 0);
+    EXPECT_FALSE(handler->IsCodeReady(1));
+    EXPECT_EQ(failures.size(), 1);
+    EXPECT_FALSE(handler->GenerationError(1).isEmpty());
+    handler->SetJoblist(nullptr);
+}

@@ -1,0 +1,290 @@
+// The job list with the sample machine and real documents: placing, moving and removing
+// documents with their regeneration, and the ".ovj" file in both directions.
+
+#include "Joblist/OvJoblistControlImpl.h"
+#include "Joblist/OvJoblistFiler.h"
+#include "Joblist/OvTableControlImpl.h"
+
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "JoblistTestEnv.h"
+
+#include <QLocale>
+
+namespace
+{
+class TCountingCodeHandler : public TEkNamedPersistent, public virtual IJobListCodeHandler
+{
+public:
+    void GenerateCode(int TableID, int EdgeId, int PartId) override { Generated.push_back({ TableID, EdgeId, PartId }); }
+    void ClearCode(int) override { }
+    bool TransferCode(int, bool) override { return false; }
+    bool PrepareCode(int) override { return false; }
+    bool CouplesTableWith(int, int) override { return false; }
+    bool IsCodeReady(int) override { return true; }
+    QString GenerationError(int) override { return {}; }
+    int GetOptimizationLevel() override { return 0; }
+    void SetOptimizationLevel(int) override { }
+    void Regenerate() override { ++Regenerations; }
+    void SetConsolePositons(const std::vector<double> &) override { }
+    void GenerateChanges(const std::vector<std::array<int, 3>> &Changes) override
+    {
+        ++Regenerations;
+        Changed = Changes;
+    }
+    int Regenerations = 0;
+    std::vector<std::array<int, 3>> Changed;
+    std::vector<std::array<int, 3>> Generated;
+};
+
+class JoblistFileTest : public JoblistEnvTest
+{
+protected:
+    void BeforeJoblistGoes() override { Joblist().SetCodeHandler(nullptr); }
+    std::shared_ptr<IZelvDoc> Load(const QString &Name) { return Joblist().LoadDocument(SampleCopy("Seitenwand.ldf", Name)); }
+    QString Write(const QString &Name, const QByteArray &Data)
+    {
+        const QString file = Path(Name);
+        WriteFile(file, Data);
+        return file;
+    }
+    TCountingCodeHandler FHandler;
+};
+
+struct TCommaCase {
+    QStringList Fields;
+    QString Text;
+};
+} // namespace
+
+TEST(JoblistCommaText, FieldsWithBlanksCommasQuotesAndControlsAreQuoted)
+{
+    const std::vector<TCommaCase> cases {
+        { { "1", "2", "0" }, "1,2,0" },
+        { { "a b", "c,d", "e\"f", "" }, "\"a b\",\"c,d\",\"e\"\"f\"," },
+        { { "tab\there", "x" }, "\"tab\there\",x" },
+        { { "/docs/My part, \"v2\".ldf" }, "\"/docs/My part, \"\"v2\"\".ldf\"" },
+    };
+    for (const TCommaCase &c : cases) {
+        EXPECT_EQ(JoblistCommaText(c.Fields), c.Text);
+        EXPECT_EQ(JoblistSplitCommaText(c.Text), c.Fields) << c.Text.toStdString();
+    }
+    // Reading also splits at unquoted blanks; a trailing comma gives an empty last field.
+    EXPECT_EQ(JoblistSplitCommaText("1 2,3,"), (QStringList { "1", "2", "3", "" }));
+    EXPECT_EQ(JoblistSplitCommaText("  \"a\"\"\" , b"), (QStringList { "a\"", "b" }));
+}
+
+TEST_F(JoblistFileTest, TheSampleMachineGivesFourEdgesOnTwoTables)
+{
+    ASSERT_EQ(Joblist().GetEdgeCount(), 4);
+    EXPECT_EQ(Joblist().GetEdge(1)->TableIndex(), 1);
+    EXPECT_EQ(Joblist().GetEdge(3)->TableIndex(), 2);
+    EXPECT_EQ(Joblist().GetTableCount(), 1); // no table control
+}
+
+TEST_F(JoblistFileTest, ChangesInOneBracketRegenerateOnceAndOutsideByEdge)
+{
+    Joblist().SetCodeHandler(&FHandler);
+    const auto a = Load("a.ldf");
+    const auto b = Load("b.ldf");
+    InJoblistUpdate(Joblist(), [&] {
+        Joblist().SetDocument(1, a);
+        Joblist().SetDocument(3, b);
+        Joblist().SetDocument(2, a); // moves it
+        Joblist().SetCounter(2, 4);
+        Joblist().SetDocument(4, nullptr);
+    });
+    // One generation for the bracket, naming what changed: edges 1, 2 (table 1), 3 (table 2).
+    EXPECT_EQ(FHandler.Regenerations, 1);
+    EXPECT_TRUE(FHandler.Generated.empty());
+    EXPECT_EQ(FHandler.Changed, (std::vector<std::array<int, 3>> { { 1, 1, 1 }, { 2, 3, 1 }, { 1, 2, 1 } }));
+    EXPECT_EQ(Joblist().GetDocument(1), nullptr);
+    EXPECT_EQ(Joblist().GetDocument(2), a);
+    EXPECT_EQ(a->EdgeTag(), 2);
+
+    // Removing a document on its own asks for that edge's table only.
+    Joblist().SetDocument(3, nullptr);
+    EXPECT_EQ(FHandler.Regenerations, 2);
+    EXPECT_EQ(FHandler.Changed, (std::vector<std::array<int, 3>> { { 2, 3, 1 } }));
+    EXPECT_EQ(Joblist().GetCounter(3), 0);
+    // A machine change regenerates every table.
+    Joblist().RegenerateAll();
+    EXPECT_EQ(FHandler.Regenerations, 3);
+    EXPECT_TRUE(FHandler.Generated.empty());
+}
+
+TEST_F(JoblistFileTest, MovingADocumentTakesItsCounterAlong)
+{
+    const auto a = Load("a.ldf");
+    Joblist().SetDocument(1, a);
+    Joblist().SetCounter(1, 7);
+    Joblist().SetDocument(4, a);
+    EXPECT_EQ(Joblist().GetDocument(1), nullptr);
+    EXPECT_EQ(Joblist().GetCounter(1), 0);
+    EXPECT_EQ(Joblist().GetCounter(4), 7);
+}
+
+TEST_F(JoblistFileTest, ADocumentThatDoesNotLoadIsNamedAndNeverMade)
+{
+    WriteFile(QDir(DocDir()).filePath("broken.ldf"), "no document at all");
+    for (const QString &name : { QDir(DocDir()).filePath("broken.ldf"), QDir(DocDir()).filePath("missing.ldf") }) {
+        try {
+            Joblist().LoadDocument(name);
+            ADD_FAILURE() << name.toStdString();
+        } catch (const EJoblistError &E) {
+            EXPECT_TRUE(E.Message().contains(name)) << E.Message().toStdString();
+        }
+    }
+}
+
+TEST_F(JoblistFileTest, SaveAndLoadKeepOddNamesSizesAndFlagsUnderACommaLocale)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto a = Load("My part, \"v2\".ldf");
+    const auto b = Load("plain.ldf");
+    a->ItemPlatte()->SetShortComment("left door, oak");
+    a->ItemPlatte()->SetSize(812.5, 433.25, 19);
+    Joblist().SetDocument(1, a);
+    Joblist().SetCounter(1, 3);
+    Joblist().SetMirrorY(1, true);
+    Joblist().SetDocument(4, b);
+    Joblist().SetCounter(4, 1);
+    const QString file = Path("list.ovj");
+    TJoblistFiler().SaveToFile(Joblist(), file);
+
+    const QByteArray data = ReadFile(file);
+    EXPECT_FALSE(data.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(data.contains("\",812.500,433.250,19.000,"));
+    EXPECT_TRUE(data.contains("1,1,0,0,1,3\r\n"));
+    // An emptied edge keeps its part slot; edge 2 of the sample mirrors X by default.
+    EXPECT_TRUE(data.contains("\r\n2,1,0,1,0,0\r\n2,1,1\r\n")) << data.toStdString();
+    EXPECT_TRUE(data.contains("\"left door, oak\"\r\n"));
+
+    for (int i = 1; i <= 4; ++i)
+        Joblist().SetDocument(i, nullptr);
+    Joblist().SetMirrorY(1, false);
+    TJoblistFiler().LoadFromFile(Joblist(), file);
+    QLocale::setDefault(saved);
+
+    const auto a2 = Joblist().GetDocument(1);
+    ASSERT_TRUE(a2);
+    EXPECT_TRUE(a2->AktFileName().endsWith("My part, \"v2\".ldf")) << a2->AktFileName().toStdString();
+    EXPECT_DOUBLE_EQ(a2->ItemPanel()->DX(), 812.5);
+    EXPECT_DOUBLE_EQ(a2->ItemPanel()->DY(), 433.25);
+    EXPECT_EQ(a2->ItemPlatte()->ShortComment(), "left door, oak");
+    EXPECT_EQ(Joblist().GetCounter(1), 3);
+    EXPECT_TRUE(Joblist().GetMirrorY(1));
+    EXPECT_FALSE(Joblist().GetMirrorX(1));
+    EXPECT_EQ(Joblist().GetDocument(2), nullptr);
+    ASSERT_TRUE(Joblist().GetDocument(4));
+    EXPECT_EQ(Joblist().GetCounter(4), 1);
+}
+
+TEST_F(JoblistFileTest, ReadingAcceptsABomAndEveryLineEnd)
+{
+    const QString doc = SampleCopy("Seitenwand.ldf", "x.ldf");
+    const QByteArray part = "1,1,1,\"" + doc.toUtf8() + "\",500,300,19,0,0,0,\"a b\"";
+    const QString file = Write("bom.ovj", "\xEF\xBB\xBF" "1,1,0,x,,2\r" + part + "\n2,0,0,0,0,5\r\n");
+    TJoblistFiler().LoadFromFile(Joblist(), file);
+    ASSERT_TRUE(Joblist().GetDocument(1));
+    EXPECT_DOUBLE_EQ(Joblist().GetDocument(1)->ItemPanel()->DX(), 500.0);
+    EXPECT_EQ(Joblist().GetDocument(1)->ItemPlatte()->ShortComment(), "a b");
+    // Mirror flags are false only for the text 0.
+    EXPECT_TRUE(Joblist().GetMirrorX(1));
+    EXPECT_TRUE(Joblist().GetMirrorY(1));
+    EXPECT_EQ(Joblist().GetCounter(1), 2);
+    EXPECT_EQ(Joblist().GetCounter(2), 5);
+}
+
+TEST_F(JoblistFileTest, ABadLineStopsTheReadNamingItAndLeavesTheListAsItWas)
+{
+    const auto a = Load("a.ldf");
+    Joblist().SetDocument(1, a);
+    Joblist().SetCounter(1, 9);
+    const QByteArray good = "1,1,0,0,0,1\r\n1,1,1,\"" + SampleCopy("Seitenwand.ldf", "b.ldf").toUtf8()
+        + "\",1,1,1,0,0,0,\r\n";
+    struct TBadCase {
+        QByteArray Tail;
+        int Line;
+        const char *What;
+    };
+    const std::vector<TBadCase> cases {
+        { "2,0,1,0,0,0\r\n", 3, "invalid data format" },
+        { "3,0,0,0,0,0\r\n", 3, "invalid data format" },
+        { "2,1,0,0,0,0\r\n2,1,2\r\n", 4, "invalid part nr" },
+        { "2,0,0,0,0,0\r\n3,0,0,0,0,0\r\n4,0,0,0,0,0\r\n5,0,0,0,0,0\r\n", 6, "invalid edge nr" },
+        { "2,1,0,0,0,0\r\n2,1,1,\"/no/such/file.ldf\",1,1,1,0,0,0,\r\n", 4, "/no/such/file.ldf" },
+    };
+    for (const TBadCase &c : cases) {
+        const QString file = Write("bad.ovj", good + c.Tail);
+        try {
+            TJoblistFiler().LoadFromFile(Joblist(), file);
+            ADD_FAILURE() << c.What;
+        } catch (const EJoblistError &E) {
+            EXPECT_TRUE(E.Message().contains(QStringLiteral("line %1").arg(c.Line))) << E.Message().toStdString();
+            EXPECT_TRUE(E.Message().contains(c.What)) << E.Message().toStdString();
+            EXPECT_TRUE(E.Message().contains(file)) << E.Message().toStdString();
+        }
+        EXPECT_EQ(Joblist().GetDocument(1), a) << c.What;
+        EXPECT_EQ(Joblist().GetCounter(1), 9) << c.What;
+    }
+}
+
+TEST_F(JoblistFileTest, APartLineWithoutDocumentEmptiesTheEdge)
+{
+    Joblist().SetDocument(1, Load("a.ldf"));
+    Joblist().SetCounter(1, 4);
+    TJoblistFiler().LoadFromFile(Joblist(), Write("empty.ovj", "1,1,0,0,0,4\r\n1,1,1\r\n"));
+    EXPECT_EQ(Joblist().GetDocument(1), nullptr);
+    EXPECT_EQ(Joblist().GetCounter(1), 0);
+    // A missing file changes nothing.
+    TJoblistFiler().LoadFromFile(Joblist(), Path("none.ovj"));
+}
+
+namespace
+{
+class JoblistControllerTest : public JoblistFileTest
+{
+protected:
+    TTableControl FTables;
+};
+} // namespace
+
+TEST_F(JoblistControllerTest, AnActiveTableRefusesDropsAndTheTrashRemoves)
+{
+    FTables.SetTableCount(2);
+    TJoblistController controller(Joblist(), &FTables);
+    controller.LoadPreview(SampleCopy("Seitenwand.ldf", "p.ldf"));
+    const auto preview = controller.Preview();
+    ASSERT_TRUE(preview);
+    bool onTrash = false;
+
+    // From the preview onto edge 3; the preview is a fresh copy afterwards.
+    ASSERT_TRUE(controller.StartDrag(preview));
+    EXPECT_FALSE(controller.DragOver(0, onTrash)); // a document on no edge: not on the trash
+    EXPECT_TRUE(onTrash);
+    EXPECT_TRUE(controller.DragOver(3, onTrash));
+    EXPECT_EQ(controller.SelectedEdge(), 3);
+    controller.DropOnEdge(3);
+    controller.EndDrag();
+    EXPECT_EQ(Joblist().GetDocument(3), preview);
+    ASSERT_TRUE(controller.Preview());
+    EXPECT_NE(controller.Preview(), preview);
+
+    // Table 1 active: its edges refuse, nothing is highlighted.
+    FTables.SetActive(1, true);
+    ASSERT_TRUE(controller.StartDrag(preview));
+    EXPECT_FALSE(controller.DragOver(1, onTrash));
+    EXPECT_EQ(controller.SelectedEdge(), 0);
+    controller.DropOnEdge(1);
+    EXPECT_EQ(Joblist().GetDocument(1), nullptr);
+
+    // Onto the trash: removed from its edge.
+    EXPECT_TRUE(controller.DragOver(-1, onTrash));
+    controller.DropOnEdge(0);
+    EXPECT_EQ(Joblist().GetDocument(3), nullptr);
+
+    // A document on an edge of an active table cannot be dragged at all.
+    Joblist().SetDocument(1, controller.Preview());
+    EXPECT_FALSE(controller.StartDrag(Joblist().GetDocument(1)));
+}
