@@ -152,6 +152,27 @@ TEST_F(TOvGenTool, SampleMachineWithoutOptions)
     EXPECT_TRUE(lines.last().isEmpty());
 }
 
+#ifdef OVSIM_EXE
+// The sample configuration defines every cycle the post-processor calls for the
+// simulation: a generated program runs there without options, its moves end where the
+// program ends (the ISO code block's last rapid, then nothing moves).
+TEST_F(TOvGenTool, GeneratedProgramSimulatesOnTheSampleMachine)
+{
+    QProcess process;
+    process.start(QStringLiteral(OVSIM_EXE),
+        { QStringLiteral("moves"), cOvGenTestData + QStringLiteral("/Generator/Golden/Nutplatte.spf") });
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    ASSERT_EQ(process.exitCode(), 0) << err.toStdString();
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 2);
+    EXPECT_TRUE(lines.last().startsWith(QLatin1String("total "))) << lines.last().toStdString();
+    // Line 77 of the program: "G0 Z20" of the ISO code at X600 Y120.
+    EXPECT_TRUE(lines.contains(QStringLiteral("77 G0 22.000 600.000 120.000 20.000"))) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(err.contains(QLatin1String("Error"))) << err.toStdString();
+}
+#endif
+
 // Errors that stop the generation: exit code 1, the reason naming what is wrong, and an
 // existing program left as it was; wrong usage: exit code 2.
 TEST_F(TOvGenTool, StoppingErrorsAndUsage)
