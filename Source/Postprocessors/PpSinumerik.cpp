@@ -691,8 +691,9 @@ void TPpSinumerik::Bogen(Extended X, Extended Y, Extended Z, Extended C, Extende
     const QString zWord = AxisWord(2, e.z);
     if (!zWord.isEmpty())
         FModal = false;
-    QString words = CorrectionWord(Korrektur) + AxisWord(0, e.x) + AxisWord(1, e.y) + zWord + CAxisIncWord(delta)
-        + QStringLiteral(" I") + NC_Real(i) + QStringLiteral(" J") + NC_Real(j);
+    QString words = CorrectionWord(Korrektur);
+    words += AxisWord(0, e.x) + AxisWord(1, e.y) + zWord + CAxisIncWord(delta) + QStringLiteral(" I") + NC_Real(i)
+        + QStringLiteral(" J") + NC_Real(j);
     if (Turns != 0)
         words += QStringLiteral(" TURN=") + QString::number(Turns);
     FModal = modal;
