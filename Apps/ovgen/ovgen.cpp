@@ -142,6 +142,8 @@ void OpenOvGenSettings(const TOvGenOptions &Options, TOvGenConfig &Config)
         }
     }
     Config.Active = true;
+    // Generation only reads the settings: the file is never written back.
+    GlbCfgList()->SetReadOnly(true);
     TGlbCfgMachineList &machines = *GlbCfgMachine();
     if (!Options.Machine.isEmpty()) {
         int found = -1;

@@ -52,6 +52,9 @@ public:
 
     QString FileName() const;
     bool ReadOnly() const { return FReadOnly; }
+    // A program that only reads its settings (the command-line tools) keeps the file as
+    // it is; a later load decides again.
+    void SetReadOnly(bool Value) { FReadOnly = Value; }
     TCustomIniFile *Ini() const { return FIni.get(); }
     const std::vector<TGlbCfgBase *> &Pages() const { return FList; }
     const QString &ProgramFileName() const { return FProgramFileName; }

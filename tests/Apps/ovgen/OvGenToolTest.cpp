@@ -84,6 +84,7 @@ protected:
 TEST_F(TOvGenTool, SampleDocumentsGiveTheGoldenPrograms)
 {
     const QString ini = Install();
+    const QByteArray settings = OvGenFileBytes(ini);
     const struct {
         const char *Document;
         const char *Consoles;
@@ -128,6 +129,8 @@ TEST_F(TOvGenTool, SampleDocumentsGiveTheGoldenPrograms)
             ASSERT_EQ(got[i].toStdString(), want[i].toStdString()) << "line " << i + 1;
         EXPECT_EQ(got.size(), want.size());
     }
+    // The settings are only read.
+    EXPECT_EQ(OvGenFileBytes(ini), settings);
 }
 
 // Without options the program's default settings select the sample machine; a second
