@@ -7,6 +7,7 @@
 #include "Common/Gui/EkApplicationBeep.h"
 #include "Common/Gui/EkBusyIndicator.h"
 #include "Common/Gui/OvVisualStyleHandlers.h"
+#include "Generator/OvNcSettings.h"
 #include "Geometry/EkDxfColors.h"
 #include "Geometry/EkDxfUtils.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
@@ -14,6 +15,7 @@
 #include "GlobalConfig/Gui/RGlbCfgDxf.h"
 #include "GlobalConfig/Gui/RGlbCfgFrames.h"
 #include "GlobalConfig/OvGlbCfgBackup.h"
+#include "GlobalConfig/OvGlbCfgBase.h"
 #include "GlobalConfig/OvGlbCfgDxf.h"
 #include "GlobalConfig/OvGlbCfgItemColors.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
@@ -42,6 +44,7 @@
 #include "Nesting/OvCutPlanImportFilter.h"
 #include "Nesting/OvGlbCfgNesting.h"
 #include "Platform/OvCrashReporter.h"
+#include "Postprocessors/PpValmor.h"
 #include "Platform/OvModuleLoader.h"
 #include "Joblist/Gui/OvJoblistModules.h"
 #include "Platform/OvModuleStubs.h"
@@ -146,8 +149,10 @@ int main(int argc, char *argv[])
     RegisterCfgChgAggregateClasses();
     RegisterCfgMachineClasses();
     RegisterCfgToolActionClasses();
-    // Generation takes the flat machine from the current machine (or from its files).
+    // Generation takes the flat machine from the current machine (or from its files),
+    // through the post-processor the machine description names.
     InstallToolLoaderFactory();
+    RegisterPostprocessors();
     const QStringList params = AbsoluteDocumentNames(app.arguments().mid(1));
 
     TSingleInstance instance(QCoreApplication::applicationFilePath());
@@ -170,6 +175,9 @@ int main(int argc, char *argv[])
         RegisterItemColorsPage();
         RegisterNestingPage();
         GlobalConfigInitialize();
+        // The tolerances every generation starts with.
+        if (const TCustomIniFile *ini = GlbCfgList()->Ini())
+            ReadNcStartTolerances(*ini);
         RegisterStandardGlbCfgFrames();
         RegisterDxfGlbCfgFrame();
         // Shown only where nesting is offered (decided below, before any dialog opens).

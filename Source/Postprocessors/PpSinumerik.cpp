@@ -45,6 +45,9 @@ void TPpSinumerik::Reset()
     TExtended840D::Reset();
     FDrehungKak = KeinPunktWert;
     FNeigungKak = KeinPunktWert;
+    // A program starts with no drilling cycle open.
+    FInBoringHor = false;
+    FInBoringVer = false;
 }
 
 // ----- tool interfaces ---------------------------------------------------------------------
@@ -457,6 +460,13 @@ TVektor TPpSinumerik::ToLocal(const TVektor &P) const
 
 void TPpSinumerik::WriteSetFace()
 {
+    // The face frames are additive. A horizontal drilling cycle ends without a reset,
+    // so the frame of its face is cancelled first: every face frame is then built on the
+    // work offset alone, and face 0 gets the unturned frame back.
+    if (FFrame != IdentityMatrix4e) {
+        WriteRestoreOffset();
+        SetFrame(IdentityMatrix4e);
+    }
     switch (FValidFace) {
     case 1: DoRotA(0, -90, 0); break;
     case 2: DoRotA(90, 0, 0); break;
@@ -681,8 +691,9 @@ void TPpSinumerik::Bogen(Extended X, Extended Y, Extended Z, Extended C, Extende
     const QString zWord = AxisWord(2, e.z);
     if (!zWord.isEmpty())
         FModal = false;
-    QString words = CorrectionWord(Korrektur) + AxisWord(0, e.x) + AxisWord(1, e.y) + zWord + CAxisIncWord(delta)
-        + QStringLiteral(" I") + NC_Real(i) + QStringLiteral(" J") + NC_Real(j);
+    QString words = CorrectionWord(Korrektur);
+    words += AxisWord(0, e.x) + AxisWord(1, e.y) + zWord + CAxisIncWord(delta) + QStringLiteral(" I") + NC_Real(i)
+        + QStringLiteral(" J") + NC_Real(j);
     if (Turns != 0)
         words += QStringLiteral(" TURN=") + QString::number(Turns);
     FModal = modal;
@@ -823,6 +834,64 @@ void TPpSinumerik::NextBoringHor(TNC_HB &Next)
     WriteBlock(FSin.HBBgStart + QLatin1Char('(') + HorPos(Next) + QLatin1Char(',')
         + NC_Real(NormWinkel360(Next.Phi * cSinRadToDeg)) + QLatin1Char(',') + NC_Real(-a) + QLatin1Char(',') + NC_Real(c)
         + QLatin1Char(')'));
+}
+
+void TPpSinumerik::VisitNC_VB(TNC_VB *Instance)
+{
+    const int tool = Instance->Tool();
+    if (tool < 1 || tool > FConfig.ToolCount() || !FConfig.Tool(tool).Is5Axis) {
+        TExtended840D::VisitNC_VB(Instance);
+        return;
+    }
+    if (!PrepareObject(*Instance))
+        return;
+    try {
+        if (!FInBoringVer)
+            StartBoringVer(*Instance);
+        DoBoringVer(*Instance);
+        if (!ChainsWithNextVB(Instance))
+            EndBoringVer();
+    } catch (const ENcObjectError &e) {
+        ReportSkipped(Instance->ElementId, Instance->SubItemId, e.Message());
+        FInBoringVer = false;
+    }
+    FAktPos.x = KeinPunktWert;
+    FAktPos.y = KeinPunktWert;
+}
+
+void TPpSinumerik::StartBoringVer(TNC_VB &Obj)
+{
+    EK_ASSERT(Obj.Tool() >= 1 && FConfig.Tool(Obj.Tool()).Is5Axis);
+    GetKorrection(Obj.Tool());
+    Obj.AdjustToolOrientation(*this);
+    const TVektor v = Obj.Transform(Obj.Ref);
+    const Extended d = FAktToolRec.AnfahrDistZ;
+    const Extended h = d + GetSafetyDist(0);
+    TToolSet tools = Obj.Tools();
+    ChangeTool(tools, Obj.Tool(), Obj.TCarr(), { v.x, v.y, h }, 0);
+    FAktFace = Obj.Side();
+    SetValidFace(Obj.Side());
+    WriteBlock(FSin.HBKakStart + QLatin1Char('(') + Triple(v) + QStringLiteral(",0,90,") + NC_Real(d)
+        + QLatin1Char(',') + NC_Real(h) + QLatin1Char(')'));
+    FInBoringVer = true;
+}
+
+void TPpSinumerik::DoBoringVer(TNC_VB &Obj)
+{
+    EK_ASSERT(FInBoringVer);
+    const TVektor v = Obj.Transform(Obj.Ref);
+    WriteBlock(FSin.HBKak + QLatin1Char('(') + Triple(v) + QLatin1Char(',') + NC_Real(FAktToolRec.AnfahrDistZ)
+        + QLatin1Char(',') + NC_Real(-Obj.Tiefe1()) + QLatin1Char(',') + FeedText(Obj.Vorschub) + QLatin1Char(',')
+        + QString::number(Obj.Cycle) + QLatin1Char(')'));
+}
+
+void TPpSinumerik::EndBoringVer()
+{
+    if (!FInBoringVer)
+        return;
+    WriteBlock(FSin.HBKakEnd + QLatin1Char('(') + NC_Real(GetSafetyDist(0) + FAktToolRec.AnfahrDistZ)
+        + QLatin1Char(')'));
+    FInBoringVer = false;
 }
 
 void TPpSinumerik::VisitNC_HB(TNC_HB *Instance)

@@ -39,6 +39,9 @@ public:
     void Ende(Extended X, Extended Y, Extended Z, int B, int Abfahren) override;
     bool DoToolRotKak(Extended Drehung, Extended Neigung) override;
     void VisitNC_HB(TNC_HB *Instance) override;
+    // A cardan head (5-axis tool) drills vertically through the builder's cycle for it,
+    // a run of drillings with the same tool in one cycle; other tools as the base does.
+    void VisitNC_VB(TNC_VB *Instance) override;
     void DoKakPos(Extended X, Extended Y) override;
     void RestoreOffset() override;
 
@@ -102,6 +105,9 @@ protected:
     void DoBoringHor(TNC_HB &Obj);
     void EndBoringHor();
     void NextBoringHor(TNC_HB &Next);
+    void StartBoringVer(TNC_VB &Obj);
+    void DoBoringVer(TNC_VB &Obj);
+    void EndBoringVer();
     // The safety height of the current tool, for a cardan head corrected by its tilt.
     Extended HorSafety(Extended Tilt) const;
     QString HorPos(const TNC_HB &Obj) const;
@@ -125,6 +131,7 @@ protected:
     Extended FIntfChangeTime = 0;
     TPpSinumerikCycles FSin;
     bool FInBoringHor = false;
+    bool FInBoringVer = false;
 
 private:
     TMatrix4e FFrame = IdentityMatrix4e;

@@ -851,8 +851,14 @@ QString TBase840D::HoodWord(Extended Z)
 
 void TBase840D::RapidMove(TCorrection K, Extended X, Extended Y, Extended Z, Extended C, Extended B)
 {
-    const QString words = CorrectionWord(K) + AxisWord(0, X) + AxisWord(1, Y) + AxisWord(2, Z)
-        + CAxisWord(C, 0) + BAxisWord(B);
+    // The words change the writer's state (the C word reads the correction just written):
+    // built one after another, in the order of the block.
+    QString words = CorrectionWord(K);
+    words += AxisWord(0, X);
+    words += AxisWord(1, Y);
+    words += AxisWord(2, Z);
+    words += CAxisWord(C, 0);
+    words += BAxisWord(B);
     if (!words.isEmpty())
         WriteBlock(QStringLiteral(" G0") + words + HoodWord(Z));
     FAktFeed = -1;
@@ -869,9 +875,17 @@ void TBase840D::RapidMoveRel(TCorrection, Extended X, Extended Y, Extended Z)
 
 void TBase840D::FeedMove(TCorrection K, Extended X, Extended Y, Extended Z, Extended C, Extended F)
 {
-    const QString words = CorrectionWord(K) + AxisWord(0, X) + AxisWord(1, Y) + AxisWord(2, Z) + CAxisWord(C, 1);
-    if (!words.isEmpty())
-        WriteBlock(QStringLiteral(" G1") + words + FeedWord(std::isnan(F) ? -1 : static_cast<int>(F)) + HoodWord(Z));
+    // In the order of the block: the C word goes incremental under the correction this
+    // block switches on.
+    QString words = CorrectionWord(K);
+    words += AxisWord(0, X);
+    words += AxisWord(1, Y);
+    words += AxisWord(2, Z);
+    words += CAxisWord(C, 1);
+    if (!words.isEmpty()) {
+        const QString feed = FeedWord(std::isnan(F) ? -1 : static_cast<int>(F));
+        WriteBlock(QStringLiteral(" G1") + words + feed + HoodWord(Z));
+    }
 }
 
 void TBase840D::FeedMoveRel(TCorrection, Extended X, Extended Y, Extended Z, Extended F)
@@ -1073,7 +1087,8 @@ void TBase840D::Bogen(Extended X, Extended Y, Extended Z, Extended C, Extended X
         const Extended dist = planeDist();
         const Extended sweep = std::fabs(BogenWinkel(p, { X, Y, p.z }, { XM, YM, p.z }, ClockWise));
         if (dist >= 0.001L && dist <= FMinArcDist && sweep < Pi) {
-            const QString words = CorrectionWord(k) + AxisWord(0, X) + AxisWord(1, Y) + AxisWord(2, zn) + CAxisIncWord(delta);
+            QString words = CorrectionWord(k);
+            words += AxisWord(0, X) + AxisWord(1, Y) + AxisWord(2, zn) + CAxisIncWord(delta);
             if (!words.isEmpty())
                 WriteBlock(QStringLiteral(" G1") + words + FeedWord(Vorschub) + HoodWord(zn));
             return;

@@ -307,6 +307,46 @@ std::unique_ptr<TItemPlatte> Aufspannung()
     return board;
 }
 
+// A back panel with grooves and a saw cut: a groove as wide as the grooving saw, a
+// groove of width 10 that takes three passes of it, a saw cut through the panel, a
+// through drilling, a dowel drilling and a block of ISO code whose placeholders %X, %Y
+// and %Z take the block's position.
+std::unique_ptr<TItemPlatte> Nutplatte()
+{
+    auto board = Board(QStringLiteral("Nutplatte"),
+        QStringLiteral("Nuten, Sägeschnitt, Durchgangsbohrung, ISO-Code mit Platzhaltern"));
+    board->SetParams(Variables({ { "L", "800", "Länge" }, { "B", "500", "Breite" }, { "S", "19", "Stärke" } }));
+    PanelSize(*board, QStringLiteral("L"), QStringLiteral("B"), QStringLiteral("S"));
+
+    // Grooves along Y, depth in Z; the first runs over the whole width.
+    const auto groove = [&](const TVektor &A, const TVektor &E, double Width, const QString &Info) {
+        auto *g = Add<TItemNut>(*board);
+        g->P0().SetRef(A);
+        g->P1().SetRef(E);
+        g->Width().SetValue(Width);
+        g->SetInfo(Info);
+        return g;
+    };
+    groove({ 50, 0, 8 }, { 50, 500, 8 }, 4, QStringLiteral("Rückwandnut"));
+    groove({ 300, 100, 6 }, { 300, 400, 6 }, 10, QStringLiteral("Breite Nut"));
+    // The saw cut goes through: its depth is counted back from the panel's thickness.
+    auto *cut = groove({ 0, 450, 0 }, { 800, 450, 0 }, 3.2, QStringLiteral("Sägeschnitt"));
+    cut->P0().PosZ().SetPosRef(2, QString(), 0);
+    cut->P1().PosZ().SetPosRef(2, QString(), 0);
+
+    auto *through = Drilling(*board, 0, TVektor { 700, 250, 0 }, 8, QStringLiteral("S"));
+    through->SetThrough(true);
+    through->SetInfo(QStringLiteral("Durchgang"));
+    Drilling(*board, 0, TVektor { 100, 100, 0 }, 5, QStringLiteral("10"))->SetInfo(QStringLiteral("Dübel"));
+
+    auto *iso = Add<TItemDIN>(*board);
+    iso->SetInfo(QStringLiteral("Markierung"));
+    iso->Position().SetRef(TVektor { 600, 120, 2 });
+    iso->SetLines({ QStringLiteral("; Markierung bei %X/%Y"), QStringLiteral("G0 X%X Y%Y Z20"),
+        QStringLiteral("G1 z%z F1500"), QStringLiteral("G0 Z20") });
+    return board;
+}
+
 // Evaluates the document against its own variables and the macro functions.
 void Evaluate(TItemPlatte &Board, const QStringList &Functions)
 {
@@ -342,9 +382,9 @@ int main(int argc, char *argv[])
     if (args.contains(QStringLiteral("--help")) || args.size() != 1) {
         out << "Usage: ldfsamples DIR\n"
                "Writes the sample workpiece documents (Seitenwand, Tischplatte, Beschlag,\n"
-               "Regal and Aufspannung .ldf) of the sample configuration DIR, evaluated with the macro\n"
-               "functions of DIR/config/Orvano.Func.pas, plain into DIR/documents and\n"
-               "compressed into DIR/documents/compressed.\n";
+               "Regal, Aufspannung and Nutplatte .ldf) of the sample configuration DIR,\n"
+               "evaluated with the macro functions of DIR/config/Orvano.Func.pas, plain into\n"
+               "DIR/documents and compressed into DIR/documents/compressed.\n";
         out.flush();
         return args.contains(QStringLiteral("--help")) ? 0 : 2;
     }
@@ -369,6 +409,7 @@ int main(int argc, char *argv[])
         write(Beschlag(), QStringLiteral("Beschlag.ldf"));
         write(Regal(dir), QStringLiteral("Regal.ldf"));
         write(Aufspannung(), QStringLiteral("Aufspannung.ldf"));
+        write(Nutplatte(), QStringLiteral("Nutplatte.ldf"));
     } catch (const Exception &e) {
         QTextStream(stderr) << e.Message() << "\n";
         return 1;

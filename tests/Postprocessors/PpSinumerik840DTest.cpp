@@ -304,3 +304,68 @@ TEST_F(Pp840DMotionTest, HelixAndSteepSawCut)
     ASSERT_EQ(FMachine->SkippedObjects().size(), 1u); // ... but reported
     EXPECT_EQ(FMachine->SkippedObjects()[0].ItemId, 9);
 }
+
+// Arcs from (10, 0, 0): the G code by plane (clockwise is G3 in planes 1, 2 and 5), the
+// words of each plane in their order with every end coordinate, the centre relative to
+// the start (K from the NC Z, which points out of the panel), TURN with the normal axis'
+// coordinate for a helix; the feed comes again after the rapid back.
+TEST_F(Pp840DMotionTest, ArcWordsFollowThePlane)
+{
+    const Extended none = KeinPunktWert;
+    const struct {
+        int Plane;
+        bool ClockWise;
+        TVektor End;
+        TVektor Centre;
+        const char *Block;
+    } cases[] = {
+        { 0, true, { 0, 10, 0 }, { 0, 0, 0 }, " G2 X0 Y10 I-10 J0 F3000" },
+        { 0, false, { 0, 10, 0 }, { 0, 0, 0 }, " G3 X0 Y10 I-10 J0 F3000" },
+        { 5, true, { 0, 10, 0 }, { 0, 0, 0 }, " G3 X0 Y10 I-10 J0 F3000" },
+        { 1, true, { 10, 5, -5 }, { 10, 0, -5 }, " G3 Y5 Z5 J0 K5 F3000" },
+        { 1, false, { 10, 5, -5 }, { 10, 0, -5 }, " G2 Y5 Z5 J0 K5 F3000" },
+        { 3, true, { 10, 5, -5 }, { 10, 0, -5 }, " G2 Y5 Z5 J0 K5 F3000" },
+        { 2, true, { 5, 0, -5 }, { 10, 0, -5 }, " G3 X5 Z5 I0 K5 F3000" },
+        { 4, true, { 5, 0, -5 }, { 10, 0, -5 }, " G2 X5 Z5 I0 K5 F3000" },
+        { 1, true, { 12, 5, -5 }, { 10, 0, -5 }, " G3 Y5 Z5 X12 J0 K5 TURN=0 F3000" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Block);
+        FMachine->G0(10, 0, 0, none, none);
+        FMachine->Bogen(c.End.x, c.End.y, c.End.z, none, c.Centre.x, c.Centre.y, c.Centre.z, c.ClockWise, 0,
+            ck_keine, 0, c.Plane);
+        const QString last = Written().last();
+        EXPECT_EQ(last.mid(last.indexOf(QLatin1Char(' '))), QLatin1String(c.Block));
+    }
+}
+
+// The C axis of a tool that uses it (a modulo axis: DC): absolute words for rapids and
+// for feed moves without correction, incremental ones under correction, folded into
+// -180..180 with an exact half turn going the way the correction side asks; an angle
+// equal to the last one (also as -270 against 90) writes no word.
+TEST_F(Pp840DMotionTest, CAxisWordsAbsoluteOrIncremental)
+{
+    TToolRec t = FMachine->Config().Tool(1);
+    t.CAxis = 1;
+    t.UseCAxis = true;
+    FMachine->Config().SetTools({ t });
+    TAxisRec c;
+    c.IsRot = true;
+    c.IsModulo = true;
+    c.Enabled = true;
+    c.RangeMax = 360;
+    FMachine->Config().SetAxis(cAxisC1, c);
+    FMachine->GetKorrection(1);
+    FMachine->Caps().UseCAxis = true;
+    const Extended none = KeinPunktWert;
+    FMachine->G0(0, 0, 0, 90, none);
+    FMachine->G0(5, none, none, -270, none);
+    FMachine->G1(ck_links, 10, none, none, 270, 0);
+    FMachine->G1(ck_rechts, 15, none, none, 90, 0);
+    FMachine->G1(ck_aus, 20, none, none, 45, 0);
+    FMachine->G1(ck_links, 25, none, none, 350, 0);
+    EXPECT_EQ(Written(),
+        (QStringList { QStringLiteral("N20 G0 X0 Y0 Z0 C=DC(90)"), QStringLiteral("N30 G0 X5"),
+            QStringLiteral("N40 G1 G41 X10 C=IC(-180) F3000"), QStringLiteral("N50 G1 G42 X15 C=IC(180)"),
+            QStringLiteral("N60 G1 G40 X20 C=DC(45)"), QStringLiteral("N70 G1 G41 X25 C=IC(-55)") }));
+}

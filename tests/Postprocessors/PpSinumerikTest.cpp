@@ -151,8 +151,18 @@ TEST_F(PpSinumerikTest, FramesKeepThePositionAndFacesTurnTheFrame)
     FMachine.SetAktWorkPieceIndex(0);
     FMachine.OpenNC();
     FMachine.Header(QStringLiteral("P"));
+    // The frame composed above is cancelled before the face frame is built.
     FMachine.SetValidFace(3);
-    EXPECT_EQ(FMachine.Text().mid(2), (QStringList { QStringLiteral("N10 ATRANS X800"), QStringLiteral("N20 AROT Y90") }));
+    EXPECT_EQ(FMachine.Text().mid(2), (QStringList { QStringLiteral("N10 TRANS"), QStringLiteral("N20 ATRANS X800"),
+                                           QStringLiteral("N30 AROT Y90") }));
+    // Horizontal drilling cycles change faces without a reset in between: the frame of
+    // the face before is cancelled, face 0 writes only that.
+    FMachine.SetValidFace(1);
+    FMachine.SetValidFace(0);
+    FMachine.SetValidFace(0);
+    EXPECT_EQ(FMachine.Text().mid(5), (QStringList { QStringLiteral("N40 TRANS"), QStringLiteral("N50 AROT Y-90"),
+                                           QStringLiteral("N60 TRANS") }));
+    EXPECT_EQ(FMachine.FrameTransform({ 1, 2, 3 }), (TVektor { 1, 2, 3 }));
 }
 
 TEST_F(PpSinumerikTest, HorizontalRowInOneCycle)
@@ -204,5 +214,62 @@ TEST_F(PpSinumerikTest, HorizontalRowInOneCycle)
     EXPECT_EQ(drills, 5);
     EXPECT_EQ(ends, 1);
     EXPECT_TRUE(FMachine.Text().contains(QStringLiteral("N40 OV_HBBg(0,100,-9.5,0,30,2000,0)")))
+        << FMachine.Text().join(QLatin1Char('|')).toStdString();
+}
+
+// A cardan head drills vertically through its cycle: one start for a run of drillings
+// with the same tool, a drilling call each at the drilling's placed reference point,
+// an end before another tool.
+TEST_F(PpSinumerikTest, CardanHeadVerticalDrillingsRunInOneCycle)
+{
+    Make("");
+    TToolRec head = Tool(101, 1);
+    head.Is5Axis = true;
+    head.Durchmesser = 8;
+    head.Vorschub = 2;
+    head.AnfahrDistZ = 5;
+    head.Nutzlaenge = 40;
+    TToolRec other = head;
+    other.WerkzeugNr = 102;
+    FMachine.Config().SetTools({ head, other });
+    FMachine.Config().SetEdgeCount(1);
+    TEdgeRec edge;
+    edge.EdgeId = 1;
+    edge.Enabled = true;
+    FMachine.Config().SetEdge(1, edge);
+    TWorkPieceData board;
+    board.Anschlag = 1;
+    board.Dim = { 800, 600, 19 };
+    board.SafetyDist[0] = 20;
+    FMachine.SetWorkPieceCount(1);
+    FMachine.SetWorkPiece(0, &board);
+    TRefList list;
+    const struct {
+        TVektor Ref;
+        int Tool;
+    } drillings[] = { { { 100, 50, 0 }, 1 }, { { 132, 50, 0 }, 1 }, { { 400, 300, 0 }, 2 } };
+    for (const auto &d : drillings) {
+        auto vb = std::make_unique<TNC_VB>();
+        vb->SetData(d.Ref, 12, 8, 0, 0);
+        vb->SetWPDataId(0);
+        vb->GetTopology(nullptr);
+        TNC_VB *raw = vb.get();
+        raw->InsertToolPos(std::make_unique<TToolPos>(1, d.Tool, 0, 0, raw, raw->P0(), raw->P1()));
+        raw->SetAktToolPos(raw->FirstTool());
+        list.Append(std::move(vb));
+    }
+    FMachine.OpenNC();
+    FMachine.Header(QStringLiteral("P"));
+    for (TRefNode *node : list)
+        FMachine.Visit(node);
+    QStringList cycles;
+    for (const QString &line : FMachine.Text())
+        if (line.contains(QStringLiteral("OV_HBKak")))
+            cycles << line.section(QLatin1Char(' '), 1);
+    EXPECT_EQ(cycles, (QStringList { QStringLiteral("OV_HBKakStart(100,50,0,0,90,5,25)"),
+                          QStringLiteral("OV_HBKak(100,50,0,5,-12,2000,0)"),
+                          QStringLiteral("OV_HBKak(132,50,0,5,-12,2000,0)"), QStringLiteral("OV_HBKakEnd(25)"),
+                          QStringLiteral("OV_HBKakStart(400,300,0,0,90,5,25)"),
+                          QStringLiteral("OV_HBKak(400,300,0,5,-12,2000,0)"), QStringLiteral("OV_HBKakEnd(25)") }))
         << FMachine.Text().join(QLatin1Char('|')).toStdString();
 }

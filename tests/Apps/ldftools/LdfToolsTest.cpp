@@ -251,7 +251,7 @@ TEST(LdfSamples, CommittedSamplesAreWhatTheGeneratorWrites)
     ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
     const QString docs = dir.filePath(QStringLiteral("documents"));
     const QStringList made = SampleNames(docs);
-    EXPECT_EQ(made.size(), 5);
+    EXPECT_EQ(made.size(), 6);
     EXPECT_EQ(SampleNames(cSampleDocs), made);
     EXPECT_EQ(SampleNames(cSampleDocs + QStringLiteral("/compressed")),
         SampleNames(docs + QStringLiteral("/compressed")));

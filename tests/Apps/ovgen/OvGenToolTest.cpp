@@ -1,0 +1,222 @@
+// The ovgen command as a process. The golden programs (testdata/Generator/Golden) were
+// read line by line against the rules of the 840D writers and the machine builder's
+// post-processor before they were committed; they are generated on the golden machine
+// (testdata/Generator/Machine: the sample machine with its vertical spindles numbered
+// from 1, widths and depths for its saws and a hood position for the saw aggregate)
+// with the sample machine's post-processor options. A generation that differs is
+// written into the folder named by OVGEN_GOLDEN_OUT, to be read again before a golden
+// file is replaced.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const QString cOvGenTestData = QStringLiteral(OV_TESTDATA_DIR);
+const QString cOvGenDocuments = cOvGenTestData + QStringLiteral("/sample/documents/");
+
+struct TOvGenRun {
+    int Code = -1;
+    QString Out;
+    QString Err;
+};
+
+TOvGenRun RunOvGen(const QStringList &Arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(OVGEN_EXE), Arguments);
+    EXPECT_TRUE(process.waitForFinished(120000)) << Arguments.join(QLatin1Char(' ')).toStdString();
+    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError()) };
+}
+
+QByteArray OvGenFileBytes(const QString &Name)
+{
+    QFile f(Name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool OvGenCopy(const QString &From, const QString &To)
+{
+    QFile::remove(To);
+    return QFile::copy(From, To);
+}
+
+class TOvGenTool : public ::testing::Test
+{
+protected:
+    // The layout of the build tree: the settings in App/, the machine files and the
+    // post-processor options in Conf/ beside it. Returns the settings file.
+    QString Install(const QByteArray &Settings = QByteArray())
+    {
+        const QDir dir(FDir.path());
+        EXPECT_TRUE(dir.mkpath(QStringLiteral("App")) && dir.mkpath(QStringLiteral("Conf")));
+        for (const char *name : { "Golden.OvMDF", "Golden.OvTCF", "Golden.OvTLS" })
+            EXPECT_TRUE(OvGenCopy(cOvGenTestData + QStringLiteral("/Generator/Machine/") + QLatin1String(name),
+                dir.filePath(QStringLiteral("Conf/")) + QLatin1String(name)));
+        EXPECT_TRUE(OvGenCopy(cOvGenTestData + QStringLiteral("/sample/config/Sample.INI"),
+            dir.filePath(QStringLiteral("Conf/Sample.INI"))));
+        const QString ini = dir.filePath(QStringLiteral("App/Golden.ini"));
+        if (Settings.isEmpty()) {
+            EXPECT_TRUE(OvGenCopy(cOvGenTestData + QStringLiteral("/Generator/Golden.ini"), ini));
+        } else {
+            QFile f(ini);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(Settings);
+        }
+        return ini;
+    }
+
+    QString Path(const QString &Name) const { return QDir(FDir.path()).filePath(Name); }
+
+    QTemporaryDir FDir;
+};
+
+} // namespace
+
+// Each sample document through the registered post-processor: the program byte for byte
+// (CR LF, Windows-1252) and the error list.
+TEST_F(TOvGenTool, SampleDocumentsGiveTheGoldenPrograms)
+{
+    const QString ini = Install();
+    const QByteArray settings = OvGenFileBytes(ini);
+    const struct {
+        const char *Document;
+        const char *Consoles;
+        const char *Golden;
+        QStringList Errors;
+    } cases[] = {
+        // Vertical dowels, shelf-pin rows, horizontal dowels on sides 1 and 3; the machine
+        // has no 60 mm drill for the cable hole.
+        { "Seitenwand", nullptr, "Seitenwand", { QStringLiteral("Kabeldurchlass: Durchmesser") } },
+        // Grooves with the grooving saw (one over the whole width, one of width 10 in
+        // three passes), a saw cut through, a through and a dowel drilling, ISO code with
+        // its placeholders.
+        { "Nutplatte", nullptr, "Nutplatte", {} },
+        // Cups without console positions: a console block before each cup; the drilling
+        // in the tilted plane finds no tool that can drill in its direction.
+        { "Aufspannung", nullptr, "Aufspannung", { QStringLiteral("Bohrung: Richtung") } },
+        // The job's console positions: their blocks after the header, cups alone.
+        { "Aufspannung", "150,650", "Aufspannung-Konsolen", { QStringLiteral("Bohrung: Richtung") } },
+    };
+    const QString review = QProcessEnvironment::systemEnvironment().value(QStringLiteral("OVGEN_GOLDEN_OUT"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Golden);
+        const QString out = Path(QStringLiteral("out/%1.spf").arg(QLatin1String(c.Golden)));
+        QStringList args { QStringLiteral("--ini"), ini };
+        if (c.Consoles)
+            args << QStringLiteral("--consoles") << QLatin1String(c.Consoles);
+        args << cOvGenDocuments + QLatin1String(c.Document) + QStringLiteral(".ldf") << out;
+        const TOvGenRun run = RunOvGen(args);
+        ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+        EXPECT_EQ(run.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), c.Errors) << run.Out.toStdString();
+
+        QByteArray golden = OvGenFileBytes(cOvGenTestData + QStringLiteral("/Generator/Golden/%1.spf").arg(QLatin1String(c.Golden)));
+        golden.replace("@FILEVERSION@", OVGEN_FILE_VERSION);
+        const QByteArray actual = OvGenFileBytes(out);
+        if (actual != golden && !review.isEmpty())
+            OvGenCopy(out, QDir(review).filePath(QLatin1String(c.Golden) + QStringLiteral(".spf")));
+        ASSERT_FALSE(golden.isEmpty());
+        // Line by line, so that a difference names its block.
+        const QList<QByteArray> want = golden.split('\n');
+        const QList<QByteArray> got = actual.split('\n');
+        for (qsizetype i = 0; i < std::min(want.size(), got.size()); ++i)
+            ASSERT_EQ(got[i].toStdString(), want[i].toStdString()) << "line " << i + 1;
+        EXPECT_EQ(got.size(), want.size());
+    }
+    // The settings are only read.
+    EXPECT_EQ(OvGenFileBytes(ini), settings);
+}
+
+// Without options the program's default settings select the sample machine; a second
+// generation replaces the program.
+TEST_F(TOvGenTool, SampleMachineWithoutOptions)
+{
+    const QString out = Path(QStringLiteral("deep/er/Nutplatte.spf"));
+    QDir().mkpath(Path(QStringLiteral("deep/er")));
+    {
+        QFile old(out);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old program\r\n");
+    }
+    const TOvGenRun run = RunOvGen({ cOvGenDocuments + QStringLiteral("Nutplatte.ldf"), out });
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    const QList<QByteArray> lines = OvGenFileBytes(out).split('\n');
+    ASSERT_GT(lines.size(), 4);
+    EXPECT_EQ(lines[0], "; Nutplatte\r");
+    EXPECT_EQ(lines[1], "; " OVGEN_FILE_VERSION "\r");
+    EXPECT_EQ(lines[2], "N102 OV_INIT\r");
+    EXPECT_TRUE(lines[lines.size() - 2].endsWith(" RET\r")) << lines[lines.size() - 2].toStdString();
+    EXPECT_TRUE(lines.last().isEmpty());
+}
+
+#ifdef OVSIM_EXE
+// The sample configuration defines every cycle the post-processor calls for the
+// simulation: a generated program runs there without options, its moves end where the
+// program ends (the ISO code block's last rapid, then nothing moves).
+TEST_F(TOvGenTool, GeneratedProgramSimulatesOnTheSampleMachine)
+{
+    QProcess process;
+    process.start(QStringLiteral(OVSIM_EXE),
+        { QStringLiteral("moves"), cOvGenTestData + QStringLiteral("/Generator/Golden/Nutplatte.spf") });
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    ASSERT_EQ(process.exitCode(), 0) << err.toStdString();
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 2);
+    EXPECT_TRUE(lines.last().startsWith(QLatin1String("total "))) << lines.last().toStdString();
+    // Line 77 of the program: "G0 Z20" of the ISO code at X600 Y120.
+    EXPECT_TRUE(lines.contains(QStringLiteral("77 G0 22.000 600.000 120.000 20.000"))) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(err.contains(QLatin1String("Error"))) << err.toStdString();
+}
+#endif
+
+// Errors that stop the generation: exit code 1, the reason naming what is wrong, and an
+// existing program left as it was; wrong usage: exit code 2.
+TEST_F(TOvGenTool, StoppingErrorsAndUsage)
+{
+    const QString ini = Install();
+    const QString out = Path(QStringLiteral("P.spf"));
+    {
+        QFile old(out);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old program\r\n");
+    }
+    const QString doc = cOvGenDocuments + QStringLiteral("Seitenwand.ldf");
+    const QString missing = Path(QStringLiteral("Fehlt.ldf"));
+    const struct {
+        QStringList Args;
+        int Code;
+        QString ErrPart;
+    } cases[] = {
+        { { QStringLiteral("--ini"), ini, QStringLiteral("--machine"), QStringLiteral("Nirgends"), doc, out }, 1,
+          QStringLiteral("no machine description Nirgends") },
+        { { QStringLiteral("--ini"), ini, missing, out }, 1, missing },
+        { { QStringLiteral("--consoles"), QStringLiteral("200,x"), doc }, 2, QStringLiteral("\"x\" is no number") },
+        { {}, 2, QStringLiteral("Usage: ovgen") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Args.join(QLatin1Char(' ')).toStdString());
+        const TOvGenRun run = RunOvGen(c.Args);
+        EXPECT_EQ(run.Code, c.Code) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(c.ErrPart)) << run.Err.toStdString();
+        EXPECT_EQ(OvGenFileBytes(out), QByteArray("old program\r\n"));
+    }
+
+    // A machine description whose post-processor code is not registered.
+    const QString unregistered = Install("[Machines]\r\nList=M\r\nSelected=1\r\n[M]\r\nKennung=Golden.OvMDF\r\n"
+                                         "Postprocessor=15\r\nExt=SPF\r\n");
+    const TOvGenRun run = RunOvGen({ QStringLiteral("--ini"), unregistered, doc, out });
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("post-processor \"15\" is not registered"))) << run.Err.toStdString();
+    EXPECT_EQ(OvGenFileBytes(out), QByteArray("old program\r\n"));
+
+    const TOvGenRun help = RunOvGen({ QStringLiteral("--help") });
+    EXPECT_EQ(help.Code, 0);
+    EXPECT_TRUE(help.Out.startsWith(QStringLiteral("Usage: ovgen [--ini APP.ini] [--machine NAME] [--consoles X,...] DOC.ldf [OUT.spf]\n")));
+}
