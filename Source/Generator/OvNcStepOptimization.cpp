@@ -258,12 +258,17 @@ private:
         for (auto &a : S.Alternatives) {
             TToolSet tools;
             TToolPos *forLead = nullptr;
-            for (TRefNode *n : a->TPList) {
-                TToolPos *t = static_cast<TToolPosProxy *>(n)->ToolPos();
-                tools.Include(t->ToolNr);
-                if (t->ObPtr == lead->ObPtr)
-                    forLead = t;
-            }
+            // The stroke just taken may already have moved an alternative's proxies to
+            // its done list (they share objects): both lists are the alternative's.
+            for (const TRefList *list : { &a->TPList, &a->DoneList })
+                for (TRefNode *n : *list) {
+                    TToolPos *t = static_cast<TToolPosProxy *>(n)->ToolPos();
+                    if (!t)
+                        continue;
+                    tools.Include(t->ToolNr);
+                    if (t->ObPtr == lead->ObPtr)
+                        forLead = t;
+                }
             EK_ASSERT(forLead);
             forLead->Tools = tools;
             forLead->Valid = true;

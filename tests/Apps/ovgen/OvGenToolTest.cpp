@@ -125,8 +125,12 @@ TEST_F(TOvGenTool, SampleDocumentsGiveTheGoldenPrograms)
         // Line by line, so that a difference names its block.
         const QList<QByteArray> want = golden.split('\n');
         const QList<QByteArray> got = actual.split('\n');
+        // The first differing line only, and every case is still run (and copied for review).
         for (qsizetype i = 0; i < std::min(want.size(), got.size()); ++i)
-            ASSERT_EQ(got[i].toStdString(), want[i].toStdString()) << "line " << i + 1;
+            if (got[i] != want[i]) {
+                EXPECT_EQ(got[i].toStdString(), want[i].toStdString()) << "line " << i + 1;
+                break;
+            }
         EXPECT_EQ(got.size(), want.size());
     }
     // The settings are only read.
