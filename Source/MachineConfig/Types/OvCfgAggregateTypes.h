@@ -807,6 +807,8 @@ public:
     // The aggregate's data, the states, then the active state.
     void Assign(QObject *Source) override;
     void ReadFinished() override;
+    // Quiet while the aggregate is being read from a file.
+    void GeometryChanged(IInterface *Sender) override;
 
 protected:
     TCustomStateAggregate(QObject *AOwner, const TAbstractPlaces::TPlaceCreator &AStateCreator);
