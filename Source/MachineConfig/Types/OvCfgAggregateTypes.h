@@ -356,7 +356,9 @@ struct TAggregateItemType {
 
 // A driven unit with a collection of places ("Spindles") followed by child units;
 // both are its sub-items, places first.
-class TCustomMultiAggregate : public TCustomDrive, public virtual INotifySubStructure
+class TCustomMultiAggregate : public TCustomDrive,
+                              public virtual INotifySubStructure,
+                              public virtual ICheckSubStructure
 {
     Q_OBJECT
     Q_PROPERTY(QObject *Spindles READ SpindlesComponent)
@@ -564,6 +566,7 @@ private:
 
 // A horizontal drilling spindle: two opposite drilling places.
 class THorizontalDrillingSpindle : public TCustomDrillingUnitAggregate,
+                                   public virtual ICheckSubStructure,
                                    public virtual IOemData,
                                    public virtual IEditCaption,
                                    public virtual ITransmission,
@@ -1240,6 +1243,7 @@ public:
 // A magazine: its places follow from a few settings. Every magazine is in the
 // magazine register while it lives.
 class TCustomMagazine : public TCustomAggregate,
+                        public virtual ICheckSubStructure,
                         public virtual IIdentifier,
                         public virtual INotifySubStructure,
                         public virtual IEditCaption,

@@ -87,6 +87,23 @@ public:
     virtual void SetAktState(int Value) = 0;
 };
 
+// Children the editor shows with check boxes (switching them on and off). An object
+// may answer it only in some states (the machine only in set-up mode): ask through
+// CheckSubStructureOf, not through Supports.
+class ICheckSubStructure : public virtual ISubStructure
+{
+public:
+    // False while the object does not answer the interface.
+    virtual bool AnswersCheckSubStructure() { return true; }
+};
+
+// The check-box children of Obj, or null (also while Obj does not answer the interface).
+inline ICheckSubStructure *CheckSubStructureOf(IInterface *Obj)
+{
+    auto *check = Supports<ICheckSubStructure>(Obj);
+    return check && check->AnswersCheckSubStructure() ? check : nullptr;
+}
+
 class INotifyStateChange : public virtual IInterface
 {
 public:

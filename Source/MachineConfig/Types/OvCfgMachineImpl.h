@@ -10,6 +10,9 @@
 #include "MachineConfig/Types/OvCfgMachineTypes.h"
 #include "MachineConfig/Types/OvCfgToolInterfaces.h"
 
+#include "ItemTypes/OvConsoleTypes.h"
+
+#include "Common/EkComponentFactory.h"
 #include "Common/OvAxisTypes.h"
 #include "Geometry/EkGeometryObjects.h"
 
@@ -414,7 +417,7 @@ private:
     bool FSymbolDrawing = false;
 };
 
-class TMachineEdges : public TDisplayCollection
+class TMachineEdges : public TDisplayCollection, public virtual ICheckSubStructure
 {
     Q_OBJECT
 public:
@@ -563,9 +566,15 @@ public:
     TKontur *GetKontur() override;
     void DisplayGraphicsChanged(IInterface *Sender) override;
 
+    // The console as the console server and the job list see a console (IConsole: their
+    // values in extended precision, so it cannot share this object's own getters). Lives
+    // as long as the console.
+    IConsole *Console();
+
 private:
     TConsoleReference Reference() const;
 
+    std::unique_ptr<IConsole> FConsoleView;
     double FDefPosX = 0;
     double FDispOffsetX = 0;
     std::unique_ptr<TImageDataList> FImageData;
@@ -711,6 +720,8 @@ class TAbstractMachine : public TComponentListComponent,
                          public virtual IAxisValueProvider,
                          public virtual IFriendlyClassName,
                          public virtual IConfigMode,
+                         public virtual ICheckSubStructure,
+                         public virtual IComponentSink,
                          public virtual INotifyDisplayGraphics,
                          public virtual IDisplayCaption,
                          public virtual IEditCaption,
@@ -742,7 +753,31 @@ public:
     // Numbers the zero points of all tables 1, 2, ... in table and collection order.
     void NumberOffsets();
     // Takes a unit as owned child component at Index (at the end when negative).
+    // Identifiers of the unit's subtree that the machine already has are renewed first,
+    // so a copy never takes the name of what it was copied from.
     void InsertUnit(std::unique_ptr<QObject> Unit, int Index = -1);
+
+    // Units by type. Factory (one of the aggregate factory list) makes the unit, which
+    // is inserted at Index (at the end when negative); null when it made none. A null
+    // factory is a broken contract (assertion); so are AddItem and InsertItem, which
+    // name no type.
+    IInterface *AddItemType(TEkComponentFactory *Factory);
+    IInterface *InsertItemType(TEkComponentFactory *Factory, int Index);
+    IInterface *AddItem() { return DoInsertItemType(nullptr, -1); }
+    IInterface *InsertItem(int Index) { return DoInsertItemType(nullptr, Index); }
+    // The unit kinds offered, from the aggregate factory list (ordered by category).
+    std::vector<TFactoryEntry> GetItemTypes() const;
+    QString QueryType() const;
+    // Gives unit Index the position NewIndex.
+    void MoveItem(int Index, int NewIndex);
+    // A unit the machine owns already, or one whose class a factory of the aggregate
+    // factory list makes.
+    bool CanAcceptComponent(QObject *Component) const;
+    // Takes an acceptable unit from its owner (which is told of its loss) at Index (the
+    // end when negative); without Perform only the answer.
+    bool AcceptComponent(QObject *AComponent, int Index, bool Perform) override;
+    // The units show as a checked sub-structure only in set-up mode.
+    bool AnswersCheckSubStructure() override { return FConfigMode; }
     // Copies axes, picture, name, tables and ValidStandardTools; not units, not ids.
     void Assign(const TAbstractMachine &Source);
     // Empties the machine before it is read again: units, tables, axes, picture, name.
@@ -777,6 +812,11 @@ public:
     int ClientCount() const { return FProxy.ClientCount(); }
 
     void Loaded() override;
+
+protected:
+    // The unit a factory makes, without owner; a null factory fails an assertion.
+    virtual std::unique_ptr<QObject> CreateSubItem(TEkComponentFactory *Factory);
+    IInterface *DoInsertItemType(TEkComponentFactory *Factory, int Index);
 
 private:
     std::unique_ptr<TMachineAxes> FAxes;
