@@ -59,6 +59,13 @@ public:
     TGlobalMachine &operator=(const TGlobalMachine &) = delete;
 
     TAbstractMachine *Machine() const { return FMachine.get(); }
+    // The file dialogs of the fitting (see TSettings), for a holder created without them.
+    void SetFittingDialogs(std::function<QString(const QString &Initial)> SaveDialog,
+        std::function<QString(const QString &Initial)> OpenDialog)
+    {
+        FSettings.SaveDialog = std::move(SaveDialog);
+        FSettings.OpenDialog = std::move(OpenDialog);
+    }
     void SetMachine(std::unique_ptr<TAbstractMachine> Value);
     QString AktConfiguration() const { return FAktConfiguration; }
     void SetAktConfiguration(const QString &Value) { FAktConfiguration = Value; }
