@@ -195,8 +195,16 @@ public:
 class IEditClassName : public virtual IInterface
 {
 public:
+    // Empty when the object does not answer now (see EditClassNameOf).
     virtual QString GetEditClassName() = 0;
 };
+
+// The edit class of Obj, or null when it has none (also while it does not answer).
+inline IEditClassName *EditClassNameOf(IInterface *Obj)
+{
+    auto *edit = Supports<IEditClassName>(Obj);
+    return edit && !edit->GetEditClassName().isEmpty() ? edit : nullptr;
+}
 
 class IEditable : public virtual IInterface
 {
