@@ -46,13 +46,6 @@ class ICustomAggregate : public virtual IInterface
 };
 
 // A unit that can be copied or moved into a component sink.
-class IMoveableItem : public virtual IInterface
-{
-public:
-    virtual bool CopyTo(IInterface *Sink, int Index, bool Perform) = 0;
-    virtual bool MoveTo(IInterface *Sink, int Index, bool Perform) = 0;
-};
-
 // Told of a change of a magazine's places.
 class INotifyMagazineChange : public virtual IInterface
 {

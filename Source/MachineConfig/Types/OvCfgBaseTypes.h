@@ -227,6 +227,25 @@ public:
     virtual void SetImageIndex(int Value) = 0;
 };
 
+// An object the editor can drop on a sink: a copy, or the object itself moved. Without
+// Perform only whether the sink would take it at Index (the end for a negative Index).
+class IMoveableItem : public virtual IInterface
+{
+public:
+    virtual bool CopyTo(IInterface *Sink, int Index, bool Perform) = 0;
+    virtual bool MoveTo(IInterface *Sink, int Index, bool Perform) = 0;
+};
+
+// A collection that takes a dropped item as a copy (AcceptItem) or moves one of its own
+// items (MoveItemTo). Callers ask first without DoIt and pass DoIt only for what the
+// answer allowed.
+class ICollectionSink : public virtual IInterface
+{
+public:
+    virtual bool AcceptItem(IInterface *Item, int Index, bool DoIt) = 0;
+    virtual bool MoveItemTo(IInterface *Item, int Index, bool DoIt) = 0;
+};
+
 class IExportable : public virtual IInterface
 {
 public:

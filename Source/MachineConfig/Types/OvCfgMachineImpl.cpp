@@ -179,30 +179,6 @@ TMachineAxes::TMachineAxes()
 
 // --- Pictures -----------------------------------------------------------------------------------
 
-TImageDataItem::TImageDataItem()
-    : FData(std::make_unique<TImageFileData>(this))
-{
-}
-
-TImageDataItem::~TImageDataItem() = default;
-
-TImageDataList::TImageDataList()
-    : TEkCollection(CreatorOf<TImageDataItem>(), nullptr)
-{
-}
-
-IImageData *TImageDataList::GetImageData(int Index)
-{
-    if (Index < 0 || Index >= Count())
-        throw EListError(Index);
-    return static_cast<TImageDataItem *>(Item(Index));
-}
-
-IImageData *TImageDataList::AddImageData()
-{
-    return static_cast<TImageDataItem *>(Add());
-}
-
 // --- Grid ---------------------------------------------------------------------------------------
 
 TMachineGridData::TMachineGridData(TMachineTable *ATable)
@@ -415,7 +391,7 @@ TConsoleReference MachineConsoleReference(const TDisplayCollection *Collection, 
 } // namespace
 
 TMachineConsole::TMachineConsole()
-    : FImageData(std::make_unique<TImageDataList>())
+    : FImageData(std::make_unique<TImageDataList>(this))
 {
 }
 
@@ -492,10 +468,10 @@ IConsole *TMachineConsole::Console()
 
 TKontur *TMachineConsole::GetKontur()
 {
-    // The first picture stands for the console.
+    // The pictures together are the console's outline; none without a picture.
     if (FImageData->Count() == 0)
         return nullptr;
-    return static_cast<TImageDataItem *>(FImageData->Item(0))->Data()->GetKontur();
+    return FImageData->GetKontur();
 }
 
 void TMachineConsole::DisplayGraphicsChanged(IInterface *)

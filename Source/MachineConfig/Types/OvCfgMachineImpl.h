@@ -7,6 +7,7 @@
 // Child units (drives, spindles, drilling units, magazines, ...) are owned components
 // of the machine; the machine holds them as generic components and knows no unit class.
 
+#include "MachineConfig/Types/OvCfgCollections.h"
 #include "MachineConfig/Types/OvCfgMachineTypes.h"
 #include "MachineConfig/Types/OvCfgToolInterfaces.h"
 
@@ -205,45 +206,6 @@ public:
     TMachineAxes();
     TMachineAxis *Axis(int Index) const { return static_cast<TMachineAxis *>(Items(Index)); }
     TMachineAxis *AddAxis() { return static_cast<TMachineAxis *>(AddItem()); }
-};
-
-// --- Pictures of a console ------------------------------------------------------------------
-
-// One picture in a list of pictures: a DXF file with offset and rotation.
-class TImageDataItem : public TEkCollectionItem, public virtual IImageData
-{
-    Q_OBJECT
-    Q_PROPERTY(QString ImageFileName READ GetImageFileName WRITE SetImageFileName)
-    Q_PROPERTY(double ImageOffsetX READ GetImageOffsetX WRITE SetImageOffsetX)
-    Q_PROPERTY(double ImageOffsetY READ GetImageOffsetY WRITE SetImageOffsetY)
-    Q_PROPERTY(double ImageRotation READ GetImageRotation WRITE SetImageRotation)
-
-public:
-    Q_INVOKABLE TImageDataItem();
-    ~TImageDataItem() override;
-
-    QString GetImageFileName() const override { return FData->GetImageFileName(); }
-    void SetImageFileName(const QString &Value) override { FData->SetImageFileName(Value); }
-    double GetImageOffsetX() const override { return FData->GetImageOffsetX(); }
-    void SetImageOffsetX(double Value) override { FData->SetImageOffsetX(Value); }
-    double GetImageOffsetY() const override { return FData->GetImageOffsetY(); }
-    void SetImageOffsetY(double Value) override { FData->SetImageOffsetY(Value); }
-    double GetImageRotation() const override { return FData->GetImageRotation(); }
-    void SetImageRotation(double Value) override { FData->SetImageRotation(Value); }
-    TImageFileData *Data() const { return FData.get(); }
-
-private:
-    std::unique_ptr<TImageFileData> FData;
-};
-
-class TImageDataList : public TEkCollection, public virtual IImageDataList
-{
-    Q_OBJECT
-public:
-    TImageDataList();
-    IImageData *GetImageData(int Index) override;
-    int GetImageDataCount() override { return Count(); }
-    IImageData *AddImageData() override;
 };
 
 // --- Tables ----------------------------------------------------------------------------------
