@@ -494,6 +494,8 @@ protected:
     }
     // The notifier's class: units that tell of tool changes use a richer one.
     virtual std::unique_ptr<TNotifyProxy> CreateNotifier();
+    // Tells the clients that the owned components changed (after ClearItems, DeleteItem).
+    virtual void NotifyOwnStructure();
     // Tells the clients that the component goes and frees its children, once; a
     // descendant whose parts children may still reach calls it first.
     void BeforeDestruction();

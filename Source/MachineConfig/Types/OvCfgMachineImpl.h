@@ -776,6 +776,8 @@ public:
     void Loaded() override;
 
 protected:
+    // The machine's clients are those of its machine proxy.
+    void NotifyOwnStructure() override { FProxy.NotifySubStructure(this); }
     // The unit a factory makes, without owner; a null factory fails an assertion.
     virtual std::unique_ptr<QObject> CreateSubItem(TEkComponentFactory *Factory);
     IInterface *DoInsertItemType(TEkComponentFactory *Factory, int Index);

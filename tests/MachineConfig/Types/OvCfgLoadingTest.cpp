@@ -3,6 +3,7 @@
 // spindles look at that mark.
 
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
+#include "MachineConfig/Types/OvGlobalMachine.h"
 
 #include "MachineConfigTestDoubles.h"
 
@@ -10,6 +11,7 @@
 #include "Common/EkComponentStream.h"
 #include "Common/EkExceptions.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace
@@ -115,6 +117,24 @@ TEST(ComponentLoading, MagazinesAndStateAggregatesAreQuietWhileTheyLoad)
     saw.GeoObject()->SetOffsetX(-500);
     EXPECT_EQ(sawSpy.Geometry, 1);
     saw.DeregisterNotify(&sawSpy);
+}
+
+// A machine file cut anywhere fails cleanly: units read before the cut go with the
+// unit they belong to, and none of them is left marked or touched afterwards.
+TEST(ComponentLoading, AMachineFileCutAnywhereFailsCleanly)
+{
+    QFile file(QStringLiteral(OV_TESTDATA_DIR "/sample/config/Sample.OvMDF"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::unique_ptr<TAbstractMachine> sample = LoadMachineData(file.readAll(), QStringLiteral("Sample.OvMDF"));
+    const QByteArray binary = sample->SaveToData();
+    const int step = std::max<int>(1, int(binary.size() / 150));
+    for (int cut = 4; cut < binary.size(); cut += step)
+        EXPECT_THROW(LoadMachineData(binary.left(cut), QStringLiteral("cut.OvMDF")), EStreamError) << cut;
+    TStandardMachine target;
+    EXPECT_THROW(ComponentFromData(binary.left(binary.size() / 2), target), EStreamError);
+    EXPECT_FALSE(IsComponentLoading(&target));
+    for (QObject *child : target.findChildren<QObject *>())
+        EXPECT_FALSE(IsComponentLoading(child)) << child->metaObject()->className();
 }
 
 #include "OvCfgLoadingTest.moc"

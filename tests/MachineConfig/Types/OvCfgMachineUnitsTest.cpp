@@ -84,6 +84,13 @@ TEST(MachineUnits, CreatedByTypeDroppedAndMoved)
     EXPECT_EQ(otherSpy.Count, 1);
     EXPECT_TRUE(machine.AcceptComponent(moved, -1, true));
     EXPECT_EQ(machine.IndexOfSubItem(moved), 2);
+    // Deleting and clearing are heard by the machine's clients too.
+    const int before = spy.Count;
+    machine.DeleteItem(2);
+    EXPECT_EQ(spy.Count, before + 1);
+    machine.ClearItems();
+    EXPECT_EQ(spy.Count, before + 2);
+    EXPECT_EQ(machine.SubItemCount(), 0);
     other.DeregisterNotify(&otherSpy);
     machine.DeregisterNotify(&spy);
 }
