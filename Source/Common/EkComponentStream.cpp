@@ -525,6 +525,22 @@ TEkReader::THeader TEkReader::ReadHeader()
     return header;
 }
 
+namespace
+{
+// The mark of an object being read (a dynamic property: the state belongs to the object).
+const char *const cEkLoadingMark = "_EkLoading";
+
+void EkSetLoadingMark(QObject &Object, bool Loading)
+{
+    Object.setProperty(cEkLoadingMark, Loading ? QVariant(true) : QVariant());
+}
+} // namespace
+
+bool IsComponentLoading(const QObject *Object)
+{
+    return Object && Object->property(cEkLoadingMark).isValid();
+}
+
 void TEkReader::ReadRootComponent(QObject &root)
 {
     try {
@@ -534,6 +550,9 @@ void TEkReader::ReadRootComponent(QObject &root)
         ReadObjectBody(root, header.Name.isEmpty() ? header.ClassName : header.Name);
         CallLoaded();
     } catch (Exception &error) {
+        for (QObject *object : FLoaded)
+            EkSetLoadingMark(*object, false);
+        FLoaded.clear();
         if (!FSourceName.isEmpty())
             error.SetMessage(FSourceName + QStringLiteral(": ") + error.Message());
         throw;
@@ -561,6 +580,7 @@ std::unique_ptr<QObject> TEkReader::ReadRootComponent()
 void TEkReader::ReadObjectBody(QObject &object, const QString &displayName)
 {
     FLoaded.push_back(&object);
+    EkSetLoadingMark(object, true);
     while (!FBin.EndOfList())
         ReadProperty(object, displayName);
     FBin.ReadListEnd();
@@ -608,10 +628,12 @@ void TEkReader::ReadChild(QObject &parent)
     }
     child->setObjectName(header.Name);
     child->setParent(&parent);
+    const size_t mark = FLoaded.size();
     try {
         ReadObjectBody(*child, displayName);
     } catch (...) {
-        std::erase(FLoaded, child.get());
+        // The child and whatever was read into it go with it.
+        FLoaded.resize(mark);
         child->setParent(nullptr);
         throw;
     }
@@ -788,6 +810,8 @@ void TEkReader::CallLoaded()
 {
     const std::vector<QObject *> loaded = std::move(FLoaded);
     FLoaded.clear();
+    for (QObject *object : loaded)
+        EkSetLoadingMark(*object, false);
     for (QObject *object : loaded)
         if (IEkStreamable *streamable = Streamable(*object))
             streamable->Loaded();

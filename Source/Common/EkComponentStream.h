@@ -146,6 +146,13 @@ private:
     TEkBinaryWriter FBin;
 };
 
+// True while the reader fills Object: from the start of its properties until the
+// whole stream has been read (the mark is gone when the Loaded calls begin), or until
+// the read fails.
+// Objects use it to stay quiet while a file loads (no change notifications for values
+// that the rest of the stream may still change).
+bool IsComponentLoading(const QObject *Object);
+
 // Reads components from the binary form. Every failure raises an EStreamError
 // descendant whose message names the source (when given), the object and the
 // property: "machine.OvMDF: Error reading Spindle1.Speed: Invalid property value".

@@ -16,7 +16,6 @@
 #include "Common/EkGlobalUtilities.h"
 
 #include <QGuiApplication>
-#include <QHash>
 #include <QDir>
 #include <QSaveFile>
 #include <cstdio>
@@ -172,8 +171,11 @@ void SampleTables(TStandardMachine &Machine)
 void SampleDrillingUnit(TStandardMachine &Machine, TSamplePalette &Palette)
 {
     auto *saw = Palette.Add<TSawTool>(3, QStringLiteral("SA_NUT"), QStringLiteral("Nutsäge 120 × 4"));
+    // The kerf (edge width) is the saw's cutting width: generation takes it as the
+    // width of one cut. The blade's core is thinner.
     saw->SetBladeDiameter(120);
-    saw->SetBladeWidth(4);
+    saw->SetBladeWidth(3);
+    saw->SetEdgeWidth(4);
     saw->SetTurnLeft(false);
     saw->SetTurnRight(true);
 
@@ -221,7 +223,7 @@ void SampleDrillingUnit(TStandardMachine &Machine, TSamplePalette &Palette)
     }
     auto *grooving = dynamic_cast<TDrillingUnitSawSpindle *>(
         unit->AddItemOfType(&TDrillingUnitSawSpindle::staticMetaObject));
-    grooving->SetCaption(QStringLiteral("Nutsäge X"));
+    // A saw spindle's caption is not kept in the machine file: it shows its class's name.
     grooving->SetIdentifier(QStringLiteral("BK_SAEGE"));
     grooving->SetToolPlaceNr(QStringLiteral("25"));
     grooving->GeoObject()->SetSlope(0);
@@ -279,7 +281,8 @@ void SampleSawAggregate(TStandardMachine &Machine, TSamplePalette &Palette)
 {
     auto *blade = Palette.Add<TSawTool>(3, QStringLiteral("SA_300"), QStringLiteral("Kreissägeblatt 300 × 3,2"));
     blade->SetBladeDiameter(300);
-    blade->SetBladeWidth(3.2);
+    blade->SetBladeWidth(2.2);
+    blade->SetEdgeWidth(3.2);
     blade->SetTurnLeft(false);
     blade->SetTurnRight(true);
     auto *saw = new TStateSawAggregate(&Machine);
@@ -309,8 +312,6 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    // The palette's XML writer orders attributes by hash: a fixed seed, the same file.
-    QHashSeed::setDeterministicGlobalSeed();
     const QStringList args = app.arguments().mid(1);
     if (args.size() != 1 || args[0] == QLatin1String("--help")) {
         std::fputs("Usage: machinesample DIR\n"

@@ -214,11 +214,15 @@ void TBaseToolInfo::LoadTools(IInterface *Node, const TToolInfoObj *Parent)
     if (auto *spindle = CachedSupports<IChgSpindle>(Node)) {
         info->MakeBasePos();
         IAbstractTool *saved = spindle->GetAggregate();
+        const int magazineNr = info->MagazinNr;
+        bool savedInPlace = false;
         for (int m = 0; m < spindle->MagazineCount(); ++m) {
             IMagazine *magazine = spindle->Magazine(m);
             info->MagazinNr = magazine->GetMagazineNr();
             for (int p = 0; p < magazine->PlaceCount(); ++p) {
                 IMagazinePlace *place = magazine->Place(p);
+                if (saved && place->GetAggregate() == saved)
+                    savedInPlace = true;
                 if (auto *enabled = CachedSupports<IEnabled>(place))
                     if (!enabled->GetEnabled())
                         continue;
@@ -236,6 +240,18 @@ void TBaseToolInfo::LoadTools(IInterface *Node, const TToolInfoObj *Parent)
                 spindle->SetMagazinePlace(nullptr);
                 place->SetAggregate(aggregate); // mounting may have taken it from there
             }
+        }
+        // An aggregate fitted straight into the spindle (mounting takes it out of its
+        // magazine place) is a tool of the machine as well: walked without a magazine
+        // place, so it carries the spindle's own numbers; without a place number it
+        // reaches generation as a tool without a number instead of vanishing.
+        if (saved && !savedInPlace) {
+            std::unique_ptr<TToolInfoObj> sub = CreateToolInfo();
+            sub->Assign(*info);
+            sub->MagazinNr = magazineNr;
+            sub->LoadPlace(Node);
+            spindle->SetAggregate(saved);
+            LoadTools(saved, sub.get());
         }
         spindle->SetAggregate(saved);
     } else {

@@ -1023,6 +1023,12 @@ TClonedToolPlace *TCustomStateAggregate::AddState(int MasterIndex, double Rotati
     return state;
 }
 
+void TCustomStateAggregate::GeometryChanged(IInterface *Sender)
+{
+    if (!IsComponentLoading(this))
+        TCustomDrive::GeometryChanged(Sender);
+}
+
 void TCustomStateAggregate::ReadFinished()
 {
     TCustomDrive::ReadFinished();
@@ -1306,6 +1312,8 @@ void TCustomFixedSpindle::DoSetTool(IAbstractTool *Tool)
     if (auto *custom = Supports<ICustomTool>(Tool))
         hosted = custom;
     TCustomSpindle::DoSetTool(hosted);
+    if (IsComponentLoading(this))
+        return; // the stored tool tip length stands
     if (auto *cylinder = Supports<ICylinderTool>(GetAbstractTool()))
         SetToolTipLength(cylinder->Length());
     else
@@ -1626,7 +1634,8 @@ QObject *TCustomMagazine::PlacesComponent() const
 void TCustomMagazine::PlacesChanged()
 {
     UpdatePlaces();
-    MagazineNotifier().NotifyMagazineChange(this);
+    if (!IsComponentLoading(this))
+        MagazineNotifier().NotifyMagazineChange(this);
 }
 
 void TCustomMagazine::UpdatePlaces()

@@ -46,13 +46,6 @@ class ICustomAggregate : public virtual IInterface
 };
 
 // A unit that can be copied or moved into a component sink.
-class IMoveableItem : public virtual IInterface
-{
-public:
-    virtual bool CopyTo(IInterface *Sink, int Index, bool Perform) = 0;
-    virtual bool MoveTo(IInterface *Sink, int Index, bool Perform) = 0;
-};
-
 // Told of a change of a magazine's places.
 class INotifyMagazineChange : public virtual IInterface
 {
@@ -356,7 +349,9 @@ struct TAggregateItemType {
 
 // A driven unit with a collection of places ("Spindles") followed by child units;
 // both are its sub-items, places first.
-class TCustomMultiAggregate : public TCustomDrive, public virtual INotifySubStructure
+class TCustomMultiAggregate : public TCustomDrive,
+                              public virtual INotifySubStructure,
+                              public virtual ICheckSubStructure
 {
     Q_OBJECT
     Q_PROPERTY(QObject *Spindles READ SpindlesComponent)
@@ -564,6 +559,7 @@ private:
 
 // A horizontal drilling spindle: two opposite drilling places.
 class THorizontalDrillingSpindle : public TCustomDrillingUnitAggregate,
+                                   public virtual ICheckSubStructure,
                                    public virtual IOemData,
                                    public virtual IEditCaption,
                                    public virtual ITransmission,
@@ -807,6 +803,8 @@ public:
     // The aggregate's data, the states, then the active state.
     void Assign(QObject *Source) override;
     void ReadFinished() override;
+    // Quiet while the aggregate is being read from a file.
+    void GeometryChanged(IInterface *Sender) override;
 
 protected:
     TCustomStateAggregate(QObject *AOwner, const TAbstractPlaces::TPlaceCreator &AStateCreator);
@@ -1238,6 +1236,7 @@ public:
 // A magazine: its places follow from a few settings. Every magazine is in the
 // magazine register while it lives.
 class TCustomMagazine : public TCustomAggregate,
+                        public virtual ICheckSubStructure,
                         public virtual IIdentifier,
                         public virtual INotifySubStructure,
                         public virtual IEditCaption,

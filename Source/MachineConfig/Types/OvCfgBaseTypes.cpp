@@ -289,6 +289,12 @@ void TComponentListComponent::BeforeDestruction()
     ClearItems();
 }
 
+void TComponentListComponent::NotifyOwnStructure()
+{
+    if (FNotifier)
+        FNotifier->NotifySubStructure(this);
+}
+
 std::unique_ptr<TNotifyProxy> TComponentListComponent::CreateNotifier()
 {
     return std::make_unique<TNotifyProxy>(this);
@@ -339,15 +345,13 @@ void TComponentListComponent::ClearItems()
 {
     for (QObject *child : OwnedComponents())
         delete child; // owned through the Qt parent
-    if (FNotifier)
-        FNotifier->NotifySubStructure(this);
+    NotifyOwnStructure();
 }
 
 void TComponentListComponent::DeleteItem(int Index)
 {
     delete Component(Index);
-    if (FNotifier)
-        FNotifier->NotifySubStructure(this);
+    NotifyOwnStructure();
 }
 
 bool TComponentListComponent::GetChildren(QList<QObject *> &Children) const

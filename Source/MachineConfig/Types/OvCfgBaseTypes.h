@@ -87,6 +87,23 @@ public:
     virtual void SetAktState(int Value) = 0;
 };
 
+// Children the editor shows with check boxes (switching them on and off). An object
+// may answer it only in some states (the machine only in set-up mode): ask through
+// CheckSubStructureOf, not through Supports.
+class ICheckSubStructure : public virtual ISubStructure
+{
+public:
+    // False while the object does not answer the interface.
+    virtual bool AnswersCheckSubStructure() { return true; }
+};
+
+// The check-box children of Obj, or null (also while Obj does not answer the interface).
+inline ICheckSubStructure *CheckSubStructureOf(IInterface *Obj)
+{
+    auto *check = Supports<ICheckSubStructure>(Obj);
+    return check && check->AnswersCheckSubStructure() ? check : nullptr;
+}
+
 class INotifyStateChange : public virtual IInterface
 {
 public:
@@ -178,8 +195,16 @@ public:
 class IEditClassName : public virtual IInterface
 {
 public:
+    // Empty when the object does not answer now (see EditClassNameOf).
     virtual QString GetEditClassName() = 0;
 };
+
+// The edit class of Obj, or null when it has none (also while it does not answer).
+inline IEditClassName *EditClassNameOf(IInterface *Obj)
+{
+    auto *edit = Supports<IEditClassName>(Obj);
+    return edit && !edit->GetEditClassName().isEmpty() ? edit : nullptr;
+}
 
 class IEditable : public virtual IInterface
 {
@@ -200,6 +225,25 @@ class IImageIndex : public virtual IInterface
 public:
     virtual int GetImageIndex() = 0;
     virtual void SetImageIndex(int Value) = 0;
+};
+
+// An object the editor can drop on a sink: a copy, or the object itself moved. Without
+// Perform only whether the sink would take it at Index (the end for a negative Index).
+class IMoveableItem : public virtual IInterface
+{
+public:
+    virtual bool CopyTo(IInterface *Sink, int Index, bool Perform) = 0;
+    virtual bool MoveTo(IInterface *Sink, int Index, bool Perform) = 0;
+};
+
+// A collection that takes a dropped item as a copy (AcceptItem) or moves one of its own
+// items (MoveItemTo). Callers ask first without DoIt and pass DoIt only for what the
+// answer allowed.
+class ICollectionSink : public virtual IInterface
+{
+public:
+    virtual bool AcceptItem(IInterface *Item, int Index, bool DoIt) = 0;
+    virtual bool MoveItemTo(IInterface *Item, int Index, bool DoIt) = 0;
 };
 
 class IExportable : public virtual IInterface
@@ -450,6 +494,8 @@ protected:
     }
     // The notifier's class: units that tell of tool changes use a richer one.
     virtual std::unique_ptr<TNotifyProxy> CreateNotifier();
+    // Tells the clients that the owned components changed (after ClearItems, DeleteItem).
+    virtual void NotifyOwnStructure();
     // Tells the clients that the component goes and frees its children, once; a
     // descendant whose parts children may still reach calls it first.
     void BeforeDestruction();

@@ -245,6 +245,7 @@ protected:
 
 // A changeable aggregate (a tool fitted into a spindle) that carries several places.
 class TCustomMultiToolAggregate : public TCustomChangeableAggregate,
+                                  public virtual ICheckSubStructure,
                                   public virtual IRotationSense,
                                   public virtual IGeoRotation,
                                   public virtual IMagRotation,

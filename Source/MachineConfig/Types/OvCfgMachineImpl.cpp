@@ -1,5 +1,6 @@
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 
+#include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgToolFitting.h"
 
 #include "Common/EkClasses.h"
@@ -177,30 +178,6 @@ TMachineAxes::TMachineAxes()
 }
 
 // --- Pictures -----------------------------------------------------------------------------------
-
-TImageDataItem::TImageDataItem()
-    : FData(std::make_unique<TImageFileData>(this))
-{
-}
-
-TImageDataItem::~TImageDataItem() = default;
-
-TImageDataList::TImageDataList()
-    : TEkCollection(CreatorOf<TImageDataItem>(), nullptr)
-{
-}
-
-IImageData *TImageDataList::GetImageData(int Index)
-{
-    if (Index < 0 || Index >= Count())
-        throw EListError(Index);
-    return static_cast<TImageDataItem *>(Item(Index));
-}
-
-IImageData *TImageDataList::AddImageData()
-{
-    return static_cast<TImageDataItem *>(Add());
-}
 
 // --- Grid ---------------------------------------------------------------------------------------
 
@@ -414,7 +391,7 @@ TConsoleReference MachineConsoleReference(const TDisplayCollection *Collection, 
 } // namespace
 
 TMachineConsole::TMachineConsole()
-    : FImageData(std::make_unique<TImageDataList>())
+    : FImageData(std::make_unique<TImageDataList>(this))
 {
 }
 
@@ -458,12 +435,43 @@ double TMachineConsole::GetOffsetY() const
     return Reference().PosY;
 }
 
+namespace
+{
+class TMachineConsoleView : public virtual IConsole
+{
+public:
+    explicit TMachineConsoleView(TMachineConsole &Console)
+        : FConsole(Console)
+    {
+    }
+    Extended GetRangeXMin() override { return FConsole.GetRangeXMin(); }
+    Extended GetRangeXMax() override { return FConsole.GetRangeXMax(); }
+    Extended GetMaxX() override { return FConsole.GetMaxX(); }
+    Extended GetMinX() override { return FConsole.GetMinX(); }
+    TKontur *GetKontur() override { return FConsole.GetKontur(); }
+    Extended GetMinXPos() override { return FConsole.GetMinXPos(); }
+    Extended GetMaxXPos() override { return FConsole.GetMaxXPos(); }
+    Extended GetDispOffsetX() override { return FConsole.GetDispOffsetX(); }
+    void SetDispOffsetX(Extended Value) override { FConsole.SetDispOffsetX(static_cast<double>(Value)); }
+
+private:
+    TMachineConsole &FConsole;
+};
+} // namespace
+
+IConsole *TMachineConsole::Console()
+{
+    if (!FConsoleView)
+        FConsoleView = std::make_unique<TMachineConsoleView>(*this);
+    return FConsoleView.get();
+}
+
 TKontur *TMachineConsole::GetKontur()
 {
-    // The first picture stands for the console.
+    // The pictures together are the console's outline; none without a picture.
     if (FImageData->Count() == 0)
         return nullptr;
-    return static_cast<TImageDataItem *>(FImageData->Item(0))->Data()->GetKontur();
+    return FImageData->GetKontur();
 }
 
 void TMachineConsole::DisplayGraphicsChanged(IInterface *)
@@ -697,6 +705,7 @@ void TAbstractMachine::InsertUnit(std::unique_ptr<QObject> Unit, int Index)
 {
     EK_ASSERT(Unit != nullptr);
     QObject *unit = Unit.get();
+    MakeIdentifiersUnique(dynamic_cast<IInterface *>(unit), this);
     AddComponent(std::move(Unit));
     if (Index >= 0) {
         // Qt keeps children in insertion order; re-parent the ones behind Index.
@@ -709,6 +718,97 @@ void TAbstractMachine::InsertUnit(std::unique_ptr<QObject> Unit, int Index)
     }
     RenewDuplicatePlaceIdentifiers(this);
     FProxy.NotifySubStructure(this);
+}
+
+std::unique_ptr<QObject> TAbstractMachine::CreateSubItem(TEkComponentFactory *Factory)
+{
+    EK_ASSERT_MSG(Factory != nullptr, QStringLiteral("TAbstractMachine.CreateSubItem: TypeToke nil invalid!"));
+    return std::unique_ptr<QObject>(Factory->CreateComponent(nullptr));
+}
+
+IInterface *TAbstractMachine::DoInsertItemType(TEkComponentFactory *Factory, int Index)
+{
+    std::unique_ptr<QObject> unit = CreateSubItem(Factory);
+    auto *item = dynamic_cast<IInterface *>(unit.get());
+    if (!item) {
+        FProxy.NotifySubStructure(this);
+        return nullptr;
+    }
+    InsertUnit(std::move(unit), Index); // tells the clients
+    return item;
+}
+
+IInterface *TAbstractMachine::AddItemType(TEkComponentFactory *Factory)
+{
+    EK_ASSERT_MSG(Factory != nullptr, QStringLiteral("TAbstractMachine.AddItemType: TypeToken nil invalid!"));
+    return DoInsertItemType(Factory, -1);
+}
+
+IInterface *TAbstractMachine::InsertItemType(TEkComponentFactory *Factory, int Index)
+{
+    EK_ASSERT_MSG(Factory != nullptr, QStringLiteral("TAbstractMachine.InsertItemType: TypeToken nil invalid!"));
+    return DoInsertItemType(Factory, Index);
+}
+
+std::vector<TFactoryEntry> TAbstractMachine::GetItemTypes() const
+{
+    std::vector<TFactoryEntry> types;
+    AggregateFactoryList().FillStrings(types);
+    return types;
+}
+
+QString TAbstractMachine::QueryType() const
+{
+    return QCoreApplication::translate("TAbstractMachine", "Aggregat");
+}
+
+void TAbstractMachine::MoveItem(int Index, int NewIndex)
+{
+    const int count = SubItemCount();
+    EK_ASSERT(Index >= 0 && Index < count && NewIndex >= 0 && NewIndex < count);
+    QObject *unit = Component(Index);
+    QList<QObject *> order;
+    for (int i = 0; i < count; ++i)
+        if (i != Index)
+            order.append(Component(i));
+    order.insert(NewIndex, unit);
+    // Qt keeps children in insertion order: re-append them in the new one.
+    for (QObject *child : order) {
+        child->setParent(nullptr);
+        child->setParent(this);
+    }
+    FProxy.NotifySubStructure(this);
+}
+
+bool TAbstractMachine::CanAcceptComponent(QObject *Component) const
+{
+    EK_ASSERT_MSG(Component != nullptr, QStringLiteral("Assertion fehlgeschlagen"));
+    if (Component->parent() == this)
+        return true;
+    return AggregateFactoryList().CanCreate(*Component->metaObject());
+}
+
+bool TAbstractMachine::AcceptComponent(QObject *AComponent, int Index, bool Perform)
+{
+    if (!CanAcceptComponent(AComponent))
+        return false;
+    if (!Perform)
+        return true;
+    if (AComponent->parent() == this) {
+        const int from = IndexOfSubItem(dynamic_cast<IInterface *>(AComponent));
+        const int to = Index < 0 || Index >= SubItemCount() ? SubItemCount() - 1 : Index;
+        if (from >= 0 && from != to)
+            MoveItem(from, to);
+        return true;
+    }
+    QObject *oldOwner = AComponent->parent();
+    AComponent->setParent(nullptr);
+    if (auto *machine = dynamic_cast<TAbstractMachine *>(oldOwner))
+        machine->MachineNotifier().NotifySubStructure(machine);
+    else if (auto *list = dynamic_cast<TComponentListComponent *>(oldOwner))
+        list->Notifier().NotifySubStructure(list);
+    InsertUnit(std::unique_ptr<QObject>(AComponent), Index);
+    return true;
 }
 
 void TAbstractMachine::Assign(const TAbstractMachine &Source)

@@ -7,9 +7,13 @@
 // Child units (drives, spindles, drilling units, magazines, ...) are owned components
 // of the machine; the machine holds them as generic components and knows no unit class.
 
+#include "MachineConfig/Types/OvCfgCollections.h"
 #include "MachineConfig/Types/OvCfgMachineTypes.h"
 #include "MachineConfig/Types/OvCfgToolInterfaces.h"
 
+#include "ItemTypes/OvConsoleTypes.h"
+
+#include "Common/EkComponentFactory.h"
 #include "Common/OvAxisTypes.h"
 #include "Geometry/EkGeometryObjects.h"
 
@@ -204,45 +208,6 @@ public:
     TMachineAxis *AddAxis() { return static_cast<TMachineAxis *>(AddItem()); }
 };
 
-// --- Pictures of a console ------------------------------------------------------------------
-
-// One picture in a list of pictures: a DXF file with offset and rotation.
-class TImageDataItem : public TEkCollectionItem, public virtual IImageData
-{
-    Q_OBJECT
-    Q_PROPERTY(QString ImageFileName READ GetImageFileName WRITE SetImageFileName)
-    Q_PROPERTY(double ImageOffsetX READ GetImageOffsetX WRITE SetImageOffsetX)
-    Q_PROPERTY(double ImageOffsetY READ GetImageOffsetY WRITE SetImageOffsetY)
-    Q_PROPERTY(double ImageRotation READ GetImageRotation WRITE SetImageRotation)
-
-public:
-    Q_INVOKABLE TImageDataItem();
-    ~TImageDataItem() override;
-
-    QString GetImageFileName() const override { return FData->GetImageFileName(); }
-    void SetImageFileName(const QString &Value) override { FData->SetImageFileName(Value); }
-    double GetImageOffsetX() const override { return FData->GetImageOffsetX(); }
-    void SetImageOffsetX(double Value) override { FData->SetImageOffsetX(Value); }
-    double GetImageOffsetY() const override { return FData->GetImageOffsetY(); }
-    void SetImageOffsetY(double Value) override { FData->SetImageOffsetY(Value); }
-    double GetImageRotation() const override { return FData->GetImageRotation(); }
-    void SetImageRotation(double Value) override { FData->SetImageRotation(Value); }
-    TImageFileData *Data() const { return FData.get(); }
-
-private:
-    std::unique_ptr<TImageFileData> FData;
-};
-
-class TImageDataList : public TEkCollection, public virtual IImageDataList
-{
-    Q_OBJECT
-public:
-    TImageDataList();
-    IImageData *GetImageData(int Index) override;
-    int GetImageDataCount() override { return Count(); }
-    IImageData *AddImageData() override;
-};
-
 // --- Tables ----------------------------------------------------------------------------------
 
 // The grid of a table; its keys are stored under "GridData.".
@@ -414,7 +379,7 @@ private:
     bool FSymbolDrawing = false;
 };
 
-class TMachineEdges : public TDisplayCollection
+class TMachineEdges : public TDisplayCollection, public virtual ICheckSubStructure
 {
     Q_OBJECT
 public:
@@ -563,9 +528,15 @@ public:
     TKontur *GetKontur() override;
     void DisplayGraphicsChanged(IInterface *Sender) override;
 
+    // The console as the console server and the job list see a console (IConsole: their
+    // values in extended precision, so it cannot share this object's own getters). Lives
+    // as long as the console.
+    IConsole *Console();
+
 private:
     TConsoleReference Reference() const;
 
+    std::unique_ptr<IConsole> FConsoleView;
     double FDefPosX = 0;
     double FDispOffsetX = 0;
     std::unique_ptr<TImageDataList> FImageData;
@@ -711,6 +682,8 @@ class TAbstractMachine : public TComponentListComponent,
                          public virtual IAxisValueProvider,
                          public virtual IFriendlyClassName,
                          public virtual IConfigMode,
+                         public virtual ICheckSubStructure,
+                         public virtual IComponentSink,
                          public virtual INotifyDisplayGraphics,
                          public virtual IDisplayCaption,
                          public virtual IEditCaption,
@@ -742,7 +715,31 @@ public:
     // Numbers the zero points of all tables 1, 2, ... in table and collection order.
     void NumberOffsets();
     // Takes a unit as owned child component at Index (at the end when negative).
+    // Identifiers of the unit's subtree that the machine already has are renewed first,
+    // so a copy never takes the name of what it was copied from.
     void InsertUnit(std::unique_ptr<QObject> Unit, int Index = -1);
+
+    // Units by type. Factory (one of the aggregate factory list) makes the unit, which
+    // is inserted at Index (at the end when negative); null when it made none. A null
+    // factory is a broken contract (assertion); so are AddItem and InsertItem, which
+    // name no type.
+    IInterface *AddItemType(TEkComponentFactory *Factory);
+    IInterface *InsertItemType(TEkComponentFactory *Factory, int Index);
+    IInterface *AddItem() { return DoInsertItemType(nullptr, -1); }
+    IInterface *InsertItem(int Index) { return DoInsertItemType(nullptr, Index); }
+    // The unit kinds offered, from the aggregate factory list (ordered by category).
+    std::vector<TFactoryEntry> GetItemTypes() const;
+    QString QueryType() const;
+    // Gives unit Index the position NewIndex.
+    void MoveItem(int Index, int NewIndex);
+    // A unit the machine owns already, or one whose class a factory of the aggregate
+    // factory list makes.
+    bool CanAcceptComponent(QObject *Component) const;
+    // Takes an acceptable unit from its owner (which is told of its loss) at Index (the
+    // end when negative); without Perform only the answer.
+    bool AcceptComponent(QObject *AComponent, int Index, bool Perform) override;
+    // The units show as a checked sub-structure only in set-up mode.
+    bool AnswersCheckSubStructure() override { return FConfigMode; }
     // Copies axes, picture, name, tables and ValidStandardTools; not units, not ids.
     void Assign(const TAbstractMachine &Source);
     // Empties the machine before it is read again: units, tables, axes, picture, name.
@@ -777,6 +774,13 @@ public:
     int ClientCount() const { return FProxy.ClientCount(); }
 
     void Loaded() override;
+
+protected:
+    // The machine's clients are those of its machine proxy.
+    void NotifyOwnStructure() override { FProxy.NotifySubStructure(this); }
+    // The unit a factory makes, without owner; a null factory fails an assertion.
+    virtual std::unique_ptr<QObject> CreateSubItem(TEkComponentFactory *Factory);
+    IInterface *DoInsertItemType(TEkComponentFactory *Factory, int Index);
 
 private:
     std::unique_ptr<TMachineAxes> FAxes;

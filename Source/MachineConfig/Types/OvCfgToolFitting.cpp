@@ -97,9 +97,21 @@ void ClearToolFitting(IInterface *Root)
 void RenewDuplicatePlaceIdentifiers(IInterface *Root)
 {
     QSet<QString> seen;
-    ForEachInTree(Root, [&seen](IInterface *Node) {
+    QSet<QString> magazines;
+    ForEachInTree(Root, [&seen, &magazines](IInterface *Node) {
         auto *identifier = Supports<IIdentifier>(Node);
-        if (!Supports<ICfgToolHost>(Node) || !identifier)
+        if (!identifier)
+            return;
+        // A magazine's places are named after the magazine: two magazines of one
+        // identifier would share every place name. The tree is walked from the top,
+        // so the places of a renewed magazine are seen with its new identifier.
+        if (Supports<IMagazine>(Node)) {
+            if (magazines.contains(identifier->GetIdentifier().toUpper()))
+                identifier->ResetIdentifier();
+            magazines.insert(identifier->GetIdentifier().toUpper());
+            return;
+        }
+        if (!Supports<ICfgToolHost>(Node))
             return;
         QString key = identifier->GetIdentifier().toUpper();
         if (seen.contains(key)) {

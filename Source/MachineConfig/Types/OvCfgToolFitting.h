@@ -23,7 +23,9 @@ void ReadToolFitting(const QStringList &Strings, IInterface *Root);
 void ClearToolFitting(IInterface *Root);
 
 // Gives each place of Root's subtree whose identifier an earlier place already has
-// (without regard to case) a new identifier. Run when places are loaded or inserted.
+// (without regard to case) a new identifier, and each magazine whose identifier an
+// earlier magazine has (its places are named after it). Run when places are loaded or
+// inserted.
 void RenewDuplicatePlaceIdentifiers(IInterface *Root);
 
 // The lines of a fitting file's content (Windows-1252 unless it has a BOM).

@@ -570,6 +570,12 @@ TInternalToolHolder::TInternalToolHolder(QObject *AOwner)
     Image()->SetImageFileName(QStringLiteral("HSK63.DXF"));
 }
 
+QString TInternalToolHolder::GetEditClassName()
+{
+    auto *edit = Supports<IEditClassName>(GetAbstractTool());
+    return edit ? edit->GetEditClassName() : QString();
+}
+
 int TInternalToolHolder::GetImageIndex()
 {
     auto *index = Supports<IImageIndex>(GetAbstractTool());

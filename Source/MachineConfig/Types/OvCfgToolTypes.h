@@ -498,6 +498,9 @@ public:
     // The symbol is that of the carried tool.
     int GetImageIndex() override;
     void SetImageIndex(int Value) override;
+    // The carried tool's edit class (the editor edits the tool when the holder is
+    // chosen); empty, "not answered", without a tool.
+    QString GetEditClassName() override;
 };
 
 class TCustomHorizontalToolHolder : public TCustomSingleToolAggregate,

@@ -1,5 +1,6 @@
 #include "MachineConfig/Types/OvGlobalMachine.h"
 
+#include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgToolFitting.h"
 #include "MachineConfig/Types/OvCfgToolInterfaces.h"
 
@@ -17,15 +18,15 @@
 
 // --- Files ------------------------------------------------------------------------------------
 
-std::unique_ptr<TAbstractMachine> LoadMachineFile(const QString &FileName)
+std::unique_ptr<TAbstractMachine> LoadMachineFile(const QString &FileName, QStringList *Warnings)
 {
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("%1: %2").arg(FileName, file.errorString()));
-    return LoadMachineData(file.readAll(), FileName);
+    return LoadMachineData(file.readAll(), FileName, Warnings);
 }
 
-std::unique_ptr<TAbstractMachine> LoadMachineData(const QByteArray &data, const QString &FileName)
+std::unique_ptr<TAbstractMachine> LoadMachineData(const QByteArray &data, const QString &FileName, QStringList *Warnings)
 {
     QByteArray binary;
     const TStreamOriginalFormat format = TestStreamFormat(data);
@@ -59,6 +60,9 @@ std::unique_ptr<TAbstractMachine> LoadMachineData(const QByteArray &data, const 
     // Places of one identifier would share their fitting line; the later ones get new
     // identifiers now, so that writing the fitting changes nothing later.
     RenewDuplicatePlaceIdentifiers(machine);
+    if (Warnings)
+        for (const QString &problem : ClonedPlaceProblems(machine))
+            Warnings->append(FileName + QStringLiteral(": ") + problem);
     return std::unique_ptr<TAbstractMachine>(machine);
 }
 
@@ -250,6 +254,16 @@ void TGlobalMachine::ReportError(const QString &Message)
         OnError(Message);
 }
 
+void TGlobalMachine::ReportLoadWarnings(QStringList Warnings)
+{
+    FLoadWarnings = std::move(Warnings);
+    for (const QString &warning : FLoadWarnings)
+        if (OnWarning)
+            OnWarning(warning);
+        else if (OnError)
+            OnError(warning);
+}
+
 void TGlobalMachine::Reload()
 {
     const QString listName = MachineListFileName();
@@ -257,9 +271,10 @@ void TGlobalMachine::Reload()
     const QString fileName = listName.isEmpty() ? QString() : ForceDefaultExt(listName, QStringLiteral("OvMDF"));
     std::unique_ptr<TAbstractMachine> machine;
     QString config;
+    QStringList warnings;
     try {
         if (!fileName.isEmpty() && QFileInfo::exists(fileName))
-            machine = LoadMachineFile(fileName);
+            machine = LoadMachineFile(fileName, &warnings);
         else
             machine = std::make_unique<TStandardMachine>();
         config = ReadToolFittingFile(MachineListConfigFileName(), machine.get());
@@ -272,16 +287,19 @@ void TGlobalMachine::Reload()
     FAktFileName = fileName;
     FAktConfiguration = config;
     SetMachine(std::move(machine));
+    ReportLoadWarnings(std::move(warnings));
 }
 
 void TGlobalMachine::LoadFromFile(const QString &AFileName)
 {
     const QString name = ForceDefaultExt(AFileName, QStringLiteral("OvMDF"));
+    QStringList warnings;
     std::unique_ptr<TAbstractMachine> machine = QFileInfo::exists(name)
-        ? LoadMachineFile(name)
+        ? LoadMachineFile(name, &warnings)
         : std::make_unique<TStandardMachine>();
     FAktFileName = name;
     SetMachine(std::move(machine));
+    ReportLoadWarnings(std::move(warnings));
 }
 
 void TGlobalMachine::SaveToFile(const QString &AFileName)

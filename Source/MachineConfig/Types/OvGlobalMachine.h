@@ -20,10 +20,13 @@ class TGlobalMachineWatch;
 
 // Reads a machine file (either form). Raises an EStreamError (or EInOutError when it
 // cannot be opened) whose message names the file and, for the binary form, the byte
-// position; a root object that is not a machine is refused the same way.
-std::unique_ptr<TAbstractMachine> LoadMachineFile(const QString &FileName);
+// position; a root object that is not a machine is refused the same way. What was read
+// but skipped (a cloned place whose master cannot be linked) is added to Warnings,
+// each naming the file and the place, when Warnings is given.
+std::unique_ptr<TAbstractMachine> LoadMachineFile(const QString &FileName, QStringList *Warnings = nullptr);
 // The same for the content of a file.
-std::unique_ptr<TAbstractMachine> LoadMachineData(const QByteArray &Data, const QString &FileName);
+std::unique_ptr<TAbstractMachine> LoadMachineData(
+    const QByteArray &Data, const QString &FileName, QStringList *Warnings = nullptr);
 // Writes the machine in binary or text form, beside and renamed over.
 void SaveMachineFile(const QString &FileName, TAbstractMachine &Machine, bool AsText);
 // Empties and enables every place of Root, then fits the tools the fitting file names
@@ -56,6 +59,13 @@ public:
     TGlobalMachine &operator=(const TGlobalMachine &) = delete;
 
     TAbstractMachine *Machine() const { return FMachine.get(); }
+    // The file dialogs of the fitting (see TSettings), for a holder created without them.
+    void SetFittingDialogs(std::function<QString(const QString &Initial)> SaveDialog,
+        std::function<QString(const QString &Initial)> OpenDialog)
+    {
+        FSettings.SaveDialog = std::move(SaveDialog);
+        FSettings.OpenDialog = std::move(OpenDialog);
+    }
     void SetMachine(std::unique_ptr<TAbstractMachine> Value);
     QString AktConfiguration() const { return FAktConfiguration; }
     void SetAktConfiguration(const QString &Value) { FAktConfiguration = Value; }
@@ -65,6 +75,10 @@ public:
     // Why the last reload failed (file and position); empty after a good one.
     QString LastError() const { return FLastError; }
     std::function<void(const QString &Message)> OnError;
+    // What the last load of a machine file skipped (see LoadMachineFile); each is also
+    // handed to OnWarning, or to OnError when no OnWarning is set.
+    const QStringList &LoadWarnings() const { return FLoadWarnings; }
+    std::function<void(const QString &Message)> OnWarning;
 
     void BeginUpdate() { ++FUpdateCnt; }
     void EndUpdate();
@@ -102,6 +116,7 @@ private:
     QString MachineListConfigFileName() const;
     QStringList CurrentFitting() const;
     void ReportError(const QString &Message);
+    void ReportLoadWarnings(QStringList Warnings);
 
     TSettings FSettings;
     QString FAktConfiguration;
@@ -112,6 +127,7 @@ private:
     std::unique_ptr<QByteArray> FMachineBackup;
     int FUpdateCnt = 0;
     QString FLastError;
+    QStringList FLoadWarnings;
     std::unique_ptr<TGlobalMachineWatch> FWatch;
     quint64 FComparedAt = 0;
     bool FComparedResult = false;

@@ -42,7 +42,7 @@ void TToolFileLoader::LoadConfiguration(const QString &AFileName, const QString 
             storage.StaticLoadStorage(AToolFile);
             FWarnings = storage.Warnings();
         }
-        std::unique_ptr<TAbstractMachine> machine = LoadMachineFile(AFileName);
+        std::unique_ptr<TAbstractMachine> machine = LoadMachineFile(AFileName, &FWarnings);
         if (!AConfig.isEmpty())
             ReadToolFittingFile(AConfig, machine.get());
         machine->Changed();

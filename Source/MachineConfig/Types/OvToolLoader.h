@@ -31,7 +31,8 @@ public:
     void LoadConfiguration(const QString &AFileName, const QString &AToolFile, const QString &AConfig) override;
 
     TAbstractMachine *Machine() const { return FMachine.get(); }
-    // Warnings of the tool file (renewed identifiers).
+    // Warnings of the tool file (renewed identifiers) and of the machine file (cloned
+    // places that could not be linked).
     const QStringList &Warnings() const { return FWarnings; }
 
 private:

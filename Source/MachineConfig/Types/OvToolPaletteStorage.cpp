@@ -1,12 +1,14 @@
 #include "MachineConfig/Types/OvToolPaletteStorage.h"
 
 #include "MachineConfig/Types/OvCfgToolFitting.h"
+#include "MachineConfig/Types/OvStableXmlText.h"
 
 #include "GlobalConfig/OvGlbCfgPages.h"
 
 #include "Common/EkGlobalUtilities.h"
 
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace
 {
@@ -88,6 +90,21 @@ void TToolPaletteStorage::BeforeSave()
         link.appendChild(Document().createTextNode(line));
         links.appendChild(link);
     }
+}
+
+void TToolPaletteStorage::SaveStorage(const QString &AFileName)
+{
+    BeforeSave();
+    const QByteArray bytes = StableXmlUtf16Bytes(Document());
+    QSaveFile file(AFileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Exception(QStringLiteral("%1: %2").arg(AFileName, file.errorString()));
+}
+
+void TToolPaletteStorage::SaveToStream(QIODevice &Stream)
+{
+    BeforeSave();
+    Stream.write(StableXmlUtf16Bytes(Document()));
 }
 
 std::unique_ptr<QObject> TToolPaletteStorage::ReadItem(const QDomElement &Node)

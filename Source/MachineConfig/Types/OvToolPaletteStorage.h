@@ -30,6 +30,11 @@ public:
     // The fitting lines of the palette document.
     QStringList LinkLines();
 
+    // Written with the attributes of every element in a fixed order, so that saving
+    // an unchanged palette writes the same bytes in every program run.
+    void SaveStorage(const QString &AFileName) override;
+    void SaveToStream(QIODevice &Stream) override;
+
 protected:
     void AfterLoad() override;
     void BeforeSave() override;

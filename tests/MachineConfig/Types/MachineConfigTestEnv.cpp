@@ -3,7 +3,7 @@
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 #include "MachineConfig/Types/OvCfgToolActions.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace
@@ -17,7 +17,7 @@ public:
         if (!QCoreApplication::instance()) {
             if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
-            FApp = std::make_unique<QGuiApplication>(FArgc, FArgv);
+            FApp = std::make_unique<QApplication>(FArgc, FArgv);
         }
         RegisterTestDoubleClasses();
         RegisterCfgMachineClasses();
@@ -29,7 +29,7 @@ private:
     int FArgc = 1;
     char FName[32] = "test_machineconfig_types";
     char *FArgv[2] = { FName, nullptr };
-    std::unique_ptr<QGuiApplication> FApp;
+    std::unique_ptr<QApplication> FApp;
 };
 
 const auto *const cMachineConfigEnvironment

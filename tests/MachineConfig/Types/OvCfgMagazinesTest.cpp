@@ -1,4 +1,6 @@
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgMachineImpl.h"
+#include "MachineConfig/Types/OvCfgToolFitting.h"
 
 #include "MachineConfigTestDoubles.h"
 #include "OvCfgUnitTestSupport.h"
@@ -264,4 +266,30 @@ TEST(MagazineStream, KeyOrderRoundTripAndLoadRules)
         (QStringList { "PlaceRadius", "PlaceStartAngle", "PlaceClockWise", "PlaceOrientationInside", "WorkOffset",
             "OemData" }));
     ExpectByteIdenticalRoundTrip(circular);
+}
+
+TEST(MagazinePlaces, NamedAfterTheirMagazineAndKeptApartWhenMagazinesShareAnIdentifier)
+{
+    // A place's name follows its magazine and index; a name set on the place is not
+    // its name in the fitting.
+    TStandardMachine machine;
+    auto *first = new TCircularMagazine(&machine);
+    first->SetIdentifier(QStringLiteral("MAG_1"));
+    first->SetPlaceCount(2);
+    first->Places()->Place(1)->SetIdentifier(QStringLiteral("OWN"));
+    EXPECT_EQ(first->Places()->Place(1)->GetIdentifier(), QStringLiteral("MAG_1.1"));
+    // A second magazine of the same identifier (any case), as an imported copy brings:
+    // renewing gives it and so its places names of their own; the first keeps its.
+    auto *second = new TPickupMagazine(&machine);
+    second->SetIdentifier(QStringLiteral("mag_1"));
+    second->SetPlaceCount(2);
+    RenewDuplicatePlaceIdentifiers(&machine);
+    EXPECT_EQ(first->GetIdentifier(), QStringLiteral("MAG_1"));
+    EXPECT_NE(second->GetIdentifier().toUpper(), QStringLiteral("MAG_1"));
+    EXPECT_EQ(second->Places()->Place(0)->GetIdentifier(), second->GetIdentifier() + QStringLiteral(".0"));
+    QStringList lines;
+    first->Places()->Place(0)->SetEnabled(false);
+    second->Places()->Place(0)->SetEnabled(false);
+    WriteToolFitting(lines, &machine);
+    EXPECT_EQ(lines, (QStringList { QStringLiteral("MAG_1.0=/"), second->GetIdentifier() + QStringLiteral(".0=/") }));
 }

@@ -1,6 +1,8 @@
 #include "MachineConfig/Types/OvCfgBaseTypes.h"
 
 #include "Geometry/EkKonturen.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,4 +37,31 @@ TEST(TImageFileDataTest, RelativeNameWithoutExtensionIsFoundInThePictureFolder)
     ASSERT_NE(picture.GetKontur(), nullptr);
     EXPECT_EQ(picture.GetKontur()->Size(), 0);
     TImageFileData::SetPictureFolder({});
+}
+
+TEST(TImageFileDataTest, WithoutAFolderOfItsOwnTheConfigurationDxfFolderOfThePathSettings)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QDir dir(root.path());
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("A/bin")) && dir.mkpath(QStringLiteral("pictures")));
+    {
+        QFile ini(dir.filePath(QStringLiteral("A/bin/Prog.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    }
+    WriteLineDxf(dir.filePath(QStringLiteral("pictures/Table.DXF")));
+    ASSERT_FALSE(GlobalConfigInitialized());
+    GlobalConfigInitialize(dir.filePath(QStringLiteral("A/bin/Prog")));
+    ASSERT_NE(GlbCfgPathes(), nullptr);
+    GlbCfgPathes()->SetValue(pfConfDxfDir, dir.filePath(QStringLiteral("pictures")));
+
+    TImageFileData picture;
+    picture.SetImageFileName(QStringLiteral("table")); // extension added, case as on disk
+    EXPECT_EQ(picture.GetKontur()->Size(), 1);
+    // The settings are asked again for every new contour: a changed folder counts.
+    GlbCfgPathes()->SetValue(pfConfDxfDir, dir.filePath(QStringLiteral("elsewhere")));
+    picture.SetImageOffsetX(5);
+    EXPECT_EQ(picture.GetKontur()->Size(), 0);
+    GlobalConfigFinalize();
+    EXPECT_EQ(GlbCfgPathes(), nullptr);
 }

@@ -156,12 +156,17 @@ TEST(CuttingTools, InternalHolderIsMadeOnReadAndTakesTheDrillBack)
     EXPECT_EQ(holder->GetDisplayCaption(), QStringLiteral("HSK: D6"));
     EXPECT_TRUE(drill->MatchIdentifier(holder->GetIdentifier().toLower()));
     EXPECT_NE(ChangeableAggregateOf(drill), nullptr);
+    // Chosen in the editor, the holder is edited as its drill; empty, it has no edit class.
+    drill->SetEditClassName(QStringLiteral("TFrameDrill"));
+    ASSERT_EQ(EditClassNameOf(holder), static_cast<IEditClassName *>(holder));
+    EXPECT_EQ(holder->GetEditClassName(), QStringLiteral("TFrameDrill"));
 
     TPlaceSpy holderSpy;
     holder->RegisterNotify(&holderSpy);
     place->SetAbstractTool(drill); // out of its holder: the holder's views drop it
     EXPECT_EQ(holderSpy.Deletions, 1);
     EXPECT_EQ(holder->GetTool(), nullptr);
+    EXPECT_EQ(EditClassNameOf(holder), nullptr);
     holder->DeregisterNotify(&holderSpy);
     place->SetAbstractTool(nullptr); // back into its holder, locked
     EXPECT_EQ(holder->GetTool(), drill);

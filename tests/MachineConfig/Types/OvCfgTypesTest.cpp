@@ -249,6 +249,9 @@ TEST(FlatToolInfo, ChangeSpindleWalksItsMagazinesAndRestoresThem)
     auto *spindle = static_cast<TTestChgSpindle *>(machine.AddUnit(2)->AddPlace());
     spindle->SetToolPlaceNr(QStringLiteral("1"));
     TToolHolder *mounted = machine.Tools()->Add<TToolHolder>();
+    auto *mountedDrill = machine.Tools()->Add<TDrillTemplate>();
+    mountedDrill->SetIdentifier(QStringLiteral("ID_IN_SPINDLE"));
+    mounted->SetTool(mountedDrill);
     spindle->SetAggregate(mounted);
     std::vector<TToolHolder *> stored;
     spindle->Magazines.resize(2);
@@ -269,13 +272,35 @@ TEST(FlatToolInfo, ChangeSpindleWalksItsMagazinesAndRestoresThem)
     TCurrentMachine current(machine);
     TRecordingToolInfo info;
     // Four holders of the magazines are walked (the disabled place is skipped), each
-    // giving its drill; the empty magazine place gives an empty record.
-    EXPECT_EQ(info.Tools.size(), 4);
+    // giving its drill; the empty magazine place gives an empty record; the holder in
+    // the spindle, in no magazine place, gives its drill once, last.
+    EXPECT_EQ(info.Tools.size(), 5);
+    EXPECT_EQ(info.Tools.count(QStringLiteral("ID_IN_SPINDLE")), 1);
+    EXPECT_EQ(info.Tools.last(), QStringLiteral("ID_IN_SPINDLE"));
     EXPECT_EQ(info.Empty, 1); // the empty magazine place
     EXPECT_EQ(spindle->GetAggregate(), mounted);
     EXPECT_EQ(spindle->Magazines[1].Places[0].Aggregate, stored[3]);
     EXPECT_EQ(spindle->Magazines[1].Places[2].Aggregate, nullptr);
     EXPECT_EQ(spindle->Current, nullptr);
+}
+
+TEST(FlatToolInfo, HolderInSpindleAndMagazinePlaceIsWalkedOnce)
+{
+    TTestMachine machine;
+    auto *spindle = static_cast<TTestChgSpindle *>(machine.AddUnit(2)->AddPlace());
+    spindle->Magazines.resize(1);
+    spindle->Magazines[0].Places.resize(2);
+    auto *holder = machine.Tools()->Add<TToolHolder>();
+    auto *drill = machine.Tools()->Add<TDrillTemplate>();
+    drill->SetIdentifier(QStringLiteral("ID_BOTH"));
+    holder->SetTool(drill);
+    spindle->Magazines[0].Places[1].Aggregate = holder;
+    spindle->SetAggregate(holder);
+    TCurrentMachine current(machine);
+    TRecordingToolInfo info;
+    EXPECT_EQ(info.Tools, QStringList { QStringLiteral("ID_BOTH") });
+    EXPECT_EQ(info.Empty, 1);
+    EXPECT_EQ(spindle->GetAggregate(), holder);
 }
 
 TEST(MachineConfigText, PrintsOneRecordALine)

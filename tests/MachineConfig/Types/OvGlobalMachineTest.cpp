@@ -1,5 +1,6 @@
 #include "MachineConfigTestDoubles.h"
 
+#include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgToolFitting.h"
 #include "MachineConfig/Types/OvGlobalMachine.h"
 
@@ -265,4 +266,28 @@ TEST(OvGlobalMachine, ChangesInUnitsAddedDuringTheTransactionAreSeen)
     EXPECT_TRUE(f.Global.IsModified());
     f.Global.CancelEdit();
     EXPECT_FALSE(f.Global.IsModified());
+}
+
+TEST(OvGlobalMachine, AClonedPlaceThatCannotBeLinkedIsReportedAfterLoadAndTheMachineStays)
+{
+    TGlobalMachineFixture f;
+    auto saw = std::make_unique<TStateSawAggregate>();
+    saw->State(1)->SetMasterPlaceIndex(5);
+    const QString clone = saw->State(1)->GetIdentifier();
+    f.Global.Machine()->InsertUnit(std::move(saw));
+    SaveMachineFile(f.File("c.OvMDF"), *f.Global.Machine(), true);
+
+    QStringList warnings;
+    const std::unique_ptr<TAbstractMachine> loaded = LoadMachineFile(f.File("c.OvMDF"), &warnings);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith(f.File("c.OvMDF") + ": ")) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains(clone)) << warnings[0].toStdString();
+
+    QStringList reported;
+    f.Global.OnWarning = [&reported](const QString &Message) { reported << Message; };
+    f.Global.LoadFromFile(f.File("c.OvMDF"));
+    EXPECT_EQ(reported, warnings);
+    EXPECT_EQ(f.Global.LoadWarnings(), warnings);
+    EXPECT_NE(qobject_cast<TStateSawAggregate *>(f.Global.Machine()->Component(1)), nullptr);
+    EXPECT_TRUE(f.Global.LastError().isEmpty());
 }

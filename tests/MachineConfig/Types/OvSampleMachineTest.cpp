@@ -109,6 +109,13 @@ TEST(OvSampleMachine, FlatMachineInformation)
     EXPECT_EQ(byId[QStringLiteral("FR_06")].HeadNr, 2);
     ASSERT_EQ(byId.count(QStringLiteral("SA_300")), 1u);
     EXPECT_EQ(byId[QStringLiteral("SA_300")].HeadNr, 3);
+    // A fixed saw's diameter in the records is its kerf (the width of one cut) and its
+    // length half the blade: no tool of the sample may cut with width 0.
+    ASSERT_EQ(byId.count(QStringLiteral("SA_NUT")), 1u);
+    EXPECT_EQ(static_cast<double>(byId[QStringLiteral("SA_NUT")].Durchmesser), 4);
+    EXPECT_EQ(static_cast<double>(byId[QStringLiteral("SA_NUT")].Laenge), 60);
+    for (int i = 1; i <= config.ToolCount(); ++i)
+        EXPECT_GT(static_cast<double>(config.Tool(i).Durchmesser), 0) << config.Tool(i).Identifier.toStdString();
 }
 
 // Written again in text form, the loaded machine is the committed file byte for byte,

@@ -2,6 +2,7 @@
 
 #include "MachineConfig/Types/OvCfgToolFitting.h"
 #include "MachineConfig/Types/OvToolLoader.h"
+#include "MachineConfig/Types/OvStableXmlText.h"
 #include "MachineConfig/Types/OvToolPaletteStorage.h"
 
 #include <QBuffer>
@@ -187,4 +188,40 @@ TEST(OvCfgToolActions, TheEntryIsItsToolsParentAction)
     std::unique_ptr<TAbstractTool> removed = action.RemoveTool();
     EXPECT_EQ(removed->ParentAction(), nullptr);
     EXPECT_EQ(removed->GetImageIndex(), -1);
+}
+
+TEST(StableXmlText, AttributesInAFixedOrderWhateverTheirInsertion)
+{
+    // Two elements with the same attributes set in opposite orders are written alike;
+    // the streaming names come first, the rest by name; texts and values escaped.
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("root"));
+    document.appendChild(root);
+    const QStringList names { "zeta", "flags", "Name", "class", "alpha", "name", "type", "count" };
+    for (int pass = 0; pass < 2; ++pass) {
+        QDomElement element = document.createElement(QStringLiteral("object"));
+        for (int i = 0; i < names.size(); ++i) {
+            const QString &attribute = pass == 0 ? names[i] : names[names.size() - 1 - i];
+            element.setAttribute(attribute, attribute == QLatin1String("zeta") ? QStringLiteral("a\"<&>\nb") : attribute);
+        }
+        root.appendChild(element);
+    }
+    QDomElement prop = document.createElement(QStringLiteral("prop"));
+    prop.appendChild(document.createTextNode(QStringLiteral("x < y & \"z\"")));
+    root.appendChild(prop);
+    root.appendChild(document.createElement(QStringLiteral("links")));
+    const QString object = QStringLiteral(
+        "  <object class=\"class\" name=\"name\" type=\"type\" flags=\"flags\" count=\"count\" Name=\"Name\" "
+        "alpha=\"alpha\" zeta=\"a&quot;&lt;&amp;&gt;&#xa;b\"/>\n");
+    const QString expected = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<root>\n") + object + object
+        + QStringLiteral("  <prop>x &lt; y &amp; \"z\"</prop>\n  <links/>\n</root>\n");
+    EXPECT_EQ(StableXmlText(document, QStringLiteral("UTF-16")), expected);
+
+    // What it writes reads back to the same document.
+    const QByteArray bytes = StableXmlUtf16Bytes(document);
+    ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+    QDomDocument again;
+    ASSERT_TRUE(again.setContent(bytes));
+    EXPECT_EQ(StableXmlUtf16Bytes(again), bytes);
+    EXPECT_EQ(again.documentElement().firstChildElement().attribute(QStringLiteral("zeta")), QStringLiteral("a\"<&>\nb"));
 }

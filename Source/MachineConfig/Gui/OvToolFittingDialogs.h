@@ -1,0 +1,19 @@
+#pragma once
+// The open and save dialogs of the tool fitting (".OvTCF") of the current machine:
+// default extension "OvTCF", the filter "Werkzeugbestückung (*.OvTCF)", the
+// configuration folder of the folder settings as the folder to start in and the
+// current fitting file as the name offered.
+
+#include <QFileDialog>
+#include <QString>
+#include <memory>
+
+class TGlobalMachine;
+
+// The dialog, not yet shown (Save: a file-save dialog, else a file-open dialog).
+std::unique_ptr<QFileDialog> CreateToolFittingDialog(bool Save, const QString &Initial, QWidget *Parent = nullptr);
+// Shows the dialog; the chosen name, empty for cancel.
+QString ToolFittingSaveDialog(const QString &Initial);
+QString ToolFittingOpenDialog(const QString &Initial);
+// Gives Machine both dialogs (SaveConfiguration and OpenConfiguration ask through them).
+void InstallToolFittingDialogs(TGlobalMachine &Machine);
