@@ -157,8 +157,11 @@ void SampleTables(TStandardMachine &Machine)
             console->SetDisplayName(QStringLiteral("Konsole %1").arg(4 * t + c + 1));
             console->SetRefEdge(firstEdge);
             console->SetDefPosX(200 + 400 * c);
-            console->SetMinX(0);
-            console->SetMaxX(1600);
+            // Each console travels the whole table and is 120 mm wide about its position.
+            console->SetRangeXMin(0);
+            console->SetRangeXMax(1600);
+            console->SetMinX(60);
+            console->SetMaxX(60);
         }
     }
     Machine.SetLastEdgeId(edgeId);
@@ -168,6 +171,14 @@ void SampleTables(TStandardMachine &Machine)
 // a 35 mm hinge boring bit), a horizontal spindle in X and one in Y with an 8 mm drill
 // at each end, a grooving saw. Each spindle has a drill of its own: a tool sits in one
 // place at a time.
+// A stored property by its name; a name the class does not have is a fault of this file.
+void SampleSetProperty(QObject &Object, const char *Name, const QVariant &Value)
+{
+    if (!Object.setProperty(Name, Value))
+        throw Exception(QStringLiteral("%1: no property %2").arg(QString::fromLatin1(Object.metaObject()->className()),
+                                                                 QString::fromLatin1(Name)));
+}
+
 void SampleDrillingUnit(TStandardMachine &Machine, TSamplePalette &Palette)
 {
     auto *saw = Palette.Add<TSawTool>(3, QStringLiteral("SA_NUT"), QStringLiteral("Nutsäge 120 × 4"));
@@ -176,6 +187,7 @@ void SampleDrillingUnit(TStandardMachine &Machine, TSamplePalette &Palette)
     saw->SetBladeDiameter(120);
     saw->SetBladeWidth(3);
     saw->SetEdgeWidth(4);
+    saw->SetMaxDepth(20); // how deep it may cut
     saw->SetTurnLeft(false);
     saw->SetTurnRight(true);
 
@@ -199,6 +211,8 @@ void SampleDrillingUnit(TStandardMachine &Machine, TSamplePalette &Palette)
         TDrillingSpindle *spindle = unit->AddSpindle();
         spindle->SetIdentifier(QStringLiteral("BK_V") + nr);
         spindle->SetToolPlaceNr(QString::number(s + 1));
+        // The drill selection takes spindle number n as bit n - 1 of its mask: from 1.
+        spindle->SetToolSpindleNr(s + 1);
         spindle->SetTurnLeft(v.Left);
         spindle->SetOffsetX(32 * (s % 6));
         spindle->SetOffsetY(s < 6 ? 0 : 32);
@@ -229,6 +243,7 @@ void SampleDrillingUnit(TStandardMachine &Machine, TSamplePalette &Palette)
     grooving->GeoObject()->SetSlope(0);
     grooving->GeoObject()->SetOffsetY(-90);
     grooving->SetSpeed(6000);
+    SampleSetProperty(*grooving, "Feed", 3.0);
     grooving->SetTurnRightValue(true);
     grooving->SetAbstractTool(saw);
 }
@@ -283,11 +298,15 @@ void SampleSawAggregate(TStandardMachine &Machine, TSamplePalette &Palette)
     blade->SetBladeDiameter(300);
     blade->SetBladeWidth(2.2);
     blade->SetEdgeWidth(3.2);
+    blade->SetMaxDepth(80);
     blade->SetTurnLeft(false);
     blade->SetTurnRight(true);
     auto *saw = new TStateSawAggregate(&Machine);
     saw->SetCaption(QStringLiteral("Sägeaggregat"));
     saw->SetToolHeadNr(QStringLiteral("3"));
+    SampleSetProperty(*saw, "Feed", 4.0);
+    SampleSetProperty(*saw, "Speed", 4000.0);
+    SampleSetProperty(*saw, "DustControlPos", 2); // the hood's position while it saws
     SampleAxes(*saw);
     saw->GeoObject()->SetOffsetX(-600);
     static_cast<TStateSawToolPlace *>(saw->State(0))->SetToolPlaceNr(QStringLiteral("30"));
