@@ -39,6 +39,23 @@ TCadElementPtr TCadViewHelper::ElementOf(const T3dDisplayItem &Disp) const
         const Extended s = BogenWinkelPi(p0, half, m);
         return std::make_shared<TCadArcElement>(m, p0, s < 0 ? -std::fabs(phi) : std::fabs(phi), id);
     }
+    if (const auto *ell = dynamic_cast<const T3dDisplayEllipse *>(&Disp)) {
+        // A circle or circular arc seen from above is drawn as an ellipse of equal axes.
+        const TVektor m = screen.InvTransform(ell->Center());
+        const TVektor u = screen.InvTransform(ell->Center() + ell->BaseX()) - m;
+        const TVektor v = screen.InvTransform(ell->Center() + ell->BaseY()) - m;
+        const Extended ru = std::hypot(u.x, u.y);
+        const Extended rv = std::hypot(v.x, v.y);
+        const Extended cross = u.x * v.y - u.y * v.x;
+        const Extended tol = 1e-6 * std::max<Extended>(1, ru);
+        if (ru > 0 && std::fabs(ru - rv) <= tol && std::fabs(u.x * v.x + u.y * v.y) <= tol * ru) {
+            const TVektor p0 = screen.InvTransform(ell->P0());
+            const TVektor p1 = screen.InvTransform(ell->P1());
+            if (Abstand2D(p0, p1) <= tol)
+                return std::make_shared<TCadCircleElement>(m, ru, id);
+            return std::make_shared<TCadArcElement>(m, p0, BogenWinkel(p0, p1, m, cross < 0), id);
+        }
+    }
     const auto *element = dynamic_cast<const IKonturElement *>(&Disp);
     if (!element)
         return nullptr;

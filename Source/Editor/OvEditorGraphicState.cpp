@@ -35,17 +35,17 @@ IEditableZelvDoc *TEditorGraphicState::Doc() const
     return dynamic_cast<IEditableZelvDoc *>(FDrawer.ZelvDoc().get());
 }
 
-TVektor TEditorGraphicState::WorldPoint(const QPoint &P) const
+TVektor TEditorGraphicState::WorldPoint(const QPointF &P) const
 {
-    TVektor v = FWorld.WorldFromScreen(P);
+    TVektor v = FWorld.InvTransform(TVektor { Extended(P.x()), Extended(P.y()), 0 });
     v.z = 0;
     return v;
 }
 
-QPoint TEditorGraphicState::PixelPoint(const TVektor &P) const
+QPointF TEditorGraphicState::PixelPoint(const TVektor &P) const
 {
     const TVektor s = FWorld.Transform(P);
-    return QPoint(int(std::lround(double(s.x))), int(std::lround(double(s.y))));
+    return QPointF(double(s.x), double(s.y));
 }
 
 TVektor TEditorGraphicState::FangPunkt() const
@@ -55,10 +55,10 @@ TVektor TEditorGraphicState::FangPunkt() const
                                                                        : p;
 }
 
-bool TEditorGraphicState::Moved(const QPoint &P) const
+bool TEditorGraphicState::Moved(const QPointF &P) const
 {
-    return std::abs(P.x() - FMouseMin.x()) > GraphicStateMoveThreshold
-        || std::abs(P.y() - FMouseMin.y()) > GraphicStateMoveThreshold;
+    return std::fabs(P.x() - FMouseMin.x()) > GraphicStateMoveThreshold
+        || std::fabs(P.y() - FMouseMin.y()) > GraphicStateMoveThreshold;
 }
 
 void TEditorGraphicState::SetState(TEditorGraphicStateKind Value)
@@ -171,7 +171,7 @@ void TEditorGraphicState::SetDisplayHints(bool V)
         FHintTitle.clear();
 }
 
-void TEditorGraphicState::UpdateHint(const QPoint &P)
+void TEditorGraphicState::UpdateHint(const QPointF &P)
 {
     if (!FDisplayHints || FRubberBand || FState != TEditorGraphicStateKind::Select || FZooming) {
         FHintTitle.clear();
@@ -249,7 +249,7 @@ void TEditorGraphicState::RangeCancel()
     FState = TEditorGraphicStateKind::Select;
 }
 
-void TEditorGraphicState::RangeFinish(const QPoint &End)
+void TEditorGraphicState::RangeFinish(const QPointF &End)
 {
     FRubberBand = false;
     FState = TEditorGraphicStateKind::Select;
@@ -273,7 +273,7 @@ void TEditorGraphicState::RangeFinish(const QPoint &End)
 
 // ----- dragging -------------------------------------------------------------------------------
 
-void TEditorGraphicState::DragStart(const QPoint &P)
+void TEditorGraphicState::DragStart(const QPointF &P)
 {
     SetDisplayHints(false);
     FLastDragPoint = P;
@@ -285,7 +285,7 @@ void TEditorGraphicState::DragStart(const QPoint &P)
     FDragItem->BeginDrag();
 }
 
-void TEditorGraphicState::DragMove(const QPoint &P, bool Finish)
+void TEditorGraphicState::DragMove(const QPointF &P, bool Finish)
 {
     if (!FDragItem || (!Finish && P == FLastDragPoint))
         return;
@@ -371,7 +371,7 @@ void TEditorGraphicState::Press(const TEditorMouse &M)
             }
         }
     } else if (OnPopup) {
-        OnPopup(M.Pos + QPoint(10, 0));
+        OnPopup(M.Pos + QPointF(10, 0));
     }
     if (FConstruct)
         FConstruct->SetOrthogonal(M.Ctrl);

@@ -11,7 +11,7 @@
 
 #include "CAD/OvCadTypes.h"
 
-#include <QPoint>
+#include <QPointF>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -26,7 +26,7 @@ enum class TEditorGraphicStateKind { Select, Construct, DragRequest, Drag, Range
 
 // Modifier and button flags of a mouse event.
 struct TEditorMouse {
-    QPoint Pos;
+    QPointF Pos;
     bool Shift = false;
     bool Ctrl = false;
     bool Alt = false;
@@ -69,19 +69,19 @@ public:
 
     // The point the mouse shows: the mouse corrected by the running construction.
     TVektor FangPunkt() const;
-    TVektor WorldPoint(const QPoint &P) const;
-    QPoint PixelPoint(const TVektor &P) const;
+    TVektor WorldPoint(const QPointF &P) const;
+    QPointF PixelPoint(const TVektor &P) const;
     bool PreviewVisible() const { return FDragVisible; }
     // How often the preview was drawn (shown or taken away): tests count it.
     int PreviewDraws() const { return FPreviewDraws; }
     bool RubberBand() const { return FRubberBand; }
-    QPoint RubberStart() const { return FRubberStart; }
+    QPointF RubberStart() const { return FRubberStart; }
     TItemBase *DragItem() const { return FDragItem; }
     int ConstructCursor() const { return FConstructCursor; }
     // The item hint shown now (title), empty when none.
     const QString &HintTitle() const { return FHintTitle; }
 
-    std::function<void(const QPoint &)> OnPopup;
+    std::function<void(const QPointF &)> OnPopup;
     std::function<void()> OnEditAktItem;
     std::function<void()> OnRedraw;
     std::function<void()> OnPauseSimulator;
@@ -97,17 +97,17 @@ public:
     ICadHelper *CadHelper() override;
 
 private:
-    bool Moved(const QPoint &P) const;
+    bool Moved(const QPointF &P) const;
     bool IsDragging() const;
     void SetDragVisible(bool V);
     void DrawPreview();
-    void UpdateHint(const QPoint &P);
+    void UpdateHint(const QPointF &P);
     void PickSelect(const TEditorMouse &M);
     void RangeRequest(bool Ctrl);
     void RangeCancel();
-    void RangeFinish(const QPoint &End);
-    void DragStart(const QPoint &P);
-    void DragMove(const QPoint &P, bool Finish);
+    void RangeFinish(const QPointF &End);
+    void DragStart(const QPointF &P);
+    void DragMove(const QPointF &P, bool Finish);
     void DragEnd();
     void ConstructMove(const TEditorMouse &M);
 
@@ -116,8 +116,8 @@ private:
     std::unique_ptr<TCadViewHelper> FCadHelper;
     IEditorConstruct *FConstruct = nullptr;
     TEditorGraphicStateKind FState = TEditorGraphicStateKind::Select;
-    QPoint FMouseMin;
-    QPoint FMouse;
+    QPointF FMouseMin;
+    QPointF FMouse;
     TEditorMouse FLastShift;
     bool FZooming = false;
     bool FPicking = false;
@@ -127,16 +127,16 @@ private:
     // preview
     bool FDragVisible = false;
     int FDragDisabledCnt = 0;
-    QPoint FShowMousePos;
+    QPointF FShowMousePos;
     int FPreviewDraws = 0;
     int FConstructCursor = 0;
     // rubber band
     bool FRubberBand = false;
     bool FRangeSelectClear = false;
-    QPoint FRubberStart;
+    QPointF FRubberStart;
     // dragging
     TItemBase *FDragItem = nullptr;
-    QPoint FLastDragPoint;
+    QPointF FLastDragPoint;
     TVektor FDragItemOfs {};
     bool FStructureChanged = false;
 };
