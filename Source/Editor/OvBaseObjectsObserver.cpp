@@ -86,6 +86,7 @@ void TExpObserver::Detach()
     FAttachedEdit->removeEventFilter(this);
     FAttachedEdit->setToolTip(FOrgHint);
     FAttachedEdit = nullptr;
+    FEditObject = nullptr;
 }
 
 void TExpObserver::SetAttachedEdit(QLineEdit *Value)
@@ -94,6 +95,7 @@ void TExpObserver::SetAttachedEdit(QLineEdit *Value)
         return;
     Detach();
     FAttachedEdit = Value;
+    FEditObject = Value;
     if (!Value)
         return;
     FOrgHint = Value->toolTip();
@@ -284,7 +286,7 @@ std::function<bool(const QString &)> &TExpObserver::CalculatorStarter()
 
 bool TExpObserver::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Watched != FAttachedEdit)
+    if (!FEditObject || Watched != FEditObject || !qobject_cast<QLineEdit *>(Watched))
         return QObject::eventFilter(Watched, Event);
     switch (Event->type()) {
     case QEvent::FocusIn:
@@ -349,6 +351,7 @@ void TExpLengObserver::SetAttachedLabel(QLabel *Value)
     if (FAttachedLabel)
         FAttachedLabel->removeEventFilter(this);
     FAttachedLabel = Value;
+    FLabelObject = Value;
     if (Value)
         Value->installEventFilter(this);
     UpdateUnitLabel();
@@ -356,7 +359,7 @@ void TExpLengObserver::SetAttachedLabel(QLabel *Value)
 
 bool TExpLengObserver::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Watched == FAttachedLabel && Event->type() == QEvent::MouseButtonDblClick) {
+    if (FLabelObject && Watched == FLabelObject && Event->type() == QEvent::MouseButtonDblClick) {
         // Every length field of the program follows the unit.
         LengUnit().SetId(LengUnit().Id() == 0 ? 1 : 0);
         return true;

@@ -88,6 +88,9 @@ private:
     void Detach();
 
     QPointer<QLineEdit> FAttachedEdit;
+    // The edit as the event filter compares it: events that arrive while the edit is
+    // being destroyed must not touch it as an edit.
+    QObject *FEditObject = nullptr;
     TExpBase *FExpValue = nullptr;
     QString FOrgHint;
     QString FHintLine;
@@ -119,6 +122,7 @@ private:
     TExpDouble &Length() const;
 
     QPointer<QLabel> FAttachedLabel;
+    QObject *FLabelObject = nullptr;
     std::unique_ptr<TObserver> FCalcUnitObserver;
 };
 
