@@ -2,7 +2,7 @@
 
 #include "CAD/OvCadActualValues.h"
 #include "CAD/OvCadConstructors.h"
-#include "CAD/OvCadHandler.h"
+#include "CAD/DCadHandler.h"
 #include "Editor/OvEditorGraphicState.h"
 #include "Geometry/Ek3dSystem.h"
 #include "Geometry/EkCanvas.h"
@@ -149,7 +149,7 @@ public:
     TZelvDoc3DDrawer Drawer;
     TOvCadDocEditor Editor;
     std::shared_ptr<TZelvDoc> Doc;
-    TCadHandler Handler;
+    TdmCadHandler Handler;
     std::unique_ptr<TEditorGraphicState> State;
 };
 

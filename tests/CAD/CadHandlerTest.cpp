@@ -164,10 +164,10 @@ TEST_F(CadHandlerTest, TheZOfEveryConstructedPointIsThePanelsZ)
 TEST_F(CadHandlerTest, ASecondHandlerIsRefused)
 {
     try {
-        TCadHandler second;
+        TdmCadHandler second;
         FAIL() << "a second handler was made";
     } catch (const Exception &e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Error creating TdmCadHandler - only one instance allowed"));
     }
-    EXPECT_EQ(TCadHandler::Instance(), FHandler.get());
+    EXPECT_EQ(TdmCadHandler::Instance(), FHandler.get());
 }

@@ -5,7 +5,7 @@
 
 #include "CAD/OvCadActualValues.h"
 #include "CAD/OvCadConstructors.h"
-#include "CAD/OvCadHandler.h"
+#include "CAD/DCadHandler.h"
 #include "Editor/OvEditorGraphicState.h"
 #include "Geometry/Ek3dSystem.h"
 #include "Geometry/EkCanvas.h"
@@ -34,7 +34,7 @@ protected:
         FWorld->SetViewPlane(0);
         FDrawer = std::make_unique<TZelvDoc3DDrawer>();
         FDrawer->SetRealWorld(FWorld.get());
-        FHandler = std::make_unique<TCadHandler>();
+        FHandler = std::make_unique<TdmCadHandler>();
         FHandler->CadManager().OnMessage = [this](const QString &Text) { FMessages << Text; };
         FHandler->CadManager().CoordinateAsk = [this](int Kind, QString &V1, QString &V2) {
             FDialogKinds << Kind;
@@ -138,7 +138,7 @@ protected:
     std::unique_ptr<TZelvDoc3DDrawer> FDrawer;
     std::shared_ptr<TZelvDoc> FDoc;
     std::unique_ptr<TEditorGraphicState> FState;
-    std::unique_ptr<TCadHandler> FHandler;
+    std::unique_ptr<TdmCadHandler> FHandler;
     QStringList FMessages;
     QStringList FAnswers;
     QList<int> FDialogKinds;

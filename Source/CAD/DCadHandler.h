@@ -13,16 +13,16 @@
 
 class TConstructor;
 
-class TCadHandler : public virtual IEditorConstruct
+class TdmCadHandler : public virtual IEditorConstruct
 {
 public:
-    TCadHandler();
-    ~TCadHandler() override;
-    TCadHandler(const TCadHandler &) = delete;
-    TCadHandler &operator=(const TCadHandler &) = delete;
+    TdmCadHandler();
+    ~TdmCadHandler() override;
+    TdmCadHandler(const TdmCadHandler &) = delete;
+    TdmCadHandler &operator=(const TdmCadHandler &) = delete;
 
     // The one handler, or null.
-    static TCadHandler *Instance();
+    static TdmCadHandler *Instance();
 
     std::vector<TCadAction> &ConstructActions() { return FConstructActions; }
     std::vector<TCadAction> &ModifyActions() { return FModifyActions; }

@@ -1,4 +1,4 @@
-#include "CAD/OvCadHandler.h"
+#include "CAD/DCadHandler.h"
 
 #include "CAD/OvCadConstructors.h"
 #include "CAD/OvCadSelections.h"
@@ -11,9 +11,9 @@
 namespace
 {
 
-TCadHandler *CadHandlerInstance = nullptr;
+TdmCadHandler *DCadHandlerInstance = nullptr;
 
-TCadAction CadHandlerAction(const char *Name, const char *Category, const QString &Caption,
+TCadAction DCadHandlerAction(const char *Name, const char *Category, const QString &Caption,
     const QString &Hint, int Tag, bool AutoCheck)
 {
     TCadAction a;
@@ -28,82 +28,82 @@ TCadAction CadHandlerAction(const char *Name, const char *Category, const QStrin
 
 } // namespace
 
-TCadHandler::TCadHandler()
+TdmCadHandler::TdmCadHandler()
 {
-    if (CadHandlerInstance)
+    if (DCadHandlerInstance)
         throw Exception(QStringLiteral("Error creating %1 - only one instance allowed")
                             .arg(QStringLiteral("TdmCadHandler")));
-    CadHandlerInstance = this;
+    DCadHandlerInstance = this;
     const char *basic = "Basic Elements";
     const char *aux = "Auxiliary Elements";
     FConstructActions = {
-        CadHandlerAction("ActLine2P", basic, QStringLiteral("Linie 2P"),
+        DCadHandlerAction("ActLine2P", basic, QStringLiteral("Linie 2P"),
             QStringLiteral("Linie über 2 Punkte"), 1, true),
-        CadHandlerAction("ActArc3P", basic, QStringLiteral("Bogen 3P"),
+        DCadHandlerAction("ActArc3P", basic, QStringLiteral("Bogen 3P"),
             QStringLiteral("Bogen über 3 Punkte"), 2, true),
-        CadHandlerAction("ActArcMPP", basic, QStringLiteral("Bogen Mitte-Start-Winkel"),
+        DCadHandlerAction("ActArcMPP", basic, QStringLiteral("Bogen Mitte-Start-Winkel"),
             QStringLiteral("Bogen über Mittelpunkt - Startpunkt - Öffnungswinkel"), 3, true),
-        CadHandlerAction("ActArcTPP", basic, QStringLiteral("tang. Bogen - Punkt"),
+        DCadHandlerAction("ActArcTPP", basic, QStringLiteral("tang. Bogen - Punkt"),
             QStringLiteral("tangentialer Bogen zu Punkt"), 4, true),
-        CadHandlerAction("ActLineTT", basic, QStringLiteral("tang. Linie"),
+        DCadHandlerAction("ActLineTT", basic, QStringLiteral("tang. Linie"),
             QStringLiteral("tangentiale Linie an zwei Bögen/Kreise"), 5, true),
-        CadHandlerAction("ActGroove", basic, QStringLiteral("Nut 2P"),
+        DCadHandlerAction("ActGroove", basic, QStringLiteral("Nut 2P"),
             QStringLiteral("Nut über zwei Punkte"), 6, true),
-        CadHandlerAction("ActVerticalDrilling", basic, QStringLiteral("vert. Bohrung"),
+        DCadHandlerAction("ActVerticalDrilling", basic, QStringLiteral("vert. Bohrung"),
             QStringLiteral("Vertikale Bohrung"), 7, true),
-        CadHandlerAction("ActContourStart", basic, QStringLiteral("Startpunkt"),
+        DCadHandlerAction("ActContourStart", basic, QStringLiteral("Startpunkt"),
             QStringLiteral("Konturstartpunkt an Ende eines Elements"), 8, true),
-        CadHandlerAction("ActTrim1", aux, QStringLiteral("Trimm 1"),
+        DCadHandlerAction("ActTrim1", aux, QStringLiteral("Trimm 1"),
             QStringLiteral("Trimmen 1 Element"), 21, true),
-        CadHandlerAction("ActTrim2", aux, QStringLiteral("Trimm 2"),
+        DCadHandlerAction("ActTrim2", aux, QStringLiteral("Trimm 2"),
             QStringLiteral("Trimmen 2 Elemente"), 22, true),
-        CadHandlerAction("ActFillet", aux, QStringLiteral("Ausrunden"),
+        DCadHandlerAction("ActFillet", aux, QStringLiteral("Ausrunden"),
             QStringLiteral("Ausrunden"), 23, true),
-        CadHandlerAction("ActParallel", aux, QStringLiteral("Parallele"),
+        DCadHandlerAction("ActParallel", aux, QStringLiteral("Parallele"),
             QStringLiteral("Paralleles Element"), 24, true),
     };
     FModifyActions = {
-        CadHandlerAction("ActModDirect", "", QStringLiteral("Direkt"),
+        DCadHandlerAction("ActModDirect", "", QStringLiteral("Direkt"),
             QStringLiteral("direkter Mausclick (D)"), 1, false),
-        CadHandlerAction("ActModEndPoint", "", QStringLiteral("Endpunkt"),
+        DCadHandlerAction("ActModEndPoint", "", QStringLiteral("Endpunkt"),
             QStringLiteral("Endpunkt eines Elements (E)"), 2, false),
-        CadHandlerAction("ActModCenter", "", QStringLiteral("Zentrum"),
+        DCadHandlerAction("ActModCenter", "", QStringLiteral("Zentrum"),
             QStringLiteral("Zentrum eines Elements (C)"), 3, false),
-        CadHandlerAction("ActModIntersect", "", QStringLiteral("Schnittpunkt"),
+        DCadHandlerAction("ActModIntersect", "", QStringLiteral("Schnittpunkt"),
             QStringLiteral("Schnittpunkt zweier Elemente (X)"), 4, false),
-        CadHandlerAction("ActModMidPoint", "", QStringLiteral("Mitte 2P"),
+        DCadHandlerAction("ActModMidPoint", "", QStringLiteral("Mitte 2P"),
             QStringLiteral("Mitte zwischen 2 Punkten (M)"), 5, false),
-        CadHandlerAction("ActModTangent", "", QStringLiteral("Tangentenpunkt"),
+        DCadHandlerAction("ActModTangent", "", QStringLiteral("Tangentenpunkt"),
             QStringLiteral("Tangentenpunkt an Bogen/Kreis (T)"), 9, false),
-        CadHandlerAction("ActModPerpend", "", QStringLiteral("Lotpunkt"),
+        DCadHandlerAction("ActModPerpend", "", QStringLiteral("Lotpunkt"),
             QStringLiteral("Lotpunkt auf Element (L)"), 10, false),
-        CadHandlerAction("ActModAktPoint", "", QStringLiteral("Aktuell"),
+        DCadHandlerAction("ActModAktPoint", "", QStringLiteral("Aktuell"),
             QStringLiteral("Aktueller Punkt (Y)"), 6, false),
-        CadHandlerAction("ActModNewPoint", "", QStringLiteral("Neuer Punkt"),
+        DCadHandlerAction("ActModNewPoint", "", QStringLiteral("Neuer Punkt"),
             QStringLiteral("neuen Aktuellen Punkt bestimmen (N)"), 12, false),
-        CadHandlerAction("ActModAbsolute", "", QStringLiteral("Absolut"),
+        DCadHandlerAction("ActModAbsolute", "", QStringLiteral("Absolut"),
             QStringLiteral("absolute Koordinaten (A)"), 8, false),
-        CadHandlerAction("ActModRelative", "", QStringLiteral("Relativ"),
+        DCadHandlerAction("ActModRelative", "", QStringLiteral("Relativ"),
             QStringLiteral("relative Koordinaten zum Aktuellen Punkt (R)"), 7, false),
-        CadHandlerAction("ActModPolar", "", QStringLiteral("Polar"),
+        DCadHandlerAction("ActModPolar", "", QStringLiteral("Polar"),
             QStringLiteral("relative Polarkoordinaten zum aktuellen Punkt (P)"), 11, false),
     };
 }
 
-TCadHandler::~TCadHandler()
+TdmCadHandler::~TdmCadHandler()
 {
     FConstruct.reset();
     FCadManager.reset();
-    if (CadHandlerInstance == this)
-        CadHandlerInstance = nullptr;
+    if (DCadHandlerInstance == this)
+        DCadHandlerInstance = nullptr;
 }
 
-TCadHandler *TCadHandler::Instance()
+TdmCadHandler *TdmCadHandler::Instance()
 {
-    return CadHandlerInstance;
+    return DCadHandlerInstance;
 }
 
-TCadManager &TCadHandler::CadManager()
+TCadManager &TdmCadHandler::CadManager()
 {
     if (!FCadManager) {
         FCadManager = std::make_unique<TCadManager>();
@@ -118,7 +118,7 @@ TCadManager &TCadHandler::CadManager()
     return *FCadManager;
 }
 
-TCadAction *TCadHandler::FindAction(const QString &Caption)
+TCadAction *TdmCadHandler::FindAction(const QString &Caption)
 {
     for (auto *list : { &FConstructActions, &FModifyActions })
         for (TCadAction &a : *list)
@@ -127,7 +127,7 @@ TCadAction *TCadHandler::FindAction(const QString &Caption)
     return nullptr;
 }
 
-template <class F> void TCadHandler::Bracketed(F &&Fn)
+template <class F> void TdmCadHandler::Bracketed(F &&Fn)
 {
     IEditorConstructGraphic *g = FGraphic;
     if (g)
@@ -143,7 +143,7 @@ template <class F> void TCadHandler::Bracketed(F &&Fn)
         g->EnableDrag();
 }
 
-void TCadHandler::ExecuteConstruct(TCadAction &Action)
+void TdmCadHandler::ExecuteConstruct(TCadAction &Action)
 {
     if (Action.AutoCheck)
         Action.Checked = !Action.Checked;
@@ -161,12 +161,12 @@ void TCadHandler::ExecuteConstruct(TCadAction &Action)
     SetConstructor(std::move(c));
 }
 
-bool TCadHandler::ExecuteMod(const TCadAction &Action)
+bool TdmCadHandler::ExecuteMod(const TCadAction &Action)
 {
     return SnapKey(Action.Tag);
 }
 
-void TCadHandler::SetConstructor(std::unique_ptr<TConstructor> C)
+void TdmCadHandler::SetConstructor(std::unique_ptr<TConstructor> C)
 {
     for (IInterface *client : std::vector<IInterface *>(FClients))
         if (auto *h = dynamic_cast<IEditorItemHandler *>(client))
@@ -198,7 +198,7 @@ void TCadHandler::SetConstructor(std::unique_ptr<TConstructor> C)
             n->ConstructChanged();
 }
 
-void TCadHandler::ModeChanged(int Mode)
+void TdmCadHandler::ModeChanged(int Mode)
 {
     const int m = Mode % 100;
     int cursor = 0;
@@ -209,7 +209,7 @@ void TCadHandler::ModeChanged(int Mode)
         FGraphic->SetConstructCursor(cursor);
 }
 
-void TCadHandler::HintChanged(const QString &Hint)
+void TdmCadHandler::HintChanged(const QString &Hint)
 {
     if (Hint == FCadHint)
         return;
@@ -219,7 +219,7 @@ void TCadHandler::HintChanged(const QString &Hint)
             n->ConstructHintChanged(FCadHint);
 }
 
-void TCadHandler::SetEditorConstructGraphic(IEditorConstructGraphic *Value)
+void TdmCadHandler::SetEditorConstructGraphic(IEditorConstructGraphic *Value)
 {
     if (Value == FGraphic)
         return;
@@ -232,13 +232,13 @@ void TCadHandler::SetEditorConstructGraphic(IEditorConstructGraphic *Value)
     CadManager().SetCadHelper(FGraphic ? FGraphic->CadHelper() : nullptr);
 }
 
-void TCadHandler::SetZelvDoc(IEditableZelvDoc *Value)
+void TdmCadHandler::SetZelvDoc(IEditableZelvDoc *Value)
 {
     FZelvDoc = Value;
     CadManager().SetZelvDoc(Value);
 }
 
-bool TCadHandler::HandleKey(int Key)
+bool TdmCadHandler::HandleKey(int Key)
 {
     if (Key == 27) {
         if (!FConstruct)
@@ -255,7 +255,7 @@ bool TCadHandler::HandleKey(int Key)
     return SnapKey(int(pos - CadSnapKeys) + 1);
 }
 
-bool TCadHandler::SnapKey(int I)
+bool TdmCadHandler::SnapKey(int I)
 {
     if (!FConstruct || I <= 0)
         return false;
@@ -263,7 +263,7 @@ bool TCadHandler::SnapKey(int I)
     return true;
 }
 
-void TCadHandler::AddClient(IInterface *Value)
+void TdmCadHandler::AddClient(IInterface *Value)
 {
     if (!Value || std::find(FClients.begin(), FClients.end(), Value) != FClients.end())
         return;
@@ -272,25 +272,25 @@ void TCadHandler::AddClient(IInterface *Value)
         n->ConstructHintChanged(FCadHint);
 }
 
-void TCadHandler::RemoveClient(IInterface *Value)
+void TdmCadHandler::RemoveClient(IInterface *Value)
 {
     FClients.erase(std::remove(FClients.begin(), FClients.end(), Value), FClients.end());
 }
 
-void TCadHandler::Draw(const TVektor &P)
+void TdmCadHandler::Draw(const TVektor &P)
 {
     if (FConstruct)
         FConstruct->Draw(P);
 }
 
-void TCadHandler::Click(const TVektor &P)
+void TdmCadHandler::Click(const TVektor &P)
 {
     if (!FConstruct)
         return;
     Bracketed([&] { FConstruct->Click(P); });
 }
 
-void TCadHandler::StepBack()
+void TdmCadHandler::StepBack()
 {
     if (!FConstruct)
         return;
@@ -304,7 +304,7 @@ void TCadHandler::StepBack()
     });
 }
 
-void TCadHandler::SetOrthogonal(bool Value)
+void TdmCadHandler::SetOrthogonal(bool Value)
 {
     if (Value == FOrthogonal)
         return;
@@ -313,7 +313,7 @@ void TCadHandler::SetOrthogonal(bool Value)
         FConstruct->SetOrthogonal(Value);
 }
 
-TVektor TCadHandler::MakeFangPunkt(const TVektor &P)
+TVektor TdmCadHandler::MakeFangPunkt(const TVektor &P)
 {
     TVektor p = P;
     if (FConstruct)
