@@ -29,7 +29,6 @@ TdmOrvanoEditor::TdmOrvanoEditor(QObject *AOwner)
     if (DOrvanoEditorInstance)
         throw Exception(QStringLiteral("Error creating %1 - only one instance allowed")
                             .arg(QStringLiteral("TdmOrvanoEditor")));
-    DOrvanoEditorInstance = this;
     setObjectName(QStringLiteral("dmOrvanoEditor"));
     FSimulator = std::make_shared<TNullSimulator>();
     FOpenDocs = std::make_unique<TOpenDocs>([this] {
@@ -37,13 +36,14 @@ TdmOrvanoEditor::TdmOrvanoEditor(QObject *AOwner)
             if (auto *o = dynamic_cast<IEditorOpenDocs *>(c))
                 o->OpenDocsChanged();
     });
-    std::shared_ptr<TZelvDoc> doc = TZelvDoc::CreateInterfaced();
-    doc->SetEditor(this);
-    FOpenDocs->Add(doc, QString());
     CreateActions();
     FLayerSeparator = FLayerList.addSeparator();
     FLayerList.addAction(Action(QStringLiteral("ActNewLayer")));
+    std::shared_ptr<TZelvDoc> doc = TZelvDoc::CreateInterfaced();
+    FOpenDocs->Add(doc, QString());
+    doc->SetEditor(this);
     UpdateCaption();
+    DOrvanoEditorInstance = this;
 }
 
 TdmOrvanoEditor::~TdmOrvanoEditor()
@@ -69,12 +69,12 @@ TdmOrvanoEditor *TdmOrvanoEditor::Instance()
 
 IEditableZelvDoc *TdmOrvanoEditor::AktDoc() const
 {
-    return FOpenDocs->CurrentDoc().get();
+    return AktZelvDoc();
 }
 
 TZelvDoc *TdmOrvanoEditor::AktZelvDoc() const
 {
-    return FOpenDocs->CurrentDoc().get();
+    return FOpenDocs && FOpenDocs->Current() >= 0 ? FOpenDocs->CurrentDoc().get() : nullptr;
 }
 
 bool TdmOrvanoEditor::CanWrite() const
@@ -294,7 +294,14 @@ bool TdmOrvanoEditor::SaveAs(const QString &FileName)
                         .arg(name));
         return false;
     }
-    if (!doc->SaveToFile(name)) {
+    bool saved = false;
+    try {
+        saved = doc->SaveToFile(name);
+    } catch (const Exception &) {
+        // An unknown file type or a failed write: the same message, the document unchanged.
+        saved = false;
+    }
+    if (!saved) {
         ShowMessage(QStringLiteral("Datei %1 konnte nicht gespeichert werden").arg(name));
         return false;
     }
@@ -475,7 +482,7 @@ void TdmOrvanoEditor::SelectLayer(int Index)
 void TdmOrvanoEditor::UpdateCaption()
 {
     IEditableZelvDoc *doc = AktDoc();
-    const QString file = FOpenDocs->CurrentFileName();
+    const QString file = FOpenDocs->Current() >= 0 ? FOpenDocs->CurrentFileName() : QString();
     QString name = file.isEmpty() ? QStringLiteral("<unbenannt>") : QFileInfo(file).fileName();
     name += QStringLiteral(" [") + QString::number(doc ? doc->MaxVersion() : 0) + QLatin1Char(']');
     const QString caption = QStringLiteral("%1 %2: %3")
