@@ -16,8 +16,25 @@ TCadViewHelper::TCadViewHelper(TZelvDoc3DDrawer &ADrawer, T3dRealWorldBase &AWor
 
 TCadElementPtr TCadViewHelper::PickOne(const TVektor &P)
 {
+    for (const TCached &c : FCache)
+        if (c.Valid && c.P.x == P.x && c.P.y == P.y)
+            return c.E;
     const T3dDisplayItem *disp = FDrawer.PickOne(P);
-    return disp ? ElementOf(*disp) : nullptr;
+    TCadElementPtr e = disp ? ElementOf(*disp) : nullptr;
+    TCached &slot = FCache[FNextCache];
+    FNextCache = 1 - FNextCache;
+    slot.Valid = true;
+    slot.P = P;
+    slot.E = e;
+    return e;
+}
+
+void TCadViewHelper::Invalidate()
+{
+    for (TCached &c : FCache) {
+        c.Valid = false;
+        c.E.reset();
+    }
 }
 
 TCadElementPtr TCadViewHelper::ElementOf(const T3dDisplayItem &Disp) const

@@ -124,6 +124,7 @@ void TEditorGraphicState::EnableDrag()
 void TEditorGraphicState::BeforePaint()
 {
     SetDragVisible(false);
+    FCadHelper->Invalidate();
 }
 
 void TEditorGraphicState::AfterPaint()
@@ -335,6 +336,7 @@ void TEditorGraphicState::DragEnd()
 void TEditorGraphicState::Press(const TEditorMouse &M)
 {
     FMouse = M.Pos;
+    FCadHelper->Invalidate();
     if (FRubberBand && FState != TEditorGraphicStateKind::RangeSelectRequest) {
         FLastShift = M;
         UpdateHint(M.Pos);
@@ -382,6 +384,7 @@ void TEditorGraphicState::Press(const TEditorMouse &M)
 void TEditorGraphicState::Click(const TEditorMouse &M)
 {
     FMouse = M.Pos;
+    FCadHelper->Invalidate();
     if (FPicking || FZooming)
         return;
     switch (FState) {
