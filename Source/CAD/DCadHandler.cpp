@@ -290,6 +290,16 @@ void TdmCadHandler::Click(const TVektor &P)
     Bracketed([&] { FConstruct->Click(P); });
 }
 
+void TdmCadHandler::Reset()
+{
+    SetConstructor(nullptr);
+}
+
+void TdmCadHandler::EndConstruct()
+{
+    SetConstructor(nullptr);
+}
+
 void TdmCadHandler::StepBack()
 {
     if (!FConstruct)

@@ -42,7 +42,7 @@ public:
     IEditableZelvDoc *ZelvDoc() const { return FZelvDoc; }
     void SetZelvDoc(IEditableZelvDoc *Value);
     // Ends the running construction (the editor's reset).
-    void Reset() { SetConstructor(nullptr); }
+    void Reset();
 
     // A key of the window: Esc steps back, a snap letter (any case) switches the mode;
     // true when it was used.
@@ -56,7 +56,7 @@ public:
     void Draw(const TVektor &P) override;
     void Click(const TVektor &P) override;
     void StepBack() override;
-    void EndConstruct() override { SetConstructor(nullptr); }
+    void EndConstruct() override;
     bool Orthogonal() const override { return FOrthogonal; }
     void SetOrthogonal(bool Value) override;
     TVektor MakeFangPunkt(const TVektor &P) override;

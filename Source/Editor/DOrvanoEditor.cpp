@@ -618,6 +618,15 @@ void TdmOrvanoEditor::GenerateNcCode()
         settings->SetNcGeneratorThreaded(threaded);
 }
 
+void TdmOrvanoEditor::ChangePriority(int Delta)
+{
+    if (NcGenerating() || !AktDoc())
+        return;
+    AktDoc()->ChangePriority(Delta);
+    if (FEditorGraphic)
+        FEditorGraphic->InvalidateDrawing();
+}
+
 void TdmOrvanoEditor::GenerationDone(TGenerationRec *Rec)
 {
     if (FNcCodeViewer)

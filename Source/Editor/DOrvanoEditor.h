@@ -90,6 +90,10 @@ public:
     void SelectLayer(int Index);
 
     void GenerateNcCode();
+    bool ShowPriority() const { return FShowPriority; }
+    void SetShowPriority(bool V) { FShowPriority = V; }
+    // Ignored while generating.
+    void ChangePriority(int Delta);
     void BeginUpdate() { ++FUpdateCnt; }
     void EndUpdate();
 

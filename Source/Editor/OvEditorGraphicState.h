@@ -78,6 +78,8 @@ public:
     QPointF RubberStart() const { return FRubberStart; }
     TItemBase *DragItem() const { return FDragItem; }
     int ConstructCursor() const { return FConstructCursor; }
+    // The modifiers and buttons of the last mouse event.
+    const TEditorMouse &LastShift() const { return FLastShift; }
     // The item hint shown now (title), empty when none.
     const QString &HintTitle() const { return FHintTitle; }
 

@@ -1,0 +1,158 @@
+// The editor window: its toolbars and insert menus, the construction hint and the snap
+// position in the status line, the panel data pane moving beside the graphic below
+// 800 pixels, the keys it sees first, saving into the recent files, and the target-folder
+// question before generating.
+
+#include "CAD/DCadHandler.h"
+#include "Common/Gui/EkMRU.h"
+#include "Common/Gui/FStandardStatus.h"
+#include "Editor/DOrvanoEditor.h"
+#include "Editor/FOrvanoEditor.h"
+#include "Editor/FrEditor3DGraphic.h"
+#include "GlobalConfig/OvGlbCfgSystem.h"
+#include "ItemTypes/OvItemContourTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ZelvDoc/OvFileFilters.h"
+#include "ZelvDoc/OvZelvDocImpl.h"
+#include "ZelvDocTestEnv.h"
+
+#include <QLabel>
+#include <QTabBar>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class EditorWindowTest : public ZelvDocEnvTest
+{
+protected:
+    void SetUp() override
+    {
+        ZelvDocEnvTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        StartConfiguration();
+        FileFilterList();
+        FModule = std::make_unique<TdmOrvanoEditor>();
+        FHandler = std::make_unique<TdmCadHandler>();
+        FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
+        FWindow->resize(1000, 900);
+        FWindow->show();
+        FModule->AktZelvDoc()->ItemPlatte()->SetSize(600, 400, 19);
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        FWindow.reset();
+        FHandler.reset();
+        FModule.reset();
+        ZelvDocEnvTest::TearDown();
+    }
+    std::unique_ptr<TdmOrvanoEditor> FModule;
+    std::unique_ptr<TdmCadHandler> FHandler;
+    std::unique_ptr<TOrvanoEditor> FWindow;
+};
+
+} // namespace
+
+TEST_F(EditorWindowTest, ToolbarsMenusAndCaption)
+{
+    for (const char *name : { "TlbEditor", "TlbFileHandling", "TlbModifications", "TlbLayer", "TlbHelp" })
+        EXPECT_NE(FWindow->ToolBar(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_EQ(FWindow->ToolBar(QStringLiteral("TlbFileHandling"))->windowTitle(), QStringLiteral("Dateiverwaltung"));
+    QMenu *drill = FWindow->Menu(QStringLiteral("Bohren"));
+    ASSERT_NE(drill, nullptr);
+    EXPECT_FALSE(drill->actions().isEmpty()); // filled from the item registry when connecting
+    FModule->UpdateActions();
+    EXPECT_TRUE(FWindow->windowTitle().contains(QStringLiteral("Editor: <unbenannt>")));
+    EXPECT_EQ(FWindow->Tabs().count(), 1);
+    EXPECT_FALSE(FWindow->Tabs().tabsClosable()); // one tab: no close button
+}
+
+TEST_F(EditorWindowTest, TheStatusLineShowsTheHintAndTheSnapPosition)
+{
+    FHandler->ExecuteConstruct(*FHandler->FindAction(QStringLiteral("Linie 2P")));
+    EXPECT_EQ(FWindow->Status().StatusPane->text(), QStringLiteral("Linie: Startpunkt"));
+    TEditorGraphicState &state = FWindow->Graphic().State();
+    TEditorMouse m;
+    m.Pos = state.PixelPoint({ 120.5, 80.25, 0 });
+    state.Move(m);
+    FWindow->UpdateNow();
+    EXPECT_EQ(FWindow->Status().StatusPosition->text(), QStringLiteral("120.500 : 80.250"));
+    LengUnit().SetId(1);
+    FWindow->UpdateNow();
+    EXPECT_EQ(FWindow->Status().StatusPosition->text(), QStringLiteral("4.7441 : 3.1594"));
+    LengUnit().SetId(0);
+    FHandler->HandleKey(27);
+    EXPECT_EQ(FWindow->Status().StatusPane->text(), QString());
+}
+
+TEST_F(EditorWindowTest, ThePanelPaneMovesBesideTheGraphicBelow800Pixels)
+{
+    EXPECT_FALSE(FWindow->PanelBottomInLeft());
+    FWindow->resize(1000, 700);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(FWindow->PanelBottomInLeft());
+    FWindow->resize(1000, 650);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(FWindow->PanelBottomInLeft());
+    FWindow->resize(1000, 900);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(FWindow->PanelBottomInLeft());
+}
+
+TEST_F(EditorWindowTest, KeysGoToTheConstructionFirstThenDeleteAndPriorities)
+{
+    auto line = std::make_unique<TItemLine>();
+    line->P1().SetRef({ 100, 0, 0 });
+    TItemBase *added = FModule->AktDoc()->AddItem(std::move(line), nullptr);
+    FModule->AktDoc()->SelectItem(added);
+
+    // A snap letter without a construction is not the window's either.
+    EXPECT_FALSE(FWindow->HandleKeyPress(Qt::Key_E, Qt::NoModifier, QStringLiteral("e")));
+    FModule->SetShowPriority(true);
+    const int before = added->Priority();
+    EXPECT_TRUE(FWindow->HandleKeyPress(Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+")));
+    EXPECT_EQ(added->Priority(), before + 1);
+    FModule->SetShowPriority(false);
+
+    EXPECT_TRUE(FWindow->HandleKeyPress(Qt::Key_Delete, Qt::NoModifier, QString()));
+    EXPECT_EQ(FModule->AktZelvDoc()->ItemPlatte()->IndexOf(added), -1);
+
+    FHandler->ExecuteConstruct(*FHandler->FindAction(QStringLiteral("Linie 2P")));
+    EXPECT_TRUE(FWindow->HandleKeyPress(Qt::Key_E, Qt::NoModifier, QStringLiteral("e")));
+    EXPECT_EQ(FHandler->Cursor(), 2);
+    EXPECT_TRUE(FWindow->HandleKeyPress(Qt::Key_Escape, Qt::NoModifier, QString()));
+    EXPECT_EQ(FHandler->Construct(), nullptr);
+}
+
+TEST_F(EditorWindowTest, SavedFilesGoIntoTheRecentFiles)
+{
+    auto line = std::make_unique<TItemLine>();
+    FModule->AktDoc()->AddItem(std::move(line), nullptr);
+    const QString name = Path("A/Data/recent.ldf");
+    ASSERT_TRUE(FModule->SaveAs(name));
+    ASSERT_FALSE(FWindow->RecentFiles().Items().isEmpty());
+    EXPECT_EQ(FWindow->RecentFiles().Items().first(), name);
+}
+
+TEST_F(EditorWindowTest, GeneratingAsksForTheTargetFolderWhenTheSettingSaysSo)
+{
+    GlbCfgSystem()->SetAskForNCPath(true);
+    int asked = 0;
+    FWindow->SelectFolder = [&](QString &) {
+        ++asked;
+        return false; // Cancel: nothing happens
+    };
+    FWindow->GenerateWithTarget();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(FModule->NcGenerating());
+    FWindow->SelectFolder = [&](QString &Folder) {
+        Folder = Path("A/Data");
+        return true;
+    };
+    FWindow->GenerateWithTarget();
+    EXPECT_EQ(FModule->CNCTargetPath(), Path("A/Data"));
+    GlbCfgSystem()->SetAskForNCPath(false);
+}
