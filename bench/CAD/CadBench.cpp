@@ -88,6 +88,57 @@ void BM_CadMouseMoveEndPointMode(benchmark::State &St)
 }
 BENCHMARK(BM_CadMouseMoveEndPointMode)->Unit(benchmark::kMillisecond);
 
+// One drag step of a suction cup of the sample clamping document with 10,000 lines added:
+// the snap search over the workpiece and the cup moved (the picture is not drawn).
+void BM_CadDragStep(benchmark::State &St)
+{
+    RegisterOvItemTypes();
+    InstallSimpleVariablesFactory();
+    QImage image(1000, 800, QImage::Format_RGB32);
+    TEkPainterCanvas canvas(&image);
+    T3dRealWorld world;
+    world.SetCanvas(&canvas);
+    world.Screen().SetWidthHeight(1000, 800);
+    world.SetViewPlane(0);
+    std::shared_ptr<TZelvDoc> doc = TZelvDoc::CreateInterfaced();
+    QString name = QStringLiteral(OV_BENCH_SAMPLE_DIR "/documents/Aufspannung.ldf");
+    if (!doc->LoadFromFile(name)) {
+        St.SkipWithError("sample document not found");
+        return;
+    }
+    for (int i = 0; i < 10000; ++i) {
+        auto l = std::make_unique<TItemLine>();
+        l->P0().SetRef({ 0.07 * i, 300 + 0.01 * i, 0 });
+        l->P1().SetRef({ 0.07 * i + 5, 305 + 0.01 * i, 0 });
+        doc->ItemPlatte()->AddElement(std::move(l));
+    }
+    TZelvDoc3DDrawer drawer;
+    drawer.SetRealWorld(&world);
+    drawer.SetZelvDoc(doc);
+    drawer.Draw();
+    world.AutoScale();
+    world.Draw();
+    TEditorGraphicState state(world, drawer);
+    TEditorMouse m;
+    m.Pos = state.PixelPoint({ 200, 150, 0 });
+    state.Press(m);
+    m.Pos += QPointF(10, 0);
+    state.Move(m);
+    if (state.State() != TEditorGraphicStateKind::Drag) {
+        St.SkipWithError("no drag started");
+        return;
+    }
+    int k = 0;
+    for (auto _ : St) {
+        TEditorMouse step = m;
+        step.Pos += QPointF(0.5 * (k++ % 200), 0);
+        state.Move(step);
+    }
+    state.Release(m);
+    drawer.SetZelvDoc(nullptr);
+}
+BENCHMARK(BM_CadDragStep)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
