@@ -5,6 +5,7 @@
 #include "Common/Gui/EkMRU.h"
 #include "Common/Gui/FStandardStatus.h"
 #include "Editor/DOrvanoEditor.h"
+#include "Editor/FCoordinateBase.h"
 #include "Editor/FrEditor3DGraphic.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
@@ -52,6 +53,15 @@ TOrvanoEditor::TOrvanoEditor(TdmOrvanoEditor &Module, TdmCadHandler &Handler, QW
         return true;
     };
     MovePanelBottom(height() < OrvanoEditorSmallHeight);
+    FHandler.CadManager().CoordinateAsk = [this](int Kind, QString &V1, QString &V2) {
+        if (Kind < 0 || Kind > 2)
+            return false;
+        if (!FCoordinateDialogs[Kind])
+            FCoordinateDialogs[Kind] = new TCoordinateBase(Kind, this);
+        return FCoordinateDialogs[Kind]->GetKoordinaten(V1, V2);
+    };
+    FHandler.CadManager().OnMessage
+        = [this](const QString &Text) { QMessageBox::information(this, windowTitle(), Text); };
     FModule.AddClient(this);
     FHandler.AddClient(this);
     FModule.SetEditorConstruct(&FHandler);
@@ -63,6 +73,8 @@ TOrvanoEditor::TOrvanoEditor(TdmOrvanoEditor &Module, TdmCadHandler &Handler, QW
 
 TOrvanoEditor::~TOrvanoEditor()
 {
+    FHandler.CadManager().CoordinateAsk = nullptr;
+    FHandler.CadManager().OnMessage = nullptr;
     FModule.SetEditorConstruct(nullptr);
     FHandler.RemoveClient(this);
     FModule.RemoveClient(this);

@@ -21,6 +21,7 @@ class TdmOrvanoEditor;
 class TEkMRU;
 class TFrEditor3DGraphic;
 class TFrStandardStatus;
+class TCoordinateBase;
 
 class TOrvanoEditor : public QMainWindow,
                       public virtual IConstructHintNotifier,
@@ -83,4 +84,6 @@ private:
     bool FConnected = false;
     bool FPanelBottomInLeft = false;
     std::vector<QMenu *> FItemMenus;
+    // One dialog per kind for the whole run.
+    TCoordinateBase *FCoordinateDialogs[3] = { nullptr, nullptr, nullptr };
 };

@@ -7,6 +7,7 @@
 #include "Common/Gui/EkMRU.h"
 #include "Common/Gui/FStandardStatus.h"
 #include "Editor/DOrvanoEditor.h"
+#include "Editor/FCoordinateBase.h"
 #include "Editor/FOrvanoEditor.h"
 #include "Editor/FrEditor3DGraphic.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
@@ -16,7 +17,11 @@
 #include "ZelvDoc/OvZelvDocImpl.h"
 #include "ZelvDocTestEnv.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include <QTabBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -155,4 +160,47 @@ TEST_F(EditorWindowTest, GeneratingAsksForTheTargetFolderWhenTheSettingSaysSo)
     FWindow->GenerateWithTarget();
     EXPECT_EQ(FModule->CNCTargetPath(), Path("A/Data"));
     GlbCfgSystem()->SetAskForNCPath(false);
+}
+
+TEST_F(EditorWindowTest, TheCoordinateDialogMovesOnWithEnterAndKeepsItsValues)
+{
+    FHandler->ExecuteConstruct(*FHandler->FindAction(QStringLiteral("Linie 2P")));
+    // Answered from within the dialog's own loop: Enter in X moves to Y, Esc in Y only
+    // returns to X, Enter in Y accepts.
+    int step = 0;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TCoordinateBase *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Absolut"));
+        dialog->Fld1->setText(QStringLiteral("40"));
+        auto key = [](QWidget *W, int K) {
+            QKeyEvent e(QEvent::KeyPress, K, Qt::NoModifier);
+            QApplication::sendEvent(W, &e);
+        };
+        key(dialog->Fld1, Qt::Key_Return);
+        dialog->Fld2->setText(QStringLiteral("30"));
+        key(dialog->Fld2, Qt::Key_Escape);
+        EXPECT_TRUE(dialog->isVisible());
+        key(dialog->Fld2, Qt::Key_Return);
+        step = 1;
+    });
+    FHandler->HandleKey('a');
+    EXPECT_EQ(step, 1);
+    ASSERT_NE(FHandler->Construct(), nullptr);
+    EXPECT_EQ(FHandler->Construct()->CMode(), 1);
+    EXPECT_NEAR(double(FHandler->Construct()->Pnkt(1).x), 40, 1e-9);
+    EXPECT_NEAR(double(FHandler->Construct()->Pnkt(1).y), 30, 1e-9);
+    // The next time the dialog shows the values entered; Esc in X cancels.
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TCoordinateBase *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->Fld1->text() + QLatin1Char('|') + dialog->Fld2->text();
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(dialog->Fld1, &e);
+    });
+    FHandler->HandleKey('a');
+    EXPECT_EQ(shown, QStringLiteral("40|30"));
+    EXPECT_EQ(FHandler->Construct()->CMode(), 1);
+    EXPECT_EQ(FHandler->Cursor(), 1);
 }
