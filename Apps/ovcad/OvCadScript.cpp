@@ -210,6 +210,7 @@ void TOvCadRunner::Run(const QStringList &Lines, QTextStream &Out)
 {
     TOvCadSession &s = *FSession;
     int at = 0;
+    int current = 0;
     // A coordinate dialog takes its answer from the next script line.
     s.Handler.CadManager().CoordinateAsk = [&](int, QString &V1, QString &V2) {
         while (at < Lines.size()) {
@@ -226,7 +227,7 @@ void TOvCadRunner::Run(const QStringList &Lines, QTextStream &Out)
                 return false;
             throw EOvCadScriptError(at, QStringLiteral("Koordinatendialog erwartet \"dialog V1 V2\""));
         }
-        throw EOvCadScriptError(at, QStringLiteral("Koordinatendialog ohne Antwort am Skriptende"));
+        throw EOvCadScriptError(current, QStringLiteral("Koordinatendialog ohne Antwort am Skriptende"));
     };
     s.Handler.CadManager().OnMessage
         = [&](const QString &Text) { Out << "# message " << Text << "\n"; };
@@ -235,6 +236,7 @@ void TOvCadRunner::Run(const QStringList &Lines, QTextStream &Out)
     QString hint = s.Handler.CadHint();
     while (at < Lines.size()) {
         const int lineNo = at + 1;
+        current = lineNo;
         const QString line = Lines[at++].trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;

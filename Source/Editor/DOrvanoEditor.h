@@ -54,7 +54,9 @@ public:
     void SetEditorConstruct(IEditorConstruct *V);
     IEditorConstruct *EditorConstruct() const { return FEditorConstruct; }
     void SetSimulator(std::shared_ptr<ISimulator> V);
+    IEditorFileDialogs *FileDialogs() const { return FFileDialogs; }
     void SetFileDialogs(IEditorFileDialogs *V) { FFileDialogs = V; }
+    IEditorMessages *Messages() const { return FMessages; }
     void SetMessages(IEditorMessages *V) { FMessages = V; }
     std::function<void(const QString &)> OnNotifyFileName;
 

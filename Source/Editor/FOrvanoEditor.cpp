@@ -6,6 +6,7 @@
 #include "Common/Gui/FStandardStatus.h"
 #include "Editor/DOrvanoEditor.h"
 #include "Editor/FCoordinateBase.h"
+#include "Editor/OvEditorPlainDialogs.h"
 #include "Editor/FrEditor3DGraphic.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
@@ -53,6 +54,12 @@ TOrvanoEditor::TOrvanoEditor(TdmOrvanoEditor &Module, TdmCadHandler &Handler, QW
         return true;
     };
     MovePanelBottom(height() < OrvanoEditorSmallHeight);
+    // Plain dialogs unless the module was given others (the preview dialogs, tests).
+    FDialogs = std::make_unique<TEditorPlainDialogs>(this);
+    if (!FModule.FileDialogs())
+        FModule.SetFileDialogs(FDialogs.get());
+    if (!FModule.Messages())
+        FModule.SetMessages(FDialogs.get());
     FHandler.CadManager().CoordinateAsk = [this](int Kind, QString &V1, QString &V2) {
         if (Kind < 0 || Kind > 2)
             return false;
@@ -73,6 +80,10 @@ TOrvanoEditor::TOrvanoEditor(TdmOrvanoEditor &Module, TdmCadHandler &Handler, QW
 
 TOrvanoEditor::~TOrvanoEditor()
 {
+    if (FModule.FileDialogs() == FDialogs.get())
+        FModule.SetFileDialogs(nullptr);
+    if (FModule.Messages() == FDialogs.get())
+        FModule.SetMessages(nullptr);
     FHandler.CadManager().CoordinateAsk = nullptr;
     FHandler.CadManager().OnMessage = nullptr;
     FModule.SetEditorConstruct(nullptr);

@@ -11,6 +11,7 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 
 class QMenu;
 class QTabBar;
@@ -22,6 +23,7 @@ class TEkMRU;
 class TFrEditor3DGraphic;
 class TFrStandardStatus;
 class TCoordinateBase;
+class TEditorPlainDialogs;
 
 class TOrvanoEditor : public QMainWindow,
                       public virtual IConstructHintNotifier,
@@ -84,6 +86,7 @@ private:
     bool FConnected = false;
     bool FPanelBottomInLeft = false;
     std::vector<QMenu *> FItemMenus;
+    std::unique_ptr<TEditorPlainDialogs> FDialogs;
     // One dialog per kind for the whole run.
     TCoordinateBase *FCoordinateDialogs[3] = { nullptr, nullptr, nullptr };
 };

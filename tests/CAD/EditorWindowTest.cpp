@@ -29,6 +29,18 @@
 namespace
 {
 
+// Messages and file dialogs answered without a window: the tests must never block.
+class EditorWindowQuietDialogs : public virtual IEditorFileDialogs, public virtual IEditorMessages
+{
+public:
+    bool LoadZelvDoc(const QString &, QString &) override { return false; }
+    bool SaveZelvDoc(const QString &, QString &) override { return false; }
+    bool InsertZelvDoc(QStringList &) override { return false; }
+    void ShowMessage(const QString &Text) override { Messages << Text; }
+    TEditorAnswer AskYesNoCancel(const QString &) override { return TEditorAnswer::No; }
+    QStringList Messages;
+};
+
 class EditorWindowTest : public ZelvDocEnvTest
 {
 protected:
@@ -40,6 +52,8 @@ protected:
         StartConfiguration();
         FileFilterList();
         FModule = std::make_unique<TdmOrvanoEditor>();
+        FModule->SetFileDialogs(&FQuiet);
+        FModule->SetMessages(&FQuiet);
         FHandler = std::make_unique<TdmCadHandler>();
         FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
         FWindow->resize(1000, 900);
@@ -54,6 +68,7 @@ protected:
         FModule.reset();
         ZelvDocEnvTest::TearDown();
     }
+    EditorWindowQuietDialogs FQuiet;
     std::unique_ptr<TdmOrvanoEditor> FModule;
     std::unique_ptr<TdmCadHandler> FHandler;
     std::unique_ptr<TOrvanoEditor> FWindow;
@@ -159,6 +174,8 @@ TEST_F(EditorWindowTest, GeneratingAsksForTheTargetFolderWhenTheSettingSaysSo)
     };
     FWindow->GenerateWithTarget();
     EXPECT_EQ(FModule->CNCTargetPath(), Path("A/Data"));
+    // Without a post-processor for the machine the generation reports its failure.
+    EXPECT_EQ(FQuiet.Messages.size(), 1);
     GlbCfgSystem()->SetAskForNCPath(false);
 }
 
