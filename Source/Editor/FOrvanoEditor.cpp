@@ -6,6 +6,8 @@
 #include "Common/Gui/FStandardStatus.h"
 #include "Editor/DOrvanoEditor.h"
 #include "Editor/FCoordinateBase.h"
+#include "Editor/FCadActualValuesForm.h"
+#include "CAD/OvCadConstructors.h"
 #include "Editor/OvEditorPlainDialogs.h"
 #include "Editor/FrEditor3DGraphic.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
@@ -270,8 +272,21 @@ void TOrvanoEditor::ConstructHintChanged(const QString &Hint)
 
 void TOrvanoEditor::ConstructChanged()
 {
+    // Each panel type has one window for the whole run; it follows its values.
+    if (TConstructor *c = FHandler.Construct())
+        if (TCadActualValues *values = c->Aktuell())
+            if (!FPanels.count(values))
+                FPanels[values] = new TCadActualValuesForm(*values, this);
+    for (auto &[values, panel] : FPanels)
+        panel->Follow();
     if (isVisible())
         FGraphic->PaintBox()->setFocus();
+}
+
+TCadActualValuesForm *TOrvanoEditor::Panel(TCadActualValues *Values) const
+{
+    const auto it = FPanels.find(Values);
+    return it == FPanels.end() ? nullptr : it->second;
 }
 
 void TOrvanoEditor::OpenDocsChanged()

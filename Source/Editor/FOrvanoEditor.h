@@ -11,6 +11,7 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <map>
 #include <memory>
 
 class QMenu;
@@ -23,6 +24,8 @@ class TEkMRU;
 class TFrEditor3DGraphic;
 class TFrStandardStatus;
 class TCoordinateBase;
+class TCadActualValuesForm;
+class TCadActualValues;
 class TEditorPlainDialogs;
 
 class TOrvanoEditor : public QMainWindow,
@@ -47,6 +50,8 @@ public:
     QToolBar *ToolBar(const QString &Name) const;
     QAction *WindowAction(const QString &Name) const;
     TEkMRU &RecentFiles() { return *FMRU; }
+    // The value panel window of those values, or null before it was first shown.
+    TCadActualValuesForm *Panel(TCadActualValues *Values) const;
     // The folder dialog of the NC target ("CNC-Zielpfad auswählen"); tests answer it.
     std::function<bool(QString &Folder)> SelectFolder;
     // Status line and action states now (the idle update).
@@ -87,6 +92,7 @@ private:
     bool FPanelBottomInLeft = false;
     std::vector<QMenu *> FItemMenus;
     std::unique_ptr<TEditorPlainDialogs> FDialogs;
+    std::map<TCadActualValues *, TCadActualValuesForm *> FPanels;
     // One dialog per kind for the whole run.
     TCoordinateBase *FCoordinateDialogs[3] = { nullptr, nullptr, nullptr };
 };

@@ -8,6 +8,9 @@
 #include "Common/Gui/FStandardStatus.h"
 #include "Editor/DOrvanoEditor.h"
 #include "Editor/FCoordinateBase.h"
+#include "Editor/FCadActualValuesForm.h"
+#include "CAD/OvCadActualValues.h"
+#include "CAD/OvCadConstructors.h"
 #include "Editor/FOrvanoEditor.h"
 #include "Editor/FrEditor3DGraphic.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
@@ -220,4 +223,33 @@ TEST_F(EditorWindowTest, TheCoordinateDialogMovesOnWithEnterAndKeepsItsValues)
     EXPECT_EQ(shown, QStringLiteral("40|30"));
     EXPECT_EQ(FHandler->Construct()->CMode(), 1);
     EXPECT_EQ(FHandler->Cursor(), 1);
+}
+
+TEST_F(EditorWindowTest, TheValuePanelOfTheConstructionIsShownWithItsFields)
+{
+    FHandler->ExecuteConstruct(*FHandler->FindAction(QStringLiteral("vert. Bohrung")));
+    TCadActualValues *drill = FHandler->Construct()->Aktuell();
+    TCadActualValuesForm *panel = FWindow->Panel(drill);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("vert. Bohrung"));
+    ASSERT_NE(panel->Field(QStringLiteral("Tiefe:")), nullptr);
+    EXPECT_EQ(panel->Field(QStringLiteral("Korrektur")), nullptr);
+    EXPECT_EQ(panel->Field(QStringLiteral("Durchm.:"))->text(), QStringLiteral("10.000"));
+    EXPECT_EQ(panel->Field(QStringLiteral("Vorschub:"))->text(), QStringLiteral("100"));
+    // A typed diameter is stored in the construction's values.
+    QLineEdit *d = panel->Field(QStringLiteral("Durchm.:"));
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(d, &in);
+    d->setText(QStringLiteral("8"));
+    d->setModified(true);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(d, &out);
+    EXPECT_EQ(drill->AktD().Value(), 8);
+
+    FHandler->ExecuteConstruct(*FHandler->FindAction(QStringLiteral("Linie 2P")));
+    EXPECT_FALSE(panel->isVisible());
+    TCadActualValuesForm *element = FWindow->Panel(FHandler->Construct()->Aktuell());
+    ASSERT_NE(element, nullptr);
+    EXPECT_TRUE(element->isVisible());
 }
