@@ -1,0 +1,332 @@
+#include "CAD/DCadHandler.h"
+
+#include "CAD/OvCadConstructors.h"
+#include "CAD/OvCadSelections.h"
+#include "Geometry/EkRealWorldTypes.h"
+#include "ZelvDoc/OvZelvDocTypes.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+TdmCadHandler *DCadHandlerInstance = nullptr;
+
+TCadAction DCadHandlerAction(const char *Name, const char *Category, const QString &Caption,
+    const QString &Hint, int Tag, bool AutoCheck)
+{
+    TCadAction a;
+    a.Name = QString::fromLatin1(Name);
+    a.Category = QString::fromLatin1(Category);
+    a.Caption = Caption;
+    a.Hint = Hint;
+    a.Tag = Tag;
+    a.AutoCheck = AutoCheck;
+    return a;
+}
+
+} // namespace
+
+TdmCadHandler::TdmCadHandler()
+{
+    if (DCadHandlerInstance)
+        throw Exception(QStringLiteral("Error creating %1 - only one instance allowed")
+                            .arg(QStringLiteral("TdmCadHandler")));
+    DCadHandlerInstance = this;
+    const char *basic = "Basic Elements";
+    const char *aux = "Auxiliary Elements";
+    FConstructActions = {
+        DCadHandlerAction("ActLine2P", basic, QStringLiteral("Linie 2P"),
+            QStringLiteral("Linie über 2 Punkte"), 1, true),
+        DCadHandlerAction("ActArc3P", basic, QStringLiteral("Bogen 3P"),
+            QStringLiteral("Bogen über 3 Punkte"), 2, true),
+        DCadHandlerAction("ActArcMPP", basic, QStringLiteral("Bogen Mitte-Start-Winkel"),
+            QStringLiteral("Bogen über Mittelpunkt - Startpunkt - Öffnungswinkel"), 3, true),
+        DCadHandlerAction("ActArcTPP", basic, QStringLiteral("tang. Bogen - Punkt"),
+            QStringLiteral("tangentialer Bogen zu Punkt"), 4, true),
+        DCadHandlerAction("ActLineTT", basic, QStringLiteral("tang. Linie"),
+            QStringLiteral("tangentiale Linie an zwei Bögen/Kreise"), 5, true),
+        DCadHandlerAction("ActGroove", basic, QStringLiteral("Nut 2P"),
+            QStringLiteral("Nut über zwei Punkte"), 6, true),
+        DCadHandlerAction("ActVerticalDrilling", basic, QStringLiteral("vert. Bohrung"),
+            QStringLiteral("Vertikale Bohrung"), 7, true),
+        DCadHandlerAction("ActContourStart", basic, QStringLiteral("Startpunkt"),
+            QStringLiteral("Konturstartpunkt an Ende eines Elements"), 8, true),
+        DCadHandlerAction("ActTrim1", aux, QStringLiteral("Trimm 1"),
+            QStringLiteral("Trimmen 1 Element"), 21, true),
+        DCadHandlerAction("ActTrim2", aux, QStringLiteral("Trimm 2"),
+            QStringLiteral("Trimmen 2 Elemente"), 22, true),
+        DCadHandlerAction("ActFillet", aux, QStringLiteral("Ausrunden"),
+            QStringLiteral("Ausrunden"), 23, true),
+        DCadHandlerAction("ActParallel", aux, QStringLiteral("Parallele"),
+            QStringLiteral("Paralleles Element"), 24, true),
+    };
+    FModifyActions = {
+        DCadHandlerAction("ActModDirect", "", QStringLiteral("Direkt"),
+            QStringLiteral("direkter Mausclick (D)"), 1, false),
+        DCadHandlerAction("ActModEndPoint", "", QStringLiteral("Endpunkt"),
+            QStringLiteral("Endpunkt eines Elements (E)"), 2, false),
+        DCadHandlerAction("ActModCenter", "", QStringLiteral("Zentrum"),
+            QStringLiteral("Zentrum eines Elements (C)"), 3, false),
+        DCadHandlerAction("ActModIntersect", "", QStringLiteral("Schnittpunkt"),
+            QStringLiteral("Schnittpunkt zweier Elemente (X)"), 4, false),
+        DCadHandlerAction("ActModMidPoint", "", QStringLiteral("Mitte 2P"),
+            QStringLiteral("Mitte zwischen 2 Punkten (M)"), 5, false),
+        DCadHandlerAction("ActModTangent", "", QStringLiteral("Tangentenpunkt"),
+            QStringLiteral("Tangentenpunkt an Bogen/Kreis (T)"), 9, false),
+        DCadHandlerAction("ActModPerpend", "", QStringLiteral("Lotpunkt"),
+            QStringLiteral("Lotpunkt auf Element (L)"), 10, false),
+        DCadHandlerAction("ActModAktPoint", "", QStringLiteral("Aktuell"),
+            QStringLiteral("Aktueller Punkt (Y)"), 6, false),
+        DCadHandlerAction("ActModNewPoint", "", QStringLiteral("Neuer Punkt"),
+            QStringLiteral("neuen Aktuellen Punkt bestimmen (N)"), 12, false),
+        DCadHandlerAction("ActModAbsolute", "", QStringLiteral("Absolut"),
+            QStringLiteral("absolute Koordinaten (A)"), 8, false),
+        DCadHandlerAction("ActModRelative", "", QStringLiteral("Relativ"),
+            QStringLiteral("relative Koordinaten zum Aktuellen Punkt (R)"), 7, false),
+        DCadHandlerAction("ActModPolar", "", QStringLiteral("Polar"),
+            QStringLiteral("relative Polarkoordinaten zum aktuellen Punkt (P)"), 11, false),
+    };
+}
+
+TdmCadHandler::~TdmCadHandler()
+{
+    FConstruct.reset();
+    FCadManager.reset();
+    if (DCadHandlerInstance == this)
+        DCadHandlerInstance = nullptr;
+}
+
+TdmCadHandler *TdmCadHandler::Instance()
+{
+    return DCadHandlerInstance;
+}
+
+TCadManager &TdmCadHandler::CadManager()
+{
+    if (!FCadManager) {
+        FCadManager = std::make_unique<TCadManager>();
+        FCadManager->OnModeChange = [this](int Mode) { ModeChanged(Mode); };
+        FCadManager->OnHintChange = [this](const QString &Hint) { HintChanged(Hint); };
+        FCadManager->SetZelvDoc(FZelvDoc);
+        if (FGraphic) {
+            FCadManager->SetRealWorld(FGraphic->ConstructWorld());
+            FCadManager->SetCadHelper(FGraphic->CadHelper());
+        }
+    }
+    return *FCadManager;
+}
+
+TCadAction *TdmCadHandler::FindAction(const QString &Caption)
+{
+    for (auto *list : { &FConstructActions, &FModifyActions })
+        for (TCadAction &a : *list)
+            if (a.Caption == Caption)
+                return &a;
+    return nullptr;
+}
+
+template <class F> void TdmCadHandler::Bracketed(F &&Fn)
+{
+    IEditorConstructGraphic *g = FGraphic;
+    if (g)
+        g->DisableDrag();
+    try {
+        Fn();
+    } catch (...) {
+        if (g)
+            g->EnableDrag();
+        throw;
+    }
+    if (g)
+        g->EnableDrag();
+}
+
+void TdmCadHandler::ExecuteConstruct(TCadAction &Action)
+{
+    if (Action.AutoCheck)
+        Action.Checked = !Action.Checked;
+    if (!Action.Checked) {
+        SetConstructor(nullptr);
+        return;
+    }
+    // The construction commands form one group: ticking one releases the others.
+    for (TCadAction &a : FConstructActions)
+        if (&a != &Action)
+            a.Checked = false;
+    std::unique_ptr<TConstructor> c = CadManager().MakeConstructor(&Action, Action.Tag);
+    if (!c)
+        Action.Checked = false;
+    SetConstructor(std::move(c));
+}
+
+bool TdmCadHandler::ExecuteMod(const TCadAction &Action)
+{
+    return SnapKey(Action.Tag);
+}
+
+void TdmCadHandler::SetConstructor(std::unique_ptr<TConstructor> C)
+{
+    for (IInterface *client : std::vector<IInterface *>(FClients))
+        if (auto *h = dynamic_cast<IEditorItemHandler *>(client))
+            h->CancelEditItem();
+    if (!C && !FConstruct)
+        return;
+    Bracketed([&] {
+        if (FConstruct) {
+            if (!C || C->GetFormType() != FConstruct->GetFormType())
+                FConstruct->ShowPanel(false);
+            FConstruct->SetEnabled(false);
+            FAktPoint = FConstruct->Akt();
+            FConstruct.reset();
+        }
+        FConstruct = std::move(C);
+        if (FConstruct) {
+            FConstruct->SetEnabled(true);
+            FConstruct->SetAkt(FAktPoint);
+            FConstruct->SetOrthogonal(FOrthogonal);
+            FConstruct->ShowPanel(true);
+        }
+    });
+    ModeChanged(FConstruct ? FConstruct->GetMode() : 0);
+    HintChanged(FConstruct ? FConstruct->Hint() : QString());
+    if (FGraphic)
+        FGraphic->SetConstructState(FConstruct != nullptr);
+    for (IInterface *client : std::vector<IInterface *>(FClients))
+        if (auto *n = dynamic_cast<IConstructNotifier *>(client))
+            n->ConstructChanged();
+}
+
+void TdmCadHandler::ModeChanged(int Mode)
+{
+    const int m = Mode % 100;
+    int cursor = 0;
+    if (m == 2 || m == 3 || m == 4 || m == 5 || m == 9 || m == 10 || m == 1)
+        cursor = m;
+    FCursor = cursor;
+    if (FGraphic)
+        FGraphic->SetConstructCursor(cursor);
+}
+
+void TdmCadHandler::HintChanged(const QString &Hint)
+{
+    if (Hint == FCadHint)
+        return;
+    FCadHint = Hint;
+    for (IInterface *client : std::vector<IInterface *>(FClients))
+        if (auto *n = dynamic_cast<IConstructHintNotifier *>(client))
+            n->ConstructHintChanged(FCadHint);
+}
+
+void TdmCadHandler::SetEditorConstructGraphic(IEditorConstructGraphic *Value)
+{
+    if (Value == FGraphic)
+        return;
+    if (FGraphic)
+        FGraphic->SetEditorConstruct(nullptr);
+    FGraphic = Value;
+    if (FGraphic)
+        FGraphic->SetEditorConstruct(this);
+    CadManager().SetRealWorld(FGraphic ? FGraphic->ConstructWorld() : nullptr);
+    CadManager().SetCadHelper(FGraphic ? FGraphic->CadHelper() : nullptr);
+}
+
+void TdmCadHandler::SetZelvDoc(IEditableZelvDoc *Value)
+{
+    FZelvDoc = Value;
+    CadManager().SetZelvDoc(Value);
+}
+
+bool TdmCadHandler::HandleKey(int Key)
+{
+    if (Key == 27) {
+        if (!FConstruct)
+            return false;
+        StepBack();
+        return true;
+    }
+    int k = Key;
+    if (k >= 'a' && k <= 'z')
+        k -= 'a' - 'A';
+    const char *pos = k > 0 && k < 128 ? std::strchr(CadSnapKeys, k) : nullptr;
+    if (!pos)
+        return false;
+    return SnapKey(int(pos - CadSnapKeys) + 1);
+}
+
+bool TdmCadHandler::SnapKey(int I)
+{
+    if (!FConstruct || I <= 0)
+        return false;
+    Bracketed([&] { FConstruct->Key(I); });
+    return true;
+}
+
+void TdmCadHandler::AddClient(IInterface *Value)
+{
+    if (!Value || std::find(FClients.begin(), FClients.end(), Value) != FClients.end())
+        return;
+    FClients.push_back(Value);
+    if (auto *n = dynamic_cast<IConstructHintNotifier *>(Value))
+        n->ConstructHintChanged(FCadHint);
+}
+
+void TdmCadHandler::RemoveClient(IInterface *Value)
+{
+    FClients.erase(std::remove(FClients.begin(), FClients.end(), Value), FClients.end());
+}
+
+void TdmCadHandler::Draw(const TVektor &P)
+{
+    if (FConstruct)
+        FConstruct->Draw(P);
+}
+
+void TdmCadHandler::Click(const TVektor &P)
+{
+    if (!FConstruct)
+        return;
+    Bracketed([&] { FConstruct->Click(P); });
+}
+
+void TdmCadHandler::Reset()
+{
+    SetConstructor(nullptr);
+}
+
+void TdmCadHandler::EndConstruct()
+{
+    SetConstructor(nullptr);
+}
+
+void TdmCadHandler::StepBack()
+{
+    if (!FConstruct)
+        return;
+    if (FConstruct->CMode() == 0) {
+        SetConstructor(nullptr);
+        return;
+    }
+    Bracketed([&] {
+        FConstruct->Key(1);
+        FConstruct->SetCMode(FConstruct->CMode() - 1);
+    });
+}
+
+void TdmCadHandler::SetOrthogonal(bool Value)
+{
+    if (Value == FOrthogonal)
+        return;
+    FOrthogonal = Value;
+    if (FConstruct)
+        FConstruct->SetOrthogonal(Value);
+}
+
+TVektor TdmCadHandler::MakeFangPunkt(const TVektor &P)
+{
+    TVektor p = P;
+    if (FConstruct)
+        FConstruct->MakeFangPunkt(p);
+    return p;
+}

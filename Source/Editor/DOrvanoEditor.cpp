@@ -1,0 +1,777 @@
+#include "Editor/DOrvanoEditor.h"
+
+#include "CAD/OvCadTypes.h"
+#include "Common/EkCommon.h"
+#include "Generator/OvBaseMachine.h"
+#include "Generator/OvBaseMachineReg.h"
+#include "Generator/OvNcGenerator.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgSystem.h"
+#include "ItemTypes/OvItemBaseTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "Simulation/OvSimulatorTypes.h"
+#include "ZelvDoc/OvFileFilters.h"
+#include "ZelvDoc/OvZelvDocImpl.h"
+
+#include <QGuiApplication>
+#include <QFileInfo>
+
+namespace
+{
+
+TdmOrvanoEditor *DOrvanoEditorInstance = nullptr;
+
+} // namespace
+
+TdmOrvanoEditor::TdmOrvanoEditor(QObject *AOwner)
+    : QObject(AOwner)
+{
+    if (DOrvanoEditorInstance)
+        throw Exception(QStringLiteral("Error creating %1 - only one instance allowed")
+                            .arg(QStringLiteral("TdmOrvanoEditor")));
+    setObjectName(QStringLiteral("dmOrvanoEditor"));
+    FSimulator = std::make_shared<TNullSimulator>();
+    FOpenDocs = std::make_unique<TOpenDocs>([this] {
+        for (IInterface *c : std::vector<IInterface *>(FClients))
+            if (auto *o = dynamic_cast<IEditorOpenDocs *>(c))
+                o->OpenDocsChanged();
+    });
+    CreateActions();
+    FLayerSeparator = FLayerList.addSeparator();
+    FLayerList.addAction(Action(QStringLiteral("ActNewLayer")));
+    std::shared_ptr<TZelvDoc> doc = TZelvDoc::CreateInterfaced();
+    FOpenDocs->Add(doc, QString());
+    doc->SetEditor(this);
+    UpdateCaption();
+    DOrvanoEditorInstance = this;
+}
+
+TdmOrvanoEditor::~TdmOrvanoEditor()
+{
+    if (FGenerationRec) {
+        FGenerationRec->OnGenerated = nullptr;
+        FGenerationRec->OnNotifyItem = nullptr;
+        FGenerationRec->Terminate();
+        FGenerationRec = nullptr;
+    }
+    FNcGenerator.reset();
+    for (int i = 0; i < FOpenDocs->Count(); ++i)
+        if (FOpenDocs->Items(i).Doc)
+            FOpenDocs->Items(i).Doc->SetEditor(nullptr);
+    if (DOrvanoEditorInstance == this)
+        DOrvanoEditorInstance = nullptr;
+}
+
+TdmOrvanoEditor *TdmOrvanoEditor::Instance()
+{
+    return DOrvanoEditorInstance;
+}
+
+IEditableZelvDoc *TdmOrvanoEditor::AktDoc() const
+{
+    return AktZelvDoc();
+}
+
+TZelvDoc *TdmOrvanoEditor::AktZelvDoc() const
+{
+    return FOpenDocs && FOpenDocs->Current() >= 0 ? FOpenDocs->CurrentDoc().get() : nullptr;
+}
+
+bool TdmOrvanoEditor::CanWrite() const
+{
+    IEditableZelvDoc *doc = AktDoc();
+    return doc && doc->CanWrite() && !doc->IsReadOnly();
+}
+
+int TdmOrvanoEditor::SelectedCount() const
+{
+    TZelvDoc *doc = AktZelvDoc();
+    return doc ? doc->SelectList().Count() : 0;
+}
+
+// ----- clients -----------------------------------------------------------------------------
+
+void TdmOrvanoEditor::AddClient(IInterface *Value)
+{
+    if (!Value || std::find(FClients.begin(), FClients.end(), Value) != FClients.end())
+        return;
+    FClients.push_back(Value);
+    if (auto *c = dynamic_cast<IOvEditorConnectable *>(Value))
+        c->SetEditorConnected(true);
+    if (auto *c = dynamic_cast<IZelvDocClient *>(Value))
+        c->SetZelvDoc(FOpenDocs->CurrentDoc());
+    if (auto *c = dynamic_cast<ISimulatorListener *>(Value))
+        c->SetSimulator(FSimulator.get());
+    if (auto *c = dynamic_cast<IOvEditorCaption *>(Value))
+        c->EditorCaptionChanged(FFormCaption);
+    if (auto *c = dynamic_cast<IEditorOpenDocs *>(Value))
+        c->OpenDocsChanged();
+}
+
+void TdmOrvanoEditor::RemoveClient(IInterface *Value)
+{
+    const auto it = std::find(FClients.begin(), FClients.end(), Value);
+    if (!Value || it == FClients.end())
+        return;
+    if (auto *c = dynamic_cast<IOvEditorConnectable *>(Value))
+        c->SetEditorConnected(false);
+    FClients.erase(it);
+    if (auto *c = dynamic_cast<IZelvDocClient *>(Value))
+        c->SetZelvDoc(nullptr);
+    if (auto *c = dynamic_cast<ISimulatorListener *>(Value))
+        c->SetSimulator(nullptr);
+    if (auto *c = dynamic_cast<IOvEditorCaption *>(Value))
+        c->EditorCaptionChanged(FFormCaption);
+}
+
+template <class I> static void DOrvanoEditorReplace(TdmOrvanoEditor &M, I *&Slot, I *Value)
+{
+    if (Slot == Value)
+        return;
+    M.RemoveClient(Slot);
+    Slot = Value;
+    M.AddClient(Value);
+}
+
+void TdmOrvanoEditor::SetNcCodeViewer(INcCodeViewer *V)
+{
+    DOrvanoEditorReplace(*this, FNcCodeViewer, V);
+}
+
+void TdmOrvanoEditor::SetItemEditor(IItemEditor *V)
+{
+    if (V != FItemEditor && FEditMode != 0)
+        CancelEditItem();
+    DOrvanoEditorReplace(*this, FItemEditor, V);
+}
+
+void TdmOrvanoEditor::SetEditorGraphic(IEditorGraphic *V)
+{
+    DOrvanoEditorReplace(*this, FEditorGraphic, V);
+}
+
+void TdmOrvanoEditor::SetPanelData(IPanelData *V)
+{
+    if (V == FPanelData)
+        return;
+    if (FPanelData)
+        FPanelData->SetPanelItem(nullptr);
+    DOrvanoEditorReplace(*this, FPanelData, V);
+    if (FPanelData && AktZelvDoc())
+        FPanelData->SetPanelItem(AktZelvDoc()->ItemPlatte());
+}
+
+void TdmOrvanoEditor::SetEditorStructure(IEditorStructure *V)
+{
+    DOrvanoEditorReplace(*this, FEditorStructure, V);
+}
+
+void TdmOrvanoEditor::SetEditorConstruct(IEditorConstruct *V)
+{
+    DOrvanoEditorReplace(*this, FEditorConstruct, V);
+}
+
+void TdmOrvanoEditor::SetSimulator(std::shared_ptr<ISimulator> V)
+{
+    if (!V)
+        V = std::make_shared<TNullSimulator>();
+    if (V == FSimulator)
+        return;
+    FSimulator = std::move(V);
+    for (IInterface *c : std::vector<IInterface *>(FClients))
+        if (auto *l = dynamic_cast<ISimulatorListener *>(c))
+            l->SetSimulator(FSimulator.get());
+}
+
+void TdmOrvanoEditor::ResetClients()
+{
+    for (IInterface *c : std::vector<IInterface *>(FClients))
+        if (auto *r = dynamic_cast<IOvEditorResetable *>(c))
+            r->EditorReset();
+    FSimulator->SetStopped(true);
+}
+
+void TdmOrvanoEditor::ShowMessage(const QString &Text)
+{
+    if (FMessages)
+        FMessages->ShowMessage(Text);
+}
+
+// ----- documents ---------------------------------------------------------------------------
+
+bool TdmOrvanoEditor::CheckModified()
+{
+    IEditableZelvDoc *doc = AktDoc();
+    EK_ASSERT(doc != nullptr);
+    if (!doc->IsModified())
+        return true;
+    const TEditorAnswer a = FMessages ? FMessages->AskYesNoCancel(QStringLiteral("Änderungen speichern"))
+                                      : TEditorAnswer::Cancel;
+    switch (a) {
+    case TEditorAnswer::Yes:
+        // Only a document that is no longer modified lets the operation go on: a failed,
+        // cancelled or export-only save keeps it (and its changes).
+        SaveAs(FOpenDocs->CurrentFileName());
+        return !doc->IsModified();
+    case TEditorAnswer::No:
+        doc->ClearModified();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TdmOrvanoEditor::NewDocument()
+{
+    ResetClients();
+    if (!CheckModified())
+        return;
+    if (FNcCodeViewer)
+        FNcCodeViewer->ClearNcCode();
+    AktDoc()->ClearData();
+    FOpenDocs->SetCurrent(QString());
+}
+
+int TdmOrvanoEditor::LoadFromFile(const QString &FileName)
+{
+    ResetClients();
+    if (!CheckModified())
+        return 0;
+    QString name = FileName;
+    if (name.isEmpty() && (!FFileDialogs || !FFileDialogs->LoadZelvDoc(FLastLoadedFile, name)))
+        return 0;
+    FOpenDocs->BeginUpdate();
+    try {
+        QStringList files;
+        if (!AktDoc()->LoadFromFile(name, files)) {
+            ShowMessage(QStringLiteral("Datei %1 konnte nicht geladen werden").arg(name));
+        } else if (files.isEmpty()) {
+            if (OnNotifyFileName)
+                OnNotifyFileName(name);
+            FLastLoadedFile = name;
+            FOpenDocs->SetCurrent(name);
+        } else {
+            // A file that expands into several documents: one tab here, the first of
+            // them (the tabs of the others come with the open-document panes).
+            QString first = files.first();
+            if (AktDoc()->LoadFromFile(first)) {
+                FLastLoadedFile = name;
+                FOpenDocs->SetCurrent(first);
+            } else {
+                ShowMessage(QStringLiteral("Datei %1 konnte nicht geladen werden").arg(first));
+            }
+        }
+    } catch (...) {
+        FOpenDocs->EndUpdate();
+        throw;
+    }
+    FOpenDocs->EndUpdate();
+    return 0;
+}
+
+bool TdmOrvanoEditor::SaveAs(const QString &FileName)
+{
+    IEditableZelvDoc *doc = AktDoc();
+    if (!doc || !doc->CanWrite())
+        return false;
+    QString name = FileName.trimmed();
+    if (name.isEmpty() || doc->IsReadOnly()) {
+        if (!FFileDialogs || !FFileDialogs->SaveZelvDoc(FOpenDocs->CurrentFileName(), name))
+            return false;
+    } else {
+        const QFileInfo info(name);
+        const QString ext = info.suffix().toLower();
+        if (ext != QLatin1String("ldf") && ext != QLatin1String("ovldx")) {
+            const QString base = info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
+            name = info.path() == QLatin1String(".") && !FileName.trimmed().startsWith(QLatin1String("./"))
+                ? base + QStringLiteral(".ldf")
+                : info.path() + QLatin1Char('/') + base + QStringLiteral(".ldf");
+        }
+    }
+    if (!FOpenDocs->CanSaveCurrentAs(name)) {
+        ShowMessage(QStringLiteral("Kann nicht speichern solange noch eine Datei\r\n"
+                                   "dieses Namens in einem anderen Tab geöffnet ist!\r\n%1")
+                        .arg(name));
+        return false;
+    }
+    bool saved = false;
+    try {
+        saved = doc->SaveToFile(name);
+    } catch (const Exception &) {
+        // An unknown file type or a failed write: the same message, the document unchanged.
+        saved = false;
+    }
+    if (!saved) {
+        ShowMessage(QStringLiteral("Datei %1 konnte nicht gespeichert werden").arg(name));
+        return false;
+    }
+    if (!FileFilterList().FindImporter(name))
+        return false;
+    FOpenDocs->SetCurrent(name);
+    if (OnNotifyFileName)
+        OnNotifyFileName(name);
+    return true;
+}
+
+void TdmOrvanoEditor::InsertFiles(const QString &FileName, bool Grouped)
+{
+    IEditableZelvDoc *doc = AktDoc();
+    QString name = FileName.trimmed();
+    if (!name.isEmpty()) {
+        if (!doc->InsertFromFile(name, Grouped))
+            ShowMessage(QStringLiteral("Datei %1 konnte nicht geladen werden").arg(name));
+        return;
+    }
+    QStringList files;
+    if (!FFileDialogs || !FFileDialogs->InsertZelvDoc(files))
+        return;
+    QStringList failed;
+    for (QString file : files) {
+        try {
+            if (!doc->InsertFromFile(file, Grouped))
+                failed << QFileInfo(file).fileName();
+        } catch (const EExternalFile &e) {
+            failed << file + QStringLiteral(" (") + e.Message() + QStringLiteral(")");
+        }
+    }
+    if (!failed.isEmpty())
+        ShowMessage(QStringLiteral("Datei %1 konnte nicht geladen werden").arg(failed.join(QLatin1Char(','))));
+}
+
+// ----- item editing ------------------------------------------------------------------------
+
+void TdmOrvanoEditor::SetEditMode(int Mode)
+{
+    FEditMode = Mode;
+    if (QAction *a = Action(QStringLiteral("ActItemSave")))
+        a->setVisible(Mode == 1);
+    if (QAction *a = Action(QStringLiteral("ActItemAdd")))
+        a->setVisible(Mode == 2);
+    if (FEditorStructure)
+        FEditorStructure->SetStructureUpdating(Mode == 0);
+}
+
+void TdmOrvanoEditor::EditAktItem()
+{
+    IEditableZelvDoc *doc = AktDoc();
+    if (!FItemEditor || FItemEditor->ItemEditorActive() || !doc->AktItem())
+        return;
+    doc->EditAktItem();
+    if (FItemEditor->ItemEditorActive())
+        SetEditMode(2);
+    else
+        CancelEditItem();
+}
+
+void TdmOrvanoEditor::EditNewItem(std::unique_ptr<TItemBase> Item)
+{
+    if (FEditMode != 0)
+        CancelEditItem();
+    ClearConstruct();
+    if (!Item)
+        return;
+    IEditableZelvDoc *doc = AktDoc();
+    Item->SetLayer(doc->SelectedLayer());
+    TItemBase *added = doc->AddItem(std::move(Item), AktZelvDoc()->ItemPlatte());
+    doc->SetAktItem(added);
+    FTempItem = added;
+    doc->EditAktItem();
+    if (FItemEditor && FItemEditor->ItemEditorActive())
+        SetEditMode(1);
+    else
+        CancelEditItem();
+}
+
+void TdmOrvanoEditor::CancelEditItem()
+{
+    IEditableZelvDoc *doc = AktDoc();
+    doc->CancelEdItem();
+    if (FTempItem)
+        doc->DeleteItem(FTempItem);
+    FTempItem = nullptr;
+    SetEditMode(0);
+}
+
+void TdmOrvanoEditor::PostEditItem()
+{
+    AktDoc()->PostEdItem();
+    FTempItem = nullptr;
+    SetEditMode(0);
+}
+
+void TdmOrvanoEditor::ClearConstruct()
+{
+    if (FEditorConstruct)
+        FEditorConstruct->EndConstruct();
+}
+
+// ----- menus -------------------------------------------------------------------------------
+
+void TdmOrvanoEditor::FillItemMenu(const std::vector<QMenu *> &Menus)
+{
+    for (QMenu *m : Menus)
+        if (m)
+            m->clear();
+    const TItemRegistry &reg = ItemRegistry();
+    const int n = int(Menus.size()) - 1;
+    for (int i = 0; i < reg.CaptionCount(); ++i) {
+        const QStringList order = reg.GetCaptionOrder(i).split(QLatin1Char('.'));
+        bool ok = false;
+        const int menu = order.value(0).toInt(&ok);
+        if (!ok || menu < 0 || menu > n || !Menus[std::size_t(menu)])
+            continue;
+        bool groupOk = false;
+        int group = order.value(1).toInt(&groupOk);
+        if (!groupOk)
+            group = 0;
+        QMenu &target = *Menus[std::size_t(menu)];
+        const QList<QAction *> existing = target.actions();
+        if (!existing.isEmpty() && existing.last()->property("GroupIndex").toInt() < group) {
+            QAction *sep = target.addSeparator();
+            sep->setProperty("GroupIndex", group - 1);
+        }
+        const int id = reg.GetCaptionId(i);
+        QAction *a = target.addAction(reg.GetCaption(i));
+        a->setData(id);
+        a->setProperty("GroupIndex", group);
+        connect(a, &QAction::triggered, this, [this, id] {
+            EditNewItem(ItemRegistry().Id2Item(id, nullptr, QString()));
+        });
+    }
+    for (QMenu *m : Menus)
+        if (m)
+            m->menuAction()->setVisible(!m->actions().isEmpty());
+}
+
+void TdmOrvanoEditor::RebuildLayerMenu()
+{
+    const QList<QAction *> all = FLayerList.actions();
+    for (QAction *a : all)
+        if (a != FLayerSeparator && a != Action(QStringLiteral("ActNewLayer"))) {
+            FLayerList.removeAction(a);
+            a->deleteLater();
+        }
+    IEditableZelvDoc *doc = AktDoc();
+    const int count = doc ? doc->LayerCount() : 0;
+    for (int i = 0; i < count; ++i) {
+        auto *a = new QAction(doc->Layer(i), &FLayerList);
+        a->setCheckable(true);
+        a->setData(i);
+        connect(a, &QAction::triggered, this, [this, i] { SelectLayer(i); });
+        FLayerList.insertAction(FLayerSeparator, a);
+    }
+    SelectLayer(doc ? doc->SelectedLayer() : -1);
+}
+
+void TdmOrvanoEditor::SelectLayer(int Index)
+{
+    IEditableZelvDoc *doc = AktDoc();
+    const int count = doc ? doc->LayerCount() : 0;
+    const int layer = std::min(std::max(Index, 0), count - 1);
+    if (doc && layer >= 0 && doc->SelectedLayer() != layer)
+        doc->SetSelectedLayer(layer);
+    for (QAction *a : FLayerList.actions())
+        if (a->isCheckable())
+            a->setChecked(a->data().toInt() == layer);
+    if (QAction *t = Action(QStringLiteral("ActToggleLayer")))
+        t->setText(doc && layer >= 0 ? doc->Layer(layer) : QString());
+}
+
+// ----- caption and document notices -------------------------------------------------------
+
+void TdmOrvanoEditor::UpdateCaption()
+{
+    IEditableZelvDoc *doc = AktDoc();
+    const QString file = FOpenDocs->Current() >= 0 ? FOpenDocs->CurrentFileName() : QString();
+    QString name = file.isEmpty() ? QStringLiteral("<unbenannt>") : QFileInfo(file).fileName();
+    name += QStringLiteral(" [") + QString::number(doc ? doc->MaxVersion() : 0) + QLatin1Char(']');
+    const QString caption = QStringLiteral("%1 %2: %3")
+                                .arg(QGuiApplication::applicationDisplayName(),
+                                    QStringLiteral("Editor"), name);
+    if (caption == FFormCaption)
+        return;
+    FFormCaption = caption;
+    for (IInterface *c : std::vector<IInterface *>(FClients))
+        if (auto *o = dynamic_cast<IOvEditorCaption *>(c))
+            o->EditorCaptionChanged(FFormCaption);
+}
+
+void TdmOrvanoEditor::DocDisplayChanged(IInterface *)
+{
+    if (FEditorGraphic)
+        FEditorGraphic->InvalidateDrawing();
+}
+
+void TdmOrvanoEditor::DocEdItemChanged(IInterface *)
+{
+    if (!FItemEditor)
+        return;
+    FSimulator->SetStopped(true);
+    IEditableZelvDoc *doc = AktDoc();
+    FItemEditor->SetItemEditorActive(FItemEditor->EditItem(doc->EdItem()));
+    if (!FItemEditor->ItemEditorActive())
+        SetEditMode(0);
+    else if (FEditMode == 0)
+        SetEditMode(2);
+}
+
+void TdmOrvanoEditor::DocLayersChanged(IInterface *)
+{
+    RebuildLayerMenu();
+}
+
+void TdmOrvanoEditor::DocNcInvalid(IInterface *)
+{
+    FSimulator->SetStopped(true);
+}
+
+void TdmOrvanoEditor::DocPanelChanged(IInterface *)
+{
+    DocumentChanged();
+}
+
+void TdmOrvanoEditor::DocumentChanged()
+{
+    if (FUpdateCnt > 0)
+        return;
+    if (FPanelData && AktZelvDoc())
+        FPanelData->SetPanelItem(AktZelvDoc()->ItemPlatte());
+}
+
+void TdmOrvanoEditor::DocStructureChanged(IInterface *)
+{
+    if (FEditorStructure)
+        FEditorStructure->RebuildStructure();
+}
+
+void TdmOrvanoEditor::EndUpdate()
+{
+    if (FUpdateCnt > 0 && --FUpdateCnt == 0)
+        DocumentChanged();
+}
+
+// ----- NC generation -----------------------------------------------------------------------
+
+QString TdmOrvanoEditor::CNCTargetPath() const
+{
+    if (!FCNCTargetPath.isEmpty())
+        return FCNCTargetPath;
+    std::unique_ptr<TMachine> machine = TMachineRegister::CreateAktMachine();
+    return machine ? machine->NcPath() : QString();
+}
+
+void TdmOrvanoEditor::GenerateNcCode()
+{
+    TZelvDoc *doc = AktZelvDoc();
+    if (!doc)
+        return;
+    TGlbCfgSystem *settings = GlbCfgSystem();
+    const bool threaded = settings && settings->NcGeneratorThreaded();
+    if (settings)
+        settings->SetNcGeneratorThreaded(false);
+    try {
+        doc->SetNcInvalid(false);
+        doc->ClearErrors();
+        FSimulator->SetStopped(true);
+        if (FNcCodeViewer)
+            FNcCodeViewer->ClearNcCode();
+        FGenerationStart = QDateTime::currentDateTime();
+        if (!FNcGenerator)
+            FNcGenerator = std::make_unique<TNcGenerator>(this);
+        const bool wasModified = doc->IsModified();
+        std::unique_ptr<TGenerationRec> rec;
+        doc->DisableDrawing();
+        try {
+            rec = FNcGenerator->CreateGeneratorItem(doc->ItemPlatte());
+        } catch (...) {
+            doc->EnableDrawing();
+            throw;
+        }
+        doc->EnableDrawing();
+        if (!wasModified && doc->IsModified())
+            doc->ClearModified();
+        if (FGenerationRec) {
+            FGenerationRec->OnGenerated = nullptr;
+            FGenerationRec->OnNotifyItem = nullptr;
+            FGenerationRec->Terminate();
+        }
+        FGenerationRec = rec.get();
+        if (rec) {
+            rec->OnGenerated = [this](TGenerationRec *Sender) { GenerationDone(Sender); };
+            rec->OnNotifyItem = [doc](TItemBase *Item) {
+                if (doc->DispList())
+                    doc->DispList()->NotifyItem(Item);
+            };
+            rec->SetTargetPath(CNCTargetPath());
+            rec->SetFileName(doc->AktFileName());
+            // The editor waits for its program: the request runs here, whatever the
+            // generator does with others.
+            rec->SetNoThread(true);
+            FNcGenerator->StartGeneration(std::move(rec));
+        }
+    } catch (...) {
+        if (settings)
+            settings->SetNcGeneratorThreaded(threaded);
+        throw;
+    }
+    if (settings)
+        settings->SetNcGeneratorThreaded(threaded);
+}
+
+void TdmOrvanoEditor::ChangePriority(int Delta)
+{
+    if (NcGenerating() || !AktDoc())
+        return;
+    AktDoc()->ChangePriority(Delta);
+    if (FEditorGraphic)
+        FEditorGraphic->InvalidateDrawing();
+}
+
+void TdmOrvanoEditor::GenerationDone(TGenerationRec *Rec)
+{
+    if (FNcCodeViewer)
+        FNcCodeViewer->SetNcCode(Rec->NcCode().join(QLatin1Char('\n')));
+    FGenerationRec = nullptr;
+    if (!Rec->Succeeded())
+        ShowMessage(Rec->Failure());
+}
+
+// ----- actions -----------------------------------------------------------------------------
+
+QAction *TdmOrvanoEditor::Action(const QString &Name) const
+{
+    for (QAction *a : FActions)
+        if (a->objectName() == Name)
+            return a;
+    return nullptr;
+}
+
+QAction *TdmOrvanoEditor::AddAction(const char *Name, const QString &Caption, const QString &Hint,
+    const QKeySequence &Key, std::function<void()> Execute)
+{
+    auto *a = new QAction(Caption, this);
+    a->setObjectName(QString::fromLatin1(Name));
+    a->setToolTip(Hint);
+    a->setStatusTip(Hint);
+    if (!Key.isEmpty())
+        a->setShortcut(Key);
+    if (Execute)
+        connect(a, &QAction::triggered, this, [Execute = std::move(Execute)] { Execute(); });
+    FActions.push_back(a);
+    return a;
+}
+
+void TdmOrvanoEditor::CreateActions()
+{
+    auto doc = [this] { return AktZelvDoc(); };
+    AddAction("ActObjEdit", QStringLiteral("Bearbeiten"), QStringLiteral("selektiertes Objekt bearbeiten"), {},
+        [this] { EditAktItem(); });
+    AddAction("ActObjDelete", QStringLiteral("Löschen"), QStringLiteral("selektierte Objekte löschen"), {},
+        [doc] { doc()->DeleteSelected(); });
+    AddAction("ActObjReverse", QStringLiteral("Umdrehen"), QStringLiteral("selektierte Objekte umdrehen"), {},
+        [doc] { doc()->ReverseItem(); });
+    AddAction("ActObjEnable", QStringLiteral("aktiv"), QStringLiteral("selektierte Objekte aktivieren"), {},
+        [doc] { doc()->EnableSelected(true); });
+    AddAction("ActObjDisable", QStringLiteral("gesperrt"), QStringLiteral("selektierte Objekte sperren"), {},
+        [doc] { doc()->EnableSelected(false); });
+    AddAction("ActObjGroup", QStringLiteral("gruppieren"), QStringLiteral("selektierte Objekte gruppieren"), {},
+        [doc] { doc()->Gruppieren(); });
+    AddAction("ActObjUngroup", QStringLiteral("Gruppe auflösen"), QStringLiteral("Gruppe auflösen"), {},
+        [doc] { doc()->GruppeAufloesen(); });
+    AddAction("ActNewLayer", QStringLiteral("Neuer Layer"), QStringLiteral("Neuen Layer anlegen"), {},
+        [this, doc] { SelectLayer(doc()->AddLayer(QString())); });
+    AddAction("ActToggleLayer", QString(), QStringLiteral("Layer umschalten"), {}, [this, doc] {
+        TZelvDoc *d = doc();
+        if (d->LayerCount() == 0)
+            d->AddLayer(QString());
+        const int next = d->SelectedLayer() + 1;
+        SelectLayer(next >= d->LayerCount() ? 0 : next);
+    });
+    AddAction("ActUndo", QStringLiteral("Rückgängig"), QStringLiteral("letzte Änderung rückgängig machen"),
+        QKeySequence(Qt::CTRL | Qt::Key_Z), [doc] { doc()->Undo(); });
+    AddAction("ActRedo", QStringLiteral("Wiederherstellen"), QStringLiteral("letzte Änderung wiederherstellen"),
+        QKeySequence(Qt::CTRL | Qt::Key_Y), [doc] { doc()->Redo(); });
+    AddAction("ActMoveToLayer", QStringLiteral("auf aktuellen Layer"),
+        QStringLiteral("selektierte Objekte auf aktuellen Layer setzen"), {},
+        [doc] { doc()->MoveSelectedToLayer(doc()->SelectedLayer()); });
+    QAction *priority = AddAction("ActShowPriority", QStringLiteral("Prioritäten anzeigen"),
+        QStringLiteral("Prioritäten anzeigen"), {}, [this] { FShowPriority = !FShowPriority; });
+    priority->setCheckable(true);
+    AddAction("ActAutoGenerate", QStringLiteral("Generieren"), QStringLiteral("NC-Code generieren"), {},
+        [this] { GenerateNcCode(); });
+    struct TTurn {
+        const char *Name;
+        const char *Caption;
+        const char *Hint;
+        int Axis;
+        bool Copy;
+    };
+    static const TTurn turns[] = {
+        { "ActObjMirrorX", "Spiegeln X-Werte", "selektierte Objekte in X spiegeln", 12, false },
+        { "ActObjMirrorY", "Spiegeln Y-Werte", "selektierte Objekte in Y spiegeln", 11, false },
+        { "ActObjDuplicateX", "Spiegeln X-Werte (Duplikat)", "selektierte Objekte in X gespiegelt hinzufügen", 12, true },
+        { "ActObjDuplicateY", "Spiegeln Y-Werte (Duplikat)", "selektierte Objekte in Y gespiegelt hinzufügen", 11, true },
+        { "ActRotateLeft", "Kippen nach links", "nach links kippen", -2, false },
+        { "ActRotateRight", "Kippen nach rechts", "nach rechts kippen", 2, false },
+        { "ActRotateUp", "Kippen nach oben", "nach oben kippen", 1, false },
+        { "ActRotateDown", "Kippen nach unten", "nach unten kippen", -1, false },
+        { "ActRotateCenterLeft", "Drehen nach links", "nach links drehen", 3, false },
+        { "ActRotateCenterRight", "Drehen nach rechts", "nach rechts drehen", -3, false },
+    };
+    for (const TTurn &t : turns)
+        AddAction(t.Name, QString::fromUtf8(t.Caption), QString::fromUtf8(t.Hint), {},
+            [doc, t] { doc()->TurnAround(t.Axis, t.Copy); });
+    AddAction("ActFileNew", QStringLiteral("Neu"), QStringLiteral("Neue Platte"), QKeySequence(Qt::CTRL | Qt::Key_N),
+        [this] { NewDocument(); });
+    AddAction("ActFileOpen", QStringLiteral("Öffnen..."), QStringLiteral("Platte laden"),
+        QKeySequence(Qt::CTRL | Qt::Key_O), [this] { LoadFromFile(QString()); });
+    AddAction("ActFileSave", QStringLiteral("Speichern"), QStringLiteral("Platte speichern"),
+        QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveAs(FOpenDocs->CurrentFileName()); });
+    AddAction("ActFileSaveAs", QStringLiteral("Speichern als..."),
+        QStringLiteral("Platte unter anderem Namen speichern"), QKeySequence(Qt::CTRL | Qt::Key_F3),
+        [this] { SaveAs(QString()); });
+    AddAction("ActFileInsert", QStringLiteral("Gruppe einfügen..."), QStringLiteral("Gruppe einfügen"),
+        QKeySequence(Qt::CTRL | Qt::Key_F2), [this] { InsertFiles(QString(), true); });
+    AddAction("ActFileClose", QStringLiteral("Schließen"), QString(), {}, [this] { NewDocument(); });
+    AddAction("ActFileCloseAll", QStringLiteral("Alle schließen"), QString(), {}, [this] { NewDocument(); });
+    AddAction("ActItemSave", QStringLiteral("OK"), QString(), {}, [this] { PostEditItem(); })->setVisible(false);
+    AddAction("ActItemAdd", QStringLiteral("Hinzufügen"), QString(), {}, [doc] {
+        doc()->CloneEdItem();
+    })->setVisible(false);
+    AddAction("ActItemCancel", QStringLiteral("Abbruch"), QString(), {}, [this] { CancelEditItem(); });
+    // F2 and F3 also open and save.
+    Action(QStringLiteral("ActFileOpen"))
+        ->setShortcuts({ QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(Qt::Key_F2) });
+    Action(QStringLiteral("ActFileSave"))
+        ->setShortcuts({ QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::Key_F3) });
+}
+
+void TdmOrvanoEditor::UpdateActions()
+{
+    TZelvDoc *doc = AktZelvDoc();
+    const int sel = SelectedCount();
+    const bool idle = FEditMode == 0;
+    const bool plane = doc && doc->ActiveItemList() && doc->ActiveItemList() != doc->ItemPlatte();
+    auto set = [this](const char *Name, bool Enabled) {
+        if (QAction *a = Action(QString::fromLatin1(Name)))
+            a->setEnabled(Enabled);
+    };
+    set("ActObjEdit", sel == 1 && idle && FItemEditor && doc->AktItem() && FItemEditor->CanEdit(doc->AktItem()));
+    for (const char *n : { "ActObjDelete", "ActObjReverse", "ActObjEnable", "ActObjDisable", "ActObjGroup",
+             "ActMoveToLayer" })
+        set(n, sel > 0 && idle);
+    set("ActObjUngroup", doc && doc->CanUngroup());
+    set("ActUndo", doc && doc->UndoAvailable());
+    set("ActRedo", doc && doc->RedoAvailable());
+    for (const char *n : { "ActObjMirrorX", "ActObjMirrorY", "ActRotateLeft", "ActRotateRight", "ActRotateUp",
+             "ActRotateDown", "ActRotateCenterLeft", "ActRotateCenterRight" })
+        set(n, idle && !plane);
+    set("ActObjDuplicateX", idle && !plane && sel > 0);
+    set("ActObjDuplicateY", idle && !plane && sel > 0);
+    set("ActFileSave", CanWrite() && doc->IsModified());
+    set("ActFileSaveAs", CanWrite());
+    set("ActAutoGenerate", CanGenerate());
+    if (QAction *a = Action(QStringLiteral("ActShowPriority")))
+        a->setChecked(FShowPriority);
+    UpdateCaption();
+}

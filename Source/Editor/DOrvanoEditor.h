@@ -1,0 +1,147 @@
+#pragma once
+// The controller of the CAD/CAM editor: the open documents and the current one, the
+// editor's document and object actions, item editing (new item, edit item, accept,
+// abort), saving and opening with their rules, the insert and layer menus, the window
+// caption, and NC generation for the current document handed to the NC code viewer.
+// It knows its views only through the client interfaces of OvEditorTypes.h.
+
+#include "Editor/OvEditorTypes.h"
+#include "Editor/OvOpenDocs.h"
+#include "ZelvDoc/OvZelvDocTypes.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QMenu>
+#include <QObject>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class IEditorConstruct;
+class ISimulator;
+class TGenerationRec;
+class TNcGenerator;
+class TZelvDoc;
+
+class TdmOrvanoEditor : public QObject, public virtual IZelvDocEditor
+{
+    Q_OBJECT
+public:
+    explicit TdmOrvanoEditor(QObject *AOwner = nullptr);
+    ~TdmOrvanoEditor() override;
+
+    // The one module, or null.
+    static TdmOrvanoEditor *Instance();
+
+    IEditableZelvDoc *AktDoc() const;
+    TZelvDoc *AktZelvDoc() const;
+    TOpenDocs &OpenDocs() { return *FOpenDocs; }
+    int EditMode() const { return FEditMode; }
+    bool CanWrite() const;
+    bool CanGenerate() const { return FEditMode == 0; }
+    bool NcGenerating() const { return FGenerationRec != nullptr; }
+    const QString &FormCaption() const { return FFormCaption; }
+    QString CNCTargetPath() const;
+    void SetCNCTargetPath(const QString &V) { FCNCTargetPath = V; }
+
+    // Views (each replaces the old one as a client).
+    void SetNcCodeViewer(INcCodeViewer *V);
+    void SetItemEditor(IItemEditor *V);
+    void SetEditorGraphic(IEditorGraphic *V);
+    void SetPanelData(IPanelData *V);
+    void SetEditorStructure(IEditorStructure *V);
+    void SetEditorConstruct(IEditorConstruct *V);
+    IEditorConstruct *EditorConstruct() const { return FEditorConstruct; }
+    void SetSimulator(std::shared_ptr<ISimulator> V);
+    IEditorFileDialogs *FileDialogs() const { return FFileDialogs; }
+    void SetFileDialogs(IEditorFileDialogs *V) { FFileDialogs = V; }
+    IEditorMessages *Messages() const { return FMessages; }
+    void SetMessages(IEditorMessages *V) { FMessages = V; }
+    std::function<void(const QString &)> OnNotifyFileName;
+
+    void AddClient(IInterface *Value);
+    void RemoveClient(IInterface *Value);
+
+    // The action of that name ("ActFileSave", ...), or null.
+    QAction *Action(const QString &Name) const;
+    const std::vector<QAction *> &Actions() const { return FActions; }
+    // Enabled and ticked states of the actions and the caption (the idle update).
+    void UpdateActions();
+    QMenu &LayerList() { return FLayerList; }
+
+    // Asks to save a modified document: true when the operation may go on.
+    bool CheckModified();
+    void NewDocument();
+    int LoadFromFile(const QString &FileName);
+    // Empty name: the save dialog. True when saved under a name the tab takes.
+    bool SaveAs(const QString &FileName);
+    void InsertFiles(const QString &FileName, bool Grouped);
+
+    void EditAktItem();
+    void EditNewItem(std::unique_ptr<TItemBase> Item);
+    void PostEditItem();
+    void CancelEditItem();
+    void ClearConstruct();
+
+    // The insert menus: entries of the item registry by the first number of their caption
+    // order, separators where the group (second number) rises; a menu without entries
+    // is hidden.
+    void FillItemMenu(const std::vector<QMenu *> &Menus);
+    void RebuildLayerMenu();
+    void SelectLayer(int Index);
+
+    void GenerateNcCode();
+    bool ShowPriority() const { return FShowPriority; }
+    void SetShowPriority(bool V) { FShowPriority = V; }
+    // Ignored while generating.
+    void ChangePriority(int Delta);
+    void BeginUpdate() { ++FUpdateCnt; }
+    void EndUpdate();
+
+    // IZelvDocEditor
+    void DocDisplayChanged(IInterface *ADoc) override;
+    void DocEdItemChanged(IInterface *ADoc) override;
+    void DocLayersChanged(IInterface *ADoc) override;
+    void DocNcInvalid(IInterface *ADoc) override;
+    void DocPanelChanged(IInterface *ADoc) override;
+    void DocStructureChanged(IInterface *ADoc) override;
+
+private:
+    QAction *AddAction(const char *Name, const QString &Caption, const QString &Hint,
+        const QKeySequence &Key, std::function<void()> Execute);
+    void CreateActions();
+    void ResetClients();
+    void SetEditMode(int Mode);
+    void DocumentChanged();
+    void UpdateCaption();
+    void ShowMessage(const QString &Text);
+    void SetAktDocClients();
+    void GenerationDone(TGenerationRec *Rec);
+    int SelectedCount() const;
+
+    std::vector<IInterface *> FClients;
+    std::unique_ptr<TOpenDocs> FOpenDocs;
+    QString FCNCTargetPath;
+    QString FLastLoadedFile;
+    IEditorGraphic *FEditorGraphic = nullptr;
+    IEditorStructure *FEditorStructure = nullptr;
+    INcCodeViewer *FNcCodeViewer = nullptr;
+    IItemEditor *FItemEditor = nullptr;
+    IPanelData *FPanelData = nullptr;
+    IEditorConstruct *FEditorConstruct = nullptr;
+    IEditorFileDialogs *FFileDialogs = nullptr;
+    IEditorMessages *FMessages = nullptr;
+    std::shared_ptr<ISimulator> FSimulator;
+    int FEditMode = 0;
+    QString FFormCaption;
+    bool FShowPriority = false;
+    TGenerationRec *FGenerationRec = nullptr;
+    QDateTime FGenerationStart;
+    std::unique_ptr<TNcGenerator> FNcGenerator;
+    TItemBase *FTempItem = nullptr;
+    int FUpdateCnt = 0;
+    std::vector<QAction *> FActions;
+    QMenu FLayerList;
+    QAction *FLayerSeparator = nullptr;
+};

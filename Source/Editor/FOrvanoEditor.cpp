@@ -1,0 +1,420 @@
+#include "Editor/FOrvanoEditor.h"
+
+#include "CAD/DCadHandler.h"
+#include "Common/EkLengUnit.h"
+#include "Common/Gui/EkMRU.h"
+#include "Common/Gui/FStandardStatus.h"
+#include "Editor/DOrvanoEditor.h"
+#include "Editor/FCoordinateBase.h"
+#include "Editor/FCadActualValuesForm.h"
+#include "CAD/OvCadConstructors.h"
+#include "Editor/OvEditorPlainDialogs.h"
+#include "Editor/FrEditor3DGraphic.h"
+#include "GlobalConfig/Gui/DGlobalStore.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgSystem.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QResizeEvent>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace
+{
+
+// Below this client height the panel data pane moves beside the graphic.
+constexpr int OrvanoEditorSmallHeight = 800;
+
+} // namespace
+
+TOrvanoEditor::TOrvanoEditor(TdmOrvanoEditor &Module, TdmCadHandler &Handler, QWidget *Parent)
+    : QMainWindow(Parent)
+    , FModule(Module)
+    , FHandler(Handler)
+{
+    setObjectName(QStringLiteral("OrvanoEditor"));
+    CallFormCreatedHook(this);
+    CreateLayout();
+    CreateMenusAndToolbars();
+    SelectFolder = [this](QString &Folder) {
+        const QString chosen
+            = QFileDialog::getExistingDirectory(this, QStringLiteral("CNC-Zielpfad auswählen"), Folder);
+        if (chosen.isEmpty())
+            return false;
+        Folder = chosen;
+        return true;
+    };
+    MovePanelBottom(height() < OrvanoEditorSmallHeight);
+    // Plain dialogs unless the module was given others (the preview dialogs, tests).
+    FDialogs = std::make_unique<TEditorPlainDialogs>(this);
+    if (!FModule.FileDialogs())
+        FModule.SetFileDialogs(FDialogs.get());
+    if (!FModule.Messages())
+        FModule.SetMessages(FDialogs.get());
+    FHandler.CadManager().CoordinateAsk = [this](int Kind, QString &V1, QString &V2) {
+        if (Kind < 0 || Kind > 2)
+            return false;
+        if (!FCoordinateDialogs[Kind])
+            FCoordinateDialogs[Kind] = new TCoordinateBase(Kind, this);
+        return FCoordinateDialogs[Kind]->GetKoordinaten(V1, V2);
+    };
+    FHandler.CadManager().OnMessage
+        = [this](const QString &Text) { QMessageBox::information(this, windowTitle(), Text); };
+    FModule.AddClient(this);
+    FHandler.AddClient(this);
+    FModule.SetEditorConstruct(&FHandler);
+    FIdle = new QTimer(this);
+    FIdle->setInterval(200);
+    connect(FIdle, &QTimer::timeout, this, [this] { UpdateNow(); });
+    FIdle->start();
+}
+
+TOrvanoEditor::~TOrvanoEditor()
+{
+    if (FModule.FileDialogs() == FDialogs.get())
+        FModule.SetFileDialogs(nullptr);
+    if (FModule.Messages() == FDialogs.get())
+        FModule.SetMessages(nullptr);
+    FHandler.CadManager().CoordinateAsk = nullptr;
+    FHandler.CadManager().OnMessage = nullptr;
+    FModule.SetEditorConstruct(nullptr);
+    FHandler.RemoveClient(this);
+    FModule.RemoveClient(this);
+}
+
+void TOrvanoEditor::CreateLayout()
+{
+    auto *main = new QWidget(this);
+    main->setObjectName(QStringLiteral("pnlMain"));
+    auto *v = new QVBoxLayout(main);
+    v->setContentsMargins(0, 0, 0, 0);
+    FTabs = new QTabBar(main);
+    FTabs->setObjectName(QStringLiteral("tabOpenDocs"));
+    v->addWidget(FTabs);
+    FPanelLeft = new QWidget(main);
+    FPanelLeft->setObjectName(QStringLiteral("PanelLeft"));
+    auto *h = new QHBoxLayout(FPanelLeft);
+    h->setContentsMargins(0, 0, 0, 0);
+    FCodePanel = new QWidget(FPanelLeft);
+    FCodePanel->setObjectName(QStringLiteral("CodePanel"));
+    FCodePanel->hide();
+    h->addWidget(FCodePanel);
+    FGraphic = new TFrEditor3DGraphic(FPanelLeft);
+    FGraphic->SetModules(&FModule, &FHandler);
+    h->addWidget(FGraphic, 1);
+    v->addWidget(FPanelLeft, 1);
+    FPanelBottom = new QWidget(main);
+    FPanelBottom->setObjectName(QStringLiteral("PanelBottom"));
+    FPanelBottom->setMinimumHeight(40);
+    v->addWidget(FPanelBottom);
+    setCentralWidget(main);
+    FStatus = new TFrStandardStatus(this);
+    statusBar()->addWidget(FStatus, 1);
+    connect(FStatus, &TFrStandardStatus::ReportBug, this, [] {
+        if (TdmGlobalStore *store = TdmGlobalStore::Instance())
+            store->ReportBug();
+    });
+    connect(FTabs, &QTabBar::currentChanged, this, [this](int Index) {
+        if (Index >= 0 && Index < FModule.OpenDocs().Count() && Index != FModule.OpenDocs().Current())
+            FModule.OpenDocs().SetCurrentIndex(Index);
+    });
+}
+
+void TOrvanoEditor::CreateMenusAndToolbars()
+{
+    auto act = [this](const char *Name) { return FModule.Action(QString::fromLatin1(Name)); };
+    auto windowAction = [this](const char *Name, const QString &Caption, std::function<void()> Fn) {
+        auto *a = new QAction(Caption, this);
+        a->setObjectName(QString::fromLatin1(Name));
+        a->setToolTip(Caption);
+        connect(a, &QAction::triggered, this, std::move(Fn));
+        return a;
+    };
+    QAction *exit = windowAction("ActExit", QStringLiteral("Verlassen"), [this] { close(); });
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    exit->setToolTip(QStringLiteral("Programm beenden"));
+    QAction *generate
+        = windowAction("ActAutoGenerate", QStringLiteral("NC-Code erzeugen"), [this] { GenerateWithTarget(); });
+    QAction *panelData = windowAction("ActShowPanelData", QStringLiteral("Plattenparameter anzeigen"),
+        [this] { FPanelBottom->setVisible(!FPanelBottom->isVisible()); });
+    panelData->setCheckable(true);
+    panelData->setChecked(true);
+    addActions({ exit, generate, panelData });
+
+    QMenu *file = menuBar()->addMenu(QStringLiteral("Datei"));
+    file->setObjectName(QStringLiteral("MFile"));
+    for (const char *n : { "ActFileNew", "ActFileOpen", "ActFileSave", "ActFileSaveAs", "ActFileInsert",
+             "ActFileClose", "ActFileCloseAll" })
+        file->addAction(act(n));
+    QMenu *reopen = new QMenu(QStringLiteral("Zuletzt geöffnet"), this);
+    reopen->setObjectName(QStringLiteral("pmnReopen"));
+    file->addMenu(reopen);
+    file->addSeparator();
+    file->addAction(exit);
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("Bearbeiten"));
+    for (const char *n : { "ActUndo", "ActRedo", "ActObjDelete" })
+        edit->addAction(act(n));
+    edit->addSeparator();
+    QMenu *mirror = edit->addMenu(QStringLiteral("Spiegeln"));
+    mirror->addActions({ act("ActObjMirrorX"), act("ActObjDuplicateX") });
+    mirror->addSeparator();
+    mirror->addActions({ act("ActObjMirrorY"), act("ActObjDuplicateY") });
+    QMenu *tilt = edit->addMenu(QStringLiteral("Kippen"));
+    tilt->addActions({ act("ActRotateLeft"), act("ActRotateRight"), act("ActRotateDown"), act("ActRotateUp") });
+    QMenu *turn = edit->addMenu(QStringLiteral("Drehen"));
+    turn->addActions({ act("ActRotateCenterLeft"), act("ActRotateCenterRight") });
+    QMenu *view = menuBar()->addMenu(QStringLiteral("Ansicht"));
+    view->addActions({ generate, act("ActShowPriority") });
+    view->addSeparator();
+    view->addAction(panelData);
+    menuBar()->addMenu(QStringLiteral("Bereich"));
+    for (const char *title : { "Bohren", "Fräsen", "Spannen", "Sonderelemente" }) {
+        QMenu *m = menuBar()->addMenu(QString::fromUtf8(title));
+        FItemMenus.push_back(m);
+    }
+    menuBar()->addMenu(QStringLiteral("Sprachen"));
+    menuBar()->addMenu(QStringLiteral("Extras"))->menuAction()->setVisible(false);
+    menuBar()->addMenu(QStringLiteral("Hilfe"));
+
+    struct TBar {
+        const char *Name;
+        const char *Caption;
+        std::vector<const char *> Actions;
+    };
+    const TBar bars[] = {
+        { "TlbEditor", "Ansicht", { "*ActAutoGenerate", "|", "*ActShowPanelData", "ActShowPriority", "|" } },
+        { "TlbFileHandling", "Dateiverwaltung",
+            { "ActFileNew", "ActFileOpen", "ActFileSave", "ActFileInsert", "|", "*ActExit" } },
+        { "TlbModifications", "Bearbeiten",
+            { "ActObjMirrorX", "ActObjMirrorY", "|", "ActRotateLeft", "ActRotateRight", "ActRotateDown",
+                "ActRotateUp", "ActRotateCenterLeft", "ActRotateCenterRight", "|", "ActObjDelete", "ActUndo",
+                "ActRedo", "ActObjDuplicateX", "ActObjDuplicateY" } },
+        { "TlbLayer", "Layer", { "ActMoveToLayer", "|", "ActToggleLayer" } },
+        { "TlbHelp", "Hilfe", {} },
+    };
+    for (const TBar &b : bars) {
+        QToolBar *bar = addToolBar(QString::fromUtf8(b.Caption));
+        bar->setObjectName(QString::fromLatin1(b.Name));
+        for (const char *n : b.Actions) {
+            if (QLatin1String(n) == QLatin1String("|"))
+                bar->addSeparator();
+            else if (n[0] == '*')
+                bar->addAction(WindowAction(QString::fromLatin1(n + 1)));
+            else
+                bar->addAction(act(n));
+        }
+    }
+    FModule.Action(QStringLiteral("ActToggleLayer"))->setMenu(&FModule.LayerList());
+    FMRU = new TEkMRU(this, QStringLiteral("MainMenuMRU"));
+    FMRU->SetMenu(reopen);
+    connect(FMRU, &TEkMRU::Clicked, this, [this](const QString &Name) { FModule.LoadFromFile(Name); });
+    connect(FMRU, &TEkMRU::LoadFailed, this,
+        [this](const QString &Message) { QMessageBox::information(this, windowTitle(), Message, QMessageBox::Ok); });
+}
+
+QMenu *TOrvanoEditor::Menu(const QString &Title) const
+{
+    for (QAction *a : menuBar()->actions())
+        if (a->menu() && a->text() == Title)
+            return a->menu();
+    return nullptr;
+}
+
+QToolBar *TOrvanoEditor::ToolBar(const QString &Name) const
+{
+    return findChild<QToolBar *>(Name);
+}
+
+QAction *TOrvanoEditor::WindowAction(const QString &Name) const
+{
+    for (QAction *a : actions())
+        if (a->objectName() == Name)
+            return a;
+    return nullptr;
+}
+
+void TOrvanoEditor::SetEditorConnected(bool Value)
+{
+    if (Value == FConnected)
+        return;
+    FConnected = Value;
+    if (Value) {
+        FModule.SetEditorGraphic(FGraphic);
+        FModule.OnNotifyFileName = [this](const QString &Name) { FMRU->AddItem(Name); };
+        FModule.FillItemMenu(FItemMenus);
+        FGraphic->SetEditorConnected(true);
+        FGraphic->SetZelvDoc(FModule.OpenDocs().CurrentDoc());
+    } else {
+        FGraphic->SetEditorConnected(false);
+        FModule.OnNotifyFileName = nullptr;
+        FModule.SetEditorGraphic(nullptr);
+    }
+}
+
+void TOrvanoEditor::ConstructHintChanged(const QString &Hint)
+{
+    if (Hint == FCadHint)
+        return;
+    FCadHint = Hint;
+    FStatus->StatusPane->setText(Hint);
+}
+
+void TOrvanoEditor::ConstructChanged()
+{
+    // Each panel type has one window for the whole run; it follows its values.
+    if (TConstructor *c = FHandler.Construct())
+        if (TCadActualValues *values = c->Aktuell())
+            if (!FPanels.count(values))
+                FPanels[values] = new TCadActualValuesForm(*values, this);
+    for (auto &[values, panel] : FPanels)
+        panel->Follow();
+    if (isVisible())
+        FGraphic->PaintBox()->setFocus();
+}
+
+TCadActualValuesForm *TOrvanoEditor::Panel(TCadActualValues *Values) const
+{
+    const auto it = FPanels.find(Values);
+    return it == FPanels.end() ? nullptr : it->second;
+}
+
+void TOrvanoEditor::OpenDocsChanged()
+{
+    // Rebuilt later from the event loop, as the list may change again at once.
+    QMetaObject::invokeMethod(this, [this] {
+        const QSignalBlocker block(FTabs);
+        while (FTabs->count() > 0)
+            FTabs->removeTab(0);
+        const TOpenDocs &docs = FModule.OpenDocs();
+        for (int i = 0; i < docs.Count(); ++i) {
+            const QString name = docs.Items(i).FileName;
+            const int t = FTabs->addTab(name.isEmpty() ? QStringLiteral("<unbenannt>") : QFileInfo(name).fileName());
+            FTabs->setTabToolTip(t, name);
+        }
+        FTabs->setTabsClosable(docs.Count() > 1);
+        FTabs->setCurrentIndex(docs.Current());
+    }, Qt::QueuedConnection);
+}
+
+void TOrvanoEditor::EditorCaptionChanged(const QString &Caption)
+{
+    setWindowTitle(Caption);
+}
+
+void TOrvanoEditor::UpdateNow()
+{
+    FModule.UpdateActions();
+    if (QAction *a = WindowAction(QStringLiteral("ActAutoGenerate")))
+        a->setEnabled(FModule.CanGenerate());
+    if (QAction *a = WindowAction(QStringLiteral("ActShowPanelData")))
+        a->setChecked(FPanelBottom->isVisible());
+    const TVektor p = FGraphic->FangPunkt();
+    const double f = LengUnit().Factor();
+    const QString fmt = LengUnit().FormatString();
+    FStatus->StatusPosition->setText(QString::asprintf((fmt + QStringLiteral(" : ") + fmt).toLatin1().constData(),
+        double(p.x) / f, double(p.y) / f));
+}
+
+void TOrvanoEditor::GenerateWithTarget()
+{
+    const TGlbCfgSystem *settings = GlbCfgSystem();
+    if (settings && settings->AskForNCPath()) {
+        QString folder = FModule.CNCTargetPath();
+        if (!SelectFolder || !SelectFolder(folder))
+            return;
+        FModule.SetCNCTargetPath(folder);
+    }
+    if (FModule.CanGenerate())
+        FModule.GenerateNcCode();
+}
+
+bool TOrvanoEditor::FocusInGraphicArea() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return !focus || !focus->inherits("QLineEdit");
+}
+
+bool TOrvanoEditor::HandleKeyPress(int Key, Qt::KeyboardModifiers Modifiers, const QString &Text)
+{
+    const int ch = Key == Qt::Key_Escape ? 27 : Text.isEmpty() ? 0 : Text[0].unicode();
+    if (ch && FHandler.HandleKey(ch))
+        return true;
+    if (FModule.ShowPriority() && (Text == QLatin1String("+") || Text == QLatin1String("-"))
+        && FocusInGraphicArea()) {
+        const int step = FGraphic->State().LastShift().Ctrl ? 10 : 1;
+        FModule.ChangePriority(Text == QLatin1String("+") ? step : -step);
+        return true;
+    }
+    if ((Modifiers & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    if (Key == Qt::Key_Delete && FocusInGraphicArea()) {
+        QAction *del = FModule.Action(QStringLiteral("ActObjDelete"));
+        FModule.UpdateActions();
+        if (del->isEnabled())
+            del->trigger();
+        return true;
+    }
+    if (Key == Qt::Key_Escape && FocusInGraphicArea()) {
+        FGraphic->SetZooming(false);
+        return true;
+    }
+    if (Key == Qt::Key_F2) {
+        FModule.Action(QStringLiteral("ActFileOpen"))->trigger();
+        return true;
+    }
+    if (Key == Qt::Key_F3) {
+        FModule.Action(QStringLiteral("ActFileSave"))->trigger();
+        return true;
+    }
+    return false;
+}
+
+void TOrvanoEditor::keyPressEvent(QKeyEvent *Event)
+{
+    if (HandleKeyPress(Event->key(), Event->modifiers(), Event->text()))
+        Event->accept();
+    else
+        QMainWindow::keyPressEvent(Event);
+}
+
+void TOrvanoEditor::MovePanelBottom(bool IntoLeft)
+{
+    if (IntoLeft == FPanelBottomInLeft)
+        return;
+    FPanelBottomInLeft = IntoLeft;
+    if (IntoLeft) {
+        static_cast<QBoxLayout *>(FPanelLeft->layout())->addWidget(FPanelBottom);
+    } else {
+        static_cast<QBoxLayout *>(centralWidget()->layout())->addWidget(FPanelBottom);
+    }
+}
+
+void TOrvanoEditor::resizeEvent(QResizeEvent *Event)
+{
+    QMainWindow::resizeEvent(Event);
+    const bool wasSmall = Event->oldSize().height() >= 0 && Event->oldSize().height() < OrvanoEditorSmallHeight;
+    const bool small = Event->size().height() < OrvanoEditorSmallHeight;
+    if (small != wasSmall || Event->oldSize().height() < 0)
+        MovePanelBottom(small);
+}
+
+void TOrvanoEditor::closeEvent(QCloseEvent *Event)
+{
+    FModule.ClearConstruct();
+    if (!isModal() && !FModule.CheckModified()) {
+        Event->ignore();
+        return;
+    }
+    Event->accept();
+}

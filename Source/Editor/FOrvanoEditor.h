@@ -1,0 +1,98 @@
+#pragma once
+// The window of the CAD/CAM editor: toolbars and menus over the editor module's actions,
+// the tab strip of the open documents, the editor graphic, the panel data pane below (or
+// beside the graphic when the window is lower than 800 pixels), the status line with the
+// construction hint and the snap position, the recent files, and the keys the window sees
+// first. The side panes, the item editor pane and the palette come with the panes; their
+// places are here and stay empty until then.
+
+#include "CAD/OvCadTypes.h"
+#include "Editor/OvEditorTypes.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QMenu;
+class QTabBar;
+class QTimer;
+class QToolBar;
+class TdmCadHandler;
+class TdmOrvanoEditor;
+class TEkMRU;
+class TFrEditor3DGraphic;
+class TFrStandardStatus;
+class TCoordinateBase;
+class TCadActualValuesForm;
+class TCadActualValues;
+class TEditorPlainDialogs;
+
+class TOrvanoEditor : public QMainWindow,
+                      public virtual IConstructHintNotifier,
+                      public virtual IConstructNotifier,
+                      public virtual IEditorOpenDocs,
+                      public virtual IOvEditorCaption,
+                      public virtual IOvEditorConnectable
+{
+    Q_OBJECT
+public:
+    TOrvanoEditor(TdmOrvanoEditor &Module, TdmCadHandler &Handler, QWidget *Parent = nullptr);
+    ~TOrvanoEditor() override;
+
+    TFrEditor3DGraphic &Graphic() { return *FGraphic; }
+    TFrStandardStatus &Status() { return *FStatus; }
+    QTabBar &Tabs() { return *FTabs; }
+    const QString &CadHint() const { return FCadHint; }
+    // Whether the panel data pane sits beside the graphic (a window lower than 800 px).
+    bool PanelBottomInLeft() const { return FPanelBottomInLeft; }
+    QMenu *Menu(const QString &Title) const;
+    QToolBar *ToolBar(const QString &Name) const;
+    QAction *WindowAction(const QString &Name) const;
+    TEkMRU &RecentFiles() { return *FMRU; }
+    // The value panel window of those values, or null before it was first shown.
+    TCadActualValuesForm *Panel(TCadActualValues *Values) const;
+    // The folder dialog of the NC target ("CNC-Zielpfad auswählen"); tests answer it.
+    std::function<bool(QString &Folder)> SelectFolder;
+    // Status line and action states now (the idle update).
+    void UpdateNow();
+    // The window's key handling; true when the key was consumed.
+    bool HandleKeyPress(int Key, Qt::KeyboardModifiers Modifiers, const QString &Text);
+    void GenerateWithTarget();
+
+    void ConstructHintChanged(const QString &Hint) override;
+    void ConstructChanged() override;
+    void OpenDocsChanged() override;
+    void EditorCaptionChanged(const QString &Caption) override;
+    void SetEditorConnected(bool Value) override;
+
+protected:
+    void keyPressEvent(QKeyEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+    void closeEvent(QCloseEvent *Event) override;
+
+private:
+    void CreateLayout();
+    void CreateMenusAndToolbars();
+    void MovePanelBottom(bool IntoLeft);
+    bool FocusInGraphicArea() const;
+
+    TdmOrvanoEditor &FModule;
+    TdmCadHandler &FHandler;
+    TFrEditor3DGraphic *FGraphic = nullptr;
+    TFrStandardStatus *FStatus = nullptr;
+    QTabBar *FTabs = nullptr;
+    QWidget *FPanelLeft = nullptr;
+    QWidget *FPanelBottom = nullptr;
+    QWidget *FCodePanel = nullptr;
+    TEkMRU *FMRU = nullptr;
+    QTimer *FIdle = nullptr;
+    QString FCadHint;
+    bool FConnected = false;
+    bool FPanelBottomInLeft = false;
+    std::vector<QMenu *> FItemMenus;
+    std::unique_ptr<TEditorPlainDialogs> FDialogs;
+    std::map<TCadActualValues *, TCadActualValuesForm *> FPanels;
+    // One dialog per kind for the whole run.
+    TCoordinateBase *FCoordinateDialogs[3] = { nullptr, nullptr, nullptr };
+};

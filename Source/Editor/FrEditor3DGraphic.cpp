@@ -1,0 +1,156 @@
+#include "Editor/FrEditor3DGraphic.h"
+
+#include "CAD/DCadHandler.h"
+#include "Common/Gui/EkScreenCursors.h"
+#include "Editor/DOrvanoEditor.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+TFrEditor3DGraphic::TFrEditor3DGraphic(QWidget *Parent)
+    : TFr3DRealWorld(Parent)
+{
+    setObjectName(QStringLiteral("FrEditor3DGraphic"));
+    RealWorld().SetViewPlane(0);
+    FDrawer.SetRealWorld(&RealWorld());
+    FState = std::make_unique<TEditorGraphicState>(RealWorld(), FDrawer);
+    FState->OnRedraw = [this] { Redraw(); };
+    FState->OnCursor = [this](int Cursor) {
+        PaintBox()->setCursor(Cursor == 0 ? QCursor(Qt::ArrowCursor) : ScreenCursor(Cursor));
+    };
+    FState->OnEditAktItem = [this] {
+        if (FModule)
+            FModule->EditAktItem();
+    };
+    PaintBox()->setMouseTracking(true);
+    PaintBox()->setFocusPolicy(Qt::StrongFocus);
+}
+
+TFrEditor3DGraphic::~TFrEditor3DGraphic()
+{
+    SetEditorConnected(false);
+    FDrawer.SetZelvDoc(nullptr);
+}
+
+void TFrEditor3DGraphic::SetModules(TdmOrvanoEditor *Module, TdmCadHandler *Handler)
+{
+    FModule = Module;
+    FHandler = Handler;
+}
+
+void TFrEditor3DGraphic::SetEditorConnected(bool Value)
+{
+    if (Value == FConnected)
+        return;
+    FConnected = Value;
+    if (!FHandler)
+        return;
+    if (Value) {
+        FHandler->SetEditorConstructGraphic(FState.get());
+        FHandler->AddClient(this);
+    } else {
+        FHandler->RemoveClient(this);
+        if (FHandler->EditorConstructGraphic() == FState.get())
+            FHandler->SetEditorConstructGraphic(nullptr);
+    }
+}
+
+void TFrEditor3DGraphic::InvalidateDrawing()
+{
+    Redraw();
+}
+
+void TFrEditor3DGraphic::SetZelvDoc(const std::shared_ptr<ISimpleZelvDoc> &ADoc)
+{
+    FState->Reset();
+    FDrawer.SetZelvDoc(ADoc);
+    if (FHandler)
+        FHandler->SetZelvDoc(dynamic_cast<IEditableZelvDoc *>(ADoc.get()));
+    AutoScale();
+    Redraw();
+}
+
+void TFrEditor3DGraphic::EditorReset()
+{
+    FState->Reset();
+}
+
+void TFrEditor3DGraphic::DrawContents()
+{
+    FState->BeforePaint();
+    FDrawer.Draw();
+    RealWorld().Draw();
+    FState->AfterPaint();
+}
+
+bool TFrEditor3DGraphic::HandleKey(int Key)
+{
+    return FHandler && FHandler->HandleKey(Key);
+}
+
+TEditorMouse TFrEditor3DGraphic::MouseOf(const QMouseEvent &E) const
+{
+    TEditorMouse m;
+    m.Pos = E.position();
+    m.Shift = E.modifiers() & Qt::ShiftModifier;
+    m.Ctrl = E.modifiers() & Qt::ControlModifier;
+    m.Alt = E.modifiers() & Qt::AltModifier;
+    m.Right = E.button() == Qt::RightButton || (E.buttons() & Qt::RightButton);
+    return m;
+}
+
+bool TFrEditor3DGraphic::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched != PaintBox())
+        return TFr3DRealWorld::eventFilter(Watched, Event);
+    // The base frame first: it tracks the mouse, zooms and pans.
+    const bool handled = TFr3DRealWorld::eventFilter(Watched, Event);
+    FState->SetZooming(Zooming());
+    switch (Event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto *m = static_cast<QMouseEvent *>(Event);
+        if (m->button() == Qt::LeftButton || m->button() == Qt::RightButton) {
+            PaintBox()->setFocus();
+            FState->Press(MouseOf(*m));
+            Redraw();
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto *m = static_cast<QMouseEvent *>(Event);
+        const TEditorMouse mouse = MouseOf(*m);
+        if (m->button() == Qt::LeftButton && PaintBox()->rect().contains(m->position().toPoint()))
+            FState->Click(mouse);
+        FState->Release(mouse);
+        Redraw();
+        break;
+    }
+    case QEvent::MouseButtonDblClick:
+        FState->DoubleClick(MouseOf(*static_cast<QMouseEvent *>(Event)));
+        break;
+    case QEvent::MouseMove:
+        FState->Move(MouseOf(*static_cast<QMouseEvent *>(Event)));
+        if (FState->State() == TEditorGraphicStateKind::Construct || FState->RubberBand())
+            PaintBox()->update();
+        break;
+    case QEvent::Enter:
+        FState->Enter();
+        break;
+    case QEvent::Leave:
+        FState->Leave();
+        PaintBox()->update();
+        break;
+    case QEvent::KeyPress: {
+        const auto *k = static_cast<QKeyEvent *>(Event);
+        const int key = k->key() == Qt::Key_Escape ? 27 : k->text().isEmpty() ? 0 : k->text()[0].unicode();
+        if (key && HandleKey(key)) {
+            PaintBox()->update();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return handled;
+}

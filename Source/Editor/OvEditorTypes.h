@@ -1,0 +1,101 @@
+#pragma once
+// The views of the CAD/CAM editor as the editor module knows them: each registers as a
+// client and is told what it supports (the current document, the caption, changes of the
+// open-document list, resets). The NC code pane, the item editor pane, the panel data
+// pane and the structure tree come with the panes; until then their slots stay empty.
+// The file dialogs and message boxes sit behind small seams, so tests answer them.
+
+#include "Common/EkClasses.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class ISimpleZelvDoc;
+class TItemBase;
+class TItemPlatte;
+
+class IOvEditorCaption : public virtual IInterface
+{
+public:
+    virtual void EditorCaptionChanged(const QString &Caption) = 0;
+};
+
+// Ends construction, drag and zoom before the document is switched, opened or closed.
+class IOvEditorResetable : public virtual IInterface
+{
+public:
+    virtual void EditorReset() = 0;
+};
+
+class IOvEditorConnectable : public virtual IInterface
+{
+public:
+    virtual void SetEditorConnected(bool Value) = 0;
+};
+
+class IEditorOpenDocs : public virtual IInterface
+{
+public:
+    virtual void OpenDocsChanged() = 0;
+};
+
+class IEditorGraphic : public virtual IInterface
+{
+public:
+    virtual void InvalidateDrawing() = 0;
+};
+
+class INcCodeViewer : public virtual IInterface
+{
+public:
+    virtual void ClearNcCode() = 0;
+    virtual void SetNcCode(const QString &Text) = 0;
+    virtual bool NcCodeActive() const = 0;
+    virtual QStringList NcCodeLines() const = 0;
+};
+
+class IItemEditor : public virtual IInterface
+{
+public:
+    // Shows the item; false when the pane cannot edit it.
+    virtual bool EditItem(TItemBase *Item) = 0;
+    virtual bool ItemEditorActive() const = 0;
+    virtual void SetItemEditorActive(bool Value) = 0;
+    virtual bool CanEdit(TItemBase *Item) const = 0;
+};
+
+class IPanelData : public virtual IInterface
+{
+public:
+    virtual void SetPanelItem(TItemPlatte *Item) = 0;
+};
+
+class IEditorStructure : public virtual IInterface
+{
+public:
+    virtual void RebuildStructure() = 0;
+    virtual void SetStructureUpdating(bool Value) = 0;
+};
+
+// The document file dialogs (the preview dialogs of the document views plug in here).
+class IEditorFileDialogs : public virtual IInterface
+{
+public:
+    // The file to open, starting at Start; false when cancelled.
+    virtual bool LoadZelvDoc(const QString &Start, QString &FileName) = 0;
+    // The name to save under (every export format offered); false when cancelled.
+    virtual bool SaveZelvDoc(const QString &Current, QString &FileName) = 0;
+    // The group files to insert; false when cancelled.
+    virtual bool InsertZelvDoc(QStringList &FileNames) = 0;
+};
+
+enum class TEditorAnswer { Yes, No, Cancel };
+
+class IEditorMessages : public virtual IInterface
+{
+public:
+    virtual void ShowMessage(const QString &Text) = 0;
+    // Yes, No and Cancel.
+    virtual TEditorAnswer AskYesNoCancel(const QString &Text) = 0;
+};

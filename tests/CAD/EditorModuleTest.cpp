@@ -1,0 +1,267 @@
+// The editor module: saving (extension rule, duplicate names, the save question), item
+// edit modes, insert menus with their separators, the caption, and NC generation started
+// by the editor, which always runs inline and hands its program to the NC code viewer.
+
+#include "Editor/DOrvanoEditor.h"
+
+#include "GeneratorTestMachine.h"
+#include "Generator/OvBaseMachineReg.h"
+#include "GlobalConfig/OvGlbCfgSystem.h"
+#include "ItemTypes/OvItemContourTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ZelvDoc/OvFileFilters.h"
+#include "ZelvDoc/OvZelvDocImpl.h"
+#include "ZelvDocTestEnv.h"
+
+#include <QFileInfo>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class EditorModuleDialogs : public virtual IEditorFileDialogs, public virtual IEditorMessages
+{
+public:
+    bool LoadZelvDoc(const QString &, QString &FileName) override
+    {
+        ++Dialogs;
+        FileName = Answer;
+        return !Answer.isEmpty();
+    }
+    bool SaveZelvDoc(const QString &, QString &FileName) override
+    {
+        ++Dialogs;
+        FileName = Answer;
+        return !Answer.isEmpty();
+    }
+    bool InsertZelvDoc(QStringList &) override { return false; }
+    void ShowMessage(const QString &Text) override { Messages << Text; }
+    TEditorAnswer AskYesNoCancel(const QString &Text) override
+    {
+        Questions << Text;
+        return Reply;
+    }
+    QString Answer;
+    int Dialogs = 0;
+    QStringList Messages;
+    QStringList Questions;
+    TEditorAnswer Reply = TEditorAnswer::Cancel;
+};
+
+class EditorModuleViewer : public virtual INcCodeViewer, public virtual IItemEditor
+{
+public:
+    void ClearNcCode() override { Text.clear(); }
+    void SetNcCode(const QString &AText) override
+    {
+        Text = AText;
+        ++Programs;
+    }
+    bool NcCodeActive() const override { return false; }
+    QStringList NcCodeLines() const override { return Text.split(QLatin1Char('\n')); }
+    bool EditItem(TItemBase *Item) override { return Item != nullptr && Accept; }
+    bool ItemEditorActive() const override { return Active; }
+    void SetItemEditorActive(bool Value) override { Active = Value; }
+    bool CanEdit(TItemBase *) const override { return Accept; }
+    QString Text;
+    int Programs = 0;
+    bool Accept = true;
+    bool Active = false;
+};
+
+class EditorModuleTest : public ZelvDocEnvTest
+{
+protected:
+    void SetUp() override
+    {
+        ZelvDocEnvTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        WriteFile(Path("A/bin/Prog.ini"),
+            "[System]\r\nGlobals=globals.glb\r\nFunctions=globals.Func.pas\r\n"
+            "[Machines]\r\nList=M\r\nSelected=1\r\n[M]\r\nPostprocessor=77\r\nExt=spf\r\n");
+        GlobalConfigInitialize(Path("A/bin/Prog"));
+        FileFilterList();
+        FModule = std::make_unique<TdmOrvanoEditor>();
+        FModule->SetFileDialogs(&FDialogs);
+        FModule->SetMessages(&FDialogs);
+        FModule->AktZelvDoc()->ItemPlatte()->SetSize(600, 400, 19);
+    }
+    void TearDown() override
+    {
+        FModule.reset();
+        ZelvDocEnvTest::TearDown();
+    }
+    TItemLine *AddLine()
+    {
+        auto l = std::make_unique<TItemLine>();
+        l->P1().SetRef({ 100, 0, 0 });
+        return static_cast<TItemLine *>(FModule->AktDoc()->AddItem(std::move(l), nullptr));
+    }
+    EditorModuleDialogs FDialogs;
+    std::unique_ptr<TdmOrvanoEditor> FModule;
+};
+
+} // namespace
+
+TEST_F(EditorModuleTest, AnotherExtensionIsSavedAsLdfAndTheTabTakesTheName)
+{
+    AddLine();
+    struct Case {
+        const char *Typed;
+        const char *Written;
+    };
+    for (const Case &c : { Case { "x.txt", "x.ldf" }, Case { "y.LDF", "y.LDF" }, Case { "w", "w.ldf" } }) {
+        const QString typed = Path(QStringLiteral("A/Data/") + QLatin1String(c.Typed));
+        const QString written = Path(QStringLiteral("A/Data/") + QLatin1String(c.Written));
+        ASSERT_TRUE(FModule->SaveAs(typed)) << c.Typed;
+        EXPECT_EQ(FModule->OpenDocs().CurrentFileName(), written);
+    }
+    EXPECT_TRUE(QFileInfo::exists(Path("A/Data/x.ldf")));
+    EXPECT_TRUE(QFileInfo::exists(Path("A/Data/w.ldf")));
+    EXPECT_FALSE(QFileInfo::exists(Path("A/Data/x.txt")));
+    EXPECT_EQ(FDialogs.Dialogs, 0);
+    EXPECT_TRUE(FDialogs.Messages.isEmpty());
+    // A kept extension no filter writes: the message, the tab keeps its name.
+    const QString before = FModule->OpenDocs().CurrentFileName();
+    EXPECT_FALSE(FModule->SaveAs(Path("A/Data/z.OvLdx")));
+    ASSERT_EQ(FDialogs.Messages.size(), 1);
+    EXPECT_EQ(FDialogs.Messages[0],
+        QStringLiteral("Datei %1 konnte nicht gespeichert werden").arg(Path("A/Data/z.OvLdx")));
+    EXPECT_EQ(FModule->OpenDocs().CurrentFileName(), before);
+    // An untitled save asks for the name and takes it unchanged.
+    FDialogs.Answer = QString();
+    EXPECT_FALSE(FModule->SaveAs(QString()));
+    EXPECT_EQ(FDialogs.Dialogs, 1);
+}
+
+TEST_F(EditorModuleTest, ANameAnotherInstanceShowsIsRefusedTheSameInstanceIsNot)
+{
+    const QString name = Path("A/Data/taken.ldf");
+    FModule->OpenDocs().Add(TZelvDoc::CreateInterfaced(), name);
+    FModule->OpenDocs().SetCurrentIndex(0);
+    EXPECT_FALSE(FModule->SaveAs(name));
+    ASSERT_EQ(FDialogs.Messages.size(), 1);
+    EXPECT_EQ(FDialogs.Messages[0],
+        QStringLiteral("Kann nicht speichern solange noch eine Datei\r\ndieses Namens in einem "
+                       "anderen Tab geöffnet ist!\r\n")
+            + name);
+    EXPECT_FALSE(QFileInfo::exists(name));
+
+    // A second tab of the same document does not block; both tabs take the new name.
+    FModule->OpenDocs().Add(FModule->OpenDocs().Items(0).Doc, QString());
+    const QString mine = Path("A/Data/mine.ldf");
+    EXPECT_TRUE(FModule->SaveAs(mine));
+    EXPECT_EQ(FModule->OpenDocs().Items(0).FileName, mine);
+    EXPECT_EQ(FModule->OpenDocs().Items(2).FileName, mine);
+}
+
+TEST_F(EditorModuleTest, TheSaveQuestionGoesOnOnlyWhenTheDocumentIsSaved)
+{
+    AddLine();
+    IEditableZelvDoc *doc = FModule->AktDoc();
+    ASSERT_TRUE(doc->IsModified());
+    FDialogs.Reply = TEditorAnswer::Cancel;
+    EXPECT_FALSE(FModule->CheckModified());
+    // Yes, but the save dialog is cancelled: the operation stops, the changes stay.
+    FDialogs.Reply = TEditorAnswer::Yes;
+    FDialogs.Answer = QString();
+    EXPECT_FALSE(FModule->CheckModified());
+    EXPECT_TRUE(doc->IsModified());
+    // Yes and saved: go on.
+    FDialogs.Answer = Path("A/Data/saved.ldf");
+    EXPECT_TRUE(FModule->CheckModified());
+    EXPECT_FALSE(doc->IsModified());
+    AddLine();
+    FDialogs.Reply = TEditorAnswer::No;
+    EXPECT_TRUE(FModule->CheckModified());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(FDialogs.Questions.size(), 4);
+    EXPECT_EQ(FDialogs.Questions[0], QStringLiteral("Änderungen speichern"));
+}
+
+TEST_F(EditorModuleTest, ANewItemEditIsUndoneByCancelAndKeptByPost)
+{
+    EditorModuleViewer pane;
+    FModule->SetItemEditor(&pane);
+    TItemBaseList *board = FModule->AktZelvDoc()->ItemPlatte();
+    const int before = board->Count();
+    FModule->EditNewItem(std::make_unique<TItemLine>());
+    EXPECT_EQ(FModule->EditMode(), 1);
+    EXPECT_TRUE(FModule->Action(QStringLiteral("ActItemSave"))->isVisible());
+    EXPECT_FALSE(FModule->Action(QStringLiteral("ActItemAdd"))->isVisible());
+    EXPECT_FALSE(FModule->CanGenerate());
+    FModule->CancelEditItem();
+    EXPECT_EQ(FModule->EditMode(), 0);
+    EXPECT_EQ(board->Count(), before);
+
+    FModule->EditNewItem(std::make_unique<TItemLine>());
+    FModule->PostEditItem();
+    EXPECT_EQ(FModule->EditMode(), 0);
+    EXPECT_EQ(board->Count(), before + 1);
+    FModule->SetItemEditor(nullptr);
+}
+
+TEST_F(EditorModuleTest, InsertMenusHaveSeparatorsWhereTheGroupRises)
+{
+    QMenu drill, mill, clamp, special, unused;
+    FModule->FillItemMenu({ &drill, &mill, &clamp, &special });
+    bool any = false;
+    for (QMenu *m : { &drill, &mill, &clamp, &special }) {
+        int group = -1;
+        const QList<QAction *> actions = m->actions();
+        for (int i = 0; i < actions.size(); ++i) {
+            QAction *a = actions[i];
+            const int g = a->property("GroupIndex").toInt();
+            if (a->isSeparator()) {
+                // Between a lower group and the next one, numbered one below the next.
+                ASSERT_GT(i, 0);
+                ASSERT_LT(i + 1, actions.size());
+                EXPECT_EQ(g, actions[i + 1]->property("GroupIndex").toInt() - 1);
+                EXPECT_LT(actions[i - 1]->property("GroupIndex").toInt(), actions[i + 1]->property("GroupIndex").toInt());
+                continue;
+            }
+            any = true;
+            if (i > 0 && !actions[i - 1]->isSeparator()) {
+                EXPECT_GE(group, g); // no rise without a separator
+            }
+            group = g;
+        }
+        EXPECT_EQ(m->menuAction()->isVisible(), !actions.isEmpty());
+    }
+    EXPECT_TRUE(any);
+    // An index above the menus given is not shown anywhere.
+    FModule->FillItemMenu({ &unused });
+    for (QAction *a : unused.actions())
+        EXPECT_TRUE(a->isSeparator() || a->data().isValid());
+}
+
+TEST_F(EditorModuleTest, TheCaptionNamesTheFileAndTheVersion)
+{
+    FModule->UpdateActions();
+    EXPECT_TRUE(FModule->FormCaption().endsWith(QStringLiteral(" Editor: <unbenannt> [")
+        + QString::number(FModule->AktDoc()->MaxVersion()) + QLatin1Char(']')));
+    const QString name = Path("A/Data/named.ldf");
+    AddLine();
+    ASSERT_TRUE(FModule->SaveAs(name));
+    FModule->UpdateActions();
+    EXPECT_TRUE(FModule->FormCaption().contains(QStringLiteral("Editor: named.ldf [")));
+}
+
+TEST_F(EditorModuleTest, GenerationRunsInlineAndLeavesTheThreadedSettingOn)
+{
+    TMachineRegister::ClearForTests();
+    TMachineRegister::RegisterMachineClass<TRecordingMachine>(77);
+    EditorModuleViewer viewer;
+    FModule->SetNcCodeViewer(&viewer);
+    GlbCfgSystem()->SetNcGeneratorThreaded(true);
+    AddLine();
+    FModule->GenerateNcCode();
+    // The program arrived before the call returned, and the request is done.
+    EXPECT_EQ(viewer.Programs, 1);
+    EXPECT_FALSE(FModule->NcGenerating());
+    EXPECT_TRUE(GlbCfgSystem()->NcGeneratorThreaded());
+    FModule->SetNcCodeViewer(nullptr);
+    TMachineRegister::ClearForTests();
+}

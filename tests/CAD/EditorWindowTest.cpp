@@ -1,0 +1,255 @@
+// The editor window: its toolbars and insert menus, the construction hint and the snap
+// position in the status line, the panel data pane moving beside the graphic below
+// 800 pixels, the keys it sees first, saving into the recent files, and the target-folder
+// question before generating.
+
+#include "CAD/DCadHandler.h"
+#include "Common/Gui/EkMRU.h"
+#include "Common/Gui/FStandardStatus.h"
+#include "Editor/DOrvanoEditor.h"
+#include "Editor/FCoordinateBase.h"
+#include "Editor/FCadActualValuesForm.h"
+#include "CAD/OvCadActualValues.h"
+#include "CAD/OvCadConstructors.h"
+#include "Editor/FOrvanoEditor.h"
+#include "Editor/FrEditor3DGraphic.h"
+#include "GlobalConfig/OvGlbCfgSystem.h"
+#include "ItemTypes/OvItemContourTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ZelvDoc/OvFileFilters.h"
+#include "ZelvDoc/OvZelvDocImpl.h"
+#include "ZelvDocTestEnv.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QTabBar>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Messages and file dialogs answered without a window: the tests must never block.
+class EditorWindowQuietDialogs : public virtual IEditorFileDialogs, public virtual IEditorMessages
+{
+public:
+    bool LoadZelvDoc(const QString &, QString &) override { return false; }
+    bool SaveZelvDoc(const QString &, QString &) override { return false; }
+    bool InsertZelvDoc(QStringList &) override { return false; }
+    void ShowMessage(const QString &Text) override { Messages << Text; }
+    TEditorAnswer AskYesNoCancel(const QString &) override { return TEditorAnswer::No; }
+    QStringList Messages;
+};
+
+class EditorWindowTest : public ZelvDocEnvTest
+{
+protected:
+    void SetUp() override
+    {
+        ZelvDocEnvTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        StartConfiguration();
+        FileFilterList();
+        FModule = std::make_unique<TdmOrvanoEditor>();
+        FModule->SetFileDialogs(&FQuiet);
+        FModule->SetMessages(&FQuiet);
+        FHandler = std::make_unique<TdmCadHandler>();
+        FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
+        FWindow->resize(1000, 900);
+        FWindow->show();
+        FModule->AktZelvDoc()->ItemPlatte()->SetSize(600, 400, 19);
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        FWindow.reset();
+        FHandler.reset();
+        FModule.reset();
+        ZelvDocEnvTest::TearDown();
+    }
+    EditorWindowQuietDialogs FQuiet;
+    std::unique_ptr<TdmOrvanoEditor> FModule;
+    std::unique_ptr<TdmCadHandler> FHandler;
+    std::unique_ptr<TOrvanoEditor> FWindow;
+};
+
+} // namespace
+
+TEST_F(EditorWindowTest, ToolbarsMenusAndCaption)
+{
+    for (const char *name : { "TlbEditor", "TlbFileHandling", "TlbModifications", "TlbLayer", "TlbHelp" })
+        EXPECT_NE(FWindow->ToolBar(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_EQ(FWindow->ToolBar(QStringLiteral("TlbFileHandling"))->windowTitle(), QStringLiteral("Dateiverwaltung"));
+    QMenu *drill = FWindow->Menu(QStringLiteral("Bohren"));
+    ASSERT_NE(drill, nullptr);
+    EXPECT_FALSE(drill->actions().isEmpty()); // filled from the item registry when connecting
+    FModule->UpdateActions();
+    EXPECT_TRUE(FWindow->windowTitle().contains(QStringLiteral("Editor: <unbenannt>")));
+    EXPECT_EQ(FWindow->Tabs().count(), 1);
+    EXPECT_FALSE(FWindow->Tabs().tabsClosable()); // one tab: no close button
+}
+
+TEST_F(EditorWindowTest, TheStatusLineShowsTheHintAndTheSnapPosition)
+{
+    FHandler->ExecuteConstruct(*FHandler->FindAction(QStringLiteral("Linie 2P")));
+    EXPECT_EQ(FWindow->Status().StatusPane->text(), QStringLiteral("Linie: Startpunkt"));
+    TEditorGraphicState &state = FWindow->Graphic().State();
+    TEditorMouse m;
+    m.Pos = state.PixelPoint({ 120.5, 80.25, 0 });
+    state.Move(m);
+    FWindow->UpdateNow();
+    EXPECT_EQ(FWindow->Status().StatusPosition->text(), QStringLiteral("120.500 : 80.250"));
+    LengUnit().SetId(1);
+    FWindow->UpdateNow();
+    EXPECT_EQ(FWindow->Status().StatusPosition->text(), QStringLiteral("4.7441 : 3.1594"));
+    LengUnit().SetId(0);
+    FHandler->HandleKey(27);
+    EXPECT_EQ(FWindow->Status().StatusPane->text(), QString());
+}
+
+TEST_F(EditorWindowTest, ThePanelPaneMovesBesideTheGraphicBelow800Pixels)
+{
+    EXPECT_FALSE(FWindow->PanelBottomInLeft());
+    FWindow->resize(1000, 700);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(FWindow->PanelBottomInLeft());
+    FWindow->resize(1000, 650);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(FWindow->PanelBottomInLeft());
+    FWindow->resize(1000, 900);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(FWindow->PanelBottomInLeft());
+}
+
+TEST_F(EditorWindowTest, KeysGoToTheConstructionFirstThenDeleteAndPriorities)
+{
+    auto line = std::make_unique<TItemLine>();
+    line->P1().SetRef({ 100, 0, 0 });
+    TItemBase *added = FModule->AktDoc()->AddItem(std::move(line), nullptr);
+    FModule->AktDoc()->SelectItem(added);
+
+    // A snap letter without a construction is not the window's either.
+    EXPECT_FALSE(FWindow->HandleKeyPress(Qt::Key_E, Qt::NoModifier, QStringLiteral("e")));
+    FModule->SetShowPriority(true);
+    const int before = added->Priority();
+    EXPECT_TRUE(FWindow->HandleKeyPress(Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+")));
+    EXPECT_EQ(added->Priority(), before + 1);
+    FModule->SetShowPriority(false);
+
+    EXPECT_TRUE(FWindow->HandleKeyPress(Qt::Key_Delete, Qt::NoModifier, QString()));
+    EXPECT_EQ(FModule->AktZelvDoc()->ItemPlatte()->IndexOf(added), -1);
+
+    FHandler->ExecuteConstruct(*FHandler->FindAction(QStringLiteral("Linie 2P")));
+    EXPECT_TRUE(FWindow->HandleKeyPress(Qt::Key_E, Qt::NoModifier, QStringLiteral("e")));
+    EXPECT_EQ(FHandler->Cursor(), 2);
+    EXPECT_TRUE(FWindow->HandleKeyPress(Qt::Key_Escape, Qt::NoModifier, QString()));
+    EXPECT_EQ(FHandler->Construct(), nullptr);
+}
+
+TEST_F(EditorWindowTest, SavedFilesGoIntoTheRecentFiles)
+{
+    auto line = std::make_unique<TItemLine>();
+    FModule->AktDoc()->AddItem(std::move(line), nullptr);
+    const QString name = Path("A/Data/recent.ldf");
+    ASSERT_TRUE(FModule->SaveAs(name));
+    ASSERT_FALSE(FWindow->RecentFiles().Items().isEmpty());
+    EXPECT_EQ(FWindow->RecentFiles().Items().first(), name);
+}
+
+TEST_F(EditorWindowTest, GeneratingAsksForTheTargetFolderWhenTheSettingSaysSo)
+{
+    GlbCfgSystem()->SetAskForNCPath(true);
+    int asked = 0;
+    FWindow->SelectFolder = [&](QString &) {
+        ++asked;
+        return false; // Cancel: nothing happens
+    };
+    FWindow->GenerateWithTarget();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(FModule->NcGenerating());
+    FWindow->SelectFolder = [&](QString &Folder) {
+        Folder = Path("A/Data");
+        return true;
+    };
+    FWindow->GenerateWithTarget();
+    EXPECT_EQ(FModule->CNCTargetPath(), Path("A/Data"));
+    // Without a post-processor for the machine the generation reports its failure.
+    EXPECT_EQ(FQuiet.Messages.size(), 1);
+    GlbCfgSystem()->SetAskForNCPath(false);
+}
+
+TEST_F(EditorWindowTest, TheCoordinateDialogMovesOnWithEnterAndKeepsItsValues)
+{
+    FHandler->ExecuteConstruct(*FHandler->FindAction(QStringLiteral("Linie 2P")));
+    // Answered from within the dialog's own loop: Enter in X moves to Y, Esc in Y only
+    // returns to X, Enter in Y accepts.
+    int step = 0;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TCoordinateBase *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Absolut"));
+        dialog->Fld1->setText(QStringLiteral("40"));
+        auto key = [](QWidget *W, int K) {
+            QKeyEvent e(QEvent::KeyPress, K, Qt::NoModifier);
+            QApplication::sendEvent(W, &e);
+        };
+        key(dialog->Fld1, Qt::Key_Return);
+        dialog->Fld2->setText(QStringLiteral("30"));
+        key(dialog->Fld2, Qt::Key_Escape);
+        EXPECT_TRUE(dialog->isVisible());
+        key(dialog->Fld2, Qt::Key_Return);
+        step = 1;
+    });
+    FHandler->HandleKey('a');
+    EXPECT_EQ(step, 1);
+    ASSERT_NE(FHandler->Construct(), nullptr);
+    EXPECT_EQ(FHandler->Construct()->CMode(), 1);
+    EXPECT_NEAR(double(FHandler->Construct()->Pnkt(1).x), 40, 1e-9);
+    EXPECT_NEAR(double(FHandler->Construct()->Pnkt(1).y), 30, 1e-9);
+    // The next time the dialog shows the values entered; Esc in X cancels.
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TCoordinateBase *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->Fld1->text() + QLatin1Char('|') + dialog->Fld2->text();
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(dialog->Fld1, &e);
+    });
+    FHandler->HandleKey('a');
+    EXPECT_EQ(shown, QStringLiteral("40|30"));
+    EXPECT_EQ(FHandler->Construct()->CMode(), 1);
+    EXPECT_EQ(FHandler->Cursor(), 1);
+}
+
+TEST_F(EditorWindowTest, TheValuePanelOfTheConstructionIsShownWithItsFields)
+{
+    FHandler->ExecuteConstruct(*FHandler->FindAction(QStringLiteral("vert. Bohrung")));
+    TCadActualValues *drill = FHandler->Construct()->Aktuell();
+    TCadActualValuesForm *panel = FWindow->Panel(drill);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("vert. Bohrung"));
+    ASSERT_NE(panel->Field(QStringLiteral("Tiefe:")), nullptr);
+    EXPECT_EQ(panel->Field(QStringLiteral("Korrektur")), nullptr);
+    EXPECT_EQ(panel->Field(QStringLiteral("Durchm.:"))->text(), QStringLiteral("10.000"));
+    EXPECT_EQ(panel->Field(QStringLiteral("Vorschub:"))->text(), QStringLiteral("100"));
+    // A typed diameter is stored in the construction's values.
+    QLineEdit *d = panel->Field(QStringLiteral("Durchm.:"));
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(d, &in);
+    d->setText(QStringLiteral("8"));
+    d->setModified(true);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(d, &out);
+    EXPECT_EQ(drill->AktD().Value(), 8);
+
+    FHandler->ExecuteConstruct(*FHandler->FindAction(QStringLiteral("Linie 2P")));
+    EXPECT_FALSE(panel->isVisible());
+    TCadActualValuesForm *element = FWindow->Panel(FHandler->Construct()->Aktuell());
+    ASSERT_NE(element, nullptr);
+    EXPECT_TRUE(element->isVisible());
+}
