@@ -161,8 +161,9 @@ TEST_F(TOvGenTool, SampleMachineWithoutOptions)
 
 #ifdef OVSIM_EXE
 // The sample configuration defines every cycle the post-processor calls for the
-// simulation: a generated program runs there without options, its moves end where the
-// program ends (the ISO code block's last rapid, then nothing moves).
+// simulation: a generated program runs there without options, the ISO code block (machined
+// first: code blocks come before every tool) moves where its placeholders put it, and the
+// program ends with the retract after the saw cut.
 TEST_F(TOvGenTool, GeneratedProgramSimulatesOnTheSampleMachine)
 {
     QProcess process;
@@ -174,8 +175,10 @@ TEST_F(TOvGenTool, GeneratedProgramSimulatesOnTheSampleMachine)
     const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_GT(lines.size(), 2);
     EXPECT_TRUE(lines.last().startsWith(QLatin1String("total "))) << lines.last().toStdString();
-    // Line 77 of the program: "G0 Z20" of the ISO code at X600 Y120.
-    EXPECT_TRUE(lines.contains(QStringLiteral("77 G0 22.000 600.000 120.000 20.000"))) << lines.join(QLatin1Char('\n')).toStdString();
+    // Line 9 of the program: "G0 Z20" of the ISO code at X600 Y120.
+    EXPECT_TRUE(lines.contains(QStringLiteral("9 G0 22.000 600.000 120.000 20.000"))) << lines.join(QLatin1Char('\n')).toStdString();
+    // Line 74: the retract at the far end of the saw cut through the panel.
+    EXPECT_TRUE(lines.contains(QStringLiteral("74 G0 19.000 873.068 450.000 0.000"))) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(err.contains(QLatin1String("Error"))) << err.toStdString();
 }
 #endif
