@@ -150,6 +150,23 @@ void TPointConstructor::AdjustPoint(TVektor &P)
         P.y = prev.y;
 }
 
+bool TPointConstructor::TakeStartAndEnd()
+{
+    TVektor p;
+    TCadElementPtr e;
+    TakeInput(p, e);
+    if (CMode() == 0) {
+        SetP(1, p);
+        SetCMode(1);
+        return false;
+    }
+    AdjustPoint(p);
+    if (CadSamePoint(p, Pnkt(1)))
+        return false;
+    SetP(2, p);
+    return true;
+}
+
 void TObjectConstructor::Start()
 {
     SetChild(std::make_unique<TPickObject>(this));
@@ -182,18 +199,8 @@ public:
     }
     void ChildDone(TPickBase *) override
     {
-        TVektor p;
-        TCadElementPtr e;
-        TakeInput(p, e);
-        if (CMode() == 0) {
-            SetP(1, p);
-            SetCMode(1);
+        if (!TakeStartAndEnd())
             return;
-        }
-        AdjustPoint(p);
-        if (CadSamePoint(p, Pnkt(1)))
-            return;
-        SetP(2, p);
         auto line = std::make_unique<TItemLine>();
         line->P0().Assign(PRef(1));
         line->P1().Assign(PRef(2));
@@ -554,18 +561,8 @@ public:
     }
     void ChildDone(TPickBase *) override
     {
-        TVektor p;
-        TCadElementPtr e;
-        TakeInput(p, e);
-        if (CMode() == 0) {
-            SetP(1, p);
-            SetCMode(1);
+        if (!TakeStartAndEnd())
             return;
-        }
-        AdjustPoint(p);
-        if (CadSamePoint(p, Pnkt(1)))
-            return;
-        SetP(2, p);
         const TCadActualValues &panel = *Aktuell();
         auto nut = std::make_unique<TItemNut>();
         nut->P0().Assign(PRef(1));

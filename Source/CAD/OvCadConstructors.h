@@ -64,6 +64,11 @@ public:
     using TConstructor::TConstructor;
     void Start() override;
     void AdjustPoint(TVektor &P) override;
+
+protected:
+    // Takes the picked point of a construction from a start to an end point: the first
+    // sets point 1; a later one at another place sets point 2 and answers true.
+    bool TakeStartAndEnd();
 };
 
 class TObjectConstructor : public TConstructor
