@@ -3,6 +3,7 @@
 #include "Common/EkCommon.h"
 #include "Common/OvAccess.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
+#include "MachineConfig/Gui/OvToolFittingDialogs.h"
 #include "MachineConfig/Types/OvGlobalMachine.h"
 #include "MachineConfig/Types/OvToolPaletteStorage.h"
 #include "Platform/OvModuleLoader.h"
@@ -115,6 +116,8 @@ TMachineWrapper::TMachineWrapper()
     // leaves the previous (at start an empty) machine and is reported naming the file.
     TGlobalMachine &machine = TGlobalMachineSingleton::InstanceRequired();
     machine.OnError = [](const QString &Message) { qWarning("%s", qPrintable(Message)); };
+    // Opening and saving a fitting asks for its file through the fitting dialogs.
+    InstallToolFittingDialogs(machine);
     if (!machine.LastError().isEmpty())
         qWarning("%s", qPrintable(machine.LastError()));
 }
