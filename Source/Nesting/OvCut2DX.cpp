@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace
 {
@@ -180,26 +181,25 @@ TCut2DXStrategy::TRepositorySheet TCut2DXStrategy::RepositorySheet(const TCutPla
         ExternalID };
 }
 
-TCut2DXStrategy::TRepositorySheet TCut2DXStrategy::RestOfSheet(const TCutPlan &Plan)
+TCut2DXStrategy::TRestOfSheet TCut2DXStrategy::RestOfSheet(const TCutPlan &Plan) const
 {
     const TCutNode *root = Plan.CutTree()->RootNode();
     const Extended length = std::min(root->DimX(), Data().MaxCutX - root->OfsX());
     const Extended width = std::min(root->DimY(), Data().MaxCutY - root->OfsY());
     const Extended blade = Data().CutWidth;
-    TRepositorySheet rest { 0, 0, 0 };
-    FResultOffsetX = FResultOffsetY = 0;
+    TRestOfSheet rest;
     if (root->DimX() > length + blade) {
         // A cut across the sheet at the end of the first region; the rest beyond it.
-        FResultOffsetX = length + blade;
-        rest.Length = ToOptimizerUnits(std::min(root->DimX() - FResultOffsetX, Data().MaxCutX));
-        rest.Width = ToOptimizerUnits(width);
+        rest.OffsetX = length + blade;
+        rest.Sheet.Length = ToOptimizerUnits(std::min(root->DimX() - rest.OffsetX, Data().MaxCutX));
+        rest.Sheet.Width = ToOptimizerUnits(width);
     } else if (root->DimY() > width + blade) {
-        FResultOffsetY = width + blade;
-        rest.Length = ToOptimizerUnits(length);
-        rest.Width = ToOptimizerUnits(std::min(root->DimY() - FResultOffsetY, Data().MaxCutY));
+        rest.OffsetY = width + blade;
+        rest.Sheet.Length = ToOptimizerUnits(length);
+        rest.Sheet.Width = ToOptimizerUnits(std::min(root->DimY() - rest.OffsetY, Data().MaxCutY));
     }
-    rest.Length = std::max<qint64>(rest.Length, 0);
-    rest.Width = std::max<qint64>(rest.Width, 0);
+    rest.Sheet.Length = std::max<qint64>(rest.Sheet.Length, 0);
+    rest.Sheet.Width = std::max<qint64>(rest.Sheet.Width, 0);
     return rest;
 }
 
@@ -404,29 +404,27 @@ bool TCut2DXStrategy::OptimizeSheetBySheet()
 {
     FCurrentPlanList = std::make_unique<TCutPlanList>();
     FCurrentStock.clear();
-    bool continueSheet = false;
+    // The rest of the sheet just filled when it is longer (wider) than the longest cut:
+    // filled next, then a new sheet starts.
+    std::optional<TRestOfSheet> rest;
     while (!Terminated() && OrigPartList()->Count() > 0) {
         OrigPartList()->Sort();
         const TCutPlan *plan = nullptr;
         TRepositorySheet sheet;
-        if (continueSheet) {
-            // A sheet longer (wider) than the longest cut: its rest is filled next, then
-            // a new sheet starts.
+        if (rest) {
             plan = FCurrentPlanList->GetPlans(FCurrentPlanIndex);
             FCurrentTreeIndex = 1;
-            sheet = RestOfSheet(*plan);
-            continueSheet = false;
+            sheet = rest->Sheet;
+            FResultOffsetX = rest->OffsetX;
+            FResultOffsetY = rest->OffsetY;
+            rest.reset();
         } else {
             plan = AddCurrentPlan();
             FCurrentPlanIndex = FCurrentPlanList->Count() - 1;
             FCurrentTreeIndex = 0;
-            FResultOffsetX = FResultOffsetY = 0;
             sheet = RepositorySheet(*plan, 0);
-            continueSheet = [&] {
-                const TRepositorySheet rest = RestOfSheet(*plan);
-                FResultOffsetX = FResultOffsetY = 0;
-                return rest.Length > 0 && rest.Width > 0;
-            }();
+            if (const TRestOfSheet r = RestOfSheet(*plan); r.HasArea())
+                rest = r;
         }
         FCurrentTrimX = plan->CutTree()->TrimX();
         FCurrentTrimY = plan->CutTree()->TrimY();

@@ -92,9 +92,15 @@ private:
     void SetStockUsed(const std::vector<int> &Used);
     TRepositorySheet RepositorySheet(const TCutPlan &Plan, qint64 ExternalID) const;
     // The rest of a sheet longer than MaxCutX (or wider than MaxCutY) beyond the first
-    // region and the blade; sets the result offsets. A region without area when there is
-    // no rest.
-    TRepositorySheet RestOfSheet(const TCutPlan &Plan);
+    // region and the blade, with where it starts from the sheet's trims. Without area
+    // when there is no rest.
+    struct TRestOfSheet {
+        TRepositorySheet Sheet;
+        Extended OffsetX = 0;
+        Extended OffsetY = 0;
+        bool HasArea() const { return Sheet.Length > 0 && Sheet.Width > 0; }
+    };
+    TRestOfSheet RestOfSheet(const TCutPlan &Plan) const;
 
     std::atomic<bool> FAborted { false };
     bool FBadResult = false;
