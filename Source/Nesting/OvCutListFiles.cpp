@@ -485,11 +485,7 @@ QStringList CutCsvSplit(const QString &Line, QChar Separator)
 
 QString CutCsvField(const QString &Text)
 {
-    if (!Text.contains(QLatin1Char(';')) && !Text.contains(QLatin1Char('"')))
-        return Text;
-    QString quoted = Text;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    return QuoteSeparatedField(Text, QLatin1Char(';'));
 }
 
 QString CutCsvNumber(Extended Value)

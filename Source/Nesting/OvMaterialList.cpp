@@ -39,6 +39,15 @@ QStringList SplitMaterialDBLine(const QString &Line)
     return fields;
 }
 
+QString QuoteSeparatedField(const QString &Text, QChar Separator)
+{
+    if (!Text.contains(Separator) && !Text.contains(QLatin1Char('"')))
+        return Text;
+    QString quoted = Text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 namespace
 {
 

@@ -34,6 +34,9 @@ extern const char *const MaterialDBDefaultText;
 // The fields of one line: commas split, double quotes group (a doubled quote inside
 // quotes is one quote).
 QStringList SplitMaterialDBLine(const QString &Line);
+// A field of a separated line as the readers take it back: in double quotes (a quote
+// doubled) only when it holds the separator or a quote.
+QString QuoteSeparatedField(const QString &Text, QChar Separator);
 
 class TMaterialList : public TEkInterfacedObject,
                       public virtual INotifyMaterialDBChanged,

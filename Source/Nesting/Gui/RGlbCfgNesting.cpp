@@ -88,22 +88,20 @@ public:
     }
 };
 
+// The title row: the name left, the rest centred; data rows: the name left, grain and
+// tool type centred, the numbers right.
+Qt::Alignment MaterialCellAlignment(int Row, int Column)
+{
+    const bool centred = Row == 0 ? Column > 0 : Column == MaterialGrainColumn || Column == MaterialToolTypeColumn;
+    return (Column == 0 ? Qt::AlignLeft : centred ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter;
+}
+
 QDoubleSpinBox *NestingLengthEdit(QWidget *Parent)
 {
     auto *edit = new QDoubleSpinBox(Parent);
     edit->setDecimals(2);
     edit->setRange(-1e6, 1e6);
     return edit;
-}
-
-// A field of the comma-separated file: quoted when it holds a comma or a quote.
-QString MaterialDBField(const QString &Text)
-{
-    if (!Text.contains(QLatin1Char(',')) && !Text.contains(QLatin1Char('"')))
-        return Text;
-    QString quoted = Text;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 } // namespace
@@ -234,9 +232,7 @@ void TFrGlbCfgNesting::FillGrid(const QStringList &Lines)
         for (int c = 0; c < MaterialColumnCount; ++c) {
             const QString field = c < fields.size() ? fields[c] : QString();
             auto *item = new QTableWidgetItem(r == 0 ? field : CellFromFile(c, field));
-            const bool centred = r == 0 ? c > 0 : c == MaterialGrainColumn || c == MaterialToolTypeColumn;
-            const Qt::Alignment horizontal = c == 0 ? Qt::AlignLeft : centred ? Qt::AlignHCenter : Qt::AlignRight;
-            item->setTextAlignment(horizontal | Qt::AlignVCenter);
+            item->setTextAlignment(MaterialCellAlignment(r, c));
             if (r == 0)
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             FGrid->setItem(r, c, item);
@@ -260,8 +256,7 @@ void TFrGlbCfgNesting::KeepEmptyLastRow()
     FGrid->insertRow(rows);
     for (int c = 0; c < MaterialColumnCount; ++c) {
         auto *item = new QTableWidgetItem;
-        const bool centred = c == MaterialGrainColumn || c == MaterialToolTypeColumn;
-        item->setTextAlignment((c == 0 ? Qt::AlignLeft : centred ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter);
+        item->setTextAlignment(MaterialCellAlignment(rows, c));
         FGrid->setItem(rows, c, item);
     }
 }
@@ -276,7 +271,7 @@ QStringList TFrGlbCfgNesting::GridLines() const
             const QTableWidgetItem *item = FGrid->item(r, c);
             const QString text = item ? item->text() : QString();
             empty = empty && text.trimmed().isEmpty();
-            fields << MaterialDBField(r == 0 ? text : CellToFile(c, text));
+            fields << QuoteSeparatedField(r == 0 ? text : CellToFile(c, text), QLatin1Char(','));
         }
         if (r == 0) {
             // The title line keeps its own number of fields.
