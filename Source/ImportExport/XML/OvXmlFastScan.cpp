@@ -65,7 +65,7 @@ public:
         if (FPos >= FEnd || *FPos != '<')
             throw TXmlFastGiveUp();
         std::unique_ptr<TXmlNode> root;
-        Element(nullptr, root);
+        Element(root);
         Misc();
         if (FPos != FEnd)
             throw TXmlFastGiveUp();
@@ -375,8 +375,8 @@ private:
         Node.Text += text;
     }
 
-    // An element at '<'; Parent null for the root, which goes to Root.
-    void Element(TXmlNode *Parent, std::unique_ptr<TXmlNode> &Root)
+    // The root element at '<' with everything inside it.
+    void Element(std::unique_ptr<TXmlNode> &Root)
     {
         std::vector<TXmlNode *> stack;
         auto open = [&](TXmlNode *Into) {
@@ -399,7 +399,7 @@ private:
             ++FPos; // '>'
             stack.push_back(node);
         };
-        open(Parent);
+        open(nullptr);
         while (!stack.empty()) {
             const char *text = FPos;
             while (FPos < FEnd && *FPos != '<')
