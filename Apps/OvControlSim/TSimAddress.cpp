@@ -1,5 +1,8 @@
 #include "TSimAddress.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 constexpr int SimAddressMaxNumber = 1000000;
@@ -149,6 +152,19 @@ private:
 };
 
 } // namespace
+
+qint64 SimRoundedInteger(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    // 2^63 is the first double beyond the range; everything below it converts.
+    constexpr double limit = 9223372036854775808.0;
+    if (value >= limit)
+        return std::numeric_limits<qint64>::max();
+    if (value <= -limit)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(std::round(value));
+}
 
 QString TSimAddress::Key() const
 {

@@ -32,5 +32,10 @@ struct TSimAddress {
 // without bound.
 std::optional<TSimAddress> ParseSimAddress(const QString &text, QString *error = nullptr);
 
+// A value as the integer formats render it: rounded, NaN as 0, and beyond the 64-bit
+// range the nearest end (a float variable holds any double a client poked, a PLC float
+// any bit pattern).
+qint64 SimRoundedInteger(double value);
+
 // The same from raw bytes (UTF-8), for the fuzzer.
 std::optional<TSimAddress> ParseSimAddressBytes(const QByteArray &bytes);

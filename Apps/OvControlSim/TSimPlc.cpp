@@ -137,17 +137,17 @@ QString TSimPlc::Request(const TSimAddress &address)
             out += QString::asprintf("%.3f;", value);
             break;
         case TSimFormat::Integer:
-            out += QString::number(qRound64(value)) + QLatin1Char(';');
+            out += QString::number(SimRoundedInteger(value)) + QLatin1Char(';');
             break;
         case TSimFormat::Hex2:
-            out += QString::asprintf("%02llx", static_cast<long long>(value) & 0xFF);
+            out += QString::asprintf("%02llx", static_cast<long long>(SimRoundedInteger(value)) & 0xFF);
             break;
         case TSimFormat::Text:
             out += QString::number(value, 'g', QLocale::FloatingPointShortest) + QLatin1Char(';');
             break;
         case TSimFormat::None:
             plain << (isFloat ? QString::number(value, 'g', QLocale::FloatingPointShortest)
-                              : QString::number(qRound64(value)));
+                              : QString::number(SimRoundedInteger(value)));
             break;
         }
     }

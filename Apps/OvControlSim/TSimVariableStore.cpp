@@ -19,6 +19,12 @@ bool IsPlcName(const QString &name)
     return name.startsWith(QLatin1String("/PLC/"), Qt::CaseInsensitive);
 }
 
+// An element as an integer; a float element is rounded into the 64-bit range.
+qlonglong StoreElementInteger(const QVariant &value, TSimVariableStore::TType type)
+{
+    return type == TSimVariableStore::TType::Float ? SimRoundedInteger(value.toDouble()) : value.toLongLong();
+}
+
 QString PlainNumber(double value)
 {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
@@ -129,7 +135,7 @@ QString TSimVariableStore::Request(const QString &addressText) const
     const TVariable &variable = Find(address);
     const TRange range = RangeOf(address, variable);
     if (address.Bit) {
-        const qlonglong byte = variable.Values.at(range.First).toLongLong();
+        const qlonglong byte = StoreElementInteger(variable.Values.at(range.First), variable.Type);
         return QString::number((byte >> *address.Bit) & 1);
     }
     QStringList elements;
@@ -141,12 +147,10 @@ QString TSimVariableStore::Request(const QString &addressText) const
             out += QString::asprintf("%.3f;", value.toDouble());
             break;
         case TSimFormat::Integer:
-            out += QString::number(variable.Type == TType::Float ? qRound64(value.toDouble())
-                                                                 : value.toLongLong()) +
-                   QLatin1Char(';');
+            out += QString::number(StoreElementInteger(value, variable.Type)) + QLatin1Char(';');
             break;
         case TSimFormat::Hex2:
-            out += QString::asprintf("%02llx", value.toLongLong() & 0xFF);
+            out += QString::asprintf("%02llx", StoreElementInteger(value, variable.Type) & 0xFF);
             break;
         case TSimFormat::Text:
             out += value.toString() + QLatin1Char(';');
@@ -180,7 +184,7 @@ void TSimVariableStore::Poke(const QString &addressText, const QString &data)
     const TRange range = RangeOf(target, variable);
     if (address.Bit) {
         const QVariant bit = ParseElement(TType::Integer, parts.front());
-        qlonglong byte = variable.Values.at(range.First).toLongLong();
+        qlonglong byte = StoreElementInteger(variable.Values.at(range.First), variable.Type);
         const qlonglong mask = qlonglong(1) << *address.Bit;
         byte = bit.toLongLong() ? (byte | mask) : (byte & ~mask);
         variable.Values[range.First] = byte;

@@ -36,20 +36,25 @@ QIcon TrayPicture(int index)
 TFormSinumerikOpcServer::TFormSinumerikOpcServer(TSinumerikServerProgram &program, QWidget *parent)
     : QWidget(parent), FProgram(program)
 {
+    setObjectName(QStringLiteral("FormSinumerikOpcServer"));
     setWindowTitle(QStringLiteral("Orvano OPC Server für Sinumerik"));
     resize(402, 305);
     auto *layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("last command"), this), 0, 0);
     EdCmd = new QLineEdit(this);
+    EdCmd->setObjectName(QStringLiteral("EdCmd"));
     EdCmd->setReadOnly(true);
     layout->addWidget(EdCmd, 1, 0, 1, 2);
     LbReady = new QLabel(QStringLiteral("ready"), this);
+    LbReady->setObjectName(QStringLiteral("LbReady"));
     LbReady->hide();
     LbSync = new QLabel(QStringLiteral("synchronize"), this);
+    LbSync->setObjectName(QStringLiteral("LbSync"));
     LbSync->hide();
     layout->addWidget(LbReady, 2, 0);
     layout->addWidget(LbSync, 2, 1);
     PCErrorLog1 = new QPlainTextEdit(this);
+    PCErrorLog1->setObjectName(QStringLiteral("PCErrorLog1"));
     PCErrorLog1->setReadOnly(true);
     layout->addWidget(PCErrorLog1, 3, 0, 1, 2);
 
@@ -59,6 +64,12 @@ TFormSinumerikOpcServer::TFormSinumerikOpcServer(TSinumerikServerProgram &progra
     ActDisconnect = new QAction(QStringLiteral("Disconnect"), this);
     ActRestore = new QAction(QStringLiteral("Restore"), this);
     ActExit = new QAction(QStringLiteral("Exit"), this);
+    ActCreateNsk->setObjectName(QStringLiteral("ActCreateNsk"));
+    ActNckReset->setObjectName(QStringLiteral("ActNckReset"));
+    ActConnect->setObjectName(QStringLiteral("ActConnect"));
+    ActDisconnect->setObjectName(QStringLiteral("ActDisconnect"));
+    ActRestore->setObjectName(QStringLiteral("ActRestore"));
+    ActExit->setObjectName(QStringLiteral("ActExit"));
     TSinumerikServerCore &core = FProgram.Core();
     connect(ActCreateNsk, &QAction::triggered, this, [&core] { core.ActCreateNsk(); });
     connect(ActNckReset, &QAction::triggered, this, &TFormSinumerikOpcServer::ConfirmNckReset);
@@ -72,6 +83,8 @@ TFormSinumerikOpcServer::TFormSinumerikOpcServer(TSinumerikServerProgram &progra
 
     auto *BtnCreateNSK = new QPushButton(QStringLiteral("Create NSK"), this);
     auto *BtnNckReset = new QPushButton(QStringLiteral("NCK Reset"), this);
+    BtnCreateNSK->setObjectName(QStringLiteral("BtnCreateNSK"));
+    BtnNckReset->setObjectName(QStringLiteral("BtnNckReset"));
     connect(BtnCreateNSK, &QPushButton::clicked, ActCreateNsk, &QAction::trigger);
     connect(BtnNckReset, &QPushButton::clicked, ActNckReset, &QAction::trigger);
     connect(ActCreateNsk, &QAction::changed, BtnCreateNSK, [this, BtnCreateNSK] { BtnCreateNSK->setEnabled(ActCreateNsk->isEnabled()); });

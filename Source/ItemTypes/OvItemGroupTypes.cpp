@@ -2006,6 +2006,11 @@ void SetExternalPathConfirm(TExternalPathConfirm Handler)
     PathConfirm() = std::move(Handler);
 }
 
+const TExternalPathConfirm &ExternalPathConfirm()
+{
+    return PathConfirm();
+}
+
 void SetRequestGroupFileName(TRequestGroupFileName Handler)
 {
     RequestGroupFile() = std::move(Handler);

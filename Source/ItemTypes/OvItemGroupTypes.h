@@ -508,6 +508,8 @@ private:
 // allowed and reported as a warning.
 using TExternalPathConfirm = std::function<bool(const QString &FullName)>;
 void SetExternalPathConfirm(TExternalPathConfirm Handler);
+// The handler set, empty without one (to put it back after asking through another).
+const TExternalPathConfirm &ExternalPathConfirm();
 // Asks the handler about a file outside the folder it should be in; without a handler
 // the name is allowed and reported as a warning. Other files that a document names (the
 // macro files it calls) take the same answer.

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -57,6 +59,32 @@ private:
     TVariableEditModel &FModel;
 };
 
+// Writes the text of an editable column into a variable; an expression is evaluated at
+// once without creating the names it uses (the value then shows the text).
+void VariableEditWriteCell(TVariableList &List, TVariable &V, int Col, const QString &Text)
+{
+    switch (Col) {
+    case TVariableEditModel::colName:
+        V.SetName(Text);
+        break;
+    case TVariableEditModel::colExpression: {
+        V.SetEditExpression(Text);
+        const TVariableEditNoAutoCreation noCreation(List);
+        try {
+            V.Evaluate();
+        } catch (const Exception &) {
+            // A circular reference: the value hint tells it; the grid must not stop.
+        }
+        break;
+    }
+    case TVariableEditModel::colComment:
+        V.SetComment(Text);
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 TVariableEditModel::TVariableEditModel(QObject *AOwner)
@@ -84,6 +112,7 @@ void TVariableEditModel::SetVariableList(TVariableList *Value)
     if (Value == FVariableList.data())
         return;
     TVariableEditUpdate update(*this);
+    ClearHistory();
     Detach();
     FVariableList = Value;
     if (Value)
@@ -148,29 +177,76 @@ void TVariableEditModel::CommitEdit()
     TVariableEditUpdate update(*this);
     // The row after the last one gets a new variable, or the unnamed one the list
     // already holds (the list keeps one of a name): the edit goes where the list put it.
-    const int index = row == list.Count() + 1 ? list.Add(QString(), QString(), QString()) : row - 1;
+    const int before = list.Count();
+    const int index = row == before + 1 ? list.Add(QString(), QString(), QString()) : row - 1;
+    const bool created = list.Count() > before;
     TVariable *v = list.Variable(index);
-    switch (col) {
-    case colName:
-        v->SetName(text);
-        break;
-    case colExpression: {
-        v->SetEditExpression(text);
-        const TVariableEditNoAutoCreation noCreation(list);
-        try {
-            v->Evaluate();
-        } catch (const Exception &) {
-            // A circular reference: the value hint tells it; the grid must not stop.
-        }
-        break;
-    }
-    case colComment:
-        v->SetComment(text);
-        break;
-    default:
-        break;
+    const QString old = CellText(index + 1, col);
+    VariableEditWriteCell(list, *v, col, text);
+    if (col >= colName && col <= colComment && (created || old != text)) {
+        FUndo.push_back({ v, col, old, text, created });
+        FRedo.clear();
     }
     Changed();
+}
+
+TVariableEditModel::TCell TVariableEditModel::ApplyStep(TUndoStep &Step, bool Forward)
+{
+    TVariableList &list = *FVariableList;
+    if (Forward && Step.Created) {
+        // The variable the step created was removed by its undo: a new one takes its
+        // place, also in the steps still to be redone.
+        const int before = list.Count();
+        TVariable *fresh = list.Variable(list.Add(QString(), QString(), QString()));
+        for (TUndoStep &s : FRedo)
+            if (s.Variable == Step.Variable)
+                s.Variable = fresh;
+        Step.Variable = fresh;
+        Step.Created = list.Count() > before;
+    }
+    const int index = list.IndexOf(Step.Variable);
+    if (index < 0)
+        return { 0, 0 };
+    if (!Forward && Step.Created) {
+        list.Delete(index);
+        return { std::min(index + 1, std::max(list.Count(), 1)), Step.Col };
+    }
+    VariableEditWriteCell(list, *Step.Variable, Step.Col, Forward ? Step.NewText : Step.OldText);
+    return { index + 1, Step.Col };
+}
+
+TVariableEditModel::TCell TVariableEditModel::Undo()
+{
+    CommitEdit();
+    if (!FVariableList || FUndo.empty())
+        return { 0, 0 };
+    TVariableEditUpdate update(*this);
+    TUndoStep step = FUndo.back();
+    FUndo.pop_back();
+    const TCell cell = ApplyStep(step, false);
+    FRedo.push_back(step);
+    Changed();
+    return cell;
+}
+
+TVariableEditModel::TCell TVariableEditModel::Redo()
+{
+    CommitEdit();
+    if (!FVariableList || FRedo.empty())
+        return { 0, 0 };
+    TVariableEditUpdate update(*this);
+    TUndoStep step = FRedo.back();
+    FRedo.pop_back();
+    const TCell cell = ApplyStep(step, true);
+    FUndo.push_back(step);
+    Changed();
+    return cell;
+}
+
+void TVariableEditModel::ClearHistory()
+{
+    FUndo.clear();
+    FRedo.clear();
 }
 
 TVariableEditModel::TCell TVariableEditModel::CommitAndAdvance(int Row, int Col)
@@ -188,6 +264,7 @@ int TVariableEditModel::AddRow()
     if (!FVariableList)
         return 1;
     TVariableEditUpdate update(*this);
+    FRedo.clear();
     const int index = FVariableList->Add(QString(), QString(), QString());
     Changed();
     return index + 1;
@@ -198,6 +275,7 @@ int TVariableEditModel::InsertRow(int RowNr)
     if (!FVariableList)
         return RowNr;
     TVariableEditUpdate update(*this);
+    FRedo.clear();
     FVariableList->Insert(qBound(0, RowNr - 1, FVariableList->Count()), QString(), QString(), QString());
     Changed();
     return RowNr;
@@ -208,6 +286,10 @@ void TVariableEditModel::DeleteRow(int RowNr)
     if (!FVariableList || FVariableList->Count() == 0)
         return;
     TVariableEditUpdate update(*this);
+    // The steps of the deleted variable go with it.
+    const TVariable *gone = FVariableList->Variable(RowNr - 1);
+    std::erase_if(FUndo, [gone](const TUndoStep &S) { return S.Variable == gone; });
+    FRedo.clear();
     FVariableList->Delete(RowNr - 1);
     Changed();
 }
@@ -217,6 +299,7 @@ void TVariableEditModel::MoveRow(int FromRow, int ToRow)
     if (!FVariableList)
         return;
     TVariableEditUpdate update(*this);
+    FRedo.clear();
     FVariableList->MoveIndex(FromRow - 1, ToRow - 1);
     Changed();
 }
@@ -243,6 +326,9 @@ void TVariableEditModel::Refresh()
 
 void TVariableEditModel::VariableListChanged(TVariableList *)
 {
+    // Our own changes arrive inside the update bracket.
+    if (FUpdateCnt == 0)
+        ClearHistory();
     Changed();
 }
 
@@ -254,6 +340,7 @@ void TVariableEditModel::ObjectDeleted(IInterface *Obj)
     FEditCol = 0;
     FEditRow = 0;
     FEditText.clear();
+    ClearHistory();
     Detach();
     Changed();
 }

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 class TVariableEditModel : public QObject,
                            public virtual IVariableListChangeListener,
@@ -57,6 +58,17 @@ public:
     void DeleteRow(int RowNr);
     void MoveRow(int FromRow, int ToRow);
 
+    // The undo companion of the grid: every commit that changed a cell is a step.
+    // Undoing writes the cell's former text back (and removes the variable the commit
+    // created in the new row); redoing writes the text again. Row operations of the
+    // grid keep the steps of the variables that stay; a change of the list from
+    // elsewhere, or another list, ends the history (its rows may mean other variables).
+    bool CanUndo() const { return !FUndo.empty(); }
+    bool CanRedo() const { return !FRedo.empty(); }
+    // Answer the cell that changed; Row 0 when there was nothing to do.
+    TCell Undo();
+    TCell Redo();
+
     void BeginUpdate() { ++FUpdateCnt; }
     void EndUpdate();
     void Changed();
@@ -69,6 +81,15 @@ public:
     void ObjectDeleted(IInterface *Obj) override;
 
 private:
+    struct TUndoStep {
+        TVariable *Variable; // compared only: freed variables drop their steps first
+        int Col;
+        QString OldText;
+        QString NewText;
+        bool Created; // the commit added the variable in the new row
+    };
+    TCell ApplyStep(TUndoStep &Step, bool Forward);
+    void ClearHistory();
     void Detach();
     void Refresh();
 
@@ -79,4 +100,6 @@ private:
     int FEditRow = 0;
     QString FEditText;
     QTimer FCommitTimer;
+    std::vector<TUndoStep> FUndo;
+    std::vector<TUndoStep> FRedo;
 };

@@ -8,10 +8,12 @@
 #include "Platform/OpcServer/SinumerikValueTexts.h"
 
 #include "Platform/Mmc/OvMmcTools.h"
+#include "Platform/Opc/OvDBusNames.h"
 #include "Platform/Opc/OvDBusSecrets.h"
 
 #include "Common/EkCommon.h"
 
+#include <QDBusServiceWatcher>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -86,8 +88,15 @@ TSinumerikServerCore::TSinumerikServerCore(const QDBusConnection &connection, co
     FAlarmProtocolTimer.setInterval(500);
     connect(&FAlarmProtocolTimer, &QTimer::timeout, this, &TSinumerikServerCore::LoadAlarmProtocol);
     FReopen.setSingleShot(true);
-    FReopen.setInterval(ReopenIntervalMs);
+    FReopen.setInterval(options.ReopenMs);
     connect(&FReopen, &QTimer::timeout, this, &TSinumerikServerCore::Reopen);
+    FServiceWatch = new QDBusServiceWatcher(QString(), connection, QDBusServiceWatcher::WatchForRegistration, this);
+    for (const TConversationName &name : FNames)
+        FServiceWatch->addWatchedService(OvDBus::DdeServiceBusName(name.Service));
+    connect(FServiceWatch, &QDBusServiceWatcher::serviceRegistered, this, [this](const QString &busName) {
+        if (!FConnected && !FShutDown)
+            ServiceAvailable(busName);
+    });
     FLogFlush.setInterval(5000);
     connect(&FLogFlush, &QTimer::timeout, this, &TSinumerikServerCore::FlushLogs);
     FLogFlush.start();
@@ -573,9 +582,15 @@ void TSinumerikServerCore::RequestAlarmProtocol()
 
 void TSinumerikServerCore::LoadAlarmProtocol()
 {
+    // Without a protocol file in MbDde.ini there is nothing that could ever be read.
+    if (FProtocolFile.isEmpty()) {
+        FAlarmProtocolTimer.stop();
+        LogError(QStringLiteral("Loading Alarmprotocol failed: MbDde.ini names no protocol file"));
+        return;
+    }
     LogLine(QStringLiteral("Loading Alarmprotocol: ") + FProtocolFile);
     QFile file(FProtocolFile);
-    if (FProtocolFile.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         LogLine(QStringLiteral("Loading Alarmprotocol failed"));
         return;
     }

@@ -27,6 +27,7 @@
 
 class TAlarmData;
 class TNckData;
+class QDBusServiceWatcher;
 class TPlcData;
 class TSpecialData;
 
@@ -34,16 +35,18 @@ class TSinumerikServerCore : public QObject, public IDataServer
 {
     Q_OBJECT
 public:
+    static constexpr int QueueDepth = 500;
+    static constexpr int FirstIntervalMs = 20;
+    static constexpr int ReadyIntervalMs = 200;
+    static constexpr int ReopenIntervalMs = 2000;
+
     struct TOptions {
         QString IniFile;  // the settings file
         QString MmcFile;  // the operator software's folders
         int DdeTimeoutMs = TDdeManager::DefaultTimeoutMs;
         int NskPollMs = TNskWorker::PollMs;
+        int ReopenMs = ReopenIntervalMs; // the retry while a service is missing
     };
-    static constexpr int QueueDepth = 500;
-    static constexpr int FirstIntervalMs = 20;
-    static constexpr int ReadyIntervalMs = 200;
-    static constexpr int ReopenIntervalMs = 2000;
 
     TSinumerikServerCore(const QDBusConnection &connection, const TOptions &options, QObject *parent = nullptr);
     ~TSinumerikServerCore() override;
@@ -207,4 +210,7 @@ private:
     QTimer FAlarmProtocolTimer;
     QTimer FLogFlush;
     QTimer FReopen;
+    // The services' names, also of those that were never reached: a service that comes
+    // late connects when it appears, not on the next retry.
+    QDBusServiceWatcher *FServiceWatch; // child of this object
 };

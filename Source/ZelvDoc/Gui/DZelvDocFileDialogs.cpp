@@ -13,6 +13,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QUrl>
 
 namespace
@@ -150,6 +152,9 @@ void TdmZelvDocFileDialogs::RegisterGroupFileRequest()
 TZelvDocPreview *TdmZelvDocFileDialogs::AttachPreview(QFileDialog &Dialog)
 {
     auto *preview = new TZelvDocPreview(&Dialog);
+    // The enlarged preview may take the whole screen.
+    if (const QScreen *screen = FParentWindow ? FParentWindow->screen() : QGuiApplication::primaryScreen())
+        preview->SetPreviewSize(screen->availableGeometry().size());
     if (auto *grid = qobject_cast<QGridLayout *>(Dialog.layout()))
         grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
     connect(&Dialog, &QFileDialog::currentChanged, preview,

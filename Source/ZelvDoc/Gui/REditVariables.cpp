@@ -102,6 +102,17 @@ TFrEditVariable::TFrEditVariable(QWidget *parent)
     FGrid->setItemDelegate(new TVariableGridDelegate(*this));
     FGrid->installEventFilter(this);
     FGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // One column takes the width the others leave; which one follows the user's sizing.
+    FGrid->horizontalHeader()->setStretchLastSection(false);
+    FGrid->viewport()->installEventFilter(this);
+    // The row header widens with the row numbers and narrows the grid after the
+    // table has laid it out.
+    connect(FGrid->verticalHeader(), &QHeaderView::geometriesChanged, this, &TFrEditVariable::Stretch,
+        Qt::QueuedConnection);
+    connect(FGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int Col, int, int) {
+        if (!FStretching)
+            ColumnSized(Col);
+    });
 
     FActAddRow = new QAction(tr("neue Variable hinzufügen"), this);
     FActAddRow->setObjectName(QStringLiteral("actAddRow"));
@@ -192,6 +203,27 @@ void TFrEditVariable::CancelEditMode()
     FModel.CommitEdit();
 }
 
+void TFrEditVariable::ColumnSized(int Col)
+{
+    FStretchCol = Col == TVariableEditModel::colComment ? TVariableEditModel::colValue
+                                                        : TVariableEditModel::colComment;
+    Stretch();
+}
+
+void TFrEditVariable::Stretch()
+{
+    if (!FGrid || FStretching)
+        return;
+    FStretching = true;
+    QHeaderView *header = FGrid->horizontalHeader();
+    int others = 0;
+    for (int c = 0; c < TVariableEditModel::ColumnCount; ++c)
+        if (c != FStretchCol)
+            others += header->sectionSize(c);
+    header->resizeSection(FStretchCol, std::max(header->minimumSectionSize(), FGrid->viewport()->width() - others));
+    FStretching = false;
+}
+
 void TFrEditVariable::Select(int Row, int Col)
 {
     UpdateGrid();
@@ -250,6 +282,16 @@ bool TFrEditVariable::GridKey(QKeyEvent *Event)
     const int col = FGrid->currentColumn();
     const Qt::KeyboardModifiers mods = Event->modifiers() & ~Qt::KeypadModifier;
     const int key = Event->key();
+    // In the cell editor the editor's own undo works on the text being typed.
+    const bool undo = key == Qt::Key_Z && mods == Qt::ControlModifier;
+    const bool redo = (key == Qt::Key_Y && mods == Qt::ControlModifier)
+        || (key == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier));
+    if ((undo || redo) && !Editing()) {
+        const TVariableEditModel::TCell cell = undo ? FModel.Undo() : FModel.Redo();
+        if (cell.Row > 0)
+            Select(cell.Row, cell.Col);
+        return true;
+    }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) && mods == Qt::NoModifier) {
         if (row < 1)
             return false;
@@ -298,6 +340,11 @@ bool TFrEditVariable::eventFilter(QObject *Watched, QEvent *Event)
                 Select(to + 1, col);
             }
         }
+        return false;
+    }
+    if (Watched == FGrid->viewport()) {
+        if (Event->type() == QEvent::Resize)
+            Stretch();
         return false;
     }
     if (Event->type() == QEvent::KeyPress && GridKey(static_cast<QKeyEvent *>(Event)))

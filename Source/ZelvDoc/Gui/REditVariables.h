@@ -5,7 +5,10 @@
 // chosen, when the grid is left and on Enter or Tab; committing an expression never
 // creates the names it uses. Ctrl+Insert inserts a variable, Ctrl+Delete deletes one,
 // Ctrl+Down adds one; the pop-up menu offers the same. A row dragged by its row header
-// to another row moves the variable there. The grid follows the list's
+// to another row moves the variable there. Outside the cell editor Ctrl+Z undoes the
+// last committed cell and Ctrl+Y (or Ctrl+Shift+Z) redoes it. The comment column
+// stretches to fill the grid; once the user sizes it, the value column stretches
+// instead, until another column is sized. The grid follows the list's
 // changes until the list is replaced, detached (null) or destroyed.
 //
 // Usage: frame->SetVariableList(&doc.Local()); the frame does not own the list.
@@ -39,6 +42,8 @@ public:
     // The grid row (1 = the first variable) of the current cell, 0 without one.
     int CurrentRow() const;
     bool Editing() const;
+    // The column that takes the width the others leave.
+    int StretchColumn() const { return FStretchCol; }
 
     void VisualStyleChanged() override;
 
@@ -53,6 +58,8 @@ private:
     void Select(int Row, int Col);
     void EditorOpened(const QModelIndex &Index);
     void EditorClosed();
+    void ColumnSized(int Col);
+    void Stretch();
 
     TVariableEditModel FModel;
     QTableWidget *FGrid = nullptr;
@@ -63,4 +70,6 @@ private:
     int FEditorCol = -1;
     int FDragRow = -1;
     bool FFilling = false;
+    bool FStretching = false;
+    int FStretchCol = TVariableEditModel::colComment;
 };

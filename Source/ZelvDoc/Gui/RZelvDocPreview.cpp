@@ -6,10 +6,92 @@
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvZelvDocDrawers.h"
 
+#include <QDialog>
 #include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
+#include <QScreen>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+namespace
+{
+
+// While the preview reads a file, the item model's question about a file outside its
+// folder goes through the preview's answers: each file is asked about once.
+class TPreviewPathConfirm
+{
+public:
+    explicit TPreviewPathConfirm(QHash<QString, bool> &Answers)
+        : FPrevious(ExternalPathConfirm())
+    {
+        // Without anyone to ask, the item model's own rule stays.
+        if (!FPrevious)
+            return;
+        SetExternalPathConfirm([&Answers, ask = FPrevious](const QString &FullName) {
+            const auto known = Answers.constFind(FullName);
+            if (known != Answers.cend())
+                return *known;
+            const bool answer = ask(FullName);
+            Answers.insert(FullName, answer);
+            return answer;
+        });
+    }
+    ~TPreviewPathConfirm()
+    {
+        if (FPrevious)
+            SetExternalPathConfirm(FPrevious);
+    }
+    TPreviewPathConfirm(const TPreviewPathConfirm &) = delete;
+    TPreviewPathConfirm &operator=(const TPreviewPathConfirm &) = delete;
+
+private:
+    TExternalPathConfirm FPrevious;
+};
+
+// The enlarged preview: it borrows the preview document from the small view (a document
+// feeds one drawer at a time) and gives it back when it closes.
+class TZelvDocPreviewForm : public QDialog
+{
+public:
+    TZelvDocPreviewForm(QWidget *Parent, std::shared_ptr<ISimpleZelvDoc> Doc, std::function<void()> GiveBack)
+        : QDialog(Parent)
+        , FGiveBack(std::move(GiveBack))
+    {
+        setObjectName(QStringLiteral("PreviewForm"));
+        setSizeGripEnabled(true);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *panel = new QFrame(this);
+        panel->setObjectName(QStringLiteral("Panel"));
+        panel->setFrameStyle(QFrame::Box | QFrame::Plain);
+        layout->addWidget(panel);
+        auto *panelLayout = new QVBoxLayout(panel);
+        panelLayout->setContentsMargins(5, 5, 5, 5);
+        FView = new TFrSimpleGraphic(panel);
+        FView->setObjectName(QStringLiteral("Image"));
+        panelLayout->addWidget(FView);
+        FView->SetZelvDoc(std::move(Doc));
+        FView->Rescale();
+    }
+    ~TZelvDocPreviewForm() override
+    {
+        FView->SetZelvDoc(nullptr);
+        if (FGiveBack)
+            FGiveBack();
+    }
+    TZelvDocPreviewForm(const TZelvDocPreviewForm &) = delete;
+    TZelvDocPreviewForm &operator=(const TZelvDocPreviewForm &) = delete;
+
+private:
+    TFrSimpleGraphic *FView;
+    std::function<void()> FGiveBack;
+};
+
+} // namespace
 
 TZelvDocPreview::TZelvDocPreview(QWidget *parent)
     : QWidget(parent)
@@ -21,10 +103,18 @@ TZelvDocPreview::TZelvDocPreview(QWidget *parent)
     FLabel->setObjectName(QStringLiteral("PictureLabel"));
     FLabel->setWordWrap(true);
     FLabel->setAlignment(Qt::AlignCenter);
+    FPreviewButton = new QToolButton(this);
+    FPreviewButton->setObjectName(QStringLiteral("PreviewButton"));
+    FPreviewButton->setText(tr("Vorschau"));
+    FPreviewButton->setEnabled(false);
+    connect(FPreviewButton, &QToolButton::clicked, this, &TZelvDocPreview::ShowPreview);
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(FView, 1);
-    box->addWidget(FLabel);
+    auto *row = new QHBoxLayout;
+    row->addWidget(FLabel, 1);
+    row->addWidget(FPreviewButton);
+    box->addLayout(row);
 }
 
 TZelvDocPreview::~TZelvDocPreview() = default;
@@ -45,6 +135,7 @@ bool TZelvDocPreview::ShowFile(const QString &AFileName)
     const QFileInfo info(AFileName);
     if (!AFileName.isEmpty() && info.isFile() && FileFilterList().FindSingleImporter(AFileName)) {
         try {
+            const TPreviewPathConfirm confirm(FOutsideAnswers);
             QString name = info.absoluteFilePath();
             FPreviewValid = doc.LoadFromFile(name) && doc.ItemPlatte();
             if (!FPreviewValid)
@@ -64,8 +155,36 @@ bool TZelvDocPreview::ShowFile(const QString &AFileName)
         FView->ZelvDocDrawer().Clear();
     FLabel->setText(FPreviewValid ? PictureLabel() : FErrorText);
     FLabel->setStyleSheet(FErrorText.isEmpty() ? QString() : QStringLiteral("color: #b00000"));
+    FPreviewButton->setEnabled(FPreviewValid);
     FView->Redraw();
+    FShownFile = FPreviewValid ? info.absoluteFilePath() : QString();
     return FPreviewValid;
+}
+
+std::unique_ptr<QDialog> TZelvDocPreview::CreatePreviewForm()
+{
+    if (!FPreviewValid || !FPreview)
+        return nullptr;
+    FView->SetZelvDoc(nullptr);
+    auto form = std::make_unique<TZelvDocPreviewForm>(this, FPreview, [this, view = QPointer(FView)] {
+        if (!view)
+            return;
+        view->SetZelvDoc(FPreviewValid ? FPreview : nullptr);
+        if (FPreviewValid)
+            view->Rescale();
+    });
+    form->setWindowTitle(QStringLiteral("%1 (%2)").arg(FShownFile, PictureLabel()));
+    if (FPreviewSize.isValid() && !FPreviewSize.isEmpty())
+        form->resize(FPreviewSize);
+    if (const QScreen *screen = this->screen())
+        form->move(screen->availableGeometry().center() - form->rect().center());
+    return form;
+}
+
+void TZelvDocPreview::ShowPreview()
+{
+    if (std::unique_ptr<QDialog> form = CreatePreviewForm())
+        form->exec();
 }
 
 QString TZelvDocPreview::PictureLabel() const

@@ -4,14 +4,22 @@
 // the view empty and shows why in place of the dimensions; the preview never lets an
 // error escape, because it reads whatever file the user merely selects.
 //
+// The button "Vorschau" opens the enlarged preview: a window of PreviewSize (the
+// dialogs give it the screen's size) in which the document can be zoomed; Escape
+// closes it. A document that refers to a file outside its folder asks the question of
+// the item model once per file for the life of the preview, not on every selection.
+//
 // Usage: preview->ShowFile(path) on every selection change; ShowFile(QString()) clears.
 
 #include "ZelvDoc/OvZelvDocTypes.h"
 
+#include <QHash>
 #include <QWidget>
 #include <memory>
 
+class QDialog;
 class QLabel;
+class QToolButton;
 class TFrSimpleGraphic;
 
 class TZelvDocPreview : public QWidget
@@ -32,11 +40,28 @@ public:
     // The preview document, made on first use and kept.
     const std::shared_ptr<ISimpleZelvDoc> &Document();
     TFrSimpleGraphic *View() const { return FView; }
+    QToolButton *PreviewButton() const { return FPreviewButton; }
+
+    // The size of the enlarged preview; an empty size leaves the window its own.
+    QSize PreviewSize() const { return FPreviewSize; }
+    void SetPreviewSize(const QSize &Value) { FPreviewSize = Value; }
+    // The enlarged preview window ("PreviewForm") of a valid preview, null otherwise.
+    // It shows the preview document while it lives; the small view shows it again
+    // afterwards.
+    std::unique_ptr<QDialog> CreatePreviewForm();
+    // Shows the enlarged preview modally.
+    void ShowPreview();
 
 private:
+
     std::shared_ptr<ISimpleZelvDoc> FPreview;
     TFrSimpleGraphic *FView = nullptr;
     QLabel *FLabel = nullptr;
+    QToolButton *FPreviewButton = nullptr;
+    QSize FPreviewSize;
     bool FPreviewValid = false;
     QString FErrorText;
+    QString FShownFile;
+    // The answers about files outside their folder, by full name.
+    QHash<QString, bool> FOutsideAnswers;
 };

@@ -371,6 +371,37 @@ TEST(SimPlc, KindsShareTheBytesOfTheirArea)
     EXPECT_EQ(request("/PLC/Memory/Byte-Fast[0,#3](\"!l%02lx\")"), QStringLiteral("000000"));
 }
 
+// Floats that no 64-bit integer holds (a client's poke, a PLC float's bit pattern) are
+// rendered by the integer formats at the nearest end of the range, NaN as 0: the request
+// answers instead of converting out of range.
+TEST(SimStoreFormats, FloatsBeyondTheIntegersRenderAtTheRangesEnd)
+{
+    TSimVariableStore store;
+    LoadSimNcDefaults(store);
+    const struct {
+        const char *PokeAddress, *Data, *RequestAddress, *Expected;
+    } cases[] = {
+        {"/Channel/UserFrame/LinShift[c1,1]", "1e300", "/Channel/UserFrame/LinShift[c1,1](\"!l%d;\")",
+         "9223372036854775807;"},
+        {"/Channel/UserFrame/LinShift[c1,1]", "-1e300", "/Channel/UserFrame/LinShift[c1,1](\"!l%d;\")",
+         "-9223372036854775808;"},
+        {"/Channel/UserFrame/LinShift[c1,1]", "nan", "/Channel/UserFrame/LinShift[c1,1](\"!l%d;\")", "0;"},
+        {"/Channel/UserFrame/LinShift[c1,1]", "2.5", "/Channel/UserFrame/LinShift[c1,1](\"!l%02lx\")", "03"},
+        {"/PLC/DataBlock/Float[c1,0]", "3e38", "/PLC/DataBlock/Float[c1,0](\"!l%d;\")", "9223372036854775807;"},
+        {"/PLC/DataBlock/Float[c1,0]", "-7.5", "/PLC/DataBlock/Float[c1,0](\"!l%d;\")", "-8;"},
+        // The bytes of a NaN and of an infinity, read as floats.
+        {"/PLC/DataBlock/Byte[c1,0]", ":127:192:0:0", "/PLC/DataBlock/Float[c1,0](\"!l%02lx\")", "00"},
+        {"/PLC/DataBlock/Byte[c1,0]", ":255:128:0:0", "/PLC/DataBlock/Float[c1,0](\"!l%d;\")",
+         "-9223372036854775808;"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.RequestAddress);
+        SCOPED_TRACE(c.Data);
+        store.Poke(QString::fromLatin1(c.PokeAddress), QString::fromLatin1(c.Data));
+        EXPECT_EQ(store.Request(QString::fromLatin1(c.RequestAddress)), QString::fromLatin1(c.Expected));
+    }
+}
+
 TEST(SimMachineModel, ReleasedTableRunsAndPulsesAreTaken)
 {
     TSimVariableStore store;

@@ -56,6 +56,7 @@ protected:
         options.IniFile = Bus.Dir() + QStringLiteral("/OvOPCSin.INI");
         options.MmcFile = Bus.Dir() + QStringLiteral("/OvOPCSin.MMC");
         options.NskPollMs = 20;
+        options.ReopenMs = ReopenMs;
         Program = std::make_unique<TSinumerikServerProgram>(ServerBus, options, false);
         Program->Core().Start();
     }
@@ -124,5 +125,6 @@ protected:
     QDBusConnection Client{Bus.Connect()};
     QDBusConnection ServerBus{Bus.Connect()};
     QString Root;
+    int ReopenMs = TSinumerikServerCore::ReopenIntervalMs;
     std::unique_ptr<TSinumerikServerProgram> Program;
 };

@@ -442,3 +442,62 @@ TEST_F(OpcServerFixture, StartedBeforeTheControlItConnectsWhenTheServicesCome)
     LaunchControl();
     EXPECT_TRUE(WaitReady());
 }
+
+// A service that comes after the server connects it when it appears: the retry is set
+// far beyond the test's deadline, so only the watch on the service's name can do it.
+TEST_F(OpcServerFixture, ALateAlarmServiceConnectsWhenItAppears)
+{
+    StartControl();
+    TestControl(QStringLiteral("SetServiceOnline"), {QStringLiteral("mbdde"), false});
+    ReopenMs = 600000;
+    StartServer();
+    EXPECT_FALSE(Core().Connected());
+    TestControl(QStringLiteral("SetServiceOnline"), {QStringLiteral("mbdde"), true});
+    EXPECT_TRUE(WaitReady());
+}
+
+// The protocol file comes late: it is read again every 500 ms until it can be, then no
+// more; a refused request starts no reading; a protocol file that MbDde.ini does not name
+// is reported once instead of being looked for every 500 ms for ever.
+TEST_F(OpcServerFixture, AlarmProtocolIsRetriedUntilReadableOnlyWhenThereIsAFile)
+{
+    StartControl();
+    StartServer();
+    ASSERT_TRUE(WaitReady());
+    const auto logCount = [&](const char *text) {
+        Core().FlushLogs();
+        return ReadFile(Core().Settings().LogFile).count(text);
+    };
+    TestControl(QStringLiteral("RaiseAlarm"),
+                {700002u, QStringLiteral("Vacuum low"), 2u, QStringLiteral("PLC"), QString(), QString()});
+    TestControl(QStringLiteral("SetProtocolDelay"), {1400u});
+    ASSERT_EQ(WriteItem(*Program, "Alarm.ProtocolValid", true), OpcResult::Ok);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadItem(*Program, "Alarm.ProtocolValid").toBool(); }, 15000));
+    EXPECT_TRUE(ReadItem(*Program, "Alarm.AlarmProtocol").toString().contains(QLatin1String("700002#")));
+    EXPECT_GE(logCount("Loading Alarmprotocol failed"), 2);
+    const qsizetype loads = logCount("Loading Alarmprotocol: ");
+    QTest::qWait(1200);
+    EXPECT_EQ(logCount("Loading Alarmprotocol: "), loads);
+
+    TestControl(QStringLiteral("SetProtocolDelay"), {0u});
+    TestControl(QStringLiteral("FailNext"), {QStringLiteral("mbdde"), QStringLiteral("AlarmProt"), QStringLiteral("refuse")});
+    ASSERT_EQ(WriteItem(*Program, "Alarm.ProtocolValid", true), OpcResult::Ok);
+    QTest::qWait(1200);
+    EXPECT_FALSE(ReadItem(*Program, "Alarm.ProtocolValid").toBool());
+    EXPECT_EQ(logCount("Loading Alarmprotocol: "), loads);
+
+    // The server reads its own operator-software folders, where MbDde.ini names no file.
+    Program.reset();
+    Root = Bus.Dir() + QStringLiteral("/root2");
+    WriteFile(Root + QStringLiteral("/MMC2/MbDde.ini"), "[Protocol]\r\n");
+    WriteFile(Bus.Dir() + QStringLiteral("/OvOPCSin.MMC"), "[Global]\r\nMMCRoot=" + Root.toUtf8() + "\r\n");
+    StartServer();
+    ASSERT_TRUE(WaitReady());
+    QStringList errors;
+    QObject::connect(&Core(), &TSinumerikServerCore::ErrorLogged, [&](const QString &e) { errors << e; });
+    ASSERT_EQ(WriteItem(*Program, "Alarm.ProtocolValid", true), OpcResult::Ok);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, 15000));
+    QTest::qWait(1200);
+    EXPECT_EQ(errors.filter(QStringLiteral("Alarmprotocol")).size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(ReadItem(*Program, "Alarm.ProtocolValid").toBool());
+}

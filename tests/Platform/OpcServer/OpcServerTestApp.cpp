@@ -1,8 +1,9 @@
-// The bus tests need an application object for their event loops; it is torn down
-// before the process ends, so that nothing of it is left for the leak check.
+// The bus tests need an application object for their event loops, and the window's test
+// a widget application on the offscreen platform; it is torn down before the process
+// ends, so that nothing of it is left for the leak check.
 #include "Platform/Opc/OvDBusTypes.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,14 @@ public:
         static int argc = 1;
         static char name[] = "test_opcserver";
         static char *argv[] = {name, nullptr};
-        FApp = std::make_unique<QCoreApplication>(argc, argv);
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        FApp = std::make_unique<QApplication>(argc, argv);
         OvDBus::RegisterDBusTypes();
     }
     void TearDown() override { FApp.reset(); }
 
 private:
-    std::unique_ptr<QCoreApplication> FApp;
+    std::unique_ptr<QApplication> FApp;
 };
 [[maybe_unused]] ::testing::Environment *const gOpcServerTestApp =
     ::testing::AddGlobalTestEnvironment(new TOpcServerTestApp); // gtest owns it

@@ -1,6 +1,7 @@
 // The document file dialogs: the file types from the filter registry (with and without
 // the all-files entry), the type chosen from a file's extension, the preview with its
-// dimensions and its error line for a damaged file, read-only targets of saving, and
+// dimensions and its error line for a damaged file, its enlarged window and its single
+// question about files outside a document's folder, read-only targets of saving, and
 // the chosen types kept in the settings file.
 
 #include "ZelvDoc/Gui/DZelvDocFileDialogs.h"
@@ -15,8 +16,12 @@
 #include "ZelvDoc/OvZelvDocModule.h"
 #include "ZelvDocTestEnv.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace
@@ -227,4 +232,93 @@ TEST_F(FileDialogsTest, ThePreviewShowsDimensionsOrWhyItCannot)
     }
     // A good file after a bad one shows again.
     EXPECT_TRUE(preview.ShowFile(good));
+}
+
+// The enlarged preview: a window of the size the dialog gives (the screen's), titled with
+// the file and its dimensions, showing the preview document while it lives; the small
+// view shows it again afterwards. Nothing to enlarge without a valid preview.
+TEST_F(FileDialogsTest, TheEnlargedPreviewBorrowsTheDocumentAndGivesItBack)
+{
+    GlbCfgSystem()->SetShowPreview(true);
+    TdmZelvDocFileDialogs dialogs;
+    QSize given;
+    dialogs.OnExecute = [&given](QFileDialog &D) {
+        if (const auto *p = D.findChild<TZelvDocPreview *>())
+            given = p->PreviewSize();
+        return QStringList();
+    };
+    QString name;
+    dialogs.LoadZelvDoc(name);
+    ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
+    EXPECT_EQ(given, QGuiApplication::primaryScreen()->availableGeometry().size());
+
+    TZelvDocPreview preview;
+    EXPECT_EQ(preview.CreatePreviewForm(), nullptr);
+    EXPECT_FALSE(preview.PreviewButton()->isEnabled());
+    const QString good = QStringLiteral(OV_TESTDATA_DIR "/sample/documents/Seitenwand.ldf");
+    ASSERT_TRUE(preview.ShowFile(good));
+    EXPECT_TRUE(preview.PreviewButton()->isEnabled());
+    const int shown = preview.View()->ZelvDocDrawer().DispList().Count();
+    preview.SetPreviewSize({ 800, 600 });
+    {
+        std::unique_ptr<QDialog> form = preview.CreatePreviewForm();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->objectName(), QStringLiteral("PreviewForm"));
+        EXPECT_EQ(form->size(), QSize(800, 600));
+        EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral("Seitenwand.ldf (720.0 x 560.0 x 19.0)")))
+            << form->windowTitle().toStdString();
+        auto *image = form->findChild<TFrSimpleGraphic *>(QStringLiteral("Image"));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->ZelvDoc(), preview.Document());
+        EXPECT_EQ(image->ZelvDocDrawer().DispList().Count(), shown);
+        EXPECT_EQ(preview.View()->ZelvDoc(), nullptr);
+    }
+    EXPECT_EQ(preview.View()->ZelvDoc(), preview.Document());
+    EXPECT_EQ(preview.View()->ZelvDocDrawer().DispList().Count(), shown);
+
+    const QString bad = DataDir() + QStringLiteral("/kaputt.ldf");
+    WriteFile(bad, QByteArray("LDF\x01\x02 not a document"));
+    EXPECT_FALSE(preview.ShowFile(bad));
+    EXPECT_FALSE(preview.PreviewButton()->isEnabled());
+    EXPECT_EQ(preview.CreatePreviewForm(), nullptr);
+}
+
+// Selecting a document whose external group lies outside its folder asks the user once
+// per preview (a dialog), not on every selection; the item model's question is back
+// in place after each file, and another dialog asks again.
+TEST_F(FileDialogsTest, ThePreviewAsksAboutAFileOutsideItsFolderOnce)
+{
+    const QString good = QStringLiteral(OV_TESTDATA_DIR "/sample/documents/Seitenwand.ldf");
+    const QString outside = Path("A/Elsewhere/Teil.ldf");
+    ASSERT_TRUE(QDir().mkpath(Path("A/Elsewhere")));
+    ASSERT_TRUE(QFile::copy(good, outside));
+    const QString withGroup = DataDir() + QStringLiteral("/MitGruppe.ldf");
+    {
+        SetExternalPathConfirm([](const QString &) { return true; });
+        std::shared_ptr<ISimpleZelvDoc> doc = CreateSimpleZelvDoc();
+        QString name = good;
+        ASSERT_TRUE(doc->LoadFromFile(name));
+        doc->ItemPlatte()->SetDefaultPath(DataDir());
+        auto *group = static_cast<TItemExternalGroup *>(
+            doc->ItemPlatte()->AddElement(std::make_unique<TItemExternalGroup>()));
+        group->SetFileName(outside);
+        ASSERT_TRUE(doc->SaveToFile(withGroup));
+    }
+    QStringList asked;
+    SetExternalPathConfirm([&asked](const QString &Full) {
+        asked << Full;
+        return false;
+    });
+    {
+        TZelvDocPreview preview;
+        for (const QString &file : { withGroup, good, withGroup, withGroup })
+            EXPECT_TRUE(preview.ShowFile(file)) << file.toStdString();
+        EXPECT_EQ(asked, QStringList { outside });
+        EXPECT_FALSE(ConfirmExternalPath(outside));
+        EXPECT_EQ(asked.size(), 2);
+    }
+    TZelvDocPreview another;
+    EXPECT_TRUE(another.ShowFile(withGroup));
+    EXPECT_EQ(asked.size(), 3);
+    SetExternalPathConfirm(nullptr);
 }

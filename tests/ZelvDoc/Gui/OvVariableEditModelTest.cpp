@@ -166,3 +166,97 @@ TEST_F(VariableEditModelTest, FreeingTheListDetachesItAndReattachingChangesNothi
 }
 
 } // namespace
+
+// The undo companion: the state of the list after each of a series of commits, and the
+// same states in reverse as the commits are undone, then again as they are redone.
+TEST_F(VariableEditModelTest, UndoWalksBackThroughTheCommitsAndRedoForward)
+{
+    using M = TVariableEditModel;
+    const auto State = [this] {
+        QStringList s;
+        for (int i = 0; i < Local.Count(); ++i)
+            s << Local.Variable(i)->Name() + QLatin1Char('=') + Local.Variable(i)->Expression() + QLatin1Char('#')
+                    + Local.Variable(i)->Comment();
+        return s.join(QLatin1Char(' '));
+    };
+    struct TEdit {
+        int Col;
+        int Row;
+        const char *Text;
+    };
+    const TEdit edits[] = {
+        { M::colName, 1, "B" }, // the new row: creates the variable
+        { M::colExpression, 1, "600" },
+        { M::colComment, 1, "Breite" },
+        { M::colName, 2, "H" }, // a second variable
+        { M::colExpression, 1, "B0*2" }, // names nothing that exists: nothing created
+        { M::colExpression, 1, "B0*2" }, // the same text again: no step
+    };
+    QStringList states { State() };
+    for (const TEdit &e : edits) {
+        Model.SetEditText(e.Col, e.Row, QString::fromLatin1(e.Text));
+        Model.CommitEdit();
+        if (State() != states.last())
+            states << State();
+    }
+    ASSERT_EQ(states.size(), 6);
+    EXPECT_EQ(states.last(), QStringLiteral("B=B0*2#Breite H=#"));
+    EXPECT_LT(Local.IndexOf(QStringLiteral("B0")), 0);
+
+    for (qsizetype i = states.size() - 2; i >= 0; --i) {
+        ASSERT_TRUE(Model.CanUndo()) << i;
+        Model.Undo();
+        EXPECT_EQ(State(), states[i]) << "undo to state " << i;
+    }
+    EXPECT_FALSE(Model.CanUndo());
+    EXPECT_EQ(Model.Undo().Row, 0);
+    for (qsizetype i = 1; i < states.size(); ++i) {
+        ASSERT_TRUE(Model.CanRedo()) << i;
+        const TVariableEditModel::TCell cell = Model.Redo();
+        EXPECT_EQ(State(), states[i]) << "redo to state " << i;
+        EXPECT_GE(cell.Row, 1);
+    }
+    EXPECT_FALSE(Model.CanRedo());
+    // The value follows an undone expression.
+    Model.Undo();
+    EXPECT_EQ(Model.CellText(1, M::colValue), QStringLiteral("600"));
+}
+
+// Row operations keep the steps of the variables that stay (they follow their variable,
+// not their row); a deleted variable takes its steps along; a change of the list that
+// the grid did not make ends the history; so does another list.
+TEST_F(VariableEditModelTest, UndoFollowsItsVariableAndEndsWithForeignChanges)
+{
+    using M = TVariableEditModel;
+    Local.Add(QStringLiteral("A"), QStringLiteral("1"), QString());
+    Local.Add(QStringLiteral("B"), QStringLiteral("2"), QString());
+    Model.SetEditText(M::colExpression, 1, QStringLiteral("10"));
+    Model.SetEditText(M::colExpression, 2, QStringLiteral("20"));
+    Model.CommitEdit();
+    Model.InsertRow(1); // A and B move one row down
+    Model.MoveRow(2, 3); // B above A
+    ASSERT_EQ(Local.Variable(1)->Name(), QStringLiteral("B"));
+    const TVariableEditModel::TCell cell = Model.Undo();
+    EXPECT_EQ(Local.Variable(1)->Expression(), QStringLiteral("2"));
+    EXPECT_EQ(cell.Row, 2);
+    EXPECT_EQ(cell.Col, int(M::colExpression));
+    // Deleting A drops its step: nothing is left to undo.
+    Model.DeleteRow(3);
+    EXPECT_FALSE(Model.CanUndo());
+    Model.Redo();
+    EXPECT_EQ(Local.Variable(1)->Expression(), QStringLiteral("2")); // redo ended with the deletion
+
+    Model.SetEditText(M::colComment, 2, QStringLiteral("Breite"));
+    Model.CommitEdit();
+    ASSERT_TRUE(Model.CanUndo());
+    Local.Add(QStringLiteral("C"), QStringLiteral("3"), QString()); // from elsewhere
+    EXPECT_FALSE(Model.CanUndo());
+
+    Model.SetEditText(M::colComment, 2, QStringLiteral("Höhe"));
+    Model.CommitEdit();
+    TVariableList other;
+    Model.SetVariableList(&other);
+    EXPECT_FALSE(Model.CanUndo());
+    Model.SetVariableList(&Local);
+    EXPECT_FALSE(Model.CanUndo());
+}

@@ -50,9 +50,11 @@ protected:
         QTableWidget *grid = Frame.Grid();
         grid->setCurrentCell(Row - 1, Col);
         grid->editItem(grid->item(Row - 1, Col));
-        auto *editor = grid->viewport()->findChild<QLineEdit *>();
-        if (!editor)
-            editor = grid->findChild<QLineEdit *>();
+        // A closed editor lingers until the event loop frees it: the open one is visible.
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *e : grid->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                editor = e;
         if (editor)
             QTest::keyClicks(editor, Text);
         return editor;
@@ -140,6 +142,70 @@ TEST_F(EditFramesTest, AListThatGoesAwayLeavesOneEmptyRow)
     EXPECT_EQ(Frame.Grid()->rowCount(), 1);
     EXPECT_FALSE(Frame.ActDeleteRow()->isEnabled());
     EXPECT_EQ(Frame.ActDeleteRow()->text(), QStringLiteral("Variable löschen"));
+}
+
+TEST_F(EditFramesTest, CtrlZUndoesTheLastCommittedCellOnlyOutsideTheEditor)
+{
+    Local->Add(QStringLiteral("B"), QStringLiteral("5"), QString());
+    QLineEdit *editor = Type(1, TVariableEditModel::colExpression, QStringLiteral("57"));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_EQ(Local->Variable(0)->Expression(), QStringLiteral("57"));
+    // In the cell editor Ctrl+Z is the editor's: the committed value stays.
+    editor = Type(1, TVariableEditModel::colComment, QStringLiteral("x"));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Local->Variable(0)->Expression(), QStringLiteral("57"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    ASSERT_FALSE(Frame.Editing());
+
+    Frame.Grid()->setCurrentCell(0, TVariableEditModel::colName);
+    QTest::keyClick(Frame.Grid(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Local->Variable(0)->Expression(), QStringLiteral("5"));
+    EXPECT_EQ(Cell(1, TVariableEditModel::colExpression), QStringLiteral("5"));
+    EXPECT_EQ(Frame.Grid()->currentColumn(), int(TVariableEditModel::colExpression));
+    QTest::keyClick(Frame.Grid(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Cell(1, TVariableEditModel::colExpression), QStringLiteral("57"));
+    QTest::keyClick(Frame.Grid(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Cell(1, TVariableEditModel::colExpression), QStringLiteral("57")); // nothing left to redo
+}
+
+// The comment column fills the grid until the user sizes it; then the value column does,
+// until the user sizes another column. The columns always fill the grid exactly.
+TEST_F(EditFramesTest, TheStretchingColumnFollowsTheUsersSizing)
+{
+    QHeaderView *header = Frame.Grid()->horizontalHeader();
+    const auto total = [header] {
+        int w = 0;
+        for (int c = 0; c < TVariableEditModel::ColumnCount; ++c)
+            w += header->sectionSize(c);
+        return w;
+    };
+    QTest::qWait(20);
+    const int width = Frame.Grid()->viewport()->width();
+    EXPECT_EQ(Frame.StretchColumn(), int(TVariableEditModel::colComment));
+    EXPECT_EQ(total(), width);
+    struct TCase {
+        int Sized;
+        int Stretching;
+    };
+    const TCase cases[] = {
+        { TVariableEditModel::colComment, TVariableEditModel::colValue },
+        { TVariableEditModel::colName, TVariableEditModel::colComment },
+        { TVariableEditModel::colComment, TVariableEditModel::colValue },
+        { TVariableEditModel::colValue, TVariableEditModel::colComment },
+    };
+    for (const TCase &c : cases) {
+        header->resizeSection(c.Sized, 60);
+        EXPECT_EQ(Frame.StretchColumn(), c.Stretching) << c.Sized;
+        EXPECT_EQ(header->sectionSize(c.Sized), 60) << c.Sized;
+        EXPECT_EQ(total(), width) << c.Sized;
+    }
+    // A wider frame widens the stretching column.
+    const int before = header->sectionSize(Frame.StretchColumn());
+    Frame.resize(Frame.width() + 100, Frame.height());
+    QTest::qWait(20);
+    EXPECT_EQ(header->sectionSize(Frame.StretchColumn()), before + 100);
 }
 
 TEST(EditFunctionsFrame, TheMemoHoldsTheLinesGiven)

@@ -1,0 +1,109 @@
+// The server program's window on the offscreen platform, over a server connected to the
+// simulated control: it starts minimised, its labels and actions follow the server's
+// state, the last command and every error show, NCK Reset and ending with clients'
+// objects alive ask first, and No changes nothing.
+#include "OpcServerFixture.h"
+
+#include "FSinumerikOpcServer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// Answers the next message box with Button; what it asked is kept in Text.
+void AnswerNextBox(QMessageBox::StandardButton button, QString &text)
+{
+    QTimer::singleShot(0, [button, &text] {
+        const auto tryAnswer = [button, &text](auto &self) -> void {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                text = box->text();
+                box->button(button)->click();
+                return;
+            }
+            QTimer::singleShot(10, [self, &text, button] { self(self); });
+        };
+        tryAnswer(tryAnswer);
+    });
+}
+
+class OvOPCSinWindowTest : public OpcServerFixture
+{
+protected:
+    QAction *Action(TFormSinumerikOpcServer &form, const char *name)
+    {
+        return form.findChild<QAction *>(QString::fromLatin1(name));
+    }
+    // The enabled actions, by name.
+    QStringList Enabled(TFormSinumerikOpcServer &form)
+    {
+        QStringList names;
+        for (const char *name : {"ActConnect", "ActDisconnect", "ActCreateNsk", "ActNckReset", "ActExit"})
+            if (QAction *a = Action(form, name); a && a->isEnabled())
+                names << QString::fromLatin1(name);
+        return names;
+    }
+};
+
+} // namespace
+
+TEST_F(OvOPCSinWindowTest, FollowsTheServerAndAsksBeforeResetAndEnd)
+{
+    StartControl();
+    StartServer();
+    TFormSinumerikOpcServer form(*Program);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Orvano OPC Server für Sinumerik"));
+    EXPECT_TRUE(form.isMinimized());
+    EXPECT_TRUE(Action(form, "ActRestore")->isEnabled());
+    auto *ready = form.findChild<QLabel *>(QStringLiteral("LbReady"));
+    ASSERT_NE(ready, nullptr);
+    ASSERT_TRUE(WaitReady());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ready->isHidden(); }, 15000));
+    EXPECT_EQ(Enabled(form), (QStringList{"ActDisconnect", "ActCreateNsk", "ActNckReset", "ActExit"}));
+    EXPECT_EQ(form.findChild<QPushButton *>(QStringLiteral("BtnNckReset"))->isEnabled(), true);
+
+    // NCK Reset: No sends nothing, Yes sends the reset and shows it as the last command.
+    auto *command = form.findChild<QLineEdit *>(QStringLiteral("EdCmd"));
+    QString asked;
+    TestControl(QStringLiteral("ClearJournal"));
+    AnswerNextBox(QMessageBox::No, asked);
+    Action(form, "ActNckReset")->trigger();
+    EXPECT_EQ(asked, QStringLiteral("execute NCK Reset?"));
+    EXPECT_TRUE(JournalWith(QStringLiteral("_N_IBN_SS")).isEmpty());
+    AnswerNextBox(QMessageBox::Yes, asked);
+    Action(form, "ActNckReset")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !JournalWith(QStringLiteral("_N_IBN_SS")).isEmpty(); }, 15000));
+    EXPECT_EQ(command->text(), QStringLiteral("PI_START(/NC, K00, 0, _N_IBN_SS)"));
+
+    Core().LogError(QStringLiteral("probe one"));
+    Core().LogError(QStringLiteral("probe two"));
+    EXPECT_EQ(form.findChild<QPlainTextEdit *>(QStringLiteral("PCErrorLog1"))->toPlainText(),
+              QStringLiteral("probe one\nprobe two"));
+
+    // Disconnect and Connect from the window.
+    Action(form, "ActDisconnect")->trigger();
+    EXPECT_TRUE(ready->isHidden());
+    EXPECT_EQ(Enabled(form), (QStringList{"ActConnect", "ActExit"}));
+    Action(form, "ActConnect")->trigger();
+    ASSERT_TRUE(WaitReady());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ready->isHidden(); }, 15000));
+
+    form.showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Action(form, "ActRestore")->isEnabled(); }, 5000));
+
+    // Ending while a client holds an object asks; No keeps the window.
+    Program->Root().CreateObject(QStringLiteral("OvOPCSin.BaseFrames"));
+    ASSERT_GT(Program->LiveObjects(), 0);
+    AnswerNextBox(QMessageBox::No, asked);
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(asked.contains(QStringLiteral("Clients still hold objects")));
+    EXPECT_TRUE(form.isVisible());
+    AnswerNextBox(QMessageBox::Yes, asked);
+    EXPECT_TRUE(form.close());
+}
