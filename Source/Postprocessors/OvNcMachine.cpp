@@ -1,6 +1,10 @@
 #include "Postprocessors/OvNcMachine.h"
 
 #include "Generator/OvNcGrooveHandler.h"
+#include "Generator/OvNcKonturElementHandler.h"
+#include "Generator/OvNcKonturHandler.h"
+
+#include <QCoreApplication>
 #include "Geometry/EkBasicGeometry.h"
 
 bool TMachX::CanOptimize(const TNC_Obj &Obj) const
@@ -63,6 +67,40 @@ int TMachX::ChainsWithNextHB(const TNC_HB *Obj) const
 std::unique_ptr<TNcBaseHandler> TMachX::GrooveHandler()
 {
     return std::make_unique<TNcGrooveHandler>(this);
+}
+
+std::unique_ptr<TNcBaseHandler> TMachX::ElementHandler()
+{
+    return std::make_unique<TNcKonturElementHandler>(this);
+}
+
+std::unique_ptr<TNcBaseHandler> TMachX::ContourHandler()
+{
+    if (FOptions.SmoothKonturHandler)
+        return std::make_unique<TSmoothKonturHandler>(this);
+    return std::make_unique<TNcKonturHandler>(this);
+}
+
+void TMachX::VisitNC_KN(TNC_KN *Instance)
+{
+    if (!PrepareObject(*Instance))
+        return;
+    if (Instance->Tasche) {
+        ReportSkipped(Instance->ElementId, Instance->SubItemId,
+            QCoreApplication::translate("TMachX", "Freie Tasche wird noch nicht ausgeräumt"));
+        return;
+    }
+    ContourHandler()->Visit(Instance);
+}
+
+void TMachX::VisitK_Gerade(TK_Gerade *Instance)
+{
+    ElementHandler()->Visit(Instance);
+}
+
+void TMachX::VisitK_Bogen(TK_Bogen *Instance)
+{
+    ElementHandler()->Visit(Instance);
 }
 
 void TMachX::WriteText(const TNC_Txt &Obj)
