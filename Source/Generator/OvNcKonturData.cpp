@@ -769,40 +769,48 @@ void TNC_KN::Parallele(bool Flag, Extended D)
         KnElement(n)->Parallele(D);
         n = next;
     }
-    TK_Element *s = FirstElement();
-    while (s && s->Next()) {
-        auto *r = KnElement(s->Next());
-        if (SamePlanePoint(s->P1(), r->P0())) {
-            s = r;
-            continue;
-        }
-        const bool zeroLength = SamePlanePoint(r->P0(), r->P1());
-        if (zeroLength) {
-            if (auto *line = dynamic_cast<TK_Gerade *>(r)) {
-                const int code = SeiteZuTransformCode(FSide);
-                TVektor p = s->P1();
-                const TVektor own = code == 0 ? line->P0() : TransformVektor(code, line->P0());
-                TVektor q = code == 0 ? p : TransformVektor(code, p);
-                q.z = own.z;
-                p = code == 0 ? q : TransformVektor(-code, q);
-                line->SetData(p, p);
+    // Joining may delete elements; the passes run until every neighbour meets (each
+    // run deletes one element at least, so they end).
+    for (int guard = FElements.Size() + 2; guard > 0; --guard) {
+        const int before = FElements.Size();
+        TK_Element *s = FirstElement();
+        while (s && s->Next()) {
+            auto *r = KnElement(s->Next());
+            if (SamePlanePoint(s->P1(), r->P0())) {
+                s = r;
+                continue;
             }
-            s = r;
-            continue;
+            if (SamePlanePoint(r->P0(), r->P1())) {
+                if (auto *line = dynamic_cast<TK_Gerade *>(r)) {
+                    // A zero-length segment is re-anchored at its neighbour's end; it
+                    // keeps its own coordinate along the side's depth axis.
+                    const int code = SeiteZuTransformCode(FSide);
+                    const TVektor own = code == 0 ? line->P0() : TransformVektor(code, line->P0());
+                    TVektor q = code == 0 ? s->P1() : TransformVektor(code, s->P1());
+                    q.z = own.z;
+                    const TVektor p = code == 0 ? q : TransformVektor(-code, q);
+                    line->SetData(p, p);
+                }
+                s = r;
+                continue;
+            }
+            bool restart = false;
+            TK_Element *next = Join(s, r, D, restart);
+            if (restart) {
+                s = FirstElement();
+                continue;
+            }
+            // R deleted: S is tried again with its new neighbour.
+            if (next == r)
+                s = r;
         }
-        bool restart = false;
-        TK_Element *next = Join(s, r, D, restart);
-        if (restart) {
-            s = FirstElement();
-            continue;
+        if (FClosed && FElements.Size() > 1 && !SamePlanePoint(LastElement()->P1(), FirstElement()->P0())) {
+            bool restart = false;
+            Join(LastElement(), FirstElement(), D, restart);
         }
-        // R deleted: S is tried again with its new neighbour.
-        if (next == r)
-            s = r;
-    }
-    if (FClosed && FElements.Size() > 1 && !SamePlanePoint(LastElement()->P1(), FirstElement()->P0())) {
-        bool restart = false;
-        Join(LastElement(), FirstElement(), D, restart);
+        const bool open = FElements.Size() > 1 && !SamePlanePoint(LastElement()->P1(), FirstElement()->P0());
+        if (FElements.Size() == before && (!FClosed || !open))
+            break;
     }
     if (Flag)
         RemoveLoops();
