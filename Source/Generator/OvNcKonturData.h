@@ -82,6 +82,12 @@ public:
     void ApplyZOverride();
     // Area, orientation, box, length and winding without chaining.
     void CalcTopology();
+    // The same for a chain known to be closed.
+    void CalcTopologyClosed()
+    {
+        FClosed = true;
+        CalcTopology();
+    }
     // The tolerance the chain compares with (the generation's NcEps).
     Extended Eps() const { return FEps; }
     void SetEps(Extended Value);
