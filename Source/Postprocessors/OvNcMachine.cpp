@@ -3,8 +3,7 @@
 #include "Generator/OvNcGrooveHandler.h"
 #include "Generator/OvNcKonturElementHandler.h"
 #include "Generator/OvNcKonturHandler.h"
-
-#include <QCoreApplication>
+#include "Generator/OvNcKonturPocketHandler.h"
 #include "Geometry/EkBasicGeometry.h"
 
 bool TMachX::CanOptimize(const TNC_Obj &Obj) const
@@ -81,16 +80,19 @@ std::unique_ptr<TNcBaseHandler> TMachX::ContourHandler()
     return std::make_unique<TNcKonturHandler>(this);
 }
 
+std::unique_ptr<TNcBaseHandler> TMachX::ContourPocketHandler()
+{
+    return std::make_unique<TNcKonturPocketHandler>(this);
+}
+
 void TMachX::VisitNC_KN(TNC_KN *Instance)
 {
     if (!PrepareObject(*Instance))
         return;
-    if (Instance->Tasche) {
-        ReportSkipped(Instance->ElementId, Instance->SubItemId,
-            QCoreApplication::translate("TMachX", "Freie Tasche wird noch nicht ausgeräumt"));
-        return;
-    }
-    ContourHandler()->Visit(Instance);
+    if (Instance->Tasche)
+        ContourPocketHandler()->Visit(Instance);
+    else
+        ContourHandler()->Visit(Instance);
 }
 
 void TMachX::VisitK_Gerade(TK_Gerade *Instance)

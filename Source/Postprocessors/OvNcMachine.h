@@ -38,6 +38,7 @@ public:
     virtual std::unique_ptr<TNcBaseHandler> ElementHandler();
     // The smooth approach family when the options ask for it.
     virtual std::unique_ptr<TNcBaseHandler> ContourHandler();
+    virtual std::unique_ptr<TNcBaseHandler> ContourPocketHandler();
     // The lines of a code block, %X, %Y and %Z (any case) replaced by its position in
     // machine axis directions. The code goes into the program as it was written.
     virtual void WriteText(const TNC_Txt &Obj);
