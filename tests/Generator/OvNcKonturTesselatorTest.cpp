@@ -1,4 +1,5 @@
 #include "Generator/OvNcKonturTesselator.h"
+#include "Geometry/EkBasicGeometry.h"
 
 #include <gtest/gtest.h>
 
