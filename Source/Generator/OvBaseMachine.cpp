@@ -101,6 +101,7 @@ void TMachine::ReadGlobalOptions()
         = FIni->ReadBool(cSectGlobal, QStringLiteral("UsePocketDirectAttach"), false);
     FOptions.UsePocketHelix = FIni->ReadBool(cSectGlobal, QStringLiteral("UsePocketHelix"), false);
     FOptions.IsMultiHead = FIni->ReadBool(cSectGlobal, QStringLiteral("MultiHead"), false);
+    FOptions.SmoothKonturHandler = FIni->ReadBool(cSectGlobal, QStringLiteral("SmoothKonturHandler"), false);
     QString wkl = FIni->ReadString(cSectGlobal, QStringLiteral("WorkList"), QString());
     if (wkl.contains(QLatin1Char('*'))) {
         const QFileInfo info(FIni->FileName());

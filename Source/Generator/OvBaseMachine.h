@@ -43,6 +43,8 @@ struct TNcMachineOptions {
     bool UsePocketDirectAttach = false;
     bool UsePocketHelix = false;
     bool IsMultiHead = false;
+    // Contours approach and depart in the smooth family (key SmoothKonturHandler).
+    bool SmoothKonturHandler = false;
     // Work-list file of this machine, "*" replaced by the options file without extension.
     QString FileNameWKL;
     // Priority of the type priority indices 0 to 9.
@@ -240,6 +242,26 @@ public:
     bool HasTransformation() const { return FHasTransformation; }
     const TVektor &AktPos() const { return FAktPos; }
     void SetAktPos(const TVektor &Value) { FAktPos = Value; }
+    // The working plane of the object being written (degrees) and the tool orientation
+    // relative to it; the post-processor sets up its frame from them.
+    void SetAktPlane(const TVektor &Origin, Extended Rotation, Extended Slope)
+    {
+        FAktOrigin = Origin;
+        FAktRotation = Rotation;
+        FAktSlope = Slope;
+    }
+    const TVektor &AktOrigin() const { return FAktOrigin; }
+    Extended AktRotation() const { return FAktRotation; }
+    Extended AktSlope() const { return FAktSlope; }
+    Extended AktToolRotation() const { return FAktToolRotation; }
+    Extended AktToolSlope() const { return FAktToolSlope; }
+    void SetAktToolOrientation(Extended Rotation, Extended Slope)
+    {
+        FAktToolRotation = Rotation;
+        FAktToolSlope = Slope;
+    }
+    bool ProgrammedStop() const { return FProgrammedStop; }
+    void SetProgrammedStop(bool Value) { FProgrammedStop = Value; }
 
     // --- public virtual operations
     virtual void AddMainProg(QStringList &List, int Tag);

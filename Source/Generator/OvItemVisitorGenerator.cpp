@@ -1,12 +1,14 @@
 #include "Generator/OvItemVisitorGenerator.h"
 
 #include "Generator/OvNcCommonData.h"
+#include "Generator/OvNcKonturData.h"
 #include "Generator/OvNcLoadBase.h"
 #include "Geometry/EkBasicGeometry.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPanel.h"
 #include "ItemTypes/OvItem3dPlaneTypes.h"
 #include "ItemTypes/OvItemClampingTypes.h"
+#include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemIsoCodeTypes.h"
@@ -288,4 +290,98 @@ void TItemGenerator::VisitItemSaugerKreis(TItemSaugerKreis *Item)
 void TItemGenerator::VisitItemSaugerRechteck(TItemSaugerRechteck *Item)
 {
     AddSauger(Item);
+}
+
+void TItemGenerator::VisitItemKontur(TItemKontur *Item)
+{
+    TGeneratorRestore<TTransformation> keep(FTransformation);
+    FTransformation.AddRotation(
+        Item->GetRefPoint(Item->RotPunkt()), Item->RotGrad().Value() * cGeneratorDegToRad);
+    Item->InvalidateMinMax();
+    const int side = Item->Side();
+    const TVektor r = Item->GetRefPoint(Item->Position());
+    const TVektor s = Item->ProjToSide(side, r);
+    const TVektor f = Item->ProjToPanelSide(side, r);
+    const Extended startTiefe = SeitenTiefe(side, f, s);
+    const Extended z = SeitenTiefe(side, s, r) + startTiefe;
+    auto kn = std::make_unique<TNC_KN>();
+    kn->SetData(s, z, Item->Feed().Value(), Item->Tooltype().Value(), 0);
+    kn->ToolId = Item->ToolId().Value();
+    kn->ToolRotation = Item->Drehung();
+    kn->ToolSlope = Item->Neigung();
+    kn->DynRotation = Item->DrehungDyn();
+    kn->DynSlope = Item->NeigungDyn();
+    kn->ZOverride = Item->ZOverride().Value();
+    switch (Item->Korrekt().Value()) {
+    case 1: kn->Korrektur = ck_links; break;
+    case 2: kn->Korrektur = ck_rechts; break;
+    default: kn->Korrektur = ck_keine; break;
+    }
+    const TAttach &an = Item->Anfahr();
+    const TAttach &ab = Item->Abfahr();
+    kn->Anfahren = an.Flying().Value() ? -an.Typ().Value() : an.Typ().Value();
+    kn->AnfDist = an.Distance().Value();
+    kn->Abfahren = ab.Flying().Value() ? -ab.Typ().Value() : ab.Typ().Value();
+    kn->AbfDist = ab.Distance().Value();
+    kn->Diameter = Item->Diameter().Value();
+    kn->NoCheck = false;
+    kn->Tasche = Item->IsTasche().Value();
+    kn->Stop0 = Item->Stop0().Value();
+    kn->Stop1 = Item->Stop1().Value();
+    kn->Reversible = Item->Reversible().Value();
+    kn->Gleichlauf = Item->Option().Value();
+    kn->SetStartTiefe(startTiefe);
+    kn->SetDeltaTiefe(Item->DeltaDepth().Value());
+    kn->SetDeltaCount(Item->DeltaCount().Value());
+    kn->Durch = side == 0 && GeneratorThroughRef(Item->Position().PosZ());
+    TNC_KN *raw = kn.get();
+    FTx->PushKontur(raw);
+    struct TPopKontur {
+        TxNcGen *Tx;
+        ~TPopKontur() { Tx->PopKontur(); }
+    } pop { FTx };
+    Stamp(std::move(kn), Item);
+    FSplitFirstLine = Item->RefItemMode() == 1;
+    TItemVisitor::VisitItemKontur(Item);
+}
+
+void TItemGenerator::VisitItemLine(TItemLine *Item)
+{
+    if (!FSplitFirstLine) {
+        TItemVisitor::VisitItemLine(Item);
+        return;
+    }
+    FSplitFirstLine = false;
+    const TVektor a = Item->GetRefPoint(Item->P0());
+    const TVektor b = Item->GetRefPoint(Item->P1());
+    const TVektor m = Mittelpunkt(a, b);
+    AddLine(Item, Item->Side(), a, m, 0, 0);
+    AddLine(Item, Item->Side(), m, b, 0, 0);
+}
+
+void TItemGenerator::AddLine(TItemBase *Item, int Side, const TVektor &Start, const TVektor &End, int Number, int)
+{
+    if (Abstand3D(Start, End) <= 0.001L)
+        return;
+    const TVektor a = Item->ProjToSide(Side, Start);
+    const TVektor b = Item->ProjToSide(Side, End);
+    auto *element = dynamic_cast<TItemKonturElement *>(Item);
+    auto line = std::make_unique<TK_Gerade>();
+    line->Init(Side, a, b, SeitenTiefe(Side, a, Start), SeitenTiefe(Side, b, End),
+        element ? element->Feed().Value() : 0, 0);
+    line->SetLfdNr(Number);
+    FTx->AddKonturElement(std::move(line));
+}
+
+void TItemGenerator::AddArc(TItemBase *Item, int Side, const TVektor &Centre, const TVektor &Start, const TVektor &,
+    Extended DepthStart, Extended DepthEnd, Extended Radius, Extended Sweep, int Number, int)
+{
+    if (std::fabs(Radius * Sweep) < 0.001L)
+        return;
+    auto *element = dynamic_cast<TItemKonturElement *>(Item);
+    auto arc = std::make_unique<TK_Bogen>();
+    arc->Init(Side, Item->ProjToSide(Side, Centre), Item->ProjToSide(Side, Start), DepthStart, DepthEnd, Sweep,
+        element ? element->Feed().Value() : 0, 0, 0);
+    arc->SetLfdNr(Number);
+    FTx->AddKonturElement(std::move(arc));
 }

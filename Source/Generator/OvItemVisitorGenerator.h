@@ -34,6 +34,12 @@ public:
     void VisitItemSaugerKreis(TItemSaugerKreis *Item) override;
     void VisitItemSaugerRechteck(TItemSaugerRechteck *Item) override;
     void VisitItemKonturGruppe(TItemKonturGruppe *) override { }
+    // One contour object; the lines and arcs of its children become its elements.
+    void VisitItemKontur(TItemKontur *Item) override;
+    void VisitItemLine(TItemLine *Item) override;
+    void AddLine(TItemBase *Item, int Side, const TVektor &Start, const TVektor &End, int Number, int Tag) override;
+    void AddArc(TItemBase *Item, int Side, const TVektor &Centre, const TVektor &Start, const TVektor &End,
+        Extended DepthStart, Extended DepthEnd, Extended Radius, Extended Sweep, int Number, int Tag) override;
 
     void OutDrilling(TItemBohrung *Item, int Side, const TVektor &Point, const TVektor &Direction,
         int Index, Extended Diameter, Extended Depth, bool Through) override;
@@ -57,4 +63,6 @@ private:
     TxNcGen *FTx;
     TTransformation FTransformation;
     Extended FLR_Dir;
+    // The next line of a contour is split at its midpoint.
+    bool FSplitFirstLine = false;
 };

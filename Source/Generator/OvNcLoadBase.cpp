@@ -1,6 +1,7 @@
 #include "Generator/OvNcLoadBase.h"
 
 #include "Generator/OvBaseMachine.h"
+#include "Generator/OvNcKonturData.h"
 
 TxNcGen::TxNcGen()
 {
@@ -28,7 +29,30 @@ void TxNcGen::AddKonturElement(std::unique_ptr<TGeoElement> Obj)
     if (!Obj)
         return;
     Obj->SetWPDataId(FWorkPiece.WPDataCount() - 1);
+    if (FAktKontur) {
+        if (auto *e = dynamic_cast<TK_Element *>(Obj.get())) {
+            Obj.release();
+            FAktKontur->AddElement(std::unique_ptr<TK_Element>(e));
+            return;
+        }
+    }
     FWorkPiece.AddPool(std::move(Obj));
+}
+
+void TxNcGen::PushKontur(TNC_Konturgruppe *K)
+{
+    FStack.push_back(FAktKontur);
+    FAktKontur = K;
+}
+
+void TxNcGen::PopKontur()
+{
+    if (FStack.empty()) {
+        FAktKontur = nullptr;
+        return;
+    }
+    FAktKontur = FStack.back();
+    FStack.pop_back();
 }
 
 bool TxNcGen::MakeNc(TMachine &MP)

@@ -5,6 +5,10 @@
 
 #include "Generator/OvNcWorkPiece.h"
 
+#include <vector>
+
+class TNC_Konturgruppe;
+
 class TxNcGen
 {
 public:
@@ -17,6 +21,10 @@ public:
     void AddNcObject(std::unique_ptr<TNC_Obj> Obj);
     // A contour element that no contour group takes goes to the pool.
     void AddKonturElement(std::unique_ptr<TGeoElement> Obj);
+    // Opens K (not owned; it is in the object list) for the contour elements that
+    // follow; PopKontur opens the group that was open before.
+    void PushKontur(TNC_Konturgruppe *K);
+    void PopKontur();
     // All stages. False without boards or machine configuration, when stopped, or
     // when the output was cut short by a stop.
     bool MakeNc(TMachine &MP);
@@ -30,4 +38,6 @@ public:
 private:
     std::atomic<bool> FTerminated { false };
     TNC_WP FWorkPiece;
+    TNC_Konturgruppe *FAktKontur = nullptr;
+    std::vector<TNC_Konturgruppe *> FStack;
 };

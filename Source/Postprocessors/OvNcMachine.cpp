@@ -1,6 +1,9 @@
 #include "Postprocessors/OvNcMachine.h"
 
 #include "Generator/OvNcGrooveHandler.h"
+#include "Generator/OvNcKonturElementHandler.h"
+#include "Generator/OvNcKonturHandler.h"
+#include "Generator/OvNcKonturPocketHandler.h"
 #include "Geometry/EkBasicGeometry.h"
 
 bool TMachX::CanOptimize(const TNC_Obj &Obj) const
@@ -63,6 +66,43 @@ int TMachX::ChainsWithNextHB(const TNC_HB *Obj) const
 std::unique_ptr<TNcBaseHandler> TMachX::GrooveHandler()
 {
     return std::make_unique<TNcGrooveHandler>(this);
+}
+
+std::unique_ptr<TNcBaseHandler> TMachX::ElementHandler()
+{
+    return std::make_unique<TNcKonturElementHandler>(this);
+}
+
+std::unique_ptr<TNcBaseHandler> TMachX::ContourHandler()
+{
+    if (FOptions.SmoothKonturHandler)
+        return std::make_unique<TSmoothKonturHandler>(this);
+    return std::make_unique<TNcKonturHandler>(this);
+}
+
+std::unique_ptr<TNcBaseHandler> TMachX::ContourPocketHandler()
+{
+    return std::make_unique<TNcKonturPocketHandler>(this);
+}
+
+void TMachX::VisitNC_KN(TNC_KN *Instance)
+{
+    if (!PrepareObject(*Instance))
+        return;
+    if (Instance->Tasche)
+        ContourPocketHandler()->Visit(Instance);
+    else
+        ContourHandler()->Visit(Instance);
+}
+
+void TMachX::VisitK_Gerade(TK_Gerade *Instance)
+{
+    ElementHandler()->Visit(Instance);
+}
+
+void TMachX::VisitK_Bogen(TK_Bogen *Instance)
+{
+    ElementHandler()->Visit(Instance);
 }
 
 void TMachX::WriteText(const TNC_Txt &Obj)

@@ -7,6 +7,7 @@
 
 #include "Generator/OvBaseMachine.h"
 #include "Generator/OvNcCommonData.h"
+#include "Generator/OvNcKonturData.h"
 
 class TNcBaseHandler;
 
@@ -17,7 +18,10 @@ class TMachX : public TMachine,
                public virtual IVisitNC_HB,
                public virtual IVisitNC_NT,
                public virtual IVisitNC_Txt,
-               public virtual IVisitNC_Sauger
+               public virtual IVisitNC_Sauger,
+               public virtual IVisitNC_KN,
+               public virtual IVisitK_Gerade,
+               public virtual IVisitK_Bogen
 {
 public:
     // Drillings (vertical, through and horizontal) are reordered by the machining
@@ -31,6 +35,10 @@ public:
     // The next object is a vertical drilling of the same work piece, face and tool.
     virtual bool ChainsWithNextVB(const TNC_VB *Obj) const;
     virtual std::unique_ptr<TNcBaseHandler> GrooveHandler();
+    virtual std::unique_ptr<TNcBaseHandler> ElementHandler();
+    // The smooth approach family when the options ask for it.
+    virtual std::unique_ptr<TNcBaseHandler> ContourHandler();
+    virtual std::unique_ptr<TNcBaseHandler> ContourPocketHandler();
     // The lines of a code block, %X, %Y and %Z (any case) replaced by its position in
     // machine axis directions. The code goes into the program as it was written.
     virtual void WriteText(const TNC_Txt &Obj);
@@ -42,6 +50,10 @@ public:
     void VisitNC_Sauger(TNC_Sauger *Instance) override;
     void VisitNC_Txt(TNC_Txt *Instance) override;
     void VisitNC_VB(TNC_VB *Instance) override;
+    void VisitNC_KN(TNC_KN *Instance) override;
+    // Contour elements one by one, without preparation.
+    void VisitK_Gerade(TK_Gerade *Instance) override;
+    void VisitK_Bogen(TK_Bogen *Instance) override;
 
 protected:
     // Work piece, look-ahead and, with a tool, the tool and the face. False without a

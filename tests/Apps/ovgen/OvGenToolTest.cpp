@@ -61,6 +61,8 @@ protected:
                 dir.filePath(QStringLiteral("Conf/")) + QLatin1String(name)));
         EXPECT_TRUE(OvGenCopy(cOvGenTestData + QStringLiteral("/sample/config/Sample.INI"),
             dir.filePath(QStringLiteral("Conf/Sample.INI"))));
+        EXPECT_TRUE(OvGenCopy(cOvGenTestData + QStringLiteral("/Generator/GoldenSmooth.INI"),
+            dir.filePath(QStringLiteral("Conf/GoldenSmooth.INI"))));
         const QString ini = dir.filePath(QStringLiteral("App/Golden.ini"));
         if (Settings.isEmpty()) {
             EXPECT_TRUE(OvGenCopy(cOvGenTestData + QStringLiteral("/Generator/Golden.ini"), ini));
@@ -90,6 +92,9 @@ TEST_F(TOvGenTool, SampleDocumentsGiveTheGoldenPrograms)
         const char *Consoles;
         const char *Golden;
         QStringList Errors;
+        // A document of testdata/Generator/Documents; another machine description.
+        bool Own = false;
+        const char *Machine = nullptr;
     } cases[] = {
         // Vertical dowels, shelf-pin rows, horizontal dowels on sides 1 and 3; the machine
         // has no 60 mm drill for the cable hole.
@@ -103,15 +108,32 @@ TEST_F(TOvGenTool, SampleDocumentsGiveTheGoldenPrograms)
         { "Aufspannung", nullptr, "Aufspannung", { QStringLiteral("Bohrung: Richtung") } },
         // The job's console positions: their blocks after the header, cups alone.
         { "Aufspannung", "150,650", "Aufspannung-Konsolen", { QStringLiteral("Bohrung: Richtung") } },
+        // Contours with every approach and departure kind: closed rectangles with right
+        // correction (kinds 0 to 4), open paths with left correction and a distance of 20
+        // (kinds 1 to 4), a flying perpendicular approach with a flying quarter-circle
+        // departure, and a path without side whose kinds 3 and 4 fall back to kind 0.
+        { "Kontur-Anfahren", nullptr, "Kontur-Anfahren", {}, true },
+        // The same in the smooth family.
+        { "Kontur-Anfahren", nullptr, "Kontur-Anfahren-Smooth", {}, true, "GoldenSmooth" },
+        // Depth 12 in passes of 5 (5, 10, 12) and in four passes (3, 6, 9, 12); an open
+        // contour; a closed contour whose inner closed chain becomes a contour of its own.
+        { "Kontur-Tiefen", nullptr, "Kontur-Tiefen", {}, true },
+        // A contour turned by 30 degrees about (100, 100): lines and arcs in the one
+        // frame the post-processor sets up for the plane.
+        { "Kontur-Gedreht", nullptr, "Kontur-Gedreht", {}, true },
     };
     const QString review = QProcessEnvironment::systemEnvironment().value(QStringLiteral("OVGEN_GOLDEN_OUT"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Golden);
         const QString out = Path(QStringLiteral("out/%1.spf").arg(QLatin1String(c.Golden)));
         QStringList args { QStringLiteral("--ini"), ini };
+        if (c.Machine)
+            args << QStringLiteral("--machine") << QLatin1String(c.Machine);
         if (c.Consoles)
             args << QStringLiteral("--consoles") << QLatin1String(c.Consoles);
-        args << cOvGenDocuments + QLatin1String(c.Document) + QStringLiteral(".ldf") << out;
+        args << (c.Own ? cOvGenTestData + QStringLiteral("/Generator/Documents/") : cOvGenDocuments) + QLatin1String(c.Document)
+                + QStringLiteral(".ldf")
+             << out;
         const TOvGenRun run = RunOvGen(args);
         ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
         EXPECT_EQ(run.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), c.Errors) << run.Out.toStdString();

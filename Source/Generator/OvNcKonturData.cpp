@@ -1,0 +1,826 @@
+#include "Generator/OvNcKonturData.h"
+
+#include "Generator/OvBaseMachine.h"
+#include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkPlaneGeometry.h"
+#include "Geometry/EkWorkpieceSides.h"
+#include "ItemTypes/OvItemVisitorTypes.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr Extended cKnDegToRad = Pi / 180;
+
+TK_Element *KnElement(TRefNode *N)
+{
+    return static_cast<TK_Element *>(N);
+}
+
+// The point in the plane of an element's side (side 0: unchanged).
+TVektor KnToPlane(const TK_Element &E, const TVektor &P)
+{
+    return E.Axis() == 0 ? P : TransformVektor(E.Axis(), P);
+}
+
+TVektor KnFromPlane(const TK_Element &E, const TVektor &P)
+{
+    return E.Axis() == 0 ? P : TransformVektor(-E.Axis(), P);
+}
+
+// The intersections of the supporting line or circle of A with that of B, in the
+// side plane; the count (0 to 2).
+int KnCurveIntersections(const TK_Element &A, const TK_Element &B, TVektor &S1, TVektor &S2)
+{
+    const auto *la = dynamic_cast<const TK_Gerade *>(&A);
+    const auto *lb = dynamic_cast<const TK_Gerade *>(&B);
+    const auto *ba = dynamic_cast<const TK_Bogen *>(&A);
+    const auto *bb = dynamic_cast<const TK_Bogen *>(&B);
+    const TVektor a0 = KnToPlane(A, A.P0()), a1 = KnToPlane(A, A.P1());
+    const TVektor b0 = KnToPlane(A, B.P0()), b1 = KnToPlane(A, B.P1());
+    int n = 0;
+    TVektor p1, p2;
+    if (la && lb) {
+        n = SchnittGeradeGerade(a0, a1, b0, b1, p1) == 1 ? 1 : 0;
+        p2 = p1;
+    } else if (la && bb) {
+        n = SchnittGeradeKreis(a0, a1, KnToPlane(A, bb->PM()), std::fabs(bb->R()), p1, p2);
+    } else if (ba && lb) {
+        n = SchnittGeradeKreis(b0, b1, KnToPlane(A, ba->PM()), std::fabs(ba->R()), p1, p2);
+    } else if (ba && bb) {
+        n = SchnittKreisKreis(KnToPlane(A, ba->PM()), KnToPlane(A, bb->PM()), std::fabs(ba->R()), std::fabs(bb->R()), p1, p2);
+    }
+    if (n <= 0)
+        return 0;
+    if (n == 1)
+        p2 = p1;
+    p1.z = a1.z;
+    p2.z = a1.z;
+    S1 = KnFromPlane(A, p1);
+    S2 = KnFromPlane(A, p2);
+    return std::min(n, 2);
+}
+
+// A's end moved to P, B's start moved to P.
+void KnMeetAt(TK_Element &A, TK_Element &B, const TVektor &P)
+{
+    A.CutTo(P, false);
+    B.CutTo(P, true);
+}
+} // namespace
+
+// ----- TNC_Konturgruppe -----------------------------------------------------------------------
+
+std::unique_ptr<TRefNode> TNC_Konturgruppe::NewInstance() const
+{
+    return std::make_unique<TNC_Konturgruppe>();
+}
+
+void TNC_Konturgruppe::Assign(const TRefNode &Source)
+{
+    TNC_Obj::Assign(Source);
+}
+
+void TNC_Konturgruppe::Reverse()
+{
+    TNC_Obj::Reverse();
+    FElements.Reverse();
+}
+
+void TNC_Konturgruppe::AddElement(std::unique_ptr<TK_Element> E)
+{
+    if (E)
+        FElements.Append(std::move(E));
+}
+
+// ----- TNC_KN -----------------------------------------------------------------------------------
+
+TNC_KN::TNC_KN()
+{
+    Redundant = false;
+    TypPrior = tpContour;
+    MinAngleForArc = 2 * Pi / 3;
+    WorkingDirection = KeinPunkt;
+}
+
+std::unique_ptr<TRefNode> TNC_KN::NewInstance() const
+{
+    return std::make_unique<TNC_KN>();
+}
+
+void TNC_KN::AssignToPrim(TNC_KN &Dest, bool AssignElements) const
+{
+    Dest.TNC_Konturgruppe::Assign(*this);
+    Dest.Abfahren = Abfahren;
+    Dest.AbfDist = AbfDist;
+    Dest.Anfahren = Anfahren;
+    Dest.AnfDist = AnfDist;
+    Dest.CheckLR = CheckLR;
+    Dest.Drehsinn = Drehsinn;
+    Dest.DynRotation = DynRotation;
+    Dest.DynSlope = DynSlope;
+    Dest.Gleichlauf = Gleichlauf;
+    Dest.Korrektur = Korrektur;
+    Dest.Laenge = Laenge;
+    Dest.MinAngleForArc = MinAngleForArc;
+    Dest.NoCheck = NoCheck;
+    Dest.Reversible = Reversible;
+    Dest.Stop0 = Stop0;
+    Dest.Stop1 = Stop1;
+    Dest.Tasche = Tasche;
+    Dest.ToolMode = ToolMode;
+    Dest.ToolRotation = ToolRotation;
+    Dest.ToolSlope = ToolSlope;
+    Dest.Winkel = Winkel;
+    Dest.WorkingDirection = WorkingDirection;
+    Dest.ZOverride = ZOverride;
+    Dest.KonturNr = KonturNr;
+    Dest.FClosed = FClosed;
+    Dest.FInside = FInside;
+    Dest.FPositiv = FPositiv;
+    Dest.FSorted = FSorted;
+    Dest.FEps = FEps;
+    if (AssignElements) {
+        Dest.FElements.Clear();
+        for (TRefNode *n : FElements)
+            Dest.FElements.Append(KnElement(n)->CloneElement());
+    }
+}
+
+void TNC_KN::Assign(const TRefNode &Source)
+{
+    const auto *s = dynamic_cast<const TNC_KN *>(&Source);
+    if (!s) {
+        TNC_Konturgruppe::Assign(Source);
+        return;
+    }
+    s->AssignToPrim(*this, true);
+    FSubKonturs.Clear();
+    for (TRefNode *n : s->FSubKonturs) {
+        auto island = std::make_unique<TNC_KN>();
+        island->Assign(*n);
+        FSubKonturs.Append(std::move(island));
+    }
+}
+
+void TNC_KN::CloneFrom(const TNC_KN &AKontur)
+{
+    AKontur.AssignToPrim(*this, false);
+}
+
+void TNC_KN::SetEps(Extended Value)
+{
+    FEps = Value;
+    for (TRefNode *n : FElements)
+        KnElement(n)->SetEps(Value);
+}
+
+void TNC_KN::Accept(IInterface *Visitor)
+{
+    if (auto *v = Supports<IVisitNC_KN>(Visitor))
+        v->VisitNC_KN(this);
+    else
+        TNC_Obj::Accept(Visitor);
+}
+
+void TNC_KN::SetData(const TVektor &P, Extended Z, int V, int T, int A)
+{
+    SetPoint(P, V, T, Z);
+    Anfahren = A;
+}
+
+void TNC_KN::AddElement(std::unique_ptr<TK_Element> E)
+{
+    if (!E)
+        return;
+    E->SetEps(FEps);
+    TNC_Konturgruppe::AddElement(std::move(E));
+}
+
+bool TNC_KN::SamePlanePoint(const TVektor &A, const TVektor &B) const
+{
+    const int code = SeiteZuTransformCode(FSide);
+    const TVektor a = code == 0 ? A : TransformVektor(code, A);
+    const TVektor b = code == 0 ? B : TransformVektor(code, B);
+    return std::fabs(a.x - b.x) <= FEps && std::fabs(a.y - b.y) <= FEps;
+}
+
+bool TNC_KN::Match(const TVektor &ARef, const TK_Element *P, bool &Rev, bool IgnoreSide, bool Check3D) const
+{
+    if (!P || (!IgnoreSide && P->Side() != FSide))
+        return false;
+    auto same = [&](const TVektor &Q) {
+        if (Check3D)
+            return std::fabs(ARef.x - Q.x) <= FEps && std::fabs(ARef.y - Q.y) <= FEps && std::fabs(ARef.z - Q.z) <= FEps;
+        return SamePlanePoint(ARef, Q);
+    };
+    if (same(P->DP0())) {
+        Rev = false;
+        return true;
+    }
+    if (same(P->DP1())) {
+        Rev = true;
+        return true;
+    }
+    return false;
+}
+
+TK_Element *TNC_KN::FindMatch(const TVektor &ARef, TRefList *Own, bool &Rev, bool &FromPool) const
+{
+    // Same side in space, same side in the plane, any side in space, any side in the
+    // plane; the own elements before the pool.
+    static constexpr bool cTries[4][2] = { { false, true }, { false, false }, { true, true }, { true, false } };
+    for (const auto &t : cTries) {
+        for (TRefNode *n = Own ? Own->Head() : nullptr; n; n = n->Next())
+            if (Match(ARef, KnElement(n), Rev, t[0], t[1])) {
+                FromPool = false;
+                return KnElement(n);
+            }
+        if (!FPool)
+            continue;
+        for (TRefNode *n : *FPool) {
+            auto *e = dynamic_cast<TK_Element *>(n);
+            if (e && e->WPDataId() == FWPDataId && e->Side() == FSide && Match(ARef, e, Rev, t[0], t[1])) {
+                FromPool = true;
+                return e;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void TNC_KN::ChainElements(TRefList *List)
+{
+    if (FSorted)
+        return;
+    FPool = List;
+    struct TPoolOff {
+        TRefList *&Pool;
+        ~TPoolOff() { Pool = nullptr; }
+    } poolOff { FPool };
+
+    const TVektor sp = VersetzeSeite(FSide, Ref, FTiefe1);
+    // The chain is the front of the element list; the rest follows it.
+    TRefList rest;
+    while (FElements.Head())
+        rest.Append(FElements.Remove(FElements.Head()));
+
+    auto take = [&](TK_Element *E, bool Reverse, bool Front) {
+        std::unique_ptr<TRefNode> node = E->RemoveIt();
+        auto *e = KnElement(node.get());
+        e->SetEps(FEps);
+        if (Reverse)
+            e->Reverse();
+        if (Front)
+            FElements.Insert(std::move(node));
+        else
+            FElements.Append(std::move(node));
+    };
+
+    bool rev = false;
+    bool fromPool = false;
+    bool exact = true;
+    TK_Element *start = FindMatch(sp, &rest, rev, fromPool);
+    if (!start) {
+        exact = false;
+        Extended best = std::numeric_limits<Extended>::max();
+        auto consider = [&](TK_Element *E) {
+            if (E->WPDataId() != FWPDataId)
+                return;
+            const Extended d0 = Abstand2D(E->P0(), sp);
+            const Extended d1 = Abstand2D(E->P1(), sp);
+            const Extended d = std::min(d0, d1);
+            if (d < best) {
+                best = d;
+                start = E;
+                rev = d1 < d0;
+            }
+        };
+        for (TRefNode *n : rest)
+            consider(KnElement(n));
+        if (FPool)
+            for (TRefNode *n : *FPool)
+                if (auto *e = dynamic_cast<TK_Element *>(n); e && e->Side() == FSide)
+                    consider(e);
+    }
+    if (start) {
+        take(start, rev, false);
+        for (;;) {
+            TK_Element *next = FindMatch(LastElement()->DP1(), &rest, rev, fromPool);
+            if (next) {
+                take(next, rev, false);
+                continue;
+            }
+            if (exact)
+                break;
+            next = FindMatch(FirstElement()->DP0(), &rest, rev, fromPool);
+            if (!next)
+                break;
+            take(next, !rev, true);
+        }
+    }
+    FClosed = FElements.Size() > 0 && SamePlanePoint(LastElement()->DP1(), FirstElement()->DP0());
+
+    if (rest.Size() > 0) {
+        if (FClosed && Tasche) {
+            while (rest.Head()) {
+                auto island = std::make_unique<TNC_KN>();
+                island->CloneFrom(*this);
+                island->FSorted = false;
+                island->Korrektur = ck_keine;
+                island->Tasche = false;
+                island->FSubKonturs.Clear();
+                auto *seed = KnElement(rest.Head());
+                island->FElements.Append(rest.Remove(seed));
+                // The seed starts the island; the rest of this contour is its pool.
+                island->Ref = seed->P0();
+                island->SetTiefe1(seed->Tiefe0());
+                island->ChainElements(&rest);
+                island->CalcTopology();
+                island->Redundant = false;
+                if (island->FClosed) {
+                    FSubKonturs.Append(std::move(island));
+                } else {
+                    EK_ASSERT(!TRefNode::PlaceAfterNode(std::move(island), this));
+                }
+            }
+        } else {
+            auto other = std::make_unique<TNC_KN>();
+            other->CloneFrom(*this);
+            other->FSorted = false;
+            other->FSubKonturs.Clear();
+            while (rest.Head())
+                other->FElements.Append(rest.Remove(rest.Head()));
+            other->Ref = KnElement(other->FElements.Head())->P0();
+            other->ChainElements(List);
+            other->FSorted = true;
+            if (!Parent() || TRefNode::PlaceAfterNode(std::move(other), this)) {
+                // Not in a list: the elements are dropped with it.
+            }
+        }
+    }
+    if (FElements.Size() > 0) {
+        FP0 = FirstElement()->P0();
+        FP1 = LastElement()->P1();
+    } else {
+        FP0 = FP1 = sp;
+    }
+    FSorted = true;
+}
+
+void TNC_KN::ApplyZOverride()
+{
+    if (ZOverride == 0)
+        return;
+    for (TRefNode *n : FElements) {
+        KnElement(n)->SetTiefe0(FTiefe1);
+        KnElement(n)->SetTiefe1(FTiefe1);
+    }
+}
+
+void TNC_KN::CalcTopology()
+{
+    Laenge = 0;
+    Winkel = 0;
+    Flaeche = 0;
+    ApplyZOverride();
+    const Extended big = std::numeric_limits<Extended>::max();
+    Min = { big, big, big };
+    Max = { -big, -big, -big };
+    Extended area = 0;
+    for (TRefNode *n : FElements) {
+        const TK_Element *e = KnElement(n);
+        TVektor lo, hi;
+        Extended f = 0, w = 0;
+        e->GetTopology(Ref, lo, hi, f, w);
+        Min = { std::min(Min.x, lo.x), std::min(Min.y, lo.y), std::min(Min.z, lo.z) };
+        Max = { std::max(Max.x, hi.x), std::max(Max.y, hi.y), std::max(Max.z, hi.z) };
+        Laenge += e->Laenge();
+        if (FClosed) {
+            area += f;
+            Winkel += w;
+        }
+    }
+    if (FClosed) {
+        FPositiv = area > 0;
+        Flaeche = std::fabs(area);
+        const bool atStart = FElements.Size() > 0 && SamePlanePoint(Ref, FirstElement()->P0());
+        if (!atStart) {
+            FInside = std::nearbyint(std::fabs(Winkel) / (2 * Pi)) != 0;
+            if (Tasche && Korrektur == ck_keine)
+                Korrektur = FPositiv == FInside ? ck_links : ck_rechts;
+        } else if (Korrektur == ck_keine || Korrektur == ck_links) {
+            FInside = FPositiv;
+        } else if (Korrektur == ck_rechts) {
+            FInside = !FPositiv;
+        }
+    }
+    WorkingDirection = FElements.Size() > 0 ? FirstElement()->GetDirection() : KeinPunkt;
+    if (FElements.Size() > 0) {
+        FP0 = FirstElement()->P0();
+        FP1 = LastElement()->P1();
+    }
+}
+
+void TNC_KN::GetTopology(TRefList *APool)
+{
+    ChainElements(APool);
+    if (FElements.Size() == 0) {
+        Redundant = true;
+        return;
+    }
+    Redundant = false;
+    CalcTopology();
+}
+
+Extended TNC_KN::GetMaxTiefe() const
+{
+    Extended t = FTiefe1;
+    if (ZOverride != 0)
+        return t;
+    for (TRefNode *n : FElements)
+        t = std::max(t, KnElement(n)->Tiefe1());
+    return t;
+}
+
+void TNC_KN::ShiftEndDepths()
+{
+    Extended handed = FTiefe1;
+    for (TRefNode *n = FElements.Tail(); n; n = n->Prev()) {
+        TK_Element *e = KnElement(n);
+        const Extended old = e->Tiefe1();
+        e->SetTiefe1(handed);
+        handed = old;
+    }
+    FTiefe1 = handed;
+    CalcDepthPoints();
+}
+
+void TNC_KN::Reverse()
+{
+    TNC_Konturgruppe::Reverse();
+    FPositiv = !FPositiv;
+    Korrektur = ReversedCorrection(Korrektur);
+    if (!FClosed) {
+        const int oldAn = Anfahren;
+        const int oldAb = Abfahren;
+        Anfahren = oldAn == 0 ? oldAb : (oldAn < 0 ? -std::abs(oldAb) : std::abs(oldAb));
+        Abfahren = oldAb == 0 ? oldAn : (oldAb < 0 ? -std::abs(oldAn) : std::abs(oldAn));
+        std::swap(AnfDist, AbfDist);
+    }
+    if (ZOverride == 0)
+        ShiftEndDepths();
+    if (FElements.Size() > 0) {
+        FP0 = FirstElement()->P0();
+        FP1 = LastElement()->P1();
+        WorkingDirection = FirstElement()->GetDirection();
+    }
+}
+
+void TNC_KN::AddDepth(Extended Delta)
+{
+    TNC_Obj::AddDepth(Delta);
+    for (TRefNode *n : FElements)
+        KnElement(n)->AddDepth(Delta);
+}
+
+void TNC_KN::MoveDelta(const TVektor &Delta)
+{
+    TNC_Obj::MoveDelta(Delta);
+    Ref = Ref + Delta;
+    for (TRefNode *n : FElements)
+        KnElement(n)->MoveDelta(Delta);
+    for (TRefNode *n : FSubKonturs)
+        static_cast<TNC_KN *>(n)->MoveDelta(Delta);
+}
+
+int TNC_KN::TurnNeeded() const
+{
+    if (Gleichlauf <= 0 || Korrektur == ck_keine || Korrektur == ck_aus)
+        return TNC_Obj::TurnNeeded();
+    return (Gleichlauf == 1) != (Korrektur == ck_links) ? 2 : 1;
+}
+
+void TNC_KN::AddOffsetXY(Extended Offset)
+{
+    Parallele(true, Korrektur == ck_rechts ? -Offset : Offset);
+}
+
+void TNC_KN::UseMultiTool(const TMultiTool &Mul)
+{
+    if (Mul.FTooltype >= 0)
+        Tooltype = Mul.FTooltype;
+    Prior += Mul.FPriority;
+    if (Mul.FDiameter >= 0)
+        Diameter = Mul.FDiameter;
+    AddOffsetXY(FClosed && Tasche && FPositiv ? -Mul.FOffsetXY : Mul.FOffsetXY);
+    AddDepth(Mul.FOffsetZ);
+    if (Mul.FPriority >= 1)
+        Tasche = false;
+    if (Mul.FStop0 >= 0)
+        Stop0 = Mul.FStop0 >= 1;
+    if (Mul.FStop1 >= 0)
+        Stop1 = Mul.FStop1 >= 1;
+    switch (Mul.FZOverride) {
+    case 0: ZOverride = 0; Durch = false; break;
+    case 1: ZOverride = 1; Durch = false; break;
+    case 2:
+        ZOverride = 1;
+        Durch = false;
+        SetTiefe0(Mul.FFixedZ);
+        SetTiefe1(Mul.FFixedZ);
+        break;
+    default: break;
+    }
+    ApplyZOverride();
+    if (Mul.FFeed >= 0)
+        for (TRefNode *n : FElements)
+            KnElement(n)->SetVorschub(Mul.FFeed);
+    if (Mul.FReverse)
+        Reverse();
+    switch (Mul.FCorrection) {
+    case -2: Korrektur = ReversedCorrection(Korrektur); break;
+    case 0: Korrektur = ck_aus; break;
+    case 1: Korrektur = ck_links; break;
+    case 2: Korrektur = ck_rechts; break;
+    default: break;
+    }
+}
+
+void TNC_KN::LoadTools(TMachine &MP)
+{
+    TNC_Obj::LoadTools(MP);
+    if (ToolListCount() > 0 || !Reversible || Gleichlauf <= 0)
+        return;
+    Reverse();
+    TNC_Obj::LoadTools(MP);
+    if (ToolListCount() == 0)
+        Reverse();
+}
+
+int TNC_KN::MinimizeCheckWith(const TNC_Obj *Obj) const
+{
+    EK_ASSERT(Obj != nullptr);
+    const int c = QString::compare(ClassName(), Obj->ClassName());
+    if (c != 0)
+        return c < 0 ? -1 : 1;
+    const auto *k = static_cast<const TNC_KN *>(Obj);
+    if (Korrektur != k->Korrektur)
+        return Korrektur < k->Korrektur ? -1 : 1;
+    if (ElementCount() != k->ElementCount())
+        return ElementCount() < k->ElementCount() ? -1 : 1;
+    for (TRefNode *a = FElements.Head(), *b = k->FElements.Head(); a && b; a = a->Next(), b = b->Next())
+        if (const int r = KnElement(a)->CompareWith(*KnElement(b)))
+            return r;
+    return 0;
+}
+
+bool TNC_KN::CheckToolExtra(TMachine &MP, int &Q) const
+{
+    if (IstNull(Diameter) || IsSameValue(MP.AktToolRec().Durchmesser, Diameter, MP.Context().NcEps()))
+        return true;
+    Q += 1;
+    return Tooltype > 0;
+}
+
+bool TNC_KN::CheckToolOrientation(TMachine &MP, int &Q) const
+{
+    const TToolRec &t = MP.AktToolRec();
+    if (t.Is5Axis)
+        return true;
+    if (FSide > 0 || (!IsRotated() && !IsSloped()))
+        return TNC_Obj::CheckToolOrientation(MP, Q);
+    // A contour on a working plane only needs the tool's inclination; a vertical tool
+    // follows the plane's rotation with the frame.
+    const Extended n = 90 - FTransSlope / cKnDegToRad;
+    if (t.Sloping ? (n < t.NeigungMin - 0.1L || n > t.NeigungMax + 0.1L) : std::fabs(NormWinkel180(t.Neigung - n)) > 0.1L)
+        return false;
+    if (t.Rotating || std::fabs(n - 90) <= 0.1L)
+        return true;
+    return std::fabs(NormWinkel180(t.Drehung - FTransRotation / cKnDegToRad)) <= 0.1L;
+}
+
+bool TNC_KN::CheckToolClass(int ToolClass, int &Q) const
+{
+    if (ToolClass == 1)
+        return true;
+    if (ToolClass == 2 && std::abs(Anfahren) <= 2 && !DynRotation) {
+        Q += 1;
+        return true;
+    }
+    return false;
+}
+
+void TNC_KN::AdjustToolOrientation(TMachine &MP) const
+{
+    TNC_Obj::AdjustToolOrientation(MP);
+    MP.SetToolOriDrehung(MP.ToolOriDrehung() + ToolRotation);
+    MP.SetToolOriNeigung(MP.ToolOriNeigung() + ToolSlope);
+}
+
+void TNC_KN::CalcRelToolOrientation(Extended &Drehung, Extended &Neigung) const
+{
+    const bool hasDir = !std::isnan(WorkingDirection.x);
+    const Extended dirAngle = hasDir ? std::atan2(WorkingDirection.y, WorkingDirection.x) / cKnDegToRad : 0;
+    Extended a = 0, c = 0;
+    switch (FSide) {
+    case 0: a = dirAngle; c = 90; break;
+    case 2: a = 90; c = 0; break;
+    case 3: a = 180; c = 0; break;
+    case 4: a = 270; c = 0; break;
+    case 5: a = dirAngle; c = -90; break;
+    default: break;
+    }
+    const TVektor n = SeitenNormale(FSide);
+    const TVektor w = hasDir ? WorkingDirection : TVektor { 0, 0, 0 };
+    const TVektor v = { w.y * n.z - w.z * n.y, w.z * n.x - w.x * n.z, w.x * n.y - w.y * n.x };
+    auto tiltTurn = [this](const TVektor &P) {
+        return DreheVektor(DreheUmAchse(1, P, -ToolSlope * cKnDegToRad), ToolRotation * cKnDegToRad);
+    };
+    TVektor axis;
+    if (IstNullVektor(v)) {
+        axis = tiltTurn(n);
+    } else {
+        const TVektor t = tiltTurn(v);
+        axis = { w.y * t.z - w.z * t.y, w.z * t.x - w.x * t.z, w.x * t.y - w.y * t.x };
+        const Extended len = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+        if (len > 0)
+            axis = { axis.x / len, axis.y / len, axis.z / len };
+    }
+    const Extended rotation = std::atan2(axis.y, axis.x) / cKnDegToRad;
+    const Extended inclination = std::acos(std::clamp<Extended>(axis.z, -1, 1)) / cKnDegToRad - 90;
+    Drehung = NormWinkel360(rotation - a);
+    Neigung = NormWinkel180(inclination - c);
+}
+
+void TNC_KN::ToolCorrection(TMachine &MP)
+{
+    TNC_Obj::ToolCorrection(MP);
+    if (Durch) {
+        SetTiefe1(MP.GetDurchbohrtiefe(FSide));
+        ApplyZOverride();
+    }
+    if (Korrektur == ck_aus || Tool() <= 0)
+        return;
+    const TToolRec &tool = MP.AktToolRec();
+    // Tools with an edge angle and five-axis heads offset their path their own way; the
+    // standard case: the control corrects the radius itself, or the path is offset here
+    // (the closing corner is left to approach and departure).
+    if (!IstNull(tool.EdgeAngle))
+        return;
+    if (MP.Caps().HasCorrect)
+        return;
+    const Extended d = tool.Durchmesser / 2;
+    const bool closed = FClosed;
+    FClosed = false;
+    if (Korrektur == ck_links)
+        Parallele(false, d);
+    else if (Korrektur == ck_rechts)
+        Parallele(false, -d);
+    FClosed = closed;
+}
+
+TK_Element *TNC_KN::Join(TK_Element *S, TK_Element *R, Extended D, bool &Restart)
+{
+    (void)D;
+    Restart = false;
+    TVektor c1, c2;
+    const int n = KnCurveIntersections(*S, *R, c1, c2);
+    if (n > 0) {
+        const TVektor p = Abstand2D(c1, R->P0()) <= Abstand2D(c2, R->P0()) ? c1 : c2;
+        const int a = S->Analyse(p, false);
+        const int b = R->Analyse(p, true);
+        if (a < 0 || b < 0) {
+            KnMeetAt(*S, *R, p);
+            TK_Element *next = R;
+            if (b < 0) {
+                next = static_cast<TK_Element *>(R->Next());
+                FElements.Delete(R);
+            }
+            if (a < 0) {
+                FElements.Delete(S);
+                Restart = true;
+            }
+            return next;
+        }
+        const Extended near = 10 * FEps;
+        if (a < 1 || b < 1 || (Abstand2D(p, S->P1()) <= near && Abstand2D(p, R->P0()) <= near)) {
+            KnMeetAt(*S, *R, p);
+            return R;
+        }
+    }
+    // A rounding arc about the corner of the path before the offset.
+    const TVektor corner = S->OldP1();
+    Extended e = NormWinkelPi(::Winkel(corner, R->P0()) - ::Winkel(corner, S->P1()));
+    if (std::fabs(e) < 1e-7L) {
+        TK_Element *next = static_cast<TK_Element *>(R->Next());
+        FElements.Delete(R);
+        return next;
+    }
+    const bool sArc = dynamic_cast<TK_Bogen *>(S) != nullptr;
+    const bool rArc = dynamic_cast<TK_Bogen *>(R) != nullptr;
+    if (std::fabs(std::fabs(e) - Pi) <= 1e-12L) {
+        if (!sArc && !rArc) {
+            TK_Element *next = static_cast<TK_Element *>(R->Next());
+            FElements.Delete(R);
+            return next;
+        }
+        const auto *arc = static_cast<const TK_Bogen *>(sArc ? S : R);
+        if ((arc->Phi() > 0 && e >= 0) || (arc->Phi() <= 0 && e < 0))
+            e = -e;
+    }
+    auto bridge = std::make_unique<TK_Bogen>();
+    bridge->Init(S->Side(), corner, S->P1(), S->Tiefe1(), S->Tiefe1(), e, S->Vorschub(), TNC_Obj::TurnNeeded());
+    bridge->Korrektur = S->Korrektur;
+    bridge->SetEps(FEps);
+    bridge->SetWPDataId(S->WPDataId());
+    EK_ASSERT(!TRefNode::PlaceAfterNode(std::move(bridge), S));
+    return R;
+}
+
+void TNC_KN::RemoveLoops()
+{
+    if (FElements.Size() < 3)
+        return;
+    for (TRefNode *q = FElements.Head(); q; q = q->Next()) {
+        TRefNode *stop = FClosed ? FElements.Tail() : nullptr;
+        for (TRefNode *t = q->Next() ? q->Next()->Next() : nullptr; t && t != stop; t = t->Next()) {
+            TVektor s1, s2;
+            int valid = 0;
+            if (KnElement(q)->Schnitt(*KnElement(t), s1, s2, valid) <= 0)
+                continue;
+            const TVektor p = Abstand2D(s1, KnElement(q)->P0()) <= Abstand2D(s2, KnElement(q)->P0()) ? s1 : s2;
+            while (q->Next() != t)
+                FElements.Delete(q->Next());
+            KnMeetAt(*KnElement(q), *KnElement(t), p);
+            break;
+        }
+    }
+}
+
+void TNC_KN::Parallele(bool Flag, Extended D)
+{
+    if (std::fabs(D) < FEps)
+        return;
+    for (TRefNode *n = FElements.Head(); n;) {
+        TRefNode *next = n->Next();
+        KnElement(n)->SaveOldPoints();
+        KnElement(n)->Parallele(D);
+        n = next;
+    }
+    // Joining may delete elements; the passes run until every neighbour meets (each
+    // run deletes one element at least, so they end).
+    for (int guard = FElements.Size() + 2; guard > 0; --guard) {
+        const int before = FElements.Size();
+        TK_Element *s = FirstElement();
+        while (s && s->Next()) {
+            auto *r = KnElement(s->Next());
+            if (SamePlanePoint(s->P1(), r->P0())) {
+                s = r;
+                continue;
+            }
+            if (SamePlanePoint(r->P0(), r->P1())) {
+                if (auto *line = dynamic_cast<TK_Gerade *>(r)) {
+                    // A zero-length segment is re-anchored at its neighbour's end; it
+                    // keeps its own coordinate along the side's depth axis.
+                    const int code = SeiteZuTransformCode(FSide);
+                    const TVektor own = code == 0 ? line->P0() : TransformVektor(code, line->P0());
+                    TVektor q = code == 0 ? s->P1() : TransformVektor(code, s->P1());
+                    q.z = own.z;
+                    const TVektor p = code == 0 ? q : TransformVektor(-code, q);
+                    line->SetData(p, p);
+                }
+                s = r;
+                continue;
+            }
+            bool restart = false;
+            TK_Element *next = Join(s, r, D, restart);
+            if (restart) {
+                s = FirstElement();
+                continue;
+            }
+            // R deleted: S is tried again with its new neighbour.
+            if (next == r)
+                s = r;
+        }
+        if (FClosed && FElements.Size() > 1 && !SamePlanePoint(LastElement()->P1(), FirstElement()->P0())) {
+            bool restart = false;
+            Join(LastElement(), FirstElement(), D, restart);
+        }
+        const bool open = FElements.Size() > 1 && !SamePlanePoint(LastElement()->P1(), FirstElement()->P0());
+        if (FElements.Size() == before && (!FClosed || !open))
+            break;
+    }
+    if (Flag)
+        RemoveLoops();
+    if (FElements.Size() > 0) {
+        FP0 = FirstElement()->P0();
+        FP1 = LastElement()->P1();
+    } else {
+        FP0 = FP1 = Ref;
+    }
+    FClosed = FElements.Size() > 0 && SamePlanePoint(FP0, FP1);
+    CalcDepthPoints();
+    CalcTopology();
+}

@@ -1,0 +1,495 @@
+#include "Generator/OvNcKonturHandler.h"
+
+#include "Generator/OvBaseMachine.h"
+#include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkWorkpieceSides.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr Extended cKonturRadToDeg = 180 / Pi;
+
+TVektor KonturPlanePoint(int Axis, const TVektor &P)
+{
+    return Axis == 0 ? P : TransformVektor(Axis, P);
+}
+
+TVektor KonturSidePoint(int Axis, const TVektor &P)
+{
+    return Axis == 0 ? P : TransformVektor(-Axis, P);
+}
+} // namespace
+
+// ----- TKonturStrategy ------------------------------------------------------------------------
+
+TKonturStrategy::TKonturStrategy(TMachine *AMP, TNC_KN *AInstance)
+    : MP(AMP)
+    , Instance(AInstance)
+    , Side(AInstance->Side())
+{
+}
+
+TVektor TKonturStrategy::AtDepth(const TVektor &P, Extended Z) const
+{
+    return VersetzeSeite(Side, P, Z);
+}
+
+TVektor TKonturStrategy::Polar(const TVektor &P, Extended L, Extended W) const
+{
+    const int axis = Instance->Axis();
+    return KonturSidePoint(axis, AddPolar(KonturPlanePoint(axis, P), L, W));
+}
+
+Extended TKonturStrategy::EffRadius() const
+{
+    const TToolRec &t = MP->AktToolRec();
+    return (t.Durchmesser - t.AbnutzungD) / 2;
+}
+
+Extended TKonturStrategy::Radius() const
+{
+    return MP->AktToolRec().Durchmesser / 2;
+}
+
+Extended TKonturStrategy::Distance(int Kind, Extended Z, Extended Dist) const
+{
+    const TToolRec &t = MP->AktToolRec();
+    Extended d = 0;
+    if (t.ToolClass == 2) {
+        const Extended l = t.Laenge;
+        if (Z >= l)
+            d = l;
+        else if (Z > 0)
+            d = std::sqrt(2 * l * Z - Z * Z);
+    } else {
+        d = t.Durchmesser - t.AbnutzungD;
+        if (Kind <= 3)
+            d /= 2;
+    }
+    return std::max(d + t.AnfahrDistX, Dist);
+}
+
+// ----- TAnfahren --------------------------------------------------------------------------------
+
+TAnfahren::TAnfahren(TMachine *AMP, TNC_KN *AInstance, bool AIsFirst)
+    : TKonturStrategy(AMP, AInstance)
+    , IsFirst(AIsFirst)
+{
+    if (Instance->Tool() <= 0 || Instance->ElementCount() == 0)
+        return;
+    Valid = true;
+    Instance->FindNextTool(*MP);
+    MP->GetKorrection(Instance->Tool());
+    Instance->AdjustToolOrientation(*MP);
+    const TK_Element *first = Instance->FirstElement();
+    StartSide = first->Korrektur != ck_keine ? first->Korrektur : Instance->Korrektur;
+    Clk = StartSide == ck_rechts;
+    PK = Side == 0 ? MP->ProjToSide(0, Instance->P0()) : Instance->P0();
+    const Extended a = first->GetTangente(first->P0());
+    const Extended d = MP->GetCheckMaxTiefe(Instance->Tiefe1());
+    Anf = std::abs(Instance->Anfahren);
+    Z0 = Instance->Anfahren < 0 ? 0 : d;
+    Z1 = d;
+    if (StartSide == ck_links) {
+        Phi1 = a + Pi / 2;
+    } else if (StartSide == ck_rechts) {
+        Phi1 = a - Pi / 2;
+    } else {
+        Phi1 = a;
+        if (Anf > 2)
+            Anf = 0;
+    }
+    MP->SetCOffsetDeg(MP->AktRotation() + MP->AktToolRotation());
+    switch (Side) {
+    case 1: C0 = 0; break;
+    case 2: C0 = Pi / 2; break;
+    case 3: C0 = Pi; break;
+    case 4: C0 = 3 * Pi / 2; break;
+    case 0:
+    case 5:
+        C0 = a;
+        if (MP->AktToolSlope() == 0) {
+            if (StartSide == ck_links)
+                MP->SetCOffsetDeg(MP->COffsetDeg() - 90);
+            else if (StartSide == ck_rechts)
+                MP->SetCOffsetDeg(MP->COffsetDeg() + 90);
+        }
+        break;
+    default: C0 = 0; break;
+    }
+    Phi0 = a + Pi;
+    D = Distance(Anf, Z0, Instance->AnfDist);
+    K = (StartSide == ck_links || StartSide == ck_rechts) && !Instance->DynRotation ? StartSide : ck_aus;
+}
+
+void TAnfahren::Execute()
+{
+    if (!Valid)
+        return;
+    switch (Anf) {
+    case 1: Kind1(); break;
+    case 2: Kind2(); break;
+    case 3: Kind3(); break;
+    case 4: Kind4(); break;
+    default: Kind0(); break;
+    }
+}
+
+void TAnfahren::StartAt(const TVektor &P, TCorrection Korr, Extended Z)
+{
+    if (IsFirst && Instance->Stop0)
+        MP->SetProgrammedStop(true);
+    TToolSet tools = Instance->Tools();
+    MP->Start(P.x, P.y, P.z, C0, Z, Instance->Vorschub, Korr, IsFirst ? 0 : 1, Instance->Tool(), Instance->TCarr(),
+        Instance->TCarr0(), tools);
+    MP->Caps().LeaveCorrection = true;
+}
+
+void TAnfahren::LineTo(const TVektor &P, Extended Z, TCorrection Korr)
+{
+    const TVektor e = AtDepth(P, Z);
+    MP->Gerade(e.x, e.y, e.z, KeinPunktWert, Korr, Instance->Vorschub);
+}
+
+void TAnfahren::ArcTo(const TVektor &P, const TVektor &M, Extended Z, TCorrection Korr)
+{
+    const TVektor e = AtDepth(P, Z);
+    const TVektor m = AtDepth(M, Z);
+    MP->Bogen(e.x, e.y, e.z, KeinPunktWert, m.x, m.y, m.z, Clk, 0, Korr, Instance->Vorschub, Side);
+}
+
+void TAnfahren::Kind1()
+{
+    const TVektor a = Polar(PK, D, Phi1);
+    if (MP->Caps().DirectCorrect) {
+        StartAt(a, K, Z0);
+        LineTo(PK, Z1, ck_keine);
+    } else {
+        StartAt(a, ck_aus, Z0);
+        LineTo(PK, Z1, K);
+    }
+}
+
+void TAnfahren::Kind2()
+{
+    const TVektor b = Polar(PK, D, Phi0);
+    if (MP->Caps().DirectCorrect) {
+        StartAt(b, K, Z0);
+        LineTo(PK, Z1, ck_keine);
+    } else {
+        StartAt(b, ck_aus, Z0);
+        LineTo(PK, Z1, K);
+    }
+}
+
+void TAnfahren::QuarterCircle(Extended R)
+{
+    const TVektor a = Polar(PK, D, Phi1);
+    const TVektor q = Polar(a, D, Phi0);
+    if (MP->Caps().DirectCorrect) {
+        StartAt(q, K, Z0);
+    } else {
+        StartAt(Polar(q, R, Phi1), ck_aus, Z0);
+        LineTo(q, Z0, K);
+    }
+    ArcTo(PK, a, Z1, ck_keine);
+}
+
+void TAnfahren::HalfCircle(Extended R)
+{
+    const TVektor a = Polar(PK, D, Phi1);
+    const TVektor m = Mittelpunkt(PK, a);
+    if (MP->Caps().DirectCorrect) {
+        StartAt(a, K, Z0);
+    } else {
+        StartAt(Polar(a, R, Phi0 - Pi), ck_aus, Z0);
+        LineTo(a, Z0, K);
+    }
+    ArcTo(PK, m, Z1, ck_keine);
+}
+
+void TAnfahren::Kind3()
+{
+    QuarterCircle(Radius());
+}
+
+void TAnfahren::Kind4()
+{
+    HalfCircle(Radius());
+}
+
+void TStandardAnfahren::Kind0()
+{
+    StartAt(PK, K, Z1);
+}
+
+void TSmoothAnfahren::Kind0()
+{
+    if ((K == ck_links || K == ck_rechts) && MP->AktToolRec().ToolClass == 1) {
+        StartAt(Polar(PK, EffRadius(), Phi1), ck_aus, 0);
+        LineTo(PK, 0, K);
+        LineTo(PK, Z1, ck_keine);
+    } else {
+        StartAt(PK, ck_aus, Z1);
+    }
+}
+
+void TSmoothAnfahren::Kind2()
+{
+    const TVektor b = Polar(PK, D, Phi0);
+    const TVektor s = Polar(b, EffRadius(), Phi1);
+    if (MP->Caps().DirectCorrect) {
+        StartAt(s, K, Z0);
+        LineTo(b, Z0, ck_keine);
+    } else {
+        StartAt(s, ck_aus, Z0);
+        LineTo(b, Z0, K);
+    }
+    LineTo(PK, Z1, ck_keine);
+}
+
+void TSmoothAnfahren::Kind3()
+{
+    QuarterCircle(EffRadius());
+}
+
+void TSmoothAnfahren::Kind4()
+{
+    HalfCircle(EffRadius());
+}
+
+// ----- TAbfahren --------------------------------------------------------------------------------
+
+TAbfahren::TAbfahren(TMachine *AMP, TNC_KN *AInstance, bool AIsLast)
+    : TKonturStrategy(AMP, AInstance)
+    , IsLast(AIsLast)
+{
+    if (Instance->Tool() <= 0 || Instance->ElementCount() == 0)
+        return;
+    Valid = true;
+    const TK_Element *last = Instance->LastElement();
+    AKorr = last->Korrektur != ck_keine ? last->Korrektur : Instance->Korrektur;
+    Clk = AKorr == ck_rechts;
+    Phi0 = last->GetTangente(last->P1());
+    V = last->Vorschub();
+    Abf = std::abs(Instance->Abfahren);
+    Z0 = Instance->Abfahren < 0 ? 0 : MP->GetCheckMaxTiefe(last->Tiefe1());
+    if (AKorr == ck_links) {
+        Phi1 = Phi0 + Pi / 2;
+    } else if (AKorr == ck_rechts) {
+        Phi1 = Phi0 - Pi / 2;
+    } else {
+        Phi1 = Phi0;
+        if (Abf > 2)
+            Abf = 0;
+    }
+    D = Distance(Abf, Z0, Instance->AbfDist);
+    PK = Side == 0 ? MP->ProjToSide(0, Instance->P1()) : Instance->P1();
+}
+
+void TAbfahren::Execute()
+{
+    if (!Valid)
+        return;
+    switch (Abf) {
+    case 1: Kind1(); break;
+    case 2: Kind2(); break;
+    case 3: Kind3(); break;
+    case 4: Kind4(); break;
+    default: Kind0(); break;
+    }
+}
+
+void TAbfahren::FinishAt(const TVektor &P, Extended Z)
+{
+    FPE = std::isnan(Z) ? P : AtDepth(P, Z);
+    MP->Caps().LeaveCorrection = false;
+    if (IsLast && Instance->Stop1)
+        MP->SetProgrammedStop(true);
+    MP->Ende(FPE.x, FPE.y, FPE.z, IsLast ? Instance->EndKind(true) : 0, IsLast ? 0 : 1);
+}
+
+void TAbfahren::LineTo(const TVektor &P, Extended Z, TCorrection Korr)
+{
+    const TVektor e = AtDepth(P, Z);
+    MP->Gerade(e.x, e.y, e.z, KeinPunktWert, Korr, V);
+}
+
+void TAbfahren::ArcTo(const TVektor &P, const TVektor &M, Extended Z)
+{
+    const TVektor e = AtDepth(P, Z);
+    const TVektor m = AtDepth(M, Z);
+    MP->Bogen(e.x, e.y, e.z, KeinPunktWert, m.x, m.y, m.z, Clk, 0, ck_keine, V, Side);
+}
+
+void TStandardAbfahren::Kind0()
+{
+    FinishAt(PK, KeinPunktWert);
+}
+
+void TStandardAbfahren::Kind1()
+{
+    const TVektor a = Polar(PK, D, Phi1);
+    LineTo(a, Z0, ck_keine);
+    FinishAt(a, KeinPunktWert);
+}
+
+void TStandardAbfahren::Kind2()
+{
+    const TVektor g = Polar(PK, D, Phi0);
+    LineTo(g, Z0, ck_keine);
+    FinishAt(g, KeinPunktWert);
+}
+
+void TStandardAbfahren::Kind3()
+{
+    const TVektor a = Polar(PK, D, Phi1);
+    const TVektor q = Polar(a, D, Phi0);
+    ArcTo(q, a, Z0);
+    const TVektor off = Polar(q, Radius(), Phi1);
+    if (!MP->Caps().DirectCorrect)
+        LineTo(off, Z0, ck_aus);
+    FinishAt(off, KeinPunktWert);
+}
+
+void TStandardAbfahren::Kind4()
+{
+    const TVektor a = Polar(PK, D, Phi1);
+    ArcTo(a, Polar(PK, D / 2, Phi1), Z0);
+    const TVektor off = Polar(a, Radius(), Phi0 - Pi);
+    if (!MP->Caps().DirectCorrect)
+        LineTo(off, Z0, ck_aus);
+    FinishAt(off, KeinPunktWert);
+}
+
+void TSmoothAbfahren::Kind0()
+{
+    if (AKorr == ck_links || AKorr == ck_rechts)
+        FinishAt(Polar(PK, EffRadius(), Phi1), Z0);
+    else
+        FinishAt(PK, Z0);
+}
+
+void TSmoothAbfahren::Kind1()
+{
+    FinishAt(Polar(PK, D, Phi1), Z0);
+}
+
+void TSmoothAbfahren::Kind2()
+{
+    const TVektor g = Polar(PK, D, Phi0);
+    LineTo(g, Z0, ck_keine);
+    FinishAt(Polar(g, EffRadius(), Phi1), Z0);
+}
+
+void TSmoothAbfahren::Kind3()
+{
+    const TVektor a = Polar(PK, D, Phi1);
+    const TVektor q = Polar(a, D, Phi0);
+    ArcTo(q, a, Z0);
+    FinishAt(Polar(q, EffRadius(), Phi1), Z0);
+}
+
+void TSmoothAbfahren::Kind4()
+{
+    const TVektor a = Polar(PK, D, Phi1);
+    ArcTo(a, Polar(PK, D / 2, Phi1), Z0);
+    FinishAt(Polar(a, EffRadius(), Phi0 - Pi), Z0);
+}
+
+// ----- TNcKonturHandler -----------------------------------------------------------------------
+
+TNcKonturHandler::TNcKonturHandler(TMachine *AMachine, bool Smooth)
+    : TNcBaseHandler(AMachine)
+    , FSmooth(Smooth)
+{
+}
+
+void TNcKonturHandler::Visit(IInterface *Target)
+{
+    if (auto *visited = Supports<IVisited>(Target))
+        visited->Accept(this);
+}
+
+void TNcKonturHandler::DoAnfahren(TNC_KN *Instance, bool IsFirst)
+{
+    if (!Instance || Instance->Tool() <= 0 || Instance->ElementCount() == 0)
+        return;
+    if (FSmooth)
+        TSmoothAnfahren(FMP, Instance, IsFirst).Execute();
+    else
+        TStandardAnfahren(FMP, Instance, IsFirst).Execute();
+}
+
+void TNcKonturHandler::DoAbfahren(TNC_KN *Instance, bool IsLast)
+{
+    if (!Instance || Instance->Tool() <= 0 || Instance->ElementCount() == 0)
+        return;
+    if (FSmooth)
+        TSmoothAbfahren(FMP, Instance, IsLast).Execute();
+    else
+        TStandardAbfahren(FMP, Instance, IsLast).Execute();
+}
+
+void TNcKonturHandler::Elements(TNC_KN *Instance)
+{
+    for (TRefNode *n : Instance->Elements())
+        FMP->Visit(n);
+}
+
+void TNcKonturHandler::VisitNC_KN(TNC_KN *Instance)
+{
+    if (!Instance)
+        return;
+    // The working plane is given back also when a move fails.
+    struct TPlaneBack {
+        TMachine *MP;
+        ~TPlaneBack()
+        {
+            MP->SetAktPlane(TVektor { 0, 0, 0 }, 0, 0);
+            MP->Caps().CheckMaxTiefe = false;
+        }
+    } back { FMP };
+    FMP->SetAktPlane(Instance->TransOrigin(), Instance->TransRotation() * cKonturRadToDeg,
+        -Instance->TransSlope() * cKonturRadToDeg);
+    Extended rotation = 0;
+    Extended slope = 0;
+    if (Instance->Side() == 0)
+        Instance->CalcRelToolOrientation(rotation, slope);
+    FMP->SetAktToolOrientation(rotation, slope);
+    const TToolRec &tool = FMP->AktToolRec();
+    const bool cUsable = tool.UseCAxis || std::fabs(Instance->ToolSlope) > 0.001L;
+    FMP->Caps().ToolDynRotation = cUsable && Instance->DynRotation && Instance->Side() == 0 && tool.ToolClass != 2;
+    const Extended target = Instance->GetMaxTiefe();
+    if (target == 0) {
+        DoAnfahren(Instance, true);
+        Elements(Instance);
+        DoAbfahren(Instance, true);
+        return;
+    }
+    const Extended step = Instance->DeltaCount() >= 1 ? (target - Instance->StartTiefe()) / Instance->DeltaCount()
+                                                      : Instance->DeltaTiefe();
+    Extended current = Instance->StartTiefe();
+    FMP->Caps().CheckMaxTiefe = true;
+    bool first = true;
+    while (first || std::fabs(current) < std::fabs(target) - 0.001L) {
+        Extended remaining = target - current;
+        Extended z = FMP->AktToolRec().Zustellung;
+        if (z == 0)
+            z = step;
+        if (step != 0 && z > step)
+            z = step;
+        if (z != 0 && std::fabs(remaining) > z + 0.001L)
+            remaining = std::copysign(std::fabs(z), target);
+        current += remaining;
+        FMP->SetAktMaxTiefe(current);
+        FMP->Caps().UseCAxis = cUsable;
+        DoAnfahren(Instance, first);
+        FMP->Caps().UseCAxis = cUsable && Instance->DynRotation && Instance->Side() == 0;
+        Elements(Instance);
+        FMP->Caps().UseCAxis = cUsable;
+        DoAbfahren(Instance, std::fabs(target) <= std::fabs(current));
+        first = false;
+    }
+}

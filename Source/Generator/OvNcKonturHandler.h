@@ -1,0 +1,175 @@
+#pragma once
+// Writes a contour (not a pocket) as machine moves: the machine is placed in the
+// contour's working plane and tool orientation, the depth is divided into passes, and
+// every pass approaches the contour, runs its elements and departs from it. Approach
+// and departure come in the kinds 0 (none), 1 (perpendicular), 2 (tangential line),
+// 3 (quarter circle) and 4 (half circle), in a standard and a smooth family; a negative
+// kind is flying (it starts or ends at the surface).
+
+#include "Generator/OvNcBaseHandler.h"
+#include "Generator/OvNcCorrection.h"
+#include "Generator/OvNcKonturData.h"
+
+class TMachine;
+
+class TKonturStrategy
+{
+public:
+    TKonturStrategy(TMachine *AMP, TNC_KN *AInstance);
+    virtual ~TKonturStrategy() = default;
+    TKonturStrategy(const TKonturStrategy &) = delete;
+    TKonturStrategy &operator=(const TKonturStrategy &) = delete;
+
+protected:
+    // The point P at depth Z along the side's axis.
+    TVektor AtDepth(const TVektor &P, Extended Z) const;
+    // P moved by L in direction W (radians) in the side's plane.
+    TVektor Polar(const TVektor &P, Extended L, Extended W) const;
+    // The approach or departure distance: a saw's half chord at depth Z, else the
+    // effective diameter (halved for the kinds 0 to 3), at least Dist.
+    Extended Distance(int Kind, Extended Z, Extended Dist) const;
+    Extended EffRadius() const;
+    Extended Radius() const;
+
+    TMachine *MP;
+    TNC_KN *Instance;
+    int Side = 0;
+};
+
+class TAnfahren : public TKonturStrategy
+{
+public:
+    TAnfahren(TMachine *AMP, TNC_KN *AInstance, bool AIsFirst);
+    void Execute();
+
+protected:
+    virtual void Kind0() = 0;
+    virtual void Kind1();
+    virtual void Kind2();
+    virtual void Kind3();
+    virtual void Kind4();
+    // Start at P with correction Korr and depth Z.
+    void StartAt(const TVektor &P, TCorrection Korr, Extended Z);
+    void LineTo(const TVektor &P, Extended Z, TCorrection Korr);
+    void ArcTo(const TVektor &P, const TVektor &M, Extended Z, TCorrection Korr);
+    // Kind 3 and 4 with the correction move away from the arc start by R.
+    void QuarterCircle(Extended R);
+    void HalfCircle(Extended R);
+
+    int Anf = 0;
+    bool IsFirst = true;
+    bool Valid = false;
+    TCorrection K = ck_aus;
+    TCorrection StartSide = ck_keine;
+    bool Clk = false;
+    Extended Phi0 = 0;
+    Extended Phi1 = 0;
+    Extended D = 0;
+    Extended Z0 = 0;
+    Extended Z1 = 0;
+    TVektor PK;
+    Extended C0 = 0;
+};
+
+class TStandardAnfahren : public TAnfahren
+{
+public:
+    using TAnfahren::TAnfahren;
+
+protected:
+    void Kind0() override;
+};
+
+class TSmoothAnfahren : public TAnfahren
+{
+public:
+    using TAnfahren::TAnfahren;
+
+protected:
+    void Kind0() override;
+    void Kind2() override;
+    void Kind3() override;
+    void Kind4() override;
+};
+
+class TAbfahren : public TKonturStrategy
+{
+public:
+    TAbfahren(TMachine *AMP, TNC_KN *AInstance, bool AIsLast);
+    void Execute();
+    const TVektor &PE() const { return FPE; }
+
+protected:
+    virtual void Kind0() = 0;
+    virtual void Kind1() = 0;
+    virtual void Kind2() = 0;
+    virtual void Kind3() = 0;
+    virtual void Kind4() = 0;
+    // Finish at P (at depth Z; NaN: at the surface).
+    void FinishAt(const TVektor &P, Extended Z);
+    void LineTo(const TVektor &P, Extended Z, TCorrection Korr);
+    void ArcTo(const TVektor &P, const TVektor &M, Extended Z);
+
+    int Abf = 0;
+    bool IsLast = true;
+    bool Valid = false;
+    TCorrection AKorr = ck_keine;
+    bool Clk = false;
+    Extended Phi0 = 0;
+    Extended Phi1 = 0;
+    Extended D = 0;
+    Extended Z0 = 0;
+    TVektor PK;
+    TVektor FPE;
+    int V = 0;
+};
+
+class TStandardAbfahren : public TAbfahren
+{
+public:
+    using TAbfahren::TAbfahren;
+
+protected:
+    void Kind0() override;
+    void Kind1() override;
+    void Kind2() override;
+    void Kind3() override;
+    void Kind4() override;
+};
+
+class TSmoothAbfahren : public TAbfahren
+{
+public:
+    using TAbfahren::TAbfahren;
+
+protected:
+    void Kind0() override;
+    void Kind1() override;
+    void Kind2() override;
+    void Kind3() override;
+    void Kind4() override;
+};
+
+class TNcKonturHandler : public TNcBaseHandler, public virtual IVisitNC_KN
+{
+public:
+    explicit TNcKonturHandler(TMachine *AMachine, bool Smooth = false);
+
+    void Visit(IInterface *Target) override;
+    virtual void DoAbfahren(TNC_KN *Instance, bool IsLast);
+    virtual void DoAnfahren(TNC_KN *Instance, bool IsFirst);
+    void VisitNC_KN(TNC_KN *Instance) override;
+
+private:
+    void Elements(TNC_KN *Instance);
+    bool FSmooth;
+};
+
+class TSmoothKonturHandler : public TNcKonturHandler
+{
+public:
+    explicit TSmoothKonturHandler(TMachine *AMachine)
+        : TNcKonturHandler(AMachine, true)
+    {
+    }
+};

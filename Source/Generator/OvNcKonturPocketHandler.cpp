@@ -1,0 +1,375 @@
+#include "Generator/OvNcKonturPocketHandler.h"
+
+#include "Generator/OvBaseMachine.h"
+#include "Generator/OvNcKonturTesselator.h"
+#include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkWorkpieceSides.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr Extended cPocketRadToDeg = 180 / Pi;
+constexpr Extended cPocketShort = 0.001L;
+
+std::unique_ptr<TNC_KN> PocketCopy(const TNC_KN &K)
+{
+    auto c = std::make_unique<TNC_KN>();
+    c->Assign(K);
+    return c;
+}
+
+void PocketMakeCcw(TNC_KN &K, bool Ccw)
+{
+    if (K.Positiv() != Ccw)
+        K.Reverse();
+}
+
+void PocketDeleteShort(TNC_KN &K)
+{
+    for (TRefNode *n = K.Elements().Head(); n;) {
+        TRefNode *next = n->Next();
+        if (K.ElementCount() > 1 && static_cast<TK_Element *>(n)->Laenge() < cPocketShort)
+            K.Elements().Delete(n);
+        n = next;
+    }
+}
+
+// Every element starts where the one before ends (lines meet at the middle of a gap).
+void PocketCloseGaps(TNC_KN &K)
+{
+    if (K.ElementCount() < 2)
+        return;
+    for (TRefNode *n = K.Elements().Head(); n; n = n->Next()) {
+        auto *b = static_cast<TK_Element *>(n);
+        auto *a = static_cast<TK_Element *>(n->Prev() ? n->Prev() : K.Elements().Tail());
+        if (Abstand2D(a->P1(), b->P0()) <= 1e-9L)
+            continue;
+        auto *la = dynamic_cast<TK_Gerade *>(a);
+        auto *lb = dynamic_cast<TK_Gerade *>(b);
+        if (la && lb) {
+            const TVektor m = Mittelpunkt(a->P1(), b->P0());
+            la->SetData(la->P0(), m);
+            lb->SetData(m, lb->P1());
+        } else if (la) {
+            la->SetData(la->P0(), b->P0());
+        } else {
+            b->CutTo(a->P1(), true);
+        }
+    }
+}
+} // namespace
+
+void TNcKonturPocketHandler::Visit(IInterface *Target)
+{
+    if (auto *visited = Supports<IVisited>(Target))
+        visited->Accept(this);
+}
+
+void TNcKonturPocketHandler::Clean(TNC_KN &K) const
+{
+    PocketCloseGaps(K);
+    PocketDeleteShort(K);
+    PocketCloseGaps(K);
+    for (TRefNode *n : K.SubKonturs()) {
+        auto *island = static_cast<TNC_KN *>(n);
+        PocketCloseGaps(*island);
+        PocketDeleteShort(*island);
+        PocketCloseGaps(*island);
+    }
+}
+
+void TNcKonturPocketHandler::StartNearest(TNC_KN &K, const TVektor &P) const
+{
+    TRefNode *best = nullptr;
+    Extended d = std::numeric_limits<Extended>::max();
+    for (TRefNode *n : K.Elements()) {
+        const Extended e = Abstand2D(static_cast<TK_Element *>(n)->P0(), P);
+        if (e < d) {
+            d = e;
+            best = n;
+        }
+    }
+    while (best && K.Elements().Head() != best)
+        K.Elements().Append(K.Elements().Remove(K.Elements().Head()));
+    if (K.ElementCount() > 0) {
+        K.SetP0(K.FirstElement()->P0());
+        K.SetP1(K.LastElement()->P1());
+    }
+}
+
+TNcKonturPocketHandler::TLoops TNcKonturPocketHandler::RingComputation(const TNC_KN &K, Extended A, Extended C)
+{
+    ++FIteration;
+    TLoops out;
+    if (C > K.Max.x - K.Min.x || C > K.Max.y - K.Min.y)
+        return out;
+    std::unique_ptr<TNC_KN> t = PocketCopy(K);
+    PocketMakeCcw(*t, true);
+    Clean(*t);
+    t->Parallele(false, C);
+    t->CalcTopologyClosed();
+    for (TRefNode *n : t->SubKonturs()) {
+        auto *island = static_cast<TNC_KN *>(n);
+        PocketMakeCcw(*island, true);
+        island->Parallele(false, -A);
+        island->CalcTopologyClosed();
+        PocketMakeCcw(*island, false);
+    }
+    PocketDeleteShort(*t);
+    if (t->ElementCount() == 0)
+        return out;
+    if (t->ElementCount() <= 2) {
+        out.push_back(std::move(t));
+    } else {
+        std::unique_ptr<TRefList> loops = NcKonturTesselate(t.get());
+        while (loops && loops->Head())
+            out.emplace_back(static_cast<TNC_KN *>(loops->Remove(loops->Head()).release()));
+    }
+    TLoops kept;
+    for (auto &loop : out) {
+        if (loop->Flaeche < cPocketShort)
+            continue;
+        // An inward ring is smaller than its loop; one that is not came from an offset
+        // that failed, and would be cleared again and again.
+        if (C > 0 && K.Flaeche > 0 && loop->Flaeche >= K.Flaeche - cPocketShort) {
+            continue;
+        }
+        Clean(*loop);
+        loop->CalcTopologyClosed();
+        kept.push_back(std::move(loop));
+    }
+    // Nearest next from the reference point, each loop entered and left at its start.
+    TLoops ordered;
+    TVektor at = K.Ref;
+    while (!kept.empty()) {
+        size_t best = 0;
+        Extended d = std::numeric_limits<Extended>::max();
+        for (size_t i = 0; i < kept.size(); ++i) {
+            const Extended e = Abstand2D(kept[i]->P0(), at);
+            if (e < d) {
+                d = e;
+                best = i;
+            }
+        }
+        at = kept[best]->P1();
+        ordered.push_back(std::move(kept[best]));
+        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(best));
+    }
+    return ordered;
+}
+
+void TNcKonturPocketHandler::EndIfStarted()
+{
+    if (!FStarted)
+        return;
+    FMP->Ende(KeinPunktWert, KeinPunktWert, 0, 0, 0);
+    FStarted = false;
+}
+
+void TNcKonturPocketHandler::WriteLoop(const TNC_KN &P)
+{
+    if (P.ElementCount() == 0)
+        return;
+    const Extended z = FMP->GetCheckMaxTiefe(FCurInstance->Tiefe1());
+    std::unique_ptr<TNC_KN> loop = PocketCopy(P);
+    if (!FCurInstance->Positiv())
+        loop->TNC_Konturgruppe::Reverse();
+    const TVektor s = loop->FirstElement()->P0();
+    if (FStarted && Abstand2D(FLastPos, s) > FMP->Context().NcPocketFactor() * FToolDiam)
+        EndIfStarted();
+    if (!FStarted) {
+        TToolSet tools = FCurInstance->Tools();
+        FMP->Start(s.x, s.y, 0, KeinPunktWert, z, 100, ck_aus, 0, FCurInstance->Tool(), FCurInstance->TCarr(),
+            FCurInstance->TCarr0(), tools);
+        FStarted = true;
+    }
+    FMP->Caps().LeaveCorrection = true;
+    struct TLeave {
+        TMachine *MP;
+        ~TLeave() { MP->Caps().LeaveCorrection = false; }
+    } leave { FMP };
+    const TVektor sd = VersetzeSeite(loop->Side(), s, z);
+    FMP->Gerade(sd.x, sd.y, sd.z, KeinPunktWert, ck_keine, 100);
+    for (TRefNode *n : loop->Elements()) {
+        static_cast<TK_Element *>(n)->SetVorschub(100);
+        FMP->Visit(n);
+    }
+    FLastPos = loop->LastElement()->P1();
+}
+
+void TNcKonturPocketHandler::ClearRings(const TNC_KN &P, bool Inwards, Extended A, Extended C)
+{
+    TLoops loops = RingComputation(P, A, C);
+    if (loops.empty())
+        return;
+    const TVektor first = P.ElementCount() > 0 ? P.FirstElement()->P0() : P.P0();
+    const size_t n = loops.size();
+    for (size_t k = 0; k < n; ++k) {
+        TNC_KN &loop = *loops[Inwards ? k : n - 1 - k];
+        StartNearest(loop, first);
+        if (Inwards) {
+            ClearRings(loop, true, 0, C);
+            WriteLoop(loop);
+        } else {
+            WriteLoop(loop);
+            ClearRings(loop, false, 0, C);
+        }
+    }
+}
+
+void TNcKonturPocketHandler::ClearInside(const TNC_KN &W)
+{
+    std::unique_ptr<TNC_KN> w = PocketCopy(W);
+    PocketMakeCcw(*w, true);
+    w->SubKonturs().Clear();
+    for (TRefNode *n : FCurInstance->SubKonturs())
+        for (auto &loop : RingComputation(*static_cast<TNC_KN *>(n), 0, 0)) {
+            PocketMakeCcw(*loop, false);
+            loop->SubKonturs().Clear();
+            w->SubKonturs().Append(std::move(loop));
+        }
+    for (auto &loop : RingComputation(*w, FToolRadius, FToolRadius)) {
+        StartNearest(*loop, FFirstStart);
+        ClearRings(*loop, true, FVersatz, FVersatz);
+        WriteLoop(*loop);
+        for (TRefNode *n : loop->SubKonturs())
+            WriteLoop(*static_cast<TNC_KN *>(n));
+    }
+    EndIfStarted();
+}
+
+void TNcKonturPocketHandler::ClearOutside(const TNC_KN &W)
+{
+    const TVektor panel = FMP->AktPanel();
+    const Extended r = FToolRadius;
+    const Extended z = FMP->GetCheckMaxTiefe(FCurInstance->Tiefe1());
+    auto d = std::make_unique<TNC_KN>();
+    d->CloneFrom(*FCurInstance);
+    d->SubKonturs().Clear();
+    const TVektor corners[4] = { { -r, -r, 0 }, { panel.x + r, -r, 0 }, { panel.x + r, panel.y + r, 0 }, { -r, panel.y + r, 0 } };
+    for (int i = 0; i < 4; ++i) {
+        auto l = std::make_unique<TK_Gerade>();
+        l->Init(0, corners[i], corners[(i + 1) % 4], z, z, 100, 0);
+        d->AddElement(std::move(l));
+    }
+    d->Ref = corners[0];
+    d->CalcTopologyClosed();
+    EK_ASSERT(d->Positiv());
+    // Pockets inside the contour: the pocket's islands grown inwards by the radius.
+    std::unique_ptr<TNC_KN> w = PocketCopy(W);
+    w->SubKonturs().Clear();
+    std::vector<std::unique_ptr<TNC_KN>> inner;
+    for (TRefNode *n : FCurInstance->SubKonturs())
+        for (auto &loop : RingComputation(*static_cast<TNC_KN *>(n), r, r)) {
+            PocketMakeCcw(*loop, true);
+            loop->SubKonturs().Clear();
+            inner.push_back(std::move(loop));
+        }
+    for (auto &loop : RingComputation(*w, 0, -r)) {
+        PocketMakeCcw(*loop, false);
+        loop->SubKonturs().Clear();
+        d->SubKonturs().Append(std::move(loop));
+    }
+    for (auto &loop : RingComputation(*d, 0, 0)) {
+        StartNearest(*loop, FFirstStart);
+        ClearRings(*loop, false, FVersatz, FVersatz);
+    }
+    EndIfStarted();
+    for (TRefNode *n : d->SubKonturs())
+        WriteLoop(*static_cast<TNC_KN *>(n));
+    for (auto &loop : inner) {
+        ClearRings(*loop, true, 0, FVersatz);
+        WriteLoop(*loop);
+    }
+    EndIfStarted();
+}
+
+void TNcKonturPocketHandler::ClearPocket(TNC_KN *Instance)
+{
+    if (!Instance || !Instance->Closed() || !Instance->Tasche || Instance->ElementCount() == 0)
+        return;
+    FIteration = 0;
+    FCurInstance = Instance;
+    const Extended eps = FMP->Context().NcEps();
+    FMP->Context().SetNcEps(0.001L);
+    struct TBack {
+        TNcKonturPocketHandler *Self;
+        TMachine *MP;
+        Extended Eps;
+        ~TBack()
+        {
+            MP->Context().SetNcEps(Eps);
+            Self->FCurInstance = nullptr;
+        }
+    } back { this, FMP, eps };
+    FMP->GetKorrection(Instance->Tool());
+    Instance->AdjustToolOrientation(*FMP);
+    const TToolRec &tool = FMP->AktToolRec();
+    FToolDiam = std::fabs(tool.Durchmesser - tool.AbnutzungD);
+    FToolRadius = FToolDiam / 2;
+    const Extended width = std::fabs(tool.Raeumbreite);
+    FVersatz = width >= 0.001L && width <= FToolRadius ? width : FToolRadius;
+    EK_ASSERT(FVersatz > 0);
+    std::unique_ptr<TNC_KN> w = PocketCopy(*Instance);
+    w->Korrektur = ck_aus;
+    Clean(*w);
+    w->CalcTopologyClosed();
+    FStarted = false;
+    FFirstStart = Instance->FirstElement()->P0();
+    FLastPos = KeinPunkt;
+    if (Instance->Inside())
+        ClearInside(*w);
+    else
+        ClearOutside(*w);
+}
+
+void TNcKonturPocketHandler::VisitNC_KN(TNC_KN *Instance)
+{
+    if (!Instance)
+        return;
+    struct TPlaneBack {
+        TMachine *MP;
+        ~TPlaneBack()
+        {
+            MP->SetAktPlane(TVektor { 0, 0, 0 }, 0, 0);
+            MP->Caps().CheckMaxTiefe = false;
+        }
+    } back { FMP };
+    FMP->SetAktPlane(Instance->TransOrigin(), Instance->TransRotation() * cPocketRadToDeg,
+        -Instance->TransSlope() * cPocketRadToDeg);
+    Extended rotation = 0;
+    Extended slope = 0;
+    if (Instance->Side() == 0)
+        Instance->CalcRelToolOrientation(rotation, slope);
+    FMP->SetAktToolOrientation(rotation, slope);
+    const TToolRec &tool = FMP->AktToolRec();
+    const bool cUsable = tool.UseCAxis || std::fabs(Instance->ToolSlope) > 0.001L;
+    FMP->Caps().ToolDynRotation = cUsable && Instance->DynRotation && Instance->Side() == 0 && tool.ToolClass != 2;
+    const Extended target = Instance->GetMaxTiefe();
+    if (target == 0) {
+        ClearPocket(Instance);
+        return;
+    }
+    const Extended step = Instance->DeltaCount() >= 1 ? (target - Instance->StartTiefe()) / Instance->DeltaCount()
+                                                      : Instance->DeltaTiefe();
+    Extended current = Instance->StartTiefe();
+    FMP->Caps().CheckMaxTiefe = true;
+    bool first = true;
+    while (first || std::fabs(current) < std::fabs(target) - 0.001L) {
+        Extended remaining = target - current;
+        Extended z = FMP->AktToolRec().Zustellung;
+        if (z == 0)
+            z = step;
+        if (step != 0 && z > step)
+            z = step;
+        if (z != 0 && std::fabs(remaining) > z + 0.001L)
+            remaining = std::copysign(std::fabs(z), target);
+        current += remaining;
+        FMP->SetAktMaxTiefe(current);
+        FMP->Caps().UseCAxis = cUsable;
+        ClearPocket(Instance);
+        first = false;
+    }
+}

@@ -1,0 +1,240 @@
+#include "Generator/OvNcKonturData.h"
+#include "Geometry/EkBasicGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace
+{
+struct TKnPt {
+    double x;
+    double y;
+};
+
+std::unique_ptr<TK_Gerade> KnTestLine(TKnPt A, TKnPt B)
+{
+    auto l = std::make_unique<TK_Gerade>();
+    l->Init(0, { A.x, A.y, 0 }, { B.x, B.y, 0 }, 0, 0, 100, 0);
+    return l;
+}
+
+// A contour of the polygon's edges, added in the order given by Order (negative: the
+// edge reversed), with its reference point.
+std::unique_ptr<TNC_KN> KnTestPolygon(const std::vector<TKnPt> &P, TKnPt Ref, const std::vector<int> &Order = {})
+{
+    auto k = std::make_unique<TNC_KN>();
+    k->SetData({ Ref.x, Ref.y, 0 }, 0, 100, 0, 0);
+    const int n = static_cast<int>(P.size());
+    std::vector<int> order = Order;
+    if (order.empty())
+        for (int i = 1; i <= n; ++i)
+            order.push_back(i);
+    for (int o : order) {
+        const int i = std::abs(o) - 1;
+        const TKnPt a = P[size_t(i)], b = P[size_t((i + 1) % n)];
+        k->AddElement(o > 0 ? KnTestLine(a, b) : KnTestLine(b, a));
+    }
+    return k;
+}
+
+// Distance of Q from the segment AB, computed here from first principles.
+double KnSegDist(TKnPt Q, TKnPt A, TKnPt B)
+{
+    const double dx = B.x - A.x, dy = B.y - A.y;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((Q.x - A.x) * dx + (Q.y - A.y) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(Q.x - A.x - t * dx, Q.y - A.y - t * dy);
+}
+
+bool KnInsidePolygon(TKnPt Q, const std::vector<TKnPt> &P)
+{
+    bool in = false;
+    for (size_t i = 0, j = P.size() - 1; i < P.size(); j = i++)
+        if ((P[i].y > Q.y) != (P[j].y > Q.y) && Q.x < (P[j].x - P[i].x) * (Q.y - P[i].y) / (P[j].y - P[i].y) + P[i].x)
+            in = !in;
+    return in;
+}
+
+// Points along every element of the chain (lines and arcs), every 0.5 mm.
+std::vector<TKnPt> KnSamplePath(const TNC_KN &K)
+{
+    std::vector<TKnPt> out;
+    for (TRefNode *n : K.Elements()) {
+        if (const auto *arc = dynamic_cast<const TK_Bogen *>(n)) {
+            const int steps = std::max(2, int(std::fabs(arc->R() * arc->Phi()) / 0.5));
+            for (int s = 0; s <= steps; ++s) {
+                const double w = double(arc->Phi0() + arc->Phi() * s / steps);
+                out.push_back({ double(arc->PM().x) + std::fabs(double(arc->R())) * std::cos(w),
+                    double(arc->PM().y) + std::fabs(double(arc->R())) * std::sin(w) });
+            }
+        } else {
+            const auto *e = static_cast<const TK_Element *>(n);
+            const TKnPt a { double(e->P0().x), double(e->P0().y) }, b { double(e->P1().x), double(e->P1().y) };
+            const int steps = std::max(2, int(std::hypot(b.x - a.x, b.y - a.y) / 0.5));
+            for (int s = 0; s <= steps; ++s)
+                out.push_back({ a.x + (b.x - a.x) * s / steps, a.y + (b.y - a.y) * s / steps });
+        }
+    }
+    return out;
+}
+} // namespace
+
+TEST(NcKonturData, ChainsFromTheReferencePointAndChoosesThePocketSide)
+{
+    const std::vector<TKnPt> square { { 0, 0 }, { 100, 0 }, { 100, 100 }, { 0, 100 } };
+    const std::vector<TKnPt> clockwise { { 0, 0 }, { 0, 100 }, { 100, 100 }, { 100, 0 } };
+    const struct {
+        const char *Name;
+        std::vector<TKnPt> Poly;
+        TKnPt Ref;
+        std::vector<int> Order;
+        bool RefInside;
+    } cases[] = {
+        // Elements out of order and partly reversed: chained from the one at the
+        // reference point, all running one way.
+        { "ccw, shuffled, ref at a corner", square, { 0, 0 }, { 3, -1, 4, -2 }, true },
+        { "ccw, ref inside", square, { 50, 50 }, {}, true },
+        { "cw, ref inside", clockwise, { 50, 50 }, {}, true },
+        // No element starts at the reference point: the nearest one starts the chain,
+        // turned when its end is the nearer, so the chain's sense comes from it.
+        { "ccw, ref outside", square, { 150, 50 }, {}, false },
+        { "cw, ref outside", clockwise, { 150, 50 }, {}, false },
+        { "ccw, ref outside below", square, { 50, -30 }, {}, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRefList objects;
+        auto k = KnTestPolygon(c.Poly, c.Ref, c.Order);
+        k->Tasche = true;
+        TNC_KN *raw = k.get();
+        objects.Append(std::move(k));
+        raw->GetTopology(nullptr);
+        ASSERT_EQ(raw->ElementCount(), 4);
+        EXPECT_TRUE(raw->Closed());
+        EXPECT_NEAR(double(raw->Flaeche), 10000, 1e-9);
+        // The sense of the chain as built, from the signed area computed here.
+        double area = 0;
+        for (TRefNode *n : raw->Elements()) {
+            const auto *e = static_cast<TK_Element *>(n);
+            area += double(e->P0().x * e->P1().y - e->P1().x * e->P0().y) / 2;
+        }
+        EXPECT_EQ(raw->Positiv(), area > 0);
+        EXPECT_EQ(raw->Inside(), c.RefInside);
+        if (c.Ref.x == 0 && c.Ref.y == 0) {
+            // At the chain's start the side stays open.
+            EXPECT_EQ(raw->Korrektur, ck_keine);
+        } else {
+            // The tool stays on the side of the reference point: left of a
+            // counter-clockwise chain is inside.
+            EXPECT_EQ(raw->Korrektur, (area > 0) == c.RefInside ? ck_links : ck_rechts);
+        }
+        for (TRefNode *n = raw->Elements().Head(); n && n->Next(); n = n->Next())
+            EXPECT_LT(double(Abstand2D(static_cast<TK_Element *>(n)->P1(), static_cast<TK_Element *>(n->Next())->P0())), 1e-9);
+    }
+}
+
+TEST(NcKonturData, SecondClosedChainIsAnIslandOfAPocketElseAContourOfItsOwn)
+{
+    for (const bool pocket : { true, false }) {
+        SCOPED_TRACE(pocket);
+        TRefList objects;
+        auto k = KnTestPolygon({ { 0, 0 }, { 100, 0 }, { 100, 100 }, { 0, 100 } }, { 0, 0 });
+        auto inner = KnTestPolygon({ { 40, 40 }, { 40, 60 }, { 60, 60 }, { 60, 40 } }, { 40, 40 });
+        while (inner->Elements().Head())
+            k->AddElement(std::unique_ptr<TK_Element>(static_cast<TK_Element *>(inner->Elements().Remove(inner->Elements().Head()).release())));
+        k->Tasche = pocket;
+        TNC_KN *raw = k.get();
+        objects.Append(std::move(k));
+        raw->GetTopology(nullptr);
+        EXPECT_EQ(raw->ElementCount(), 4);
+        EXPECT_EQ(raw->SubKonturs().Size(), pocket ? 1 : 0);
+        EXPECT_EQ(objects.Size(), pocket ? 1 : 2);
+    }
+}
+
+TEST(NcKonturData, ReversingAnOpenContourSwapsApproachAndDeparture)
+{
+    const struct {
+        int An, Ab, WantAn, WantAb;
+    } cases[] = { { -3, 2, -2, 3 }, { 0, 4, 4, 0 }, { 1, -2, 2, -1 } };
+    for (const auto &c : cases) {
+        auto k = KnTestPolygon({ { 0, 0 }, { 50, 0 }, { 50, 50 } }, { 0, 0 }, { 1, 2 });
+        k->GetTopology(nullptr);
+        k->Anfahren = c.An;
+        k->Abfahren = c.Ab;
+        k->Korrektur = ck_links;
+        k->Reverse();
+        EXPECT_EQ(k->Anfahren, c.WantAn);
+        EXPECT_EQ(k->Abfahren, c.WantAb);
+        EXPECT_EQ(k->Korrektur, ck_rechts);
+        EXPECT_NEAR(double(k->P0().x), 50, 1e-12);
+        EXPECT_NEAR(double(k->P0().y), 50, 1e-12);
+    }
+}
+
+// The tool-centre path the system offsets itself keeps at least the tool radius from
+// the contour: checked against the polygon with a distance computed here, on seeded
+// random convex polygons, offset outwards (right of a counter-clockwise chain).
+TEST(NcKonturData, OffsetPathKeepsTheToolRadiusFromTheContour)
+{
+    std::mt19937 rng(20261214);
+    std::uniform_real_distribution<double> angle(0, 2 * std::numbers::pi);
+    std::uniform_real_distribution<double> radius(20, 200);
+    for (int run = 0; run < 200; ++run) {
+        const int n = 3 + run % 8;
+        std::vector<double> a;
+        for (int i = 0; i < n; ++i)
+            a.push_back(angle(rng));
+        std::sort(a.begin(), a.end());
+        const double r = radius(rng);
+        std::vector<TKnPt> poly;
+        for (double w : a)
+            poly.push_back({ 300 + r * std::cos(w), 300 + r * std::sin(w) });
+        bool degenerate = false;
+        for (int i = 0; i < n; ++i)
+            degenerate |= std::hypot(poly[size_t(i)].x - poly[size_t((i + 1) % n)].x, poly[size_t(i)].y - poly[size_t((i + 1) % n)].y) < 1;
+        if (degenerate)
+            continue;
+        const double tool = 5 + run % 4;
+        SCOPED_TRACE(run);
+        TRefList objects;
+        auto k = KnTestPolygon(poly, poly[0]);
+        TNC_KN *raw = k.get();
+        objects.Append(std::move(k));
+        raw->GetTopology(nullptr);
+        ASSERT_TRUE(raw->Positiv());
+        // Inwards only where the polygon is wide enough for the tool (the path of a
+        // too narrow corner is left to loop removal).
+        TKnPt c { 0, 0 };
+        for (const TKnPt &p : poly)
+            c = { c.x + p.x / n, c.y + p.y / n };
+        double inner = 1e300;
+        for (int i = 0; i < n; ++i)
+            inner = std::min(inner, KnSegDist(c, poly[size_t(i)], poly[size_t((i + 1) % n)]));
+        for (const bool outwards : { true, false }) {
+            if (!outwards && inner < 4 * tool)
+                continue;
+            SCOPED_TRACE(outwards);
+            auto copy = std::make_unique<TNC_KN>();
+            copy->Assign(*raw);
+            TNC_KN *k2 = copy.get();
+            objects.Append(std::move(copy));
+            k2->Parallele(true, outwards ? -tool : tool);
+            ASSERT_GT(k2->ElementCount(), 0);
+            EXPECT_TRUE(k2->Closed());
+            for (const TKnPt &q : KnSamplePath(*k2)) {
+                double d = 1e300;
+                for (int i = 0; i < n; ++i)
+                    d = std::min(d, KnSegDist(q, poly[size_t(i)], poly[size_t((i + 1) % n)]));
+                ASSERT_EQ(KnInsidePolygon(q, poly), !outwards) << q.x << " " << q.y;
+                ASSERT_GE(d, tool - 0.01) << q.x << " " << q.y;
+            }
+        }
+    }
+}

@@ -1,0 +1,312 @@
+#include "GeneratorTestMachine.h"
+
+#include "Generator/OvNcKonturElementHandler.h"
+#include "Generator/OvNcKonturPocketHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace
+{
+struct TPkPt {
+    double x;
+    double y;
+};
+
+// Writes every move as numbers: starts, feed lines and arcs at depth, ends.
+class TPocketRecorder : public TRecordingMachine, public virtual IVisitK_Gerade, public virtual IVisitK_Bogen
+{
+public:
+    // Elements go through the element handler, as the post-processors do.
+    void VisitK_Gerade(TK_Gerade *Instance) override { TNcKonturElementHandler(this).Visit(Instance); }
+    void VisitK_Bogen(TK_Bogen *Instance) override { TNcKonturElementHandler(this).Visit(Instance); }
+
+    struct TMove {
+        char Kind; // 'S' start, 'L' line, 'A' arc, 'E' end
+        TPkPt P;
+        TPkPt M;
+        bool Cw = false;
+    };
+    std::vector<TMove> Moves;
+
+    void Start(Extended X, Extended Y, Extended, Extended, Extended, int, TCorrection, int, int, int, int, TToolSet &) override
+    {
+        Moves.push_back({ 'S', { double(X), double(Y) }, {} });
+    }
+    void Gerade(Extended X, Extended Y, Extended, Extended, TCorrection, int) override
+    {
+        Moves.push_back({ 'L', { double(X), double(Y) }, {} });
+    }
+    void Bogen(Extended X, Extended Y, Extended, Extended, Extended XM, Extended YM, Extended, bool ClockWise, int,
+        TCorrection, int, int) override
+    {
+        Moves.push_back({ 'A', { double(X), double(Y) }, { double(XM), double(YM) }, ClockWise });
+    }
+    void Ende(Extended, Extended, Extended, int, int) override { Moves.push_back({ 'E', {}, {} }); }
+
+    // Points along every cutting move (lines and arcs at depth, links included).
+    std::vector<TPkPt> CutPoints() const
+    {
+        std::vector<TPkPt> out;
+        TPkPt at { 0, 0 };
+        for (const TMove &m : Moves) {
+            if (m.Kind == 'S') {
+                at = m.P;
+            } else if (m.Kind == 'L') {
+                const int n = std::max(1, int(std::hypot(m.P.x - at.x, m.P.y - at.y) / 0.2));
+                for (int i = 0; i <= n; ++i)
+                    out.push_back({ at.x + (m.P.x - at.x) * i / n, at.y + (m.P.y - at.y) * i / n });
+                at = m.P;
+            } else if (m.Kind == 'A') {
+                const double r = std::hypot(at.x - m.M.x, at.y - m.M.y);
+                const double a0 = std::atan2(at.y - m.M.y, at.x - m.M.x);
+                double a1 = std::atan2(m.P.y - m.M.y, m.P.x - m.M.x);
+                double sweep = a1 - a0;
+                const double two = 2 * std::numbers::pi;
+                if (m.Cw)
+                    while (sweep >= -1e-12) sweep -= two;
+                else
+                    while (sweep <= 1e-12) sweep += two;
+                if (std::hypot(at.x - m.P.x, at.y - m.P.y) > 1e-6 && std::fabs(sweep) > two - 1e-9)
+                    sweep = m.Cw ? sweep + two : sweep - two;
+                const int n = std::max(2, int(std::fabs(sweep) * r / 0.2));
+                for (int i = 0; i <= n; ++i) {
+                    const double w = a0 + sweep * i / n;
+                    out.push_back({ m.M.x + r * std::cos(w), m.M.y + r * std::sin(w) });
+                }
+                at = m.P;
+            }
+        }
+        return out;
+    }
+};
+
+double PkSegDist(TPkPt Q, TPkPt A, TPkPt B)
+{
+    const double dx = B.x - A.x, dy = B.y - A.y;
+    const double len2 = dx * dx + dy * dy;
+    const double t = len2 > 0 ? std::clamp(((Q.x - A.x) * dx + (Q.y - A.y) * dy) / len2, 0.0, 1.0) : 0;
+    return std::hypot(Q.x - A.x - t * dx, Q.y - A.y - t * dy);
+}
+
+// A polygon region with round holes, judged from first principles.
+struct TPkRegion {
+    std::vector<TPkPt> Outline;
+    struct THole {
+        TPkPt C;
+        double R;
+    };
+    std::vector<THole> Holes;
+
+    bool InsideOutline(TPkPt Q) const
+    {
+        bool in = false;
+        for (size_t i = 0, j = Outline.size() - 1; i < Outline.size(); j = i++)
+            if ((Outline[i].y > Q.y) != (Outline[j].y > Q.y)
+                && Q.x < (Outline[j].x - Outline[i].x) * (Q.y - Outline[i].y) / (Outline[j].y - Outline[i].y) + Outline[i].x)
+                in = !in;
+        return in;
+    }
+    // Signed distance to the boundary: positive inside the region.
+    double Depth(TPkPt Q) const
+    {
+        double d = 1e300;
+        for (size_t i = 0; i < Outline.size(); ++i)
+            d = std::min(d, PkSegDist(Q, Outline[i], Outline[(i + 1) % Outline.size()]));
+        if (!InsideOutline(Q))
+            d = -d;
+        for (const THole &h : Holes)
+            d = std::min(d, std::hypot(Q.x - h.C.x, Q.y - h.C.y) - h.R);
+        return d;
+    }
+};
+
+struct TPkSetup {
+    TPocketRecorder MP;
+    TRefList Objects;
+    TNC_KN *Pocket = nullptr;
+
+    TPkSetup(const TPkRegion &Region, TPkPt Ref, double Diameter, double Width)
+    {
+        TToolRec tool = GenTestDrill(1, Diameter);
+        tool.ToolClass = 1;
+        tool.Raeumbreite = Width;
+        MP.Config().SetToolCount(1);
+        MP.Config().SetTool(1, tool);
+        auto k = std::make_unique<TNC_KN>();
+        k->SetData({ Ref.x, Ref.y, 0 }, 5, 100, 0, 0);
+        k->ZOverride = 1;
+        k->Tasche = true;
+        const auto &o = Region.Outline;
+        for (size_t i = 0; i < o.size(); ++i) {
+            auto l = std::make_unique<TK_Gerade>();
+            l->Init(0, { o[i].x, o[i].y, 0 }, { o[(i + 1) % o.size()].x, o[(i + 1) % o.size()].y, 0 }, 5, 5, 100, 0);
+            k->AddElement(std::move(l));
+        }
+        for (const auto &h : Region.Holes) {
+            auto island = std::make_unique<TNC_KN>();
+            island->SetData({ h.C.x + h.R, h.C.y, 0 }, 5, 100, 0, 0);
+            auto a = std::make_unique<TK_Bogen>();
+            a->Init(0, { h.C.x, h.C.y, 0 }, { h.C.x + h.R, h.C.y, 0 }, 5, 5, -2 * std::numbers::pi, 100, 0);
+            island->AddElement(std::move(a));
+            island->CalcTopologyClosed();
+            k->SubKonturs().Append(std::move(island));
+        }
+        Pocket = k.get();
+        Objects.Append(std::move(k));
+        Pocket->GetTopology(nullptr);
+        Pocket->InsertToolPos(std::make_unique<TToolPos>(1, 1, 0, 0, Pocket, Pocket->P0(), Pocket->P1()));
+        Pocket->SetAktToolPos(Pocket->FirstTool());
+    }
+};
+
+// The tool stays the radius inside the region, and every point a tool disc can reach
+// is cut (a grid of half the step-over).
+void PkCheckGeometry(const TPkRegion &Region, const std::vector<TPkPt> &Cut, double R, double Step)
+{
+    ASSERT_FALSE(Cut.empty());
+    for (const TPkPt &q : Cut)
+        ASSERT_GE(Region.Depth(q), R - 0.01) << q.x << " " << q.y;
+    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+    for (const TPkPt &p : Region.Outline) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    const double g = Step / 2;
+    int checked = 0;
+    for (double x = x0; x <= x1; x += g)
+        for (double y = y0; y <= y1; y += g) {
+            const TPkPt q { x, y };
+            if (Region.Depth(q) < 0)
+                continue;
+            // Reachable: some disc of radius R inside the region covers q.
+            bool reachable = false;
+            for (double cx = x - R; cx <= x + R && !reachable; cx += 0.5)
+                for (double cy = y - R; cy <= y + R && !reachable; cy += 0.5)
+                    reachable = std::hypot(cx - x, cy - y) <= R - 0.05 && Region.Depth({ cx, cy }) >= R + 0.01;
+            if (!reachable)
+                continue;
+            double d = 1e300;
+            for (const TPkPt &c : Cut)
+                d = std::min(d, std::hypot(c.x - x, c.y - y));
+            ++checked;
+            ASSERT_LE(d, R + 0.05) << "not cut: " << x << " " << y;
+        }
+    EXPECT_GT(checked, 0);
+}
+} // namespace
+
+TEST(NcKonturPocketHandler, RectangleRingsFromTheInsideOutLinkedAtDepth)
+{
+    const TPkRegion region { { { 0, 0 }, { 100, 0 }, { 100, 50 }, { 0, 50 } }, {} };
+    TPkSetup s(region, { 50, 25 }, 10, 0);
+    TNcKonturPocketHandler handler(&s.MP);
+    handler.ClearPocket(s.Pocket);
+    EXPECT_NEAR(double(handler.Versatz()), 5, 1e-12);
+    // One start: every ring begins within one diameter of where the last one ended.
+    std::vector<std::pair<double, double>> rings; // x extent of each written loop
+    int starts = 0, ends = 0;
+    double lo = 1e300, hi = -1e300;
+    for (const auto &m : s.MP.Moves) {
+        starts += m.Kind == 'S';
+        ends += m.Kind == 'E';
+        if (m.Kind == 'L' || m.Kind == 'A') {
+            lo = std::min(lo, m.P.x);
+            hi = std::max(hi, m.P.x);
+        }
+    }
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(ends, 1);
+    EXPECT_NEAR(lo, 5, 1e-6);
+    EXPECT_NEAR(hi, 95, 1e-6);
+    // The innermost ring (offset 20: x from 20 to 80) comes first, the outline ring last.
+    double firstHi = -1e300;
+    for (size_t i = 1; i < s.MP.Moves.size() && s.MP.Moves[i].Kind != 'E'; ++i)
+        if (i < 6)
+            firstHi = std::max(firstHi, s.MP.Moves[i].P.x);
+    EXPECT_NEAR(firstHi, 80, 1e-6);
+    PkCheckGeometry(region, s.MP.CutPoints(), 5, 5);
+}
+
+TEST(NcKonturPocketHandler, StepOverFromTheClearingWidth)
+{
+    const struct {
+        double Width, Want;
+    } cases[] = { { 3, 3 }, { 8, 5 }, { 0, 5 }, { -4, 4 } };
+    for (const auto &c : cases) {
+        const TPkRegion region { { { 0, 0 }, { 60, 0 }, { 60, 40 }, { 0, 40 } }, {} };
+        TPkSetup s(region, { 30, 20 }, 10, c.Width);
+        TNcKonturPocketHandler handler(&s.MP);
+        handler.ClearPocket(s.Pocket);
+        EXPECT_NEAR(double(handler.Versatz()), c.Want, 1e-12) << c.Width;
+        PkCheckGeometry(region, s.MP.CutPoints(), 5, c.Want);
+    }
+}
+
+TEST(NcKonturPocketHandler, KeepsClearOfIslandsAndCoversTheRest)
+{
+    const TPkRegion region { { { 0, 0 }, { 200, 0 }, { 200, 120 }, { 0, 120 } }, { { { 100, 60 }, 20 } } };
+    TPkSetup s(region, { 20, 20 }, 10, 0);
+    TNcKonturPocketHandler handler(&s.MP);
+    handler.ClearPocket(s.Pocket);
+    PkCheckGeometry(region, s.MP.CutPoints(), 5, 5);
+}
+
+TEST(NcKonturPocketHandler, RandomConvexPocketsAreClearedWithinTheirBounds)
+{
+    std::mt19937 rng(181214);
+    std::uniform_real_distribution<double> angle(0, 2 * std::numbers::pi);
+    std::uniform_real_distribution<double> radius(30, 70);
+    for (int run = 0; run < 12; ++run) {
+        SCOPED_TRACE(run);
+        const int n = 3 + run % 6;
+        std::vector<double> a;
+        for (int i = 0; i < n; ++i)
+            a.push_back(angle(rng));
+        std::sort(a.begin(), a.end());
+        const double r = radius(rng);
+        TPkRegion region;
+        for (double w : a)
+            region.Outline.push_back({ 100 + r * std::cos(w), 100 + r * std::sin(w) });
+        TPkPt c { 0, 0 };
+        for (const TPkPt &p : region.Outline)
+            c = { c.x + p.x / n, c.y + p.y / n };
+        if (region.Depth(c) < 8)
+            continue;
+        TPkSetup s(region, c, 8, 0);
+        TNcKonturPocketHandler handler(&s.MP);
+        handler.ClearPocket(s.Pocket);
+        PkCheckGeometry(region, s.MP.CutPoints(), 4, 4);
+    }
+}
+
+TEST(NcKonturPocketHandler, TheNcToleranceIsTheGenerationsOwnAndComesBack)
+{
+    const TPkRegion region { { { 0, 0 }, { 60, 0 }, { 60, 40 }, { 0, 40 } }, {} };
+    TPkSetup s(region, { 30, 20 }, 10, 0);
+    s.MP.Context().SetNcEps(0.01L);
+    TNcContext other;
+    const Extended before = other.NcEps();
+    TNcKonturPocketHandler handler(&s.MP);
+    handler.ClearPocket(s.Pocket);
+    EXPECT_EQ(s.MP.Context().NcEps(), 0.01L);
+    EXPECT_EQ(other.NcEps(), before);
+    EXPECT_EQ(NcStartTolerances().Eps, before);
+}
+
+TEST(NcKonturPocketHandler, OnlyClosedPocketsAreCleared)
+{
+    const TPkRegion region { { { 0, 0 }, { 60, 0 }, { 60, 40 }, { 0, 40 } }, {} };
+    TPkSetup s(region, { 30, 20 }, 10, 0);
+    s.Pocket->Tasche = false;
+    TNcKonturPocketHandler handler(&s.MP);
+    handler.ClearPocket(s.Pocket);
+    EXPECT_TRUE(s.MP.Moves.empty());
+}
