@@ -240,6 +240,14 @@ public:
     bool HasTransformation() const { return FHasTransformation; }
     const TVektor &AktPos() const { return FAktPos; }
     void SetAktPos(const TVektor &Value) { FAktPos = Value; }
+    // The working plane of the object being machined: origin, rotation about Z and
+    // slope (degrees), set by the machining handlers.
+    const TVektor &AktOrigin() const { return FAktOrigin; }
+    void SetAktOrigin(const TVektor &Value) { FAktOrigin = Value; }
+    Extended AktRotation() const { return FAktRotation; }
+    void SetAktRotation(Extended Value) { FAktRotation = Value; }
+    Extended AktSlope() const { return FAktSlope; }
+    void SetAktSlope(Extended Value) { FAktSlope = Value; }
 
     // --- public virtual operations
     virtual void AddMainProg(QStringList &List, int Tag);

@@ -34,6 +34,8 @@ public:
     void VisitItemSaugerKreis(TItemSaugerKreis *Item) override;
     void VisitItemSaugerRechteck(TItemSaugerRechteck *Item) override;
     void VisitItemKonturGruppe(TItemKonturGruppe *) override { }
+    void VisitItemKT(TItemKT *Item) override;
+    void VisitItemRT(TItemRT *Item) override;
 
     void OutDrilling(TItemBohrung *Item, int Side, const TVektor &Point, const TVektor &Direction,
         int Index, Extended Diameter, Extended Depth, bool Through) override;

@@ -7,6 +7,7 @@
 
 #include "Generator/OvBaseMachine.h"
 #include "Generator/OvNcCommonData.h"
+#include "Generator/OvNcPockets.h"
 
 class TNcBaseHandler;
 
@@ -17,7 +18,9 @@ class TMachX : public TMachine,
                public virtual IVisitNC_HB,
                public virtual IVisitNC_NT,
                public virtual IVisitNC_Txt,
-               public virtual IVisitNC_Sauger
+               public virtual IVisitNC_Sauger,
+               public virtual IVisitNC_KT,
+               public virtual IVisitNC_RT
 {
 public:
     // Drillings (vertical, through and horizontal) are reordered by the machining
@@ -31,6 +34,7 @@ public:
     // The next object is a vertical drilling of the same work piece, face and tool.
     virtual bool ChainsWithNextVB(const TNC_VB *Obj) const;
     virtual std::unique_ptr<TNcBaseHandler> GrooveHandler();
+    virtual std::unique_ptr<TNcBaseHandler> PocketHandler();
     // The lines of a code block, %X, %Y and %Z (any case) replaced by its position in
     // machine axis directions. The code goes into the program as it was written.
     virtual void WriteText(const TNC_Txt &Obj);
@@ -42,6 +46,8 @@ public:
     void VisitNC_Sauger(TNC_Sauger *Instance) override;
     void VisitNC_Txt(TNC_Txt *Instance) override;
     void VisitNC_VB(TNC_VB *Instance) override;
+    void VisitNC_KT(TNC_KT *Instance) override;
+    void VisitNC_RT(TNC_RT *Instance) override;
 
 protected:
     // Work piece, look-ahead and, with a tool, the tool and the face. False without a
