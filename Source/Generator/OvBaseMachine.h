@@ -262,6 +262,9 @@ public:
     }
     bool ProgrammedStop() const { return FProgrammedStop; }
     void SetProgrammedStop(bool Value) { FProgrammedStop = Value; }
+    void SetAktOrigin(const TVektor &Value) { FAktOrigin = Value; }
+    void SetAktRotation(Extended Value) { FAktRotation = Value; }
+    void SetAktSlope(Extended Value) { FAktSlope = Value; }
 
     // --- public virtual operations
     virtual void AddMainProg(QStringList &List, int Tag);

@@ -3,7 +3,9 @@
 #include "Generator/OvNcCommonData.h"
 #include "Generator/OvNcKonturData.h"
 #include "Generator/OvNcLoadBase.h"
+#include "Generator/OvNcPockets.h"
 #include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkPlaneGeometry.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPanel.h"
 #include "ItemTypes/OvItem3dPlaneTypes.h"
@@ -384,4 +386,57 @@ void TItemGenerator::AddArc(TItemBase *Item, int Side, const TVektor &Centre, co
         element ? element->Feed().Value() : 0, 0, 0);
     arc->SetLfdNr(Number);
     FTx->AddKonturElement(std::move(arc));
+void TItemGenerator::VisitItemKT(TItemKT *Item)
+{
+    const int side = Item->Side();
+    const TVektor r = Item->GetRefPoint(Item->P0());
+    const TVektor s = Item->ProjToPanelSide(side, r);
+    const Extended a = SeitenTiefe(side, s, r);
+    auto kt = std::make_unique<TNC_KT>();
+    kt->SetData(s, Item->Depth().Value() + a, Item->Diameter().Value() / 2, Item->Feed().Value(),
+        Item->Tooltype().Value());
+    kt->ToolId = Item->ToolId().Value();
+    kt->SetTasche(Item->Pocket().Value());
+    kt->Diameter = Item->ToolDiam().Value();
+    kt->SetGleichlauf(Item->Option().Value());
+    kt->SetTurnNeeded(0);
+    kt->SetStartTiefe(a);
+    kt->SetDeltaTiefe(Item->DeltaDepth().Value());
+    kt->SetDeltaCount(Item->DeltaCount().Value());
+    kt->Durch = false;
+    Stamp(std::move(kt), Item);
+}
+
+void TItemGenerator::VisitItemRT(TItemRT *Item)
+{
+    const int side = Item->Side();
+    const TVektor r = Item->GetRefPoint(Item->P0());
+    const TVektor s = Item->ProjToPanelSide(side, r);
+    const Extended a = SeitenTiefe(side, s, r);
+    const Extended w = std::fabs(Item->Width().Value());
+    const Extended h = std::fabs(Item->Height().Value());
+    const int code = SeiteZuTransformCode(side);
+    const TVektor face = TransformVektor(code, s);
+    const Extended phi = WinkelInEbene(TransformVektor(code, Item->AngleV())) * cGeneratorDegToRad;
+    const TPoint4 corners = RechteckEcken(face, w / 2, h / 2, phi);
+    std::array<TVektor, 4> c;
+    for (size_t i = 0; i < 4; ++i)
+        c[i] = TransformVektor(-code, corners[i]);
+    auto rt = std::make_unique<TNC_RT>();
+    rt->SetData(s, c[0], c[1], c[2], c[3], Item->Depth().Value() + a, Item->Feed().Value(), Item->Tooltype().Value());
+    rt->ToolId = Item->ToolId().Value();
+    rt->Diameter = Item->ToolDiam().Value();
+    rt->SetTasche(Item->Pocket().Value());
+    rt->SetGleichlauf(Item->Option().Value());
+    rt->SetWidth(w);
+    rt->SetHeight(h);
+    rt->SetAngle(phi);
+    rt->SetRadius(Item->Radius().Value());
+    rt->SetCenter(s);
+    rt->SetTurnNeeded(0);
+    rt->SetStartTiefe(a);
+    rt->SetDeltaTiefe(Item->DeltaDepth().Value());
+    rt->SetDeltaCount(Item->DeltaCount().Value());
+    rt->Durch = false;
+    Stamp(std::move(rt), Item);
 }

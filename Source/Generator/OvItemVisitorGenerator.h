@@ -40,6 +40,8 @@ public:
     void AddLine(TItemBase *Item, int Side, const TVektor &Start, const TVektor &End, int Number, int Tag) override;
     void AddArc(TItemBase *Item, int Side, const TVektor &Centre, const TVektor &Start, const TVektor &End,
         Extended DepthStart, Extended DepthEnd, Extended Radius, Extended Sweep, int Number, int Tag) override;
+    void VisitItemKT(TItemKT *Item) override;
+    void VisitItemRT(TItemRT *Item) override;
 
     void OutDrilling(TItemBohrung *Item, int Side, const TVektor &Point, const TVektor &Direction,
         int Index, Extended Diameter, Extended Depth, bool Through) override;

@@ -4,6 +4,7 @@
 #include "Generator/OvNcKonturElementHandler.h"
 #include "Generator/OvNcKonturHandler.h"
 #include "Generator/OvNcKonturPocketHandler.h"
+#include "Generator/OvNcPocketHandler.h"
 #include "Geometry/EkBasicGeometry.h"
 
 bool TMachX::CanOptimize(const TNC_Obj &Obj) const
@@ -161,4 +162,21 @@ void TMachX::VisitNC_NT(TNC_NT *Instance)
     if (!PrepareObject(*Instance))
         return;
     GrooveHandler()->Visit(Instance);
+}
+
+std::unique_ptr<TNcBaseHandler> TMachX::PocketHandler()
+{
+    return std::make_unique<TNcPocketHandler>(this);
+}
+
+void TMachX::VisitNC_KT(TNC_KT *Instance)
+{
+    if (PrepareObject(*Instance))
+        PocketHandler()->Visit(Instance);
+}
+
+void TMachX::VisitNC_RT(TNC_RT *Instance)
+{
+    if (PrepareObject(*Instance))
+        PocketHandler()->Visit(Instance);
 }

@@ -8,6 +8,7 @@
 #include "Generator/OvBaseMachine.h"
 #include "Generator/OvNcCommonData.h"
 #include "Generator/OvNcKonturData.h"
+#include "Generator/OvNcPockets.h"
 
 class TNcBaseHandler;
 
@@ -21,7 +22,9 @@ class TMachX : public TMachine,
                public virtual IVisitNC_Sauger,
                public virtual IVisitNC_KN,
                public virtual IVisitK_Gerade,
-               public virtual IVisitK_Bogen
+               public virtual IVisitK_Bogen,
+               public virtual IVisitNC_KT,
+               public virtual IVisitNC_RT
 {
 public:
     // Drillings (vertical, through and horizontal) are reordered by the machining
@@ -39,6 +42,7 @@ public:
     // The smooth approach family when the options ask for it.
     virtual std::unique_ptr<TNcBaseHandler> ContourHandler();
     virtual std::unique_ptr<TNcBaseHandler> ContourPocketHandler();
+    virtual std::unique_ptr<TNcBaseHandler> PocketHandler();
     // The lines of a code block, %X, %Y and %Z (any case) replaced by its position in
     // machine axis directions. The code goes into the program as it was written.
     virtual void WriteText(const TNC_Txt &Obj);
@@ -54,6 +58,8 @@ public:
     // Contour elements one by one, without preparation.
     void VisitK_Gerade(TK_Gerade *Instance) override;
     void VisitK_Bogen(TK_Bogen *Instance) override;
+    void VisitNC_KT(TNC_KT *Instance) override;
+    void VisitNC_RT(TNC_RT *Instance) override;
 
 protected:
     // Work piece, look-ahead and, with a tool, the tool and the face. False without a

@@ -121,6 +121,14 @@ TEST_F(TOvGenTool, SampleDocumentsGiveTheGoldenPrograms)
         // A contour turned by 30 degrees about (100, 100): lines and arcs in the one
         // frame the post-processor sets up for the plane.
         { "Kontur-Gedreht", nullptr, "Kontur-Gedreht", {}, true },
+        // Generation's own documents (testdata/Generator/Documents). Pockets with the
+        // control correcting the radius: a slot, a rectangle wall, rectangle rings
+        // (200 x 100 with a 20 mm tool: 68.5/18.5, 84.3/34.3, 100/50, overlap 29; 100 x 50
+        // with a 10 mm tool: 34.25/9.25, 42.15/17.15, 50/25), circle rings 19/34.5/50 with
+        // the overrun, a circle wall, a circle pecked at its centre.
+        { "../../Generator/Documents/Taschen", nullptr, "Taschen", {} },
+        // Three 5 mm drillings 32 apart: one stroke of spindles 2, 3 and 4 (mask 14).
+        { "../../Generator/Documents/Dreifach", nullptr, "Dreifach", {} },
     };
     const QString review = QProcessEnvironment::systemEnvironment().value(QStringLiteral("OVGEN_GOLDEN_OUT"));
     for (const auto &c : cases) {
