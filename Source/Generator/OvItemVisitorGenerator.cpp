@@ -386,6 +386,8 @@ void TItemGenerator::AddArc(TItemBase *Item, int Side, const TVektor &Centre, co
         element ? element->Feed().Value() : 0, 0, 0);
     arc->SetLfdNr(Number);
     FTx->AddKonturElement(std::move(arc));
+}
+
 void TItemGenerator::VisitItemKT(TItemKT *Item)
 {
     const int side = Item->Side();
