@@ -1,5 +1,6 @@
 #include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
 
+#include "MachineConfig/Editor/Gui/FCfgEditAction.h"
 #include "MachineConfig/Editor/Gui/RCfgEditBaseFrame.h"
 #include "MachineConfig/Editor/Gui/RCfgEditCustomTool.h"
 #include "MachineConfig/Editor/Gui/RCfgEditLinearMagazine.h"
@@ -78,10 +79,13 @@ void RegisterConfigEditFrames()
     RegisterCfgEditToolFactory<TMultiDrillAggregate>();
     RegisterCfgEditToolFactory<TSlopedMultiDrillAggregate>();
     RegisterCfgEditToolFactory<TToolHolder>();
+    // The palette's entries are edited in the tool description dialog.
+    RegisterCfgEditActionForm();
 }
 
 void UnregisterConfigEditFrames()
 {
+    UnregisterCfgEditActionForm();
     TEditFrameClassList &list = EditFrameClassList();
     list.UnregisterEditFrameClass(&TFrCfgToolUserData::staticMetaObject);
     list.UnregisterEditFrameClass(&TFrCfgEditCustomTool::staticMetaObject);
