@@ -3,6 +3,7 @@
 // writing caption and positions.
 
 #include "MachineConfig/Editor/Gui/RCfgEditMachine.h"
+#include "MachineConfig/Editor/Gui/RCfgMachine.h"
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 
 #include "Common/OvAccess.h"
@@ -143,4 +144,24 @@ TEST_F(TMachineFrameFixture, InsertMoveAndDeleteTables)
     Frame.PreparePopup(2);
     Frame.DeleteTableAction()->trigger();
     EXPECT_EQ(Captions(), QStringList({ "Maschinendaten", "Tisch A" }));
+}
+
+TEST_F(TMachineFrameFixture, MachinePageWritesCaptionAndBackgroundPicture)
+{
+    auto *page = qobject_cast<TFrCfgMachine *>(Frame.EditFrame());
+    ASSERT_NE(page, nullptr); // the machine group opens on "Allgemein"
+    EXPECT_EQ(Frame.TitleText(), "Maschinendaten - Allgemein");
+    page->CaptionEdit()->setText(QStringLiteral("Portal"));
+    Q_EMIT page->CaptionEdit()->editingFinished();
+    EXPECT_EQ(Machine.GetEditCaption(), "Portal");
+    page->ImageEdit(0)->setText(QStringLiteral("Maschine\\Portal.dxf"));
+    Q_EMIT page->ImageEdit(0)->editingFinished();
+    page->ImageEdit(1)->setText(QStringLiteral("12.5"));
+    Q_EMIT page->ImageEdit(1)->editingFinished();
+    EXPECT_EQ(Machine.BackImage()->GetImageFileName(), "Maschine\\Portal.dxf");
+    EXPECT_DOUBLE_EQ(Machine.BackImage()->GetImageOffsetX(), 12.5);
+    EXPECT_EQ(page->Drawing()->Data(), static_cast<IInterface *>(static_cast<IImageKontur *>(Machine.BackImage())));
+    // The axes item has no frame yet: the page goes.
+    Frame.SelectGroupItem(0, 1);
+    EXPECT_EQ(Frame.EditFrame(), nullptr);
 }

@@ -1,5 +1,7 @@
 #include "MachineConfig/Editor/Gui/RCfgEditMachine.h"
 
+#include "MachineConfig/Editor/Gui/RCfgMachine.h"
+
 #include "MachineConfig/Editor/OvCfgEditTexts.h"
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 
@@ -262,8 +264,8 @@ void TFrCfgEditMachine::SelectGroupItem(int GroupIndex, int ItemIndex)
     list->setCurrentRow(ItemIndex);
     FTitle->setText(FGroups->itemText(GroupIndex) + QStringLiteral(" - ") + list->item(ItemIndex)->text());
     if (GroupIndex == 0) {
-        // The machine's general data and axes get their frames with the collection frames.
-        ShowEditFrame(nullptr, nullptr);
+        // The axes get their frame with the collection frames.
+        ShowEditFrame(ItemIndex == 0 ? &TFrCfgMachine::staticMetaObject : nullptr, Data());
         return;
     }
     IInterface *table = FGroupData.value(GroupIndex);
