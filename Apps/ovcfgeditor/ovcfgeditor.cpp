@@ -6,12 +6,14 @@
 //   ovcfgeditor [--config FOLDER] [--screenshot FOLDER]
 //
 // The folder is copied into a temporary folder first: nothing there is changed. With
-// --screenshot the window, a tool's operating values and the set-up mode tree are
-// grabbed into PNG files and the program ends.
+// --screenshot the window, a tool's operating values, the set-up mode tree, the machine
+// frame and the tool description dialog are grabbed into PNG files and the program ends.
 
+#include "MachineConfig/Editor/Gui/FCfgEditAction.h"
 #include "MachineConfig/Editor/Gui/FCfgEditor.h"
 #include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
 #include "MachineConfig/Editor/Gui/RCfgBaseTree.h"
+#include "MachineConfig/Editor/Gui/RCfgEditMachine.h"
 #include "MachineConfig/Editor/Gui/RCfgToolUserData.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgBaseToolTypes.h"
@@ -142,6 +144,34 @@ int main(int argc, char *argv[])
                 page.resize(420, 300);
                 page.show();
                 ok &= CfgEditorShot(page, folder, QStringLiteral("configeditor-userdata"));
+            }
+            // The machine frame with its table groups.
+            {
+                TFrCfgEditMachine machineFrame;
+                machineFrame.InitFrame();
+                machineFrame.SetData(dynamic_cast<IInterface *>(global.Machine()));
+                machineFrame.LoadData();
+                if (machineFrame.GroupCount() > 1)
+                    machineFrame.SelectGroupItem(1, 0);
+                machineFrame.resize(640, 360);
+                machineFrame.show();
+                ok &= CfgEditorShot(machineFrame, folder, QStringLiteral("configeditor-machine"));
+            }
+            // "Werkzeugbeschreibung" on a palette entry with a router tool.
+            {
+                TCfgBaseToolAction entry;
+                entry.setText(QStringLiteral("F12"));
+                auto router = std::make_unique<TRouterTool>(nullptr);
+                router->SetDescription(QStringLiteral("Fräser 12 mm"));
+                entry.SetTool(std::move(router));
+                TFormCfgEditAction dialog;
+                dialog.Run = [&ok, &folder](QDialog *Dialog) {
+                    Dialog->resize(560, 460);
+                    Dialog->show(); // loads the entry
+                    ok &= CfgEditorShot(*Dialog, folder, QStringLiteral("configeditor-tooldialog"));
+                    return int(QDialog::Rejected);
+                };
+                dialog.EditData(&entry, 0, 0);
             }
             window.AskSave = [](const QString &) { return QMessageBox::No; };
             result = ok ? 0 : 1;

@@ -1,10 +1,15 @@
 // The machine configuration editor on a machine of 16 tables, 40 units with 500 places
-// and 500 fitted tools: opening the window (tree filled, transaction begun) and drawing
-// it once; rebuilding the tree as a structure change does.
+// and 500 fitted tools: opening the window (tree and drawing filled, transaction begun)
+// and drawing it once; rebuilding the tree as a structure change does; one mouse move of
+// a tool drag over the drawing; a magazine of 100 places rebuilt in its offset grid.
 
 #include "MachineConfig/Editor/OvCfgToolSelect.h"
 #include "MachineConfig/Editor/Gui/FCfgEditor.h"
+#include "MachineConfig/Editor/Gui/OvCfgDragData.h"
 #include "MachineConfig/Editor/Gui/RCfgBaseTree.h"
+#include "MachineConfig/Editor/Gui/RCfgDrawing.h"
+#include "MachineConfig/Editor/Gui/RCfgEditLinearMagazine.h"
+#include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvGlobalMachine.h"
 
 #include "MachineConfigTestDoubles.h"
@@ -99,4 +104,40 @@ void BM_ToolSelectMenu(benchmark::State &State)
     State.counters["entries"] = static_cast<double>(ToolSelectEntries(bench.FirstPlace).size());
 }
 BENCHMARK(BM_ToolSelectMenu)->Unit(benchmark::kMillisecond);
+
+// One mouse move while a tool is dragged over the machine drawing: the nearest place
+// looked up among all 500 and its accept test, as the drag-over handler does.
+void BM_DrawingToolDragMove(benchmark::State &State)
+{
+    TEditorBenchMachine &bench = EditorBenchMachine();
+    TFrCfgMachineDrawing drawing;
+    drawing.resize(900, 600);
+    drawing.show();
+    drawing.SetData(dynamic_cast<IInterface *>(bench.Global.Machine()));
+    std::unique_ptr<QMimeData> data(TCfgDragData::ForPlace(bench.FirstPlace, drawing.PaintBox()));
+    int x = 0;
+    for (auto _ : State) {
+        x = (x + 7) % drawing.PaintBox()->width();
+        benchmark::DoNotOptimize(drawing.CanAcceptDrag(data.get(), QPoint(x, drawing.PaintBox()->height() / 2)));
+    }
+    drawing.SetData(nullptr);
+}
+BENCHMARK(BM_DrawingToolDragMove)->Unit(benchmark::kMillisecond);
+
+// A magazine of 100 places loaded into its offset grid (German number format).
+void BM_MagazineGridRebuild(benchmark::State &State)
+{
+    EditorBenchApp();
+    QLocale::setDefault(QLocale(QLocale::German));
+    TLinearMagazine magazine;
+    magazine.SetPlaceCount(100);
+    TFrCfgEditLinearMagazine frame;
+    frame.InitFrame();
+    frame.SetData(&magazine);
+    for (auto _ : State)
+        frame.LoadData();
+    frame.SetData(nullptr);
+    QLocale::setDefault(QLocale::c());
+}
+BENCHMARK(BM_MagazineGridRebuild)->Unit(benchmark::kMillisecond);
 } // namespace

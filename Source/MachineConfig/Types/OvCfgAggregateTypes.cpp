@@ -520,6 +520,37 @@ void TCustomMultiAggregate::SubStructureChanged(IInterface *Sender)
     Notifier().NotifySubStructure(this);
 }
 
+void TCustomMultiAggregate::MoveSubItem(int Index, int NewIndex)
+{
+    const int places = FSpindles->Count();
+    const int count = SubItemCount();
+    if (Index < 0 || Index >= count || NewIndex < 0 || NewIndex >= count || Index == NewIndex)
+        return;
+    if (Index < places && NewIndex < places)
+        FSpindles->Move(Index, NewIndex);
+    else if (Index >= places && NewIndex >= places) {
+        // Qt keeps children in insertion order: re-append the units in the new one.
+        QList<QObject *> units;
+        for (int i = places; i < count; ++i)
+            units.append(dynamic_cast<QObject *>(GetSubItem(i)));
+        units.move(Index - places, NewIndex - places);
+        for (QObject *unit : std::as_const(units)) {
+            unit->setParent(nullptr);
+            unit->setParent(this);
+        }
+    } else
+        return; // places stay before the units
+    Notifier().NotifySubStructure(this);
+}
+
+std::vector<TSubItemType> TDrillingUnit::SubItemTypes(int Index)
+{
+    std::vector<TSubItemType> types;
+    for (const TAggregateItemType &type : GetItemTypes(Index))
+        types.push_back({ type.Name, type.TypeToken });
+    return types;
+}
+
 std::vector<TAggregateItemType> TCustomMultiAggregate::GetItemTypes(int Index)
 {
     Q_UNUSED(Index);

@@ -351,7 +351,8 @@ struct TAggregateItemType {
 // both are its sub-items, places first.
 class TCustomMultiAggregate : public TCustomDrive,
                               public virtual INotifySubStructure,
-                              public virtual ICheckSubStructure
+                              public virtual ICheckSubStructure,
+                              public virtual IChangeableSubStructure
 {
     Q_OBJECT
     Q_PROPERTY(QObject *Spindles READ SpindlesComponent)
@@ -373,6 +374,13 @@ public:
     // Frees the child units; the places stay.
     void Clear();
     void SubStructureChanged(IInterface *Sender) override;
+    // The editor adds places (always at the end of the places) and moves a place among
+    // the places or a unit among the units.
+    IInterface *AddSubItem() override { return AddItemOfType(nullptr); }
+    IInterface *InsertSubItem(int Index) override { return InsertItemOfType(nullptr, Index); }
+    void ClearSubItems() override { Clear(); }
+    void DeleteSubItem(int Index) override { DeleteItem(Index); }
+    void MoveSubItem(int Index, int NewIndex) override;
 
     // The child types offered at an overall position (-1: anywhere).
     virtual std::vector<TAggregateItemType> GetItemTypes(int Index);
@@ -491,7 +499,8 @@ class TDrillingUnit : public TCustomDrillingUnit,
                       public virtual IAxisControl,
                       public virtual IToolHeadNr,
                       public virtual IDrillingUnit,
-                      public virtual IComponentSink
+                      public virtual IComponentSink,
+                      public virtual IChangeableSubStructureMultiType
 {
     Q_OBJECT
     Q_PROPERTY(QString ToolHeadNr READ GetToolHeadNr WRITE SetToolHeadNr)
@@ -510,6 +519,15 @@ public:
         return TCustomMultiAggregate::AcceptComponent(AComponent, Index, Perform);
     }
     std::vector<TAggregateItemType> GetItemTypes(int Index) override;
+    std::vector<TSubItemType> SubItemTypes(int Index) override;
+    IInterface *AddSubItemType(const void *TypeToken) override
+    {
+        return AddItemOfType(static_cast<const QMetaObject *>(TypeToken));
+    }
+    IInterface *InsertSubItemType(const void *TypeToken, int Index) override
+    {
+        return InsertItemOfType(static_cast<const QMetaObject *>(TypeToken), Index);
+    }
     QString FriendlyName() const override { return QStringLiteral("Bohraggregat"); }
 };
 

@@ -450,6 +450,8 @@ public:
     void UnregisterToolClass(const QMetaObject &AClass);
     TToolFactory *FindFactory(const QString &AName) const;
     int Count() const { return static_cast<int>(FFactories.size()); }
+    // In registration order: the order of the editor's kind list.
+    TToolFactory *Factory(int Index) const { return FFactories.at(static_cast<size_t>(Index)).get(); }
 
 private:
     std::vector<std::unique_ptr<TToolFactory>> FFactories;

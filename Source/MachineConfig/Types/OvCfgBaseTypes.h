@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class TKontur;
 
@@ -234,6 +235,38 @@ class IMoveableItem : public virtual IInterface
 public:
     virtual bool CopyTo(IInterface *Sink, int Index, bool Perform) = 0;
     virtual bool MoveTo(IInterface *Sink, int Index, bool Perform) = 0;
+};
+
+// Children the editor may add, insert, delete, reorder and clear. Every change tells
+// the object's clients through INotifySubStructure before the call returns.
+class IChangeableSubStructure : public virtual ISubStructure
+{
+public:
+    // The new child (appended), or null when none was made.
+    virtual IInterface *AddSubItem() = 0;
+    // The new child placed before Index (appended for a negative or too large Index).
+    virtual IInterface *InsertSubItem(int Index) = 0;
+    virtual void ClearSubItems() = 0;
+    virtual void DeleteSubItem(int Index) = 0;
+    virtual void MoveSubItem(int Index, int NewIndex) = 0;
+    // The kind of child for the editor's menus ("Aggregat", "Tisch", ...).
+    virtual QString SubItemTypeName() { return QStringLiteral("Komponente"); }
+};
+
+// A creatable kind of child: its name and the token that makes it (null: not creatable).
+struct TSubItemType {
+    QString Name;
+    const void *TypeToken = nullptr;
+};
+
+// Children of several creatable kinds.
+class IChangeableSubStructureMultiType : public virtual IChangeableSubStructure
+{
+public:
+    virtual std::vector<TSubItemType> SubItemTypes(int Index) = 0;
+    // A child of the kind TypeToken names (never null: a broken contract).
+    virtual IInterface *AddSubItemType(const void *TypeToken) = 0;
+    virtual IInterface *InsertSubItemType(const void *TypeToken, int Index) = 0;
 };
 
 // A collection that takes a dropped item as a copy (AcceptItem) or moves one of its own

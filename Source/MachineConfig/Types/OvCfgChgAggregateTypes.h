@@ -252,7 +252,7 @@ class TCustomMultiToolAggregate : public TCustomChangeableAggregate,
                                   public virtual ITransmission,
                                   public virtual IRotImageKontur,
                                   public virtual ILiftRestriction,
-                                  public virtual ISubStructure,
+                                  public virtual IChangeableSubStructure,
                                   public virtual IToolUserData,
                                   public virtual IOemData
 {
@@ -317,6 +317,15 @@ public:
     virtual QString QueryType() const { return QStringLiteral("Werkzeugplatz"); }
     // Deletes from the end, then adds at the end; no notification.
     void SetPlaceCountTo(int Count);
+    IInterface *AddSubItem() override { return AddPlace(); }
+    IInterface *InsertSubItem(int Index) override
+    {
+        return Index >= 0 && Index < SubItemCount() ? InsertPlace(Index) : AddPlace();
+    }
+    void ClearSubItems() override { ClearPlaces(); }
+    void DeleteSubItem(int Index) override { DeletePlace(Index); }
+    void MoveSubItem(int Index, int NewIndex) override { MovePlace(Index, NewIndex); }
+    QString SubItemTypeName() override { return QueryType(); }
 
     IAbstractTool *GetAbstractToolAt(int Index) const { return FAbstractPlaces->Items(Index)->GetAbstractTool(); }
     void SetAbstractToolAt(int Index, IAbstractTool *Tool) { FAbstractPlaces->Items(Index)->SetAbstractTool(Tool); }

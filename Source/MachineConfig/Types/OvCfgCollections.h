@@ -137,7 +137,7 @@ enum class TCollectionNotification { Added, Deleting };
 
 // A collection with change notification: it hears its own proxy, and so does its owner.
 class TNotifyCollection : public TInterfacedCollection,
-                          public virtual ISubStructure,
+                          public virtual IChangeableSubStructure,
                           public virtual INotifierList
 {
     Q_OBJECT
@@ -148,6 +148,15 @@ public:
     int SubItemCount() override { return Count(); }
     IInterface *GetSubItem(int Index) override { return Items(Index); }
     int IndexOfSubItem(IInterface *Item) override;
+    IInterface *AddSubItem() override { return AddItem(); }
+    IInterface *InsertSubItem(int Index) override
+    {
+        return Index >= 0 && Index < Count() ? InsertItem(Index) : AddItem();
+    }
+    void ClearSubItems() override { ClearItems(); }
+    void DeleteSubItem(int Index) override { DeleteItem(Index); }
+    void MoveSubItem(int Index, int NewIndex) override { MoveItem(Index, NewIndex); }
+    QString SubItemTypeName() override { return QueryType(); }
     void RegisterNotify(IInterface *Client) override { Notifier().RegisterNotify(Client); }
     void DeregisterNotify(IInterface *Client) override { Notifier().DeregisterNotify(Client); }
     TNotifyProxy &Notifier();

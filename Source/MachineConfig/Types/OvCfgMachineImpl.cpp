@@ -118,6 +118,43 @@ int TDisplayCollection::IndexOfSubItem(IInterface *Item)
     return -1;
 }
 
+IInterface *TDisplayCollection::AddSubItem()
+{
+    TDisplayCollectionItem *item = AddItem();
+    Notifier().NotifySubStructure(this);
+    return item;
+}
+
+IInterface *TDisplayCollection::InsertSubItem(int Index)
+{
+    TDisplayCollectionItem *item = AddItem();
+    if (Index >= 0 && Index < Count() - 1)
+        Move(Count() - 1, Index);
+    Notifier().NotifySubStructure(this);
+    return item;
+}
+
+void TDisplayCollection::ClearSubItems()
+{
+    Clear();
+    Notifier().NotifySubStructure(this);
+}
+
+void TDisplayCollection::DeleteSubItem(int Index)
+{
+    Items(Index); // in range
+    Delete(Index);
+    Notifier().NotifySubStructure(this);
+}
+
+void TDisplayCollection::MoveSubItem(int Index, int NewIndex)
+{
+    Items(Index);
+    Items(NewIndex); // both in range
+    Move(Index, NewIndex);
+    Notifier().NotifySubStructure(this);
+}
+
 TNotifyProxy &TDisplayCollection::Notifier()
 {
     if (!FNotifier)
@@ -755,6 +792,25 @@ std::vector<TFactoryEntry> TAbstractMachine::GetItemTypes() const
     std::vector<TFactoryEntry> types;
     AggregateFactoryList().FillStrings(types);
     return types;
+}
+
+std::vector<TSubItemType> TAbstractMachine::SubItemTypes(int Index)
+{
+    Q_UNUSED(Index);
+    std::vector<TSubItemType> types;
+    for (const TFactoryEntry &entry : GetItemTypes())
+        types.push_back({ entry.Name, entry.Factory });
+    return types;
+}
+
+IInterface *TAbstractMachine::AddSubItemType(const void *TypeToken)
+{
+    return AddItemType(static_cast<TEkComponentFactory *>(const_cast<void *>(TypeToken)));
+}
+
+IInterface *TAbstractMachine::InsertSubItemType(const void *TypeToken, int Index)
+{
+    return InsertItemType(static_cast<TEkComponentFactory *>(const_cast<void *>(TypeToken)), Index);
 }
 
 QString TAbstractMachine::QueryType() const

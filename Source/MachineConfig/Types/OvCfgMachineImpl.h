@@ -72,7 +72,7 @@ private:
 // An ordered, owned list of captioned items of one class.
 class TDisplayCollection : public TEkCollection,
                            public virtual ITempIdentifier,
-                           public virtual ISubStructure,
+                           public virtual IChangeableSubStructure,
                            public virtual INotifierList,
                            public virtual IDisplayCaption,
                            public virtual IEditCaption
@@ -106,6 +106,13 @@ public:
     int SubItemCount() override { return Count(); }
     IInterface *GetSubItem(int Index) override { return Items(Index); }
     int IndexOfSubItem(IInterface *Item) override;
+    // Each change tells the clients of the collection's new structure.
+    IInterface *AddSubItem() override;
+    IInterface *InsertSubItem(int Index) override;
+    void ClearSubItems() override;
+    void DeleteSubItem(int Index) override;
+    void MoveSubItem(int Index, int NewIndex) override;
+    QString SubItemTypeName() override { return FStem; }
 
     void RegisterNotify(IInterface *Client) override { Notifier().RegisterNotify(Client); }
     void DeregisterNotify(IInterface *Client) override { Notifier().DeregisterNotify(Client); }
@@ -687,6 +694,7 @@ class TAbstractMachine : public TComponentListComponent,
                          public virtual INotifyDisplayGraphics,
                          public virtual IDisplayCaption,
                          public virtual IEditCaption,
+                         public virtual IChangeableSubStructureMultiType,
                          public virtual IMachine
 {
     Q_OBJECT
@@ -703,6 +711,18 @@ public:
     QObject *TablesComponent() const { return FTables.get(); }
     QString MachineName() const { return FMachineName; }
     void SetMachineName(const QString &Value);
+
+    // The units as the editor changes them: the type token is an aggregate factory.
+    IInterface *AddSubItem() override { return AddItem(); }
+    IInterface *InsertSubItem(int Index) override { return InsertItem(Index); }
+    void ClearSubItems() override { ClearItems(); }
+    void DeleteSubItem(int Index) override { DeleteItem(Index); }
+    void MoveSubItem(int Index, int NewIndex) override { MoveItem(Index, NewIndex); }
+    QString SubItemTypeName() override { return QueryType(); }
+    std::vector<TSubItemType> SubItemTypes(int Index) override;
+    IInterface *AddSubItemType(const void *TypeToken) override;
+    IInterface *InsertSubItemType(const void *TypeToken, int Index) override;
+
     int LastEdgeId() const { return FLastEdgeId; }
     void SetLastEdgeId(int Value) { FLastEdgeId = Value; }
     QString ValidStandardTools() const { return FValidStandardTools; }

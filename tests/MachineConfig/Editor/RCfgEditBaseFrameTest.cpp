@@ -5,6 +5,7 @@
 
 #include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
 #include "MachineConfig/Editor/Gui/RCfgEditLinearMagazine.h"
+#include "MachineConfig/Editor/Gui/RCfgEditMachine.h"
 #include "MachineConfig/Editor/Gui/RCfgEditTiltedAggregate.h"
 #include "MachineConfig/Editor/Gui/RCfgToolUserData.h"
 
@@ -139,12 +140,33 @@ TEST(EditFrameClassList, ProgramRegistrations)
     const int before = EditFrameClassList().Count();
     RegisterConfigEditFrames();
     EXPECT_EQ(EditFrameClassList().FindEditFrameClass(cIToolUserDataGuid), &TFrCfgToolUserData::staticMetaObject);
-    EXPECT_EQ(EditFrameClassList().FindEditFrameClass(QStringLiteral("TLinearMagazine")),
-              &TFrCfgEditLinearMagazine::staticMetaObject);
+    for (const char *magazine : { "TMovingMagazine", "TPickupMagazine", "TManualMagazine" })
+        EXPECT_EQ(EditFrameClassList().FindEditFrameClass(QString::fromLatin1(magazine)),
+                  &TFrCfgEditLinearMagazine::staticMetaObject)
+            << magazine;
+    EXPECT_EQ(EditFrameClassList().FindEditFrameClass(QStringLiteral("TStandardMachine")),
+              &TFrCfgEditMachine::staticMetaObject);
+    // The kind lists: units and tools in start-up order.
+    std::vector<TFactoryEntry> units;
+    AggregateFactoryList().FillStrings(units);
+    QStringList unitNames;
+    for (const TFactoryEntry &entry : units)
+        unitNames << entry.Factory->GetName();
+    EXPECT_EQ(unitNames, QStringList({ "TChgSpindle", "TFixedSpindle", "TSlopedFixedSpindle", "TCircularMagazine",
+                                       "TMovingMagazine", "TPickupMagazine", "TManualMagazine", "TStateSawAggregate",
+                                       "TTiltedAggregate", "TDrillingUnit", "TMultiToolUnit", "TCarrier" }));
+    QStringList toolNames;
+    for (int i = 0; i < ToolFactoryList().Count(); ++i)
+        toolNames << ToolFactoryList().Factory(i)->GetName();
+    EXPECT_EQ(toolNames, QStringList({ "TRouterTool", "TDrillTool", "TDrillTemplate", "TSawTool", "TRotatedToolHolder",
+                                       "TSlopedToolHolder", "TDynamicSlopedToolHolder", "THorizontalAggregate",
+                                       "TSlopedHorizontalAggregate", "TMultiToolAggregate", "TMultiDrillAggregate",
+                                       "TSlopedMultiDrillAggregate", "TToolHolder" }));
     TTiltedAggregate tilted;
     EXPECT_EQ(EditFrameClassList().FindEditFrameClass(static_cast<IInterface *>(&tilted)),
               &TFrCfgEditTiltedAggregate::staticMetaObject);
     EXPECT_THROW(RegisterConfigEditFrames(), EAssertionFailed);
     UnregisterConfigEditFrames();
     EXPECT_EQ(EditFrameClassList().Count(), before);
+    EXPECT_EQ(ToolFactoryList().Count(), 0);
 }

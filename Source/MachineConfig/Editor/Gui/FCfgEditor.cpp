@@ -1,6 +1,7 @@
 #include "MachineConfig/Editor/Gui/FCfgEditor.h"
 
 #include "MachineConfig/Editor/Gui/RCfgBaseTree.h"
+#include "MachineConfig/Editor/Gui/RCfgDrawing.h"
 #include "MachineConfig/Types/OvToolPaletteStorage.h"
 
 #include "GlobalConfig/Gui/DGlobalStore.h"
@@ -48,7 +49,8 @@ TFormCfgEditor::~TFormCfgEditor()
     if (FContext.Machines)
         FContext.Machines->DeregisterNotify(this);
     FTree->OnFocusChanged = nullptr;
-    FTree->LoadTree(nullptr, false);
+    FDrawing->OnSelectedChanged = nullptr;
+    LoadMachine(false);
     // A window torn down with the transaction open leaves the configuration as it was.
     if (FInEditMode)
         CancelEdit();
@@ -126,6 +128,10 @@ void TFormCfgEditor::CreateWindow()
     FTree = new TFrCfgBaseTree(splitter);
     FTree->setObjectName(QStringLiteral("FrameMachineTree"));
     splitter->addWidget(FTree);
+    FDrawing = new TFrCfgMachineDrawing(splitter);
+    FDrawing->setObjectName(QStringLiteral("FrameMachineDrawing"));
+    splitter->addWidget(FDrawing);
+    splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter, 1);
     auto *status = new QStatusBar(this);
     FStatusPane = new QLabel;
@@ -134,7 +140,12 @@ void TFormCfgEditor::CreateWindow()
     resize(900, 650);
 
     FTree->OnFocusChanged = [this](IInterface *Obj) { SetSelected(Obj); };
-    FTree->LoadTree(dynamic_cast<IInterface *>(FContext.Machine->Machine()), false);
+    FDrawing->OnSelectedChanged = [this](IInterface *Obj) {
+        if (Obj)
+            FTree->SetFocusedIntf(Obj);
+        SetSelected(Obj);
+    };
+    LoadMachine(true);
     if (FContext.ToolStorage)
         FPalette->SetStorage(FContext.ToolStorage);
     BeginEdit();
@@ -172,7 +183,7 @@ void TFormCfgEditor::CancelEdit()
         FPalette->CancelEdit();
     // The machine's objects are replaced: the tree lets go of them first.
     IInterface *root = FTree->RootIntf();
-    FTree->LoadTree(nullptr, false);
+    LoadMachine(false);
     FContext.Machine->CancelEdit();
     if (FContext.Machines && FContext.Machines->MachineDesc()) {
         FContext.Machines->SetMachineFileName(FBackupMachineFileName);
@@ -181,7 +192,7 @@ void TFormCfgEditor::CancelEdit()
     }
     FInEditMode = false;
     if (root)
-        FTree->LoadTree(dynamic_cast<IInterface *>(FContext.Machine->Machine()), false);
+        LoadMachine(true);
 }
 
 bool TFormCfgEditor::IsModified()
@@ -201,7 +212,7 @@ void TFormCfgEditor::ClearConfiguration()
     EK_ASSERT(!FInEditMode);
     BeginEdit();
     FContext.Machine->ClearConfiguration();
-    FTree->LoadTree(dynamic_cast<IInterface *>(FContext.Machine->Machine()), false);
+    LoadMachine(true);
 }
 
 void TFormCfgEditor::OpenConfiguration()
@@ -211,7 +222,7 @@ void TFormCfgEditor::OpenConfiguration()
     EK_ASSERT(!FInEditMode);
     BeginEdit();
     FContext.Machine->OpenConfiguration();
-    FTree->LoadTree(dynamic_cast<IInterface *>(FContext.Machine->Machine()), false);
+    LoadMachine(true);
 }
 
 void TFormCfgEditor::SaveConfiguration(bool SaveAs)
@@ -275,11 +286,19 @@ void TFormCfgEditor::reject()
     QDialog::reject();
 }
 
+void TFormCfgEditor::LoadMachine(bool Show)
+{
+    IInterface *machine = Show ? dynamic_cast<IInterface *>(FContext.Machine->Machine()) : nullptr;
+    FTree->LoadTree(machine, false);
+    FDrawing->SetData(machine);
+}
+
 void TFormCfgEditor::SetSelected(IInterface *Value)
 {
     if (Value == FSelected)
         return;
     FSelected = Value;
+    FDrawing->SetSelected(Value);
     auto *caption = Supports<IEditCaption>(FSelected);
     FStatusPane->setText(caption ? caption->GetEditCaption() : QString());
 }

@@ -17,6 +17,7 @@ class QAction;
 class QLabel;
 class QToolBar;
 class TFrCfgBaseTree;
+class TFrCfgMachineDrawing;
 class TFrStoragePalette;
 
 class TFormCfgEditor : public QDialog,
@@ -58,6 +59,7 @@ public:
     std::function<QMessageBox::StandardButton(const QString &Text)> AskSave;
 
     TFrCfgBaseTree *MachineTree() const { return FTree; }
+    TFrCfgMachineDrawing *MachineDrawing() const { return FDrawing; }
     TFrStoragePalette *ToolPalette() const { return FPalette; }
     QAction *SaveAction() const { return FActConfigSave; }
     QAction *ExitAction() const { return FActExit; }
@@ -76,6 +78,8 @@ private:
     void CreateWindow();
     QAction *MakeAction(const QString &Name, const QString &Caption, const QString &Hint);
     QString RelativeName(const QString &FileName) const;
+    // Shows the current machine (or none) in the tree and the drawing.
+    void LoadMachine(bool Show);
 
     TContext FContext;
     IInterface *FSelected = nullptr;
@@ -84,6 +88,7 @@ private:
     QString FBackupMachineFileName;
     QString FBackupConfigFileName;
     TFrCfgBaseTree *FTree = nullptr;
+    TFrCfgMachineDrawing *FDrawing = nullptr;
     TFrStoragePalette *FPalette = nullptr;
     QToolBar *FToolBar = nullptr;
     QLabel *FStatusPane = nullptr;

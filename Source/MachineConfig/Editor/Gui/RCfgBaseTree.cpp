@@ -3,13 +3,18 @@
 #include "MachineConfig/Editor/OvAggregateTransfer.h"
 #include "MachineConfig/Editor/OvCfgToolSelect.h"
 #include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
+#include "MachineConfig/Editor/Gui/OvCfgDragData.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgToolInterfaces.h"
 
 #include "Common/EkNotifyBaseTypes.h"
 #include "Common/OvAccess.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
@@ -47,14 +52,90 @@ bool CfgTreeChildCounts(IInterface *P, IInterface *Child)
     auto *visible = Supports<IVisible>(Child);
     return visible && visible->GetVisible();
 }
+QString CfgTreeFriendlyName(IInterface *Obj)
+{
+    auto *friendly = Supports<IFriendlyClassName>(Obj);
+    return friendly ? friendly->GetFriendlyClassName() : QStringLiteral("Eintrag");
+}
 } // namespace
+
+// The tree control: drags start from the frame's drag data, drops go to the frame.
+class TCfgTreeWidgetView : public QTreeWidget
+{
+public:
+    explicit TCfgTreeWidgetView(TFrCfgBaseTree *Frame)
+        : QTreeWidget(Frame)
+        , FFrame(Frame)
+    {
+        setDragEnabled(true);
+        setAcceptDrops(true);
+        viewport()->setAcceptDrops(true);
+        setDragDropMode(QAbstractItemView::DragDrop);
+    }
+
+protected:
+    void startDrag(Qt::DropActions) override
+    {
+        QMimeData *data = FFrame->CreateDragData(FFrame->FocusedIntf());
+        if (!data)
+            return;
+        auto *drag = new QDrag(this);
+        drag->setMimeData(data);
+        drag->exec(Qt::MoveAction | Qt::CopyAction | Qt::LinkAction, Qt::MoveAction);
+    }
+    void dragEnterEvent(QDragEnterEvent *Event) override
+    {
+        if (TCfgDragData::Of(Event->mimeData()))
+            Event->acceptProposedAction();
+        else
+            Event->ignore();
+    }
+    void dragMoveEvent(QDragMoveEvent *Event) override
+    {
+        TFrCfgBaseTree::TDropPosition position {};
+        QTreeWidgetItem *item = FFrame->ItemAt(Event->position().toPoint(), position);
+        if (item && FFrame->CanAcceptDrop(Event->mimeData(), FFrame->FObjects.value(item), position)) {
+            Event->setDropAction(DropAction(Event));
+            Event->accept();
+        } else
+            Event->ignore();
+    }
+    void dropEvent(QDropEvent *Event) override
+    {
+        TFrCfgBaseTree::TDropPosition position {};
+        QTreeWidgetItem *item = FFrame->ItemAt(Event->position().toPoint(), position);
+        if (item && FFrame->DropOn(const_cast<QMimeData *>(Event->mimeData()), FFrame->FObjects.value(item), position)) {
+            Event->setDropAction(DropAction(Event));
+            Event->accept();
+        } else
+            Event->ignore();
+    }
+
+private:
+    // Link with Alt, copy with Ctrl, move with Shift; without keys a move inside the
+    // tree and a copy from elsewhere.
+    Qt::DropAction DropAction(const QDropEvent *Event) const
+    {
+        const Qt::KeyboardModifiers keys = Event->modifiers();
+        if (keys & Qt::AltModifier)
+            return Qt::LinkAction;
+        if (keys & Qt::ControlModifier)
+            return Qt::CopyAction;
+        if (keys & Qt::ShiftModifier)
+            return Qt::MoveAction;
+        const TCfgDragData *data = TCfgDragData::Of(Event->mimeData());
+        return data && data->Source() == this ? Qt::MoveAction : Qt::CopyAction;
+    }
+
+    TFrCfgBaseTree *FFrame;
+};
 
 TFrCfgBaseTree::TFrCfgBaseTree(QWidget *AOwner)
     : TEkFrame(AOwner)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    FTreeView = new QTreeWidget(this);
+    FTreeView = new TCfgTreeWidgetView(this);
     FTreeView->setObjectName(QStringLiteral("TreeView"));
     FTreeView->setHeaderHidden(true);
     FTreeView->setColumnCount(1);
@@ -70,15 +151,39 @@ TFrCfgBaseTree::TFrCfgBaseTree(QWidget *AOwner)
     FPopup->addSeparator();
     FActPlaceEdit = FPopup->addAction(QStringLiteral("Aggregat bearbeiten..."));
     FActPlaceEdit->setObjectName(QStringLiteral("ActPlaceEdit"));
+    FActPlaceRename = FPopup->addAction(QStringLiteral("Aggregat umbenennen"));
+    FActPlaceRename->setObjectName(QStringLiteral("ActPlaceRename"));
+    FActPlaceDelete = FPopup->addAction(QStringLiteral("Aggregat löschen"));
+    FActPlaceDelete->setObjectName(QStringLiteral("ActPlaceDelete"));
     FActPlaceExport = FPopup->addAction(QStringLiteral("Aggregat exportieren..."));
     FActPlaceExport->setObjectName(QStringLiteral("ActPlaceExport"));
     FActPlaceImport = FPopup->addAction(QStringLiteral("Aggregat importieren..."));
     FActPlaceImport->setObjectName(QStringLiteral("ActPlaceImport"));
+    FAddChildMenu = FPopup->addMenu(QStringLiteral("Unteraggregat anfügen"));
+    FAddChildMenu->setObjectName(QStringLiteral("PMPlaceAddChild"));
+    FPopup->addSeparator();
+    FInsertMenu = FPopup->addMenu(QStringLiteral("Aggregat einfügen"));
+    FInsertMenu->setObjectName(QStringLiteral("PMPlaceInsert"));
+    FAddMenu = FPopup->addMenu(QStringLiteral("Aggregat anfügen"));
+    FAddMenu->setObjectName(QStringLiteral("PMPlaceAdd"));
     FPopup->addSeparator();
     FActConfigMode = FPopup->addAction(QStringLiteral("Einrichtmodus"));
     FActConfigMode->setObjectName(QStringLiteral("ActConfigMode"));
     FActConfigMode->setCheckable(true);
-    addActions({ FActEditTool, FActRemoveTool, FActPlaceEdit, FActPlaceExport, FActPlaceImport, FActConfigMode });
+    addActions({ FActEditTool, FActRemoveTool, FActPlaceEdit, FActPlaceRename, FActPlaceDelete, FActPlaceExport,
+                 FActPlaceImport, FActConfigMode });
+    connect(FActPlaceRename, &QAction::triggered, this, &TFrCfgBaseTree::StartRename);
+    connect(FActPlaceDelete, &QAction::triggered, this, &TFrCfgBaseTree::DeleteFocused);
+    connect(FTreeView, &QTreeWidget::itemChanged, this, &TFrCfgBaseTree::ItemChanged);
+    connect(FTreeView->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
+        // Left without a change: the node shows its caption again.
+        if (QTreeWidgetItem *item = std::exchange(FRenameItem, nullptr)) {
+            FInRebuild = true;
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            item->setText(0, NodeText(FObjects.value(item)));
+            FInRebuild = false;
+        }
+    });
     connect(FSelectToolMenu, &QMenu::aboutToShow, this, &TFrCfgBaseTree::FillSelectToolMenu);
     connect(FActEditTool, &QAction::triggered, this, [this] {
         if (auto *host = Supports<ICfgToolHost>(FocusedIntf()))
@@ -125,6 +230,10 @@ TFrCfgBaseTree::TFrCfgBaseTree(QWidget *AOwner)
         return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Orvano Aggregate (*.OvAGG)"));
     };
     ShowError = [this](const QString &Text) { QMessageBox::critical(this, QString(), Text); };
+    AskConfirm = [this](const QString &Text) {
+        return QMessageBox::question(this, QString(), Text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    EditNewItem = [](IInterface *Obj) { return EditConfigData(Obj); };
     UpdateActions();
 }
 
@@ -206,14 +315,16 @@ void TFrCfgBaseTree::Rebuild()
             expanded.insert(it.value());
     FInRebuild = true;
     UnwatchAll();
+    FRenameItem = nullptr;
     FTreeView->clear();
     FObjects.clear();
+    FParents.clear();
     if (FRootIntf) {
         if (FOnlySubtree) {
             for (int i = 0, n = VisibleChildCount(FRootIntf); i < n; ++i)
-                AddNode(nullptr, VisibleChild(FRootIntf, i), 0);
+                AddNode(nullptr, FRootIntf, VisibleChild(FRootIntf, i), 0);
         } else
-            AddNode(nullptr, FRootIntf, 0);
+            AddNode(nullptr, nullptr, FRootIntf, 0);
     }
     for (auto it = FObjects.cbegin(); it != FObjects.cend(); ++it)
         if (expanded.contains(it.value()))
@@ -224,16 +335,274 @@ void TFrCfgBaseTree::Rebuild()
     UpdateActions();
 }
 
-void TFrCfgBaseTree::AddNode(QTreeWidgetItem *Parent, IInterface *Obj, int Depth)
+void TFrCfgBaseTree::AddNode(QTreeWidgetItem *Parent, IInterface *ParentObj, IInterface *Obj, int Depth)
 {
     if (!Obj || Depth > cCfgTreeMaxDepth)
         return;
     auto *item = Parent ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem(FTreeView);
     item->setText(0, NodeText(Obj));
+    // Radio buttons below a state sub-structure, check boxes below a checked one.
+    if (auto *state = Supports<IStateSubStructure>(ParentObj)) {
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, state->IndexOfSubItem(Obj) == state->GetAktState() ? Qt::Checked : Qt::Unchecked);
+    } else if (CheckSubStructureOf(ParentObj)) {
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        auto *enabled = Supports<IEnabled>(Obj);
+        item->setCheckState(0, !enabled || enabled->GetEnabled() ? Qt::Checked : Qt::Unchecked);
+    }
     FObjects.insert(item, Obj);
+    FParents.insert(item, ParentObj);
     WatchObject(Obj);
     for (int i = 0, n = VisibleChildCount(Obj); i < n; ++i)
-        AddNode(item, VisibleChild(Obj, i), Depth + 1);
+        AddNode(item, Obj, VisibleChild(Obj, i), Depth + 1);
+}
+
+void TFrCfgBaseTree::ItemChanged(QTreeWidgetItem *Item)
+{
+    if (FInRebuild)
+        return;
+    IInterface *obj = FObjects.value(Item);
+    if (!obj)
+        return;
+    if (Item == FRenameItem) {
+        // The new caption goes to the object; its caption notification shows it.
+        FRenameItem = nullptr;
+        const QString text = Item->text(0);
+        FInRebuild = true;
+        Item->setFlags(Item->flags() & ~Qt::ItemIsEditable);
+        Item->setText(0, NodeText(obj));
+        FInRebuild = false;
+        if (auto *caption = Supports<IEditCaption>(obj))
+            caption->SetEditCaption(text);
+        DisplayCaptionChanged(obj);
+        return;
+    }
+    if (!(Item->flags() & Qt::ItemIsUserCheckable))
+        return;
+    const bool checked = Item->checkState(0) == Qt::Checked;
+    IInterface *parent = FParents.value(Item);
+    if (auto *state = Supports<IStateSubStructure>(parent)) {
+        if (checked)
+            state->SetAktState(state->IndexOfSubItem(obj));
+    } else if (auto *enabled = Supports<IEnabled>(obj))
+        enabled->SetEnabled(checked);
+    ScheduleRebuild();
+}
+
+void TFrCfgBaseTree::StartRename()
+{
+    QTreeWidgetItem *item = FTreeView->currentItem();
+    auto *caption = Supports<IEditCaption>(FObjects.value(item));
+    if (!item || !caption || !ConfigMode())
+        return;
+    FInRebuild = true;
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    item->setText(0, caption->GetEditCaption());
+    FInRebuild = false;
+    FRenameItem = item;
+    FTreeView->editItem(item, 0);
+}
+
+void TFrCfgBaseTree::DeleteFocused()
+{
+    QTreeWidgetItem *item = FTreeView->currentItem();
+    IInterface *obj = FObjects.value(item);
+    if (!CanDeleteNode(obj))
+        return;
+    auto *sub = Supports<IChangeableSubStructure>(ParentIntfOf(obj));
+    if (!AskConfirm(QStringLiteral("\"%1\" wirklich löschen?").arg(item->text(0))))
+        return;
+    // By the object's own position: hidden siblings make the node's index differ.
+    const int index = sub->IndexOfSubItem(obj);
+    if (index >= 0)
+        sub->DeleteSubItem(index);
+    Rebuild();
+}
+
+IInterface *TFrCfgBaseTree::ParentIntfOf(IInterface *Obj) const
+{
+    QTreeWidgetItem *item = FindItem(Obj);
+    return item ? FParents.value(item) : nullptr;
+}
+
+bool TFrCfgBaseTree::CanInsertBefore(IInterface *Obj) const
+{
+    IInterface *parent = Obj ? ParentIntfOf(Obj) : (FOnlySubtree ? FRootIntf : nullptr);
+    return Supports<IChangeableSubStructure>(parent) != nullptr;
+}
+
+bool TFrCfgBaseTree::CanDeleteNode(IInterface *Obj) const
+{
+    if (!Obj || !FindItem(Obj) || SameObject(Obj, FRootIntf))
+        return false;
+    return Supports<IChangeableSubStructure>(ParentIntfOf(Obj)) != nullptr;
+}
+
+void TFrCfgBaseTree::UpdateMenuCaption(QAction *Action, const QString &Format, IInterface *Data, bool ItemType) const
+{
+    if (!Action->isVisible())
+        return;
+    QString name;
+    if (ItemType) {
+        auto *sub = Supports<IChangeableSubStructure>(Data);
+        name = sub ? sub->SubItemTypeName() : QStringLiteral("Komponente");
+    } else
+        name = CfgTreeFriendlyName(Data);
+    Action->setText(QString(Format).replace(QStringLiteral("%s"), name));
+}
+
+void TFrCfgBaseTree::AddTarget(TAddKind Kind, IInterface *&Target, int &Index) const
+{
+    IInterface *focused = FocusedIntf();
+    Index = -1;
+    if (Kind == TAddKind::Child) {
+        Target = focused ? focused : FRootIntf;
+        return;
+    }
+    Target = focused ? ParentIntfOf(focused) : nullptr;
+    if (!Target)
+        Target = FRootIntf;
+    if (Kind == TAddKind::Insert && focused)
+        if (auto *sub = Supports<ISubStructure>(Target))
+            Index = sub->IndexOfSubItem(focused);
+}
+
+void TFrCfgBaseTree::FillAddMenu(QMenu *Menu, TAddKind Kind)
+{
+    Menu->clear();
+    IInterface *target = nullptr;
+    int index = -1;
+    AddTarget(Kind, target, index);
+    if (auto *multi = Supports<IChangeableSubStructureMultiType>(target)) {
+        for (const TSubItemType &type : multi->SubItemTypes(index)) {
+            QAction *action = Menu->addAction(type.Name);
+            action->setEnabled(type.TypeToken != nullptr);
+            const void *token = type.TypeToken;
+            connect(action, &QAction::triggered, this, [this, Kind, token] { AddNewItem(Kind, token, false); });
+        }
+    } else if (auto *sub = Supports<IChangeableSubStructure>(target)) {
+        QAction *action = Menu->addAction(sub->SubItemTypeName());
+        connect(action, &QAction::triggered, this, [this, Kind] { AddNewItem(Kind, nullptr, false); });
+    }
+    Menu->addSeparator();
+    QAction *fromFile = Menu->addAction(QStringLiteral("aus Datei..."));
+    fromFile->setObjectName(QStringLiteral("FromFile"));
+    connect(fromFile, &QAction::triggered, this, [this, Kind] { AddNewItem(Kind, nullptr, true); });
+}
+
+void TFrCfgBaseTree::FillAddMenus()
+{
+    FillAddMenu(FAddChildMenu, TAddKind::Child);
+    FillAddMenu(FInsertMenu, TAddKind::Insert);
+    FillAddMenu(FAddMenu, TAddKind::Add);
+}
+
+void TFrCfgBaseTree::AddNewItem(TAddKind Kind, const void *TypeToken, bool FromFile)
+{
+    IInterface *target = nullptr;
+    int index = -1;
+    AddTarget(Kind, target, index);
+    if (FromFile) {
+        if (auto *sink = Supports<IComponentSink>(target))
+            ImportAggregate(sink, Kind == TAddKind::Insert ? index : -1);
+        return;
+    }
+    IInterface *created = nullptr;
+    const bool insert = Kind == TAddKind::Insert && index >= 0;
+    if (TypeToken) {
+        if (auto *multi = Supports<IChangeableSubStructureMultiType>(target))
+            created = insert ? multi->InsertSubItemType(TypeToken, index) : multi->AddSubItemType(TypeToken);
+    } else if (auto *sub = Supports<IChangeableSubStructure>(target))
+        created = insert ? sub->InsertSubItem(index) : sub->AddSubItem();
+    if (!created)
+        return;
+    IInterface *previous = FocusedIntf();
+    Rebuild();
+    SetFocusedIntf(created);
+    if (FAutoEditNewItems && !EditNewItem(created)) {
+        // Not confirmed: the new object goes again.
+        SetFocusedIntf(previous);
+        if (auto *sub = Supports<IChangeableSubStructure>(target)) {
+            const int at = sub->IndexOfSubItem(created);
+            if (at >= 0)
+                sub->DeleteSubItem(at);
+        }
+        Rebuild();
+        SetFocusedIntf(previous);
+    }
+}
+
+QTreeWidgetItem *TFrCfgBaseTree::ItemAt(const QPoint &Pos, TDropPosition &Position) const
+{
+    QTreeWidgetItem *item = FTreeView->itemAt(Pos);
+    if (!item)
+        return nullptr;
+    const QRect rect = FTreeView->visualItemRect(item);
+    const int band = std::max(2, rect.height() / 4);
+    Position = Pos.y() < rect.top() + band      ? TDropPosition::Above
+               : Pos.y() >= rect.bottom() - band ? TDropPosition::Below
+                                                 : TDropPosition::On;
+    return item;
+}
+
+bool TFrCfgBaseTree::CanAcceptDrop(const QMimeData *Data, IInterface *Target, TDropPosition Position) const
+{
+    const TCfgDragData *drag = TCfgDragData::Of(Data);
+    if (!drag || !Target)
+        return false;
+    if (drag->IsToolDrag())
+        return Position == TDropPosition::On && drag->CanDropToolOn(Supports<ICfgToolHost>(Target));
+    auto *moveable = Supports<IMoveableItem>(drag->MovedObject());
+    if (!moveable || SameObject(drag->MovedObject(), Target))
+        return false;
+    IInterface *parent = ParentIntfOf(Target);
+    auto *sub = Supports<ISubStructure>(parent);
+    const int index = sub ? sub->IndexOfSubItem(Target) : -1;
+    switch (Position) {
+    case TDropPosition::Above:
+        return parent && moveable->MoveTo(parent, index, false);
+    case TDropPosition::On:
+        return moveable->MoveTo(Target, -1, false);
+    case TDropPosition::Below:
+        return parent && moveable->MoveTo(parent, index + 1, false);
+    }
+    return false;
+}
+
+bool TFrCfgBaseTree::DropOn(QMimeData *Data, IInterface *Target, TDropPosition Position)
+{
+    if (!CanAcceptDrop(Data, Target, Position))
+        return false;
+    TCfgDragData *drag = TCfgDragData::Of(Data);
+    bool done = false;
+    if (drag->IsToolDrag())
+        done = drag->DropToolOn(Supports<ICfgToolHost>(Target));
+    else {
+        auto *moveable = Supports<IMoveableItem>(drag->MovedObject());
+        IInterface *parent = ParentIntfOf(Target);
+        auto *sub = Supports<ISubStructure>(parent);
+        const int index = sub ? sub->IndexOfSubItem(Target) : -1;
+        if (Position == TDropPosition::On)
+            done = moveable->MoveTo(Target, -1, true);
+        else
+            done = moveable->MoveTo(parent, Position == TDropPosition::Above ? index : index + 1, true);
+    }
+    Rebuild();
+    FTreeView->clearSelection();
+    SetFocusedIntf(Target);
+    return done;
+}
+
+QMimeData *TFrCfgBaseTree::CreateDragData(IInterface *Obj)
+{
+    if (!Obj)
+        return nullptr;
+    if (ConfigMode())
+        return Supports<IMoveableItem>(Obj) ? TCfgDragData::ForObject(Obj, FTreeView) : nullptr;
+    auto *host = Supports<ICfgToolHost>(Obj);
+    if (host && host->GetAbstractTool())
+        return TCfgDragData::ForPlace(host, FTreeView);
+    return nullptr;
 }
 
 void TFrCfgBaseTree::WatchObject(IInterface *Obj)
@@ -344,6 +713,22 @@ void TFrCfgBaseTree::UpdateActions()
         FActPlaceExport->setText(
             QStringLiteral("%1 exportieren...").arg(friendly ? friendly->GetFriendlyClassName() : QStringLiteral("Eintrag")));
     }
+    FActPlaceRename->setVisible(ConfigMode() && Supports<IEditCaption>(focused));
+    UpdateMenuCaption(FActPlaceRename, QStringLiteral("%s umbenennen"), focused, false);
+    FActPlaceDelete->setVisible(ConfigMode() && CanDeleteNode(focused));
+    UpdateMenuCaption(FActPlaceDelete, QStringLiteral("%s löschen"), focused, false);
+    QAction *addChild = FAddChildMenu->menuAction();
+    addChild->setVisible(ConfigMode() && Supports<IChangeableSubStructure>(focused));
+    addChild->setEnabled(addChild->isVisible());
+    UpdateMenuCaption(addChild, QStringLiteral("%s anfügen..."), focused, true);
+    IInterface *parent = focused ? ParentIntfOf(focused) : FRootIntf;
+    if (focused && !parent && !SameObject(focused, FRootIntf))
+        parent = FRootIntf;
+    FInsertMenu->menuAction()->setVisible(ConfigMode() && focused && Supports<IChangeableSubStructure>(parent)
+                                          && CanInsertBefore(focused));
+    UpdateMenuCaption(FInsertMenu->menuAction(), QStringLiteral("%s einfügen"), parent, true);
+    FAddMenu->menuAction()->setVisible(ConfigMode() && Supports<IChangeableSubStructure>(parent));
+    UpdateMenuCaption(FAddMenu->menuAction(), QStringLiteral("%s anfügen"), parent, true);
     const bool importable = ConfigMode() && canEdit && Supports<IComponentSink>(focused);
     FActPlaceImport->setVisible(importable);
     FActPlaceImport->setEnabled(importable);
@@ -376,6 +761,7 @@ void TFrCfgBaseTree::FillSelectToolMenu()
 void TFrCfgBaseTree::ShowPopup(const QPoint &Pos)
 {
     UpdateActions();
+    FillAddMenus();
     FPopup->popup(FTreeView->viewport()->mapToGlobal(Pos));
 }
 
@@ -454,10 +840,14 @@ void TFrCfgBaseTree::Deleted(IInterface *Sender)
     for (auto it = FObjects.begin(); it != FObjects.end(); ++it)
         if (it.value() == Sender)
             it.value() = nullptr;
+    for (auto it = FParents.begin(); it != FParents.end(); ++it)
+        if (it.value() == Sender)
+            it.value() = nullptr;
     if (Sender == FRootIntf) {
         FRootIntf = nullptr;
         FTreeView->clear();
         FObjects.clear();
+        FParents.clear();
         UnwatchAll();
         return;
     }

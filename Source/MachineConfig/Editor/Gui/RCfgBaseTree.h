@@ -15,6 +15,7 @@
 
 class QAction;
 class QMenu;
+class QMimeData;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -57,6 +58,33 @@ public:
     QAction *RemoveToolAction() const { return FActRemoveTool; }
     QAction *EditToolAction() const { return FActEditTool; }
     QAction *PlaceEditAction() const { return FActPlaceEdit; }
+    QAction *RenameAction() const { return FActPlaceRename; }
+    QAction *DeleteAction() const { return FActPlaceDelete; }
+    // The submenus that make new children: of the focused object, before the focused
+    // object, and at the end of the focused object's parent.
+    QMenu *AddChildMenu() const { return FAddChildMenu; }
+    QMenu *InsertMenu() const { return FInsertMenu; }
+    QMenu *AddMenu() const { return FAddMenu; }
+    // Fills the three submenus for the focused node, as the popup menu does on opening.
+    void FillAddMenus();
+
+    // Whether every newly created object is edited at once (Cancel removes it again).
+    bool AutoEditNewItems() const { return FAutoEditNewItems; }
+    void SetAutoEditNewItems(bool Value) { FAutoEditNewItems = Value; }
+
+    // The parent object of Obj's node: the root for a top-level node in subtree mode,
+    // null for the root's own node or an object not in the tree.
+    IInterface *ParentIntfOf(IInterface *Obj) const;
+    bool CanInsertBefore(IInterface *Obj) const;
+    bool CanDeleteNode(IInterface *Obj) const;
+
+    enum class TDropPosition { Above, On, Below };
+    // Whether the node of Target takes the drag at Position (tools only on a node).
+    bool CanAcceptDrop(const QMimeData *Data, IInterface *Target, TDropPosition Position) const;
+    // Drops: a tool is fitted on the place, an object moved; the target is focused.
+    bool DropOn(QMimeData *Data, IInterface *Target, TDropPosition Position);
+    // The drag a node starts: in set-up mode a moveable object, else the tool of a place.
+    QMimeData *CreateDragData(IInterface *Obj);
     // The submenu of "Werkzeug auswählen", filled for the focused place.
     QMenu *SelectToolMenu() const { return FSelectToolMenu; }
     void FillSelectToolMenu();
@@ -69,6 +97,10 @@ public:
     std::function<QString()> AskExportFileName;
     std::function<QString()> AskImportFileName;
     std::function<void(const QString &Text)> ShowError;
+    // The Yes/No question before deleting; replaceable for tests.
+    std::function<bool(const QString &Text)> AskConfirm;
+    // Edits a new object; false removes it again. By default the edit dialog.
+    std::function<bool(IInterface *Obj)> EditNewItem;
 
     // Writes the focused aggregate to a file as the component stream.
     void ExportAggregate(IInterface *Item);
@@ -90,7 +122,18 @@ protected:
 private:
     void Rebuild();
     void ScheduleRebuild();
-    void AddNode(QTreeWidgetItem *Parent, IInterface *Obj, int Depth);
+    void AddNode(QTreeWidgetItem *Parent, IInterface *ParentObj, IInterface *Obj, int Depth);
+    void ItemChanged(QTreeWidgetItem *Item);
+    void StartRename();
+    void DeleteFocused();
+    // The add menus: the target and the index where the new child goes.
+    enum class TAddKind { Child, Insert, Add };
+    void FillAddMenu(QMenu *Menu, TAddKind Kind);
+    void AddTarget(TAddKind Kind, IInterface *&Target, int &Index) const;
+    void AddNewItem(TAddKind Kind, const void *TypeToken, bool FromFile);
+    void UpdateMenuCaption(QAction *Action, const QString &Format, IInterface *Data, bool ItemType) const;
+    QTreeWidgetItem *ItemAt(const QPoint &Pos, TDropPosition &Position) const;
+    friend class TCfgTreeWidgetView;
     void WatchObject(IInterface *Obj);
     void UnwatchAll();
     QTreeWidgetItem *FindItem(IInterface *Obj) const;
@@ -106,6 +149,14 @@ private:
     QAction *FActEditTool = nullptr;
     QAction *FActPlaceEdit = nullptr;
     QMenu *FSelectToolMenu = nullptr;
+    QAction *FActPlaceRename = nullptr;
+    QAction *FActPlaceDelete = nullptr;
+    QMenu *FAddChildMenu = nullptr;
+    QMenu *FInsertMenu = nullptr;
+    QMenu *FAddMenu = nullptr;
+    QTreeWidgetItem *FRenameItem = nullptr;
+    bool FAutoEditNewItems = true;
+    QHash<QTreeWidgetItem *, IInterface *> FParents;
     IInterface *FRootIntf = nullptr;
     bool FOnlySubtree = false;
     bool FRebuildPending = false;

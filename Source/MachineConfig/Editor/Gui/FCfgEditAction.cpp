@@ -1,0 +1,348 @@
+#include "MachineConfig/Editor/Gui/FCfgEditAction.h"
+
+#include "MachineConfig/Types/OvCfgToolActions.h"
+#include "MachineConfig/Types/OvCfgToolTypes.h"
+
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
+
+#include "Common/Gui/RPaletteActionEdit.h"
+#include "Common/OvAccess.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace
+{
+const QMetaObject *&CfgEditActionLastToolClass()
+{
+    static const QMetaObject *last = &TRouterTool::staticMetaObject;
+    return last;
+}
+
+QString CfgEditActionFriendlyName(TAbstractTool *Tool)
+{
+    return Tool ? Tool->FriendlyName() : QString();
+}
+} // namespace
+
+TFormCfgEditAction::TFormCfgEditAction(QWidget *AOwner)
+    : TFormEditActionBase(AOwner)
+{
+    setWindowTitle(QStringLiteral("Werkzeugbeschreibung"));
+    setSizeGripEnabled(true);
+    auto *layout = qobject_cast<QVBoxLayout *>(this->layout());
+    if (!layout) {
+        layout = new QVBoxLayout;
+        setLayout(layout);
+    }
+    FFrPaletteActionEdit = new TFrPaletteActionEdit(this);
+    FFrPaletteActionEdit->setObjectName(QStringLiteral("FrPaletteActionEdit"));
+    if (GlbCfgPathes())
+        FFrPaletteActionEdit->SetDefaultBmpFolder(GlbCfgPathes()->FullWkzBmpDir());
+    layout->insertWidget(0, FFrPaletteActionEdit);
+    FPnlToolClass = new QWidget(this);
+    auto *classLayout = new QHBoxLayout(FPnlToolClass);
+    classLayout->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(QStringLiteral("Wer&kzeugart:"), FPnlToolClass);
+    FEditToolClass = new QComboBox(FPnlToolClass);
+    FEditToolClass->setObjectName(QStringLiteral("EditToolCLass"));
+    label->setBuddy(FEditToolClass);
+    classLayout->addWidget(label);
+    classLayout->addWidget(FEditToolClass, 1);
+    layout->insertWidget(1, FPnlToolClass);
+    FPnlContainer = new QWidget(this);
+    FPnlContainer->setObjectName(QStringLiteral("PnlContainer"));
+    auto *containerLayout = new QVBoxLayout(FPnlContainer);
+    containerLayout->setContentsMargins(0, 0, 0, 0);
+    layout->insertWidget(2, FPnlContainer, 1);
+    // Only a choice the user made changes the kind.
+    connect(FEditToolClass, &QComboBox::activated, this, [this](int Index) {
+        if (Index != FStoredToolClassIndex || FactoryAt(Index) != nullptr)
+            ChangeToolClass(Index);
+    });
+    Run = [](QDialog *Dialog) { return Dialog->exec(); };
+}
+
+TFormCfgEditAction::~TFormCfgEditAction()
+{
+    FreeEditFrame();
+}
+
+TCfgBaseToolAction *TFormCfgEditAction::ToolAction() const
+{
+    return qobject_cast<TCfgBaseToolAction *>(EditAction());
+}
+
+const QMetaObject *TFormCfgEditAction::LastToolClass()
+{
+    return CfgEditActionLastToolClass();
+}
+
+void TFormCfgEditAction::SetLastToolClass(const QMetaObject *Value)
+{
+    CfgEditActionLastToolClass() = Value;
+}
+
+TToolFactory *TFormCfgEditAction::FactoryAt(int Index) const
+{
+    if (Index < 0 || Index >= FEditToolClass->count())
+        return nullptr;
+    return static_cast<TToolFactory *>(FEditToolClass->itemData(Index).value<void *>());
+}
+
+void TFormCfgEditAction::RequestConfigModeChange(bool NewMode)
+{
+    ChangeConfigMode(NewMode);
+}
+
+void TFormCfgEditAction::ChangeConfigMode(bool NewMode)
+{
+    FConfigMode = NewMode;
+    if (FEditFrame)
+        FEditFrame->ChangeConfigMode(NewMode);
+}
+
+void TFormCfgEditAction::FreeEditFrame()
+{
+    if (!FEditFrame)
+        return;
+    FEditFrame->SetData(nullptr);
+    FEditFrame->hide();
+    FEditFrame->deleteLater();
+    FEditFrame = nullptr;
+}
+
+void TFormCfgEditAction::LoadData()
+{
+    TCfgBaseToolAction *action = ToolAction();
+    EK_ASSERT(action != nullptr);
+    FFrPaletteActionEdit->LoadData();
+    FIsNewTool = action->Tool() == nullptr;
+    FEditToolClass->clear();
+    for (int i = 0; i < ToolFactoryList().Count(); ++i) {
+        TToolFactory *factory = ToolFactoryList().Factory(i);
+        FEditToolClass->addItem(factory->FriendlyName(), QVariant::fromValue(static_cast<void *>(factory)));
+    }
+    if (FIsNewTool) {
+        const QMetaObject *last = LastToolClass();
+        for (int i = 0; i < FEditToolClass->count(); ++i)
+            if (&FactoryAt(i)->AbstractToolClass() == last) {
+                FEditToolClass->setCurrentIndex(i);
+                ChangeToolClass(i);
+                break;
+            }
+        // New tools show all their fields.
+        ChangeConfigMode(true);
+    } else {
+        for (int i = FEditToolClass->count() - 1; i >= 0; --i)
+            if (!FactoryAt(i)->IsCompatibleTo(action->Tool()))
+                FEditToolClass->removeItem(i);
+    }
+    UpdateToolFrame();
+    TakeSnapshot();
+    if (QPushButton *ok = DialogButtons()->button(QDialogButtonBox::Ok))
+        ok->setVisible(Access().AccessLevel() < 4);
+}
+
+void TFormCfgEditAction::ChangeToolClass(int Index)
+{
+    TCfgBaseToolAction *action = ToolAction();
+    EK_ASSERT(action != nullptr);
+    TToolFactory *factory = FactoryAt(Index);
+    if (!factory)
+        return;
+    std::unique_ptr<TAbstractTool> tool(qobject_cast<TAbstractTool *>(factory->CreateComponent(nullptr)));
+    if (!tool)
+        return;
+    if (action->Tool() && factory->IsCompatibleTo(action->Tool()))
+        factory->TakeDataFrom(action->Tool(), tool.get());
+    const QMetaObject *kind = tool->metaObject();
+    if (FEditFrame) {
+        FEditFrame->SetData(nullptr);
+        FEditFrame->ClearData();
+    }
+    ChangeTool(std::move(tool));
+    UpdateToolFrame();
+    SetLastToolClass(kind);
+}
+
+void TFormCfgEditAction::ChangeTool(std::unique_ptr<TAbstractTool> Tool)
+{
+    TCfgBaseToolAction *action = ToolAction();
+    if (Tool.get() == action->Tool())
+        return;
+    // The initial tool stays alive while other kinds are tried: Cancel gives it back.
+    if (FSaveTool && action->Tool() == FSaveTool)
+        FDetachedTool = action->RemoveTool();
+    action->SetTool(std::move(Tool));
+}
+
+void TFormCfgEditAction::UpdateToolFrame()
+{
+    TCfgBaseToolAction *action = ToolAction();
+    TAbstractTool *tool = action ? action->Tool() : nullptr;
+    FEditToolClass->setEnabled(FEditToolClass->count() > 0 && (!tool || !tool->IsHosted()));
+    auto *toolIntf = static_cast<IInterface *>(tool);
+    if (FEditFrame && tool && FEditFrame->Data() == toolIntf) {
+        FEditToolClass->setCurrentIndex(FEditToolClass->findText(CfgEditActionFriendlyName(tool)));
+        FEditFrame->LoadData();
+        return;
+    }
+    if (FEditFrame)
+        FEditFrame->SetData(nullptr);
+    if (!tool) {
+        FreeEditFrame();
+        FEditToolClass->setCurrentIndex(-1);
+        return;
+    }
+    const TEditFrameClass frameClass = EditFrameClassList().FindEditFrameClass(toolIntf);
+    if (!frameClass)
+        throw Exception(QString::fromLatin1(tool->metaObject()->className()) + QStringLiteral(": kein Editor registriert"));
+    if (FEditFrame && FEditFrame->metaObject() != frameClass)
+        FreeEditFrame();
+    if (!FEditFrame) {
+        FEditFrame = CreateEditFrame(frameClass, FPnlContainer);
+        FEditFrame->InitFrame();
+        FEditFrame->ChangeConfigMode(FConfigMode);
+        FPnlContainer->layout()->addWidget(FEditFrame);
+        FEditFrame->OnFrameAdjust = [this](TFrEditBaseFrame *Sender, int Width, int Height) {
+            FrameAdjust(Sender, Width, Height);
+        };
+        FEditFrame->show();
+    }
+    FEditFrame->SetData(toolIntf);
+    FEditFrame->LoadData();
+    FrameAdjust(FEditFrame, FEditFrame->width(), FEditFrame->height());
+    FEditToolClass->setCurrentIndex(FEditToolClass->findText(CfgEditActionFriendlyName(tool)));
+    setWindowTitle(QStringLiteral("%1 [ %2 ]").arg(tool->GetDescription(), CfgEditActionFriendlyName(tool)));
+}
+
+void TFormCfgEditAction::FrameAdjust(TFrEditBaseFrame *Sender, int NewWidth, int NewHeight)
+{
+    Q_UNUSED(Sender);
+    if (NewWidth > 0)
+        setMinimumWidth(std::max({ FFrPaletteActionEdit->minimumSizeHint().width(),
+                                   DialogButtons()->minimumSizeHint().width(), NewWidth }));
+    if (NewHeight > 0)
+        resize(width(), NewHeight + FPnlToolClass->height() + FFrPaletteActionEdit->height()
+                            + DialogButtons()->height() + 2);
+}
+
+void TFormCfgEditAction::TakeSnapshot()
+{
+    TCfgBaseToolAction *action = ToolAction();
+    if (action && action->Tool()) {
+        FSnapshot.Take(static_cast<IInterface *>(action->Tool()));
+        FStoredToolClassIndex = FEditToolClass->currentIndex();
+    } else {
+        FSnapshot.Clear();
+        FStoredToolClassIndex = -1;
+    }
+}
+
+void TFormCfgEditAction::SaveData()
+{
+    EK_ASSERT(ToolAction() != nullptr);
+    FFrPaletteActionEdit->SaveData();
+    FIsNewTool = false;
+    if (FEditFrame)
+        FEditFrame->SaveData();
+    TakeSnapshot();
+}
+
+void TFormCfgEditAction::RestoreData()
+{
+    TCfgBaseToolAction *action = ToolAction();
+    EK_ASSERT(action != nullptr);
+    FFrPaletteActionEdit->RestoreData();
+    if (FIsNewTool) {
+        if (FEditFrame)
+            FEditFrame->SetData(nullptr);
+        action->SetTool(nullptr);
+        UpdateToolFrame();
+        return;
+    }
+    if (FEditToolClass->currentIndex() != FStoredToolClassIndex)
+        ChangeToolClass(FStoredToolClassIndex);
+    if (FSnapshot.Taken() && action->Tool() && FStoredToolClassIndex >= 0)
+        FSnapshot.Restore();
+    if (FEditFrame) {
+        if (action->Tool())
+            FEditFrame->LoadData();
+        else
+            FEditFrame->ClearData();
+    }
+}
+
+void TFormCfgEditAction::AssignEditAction(QAction *Action)
+{
+    TFormEditActionBase::AssignEditAction(Action);
+    FFrPaletteActionEdit->SetEditAction(qobject_cast<TEditableAction *>(Action));
+    if (auto *action = ToolAction(); action && !action->Tool() && FEditFrame)
+        FEditFrame->SetData(nullptr);
+}
+
+void TFormCfgEditAction::EditActionChanged()
+{
+    TFormEditActionBase::EditActionChanged();
+    if (FFrPaletteActionEdit->EditAction())
+        FFrPaletteActionEdit->ClearData();
+    FEditToolClass->setCurrentIndex(-1);
+    FIsNewTool = false;
+    FreeEditFrame();
+}
+
+bool TFormCfgEditAction::ExecuteEdit()
+{
+    TCfgBaseToolAction *action = ToolAction();
+    EK_ASSERT(action != nullptr);
+    FSaveTool = action->Tool();
+    bool confirmed = false;
+    auto *editable = Supports<IEditable>(static_cast<IInterface *>(FSaveTool));
+    if (editable)
+        editable->BeginEdit();
+    try {
+        // Showing the dialog loads the entry.
+        confirmed = Run(this) == QDialog::Accepted;
+        if (confirmed)
+            SaveData();
+        else
+            RestoreData();
+    } catch (...) {
+        if (editable)
+            editable->EndEdit();
+        throw;
+    }
+    if (editable)
+        editable->EndEdit();
+    if (action->Tool() != FSaveTool && FSaveTool) {
+        if (confirmed)
+            FDetachedTool.reset(); // the kind change stands: the initial tool goes
+        else if (FDetachedTool) {
+            if (FEditFrame)
+                FEditFrame->SetData(nullptr);
+            action->SetTool(std::move(FDetachedTool)); // frees the replacement
+        }
+    }
+    FDetachedTool.reset();
+    FSaveTool = nullptr;
+    return confirmed;
+}
+
+void RegisterCfgEditActionForm()
+{
+    RegisterEditActionForm(
+        QStringLiteral("TFormCfgEditAction"), [](QWidget *Parent) { return new TFormCfgEditAction(Parent); },
+        QString::fromLatin1(TCfgBaseToolAction::staticMetaObject.className()));
+}
+
+void UnregisterCfgEditActionForm()
+{
+    UnregisterEditActionForm(QStringLiteral("TFormCfgEditAction"),
+                             QString::fromLatin1(TCfgBaseToolAction::staticMetaObject.className()));
+}

@@ -1,0 +1,313 @@
+#include "MachineConfig/Editor/Gui/RCfgDrawing.h"
+
+#include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
+#include "MachineConfig/Editor/Gui/OvCfgDragData.h"
+#include "MachineConfig/Types/OvCfgMachineImpl.h"
+
+#include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkRealWorld.h"
+
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMouseEvent>
+
+namespace
+{
+// How near to a tool tip a point must lie to pick its place (mm).
+constexpr double cCfgDrawingPickDistance = 50;
+// How far the mouse moves with the button down before a tool drag starts (pixels).
+constexpr int cCfgDrawingDragThreshold = 10;
+} // namespace
+
+TFrCfgDrawing::TFrCfgDrawing(QWidget *AOwner)
+    : TFrRealWorld(AOwner)
+{
+}
+
+TFrCfgDrawing::~TFrCfgDrawing()
+{
+    SetData(nullptr);
+}
+
+void TFrCfgDrawing::SetData(IInterface *Value)
+{
+    if (Value == FData)
+        return;
+    if (FData)
+        SetNotifyRegistration(FData, this, false);
+    FData = Value;
+    if (FData)
+        SetNotifyRegistration(FData, this, true);
+    RebuildDisplayItems();
+    RecomputeRange();
+}
+
+void TFrCfgDrawing::CreateDisplayItems(IInterface *Obj)
+{
+    AddDisplayItem(Obj);
+}
+
+void TFrCfgDrawing::AddDisplayItem(IInterface *Obj)
+{
+    if (Obj)
+        FDisplayList.push_back(std::make_unique<TDisplayItem>(this, Obj));
+}
+
+void TFrCfgDrawing::RebuildDisplayItems()
+{
+    for (auto &item : FDisplayList)
+        item->SetLink(nullptr);
+    FDisplayList.clear();
+    CreateDisplayItems(FData);
+    Redraw();
+}
+
+void TFrCfgDrawing::RecomputeRange()
+{
+    TFRect range { TVektor {}, TVektor {} };
+    for (size_t i = 0; i < FDisplayList.size(); ++i) {
+        const TFRect r = FDisplayList[i]->MinMax();
+        if (i == 0)
+            range = r;
+        else {
+            range.P1 = MinVektor(range.P1, r.P1);
+            range.P2 = MaxVektor(range.P2, r.P2);
+        }
+    }
+    NormalizeFRect(range);
+    ScaleFRect(range, 1.1);
+    RealWorld().SetRealRange(range);
+}
+
+ICfgToolHost *TFrCfgDrawing::FindNearestHost(const QPoint &Pos)
+{
+    const TVektor world = RealWorld().WindowToReal(Pos);
+    Extended distance = cCfgDrawingPickDistance;
+    ICfgToolHost *nearest = nullptr;
+    for (auto &item : FDisplayList)
+        item->FindNearestToolHost(world, distance, nearest);
+    return nearest;
+}
+
+void TFrCfgDrawing::DrawContents()
+{
+    TFrRealWorld::DrawContents();
+    for (auto &item : FDisplayList)
+        item->Draw(RealWorld());
+}
+
+void TFrCfgDrawing::RealWorldChanged()
+{
+    TFrRealWorld::RealWorldChanged();
+    Redraw();
+}
+
+void TFrCfgDrawing::Rescale()
+{
+    TFrRealWorld::Rescale();
+    RecomputeRange();
+}
+
+void TFrCfgDrawing::DisplayChanged()
+{
+    // Contents that had no extent yet get their range with the first change.
+    if (RealWorld().IsNullRange())
+        Rescale();
+    Redraw();
+}
+
+void TFrCfgDrawing::Deleted(IInterface *Sender)
+{
+    if (SameObject(Sender, FData)) {
+        // The object goes: the items must not reach it any more.
+        SetNotifyRegistration(FData, this, false);
+        for (auto &item : FDisplayList)
+            item->SetLink(nullptr);
+        FDisplayList.clear();
+        FData = nullptr;
+        RecomputeRange();
+        Redraw();
+    }
+}
+
+// --- TFrCfgMachineDrawing ---------------------------------------------------------------------
+
+TFrCfgMachineDrawing::TFrCfgMachineDrawing(QWidget *AOwner)
+    : TFrCfgDrawing(AOwner)
+{
+    PaintBox()->setAcceptDrops(true);
+    FActToolEdit = new QAction(QStringLiteral("Werkzeug bearbeiten"), this);
+    FActToolEdit->setObjectName(QStringLiteral("ActToolEdit"));
+    FActToolRemove = new QAction(QStringLiteral("Werkzeug entfernen"), this);
+    FActToolRemove->setObjectName(QStringLiteral("ActToolRemove"));
+    FActShowToolNumbers = new QAction(QStringLiteral("T-Nr anzeigen"), this);
+    FActShowToolNumbers->setObjectName(QStringLiteral("ActShowToolNumbers"));
+    FActShowToolNumbers->setCheckable(true);
+    PaintBox()->addActions({ FActToolEdit, FActToolRemove, FActShowToolNumbers });
+    PaintBox()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    EditTool = [](IInterface *Tool) { return EditConfigData(Tool); };
+    connect(FActToolEdit, &QAction::triggered, this, [this] {
+        if (IAbstractTool *tool = SelectedTool())
+            EditTool(dynamic_cast<IInterface *>(tool));
+    });
+    connect(FActToolRemove, &QAction::triggered, this, [this] {
+        if (FSelectedHost && SelectedTool())
+            FSelectedHost->SetAbstractTool(nullptr);
+        UpdateToolActions();
+    });
+    connect(FActShowToolNumbers, &QAction::triggered, this, [this] { SetShowToolNumbers(!FShowToolNumbers); });
+    UpdateToolActions();
+}
+
+void TFrCfgMachineDrawing::CreateDisplayItems(IInterface *Obj)
+{
+    if (auto *machine = dynamic_cast<TAbstractMachine *>(Obj)) {
+        // The background first, the machine's own parts last.
+        AddDisplayItem(static_cast<IImageKontur *>(machine->BackImage()));
+        AddDisplayItem(static_cast<ISubStructure *>(machine->Tables()));
+    }
+    TFrCfgDrawing::CreateDisplayItems(Obj);
+}
+
+void TFrCfgMachineDrawing::SetSelected(IInterface *Value)
+{
+    if (Value == FSelected)
+        return;
+    FSelected = Value;
+    SelectHost(Supports<ICfgToolHost>(Value));
+}
+
+void TFrCfgMachineDrawing::SelectHost(ICfgToolHost *Host)
+{
+    if (Host == FSelectedHost)
+        return;
+    FSelectedHost = Host;
+    FSelected = dynamic_cast<IInterface *>(Host);
+    UpdateToolActions();
+    Redraw();
+    if (OnSelectedChanged)
+        OnSelectedChanged(FSelected);
+}
+
+IAbstractTool *TFrCfgMachineDrawing::SelectedTool() const
+{
+    return FSelectedHost ? FSelectedHost->GetAbstractTool() : nullptr;
+}
+
+void TFrCfgMachineDrawing::SetShowToolNumbers(bool Value)
+{
+    if (Value == FShowToolNumbers)
+        return;
+    FShowToolNumbers = Value;
+    FActShowToolNumbers->setChecked(Value);
+    Redraw();
+}
+
+void TFrCfgMachineDrawing::UpdateToolActions()
+{
+    const bool tool = SelectedTool() != nullptr;
+    FActToolEdit->setEnabled(tool);
+    FActToolRemove->setEnabled(tool);
+}
+
+QMimeData *TFrCfgMachineDrawing::CreateDragData()
+{
+    if (!FSelectedHost || !SelectedTool())
+        return nullptr;
+    return TCfgDragData::ForPlace(FSelectedHost, PaintBox());
+}
+
+bool TFrCfgMachineDrawing::CanAcceptDrag(const QMimeData *Data, const QPoint &Pos)
+{
+    auto *drag = const_cast<TCfgDragData *>(TCfgDragData::Of(Data));
+    if (!drag || !drag->IsToolDrag() || !drag->ToolDrag().Tool())
+        return false;
+    drag->ToolDrag().SetIsOnTrash(false);
+    ICfgToolHost *nearest = FindNearestHost(Pos);
+    // Off every place, a tool of this drawing is over the trash.
+    if (!nearest && drag->Source() == PaintBox() && drag->ToolDrag().SourceHost())
+        drag->ToolDrag().SetIsOnTrash(true);
+    if (drag->ToolDrag().IsOnTrash())
+        return true;
+    return nearest && !nearest->HoldsTool(dynamic_cast<IInterface *>(drag->ToolDrag().Tool()))
+           && drag->CanDropToolOn(nearest);
+}
+
+bool TFrCfgMachineDrawing::DropDrag(QMimeData *Data, const QPoint &Pos)
+{
+    if (!CanAcceptDrag(Data, Pos))
+        return false;
+    TCfgDragData *drag = TCfgDragData::Of(Data);
+    if (drag->ToolDrag().IsOnTrash()) {
+        const bool done = drag->DropToolOnTrash();
+        UpdateToolActions();
+        return done;
+    }
+    ICfgToolHost *nearest = FindNearestHost(Pos);
+    if (!drag->DropToolOn(nearest))
+        return false;
+    SelectHost(nearest);
+    UpdateToolActions();
+    return true;
+}
+
+bool TFrCfgMachineDrawing::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == PaintBox()) {
+        switch (Event->type()) {
+        case QEvent::MouseButtonPress: {
+            const bool handled = TFrCfgDrawing::eventFilter(Watched, Event);
+            auto *mouse = static_cast<QMouseEvent *>(Event);
+            FDragRequest = false;
+            if (!Zooming() && mouse->button() == Qt::LeftButton) {
+                FPressPos = mouse->position().toPoint();
+                SelectHost(FindNearestHost(FPressPos));
+                FDragRequest = FSelectedHost && SelectedTool() && !FSelectedHost->GetToolLocked();
+            }
+            return handled;
+        }
+        case QEvent::MouseMove: {
+            auto *mouse = static_cast<QMouseEvent *>(Event);
+            if ((mouse->buttons() & Qt::LeftButton) && FDragRequest
+                && (mouse->position().toPoint() - FPressPos).manhattanLength() >= cCfgDrawingDragThreshold) {
+                FDragRequest = false;
+                if (QMimeData *data = CreateDragData()) {
+                    auto *drag = new QDrag(PaintBox());
+                    drag->setMimeData(data);
+                    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+                }
+            }
+            break;
+        }
+        case QEvent::MouseButtonRelease:
+            FDragRequest = false;
+            break;
+        case QEvent::MouseButtonDblClick:
+            FDragRequest = false;
+            if (IAbstractTool *tool = SelectedTool())
+                EditTool(dynamic_cast<IInterface *>(tool));
+            return true;
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto *drag = static_cast<QDragMoveEvent *>(Event);
+            if (CanAcceptDrag(drag->mimeData(), drag->position().toPoint()))
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(Event);
+            if (DropDrag(const_cast<QMimeData *>(drop->mimeData()), drop->position().toPoint()))
+                drop->acceptProposedAction();
+            else
+                drop->ignore();
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return TFrCfgDrawing::eventFilter(Watched, Event);
+}

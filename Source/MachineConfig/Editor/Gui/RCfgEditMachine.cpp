@@ -1,0 +1,439 @@
+#include "MachineConfig/Editor/Gui/RCfgEditMachine.h"
+
+#include "MachineConfig/Editor/Gui/RCfgMachine.h"
+
+#include "MachineConfig/Editor/OvCfgEditTexts.h"
+#include "MachineConfig/Types/OvCfgMachineImpl.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QToolBox>
+#include <QVBoxLayout>
+
+namespace
+{
+const QStringList &CfgMachineTableItems()
+{
+    static const QStringList items { QStringLiteral("Allgemein"), QStringLiteral("Felder"), QStringLiteral("Anschläge"),
+                                     QStringLiteral("Konsolen") };
+    return items;
+}
+
+QString CfgMachineTableCaption(IInterface *Table)
+{
+    auto *caption = Supports<IDisplayCaption>(Table);
+    EK_ASSERT_MSG(caption != nullptr, QStringLiteral("Assertion fehlgeschlagen (RCfgEditMachine)"));
+    return QStringLiteral("Tisch ") + caption->GetDisplayCaption();
+}
+} // namespace
+
+TFrCfgEditMachine::TFrCfgEditMachine(QWidget *AOwner)
+    : TFrEditBaseFrame(AOwner)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    FGroups = new QToolBox(this);
+    FGroups->setObjectName(QStringLiteral("grpItems"));
+    FGroups->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(FGroups);
+    auto *right = new QWidget(this);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    FTitle = new QLabel(right);
+    FTitle->setObjectName(QStringLiteral("panCurData"));
+    rightLayout->addWidget(FTitle);
+    FPnlEditFrame = new QWidget(right);
+    FPnlEditFrame->setObjectName(QStringLiteral("pnlEditFrame"));
+    auto *frameLayout = new QVBoxLayout(FPnlEditFrame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(FPnlEditFrame, 1);
+    layout->addWidget(right, 1);
+
+    FPopup = new QMenu(this);
+    FActAddTable = FPopup->addAction(QStringLiteral("Tisch hinzufügen"));
+    FActInsertTable = FPopup->addAction(QStringLiteral("Tisch einfügen"));
+    FActDeleteTable = FPopup->addAction(QStringLiteral("Tisch löschen"));
+    FActMoveUpTable = FPopup->addAction(QStringLiteral("Höher"));
+    FActMoveDownTable = FPopup->addAction(QStringLiteral("Tiefer"));
+    connect(FGroups, &QToolBox::customContextMenuRequested, this, [this](const QPoint &Pos) {
+        // The group whose title or page is under the mouse.
+        int group = -1;
+        for (QWidget *w = FGroups->childAt(Pos); w && group < 0; w = w->parentWidget())
+            group = FGroups->indexOf(w);
+        PreparePopup(group);
+        FPopup->popup(FGroups->mapToGlobal(Pos));
+    });
+    connect(FGroups, &QToolBox::currentChanged, this, [this](int Index) {
+        if (!FLoading && Index >= 0)
+            SelectGroupItem(Index, -1);
+    });
+
+    connect(FActAddTable, &QAction::triggered, this, [this] {
+        TakeActTableGroup();
+        if (IChangeableSubStructure *tables = TableCollection()) {
+            tables->AddSubItem();
+            SelectGroupItem(GroupCount() - 1, -1);
+        }
+    });
+    connect(FActInsertTable, &QAction::triggered, this, [this] {
+        const int g = TakeActTableGroup();
+        EK_ASSERT_MSG(g > 0, QStringLiteral("Assertion fehlgeschlagen (RCfgEditMachine)"));
+        TableCollection()->InsertSubItem(g - 1);
+        SelectGroupItem(g, -1);
+    });
+    connect(FActDeleteTable, &QAction::triggered, this, [this] {
+        const int g = TakeActTableGroup();
+        EK_ASSERT_MSG(g > 0, QStringLiteral("Assertion fehlgeschlagen (RCfgEditMachine)"));
+        // The item frame may show the table: let it go first.
+        if (FEditFrame)
+            FEditFrame->SetData(nullptr);
+        TableCollection()->DeleteSubItem(g - 1);
+        SelectGroupItem(g - 1, -1);
+    });
+    connect(FActMoveUpTable, &QAction::triggered, this, [this] {
+        const int g = TakeActTableGroup();
+        EK_ASSERT_MSG(g > 1, QStringLiteral("Assertion fehlgeschlagen (RCfgEditMachine)"));
+        TableCollection()->MoveSubItem(g - 1, g - 2);
+        SelectGroupItem(g - 1, -1);
+    });
+    connect(FActMoveDownTable, &QAction::triggered, this, [this] {
+        const int g = TakeActTableGroup();
+        EK_ASSERT_MSG(g > 0 && g < GroupCount() - 1, QStringLiteral("Assertion fehlgeschlagen (RCfgEditMachine)"));
+        TableCollection()->MoveSubItem(g - 1, g);
+        SelectGroupItem(g + 1, -1);
+    });
+    UpdateTableActions();
+}
+
+TFrCfgEditMachine::~TFrCfgEditMachine()
+{
+    RegisterTables(false);
+}
+
+IChangeableSubStructure *TFrCfgEditMachine::TableCollection() const
+{
+    return Supports<IChangeableSubStructure>(FTableIntf);
+}
+
+void TFrCfgEditMachine::RegisterTables(bool Register)
+{
+    for (IInterface *table : std::as_const(FRegisteredTables))
+        SetNotifyRegistration(table, this, false);
+    FRegisteredTables.clear();
+    if (!Register)
+        return;
+    if (FTableIntf && !FRegisteredTables.contains(FTableIntf))
+        FRegisteredTables.append(FTableIntf);
+    if (auto *tables = TableCollection())
+        for (int i = 0; i < tables->SubItemCount(); ++i)
+            FRegisteredTables.append(tables->GetSubItem(i));
+    for (IInterface *table : std::as_const(FRegisteredTables))
+        SetNotifyRegistration(table, this, true);
+}
+
+void TFrCfgEditMachine::DataChanged()
+{
+    TFrEditBaseFrame::DataChanged();
+    FMachineIntf = Supports<IMachine>(Data());
+    RegisterTables(false);
+    auto *machine = dynamic_cast<TAbstractMachine *>(Data());
+    FTableIntf = machine ? static_cast<IInterface *>(machine->Tables()) : nullptr;
+    RegisterTables(true);
+}
+
+void TFrCfgEditMachine::LoadData()
+{
+    if (FEditFrame)
+        FEditFrame->SetData(nullptr);
+    TFrEditBaseFrame::LoadData();
+    LoadItems();
+}
+
+void TFrCfgEditMachine::SaveData()
+{
+    TFrEditBaseFrame::SaveData();
+    if (FEditFrame)
+        FEditFrame->SaveData();
+}
+
+void TFrCfgEditMachine::ClearData()
+{
+    TFrEditBaseFrame::ClearData();
+    if (FEditFrame)
+        FEditFrame->ClearData();
+}
+
+QListWidget *TFrCfgEditMachine::GroupList(int Index) const
+{
+    return qobject_cast<QListWidget *>(FGroups->widget(Index));
+}
+
+int TFrCfgEditMachine::GroupCount() const
+{
+    return FGroups->count();
+}
+
+QString TFrCfgEditMachine::GroupCaption(int Index) const
+{
+    return FGroups->itemText(Index);
+}
+
+int TFrCfgEditMachine::CurrentGroup() const
+{
+    return FGroups->currentIndex();
+}
+
+int TFrCfgEditMachine::SelectedItem(int GroupIndex) const
+{
+    QListWidget *list = GroupList(GroupIndex);
+    return list ? list->currentRow() : -1;
+}
+
+QString TFrCfgEditMachine::TitleText() const
+{
+    return FTitle->text();
+}
+
+void TFrCfgEditMachine::AddGroup(const QString &Name, const QString &Caption, const QStringList &Items)
+{
+    auto *list = new QListWidget(FGroups);
+    list->setObjectName(Name);
+    list->addItems(Items);
+    const int index = FGroups->addItem(list, Caption);
+    FGroupData.insert(index, nullptr);
+    connect(list, &QListWidget::itemClicked, this, [this, list](QListWidgetItem *Item) {
+        SelectGroupItem(FGroups->indexOf(list), list->row(Item));
+    });
+}
+
+void TFrCfgEditMachine::LoadItems()
+{
+    FLoading = true;
+    // Each group keeps the item it showed, by its object.
+    QHash<IInterface *, int> remembered;
+    const bool hadSelection = FGroups->count() > 0 && FGroups->currentIndex() >= 0;
+    for (int i = 0; i < FGroups->count(); ++i)
+        if (FGroupData.value(i))
+            remembered.insert(FGroupData.value(i), SelectedItem(i));
+    auto *tables = TableCollection();
+    const int tableCount = tables ? tables->SubItemCount() : 0;
+    while (FGroups->count() > tableCount + 1) {
+        QWidget *page = FGroups->widget(FGroups->count() - 1);
+        FGroups->removeItem(FGroups->count() - 1);
+        FGroupData.removeLast();
+        delete page;
+    }
+    if (FGroups->count() == 0)
+        AddGroup(QStringLiteral("grpMachine"), QStringLiteral("Maschinendaten"),
+                 { QStringLiteral("Allgemein"), QStringLiteral("Achsen") });
+    FGroupData[0] = Data();
+    for (int i = 0; i < tableCount; ++i) {
+        IInterface *table = tables->GetSubItem(i);
+        if (!Supports<IMachineTable>(table))
+            continue;
+        const QString caption = CfgMachineTableCaption(table);
+        if (i + 1 < FGroups->count())
+            FGroups->setItemText(i + 1, caption);
+        else
+            AddGroup(QStringLiteral("grpTable%1").arg(i + 1), caption, CfgMachineTableItems());
+        FGroupData[i + 1] = table;
+    }
+    for (int i = 0; i < FGroups->count(); ++i)
+        GroupList(i)->setCurrentRow(remembered.value(FGroupData.value(i), 0));
+    FLoading = false;
+    if (!hadSelection)
+        SelectGroupItem(0, -1);
+}
+
+void TFrCfgEditMachine::SelectGroupItem(int GroupIndex, int ItemIndex)
+{
+    EK_ASSERT_MSG(GroupIndex >= 0 && GroupIndex < FGroups->count(),
+                  QStringLiteral("Assertion fehlgeschlagen (RCfgEditMachine)"));
+    FLoading = true;
+    FGroups->setCurrentIndex(GroupIndex);
+    FLoading = false;
+    QListWidget *list = GroupList(GroupIndex);
+    if (ItemIndex < 0)
+        ItemIndex = std::max(0, list->currentRow());
+    EK_ASSERT_MSG(ItemIndex < list->count(), QStringLiteral("Assertion fehlgeschlagen (RCfgEditMachine)"));
+    list->setCurrentRow(ItemIndex);
+    FTitle->setText(FGroups->itemText(GroupIndex) + QStringLiteral(" - ") + list->item(ItemIndex)->text());
+    if (GroupIndex == 0) {
+        // The axes get their frame with the collection frames.
+        ShowEditFrame(ItemIndex == 0 ? &TFrCfgMachine::staticMetaObject : nullptr, Data());
+        return;
+    }
+    IInterface *table = FGroupData.value(GroupIndex);
+    ShowEditFrame(ItemIndex == 0 ? &TFrCfgEditTable::staticMetaObject : nullptr, table);
+}
+
+void TFrCfgEditMachine::ShowEditFrame(TEditFrameClass FrameClass, IInterface *Obj)
+{
+    if (FEditFrame) {
+        FEditFrame->SaveData();
+        if (FEditFrame->metaObject() != FrameClass) {
+            FEditFrame->SetData(nullptr);
+            FEditFrame->hide();
+            FEditFrame->deleteLater();
+            FEditFrame = nullptr;
+        }
+    }
+    if (!FrameClass)
+        return;
+    if (!FEditFrame) {
+        FEditFrame = CreateEditFrame(FrameClass, FPnlEditFrame);
+        FEditFrame->InitFrame();
+        FPnlEditFrame->layout()->addWidget(FEditFrame);
+        FEditFrame->OnFrameAdjust = [this](TFrEditBaseFrame *, int Width, int Height) {
+            AdjustFrameSize(Width > 0 ? Width + width() - FPnlEditFrame->width() : Width,
+                            Height > 0 ? Height + height() - FPnlEditFrame->height() : Height);
+        };
+        FEditFrame->show();
+    }
+    FEditFrame->SetData(Obj);
+    FEditFrame->LoadData();
+}
+
+void TFrCfgEditMachine::PreparePopup(int GroupIndex)
+{
+    FActTableGrp = GroupIndex > 0 && GroupIndex < FGroups->count() ? GroupIndex : -1;
+    UpdateTableActions();
+}
+
+int TFrCfgEditMachine::TakeActTableGroup()
+{
+    return std::exchange(FActTableGrp, -1);
+}
+
+void TFrCfgEditMachine::UpdateTableActions()
+{
+    const int g = FActTableGrp;
+    const bool canEdit = AccessLevel() < 4;
+    FActAddTable->setEnabled(canEdit);
+    FActInsertTable->setEnabled(canEdit && g > 0);
+    FActDeleteTable->setEnabled(canEdit && g > 0);
+    FActMoveUpTable->setEnabled(canEdit && g > 1);
+    FActMoveDownTable->setEnabled(canEdit && g > 0 && g < FGroups->count() - 1);
+}
+
+void TFrCfgEditMachine::SubStructureChanged(IInterface *Sender)
+{
+    if (!SameObject(Sender, FTableIntf))
+        return;
+    LoadItems();
+    RegisterTables(true);
+}
+
+void TFrCfgEditMachine::DisplayCaptionChanged(IInterface *Sender)
+{
+    auto *tables = TableCollection();
+    const int index = tables ? tables->IndexOfSubItem(Sender) : -1;
+    if (index < 0 || index + 1 >= FGroups->count())
+        return;
+    FGroups->setItemText(index + 1, CfgMachineTableCaption(Sender));
+}
+
+void TFrCfgEditMachine::Deleted(IInterface *Sender)
+{
+    // A table going: forget it. The machine frame stays bound to its machine.
+    if (FRegisteredTables.removeAll(Sender) > 0)
+        SetNotifyRegistration(Sender, this, false);
+    if (SameObject(Sender, FTableIntf))
+        FTableIntf = nullptr;
+    if (SameObject(Sender, Data()))
+        TFrEditBaseFrame::Deleted(Sender);
+}
+
+// --- TFrCfgEditTable ---------------------------------------------------------------------------
+
+TFrCfgEditTable::TFrCfgEditTable(QWidget *AOwner)
+    : TFrEditBaseFrame(AOwner)
+{
+    auto *form = new QFormLayout(this);
+    FEdtCaption = new QLineEdit(this);
+    FEdtCaption->setObjectName(QStringLiteral("EditCaption"));
+    form->addRow(QStringLiteral("Bezeichnung:"), FEdtCaption);
+    const char *names[4] = { "MinPosX", "MinPosY", "MaxPosX", "MaxPosY" };
+    for (int i = 0; i < 4; ++i) {
+        FEdtPos[i] = new QLineEdit(this);
+        FEdtPos[i]->setObjectName(QString::fromLatin1(names[i]));
+        connect(FEdtPos[i], &QLineEdit::editingFinished, this, [this, i] { WritePosition(i); });
+    }
+    auto row = [this](QLineEdit *A, QLineEdit *B) {
+        auto *w = new QWidget(this);
+        auto *l = new QHBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(A);
+        l->addWidget(B);
+        return w;
+    };
+    form->addRow(QStringLiteral("Minimale Position (X/Y):"), row(FEdtPos[0], FEdtPos[1]));
+    form->addRow(QStringLiteral("Maximale Position (X/Y):"), row(FEdtPos[2], FEdtPos[3]));
+    connect(FEdtCaption, &QLineEdit::editingFinished, this, &TFrCfgEditTable::WriteCaption);
+}
+
+void TFrCfgEditTable::UpdateControls()
+{
+    TFrEditBaseFrame::UpdateControls();
+    const bool canEdit = AccessLevel() < 4;
+    FEdtCaption->setEnabled(canEdit && Supports<IEditCaption>(Data()));
+    for (QLineEdit *edit : FEdtPos)
+        edit->setEnabled(canEdit && dynamic_cast<TMachineTable *>(Data()));
+}
+
+void TFrCfgEditTable::LoadData()
+{
+    TFrEditBaseFrame::LoadData();
+    if (auto *caption = Supports<IEditCaption>(Data()))
+        FEdtCaption->setText(caption->GetEditCaption());
+    if (auto *table = dynamic_cast<TMachineTable *>(Data())) {
+        const double values[4] = { table->MinPos()->X(), table->MinPos()->Y(), table->MaxPos()->X(),
+                                   table->MaxPos()->Y() };
+        for (int i = 0; i < 4; ++i)
+            FEdtPos[i]->setText(FormatDisplayFloat(values[i], QStringLiteral("####0.000")));
+    }
+}
+
+void TFrCfgEditTable::SaveData()
+{
+    TFrEditBaseFrame::SaveData();
+    WriteCaption();
+    for (int i = 0; i < 4; ++i)
+        WritePosition(i);
+}
+
+void TFrCfgEditTable::ClearData()
+{
+    TFrEditBaseFrame::ClearData();
+    FEdtCaption->clear();
+    for (QLineEdit *edit : FEdtPos)
+        edit->clear();
+}
+
+void TFrCfgEditTable::WriteCaption()
+{
+    auto *caption = Supports<IEditCaption>(Data());
+    if (caption && caption->GetEditCaption() != FEdtCaption->text())
+        caption->SetEditCaption(FEdtCaption->text());
+}
+
+void TFrCfgEditTable::WritePosition(int Index)
+{
+    auto *table = dynamic_cast<TMachineTable *>(Data());
+    if (!table)
+        return;
+    bool ok = false;
+    const double value = QLocale().toDouble(FEdtPos[Index]->text(), &ok);
+    if (!ok)
+        return; // not a number of the user's locale: nothing is written
+    TEkCoordinate *pos = Index < 2 ? static_cast<TEkCoordinate *>(table->MinPos()) : table->MaxPos();
+    if (Index % 2 == 0)
+        pos->SetX(value);
+    else
+        pos->SetY(value);
+}

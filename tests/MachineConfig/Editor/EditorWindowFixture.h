@@ -1,0 +1,118 @@
+#pragma once
+// The editor window offscreen on a copy of the sample machine in a fresh installation,
+// with an injected close-query box.
+
+#include "MachineConfig/Editor/Gui/FCfgEditor.h"
+#include "MachineConfig/Editor/Gui/RCfgBaseTree.h"
+#include "MachineConfig/Types/OvCfgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgToolFitting.h"
+#include "MachineConfig/Types/OvCfgToolInterfaces.h"
+#include "MachineConfig/Types/OvToolLoader.h"
+#include "MachineConfig/Types/OvToolPaletteStorage.h"
+
+#include "GlobalConfig/OvGlbCfgBase.h"
+#include "GlobalConfig/OvGlbCfgMachine.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
+
+#include "Common/Gui/RStoragePalette.h"
+#include "Common/OvAccess.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QMenu>
+#include <QSet>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+// An installation in <tmp>/A/bin whose configuration folder <tmp>/A/Conf holds the
+// sample machine, selected in the machine list.
+class TEditorWindowFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(Dir.path()).mkpath("A/bin"));
+        ASSERT_TRUE(QDir(Dir.path()).mkpath("A/Conf"));
+        for (const char *name : { "Sample.OvMDF", "Sample.OvTLS", "Sample.OvTCF" })
+            ASSERT_TRUE(QFile::copy(QStringLiteral(OV_TESTDATA_DIR "/sample/config/") + name, Conf(name)));
+        QFile ini(Dir.filePath("A/bin/Prog.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Machines]\r\nList=Sample\r\nSelected=1\r\n[Sample]\r\nKennung=Sample.OvMDF\r\n"
+                  "Tools=Sample.OvTLS\r\nConfig=Sample.OvTCF\r\n");
+        ini.close();
+        List = std::make_unique<TGlbCfgList>(Dir.filePath("A/bin/Prog"));
+        Pathes = std::make_unique<TGlbCfgPathes>(List.get(), "Orvano");
+        Machines = std::make_unique<TGlbCfgMachineList>(List.get(), Pathes.get());
+        List->Reload();
+        // The palette first: the fitting names its tools.
+        Tools = std::make_unique<TGlobalToolPaletteStorage>(Machines.get());
+        Global = std::make_unique<TGlobalMachine>(TGlobalMachine::TSettings { Machines.get(), {}, {}, {} });
+        ASSERT_NE(Global->Machine(), nullptr) << Global->LastError().toStdString();
+        Window = std::make_unique<TFormCfgEditor>(TFormCfgEditor::TContext { Global.get(), Machines.get(), Tools.get() });
+        Window->AskSave = [this](const QString &Text) {
+            Asked << Text;
+            return Answer;
+        };
+    }
+    void TearDown() override
+    {
+        Window.reset();
+        Global.reset();
+        Tools.reset();
+        Machines.reset();
+        Pathes.reset();
+        List.reset();
+        Access().SetAccessLevel(2);
+    }
+
+    QString Conf(const QString &Name) const { return Dir.filePath(QStringLiteral("A/Conf/") + Name); }
+
+    // The first place of the machine that holds a tool.
+    ICfgToolHost *FittedPlace() const
+    {
+        ICfgToolHost *found = nullptr;
+        ForEachInTree(dynamic_cast<IInterface *>(Global->Machine()), [&found](IInterface *Obj) {
+            auto *host = Supports<ICfgToolHost>(Obj);
+            if (!found && host && host->GetAbstractTool())
+                found = host;
+        });
+        return found;
+    }
+
+    QStringList Fitting() const
+    {
+        QStringList lines;
+        WriteToolFitting(lines, dynamic_cast<IInterface *>(Global->Machine()));
+        return lines;
+    }
+
+    // Clicks the node of Obj with the mouse; false when it is not in the tree.
+    bool ClickNode(IInterface *Obj)
+    {
+        QTreeWidget *tree = Window->MachineTree()->TreeView();
+        tree->expandAll();
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            tree->setCurrentItem(nullptr);
+            tree->scrollToItem(*it);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(*it).center());
+            if (SameObject(Window->MachineTree()->FocusedIntf(), Obj))
+                return true;
+        }
+        return false;
+    }
+
+    QTemporaryDir Dir;
+    std::unique_ptr<TGlbCfgList> List;
+    std::unique_ptr<TGlbCfgPathes> Pathes;
+    std::unique_ptr<TGlbCfgMachineList> Machines;
+    std::unique_ptr<TGlobalToolPaletteStorage> Tools;
+    std::unique_ptr<TGlobalMachine> Global;
+    std::unique_ptr<TFormCfgEditor> Window;
+    QStringList Asked;
+    QMessageBox::StandardButton Answer = QMessageBox::Cancel;
+};

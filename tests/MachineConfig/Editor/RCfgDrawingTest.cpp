@@ -1,0 +1,143 @@
+// The machine drawing in the editor window on the sample machine: picking a place with
+// the mouse, moving a tool from place to place by drag and drop, dropping it on empty
+// space to remove it, and the tool actions following the selection.
+
+#include "EditorWindowFixture.h"
+
+#include "MachineConfig/Editor/Gui/OvCfgDragData.h"
+#include "MachineConfig/Editor/Gui/RCfgDrawing.h"
+
+#include "Geometry/EkRealWorld.h"
+
+#include <QDropEvent>
+#include <map>
+
+namespace
+{
+// Drag events as the system sends them to the paint box; true when the drop was taken.
+bool DropOnDrawing(TFrCfgMachineDrawing *Drawing, QMimeData *Data, const QPoint &Pos)
+{
+    QWidget *box = Drawing->PaintBox();
+    QDragEnterEvent enter(Pos, Qt::MoveAction | Qt::CopyAction, Data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(Pos), Qt::MoveAction | Qt::CopyAction, Data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &drop);
+    return drop.isAccepted();
+}
+
+class TDrawingFixture : public TEditorWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        TEditorWindowFixture::SetUp();
+        Answer = QMessageBox::No;
+        Window->show();
+        Drawing = Window->MachineDrawing();
+        Drawing->Rescale();
+        // A pixel for every place that can be picked, and one far from all places; the
+        // scan is slow, and the same for every test: once, by the places' identifiers.
+        static std::map<QString, QPoint> pixelsById;
+        static QPoint empty;
+        QWidget *box = Drawing->PaintBox();
+        if (pixelsById.empty())
+            for (int y = 2; y < box->height(); y += 6)
+                for (int x = 2; x < box->width(); x += 6) {
+                    auto *id = Supports<IIdentifier>(dynamic_cast<IInterface *>(Drawing->FindNearestHost(QPoint(x, y))));
+                    if (id)
+                        pixelsById.emplace(id->GetIdentifier(), QPoint(x, y));
+                    else if (empty.isNull())
+                        empty = QPoint(x, y);
+                }
+        ForEachInTree(dynamic_cast<IInterface *>(Global->Machine()), [this](IInterface *Obj) {
+            auto *host = Supports<ICfgToolHost>(Obj);
+            auto *id = Supports<IIdentifier>(Obj);
+            if (host && id && pixelsById.count(id->GetIdentifier()))
+                Pixels.emplace(host, pixelsById[id->GetIdentifier()]);
+        });
+        Empty = empty;
+    }
+    // Two places with drill tools that the drawing can pick.
+    bool TwoDrillPlaces(ICfgToolHost *&A, ICfgToolHost *&B) const
+    {
+        A = B = nullptr;
+        for (const auto &[host, pixel] : Pixels) {
+            IAbstractTool *tool = host->GetAbstractTool();
+            if (!tool || !Supports<IDrillTool>(dynamic_cast<IInterface *>(tool)) || host->GetToolLocked())
+                continue;
+            (A ? B : A) = host;
+            if (B)
+                return true;
+        }
+        return false;
+    }
+
+    TFrCfgMachineDrawing *Drawing = nullptr;
+    std::map<ICfgToolHost *, QPoint> Pixels;
+    QPoint Empty;
+};
+} // namespace
+
+TEST_F(TDrawingFixture, DrawsTheMachineWithTablesAndPlaces)
+{
+    EXPECT_EQ(Drawing->DisplayItemCount(), 3); // background, tables, machine
+    EXPECT_FALSE(Drawing->RealWorld().IsNullRange());
+    EXPECT_GE(Pixels.size(), 4u);
+    EXPECT_FALSE(Empty.isNull());
+    // Binding the same machine again keeps the items.
+    TDisplayItem *first = Drawing->GetDisplayItem(0);
+    Drawing->SetData(Drawing->Data());
+    EXPECT_EQ(Drawing->GetDisplayItem(0), first);
+}
+
+TEST_F(TDrawingFixture, PressPicksThePlaceAndTheTreeFollows)
+{
+    ICfgToolHost *a = nullptr;
+    ICfgToolHost *b = nullptr;
+    ASSERT_TRUE(TwoDrillPlaces(a, b));
+    QTest::mousePress(Drawing->PaintBox(), Qt::LeftButton, {}, Pixels[a]);
+    QTest::mouseRelease(Drawing->PaintBox(), Qt::LeftButton, {}, Pixels[a]);
+    EXPECT_EQ(Drawing->SelectedHost(), a);
+    EXPECT_TRUE(Drawing->ToolEditAction()->isEnabled());
+    EXPECT_TRUE(SameObject(Window->MachineTree()->FocusedIntf(), dynamic_cast<IInterface *>(a)));
+    // Far from every place the selection goes and with it the tool commands.
+    QTest::mousePress(Drawing->PaintBox(), Qt::LeftButton, {}, Empty);
+    EXPECT_EQ(Drawing->SelectedHost(), nullptr);
+    EXPECT_FALSE(Drawing->ToolEditAction()->isEnabled());
+    EXPECT_FALSE(Drawing->ToolRemoveAction()->isEnabled());
+}
+
+TEST_F(TDrawingFixture, DragAToolFromPlaceToPlaceAndOffTheMachine)
+{
+    ICfgToolHost *a = nullptr;
+    ICfgToolHost *b = nullptr;
+    ASSERT_TRUE(TwoDrillPlaces(a, b));
+    IAbstractTool *tool = a->GetAbstractTool();
+    b->SetAbstractTool(nullptr);
+    QTest::mousePress(Drawing->PaintBox(), Qt::LeftButton, {}, Pixels[a]);
+    std::unique_ptr<QMimeData> data(Drawing->CreateDragData());
+    ASSERT_NE(data, nullptr);
+    // Back onto its own place: refused, nothing changes.
+    EXPECT_FALSE(DropOnDrawing(Drawing, data.get(), Pixels[a]));
+    EXPECT_EQ(a->GetAbstractTool(), tool);
+    EXPECT_TRUE(DropOnDrawing(Drawing, data.get(), Pixels[b]));
+    EXPECT_EQ(a->GetAbstractTool(), nullptr);
+    EXPECT_EQ(b->GetAbstractTool(), tool);
+    EXPECT_EQ(Drawing->SelectedHost(), b);
+    EXPECT_TRUE(SameObject(Window->MachineTree()->FocusedIntf(), dynamic_cast<IInterface *>(b)));
+
+    // From B onto empty space: the trash, B is empty.
+    QTest::mousePress(Drawing->PaintBox(), Qt::LeftButton, {}, Pixels[b]);
+    std::unique_ptr<QMimeData> off(Drawing->CreateDragData());
+    ASSERT_NE(off, nullptr);
+    EXPECT_TRUE(DropOnDrawing(Drawing, off.get(), Empty));
+    EXPECT_EQ(b->GetAbstractTool(), nullptr);
+
+    // A tool from the palette is not thrown away on empty space.
+    std::unique_ptr<QMimeData> palette(TCfgDragData::ForTool(tool, nullptr));
+    EXPECT_FALSE(DropOnDrawing(Drawing, palette.get(), Empty));
+    EXPECT_TRUE(DropOnDrawing(Drawing, palette.get(), Pixels[a]));
+    EXPECT_EQ(a->GetAbstractTool(), tool);
+}
