@@ -151,6 +151,12 @@ public:
     bool PosZEnabled() const override { return FLock.Enabled(); }
     void ZLabelClicked() override { FLock.Request(!FLock.Enabled()); }
     TFrPointRefBase *PositionFrame() const override { return FieldAs<TFrPointRefBase>(QStringLiteral("pntPosition")); }
+    void Clear() override
+    {
+        // Also when the item went away: the rule forgets it before anything else.
+        FLock.Detach();
+        TFrItemTable::Clear();
+    }
 
 protected:
     void AttachItem() override
@@ -672,6 +678,11 @@ public:
     ~TFrItemGroup() override { DropVariables(); }
 
     void ValueChanged(TVariable *) override { VariablesChanged(); }
+    void Clear() override
+    {
+        DropVariables();
+        TFrItemTable::Clear();
+    }
     void ExpressionChanged(TVariable *) override { VariablesChanged(); }
 
 protected:
@@ -712,7 +723,8 @@ private:
     }
 
     TFrEditVariable *FGrid;
-    TVariableList *FVariables = nullptr;
+    // The list goes with its group; then there is nothing to deregister from.
+    QPointer<TVariableList> FVariables;
 };
 
 class TFrItemExternalGroup : public TFrItemGroup

@@ -156,8 +156,14 @@ void TFrPointRefBase::BindAxis(int Axis, TPosRef *Value)
     if (QLineEdit *e = FEdit.at(size_t(Axis - 1)))
         LengObserver(e)->SetExpValue(Value);
     auto &o = FPosObservers.at(size_t(Axis - 1));
-    if (!o)
+    if (!o) {
         o = std::make_unique<TObserver>([this](TObserver *) { UpdateActions(); });
+        // A position that goes away with its item is never reached again.
+        o->SetOnNotifyRelease([this, Axis](TObserver *) {
+            (Axis == 1 ? FDataX : Axis == 2 ? FDataY : FDataZ) = nullptr;
+            FData = nullptr;
+        });
+    }
     o->SetSubject(Value);
     UpdateActions();
 }
