@@ -15,14 +15,13 @@ namespace
 
 const char *const cPointAxisNames[3] = { "X", "Y", "Z" };
 
-QToolButton *PointRefButton(QWidget *Parent, const QString &Name, const QString &Hint)
+QToolButton *PointRefButton(QWidget *Parent, const QString &Name, const QString &Symbol)
 {
     auto *b = new QToolButton(Parent);
     b->setObjectName(Name);
-    b->setToolTip(Hint);
+    b->setText(Symbol);
     b->setCheckable(true);
-    b->setAutoRaise(true);
-    b->setFixedSize(18, 18);
+    b->setFixedSize(20, 20);
     return b;
 }
 
@@ -78,7 +77,8 @@ TFrPointRefBase::TFrPointRefBase(QWidget *parent, TLayout Layout, const QString 
         for (int ty = 0; ty < 3; ++ty)
             for (int tx = 0; tx < 3; ++tx) {
                 const int tag = ty * 10 + tx;
-                auto *b = PointRefButton(FGroup, QLatin1String(names[ty * 3 + tx]), QString());
+                static const char *const symbols[9] = { "↙", "↓", "↘", "←", "•", "→", "↖", "↑", "↗" };
+                auto *b = PointRefButton(FGroup, QLatin1String(names[ty * 3 + tx]), QString::fromUtf8(symbols[ty * 3 + tx]));
                 FGrid.at(size_t(ty * 3 + tx)) = b;
                 grid->addWidget(b, 2 - ty, tx); // rear on top
                 connect(b, &QToolButton::clicked, this, [this, tag] { ExecuteGrid(tag); });
@@ -91,7 +91,10 @@ TFrPointRefBase::TFrPointRefBase(QWidget *parent, TLayout Layout, const QString 
         static const char *const zNames[3] = { "actRefTop", "actRefMiddle", "actRefBottom" };
         static const char *const xNames[3] = { "actRefLeft", "actRefCenter", "actRefRight" };
         for (int t = 0; t < 3; ++t) {
-            auto *b = PointRefButton(FGroup, QLatin1String(Layout == plX ? xNames[t] : zNames[t]), QString());
+            static const char *const zSymbols[3] = { "⊤", "−", "⊥" };
+            static const char *const xSymbols[3] = { "←", "•", "→" };
+            auto *b = PointRefButton(FGroup, QLatin1String(Layout == plX ? xNames[t] : zNames[t]),
+                QString::fromUtf8(Layout == plX ? xSymbols[t] : zSymbols[t]));
             FAxisButtons.at(size_t(t)) = b;
             col->addWidget(b);
             connect(b, &QToolButton::clicked, this, [this, t] { ExecuteAxis(t); });
