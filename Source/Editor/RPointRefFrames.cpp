@@ -35,6 +35,8 @@ TFrPointRefBase::TFrPointRefBase(QWidget *parent, TLayout Layout, const QString 
     outer->setContentsMargins(0, 0, 0, 0);
     FGroup = new QGroupBox(Caption, this);
     FGroup->setObjectName(QStringLiteral("grpPosition"));
+    if (Layout == plXY || Layout == plXYZ)
+        FGroup->installEventFilter(this);
     outer->addWidget(FGroup);
     auto *row = new QHBoxLayout(FGroup);
     row->setContentsMargins(4, 2, 4, 2);
@@ -82,6 +84,9 @@ TFrPointRefBase::TFrPointRefBase(QWidget *parent, TLayout Layout, const QString 
                 FGrid.at(size_t(ty * 3 + tx)) = b;
                 grid->addWidget(b, 2 - ty, tx); // rear on top
                 connect(b, &QToolButton::clicked, this, [this, tag] { ExecuteGrid(tag); });
+                // A right click changes the reference and keeps the position.
+                b->setContextMenuPolicy(Qt::CustomContextMenu);
+                connect(b, &QToolButton::customContextMenuRequested, this, [this, tag] { KeepPositionGrid(tag); });
             }
         row->addLayout(grid);
     }
@@ -98,6 +103,14 @@ TFrPointRefBase::TFrPointRefBase(QWidget *parent, TLayout Layout, const QString 
             FAxisButtons.at(size_t(t)) = b;
             col->addWidget(b);
             connect(b, &QToolButton::clicked, this, [this, t] { ExecuteAxis(t); });
+            if (Layout == plXYZ) {
+                b->setContextMenuPolicy(Qt::CustomContextMenu);
+                connect(b, &QToolButton::customContextMenuRequested, this, [this, t] {
+                    if (FDataZ && FAxisButtons.at(size_t(t))->isEnabled())
+                        FDataZ->ChangeRefType(t);
+                    UpdateActions();
+                });
+            }
         }
         row->addLayout(col);
     }
@@ -180,6 +193,27 @@ void TFrPointRefBase::ExecuteGrid(int Tag)
     UpdateActions();
 }
 
+void TFrPointRefBase::KeepPositionGrid(int Tag)
+{
+    QToolButton *b = GridButton(Tag);
+    if (FDataX && FDataY && b && b->isEnabled()) {
+        FDataX->ChangeRefType(Tag % 10);
+        FDataY->ChangeRefType(Tag / 10);
+    }
+    UpdateActions();
+}
+
+void TFrPointRefBase::TakeMagicPoint(int Axis)
+{
+    TPointRef &m = MagicPoint();
+    for (int a = 1; a <= 3; ++a) {
+        TPosRef *p = a == 1 ? FDataX : a == 2 ? FDataY : FDataZ;
+        if (p && (Axis == 0 || Axis == a))
+            p->Assign(m.Pos(a));
+    }
+    UpdateActions();
+}
+
 void TFrPointRefBase::ExecuteAxis(int Type)
 {
     if (TPosRef *p = FLayout == plX ? FDataX : FDataZ)
@@ -235,6 +269,18 @@ void TFrPointRefBase::SetZControlsEnabled(bool Value)
 
 bool TFrPointRefBase::eventFilter(QObject *Watched, QEvent *Event)
 {
+    if (Event->type() == QEvent::MouseButtonDblClick) {
+        if (Watched == FGroup && FLayout != plZ && FLayout != plX) {
+            TakeMagicPoint(0);
+            return true;
+        }
+        for (int a = 1; a <= 3; ++a)
+            if (Watched == FLabel.at(size_t(a - 1))) {
+                // Taken here: the group box must not see it as well.
+                TakeMagicPoint(a);
+                return true;
+            }
+    }
     if (Event->type() == QEvent::MouseButtonRelease && FOnZLabelClicked
         && Watched == (FLayout == plX ? FLabel.at(0) : FLabel.at(2)))
         FOnZLabelClicked();

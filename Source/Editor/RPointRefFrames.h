@@ -54,6 +54,10 @@ public:
 
     void UpdateActions();
     void Clear() override;
+    // The right click on a grid button: the reference changes, the position stays.
+    void KeepPositionGrid(int Tag);
+    // The magic point's axis (0: all three) into the bound point.
+    void TakeMagicPoint(int Axis);
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;

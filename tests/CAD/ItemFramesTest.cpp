@@ -13,6 +13,7 @@
 #include "Editor/RItmCommon.h"
 #include "Editor/RItmDrilling.h"
 #include "Editor/RItmSubFrames.h"
+#include "Editor/RPointRefFrames.h"
 #include "ItemTypes/OvItem3dPlaneTypes.h"
 #include "ItemTypes/OvItemClampingTypes.h"
 #include "ItemTypes/OvItemContourArc.h"
@@ -737,4 +738,74 @@ TEST_F(ItemFramesTest, DialogTakesTheItemsCaption)
     EXPECT_TRUE(dialog.SetEditItem(cup));
     EXPECT_EQ(dialog.windowTitle(), cup->ItemClassName());
     EXPECT_EQ(dialog.Frame()->objectName(), QStringLiteral("TFrItemCupCircle"));
+}
+
+// ----- reference-point frames ------------------------------------------------------------------------
+
+TEST_F(ItemFramesTest, PointFrameSetsReferencesKeepsPositionsAndTakesTheMagicPoint)
+{
+    auto *line = Add<TItemLine>();
+    TPointRef &p = line->P0();
+    p.PosX().SetValue(100);
+    p.PosY().SetValue(50);
+    TFrPointRef frame;
+    frame.SetData(&p);
+    EXPECT_TRUE(frame.GridButton(0)->isChecked());
+    // A click sets both reference types; the offsets stay (the point moves).
+    frame.GridButton(22)->click();
+    EXPECT_EQ(p.PosX().RefType(), 2);
+    EXPECT_EQ(p.PosY().RefType(), 2);
+    EXPECT_DOUBLE_EQ(p.PosX().Value(), 100);
+    EXPECT_TRUE(frame.GridButton(22)->isChecked());
+    EXPECT_FALSE(frame.GridButton(0)->isChecked());
+    // A right click keeps the absolute position.
+    const double x = double(p.Ref().x);
+    frame.KeepPositionGrid(11);
+    EXPECT_EQ(p.PosX().RefType(), 1);
+    EXPECT_NEAR(double(p.Ref().x), x, 1e-9);
+    EXPECT_DOUBLE_EQ(p.PosX().Value(), x - 400);
+
+    // A position linked to another cannot be centred.
+    TPosRef other;
+    p.PosX().SetLinkedTo(&other);
+    frame.UpdateActions();
+    EXPECT_FALSE(frame.GridButton(11)->isEnabled());
+    EXPECT_FALSE(frame.GridButton(1)->isEnabled());
+    EXPECT_TRUE(frame.GridButton(10)->isEnabled()); // Y centred only
+    EXPECT_TRUE(frame.GridButton(2)->isEnabled());
+    p.PosX().SetLinkedTo(nullptr);
+
+    // Double clicks take the magic point: the Y label only Y, the group all axes.
+    MagicPoint().PosX().SetPosRef(2, QString(), -7);
+    MagicPoint().PosY().SetPosRef(0, QStringLiteral("DY/2"), 0);
+    MagicPoint().PosZ().SetPosRef(1, QString(), 3);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame.AxisLabel(2), &dbl);
+    EXPECT_EQ(p.PosY().Expression(), QStringLiteral("DY/2"));
+    EXPECT_EQ(p.PosX().RefType(), 1);
+    QApplication::sendEvent(frame.Group(), &dbl);
+    EXPECT_EQ(p.PosX().RefType(), 2);
+    EXPECT_DOUBLE_EQ(p.PosX().Value(), -7);
+    EXPECT_EQ(p.PosZ().RefType(), 1);
+    frame.SetData(nullptr);
+    MagicPoint().PosX().SetPosRef(0, QString(), 0);
+    MagicPoint().PosY().SetPosRef(0, QString(), 0);
+    MagicPoint().PosZ().SetPosRef(0, QString(), 0);
+}
+
+TEST_F(ItemFramesTest, PlaneIsNeverCentredInAllThreeAxes)
+{
+    auto *plane = Add<TItem3dPlane>();
+    TFrItemBase *frame = Open(plane);
+    auto *p = frame->findChild<TFrPointRefBase *>(QStringLiteral("pntPosition"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->GridButton(11)->isEnabled());
+    p->AxisButton(1)->click();
+    EXPECT_EQ(plane->Position().PosZ().RefType(), 1);
+    EXPECT_FALSE(p->GridButton(11)->isEnabled());
+    p->AxisButton(0)->click();
+    p->GridButton(11)->click();
+    EXPECT_FALSE(p->AxisButton(1)->isEnabled());
+    EXPECT_TRUE(p->AxisButton(2)->isEnabled());
+    delete frame;
 }
