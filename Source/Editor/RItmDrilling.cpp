@@ -127,7 +127,16 @@ TFrItmDrillingSide::TFrItmDrillingSide(QWidget *parent)
     FPanel->setObjectName(QStringLiteral("btnPanel"));
     FPanel->setEnabled(false);
     grid->addWidget(FPanel, 1, 1);
+    FColors = GlbCfgItemColors();
+    if (FColors)
+        FColors->RegisterNotify(this);
     VisualStyleChanged();
+}
+
+TFrItmDrillingSide::~TFrItmDrillingSide()
+{
+    if (FColors && FColors == GlbCfgItemColors())
+        FColors->DeregisterNotify(this);
 }
 
 int TFrItmDrillingSide::TransformCode(int From, int To)

@@ -4,6 +4,7 @@
 // feeds), rotation and slope, and the depth with drilling through.
 
 #include "Editor/RObserver.h"
+#include "GlobalConfig/OvGlbCfgItemColors.h"
 
 #include <QLineEdit>
 #include <QSpinBox>
@@ -33,10 +34,13 @@ private:
     std::unique_ptr<TObserver> FItemObserver;
 };
 
-class TFrItmDrillingSide : public TFrItmDrillingBase
+class TFrItmDrillingSide : public TFrItmDrillingBase, public virtual INotifyColorChange
 {
 public:
     explicit TFrItmDrillingSide(QWidget *parent = nullptr);
+    ~TFrItmDrillingSide() override;
+    // The panel button follows the item colours.
+    void ColorChanged() override { VisualStyleChanged(); }
     // The transform code that turns a drilling from side From to side To (0..4); 0 when
     // the sides are equal or outside that range.
     static int TransformCode(int From, int To);
@@ -52,6 +56,8 @@ protected:
 private:
     std::array<QToolButton *, 4> FSides {};
     QToolButton *FPanel;
+    // The colour page this frame listens to (it lives as long as the configuration).
+    TGlbCfgItemColors *FColors = nullptr;
 };
 
 class TFrItmDrillingMirror : public TFrItmDrillingBase

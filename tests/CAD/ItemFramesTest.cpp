@@ -24,6 +24,8 @@
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemIsoCodeTypes.h"
 #include "ItemTypes/OvItemPocketTypes.h"
+#include "Common/EkColors.h"
+#include "GlobalConfig/OvGlbCfgItemColors.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ZelvDocTestEnv.h"
 
@@ -97,6 +99,7 @@ protected:
         ZelvDocEnvTest::SetUp();
         if (HasFatalFailure())
             return;
+        RegisterItemColorsPage();
         StartConfiguration();
         GlbCfgSystem()->SetFlyingDockTabs(false);
         FPlate = std::make_unique<TItemPlatte>();
@@ -573,6 +576,10 @@ TEST_F(ItemFramesTest, SideButtonsTurnTheDrilling)
         side.SideButton(c.To)->click(); // the side it is on: nothing turns
         EXPECT_EQ(d->Codes.size(), 1u);
     }
+    // The panel between the side buttons follows the item colours.
+    TFrItmDrillingSide side;
+    GlbCfgItemColors()->SetColor(TGlbCfgItemColors::icPanelTop, QColorToColor(QColor(0x12, 0x34, 0x56)));
+    EXPECT_TRUE(side.findChild<QToolButton *>(QStringLiteral("btnPanel"))->styleSheet().contains(QStringLiteral("#123456")));
 }
 
 TEST_F(ItemFramesTest, DrillThroughOnlyForVerticalDrillings)
