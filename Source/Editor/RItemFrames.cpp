@@ -28,7 +28,7 @@
 #include <QToolButton>
 #include <cmath>
 
-using K = TItemFieldKind;
+
 
 namespace
 {
@@ -191,37 +191,37 @@ const TItemFrameLayout &ContourStartLayout()
 {
     static const TItemFrameLayout l { QStringLiteral("TFrItemContourStart"), 134,
         { { {}, {},
-              { { K::Point, QStringLiteral("pntPosition"), QStringLiteral("Magic Point"), { FramePosition() } },
-                  { K::IntToggle, QStringLiteral("btnZOverride"), QStringLiteral("Z-Override:"),
+              { { TItemFieldKind::Point, QStringLiteral("pntPosition"), QStringLiteral("Magic Point"), { FramePosition() } },
+                  { TItemFieldKind::IntToggle, QStringLiteral("btnZOverride"), QStringLiteral("Z-Override:"),
                       { ItemParam<TItemKontur>(&TItemKontur::ZOverride) }, {}, { QStringLiteral("Tiefe konstant") }, { 1, 0 } },
-                  { K::Toggle, QStringLiteral("btnTasche"), QStringLiteral("Tasche:"),
+                  { TItemFieldKind::Toggle, QStringLiteral("btnTasche"), QStringLiteral("Tasche:"),
                       { ItemParam<TItemKontur>(&TItemKontur::IsTasche) }, {}, { QStringLiteral("Tasche fräsen") } },
-                  { K::Choice, QStringLiteral("btnCorrection"), QStringLiteral("Korrektur:"),
+                  { TItemFieldKind::Choice, QStringLiteral("btnCorrection"), QStringLiteral("Korrektur:"),
                       { ItemParam<TItemKontur>(&TItemKontur::Korrekt) }, cFrameCorrections,
                       { QStringLiteral("keine Korrektur"), QStringLiteral("Korrektur links"), QStringLiteral("Korrektur rechts") },
                       { 0, 1, 2 } },
-                  { K::Toggle, QStringLiteral("btnReversible"), QStringLiteral("Umkehrbar:"),
+                  { TItemFieldKind::Toggle, QStringLiteral("btnReversible"), QStringLiteral("Umkehrbar:"),
                       { ItemParam<TItemKontur>(&TItemKontur::Reversible) }, {}, { QStringLiteral("Kontur umkehrbar") } },
-                  { K::Choice, QStringLiteral("btnOption"), QStringLiteral("Fräsrichtung:"),
+                  { TItemFieldKind::Choice, QStringLiteral("btnOption"), QStringLiteral("Fräsrichtung:"),
                       { ItemParam<TItemKontur>(&TItemKontur::Option) },
                       { QStringLiteral("beliebig"), QStringLiteral("Gleichlauf"), QStringLiteral("Gegenlauf") }, {}, { 0, 1, 2 } } } },
             { {}, QStringLiteral("Werkzeug"),
-                { { K::Tool, QStringLiteral("frTool"), {},
+                { { TItemFieldKind::Tool, QStringLiteral("frTool"), {},
                     { ItemParam<TItemKontur>(&TItemKontur::Tooltype), ItemParam<TItemKontur>(&TItemKontur::Diameter),
                         ItemParam<TItemKontur>(&TItemKontur::ToolId) },
                     {}, {}, {}, ToolClassBit(tsRouter) } } },
             { QStringLiteral("Technologie"), {},
-                { { K::Attach, QStringLiteral("frAnfahr"), {},
+                { { TItemFieldKind::Attach, QStringLiteral("frAnfahr"), {},
                       { ItemParam<TItemKontur>(&TItemKontur::Anfahr), ItemParam<TItemKontur>(&TItemKontur::Stop0) } },
-                    { K::Retract, QStringLiteral("frAbfahr"), {},
+                    { TItemFieldKind::Retract, QStringLiteral("frAbfahr"), {},
                         { ItemParam<TItemKontur>(&TItemKontur::Abfahr), ItemParam<TItemKontur>(&TItemKontur::Stop1) } },
-                    { K::Feed, QStringLiteral("frFeed"), QStringLiteral("Anfahr-Vorschub:"), { ItemParam<TItemKontur>(&TItemKontur::Feed) } },
-                    { K::DepthSteps, QStringLiteral("frDepthSteps"), {},
+                    { TItemFieldKind::Feed, QStringLiteral("frFeed"), QStringLiteral("Anfahr-Vorschub:"), { ItemParam<TItemKontur>(&TItemKontur::Feed) } },
+                    { TItemFieldKind::DepthSteps, QStringLiteral("frDepthSteps"), {},
                         { ItemParam<TItemKontur>(&TItemKontur::DeltaDepth), ItemParam<TItemKontur>(&TItemKontur::DeltaCount) } } } },
             { QStringLiteral("Magic Points"), {},
-                { { K::Point, QStringLiteral("pntP0"), QStringLiteral("Magic Point 1"), { ItemParam<TItemGruppe>(&TItemGruppe::P0) } },
-                    { K::Point, QStringLiteral("pntP1"), QStringLiteral("Magic Point 2"), { ItemParam<TItemGruppe>(&TItemGruppe::P1) } },
-                    { K::Rotation, QStringLiteral("frRotation"), {},
+                { { TItemFieldKind::Point, QStringLiteral("pntP0"), QStringLiteral("Magic Point 1"), { ItemParam<TItemGruppe>(&TItemGruppe::P0) } },
+                    { TItemFieldKind::Point, QStringLiteral("pntP1"), QStringLiteral("Magic Point 2"), { ItemParam<TItemGruppe>(&TItemGruppe::P1) } },
+                    { TItemFieldKind::Rotation, QStringLiteral("frRotation"), {},
                         { ItemParam<TItemGruppe>(&TItemGruppe::RotPunkt), ItemParam<TItemGruppe>(&TItemGruppe::RotGrad) } } } } } };
     return l;
 }
@@ -229,7 +229,7 @@ const TItemFrameLayout &ContourStartLayout()
 const TItemFrameLayout &DrillingLayout()
 {
     static const TItemFrameLayout l { QStringLiteral("TFrItemDrilling"), 135,
-        { { {}, {}, { { K::Point, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } } } } } };
+        { { {}, {}, { { TItemFieldKind::Point, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } } } } } };
     return l;
 }
 
@@ -237,22 +237,22 @@ const TItemFrameLayout &GrooveLayout()
 {
     static const TItemFrameLayout l { QStringLiteral("TFrItemGroove"), 129,
         { { {}, {},
-              { { K::Point, QStringLiteral("pntP0"), QStringLiteral("Magic Point 1"), { ItemParam<TItemNut>(&TItemNut::P0) } },
-                  { K::Point, QStringLiteral("pntP1"), QStringLiteral("Magic Point 2"), { ItemParam<TItemNut>(&TItemNut::P1) } } } },
+              { { TItemFieldKind::Point, QStringLiteral("pntP0"), QStringLiteral("Magic Point 1"), { ItemParam<TItemNut>(&TItemNut::P0) } },
+                  { TItemFieldKind::Point, QStringLiteral("pntP1"), QStringLiteral("Magic Point 2"), { ItemParam<TItemNut>(&TItemNut::P1) } } } },
             { {}, QStringLiteral("Werkzeug"),
-                { { K::Tool, QStringLiteral("frTool"), {},
+                { { TItemFieldKind::Tool, QStringLiteral("frTool"), {},
                     { ItemParam<TItemNut>(&TItemNut::Tooltype), FrameNone(), ItemParam<TItemNut>(&TItemNut::ToolId) }, {}, {}, {},
                     ToolClassBit(tsSaw) | ToolClassBit(tsRouter) } } },
             { {}, QStringLiteral("Schnittrichtung"),
-                { { K::Choice, QStringLiteral("btnOption"), {}, { ItemParam<TItemNut>(&TItemNut::Option) },
+                { { TItemFieldKind::Choice, QStringLiteral("btnOption"), {}, { ItemParam<TItemNut>(&TItemNut::Option) },
                       { QStringLiteral("Gegenlauf"), QStringLiteral("beliebig"), QStringLiteral("Gleichlauf") }, {}, { 2, 0, 1 } },
-                    { K::Feed, QStringLiteral("frFeed"), {}, { ItemParam<TItemNut>(&TItemNut::Feed) } } } },
+                    { TItemFieldKind::Feed, QStringLiteral("frFeed"), {}, { ItemParam<TItemNut>(&TItemNut::Feed) } } } },
             { {}, QStringLiteral("Nutlage/Nutbreite"),
-                { { K::Choice, QStringLiteral("btnCorrect"), {}, { ItemParam<TItemNut>(&TItemNut::Correct) },
+                { { TItemFieldKind::Choice, QStringLiteral("btnCorrect"), {}, { ItemParam<TItemNut>(&TItemNut::Correct) },
                       { QStringLiteral("links"), QStringLiteral("keine"), QStringLiteral("rechts") }, {}, { 1, 0, 2 } },
-                    { K::Length, QStringLiteral("edtWidth"), QStringLiteral("Breite:"), { ItemParam<TItemNut>(&TItemNut::Width) } } } },
+                    { TItemFieldKind::Length, QStringLiteral("edtWidth"), QStringLiteral("Breite:"), { ItemParam<TItemNut>(&TItemNut::Width) } } } },
             { QStringLiteral("Nutneigung"), {},
-                { { K::Angle, QStringLiteral("edtSlope"), QStringLiteral("Neigung:"), { ItemParam<TItemNut>(&TItemNut::Slope) } } } } } };
+                { { TItemFieldKind::Angle, QStringLiteral("edtSlope"), QStringLiteral("Neigung:"), { ItemParam<TItemNut>(&TItemNut::Slope) } } } } } };
     return l;
 }
 
@@ -260,29 +260,29 @@ const TItemFrameLayout &LineLayout()
 {
     static const TItemFrameLayout l { QStringLiteral("TFrItemLine"), 127,
         { { {}, {},
-            { { K::Point, QStringLiteral("pntP0"), QStringLiteral("Magic Point 1"), { ItemParam<TItemKonturElement>(&TItemKonturElement::P0) } },
-                { K::Point, QStringLiteral("pntP1"), QStringLiteral("Magic Point 2"), { ItemParam<TItemKonturElement>(&TItemKonturElement::P1) } },
-                { K::Feed, QStringLiteral("frFeed"), {}, { ItemParam<TItemKonturElement>(&TItemKonturElement::Feed) } } } } } };
+            { { TItemFieldKind::Point, QStringLiteral("pntP0"), QStringLiteral("Magic Point 1"), { ItemParam<TItemKonturElement>(&TItemKonturElement::P0) } },
+                { TItemFieldKind::Point, QStringLiteral("pntP1"), QStringLiteral("Magic Point 2"), { ItemParam<TItemKonturElement>(&TItemKonturElement::P1) } },
+                { TItemFieldKind::Feed, QStringLiteral("frFeed"), {}, { ItemParam<TItemKonturElement>(&TItemKonturElement::Feed) } } } } } };
     return l;
 }
 
 std::vector<TItemSection> PocketSections(std::vector<TItemField> Geometry)
 {
     std::vector<TItemField> geo {
-        { K::Length, QStringLiteral("edtDepth"), QStringLiteral("Tiefe:"), { ItemParam<TItemTasche>(&TItemTasche::Depth) } },
-        { K::Toggle, QStringLiteral("btnPocket"), QStringLiteral("Tasche:"), { ItemParam<TItemTasche>(&TItemTasche::Pocket) }, {},
+        { TItemFieldKind::Length, QStringLiteral("edtDepth"), QStringLiteral("Tiefe:"), { ItemParam<TItemTasche>(&TItemTasche::Depth) } },
+        { TItemFieldKind::Toggle, QStringLiteral("btnPocket"), QStringLiteral("Tasche:"), { ItemParam<TItemTasche>(&TItemTasche::Pocket) }, {},
             { QStringLiteral("Tasche fräsen") } } };
     geo.insert(geo.end(), Geometry.begin(), Geometry.end());
-    return { { {}, {}, { { K::Point, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } } } },
+    return { { {}, {}, { { TItemFieldKind::Point, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } } } },
         { {}, QStringLiteral("Geometrie"), geo },
         { QStringLiteral("Technologie"), {},
-            { { K::Combo, QStringLiteral("cbxOption"), QStringLiteral("Fräsrichtung:"), { ItemParam<TItemTasche>(&TItemTasche::Option) },
+            { { TItemFieldKind::Combo, QStringLiteral("cbxOption"), QStringLiteral("Fräsrichtung:"), { ItemParam<TItemTasche>(&TItemTasche::Option) },
                   { QStringLiteral("keine"), QStringLiteral("Gleichlauf"), QStringLiteral("Gegenlauf") } },
-                { K::Feed, QStringLiteral("frFeed"), {}, { ItemParam<TItemTasche>(&TItemTasche::Feed) } },
-                { K::DepthSteps, QStringLiteral("frDepthSteps"), {},
+                { TItemFieldKind::Feed, QStringLiteral("frFeed"), {}, { ItemParam<TItemTasche>(&TItemTasche::Feed) } },
+                { TItemFieldKind::DepthSteps, QStringLiteral("frDepthSteps"), {},
                     { ItemParam<TItemTasche>(&TItemTasche::DeltaDepth), ItemParam<TItemTasche>(&TItemTasche::DeltaCount) } } } },
         { QStringLiteral("Werkzeug"), {},
-            { { K::Tool, QStringLiteral("frTool"), {},
+            { { TItemFieldKind::Tool, QStringLiteral("frTool"), {},
                 { ItemParam<TItemTasche>(&TItemTasche::Tooltype), ItemParam<TItemTasche>(&TItemTasche::ToolDiam),
                     ItemParam<TItemTasche>(&TItemTasche::ToolId) },
                 {}, {}, {}, ToolClassBit(tsRouter) } } } };
@@ -291,23 +291,23 @@ std::vector<TItemSection> PocketSections(std::vector<TItemField> Geometry)
 const TItemFrameLayout &PocketLayout(bool Circular)
 {
     static const TItemFrameLayout circ { QStringLiteral("TFrItemPocketCirc"), 126,
-        PocketSections({ { K::Length, QStringLiteral("edtDiameter"), QStringLiteral("Durchmesser:"), { ItemParam<TItemKT>(&TItemKT::Diameter) } } }) };
+        PocketSections({ { TItemFieldKind::Length, QStringLiteral("edtDiameter"), QStringLiteral("Durchmesser:"), { ItemParam<TItemKT>(&TItemKT::Diameter) } } }) };
     static const TItemFrameLayout rect { QStringLiteral("TFrItemPocketRect"), 130,
-        PocketSections({ { K::Length, QStringLiteral("edtWidth"), QStringLiteral("Breite:"), { ItemParam<TItemRT>(&TItemRT::Width) } },
-            { K::Length, QStringLiteral("edtHeight"), QStringLiteral("Höhe:"), { ItemParam<TItemRT>(&TItemRT::Height) } },
-            { K::Length, QStringLiteral("edtRadius"), QStringLiteral("Rundung:"), { ItemParam<TItemRT>(&TItemRT::Radius) } },
-            { K::Angle, QStringLiteral("edtAngle"), QStringLiteral("Drehung:"), { ItemParam<TItemRT>(&TItemRT::Angle) } } }) };
+        PocketSections({ { TItemFieldKind::Length, QStringLiteral("edtWidth"), QStringLiteral("Breite:"), { ItemParam<TItemRT>(&TItemRT::Width) } },
+            { TItemFieldKind::Length, QStringLiteral("edtHeight"), QStringLiteral("Höhe:"), { ItemParam<TItemRT>(&TItemRT::Height) } },
+            { TItemFieldKind::Length, QStringLiteral("edtRadius"), QStringLiteral("Rundung:"), { ItemParam<TItemRT>(&TItemRT::Radius) } },
+            { TItemFieldKind::Angle, QStringLiteral("edtAngle"), QStringLiteral("Drehung:"), { ItemParam<TItemRT>(&TItemRT::Angle) } } }) };
     return Circular ? circ : rect;
 }
 
 const TItemFrameLayout &AbstractTextLayout(bool IsoCode)
 {
     static const TItemFrameLayout laser { QStringLiteral("TFrItem2DLaser"), 0,
-        { { {}, {}, { { K::Point, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } } } } } };
+        { { {}, {}, { { TItemFieldKind::Point, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } } } } } };
     static const TItemFrameLayout iso { QStringLiteral("TFrItemIsoCode"), 119,
-        { { {}, {}, { { K::Point, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } } } },
+        { { {}, {}, { { TItemFieldKind::Point, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } } } },
             { QStringLiteral("Werkzeug"), {},
-                { { K::Tool, QStringLiteral("frTool"), {},
+                { { TItemFieldKind::Tool, QStringLiteral("frTool"), {},
                     { ItemParam<TItemDIN>(&TItemDIN::Tooltype), FrameNone(), ItemParam<TItemDIN>(&TItemDIN::ToolId) } } } } } };
     return IsoCode ? iso : laser;
 }
@@ -315,7 +315,7 @@ const TItemFrameLayout &AbstractTextLayout(bool IsoCode)
 const TItemFrameLayout &PlaneLayout()
 {
     static const TItemFrameLayout l { QStringLiteral("TFrItem3DPlane"), 0,
-        { { {}, {}, { { K::Point, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } } } } } };
+        { { {}, {}, { { TItemFieldKind::Point, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } } } } } };
     return l;
 }
 
@@ -323,7 +323,7 @@ const TItemFrameLayout &ConsoleLayout()
 {
     static const TItemFrameLayout l { QStringLiteral("TFrItemConsole"), 125,
         { { {}, QStringLiteral("Magic Point"),
-            { { K::PosX, QStringLiteral("posX"), {},
+            { { TItemFieldKind::PosX, QStringLiteral("posX"), {},
                 { [](TItemBase &I) -> TBaseObject * { return &I.Position().PosX(); } } } } } } };
     return l;
 }
@@ -331,14 +331,14 @@ const TItemFrameLayout &ConsoleLayout()
 const TItemFrameLayout &ContourTextLayout()
 {
     static const TItemFrameLayout l { QStringLiteral("TFrItemContourText"), 133,
-        { { {}, {}, { { K::Point, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } } } },
+        { { {}, {}, { { TItemFieldKind::Point, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } } } },
             { {}, QStringLiteral("Geometrie"),
-                { { K::Length, QStringLiteral("edtHeight"), QStringLiteral("Schrifthöhe:"), { ItemParam<TItemText>(&TItemText::TextHeight) } },
-                    { K::Angle, QStringLiteral("edtTextAngle"), QStringLiteral("Schreibrichtung:"), { ItemParam<TItemText>(&TItemText::TextAngle) } } } },
-            { {}, QStringLiteral("Text"), { { K::Expr, QStringLiteral("edtText"), QStringLiteral("Text:"), { ItemParam<TItemText>(&TItemText::Text) } } } },
-            { QStringLiteral("Technologie"), {}, { { K::Feed, QStringLiteral("frFeed"), {}, { ItemParam<TItemText>(&TItemText::Feed) } } } },
+                { { TItemFieldKind::Length, QStringLiteral("edtHeight"), QStringLiteral("Schrifthöhe:"), { ItemParam<TItemText>(&TItemText::TextHeight) } },
+                    { TItemFieldKind::Angle, QStringLiteral("edtTextAngle"), QStringLiteral("Schreibrichtung:"), { ItemParam<TItemText>(&TItemText::TextAngle) } } } },
+            { {}, QStringLiteral("Text"), { { TItemFieldKind::Expr, QStringLiteral("edtText"), QStringLiteral("Text:"), { ItemParam<TItemText>(&TItemText::Text) } } } },
+            { QStringLiteral("Technologie"), {}, { { TItemFieldKind::Feed, QStringLiteral("frFeed"), {}, { ItemParam<TItemText>(&TItemText::Feed) } } } },
             { QStringLiteral("Werkzeug"), {},
-                { { K::Tool, QStringLiteral("frTool"), {},
+                { { TItemFieldKind::Tool, QStringLiteral("frTool"), {},
                     { ItemParam<TItemText>(&TItemText::ToolType), ItemParam<TItemText>(&TItemText::Diameter),
                         ItemParam<TItemText>(&TItemText::ToolId) },
                     {}, {}, {}, ToolClassBit(tsRouter) } } } } };
@@ -349,19 +349,19 @@ const TItemFrameLayout &CorniceLayout()
 {
     static const TItemFrameLayout l { QStringLiteral("TFrItemCornice"), 124,
         { { {}, {},
-              { { K::Point, QStringLiteral("pntP0"), QStringLiteral("Magic Point 1"), { ItemParam<TItemKonturElement>(&TItemKonturElement::P0) } },
-                  { K::Point, QStringLiteral("pntP1"), QStringLiteral("Magic Point 2"), { ItemParam<TItemKonturElement>(&TItemKonturElement::P1) } } } },
+              { { TItemFieldKind::Point, QStringLiteral("pntP0"), QStringLiteral("Magic Point 1"), { ItemParam<TItemKonturElement>(&TItemKonturElement::P0) } },
+                  { TItemFieldKind::Point, QStringLiteral("pntP1"), QStringLiteral("Magic Point 2"), { ItemParam<TItemKonturElement>(&TItemKonturElement::P1) } } } },
             { {}, QStringLiteral("Geometrie"),
-                { { K::Length, QStringLiteral("edtHeight"), QStringLiteral("Höhe:"), { ItemParam<TItemCornice>(&TItemCornice::Height) } },
-                    { K::Expr, QStringLiteral("edtRatio1"), QStringLiteral("Radien:"), { ItemParam<TItemCornice>(&TItemCornice::Ratio1) } },
-                    { K::Expr, QStringLiteral("edtRatio2"), QStringLiteral(":"), { ItemParam<TItemCornice>(&TItemCornice::Ratio2) } } } },
-            { {}, {}, { { K::Feed, QStringLiteral("frFeed"), {}, { ItemParam<TItemKonturElement>(&TItemKonturElement::Feed) } } } } } };
+                { { TItemFieldKind::Length, QStringLiteral("edtHeight"), QStringLiteral("Höhe:"), { ItemParam<TItemCornice>(&TItemCornice::Height) } },
+                    { TItemFieldKind::Expr, QStringLiteral("edtRatio1"), QStringLiteral("Radien:"), { ItemParam<TItemCornice>(&TItemCornice::Ratio1) } },
+                    { TItemFieldKind::Expr, QStringLiteral("edtRatio2"), QStringLiteral(":"), { ItemParam<TItemCornice>(&TItemCornice::Ratio2) } } } },
+            { {}, {}, { { TItemFieldKind::Feed, QStringLiteral("frFeed"), {}, { ItemParam<TItemKonturElement>(&TItemKonturElement::Feed) } } } } } };
     return l;
 }
 
 TItemField CupCollision()
 {
-    return { K::Length, QStringLiteral("edtCollisionDistance"), QStringLiteral("Kollisionsabstand:"),
+    return { TItemFieldKind::Length, QStringLiteral("edtCollisionDistance"), QStringLiteral("Kollisionsabstand:"),
         { ItemParam<TItemSauger>(&TItemSauger::CollisionDistance) } };
 }
 
@@ -369,20 +369,20 @@ const TItemFrameLayout &CupLayout(int Kind)
 {
     static const TItemFrameLayout circle { QStringLiteral("TFrItemCupCircle"), 276,
         { { {}, {},
-            { { K::PointXY, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } },
-                { K::Length, QStringLiteral("edtDiameter"), QStringLiteral("Breite:"), { ItemParam<TItemSaugerKreis>(&TItemSaugerKreis::Diameter) } },
+            { { TItemFieldKind::PointXY, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } },
+                { TItemFieldKind::Length, QStringLiteral("edtDiameter"), QStringLiteral("Breite:"), { ItemParam<TItemSaugerKreis>(&TItemSaugerKreis::Diameter) } },
                 CupCollision() } } } };
     static const TItemFrameLayout rect { QStringLiteral("TFrItemCupRectangle"), 269,
         { { {}, {},
-            { { K::PointXY, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } },
-                { K::Length, QStringLiteral("edtBreite"), QStringLiteral("Breite:"), { ItemParam<TItemSaugerRechteck>(&TItemSaugerRechteck::Breite) } },
-                { K::Length, QStringLiteral("edtHoehe"), QStringLiteral("Höhe:"), { ItemParam<TItemSaugerRechteck>(&TItemSaugerRechteck::Hoehe) } },
-                { K::Angle, QStringLiteral("edtDrehung"), QStringLiteral("Drehung:"), { ItemParam<TItemSaugerRechteck>(&TItemSaugerRechteck::Drehung) } },
+            { { TItemFieldKind::PointXY, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } },
+                { TItemFieldKind::Length, QStringLiteral("edtBreite"), QStringLiteral("Breite:"), { ItemParam<TItemSaugerRechteck>(&TItemSaugerRechteck::Breite) } },
+                { TItemFieldKind::Length, QStringLiteral("edtHoehe"), QStringLiteral("Höhe:"), { ItemParam<TItemSaugerRechteck>(&TItemSaugerRechteck::Hoehe) } },
+                { TItemFieldKind::Angle, QStringLiteral("edtDrehung"), QStringLiteral("Drehung:"), { ItemParam<TItemSaugerRechteck>(&TItemSaugerRechteck::Drehung) } },
                 CupCollision() } } } };
     static const TItemFrameLayout typed { QStringLiteral("TFrItemCupTyped"), 132,
         { { {}, {},
-            { { K::PointXY, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } },
-                { K::Combo, QStringLiteral("cbxTyp"), QStringLiteral("Saugertyp"), { ItemParam<TItemSaugerKontur>(&TItemSaugerKontur::Typ) },
+            { { TItemFieldKind::PointXY, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } },
+                { TItemFieldKind::Combo, QStringLiteral("cbxTyp"), QStringLiteral("Saugertyp"), { ItemParam<TItemSaugerKontur>(&TItemSaugerKontur::Typ) },
                     { QStringLiteral("Vacuum_140x114"), QStringLiteral("Vacuum_125x75_l"), QStringLiteral("Vacuum_125x75_q"),
                         QStringLiteral("Vacuum_130x30_l"), QStringLiteral("Vacuum_130x30_q") } } } } } };
     return Kind == 0 ? circle : Kind == 1 ? rect : typed;
@@ -391,22 +391,22 @@ const TItemFrameLayout &CupLayout(int Kind)
 const TItemFrameLayout &EllipseLayout()
 {
     static const TItemFrameLayout l { QStringLiteral("TFrItemEllipse"), 120,
-        { { {}, {}, { { K::Point, QStringLiteral("pntCenter"), QStringLiteral("Mittelpunkt"), { ItemParam<TItemEllipse>(&TItemEllipse::PCenter) } } } },
+        { { {}, {}, { { TItemFieldKind::Point, QStringLiteral("pntCenter"), QStringLiteral("Mittelpunkt"), { ItemParam<TItemEllipse>(&TItemEllipse::PCenter) } } } },
             { {}, QStringLiteral("Geometrie"),
-                { { K::Length, QStringLiteral("edtRadius1"), QStringLiteral("Radius 1:"), { ItemParam<TItemEllipse>(&TItemEllipse::Radius1) } },
-                    { K::Length, QStringLiteral("edtRadius2"), QStringLiteral("Radius 2:"), { ItemParam<TItemEllipse>(&TItemEllipse::Radius2) } },
-                    { K::Angle, QStringLiteral("edtDrehung"), QStringLiteral("Drehung:"), { ItemParam<TItemEllipse>(&TItemEllipse::Drehung) } } } },
-            { {}, {}, { { K::Feed, QStringLiteral("frFeed"), {}, { ItemParam<TItemKonturElement>(&TItemKonturElement::Feed) } } } } } };
+                { { TItemFieldKind::Length, QStringLiteral("edtRadius1"), QStringLiteral("Radius 1:"), { ItemParam<TItemEllipse>(&TItemEllipse::Radius1) } },
+                    { TItemFieldKind::Length, QStringLiteral("edtRadius2"), QStringLiteral("Radius 2:"), { ItemParam<TItemEllipse>(&TItemEllipse::Radius2) } },
+                    { TItemFieldKind::Angle, QStringLiteral("edtDrehung"), QStringLiteral("Drehung:"), { ItemParam<TItemEllipse>(&TItemEllipse::Drehung) } } } },
+            { {}, {}, { { TItemFieldKind::Feed, QStringLiteral("frFeed"), {}, { ItemParam<TItemKonturElement>(&TItemKonturElement::Feed) } } } } } };
     return l;
 }
 
 std::vector<TItemSection> GroupPages()
 {
     return { { QStringLiteral("Magic Points"), {},
-                 { { K::Point, QStringLiteral("pntP0"), QStringLiteral("Magic Point 1"), { ItemParam<TItemGruppe>(&TItemGruppe::P0) } },
-                     { K::Point, QStringLiteral("pntP1"), QStringLiteral("Magic Point 2"), { ItemParam<TItemGruppe>(&TItemGruppe::P1) } } } },
+                 { { TItemFieldKind::Point, QStringLiteral("pntP0"), QStringLiteral("Magic Point 1"), { ItemParam<TItemGruppe>(&TItemGruppe::P0) } },
+                     { TItemFieldKind::Point, QStringLiteral("pntP1"), QStringLiteral("Magic Point 2"), { ItemParam<TItemGruppe>(&TItemGruppe::P1) } } } },
         { QStringLiteral("Drehung"), {},
-            { { K::Rotation, QStringLiteral("frRotation"), {},
+            { { TItemFieldKind::Rotation, QStringLiteral("frRotation"), {},
                 { ItemParam<TItemGruppe>(&TItemGruppe::RotPunkt), ItemParam<TItemGruppe>(&TItemGruppe::RotGrad) } } } } };
 }
 
@@ -421,9 +421,9 @@ const TItemFrameLayout &LoopLayout()
 {
     static const TItemFrameLayout l { QStringLiteral("TFrItemLoop"), 0,
         { { {}, QStringLiteral("Parameter"),
-            { { K::Expr, QStringLiteral("edtInitialValue"), QStringLiteral("Anfangswert:"), { ItemParam<TItemLoop>(&TItemLoop::InitialValue) } },
-                { K::Expr, QStringLiteral("edtFinalValue"), QStringLiteral("Endwert:"), { ItemParam<TItemLoop>(&TItemLoop::FinalValue) } },
-                { K::Expr, QStringLiteral("edtStepValue"), QStringLiteral("Schrittwert:"), { ItemParam<TItemLoop>(&TItemLoop::StepValue) } } } } } };
+            { { TItemFieldKind::Expr, QStringLiteral("edtInitialValue"), QStringLiteral("Anfangswert:"), { ItemParam<TItemLoop>(&TItemLoop::InitialValue) } },
+                { TItemFieldKind::Expr, QStringLiteral("edtFinalValue"), QStringLiteral("Endwert:"), { ItemParam<TItemLoop>(&TItemLoop::FinalValue) } },
+                { TItemFieldKind::Expr, QStringLiteral("edtStepValue"), QStringLiteral("Schrittwert:"), { ItemParam<TItemLoop>(&TItemLoop::StepValue) } } } } } };
     return l;
 }
 
