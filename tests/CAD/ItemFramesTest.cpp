@@ -31,7 +31,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -693,6 +695,14 @@ TEST_F(ItemFramesTest, ExtraPositionButtonsActivateChangeAndDeactivate)
             EXPECT_EQ(frame->PosButton(2, t)->isChecked(), s.Active && t == s.Type);
         EXPECT_FALSE(row->ChkA(1));
     }
+    // Another direction binds the start to the other axis, with the hints of that side.
+    row->Position().PosY().SetValue(77);
+    frame->AlignButton(4)->click();
+    EXPECT_EQ(row->Richtung(), 1);
+    EXPECT_EQ(row->AdjType(), 1);
+    EXPECT_EQ(frame->StartEdit()->text(), QStringLiteral("77.000"));
+    EXPECT_EQ(frame->StartButton(2)->toolTip(), QStringLiteral("von hinten"));
+    EXPECT_EQ(frame->PosButton(1, 0)->toolTip(), QStringLiteral("von links"));
     // Margin and count select each other.
     EXPECT_TRUE(frame->MarginRadio()->isChecked());
     frame->CountRadio()->click();
@@ -814,5 +824,30 @@ TEST_F(ItemFramesTest, PlaneIsNeverCentredInAllThreeAxes)
     p->GridButton(11)->click();
     EXPECT_FALSE(p->AxisButton(1)->isEnabled());
     EXPECT_TRUE(p->AxisButton(2)->isEnabled());
+    delete frame;
+}
+
+TEST_F(ItemFramesTest, CodeAndLoopFramesWriteTheirPlainFields)
+{
+    auto *din = Add<TItemDIN>();
+    TFrItemBase *frame = Open(din);
+    auto *memo = frame->findChild<QPlainTextEdit *>(QStringLiteral("memLines"));
+    ASSERT_NE(memo, nullptr);
+    memo->setPlainText(QStringLiteral("G0 X10\nG1 Y20 F1000"));
+    EXPECT_EQ(din->Lines(), (QStringList { QStringLiteral("G0 X10"), QStringLiteral("G1 Y20 F1000") }));
+    delete frame;
+
+    auto *loop = Add<TItemLoop>();
+    loop->SetVariableName(QStringLiteral("i"));
+    frame = Open(loop);
+    auto *name = frame->findChild<QLineEdit *>(QStringLiteral("edtVariableName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("i"));
+    name->setText(QStringLiteral("k"));
+    EXPECT_EQ(loop->VariableName(), QStringLiteral("i")); // only when the field is left
+    Q_EMIT name->editingFinished();
+    EXPECT_EQ(loop->VariableName(), QStringLiteral("k"));
+    frame->findChild<QCheckBox *>(QStringLiteral("chkReversed"))->setChecked(true);
+    EXPECT_TRUE(loop->Reversed());
     delete frame;
 }
