@@ -1,5 +1,12 @@
 #include "Editor/RObserver.h"
 
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgSystem.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
 TFrObserver::TFrObserver(QWidget *parent)
     : TEkFrame(parent)
     , FHost(this)
@@ -59,4 +66,33 @@ void TFrObserver::Clear()
         if (p == this)
             f->Clear();
     }
+}
+
+bool TFrObserver::event(QEvent *Event)
+{
+    if (Event->type() == QEvent::Polish) {
+        const TGlbCfgSystem *s = GlbCfgSystem();
+        FEnterAsTab = s && s->EnterAsTab();
+        if (FEnterAsTab)
+            for (QLineEdit *e : findChildren<QLineEdit *>())
+                e->installEventFilter(this);
+    }
+    return TEkFrame::event(Event);
+}
+
+bool TFrObserver::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (FEnterAsTab && Event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(Event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (auto *edit = qobject_cast<QLineEdit *>(Watched)) {
+                // As a Tab: the field is left (and stored), the next one takes the focus.
+                QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                QCoreApplication::sendEvent(edit, &tab);
+                return true;
+            }
+        }
+    }
+    return TEkFrame::eventFilter(Watched, Event);
 }

@@ -28,8 +28,15 @@ public:
     // Unbinds every observer of the frame and clears every nested frame.
     virtual void Clear();
 
+protected:
+    // Before the frame is first shown, its edits learn whether Enter moves on to the
+    // next field (the system setting EnterAsTab).
+    bool event(QEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
     template <class T> T *Named(const QString &Name);
 
     TObserverHost FHost;
+    bool FEnterAsTab = false;
 };

@@ -851,3 +851,27 @@ TEST_F(ItemFramesTest, CodeAndLoopFramesWriteTheirPlainFields)
     EXPECT_TRUE(loop->Reversed());
     delete frame;
 }
+
+TEST_F(ItemFramesTest, EnterMovesToTheNextFieldWhenTheSettingSaysSo)
+{
+    for (const bool enterAsTab : { true, false }) {
+        SCOPED_TRACE(enterAsTab);
+        GlbCfgSystem()->SetEnterAsTab(enterAsTab);
+        auto *drill = Add<TItemBohrung>();
+        TFrItemBase *frame = Open(drill);
+        FPanel->show();
+        QApplication::setActiveWindow(FPanel.get());
+        auto *x = Find<QLineEdit>(frame, QStringLiteral("pntPosition/edtX"));
+        x->setFocus();
+        ASSERT_TRUE(x->hasFocus());
+        x->setText(QStringLiteral("42"));
+        x->setModified(true);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(x, &enter);
+        EXPECT_EQ(x->hasFocus(), !enterAsTab);
+        EXPECT_EQ(drill->Position().PosX().Value(), enterAsTab ? 42.0 : 0.0);
+        FPanel->hide();
+        delete frame;
+    }
+    GlbCfgSystem()->SetEnterAsTab(false);
+}
