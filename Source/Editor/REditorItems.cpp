@@ -1,0 +1,112 @@
+#include "Editor/REditorItems.h"
+
+#include "Editor/OvItemEditorTypes.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgSystem.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+TFrEditorItems::TFrEditorItems(QWidget *parent)
+    : TEkFrame(parent)
+{
+    setObjectName(QStringLiteral("FrEditorItems"));
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    FContainer = new QWidget(this);
+    FContainer->setObjectName(QStringLiteral("Container"));
+    auto *cl = new QVBoxLayout(FContainer);
+    cl->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(FContainer, 1);
+    FButtonPanel = new QWidget(this);
+    FButtonPanel->setObjectName(QStringLiteral("pnlButtons"));
+    auto *bl = new QHBoxLayout(FButtonPanel);
+    bl->setContentsMargins(2, 2, 2, 2);
+    static const char *const captions[4] = { "OK", "Abbruch", "&Vorgabe", "&Zufügen" };
+    for (int i = 0; i < 4; ++i) {
+        auto *b = new QPushButton(QString::fromUtf8(captions[i]), FButtonPanel);
+        b->setObjectName(QStringLiteral("btnItem%1").arg(i));
+        b->setEnabled(false);
+        b->setAutoDefault(false);
+        FButtons.at(size_t(i)) = b;
+        bl->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, i, b] {
+            // The field being edited is left first, so its text is stored.
+            b->setFocus(Qt::OtherFocusReason);
+            if (QAction *a = FActions.at(size_t(i)))
+                a->trigger();
+        });
+    }
+    l->addWidget(FButtonPanel);
+    const TGlbCfgSystem *s = GlbCfgSystem();
+    FButtons[0]->setDefault(!(s && s->EnterAsTab()));
+    hide();
+}
+
+TFrEditorItems::~TFrEditorItems() = default;
+
+void TFrEditorItems::SetItemActions(QAction *Accept, QAction *Abort, QAction *Save, QAction *Add)
+{
+    const std::array<QAction *, 4> actions { Accept, Abort, Save, Add };
+    for (size_t i = 0; i < 4; ++i) {
+        FActions.at(i) = actions.at(i);
+        QPushButton *b = FButtons.at(i);
+        b->setEnabled(actions.at(i) && actions.at(i)->isEnabled());
+        if (actions.at(i)) {
+            b->setToolTip(actions.at(i)->toolTip());
+            connect(actions.at(i), &QAction::changed, b, [b, a = actions.at(i)] { b->setEnabled(a->isEnabled()); });
+        }
+    }
+}
+
+bool TFrEditorItems::EditItem(TItemBase *Item)
+{
+    if (FFrame) {
+        FFrame->hide();
+        FFrame->deleteLater();
+        FFrame->setParent(nullptr);
+        FFrame = nullptr;
+    }
+    int w = FContainer->width();
+    int h = FContainer->height();
+    QWidget *frame = nullptr;
+    if (!ItemFormRegistry().CreateItemForm(Item, FContainer, w, h, &frame))
+        return false;
+    FFrame = frame;
+    if (w > 0)
+        resize(w, height());
+    return true;
+}
+
+void TFrEditorItems::SetItemEditorActive(bool Value)
+{
+    setVisible(Value);
+    if (Value == FActive)
+        return;
+    FActive = Value;
+    if (FOnActiveChanged)
+        FOnActiveChanged(this);
+    if (Value)
+        if (QWidget *first = FContainer->nextInFocusChain(); first && isAncestorOf(first))
+            first->setFocus(Qt::TabFocusReason);
+}
+
+bool TFrEditorItems::CanEdit(TItemBase *Item) const
+{
+    return CanEditItemForm(Item);
+}
+
+void TFrEditorItems::SetEditorConnected(bool Value)
+{
+    FConnected = Value;
+    if (!Value)
+        SetItemEditorActive(false);
+}
+
+void TFrEditorItems::VisualStyleChanged()
+{
+    // The frames style their own panels; the container and the buttons follow the palette.
+    FContainer->setAutoFillBackground(false);
+    FButtonPanel->setAutoFillBackground(false);
+}

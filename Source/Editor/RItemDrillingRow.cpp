@@ -1,0 +1,264 @@
+#include "Editor/RItemDrillingRow.h"
+
+#include "Common/OvBaseObjects.h"
+#include "Editor/RItemFrames.h"
+#include "Editor/RItmDrilling.h"
+#include "ItemTypes/OvItemDrillTypes.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace
+{
+
+const TItemFrameLayout &DrillingRowTable(bool Horizontal)
+{
+    static const TItemFrameLayout hor { QStringLiteral("TFrItemDrillingRowHor"), 123, {} };
+    static const TItemFrameLayout ver { QStringLiteral("TFrItemDrillingRowVer"), 136, {} };
+    return Horizontal ? hor : ver;
+}
+
+QString DrillingRowRefHint(int Direction, int Type)
+{
+    static const char *const h[2][3] = { { "von links", "von Mitte", "von rechts" }, { "von vorn", "von Mitte", "von hinten" } };
+    return QString::fromUtf8(h[Direction == 0 ? 0 : 1][Type]);
+}
+
+QToolButton *DrillingRowButton(QWidget *Parent, const QString &Name, const QString &Text, const QString &Hint = {})
+{
+    auto *b = new QToolButton(Parent);
+    b->setObjectName(Name);
+    b->setText(Text);
+    b->setToolTip(Hint);
+    b->setCheckable(true);
+    return b;
+}
+
+QLineEdit *DrillingRowLength(TFrObserver *Host, QWidget *Parent, QFormLayout *Form, const QString &Name,
+    const QString &Caption, QHBoxLayout **Row = nullptr)
+{
+    auto *w = new QWidget(Parent);
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto *e = new QLineEdit(w);
+    e->setObjectName(Name);
+    auto *u = new QLabel(QStringLiteral("mm"), w);
+    l->addWidget(e);
+    l->addWidget(u);
+    Form->addRow(Caption, w);
+    Host->CreateLengObserver(e, u);
+    if (Row)
+        *Row = l;
+    return e;
+}
+
+} // namespace
+
+TFrItemBase *NewDrillingRowFrame(QWidget *Owner, bool Horizontal)
+{
+    return new TFrItemDrillingRow(Owner, Horizontal);
+}
+
+TFrItemDrillingRow::TFrItemDrillingRow(QWidget *parent, bool Horizontal)
+    : TFrItemTable(parent, DrillingRowTable(Horizontal))
+    , FHorizontal(Horizontal)
+{
+    QFormLayout *geo = NewSection({}, QStringLiteral("Geometrie"));
+    QWidget *g = geo->parentWidget();
+    auto *alignRow = new QWidget(g);
+    auto *al = new QHBoxLayout(alignRow);
+    al->setContentsMargins(0, 0, 0, 0);
+    static const char *const hints[6] = { "von links nach rechts", "mittig horizontal", "von rechts nach links",
+        "von unten nach oben", "mittig vertikal", "von oben nach unten" };
+    for (int tag = 0; tag < 6; ++tag) {
+        QToolButton *b = DrillingRowButton(alignRow, QStringLiteral("btnAlign%1").arg(tag), QString::number(tag), QString::fromUtf8(hints[tag]));
+        FAlign.at(size_t(tag)) = b;
+        al->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, tag] { Align(tag); });
+    }
+    al->addStretch(1);
+    geo->addRow(alignRow);
+    QHBoxLayout *startRow = nullptr;
+    FStart = DrillingRowLength(this, g, geo, QStringLiteral("edtStart"), QStringLiteral("Startwert:"), &startRow);
+    for (int t = 0; t < 3; ++t) {
+        QToolButton *b = DrillingRowButton(g, QStringLiteral("btnStart%1").arg(t), QString::number(t));
+        FStartRef.at(size_t(t)) = b;
+        startRow->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, t] { StartRef(t); });
+    }
+    FGrid = DrillingRowLength(this, g, geo, QStringLiteral("edtGrid"), QStringLiteral("Rasterweite:"));
+    FMarginRadio = new QRadioButton(QStringLiteral("Rand"), g);
+    FMarginRadio->setObjectName(QStringLiteral("rbMargin"));
+    FMarginRadio->setToolTip(QStringLiteral("Länge angeben"));
+    FMarginRadio->setAutoExclusive(false);
+    FCountRadio = new QRadioButton(QStringLiteral("Anzahl"), g);
+    FCountRadio->setObjectName(QStringLiteral("rbCount"));
+    FCountRadio->setToolTip(QStringLiteral("Anzahl angeben"));
+    FCountRadio->setAutoExclusive(false);
+    QHBoxLayout *marginRow = nullptr;
+    FMargin = DrillingRowLength(this, g, geo, QStringLiteral("edtMargin"), QString(), &marginRow);
+    marginRow->insertWidget(0, FMarginRadio);
+    FCount = new QLineEdit(g);
+    FCount->setObjectName(QStringLiteral("edtCount"));
+    auto *countRow = new QWidget(g);
+    auto *cl = new QHBoxLayout(countRow);
+    cl->setContentsMargins(0, 0, 0, 0);
+    FCountRadio->setParent(countRow);
+    FCount->setParent(countRow);
+    cl->addWidget(FCountRadio);
+    cl->addWidget(FCount);
+    geo->addRow(countRow);
+    ExpObserver(FCount);
+    auto toggleCount = [this](bool WantCount) {
+        if (TItemLochreihe *r = Row(); r && !FRefreshing && r->C_Count() != WantCount)
+            r->SetC_Count(WantCount);
+        Refresh();
+    };
+    connect(FMarginRadio, &QRadioButton::clicked, this, [toggleCount] { toggleCount(false); });
+    connect(FCountRadio, &QRadioButton::clicked, this, [toggleCount] { toggleCount(true); });
+    for (int p = 1; p <= 3; ++p) {
+        QHBoxLayout *row = nullptr;
+        FPosEdit.at(size_t(p - 1)) = DrillingRowLength(this, g, geo, QStringLiteral("edtPosA%1").arg(p),
+            Horizontal ? QStringLiteral("Z-Position:") : QStringLiteral("Abstand:"), &row);
+        for (int t = 0; t < 3; ++t) {
+            const int tag = p * 10 + t;
+            QToolButton *b = DrillingRowButton(g, QStringLiteral("btnPosA%1").arg(tag), QString::number(t));
+            FPosRef.at(size_t((p - 1) * 3 + t)) = b;
+            row->addWidget(b);
+            connect(b, &QToolButton::clicked, this, [this, tag] { PosRef(tag); });
+        }
+    }
+    auto *depth = new TFrItmDrillingDepth(g);
+    geo->addRow(depth);
+    FDrillingFrames.push_back(depth);
+    if (Horizontal) {
+        auto *side = new TFrItmDrillingSide(g);
+        auto *rot = new TFrItmDrillingRotSlope(g);
+        geo->addRow(side);
+        geo->addRow(rot);
+        FDrillingFrames.push_back(side);
+        FDrillingFrames.push_back(rot);
+    }
+    auto *mirror = new TFrItmDrillingMirror(g);
+    geo->addRow(mirror);
+    FDrillingFrames.push_back(mirror);
+    QFormLayout *tool = NewSection({}, QStringLiteral("Werkzeug"));
+    FTool = new TFrItmToolSelect(tool->parentWidget());
+    FTool->SetToolSelectClasses(ToolClassBit(tsDrill));
+    tool->addRow(FTool);
+    QFormLayout *tech = NewSection(QStringLiteral("Technologie"), {});
+    auto *technology = new TFrItmDrillingTechnology(tech->parentWidget());
+    tech->addRow(technology);
+    FDrillingFrames.push_back(technology);
+}
+
+TItemLochreihe *TFrItemDrillingRow::Row() const
+{
+    return dynamic_cast<TItemLochreihe *>(AktItem());
+}
+
+void TFrItemDrillingRow::AttachItem()
+{
+    TFrItemTable::AttachItem();
+    TItemLochreihe *r = Row();
+    if (!r)
+        return;
+    for (TFrItmDrillingBase *f : FDrillingFrames)
+        f->SetItem(r);
+    LengObserver(FGrid)->SetExpValue(&r->Grid());
+    LengObserver(FMargin)->SetExpValue(&r->Margin());
+    ExpObserver(FCount)->SetExpValue(&r->Count());
+    for (int p = 1; p <= 3; ++p)
+        LengObserver(FPosEdit.at(size_t(p - 1)))->SetExpValue(&r->PosA(p));
+    FTool->SetExpToolType(&r->Tooltype());
+    FTool->SetExpDiameter(&r->Diameter());
+    FTool->SetExpToolId(&r->ToolId());
+    FDirection = -1;
+    Refresh();
+}
+
+void TFrItemDrillingRow::DetachItem()
+{
+    FDirection = -1;
+    TFrItemTable::DetachItem();
+}
+
+void TFrItemDrillingRow::ItemChanged()
+{
+    TFrItemTable::ItemChanged();
+    Refresh();
+}
+
+void TFrItemDrillingRow::Align(int Tag)
+{
+    if (TItemLochreihe *r = Row())
+        InUpdate(*r, [&] {
+            r->SetRichtung(Tag / 3);
+            r->SetAdjType(Tag % 3);
+        });
+    Refresh();
+}
+
+void TFrItemDrillingRow::StartRef(int Type)
+{
+    if (TItemLochreihe *r = Row())
+        r->Start().SetRefType(Type);
+    Refresh();
+}
+
+void TFrItemDrillingRow::PosRef(int Tag)
+{
+    TItemLochreihe *r = Row();
+    const int p = Tag / 10;
+    const int t = Tag % 10;
+    if (r && p >= 1 && p <= 3 && t >= 0 && t <= 2) {
+        TPosRef &pos = r->PosA(p);
+        if (!r->ChkA(p)) {
+            InUpdate(*r, [&] {
+                r->SetChkA(p, true);
+                pos.SetRefType(t);
+            });
+        } else if (pos.RefType() == t) {
+            InUpdate(*r, [&] {
+                r->SetChkA(p, false);
+                pos.SetRefType(0);
+            });
+        } else {
+            pos.SetRefType(t);
+        }
+    }
+    Refresh();
+}
+
+void TFrItemDrillingRow::Refresh()
+{
+    TItemLochreihe *r = Row();
+    if (!r || FRefreshing || r->Richtung() < 0 || r->Richtung() > 1)
+        return;
+    FRefreshing = true;
+    const int dir = r->Richtung();
+    if (dir != FDirection) {
+        // The start follows the row's axis.
+        FDirection = dir;
+        LengObserver(FStart)->SetExpValue(nullptr);
+        LengObserver(FStart)->SetExpValue(&r->Start());
+    }
+    for (int tag = 0; tag < 6; ++tag) {
+        FAlign.at(size_t(tag))->setChecked(tag / 3 == dir && tag % 3 == r->AdjType());
+        FAlign.at(size_t(tag))->setEnabled(!FHorizontal || tag / 3 == dir);
+    }
+    for (int t = 0; t < 3; ++t) {
+        FStartRef.at(size_t(t))->setChecked(r->Start().RefType() == t);
+        FStartRef.at(size_t(t))->setToolTip(DrillingRowRefHint(dir, t));
+    }
+    FMarginRadio->setChecked(!r->C_Count());
+    FCountRadio->setChecked(r->C_Count());
+    for (int p = 1; p <= 3; ++p)
+        for (int t = 0; t < 3; ++t) {
+            QToolButton *b = PosButton(p, t);
+            b->setChecked(r->ChkA(p) && r->PosA(p).RefType() == t);
+            b->setToolTip(DrillingRowRefHint(dir == 0 ? 1 : 0, t));
+        }
+    FRefreshing = false;
+}

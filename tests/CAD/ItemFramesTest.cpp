@@ -1,0 +1,877 @@
+// The item property frames: the registry (23 registrations, a duplicate stops start-up,
+// the frame chosen by the item's form id), every frame bound to a sample item of its
+// class with a field that takes an expression, the page order, rebinding, switching an
+// arc's definition, the Z lock of drillings and pockets, drilling rows, the tool choice,
+// the drilling side's transform codes, and the item editor pane.
+
+#include "Common/OvBaseObjects.h"
+#include "Editor/FItemEditor.h"
+#include "Editor/OvItemEditorTypes.h"
+#include "Editor/REditorItems.h"
+#include "Editor/RItemDrillingRow.h"
+#include "Editor/RItemFrames.h"
+#include "Editor/RItmCommon.h"
+#include "Editor/RItmDrilling.h"
+#include "Editor/RItmSubFrames.h"
+#include "Editor/RPointRefFrames.h"
+#include "ItemTypes/OvItem3dPlaneTypes.h"
+#include "ItemTypes/OvItemClampingTypes.h"
+#include "ItemTypes/OvItemContourArc.h"
+#include "ItemTypes/OvItemContourExtended.h"
+#include "ItemTypes/OvItemContourTextTypes.h"
+#include "ItemTypes/OvItemContourTypes.h"
+#include "ItemTypes/OvItemDrillTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemIsoCodeTypes.h"
+#include "ItemTypes/OvItemPocketTypes.h"
+#include "Common/EkColors.h"
+#include "GlobalConfig/OvGlbCfgItemColors.h"
+#include "GlobalConfig/OvGlbCfgSystem.h"
+#include "ZelvDocTestEnv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace
+{
+
+// ----- fixtures -----------------------------------------------------------------------------------
+
+class TFakeTool : public TEkInterfacedObject, public virtual IToolSelectInfo
+{
+public:
+    TFakeTool(QString Id, QString Description, QString Type, double Diameter, bool Hosted, TToolSelectClass Class)
+        : FId(std::move(Id)), FDescription(std::move(Description)), FType(std::move(Type)), FDiameter(Diameter),
+          FHosted(Hosted), FClass(Class)
+    {
+    }
+    QString GetDescription() const override { return FDescription; }
+    Extended GetDiameter() override { return FDiameter; }
+    QString GetIdentifier() override { return FId; }
+    TToolSelectClass GetToolSelectClass() override { return FClass; }
+    QString GetToolType() override { return FType; }
+    bool IsHosted() override { return FHosted; }
+
+private:
+    QString FId, FDescription, FType;
+    double FDiameter;
+    bool FHosted;
+    TToolSelectClass FClass;
+};
+
+class TFakeToolSelector : public TEkInterfacedObject, public virtual IToolSelector
+{
+public:
+    std::vector<std::unique_ptr<TFakeTool>> Tools;
+    IToolSelectInfo *FindTool(const QString &Id) override
+    {
+        for (auto &t : Tools)
+            if (t->GetIdentifier() == Id)
+                return t.get();
+        return nullptr;
+    }
+    std::optional<QList<IInterface *>> LoadToolList(TToolSelectClass C) override
+    {
+        if (C == tsNone)
+            return std::nullopt;
+        QList<IInterface *> r;
+        for (auto &t : Tools)
+            if (t->GetToolSelectClass() == C)
+                r << static_cast<IInterface *>(t.get());
+        return r;
+    }
+    std::optional<QList<IInterface *>> LoadToolList(TToolSelectClass C, bool) override { return LoadToolList(C); }
+};
+
+class ItemFramesTest : public ZelvDocEnvTest
+{
+protected:
+    void SetUp() override
+    {
+        ZelvDocEnvTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        RegisterItemColorsPage();
+        StartConfiguration();
+        GlbCfgSystem()->SetFlyingDockTabs(false);
+        FPlate = std::make_unique<TItemPlatte>();
+        FPlate->SetSize(800, 600, 19);
+        FPanel = std::make_unique<QWidget>();
+        FPanel->resize(400, 700);
+    }
+    void TearDown() override
+    {
+        SetItemFrameToolSelector(nullptr);
+        FPanel.reset();
+        FPlate.reset();
+        ZelvDocEnvTest::TearDown();
+    }
+    template <class T> T *Add(std::unique_ptr<T> Item)
+    {
+        return static_cast<T *>(FPlate->AddElement(std::move(Item)));
+    }
+    template <class T> T *Add() { return Add(std::make_unique<T>()); }
+    // The frame of Item in the test panel; fails the test without one.
+    TFrItemBase *Open(TItemBase *Item)
+    {
+        int w = 0, h = 0;
+        QWidget *frame = nullptr;
+        EXPECT_TRUE(ItemFormRegistry().CreateItemForm(Item, FPanel.get(), w, h, &frame));
+        return dynamic_cast<TFrItemBase *>(frame);
+    }
+    // The user types Text into the field and leaves it.
+    static void Type(QLineEdit *Edit, const QString &Text)
+    {
+        ASSERT_NE(Edit, nullptr);
+        QFocusEvent in(QEvent::FocusIn);
+        QApplication::sendEvent(Edit, &in);
+        Edit->setText(Text);
+        Edit->setModified(true);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(Edit, &out);
+    }
+    // A control by its name, or by "parent/name" where several have the name.
+    template <class W> static W *Find(QWidget *Root, const QString &Path)
+    {
+        QWidget *w = Root;
+        for (const QString &part : Path.split(QLatin1Char('/'))) {
+            w = w ? w->findChild<QWidget *>(part) : nullptr;
+        }
+        return dynamic_cast<W *>(w);
+    }
+    static void Click(QWidget *W)
+    {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(W, &release);
+    }
+
+    std::unique_ptr<TItemPlatte> FPlate;
+    std::unique_ptr<QWidget> FPanel;
+};
+
+} // namespace
+
+// ----- registry -------------------------------------------------------------------------------------
+
+TEST_F(ItemFramesTest, RegistryHoldsTwentyThreeAndADuplicateStopsStartUp)
+{
+    TItemFormRegistry r;
+    RegisterItemFrames(r);
+    EXPECT_EQ(r.Count(), 23);
+    std::set<QString> frames;
+    for (const QString &c : r.ItemClassNames())
+        frames.insert(r.FindByClassName(c)->Name);
+    EXPECT_EQ(frames.size(), 22u); // console and cup carrier share one
+    EXPECT_EQ(r.FindByClassName(QStringLiteral("TItemTraverse"))->Name, QStringLiteral("TFrItemConsole"));
+    EXPECT_EQ(r.FindByClassName(QStringLiteral("TItemSaugerTraeger"))->Name, QStringLiteral("TFrItemConsole"));
+    try {
+        RegisterItemFrames(r);
+        FAIL() << "a second registration was taken";
+    } catch (const EItemFormRegistered &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("\"TItemArc\" Form bereits registriert"));
+    }
+    EXPECT_EQ(r.Count(), 23);
+    EXPECT_EQ(ItemFormRegistry().Count(), 23);
+}
+
+TEST_F(ItemFramesTest, FrameIsChosenByFormIdAndItemsWithoutOneAreNotEditable)
+{
+    auto *vertical = Add<TItemVert>();
+    auto *horizontal = Add<TItemBohrung>();
+    horizontal->SetSide(1);
+    auto *line = Add<TItemLine>();
+    auto *sideLine = Add<TItemLine>();
+    sideLine->SetSide(2);
+    struct Case {
+        TItemBase *Item;
+        const char *Frame; // null: not editable
+    };
+    const Case cases[] = {
+        { vertical, "TFrItemDrilling" },   // the legacy class shares the drilling's form
+        { horizontal, "TFrItemDrilling" },
+        { line, "TFrItemLine" },
+        { sideLine, nullptr },             // form id negative off the top face
+        { FPlate.get(), nullptr },         // the board has no frame
+        { nullptr, nullptr },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Frame ? c.Frame : "none");
+        EXPECT_EQ(CanEditItemForm(c.Item), c.Frame != nullptr);
+        int w = -1, h = -1;
+        QWidget *frame = nullptr;
+        EXPECT_EQ(ItemFormRegistry().CreateItemForm(c.Item, FPanel.get(), w, h, &frame), c.Frame != nullptr);
+        if (!c.Frame) {
+            EXPECT_EQ(frame, nullptr);
+            continue;
+        }
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->objectName(), QLatin1String(c.Frame));
+        EXPECT_EQ(frame->parentWidget(), FPanel.get());
+        EXPECT_GT(w, 0);
+        EXPECT_GT(h, 0);
+        delete frame;
+    }
+}
+
+// ----- every frame --------------------------------------------------------------------------------
+
+TEST_F(ItemFramesTest, EveryFrameBindsASampleItemAndItsFieldsTakeExpressions)
+{
+    using TMake = std::function<TItemBase *()>;
+    using TParam = std::function<TExpBase &(TItemBase *)>;
+    struct Case {
+        const char *Frame;
+        TMake Make;
+        const char *Field; // a field of the frame and the parameter it edits
+        TParam Param;
+        QStringList Pages;
+    };
+    const QStringList common { QStringLiteral("Home"), QStringLiteral("Allgemein") };
+    auto pos = [](TItemBase *I) -> TExpBase & { return I->Position().PosX(); };
+    const std::vector<Case> cases {
+        { "TFrItemArc", [&] { return Add<TItemArc>(); }, "edtRadius",
+            [](TItemBase *I) -> TExpBase & { return static_cast<TArcDef0 &>(static_cast<TItemArc *>(I)->ArcDef()).Radius(); }, common },
+        { "TFrItemContourStart", [&] { return Add<TItemKontur>(); }, "pntPosition/edtX", pos,
+            common + QStringList { QStringLiteral("Technologie"), QStringLiteral("Magic Points") } },
+        { "TFrItemDrilling", [&] { return Add<TItemBohrung>(); }, "edtDepth",
+            [](TItemBase *I) -> TExpBase & { return static_cast<TItemBohrung *>(I)->Depth(); }, common + QStringList { QStringLiteral("Technologie") } },
+        { "TFrItemDrillingRowHor", [&] { auto *r = Add<TItemLrHori>(); r->SetSide(1); return r; }, "edtGrid",
+            [](TItemBase *I) -> TExpBase & { return static_cast<TItemLochreihe *>(I)->Grid(); }, common + QStringList { QStringLiteral("Technologie") } },
+        { "TFrItemDrillingRowVer", [&] { return Add<TItemLRVert>(); }, "edtPosA2",
+            [](TItemBase *I) -> TExpBase & { return static_cast<TItemLochreihe *>(I)->PosA(2); }, common + QStringList { QStringLiteral("Technologie") } },
+        { "TFrItemGroove", [&] { return Add<TItemNut>(); }, "edtSlope",
+            [](TItemBase *I) -> TExpBase & { return static_cast<TItemNut *>(I)->Slope(); }, common + QStringList { QStringLiteral("Nutneigung") } },
+        { "TFrItemLine", [&] { return Add<TItemLine>(); }, "edtY",
+            [](TItemBase *I) -> TExpBase & { return static_cast<TItemLine *>(I)->P0().PosY(); }, common },
+        { "TFrItemPocketCirc", [&] { return Add<TItemKT>(); }, "edtDiameter",
+            [](TItemBase *I) -> TExpBase & { return static_cast<TItemKT *>(I)->Diameter(); },
+            common + QStringList { QStringLiteral("Technologie"), QStringLiteral("Werkzeug") } },
+        { "TFrItemPocketRect", [&] { return Add<TItemRT>(); }, "edtAngle",
+            [](TItemBase *I) -> TExpBase & { return static_cast<TItemRT *>(I)->Angle(); },
+            common + QStringList { QStringLiteral("Technologie"), QStringLiteral("Werkzeug") } },
+        { "TFrItem2DLaser", [&] { return Add<TItem2DLaser>(); }, "pntPosition/edtX", pos, common },
+        { "TFrItem3DPlane", [&] { return Add<TItem3dPlane>(); }, "pntPosition/edtX", pos, common },
+        { "TFrItemConsole", [&] { return Add<TItemTraverse>(); }, "edtX", pos, common },
+        { "TFrItemConsole", [&] { return Add<TItemSaugerTraeger>(); }, "edtX", pos, common },
+        { "TFrItemContourText", [&] { return Add<TItemText>(); }, "edtHeight",
+            [](TItemBase *I) -> TExpBase & { return static_cast<TItemText *>(I)->TextHeight(); },
+            common + QStringList { QStringLiteral("Technologie"), QStringLiteral("Werkzeug") } },
+        { "TFrItemCornice", [&] { return Add<TItemCornice>(); }, "edtRatio2",
+            [](TItemBase *I) -> TExpBase & { return static_cast<TItemCornice *>(I)->Ratio2(); }, common },
+        { "TFrItemCupCircle", [&] { return Add<TItemSaugerKreis>(); }, "edtCollisionDistance",
+            [](TItemBase *I) -> TExpBase & { return static_cast<TItemSauger *>(I)->CollisionDistance(); }, common },
+        { "TFrItemCupRectangle", [&] { return Add<TItemSaugerRechteck>(); }, "edtHoehe",
+            [](TItemBase *I) -> TExpBase & { return static_cast<TItemSaugerRechteck *>(I)->Hoehe(); }, common },
+        { "TFrItemCupTyped", [&] { return Add<TItemSaugerKontur>(); }, "edtY",
+            [](TItemBase *I) -> TExpBase & { return I->Position().PosY(); }, common },
+        { "TFrItemEllipse", [&] { return Add<TItemEllipse>(); }, "edtDrehung",
+            [](TItemBase *I) -> TExpBase & { return static_cast<TItemEllipse *>(I)->Drehung(); }, common },
+        { "TFrItemGroup", [&] { return Add<TItemGruppe>(); }, "edtAngle",
+            [](TItemBase *I) -> TExpBase & { return static_cast<TItemGruppe *>(I)->RotGrad(); },
+            common + QStringList { QStringLiteral("Magic Points"), QStringLiteral("Drehung") } },
+        { "TFrItemExternalGroup", [&] { return Add<TItemExternalGroup>(); }, "edtCondition",
+            [](TItemBase *I) -> TExpBase & { return I->Existance(); },
+            common + QStringList { QStringLiteral("Magic Points"), QStringLiteral("Drehung") } },
+        { "TFrItemIsoCode", [&] { return Add<TItemDIN>(); }, "edtToolType",
+            [](TItemBase *I) -> TExpBase & { return static_cast<TItemDIN *>(I)->Tooltype(); }, common + QStringList { QStringLiteral("Werkzeug") } },
+        { "TFrItemLoop", [&] { return Add<TItemLoop>(); }, "edtStepValue",
+            [](TItemBase *I) -> TExpBase & { return static_cast<TItemLoop *>(I)->StepValue(); }, common },
+    };
+    std::set<QString> seen;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Frame);
+        TItemBase *item = c.Make();
+        TFrItemBase *frame = Open(item);
+        ASSERT_NE(frame, nullptr);
+        seen.insert(QLatin1String(c.Frame));
+        EXPECT_EQ(frame->objectName(), QLatin1String(c.Frame));
+        EXPECT_EQ(frame->AktItem(), item);
+        EXPECT_EQ(frame->Container()->title(), item->ItemClassName());
+        EXPECT_EQ(frame->PageCaptions().join(QLatin1Char('|')), c.Pages.join(QLatin1Char('|')));
+        auto *edit = Find<QLineEdit>(frame, QLatin1String(c.Field));
+        ASSERT_NE(edit, nullptr) << c.Field;
+        // An expression is stored as typed; the parameter shows it again.
+        Type(edit, QStringLiteral("DX/4"));
+        EXPECT_TRUE(c.Param(item).HasExpression());
+        EXPECT_EQ(c.Param(item).Expression(), QStringLiteral("DX/4"));
+        delete frame;
+    }
+    EXPECT_EQ(seen.size(), 22u);
+}
+
+// ----- base: pages, rebinding, removal ---------------------------------------------------------------
+
+TEST_F(ItemFramesTest, RebindingDetachesTheFirstItemBeforeAttachingTheSecond)
+{
+    auto *a = Add<TItemLine>();
+    auto *b = Add<TItemLine>();
+    a->P0().PosX().SetValue(11);
+    b->P0().PosX().SetValue(22);
+    a->SetInfo(QStringLiteral("erste"));
+    TFrItemBase *frame = Open(a);
+    ASSERT_NE(frame, nullptr);
+    auto *x = Find<QLineEdit>(frame, QStringLiteral("pntP0/edtX"));
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->text(), QStringLiteral("11.000"));
+    EXPECT_EQ(frame->Common()->DescriptionEdit()->text(), QStringLiteral("erste"));
+    frame->SetAktItem(b);
+    EXPECT_EQ(x->text(), QStringLiteral("22.000"));
+    EXPECT_EQ(frame->Common()->DescriptionEdit()->text(), QString());
+    // The first item no longer reaches the frame, nor the frame the first item.
+    a->P0().PosX().SetValue(33);
+    EXPECT_EQ(x->text(), QStringLiteral("22.000"));
+    Type(x, QStringLiteral("44"));
+    EXPECT_DOUBLE_EQ(b->P0().PosX().Value(), 44);
+    EXPECT_DOUBLE_EQ(a->P0().PosX().Value(), 33);
+    EXPECT_EQ(frame->PageCaptions().join(QLatin1Char('|')), QStringLiteral("Home|Allgemein"));
+    delete frame;
+}
+
+TEST_F(ItemFramesTest, FlyingTabsDockEachPage)
+{
+    GlbCfgSystem()->SetFlyingDockTabs(true);
+    auto *contour = Add<TItemKontur>();
+    TFrItemBase *frame = Open(contour);
+    ASSERT_NE(frame, nullptr);
+    // The main controls stay where they are; each further page is a docked tab.
+    EXPECT_EQ(frame->PageCaptions().join(QLatin1Char('|')), QStringLiteral("Allgemein|Technologie|Magic Points"));
+    EXPECT_TRUE(frame->ShowPage(QStringLiteral("Magic Points")));
+    EXPECT_FALSE(frame->ShowPage(QStringLiteral("Home")));
+    delete frame;
+}
+
+TEST_F(ItemFramesTest, CommonPageWritesDescriptionActiveAndPriority)
+{
+    auto *line = Add<TItemLine>();
+    TFrItemBase *frame = Open(line);
+    ASSERT_NE(frame, nullptr);
+    TFrItmCommon *common = frame->Common();
+    common->DescriptionEdit()->setText(QStringLiteral("Fase"));
+    EXPECT_EQ(line->Info(), QStringLiteral("Fase"));
+    common->ActiveCheck()->setChecked(false);
+    EXPECT_FALSE(line->Enabled());
+    common->PrioritySpin()->setValue(120); // limited to 99
+    EXPECT_EQ(line->Priority(), 99);
+    line->SetPriority(5);
+    EXPECT_EQ(common->PrioritySpin()->value(), 5);
+    Type(common->ConditionEdit(), QStringLiteral("DX > 500"));
+    EXPECT_EQ(line->Existance().Expression(), QStringLiteral("DX > 500"));
+    delete frame;
+}
+
+TEST_F(ItemFramesTest, ItemGoingAwayLeavesTheFrameUnbound)
+{
+    // Every kind of frame holds pointers into its item: none may be used afterwards.
+    const std::vector<std::function<std::unique_ptr<TItemBase>()>> makers {
+        [] { return std::make_unique<TItemLine>(); },
+        [] { return std::make_unique<TItemGruppe>(); },
+        [] { return std::make_unique<TItemArc>(); },
+        [] { return std::make_unique<TItemBohrung>(); },
+        [] { return std::make_unique<TItemKontur>(); },
+        [] { return std::make_unique<TItemLRVert>(); },
+        [] { return std::make_unique<TItemRT>(); },
+    };
+    for (const auto &make : makers) {
+        std::unique_ptr<TItemBase> item = make();
+        SCOPED_TRACE(item->ItemClass()->ClassName.toStdString());
+        TFrItemBase *frame = Open(item.get());
+        ASSERT_NE(frame, nullptr);
+        item.reset();
+        EXPECT_EQ(frame->AktItem(), nullptr);
+        auto *next = Add<TItemLine>();
+        frame->SetAktItem(next); // still usable for another item of its kind or none
+        frame->SetAktItem(nullptr);
+        delete frame;
+    }
+}
+
+TEST_F(ItemFramesTest, RemovedItemTakesItsFrameAway)
+{
+    auto *line = Add<TItemLine>();
+    QPointer<TFrItemBase> frame = Open(line);
+    ASSERT_TRUE(frame);
+    line->RemoveIt();
+    EXPECT_EQ(frame ? frame->parentWidget() : nullptr, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frame);
+}
+
+// ----- arc ----------------------------------------------------------------------------------------
+
+TEST_F(ItemFramesTest, ArcDefinitionSwitchesAndFullCircleLocksTheChoice)
+{
+    auto *arc = Add<TItemArc>();
+    arc->SetData1(TVektor::Create(100, 50, 0), TVektor::Create(50, 50, 0), false, 360);
+    ASSERT_TRUE(arc->IsVollKreis());
+    auto *frame = dynamic_cast<TFrItemArc *>(Open(arc));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->DefType(), 1);
+    EXPECT_EQ(frame->DefinitionCombo()->currentIndex(), 1);
+    EXPECT_FALSE(frame->DefinitionCombo()->isEnabled());
+    Type(Find<QLineEdit>(frame, QStringLiteral("edtGrad")), QStringLiteral("90"));
+    EXPECT_FALSE(arc->IsVollKreis());
+    EXPECT_TRUE(frame->DefinitionCombo()->isEnabled());
+
+    // Start, end and radius to three points: same geometry, the three point frames.
+    arc->SetData0(TVektor::Create(100, 50, 0), TVektor::Create(50, 100, 0), true, false, 50);
+    frame->SetDefType(-1);
+    frame->SetDefType(0);
+    const TVektor start = arc->PStart().Ref();
+    const TVektor end = arc->PEnd().Ref();
+    frame->SetDefType(3);
+    EXPECT_EQ(arc->DefType(), 3);
+    EXPECT_EQ(frame->DefinitionCombo()->currentIndex(), 3);
+    for (const char *name : { "pntStart", "pntMid", "pntEnd" })
+        EXPECT_NE(frame->DefFrame()->findChild<QWidget *>(QLatin1String(name)), nullptr) << name;
+    EXPECT_EQ(frame->DefFrame()->findChild<QWidget *>(QStringLiteral("edtRadius")), nullptr);
+    EXPECT_NEAR(double(arc->PStart().Ref().x), double(start.x), 1e-9);
+    EXPECT_NEAR(double(arc->PStart().Ref().y), double(start.y), 1e-9);
+    EXPECT_NEAR(double(arc->PEnd().Ref().x), double(end.x), 1e-9);
+    EXPECT_NEAR(double(arc->PEnd().Ref().y), double(end.y), 1e-9);
+    delete frame;
+}
+
+// ----- Z lock -------------------------------------------------------------------------------------
+
+TEST_F(ItemFramesTest, VerticalDrillingOnTopLocksZUntilTheLabelIsClicked)
+{
+    auto *drill = Add<TItemBohrung>();
+    TFrItemBase *frame = Open(drill);
+    auto *lock = dynamic_cast<IItemZLock *>(frame);
+    ASSERT_NE(lock, nullptr);
+    TFrPointRefBase *p = lock->PositionFrame();
+    EXPECT_FALSE(lock->PosZEnabled());
+    EXPECT_FALSE(p->Edit(3)->isEnabled());
+    EXPECT_FALSE(p->AxisButton(0)->isEnabled());
+    EXPECT_TRUE(p->Edit(1)->isEnabled());
+    EXPECT_EQ(p->AxisLabel(3)->toolTip(), QStringLiteral("_RefZ (click to enable)"));
+    Click(p->AxisLabel(3));
+    EXPECT_TRUE(lock->PosZEnabled());
+    EXPECT_TRUE(p->Edit(3)->isEnabled());
+    EXPECT_TRUE(p->AxisButton(2)->isEnabled());
+    EXPECT_EQ(p->AxisLabel(3)->toolTip(), QStringLiteral("_RefZ (click to disable)"));
+    // Measured from the bottom the Z row can no longer be locked.
+    p->AxisButton(2)->click();
+    EXPECT_EQ(drill->Position().PosZ().RefType(), 2);
+    EXPECT_EQ(p->AxisLabel(3)->toolTip(), QStringLiteral("_RefZ"));
+    Click(p->AxisLabel(3));
+    EXPECT_TRUE(lock->PosZEnabled());
+    EXPECT_TRUE(p->Edit(3)->isEnabled());
+    delete frame;
+}
+
+TEST_F(ItemFramesTest, ZLockRuleByCase)
+{
+    struct Case {
+        const char *Name;
+        int Side;
+        int ZRef;
+        double ZOffset;
+        bool Locked;
+    };
+    const Case cases[] = {
+        { "top, from top, no offset", 0, 0, 0.0, true },
+        { "offset below tolerance", 0, 0, 1e-13, true },
+        { "offset", 0, 0, 1e-6, false },
+        { "from the middle", 0, 1, 0.0, false },
+        { "side face", 1, 0, 0.0, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto *pocket = Add<TItemRT>();
+        pocket->SetSide(c.Side);
+        pocket->Position().PosZ().SetRefType(c.ZRef);
+        pocket->Position().PosZ().SetValue(c.ZOffset);
+        auto drill = std::make_unique<TItemBohrung>();
+        drill->SetSide(c.Side);
+        drill->Position().PosZ().SetRefType(c.ZRef);
+        drill->Position().PosZ().SetValue(c.ZOffset);
+        TItemBohrung *d = Add(std::move(drill));
+        for (TItemBase *item : { static_cast<TItemBase *>(pocket), static_cast<TItemBase *>(d) }) {
+            if (!CanEditItemForm(item))
+                continue; // a pocket on a side face has no frame
+            TFrItemBase *frame = Open(item);
+            auto *lock = dynamic_cast<IItemZLock *>(frame);
+            ASSERT_NE(lock, nullptr);
+            EXPECT_EQ(lock->PosZEnabled(), !c.Locked);
+            delete frame;
+        }
+    }
+}
+
+TEST_F(ItemFramesTest, RectangularPocketHintsWithoutVariableName)
+{
+    auto *pocket = Add<TItemRT>();
+    TFrItemBase *frame = Open(pocket);
+    auto *lock = dynamic_cast<IItemZLock *>(frame);
+    ASSERT_NE(lock, nullptr);
+    QLabel *z = lock->PositionFrame()->AxisLabel(3);
+    EXPECT_EQ(z->toolTip(), QStringLiteral("click to enable"));
+    Click(z);
+    EXPECT_EQ(z->toolTip(), QStringLiteral("click to disable"));
+    Click(z);
+    EXPECT_EQ(z->toolTip(), QStringLiteral("click to enable"));
+    delete frame;
+}
+
+// ----- sub-frames ---------------------------------------------------------------------------------
+
+TEST_F(ItemFramesTest, DrillingSideTransformCodes)
+{
+    // From \ to 0..4.
+    const int expected[5][5] = {
+        { 0, -2, -1, 2, 1 },
+        { 2, 0, 3, 12, -3 },
+        { 1, -3, 0, 3, 11 },
+        { -2, 12, -3, 0, 3 },
+        { -1, 3, 11, -3, 0 },
+    };
+    for (int from = 0; from <= 4; ++from)
+        for (int to = 0; to <= 4; ++to)
+            EXPECT_EQ(TFrItmDrillingSide::TransformCode(from, to), expected[from][to]) << from << " -> " << to;
+    EXPECT_EQ(TFrItmDrillingSide::TransformCode(5, 1), 0);
+    EXPECT_EQ(TFrItmDrillingSide::TransformCode(1, -1), 0);
+}
+
+namespace
+{
+class TTurnRecordingDrilling : public TItemBohrung
+{
+public:
+    using TItemBohrung::TItemBohrung;
+    std::vector<int> Codes;
+    void TurnAround(int Code) override
+    {
+        Codes.push_back(Code);
+        TItemBohrung::TurnAround(Code);
+    }
+};
+} // namespace
+
+TEST_F(ItemFramesTest, SideButtonsTurnTheDrilling)
+{
+    struct Case {
+        int From, To, Code;
+    };
+    for (const Case c : { Case { 1, 3, 12 }, Case { 2, 4, 11 }, Case { 4, 1, 3 } }) {
+        SCOPED_TRACE(c.From * 10 + c.To);
+        auto *d = Add(std::make_unique<TTurnRecordingDrilling>());
+        d->SetSide(c.From);
+        TFrItmDrillingSide side;
+        side.SetItem(d);
+        EXPECT_TRUE(side.SideButton(c.From)->isChecked());
+        side.SideButton(c.To)->click();
+        EXPECT_EQ(d->Codes, std::vector<int> { c.Code });
+        EXPECT_EQ(d->Side(), c.To);
+        EXPECT_TRUE(side.SideButton(c.To)->isChecked());
+        EXPECT_FALSE(side.SideButton(c.From)->isChecked());
+        side.SideButton(c.To)->click(); // the side it is on: nothing turns
+        EXPECT_EQ(d->Codes.size(), 1u);
+    }
+    // The panel between the side buttons follows the item colours.
+    TFrItmDrillingSide side;
+    GlbCfgItemColors()->SetColor(TGlbCfgItemColors::icPanelTop, QColorToColor(QColor(0x12, 0x34, 0x56)));
+    EXPECT_TRUE(side.findChild<QToolButton *>(QStringLiteral("btnPanel"))->styleSheet().contains(QStringLiteral("#123456")));
+}
+
+TEST_F(ItemFramesTest, DrillThroughOnlyForVerticalDrillings)
+{
+    auto *vertical = Add<TItemBohrung>();
+    auto *horizontal = Add<TItemBohrung>();
+    horizontal->SetSide(2);
+    TFrItmDrillingDepth depth;
+    depth.show();
+    depth.SetItem(horizontal);
+    EXPECT_FALSE(depth.ThroughButton()->isVisible());
+    depth.SetItem(vertical);
+    EXPECT_TRUE(depth.ThroughButton()->isVisible());
+    depth.ThroughButton()->click();
+    EXPECT_TRUE(vertical->Through());
+}
+
+TEST_F(ItemFramesTest, ToolChoiceStartsWithVariableAndFillsTypeAndDiameter)
+{
+    TFakeToolSelector selector;
+    selector.Tools.push_back(std::make_unique<TFakeTool>("R2", "zweiter Fräser", "103", 12.0, false, tsRouter));
+    selector.Tools.push_back(std::make_unique<TFakeTool>("R1", "Anfang", "101", 8.0, false, tsRouter));
+    selector.Tools.push_back(std::make_unique<TFakeTool>("R3", "Zentrum", "102", 20.0, true, tsRouter));
+    selector.Tools.push_back(std::make_unique<TFakeTool>("D1", "Bohrer 5", "201", 5.0, false, tsDrill));
+    SetItemFrameToolSelector(&selector);
+    auto *pocket = Add<TItemKT>();
+    TFrItemBase *frame = Open(pocket);
+    auto *tool = frame->findChild<TFrItmToolSelect *>(QStringLiteral("frTool"));
+    ASSERT_NE(tool, nullptr);
+    QComboBox *combo = tool->ToolCombo();
+    // Routers only: "<variabel>", one separator, hosted first, then by description.
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    EXPECT_EQ(texts, (QStringList { QStringLiteral("<variabel>"), QString(), QStringLiteral("Zentrum"),
+                         QStringLiteral("Anfang"), QStringLiteral("zweiter Fräser") }));
+    EXPECT_TRUE(tool->ToolTypeEdit()->isEnabled());
+    tool->ChooseEntry(texts.indexOf(QStringLiteral("Anfang")));
+    EXPECT_EQ(pocket->ToolId().Value(), QStringLiteral("R1"));
+    EXPECT_EQ(pocket->Tooltype().Value(), 101);
+    EXPECT_DOUBLE_EQ(pocket->ToolDiam().Value(), 8.0);
+    EXPECT_FALSE(tool->ToolTypeEdit()->isEnabled());
+    EXPECT_FALSE(tool->DiameterEdit()->isEnabled());
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Anfang"));
+    tool->ChooseEntry(0);
+    EXPECT_EQ(pocket->ToolId().Value(), QString());
+    EXPECT_TRUE(tool->ToolTypeEdit()->isEnabled());
+    EXPECT_TRUE(tool->DiameterEdit()->isEnabled());
+    // A tool that left the register empties the choice.
+    pocket->ToolId().SetValue(QStringLiteral("R2"));
+    tool->RebuildList();
+    selector.Tools.erase(selector.Tools.begin());
+    tool->ChooseEntry(combo->findData(QStringLiteral("R2")));
+    EXPECT_EQ(pocket->ToolId().Value(), QString());
+    delete frame;
+
+    // A groove offers saws and routers, no diameter; drills are not among them, and a
+    // class without tools adds no separator.
+    auto *groove = Add<TItemNut>();
+    frame = Open(groove);
+    tool = frame->findChild<TFrItmToolSelect *>(QStringLiteral("frTool"));
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->ToolCombo()->count(), 4); // variable, separator, two routers
+    EXPECT_EQ(tool->ToolCombo()->findData(QStringLiteral("D1")), -1);
+    EXPECT_TRUE(tool->DiameterPanel()->isHidden());
+    delete frame;
+}
+
+// ----- drilling rows -------------------------------------------------------------------------------
+
+TEST_F(ItemFramesTest, HorizontalRowEnablesOnlyItsDirectionsAlignments)
+{
+    auto *row = Add<TItemLrHori>();
+    row->SetSide(1);
+    auto *frame = dynamic_cast<TFrItemDrillingRow *>(Open(row));
+    ASSERT_NE(frame, nullptr);
+    for (int tag = 0; tag < 6; ++tag)
+        EXPECT_EQ(frame->AlignButton(tag)->isEnabled(), tag < 3) << tag;
+    frame->AlignButton(2)->click();
+    EXPECT_EQ(row->Richtung(), 0);
+    EXPECT_EQ(row->AdjType(), 2);
+    EXPECT_TRUE(frame->AlignButton(2)->isChecked());
+    EXPECT_FALSE(frame->AlignButton(0)->isChecked());
+    EXPECT_EQ(frame->StartButton(0)->toolTip(), QStringLiteral("von links"));
+    EXPECT_EQ(frame->PosButton(1, 2)->toolTip(), QStringLiteral("von hinten"));
+    delete frame;
+}
+
+TEST_F(ItemFramesTest, ExtraPositionButtonsActivateChangeAndDeactivate)
+{
+    auto *row = Add<TItemLRVert>();
+    auto *frame = dynamic_cast<TFrItemDrillingRow *>(Open(row));
+    ASSERT_NE(frame, nullptr);
+    struct Step {
+        int Tag;
+        bool Active;
+        int Type;
+    };
+    const Step steps[] = {
+        { 21, true, 1 },  // inactive: activates with that type
+        { 22, true, 2 },  // another type
+        { 22, false, 0 }, // the active type: off, type 0
+        { 20, true, 0 },
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.Tag);
+        frame->PosButton(s.Tag / 10, s.Tag % 10)->click();
+        EXPECT_EQ(row->ChkA(2), s.Active);
+        EXPECT_EQ(row->PosA(2).RefType(), s.Type);
+        for (int t = 0; t < 3; ++t)
+            EXPECT_EQ(frame->PosButton(2, t)->isChecked(), s.Active && t == s.Type);
+        EXPECT_FALSE(row->ChkA(1));
+    }
+    // Another direction binds the start to the other axis, with the hints of that side.
+    row->Position().PosY().SetValue(77);
+    frame->AlignButton(4)->click();
+    EXPECT_EQ(row->Richtung(), 1);
+    EXPECT_EQ(row->AdjType(), 1);
+    EXPECT_EQ(frame->StartEdit()->text(), QStringLiteral("77.000"));
+    EXPECT_EQ(frame->StartButton(2)->toolTip(), QStringLiteral("von hinten"));
+    EXPECT_EQ(frame->PosButton(1, 0)->toolTip(), QStringLiteral("von links"));
+    // Margin and count select each other.
+    EXPECT_TRUE(frame->MarginRadio()->isChecked());
+    frame->CountRadio()->click();
+    EXPECT_TRUE(row->C_Count());
+    EXPECT_FALSE(frame->MarginRadio()->isChecked());
+    delete frame;
+}
+
+// ----- hosts ----------------------------------------------------------------------------------------
+
+TEST_F(ItemFramesTest, EditorPaneHostsTheFrameAndRunsTheModuleActions)
+{
+    TFrEditorItems pane;
+    QAction accept, abort, save, add;
+    int accepted = 0;
+    QObject::connect(&accept, &QAction::triggered, [&] { ++accepted; });
+    pane.SetItemActions(&accept, &abort, &save, &add);
+    int changes = 0;
+    pane.SetOnActiveChanged([&](TFrEditorItems *) { ++changes; });
+
+    EXPECT_FALSE(pane.CanEdit(FPlate.get()));
+    EXPECT_FALSE(pane.EditItem(FPlate.get()));
+    auto *line = Add<TItemLine>();
+    auto *drill = Add<TItemBohrung>();
+    EXPECT_TRUE(pane.EditItem(line));
+    QPointer<QWidget> first = pane.Frame();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->parentWidget(), pane.Container());
+    EXPECT_TRUE(pane.EditItem(drill)); // replaces the frame
+    EXPECT_EQ(pane.Frame()->objectName(), QStringLiteral("TFrItemDrilling"));
+    EXPECT_NE(pane.Frame(), first.data());
+
+    pane.SetItemEditorActive(true);
+    pane.SetItemEditorActive(true);
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(pane.isHidden());
+    pane.Button(0)->click();
+    EXPECT_EQ(accepted, 1);
+    pane.SetEditorConnected(false);
+    EXPECT_FALSE(pane.ItemEditorActive());
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(pane.isHidden());
+}
+
+TEST_F(ItemFramesTest, DialogTakesTheItemsCaption)
+{
+    TFormItemEditor dialog;
+    auto *cup = Add<TItemSaugerKreis>();
+    EXPECT_FALSE(dialog.SetEditItem(FPlate.get()));
+    EXPECT_TRUE(dialog.SetEditItem(cup));
+    EXPECT_EQ(dialog.windowTitle(), cup->ItemClassName());
+    EXPECT_EQ(dialog.Frame()->objectName(), QStringLiteral("TFrItemCupCircle"));
+}
+
+// ----- reference-point frames ------------------------------------------------------------------------
+
+TEST_F(ItemFramesTest, PointFrameSetsReferencesKeepsPositionsAndTakesTheMagicPoint)
+{
+    auto *line = Add<TItemLine>();
+    TPointRef &p = line->P0();
+    p.PosX().SetValue(100);
+    p.PosY().SetValue(50);
+    TFrPointRef frame;
+    frame.SetData(&p);
+    EXPECT_TRUE(frame.GridButton(0)->isChecked());
+    // A click sets both reference types; the offsets stay (the point moves).
+    frame.GridButton(22)->click();
+    EXPECT_EQ(p.PosX().RefType(), 2);
+    EXPECT_EQ(p.PosY().RefType(), 2);
+    EXPECT_DOUBLE_EQ(p.PosX().Value(), 100);
+    EXPECT_TRUE(frame.GridButton(22)->isChecked());
+    EXPECT_FALSE(frame.GridButton(0)->isChecked());
+    // A right click keeps the absolute position.
+    const double x = double(p.Ref().x);
+    frame.KeepPositionGrid(11);
+    EXPECT_EQ(p.PosX().RefType(), 1);
+    EXPECT_NEAR(double(p.Ref().x), x, 1e-9);
+    EXPECT_DOUBLE_EQ(p.PosX().Value(), x - 400);
+
+    // A position linked to another cannot be centred.
+    TPosRef other;
+    p.PosX().SetLinkedTo(&other);
+    frame.UpdateActions();
+    EXPECT_FALSE(frame.GridButton(11)->isEnabled());
+    EXPECT_FALSE(frame.GridButton(1)->isEnabled());
+    EXPECT_TRUE(frame.GridButton(10)->isEnabled()); // Y centred only
+    EXPECT_TRUE(frame.GridButton(2)->isEnabled());
+    p.PosX().SetLinkedTo(nullptr);
+
+    // Double clicks take the magic point: the Y label only Y, the group all axes.
+    MagicPoint().PosX().SetPosRef(2, QString(), -7);
+    MagicPoint().PosY().SetPosRef(0, QStringLiteral("DY/2"), 0);
+    MagicPoint().PosZ().SetPosRef(1, QString(), 3);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame.AxisLabel(2), &dbl);
+    EXPECT_EQ(p.PosY().Expression(), QStringLiteral("DY/2"));
+    EXPECT_EQ(p.PosX().RefType(), 1);
+    QApplication::sendEvent(frame.Group(), &dbl);
+    EXPECT_EQ(p.PosX().RefType(), 2);
+    EXPECT_DOUBLE_EQ(p.PosX().Value(), -7);
+    EXPECT_EQ(p.PosZ().RefType(), 1);
+    frame.SetData(nullptr);
+    MagicPoint().PosX().SetPosRef(0, QString(), 0);
+    MagicPoint().PosY().SetPosRef(0, QString(), 0);
+    MagicPoint().PosZ().SetPosRef(0, QString(), 0);
+}
+
+TEST_F(ItemFramesTest, PlaneIsNeverCentredInAllThreeAxes)
+{
+    auto *plane = Add<TItem3dPlane>();
+    TFrItemBase *frame = Open(plane);
+    auto *p = frame->findChild<TFrPointRefBase *>(QStringLiteral("pntPosition"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->GridButton(11)->isEnabled());
+    p->AxisButton(1)->click();
+    EXPECT_EQ(plane->Position().PosZ().RefType(), 1);
+    EXPECT_FALSE(p->GridButton(11)->isEnabled());
+    p->AxisButton(0)->click();
+    p->GridButton(11)->click();
+    EXPECT_FALSE(p->AxisButton(1)->isEnabled());
+    EXPECT_TRUE(p->AxisButton(2)->isEnabled());
+    delete frame;
+}
+
+TEST_F(ItemFramesTest, CodeAndLoopFramesWriteTheirPlainFields)
+{
+    auto *din = Add<TItemDIN>();
+    TFrItemBase *frame = Open(din);
+    auto *memo = frame->findChild<QPlainTextEdit *>(QStringLiteral("memLines"));
+    ASSERT_NE(memo, nullptr);
+    memo->setPlainText(QStringLiteral("G0 X10\nG1 Y20 F1000"));
+    EXPECT_EQ(din->Lines(), (QStringList { QStringLiteral("G0 X10"), QStringLiteral("G1 Y20 F1000") }));
+    delete frame;
+
+    auto *loop = Add<TItemLoop>();
+    loop->SetVariableName(QStringLiteral("i"));
+    frame = Open(loop);
+    auto *name = frame->findChild<QLineEdit *>(QStringLiteral("edtVariableName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("i"));
+    name->setText(QStringLiteral("k"));
+    EXPECT_EQ(loop->VariableName(), QStringLiteral("i")); // only when the field is left
+    Q_EMIT name->editingFinished();
+    EXPECT_EQ(loop->VariableName(), QStringLiteral("k"));
+    frame->findChild<QCheckBox *>(QStringLiteral("chkReversed"))->setChecked(true);
+    EXPECT_TRUE(loop->Reversed());
+    delete frame;
+}
+
+TEST_F(ItemFramesTest, EnterMovesToTheNextFieldWhenTheSettingSaysSo)
+{
+    for (const bool enterAsTab : { true, false }) {
+        SCOPED_TRACE(enterAsTab);
+        GlbCfgSystem()->SetEnterAsTab(enterAsTab);
+        auto *drill = Add<TItemBohrung>();
+        TFrItemBase *frame = Open(drill);
+        FPanel->show();
+        QApplication::setActiveWindow(FPanel.get());
+        auto *x = Find<QLineEdit>(frame, QStringLiteral("pntPosition/edtX"));
+        x->setFocus();
+        ASSERT_TRUE(x->hasFocus());
+        x->setText(QStringLiteral("42"));
+        x->setModified(true);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(x, &enter);
+        EXPECT_EQ(x->hasFocus(), !enterAsTab);
+        EXPECT_EQ(drill->Position().PosX().Value(), enterAsTab ? 42.0 : 0.0);
+        FPanel->hide();
+        delete frame;
+    }
+    GlbCfgSystem()->SetEnterAsTab(false);
+}
