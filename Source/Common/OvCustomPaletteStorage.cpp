@@ -18,10 +18,17 @@ namespace
 QByteArray DocumentBytes(const QDomDocument &document)
 {
     // UTF-16 little-endian with its byte-order mark and the declaration naming it.
+    // A document read from a file keeps that file's declaration; it must name the
+    // encoding written here, or the saved file cannot be read back.
     QString text = document.toString(2);
     const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n");
-    if (!text.startsWith(QLatin1String("<?xml")))
-        text.prepend(declaration);
+    if (text.startsWith(QLatin1String("<?xml"))) {
+        const int end = text.indexOf(QLatin1String("?>"));
+        text.remove(0, end < 0 ? 0 : end + 2);
+        while (!text.isEmpty() && text.front().isSpace())
+            text.remove(0, 1);
+    }
+    text.prepend(declaration);
     return EncodeText(text, TTextEncoding::Utf16LE);
 }
 

@@ -1,0 +1,313 @@
+// The editor palette's files and actions: the old ".pal" form and the XML form through
+// the palette tool, the template clean-up after loading, the three actions on a fake
+// editor, the procedure lister of the macro dialog.
+
+#include "Common/OvCustomPaletteStorage.h"
+#include "Editor/OvPaletteActionTypes.h"
+#include "Editor/OvPaletteLegacyFile.h"
+#include "Editor/OvPaletteTool.h"
+#include "Editor/OvProcedureLister.h"
+#include "ItemTypes/OvItemBaseTypes.h"
+#include "ItemTypes/OvItemTypes.h"
+#include "Parser/EkParserBase.h"
+
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const QString PaletteFixtures = QStringLiteral(OV_TESTDATA_DIR "/ovpal/");
+
+struct TToolRun {
+    int Code = 0;
+    QStringList Out;
+    QString Err;
+};
+
+TToolRun RunTool(const QStringList &Args)
+{
+    QString out, err;
+    TToolRun run;
+    {
+        QTextStream o(&out), e(&err);
+        run.Code = RunPaletteTool(Args, o, e);
+    }
+    run.Out = out.split(u'\n', Qt::SkipEmptyParts);
+    run.Err = err;
+    return run;
+}
+
+class PaletteFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FDir.isValid());
+        RegisterOvItemTypes();
+        RegisterPaletteActionTypes();
+    }
+    QString Temp(const QString &Name) const { return FDir.filePath(Name); }
+    QTemporaryDir FDir;
+};
+
+TEST_F(PaletteFilesTest, OldFormListsEveryButtonKind)
+{
+    // Page0-2 (Itemtype 0) and Page0-6 (Itemtype -5) give no button, the sections after
+    // them are still read; every "&" of a caption is gone; keys match in any case; the
+    // file is Windows-1252.
+    const TToolRun run = RunTool({ "dump", PaletteFixtures + "Beispiel.pal" });
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    const QStringList expected {
+        R"(page "Bohren")",
+        R"(  item 19 "Bohrung 8" "Bohrung 8 mm" bohr8.bmp)",
+        R"(  file Gruppen/Nut.ldf group "Nut  Feder" "Nut und Feder" nut.bmp)",
+        R"(  macro Rahmen.pas "" "Rahmen" "Rahmen fräsen" "")",
+        R"(  macro "" KanteOben "Kante" "" "")",
+        R"(page "Dateien")",
+        R"(  file Regal.ldf nogroup "Regal" "Regal einfügen" regal.bmp)",
+    };
+    EXPECT_EQ(run.Out, expected);
+}
+
+TEST_F(PaletteFilesTest, ConversionKeepsWhatEachFormHolds)
+{
+    struct TCase {
+        const char *Source;
+        const char *Via; // extension of the intermediate file
+        const char *MacroLine; // the macro button after the round trip
+    };
+    const TCase cases[] = {
+        // The old form holds a file or a macro name: the file wins, the name is lost.
+        { "MakroBeide.plt", "pal", R"(  macro Rahmen.pas "" "Rahmen" "Rahmen fräsen" rahmen.bmp)" },
+        { "MakroBeide.plt", "plt", R"(  macro Rahmen.pas Aussen "Rahmen" "Rahmen fräsen" rahmen.bmp)" },
+        { "Beispiel.pal", "plt", R"(  macro Rahmen.pas "" "Rahmen" "Rahmen fräsen" "")" },
+        { "Beispiel.pal", "pal", R"(  macro Rahmen.pas "" "Rahmen" "Rahmen fräsen" "")" },
+    };
+    for (const TCase &c : cases) {
+        const QString via = Temp(QStringLiteral("via.") + c.Via);
+        const TToolRun convert = RunTool({ "convert", PaletteFixtures + c.Source, via });
+        ASSERT_EQ(convert.Code, 0) << c.Source << " " << convert.Err.toStdString();
+        const TToolRun original = RunTool({ "dump", PaletteFixtures + c.Source });
+        const TToolRun back = RunTool({ "dump", via });
+        ASSERT_EQ(back.Code, 0) << c.Source << " via " << c.Via << " " << back.Err.toStdString();
+        ASSERT_EQ(back.Out.size(), original.Out.size()) << c.Source << " via " << c.Via;
+        EXPECT_TRUE(back.Out.contains(QString::fromUtf8(c.MacroLine)))
+            << c.Source << " via " << c.Via << ": " << back.Out.join(u'|').toStdString();
+        // Everything but the macro line survives unchanged.
+        for (int i = 0; i < original.Out.size(); ++i) {
+            if (!original.Out[i].startsWith(QLatin1String("  macro Rahmen"))) {
+                EXPECT_EQ(back.Out[i], original.Out[i]) << c.Source << " via " << c.Via;
+            }
+        }
+    }
+}
+
+TEST_F(PaletteFilesTest, UnreadableFilesNameFileAndSection)
+{
+    struct TCase {
+        QStringList Args;
+        int Code;
+        QStringList InError;
+    };
+    const QString broken = PaletteFixtures + "UnbekannterTyp.pal";
+    const TCase cases[] = {
+        { { "dump", broken }, 1, { broken, "[Page0-2]", "4711" } },
+        { { "dump", Temp("fehlt.plt") }, 1, { Temp("fehlt.plt") } },
+        { { "dump", Temp("fehlt.pal") }, 1, { Temp("fehlt.pal") } },
+        { { "convert", PaletteFixtures + "Beispiel.pal", Temp("kein/ordner.plt") }, 1,
+            { Temp("kein/ordner.plt") } },
+        { { "dump" }, 2, { "Usage" } },
+        { { "show", broken }, 2, { "Usage" } },
+    };
+    for (const TCase &c : cases) {
+        const TToolRun run = RunTool(c.Args);
+        EXPECT_EQ(run.Code, c.Code) << c.Args.join(u' ').toStdString();
+        for (const QString &part : c.InError)
+            EXPECT_TRUE(run.Err.contains(part))
+                << c.Args.join(u' ').toStdString() << ": " << run.Err.toStdString();
+    }
+    EXPECT_EQ(RunTool({ "--help" }).Code, 0);
+}
+
+TEST_F(PaletteFilesTest, ReadingStopsAtAnUnknownItemKeepingWhatCameBefore)
+{
+    TCustomPaletteStorage storage;
+    EXPECT_THROW(ReadLegacyPalette(storage, PaletteFixtures + "UnbekannterTyp.pal", {}),
+        EPaletteFileError);
+    ASSERT_EQ(storage.PageCount(), 1);
+    ASSERT_EQ(storage.GetPageItemCount(0), 1);
+    std::unique_ptr<QObject> first(storage.LoadPageItem(0, 0));
+    EXPECT_EQ(qobject_cast<TInsertFileAction *>(first.get())->FileName(), "a.ldf");
+}
+
+TEST_F(PaletteFilesTest, ReadingMakesStoredNamesRelativeToTheirFolders)
+{
+    QFile file(Temp("abs.pal"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Pages]\r\nCount=2\r\n[Page0]\r\nCount=3\r\n"
+               "[Page0-1]\r\nItemtype=-1\r\nFileName=/grp/Sub/Tuer.ldf\r\nGlyph=/bmp/tuer.bmp\r\n"
+               "[Page0-2]\r\nItemtype=-2\r\nMakroName=/mak/Lib.pas\r\n"
+               "[Page0-3]\r\nItemtype=-2\r\nMakroName=/anders/Lib.pas\r\n"
+               // A count no palette has is refused instead of walking absent sections.
+               "[Page1]\r\nCount=2000000000\r\n");
+    file.close();
+    TCustomPaletteStorage storage;
+    EXPECT_THROW(ReadLegacyPalette(storage, file.fileName(), { "/bmp", "/mak", "/grp" }),
+        EPaletteFileError);
+    ASSERT_EQ(storage.GetPageItemCount(0), 3);
+    std::unique_ptr<QObject> insert(storage.LoadPageItem(0, 0));
+    std::unique_ptr<QObject> inside(storage.LoadPageItem(0, 1));
+    std::unique_ptr<QObject> outside(storage.LoadPageItem(0, 2));
+    EXPECT_EQ(qobject_cast<TInsertFileAction *>(insert.get())->FileName(), "Sub/Tuer.ldf");
+    EXPECT_EQ(qobject_cast<TInsertFileAction *>(insert.get())->ImageFile(), "tuer.bmp");
+    EXPECT_EQ(qobject_cast<TCallMacroAction *>(inside.get())->FileName(), "Lib.pas");
+    EXPECT_EQ(qobject_cast<TCallMacroAction *>(outside.get())->FileName(), "/anders/Lib.pas");
+}
+
+TEST_F(PaletteFilesTest, StoredTemplateLosesItsSectionFrame)
+{
+    struct TCase {
+        QStringList Data;
+        QStringList Cleaned;
+        bool Modified;
+    };
+    const TCase cases[] = {
+        { { "; kopiert", "[X]", "ItemType=19", "DiameterVal=5", "", "[Y]", "ItemType=20" },
+            { "ItemType=19", "DiameterVal=5" }, true },
+        { { "[X]", "ItemType=19" }, { "ItemType=19" }, true },
+        // Without a header the data stays, also past an empty line.
+        { { "ItemType=19", "", "Info=x" }, { "ItemType=19", "", "Info=x" }, false },
+    };
+    for (const TCase &c : cases) {
+        TCreateItemAction action;
+        action.SetData(c.Data);
+        action.Loaded();
+        EXPECT_EQ(action.Data(), c.Cleaned) << c.Data.join(u'|').toStdString();
+        EXPECT_EQ(action.DataModified(), c.Modified) << c.Data.join(u'|').toStdString();
+    }
+    // The XML storage runs the clean-up when it recreates the button.
+    TCustomPaletteStorage storage;
+    storage.LoadStorage(PaletteFixtures + "MakroBeide.plt");
+    std::unique_ptr<QObject> item(storage.LoadPageItem(0, 1));
+    auto *create = qobject_cast<TCreateItemAction *>(item.get());
+    ASSERT_NE(create, nullptr);
+    EXPECT_EQ(create->Data(), QStringList({ "ItemType=19", "DiameterVal=5" }));
+    EXPECT_TRUE(create->DataModified());
+}
+
+// The editor as the palette buttons see it: records every call.
+class TFakePaletteEditor : public QObject, public virtual IEditorPaletteEventHandler
+{
+public:
+    void AddItem(std::unique_ptr<TItemBase> Item) override
+    {
+        Calls << QStringLiteral("AddItem %1 checked=%2").arg(Item->GetItemId()).arg(CheckedNow());
+    }
+    TItemBase *EditNewItem(IEditItemSource *Source, std::unique_ptr<TItemBase> Item) override
+    {
+        Calls << QStringLiteral("EditNewItem %1").arg(Item->GetItemId());
+        LastSource = Source;
+        Edited = std::move(Item);
+        return Edited.get();
+    }
+    void CancelEditItem() override
+    {
+        Calls << QStringLiteral("CancelEditItem");
+        if (LastSource)
+            LastSource->Clear();
+        Edited.reset();
+    }
+    void ReleaseEditSource() override
+    {
+        Calls << QStringLiteral("ReleaseEditSource");
+        LastSource = nullptr;
+    }
+    void CallMacro(const QString &FileName, const QString &MakroName) override
+    {
+        Calls << QStringLiteral("CallMacro %1 %2 checked=%3").arg(FileName, MakroName).arg(CheckedNow());
+    }
+    void InsertFile(const QString &FileName, bool Group) override
+    {
+        Calls << QStringLiteral("InsertFile %1 %2 checked=%3").arg(FileName).arg(Group).arg(CheckedNow());
+    }
+    bool CheckedNow() const { return Running && Running->isChecked(); }
+
+    QStringList Calls;
+    IEditItemSource *LastSource = nullptr;
+    std::unique_ptr<TItemBase> Edited;
+    QAction *Running = nullptr;
+};
+
+TEST_F(PaletteFilesTest, CreateButtonEditsOnFirstPressAndCancelsOnSecond)
+{
+    TFakePaletteEditor editor;
+    TCreateItemAction action;
+    action.SetData({ "ItemType=19", "DiameterVal=8" });
+    ASSERT_TRUE(action.HandlesTarget(&editor));
+    QObject plain;
+    EXPECT_FALSE(action.HandlesTarget(&plain));
+
+    action.ExecuteTarget(&editor);
+    EXPECT_EQ(editor.Calls, QStringList({ "EditNewItem 19" }));
+    EXPECT_TRUE(action.isChecked());
+    EXPECT_TRUE(action.HasItem());
+    // "Vorgabe": the edited values become the button's template.
+    editor.Edited->SetInfo(QStringLiteral("neu"));
+    action.SaveItemData();
+    EXPECT_TRUE(action.Data().contains(QStringLiteral("Info=neu")));
+    EXPECT_TRUE(action.DataModified());
+
+    action.ExecuteTarget(&editor);
+    EXPECT_EQ(editor.Calls,
+        QStringList({ "EditNewItem 19", "CancelEditItem", "ReleaseEditSource" }));
+    EXPECT_FALSE(action.isChecked());
+    EXPECT_FALSE(action.HasItem());
+
+    // The editor frees the item while the button still holds it: the button lets go.
+    action.ExecuteTarget(&editor);
+    editor.Edited.reset();
+    EXPECT_FALSE(action.HasItem());
+    action.SaveItemData(); // nothing to save, nothing touched
+    action.Clear();
+    EXPECT_FALSE(action.isChecked());
+}
+
+TEST_F(PaletteFilesTest, ButtonsAreCheckedWhileTheEditorWorks)
+{
+    TFakePaletteEditor editor;
+    TCreateItemAction autoOk;
+    autoOk.SetData({ "ItemType=19" });
+    autoOk.SetAutoOK(true);
+    TInsertFileAction insert;
+    insert.SetFileName(QStringLiteral("Regal.ldf"));
+    insert.SetGroup(true);
+    TCallMacroAction macro;
+    macro.SetFileName(QStringLiteral("Lib.pas"));
+    macro.SetMakroName(QStringLiteral("A"));
+    TCreateItemAction empty; // no template: nothing happens
+    for (QAction *a : std::initializer_list<QAction *> { &autoOk, &insert, &macro, &empty }) {
+        editor.Running = a;
+        static_cast<TEditorPaletteAction *>(a)->ExecuteTarget(&editor);
+        EXPECT_FALSE(a->isChecked());
+    }
+    EXPECT_EQ(editor.Calls,
+        QStringList({ "AddItem 19 checked=1", "InsertFile Regal.ldf 1 checked=1",
+            "CallMacro Lib.pas A checked=1" }));
+}
+
+TEST(ProcedureListerTest, ListsParameterlessProceduresOnly)
+{
+    const QString text = QStringLiteral(
+        "procedure A;\nbegin\nend;\n"
+        "procedure B();\nbegin\nend;\n"
+        "procedure C(X: Integer);\nbegin\nend;\n"
+        "function D: Integer;\nbegin\n  Result := 1;\nend;\n"
+        "function E(): Integer;\nbegin\n  Result := 2;\nend;\n");
+    TProcedureLister lister;
+    EXPECT_EQ(lister.List(text), QStringList({ "A", "B" }));
+    EXPECT_THROW(lister.List(QStringLiteral("procedure ;")), EParseError);
+}
+
+} // namespace
