@@ -78,6 +78,31 @@ public:
     bool SaveAs(const QString &FileName);
     void InsertFiles(const QString &FileName, bool Grouped);
 
+    // Tabs. A new tab (with that file opened into it when the name is not empty).
+    void AddDoc(const QString &FileName = QString());
+    int SelectedDocIndex() const { return FOpenDocs->Current(); }
+    // Leaving a tab keeps the graphic's view in it; the tab selected gets its view back.
+    void SetSelectedDocIndex(int Index);
+    // Closes tab Index unless the item editor or the NC code pane stays active.
+    void CloseDoc(int Index);
+    // Removes tab Index; a document no other tab shows is asked about first (a refusal
+    // keeps the tab). The last tab closed leaves a new untitled one.
+    void DeleteDoc(int Index);
+    // The first file into the current tab, each further one into a new tab (those
+    // read-only when ReadOnly); nothing for an empty list.
+    void LoadList(const QStringList &Files, bool ReadOnly);
+    // The documents a file expanded into replace all tabs, read-only; the first is current.
+    void LoadMultiFiles(const QString &FileName, const QStringList &Files);
+    // As LoadMultiFiles, but the tab index that was current stays current when it still
+    // exists. False when nothing was loaded (an empty list, or a document kept).
+    bool TryLoadMultiFiles(const QString &FileName, const QStringList &Files);
+    // A command line a later start forwarded: its documents open in new tabs.
+    void CheckCmdLineParams(const QString &CmdLine);
+    // The documents of the program's own command line: the first into the first tab.
+    void OpenCommandLineFiles(const QStringList &Arguments);
+    // Which items of a command line name documents: not options ("-"), not empty.
+    static QStringList CommandLineFiles(const QStringList &Items);
+
     void EditAktItem();
     void EditNewItem(std::unique_ptr<TItemBase> Item);
     void PostEditItem();
@@ -117,6 +142,9 @@ private:
     void UpdateCaption();
     void ShowMessage(const QString &Text);
     void SetAktDocClients();
+    void SaveViewState();
+    void RestoreViewState();
+    bool ReplaceAllTabs();
     void GenerationDone(TGenerationRec *Rec);
     int SelectedCount() const;
 

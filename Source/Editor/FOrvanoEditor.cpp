@@ -13,6 +13,7 @@
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
+#include "Platform/OvSingleInstance.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -125,10 +126,8 @@ void TOrvanoEditor::CreateLayout()
         if (TdmGlobalStore *store = TdmGlobalStore::Instance())
             store->ReportBug();
     });
-    connect(FTabs, &QTabBar::currentChanged, this, [this](int Index) {
-        if (Index >= 0 && Index < FModule.OpenDocs().Count() && Index != FModule.OpenDocs().Current())
-            FModule.OpenDocs().SetCurrentIndex(Index);
-    });
+    connect(FTabs, &QTabBar::currentChanged, this, [this](int Index) { FModule.SetSelectedDocIndex(Index); });
+    connect(FTabs, &QTabBar::tabCloseRequested, this, [this](int Index) { FModule.CloseDoc(Index); });
 }
 
 void TOrvanoEditor::CreateMenusAndToolbars()
@@ -305,6 +304,14 @@ void TOrvanoEditor::OpenDocsChanged()
         FTabs->setTabsClosable(docs.Count() > 1);
         FTabs->setCurrentIndex(docs.Current());
     }, Qt::QueuedConnection);
+}
+
+bool TOrvanoEditor::CopyData(quint32 Tag, const QString &Text)
+{
+    if (Tag != cCommandLineTag)
+        return false;
+    FModule.CheckCmdLineParams(Text);
+    return true;
 }
 
 void TOrvanoEditor::EditorCaptionChanged(const QString &Caption)

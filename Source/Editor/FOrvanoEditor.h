@@ -59,6 +59,9 @@ public:
     // The window's key handling; true when the key was consumed.
     bool HandleKeyPress(int Key, Qt::KeyboardModifiers Modifiers, const QString &Text);
     void GenerateWithTarget();
+    // The command line a later start of the program forwards (only with the tag 0xAFAF):
+    // its documents open in new tabs.
+    bool CopyData(quint32 Tag, const QString &Text);
 
     void ConstructHintChanged(const QString &Hint) override;
     void ConstructChanged() override;
