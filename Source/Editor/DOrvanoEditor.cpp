@@ -2,6 +2,8 @@
 
 #include "CAD/OvCadTypes.h"
 #include "Common/EkCommon.h"
+#include "Editor/OvConsoleAssignment.h"
+#include "ItemTypes/OvConsoleTypes.h"
 #include "Generator/OvBaseMachine.h"
 #include "Generator/OvBaseMachineReg.h"
 #include "Generator/OvNcGenerator.h"
@@ -725,6 +727,7 @@ void TdmOrvanoEditor::DocDisplayChanged(IInterface *)
 
 void TdmOrvanoEditor::DocEdItemChanged(IInterface *)
 {
+    SortTraversen();
     if (!FItemEditor)
         return;
     FSimulator->SetStopped(true);
@@ -757,18 +760,37 @@ void TdmOrvanoEditor::DocumentChanged()
         return;
     if (FPanelData && AktZelvDoc())
         FPanelData->SetPanelItem(AktZelvDoc()->ItemPlatte());
+    SortTraversen();
 }
 
 void TdmOrvanoEditor::DocStructureChanged(IInterface *)
 {
     if (FEditorStructure)
         FEditorStructure->RebuildStructure();
+    SortTraversen();
 }
 
 void TdmOrvanoEditor::EndUpdate()
 {
-    if (FUpdateCnt > 0 && --FUpdateCnt == 0)
+    if (FUpdateCnt > 0 && --FUpdateCnt == 0) {
         DocumentChanged();
+        SortTraversen();
+    }
+}
+
+void TdmOrvanoEditor::SortTraversen()
+{
+    // Binding a console changes its item, which may notify again.
+    if (FSortingTraversen || FUpdateCnt > 0 || !AktDoc())
+        return;
+    FSortingTraversen = true;
+    try {
+        AssignDocConsoles(*AktDoc(), CurrentConsoleServer(), ZelvDocModule().EdgeFactory());
+    } catch (...) {
+        FSortingTraversen = false;
+        throw;
+    }
+    FSortingTraversen = false;
 }
 
 // ----- NC generation -----------------------------------------------------------------------

@@ -121,6 +121,10 @@ public:
     void SetShowPriority(bool V) { FShowPriority = V; }
     // Ignored while generating.
     void ChangePriority(int Delta);
+    // Binds the current document's console items to the machine's consoles (after each
+    // begin-editing, document and structure notice, and at the end of the outermost
+    // update bracket).
+    void SortTraversen();
     void BeginUpdate() { ++FUpdateCnt; }
     void EndUpdate();
 
@@ -169,6 +173,7 @@ private:
     std::unique_ptr<TNcGenerator> FNcGenerator;
     TItemBase *FTempItem = nullptr;
     int FUpdateCnt = 0;
+    bool FSortingTraversen = false;
     std::vector<QAction *> FActions;
     QMenu FLayerList;
     QAction *FLayerSeparator = nullptr;
