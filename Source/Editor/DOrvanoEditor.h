@@ -50,6 +50,12 @@ public:
     void SetItemEditor(IItemEditor *V);
     void SetEditorGraphic(IEditorGraphic *V);
     void SetPanelData(IPanelData *V);
+    IPanelData *PanelData() const { return FPanelData; }
+    INcCodeViewer *NcCodeViewer() const { return FNcCodeViewer; }
+    IItemEditor *ItemEditor() const { return FItemEditor; }
+    IEditorStructure *EditorStructure() const { return FEditorStructure; }
+    // Whether an item editor pane is there and active.
+    bool ItemEditorActiveNow() const { return FItemEditor && FItemEditor->ItemEditorActive(); }
     void SetEditorStructure(IEditorStructure *V);
     void SetEditorConstruct(IEditorConstruct *V);
     IEditorConstruct *EditorConstruct() const { return FEditorConstruct; }
