@@ -337,6 +337,36 @@ void TdmOrvanoEditor::InsertFiles(const QString &FileName, bool Grouped)
         ShowMessage(QStringLiteral("Datei %1 konnte nicht geladen werden").arg(failed.join(QLatin1Char(','))));
 }
 
+void TdmOrvanoEditor::ExportSelected(const QString &FileName, bool Extract)
+{
+    IEditableZelvDoc *doc = AktDoc();
+    if (!doc || !CanWrite() || SelectedCount() == 0 || FEditMode != 0)
+        return;
+    QString name = FileName;
+    if (name.isEmpty() && (!FFileDialogs || !FFileDialogs->SaveZelvDoc(QString(), name)))
+        return;
+    try {
+        if (Extract)
+            doc->ExtractSelection(name);
+        else
+            doc->ExportSelection(name);
+    } catch (const Exception &) {
+        ShowMessage(QStringLiteral("Datei %1 konnte nicht gespeichert werden").arg(name));
+    }
+}
+
+void TdmOrvanoEditor::Print()
+{
+    TZelvDoc *doc = AktZelvDoc();
+    if (!doc || !doc->ItemPlatte() || !OnPrint)
+        return;
+    QStringList lines;
+    const bool withCode = FNcCodeViewer && FNcCodeViewer->NcCodeActive();
+    if (withCode)
+        lines = FNcCodeViewer->NcCodeLines();
+    OnPrint(FOpenDocs->CurrentFileName(), *doc->ItemPlatte(), withCode ? &lines : nullptr);
+}
+
 // ----- tabs --------------------------------------------------------------------------------
 
 void TdmOrvanoEditor::SaveViewState()
@@ -981,6 +1011,14 @@ void TdmOrvanoEditor::CreateActions()
         for (int i = FOpenDocs->Count() - 1; i >= 0; --i)
             CloseDoc(i);
     });
+    AddAction("ActExportSelected", QStringLiteral("Exportieren..."), QStringLiteral("Selektion speichern"), {},
+        [this] { ExportSelected(QString(), false); });
+    AddAction("ActExtractSelection", QStringLiteral("Auslagern..."),
+        QStringLiteral("Selektion als Gruppe auslagern"), {}, [this] { ExportSelected(QString(), true); });
+    AddAction("ActRefresh", QStringLiteral("Grafik aktualisieren"), QStringLiteral("Grafik neu zeichnen"),
+        QKeySequence(Qt::Key_F5), [doc] { doc()->RecalcDisplay(); });
+    AddAction("ActPrint", QStringLiteral("Drucken..."), QStringLiteral("Grafik drucken"),
+        QKeySequence(Qt::CTRL | Qt::Key_P), [this] { Print(); });
     AddAction("ActItemSave", QStringLiteral("OK"), QString(), {}, [this] { PostEditItem(); })->setVisible(false);
     AddAction("ActItemAdd", QStringLiteral("Hinzufügen"), QString(), {}, [doc] {
         doc()->CloneEdItem();
@@ -1015,6 +1053,8 @@ void TdmOrvanoEditor::UpdateActions()
         set(n, idle && !plane);
     set("ActObjDuplicateX", idle && !plane && sel > 0);
     set("ActObjDuplicateY", idle && !plane && sel > 0);
+    set("ActExportSelected", CanWrite() && sel > 0 && idle);
+    set("ActExtractSelection", CanWrite() && sel > 0 && idle);
     set("ActFileSave", CanWrite() && doc->IsModified());
     set("ActFileSaveAs", CanWrite());
     set("ActAutoGenerate", CanGenerate());

@@ -65,6 +65,9 @@ public:
     IEditorMessages *Messages() const { return FMessages; }
     void SetMessages(IEditorMessages *V) { FMessages = V; }
     std::function<void(const QString &)> OnNotifyFileName;
+    // Prints the board with its title and, when the NC code pane is active, the program
+    // lines (null otherwise); the window asks for the printer.
+    std::function<void(const QString &Title, TItemPlatte &Board, const QStringList *Lines)> OnPrint;
 
     void AddClient(IInterface *Value);
     void RemoveClient(IInterface *Value);
@@ -83,6 +86,10 @@ public:
     // Empty name: the save dialog. True when saved under a name the tab takes.
     bool SaveAs(const QString &FileName);
     void InsertFiles(const QString &FileName, bool Grouped);
+    // The selection into a file of its own (Extract: replaced by a group of that file);
+    // an empty name asks through the save dialog.
+    void ExportSelected(const QString &FileName, bool Extract);
+    void Print();
 
     // Tabs. A new tab (with that file opened into it when the name is not empty).
     void AddDoc(const QString &FileName = QString());

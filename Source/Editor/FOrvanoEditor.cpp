@@ -14,6 +14,7 @@
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "Platform/OvSingleInstance.h"
+#include "ZelvDoc/Gui/OvPanelPrinting.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -214,6 +215,8 @@ void TOrvanoEditor::CreateMenusAndToolbars()
     for (const char *n : { "ActFileNew", "ActFileOpen", "ActFileSave", "ActFileSaveAs", "ActFileInsert",
              "ActFileClose", "ActFileCloseAll" })
         file->addAction(act(n));
+    file->addSeparator();
+    file->addActions({ act("ActExportSelected"), act("ActExtractSelection"), act("ActPrint") });
     QMenu *reopen = new QMenu(QStringLiteral("Zuletzt geöffnet"), this);
     reopen->setObjectName(QStringLiteral("pmnReopen"));
     file->addMenu(reopen);
@@ -232,7 +235,7 @@ void TOrvanoEditor::CreateMenusAndToolbars()
     QMenu *turn = edit->addMenu(QStringLiteral("Drehen"));
     turn->addActions({ act("ActRotateCenterLeft"), act("ActRotateCenterRight") });
     QMenu *view = menuBar()->addMenu(QStringLiteral("Ansicht"));
-    view->addActions({ generate, act("ActShowPriority") });
+    view->addActions({ generate, act("ActShowPriority"), act("ActRefresh") });
     view->addSeparator();
     view->addAction(panelData);
     menuBar()->addMenu(QStringLiteral("Bereich"));
@@ -252,7 +255,7 @@ void TOrvanoEditor::CreateMenusAndToolbars()
     const TBar bars[] = {
         { "TlbEditor", "Ansicht",
             { "*ActAutoGenerate", "*ActShowNcCode", "*ActShowStructure", "|", "*ActShowPanelData",
-                "*ActShowVariables", "ActShowPriority", "*ActNestingMode", "|" } },
+                "*ActShowVariables", "ActShowPriority", "ActRefresh", "*ActNestingMode", "|" } },
         { "TlbFileHandling", "Dateiverwaltung",
             { "ActFileNew", "ActFileOpen", "ActFileSave", "ActFileInsert", "|", "*ActExit" } },
         { "TlbModifications", "Bearbeiten",
@@ -405,12 +408,16 @@ void TOrvanoEditor::SetEditorConnected(bool Value)
         ConnectPanes(true);
         FModule.SetEditorGraphic(FGraphic);
         FModule.OnNotifyFileName = [this](const QString &Name) { FMRU->AddItem(Name); };
+        FModule.OnPrint = [this](const QString &Title, TItemPlatte &Board, const QStringList *Lines) {
+            PrintPlatteWithDialog(this, Title, Board, Lines);
+        };
         FModule.FillItemMenu(FItemMenus);
         FGraphic->SetEditorConnected(true);
         FGraphic->SetZelvDoc(FModule.OpenDocs().CurrentDoc());
     } else {
         FGraphic->SetEditorConnected(false);
         FModule.OnNotifyFileName = nullptr;
+        FModule.OnPrint = nullptr;
         FModule.SetEditorGraphic(nullptr);
     }
 }
