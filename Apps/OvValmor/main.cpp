@@ -7,6 +7,9 @@
 #include "Common/Gui/EkApplicationBeep.h"
 #include "Common/Gui/EkBusyIndicator.h"
 #include "Common/Gui/OvVisualStyleHandlers.h"
+#include "Editor/DOrvanoEditor.h"
+#include "Editor/FOrvanoEditor.h"
+#include "Editor/OvEditorLoaderSlots.h"
 #include "Generator/OvNcSettings.h"
 #include "Geometry/EkDxfColors.h"
 #include "Geometry/EkDxfUtils.h"
@@ -80,13 +83,15 @@ const char cHelp[] = "Usage: OvValmor [document ...]\n"
                      "already runs for this user, the names are handed to it and this start\n"
                      "ends. Arguments beginning with \"-\" are options and are not opened.\n";
 
-// The running instance works in its own folder: hand it absolute names.
+// The running instance works in its own folder: hand it absolute names. An empty
+// argument names no document (made absolute it would be this folder).
 QStringList AbsoluteDocumentNames(const QStringList &params)
 {
     QStringList result;
     for (const QString &param : params)
-        result.append(
-            param.startsWith(QLatin1Char('-')) ? param : QFileInfo(param).absoluteFilePath());
+        if (!param.isEmpty())
+            result.append(
+                param.startsWith(QLatin1Char('-')) ? param : QFileInfo(param).absoluteFilePath());
     return result;
 }
 
@@ -213,6 +218,8 @@ int main(int argc, char *argv[])
     // The simulator module takes its step from the stub; its compilers follow the
     // selected machine's post-processor.
     RegisterSimulatorModule();
+    // The editor (document file dialogs, module, CAD handler, window) takes its steps.
+    RegisterEditorModules();
     // Table control and the job list take their steps from the stubs (table control comes
     // first: the job list's production objects follow its tables).
     SetLoaderSlot(TLoaderStep::TableControl,
@@ -265,8 +272,10 @@ int main(int argc, char *argv[])
         loader.StartUp();
         if (auto *mainForm = qobject_cast<QWidget *>(loader.MainForm()))
             mainForm->show();
-        if (!params.isEmpty() && OrvanoEditor)
-            OrvanoEditor->CopyData(cCommandLineTag, BuildCommandLineText(params));
+        // The documents of this start: the first into the first tab, the others into new
+        // tabs, so that no untitled tab stays.
+        if (dmOrvanoEditor)
+            dmOrvanoEditor->OpenCommandLineFiles(params);
         // Readiness for the start program: only this first instance, once the loader has
         // run, from the main loop. Without a bus or with the name taken it runs without.
         TStVersionInfo version;

@@ -33,6 +33,7 @@ TdmCadHandler::TdmCadHandler()
     if (DCadHandlerInstance)
         throw Exception(QStringLiteral("Error creating %1 - only one instance allowed")
                             .arg(QStringLiteral("TdmCadHandler")));
+    setObjectName(QStringLiteral("dmCadHandler"));
     DCadHandlerInstance = this;
     const char *basic = "Basic Elements";
     const char *aux = "Auxiliary Elements";

@@ -9,11 +9,13 @@
 #include "CAD/OvCadManager.h"
 #include "CAD/OvCadTypes.h"
 
+#include <QObject>
 #include <vector>
 
 class TConstructor;
 
-class TdmCadHandler : public virtual IEditorConstruct
+// A module of the main program's loader: a plain QObject (no signals of its own).
+class TdmCadHandler : public QObject, public virtual IEditorConstruct
 {
 public:
     TdmCadHandler();

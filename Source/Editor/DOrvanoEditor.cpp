@@ -2,9 +2,12 @@
 
 #include "CAD/OvCadTypes.h"
 #include "Common/EkCommon.h"
+#include "Editor/OvConsoleAssignment.h"
+#include "ItemTypes/OvConsoleTypes.h"
 #include "Generator/OvBaseMachine.h"
 #include "Generator/OvBaseMachineReg.h"
 #include "Generator/OvNcGenerator.h"
+#include "Platform/OvSingleInstance.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvItemBaseTypes.h"
@@ -39,9 +42,7 @@ TdmOrvanoEditor::TdmOrvanoEditor(QObject *AOwner)
     CreateActions();
     FLayerSeparator = FLayerList.addSeparator();
     FLayerList.addAction(Action(QStringLiteral("ActNewLayer")));
-    std::shared_ptr<TZelvDoc> doc = TZelvDoc::CreateInterfaced();
-    FOpenDocs->Add(doc, QString());
-    doc->SetEditor(this);
+    FOpenDocs->AddDoc()->SetEditor(this);
     UpdateCaption();
     DOrvanoEditorInstance = this;
 }
@@ -249,17 +250,15 @@ int TdmOrvanoEditor::LoadFromFile(const QString &FileName)
             if (OnNotifyFileName)
                 OnNotifyFileName(name);
             FLastLoadedFile = name;
+            const std::shared_ptr<TZelvDoc> before = FOpenDocs->CurrentDoc();
             FOpenDocs->SetCurrent(name);
+            // A file open in another tab: this tab now shows that tab's document.
+            if (FOpenDocs->CurrentDoc() != before)
+                SetAktDocClients();
         } else {
-            // A file that expands into several documents: one tab here, the first of
-            // them (the tabs of the others come with the open-document panes).
-            QString first = files.first();
-            if (AktDoc()->LoadFromFile(first)) {
-                FLastLoadedFile = name;
-                FOpenDocs->SetCurrent(first);
-            } else {
-                ShowMessage(QStringLiteral("Datei %1 konnte nicht geladen werden").arg(first));
-            }
+            // A file that expands into several documents (a cut plan): one read-only tab
+            // each, in place of all tabs.
+            LoadMultiFiles(name, files);
         }
     } catch (...) {
         FOpenDocs->EndUpdate();
@@ -336,6 +335,260 @@ void TdmOrvanoEditor::InsertFiles(const QString &FileName, bool Grouped)
     }
     if (!failed.isEmpty())
         ShowMessage(QStringLiteral("Datei %1 konnte nicht geladen werden").arg(failed.join(QLatin1Char(','))));
+}
+
+void TdmOrvanoEditor::ExportSelected(const QString &FileName, bool Extract)
+{
+    IEditableZelvDoc *doc = AktDoc();
+    if (!doc || !CanWrite() || SelectedCount() == 0 || FEditMode != 0)
+        return;
+    QString name = FileName;
+    if (name.isEmpty() && (!FFileDialogs || !FFileDialogs->SaveZelvDoc(QString(), name)))
+        return;
+    try {
+        if (Extract)
+            doc->ExtractSelection(name);
+        else
+            doc->ExportSelection(name);
+    } catch (const Exception &) {
+        ShowMessage(QStringLiteral("Datei %1 konnte nicht gespeichert werden").arg(name));
+    }
+}
+
+void TdmOrvanoEditor::Print()
+{
+    TZelvDoc *doc = AktZelvDoc();
+    if (!doc || !doc->ItemPlatte() || !OnPrint)
+        return;
+    QStringList lines;
+    const bool withCode = FNcCodeViewer && FNcCodeViewer->NcCodeActive();
+    if (withCode)
+        lines = FNcCodeViewer->NcCodeLines();
+    OnPrint(FOpenDocs->CurrentFileName(), *doc->ItemPlatte(), withCode ? &lines : nullptr);
+}
+
+// ----- tabs --------------------------------------------------------------------------------
+
+void TdmOrvanoEditor::SaveViewState()
+{
+    if (QByteArray *storage = FOpenDocs->CurrentStorage(); storage && FEditorGraphic)
+        *storage = FEditorGraphic->SaveViewState();
+}
+
+void TdmOrvanoEditor::RestoreViewState()
+{
+    if (QByteArray *storage = FOpenDocs->CurrentStorage();
+        storage && !storage->isEmpty() && FEditorGraphic)
+        FEditorGraphic->LoadViewState(*storage);
+}
+
+void TdmOrvanoEditor::SetAktDocClients()
+{
+    const std::shared_ptr<TZelvDoc> &doc = FOpenDocs->CurrentDoc();
+    if (doc)
+        doc->SetEditor(this);
+    for (IInterface *c : std::vector<IInterface *>(FClients))
+        if (auto *z = dynamic_cast<IZelvDocClient *>(c))
+            z->SetZelvDoc(doc);
+    if (FPanelData)
+        FPanelData->SetPanelItem(doc ? doc->ItemPlatte() : nullptr);
+    if (FEditorStructure)
+        FEditorStructure->RebuildStructure();
+    if (doc)
+        RebuildLayerMenu();
+    UpdateCaption();
+}
+
+void TdmOrvanoEditor::AddDoc(const QString &FileName)
+{
+    FOpenDocs->BeginUpdate();
+    try {
+        ResetClients();
+        SaveViewState();
+        FOpenDocs->AddDoc();
+        SetAktDocClients();
+        if (!FileName.isEmpty())
+            LoadFromFile(FileName);
+    } catch (...) {
+        FOpenDocs->EndUpdate();
+        throw;
+    }
+    FOpenDocs->EndUpdate();
+}
+
+void TdmOrvanoEditor::SetSelectedDocIndex(int Index)
+{
+    if (Index == FOpenDocs->Current() || Index < 0 || Index >= FOpenDocs->Count())
+        return;
+    ResetClients();
+    SaveViewState();
+    FOpenDocs->SetCurrentIndex(Index);
+    SetAktDocClients();
+    RestoreViewState();
+}
+
+void TdmOrvanoEditor::CloseDoc(int Index)
+{
+    if (FItemEditor)
+        FItemEditor->SetItemEditorActive(false);
+    if (FNcCodeViewer)
+        FNcCodeViewer->SetNcCodeActive(false);
+    if ((FItemEditor && FItemEditor->ItemEditorActive())
+        || (FNcCodeViewer && FNcCodeViewer->NcCodeActive()))
+        return;
+    DeleteDoc(Index);
+}
+
+void TdmOrvanoEditor::DeleteDoc(int Index)
+{
+    if (Index < 0 || Index >= FOpenDocs->Count())
+        return;
+    ResetClients();
+    const std::shared_ptr<TZelvDoc> doc = FOpenDocs->GetOpenDoc(Index);
+    if (!FOpenDocs->HasOtherInstance(Index)) {
+        // The question is about the tab being closed: it is current while asked.
+        SetSelectedDocIndex(Index);
+        if (!CheckModified())
+            return;
+        doc->PrepareDelete();
+        doc->SetEditor(nullptr);
+    }
+    FOpenDocs->BeginUpdate();
+    FOpenDocs->Delete(Index);
+    if (FOpenDocs->Count() == 0)
+        FOpenDocs->AddDoc();
+    SetAktDocClients();
+    RestoreViewState();
+    FOpenDocs->EndUpdate();
+}
+
+void TdmOrvanoEditor::LoadList(const QStringList &Files, bool ReadOnly)
+{
+    if (Files.isEmpty())
+        return;
+    BeginUpdate();
+    FOpenDocs->BeginUpdate();
+    try {
+        QStringList failed;
+        for (int i = 0; i < Files.size(); ++i) {
+            if (i > 0) {
+                SaveViewState();
+                FOpenDocs->AddDoc();
+                SetAktDocClients();
+            }
+            QString name = Files[i];
+            if (!AktDoc()->LoadFromFile(name)) {
+                failed << Files[i];
+                continue;
+            }
+            // Every document of a read-only load is read-only, the first one too (a cut
+            // plan's first sheet is no more writable than the others).
+            if (i > 0 || ReadOnly)
+                AktDoc()->SetCanWrite(!ReadOnly);
+            const std::shared_ptr<TZelvDoc> before = FOpenDocs->CurrentDoc();
+            FOpenDocs->SetCurrent(Files[i]);
+            if (FOpenDocs->CurrentDoc() != before)
+                SetAktDocClients();
+        }
+        if (!failed.isEmpty())
+            ShowMessage(QStringLiteral("Datei %1 konnte nicht geladen werden")
+                            .arg(failed.join(QLatin1Char(','))));
+    } catch (...) {
+        FOpenDocs->EndUpdate();
+        EndUpdate();
+        throw;
+    }
+    FOpenDocs->EndUpdate();
+    EndUpdate();
+}
+
+bool TdmOrvanoEditor::ReplaceAllTabs()
+{
+    ResetClients();
+    if (!FOpenDocs->TryClearOpenDocs())
+        for (int i = FOpenDocs->Count() - 1; i >= 0; --i) {
+            if (!FOpenDocs->GetOpenDoc(i)->IsModified())
+                continue;
+            SetSelectedDocIndex(i);
+            if (!CheckModified())
+                return false;
+        }
+    FOpenDocs->BeginUpdate();
+    for (int i = 0; i < FOpenDocs->Count(); ++i)
+        FOpenDocs->GetOpenDoc(i)->SetEditor(nullptr);
+    FOpenDocs->DeleteAll();
+    FOpenDocs->AddDoc();
+    SetAktDocClients();
+    FOpenDocs->EndUpdate();
+    return true;
+}
+
+void TdmOrvanoEditor::LoadMultiFiles(const QString &FileName, const QStringList &Files)
+{
+    if (Files.isEmpty() || !ReplaceAllTabs())
+        return;
+    if (OnNotifyFileName)
+        OnNotifyFileName(FileName);
+    FLastLoadedFile = FileName;
+    LoadList(Files, true);
+    SetSelectedDocIndex(0);
+}
+
+bool TdmOrvanoEditor::TryLoadMultiFiles(const QString &, const QStringList &Files)
+{
+    if (Files.isEmpty())
+        return false;
+    const int current = FOpenDocs->Current();
+    if (!ReplaceAllTabs())
+        return false;
+    LoadList(Files, true);
+    SetSelectedDocIndex(current < FOpenDocs->Count() ? current : 0);
+    return true;
+}
+
+QStringList TdmOrvanoEditor::CommandLineFiles(const QStringList &Items)
+{
+    // An empty item has no first character: it names nothing. "/" begins an absolute
+    // path on this system, not an option.
+    QStringList files;
+    for (const QString &item : Items)
+        if (!item.isEmpty() && !item.startsWith(QLatin1Char('-')))
+            files << item;
+    return files;
+}
+
+void TdmOrvanoEditor::CheckCmdLineParams(const QString &CmdLine)
+{
+    const QStringList files = CommandLineFiles(SplitCommandLineText(CmdLine));
+    if (files.isEmpty())
+        return;
+    BeginUpdate();
+    try {
+        AddDoc();
+        const int tab = FOpenDocs->Current();
+        LoadList(files, false);
+        SetSelectedDocIndex(tab);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TdmOrvanoEditor::OpenCommandLineFiles(const QStringList &Arguments)
+{
+    const QStringList files = CommandLineFiles(Arguments);
+    if (files.isEmpty())
+        return;
+    BeginUpdate();
+    try {
+        LoadList(files, false);
+        SetSelectedDocIndex(0);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
 }
 
 // ----- item editing ------------------------------------------------------------------------
@@ -504,6 +757,7 @@ void TdmOrvanoEditor::DocDisplayChanged(IInterface *)
 
 void TdmOrvanoEditor::DocEdItemChanged(IInterface *)
 {
+    SortTraversen();
     if (!FItemEditor)
         return;
     FSimulator->SetStopped(true);
@@ -536,18 +790,37 @@ void TdmOrvanoEditor::DocumentChanged()
         return;
     if (FPanelData && AktZelvDoc())
         FPanelData->SetPanelItem(AktZelvDoc()->ItemPlatte());
+    SortTraversen();
 }
 
 void TdmOrvanoEditor::DocStructureChanged(IInterface *)
 {
     if (FEditorStructure)
         FEditorStructure->RebuildStructure();
+    SortTraversen();
 }
 
 void TdmOrvanoEditor::EndUpdate()
 {
-    if (FUpdateCnt > 0 && --FUpdateCnt == 0)
+    if (FUpdateCnt > 0 && --FUpdateCnt == 0) {
         DocumentChanged();
+        SortTraversen();
+    }
+}
+
+void TdmOrvanoEditor::SortTraversen()
+{
+    // Binding a console changes its item, which may notify again.
+    if (FSortingTraversen || FUpdateCnt > 0 || !AktDoc())
+        return;
+    FSortingTraversen = true;
+    try {
+        AssignDocConsoles(*AktDoc(), CurrentConsoleServer(), ZelvDocModule().EdgeFactory());
+    } catch (...) {
+        FSortingTraversen = false;
+        throw;
+    }
+    FSortingTraversen = false;
 }
 
 // ----- NC generation -----------------------------------------------------------------------
@@ -732,8 +1005,20 @@ void TdmOrvanoEditor::CreateActions()
         [this] { SaveAs(QString()); });
     AddAction("ActFileInsert", QStringLiteral("Gruppe einfügen..."), QStringLiteral("Gruppe einfügen"),
         QKeySequence(Qt::CTRL | Qt::Key_F2), [this] { InsertFiles(QString(), true); });
-    AddAction("ActFileClose", QStringLiteral("Schließen"), QString(), {}, [this] { NewDocument(); });
-    AddAction("ActFileCloseAll", QStringLiteral("Alle schließen"), QString(), {}, [this] { NewDocument(); });
+    AddAction("ActFileClose", QStringLiteral("Schließen"), QString(), {},
+        [this] { CloseDoc(FOpenDocs->Current()); });
+    AddAction("ActFileCloseAll", QStringLiteral("Alle schließen"), QString(), {}, [this] {
+        for (int i = FOpenDocs->Count() - 1; i >= 0; --i)
+            CloseDoc(i);
+    });
+    AddAction("ActExportSelected", QStringLiteral("Exportieren..."), QStringLiteral("Selektion speichern"), {},
+        [this] { ExportSelected(QString(), false); });
+    AddAction("ActExtractSelection", QStringLiteral("Auslagern..."),
+        QStringLiteral("Selektion als Gruppe auslagern"), {}, [this] { ExportSelected(QString(), true); });
+    AddAction("ActRefresh", QStringLiteral("Grafik aktualisieren"), QStringLiteral("Grafik neu zeichnen"),
+        QKeySequence(Qt::Key_F5), [doc] { doc()->RecalcDisplay(); });
+    AddAction("ActPrint", QStringLiteral("Drucken..."), QStringLiteral("Grafik drucken"),
+        QKeySequence(Qt::CTRL | Qt::Key_P), [this] { Print(); });
     AddAction("ActItemSave", QStringLiteral("OK"), QString(), {}, [this] { PostEditItem(); })->setVisible(false);
     AddAction("ActItemAdd", QStringLiteral("Hinzufügen"), QString(), {}, [doc] {
         doc()->CloneEdItem();
@@ -768,6 +1053,8 @@ void TdmOrvanoEditor::UpdateActions()
         set(n, idle && !plane);
     set("ActObjDuplicateX", idle && !plane && sel > 0);
     set("ActObjDuplicateY", idle && !plane && sel > 0);
+    set("ActExportSelected", CanWrite() && sel > 0 && idle);
+    set("ActExtractSelection", CanWrite() && sel > 0 && idle);
     set("ActFileSave", CanWrite() && doc->IsModified());
     set("ActFileSaveAs", CanWrite());
     set("ActAutoGenerate", CanGenerate());

@@ -50,6 +50,12 @@ public:
     void SetItemEditor(IItemEditor *V);
     void SetEditorGraphic(IEditorGraphic *V);
     void SetPanelData(IPanelData *V);
+    IPanelData *PanelData() const { return FPanelData; }
+    INcCodeViewer *NcCodeViewer() const { return FNcCodeViewer; }
+    IItemEditor *ItemEditor() const { return FItemEditor; }
+    IEditorStructure *EditorStructure() const { return FEditorStructure; }
+    // Whether an item editor pane is there and active.
+    bool ItemEditorActiveNow() const { return FItemEditor && FItemEditor->ItemEditorActive(); }
     void SetEditorStructure(IEditorStructure *V);
     void SetEditorConstruct(IEditorConstruct *V);
     IEditorConstruct *EditorConstruct() const { return FEditorConstruct; }
@@ -59,6 +65,9 @@ public:
     IEditorMessages *Messages() const { return FMessages; }
     void SetMessages(IEditorMessages *V) { FMessages = V; }
     std::function<void(const QString &)> OnNotifyFileName;
+    // Prints the board with its title and, when the NC code pane is active, the program
+    // lines (null otherwise); the window asks for the printer.
+    std::function<void(const QString &Title, TItemPlatte &Board, const QStringList *Lines)> OnPrint;
 
     void AddClient(IInterface *Value);
     void RemoveClient(IInterface *Value);
@@ -77,6 +86,35 @@ public:
     // Empty name: the save dialog. True when saved under a name the tab takes.
     bool SaveAs(const QString &FileName);
     void InsertFiles(const QString &FileName, bool Grouped);
+    // The selection into a file of its own (Extract: replaced by a group of that file);
+    // an empty name asks through the save dialog.
+    void ExportSelected(const QString &FileName, bool Extract);
+    void Print();
+
+    // Tabs. A new tab (with that file opened into it when the name is not empty).
+    void AddDoc(const QString &FileName = QString());
+    int SelectedDocIndex() const { return FOpenDocs->Current(); }
+    // Leaving a tab keeps the graphic's view in it; the tab selected gets its view back.
+    void SetSelectedDocIndex(int Index);
+    // Closes tab Index unless the item editor or the NC code pane stays active.
+    void CloseDoc(int Index);
+    // Removes tab Index; a document no other tab shows is asked about first (a refusal
+    // keeps the tab). The last tab closed leaves a new untitled one.
+    void DeleteDoc(int Index);
+    // The first file into the current tab, each further one into a new tab (those
+    // read-only when ReadOnly); nothing for an empty list.
+    void LoadList(const QStringList &Files, bool ReadOnly);
+    // The documents a file expanded into replace all tabs, read-only; the first is current.
+    void LoadMultiFiles(const QString &FileName, const QStringList &Files);
+    // As LoadMultiFiles, but the tab index that was current stays current when it still
+    // exists. False when nothing was loaded (an empty list, or a document kept).
+    bool TryLoadMultiFiles(const QString &FileName, const QStringList &Files);
+    // A command line a later start forwarded: its documents open in new tabs.
+    void CheckCmdLineParams(const QString &CmdLine);
+    // The documents of the program's own command line: the first into the first tab.
+    void OpenCommandLineFiles(const QStringList &Arguments);
+    // Which items of a command line name documents: not options ("-"), not empty.
+    static QStringList CommandLineFiles(const QStringList &Items);
 
     void EditAktItem();
     void EditNewItem(std::unique_ptr<TItemBase> Item);
@@ -96,6 +134,10 @@ public:
     void SetShowPriority(bool V) { FShowPriority = V; }
     // Ignored while generating.
     void ChangePriority(int Delta);
+    // Binds the current document's console items to the machine's consoles (after each
+    // begin-editing, document and structure notice, and at the end of the outermost
+    // update bracket).
+    void SortTraversen();
     void BeginUpdate() { ++FUpdateCnt; }
     void EndUpdate();
 
@@ -117,6 +159,9 @@ private:
     void UpdateCaption();
     void ShowMessage(const QString &Text);
     void SetAktDocClients();
+    void SaveViewState();
+    void RestoreViewState();
+    bool ReplaceAllTabs();
     void GenerationDone(TGenerationRec *Rec);
     int SelectedCount() const;
 
@@ -141,6 +186,7 @@ private:
     std::unique_ptr<TNcGenerator> FNcGenerator;
     TItemBase *FTempItem = nullptr;
     int FUpdateCnt = 0;
+    bool FSortingTraversen = false;
     std::vector<QAction *> FActions;
     QMenu FLayerList;
     QAction *FLayerSeparator = nullptr;

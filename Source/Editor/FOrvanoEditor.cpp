@@ -13,6 +13,8 @@
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
+#include "Platform/OvSingleInstance.h"
+#include "ZelvDoc/Gui/OvPanelPrinting.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
@@ -55,6 +58,7 @@ TOrvanoEditor::TOrvanoEditor(TdmOrvanoEditor &Module, TdmCadHandler &Handler, QW
         Folder = chosen;
         return true;
     };
+    CreatePanes();
     MovePanelBottom(height() < OrvanoEditorSmallHeight);
     // Plain dialogs unless the module was given others (the preview dialogs, tests).
     FDialogs = std::make_unique<TEditorPlainDialogs>(this);
@@ -82,6 +86,9 @@ TOrvanoEditor::TOrvanoEditor(TdmOrvanoEditor &Module, TdmCadHandler &Handler, QW
 
 TOrvanoEditor::~TOrvanoEditor()
 {
+    if (auto *panel = dynamic_cast<IPanelData *>(FPanelDataPane))
+        if (FModule.PanelData() == panel)
+            FModule.SetPanelData(nullptr);
     if (FModule.FileDialogs() == FDialogs.get())
         FModule.SetFileDialogs(nullptr);
     if (FModule.Messages() == FDialogs.get())
@@ -106,13 +113,19 @@ void TOrvanoEditor::CreateLayout()
     FPanelLeft->setObjectName(QStringLiteral("PanelLeft"));
     auto *h = new QHBoxLayout(FPanelLeft);
     h->setContentsMargins(0, 0, 0, 0);
-    FCodePanel = new QWidget(FPanelLeft);
+    // The side panes share CodePanel, which the user widens and narrows.
+    FCodeSplitter = new QSplitter(Qt::Horizontal, FPanelLeft);
+    FCodeSplitter->setObjectName(QStringLiteral("CodeSplitter"));
+    FCodeSplitter->setChildrenCollapsible(false);
+    FCodePanel = new QWidget(FCodeSplitter);
     FCodePanel->setObjectName(QStringLiteral("CodePanel"));
     FCodePanel->hide();
-    h->addWidget(FCodePanel);
-    FGraphic = new TFrEditor3DGraphic(FPanelLeft);
+    FGraphic = new TFrEditor3DGraphic(FCodeSplitter);
     FGraphic->SetModules(&FModule, &FHandler);
-    h->addWidget(FGraphic, 1);
+    FCodeSplitter->addWidget(FCodePanel);
+    FCodeSplitter->addWidget(FGraphic);
+    FCodeSplitter->setStretchFactor(1, 1);
+    h->addWidget(FCodeSplitter, 1);
     v->addWidget(FPanelLeft, 1);
     FPanelBottom = new QWidget(main);
     FPanelBottom->setObjectName(QStringLiteral("PanelBottom"));
@@ -126,9 +139,32 @@ void TOrvanoEditor::CreateLayout()
             store->ReportBug();
     });
     connect(FTabs, &QTabBar::currentChanged, this, [this](int Index) {
-        if (Index >= 0 && Index < FModule.OpenDocs().Count() && Index != FModule.OpenDocs().Current())
-            FModule.OpenDocs().SetCurrentIndex(Index);
+        if (TabChangeAllowed()) {
+            FModule.SetSelectedDocIndex(Index);
+            return;
+        }
+        const QSignalBlocker block(FTabs);
+        FTabs->setCurrentIndex(FModule.SelectedDocIndex());
     });
+    connect(FTabs, &QTabBar::tabCloseRequested, this, [this](int Index) {
+        if (TabChangeAllowed())
+            FModule.CloseDoc(Index);
+    });
+    connect(FTabs, &QTabBar::tabBarDoubleClicked, this, [this](int) {
+        if (TabChangeAllowed())
+            FModule.AddDoc();
+    });
+    FSidePanes = std::make_unique<TEditorSidePanes>(
+        *FCodePanel, [this] { return FModule.ItemEditorActiveNow(); },
+        [this] {
+            if (FModule.CanGenerate())
+                FModule.GenerateNcCode();
+        },
+        [this](int Width) {
+            QList<int> sizes = FCodeSplitter->sizes();
+            const int total = sizes.value(0) + sizes.value(1);
+            FCodeSplitter->setSizes({ Width, std::max(total - Width, 1) });
+        });
 }
 
 void TOrvanoEditor::CreateMenusAndToolbars()
@@ -150,6 +186,28 @@ void TOrvanoEditor::CreateMenusAndToolbars()
         [this] { FPanelBottom->setVisible(!FPanelBottom->isVisible()); });
     panelData->setCheckable(true);
     panelData->setChecked(true);
+    const struct {
+        const char *Name;
+        const char *Caption;
+        const char *Hint;
+        bool (TOrvanoEditor::*Get)() const;
+        void (TOrvanoEditor::*Set)(bool);
+    } toggles[] = {
+        { "ActShowNcCode", "NC-Code anzeigen", "NC-Code anzeigen", &TOrvanoEditor::NcCodeVisible,
+            &TOrvanoEditor::SetNcCodeVisible },
+        { "ActShowStructure", "Struktur anzeigen", "Strukturbaum anzeigen", &TOrvanoEditor::StructureVisible,
+            &TOrvanoEditor::SetStructureVisible },
+        { "ActShowVariables", "Variablen anzeigen", "Variablen anzeigen", &TOrvanoEditor::VariablesVisible,
+            &TOrvanoEditor::SetVariablesVisible },
+        { "ActNestingMode", "Nesting", "", &TOrvanoEditor::NestingMode, &TOrvanoEditor::SetNestingMode },
+    };
+    for (const auto &t : toggles) {
+        QAction *a = windowAction(t.Name, QString::fromUtf8(t.Caption),
+            [this, get = t.Get, set = t.Set] { (this->*set)(!(this->*get)()); });
+        a->setCheckable(true);
+        a->setToolTip(QString::fromUtf8(t.Hint));
+        addAction(a);
+    }
     addActions({ exit, generate, panelData });
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("Datei"));
@@ -157,6 +215,8 @@ void TOrvanoEditor::CreateMenusAndToolbars()
     for (const char *n : { "ActFileNew", "ActFileOpen", "ActFileSave", "ActFileSaveAs", "ActFileInsert",
              "ActFileClose", "ActFileCloseAll" })
         file->addAction(act(n));
+    file->addSeparator();
+    file->addActions({ act("ActExportSelected"), act("ActExtractSelection"), act("ActPrint") });
     QMenu *reopen = new QMenu(QStringLiteral("Zuletzt geöffnet"), this);
     reopen->setObjectName(QStringLiteral("pmnReopen"));
     file->addMenu(reopen);
@@ -175,7 +235,7 @@ void TOrvanoEditor::CreateMenusAndToolbars()
     QMenu *turn = edit->addMenu(QStringLiteral("Drehen"));
     turn->addActions({ act("ActRotateCenterLeft"), act("ActRotateCenterRight") });
     QMenu *view = menuBar()->addMenu(QStringLiteral("Ansicht"));
-    view->addActions({ generate, act("ActShowPriority") });
+    view->addActions({ generate, act("ActShowPriority"), act("ActRefresh") });
     view->addSeparator();
     view->addAction(panelData);
     menuBar()->addMenu(QStringLiteral("Bereich"));
@@ -193,7 +253,9 @@ void TOrvanoEditor::CreateMenusAndToolbars()
         std::vector<const char *> Actions;
     };
     const TBar bars[] = {
-        { "TlbEditor", "Ansicht", { "*ActAutoGenerate", "|", "*ActShowPanelData", "ActShowPriority", "|" } },
+        { "TlbEditor", "Ansicht",
+            { "*ActAutoGenerate", "*ActShowNcCode", "*ActShowStructure", "|", "*ActShowPanelData",
+                "*ActShowVariables", "ActShowPriority", "ActRefresh", "*ActNestingMode", "|" } },
         { "TlbFileHandling", "Dateiverwaltung",
             { "ActFileNew", "ActFileOpen", "ActFileSave", "ActFileInsert", "|", "*ActExit" } },
         { "TlbModifications", "Bearbeiten",
@@ -244,20 +306,118 @@ QAction *TOrvanoEditor::WindowAction(const QString &Name) const
     return nullptr;
 }
 
+void TOrvanoEditor::CreatePanes()
+{
+    const TEditorPaneFactories &f = EditorPaneFactories();
+    const std::pair<TEditorSidePane, const std::function<TFrBaseEditorFrame *(QWidget *)> *> sides[] = {
+        { TEditorSidePane::NcCode, &f.NcCode },
+        { TEditorSidePane::Structure, &f.Structure },
+        { TEditorSidePane::Nesting, &f.Nesting },
+    };
+    for (const auto &[kind, make] : sides)
+        if (*make)
+            FSidePanes->SetPane(kind, (*make)(this));
+    if (f.Items && (FItemsPane = f.Items(this))) {
+        FItemsPane->setObjectName(QStringLiteral("FrEditorItems"));
+        static_cast<QBoxLayout *>(FPanelLeft->layout())->addWidget(FItemsPane);
+    }
+    if (f.PanelData && (FPanelDataPane = f.PanelData(this))) {
+        auto *layout = new QVBoxLayout(FPanelBottom); // owned by the panel
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(FPanelDataPane);
+        if (auto *panel = dynamic_cast<IPanelData *>(FPanelDataPane))
+            FModule.SetPanelData(panel);
+    }
+    if (f.Variables)
+        FVariables = f.Variables(this);
+    if (f.Palette && (FPalette = f.Palette(this))) {
+        FPalette->setObjectName(QStringLiteral("FrEditorPalette"));
+        static_cast<QBoxLayout *>(FPanelLeft->layout())->insertWidget(0, FPalette);
+    }
+}
+
+void TOrvanoEditor::ConnectPanes(bool Value)
+{
+    auto *nc = dynamic_cast<INcCodeViewer *>(FSidePanes->Pane(TEditorSidePane::NcCode));
+    auto *structure = dynamic_cast<IEditorStructure *>(FSidePanes->Pane(TEditorSidePane::Structure));
+    auto *items = dynamic_cast<IItemEditor *>(FItemsPane);
+    FModule.SetNcCodeViewer(Value ? nc : nullptr);
+    FModule.SetEditorStructure(Value ? structure : nullptr);
+    FModule.SetItemEditor(Value ? items : nullptr);
+}
+
+TFrBaseEditorFrame *TOrvanoEditor::CurrentEditorFrame() const
+{
+    return FSidePanes->CurrentEditorFrame();
+}
+
+bool TOrvanoEditor::NcCodeVisible() const
+{
+    return FSidePanes->Visible(TEditorSidePane::NcCode);
+}
+
+void TOrvanoEditor::SetNcCodeVisible(bool Value)
+{
+    FSidePanes->SetVisible(TEditorSidePane::NcCode, Value);
+}
+
+bool TOrvanoEditor::StructureVisible() const
+{
+    return FSidePanes->Visible(TEditorSidePane::Structure);
+}
+
+void TOrvanoEditor::SetStructureVisible(bool Value)
+{
+    FSidePanes->SetVisible(TEditorSidePane::Structure, Value);
+}
+
+bool TOrvanoEditor::NestingMode() const
+{
+    return FSidePanes->Visible(TEditorSidePane::Nesting);
+}
+
+void TOrvanoEditor::SetNestingMode(bool Value)
+{
+    FSidePanes->SetVisible(TEditorSidePane::Nesting, Value);
+}
+
+bool TOrvanoEditor::VariablesVisible() const
+{
+    return FVariables && FVariables->isVisible();
+}
+
+void TOrvanoEditor::SetVariablesVisible(bool Value)
+{
+    if (FVariables)
+        FVariables->setVisible(Value);
+}
+
+bool TOrvanoEditor::TabChangeAllowed() const
+{
+    return !FModule.ItemEditorActiveNow() && !NcCodeVisible();
+}
+
 void TOrvanoEditor::SetEditorConnected(bool Value)
 {
     if (Value == FConnected)
         return;
     FConnected = Value;
+    if (!Value)
+        ConnectPanes(false);
     if (Value) {
+        ConnectPanes(true);
         FModule.SetEditorGraphic(FGraphic);
         FModule.OnNotifyFileName = [this](const QString &Name) { FMRU->AddItem(Name); };
+        FModule.OnPrint = [this](const QString &Title, TItemPlatte &Board, const QStringList *Lines) {
+            PrintPlatteWithDialog(this, Title, Board, Lines);
+        };
         FModule.FillItemMenu(FItemMenus);
         FGraphic->SetEditorConnected(true);
         FGraphic->SetZelvDoc(FModule.OpenDocs().CurrentDoc());
     } else {
         FGraphic->SetEditorConnected(false);
         FModule.OnNotifyFileName = nullptr;
+        FModule.OnPrint = nullptr;
         FModule.SetEditorGraphic(nullptr);
     }
 }
@@ -307,6 +467,14 @@ void TOrvanoEditor::OpenDocsChanged()
     }, Qt::QueuedConnection);
 }
 
+bool TOrvanoEditor::CopyData(quint32 Tag, const QString &Text)
+{
+    if (Tag != cCommandLineTag)
+        return false;
+    FModule.CheckCmdLineParams(Text);
+    return true;
+}
+
 void TOrvanoEditor::EditorCaptionChanged(const QString &Caption)
 {
     setWindowTitle(Caption);
@@ -315,10 +483,24 @@ void TOrvanoEditor::EditorCaptionChanged(const QString &Caption)
 void TOrvanoEditor::UpdateNow()
 {
     FModule.UpdateActions();
+    // The item editor pane tells nobody when it starts or ends editing.
+    FSidePanes->UpdateLayout();
     if (QAction *a = WindowAction(QStringLiteral("ActAutoGenerate")))
         a->setEnabled(FModule.CanGenerate());
     if (QAction *a = WindowAction(QStringLiteral("ActShowPanelData")))
         a->setChecked(FPanelBottom->isVisible());
+    const std::pair<const char *, bool> toggles[] = { { "ActShowNcCode", NcCodeVisible() },
+        { "ActShowStructure", StructureVisible() }, { "ActShowVariables", VariablesVisible() },
+        { "ActNestingMode", NestingMode() } };
+    const std::pair<const char *, bool> present[] = { { "ActShowNcCode", FSidePanes->Pane(TEditorSidePane::NcCode) },
+        { "ActShowStructure", FSidePanes->Pane(TEditorSidePane::Structure) },
+        { "ActShowVariables", FVariables != nullptr }, { "ActNestingMode", FSidePanes->Pane(TEditorSidePane::Nesting) } };
+    for (const auto &[name, on] : toggles)
+        if (QAction *a = WindowAction(QString::fromLatin1(name)))
+            a->setChecked(on);
+    for (const auto &[name, there] : present)
+        if (QAction *a = WindowAction(QString::fromLatin1(name)))
+            a->setVisible(there);
     const TVektor p = FGraphic->FangPunkt();
     const double f = LengUnit().Factor();
     const QString fmt = LengUnit().FormatString();

@@ -7,6 +7,7 @@
 // places are here and stay empty until then.
 
 #include "CAD/OvCadTypes.h"
+#include "Editor/OvEditorSidePanes.h"
 #include "Editor/OvEditorTypes.h"
 
 #include <QMainWindow>
@@ -60,6 +61,27 @@ public:
     bool HandleKeyPress(int Key, Qt::KeyboardModifiers Modifiers, const QString &Text);
     void GenerateWithTarget();
 
+    // The panes (from the registered pane factories; null where none is registered).
+    TEditorSidePanes &SidePanes() { return *FSidePanes; }
+    TFrBaseEditorFrame *CurrentEditorFrame() const;
+    bool NcCodeVisible() const;
+    void SetNcCodeVisible(bool Value);
+    bool StructureVisible() const;
+    void SetStructureVisible(bool Value);
+    bool NestingMode() const;
+    void SetNestingMode(bool Value);
+    bool VariablesVisible() const;
+    void SetVariablesVisible(bool Value);
+    QWidget *ItemsPane() const { return FItemsPane; }
+    QWidget *PanelDataPane() const { return FPanelDataPane; }
+    QWidget *VariablesWindow() const { return FVariables; }
+    QWidget *Palette() const { return FPalette; }
+    // Tabs may change only while no item is edited and the NC code pane is hidden.
+    bool TabChangeAllowed() const;
+    // The command line a later start of the program forwards (only with the tag 0xAFAF):
+    // its documents open in new tabs.
+    bool CopyData(quint32 Tag, const QString &Text);
+
     void ConstructHintChanged(const QString &Hint) override;
     void ConstructChanged() override;
     void OpenDocsChanged() override;
@@ -73,6 +95,8 @@ protected:
 
 private:
     void CreateLayout();
+    void CreatePanes();
+    void ConnectPanes(bool Value);
     void CreateMenusAndToolbars();
     void MovePanelBottom(bool IntoLeft);
     bool FocusInGraphicArea() const;
@@ -85,6 +109,12 @@ private:
     QWidget *FPanelLeft = nullptr;
     QWidget *FPanelBottom = nullptr;
     QWidget *FCodePanel = nullptr;
+    class QSplitter *FCodeSplitter = nullptr;
+    std::unique_ptr<TEditorSidePanes> FSidePanes;
+    QWidget *FItemsPane = nullptr;
+    QWidget *FPanelDataPane = nullptr;
+    QWidget *FVariables = nullptr;
+    QWidget *FPalette = nullptr;
     TEkMRU *FMRU = nullptr;
     QTimer *FIdle = nullptr;
     QString FCadHint;

@@ -4,6 +4,7 @@
 #include "Common/Gui/EkScreenCursors.h"
 #include "Editor/DOrvanoEditor.h"
 
+#include <QBuffer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -57,6 +58,27 @@ void TFrEditor3DGraphic::SetEditorConnected(bool Value)
 
 void TFrEditor3DGraphic::InvalidateDrawing()
 {
+    Redraw();
+}
+
+QByteArray TFrEditor3DGraphic::SaveViewState()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    RealWorld().SaveToStream(buffer);
+    return buffer.data();
+}
+
+void TFrEditor3DGraphic::LoadViewState(const QByteArray &State)
+{
+    QByteArray bytes = State;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    try {
+        RealWorld().LoadFromStream(buffer);
+    } catch (const Exception &) {
+        return; // a damaged state: the view stays as it is
+    }
     Redraw();
 }
 

@@ -35,6 +35,8 @@ public:
     bool HandleKey(int Key);
 
     void InvalidateDrawing() override;
+    QByteArray SaveViewState() override;
+    void LoadViewState(const QByteArray &State) override;
     void SetZelvDoc(const std::shared_ptr<ISimpleZelvDoc> &ADoc) override;
     void EditorReset() override;
     void SetEditorConnected(bool Value) override;

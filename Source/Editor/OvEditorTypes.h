@@ -7,6 +7,7 @@
 
 #include "Common/EkClasses.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -44,6 +45,10 @@ class IEditorGraphic : public virtual IInterface
 {
 public:
     virtual void InvalidateDrawing() = 0;
+    // The view (zoom, rotation, viewport) as bytes, and back: each tab keeps the view
+    // it was left with. An empty or damaged state leaves the view as it is.
+    virtual QByteArray SaveViewState() { return {}; }
+    virtual void LoadViewState(const QByteArray &State) { Q_UNUSED(State); }
 };
 
 class INcCodeViewer : public virtual IInterface
@@ -53,6 +58,8 @@ public:
     virtual void SetNcCode(const QString &Text) = 0;
     virtual bool NcCodeActive() const = 0;
     virtual QStringList NcCodeLines() const = 0;
+    // Closing a tab deactivates the pane first; a pane that stays active refuses.
+    virtual void SetNcCodeActive(bool Value) { Q_UNUSED(Value); }
 };
 
 class IItemEditor : public virtual IInterface

@@ -1,9 +1,10 @@
 #pragma once
-// The open documents of the editor, one tab each, and the current one. A document
-// instance may show in several tabs; a file name belongs to one instance. This is the
-// part the editor module needs (one tab at first); the tab operations come with the
-// panes.
+// The open documents of the editor, one tab each, in tab order, and the current one. A
+// document instance may show in several tabs (they then share its name); a file name
+// belongs to one instance. Each tab keeps the editor graphic's view state of the time
+// the user left it. No widgets: the editor module drives the list, the window shows it.
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -17,22 +18,43 @@ public:
     struct TEntry {
         std::shared_ptr<TZelvDoc> Doc;
         QString FileName;
+        // The graphic's saved view (zoom, rotation, viewport); empty until first left.
+        QByteArray ViewState;
     };
+    using TDocFactory = std::function<std::shared_ptr<TZelvDoc>()>;
 
-    explicit TOpenDocs(std::function<void()> AOnChanged = {});
+    // Factory: makes the document of a new tab (by default a new workpiece document).
+    explicit TOpenDocs(std::function<void()> AOnChanged = {}, TDocFactory AFactory = {});
 
     int Count() const { return int(FEntries.size()); }
     const TEntry &Items(int I) const { return FEntries.at(std::size_t(I)); }
+    // The document of tab I.
+    const std::shared_ptr<TZelvDoc> &GetOpenDoc(int I) const { return Items(I).Doc; }
     int Current() const { return FCurrent; }
     void SetCurrentIndex(int I);
+    // Null, empty name and no storage when there is no current tab.
     const std::shared_ptr<TZelvDoc> &CurrentDoc() const;
     const QString &CurrentFileName() const;
+    QString GetCurrent() const { return CurrentFileName(); }
+    QByteArray *CurrentStorage();
 
+    // A new tab with a new document, no name and no view state; it becomes current.
+    std::shared_ptr<TZelvDoc> AddDoc();
+    // A tab showing that document under that name; it becomes current.
     int Add(std::shared_ptr<TZelvDoc> Doc, const QString &FileName);
-    // The current tab, and every tab of the same instance, take the name.
+    // The current tab takes the name. When another tab already shows a file of that
+    // name, the current tab takes that tab's document over (both show one instance).
+    // Every tab of the current instance takes the name.
     void SetCurrent(const QString &FileName);
     // False when a tab holding another instance carries the name.
     bool CanSaveCurrentAs(const QString &FileName) const;
+    // Whether another tab shows the same document instance as tab I.
+    bool HasOtherInstance(int I) const;
+    // Removes tab I; the current index moves down with it (not below 0).
+    void Delete(int I);
+    void DeleteAll();
+    // True when no tab's document is modified.
+    bool TryClearOpenDocs() const;
 
     // Changes inside one bracket are announced once at its end.
     void BeginUpdate() { ++FUpdateCnt; }
@@ -46,4 +68,5 @@ private:
     int FUpdateCnt = 0;
     bool FPending = false;
     std::function<void()> FOnChanged;
+    TDocFactory FFactory;
 };

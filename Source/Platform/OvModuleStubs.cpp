@@ -59,22 +59,41 @@ TdmStubModule::~TdmStubModule()
     LoaderTrace(QStringLiteral("destroy ") + FClassName);
 }
 
-TdmOrvanoEditor::TdmOrvanoEditor()
+namespace
+{
+
+TdmOrvanoEditorStub *OvModuleStubsEditor = nullptr;
+
+} // namespace
+
+TdmOrvanoEditorStub::TdmOrvanoEditorStub()
     : TdmStubModule(QStringLiteral("dmOrvanoEditor"), "TdmOrvanoEditor")
 {
+    OvModuleStubsEditor = this;
 }
 
-void TdmOrvanoEditor::CheckCommandLine(const QString &Text)
+TdmOrvanoEditorStub::~TdmOrvanoEditorStub()
+{
+    if (OvModuleStubsEditor == this)
+        OvModuleStubsEditor = nullptr;
+}
+
+TdmOrvanoEditorStub *TdmOrvanoEditorStub::Instance()
+{
+    return OvModuleStubsEditor;
+}
+
+void TdmOrvanoEditorStub::CheckCommandLine(const QString &Text)
 {
     QStringList files;
     for (const QString &entry : SplitCommandLineText(Text))
-        if (!entry.startsWith(QLatin1Char('-')))
+        if (!entry.isEmpty() && !entry.startsWith(QLatin1Char('-')))
             files.append(entry);
     for (const QString &file : files)
         OpenDocument(file);
 }
 
-void TdmOrvanoEditor::OpenDocument(const QString &FileName)
+void TdmOrvanoEditorStub::OpenDocument(const QString &FileName)
 {
     FOpened.append(FileName);
     Q_EMIT DocumentOpened(FileName);
@@ -169,17 +188,18 @@ void TStubForm::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
 }
 
-TOrvanoEditor::TOrvanoEditor()
+TOrvanoEditorStub::TOrvanoEditorStub()
     : TStubForm(QStringLiteral("OrvanoEditor"), "TOrvanoEditor",
         QT_TRANSLATE_NOOP("TStubForm", "CAD/CAM-Editor"))
 {
 }
 
-bool TOrvanoEditor::CopyData(quint32 Tag, const QString &Text)
+bool TOrvanoEditorStub::CopyData(quint32 Tag, const QString &Text)
 {
-    if (Tag != cCommandLineTag || !dmOrvanoEditor)
+    TdmOrvanoEditorStub *module = TdmOrvanoEditorStub::Instance();
+    if (Tag != cCommandLineTag || !module)
         return false;
-    dmOrvanoEditor->CheckCommandLine(Text);
+    module->CheckCommandLine(Text);
     return true;
 }
 
@@ -257,14 +277,14 @@ void RegisterModuleStubs()
     SetLoaderSlot(
         TLoaderStep::Simulator, MakeLoaderSlot<TdmSimulatorStub>(QStringLiteral("TdmSimulator"), nullptr));
     SetLoaderSlot(TLoaderStep::ZelvDocFileDialogs,
-        MakeLoaderSlot(QStringLiteral("TdmZelvDocFileDialogs"), &dmZelvDocFileDialogs));
+        MakeLoaderSlot<TdmZelvDocFileDialogsStub>(QStringLiteral("TdmZelvDocFileDialogs"), nullptr));
     SetLoaderSlot(TLoaderStep::ZelvDoc, TracedLoaderSlot(QStringLiteral("TdmZelvDoc"), &dmZelvDoc));
     SetLoaderSlot(TLoaderStep::ConsoleModule,
         MakeLoaderSlot(QStringLiteral("TdmConsoleModule"), &dmConsoleModule));
     SetLoaderSlot(TLoaderStep::OrvanoEditor,
-        MakeLoaderSlot(QStringLiteral("TdmOrvanoEditor"), &dmOrvanoEditor));
-    SetLoaderSlot(
-        TLoaderStep::CadHandler, MakeLoaderSlot(QStringLiteral("TdmCadHandler"), &dmCadHandler));
+        MakeLoaderSlot<TdmOrvanoEditorStub>(QStringLiteral("TdmOrvanoEditor"), nullptr));
+    SetLoaderSlot(TLoaderStep::CadHandler,
+        MakeLoaderSlot<TdmCadHandlerStub>(QStringLiteral("TdmCadHandler"), nullptr));
     SetLoaderSlot(TLoaderStep::LaserControl,
         MakeLoaderSlot(QStringLiteral("TdmLaserControl"), &dmLaserControl));
     SetLoaderSlot(TLoaderStep::Barcode, MakeLoaderSlot(QStringLiteral("TdmBarcode"), &dmBarcode));
@@ -288,7 +308,7 @@ void RegisterModuleStubs()
     SetLoaderSlot(TLoaderStep::ZLaserSupport,
         MakeLoaderSlot(QStringLiteral("TdmZLaserSupport"), &dmZLaserSupport));
     SetLoaderSlot(TLoaderStep::DefaultEditorForm,
-        MakeLoaderSlot(QStringLiteral("TOrvanoEditor"), &OrvanoEditor));
+        MakeLoaderSlot<TOrvanoEditorStub>(QStringLiteral("TOrvanoEditor"), nullptr));
 }
 
 void RegisterValmorEdition(bool OP15)

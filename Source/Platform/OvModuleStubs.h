@@ -40,9 +40,25 @@ private:
 // configuration library; the loader creates it first and frees it last.
 class TdmGlobalStore;
 extern TdmGlobalStore *dmGlobalStore;
-// Workpiece document: file dialogs (fourth) and the document module (fifth, the real
-// one of the document library).
-OV_STUB_MODULE(TdmZelvDocFileDialogs, dmZelvDocFileDialogs);
+// A stub that stands in a step whose real module another library brings: it carries the
+// real class name in the trace but a C++ name of its own, so that a program linking both
+// has one class of each name. The real instance variable is declared with the real class.
+#define OV_STUB_MODULE_FOR(Class, RealClass, Component)                                           \
+    class Class : public TdmStubModule                                                             \
+    {                                                                                              \
+    public:                                                                                        \
+        Class()                                                                                    \
+            : TdmStubModule(QStringLiteral(#Component), #RealClass)                                \
+        {                                                                                          \
+        }                                                                                          \
+    };                                                                                             \
+    class RealClass;                                                                               \
+    extern RealClass *Component
+
+// Workpiece document: file dialogs (fourth; the real ones are the document library's
+// dialogs with preview) and the document module (fifth, the real one of the document
+// library).
+OV_STUB_MODULE_FOR(TdmZelvDocFileDialogsStub, TdmZelvDocFileDialogs, dmZelvDocFileDialogs);
 class TdmZelvDoc;
 extern TdmZelvDoc *dmZelvDoc;
 // NC simulation (third): the real module is the simulation library's, which puts it into
@@ -71,15 +87,19 @@ OV_STUB_MODULE(TdmZLaserSupport, dmZLaserSupport);
 // Control link.
 OV_STUB_MODULE(TdmAxisData, dmAxisData);
 OV_STUB_MODULE(TdmSinumerik, dmSinumerik);
-// CAD/CAM editor.
-OV_STUB_MODULE(TdmCadHandler, dmCadHandler);
+// CAD/CAM editor: the stubs stand in the steps until the editor library puts the real
+// module, CAD handler and window there (the main program does).
+OV_STUB_MODULE_FOR(TdmCadHandlerStub, TdmCadHandler, dmCadHandler);
 
-// The editor data module: opens the documents a later instance hands over.
-class TdmOrvanoEditor : public TdmStubModule
+// The editor data module's stand-in: records the documents a later instance hands over.
+class TdmOrvanoEditorStub : public TdmStubModule
 {
     Q_OBJECT
 public:
-    TdmOrvanoEditor();
+    TdmOrvanoEditorStub();
+    // The one stub while it exists, or null.
+    static TdmOrvanoEditorStub *Instance();
+    ~TdmOrvanoEditorStub() override;
     // Splits the text at blanks outside double quotes, drops every entry that begins
     // with "-" (an option; on this system "/" begins an absolute path), and opens the
     // rest, each in a tab of its own.
@@ -93,6 +113,7 @@ Q_SIGNALS:
 private:
     QStringList FOpened;
 };
+class TdmOrvanoEditor;
 extern TdmOrvanoEditor *dmOrvanoEditor;
 
 // A control-link module: Initialize connects when the module is enabled, Finalize
@@ -166,15 +187,18 @@ private:
     QLabel *FLabel;
 };
 
-// The CAD/CAM editor form; receives the command line a later instance forwards.
-class TOrvanoEditor : public TStubForm
+// The CAD/CAM editor form's stand-in; receives the command line a later instance
+// forwards.
+class TOrvanoEditorStub : public TStubForm
 {
     Q_OBJECT
 public:
-    TOrvanoEditor();
-    // Accepts only the tag 0xAFAF and hands the text to the editor module.
+    TOrvanoEditorStub();
+    // Accepts only the tag 0xAFAF and hands the text to the stub editor module.
     bool CopyData(quint32 Tag, const QString &Text);
 };
+// The real editor window (null while the stub stands in its step).
+class TOrvanoEditor;
 extern TOrvanoEditor *OrvanoEditor;
 
 // The edition's forms: the job-list form (the main window) and the manual-mode form,

@@ -265,3 +265,64 @@ TEST_F(EditorModuleTest, GenerationRunsInlineAndLeavesTheThreadedSettingOn)
     FModule->SetNcCodeViewer(nullptr);
     TMachineRegister::ClearForTests();
 }
+
+TEST_F(EditorModuleTest, TheSelectionIsExportedOrExtractedAndThePrintTakesTheShownProgram)
+{
+    TItemLine *line = AddLine();
+    AddLine();
+    IEditableZelvDoc *doc = FModule->AktDoc();
+    QAction *exportAction = FModule->Action(QStringLiteral("ActExportSelected"));
+    QAction *extractAction = FModule->Action(QStringLiteral("ActExtractSelection"));
+    ASSERT_NE(exportAction, nullptr);
+    ASSERT_NE(extractAction, nullptr);
+    FModule->UpdateActions();
+    EXPECT_FALSE(exportAction->isEnabled()); // nothing selected
+    doc->SelectItem(line);
+    FModule->UpdateActions();
+    EXPECT_TRUE(exportAction->isEnabled());
+    EXPECT_TRUE(extractAction->isEnabled());
+
+    // The save dialog names the file; the document keeps its items on export.
+    FDialogs.Answer = Path("A/Data/Group/part.ldf");
+    exportAction->trigger();
+    EXPECT_TRUE(QFileInfo::exists(FDialogs.Answer));
+    EXPECT_EQ(FModule->AktZelvDoc()->ItemPlatte()->Count(), 2);
+    // Extracting puts a group of the file in the selection's place.
+    FDialogs.Answer = Path("A/Data/Group/moved.ldf");
+    extractAction->trigger();
+    EXPECT_TRUE(QFileInfo::exists(FDialogs.Answer));
+    ASSERT_EQ(FModule->AktZelvDoc()->ItemPlatte()->Count(), 2);
+    EXPECT_NE(dynamic_cast<TItemGruppe *>(FModule->AktZelvDoc()->ItemPlatte()->Items(1)), nullptr);
+    // A file that cannot be written: the message, nothing lost.
+    doc->SelectItem(FModule->AktZelvDoc()->ItemPlatte()->Items(0));
+    FDialogs.Answer = Path("A/missing/folder/x.ldf");
+    FModule->ExportSelected(QString(), true);
+    EXPECT_EQ(FDialogs.Messages.value(0),
+        QStringLiteral("Datei %1 konnte nicht gespeichert werden").arg(FDialogs.Answer));
+    EXPECT_EQ(FModule->AktZelvDoc()->ItemPlatte()->Count(), 2);
+
+    // Printing: the program lines only while the NC code pane is active.
+    EditorModuleViewer viewer;
+    viewer.Text = QStringLiteral("N10 G0\nN20 M30");
+    FModule->SetNcCodeViewer(&viewer);
+    struct Printed {
+        QString Title;
+        bool WithLines = false;
+        QStringList Lines;
+    } printed;
+    FModule->OnPrint = [&printed](const QString &Title, TItemPlatte &, const QStringList *Lines) {
+        printed = { Title, Lines != nullptr, Lines ? *Lines : QStringList() };
+    };
+    FModule->Action(QStringLiteral("ActPrint"))->trigger();
+    EXPECT_FALSE(printed.WithLines);
+    struct ActiveViewer : EditorModuleViewer {
+        bool NcCodeActive() const override { return true; }
+    } active;
+    active.Text = viewer.Text;
+    FModule->SetNcCodeViewer(&active);
+    FModule->Print();
+    EXPECT_TRUE(printed.WithLines);
+    EXPECT_EQ(printed.Lines, QStringList({ "N10 G0", "N20 M30" }));
+    FModule->SetNcCodeViewer(nullptr);
+    FModule->OnPrint = nullptr;
+}

@@ -150,7 +150,13 @@ TEST_F(StartUp, WithoutTheEditionTheEditorFormIsTheMainForm)
 {
     TdmLoader loader;
     loader.StartUp();
-    EXPECT_EQ(loader.MainForm()->metaObject()->className(), QByteArray("TOrvanoEditor"));
+    // The stand-in of the editor window (the editor library puts the real one there).
+    ASSERT_NE(qobject_cast<TOrvanoEditorStub *>(loader.MainForm()), nullptr);
+    const auto entries = loader.Entries();
+    const auto mainEntry = std::find_if(entries.begin(), entries.end(),
+        [&loader](const auto &e) { return e.first == loader.MainForm(); });
+    ASSERT_NE(mainEntry, entries.end());
+    EXPECT_EQ(mainEntry->second, QStringLiteral("TOrvanoEditor"));
     EXPECT_FALSE(Log.contains(QStringLiteral("create TdmValmor")));
     EXPECT_EQ(Log.filter(QStringLiteral("initialize ")).size(), 2);
     loader.ShutDown();
@@ -358,7 +364,9 @@ TEST_F(StartUp, SecondInstanceHandsItsArgumentsToTheFirst)
     TdmLoader loader;
     loader.StartUp();
     QObject::connect(&first, &TSingleInstance::CommandLineReceived, &first,
-        [](const QString &text) { OrvanoEditor->CopyData(cCommandLineTag, text); });
+        [&loader](const QString &text) {
+            qobject_cast<TOrvanoEditorStub *>(loader.MainForm())->CopyData(cCommandLineTag, text);
+        });
 
     const struct {
         QStringList Args;
@@ -368,11 +376,13 @@ TEST_F(StartUp, SecondInstanceHandsItsArgumentsToTheFirst)
             { QStringLiteral("/data/one.ldf"), QStringLiteral("two words.ldf") } },
         { { QStringLiteral("-x"), QStringLiteral("/data/three.ldf") },
             { QStringLiteral("/data/three.ldf") } },
+        // An empty argument is no document.
+        { { QString(), QStringLiteral("/data/four.ldf") }, { QStringLiteral("/data/four.ldf") } },
         { {}, {} },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Args.join(QLatin1Char('|')).toStdString());
-        const qsizetype before = dmOrvanoEditor->OpenedDocuments().size();
+        const qsizetype before = TdmOrvanoEditorStub::Instance()->OpenedDocuments().size();
         bool sent = false;
         QEventLoop loop;
         std::thread sender([&] {
@@ -383,7 +393,7 @@ TEST_F(StartUp, SecondInstanceHandsItsArgumentsToTheFirst)
         loop.exec();
         sender.join();
         EXPECT_TRUE(sent);
-        EXPECT_EQ(dmOrvanoEditor->OpenedDocuments().mid(before), c.Opened);
+        EXPECT_EQ(TdmOrvanoEditorStub::Instance()->OpenedDocuments().mid(before), c.Opened);
     }
     loader.ShutDown();
 }

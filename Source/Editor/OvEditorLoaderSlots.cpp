@@ -1,0 +1,88 @@
+#include "Editor/OvEditorLoaderSlots.h"
+
+#include "CAD/DCadHandler.h"
+#include "Common/EkCommon.h"
+#include "Editor/DOrvanoEditor.h"
+#include "Editor/FOrvanoEditor.h"
+#include "GlobalConfig/Gui/DGlobalStore.h"
+#include "Platform/OvModuleLoader.h"
+#include "Platform/OvModuleStubs.h"
+#include "ZelvDoc/Gui/DZelvDocFileDialogs.h"
+
+TEditorDocFileDialogs::TEditorDocFileDialogs(TdmZelvDocFileDialogs &Dialogs, QObject *Parent)
+    : QObject(Parent)
+    , FDialogs(Dialogs)
+{
+}
+
+bool TEditorDocFileDialogs::LoadZelvDoc(const QString &Start, QString &FileName)
+{
+    FileName = Start;
+    return FDialogs.LoadZelvDoc(FileName);
+}
+
+bool TEditorDocFileDialogs::SaveZelvDoc(const QString &Current, QString &FileName)
+{
+    FileName = Current;
+    return FDialogs.SaveZelvDoc(FileName);
+}
+
+bool TEditorDocFileDialogs::InsertZelvDoc(QStringList &FileNames)
+{
+    return FDialogs.InsertZelvDoc(FileNames);
+}
+
+namespace
+{
+
+// A module of the editor in its step: the instance variable follows it, and its
+// creation and destruction are traced like the stand-ins'.
+template <class T, class Make>
+TLoaderSlot EditorLoaderSlot(const QString &ClassName, T **Ref, Make MakeIt)
+{
+    return TLoaderSlot { ClassName,
+        [ClassName, Ref, MakeIt]() -> std::unique_ptr<QObject> {
+            std::unique_ptr<T> module = MakeIt();
+            *Ref = module.get();
+            QObject::connect(module.get(), &QObject::destroyed, [ClassName, Ref] {
+                *Ref = nullptr;
+                LoaderTrace(QStringLiteral("destroy ") + ClassName);
+            });
+            LoaderTrace(QStringLiteral("create ") + ClassName);
+            return module;
+        },
+        nullptr };
+}
+
+} // namespace
+
+void RegisterEditorModules()
+{
+    SetLoaderSlot(TLoaderStep::ZelvDocFileDialogs,
+        EditorLoaderSlot(QStringLiteral("TdmZelvDocFileDialogs"), &dmZelvDocFileDialogs, [] {
+            TdmGlobalStore *store = TdmGlobalStore::Instance();
+            auto dialogs = std::make_unique<TdmZelvDocFileDialogs>(
+                nullptr, store ? store->AppRegIniFile() : nullptr);
+            // External groups ask for their file through the insert dialog.
+            dialogs->RegisterGroupFileRequest();
+            return dialogs;
+        }));
+    SetLoaderSlot(TLoaderStep::OrvanoEditor,
+        EditorLoaderSlot(QStringLiteral("TdmOrvanoEditor"), &dmOrvanoEditor, [] {
+            auto module = std::make_unique<TdmOrvanoEditor>();
+            if (dmZelvDocFileDialogs)
+                module->SetFileDialogs(new TEditorDocFileDialogs(*dmZelvDocFileDialogs, module.get()));
+            return module;
+        }));
+    SetLoaderSlot(TLoaderStep::CadHandler,
+        EditorLoaderSlot(QStringLiteral("TdmCadHandler"), &dmCadHandler,
+            [] { return std::make_unique<TdmCadHandler>(); }));
+    SetLoaderSlot(TLoaderStep::DefaultEditorForm,
+        EditorLoaderSlot(QStringLiteral("TOrvanoEditor"), &OrvanoEditor, [] {
+            EK_ASSERT(dmOrvanoEditor && dmCadHandler);
+            auto form = std::make_unique<TOrvanoEditor>(*dmOrvanoEditor, *dmCadHandler);
+            if (TdmGlobalStore *store = TdmGlobalStore::Instance())
+                store->SetEditorForm(form.get());
+            return form;
+        }));
+}

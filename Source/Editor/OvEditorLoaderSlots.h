@@ -1,0 +1,28 @@
+#pragma once
+// The editor in the main program's loader: the document file dialogs (with preview), the
+// editor module, the CAD handler and the editor window take their steps from the
+// stand-ins. The window is the global store's editor screen; the module asks its file
+// names through the document file dialogs.
+
+#include "Editor/OvEditorTypes.h"
+
+#include <QObject>
+
+class TdmZelvDocFileDialogs;
+
+// The document file dialogs as the editor module asks them.
+class TEditorDocFileDialogs : public QObject, public virtual IEditorFileDialogs
+{
+public:
+    TEditorDocFileDialogs(TdmZelvDocFileDialogs &Dialogs, QObject *Parent);
+
+    bool LoadZelvDoc(const QString &Start, QString &FileName) override;
+    bool SaveZelvDoc(const QString &Current, QString &FileName) override;
+    bool InsertZelvDoc(QStringList &FileNames) override;
+
+private:
+    TdmZelvDocFileDialogs &FDialogs;
+};
+
+// Puts the four into their loader steps (after the stand-ins were registered).
+void RegisterEditorModules();

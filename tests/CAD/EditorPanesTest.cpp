@@ -1,0 +1,237 @@
+// The editor window's panes from the registered pane factories: each pane reaches the
+// editor module while the window is connected, the three side panes share one panel and
+// exclude each other (the NC code pane starts generation, the panel takes the width the
+// pane had), the item editor pane hides the panel while it edits, tabs stay put while an
+// item is edited or the NC code shows, and the module forgets the panes with the window.
+
+#include "CAD/DCadHandler.h"
+#include "Editor/DOrvanoEditor.h"
+#include "Editor/FOrvanoEditor.h"
+#include "Editor/OvEditorSidePanes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ZelvDoc/OvFileFilters.h"
+#include "ZelvDoc/OvZelvDocImpl.h"
+#include "ZelvDocTestEnv.h"
+
+#include <QApplication>
+#include <QTabBar>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class EditorPanesQuiet : public virtual IEditorFileDialogs, public virtual IEditorMessages
+{
+public:
+    bool LoadZelvDoc(const QString &, QString &) override { return false; }
+    bool SaveZelvDoc(const QString &, QString &) override { return false; }
+    bool InsertZelvDoc(QStringList &) override { return false; }
+    void ShowMessage(const QString &) override { }
+    TEditorAnswer AskYesNoCancel(const QString &) override { return TEditorAnswer::No; }
+};
+
+class EditorPanesNc : public TFrBaseEditorFrame, public virtual INcCodeViewer
+{
+public:
+    explicit EditorPanesNc(QWidget *Parent)
+        : TFrBaseEditorFrame(Parent, 320)
+    {
+    }
+    void ClearNcCode() override { ++Cleared; }
+    void SetNcCode(const QString &) override { }
+    bool NcCodeActive() const override { return Active(); }
+    QStringList NcCodeLines() const override { return {}; }
+    void SetNcCodeActive(bool Value) override
+    {
+        if (!Refuse)
+            SetActive(Value);
+    }
+    int Cleared = 0;
+    bool Refuse = false;
+};
+
+class EditorPanesTree : public TFrBaseEditorFrame, public virtual IEditorStructure
+{
+public:
+    explicit EditorPanesTree(QWidget *Parent)
+        : TFrBaseEditorFrame(Parent, 200)
+    {
+    }
+    void RebuildStructure() override { ++Rebuilt; }
+    void SetStructureUpdating(bool) override { }
+    int Rebuilt = 0;
+};
+
+class EditorPanesItems : public QWidget, public virtual IItemEditor
+{
+public:
+    using QWidget::QWidget;
+    bool EditItem(TItemBase *Item) override { return Item != nullptr; }
+    bool ItemEditorActive() const override { return FActive; }
+    void SetItemEditorActive(bool Value) override { FActive = Value; }
+    bool CanEdit(TItemBase *) const override { return true; }
+    bool FActive = false;
+};
+
+class EditorPanesPanel : public QWidget, public virtual IPanelData
+{
+public:
+    using QWidget::QWidget;
+    void SetPanelItem(TItemPlatte *Item) override { Board = Item; }
+    TItemPlatte *Board = nullptr;
+};
+
+class EditorPanesTest : public ZelvDocEnvTest
+{
+protected:
+    void SetUp() override
+    {
+        ZelvDocEnvTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        StartConfiguration();
+        FileFilterList();
+        TEditorPaneFactories &f = EditorPaneFactories();
+        f.NcCode = [this](QWidget *W) { return FNc = new EditorPanesNc(W); };
+        f.Structure = [this](QWidget *W) { return FTree = new EditorPanesTree(W); };
+        f.Nesting = [this](QWidget *W) { return FNesting = new TFrBaseEditorFrame(W, 400); };
+        f.Items = [this](QWidget *W) { return FItems = new EditorPanesItems(W); };
+        f.PanelData = [this](QWidget *W) { return FPanel = new EditorPanesPanel(W); };
+        f.Variables = [](QWidget *W) {
+            auto *w = new QWidget(W, Qt::Window);
+            w->setObjectName(QStringLiteral("FormVariables"));
+            return w;
+        };
+        FModule = std::make_unique<TdmOrvanoEditor>();
+        FModule->SetFileDialogs(&FQuiet);
+        FModule->SetMessages(&FQuiet);
+        FHandler = std::make_unique<TdmCadHandler>();
+        FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
+        FWindow->resize(1200, 900);
+        FWindow->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        FWindow.reset();
+        FHandler.reset();
+        FModule.reset();
+        EditorPaneFactories() = {};
+        ZelvDocEnvTest::TearDown();
+    }
+    QWidget *CodePanel() const { return FWindow->findChild<QWidget *>(QStringLiteral("CodePanel")); }
+
+    EditorPanesQuiet FQuiet;
+    EditorPanesNc *FNc = nullptr;
+    EditorPanesTree *FTree = nullptr;
+    TFrBaseEditorFrame *FNesting = nullptr;
+    EditorPanesItems *FItems = nullptr;
+    EditorPanesPanel *FPanel = nullptr;
+    std::unique_ptr<TdmOrvanoEditor> FModule;
+    std::unique_ptr<TdmCadHandler> FHandler;
+    std::unique_ptr<TOrvanoEditor> FWindow;
+};
+
+} // namespace
+
+TEST_F(EditorPanesTest, ThePanesReachTheModuleWhileTheWindowLives)
+{
+    EXPECT_EQ(FModule->NcCodeViewer(), FNc);
+    EXPECT_EQ(FModule->EditorStructure(), FTree);
+    EXPECT_EQ(FModule->ItemEditor(), FItems);
+    EXPECT_EQ(FModule->PanelData(), FPanel);
+    EXPECT_EQ(FPanel->Board, FModule->AktZelvDoc()->ItemPlatte());
+    EXPECT_EQ(FWindow->ItemsPane(), FItems);
+    // Switching tabs tells the structure tree.
+    const int rebuilt = FTree->Rebuilt;
+    FModule->AddDoc();
+    EXPECT_GT(FTree->Rebuilt, rebuilt);
+    EXPECT_EQ(FPanel->Board, FModule->AktZelvDoc()->ItemPlatte());
+    FWindow.reset();
+    EXPECT_EQ(FModule->NcCodeViewer(), nullptr);
+    EXPECT_EQ(FModule->EditorStructure(), nullptr);
+    EXPECT_EQ(FModule->ItemEditor(), nullptr);
+    EXPECT_EQ(FModule->PanelData(), nullptr);
+}
+
+TEST_F(EditorPanesTest, SidePanesExcludeEachOtherAndKeepTheirWidths)
+{
+    QWidget *panel = CodePanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(FWindow->CurrentEditorFrame(), nullptr);
+
+    FWindow->SetStructureVisible(true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(FWindow->StructureVisible());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(FWindow->CurrentEditorFrame(), FTree);
+    EXPECT_EQ(panel->width(), 200);
+
+    // The NC code pane: generation starts (the pane is cleared first), the tree goes.
+    const int cleared = FNc->Cleared;
+    FWindow->WindowAction(QStringLiteral("ActShowNcCode"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_GT(FNc->Cleared, cleared);
+    EXPECT_TRUE(FWindow->NcCodeVisible());
+    EXPECT_FALSE(FWindow->StructureVisible());
+    EXPECT_FALSE(FTree->isVisible());
+    EXPECT_EQ(FWindow->CurrentEditorFrame(), FNc);
+    EXPECT_EQ(panel->width(), 320);
+    EXPECT_EQ(FTree->LastWidth(), 200);
+
+    FWindow->SetNestingMode(true);
+    EXPECT_FALSE(FWindow->NcCodeVisible());
+    EXPECT_EQ(FWindow->CurrentEditorFrame(), FNesting);
+    // An item being edited hides the panel; the pane stays active.
+    FItems->FActive = true;
+    FWindow->UpdateNow();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(FWindow->NestingMode());
+    FItems->FActive = false;
+    FWindow->UpdateNow();
+    EXPECT_TRUE(panel->isVisible());
+    FItems->FActive = false;
+    FWindow->SetNestingMode(false);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(FWindow->CurrentEditorFrame(), nullptr);
+
+    EXPECT_FALSE(FWindow->VariablesVisible());
+    FWindow->WindowAction(QStringLiteral("ActShowVariables"))->trigger();
+    EXPECT_TRUE(FWindow->VariablesVisible());
+}
+
+TEST_F(EditorPanesTest, TabsStayWhileTheNcCodeShowsOrAnItemIsEdited)
+{
+    FModule->AddDoc();
+    FModule->SetSelectedDocIndex(0);
+    QCoreApplication::processEvents();
+    struct Case {
+        const char *Name;
+        bool NcCode;
+        bool Editing;
+        int After;
+    };
+    for (const Case &c : { Case { "NC code shown", true, false, 0 }, Case { "item edited", false, true, 0 },
+             Case { "free", false, false, 1 } }) {
+        SCOPED_TRACE(c.Name);
+        FModule->SetSelectedDocIndex(0);
+        QCoreApplication::processEvents();
+        FWindow->SetNcCodeVisible(c.NcCode);
+        FItems->FActive = c.Editing;
+        FWindow->Tabs().setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(FModule->SelectedDocIndex(), c.After);
+        EXPECT_EQ(FWindow->Tabs().currentIndex(), c.After);
+        FItems->FActive = false;
+    }
+    // Closing a tab asks the panes first: an NC code pane that stays active keeps it.
+    FWindow->SetNcCodeVisible(true);
+    FNc->Refuse = true;
+    FModule->CloseDoc(1);
+    EXPECT_EQ(FModule->OpenDocs().Count(), 2);
+    FNc->Refuse = false;
+    FModule->CloseDoc(1);
+    EXPECT_EQ(FModule->OpenDocs().Count(), 1);
+    EXPECT_FALSE(FWindow->NcCodeVisible());
+}
