@@ -1,6 +1,7 @@
 #include "MachineSpecific/Valmor/DValmorOPC.h"
 
 #include "MachineSpecific/DSinumerik.h"
+#include "Platform/Opc/OvDBusErrors.h"
 #include "Platform/Opc/OvOpcValues.h"
 
 TdmValmorOPC::TdmValmorOPC(const TOpcClientSettings &Settings, TdmValmor &Valmor, TdmSinumerik *State,
@@ -49,6 +50,8 @@ void TdmValmorOPC::WriteTick()
     if (!differed && !FWritePending)
         return;
     try {
+        if (!OpcClient())
+            throw EOpcError(QStringLiteral("The control link is switched off"));
         OpcClient()->WriteSync(gPlcData, 2, QVariant::fromValue(FTableControl));
         FWritePending = false;
         ++FWriteCount;
