@@ -14,22 +14,35 @@ QString AlarmNativePath(const QString &Path)
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return p;
 }
+// The operator software's file names come from a system that ignores letter case: a
+// file is found in its folder whatever the case of its name there.
+QString AlarmFileNoCase(const QString &Dir, const QString &Name)
+{
+    const QString exact = QDir(Dir).filePath(Name);
+    if (QFileInfo::exists(exact))
+        return exact;
+    for (const QString &entry : QDir(Dir).entryList(QDir::Files))
+        if (entry.compare(Name, Qt::CaseInsensitive) == 0)
+            return QDir(Dir).filePath(entry);
+    return {};
+}
 } // namespace
 
 void TAlarmTexts::Load(const QString &LangPrefix, const TMmcFolders &Folders)
 {
     FTexts.clear();
-    const TMmcInifile ini(QStringLiteral("Mbdde.ini"), Folders);
+    const QString mbdde = AlarmFileNoCase(AlarmNativePath(Folders.MMCPath), QStringLiteral("Mbdde.ini"));
+    const TMmcInifile ini(mbdde.isEmpty() ? QStringLiteral("Mbdde.ini") : QFileInfo(mbdde).fileName(), Folders);
     const QString dir = AlarmNativePath(IncludeMmcDelimiter(Folders.DhPath)) + QStringLiteral("mb.dir/");
     for (const QString &line : ini.ReadSectionValues(QStringLiteral("TextFiles"))) {
         const int eq = line.indexOf(QLatin1Char('='));
         const QString prefix = eq < 0 ? QString() : line.mid(eq + 1).trimmed();
         if (prefix.isEmpty())
             continue;
-        QString file = dir + prefix + LangPrefix + QStringLiteral(".com");
-        if (!QFileInfo::exists(file))
-            file = dir + prefix + QStringLiteral("GR.com");
-        if (QFileInfo::exists(file))
+        QString file = AlarmFileNoCase(dir, prefix + LangPrefix + QStringLiteral(".com"));
+        if (file.isEmpty())
+            file = AlarmFileNoCase(dir, prefix + QStringLiteral("GR.com"));
+        if (!file.isEmpty())
             LoadFile(file);
     }
 }

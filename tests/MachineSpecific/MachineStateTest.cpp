@@ -118,9 +118,9 @@ protected:
         ASSERT_TRUE(FDir.isValid());
         Folders = TMmcFolders(FDir.path());
         const QString mb = FDir.path() + "/DH/mb.dir/";
-        WriteBytes(FDir.path() + "/MMC2/Mbdde.ini", "[TextFiles]\r\nMMC=al_\r\nNone=missing_\r\nEmpty=\r\nUser=my_\r\n");
+        WriteBytes(FDir.path() + "/MMC2/MbDde.ini", "[TextFiles]\r\nMMC=al_\r\nNone=missing_\r\nEmpty=\r\nUser=my_\r\n");
         // Own-language file missing for al_: the GR file is read; my_ overrides 700002.
-        WriteBytes(mb + "al_GR.com",
+        WriteBytes(mb + "AL_gr.com",
                    "700001 0 0 \"Vakuum fehlt\"\r\n"
                    "700002 0 0 \"alt\" ; comment\r\n"
                    "700003 0 0 \"Text; cut\"\r\n"
