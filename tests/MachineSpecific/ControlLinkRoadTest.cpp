@@ -196,6 +196,19 @@ TEST_F(ControlLinkRoadTest, ABarcodeEndsInATransferredReleasedFinishedJob)
     ASSERT_TRUE(QTest::qWaitFor([&] { return ControlFile("n", "\\MPF.DIR\\OVPRGB.MPF") == "M30\r\n"; }, 10000));
     for (const QString &m : messages)
         EXPECT_TRUE(m.startsWith("Suction cup ") || m.startsWith("PLC signal")) << m.toStdString();
+    messages.clear();
+
+    // The control's NC service goes: the server is no longer ready, the objects are
+    // released and a PLC write reports that it reached nothing; back, all returns.
+    TestControl("SetServiceOnline", {"ncdde", false});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FOpc->Connected(); }, 10000));
+    EXPECT_FALSE(PlcModuleHandler().ServerReady());
+    EXPECT_FALSE(PlcModuleHandler().SetDataBlockBit(60, 0, 7, true));
+    EXPECT_FALSE(FValmor->ActReset());
+    TestControl("SetServiceOnline", {"ncdde", true});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FOpc->Connected(); }, 20000));
+    EXPECT_TRUE(FValmor->ActReset());
+    EXPECT_FALSE(Journal().filter("Bit[c60,0.7]").isEmpty()) << Journal().join('\n').toStdString();
 
     // Switched off: the objects are released and the activated server quits.
     FValmorOpc->Finalize();
