@@ -3,6 +3,7 @@
 
 #include "MachineSpecific/DSinumerik.h"
 #include "MachineSpecific/OvAlarmTexts.h"
+#include "MachineSpecific/OvObjectDataSet.h"
 #include "MachineSpecific/OvSinumerikTypes.h"
 
 #include <QDir>
@@ -206,4 +207,46 @@ TEST(ProgramNames, ControlNamesBecomeReadable)
     };
     for (const auto &[in, out] : cases)
         EXPECT_EQ(ExtractProgramName(in), QString::fromLatin1(out)) << in;
+}
+
+TEST(ObjectDataSet, ABracketRefreshesTheObjectsRowOnceAndOnlyItsOwnSet)
+{
+    TGeneralStateData general;
+    TGeneralStateData other;
+    TObjectDataSet set(GeneralStateFields());
+    TObjectDataWrapper wrapper;
+    wrapper.SetDataSet(&set);
+    wrapper.SetObjectData(&general);
+    ASSERT_EQ(set.Count(), 1);
+    int refreshed = 0;
+    QObject::connect(&set, &QAbstractItemModel::dataChanged, [&](const QModelIndex &From, const QModelIndex &) {
+        EXPECT_EQ(From.row(), 0);
+        ++refreshed;
+    });
+    {
+        TObjectDataUpdate bracket(general);
+        general.SetAktTNumber(7);
+        general.SetFeedOverride(95);
+        general.SetAktRadius(4);
+    }
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(set.data(set.index(0, set.FieldIndex("AktTNumber"))).toInt(), 7);
+    EXPECT_DOUBLE_EQ(set.data(set.index(0, set.FieldIndex("AktDiameter"))).toDouble(), 8);
+    set.ObjectDataChange(&other); // an object the set does not hold
+    EXPECT_EQ(refreshed, 1);
+    // Read-only as the machine-state screens use them; an editable jog increment is a
+    // write request to the control.
+    EXPECT_FALSE(set.setData(set.index(0, set.FieldIndex("JogVarIncrSize")), 0.5));
+    QVariant requested;
+    general.OnWriteData = [&](TObjectData *, int Id, const QVariant &V) {
+        EXPECT_EQ(Id, cIdJogVarIncrSize);
+        requested = V;
+    };
+    set.SetReadOnly(false);
+    EXPECT_FALSE(set.setData(set.index(0, set.FieldIndex("AktTNumber")), 3));
+    EXPECT_TRUE(set.setData(set.index(0, set.FieldIndex("JogVarIncrSize")), 0.5));
+    EXPECT_DOUBLE_EQ(requested.toDouble(), 0.5);
+    wrapper.SetObjectData(nullptr);
+    EXPECT_EQ(set.Count(), 0);
+    EXPECT_FALSE(general.OnChange);
 }
