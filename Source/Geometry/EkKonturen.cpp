@@ -567,6 +567,11 @@ void TPolyline::SetPunkt(int I, const TVektor &V)
     if (I < 0 || I > MaxIndex())
         throw EListError(I);
     FArr[static_cast<size_t>(I)] = V;
+    // The element's ends are the first and the last point (transforms, bounds).
+    if (I == 0)
+        FP0 = V;
+    if (I == MaxIndex())
+        FP1 = V;
 }
 
 void TPolyline::SetP0(const TVektor &Value)

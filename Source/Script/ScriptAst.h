@@ -53,7 +53,8 @@ enum class TAstStmtKind {
     Exit,
     TryExcept,
     TryFinally,
-    Raise
+    Raise,
+    With // Objects, Then
 };
 
 struct TAstStmt;
@@ -84,6 +85,7 @@ struct TAstStmt : TAstPos {
     std::vector<TAstCaseBranch> Branches;
     std::vector<TAstHandler> Handlers; // TryExcept "on" handlers
     std::vector<TAstStmtPtr> ExceptBody; // TryExcept plain body or "else" part; TryFinally
+    std::vector<TAstExprPtr> Objects; // With, outermost first
 };
 
 struct TAstType : TAstPos {
@@ -115,6 +117,8 @@ struct TAstParam : TAstPos {
 
 struct TAstRoutine : TAstPos {
     QString Name;
+    // The class of a method ("procedure TFoo.Bar"); its first parameter is Self.
+    QString ClassName;
     bool IsFunction = false;
     bool IsForward = false;
     std::vector<TAstParam> Params;
@@ -122,6 +126,15 @@ struct TAstRoutine : TAstPos {
     std::vector<TAstConst> Consts;
     std::vector<TAstVar> Vars;
     TAstStmtPtr Body;
+};
+
+// "TFoo = class(TParent) fields and method headers end". The method headers are
+// forward declarations in the program's routine list, named "TFoo.Bar".
+struct TAstClass : TAstPos {
+    QString Name;
+    QString ParentName;
+    std::vector<TAstVar> Fields;
+    std::vector<QString> Methods;
 };
 
 struct TAstUses : TAstPos {
@@ -132,6 +145,7 @@ struct TAstProgram {
     QString UnitName; // "unit X;" header, empty for a plain script
     std::vector<TAstUses> Uses;
     std::vector<TAstConst> Consts;
+    std::vector<TAstClass> Classes;
     std::vector<TAstVar> Vars;
     std::vector<std::unique_ptr<TAstRoutine>> Routines;
     TAstStmtPtr Main; // main block or unit initialisation; may be empty

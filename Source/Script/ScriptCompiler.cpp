@@ -1,9 +1,11 @@
 #include "Script/ScriptCompiler.h"
 
 #include "Script/ScriptNodes.h"
+#include "Script/ScriptObjects.h"
 #include "Script/ScriptParser.h"
 
 #include <QSet>
+#include <climits>
 
 namespace
 {
@@ -78,14 +80,75 @@ TExprPtr Converted(TTypeKind kind, TExprPtr value)
 
 // What a name stands for where it is used.
 struct TSymbol {
-    enum class TKind { None, Local, RefParam, Global, Constant, Routine, Result, Host };
+    // Member: a member of the object in the hidden variable Hidden (Self in a method,
+    // the object of a "with"); Dynamic when only the run knows whether the object has
+    // it (a "with"), Level then the scopes outside it. WithScope: the marker of a
+    // "with" among the scopes.
+    enum class TKind {
+        None,
+        Local,
+        RefParam,
+        Global,
+        Constant,
+        Routine,
+        Result,
+        Host,
+        Member,
+        WithScope
+    };
     TKind Kind = TKind::None;
+    QString Hidden;
+    int Level = 0;
+    bool Dynamic = false;
     int Slot = -1;
     int Routine = -1;
     TTypeKind Type = TTypeKind::Variant;
     TValue Value; // Constant
     THostSymbol Host; // Host
 };
+
+TAstExprPtr CloneExpr(const TAstExpr &e)
+{
+    auto c = std::make_unique<TAstExpr>();
+    c->Row = e.Row;
+    c->Col = e.Col;
+    c->Kind = e.Kind;
+    c->Value = e.Value;
+    c->Name = e.Name;
+    c->Op = e.Op;
+    if (e.Left)
+        c->Left = CloneExpr(*e.Left);
+    if (e.Right)
+        c->Right = CloneExpr(*e.Right);
+    for (const TAstExprPtr &a : e.Args)
+        c->Args.push_back(CloneExpr(*a));
+    return c;
+}
+
+TAstExprPtr NameAt(const TAstPos &at, const QString &name)
+{
+    auto n = std::make_unique<TAstExpr>();
+    n->Row = at.Row;
+    n->Col = at.Col;
+    n->Kind = TAstExprKind::Name;
+    n->Name = name;
+    return n;
+}
+
+// The designator e (a name, a call or an index of a name) with its name replaced.
+TAstExprPtr WithRoot(const TAstExpr &e, TAstExprPtr root)
+{
+    if (e.Kind == TAstExprKind::Name)
+        return root;
+    auto c = std::make_unique<TAstExpr>();
+    c->Row = e.Row;
+    c->Col = e.Col;
+    c->Kind = e.Kind;
+    c->Left = std::move(root);
+    for (const TAstExprPtr &a : e.Args)
+        c->Args.push_back(CloneExpr(*a));
+    return c;
+}
 
 struct TLoadedSource {
     QString UnitName;
@@ -111,17 +174,32 @@ private:
     void LoadUses(const TAstProgram &ast);
     void Declare(int source);
     void DeclareRoutine(TAstRoutine &ast);
+    void DeclareClass(const TAstClass &ast);
+    void DeclareMethods(const TAstClass &ast);
     void DefineGlobal(const QString &name, const TSymbol &symbol, const TAstPos &pos);
     TValue ConstantValue(const TAstExpr &expr);
     void CompileBodies(int source);
     void CompileRoutine(const TAstRoutine &ast);
 
     // ---- names
-    TSymbol Resolve(const QString &name) const;
+    // Names in the scopes visible at the point of use: the innermost "with" and
+    // exception variables first (only the outermost Limit of them), then the
+    // routine's own names, the members of its class, the globals, the host.
+    TSymbol Resolve(const QString &name, int limit = INT_MAX, bool skipWith = false) const;
     TSymbol ResolveOrFail(const QString &name, const TAstPos &pos) const;
     const TScriptClass *ClassOrFail(const QString &name, const TAstPos &pos) const;
     int NewTempSlot();
     [[noreturn]] void Fail(const QString &message, const TAstPos &pos) const;
+
+    // ---- members of Self and of "with" objects
+    // A designator whose first name is a member (Name, Name(...), Name[...]) read
+    // through the object, with its meaning outside the "with" as the alternative.
+    TExprPtr MemberDesignator(const TAstExpr &e, const QString &name, const TSymbol &s);
+    TStmtPtr MemberAssign(const TAstStmt &st, const TAstExpr &root, const TSymbol &s);
+    TAstExprPtr ThroughObject(const TAstExpr &e, const QString &hidden) const;
+    TAstExprPtr ThroughAlias(const TAstExpr &e, const QString &alias) const;
+    QString PushAlias(const TSymbol &s);
+    TStmtPtr WithStmt(const TAstStmt &s, size_t index);
 
     // ---- expressions
     TExprPtr Expr(const TAstExpr &e);
@@ -161,8 +239,11 @@ private:
     QHash<QString, TSymbol> FLocals;
     int FFrameSize = 0;
     std::vector<TValue> FFrameInit;
-    std::vector<std::pair<QString, TSymbol>> FOverlay; // "on E:" variables
+    std::vector<std::pair<QString, TSymbol>> FOverlay; // "on E:" variables, "with" scopes
     int FLoopDepth = 0;
+    int FHiddenCount = 0; // names of hidden variables and aliases
+    QHash<QString, TScriptClass *> FClasses; // the script's classes by key
+    const TScriptClass *FSelfClass = nullptr; // the class of the method being compiled
 };
 
 TScriptCompiler::TScriptCompiler(TScriptHost &host, TScriptUnitSource unitSource)
@@ -283,6 +364,8 @@ void TScriptCompiler::TImpl::Declare(int source)
         s.Value = ConstantValue(*c.Value);
         DefineGlobal(c.Name, s, c);
     }
+    for (const TAstClass &c : ast.Classes)
+        DeclareClass(c);
     for (const TAstVar &v : ast.Vars) {
         TSymbol s;
         s.Kind = TSymbol::TKind::Global;
@@ -294,11 +377,51 @@ void TScriptCompiler::TImpl::Declare(int source)
     }
     for (auto &r : ast.Routines)
         DeclareRoutine(*r);
+    for (const TAstClass &c : ast.Classes)
+        DeclareMethods(c);
+}
+
+void TScriptCompiler::TImpl::DeclareClass(const TAstClass &ast)
+{
+    const TScriptClass *parent = nullptr;
+    if (!ast.ParentName.isEmpty()
+        && ast.ParentName.compare(QLatin1String("TObject"), Qt::CaseInsensitive) != 0)
+        parent = ClassOrFail(ast.ParentName, ast);
+    TScriptClass &cls = NewScriptClass(
+        *FProgram->Classes, FProgram->Classes, ast.Name, parent, FProgram->Sources.value(FSource));
+    for (const TAstVar &f : ast.Fields) {
+        if (cls.FindMember(f.Name))
+            Fail(QStringLiteral("Identifier redeclared: '%1'").arg(f.Name), f);
+        AddScriptField(cls, f.Name, DefaultOf(f.Type));
+    }
+    TSymbol s;
+    s.Kind = TSymbol::TKind::Host;
+    s.Host.Kind = THostSymbol::TKind::Class;
+    s.Host.Class = &cls;
+    DefineGlobal(ast.Name, s, ast);
+    FClasses.insert(Key(ast.Name), &cls);
+}
+
+void TScriptCompiler::TImpl::DeclareMethods(const TAstClass &ast)
+{
+    TScriptClass &cls = *FClasses.value(Key(ast.Name));
+    for (const QString &name : ast.Methods) {
+        const TSymbol s = FGlobals.value(Key(ast.Name + QLatin1Char('.') + name));
+        const TRoutine &r = *FProgram->Routines[static_cast<size_t>(s.Routine)];
+        if (cls.FindMember(name))
+            Fail(QStringLiteral("Identifier redeclared: '%1'").arg(name), ast);
+        AddScriptMethod(
+            cls, name, s.Routine, r.MinArgs - 1, r.ParamCount - 1, r.IsFunction, FProgram.get());
+    }
 }
 
 void TScriptCompiler::TImpl::DeclareRoutine(TAstRoutine &ast)
 {
-    const QString key = Key(ast.Name);
+    const QString name
+        = ast.ClassName.isEmpty() ? ast.Name : ast.ClassName + QLatin1Char('.') + ast.Name;
+    const QString key = Key(name);
+    if (!ast.ClassName.isEmpty() && !FClasses.contains(Key(ast.ClassName)))
+        Fail(QStringLiteral("Class '%1' is not declared in this script").arg(ast.ClassName), ast);
     const auto existing = FGlobals.constFind(key);
     if (existing != FGlobals.cend()) {
         // The body of an earlier forward declaration.
@@ -307,16 +430,20 @@ void TScriptCompiler::TImpl::DeclareRoutine(TAstRoutine &ast)
             if (!r.Defined && !ast.IsForward) {
                 if (static_cast<int>(ast.Params.size()) != r.ParamCount)
                     Fail(QStringLiteral("Declaration of '%1' differs from previous declaration")
-                             .arg(ast.Name),
+                             .arg(name),
                         ast);
                 r.Defined = true;
                 return;
             }
         }
-        Fail(QStringLiteral("Identifier redeclared: '%1'").arg(ast.Name), ast);
+        Fail(QStringLiteral("Identifier redeclared: '%1'").arg(name), ast);
     }
+    if (!ast.ClassName.isEmpty() && !ast.IsForward)
+        Fail(QStringLiteral("Method '%1' is not declared in class '%2'")
+                 .arg(ast.Name, ast.ClassName),
+            ast);
     auto r = std::make_unique<TRoutine>();
-    r->Name = ast.Name;
+    r->Name = name;
     r->Row = ast.Row;
     r->Col = ast.Col;
     r->Source = FSource;
@@ -375,10 +502,12 @@ void TScriptCompiler::TImpl::CompileBodies(int source)
 
 void TScriptCompiler::TImpl::CompileRoutine(const TAstRoutine &ast)
 {
-    const TSymbol symbol = FGlobals.value(Key(ast.Name));
+    const TSymbol symbol = FGlobals.value(
+        Key(ast.ClassName.isEmpty() ? ast.Name : ast.ClassName + QLatin1Char('.') + ast.Name));
     TRoutine &r = *FProgram->Routines[static_cast<size_t>(symbol.Routine)];
     FRoutineAst = &ast;
     FRoutine = &r;
+    FSelfClass = ast.ClassName.isEmpty() ? nullptr : FClasses.value(Key(ast.ClassName));
     FLocals.clear();
     FFrameInit.clear();
     FFrameSize = 0;
@@ -428,17 +557,32 @@ void TScriptCompiler::TImpl::CompileRoutine(const TAstRoutine &ast)
     r.FrameInit = FFrameInit;
     FRoutineAst = nullptr;
     FRoutine = nullptr;
+    FSelfClass = nullptr;
     FLocals.clear();
 }
 
 // ------------------------------------------------------------------ names
 
-TSymbol TScriptCompiler::TImpl::Resolve(const QString &name) const
+TSymbol TScriptCompiler::TImpl::Resolve(const QString &name, int limit, bool skipWith) const
 {
     const QString key = Key(name);
-    for (auto it = FOverlay.rbegin(); it != FOverlay.rend(); ++it)
-        if (it->first == key)
-            return it->second;
+    // Hidden variables and aliases are never members of a "with" object.
+    skipWith = skipWith || key.startsWith(QChar(1)) || key.startsWith(QChar(2));
+    for (int i = std::min(limit, static_cast<int>(FOverlay.size())) - 1; i >= 0; --i) {
+        const auto &[overlayKey, symbol] = FOverlay[static_cast<size_t>(i)];
+        if (symbol.Kind == TSymbol::TKind::WithScope) {
+            if (skipWith)
+                continue;
+            TSymbol member;
+            member.Kind = TSymbol::TKind::Member;
+            member.Hidden = symbol.Hidden;
+            member.Dynamic = true;
+            member.Level = i;
+            return member;
+        }
+        if (overlayKey == key)
+            return symbol;
+    }
     if (FRoutineAst) {
         const auto local = FLocals.constFind(key);
         if (local != FLocals.cend())
@@ -448,6 +592,12 @@ TSymbol TScriptCompiler::TImpl::Resolve(const QString &name) const
             s.Kind = TSymbol::TKind::Result;
             s.Slot = FRoutine->ResultSlot;
             s.Type = TypeKindOf(FRoutineAst->ResultType);
+            return s;
+        }
+        if (FSelfClass && FSelfClass->FindMember(key)) {
+            TSymbol s;
+            s.Kind = TSymbol::TKind::Member;
+            s.Hidden = QStringLiteral("Self");
             return s;
         }
     }
@@ -507,6 +657,109 @@ int TScriptCompiler::TImpl::NewTempSlot()
         return FFrameSize++;
     }
     return FGlobalCount++;
+}
+
+// ------------------------------------------------------------------ members
+
+TAstExprPtr TScriptCompiler::TImpl::ThroughObject(const TAstExpr &e, const QString &hidden) const
+{
+    const TAstExpr &nameNode = e.Kind == TAstExprKind::Name ? e : *e.Left;
+    auto member = std::make_unique<TAstExpr>();
+    member->Row = nameNode.Row;
+    member->Col = nameNode.Col;
+    member->Kind = TAstExprKind::Member;
+    member->Name = nameNode.Name;
+    member->Left = NameAt(nameNode, hidden);
+    return WithRoot(e, std::move(member));
+}
+
+TAstExprPtr TScriptCompiler::TImpl::ThroughAlias(const TAstExpr &e, const QString &alias) const
+{
+    const TAstExpr &nameNode = e.Kind == TAstExprKind::Name ? e : *e.Left;
+    return WithRoot(e, NameAt(nameNode, alias));
+}
+
+QString TScriptCompiler::TImpl::PushAlias(const TSymbol &s)
+{
+    const QString alias = QChar(2) + QString::number(FHiddenCount++);
+    FOverlay.emplace_back(alias, s);
+    return alias;
+}
+
+TExprPtr TScriptCompiler::TImpl::MemberDesignator(
+    const TAstExpr &e, const QString &name, const TSymbol &s)
+{
+    TExprPtr member = Expr(*ThroughObject(e, s.Hidden));
+    if (!s.Dynamic)
+        return member;
+    const TSymbol outside = Resolve(name, s.Level);
+    TExprPtr fallback;
+    if (outside.Kind == TSymbol::TKind::Member)
+        fallback = MemberDesignator(e, name, outside);
+    else if (outside.Kind != TSymbol::TKind::None) {
+        PushAlias(outside);
+        fallback = Expr(*ThroughAlias(e, FOverlay.back().first));
+        FOverlay.pop_back();
+    }
+    return std::make_unique<TWithNameNode>(
+        e.Row, e.Col, Expr(*NameAt(e, s.Hidden)), name, std::move(member), std::move(fallback));
+}
+
+TStmtPtr TScriptCompiler::TImpl::MemberAssign(
+    const TAstStmt &st, const TAstExpr &root, const TSymbol &s)
+{
+    const QString name = root.Kind == TAstExprKind::Name ? root.Name : root.Left->Name;
+    auto assignTo = [&](TAstExprPtr target) {
+        TAstStmt a;
+        a.Row = st.Row;
+        a.Col = st.Col;
+        a.Kind = TAstStmtKind::Assign;
+        a.Target = std::move(target);
+        a.Value = CloneExpr(*st.Value);
+        return Assign(a);
+    };
+    TStmtPtr member = assignTo(ThroughObject(root, s.Hidden));
+    if (!s.Dynamic)
+        return member;
+    TSymbol outside = Resolve(name, s.Level);
+    // Inside a function its own name stands for the result, also within "with".
+    if (outside.Kind == TSymbol::TKind::Routine && FRoutine && FRoutine->ResultSlot >= 0
+        && Key(FRoutineAst->Name) == Key(name) && root.Kind == TAstExprKind::Name)
+        outside = Resolve(QStringLiteral("Result"), s.Level);
+    TStmtPtr fallback;
+    if (outside.Kind == TSymbol::TKind::Member)
+        fallback = MemberAssign(st, root, outside);
+    else if (outside.Kind != TSymbol::TKind::None) {
+        PushAlias(outside);
+        fallback = assignTo(ThroughAlias(root, FOverlay.back().first));
+        FOverlay.pop_back();
+    }
+    if (!fallback)
+        return member;
+    return std::make_unique<TWithAssignNode>(st.Row, st.Col, FSource, Expr(*NameAt(root, s.Hidden)),
+        name, std::move(member), std::move(fallback));
+}
+
+TStmtPtr TScriptCompiler::TImpl::WithStmt(const TAstStmt &s, size_t index)
+{
+    // The object is evaluated in the scopes outside this "with" (inside the earlier
+    // objects of the same statement, as "with A, B" is "with A do with B").
+    TExprPtr object = Expr(*s.Objects[index]);
+    const bool local = FRoutineAst != nullptr;
+    TSymbol var;
+    var.Kind = local ? TSymbol::TKind::Local : TSymbol::TKind::Global;
+    var.Slot = NewTempSlot();
+    const QString hidden = QChar(1) + QStringLiteral("with") + QString::number(FHiddenCount++);
+    FOverlay.emplace_back(hidden, var);
+    TSymbol marker;
+    marker.Kind = TSymbol::TKind::WithScope;
+    marker.Hidden = hidden;
+    FOverlay.emplace_back(QString(), marker);
+    TStmtPtr body = index + 1 < s.Objects.size() ? WithStmt(s, index + 1) : Stmt(*s.Then);
+    FOverlay.pop_back();
+    FOverlay.pop_back();
+    return std::make_unique<TWithNode>(
+        s.Row, s.Col, FSource, var.Slot, local, std::move(object), std::move(body));
 }
 
 // ------------------------------------------------------------------ expressions
@@ -600,6 +853,8 @@ TExprPtr TScriptCompiler::TImpl::NameExpr(const TAstExpr &e)
 {
     const TSymbol s = ResolveOrFail(e.Name, e);
     switch (s.Kind) {
+    case TSymbol::TKind::Member:
+        return MemberDesignator(e, e.Name, s);
     case TSymbol::TKind::Local:
     case TSymbol::TKind::Result:
         return std::make_unique<TLocalNode>(e.Row, e.Col, s.Slot);
@@ -665,11 +920,19 @@ TExprPtr TScriptCompiler::TImpl::HostCall(
 TExprPtr TScriptCompiler::TImpl::VariableExpr(const TAstExpr &e)
 {
     if (e.Kind == TAstExprKind::Name) {
-        const TSymbol s = ResolveOrFail(e.Name, e);
+        // Members of a "with" object are properties, never variables: the name means
+        // what it means outside.
+        const TSymbol s = Resolve(e.Name, INT_MAX, true);
+        if (s.Kind == TSymbol::TKind::None)
+            Fail(QStringLiteral("Undeclared identifier: '%1'").arg(e.Name), e);
         if (s.Kind == TSymbol::TKind::Local || s.Kind == TSymbol::TKind::RefParam
             || s.Kind == TSymbol::TKind::Global || s.Kind == TSymbol::TKind::Result
-            || (s.Kind == TSymbol::TKind::Host && s.Host.Kind == THostSymbol::TKind::Variable))
-            return NameExpr(e);
+            || (s.Kind == TSymbol::TKind::Host && s.Host.Kind == THostSymbol::TKind::Variable)) {
+            PushAlias(s);
+            TExprPtr node = NameExpr(*NameAt(e, FOverlay.back().first));
+            FOverlay.pop_back();
+            return node;
+        }
     }
     Fail(QStringLiteral("Variable required"), e);
 }
@@ -679,6 +942,8 @@ TExprPtr TScriptCompiler::TImpl::CallExpr(
 {
     if (callee.Kind == TAstExprKind::Name) {
         const TSymbol s = ResolveOrFail(callee.Name, callee);
+        if (s.Kind == TSymbol::TKind::Member && e.Kind == TAstExprKind::Call)
+            return MemberDesignator(e, callee.Name, s);
         if (s.Kind == TSymbol::TKind::Routine)
             return RoutineCall(e, s.Routine, args);
         if (s.Kind == TSymbol::TKind::Host && s.Host.Kind == THostSymbol::TKind::Routine)
@@ -707,6 +972,8 @@ TExprPtr TScriptCompiler::TImpl::CallExpr(
                     Fail(QStringLiteral("Only 'Create' can be called on class '%1'")
                              .arg(cls->Name()),
                         callee);
+                if (cls->ScriptDecl)
+                    return std::make_unique<TConstructNode>(e.Row, e.Col, cls, ExprList(args));
                 if (!cls->Constructor)
                     Fail(QStringLiteral("Class '%1' has no constructor").arg(cls->Name()), callee);
                 const int count = static_cast<int>(args.size());
@@ -729,6 +996,8 @@ TExprPtr TScriptCompiler::TImpl::IndexExpr(const TAstExpr &e)
     const TAstExpr &base = *e.Left;
     if (base.Kind == TAstExprKind::Name) {
         const TSymbol s = Resolve(base.Name);
+        if (s.Kind == TSymbol::TKind::Member)
+            return MemberDesignator(e, base.Name, s);
         if (s.Kind == TSymbol::TKind::Host && s.Host.Kind == THostSymbol::TKind::Property) {
             const THostProperty &p = *s.Host.Property;
             if (p.IndexCount != static_cast<int>(e.Args.size()))
@@ -923,6 +1192,8 @@ TStmtPtr TScriptCompiler::TImpl::Stmt(const TAstStmt &s)
     case TAstStmtKind::Raise:
         return std::make_unique<TRaiseNode>(
             s.Row, s.Col, FSource, s.Value ? Expr(*s.Value) : nullptr);
+    case TAstStmtKind::With:
+        return WithStmt(s, 0);
     }
     Fail(QStringLiteral("Statement expected"), s);
 }
@@ -932,11 +1203,15 @@ TStmtPtr TScriptCompiler::TImpl::Assign(const TAstStmt &s)
     const TAstExpr &t = *s.Target;
     if (t.Kind == TAstExprKind::Name) {
         TSymbol sym = ResolveOrFail(t.Name, t);
-        // Inside a function its own name stands for the result.
-        if (sym.Kind == TSymbol::TKind::Routine && FRoutine && FRoutine->ResultSlot >= 0
-            && Key(FRoutine->Name) == Key(t.Name))
+        // Inside a function its own name stands for the result (a method's name is
+        // also a member of its class).
+        if ((sym.Kind == TSymbol::TKind::Routine
+                || (sym.Kind == TSymbol::TKind::Member && !sym.Dynamic))
+            && FRoutine && FRoutine->ResultSlot >= 0 && Key(FRoutineAst->Name) == Key(t.Name))
             sym = Resolve(QStringLiteral("Result"));
         switch (sym.Kind) {
+        case TSymbol::TKind::Member:
+            return MemberAssign(s, t, sym);
         case TSymbol::TKind::Local:
         case TSymbol::TKind::Result:
             return std::make_unique<TAssignLocalNode>(
@@ -967,6 +1242,8 @@ TStmtPtr TScriptCompiler::TImpl::Assign(const TAstStmt &s)
         const TAstExpr &base = *t.Left;
         if (base.Kind == TAstExprKind::Name) {
             const TSymbol sym = Resolve(base.Name);
+            if (sym.Kind == TSymbol::TKind::Member)
+                return MemberAssign(s, t, sym);
             if (sym.Kind == TSymbol::TKind::Host && sym.Host.Kind == THostSymbol::TKind::Property) {
                 const THostProperty &p = *sym.Host.Property;
                 if (p.IndexCount != static_cast<int>(t.Args.size()))
@@ -1003,7 +1280,7 @@ TStmtPtr TScriptCompiler::TImpl::CallStmt(const TAstStmt &s)
 {
     const TAstExpr &e = *s.Value;
     if (e.Kind == TAstExprKind::Call && e.Left->Kind == TAstExprKind::Name
-        && Resolve(e.Left->Name).Kind == TSymbol::TKind::None) {
+        && Resolve(e.Left->Name, INT_MAX, true).Kind == TSymbol::TKind::None) {
         // Intrinsics that change a variable.
         const QString key = Key(e.Left->Name);
         if (key == QLatin1String("inc") || key == QLatin1String("dec")) {

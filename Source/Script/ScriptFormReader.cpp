@@ -164,9 +164,11 @@ private:
 class TFormParser
 {
 public:
-    TFormParser(const TScriptHost &host, bool ignoreUnknown, const QString &text, TScriptForm &form)
+    TFormParser(const TScriptHost &host, bool ignoreUnknown, const TScriptClass *formClass,
+        const QString &text, TScriptForm &form)
         : FHost(host)
         , FIgnoreUnknown(ignoreUnknown)
+        , FFormClass(formClass)
         , FLexer(text, form.FileName)
         , FForm(form)
     {
@@ -229,7 +231,10 @@ private:
             Advance();
             ExpectSymbol(']');
         }
-        const TScriptClass *cls = FHost.FindClassAnywhere(className);
+        const TScriptClass *cls
+            = FFormClass && FFormClass->Name().compare(className, Qt::CaseInsensitive) == 0
+            ? FFormClass
+            : FHost.FindClassAnywhere(className);
         if (!cls)
             Fail(line, QStringLiteral("Class %1 not found").arg(className));
         if (!cls->FormFactory)
@@ -398,6 +403,7 @@ private:
 
     const TScriptHost &FHost;
     bool FIgnoreUnknown;
+    const TScriptClass *FFormClass;
     TFormLexer FLexer;
     TScriptForm &FForm;
     TFormToken FCur;
@@ -441,6 +447,6 @@ TScriptForm TScriptFormReader::Read(const QString &text, const QString &fileName
 {
     TScriptForm form;
     form.FileName = fileName;
-    TFormParser(FHost, FIgnoreUnknown, text, form).ReadForm();
+    TFormParser(FHost, FIgnoreUnknown, FFormClass, text, form).ReadForm();
     return form;
 }

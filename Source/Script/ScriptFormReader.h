@@ -60,6 +60,8 @@ public:
     // Unknown properties are errors by default; a host whose classes do not model
     // every property of the original form files may skip them instead.
     void SetIgnoreUnknownProperties(bool ignore) { FIgnoreUnknown = ignore; }
+    // A class the host does not know (a form class a script declares), found by name.
+    void SetFormClass(const TScriptClass *cls) { FFormClass = cls; }
 
     // Builds the objects; the root gets a Null parent. Raises EScriptFormError.
     TScriptForm Read(const QString &text, const QString &fileName) const;
@@ -67,4 +69,5 @@ public:
 private:
     const TScriptHost &FHost;
     bool FIgnoreUnknown = false;
+    const TScriptClass *FFormClass = nullptr;
 };

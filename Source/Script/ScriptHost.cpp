@@ -29,6 +29,19 @@ const TClassMember *TScriptClass::FindMember(const QString &name, void *&self) c
     return nullptr;
 }
 
+void *ScriptObjectAs(const TValue &value, const TScriptClass *cls)
+{
+    if (!value.IsObject())
+        return nullptr;
+    void *self = value.ObjectPtr();
+    for (const TScriptClass *c = value.ObjectClass(); c; c = c->Parent()) {
+        if (c == cls)
+            return self;
+        self = c->ToParent(self);
+    }
+    return nullptr;
+}
+
 const TClassMember *TScriptClass::FindMember(const QString &name) const
 {
     void *none = nullptr;

@@ -89,7 +89,13 @@ struct TClassMember {
     std::function<TValue(void *self, const TScriptArgs &indexes)> Get;
     std::function<void(void *self, const TScriptArgs &indexes, const TValue &value)> Set;
     std::function<void(void *self, TScriptCallback handler)> SetEvent;
+    // A method a script class implements: the routine of that compiled program, called
+    // with the object as its first argument (Self).
+    int ScriptRoutine = -1;
+    const void *ScriptProgram = nullptr;
 };
+
+struct TScriptClassDecl;
 
 class TScriptClass
 {
@@ -109,6 +115,8 @@ public:
     // class that registered it.
     const TClassMember *FindMember(const QString &name, void *&self) const;
     const TClassMember *FindMember(const QString &name) const;
+    // The object pointer of this class seen as its parent class.
+    void *ToParent(void *self) const { return FToParent && self ? FToParent(self) : self; }
 
     // Class-level constructor ("TFoo.Create(...)").
     int ConstructorMinArgs = 0;
@@ -117,6 +125,8 @@ public:
     // Creates an object for the form reader: the argument is the parent object
     // (Null for the form itself).
     std::function<TValue(const TValue &parent)> FormFactory;
+    // Set for a class a script declares (null for host classes).
+    std::shared_ptr<const TScriptClassDecl> ScriptDecl;
 
     TClassMember &AddMember(const QString &name);
 
@@ -127,6 +137,12 @@ private:
     std::deque<TClassMember> FMembers;
     QHash<QString, TClassMember *> FMemberIndex;
 };
+
+// The pointer of an object seen as one of its classes (the object's own class or an
+// ancestor); null when the value is no object of that class. Host code that takes
+// objects from scripts uses it: an object of a script class is not the host object
+// its class derives from.
+void *ScriptObjectAs(const TValue &value, const TScriptClass *cls);
 
 // Typed registration of a host class T; T's own members get a T&.
 template <class T> class TScriptClassBuilder
@@ -306,6 +322,11 @@ public:
     // The class run-time errors become when a script handler catches them, and how
     // to make one from a message. Set by RegisterExceptionClass (ScriptStdLib).
     const TScriptClass *ExceptionClass = nullptr;
+    // The form file of a script unit declaring a form class ("FManual" -> the text of
+    // "FManual.dfm" and the name to report); false: the unit has none.
+    std::function<bool(const QString &unitName, QString &text, QString &fileName)> FormFileSource;
+    // Form files of script classes may name properties the host does not model.
+    bool IgnoreUnknownFormProperties = false;
     std::function<TValue(const QString &className, const QString &message)> MakeException;
     std::function<QString(const TValue &exception)> ExceptionMessage;
 

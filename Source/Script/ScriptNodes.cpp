@@ -1,5 +1,7 @@
 #include "Script/ScriptNodes.h"
 
+#include "Script/ScriptObjects.h"
+
 #include <cmath>
 
 namespace
@@ -437,6 +439,8 @@ TValue TMemberNode::Eval(TScriptContext &ctx) const
         if (FIndexed || count < m.MinArgs || (m.MaxArgs >= 0 && count > m.MaxArgs))
             throw EScriptRuntimeError(
                 QStringLiteral("Wrong number of arguments for '%1'").arg(FName));
+        if (m.ScriptRoutine >= 0)
+            return CallMethod(ctx, m, object, buffer.Args());
         return m.Call(self, buffer.Args());
     case TClassMember::TKind::Property:
         if (count != m.IndexCount)
@@ -473,6 +477,48 @@ void TMemberNode::Assign(TScriptContext &ctx, const TValue &value) const
     if (!m.Set)
         throw EScriptRuntimeError(QStringLiteral("property %1 is read-only").arg(FName));
     m.Set(self, buffer.Args(), value);
+}
+
+TValue TMemberNode::CallMethod(
+    TScriptContext &ctx, const TClassMember &m, const TValue &object, const TScriptArgs &args) const
+{
+    if (m.ScriptProgram != &ctx.Program)
+        throw EScriptRuntimeError(
+            QStringLiteral("Method '%1' belongs to an earlier compilation of the script")
+                .arg(FName));
+    std::vector<TValue> withSelf;
+    withSelf.reserve(static_cast<size_t>(args.Count()) + 1);
+    withSelf.push_back(object);
+    for (int i = 0; i < args.Count(); ++i)
+        withSelf.push_back(args[i]);
+    const TRoutine &routine = *ctx.Program.Routines[static_cast<size_t>(m.ScriptRoutine)];
+    return CallRoutine(ctx, routine, withSelf.data(), static_cast<int>(withSelf.size()));
+}
+
+TFlow TWithNode::Exec(TScriptContext &ctx) const
+{
+    TValue &slot = FLocal ? ctx.Frame[FSlot] : ctx.Globals[FSlot];
+    TValue object = FObject->Eval(ctx);
+    if (!object.IsObject())
+        throw EScriptRuntimeError(object.IsNull() || object.IsUnassigned()
+                ? QStringLiteral("Object reference is nil in WITH")
+                : QStringLiteral("Object expected in WITH"));
+    slot = std::move(object);
+    // The hidden variable lets the object go when the statement ends, however it ends.
+    struct TRelease {
+        TValue &Slot;
+        ~TRelease() { Slot = TValue(); }
+    } release { slot };
+    ctx.Tick(FBody.get());
+    return FBody->Exec(ctx);
+}
+
+TValue TConstructNode::Eval(TScriptContext &ctx) const
+{
+    TArgBuffer buffer(ctx, FArgs);
+    if (FClass->ScriptDecl)
+        return ConstructScriptObject(ctx, *FClass, buffer.Args());
+    return FClass->Constructor(buffer.Args());
 }
 
 TValue TIsNode::Eval(TScriptContext &ctx) const

@@ -303,11 +303,51 @@ public:
 
 private:
     const TClassMember &Resolve(const TValue &object, void *&self) const;
+    TValue CallMethod(TScriptContext &ctx, const TClassMember &m, const TValue &object,
+        const TScriptArgs &args) const;
 
     TExprPtr FObject;
     QString FName;
     std::vector<TExprPtr> FArgs;
     bool FIndexed;
+};
+
+// A name inside "with X do": X's member when X's class has one (a run-time question:
+// values carry their class), else what the name means outside the statement
+// (Fallback; null when it means nothing there).
+class TWithNameNode final : public TExprNode
+{
+public:
+    TWithNameNode(
+        int row, int col, TExprPtr object, QString name, TExprPtr member, TExprPtr fallback)
+        : TExprNode(row, col)
+        , FObject(std::move(object))
+        , FName(std::move(name))
+        , FMember(std::move(member))
+        , FFallback(std::move(fallback))
+    {
+    }
+    TValue Eval(TScriptContext &ctx) const override
+    {
+        return UsesMember(ctx) ? FMember->Eval(ctx) : FFallback->Eval(ctx);
+    }
+    TValue *Address(TScriptContext &ctx) const override
+    {
+        return UsesMember(ctx) ? nullptr : FFallback->Address(ctx);
+    }
+    bool UsesMember(TScriptContext &ctx) const
+    {
+        if (!FFallback)
+            return true;
+        const TValue object = FObject->Eval(ctx);
+        return object.IsObject() && object.ObjectClass()->FindMember(FName);
+    }
+
+private:
+    TExprPtr FObject;
+    QString FName;
+    TExprPtr FMember;
+    TExprPtr FFallback;
 };
 
 class TConstructNode final : public TExprNode
@@ -319,11 +359,7 @@ public:
         , FArgs(std::move(args))
     {
     }
-    TValue Eval(TScriptContext &ctx) const override
-    {
-        TArgBuffer buffer(ctx, FArgs);
-        return FClass->Constructor(buffer.Args());
-    }
+    TValue Eval(TScriptContext &ctx) const override;
 
 private:
     const TScriptClass *FClass;
@@ -561,6 +597,54 @@ public:
 private:
     std::unique_ptr<TMemberNode> FTarget;
     TExprPtr FValue;
+};
+
+// An assignment whose target is a name inside "with X do" (see TWithNameNode).
+class TWithAssignNode final : public TStmtNode
+{
+public:
+    TWithAssignNode(int row, int col, int source, TExprPtr object, QString name, TStmtPtr member,
+        TStmtPtr fallback)
+        : TStmtNode(row, col, source)
+        , FObject(std::move(object))
+        , FName(std::move(name))
+        , FMember(std::move(member))
+        , FFallback(std::move(fallback))
+    {
+    }
+    TFlow Exec(TScriptContext &ctx) const override
+    {
+        const TValue object = FObject->Eval(ctx);
+        return object.IsObject() && object.ObjectClass()->FindMember(FName) ? FMember->Exec(ctx)
+                                                                            : FFallback->Exec(ctx);
+    }
+
+private:
+    TExprPtr FObject;
+    QString FName;
+    TStmtPtr FMember;
+    TStmtPtr FFallback;
+};
+
+// "with X do S": X is evaluated once into a hidden variable the body's names consult.
+class TWithNode final : public TStmtNode
+{
+public:
+    TWithNode(int row, int col, int source, int slot, bool local, TExprPtr object, TStmtPtr body)
+        : TStmtNode(row, col, source)
+        , FSlot(slot)
+        , FLocal(local)
+        , FObject(std::move(object))
+        , FBody(std::move(body))
+    {
+    }
+    TFlow Exec(TScriptContext &ctx) const override;
+
+private:
+    int FSlot;
+    bool FLocal;
+    TExprPtr FObject;
+    TStmtPtr FBody;
 };
 
 class TExprStmtNode final : public TStmtNode

@@ -243,7 +243,9 @@ void TScriptParser::ParseDeclarations(TAstProgram &program)
             ParseVarSection(program.Vars);
             break;
         case TTokenKind::KwType:
-            Fail(QStringLiteral("Type declarations are not supported"), PosOf(Cur()));
+            Advance();
+            ParseTypeSection(program);
+            break;
         case TTokenKind::KwInterface:
         case TTokenKind::KwImplementation:
             // Unit sections: everything a unit declares is visible to its users.
@@ -253,6 +255,99 @@ void TScriptParser::ParseDeclarations(TAstProgram &program)
             program.Routines.push_back(ParseRoutine());
             break;
         }
+    }
+}
+
+void TScriptParser::ParseTypeSection(TAstProgram &program)
+{
+    while (Is(TTokenKind::Identifier)) {
+        const TToken at = Cur();
+        const QString name = ExpectIdentifier();
+        Expect(TTokenKind::Equal);
+        if (!Is(TTokenKind::KwClass)) {
+            // An alias of a simple type ("TCount = Integer"): values are variants, so
+            // the name adds nothing a script could observe. Anything else is refused.
+            if (!Is(TTokenKind::Identifier) || PeekToken().Kind != TTokenKind::Semicolon)
+                Fail(QStringLiteral("Only class declarations and type aliases are supported"),
+                    PosOf(Cur()));
+            Advance();
+            Expect(TTokenKind::Semicolon);
+            continue;
+        }
+        Advance();
+        if (Accept(TTokenKind::Semicolon))
+            continue; // "TFoo = class;": the full declaration follows
+        TAstClass cls;
+        SetPos(cls, at);
+        cls.Name = name;
+        if (Accept(TTokenKind::LParen)) {
+            cls.ParentName = ExpectIdentifier();
+            while (Accept(TTokenKind::Dot))
+                cls.ParentName = ExpectIdentifier();
+            // Interfaces after the parent name mean nothing to a script.
+            while (Accept(TTokenKind::Comma))
+                ExpectIdentifier();
+            Expect(TTokenKind::RParen);
+        }
+        ParseClassBody(program, cls);
+        Expect(TTokenKind::Semicolon);
+        program.Classes.push_back(std::move(cls));
+    }
+}
+
+void TScriptParser::ParseClassBody(TAstProgram &program, TAstClass &cls)
+{
+    static const QStringList visibilities
+        = { QStringLiteral("private"), QStringLiteral("protected"), QStringLiteral("public"),
+              QStringLiteral("published"), QStringLiteral("strict") };
+    for (;;) {
+        if (Accept(TTokenKind::KwEnd))
+            return;
+        if (Is(TTokenKind::Identifier) && visibilities.contains(Cur().Text.toLower())
+            && PeekToken().Kind != TTokenKind::Colon && PeekToken().Kind != TTokenKind::Comma) {
+            Advance(); // every member is reachable from scripts
+            continue;
+        }
+        if (Is(TTokenKind::KwProcedure) || Is(TTokenKind::KwFunction)) {
+            auto header = std::make_unique<TAstRoutine>();
+            header->IsFunction = Is(TTokenKind::KwFunction);
+            Advance();
+            SetPos(*header, Cur());
+            header->Name = ExpectIdentifier();
+            header->ClassName = cls.Name;
+            ParseRoutineHeading(*header);
+            // Method directives change nothing for a script.
+            while (Is(TTokenKind::Identifier)
+                && QStringList({ QStringLiteral("virtual"), QStringLiteral("override"),
+                                   QStringLiteral("dynamic"), QStringLiteral("reintroduce"),
+                                   QStringLiteral("overload") })
+                       .contains(Cur().Text.toLower())) {
+                Advance();
+                Expect(TTokenKind::Semicolon);
+            }
+            header->IsForward = true;
+            cls.Methods.push_back(header->Name);
+            program.Routines.push_back(std::move(header));
+            continue;
+        }
+        if (Is(TTokenKind::Identifier)) {
+            if (Cur().Text.compare(QLatin1String("property"), Qt::CaseInsensitive) == 0
+                && PeekToken().Kind == TTokenKind::Identifier)
+                Fail(QStringLiteral("Property declarations are not supported"), PosOf(Cur()));
+            std::vector<TAstVar> fields;
+            ParseVarGroup(fields);
+            for (TAstVar &f : fields) {
+                if (f.Init)
+                    Fail(QStringLiteral("A field cannot have an initial value"), f);
+                cls.Fields.push_back(std::move(f));
+            }
+            continue;
+        }
+        if (Is(TTokenKind::KwConstructor) || Is(TTokenKind::KwDestructor))
+            Fail(QStringLiteral("Constructors and destructors of script classes are not "
+                                "supported"),
+                PosOf(Cur()));
+        Expected(QStringLiteral("'END'"));
     }
 }
 
@@ -290,31 +385,35 @@ void TScriptParser::ParseConstSection(std::vector<TAstConst> &consts)
 
 void TScriptParser::ParseVarSection(std::vector<TAstVar> &vars)
 {
-    while (Is(TTokenKind::Identifier)) {
-        std::vector<TAstVar> group;
-        do {
-            TAstVar v;
-            SetPos(v, Cur());
-            v.Name = ExpectIdentifier();
-            group.push_back(std::move(v));
-        } while (Accept(TTokenKind::Comma));
-        TAstType type;
-        if (Accept(TTokenKind::Colon))
-            type = ParseType();
-        TAstExprPtr init;
-        if (Accept(TTokenKind::Equal)) {
-            if (group.size() != 1)
-                Fail(QStringLiteral("Cannot initialize multiple variables"), group.front());
-            init = ParseExpression();
-        }
-        Expect(TTokenKind::Semicolon);
-        for (TAstVar &v : group) {
-            v.Type = type;
-            vars.push_back(std::move(v));
-        }
-        if (init)
-            vars.back().Init = std::move(init);
+    while (Is(TTokenKind::Identifier))
+        ParseVarGroup(vars);
+}
+
+void TScriptParser::ParseVarGroup(std::vector<TAstVar> &vars)
+{
+    std::vector<TAstVar> group;
+    do {
+        TAstVar v;
+        SetPos(v, Cur());
+        v.Name = ExpectIdentifier();
+        group.push_back(std::move(v));
+    } while (Accept(TTokenKind::Comma));
+    TAstType type;
+    if (Accept(TTokenKind::Colon))
+        type = ParseType();
+    TAstExprPtr init;
+    if (Accept(TTokenKind::Equal)) {
+        if (group.size() != 1)
+            Fail(QStringLiteral("Cannot initialize multiple variables"), group.front());
+        init = ParseExpression();
     }
+    Expect(TTokenKind::Semicolon);
+    for (TAstVar &v : group) {
+        v.Type = type;
+        vars.push_back(std::move(v));
+    }
+    if (init)
+        vars.back().Init = std::move(init);
 }
 
 TAstType TScriptParser::ParseType()
@@ -359,17 +458,12 @@ std::unique_ptr<TAstRoutine> TScriptParser::ParseRoutine()
     Advance();
     SetPos(*r, Cur());
     r->Name = ExpectIdentifier();
-    if (Is(TTokenKind::Dot))
-        Fail(QStringLiteral("Methods of script classes are not supported"), PosOf(Cur()));
-    if (Accept(TTokenKind::LParen)) {
-        if (!Accept(TTokenKind::RParen)) {
-            ParseParams(*r);
-            Expect(TTokenKind::RParen);
-        }
+    if (Accept(TTokenKind::Dot)) {
+        r->ClassName = r->Name;
+        SetPos(*r, Cur());
+        r->Name = ExpectIdentifier();
     }
-    if (r->IsFunction && Accept(TTokenKind::Colon))
-        r->ResultType = ParseType();
-    Expect(TTokenKind::Semicolon);
+    ParseRoutineHeading(*r);
     if (Accept(TTokenKind::KwForward)) {
         Expect(TTokenKind::Semicolon);
         r->IsForward = true;
@@ -388,6 +482,26 @@ std::unique_ptr<TAstRoutine> TScriptParser::ParseRoutine()
     r->Body = ParseBlock();
     Expect(TTokenKind::Semicolon);
     return r;
+}
+
+void TScriptParser::ParseRoutineHeading(TAstRoutine &routine)
+{
+    if (!routine.ClassName.isEmpty()) {
+        TAstParam self;
+        self.Row = routine.Row;
+        self.Col = routine.Col;
+        self.Name = QStringLiteral("Self");
+        routine.Params.push_back(std::move(self));
+    }
+    if (Accept(TTokenKind::LParen)) {
+        if (!Accept(TTokenKind::RParen)) {
+            ParseParams(routine);
+            Expect(TTokenKind::RParen);
+        }
+    }
+    if (routine.IsFunction && Accept(TTokenKind::Colon))
+        routine.ResultType = ParseType();
+    Expect(TTokenKind::Semicolon);
 }
 
 void TScriptParser::ParseParams(TAstRoutine &routine)
@@ -473,8 +587,16 @@ TAstStmtPtr TScriptParser::ParseStatement()
         return ParseTry();
     case TTokenKind::KwRaise:
         return ParseRaise();
-    case TTokenKind::KwWith:
-        Fail(QStringLiteral("'WITH' is not supported"), PosOf(Cur()));
+    case TTokenKind::KwWith: {
+        TAstStmtPtr s = MakeStmt(TAstStmtKind::With, Cur());
+        Advance();
+        do
+            s->Objects.push_back(ParseExpression());
+        while (Accept(TTokenKind::Comma));
+        Expect(TTokenKind::KwDo);
+        s->Then = ParseStatement();
+        return s;
+    }
     case TTokenKind::Semicolon:
     case TTokenKind::KwEnd:
     case TTokenKind::KwUntil:

@@ -39,6 +39,10 @@ private:
     void ParseUses(TAstProgram &program);
     void ParseConstSection(std::vector<TAstConst> &consts);
     void ParseVarSection(std::vector<TAstVar> &vars);
+    void ParseVarGroup(std::vector<TAstVar> &vars); // "a, b: T [= init];"
+    void ParseTypeSection(TAstProgram &program);
+    void ParseClassBody(TAstProgram &program, TAstClass &cls);
+    void ParseRoutineHeading(TAstRoutine &routine); // parameters, result type, ';'
     TAstType ParseType();
     std::unique_ptr<TAstRoutine> ParseRoutine();
     void ParseParams(TAstRoutine &routine);

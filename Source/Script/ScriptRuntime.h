@@ -72,8 +72,13 @@ struct TRoutine {
     TStmtPtr Body;
 };
 
+// The classes of one compiled program. Objects keep the set alive, so a class stays
+// valid as long as an object of it exists, also after the script was compiled anew.
+using TScriptClassSet = std::vector<std::unique_ptr<TScriptClass>>;
+
 struct TScriptProgram {
     QStringList Sources; // unit names by source index ("" = main)
+    std::shared_ptr<TScriptClassSet> Classes = std::make_shared<TScriptClassSet>();
     std::vector<std::unique_ptr<TRoutine>> Routines;
     QHash<QString, int> RoutineIndex; // lower-case name -> index
     std::vector<TValue> GlobalInit; // initial global values (typed defaults)

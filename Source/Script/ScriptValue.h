@@ -185,6 +185,11 @@ public:
         return static_cast<TObjectCell *>(FCell)->Class;
     }
     void *ObjectPtr() const noexcept { return static_cast<TObjectCell *>(FCell)->Ptr; }
+    // What keeps the object alive; empty for objects the host keeps alive itself.
+    const std::shared_ptr<void> &ObjectOwner() const noexcept
+    {
+        return static_cast<TObjectCell *>(FCell)->Owner;
+    }
 
     // Conversions with the variant rules; they raise EScriptConvertError when impossible.
     std::int64_t AsInteger() const;

@@ -59,8 +59,8 @@ TEST(BaseEditorFrame, WidthIsKeptUnderThePaneClassAndMissingKeyKeepsTheDesignWid
 
     Pane.SetLastWidth(321);
     Pane.SaveState(Ini);
-    EXPECT_EQ(Ini.ReadInteger(QStringLiteral("RecordingPane"), QStringLiteral("LastWidth"), 0),
-        321);
+    EXPECT_EQ(
+        Ini.ReadInteger(QStringLiteral("RecordingPane"), QStringLiteral("LastWidth"), 0), 321);
 
     RecordingPane Other(nullptr, 100);
     Other.RestoreState(Ini);
