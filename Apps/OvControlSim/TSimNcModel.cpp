@@ -68,20 +68,21 @@ void LoadSimNcDefaults(TSimVariableStore &store)
     store.Define(QStringLiteral("/Sim/UserFrame/activeLinShift[c1]"), T::Float, frameRows, 0.0);
     store.Define(QStringLiteral("/Sim/UserFrame/activations"), T::Integer, 1, 0);
 
-    // User data without a machine builder's link: 4 tables with 3, 1, 2 and 2 edges.
+    // User data without a machine builder's link (channel 1, as the server addresses
+    // them): 4 tables with 3, 1, 2 and 2 edges.
     const QList<int> ints{4, 3, 1, 2, 2};
     store.Define(QStringLiteral("/ACC/NC_TEA/$MN_MAXNUM_USER_DATA_INT"), T::Integer, 1,
                  static_cast<int>(ints.size()));
-    store.Define(QStringLiteral("/ACC/NC_TEA/$MN_USER_DATA_INT"), T::Integer,
+    store.Define(QStringLiteral("/ACC/NC_TEA/$MN_USER_DATA_INT[u1]"), T::Integer,
                  static_cast<int>(ints.size()), 0);
     for (int i = 0; i < ints.size(); ++i)
-        store.Poke(QStringLiteral("/ACC/NC_TEA/$MN_USER_DATA_INT[%1]").arg(i + 1),
+        store.Poke(QStringLiteral("/ACC/NC_TEA/$MN_USER_DATA_INT[u1,%1]").arg(i + 1),
                    QString::number(ints[i]));
     store.Define(QStringLiteral("/ACC/NC_TEA/$MN_MAXNUM_USER_DATA_HEX"), T::Integer, 1, 3);
-    store.Define(QStringLiteral("/ACC/NC_TEA/$MN_USER_DATA_HEX"), T::Integer, 3, 255);
-    store.Poke(QStringLiteral("/ACC/NC_TEA/$MN_USER_DATA_HEX[1]"), QStringLiteral("1"));
+    store.Define(QStringLiteral("/ACC/NC_TEA/$MN_USER_DATA_HEX[u1]"), T::Integer, 3, 255);
+    store.Poke(QStringLiteral("/ACC/NC_TEA/$MN_USER_DATA_HEX[u1,1]"), QStringLiteral("1"));
     store.Define(QStringLiteral("/ACC/NC_TEA/$MN_MAXNUM_USER_DATA_FLOAT"), T::Integer, 1, 0);
-    store.Define(QStringLiteral("/ACC/NC_TEA/$MN_USER_DATA_FLOAT"), T::Float, 1, 0.0);
+    store.Define(QStringLiteral("/ACC/NC_TEA/$MN_USER_DATA_FLOAT[u1]"), T::Float, 1, 0.0);
 }
 
 QByteArray SimSpecialItemsFile()

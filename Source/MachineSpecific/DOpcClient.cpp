@@ -1,0 +1,98 @@
+#include "MachineSpecific/DOpcClient.h"
+
+#include "Common/EkInifilesExt.h"
+#include "Platform/Opc/OvDBusErrors.h"
+#include "Platform/Opc/OvDBusRemote.h"
+
+#include <QAtomicInt>
+#include <QtDebug>
+
+TOpcClientSettings TOpcClientSettings::Read(const TCustomIniFile &Ini)
+{
+    TOpcClientSettings s;
+    s.HostName = Ini.ReadString(QStringLiteral("Client"), QStringLiteral("HostName"), QString()).trimmed();
+    s.BusAddress = Ini.ReadString(QStringLiteral("Client"), QStringLiteral("BusAddress"), QString()).trimmed();
+    s.Enabled = Ini.ReadBool(QStringLiteral("Client"), QStringLiteral("Enabled"), false);
+    return s;
+}
+
+TdmOpcClient::TdmOpcClient(const QString &ProgId, const TOpcClientSettings &Settings,
+                           std::optional<QDBusConnection> Connection)
+    : FProgId(ProgId)
+    , FSettings(Settings)
+    , FConnection(std::move(Connection))
+{
+    FRetry.setInterval(TOpcSimpleClient::DefaultRetryMs);
+    FRetry.callOnTimeout([this] { TryActivate(); });
+    SetEnabled(Settings.Enabled);
+}
+
+TdmOpcClient::~TdmOpcClient() = default;
+
+QDBusConnection TdmOpcClient::Connection() const
+{
+    return FConnection ? *FConnection : QDBusConnection(QStringLiteral("ov-link-none"));
+}
+
+TOpcGroup &TdmOpcClient::AddGroup(const QString &Name, const QStringList &Items)
+{
+    EnsureClient();
+    return FClient->AddGroup(Name, 0, true, Items);
+}
+
+void TdmOpcClient::EnsureClient()
+{
+    if (FClient)
+        return;
+    if (!FConnection) {
+        static QAtomicInt counter;
+        QString error;
+        FConnection = OvDBus::ConnectBusFor(FSettings.HostName, FSettings.BusAddress,
+                                            QStringLiteral("ov-link-%1").arg(counter.fetchAndAddRelaxed(1)), error);
+        if (!error.isEmpty())
+            Report(error);
+    }
+    FClient = std::make_unique<TOpcSimpleClient>(*FConnection);
+    FClient->SetProgId(FProgId);
+    FClient->SetOnDataChange([this](int g, int i, const QVariant &v, quint16 q, qint64) { DataChange(g, i, v, q); });
+    FClient->SetOnServerLost([this] { ServerLost(); });
+}
+
+void TdmOpcClient::Report(const QString &Text)
+{
+    FLastError = Text;
+    if (OnError)
+        OnError(Text);
+    else
+        qWarning().noquote() << Text;
+}
+
+void TdmOpcClient::Activate(bool Value)
+{
+    EnsureClient();
+    BindLink(Value);
+    if (!Value) {
+        FRetry.stop();
+        FClient->SetActive(false);
+        return;
+    }
+    FLastError.clear();
+    TryActivate();
+}
+
+void TdmOpcClient::TryActivate()
+{
+    if (!Active() || FClient->Active()) {
+        FRetry.stop();
+        return;
+    }
+    try {
+        // Connects, activates the groups and reads every item once (quality 0).
+        FClient->SetActive(true);
+        FRetry.stop();
+    } catch (const Exception &e) {
+        // Tried again every few seconds while switched on; the link is not ready meanwhile.
+        Report(QStringLiteral("OPC %1: %2").arg(FProgId, e.Message()));
+        FRetry.start();
+    }
+}

@@ -1,0 +1,24 @@
+#include "MachineSpecific/DSinumerik.h"
+
+TdmSinumerik::TdmSinumerik(const TMmcFolders &Folders)
+    : FFolders(Folders)
+{
+    FAlarmTexts.Load(QStringLiteral("GR"), FFolders);
+}
+
+void TdmSinumerik::SetAccessLevel(int Value)
+{
+    if (Value == FAccessLevel)
+        return;
+    FAccessLevel = Value;
+    if (OnAccessLevel)
+        OnAccessLevel(Value);
+}
+
+bool TdmSinumerik::SendPassword(const QString &Password)
+{
+    if (!FNck)
+        return false;
+    FNck->SetPassword(Password);
+    return true;
+}

@@ -1,0 +1,147 @@
+#include "MachineSpecific/Sinumerik/OvSinumerikAutomation.h"
+
+#include "Platform/Opc/OvDBusErrors.h"
+#include "Platform/Opc/OvDBusNames.h"
+#include "ov_tbaseframesproxy.h"
+#include "ov_tdhserver2proxy.h"
+#include "ov_tdhserverproxy.h"
+#include "ov_tfactoryproxy.h"
+#include "ov_tsinumerikplcproxy.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+
+namespace {
+template <typename Reply> Reply AutomationCall(Reply reply)
+{
+    reply.waitForFinished();
+    if (reply.isError())
+        throw EAutomationError(reply.error());
+    return reply;
+}
+
+// Sends Release (no reply awaited) when the last user lets go.
+class TAutomationObject
+{
+public:
+    TAutomationObject(QDBusConnection Connection, QString Owner, QString Path)
+        : FConnection(std::move(Connection))
+        , FOwner(std::move(Owner))
+        , FPath(std::move(Path))
+    {
+    }
+    ~TAutomationObject()
+    {
+        QDBusMessage release = QDBusMessage::createMethodCall(FOwner, FPath, OvDBus::ObjectInterface(),
+                                                              QStringLiteral("Release"));
+        release.setAutoStartService(false);
+        FConnection.send(release);
+    }
+    TAutomationObject(const TAutomationObject &) = delete;
+    TAutomationObject &operator=(const TAutomationObject &) = delete;
+
+protected:
+    QDBusConnection FConnection;
+    QString FOwner;
+    QString FPath;
+};
+
+class TBusDhServer : public TAutomationObject, public virtual IDhServer
+{
+public:
+    TBusDhServer(const QDBusConnection &C, const QString &Owner, const QString &Path, int Timeout)
+        : TAutomationObject(C, Owner, Path)
+        , FProxy(Owner, Path, FConnection)
+        , FProxy2(Owner, Path, FConnection)
+    {
+        FProxy.setTimeout(Timeout);
+        FProxy2.setTimeout(Timeout);
+    }
+    bool ExistFile(const QString &F, bool N) override { return AutomationCall(FProxy.ExistFile(F, N)).value(); }
+    int DeleteFile(const QString &F, bool N) override { return AutomationCall(FProxy.DeleteFile(F, N)).value(); }
+    int CopyFile(const QString &F, bool N) override { return AutomationCall(FProxy.CopyFile(F, N)).value(); }
+    void ReleaseHandle(int H) override { AutomationCall(FProxy.ReleaseHandle(H)); }
+    int Progress(int H) override { return AutomationCall(FProxy.Progress(H)).value(); }
+    QString MakeProperNcFileName(const QString &F) override
+    {
+        return AutomationCall(FProxy.MakeProperNcFileName(F)).value();
+    }
+    bool Cancel(int H) override { return AutomationCall(FProxy2.Cancel(H)).value(); }
+
+private:
+    TDhServerProxy FProxy;
+    TDhServer2Proxy FProxy2;
+};
+
+class TBusBaseFrames : public TAutomationObject, public virtual IBaseFrames
+{
+public:
+    TBusBaseFrames(const QDBusConnection &C, const QString &Owner, const QString &Path, int Timeout)
+        : TAutomationObject(C, Owner, Path)
+        , FProxy(Owner, Path, FConnection)
+    {
+        FProxy.setTimeout(Timeout);
+    }
+    void BeginUpdate() override { AutomationCall(FProxy.BeginUpdate()); }
+    void EndUpdate() override { AutomationCall(FProxy.EndUpdate()); }
+    void SetPosition(int I, double X, double Y, double Z) override { AutomationCall(FProxy.SetPosition(I, X, Y, Z)); }
+
+private:
+    TBaseFramesProxy FProxy;
+};
+
+class TBusPlc : public TAutomationObject, public virtual ISinumerikPLC
+{
+public:
+    TBusPlc(const QDBusConnection &C, const QString &Owner, const QString &Path, int Timeout)
+        : TAutomationObject(C, Owner, Path)
+        , FProxy(Owner, Path, FConnection)
+    {
+        FProxy.setTimeout(Timeout);
+    }
+    bool GetDataBit(int A, int I, int B) override { return AutomationCall(FProxy.GetDataBit(A, I, B)).value(); }
+    void SetDataBit(int A, int I, int B, bool V) override { AutomationCall(FProxy.SetDataBit(A, I, B, V)); }
+    int GetDataByte(int A, int I) override { return AutomationCall(FProxy.GetDataByte(A, I)).value(); }
+    void SetDataByte(int A, int I, int V) override { AutomationCall(FProxy.SetDataByte(A, I, uchar(V))); }
+    int GetDataWord(int A, int I) override { return AutomationCall(FProxy.GetDataWord(A, I)).value(); }
+    void SetDataWord(int A, int I, int V) override { AutomationCall(FProxy.SetDataWord(A, I, ushort(V))); }
+    int GetDataDWord(int A, int I) override { return AutomationCall(FProxy.GetDataDWord(A, I)).value(); }
+    void SetDataDWord(int A, int I, int V) override { AutomationCall(FProxy.SetDataDWord(A, I, V)); }
+    double GetDataFloat(int A, int I) override { return AutomationCall(FProxy.GetDataFloat(A, I)).value(); }
+    void SetDataFloat(int A, int I, double V) override { AutomationCall(FProxy.SetDataFloat(A, I, V)); }
+    int GetS7Timer(int I) override { return AutomationCall(FProxy.GetS7Timer(I)).value(); }
+    void SetS7Timer(int I, int V) override { AutomationCall(FProxy.SetS7Timer(I, V)); }
+    int GetS7Counter(int I) override { return AutomationCall(FProxy.GetS7Counter(I)).value(); }
+    void SetS7Counter(int I, int V) override { AutomationCall(FProxy.SetS7Counter(I, V)); }
+
+private:
+    TSinumerikPLCProxy FProxy;
+};
+} // namespace
+
+TSinumerikAutomation TSinumerikAutomation::Create(const QDBusConnection &Connection, int TimeoutMs)
+{
+    const QString name = OvDBus::OpcServerName();
+    QDBusConnectionInterface *bus = Connection.interface();
+    if (!bus)
+        throw EAutomationError(OvDBus::ErrorFailed(), QStringLiteral("No connection to the bus"));
+    if (!bus->isServiceRegistered(name)) {
+        const QDBusReply<void> started = bus->startService(name);
+        if (!started.isValid())
+            throw EAutomationError(started.error());
+    }
+    const QDBusReply<QString> ownerReply = bus->serviceOwner(name);
+    if (!ownerReply.isValid())
+        throw EAutomationError(ownerReply.error());
+    const QString owner = ownerReply.value();
+    TFactoryProxy factory(owner, OvDBus::OpcServerRootPath(), Connection);
+    factory.setTimeout(TimeoutMs);
+    const auto make = [&](const char *progId) {
+        return AutomationCall(factory.CreateObject(QString::fromLatin1(progId))).value().path();
+    };
+    TSinumerikAutomation objects;
+    objects.DhServer = std::make_shared<TBusDhServer>(Connection, owner, make("OvOPCSin.DhServer"), TimeoutMs);
+    objects.BaseFrames = std::make_shared<TBusBaseFrames>(Connection, owner, make("OvOPCSin.BaseFrames"), TimeoutMs);
+    objects.Plc = std::make_shared<TBusPlc>(Connection, owner, make("OvOPCSin.SinumerikPLC"), TimeoutMs);
+    return objects;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The server's automation objects as the main program uses them: program files, base
+// frames and PLC areas. Abstract here (fakes test the services without a bus); the bus
+// forms are made by the server's factory and released when they go. A failing call
+// raises EAutomationError.
+
+#include "Common/EkClasses.h"
+
+#include <QDBusConnection>
+#include <QString>
+
+#include <memory>
+
+class IDhServer : public virtual IInterface
+{
+public:
+    virtual bool ExistFile(const QString &FileName, bool InNck) = 0;
+    virtual int DeleteFile(const QString &FileName, bool InNck) = 0;
+    virtual int CopyFile(const QString &FileName, bool InNck) = 0;
+    virtual void ReleaseHandle(int Handle) = 0;
+    virtual int Progress(int Handle) = 0;
+    virtual QString MakeProperNcFileName(const QString &FileName) = 0;
+    virtual bool Cancel(int Handle) = 0;
+};
+
+class IBaseFrames : public virtual IInterface
+{
+public:
+    virtual void BeginUpdate() = 0;
+    virtual void EndUpdate() = 0;
+    virtual void SetPosition(int Index, double X, double Y, double Z) = 0;
+};
+
+// One call per access, carrying the area (data block n >= 0, -1 memory, -2 inputs,
+// -3 outputs).
+class ISinumerikPLC : public virtual IInterface
+{
+public:
+    virtual bool GetDataBit(int Area, int Index, int BitNr) = 0;
+    virtual void SetDataBit(int Area, int Index, int BitNr, bool Value) = 0;
+    virtual int GetDataByte(int Area, int Index) = 0;
+    virtual void SetDataByte(int Area, int Index, int Value) = 0;
+    virtual int GetDataWord(int Area, int Index) = 0;
+    virtual void SetDataWord(int Area, int Index, int Value) = 0;
+    virtual int GetDataDWord(int Area, int Index) = 0;
+    virtual void SetDataDWord(int Area, int Index, int Value) = 0;
+    virtual double GetDataFloat(int Area, int Index) = 0;
+    virtual void SetDataFloat(int Area, int Index, double Value) = 0;
+    virtual int GetS7Timer(int Index) = 0;
+    virtual void SetS7Timer(int Index, int Value) = 0;
+    virtual int GetS7Counter(int Index) = 0;
+    virtual void SetS7Counter(int Index, int Value) = 0;
+};
+
+// The four objects of one connection, made by the server's factory on the bus
+// (activating the server when needed); each is released when its pointer goes.
+struct TSinumerikAutomation {
+    std::shared_ptr<IDhServer> DhServer;
+    std::shared_ptr<IBaseFrames> BaseFrames;
+    std::shared_ptr<ISinumerikPLC> Plc;
+    // Raises EAutomationError when the server refuses or cannot be reached; objects
+    // made before the failure are released.
+    static TSinumerikAutomation Create(const QDBusConnection &Connection, int TimeoutMs = 15000);
+};

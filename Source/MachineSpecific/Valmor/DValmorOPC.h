@@ -1,0 +1,43 @@
+#pragma once
+// The machine builder's OPC module: the control's user data into the configuration
+// object, the PLC's words into the PLC object, and once a second the wanted
+// table-control words to the PLC when they differ from the control's copy. A write
+// that fails is tried again on the next tick.
+
+#include "MachineSpecific/DOpcClient.h"
+#include "MachineSpecific/Valmor/DValmor.h"
+
+class TdmSinumerik;
+
+class TdmValmorOPC : public TdmOpcClient
+{
+public:
+    enum TGroup { gConfigData, gPlcData };
+    static constexpr int WriteIntervalMs = 1000;
+
+    TdmValmorOPC(const TOpcClientSettings &Settings, TdmValmor &Valmor, TdmSinumerik *State,
+                 std::optional<QDBusConnection> Connection = std::nullopt);
+    ~TdmValmorOPC() override;
+
+    void SetWriteInterval(int Ms) { FTimer.setInterval(Ms); }
+    // One tick of the periodic write (the timer's work).
+    void WriteTick();
+    int WriteCount() const { return FWriteCount; }
+    const QList<int> &ControlWords() const { return FTableControl; }
+
+protected:
+    void Activate(bool Value) override;
+    void StartDisabled() override;
+    void DataChange(int Group, int Item, const QVariant &Value, quint16 Quality) override;
+
+private:
+    TdmValmor &FValmor;
+    TdmSinumerik *FState;
+    QTimer FTimer;
+    QList<int> FTableControl;
+    int FMaxUserDataInt = 0;
+    int FMaxUserDataFloat = 0;
+    int FMaxUserDataHex = 0;
+    bool FWritePending = false;
+    int FWriteCount = 0;
+};

@@ -1,0 +1,218 @@
+// The road of one job on a private bus: the simulated control (started with its test
+// hooks), the OPC server program (activated by the bus) and the main program's core
+// with the sample machine. A barcode line places a document on table 2; the program is
+// generated and transferred; when the PLC reports the table ready the release bit is
+// written; the PLC's table-state words come back as running modes and a finished run
+// counts the job down. The simulated control's journal is what is checked.
+
+#include "Generator/OvBaseMachineReg.h"
+#include "Generator/OvNcGenerator.h"
+#include "Joblist/EkTimerPool.h"
+#include "Joblist/OvBarcode.h"
+#include "Joblist/OvJobControlling.h"
+#include "JoblistTestEnv.h"
+#include "MachineConfig/Types/OvToolLoader.h"
+#include "MachineSpecific/Sinumerik/DSinumerikOPC.h"
+#include "MachineSpecific/Valmor/DValmorOPC.h"
+#include "Platform/Opc/OvDBusNames.h"
+#include "Postprocessors/PpValmor.h"
+#include "TTestBus.h"
+
+#include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QTest>
+
+namespace
+{
+class ControlLinkRoadTest : public JoblistEnvTest
+{
+protected:
+    void SetUp() override
+    {
+        JoblistEnvTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        InstallToolLoaderFactory();
+        RegisterPostprocessors();
+        ASSERT_TRUE(Bus.IsValid()) << Bus.Error().toStdString();
+        Root = Bus.Dir() + QStringLiteral("/root");
+        // The control's alarm texts: one file named by MbDde.ini.
+        WriteFile(Root + "/MMC2/MbDde.ini", "[Protocol]\r\nFile=alarmprot.txt\r\n\r\n[TextFiles]\r\nT=t_\r\n");
+        WriteFile(Root + "/DH/mb.dir/t_GR.com", "700001 0 0 \"Vakuum fehlt\"\r\n");
+        // The variable definitions count as made, so the server connects at once.
+        WriteFile(Root + "/MMC2/USER.NSK", "call(MGUD.NSK)\r\n");
+        Bus.Start(QStringLiteral(OV_CONTROLSIM_EXE), {"--test-control", "--root", Root});
+        ASSERT_TRUE(TTestBus::WaitForName(Client, OvDBus::MachineswitchName()));
+        TestControl("SetTransferTiming", {50u, 5u});
+        // Two tables with two edges each, like the sample machine.
+        for (int i = 1; i <= 3; ++i)
+            TestControl("SetVariable", {QStringLiteral("/ACC/NC_TEA/$MN_USER_DATA_INT[u1,%1]").arg(i), QStringLiteral("2")});
+        WriteFile(Bus.Dir() + "/OvOPCSin.MMC", "[Global]\r\nMMCRoot=" + Root.toUtf8() + "\r\n");
+        WriteFile(Bus.Dir() + "/OvOPCSin.INI", "[Global]\r\nSpecialData=" + Root.toUtf8() + "/OvOPCSin.DAT\r\n");
+        Bus.WriteServiceFile(OvDBus::OpcServerName(), QStringLiteral(OV_OPCSIN_EXE),
+                             {"-Embedding", "--headless", "--ini", Bus.Dir() + "/OvOPCSin.INI", "--mmc", Bus.Dir() + "/OvOPCSin.MMC"});
+        QDir().mkpath(Path("nc"));
+    }
+    void BeforeJoblistGoes() override
+    {
+        FBarcode.reset();
+        FValmorOpc.reset();
+        FOpc.reset();
+        FValmor.reset();
+    }
+
+    std::unique_ptr<TMachine> SampleMachine()
+    {
+        TMachineDesc desc(QStringLiteral("Orvano Sample 2T"), 16, QStringLiteral("."), QStringLiteral("spf"));
+        return TMachineRegister::CreateMachine(&desc);
+    }
+
+    QDBusMessage TestControl(const QString &Method, const QVariantList &Args = {})
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(OvDBus::ControlSimName(), OvDBus::ControlSimPath(),
+                                                           OvDBus::TestControlInterface(), Method);
+        call.setArguments(Args);
+        return Client.call(call);
+    }
+    QStringList Journal()
+    {
+        const QDBusMessage reply = TestControl("GetJournal");
+        return reply.arguments().isEmpty() ? QStringList() : reply.arguments().front().toStringList();
+    }
+    QByteArray ControlFile(const QString &Storage, const QString &Name)
+    {
+        const QDBusMessage reply = TestControl("GetFile", {Storage, Name});
+        return reply.arguments().isEmpty() ? QByteArray() : reply.arguments().front().toByteArray();
+    }
+    static void WriteFile(const QString &Name, const QByteArray &Bytes)
+    {
+        QDir().mkpath(QFileInfo(Name).absolutePath());
+        QFile f(Name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Bytes);
+    }
+    // The table-state words as the PLC sets them.
+    void SetTableState(const QString &Words)
+    {
+        TestControl("SetVariable", {QStringLiteral("/PLC/DataBlock/Word-Fast[c62,0,#7]"), Words});
+    }
+
+    TTestBus Bus;
+    QDBusConnection Client {Bus.Connect()};
+    QDBusConnection MainBus {Bus.Connect()};
+    QString Root;
+    TTableControl FTables;
+    TTimerPool FPool;
+    std::unique_ptr<TdmSinumerik> FState;
+    TdmAxisData FAxes;
+    std::unique_ptr<TdmSinumerikOPC> FOpc;
+    std::unique_ptr<TdmValmor> FValmor;
+    std::unique_ptr<TdmValmorOPC> FValmorOpc;
+    std::unique_ptr<TBarcodeHandler> FBarcode;
+};
+} // namespace
+
+TEST_F(ControlLinkRoadTest, ABarcodeEndsInATransferredReleasedFinishedJob)
+{
+    SampleCopy("Seitenwand.ldf", "PART1.LDF");
+    WriteFile(Path("Barcode.ini"), "[Config]\r\nDefTable=2\r\nDefRefY=0\r\n");
+    QStringList messages;
+    const auto report = [&](const QString &M) { messages << M; };
+
+    FState = std::make_unique<TdmSinumerik>(TMmcFolders(Root));
+    TSinumerikOpcSettings settings;
+    settings.Client.Enabled = true;
+    settings.NcPath = Path("nc");
+    settings.ExtCallThreshold = 4096;
+    FOpc = std::make_unique<TdmSinumerikOPC>(settings, *FState, FAxes, MainBus);
+    FOpc->OnError = report;
+    FOpc->Edges().SetMachine(Machine());
+    TJoblistOwner::TOptions options;
+    options.MachineFactory = [this] { return SampleMachine(); };
+    FValmor = std::make_unique<TdmValmor>(FTables, Joblist(), FPool, options);
+    FValmor->OnMessage = report;
+    FValmor->Production().SetMachine(Machine());
+    FValmorOpc = std::make_unique<TdmValmorOPC>(settings.Client, *FValmor, FState.get(), MainBus);
+    FValmorOpc->OnError = report;
+
+    // Switched on: the bus activates the server; it reports ready and the objects come.
+    FOpc->Initialize();
+    FValmorOpc->Initialize();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FOpc->Connected(); }, 20000)) << messages.join('\n').toStdString();
+    EXPECT_TRUE(PlcModuleHandler().ServerReady());
+    // The table zero points went to the base frames, then were activated.
+    EXPECT_FALSE(Journal().filter("_N_SETUFR").isEmpty());
+    // Configuration from the control's user data.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FTables.GetTableCount() == 2; }, 5000))
+        << messages.join('\n').toStdString()
+        << messages.join('\n').toStdString();
+    EXPECT_EQ(FTables.GetEdgeCount(2), 2);
+
+    // Live state: axis positions and a program message with an alarm text.
+    TestControl("SetVariable", {"/Channel/ProgramInfo/msg[u1]", " $700001 Tisch 2 "});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FState->Alarm().ProgMessage().isEmpty(); }, 5000));
+    EXPECT_EQ(FState->Alarm().ProgMessage(), "0Vakuum fehlt Tisch 2");
+    ASSERT_GE(FAxes.AxisCount(), 2);
+
+    // The barcode line places the document on table 2 and activates the table.
+    FBarcode = std::make_unique<TBarcodeHandler>(Joblist(), &FTables);
+    FBarcode->SetDocumentsFolder(DocDir());
+    FBarcode->SetSettingsFile(Path("Barcode.ini"));
+    FBarcode->OnMessage = report;
+    FBarcode->SetActive(true);
+    FBarcode->HandleBarcode("PART1 /2 /X800 /Y600 /LH");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FTables.GetActive(2); }, 10000)) << messages.join('\n').toStdString();
+    EXPECT_EQ(Joblist().GetCounter(3), 1);
+
+    // Generated, then transferred: the sub program by its size, the main program last.
+    QElapsedTimer sent;
+    sent.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FValmor->Production().JobControl().Sent(2); }, 60000))
+        << messages.join('\n').toStdString() << Journal().join('\n').toStdString();
+    const qint64 size = QFileInfo(QDir(Path("nc")).filePath("OVSubB.spf")).size();
+    ASSERT_GT(size, 0);
+    const bool ext = size > 4096;
+    const QStringList journal = Journal();
+    EXPECT_EQ(journal.filter(QRegularExpression("create .*OVSUBB SPF .*-" + QString(ext ? "m" : "n") + "f ")).size(), 1)
+        << journal.join('\n').toStdString();
+    const QByteArray main = ControlFile("n", "\\MPF.DIR\\OVPRGB.MPF");
+    EXPECT_EQ(main, (ext ? "EXTCALL" : "CALL") + QByteArray(" \"/_N_SPF_DIR/_N_OVSUBB_SPF\"\r\nM30\r\n"));
+    EXPECT_EQ(FState->ProgramInfo().TransferState(), 0);
+
+    // The PLC reports table 2 ready: the job is released, the words reach the PLC.
+    SetTableState(":2:0:0:0:0:0:0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FTables.GetJobReady(2); }, 5000)) << messages.join('\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Journal().filter(QRegularExpression("Poke .*c63.*")).isEmpty(); }, 5000));
+    const QStringList words = Journal().filter(QRegularExpression("Poke .*c63.*"));
+    EXPECT_TRUE(words.back().endsWith(":2")) << words.back().toStdString();
+
+    // Running, then finished: the counter counts down and the table goes off.
+    SetTableState(":0:2:0:0:0:0:0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FTables.GetRunning(2); }, 5000));
+    SetTableState(":0:0:0:0:0:0:0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Joblist().GetCounter(3) == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FTables.GetActive(2); }, 5000));
+    // Emptied on the control: M30 first, then the sub program removed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ControlFile("n", "\\MPF.DIR\\OVPRGB.MPF") == "M30\r\n"; }, 10000));
+    for (const QString &m : messages)
+        EXPECT_TRUE(m.startsWith("Suction cup ") || m.startsWith("PLC signal")) << m.toStdString();
+    messages.clear();
+
+    // The control's NC service goes: the server is no longer ready, the objects are
+    // released and a PLC write reports that it reached nothing; back, all returns.
+    TestControl("SetServiceOnline", {"ncdde", false});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FOpc->Connected(); }, 10000));
+    EXPECT_FALSE(PlcModuleHandler().ServerReady());
+    EXPECT_FALSE(PlcModuleHandler().SetDataBlockBit(60, 0, 7, true));
+    EXPECT_FALSE(FValmor->ActReset());
+    TestControl("SetServiceOnline", {"ncdde", true});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FOpc->Connected(); }, 20000));
+    EXPECT_TRUE(FValmor->ActReset());
+    EXPECT_FALSE(Journal().filter("Bit[c60,0.7]").isEmpty()) << Journal().join('\n').toStdString();
+
+    // Switched off: the objects are released and the activated server quits.
+    FValmorOpc->Finalize();
+    FOpc->Finalize();
+    EXPECT_FALSE(FOpc->Connected());
+    EXPECT_TRUE(TTestBus::WaitForNoName(Client, OvDBus::OpcServerName(), 10000));
+}

@@ -1,0 +1,94 @@
+// The link modules without a control: switched off by the settings they report ready
+// and make nothing on the bus; the console module's items and its writes only on real
+// moves.
+
+#include "MachineSpecific/Sinumerik/DConsoleOPC.h"
+#include "MachineSpecific/Sinumerik/DSinumerikOPC.h"
+
+#include "Common/EkInifilesExt.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(LinkModules, SwitchedOffTheLinkReportsReadyAndMakesNothing)
+{
+    QTemporaryDir dir;
+    TMemIniFile ini(dir.filePath("missing.OPC")); // no settings file: the link is off
+    const TSinumerikOpcSettings settings = TSinumerikOpcSettings::Read(ini);
+    EXPECT_FALSE(settings.Client.Enabled);
+    EXPECT_EQ(settings.ExtCallThreshold, -1);
+    EXPECT_EQ(settings.MainProgPrefix, "OVPrg");
+    TdmSinumerik state{TMmcFolders(dir.path())};
+    TdmAxisData axes;
+    TdmSinumerikOPC opc(settings, state, axes);
+    EXPECT_TRUE(opc.ServerReady());
+    EXPECT_TRUE(opc.ToolsInSync());
+    EXPECT_TRUE(opc.Ready());
+    EXPECT_TRUE(PlcModuleHandler().ServerReady());
+    opc.Initialize();
+    EXPECT_FALSE(opc.Active());
+    EXPECT_FALSE(opc.Connected());
+    EXPECT_EQ(opc.OpcClient(), nullptr); // no client, so no bus connection and no objects
+    EXPECT_EQ(TransferModule().TransferHandler(), nullptr);
+    EXPECT_FALSE(opc.SetBit(60, 0, 3, true));
+    EXPECT_EQ(opc.MainProgName(1), "OVPrgA.mpf");
+    EXPECT_EQ(opc.SubProgName(1, 2, 1), "OVSubA2_1.spf");
+    opc.Finalize();
+}
+
+TEST(LinkModules, HostNamesThatCouldBecomeOptionsAreRefused)
+{
+    QTemporaryDir dir;
+    TMemIniFile ini(dir.filePath("x.OPC"));
+    ini.WriteString("Client", "Enabled", "1");
+    ini.WriteString("Client", "HostName", "-oProxyCommand=evil");
+    TConsoleOpcSettings settings = TConsoleOpcSettings::Read(ini);
+    settings.Count = 1;
+    settings.PosVar = "/Channel/Parameter/R";
+    TdmConsoleOPC console(settings);
+    QStringList errors;
+    console.OnError = [&](const QString &E) { errors << E; };
+    console.Initialize();
+    EXPECT_FALSE(console.OpcClient()->Active());
+    EXPECT_FALSE(errors.isEmpty());
+    console.Finalize();
+}
+
+TEST(LinkModules, ConsolePositionsAreWrittenOnlyWhenTheyMoved)
+{
+    TConsoleOpcSettings settings;
+    settings.Count = 4;
+    settings.CupCount = 3;
+    settings.PosVar = "P";
+    settings.CupPosVar = "C";
+    TdmConsoleOPC console(settings);
+    EXPECT_EQ(console.Items(), (QStringList{"P[1,#4]", "C[1,#3]", "C[4,#3]", "C[7,#3]", "C[10,#3]"}));
+    QList<std::pair<int, QList<double>>> writes;
+    console.SetWriter([&](int Item, const QList<double> &V) { writes.push_back({Item, V}); });
+    IConsoleInfo &info = console;
+    info.SetConsolePos(1, 0.0005);
+    EXPECT_TRUE(writes.isEmpty());
+    info.SetConsolePos(1, 0.002);
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_EQ(writes[0].first, 0);
+    EXPECT_EQ(writes[0].second, (QList<double>{0, 0.002, 0, 0}));
+    writes.clear();
+    info.SetSaugerPos(1, 2, 120);
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_EQ(writes[0].first, 2); // console 2's cups only
+    EXPECT_EQ(writes[0].second, (QList<double>{0, 0, 120}));
+    // Through the console information server, inside one bracket: one write.
+    writes.clear();
+    ConsoleInfoServer().BeginUpdate();
+    ConsoleInfoServer().SetConsolePos(0, 10);
+    ConsoleInfoServer().SetConsolePos(3, 40);
+    ConsoleInfoServer().EndUpdate();
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_EQ(writes[0].second, (QList<double>{10, 0.002, 0, 40}));
+
+    TConsoleOpcSettings none;
+    none.Count = 2; // no variable: nothing is configured, nothing written
+    TdmConsoleOPC idle(none);
+    EXPECT_TRUE(idle.Items().isEmpty());
+}

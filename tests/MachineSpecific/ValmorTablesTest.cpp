@@ -1,0 +1,138 @@
+// The machine builder's table-control words and running modes, and the machine module
+// as the table control's server, without a control.
+
+#include "MachineSpecific/OvSinumerikTypes.h"
+#include "MachineSpecific/Valmor/DValmor.h"
+#include "MachineSpecific/Valmor/DValmorOPC.h"
+
+#include "Generator/OvBaseMachine.h"
+#include "Joblist/EkTimerPool.h"
+#include "Joblist/OvJoblistImpl.h"
+
+#include <gtest/gtest.h>
+
+TEST(ValmorWords, CommandsSetTheirBitsOfTheTableControlWords)
+{
+    struct Case {
+        const char *What;
+        std::function<void(TSpecialPlcData &)> Do;
+        int Word;
+        int Value;
+    };
+    const Case cases[] = {
+        {"release table 2", [](TSpecialPlcData &p) { p.SetAutoFreigabe(2, true); }, 24, 0x2},
+        {"edge stop 3 of table 1", [](TSpecialPlcData &p) { p.SetAutoAnschlag(1, 3, true); }, 8, 0x4},
+        {"couple 3 with 1 and 2", [](TSpecialPlcData &p) { p.SetAutoKopplungInt(3, 3); }, 2, 0x3},
+        {"coupling bit", [](TSpecialPlcData &p) { p.SetAutoKopplung(1, 4, true); }, 0, 0x8},
+        {"vacuum 2 of station 4", [](TSpecialPlcData &p) { p.SetAutoVakuum(4, 2, true); }, 19, 0x2},
+        {"pneumatic 1 of station 1", [](TSpecialPlcData &p) { p.SetAutoPneumatik(1, 1, true); }, 16, 0x10},
+        {"station 9 is outside", [](TSpecialPlcData &p) { p.SetAutoFreigabe(9, true); }, 24, 0},
+        {"station 0 is outside", [](TSpecialPlcData &p) { p.SetAutoAnschlag(0, 1, true); }, 7, 0},
+    };
+    for (const Case &c : cases) {
+        TSpecialPlcData plc;
+        int changes = 0;
+        plc.OnAutoChange = [&] { ++changes; };
+        c.Do(plc);
+        QList<int> want(25, 0);
+        want[c.Word] = c.Value;
+        EXPECT_EQ(plc.TableControl(), want) << c.What;
+        EXPECT_EQ(changes, c.Value ? 1 : 0) << c.What;
+    }
+}
+
+TEST(ValmorWords, RunningModesFromTheTableStateWords)
+{
+    struct Case {
+        QList<int> State;
+        QList<int> Modes; // tables 1..4
+    };
+    const Case cases[] = {
+        {{0x1, 0x1, 0, 0}, {1, 0, 0, 0}},        // ready wins over running
+        {{0, 0x3, 0, 0}, {2, 2, 0, 0}},          // running
+        {{0, 0, 0x1, 0x1}, {0, 0, 0, 0}},        // word 2 and word 3: finished, not aborted
+        {{0, 0, 0xC, 0x4}, {0, 0, 0, 4}},        // aborted only without word 3
+        {{0x8, 0x4, 0x3, 0}, {4, 4, 2, 1}},
+    };
+    for (const Case &c : cases) {
+        TSpecialPlcData plc;
+        plc.LoadTableControlState(c.State);
+        QList<int> modes;
+        for (int t = 1; t <= 4; ++t)
+            modes << plc.GetRunningMode(t);
+        EXPECT_EQ(modes, c.Modes);
+    }
+    TSpecialPlcData plc;
+    int changes = 0;
+    plc.OnDataChange = [&] { ++changes; };
+    plc.LoadMachineControl({0x08});
+    plc.LoadMachineControl({0x08}); // unchanged words recompute nothing
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(plc.Laserbetrieb());
+    EXPECT_TRUE(plc.GetReadBit(0, 3));
+    EXPECT_FALSE(plc.GetReadBit(0, 11)); // bit 11 = byte 1, bit 3
+}
+
+TEST(ValmorWords, ConfigurationFromTheControlsUserData)
+{
+    TSpecialConfigData cfg;
+    EXPECT_EQ(cfg.TableCount(), 2);
+    cfg.LoadDataInt(QList<int>({4, 3, 1, 2, 2}));
+    cfg.LoadDataHex(QList<int>({1, 0x0F, 0x30}));
+    EXPECT_EQ(cfg.TableCount(), 4);
+    EXPECT_EQ(cfg.GetEdgeCount(2), 1);
+    EXPECT_EQ(cfg.GetUserDataInt(39), 0); // the array never shrinks
+    EXPECT_EQ(cfg.GetUserDataInt(40), 0);
+    EXPECT_TRUE(cfg.LaserPointer(0));
+    EXPECT_TRUE(cfg.GetAnschlag(1, 4));
+    EXPECT_FALSE(cfg.GetAnschlag(2, 1));
+    EXPECT_TRUE(cfg.GetAnschlag(4, 1));   // entry 2, bit 4
+    EXPECT_FALSE(cfg.GetAnschlag(5, 1));
+}
+
+class ValmorModuleTest : public ::testing::Test
+{
+protected:
+    TTableControl Tables;
+    TJoblist Joblist;
+    TTimerPool Pool;
+};
+
+TEST_F(ValmorModuleTest, WithoutALinkFourTablesAndUnwritablePulsesAreReported)
+{
+    TJoblistOwner::TOptions options;
+    options.Threaded = false;
+    options.MachineFactory = [] { return std::unique_ptr<TMachine>(); };
+    {
+        TdmValmor valmor(Tables, Joblist, Pool, options);
+        QStringList messages;
+        valmor.OnMessage = [&](const QString &M) { messages << M; };
+        TdmValmorOPC opc(TOpcClientSettings{}, valmor, nullptr);
+        opc.Initialize();
+        EXPECT_FALSE(opc.Active());
+        ASSERT_EQ(Tables.GetTableCount(), 4);
+        EXPECT_EQ(Tables.GetEdgeCount(1), 3);
+        EXPECT_EQ(Tables.GetEdgeCount(4), 2);
+        // The table control's commands come back through the words.
+        Tables.SetJobReady(2, true);
+        EXPECT_TRUE(Tables.GetJobReady(2));
+        EXPECT_EQ(valmor.PlcData().TableControl()[24], 0x2);
+        Tables.SetEdgeUp(1, 3, true, 0);
+        EXPECT_TRUE(Tables.GetEdgeUp(1, 3));
+        // Running modes from the PLC reach the table control.
+        valmor.PlcData().LoadTableControlState({0, 0x2});
+        EXPECT_EQ(Tables.GetRunningMode(2), trmRunning);
+        // No PLC access: the console-positioning pulse of an activated table is reported.
+        Tables.SetActive(1, true);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.front().startsWith("PLC signal DB99.DBX8.3 not sent")) << messages.front().toStdString();
+        EXPECT_FALSE(valmor.ActReset());
+        // A tick without a connection keeps the words pending and tries again.
+        opc.WriteTick();
+        opc.WriteTick();
+        EXPECT_EQ(opc.WriteCount(), 0);
+        Tables.SetActive(1, false);
+        opc.Finalize();
+    }
+    EXPECT_EQ(Tables.Server(), nullptr);
+}
