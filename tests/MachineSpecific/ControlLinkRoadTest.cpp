@@ -142,6 +142,11 @@ TEST_F(ControlLinkRoadTest, ABarcodeEndsInATransferredReleasedFinishedJob)
     EXPECT_TRUE(PlcModuleHandler().ServerReady());
     // The table zero points went to the base frames, then were activated.
     EXPECT_FALSE(Journal().filter("_N_SETUFR").isEmpty());
+    // Every tool of the sample machine went to the control's tool offsets; the server
+    // reports them in sync.
+    EXPECT_GT(FOpc->ToolSync().ToolsWritten(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FOpc->Ready(); }, 20000)) << messages.join('\n').toStdString();
+    EXPECT_FALSE(Journal().filter("/Tool/Compensation/edgeData").isEmpty());
     // Configuration from the control's user data.
     ASSERT_TRUE(QTest::qWaitFor([&] { return FTables.GetTableCount() == 2; }, 5000))
         << messages.join('\n').toStdString()
@@ -152,7 +157,17 @@ TEST_F(ControlLinkRoadTest, ABarcodeEndsInATransferredReleasedFinishedJob)
     TestControl("SetVariable", {"/Channel/ProgramInfo/msg[u1]", " $700001 Tisch 2 "});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !FState->Alarm().ProgMessage().isEmpty(); }, 5000));
     EXPECT_EQ(FState->Alarm().ProgMessage(), "0Vakuum fehlt Tisch 2");
-    ASSERT_GE(FAxes.AxisCount(), 2);
+    // The control's axes (X Y Z C B) in the configuration's order, with live positions.
+    ASSERT_EQ(FAxes.AxisCount(), 5);
+    EXPECT_EQ(FAxes.Axis(2).DisplayName(), "Y");
+    EXPECT_EQ(FAxes.Axis(1).AxUnit(), "mm");
+    int notified = 0;
+    FAxes.Axis(2).OnChange = [&](TObjectData *) { ++notified; };
+    TestControl("SetVariable", {"/Channel/GeometricAxis/actToolBasePos[u1,1,2]", ":12.5:7.25"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FAxes.Axis(2).MKSPos() == 7.25; }, 5000));
+    EXPECT_EQ(FAxes.Axis(1).MKSPos(), 12.5);
+    EXPECT_EQ(notified, 1);
+    FAxes.Axis(2).OnChange = nullptr;
 
     // The barcode line places the document on table 2 and activates the table.
     FBarcode = std::make_unique<TBarcodeHandler>(Joblist(), &FTables);
