@@ -197,9 +197,10 @@ TEST_F(ControlLinkRoadTest, ABarcodeEndsInATransferredReleasedFinishedJob)
     // The PLC reports table 2 ready: the job is released, the words reach the PLC.
     SetTableState(":2:0:0:0:0:0:0");
     ASSERT_TRUE(QTest::qWaitFor([&] { return FTables.GetJobReady(2); }, 5000)) << messages.join('\n').toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Journal().filter(QRegularExpression("Poke .*c63.*")).isEmpty(); }, 5000));
-    const QStringList words = Journal().filter(QRegularExpression("Poke .*c63.*"));
-    EXPECT_TRUE(words.back().endsWith(":2")) << words.back().toStdString();
+    // Word 24 (the last of 25) holds the release of table 2 (bit 1); written within a tick.
+    const QRegularExpression released("Poke .*c63.*=(:\\d+){24}:2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Journal().filter(released).isEmpty(); }, 5000))
+        << Journal().filter("c63").join('\n').toStdString();
 
     // Running, then finished: the counter counts down and the table goes off.
     SetTableState(":0:2:0:0:0:0:0");
