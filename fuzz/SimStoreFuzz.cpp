@@ -1,10 +1,16 @@
-// The simulated control's variable store and PLC areas on arbitrary requests and pokes:
-// every line is one call ("R address", "P address=data", "N name,init", "W address=x;y"
-// for the float arrays of the machine switch, anything else a request). A call must
-// answer or refuse (EDdeRefused), never crash; a poke that was taken can be read back.
+// The simulated control's variable store and PLC areas on arbitrary requests and pokes,
+// as the NC service's topic receives them: every line is one call ("R address",
+// "P address=data", "X command", "N name,init", "W address=x;y" for the float arrays of
+// the machine switch, anything else a request). A call must answer or refuse
+// (EDdeRefused), never crash; a poke that was taken can be read back. The commands that
+// write files (the variable-definition files and their call) are left to their tests.
 #include "FuzzSupport.h"
 
+#include "TSimFailures.h"
+#include "TSimJobs.h"
 #include "TSimNcModel.h"
+#include "TSimNcTopic.h"
+#include "TSimTools.h"
 #include "TSimVariableStore.h"
 
 #include "Platform/Opc/IDdeTopicHandler.h"
@@ -16,7 +22,7 @@ namespace {
 
 constexpr int SimStoreFuzzMaxCalls = 64;
 
-void SimStoreFuzzCall(TSimVariableStore &store, const QString &line)
+void SimStoreFuzzCall(TSimVariableStore &store, TSimNcTopic &nc, const QString &line)
 {
     const QChar op = line.isEmpty() ? QChar() : line.front();
     const QString rest = line.mid(1);
@@ -25,8 +31,12 @@ void SimStoreFuzzCall(TSimVariableStore &store, const QString &line)
     const QString data = equals < 0 ? QString() : rest.mid(equals + 1);
     try {
         if (op == QLatin1Char('P')) {
-            store.Poke(address, data);
-            (void)store.Request(address);
+            nc.Poke(address, data);
+            (void)nc.Request(address);
+        } else if (op == QLatin1Char('X')) {
+            if (!rest.contains(QLatin1String("MAP_ACC_NC"), Qt::CaseInsensitive)
+                && !rest.contains(QLatin1String("CALL"), Qt::CaseInsensitive))
+                nc.Execute(rest);
         } else if (op == QLatin1Char('N')) {
             const qsizetype comma = rest.indexOf(QLatin1Char(','));
             store.Create(rest.left(comma), comma < 0 ? QString() : rest.mid(comma + 1));
@@ -39,7 +49,7 @@ void SimStoreFuzzCall(TSimVariableStore &store, const QString &line)
                 (void)store.ReadFloats(*parsed);
             }
         } else {
-            (void)store.Request(op == QLatin1Char('R') ? rest : line);
+            (void)nc.Request(op == QLatin1Char('R') ? rest : line);
         }
     } catch (const EDdeRefused &) {
         // The service answers NotProcessed.
@@ -52,12 +62,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {
     TSimVariableStore store;
     LoadSimNcDefaults(store);
+    TSimFailures failures;
+    TSimJobs jobs(store);
+    TSimTools tools(store);
+    TSimNcTopic nc(store, failures, QStringLiteral("ncdde"), {{QStringLiteral("fuzz"), 2}}, tools, jobs,
+                   QStringLiteral("/nonexistent"));
     const QStringList lines = QString::fromUtf8(FuzzBytes(Data, Size)).split(QLatin1Char('\n'));
     int calls = 0;
     for (const QString &line : lines) {
         if (++calls > SimStoreFuzzMaxCalls)
             break;
-        SimStoreFuzzCall(store, line);
+        SimStoreFuzzCall(store, nc, line);
     }
     return 0;
 }

@@ -147,12 +147,14 @@ void BM_Transfer16x100KB(benchmark::State &state)
     TSinumerikAutomation objects;
     BenchSpinUntil([&] {
         try {
-            objects = TSinumerikAutomation::Create(bench.Bus());
+            if (!objects.DhServer)
+                objects = TSinumerikAutomation::Create(bench.Bus());
+            objects.DhServer->ExistFile(QStringLiteral("/nothing.spf"), true); // refused until ready
             return true;
         } catch (const Exception &) {
             return false;
         }
-    }, 20000);
+    }, 30000);
     if (!objects.DhServer) {
         state.SkipWithError("the server gave no program-file object");
         return;
@@ -170,7 +172,10 @@ void BM_Transfer16x100KB(benchmark::State &state)
         list << name;
     }
     TSinumerikTransferHandler handler(nc, 4096);
+    handler.MainProgName = [](int) { return QStringLiteral("OVPrgA.mpf"); };
     handler.SetDhServer(objects.DhServer);
+    QString error;
+    handler.OnError = [&](int, const QString &Text) { error = Text; };
     qint64 longestStall = 0;
     for (auto _ : state) {
         QElapsedTimer gap;
@@ -182,7 +187,11 @@ void BM_Transfer16x100KB(benchmark::State &state)
         });
         probe.start();
         handler.TransferPrograms(1, list);
-        BenchSpinUntil([&] { return handler.TransferPrograms(1, list); }, 120000);
+        BenchSpinUntil([&] { return !error.isEmpty() || handler.TransferPrograms(1, list); }, 120000);
+        if (!error.isEmpty()) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
     }
     state.counters["longest_stall_ms"] = double(longestStall);
 }

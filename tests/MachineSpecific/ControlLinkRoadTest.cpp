@@ -142,6 +142,11 @@ TEST_F(ControlLinkRoadTest, ABarcodeEndsInATransferredReleasedFinishedJob)
     EXPECT_TRUE(PlcModuleHandler().ServerReady());
     // The table zero points went to the base frames, then were activated.
     EXPECT_FALSE(Journal().filter("_N_SETUFR").isEmpty());
+    // Every tool of the sample machine went to the control's tool offsets; the server
+    // reports them in sync.
+    EXPECT_GT(FOpc->ToolSync().ToolsWritten(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FOpc->Ready(); }, 20000)) << messages.join('\n').toStdString();
+    EXPECT_FALSE(Journal().filter("/Tool/Compensation/edgeData").isEmpty());
     // Configuration from the control's user data.
     ASSERT_TRUE(QTest::qWaitFor([&] { return FTables.GetTableCount() == 2; }, 5000))
         << messages.join('\n').toStdString()
@@ -152,7 +157,17 @@ TEST_F(ControlLinkRoadTest, ABarcodeEndsInATransferredReleasedFinishedJob)
     TestControl("SetVariable", {"/Channel/ProgramInfo/msg[u1]", " $700001 Tisch 2 "});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !FState->Alarm().ProgMessage().isEmpty(); }, 5000));
     EXPECT_EQ(FState->Alarm().ProgMessage(), "0Vakuum fehlt Tisch 2");
-    ASSERT_GE(FAxes.AxisCount(), 2);
+    // The control's axes (X Y Z C B) in the configuration's order, with live positions.
+    ASSERT_EQ(FAxes.AxisCount(), 5);
+    EXPECT_EQ(FAxes.Axis(2).DisplayName(), "Y");
+    EXPECT_EQ(FAxes.Axis(1).AxUnit(), "mm");
+    int notified = 0;
+    FAxes.Axis(2).OnChange = [&](TObjectData *) { ++notified; };
+    TestControl("SetVariable", {"/Channel/GeometricAxis/actToolBasePos[u1,1,2]", ":12.5:7.25"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FAxes.Axis(2).MKSPos() == 7.25; }, 5000));
+    EXPECT_EQ(FAxes.Axis(1).MKSPos(), 12.5);
+    EXPECT_EQ(notified, 1);
+    FAxes.Axis(2).OnChange = nullptr;
 
     // The barcode line places the document on table 2 and activates the table.
     FBarcode = std::make_unique<TBarcodeHandler>(Joblist(), &FTables);
@@ -182,9 +197,10 @@ TEST_F(ControlLinkRoadTest, ABarcodeEndsInATransferredReleasedFinishedJob)
     // The PLC reports table 2 ready: the job is released, the words reach the PLC.
     SetTableState(":2:0:0:0:0:0:0");
     ASSERT_TRUE(QTest::qWaitFor([&] { return FTables.GetJobReady(2); }, 5000)) << messages.join('\n').toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Journal().filter(QRegularExpression("Poke .*c63.*")).isEmpty(); }, 5000));
-    const QStringList words = Journal().filter(QRegularExpression("Poke .*c63.*"));
-    EXPECT_TRUE(words.back().endsWith(":2")) << words.back().toStdString();
+    // Word 24 (the last of 25) holds the release of table 2 (bit 1); written within a tick.
+    const QRegularExpression released("Poke .*c63.*=(:\\d+){24}:2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Journal().filter(released).isEmpty(); }, 5000))
+        << Journal().filter("c63").join('\n').toStdString();
 
     // Running, then finished: the counter counts down and the table goes off.
     SetTableState(":0:2:0:0:0:0:0");

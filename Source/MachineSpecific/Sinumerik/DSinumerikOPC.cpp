@@ -26,7 +26,9 @@ TdmSinumerikOPC::TdmSinumerikOPC(const TSinumerikOpcSettings &Settings, TdmSinum
     , FSettings(Settings)
     , FState(State)
     , FAxes(Axes)
+    , FToolSync(std::make_unique<TSinumerikToolServer>())
 {
+    FToolSync->OnError = [this](const QString &Text) { Report(Text); };
     if (!Enabled()) {
         // No link: the rest of the program works as if the control were ready.
         SetServerReady(true);
@@ -105,6 +107,8 @@ void TdmSinumerikOPC::SetConnected(bool Value)
         FConnected = true;
         if (FTransferHandler)
             FTransferHandler->SetDhServer(FAutomation.DhServer);
+        if (FSettings.UseToolServer)
+            FToolSync->SetToolServer(FAutomation.ToolServer);
         if (FSettings.UseFrameServer) {
             try {
                 FEdges.SetBaseFrames(FAutomation.BaseFrames);
@@ -115,6 +119,8 @@ void TdmSinumerikOPC::SetConnected(bool Value)
     } else {
         FConnected = false;
         FAutomation.Plc.reset();
+        FToolSync->SetToolServer(nullptr);
+        FAutomation.ToolServer.reset();
         FEdges.SetBaseFrames(nullptr);
         FAutomation.BaseFrames.reset();
         if (FTransferHandler)

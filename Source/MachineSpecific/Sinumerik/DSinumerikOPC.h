@@ -12,6 +12,7 @@
 #include "MachineSpecific/OvTransferTypes.h"
 #include "MachineSpecific/Sinumerik/OvSinumerikAutomation.h"
 #include "MachineSpecific/Sinumerik/OvSinumerikEdgeImpl.h"
+#include "MachineSpecific/Sinumerik/OvSinumerikToolServer.h"
 #include "MachineSpecific/Sinumerik/OvSinumerikTransferImpl.h"
 
 // The settings file ".OPC" as this module reads it.
@@ -49,6 +50,7 @@ public:
     std::function<void(bool Connected)> OnConnectedChanged;
 
     TSinumerikEdges &Edges() { return FEdges; }
+    TSinumerikToolServer &ToolSync() { return *FToolSync; }
     TSinumerikTransferHandler *TransferHandler() { return FTransferHandler.get(); }
 
     // The state text of a code: the decimal code (no text library on this platform).
@@ -96,5 +98,6 @@ private:
     bool FLastReady = false;
     TSinumerikAutomation FAutomation;
     TSinumerikEdges FEdges;
+    std::unique_ptr<TSinumerikToolServer> FToolSync;
     std::unique_ptr<TSinumerikTransferHandler> FTransferHandler;
 };

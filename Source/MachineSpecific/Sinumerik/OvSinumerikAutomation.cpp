@@ -7,6 +7,8 @@
 #include "ov_tdhserverproxy.h"
 #include "ov_tfactoryproxy.h"
 #include "ov_tsinumerikplcproxy.h"
+#include "ov_ttooldataproxy.h"
+#include "ov_ttoolserverproxy.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -90,6 +92,49 @@ private:
     TBaseFramesProxy FProxy;
 };
 
+class TBusToolData : public TAutomationObject, public virtual IToolData
+{
+public:
+    TBusToolData(const QDBusConnection &C, const QString &Owner, const QString &Path, int Timeout)
+        : TAutomationObject(C, Owner, Path)
+        , FProxy(Owner, Path, FConnection)
+    {
+        FProxy.setTimeout(Timeout);
+    }
+    void BeginUpdate() override { AutomationCall(FProxy.BeginUpdate()); }
+    void EndUpdate() override { AutomationCall(FProxy.EndUpdate()); }
+    void SetToolType(int V) override { AutomationCall(FProxy.SetToolType(V)); }
+    void SetRadius(double V) override { AutomationCall(FProxy.SetRadius(V)); }
+    void SetRadiusWear(double V) override { AutomationCall(FProxy.SetRadiusWear(V)); }
+    void SetLeng(double X, double Y, double Z) override { AutomationCall(FProxy.SetLeng(TCoordinate{X, Y, Z})); }
+    void SetLengWear(double X, double Y, double Z) override { AutomationCall(FProxy.SetLengWear(TCoordinate{X, Y, Z})); }
+    void SetBase(double X, double Y, double Z) override { AutomationCall(FProxy.SetBase(TCoordinate{X, Y, Z})); }
+
+private:
+    TToolDataProxy FProxy;
+};
+
+class TBusToolServer : public TAutomationObject, public virtual IToolServer
+{
+public:
+    TBusToolServer(const QDBusConnection &C, const QString &Owner, const QString &Path, int Timeout)
+        : TAutomationObject(C, Owner, Path)
+        , FProxy(Owner, Path, FConnection)
+        , FTimeout(Timeout)
+    {
+        FProxy.setTimeout(Timeout);
+    }
+    std::shared_ptr<IToolData> ToolData(int TNr, int DNr) override
+    {
+        const QString path = AutomationCall(FProxy.ToolData(TNr, DNr)).value().path();
+        return std::make_shared<TBusToolData>(FConnection, FOwner, path, FTimeout);
+    }
+
+private:
+    TToolServerProxy FProxy;
+    int FTimeout;
+};
+
 class TBusPlc : public TAutomationObject, public virtual ISinumerikPLC
 {
 public:
@@ -142,6 +187,7 @@ TSinumerikAutomation TSinumerikAutomation::Create(const QDBusConnection &Connect
     TSinumerikAutomation objects;
     objects.DhServer = std::make_shared<TBusDhServer>(Connection, owner, make("OvOPCSin.DhServer"), TimeoutMs);
     objects.BaseFrames = std::make_shared<TBusBaseFrames>(Connection, owner, make("OvOPCSin.BaseFrames"), TimeoutMs);
+    objects.ToolServer = std::make_shared<TBusToolServer>(Connection, owner, make("OvOPCSin.ToolServer"), TimeoutMs);
     objects.Plc = std::make_shared<TBusPlc>(Connection, owner, make("OvOPCSin.SinumerikPLC"), TimeoutMs);
     return objects;
 }

@@ -31,6 +31,27 @@ public:
     virtual void SetPosition(int Index, double X, double Y, double Z) = 0;
 };
 
+// One tool edge on the control: its geometry is written inside one update bracket.
+class IToolData : public virtual IInterface
+{
+public:
+    virtual void BeginUpdate() = 0;
+    virtual void EndUpdate() = 0;
+    virtual void SetToolType(int Value) = 0;
+    virtual void SetRadius(double Value) = 0;
+    virtual void SetRadiusWear(double Value) = 0;
+    virtual void SetLeng(double X, double Y, double Z) = 0;
+    virtual void SetLengWear(double X, double Y, double Z) = 0;
+    virtual void SetBase(double X, double Y, double Z) = 0;
+};
+
+class IToolServer : public virtual IInterface
+{
+public:
+    // The edge DNr of tool TNr; released when the pointer goes.
+    virtual std::shared_ptr<IToolData> ToolData(int TNr, int DNr) = 0;
+};
+
 // One call per access, carrying the area (data block n >= 0, -1 memory, -2 inputs,
 // -3 outputs).
 class ISinumerikPLC : public virtual IInterface
@@ -52,11 +73,12 @@ public:
     virtual void SetS7Counter(int Index, int Value) = 0;
 };
 
-// The four objects of one connection, made by the server's factory on the bus
+// The server objects of one connection, made by the server's factory on the bus
 // (activating the server when needed); each is released when its pointer goes.
 struct TSinumerikAutomation {
     std::shared_ptr<IDhServer> DhServer;
     std::shared_ptr<IBaseFrames> BaseFrames;
+    std::shared_ptr<IToolServer> ToolServer;
     std::shared_ptr<ISinumerikPLC> Plc;
     // Raises EAutomationError when the server refuses or cannot be reached; objects
     // made before the failure are released.

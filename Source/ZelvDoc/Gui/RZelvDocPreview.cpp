@@ -166,7 +166,8 @@ std::unique_ptr<QDialog> TZelvDocPreview::CreatePreviewForm()
     if (!FPreviewValid || !FPreview)
         return nullptr;
     FView->SetZelvDoc(nullptr);
-    auto form = std::make_unique<TZelvDocPreviewForm>(this, FPreview, [this, view = QPointer(FView)] {
+    // Without a parent: the caller owns it, whichever of the two ends first.
+    auto form = std::make_unique<TZelvDocPreviewForm>(nullptr, FPreview, [this, view = QPointer(FView)] {
         if (!view)
             return;
         view->SetZelvDoc(FPreviewValid ? FPreview : nullptr);
@@ -176,6 +177,7 @@ std::unique_ptr<QDialog> TZelvDocPreview::CreatePreviewForm()
     form->setWindowTitle(QStringLiteral("%1 (%2)").arg(FShownFile, PictureLabel()));
     if (FPreviewSize.isValid() && !FPreviewSize.isEmpty())
         form->resize(FPreviewSize);
+    form->setWindowModality(Qt::ApplicationModal);
     if (const QScreen *screen = this->screen())
         form->move(screen->availableGeometry().center() - form->rect().center());
     return form;

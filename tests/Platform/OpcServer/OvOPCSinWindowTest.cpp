@@ -20,17 +20,18 @@ namespace {
 // Answers the next message box with Button; what it asked is kept in Text.
 void AnswerNextBox(QMessageBox::StandardButton button, QString &text)
 {
-    QTimer::singleShot(0, [button, &text] {
-        const auto tryAnswer = [button, &text](auto &self) -> void {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                text = box->text();
-                box->button(button)->click();
-                return;
-            }
-            QTimer::singleShot(10, [self, &text, button] { self(self); });
-        };
-        tryAnswer(tryAnswer);
+    auto *poll = new QTimer; // ends itself once it has answered
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, button, &text] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        text = box->text();
+        box->button(button)->click();
     });
+    poll->start();
 }
 
 class OvOPCSinWindowTest : public OpcServerFixture

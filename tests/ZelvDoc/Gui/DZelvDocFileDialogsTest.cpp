@@ -281,6 +281,16 @@ TEST_F(FileDialogsTest, TheEnlargedPreviewBorrowsTheDocumentAndGivesItBack)
     EXPECT_FALSE(preview.ShowFile(bad));
     EXPECT_FALSE(preview.PreviewButton()->isEnabled());
     EXPECT_EQ(preview.CreatePreviewForm(), nullptr);
+    // The window may outlive the preview (the dialog closed under it).
+    std::unique_ptr<QDialog> orphan;
+    {
+        TZelvDocPreview shortLived;
+        ASSERT_TRUE(shortLived.ShowFile(good));
+        orphan = shortLived.CreatePreviewForm();
+    }
+    ASSERT_NE(orphan, nullptr);
+    EXPECT_GT(orphan->findChild<TFrSimpleGraphic *>(QStringLiteral("Image"))->ZelvDocDrawer().DispList().Count(), 0);
+    orphan.reset();
 }
 
 // Selecting a document whose external group lies outside its folder asks the user once
