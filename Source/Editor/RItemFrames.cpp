@@ -664,7 +664,7 @@ private:
     bool FShowing = false;
 };
 
-class TFrItemGroup : public TFrItemTable, public virtual IValueListener, public virtual IExpressionListener
+class TFrItemGroup : public TFrItemTable, public virtual IVariableListChangeListener
 {
 public:
     TFrItemGroup(QWidget *parent, bool External)
@@ -677,13 +677,13 @@ public:
     }
     ~TFrItemGroup() override { DropVariables(); }
 
-    void ValueChanged(TVariable *) override { VariablesChanged(); }
+    // Every change of a parameter variable rebuilds the group with the new values.
+    void VariableListChanged(TVariableList *) override { VariablesChanged(); }
     void Clear() override
     {
         DropVariables();
         TFrItemTable::Clear();
     }
-    void ExpressionChanged(TVariable *) override { VariablesChanged(); }
 
 protected:
     void AttachItem() override

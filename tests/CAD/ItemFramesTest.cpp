@@ -27,6 +27,7 @@
 #include "Common/EkColors.h"
 #include "GlobalConfig/OvGlbCfgItemColors.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
+#include "ZelvDoc/Gui/REditVariables.h"
 #include "ZelvDocTestEnv.h"
 
 #include <QAction>
@@ -874,4 +875,33 @@ TEST_F(ItemFramesTest, EnterMovesToTheNextFieldWhenTheSettingSaysSo)
         delete frame;
     }
     GlbCfgSystem()->SetEnterAsTab(false);
+}
+
+TEST_F(ItemFramesTest, GroupParameterChangesRebuildTheGroup)
+{
+    auto *group = Add<TItemGruppe>();
+    group->ParamVariables().Add(QStringLiteral("Breite"), 300.0);
+    // The group reports itself changed up to its board (which redraws the document).
+    int changes = 0;
+    FPlate->SetOnItemChanged([&](TItemBase *Sender) {
+        if (Sender == group)
+            ++changes;
+    });
+    TFrItemBase *frame = Open(group);
+    EXPECT_FALSE(group->InvalidateVariables());
+    auto *grid = frame->findChild<TFrEditVariable *>(QStringLiteral("frParameters"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->VariableList(), &group->ParamVariables());
+    const int before = changes;
+    group->ParamVariables().Variable(0)->SetValue(450.0);
+    EXPECT_GT(changes, before);
+    // Detached: the list is no longer heard and the group invalidates its variables again.
+    frame->SetAktItem(nullptr);
+    EXPECT_TRUE(group->InvalidateVariables());
+    EXPECT_EQ(grid->VariableList(), nullptr);
+    const int detached = changes;
+    group->ParamVariables().Variable(0)->SetValue(500.0);
+    EXPECT_EQ(changes, detached);
+    FPlate->SetOnItemChanged({});
+    delete frame;
 }
