@@ -746,6 +746,13 @@ TEST_F(ItemFramesTest, EditorPaneHostsTheFrameAndRunsTheModuleActions)
     EXPECT_FALSE(pane.ItemEditorActive());
     EXPECT_EQ(changes, 2);
     EXPECT_TRUE(pane.isHidden());
+    // OK is the default button unless Enter moves between fields.
+    for (const bool enterAsTab : { false, true }) {
+        GlbCfgSystem()->SetEnterAsTab(enterAsTab);
+        TFrEditorItems other;
+        EXPECT_EQ(other.Button(0)->isDefault(), !enterAsTab);
+    }
+    GlbCfgSystem()->SetEnterAsTab(false);
 }
 
 TEST_F(ItemFramesTest, DialogTakesTheItemsCaption)
