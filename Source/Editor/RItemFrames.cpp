@@ -61,8 +61,12 @@ void FrameSetEditHint(QLineEdit *Edit, const QString &Hint)
 {
     if (!Edit)
         return;
-    auto *o = Edit->parentWidget() ? Edit->window()->findChild<TExpObserver *>(TObserverHost::ObserverName(Edit))
-                                   : nullptr;
+    // The observer sits in the nearest frame around the edit (edits of several point
+    // frames share their names).
+    TExpObserver *o = nullptr;
+    for (QWidget *w = Edit->parentWidget(); w && !o; w = w->parentWidget())
+        if (qobject_cast<TFrObserver *>(w))
+            o = w->findChild<TExpObserver *>(TObserverHost::ObserverName(Edit), Qt::FindDirectChildrenOnly);
     if (o && o->AttachedEdit() == Edit) {
         o->SetAttachedEdit(nullptr);
         Edit->setToolTip(Hint);

@@ -456,6 +456,9 @@ TEST_F(ItemFramesTest, VerticalDrillingOnTopLocksZUntilTheLabelIsClicked)
     EXPECT_FALSE(p->AxisButton(0)->isEnabled());
     EXPECT_TRUE(p->Edit(1)->isEnabled());
     EXPECT_EQ(p->AxisLabel(3)->toolTip(), QStringLiteral("_RefZ (click to enable)"));
+    // The fields' own hints are the drilling's local variable names.
+    EXPECT_EQ(p->Edit(1)->toolTip(), QStringLiteral("_RefX"));
+    EXPECT_EQ(Find<QLineEdit>(frame, QStringLiteral("FrItmDrillingDepth/edtDepth"))->toolTip(), QStringLiteral("_Depth"));
     Click(p->AxisLabel(3));
     EXPECT_TRUE(lock->PosZEnabled());
     EXPECT_TRUE(p->Edit(3)->isEnabled());
