@@ -63,6 +63,9 @@ void TFrEditorItems::SetItemActions(QAction *Accept, QAction *Abort, QAction *Sa
 bool TFrEditorItems::EditItem(TItemBase *Item)
 {
     if (FFrame) {
+        // Unbound at once: the item may go before the frame is deleted.
+        if (auto *form = dynamic_cast<IItemBaseForm *>(FFrame.data()))
+            form->SetAktItem(nullptr);
         FFrame->hide();
         FFrame->deleteLater();
         FFrame->setParent(nullptr);

@@ -94,6 +94,8 @@ void TFrItemBase::AttachItem()
         FItemObserver->SetOnNotifyRelease([this](TObserver *) {
             // The item is gone: nothing of it may be called any more.
             FAktItem = nullptr;
+            if (FFrCommon)
+                FFrCommon->DropItem();
             Clear();
         });
     }

@@ -61,8 +61,12 @@ void FrameSetEditHint(QLineEdit *Edit, const QString &Hint)
 {
     if (!Edit)
         return;
-    auto *o = Edit->parentWidget() ? Edit->window()->findChild<TExpObserver *>(TObserverHost::ObserverName(Edit))
-                                   : nullptr;
+    // The observer sits in the nearest frame around the edit (edits of several point
+    // frames share their names).
+    TExpObserver *o = nullptr;
+    for (QWidget *w = Edit->parentWidget(); w && !o; w = w->parentWidget())
+        if (qobject_cast<TFrObserver *>(w))
+            o = w->findChild<TExpObserver *>(TObserverHost::ObserverName(Edit), Qt::FindDirectChildrenOnly);
     if (o && o->AttachedEdit() == Edit) {
         o->SetAttachedEdit(nullptr);
         Edit->setToolTip(Hint);
@@ -664,7 +668,7 @@ private:
     bool FShowing = false;
 };
 
-class TFrItemGroup : public TFrItemTable, public virtual IValueListener, public virtual IExpressionListener
+class TFrItemGroup : public TFrItemTable, public virtual IVariableListChangeListener
 {
 public:
     TFrItemGroup(QWidget *parent, bool External)
@@ -677,13 +681,13 @@ public:
     }
     ~TFrItemGroup() override { DropVariables(); }
 
-    void ValueChanged(TVariable *) override { VariablesChanged(); }
+    // Every change of a parameter variable rebuilds the group with the new values.
+    void VariableListChanged(TVariableList *) override { VariablesChanged(); }
     void Clear() override
     {
         DropVariables();
         TFrItemTable::Clear();
     }
-    void ExpressionChanged(TVariable *) override { VariablesChanged(); }
 
 protected:
     void AttachItem() override

@@ -64,7 +64,7 @@ void TFrItmCommon::SetItem(TItemBase *Value)
     FItem = Value;
     if (!FItemWatch) {
         FItemWatch = std::make_unique<TObserver>();
-        FItemWatch->SetOnNotifyRelease([this](TObserver *) { FItem = nullptr; });
+        FItemWatch->SetOnNotifyRelease([this](TObserver *) { DropItem(); });
     }
     FItemWatch->SetSubject(FItem);
     if (!FItem)
@@ -73,6 +73,13 @@ void TFrItmCommon::SetItem(TItemBase *Value)
     ExpObserver(FCondition)->SetExpValue(&FItem->Existance());
     FPriorityPanel->setVisible(dynamic_cast<IItemPriority *>(FItem) != nullptr);
     ShowState();
+}
+
+void TFrItmCommon::DropItem()
+{
+    FItem = nullptr;
+    if (FItemWatch)
+        FItemWatch->SetSubject(nullptr);
 }
 
 void TFrItmCommon::Clear()

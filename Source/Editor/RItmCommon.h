@@ -20,6 +20,8 @@ public:
 
     TItemBase *Item() const { return FItem; }
     void SetItem(TItemBase *Value);
+    // Forgets the item without calling it (it is being destroyed).
+    void DropItem();
     void Clear() override;
 
     QLineEdit *ConditionEdit() const { return FCondition; }

@@ -27,6 +27,7 @@
 #include "Common/EkColors.h"
 #include "GlobalConfig/OvGlbCfgItemColors.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
+#include "ZelvDoc/Gui/REditVariables.h"
 #include "ZelvDocTestEnv.h"
 
 #include <QAction>
@@ -455,6 +456,9 @@ TEST_F(ItemFramesTest, VerticalDrillingOnTopLocksZUntilTheLabelIsClicked)
     EXPECT_FALSE(p->AxisButton(0)->isEnabled());
     EXPECT_TRUE(p->Edit(1)->isEnabled());
     EXPECT_EQ(p->AxisLabel(3)->toolTip(), QStringLiteral("_RefZ (click to enable)"));
+    // The fields' own hints are the drilling's local variable names.
+    EXPECT_EQ(p->Edit(1)->toolTip(), QStringLiteral("_RefX"));
+    EXPECT_EQ(Find<QLineEdit>(frame, QStringLiteral("FrItmDrillingDepth/edtDepth"))->toolTip(), QStringLiteral("_Depth"));
     Click(p->AxisLabel(3));
     EXPECT_TRUE(lock->PosZEnabled());
     EXPECT_TRUE(p->Edit(3)->isEnabled());
@@ -745,6 +749,13 @@ TEST_F(ItemFramesTest, EditorPaneHostsTheFrameAndRunsTheModuleActions)
     EXPECT_FALSE(pane.ItemEditorActive());
     EXPECT_EQ(changes, 2);
     EXPECT_TRUE(pane.isHidden());
+    // OK is the default button unless Enter moves between fields.
+    for (const bool enterAsTab : { false, true }) {
+        GlbCfgSystem()->SetEnterAsTab(enterAsTab);
+        TFrEditorItems other;
+        EXPECT_EQ(other.Button(0)->isDefault(), !enterAsTab);
+    }
+    GlbCfgSystem()->SetEnterAsTab(false);
 }
 
 TEST_F(ItemFramesTest, DialogTakesTheItemsCaption)
@@ -874,4 +885,33 @@ TEST_F(ItemFramesTest, EnterMovesToTheNextFieldWhenTheSettingSaysSo)
         delete frame;
     }
     GlbCfgSystem()->SetEnterAsTab(false);
+}
+
+TEST_F(ItemFramesTest, GroupParameterChangesRebuildTheGroup)
+{
+    auto *group = Add<TItemGruppe>();
+    group->ParamVariables().Add(QStringLiteral("Breite"), 300.0);
+    // The group reports itself changed up to its board (which redraws the document).
+    int changes = 0;
+    FPlate->SetOnItemChanged([&](TItemBase *Sender) {
+        if (Sender == group)
+            ++changes;
+    });
+    TFrItemBase *frame = Open(group);
+    EXPECT_FALSE(group->InvalidateVariables());
+    auto *grid = frame->findChild<TFrEditVariable *>(QStringLiteral("frParameters"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->VariableList(), &group->ParamVariables());
+    const int before = changes;
+    group->ParamVariables().Variable(0)->SetValue(450.0);
+    EXPECT_GT(changes, before);
+    // Detached: the list is no longer heard and the group invalidates its variables again.
+    frame->SetAktItem(nullptr);
+    EXPECT_TRUE(group->InvalidateVariables());
+    EXPECT_EQ(grid->VariableList(), nullptr);
+    const int detached = changes;
+    group->ParamVariables().Variable(0)->SetValue(500.0);
+    EXPECT_EQ(changes, detached);
+    FPlate->SetOnItemChanged({});
+    delete frame;
 }
