@@ -305,6 +305,29 @@ TEST(NcKonturPocketHandler, RandomConvexPocketsAreClearedWithinTheirBounds)
     }
 }
 
+TEST(NcKonturPocketHandler, RandomStarShapedPocketsAreClearedWithinTheirBounds)
+{
+    // Concave outlines: every vertex at its own distance from the centre.
+    std::mt19937 rng(20261214);
+    std::uniform_real_distribution<double> radius(35, 70);
+    for (int run = 0; run < 10; ++run) {
+        SCOPED_TRACE(run);
+        const int n = 5 + run % 5;
+        TPkRegion region { {}, {}, {} };
+        for (int i = 0; i < n; ++i) {
+            const double w = 2 * std::numbers::pi * i / n;
+            const double r = radius(rng);
+            region.Outline.push_back({ 100 + r * std::cos(w), 100 + r * std::sin(w) });
+        }
+        if (region.Depth({ 100, 100 }) < 8)
+            continue;
+        TPkSetup s(region, { 100, 100 }, 8, 0);
+        TNcKonturPocketHandler handler(&s.MP);
+        handler.ClearPocket(s.Pocket);
+        PkCheckGeometry(region, s.MP.CutPoints(), 4, 4);
+    }
+}
+
 TEST(NcKonturPocketHandler, AReferencePointOutsideClearsThePanelAroundTheContour)
 {
     const std::vector<TPkPt> contour { { 100, 60 }, { 200, 60 }, { 200, 140 }, { 100, 140 } };
