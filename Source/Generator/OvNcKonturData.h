@@ -138,6 +138,9 @@ private:
     // Joins offset neighbours S and R; answers the element the pass goes on with.
     TK_Element *Join(TK_Element *S, TK_Element *R, Extended D, bool &Restart);
     void RemoveLoops();
+    // For a tool with an edge angle: the path lifts into every corner towards the
+    // tool's side, so that the edge cuts the corner sharp.
+    void SharpenCorners(const TMachine &MP);
     void ShiftEndDepths();
 
     TRefList FSubKonturs;
