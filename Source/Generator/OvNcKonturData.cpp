@@ -6,6 +6,7 @@
 #include "Geometry/EkWorkpieceSides.h"
 #include "ItemTypes/OvItemVisitorTypes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
