@@ -549,6 +549,41 @@ void TNC_KN::UseMultiTool(const TMultiTool &Mul)
     }
 }
 
+void TNC_KN::DepartLeftRight()
+{
+    if (!CheckLR)
+        return;
+    CheckLR = false;
+    if (!Parent() || FElements.Size() == 0)
+        return;
+    TRefNode *after = this;
+    while (FElements.Head()) {
+        auto run = std::make_unique<TNC_KN>();
+        run->CloneFrom(*this);
+        run->FSubKonturs.Clear();
+        run->CheckLR = false;
+        run->Redundant = false;
+        const bool two = FirstElement()->TurnNeeded == 2;
+        if (FirstElement()->TurnNeeded > 0)
+            run->SetTurnNeeded(FirstElement()->TurnNeeded);
+        while (FElements.Head() && (FirstElement()->TurnNeeded == 2) == two)
+            run->FElements.Append(FElements.Remove(FElements.Head()));
+        run->FP0 = run->FirstElement()->P0();
+        run->FP1 = run->LastElement()->P1();
+        if (!run->SamePlanePoint(run->FP0, run->FP1))
+            run->FClosed = false;
+        if (two) {
+            run->Reverse();
+            EK_ASSERT(!TRefNode::PlaceBeforeNode(std::move(run), this));
+        } else {
+            TRefNode *placed = run.get();
+            EK_ASSERT(!TRefNode::PlaceAfterNode(std::move(run), after));
+            after = placed;
+        }
+    }
+    Redundant = true;
+}
+
 void TNC_KN::LoadTools(TMachine &MP)
 {
     TNC_Obj::LoadTools(MP);

@@ -61,6 +61,9 @@ public:
     int MinimizeCheckWith(const TNC_Obj *Obj) const override;
     void ToolCorrection(TMachine &MP) override;
     void UseMultiTool(const TMultiTool &Mul) override;
+    // With CheckLR: one contour per run of elements that need turn 2 or not; the
+    // runs needing turn 2 are reversed and go before this one, which is dropped.
+    void DepartLeftRight() override;
     void AddElement(std::unique_ptr<TK_Element> E) override;
     // Builds the chain from the own elements and List (once).
     virtual void ChainElements(TRefList *List);

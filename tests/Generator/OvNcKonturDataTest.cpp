@@ -299,3 +299,38 @@ TEST(NcKonturData, EdgeAngleToolsLiftIntoTheCorners)
         EXPECT_EQ(lifted, c.Lifted);
     }
 }
+
+TEST(NcKonturData, SplitByTurnPutsTurnTwoRunsReversedInFront)
+{
+    // Turn needs of the four edges of an open path: 1, 2, 2, 0.
+    TRefList objects;
+    auto k = KnTestPolygon({ { 0, 0 }, { 10, 0 }, { 20, 0 }, { 30, 0 }, { 40, 0 } }, { 0, 0 }, { 1, 2, 3, 4 });
+    const int turns[4] = { 1, 2, 2, 0 };
+    int i = 0;
+    for (TRefNode *n : k->Elements())
+        static_cast<TK_Element *>(n)->TurnNeeded = turns[i++];
+    k->CheckLR = true;
+    TNC_KN *raw = k.get();
+    objects.Append(std::move(k));
+    raw->GetTopology(nullptr);
+    raw->DepartLeftRight();
+    EXPECT_TRUE(raw->Redundant);
+    EXPECT_FALSE(raw->CheckLR);
+    // Turn 2 (reversed: 30 -> 10), the original (dropped later), turn 1 (0 -> 10),
+    // the rest without a need (30 -> 40).
+    ASSERT_EQ(objects.Size(), 4);
+    const struct {
+        double X0, X1;
+        int Elements;
+    } want[4] = { { 30, 10, 2 }, { 0, 0, 0 }, { 0, 10, 1 }, { 30, 40, 1 } };
+    int j = 0;
+    for (TRefNode *n : objects) {
+        const auto *c = static_cast<TNC_KN *>(n);
+        if (c != raw) {
+            EXPECT_EQ(c->ElementCount(), want[j].Elements) << j;
+            EXPECT_NEAR(double(c->P0().x), want[j].X0, 1e-12) << j;
+            EXPECT_NEAR(double(c->P1().x), want[j].X1, 1e-12) << j;
+        }
+        ++j;
+    }
+}
