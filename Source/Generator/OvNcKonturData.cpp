@@ -6,6 +6,7 @@
 #include "Geometry/EkWorkpieceSides.h"
 #include "ItemTypes/OvItemVisitorTypes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -548,6 +549,41 @@ void TNC_KN::UseMultiTool(const TMultiTool &Mul)
     }
 }
 
+void TNC_KN::DepartLeftRight()
+{
+    if (!CheckLR)
+        return;
+    CheckLR = false;
+    if (!Parent() || FElements.Size() == 0)
+        return;
+    TRefNode *after = this;
+    while (FElements.Head()) {
+        auto run = std::make_unique<TNC_KN>();
+        run->CloneFrom(*this);
+        run->FSubKonturs.Clear();
+        run->CheckLR = false;
+        run->Redundant = false;
+        const bool two = FirstElement()->TurnNeeded == 2;
+        if (FirstElement()->TurnNeeded > 0)
+            run->SetTurnNeeded(FirstElement()->TurnNeeded);
+        while (FElements.Head() && (FirstElement()->TurnNeeded == 2) == two)
+            run->FElements.Append(FElements.Remove(FElements.Head()));
+        run->FP0 = run->FirstElement()->P0();
+        run->FP1 = run->LastElement()->P1();
+        if (!run->SamePlanePoint(run->FP0, run->FP1))
+            run->FClosed = false;
+        if (two) {
+            run->Reverse();
+            EK_ASSERT(!TRefNode::PlaceBeforeNode(std::move(run), this));
+        } else {
+            TRefNode *placed = run.get();
+            EK_ASSERT(!TRefNode::PlaceAfterNode(std::move(run), after));
+            after = placed;
+        }
+    }
+    Redundant = true;
+}
+
 void TNC_KN::LoadTools(TMachine &MP)
 {
     TNC_Obj::LoadTools(MP);
@@ -664,11 +700,12 @@ void TNC_KN::ToolCorrection(TMachine &MP)
     if (Korrektur == ck_aus || Tool() <= 0)
         return;
     const TToolRec &tool = MP.AktToolRec();
-    // Tools with an edge angle and five-axis heads offset their path their own way; the
-    // standard case: the control corrects the radius itself, or the path is offset here
+    // Tools with an edge angle sharpen the corners instead; the standard case: the control corrects the radius itself, or the path is offset here
     // (the closing corner is left to approach and departure).
-    if (!IstNull(tool.EdgeAngle))
+    if (!IstNull(tool.EdgeAngle)) {
+        SharpenCorners(MP);
         return;
+    }
     if (MP.Caps().HasCorrect)
         return;
     const Extended d = tool.Durchmesser / 2;
@@ -679,6 +716,74 @@ void TNC_KN::ToolCorrection(TMachine &MP)
     else if (Korrektur == ck_rechts)
         Parallele(false, -d);
     FClosed = closed;
+}
+
+namespace
+{
+// The point at path length D from the end (AtEnd) or the start of E, inside E.
+TVektor KnPointAlong(const TK_Element &E, Extended D, bool AtEnd)
+{
+    if (const auto *arc = dynamic_cast<const TK_Bogen *>(&E)) {
+        const Extended r = std::fabs(arc->R());
+        if (r <= 0)
+            return AtEnd ? E.P1() : E.P0();
+        const Extended w = (arc->Phi() < 0 ? -1 : 1) * D / r;
+        return DrehePunkt(AtEnd ? E.P1() : E.P0(), arc->PM(), AtEnd ? -w : w);
+    }
+    const Extended l = Abstand2D(E.P0(), E.P1());
+    if (l <= 0)
+        return AtEnd ? E.P1() : E.P0();
+    const TVektor d = (E.P1() - E.P0()) * (D / l);
+    return AtEnd ? E.P1() - d : E.P0() + d;
+}
+} // namespace
+
+void TNC_KN::SharpenCorners(const TMachine &MP)
+{
+    if (FSide != 0 || FElements.Size() < 2 || (Korrektur != ck_links && Korrektur != ck_rechts)
+        || (ZOverride != 0 && IstNull(FTiefe1)))
+        return;
+    const TToolRec &tool = MP.AktToolRec();
+    for (TRefNode *n = FElements.Head(); n && n->Next(); n = n->Next()) {
+        auto *p = KnElement(n);
+        auto *q = KnElement(n->Next());
+        if (p->Laenge() == 0 && q->Laenge() == 0)
+            continue;
+        const Extended r = ZOverride != 0 ? FTiefe1 : p->Tiefe1();
+        if (IstNull(r) || Abstand2D(p->P1(), q->P0()) > 0.001L)
+            continue;
+        const Extended a = p->GetTangente(p->P1());
+        const Extended c = q->GetTangente(q->P0());
+        const Extended e = NormWinkelPi(c - a);
+        if (IstNull(e) || (e > 0) != (Korrektur == ck_links))
+            continue;
+        const Extended h = e >= 0 ? (Pi - e) / 2 : (-e - Pi) / 2;
+        TVektor pa = p->P1();
+        TVektor pb = q->P0();
+        if (!IstNull(tool.EdgeOverlap)) {
+            const Extended d = (tool.EdgeOverlap / 2) / std::sin(std::fabs(h));
+            pa = KnPointAlong(*p, d, true);
+            pb = KnPointAlong(*q, d, false);
+            p->CutTo(pa, false);
+            q->CutTo(pb, true);
+        }
+        const Extended w = r / std::tan(tool.EdgeAngle * cKnDegToRad);
+        const Extended o = w / std::sin(std::fabs(h));
+        const TVektor u = DreheVektor({ o, 0, 0 }, a - h);
+        auto segment = [&](const TVektor &From, Extended Z0, const TVektor &To, Extended Z1) {
+            auto l = std::make_unique<TK_Gerade>();
+            l->Init(FSide, { From.x, From.y, 0 }, { To.x, To.y, 0 }, Z0, Z1, p->Vorschub(), p->TurnNeeded);
+            l->SetEps(FEps);
+            l->SetWPDataId(p->WPDataId());
+            EK_ASSERT(!TRefNode::PlaceBeforeNode(std::move(l), q));
+        };
+        segment(pa, r, pa + u, 0);
+        if (Abstand2D(pa, pb) > 0.001L)
+            segment(pa + u, 0, pb + u, 0);
+        segment(pb + u, 0, pb, r);
+        n = q->Prev();
+    }
+    Korrektur = ck_keine;
 }
 
 TK_Element *TNC_KN::Join(TK_Element *S, TK_Element *R, Extended D, bool &Restart)

@@ -61,6 +61,9 @@ public:
     int MinimizeCheckWith(const TNC_Obj *Obj) const override;
     void ToolCorrection(TMachine &MP) override;
     void UseMultiTool(const TMultiTool &Mul) override;
+    // With CheckLR: one contour per run of elements that need turn 2 or not; the
+    // runs needing turn 2 are reversed and go before this one, which is dropped.
+    void DepartLeftRight() override;
     void AddElement(std::unique_ptr<TK_Element> E) override;
     // Builds the chain from the own elements and List (once).
     virtual void ChainElements(TRefList *List);
@@ -138,6 +141,9 @@ private:
     // Joins offset neighbours S and R; answers the element the pass goes on with.
     TK_Element *Join(TK_Element *S, TK_Element *R, Extended D, bool &Restart);
     void RemoveLoops();
+    // For a tool with an edge angle: the path lifts into every corner towards the
+    // tool's side, so that the edge cuts the corner sharp.
+    void SharpenCorners(const TMachine &MP);
     void ShiftEndDepths();
 
     TRefList FSubKonturs;

@@ -3,6 +3,7 @@
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkPlaneGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 

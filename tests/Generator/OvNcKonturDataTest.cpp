@@ -1,3 +1,5 @@
+#include "GeneratorTestMachine.h"
+
 #include "Generator/OvNcKonturData.h"
 #include "Geometry/EkBasicGeometry.h"
 
@@ -236,5 +238,99 @@ TEST(NcKonturData, OffsetPathKeepsTheToolRadiusFromTheContour)
                 ASSERT_GE(d, tool - 0.01) << q.x << " " << q.y;
             }
         }
+    }
+}
+
+// A V-shaped cutter reaches into each corner towards its side: the path rises to the
+// surface at the point whose distance from both edges is the cutter's radius there
+// (depth over the tangent of the edge angle).
+TEST(NcKonturData, EdgeAngleToolsLiftIntoTheCorners)
+{
+    const struct {
+        double Angle;
+        double Depth;
+        TCorrection Side;
+        int Lifted;
+    } cases[] = { { 45, 5, ck_links, 3 }, { 30, 6, ck_links, 3 }, { 45, 5, ck_rechts, 0 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Angle);
+        // Counter-clockwise square: every corner turns left.
+        const std::vector<TKnPt> square { { 0, 0 }, { 100, 0 }, { 100, 100 }, { 0, 100 } };
+        TRefList objects;
+        auto k = std::make_unique<TNC_KN>();
+        k->SetData({ 0, 0, 0 }, c.Depth, 100, 0, 0);
+        k->ZOverride = 1;
+        for (size_t i = 0; i < 4; ++i) {
+            auto l = KnTestLine(square[i], square[(i + 1) % 4]);
+            k->AddElement(std::move(l));
+        }
+        TNC_KN *raw = k.get();
+        objects.Append(std::move(k));
+        raw->GetTopology(nullptr);
+        raw->Korrektur = c.Side;
+        TRecordingMachine mp;
+        TToolRec tool = GenTestDrill(1, 20);
+        tool.ToolClass = 1;
+        tool.EdgeAngle = c.Angle;
+        mp.Config().SetToolCount(1);
+        mp.Config().SetTool(1, tool);
+        raw->InsertToolPos(std::make_unique<TToolPos>(1, 1, 0, 0, raw, raw->P0(), raw->P1()));
+        raw->SetAktToolPos(raw->FirstTool());
+        raw->ToolCorrection(mp);
+        // The path is now the tool's path.
+        EXPECT_EQ(raw->Korrektur, ck_keine);
+        const double w = c.Depth / std::tan(c.Angle * std::numbers::pi / 180);
+        int lifted = 0;
+        for (TRefNode *n : raw->Elements()) {
+            const auto *e = static_cast<TK_Element *>(n);
+            if (n->Next()) {
+                EXPECT_LT(double(Abstand2D(e->P1(), static_cast<TK_Element *>(n->Next())->P0())), 1e-9);
+            }
+            if (double(e->Tiefe1()) != 0)
+                continue;
+            ++lifted;
+            // The nearest corner of the square and its two edges.
+            const TKnPt q { double(e->P1().x), double(e->P1().y) };
+            const double dx = std::min(std::fabs(q.x), std::fabs(q.x - 100));
+            const double dy = std::min(std::fabs(q.y), std::fabs(q.y - 100));
+            EXPECT_NEAR(dx, w, 1e-9);
+            EXPECT_NEAR(dy, w, 1e-9);
+        }
+        EXPECT_EQ(lifted, c.Lifted);
+    }
+}
+
+TEST(NcKonturData, SplitByTurnPutsTurnTwoRunsReversedInFront)
+{
+    // Turn needs of the four edges of an open path: 1, 2, 2, 0.
+    TRefList objects;
+    auto k = KnTestPolygon({ { 0, 0 }, { 10, 0 }, { 20, 0 }, { 30, 0 }, { 40, 0 } }, { 0, 0 }, { 1, 2, 3, 4 });
+    const int turns[4] = { 1, 2, 2, 0 };
+    int i = 0;
+    for (TRefNode *n : k->Elements())
+        static_cast<TK_Element *>(n)->TurnNeeded = turns[i++];
+    k->CheckLR = true;
+    TNC_KN *raw = k.get();
+    objects.Append(std::move(k));
+    raw->GetTopology(nullptr);
+    raw->DepartLeftRight();
+    EXPECT_TRUE(raw->Redundant);
+    EXPECT_FALSE(raw->CheckLR);
+    // Turn 2 (reversed: 30 -> 10), the original (dropped later), turn 1 (0 -> 10),
+    // the rest without a need (30 -> 40).
+    ASSERT_EQ(objects.Size(), 4);
+    const struct {
+        double X0, X1;
+        int Elements;
+    } want[4] = { { 30, 10, 2 }, { 0, 0, 0 }, { 0, 10, 1 }, { 30, 40, 1 } };
+    int j = 0;
+    for (TRefNode *n : objects) {
+        const auto *c = static_cast<TNC_KN *>(n);
+        if (c != raw) {
+            EXPECT_EQ(c->ElementCount(), want[j].Elements) << j;
+            EXPECT_NEAR(double(c->P0().x), want[j].X0, 1e-12) << j;
+            EXPECT_NEAR(double(c->P1().x), want[j].X1, 1e-12) << j;
+        }
+        ++j;
     }
 }

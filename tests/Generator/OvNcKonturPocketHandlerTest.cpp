@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -102,16 +103,17 @@ struct TPkRegion {
         double R;
     };
     std::vector<THole> Holes;
+    std::vector<std::vector<TPkPt>> PolyHoles;
 
-    bool InsideOutline(TPkPt Q) const
+    static bool InsidePolygon(const std::vector<TPkPt> &P, TPkPt Q)
     {
         bool in = false;
-        for (size_t i = 0, j = Outline.size() - 1; i < Outline.size(); j = i++)
-            if ((Outline[i].y > Q.y) != (Outline[j].y > Q.y)
-                && Q.x < (Outline[j].x - Outline[i].x) * (Q.y - Outline[i].y) / (Outline[j].y - Outline[i].y) + Outline[i].x)
+        for (size_t i = 0, j = P.size() - 1; i < P.size(); j = i++)
+            if ((P[i].y > Q.y) != (P[j].y > Q.y) && Q.x < (P[j].x - P[i].x) * (Q.y - P[i].y) / (P[j].y - P[i].y) + P[i].x)
                 in = !in;
         return in;
     }
+    bool InsideOutline(TPkPt Q) const { return InsidePolygon(Outline, Q); }
     // Signed distance to the boundary: positive inside the region.
     double Depth(TPkPt Q) const
     {
@@ -122,6 +124,12 @@ struct TPkRegion {
             d = -d;
         for (const THole &h : Holes)
             d = std::min(d, std::hypot(Q.x - h.C.x, Q.y - h.C.y) - h.R);
+        for (const auto &p : PolyHoles) {
+            double e = 1e300;
+            for (size_t i = 0; i < p.size(); ++i)
+                e = std::min(e, PkSegDist(Q, p[i], p[(i + 1) % p.size()]));
+            d = std::min(d, InsidePolygon(p, Q) ? -e : e);
+        }
         return d;
     }
 };
@@ -179,6 +187,11 @@ void PkCheckGeometry(const TPkRegion &Region, const std::vector<TPkPt> &Cut, dou
         y0 = std::min(y0, p.y);
         y1 = std::max(y1, p.y);
     }
+    // Cut points in 5 mm buckets, for the nearest-cut search.
+    std::map<std::pair<int, int>, std::vector<TPkPt>> buckets;
+    auto key = [](double X, double Y) { return std::make_pair(int(std::floor(X / 5)), int(std::floor(Y / 5))); };
+    for (const TPkPt &c : Cut)
+        buckets[key(c.x, c.y)].push_back(c);
     const double g = Step / 2;
     int checked = 0;
     for (double x = x0; x <= x1; x += g)
@@ -194,8 +207,13 @@ void PkCheckGeometry(const TPkRegion &Region, const std::vector<TPkPt> &Cut, dou
             if (!reachable)
                 continue;
             double d = 1e300;
-            for (const TPkPt &c : Cut)
-                d = std::min(d, std::hypot(c.x - x, c.y - y));
+            const auto [bx, by] = key(x, y);
+            const int span = int(std::ceil(R / 5)) + 1;
+            for (int i = bx - span; i <= bx + span; ++i)
+                for (int j = by - span; j <= by + span; ++j)
+                    if (auto it = buckets.find({ i, j }); it != buckets.end())
+                        for (const TPkPt &c : it->second)
+                            d = std::min(d, std::hypot(c.x - x, c.y - y));
             ++checked;
             ASSERT_LE(d, R + 0.05) << "not cut: " << x << " " << y;
         }
@@ -205,7 +223,7 @@ void PkCheckGeometry(const TPkRegion &Region, const std::vector<TPkPt> &Cut, dou
 
 TEST(NcKonturPocketHandler, RectangleRingsFromTheInsideOutLinkedAtDepth)
 {
-    const TPkRegion region { { { 0, 0 }, { 100, 0 }, { 100, 50 }, { 0, 50 } }, {} };
+    const TPkRegion region { { { 0, 0 }, { 100, 0 }, { 100, 50 }, { 0, 50 } }, {}, {} };
     TPkSetup s(region, { 50, 25 }, 10, 0);
     TNcKonturPocketHandler handler(&s.MP);
     handler.ClearPocket(s.Pocket);
@@ -241,7 +259,7 @@ TEST(NcKonturPocketHandler, StepOverFromTheClearingWidth)
         double Width, Want;
     } cases[] = { { 3, 3 }, { 8, 5 }, { 0, 5 }, { -4, 4 } };
     for (const auto &c : cases) {
-        const TPkRegion region { { { 0, 0 }, { 60, 0 }, { 60, 40 }, { 0, 40 } }, {} };
+        const TPkRegion region { { { 0, 0 }, { 60, 0 }, { 60, 40 }, { 0, 40 } }, {}, {} };
         TPkSetup s(region, { 30, 20 }, 10, c.Width);
         TNcKonturPocketHandler handler(&s.MP);
         handler.ClearPocket(s.Pocket);
@@ -252,7 +270,7 @@ TEST(NcKonturPocketHandler, StepOverFromTheClearingWidth)
 
 TEST(NcKonturPocketHandler, KeepsClearOfIslandsAndCoversTheRest)
 {
-    const TPkRegion region { { { 0, 0 }, { 200, 0 }, { 200, 120 }, { 0, 120 } }, { { { 100, 60 }, 20 } } };
+    const TPkRegion region { { { 0, 0 }, { 200, 0 }, { 200, 120 }, { 0, 120 } }, { { { 100, 60 }, 20 } }, {} };
     TPkSetup s(region, { 20, 20 }, 10, 0);
     TNcKonturPocketHandler handler(&s.MP);
     handler.ClearPocket(s.Pocket);
@@ -272,7 +290,7 @@ TEST(NcKonturPocketHandler, RandomConvexPocketsAreClearedWithinTheirBounds)
             a.push_back(angle(rng));
         std::sort(a.begin(), a.end());
         const double r = radius(rng);
-        TPkRegion region;
+        TPkRegion region { {}, {}, {} };
         for (double w : a)
             region.Outline.push_back({ 100 + r * std::cos(w), 100 + r * std::sin(w) });
         TPkPt c { 0, 0 };
@@ -287,9 +305,46 @@ TEST(NcKonturPocketHandler, RandomConvexPocketsAreClearedWithinTheirBounds)
     }
 }
 
+TEST(NcKonturPocketHandler, RandomStarShapedPocketsAreClearedWithinTheirBounds)
+{
+    // Concave outlines: every vertex at its own distance from the centre.
+    std::mt19937 rng(20261214);
+    std::uniform_real_distribution<double> radius(35, 70);
+    for (int run = 0; run < 10; ++run) {
+        SCOPED_TRACE(run);
+        const int n = 5 + run % 5;
+        TPkRegion region { {}, {}, {} };
+        for (int i = 0; i < n; ++i) {
+            const double w = 2 * std::numbers::pi * i / n;
+            const double r = radius(rng);
+            region.Outline.push_back({ 100 + r * std::cos(w), 100 + r * std::sin(w) });
+        }
+        if (region.Depth({ 100, 100 }) < 8)
+            continue;
+        TPkSetup s(region, { 100, 100 }, 8, 0);
+        TNcKonturPocketHandler handler(&s.MP);
+        handler.ClearPocket(s.Pocket);
+        PkCheckGeometry(region, s.MP.CutPoints(), 4, 4);
+    }
+}
+
+TEST(NcKonturPocketHandler, AReferencePointOutsideClearsThePanelAroundTheContour)
+{
+    const std::vector<TPkPt> contour { { 100, 60 }, { 200, 60 }, { 200, 140 }, { 100, 140 } };
+    TPkRegion region { contour, {}, {} };
+    TPkSetup s(region, { 20, 20 }, 10, 0);
+    s.MP.SetPanel(300, 200, 19, TVektor { 0, 0, 0 });
+    ASSERT_FALSE(s.Pocket->Inside());
+    TNcKonturPocketHandler handler(&s.MP);
+    handler.ClearPocket(s.Pocket);
+    // The cleared region: the panel widened by the radius, without the contour.
+    const TPkRegion around { { { -5, -5 }, { 305, -5 }, { 305, 205 }, { -5, 205 } }, {}, { contour } };
+    PkCheckGeometry(around, s.MP.CutPoints(), 5, 5);
+}
+
 TEST(NcKonturPocketHandler, TheNcToleranceIsTheGenerationsOwnAndComesBack)
 {
-    const TPkRegion region { { { 0, 0 }, { 60, 0 }, { 60, 40 }, { 0, 40 } }, {} };
+    const TPkRegion region { { { 0, 0 }, { 60, 0 }, { 60, 40 }, { 0, 40 } }, {}, {} };
     TPkSetup s(region, { 30, 20 }, 10, 0);
     s.MP.Context().SetNcEps(0.01L);
     TNcContext other;
@@ -303,7 +358,7 @@ TEST(NcKonturPocketHandler, TheNcToleranceIsTheGenerationsOwnAndComesBack)
 
 TEST(NcKonturPocketHandler, OnlyClosedPocketsAreCleared)
 {
-    const TPkRegion region { { { 0, 0 }, { 60, 0 }, { 60, 40 }, { 0, 40 } }, {} };
+    const TPkRegion region { { { 0, 0 }, { 60, 0 }, { 60, 40 }, { 0, 40 } }, {}, {} };
     TPkSetup s(region, { 30, 20 }, 10, 0);
     s.Pocket->Tasche = false;
     TNcKonturPocketHandler handler(&s.MP);

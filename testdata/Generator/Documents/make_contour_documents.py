@@ -1,4 +1,6 @@
-import math, sys
+# Writes the XML form of the contour documents: python3 make_contour_documents.py KIND
+# > KIND.OvLdx (KIND: anfahren, tiefen, gedreht), then ovconv KIND.OvLdx Kontur-KIND.ldf.
+import os, sys
 def pos(tag, x, y, z, ind, rt=0):
     return f'{ind}<{tag}>\n{ind}  <posx value="{x}" reftype="{rt}"/>\n{ind}  <posy value="{y}" reftype="{rt}"/>\n{ind}  <posz value="{z}" reftype="{rt}"/>\n{ind}</{tag}>\n'
 def common(ind):
@@ -27,7 +29,7 @@ def contour(ref, elems, corr=0, an=(0, False, 0), ab=(0, False, 0), depth=5, dco
          + ''.join(elems) + f'{i2}</elements>\n{ind}</contour>\n')
     return s
 def doc(contours, dx=800, dy=600, dz=19):
-    head = open('/work/wt/nc-contour/tests/ImportExport/XML/TwoLineContour.OvLdx').read()
+    head = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '../../../tests/ImportExport/XML/TwoLineContour.OvLdx')).read()
     head = head[:head.index('    <elements>')]
     head = head.replace('<x value="600"/>', f'<x value="{dx}"/>').replace('<y value="400"/>', f'<y value="{dy}"/>').replace('<z value="19"/>', f'<z value="{dz}"/>')
     return head + '    <elements>\n' + ''.join(contours) + '    </elements>\n  </workpiece>\n</ldffile>\n'

@@ -1,0 +1,97 @@
+// The free-form pocket of 100 × 50 with a 10 mm tool through the registered
+// post-processor (code 16) with the sample machine's options: testdata/Generator/
+// Golden/FreieTasche-100x50.spf, read against the clearing rules before it was
+// committed. OVGEN_GOLDEN_OUT=DIR writes the program into DIR when it differs.
+
+#include "Generator/OvNcKonturData.h"
+#include "Postprocessors/PpValmor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(NcKonturPocketGolden, RectanglePocketThroughThePostProcessor)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OV_TESTDATA_DIR "/sample/config/Sample.INI"), dir.filePath(QStringLiteral("Sample.INI"))));
+    TPpValmor mp;
+    mp.Setup(QStringLiteral("M"), QStringLiteral("SPF"), QStringLiteral("Sample"), QStringLiteral("."),
+        TNcFolders { dir.path(), QString(), dir.path() });
+    mp.Config().SetEdgeCount(1);
+    TEdgeRec edge;
+    edge.EdgeId = 1;
+    edge.Enabled = true;
+    mp.Config().SetEdge(1, edge);
+    TToolRec tool;
+    tool.Identifier = QStringLiteral("FR_04");
+    tool.Description = QStringLiteral("Spiralfraeser Z2 10");
+    tool.ToolClass = 1;
+    tool.HeadNr = 2;
+    tool.WerkzeugNr = 104;
+    tool.SchneidenNr = 1;
+    tool.MagazinNr = 1;
+    tool.XAxis = tool.YAxis = tool.ZAxis = 1;
+    tool.Durchmesser = 10;
+    tool.Drehzahl = 18000;
+    tool.Vorschub = 6;
+    tool.Transmission = 1;
+    mp.Config().SetToolCount(1);
+    mp.Config().SetTool(1, tool);
+    TWorkPieceData board;
+    board.Anschlag = 1;
+    board.Dim = { 300, 200, 19 };
+    mp.SetWorkPieceCount(1);
+    mp.SetWorkPiece(0, &board);
+
+    TRefList objects;
+    auto k = std::make_unique<TNC_KN>();
+    k->SetData({ 100, 75, 0 }, 8, 100, 0, 0);
+    k->ZOverride = 1;
+    k->Tasche = true;
+    k->SetWPDataId(0);
+    k->ElementId = 7;
+    const TVektor c[4] = { { 50, 50, 0 }, { 150, 50, 0 }, { 150, 100, 0 }, { 50, 100, 0 } };
+    for (int i = 0; i < 4; ++i) {
+        auto l = std::make_unique<TK_Gerade>();
+        l->Init(0, c[i], c[(i + 1) % 4], 8, 8, 100, 0);
+        l->SetWPDataId(0);
+        k->AddElement(std::move(l));
+    }
+    TNC_KN *pocket = k.get();
+    objects.Append(std::move(k));
+    pocket->GetTopology(nullptr);
+    ASSERT_TRUE(pocket->Inside());
+    pocket->InsertToolPos(std::make_unique<TToolPos>(2, 1, 0, 0, pocket, pocket->P0(), pocket->P1()));
+    pocket->SetAktToolPos(pocket->FirstTool());
+
+    mp.OpenNC();
+    mp.Header(QStringLiteral("FreieTasche-100x50"));
+    mp.Visit(pocket);
+    mp.CloseNC();
+    QByteArray actual = mp.Text().join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+    // The program version in the header is not part of the comparison.
+    const QList<QByteArray> lines = actual.split('\n');
+    if (lines.size() > 1 && lines[1].startsWith("; "))
+        actual.replace(lines[1], "; @FILEVERSION@\r");
+
+    const QString goldenName = QStringLiteral(OV_TESTDATA_DIR "/Generator/Golden/FreieTasche-100x50.spf");
+    QFile golden(goldenName);
+    const QByteArray want = golden.open(QIODevice::ReadOnly) ? golden.readAll() : QByteArray();
+    const QString review = QProcessEnvironment::systemEnvironment().value(QStringLiteral("OVGEN_GOLDEN_OUT"));
+    if (actual != want && !review.isEmpty()) {
+        QFile out(QDir(review).filePath(QStringLiteral("FreieTasche-100x50.spf")));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(actual);
+    }
+    const QList<QByteArray> wantLines = want.split('\n');
+    const QList<QByteArray> gotLines = actual.split('\n');
+    for (qsizetype i = 0; i < std::min(wantLines.size(), gotLines.size()); ++i)
+        if (gotLines[i] != wantLines[i]) {
+            EXPECT_EQ(gotLines[i].toStdString(), wantLines[i].toStdString()) << "line " << i + 1;
+            break;
+        }
+    EXPECT_EQ(gotLines.size(), wantLines.size());
+}
