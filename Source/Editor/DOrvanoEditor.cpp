@@ -446,10 +446,13 @@ void TdmOrvanoEditor::DeleteDoc(int Index)
     ResetClients();
     const std::shared_ptr<TZelvDoc> doc = FOpenDocs->GetOpenDoc(Index);
     if (!FOpenDocs->HasOtherInstance(Index)) {
-        // The question is about the tab being closed: it is current while asked.
-        SetSelectedDocIndex(Index);
-        if (!CheckModified())
-            return;
+        // The question is about the document being closed (not the current one): its tab
+        // is current while asked.
+        if (doc->IsModified()) {
+            SetSelectedDocIndex(Index);
+            if (!CheckModified())
+                return;
+        }
         doc->PrepareDelete();
         doc->SetEditor(nullptr);
     }

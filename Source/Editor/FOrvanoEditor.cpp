@@ -582,6 +582,14 @@ void TOrvanoEditor::MovePanelBottom(bool IntoLeft)
     }
 }
 
+void TOrvanoEditor::changeEvent(QEvent *Event)
+{
+    // Balloons only while the window is the active one.
+    if (Event->type() == QEvent::ActivationChange)
+        FGraphic->State().SetDisplayHints(isActiveWindow());
+    QMainWindow::changeEvent(Event);
+}
+
 void TOrvanoEditor::resizeEvent(QResizeEvent *Event)
 {
     QMainWindow::resizeEvent(Event);

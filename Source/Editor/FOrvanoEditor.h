@@ -91,6 +91,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
+    void changeEvent(QEvent *Event) override;
     void closeEvent(QCloseEvent *Event) override;
 
 private:

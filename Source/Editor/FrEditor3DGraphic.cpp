@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 
 TFrEditor3DGraphic::TFrEditor3DGraphic(QWidget *Parent)
     : TFr3DRealWorld(Parent)
@@ -16,6 +17,16 @@ TFrEditor3DGraphic::TFrEditor3DGraphic(QWidget *Parent)
     FDrawer.SetRealWorld(&RealWorld());
     FState = std::make_unique<TEditorGraphicState>(RealWorld(), FDrawer);
     FState->OnRedraw = [this] { Redraw(); };
+    // The balloon over the item under the mouse.
+    FState->OnHint = [this](const TEditorHint &Hint) {
+        if (Hint.Title.isEmpty()) {
+            QToolTip::hideText();
+            return;
+        }
+        QToolTip::showText(PaintBox()->mapToGlobal(Hint.Pos.toPoint()),
+            QStringLiteral("<b>%1</b><br>%2").arg(Hint.Title.toHtmlEscaped(), Hint.Description.toHtmlEscaped()),
+            PaintBox());
+    };
     FState->OnCursor = [this](int Cursor) {
         PaintBox()->setCursor(Cursor == 0 ? QCursor(Qt::ArrowCursor) : ScreenCursor(Cursor));
     };

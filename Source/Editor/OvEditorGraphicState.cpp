@@ -169,22 +169,59 @@ void TEditorGraphicState::SetDisplayHints(bool V)
 {
     FDisplayHints = V;
     if (!V)
-        FHintTitle.clear();
+        ShowHint({});
+}
+
+QString EditorHintErrorText(int Code)
+{
+    switch (Code) {
+    case 1: return QStringLiteral("Typ");
+    case 2: return QStringLiteral("Richtung");
+    case 3: return QStringLiteral("Drehsinn");
+    case 4: return QStringLiteral("Durchmesser");
+    case 5: return QStringLiteral("X-Achse Minus");
+    case 6: return QStringLiteral("Y-Achse Minus");
+    case 7: return QStringLiteral("Z-Achse Minus");
+    case 8: return QStringLiteral("X-Achse Plus");
+    case 9: return QStringLiteral("Y-Achse Plus");
+    case 10: return QStringLiteral("Z-Achse Plus");
+    case 11: return QStringLiteral("Nutzlänge");
+    case 99: return QStringLiteral("keine Werkzeuge");
+    default: return QString();
+    }
+}
+
+void TEditorGraphicState::ShowHint(TEditorHint Hint)
+{
+    if (Hint.Title.isEmpty())
+        Hint = {};
+    if (Hint == FHint)
+        return;
+    FHint = std::move(Hint);
+    if (OnHint)
+        OnHint(FHint);
 }
 
 void TEditorGraphicState::UpdateHint(const QPointF &P)
 {
     if (!FDisplayHints || FRubberBand || FState != TEditorGraphicStateKind::Select || FZooming) {
-        FHintTitle.clear();
+        ShowHint({});
         return;
     }
     int kennung = 0;
     TItemBase *item = FDrawer.FindItem(WorldPoint(P), kennung);
     if (!item || dynamic_cast<TItemPanel *>(item)) {
-        FHintTitle.clear();
+        ShowHint({});
         return;
     }
-    FHintTitle = item->ItemClassName();
+    TEditorHint hint { item->GetCaption(), item->ExtInfo(), PixelPoint(item->GetAktPosition()) };
+    // A point outside the view: the balloon points at the mouse instead.
+    T3dScreenSystem &screen = FWorld.Screen();
+    if (hint.Pos.x() < 0 || hint.Pos.y() < 0 || hint.Pos.x() > screen.Width() || hint.Pos.y() > screen.Height())
+        hint.Pos = P;
+    if (const int error = item->GetSubItemError(kennung); error != 0)
+        hint.Description = EditorHintErrorText(error);
+    ShowHint(std::move(hint));
 }
 
 // ----- IEditorConstructGraphic ------------------------------------------------------------------

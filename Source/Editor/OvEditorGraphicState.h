@@ -22,6 +22,18 @@ class TCadViewHelper;
 class IEditableZelvDoc;
 class TItemBase;
 
+// The balloon over the item under the mouse: its caption, its information (or the fault of
+// the part under the mouse) and the pixel point it points at. An empty title: no balloon.
+struct TEditorHint {
+    QString Title;
+    QString Description;
+    QPointF Pos;
+    bool operator==(const TEditorHint &) const = default;
+};
+
+// The text of an item's fault code for the balloon (empty for an unknown code).
+QString EditorHintErrorText(int Code);
+
 enum class TEditorGraphicStateKind { Select, Construct, DragRequest, Drag, RangeSelectRequest, RangeSelect };
 
 // Modifier and button flags of a mouse event.
@@ -81,7 +93,10 @@ public:
     // The modifiers and buttons of the last mouse event.
     const TEditorMouse &LastShift() const { return FLastShift; }
     // The item hint shown now (title), empty when none.
-    const QString &HintTitle() const { return FHintTitle; }
+    const QString &HintTitle() const { return FHint.Title; }
+    const TEditorHint &Hint() const { return FHint; }
+    // Told only when the hint changes (an empty title hides the balloon).
+    std::function<void(const TEditorHint &)> OnHint;
 
     std::function<void(const QPointF &)> OnPopup;
     std::function<void()> OnEditAktItem;
@@ -104,6 +119,7 @@ private:
     void SetDragVisible(bool V);
     void DrawPreview();
     void UpdateHint(const QPointF &P);
+    void ShowHint(TEditorHint Hint);
     void PickSelect(const TEditorMouse &M);
     void RangeRequest(bool Ctrl);
     void RangeCancel();
@@ -125,7 +141,7 @@ private:
     bool FPicking = false;
     bool FEnableConstructDrawing = true;
     bool FDisplayHints = true;
-    QString FHintTitle;
+    TEditorHint FHint;
     // preview
     bool FDragVisible = false;
     int FDragDisabledCnt = 0;

@@ -102,6 +102,9 @@ class IItemDragging : public virtual IInterface
 public:
     virtual bool CanDrag() = 0;
     virtual bool CanSnapTo(TItemBase *Item, const TVektor &Pos, TVektor &SnapPos) = 0;
+    // A cheap first test before any geometry is built: false when CanSnapTo refuses that
+    // target whatever the position.
+    virtual bool MaySnapTo(TItemBase *Item) { Q_UNUSED(Item); return true; }
     virtual void SnapInTo(TItemBase *Item, const TVektor &Pos, const TVektor &SnapPos) = 0;
 };
 

@@ -95,6 +95,7 @@ public:
     bool SnapIn(TItemBase *Dragged, const TVektor &Pos, TVektor &SnapPos, Extended &Distance) override;
     void DoSnapIn(TItemBase *Dragged, const TVektor &Pos) override;
     bool CanSnapTo(TItemBase *, const TVektor &, TVektor &) override { return false; }
+    bool MaySnapTo(TItemBase *) override { return false; }
     void SnapInTo(TItemBase *, const TVektor &, const TVektor &) override { }
 
     void GetStoreVersion(int &V) const override;
@@ -240,6 +241,7 @@ public:
     void SnapOut() override;
     bool CanDrag() override { return true; }
     bool CanSnapTo(TItemBase *, const TVektor &, TVektor &) override { return false; }
+    bool MaySnapTo(TItemBase *) override { return false; }
     void SnapInTo(TItemBase *, const TVektor &, const TVektor &) override { }
 
     void GetStoreVersion(int &V) const override;

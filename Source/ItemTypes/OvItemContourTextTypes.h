@@ -68,6 +68,7 @@ public:
     // A text can be dragged; nothing snaps to it.
     bool CanDrag() override { return true; }
     bool CanSnapTo(TItemBase *, const TVektor &, TVektor &) override { return false; }
+    bool MaySnapTo(TItemBase *) override { return false; }
     void SnapInTo(TItemBase *, const TVektor &, const TVektor &) override { }
 
 protected:

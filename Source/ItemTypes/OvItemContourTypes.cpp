@@ -140,7 +140,8 @@ bool TItemKonturElement::SnapIn(
     TItemBase *Dragged, const TVektor &Pos, TVektor &SnapPos, Extended &Distance)
 {
     auto *dragging = Supports<IItemDragging>(Dragged);
-    if (!dragging)
+    // Refused before the element's geometry is built: most dragged items take no element.
+    if (!dragging || !dragging->MaySnapTo(this))
         return false;
     TVektor s = SnapPoint(Pos);
     const Extended d = DistanceFrom(Pos);

@@ -772,10 +772,15 @@ bool TItemKontur::IsGroovable() const
     return Count() == 1 && Items(0)->ItemClass()->ClassName == QStringLiteral("TItemLine");
 }
 
-bool TItemKontur::CanSnapTo(TItemBase *Item, const TVektor &Pos, TVektor &SnapPos)
+bool TItemKontur::MaySnapTo(TItemBase *Item)
 {
     auto *e = dynamic_cast<TItemKonturElement *>(Item);
-    if (!e || e->ParentItem() != this)
+    return e && e->ParentItem() == this;
+}
+
+bool TItemKontur::CanSnapTo(TItemBase *Item, const TVektor &Pos, TVektor &SnapPos)
+{
+    if (!MaySnapTo(Item))
         return false;
     const std::unique_ptr<TKontur> k = GetKontur();
     if (!k->Closed() && !k->Match(SnapPos, k->PStart()) && !k->Match(SnapPos, k->PEnd()))

@@ -200,6 +200,8 @@ public:
 
     bool CanDrag() override { return true; }
     bool CanSnapTo(TItemBase *Item, const TVektor &Pos, TVektor &SnapPos) override;
+    // Only its own elements.
+    bool MaySnapTo(TItemBase *Item) override;
     void SnapInTo(TItemBase *Item, const TVektor &Pos, const TVektor &SnapPos) override;
 
     void GetLocalVarValue(int Id, QVariant &Value) override;

@@ -3,6 +3,8 @@
 // the rubber band drawn again, as the editor graphic does on every move.
 
 #include "CAD/DCadHandler.h"
+#include "Editor/DOrvanoEditor.h"
+#include "Editor/FOrvanoEditor.h"
 #include "CAD/OvCadConstructors.h"
 #include "Editor/OvEditorGraphicState.h"
 #include "Geometry/Ek3dSystem.h"
@@ -14,7 +16,8 @@
 #include "ZelvDoc/OvZelvDocDrawers.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 
@@ -139,12 +142,78 @@ void BM_CadDragStep(benchmark::State &St)
 }
 BENCHMARK(BM_CadDragStep)->Unit(benchmark::kMillisecond);
 
+// A document of 10,000 lines as the tab-switch benchmarks use it.
+std::shared_ptr<TZelvDoc> CadBenchLines(double Shift)
+{
+    auto doc = TZelvDoc::CreateInterfaced();
+    doc->ItemPlatte()->SetSize(2000, 1000, 19);
+    for (int i = 0; i < 100; ++i)
+        for (int j = 0; j < 100; ++j) {
+            auto l = std::make_unique<TItemLine>();
+            l->P0().SetRef({ 20.0 * i + Shift, 10.0 * j, 0 });
+            l->P1().SetRef({ 20.0 * i + 12, 10.0 * j + 4 + Shift, 0 });
+            doc->ItemPlatte()->AddElement(std::move(l));
+        }
+    return doc;
+}
+
+// The display list of a document of 10,000 lines built and drawn once (what a tab switch
+// must at least do), for comparison with the switch below.
+void BM_EditorDisplayBuild(benchmark::State &St)
+{
+    RegisterOvItemTypes();
+    InstallSimpleVariablesFactory();
+    QImage image(1000, 800, QImage::Format_RGB32);
+    TEkPainterCanvas canvas(&image);
+    T3dRealWorld world;
+    world.SetCanvas(&canvas);
+    world.Screen().SetWidthHeight(1000, 800);
+    world.SetViewPlane(0);
+    const std::shared_ptr<TZelvDoc> docs[] = { CadBenchLines(0), CadBenchLines(1) };
+    TZelvDoc3DDrawer drawer;
+    drawer.SetRealWorld(&world);
+    int k = 0;
+    for (auto _ : St) {
+        drawer.SetZelvDoc(docs[k++ % 2]);
+        drawer.Draw();
+        world.AutoScale();
+    }
+    drawer.SetZelvDoc(nullptr);
+}
+BENCHMARK(BM_EditorDisplayBuild)->Unit(benchmark::kMillisecond);
+
+// A tab switch in the editor window between two documents of 10,000 lines: the view of
+// the tab left kept, the display list of the other built, its view restored and painted.
+void BM_EditorTabSwitch(benchmark::State &St)
+{
+    RegisterOvItemTypes();
+    InstallSimpleVariablesFactory();
+    TdmOrvanoEditor module;
+    TdmCadHandler handler;
+    TOrvanoEditor window(module, handler);
+    window.resize(1200, 900);
+    window.show();
+    module.OpenDocs().SetCurrentIndex(0);
+    module.OpenDocs().Add(CadBenchLines(0), QStringLiteral("/bench/a.ldf"));
+    module.OpenDocs().Add(CadBenchLines(1), QStringLiteral("/bench/b.ldf"));
+    module.SetSelectedDocIndex(1);
+    module.SetSelectedDocIndex(2);
+    QCoreApplication::processEvents();
+    int k = 0;
+    for (auto _ : St) {
+        module.SetSelectedDocIndex(1 + (k++ % 2));
+        // The picture is painted from the event loop.
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_EditorTabSwitch)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

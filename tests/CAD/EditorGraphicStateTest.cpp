@@ -185,3 +185,37 @@ TEST_F(EditorGraphicStateTest, ThePreviewIsTakenAwayAroundEveryPaintAndWhileDisa
     EXPECT_FALSE(FState->PreviewVisible());
     EXPECT_EQ(FState->State(), TEditorGraphicStateKind::Select);
 }
+
+TEST_F(EditorGraphicStateTest, TheBalloonNamesTheItemAndChangesOnlyWhenItsContentDoes)
+{
+    Open();
+    TItemLine *line = Line({ 100, 100, 0 }, { 300, 100, 0 });
+    line->SetExtInfo(QStringLiteral("Kante #4"));
+    Redraw();
+    std::vector<TEditorHint> shown;
+    FState->OnHint = [&shown](const TEditorHint &Hint) { shown.push_back(Hint); };
+    FState->Move(Mouse(200, 100));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Title, line->GetCaption());
+    EXPECT_EQ(shown[0].Description, line->ExtInfo());
+    EXPECT_EQ(shown[0].Pos, FState->PixelPoint(line->GetAktPosition()));
+    // Along the same item nothing changes; off the items the balloon goes, once.
+    FState->Move(Mouse(210, 100));
+    EXPECT_EQ(shown.size(), 1u);
+    FState->Move(Mouse(600, 500));
+    FState->Move(Mouse(610, 500));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[1].Title.isEmpty());
+    // Switched off, no balloon.
+    FState->SetDisplayHints(false);
+    FState->Move(Mouse(200, 100));
+    EXPECT_EQ(shown.size(), 2u);
+
+    struct Case {
+        int Code;
+        const char *Text;
+    };
+    for (const Case &c : { Case { 1, "Typ" }, Case { 4, "Durchmesser" }, Case { 10, "Z-Achse Plus" },
+             Case { 11, "Nutzlänge" }, Case { 99, "keine Werkzeuge" }, Case { 12, "" }, Case { 0, "" } })
+        EXPECT_EQ(EditorHintErrorText(c.Code), QString::fromUtf8(c.Text)) << c.Code;
+}

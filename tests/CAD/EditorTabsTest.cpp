@@ -366,3 +366,26 @@ TEST_F(EditorTabsTest, EachTabGetsItsViewBackExactly)
     FWindow->Graphic().LoadViewState(QByteArray("\xff\xff\xff\x7f", 4));
     EXPECT_EQ(world.Scale(), scaleB);
 }
+
+TEST_F(EditorTabsTest, ClosingATabAsksAboutThatTabsDocumentOnly)
+{
+    FModule->AddDoc();
+    FModule->AddDoc();
+    ASSERT_EQ(FModule->OpenDocs().Count(), 3);
+    const auto first = FModule->OpenDocs().GetOpenDoc(0);
+    const auto last = FModule->OpenDocs().GetOpenDoc(2);
+    // The current tab is modified; closing another, unmodified tab asks nothing and the
+    // current document stays current.
+    FModule->SetSelectedDocIndex(0);
+    Modify(0);
+    FModule->CloseDoc(1);
+    EXPECT_TRUE(FDialogs.AskedTabs.isEmpty());
+    EXPECT_EQ(FModule->OpenDocs().Count(), 2);
+    EXPECT_EQ(FModule->AktZelvDoc(), first.get());
+    // A modified tab behind is asked about with its own document shown; Cancel keeps it.
+    Modify(1);
+    FModule->CloseDoc(1);
+    EXPECT_EQ(FDialogs.AskedTabs, QList<int>({ 1 }));
+    EXPECT_EQ(FModule->OpenDocs().GetOpenDoc(1), last);
+    EXPECT_TRUE(first->IsModified());
+}
