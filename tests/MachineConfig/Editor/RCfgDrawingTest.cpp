@@ -141,3 +141,29 @@ TEST_F(TDrawingFixture, DragAToolFromPlaceToPlaceAndOffTheMachine)
     EXPECT_TRUE(DropOnDrawing(Drawing, palette.get(), Pixels[a]));
     EXPECT_EQ(a->GetAbstractTool(), tool);
 }
+
+// The whole way: a tool moved in the drawing and a table renamed, then "Speichern"; the
+// saved machine and fitting read back show both.
+TEST_F(TDrawingFixture, SaveKeepsTheMovedToolAndTheRenamedTable)
+{
+    ICfgToolHost *a = nullptr;
+    ICfgToolHost *b = nullptr;
+    ASSERT_TRUE(TwoDrillPlaces(a, b));
+    b->SetAbstractTool(nullptr);
+    const QString toolId = Supports<IIdentifier>(dynamic_cast<IInterface *>(a->GetAbstractTool()))->GetIdentifier();
+    const QString bId = Supports<IIdentifier>(dynamic_cast<IInterface *>(b))->GetIdentifier();
+    QTest::mousePress(Drawing->PaintBox(), Qt::LeftButton, {}, Pixels[a]);
+    std::unique_ptr<QMimeData> data(Drawing->CreateDragData());
+    ASSERT_TRUE(DropOnDrawing(Drawing, data.get(), Pixels[b]));
+    ASSERT_GT(Global->Machine()->Tables()->Count(), 0);
+    Global->Machine()->Tables()->Items(0)->SetEditCaption(QStringLiteral("Links"));
+    Window->SaveAction()->trigger();
+
+    std::unique_ptr<TAbstractMachine> saved = LoadMachineFile(Conf("Sample.OvMDF"));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->Tables()->Items(0)->GetDisplayCaption(), "Links");
+    QFile fitting(Conf("Sample.OvTCF"));
+    ASSERT_TRUE(fitting.open(QIODevice::ReadOnly));
+    const QStringList lines = ToolFittingLines(fitting.readAll());
+    EXPECT_TRUE(lines.contains(bId + "=" + toolId)) << lines.join('\n').toStdString();
+}
