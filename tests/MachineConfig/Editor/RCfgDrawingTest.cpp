@@ -6,6 +6,9 @@
 
 #include "MachineConfig/Editor/Gui/OvCfgDragData.h"
 #include "MachineConfig/Editor/Gui/RCfgDrawing.h"
+#include "MachineConfig/Types/OvCfgToolActions.h"
+
+#include "Common/Gui/RBasePalette.h"
 
 #include "Geometry/EkRealWorld.h"
 
@@ -166,4 +169,27 @@ TEST_F(TDrawingFixture, SaveKeepsTheMovedToolAndTheRenamedTable)
     ASSERT_TRUE(fitting.open(QIODevice::ReadOnly));
     const QStringList lines = ToolFittingLines(fitting.readAll());
     EXPECT_TRUE(lines.contains(bId + "=" + toolId)) << lines.join('\n').toStdString();
+}
+
+// A tool button of the palette carries its tool; dropped on an empty place it is fitted
+// there and no other place loses a tool.
+TEST_F(TDrawingFixture, PaletteButtonDragsItsToolOntoAPlace)
+{
+    ICfgToolHost *a = nullptr;
+    ICfgToolHost *b = nullptr;
+    ASSERT_TRUE(TwoDrillPlaces(a, b));
+    a->SetAbstractTool(nullptr);
+    IAbstractTool *onB = b->GetAbstractTool();
+    TPaletteButton *button = nullptr;
+    for (TPaletteButton *candidate : Window->ToolPalette()->findChildren<TPaletteButton *>())
+        if (auto *entry = qobject_cast<TCfgBaseToolAction *>(candidate->defaultAction());
+            !button && entry && entry->Tool() && !entry->Tool()->IsHosted() && a->CanAcceptTool(entry->Tool()))
+            button = candidate;
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->OnStartDrag);
+    std::unique_ptr<QMimeData> data(button->OnStartDrag(button->defaultAction()));
+    ASSERT_NE(TCfgDragData::Of(data.get()), nullptr);
+    EXPECT_TRUE(DropOnDrawing(Drawing, data.get(), Pixels[a]));
+    EXPECT_EQ(a->GetAbstractTool(), qobject_cast<TCfgBaseToolAction *>(button->defaultAction())->Tool());
+    EXPECT_EQ(b->GetAbstractTool(), onB);
 }

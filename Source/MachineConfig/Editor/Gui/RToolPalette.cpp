@@ -1,5 +1,6 @@
 #include "MachineConfig/Editor/Gui/RToolPalette.h"
 
+#include "MachineConfig/Editor/Gui/OvCfgDragData.h"
 #include "MachineConfig/Types/OvCfgToolActions.h"
 
 #include "GlobalConfig/OvGlbCfgMachine.h"
@@ -75,4 +76,12 @@ void TFrToolPalette::ButtonActionChanged(QAction *Action, bool Removed)
         if (auto *entry = qobject_cast<TCfgBaseToolAction *>(Action); entry && entry->Tool())
             entry->Tool()->RegisterTool();
     TFrCustomPalette::ButtonActionChanged(Action, Removed);
+}
+
+QMimeData *TFrToolPalette::ButtonStartDrag(QAction *Action)
+{
+    auto *entry = qobject_cast<TCfgBaseToolAction *>(Action);
+    if (!entry || !entry->Tool())
+        return TFrCustomPalette::ButtonStartDrag(Action);
+    return TCfgDragData::ForTool(entry->Tool(), this);
 }

@@ -27,6 +27,8 @@ protected:
     void DoSavePage(int PageIndex, const QString &FileName) override;
     void DataFileNameChanged() override;
     void ButtonActionChanged(QAction *Action, bool Removed) override;
+    // A tool entry's button drags its tool onto places of the drawing or the tree.
+    QMimeData *ButtonStartDrag(QAction *Action) override;
 
 private:
     QString ConfigFolder() const;
