@@ -54,9 +54,21 @@ void TPaletteButton::mousePressEvent(QMouseEvent *event)
 
 void TPaletteButton::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!FDragEnabled || !(event->buttons() & Qt::LeftButton)
+    if (!(event->buttons() & Qt::LeftButton)
         || (event->position().toPoint() - FPressPos).manhattanLength()
             < QApplication::startDragDistance()) {
+        QToolButton::mouseMoveEvent(event);
+        return;
+    }
+    if (QMimeData *carried = OnStartDrag && defaultAction() ? OnStartDrag(defaultAction()) : nullptr) {
+        setDown(false);
+        auto *drag = new QDrag(this);
+        drag->setMimeData(carried);
+        drag->setPixmap(grab());
+        drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+        return;
+    }
+    if (!FDragEnabled) {
         QToolButton::mouseMoveEvent(event);
         return;
     }
@@ -418,6 +430,7 @@ TPaletteButton *TFrBasePalette::BuildButton(QAction *Action)
         [this, button](const QPoint &pos) { ShowButtonPopup(button->mapToGlobal(pos), button); });
     button->setDefaultAction(Action);
     button->OnExecute = [this](QAction *action) { return ExecuteButtonAction(action); };
+    button->OnStartDrag = [this](QAction *action) { return ButtonStartDrag(action); };
     AdjustVisualStyle(button);
     SetModified(true);
     return button;

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <functional>
 
+class QMimeData;
 class QAction;
 class QMenu;
 class QTabWidget;
@@ -33,6 +34,9 @@ public:
     // Asked first when a click runs the button's action: true when it ran the action
     // itself (then the action is not triggered).
     std::function<bool(QAction *)> OnExecute;
+    // Asked when the mouse drags the button: the data of a drag that carries the
+    // action's object elsewhere (null: none; in design mode the button is moved then).
+    std::function<QMimeData *(QAction *)> OnStartDrag;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -161,6 +165,12 @@ protected:
     virtual void UpdatePaletteStyle();
     virtual void InitPalette();
     virtual bool EditButtonAction(QAction *Action, int X, int Y);
+    // The data of a drag that takes a button's action elsewhere; none in the base.
+    virtual QMimeData *ButtonStartDrag(QAction *Action)
+    {
+        Q_UNUSED(Action);
+        return nullptr;
+    }
     virtual void ButtonActionChanged(QAction *Action, bool Removed);
     // A button was clicked: true when the palette ran its action itself; false in the
     // base, so the action is triggered.

@@ -6,6 +6,9 @@
 
 #include "MachineConfig/Editor/Gui/OvCfgDragData.h"
 #include "MachineConfig/Editor/Gui/RCfgDrawing.h"
+#include "MachineConfig/Types/OvCfgToolActions.h"
+
+#include "Common/Gui/RBasePalette.h"
 
 #include "Geometry/EkRealWorld.h"
 
@@ -140,4 +143,53 @@ TEST_F(TDrawingFixture, DragAToolFromPlaceToPlaceAndOffTheMachine)
     EXPECT_FALSE(DropOnDrawing(Drawing, palette.get(), Empty));
     EXPECT_TRUE(DropOnDrawing(Drawing, palette.get(), Pixels[a]));
     EXPECT_EQ(a->GetAbstractTool(), tool);
+}
+
+// The whole way: a tool moved in the drawing and a table renamed, then "Speichern"; the
+// saved machine and fitting read back show both.
+TEST_F(TDrawingFixture, SaveKeepsTheMovedToolAndTheRenamedTable)
+{
+    ICfgToolHost *a = nullptr;
+    ICfgToolHost *b = nullptr;
+    ASSERT_TRUE(TwoDrillPlaces(a, b));
+    b->SetAbstractTool(nullptr);
+    const QString toolId = Supports<IIdentifier>(dynamic_cast<IInterface *>(a->GetAbstractTool()))->GetIdentifier();
+    const QString bId = Supports<IIdentifier>(dynamic_cast<IInterface *>(b))->GetIdentifier();
+    QTest::mousePress(Drawing->PaintBox(), Qt::LeftButton, {}, Pixels[a]);
+    std::unique_ptr<QMimeData> data(Drawing->CreateDragData());
+    ASSERT_TRUE(DropOnDrawing(Drawing, data.get(), Pixels[b]));
+    ASSERT_GT(Global->Machine()->Tables()->Count(), 0);
+    Global->Machine()->Tables()->Items(0)->SetEditCaption(QStringLiteral("Links"));
+    Window->SaveAction()->trigger();
+
+    std::unique_ptr<TAbstractMachine> saved = LoadMachineFile(Conf("Sample.OvMDF"));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->Tables()->Items(0)->GetDisplayCaption(), "Links");
+    QFile fitting(Conf("Sample.OvTCF"));
+    ASSERT_TRUE(fitting.open(QIODevice::ReadOnly));
+    const QStringList lines = ToolFittingLines(fitting.readAll());
+    EXPECT_TRUE(lines.contains(bId + "=" + toolId)) << lines.join('\n').toStdString();
+}
+
+// A tool button of the palette carries its tool; dropped on an empty place it is fitted
+// there and no other place loses a tool.
+TEST_F(TDrawingFixture, PaletteButtonDragsItsToolOntoAPlace)
+{
+    ICfgToolHost *a = nullptr;
+    ICfgToolHost *b = nullptr;
+    ASSERT_TRUE(TwoDrillPlaces(a, b));
+    a->SetAbstractTool(nullptr);
+    IAbstractTool *onB = b->GetAbstractTool();
+    TPaletteButton *button = nullptr;
+    for (TPaletteButton *candidate : Window->ToolPalette()->findChildren<TPaletteButton *>())
+        if (auto *entry = qobject_cast<TCfgBaseToolAction *>(candidate->defaultAction());
+            !button && entry && entry->Tool() && !entry->Tool()->IsHosted() && a->CanAcceptTool(entry->Tool()))
+            button = candidate;
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->OnStartDrag);
+    std::unique_ptr<QMimeData> data(button->OnStartDrag(button->defaultAction()));
+    ASSERT_NE(TCfgDragData::Of(data.get()), nullptr);
+    EXPECT_TRUE(DropOnDrawing(Drawing, data.get(), Pixels[a]));
+    EXPECT_EQ(a->GetAbstractTool(), qobject_cast<TCfgBaseToolAction *>(button->defaultAction())->Tool());
+    EXPECT_EQ(b->GetAbstractTool(), onB);
 }

@@ -3,6 +3,7 @@
 // writing caption and positions.
 
 #include "MachineConfig/Editor/Gui/RCfgEditMachine.h"
+#include "MachineConfig/Editor/Gui/RCfgDrawing.h"
 #include "MachineConfig/Editor/Gui/RCfgMachine.h"
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 

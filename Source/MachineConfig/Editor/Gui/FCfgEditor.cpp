@@ -2,6 +2,7 @@
 
 #include "MachineConfig/Editor/Gui/RCfgBaseTree.h"
 #include "MachineConfig/Editor/Gui/RCfgDrawing.h"
+#include "MachineConfig/Editor/Gui/RToolPalette.h"
 #include "MachineConfig/Types/OvToolPaletteStorage.h"
 
 #include "GlobalConfig/Gui/DGlobalStore.h"
@@ -121,7 +122,7 @@ void TFormCfgEditor::CreateWindow()
     addPane(QStringLiteral("Bestückung:"), FStatusConfigFileName);
     layout->addWidget(top);
 
-    FPalette = new TFrStoragePalette(this);
+    FPalette = new TFrToolPalette(FContext.Machines, this);
     FPalette->setObjectName(QStringLiteral("FrameToolPalette"));
     layout->addWidget(FPalette);
     auto *splitter = new QSplitter(Qt::Horizontal, this);

@@ -5,7 +5,9 @@
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 
 #include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkKonturen.h"
 #include "Geometry/EkRealWorld.h"
+#include "Geometry/EkRealworldKontur.h"
 
 #include <QDrag>
 #include <QDragMoveEvent>
@@ -56,18 +58,39 @@ void TFrCfgDrawing::AddDisplayItem(IInterface *Obj)
 
 void TFrCfgDrawing::RebuildDisplayItems()
 {
-    for (auto &item : FDisplayList)
-        item->SetLink(nullptr);
-    FDisplayList.clear();
-    CreateDisplayItems(FData);
+    const bool rebuilding = std::exchange(FRebuilding, true);
+    try {
+        for (auto &item : FDisplayList)
+            item->SetLink(nullptr);
+        FDisplayList.clear();
+        FContours.clear();
+        CreateDisplayItems(FData);
+    } catch (...) {
+        FRebuilding = rebuilding;
+        throw;
+    }
+    FRebuilding = rebuilding;
     Redraw();
+}
+
+TKontur *TFrCfgDrawing::ItemContour(size_t Index)
+{
+    if (FContours.size() != FDisplayList.size())
+        FContours.resize(FDisplayList.size());
+    std::unique_ptr<TKontur> &contour = FContours[Index];
+    if (!contour) {
+        contour = FDisplayList[Index]->MakeKontur(false);
+        contour->GetMinMax();
+    }
+    return contour.get();
 }
 
 void TFrCfgDrawing::RecomputeRange()
 {
     TFRect range { TVektor {}, TVektor {} };
     for (size_t i = 0; i < FDisplayList.size(); ++i) {
-        const TFRect r = FDisplayList[i]->MinMax();
+        TKontur *contour = ItemContour(i);
+        const TFRect r { contour->Min(), contour->Max() };
         if (i == 0)
             range = r;
         else {
@@ -93,8 +116,10 @@ ICfgToolHost *TFrCfgDrawing::FindNearestHost(const QPoint &Pos)
 void TFrCfgDrawing::DrawContents()
 {
     TFrRealWorld::DrawContents();
-    for (auto &item : FDisplayList)
-        item->Draw(RealWorld());
+    TRealWorldKonturDrawer drawer(&RealWorld());
+    for (size_t i = 0; i < FDisplayList.size(); ++i)
+        if (FDisplayList[i]->Visible())
+            drawer.DrawKontur(ItemContour(i));
 }
 
 void TFrCfgDrawing::RealWorldChanged()
@@ -111,6 +136,9 @@ void TFrCfgDrawing::Rescale()
 
 void TFrCfgDrawing::DisplayChanged()
 {
+    FContours.clear(); // made again at the next paint
+    if (FRebuilding)
+        return;
     // Contents that had no extent yet get their range with the first change.
     if (RealWorld().IsNullRange())
         Rescale();
@@ -125,6 +153,7 @@ void TFrCfgDrawing::Deleted(IInterface *Sender)
         for (auto &item : FDisplayList)
             item->SetLink(nullptr);
         FDisplayList.clear();
+        FContours.clear();
         FData = nullptr;
         RecomputeRange();
         Redraw();

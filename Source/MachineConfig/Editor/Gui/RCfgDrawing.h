@@ -47,8 +47,14 @@ protected:
 private:
     void RebuildDisplayItems();
     void RecomputeRange();
+    // The contour of item Index, made once after each change of the drawing: the range
+    // and every paint use it.
+    TKontur *ItemContour(size_t Index);
 
     std::vector<std::unique_ptr<TDisplayItem>> FDisplayList;
+    std::vector<std::unique_ptr<TKontur>> FContours;
+    // While the items are made or dropped their reports wait: the range is computed once.
+    bool FRebuilding = false;
     IInterface *FData = nullptr;
 };
 

@@ -1,0 +1,87 @@
+#include "MachineConfig/Editor/Gui/RToolPalette.h"
+
+#include "MachineConfig/Editor/Gui/OvCfgDragData.h"
+#include "MachineConfig/Types/OvCfgToolActions.h"
+
+#include "GlobalConfig/OvGlbCfgMachine.h"
+
+#include "Common/EkGlobalUtilities.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+TFrToolPalette::TFrToolPalette(TGlbCfgMachineList *Machines, QWidget *AOwner)
+    : TFrCustomPalette(AOwner)
+    , FMachines(Machines)
+{
+}
+
+QString TFrToolPalette::ConfigFolder() const
+{
+    return FMachines ? QFileInfo(FMachines->ExpandConfDirRelative(QStringLiteral("x"))).absolutePath() : QString();
+}
+
+QString TFrToolPalette::CompleteFileName(const QString &FileName) const
+{
+    const QString name = FileName.trimmed();
+    if (name.isEmpty())
+        return name;
+    const QString withExt = QFileInfo(name).suffix().isEmpty() ? ForceDefaultExt(name, QStringLiteral("OvTLS")) : name;
+    const QString folder = ConfigFolder();
+    return folder.isEmpty() || QFileInfo(withExt).isAbsolute() ? withExt : QDir(folder).filePath(withExt);
+}
+
+void TFrToolPalette::GetDefaultFolder(QString &Folder)
+{
+    Folder = ConfigFolder();
+}
+
+void TFrToolPalette::DoLoadPalette(const QString &FileName)
+{
+    const QString name = CompleteFileName(FileName);
+    // The machine's fitting names tools of the old list.
+    if (FMachines)
+        FMachines->SetConfigFileName(QString());
+    TFrCustomPalette::DoLoadPalette(name);
+}
+
+void TFrToolPalette::DoInsertPalette(const QString &FileName)
+{
+    TFrCustomPalette::DoInsertPalette(CompleteFileName(FileName));
+}
+
+void TFrToolPalette::DoSavePalette(const QString &FileName)
+{
+    const QString name = CompleteFileName(FileName.trimmed().isEmpty() ? DataFileName() : FileName);
+    EK_ASSERT(!name.isEmpty());
+    TFrCustomPalette::DoSavePalette(name);
+}
+
+void TFrToolPalette::DoSavePage(int PageIndex, const QString &FileName)
+{
+    EK_ASSERT(!FileName.trimmed().isEmpty());
+    TFrCustomPalette::DoSavePage(PageIndex, CompleteFileName(FileName));
+}
+
+void TFrToolPalette::DataFileNameChanged()
+{
+    TFrCustomPalette::DataFileNameChanged();
+    if (FMachines && !DataFileName().isEmpty() && FMachines->ToolFileName() != DataFileName())
+        FMachines->SetToolFileName(DataFileName());
+}
+
+void TFrToolPalette::ButtonActionChanged(QAction *Action, bool Removed)
+{
+    if (!Removed)
+        if (auto *entry = qobject_cast<TCfgBaseToolAction *>(Action); entry && entry->Tool())
+            entry->Tool()->RegisterTool();
+    TFrCustomPalette::ButtonActionChanged(Action, Removed);
+}
+
+QMimeData *TFrToolPalette::ButtonStartDrag(QAction *Action)
+{
+    auto *entry = qobject_cast<TCfgBaseToolAction *>(Action);
+    if (!entry || !entry->Tool())
+        return TFrCustomPalette::ButtonStartDrag(Action);
+    return TCfgDragData::ForTool(entry->Tool(), this);
+}
