@@ -141,9 +141,9 @@ Extended TOptimizer::LowerBound(int Start) const
 
 namespace {
 
-// The plain walk, for tours with ties: the order under test, the position of every point in it, and a
-// segment tree over the positions whose nodes hold the box of the entry points not yet
-// visited. The scan of the plain formulation takes the first candidate and then every
+// The plain walk, for tours with ties: the order under test, the position of every
+// point in it, and a segment tree over the positions whose nodes hold the box of the
+// entry points not yet visited. The scan of the plain formulation takes the first candidate and then every
 // later one that is strictly cheaper than all before it (each is swapped forward at
 // once); those records are found left to right, skipping every stretch of positions
 // whose box cannot hold a point cheaper than the last record.
