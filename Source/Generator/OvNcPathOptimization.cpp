@@ -361,7 +361,7 @@ public:
     const TOptPath &Path() const { return FPath; }
 
 private:
-    static constexpr int cLeafSize = 8;
+    static constexpr int cLeafSize = 12;
 
     struct TNode {
         double MinX, MinY, MaxX, MaxY;
@@ -403,29 +403,29 @@ private:
         return index;
     }
 
-    // The distance from the query point to a box, slightly below: the costs are
+    // The squared distance from the query point to a box, slightly below: the costs are
     // computed in another precision.
     double BoxDistance(const TNode &B) const
     {
         const double dx = std::max({ B.MinX - FQx, 0.0, FQx - B.MaxX });
         const double dy = std::max({ B.MinY - FQy, 0.0, FQy - B.MaxY });
-        return std::sqrt(dx * dx + dy * dy) * (1 - 1e-9);
+        return (dx * dx + dy * dy) * (1 - 2e-9);
     }
 
-    // Nothing at distance D or beyond can cost as little as the cheapest so far. The
+    // Nothing at squared distance SquaredD or beyond can cost as little as the cheapest so far. The
     // cost bound is asked only between the largest distance known to pass and the
     // smallest known to fail.
-    bool Beyond(double D)
+    bool Beyond(double SquaredD)
     {
-        if (D >= FPruneDist)
+        if (SquaredD >= FPruneDist)
             return true;
-        if (D <= FKeepDist)
+        if (SquaredD <= FKeepDist)
             return false;
-        if (FP.LowerBoundOf(static_cast<Extended>(D)) > FBestCost) {
-            FPruneDist = D;
+        if (FP.LowerBoundOf(static_cast<Extended>(std::sqrt(SquaredD))) > FBestCost) {
+            FPruneDist = SquaredD;
             return true;
         }
-        FKeepDist = D;
+        FKeepDist = SquaredD;
         return false;
     }
 
@@ -444,7 +444,7 @@ private:
                     continue;
                 const double dx = FX[static_cast<size_t>(p)] - FQx;
                 const double dy = FY[static_cast<size_t>(p)] - FQy;
-                if (std::sqrt(dx * dx + dy * dy) * (1 - 1e-9) >= FPruneDist)
+                if ((dx * dx + dy * dy) * (1 - 2e-9) >= FPruneDist)
                     continue;
                 const Extended cost = FP.CalcAbstand(FFrom, p);
                 if (cost < FBestCost) {
