@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <thread>
 
 // ----- TDistanceAdjuster / TPointArr ----------------------------------------------
@@ -140,9 +141,9 @@ Extended TOptimizer::LowerBound(int Start) const
 
 namespace {
 
-// One thread's walk: the order under test, the position of every point in it, and a
-// segment tree over the positions whose nodes hold the box of the entry points not yet
-// visited. The scan of the plain formulation takes the first candidate and then every
+// The plain walk, for tours with ties: the order under test, the position of every
+// point in it, and a segment tree over the positions whose nodes hold the box of the
+// entry points not yet visited. The scan of the plain formulation takes the first candidate and then every
 // later one that is strictly cheaper than all before it (each is swapped forward at
 // once); those records are found left to right, skipping every stretch of positions
 // whose box cannot hold a point cheaper than the last record.
@@ -283,6 +284,209 @@ private:
     std::vector<int> FRecords;
 };
 
+// The walk where no two candidates ever cost exactly the same at the cheapest: then the
+// scan's reordering of the candidates decides nothing, and each step is the cheapest
+// remaining point, found in a k-d tree over the entry points. A tie at the cheapest
+// ends the walk undecided; the scan's order is then needed (TNearWalk).
+class TGreedyWalk
+{
+public:
+    enum TOutcome { Done, Tie, Dropped };
+
+    explicit TGreedyWalk(const TPointArr &P)
+        : FP(P)
+        , FN(P.Count())
+    {
+        const auto size = static_cast<size_t>(FN + 1);
+        FPath.resize(size);
+        FAlive.resize(size);
+        FLeafOf.resize(size);
+        FX.resize(size);
+        FY.resize(size);
+        for (int i = 0; i <= FN; ++i) {
+            FX[static_cast<size_t>(i)] = static_cast<double>(P.Entry(i).x);
+            FY[static_cast<size_t>(i)] = static_cast<double>(P.Entry(i).y);
+        }
+        for (int i = 1; i <= FN; ++i)
+            FOrder.push_back(i);
+        if (FN >= 1)
+            Build(0, FN, -1);
+        FLeft.resize(FNodes.size());
+    }
+
+    // Dropped when stopped or when the length grew beyond Bound.
+    TOutcome Walk(int First, const std::atomic<bool> &Stop, const std::atomic<double> &Bound, Extended &Length)
+    {
+        const int n = FN;
+        for (int i = 0; i <= n; ++i)
+            FAlive[static_cast<size_t>(i)] = i >= 1 && i != First;
+        for (size_t k = FNodes.size(); k-- > 0;) {
+            const TNode &node = FNodes[k];
+            int left = 0;
+            if (node.Left >= 0) {
+                left = FLeft[static_cast<size_t>(node.Left)] + FLeft[static_cast<size_t>(node.Right)];
+            } else {
+                for (int j = node.Lo; j < node.Hi; ++j)
+                    left += FAlive[static_cast<size_t>(FOrder[static_cast<size_t>(j)])];
+            }
+            FLeft[k] = left;
+        }
+        FPath[0] = 0;
+        FPath[1] = First;
+        Length = FP.HasStart() ? FP.GetAbstand(0, First) : 0;
+        for (int a = 1; a < n; ++a) {
+            if (Stop.load(std::memory_order_relaxed) || Length > Bound.load(std::memory_order_relaxed))
+                return Dropped;
+            FFrom = FPath[static_cast<size_t>(a)];
+            const TVektor &q = FP.Exit(FFrom);
+            FQx = static_cast<double>(q.x);
+            FQy = static_cast<double>(q.y);
+            FBestCost = std::numeric_limits<Extended>::infinity();
+            FBest = 0;
+            FTie = false;
+            FPruneDist = std::numeric_limits<double>::infinity();
+            FKeepDist = -1;
+            Search(0);
+            if (FTie)
+                return Tie;
+            Length += FBestCost;
+            FPath[static_cast<size_t>(a + 1)] = FBest;
+            FAlive[static_cast<size_t>(FBest)] = 0;
+            for (int k = FLeafOf[static_cast<size_t>(FBest)]; k >= 0; k = FNodes[static_cast<size_t>(k)].Parent)
+                --FLeft[static_cast<size_t>(k)];
+        }
+        return Done;
+    }
+
+    const TOptPath &Path() const { return FPath; }
+
+private:
+    static constexpr int cLeafSize = 12;
+
+    struct TNode {
+        double MinX, MinY, MaxX, MaxY;
+        int Lo, Hi; // points FOrder[Lo..Hi)
+        int Left = -1, Right = -1, Parent = -1;
+    };
+
+    int Build(int Lo, int Hi, int Parent)
+    {
+        const int index = static_cast<int>(FNodes.size());
+        TNode node { std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+            -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), Lo, Hi };
+        node.Parent = Parent;
+        for (int k = Lo; k < Hi; ++k) {
+            const auto p = static_cast<size_t>(FOrder[static_cast<size_t>(k)]);
+            node.MinX = std::min(node.MinX, FX[p]);
+            node.MinY = std::min(node.MinY, FY[p]);
+            node.MaxX = std::max(node.MaxX, FX[p]);
+            node.MaxY = std::max(node.MaxY, FY[p]);
+        }
+        FNodes.push_back(node);
+        if (Hi - Lo <= cLeafSize) {
+            for (int k = Lo; k < Hi; ++k)
+                FLeafOf[static_cast<size_t>(FOrder[static_cast<size_t>(k)])] = index;
+            return index;
+        }
+        const bool byX = node.MaxX - node.MinX >= node.MaxY - node.MinY;
+        const int mid = (Lo + Hi) / 2;
+        const auto &coord = byX ? FX : FY;
+        std::nth_element(FOrder.begin() + Lo, FOrder.begin() + mid, FOrder.begin() + Hi, [&](int A, int B) {
+            const double ca = coord[static_cast<size_t>(A)];
+            const double cb = coord[static_cast<size_t>(B)];
+            return ca < cb || (ca == cb && A < B);
+        });
+        const int left = Build(Lo, mid, index);
+        const int right = Build(mid, Hi, index);
+        FNodes[static_cast<size_t>(index)].Left = left;
+        FNodes[static_cast<size_t>(index)].Right = right;
+        return index;
+    }
+
+    // The squared distance from the query point to a box, slightly below: the costs are
+    // computed in another precision.
+    double BoxDistance(const TNode &B) const
+    {
+        const double dx = std::max({ B.MinX - FQx, 0.0, FQx - B.MaxX });
+        const double dy = std::max({ B.MinY - FQy, 0.0, FQy - B.MaxY });
+        return (dx * dx + dy * dy) * (1 - 2e-9);
+    }
+
+    // Nothing at squared distance SquaredD or beyond can cost as little as the cheapest so far. The
+    // cost bound is asked only between the largest distance known to pass and the
+    // smallest known to fail.
+    bool Beyond(double SquaredD)
+    {
+        if (SquaredD >= FPruneDist)
+            return true;
+        if (SquaredD <= FKeepDist)
+            return false;
+        if (FP.LowerBoundOf(static_cast<Extended>(std::sqrt(SquaredD))) > FBestCost) {
+            FPruneDist = SquaredD;
+            return true;
+        }
+        FKeepDist = SquaredD;
+        return false;
+    }
+
+    // The cheapest point left; FTie when another costs exactly as much.
+    void Search(int Node)
+    {
+        if (FLeft[static_cast<size_t>(Node)] == 0)
+            return;
+        const TNode &node = FNodes[static_cast<size_t>(Node)];
+        if (Beyond(BoxDistance(node)))
+            return;
+        if (node.Left < 0) {
+            for (int k = node.Lo; k < node.Hi; ++k) {
+                const int p = FOrder[static_cast<size_t>(k)];
+                if (!FAlive[static_cast<size_t>(p)])
+                    continue;
+                const double dx = FX[static_cast<size_t>(p)] - FQx;
+                const double dy = FY[static_cast<size_t>(p)] - FQy;
+                if ((dx * dx + dy * dy) * (1 - 2e-9) >= FPruneDist)
+                    continue;
+                const Extended cost = FP.CalcAbstand(FFrom, p);
+                if (cost < FBestCost) {
+                    FBestCost = cost;
+                    FBest = p;
+                    FTie = false;
+                    FKeepDist = -1;
+                } else if (cost == FBestCost) {
+                    FTie = true;
+                }
+            }
+            return;
+        }
+        const double left = BoxDistance(FNodes[static_cast<size_t>(node.Left)]);
+        const double right = BoxDistance(FNodes[static_cast<size_t>(node.Right)]);
+        if (left <= right) {
+            Search(node.Left);
+            Search(node.Right);
+        } else {
+            Search(node.Right);
+            Search(node.Left);
+        }
+    }
+
+    const TPointArr &FP;
+    const int FN;
+    TOptPath FPath;
+    std::vector<char> FAlive;
+    std::vector<int> FLeafOf;
+    std::vector<double> FX, FY;
+    std::vector<int> FOrder;
+    std::vector<TNode> FNodes;
+    std::vector<int> FLeft;
+    double FQx = 0, FQy = 0;
+    int FFrom = 0;
+    Extended FBestCost = 0;
+    int FBest = 0;
+    bool FTie = false;
+    double FPruneDist = 0;
+    double FKeepDist = 0;
+};
+
 struct TNearResult {
     Extended Length = std::numeric_limits<Extended>::infinity();
     int First = INT_MAX;
@@ -308,13 +512,25 @@ void TNextPoint::Run()
     std::atomic<double> bound { roundUp(FOptLeng) };
     std::vector<TNearResult> results(static_cast<size_t>(threads));
     const auto work = [&](int T) {
-        TNearWalk walk(FPoints);
+        TGreedyWalk greedy(FPoints);
+        std::unique_ptr<TNearWalk> exact;
         TNearResult &r = results[static_cast<size_t>(T)];
         for (int i = 1 + T; i <= n; i += threads) {
             if (Terminated())
                 stop.store(true, std::memory_order_relaxed);
             Extended l = 0;
-            if (!walk.Walk(i, stop, bound, l)) {
+            const TGreedyWalk::TOutcome outcome = greedy.Walk(i, stop, bound, l);
+            const TOptPath *path = &greedy.Path();
+            if (outcome == TGreedyWalk::Tie) {
+                if (!exact)
+                    exact = std::make_unique<TNearWalk>(FPoints);
+                if (!exact->Walk(i, stop, bound, l)) {
+                    if (stop.load(std::memory_order_relaxed))
+                        return;
+                    continue;
+                }
+                path = &exact->Path();
+            } else if (outcome == TGreedyWalk::Dropped) {
                 if (stop.load(std::memory_order_relaxed))
                     return;
                 continue;
@@ -326,7 +542,7 @@ void TNextPoint::Run()
             if (l < r.Length) {
                 r.Length = l;
                 r.First = i;
-                r.Path = walk.Path();
+                r.Path = *path;
             }
         }
     };

@@ -6,11 +6,13 @@
 //
 // The nearest-neighbour run gives the tour of the plain formulation (a full cost
 // table, a linear scan per step that swaps each strictly better candidate forward at
-// once, the earliest of equal candidates winning) without the table: a k-d tree over
-// the entry points answers "cheapest remaining candidate, earliest in the order" and
-// the scan's swap chain is rebuilt from the records of the order; the first points are
-// spread over threads and reduced in start order, so the result does not depend on
-// the number of cores.
+// once, the earliest of equal candidates winning) without the table. A walk in which no
+// two candidates ever tie at the cheapest does not depend on the scan's reordering: it
+// takes the cheapest remaining point from a k-d tree over the entry points (about
+// n log n per walk). At the first tie the walk is redone the plain way, its swap chain
+// rebuilt from the records of the order over a segment tree of boxes (near n² per walk,
+// so tie-heavy grids stay slow). The first points are spread over threads and reduced
+// in start order, so the result does not depend on the number of cores.
 
 #include "Geometry/EkVectorTypes.h"
 

@@ -119,6 +119,11 @@ TEST(NcPathOptimization, NearestNeighbourTourEqualsThePlainFormulation)
         { "grid 80 (ties)", 80, true, false, true },
         { "grid 120 with lengths (ties)", 120, true, true, true },
         { "grid 100 no start (ties)", 100, true, false, false },
+        // Long enough that the records of a step are found through the tree, not by a
+        // direct scan of the positions.
+        { "random 200 with lengths", 200, false, true, true },
+        { "grid 200 (ties)", 200, true, false, true },
+        { "grid 160 with lengths no start (ties)", 160, true, true, false },
     };
     for (const TTourCase &c : cases) {
         for (unsigned seed : { 1u }) {
