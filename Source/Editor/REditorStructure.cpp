@@ -2,6 +2,7 @@
 
 #include "Editor/OvStructureModel.h"
 #include "ItemTypes/OvItemBaseTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
 
 #include <QApplication>
 #include <QDragMoveEvent>
