@@ -13,6 +13,7 @@
 #include "ZelvDoc/OvSimpleZelvDocImpl.h"
 #include "ZelvDocTestEnv.h"
 
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QThread>
@@ -256,6 +257,30 @@ TEST_F(EditorNestingTest, SavingAPartListNestsInTheBackgroundThenWritesPlanAndSh
     ASSERT_TRUE(Pane->WaitForNesting(30000));
     EXPECT_TRUE(Questions.isEmpty());
     EXPECT_EQ(Opened, QStringList({ Path("Kitchen1.ldf") }));
+}
+
+TEST_F(EditorNestingTest, TheSamplePartListNestsIntoSheetsWithItsPartPrograms)
+{
+    // Nesting with our optimiser from the sample list, its part programs read where they are.
+    ASSERT_TRUE(Pane->LoadData(QStringLiteral(OV_SOURCE_DIR "/testdata/sample/documents/Kitchen.xprt")));
+    EXPECT_EQ(Pane->RowCount(), 6);
+    for (int r = 0; r < Pane->RowCount(); ++r)
+        if (!Cell(r, TFrEditorNesting::colPartProgram).isEmpty())
+            EXPECT_TRUE(QFileInfo(Cell(r, TFrEditorNesting::colPartProgram)).isAbsolute());
+    ASSERT_TRUE(Pane->SaveData(Path("Kitchen.xprt")));
+    ASSERT_TRUE(Pane->WaitForNesting(60000));
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(Opened.isEmpty());
+    for (int i = 0; i < Opened.size(); ++i) {
+        EXPECT_EQ(Opened[i], Path(QStringLiteral("Kitchen%1.ldf").arg(i + 1)));
+        TSimpleZelvDoc sheet;
+        QString name = Opened[i];
+        ASSERT_TRUE(sheet.LoadFromFile(name)) << name.toStdString();
+        EXPECT_GT(sheet.ItemPlatte()->Count(), 0);
+    }
+    TCutSolution plan;
+    LoadCutSolutionFromFile(plan, Path("Kitchen.xpln"));
+    EXPECT_EQ(plan.TotalSheetCount(), Opened.size());
 }
 
 TEST_F(EditorNestingTest, ARaisingNestingSavesNothingAndKeepsTheEarlierPlan)
