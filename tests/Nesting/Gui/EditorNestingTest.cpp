@@ -13,7 +13,11 @@
 #include "ZelvDoc/OvSimpleZelvDocImpl.h"
 #include "ZelvDocTestEnv.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QThread>
@@ -135,6 +139,53 @@ TEST_F(EditorNestingTest, DroppedDocumentsFillOnlyEmptyCellsOfTheTargetRowAndApp
     EXPECT_EQ(Pane->DropFiles({ a }, -1), 1);
     EXPECT_EQ(Pane->RowCount(), 1);
     EXPECT_EQ(Cell(0, TFrEditorNesting::colName), QStringLiteral("Front"));
+}
+
+TEST_F(EditorNestingTest, FilesDroppedFromTheFileListReachTheGridAsDocuments)
+{
+    const QString a = Document(QStringLiteral("Front.ldf"), 720, 560, 19, QStringLiteral("Eiche"), 1);
+    QTableWidget &grid = *Pane->Grid();
+    grid.resize(600, 300);
+    const auto mime = std::make_unique<QMimeData>(); // the events do not own it
+    mime->setUrls({ QUrl::fromLocalFile(a) });
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(Cell(0, TFrEditorNesting::colName), QStringLiteral("Front"));
+    EXPECT_EQ(Cell(0, TFrEditorNesting::colPartProgram), a);
+}
+
+TEST_F(EditorNestingTest, NewAsksToSaveAChangedListFirst)
+{
+    const struct {
+        QMessageBox::StandardButton Answer;
+        bool Cleared;
+        bool Saved;
+    } cases[] = {
+        { QMessageBox::Cancel, false, false },
+        { QMessageBox::No, true, false },
+        { QMessageBox::Yes, true, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.Answer));
+        QFile::remove(Path("Liste.csv"));
+        Pane->ClearGrid();
+        Pane->SetCurrentFileName(QString());
+        Pane->Grid()->setItem(0, TFrEditorNesting::colName, new QTableWidgetItem(QStringLiteral("Seite")));
+        Questions.clear();
+        Answer = c.Answer;
+        Pane->Hooks().FileDialog = [this](const QString &, bool Save) { return Save ? Path("Liste.csv") : QString(); };
+        Pane->Action(QStringLiteral("actFileNew"))->trigger();
+        EXPECT_EQ(Questions, QStringList({ QStringLiteral("Änderungen speichern?") }));
+        EXPECT_EQ(Pane->RowCount(), c.Cleared ? 0 : 1);
+        EXPECT_EQ(QFile::exists(Path("Liste.csv")), c.Saved);
+    }
+    // Unchanged: no question.
+    Questions.clear();
+    Pane->Action(QStringLiteral("actFileNew"))->trigger();
+    EXPECT_TRUE(Questions.isEmpty());
 }
 
 TEST_F(EditorNestingTest, GridToPartListSkipsBlankNamesAndReadsUnknownGrainAsUndefined)
@@ -264,9 +315,11 @@ TEST_F(EditorNestingTest, TheSamplePartListNestsIntoSheetsWithItsPartPrograms)
     // Nesting with our optimiser from the sample list, its part programs read where they are.
     ASSERT_TRUE(Pane->LoadData(QStringLiteral(OV_SOURCE_DIR "/testdata/sample/documents/Kitchen.xprt")));
     EXPECT_EQ(Pane->RowCount(), 6);
-    for (int r = 0; r < Pane->RowCount(); ++r)
-        if (!Cell(r, TFrEditorNesting::colPartProgram).isEmpty())
+    for (int r = 0; r < Pane->RowCount(); ++r) {
+        if (!Cell(r, TFrEditorNesting::colPartProgram).isEmpty()) {
             EXPECT_TRUE(QFileInfo(Cell(r, TFrEditorNesting::colPartProgram)).isAbsolute());
+        }
+    }
     ASSERT_TRUE(Pane->SaveData(Path("Kitchen.xprt")));
     ASSERT_TRUE(Pane->WaitForNesting(60000));
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QLatin1Char('\n')).toStdString();
