@@ -15,10 +15,8 @@
 #include "ZelvDoc/OvSimpleZelvDocImpl.h"
 
 #include <QAction>
-#include <QComboBox>
-#include <QSpinBox>
-#include <QStyledItemDelegate>
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDragEnterEvent>
 #include <QFileDialog>
@@ -27,7 +25,9 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QMimeData>
+#include <QSpinBox>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QThread>
@@ -35,16 +35,17 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
-
 #include <atomic>
 
-namespace {
+namespace
+{
 
 // The grid takes dropped files from the file list (or any file manager) as documents.
 class TNestingPartGrid : public QTableWidget
 {
 public:
-    TNestingPartGrid(int Rows, int Columns, QWidget *Parent, std::function<int(const QStringList &, int)> OnDrop)
+    TNestingPartGrid(
+        int Rows, int Columns, QWidget *Parent, std::function<int(const QStringList &, int)> OnDrop)
         : QTableWidget(Rows, Columns, Parent)
         , FOnDrop(std::move(OnDrop))
     {
@@ -105,9 +106,11 @@ public:
     {
     }
 
-    QWidget *createEditor(QWidget *Parent, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
+    QWidget *createEditor(QWidget *Parent, const QStyleOptionViewItem &Option,
+        const QModelIndex &Index) const override
     {
-        if (Index.column() == TFrEditorNesting::colMaterial || Index.column() == TFrEditorNesting::colGrain) {
+        if (Index.column() == TFrEditorNesting::colMaterial
+            || Index.column() == TFrEditorNesting::colGrain) {
             auto *combo = new QComboBox(Parent);
             combo->setEditable(true);
             combo->addItems(FItems(Index.column()));
@@ -180,7 +183,9 @@ QStringList NestingSheetNames(const TCutSolution &Solution, const QString &Stem)
         const TCutPlanList *list = Solution.GetMaterial(m);
         for (int s = 0; s < list->Count(); ++s)
             if (list->GetPlans(s)->CutTree())
-                names << QFileInfo(Stem + QString::number(names.size() + 1) + QStringLiteral(".ldf")).absoluteFilePath();
+                names << QFileInfo(
+                    Stem + QString::number(names.size() + 1) + QStringLiteral(".ldf"))
+                             .absoluteFilePath();
     }
     return names;
 }
@@ -211,21 +216,23 @@ TFrEditorNesting::TFrEditorNesting(QWidget *AOwner)
 {
     setObjectName(QStringLiteral("FrEditorNesting"));
     FHooks.FileDialog = [this](const QString &Preset, bool Save) {
-        return Save ? QFileDialog::getSaveFileName(this, QString(), Preset,
-                          QStringLiteral("Teilelisten (*.xprt);;CSV-Dateien (*.csv)"))
-                    : QFileDialog::getOpenFileName(this, QString(), Preset,
-                          QStringLiteral("Teilelisten (*.xprt);;CSV-Dateien (*.csv);;Schnittpläne (*.xpln)"));
+        return Save
+            ? QFileDialog::getSaveFileName(this, QString(), Preset,
+                QStringLiteral("Teilelisten (*.xprt);;CSV-Dateien (*.csv)"))
+            : QFileDialog::getOpenFileName(this, QString(), Preset,
+                QStringLiteral("Teilelisten (*.xprt);;CSV-Dateien (*.csv);;Schnittpläne (*.xpln)"));
     };
     FHooks.Ask = [this](const QString &Text, QMessageBox::StandardButtons Buttons) {
         return QMessageBox::question(this, windowTitle(), Text, Buttons);
     };
-    FHooks.Message = [this](const QString &Text) { QMessageBox::information(this, windowTitle(), Text); };
+    FHooks.Message
+        = [this](const QString &Text) { QMessageBox::information(this, windowTitle(), Text); };
     FHooks.OpenDocuments = [](const QString &FileName, const QStringList &Files) {
         if (TdmOrvanoEditor *editor = TdmOrvanoEditor::Instance())
             editor->TryLoadMultiFiles(FileName, Files);
     };
-    FHooks.Nest = [](const TCutConfig &Config, TCutStockList *Stock, TCutPartList &Parts, TCutSolution &Solution,
-                      const TCheckTerminate &CheckTerminate) {
+    FHooks.Nest = [](const TCutConfig &Config, TCutStockList *Stock, TCutPartList &Parts,
+                      TCutSolution &Solution, const TCheckTerminate &CheckTerminate) {
         TNestingHandler::HandlePartList(Config, Stock, Parts, Solution, CheckTerminate);
     };
     if (TGlbCfgPathes *pathes = GlbCfgPathes())
@@ -253,8 +260,8 @@ TFrEditorNesting::TFrEditorNesting(QWidget *AOwner)
         [this](const QStringList &Files, int Row) { return DropFiles(Files, Row); });
     FGrid->setObjectName(QStringLiteral("grdParts"));
     FGrid->setHorizontalHeaderLabels({ QString(), QStringLiteral("Name"), QStringLiteral("Anzahl"),
-        QStringLiteral("Länge"), QStringLiteral("Breite"), QStringLiteral("Dicke"), QStringLiteral("Material"),
-        QStringLiteral("Maserung"), QStringLiteral("Teileprogramm") });
+        QStringLiteral("Länge"), QStringLiteral("Breite"), QStringLiteral("Dicke"),
+        QStringLiteral("Material"), QStringLiteral("Maserung"), QStringLiteral("Teileprogramm") });
     FGrid->verticalHeader()->hide();
     FGrid->setItemDelegate(new TNestingGridDelegate(FGrid, [this](int Column) {
         QStringList items;
@@ -276,7 +283,8 @@ TFrEditorNesting::TFrEditorNesting(QWidget *AOwner)
     FListModel = new QFileSystemModel(this);
     FListModel->setFilter(QDir::Files);
     FListModel->setNameFilterDisables(false);
-    FListModel->setNameFilters(FileFilterList().ImportMask().split(QLatin1Char(';'), Qt::SkipEmptyParts));
+    FListModel->setNameFilters(
+        FileFilterList().ImportMask().split(QLatin1Char(';'), Qt::SkipEmptyParts));
     FTree = new QTreeView(FVertSplitter);
     FTree->setObjectName(QStringLiteral("shtExplorer"));
     FTree->setModel(FTreeModel);
@@ -288,8 +296,9 @@ TFrEditorNesting::TFrEditorNesting(QWidget *AOwner)
     FList->setDragEnabled(true);
     FList->setDragDropMode(QAbstractItemView::DragOnly);
     FList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    connect(FTree, &QTreeView::clicked, this,
-        [this](const QModelIndex &Index) { FList->setRootIndex(FListModel->setRootPath(FTreeModel->filePath(Index))); });
+    connect(FTree, &QTreeView::clicked, this, [this](const QModelIndex &Index) {
+        FList->setRootIndex(FListModel->setRootPath(FTreeModel->filePath(Index)));
+    });
     const QString docs = GlbCfgPathes() ? GlbCfgPathes()->FullLdfDir() : QString();
     if (!docs.isEmpty()) {
         FTree->setRootIndex(FTreeModel->setRootPath(QDir::rootPath()));
@@ -322,12 +331,17 @@ void TFrEditorNesting::BuildActions()
         QString Hint;
         std::function<void()> Run;
     } items[] = {
-        { "actFileNew", QStringLiteral("Neu"), QStringLiteral("Neue Teileliste anlegen"), [this] { FileNew(); } },
-        { "actFileOpen", QStringLiteral("Öffnen"), QStringLiteral("Vorhandene Teileliste öffnen"), [this] { FileOpen(); } },
-        { "actFileSave", QStringLiteral("Speichern"), QStringLiteral("Aktive Teileliste speichern"), [this] { FileSave(); } },
-        { "actFileSaveAs", QStringLiteral("Speichern als..."), QStringLiteral("Aktive Teileliste unter einem neuen Namen speichern"),
+        { "actFileNew", QStringLiteral("Neu"), QStringLiteral("Neue Teileliste anlegen"),
+            [this] { FileNew(); } },
+        { "actFileOpen", QStringLiteral("Öffnen"), QStringLiteral("Vorhandene Teileliste öffnen"),
+            [this] { FileOpen(); } },
+        { "actFileSave", QStringLiteral("Speichern"), QStringLiteral("Aktive Teileliste speichern"),
+            [this] { FileSave(); } },
+        { "actFileSaveAs", QStringLiteral("Speichern als..."),
+            QStringLiteral("Aktive Teileliste unter einem neuen Namen speichern"),
             [this] { FileSaveAs(); } },
-        { "actFileImport", QStringLiteral("Import"), QStringLiteral("Vorhandene Teileliste einfügen"), [this] { FileImport(); } },
+        { "actFileImport", QStringLiteral("Import"),
+            QStringLiteral("Vorhandene Teileliste einfügen"), [this] { FileImport(); } },
     };
     for (const auto &item : items) {
         auto *action = new QAction(item.Caption, this);
@@ -395,7 +409,10 @@ void TFrEditorNesting::SetCell(int Row, int Column, const QString &Text, bool On
         return;
     auto *item = new QTableWidgetItem(Text);
     const bool number = Column >= colRequired && Column <= colThickness;
-    item->setTextAlignment((number ? Qt::AlignRight : Column == colGrain ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    item->setTextAlignment((number                      ? Qt::AlignRight
+                                   : Column == colGrain ? Qt::AlignHCenter
+                                                        : Qt::AlignLeft)
+        | Qt::AlignVCenter);
     FGrid->setItem(Row, Column, item);
 }
 
@@ -484,7 +501,8 @@ void TFrEditorNesting::SaveToList(TCutPartList &Target) const
         part->SetThickness(number(Cell(r, colThickness)));
         part->SetMaterial(Cell(r, colMaterial).trimmed());
         const int grain = FGrainStrings.indexOf(Cell(r, colGrain).trimmed());
-        part->SetGrainDirection(grain < 0 ? TGrainDirection::gdUndefined : static_cast<TGrainDirection>(grain));
+        part->SetGrainDirection(
+            grain < 0 ? TGrainDirection::gdUndefined : static_cast<TGrainDirection>(grain));
         part->SetPartProgram(Cell(r, colPartProgram).trimmed());
         Target.AddPart(std::move(part));
     }
@@ -515,7 +533,8 @@ bool TFrEditorNesting::ReadFile(const QString &FileName)
             // A plan rewrites its own sheets without asking.
             HandleSolutionFiles(solution, FileName);
         } else {
-            ShowMessage(QStringLiteral("unbekanntes Datenformat: \"%1\"").arg(QLatin1Char('.') + QFileInfo(FileName).suffix()));
+            ShowMessage(QStringLiteral("unbekanntes Datenformat: \"%1\"")
+                            .arg(QLatin1Char('.') + QFileInfo(FileName).suffix()));
             return false;
         }
     } catch (const Exception &error) {
@@ -547,7 +566,8 @@ bool TFrEditorNesting::SaveData(const QString &FileName)
 {
     const QString ext = QFileInfo(FileName).suffix().toLower();
     if (ext != QLatin1String("xprt") && ext != QLatin1String("csv")) {
-        ShowMessage(QStringLiteral("unbekanntes Datenformat: \"%1\"").arg(QLatin1Char('.') + QFileInfo(FileName).suffix()));
+        ShowMessage(QStringLiteral("unbekanntes Datenformat: \"%1\"")
+                        .arg(QLatin1Char('.') + QFileInfo(FileName).suffix()));
         return false;
     }
     TCutPartList list;
@@ -572,7 +592,8 @@ bool TFrEditorNesting::AskSave()
 {
     if (!FModified)
         return true;
-    switch (FHooks.Ask(QStringLiteral("Änderungen speichern?"), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    switch (FHooks.Ask(QStringLiteral("Änderungen speichern?"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
     case QMessageBox::Yes:
         return FileSave();
     case QMessageBox::No:
@@ -640,8 +661,8 @@ int TFrEditorNesting::DropFiles(const QStringList &Files, int Row)
         QString material = board.Material();
         if (material.isEmpty())
             material = !FDefaultMaterial.isEmpty() ? FDefaultMaterial
-                : FMaterialList->Count() > 0   ? FMaterialList->Items(0).Material
-                                               : QString();
+                : FMaterialList->Count() > 0       ? FMaterialList->Items(0).Material
+                                                   : QString();
         const int grain = board.GrainDirection();
         const TItemPanel *panel = board.Panel();
         SetCell(row, colNr, QString::number(row + 1));
@@ -653,7 +674,8 @@ int TFrEditorNesting::DropFiles(const QStringList &Files, int Row)
             SetCell(row, colThickness, NestingFloatText(panel->DZ()), true);
         }
         SetCell(row, colMaterial, material, true);
-        SetCell(row, colGrain, grain >= 0 && grain < FGrainStrings.size() ? FGrainStrings[grain] : QString(), true);
+        SetCell(row, colGrain,
+            grain >= 0 && grain < FGrainStrings.size() ? FGrainStrings[grain] : QString(), true);
         SetCell(row, colPartProgram, QFileInfo(file).absoluteFilePath());
     }
     if (loaded > 0) {
@@ -668,8 +690,10 @@ void TFrEditorNesting::CellChanged(int Row, int Column)
     FModified = true;
     const QString name = Cell(Row, colName).trimmed();
     if (!name.isEmpty()) {
-        const auto entry = std::find_if(FDataRec.begin(), FDataRec.end(),
-            [&](const TDefaultDataRec &Rec) { return Rec.Name.compare(name, Qt::CaseInsensitive) == 0; });
+        const auto entry
+            = std::find_if(FDataRec.begin(), FDataRec.end(), [&](const TDefaultDataRec &Rec) {
+                  return Rec.Name.compare(name, Qt::CaseInsensitive) == 0;
+              });
         const QSignalBlocker block(FGrid);
         if (Column == colName && entry != FDataRec.end()) {
             // A known name brings its thickness, material and grain into empty cells.
@@ -733,15 +757,19 @@ void TFrEditorNesting::ResolvePartList(const TCutPartList &PartList, const QStri
             nest(job->Config, &job->Stock, job->Parts, job->Solution,
                 [job](void *, bool &Abort) { Abort = Abort || job->Stop; });
         } catch (const Exception &error) {
-            job->Error = error.Message().isEmpty() ? QStringLiteral("Fehler beim Nesting") : error.Message();
+            job->Error = error.Message().isEmpty() ? QStringLiteral("Fehler beim Nesting")
+                                                   : error.Message();
         } catch (const std::exception &error) {
             job->Error = QString::fromLocal8Bit(error.what());
         }
         if (!job->Stop && self)
-            QMetaObject::invokeMethod(self.data(), [self, job] {
-                if (self)
-                    self->NestingDone(job);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, job] {
+                    if (self)
+                        self->NestingDone(job);
+                },
+                Qt::QueuedConnection);
         job->Finished = true;
     });
 }
@@ -784,7 +812,8 @@ void TFrEditorNesting::NestingDone(const std::shared_ptr<TNestingJob> &Job)
         if (QFileInfo::exists(name) && !own.contains(name))
             foreign << QFileInfo(name).fileName();
     if (!foreign.isEmpty()
-        && FHooks.Ask(QStringLiteral("Diese Dateien gibt es schon:\n%1\nErsetzen?").arg(foreign.join(QLatin1Char('\n'))),
+        && FHooks.Ask(QStringLiteral("Diese Dateien gibt es schon:\n%1\nErsetzen?")
+                          .arg(foreign.join(QLatin1Char('\n'))),
                QMessageBox::Yes | QMessageBox::No)
             != QMessageBox::Yes)
         return;
@@ -802,7 +831,8 @@ void TFrEditorNesting::HandleSolutionFiles(TCutSolution &Solution, const QString
     QStringList files;
     QString failure;
     try {
-        TNestingHandler::HandleSolution(Solution, CutConfig().ToolType, NestingStem(PlanFile), files);
+        TNestingHandler::HandleSolution(
+            Solution, CutConfig().ToolType, NestingStem(PlanFile), files);
     } catch (const Exception &error) {
         failure = error.Message();
     }
@@ -826,15 +856,20 @@ void TFrEditorNesting::RestoreState(const TCustomIniFile &Ini)
     restore(FVertSplitter, QStringLiteral("VertSplitterPosition"));
     restore(FHorzSplitter, QStringLiteral("HorzSplitterPosition"));
     for (int c = 0; c < colCount; ++c)
-        FGrid->setColumnWidth(c, std::max(10, Ini.ReadInteger(section, QStringLiteral("ColWidth%1").arg(c), FGrid->columnWidth(c))));
+        FGrid->setColumnWidth(c,
+            std::max(10,
+                Ini.ReadInteger(
+                    section, QStringLiteral("ColWidth%1").arg(c), FGrid->columnWidth(c))));
 }
 
 void TFrEditorNesting::SaveState(TCustomIniFile &Ini) const
 {
     TFrBaseEditorFrame::SaveState(Ini);
     const QString section = StateSection();
-    Ini.WriteInteger(section, QStringLiteral("VertSplitterPosition"), FVertSplitter->sizes().value(0));
-    Ini.WriteInteger(section, QStringLiteral("HorzSplitterPosition"), FHorzSplitter->sizes().value(0));
+    Ini.WriteInteger(
+        section, QStringLiteral("VertSplitterPosition"), FVertSplitter->sizes().value(0));
+    Ini.WriteInteger(
+        section, QStringLiteral("HorzSplitterPosition"), FHorzSplitter->sizes().value(0));
     for (int c = 0; c < colCount; ++c)
         Ini.WriteInteger(section, QStringLiteral("ColWidth%1").arg(c), FGrid->columnWidth(c));
 }

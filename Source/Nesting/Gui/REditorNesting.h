@@ -11,7 +11,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -44,18 +43,33 @@ class TFrEditorNesting : public TFrBaseEditorFrame
 {
     Q_OBJECT
 public:
-    enum TColumn { colNr, colName, colRequired, colLeng, colWidth, colThickness, colMaterial, colGrain, colPartProgram, colCount };
+    enum TColumn {
+        colNr,
+        colName,
+        colRequired,
+        colLeng,
+        colWidth,
+        colThickness,
+        colMaterial,
+        colGrain,
+        colPartProgram,
+        colCount
+    };
 
     // The dialogs, questions and messages the pane shows; tests replace them.
     struct THooks {
         // Save: a save dialog; answers the chosen file or empty when cancelled.
         std::function<QString(const QString &Preset, bool Save)> FileDialog;
-        std::function<QMessageBox::StandardButton(const QString &Text, QMessageBox::StandardButtons Buttons)> Ask;
+        std::function<QMessageBox::StandardButton(
+            const QString &Text, QMessageBox::StandardButtons Buttons)>
+            Ask;
         std::function<void(const QString &Text)> Message;
         // The editor replaces its open documents by these (nothing for an empty list).
         std::function<void(const QString &FileName, const QStringList &Files)> OpenDocuments;
         // The nesting itself, run on a worker thread (our optimiser by default).
-        std::function<void(const TCutConfig &, TCutStockList *, TCutPartList &, TCutSolution &, const TCheckTerminate &)> Nest;
+        std::function<void(const TCutConfig &, TCutStockList *, TCutPartList &, TCutSolution &,
+            const TCheckTerminate &)>
+            Nest;
     };
 
     explicit TFrEditorNesting(QWidget *AOwner = nullptr);

@@ -3,10 +3,9 @@
 // plan saved before, files of the sheets' names that the plan did not write are replaced
 // only after one question, and the pane exists only where the optimiser is installed.
 
-#include "Nesting/Gui/REditorNesting.h"
-
 #include "Editor/OvEditorSidePanes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "Nesting/Gui/REditorNesting.h"
 #include "Nesting/OvCutListFiles.h"
 #include "Nesting/OvNestingHandler.h"
 #include "Platform/OvModuleStubs.h"
@@ -17,11 +16,10 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QMimeData>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QTableWidget>
 #include <QThread>
-
 #include <atomic>
 
 namespace
@@ -43,7 +41,8 @@ protected:
             Questions << Text;
             return Answer;
         };
-        Pane->Hooks().OpenDocuments = [this](const QString &, const QStringList &Files) { Opened << Files; };
+        Pane->Hooks().OpenDocuments
+            = [this](const QString &, const QStringList &Files) { Opened << Files; };
     }
 
     void TearDown() override
@@ -53,7 +52,8 @@ protected:
     }
 
     // A workpiece document with a board of the size, material and grain given.
-    QString Document(const QString &Name, double DX, double DY, double DZ, const QString &Material = QString(), int Grain = 0)
+    QString Document(const QString &Name, double DX, double DY, double DZ,
+        const QString &Material = QString(), int Grain = 0)
     {
         TSimpleZelvDoc doc;
         auto board = std::make_unique<TItemPlatte>();
@@ -76,7 +76,8 @@ protected:
     void FillTwoParts()
     {
         TCutPartList list;
-        for (const auto &[name, leng, width] : { std::tuple { "Seite", 720.0, 560.0 }, std::tuple { "Boden", 800.0, 500.0 } }) {
+        for (const auto &[name, leng, width] :
+            { std::tuple { "Seite", 720.0, 560.0 }, std::tuple { "Boden", 800.0, 500.0 } }) {
             auto part = std::make_unique<TCutPart>();
             part->SetName(QString::fromLatin1(name));
             part->SetLeng(leng);
@@ -97,16 +98,21 @@ protected:
 
 TEST_F(EditorNestingTest, DroppedDocumentsFillOnlyEmptyCellsOfTheTargetRowAndAppendTheRest)
 {
-    const QString a = Document(QStringLiteral("Front.ldf"), 720, 560, 19, QStringLiteral("Eiche"), 1);
+    const QString a
+        = Document(QStringLiteral("Front.ldf"), 720, 560, 19, QStringLiteral("Eiche"), 1);
     const QString b = Document(QStringLiteral("Back.ldf"), 700, 500, 8, QString(), 2);
-    const QString c = Document(QStringLiteral("Shelf.ldf"), 600, 300, 19, QStringLiteral("Buche"), 0);
+    const QString c
+        = Document(QStringLiteral("Shelf.ldf"), 600, 300, 19, QStringLiteral("Buche"), 0);
     WriteFile(Path("Broken.ldf"), "no document");
     Pane->SetDefaultMaterial(QStringLiteral("Spanplatte"));
     // Row 2 (index 1) already names its part and count; the rest is empty.
     Pane->Grid()->setRowCount(2);
-    Pane->Grid()->setItem(0, TFrEditorNesting::colName, new QTableWidgetItem(QStringLiteral("Kept")));
-    Pane->Grid()->setItem(1, TFrEditorNesting::colName, new QTableWidgetItem(QStringLiteral("Typed")));
-    Pane->Grid()->setItem(1, TFrEditorNesting::colRequired, new QTableWidgetItem(QStringLiteral("5")));
+    Pane->Grid()->setItem(
+        0, TFrEditorNesting::colName, new QTableWidgetItem(QStringLiteral("Kept")));
+    Pane->Grid()->setItem(
+        1, TFrEditorNesting::colName, new QTableWidgetItem(QStringLiteral("Typed")));
+    Pane->Grid()->setItem(
+        1, TFrEditorNesting::colRequired, new QTableWidgetItem(QStringLiteral("5")));
 
     EXPECT_EQ(Pane->DropFiles({ a, Path("Broken.ldf"), b, c }, 1), 3);
 
@@ -118,7 +124,8 @@ TEST_F(EditorNestingTest, DroppedDocumentsFillOnlyEmptyCellsOfTheTargetRowAndApp
         QString Program;
     } rows[] = {
         { 1, "Typed", "5", "720.0", "560.0", "19.0", "Eiche", "längs", a },
-        { 2, "Back", "1", "700.0", "500.0", "8.0", "Spanplatte", "quer", b }, // no material: the default
+        { 2, "Back", "1", "700.0", "500.0", "8.0", "Spanplatte", "quer",
+            b }, // no material: the default
         { 3, "Shelf", "1", "600.0", "300.0", "19.0", "Buche", "keine", c },
     };
     for (const auto &r : rows) {
@@ -143,7 +150,8 @@ TEST_F(EditorNestingTest, DroppedDocumentsFillOnlyEmptyCellsOfTheTargetRowAndApp
 
 TEST_F(EditorNestingTest, FilesDroppedFromTheFileListReachTheGridAsDocuments)
 {
-    const QString a = Document(QStringLiteral("Front.ldf"), 720, 560, 19, QStringLiteral("Eiche"), 1);
+    const QString a
+        = Document(QStringLiteral("Front.ldf"), 720, 560, 19, QStringLiteral("Eiche"), 1);
     QTableWidget &grid = *Pane->Grid();
     grid.resize(600, 300);
     const auto mime = std::make_unique<QMimeData>(); // the events do not own it
@@ -173,10 +181,12 @@ TEST_F(EditorNestingTest, NewAsksToSaveAChangedListFirst)
         QFile::remove(Path("Liste.csv"));
         Pane->ClearGrid();
         Pane->SetCurrentFileName(QString());
-        Pane->Grid()->setItem(0, TFrEditorNesting::colName, new QTableWidgetItem(QStringLiteral("Seite")));
+        Pane->Grid()->setItem(
+            0, TFrEditorNesting::colName, new QTableWidgetItem(QStringLiteral("Seite")));
         Questions.clear();
         Answer = c.Answer;
-        Pane->Hooks().FileDialog = [this](const QString &, bool Save) { return Save ? Path("Liste.csv") : QString(); };
+        Pane->Hooks().FileDialog
+            = [this](const QString &, bool Save) { return Save ? Path("Liste.csv") : QString(); };
         Pane->Action(QStringLiteral("actFileNew"))->trigger();
         EXPECT_EQ(Questions, QStringList({ QStringLiteral("Änderungen speichern?") }));
         EXPECT_EQ(Pane->RowCount(), c.Cleared ? 0 : 1);
@@ -203,11 +213,13 @@ TEST_F(EditorNestingTest, GridToPartListSkipsBlankNamesAndReadsUnknownGrainAsUnd
     QTableWidget &grid = *Pane->Grid();
     grid.setRowCount(int(std::size(rows)));
     for (int r = 0; r < int(std::size(rows)); ++r) {
-        grid.setItem(r, TFrEditorNesting::colName, new QTableWidgetItem(QString::fromUtf8(rows[r].Name)));
+        grid.setItem(
+            r, TFrEditorNesting::colName, new QTableWidgetItem(QString::fromUtf8(rows[r].Name)));
         grid.setItem(r, TFrEditorNesting::colRequired, new QTableWidgetItem(QStringLiteral("2")));
         grid.setItem(r, TFrEditorNesting::colLeng, new QTableWidgetItem(QStringLiteral("100.5")));
         grid.setItem(r, TFrEditorNesting::colWidth, new QTableWidgetItem(QStringLiteral("50")));
-        grid.setItem(r, TFrEditorNesting::colGrain, new QTableWidgetItem(QString::fromUtf8(rows[r].Grain)));
+        grid.setItem(
+            r, TFrEditorNesting::colGrain, new QTableWidgetItem(QString::fromUtf8(rows[r].Grain)));
     }
     TCutPartList list;
     Pane->SaveToList(list);
@@ -252,8 +264,9 @@ TEST_F(EditorNestingTest, UnknownExtensionsAreRefusedWithoutChangingTheCurrentFi
     ASSERT_TRUE(Pane->SaveData(Path("Jobs.csv")));
     EXPECT_FALSE(Pane->SaveData(Path("parts.txt")));
     EXPECT_FALSE(Pane->LoadData(Path("parts.doc")));
-    EXPECT_EQ(Messages, QStringList({ QStringLiteral("unbekanntes Datenformat: \".txt\""),
-                            QStringLiteral("unbekanntes Datenformat: \".doc\"") }));
+    EXPECT_EQ(Messages,
+        QStringList({ QStringLiteral("unbekanntes Datenformat: \".txt\""),
+            QStringLiteral("unbekanntes Datenformat: \".doc\"") }));
     EXPECT_EQ(Pane->CurrentFileName(), Path("Jobs.csv"));
     EXPECT_FALSE(QFile::exists(Path("parts.txt")));
     EXPECT_FALSE(Pane->Optimizing()); // a CSV save starts no nesting
@@ -263,8 +276,8 @@ TEST_F(EditorNestingTest, SavingAPartListNestsInTheBackgroundThenWritesPlanAndSh
 {
     std::atomic<bool> release { false };
     std::atomic<int> runs { 0 };
-    Pane->Hooks().Nest = [&](const TCutConfig &Config, TCutStockList *Stock, TCutPartList &Parts, TCutSolution &Solution,
-                             const TCheckTerminate &Check) {
+    Pane->Hooks().Nest = [&](const TCutConfig &Config, TCutStockList *Stock, TCutPartList &Parts,
+                             TCutSolution &Solution, const TCheckTerminate &Check) {
         ++runs;
         while (!release)
             QThread::msleep(2);
@@ -313,7 +326,8 @@ TEST_F(EditorNestingTest, SavingAPartListNestsInTheBackgroundThenWritesPlanAndSh
 TEST_F(EditorNestingTest, TheSamplePartListNestsIntoSheetsWithItsPartPrograms)
 {
     // Nesting with our optimiser from the sample list, its part programs read where they are.
-    ASSERT_TRUE(Pane->LoadData(QStringLiteral(OV_SOURCE_DIR "/testdata/sample/documents/Kitchen.xprt")));
+    ASSERT_TRUE(
+        Pane->LoadData(QStringLiteral(OV_SOURCE_DIR "/testdata/sample/documents/Kitchen.xprt")));
     EXPECT_EQ(Pane->RowCount(), 6);
     for (int r = 0; r < Pane->RowCount(); ++r) {
         if (!Cell(r, TFrEditorNesting::colPartProgram).isEmpty()) {
@@ -339,8 +353,8 @@ TEST_F(EditorNestingTest, TheSamplePartListNestsIntoSheetsWithItsPartPrograms)
 TEST_F(EditorNestingTest, ARaisingNestingSavesNothingAndKeepsTheEarlierPlan)
 {
     WriteFile(Path("Kitchen.xpln"), "earlier plan");
-    Pane->Hooks().Nest = [](const TCutConfig &, TCutStockList *, TCutPartList &, TCutSolution &Solution,
-                             const TCheckTerminate &) {
+    Pane->Hooks().Nest = [](const TCutConfig &, TCutStockList *, TCutPartList &,
+                             TCutSolution &Solution, const TCheckTerminate &) {
         Solution.AddMaterial(QStringLiteral("Spanplatte"));
         throw Exception(QStringLiteral("Optimierer ausgefallen"));
     };
