@@ -1,0 +1,882 @@
+#include "Nesting/Gui/REditorNesting.h"
+
+#include "Common/EkClasses.h"
+#include "Common/EkInifilesExt.h"
+#include "Editor/DOrvanoEditor.h"
+#include "Editor/OvEditorSidePanes.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "Nesting/OvCutListFiles.h"
+#include "Nesting/OvMaterialList.h"
+#include "Nesting/OvNestingHandler.h"
+#include "Platform/OvModuleStubs.h"
+#include "ZelvDoc/OvFileFilters.h"
+#include "ZelvDoc/OvSimpleZelvDocImpl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QListView>
+#include <QMimeData>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QThread>
+#include <QThreadPool>
+#include <QToolBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <atomic>
+
+namespace
+{
+
+// The grid takes dropped files from the file list (or any file manager) as documents.
+class TNestingPartGrid : public QTableWidget
+{
+public:
+    TNestingPartGrid(
+        int Rows, int Columns, QWidget *Parent, std::function<int(const QStringList &, int)> OnDrop)
+        : QTableWidget(Rows, Columns, Parent)
+        , FOnDrop(std::move(OnDrop))
+    {
+        setAcceptDrops(true);
+        viewport()->setAcceptDrops(true);
+        setDragDropMode(QAbstractItemView::DropOnly);
+    }
+
+    // Takes the text of an open cell editor into its cell and closes the editor.
+    void EndEdit()
+    {
+        QWidget *editor = QApplication::focusWidget();
+        if (state() != EditingState || !editor || !viewport()->isAncestorOf(editor))
+            return;
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *Event) override
+    {
+        if (Event->mimeData()->hasUrls())
+            Event->acceptProposedAction();
+        else
+            QTableWidget::dragEnterEvent(Event);
+    }
+    void dragMoveEvent(QDragMoveEvent *Event) override
+    {
+        if (Event->mimeData()->hasUrls())
+            Event->acceptProposedAction();
+        else
+            QTableWidget::dragMoveEvent(Event);
+    }
+    void dropEvent(QDropEvent *Event) override
+    {
+        if (!Event->mimeData()->hasUrls())
+            return QTableWidget::dropEvent(Event);
+        QStringList files;
+        for (const QUrl &url : Event->mimeData()->urls())
+            if (url.isLocalFile())
+                files << url.toLocalFile();
+        FOnDrop(files, rowAt(Event->position().toPoint().y()));
+        Event->acceptProposedAction();
+    }
+
+private:
+    std::function<int(const QStringList &, int)> FOnDrop;
+};
+
+// Material and grain are picked from lists (typing completes), the count is a positive
+// number; the other columns are plain text.
+class TNestingGridDelegate : public QStyledItemDelegate
+{
+public:
+    TNestingGridDelegate(QObject *Parent, std::function<QStringList(int Column)> Items)
+        : QStyledItemDelegate(Parent)
+        , FItems(std::move(Items))
+    {
+    }
+
+    QWidget *createEditor(QWidget *Parent, const QStyleOptionViewItem &Option,
+        const QModelIndex &Index) const override
+    {
+        if (Index.column() == TFrEditorNesting::colMaterial
+            || Index.column() == TFrEditorNesting::colGrain) {
+            auto *combo = new QComboBox(Parent);
+            combo->setEditable(true);
+            combo->addItems(FItems(Index.column()));
+            return combo;
+        }
+        if (Index.column() == TFrEditorNesting::colRequired) {
+            auto *spin = new QSpinBox(Parent);
+            spin->setRange(1, 1000000);
+            return spin;
+        }
+        return QStyledItemDelegate::createEditor(Parent, Option, Index);
+    }
+
+private:
+    std::function<QStringList(int)> FItems;
+};
+
+// The parts of any cut list element, in the order the lists, trees and nested parts hold them.
+void CollectNestingGridParts(TCutBase &Element, const std::function<void(const TCutPart &)> &Add)
+{
+    if (auto *part = dynamic_cast<TCutPart *>(&Element))
+        return Add(*part);
+    if (auto *plan = dynamic_cast<TCutPlan *>(&Element)) {
+        if (plan->CutTree())
+            CollectNestingGridParts(*plan->CutTree(), Add);
+        return;
+    }
+    if (auto *tree = dynamic_cast<TCutTree *>(&Element)) {
+        if (tree->RootNode())
+            CollectNestingGridParts(*tree->RootNode(), Add);
+        return;
+    }
+    if (auto *node = dynamic_cast<TCutNode *>(&Element)) {
+        if (node->Part())
+            CollectNestingGridParts(*node->Part(), Add);
+        if (node->LeftNode())
+            CollectNestingGridParts(*node->LeftNode(), Add);
+        if (node->RightNode())
+            CollectNestingGridParts(*node->RightNode(), Add);
+        return;
+    }
+    if (auto *nested = dynamic_cast<TCutNestedParts *>(&Element)) {
+        for (int i = 0; i < nested->Count(); ++i)
+            CollectNestingGridParts(*nested->Items(i), Add);
+        return;
+    }
+    if (auto *item = dynamic_cast<TCutNestedPart *>(&Element)) {
+        if (item->Part())
+            CollectNestingGridParts(*item->Part(), Add);
+        return;
+    }
+    if (auto *list = dynamic_cast<TCutBaseList *>(&Element)) {
+        for (int i = 0; i < list->Count(); ++i)
+            CollectNestingGridParts(*list->Items(i), Add);
+        return;
+    }
+    throw Exception(QStringLiteral("Unbekanntes Element %1").arg(ClassName(Element)));
+}
+
+QString NestingFloatText(Extended Value)
+{
+    return QString::asprintf("%6.1f", static_cast<double>(Value)).trimmed();
+}
+
+// The sheet documents a solution writes: the stem and the number of each sheet with a tree.
+QStringList NestingSheetNames(const TCutSolution &Solution, const QString &Stem)
+{
+    QStringList names;
+    for (int m = 0; m < Solution.MaterialCount(); ++m) {
+        const TCutPlanList *list = Solution.GetMaterial(m);
+        for (int s = 0; s < list->Count(); ++s)
+            if (list->GetPlans(s)->CutTree())
+                names << QFileInfo(
+                    Stem + QString::number(names.size() + 1) + QStringLiteral(".ldf"))
+                             .absoluteFilePath();
+    }
+    return names;
+}
+
+QString NestingStem(const QString &FileName)
+{
+    const QFileInfo info(FileName);
+    return info.dir().filePath(info.completeBaseName());
+}
+
+} // namespace
+
+// The work of one nesting: its own copies, so the grid stays editable meanwhile.
+struct TFrEditorNesting::TNestingJob {
+    TCutConfig Config;
+    TCutStockList Stock;
+    TCutPartList Parts;
+    TCutSolution Solution;
+    QString FileName;
+    QString Error;
+    std::atomic<bool> Stop { false };
+    std::atomic<bool> Finished { false };
+};
+
+TFrEditorNesting::TFrEditorNesting(QWidget *AOwner)
+    : TFrBaseEditorFrame(AOwner)
+    , FGrainStrings { QStringLiteral("keine"), QStringLiteral("längs"), QStringLiteral("quer") }
+{
+    setObjectName(QStringLiteral("FrEditorNesting"));
+    FHooks.FileDialog = [this](const QString &Preset, bool Save) {
+        return Save
+            ? QFileDialog::getSaveFileName(this, QString(), Preset,
+                QStringLiteral("Teilelisten (*.xprt);;CSV-Dateien (*.csv)"))
+            : QFileDialog::getOpenFileName(this, QString(), Preset,
+                QStringLiteral("Teilelisten (*.xprt);;CSV-Dateien (*.csv);;Schnittpläne (*.xpln)"));
+    };
+    FHooks.Ask = [this](const QString &Text, QMessageBox::StandardButtons Buttons) {
+        return QMessageBox::question(this, windowTitle(), Text, Buttons);
+    };
+    FHooks.Message
+        = [this](const QString &Text) { QMessageBox::information(this, windowTitle(), Text); };
+    FHooks.OpenDocuments = [](const QString &FileName, const QStringList &Files) {
+        if (TdmOrvanoEditor *editor = TdmOrvanoEditor::Instance())
+            editor->TryLoadMultiFiles(FileName, Files);
+    };
+    FHooks.Nest = [](const TCutConfig &Config, TCutStockList *Stock, TCutPartList &Parts,
+                      TCutSolution &Solution, const TCheckTerminate &CheckTerminate) {
+        TNestingHandler::HandlePartList(Config, Stock, Parts, Solution, CheckTerminate);
+    };
+    if (TGlbCfgPathes *pathes = GlbCfgPathes())
+        FStockFileName = pathes->FullCutStockFileName();
+    FMaterialList = std::make_unique<TMaterialList>(GlbCfgPathes(), GlbCfgNesting());
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("pgcNesting"));
+    layout->addWidget(pages);
+    auto *page = new QWidget(pages);
+    page->setObjectName(QStringLiteral("tbsPartList"));
+    pages->addTab(page, QStringLiteral("Teileliste"));
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    auto *toolBar = new QToolBar(page);
+    toolBar->setObjectName(QStringLiteral("tlbNesting"));
+    pageLayout->addWidget(toolBar);
+
+    FHorzSplitter = new QSplitter(Qt::Vertical, page);
+    FHorzSplitter->setObjectName(QStringLiteral("HorzSplitter"));
+    pageLayout->addWidget(FHorzSplitter);
+    FGrid = new TNestingPartGrid(1, colCount, FHorzSplitter,
+        [this](const QStringList &Files, int Row) { return DropFiles(Files, Row); });
+    FGrid->setObjectName(QStringLiteral("grdParts"));
+    FGrid->setHorizontalHeaderLabels({ QString(), QStringLiteral("Name"), QStringLiteral("Anzahl"),
+        QStringLiteral("Länge"), QStringLiteral("Breite"), QStringLiteral("Dicke"),
+        QStringLiteral("Material"), QStringLiteral("Maserung"), QStringLiteral("Teileprogramm") });
+    FGrid->verticalHeader()->hide();
+    FGrid->setItemDelegate(new TNestingGridDelegate(FGrid, [this](int Column) {
+        QStringList items;
+        if (Column == colGrain)
+            items = FGrainStrings;
+        else if (Column == colMaterial)
+            FMaterialList->LoadNames(items);
+        return items;
+    }));
+    connect(FGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *Item) {
+        if (Item->column() != colNr)
+            CellChanged(Item->row(), Item->column());
+    });
+
+    FVertSplitter = new QSplitter(Qt::Horizontal, FHorzSplitter);
+    FVertSplitter->setObjectName(QStringLiteral("VertSplitter"));
+    FTreeModel = new QFileSystemModel(this);
+    FTreeModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    FListModel = new QFileSystemModel(this);
+    FListModel->setFilter(QDir::Files);
+    FListModel->setNameFilterDisables(false);
+    FListModel->setNameFilters(
+        FileFilterList().ImportMask().split(QLatin1Char(';'), Qt::SkipEmptyParts));
+    FTree = new QTreeView(FVertSplitter);
+    FTree->setObjectName(QStringLiteral("shtExplorer"));
+    FTree->setModel(FTreeModel);
+    for (int c = 1; c < FTreeModel->columnCount(); ++c)
+        FTree->hideColumn(c);
+    FList = new QListView(FVertSplitter);
+    FList->setObjectName(QStringLiteral("shlExplorer"));
+    FList->setModel(FListModel);
+    FList->setDragEnabled(true);
+    FList->setDragDropMode(QAbstractItemView::DragOnly);
+    FList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(FTree, &QTreeView::clicked, this, [this](const QModelIndex &Index) {
+        FList->setRootIndex(FListModel->setRootPath(FTreeModel->filePath(Index)));
+    });
+    const QString docs = GlbCfgPathes() ? GlbCfgPathes()->FullLdfDir() : QString();
+    if (!docs.isEmpty()) {
+        FTree->setRootIndex(FTreeModel->setRootPath(QDir::rootPath()));
+        FTree->setCurrentIndex(FTreeModel->index(docs));
+        FList->setRootIndex(FListModel->setRootPath(docs));
+    }
+
+    BuildActions();
+    for (QAction *a : actions())
+        toolBar->addAction(a);
+    DoDeactivate(); // the grid starts empty
+    UpdateCaption();
+}
+
+TFrEditorNesting::~TFrEditorNesting()
+{
+    // A nesting still running is stopped and waited for: its result goes nowhere.
+    if (FRunning) {
+        FRunning->Stop = true;
+        while (!FRunning->Finished)
+            QThread::msleep(5);
+    }
+}
+
+void TFrEditorNesting::BuildActions()
+{
+    const struct {
+        const char *Name;
+        QString Caption;
+        QString Hint;
+        std::function<void()> Run;
+    } items[] = {
+        { "actFileNew", QStringLiteral("Neu"), QStringLiteral("Neue Teileliste anlegen"),
+            [this] { FileNew(); } },
+        { "actFileOpen", QStringLiteral("Öffnen"), QStringLiteral("Vorhandene Teileliste öffnen"),
+            [this] { FileOpen(); } },
+        { "actFileSave", QStringLiteral("Speichern"), QStringLiteral("Aktive Teileliste speichern"),
+            [this] { FileSave(); } },
+        { "actFileSaveAs", QStringLiteral("Speichern als..."),
+            QStringLiteral("Aktive Teileliste unter einem neuen Namen speichern"),
+            [this] { FileSaveAs(); } },
+        { "actFileImport", QStringLiteral("Import"),
+            QStringLiteral("Vorhandene Teileliste einfügen"), [this] { FileImport(); } },
+    };
+    for (const auto &item : items) {
+        auto *action = new QAction(item.Caption, this);
+        action->setObjectName(QLatin1String(item.Name));
+        action->setToolTip(item.Hint);
+        connect(action, &QAction::triggered, this, [this, run = item.Run] {
+            // Every action first ends the grid's cell editing.
+            static_cast<TNestingPartGrid *>(FGrid)->EndEdit();
+            run();
+        });
+        addAction(action);
+    }
+}
+
+QAction *TFrEditorNesting::Action(const QString &Name) const
+{
+    for (QAction *a : actions())
+        if (a->objectName() == Name)
+            return a;
+    return nullptr;
+}
+
+void TFrEditorNesting::SetCurrentFileName(const QString &Value)
+{
+    FCurrentFileName = Value;
+    UpdateCaption();
+}
+
+void TFrEditorNesting::UpdateCaption()
+{
+    QString caption = QStringLiteral("Teileliste");
+    if (!FCurrentFileName.isEmpty())
+        caption += QStringLiteral(" [%1]").arg(QFileInfo(FCurrentFileName).fileName());
+    setWindowTitle(caption);
+}
+
+TCutConfig TFrEditorNesting::CutConfig() const
+{
+    return GlbCfgNesting() ? GlbCfgNesting()->CutConfig() : TCutConfig();
+}
+
+void TFrEditorNesting::DoDeactivate()
+{
+    TFrBaseEditorFrame::DoDeactivate();
+    ClearGrid();
+}
+
+void TFrEditorNesting::ClearGrid()
+{
+    const QSignalBlocker block(FGrid);
+    FGrid->clearContents();
+    FGrid->setRowCount(1);
+    FModified = false;
+}
+
+QString TFrEditorNesting::Cell(int Row, int Column) const
+{
+    const QTableWidgetItem *item = FGrid->item(Row, Column);
+    return item ? item->text() : QString();
+}
+
+void TFrEditorNesting::SetCell(int Row, int Column, const QString &Text, bool OnlyWhenEmpty)
+{
+    if (OnlyWhenEmpty && !Cell(Row, Column).trimmed().isEmpty())
+        return;
+    auto *item = new QTableWidgetItem(Text);
+    const bool number = Column >= colRequired && Column <= colThickness;
+    item->setTextAlignment((number                      ? Qt::AlignRight
+                                   : Column == colGrain ? Qt::AlignHCenter
+                                                        : Qt::AlignLeft)
+        | Qt::AlignVCenter);
+    FGrid->setItem(Row, Column, item);
+}
+
+int TFrEditorNesting::RowCount() const
+{
+    int count = FGrid->rowCount();
+    while (count > 0) {
+        bool empty = true;
+        for (int c = colName; c < colCount && empty; ++c)
+            empty = Cell(count - 1, c).trimmed().isEmpty();
+        if (!empty)
+            break;
+        --count;
+    }
+    return count;
+}
+
+int TFrEditorNesting::AppendRow()
+{
+    const int row = FGrid->rowCount();
+    FGrid->setRowCount(row + 1);
+    return row;
+}
+
+int TFrEditorNesting::NextRow()
+{
+    const int last = FGrid->rowCount() - 1;
+    return last >= 0 && Cell(last, colName).trimmed().isEmpty() ? last : AppendRow();
+}
+
+void TFrEditorNesting::AddPart(const TDefaultDataRec &Part)
+{
+    const int row = NextRow();
+    SetCell(row, colNr, QString::number(row + 1));
+    SetCell(row, colName, Part.Name);
+    SetCell(row, colRequired, QString::number(Part.Required));
+    SetCell(row, colLeng, NestingFloatText(Part.DimLeng));
+    SetCell(row, colWidth, NestingFloatText(Part.DimWidth));
+    SetCell(row, colThickness, NestingFloatText(Part.DimZ));
+    SetCell(row, colMaterial, Part.Material);
+    SetCell(row, colGrain, Part.Grain);
+    SetCell(row, colPartProgram, Part.PartProgram);
+}
+
+void TFrEditorNesting::LoadFromList(TCutBase &List)
+{
+    CollectNestingGridParts(List, [this](const TCutPart &Part) {
+        TDefaultDataRec rec;
+        rec.Name = Part.Name();
+        rec.Required = Part.Needed();
+        rec.DimLeng = Part.Leng();
+        rec.DimWidth = Part.Width();
+        rec.DimZ = Part.Thickness();
+        const int grain = static_cast<int>(Part.StoredGrainDirection());
+        rec.Grain = grain < FGrainStrings.size() ? FGrainStrings[grain] : QString();
+        rec.Material = Part.Material();
+        rec.EdgeL1 = Part.EdgeL1();
+        rec.EdgeL2 = Part.EdgeL2();
+        rec.EdgeW1 = Part.EdgeW1();
+        rec.EdgeW2 = Part.EdgeW2();
+        rec.PartProgram = Part.PartProgram();
+        AddPart(rec);
+    });
+    KeepEmptyLastRow();
+}
+
+void TFrEditorNesting::SaveToList(TCutPartList &Target) const
+{
+    const QLocale locale;
+    const auto number = [&](const QString &Text) {
+        bool ok = false;
+        double v = Text.trimmed().toDouble(&ok);
+        if (!ok)
+            v = locale.toDouble(Text.trimmed(), &ok);
+        return ok ? v : 0.0;
+    };
+    for (int r = 0; r < FGrid->rowCount(); ++r) {
+        const QString name = Cell(r, colName).trimmed();
+        if (name.isEmpty())
+            continue;
+        auto part = std::make_unique<TCutPart>();
+        part->SetName(name);
+        part->SetNeeded(Cell(r, colRequired).trimmed().toInt());
+        part->SetLeng(number(Cell(r, colLeng)));
+        part->SetWidth(number(Cell(r, colWidth)));
+        part->SetThickness(number(Cell(r, colThickness)));
+        part->SetMaterial(Cell(r, colMaterial).trimmed());
+        const int grain = FGrainStrings.indexOf(Cell(r, colGrain).trimmed());
+        part->SetGrainDirection(
+            grain < 0 ? TGrainDirection::gdUndefined : static_cast<TGrainDirection>(grain));
+        part->SetPartProgram(Cell(r, colPartProgram).trimmed());
+        Target.AddPart(std::move(part));
+    }
+}
+
+void TFrEditorNesting::ShowMessage(const QString &Text)
+{
+    if (FHooks.Message)
+        FHooks.Message(Text);
+}
+
+bool TFrEditorNesting::ReadFile(const QString &FileName)
+{
+    const QString ext = QFileInfo(FileName).suffix().toLower();
+    const QSignalBlocker block(FGrid);
+    try {
+        if (ext == QLatin1String("csv")) {
+            std::unique_ptr<TCutPartList> list = LoadCutPartListFromCsv(FileName);
+            LoadFromList(*list);
+        } else if (ext == QLatin1String("xprt")) {
+            TCutPartList list;
+            LoadCutPartListFromFile(list, FileName);
+            LoadFromList(list);
+        } else if (ext == QLatin1String("xpln")) {
+            TCutSolution solution;
+            LoadCutSolutionFromFile(solution, FileName);
+            LoadFromList(solution);
+            // A plan rewrites its own sheets without asking.
+            HandleSolutionFiles(solution, FileName);
+        } else {
+            ShowMessage(QStringLiteral("unbekanntes Datenformat: \"%1\"")
+                            .arg(QLatin1Char('.') + QFileInfo(FileName).suffix()));
+            return false;
+        }
+    } catch (const Exception &error) {
+        ShowMessage(error.Message());
+        return false;
+    }
+    return true;
+}
+
+bool TFrEditorNesting::LoadData(const QString &FileName)
+{
+    ClearGrid();
+    if (!ReadFile(FileName))
+        return false;
+    SetCurrentFileName(FileName);
+    FModified = false;
+    return true;
+}
+
+bool TFrEditorNesting::ImportData(const QString &FileName)
+{
+    if (!ReadFile(FileName))
+        return false;
+    FModified = true;
+    return true;
+}
+
+bool TFrEditorNesting::SaveData(const QString &FileName)
+{
+    const QString ext = QFileInfo(FileName).suffix().toLower();
+    if (ext != QLatin1String("xprt") && ext != QLatin1String("csv")) {
+        ShowMessage(QStringLiteral("unbekanntes Datenformat: \"%1\"")
+                        .arg(QLatin1Char('.') + QFileInfo(FileName).suffix()));
+        return false;
+    }
+    TCutPartList list;
+    SaveToList(list);
+    try {
+        if (ext == QLatin1String("xprt"))
+            SaveCutPartListToFile(list, FileName);
+        else
+            SaveCutPartListToCsv(list, FileName);
+    } catch (const Exception &error) {
+        ShowMessage(error.Message());
+        return false;
+    }
+    SetCurrentFileName(FileName);
+    FModified = false;
+    if (ext == QLatin1String("xprt"))
+        ResolvePartList(list, FileName);
+    return true;
+}
+
+bool TFrEditorNesting::AskSave()
+{
+    if (!FModified)
+        return true;
+    switch (FHooks.Ask(QStringLiteral("Änderungen speichern?"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return FileSave();
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TFrEditorNesting::FileNew()
+{
+    if (!AskSave())
+        return;
+    ClearGrid();
+    SetCurrentFileName(QString());
+}
+
+void TFrEditorNesting::FileOpen()
+{
+    if (!AskSave())
+        return;
+    const QString name = FHooks.FileDialog(FCurrentFileName, false);
+    if (!name.isEmpty())
+        LoadData(name);
+}
+
+bool TFrEditorNesting::FileSave()
+{
+    return FCurrentFileName.isEmpty() ? FileSaveAs() : SaveData(FCurrentFileName);
+}
+
+bool TFrEditorNesting::FileSaveAs()
+{
+    const QString name = FHooks.FileDialog(FCurrentFileName, true);
+    return !name.isEmpty() && SaveData(name);
+}
+
+void TFrEditorNesting::FileImport()
+{
+    const QString name = FHooks.FileDialog(QString(), false);
+    if (!name.isEmpty())
+        ImportData(name);
+}
+
+int TFrEditorNesting::DropFiles(const QStringList &Files, int Row)
+{
+    int loaded = 0;
+    const QSignalBlocker block(FGrid);
+    for (const QString &file : Files) {
+        TSimpleZelvDoc doc;
+        QString name = file;
+        bool ok = false;
+        try {
+            ok = doc.LoadFromFile(name) && doc.ItemPlatte();
+        } catch (const Exception &) {
+            ok = false;
+        }
+        if (!ok)
+            continue;
+        // The first file to its row, the others (and one dropped outside the rows) to the
+        // blank last row or a new one.
+        const int row = loaded == 0 && Row >= 0 && Row < FGrid->rowCount() ? Row : NextRow();
+        ++loaded;
+        const TItemPlatte &board = *doc.ItemPlatte();
+        QString material = board.Material();
+        if (material.isEmpty())
+            material = !FDefaultMaterial.isEmpty() ? FDefaultMaterial
+                : FMaterialList->Count() > 0       ? FMaterialList->Items(0).Material
+                                                   : QString();
+        const int grain = board.GrainDirection();
+        const TItemPanel *panel = board.Panel();
+        SetCell(row, colNr, QString::number(row + 1));
+        SetCell(row, colName, QFileInfo(file).completeBaseName(), true);
+        SetCell(row, colRequired, QStringLiteral("1"), true);
+        if (panel) {
+            SetCell(row, colLeng, NestingFloatText(panel->DX()), true);
+            SetCell(row, colWidth, NestingFloatText(panel->DY()), true);
+            SetCell(row, colThickness, NestingFloatText(panel->DZ()), true);
+        }
+        SetCell(row, colMaterial, material, true);
+        SetCell(row, colGrain,
+            grain >= 0 && grain < FGrainStrings.size() ? FGrainStrings[grain] : QString(), true);
+        SetCell(row, colPartProgram, QFileInfo(file).absoluteFilePath());
+    }
+    if (loaded > 0) {
+        FModified = true;
+        KeepEmptyLastRow();
+    }
+    return loaded;
+}
+
+void TFrEditorNesting::CellChanged(int Row, int Column)
+{
+    FModified = true;
+    const QString name = Cell(Row, colName).trimmed();
+    if (!name.isEmpty()) {
+        const auto entry
+            = std::find_if(FDataRec.begin(), FDataRec.end(), [&](const TDefaultDataRec &Rec) {
+                  return Rec.Name.compare(name, Qt::CaseInsensitive) == 0;
+              });
+        const QSignalBlocker block(FGrid);
+        if (Column == colName && entry != FDataRec.end()) {
+            // A known name brings its thickness, material and grain into empty cells.
+            SetCell(Row, colThickness, NestingFloatText(entry->DimZ), true);
+            SetCell(Row, colMaterial, entry->Material, true);
+            SetCell(Row, colGrain, entry->Grain, true);
+        } else if (Column == colThickness || Column == colMaterial || Column == colGrain) {
+            TDefaultDataRec &rec = entry != FDataRec.end() ? *entry : FDataRec.emplace_back();
+            rec.Name = name;
+            rec.DimZ = Cell(Row, colThickness).trimmed().toDouble();
+            rec.Material = Cell(Row, colMaterial).trimmed();
+            rec.Grain = Cell(Row, colGrain).trimmed();
+        }
+    }
+    KeepEmptyLastRow();
+}
+
+// There is always a blank last row to type a new part into.
+void TFrEditorNesting::KeepEmptyLastRow()
+{
+    const int last = FGrid->rowCount() - 1;
+    if (last >= 0 && Cell(last, colName).trimmed().isEmpty())
+        return;
+    const QSignalBlocker block(FGrid);
+    const int row = AppendRow();
+    SetCell(row, colNr, QString::number(row + 1));
+}
+
+void TFrEditorNesting::BeginOptimize()
+{
+    if (++FOptimizeCnt == 1)
+        FGrid->horizontalHeaderItem(colNr)->setText(QStringLiteral("*"));
+}
+
+void TFrEditorNesting::EndOptimize()
+{
+    if (--FOptimizeCnt == 0)
+        FGrid->horizontalHeaderItem(colNr)->setText(QString());
+}
+
+void TFrEditorNesting::ResolvePartList(const TCutPartList &PartList, const QString &FileName)
+{
+    if (FOptimizeCnt > 0)
+        return;
+    auto job = std::make_shared<TNestingJob>();
+    job->Config = CutConfig();
+    job->Parts.Assign(PartList);
+    job->FileName = FileName;
+    try {
+        if (!FStockFileName.isEmpty() && QFileInfo::exists(FStockFileName))
+            LoadCutStockListFromCsv(job->Stock, FStockFileName);
+    } catch (const Exception &error) {
+        ShowMessage(error.Message());
+        return;
+    }
+    BeginOptimize();
+    FRunning = job;
+    QPointer<TFrEditorNesting> self(this);
+    QThreadPool::globalInstance()->start([job, self, nest = FHooks.Nest] {
+        try {
+            nest(job->Config, &job->Stock, job->Parts, job->Solution,
+                [job](void *, bool &Abort) { Abort = Abort || job->Stop; });
+        } catch (const Exception &error) {
+            job->Error = error.Message().isEmpty() ? QStringLiteral("Fehler beim Nesting")
+                                                   : error.Message();
+        } catch (const std::exception &error) {
+            job->Error = QString::fromLocal8Bit(error.what());
+        }
+        if (!job->Stop && self)
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, job] {
+                    if (self)
+                        self->NestingDone(job);
+                },
+                Qt::QueuedConnection);
+        job->Finished = true;
+    });
+}
+
+bool TFrEditorNesting::WaitForNesting(int TimeoutMs)
+{
+    const QDeadlineTimer deadline(TimeoutMs);
+    while (FOptimizeCnt > 0 && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return FOptimizeCnt == 0;
+}
+
+void TFrEditorNesting::NestingDone(const std::shared_ptr<TNestingJob> &Job)
+{
+    FRunning.reset();
+    EndOptimize();
+    // A nesting that raised saves nothing: a plan saved before stays as it was.
+    if (!Job->Error.isEmpty()) {
+        ShowMessage(Job->Error);
+        return;
+    }
+    const QString planFile = NestingStem(Job->FileName) + QStringLiteral(".xpln");
+    const QString stem = NestingStem(Job->FileName);
+    // Sheets of the plan saved before under this name are this plan's own; any other
+    // existing file of a sheet's name is replaced only when the user agrees.
+    QStringList own;
+    if (QFileInfo::exists(planFile)) {
+        try {
+            TCutSolution previous;
+            LoadCutSolutionFromFile(previous, planFile);
+            own = NestingSheetNames(previous, stem);
+        } catch (const Exception &) {
+            own.clear();
+        }
+    }
+    QStringList foreign;
+    for (const QString &name : NestingSheetNames(Job->Solution, stem))
+        if (QFileInfo::exists(name) && !own.contains(name))
+            foreign << QFileInfo(name).fileName();
+    if (!foreign.isEmpty()
+        && FHooks.Ask(QStringLiteral("Diese Dateien gibt es schon:\n%1\nErsetzen?")
+                          .arg(foreign.join(QLatin1Char('\n'))),
+               QMessageBox::Yes | QMessageBox::No)
+            != QMessageBox::Yes)
+        return;
+    try {
+        SaveCutSolutionToFile(Job->Solution, planFile, Job->Config.UseRelativePathNames);
+    } catch (const Exception &error) {
+        ShowMessage(error.Message());
+        return;
+    }
+    HandleSolutionFiles(Job->Solution, planFile);
+}
+
+void TFrEditorNesting::HandleSolutionFiles(TCutSolution &Solution, const QString &PlanFile)
+{
+    QStringList files;
+    QString failure;
+    try {
+        TNestingHandler::HandleSolution(
+            Solution, CutConfig().ToolType, NestingStem(PlanFile), files);
+    } catch (const Exception &error) {
+        failure = error.Message();
+    }
+    if (!files.isEmpty() && FHooks.OpenDocuments)
+        FHooks.OpenDocuments(PlanFile, files);
+    if (!failure.isEmpty())
+        ShowMessage(failure);
+}
+
+void TFrEditorNesting::RestoreState(const TCustomIniFile &Ini)
+{
+    TFrBaseEditorFrame::RestoreState(Ini);
+    const QString section = StateSection();
+    const auto restore = [&](QSplitter *Splitter, const QString &Key) {
+        const QList<int> sizes = Splitter->sizes();
+        const int pos = Ini.ReadInteger(section, Key, sizes.value(0));
+        const int total = sizes.value(0) + sizes.value(1);
+        if (pos >= 0 && total > 0)
+            Splitter->setSizes({ std::min(pos, total), std::max(0, total - pos) });
+    };
+    restore(FVertSplitter, QStringLiteral("VertSplitterPosition"));
+    restore(FHorzSplitter, QStringLiteral("HorzSplitterPosition"));
+    for (int c = 0; c < colCount; ++c)
+        FGrid->setColumnWidth(c,
+            std::max(10,
+                Ini.ReadInteger(
+                    section, QStringLiteral("ColWidth%1").arg(c), FGrid->columnWidth(c))));
+}
+
+void TFrEditorNesting::SaveState(TCustomIniFile &Ini) const
+{
+    TFrBaseEditorFrame::SaveState(Ini);
+    const QString section = StateSection();
+    Ini.WriteInteger(
+        section, QStringLiteral("VertSplitterPosition"), FVertSplitter->sizes().value(0));
+    Ini.WriteInteger(
+        section, QStringLiteral("HorzSplitterPosition"), FHorzSplitter->sizes().value(0));
+    for (int c = 0; c < colCount; ++c)
+        Ini.WriteInteger(section, QStringLiteral("ColWidth%1").arg(c), FGrid->columnWidth(c));
+}
+
+void RegisterNestingEditorPane()
+{
+    EditorPaneFactories().Nesting = [](QWidget *Window) -> TFrBaseEditorFrame * {
+        return Optimizer2DXAvailable ? new TFrEditorNesting(Window) : nullptr;
+    };
+}

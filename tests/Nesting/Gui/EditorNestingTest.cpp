@@ -1,0 +1,429 @@
+// The editor's nesting pane: dropped documents fill the grid, saving a part list nests it
+// in the background and writes the plan and its sheets, a nesting that raised keeps the
+// plan saved before, files of the sheets' names that the plan did not write are replaced
+// only after one question, and the pane exists only where the optimiser is installed.
+
+#include "Editor/OvEditorSidePanes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "Nesting/Gui/REditorNesting.h"
+#include "Nesting/OvCutListFiles.h"
+#include "Nesting/OvNestingHandler.h"
+#include "Platform/OvModuleStubs.h"
+#include "ZelvDoc/OvSimpleZelvDocImpl.h"
+#include "ZelvDocTestEnv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QTableWidget>
+#include <QThread>
+#include <atomic>
+
+namespace
+{
+
+class EditorNestingTest : public ZelvDocEnvTest
+{
+protected:
+    void SetUp() override
+    {
+        ZelvDocEnvTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        StartConfiguration();
+        Pane = std::make_unique<TFrEditorNesting>();
+        Pane->SetStockFileName(QString()); // the default sheet
+        Pane->Hooks().Message = [this](const QString &Text) { Messages << Text; };
+        Pane->Hooks().Ask = [this](const QString &Text, QMessageBox::StandardButtons) {
+            Questions << Text;
+            return Answer;
+        };
+        Pane->Hooks().OpenDocuments
+            = [this](const QString &, const QStringList &Files) { Opened << Files; };
+    }
+
+    void TearDown() override
+    {
+        Pane.reset();
+        ZelvDocEnvTest::TearDown();
+    }
+
+    // A workpiece document with a board of the size, material and grain given.
+    QString Document(const QString &Name, double DX, double DY, double DZ,
+        const QString &Material = QString(), int Grain = 0)
+    {
+        TSimpleZelvDoc doc;
+        auto board = std::make_unique<TItemPlatte>();
+        board->SetSize(DX, DY, DZ);
+        board->SetMaterial(Material);
+        board->SetGrainDirection(Grain);
+        doc.SetItemPlatte(std::move(board));
+        const QString file = Path(Name);
+        EXPECT_TRUE(doc.SaveToFile(file));
+        return file;
+    }
+
+    QString Cell(int Row, int Column) const
+    {
+        const QTableWidgetItem *item = Pane->Grid()->item(Row, Column);
+        return item ? item->text() : QString();
+    }
+
+    // Two parts of one material, small enough to share a sheet.
+    void FillTwoParts()
+    {
+        TCutPartList list;
+        for (const auto &[name, leng, width] :
+            { std::tuple { "Seite", 720.0, 560.0 }, std::tuple { "Boden", 800.0, 500.0 } }) {
+            auto part = std::make_unique<TCutPart>();
+            part->SetName(QString::fromLatin1(name));
+            part->SetLeng(leng);
+            part->SetWidth(width);
+            part->SetThickness(19);
+            part->SetMaterial(QStringLiteral("Spanplatte"));
+            list.AddPart(std::move(part));
+        }
+        Pane->LoadFromList(list);
+    }
+
+    std::unique_ptr<TFrEditorNesting> Pane;
+    QStringList Messages;
+    QStringList Questions;
+    QStringList Opened;
+    QMessageBox::StandardButton Answer = QMessageBox::Yes;
+};
+
+TEST_F(EditorNestingTest, DroppedDocumentsFillOnlyEmptyCellsOfTheTargetRowAndAppendTheRest)
+{
+    const QString a
+        = Document(QStringLiteral("Front.ldf"), 720, 560, 19, QStringLiteral("Eiche"), 1);
+    const QString b = Document(QStringLiteral("Back.ldf"), 700, 500, 8, QString(), 2);
+    const QString c
+        = Document(QStringLiteral("Shelf.ldf"), 600, 300, 19, QStringLiteral("Buche"), 0);
+    WriteFile(Path("Broken.ldf"), "no document");
+    Pane->SetDefaultMaterial(QStringLiteral("Spanplatte"));
+    // Row 2 (index 1) already names its part and count; the rest is empty.
+    Pane->Grid()->setRowCount(2);
+    Pane->Grid()->setItem(
+        0, TFrEditorNesting::colName, new QTableWidgetItem(QStringLiteral("Kept")));
+    Pane->Grid()->setItem(
+        1, TFrEditorNesting::colName, new QTableWidgetItem(QStringLiteral("Typed")));
+    Pane->Grid()->setItem(
+        1, TFrEditorNesting::colRequired, new QTableWidgetItem(QStringLiteral("5")));
+
+    EXPECT_EQ(Pane->DropFiles({ a, Path("Broken.ldf"), b, c }, 1), 3);
+
+    ASSERT_EQ(Pane->RowCount(), 4);
+    EXPECT_EQ(Pane->Grid()->rowCount(), 5); // and the blank row to type into
+    const struct {
+        int Row;
+        const char *Name, *Count, *Leng, *Width, *Thick, *Material, *Grain;
+        QString Program;
+    } rows[] = {
+        { 1, "Typed", "5", "720.0", "560.0", "19.0", "Eiche", "längs", a },
+        { 2, "Back", "1", "700.0", "500.0", "8.0", "Spanplatte", "quer",
+            b }, // no material: the default
+        { 3, "Shelf", "1", "600.0", "300.0", "19.0", "Buche", "keine", c },
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.Row);
+        EXPECT_EQ(Cell(r.Row, TFrEditorNesting::colName), QString::fromUtf8(r.Name));
+        EXPECT_EQ(Cell(r.Row, TFrEditorNesting::colRequired), QString::fromUtf8(r.Count));
+        EXPECT_EQ(Cell(r.Row, TFrEditorNesting::colLeng), QString::fromUtf8(r.Leng));
+        EXPECT_EQ(Cell(r.Row, TFrEditorNesting::colWidth), QString::fromUtf8(r.Width));
+        EXPECT_EQ(Cell(r.Row, TFrEditorNesting::colThickness), QString::fromUtf8(r.Thick));
+        EXPECT_EQ(Cell(r.Row, TFrEditorNesting::colMaterial), QString::fromUtf8(r.Material));
+        EXPECT_EQ(Cell(r.Row, TFrEditorNesting::colGrain), QString::fromUtf8(r.Grain));
+        EXPECT_EQ(Cell(r.Row, TFrEditorNesting::colPartProgram), r.Program);
+    }
+    EXPECT_EQ(Cell(0, TFrEditorNesting::colName), QStringLiteral("Kept"));
+
+    // On an empty grid a drop outside the rows goes to the one blank row.
+    Pane->ClearGrid();
+    EXPECT_EQ(Pane->DropFiles({ a }, -1), 1);
+    EXPECT_EQ(Pane->RowCount(), 1);
+    EXPECT_EQ(Cell(0, TFrEditorNesting::colName), QStringLiteral("Front"));
+}
+
+TEST_F(EditorNestingTest, FilesDroppedFromTheFileListReachTheGridAsDocuments)
+{
+    const QString a
+        = Document(QStringLiteral("Front.ldf"), 720, 560, 19, QStringLiteral("Eiche"), 1);
+    QTableWidget &grid = *Pane->Grid();
+    grid.resize(600, 300);
+    const auto mime = std::make_unique<QMimeData>(); // the events do not own it
+    mime->setUrls({ QUrl::fromLocalFile(a) });
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(Cell(0, TFrEditorNesting::colName), QStringLiteral("Front"));
+    EXPECT_EQ(Cell(0, TFrEditorNesting::colPartProgram), a);
+}
+
+TEST_F(EditorNestingTest, NewAsksToSaveAChangedListFirst)
+{
+    const struct {
+        QMessageBox::StandardButton Answer;
+        bool Cleared;
+        bool Saved;
+    } cases[] = {
+        { QMessageBox::Cancel, false, false },
+        { QMessageBox::No, true, false },
+        { QMessageBox::Yes, true, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.Answer));
+        QFile::remove(Path("Liste.csv"));
+        Pane->ClearGrid();
+        Pane->SetCurrentFileName(QString());
+        Pane->Grid()->setItem(
+            0, TFrEditorNesting::colName, new QTableWidgetItem(QStringLiteral("Seite")));
+        Questions.clear();
+        Answer = c.Answer;
+        Pane->Hooks().FileDialog
+            = [this](const QString &, bool Save) { return Save ? Path("Liste.csv") : QString(); };
+        Pane->Action(QStringLiteral("actFileNew"))->trigger();
+        EXPECT_EQ(Questions, QStringList({ QStringLiteral("Änderungen speichern?") }));
+        EXPECT_EQ(Pane->RowCount(), c.Cleared ? 0 : 1);
+        EXPECT_EQ(QFile::exists(Path("Liste.csv")), c.Saved);
+    }
+    // Unchanged: no question.
+    Questions.clear();
+    Pane->Action(QStringLiteral("actFileNew"))->trigger();
+    EXPECT_TRUE(Questions.isEmpty());
+}
+
+TEST_F(EditorNestingTest, GridToPartListSkipsBlankNamesAndReadsUnknownGrainAsUndefined)
+{
+    const struct {
+        const char *Name, *Grain;
+        TGrainDirection Expected;
+    } rows[] = {
+        { "A", "keine", TGrainDirection::gdNone },
+        { "  ", "längs", TGrainDirection::gdNone }, // blank name: not a part
+        { "B", "längs", TGrainDirection::gdGrainX },
+        { "C", "quer", TGrainDirection::gdGrainY },
+        { "D", "diagonal", TGrainDirection::gdUndefined },
+    };
+    QTableWidget &grid = *Pane->Grid();
+    grid.setRowCount(int(std::size(rows)));
+    for (int r = 0; r < int(std::size(rows)); ++r) {
+        grid.setItem(
+            r, TFrEditorNesting::colName, new QTableWidgetItem(QString::fromUtf8(rows[r].Name)));
+        grid.setItem(r, TFrEditorNesting::colRequired, new QTableWidgetItem(QStringLiteral("2")));
+        grid.setItem(r, TFrEditorNesting::colLeng, new QTableWidgetItem(QStringLiteral("100.5")));
+        grid.setItem(r, TFrEditorNesting::colWidth, new QTableWidgetItem(QStringLiteral("50")));
+        grid.setItem(
+            r, TFrEditorNesting::colGrain, new QTableWidgetItem(QString::fromUtf8(rows[r].Grain)));
+    }
+    TCutPartList list;
+    Pane->SaveToList(list);
+    ASSERT_EQ(list.Count(), 4);
+    int i = 0;
+    for (const auto &r : rows) {
+        if (QString::fromUtf8(r.Name).trimmed().isEmpty())
+            continue;
+        SCOPED_TRACE(r.Name);
+        const TCutPart *part = list.GetParts(i++);
+        EXPECT_EQ(part->Name(), QString::fromUtf8(r.Name));
+        EXPECT_EQ(part->StoredGrainDirection(), r.Expected);
+        EXPECT_EQ(part->Needed(), 2);
+        EXPECT_DOUBLE_EQ(double(part->Leng()), 100.5);
+    }
+}
+
+TEST_F(EditorNestingTest, ANameTypedAgainBringsItsRememberedThicknessMaterialAndGrain)
+{
+    QTableWidget &grid = *Pane->Grid();
+    const auto type = [&](int Row, int Column, const QString &Text) {
+        grid.setItem(Row, Column, new QTableWidgetItem(Text));
+    };
+    type(0, TFrEditorNesting::colName, QStringLiteral("Seite"));
+    type(0, TFrEditorNesting::colThickness, QStringLiteral("19.0"));
+    type(0, TFrEditorNesting::colMaterial, QStringLiteral("Eiche"));
+    type(0, TFrEditorNesting::colGrain, QStringLiteral("längs"));
+    ASSERT_EQ(grid.rowCount(), 2); // a blank row follows the typed one
+    type(1, TFrEditorNesting::colMaterial, QStringLiteral("Buche")); // typed before the name: kept
+    type(1, TFrEditorNesting::colName, QStringLiteral("SEITE"));
+    EXPECT_EQ(Cell(1, TFrEditorNesting::colThickness), QStringLiteral("19.0"));
+    EXPECT_EQ(Cell(1, TFrEditorNesting::colMaterial), QStringLiteral("Buche"));
+    EXPECT_EQ(Cell(1, TFrEditorNesting::colGrain), QStringLiteral("längs"));
+    type(2, TFrEditorNesting::colName, QStringLiteral("Boden")); // unknown: nothing filled
+    EXPECT_EQ(Cell(2, TFrEditorNesting::colThickness), QString());
+    EXPECT_TRUE(Pane->Modified());
+}
+
+TEST_F(EditorNestingTest, UnknownExtensionsAreRefusedWithoutChangingTheCurrentFile)
+{
+    FillTwoParts();
+    ASSERT_TRUE(Pane->SaveData(Path("Jobs.csv")));
+    EXPECT_FALSE(Pane->SaveData(Path("parts.txt")));
+    EXPECT_FALSE(Pane->LoadData(Path("parts.doc")));
+    EXPECT_EQ(Messages,
+        QStringList({ QStringLiteral("unbekanntes Datenformat: \".txt\""),
+            QStringLiteral("unbekanntes Datenformat: \".doc\"") }));
+    EXPECT_EQ(Pane->CurrentFileName(), Path("Jobs.csv"));
+    EXPECT_FALSE(QFile::exists(Path("parts.txt")));
+    EXPECT_FALSE(Pane->Optimizing()); // a CSV save starts no nesting
+}
+
+TEST_F(EditorNestingTest, SavingAPartListNestsInTheBackgroundThenWritesPlanAndSheetsAndOpensThem)
+{
+    std::atomic<bool> release { false };
+    std::atomic<int> runs { 0 };
+    Pane->Hooks().Nest = [&](const TCutConfig &Config, TCutStockList *Stock, TCutPartList &Parts,
+                             TCutSolution &Solution, const TCheckTerminate &Check) {
+        ++runs;
+        while (!release)
+            QThread::msleep(2);
+        TNestingHandler::HandlePartList(Config, Stock, Parts, Solution, Check);
+    };
+    FillTwoParts();
+    const QString file = Path("Kitchen.xprt");
+    ASSERT_TRUE(Pane->SaveData(file));
+    // The save returned while the nesting waits; the header shows it runs.
+    EXPECT_TRUE(Pane->Optimizing());
+    EXPECT_EQ(Pane->Grid()->horizontalHeaderItem(0)->text(), QStringLiteral("*"));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(QFile::exists(Path("Kitchen.xpln")));
+    // A second save while it runs writes the file but starts nothing.
+    ASSERT_TRUE(Pane->SaveData(file));
+    release = true;
+    ASSERT_TRUE(Pane->WaitForNesting(30000));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(Pane->Grid()->horizontalHeaderItem(0)->text(), QString());
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(QFile::exists(Path("Kitchen.xpln")));
+    EXPECT_EQ(Opened, QStringList({ Path("Kitchen1.ldf") }));
+    EXPECT_TRUE(QFile::exists(Path("Kitchen1.ldf")));
+    EXPECT_TRUE(Questions.isEmpty());
+
+    // Opening the plan lists its placed parts and rewrites its own sheets without asking.
+    Opened.clear();
+    ASSERT_TRUE(Pane->LoadData(Path("Kitchen.xpln")));
+    EXPECT_EQ(Pane->RowCount(), 2);
+    QStringList names { Cell(0, TFrEditorNesting::colName), Cell(1, TFrEditorNesting::colName) };
+    names.sort();
+    EXPECT_EQ(names, QStringList({ QStringLiteral("Boden"), QStringLiteral("Seite") }));
+    EXPECT_EQ(Opened, QStringList({ Path("Kitchen1.ldf") }));
+    EXPECT_TRUE(Questions.isEmpty());
+
+    // Nesting again under the same name replaces the plan's own sheets without a question.
+    Opened.clear();
+    Pane->ClearGrid();
+    FillTwoParts();
+    ASSERT_TRUE(Pane->SaveData(file));
+    ASSERT_TRUE(Pane->WaitForNesting(30000));
+    EXPECT_TRUE(Questions.isEmpty());
+    EXPECT_EQ(Opened, QStringList({ Path("Kitchen1.ldf") }));
+}
+
+TEST_F(EditorNestingTest, TheSamplePartListNestsIntoSheetsWithItsPartPrograms)
+{
+    // Nesting with our optimiser from the sample list, its part programs read where they are.
+    ASSERT_TRUE(
+        Pane->LoadData(QStringLiteral(OV_SOURCE_DIR "/testdata/sample/documents/Kitchen.xprt")));
+    EXPECT_EQ(Pane->RowCount(), 6);
+    for (int r = 0; r < Pane->RowCount(); ++r) {
+        if (!Cell(r, TFrEditorNesting::colPartProgram).isEmpty()) {
+            EXPECT_TRUE(QFileInfo(Cell(r, TFrEditorNesting::colPartProgram)).isAbsolute());
+        }
+    }
+    ASSERT_TRUE(Pane->SaveData(Path("Kitchen.xprt")));
+    ASSERT_TRUE(Pane->WaitForNesting(60000));
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(Opened.isEmpty());
+    for (int i = 0; i < Opened.size(); ++i) {
+        EXPECT_EQ(Opened[i], Path(QStringLiteral("Kitchen%1.ldf").arg(i + 1)));
+        TSimpleZelvDoc sheet;
+        QString name = Opened[i];
+        ASSERT_TRUE(sheet.LoadFromFile(name)) << name.toStdString();
+        EXPECT_GT(sheet.ItemPlatte()->Count(), 0);
+    }
+    TCutSolution plan;
+    LoadCutSolutionFromFile(plan, Path("Kitchen.xpln"));
+    EXPECT_EQ(plan.TotalSheetCount(), Opened.size());
+}
+
+TEST_F(EditorNestingTest, ARaisingNestingSavesNothingAndKeepsTheEarlierPlan)
+{
+    WriteFile(Path("Kitchen.xpln"), "earlier plan");
+    Pane->Hooks().Nest = [](const TCutConfig &, TCutStockList *, TCutPartList &,
+                             TCutSolution &Solution, const TCheckTerminate &) {
+        Solution.AddMaterial(QStringLiteral("Spanplatte"));
+        throw Exception(QStringLiteral("Optimierer ausgefallen"));
+    };
+    FillTwoParts();
+    ASSERT_TRUE(Pane->SaveData(Path("Kitchen.xprt")));
+    ASSERT_TRUE(Pane->WaitForNesting(30000));
+    EXPECT_EQ(Messages, QStringList({ QStringLiteral("Optimierer ausgefallen") }));
+    EXPECT_EQ(ReadFile(Path("Kitchen.xpln")), QByteArray("earlier plan"));
+    EXPECT_FALSE(QFile::exists(Path("Kitchen1.ldf")));
+    EXPECT_TRUE(Opened.isEmpty());
+    EXPECT_FALSE(Pane->Optimizing());
+}
+
+TEST_F(EditorNestingTest, FilesTheNewPlanDidNotWriteAreReplacedOnlyAfterOneQuestion)
+{
+    const struct {
+        QMessageBox::StandardButton Answer;
+        bool Written;
+    } cases[] = { { QMessageBox::No, false }, { QMessageBox::Yes, true } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.Answer));
+        QFile::remove(Path("Kitchen.xpln"));
+        WriteFile(Path("Kitchen1.ldf"), "someone else's document");
+        Questions.clear();
+        Opened.clear();
+        Answer = c.Answer;
+        Pane->ClearGrid();
+        FillTwoParts();
+        ASSERT_TRUE(Pane->SaveData(Path("Kitchen.xprt")));
+        ASSERT_TRUE(Pane->WaitForNesting(30000));
+        ASSERT_EQ(Questions.size(), 1);
+        EXPECT_TRUE(Questions[0].contains(QStringLiteral("Kitchen1.ldf")));
+        EXPECT_EQ(QFile::exists(Path("Kitchen.xpln")), c.Written);
+        EXPECT_EQ(ReadFile(Path("Kitchen1.ldf")) == "someone else's document", !c.Written);
+        EXPECT_EQ(Opened.size(), c.Written ? 1 : 0);
+    }
+}
+
+TEST_F(EditorNestingTest, ASheetThatCannotBeSavedIsReportedByName)
+{
+    FillTwoParts();
+    // A folder in the sheet's place: the sheet cannot be written there.
+    QDir().mkpath(Path("Kitchen1.ldf"));
+    Answer = QMessageBox::Yes;
+    ASSERT_TRUE(Pane->SaveData(Path("Kitchen.xprt")));
+    ASSERT_TRUE(Pane->WaitForNesting(30000));
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains(QStringLiteral("Kitchen1.ldf"))) << Messages[0].toStdString();
+    EXPECT_TRUE(Opened.isEmpty());
+}
+
+TEST_F(EditorNestingTest, ThePaneIsMadeOnlyWhereTheOptimiserIsInstalled)
+{
+    const bool saved = Optimizer2DXAvailable;
+    const auto factories = EditorPaneFactories();
+    RegisterNestingEditorPane();
+    for (const bool installed : { false, true }) {
+        SCOPED_TRACE(installed);
+        Optimizer2DXAvailable = installed;
+        QWidget window;
+        std::unique_ptr<TFrBaseEditorFrame> pane(EditorPaneFactories().Nesting(&window));
+        EXPECT_EQ(pane != nullptr, installed);
+        if (pane) {
+            pane->setParent(nullptr);
+            EXPECT_NE(dynamic_cast<TFrEditorNesting *>(pane.get()), nullptr);
+        }
+    }
+    Optimizer2DXAvailable = saved;
+    EditorPaneFactories() = factories;
+}
+
+} // namespace
