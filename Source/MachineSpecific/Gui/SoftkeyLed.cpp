@@ -1,0 +1,111 @@
+#include "MachineSpecific/Gui/SoftkeyLed.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace
+{
+// Half a period of the 1 Hz flashing.
+constexpr int cLedHalfPeriod = 500;
+} // namespace
+
+TSoftkeyLed::TSoftkeyLed(QWidget *Parent)
+    : QWidget(Parent)
+{
+    FFlash.setInterval(cLedHalfPeriod);
+    connect(&FFlash, &QTimer::timeout, this, [this] {
+        FPhaseOn = !FPhaseOn;
+        update();
+    });
+}
+
+void TSoftkeyLed::SetState(const TTableLed &Value)
+{
+    FState = Value;
+    if (FState.Flashing && !FFlash.isActive()) {
+        FPhaseOn = true;
+        FFlash.start();
+    } else if (!FState.Flashing) {
+        FFlash.stop();
+        FPhaseOn = false;
+    }
+    update();
+}
+
+QColor TSoftkeyLed::OffColor() const
+{
+    return FState.OffColor == TLedColor::Red ? QColor(Qt::red) : QColor(Qt::green);
+}
+
+void TSoftkeyLed::SetRound(bool Value)
+{
+    FRound = Value;
+    update();
+}
+
+void TSoftkeyLed::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::black);
+    painter.setBrush(ShowsOn() ? QColor(Qt::yellow) : OffColor());
+    const int side = std::min(width(), height()) - 1;
+    const QRect r((width() - side) / 2, (height() - side) / 2, side, side);
+    if (FRound)
+        painter.drawEllipse(r);
+    else
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+TSoftkeyLedLabel::TSoftkeyLedLabel(const QString &Texts, QWidget *Parent)
+    : QLabel(Parent)
+    , FTexts(Texts.split(QLatin1Char(';')))
+{
+    setAlignment(Qt::AlignCenter);
+    SetDigit(0);
+}
+
+void TSoftkeyLedLabel::SetDigit(int Value)
+{
+    FDigit = Value;
+    setText(FTexts.value(Value));
+}
+
+TSoftkeyLedHandler::TSoftkeyLedHandler(ILedProvider &Provider)
+    : FProvider(Provider)
+{
+    TableCountChanged(0);
+}
+
+void TSoftkeyLedHandler::TableCountChanged(int Count)
+{
+    FProvider.SetLedCount(std::clamp(Count, 0, cMaxTables));
+    ApplyLaserMode();
+}
+
+void TSoftkeyLedHandler::RunningModeChanged(int Table, int Mode)
+{
+    if (Table < 1 || Table > cMaxTables)
+        return;
+    TTableLed &led = FLeds[size_t(Table - 1)];
+    led.ApplyRunningMode(Mode);
+    if (TSoftkeyLed *widget = FProvider.GetLed(Table))
+        widget->SetState(led);
+}
+
+void TSoftkeyLedHandler::LaserModeChanged(bool Active)
+{
+    FLaser = Active;
+    ApplyLaserMode();
+}
+
+void TSoftkeyLedHandler::ApplyLaserMode()
+{
+    for (int i = 1; i <= FProvider.LedCount(); ++i) {
+        if (TSoftkeyLed *led = FProvider.GetLed(i))
+            led->SetRound(FLaser);
+        if (TSoftkeyLedLabel *label = FProvider.GetLedLabel(i))
+            label->SetDigit(FLaser ? 1 : 0);
+    }
+}
