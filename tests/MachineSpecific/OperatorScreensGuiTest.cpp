@@ -349,16 +349,39 @@ TEST(OperatorScreensGui, TwelveKeyBarLaysOutByWidthAndRunsActionsByFunctionKey)
     EXPECT_EQ(firstRuns, 1);
 }
 
-TEST(OperatorScreensGui, TableLedsFollowTheTableCountRunningModesAndLaserMode)
+namespace
 {
+class TFakeLaser : public virtual ILaserHandler
+{
+public:
+    bool Active = false;
+    bool Selected = false;
+    bool GetActive() const override { return Active; }
+    void SetActive(bool Value) override { Active = Value; }
+    QString GetDescription() const override { return QStringLiteral("Laser"); }
+    bool GetEnabled() const override { return true; }
+    bool GetSelected() const override { return Selected; }
+    void SetSelected(bool Value) override { Selected = Value; }
+};
+} // namespace
+
+TEST(OperatorScreensGui, TableLedsFollowTheTableControlAndTheLaserMode)
+{
+    TTableControl tables;
+    tables.SetTableCount(2);
+    tables.SetRunningMode(2, 2);
+    TFakeLaser laser;
+    TLaserControl lasers;
+    lasers.AddHandler(&laser);
+
     TFrSoftkeysLed bar;
     bar.resize(1024, 55);
+    bar.SetTableControl(&tables);
+    bar.SetLaserControl(&lasers);
     EXPECT_EQ(bar.LedHandler(), nullptr);
     bar.SetConnected(true);
-    TSoftkeyLedHandler *handler = bar.LedHandler();
-    ASSERT_NE(handler, nullptr);
+    ASSERT_NE(bar.LedHandler(), nullptr);
 
-    handler->TableCountChanged(2);
     for (int i = 1; i <= 4; ++i) {
         const bool shown = i <= 2;
         EXPECT_EQ(!bar.GetLed(i)->isHidden(), shown) << i;
@@ -366,36 +389,44 @@ TEST(OperatorScreensGui, TableLedsFollowTheTableCountRunningModesAndLaserMode)
         EXPECT_EQ(!bar.GetRuntime(i)->isHidden(), shown) << i;
     }
     EXPECT_EQ(bar.GetLedLabel(2)->text(), QStringLiteral("B aktiv"));
+    EXPECT_TRUE(bar.GetLed(2)->ShowsOn()) << "a table running when the bar connects is lit";
     EXPECT_EQ(bar.GetLed(1)->width(), 13);
 
     // Aborted, then ready: flashing with the red off colour until it finishes.
     TSoftkeyLed &led = *bar.GetLed(1);
-    handler->RunningModeChanged(1, 4);
+    tables.SetRunningMode(1, 4);
     EXPECT_EQ(led.OffColor(), QColor(Qt::red));
     EXPECT_FALSE(led.ShowsOn());
-    handler->RunningModeChanged(1, 1);
+    tables.SetRunningMode(1, 1);
     EXPECT_TRUE(led.State().Flashing);
     EXPECT_EQ(led.OffColor(), QColor(Qt::red));
     const bool phase = led.ShowsOn();
     EXPECT_TRUE(WaitFor([&] { return led.ShowsOn() != phase; }, 1500)) << "the LED flashes";
-    handler->RunningModeChanged(1, 2);
+    tables.SetRunningMode(1, 2);
     EXPECT_TRUE(led.ShowsOn());
     EXPECT_FALSE(led.State().Flashing);
-    handler->RunningModeChanged(1, 0);
+    tables.SetRunningMode(1, 0);
     EXPECT_EQ(led.OffColor(), QColor(Qt::green));
     EXPECT_FALSE(led.ShowsOn());
 
-    handler->LaserModeChanged(true);
+    lasers.SetActive(true);
     for (int i = 1; i <= 2; ++i) {
         EXPECT_TRUE(bar.GetLed(i)->Round()) << i;
         EXPECT_EQ(bar.GetLedLabel(i)->text(), QStringLiteral("Laser")) << i;
     }
-    handler->LaserModeChanged(false);
+    lasers.SetActive(false);
     EXPECT_FALSE(bar.GetLed(1)->Round());
     EXPECT_EQ(bar.GetLedLabel(1)->text(), QStringLiteral("A aktiv"));
 
+    tables.SetTableCount(3);
+    EXPECT_FALSE(bar.GetLed(3)->isHidden());
+    EXPECT_EQ(bar.GetLedLabel(3)->text(), QStringLiteral("C aktiv"));
+
+    // Disconnected, the bar no longer listens (the controls outlive it here).
     bar.SetConnected(false);
     EXPECT_EQ(bar.LedHandler(), nullptr);
+    tables.SetRunningMode(1, 2);
+    EXPECT_FALSE(led.ShowsOn());
 }
 
 TEST(OperatorScreensGui, EightKeyBarsFollowThePanelWidthAndTheirOwnFunctionKeys)

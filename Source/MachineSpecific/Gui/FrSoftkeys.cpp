@@ -134,10 +134,26 @@ void TFrSoftkeysLed::UpdateGlobal()
     }
 }
 
+void TFrSoftkeysLed::SetTableControl(ITableControl *Value)
+{
+    FTableControl = Value;
+    if (FHandler)
+        FHandler->SetTableControl(Value);
+}
+
+void TFrSoftkeysLed::SetLaserControl(TLaserControl *Value)
+{
+    FLaserControl = Value;
+    if (FHandler)
+        FHandler->SetLaserControl(Value);
+}
+
 bool TFrSoftkeysLed::Connect()
 {
     const bool ok = TFrSoftkeys::Connect();
     FHandler = std::make_unique<TSoftkeyLedHandler>(*this);
+    FHandler->SetTableControl(FTableControl);
+    FHandler->SetLaserControl(FLaserControl);
     return ok;
 }
 

@@ -44,6 +44,9 @@ public:
     void SetLedCount(int Value) override;
     // Exists while the bar is connected: the table and laser controls report to it.
     TSoftkeyLedHandler *LedHandler() const { return FHandler.get(); }
+    // The controls the LEDs follow; not owned, handed to the handler while connected.
+    void SetTableControl(ITableControl *Value);
+    void SetLaserControl(TLaserControl *Value);
 
     void ArrangeSoftkeys() override;
     // LED labels of disabled keys are grey.
@@ -58,5 +61,7 @@ private:
     std::array<TSoftkeyLed *, cLedKeys> FLeds {};
     std::array<TSoftkeyLedLabel *, cLedKeys> FLedLabels {};
     int FLedCount = cLedKeys;
+    ITableControl *FTableControl = nullptr;
+    TLaserControl *FLaserControl = nullptr;
     std::unique_ptr<TSoftkeyLedHandler> FHandler;
 };

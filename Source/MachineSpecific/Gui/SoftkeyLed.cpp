@@ -75,16 +75,65 @@ void TSoftkeyLedLabel::SetDigit(int Value)
 TSoftkeyLedHandler::TSoftkeyLedHandler(ILedProvider &Provider)
     : FProvider(Provider)
 {
-    TableCountChanged(0);
+    SetTableCount(0);
 }
 
-void TSoftkeyLedHandler::TableCountChanged(int Count)
+TSoftkeyLedHandler::~TSoftkeyLedHandler()
+{
+    SetTableControl(nullptr);
+    SetLaserControl(nullptr);
+}
+
+void TSoftkeyLedHandler::SetTableControl(ITableControl *Value)
+{
+    if (Value == FTableControl)
+        return;
+    if (FTableControl)
+        FTableControl->RemoveClient(this);
+    FTableControl = Value;
+    if (!FTableControl) {
+        SetTableCount(0);
+        return;
+    }
+    // Registering replays the table count and every table's running mode.
+    FTableControl->AddClient(this);
+}
+
+void TSoftkeyLedHandler::SetLaserControl(TLaserControl *Value)
+{
+    if (Value == FLaserControl)
+        return;
+    if (FLaserControl)
+        FLaserControl->RemoveClient(this);
+    FLaserControl = Value;
+    if (FLaserControl)
+        FLaserControl->AddClient(this);
+    SetLaserMode(FLaserControl && FLaserControl->GetActive());
+}
+
+void TSoftkeyLedHandler::TableCountChanged(ITableControl *TableControl)
+{
+    SetTableCount(TableControl ? TableControl->GetTableCount() : 0);
+}
+
+void TSoftkeyLedHandler::RunningModeChanged(ITableControl *TableControl, int Table)
+{
+    if (TableControl && Table >= 1 && Table <= TableControl->GetTableCount())
+        SetRunningMode(Table, TableControl->GetRunningMode(Table));
+}
+
+void TSoftkeyLedHandler::LaserModeChanged(ILaserHandler *)
+{
+    SetLaserMode(FLaserControl && FLaserControl->GetActive());
+}
+
+void TSoftkeyLedHandler::SetTableCount(int Count)
 {
     FProvider.SetLedCount(std::clamp(Count, 0, cMaxTables));
     ApplyLaserMode();
 }
 
-void TSoftkeyLedHandler::RunningModeChanged(int Table, int Mode)
+void TSoftkeyLedHandler::SetRunningMode(int Table, int Mode)
 {
     if (Table < 1 || Table > cMaxTables)
         return;
@@ -94,7 +143,7 @@ void TSoftkeyLedHandler::RunningModeChanged(int Table, int Mode)
         widget->SetState(led);
 }
 
-void TSoftkeyLedHandler::LaserModeChanged(bool Active)
+void TSoftkeyLedHandler::SetLaserMode(bool Active)
 {
     FLaser = Active;
     ApplyLaserMode();

@@ -4,6 +4,8 @@
 // running one is lit yellow, the off colour turns red on an abort and green when the
 // table finishes; in laser mode the LEDs are round and the labels say "Laser".
 
+#include "Joblist/OvLaserControl.h"
+#include "Joblist/OvTableControlImpl.h"
 #include "MachineSpecific/OvSoftkeyLayout.h"
 
 #include <QColor>
@@ -62,21 +64,37 @@ public:
     virtual void SetLedCount(int Value) = 0;
 };
 
-// Lives while its bar is connected. The table control and the laser control report to it.
-class TSoftkeyLedHandler
+// Lives while its bar is connected. The table control and the laser control report to it
+// as a client (they replay their state when it registers).
+class TSoftkeyLedHandler : public virtual ITableCountClient,
+                           public virtual ITableRunClient,
+                           public virtual ILaserModeClient
 {
 public:
     static constexpr int cMaxTables = 4;
     explicit TSoftkeyLedHandler(ILedProvider &Provider);
+    ~TSoftkeyLedHandler() override;
+    TSoftkeyLedHandler(const TSoftkeyLedHandler &) = delete;
+    TSoftkeyLedHandler &operator=(const TSoftkeyLedHandler &) = delete;
 
-    void TableCountChanged(int Count);
+    // Not owned; none shows no tables / no laser mode.
+    void SetTableControl(ITableControl *Value);
+    void SetLaserControl(TLaserControl *Value);
+
+    void SetTableCount(int Count);
     // Running mode: 0 finished, 1 ready, 2 running, 3 halted, 4 aborted.
-    void RunningModeChanged(int Table, int Mode);
-    void LaserModeChanged(bool Active);
+    void SetRunningMode(int Table, int Mode);
+    void SetLaserMode(bool Active);
+
+    void TableCountChanged(ITableControl *TableControl) override;
+    void RunningModeChanged(ITableControl *TableControl, int Table) override;
+    void LaserModeChanged(ILaserHandler *Handler) override;
 
 private:
     void ApplyLaserMode();
     ILedProvider &FProvider;
     std::array<TTableLed, cMaxTables> FLeds {};
     bool FLaser = false;
+    ITableControl *FTableControl = nullptr;
+    TLaserControl *FLaserControl = nullptr;
 };
