@@ -169,6 +169,14 @@ TEST(OperatorScreensGui, ProtocolIsRequestedOnConnectAndShownAfterTheMarkerFirst
     frame.SetConnected(false);
     frame.RefreshData();
     EXPECT_EQ(f.Requests, 1);
+
+    // The control answers a new request with the protocol it sent before: the text does
+    // not change, so no notification comes; the frame shows it when it connects.
+    f.Alarms.SetAlarmProtocol(lines.join(QLatin1Char('\n')));
+    TFrAlarmProtocol again;
+    again.SetDataSet(&f.DataSet);
+    again.SetConnected(true);
+    EXPECT_EQ(again.ProtocolList()->topLevelItemCount(), 4);
 }
 
 namespace

@@ -74,10 +74,9 @@ void TFrAlarmProtocol::Hook()
         return;
     FChanged = connect(FDataSet, &QAbstractItemModel::dataChanged, this, &TFrAlarmProtocol::DataChanged);
     FReset = connect(FDataSet, &QAbstractItemModel::modelReset, this, &TFrAlarmProtocol::DataChanged);
-    if (const TAlarmData *alarms = AlarmDataOf(FDataSet)) {
-        FHaveFlag = true;
-        FLastFlag = alarms->AlarmProtocolChanged();
-    }
+    // The protocol already received is shown at once: the control answers the request
+    // with an unchanged text without a notification.
+    DataChanged();
 }
 
 void TFrAlarmProtocol::DataChanged()

@@ -20,6 +20,8 @@ TFrSoftkeys::TFrSoftkeys(QWidget *Parent)
         auto *label = new QLabel(QStringLiteral("F%1").arg(i), key);
         label->setObjectName(QStringLiteral("LbF%1").arg(i));
         label->move(3, 2);
+        // Labels on a key would take the key's text role by default.
+        label->setForegroundRole(QPalette::WindowText);
         ForwardClicks(label);
         FLabelsF[size_t(i - 1)] = label;
     }
@@ -64,6 +66,10 @@ TFrSoftkeysLed::TFrSoftkeysLed(QWidget *Parent)
         = { "A aktiv;Laser", "B aktiv;Laser", "C aktiv;Laser", "D aktiv;Laser" };
     for (int i = 1; i <= cLedKeys; ++i) {
         QToolButton *key = GetSoftkey(i);
+        // The LED label names the table: the key's own caption is not drawn.
+        QPalette hidden = key->palette();
+        hidden.setColor(QPalette::ButtonText, Qt::transparent);
+        key->setPalette(hidden);
         auto *runtime = new QLabel(key);
         runtime->setObjectName(QStringLiteral("LbRuntime%1").arg(i));
         runtime->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -72,8 +78,10 @@ TFrSoftkeysLed::TFrSoftkeysLed(QWidget *Parent)
         auto *label = new TSoftkeyLedLabel(QString::fromLatin1(ledTexts[i - 1]), key);
         label->setObjectName(QStringLiteral("LbLed%1").arg(i));
         for (QWidget *child : { static_cast<QWidget *>(runtime), static_cast<QWidget *>(led),
-                 static_cast<QWidget *>(label) })
+                 static_cast<QWidget *>(label) }) {
+            child->setForegroundRole(QPalette::WindowText);
             ForwardClicks(child);
+        }
         FRuntimes[size_t(i - 1)] = runtime;
         FLeds[size_t(i - 1)] = led;
         FLedLabels[size_t(i - 1)] = label;
