@@ -291,6 +291,36 @@ TEST(OperatorScreensGui, PlcSheetReadsItsLinesOnItsTimerAndMarksAFailedRead)
     EXPECT_EQ(plc.Reads, reads);
 }
 
+TEST(OperatorScreensGui, PlcLineShowsValuesGivenAsText)
+{
+    TFrPlcState line;
+    struct TCase {
+        const char *Address;
+        QVariant Value;
+        const char *Decimal;
+        const char *Hex;
+    };
+    const TCase cases[] = {
+        { "MW10", QStringLiteral(" 258 "), "258", "00000102" },
+        { "MW10", QStringLiteral("zwölf"), "0", "00000000" }, // logged, shown as 0
+        { "MW10", QVariant(), "", "" },
+        { "DB1.DBF0", QStringLiteral("1.25"), "1.2500", "" },
+        { "DB1.DBF0", QStringLiteral("1,25"), "0.0000", "" }, // a float needs its point
+    };
+    for (const TCase &c : cases) {
+        line.SetVarDesc(QLatin1String(c.Address));
+        line.AsVariant(c.Value);
+        EXPECT_EQ(line.LbDez()->text(), QLatin1String(c.Decimal)) << c.Address << " " << c.Value.toString().toStdString();
+        EXPECT_EQ(line.LbHex()->text(), QLatin1String(c.Hex)) << c.Address;
+    }
+    line.SetVarDesc(QStringLiteral("MW10"));
+    line.AsVariant(QStringLiteral("258"));
+    EXPECT_TRUE(line.LedLit(1));
+    EXPECT_TRUE(line.LedLit(8));
+    line.AsVariant(QString());
+    EXPECT_FALSE(line.LedLit(1)) << "an empty value puts the lights out";
+}
+
 TEST(OperatorScreensGui, PlcWatchListIsSavedAndOpenedOneAddressPerLine)
 {
     QTemporaryDir dir;

@@ -1,5 +1,6 @@
 #include "MachineSpecific/Gui/FrPlcState.h"
 
+#include "Common/EkGlobalUtilities.h"
 #include "MachineSpecific/OvSinumerikTypes.h"
 #include "Platform/Opc/OvDBusErrors.h"
 
@@ -7,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 
 namespace
 {
@@ -143,6 +145,27 @@ void TFrPlcState::AsFloat(double Value)
     FLastFloat = Value;
     FLastInteger.reset();
     ShowTexts(PlcFloatTexts(Value));
+}
+
+void TFrPlcState::AsVariant(const QVariant &Value)
+{
+    const QString text = Value.isNull() ? QString() : Value.toString().trimmed();
+    if (text.isEmpty()) {
+        ClearValue();
+        return;
+    }
+    bool ok = false;
+    if (DezIsFloat()) {
+        const double value = QLocale::c().toDouble(text, &ok);
+        if (!ok)
+            WriteExceptLog(QStringLiteral("ConvertError - Float:\"%1\"").arg(text));
+        AsFloat(ok ? value : 0.0);
+    } else {
+        const qint64 value = text.toLongLong(&ok);
+        if (!ok)
+            WriteExceptLog(QStringLiteral("ConvertError - Dezimal:\"%1\"").arg(text));
+        AsInteger(ok ? value : 0);
+    }
 }
 
 void TFrPlcState::ShowTexts(const TPlcValueTexts &Texts)

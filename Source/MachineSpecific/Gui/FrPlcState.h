@@ -6,6 +6,7 @@
 
 #include "MachineSpecific/OvPlcAddress.h"
 
+#include <QVariant>
 #include <QWidget>
 
 #include <array>
@@ -37,6 +38,10 @@ public:
     bool DezIsFloat() const { return FAddress.DataType == TPlcDataType::plcFloat; }
     void AsInteger(qint64 Value);
     void AsFloat(double Value);
+    // A value given as text (by a script): empty or null clears the line; otherwise the
+    // trimmed text is read as a float (decimal point) on a float line, else as an
+    // integer. Text that is no number is logged as a conversion error and shows 0.
+    void AsVariant(const QVariant &Value);
     // Lit when bit I (0..15) of the shown value is set.
     bool LedLit(int I) const { return FLit[size_t(I)]; }
     QLabel *GetLed(int I) const { return FLeds[size_t(I)]; }
