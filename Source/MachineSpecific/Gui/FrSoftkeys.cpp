@@ -62,30 +62,8 @@ void TFrSoftkeys::resizeEvent(QResizeEvent *Event)
 TFrSoftkeysLed::TFrSoftkeysLed(QWidget *Parent)
     : TFrSoftkeys(Parent)
 {
-    static const char *const ledTexts[cLedKeys]
-        = { "A aktiv;Laser", "B aktiv;Laser", "C aktiv;Laser", "D aktiv;Laser" };
-    for (int i = 1; i <= cLedKeys; ++i) {
-        QToolButton *key = GetSoftkey(i);
-        // The LED label names the table: the key's own caption is not drawn.
-        QPalette hidden = key->palette();
-        hidden.setColor(QPalette::ButtonText, Qt::transparent);
-        key->setPalette(hidden);
-        auto *runtime = new QLabel(key);
-        runtime->setObjectName(QStringLiteral("LbRuntime%1").arg(i));
-        runtime->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        auto *led = new TSoftkeyLed(key);
-        led->setObjectName(QStringLiteral("LED%1").arg(i));
-        auto *label = new TSoftkeyLedLabel(QString::fromLatin1(ledTexts[i - 1]), key);
-        label->setObjectName(QStringLiteral("LbLed%1").arg(i));
-        for (QWidget *child : { static_cast<QWidget *>(runtime), static_cast<QWidget *>(led),
-                 static_cast<QWidget *>(label) }) {
-            child->setForegroundRole(QPalette::WindowText);
-            ForwardClicks(child);
-        }
-        FRuntimes[size_t(i - 1)] = runtime;
-        FLeds[size_t(i - 1)] = led;
-        FLedLabels[size_t(i - 1)] = label;
-    }
+    for (int i = 1; i <= cLedKeys; ++i)
+        FParts[size_t(i - 1)] = CreateSoftkeyLedParts(GetSoftkey(i), i);
     ArrangeSoftkeys();
 }
 
@@ -93,42 +71,39 @@ TFrSoftkeysLed::~TFrSoftkeysLed() = default;
 
 TSoftkeyLed *TFrSoftkeysLed::GetLed(int Index) const
 {
-    return Index >= 1 && Index <= cLedKeys ? FLeds[size_t(Index - 1)] : nullptr;
+    return Index >= 1 && Index <= cLedKeys ? FParts[size_t(Index - 1)].Led : nullptr;
 }
 
 TSoftkeyLedLabel *TFrSoftkeysLed::GetLedLabel(int Index) const
 {
-    return Index >= 1 && Index <= cLedKeys ? FLedLabels[size_t(Index - 1)] : nullptr;
+    return Index >= 1 && Index <= cLedKeys ? FParts[size_t(Index - 1)].Label : nullptr;
 }
 
 QLabel *TFrSoftkeysLed::GetRuntime(int Index) const
 {
-    return Index >= 1 && Index <= cLedKeys ? FRuntimes[size_t(Index - 1)] : nullptr;
+    return Index >= 1 && Index <= cLedKeys ? FParts[size_t(Index - 1)].Runtime : nullptr;
 }
 
 void TFrSoftkeysLed::SetLedCount(int Value)
 {
     FLedCount = Value;
-    for (int i = 1; i <= cLedKeys; ++i) {
-        const bool shown = i <= Value;
-        FRuntimes[size_t(i - 1)]->setVisible(shown);
-        FLeds[size_t(i - 1)]->setVisible(shown);
-        FLedLabels[size_t(i - 1)]->setVisible(shown);
-    }
+    for (int i = 1; i <= cLedKeys; ++i)
+        FParts[size_t(i - 1)].SetShown(i <= Value);
 }
 
 void TFrSoftkeysLed::ArrangeSoftkeys()
 {
     TFrSoftkeys::ArrangeSoftkeys();
-    // The children sit on their keys and move with them; they take the key's width.
+    // The parts sit on their keys and move with them; they take the key's width.
     for (int i = 1; i <= cLedKeys; ++i) {
-        if (!FLeds[size_t(i - 1)])
+        const TSoftkeyLedParts &parts = FParts[size_t(i - 1)];
+        if (!parts.Led)
             return;
         const int w = GetSoftkey(i)->width();
         const int h = GetSoftkey(i)->height();
-        FRuntimes[size_t(i - 1)]->setGeometry(0, 2, w - 3, 14);
-        FLeds[size_t(i - 1)]->setGeometry((w - 13) / 2, 18, 13, 13);
-        FLedLabels[size_t(i - 1)]->setGeometry(0, h - 18, w, 16);
+        parts.Runtime->setGeometry(0, 2, w - 3, 14);
+        parts.Led->setGeometry((w - 13) / 2, 18, 13, 13);
+        parts.Label->setGeometry(0, h - 18, w, 16);
     }
 }
 
@@ -136,9 +111,10 @@ void TFrSoftkeysLed::UpdateGlobal()
 {
     TFrSoftkeys::UpdateGlobal();
     for (int i = 1; i <= cLedKeys; ++i) {
-        QPalette p = FLedLabels[size_t(i - 1)]->palette();
+        TSoftkeyLedLabel *label = FParts[size_t(i - 1)].Label;
+        QPalette p = label->palette();
         p.setColor(QPalette::WindowText, GetSoftkey(i)->isEnabled() ? Qt::black : Qt::gray);
-        FLedLabels[size_t(i - 1)]->setPalette(p);
+        label->setPalette(p);
     }
 }
 

@@ -57,9 +57,7 @@ protected:
     bool Disconnect() override;
 
 private:
-    std::array<QLabel *, cLedKeys> FRuntimes {};
-    std::array<TSoftkeyLed *, cLedKeys> FLeds {};
-    std::array<TSoftkeyLedLabel *, cLedKeys> FLedLabels {};
+    std::array<TSoftkeyLedParts, cLedKeys> FParts {};
     int FLedCount = cLedKeys;
     ITableControl *FTableControl = nullptr;
     TLaserControl *FLaserControl = nullptr;

@@ -1,6 +1,7 @@
 #include "MachineSpecific/Gui/SoftkeyLed.h"
 
 #include <QPainter>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -52,10 +53,43 @@ void TSoftkeyLed::paintEvent(QPaintEvent *)
     painter.setBrush(ShowsOn() ? QColor(Qt::yellow) : OffColor());
     const int side = std::min(width(), height()) - 1;
     const QRect r((width() - side) / 2, (height() - side) / 2, side, side);
+    // A square light in the middle of the LED's box (the box may be as wide as its key).
     if (FRound)
         painter.drawEllipse(r);
     else
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        painter.drawRect(r);
+}
+
+TSoftkeyLedParts CreateSoftkeyLedParts(QToolButton *Key, int Index)
+{
+    static const char *const ledTexts[]
+        = { "A aktiv;Laser", "B aktiv;Laser", "C aktiv;Laser", "D aktiv;Laser" };
+    TSoftkeyLedParts parts;
+    // The LED label names the table: the key's own caption is not drawn.
+    QPalette hidden = Key->palette();
+    hidden.setColor(QPalette::ButtonText, Qt::transparent);
+    Key->setPalette(hidden);
+    parts.Runtime = new QLabel(Key);
+    parts.Runtime->setObjectName(QStringLiteral("LbRuntime%1").arg(Index));
+    parts.Runtime->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    parts.Led = new TSoftkeyLed(Key);
+    parts.Led->setObjectName(QStringLiteral("LED%1").arg(Index));
+    parts.Label = new TSoftkeyLedLabel(QString::fromLatin1(ledTexts[(Index - 1) % 4]), Key);
+    parts.Label->setObjectName(QStringLiteral("LbLed%1").arg(Index));
+    for (QWidget *child : { static_cast<QWidget *>(parts.Runtime), static_cast<QWidget *>(parts.Led),
+             static_cast<QWidget *>(parts.Label) }) {
+        // Labels on a key would take the key's text role by default; clicks go to the key.
+        child->setForegroundRole(QPalette::WindowText);
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    return parts;
+}
+
+void TSoftkeyLedParts::SetShown(bool Value) const
+{
+    Runtime->setVisible(Value);
+    Led->setVisible(Value);
+    Label->setVisible(Value);
 }
 
 TSoftkeyLedLabel::TSoftkeyLedLabel(const QString &Texts, QWidget *Parent)

@@ -53,6 +53,19 @@ private:
     int FDigit = 0;
 };
 
+class QToolButton;
+
+// The run-time text, LED and LED label a table's key carries; children of the key, so they
+// move with it and pass their clicks to it.
+struct TSoftkeyLedParts {
+    QLabel *Runtime = nullptr;
+    TSoftkeyLed *Led = nullptr;
+    TSoftkeyLedLabel *Label = nullptr;
+    void SetShown(bool Value) const;
+};
+// The parts of table Index (1-based: "LbRuntime1", "LED1", "LbLed1" with "A aktiv;Laser").
+TSoftkeyLedParts CreateSoftkeyLedParts(QToolButton *Key, int Index);
+
 class ILedProvider
 {
 public:
