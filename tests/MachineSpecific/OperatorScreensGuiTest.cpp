@@ -510,3 +510,26 @@ TEST(OperatorScreensGui, EightKeyBarsFollowThePanelWidthAndTheirOwnFunctionKeys)
     EXPECT_EQ(rowRuns, 1);
     EXPECT_EQ(columnRuns, 1);
 }
+
+TEST(OperatorScreensGui, SmallPanelJoblistRowPlacesTheLedsByPanelWidth)
+{
+    TTableControl tables;
+    tables.SetTableCount(3);
+    tables.SetRunningMode(3, 2);
+    TFrSoftkeysHorizontalJoblist row;
+    row.SetTableControl(&tables);
+    row.SetConnected(true);
+    struct TCase {
+        int OP15Width, LedTop, LedSize;
+    };
+    for (const TCase &c : { TCase { 1024, 16, 13 }, TCase { 900, 13, 10 }, TCase { 640, 10, 9 } }) {
+        row.SetOP15Width(c.OP15Width);
+        const QWidget &led = *row.GetLed(2);
+        EXPECT_EQ(led.geometry(), QRect(0, c.LedTop, row.GetSoftkey(2)->width(), c.LedSize)) << c.OP15Width;
+        const QWidget &label = *row.GetLedLabel(2);
+        EXPECT_EQ(label.geometry().bottom() + 1, row.GetSoftkey(2)->height() - 2) << c.OP15Width;
+    }
+    EXPECT_TRUE(row.GetLed(4)->isHidden());
+    EXPECT_FALSE(row.GetLed(3)->isHidden());
+    EXPECT_TRUE(row.GetLed(3)->ShowsOn());
+}

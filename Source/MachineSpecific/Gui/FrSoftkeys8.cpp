@@ -3,6 +3,7 @@
 #include "MachineSpecific/OvSoftkeyLayout.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QToolButton>
 
 namespace
@@ -46,6 +47,85 @@ bool TFrSoftkeysHorizontal::FormKeyDown(const QKeyEvent &Event)
         return false;
     const int key = EightKeyOf(Event, Qt::NoModifier);
     return key > 0 && ClickSoftkey(key);
+}
+
+TFrSoftkeysHorizontalJoblist::TFrSoftkeysHorizontalJoblist(QWidget *Parent)
+    : TFrSoftkeysHorizontal(Parent)
+{
+    for (int i = 1; i <= cLedKeys; ++i)
+        FParts[size_t(i - 1)] = CreateSoftkeyLedParts(GetSoftkey(i), i);
+    ArrangeSoftkeys();
+}
+
+TFrSoftkeysHorizontalJoblist::~TFrSoftkeysHorizontalJoblist() = default;
+
+TSoftkeyLed *TFrSoftkeysHorizontalJoblist::GetLed(int Index) const
+{
+    return Index >= 1 && Index <= cLedKeys ? FParts[size_t(Index - 1)].Led : nullptr;
+}
+
+TSoftkeyLedLabel *TFrSoftkeysHorizontalJoblist::GetLedLabel(int Index) const
+{
+    return Index >= 1 && Index <= cLedKeys ? FParts[size_t(Index - 1)].Label : nullptr;
+}
+
+QLabel *TFrSoftkeysHorizontalJoblist::GetRuntime(int Index) const
+{
+    return Index >= 1 && Index <= cLedKeys ? FParts[size_t(Index - 1)].Runtime : nullptr;
+}
+
+void TFrSoftkeysHorizontalJoblist::SetLedCount(int Value)
+{
+    FLedCount = Value;
+    for (int i = 1; i <= cLedKeys; ++i)
+        FParts[size_t(i - 1)].SetShown(i <= Value);
+}
+
+void TFrSoftkeysHorizontalJoblist::ArrangeSoftkeys()
+{
+    TFrSoftkeysHorizontal::ArrangeSoftkeys();
+    for (int i = 1; i <= cLedKeys; ++i) {
+        const TSoftkeyLedParts &parts = FParts[size_t(i - 1)];
+        if (!parts.Led)
+            return;
+        const QRect key = GetSoftkey(i)->geometry();
+        const TSoftkeyRect led
+            = HorizontalSoftkeyLed(OP15Width(), { key.x(), key.y(), key.width(), key.height() });
+        // The parts are children of the key: key-relative places.
+        parts.Led->setGeometry(led.Left - key.x(), led.Top - key.y(), led.Width, led.Height);
+        const int labelHeight = parts.Label->sizeHint().height();
+        parts.Label->setGeometry(0, key.height() - 2 - labelHeight, key.width(), labelHeight);
+        parts.Runtime->setGeometry(0, 0, key.width() - 2, parts.Runtime->sizeHint().height());
+    }
+}
+
+void TFrSoftkeysHorizontalJoblist::SetTableControl(ITableControl *Value)
+{
+    FTableControl = Value;
+    if (FHandler)
+        FHandler->SetTableControl(Value);
+}
+
+void TFrSoftkeysHorizontalJoblist::SetLaserControl(TLaserControl *Value)
+{
+    FLaserControl = Value;
+    if (FHandler)
+        FHandler->SetLaserControl(Value);
+}
+
+bool TFrSoftkeysHorizontalJoblist::Connect()
+{
+    const bool ok = TFrSoftkeysHorizontal::Connect();
+    FHandler = std::make_unique<TSoftkeyLedHandler>(*this);
+    FHandler->SetTableControl(FTableControl);
+    FHandler->SetLaserControl(FLaserControl);
+    return ok;
+}
+
+bool TFrSoftkeysHorizontalJoblist::Disconnect()
+{
+    FHandler.reset();
+    return TFrSoftkeysHorizontal::Disconnect();
 }
 
 TFrSoftkeysVertical::TFrSoftkeysVertical(QWidget *Parent)

@@ -4,6 +4,10 @@
 // panel's vertical keys send).
 
 #include "MachineSpecific/Gui/FrSoftkeyBase.h"
+#include "MachineSpecific/Gui/SoftkeyLed.h"
+
+#include <array>
+#include <memory>
 
 class TFrSoftkeysHorizontal : public TFrSoftkeyBase
 {
@@ -17,6 +21,38 @@ public:
 
 private:
     int FOP15Width = 1024;
+};
+
+// The row of the small panel's job-list form: keys 1 to 4 carry the tables' run-time
+// texts, LEDs and labels, placed by the panel width.
+class TFrSoftkeysHorizontalJoblist : public TFrSoftkeysHorizontal, public ILedProvider
+{
+    Q_OBJECT
+public:
+    static constexpr int cLedKeys = 4;
+    explicit TFrSoftkeysHorizontalJoblist(QWidget *Parent = nullptr);
+    ~TFrSoftkeysHorizontalJoblist() override;
+
+    TSoftkeyLed *GetLed(int Index) const override;
+    TSoftkeyLedLabel *GetLedLabel(int Index) const override;
+    QLabel *GetRuntime(int Index) const;
+    int LedCount() const override { return FLedCount; }
+    void SetLedCount(int Value) override;
+    TSoftkeyLedHandler *LedHandler() const { return FHandler.get(); }
+    void SetTableControl(ITableControl *Value);
+    void SetLaserControl(TLaserControl *Value);
+    void ArrangeSoftkeys() override;
+
+protected:
+    bool Connect() override;
+    bool Disconnect() override;
+
+private:
+    std::array<TSoftkeyLedParts, cLedKeys> FParts {};
+    int FLedCount = cLedKeys;
+    ITableControl *FTableControl = nullptr;
+    TLaserControl *FLaserControl = nullptr;
+    std::unique_ptr<TSoftkeyLedHandler> FHandler;
 };
 
 class TFrSoftkeysVertical : public TFrSoftkeyBase
