@@ -48,7 +48,7 @@ QStringList ColumnTexts(const QTreeWidget &List, int Column)
 }
 
 // Processes events until the condition holds or the time is up.
-bool WaitFor(const std::function<bool()> &Condition, int Milliseconds = 3000)
+bool WaitForScreen(const std::function<bool()> &Condition, int Milliseconds = 3000)
 {
     QElapsedTimer timer;
     timer.start();
@@ -183,7 +183,7 @@ namespace
 {
 
 // A PLC whose cells the test sets; a read of a cell marked failing is refused.
-class TFakePlc : public IPLCData
+class TScreenFakePlc : public IPLCData
 {
 public:
     std::map<std::tuple<int, int, int>, double> Cells; // area, kind/index, bit
@@ -219,10 +219,10 @@ public:
 
 TEST(OperatorScreensGui, PlcSheetReadsItsLinesOnItsTimerAndMarksAFailedRead)
 {
-    TFakePlc plc;
-    plc.Cells[{ 5, TFakePlc::cWord + 2, -1 }] = 0x1234; // DB5.DBW4
-    plc.Cells[{ 1, TFakePlc::cFloat + 0, -1 }] = 2.5; // DB1.DBF0
-    plc.Cells[{ -100, TFakePlc::cTimer + 5, -1 }] = 7; // T5
+    TScreenFakePlc plc;
+    plc.Cells[{ 5, TScreenFakePlc::cWord + 2, -1 }] = 0x1234; // DB5.DBW4
+    plc.Cells[{ 1, TScreenFakePlc::cFloat + 0, -1 }] = 2.5; // DB1.DBF0
+    plc.Cells[{ -100, TScreenFakePlc::cTimer + 5, -1 }] = 7; // T5
     plc.Cells[{ cPlcInput, 0, 3 }] = 1; // E0.3
 
     TFrPlcStateSheet sheet;
@@ -267,18 +267,18 @@ TEST(OperatorScreensGui, PlcSheetReadsItsLinesOnItsTimerAndMarksAFailedRead)
     EXPECT_FALSE(sheet.PlcStateFrame(1)->LbHex()->isEnabled()) << "a float has no hex";
 
     // The next value arrives with the timer, not before.
-    plc.Cells[{ 5, TFakePlc::cWord + 2, -1 }] = 5;
+    plc.Cells[{ 5, TScreenFakePlc::cWord + 2, -1 }] = 5;
     QCoreApplication::processEvents();
-    EXPECT_TRUE(WaitFor([&] { return sheet.PlcStateFrame(0)->LbDez()->text() == QLatin1String("5"); }));
+    EXPECT_TRUE(WaitForScreen([&] { return sheet.PlcStateFrame(0)->LbDez()->text() == QLatin1String("5"); }));
 
     // A refused read paints the address red and keeps the last value.
     plc.Failing = true;
-    EXPECT_TRUE(WaitFor([&] { return sheet.PlcStateFrame(0)->ReadFailed(); }));
+    EXPECT_TRUE(WaitForScreen([&] { return sheet.PlcStateFrame(0)->ReadFailed(); }));
     const QComboBox &box = *sheet.PlcStateFrame(0)->AddressBox();
     EXPECT_EQ(box.palette().color(QPalette::Base), QColor(Qt::red));
     EXPECT_EQ(sheet.PlcStateFrame(0)->LbDez()->text(), QStringLiteral("5"));
     plc.Failing = false;
-    EXPECT_TRUE(WaitFor([&] { return !sheet.PlcStateFrame(0)->ReadFailed(); }));
+    EXPECT_TRUE(WaitForScreen([&] { return !sheet.PlcStateFrame(0)->ReadFailed(); }));
     EXPECT_EQ(box.palette().color(QPalette::Base), QColor(Qt::white));
 
     // Disconnected, nothing is read any more.
@@ -389,7 +389,7 @@ TEST(OperatorScreensGui, TwelveKeyBarLaysOutByWidthAndRunsActionsByFunctionKey)
 
 namespace
 {
-class TFakeLaser : public virtual ILaserHandler
+class TScreenFakeLaser : public virtual ILaserHandler
 {
 public:
     bool Active = false;
@@ -408,7 +408,7 @@ TEST(OperatorScreensGui, TableLedsFollowTheTableControlAndTheLaserMode)
     TTableControl tables;
     tables.SetTableCount(2);
     tables.SetRunningMode(2, 2);
-    TFakeLaser laser;
+    TScreenFakeLaser laser;
     TLaserControl lasers;
     lasers.AddHandler(&laser);
 
@@ -439,7 +439,7 @@ TEST(OperatorScreensGui, TableLedsFollowTheTableControlAndTheLaserMode)
     EXPECT_TRUE(led.State().Flashing);
     EXPECT_EQ(led.OffColor(), QColor(Qt::red));
     const bool phase = led.ShowsOn();
-    EXPECT_TRUE(WaitFor([&] { return led.ShowsOn() != phase; }, 1500)) << "the LED flashes";
+    EXPECT_TRUE(WaitForScreen([&] { return led.ShowsOn() != phase; }, 1500)) << "the LED flashes";
     tables.SetRunningMode(1, 2);
     EXPECT_TRUE(led.ShowsOn());
     EXPECT_FALSE(led.State().Flashing);
