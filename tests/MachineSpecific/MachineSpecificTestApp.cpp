@@ -1,31 +1,14 @@
-// Timers, the bus and the generator's completions need an application object: the test
-// program has one for all tests.
+// Timers, the bus, the generator's completions and the operator screens need an
+// application object: the test program has one for all tests, on the offscreen platform.
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <gtest/gtest.h>
 
-#include <memory>
+#include "OvOffscreenApp.h"
 
 namespace
 {
-class TMachineSpecificTestEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_machinespecific";
-            static char *argv[] = { name, nullptr };
-            FApp = std::make_unique<QCoreApplication>(argc, argv);
-        }
-    }
-    void TearDown() override { FApp.reset(); }
 
-private:
-    std::unique_ptr<QCoreApplication> FApp;
-};
+OV_OFFSCREEN_APP(QApplication, "test_machinespecific");
 
-const auto *const cMachineSpecificTestEnvironment =
-    ::testing::AddGlobalTestEnvironment(new TMachineSpecificTestEnvironment);
 } // namespace

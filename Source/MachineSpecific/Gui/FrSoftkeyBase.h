@@ -1,0 +1,45 @@
+#pragma once
+// The base of the soft-key bars: keys named "SoftKey" + number, each bound to an action
+// handed in by the form that owns the actions. The keys run their actions only while the
+// bar is connected; unbound keys are disabled.
+
+#include "MachineSpecific/Gui/FrData.h"
+
+#include <QPointer>
+
+#include <vector>
+
+class QAction;
+class QKeyEvent;
+class QToolButton;
+
+class TFrSoftkeyBase : public TFrData
+{
+    Q_OBJECT
+public:
+    TFrSoftkeyBase(int SoftkeyCount, QWidget *Parent = nullptr);
+
+    int SoftkeyCount() const { return int(FKeys.size()); }
+    // Key Index (1-based); none outside the bar.
+    QToolButton *GetSoftkey(int Index) const;
+    // The action key Index runs while the bar is connected; none disables the key.
+    void SetSoftkeyAction(int Index, QAction *Action);
+
+    // The form's key presses; true when the bar clicked a key for it.
+    virtual bool FormKeyDown(const QKeyEvent &Event);
+    // The form's global action update.
+    virtual void UpdateGlobal();
+    virtual void ArrangeSoftkeys() { }
+
+protected:
+    bool Connect() override;
+    bool Disconnect() override;
+    // Clicks key Index when it exists and is enabled.
+    bool ClickSoftkey(int Index);
+    // A child shown on a key (label, LED) passes its clicks to the key.
+    static void ForwardClicks(QWidget *Child);
+
+private:
+    std::vector<QToolButton *> FKeys;
+    std::vector<QPointer<QAction>> FActions;
+};
