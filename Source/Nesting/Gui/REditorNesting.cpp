@@ -386,7 +386,10 @@ TCutConfig TFrEditorNesting::CutConfig() const
 void TFrEditorNesting::DoDeactivate()
 {
     TFrBaseEditorFrame::DoDeactivate();
-    ClearGrid();
+    // A list the user changed and has not saved stays for when the pane comes back:
+    // emptying it here would lose it without a question.
+    if (!FModified)
+        ClearGrid();
 }
 
 void TFrEditorNesting::ClearGrid()

@@ -427,3 +427,15 @@ TEST_F(EditorNestingTest, ThePaneIsMadeOnlyWhereTheOptimiserIsInstalled)
 }
 
 } // namespace
+
+// Hiding the pane keeps a list the user changed and has not saved; an unchanged one is
+// emptied as before.
+TEST_F(EditorNestingTest, HidingThePaneKeepsAnUnsavedList)
+{
+    Pane->SetActive(true);
+    const QString a = Document(QStringLiteral("Wand.ldf"), 720, 560, 19, QStringLiteral("Eiche"), 1);
+    EXPECT_EQ(Pane->DropFiles({ a }, 0), 1);
+    Pane->SetActive(false);
+    Pane->SetActive(true);
+    EXPECT_EQ(Pane->RowCount(), 1);
+}
