@@ -10,6 +10,7 @@
 #include "Editor/DOrvanoEditor.h"
 #include "Editor/FOrvanoEditor.h"
 #include "Editor/OvEditorLoaderSlots.h"
+#include "Nesting/Gui/REditorNesting.h"
 #include "Generator/OvNcSettings.h"
 #include "Geometry/EkDxfColors.h"
 #include "Geometry/EkDxfUtils.h"
@@ -220,6 +221,8 @@ int main(int argc, char *argv[])
     RegisterSimulatorModule();
     // The editor (document file dialogs, module, CAD handler, window) takes its steps.
     RegisterEditorModules();
+    // The nesting pane joins the editor's side panes where nesting is offered.
+    RegisterNestingEditorPane();
     // Table control and the job list take their steps from the stubs (table control comes
     // first: the job list's production objects follow its tables).
     SetLoaderSlot(TLoaderStep::TableControl,

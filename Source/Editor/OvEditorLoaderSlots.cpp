@@ -4,6 +4,13 @@
 #include "Common/EkCommon.h"
 #include "Editor/DOrvanoEditor.h"
 #include "Editor/FOrvanoEditor.h"
+#include "Editor/OvEditorSidePanes.h"
+#include "Editor/OvItemEditorTypes.h"
+#include "Editor/REditorItems.h"
+#include "Editor/REditorStructure.h"
+#include "Editor/RItmSubFrames.h"
+#include "Editor/RNcCodeViewer.h"
+#include "MachineConfig/Types/OvCfgBaseToolTypes.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvModuleStubs.h"
@@ -56,8 +63,23 @@ TLoaderSlot EditorLoaderSlot(const QString &ClassName, T **Ref, Make MakeIt)
 
 } // namespace
 
+void RegisterEditorPanes()
+{
+    // A duplicate item frame registration stops the start here, not when the first
+    // item is edited.
+    ItemFormRegistry();
+    // The tools documents may choose from: the machine's tool register.
+    static TToolSelector toolSelector;
+    SetItemFrameToolSelector(&toolSelector);
+    TEditorPaneFactories &f = EditorPaneFactories();
+    f.NcCode = [](QWidget *Window) { return new TFrNcCodeViewer(Window); };
+    f.Structure = [](QWidget *Window) { return new TFrEditorStructure(Window); };
+    f.Items = [](QWidget *Window) { return new TFrEditorItems(Window); };
+}
+
 void RegisterEditorModules()
 {
+    RegisterEditorPanes();
     SetLoaderSlot(TLoaderStep::ZelvDocFileDialogs,
         EditorLoaderSlot(QStringLiteral("TdmZelvDocFileDialogs"), &dmZelvDocFileDialogs, [] {
             TdmGlobalStore *store = TdmGlobalStore::Instance();

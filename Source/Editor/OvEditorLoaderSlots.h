@@ -24,5 +24,10 @@ private:
     TdmZelvDocFileDialogs &FDialogs;
 };
 
-// Puts the four into their loader steps (after the stand-ins were registered).
+// The editor window's panes: the NC code pane, the structure tree, the item editor pane
+// (with the item frame registry and the machine's tools for the frames), ... Called by
+// RegisterEditorModules; the nesting pane registers itself where nesting is offered.
+void RegisterEditorPanes();
+// Puts the four into their loader steps (after the stand-ins were registered) and
+// registers the panes.
 void RegisterEditorModules();
