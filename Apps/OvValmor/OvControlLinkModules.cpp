@@ -82,7 +82,7 @@ QString ControlLinkSettingsFile(const QString &ProgramFile)
     return info.dir().filePath(info.completeBaseName() + QStringLiteral(".OPC"));
 }
 
-bool RegisterControlLinkModules(const QString &SettingsFile)
+bool RegisterControlLinkModules(const QString &SettingsFile, std::optional<QDBusConnection> Connection)
 {
     // A missing file reads as empty: every module disabled.
     const TMemIniFile ini(SettingsFile);
@@ -102,17 +102,17 @@ bool RegisterControlLinkModules(const QString &SettingsFile)
                      },
             nullptr });
     SetLoaderSlot(TLoaderStep::SinumerikOPC,
-        TLoaderSlot { QStringLiteral("TdmSinumerikOPC"), [sinumerik] {
+        TLoaderSlot { QStringLiteral("TdmSinumerikOPC"), [sinumerik, Connection] {
                          // Axis data and machine state come earlier in the loader's order.
                          return std::unique_ptr<QObject>(new TSwitchedLinkModuleHolder<TdmSinumerikOPC>(
                              "dmSinumerikOPC", "TdmSinumerikOPC", dmSinumerikOPC,
-                             std::make_unique<TdmSinumerikOPC>(sinumerik, *dmSinumerik, *dmAxisData)));
+                             std::make_unique<TdmSinumerikOPC>(sinumerik, *dmSinumerik, *dmAxisData, Connection)));
                      },
             nullptr });
     SetLoaderSlot(TLoaderStep::ConsoleOPC,
-        TLoaderSlot { QStringLiteral("TdmConsoleOPC"), [consoles] {
+        TLoaderSlot { QStringLiteral("TdmConsoleOPC"), [consoles, Connection] {
                          return std::unique_ptr<QObject>(new TSwitchedLinkModuleHolder<TdmConsoleOPC>(
-                             "dmConsoleOPC", "TdmConsoleOPC", dmConsoleOPC, std::make_unique<TdmConsoleOPC>(consoles)));
+                             "dmConsoleOPC", "TdmConsoleOPC", dmConsoleOPC, std::make_unique<TdmConsoleOPC>(consoles, Connection)));
                      },
             nullptr });
     return sinumerik.Client.Enabled;

@@ -5,11 +5,15 @@
 // switched off in it, the modules stay disabled: nothing connects, no bus object is made
 // and the program runs as it does without a control.
 
+#include <QDBusConnection>
 #include <QString>
+
+#include <optional>
 
 // The program's settings file: its file name with the extension ".OPC".
 QString ControlLinkSettingsFile(const QString &ProgramFile);
 
 // Puts the modules into their steps, read from SettingsFile. Returns whether the link is
 // switched on (the job list then sends its programs through the global transfer module).
-bool RegisterControlLinkModules(const QString &SettingsFile);
+// The modules open the session bus when first switched on, unless a connection is given.
+bool RegisterControlLinkModules(const QString &SettingsFile, std::optional<QDBusConnection> Connection = std::nullopt);

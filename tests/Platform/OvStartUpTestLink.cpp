@@ -10,9 +10,15 @@
 #include "MachineSpecific/Sinumerik/DSinumerikOPC.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvModuleStubs.h"
+#include "Platform/Opc/OvDBusNames.h"
 #include "Platform/OvSplash.h"
+#include "TTestBus.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace
@@ -136,3 +142,46 @@ TEST_F(StartUpLinkSteps, LinkSwitchedOffInTheSettingsStaysOff)
     EXPECT_TRUE(dmSinumerikOPC->Ready());
     loader.ShutDown();
 }
+
+#ifdef OV_CONTROLSIM_EXE
+// Switched on against the simulated control on a private bus: the loader makes the
+// modules, the bus activates the OPC server, the link reports the server ready and the
+// job list's transfer goes to the control; shut down, the server is released and quits.
+TEST_F(StartUpLinkSteps, SwitchedOnTheLinkBecomesReadyAgainstTheSimulatedControl)
+{
+    TTestBus bus;
+    ASSERT_TRUE(bus.IsValid()) << bus.Error().toStdString();
+    QDBusConnection client = bus.Connect();
+    const QString root = bus.Dir() + QStringLiteral("/root");
+    const auto write = [](const QString &Name, const QByteArray &Bytes) {
+        QDir().mkpath(QFileInfo(Name).absolutePath());
+        QFile f(Name);
+        return f.open(QIODevice::WriteOnly) && f.write(Bytes) == Bytes.size();
+    };
+    // The variable definitions count as made, so the server connects at once.
+    ASSERT_TRUE(write(root + "/MMC2/USER.NSK", "call(MGUD.NSK)\r\n"));
+    bus.Start(QStringLiteral(OV_CONTROLSIM_EXE), { "--test-control", "--root", root });
+    ASSERT_TRUE(TTestBus::WaitForName(client, OvDBus::MachineswitchName()));
+    ASSERT_TRUE(write(bus.Dir() + "/OvOPCSin.MMC", "[Global]\r\nMMCRoot=" + root.toUtf8() + "\r\n"));
+    ASSERT_TRUE(write(bus.Dir() + "/OvOPCSin.INI", "[Global]\r\nSpecialData=" + root.toUtf8() + "/OvOPCSin.DAT\r\n"));
+    bus.WriteServiceFile(OvDBus::OpcServerName(), QStringLiteral(OV_OPCSIN_EXE),
+        { "-Embedding", "--headless", "--ini", bus.Dir() + "/OvOPCSin.INI", "--mmc", bus.Dir() + "/OvOPCSin.MMC" });
+    const QString settings = bus.Dir() + QStringLiteral("/OvValmor.OPC");
+    ASSERT_TRUE(write(settings, "[Client]\r\nEnabled=1\r\n[Global]\r\nUseToolServer=0\r\n"));
+    EXPECT_TRUE(RegisterControlLinkModules(settings, bus.Connect()));
+
+    TdmSplash splash(false, QString());
+    TdmLoader loader;
+    loader.StartUp();
+    ASSERT_NE(dmSinumerikOPC, nullptr);
+    EXPECT_TRUE(dmSinumerikOPC->Enabled());
+    EXPECT_TRUE(dmSinumerikOPC->Active());
+    EXPECT_TRUE(QTest::qWaitFor([] { return dmSinumerikOPC->Connected() && dmSinumerikOPC->ServerReady(); }, 20000));
+    EXPECT_NE(TransferModule().TransferHandler(), nullptr);
+    EXPECT_GT(dmAxisData->AxisCount(), 0);
+    loader.ShutDown();
+    EXPECT_EQ(dmSinumerikOPC, nullptr);
+    EXPECT_EQ(TransferModule().TransferHandler(), nullptr);
+    EXPECT_TRUE(TTestBus::WaitForNoName(client, OvDBus::OpcServerName(), 10000));
+}
+#endif
