@@ -52,6 +52,8 @@
 #include "Platform/OvModuleLoader.h"
 #include "Joblist/Gui/OvJoblistModules.h"
 #include "Platform/OvModuleStubs.h"
+#include "MachineSpecific/OvTransferTypes.h"
+#include "OvControlLinkModules.h"
 #include "Platform/OvSingleInstance.h"
 #include "Platform/OvSplash.h"
 #include "Platform/Opc/OvDBusNames.h"
@@ -223,6 +225,9 @@ int main(int argc, char *argv[])
     RegisterEditorModules();
     // The nesting pane joins the editor's side panes where nesting is offered.
     RegisterNestingEditorPane();
+    // The control link takes its steps, switched on by the settings file beside the
+    // program; switched on, the job list sends its programs through the transfer module.
+    const bool linkOn = RegisterControlLinkModules(ControlLinkSettingsFile(QCoreApplication::applicationFilePath()));
     // Table control and the job list take their steps from the stubs (table control comes
     // first: the job list's production objects follow its tables).
     SetLoaderSlot(TLoaderStep::TableControl,
@@ -231,9 +236,10 @@ int main(int argc, char *argv[])
             reinterpret_cast<QObject **>(&dmTableControlModule) });
     SetLoaderSlot(TLoaderStep::Joblist,
         TLoaderSlot { QStringLiteral("TdmJoblist"),
-            []() -> std::unique_ptr<QObject> {
+            [linkOn]() -> std::unique_ptr<QObject> {
                 EK_ASSERT(dmTableControlModule);
-                auto module = std::make_unique<TdmJoblistModule>(dmTableControlModule->TableControl());
+                auto module = std::make_unique<TdmJoblistModule>(
+                    dmTableControlModule->TableControl(), linkOn ? &TransferModule() : nullptr);
                 QObject::connect(module.get(), &TdmJoblistModule::Message,
                     [](const QString &Text) { std::fprintf(stderr, "OvValmor: %s\n", Text.toLocal8Bit().constData()); });
                 return module;

@@ -207,7 +207,7 @@ void TdmLoader::CreateModules()
     }
     for (TLoaderStep step :
         { TLoaderStep::SinumerikOPC, TLoaderStep::ConsoleOPC, TLoaderStep::OpcModule })
-        if (TdmBasicModule *module = ControlLinkModule(step))
+        if (TdmBasicModuleStub *module = ControlLinkModule(step))
             module->Initialize();
 }
 
@@ -215,17 +215,17 @@ void TdmLoader::ShutDownModules()
 {
     for (TLoaderStep step :
         { TLoaderStep::OpcModule, TLoaderStep::ConsoleOPC, TLoaderStep::SinumerikOPC })
-        if (TdmBasicModule *module = ControlLinkModule(step))
+        if (TdmBasicModuleStub *module = ControlLinkModule(step))
             module->Finalize();
 }
 
-TdmBasicModule *TdmLoader::ControlLinkModule(TLoaderStep Step) const
+TdmBasicModuleStub *TdmLoader::ControlLinkModule(TLoaderStep Step) const
 {
     const QString &className = LoaderSlot(Step).ClassName;
     if (className.isEmpty())
         return nullptr;
     for (const auto &[component, name] : Entries())
         if (name == className)
-            return qobject_cast<TdmBasicModule *>(component);
+            return qobject_cast<TdmBasicModuleStub *>(component);
     return nullptr;
 }

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-class TdmBasicModule;
+class TdmBasicModuleStub;
 
 // The creation steps, in creation order.
 enum class TLoaderStep {
@@ -151,7 +151,7 @@ protected:
     void ShutDownModules() override;
 
 private:
-    TdmBasicModule *ControlLinkModule(TLoaderStep Step) const;
+    TdmBasicModuleStub *ControlLinkModule(TLoaderStep Step) const;
 };
 
 // Set by the unit that declares the loader: NC generation runs with the machine loader.

@@ -99,12 +99,12 @@ void TdmOrvanoEditorStub::OpenDocument(const QString &FileName)
     Q_EMIT DocumentOpened(FileName);
 }
 
-TdmBasicModule::TdmBasicModule(const QString &ComponentName, const char *ClassName)
+TdmBasicModuleStub::TdmBasicModuleStub(const QString &ComponentName, const char *ClassName)
     : TdmStubModule(ComponentName, ClassName)
 {
 }
 
-void TdmBasicModule::Initialize()
+void TdmBasicModuleStub::Initialize()
 {
     LoaderTrace(QStringLiteral("initialize ") + ClassName());
     if (FEnabled)
@@ -113,7 +113,7 @@ void TdmBasicModule::Initialize()
         DisabledStart();
 }
 
-void TdmBasicModule::Finalize()
+void TdmBasicModuleStub::Finalize()
 {
     LoaderTrace(QStringLiteral("finalize ") + ClassName());
     if (FEnabled)
@@ -293,16 +293,16 @@ void RegisterModuleStubs()
     SetLoaderSlot(TLoaderStep::BarcodeHandler,
         MakeLoaderSlot(QStringLiteral("TDMBarcodeHandler"), &DMBarcodeHandler));
     SetLoaderSlot(
-        TLoaderStep::AxisData, MakeLoaderSlot(QStringLiteral("TdmAxisData"), &dmAxisData));
+        TLoaderStep::AxisData, MakeLoaderSlot<TdmAxisDataStub>(QStringLiteral("TdmAxisData"), nullptr));
     SetLoaderSlot(
-        TLoaderStep::Sinumerik, MakeLoaderSlot(QStringLiteral("TdmSinumerik"), &dmSinumerik));
+        TLoaderStep::Sinumerik, MakeLoaderSlot<TdmSinumerikStub>(QStringLiteral("TdmSinumerik"), nullptr));
     SetLoaderSlot(TLoaderStep::TableControl,
         MakeLoaderSlot(QStringLiteral("TdmTableControl"), &dmTableControl));
     SetLoaderSlot(TLoaderStep::Joblist, MakeLoaderSlot(QStringLiteral("TdmJoblist"), &dmJoblist));
     SetLoaderSlot(TLoaderStep::SinumerikOPC,
-        MakeLoaderSlot(QStringLiteral("TdmSinumerikOPC"), &dmSinumerikOPC));
+        MakeLoaderSlot<TdmSinumerikOPCStub>(QStringLiteral("TdmSinumerikOPC"), nullptr));
     SetLoaderSlot(
-        TLoaderStep::ConsoleOPC, MakeLoaderSlot(QStringLiteral("TdmConsoleOPC"), &dmConsoleOPC));
+        TLoaderStep::ConsoleOPC, MakeLoaderSlot<TdmConsoleOPCStub>(QStringLiteral("TdmConsoleOPC"), nullptr));
     SetLoaderSlot(TLoaderStep::MrBeamSupport,
         MakeLoaderSlot(QStringLiteral("TdmMrBeamSupport"), &dmMrBeamSupport));
     SetLoaderSlot(TLoaderStep::ZLaserSupport,
@@ -314,9 +314,9 @@ void RegisterModuleStubs()
 void RegisterValmorEdition(bool OP15)
 {
     SetLoaderSlot(
-        TLoaderStep::MachineModule, MakeLoaderSlot(QStringLiteral("TdmValmor"), &dmValmor));
+        TLoaderStep::MachineModule, MakeLoaderSlot<TdmValmorStub>(QStringLiteral("TdmValmor"), nullptr));
     SetLoaderSlot(
-        TLoaderStep::OpcModule, MakeLoaderSlot(QStringLiteral("TdmValmorOPC"), &dmValmorOPC));
+        TLoaderStep::OpcModule, MakeLoaderSlot<TdmValmorOPCStub>(QStringLiteral("TdmValmorOPC"), nullptr));
     if (OP15) {
         SetLoaderSlot(TLoaderStep::JoblistForm,
             MakeLoaderSlot<TFormJoblistValmorMMC>(

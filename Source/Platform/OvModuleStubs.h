@@ -84,9 +84,10 @@ OV_STUB_MODULE(TdmTableControl, dmTableControl);
 OV_STUB_MODULE(TdmJoblist, dmJoblist);
 OV_STUB_MODULE(TdmMrBeamSupport, dmMrBeamSupport);
 OV_STUB_MODULE(TdmZLaserSupport, dmZLaserSupport);
-// Control link.
-OV_STUB_MODULE(TdmAxisData, dmAxisData);
-OV_STUB_MODULE(TdmSinumerik, dmSinumerik);
+// Control link: the real modules are the control-link library's; the main program puts
+// them into their steps when the link is switched on.
+OV_STUB_MODULE_FOR(TdmAxisDataStub, TdmAxisData, dmAxisData);
+OV_STUB_MODULE_FOR(TdmSinumerikStub, TdmSinumerik, dmSinumerik);
 // CAD/CAM editor: the stubs stand in the steps until the editor library puts the real
 // module, CAD handler and window there (the main program does).
 OV_STUB_MODULE_FOR(TdmCadHandlerStub, TdmCadHandler, dmCadHandler);
@@ -116,15 +117,17 @@ private:
 class TdmOrvanoEditor;
 extern TdmOrvanoEditor *dmOrvanoEditor;
 
-// A control-link module: Initialize connects when the module is enabled, Finalize
-// disconnects; a disabled module runs its hooks instead.
-class TdmBasicModule : public TdmStubModule
+// A control-link module in a loader step: the loader calls Initialize after every step
+// has run and Finalize before the first module goes. Enabled, it switches on and off;
+// a disabled module runs its hooks instead. The stubs are never enabled; the main
+// program's holders of the real modules forward both calls.
+class TdmBasicModuleStub : public TdmStubModule
 {
     Q_OBJECT
 public:
-    TdmBasicModule(const QString &ComponentName, const char *ClassName);
-    void Initialize();
-    void Finalize();
+    TdmBasicModuleStub(const QString &ComponentName, const char *ClassName);
+    virtual void Initialize();
+    virtual void Finalize();
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool Value) { FEnabled = Value; }
     bool Active() const { return FActive; }
@@ -135,26 +138,27 @@ protected:
     virtual void DisabledStop() { }
 
 private:
-    bool FEnabled = false; // nothing to connect to until the control link exists
+    bool FEnabled = false;
     bool FActive = false;
 };
 
-#define OV_STUB_BASIC_MODULE(Class, Component)                                                     \
-    class Class : public TdmBasicModule                                                            \
+#define OV_STUB_BASIC_MODULE_FOR(Class, RealClass, Component)                                     \
+    class Class : public TdmBasicModuleStub                                                        \
     {                                                                                              \
     public:                                                                                        \
         Class()                                                                                    \
-            : TdmBasicModule(QStringLiteral(#Component), #Class)                                   \
+            : TdmBasicModuleStub(QStringLiteral(#Component), #RealClass)                           \
         {                                                                                          \
         }                                                                                          \
     };                                                                                             \
-    extern Class *Component
+    class RealClass;                                                                               \
+    extern RealClass *Component
 
-OV_STUB_BASIC_MODULE(TdmSinumerikOPC, dmSinumerikOPC);
-OV_STUB_BASIC_MODULE(TdmConsoleOPC, dmConsoleOPC);
+OV_STUB_BASIC_MODULE_FOR(TdmSinumerikOPCStub, TdmSinumerikOPC, dmSinumerikOPC);
+OV_STUB_BASIC_MODULE_FOR(TdmConsoleOPCStub, TdmConsoleOPC, dmConsoleOPC);
 // The edition's modules.
-OV_STUB_MODULE(TdmValmor, dmValmor);
-OV_STUB_BASIC_MODULE(TdmValmorOPC, dmValmorOPC);
+OV_STUB_MODULE_FOR(TdmValmorStub, TdmValmor, dmValmor);
+OV_STUB_BASIC_MODULE_FOR(TdmValmorOPCStub, TdmValmorOPC, dmValmorOPC);
 
 // While it exists, the tool palette storage and the current machine exist: created in
 // that order, released in the reverse.

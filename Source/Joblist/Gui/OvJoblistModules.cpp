@@ -81,14 +81,20 @@ void TdmTableControlModule::UpdateActions()
 }
 
 TdmJoblistModule::TdmJoblistModule(TTableControl &TableControl, QObject *Parent)
+    : TdmJoblistModule(TableControl, nullptr, Parent)
+{
+}
+
+TdmJoblistModule::TdmJoblistModule(TTableControl &TableControl, ITransferHandler *Transfer, QObject *Parent)
     : QObject(Parent)
-    , FTransfer(std::make_unique<TJoblistLocalTransfer>())
+    , FTransfer(Transfer ? nullptr : std::make_unique<TJoblistLocalTransfer>())
     , FJoblist(std::make_unique<TJoblist>())
 {
+    ITransferHandler *transfer = Transfer ? Transfer : FTransfer.get();
     setObjectName(QStringLiteral("dmJoblist"));
     FController = std::make_unique<TJoblistController>(*FJoblist, &TableControl);
     FDrawer = std::make_unique<TJoblistDrawer>(*FJoblist, nullptr);
-    FOwner = std::make_unique<TJoblistOwner>(*FJoblist, TableControl, FTransfer.get(), TimerPool(), TJoblistOwner::TOptions {});
+    FOwner = std::make_unique<TJoblistOwner>(*FJoblist, TableControl, transfer, TimerPool(), TJoblistOwner::TOptions {});
     FOwner->OnMessage = [this](const QString &Text) { Q_EMIT Message(Text); };
     FDrawer->SetConsoles(&FOwner->Consoles());
     FOwner->CodeHandler().OnCodeGenerated = [this, previous = FOwner->CodeHandler().OnCodeGenerated](int Table) {

@@ -48,6 +48,9 @@ class TdmJoblistModule : public QObject,
     Q_OBJECT
 public:
     explicit TdmJoblistModule(TTableControl &TableControl, QObject *Parent = nullptr);
+    // Sends the tables' programs through Transfer (not owned; outlives the module)
+    // instead of keeping them in the local NC folder.
+    TdmJoblistModule(TTableControl &TableControl, ITransferHandler *Transfer, QObject *Parent = nullptr);
     ~TdmJoblistModule() override;
 
     TJoblist &Joblist() { return *FJoblist; }

@@ -1,0 +1,187 @@
+// The main program's control-link steps: the real modules in the loader, switched by the
+// settings file beside the program. Without that file the link stays off and the start
+// runs as with the stand-ins.
+
+#include "../../Apps/OvValmor/OvControlLinkModules.h"
+#include "MachineSpecific/DSinumerik.h"
+#include "MachineSpecific/OvAxisDataTypes.h"
+#include "MachineSpecific/OvTransferTypes.h"
+#include "MachineSpecific/Sinumerik/DConsoleOPC.h"
+#include "MachineSpecific/Sinumerik/DSinumerikOPC.h"
+#include "Platform/OvModuleLoader.h"
+#include "Platform/OvModuleStubs.h"
+#include "Platform/Opc/OvDBusNames.h"
+#include "Platform/OvSplash.h"
+#include "TTestBus.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class StartUpLinkSteps : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterModuleStubs();
+        RegisterValmorEdition(false);
+        SetLoaderTrace([this](const QString &text) { FLog.append(text); });
+    }
+    void TearDown() override
+    {
+        SetLoaderTrace({});
+        UnregisterValmorEdition();
+        // The next test starts from the stand-ins again.
+        RegisterModuleStubs();
+    }
+    QStringList FLog;
+};
+
+} // namespace
+
+TEST(ControlLinkSettingsFile, IsTheProgramsNameWithTheExtensionOPC)
+{
+    const struct {
+        const char *Program;
+        const char *Settings;
+    } cases[] = {
+        { "/opt/orvano/bin/OvValmor", "/opt/orvano/bin/OvValmor.OPC" },
+        { "/opt/orvano/bin/OvValmor.exe", "/opt/orvano/bin/OvValmor.OPC" },
+        { "/opt/or.vano/OvValmor", "/opt/or.vano/OvValmor.OPC" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ControlLinkSettingsFile(QString::fromLatin1(c.Program)), QString::fromLatin1(c.Settings))
+            << c.Program;
+}
+
+// The stand-ins stand in the control link's steps under C++ names of their own, traced
+// with the real class names, so that a program linking both has one class of each name.
+TEST_F(StartUpLinkSteps, StandInsKeepTheRealClassNamesInTheTraceOnly)
+{
+    TdmSplash splash(false, QString());
+    TdmLoader loader;
+    loader.StartUp();
+    for (const char *name : { "TdmAxisData", "TdmSinumerik", "TdmValmor", "TdmSinumerikOPC", "TdmConsoleOPC", "TdmValmorOPC" })
+        EXPECT_TRUE(FLog.contains(QStringLiteral("create ") + QLatin1String(name))) << name;
+    // No real module exists while the stand-ins are in the steps.
+    EXPECT_EQ(dmAxisData, nullptr);
+    EXPECT_EQ(dmSinumerik, nullptr);
+    EXPECT_EQ(dmSinumerikOPC, nullptr);
+    EXPECT_EQ(dmConsoleOPC, nullptr);
+    loader.ShutDown();
+}
+
+// No settings file: the real modules are made in the stand-ins' places, in the same
+// order, switched through the loader, but disabled: the link reports ready and in sync
+// without a server, and the transfer module gets no handler.
+TEST_F(StartUpLinkSteps, WithoutSettingsTheRealModulesRunDisabled)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString settings = ControlLinkSettingsFile(dir.filePath(QStringLiteral("OvValmor")));
+    EXPECT_FALSE(RegisterControlLinkModules(settings));
+
+    TdmSplash splash(false, QString());
+    QStringList created;
+    {
+        TdmLoader loader;
+        loader.StartUp();
+        created = FLog.filter(QStringLiteral("create "));
+        ASSERT_NE(dmAxisData, nullptr);
+        ASSERT_NE(dmSinumerik, nullptr);
+        ASSERT_NE(dmSinumerikOPC, nullptr);
+        ASSERT_NE(dmConsoleOPC, nullptr);
+        EXPECT_FALSE(dmSinumerikOPC->Enabled());
+        EXPECT_FALSE(dmSinumerikOPC->Active());
+        EXPECT_FALSE(dmSinumerikOPC->Connected());
+        EXPECT_TRUE(dmSinumerikOPC->Ready());
+        EXPECT_FALSE(dmConsoleOPC->Active());
+        EXPECT_EQ(TransferModule().TransferHandler(), nullptr);
+        EXPECT_EQ(FLog.filter(QStringLiteral("initialize ")),
+                  QStringList({ "initialize TdmSinumerikOPC", "initialize TdmConsoleOPC", "initialize TdmValmorOPC" }));
+        FLog.clear();
+        loader.ShutDown();
+        EXPECT_EQ(dmSinumerikOPC, nullptr);
+        EXPECT_EQ(dmAxisData, nullptr);
+    }
+    // The same creation order as with the stand-ins, freed in reverse.
+    const QStringList expected = { "create TdmAxisData", "create TdmSinumerik", "create TdmValmor",
+                                   "create TdmTableControl", "create TdmJoblist", "create TdmSinumerikOPC",
+                                   "create TdmConsoleOPC" };
+    const qsizetype first = created.indexOf(QStringLiteral("create TdmAxisData"));
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(created.mid(first, expected.size()), expected);
+    EXPECT_EQ(FLog.filter(QStringLiteral("finalize ")),
+              QStringList({ "finalize TdmValmorOPC", "finalize TdmConsoleOPC", "finalize TdmSinumerikOPC" }));
+    EXPECT_LT(FLog.indexOf(QStringLiteral("destroy TdmConsoleOPC")), FLog.indexOf(QStringLiteral("destroy TdmSinumerikOPC")));
+    EXPECT_LT(FLog.indexOf(QStringLiteral("destroy TdmSinumerikOPC")), FLog.indexOf(QStringLiteral("destroy TdmAxisData")));
+}
+
+// Switched off in the settings file: the same as without one.
+TEST_F(StartUpLinkSteps, LinkSwitchedOffInTheSettingsStaysOff)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString settings = dir.filePath(QStringLiteral("OvValmor.OPC"));
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Client]\r\nEnabled=0\r\nHostName=\r\n[Global]\r\nNcPath=/tmp\r\n");
+    file.close();
+    EXPECT_FALSE(RegisterControlLinkModules(settings));
+    TdmSplash splash(false, QString());
+    TdmLoader loader;
+    loader.StartUp();
+    ASSERT_NE(dmSinumerikOPC, nullptr);
+    EXPECT_FALSE(dmSinumerikOPC->Enabled());
+    EXPECT_TRUE(dmSinumerikOPC->Ready());
+    loader.ShutDown();
+}
+
+#ifdef OV_CONTROLSIM_EXE
+// Switched on against the simulated control on a private bus: the loader makes the
+// modules, the bus activates the OPC server, the link reports the server ready and the
+// job list's transfer goes to the control; shut down, the server is released and quits.
+TEST_F(StartUpLinkSteps, SwitchedOnTheLinkBecomesReadyAgainstTheSimulatedControl)
+{
+    TTestBus bus;
+    ASSERT_TRUE(bus.IsValid()) << bus.Error().toStdString();
+    QDBusConnection client = bus.Connect();
+    const QString root = bus.Dir() + QStringLiteral("/root");
+    const auto write = [](const QString &Name, const QByteArray &Bytes) {
+        QDir().mkpath(QFileInfo(Name).absolutePath());
+        QFile f(Name);
+        return f.open(QIODevice::WriteOnly) && f.write(Bytes) == Bytes.size();
+    };
+    // The variable definitions count as made, so the server connects at once.
+    ASSERT_TRUE(write(root + "/MMC2/USER.NSK", "call(MGUD.NSK)\r\n"));
+    bus.Start(QStringLiteral(OV_CONTROLSIM_EXE), { "--test-control", "--root", root });
+    ASSERT_TRUE(TTestBus::WaitForName(client, OvDBus::MachineswitchName()));
+    ASSERT_TRUE(write(bus.Dir() + "/OvOPCSin.MMC", "[Global]\r\nMMCRoot=" + root.toUtf8() + "\r\n"));
+    ASSERT_TRUE(write(bus.Dir() + "/OvOPCSin.INI", "[Global]\r\nSpecialData=" + root.toUtf8() + "/OvOPCSin.DAT\r\n"));
+    bus.WriteServiceFile(OvDBus::OpcServerName(), QStringLiteral(OV_OPCSIN_EXE),
+        { "-Embedding", "--headless", "--ini", bus.Dir() + "/OvOPCSin.INI", "--mmc", bus.Dir() + "/OvOPCSin.MMC" });
+    const QString settings = bus.Dir() + QStringLiteral("/OvValmor.OPC");
+    ASSERT_TRUE(write(settings, "[Client]\r\nEnabled=1\r\n[Global]\r\nUseToolServer=0\r\n"));
+    EXPECT_TRUE(RegisterControlLinkModules(settings, bus.Connect()));
+
+    TdmSplash splash(false, QString());
+    TdmLoader loader;
+    loader.StartUp();
+    ASSERT_NE(dmSinumerikOPC, nullptr);
+    EXPECT_TRUE(dmSinumerikOPC->Enabled());
+    EXPECT_TRUE(dmSinumerikOPC->Active());
+    EXPECT_TRUE(QTest::qWaitFor([] { return dmSinumerikOPC->Connected() && dmSinumerikOPC->ServerReady(); }, 20000));
+    EXPECT_NE(TransferModule().TransferHandler(), nullptr);
+    EXPECT_GT(dmAxisData->AxisCount(), 0);
+    loader.ShutDown();
+    EXPECT_EQ(dmSinumerikOPC, nullptr);
+    EXPECT_EQ(TransferModule().TransferHandler(), nullptr);
+    EXPECT_TRUE(TTestBus::WaitForNoName(client, OvDBus::OpcServerName(), 10000));
+}
+#endif
