@@ -7,14 +7,15 @@
 
 TEditorPaletteStorage::TEditorPaletteStorage(QObject *AOwner)
     : TCustomPaletteStorage(AOwner)
+    , StoreUserPalette(StoreUserPaletteName)
 {
 }
 
 void TEditorPaletteStorage::SetFileName(const QString &Value)
 {
     TCustomPaletteStorage::SetFileName(Value);
-    if (!UseTemp())
-        StoreUserPaletteName(FileName());
+    if (!UseTemp() && StoreUserPalette)
+        StoreUserPalette(FileName());
 }
 
 void StoreUserPaletteName(const QString &FileName)

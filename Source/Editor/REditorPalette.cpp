@@ -43,6 +43,11 @@ TFrEditorPalette::TFrEditorPalette(QWidget *parent)
     setObjectName(QStringLiteral("FrEditorPalette"));
     RegisterPaletteActionTypes();
     RegisterPaletteActionForms();
+    FStorage->StoreUserPalette = [this](const QString &FileName) {
+        BeginOwnUpdate();
+        StoreUserPaletteName(FileName);
+        --FUpdateCnt;
+    };
     SetStorage(FStorage.get());
     SetBtnImageWidth(SystemSettings().PalImageWidth);
     SetBtnImageHeight(SystemSettings().PalImageHeight);
@@ -102,7 +107,9 @@ void TFrEditorPalette::EndOwnUpdate()
 
 void TFrEditorPalette::ReloadPalette()
 {
-    if (FUpdateCnt > 0 || !GlbCfgPathes())
+    // Loading or saving names the palette file in the settings, whose notice comes back
+    // here while the palette is still being built: never load over that.
+    if (FUpdateCnt > 0 || Updating() || !GlbCfgPathes())
         return;
     SetImagePath(GlbCfgPathes()->FullPalBmpDir());
     // Without a configured name (no product name) the palette still needs a file, or
@@ -194,9 +201,7 @@ void TFrEditorPalette::DoSavePage(int PageIndex, const QString &FileName)
 void TFrEditorPalette::DataFileNameChanged()
 {
     TFrCustomPalette::DataFileNameChanged();
-    BeginOwnUpdate();
-    StoreUserPaletteName(DataFileName());
-    --FUpdateCnt;
+    FStorage->StoreUserPalette(DataFileName());
 }
 
 void TFrEditorPalette::GetDefaultFolder(QString &Folder)

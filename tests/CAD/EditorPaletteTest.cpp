@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
@@ -120,6 +121,33 @@ TEST_F(EditorPaletteTest, OldFormLoadsAndSavesUnderItsOwnName)
     ReadLegacyPalette(reread, Conf("Alt.pal"), {});
     EXPECT_EQ(reread.PageCount(), 2);
     EXPECT_EQ(reread.GetPageItemCount(0), 5);
+}
+
+TEST_F(EditorPaletteTest, LoadingAndSavingElsewhereNeverAsk)
+{
+    // Naming another palette file tells the settings, whose notice must not load the
+    // palette again halfway (that asked the user to save).
+    FPalette->AskSaveChanges = [](const QString &) {
+        ADD_FAILURE() << "asked to save";
+        return int(QMessageBox::Cancel);
+    };
+    FPalette->AskFileName = [](const QString &, QString &, bool) {
+        ADD_FAILURE() << "asked for a file";
+        return false;
+    };
+    // A palette outside the configuration folder (a copy: the palette saves itself).
+    const QString elsewhere = Path(QStringLiteral("A/Data/Beispiel.pal"));
+    ASSERT_TRUE(QFile::copy(PaletteTestFixtures + "Beispiel.pal", elsewhere));
+    FPalette->LoadPalette(elsewhere);
+    EXPECT_EQ(GlbCfgPathes()->UserPalette(), "Beispiel.pal");
+    ASSERT_EQ(FPalette->PageCount(), 2);
+    FPalette->AddFileButton(QStringLiteral("Tuer.ldf"));
+    FPalette->SavePalette(Conf("Neu"));
+    EXPECT_EQ(TFrEditorPalette::PaletteFileName(GlbCfgPathes()->UserPalette()), Conf("Neu.plt"));
+    EXPECT_TRUE(QFileInfo::exists(Conf("Neu.plt")));
+    EXPECT_EQ(FPalette->PageCount(), 2);
+    EXPECT_EQ(Buttons(0).size(), 5);
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(u'\n').toStdString();
 }
 
 TEST_F(EditorPaletteTest, DroppedFilesBecomeInsertButtonsInOneUpdate)
