@@ -66,6 +66,8 @@ TEditorVariablesForm::TEditorVariablesForm(QWidget *parent)
         tr("Globale Variablen"));
     FPages->addTab(VariablesPage(FFunctions, QString()), tr("Funktionen"));
     FPages->setCurrentIndex(0);
+    // The current page's tab is drawn bold.
+    FPages->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(FPages, 1);
