@@ -63,9 +63,12 @@ void TCreateItemAction::ForgetItem()
 
 void TCreateItemAction::ItemStateChanged(TItemBase *Item)
 {
-    // Deletion listeners hear only the item's destruction.
-    if (Item == FAktItem)
+    // Deletion listeners hear only the item's destruction; the item's notifier must not
+    // outlive its last client.
+    if (Item == FAktItem) {
+        Item->DeregisterDeletionNotify(this);
         FAktItem = nullptr;
+    }
 }
 
 void TCreateItemAction::ExecuteOn(IEditorPaletteEventHandler &Handler)

@@ -30,13 +30,6 @@ private:
     std::function<void()> FHeard;
 };
 
-// The process and model a drag came from: items are passed by their ids, which mean
-// nothing to another process.
-struct TStructureDragHeader {
-    qint64 Process;
-    quintptr Model;
-};
-
 } // namespace
 
 struct TEditorStructureModel::TNode {
@@ -481,6 +474,8 @@ Qt::DropActions TEditorStructureModel::supportedDragActions() const
 
 QMimeData *TEditorStructureModel::mimeData(const QModelIndexList &Indexes) const
 {
+    // The process and model the drag comes from, then the items by id: ids mean nothing
+    // to another process or another document's tree.
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out << qint64(QCoreApplication::applicationPid()) << quint64(quintptr(this));

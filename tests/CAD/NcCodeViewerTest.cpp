@@ -72,7 +72,7 @@ public:
     Extended X = 0, Y = 0, Z = 0, Time = 0, Factor = 1;
 };
 
-QString Program(int Lines)
+QString NcViewerProgram(int Lines)
 {
     QStringList text;
     for (int i = 1; i <= Lines; ++i)
@@ -88,7 +88,7 @@ protected:
         FPane.resize(300, 500);
         FPane.SetActive(true);
         FPane.SetSimulator(&FSim);
-        FPane.SetNcCode(Program(8));
+        FPane.SetNcCode(NcViewerProgram(8));
     }
     void TearDown() override { FPane.SetSimulator(nullptr); }
 
@@ -129,7 +129,7 @@ TEST_F(NcCodeViewerTest, ProgramGoesToTheSimulatorAndControlsShow)
 
     // A disabled simulator after the next generation hides the controls again.
     FSim.IsEnabled = false;
-    FPane.SetNcCode(Program(3));
+    FPane.SetNcCode(NcViewerProgram(3));
     EXPECT_FALSE(FPane.HasSimulator());
     EXPECT_TRUE(FPane.TlbSimulation()->isHidden());
 
@@ -276,7 +276,7 @@ TEST_F(NcCodeViewerTest, PositionRunTimeAndErrorsAreShown)
     // Losing the simulator closes the error pane.
     FPane.HandleErrors(&FSim, &errors, handled);
     FSim.IsEnabled = false;
-    FPane.SetNcCode(Program(2));
+    FPane.SetNcCode(NcViewerProgram(2));
     EXPECT_FALSE(FPane.ErrorsVisible());
 }
 

@@ -20,16 +20,16 @@ namespace
 
 const QString PaletteFixtures = QStringLiteral(OV_TESTDATA_DIR "/ovpal/");
 
-struct TToolRun {
+struct TPaletteToolRun {
     int Code = 0;
     QStringList Out;
     QString Err;
 };
 
-TToolRun RunTool(const QStringList &Args)
+TPaletteToolRun RunPaletteToolCase(const QStringList &Args)
 {
     QString out, err;
-    TToolRun run;
+    TPaletteToolRun run;
     {
         QTextStream o(&out), e(&err);
         run.Code = RunPaletteTool(Args, o, e);
@@ -57,7 +57,7 @@ TEST_F(PaletteFilesTest, OldFormListsEveryButtonKind)
     // Page0-2 (Itemtype 0) and Page0-6 (Itemtype -5) give no button, the sections after
     // them are still read; every "&" of a caption is gone; keys match in any case; the
     // file is Windows-1252.
-    const TToolRun run = RunTool({ "dump", PaletteFixtures + "Beispiel.pal" });
+    const TPaletteToolRun run = RunPaletteToolCase({ "dump", PaletteFixtures + "Beispiel.pal" });
     ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
     const QStringList expected {
         R"(page "Bohren")",
@@ -87,10 +87,10 @@ TEST_F(PaletteFilesTest, ConversionKeepsWhatEachFormHolds)
     };
     for (const TCase &c : cases) {
         const QString via = Temp(QStringLiteral("via.") + c.Via);
-        const TToolRun convert = RunTool({ "convert", PaletteFixtures + c.Source, via });
+        const TPaletteToolRun convert = RunPaletteToolCase({ "convert", PaletteFixtures + c.Source, via });
         ASSERT_EQ(convert.Code, 0) << c.Source << " " << convert.Err.toStdString();
-        const TToolRun original = RunTool({ "dump", PaletteFixtures + c.Source });
-        const TToolRun back = RunTool({ "dump", via });
+        const TPaletteToolRun original = RunPaletteToolCase({ "dump", PaletteFixtures + c.Source });
+        const TPaletteToolRun back = RunPaletteToolCase({ "dump", via });
         ASSERT_EQ(back.Code, 0) << c.Source << " via " << c.Via << " " << back.Err.toStdString();
         ASSERT_EQ(back.Out.size(), original.Out.size()) << c.Source << " via " << c.Via;
         EXPECT_TRUE(back.Out.contains(QString::fromUtf8(c.MacroLine)))
@@ -122,13 +122,13 @@ TEST_F(PaletteFilesTest, UnreadableFilesNameFileAndSection)
         { { "show", broken }, 2, { "Usage" } },
     };
     for (const TCase &c : cases) {
-        const TToolRun run = RunTool(c.Args);
+        const TPaletteToolRun run = RunPaletteToolCase(c.Args);
         EXPECT_EQ(run.Code, c.Code) << c.Args.join(u' ').toStdString();
         for (const QString &part : c.InError)
             EXPECT_TRUE(run.Err.contains(part))
                 << c.Args.join(u' ').toStdString() << ": " << run.Err.toStdString();
     }
-    EXPECT_EQ(RunTool({ "--help" }).Code, 0);
+    EXPECT_EQ(RunPaletteToolCase({ "--help" }).Code, 0);
 }
 
 TEST_F(PaletteFilesTest, ReadingStopsAtAnUnknownItemKeepingWhatCameBefore)

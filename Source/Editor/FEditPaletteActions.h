@@ -1,0 +1,124 @@
+#pragma once
+// The edit dialogs of the editor palette's three buttons: create an item ("Element
+// erzeugen"), insert a file ("Datei einfügen") and call a macro ("Makro aufrufen").
+// Each embeds the palette action edit frame for caption, hint and picture.
+
+#include "Common/Gui/FEditActionBase.h"
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TFrPaletteActionEdit;
+class TItemBase;
+
+class TFormEditActionCreate : public TFormEditActionBase
+{
+    Q_OBJECT
+public:
+    explicit TFormEditActionCreate(QWidget *parent = nullptr);
+    ~TFormEditActionCreate() override;
+
+    TFrPaletteActionEdit *Frame() const { return FFrame; }
+    QComboBox *CbxElement() const { return FCbxElement; }
+    QCheckBox *ChkAutoOK() const { return FChkAutoOK; }
+    QPushButton *BtnDefaults() const { return FBtnDefaults; }
+    TItemBase *Element() const { return FElement.get(); }
+
+    // Shows the element in the modal item dialog at a screen point; true for OK.
+    // Without it "Vorgabewerte" does nothing.
+    std::function<bool(TItemBase *Element, const QPoint &At)> EditElement;
+
+    // Makes an element of the chosen type; values under keys both types share carry over.
+    void ChooseElementType(int CaptionId);
+
+protected:
+    void LoadData() override;
+    void SaveData() override;
+    void RestoreData() override;
+    void AssignEditAction(QAction *Action) override;
+    void EditActionChanged() override;
+
+private:
+    void EditDefaults();
+    void UpdateControls();
+
+    TFrPaletteActionEdit *FFrame;
+    QComboBox *FCbxElement;
+    QCheckBox *FChkAutoOK;
+    QPushButton *FBtnDefaults;
+    std::unique_ptr<TItemBase> FElement;
+    int FFilling = 0;
+};
+
+class TFormEditActionInsert : public TFormEditActionBase
+{
+    Q_OBJECT
+public:
+    explicit TFormEditActionInsert(QWidget *parent = nullptr);
+
+    TFrPaletteActionEdit *Frame() const { return FFrame; }
+    QLineEdit *EditFileName() const { return FEditFileName; }
+    QCheckBox *ChkGroup() const { return FChkGroup; }
+    QToolButton *BtnBrowse() const { return FBtnBrowse; }
+
+    // The document insert dialog: the chosen file (absolute); false when cancelled.
+    std::function<bool(QString &FileName)> AskInsertFile;
+
+protected:
+    void LoadData() override;
+    void SaveData() override;
+    void RestoreData() override;
+    void AssignEditAction(QAction *Action) override;
+    void EditActionChanged() override;
+
+private:
+    TFrPaletteActionEdit *FFrame;
+    QLineEdit *FEditFileName;
+    QToolButton *FBtnBrowse;
+    QCheckBox *FChkGroup;
+};
+
+class TFormEditActionMacro : public TFormEditActionBase
+{
+    Q_OBJECT
+public:
+    explicit TFormEditActionMacro(QWidget *parent = nullptr);
+
+    TFrPaletteActionEdit *Frame() const { return FFrame; }
+    QLineEdit *EditFileName() const { return FEditFileName; }
+    QComboBox *CbxMakroName() const { return FCbxMakroName; }
+    QToolButton *BtnBrowse() const { return FBtnBrowse; }
+
+    // Rebuilds the macro names from the file (relative to the macro folder; empty: the
+    // global functions file). A file that cannot be read or parsed keeps the old names
+    // and is told through ShowError.
+    void RebuildMacroList();
+
+    // A script file to open, starting in Folder; false when cancelled.
+    std::function<bool(const QString &Folder, QString &FileName)> AskScriptFile;
+    std::function<void(const QString &Text)> ShowError;
+
+protected:
+    void LoadData() override;
+    void SaveData() override;
+    void RestoreData() override;
+    void AssignEditAction(QAction *Action) override;
+    void EditActionChanged() override;
+
+private:
+    void Browse();
+
+    TFrPaletteActionEdit *FFrame;
+    QLineEdit *FEditFileName;
+    QToolButton *FBtnBrowse;
+    QComboBox *FCbxMakroName;
+};
+
+// Registers the three dialogs for their button classes (idempotent) and makes the edit
+// dialogs the edit hook of palette buttons.
+void RegisterPaletteActionForms();

@@ -1,0 +1,193 @@
+#include "Editor/FEditorVariables.h"
+
+#include "Parser/EkParserBase.h"
+#include "ZelvDoc/Gui/REditFunctions.h"
+#include "ZelvDoc/Gui/REditVariables.h"
+#include "ZelvDoc/OvSimpleZelvDocImpl.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace
+{
+
+QWidget *VariablesPage(QWidget *Frame, const QString &Info)
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(Frame, 1);
+    if (!Info.isEmpty()) {
+        auto *label = new QLabel(Info, page);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    }
+    return page;
+}
+
+} // namespace
+
+TVariables *DocumentVariables(ISimpleZelvDoc *Doc)
+{
+    if (auto *holder = dynamic_cast<IVariablesHolder *>(Doc))
+        return holder->GetVariables();
+    if (auto *doc = dynamic_cast<TSimpleZelvDoc *>(Doc))
+        return &doc->Variables();
+    return nullptr;
+}
+
+TEditorVariablesForm::TEditorVariablesForm(QWidget *parent)
+    : QWidget(parent, Qt::Tool)
+    , FPages(new QTabWidget(this))
+    , FLocal(new TFrEditVariable)
+    , FGlobal(new TFrEditVariable)
+    , FFunctions(new TFrEditFunctions)
+{
+    setObjectName(QStringLiteral("EditorVariablesForm"));
+    setWindowTitle(tr("Variablen"));
+    setProperty("HelpContext", 1049);
+    FLocal->setObjectName(QStringLiteral("FrEditVarLocal"));
+    FGlobal->setObjectName(QStringLiteral("FrEditVarGlobal"));
+    FFunctions->setObjectName(QStringLiteral("FrEditFunctions"));
+    FPages->addTab(VariablesPage(FLocal,
+                       tr("Diese Variablen werden mit dem Werkstück gespeichert.\nDie Größe einer "
+                          "Platte kann durch die Variablen DX, DY und DZ angesprochen werden, der "
+                          "Offset analog mit OX, OY und OZ.")),
+        tr("Platten-Variablen"));
+    FPages->addTab(VariablesPage(FGlobal,
+                       tr("Diese Variablen stehen für jedes Werkstück zur Verfügung. \nDie "
+                          "Plattengröße und der Offset sind hier deshalb nicht verwendbar.")),
+        tr("Globale Variablen"));
+    FPages->addTab(VariablesPage(FFunctions, QString()), tr("Funktionen"));
+    FPages->setCurrentIndex(0);
+    // The current page's tab is drawn bold.
+    FPages->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(FPages, 1);
+    layout->addWidget(buttons);
+    ShowMessage = [this](const QString &Text) { QMessageBox::warning(this, windowTitle(), Text); };
+    connect(buttons, &QDialogButtonBox::rejected, this, &QWidget::close);
+    connect(FPages, &QTabWidget::currentChanged, this, &TEditorVariablesForm::PageChanged);
+    Bind();
+}
+
+TEditorVariablesForm::~TEditorVariablesForm()
+{
+    if (FVariables)
+        FVariables->DeregisterNotify(this);
+    FVariables = nullptr;
+    FLocal->SetVariableList(nullptr);
+    FGlobal->SetVariableList(nullptr);
+}
+
+void TEditorVariablesForm::SetZelvDoc(const std::shared_ptr<ISimpleZelvDoc> &ADoc)
+{
+    if (ADoc == FZelvDoc)
+        return;
+    if (FVariables)
+        FVariables->DeregisterNotify(this);
+    FZelvDoc = ADoc;
+    FVariables = DocumentVariables(FZelvDoc.get());
+    if (FVariables)
+        FVariables->RegisterNotify(this);
+    Bind();
+}
+
+void TEditorVariablesForm::Bind()
+{
+    FLocal->SetVariableList(FVariables && FVariables->Count() > 2 ? FVariables->VarList(2) : nullptr);
+    FGlobal->SetVariableList(FVariables && FVariables->Count() > 0 ? FVariables->VarList(0) : nullptr);
+    FFunctions->SetFunctions(FVariables ? FVariables->Functions() : QStringList());
+}
+
+void TEditorVariablesForm::VarListChanged(TVariables *Variables, int Index)
+{
+    if (!Variables || Variables != FVariables)
+        return;
+    TFrEditVariable *grid = Index == 0 ? FGlobal : Index == 2 ? FLocal : nullptr;
+    if (!grid)
+        return;
+    grid->setUpdatesEnabled(false);
+    grid->SetVariableList(nullptr);
+    grid->SetVariableList(Variables->Count() > Index ? Variables->VarList(Index) : nullptr);
+    grid->setUpdatesEnabled(true);
+}
+
+bool TEditorVariablesForm::Commit(bool WithMessages)
+{
+    FLocal->CancelEditMode();
+    FGlobal->CancelEditMode();
+    if (!FVariables)
+        return true;
+    try {
+        FVariables->SetFunctions(FFunctions->Functions());
+    } catch (const EParseError &e) {
+        if (WithMessages && ShowMessage)
+            ShowMessage(e.Message());
+        return false;
+    }
+    return true;
+}
+
+void TEditorVariablesForm::SetConnectedAction(QAction *Value)
+{
+    FConnectedAction = Value;
+    setVisible(Value && Value->isChecked());
+}
+
+void TEditorVariablesForm::UpdateAction()
+{
+    if (FConnectedAction)
+        FConnectedAction->setChecked(isVisible());
+}
+
+void TEditorVariablesForm::PageChanged(int Index)
+{
+    if (FSwitching > 0)
+        return;
+    if (!Commit(true)) {
+        // The text that does not compile keeps its page.
+        ++FSwitching;
+        FPages->setCurrentIndex(FPage);
+        --FSwitching;
+        return;
+    }
+    FPage = Index;
+}
+
+void TEditorVariablesForm::closeEvent(QCloseEvent *event)
+{
+    if (Commit(true))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TEditorVariablesForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    Commit(false);
+    UpdateAction();
+    VarListChanged(FVariables, 2);
+}
+
+void TEditorVariablesForm::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    Commit(false);
+    UpdateAction();
+}
+
+bool TEditorVariablesForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowDeactivate)
+        Commit(false);
+    return QWidget::event(event);
+}

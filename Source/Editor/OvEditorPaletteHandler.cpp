@@ -1,0 +1,67 @@
+#include "Editor/OvEditorPaletteHandler.h"
+
+#include "Common/EkGlobalUtilities.h"
+#include "Editor/DOrvanoEditor.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
+#include "ItemTypes/OvItemBaseTypes.h"
+
+TEditorPaletteHandler::TEditorPaletteHandler(TdmOrvanoEditor &Editor, QObject *parent)
+    : QObject(parent)
+    , FEditor(Editor)
+{
+}
+
+TEditorPaletteHandler::~TEditorPaletteHandler()
+{
+    EditEnded();
+}
+
+void TEditorPaletteHandler::EditEnded()
+{
+    IEditItemSource *source = FSource;
+    FSource = nullptr;
+    if (source)
+        source->Clear();
+}
+
+void TEditorPaletteHandler::AddItem(std::unique_ptr<TItemBase> Item)
+{
+    if (IEditableZelvDoc *doc = FEditor.AktDoc())
+        doc->AddItem(std::move(Item), nullptr);
+}
+
+TItemBase *TEditorPaletteHandler::EditNewItem(IEditItemSource *Source, std::unique_ptr<TItemBase> Item)
+{
+    // A new source replaces the old one, which lets go of its item first.
+    if (FSource && FSource != Source)
+        EditEnded();
+    FSource = Source;
+    TItemBase *item = Item.get();
+    FEditor.EditNewItem(std::move(Item));
+    // Without an item editor pane the module drops the new item at once: then there is
+    // nothing the button could hold.
+    if (FEditor.EditMode() == 0) {
+        FSource = nullptr;
+        return nullptr;
+    }
+    return item;
+}
+
+void TEditorPaletteHandler::CancelEditItem()
+{
+    FEditor.CancelEditItem();
+    EditEnded();
+}
+
+void TEditorPaletteHandler::CallMacro(const QString &FileName, const QString &MakroName)
+{
+    if (IEditableZelvDoc *doc = FEditor.AktDoc())
+        doc->CallMacro(FileName, MakroName);
+}
+
+void TEditorPaletteHandler::InsertFile(const QString &FileName, bool Group)
+{
+    const QString groups = GlbCfgPathes() ? GlbCfgPathes()->FullGroupDir() : QString();
+    FEditor.InsertFiles(AbsolutePath(groups, FileName), Group);
+}

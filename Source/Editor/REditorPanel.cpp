@@ -1,0 +1,312 @@
+#include "Editor/REditorPanel.h"
+
+#include "Common/EkClasses.h"
+#include "Editor/OvBaseObjectsObserver.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgPanel.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace
+{
+
+// The fields in binding order: dimensions, offset, the safety distances of faces 0..5.
+const char *const PanelLengthFields[] = { "FldDX", "FldDY", "FldDZ", "FldOfsX", "FldOfsY",
+    "FldOfsZ", "FldSafe0", "FldSafe1", "FldSafe2", "FldSafe3", "FldSafe4", "FldSafe5" };
+
+} // namespace
+
+TFrEditorPanel::TFrEditorPanel(QWidget *parent)
+    : QWidget(parent)
+    , FPlatteObserver(std::make_unique<TObserver>())
+    , FPanelObserver(std::make_unique<TObserver>())
+    , FFldEdge(new QComboBox(this))
+    , FChkStandard(new QCheckBox(tr("Standard"), this))
+    , FEdtInfo(new QPlainTextEdit(this))
+    , FGrpMaterial(new QGroupBox(tr("Material"), this))
+    , FCbxMaterial(new QComboBox(FGrpMaterial))
+    , FGrain(new QButtonGroup(this))
+{
+    setObjectName(QStringLiteral("FrEditorPanel"));
+    setProperty("HelpContext", 1019);
+    auto *layout = new QVBoxLayout(this);
+
+    auto *dims = new QGroupBox(tr("Grundplattenmaße"), this);
+    dims->setProperty("HelpContext", 1020);
+    auto *dimGrid = new QGridLayout(dims);
+    const auto addRow = [&](QGridLayout *Grid, int Row, const QString &Caption,
+                            std::initializer_list<const char *> Names, bool Unit) {
+        Grid->addWidget(new QLabel(Caption, this), Row, 0);
+        int column = 1;
+        QLabel *unit = Unit ? new QLabel(QStringLiteral("mm"), this) : nullptr;
+        for (const char *name : Names) {
+            // The unit label belongs to the last field of the row.
+            QLabel *label = column == int(Names.size()) ? unit : nullptr;
+            Grid->addWidget(AddLength(QString::fromLatin1(name), label), Row, column);
+            ++column;
+        }
+        if (unit)
+            Grid->addWidget(unit, Row, column);
+    };
+    addRow(dimGrid, 0, tr("Maße "), { "FldDX", "FldDY", "FldDZ" }, true);
+    addRow(dimGrid, 1, tr("Offset"), { "FldOfsX", "FldOfsY", "FldOfsZ" }, true);
+    layout->addWidget(dims);
+
+    auto *edge = new QGroupBox(tr("Anschlag"), this);
+    edge->setProperty("HelpContext", 1021);
+    auto *edgeRow = new QHBoxLayout(edge);
+    FFldEdge->setObjectName(QStringLiteral("FldEdge"));
+    FFldEdge->setEditable(false);
+    edgeRow->addWidget(FFldEdge, 1);
+    edgeRow->addWidget(FChkStandard);
+    layout->addWidget(edge);
+
+    auto *safety = new QGroupBox(tr("Überfahrhöhe"), this);
+    safety->setProperty("HelpContext", 1022);
+    auto *safeGrid = new QGridLayout(safety);
+    const char *const safeCaptions[] = { "oben:", "links:", "vorn:", "rechts:", "hinten:", "unten:" };
+    for (int face = 0; face < 6; ++face) {
+        // Only "rechts:" and "hinten:" carry a unit label.
+        QLabel *unit = face == 3 || face == 4 ? new QLabel(QStringLiteral("mm"), this) : nullptr;
+        const int row = face % 3, column = (face / 3) * 3;
+        safeGrid->addWidget(new QLabel(tr(safeCaptions[face]), this), row, column);
+        safeGrid->addWidget(AddLength(QStringLiteral("FldSafe%1").arg(face), unit), row, column + 1);
+        if (unit)
+            safeGrid->addWidget(unit, row, column + 2);
+    }
+    layout->addWidget(safety);
+
+    FEdtInfo->setObjectName(QStringLiteral("edtInfo"));
+    layout->addWidget(FEdtInfo, 1);
+
+    auto *material = new QVBoxLayout(FGrpMaterial);
+    FCbxMaterial->setObjectName(QStringLiteral("cbxMaterial"));
+    FCbxMaterial->setEditable(false);
+    material->addWidget(FCbxMaterial);
+    auto *grain = new QGroupBox(tr("Maserung"), FGrpMaterial);
+    auto *grainBox = new QVBoxLayout(grain);
+    const char *const grains[]
+        = { "keine Maserung", "Maserung in X-Richtung", "Maserung in Y-Richtung" };
+    for (int i = 0; i < 3; ++i) {
+        auto *button = new QRadioButton(tr(grains[i]), grain);
+        FGrain->addButton(button, i);
+        grainBox->addWidget(button);
+    }
+    material->addWidget(grain);
+    layout->addWidget(FGrpMaterial);
+
+    connect(FFldEdge, &QComboBox::activated, this, [this](int Index) {
+        if (FItemPanel && Index >= 0)
+            FItemPanel->Anschlag().SetValue(FFldEdge->itemData(Index).toInt());
+    });
+    connect(FChkStandard, &QCheckBox::clicked, this, [this](bool Checked) {
+        if (FItemPanel && FUpdateCnt == 0)
+            FItemPanel->SetUseDefOfsZ(Checked);
+        UpdateStandard();
+    });
+    connect(FEdtInfo, &QPlainTextEdit::textChanged, this, [this] {
+        if (FItemPlatte && FUpdateCnt == 0) {
+            ++FUpdateCnt;
+            FItemPlatte->SetComment(FEdtInfo->toPlainText().split(u'\n'));
+            --FUpdateCnt;
+        }
+    });
+    connect(FCbxMaterial, &QComboBox::activated, this, [this](int Index) {
+        if (FItemPlatte && FUpdateCnt == 0 && Index >= 0) {
+            ++FUpdateCnt;
+            FItemPlatte->SetMaterial(FCbxMaterial->itemText(Index));
+            --FUpdateCnt;
+        }
+    });
+    connect(FGrain, &QButtonGroup::idClicked, this, [this](int Id) {
+        if (FItemPlatte && FUpdateCnt == 0) {
+            ++FUpdateCnt;
+            FItemPlatte->SetGrainDirection(Id);
+            --FUpdateCnt;
+        }
+    });
+    // Every change of the board (outside the pane's own writes) shows again; a board or
+    // panel that goes away is dropped.
+    FPlatteObserver->SetOnUpdate([this](TObserver *) {
+        if (FItemPlatte && FUpdateCnt == 0)
+            ShowBoardData();
+    });
+    FPlatteObserver->SetOnNotifyRelease([this](TObserver *) { BoardGone(); });
+    FPanelObserver->SetOnUpdate([this](TObserver *) {
+        if (FItemPanel)
+            UpdateStandard();
+    });
+    FPanelObserver->SetOnNotifyRelease([this](TObserver *) { PanelGone(); });
+    RefreshEdges();
+    RefreshMaterials();
+}
+
+TFrEditorPanel::~TFrEditorPanel()
+{
+    SetItemPlatte(nullptr);
+    Clear();
+}
+
+QLineEdit *TFrEditorPanel::AddLength(const QString &Name, QLabel *Unit)
+{
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(Name);
+    auto *observer = new TExpLengObserver(this);
+    observer->SetAttachedEdit(edit);
+    if (Unit)
+        observer->SetAttachedLabel(Unit);
+    FLengths.emplace_back(edit, observer);
+    return edit;
+}
+
+QLineEdit *TFrEditorPanel::Field(const QString &Name) const
+{
+    for (const auto &[edit, observer] : FLengths)
+        if (edit->objectName() == Name)
+            return edit;
+    return nullptr;
+}
+
+void TFrEditorPanel::SetConnectedAction(QAction *Value)
+{
+    FConnectedAction = Value;
+    setVisible(Value && Value->isChecked());
+}
+
+void TFrEditorPanel::RefreshEdges()
+{
+    const int selected = FFldEdge->currentIndex() >= 0 ? FFldEdge->currentData().toInt() : -1;
+    const bool had = FFldEdge->currentIndex() >= 0;
+    FFldEdge->clear();
+    if (EnabledEdges)
+        for (const TPanelEdgeEntry &edge : EnabledEdges())
+            FFldEdge->addItem(edge.Name, edge.EdgeId);
+    // The edge chosen before stays chosen while it exists; otherwise the first one.
+    const int again = had ? FFldEdge->findData(selected) : -1;
+    FFldEdge->setCurrentIndex(again >= 0 ? again : (FFldEdge->count() > 0 && had ? 0 : -1));
+}
+
+void TFrEditorPanel::RefreshMaterials()
+{
+    ++FUpdateCnt;
+    FCbxMaterial->clear();
+    if (MaterialNames)
+        FCbxMaterial->addItems(MaterialNames());
+    FGrpMaterial->setVisible(NestingAvailable && NestingAvailable());
+    if (FItemPlatte)
+        FCbxMaterial->setCurrentIndex(FCbxMaterial->findText(FItemPlatte->Material()));
+    --FUpdateCnt;
+}
+
+void TFrEditorPanel::Clear()
+{
+    for (const auto &[edit, observer] : FLengths)
+        observer->Clear();
+    FPanelObserver->SetSubject(nullptr);
+    FItemPanel = nullptr;
+}
+
+void TFrEditorPanel::SetItemPlatte(TItemPlatte *Value)
+{
+    ++FUpdateCnt;
+    if (Value == FItemPlatte) {
+        // The board may have been given a new panel.
+        if (FItemPlatte && FItemPlatte->Panel() != FItemPanel)
+            BindPanel();
+        --FUpdateCnt;
+        return;
+    }
+    Clear();
+    FPlatteObserver->SetSubject(nullptr);
+    FItemPlatte = Value;
+    if (FItemPlatte) {
+        FPlatteObserver->SetSubject(FItemPlatte);
+        BindPanel();
+    }
+    ShowBoardData();
+    --FUpdateCnt;
+}
+
+void TFrEditorPanel::BindPanel()
+{
+    Clear();
+    FFldEdge->setCurrentIndex(-1);
+    FItemPanel = FItemPlatte ? FItemPlatte->Panel() : nullptr;
+    if (!FItemPanel) {
+        UpdateStandard();
+        return;
+    }
+    FPanelObserver->SetSubject(FItemPanel);
+    TExpDouble *values[12] = { &FItemPanel->Dim().X(), &FItemPanel->Dim().Y(),
+        &FItemPanel->Dim().Z(), &FItemPanel->Ofs().X(), &FItemPanel->Ofs().Y(),
+        &FItemPanel->Ofs().Z(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr };
+    for (int face = 0; face < 6; ++face)
+        values[6 + face] = &FItemPanel->SafetyDist(face);
+    for (int i = 0; i < 12; ++i)
+        if (QLineEdit *edit = Field(QString::fromLatin1(PanelLengthFields[i])))
+            for (const auto &[e, observer] : FLengths)
+                if (e == edit)
+                    observer->SetExpValue(values[i]);
+    FFldEdge->setCurrentIndex(FFldEdge->findData(FItemPanel->Anschlag().Value()));
+    UpdateStandard();
+}
+
+void TFrEditorPanel::UpdateStandard()
+{
+    const bool standard = FItemPanel && FItemPanel->UseDefOfsZ();
+    FChkStandard->setChecked(standard);
+    FChkStandard->setToolTip(standard && GlbCfgPanel()
+            ? QStringLiteral("Standard Z-Offset = %1").arg(double(GlbCfgPanel()->StdZOffset()), 0, 'f', 3)
+            : QString());
+    if (QLineEdit *z = Field(QStringLiteral("FldOfsZ")))
+        z->setEnabled(!standard);
+}
+
+void TFrEditorPanel::ShowBoardData()
+{
+    ++FUpdateCnt;
+    if (FItemPlatte) {
+        const QString comment = FItemPlatte->Comment().join(u'\n');
+        if (FEdtInfo->toPlainText() != comment)
+            FEdtInfo->setPlainText(comment);
+        FCbxMaterial->setCurrentIndex(FCbxMaterial->findText(FItemPlatte->Material()));
+        const int grain = FItemPlatte->GrainDirection();
+        if (QAbstractButton *button = FGrain->button(grain))
+            button->setChecked(true);
+    } else {
+        FEdtInfo->clear();
+        FCbxMaterial->setCurrentIndex(-1);
+        FGrain->setExclusive(false);
+        for (QAbstractButton *button : FGrain->buttons())
+            button->setChecked(false);
+        FGrain->setExclusive(true);
+    }
+    --FUpdateCnt;
+}
+
+void TFrEditorPanel::BoardGone()
+{
+    FPlatteObserver->SetSubject(nullptr);
+    FItemPlatte = nullptr;
+    Clear();
+    ShowBoardData();
+}
+
+void TFrEditorPanel::PanelGone()
+{
+    FPanelObserver->SetSubject(nullptr);
+    FItemPanel = nullptr;
+    for (const auto &[edit, observer] : FLengths)
+        observer->Clear();
+}

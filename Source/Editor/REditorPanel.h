@@ -1,0 +1,88 @@
+#pragma once
+// The editor's panel data pane: dimensions and offset of the raw panel, the machine
+// edge the board lies against, the six safety heights, the board's comment and, when
+// nesting is available, its material and grain direction. Length fields take
+// expressions and follow the display unit.
+
+#include "Editor/OvEditorTypes.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class TExpLengObserver;
+class TItemPanel;
+class TItemPlatte;
+class TObserver;
+
+// A machine edge as the pane offers it.
+struct TPanelEdgeEntry {
+    QString Name;
+    int EdgeId = 0;
+};
+
+class TFrEditorPanel : public QWidget, public virtual IPanelData
+{
+    Q_OBJECT
+public:
+    explicit TFrEditorPanel(QWidget *parent = nullptr);
+    ~TFrEditorPanel() override;
+
+    TItemPlatte *ItemPlatte() const { return FItemPlatte; }
+    void SetItemPlatte(TItemPlatte *Value);
+    // IPanelData
+    void SetPanelItem(TItemPlatte *Item) override { SetItemPlatte(Item); }
+    // Shows the pane while the action is checked.
+    void SetConnectedAction(QAction *Value);
+    // Unbinds the panel and clears every field binding.
+    void Clear();
+
+    // The enabled edges of the current machine; asked at creation and on RefreshEdges
+    // (the machine client calls it after the machine data was reloaded).
+    std::function<std::vector<TPanelEdgeEntry>()> EnabledEdges;
+    void RefreshEdges();
+    // The material database's names; the material group shows only when nesting is
+    // available. Until the nesting pane lands nobody sets them and the group stays hidden.
+    std::function<QStringList()> MaterialNames;
+    std::function<bool()> NestingAvailable;
+    void RefreshMaterials();
+
+    QLineEdit *Field(const QString &Name) const;
+    QComboBox *FldEdge() const { return FFldEdge; }
+    QCheckBox *ChkStandard() const { return FChkStandard; }
+    QPlainTextEdit *EdtInfo() const { return FEdtInfo; }
+    QGroupBox *GrpMaterial() const { return FGrpMaterial; }
+    QComboBox *CbxMaterial() const { return FCbxMaterial; }
+    QButtonGroup *GrainButtons() const { return FGrain; }
+
+private:
+    void BindPanel();
+    void ShowBoardData();
+    void UpdateStandard();
+    void BoardGone();
+    void PanelGone();
+    QLineEdit *AddLength(const QString &Name, QLabel *Unit = nullptr);
+
+    TItemPlatte *FItemPlatte = nullptr;
+    TItemPanel *FItemPanel = nullptr;
+    std::unique_ptr<TObserver> FPlatteObserver, FPanelObserver;
+    QPointer<QAction> FConnectedAction;
+    int FUpdateCnt = 0;
+    std::vector<std::pair<QLineEdit *, TExpLengObserver *>> FLengths;
+    QComboBox *FFldEdge;
+    QCheckBox *FChkStandard;
+    QPlainTextEdit *FEdtInfo;
+    QGroupBox *FGrpMaterial;
+    QComboBox *FCbxMaterial;
+    QButtonGroup *FGrain;
+};

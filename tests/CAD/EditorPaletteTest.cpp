@@ -1,0 +1,267 @@
+// The editor's palette frame and the edit dialogs of its buttons, on a private
+// configuration.
+
+#include "Common/Gui/RBasePalette.h"
+#include "Common/Gui/RPaletteActionEdit.h"
+#include "Common/OvCustomPaletteStorage.h"
+#include "Editor/FEditPaletteActions.h"
+#include "Editor/OvPaletteActionTypes.h"
+#include "Editor/OvPaletteLegacyFile.h"
+#include "Editor/REditorPalette.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "ItemTypes/OvItemDrillTypes.h"
+#include "ZelvDocTestEnv.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const QString PaletteTestFixtures = QStringLiteral(OV_TESTDATA_DIR "/ovpal/");
+
+class TPaletteTestEditor : public QObject, public virtual IEditorPaletteEventHandler
+{
+public:
+    void AddItem(std::unique_ptr<TItemBase>) override { Calls << "AddItem"; }
+    TItemBase *EditNewItem(IEditItemSource *Source, std::unique_ptr<TItemBase> Item) override
+    {
+        Calls << "EditNewItem";
+        Edited = std::move(Item);
+        Source_ = Source;
+        return Edited.get();
+    }
+    void CancelEditItem() override
+    {
+        Calls << "CancelEditItem";
+        if (Source_)
+            Source_->Clear();
+        Edited.reset();
+    }
+    void ReleaseEditSource() override { Source_ = nullptr; }
+    void CallMacro(const QString &File, const QString &Name) override
+    {
+        Calls << "CallMacro " + File + " " + Name;
+    }
+    void InsertFile(const QString &File, bool) override { Calls << "InsertFile " + File; }
+
+    QStringList Calls;
+    std::unique_ptr<TItemBase> Edited;
+    IEditItemSource *Source_ = nullptr;
+};
+
+class EditorPaletteTest : public ZelvDocEnvTest
+{
+protected:
+    void SetUp() override
+    {
+        ZelvDocEnvTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        StartConfiguration();
+        ASSERT_TRUE(QDir().mkpath(GlbCfgPathes()->FullConfDir()));
+        ASSERT_TRUE(QDir().mkpath(GlbCfgPathes()->FullMacroDir()));
+        FPalette = std::make_unique<TFrEditorPalette>();
+        FPalette->ShowError = [this](const QString &Text) { FErrors << Text; };
+    }
+    void TearDown() override
+    {
+        FPalette.reset();
+        ZelvDocEnvTest::TearDown();
+    }
+    QList<TPaletteButton *> Buttons(int Page) const
+    {
+        return FPalette->GetToolBarOnPage(FPalette->Page(Page))->Buttons();
+    }
+    QString Conf(const QString &Name) const { return GlbCfgPathes()->FullConfDir() + "/" + Name; }
+
+    std::unique_ptr<TFrEditorPalette> FPalette;
+    QStringList FErrors;
+};
+
+TEST_F(EditorPaletteTest, PaletteFileNamesGetExtensionAndFolder)
+{
+    struct TCase {
+        QString Name;
+        QString Expected;
+    };
+    const TCase cases[] = {
+        { "Meine", Conf("Meine.plt") },
+        { "Alt.pal", Conf("Alt.pal") },
+        { "/anderswo/Werk", "/anderswo/Werk.plt" },
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(TFrEditorPalette::PaletteFileName(c.Name), c.Expected) << c.Name.toStdString();
+}
+
+TEST_F(EditorPaletteTest, OldFormLoadsAndSavesUnderItsOwnName)
+{
+    // A fresh configuration has no palette: one empty page.
+    EXPECT_EQ(FPalette->PageCount(), 1);
+    ASSERT_TRUE(QFile::copy(PaletteTestFixtures + "Beispiel.pal", Conf("Alt.pal")));
+    FPalette->LoadPalette(QStringLiteral("Alt.pal"));
+    ASSERT_TRUE(FErrors.isEmpty()) << FErrors.join(u'\n').toStdString();
+    ASSERT_EQ(FPalette->PageCount(), 2);
+    EXPECT_EQ(FPalette->PageControl()->tabText(0), "Bohren");
+    EXPECT_EQ(Buttons(0).size(), 4);
+    EXPECT_EQ(Buttons(1).size(), 1);
+    EXPECT_EQ(GlbCfgPathes()->UserPalette(), "Alt.pal");
+    // A change saves the palette by itself, in the form of its file.
+    FPalette->AddFileButton(QStringLiteral("Tuer.ldf"));
+    TCustomPaletteStorage reread;
+    ReadLegacyPalette(reread, Conf("Alt.pal"), {});
+    EXPECT_EQ(reread.PageCount(), 2);
+    EXPECT_EQ(reread.GetPageItemCount(0), 5);
+}
+
+TEST_F(EditorPaletteTest, LoadingAndSavingElsewhereNeverAsk)
+{
+    // Naming another palette file tells the settings, whose notice must not load the
+    // palette again halfway (that asked the user to save).
+    FPalette->AskSaveChanges = [](const QString &) {
+        ADD_FAILURE() << "asked to save";
+        return int(QMessageBox::Cancel);
+    };
+    FPalette->AskFileName = [](const QString &, QString &, bool) {
+        ADD_FAILURE() << "asked for a file";
+        return false;
+    };
+    // A palette outside the configuration folder (a copy: the palette saves itself).
+    const QString elsewhere = Path(QStringLiteral("A/Data/Beispiel.pal"));
+    ASSERT_TRUE(QFile::copy(PaletteTestFixtures + "Beispiel.pal", elsewhere));
+    FPalette->LoadPalette(elsewhere);
+    EXPECT_EQ(GlbCfgPathes()->UserPalette(), "Beispiel.pal");
+    ASSERT_EQ(FPalette->PageCount(), 2);
+    FPalette->AddFileButton(QStringLiteral("Tuer.ldf"));
+    FPalette->SavePalette(Conf("Neu"));
+    EXPECT_EQ(TFrEditorPalette::PaletteFileName(GlbCfgPathes()->UserPalette()), Conf("Neu.plt"));
+    EXPECT_TRUE(QFileInfo::exists(Conf("Neu.plt")));
+    EXPECT_EQ(FPalette->PageCount(), 2);
+    EXPECT_EQ(Buttons(0).size(), 5);
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(u'\n').toStdString();
+}
+
+TEST_F(EditorPaletteTest, DroppedFilesBecomeInsertButtonsInOneUpdate)
+{
+    QList<QUrl> urls;
+    for (const char *name : { "Tuer.ldf", "Regal.ldf", "Sockel.ldf" }) {
+        QFile file(Path(QStringLiteral("A/Data/") + QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        urls << QUrl::fromLocalFile(file.fileName());
+    }
+    QMimeData data;
+    data.setUrls(urls);
+    ASSERT_TRUE(FPalette->DropFiles(&data));
+    QMimeData text;
+    text.setText(QStringLiteral("kein Dateiname"));
+    EXPECT_FALSE(FPalette->DropFiles(&text));
+    const QList<TPaletteButton *> buttons = Buttons(0);
+    ASSERT_EQ(buttons.size(), 3);
+    QStringList pictures, captions;
+    for (TPaletteButton *button : buttons) {
+        auto *action = qobject_cast<TInsertFileAction *>(button->defaultAction());
+        ASSERT_NE(action, nullptr);
+        pictures << action->ImageFile();
+        captions << action->text();
+    }
+    EXPECT_EQ(pictures, QStringList({ "Tuer.bmp", "Regal.bmp", "Sockel.bmp" }));
+    EXPECT_EQ(captions, QStringList({ "Tuer", "Regal", "Sockel" }));
+    // Saved once, at the end of the update, as the user palette.
+    EXPECT_TRUE(QFileInfo::exists(GlbCfgPathes()->FullUserPalette()));
+}
+
+TEST_F(EditorPaletteTest, CreateButtonStartsEditingThenCancels)
+{
+    TPaletteTestEditor editor;
+    FPalette->SetActionTarget(&editor);
+    TItemBohrung drill;
+    drill.SetInfo(QStringLiteral("B8"));
+    FPalette->AddItemButton(&drill);
+    ASSERT_EQ(Buttons(0).size(), 1);
+    TPaletteButton *button = Buttons(0).first();
+    button->click();
+    EXPECT_EQ(editor.Calls, QStringList({ "EditNewItem" }));
+    EXPECT_TRUE(button->defaultAction()->isChecked());
+    EXPECT_EQ(editor.Edited->Info(), "B8");
+    button->click();
+    EXPECT_EQ(editor.Calls, QStringList({ "EditNewItem", "CancelEditItem" }));
+    EXPECT_FALSE(button->defaultAction()->isChecked());
+}
+
+TEST_F(EditorPaletteTest, MacroDialogListsCallableProcedures)
+{
+    QFile file(GlbCfgPathes()->FullMacroDir() + "/Lib.pas");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("procedure A;\nbegin\nend;\n"
+               "procedure B();\nbegin\nend;\n"
+               "procedure C(X: Integer);\nbegin\nend;\n"
+               "function D: Integer;\nbegin\n  Result := 1;\nend;\n");
+    file.close();
+    TCallMacroAction action;
+    action.SetFileName(QStringLiteral("Lib.pas"));
+    action.SetMakroName(QStringLiteral("B"));
+    TFormEditActionMacro dialog;
+    QStringList errors;
+    dialog.ShowError = [&](const QString &Text) { errors << Text; };
+    dialog.SetEditAction(&action);
+    dialog.show();
+    QStringList names;
+    for (int i = 0; i < dialog.CbxMakroName()->count(); ++i)
+        names << dialog.CbxMakroName()->itemText(i);
+    EXPECT_EQ(names, QStringList({ "A", "B" }));
+    EXPECT_EQ(dialog.CbxMakroName()->currentText(), "B");
+    // A file that cannot be read keeps the list and says why.
+    dialog.EditFileName()->setText(QStringLiteral("Fehlt.pas"));
+    dialog.RebuildMacroList();
+    EXPECT_EQ(dialog.CbxMakroName()->count(), 2);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains("Fehlt.pas"));
+    // The browse button shows the choice relative to the macro folder.
+    dialog.AskScriptFile = [](const QString &, QString &Name) {
+        Name = GlbCfgPathes()->FullMacroDir() + "/Lib.pas";
+        return true;
+    };
+    dialog.BtnBrowse()->click();
+    EXPECT_EQ(dialog.EditFileName()->text(), "Lib.pas");
+    dialog.hide();
+    dialog.SetEditAction(nullptr);
+}
+
+TEST_F(EditorPaletteTest, CreateDialogKeepsSharedValuesWhenTheTypeChanges)
+{
+    TCreateItemAction action;
+    action.setText(QStringLiteral("Bohren"));
+    TItemBohrung drill;
+    drill.SetInfo(QStringLiteral("Vorlage"));
+    action.SetData(drill.SaveToLines());
+    TFormEditActionCreate dialog;
+    dialog.SetEditAction(&action);
+    dialog.show();
+    ASSERT_NE(dialog.Element(), nullptr);
+    EXPECT_EQ(dialog.CbxElement()->currentData().toInt(), drill.GetCaptionId());
+    EXPECT_TRUE(dialog.BtnDefaults()->isEnabled());
+    // Another type: a new element, the shared "Info" carried over.
+    const int other = dialog.CbxElement()->itemData(dialog.CbxElement()->count() - 1).toInt();
+    ASSERT_NE(other, drill.GetCaptionId());
+    dialog.ChooseElementType(other);
+    ASSERT_NE(dialog.Element(), nullptr);
+    EXPECT_EQ(dialog.Element()->GetCaptionId(), other);
+    EXPECT_EQ(dialog.Element()->Info(), "Vorlage");
+    // The frame edits the action at once; OK would write the element's form.
+    dialog.Frame()->EditCaption()->setText(QStringLiteral("Neu"));
+    EXPECT_EQ(action.text(), "Neu");
+    dialog.hide();
+    dialog.SetEditAction(nullptr);
+    EXPECT_EQ(dialog.Element(), nullptr);
+}
+
+} // namespace
