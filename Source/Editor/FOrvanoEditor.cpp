@@ -1,15 +1,15 @@
 #include "Editor/FOrvanoEditor.h"
 
 #include "CAD/DCadHandler.h"
+#include "CAD/OvCadConstructors.h"
 #include "Common/EkLengUnit.h"
 #include "Common/Gui/EkMRU.h"
 #include "Common/Gui/FStandardStatus.h"
 #include "Editor/DOrvanoEditor.h"
-#include "Editor/FCoordinateBase.h"
 #include "Editor/FCadActualValuesForm.h"
-#include "CAD/OvCadConstructors.h"
-#include "Editor/OvEditorPlainDialogs.h"
+#include "Editor/FCoordinateBase.h"
 #include "Editor/FrEditor3DGraphic.h"
+#include "Editor/OvEditorPlainDialogs.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
@@ -17,15 +17,15 @@
 #include "ZelvDoc/Gui/OvPanelPrinting.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QKeyEvent>
-#include <QResizeEvent>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QResizeEvent>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
@@ -51,8 +51,8 @@ TOrvanoEditor::TOrvanoEditor(TdmOrvanoEditor &Module, TdmCadHandler &Handler, QW
     CreateLayout();
     CreateMenusAndToolbars();
     SelectFolder = [this](QString &Folder) {
-        const QString chosen
-            = QFileDialog::getExistingDirectory(this, QStringLiteral("CNC-Zielpfad auswählen"), Folder);
+        const QString chosen = QFileDialog::getExistingDirectory(
+            this, QStringLiteral("CNC-Zielpfad auswählen"), Folder);
         if (chosen.isEmpty())
             return false;
         Folder = chosen;
@@ -180,10 +180,11 @@ void TOrvanoEditor::CreateMenusAndToolbars()
     QAction *exit = windowAction("ActExit", QStringLiteral("Verlassen"), [this] { close(); });
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     exit->setToolTip(QStringLiteral("Programm beenden"));
-    QAction *generate
-        = windowAction("ActAutoGenerate", QStringLiteral("NC-Code erzeugen"), [this] { GenerateWithTarget(); });
-    QAction *panelData = windowAction("ActShowPanelData", QStringLiteral("Plattenparameter anzeigen"),
-        [this] { FPanelBottom->setVisible(!FPanelBottom->isVisible()); });
+    QAction *generate = windowAction(
+        "ActAutoGenerate", QStringLiteral("NC-Code erzeugen"), [this] { GenerateWithTarget(); });
+    QAction *panelData
+        = windowAction("ActShowPanelData", QStringLiteral("Plattenparameter anzeigen"),
+            [this] { FPanelBottom->setVisible(!FPanelBottom->isVisible()); });
     panelData->setCheckable(true);
     panelData->setChecked(true);
     const struct {
@@ -195,11 +196,12 @@ void TOrvanoEditor::CreateMenusAndToolbars()
     } toggles[] = {
         { "ActShowNcCode", "NC-Code anzeigen", "NC-Code anzeigen", &TOrvanoEditor::NcCodeVisible,
             &TOrvanoEditor::SetNcCodeVisible },
-        { "ActShowStructure", "Struktur anzeigen", "Strukturbaum anzeigen", &TOrvanoEditor::StructureVisible,
-            &TOrvanoEditor::SetStructureVisible },
-        { "ActShowVariables", "Variablen anzeigen", "Variablen anzeigen", &TOrvanoEditor::VariablesVisible,
-            &TOrvanoEditor::SetVariablesVisible },
-        { "ActNestingMode", "Nesting", "", &TOrvanoEditor::NestingMode, &TOrvanoEditor::SetNestingMode },
+        { "ActShowStructure", "Struktur anzeigen", "Strukturbaum anzeigen",
+            &TOrvanoEditor::StructureVisible, &TOrvanoEditor::SetStructureVisible },
+        { "ActShowVariables", "Variablen anzeigen", "Variablen anzeigen",
+            &TOrvanoEditor::VariablesVisible, &TOrvanoEditor::SetVariablesVisible },
+        { "ActNestingMode", "Nesting", "", &TOrvanoEditor::NestingMode,
+            &TOrvanoEditor::SetNestingMode },
     };
     for (const auto &t : toggles) {
         QAction *a = windowAction(t.Name, QString::fromUtf8(t.Caption),
@@ -212,8 +214,8 @@ void TOrvanoEditor::CreateMenusAndToolbars()
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("Datei"));
     file->setObjectName(QStringLiteral("MFile"));
-    for (const char *n : { "ActFileNew", "ActFileOpen", "ActFileSave", "ActFileSaveAs", "ActFileInsert",
-             "ActFileClose", "ActFileCloseAll" })
+    for (const char *n : { "ActFileNew", "ActFileOpen", "ActFileSave", "ActFileSaveAs",
+             "ActFileInsert", "ActFileClose", "ActFileCloseAll" })
         file->addAction(act(n));
     file->addSeparator();
     file->addActions({ act("ActExportSelected"), act("ActExtractSelection"), act("ActPrint") });
@@ -231,7 +233,8 @@ void TOrvanoEditor::CreateMenusAndToolbars()
     mirror->addSeparator();
     mirror->addActions({ act("ActObjMirrorY"), act("ActObjDuplicateY") });
     QMenu *tilt = edit->addMenu(QStringLiteral("Kippen"));
-    tilt->addActions({ act("ActRotateLeft"), act("ActRotateRight"), act("ActRotateDown"), act("ActRotateUp") });
+    tilt->addActions(
+        { act("ActRotateLeft"), act("ActRotateRight"), act("ActRotateDown"), act("ActRotateUp") });
     QMenu *turn = edit->addMenu(QStringLiteral("Drehen"));
     turn->addActions({ act("ActRotateCenterLeft"), act("ActRotateCenterRight") });
     QMenu *view = menuBar()->addMenu(QStringLiteral("Ansicht"));
@@ -259,9 +262,9 @@ void TOrvanoEditor::CreateMenusAndToolbars()
         { "TlbFileHandling", "Dateiverwaltung",
             { "ActFileNew", "ActFileOpen", "ActFileSave", "ActFileInsert", "|", "*ActExit" } },
         { "TlbModifications", "Bearbeiten",
-            { "ActObjMirrorX", "ActObjMirrorY", "|", "ActRotateLeft", "ActRotateRight", "ActRotateDown",
-                "ActRotateUp", "ActRotateCenterLeft", "ActRotateCenterRight", "|", "ActObjDelete", "ActUndo",
-                "ActRedo", "ActObjDuplicateX", "ActObjDuplicateY" } },
+            { "ActObjMirrorX", "ActObjMirrorY", "|", "ActRotateLeft", "ActRotateRight",
+                "ActRotateDown", "ActRotateUp", "ActRotateCenterLeft", "ActRotateCenterRight", "|",
+                "ActObjDelete", "ActUndo", "ActRedo", "ActObjDuplicateX", "ActObjDuplicateY" } },
         { "TlbLayer", "Layer", { "ActMoveToLayer", "|", "ActToggleLayer" } },
         { "TlbHelp", "Hilfe", {} },
     };
@@ -280,9 +283,11 @@ void TOrvanoEditor::CreateMenusAndToolbars()
     FModule.Action(QStringLiteral("ActToggleLayer"))->setMenu(&FModule.LayerList());
     FMRU = new TEkMRU(this, QStringLiteral("MainMenuMRU"));
     FMRU->SetMenu(reopen);
-    connect(FMRU, &TEkMRU::Clicked, this, [this](const QString &Name) { FModule.LoadFromFile(Name); });
-    connect(FMRU, &TEkMRU::LoadFailed, this,
-        [this](const QString &Message) { QMessageBox::information(this, windowTitle(), Message, QMessageBox::Ok); });
+    connect(
+        FMRU, &TEkMRU::Clicked, this, [this](const QString &Name) { FModule.LoadFromFile(Name); });
+    connect(FMRU, &TEkMRU::LoadFailed, this, [this](const QString &Message) {
+        QMessageBox::information(this, windowTitle(), Message, QMessageBox::Ok);
+    });
 }
 
 QMenu *TOrvanoEditor::Menu(const QString &Title) const
@@ -309,11 +314,12 @@ QAction *TOrvanoEditor::WindowAction(const QString &Name) const
 void TOrvanoEditor::CreatePanes()
 {
     const TEditorPaneFactories &f = EditorPaneFactories();
-    const std::pair<TEditorSidePane, const std::function<TFrBaseEditorFrame *(QWidget *)> *> sides[] = {
-        { TEditorSidePane::NcCode, &f.NcCode },
-        { TEditorSidePane::Structure, &f.Structure },
-        { TEditorSidePane::Nesting, &f.Nesting },
-    };
+    const std::pair<TEditorSidePane, const std::function<TFrBaseEditorFrame *(QWidget *)> *> sides[]
+        = {
+              { TEditorSidePane::NcCode, &f.NcCode },
+              { TEditorSidePane::Structure, &f.Structure },
+              { TEditorSidePane::Nesting, &f.Nesting },
+          };
     for (const auto &[kind, make] : sides)
         if (*make)
             FSidePanes->SetPane(kind, (*make)(this));
@@ -339,11 +345,23 @@ void TOrvanoEditor::CreatePanes()
 void TOrvanoEditor::ConnectPanes(bool Value)
 {
     auto *nc = dynamic_cast<INcCodeViewer *>(FSidePanes->Pane(TEditorSidePane::NcCode));
-    auto *structure = dynamic_cast<IEditorStructure *>(FSidePanes->Pane(TEditorSidePane::Structure));
+    auto *structure
+        = dynamic_cast<IEditorStructure *>(FSidePanes->Pane(TEditorSidePane::Structure));
     auto *items = dynamic_cast<IItemEditor *>(FItemsPane);
     FModule.SetNcCodeViewer(Value ? nc : nullptr);
     FModule.SetEditorStructure(Value ? structure : nullptr);
     FModule.SetItemEditor(Value ? items : nullptr);
+    // Panes that follow the current document (and the simulator) are the module's
+    // clients while the window is connected.
+    const QWidget *clients[] = { FSidePanes->Pane(TEditorSidePane::NcCode),
+        FSidePanes->Pane(TEditorSidePane::Structure), FVariables };
+    for (const QWidget *pane : clients)
+        if (auto *client = dynamic_cast<IInterface *>(const_cast<QWidget *>(pane))) {
+            if (Value)
+                FModule.AddClient(client);
+            else
+                FModule.RemoveClient(client);
+        }
 }
 
 TFrBaseEditorFrame *TOrvanoEditor::CurrentEditorFrame() const
@@ -408,9 +426,10 @@ void TOrvanoEditor::SetEditorConnected(bool Value)
         ConnectPanes(true);
         FModule.SetEditorGraphic(FGraphic);
         FModule.OnNotifyFileName = [this](const QString &Name) { FMRU->AddItem(Name); };
-        FModule.OnPrint = [this](const QString &Title, TItemPlatte &Board, const QStringList *Lines) {
-            PrintPlatteWithDialog(this, Title, Board, Lines);
-        };
+        FModule.OnPrint
+            = [this](const QString &Title, TItemPlatte &Board, const QStringList *Lines) {
+                  PrintPlatteWithDialog(this, Title, Board, Lines);
+              };
         FModule.FillItemMenu(FItemMenus);
         FGraphic->SetEditorConnected(true);
         FGraphic->SetZelvDoc(FModule.OpenDocs().CurrentDoc());
@@ -452,19 +471,23 @@ TCadActualValuesForm *TOrvanoEditor::Panel(TCadActualValues *Values) const
 void TOrvanoEditor::OpenDocsChanged()
 {
     // Rebuilt later from the event loop, as the list may change again at once.
-    QMetaObject::invokeMethod(this, [this] {
-        const QSignalBlocker block(FTabs);
-        while (FTabs->count() > 0)
-            FTabs->removeTab(0);
-        const TOpenDocs &docs = FModule.OpenDocs();
-        for (int i = 0; i < docs.Count(); ++i) {
-            const QString name = docs.Items(i).FileName;
-            const int t = FTabs->addTab(name.isEmpty() ? QStringLiteral("<unbenannt>") : QFileInfo(name).fileName());
-            FTabs->setTabToolTip(t, name);
-        }
-        FTabs->setTabsClosable(docs.Count() > 1);
-        FTabs->setCurrentIndex(docs.Current());
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const QSignalBlocker block(FTabs);
+            while (FTabs->count() > 0)
+                FTabs->removeTab(0);
+            const TOpenDocs &docs = FModule.OpenDocs();
+            for (int i = 0; i < docs.Count(); ++i) {
+                const QString name = docs.Items(i).FileName;
+                const int t = FTabs->addTab(
+                    name.isEmpty() ? QStringLiteral("<unbenannt>") : QFileInfo(name).fileName());
+                FTabs->setTabToolTip(t, name);
+            }
+            FTabs->setTabsClosable(docs.Count() > 1);
+            FTabs->setCurrentIndex(docs.Current());
+        },
+        Qt::QueuedConnection);
 }
 
 bool TOrvanoEditor::CopyData(quint32 Tag, const QString &Text)
@@ -489,12 +512,14 @@ void TOrvanoEditor::UpdateNow()
         a->setEnabled(FModule.CanGenerate());
     if (QAction *a = WindowAction(QStringLiteral("ActShowPanelData")))
         a->setChecked(FPanelBottom->isVisible());
-    const std::pair<const char *, bool> toggles[] = { { "ActShowNcCode", NcCodeVisible() },
-        { "ActShowStructure", StructureVisible() }, { "ActShowVariables", VariablesVisible() },
-        { "ActNestingMode", NestingMode() } };
-    const std::pair<const char *, bool> present[] = { { "ActShowNcCode", FSidePanes->Pane(TEditorSidePane::NcCode) },
-        { "ActShowStructure", FSidePanes->Pane(TEditorSidePane::Structure) },
-        { "ActShowVariables", FVariables != nullptr }, { "ActNestingMode", FSidePanes->Pane(TEditorSidePane::Nesting) } };
+    const std::pair<const char *, bool> toggles[]
+        = { { "ActShowNcCode", NcCodeVisible() }, { "ActShowStructure", StructureVisible() },
+              { "ActShowVariables", VariablesVisible() }, { "ActNestingMode", NestingMode() } };
+    const std::pair<const char *, bool> present[]
+        = { { "ActShowNcCode", FSidePanes->Pane(TEditorSidePane::NcCode) },
+              { "ActShowStructure", FSidePanes->Pane(TEditorSidePane::Structure) },
+              { "ActShowVariables", FVariables != nullptr },
+              { "ActNestingMode", FSidePanes->Pane(TEditorSidePane::Nesting) } };
     for (const auto &[name, on] : toggles)
         if (QAction *a = WindowAction(QString::fromLatin1(name)))
             a->setChecked(on);
@@ -504,8 +529,9 @@ void TOrvanoEditor::UpdateNow()
     const TVektor p = FGraphic->FangPunkt();
     const double f = LengUnit().Factor();
     const QString fmt = LengUnit().FormatString();
-    FStatus->StatusPosition->setText(QString::asprintf((fmt + QStringLiteral(" : ") + fmt).toLatin1().constData(),
-        double(p.x) / f, double(p.y) / f));
+    FStatus->StatusPosition->setText(
+        QString::asprintf((fmt + QStringLiteral(" : ") + fmt).toLatin1().constData(),
+            double(p.x) / f, double(p.y) / f));
 }
 
 void TOrvanoEditor::GenerateWithTarget()
@@ -593,7 +619,8 @@ void TOrvanoEditor::changeEvent(QEvent *Event)
 void TOrvanoEditor::resizeEvent(QResizeEvent *Event)
 {
     QMainWindow::resizeEvent(Event);
-    const bool wasSmall = Event->oldSize().height() >= 0 && Event->oldSize().height() < OrvanoEditorSmallHeight;
+    const bool wasSmall
+        = Event->oldSize().height() >= 0 && Event->oldSize().height() < OrvanoEditorSmallHeight;
     const bool small = Event->size().height() < OrvanoEditorSmallHeight;
     if (small != wasSmall || Event->oldSize().height() < 0)
         MovePanelBottom(small);

@@ -3,15 +3,19 @@
 #include "CAD/DCadHandler.h"
 #include "Common/EkCommon.h"
 #include "Editor/DOrvanoEditor.h"
+#include "Editor/FEditorVariables.h"
 #include "Editor/FOrvanoEditor.h"
+#include "Editor/OvEditorPaletteHandler.h"
 #include "Editor/OvEditorSidePanes.h"
 #include "Editor/OvItemEditorTypes.h"
 #include "Editor/REditorItems.h"
+#include "Editor/REditorPalette.h"
+#include "Editor/REditorPanel.h"
 #include "Editor/REditorStructure.h"
 #include "Editor/RItmSubFrames.h"
 #include "Editor/RNcCodeViewer.h"
-#include "MachineConfig/Types/OvCfgBaseToolTypes.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
+#include "MachineConfig/Types/OvCfgBaseToolTypes.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvModuleStubs.h"
 #include "ZelvDoc/Gui/DZelvDocFileDialogs.h"
@@ -75,6 +79,14 @@ void RegisterEditorPanes()
     f.NcCode = [](QWidget *Window) { return new TFrNcCodeViewer(Window); };
     f.Structure = [](QWidget *Window) { return new TFrEditorStructure(Window); };
     f.Items = [](QWidget *Window) { return new TFrEditorItems(Window); };
+    f.PanelData = [](QWidget *Window) { return new TFrEditorPanel(Window); };
+    f.Variables = [](QWidget *Window) { return new TEditorVariablesForm(Window); };
+    f.Palette = [](QWidget *Window) -> QWidget * {
+        auto *palette = new TFrEditorPalette(Window);
+        if (dmOrvanoEditor) // the buttons run on the editor module
+            palette->SetActionTarget(new TEditorPaletteHandler(*dmOrvanoEditor, palette));
+        return palette;
+    };
 }
 
 void RegisterEditorModules()
@@ -93,7 +105,8 @@ void RegisterEditorModules()
         EditorLoaderSlot(QStringLiteral("TdmOrvanoEditor"), &dmOrvanoEditor, [] {
             auto module = std::make_unique<TdmOrvanoEditor>();
             if (dmZelvDocFileDialogs)
-                module->SetFileDialogs(new TEditorDocFileDialogs(*dmZelvDocFileDialogs, module.get()));
+                module->SetFileDialogs(
+                    new TEditorDocFileDialogs(*dmZelvDocFileDialogs, module.get()));
             return module;
         }));
     SetLoaderSlot(TLoaderStep::CadHandler,
