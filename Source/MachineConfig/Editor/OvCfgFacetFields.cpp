@@ -4,6 +4,8 @@
 #include "MachineConfig/Types/OvCfgBaseTypes.h"
 #include "MachineConfig/Types/OvCfgToolInterfaces.h"
 
+#include "Common/OvAxisTypes.h"
+
 #include <QLocale>
 #include <QMetaProperty>
 #include <QObject>
@@ -87,6 +89,14 @@ TCfgFacetField CfgChoice(TCfgFacetField Field, QStringList Items, int Base)
     Field.ItemBase = Base;
     Field.Unit.clear();
     return Field;
+}
+
+QStringList CfgAxisCategories()
+{
+    QStringList items;
+    for (int category = 0; category <= 13; ++category)
+        items << AxisCategoryCaption(category);
+    return items;
 }
 
 // The held tool of a tool host, shown by its display caption or else its description.
@@ -229,6 +239,40 @@ std::vector<TCfgFacet> BuildCfgFacets()
                       QStringLiteral("#0.0000")),
             CfgProp("CutEdges", QStringLiteral("EditCutEdges"), QStringLiteral("Anzahl Schneiden:"), K::Integer, {}) } },
         { QStringLiteral("ToolHost"), {}, { CfgToolHostField() } },
+        // The rows of the machine's axes and of a table's fields, stops and consoles.
+        { QStringLiteral("AxisRow"), {},
+          { CfgIntf<IEditCaption, QString>(&IEditCaption::GetEditCaption, &IEditCaption::SetEditCaption,
+                                           QStringLiteral("edtCaption"), {}, K::Text, {}),
+            CfgChoice(CfgProp("TypeID", QStringLiteral("cbxTypeID"), {}, K::Integer), CfgAxisCategories(), 0),
+            CfgProp("IsRot", QStringLiteral("chkIsRot"), QStringLiteral("Rund"), K::Check, {}),
+            CfgFormat(CfgProp("MinPos", QStringLiteral("edtMinPos"), {}, K::Float, {}), QStringLiteral("####0.000")),
+            CfgFormat(CfgProp("MaxPos", QStringLiteral("edtMaxPos"), {}, K::Float, {}), QStringLiteral("####0.000")),
+            CfgFormat(CfgProp("DefPos", QStringLiteral("edtDefPos"), {}, K::Float, {}), QStringLiteral("####0.000")),
+            CfgProp("IsModulo", QStringLiteral("chkIsModulo"), QStringLiteral("Modulo"), K::Check, {}),
+            CfgFormat(CfgProp("OfsPos", QStringLiteral("edtOfsPos"), {}, K::Float, {}), QStringLiteral("####0.000")) } },
+        { QStringLiteral("FieldRow"), {},
+          { CfgIntf<IEditCaption, QString>(&IEditCaption::GetEditCaption, &IEditCaption::SetEditCaption,
+                                           QStringLiteral("edtCaption"), {}, K::Text, {}),
+            CfgProp("Enabled", QStringLiteral("chkEnabled"), QStringLiteral("Aktiv"), K::Check, {}),
+            CfgProp("Visible", QStringLiteral("chkVisible"), QStringLiteral("Sichtbar"), K::Check, {}),
+            CfgProp("CodeId", QStringLiteral("edtCodeID"), QStringLiteral("Code:"), K::Integer, {}) } },
+        { QStringLiteral("EdgeRow"), {},
+          { CfgIntf<IEditCaption, QString>(&IEditCaption::GetEditCaption, &IEditCaption::SetEditCaption,
+                                           QStringLiteral("edtCaption"), {}, K::Text, {}),
+            CfgProp("DefMirrorX", QStringLiteral("chkDefMirrorX"), QStringLiteral("X"), K::Check, {}),
+            CfgProp("DefMirrorY", QStringLiteral("chkDefMirrorY"), QStringLiteral("Y"), K::Check, {}),
+            CfgProp("DefMirrorZ", QStringLiteral("chkDefMirrorZ"), QStringLiteral("Z"), K::Check, {}),
+            CfgProp("CodeId", QStringLiteral("edtCodeID"), QStringLiteral("Code:"), K::Integer, {}),
+            CfgProp("ModeId", QStringLiteral("edtModeID"), QStringLiteral("Modus:"), K::Integer, {}),
+            CfgProp("Enabled", QStringLiteral("chkEnabled"), QStringLiteral("Aktiv"), K::Check, {}) } },
+        { QStringLiteral("ConsoleRow"), {},
+          { CfgFormat(CfgProp("DefPosX", QStringLiteral("edtDefPosX"), {}, K::Float, {}), QStringLiteral("####0.000")),
+            CfgFormat(CfgProp("DispOffsetX", QStringLiteral("edtDispOffsetX"), {}, K::Float, {}),
+                      QStringLiteral("####0.000")),
+            CfgFormat(CfgProp("RangeXMin", QStringLiteral("edtRangeMinX"), {}, K::Float, {}), QStringLiteral("####0.000")),
+            CfgFormat(CfgProp("RangeXMax", QStringLiteral("edtRangeMaxX"), {}, K::Float, {}), QStringLiteral("####0.000")),
+            CfgFormat(CfgProp("MinX", QStringLiteral("edtWidthMinX"), {}, K::Float, {}), QStringLiteral("####0.000")),
+            CfgFormat(CfgProp("MaxX", QStringLiteral("edtWidthMaxX"), {}, K::Float, {}), QStringLiteral("####0.000")) } },
         { QStringLiteral("ImageData"), {},
           { CfgIntf<IImageData, QString>(&IImageData::GetImageFileName, &IImageData::SetImageFileName,
                                          QStringLiteral("EditFileName"), QStringLiteral("Dateiname:"), K::Text, {}),

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-TFrCfgFacet::TFrCfgFacet(const TCfgFacet &AFacet, QWidget *AOwner)
+TFrCfgFacet::TFrCfgFacet(const TCfgFacet &AFacet, QWidget *AOwner, bool AsRow)
     : TFrEditBaseFrame(AOwner)
     , FFacet(AFacet)
 {
@@ -27,6 +27,7 @@ TFrCfgFacet::TFrCfgFacet(const TCfgFacet &AFacet, QWidget *AOwner)
     else
         outer->addLayout(grid);
     int line = 0;
+    int column = 0;
     for (const TCfgFacetField &field : AFacet.Fields) {
         TRow row{ &field, nullptr, nullptr, nullptr };
         switch (field.Kind) {
@@ -61,11 +62,14 @@ TFrCfgFacet::TFrCfgFacet(const TCfgFacet &AFacet, QWidget *AOwner)
         }
         if (!field.Unit.isEmpty())
             row.Unit = new QLabel(field.Unit, host);
+        const int gridLine = AsRow ? 0 : line;
+        const int first = AsRow ? column : 0;
         if (row.Caption)
-            grid->addWidget(row.Caption, line, 0);
-        grid->addWidget(row.Edit, line, 1);
+            grid->addWidget(row.Caption, gridLine, first);
+        grid->addWidget(row.Edit, gridLine, first + 1);
         if (row.Unit)
-            grid->addWidget(row.Unit, line, 2);
+            grid->addWidget(row.Unit, gridLine, first + 2);
+        column += 3;
         FRows.push_back(row);
         ++line;
     }

@@ -16,7 +16,8 @@ class TFrCfgFacet : public TFrEditBaseFrame
     Q_OBJECT
 
 public:
-    explicit TFrCfgFacet(const TCfgFacet &AFacet, QWidget *AOwner = nullptr);
+    // AsRow lays every field side by side in one line (the rows of a collection).
+    explicit TFrCfgFacet(const TCfgFacet &AFacet, QWidget *AOwner = nullptr, bool AsRow = false);
 
     void UpdateControls() override;
     void ClearData() override;
