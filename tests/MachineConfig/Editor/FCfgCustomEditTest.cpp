@@ -155,9 +155,19 @@ TEST(ConfigEditSnapshot, DefaultsComeBack)
 // speed and the tool's place come back.
 TEST_F(TSampleEditFixture, EditAToolAndCancel)
 {
+    // The program's frames replace the fixture's caption frame for the drilling unit.
     struct TRegistered {
-        TRegistered() { RegisterConfigEditFrames(); }
-        ~TRegistered() { UnregisterConfigEditFrames(); }
+        TRegistered()
+        {
+            EditFrameClassList().UnregisterEditFrameClass(&TFrCaptionEdit::staticMetaObject);
+            RegisterConfigEditFrames();
+        }
+        ~TRegistered()
+        {
+            UnregisterConfigEditFrames();
+            EditFrameClassList().RegisterEditFrameClass(&TDrillingUnit::staticMetaObject,
+                                                        &TFrCaptionEdit::staticMetaObject);
+        }
     } registered;
     TAbstractTool *tool = nullptr;
     IInterface *host = nullptr;

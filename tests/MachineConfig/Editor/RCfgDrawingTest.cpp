@@ -12,7 +12,9 @@
 
 #include "Geometry/EkRealWorld.h"
 
+#include <QAction>
 #include <QDropEvent>
+#include <QImage>
 #include <map>
 
 namespace
@@ -192,4 +194,33 @@ TEST_F(TDrawingFixture, PaletteButtonDragsItsToolOntoAPlace)
     EXPECT_TRUE(DropOnDrawing(Drawing, data.get(), Pixels[a]));
     EXPECT_EQ(a->GetAbstractTool(), qobject_cast<TCfgBaseToolAction *>(button->defaultAction())->Tool());
     EXPECT_EQ(b->GetAbstractTool(), onB);
+}
+
+// "T-Nr anzeigen": the numbers sit at their places (the place found at a label's pixel
+// carries that number), and they reach the picture only while the command is ticked.
+TEST_F(TDrawingFixture, ToolNumbersAtTheirPlaces)
+{
+    EXPECT_FALSE(Drawing->ShowToolNumbers());
+    const QImage plain = Drawing->PaintBox()->grab().toImage();
+    Drawing->ShowToolNumbersAction()->trigger();
+    EXPECT_TRUE(Drawing->ShowToolNumbers());
+    EXPECT_TRUE(Drawing->ShowToolNumbersAction()->isChecked());
+    const auto labels = Drawing->ToolNumberLabels();
+    ASSERT_FALSE(labels.empty());
+    int checked = 0;
+    for (const auto &[tip, text] : labels) {
+        QPoint at;
+        ASSERT_TRUE(Drawing->RealWorld().RealToWindow(tip, at)) << text.toStdString();
+        auto *nearest = dynamic_cast<QObject *>(Drawing->FindNearestHost(at));
+        if (!nearest)
+            continue; // another place within reach may hide it; most are alone
+        EXPECT_EQ(QStringLiteral("T") + nearest->property("ToolPlaceNr").toString().trimmed(), text);
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+    Drawing->PaintBox()->repaint();
+    EXPECT_NE(Drawing->PaintBox()->grab().toImage(), plain);
+    Drawing->ShowToolNumbersAction()->trigger();
+    EXPECT_FALSE(Drawing->ShowToolNumbers());
+    EXPECT_EQ(Drawing->PaintBox()->grab().toImage(), plain);
 }

@@ -3,6 +3,7 @@
 // writing caption and positions.
 
 #include "MachineConfig/Editor/Gui/RCfgEditMachine.h"
+#include "MachineConfig/Editor/Gui/RCfgFrameCollection.h"
 #include "MachineConfig/Editor/Gui/RCfgDrawing.h"
 #include "MachineConfig/Editor/Gui/RCfgMachine.h"
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
@@ -162,7 +163,9 @@ TEST_F(TMachineFrameFixture, MachinePageWritesCaptionAndBackgroundPicture)
     EXPECT_EQ(Machine.BackImage()->GetImageFileName(), "Maschine\\Portal.dxf");
     EXPECT_DOUBLE_EQ(Machine.BackImage()->GetImageOffsetX(), 12.5);
     EXPECT_EQ(page->Drawing()->Data(), static_cast<IInterface *>(static_cast<IImageKontur *>(Machine.BackImage())));
-    // The axes item has no frame yet: the page goes.
+    // The axes item replaces the page by the axes' rows.
     Frame.SelectGroupItem(0, 1);
-    EXPECT_EQ(Frame.EditFrame(), nullptr);
+    auto *axes = qobject_cast<TFrCfgAxes *>(Frame.EditFrame());
+    ASSERT_NE(axes, nullptr);
+    EXPECT_EQ(axes->RowCount(), Supports<IChangeableSubStructure>(axes->Data())->SubItemCount());
 }

@@ -3,6 +3,7 @@
 #include "MachineConfig/Editor/Gui/FCfgEditAction.h"
 #include "MachineConfig/Editor/Gui/RCfgEditBaseFrame.h"
 #include "MachineConfig/Editor/Gui/RCfgEditCustomTool.h"
+#include "MachineConfig/Editor/Gui/RCfgEditFacetFrames.h"
 #include "MachineConfig/Editor/Gui/RCfgEditLinearMagazine.h"
 #include "MachineConfig/Editor/Gui/RCfgEditMachine.h"
 #include "MachineConfig/Editor/Gui/RCfgEditTiltedAggregate.h"
@@ -37,8 +38,14 @@ void RegisterConfigEditFrames()
 {
     // In start-up order: places and spindles, the magazine and position frames, units,
     // the machine, tools and tool aggregates. The order is the order of the kind lists.
+    RegisterCfgEditFrame<TSimpleFixedDrillingSpindle>(&TFrCfgEditSimpleHorizontalSpindle::staticMetaObject);
     EditFrameClassList().RegisterEditFrameClass(cIToolUserDataGuid, &TFrCfgToolUserData::staticMetaObject);
+    RegisterCfgEditFrame<TAggToolPlace>(&TFrCfgEditAggToolPlace::staticMetaObject);
+    RegisterCfgEditFrame<TDrillingUnitSawSpindle>(&TFrCfgEditAggToolPlace::staticMetaObject);
+    RegisterCfgEditFrame<TChgSpindle>(&TFrCfgEditChgSpindle::staticMetaObject);
     RegisterCfgEditAggregateFactory<TChgSpindle>();
+    RegisterCfgEditFrame<TFixedSpindle>(&TFrCfgEditFixedSpindle::staticMetaObject);
+    RegisterCfgEditFrame<TSlopedFixedSpindle>(&TFrCfgEditFixedSpindle::staticMetaObject);
     RegisterCfgEditAggregateFactory<TFixedSpindle>();
     RegisterCfgEditAggregateFactory<TSlopedFixedSpindle>();
 
@@ -54,30 +61,46 @@ void RegisterConfigEditFrames()
     RegisterCfgEditFrame<TTiltedAggregate>(&TFrCfgEditTiltedAggregate::staticMetaObject);
     RegisterCfgEditAggregateFactory<TTiltedAggregate>();
 
+    RegisterCfgEditFrame<TDrillingUnit>(&TFrCfgEditDrillingUnit::staticMetaObject);
+    RegisterCfgEditFrame<TMultiToolUnit>(&TFrCfgEditDrillingUnit::staticMetaObject);
     RegisterCfgEditAggregateFactory<TDrillingUnit>();
     RegisterCfgEditAggregateFactory<TMultiToolUnit>();
+    RegisterCfgEditFrame<TCarrier>(&TFrCfgEditCarrier::staticMetaObject);
     RegisterCfgEditAggregateFactory<TCarrier>();
+    RegisterCfgEditFrame<TDrillingSpindle>(&TFrCfgEditDrillingSpindle::staticMetaObject);
+    RegisterCfgEditFrame<THorizontalDrillingSpindle>(&TFrCfgEditHorizontalDrillingSpindle::staticMetaObject);
 
     RegisterCfgEditFrame<TStandardMachine>(&TFrCfgEditMachine::staticMetaObject);
 
-    // The cutting tools share one frame for now.
-    const TEditFrameClass tool = &TFrCfgEditCustomTool::staticMetaObject;
-    RegisterCfgEditFrame<TRouterTool>(tool);
+    RegisterCfgEditFrame<TToolPlace>(&TFrCfgEditToolPlace::staticMetaObject);
+    RegisterCfgEditFrame<TFixedDrillingSpindle>(&TFrCfgEditToolPlace::staticMetaObject);
+    RegisterCfgEditFrame<TRouterTool>(&TFrCfgEditRouterTool::staticMetaObject);
     RegisterCfgEditToolFactory<TRouterTool, TCylinderToolFactory>();
-    RegisterCfgEditFrame<TDrillTemplate>(tool);
-    RegisterCfgEditFrame<TDrillTool>(tool);
+    RegisterCfgEditFrame<TDrillTemplate>(&TFrCfgEditDrillTool::staticMetaObject);
+    RegisterCfgEditFrame<TDrillTool>(&TFrCfgEditDrillTool::staticMetaObject);
     RegisterCfgEditToolFactory<TDrillTool, TCylinderToolFactory>();
     RegisterCfgEditToolFactory<TDrillTemplate, TCylinderToolFactory>();
-    RegisterCfgEditFrame<TSawTool>(tool);
+    RegisterCfgEditFrame<TSawTool>(&TFrCfgEditSawTool::staticMetaObject);
     RegisterCfgEditToolFactory<TSawTool>();
+    RegisterCfgEditFrame<TRotatedToolHolder>(&TFrCfgEditRotatedToolHolder::staticMetaObject);
     RegisterCfgEditToolFactory<TRotatedToolHolder>();
+    RegisterCfgEditFrame<TSlopedToolHolder>(&TFrCfgEditSlopedToolHolder::staticMetaObject);
+    RegisterCfgEditFrame<TDynamicSlopedToolHolder>(&TFrCfgEditSlopedToolHolder::staticMetaObject);
     RegisterCfgEditToolFactory<TSlopedToolHolder>();
     RegisterCfgEditToolFactory<TDynamicSlopedToolHolder>();
+    const TEditFrameClass horizontal = &TFrCfgEditCustomHorizontalAggregate::staticMetaObject;
+    RegisterCfgEditFrame<THorizontalAggregate>(horizontal);
+    RegisterCfgEditFrame<TSlopedHorizontalAggregate>(horizontal);
+    RegisterCfgEditFrame<TMultiToolAggregate>(horizontal);
     RegisterCfgEditToolFactory<THorizontalAggregate>();
     RegisterCfgEditToolFactory<TSlopedHorizontalAggregate>();
     RegisterCfgEditToolFactory<TMultiToolAggregate>();
+    const TEditFrameClass multiDrill = &TFrCfgEditCustomMultiDrillAggregate::staticMetaObject;
+    RegisterCfgEditFrame<TMultiDrillAggregate>(multiDrill);
+    RegisterCfgEditFrame<TSlopedMultiDrillAggregate>(multiDrill);
     RegisterCfgEditToolFactory<TMultiDrillAggregate>();
     RegisterCfgEditToolFactory<TSlopedMultiDrillAggregate>();
+    RegisterCfgEditFrame<TToolHolder>(&TFrCfgEditToolHolder::staticMetaObject);
     RegisterCfgEditToolFactory<TToolHolder>();
     // The palette's entries are edited in the tool description dialog.
     RegisterCfgEditActionForm();
@@ -88,7 +111,17 @@ void UnregisterConfigEditFrames()
     UnregisterCfgEditActionForm();
     TEditFrameClassList &list = EditFrameClassList();
     list.UnregisterEditFrameClass(&TFrCfgToolUserData::staticMetaObject);
-    list.UnregisterEditFrameClass(&TFrCfgEditCustomTool::staticMetaObject);
+    for (const QMetaObject *frame :
+         { &TFrCfgEditSimpleHorizontalSpindle::staticMetaObject, &TFrCfgEditAggToolPlace::staticMetaObject,
+           &TFrCfgEditChgSpindle::staticMetaObject, &TFrCfgEditFixedSpindle::staticMetaObject,
+           &TFrCfgEditDrillingUnit::staticMetaObject, &TFrCfgEditCarrier::staticMetaObject,
+           &TFrCfgEditDrillingSpindle::staticMetaObject, &TFrCfgEditHorizontalDrillingSpindle::staticMetaObject,
+           &TFrCfgEditToolPlace::staticMetaObject, &TFrCfgEditRouterTool::staticMetaObject,
+           &TFrCfgEditDrillTool::staticMetaObject, &TFrCfgEditSawTool::staticMetaObject,
+           &TFrCfgEditRotatedToolHolder::staticMetaObject, &TFrCfgEditSlopedToolHolder::staticMetaObject,
+           &TFrCfgEditCustomHorizontalAggregate::staticMetaObject,
+           &TFrCfgEditCustomMultiDrillAggregate::staticMetaObject, &TFrCfgEditToolHolder::staticMetaObject })
+        list.UnregisterEditFrameClass(frame);
     list.UnregisterEditFrameClass(&TFrCfgEditLinearMagazine::staticMetaObject);
     list.UnregisterEditFrameClass(&TFrCfgEditTiltedAggregate::staticMetaObject);
     list.UnregisterEditFrameClass(&TFrCfgEditMachine::staticMetaObject);

@@ -5,6 +5,7 @@
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 
 #include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkCanvas.h"
 #include "Geometry/EkKonturen.h"
 #include "Geometry/EkRealWorld.h"
 #include "Geometry/EkRealworldKontur.h"
@@ -222,6 +223,55 @@ void TFrCfgMachineDrawing::SelectHost(ICfgToolHost *Host)
 IAbstractTool *TFrCfgMachineDrawing::SelectedTool() const
 {
     return FSelectedHost ? FSelectedHost->GetAbstractTool() : nullptr;
+}
+
+namespace
+{
+// The tool tip of a place as the drop search measures it, with its T-number.
+void CollectCfgToolNumbers(TDisplayKontur *Item, std::vector<std::pair<TVektor, QString>> &Labels)
+{
+    if (!Item || !Item->Visible())
+        return;
+    IInterface *link = Item->Link();
+    if (Supports<ICfgToolHost>(link)) {
+        auto *object = dynamic_cast<QObject *>(link);
+        const QString number = object ? object->property("ToolPlaceNr").toString().trimmed() : QString();
+        if (!number.isEmpty()) {
+            TVektor tip = Item->AbsolutePosition()->AsVektor();
+            if (auto *data = Supports<IToolPlaceData>(link)) {
+                Extended ss = 0, cs = 0, sr = 0, cr = 0;
+                SinCosGrad(Item->AbsoluteSlope(), ss, cs);
+                SinCosGrad(Item->AbsoluteRotation(), sr, cr);
+                tip.x += data->GetToolTipBaseOffset() * cs * cr;
+                tip.y += data->GetToolTipBaseOffset() * cs * sr;
+            }
+            Labels.emplace_back(tip, QStringLiteral("T") + number);
+        }
+    }
+    for (int i = 0; i < Item->ChildCount(); ++i)
+        CollectCfgToolNumbers(Item->DisplayChild(i), Labels);
+}
+} // namespace
+
+std::vector<std::pair<TVektor, QString>> TFrCfgMachineDrawing::ToolNumberLabels() const
+{
+    std::vector<std::pair<TVektor, QString>> labels;
+    for (int i = 0; i < DisplayItemCount(); ++i)
+        CollectCfgToolNumbers(GetDisplayItem(i), labels);
+    return labels;
+}
+
+void TFrCfgMachineDrawing::DrawContents()
+{
+    TFrCfgDrawing::DrawContents();
+    TEkCanvas *canvas = RealWorld().Canvas();
+    if (!FShowToolNumbers || !canvas)
+        return;
+    for (const auto &[tip, text] : ToolNumberLabels()) {
+        QPoint at;
+        if (RealWorld().RealToWindow(tip, at))
+            canvas->TextOut(at.x() + 3, at.y() + 3, text);
+    }
 }
 
 void TFrCfgMachineDrawing::SetShowToolNumbers(bool Value)

@@ -72,6 +72,10 @@ public:
     IAbstractTool *SelectedTool() const;
     bool ShowToolNumbers() const { return FShowToolNumbers; }
     void SetShowToolNumbers(bool Value);
+    // The T-numbers of the visible places, at their tool tips (world coordinates): what
+    // the drawing writes beside the places while ShowToolNumbers is set.
+    std::vector<std::pair<TVektor, QString>> ToolNumberLabels() const;
+    void DrawContents() override;
 
     QAction *ToolEditAction() const { return FActToolEdit; }
     QAction *ToolRemoveAction() const { return FActToolRemove; }

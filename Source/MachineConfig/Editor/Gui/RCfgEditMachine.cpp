@@ -1,5 +1,6 @@
 #include "MachineConfig/Editor/Gui/RCfgEditMachine.h"
 
+#include "MachineConfig/Editor/Gui/RCfgFrameCollection.h"
 #include "MachineConfig/Editor/Gui/RCfgMachine.h"
 
 #include "MachineConfig/Editor/OvCfgEditTexts.h"
@@ -263,13 +264,33 @@ void TFrCfgEditMachine::SelectGroupItem(int GroupIndex, int ItemIndex)
     EK_ASSERT_MSG(ItemIndex < list->count(), QStringLiteral("Assertion fehlgeschlagen (RCfgEditMachine)"));
     list->setCurrentRow(ItemIndex);
     FTitle->setText(FGroups->itemText(GroupIndex) + QStringLiteral(" - ") + list->item(ItemIndex)->text());
+    // The collections of the machine and its tables, by the name they are stored under.
+    const auto part = [](IInterface *Owner, const char *Name) -> IInterface * {
+        auto *object = dynamic_cast<QObject *>(Owner);
+        return object ? dynamic_cast<IInterface *>(object->property(Name).value<QObject *>()) : nullptr;
+    };
     if (GroupIndex == 0) {
-        // The axes get their frame with the collection frames.
-        ShowEditFrame(ItemIndex == 0 ? &TFrCfgMachine::staticMetaObject : nullptr, Data());
+        if (ItemIndex == 0)
+            ShowEditFrame(&TFrCfgMachine::staticMetaObject, Data());
+        else
+            ShowEditFrame(&TFrCfgAxes::staticMetaObject, part(Data(), "Axes"));
         return;
     }
     IInterface *table = FGroupData.value(GroupIndex);
-    ShowEditFrame(ItemIndex == 0 ? &TFrCfgEditTable::staticMetaObject : nullptr, table);
+    switch (ItemIndex) {
+    case 0:
+        ShowEditFrame(&TFrCfgEditTable::staticMetaObject, table);
+        break;
+    case 1:
+        ShowEditFrame(&TFrCfgFields::staticMetaObject, part(table, "Fields"));
+        break;
+    case 2:
+        ShowEditFrame(&TFrCfgEdges::staticMetaObject, part(table, "Edges"));
+        break;
+    default:
+        ShowEditFrame(&TFrCfgConsoles::staticMetaObject, part(table, "Consoles"));
+        break;
+    }
 }
 
 void TFrCfgEditMachine::ShowEditFrame(TEditFrameClass FrameClass, IInterface *Obj)

@@ -6,28 +6,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TFrCfgEditAggToolPlace::TFrCfgEditAggToolPlace(QWidget *AOwner)
-    : TFrEditBaseFrame(AOwner)
-    , FCaption(new QLabel(this))
-{
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FCaption);
-}
-
-void TFrCfgEditAggToolPlace::LoadData()
-{
-    TFrEditBaseFrame::LoadData();
-    auto *caption = Supports<IDisplayCaption>(Data());
-    FCaption->setText(caption ? caption->GetDisplayCaption() : QString());
-}
-
-void TFrCfgEditAggToolPlace::ClearData()
-{
-    TFrEditBaseFrame::ClearData();
-    FCaption->clear();
-}
-
 TFrCfgEditTiltedAggregate::TFrCfgEditTiltedAggregate(QWidget *AOwner)
     : TFrEditMultiFrame(AOwner)
 {

@@ -6,6 +6,7 @@
 // it never addresses a missing position.
 
 #include "MachineConfig/Editor/Gui/RCfgEditBaseFrame.h"
+#include "MachineConfig/Editor/Gui/RCfgEditFacetFrames.h"
 
 #include <vector>
 
@@ -14,20 +15,6 @@ class QLabel;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
-
-// The frame of one position's tool place (its caption).
-class TFrCfgEditAggToolPlace : public TFrEditBaseFrame
-{
-    Q_OBJECT
-public:
-    Q_INVOKABLE explicit TFrCfgEditAggToolPlace(QWidget *AOwner = nullptr);
-    void LoadData() override;
-    void ClearData() override;
-    QLabel *CaptionLabel() const { return FCaption; }
-
-private:
-    QLabel *FCaption = nullptr;
-};
 
 class TFrCfgEditTiltedAggregate : public TFrEditMultiFrame, public virtual INotifyStateChange
 {

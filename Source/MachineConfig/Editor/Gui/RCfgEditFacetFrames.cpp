@@ -1,0 +1,262 @@
+#include "MachineConfig/Editor/Gui/RCfgEditFacetFrames.h"
+
+#include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
+#include "MachineConfig/Editor/Gui/RCfgToolSpeed.h"
+
+#include <QFormLayout>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace
+{
+const QString cCfgFacetSpeed = QStringLiteral("ToolSpeed");
+
+QStringList CfgPlaceFacets(const QStringList &Added)
+{
+    return QStringList{ QStringLiteral("GeoOffset"), QStringLiteral("GeoSlope"), QStringLiteral("Transmission"),
+                        QStringLiteral("ToolHost"), QStringLiteral("ToolPlaceDataBase") }
+           + Added;
+}
+
+std::vector<TCfgFramePage> CfgHorizontalToolHolderPages(const QStringList &Added)
+{
+    return { { QStringLiteral("Allgemein"),
+               QStringList{ QStringLiteral("ToolHost"), QStringLiteral("ToolPlaceDataBase"), QStringLiteral("Caption"),
+                            QStringLiteral("GeoOffsetZ"), QStringLiteral("SafetyDistZ"), QStringLiteral("GeoSlope"),
+                            QStringLiteral("GeoRotation"), QStringLiteral("ToolEdgeNr"), QStringLiteral("MagRotation") }
+                   + Added },
+             { QStringLiteral("Sonstiges"),
+               { QStringLiteral("DustControl"), QStringLiteral("LiftRestriction"), cCfgFacetSpeed,
+                 QStringLiteral("RotationSense"), QStringLiteral("Transmission") } } };
+}
+
+TFrCfgFacet *FindCfgFacetFrame(const QWidget *Frame, const QString &Name)
+{
+    for (TFrCfgFacet *facet : Frame->findChildren<TFrCfgFacet *>())
+        if (facet->Facet().Name == Name)
+            return facet;
+    return nullptr;
+}
+} // namespace
+
+void AddCfgFacetFrames(QWidget *Page, const QStringList &Facets)
+{
+    auto *layout = qobject_cast<QVBoxLayout *>(Page->layout());
+    if (!layout)
+        layout = new QVBoxLayout(Page);
+    for (const QString &name : Facets) {
+        if (name == cCfgFacetSpeed) {
+            layout->addWidget(new TFrCfgToolSpeed(Page));
+            continue;
+        }
+        const TCfgFacet *facet = FindCfgFacet(name);
+        Q_ASSERT(facet);
+        if (facet)
+            layout->addWidget(new TFrCfgFacet(*facet, Page));
+    }
+    layout->addStretch(1);
+}
+
+TFrCfgEditFacetPages::TFrCfgEditFacetPages(const std::vector<TCfgFramePage> &Pages, QWidget *AOwner)
+    : TFrEditMultiFrame(AOwner)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (Pages.size() == 1 && Pages.front().Title.isEmpty()) {
+        auto *page = new QWidget(this);
+        AddCfgFacetFrames(page, Pages.front().Facets);
+        layout->addWidget(page);
+        return;
+    }
+    FPages = new QTabWidget(this);
+    FPages->setObjectName(QStringLiteral("PageControl"));
+    layout->addWidget(FPages);
+    for (const TCfgFramePage &pageData : Pages) {
+        auto *page = new QWidget(FPages);
+        AddCfgFacetFrames(page, pageData.Facets);
+        FPages->addTab(page, pageData.Title);
+    }
+}
+
+TFrCfgFacet *TFrCfgEditFacetPages::FacetFrame(const QString &Name) const
+{
+    return FindCfgFacetFrame(this, Name);
+}
+
+QWidget *TFrCfgEditFacetPages::FacetControl(const QString &Facet, const QString &Control) const
+{
+    TFrCfgFacet *frame = FacetFrame(Facet);
+    return frame ? frame->Control(Control) : nullptr;
+}
+
+TFrCfgEditToolPlace::TFrCfgEditToolPlace(QWidget *AOwner)
+    : TFrCfgEditFacetPages({ { {}, CfgPlaceFacets({ QStringLiteral("Enabled"), QStringLiteral("ToolEdgeNr") }) } },
+                           AOwner)
+{
+}
+
+TFrCfgEditAggToolPlace::TFrCfgEditAggToolPlace(QWidget *AOwner)
+    : TFrCfgEditFacetPages({ { {}, CfgPlaceFacets({ QStringLiteral("Enabled"), QStringLiteral("ToolPlaceNr"),
+                                                    QStringLiteral("ToolEdgeNr"), QStringLiteral("ToolSpindleNr") }) } },
+                           AOwner)
+{
+}
+
+TFrCfgEditSimpleHorizontalSpindle::TFrCfgEditSimpleHorizontalSpindle(QWidget *AOwner)
+    : TFrCfgEditFacetPages({ { {},
+                               { QStringLiteral("ToolHost"), QStringLiteral("Enabled"), QStringLiteral("ToolPlaceNr"),
+                                 QStringLiteral("RotationSense"), QStringLiteral("HorizontalSpindleOffset"),
+                                 QStringLiteral("ToolEdgeNr") } } },
+                           AOwner)
+{
+}
+
+TFrCfgEditDrillingSpindle::TFrCfgEditDrillingSpindle(QWidget *AOwner)
+    : TFrCfgEditFacetPages({ { {},
+                               { QStringLiteral("ToolSpindleNr"), QStringLiteral("Enabled"), QStringLiteral("GeoOffset"),
+                                 QStringLiteral("ToolHost"), QStringLiteral("ToolPlaceNr"), QStringLiteral("ToolEdgeNr"),
+                                 QStringLiteral("RotationSense") } } },
+                           AOwner)
+{
+}
+
+TFrCfgEditHorizontalDrillingSpindle::TFrCfgEditHorizontalDrillingSpindle(QWidget *AOwner)
+    : TFrCfgEditFacetPages({ { {},
+                               { QStringLiteral("Enabled"), QStringLiteral("ToolSpindleNr"), QStringLiteral("GeoOffset"),
+                                 QStringLiteral("GeoRotation"), QStringLiteral("ToolPlaceNr"), QStringLiteral("Caption"),
+                                 QStringLiteral("SafetyDistZ") } } },
+                           AOwner)
+{
+}
+
+TFrCfgEditChgSpindle::TFrCfgEditChgSpindle(QWidget *AOwner)
+    : TFrCfgEditFacetPages({ { QStringLiteral("Allgemein"),
+                               { QStringLiteral("Enabled"), QStringLiteral("ToolHeadNr"), QStringLiteral("Caption"),
+                                 QStringLiteral("GeoOffset"), cCfgFacetSpeed, QStringLiteral("SafetyDistZ"),
+                                 QStringLiteral("DustControl"), QStringLiteral("RotationSense") } } },
+                           AOwner)
+{
+}
+
+TFrCfgEditFixedSpindle::TFrCfgEditFixedSpindle(QWidget *AOwner)
+    : TFrCfgEditFacetPages({ { QStringLiteral("Allgemein"),
+                               { QStringLiteral("ToolPlaceNr"), QStringLiteral("Enabled"), QStringLiteral("Caption"),
+                                 QStringLiteral("ToolHost"), QStringLiteral("GeoOffset"), QStringLiteral("GeoSlope"),
+                                 QStringLiteral("ToolPlaceDataBase"), QStringLiteral("SafetyDistZ"),
+                                 QStringLiteral("GeoRotation") } },
+                             { QStringLiteral("Sonstiges"),
+                               { QStringLiteral("DustControl"), cCfgFacetSpeed, QStringLiteral("RotationSense"),
+                                 QStringLiteral("Transmission") } } },
+                           AOwner)
+{
+}
+
+TFrCfgEditDrillingUnit::TFrCfgEditDrillingUnit(QWidget *AOwner)
+    : TFrCfgEditFacetPages({ { QStringLiteral("Allgemein"),
+                               { QStringLiteral("Enabled"), QStringLiteral("ToolHeadNr"), QStringLiteral("Caption") } },
+                             { QStringLiteral("Sonstiges"),
+                               { cCfgFacetSpeed, QStringLiteral("Transmission"), QStringLiteral("RotationSense"),
+                                 QStringLiteral("DustControl"), QStringLiteral("GeoOffset"),
+                                 QStringLiteral("GeoRotation"), QStringLiteral("SafetyDistZ") } } },
+                           AOwner)
+{
+}
+
+TFrCfgEditCarrier::TFrCfgEditCarrier(QWidget *AOwner)
+    : TFrCfgEditFacetPages({ { {},
+                               { QStringLiteral("GeoOffset"), QStringLiteral("Enabled"), QStringLiteral("Caption"),
+                                 QStringLiteral("ImageData") } } },
+                           AOwner)
+{
+}
+
+TFrCfgEditToolHolder::TFrCfgEditToolHolder(QWidget *AOwner)
+    : TFrCfgEditFacetPages({ { QStringLiteral("&Allgemein"),
+                               { QStringLiteral("DustControl"), QStringLiteral("ToolEdgeNr"), QStringLiteral("ToolHost"),
+                                 QStringLiteral("ToolPlaceDataBase"), QStringLiteral("Caption") } } },
+                           AOwner)
+{
+}
+
+TFrCfgEditRotatedToolHolder::TFrCfgEditRotatedToolHolder(QWidget *AOwner)
+    : TFrCfgEditFacetPages(CfgHorizontalToolHolderPages({}), AOwner)
+{
+}
+
+TFrCfgEditSlopedToolHolder::TFrCfgEditSlopedToolHolder(QWidget *AOwner)
+    : TFrCfgEditFacetPages(CfgHorizontalToolHolderPages({ QStringLiteral("GeoSlopeMinMax") }), AOwner)
+{
+}
+
+TFrCfgEditCustomHorizontalAggregate::TFrCfgEditCustomHorizontalAggregate(QWidget *AOwner)
+    : TFrCfgEditFacetPages({ { QStringLiteral("Allgemein"),
+                               { QStringLiteral("GeoOffsetZ"), QStringLiteral("SafetyDistZ"),
+                                 QStringLiteral("GeoRotation"), QStringLiteral("MagRotation"),
+                                 QStringLiteral("Caption") } },
+                             { QStringLiteral("Sonstiges"),
+                               { QStringLiteral("LiftRestriction"), QStringLiteral("DustControl"),
+                                 QStringLiteral("RotationSense"), cCfgFacetSpeed } } },
+                           AOwner)
+{
+}
+
+TFrCfgEditCustomMultiDrillAggregate::TFrCfgEditCustomMultiDrillAggregate(QWidget *AOwner)
+    : TFrCfgEditFacetPages({ { QStringLiteral("Allgemein"),
+                               { QStringLiteral("SafetyDistZ"), QStringLiteral("GeoOffsetZ"),
+                                 QStringLiteral("GeoRotation"), QStringLiteral("GeoSlope"),
+                                 QStringLiteral("MagRotation"), QStringLiteral("Caption") } },
+                             { QStringLiteral("Sonstiges"),
+                               { QStringLiteral("DustControl"), QStringLiteral("LiftRestriction"),
+                                 QStringLiteral("RotationSense"), cCfgFacetSpeed } } },
+                           AOwner)
+{
+}
+
+TFrCfgEditFacetTool::TFrCfgEditFacetTool(const QStringList &Common, const QStringList &Geometry,
+                                         const QStringList &Cutting, QWidget *AOwner)
+    : TFrCfgEditCustomTool(AOwner)
+{
+    // "Allgemein" gets the geometry under description and identifier; "Geometrie" goes
+    // before "Schnittdaten"; the cutting facets follow the speeds.
+    QTabWidget *pages = PageControl();
+    auto *common = new QWidget(pages->widget(0));
+    AddCfgFacetFrames(common, Common);
+    if (auto *form = qobject_cast<QFormLayout *>(pages->widget(0)->layout()))
+        form->addRow(common);
+    auto *geometry = new QWidget(pages);
+    AddCfgFacetFrames(geometry, Geometry);
+    pages->insertTab(1, geometry, QStringLiteral("Geometrie"));
+    auto *cuttingPage = pages->widget(2);
+    if (auto *column = qobject_cast<QVBoxLayout *>(cuttingPage->layout())) {
+        auto *cutting = new QWidget(cuttingPage);
+        AddCfgFacetFrames(cutting, Cutting);
+        column->insertWidget(1, cutting);
+    }
+}
+
+TFrCfgFacet *TFrCfgEditFacetTool::FacetFrame(const QString &Name) const
+{
+    return FindCfgFacetFrame(this, Name);
+}
+
+TFrCfgEditRouterTool::TFrCfgEditRouterTool(QWidget *AOwner)
+    : TFrCfgEditFacetTool({ QStringLiteral("ToolType"), QStringLiteral("ToolGeometryCyl") },
+                          { QStringLiteral("ToolDist"), QStringLiteral("RotationSense"), QStringLiteral("DustControl"),
+                            QStringLiteral("EdgeCutting") },
+                          { QStringLiteral("CutSpeed"), QStringLiteral("StepPocketWidth") }, AOwner)
+{
+}
+
+TFrCfgEditDrillTool::TFrCfgEditDrillTool(QWidget *AOwner)
+    : TFrCfgEditFacetTool({ QStringLiteral("ToolType"), QStringLiteral("ToolGeometryCyl") },
+                          { QStringLiteral("ToolDist"), QStringLiteral("RotationSense"), QStringLiteral("DustControl") },
+                          { QStringLiteral("CutSpeed") }, AOwner)
+{
+}
+
+TFrCfgEditSawTool::TFrCfgEditSawTool(QWidget *AOwner)
+    : TFrCfgEditFacetTool({ QStringLiteral("ToolType"), QStringLiteral("ToolGeometryDisk") },
+                          { QStringLiteral("ToolDist"), QStringLiteral("RotationSense"), QStringLiteral("DustControl") },
+                          { QStringLiteral("CutSpeed") }, AOwner)
+{
+}

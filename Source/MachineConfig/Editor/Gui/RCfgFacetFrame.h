@@ -1,0 +1,46 @@
+#pragma once
+// An edit frame for one facet of a configuration object, laid out from the facet's
+// table of fields (caption, edit, unit per row). Each edit writes its value when it is
+// left (a check box when clicked, a list when its choice changes); SaveData writes them
+// all. An edit is enabled while its field is present and the access level is below the
+// field's limit; captions and units follow presence alone.
+
+#include "MachineConfig/Editor/Gui/RCfgEditBaseFrame.h"
+#include "MachineConfig/Editor/OvCfgFacetFields.h"
+
+class QGroupBox;
+class QLabel;
+
+class TFrCfgFacet : public TFrEditBaseFrame
+{
+    Q_OBJECT
+
+public:
+    // AsRow lays every field side by side in one line (the rows of a collection).
+    explicit TFrCfgFacet(const TCfgFacet &AFacet, QWidget *AOwner = nullptr, bool AsRow = false);
+
+    void UpdateControls() override;
+    void ClearData() override;
+    void LoadData() override;
+    void SaveData() override;
+
+    const TCfgFacet &Facet() const { return FFacet; }
+    // The edit of the field with that control name; null when there is none.
+    QWidget *Control(const QString &Name) const;
+
+private:
+    struct TRow
+    {
+        const TCfgFacetField *Field;
+        QWidget *Edit;
+        QLabel *Caption;
+        QLabel *Unit;
+    };
+    void WriteField(const TRow &Row);
+    QString ControlText(const TRow &Row) const;
+
+    const TCfgFacet &FFacet;
+    std::vector<TRow> FRows;
+    QGroupBox *FGroup = nullptr;
+    bool FLoading = false;
+};

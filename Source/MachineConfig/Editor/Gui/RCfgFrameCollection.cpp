@@ -1,0 +1,235 @@
+#include "MachineConfig/Editor/Gui/RCfgFrameCollection.h"
+
+#include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
+
+#include "Common/EkCommon.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+TFrCfgFrameCollection::TFrCfgFrameCollection(const QString &RowFacet, QWidget *AOwner)
+    : TFrEditBaseFrame(AOwner)
+    , FRowFacet(RowFacet)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ScrollBox"));
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    auto *rows = new QWidget(scroll);
+    FRowLayout = new QVBoxLayout(rows);
+    FRowLayout->addStretch(1);
+    scroll->setWidget(rows);
+    layout->addWidget(scroll);
+
+    FPopup = new QMenu(this);
+    FPopup->setObjectName(QStringLiteral("PopupMenu"));
+    const auto action = [this](const char *Name, const QString &Caption, auto Execute, bool InMenu = true) {
+        auto *act = new QAction(Caption, this);
+        act->setObjectName(QString::fromLatin1(Name));
+        connect(act, &QAction::triggered, this, Execute);
+        if (InMenu)
+            FPopup->addAction(act);
+        return act;
+    };
+    FActAdd = action("ActAddItem", QStringLiteral("Hinzufügen"), [this] {
+        if (auto *collection = Collection()) {
+            IInterface *item = collection->AddSubItem();
+            StructureChanged();
+            SelectItem(item, false);
+        }
+    });
+    FActDelete = action("ActDeleteItem", QStringLiteral("Löschen"), [this] {
+        auto *collection = Collection();
+        if (!collection || FSelectedIndex < 0)
+            return;
+        const int index = FSelectedIndex;
+        SetSelectedIndex(-1); // nothing may remember the item that goes
+        collection->DeleteSubItem(index);
+        StructureChanged();
+        SetSelectedIndex(std::min(index, RowCount() - 1));
+    });
+    FActInsert = action("ActInsertItem", QStringLiteral("Einfügen"), [this] {
+        auto *collection = Collection();
+        if (!collection || FSelectedIndex < 0)
+            return;
+        IInterface *item = collection->InsertSubItem(FSelectedIndex);
+        StructureChanged();
+        SelectItem(item, false);
+    });
+    FActMoveUp = action("ActMoveUpItem", QStringLiteral("Eine Zeile höher"), [this] {
+        if (auto *collection = Collection(); collection && FSelectedIndex > 0) {
+            collection->MoveSubItem(FSelectedIndex, FSelectedIndex - 1);
+            StructureChanged();
+        }
+    });
+    FActMoveDown = action("ActMoveDownItem", QStringLiteral("Eine Zeile tiefer"), [this] {
+        if (auto *collection = Collection(); collection && FSelectedIndex >= 0 && FSelectedIndex < RowCount() - 1) {
+            collection->MoveSubItem(FSelectedIndex, FSelectedIndex + 1);
+            StructureChanged();
+        }
+    });
+    FActClear = action("ActClearItems", QStringLiteral("Liste löschen"), [this] {
+        if (auto *collection = Collection()) {
+            SetSelectedIndex(-1);
+            collection->ClearSubItems();
+            StructureChanged();
+        }
+    }, false);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &Pos) { FPopup->popup(mapToGlobal(Pos)); });
+    UpdateActions();
+}
+
+IChangeableSubStructure *TFrCfgFrameCollection::Collection() const
+{
+    return Supports<IChangeableSubStructure>(Data());
+}
+
+void TFrCfgFrameCollection::DataChanged()
+{
+    TFrEditBaseFrame::DataChanged();
+    RebuildFrames();
+    SetSelectedIndex(RowCount() > 0 ? 0 : -1);
+}
+
+void TFrCfgFrameCollection::RebuildFrames()
+{
+    FSelectedIndex = -1;
+    // Rows may be rebuilt from a handler of one of their own edits: they go later.
+    for (TFrCfgFacet *row : FRows) {
+        row->SetData(nullptr);
+        row->hide();
+        row->deleteLater();
+    }
+    FRows.clear();
+    auto *collection = Collection();
+    const TCfgFacet *facet = FindCfgFacet(FRowFacet);
+    if (!collection || !facet) {
+        UpdateActions();
+        return;
+    }
+    QWidget *host = FRowLayout->parentWidget();
+    host->setUpdatesEnabled(false);
+    for (int i = 0; i < collection->SubItemCount(); ++i) {
+        auto *row = new TFrCfgFacet(*facet, host, true);
+        row->setObjectName(QStringLiteral("%1%2").arg(row->objectName()).arg(i + 1));
+        row->setAutoFillBackground(true);
+        row->InitFrame();
+        row->SetData(collection->GetSubItem(i));
+        row->installEventFilter(this);
+        for (QWidget *child : row->findChildren<QWidget *>())
+            child->installEventFilter(this);
+        FRowLayout->insertWidget(i, row);
+        FRows.push_back(row);
+    }
+    host->setUpdatesEnabled(true);
+    UpdateActions();
+}
+
+void TFrCfgFrameCollection::LoadData()
+{
+    TFrEditBaseFrame::LoadData();
+    for (TFrCfgFacet *row : FRows)
+        row->LoadData();
+}
+
+void TFrCfgFrameCollection::SaveData()
+{
+    TFrEditBaseFrame::SaveData();
+    for (TFrCfgFacet *row : FRows)
+        row->SaveData();
+}
+
+void TFrCfgFrameCollection::StructureChanged()
+{
+    IInterface *selected = FSelectedIndex >= 0 ? Row(FSelectedIndex)->Data() : nullptr;
+    RebuildFrames();
+    LoadData();
+    SelectItem(selected, false);
+}
+
+void TFrCfgFrameCollection::SubStructureChanged(IInterface *Structure)
+{
+    if (Data() && SameObject(Structure, Data()))
+        StructureChanged();
+}
+
+void TFrCfgFrameCollection::SelectItem(IInterface *Item, bool SaveCurrent)
+{
+    if (SaveCurrent && FSelectedIndex >= 0)
+        Row(FSelectedIndex)->SaveData();
+    auto *collection = Collection();
+    SetSelectedIndex(Item && collection ? collection->IndexOfSubItem(Item) : -1);
+}
+
+void TFrCfgFrameCollection::SetSelectedIndex(int Value)
+{
+    EK_ASSERT_MSG(Value >= -1 && Value < RowCount(), QStringLiteral("Assertion fehlgeschlagen (RCfgFrameCollection)"));
+    if (Value != FSelectedIndex) {
+        if (FSelectedIndex >= 0 && FSelectedIndex < RowCount())
+            Row(FSelectedIndex)->setBackgroundRole(QPalette::Window);
+        FSelectedIndex = Value;
+        if (Value >= 0) {
+            QPalette palette = Row(Value)->palette();
+            palette.setColor(QPalette::Window, QColor(0xA6, 0xCA, 0xF0)); // sky blue
+            Row(Value)->setPalette(palette);
+        }
+        for (int i = 0; i < RowCount(); ++i)
+            if (i != Value)
+                Row(i)->setPalette(QPalette());
+    }
+    UpdateActions();
+}
+
+void TFrCfgFrameCollection::UpdateActions()
+{
+    const bool selected = FSelectedIndex >= 0;
+    FActInsert->setEnabled(selected);
+    FActDelete->setEnabled(selected);
+    FActMoveUp->setEnabled(FSelectedIndex > 0);
+    FActMoveDown->setEnabled(selected && FSelectedIndex < RowCount() - 1);
+}
+
+bool TFrCfgFrameCollection::eventFilter(QObject *Watched, QEvent *Event)
+{
+    const QEvent::Type type = Event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::FocusIn || type == QEvent::ContextMenu) {
+        for (TFrCfgFacet *row : FRows)
+            if (Watched == row || row->isAncestorOf(qobject_cast<QWidget *>(Watched))) {
+                if (row->Data() && (FSelectedIndex < 0 || Row(FSelectedIndex) != row))
+                    SelectItem(row->Data(), true);
+                if (type == QEvent::ContextMenu) {
+                    FPopup->popup(static_cast<QContextMenuEvent *>(Event)->globalPos());
+                    return true;
+                }
+                break;
+            }
+    }
+    return TFrEditBaseFrame::eventFilter(Watched, Event);
+}
+
+TFrCfgAxes::TFrCfgAxes(QWidget *AOwner)
+    : TFrCfgFrameCollection(QStringLiteral("AxisRow"), AOwner)
+{
+}
+
+TFrCfgFields::TFrCfgFields(QWidget *AOwner)
+    : TFrCfgFrameCollection(QStringLiteral("FieldRow"), AOwner)
+{
+}
+
+TFrCfgEdges::TFrCfgEdges(QWidget *AOwner)
+    : TFrCfgFrameCollection(QStringLiteral("EdgeRow"), AOwner)
+{
+}
+
+TFrCfgConsoles::TFrCfgConsoles(QWidget *AOwner)
+    : TFrCfgFrameCollection(QStringLiteral("ConsoleRow"), AOwner)
+{
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The facets of configuration objects as tables of fields: what each field shows, how it
+// is read from and written to an object, and when it may be edited. A facet edit frame
+// lays its controls out from one table, so the per-class frames are composed of facets
+// by name instead of hand-written widget code per class.
+//
+// A field is present on an object when the object offers the interface or the published
+// value behind it; an absent field is shown empty and disabled and never written.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+class IInterface;
+
+enum class TCfgFieldKind
+{
+    Float,   // a length or angle, shown with Format
+    Integer, // a whole number
+    Text,
+    Check,  // a check box with the caption as its text
+    Choice, // a drop-down list: value = item index + ItemBase
+};
+
+struct TCfgFacetField
+{
+    QString Control; // object name of the edit
+    QString Caption;
+    QString Unit;
+    TCfgFieldKind Kind = TCfgFieldKind::Float;
+    QString Format = QStringLiteral("###0.000");
+    int EditBelow = 4; // editable while the access level is below this
+    QStringList Items;
+    int ItemBase = 0;
+    bool Inverted = false; // shown and typed with the opposite sign
+    std::function<bool(IInterface *)> Present;
+    std::function<QVariant(IInterface *)> Get;
+    std::function<void(IInterface *, const QVariant &)> Set;
+};
+
+struct TCfgFacet
+{
+    QString Name;
+    QString Title; // a group caption, empty for none
+    std::vector<TCfgFacetField> Fields;
+};
+
+// The facet of that name; null for an unknown name.
+const TCfgFacet *FindCfgFacet(const QString &Name);
+// Every facet name, in catalogue order.
+QStringList CfgFacetNames();
+
+// The value of a field as the frame shows it (empty text when absent).
+QString CfgFieldText(const TCfgFacetField &Field, IInterface *Obj);
+// Writes Text to the field; false when the field is absent or the text does not parse
+// (the object is then left unchanged).
+bool SetCfgFieldText(const TCfgFacetField &Field, IInterface *Obj, const QString &Text);

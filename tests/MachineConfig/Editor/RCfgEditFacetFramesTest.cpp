@@ -1,0 +1,308 @@
+// The per-class frames composed of facets: each bound to the sample machine's object of
+// its class, an edit in one facet reaching the object, Cancel bringing the object back;
+// and the facet rules (sign inversion, access gates, absent facets, lists, bad input).
+
+#include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
+#include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
+#include "MachineConfig/Editor/Gui/RCfgEditFacetFrames.h"
+#include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
+#include "MachineConfig/Types/OvCfgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgBaseToolTypes.h"
+#include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgToolInterfaces.h"
+#include "MachineConfig/Types/OvCfgToolTypes.h"
+#include "MachineConfig/Types/OvToolLoader.h"
+
+#include "Common/EkComponentStream.h"
+#include "Common/OvAccess.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace
+{
+// Puts Text into the control as a user would and leaves it.
+void FacetUserInput(QWidget *Control, const QString &Text)
+{
+    if (auto *check = qobject_cast<QCheckBox *>(Control)) {
+        check->click();
+        return;
+    }
+    if (auto *list = qobject_cast<QComboBox *>(Control)) {
+        list->setCurrentIndex(list->findText(Text));
+        return;
+    }
+    auto *edit = qobject_cast<QLineEdit *>(Control);
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, Text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+QVariant FacetProperty(IInterface *Obj, const char *Name)
+{
+    return dynamic_cast<QObject *>(Obj)->property(Name);
+}
+
+class TFacetFramesFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale::c());
+        const QString config = QStringLiteral(OV_TESTDATA_DIR "/sample/config/");
+        Loader.LoadConfiguration(config + "Sample.OvMDF", config + "Sample.OvTLS", config + "Sample.OvTCF");
+        RegisterConfigEditFrames();
+    }
+    void TearDown() override
+    {
+        UnregisterConfigEditFrames();
+        Access().SetAccessLevel(2);
+        QLocale::setDefault(QLocale::system());
+    }
+
+    // The first object of the class in the machine or among the registered tools.
+    IInterface *Find(const char *ClassName)
+    {
+        IInterface *found = nullptr;
+        auto visit = [&](IInterface *Obj) {
+            if (!found && Obj && qstrcmp(dynamic_cast<QObject *>(Obj)->metaObject()->className(), ClassName) == 0)
+                found = Obj;
+        };
+        ForEachInTree(dynamic_cast<IInterface *>(Loader.Machine()), [&](IInterface *Obj) {
+            visit(Obj);
+            if (auto *host = Supports<ICfgToolHost>(Obj))
+                visit(host->GetAbstractTool());
+        });
+        for (int i = 0; i < ToolRegister().ToolCount(); ++i)
+            visit(ToolRegister().GetTool(i));
+        return found;
+    }
+
+    TToolFileLoader Loader;
+};
+
+struct TFacetEditCase
+{
+    const char *DataClass;
+    const QMetaObject *Frame;
+    const char *Facet;
+    const char *Control;
+    const char *Input;
+    std::function<QVariant(IInterface *)> Read;
+    QVariant Expected;
+};
+} // namespace
+
+TEST_F(TFacetFramesFixture, EveryFrameEditsItsObjectAndCancelRestoresIt)
+{
+    const auto prop = [](const char *Name) { return [Name](IInterface *Obj) { return FacetProperty(Obj, Name); }; };
+    const std::vector<TFacetEditCase> cases = {
+        { "TDrillingUnit", &TFrCfgEditDrillingUnit::staticMetaObject, "GeoOffset", "EditOffsetZ", "33",
+          [](IInterface *Obj) { return QVariant(Supports<IGeoOffset>(Obj)->GetOffsetZ()); }, 33.0 },
+        { "TDrillingUnit", &TFrCfgEditDrillingUnit::staticMetaObject, "Caption", "edtCaption", "Kopf 2",
+          [](IInterface *Obj) { return QVariant(Supports<IEditCaption>(Obj)->GetEditCaption()); }, "Kopf 2" },
+        { "TChgSpindle", &TFrCfgEditChgSpindle::staticMetaObject, "DustControl", "EditDustControlPos", "Position 3",
+          prop("DustControlPos"), 3 },
+        { "TChgSpindle", &TFrCfgEditChgSpindle::staticMetaObject, "ToolHeadNr", "edtToolHeadNr", "H7",
+          prop("ToolHeadNr"), "H7" },
+        { "THorizontalDrillingSpindle", &TFrCfgEditHorizontalDrillingSpindle::staticMetaObject, "ToolSpindleNr",
+          "edtToolSpindleNr", "17", prop("ToolSpindleNr"), 17 },
+        { "THorizontalDrillingSpindle", &TFrCfgEditHorizontalDrillingSpindle::staticMetaObject, "GeoRotation",
+          "EditRotation", "-90", [](IInterface *Obj) { return QVariant(Supports<IGeoRotation>(Obj)->GetRotation()); },
+          -90.0 },
+        { "TDrillingUnitSawSpindle", &TFrCfgEditAggToolPlace::staticMetaObject, "ToolPlaceNr", "edtToolPlaceNr", "T99",
+          prop("ToolPlaceNr"), "T99" },
+        { "TDrillingSpindle", &TFrCfgEditDrillingSpindle::staticMetaObject, "RotationSense", "chkTurnLeft", "",
+          prop("TurnLeft"), QVariant() /* toggled */ },
+        { "TDrillingUnitSawSpindle", &TFrCfgEditAggToolPlace::staticMetaObject, "ToolPlaceDataBase", "EditToolTipBaseOffset", "5.25",
+          prop("ToolTipBaseOffset"), 5.25 },
+        { "TRouterTool", &TFrCfgEditRouterTool::staticMetaObject, "ToolGeometryCyl", "EditDiameter", "12.5",
+          prop("Diameter"), 12.5 },
+        { "TDrillTool", &TFrCfgEditDrillTool::staticMetaObject, "ToolDist", "EditSafetyDistZ", "7", prop("SafetyDist"),
+          7.0 },
+        { "TSawTool", &TFrCfgEditSawTool::staticMetaObject, "ToolGeometryDisk", "EditEdgeWidth", "4.2",
+          prop("EdgeWidth"), 4.2 },
+        { "TSawTool", &TFrCfgEditSawTool::staticMetaObject, "CutSpeed", "EditCutEdges", "36", prop("CutEdges"), 36 },
+    };
+    for (const TFacetEditCase &c : cases) {
+        SCOPED_TRACE(std::string(c.DataClass) + " " + c.Control);
+        IInterface *obj = Find(c.DataClass);
+        ASSERT_NE(obj, nullptr) << "the sample machine has no " << c.DataClass;
+        ASSERT_EQ(EditFrameClassList().FindEditFrameClass(obj), c.Frame);
+        QObject &object = *dynamic_cast<QObject *>(obj);
+        const QByteArray before = ComponentToData(object);
+        const QVariant old = c.Read(obj);
+        TFormCfgCustomEdit dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            TFrCfgFacet *facet = nullptr;
+            if (auto *pages = qobject_cast<TFrCfgEditFacetPages *>(dialog.EditFrame()))
+                facet = pages->FacetFrame(QString::fromLatin1(c.Facet));
+            else if (auto *tool = qobject_cast<TFrCfgEditFacetTool *>(dialog.EditFrame()))
+                facet = tool->FacetFrame(QString::fromLatin1(c.Facet));
+            ASSERT_NE(facet, nullptr);
+            QWidget *control = facet->Control(QString::fromLatin1(c.Control));
+            ASSERT_NE(control, nullptr);
+            EXPECT_TRUE(control->isEnabled());
+            FacetUserInput(control, QString::fromUtf8(c.Input));
+            // Written when the control is left, before OK.
+            if (c.Expected.isValid())
+                EXPECT_EQ(c.Read(obj), c.Expected);
+            else
+                EXPECT_NE(c.Read(obj), old);
+            dialog.CancelButton()->click();
+        });
+        EXPECT_FALSE(dialog.EditData(obj));
+        EXPECT_EQ(c.Read(obj), old);
+        EXPECT_EQ(ComponentToData(object), before);
+    }
+}
+
+TEST_F(TFacetFramesFixture, OkKeepsAFacetEdit)
+{
+    IInterface *unit = Find("TDrillingUnit");
+    ASSERT_NE(unit, nullptr);
+    TFormCfgCustomEdit dialog;
+    QTimer::singleShot(0, &dialog, [&] {
+        auto *frame = qobject_cast<TFrCfgEditFacetPages *>(dialog.EditFrame());
+        ASSERT_NE(frame, nullptr);
+        // Typed but not left: OK saves every facet.
+        static_cast<QLineEdit *>(frame->FacetControl("GeoOffset", "EditOffsetX"))->setText(QStringLiteral("-12.5"));
+        dialog.OkButton()->click();
+    });
+    EXPECT_TRUE(dialog.EditData(unit));
+    EXPECT_DOUBLE_EQ(Supports<IGeoOffset>(unit)->GetOffsetX(), -12.5);
+}
+
+// The side correction and height of a simple horizontal spindle are shown with the
+// opposite sign; typing stores the opposite of what was typed.
+TEST(FacetFrame, InvertedOffsets)
+{
+    QLocale::setDefault(QLocale::c());
+    TSimpleFixedDrillingSpindle spindle;
+    auto *offset = Supports<IGeoOffset>(&spindle);
+    ASSERT_NE(offset, nullptr);
+    offset->SetOffsetX(40);
+    offset->SetOffsetY(12.5);
+    TFrCfgFacet frame(*FindCfgFacet(QStringLiteral("HorizontalSpindleOffset")));
+    frame.InitFrame();
+    frame.SetData(&spindle);
+    frame.LoadData();
+    EXPECT_EQ(static_cast<QLineEdit *>(frame.Control("EditOffsetLength"))->text(), "40.000");
+    EXPECT_EQ(static_cast<QLineEdit *>(frame.Control("EditOffsetSide"))->text(), "-12.500");
+    EXPECT_EQ(static_cast<QLineEdit *>(frame.Control("EditOffsetHeight"))->text(), "0.000"); // never "-0.000"
+    FacetUserInput(frame.Control("EditOffsetSide"), QStringLiteral("3"));
+    EXPECT_DOUBLE_EQ(offset->GetOffsetY(), -3);
+    QLocale::setDefault(QLocale::system());
+}
+
+// Access gates: the three-component offset below 3, single values below 4; captions
+// and units follow presence only.
+TEST(FacetFrame, AccessGates)
+{
+    TDrillingUnit unit;
+    struct TGateCase
+    {
+        int Level;
+        const char *Facet;
+        const char *Control;
+        bool Enabled;
+    };
+    const TGateCase cases[] = {
+        { 2, "GeoOffset", "EditOffsetX", true },  { 3, "GeoOffset", "EditOffsetX", false },
+        { 3, "GeoOffsetZ", "EditOffset", true },  { 3, "GeoRotation", "EditRotation", true },
+        { 3, "Caption", "edtCaption", true },     { 4, "GeoOffsetZ", "EditOffset", false },
+        { 4, "Caption", "edtCaption", false },    { 4, "Enabled", "chkEnabled", false },
+        { 0, "ToolHost", "EditToolInfo", false }, // tools are fitted elsewhere
+    };
+    for (const TGateCase &c : cases) {
+        SCOPED_TRACE(std::string(c.Facet) + " at " + std::to_string(c.Level));
+        Access().SetAccessLevel(c.Level);
+        TFrCfgFacet frame(*FindCfgFacet(QString::fromLatin1(c.Facet)));
+        frame.InitFrame();
+        frame.SetData(&unit);
+        EXPECT_EQ(frame.Control(c.Control)->isEnabled(), c.Enabled);
+        for (QLabel *label : frame.findChildren<QLabel *>())
+            EXPECT_EQ(label->isEnabled(), QString::fromLatin1(c.Facet) != "ToolHost");
+    }
+    Access().SetAccessLevel(2);
+}
+
+// A facet the object does not offer stays empty and disabled and writes nothing, also
+// when saved; text that is no number leaves the value alone.
+TEST(FacetFrame, AbsentFacetsAndBadInputWriteNothing)
+{
+    TDrillingUnit unit;
+    TFrCfgFacet slope(*FindCfgFacet(QStringLiteral("GeoSlope")));
+    slope.InitFrame();
+    slope.SetData(&unit);
+    slope.LoadData();
+    auto *edit = static_cast<QLineEdit *>(slope.Control("EditSlope"));
+    EXPECT_FALSE(edit->isEnabled());
+    EXPECT_TRUE(edit->text().isEmpty());
+    const QByteArray before = ComponentToData(unit);
+    edit->setText(QStringLiteral("12"));
+    slope.SaveData();
+    EXPECT_EQ(ComponentToData(unit), before);
+
+    TFrCfgFacet offset(*FindCfgFacet(QStringLiteral("GeoOffsetZ")));
+    offset.InitFrame();
+    offset.SetData(&unit);
+    unit.GeoObject()->SetOffsetZ(5);
+    offset.LoadData();
+    FacetUserInput(offset.Control("EditOffset"), QStringLiteral("abc"));
+    EXPECT_DOUBLE_EQ(unit.GeoObject()->OffsetZ(), 5);
+    offset.ClearData();
+    EXPECT_TRUE(static_cast<QLineEdit *>(offset.Control("EditOffset"))->text().isEmpty());
+}
+
+// The dust hood list: item index - 2 is the value; loading writes nothing back.
+TEST(FacetFrame, DustControlList)
+{
+    TChgSpindle spindle;
+    TFrCfgFacet frame(*FindCfgFacet(QStringLiteral("DustControl")));
+    frame.InitFrame();
+    frame.SetData(&spindle);
+    auto *list = static_cast<QComboBox *>(frame.Control("EditDustControlPos"));
+    for (const auto &[value, text] : std::vector<std::pair<int, QString>>{
+             { -2, "<undefined>" }, { -1, "<dynamic>" }, { 0, "Position 0" }, { 3, "Position 3" }, { 9, "Position 9" } }) {
+        spindle.SetDustControlPos(value);
+        frame.LoadData();
+        EXPECT_EQ(list->currentText(), text);
+        EXPECT_EQ(spindle.GetDustControlPos(), value);
+    }
+    list->setCurrentIndex(1);
+    EXPECT_EQ(spindle.GetDustControlPos(), -1);
+    frame.ClearData();
+    EXPECT_EQ(list->currentIndex(), -1);
+    EXPECT_EQ(spindle.GetDustControlPos(), -1);
+}
+
+// Every facet named by a frame exists, and a frame of every registered class builds.
+TEST(FacetFrame, EveryRegisteredFrameBuilds)
+{
+    RegisterConfigEditFrames();
+    for (const QMetaObject *frame :
+         { &TFrCfgEditToolPlace::staticMetaObject, &TFrCfgEditAggToolPlace::staticMetaObject,
+           &TFrCfgEditSimpleHorizontalSpindle::staticMetaObject, &TFrCfgEditDrillingSpindle::staticMetaObject,
+           &TFrCfgEditHorizontalDrillingSpindle::staticMetaObject, &TFrCfgEditChgSpindle::staticMetaObject,
+           &TFrCfgEditFixedSpindle::staticMetaObject, &TFrCfgEditDrillingUnit::staticMetaObject,
+           &TFrCfgEditCarrier::staticMetaObject, &TFrCfgEditToolHolder::staticMetaObject,
+           &TFrCfgEditRotatedToolHolder::staticMetaObject, &TFrCfgEditSlopedToolHolder::staticMetaObject,
+           &TFrCfgEditCustomHorizontalAggregate::staticMetaObject,
+           &TFrCfgEditCustomMultiDrillAggregate::staticMetaObject, &TFrCfgEditRouterTool::staticMetaObject,
+           &TFrCfgEditDrillTool::staticMetaObject, &TFrCfgEditSawTool::staticMetaObject }) {
+        std::unique_ptr<TFrEditBaseFrame> made(CreateEditFrame(frame, nullptr));
+        ASSERT_NE(made, nullptr) << frame->className();
+        made->InitFrame();
+        EXPECT_FALSE(made->findChildren<TFrCfgFacet *>().isEmpty()) << frame->className();
+    }
+    UnregisterConfigEditFrames();
+}

@@ -1,0 +1,187 @@
+// The collection frames of the machine frame on the sample machine: one row per axis,
+// field, stop or console, edits reaching the item, the structure commands and where the
+// selection goes after each of them, and the snapshot bringing everything back.
+
+#include "MachineConfig/Editor/Gui/RCfgEditMachine.h"
+#include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
+#include "MachineConfig/Editor/Gui/RCfgFrameCollection.h"
+#include "MachineConfig/Editor/OvCfgEditSnapshot.h"
+#include "MachineConfig/Types/OvCfgMachineImpl.h"
+#include "MachineConfig/Types/OvToolLoader.h"
+
+#include "Common/EkComponentStream.h"
+#include "Common/OvAccess.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace
+{
+class TCollectionFrameFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale::c());
+        const QString config = QStringLiteral(OV_TESTDATA_DIR "/sample/config/");
+        Loader.LoadConfiguration(config + "Sample.OvMDF", config + "Sample.OvTLS", config + "Sample.OvTCF");
+        Machine = dynamic_cast<TStandardMachine *>(Loader.Machine());
+        ASSERT_NE(Machine, nullptr);
+        ASSERT_GT(Machine->Tables()->Count(), 0);
+    }
+    void TearDown() override
+    {
+        Access().SetAccessLevel(2);
+        QLocale::setDefault(QLocale::system());
+    }
+    static IInterface *Part(QObject *Owner, const char *Name)
+    {
+        return dynamic_cast<IInterface *>(Owner->property(Name).value<QObject *>());
+    }
+    static void Type(QWidget *Control, const QString &Text)
+    {
+        auto *edit = qobject_cast<QLineEdit *>(Control);
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, Text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    TToolFileLoader Loader;
+    TStandardMachine *Machine = nullptr;
+};
+} // namespace
+
+TEST_F(TCollectionFrameFixture, AxisRowsEditTheirAxesAndTheSnapshotRestores)
+{
+    TConfigEditSnapshot snapshot;
+    snapshot.Take(Machine);
+    const QByteArray before = ComponentToData(*Machine);
+    IInterface *axes = Part(Machine, "Axes");
+    ASSERT_NE(axes, nullptr);
+    auto *collection = Supports<IChangeableSubStructure>(axes);
+    ASSERT_GE(collection->SubItemCount(), 3);
+
+    TFrCfgAxes frame;
+    frame.InitFrame();
+    frame.SetData(axes);
+    frame.LoadData();
+    ASSERT_EQ(frame.RowCount(), collection->SubItemCount());
+    EXPECT_EQ(frame.SelectedIndex(), 0);
+    auto *axis = dynamic_cast<QObject *>(collection->GetSubItem(1));
+    EXPECT_EQ(static_cast<QLineEdit *>(frame.Row(1)->Control("edtMaxPos"))->text(), "1560.000");
+    EXPECT_EQ(static_cast<QComboBox *>(frame.Row(1)->Control("cbxTypeID"))->currentText(), "1. Y-Achse");
+    QTest::mouseClick(frame.Row(1)->Control("edtMaxPos"), Qt::LeftButton);
+    EXPECT_EQ(frame.SelectedIndex(), 1); // a click on a row selects it
+    Type(frame.Row(1)->Control("edtMaxPos"), QStringLiteral("1600"));
+    EXPECT_DOUBLE_EQ(axis->property("MaxPos").toDouble(), 1600);
+    static_cast<QComboBox *>(frame.Row(1)->Control("cbxTypeID"))->setCurrentIndex(5);
+    EXPECT_EQ(axis->property("TypeID").toInt(), 5);
+    frame.AddAction()->trigger();
+    EXPECT_EQ(frame.RowCount(), 4);
+    EXPECT_EQ(frame.SelectedIndex(), 3);
+
+    frame.SetData(nullptr);
+    snapshot.Restore();
+    EXPECT_EQ(ComponentToData(*Machine), before);
+}
+
+// Where the selection goes: a table of commands on a table's fields.
+TEST_F(TCollectionFrameFixture, StructureCommandsMoveTheSelection)
+{
+    auto *table = dynamic_cast<QObject *>(Machine->Tables()->Items(0));
+    IInterface *fields = Part(table, "Fields");
+    ASSERT_NE(fields, nullptr);
+    auto *collection = Supports<IChangeableSubStructure>(fields);
+    collection->ClearSubItems();
+    TFrCfgFields frame;
+    frame.InitFrame();
+    frame.SetData(fields);
+    frame.LoadData();
+    // Empty: only adding is possible.
+    EXPECT_EQ(frame.SelectedIndex(), -1);
+    EXPECT_TRUE(frame.AddAction()->isEnabled());
+    for (QAction *act : { frame.InsertAction(), frame.DeleteAction(), frame.MoveUpAction(), frame.MoveDownAction() })
+        EXPECT_FALSE(act->isEnabled()) << act->text().toStdString();
+
+    struct TStep
+    {
+        QAction *(TFrCfgFrameCollection::*Command)() const;
+        int Select; // row selected before the command, -2 to keep the selection
+        int Rows;
+        int Selected;
+    };
+    const TStep steps[] = {
+        { &TFrCfgFrameCollection::AddAction, -2, 1, 0 },
+        { &TFrCfgFrameCollection::AddAction, -2, 2, 1 },
+        { &TFrCfgFrameCollection::AddAction, -2, 3, 2 },
+        { &TFrCfgFrameCollection::InsertAction, 1, 4, 1 },     // the new row at the index
+        { &TFrCfgFrameCollection::MoveDownAction, 1, 4, 2 },   // the row keeps its selection
+        { &TFrCfgFrameCollection::MoveUpAction, 2, 4, 1 },
+        { &TFrCfgFrameCollection::DeleteAction, 3, 3, 2 },     // the last: the new last
+        { &TFrCfgFrameCollection::DeleteAction, 1, 2, 1 },     // a middle one: its successor
+        { &TFrCfgFrameCollection::ClearAction, -2, 0, -1 },
+        { &TFrCfgFrameCollection::AddAction, -2, 1, 0 },
+        { &TFrCfgFrameCollection::DeleteAction, 0, 0, -1 },    // the only one: none
+    };
+    int stepIndex = 0;
+    for (const TStep &step : steps) {
+        SCOPED_TRACE(stepIndex++);
+        if (step.Select >= -1)
+            frame.SetSelectedIndex(step.Select);
+        IInterface *moved = frame.SelectedIndex() >= 0 ? frame.Row(frame.SelectedIndex())->Data() : nullptr;
+        (frame.*step.Command)()->trigger();
+        EXPECT_EQ(frame.RowCount(), step.Rows);
+        EXPECT_EQ(collection->SubItemCount(), step.Rows);
+        EXPECT_EQ(frame.SelectedIndex(), step.Selected);
+        const bool isMove = step.Command == &TFrCfgFrameCollection::MoveUpAction
+                            || step.Command == &TFrCfgFrameCollection::MoveDownAction;
+        if (isMove) {
+            EXPECT_EQ(frame.Row(frame.SelectedIndex())->Data(), moved);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_THROW(frame.SetSelectedIndex(1), EAssertionFailed);
+}
+
+// The machine frame shows fields, stops and consoles of a table; without edit rights the
+// rows are read-only while the commands stay.
+TEST_F(TCollectionFrameFixture, MachineFrameShowsTheTablesCollections)
+{
+    TFrCfgEditMachine frame;
+    frame.InitFrame();
+    frame.SetData(static_cast<IInterface *>(Machine));
+    frame.LoadData();
+    auto *table = dynamic_cast<QObject *>(Machine->Tables()->Items(0));
+    const struct
+    {
+        int Item;
+        const QMetaObject *Frame;
+        const char *Collection;
+    } cases[] = { { 1, &TFrCfgFields::staticMetaObject, "Fields" },
+                  { 2, &TFrCfgEdges::staticMetaObject, "Edges" },
+                  { 3, &TFrCfgConsoles::staticMetaObject, "Consoles" } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Collection);
+        frame.SelectGroupItem(1, c.Item);
+        auto *shown = qobject_cast<TFrCfgFrameCollection *>(frame.EditFrame());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->metaObject(), c.Frame);
+        EXPECT_TRUE(SameObject(shown->Data(), Part(table, c.Collection)));
+        EXPECT_EQ(shown->RowCount(), Supports<IChangeableSubStructure>(shown->Data())->SubItemCount());
+    }
+    // The consoles of the sample table: travel and width in their rows.
+    auto *consoles = qobject_cast<TFrCfgFrameCollection *>(frame.EditFrame());
+    ASSERT_GT(consoles->RowCount(), 0);
+    EXPECT_EQ(static_cast<QLineEdit *>(consoles->Row(0)->Control("edtWidthMinX"))->text(), "60.000");
+    Access().SetAccessLevel(4);
+    frame.SelectGroupItem(1, 2);
+    frame.SelectGroupItem(1, 3);
+    consoles = qobject_cast<TFrCfgFrameCollection *>(frame.EditFrame());
+    EXPECT_FALSE(consoles->Row(0)->Control("edtWidthMinX")->isEnabled());
+    EXPECT_TRUE(consoles->AddAction()->isEnabled());
+}
