@@ -219,8 +219,9 @@ void TFrEditor3DGraphic::DrawContents()
 {
     FState->BeforePaint();
     FDrawer.Draw();
-    DrawSimulation();
     RealWorld().Draw();
+    // Straight onto the canvas, so over the drawn document.
+    DrawSimulation();
     FState->AfterPaint();
 }
 
