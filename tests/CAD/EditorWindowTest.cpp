@@ -4,6 +4,7 @@
 // question before generating.
 
 #include "CAD/DCadHandler.h"
+#include "Common/EkLengUnit.h"
 #include "Common/Gui/EkMRU.h"
 #include "Common/Gui/FStandardStatus.h"
 #include "Editor/DOrvanoEditor.h"
