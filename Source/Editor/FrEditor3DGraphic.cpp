@@ -3,10 +3,12 @@
 #include "CAD/DCadHandler.h"
 #include "Common/Gui/EkScreenCursors.h"
 #include "Editor/DOrvanoEditor.h"
+#include "ItemTypes/OvItemGroupTypes.h"
 
 #include <QBuffer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QToolBar>
 #include <QToolTip>
 
 TFrEditor3DGraphic::TFrEditor3DGraphic(QWidget *Parent)
@@ -34,14 +36,119 @@ TFrEditor3DGraphic::TFrEditor3DGraphic(QWidget *Parent)
         if (FModule)
             FModule->EditAktItem();
     };
+    FState->OnPauseSimulator = [this] { Simulator()->SetStopped(true); };
     PaintBox()->setMouseTracking(true);
     PaintBox()->setFocusPolicy(Qt::StrongFocus);
+
+    FSimDrawer.SetWorld(&RealWorld());
+    FSimDrawer.SetOnChange([this] { Redraw(); });
+    // Shown only while the simulator is visible.
+    FActOnlyTools = new QAction(QStringLiteral("Maschine"), this);
+    FActOnlyTools->setObjectName(QStringLiteral("ActOnlyTools"));
+    FActOnlyTools->setToolTip(QStringLiteral("ganze Maschine anzeigen"));
+    FActOnlyTools->setCheckable(true);
+    FActOnlyTools->setChecked(!FSimDrawer.OnlyTools());
+    FActOnlyTools->setVisible(false);
+    connect(FActOnlyTools, &QAction::triggered, this, [this](bool Checked) {
+        FSimDrawer.SetOnlyTools(!Checked);
+        // The outline is rebuilt with the next paint; a moving playback does that anyway.
+        if (!Simulator()->Moving()) {
+            FNeedsUpdate = true;
+            Redraw();
+        }
+    });
+    FActPerspectiveView = new QAction(QStringLiteral("3D"), this);
+    FActPerspectiveView->setObjectName(QStringLiteral("ActPerspectiveView"));
+    FActPerspectiveView->setToolTip(QStringLiteral("Simulation in 3D-Ansicht"));
+    FActPerspectiveView->setCheckable(true);
+    FActPerspectiveView->setVisible(false);
+    connect(FActPerspectiveView, &QAction::triggered, this, [this](bool Checked) {
+        FSimDrawer.SetPerspectiveView(Checked);
+        Redraw();
+    });
+    if (ToolBar()) {
+        ToolBar()->addAction(FActPerspectiveView);
+        ToolBar()->addAction(FActOnlyTools);
+    }
 }
 
 TFrEditor3DGraphic::~TFrEditor3DGraphic()
 {
     SetEditorConnected(false);
+    if (FSimulator)
+        FSimulator->RemoveClient(this);
+    FSimulator = nullptr;
+    FSimDrawer.SetOnChange({});
+    FSimDrawer.SetWorld(nullptr);
     FDrawer.SetZelvDoc(nullptr);
+}
+
+ISimulator *TFrEditor3DGraphic::Simulator()
+{
+    if (!FSimulator) {
+        if (!FNullSimulator)
+            FNullSimulator = std::make_shared<TNullSimulator>();
+        FSimulator = FNullSimulator.get();
+    }
+    return FSimulator;
+}
+
+void TFrEditor3DGraphic::SetSimulator(ISimulator *Value)
+{
+    if (!Value) {
+        if (!FNullSimulator)
+            FNullSimulator = std::make_shared<TNullSimulator>();
+        Value = FNullSimulator.get();
+    }
+    if (Value == FSimulator)
+        return;
+    if (FSimulator)
+        FSimulator->RemoveClient(this);
+    FSimulator = Value;
+    // Registering brings the drawing up to date: programmed path, travelled path, events.
+    FSimulator->AddClient(this);
+    Notify(FSimulator);
+}
+
+void TFrEditor3DGraphic::DisplayPath(const IInterfaceList *List, const TVektor &PanelOfs, const TVektor &PanelDim)
+{
+    FSimDrawer.DisplayPath(List, PanelOfs, PanelDim);
+}
+
+void TFrEditor3DGraphic::DisplaySimulation(
+    const IInterfaceList *List, IAxisValueProvider *AxVal, const std::vector<int> &ToolInSpindle)
+{
+    FSimDrawer.DisplaySimulation(List, AxVal, ToolInSpindle);
+}
+
+void TFrEditor3DGraphic::Notify(ISimulator *Sender)
+{
+    if (!Sender)
+        return;
+    // Parse complete: the simulator clips the travelled path to this document's panel.
+    if (const auto doc = FDrawer.ZelvDoc(); doc && doc->ItemPanel()) {
+        const TItemPanel &panel = *doc->ItemPanel();
+        Sender->SetPanelDim(TVektor::Create(panel.DX(), panel.DY(), panel.DZ()));
+    }
+    // Visible: the simulation's view actions follow it.
+    const bool visible = Sender->Visible();
+    FActOnlyTools->setVisible(visible);
+    FActPerspectiveView->setVisible(visible);
+    // Changed: fetch the travelled path with the next paint.
+    FNeedsUpdate = true;
+    Redraw();
+}
+
+void TFrEditor3DGraphic::DrawSimulation()
+{
+    ISimulator *simulator = Simulator();
+    if (!simulator->Visible() || !simulator->Enabled())
+        return;
+    if (FNeedsUpdate) {
+        FNeedsUpdate = false;
+        simulator->UpdateDisplay(this);
+    }
+    FSimDrawer.Draw();
 }
 
 void TFrEditor3DGraphic::SetModules(TdmOrvanoEditor *Module, TdmCadHandler *Handler)
@@ -113,6 +220,8 @@ void TFrEditor3DGraphic::DrawContents()
     FState->BeforePaint();
     FDrawer.Draw();
     RealWorld().Draw();
+    // Straight onto the canvas, so over the drawn document.
+    DrawSimulation();
     FState->AfterPaint();
 }
 

@@ -2,9 +2,13 @@
 // The editor graphic: the current document in the 3D drawing frame, with selection,
 // dragging, rubber bands and construction input through the editor graphic's mouse state,
 // the construction preview drawn with every paint, the snap cursor and the snap point.
+// Over the document it draws a running NC simulation: the programmed path, the travelled
+// path and the machine outline, handed over by the current simulator.
 
 #include "Editor/OvEditorGraphicState.h"
 #include "Editor/OvEditorTypes.h"
+#include "Simulation/OvRealWorldSimDrawer.h"
+#include "Simulation/OvSimulatorTypes.h"
 #include "ZelvDoc/Gui/Fr3DRealWorld.h"
 #include "ZelvDoc/OvZelvDocDrawers.h"
 #include "ZelvDoc/OvZelvDocTypes.h"
@@ -18,7 +22,12 @@ class TFrEditor3DGraphic : public TFr3DRealWorld,
                            public virtual IEditorGraphic,
                            public virtual IZelvDocClient,
                            public virtual IOvEditorResetable,
-                           public virtual IOvEditorConnectable
+                           public virtual IOvEditorConnectable,
+                           public virtual ISimulatorDisplay,
+                           public virtual ISimulatorChangedEvent,
+                           public virtual ISimulatorParseCompleteEvent,
+                           public virtual ISimulatorVisibleEvent,
+                           public virtual ISimulatorListener
 {
     Q_OBJECT
 public:
@@ -44,13 +53,35 @@ public:
 
     void DrawContents() override;
 
+    // The simulation: the current simulator (a do-nothing one when none is set).
+    ISimulator *Simulator();
+    void SetSimulator(ISimulator *Value) override;
+    void DisplayPath(const IInterfaceList *List, const TVektor &PanelOfs, const TVektor &PanelDim) override;
+    void DisplaySimulation(const IInterfaceList *List, IAxisValueProvider *AxVal,
+                           const std::vector<int> &ToolInSpindle) override;
+    // The changed, parse-complete and visible events share this one entry: each of its
+    // jobs is cheap and harmless for the others, so all are done on every event.
+    void Notify(ISimulator *Sender) override;
+    TRealWorldSimDrawer &SimDrawer() { return FSimDrawer; }
+    bool NeedsSimUpdate() const { return FNeedsUpdate; }
+    QAction *ActOnlyTools() const { return FActOnlyTools; }
+    QAction *ActPerspectiveView() const { return FActPerspectiveView; }
+
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     TEditorMouse MouseOf(const class QMouseEvent &E) const;
 
+    void DrawSimulation();
+
     TZelvDoc3DDrawer FDrawer;
+    TRealWorldSimDrawer FSimDrawer;
+    std::shared_ptr<TNullSimulator> FNullSimulator;
+    ISimulator *FSimulator = nullptr;
+    bool FNeedsUpdate = false;
+    QAction *FActOnlyTools = nullptr;
+    QAction *FActPerspectiveView = nullptr;
     std::unique_ptr<TEditorGraphicState> FState;
     TdmOrvanoEditor *FModule = nullptr;
     TdmCadHandler *FHandler = nullptr;
