@@ -60,6 +60,7 @@ public:
     void SetEditorConstruct(IEditorConstruct *V);
     IEditorConstruct *EditorConstruct() const { return FEditorConstruct; }
     void SetSimulator(std::shared_ptr<ISimulator> V);
+    ISimulator *Simulator() const { return FSimulator.get(); }
     IEditorFileDialogs *FileDialogs() const { return FFileDialogs; }
     void SetFileDialogs(IEditorFileDialogs *V) { FFileDialogs = V; }
     IEditorMessages *Messages() const { return FMessages; }

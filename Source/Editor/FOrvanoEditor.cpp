@@ -433,7 +433,10 @@ void TOrvanoEditor::SetEditorConnected(bool Value)
         FModule.FillItemMenu(FItemMenus);
         FGraphic->SetEditorConnected(true);
         FGraphic->SetZelvDoc(FModule.OpenDocs().CurrentDoc());
+        // The view draws the simulation of the module's simulator.
+        FGraphic->SetSimulator(FModule.Simulator());
     } else {
+        FGraphic->SetSimulator(nullptr);
         FGraphic->SetEditorConnected(false);
         FModule.OnNotifyFileName = nullptr;
         FModule.OnPrint = nullptr;

@@ -18,6 +18,7 @@
 #include "MachineConfig/Types/OvCfgBaseToolTypes.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvModuleStubs.h"
+#include "Simulation/DSimulator.h"
 #include "ZelvDoc/Gui/DZelvDocFileDialogs.h"
 
 TEditorDocFileDialogs::TEditorDocFileDialogs(TdmZelvDocFileDialogs &Dialogs, QObject *Parent)
@@ -104,6 +105,11 @@ void RegisterEditorModules()
     SetLoaderSlot(TLoaderStep::OrvanoEditor,
         EditorLoaderSlot(QStringLiteral("TdmOrvanoEditor"), &dmOrvanoEditor, [] {
             auto module = std::make_unique<TdmOrvanoEditor>();
+            // The simulator's step comes first and is freed after the editor's: the
+            // module refers to it without owning it.
+            if (dmSimulator)
+                module->SetSimulator(std::shared_ptr<ISimulator>(
+                    std::shared_ptr<ISimulator>(), static_cast<ISimulator *>(dmSimulator)));
             if (dmZelvDocFileDialogs)
                 module->SetFileDialogs(
                     new TEditorDocFileDialogs(*dmZelvDocFileDialogs, module.get()));
