@@ -4,6 +4,7 @@
 #include "Common/EkInifilesExt.h"
 #include "Editor/DOrvanoEditor.h"
 #include "Editor/OvEditorSidePanes.h"
+#include "Editor/REditorPanel.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
@@ -879,7 +880,22 @@ void TFrEditorNesting::SaveState(TCustomIniFile &Ini) const
 
 void RegisterNestingEditorPane()
 {
-    EditorPaneFactories().Nesting = [](QWidget *Window) -> TFrBaseEditorFrame * {
+    TEditorPaneFactories &f = EditorPaneFactories();
+    f.Nesting = [](QWidget *Window) -> TFrBaseEditorFrame * {
         return Optimizer2DXAvailable ? new TFrEditorNesting(Window) : nullptr;
+    };
+    // The panel data pane offers the material database's names where nesting is.
+    f.PanelData = [panelData = f.PanelData](QWidget *Window) -> QWidget * {
+        QWidget *pane = panelData ? panelData(Window) : nullptr;
+        if (auto *panel = dynamic_cast<TFrEditorPanel *>(pane)) {
+            panel->NestingAvailable = [] { return Optimizer2DXAvailable; };
+            panel->MaterialNames = [] {
+                QStringList names;
+                TMaterialList(GlbCfgPathes(), GlbCfgNesting()).LoadNames(names);
+                return names;
+            };
+            panel->RefreshMaterials();
+        }
+        return pane;
     };
 }

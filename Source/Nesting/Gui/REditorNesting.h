@@ -163,4 +163,5 @@ private:
 
 // Fills the editor's nesting slot: the pane is made only when the optimiser is installed,
 // and it opens sheet documents through the editor module.
+// Also gives the panel data pane (registered before) the material database's names.
 void RegisterNestingEditorPane();

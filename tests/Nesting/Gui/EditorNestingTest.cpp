@@ -4,6 +4,7 @@
 // only after one question, and the pane exists only where the optimiser is installed.
 
 #include "Editor/OvEditorSidePanes.h"
+#include "Editor/REditorPanel.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "Nesting/Gui/REditorNesting.h"
 #include "Nesting/OvCutListFiles.h"
@@ -14,8 +15,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QTableWidget>
@@ -433,9 +436,31 @@ TEST_F(EditorNestingTest, ThePaneIsMadeOnlyWhereTheOptimiserIsInstalled)
 TEST_F(EditorNestingTest, HidingThePaneKeepsAnUnsavedList)
 {
     Pane->SetActive(true);
-    const QString a = Document(QStringLiteral("Wand.ldf"), 720, 560, 19, QStringLiteral("Eiche"), 1);
+    const QString a
+        = Document(QStringLiteral("Wand.ldf"), 720, 560, 19, QStringLiteral("Eiche"), 1);
     EXPECT_EQ(Pane->DropFiles({ a }, 0), 1);
     Pane->SetActive(false);
     Pane->SetActive(true);
     EXPECT_EQ(Pane->RowCount(), 1);
+}
+
+// Where nesting is offered the panel data pane lists the material database's names.
+TEST_F(EditorNestingTest, ThePanelDataPaneOffersTheMaterialsWhereNestingIs)
+{
+    const bool saved = Optimizer2DXAvailable;
+    const auto factories = EditorPaneFactories();
+    EditorPaneFactories().PanelData
+        = [](QWidget *Window) -> QWidget * { return new TFrEditorPanel(Window); };
+    RegisterNestingEditorPane();
+    for (const bool installed : { false, true }) {
+        SCOPED_TRACE(installed);
+        Optimizer2DXAvailable = installed;
+        QWidget window;
+        auto *panel = dynamic_cast<TFrEditorPanel *>(EditorPaneFactories().PanelData(&window));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->GrpMaterial()->isHidden(), !installed);
+        EXPECT_GT(panel->CbxMaterial()->count(), 0); // the database's default lines
+    }
+    Optimizer2DXAvailable = saved;
+    EditorPaneFactories() = factories;
 }
