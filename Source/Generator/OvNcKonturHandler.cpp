@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr Extended cKonturRadToDeg = 180 / Pi;
 
 TVektor KonturPlanePoint(int Axis, const TVektor &P)
 {
@@ -102,10 +101,18 @@ TAnfahren::TAnfahren(TMachine *AMP, TNC_KN *AInstance, bool AIsFirst)
     }
     MP->SetCOffsetDeg(MP->AktRotation() + MP->AktToolRotation());
     switch (Side) {
-    case 1: C0 = 0; break;
-    case 2: C0 = Pi / 2; break;
-    case 3: C0 = Pi; break;
-    case 4: C0 = 3 * Pi / 2; break;
+    case 1:
+        C0 = 0;
+        break;
+    case 2:
+        C0 = Pi / 2;
+        break;
+    case 3:
+        C0 = Pi;
+        break;
+    case 4:
+        C0 = 3 * Pi / 2;
+        break;
     case 0:
     case 5:
         C0 = a;
@@ -116,11 +123,14 @@ TAnfahren::TAnfahren(TMachine *AMP, TNC_KN *AInstance, bool AIsFirst)
                 MP->SetCOffsetDeg(MP->COffsetDeg() + 90);
         }
         break;
-    default: C0 = 0; break;
+    default:
+        C0 = 0;
+        break;
     }
     Phi0 = a + Pi;
     D = Distance(Anf, Z0, Instance->AnfDist);
-    K = (StartSide == ck_links || StartSide == ck_rechts) && !Instance->DynRotation ? StartSide : ck_aus;
+    K = (StartSide == ck_links || StartSide == ck_rechts) && !Instance->DynRotation ? StartSide
+                                                                                    : ck_aus;
 }
 
 void TAnfahren::Execute()
@@ -128,11 +138,21 @@ void TAnfahren::Execute()
     if (!Valid)
         return;
     switch (Anf) {
-    case 1: Kind1(); break;
-    case 2: Kind2(); break;
-    case 3: Kind3(); break;
-    case 4: Kind4(); break;
-    default: Kind0(); break;
+    case 1:
+        Kind1();
+        break;
+    case 2:
+        Kind2();
+        break;
+    case 3:
+        Kind3();
+        break;
+    case 4:
+        Kind4();
+        break;
+    default:
+        Kind0();
+        break;
     }
 }
 
@@ -141,8 +161,8 @@ void TAnfahren::StartAt(const TVektor &P, TCorrection Korr, Extended Z)
     if (IsFirst && Instance->Stop0)
         MP->SetProgrammedStop(true);
     TToolSet tools = Instance->Tools();
-    MP->Start(P.x, P.y, P.z, C0, Z, Instance->Vorschub, Korr, IsFirst ? 0 : 1, Instance->Tool(), Instance->TCarr(),
-        Instance->TCarr0(), tools);
+    MP->Start(P.x, P.y, P.z, C0, Z, Instance->Vorschub, Korr, IsFirst ? 0 : 1, Instance->Tool(),
+        Instance->TCarr(), Instance->TCarr0(), tools);
     MP->Caps().LeaveCorrection = true;
 }
 
@@ -293,11 +313,21 @@ void TAbfahren::Execute()
     if (!Valid)
         return;
     switch (Abf) {
-    case 1: Kind1(); break;
-    case 2: Kind2(); break;
-    case 3: Kind3(); break;
-    case 4: Kind4(); break;
-    default: Kind0(); break;
+    case 1:
+        Kind1();
+        break;
+    case 2:
+        Kind2();
+        break;
+    case 3:
+        Kind3();
+        break;
+    case 4:
+        Kind4();
+        break;
+    default:
+        Kind0();
+        break;
     }
 }
 
@@ -443,24 +473,7 @@ void TNcKonturHandler::VisitNC_KN(TNC_KN *Instance)
     if (!Instance)
         return;
     // The working plane is given back also when a move fails.
-    struct TPlaneBack {
-        TMachine *MP;
-        ~TPlaneBack()
-        {
-            MP->SetAktPlane(TVektor { 0, 0, 0 }, 0, 0);
-            MP->Caps().CheckMaxTiefe = false;
-        }
-    } back { FMP };
-    FMP->SetAktPlane(Instance->TransOrigin(), Instance->TransRotation() * cKonturRadToDeg,
-        -Instance->TransSlope() * cKonturRadToDeg);
-    Extended rotation = 0;
-    Extended slope = 0;
-    if (Instance->Side() == 0)
-        Instance->CalcRelToolOrientation(rotation, slope);
-    FMP->SetAktToolOrientation(rotation, slope);
-    const TToolRec &tool = FMP->AktToolRec();
-    const bool cUsable = tool.UseCAxis || std::fabs(Instance->ToolSlope) > 0.001L;
-    FMP->Caps().ToolDynRotation = cUsable && Instance->DynRotation && Instance->Side() == 0 && tool.ToolClass != 2;
+    const TNcKonturPlaneScope plane(*FMP, *Instance);
     const Extended target = Instance->GetMaxTiefe();
     if (target == 0) {
         DoAnfahren(Instance, true);
@@ -468,8 +481,9 @@ void TNcKonturHandler::VisitNC_KN(TNC_KN *Instance)
         DoAbfahren(Instance, true);
         return;
     }
-    const Extended step = Instance->DeltaCount() >= 1 ? (target - Instance->StartTiefe()) / Instance->DeltaCount()
-                                                      : Instance->DeltaTiefe();
+    const Extended step = Instance->DeltaCount() >= 1
+        ? (target - Instance->StartTiefe()) / Instance->DeltaCount()
+        : Instance->DeltaTiefe();
     Extended current = Instance->StartTiefe();
     FMP->Caps().CheckMaxTiefe = true;
     bool first = true;
@@ -484,11 +498,11 @@ void TNcKonturHandler::VisitNC_KN(TNC_KN *Instance)
             remaining = std::copysign(std::fabs(z), target);
         current += remaining;
         FMP->SetAktMaxTiefe(current);
-        FMP->Caps().UseCAxis = cUsable;
+        FMP->Caps().UseCAxis = plane.CAxisUsable();
         DoAnfahren(Instance, first);
-        FMP->Caps().UseCAxis = cUsable && Instance->DynRotation && Instance->Side() == 0;
+        FMP->Caps().UseCAxis = plane.CAxisUsable() && Instance->DynRotation && Instance->Side() == 0;
         Elements(Instance);
-        FMP->Caps().UseCAxis = cUsable;
+        FMP->Caps().UseCAxis = plane.CAxisUsable();
         DoAbfahren(Instance, std::fabs(target) <= std::fabs(current));
         first = false;
     }

@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr Extended cPocketRadToDeg = 180 / Pi;
 constexpr Extended cPocketShort = 0.001L;
 
 std::unique_ptr<TNC_KN> PocketCopy(const TNC_KN &K)
@@ -99,7 +98,8 @@ void TNcKonturPocketHandler::StartNearest(TNC_KN &K, const TVektor &P) const
     }
 }
 
-TNcKonturPocketHandler::TLoops TNcKonturPocketHandler::RingComputation(const TNC_KN &K, Extended A, Extended C)
+TNcKonturPocketHandler::TLoops TNcKonturPocketHandler::RingComputation(
+    const TNC_KN &K, Extended A, Extended C)
 {
     ++FIteration;
     TLoops out;
@@ -181,8 +181,8 @@ void TNcKonturPocketHandler::WriteLoop(const TNC_KN &P)
         EndIfStarted();
     if (!FStarted) {
         TToolSet tools = FCurInstance->Tools();
-        FMP->Start(s.x, s.y, 0, KeinPunktWert, z, 100, ck_aus, 0, FCurInstance->Tool(), FCurInstance->TCarr(),
-            FCurInstance->TCarr0(), tools);
+        FMP->Start(s.x, s.y, 0, KeinPunktWert, z, 100, ck_aus, 0, FCurInstance->Tool(),
+            FCurInstance->TCarr(), FCurInstance->TCarr0(), tools);
         FStarted = true;
     }
     FMP->Caps().LeaveCorrection = true;
@@ -248,7 +248,8 @@ void TNcKonturPocketHandler::ClearOutside(const TNC_KN &W)
     auto d = std::make_unique<TNC_KN>();
     d->CloneFrom(*FCurInstance);
     d->SubKonturs().Clear();
-    const TVektor corners[4] = { { -r, -r, 0 }, { panel.x + r, -r, 0 }, { panel.x + r, panel.y + r, 0 }, { -r, panel.y + r, 0 } };
+    const TVektor corners[4] = { { -r, -r, 0 }, { panel.x + r, -r, 0 },
+        { panel.x + r, panel.y + r, 0 }, { -r, panel.y + r, 0 } };
     for (int i = 0; i < 4; ++i) {
         auto l = std::make_unique<TK_Gerade>();
         l->Init(0, corners[i], corners[(i + 1) % 4], z, z, 100, 0);
@@ -329,31 +330,16 @@ void TNcKonturPocketHandler::VisitNC_KN(TNC_KN *Instance)
 {
     if (!Instance)
         return;
-    struct TPlaneBack {
-        TMachine *MP;
-        ~TPlaneBack()
-        {
-            MP->SetAktPlane(TVektor { 0, 0, 0 }, 0, 0);
-            MP->Caps().CheckMaxTiefe = false;
-        }
-    } back { FMP };
-    FMP->SetAktPlane(Instance->TransOrigin(), Instance->TransRotation() * cPocketRadToDeg,
-        -Instance->TransSlope() * cPocketRadToDeg);
-    Extended rotation = 0;
-    Extended slope = 0;
-    if (Instance->Side() == 0)
-        Instance->CalcRelToolOrientation(rotation, slope);
-    FMP->SetAktToolOrientation(rotation, slope);
-    const TToolRec &tool = FMP->AktToolRec();
-    const bool cUsable = tool.UseCAxis || std::fabs(Instance->ToolSlope) > 0.001L;
-    FMP->Caps().ToolDynRotation = cUsable && Instance->DynRotation && Instance->Side() == 0 && tool.ToolClass != 2;
+    // The working plane is given back also when a move fails.
+    const TNcKonturPlaneScope plane(*FMP, *Instance);
     const Extended target = Instance->GetMaxTiefe();
     if (target == 0) {
         ClearPocket(Instance);
         return;
     }
-    const Extended step = Instance->DeltaCount() >= 1 ? (target - Instance->StartTiefe()) / Instance->DeltaCount()
-                                                      : Instance->DeltaTiefe();
+    const Extended step = Instance->DeltaCount() >= 1
+        ? (target - Instance->StartTiefe()) / Instance->DeltaCount()
+        : Instance->DeltaTiefe();
     Extended current = Instance->StartTiefe();
     FMP->Caps().CheckMaxTiefe = true;
     bool first = true;
@@ -368,7 +354,7 @@ void TNcKonturPocketHandler::VisitNC_KN(TNC_KN *Instance)
             remaining = std::copysign(std::fabs(z), target);
         current += remaining;
         FMP->SetAktMaxTiefe(current);
-        FMP->Caps().UseCAxis = cUsable;
+        FMP->Caps().UseCAxis = plane.CAxisUsable();
         ClearPocket(Instance);
         first = false;
     }
