@@ -1096,6 +1096,14 @@ TExprPtr TScriptCompiler::TImpl::ValueFor(const TAstExpr &target, const TAstExpr
         const TSymbol s = Resolve(value.Name);
         if (s.Kind == TSymbol::TKind::Routine)
             return std::make_unique<TRoutineRefNode>(value.Row, value.Col, s.Routine);
+        // A method of the script's own class would be called here, not handed over.
+        if (s.Kind == TSymbol::TKind::Member && !s.Dynamic && FSelfClass) {
+            const TClassMember *m = FSelfClass->FindMember(value.Name);
+            if (m && m->ScriptRoutine >= 0)
+                Fail(QStringLiteral("A method reaches an event only through the form file: '%1'")
+                         .arg(value.Name),
+                    value);
+        }
     }
     return Expr(value);
 }

@@ -208,6 +208,12 @@ const TScriptCase Cases[] = {
         "ERROR 1:17 Property declarations are not supported" },
     { "RecordsAreRefused", "type TR = record A: Integer; end;\nbegin end.",
         "ERROR 1:11 Only class declarations and type aliases are supported" },
+    { "MethodsAreNotHandedToEventsInCode",
+        "type TA = class(TPoint) procedure Run; procedure Click(Sender); end;\n"
+        "procedure TA.Click(Sender); begin end;\n"
+        "procedure TA.Run; begin Self.OnChange := Click end;\n"
+        "begin end.",
+        "ERROR 3:42 A method reaches an event only through the form file: 'Click'" },
     { "AliasesAreAccepted", "type TCount = Integer;\nvar C: TCount;\nbegin C := 2; WriteLn(C) end.",
         "2" },
 };
