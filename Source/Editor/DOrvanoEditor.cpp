@@ -3,21 +3,21 @@
 #include "CAD/OvCadTypes.h"
 #include "Common/EkCommon.h"
 #include "Editor/OvConsoleAssignment.h"
-#include "ItemTypes/OvConsoleTypes.h"
 #include "Generator/OvBaseMachine.h"
 #include "Generator/OvBaseMachineReg.h"
 #include "Generator/OvNcGenerator.h"
-#include "Platform/OvSingleInstance.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
+#include "ItemTypes/OvConsoleTypes.h"
 #include "ItemTypes/OvItemBaseTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "Platform/OvSingleInstance.h"
 #include "Simulation/OvSimulatorTypes.h"
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
 
-#include <QGuiApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 namespace
 {
@@ -206,8 +206,9 @@ bool TdmOrvanoEditor::CheckModified()
     EK_ASSERT(doc != nullptr);
     if (!doc->IsModified())
         return true;
-    const TEditorAnswer a = FMessages ? FMessages->AskYesNoCancel(QStringLiteral("Änderungen speichern"))
-                                      : TEditorAnswer::Cancel;
+    const TEditorAnswer a = FMessages
+        ? FMessages->AskYesNoCancel(QStringLiteral("Änderungen speichern"))
+        : TEditorAnswer::Cancel;
     switch (a) {
     case TEditorAnswer::Yes:
         // Only a document that is no longer modified lets the operation go on: a failed,
@@ -281,8 +282,10 @@ bool TdmOrvanoEditor::SaveAs(const QString &FileName)
         const QFileInfo info(name);
         const QString ext = info.suffix().toLower();
         if (ext != QLatin1String("ldf") && ext != QLatin1String("ovldx")) {
-            const QString base = info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
-            name = info.path() == QLatin1String(".") && !FileName.trimmed().startsWith(QLatin1String("./"))
+            const QString base
+                = info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
+            name = info.path() == QLatin1String(".")
+                    && !FileName.trimmed().startsWith(QLatin1String("./"))
                 ? base + QStringLiteral(".ldf")
                 : info.path() + QLatin1Char('/') + base + QStringLiteral(".ldf");
         }
@@ -334,7 +337,8 @@ void TdmOrvanoEditor::InsertFiles(const QString &FileName, bool Grouped)
         }
     }
     if (!failed.isEmpty())
-        ShowMessage(QStringLiteral("Datei %1 konnte nicht geladen werden").arg(failed.join(QLatin1Char(','))));
+        ShowMessage(QStringLiteral("Datei %1 konnte nicht geladen werden")
+                        .arg(failed.join(QLatin1Char(','))));
 }
 
 void TdmOrvanoEditor::ExportSelected(const QString &FileName, bool Extract)
@@ -598,6 +602,7 @@ void TdmOrvanoEditor::OpenCommandLineFiles(const QStringList &Arguments)
 
 void TdmOrvanoEditor::SetEditMode(int Mode)
 {
+    const bool ended = FEditMode != 0 && Mode == 0;
     FEditMode = Mode;
     if (QAction *a = Action(QStringLiteral("ActItemSave")))
         a->setVisible(Mode == 1);
@@ -605,6 +610,8 @@ void TdmOrvanoEditor::SetEditMode(int Mode)
         a->setVisible(Mode == 2);
     if (FEditorStructure)
         FEditorStructure->SetStructureUpdating(Mode == 0);
+    if (ended && OnItemEditEnded)
+        OnItemEditEnded();
 }
 
 void TdmOrvanoEditor::EditAktItem()
@@ -690,9 +697,8 @@ void TdmOrvanoEditor::FillItemMenu(const std::vector<QMenu *> &Menus)
         QAction *a = target.addAction(reg.GetCaption(i));
         a->setData(id);
         a->setProperty("GroupIndex", group);
-        connect(a, &QAction::triggered, this, [this, id] {
-            EditNewItem(ItemRegistry().Id2Item(id, nullptr, QString()));
-        });
+        connect(a, &QAction::triggered, this,
+            [this, id] { EditNewItem(ItemRegistry().Id2Item(id, nullptr, QString())); });
     }
     for (QMenu *m : Menus)
         if (m)
@@ -741,9 +747,9 @@ void TdmOrvanoEditor::UpdateCaption()
     const QString file = FOpenDocs->Current() >= 0 ? FOpenDocs->CurrentFileName() : QString();
     QString name = file.isEmpty() ? QStringLiteral("<unbenannt>") : QFileInfo(file).fileName();
     name += QStringLiteral(" [") + QString::number(doc ? doc->MaxVersion() : 0) + QLatin1Char(']');
-    const QString caption = QStringLiteral("%1 %2: %3")
-                                .arg(QGuiApplication::applicationDisplayName(),
-                                    QStringLiteral("Editor"), name);
+    const QString caption
+        = QStringLiteral("%1 %2: %3")
+              .arg(QGuiApplication::applicationDisplayName(), QStringLiteral("Editor"), name);
     if (caption == FFormCaption)
         return;
     FFormCaption = caption;
@@ -940,22 +946,23 @@ QAction *TdmOrvanoEditor::AddAction(const char *Name, const QString &Caption, co
 void TdmOrvanoEditor::CreateActions()
 {
     auto doc = [this] { return AktZelvDoc(); };
-    AddAction("ActObjEdit", QStringLiteral("Bearbeiten"), QStringLiteral("selektiertes Objekt bearbeiten"), {},
-        [this] { EditAktItem(); });
-    AddAction("ActObjDelete", QStringLiteral("Löschen"), QStringLiteral("selektierte Objekte löschen"), {},
-        [doc] { doc()->DeleteSelected(); });
-    AddAction("ActObjReverse", QStringLiteral("Umdrehen"), QStringLiteral("selektierte Objekte umdrehen"), {},
-        [doc] { doc()->ReverseItem(); });
-    AddAction("ActObjEnable", QStringLiteral("aktiv"), QStringLiteral("selektierte Objekte aktivieren"), {},
+    AddAction("ActObjEdit", QStringLiteral("Bearbeiten"),
+        QStringLiteral("selektiertes Objekt bearbeiten"), {}, [this] { EditAktItem(); });
+    AddAction("ActObjDelete", QStringLiteral("Löschen"),
+        QStringLiteral("selektierte Objekte löschen"), {}, [doc] { doc()->DeleteSelected(); });
+    AddAction("ActObjReverse", QStringLiteral("Umdrehen"),
+        QStringLiteral("selektierte Objekte umdrehen"), {}, [doc] { doc()->ReverseItem(); });
+    AddAction("ActObjEnable", QStringLiteral("aktiv"),
+        QStringLiteral("selektierte Objekte aktivieren"), {},
         [doc] { doc()->EnableSelected(true); });
-    AddAction("ActObjDisable", QStringLiteral("gesperrt"), QStringLiteral("selektierte Objekte sperren"), {},
-        [doc] { doc()->EnableSelected(false); });
-    AddAction("ActObjGroup", QStringLiteral("gruppieren"), QStringLiteral("selektierte Objekte gruppieren"), {},
-        [doc] { doc()->Gruppieren(); });
-    AddAction("ActObjUngroup", QStringLiteral("Gruppe auflösen"), QStringLiteral("Gruppe auflösen"), {},
-        [doc] { doc()->GruppeAufloesen(); });
-    AddAction("ActNewLayer", QStringLiteral("Neuer Layer"), QStringLiteral("Neuen Layer anlegen"), {},
-        [this, doc] { SelectLayer(doc()->AddLayer(QString())); });
+    AddAction("ActObjDisable", QStringLiteral("gesperrt"),
+        QStringLiteral("selektierte Objekte sperren"), {}, [doc] { doc()->EnableSelected(false); });
+    AddAction("ActObjGroup", QStringLiteral("gruppieren"),
+        QStringLiteral("selektierte Objekte gruppieren"), {}, [doc] { doc()->Gruppieren(); });
+    AddAction("ActObjUngroup", QStringLiteral("Gruppe auflösen"), QStringLiteral("Gruppe auflösen"),
+        {}, [doc] { doc()->GruppeAufloesen(); });
+    AddAction("ActNewLayer", QStringLiteral("Neuer Layer"), QStringLiteral("Neuen Layer anlegen"),
+        {}, [this, doc] { SelectLayer(doc()->AddLayer(QString())); });
     AddAction("ActToggleLayer", QString(), QStringLiteral("Layer umschalten"), {}, [this, doc] {
         TZelvDoc *d = doc();
         if (d->LayerCount() == 0)
@@ -963,18 +970,20 @@ void TdmOrvanoEditor::CreateActions()
         const int next = d->SelectedLayer() + 1;
         SelectLayer(next >= d->LayerCount() ? 0 : next);
     });
-    AddAction("ActUndo", QStringLiteral("Rückgängig"), QStringLiteral("letzte Änderung rückgängig machen"),
-        QKeySequence(Qt::CTRL | Qt::Key_Z), [doc] { doc()->Undo(); });
-    AddAction("ActRedo", QStringLiteral("Wiederherstellen"), QStringLiteral("letzte Änderung wiederherstellen"),
-        QKeySequence(Qt::CTRL | Qt::Key_Y), [doc] { doc()->Redo(); });
+    AddAction("ActUndo", QStringLiteral("Rückgängig"),
+        QStringLiteral("letzte Änderung rückgängig machen"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+        [doc] { doc()->Undo(); });
+    AddAction("ActRedo", QStringLiteral("Wiederherstellen"),
+        QStringLiteral("letzte Änderung wiederherstellen"), QKeySequence(Qt::CTRL | Qt::Key_Y),
+        [doc] { doc()->Redo(); });
     AddAction("ActMoveToLayer", QStringLiteral("auf aktuellen Layer"),
         QStringLiteral("selektierte Objekte auf aktuellen Layer setzen"), {},
         [doc] { doc()->MoveSelectedToLayer(doc()->SelectedLayer()); });
     QAction *priority = AddAction("ActShowPriority", QStringLiteral("Prioritäten anzeigen"),
         QStringLiteral("Prioritäten anzeigen"), {}, [this] { FShowPriority = !FShowPriority; });
     priority->setCheckable(true);
-    AddAction("ActAutoGenerate", QStringLiteral("Generieren"), QStringLiteral("NC-Code generieren"), {},
-        [this] { GenerateNcCode(); });
+    AddAction("ActAutoGenerate", QStringLiteral("Generieren"), QStringLiteral("NC-Code generieren"),
+        {}, [this] { GenerateNcCode(); });
     struct TTurn {
         const char *Name;
         const char *Caption;
@@ -985,8 +994,10 @@ void TdmOrvanoEditor::CreateActions()
     static const TTurn turns[] = {
         { "ActObjMirrorX", "Spiegeln X-Werte", "selektierte Objekte in X spiegeln", 12, false },
         { "ActObjMirrorY", "Spiegeln Y-Werte", "selektierte Objekte in Y spiegeln", 11, false },
-        { "ActObjDuplicateX", "Spiegeln X-Werte (Duplikat)", "selektierte Objekte in X gespiegelt hinzufügen", 12, true },
-        { "ActObjDuplicateY", "Spiegeln Y-Werte (Duplikat)", "selektierte Objekte in Y gespiegelt hinzufügen", 11, true },
+        { "ActObjDuplicateX", "Spiegeln X-Werte (Duplikat)",
+            "selektierte Objekte in X gespiegelt hinzufügen", 12, true },
+        { "ActObjDuplicateY", "Spiegeln Y-Werte (Duplikat)",
+            "selektierte Objekte in Y gespiegelt hinzufügen", 11, true },
         { "ActRotateLeft", "Kippen nach links", "nach links kippen", -2, false },
         { "ActRotateRight", "Kippen nach rechts", "nach rechts kippen", 2, false },
         { "ActRotateUp", "Kippen nach oben", "nach oben kippen", 1, false },
@@ -997,8 +1008,8 @@ void TdmOrvanoEditor::CreateActions()
     for (const TTurn &t : turns)
         AddAction(t.Name, QString::fromUtf8(t.Caption), QString::fromUtf8(t.Hint), {},
             [doc, t] { doc()->TurnAround(t.Axis, t.Copy); });
-    AddAction("ActFileNew", QStringLiteral("Neu"), QStringLiteral("Neue Platte"), QKeySequence(Qt::CTRL | Qt::Key_N),
-        [this] { NewDocument(); });
+    AddAction("ActFileNew", QStringLiteral("Neu"), QStringLiteral("Neue Platte"),
+        QKeySequence(Qt::CTRL | Qt::Key_N), [this] { NewDocument(); });
     AddAction("ActFileOpen", QStringLiteral("Öffnen..."), QStringLiteral("Platte laden"),
         QKeySequence(Qt::CTRL | Qt::Key_O), [this] { LoadFromFile(QString()); });
     AddAction("ActFileSave", QStringLiteral("Speichern"), QStringLiteral("Platte speichern"),
@@ -1006,27 +1017,33 @@ void TdmOrvanoEditor::CreateActions()
     AddAction("ActFileSaveAs", QStringLiteral("Speichern als..."),
         QStringLiteral("Platte unter anderem Namen speichern"), QKeySequence(Qt::CTRL | Qt::Key_F3),
         [this] { SaveAs(QString()); });
-    AddAction("ActFileInsert", QStringLiteral("Gruppe einfügen..."), QStringLiteral("Gruppe einfügen"),
-        QKeySequence(Qt::CTRL | Qt::Key_F2), [this] { InsertFiles(QString(), true); });
+    AddAction("ActFileInsert", QStringLiteral("Gruppe einfügen..."),
+        QStringLiteral("Gruppe einfügen"), QKeySequence(Qt::CTRL | Qt::Key_F2),
+        [this] { InsertFiles(QString(), true); });
     AddAction("ActFileClose", QStringLiteral("Schließen"), QString(), {},
         [this] { CloseDoc(FOpenDocs->Current()); });
     AddAction("ActFileCloseAll", QStringLiteral("Alle schließen"), QString(), {}, [this] {
         for (int i = FOpenDocs->Count() - 1; i >= 0; --i)
             CloseDoc(i);
     });
-    AddAction("ActExportSelected", QStringLiteral("Exportieren..."), QStringLiteral("Selektion speichern"), {},
-        [this] { ExportSelected(QString(), false); });
+    AddAction("ActExportSelected", QStringLiteral("Exportieren..."),
+        QStringLiteral("Selektion speichern"), {}, [this] { ExportSelected(QString(), false); });
     AddAction("ActExtractSelection", QStringLiteral("Auslagern..."),
-        QStringLiteral("Selektion als Gruppe auslagern"), {}, [this] { ExportSelected(QString(), true); });
-    AddAction("ActRefresh", QStringLiteral("Grafik aktualisieren"), QStringLiteral("Grafik neu zeichnen"),
-        QKeySequence(Qt::Key_F5), [doc] { doc()->RecalcDisplay(); });
+        QStringLiteral("Selektion als Gruppe auslagern"), {},
+        [this] { ExportSelected(QString(), true); });
+    AddAction("ActRefresh", QStringLiteral("Grafik aktualisieren"),
+        QStringLiteral("Grafik neu zeichnen"), QKeySequence(Qt::Key_F5),
+        [doc] { doc()->RecalcDisplay(); });
     AddAction("ActPrint", QStringLiteral("Drucken..."), QStringLiteral("Grafik drucken"),
         QKeySequence(Qt::CTRL | Qt::Key_P), [this] { Print(); });
-    AddAction("ActItemSave", QStringLiteral("OK"), QString(), {}, [this] { PostEditItem(); })->setVisible(false);
+    AddAction("ActItemSave", QStringLiteral("OK"), QString(), {}, [this] {
+        PostEditItem();
+    })->setVisible(false);
     AddAction("ActItemAdd", QStringLiteral("Hinzufügen"), QString(), {}, [doc] {
         doc()->CloneEdItem();
     })->setVisible(false);
-    AddAction("ActItemCancel", QStringLiteral("Abbruch"), QString(), {}, [this] { CancelEditItem(); });
+    AddAction(
+        "ActItemCancel", QStringLiteral("Abbruch"), QString(), {}, [this] { CancelEditItem(); });
     // F2 and F3 also open and save.
     Action(QStringLiteral("ActFileOpen"))
         ->setShortcuts({ QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(Qt::Key_F2) });
@@ -1044,15 +1061,16 @@ void TdmOrvanoEditor::UpdateActions()
         if (QAction *a = Action(QString::fromLatin1(Name)))
             a->setEnabled(Enabled);
     };
-    set("ActObjEdit", sel == 1 && idle && FItemEditor && doc->AktItem() && FItemEditor->CanEdit(doc->AktItem()));
-    for (const char *n : { "ActObjDelete", "ActObjReverse", "ActObjEnable", "ActObjDisable", "ActObjGroup",
-             "ActMoveToLayer" })
+    set("ActObjEdit",
+        sel == 1 && idle && FItemEditor && doc->AktItem() && FItemEditor->CanEdit(doc->AktItem()));
+    for (const char *n : { "ActObjDelete", "ActObjReverse", "ActObjEnable", "ActObjDisable",
+             "ActObjGroup", "ActMoveToLayer" })
         set(n, sel > 0 && idle);
     set("ActObjUngroup", doc && doc->CanUngroup());
     set("ActUndo", doc && doc->UndoAvailable());
     set("ActRedo", doc && doc->RedoAvailable());
-    for (const char *n : { "ActObjMirrorX", "ActObjMirrorY", "ActRotateLeft", "ActRotateRight", "ActRotateUp",
-             "ActRotateDown", "ActRotateCenterLeft", "ActRotateCenterRight" })
+    for (const char *n : { "ActObjMirrorX", "ActObjMirrorY", "ActRotateLeft", "ActRotateRight",
+             "ActRotateUp", "ActRotateDown", "ActRotateCenterLeft", "ActRotateCenterRight" })
         set(n, idle && !plane);
     set("ActObjDuplicateX", idle && !plane && sel > 0);
     set("ActObjDuplicateY", idle && !plane && sel > 0);

@@ -66,6 +66,8 @@ public:
     IEditorMessages *Messages() const { return FMessages; }
     void SetMessages(IEditorMessages *V) { FMessages = V; }
     std::function<void(const QString &)> OnNotifyFileName;
+    // An item edit ended (accepted or cancelled): the palette's create button lets go.
+    std::function<void()> OnItemEditEnded;
     // Prints the board with its title and, when the NC code pane is active, the program
     // lines (null otherwise); the window asks for the printer.
     std::function<void(const QString &Title, TItemPlatte &Board, const QStringList *Lines)> OnPrint;

@@ -10,11 +10,19 @@ TEditorPaletteHandler::TEditorPaletteHandler(TdmOrvanoEditor &Editor, QObject *p
     : QObject(parent)
     , FEditor(Editor)
 {
+    FEditor.OnItemEditEnded = [this] { ItemEditEnded(); };
 }
 
 TEditorPaletteHandler::~TEditorPaletteHandler()
 {
+    FEditor.OnItemEditEnded = nullptr;
     EditEnded();
+}
+
+void TEditorPaletteHandler::ItemEditEnded()
+{
+    if (!FStarting)
+        EditEnded();
 }
 
 void TEditorPaletteHandler::EditEnded()
@@ -31,14 +39,17 @@ void TEditorPaletteHandler::AddItem(std::unique_ptr<TItemBase> Item)
         doc->AddItem(std::move(Item), nullptr);
 }
 
-TItemBase *TEditorPaletteHandler::EditNewItem(IEditItemSource *Source, std::unique_ptr<TItemBase> Item)
+TItemBase *TEditorPaletteHandler::EditNewItem(
+    IEditItemSource *Source, std::unique_ptr<TItemBase> Item)
 {
     // A new source replaces the old one, which lets go of its item first.
     if (FSource && FSource != Source)
         EditEnded();
     FSource = Source;
     TItemBase *item = Item.get();
+    FStarting = true;
     FEditor.EditNewItem(std::move(Item));
+    FStarting = false;
     // Without an item editor pane the module drops the new item at once: then there is
     // nothing the button could hold.
     if (FEditor.EditMode() == 0) {

@@ -30,6 +30,11 @@ public:
     void InsertFile(const QString &FileName, bool Group) override;
 
 private:
+    // The module ended an edit; not while this handler itself starts one (the module
+    // first ends the edit in hand).
+    void ItemEditEnded();
+
     TdmOrvanoEditor &FEditor;
     IEditItemSource *FSource = nullptr;
+    bool FStarting = false;
 };

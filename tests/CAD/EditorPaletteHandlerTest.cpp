@@ -106,6 +106,18 @@ TEST_F(EditorPaletteHandlerTest, CreateButtonEditsInTheModuleUntilCancelled)
     EXPECT_EQ(FModule->AktDoc()->EdItem(), nullptr);
     EXPECT_FALSE(action.isChecked());
     EXPECT_EQ(FHandler->EditSource(), nullptr);
+    // The module ending the edit (accepted, or cancelled elsewhere) lets the button go too.
+    for (const bool accept : { true, false }) {
+        SCOPED_TRACE(accept);
+        action.ExecuteTarget(FHandler.get());
+        ASSERT_TRUE(action.isChecked());
+        if (accept)
+            FModule->PostEditItem();
+        else
+            FModule->CancelEditItem();
+        EXPECT_FALSE(action.isChecked());
+        EXPECT_EQ(FHandler->EditSource(), nullptr);
+    }
     // AutoOK adds the item to the document at once.
     action.SetAutoOK(true);
     const int before = FModule->AktDoc()->ItemPlatte()->Count();
