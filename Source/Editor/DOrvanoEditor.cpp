@@ -6,6 +6,7 @@
 #include "Generator/OvBaseMachine.h"
 #include "Generator/OvBaseMachineReg.h"
 #include "Generator/OvNcGenerator.h"
+#include "GlobalConfig/Gui/DGlobalStore.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvConsoleTypes.h"
@@ -1044,11 +1045,35 @@ void TdmOrvanoEditor::CreateActions()
     })->setVisible(false);
     AddAction(
         "ActItemCancel", QStringLiteral("Abbruch"), QString(), {}, [this] { CancelEditItem(); });
+    AddAction("ActEditMachine", QStringLiteral("Werkzeuge"), QStringLiteral("Werkzeuge bearbeiten"),
+        QKeySequence(Qt::Key_F11), [this] { EditMachine(); });
     // F2 and F3 also open and save.
     Action(QStringLiteral("ActFileOpen"))
         ->setShortcuts({ QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(Qt::Key_F2) });
     Action(QStringLiteral("ActFileSave"))
         ->setShortcuts({ QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::Key_F3) });
+}
+
+void TdmOrvanoEditor::EditMachine()
+{
+    TdmGlobalStore *store = TdmGlobalStore::Instance();
+    if (!store || !store->ActEditMachine)
+        return;
+    // No hints over the drawing and no simulation while the configuration editor is
+    // open; the hints come back however it ends.
+    struct THintsBack {
+        IEditorGraphic *Graphic;
+        ~THintsBack()
+        {
+            if (Graphic)
+                Graphic->SetDisplayHints(true);
+        }
+    } back { FEditorGraphic };
+    if (FEditorGraphic)
+        FEditorGraphic->SetDisplayHints(false);
+    if (FSimulator)
+        FSimulator->Stop();
+    store->ActEditMachine->trigger();
 }
 
 void TdmOrvanoEditor::UpdateActions()
@@ -1081,5 +1106,12 @@ void TdmOrvanoEditor::UpdateActions()
     set("ActAutoGenerate", CanGenerate());
     if (QAction *a = Action(QStringLiteral("ActShowPriority")))
         a->setChecked(FShowPriority);
+    if (QAction *a = Action(QStringLiteral("ActEditMachine"))) {
+        // As the global store's action of the same name.
+        const TdmGlobalStore *store = TdmGlobalStore::Instance();
+        const QAction *global = store ? store->ActEditMachine : nullptr;
+        a->setVisible(global && global->isVisible());
+        a->setEnabled(global && global->isEnabled());
+    }
     UpdateCaption();
 }

@@ -153,6 +153,9 @@ public:
     void DocStructureChanged(IInterface *ADoc) override;
 
 private:
+    // The global store's machine configuration editor, hints off and the simulator
+    // stopped meanwhile.
+    void EditMachine();
     QAction *AddAction(const char *Name, const QString &Caption, const QString &Hint,
         const QKeySequence &Key, std::function<void()> Execute);
     void CreateActions();

@@ -223,6 +223,8 @@ void TOrvanoEditor::CreateMenusAndToolbars()
     reopen->setObjectName(QStringLiteral("pmnReopen"));
     file->addMenu(reopen);
     file->addSeparator();
+    file->addAction(act("ActEditMachine"));
+    file->addSeparator();
     file->addAction(exit);
     QMenu *edit = menuBar()->addMenu(QStringLiteral("Bearbeiten"));
     for (const char *n : { "ActUndo", "ActRedo", "ActObjDelete" })

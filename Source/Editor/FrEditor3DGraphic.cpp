@@ -26,7 +26,8 @@ TFrEditor3DGraphic::TFrEditor3DGraphic(QWidget *Parent)
             return;
         }
         QToolTip::showText(PaintBox()->mapToGlobal(Hint.Pos.toPoint()),
-            QStringLiteral("<b>%1</b><br>%2").arg(Hint.Title.toHtmlEscaped(), Hint.Description.toHtmlEscaped()),
+            QStringLiteral("<b>%1</b><br>%2")
+                .arg(Hint.Title.toHtmlEscaped(), Hint.Description.toHtmlEscaped()),
             PaintBox());
     };
     FState->OnCursor = [this](int Cursor) {
@@ -110,7 +111,8 @@ void TFrEditor3DGraphic::SetSimulator(ISimulator *Value)
     Notify(FSimulator);
 }
 
-void TFrEditor3DGraphic::DisplayPath(const IInterfaceList *List, const TVektor &PanelOfs, const TVektor &PanelDim)
+void TFrEditor3DGraphic::DisplayPath(
+    const IInterfaceList *List, const TVektor &PanelOfs, const TVektor &PanelDim)
 {
     FSimDrawer.DisplayPath(List, PanelOfs, PanelDim);
 }
@@ -284,7 +286,9 @@ bool TFrEditor3DGraphic::eventFilter(QObject *Watched, QEvent *Event)
         break;
     case QEvent::KeyPress: {
         const auto *k = static_cast<QKeyEvent *>(Event);
-        const int key = k->key() == Qt::Key_Escape ? 27 : k->text().isEmpty() ? 0 : k->text()[0].unicode();
+        const int key = k->key() == Qt::Key_Escape ? 27
+            : k->text().isEmpty()                  ? 0
+                                                   : k->text()[0].unicode();
         if (key && HandleKey(key)) {
             PaintBox()->update();
             return true;
@@ -295,4 +299,9 @@ bool TFrEditor3DGraphic::eventFilter(QObject *Watched, QEvent *Event)
         break;
     }
     return handled;
+}
+
+void TFrEditor3DGraphic::SetDisplayHints(bool Value)
+{
+    State().SetDisplayHints(Value);
 }

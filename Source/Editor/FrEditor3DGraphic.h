@@ -45,6 +45,7 @@ public:
 
     void InvalidateDrawing() override;
     QByteArray SaveViewState() override;
+    void SetDisplayHints(bool Value) override;
     void LoadViewState(const QByteArray &State) override;
     void SetZelvDoc(const std::shared_ptr<ISimpleZelvDoc> &ADoc) override;
     void EditorReset() override;

@@ -49,6 +49,8 @@ public:
     // it was left with. An empty or damaged state leaves the view as it is.
     virtual QByteArray SaveViewState() { return {}; }
     virtual void LoadViewState(const QByteArray &State) { Q_UNUSED(State); }
+    // The hints over the drawing (balloon, construction hints) on or off.
+    virtual void SetDisplayHints(bool Value) { Q_UNUSED(Value); }
 };
 
 class INcCodeViewer : public virtual IInterface

@@ -7,6 +7,7 @@
 #include "CAD/DCadHandler.h"
 #include "Editor/DOrvanoEditor.h"
 #include "Editor/FOrvanoEditor.h"
+#include "Editor/FrEditor3DGraphic.h"
 #include "Editor/OvEditorLoaderSlots.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "ItemTypes/OvItemGroupTypes.h"
@@ -18,6 +19,7 @@
 #include "ZelvDoc/OvZelvDocImpl.h"
 #include "ZelvDocTestEnv.h"
 
+#include <QAction>
 #include <QFileDialog>
 #include <gtest/gtest.h>
 
@@ -59,7 +61,8 @@ TEST_F(EditorLoaderTest, TheRealEditorTakesItsStepsAndOpensForwardedDocuments)
         TdmLoader loader;
         loader.StartUp();
         const QStringList created = Log.filter(QStringLiteral("create T"));
-        for (const char *name : { "TdmZelvDocFileDialogs", "TdmOrvanoEditor", "TdmCadHandler", "TOrvanoEditor" })
+        for (const char *name :
+            { "TdmZelvDocFileDialogs", "TdmOrvanoEditor", "TdmCadHandler", "TOrvanoEditor" })
             EXPECT_EQ(created.count(QStringLiteral("create ") + QLatin1String(name)), 1) << name;
         EXPECT_LT(created.indexOf(QStringLiteral("create TdmOrvanoEditor")),
             created.indexOf(QStringLiteral("create TdmCadHandler")));
@@ -76,6 +79,30 @@ TEST_F(EditorLoaderTest, TheRealEditorTakesItsStepsAndOpensForwardedDocuments)
         store->UpdateActions();
         EXPECT_TRUE(store->ActShowEditor->isVisible());
 
+        // F11 runs the store's machine editor as long as the store offers it, with the
+        // drawing's hints off meanwhile and on again afterwards.
+        QAction *editMachine = dmOrvanoEditor->Action(QStringLiteral("ActEditMachine"));
+        ASSERT_NE(editMachine, nullptr);
+        EXPECT_EQ(editMachine->shortcut(), QKeySequence(Qt::Key_F11));
+        QObject::disconnect(store->ActEditMachine, nullptr, store, nullptr);
+        bool hintsWhileOpen = true;
+        int opened = 0;
+        QObject::connect(store->ActEditMachine, &QAction::triggered, [&] {
+            ++opened;
+            hintsWhileOpen = OrvanoEditor->Graphic().State().DisplayHints();
+        });
+        for (const bool offered : { false, true }) {
+            store->ActEditMachine->setVisible(offered);
+            store->ActEditMachine->setEnabled(offered);
+            dmOrvanoEditor->UpdateActions();
+            EXPECT_EQ(editMachine->isVisible(), offered);
+            EXPECT_EQ(editMachine->isEnabled(), offered);
+        }
+        editMachine->trigger();
+        EXPECT_EQ(opened, 1);
+        EXPECT_FALSE(hintsWhileOpen);
+        EXPECT_TRUE(OrvanoEditor->Graphic().State().DisplayHints());
+
         // The module asks its file names through the document file dialogs.
         QStringList titles;
         dmZelvDocFileDialogs->OnExecute = [&titles, &file](QFileDialog &Dialog) {
@@ -89,7 +116,8 @@ TEST_F(EditorLoaderTest, TheRealEditorTakesItsStepsAndOpensForwardedDocuments)
         // A forwarded command line: options and empty items are no documents.
         EXPECT_FALSE(OrvanoEditor->CopyData(0x1234, BuildCommandLineText({ file })));
         EXPECT_EQ(dmOrvanoEditor->OpenDocs().Count(), 1);
-        EXPECT_TRUE(OrvanoEditor->CopyData(cCommandLineTag, BuildCommandLineText({ QStringLiteral("-x"), QString(), file })));
+        EXPECT_TRUE(OrvanoEditor->CopyData(
+            cCommandLineTag, BuildCommandLineText({ QStringLiteral("-x"), QString(), file })));
         ASSERT_EQ(dmOrvanoEditor->OpenDocs().Count(), 2);
         EXPECT_EQ(dmOrvanoEditor->SelectedDocIndex(), 1);
         EXPECT_EQ(dmOrvanoEditor->AktZelvDoc()->ItemPanel()->DX(), 700);
