@@ -1045,6 +1045,8 @@ void TdmOrvanoEditor::CreateActions()
     })->setVisible(false);
     AddAction(
         "ActItemCancel", QStringLiteral("Abbruch"), QString(), {}, [this] { CancelEditItem(); });
+    AddAction("ActCallJoblist", QStringLiteral("Jobliste"), QStringLiteral("Jobliste anzeigen"),
+        QKeySequence(Qt::Key_F9), [this] { CallJobList(); });
     AddAction("ActEditMachine", QStringLiteral("Werkzeuge"), QStringLiteral("Werkzeuge bearbeiten"),
         QKeySequence(Qt::Key_F11), [this] { EditMachine(); });
     // F2 and F3 also open and save.
@@ -1052,6 +1054,13 @@ void TdmOrvanoEditor::CreateActions()
         ->setShortcuts({ QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(Qt::Key_F2) });
     Action(QStringLiteral("ActFileSave"))
         ->setShortcuts({ QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::Key_F3) });
+}
+
+void TdmOrvanoEditor::CallJobList()
+{
+    TdmGlobalStore *store = TdmGlobalStore::Instance();
+    if (store && store->ActShowJoblist && CheckModified())
+        store->ActShowJoblist->trigger();
 }
 
 void TdmOrvanoEditor::EditMachine()
@@ -1106,6 +1115,10 @@ void TdmOrvanoEditor::UpdateActions()
     set("ActAutoGenerate", CanGenerate());
     if (QAction *a = Action(QStringLiteral("ActShowPriority")))
         a->setChecked(FShowPriority);
+    if (QAction *a = Action(QStringLiteral("ActCallJoblist"))) {
+        const TdmGlobalStore *store = TdmGlobalStore::Instance();
+        a->setVisible(store && store->ActShowJoblist && store->ActShowJoblist->isVisible());
+    }
     if (QAction *a = Action(QStringLiteral("ActEditMachine"))) {
         // As the global store's action of the same name.
         const TdmGlobalStore *store = TdmGlobalStore::Instance();

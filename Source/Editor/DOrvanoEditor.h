@@ -123,6 +123,8 @@ public:
     void EditNewItem(std::unique_ptr<TItemBase> Item);
     void PostEditItem();
     void CancelEditItem();
+    // After the save question for modified documents, the global store's job list.
+    void CallJobList();
     void ClearConstruct();
 
     // The insert menus: entries of the item registry by the first number of their caption

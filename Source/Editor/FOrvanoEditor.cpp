@@ -223,7 +223,7 @@ void TOrvanoEditor::CreateMenusAndToolbars()
     reopen->setObjectName(QStringLiteral("pmnReopen"));
     file->addMenu(reopen);
     file->addSeparator();
-    file->addAction(act("ActEditMachine"));
+    file->addActions({ act("ActCallJoblist"), act("ActEditMachine") });
     file->addSeparator();
     file->addAction(exit);
     QMenu *edit = menuBar()->addMenu(QStringLiteral("Bearbeiten"));

@@ -100,6 +100,16 @@ TEST_F(EditorLoaderTest, TheRealEditorTakesItsStepsAndOpensForwardedDocuments)
         }
         editMachine->trigger();
         EXPECT_EQ(opened, 1);
+        // F9 shows the store's job list (nothing is modified: no question).
+        QAction *callJoblist = dmOrvanoEditor->Action(QStringLiteral("ActCallJoblist"));
+        ASSERT_NE(callJoblist, nullptr);
+        EXPECT_EQ(callJoblist->shortcut(), QKeySequence(Qt::Key_F9));
+        QObject::disconnect(store->ActShowJoblist, nullptr, store, nullptr);
+        int joblists = 0;
+        QObject::connect(store->ActShowJoblist, &QAction::triggered, [&] { ++joblists; });
+        store->ActShowJoblist->setEnabled(true);
+        callJoblist->trigger();
+        EXPECT_EQ(joblists, 1);
         EXPECT_FALSE(hintsWhileOpen);
         EXPECT_TRUE(OrvanoEditor->Graphic().State().DisplayHints());
 
