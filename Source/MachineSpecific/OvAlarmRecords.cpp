@@ -1,34 +1,48 @@
 #include "MachineSpecific/OvAlarmRecords.h"
 
+namespace
+{
+
+// Field N (1-based) of a record's fields, trimmed; empty when there are fewer.
+QString AlarmField(const QStringList &Fields, int N)
+{
+    return N >= 1 && N <= Fields.size() ? Fields[N - 1].trimmed() : QString();
+}
+
+std::optional<qint64> AlarmFieldNumber(const QStringList &Fields, int N)
+{
+    bool ok = false;
+    const qint64 value = AlarmField(Fields, N).toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+} // namespace
+
 QString TAlarmRecord::Field(const QString &Record, int N)
 {
-    const QStringList fields = Record.split(QLatin1Char('#'));
-    return N >= 1 && N <= fields.size() ? fields[N - 1].trimmed() : QString();
+    return AlarmField(Record.split(QLatin1Char('#')), N);
 }
 
 std::optional<qint64> TAlarmRecord::FieldNumber(const QString &Record, int N)
 {
-    bool ok = false;
-    const qint64 value = Field(Record, N).toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    return AlarmFieldNumber(Record.split(QLatin1Char('#')), N);
+}
+
+TAlarmRecord TAlarmRecord::FromFields(const QStringList &Fields)
+{
+    TAlarmRecord r;
+    r.Number = AlarmFieldNumber(Fields, 1).value_or(0);
+    r.Text = AlarmField(Fields, 3);
+    r.Time = AlarmField(Fields, 4);
+    r.State = AlarmField(Fields, 7);
+    r.HelpFile = AlarmField(Fields, 10);
+    r.HelpTopic = AlarmField(Fields, 11);
+    return r;
 }
 
 TAlarmRecord TAlarmRecord::FromText(const QString &Record)
 {
-    const QStringList fields = Record.split(QLatin1Char('#'));
-    auto field
-        = [&fields](int N) { return N <= fields.size() ? fields[N - 1].trimmed() : QString(); };
-    TAlarmRecord r;
-    bool ok = false;
-    r.Number = field(1).toLongLong(&ok);
-    if (!ok)
-        r.Number = 0;
-    r.Text = field(3);
-    r.Time = field(4);
-    r.State = field(7);
-    r.HelpFile = field(10);
-    r.HelpTopic = field(11);
-    return r;
+    return FromFields(Record.split(QLatin1Char('#')));
 }
 
 std::vector<TAlarmRecord> ParseAlarmList(const QString &Text)
@@ -44,8 +58,8 @@ std::vector<TAlarmRecord> ParseAlarmList(const QString &Text)
     // have no number and are left out.
     const qint64 present = (fields.size() - 1 + fieldsPerAlarm - 1) / fieldsPerAlarm;
     for (qint64 i = 0; i < std::min(count, present); ++i) {
-        const QStringList record = fields.mid(1 + int(i) * fieldsPerAlarm, fieldsPerAlarm);
-        TAlarmRecord r = TAlarmRecord::FromText(record.join(QLatin1Char('#')));
+        TAlarmRecord r
+            = TAlarmRecord::FromFields(fields.mid(1 + int(i) * fieldsPerAlarm, fieldsPerAlarm));
         if (r.Number > 0)
             result.push_back(std::move(r));
     }
@@ -98,16 +112,19 @@ TFirstAlarmDisplay FirstAlarmDisplay(const QString &Record)
 {
     TFirstAlarmDisplay d;
     const QString text = Record.trimmed();
-    const std::optional<qint64> number = TAlarmRecord::FieldNumber(text, 1);
-    const std::optional<qint64> criterion = TAlarmRecord::FieldNumber(text, 8);
-    if (text.isEmpty() || !number || *number <= 0 || !criterion)
+    if (text.isEmpty())
         return d;
-    d.Record = TAlarmRecord::FromText(text);
+    const QStringList fields = text.split(QLatin1Char('#'));
+    const std::optional<qint64> number = AlarmFieldNumber(fields, 1);
+    const std::optional<qint64> criterion = AlarmFieldNumber(fields, 8);
+    if (!number || *number <= 0 || !criterion)
+        return d;
+    d.Record = TAlarmRecord::FromFields(fields);
     if (d.Record.Text.isEmpty())
         return d;
     d.Shown = true;
     d.Red = *criterion != 8;
-    const QString source = TAlarmRecord::Field(text, 9);
+    const QString source = AlarmField(fields, 9);
     switch (*criterion) {
     case 0:
     case 4:

@@ -23,6 +23,8 @@ struct TAlarmRecord {
     QString HelpTopic; // field 11
 
     static TAlarmRecord FromText(const QString &Record);
+    // The same from the record's fields, already split.
+    static TAlarmRecord FromFields(const QStringList &Fields);
 };
 
 // The pending alarms of an alarm list text: field 1 is the count N, then N records of
