@@ -127,8 +127,13 @@ TEST_F(ManualFormTest, SampleFormIsDockedWithTheFramesOnItsPagesAndItsOwnCaption
     EXPECT_EQ(form.PlcDiag()->parentWidget()->objectName(), QStringLiteral("TabSheet3"));
     // alClient: the frame fills its page.
     form.show();
+    QCoreApplication::processEvents();
+    // Only the current page shows.
+    EXPECT_TRUE(form.ScriptForm()->findChild<QWidget *>(QStringLiteral("TabSheet4"))->isVisible());
+    EXPECT_FALSE(form.AlarmList()->isVisible());
     pages->setCurrentIndex(1);
     QCoreApplication::processEvents();
+    EXPECT_TRUE(form.AlarmList()->isVisible());
     EXPECT_EQ(form.AlarmList()->geometry(), form.AlarmList()->parentWidget()->contentsRect());
     // The button takes its action's caption although the actions come later in the file.
     form.UpdateScripts();

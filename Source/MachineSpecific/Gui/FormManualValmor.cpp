@@ -458,10 +458,13 @@ TFormManualValmor::TFormManualValmor(const TFormManualOptions &Options, QWidget 
     FrSoftkeys1 = new TFrSoftkeys(this);
     FrSoftkeys1->setObjectName(QStringLiteral("FrSoftkeys1"));
     if (QToolButton *key = FrSoftkeys1->GetSoftkey(9)) {
-        QFont font = key->font();
-        font.setPointSize(font.pointSize() * 2);
+        const QFont normal = key->font();
+        QFont font = normal;
+        font.setPointSize(normal.pointSize() * 2);
         font.setBold(true);
         key->setFont(font);
+        if (QLabel *label = FrSoftkeys1->GetLabelF(9))
+            label->setFont(normal);
     }
     FormCreate(FrSoftkeys1);
 }

@@ -291,7 +291,9 @@ void TFormManualWidgets::Adopt(QObject *Object, const TValue &Parent, const QStr
     Object->setProperty(cIndexProperty, FNextIndex++);
     if (!Unwrap(Parent))
         FRoots.emplace_back(Object);
-    if (auto *widget = qobject_cast<QWidget *>(Object); widget && widget->parentWidget()) {
+    // A page control's pages are shown by their page control, one at a time.
+    if (auto *widget = qobject_cast<QWidget *>(Object);
+        widget && widget->parentWidget() && !qobject_cast<QStackedWidget *>(widget->parentWidget())) {
         WatchAlign(widget->parentWidget());
         widget->show();
     }
