@@ -4,6 +4,7 @@
 
 #include "MachineSpecific/Gui/AlarmHelp.h"
 #include "MachineSpecific/Gui/FormManualValmor.h"
+#include "MachineSpecific/Gui/FormManualHook.h"
 #include "MachineSpecific/Gui/FormManualImageList.h"
 #include "MachineSpecific/Gui/FrAlarmList.h"
 #include "MachineSpecific/Gui/FrAlarmProtocol.h"
@@ -294,6 +295,20 @@ TEST_F(ManualFormTest, WithoutScriptsTheKeysStayEmptyAndThePanelEmpty)
     for (int key = 1; key <= 12; ++key)
         EXPECT_EQ(form.SoftkeyAction(key)->isEnabled(), key == 9) << key;
     EXPECT_TRUE(Plc.Writes.empty());
+}
+
+TEST_F(ManualFormTest, TheHookShowsTheFormWhileItExists)
+{
+    EXPECT_FALSE(ShowManualForm());
+    {
+        std::unique_ptr<QWidget> form = CreateManualForm(true);
+        EXPECT_TRUE(qobject_cast<TFormManualValmorMMC *>(form.get()));
+        EXPECT_EQ(ManualForm(), form.get());
+        EXPECT_TRUE(ShowManualForm());
+        EXPECT_TRUE(form->isVisible());
+    }
+    EXPECT_EQ(ManualForm(), nullptr);
+    EXPECT_FALSE(ShowManualForm());
 }
 
 TEST_F(ManualFormTest, SmallPanelHasEightKeysBoundToActionsOneToEight)
