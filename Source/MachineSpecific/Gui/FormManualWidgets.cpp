@@ -95,8 +95,9 @@ void SetCaptionOf(QObject *Object, const QString &Text)
             tabs->setTabText(tabs->indexOf(widget), Text);
         else if (widget->isWindow() || !widget->parentWidget())
             widget->setWindowTitle(Text);
-        if (auto *label = widget->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
-            label->setText(Text);
+        if (widget->property(cClassProperty).toString() == QLatin1String("TPanel"))
+            if (auto *label = widget->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+                label->setText(Text);
     }
 }
 
