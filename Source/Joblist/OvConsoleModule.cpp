@@ -26,7 +26,10 @@ void TConsoleModule::RecalcTraversen()
     for (int k = 1; k <= FJoblist.GetEdgeCount(); ++k)
         if (const auto doc = FJoblist.GetDocument(k))
             FOptimizer.AddDoc(*doc);
-    FOptimizer.Optimize();
+    // A placement is published (the control link writes it to the machine) only when
+    // one was found; a failed one leaves the control's consoles where they are.
+    if (FOptimizer.Optimize())
+        FOptimizer.UpdateInfoServer();
     if (!FOptimizer.Problems().isEmpty() && OnProblems)
         OnProblems(FOptimizer.Problems());
 }
