@@ -25,6 +25,8 @@ public:
     void SetConsoles(IJoblistConsoles *Value) { FConsoles = Value; }
     bool ShowGrid = false;
     bool ShowSaugerPos = false;
+    // Stored only: nothing is drawn for it yet.
+    bool ShowToolHead = false;
     // The edge highlighted under a drag (0 none).
     int SelectedEdge = 0;
     // True when a table of the machine has a grid.
