@@ -44,6 +44,21 @@ double TConsoleModule::GetConPos(int Index)
     return Index >= 0 && Index < ConCount() ? FOptimizer.Console(Index).PosX : 0.0;
 }
 
+double TConsoleModule::GetConMin(int Index)
+{
+    return Index >= 0 && Index < ConCount() ? FOptimizer.Console(Index).MinX : 0.0;
+}
+
+double TConsoleModule::GetConMax(int Index)
+{
+    return Index >= 0 && Index < ConCount() ? FOptimizer.Console(Index).MaxX : 0.0;
+}
+
+const TKontur *TConsoleModule::GetConKontur(int Index)
+{
+    return Index >= 0 && Index < ConCount() ? FOptimizer.Console(Index).Kontur.get() : nullptr;
+}
+
 void TConsoleModule::SetConPos(int Index, double X)
 {
     FOptimizer.SetConPos(Index, X);

@@ -29,6 +29,9 @@ public:
     void RecalcTraversen() override;
     int ConCount() override;
     double GetConPos(int Index) override;
+    double GetConMin(int Index) override;
+    double GetConMax(int Index) override;
+    const TKontur *GetConKontur(int Index) override;
     void SetConPos(int Index, double X);
 
     // Manual dragging (table coordinates): the console under X, -1 when none or automatic.

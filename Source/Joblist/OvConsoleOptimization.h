@@ -81,6 +81,8 @@ public:
     const TConsole &Console(int Index) const { return FConsoles.at(size_t(Index)); }
     void SetConPos(int Index, double X);
     const std::vector<double> &DefWidth() const { return FDefWidth; }
+    // The outline of a machine's console from its pictures (see LoadConsoles).
+    static void LoadConsoleKontur(TConsole &Con, IMachineConsole *Source);
     bool Enabled = true;
 
     // Clear, then every console back to its parking position.
@@ -123,7 +125,6 @@ private:
     bool FitRange(int C, int P);
     void HandOver(int C, double X);
     void SetOrphanPositions();
-    static void LoadConsoleKontur(TConsole &Con, IMachineConsole *Source);
     void ShiftPass(int &U, int F);
     void MovePositions(int From, int To);
     void ResetAssignments();

@@ -11,6 +11,8 @@
 #include <array>
 #include <vector>
 
+class TKontur;
+
 // At most this many machine tables are served by the job list's programs.
 constexpr int JoblistMaxTables = 16;
 
@@ -66,6 +68,11 @@ public:
     virtual void RecalcTraversen() = 0;
     virtual int ConCount() = 0;
     virtual double GetConPos(int Index) = 0;
+    // How far console Index reaches to either side of its position (0 outside).
+    virtual double GetConMin(int Index) = 0;
+    virtual double GetConMax(int Index) = 0;
+    // Its outline about its position (its pictures); null without one.
+    virtual const TKontur *GetConKontur(int Index) = 0;
 };
 
 // NC program transfer to the control (the control link provides the real one).

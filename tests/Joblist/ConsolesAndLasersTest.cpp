@@ -3,6 +3,7 @@
 // the consoles' range named by document, the projector following the clamping of the
 // tables without switching itself on, and laser NC-code mode reaching job control.
 
+#include "Geometry/EkKonturen.h"
 #include "ItemTypes/OvConsoleTypes.h"
 #include "Joblist/EkTimerPool.h"
 #include "Joblist/OvConsoleModule.h"
@@ -13,6 +14,7 @@
 #include "Joblist/OvLaserDevices.h"
 #include "Joblist/OvTableControlImpl.h"
 #include "JoblistTestEnv.h"
+#include "MachineConfig/Types/OvCfgMachineImpl.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -124,6 +126,54 @@ TEST(ConsolePlacement, CupsOutsideTheRangeAreReportedWithTheirDocumentsName)
     ASSERT_EQ(o.Problems().size(), 1);
     EXPECT_TRUE(o.Problems().first().startsWith("Suction cup 7 of \"PART1.LDF\" at X 3150.0"))
         << o.Problems().first().toStdString();
+}
+
+namespace
+{
+// A console whose pictures make this outline, 25 mm from its table's reference in Y.
+class TPictureConsole : public TMachineConsole
+{
+public:
+    TKontur *GetKontur() override { return Picture.get(); }
+    double GetOffsetY() const override { return 25; }
+    std::unique_ptr<TKontur> Picture;
+};
+} // namespace
+
+// A console's pictures widen its extent to either side when they reach further than its
+// own numbers, and are moved by its Y offset; without pictures, or with an empty
+// outline, the numbers stand.
+TEST(ConsolePlacement, ConsoleOutlinesFromPicturesWidenTheExtent)
+{
+    struct TCase {
+        double Left, Right; // the outline's X range; Left > Right: no elements
+        bool HasPicture;
+        double MinX, MaxX;
+        bool Outline;
+    };
+    for (const TCase &c : { TCase { -60, 80, true, 60, 80, true }, TCase { -20, 30, true, 40, 40, true },
+             TCase { 1, 0, true, 40, 40, true }, TCase { 0, 0, false, 40, 40, false } }) {
+        TPictureConsole console;
+        if (c.HasPicture) {
+            console.Picture = TKontur::CreateSimple();
+            if (c.Left < c.Right) {
+                console.Picture->Append(std::make_unique<TGerade>(TVektor { c.Left, 0, 0 }, TVektor { c.Right, 0, 0 }));
+                console.Picture->Append(std::make_unique<TGerade>(TVektor { c.Right, 0, 0 }, TVektor { c.Right, 500, 0 }));
+            }
+        }
+        TOpt::TConsole con;
+        con.MinX = 40;
+        con.MaxX = 40;
+        TOpt::LoadConsoleKontur(con, &console);
+        EXPECT_DOUBLE_EQ(con.MinX, c.MinX) << c.Left << " " << c.Right;
+        EXPECT_DOUBLE_EQ(con.MaxX, c.MaxX) << c.Left << " " << c.Right;
+        ASSERT_EQ(con.Kontur != nullptr, c.Outline);
+        if (con.Kontur && con.Kontur->Head()) {
+            EXPECT_DOUBLE_EQ(double(con.Kontur->Head()->P0().y), 25);
+            // The picture itself is not moved.
+            EXPECT_DOUBLE_EQ(double(console.Picture->Head()->P0().y), 0);
+        }
+    }
 }
 
 // The console module publishes an automatic placement to every receiver of the console

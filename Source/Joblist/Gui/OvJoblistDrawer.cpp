@@ -150,7 +150,6 @@ void TJoblistDrawer::Draw(QPainter &Painter, const QRectF &Window)
         for (int f = 0; f < table->GetFieldCount(); ++f)
             if (IMachineField *field = table->GetField(f); field && field->GetVisible())
                 Painter.drawRect(DrawerRect(field->GetMinPos(), field->GetMaxPos()));
-        // Consoles: bars across the table at their positions.
     }
     if (FConsoles && FMachine) {
         int index = 0;
@@ -161,7 +160,13 @@ void TJoblistDrawer::Draw(QPainter &Painter, const QRectF &Window)
                 const double x = FConsoles->GetConPos(index);
                 Painter.setPen(QPen(QColor(60, 60, 60), px));
                 Painter.setBrush(QColor(120, 120, 120, 160));
-                Painter.drawRect(QRectF(QPointF(x - 40, tr.top()), QPointF(x + 40, tr.bottom())));
+                // The console's pictures where it has them, else a bar of its extent.
+                if (const TKontur *k = FConsoles->GetConKontur(index); k && k->Head()) {
+                    Painter.drawPath(DrawerContourPath(*k).translated(x, 0));
+                    continue;
+                }
+                const double left = FConsoles->GetConMin(index), right = FConsoles->GetConMax(index);
+                Painter.drawRect(QRectF(QPointF(x - (left > 0 ? left : 40), tr.top()), QPointF(x + (right > 0 ? right : 40), tr.bottom())));
             }
         }
     }
