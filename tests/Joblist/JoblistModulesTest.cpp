@@ -20,6 +20,7 @@
 #include "Platform/OvSplash.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -160,13 +161,17 @@ protected:
             return;
         StartConfiguration();
         RegisterModuleStubs();
+        RegisterValmorEdition(false);
+        // As the main program puts them there (traced here like the stand-ins).
         SetLoaderSlot(TLoaderStep::TableControl,
             TLoaderSlot { QStringLiteral("TdmTableControl"),
-                [] { return std::unique_ptr<QObject>(new TdmTableControlModule()); },
+                [] { return Traced(std::make_unique<TdmTableControlModule>(), "TdmTableControl"); },
                 reinterpret_cast<QObject **>(&JoblistModulesTestTables) });
         SetLoaderSlot(TLoaderStep::Joblist,
             TLoaderSlot { QStringLiteral("TdmJoblist"),
-                [] { return std::unique_ptr<QObject>(new TdmJoblistModule(JoblistModulesTestTables->TableControl())); },
+                [] {
+                    return Traced(std::make_unique<TdmJoblistModule>(JoblistModulesTestTables->TableControl()), "TdmJoblist");
+                },
                 reinterpret_cast<QObject **>(&JoblistModulesTestJoblist) });
         RegisterJoblistPeripheryModules();
         SetLoaderTrace([this](const QString &Text) { Log << Text; });
@@ -174,26 +179,40 @@ protected:
     void TearDown() override
     {
         SetLoaderTrace({});
+        UnregisterValmorEdition();
         RegisterModuleStubs();
         ZelvDocEnvTest::TearDown();
+    }
+    static std::unique_ptr<QObject> Traced(std::unique_ptr<QObject> Module, const char *Name)
+    {
+        const QString name = QLatin1String(Name);
+        QObject::connect(Module.get(), &QObject::destroyed, [name] { LoaderTrace(QStringLiteral("destroy ") + name); });
+        LoaderTrace(QStringLiteral("create ") + name);
+        return Module;
     }
     QStringList Log;
 };
 } // namespace
 
+// The start-up order of the edition's program with the real job-list modules in their
+// steps is that of the stand-ins, and they are freed in reverse.
 TEST_F(JoblistLoaderTest, TheModulesAroundTheJoblistTakeTheirStepsAndMeetIt)
 {
-    const char *names[] = { "TdmConsoleModule", "TdmLaserControl", "TdmBarcode", "TDMBarcodeSerial",
-        "TDMBarcodeHandler", "TdmMrBeamSupport", "TdmZLaserSupport" };
+    const QStringList order = { "TdmGlobalStore", "TGlobalToolPaletteStorage", "TGlobalMachine", "TdmSimulator",
+        "TdmZelvDocFileDialogs", "TdmZelvDoc", "TdmConsoleModule", "TdmOrvanoEditor", "TdmCadHandler",
+        "TdmLaserControl", "TdmBarcode", "TDMBarcodeSerial", "TDMBarcodeHandler", "TdmAxisData", "TdmSinumerik",
+        "TdmValmor", "TdmTableControl", "TdmJoblist", "TdmSinumerikOPC", "TdmConsoleOPC", "TdmValmorOPC",
+        "TdmMrBeamSupport", "TdmZLaserSupport", "TFormJoblistValmor", "TOrvanoEditor", "TFormManualValmor" };
+    const auto prefixed = [](const QString &Prefix, QStringList Names) {
+        for (QString &n : Names)
+            n.prepend(Prefix);
+        return Names;
+    };
     {
         TdmSplash splash(false, QString());
         TdmLoader loader;
         loader.StartUp();
-        const QStringList created = Log.filter(QStringLiteral("create T"));
-        for (const char *name : names)
-            EXPECT_EQ(created.count(QStringLiteral("create ") + QLatin1String(name)), 1) << name;
-        EXPECT_LT(created.indexOf("create TdmLaserControl"), created.indexOf("create TdmBarcode"));
-        EXPECT_LT(created.indexOf("create TdmMrBeamSupport"), created.indexOf("create TdmZLaserSupport"));
+        EXPECT_EQ(Log.filter(QStringLiteral("create ")), prefixed("create ", order));
         ASSERT_NE(JoblistModulesTestJoblist, nullptr);
         EXPECT_EQ(CurrentJoblistModule(), JoblistModulesTestJoblist);
         // Laser control reaches the job list; the two devices are its handlers, the
@@ -202,6 +221,13 @@ TEST_F(JoblistLoaderTest, TheModulesAroundTheJoblistTakeTheirStepsAndMeetIt)
         TLaserControl &lasers = dmLaserControlModule->LaserControl();
         EXPECT_EQ(JoblistModulesTestJoblist->LaserControl(), &lasers);
         EXPECT_EQ(lasers.Handlers(), (QStringList { "Mr.Beam", "Z-Laser" }));
+        // Laser mode switches the selected device (the pointer), which writes its file.
+        ASSERT_NE(dmMrBeamSupportModule, nullptr);
+        EXPECT_TRUE(dmLaserControlModule->ActLasermode->isEnabled());
+        dmLaserControlModule->ActLasermode->trigger();
+        EXPECT_TRUE(dmLaserControlModule->ActLasermode->isChecked());
+        EXPECT_TRUE(dmMrBeamSupportModule->Device().GetActive());
+        EXPECT_TRUE(QFile::exists(dmMrBeamSupportModule->Device().OutFileName()));
         ASSERT_NE(dmZLaserSupportModule, nullptr);
         EXPECT_NE(dmZLaserSupportModule->Device().OutFileName(), dmMrBeamSupportModule->Device().OutFileName());
         EXPECT_TRUE(dmZLaserSupportModule->Device().OutFileName().endsWith("/ZLaser.Out"));
@@ -219,10 +245,12 @@ TEST_F(JoblistLoaderTest, TheModulesAroundTheJoblistTakeTheirStepsAndMeetIt)
         EXPECT_TRUE(dmBarcodeModule->ActEnterBarcode->isEnabled());
         // Without a port number the reader stays closed.
         EXPECT_FALSE(dmBarcodeSerialModule->Serial().Enabled());
+        Log.clear();
         loader.ShutDown();
     }
-    for (const char *name : names)
-        EXPECT_TRUE(Log.contains(QStringLiteral("destroy ") + QLatin1String(name))) << name;
+    QStringList reverse = order;
+    std::reverse(reverse.begin(), reverse.end());
+    EXPECT_EQ(Log.filter(QStringLiteral("destroy ")), prefixed("destroy ", reverse));
     EXPECT_EQ(CurrentJoblistModule(), nullptr);
     EXPECT_EQ(CurrentLaserControl(), nullptr);
     EXPECT_EQ(CurrentBarcodeModule(), nullptr);

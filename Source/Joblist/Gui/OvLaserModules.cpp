@@ -45,6 +45,7 @@ TdmLaserControlModule::TdmLaserControlModule(QObject *Parent)
         });
     }
     LaserModulesCurrentControl = &FLaserControl;
+    FLaserControl.AddClient(&FModeClient);
     UpdateActions();
     AddJoblistModuleClient(this);
 }
@@ -52,13 +53,19 @@ TdmLaserControlModule::TdmLaserControlModule(QObject *Parent)
 TdmLaserControlModule::~TdmLaserControlModule()
 {
     RemoveJoblistModuleClient(this);
+    FLaserControl.RemoveClient(&FModeClient);
     if (LaserModulesCurrentControl == &FLaserControl)
         LaserModulesCurrentControl = nullptr;
 }
 
 void TdmLaserControlModule::UpdateActions()
 {
+    // (Selecting a handler here tells the clients, which call back: once is enough.)
+    if (FUpdating)
+        return;
+    FUpdating = true;
     FLaserControl.UpdateSelection();
+    FUpdating = false;
     for (QAction *a : { ActLasermode, ActLaserModeNoCaption }) {
         a->setEnabled(!FLaserControl.Suspended && FLaserControl.GetEnabled());
         a->setChecked(FLaserControl.GetActive());

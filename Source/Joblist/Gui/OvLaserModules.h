@@ -33,7 +33,24 @@ public:
     void JoblistModuleChanged(TdmJoblistModule *Module) override;
 
 private:
+    // The actions follow laser mode and the selection, whoever changes them.
+    class TModeClient : public TEkNamedPersistent, public virtual ILaserModeClient, public virtual ILaserHandlerListClient
+    {
+    public:
+        explicit TModeClient(TdmLaserControlModule &Owner)
+            : FOwner(Owner)
+        {
+        }
+        void LaserModeChanged(ILaserHandler *) override { FOwner.UpdateActions(); }
+        void LaserListChanged(ILaserHandler *) override { FOwner.UpdateActions(); }
+
+    private:
+        TdmLaserControlModule &FOwner;
+    };
+
     TLaserControl FLaserControl;
+    TModeClient FModeClient { *this };
+    bool FUpdating = false;
 };
 
 // The laser control of the running program; null before its module and after it.
