@@ -108,7 +108,8 @@ TdmJoblistModule::TdmJoblistModule(TTableControl &TableControl, ITransferHandler
     setObjectName(QStringLiteral("dmJoblist"));
     FController = std::make_unique<TJoblistController>(*FJoblist, &TableControl);
     FDrawer = std::make_unique<TJoblistDrawer>(*FJoblist, nullptr);
-    FOwner = std::make_unique<TJoblistOwner>(*FJoblist, TableControl, transfer, TimerPool(), TJoblistOwner::TOptions {});
+    // The machine module's production objects when it owns them, else its own.
+    FOwner = AcquireJoblistOwner(*FJoblist, TableControl, transfer, TimerPool(), TJoblistOwner::TOptions {});
     FOwner->OnMessage = [this](const QString &Text) { Q_EMIT Message(Text); };
     FDrawer->SetConsoles(&FOwner->Consoles());
     FOwner->CodeHandler().OnCodeGenerated = [this, previous = FOwner->CodeHandler().OnCodeGenerated](int Table) {
@@ -341,6 +342,7 @@ void TdmJoblistModule::SetConnected(bool Value)
         return;
     FConnected = Value;
     UpdateSuspended();
+    Q_EMIT ConnectedChanged(FConnected);
 }
 
 void TdmJoblistModule::UpdateSuspended()

@@ -7,6 +7,7 @@
 
 #include "Common/EkBaseTypes.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
+#include "Joblist/OvJoblistOwner.h"
 #include "Joblist/OvLaserControl.h"
 #include "MachineConfig/Types/OvCfgMachineTypes.h"
 #include "Platform/OvSystemShutdown.h"
@@ -98,8 +99,8 @@ public:
     // Captions, checks and enabled states that follow the state of the system.
     void UpdateActions();
 
-    // While generating, or while the control link is down, the laser control and table
-    // control are suspended.
+    // While generating, or while the control link reports itself down, the laser control
+    // and table control are suspended (without a link nothing reports: connected).
     bool Generating() const { return FGenerating; }
     void SetGenerating(bool Value);
     bool Connected() const { return FConnected; }
@@ -122,6 +123,7 @@ public:
 Q_SIGNALS:
     void ViewChanged();
     void Message(const QString &Text);
+    void ConnectedChanged(bool Connected);
 
 private:
     void SaveAs(const QString &Initial);
@@ -137,5 +139,5 @@ private:
     std::unique_ptr<TJoblist> FJoblist;
     std::unique_ptr<TJoblistController> FController;
     std::unique_ptr<TJoblistDrawer> FDrawer;
-    std::unique_ptr<TJoblistOwner> FOwner;
+    TJoblistOwnerPtr FOwner;
 };
