@@ -61,6 +61,12 @@ public:
     virtual void SetConsolePositons(const std::vector<double> &Values) = 0;
 };
 
+// A suction-cup position's label on the job-list view: where (table coordinates) and what.
+struct TCupLabel {
+    double X = 0, Y = 0;
+    QString Value;
+};
+
 // The console placement as the job list drives it.
 class IJoblistConsoles : public virtual IInterface
 {
@@ -73,6 +79,12 @@ public:
     virtual double GetConMax(int Index) = 0;
     // Its outline about its position (its pictures); null without one.
     virtual const TKontur *GetConKontur(int Index) = 0;
+    // Its position label: the position the operator reads on the console, " 1234 ".
+    virtual QString GetConLabel(int Index) = 0;
+    // In automatic mode a console without cup positions shows the cups' labels instead.
+    virtual bool ShowsCupLabels(int Index) = 0;
+    // The labels of the cups of the job list's documents, from the last recalculation.
+    virtual const std::vector<TCupLabel> &CupLabels() = 0;
 };
 
 // NC program transfer to the control (the control link provides the real one).

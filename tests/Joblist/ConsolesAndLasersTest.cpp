@@ -5,6 +5,8 @@
 
 #include "Geometry/EkKonturen.h"
 #include "ItemTypes/OvConsoleTypes.h"
+#include "ItemTypes/OvItemClampingTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
 #include "Joblist/EkTimerPool.h"
 #include "Joblist/OvConsoleModule.h"
 #include "Joblist/OvConsoleOptimization.h"
@@ -174,6 +176,35 @@ TEST(ConsolePlacement, ConsoleOutlinesFromPicturesWidenTheExtent)
             EXPECT_DOUBLE_EQ(double(console.Picture->Head()->P0().y), 0);
         }
     }
+}
+
+// A cup on a console item is labelled with its Y alone, a free-standing one with X and Y
+// (each with the line's offset added, rounded halves to even); lines naming no cup are
+// skipped. Console labels show the position the operator reads; in automatic mode a
+// console without cups shows the cups' labels instead.
+TEST(ConsoleLabels, CupsAndConsolesAreLabelledAsTheOperatorReadsThem)
+{
+    TItemPlatte board;
+    board.SetSize(1000, 600, 19);
+    auto *carrier = static_cast<TItemSaugerTraeger *>(board.AddElement(std::make_unique<TItemSaugerTraeger>()));
+    auto *onConsole = static_cast<TItemSaugerKreis *>(carrier->AddElement(std::make_unique<TItemSaugerKreis>()));
+    auto *free = static_cast<TItemSaugerKontur *>(board.AddElement(std::make_unique<TItemSaugerKontur>()));
+    const std::vector<TCupLabel> labels = CupLabelsOf({ QStringLiteral("%1 0 12.5 75.5 100 50").arg(onConsole->Id()),
+        QStringLiteral("%1 -3 300.5 200 100 50").arg(free->Id()), QStringLiteral("%1 0 1 1 0 0").arg(board.Id()),
+        QStringLiteral("4000000000 0 1 1 0 0"), QString() });
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[0].Value, "126");
+    EXPECT_EQ(labels[1].Value, "400 : 250");
+
+    TOpt o = ShiftOptimizer(0);
+    TJoblist joblist;
+    TConsoleModule consoles(o, joblist);
+    o.SetConPos(2, 1234.4);
+    EXPECT_EQ(consoles.GetConLabel(2), " 1234 ");
+    EXPECT_TRUE(consoles.ShowsCupLabels(2));
+    consoles.ManualMode = true;
+    EXPECT_FALSE(consoles.ShowsCupLabels(2));
+    EXPECT_EQ(consoles.GetConLabel(7), "");
 }
 
 // The console module publishes an automatic placement to every receiver of the console

@@ -6,8 +6,10 @@
 #include "MachineConfig/Types/OvCfgMachineTypes.h"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 #include <cmath>
 #include <limits>
 
@@ -151,8 +153,12 @@ void TJoblistDrawer::Draw(QPainter &Painter, const QRectF &Window)
             if (IMachineField *field = table->GetField(f); field && field->GetVisible())
                 Painter.drawRect(DrawerRect(field->GetMinPos(), field->GetMaxPos()));
     }
+    // Labels: the consoles' positions, or the cups' positions over a console that holds
+    // none (drawn once), where the operator asked for them.
+    std::vector<std::pair<QPointF, QString>> labels;
     if (FConsoles && FMachine) {
         int index = 0;
+        bool cupLabels = false;
         for (int t = 0; t < FMachine->GetTableCount(); ++t) {
             IMachineTable *table = FMachine->GetTable(t);
             const QRectF tr = table ? DrawerRect(table->GetMinPos(), table->GetMaxPos()) : QRectF();
@@ -161,12 +167,25 @@ void TJoblistDrawer::Draw(QPainter &Painter, const QRectF &Window)
                 Painter.setPen(QPen(QColor(60, 60, 60), px));
                 Painter.setBrush(QColor(120, 120, 120, 160));
                 // The console's pictures where it has them, else a bar of its extent.
+                QPointF anchor(x, tr.bottom());
                 if (const TKontur *k = FConsoles->GetConKontur(index); k && k->Head()) {
-                    Painter.drawPath(DrawerContourPath(*k).translated(x, 0));
-                    continue;
+                    const QPainterPath path = DrawerContourPath(*k).translated(x, 0);
+                    Painter.drawPath(path);
+                    anchor = QPointF(double(k->Ref().x) + x, path.boundingRect().bottom());
+                } else {
+                    const double left = FConsoles->GetConMin(index), right = FConsoles->GetConMax(index);
+                    Painter.drawRect(QRectF(QPointF(x - (left > 0 ? left : 40), tr.top()),
+                        QPointF(x + (right > 0 ? right : 40), tr.bottom())));
                 }
-                const double left = FConsoles->GetConMin(index), right = FConsoles->GetConMax(index);
-                Painter.drawRect(QRectF(QPointF(x - (left > 0 ? left : 40), tr.top()), QPointF(x + (right > 0 ? right : 40), tr.bottom())));
+                if (!ShowSaugerPos)
+                    continue;
+                if (!FConsoles->ShowsCupLabels(index))
+                    labels.emplace_back(anchor, FConsoles->GetConLabel(index));
+                else if (!cupLabels) {
+                    cupLabels = true;
+                    for (const TCupLabel &l : FConsoles->CupLabels())
+                        labels.emplace_back(QPointF(l.X, l.Y), l.Value);
+                }
             }
         }
     }
@@ -209,6 +228,25 @@ void TJoblistDrawer::Draw(QPainter &Painter, const QRectF &Window)
         Painter.resetTransform();
         Painter.setPen(Qt::black);
         Painter.drawText(FToWindow.map(p) + QPointF(10, -6), edge->Name());
+        Painter.restore();
+    }
+    // The labels over everything, in the tool-tip colours, centred on their points.
+    if (!labels.empty()) {
+        Painter.save();
+        Painter.resetTransform();
+        QFont font = Painter.font();
+        font.setPointSize(10);
+        Painter.setFont(font);
+        const QPalette palette = QToolTip::palette();
+        const QFontMetricsF metrics(font);
+        for (const auto &[point, text] : labels) {
+            QRectF box = metrics.boundingRect(text).adjusted(-2, -1, 2, 1);
+            box.moveCenter(FToWindow.map(point));
+            Painter.setPen(palette.color(QPalette::ToolTipText));
+            Painter.setBrush(palette.color(QPalette::ToolTipBase));
+            Painter.drawRect(box);
+            Painter.drawText(box, Qt::AlignCenter, text);
+        }
         Painter.restore();
     }
     Painter.restore();
