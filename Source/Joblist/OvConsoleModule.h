@@ -40,9 +40,9 @@ public:
 
     // Manual dragging (table coordinates): the console under X, -1 when none or automatic.
     int FindConsole(double X);
-    bool CheckDragStart(double X);
-    bool CheckDragging(double X);
-    bool CheckDragEnd(double X);
+    bool CheckDragStart(double X) override;
+    bool CheckDragging(double X) override;
+    bool CheckDragEnd(double X) override;
     int ConsoleDragged() const { return FDragged; }
 
 private:

@@ -85,6 +85,11 @@ public:
     virtual bool ShowsCupLabels(int Index) = 0;
     // The labels of the cups of the job list's documents, from the last recalculation.
     virtual const std::vector<TCupLabel> &CupLabels() = 0;
+    // Dragging a console by hand (table X), only where the operator places consoles:
+    // true when a drag starts, when the console moved, and when a drag ended.
+    virtual bool CheckDragStart(double X) = 0;
+    virtual bool CheckDragging(double X) = 0;
+    virtual bool CheckDragEnd(double X) = 0;
 };
 
 // NC program transfer to the control (the control link provides the real one).

@@ -207,6 +207,40 @@ TEST(ConsoleLabels, CupsAndConsolesAreLabelledAsTheOperatorReadsThem)
     EXPECT_EQ(consoles.GetConLabel(7), "");
 }
 
+// By hand (manual mode only) a console stops at its travel range and where it touches its
+// neighbour; a move of 1 mm or less is no move. Automatic placement refuses dragging.
+TEST(ConsoleDragging, ConsolesStopAtTheirRangeAndTheirNeighbours)
+{
+    TOpt o = ShiftOptimizer(0);
+    TJoblist joblist;
+    TConsoleModule consoles(o, joblist);
+    for (int i = 0; i < 4; ++i)
+        o.SetConPos(i, 500.0 * (i + 1)); // 500, 1000, 1500, 2000
+    EXPECT_FALSE(consoles.CheckDragStart(500));
+    EXPECT_EQ(consoles.FindConsole(500), -1);
+    consoles.ManualMode = true;
+    EXPECT_EQ(consoles.FindConsole(1039), 1);
+    EXPECT_EQ(consoles.FindConsole(750), -1);
+    struct TCase {
+        double Grab, To;
+        int Console;
+        bool Moved;
+        double Result;
+    };
+    for (const TCase &c : { TCase { 510, -300, 0, true, 0 }, // the range's start (grabbed 10 mm right)
+             TCase { 1000, 1900, 1, true, 1420 }, // touches console 2 (1500 - 40 - 40)
+             TCase { 1420, 1421, 1, false, 1420 } }) {
+        ASSERT_TRUE(consoles.CheckDragStart(c.Grab)) << c.Grab;
+        EXPECT_EQ(consoles.ConsoleDragged(), c.Console);
+        EXPECT_EQ(consoles.CheckDragging(c.To), c.Moved) << c.Grab;
+        EXPECT_TRUE(consoles.CheckDragEnd(c.To));
+        EXPECT_EQ(consoles.ConsoleDragged(), -1);
+        EXPECT_DOUBLE_EQ(consoles.GetConPos(c.Console), c.Result) << c.Grab;
+    }
+    EXPECT_FALSE(consoles.CheckDragging(100));
+    EXPECT_FALSE(consoles.CheckDragEnd(100));
+}
+
 // The console module publishes an automatic placement to every receiver of the console
 // info server; a disabled optimiser or manual mode publishes nothing.
 TEST(ConsolePublishing, OnlyAnAutomaticPlacementReachesTheReceivers)

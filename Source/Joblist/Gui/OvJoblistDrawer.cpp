@@ -289,3 +289,18 @@ std::shared_ptr<IZelvDoc> TJoblistDrawer::PartAt(QPointF Window) const
     }
     return nullptr;
 }
+
+bool TJoblistDrawer::CheckDragStart(QPointF Window)
+{
+    return FConsoles && FConsoles->CheckDragStart(ToReal(Window).x());
+}
+
+bool TJoblistDrawer::CheckDragging(QPointF Window)
+{
+    return FConsoles && FConsoles->CheckDragging(ToReal(Window).x());
+}
+
+bool TJoblistDrawer::CheckDragEnd(QPointF Window)
+{
+    return FConsoles && FConsoles->CheckDragEnd(ToReal(Window).x());
+}

@@ -40,6 +40,10 @@ public:
     // tables' area) and the first part whose placed board holds the point.
     int EdgeAt(QPointF Window) const;
     std::shared_ptr<IZelvDoc> PartAt(QPointF Window) const;
+    // Console dragging (window coordinates of the last Draw), passed on to the consoles.
+    bool CheckDragStart(QPointF Window);
+    bool CheckDragging(QPointF Window);
+    bool CheckDragEnd(QPointF Window);
 
 private:
     void CalcMainRect();
