@@ -145,6 +145,35 @@ TEST_F(JoblistModulesTest, TheLaserMenuListsTheHandlersAndSelects)
     FModule->SetLaserControl(nullptr);
 }
 
+// "Aktiv" of a table beyond the count is unchecked and disabled; while table control is
+// suspended (or the main form does not allow it) only an active table can be switched.
+TEST(TableControlModule, ActivationFollowsTheCountAndSuspension)
+{
+    TdmTableControlModule module;
+    TTableControl &tables = module.TableControl();
+    tables.SetTableCount(2);
+    tables.SetActive(1, true);
+    struct TCase {
+        bool Suspended, Allowed;
+        const char *States; // per table 1..4: A active, a inactive, "-" disabled
+    };
+    for (const TCase &c : { TCase { false, true, "Aa--" }, TCase { true, true, "A---" }, TCase { false, false, "A---" } }) {
+        tables.SetSuspended(c.Suspended);
+        module.ActiveEnabled = c.Allowed;
+        module.UpdateActions();
+        QString states;
+        for (int t = 1; t <= 4; ++t) {
+            QAction *a = module.ActActive(t);
+            states += !a->isEnabled() ? QLatin1Char('-') : a->isChecked() ? QLatin1Char('A') : QLatin1Char('a');
+        }
+        EXPECT_EQ(states, QLatin1String(c.States)) << c.Suspended << c.Allowed;
+    }
+    EXPECT_EQ(module.ActActive(3)->isChecked(), false);
+    // Switching the active table off still works while suspended.
+    module.ActActive(1)->trigger();
+    EXPECT_FALSE(tables.GetActive(1));
+}
+
 namespace
 {
 TdmTableControlModule *JoblistModulesTestTables = nullptr;

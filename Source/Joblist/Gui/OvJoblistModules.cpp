@@ -60,7 +60,9 @@ TdmTableControlModule::TdmTableControlModule(QObject *Parent)
         auto *a = new QAction(tr("Aktiv"), this);
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, t] {
-            FTableControl->SetActive(t, !FTableControl->GetActive(t));
+            // (A disabled action does not trigger; a suspended table control refuses too.)
+            if (FTableControl->GetActive(t) || (!FTableControl->GetSuspended() && ActiveEnabled))
+                FTableControl->SetActive(t, !FTableControl->GetActive(t));
             UpdateActions();
         });
         FActActive.push_back(a);
@@ -83,8 +85,9 @@ void TdmTableControlModule::UpdateActions()
     for (int t = 1; t <= 4; ++t) {
         QAction *a = FActActive[size_t(t - 1)];
         const bool exists = t <= FTableControl->GetTableCount();
-        a->setChecked(exists && FTableControl->GetActive(t));
-        a->setEnabled(exists);
+        const bool checked = exists && FTableControl->GetActive(t);
+        a->setChecked(checked);
+        a->setEnabled(exists && (checked || (!FTableControl->GetSuspended() && ActiveEnabled)));
     }
 }
 

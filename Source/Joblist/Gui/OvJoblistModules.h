@@ -39,9 +39,12 @@ public:
 
     TTableControl &TableControl() { return *FTableControl; }
     TRunData &RunData() { return *FRunData; }
-    // "Aktiv" of table 1..4: checked when active, disabled beyond the count.
+    // "Aktiv" of table 1..4: checked when active, disabled beyond the count; an inactive
+    // table can be switched on only while table control is not suspended and the main
+    // form allows it (ActiveEnabled).
     QAction *ActActive(int Table) const;
     void UpdateActions();
+    bool ActiveEnabled = true;
 
 private:
     std::unique_ptr<TTableControl> FTableControl;
