@@ -78,8 +78,7 @@ TEST_F(JoblistModulesTest, ExitShutsTheSystemDownOnlyForOperators)
     for (const TCase &c : { TCase { 2, leave, {} }, TCase { 0, leave, {} },
              TCase { 3, "System Shutdown",
                  { "org.freedesktop.login1.Manager.CanPowerOff", "org.freedesktop.login1.Manager.PowerOff" } } }) {
-        Access().SetAccessLevel(c.Level);
-        FModule->UpdateActions();
+        Access().SetAccessLevel(c.Level); // the caption follows
         EXPECT_EQ(FModule->ActExit->text(), c.Caption) << c.Level;
         calls.clear();
         form.show();

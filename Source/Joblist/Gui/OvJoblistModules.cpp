@@ -1,10 +1,12 @@
 #include "Joblist/Gui/OvJoblistModules.h"
 
+#include "Common/Gui/EkCloseApplication.h"
 #include "GlobalConfig/OvGlbCfgMachine.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "Joblist/EkTimerPool.h"
 #include "Joblist/Gui/OvJoblistDrawer.h"
+#include "Joblist/Gui/OvJoblistModuleClients.h"
 #include "Joblist/OvConsoleModule.h"
 #include "Joblist/OvJobListCodeHandlerImpl.h"
 #include "Joblist/OvJoblistControlImpl.h"
@@ -12,10 +14,6 @@
 #include "Joblist/OvJoblistOwner.h"
 #include "Joblist/OvRunData.h"
 #include "Joblist/OvTableControlImpl.h"
-
-#include "Common/Gui/EkCloseApplication.h"
-#include "Common/OvAccess.h"
-#include "Joblist/Gui/OvJoblistModuleClients.h"
 #include "Platform/OvModuleLoader.h"
 
 #include <QActionGroup>
@@ -201,12 +199,14 @@ TdmJoblistModule::TdmJoblistModule(TTableControl &TableControl, ITransferHandler
     MachineHandler().AddClient(static_cast<INotifyMachineChanged *>(this));
     if (TdmGlobalStore *store = TdmGlobalStore::Instance())
         store->AddClient(static_cast<IAllowConfigEdit *>(this));
+    Access().RegisterNotify(static_cast<INotifyAccessLevel *>(this));
     PublishJoblistModule(this);
 }
 
 TdmJoblistModule::~TdmJoblistModule()
 {
     PublishJoblistModule(nullptr);
+    Access().DeregisterNotify(static_cast<INotifyAccessLevel *>(this));
     if (TdmGlobalStore *store = TdmGlobalStore::Instance())
         store->RemoveClient(static_cast<IAllowConfigEdit *>(this));
     SetLaserControl(nullptr);

@@ -6,6 +6,7 @@
 // current machine, and carries the job-list actions.
 
 #include "Common/EkBaseTypes.h"
+#include "Common/OvAccess.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "Joblist/OvJoblistOwner.h"
 #include "Joblist/OvLaserControl.h"
@@ -57,7 +58,8 @@ class TdmJoblistModule : public QObject,
                          public virtual IEdgeFactoryListener,
                          public virtual INotifyMachineChanged,
                          public virtual ILaserHandlerListClient,
-                         public virtual IAllowConfigEdit
+                         public virtual IAllowConfigEdit,
+                         public virtual INotifyAccessLevel
 {
     Q_OBJECT
 public:
@@ -122,6 +124,8 @@ public:
     void EdgeFactoryChanged(IEdgeFactory *AFactory) override;
     void MachineChanged(IMachine *Machine) override;
     void LaserListChanged(ILaserHandler *Handler) override;
+    // The exit action's caption follows the access level.
+    void AccessLevelChanged(IInterface *, int) override { UpdateActions(); }
 
 Q_SIGNALS:
     void ViewChanged();
