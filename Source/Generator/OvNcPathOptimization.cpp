@@ -145,82 +145,15 @@ Extended TOptimizer::LowerBound(int Start) const
 namespace
 {
 
-// One nearest-neighbour walk at a time over a k-d tree of the entry points. Each step
-// takes the remaining point of the lowest (cost, point index): ties at the cheapest go
-// to the earliest point of the order the walks start from. A step finds the
-// geometrically nearest remaining points in plain double arithmetic (all within a hair
-// of the nearest distance) and compares their exact costs; only when the adjuster's
-// lower bound of the cost cannot rule out farther points (surcharges between objects,
-// costs that stay flat over a distance) are those visited too, every box and point
-// that is provably dearer skipped. Points are kept in tree order so that a leaf is one
-// contiguous stretch, and the boxes shrink to the points left, so that the sparse end
-// of a walk prunes as well as its start.
-class TNcTourWalk
+// The search structure all walks of a run share: a k-d tree over the entry points,
+// whose points are kept in tree order ("slots") so that a leaf is one contiguous
+// stretch and neighbouring points lie near each other in memory, and for every point
+// the few entry points nearest its exit.
+class TNcTourIndex
 {
 public:
-    explicit TNcTourWalk(const TPointArr &P)
-        : FP(P)
-        , FN(P.Count())
-    {
-        const auto size = static_cast<size_t>(std::max(FN, 0));
-        std::vector<int> order(size);
-        for (int i = 0; i < FN; ++i)
-            order[static_cast<size_t>(i)] = i + 1;
-        std::vector<double> px(static_cast<size_t>(FN + 1)), py(static_cast<size_t>(FN + 1));
-        Extended largest = 0;
-        for (int i = 0; i <= FN; ++i) {
-            px[static_cast<size_t>(i)] = static_cast<double>(P.Entry(i).x);
-            py[static_cast<size_t>(i)] = static_cast<double>(P.Entry(i).y);
-            largest = std::max({ largest, std::fabs(P.Entry(i).x), std::fabs(P.Entry(i).y),
-                std::fabs(P.Exit(i).x), std::fabs(P.Exit(i).y) });
-        }
-        // Coordinates rounded to double move a distance by at most a few units in the
-        // last place of the largest coordinate.
-        FDelta = largest * 1e-15L + 1e-300L;
-        FX.resize(size);
-        FY.resize(size);
-        FId.resize(size);
-        FAlive.resize(size);
-        FSlotOf.resize(static_cast<size_t>(FN + 1), -1);
-        FLeafOf.resize(size);
-        if (FN >= 1)
-            Build(order, px, py, 0, FN, -1);
-        FBoxes = FFullBoxes;
-        FPath.resize(static_cast<size_t>(FN + 1));
-        std::fill(FAlive.begin(), FAlive.end(), 1);
-        MakeNeighbourLists();
-    }
-
-    // The tour from first point First; false when stopped or when its length grew
-    // beyond Bound (the length of a complete tour: this one cannot be shorter).
-    bool Walk(int First, const std::atomic<bool> &Stop, const std::atomic<double> &Bound,
-        Extended &Length)
-    {
-        std::fill(FAlive.begin(), FAlive.end(), 1);
-        FBoxes = FFullBoxes;
-        Remove(FSlotOf[static_cast<size_t>(First)]);
-        FPath[0] = 0;
-        FPath[1] = First;
-        Length = FP.HasStart() ? FP.CalcAbstand(0, First) : 0;
-        for (int a = 1; a < FN; ++a) {
-            if (Stop.load(std::memory_order_relaxed)
-                || Length > Bound.load(std::memory_order_relaxed))
-                return false;
-            Step(FPath[static_cast<size_t>(a)]);
-            Length += FBestCost;
-            FPath[static_cast<size_t>(a + 1)] = FBest;
-            Remove(FSlotOf[static_cast<size_t>(FBest)]);
-        }
-        return true;
-    }
-
-    const TOptPath &Path() const { return FPath; }
-
-private:
     static constexpr int cLeafSize = 8;
-    // Points this little farther than the nearest are compared by exact cost.
-    static constexpr double cNearSlack = 1 + 1e-8;
-    static constexpr size_t cNeighbours = 10;
+    static constexpr int cNeighbours = 8;
 
     struct TNode {
         int Lo, Hi; // slots [Lo, Hi)
@@ -233,137 +166,40 @@ private:
         double MaxY = -std::numeric_limits<double>::infinity();
         bool operator==(const TBox &) const = default;
     };
-    struct TCandidate {
-        int Slot;
-        double D2;
-    };
 
-    // Every point's nearest entry points (its own excepted) from its exit, nearest first,
-    // found with the full tree; and the squared distance no point outside its list is
-    // nearer than.
-    void MakeNeighbourLists()
+    explicit TNcTourIndex(const TPointArr &P)
+        : Points(P)
+        , N(P.Count())
     {
-        const size_t lists = static_cast<size_t>(FN + 1);
-        FNeighbours.assign(lists * cNeighbours, TCandidate { -1, 0 });
-        FNeighbourLimit.assign(lists, std::numeric_limits<double>::infinity());
-        for (int i = 1; i <= FN; ++i) {
-            SetQuery(i);
-            FNearD2 = std::numeric_limits<double>::infinity();
-            FNear.clear();
-            FAlive[static_cast<size_t>(FSlotOf[static_cast<size_t>(i)])] = 0;
-            Nearest(0, true);
-            FAlive[static_cast<size_t>(FSlotOf[static_cast<size_t>(i)])] = 1;
-            std::copy(FNear.begin(), FNear.end(),
-                FNeighbours.begin()
-                    + static_cast<std::ptrdiff_t>(static_cast<size_t>(i) * cNeighbours));
-            if (FNear.size() == cNeighbours)
-                FNeighbourLimit[static_cast<size_t>(i)] = FNear.back().D2;
+        const auto size = static_cast<size_t>(std::max(N, 0));
+        std::vector<int> order(size);
+        for (int i = 0; i < N; ++i)
+            order[static_cast<size_t>(i)] = i + 1;
+        std::vector<double> px(static_cast<size_t>(N + 1)), py(static_cast<size_t>(N + 1));
+        Extended largest = 0;
+        for (int i = 0; i <= N; ++i) {
+            px[static_cast<size_t>(i)] = static_cast<double>(P.Entry(i).x);
+            py[static_cast<size_t>(i)] = static_cast<double>(P.Entry(i).y);
+            largest = std::max({ largest, std::fabs(P.Entry(i).x), std::fabs(P.Entry(i).y),
+                std::fabs(P.Exit(i).x), std::fabs(P.Exit(i).y) });
         }
-    }
-
-    void SetQuery(int From)
-    {
-        FFrom = From;
-        const TVektor &q = FP.Exit(From);
-        FQx = static_cast<double>(q.x);
-        FQy = static_cast<double>(q.y);
-    }
-
-    // From the point's neighbour list: the nearest remaining points when the list is
-    // sure to hold all of them.
-    bool NearestFromList()
-    {
-        const auto begin = FNeighbours.begin()
-            + static_cast<std::ptrdiff_t>(static_cast<size_t>(FFrom) * cNeighbours);
-        const auto end = begin + static_cast<std::ptrdiff_t>(cNeighbours);
-        auto it = begin;
-        while (it != end && it->Slot >= 0 && !FAlive[static_cast<size_t>(it->Slot)])
-            ++it;
-        if (it == end || it->Slot < 0)
-            return false;
-        FNearD2 = it->D2;
-        const double nearBound = FNearD2 * cNearSlack;
-        if (!(nearBound < FNeighbourLimit[static_cast<size_t>(FFrom)]))
-            return false;
-        for (; it != end && it->Slot >= 0 && it->D2 <= nearBound; ++it)
-            if (FAlive[static_cast<size_t>(it->Slot)])
-                FNear.push_back(*it);
-        return true;
-    }
-
-    // The cheapest remaining point from point From into FBest and FBestCost.
-    void Step(int From)
-    {
-        SetQuery(From);
-        FNearD2 = std::numeric_limits<double>::infinity();
-        FNear.clear();
-        if (!NearestFromList()) {
-            FNearD2 = std::numeric_limits<double>::infinity();
-            FNear.clear();
-            Nearest(0, false);
+        // Coordinates rounded to double move a distance by at most a few units in the
+        // last place of the largest coordinate.
+        Delta = largest * 1e-15L + 1e-300L;
+        X.resize(size);
+        Y.resize(size);
+        Id.resize(size);
+        LeafOf.resize(size);
+        SlotOf.resize(static_cast<size_t>(N + 1), -1);
+        if (N >= 1)
+            Build(order, px, py, 0, N, -1);
+        QueryX.resize(size);
+        QueryY.resize(size);
+        for (int s = 0; s < N; ++s) {
+            const TVektor &q = P.Exit(Id[static_cast<size_t>(s)]);
+            QueryX[static_cast<size_t>(s)] = static_cast<double>(q.x);
+            QueryY[static_cast<size_t>(s)] = static_cast<double>(q.y);
         }
-        FPruneD2 = std::numeric_limits<double>::infinity();
-        FKeepD2 = -1;
-        const double nearBound = FNearD2 * cNearSlack;
-        const auto nearest = std::find_if(
-            FNear.begin(), FNear.end(), [this](const TCandidate &C) { return C.D2 == FNearD2; });
-        // Coordinates that compare with nothing (NaN) leave no nearest point.
-        FBest = FId[static_cast<size_t>(nearest != FNear.end() ? nearest->Slot : FirstAlive())];
-        FBestCost = FP.CalcAbstand(From, FBest);
-        if (nearest == FNear.end() || !Beyond(nearBound)) {
-            Cheapest(0);
-            return;
-        }
-        // Nothing at nearBound or beyond can cost as little: the candidates within it are
-        // all there is to compare.
-        for (const TCandidate &c : FNear)
-            if (c.D2 < nearBound)
-                Consider(FId[static_cast<size_t>(c.Slot)]);
-    }
-
-    void Consider(int Point)
-    {
-        if (Point == FBest)
-            return;
-        const Extended cost = FP.CalcAbstand(FFrom, Point);
-        if (cost < FBestCost || (cost == FBestCost && Point < FBest)) {
-            if (cost < FBestCost)
-                FKeepD2 = -1;
-            FBestCost = cost;
-            FBest = Point;
-        }
-    }
-
-    int FirstAlive() const
-    {
-        return static_cast<int>(std::find(FAlive.begin(), FAlive.end(), 1) - FAlive.begin());
-    }
-
-    void Remove(int Slot)
-    {
-        FAlive[static_cast<size_t>(Slot)] = 0;
-        int k = FLeafOf[static_cast<size_t>(Slot)];
-        const TNode &leaf = FNodes[static_cast<size_t>(k)];
-        TBox box;
-        for (int s = leaf.Lo; s < leaf.Hi; ++s)
-            if (FAlive[static_cast<size_t>(s)])
-                box = Join(box, SlotBox(s));
-        FBoxes[static_cast<size_t>(k)] = box;
-        for (k = leaf.Parent; k >= 0; k = FNodes[static_cast<size_t>(k)].Parent) {
-            const TNode &node = FNodes[static_cast<size_t>(k)];
-            const TBox joined = Join(
-                FBoxes[static_cast<size_t>(node.Left)], FBoxes[static_cast<size_t>(node.Right)]);
-            if (joined == FBoxes[static_cast<size_t>(k)])
-                break;
-            FBoxes[static_cast<size_t>(k)] = joined;
-        }
-    }
-
-    TBox SlotBox(int Slot) const
-    {
-        const double x = FX[static_cast<size_t>(Slot)];
-        const double y = FY[static_cast<size_t>(Slot)];
-        return { x, y, x, y };
     }
 
     static TBox Join(const TBox &A, const TBox &B)
@@ -372,25 +208,44 @@ private:
             std::max(A.MaxY, B.MaxY) };
     }
 
+    const TPointArr &Points;
+    const int N;
+    Extended Delta = 0;
+    // By slot: entry point, point index, leaf node, exit point (the query of a step from it).
+    std::vector<double> X, Y;
+    std::vector<int> Id;
+    std::vector<int> LeafOf;
+    std::vector<double> QueryX, QueryY;
+    // By point index.
+    std::vector<int> SlotOf;
+    std::vector<TNode> Nodes;
+    std::vector<TBox> Boxes;
+    // By slot, cNeighbours each, nearest first (slot -1 where there are fewer points);
+    // and the squared distance no slot outside the list is nearer than.
+    std::vector<int> NeighbourSlot;
+    std::vector<double> NeighbourD2;
+    std::vector<double> NeighbourLimit;
+
+private:
     int Build(std::vector<int> &Order, const std::vector<double> &Px, const std::vector<double> &Py,
         int Lo, int Hi, int Parent)
     {
-        const int index = static_cast<int>(FNodes.size());
+        const int index = static_cast<int>(Nodes.size());
         TBox box;
         for (int k = Lo; k < Hi; ++k) {
             const auto p = static_cast<size_t>(Order[static_cast<size_t>(k)]);
             box = Join(box, { Px[p], Py[p], Px[p], Py[p] });
         }
-        FNodes.push_back({ Lo, Hi, -1, -1, Parent });
-        FFullBoxes.push_back(box);
+        Nodes.push_back({ Lo, Hi, -1, -1, Parent });
+        Boxes.push_back(box);
         if (Hi - Lo <= cLeafSize) {
             for (int k = Lo; k < Hi; ++k) {
                 const int p = Order[static_cast<size_t>(k)];
-                FX[static_cast<size_t>(k)] = Px[static_cast<size_t>(p)];
-                FY[static_cast<size_t>(k)] = Py[static_cast<size_t>(p)];
-                FId[static_cast<size_t>(k)] = p;
-                FSlotOf[static_cast<size_t>(p)] = k;
-                FLeafOf[static_cast<size_t>(k)] = index;
+                X[static_cast<size_t>(k)] = Px[static_cast<size_t>(p)];
+                Y[static_cast<size_t>(k)] = Py[static_cast<size_t>(p)];
+                Id[static_cast<size_t>(k)] = p;
+                SlotOf[static_cast<size_t>(p)] = k;
+                LeafOf[static_cast<size_t>(k)] = index;
             }
             return index;
         }
@@ -405,9 +260,204 @@ private:
             });
         const int left = Build(Order, Px, Py, Lo, mid, index);
         const int right = Build(Order, Px, Py, mid, Hi, index);
-        FNodes[static_cast<size_t>(index)].Left = left;
-        FNodes[static_cast<size_t>(index)].Right = right;
+        Nodes[static_cast<size_t>(index)].Left = left;
+        Nodes[static_cast<size_t>(index)].Right = right;
         return index;
+    }
+};
+
+// One nearest-neighbour walk at a time. Each step takes the remaining point of the
+// lowest (cost, point index): ties at the cheapest go to the earliest point of the order
+// the walks start from. A step finds the geometrically nearest remaining points in
+// plain double arithmetic (all within a hair of the nearest distance), from the point's
+// neighbour list while that is sure to hold them, else from the tree, and compares their
+// exact costs; only when the adjuster's lower bound of the cost cannot rule out farther
+// points (surcharges between objects, costs that stay flat over a distance) are those
+// visited too, every box and point that is provably dearer skipped. The boxes shrink to
+// the points left, so that the sparse end of a walk prunes as well as its start.
+class TNcTourWalk
+{
+    using TBox = TNcTourIndex::TBox;
+    using TNode = TNcTourIndex::TNode;
+
+public:
+    explicit TNcTourWalk(const TNcTourIndex &Index)
+        : FIx(Index)
+        , FP(Index.Points)
+        , FN(Index.N)
+        , FAlive(static_cast<size_t>(std::max(FN, 0)), 1)
+        , FBoxes(Index.Boxes)
+        , FPath(static_cast<size_t>(FN + 1))
+    {
+    }
+
+    // The neighbour lists of the index, made with this walk's search.
+    void MakeNeighbourLists(TNcTourIndex &Index)
+    {
+        const auto size = static_cast<size_t>(std::max(FN, 0));
+        const auto k = static_cast<size_t>(TNcTourIndex::cNeighbours);
+        Index.NeighbourSlot.assign(size * k, -1);
+        Index.NeighbourD2.assign(size * k, 0);
+        Index.NeighbourLimit.assign(size, std::numeric_limits<double>::infinity());
+        for (int s = 0; s < FN; ++s) {
+            SetQuery(s);
+            FNearD2 = std::numeric_limits<double>::infinity();
+            FNear.clear();
+            FAlive[static_cast<size_t>(s)] = 0;
+            Nearest(0, true);
+            FAlive[static_cast<size_t>(s)] = 1;
+            for (size_t j = 0; j < FNear.size(); ++j) {
+                Index.NeighbourSlot[static_cast<size_t>(s) * k + j] = FNear[j].Slot;
+                Index.NeighbourD2[static_cast<size_t>(s) * k + j] = FNear[j].D2;
+            }
+            if (FNear.size() == k)
+                Index.NeighbourLimit[static_cast<size_t>(s)] = FNear.back().D2;
+        }
+    }
+
+    // The tour from first point First; false when stopped or when its length grew
+    // beyond Bound (the length of a complete tour: this one cannot be shorter).
+    bool Walk(int First, const std::atomic<bool> &Stop, const std::atomic<double> &Bound,
+        Extended &Length)
+    {
+        std::fill(FAlive.begin(), FAlive.end(), 1);
+        FBoxes = FIx.Boxes;
+        int slot = FIx.SlotOf[static_cast<size_t>(First)];
+        Remove(slot);
+        FPath[0] = 0;
+        FPath[1] = First;
+        Length = FP.HasStart() ? FP.CalcAbstand(0, First) : 0;
+        for (int a = 1; a < FN; ++a) {
+            if (Stop.load(std::memory_order_relaxed)
+                || Length > Bound.load(std::memory_order_relaxed))
+                return false;
+            slot = Step(slot);
+            Length += FBestCost;
+            FPath[static_cast<size_t>(a + 1)] = FBest;
+            Remove(slot);
+        }
+        return true;
+    }
+
+    const TOptPath &Path() const { return FPath; }
+
+private:
+    // Points this little farther than the nearest are compared by exact cost.
+    static constexpr double cNearSlack = 1 + 1e-8;
+
+    struct TCandidate {
+        int Slot;
+        double D2;
+    };
+
+    void SetQuery(int Slot)
+    {
+        FFrom = FIx.Id[static_cast<size_t>(Slot)];
+        FFromSlot = Slot;
+        FQx = FIx.QueryX[static_cast<size_t>(Slot)];
+        FQy = FIx.QueryY[static_cast<size_t>(Slot)];
+    }
+
+    // From the neighbour list: the nearest remaining points when the list is sure to
+    // hold all of them.
+    bool NearestFromList()
+    {
+        const auto k = static_cast<size_t>(TNcTourIndex::cNeighbours);
+        const int *slots = FIx.NeighbourSlot.data() + static_cast<size_t>(FFromSlot) * k;
+        const double *d2 = FIx.NeighbourD2.data() + static_cast<size_t>(FFromSlot) * k;
+        size_t j = 0;
+        while (j < k && slots[j] >= 0 && !FAlive[static_cast<size_t>(slots[j])])
+            ++j;
+        if (j == k || slots[j] < 0)
+            return false;
+        FNearD2 = d2[j];
+        const double nearBound = FNearD2 * cNearSlack;
+        if (!(nearBound < FIx.NeighbourLimit[static_cast<size_t>(FFromSlot)]))
+            return false;
+        for (; j < k && slots[j] >= 0 && d2[j] <= nearBound; ++j)
+            if (FAlive[static_cast<size_t>(slots[j])])
+                FNear.push_back({ slots[j], d2[j] });
+        return true;
+    }
+
+    // The slot of the cheapest remaining point from the point in Slot; the point and
+    // its cost in FBest and FBestCost.
+    int Step(int Slot)
+    {
+        SetQuery(Slot);
+        FNearD2 = std::numeric_limits<double>::infinity();
+        FNear.clear();
+        if (!NearestFromList()) {
+            FNearD2 = std::numeric_limits<double>::infinity();
+            FNear.clear();
+            Nearest(0, false);
+        }
+        FPruneD2 = std::numeric_limits<double>::infinity();
+        FKeepD2 = -1;
+        const double nearBound = FNearD2 * cNearSlack;
+        const auto nearest = std::find_if(
+            FNear.begin(), FNear.end(), [this](const TCandidate &C) { return C.D2 == FNearD2; });
+        // Coordinates that compare with nothing (NaN) leave no nearest point.
+        FBestSlot = nearest != FNear.end() ? nearest->Slot : FirstAlive();
+        FBest = FIx.Id[static_cast<size_t>(FBestSlot)];
+        FBestCost = FP.CalcAbstand(FFrom, FBest);
+        if (nearest == FNear.end() || !Beyond(nearBound)) {
+            Cheapest(0);
+            return FBestSlot;
+        }
+        // Nothing at nearBound or beyond can cost as little: the candidates within it are
+        // all there is to compare.
+        for (const TCandidate &c : FNear)
+            if (c.D2 < nearBound)
+                Consider(c.Slot);
+        return FBestSlot;
+    }
+
+    void Consider(int Slot)
+    {
+        const int point = FIx.Id[static_cast<size_t>(Slot)];
+        if (point == FBest)
+            return;
+        const Extended cost = FP.CalcAbstand(FFrom, point);
+        if (cost < FBestCost || (cost == FBestCost && point < FBest)) {
+            if (cost < FBestCost)
+                FKeepD2 = -1;
+            FBestCost = cost;
+            FBest = point;
+            FBestSlot = Slot;
+        }
+    }
+
+    int FirstAlive() const
+    {
+        return static_cast<int>(std::find(FAlive.begin(), FAlive.end(), 1) - FAlive.begin());
+    }
+
+    void Remove(int Slot)
+    {
+        FAlive[static_cast<size_t>(Slot)] = 0;
+        int k = FIx.LeafOf[static_cast<size_t>(Slot)];
+        const TNode &leaf = FIx.Nodes[static_cast<size_t>(k)];
+        TBox box;
+        for (int s = leaf.Lo; s < leaf.Hi; ++s)
+            if (FAlive[static_cast<size_t>(s)])
+                box = TNcTourIndex::Join(box, SlotBox(s));
+        FBoxes[static_cast<size_t>(k)] = box;
+        for (k = leaf.Parent; k >= 0; k = FIx.Nodes[static_cast<size_t>(k)].Parent) {
+            const TNode &node = FIx.Nodes[static_cast<size_t>(k)];
+            const TBox joined = TNcTourIndex::Join(
+                FBoxes[static_cast<size_t>(node.Left)], FBoxes[static_cast<size_t>(node.Right)]);
+            if (joined == FBoxes[static_cast<size_t>(k)])
+                break;
+            FBoxes[static_cast<size_t>(k)] = joined;
+        }
+    }
+
+    TBox SlotBox(int Slot) const
+    {
+        const double x = FIx.X[static_cast<size_t>(Slot)];
+        const double y = FIx.Y[static_cast<size_t>(Slot)];
+        return { x, y, x, y };
     }
 
     // Infinite for a box without points.
@@ -421,8 +471,8 @@ private:
 
     double SlotD2(int Slot) const
     {
-        const double dx = FX[static_cast<size_t>(Slot)] - FQx;
-        const double dy = FY[static_cast<size_t>(Slot)] - FQy;
+        const double dx = FIx.X[static_cast<size_t>(Slot)] - FQx;
+        const double dy = FIx.Y[static_cast<size_t>(Slot)] - FQy;
         return dx * dx + dy * dy;
     }
 
@@ -436,14 +486,15 @@ private:
     // nearest instead, nearest first (FNearD2 the farthest of them once there are so many).
     void Nearest(int Node, bool Few)
     {
-        const TNode &node = FNodes[static_cast<size_t>(Node)];
+        const TNode &node = FIx.Nodes[static_cast<size_t>(Node)];
         if (node.Left < 0) {
             for (int s = node.Lo; s < node.Hi; ++s) {
                 if (!FAlive[static_cast<size_t>(s)])
                     continue;
                 const double d2 = SlotD2(s);
                 if (Few) {
-                    if (d2 < FNearD2 || FNear.size() < cNeighbours)
+                    if (d2 < FNearD2
+                        || FNear.size() < static_cast<size_t>(TNcTourIndex::cNeighbours))
                         Keep({ s, d2 });
                 } else if (Near(d2)) {
                     FNearD2 = std::min(FNearD2, d2);
@@ -458,7 +509,8 @@ private:
         const int second = dl <= dr ? node.Right : node.Left;
         const auto visit = [&](double D2) {
             return Few ? D2 < std::numeric_limits<double>::infinity()
-                    && (D2 < FNearD2 || FNear.size() < cNeighbours)
+                    && (D2 < FNearD2
+                        || FNear.size() < static_cast<size_t>(TNcTourIndex::cNeighbours))
                        : Near(D2);
         };
         if (visit(std::min(dl, dr)))
@@ -475,9 +527,10 @@ private:
                 return A.D2 < B.D2 || (A.D2 == B.D2 && A.Slot < B.Slot);
             });
         FNear.insert(at, C);
-        if (FNear.size() > cNeighbours)
+        const auto k = static_cast<size_t>(TNcTourIndex::cNeighbours);
+        if (FNear.size() > k)
             FNear.pop_back();
-        if (FNear.size() == cNeighbours)
+        if (FNear.size() == k)
             FNearD2 = FNear.back().D2;
     }
 
@@ -491,7 +544,7 @@ private:
         if (D2 <= FKeepD2)
             return false;
         const Extended lower
-            = std::max<Extended>(0, static_cast<Extended>(std::sqrt(D2)) * (1 - 1e-9L) - FDelta);
+            = std::max<Extended>(0, static_cast<Extended>(std::sqrt(D2)) * (1 - 1e-9L) - FIx.Delta);
         if (FP.LowerBoundOf(lower) > FBestCost) {
             FPruneD2 = D2;
             return true;
@@ -506,7 +559,7 @@ private:
         const double d2 = BoxD2(Node);
         if (d2 == std::numeric_limits<double>::infinity() || Beyond(d2))
             return;
-        const TNode &node = FNodes[static_cast<size_t>(Node)];
+        const TNode &node = FIx.Nodes[static_cast<size_t>(Node)];
         if (node.Left >= 0) {
             Cheapest(node.Left);
             Cheapest(node.Right);
@@ -514,32 +567,25 @@ private:
         }
         for (int s = node.Lo; s < node.Hi; ++s)
             if (FAlive[static_cast<size_t>(s)] && !Beyond(SlotD2(s)))
-                Consider(FId[static_cast<size_t>(s)]);
+                Consider(s);
     }
 
+    const TNcTourIndex &FIx;
     const TPointArr &FP;
     const int FN;
-    Extended FDelta = 0;
-    // By slot (tree order).
-    std::vector<double> FX, FY;
-    std::vector<int> FId;
+    // By slot.
     std::vector<char> FAlive;
-    std::vector<int> FLeafOf;
-    // By point index.
-    std::vector<int> FSlotOf;
-    std::vector<TNode> FNodes;
-    // Per node: the box of all its points, and of those left in this walk.
-    std::vector<TBox> FFullBoxes, FBoxes;
+    // Per node: the box of the points left in this walk.
+    std::vector<TBox> FBoxes;
     TOptPath FPath;
     double FQx = 0, FQy = 0;
     int FFrom = 0;
+    int FFromSlot = 0;
     double FNearD2 = 0;
     std::vector<TCandidate> FNear;
-    // Per point, cNeighbours entries (slot -1 where there are fewer points).
-    std::vector<TCandidate> FNeighbours;
-    std::vector<double> FNeighbourLimit;
     Extended FBestCost = 0;
     int FBest = 0;
+    int FBestSlot = 0;
     double FPruneD2 = 0;
     double FKeepD2 = 0;
 };
@@ -573,8 +619,10 @@ void TNextPoint::Run()
     };
     std::atomic<double> bound { roundUp(FOptLeng) };
     std::vector<TNearResult> results(static_cast<size_t>(threads));
+    TNcTourIndex index(FPoints);
+    TNcTourWalk(index).MakeNeighbourLists(index);
     const auto work = [&](int T) {
-        TNcTourWalk walk(FPoints);
+        TNcTourWalk walk(index);
         TNearResult &r = results[static_cast<size_t>(T)];
         for (;;) {
             // Small batches keep the threads busy to the end whatever walks are cut short.

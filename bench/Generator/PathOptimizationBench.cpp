@@ -104,6 +104,7 @@ void BM_OrderDrillings(benchmark::State &State)
     State.counters["sorted_travel_mm"] = sorted;
     State.counters["saved_pct"] = 100.0 * (1.0 - optimised / sorted);
     State.counters["peak_rss_growth_MB"] = static_cast<double>(PathBenchPeakKb() - before) / 1024.0;
+    State.counters["peak_rss_MB"] = static_cast<double>(PathBenchPeakKb()) / 1024.0;
 }
 } // namespace
 
