@@ -269,6 +269,38 @@ TEST(NcPathOptimization, AStopFromAnotherThreadEndsAnExhaustiveSearch)
     EXPECT_EQ(path.size(), 15u);
 }
 
+TEST(NcPathOptimization, AStopFromAnotherThreadEndsTheNearestNeighbourWalks)
+{
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> coord(0, 3000);
+    TPointArr arr;
+    arr.SetStartPoint({ 0, 0, 0 });
+    // Walks from 20,000 first points take far longer than any test may run.
+    for (int i = 0; i < 20000; ++i) {
+        const TVektor v { coord(rng), coord(rng), 0 };
+        arr.AddPunkt(v, v);
+    }
+    arr.ReCalcAbstaende(nullptr, false);
+    Extended len = 0;
+    TOptPath path;
+    TNextPoint walks(arr, len, path);
+    walks.SetThreadCount(4);
+    walks.InitOpt();
+    const TOptPath initial = path;
+    TOptimizerSlot slot;
+    slot.Register(&walks);
+    std::thread stopper([&slot] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        slot.Terminate();
+    });
+    walks.Optimize();
+    stopper.join();
+    slot.Unregister();
+    EXPECT_TRUE(walks.Terminated());
+    // A stopped run leaves the best order as it found it.
+    EXPECT_EQ(path, initial);
+}
+
 namespace
 {
 class NcOrderTest : public ::testing::Test
