@@ -220,11 +220,19 @@ public:
     std::vector<int> SlotOf;
     std::vector<TNode> Nodes;
     std::vector<TBox> Boxes;
-    // By slot, cNeighbours each, nearest first (slot -1 where there are fewer points);
-    // and the squared distance no slot outside the list is nearer than.
-    std::vector<int> NeighbourSlot;
-    std::vector<double> NeighbourD2;
-    std::vector<double> NeighbourLimit;
+    // A neighbour of a point: its slot (-1 where there are fewer points), squared
+    // distance and exact cost, and whether the list decides a step to it: when it is the
+    // nearest point left, no point outside the list is as near and nothing beyond a
+    // hair of its distance can cost as little. These hold whatever is left, so they are
+    // worked out once for all walks.
+    struct TNeighbour {
+        Extended Cost = 0;
+        double D2 = 0;
+        int Slot = -1;
+        bool Decides = false;
+    };
+    // By slot, cNeighbours each, nearest first.
+    std::vector<TNeighbour> Neighbours;
 
 private:
     int Build(std::vector<int> &Order, const std::vector<double> &Px, const std::vector<double> &Py,
@@ -296,9 +304,7 @@ public:
     {
         const auto size = static_cast<size_t>(std::max(FN, 0));
         const auto k = static_cast<size_t>(TNcTourIndex::cNeighbours);
-        Index.NeighbourSlot.assign(size * k, -1);
-        Index.NeighbourD2.assign(size * k, 0);
-        Index.NeighbourLimit.assign(size, std::numeric_limits<double>::infinity());
+        Index.Neighbours.assign(size * k, {});
         for (int s = 0; s < FN; ++s) {
             SetQuery(s);
             FNearD2 = std::numeric_limits<double>::infinity();
@@ -306,12 +312,16 @@ public:
             FAlive[static_cast<size_t>(s)] = 0;
             Nearest(0, true);
             FAlive[static_cast<size_t>(s)] = 1;
+            const double limit
+                = FNear.size() == k ? FNear.back().D2 : std::numeric_limits<double>::infinity();
             for (size_t j = 0; j < FNear.size(); ++j) {
-                Index.NeighbourSlot[static_cast<size_t>(s) * k + j] = FNear[j].Slot;
-                Index.NeighbourD2[static_cast<size_t>(s) * k + j] = FNear[j].D2;
+                TNcTourIndex::TNeighbour &e = Index.Neighbours[static_cast<size_t>(s) * k + j];
+                e.Slot = FNear[j].Slot;
+                e.D2 = FNear[j].D2;
+                e.Cost = FP.CalcAbstand(FFrom, FIx.Id[static_cast<size_t>(e.Slot)]);
+                const double nearBound = e.D2 * cNearSlack;
+                e.Decides = nearBound < limit && FP.LowerBoundOf(LowerDistance(nearBound)) > e.Cost;
             }
-            if (FNear.size() == k)
-                Index.NeighbourLimit[static_cast<size_t>(s)] = FNear.back().D2;
         }
     }
 
@@ -358,26 +368,41 @@ private:
         FQy = FIx.QueryY[static_cast<size_t>(Slot)];
     }
 
-    // From the neighbour list: the nearest remaining points when the list is sure to
-    // hold all of them.
-    bool NearestFromList()
+    // The step from the neighbour list alone, where the nearest point left decides it:
+    // the cheapest of the points within a hair of its distance, by the costs worked out
+    // before.
+    bool StepFromList()
     {
         const auto k = static_cast<size_t>(TNcTourIndex::cNeighbours);
-        const int *slots = FIx.NeighbourSlot.data() + static_cast<size_t>(FFromSlot) * k;
-        const double *d2 = FIx.NeighbourD2.data() + static_cast<size_t>(FFromSlot) * k;
+        const TNcTourIndex::TNeighbour *e
+            = FIx.Neighbours.data() + static_cast<size_t>(FFromSlot) * k;
         size_t j = 0;
-        while (j < k && slots[j] >= 0 && !FAlive[static_cast<size_t>(slots[j])])
+        while (j < k && e[j].Slot >= 0 && !FAlive[static_cast<size_t>(e[j].Slot)])
             ++j;
-        if (j == k || slots[j] < 0)
+        if (j == k || e[j].Slot < 0 || !e[j].Decides)
             return false;
-        FNearD2 = d2[j];
-        const double nearBound = FNearD2 * cNearSlack;
-        if (!(nearBound < FIx.NeighbourLimit[static_cast<size_t>(FFromSlot)]))
-            return false;
-        for (; j < k && slots[j] >= 0 && d2[j] <= nearBound; ++j)
-            if (FAlive[static_cast<size_t>(slots[j])])
-                FNear.push_back({ slots[j], d2[j] });
+        const double nearBound = e[j].D2 * cNearSlack;
+        FBestSlot = e[j].Slot;
+        FBest = FIx.Id[static_cast<size_t>(FBestSlot)];
+        FBestCost = e[j].Cost;
+        for (++j; j < k && e[j].Slot >= 0 && e[j].D2 < nearBound; ++j) {
+            if (!FAlive[static_cast<size_t>(e[j].Slot)])
+                continue;
+            const int point = FIx.Id[static_cast<size_t>(e[j].Slot)];
+            if (e[j].Cost < FBestCost || (e[j].Cost == FBestCost && point < FBest)) {
+                FBestCost = e[j].Cost;
+                FBest = point;
+                FBestSlot = e[j].Slot;
+            }
+        }
         return true;
+    }
+
+    // A distance not above any whose squared double value is D2.
+    Extended LowerDistance(double D2) const
+    {
+        return std::max<Extended>(
+            0, static_cast<Extended>(std::sqrt(D2)) * (1 - 1e-9L) - FIx.Delta);
     }
 
     // The slot of the cheapest remaining point from the point in Slot; the point and
@@ -385,13 +410,11 @@ private:
     int Step(int Slot)
     {
         SetQuery(Slot);
+        if (StepFromList())
+            return FBestSlot;
         FNearD2 = std::numeric_limits<double>::infinity();
         FNear.clear();
-        if (!NearestFromList()) {
-            FNearD2 = std::numeric_limits<double>::infinity();
-            FNear.clear();
-            Nearest(0, false);
-        }
+        Nearest(0, false);
         FPruneD2 = std::numeric_limits<double>::infinity();
         FKeepD2 = -1;
         const double nearBound = FNearD2 * cNearSlack;
@@ -543,9 +566,7 @@ private:
             return true;
         if (D2 <= FKeepD2)
             return false;
-        const Extended lower
-            = std::max<Extended>(0, static_cast<Extended>(std::sqrt(D2)) * (1 - 1e-9L) - FIx.Delta);
-        if (FP.LowerBoundOf(lower) > FBestCost) {
+        if (FP.LowerBoundOf(LowerDistance(D2)) > FBestCost) {
             FPruneD2 = D2;
             return true;
         }

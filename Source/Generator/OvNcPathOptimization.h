@@ -6,10 +6,11 @@
 //
 // The nearest-neighbour run takes at every step the remaining point of the lowest cost;
 // of equally cheap points the earliest of the order the walks start from (the sorted
-// order of the objects). It needs no cost table: a k-d tree over the entry points finds
-// the candidates (about n log n per walk). The first points are spread over threads and
-// reduced by length, then by first point, so the result does not depend on the number
-// of cores.
+// order of the objects). It needs no cost table: each point's few nearest neighbours
+// with their costs, and a k-d tree over the entry points where those are all taken,
+// find the candidates (about n log n per walk). The first points are spread over
+// threads and reduced by length, then by first point, so the result does not depend on
+// the number of cores.
 
 #include "Geometry/EkVectorTypes.h"
 
