@@ -1,7 +1,8 @@
-// Machining order of 5,000 drillings in one run (the default MaxOpt 0: nearest
-// neighbour from every first point): time, peak memory and the travel saved against
-// the plain sorted order. Two layouts: random holes on a 2,800 × 2,000 board and
-// shelf-pin rows on a 32 mm grid (many equal distances).
+// Machining order of 500 to 5,000 drillings in one run (the default MaxOpt 0: nearest
+// neighbour from every first point): wall time, CPU time of all threads, peak memory
+// and the travel saved against the plain sorted order. Two layouts: random holes on a
+// 2,800 × 2,000 board and shelf-pin rows on a 32 mm grid (many equal distances). For the
+// figure on two cores run it under "taskset -c 0,1".
 
 #include "Generator/OvNcWorkPiece.h"
 #include "Postprocessors/PpSinumerik840DExtended.h"
