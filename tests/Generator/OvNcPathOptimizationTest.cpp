@@ -1,7 +1,9 @@
 #include "Generator/OvNcPathOptimization.h"
 
 #include "Generator/OvNcErrors.h"
+#include "Generator/OvNcObjDistanceAdjuster.h"
 #include "Generator/OvNcWorkPiece.h"
+#include "Generator/OvToolPos.h"
 #include "GeneratorTestMachine.h"
 
 #include <algorithm>
@@ -388,4 +390,66 @@ TEST_F(NcOrderTest, TooManyObjectsAreAnErrorNotAnOverflow)
     for (int i = 0; i <= TNC_WP::cMaxOptimizedObjects; ++i)
         Add(i, i % 100, i / 100);
     EXPECT_THROW(FWP.Optimize(FMachine), ENcException);
+}
+
+TEST_F(NcOrderTest, CostsBetweenObjectsAddToolDrillAndHeadChanges)
+{
+    // Travel counts as it stands (no rapid speed); changes cost 7 (tool), 50 (drill
+    // set of a multi-spindle head) and 30 (head).
+    FMachine.Options().RapidSpeed = 0;
+    FMachine.Options().ToolChangeTime = 7;
+    FMachine.Options().DrillChangeTime = 50;
+    FMachine.Options().HeadChangeTime = 30;
+    FMachine.Config().SetToolCount(4);
+    TToolRec multi = GenTestDrill(1, 5);
+    multi.IsMultiSpindle = true;
+    FMachine.Config().SetTool(1, multi);
+    FMachine.Config().SetTool(2, multi);
+    FMachine.Config().SetTool(3, GenTestDrill(3, 8));
+    FMachine.Config().SetTool(4, GenTestDrill(4, 8, 2));
+    struct TObjCase {
+        int Tool, Head;
+        TToolSet Drills;
+    };
+    // Point k + 1 stands for object k; point 0 for the start.
+    const TObjCase objects[] = {
+        { 1, 1, { 1, 2 } }, // 1: a stroke of the multi-spindle head
+        { 2, 1, { 2, 3 } }, // 2: another drill set of the same head
+        { 2, 1, { 1, 2 } }, // 3: the same drill set led by another tool
+        { 3, 1, { 3 } }, // 4: a single drill on the same head
+        { 4, 2, { 4 } }, // 5: a drill on another head
+        { 1, 1, { 1, 2 } }, // 6: the same tool as 1
+    };
+    std::vector<TNC_Obj *> run;
+    for (const TObjCase &o : objects) {
+        TNC_Obj *obj = Add(static_cast<int>(run.size()), 0, 0);
+        auto pos = std::make_unique<TToolPos>(o.Head, o.Tool, 0, 0, obj, TVektor {}, TVektor {});
+        pos->Tools = o.Drills;
+        TToolPos *raw = pos.get();
+        obj->ToolList().Append(std::move(pos));
+        obj->SetAktToolPos(raw);
+        run.push_back(obj);
+    }
+    const TNC_ObjDistanceAdjuster adjuster(FMachine, run);
+    struct TCase {
+        int From, To;
+        Extended Distance, Cost;
+    } cases[] = {
+        { 1, 6, 12, 12 }, // same tool: travel only
+        { 0, 2, 12, 12 }, // from the start: travel only
+        { 1, 2, 12, 50 }, // other drill set: at least the drill change
+        { 1, 2, 80, 80 }, // ... which the travel may exceed
+        { 1, 3, 12, 12 }, // the same drill set under another tool
+        { 4, 1, 12, 19 }, // a single drill to another tool: tool change
+        { 1, 5, 12, 42 }, // another head: head change
+        { 5, 4, 12, 42 },
+    };
+    for (const TCase &c : cases) {
+        Extended d = c.Distance;
+        adjuster.AdjustDistance(c.From, c.To, d);
+        EXPECT_EQ(d, c.Cost) << c.From << " -> " << c.To << " at "
+                             << static_cast<double>(c.Distance);
+        // The search's lower bound never exceeds a cost at that distance.
+        EXPECT_LE(adjuster.LowerBound(c.Distance), d) << c.From << " -> " << c.To;
+    }
 }
