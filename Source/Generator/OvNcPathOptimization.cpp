@@ -295,6 +295,7 @@ public:
         , FN(Index.N)
         , FAlive(static_cast<size_t>(std::max(FN, 0)), 1)
         , FBoxes(Index.Boxes)
+        , FStale(Index.Nodes.size(), 0)
         , FPath(static_cast<size_t>(FN + 1))
     {
     }
@@ -332,6 +333,9 @@ public:
     {
         std::fill(FAlive.begin(), FAlive.end(), 1);
         FBoxes = FIx.Boxes;
+        for (int k : FStaleNodes)
+            FStale[static_cast<size_t>(k)] = 0;
+        FStaleNodes.clear();
         int slot = FIx.SlotOf[static_cast<size_t>(First)];
         Remove(slot);
         FPath[0] = 0;
@@ -414,6 +418,7 @@ private:
             return FBestSlot;
         FNearD2 = std::numeric_limits<double>::infinity();
         FNear.clear();
+        ShrinkBoxes();
         Nearest(0, false);
         FPruneD2 = std::numeric_limits<double>::infinity();
         FKeepD2 = -1;
@@ -456,23 +461,50 @@ private:
         return static_cast<int>(std::find(FAlive.begin(), FAlive.end(), 1) - FAlive.begin());
     }
 
+    // The boxes shrink only when the tree is searched next: most steps never need it,
+    // and many removals then share the nodes to mend.
     void Remove(int Slot)
     {
         FAlive[static_cast<size_t>(Slot)] = 0;
-        int k = FIx.LeafOf[static_cast<size_t>(Slot)];
-        const TNode &leaf = FIx.Nodes[static_cast<size_t>(k)];
-        TBox box;
-        for (int s = leaf.Lo; s < leaf.Hi; ++s)
-            if (FAlive[static_cast<size_t>(s)])
-                box = TNcTourIndex::Join(box, SlotBox(s));
-        FBoxes[static_cast<size_t>(k)] = box;
-        for (k = leaf.Parent; k >= 0; k = FIx.Nodes[static_cast<size_t>(k)].Parent) {
+        MarkStale(FIx.LeafOf[static_cast<size_t>(Slot)]);
+    }
+
+    void MarkStale(int Node)
+    {
+        if (!FStale[static_cast<size_t>(Node)]) {
+            FStale[static_cast<size_t>(Node)] = 1;
+            FStaleNodes.push_back(Node);
+        }
+    }
+
+    // Every stale box shrinks to the points left; a node's children come first, as
+    // they have higher numbers than the node.
+    void ShrinkBoxes()
+    {
+        std::make_heap(FStaleNodes.begin(), FStaleNodes.end());
+        while (!FStaleNodes.empty()) {
+            std::pop_heap(FStaleNodes.begin(), FStaleNodes.end());
+            const int k = FStaleNodes.back();
+            FStaleNodes.pop_back();
+            FStale[static_cast<size_t>(k)] = 0;
             const TNode &node = FIx.Nodes[static_cast<size_t>(k)];
-            const TBox joined = TNcTourIndex::Join(
-                FBoxes[static_cast<size_t>(node.Left)], FBoxes[static_cast<size_t>(node.Right)]);
-            if (joined == FBoxes[static_cast<size_t>(k)])
-                break;
-            FBoxes[static_cast<size_t>(k)] = joined;
+            TBox box;
+            if (node.Left >= 0) {
+                box = TNcTourIndex::Join(FBoxes[static_cast<size_t>(node.Left)],
+                    FBoxes[static_cast<size_t>(node.Right)]);
+            } else {
+                for (int s = node.Lo; s < node.Hi; ++s)
+                    if (FAlive[static_cast<size_t>(s)])
+                        box = TNcTourIndex::Join(box, SlotBox(s));
+            }
+            if (box == FBoxes[static_cast<size_t>(k)])
+                continue;
+            FBoxes[static_cast<size_t>(k)] = box;
+            if (node.Parent >= 0 && !FStale[static_cast<size_t>(node.Parent)]) {
+                FStale[static_cast<size_t>(node.Parent)] = 1;
+                FStaleNodes.push_back(node.Parent);
+                std::push_heap(FStaleNodes.begin(), FStaleNodes.end());
+            }
         }
     }
 
@@ -598,6 +630,9 @@ private:
     std::vector<char> FAlive;
     // Per node: the box of the points left in this walk.
     std::vector<TBox> FBoxes;
+    // Nodes whose box may hold removed points (by node, and as a list).
+    std::vector<char> FStale;
+    std::vector<int> FStaleNodes;
     TOptPath FPath;
     double FQx = 0, FQy = 0;
     int FFrom = 0;
