@@ -1,5 +1,7 @@
 #include "Generator/OvNcPathOptimization.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -659,10 +661,11 @@ void TNextPoint::Run()
     const int n = FPoints.Count();
     if (n < 1)
         return;
-    // Short runs are not worth a thread each unless asked for.
+    // Short runs are not worth a thread each unless asked for. The cores counted are those
+    // this process may run on (a program pinned to two cores gets two threads).
     const int threads = FThreadCount > 0
         ? std::min(FThreadCount, n)
-        : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::max(1, n / 64));
+        : std::clamp(QThread::idealThreadCount(), 1, std::max(1, n / 64));
     std::atomic<bool> stop { false };
     std::atomic<int> nextFirst { 1 };
     // The shortest complete length so far, rounded up to a double: a walk already longer
