@@ -3,10 +3,13 @@
 #include "CAD/DCadHandler.h"
 #include "Common/Gui/EkScreenCursors.h"
 #include "Editor/DOrvanoEditor.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 
 #include <QBuffer>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QToolTip>
@@ -48,10 +51,20 @@ TFrEditor3DGraphic::TFrEditor3DGraphic(QWidget *Parent)
     FActOnlyTools->setObjectName(QStringLiteral("ActOnlyTools"));
     FActOnlyTools->setToolTip(QStringLiteral("ganze Maschine anzeigen"));
     FActOnlyTools->setCheckable(true);
+    // Both view flags come from the system settings and are kept there.
+    if (const TGlbCfgSystem *settings = GlbCfgSystem()) {
+        FSimDrawer.SetOnlyTools(settings->OnlyTools());
+        FSimDrawer.SetPerspectiveView(settings->PerspectiveView());
+    }
     FActOnlyTools->setChecked(!FSimDrawer.OnlyTools());
     FActOnlyTools->setVisible(false);
     connect(FActOnlyTools, &QAction::triggered, this, [this](bool Checked) {
         FSimDrawer.SetOnlyTools(!Checked);
+        if (TGlbCfgSystem *settings = GlbCfgSystem()) {
+            settings->BeginUpdate();
+            settings->SetOnlyTools(!Checked);
+            settings->EndUpdate();
+        }
         // The outline is rebuilt with the next paint; a moving playback does that anyway.
         if (!Simulator()->Moving()) {
             FNeedsUpdate = true;
@@ -62,9 +75,15 @@ TFrEditor3DGraphic::TFrEditor3DGraphic(QWidget *Parent)
     FActPerspectiveView->setObjectName(QStringLiteral("ActPerspectiveView"));
     FActPerspectiveView->setToolTip(QStringLiteral("Simulation in 3D-Ansicht"));
     FActPerspectiveView->setCheckable(true);
+    FActPerspectiveView->setChecked(FSimDrawer.PerspectiveView());
     FActPerspectiveView->setVisible(false);
     connect(FActPerspectiveView, &QAction::triggered, this, [this](bool Checked) {
         FSimDrawer.SetPerspectiveView(Checked);
+        if (TGlbCfgSystem *settings = GlbCfgSystem()) {
+            settings->BeginUpdate();
+            settings->SetPerspectiveView(Checked);
+            settings->EndUpdate();
+        }
         Redraw();
     });
     if (ToolBar()) {
@@ -169,11 +188,41 @@ void TFrEditor3DGraphic::SetEditorConnected(bool Value)
     if (Value) {
         FHandler->SetEditorConstructGraphic(FState.get());
         FHandler->AddClient(this);
+        // The module's context menu, 10 pixels right of the pointer.
+        FState->OnPopup = [this](const QPointF &At) {
+            if (!FModule)
+                return;
+            FModule->UpdateActions();
+            FModule->GraphicPopupMenu().popup(PaintBox()->mapToGlobal(At.toPoint()));
+        };
     } else {
+        FState->OnPopup = nullptr;
         FHandler->RemoveClient(this);
         if (FHandler->EditorConstructGraphic() == FState.get())
             FHandler->SetEditorConstructGraphic(nullptr);
     }
+}
+
+void TFrEditor3DGraphic::ShowViewMatrix(const TMatrix4e &Matrix)
+{
+    // Workpiece to plane, then the view from above; the position comes from the fit.
+    TMatrix4e toPlane = Matrix;
+    MatrixInvertieren(toPlane);
+    toPlane[3] = { 0, 0, 0, 1 };
+    TMatrix4e view;
+    MatrixMul(toPlane, T3dRealWorldBase::ViewPlaneMatrix(0), view);
+    RealWorld().SetViewMatrix(view);
+    RealWorld().AutoScale();
+    Redraw();
+}
+
+void TFrEditor3DGraphic::ShowStandardView()
+{
+    if (RealWorld().ViewPlane() == 0)
+        return;
+    // SetViewPlane does nothing for the plane it holds: a plane view holds none.
+    RealWorld().SetViewPlane(0);
+    Redraw();
 }
 
 void TFrEditor3DGraphic::InvalidateDrawing()

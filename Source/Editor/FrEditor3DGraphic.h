@@ -20,6 +20,7 @@ class TdmOrvanoEditor;
 
 class TFrEditor3DGraphic : public TFr3DRealWorld,
                            public virtual IEditorGraphic,
+                           public virtual IEditorNotifyViewSelect,
                            public virtual IZelvDocClient,
                            public virtual IOvEditorResetable,
                            public virtual IOvEditorConnectable,
@@ -53,6 +54,10 @@ public:
     bool EditorConnected() const { return FConnected; }
 
     void DrawContents() override;
+    // IEditorNotifyViewSelect: the view onto a working plane (its frame; the view looks
+    // onto the plane from above) and back to the view from above the panel.
+    void ShowViewMatrix(const TMatrix4e &Matrix) override;
+    void ShowStandardView() override;
 
     // The simulation: the current simulator (a do-nothing one when none is set).
     ISimulator *Simulator();

@@ -254,3 +254,26 @@ TEST_F(EditorWindowTest, TheValuePanelOfTheConstructionIsShownWithItsFields)
     ASSERT_NE(element, nullptr);
     EXPECT_TRUE(element->isVisible());
 }
+
+// The simulation view's two flags start from the system settings and are kept there.
+TEST_F(EditorWindowTest, TheSimulationViewFlagsAreKeptInTheSettings)
+{
+    TGlbCfgSystem *settings = GlbCfgSystem();
+    ASSERT_NE(settings, nullptr);
+    for (const bool onlyTools : { false, true }) {
+        SCOPED_TRACE(onlyTools);
+        settings->SetOnlyTools(onlyTools);
+        settings->SetPerspectiveView(!onlyTools);
+        TFrEditor3DGraphic graphic;
+        EXPECT_EQ(graphic.SimDrawer().OnlyTools(), onlyTools);
+        EXPECT_EQ(graphic.SimDrawer().PerspectiveView(), !onlyTools);
+        // Ticked when the whole machine is shown, and while the perspective view is on.
+        EXPECT_EQ(graphic.ActOnlyTools()->isChecked(), !onlyTools);
+        EXPECT_EQ(graphic.ActPerspectiveView()->isChecked(), !onlyTools);
+        graphic.ActOnlyTools()->trigger();
+        graphic.ActPerspectiveView()->trigger();
+        EXPECT_EQ(settings->OnlyTools(), !onlyTools);
+        EXPECT_EQ(graphic.SimDrawer().OnlyTools(), !onlyTools);
+        EXPECT_EQ(settings->PerspectiveView(), onlyTools);
+    }
+}
