@@ -8,6 +8,8 @@
 #include "Editor/DOrvanoEditor.h"
 #include "Editor/FOrvanoEditor.h"
 #include "Editor/OvEditorSidePanes.h"
+#include "Editor/REditorItems.h"
+#include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
@@ -16,6 +18,7 @@
 #include "Common/EkInifilesExt.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTabBar>
 #include <gtest/gtest.h>
@@ -269,4 +272,30 @@ TEST_F(EditorPanesTest, PlacementAndPaneWidthsAreKeptInTheSettings)
     EXPECT_EQ(saved.ReadInteger(QStringLiteral("TOrvanoEditor"), QStringLiteral("Width"), 0), 1100);
     EXPECT_EQ(saved.ReadInteger(QStringLiteral("TOrvanoEditor"), QStringLiteral("Height"), 0), 850);
     EXPECT_FALSE(saved.ReadBool(QStringLiteral("TOrvanoEditor"), QStringLiteral("Maximized"), true));
+}
+
+// The item editor pane's four buttons run the module's item actions.
+TEST_F(EditorPanesTest, TheItemPaneButtonsRunTheModulesItemActions)
+{
+    FWindow.reset();
+    EditorPaneFactories().Items = [](QWidget *W) { return new TFrEditorItems(W); };
+    FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
+    FWindow->show();
+    auto *items = dynamic_cast<TFrEditorItems *>(FWindow->ItemsPane());
+    ASSERT_NE(items, nullptr);
+    TItemBaseList *board = FModule->AktZelvDoc()->ItemPlatte();
+    const int before = board->Count();
+    FModule->EditNewItem(std::make_unique<TItemLine>());
+    ASSERT_EQ(FModule->EditMode(), 1);
+    EXPECT_EQ(items->Button(2)->text(), "&Vorgabe");
+    EXPECT_FALSE(items->Button(2)->isHidden());
+    EXPECT_TRUE(items->Button(3)->isHidden());
+    items->Button(1)->click(); // Abbruch
+    EXPECT_EQ(FModule->EditMode(), 0);
+    EXPECT_EQ(board->Count(), before);
+    FModule->EditNewItem(std::make_unique<TItemLine>());
+    FModule->UpdateActions();
+    items->Button(0)->click(); // OK
+    EXPECT_EQ(FModule->EditMode(), 0);
+    EXPECT_EQ(board->Count(), before + 1);
 }

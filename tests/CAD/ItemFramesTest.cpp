@@ -1009,3 +1009,22 @@ TEST_F(ItemFramesTest, GroupParameterHeaderSwapsTheStretchingColumn)
     FPanel->hide();
     delete frame;
 }
+
+// The pane's buttons follow their actions: hidden with them ("Vorgabe" only for a new
+// item, "Zufügen" only for an existing one) and disabled with them.
+TEST_F(ItemFramesTest, EditorPaneButtonsFollowTheirActions)
+{
+    TFrEditorItems pane;
+    QAction accept, abort, save, add;
+    save.setVisible(false);
+    pane.SetItemActions(&accept, &abort, &save, &add);
+    pane.show();
+    EXPECT_TRUE(pane.Button(2)->isHidden());
+    EXPECT_FALSE(pane.Button(3)->isHidden());
+    save.setVisible(true);
+    add.setVisible(false);
+    accept.setEnabled(false);
+    EXPECT_FALSE(pane.Button(2)->isHidden());
+    EXPECT_TRUE(pane.Button(3)->isHidden());
+    EXPECT_FALSE(pane.Button(0)->isEnabled());
+}
