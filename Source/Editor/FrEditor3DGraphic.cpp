@@ -8,11 +8,14 @@
 #include "ItemTypes/OvItemGroupTypes.h"
 
 #include <QBuffer>
+#include <QThread>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QToolTip>
+#include <algorithm>
+#include <cmath>
 
 TFrEditor3DGraphic::TFrEditor3DGraphic(QWidget *Parent)
     : TFr3DRealWorld(Parent)
@@ -211,8 +214,7 @@ void TFrEditor3DGraphic::ShowViewMatrix(const TMatrix4e &Matrix)
     toPlane[3] = { 0, 0, 0, 1 };
     TMatrix4e view;
     MatrixMul(toPlane, T3dRealWorldBase::ViewPlaneMatrix(0), view);
-    RealWorld().SetViewMatrix(view);
-    RealWorld().AutoScale();
+    TurnViewTo(view);
     Redraw();
 }
 
@@ -220,9 +222,60 @@ void TFrEditor3DGraphic::ShowStandardView()
 {
     if (RealWorld().ViewPlane() == 0)
         return;
-    // SetViewPlane does nothing for the plane it holds: a plane view holds none.
+    TurnViewTo(T3dRealWorldBase::ViewPlaneMatrix(0));
     RealWorld().SetViewPlane(0);
     Redraw();
+}
+
+int TFrEditor3DGraphic::ViewTurnSteps(const TQuaternion4e &From, const TQuaternion4e &To)
+{
+    Extended dot = From.RealPart * To.RealPart;
+    for (size_t i = 0; i < 3; ++i)
+        dot += From.ImagPart.at(i) * To.ImagPart.at(i);
+    return std::max(10, int(std::lround(double((1 - std::fabs(dot)) * 50))));
+}
+
+void TFrEditor3DGraphic::TurnViewTo(const TMatrix4e &Matrix)
+{
+    T3dRealWorld &w = RealWorld();
+    const TGlbCfgSystem *settings = GlbCfgSystem();
+    if (!settings || !settings->Animated() || !isVisible()) {
+        w.SetViewMatrix(Matrix);
+        w.AutoScale();
+        return;
+    }
+    T3dScreenSystem &s = w.Screen();
+    const TQuaternion4e from = MatrixToQuat(w.ViewMatrix());
+    const TQuaternion4e to = MatrixToQuat(Matrix);
+    const Extended scale1 = s.Scale();
+    const TFRect range1 = s.RealRange();
+    // The target's range and scale, learnt by fitting it once.
+    w.SetViewMatrix(Matrix);
+    w.AutoScale();
+    const Extended scale2 = s.Scale();
+    const TFRect range2 = s.RealRange();
+    const int steps = ViewTurnSteps(from, to);
+    // The target view stands at the end, however the animation ends.
+    struct TViewAtEnd {
+        T3dRealWorld &World;
+        const TMatrix4e &Matrix;
+        TFRect Range;
+        Extended Scale;
+        ~TViewAtEnd()
+        {
+            World.SetViewMatrix(Matrix);
+            World.Screen().SetRealRange(Range);
+            World.Screen().SetScale(Scale);
+        }
+    } atEnd { w, Matrix, range2, scale2 };
+    for (int i = 1; i <= steps; ++i) {
+        const Extended t = Extended(i) / steps;
+        w.SetViewMatrix(QuatToMatrix(QuatSlerp(from, to, t)));
+        s.SetRealRange({ range1.P1 + (range2.P1 - range1.P1) * t, range1.P2 + (range2.P2 - range1.P2) * t });
+        s.SetScale(scale1 + (scale2 - scale1) * t);
+        PaintBox()->repaint();
+        QThread::msleep(10);
+    }
 }
 
 void TFrEditor3DGraphic::InvalidateDrawing()

@@ -58,6 +58,9 @@ public:
     // onto the plane from above) and back to the view from above the panel.
     void ShowViewMatrix(const TMatrix4e &Matrix) override;
     void ShowStandardView() override;
+    // The steps of an animated turn from one rotation to another: the farther apart,
+    // the more (50 for a half turn), never fewer than 10.
+    static int ViewTurnSteps(const TQuaternion4e &From, const TQuaternion4e &To);
 
     // The simulation: the current simulator (a do-nothing one when none is set).
     ISimulator *Simulator();
@@ -80,6 +83,9 @@ private:
     TEditorMouse MouseOf(const class QMouseEvent &E) const;
 
     void DrawSimulation();
+    // Turns the view to Matrix, animated when the system settings say so (rotation,
+    // range and scale moved together step by step), else at once and fitted.
+    void TurnViewTo(const TMatrix4e &Matrix);
 
     TZelvDoc3DDrawer FDrawer;
     TRealWorldSimDrawer FSimDrawer;

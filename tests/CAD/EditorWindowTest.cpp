@@ -277,3 +277,25 @@ TEST_F(EditorWindowTest, TheSimulationViewFlagsAreKeptInTheSettings)
         EXPECT_EQ(settings->PerspectiveView(), onlyTools);
     }
 }
+
+// An animated turn takes more steps the farther apart the views are, at least 10.
+TEST_F(EditorWindowTest, ViewTurnsTakeStepsByTheirAngle)
+{
+    const struct {
+        double Degrees;
+        int Steps;
+    } cases[] = { { 0, 10 }, { 90, 15 }, { 180, 50 }, { 360, 10 } };
+    const TQuaternion4e from = IdentityQuaternion;
+    for (const auto &c : cases) {
+        const TQuaternion4e to = QuatFromAxisAngle({ 0, 0, 1 }, c.Degrees);
+        EXPECT_EQ(TFrEditor3DGraphic::ViewTurnSteps(from, to), c.Steps) << c.Degrees;
+    }
+    // Into a plane's view (a tilted frame) and back to the view from above.
+    TFrEditor3DGraphic &graphic = FWindow->Graphic();
+    ASSERT_EQ(graphic.RealWorld().ViewPlane(), 0);
+    graphic.ShowViewMatrix(RotMatrixX(M_PI / 2));
+    EXPECT_EQ(graphic.RealWorld().ViewPlane(), -1);
+    graphic.ShowStandardView();
+    EXPECT_EQ(graphic.RealWorld().ViewPlane(), 0);
+    EXPECT_EQ(graphic.RealWorld().ViewMatrix(), T3dRealWorldBase::ViewPlaneMatrix(0));
+}
