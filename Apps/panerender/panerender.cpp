@@ -1,15 +1,25 @@
 // panerender DOC.ldf PROGRAM.spf PALETTE OUTDIR: the structure tree of the document, the
 // NC code pane with the program and the palette file, each saved as a PNG picture
 // (structure.png, nccode.png, palette.png) into OUTDIR.
+// panerender --editor DOC.ldf OUT.png: the whole editor window with its panes, the
+// document open and a line construction running with its rubber band.
 
+#include "CAD/DCadHandler.h"
+#include "CAD/OvCadConstructors.h"
 #include "Common/EkCommon.h"
+#include "Editor/DOrvanoEditor.h"
+#include "Editor/FOrvanoEditor.h"
+#include "Editor/FrEditor3DGraphic.h"
+#include "Editor/OvEditorLoaderSlots.h"
 #include "Editor/REditorPalette.h"
 #include "Editor/REditorStructure.h"
 #include "Editor/RNcCodeViewer.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
+#include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
 #include "ZelvDoc/OvDocumentReader.h"
+#include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
 #include "ZelvDoc/OvZelvDocModule.h"
 
@@ -69,18 +79,77 @@ int PaneRender(const QStringList &Args)
     return PaneRenderSave(palette, out + QStringLiteral("/palette.png")) ? 0 : 1;
 }
 
+// Nothing may wait for an answer: messages go to the error output, dialogs are cancelled.
+class TPaneRenderQuiet : public virtual IEditorFileDialogs, public virtual IEditorMessages
+{
+public:
+    bool LoadZelvDoc(const QString &, QString &) override { return false; }
+    bool SaveZelvDoc(const QString &, QString &) override { return false; }
+    bool InsertZelvDoc(QStringList &) override { return false; }
+    void ShowMessage(const QString &Text) override { std::fprintf(stderr, "panerender: %s\n", qPrintable(Text)); }
+    TEditorAnswer AskYesNoCancel(const QString &) override { return TEditorAnswer::No; }
+};
+
+int EditorRender(const QString &Doc, const QString &Out)
+{
+    FileFilterList();
+    RegisterEditorPanes();
+    TPaneRenderQuiet quiet;
+    TdmOrvanoEditor module;
+    module.SetFileDialogs(&quiet);
+    module.SetMessages(&quiet);
+    TdmCadHandler handler;
+    TOrvanoEditor window(module, handler);
+    window.resize(1280, 960);
+    window.show();
+    QApplication::processEvents();
+    const QString name = QFileInfo(Doc).absoluteFilePath();
+    module.LoadFromFile(name);
+    if (module.OpenDocs().CurrentFileName() != name)
+        throw Exception(QStringLiteral("%1: kein lesbares Werkstück").arg(Doc));
+    window.SetStructureVisible(true);
+    QApplication::processEvents();
+    // A line from a point at the lower left of the panel, the pointer at its upper right.
+    const TItemPlatte *board = module.AktZelvDoc()->ItemPlatte();
+    const TItemPanel *panel = board ? board->Panel() : nullptr;
+    const double dx = panel ? panel->DX() : 1000;
+    const double dy = panel ? panel->DY() : 600;
+    TEditorGraphicState &state = window.Graphic().State();
+    if (TCadAction *line = handler.FindAction(QStringLiteral("Linie 2P")))
+        handler.ExecuteConstruct(*line);
+    TEditorMouse m;
+    m.Pos = state.PixelPoint({ 0.2 * dx, 0.25 * dy, 0 });
+    state.Press(m);
+    state.Click(m);
+    state.Release(m);
+    m.Pos = state.PixelPoint({ 0.7 * dx, 0.8 * dy, 0 });
+    state.Move(m);
+    QApplication::processEvents();
+    window.UpdateNow();
+    const bool saved = window.grab().save(Out, "PNG");
+    handler.Reset();
+    if (!saved) {
+        std::fprintf(stderr, "panerender: %s cannot be written\n", qPrintable(Out));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.contains(QStringLiteral("--help")) || args.size() != 4) {
+    const bool editor = args.value(0) == QStringLiteral("--editor");
+    if (args.contains(QStringLiteral("--help")) || (editor ? args.size() != 3 : args.size() != 4)) {
         std::fprintf(args.contains(QStringLiteral("--help")) ? stdout : stderr,
             "Usage: panerender DOC.ldf PROGRAM.spf PALETTE OUTDIR\n"
+            "       panerender --editor DOC.ldf OUT.png\n"
             "Saves pictures of the editor's structure tree (of DOC), NC code pane (with\n"
             "PROGRAM) and palette (PALETTE, \".plt\" or \".pal\") as structure.png,\n"
-            "nccode.png and palette.png in OUTDIR.\n");
+            "nccode.png and palette.png in OUTDIR; with --editor the editor window\n"
+            "with DOC open and a line construction running as OUT.png.\n");
         return args.contains(QStringLiteral("--help")) ? 0 : 2;
     }
     // A private configuration, so that nothing of the user's is read or written.
@@ -99,9 +168,10 @@ int main(int argc, char *argv[])
         InstallSimpleVariablesFactory();
         GlobalConfigInitialize(programName);
         TdmZelvDoc module;
-        result = PaneRender(args);
+        result = editor ? EditorRender(args[1], args[2]) : PaneRender(args);
     } catch (const Exception &e) {
-        std::fprintf(stderr, "panerender: %s\n", qPrintable(DocumentErrorText(args.value(0), e.Message())));
+        std::fprintf(stderr, "panerender: %s\n",
+            qPrintable(DocumentErrorText(args.value(editor ? 1 : 0), e.Message())));
         result = 1;
     }
     if (GlobalConfigInitialized())

@@ -2,6 +2,9 @@
 
 #include "CAD/OvCadTypes.h"
 #include "Common/EkCommon.h"
+#include "Common/OvAccess.h"
+#include "Editor/OvPaletteActionTypes.h"
+#include "Editor/REditorPalette.h"
 #include "Editor/OvConsoleAssignment.h"
 #include "Generator/OvBaseMachine.h"
 #include "Generator/OvBaseMachineReg.h"
@@ -10,6 +13,7 @@
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvConsoleTypes.h"
+#include "ItemTypes/OvItem3dPlaneTypes.h"
 #include "ItemTypes/OvItemBaseTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "Platform/OvSingleInstance.h"
@@ -43,6 +47,16 @@ TdmOrvanoEditor::TdmOrvanoEditor(QObject *AOwner)
     CreateActions();
     FLayerSeparator = FLayerList.addSeparator();
     FLayerList.addAction(Action(QStringLiteral("ActNewLayer")));
+    FGraphicPopupMenu.setObjectName(QStringLiteral("GraphicPopupMenu"));
+    for (const char *n : { "ActObjEdit", "ActObjDelete", "ActObjReverse", "|", "ActObjEnable",
+             "ActObjDisable", "ActMoveToLayer", "|", "ActSelectFrame", "ActUnselectFrame", "|",
+             "ActObjGroup", "ActObjUngroup", "ActExportSelected", "ActExtractSelection",
+             "ActSelectionToPalette", "|" }) {
+        if (n[0] == '|')
+            FGraphicPopupMenu.addSeparator();
+        else
+            FGraphicPopupMenu.addAction(Action(QString::fromLatin1(n)));
+    }
     FOpenDocs->AddDoc()->SetEditor(this);
     UpdateCaption();
     DOrvanoEditorInstance = this;
@@ -372,6 +386,62 @@ void TdmOrvanoEditor::Print()
     OnPrint(FOpenDocs->CurrentFileName(), *doc->ItemPlatte(), withCode ? &lines : nullptr);
 }
 
+void TdmOrvanoEditor::SelectionToPalette()
+{
+    IEditableZelvDoc *doc = AktDoc();
+    if (!FEditorPalette || !doc || !CanWrite() || SelectedCount() == 0 || FEditMode != 0
+        || Access().AccessLevel() > cMaxEditAccessLevel)
+        return;
+    TItemBase *akt = doc->AktItem();
+    const auto *list = dynamic_cast<const TItemBaseList *>(akt);
+    if (SelectedCount() > 1 || (list && list->Count() > 0)) {
+        QString name;
+        if (!FFileDialogs || !FFileDialogs->SaveZelvDoc(QString(), name))
+            return;
+        try {
+            doc->ExportSelection(name);
+        } catch (const Exception &) {
+            ShowMessage(QStringLiteral("Datei %1 konnte nicht gespeichert werden").arg(name));
+            return;
+        }
+        FEditorPalette->AddFileButton(name);
+    } else if (akt) {
+        FEditorPalette->AddItemButton(akt);
+    }
+}
+
+void TdmOrvanoEditor::NotifyViewSelect()
+{
+    auto *view = dynamic_cast<IEditorNotifyViewSelect *>(FEditorGraphic);
+    if (!view)
+        return;
+    const TZelvDoc *doc = AktZelvDoc();
+    if (const auto *plane = doc ? dynamic_cast<const TItemCustomPlane *>(doc->ActiveItemList()) : nullptr)
+        view->ShowViewMatrix(plane->Matrix());
+    else
+        view->ShowStandardView();
+}
+
+void TdmOrvanoEditor::SelectFrame()
+{
+    IEditableZelvDoc *doc = AktDoc();
+    auto *plane = doc ? dynamic_cast<TItemCustomPlane *>(doc->AktItem()) : nullptr;
+    if (!plane)
+        return;
+    doc->SetActiveItemList(plane);
+    doc->SetAktItem(nullptr);
+    NotifyViewSelect();
+}
+
+void TdmOrvanoEditor::UnselectFrame()
+{
+    IEditableZelvDoc *doc = AktDoc();
+    if (!doc || !doc->ActiveItemList())
+        return;
+    doc->SetActiveItemList(nullptr);
+    NotifyViewSelect();
+}
+
 // ----- tabs --------------------------------------------------------------------------------
 
 void TdmOrvanoEditor::SaveViewState()
@@ -654,6 +724,19 @@ void TdmOrvanoEditor::CancelEditItem()
         doc->DeleteItem(FTempItem);
     FTempItem = nullptr;
     SetEditMode(0);
+}
+
+void TdmOrvanoEditor::SaveItemDefaults()
+{
+    if (Access().AccessLevel() > cMaxEditAccessLevel)
+        return;
+    if (FEditItemSource && FEditItemSource->HasItem()) {
+        FEditItemSource->SaveItemData();
+        return;
+    }
+    if (IEditableZelvDoc *doc = AktDoc())
+        if (TItemBase *item = doc->EdItem())
+            item->SaveToIni(QString());
 }
 
 void TdmOrvanoEditor::PostEditItem()
@@ -1037,14 +1120,27 @@ void TdmOrvanoEditor::CreateActions()
         [doc] { doc()->RecalcDisplay(); });
     AddAction("ActPrint", QStringLiteral("Drucken..."), QStringLiteral("Grafik drucken"),
         QKeySequence(Qt::CTRL | Qt::Key_P), [this] { Print(); });
-    AddAction("ActItemSave", QStringLiteral("OK"), QString(), {}, [this] {
-        PostEditItem();
-    })->setVisible(false);
-    AddAction("ActItemAdd", QStringLiteral("Hinzufügen"), QString(), {}, [doc] {
-        doc()->CloneEdItem();
-    })->setVisible(false);
-    AddAction(
-        "ActItemCancel", QStringLiteral("Abbruch"), QString(), {}, [this] { CancelEditItem(); });
+    AddAction("ActSelectionToPalette", QStringLiteral("auf Palette ablegen"), QString(), {},
+        [this] { SelectionToPalette(); });
+    AddAction("ActEvaluateAll", QStringLiteral("auswerten"),
+        QStringLiteral("Formeln und Variablen auswerten"), {}, [doc] { doc()->EvaluateAll(true); })
+        ->setVisible(false);
+    AddAction("ActSelectFrame", QStringLiteral("Ebene anwählen"), QString(), {},
+        [this] { SelectFrame(); });
+    AddAction("ActUnselectFrame", QStringLiteral("Standardansicht"), QString(), {},
+        [this] { UnselectFrame(); });
+    // The item editor pane's four buttons.
+    AddAction("ActItemAccept", QStringLiteral("OK"), QStringLiteral("Änderungen übernehmen"), {},
+        [this] { PostEditItem(); });
+    AddAction("ActItemAbort", QStringLiteral("Abbruch"), QStringLiteral("Änderungen verwerfen"),
+        {}, [this] { CancelEditItem(); });
+    AddAction("ActItemSave", QStringLiteral("&Vorgabe"),
+        QStringLiteral("aktuelle Werte als Vorgabe speichern"), {}, [this] { SaveItemDefaults(); })
+        ->setVisible(false);
+    AddAction("ActItemAdd", QStringLiteral("&Zufügen"),
+        QStringLiteral("Aktuelles Element mit Änderungen kopieren"), {},
+        [doc] { doc()->CloneEdItem(); })
+        ->setVisible(false);
     AddAction("ActCallJoblist", QStringLiteral("Jobliste"), QStringLiteral("Jobliste anzeigen"),
         QKeySequence(Qt::Key_F9), [this] { CallJobList(); });
     AddAction("ActEditMachine", QStringLiteral("Werkzeuge"), QStringLiteral("Werkzeuge bearbeiten"),
@@ -1113,6 +1209,12 @@ void TdmOrvanoEditor::UpdateActions()
     set("ActFileSave", CanWrite() && doc->IsModified());
     set("ActFileSaveAs", CanWrite());
     set("ActAutoGenerate", CanGenerate());
+    const bool mayEdit = Access().AccessLevel() <= cMaxEditAccessLevel;
+    set("ActSelectionToPalette", FEditorPalette && CanWrite() && sel > 0 && idle && mayEdit);
+    set("ActSelectFrame", doc && dynamic_cast<TItemCustomPlane *>(doc->AktItem()));
+    set("ActUnselectFrame", doc && doc->ActiveItemList());
+    set("ActItemAccept", doc && doc->AktItem() && doc->AktItem()->GetIsValid());
+    set("ActItemSave", mayEdit);
     if (QAction *a = Action(QStringLiteral("ActShowPriority")))
         a->setChecked(FShowPriority);
     if (QAction *a = Action(QStringLiteral("ActCallJoblist"))) {

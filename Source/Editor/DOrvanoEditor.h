@@ -18,7 +18,9 @@
 #include <memory>
 #include <vector>
 
+class IEditItemSource;
 class IEditorConstruct;
+class IEditorPalette;
 class ISimulator;
 class TGenerationRec;
 class TNcGenerator;
@@ -58,6 +60,13 @@ public:
     bool ItemEditorActiveNow() const { return FItemEditor && FItemEditor->ItemEditorActive(); }
     void SetEditorStructure(IEditorStructure *V);
     void SetEditorConstruct(IEditorConstruct *V);
+    // The palette that takes selections ("auf Palette ablegen"); null: none.
+    void SetEditorPalette(IEditorPalette *V) { FEditorPalette = V; }
+    IEditorPalette *EditorPalette() const { return FEditorPalette; }
+    // The palette button whose new item is being edited; "Vorgabe" stores the edited
+    // values in it. Null when the edit did not come from the palette.
+    void SetEditItemSource(IEditItemSource *V) { FEditItemSource = V; }
+    IEditItemSource *EditItemSource() const { return FEditItemSource; }
     IEditorConstruct *EditorConstruct() const { return FEditorConstruct; }
     void SetSimulator(std::shared_ptr<ISimulator> V);
     ISimulator *Simulator() const { return FSimulator.get(); }
@@ -81,6 +90,8 @@ public:
     // Enabled and ticked states of the actions and the caption (the idle update).
     void UpdateActions();
     QMenu &LayerList() { return FLayerList; }
+    // The context menu of the editor graphic while it is connected.
+    QMenu &GraphicPopupMenu() { return FGraphicPopupMenu; }
 
     // Asks to save a modified document: true when the operation may go on.
     bool CheckModified();
@@ -118,6 +129,17 @@ public:
     void OpenCommandLineFiles(const QStringList &Arguments);
     // Which items of a command line name documents: not options ("-"), not empty.
     static QStringList CommandLineFiles(const QStringList &Items);
+
+    // "Vorgabe": the edit source stores the edited values when it holds the item, else
+    // the edited item goes to the item defaults file.
+    void SaveItemDefaults();
+    // "auf Palette ablegen": several items (or a list with children) through a file the
+    // user names into an insert-file button, one item into a create-item button.
+    void SelectionToPalette();
+    // Into the current item's working plane ("Ebene anwählen") and back out of any
+    // ("Standardansicht"); the graphic is told the view.
+    void SelectFrame();
+    void UnselectFrame();
 
     void EditAktItem();
     void EditNewItem(std::unique_ptr<TItemBase> Item);
@@ -166,6 +188,8 @@ private:
     void DocumentChanged();
     void UpdateCaption();
     void ShowMessage(const QString &Text);
+    // Tells the graphic the view of the active item list (a working plane or the panel).
+    void NotifyViewSelect();
     void SetAktDocClients();
     void SaveViewState();
     void RestoreViewState();
@@ -183,6 +207,8 @@ private:
     IItemEditor *FItemEditor = nullptr;
     IPanelData *FPanelData = nullptr;
     IEditorConstruct *FEditorConstruct = nullptr;
+    IEditorPalette *FEditorPalette = nullptr;
+    IEditItemSource *FEditItemSource = nullptr;
     IEditorFileDialogs *FFileDialogs = nullptr;
     IEditorMessages *FMessages = nullptr;
     std::shared_ptr<ISimulator> FSimulator;
@@ -197,5 +223,6 @@ private:
     bool FSortingTraversen = false;
     std::vector<QAction *> FActions;
     QMenu FLayerList;
+    QMenu FGraphicPopupMenu;
     QAction *FLayerSeparator = nullptr;
 };

@@ -4,12 +4,15 @@
 #include "Common/EkCommon.h"
 #include "Common/EkGlobalUtilities.h"
 #include "Common/Gui/RPaletteActionEdit.h"
+#include "Editor/FItemEditor.h"
 #include "Editor/OvPaletteActionTypes.h"
 #include "Editor/OvProcedureLister.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "ItemTypes/OvItemBaseTypes.h"
 #include "Parser/EkParserBase.h"
+#include "Platform/OvModuleStubs.h"
+#include "ZelvDoc/Gui/DZelvDocFileDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -79,7 +82,24 @@ TFormEditActionCreate::TFormEditActionCreate(QWidget *parent)
             ChooseElementType(FCbxElement->itemData(Index).toInt());
     });
     connect(FBtnDefaults, &QPushButton::clicked, this, &TFormEditActionCreate::EditDefaults);
+    EditElement = [this](TItemBase *Element) {
+        TFormItemEditor dialog(this);
+        if (!dialog.SetEditItem(Element))
+            return false;
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        dialog.move(ItemDialogPos(frameGeometry(), dialog.frameGeometry().size(),
+            screen ? screen->availableGeometry() : QRect()));
+        return dialog.exec() == QDialog::Accepted;
+    };
     UpdateControls();
+}
+
+QPoint TFormEditActionCreate::ItemDialogPos(const QRect &Owner, const QSize &Dialog, const QRect &Screen)
+{
+    QPoint at(Owner.right() + 1, Owner.top());
+    if (Screen.isValid() && at.x() + Dialog.width() - 1 > Screen.right())
+        at.setX(Owner.left() - Dialog.width());
+    return at;
 }
 
 TFormEditActionCreate::~TFormEditActionCreate() = default;
@@ -161,13 +181,8 @@ void TFormEditActionCreate::EditDefaults()
 {
     if (!FElement || !EditElement)
         return;
-    // Right of the dialog, or left of it when that leaves the screen; same top.
-    QPoint at(frameGeometry().right() + 1, frameGeometry().top());
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        if (at.x() + width() > screen->geometry().right())
-            at.setX(frameGeometry().left() - width());
     const QStringList before = FElement->SaveToLines();
-    if (!EditElement(FElement.get(), at))
+    if (!EditElement(FElement.get()))
         FElement->LoadFromLines(before);
     // The item dialog lets go of the element; the element stays with this dialog.
     FElement->RemoveIt();
@@ -193,6 +208,8 @@ TFormEditActionInsert::TFormEditActionInsert(QWidget *parent)
     rows->addWidget(FBtnBrowse, 0, 2);
     rows->addWidget(FChkGroup, 1, 1);
     AskInsertFile = [this](QString &FileName) {
+        if (dmZelvDocFileDialogs)
+            return dmZelvDocFileDialogs->InsertZelvDoc(FileName);
         const QString chosen = QFileDialog::getOpenFileName(this, windowTitle(), FileName);
         if (chosen.isEmpty())
             return false;

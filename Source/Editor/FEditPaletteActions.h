@@ -5,6 +5,9 @@
 
 #include "Common/Gui/FEditActionBase.h"
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <functional>
 #include <memory>
 
@@ -29,9 +32,13 @@ public:
     QPushButton *BtnDefaults() const { return FBtnDefaults; }
     TItemBase *Element() const { return FElement.get(); }
 
-    // Shows the element in the modal item dialog at a screen point; true for OK.
-    // Without it "Vorgabewerte" does nothing.
-    std::function<bool(TItemBase *Element, const QPoint &At)> EditElement;
+    // Shows the element in the modal item dialog; true for OK. By default the item
+    // dialog beside this one (ItemDialogPos); tests answer in its place.
+    std::function<bool(TItemBase *Element)> EditElement;
+
+    // Where the item dialog goes: at the right edge of the action dialog, or left of it
+    // when it would leave the screen there; at the same top.
+    static QPoint ItemDialogPos(const QRect &Owner, const QSize &Dialog, const QRect &Screen);
 
     // Makes an element of the chosen type; values under keys both types share carry over.
     void ChooseElementType(int CaptionId);
@@ -66,7 +73,8 @@ public:
     QCheckBox *ChkGroup() const { return FChkGroup; }
     QToolButton *BtnBrowse() const { return FBtnBrowse; }
 
-    // The document insert dialog: the chosen file (absolute); false when cancelled.
+    // The chosen file (absolute); false when cancelled. By default the document file
+    // dialogs' insert dialog, a plain file dialog where the program has none.
     std::function<bool(QString &FileName)> AskInsertFile;
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "CAD/DCadHandler.h"
 #include "CAD/OvCadConstructors.h"
+#include "Common/EkInifilesExt.h"
 #include "Common/EkLengUnit.h"
 #include "Common/Gui/EkMRU.h"
 #include "Common/Gui/FStandardStatus.h"
@@ -10,11 +11,14 @@
 #include "Editor/FCoordinateBase.h"
 #include "Editor/FrEditor3DGraphic.h"
 #include "Editor/OvEditorPlainDialogs.h"
+#include "Editor/REditorItems.h"
+#include "Editor/REditorPalette.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "Platform/OvSingleInstance.h"
 #include "ZelvDoc/Gui/OvPanelPrinting.h"
+#include "ZelvDoc/OvZelvDocImpl.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -78,6 +82,9 @@ TOrvanoEditor::TOrvanoEditor(TdmOrvanoEditor &Module, TdmCadHandler &Handler, QW
     FModule.AddClient(this);
     FHandler.AddClient(this);
     FModule.SetEditorConstruct(&FHandler);
+    if (const TdmGlobalStore *store = TdmGlobalStore::Instance())
+        if (const TCustomIniFile *ini = store->AppRegIniFile())
+            RestoreFormState(*ini);
     FIdle = new QTimer(this);
     FIdle->setInterval(200);
     connect(FIdle, &QTimer::timeout, this, [this] { UpdateNow(); });
@@ -86,6 +93,9 @@ TOrvanoEditor::TOrvanoEditor(TdmOrvanoEditor &Module, TdmCadHandler &Handler, QW
 
 TOrvanoEditor::~TOrvanoEditor()
 {
+    if (const TdmGlobalStore *store = TdmGlobalStore::Instance())
+        if (TCustomIniFile *ini = store->AppRegIniFile())
+            SaveFormState(*ini);
     if (auto *panel = dynamic_cast<IPanelData *>(FPanelDataPane))
         if (FModule.PanelData() == panel)
             FModule.SetPanelData(nullptr);
@@ -212,20 +222,31 @@ void TOrvanoEditor::CreateMenusAndToolbars()
     }
     addActions({ exit, generate, panelData });
 
+    // The global store's actions where the program has a store (not in tests).
+    const TdmGlobalStore *store = TdmGlobalStore::Instance();
+    auto global = [store](QAction *TdmGlobalStore::*Member) -> QAction * {
+        return store ? store->*Member : nullptr;
+    };
+    auto addGlobal = [&global](QWidget *Target, std::initializer_list<QAction *TdmGlobalStore::*> Members) {
+        for (QAction *TdmGlobalStore::*m : Members)
+            if (QAction *a = global(m))
+                Target->addAction(a);
+    };
     QMenu *file = menuBar()->addMenu(QStringLiteral("Datei"));
     file->setObjectName(QStringLiteral("MFile"));
     for (const char *n : { "ActFileNew", "ActFileOpen", "ActFileSave", "ActFileSaveAs",
-             "ActFileInsert", "ActFileClose", "ActFileCloseAll" })
+             "ActFileInsert", "ActExportSelected", "ActExtractSelection", "ActFileClose",
+             "ActFileCloseAll" })
         file->addAction(act(n));
-    file->addSeparator();
-    file->addActions({ act("ActExportSelected"), act("ActExtractSelection"), act("ActPrint") });
     QMenu *reopen = new QMenu(QStringLiteral("Zuletzt geöffnet"), this);
     reopen->setObjectName(QStringLiteral("pmnReopen"));
     file->addMenu(reopen);
     file->addSeparator();
-    file->addActions({ act("ActCallJoblist"), act("ActEditMachine") });
+    addGlobal(file, { &TdmGlobalStore::ActBackup, &TdmGlobalStore::ActRestore });
     file->addSeparator();
-    file->addAction(exit);
+    file->addAction(act("ActPrint"));
+    file->addSeparator();
+    file->addActions({ act("ActCallJoblist"), exit });
     QMenu *edit = menuBar()->addMenu(QStringLiteral("Bearbeiten"));
     for (const char *n : { "ActUndo", "ActRedo", "ActObjDelete" })
         edit->addAction(act(n));
@@ -240,24 +261,35 @@ void TOrvanoEditor::CreateMenusAndToolbars()
     QMenu *turn = edit->addMenu(QStringLiteral("Drehen"));
     turn->addActions({ act("ActRotateCenterLeft"), act("ActRotateCenterRight") });
     QMenu *view = menuBar()->addMenu(QStringLiteral("Ansicht"));
-    view->addActions({ generate, act("ActShowPriority"), act("ActRefresh") });
+    view->addAction(act("ActRefresh"));
     view->addSeparator();
+    // The window's own toggles are made with the toolbars below; their places are kept.
+    QAction *viewToggles = view->addSeparator();
     view->addAction(panelData);
-    menuBar()->addMenu(QStringLiteral("Bereich"));
+    QAction *viewVariables = view->addSeparator();
+    QMenu *bars = view->addMenu(QStringLiteral("Symbolleisten"));
+    bars->setObjectName(QStringLiteral("pmnControlBarTop"));
+    QMenu *area = menuBar()->addMenu(QStringLiteral("Bereich"));
+    area->addAction(act("ActEditMachine"));
+    addGlobal(area, { &TdmGlobalStore::ActOptionDialog });
     for (const char *title : { "Bohren", "Fräsen", "Spannen", "Sonderelemente" }) {
         QMenu *m = menuBar()->addMenu(QString::fromUtf8(title));
         FItemMenus.push_back(m);
     }
-    menuBar()->addMenu(QStringLiteral("Sprachen"));
+    QMenu *languages = menuBar()->addMenu(QStringLiteral("Sprachen"));
+    if (store && store->LanguageMenu())
+        languages->addActions(store->LanguageMenu()->actions());
     menuBar()->addMenu(QStringLiteral("Extras"))->menuAction()->setVisible(false);
-    menuBar()->addMenu(QStringLiteral("Hilfe"));
+    QMenu *help = menuBar()->addMenu(QStringLiteral("Hilfe"));
+    addGlobal(help, { &TdmGlobalStore::ActHelpContents, &TdmGlobalStore::ActTutorial,
+                        &TdmGlobalStore::ActInfo, &TdmGlobalStore::ActRecording });
 
     struct TBar {
         const char *Name;
         const char *Caption;
         std::vector<const char *> Actions;
     };
-    const TBar bars[] = {
+    const TBar toolbars[] = {
         { "TlbEditor", "Ansicht",
             { "*ActAutoGenerate", "*ActShowNcCode", "*ActShowStructure", "|", "*ActShowPanelData",
                 "*ActShowVariables", "ActShowPriority", "ActRefresh", "*ActNestingMode", "|" } },
@@ -270,7 +302,7 @@ void TOrvanoEditor::CreateMenusAndToolbars()
         { "TlbLayer", "Layer", { "ActMoveToLayer", "|", "ActToggleLayer" } },
         { "TlbHelp", "Hilfe", {} },
     };
-    for (const TBar &b : bars) {
+    for (const TBar &b : toolbars) {
         QToolBar *bar = addToolBar(QString::fromUtf8(b.Caption));
         bar->setObjectName(QString::fromLatin1(b.Name));
         for (const char *n : b.Actions) {
@@ -281,7 +313,19 @@ void TOrvanoEditor::CreateMenusAndToolbars()
             else
                 bar->addAction(act(n));
         }
+        // "actTlb...": the toolbar's caption, ticked while it shows.
+        QAction *shown = bar->toggleViewAction();
+        shown->setObjectName(QStringLiteral("act") + QString::fromLatin1(b.Name));
+        bars->addAction(shown);
     }
+    ToolBar(QStringLiteral("TlbFileHandling"))->addSeparator();
+    ToolBar(QStringLiteral("TlbFileHandling"))->addAction(act("ActEditMachine"));
+    addGlobal(ToolBar(QStringLiteral("TlbFileHandling")), { &TdmGlobalStore::ActOptionDialog });
+    addGlobal(ToolBar(QStringLiteral("TlbHelp")), { &TdmGlobalStore::ActHelpContents, &TdmGlobalStore::ActInfo });
+    view->insertActions(viewToggles,
+        { WindowAction(QStringLiteral("ActAutoGenerate")), WindowAction(QStringLiteral("ActShowNcCode")),
+            WindowAction(QStringLiteral("ActShowStructure")), act("ActShowPriority") });
+    view->insertActions(viewVariables, { WindowAction(QStringLiteral("ActShowVariables")) });
     FModule.Action(QStringLiteral("ActToggleLayer"))->setMenu(&FModule.LayerList());
     FMRU = new TEkMRU(this, QStringLiteral("MainMenuMRU"));
     FMRU->SetMenu(reopen);
@@ -327,6 +371,11 @@ void TOrvanoEditor::CreatePanes()
             FSidePanes->SetPane(kind, (*make)(this));
     if (f.Items && (FItemsPane = f.Items(this))) {
         FItemsPane->setObjectName(QStringLiteral("FrEditorItems"));
+        if (auto *items = dynamic_cast<TFrEditorItems *>(FItemsPane))
+            items->SetItemActions(FModule.Action(QStringLiteral("ActItemAccept")),
+                FModule.Action(QStringLiteral("ActItemAbort")),
+                FModule.Action(QStringLiteral("ActItemSave")),
+                FModule.Action(QStringLiteral("ActItemAdd")));
         static_cast<QBoxLayout *>(FPanelLeft->layout())->addWidget(FItemsPane);
     }
     if (f.PanelData && (FPanelDataPane = f.PanelData(this))) {
@@ -353,6 +402,7 @@ void TOrvanoEditor::ConnectPanes(bool Value)
     FModule.SetNcCodeViewer(Value ? nc : nullptr);
     FModule.SetEditorStructure(Value ? structure : nullptr);
     FModule.SetItemEditor(Value ? items : nullptr);
+    FModule.SetEditorPalette(Value ? dynamic_cast<IEditorPalette *>(FPalette) : nullptr);
     // Panes that follow the current document (and the simulator) are the module's
     // clients while the window is connected.
     const QWidget *clients[] = { FSidePanes->Pane(TEditorSidePane::NcCode),
@@ -444,6 +494,41 @@ void TOrvanoEditor::SetEditorConnected(bool Value)
         FModule.OnPrint = nullptr;
         FModule.SetEditorGraphic(nullptr);
     }
+}
+
+void TOrvanoEditor::RestoreFormState(const TCustomIniFile &Ini)
+{
+    const QString section = QStringLiteral("TOrvanoEditor");
+    const QRect g = geometry();
+    const int w = Ini.ReadInteger(section, QStringLiteral("Width"), g.width());
+    const int h = Ini.ReadInteger(section, QStringLiteral("Height"), g.height());
+    if (w > 0 && h > 0)
+        setGeometry(Ini.ReadInteger(section, QStringLiteral("Left"), g.left()),
+            Ini.ReadInteger(section, QStringLiteral("Top"), g.top()), w, h);
+    if (Ini.ReadBool(section, QStringLiteral("Maximized"), false))
+        setWindowState(windowState() | Qt::WindowMaximized);
+    for (const TEditorSidePane kind :
+        { TEditorSidePane::NcCode, TEditorSidePane::Structure, TEditorSidePane::Nesting })
+        if (TFrBaseEditorFrame *pane = FSidePanes->Pane(kind))
+            pane->RestoreState(Ini);
+}
+
+void TOrvanoEditor::SaveFormState(TCustomIniFile &Ini)
+{
+    const QString section = QStringLiteral("TOrvanoEditor");
+    const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
+    Ini.WriteInteger(section, QStringLiteral("Left"), g.left());
+    Ini.WriteInteger(section, QStringLiteral("Top"), g.top());
+    Ini.WriteInteger(section, QStringLiteral("Width"), g.width());
+    Ini.WriteInteger(section, QStringLiteral("Height"), g.height());
+    Ini.WriteBool(section, QStringLiteral("Maximized"), isMaximized());
+    if (TFrBaseEditorFrame *current = FSidePanes->CurrentEditorFrame())
+        if (current->isVisible())
+            current->SetLastWidth(current->width());
+    for (const TEditorSidePane kind :
+        { TEditorSidePane::NcCode, TEditorSidePane::Structure, TEditorSidePane::Nesting })
+        if (TFrBaseEditorFrame *pane = FSidePanes->Pane(kind))
+            pane->SaveState(Ini);
 }
 
 void TOrvanoEditor::ConstructHintChanged(const QString &Hint)

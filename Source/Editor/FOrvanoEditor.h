@@ -27,6 +27,7 @@ class TFrStandardStatus;
 class TCoordinateBase;
 class TCadActualValuesForm;
 class TCadActualValues;
+class TCustomIniFile;
 class TEditorPlainDialogs;
 
 class TOrvanoEditor : public QMainWindow,
@@ -60,6 +61,11 @@ public:
     // The window's key handling; true when the key was consumed.
     bool HandleKeyPress(int Key, Qt::KeyboardModifiers Modifiers, const QString &Text);
     void GenerateWithTarget();
+    // The window's placement (section "TOrvanoEditor") and the side panes' last widths
+    // (each pane's own section) in the application settings file; a missing key keeps
+    // what is there. The shown pane's width counts as its last width.
+    void RestoreFormState(const TCustomIniFile &Ini);
+    void SaveFormState(TCustomIniFile &Ini);
 
     // The panes (from the registered pane factories; null where none is registered).
     TEditorSidePanes &SidePanes() { return *FSidePanes; }

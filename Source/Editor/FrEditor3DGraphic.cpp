@@ -3,13 +3,19 @@
 #include "CAD/DCadHandler.h"
 #include "Common/Gui/EkScreenCursors.h"
 #include "Editor/DOrvanoEditor.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 
 #include <QBuffer>
+#include <QThread>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QToolTip>
+#include <algorithm>
+#include <cmath>
 
 TFrEditor3DGraphic::TFrEditor3DGraphic(QWidget *Parent)
     : TFr3DRealWorld(Parent)
@@ -48,10 +54,20 @@ TFrEditor3DGraphic::TFrEditor3DGraphic(QWidget *Parent)
     FActOnlyTools->setObjectName(QStringLiteral("ActOnlyTools"));
     FActOnlyTools->setToolTip(QStringLiteral("ganze Maschine anzeigen"));
     FActOnlyTools->setCheckable(true);
+    // Both view flags come from the system settings and are kept there.
+    if (const TGlbCfgSystem *settings = GlbCfgSystem()) {
+        FSimDrawer.SetOnlyTools(settings->OnlyTools());
+        FSimDrawer.SetPerspectiveView(settings->PerspectiveView());
+    }
     FActOnlyTools->setChecked(!FSimDrawer.OnlyTools());
     FActOnlyTools->setVisible(false);
     connect(FActOnlyTools, &QAction::triggered, this, [this](bool Checked) {
         FSimDrawer.SetOnlyTools(!Checked);
+        if (TGlbCfgSystem *settings = GlbCfgSystem()) {
+            settings->BeginUpdate();
+            settings->SetOnlyTools(!Checked);
+            settings->EndUpdate();
+        }
         // The outline is rebuilt with the next paint; a moving playback does that anyway.
         if (!Simulator()->Moving()) {
             FNeedsUpdate = true;
@@ -62,9 +78,15 @@ TFrEditor3DGraphic::TFrEditor3DGraphic(QWidget *Parent)
     FActPerspectiveView->setObjectName(QStringLiteral("ActPerspectiveView"));
     FActPerspectiveView->setToolTip(QStringLiteral("Simulation in 3D-Ansicht"));
     FActPerspectiveView->setCheckable(true);
+    FActPerspectiveView->setChecked(FSimDrawer.PerspectiveView());
     FActPerspectiveView->setVisible(false);
     connect(FActPerspectiveView, &QAction::triggered, this, [this](bool Checked) {
         FSimDrawer.SetPerspectiveView(Checked);
+        if (TGlbCfgSystem *settings = GlbCfgSystem()) {
+            settings->BeginUpdate();
+            settings->SetPerspectiveView(Checked);
+            settings->EndUpdate();
+        }
         Redraw();
     });
     if (ToolBar()) {
@@ -169,10 +191,90 @@ void TFrEditor3DGraphic::SetEditorConnected(bool Value)
     if (Value) {
         FHandler->SetEditorConstructGraphic(FState.get());
         FHandler->AddClient(this);
+        // The module's context menu, 10 pixels right of the pointer.
+        FState->OnPopup = [this](const QPointF &At) {
+            if (!FModule)
+                return;
+            FModule->UpdateActions();
+            FModule->GraphicPopupMenu().popup(PaintBox()->mapToGlobal(At.toPoint()));
+        };
     } else {
+        FState->OnPopup = nullptr;
         FHandler->RemoveClient(this);
         if (FHandler->EditorConstructGraphic() == FState.get())
             FHandler->SetEditorConstructGraphic(nullptr);
+    }
+}
+
+void TFrEditor3DGraphic::ShowViewMatrix(const TMatrix4e &Matrix)
+{
+    // Workpiece to plane, then the view from above; the position comes from the fit.
+    TMatrix4e toPlane = Matrix;
+    MatrixInvertieren(toPlane);
+    toPlane[3] = { 0, 0, 0, 1 };
+    TMatrix4e view;
+    MatrixMul(toPlane, T3dRealWorldBase::ViewPlaneMatrix(0), view);
+    TurnViewTo(view);
+    Redraw();
+}
+
+void TFrEditor3DGraphic::ShowStandardView()
+{
+    if (RealWorld().ViewPlane() == 0)
+        return;
+    TurnViewTo(T3dRealWorldBase::ViewPlaneMatrix(0));
+    RealWorld().SetViewPlane(0);
+    Redraw();
+}
+
+int TFrEditor3DGraphic::ViewTurnSteps(const TQuaternion4e &From, const TQuaternion4e &To)
+{
+    Extended dot = From.RealPart * To.RealPart;
+    for (size_t i = 0; i < 3; ++i)
+        dot += From.ImagPart.at(i) * To.ImagPart.at(i);
+    return std::max(10, int(std::lround(double((1 - std::fabs(dot)) * 50))));
+}
+
+void TFrEditor3DGraphic::TurnViewTo(const TMatrix4e &Matrix)
+{
+    T3dRealWorld &w = RealWorld();
+    const TGlbCfgSystem *settings = GlbCfgSystem();
+    if (!settings || !settings->Animated() || !isVisible()) {
+        w.SetViewMatrix(Matrix);
+        w.AutoScale();
+        return;
+    }
+    T3dScreenSystem &s = w.Screen();
+    const TQuaternion4e from = MatrixToQuat(w.ViewMatrix());
+    const TQuaternion4e to = MatrixToQuat(Matrix);
+    const Extended scale1 = s.Scale();
+    const TFRect range1 = s.RealRange();
+    // The target's range and scale, learnt by fitting it once.
+    w.SetViewMatrix(Matrix);
+    w.AutoScale();
+    const Extended scale2 = s.Scale();
+    const TFRect range2 = s.RealRange();
+    const int steps = ViewTurnSteps(from, to);
+    // The target view stands at the end, however the animation ends.
+    struct TViewAtEnd {
+        T3dRealWorld &World;
+        const TMatrix4e &Matrix;
+        TFRect Range;
+        Extended Scale;
+        ~TViewAtEnd()
+        {
+            World.SetViewMatrix(Matrix);
+            World.Screen().SetRealRange(Range);
+            World.Screen().SetScale(Scale);
+        }
+    } atEnd { w, Matrix, range2, scale2 };
+    for (int i = 1; i <= steps; ++i) {
+        const Extended t = Extended(i) / steps;
+        w.SetViewMatrix(QuatToMatrix(QuatSlerp(from, to, t)));
+        s.SetRealRange({ range1.P1 + (range2.P1 - range1.P1) * t, range1.P2 + (range2.P2 - range1.P2) * t });
+        s.SetScale(scale1 + (scale2 - scale1) * t);
+        PaintBox()->repaint();
+        QThread::msleep(10);
     }
 }
 

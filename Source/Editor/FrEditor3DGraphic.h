@@ -20,6 +20,7 @@ class TdmOrvanoEditor;
 
 class TFrEditor3DGraphic : public TFr3DRealWorld,
                            public virtual IEditorGraphic,
+                           public virtual IEditorNotifyViewSelect,
                            public virtual IZelvDocClient,
                            public virtual IOvEditorResetable,
                            public virtual IOvEditorConnectable,
@@ -53,6 +54,13 @@ public:
     bool EditorConnected() const { return FConnected; }
 
     void DrawContents() override;
+    // IEditorNotifyViewSelect: the view onto a working plane (its frame; the view looks
+    // onto the plane from above) and back to the view from above the panel.
+    void ShowViewMatrix(const TMatrix4e &Matrix) override;
+    void ShowStandardView() override;
+    // The steps of an animated turn from one rotation to another: the farther apart,
+    // the more (50 for a half turn), never fewer than 10.
+    static int ViewTurnSteps(const TQuaternion4e &From, const TQuaternion4e &To);
 
     // The simulation: the current simulator (a do-nothing one when none is set).
     ISimulator *Simulator();
@@ -75,6 +83,9 @@ private:
     TEditorMouse MouseOf(const class QMouseEvent &E) const;
 
     void DrawSimulation();
+    // Turns the view to Matrix, animated when the system settings say so (rotation,
+    // range and scale moved together step by step), else at once and fitted.
+    void TurnViewTo(const TMatrix4e &Matrix);
 
     TZelvDoc3DDrawer FDrawer;
     TRealWorldSimDrawer FSimDrawer;

@@ -6,7 +6,7 @@
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvItemBaseTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
-#include "ItemTypes/OvItemSnapVisitor.h"
+#include "Editor/OvEditorSnapTargets.h"
 #include "ZelvDoc/OvZelvDocDrawers.h"
 #include "ZelvDoc/OvZelvDocTypes.h"
 
@@ -25,6 +25,7 @@ TEditorGraphicState::TEditorGraphicState(T3dRealWorldBase &AWorld, TZelvDoc3DDra
     : FWorld(AWorld)
     , FDrawer(ADrawer)
     , FCadHelper(std::make_unique<TCadViewHelper>(ADrawer, AWorld))
+    , FSnapTargets(std::make_unique<TEditorSnapTargets>())
 {
 }
 
@@ -321,6 +322,12 @@ void TEditorGraphicState::DragStart(const QPointF &P)
         doc->UndoStart();
     FDragItem->BeginUpdate();
     FDragItem->BeginDrag();
+    // A contour is searched for its own elements, anything else over the panel.
+    TItemBase *within = dynamic_cast<TItemKontur *>(FDragItem) ? FDragItem : nullptr;
+    if (!within)
+        if (IEditableZelvDoc *doc = Doc())
+            within = doc->ItemPlatte();
+    FSnapTargets->Collect(FDragItem, within);
 }
 
 void TEditorGraphicState::DragMove(const QPointF &P, bool Finish)
@@ -332,13 +339,9 @@ void TEditorGraphicState::DragMove(const QPointF &P, bool Finish)
     const Extended capture = (settings ? settings->Capture() : 5) / (scale > 0 ? scale : 1);
     FLastDragPoint = P;
     TVektor pos = WorldPoint(P) - FDragItemOfs;
-    TItemBase *within = dynamic_cast<TItemKontur *>(FDragItem) ? FDragItem : nullptr;
-    if (!within)
-        if (IEditableZelvDoc *doc = Doc())
-            within = doc->ItemPlatte();
-    IItemSnapIn *target = nullptr;
-    TItemSnapVisitor visitor;
-    visitor.FindSnapTarget(FDragItem, within, target, pos, capture);
+    TVektor snapped;
+    IItemSnapIn *target = FSnapTargets->Find(pos, snapped, capture);
+    pos = snapped;
     pos.z = FDragItem->GetAktPosition().z;
     FDragItem->SetAktPosition(pos);
     if (Finish) {
@@ -356,6 +359,7 @@ void TEditorGraphicState::DragMove(const QPointF &P, bool Finish)
 
 void TEditorGraphicState::DragEnd()
 {
+    FSnapTargets->Clear();
     FDragItem->EndDrag();
     FDragItem->EndUpdate();
     IEditableZelvDoc *doc = Doc();

@@ -21,6 +21,7 @@ class TZelvDoc3DDrawer;
 class TCadViewHelper;
 class IEditableZelvDoc;
 class TItemBase;
+class TEditorSnapTargets;
 
 // The balloon over the item under the mouse: its caption, its information (or the fault of
 // the part under the mouse) and the pixel point it points at. An empty title: no balloon.
@@ -154,6 +155,8 @@ private:
     QPointF FRubberStart;
     // dragging
     TItemBase *FDragItem = nullptr;
+    // Where the dragged item may snap to, found when the drag starts.
+    std::unique_ptr<TEditorSnapTargets> FSnapTargets;
     QPointF FLastDragPoint;
     TVektor FDragItemOfs {};
     bool FStructureChanged = false;

@@ -29,6 +29,8 @@ void TEditorPaletteHandler::EditEnded()
 {
     IEditItemSource *source = FSource;
     FSource = nullptr;
+    if (FEditor.EditItemSource() == source)
+        FEditor.SetEditItemSource(nullptr);
     if (source)
         source->Clear();
 }
@@ -56,7 +58,16 @@ TItemBase *TEditorPaletteHandler::EditNewItem(
         FSource = nullptr;
         return nullptr;
     }
+    // "Vorgabe" stores the edited values in the button.
+    FEditor.SetEditItemSource(FSource);
     return item;
+}
+
+void TEditorPaletteHandler::ReleaseEditSource()
+{
+    if (FEditor.EditItemSource() == FSource)
+        FEditor.SetEditItemSource(nullptr);
+    FSource = nullptr;
 }
 
 void TEditorPaletteHandler::CancelEditItem()

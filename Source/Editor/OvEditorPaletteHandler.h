@@ -25,7 +25,7 @@ public:
     void AddItem(std::unique_ptr<TItemBase> Item) override;
     TItemBase *EditNewItem(IEditItemSource *Source, std::unique_ptr<TItemBase> Item) override;
     void CancelEditItem() override;
-    void ReleaseEditSource() override { FSource = nullptr; }
+    void ReleaseEditSource() override;
     void CallMacro(const QString &FileName, const QString &MakroName) override;
     void InsertFile(const QString &FileName, bool Group) override;
 

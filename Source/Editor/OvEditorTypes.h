@@ -6,6 +6,7 @@
 // The file dialogs and message boxes sit behind small seams, so tests answer them.
 
 #include "Common/EkClasses.h"
+#include "Geometry/EkGeometry.h"
 
 #include <QByteArray>
 #include <QString>
@@ -51,6 +52,17 @@ public:
     virtual void LoadViewState(const QByteArray &State) { Q_UNUSED(State); }
     // The hints over the drawing (balloon, construction hints) on or off.
     virtual void SetDisplayHints(bool Value) { Q_UNUSED(Value); }
+};
+
+// The graphic of the editor, as the module tells it which view to show when the user
+// enters or leaves a working plane.
+class IEditorNotifyViewSelect : public virtual IInterface
+{
+public:
+    // The view of a working plane (its frame; plane to workpiece).
+    virtual void ShowViewMatrix(const TMatrix4e &Matrix) = 0;
+    // Back to the view from above.
+    virtual void ShowStandardView() = 0;
 };
 
 class INcCodeViewer : public virtual IInterface

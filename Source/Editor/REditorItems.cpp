@@ -54,8 +54,13 @@ void TFrEditorItems::SetItemActions(QAction *Accept, QAction *Abort, QAction *Sa
         QPushButton *b = FButtons.at(i);
         b->setEnabled(actions.at(i) && actions.at(i)->isEnabled());
         if (actions.at(i)) {
+            // Each button shows, is enabled and is captioned as its action.
             b->setToolTip(actions.at(i)->toolTip());
-            connect(actions.at(i), &QAction::changed, b, [b, a = actions.at(i)] { b->setEnabled(a->isEnabled()); });
+            b->setVisible(actions.at(i)->isVisible());
+            connect(actions.at(i), &QAction::changed, b, [b, a = actions.at(i)] {
+                b->setEnabled(a->isEnabled());
+                b->setVisible(a->isVisible());
+            });
         }
     }
 }

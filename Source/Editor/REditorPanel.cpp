@@ -1,5 +1,7 @@
 #include "Editor/REditorPanel.h"
 
+#include "MachineConfig/Types/OvBaseMachineInfo.h"
+
 #include "Common/EkClasses.h"
 #include "Editor/OvBaseObjectsObserver.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
@@ -148,6 +150,9 @@ TFrEditorPanel::TFrEditorPanel(QWidget *parent)
             UpdateStandard();
     });
     FPanelObserver->SetOnNotifyRelease([this](TObserver *) { PanelGone(); });
+    FMachineInfo = std::make_unique<TBaseMachineInfo>();
+    FMachineInfo->OnReloadData = [this](TBaseMachineClient *) { RefreshEdges(); };
+    EnabledEdges = [this] { return EnabledEdgesOf(*FMachineInfo); };
     RefreshEdges();
     RefreshMaterials();
 }
@@ -182,6 +187,17 @@ void TFrEditorPanel::SetConnectedAction(QAction *Value)
 {
     FConnectedAction = Value;
     setVisible(Value && Value->isChecked());
+}
+
+std::vector<TPanelEdgeEntry> TFrEditorPanel::EnabledEdgesOf(const TBaseMachineInfo &Info)
+{
+    std::vector<TPanelEdgeEntry> edges;
+    for (int i = 1; i <= Info.EdgeCount(); ++i) {
+        const TEdgeRec edge = Info.Edge(i);
+        if (edge.Enabled)
+            edges.push_back({ edge.Name, edge.EdgeId });
+    }
+    return edges;
 }
 
 void TFrEditorPanel::RefreshEdges()

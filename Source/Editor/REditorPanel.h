@@ -24,6 +24,7 @@ class TExpLengObserver;
 class TItemPanel;
 class TItemPlatte;
 class TObserver;
+class TBaseMachineInfo;
 
 // A machine edge as the pane offers it.
 struct TPanelEdgeEntry {
@@ -47,10 +48,13 @@ public:
     // Unbinds the panel and clears every field binding.
     void Clear();
 
-    // The enabled edges of the current machine; asked at creation and on RefreshEdges
-    // (the machine client calls it after the machine data was reloaded).
+    // The enabled edges of the current machine; asked at creation and on RefreshEdges,
+    // which the pane's machine client calls after the machine data was reloaded. By
+    // default the edges of the pane's machine client.
     std::function<std::vector<TPanelEdgeEntry>()> EnabledEdges;
     void RefreshEdges();
+    // The enabled edges of the machine information, numbered from 1, in their order.
+    static std::vector<TPanelEdgeEntry> EnabledEdgesOf(const TBaseMachineInfo &Info);
     // The material database's names; the material group shows only when nesting is
     // available. Until the nesting pane lands nobody sets them and the group stays hidden.
     std::function<QStringList()> MaterialNames;
@@ -73,6 +77,7 @@ private:
     void PanelGone();
     QLineEdit *AddLength(const QString &Name, QLabel *Unit = nullptr);
 
+    std::unique_ptr<TBaseMachineInfo> FMachineInfo;
     TItemPlatte *FItemPlatte = nullptr;
     TItemPanel *FItemPanel = nullptr;
     std::unique_ptr<TObserver> FPlatteObserver, FPanelObserver;

@@ -20,12 +20,15 @@
 #include <QFontComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 
@@ -678,7 +681,33 @@ public:
         FGrid = new TFrEditVariable(f->parentWidget());
         FGrid->setObjectName(QStringLiteral("frParameters"));
         f->addRow(FGrid);
+        connect(FGrid->Grid()->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            [this](int Col) {
+                if (Col == TVariableEditModel::colComment)
+                    SwapStretchColumn();
+            });
     }
+
+    // The comment column's header, double-clicked: while the comment stretches, the
+    // expression takes over and the comment narrows to 20 pixels; else the comment
+    // stretches again and the expression gets half of the two columns' width.
+    void SwapStretchColumn()
+    {
+        QHeaderView *header = FGrid->Grid()->horizontalHeader();
+        constexpr int expression = TVariableEditModel::colExpression;
+        constexpr int comment = TVariableEditModel::colComment;
+        if (FGrid->StretchColumn() == comment) {
+            // Narrower than the style's least width.
+            header->setMinimumSectionSize(std::min(header->minimumSectionSize(), 20));
+            header->resizeSection(comment, 20);
+            FGrid->SetStretchColumn(expression);
+        } else {
+            const int half = (header->sectionSize(expression) + header->sectionSize(comment)) / 2;
+            header->resizeSection(expression, half);
+            FGrid->SetStretchColumn(comment);
+        }
+    }
+    TFrEditVariable *ParameterGrid() const { return FGrid; }
     ~TFrItemGroup() override { DropVariables(); }
 
     // Every change of a parameter variable rebuilds the group with the new values.
@@ -773,14 +802,6 @@ public:
         });
     }
 
-    // Shows the message; tests answer it.
-    static std::function<void(const QString &)> &MessageShower()
-    {
-        static std::function<void(const QString &)> shower
-            = [](const QString &Text) { QMessageBox::warning(nullptr, QString(), Text); };
-        return shower;
-    }
-
 protected:
     void AttachItem() override
     {
@@ -810,7 +831,8 @@ private:
         try {
             g->SetFileName(FFile->text());
         } catch (const EExternalFile &) {
-            MessageShower()(QStringLiteral("Dateiname bereits als externe Gruppe enthalten"));
+            if (ItemFrameMessageShower())
+                ItemFrameMessageShower()(QStringLiteral("Dateiname bereits als externe Gruppe enthalten"));
             FFile->setText(g->FileName());
         }
     }
@@ -1101,6 +1123,13 @@ TItemFormClass TableFrame(const TItemFrameLayout &(*Layout)())
 }
 
 } // namespace
+
+std::function<void(const QString &Text)> &ItemFrameMessageShower()
+{
+    static std::function<void(const QString &)> shower
+        = [](const QString &Text) { QMessageBox::warning(nullptr, QString(), Text); };
+    return shower;
+}
 
 void RegisterItemFrames(TItemFormRegistry &R)
 {

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QPointer>
+#include <functional>
 
 class TItemArc;
 class TItemFormRegistry;
@@ -40,6 +41,9 @@ TFrItemBase *NewDrillingRowFrame(QWidget *Owner, bool Horizontal);
 
 // Registers the 23 item classes with their frames; a second call raises the duplicate.
 void RegisterItemFrames(TItemFormRegistry &Registry);
+
+// How the property frames show a message (by default a warning box); tests answer it.
+std::function<void(const QString &Text)> &ItemFrameMessageShower();
 
 class TFrItemArc : public TFrItemBase
 {

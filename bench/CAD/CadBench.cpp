@@ -7,10 +7,13 @@
 #include "Editor/FOrvanoEditor.h"
 #include "CAD/OvCadConstructors.h"
 #include "Editor/OvEditorGraphicState.h"
+#include "Editor/OvEditorSnapTargets.h"
 #include "Geometry/Ek3dSystem.h"
 #include "Geometry/EkCanvas.h"
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemClampingTypes.h"
+#include "ItemTypes/OvItemSnapVisitor.h"
 #include "ItemTypes/OvItemTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
 #include "ZelvDoc/OvZelvDocDrawers.h"
@@ -20,6 +23,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 namespace
 {
@@ -141,6 +145,56 @@ void BM_CadDragStep(benchmark::State &St)
     drawer.SetZelvDoc(nullptr);
 }
 BENCHMARK(BM_CadDragStep)->Unit(benchmark::kMillisecond);
+
+// The snap search of one drag step alone, on the document of BM_CadDragStep: the whole
+// subtree walked as on every step before (Full), against the targets found when the drag
+// starts (Once).
+void BM_CadDragSnapSearch(benchmark::State &St)
+{
+    const bool once = St.range(0) != 0;
+    RegisterOvItemTypes();
+    InstallSimpleVariablesFactory();
+    std::shared_ptr<TZelvDoc> doc = TZelvDoc::CreateInterfaced();
+    QString name = QStringLiteral(OV_BENCH_SAMPLE_DIR "/documents/Aufspannung.ldf");
+    if (!doc->LoadFromFile(name)) {
+        St.SkipWithError("sample document not found");
+        return;
+    }
+    for (int i = 0; i < 10000; ++i) {
+        auto l = std::make_unique<TItemLine>();
+        l->P0().SetRef({ 0.07 * i, 300 + 0.01 * i, 0 });
+        l->P1().SetRef({ 0.07 * i + 5, 305 + 0.01 * i, 0 });
+        doc->ItemPlatte()->AddElement(std::move(l));
+    }
+    TItemSauger *cup = nullptr;
+    std::function<void(TItemBase *)> findCup = [&](TItemBase *Item) {
+        if (!cup)
+            cup = dynamic_cast<TItemSauger *>(Item);
+        if (auto *list = dynamic_cast<TItemBaseList *>(Item))
+            for (int i = 0; i < list->Count() && !cup; ++i)
+                findCup(list->Items(i));
+    };
+    findCup(doc->ItemPlatte());
+    if (!cup) {
+        St.SkipWithError("no suction cup in the sample");
+        return;
+    }
+    TEditorSnapTargets targets;
+    targets.Collect(cup, doc->ItemPlatte());
+    int k = 0;
+    for (auto _ : St) {
+        const TVektor at { 200 + 0.5 * (k++ % 200), 150, 0 };
+        TVektor snap = at;
+        IItemSnapIn *target = nullptr;
+        if (once)
+            target = targets.Find(at, snap, 5);
+        else
+            TItemSnapVisitor().FindSnapTarget(cup, doc->ItemPlatte(), target, snap, 5);
+        benchmark::DoNotOptimize(target);
+    }
+    St.counters["targets"] = targets.Count();
+}
+BENCHMARK(BM_CadDragSnapSearch)->Arg(0)->Arg(1)->ArgNames({ "once" })->Unit(benchmark::kMicrosecond);
 
 // A document of 10,000 lines as the tab-switch benchmarks use it.
 std::shared_ptr<TZelvDoc> CadBenchLines(double Shift)

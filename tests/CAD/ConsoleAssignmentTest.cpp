@@ -7,6 +7,8 @@
 #include "ItemTypes/OvConsoleTypes.h"
 #include "ItemTypes/OvItemClampingTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "Editor/REditorPanel.h"
+#include "MachineConfig/Types/OvBaseMachineInfo.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
@@ -20,6 +22,7 @@
 #include "ZelvDoc/OvZelvDocImpl.h"
 #include "ZelvDocTestEnv.h"
 
+#include <QComboBox>
 #include <gtest/gtest.h>
 
 namespace
@@ -212,4 +215,48 @@ TEST_F(ConsoleAssignmentTest, NothingWithoutConsolesBoardOrEdges)
     MachineHandler().SetMachine(FLoader.Machine());
     AssignDocConsoles(*FDoc, &server, FEdges.get());
     EXPECT_EQ(Consoles(items), std::vector<int>({ 0, 1 }));
+}
+
+// The panel data pane offers the current machine's enabled edges by name, each with its
+// id, in the machine's order.
+TEST_F(ConsoleAssignmentTest, ThePanelPaneListsTheMachinesEnabledEdges)
+{
+    QStringList expected;
+    IMachine *machine = FLoader.Machine();
+    for (int t = 0; t < machine->GetTableCount(); ++t)
+        for (int e = 0; e < machine->GetTable(t)->GetEdgeCount(); ++e) {
+            IMachineEdge *edge = machine->GetTable(t)->GetEdge(e);
+            if (edge->GetEnabled())
+                expected << QStringLiteral("%1=%2").arg(edge->GetDisplayName()).arg(edge->GetTempId());
+        }
+    ASSERT_FALSE(expected.isEmpty());
+    TFrEditorPanel pane;
+    auto listed = [&pane] {
+        QStringList names;
+        for (int i = 0; i < pane.FldEdge()->count(); ++i)
+            names << QStringLiteral("%1=%2")
+                         .arg(pane.FldEdge()->itemText(i))
+                         .arg(pane.FldEdge()->itemData(i).toInt());
+        return names;
+    };
+    EXPECT_EQ(listed(), expected);
+    // Only enabled records count, in their order.
+    TBaseMachineInfo info(false);
+    const struct {
+        const char *Name;
+        int Id;
+        bool Enabled;
+    } records[] = { { "A", 4, true }, { "B", 5, false }, { "C", 6, true } };
+    info.SetEdgeCount(3);
+    for (int i = 0; i < 3; ++i) {
+        TEdgeRec rec;
+        rec.Name = QString::fromLatin1(records[i].Name);
+        rec.EdgeId = records[i].Id;
+        rec.Enabled = records[i].Enabled;
+        info.SetEdge(i + 1, rec);
+    }
+    const std::vector<TPanelEdgeEntry> edges = TFrEditorPanel::EnabledEdgesOf(info);
+    ASSERT_EQ(edges.size(), 2u);
+    EXPECT_EQ(edges[0].Name, "A");
+    EXPECT_EQ(edges[1].EdgeId, 6);
 }

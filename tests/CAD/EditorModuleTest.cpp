@@ -4,9 +4,14 @@
 
 #include "Editor/DOrvanoEditor.h"
 
+#include "Common/OvAccess.h"
+#include "Editor/OvEditorPaletteHandler.h"
+#include "Editor/OvPaletteActionTypes.h"
+#include "Editor/REditorPalette.h"
 #include "GeneratorTestMachine.h"
 #include "Generator/OvBaseMachineReg.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
+#include "ItemTypes/OvItem3dPlaneTypes.h"
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ZelvDoc/OvFileFilters.h"
@@ -325,4 +330,131 @@ TEST_F(EditorModuleTest, TheSelectionIsExportedOrExtractedAndThePrintTakesTheSho
     EXPECT_EQ(printed.Lines, QStringList({ "N10 G0", "N20 M30" }));
     FModule->SetNcCodeViewer(nullptr);
     FModule->OnPrint = nullptr;
+}
+
+namespace
+{
+
+class EditorModulePalette : public virtual IEditorPalette
+{
+public:
+    void AddItemButton(TItemBase *Item) override
+    {
+        Calls << "item";
+        Items.push_back(Item);
+    }
+    void AddFileButton(const QString &FileName) override { Calls << "file " + FileName; }
+    QStringList Calls;
+    std::vector<TItemBase *> Items;
+};
+
+} // namespace
+
+// "Vorgabe" of a new item from a palette button stores the edited values in the button;
+// the button is the edit source only while its edit lasts.
+TEST_F(EditorModuleTest, DefaultsOfAPaletteItemGoIntoItsButton)
+{
+    EditorModuleViewer pane;
+    FModule->SetItemEditor(&pane);
+    TEditorPaletteHandler handler(*FModule);
+    TCreateItemAction button;
+    TItemLine line;
+    line.SetInfo(QStringLiteral("alt"));
+    button.SetData(line.SaveToLines());
+    button.ExecuteTarget(&handler);
+    ASSERT_EQ(FModule->EditMode(), 1);
+    EXPECT_EQ(FModule->EditItemSource(), &button);
+    QAction *save = FModule->Action(QStringLiteral("ActItemSave"));
+    EXPECT_EQ(save->text(), "&Vorgabe");
+    FModule->AktDoc()->AktItem()->SetInfo(QStringLiteral("neu"));
+    // Operators may not change defaults.
+    Access().SetAccessLevel(4);
+    FModule->UpdateActions();
+    EXPECT_FALSE(save->isEnabled());
+    FModule->SaveItemDefaults();
+    EXPECT_FALSE(button.DataModified());
+    Access().SetAccessLevel(2);
+    FModule->UpdateActions();
+    EXPECT_TRUE(save->isEnabled());
+    save->trigger();
+    EXPECT_TRUE(button.DataModified());
+    EXPECT_EQ(button.CreateItem()->Info(), "neu");
+    // Ending the edit lets go of the source.
+    FModule->Action(QStringLiteral("ActItemAbort"))->trigger();
+    EXPECT_EQ(FModule->EditMode(), 0);
+    EXPECT_EQ(FModule->EditItemSource(), nullptr);
+    EXPECT_FALSE(button.isChecked());
+    FModule->SetItemEditor(nullptr);
+}
+
+// "auf Palette ablegen": one item as a create button, several through a file the user
+// names as an insert button; only with a palette, a writable document and edit rights.
+TEST_F(EditorModuleTest, TheSelectionGoesOntoThePalette)
+{
+    TItemLine *first = AddLine();
+    TItemLine *second = AddLine();
+    IEditableZelvDoc *doc = FModule->AktDoc();
+    QAction *toPalette = FModule->Action(QStringLiteral("ActSelectionToPalette"));
+    ASSERT_NE(toPalette, nullptr);
+    EXPECT_EQ(toPalette->text(), "auf Palette ablegen");
+    EXPECT_TRUE(FModule->GraphicPopupMenu().actions().contains(toPalette));
+    doc->SelectItem(first);
+    FModule->UpdateActions();
+    EXPECT_FALSE(toPalette->isEnabled()); // no palette
+    EditorModulePalette palette;
+    FModule->SetEditorPalette(&palette);
+    Access().SetAccessLevel(4);
+    FModule->UpdateActions();
+    EXPECT_FALSE(toPalette->isEnabled());
+    Access().SetAccessLevel(2);
+    FModule->UpdateActions();
+    ASSERT_TRUE(toPalette->isEnabled());
+    toPalette->trigger();
+    EXPECT_EQ(palette.Calls, QStringList({ "item" }));
+    EXPECT_EQ(palette.Items, std::vector<TItemBase *>({ first }));
+    EXPECT_EQ(FDialogs.Dialogs, 0);
+
+    doc->SelectItem(second);
+    FDialogs.Answer = Path("A/Data/Group/both.ldf");
+    toPalette->trigger();
+    EXPECT_EQ(FDialogs.Dialogs, 1);
+    EXPECT_TRUE(QFileInfo::exists(FDialogs.Answer));
+    EXPECT_EQ(palette.Calls.value(1), "file " + FDialogs.Answer);
+    // Cancelled: no button.
+    FDialogs.Answer.clear();
+    toPalette->trigger();
+    EXPECT_EQ(palette.Calls.size(), 2);
+    FModule->SetEditorPalette(nullptr);
+}
+
+// Into a working plane and back: the active item list follows, the graphic is told the
+// view.
+TEST_F(EditorModuleTest, AWorkingPlaneIsEnteredAndLeft)
+{
+    struct Graphic : public virtual IEditorGraphic, public virtual IEditorNotifyViewSelect {
+        void InvalidateDrawing() override { }
+        void ShowViewMatrix(const TMatrix4e &) override { Views << "plane"; }
+        void ShowStandardView() override { Views << "standard"; }
+        QStringList Views;
+    } graphic;
+    FModule->SetEditorGraphic(&graphic);
+    IEditableZelvDoc *doc = FModule->AktDoc();
+    auto *plane = static_cast<TItemCustomPlane *>(doc->AddItem(std::make_unique<TItem3dPlane>(), nullptr));
+    QAction *select = FModule->Action(QStringLiteral("ActSelectFrame"));
+    QAction *unselect = FModule->Action(QStringLiteral("ActUnselectFrame"));
+    FModule->UpdateActions();
+    EXPECT_FALSE(select->isEnabled());
+    EXPECT_FALSE(unselect->isEnabled());
+    doc->SelectItem(plane);
+    FModule->UpdateActions();
+    ASSERT_TRUE(select->isEnabled());
+    select->trigger();
+    EXPECT_EQ(doc->ActiveItemList(), plane);
+    EXPECT_EQ(doc->AktItem(), nullptr);
+    FModule->UpdateActions();
+    EXPECT_TRUE(unselect->isEnabled());
+    unselect->trigger();
+    EXPECT_EQ(doc->ActiveItemList(), nullptr);
+    EXPECT_EQ(graphic.Views, QStringList({ "plane", "standard" }));
+    FModule->SetEditorGraphic(nullptr);
 }

@@ -5,17 +5,22 @@
 #include "Common/Gui/RPaletteActionEdit.h"
 #include "Common/OvCustomPaletteStorage.h"
 #include "Editor/FEditPaletteActions.h"
+#include "Editor/FItemEditor.h"
 #include "Editor/OvPaletteActionTypes.h"
 #include "Editor/OvPaletteLegacyFile.h"
 #include "Editor/REditorPalette.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "ItemTypes/OvItemDrillTypes.h"
+#include "Platform/OvModuleStubs.h"
+#include "ZelvDoc/Gui/DZelvDocFileDialogs.h"
 #include "ZelvDocTestEnv.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -262,6 +267,87 @@ TEST_F(EditorPaletteTest, CreateDialogKeepsSharedValuesWhenTheTypeChanges)
     dialog.hide();
     dialog.SetEditAction(nullptr);
     EXPECT_EQ(dialog.Element(), nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+// "Vorgabewerte": the element in the item dialog; values stay only when it ends with OK.
+TEST_F(EditorPaletteTest, CreateDialogEditsDefaultsInTheItemDialog)
+{
+    TCreateItemAction action;
+    TItemBohrung drill;
+    drill.SetInfo(QStringLiteral("Vorlage"));
+    action.SetData(drill.SaveToLines());
+    TFormEditActionCreate dialog;
+    dialog.SetEditAction(&action);
+    dialog.show();
+    ASSERT_NE(dialog.Element(), nullptr);
+    for (const bool ok : { false, true }) {
+        QString shown;
+        QTimer::singleShot(0, &dialog, [&] {
+            auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(modal, nullptr);
+            shown = modal->objectName();
+            // The item dialog shows the element's frame; a change made in it ...
+            auto *items = dynamic_cast<TFormItemEditor *>(modal);
+            ASSERT_NE(items, nullptr);
+            EXPECT_NE(items->Frame(), nullptr);
+            dialog.Element()->SetInfo(QStringLiteral("geändert"));
+            ok ? modal->accept() : modal->reject();
+        });
+        dialog.BtnDefaults()->click();
+        EXPECT_EQ(shown, "FormItemEditor");
+        // ... is undone by Abbruch and kept by OK.
+        EXPECT_EQ(dialog.Element()->Info(), ok ? "geändert" : "Vorlage") << ok;
+    }
+    dialog.hide();
+    dialog.SetEditAction(nullptr);
+}
+
+TEST_F(EditorPaletteTest, ItemDialogGoesRightOfTheActionDialogUnlessOffScreen)
+{
+    const QRect screen(0, 0, 1280, 1024);
+    const struct {
+        QRect Owner;
+        QSize Dialog;
+        QPoint Expected;
+    } cases[] = {
+        { QRect(100, 50, 300, 200), QSize(400, 300), QPoint(400, 50) },
+        // Exactly to the screen's edge still fits.
+        { QRect(100, 50, 300, 200), QSize(880, 300), QPoint(400, 50) },
+        // One pixel more goes to the left, by the item dialog's own width.
+        { QRect(500, 70, 300, 200), QSize(481, 300), QPoint(19, 70) },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TFormEditActionCreate::ItemDialogPos(c.Owner, c.Dialog, screen), c.Expected)
+            << c.Owner.x() << " " << c.Dialog.width();
+}
+
+// The browse button of "Datei einfügen" uses the document insert dialog; the choice shows
+// relative to the groups folder.
+TEST_F(EditorPaletteTest, InsertDialogBrowsesThroughTheDocumentInsertDialog)
+{
+    TdmZelvDocFileDialogs files;
+    QString title;
+    files.OnExecute = [&](QFileDialog &Dialog) {
+        title = Dialog.windowTitle();
+        return QStringList { GlbCfgPathes()->FullGroupDir() + "/Fronten/Tür.ldf" };
+    };
+    dmZelvDocFileDialogs = &files;
+    TFormEditActionInsert dialog;
+    dialog.BtnBrowse()->click();
+    dmZelvDocFileDialogs = nullptr;
+    EXPECT_EQ(title, "Datei einfügen");
+    EXPECT_EQ(QDir::fromNativeSeparators(dialog.EditFileName()->text()), "Fronten/Tür.ldf");
+    // Cancelled: the name stays.
+    files.OnExecute = [](QFileDialog &) { return QStringList(); };
+    dmZelvDocFileDialogs = &files;
+    dialog.BtnBrowse()->click();
+    dmZelvDocFileDialogs = nullptr;
+    EXPECT_EQ(QDir::fromNativeSeparators(dialog.EditFileName()->text()), "Fronten/Tür.ldf");
 }
 
 } // namespace

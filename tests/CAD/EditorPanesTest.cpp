@@ -8,12 +8,18 @@
 #include "Editor/DOrvanoEditor.h"
 #include "Editor/FOrvanoEditor.h"
 #include "Editor/OvEditorSidePanes.h"
+#include "Editor/REditorItems.h"
+#include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
 #include "ZelvDocTestEnv.h"
 
+#include "Common/EkInifilesExt.h"
+
 #include <QApplication>
+#include <QPushButton>
+#include <QSplitter>
 #include <QTabBar>
 #include <gtest/gtest.h>
 
@@ -234,4 +240,62 @@ TEST_F(EditorPanesTest, TabsStayWhileTheNcCodeShowsOrAnItemIsEdited)
     FModule->CloseDoc(1);
     EXPECT_EQ(FModule->OpenDocs().Count(), 1);
     EXPECT_FALSE(FWindow->NcCodeVisible());
+}
+
+// The window's placement and the side panes' last widths live in the settings file; the
+// pane shown when saving keeps the width it has.
+TEST_F(EditorPanesTest, PlacementAndPaneWidthsAreKeptInTheSettings)
+{
+    TMemIniFile ini(QString {});
+    ini.WriteInteger(QStringLiteral("TOrvanoEditor"), QStringLiteral("Width"), 1100);
+    ini.WriteInteger(QStringLiteral("TOrvanoEditor"), QStringLiteral("Height"), 850);
+    ini.WriteInteger(FTree->StateSection(), QStringLiteral("LastWidth"), 240);
+    FWindow->RestoreFormState(ini);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FWindow->geometry().size(), QSize(1100, 850));
+    EXPECT_EQ(FTree->LastWidth(), 240);
+    FWindow->SetStructureVisible(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CodePanel()->width(), 240);
+
+    // Widened by the user, then saved.
+    auto *splitter = FWindow->findChild<QSplitter *>(QStringLiteral("CodeSplitter"));
+    ASSERT_NE(splitter, nullptr);
+    const QList<int> sizes = splitter->sizes();
+    splitter->setSizes({ 300, sizes.value(0) + sizes.value(1) - 300 });
+    QCoreApplication::processEvents();
+    TMemIniFile saved(QString {});
+    FWindow->SaveFormState(saved);
+    // (The test panes share one section; the real ones are named by their classes.)
+    EXPECT_EQ(FTree->LastWidth(), FTree->width());
+    EXPECT_GT(FTree->width(), 240);
+    EXPECT_EQ(saved.ReadInteger(QStringLiteral("TOrvanoEditor"), QStringLiteral("Width"), 0), 1100);
+    EXPECT_EQ(saved.ReadInteger(QStringLiteral("TOrvanoEditor"), QStringLiteral("Height"), 0), 850);
+    EXPECT_FALSE(saved.ReadBool(QStringLiteral("TOrvanoEditor"), QStringLiteral("Maximized"), true));
+}
+
+// The item editor pane's four buttons run the module's item actions.
+TEST_F(EditorPanesTest, TheItemPaneButtonsRunTheModulesItemActions)
+{
+    FWindow.reset();
+    EditorPaneFactories().Items = [](QWidget *W) { return new TFrEditorItems(W); };
+    FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
+    FWindow->show();
+    auto *items = dynamic_cast<TFrEditorItems *>(FWindow->ItemsPane());
+    ASSERT_NE(items, nullptr);
+    TItemBaseList *board = FModule->AktZelvDoc()->ItemPlatte();
+    const int before = board->Count();
+    FModule->EditNewItem(std::make_unique<TItemLine>());
+    ASSERT_EQ(FModule->EditMode(), 1);
+    EXPECT_EQ(items->Button(2)->text(), "&Vorgabe");
+    EXPECT_FALSE(items->Button(2)->isHidden());
+    EXPECT_TRUE(items->Button(3)->isHidden());
+    items->Button(1)->click(); // Abbruch
+    EXPECT_EQ(FModule->EditMode(), 0);
+    EXPECT_EQ(board->Count(), before);
+    FModule->EditNewItem(std::make_unique<TItemLine>());
+    FModule->UpdateActions();
+    items->Button(0)->click(); // OK
+    EXPECT_EQ(FModule->EditMode(), 0);
+    EXPECT_EQ(board->Count(), before + 1);
 }

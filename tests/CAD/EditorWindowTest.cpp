@@ -254,3 +254,48 @@ TEST_F(EditorWindowTest, TheValuePanelOfTheConstructionIsShownWithItsFields)
     ASSERT_NE(element, nullptr);
     EXPECT_TRUE(element->isVisible());
 }
+
+// The simulation view's two flags start from the system settings and are kept there.
+TEST_F(EditorWindowTest, TheSimulationViewFlagsAreKeptInTheSettings)
+{
+    TGlbCfgSystem *settings = GlbCfgSystem();
+    ASSERT_NE(settings, nullptr);
+    for (const bool onlyTools : { false, true }) {
+        SCOPED_TRACE(onlyTools);
+        settings->SetOnlyTools(onlyTools);
+        settings->SetPerspectiveView(!onlyTools);
+        TFrEditor3DGraphic graphic;
+        EXPECT_EQ(graphic.SimDrawer().OnlyTools(), onlyTools);
+        EXPECT_EQ(graphic.SimDrawer().PerspectiveView(), !onlyTools);
+        // Ticked when the whole machine is shown, and while the perspective view is on.
+        EXPECT_EQ(graphic.ActOnlyTools()->isChecked(), !onlyTools);
+        EXPECT_EQ(graphic.ActPerspectiveView()->isChecked(), !onlyTools);
+        graphic.ActOnlyTools()->trigger();
+        graphic.ActPerspectiveView()->trigger();
+        EXPECT_EQ(settings->OnlyTools(), !onlyTools);
+        EXPECT_EQ(graphic.SimDrawer().OnlyTools(), !onlyTools);
+        EXPECT_EQ(settings->PerspectiveView(), onlyTools);
+    }
+}
+
+// An animated turn takes more steps the farther apart the views are, at least 10.
+TEST_F(EditorWindowTest, ViewTurnsTakeStepsByTheirAngle)
+{
+    const struct {
+        double Degrees;
+        int Steps;
+    } cases[] = { { 0, 10 }, { 90, 15 }, { 180, 50 }, { 360, 10 } };
+    const TQuaternion4e from = IdentityQuaternion;
+    for (const auto &c : cases) {
+        const TQuaternion4e to = QuatFromAxisAngle({ 0, 0, 1 }, c.Degrees);
+        EXPECT_EQ(TFrEditor3DGraphic::ViewTurnSteps(from, to), c.Steps) << c.Degrees;
+    }
+    // Into a plane's view (a tilted frame) and back to the view from above.
+    TFrEditor3DGraphic &graphic = FWindow->Graphic();
+    ASSERT_EQ(graphic.RealWorld().ViewPlane(), 0);
+    graphic.ShowViewMatrix(RotMatrixX(M_PI / 2));
+    EXPECT_EQ(graphic.RealWorld().ViewPlane(), -1);
+    graphic.ShowStandardView();
+    EXPECT_EQ(graphic.RealWorld().ViewPlane(), 0);
+    EXPECT_EQ(graphic.RealWorld().ViewMatrix(), T3dRealWorldBase::ViewPlaneMatrix(0));
+}

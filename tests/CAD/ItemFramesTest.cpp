@@ -36,6 +36,9 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QFocusEvent>
+#include <QFontComboBox>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -914,4 +917,114 @@ TEST_F(ItemFramesTest, GroupParameterChangesRebuildTheGroup)
     EXPECT_EQ(changes, detached);
     FPlate->SetOnItemChanged({});
     delete frame;
+}
+
+// A file already open as an enclosing external group is refused with the message; the
+// field goes back to the group's own file.
+TEST_F(ItemFramesTest, ExternalGroupRefusesAFileAnEnclosingGroupHolds)
+{
+    auto *outer = Add<TItemExternalGroup>();
+    outer->SetFileName(QStringLiteral("Schrank.ldf"));
+    auto *inner = static_cast<TItemExternalGroup *>(
+        outer->AddElement(std::make_unique<TItemExternalGroup>()));
+    inner->SetFileName(QStringLiteral("Tür.ldf"));
+    const QString own = inner->FileName();
+    QStringList shown;
+    const auto keep = ItemFrameMessageShower();
+    ItemFrameMessageShower() = [&](const QString &Text) { shown << Text; };
+    TFrItemBase *frame = Open(inner);
+    auto *file = Find<QLineEdit>(frame, QStringLiteral("edtFileName"));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->text(), own);
+    file->setText(QStringLiteral("Schrank.ldf"));
+    Q_EMIT file->editingFinished();
+    EXPECT_EQ(shown, QStringList({ "Dateiname bereits als externe Gruppe enthalten" }));
+    EXPECT_EQ(inner->FileName(), own);
+    EXPECT_EQ(file->text(), own);
+    // Another file is taken without a word.
+    file->setText(QStringLiteral("Blende.ldf"));
+    Q_EMIT file->editingFinished();
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_NE(inner->FileName(), own);
+    ItemFrameMessageShower() = keep;
+    delete frame;
+}
+
+// The contour text frame shows the item's font and a chosen font becomes the item's.
+TEST_F(ItemFramesTest, ContourTextTakesTheChosenFont)
+{
+    auto *text = Add<TItemText>();
+    auto *fonts = new QFontComboBox; // the families the platform offers
+    const int count = fonts->count();
+    ASSERT_GT(count, 0);
+    TTextFont font = text->TextFont();
+    font.Name = fonts->itemText(0);
+    text->SetTextFont(font);
+    delete fonts;
+    TFrItemBase *frame = Open(text);
+    auto *combo = Find<QFontComboBox>(frame, QStringLiteral("cbxFont"));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentFont().family(), text->TextFont().Name);
+    if (combo->count() > 1) {
+        const QString other = combo->itemText(1);
+        combo->setCurrentIndex(1);
+        EXPECT_EQ(text->TextFont().Name, other);
+    }
+    // Binding another item shows its font without changing the first one's.
+    const QString first = text->TextFont().Name;
+    auto *second = Add<TItemText>();
+    font.Name = combo->itemText(0);
+    second->SetTextFont(font);
+    frame->SetAktItem(second);
+    EXPECT_EQ(combo->currentFont().family(), second->TextFont().Name);
+    EXPECT_EQ(text->TextFont().Name, first);
+    delete frame;
+}
+
+// A double click on the comment column's header of a group's parameters swaps which of
+// the expression and comment columns takes the free width.
+TEST_F(ItemFramesTest, GroupParameterHeaderSwapsTheStretchingColumn)
+{
+    auto *group = Add<TItemGruppe>();
+    group->ParamVariables().Add(QStringLiteral("Breite"), 300.0);
+    TFrItemBase *frame = Open(group);
+    FPanel->show();
+    QCoreApplication::processEvents();
+    auto *grid = frame->findChild<TFrEditVariable *>(QStringLiteral("frParameters"));
+    ASSERT_NE(grid, nullptr);
+    QHeaderView *header = grid->Grid()->horizontalHeader();
+    constexpr int expression = TVariableEditModel::colExpression;
+    constexpr int comment = TVariableEditModel::colComment;
+    ASSERT_EQ(grid->StretchColumn(), comment);
+    Q_EMIT header->sectionDoubleClicked(comment);
+    EXPECT_EQ(grid->StretchColumn(), expression);
+    EXPECT_EQ(header->sectionSize(comment), 20);
+    const int both = header->sectionSize(expression) + header->sectionSize(comment);
+    Q_EMIT header->sectionDoubleClicked(comment);
+    EXPECT_EQ(grid->StretchColumn(), comment);
+    EXPECT_EQ(header->sectionSize(expression), both / 2);
+    // Other headers leave it as it is.
+    Q_EMIT header->sectionDoubleClicked(expression);
+    EXPECT_EQ(grid->StretchColumn(), comment);
+    FPanel->hide();
+    delete frame;
+}
+
+// The pane's buttons follow their actions: hidden with them ("Vorgabe" only for a new
+// item, "Zufügen" only for an existing one) and disabled with them.
+TEST_F(ItemFramesTest, EditorPaneButtonsFollowTheirActions)
+{
+    TFrEditorItems pane;
+    QAction accept, abort, save, add;
+    save.setVisible(false);
+    pane.SetItemActions(&accept, &abort, &save, &add);
+    pane.show();
+    EXPECT_TRUE(pane.Button(2)->isHidden());
+    EXPECT_FALSE(pane.Button(3)->isHidden());
+    save.setVisible(true);
+    add.setVisible(false);
+    accept.setEnabled(false);
+    EXPECT_FALSE(pane.Button(2)->isHidden());
+    EXPECT_TRUE(pane.Button(3)->isHidden());
+    EXPECT_FALSE(pane.Button(0)->isEnabled());
 }

@@ -44,6 +44,12 @@ public:
     bool Editing() const;
     // The column that takes the width the others leave.
     int StretchColumn() const { return FStretchCol; }
+    // Makes Col the column that takes the width the others leave.
+    void SetStretchColumn(int Col)
+    {
+        FStretchCol = Col;
+        Stretch();
+    }
 
     void VisualStyleChanged() override;
 
