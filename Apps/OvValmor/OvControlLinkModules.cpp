@@ -1,10 +1,13 @@
 #include "OvControlLinkModules.h"
 
+#include "Common/EkCommon.h"
 #include "Common/EkInifilesExt.h"
 #include "MachineSpecific/DSinumerik.h"
 #include "MachineSpecific/OvAxisDataTypes.h"
 #include "MachineSpecific/Sinumerik/DConsoleOPC.h"
 #include "MachineSpecific/Sinumerik/DSinumerikOPC.h"
+#include "MachineSpecific/Valmor/DValmorOPC.h"
+#include "Joblist/EkTimerPool.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvModuleStubs.h"
 
@@ -19,6 +22,12 @@ namespace
 void ReportLinkError(const QString &Text)
 {
     std::fprintf(stderr, "OvValmor: %s\n", Text.toLocal8Bit().constData());
+}
+
+std::function<void(bool)> &ConnectedSink()
+{
+    static std::function<void(bool)> sink;
+    return sink;
 }
 
 // Holds one real module in a loader step, traced with the module's class name, and
@@ -104,9 +113,20 @@ bool RegisterControlLinkModules(const QString &SettingsFile, std::optional<QDBus
     SetLoaderSlot(TLoaderStep::SinumerikOPC,
         TLoaderSlot { QStringLiteral("TdmSinumerikOPC"), [sinumerik, Connection] {
                          // Axis data and machine state come earlier in the loader's order.
+                         auto module = std::make_unique<TdmSinumerikOPC>(sinumerik, *dmSinumerik, *dmAxisData, Connection);
+                         // The tool data are read back when a table of the edition's table
+                         // control (made earlier, freed later) has run.
+                         if (dmValmor)
+                             module->ToolSync().SetTableControl(dmValmor->TableControl());
+                         if (ConnectedSink()) {
+                             ConnectedSink()(module->Connected());
+                             module->OnConnectedChanged = [](bool Connected) {
+                                 if (ConnectedSink())
+                                     ConnectedSink()(Connected);
+                             };
+                         }
                          return std::unique_ptr<QObject>(new TSwitchedLinkModuleHolder<TdmSinumerikOPC>(
-                             "dmSinumerikOPC", "TdmSinumerikOPC", dmSinumerikOPC,
-                             std::make_unique<TdmSinumerikOPC>(sinumerik, *dmSinumerik, *dmAxisData, Connection)));
+                             "dmSinumerikOPC", "TdmSinumerikOPC", dmSinumerikOPC, std::move(module)));
                      },
             nullptr });
     SetLoaderSlot(TLoaderStep::ConsoleOPC,
@@ -116,4 +136,35 @@ bool RegisterControlLinkModules(const QString &SettingsFile, std::optional<QDBus
                      },
             nullptr });
     return sinumerik.Client.Enabled;
+}
+
+void SetControlLinkConnectedSink(std::function<void(bool)> Sink)
+{
+    ConnectedSink() = std::move(Sink);
+}
+
+void RegisterValmorEditionModules(const QString &SettingsFile, std::optional<QDBusConnection> Connection)
+{
+    const TMemIniFile ini(SettingsFile);
+    const TOpcClientSettings client = TOpcClientSettings::Read(ini);
+    // The edition's steps take a class once: the stand-ins leave first.
+    ClearLoaderSlot(TLoaderStep::MachineModule);
+    SetLoaderSlot(TLoaderStep::MachineModule,
+        TLoaderSlot { QStringLiteral("TdmValmor"), [] {
+                         auto module = std::make_unique<TdmValmor>(TimerPool(), TJoblistOwner::TOptions {});
+                         module->OnMessage = ReportLinkError;
+                         return std::unique_ptr<QObject>(
+                             new TLinkModuleHolder<TdmValmor>("dmValmor", "TdmValmor", dmValmor, std::move(module)));
+                     },
+            nullptr });
+    ClearLoaderSlot(TLoaderStep::OpcModule);
+    SetLoaderSlot(TLoaderStep::OpcModule,
+        TLoaderSlot { QStringLiteral("TdmValmorOPC"), [client, Connection] {
+                         // The machine module and the machine state come earlier in the loader's order.
+                         EK_ASSERT(dmValmor);
+                         return std::unique_ptr<QObject>(new TSwitchedLinkModuleHolder<TdmValmorOPC>("dmValmorOPC",
+                             "TdmValmorOPC", dmValmorOPC,
+                             std::make_unique<TdmValmorOPC>(client, *dmValmor, dmSinumerik, Connection)));
+                     },
+            nullptr });
 }

@@ -8,6 +8,7 @@
 #include <QDBusConnection>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The program's settings file: its file name with the extension ".OPC".
@@ -17,3 +18,12 @@ QString ControlLinkSettingsFile(const QString &ProgramFile);
 // switched on (the job list then sends its programs through the global transfer module).
 // The modules open the session bus when first switched on, unless a connection is given.
 bool RegisterControlLinkModules(const QString &SettingsFile, std::optional<QDBusConnection> Connection = std::nullopt);
+
+// Told whether the control link holds the control's objects (the job list's connected
+// flag): once with the state when the OPC client module is made, then at every change.
+void SetControlLinkConnectedSink(std::function<void(bool Connected)> Sink);
+
+// Puts the machine builder's edition modules into the edition's module steps in place of
+// their stand-ins (after RegisterValmorEdition): the machine module, which lends its
+// production objects to the job list, and its OPC module, switched by the same settings.
+void RegisterValmorEditionModules(const QString &SettingsFile, std::optional<QDBusConnection> Connection = std::nullopt);

@@ -259,6 +259,13 @@ int main(int argc, char *argv[])
                                 .arg(FullName));
     });
     RegisterValmorEdition(false);
+    // The edition's machine and OPC modules: the job list's production objects are theirs.
+    RegisterValmorEditionModules(ControlLinkSettingsFile(QCoreApplication::applicationFilePath()));
+    // The job list counts as connected while the link holds the control's objects.
+    SetControlLinkConnectedSink([](bool Connected) {
+        if (dmJoblistModule)
+            dmJoblistModule->SetConnected(Connected);
+    });
 
     int result = 0;
     // Crash reports go to "bugreport.txt" in the product's documents folder; the store

@@ -60,3 +60,35 @@ void TJoblistOwner::Message(const QString &Text)
     else
         qWarning().noquote() << Text;
 }
+
+namespace
+{
+IJoblistOwnerSource *gJoblistOwnerSource = nullptr;
+}
+
+IJoblistOwnerSource *JoblistOwnerSource()
+{
+    return gJoblistOwnerSource;
+}
+
+void SetJoblistOwnerSource(IJoblistOwnerSource *Source)
+{
+    gJoblistOwnerSource = Source;
+}
+
+void TJoblistOwnerRelease::operator()(TJoblistOwner *Owner) const
+{
+    if (Source)
+        Source->DetachJoblist(*Joblist);
+    else
+        delete Owner;
+}
+
+TJoblistOwnerPtr AcquireJoblistOwner(TJoblist &Joblist, TTableControl &TableControl, ITransferHandler *Transfer,
+    TTimerPool &Pool, TJoblistOwner::TOptions Options)
+{
+    if (IJoblistOwnerSource *source = gJoblistOwnerSource)
+        return TJoblistOwnerPtr(&source->AttachJoblist(Joblist, TableControl, Transfer),
+            TJoblistOwnerRelease { source, &Joblist });
+    return TJoblistOwnerPtr(new TJoblistOwner(Joblist, TableControl, Transfer, Pool, std::move(Options)));
+}

@@ -94,7 +94,8 @@ TdmJoblistModule::TdmJoblistModule(TTableControl &TableControl, ITransferHandler
     setObjectName(QStringLiteral("dmJoblist"));
     FController = std::make_unique<TJoblistController>(*FJoblist, &TableControl);
     FDrawer = std::make_unique<TJoblistDrawer>(*FJoblist, nullptr);
-    FOwner = std::make_unique<TJoblistOwner>(*FJoblist, TableControl, transfer, TimerPool(), TJoblistOwner::TOptions {});
+    // The machine module's production objects when it owns them, else its own.
+    FOwner = AcquireJoblistOwner(*FJoblist, TableControl, transfer, TimerPool(), TJoblistOwner::TOptions {});
     FOwner->OnMessage = [this](const QString &Text) { Q_EMIT Message(Text); };
     FDrawer->SetConsoles(&FOwner->Consoles());
     FOwner->CodeHandler().OnCodeGenerated = [this, previous = FOwner->CodeHandler().OnCodeGenerated](int Table) {
@@ -192,4 +193,12 @@ void TdmJoblistModule::MachineChanged(IMachine *Machine)
     FOwner->SetMachine(Machine);
     ActShowGrid->setVisible(FDrawer->HasGrid());
     Q_EMIT ViewChanged();
+}
+
+void TdmJoblistModule::SetConnected(bool Value)
+{
+    if (Value == FConnected)
+        return;
+    FConnected = Value;
+    Q_EMIT ConnectedChanged(FConnected);
 }

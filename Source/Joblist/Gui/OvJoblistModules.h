@@ -6,6 +6,7 @@
 // current machine, and carries the job-list actions.
 
 #include "Common/EkBaseTypes.h"
+#include "Joblist/OvJoblistOwner.h"
 #include "MachineConfig/Types/OvCfgMachineTypes.h"
 #include "ZelvDoc/OvZelvDocTypes.h"
 
@@ -69,9 +70,14 @@ public:
     void EdgeFactoryChanged(IEdgeFactory *AFactory) override;
     void MachineChanged(IMachine *Machine) override;
 
+    // Whether the control link holds the control's objects (told by the link).
+    bool Connected() const { return FConnected; }
+    void SetConnected(bool Value);
+
 Q_SIGNALS:
     void ViewChanged();
     void Message(const QString &Text);
+    void ConnectedChanged(bool Connected);
 
 private:
     void SaveAs(const QString &Initial);
@@ -80,5 +86,6 @@ private:
     std::unique_ptr<TJoblist> FJoblist;
     std::unique_ptr<TJoblistController> FController;
     std::unique_ptr<TJoblistDrawer> FDrawer;
-    std::unique_ptr<TJoblistOwner> FOwner;
+    TJoblistOwnerPtr FOwner;
+    bool FConnected = false;
 };
