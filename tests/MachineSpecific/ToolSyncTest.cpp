@@ -10,6 +10,7 @@
 
 #include <QMap>
 #include <QTest>
+#include <QThread>
 
 namespace
 {
@@ -70,8 +71,12 @@ public:
     }
     std::shared_ptr<IUserData> UserData(int TNr, int DNr) override
     {
+        if (DelayMs > 0)
+            QThread::msleep(DelayMs);
         return std::make_shared<TFakeUserData>(Data[{TNr, DNr}]);
     }
+    // A slow server: each tool's question takes this long.
+    unsigned long DelayMs = 0;
     void SetAllStates(int State)
     {
         for (TFakeControlData &d : Data)
@@ -297,4 +302,36 @@ TEST_F(ToolSyncTest, ReadCyclesAfterProductionWaitForTheControlThenTakeItsData)
     EXPECT_EQ(own->UserData(1), 7.0);
     EXPECT_EQ(own->UserData(2), 8.0);
     Sync->SetTableControl(nullptr);
+}
+
+// A pass over many tools of a slow server gives the event loop back between its slices
+// and goes on from there; a change of the configuration cuts it short and starts the
+// cycle again.
+TEST_F(ToolSyncTest, ReadPassesGoOnInSlicesAndStartAgainAfterAChange)
+{
+    auto server = std::make_shared<TFakeToolServer>();
+    Sync->SetToolServer(server);
+    server->DelayMs = TSinumerikToolServer::ReadSliceMs + 5; // one tool per slice
+    Machine()->ReadUserData();
+    ASSERT_TRUE(Sync->ReadPassRunning());
+    int reads = 0;
+    for (const TFakeControlData &d : server->Data)
+        reads += d.Reads;
+    EXPECT_EQ(reads, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Sync->ReadPassRunning(); }, 10000));
+    reads = 0;
+    for (const TFakeControlData &d : server->Data)
+        reads += d.Reads;
+    EXPECT_GE(reads, 4);
+    EXPECT_EQ(Sync->StillReading(), reads);
+
+    // The next pass takes over; the configuration changes under it.
+    Machine()->ReadUserData();
+    ASSERT_TRUE(Sync->ReadPassRunning());
+    Sync->ReloadData();
+    EXPECT_FALSE(Sync->ReadPassRunning());
+    EXPECT_EQ(Sync->StillReading(), 0);
+    EXPECT_TRUE(Sync->ReadCyclePending());
+    EXPECT_EQ(Saves, 0);
+    server->DelayMs = 0;
 }

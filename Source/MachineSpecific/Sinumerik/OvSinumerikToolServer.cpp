@@ -6,6 +6,8 @@
 #include "MachineConfig/Types/OvGlobalMachine.h"
 #include "MachineConfig/Types/OvToolPaletteStorage.h"
 
+#include <QElapsedTimer>
+
 namespace
 {
 void SaveProgramMachine()
@@ -36,6 +38,9 @@ TSinumerikToolServer::TSinumerikToolServer()
 {
     FReadTimer.setSingleShot(true);
     FReadTimer.setInterval(ReadCycleMs);
+    FSliceTimer.setSingleShot(true);
+    FSliceTimer.setInterval(0);
+    FSliceTimer.callOnTimeout([this] { ContinueReadPass(); });
     // The machine notifies every client that user data are to be read; this one reads.
     FReadTimer.callOnTimeout([this] {
         try {
@@ -116,6 +121,8 @@ bool TSinumerikToolServer::WalkTools(IInterface *Obj, int TNr, const TToolWalkCa
 
 void TSinumerikToolServer::LoadData()
 {
+    // The configuration's objects may have gone: a read pass starts again.
+    StopReadPass(true);
     TBaseToolInfo::LoadData();
     // Every client of the machine hears it; this one writes to the control.
     if (IMachine *machine = Machine())
@@ -159,7 +166,8 @@ void TSinumerikToolServer::DoWriteUserData()
         return;
     WalkTools(Machine(), 0, [&](IInterface *Obj, int TNr, int DNr) {
         auto *own = Supports<IToolUserData>(Obj);
-        if (!own)
+        // Without data of its own nothing would be written: the control is not asked.
+        if (!own || own->UserDataCount() <= 0)
             return false;
         try {
             const std::shared_ptr<IUserData> control = server->UserData(TNr, DNr);
@@ -180,58 +188,104 @@ void TSinumerikToolServer::DoWriteUserData()
 void TSinumerikToolServer::DoReadUserData()
 {
     TBaseToolInfo::DoReadUserData();
-    IToolServer2 *server = ToolServer2();
-    if (!server || !Machine())
+    // A pass under way ends in the next cycle itself.
+    if (!ToolServer2() || !Machine() || ReadPassRunning())
         return;
-    if (FStillReading == 0) {
-        // A new cycle: the control reads every tool's data.
-        WalkTools(Machine(), 0, [&](IInterface *Obj, int TNr, int DNr) {
-            if (!Supports<IToolUserData>(Obj))
-                return false;
-            const std::shared_ptr<IUserData> control = server->UserData(TNr, DNr);
-            if (control->UserDataCount() > 0) {
-                control->ReadUserData();
-                ++FStillReading;
-            }
-            return false;
-        });
-    } else {
-        // A cycle under way: take over what the control has read.
-        FStillReading = 0;
-        WalkTools(Machine(), 0, [&](IInterface *Obj, int TNr, int DNr) {
-            auto *own = Supports<IToolUserData>(Obj);
-            if (!own)
-                return false;
-            const std::shared_ptr<IUserData> control = server->UserData(TNr, DNr);
-            const int count = control->UserDataCount();
-            if (count <= 0)
-                return false;
-            switch (control->UserDataState()) {
-            case IUserData::udsReading:
-                ++FStillReading;
-                break;
-            case IUserData::udsOK:
-                if (own->UserDataCount() < count)
-                    own->SetUserDataCount(count);
-                for (int i = 0; i < count; ++i)
-                    own->SetUserData(i, control->UserData(i + 1));
-                FModified = true;
-                break;
-            default:
-                break;
-            }
-            return false;
-        });
-        if (FStillReading == 0) {
-            if (FModified && SaveMachine)
-                SaveMachine();
-            FModified = false;
-        }
+    FReadEntries.clear();
+    WalkTools(Machine(), 0, [&](IInterface *Obj, int TNr, int DNr) {
+        if (auto *own = Supports<IToolUserData>(Obj))
+            FReadEntries.push_back({own, TNr, DNr});
+        return false;
+    });
+    FReadNext = 0;
+    FReadMachine = Machine();
+    // No read pending: the control reads every tool's data. A read pending: what it
+    // has read is taken over.
+    FReadTaking = FStillReading > 0;
+    FStillReading = 0;
+    FReadCounted = 0;
+    ContinueReadPass();
+}
+
+void TSinumerikToolServer::ContinueReadPass()
+{
+    IToolServer2 *server = ToolServer2();
+    // The objects are the machine's: a pass whose machine went stops.
+    if (!server || Machine() != FReadMachine) {
+        StopReadPass(false);
+        return;
+    }
+    QElapsedTimer slice;
+    slice.start();
+    try {
+        do
+            ReadEntry(*server, FReadEntries[FReadNext++]);
+        while (ReadPassRunning() && slice.elapsed() < ReadSliceMs);
+    } catch (const Exception &e) {
+        StopReadPass(false);
+        Report(QStringLiteral("Tool user data: %1").arg(e.Message()));
+        return;
+    }
+    if (ReadPassRunning())
+        FSliceTimer.start();
+    else
+        FinishReadPass();
+}
+
+void TSinumerikToolServer::ReadEntry(IToolServer2 &Server, const TUserDataEntry &Entry)
+{
+    const std::shared_ptr<IUserData> control = Server.UserData(Entry.TNr, Entry.DNr);
+    const int count = control->UserDataCount();
+    if (count <= 0)
+        return;
+    if (!FReadTaking) {
+        control->ReadUserData();
+        ++FReadCounted;
+        return;
+    }
+    switch (control->UserDataState()) {
+    case IUserData::udsReading:
+        ++FReadCounted;
+        break;
+    case IUserData::udsOK:
+        if (Entry.Own->UserDataCount() < count)
+            Entry.Own->SetUserDataCount(count);
+        for (int i = 0; i < count; ++i)
+            Entry.Own->SetUserData(i, control->UserData(i + 1));
+        FModified = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void TSinumerikToolServer::FinishReadPass()
+{
+    FReadEntries.clear();
+    FReadNext = 0;
+    FStillReading = FReadCounted;
+    if (FReadTaking && FStillReading == 0) {
+        if (FModified && SaveMachine)
+            SaveMachine();
+        FModified = false;
     }
     // The control is given time instead of the program waiting: each tool still
     // reading puts the next look back by the wait it would have had.
     if (FStillReading > 0)
         StartReadCycle(ReadCycleMs + StillReadingMs * FStillReading);
+}
+
+void TSinumerikToolServer::StopReadPass(bool Restart)
+{
+    const bool running = ReadPassRunning();
+    FSliceTimer.stop();
+    FReadEntries.clear();
+    FReadNext = 0;
+    if (!running)
+        return;
+    FStillReading = 0;
+    if (Restart && Machine())
+        StartReadCycle(ReadCycleMs);
 }
 
 void TSinumerikToolServer::StartReadCycle(int DelayMs)

@@ -23,6 +23,9 @@ public:
     // The pause before the next read cycle, and what each tool still reading adds.
     static constexpr int ReadCycleMs = 100;
     static constexpr int StillReadingMs = 50;
+    // A read pass asks the control tool by tool; it gives the event loop back after
+    // this long and goes on from there (each question is a call to the server).
+    static constexpr int ReadSliceMs = 20;
 
     struct TToolMeasureInfo {
         int TNr = 0;
@@ -55,6 +58,7 @@ public:
     void RunningModeChanged(ITableControl *TableControl, int Table) override;
 
     int StillReading() const { return FStillReading; }
+    bool ReadPassRunning() const { return FReadNext < FReadEntries.size(); }
     bool ReadCyclePending() const { return FReadTimer.isActive(); }
     int ReadCycleInterval() const { return FReadTimer.interval(); }
 
@@ -71,8 +75,18 @@ protected:
     void DoWriteUserData() override;
 
 private:
+    struct TUserDataEntry {
+        IToolUserData *Own;
+        int TNr;
+        int DNr;
+    };
     IToolServer2 *ToolServer2() const;
     void StartReadCycle(int DelayMs);
+    void ContinueReadPass();
+    void ReadEntry(IToolServer2 &Server, const TUserDataEntry &Entry);
+    void FinishReadPass();
+    // A pass that cannot go on; one that was cut short by a change starts again.
+    void StopReadPass(bool Restart);
     void Report(const QString &Text);
 
     std::shared_ptr<IToolServer> FToolServer;
@@ -83,4 +97,12 @@ private:
     bool FWasRunning = false;
     int FToolsWritten = 0;
     QTimer FReadTimer;
+    // The pass under way: the carriers of operating data in walk order, the next one,
+    // whether it takes over what the control read, and how many are still reading.
+    std::vector<TUserDataEntry> FReadEntries;
+    size_t FReadNext = 0;
+    IMachine *FReadMachine = nullptr;
+    bool FReadTaking = false;
+    int FReadCounted = 0;
+    QTimer FSliceTimer;
 };
