@@ -2,6 +2,7 @@
 
 #include "Common/EkCommon.h"
 #include "Common/EkInifilesExt.h"
+#include "GlobalConfig/Gui/DGlobalStore.h"
 #include "MachineSpecific/DSinumerik.h"
 #include "MachineSpecific/OvAxisDataTypes.h"
 #include "MachineSpecific/Sinumerik/DConsoleOPC.h"
@@ -25,6 +26,12 @@ void ReportLinkError(const QString &Text)
 }
 
 std::function<void(bool)> &ConnectedSink()
+{
+    static std::function<void(bool)> sink;
+    return sink;
+}
+
+std::function<void(bool)> &ReadySink()
 {
     static std::function<void(bool)> sink;
     return sink;
@@ -78,9 +85,62 @@ public:
         FModule->Finalize();
     }
 
+protected:
+    T &Module() { return *FModule; }
+
 private:
     T *&FInstance;
     std::unique_ptr<T> FModule;
+};
+
+// The OPC client module, which also publishes the control's readiness: configuration
+// editing asks it while it is switched on, and the manual-mode form and the tables'
+// activation follow it (both allowed without a link, which reports ready).
+class TSinumerikOpcLinkHolder : public TSwitchedLinkModuleHolder<TdmSinumerikOPC>, public virtual IAllowConfigEdit
+{
+public:
+    explicit TSinumerikOpcLinkHolder(std::unique_ptr<TdmSinumerikOPC> Module)
+        : TSwitchedLinkModuleHolder<TdmSinumerikOPC>("dmSinumerikOPC", "TdmSinumerikOPC", dmSinumerikOPC, std::move(Module))
+    {
+        this->Module().OnReadyChanged = [this](bool Ready) { Publish(Ready); };
+        Publish(this->Module().Ready());
+    }
+    ~TSinumerikOpcLinkHolder() override { Register(false); }
+    void Initialize() override
+    {
+        TSwitchedLinkModuleHolder<TdmSinumerikOPC>::Initialize();
+        Register(Module().Active());
+    }
+    void Finalize() override
+    {
+        TSwitchedLinkModuleHolder<TdmSinumerikOPC>::Finalize();
+        Register(false);
+    }
+    bool AllowConfigEdit() override { return Module().Ready(); }
+
+private:
+    void Register(bool Value)
+    {
+        TdmGlobalStore *store = TdmGlobalStore::Instance();
+        if (Value == FRegistered || !store)
+            return;
+        FRegistered = Value;
+        if (Value)
+            store->AddClient(this);
+        else
+            store->RemoveClient(this);
+        store->UpdateActions();
+    }
+    void Publish(bool Ready)
+    {
+        if (TdmGlobalStore *store = TdmGlobalStore::Instance()) {
+            store->SetAllowManualForm(Ready);
+            store->UpdateActions();
+        }
+        if (ReadySink())
+            ReadySink()(Ready);
+    }
+    bool FRegistered = false;
 };
 
 } // namespace
@@ -125,8 +185,7 @@ bool RegisterControlLinkModules(const QString &SettingsFile, std::optional<QDBus
                                      ConnectedSink()(Connected);
                              };
                          }
-                         return std::unique_ptr<QObject>(new TSwitchedLinkModuleHolder<TdmSinumerikOPC>(
-                             "dmSinumerikOPC", "TdmSinumerikOPC", dmSinumerikOPC, std::move(module)));
+                         return std::unique_ptr<QObject>(new TSinumerikOpcLinkHolder(std::move(module)));
                      },
             nullptr });
     SetLoaderSlot(TLoaderStep::ConsoleOPC,
@@ -141,6 +200,11 @@ bool RegisterControlLinkModules(const QString &SettingsFile, std::optional<QDBus
 void SetControlLinkConnectedSink(std::function<void(bool)> Sink)
 {
     ConnectedSink() = std::move(Sink);
+}
+
+void SetControlLinkReadySink(std::function<void(bool)> Sink)
+{
+    ReadySink() = std::move(Sink);
 }
 
 void RegisterValmorEditionModules(const QString &SettingsFile, std::optional<QDBusConnection> Connection)

@@ -23,6 +23,12 @@ bool RegisterControlLinkModules(const QString &SettingsFile, std::optional<QDBus
 // flag): once with the state when the OPC client module is made, then at every change.
 void SetControlLinkConnectedSink(std::function<void(bool Connected)> Sink);
 
+// Told whether the control is ready (server ready and tools in sync; always without a
+// link): once when the OPC client module is made, then at every change. While it is not,
+// tables may not be switched active; the module itself gates the manual-mode form and
+// configuration editing in the global store.
+void SetControlLinkReadySink(std::function<void(bool Ready)> Sink);
+
 // Puts the machine builder's edition modules into the edition's module steps in place of
 // their stand-ins (after RegisterValmorEdition): the machine module, which lends its
 // production objects to the job list, and its OPC module, switched by the same settings.

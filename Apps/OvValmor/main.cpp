@@ -266,6 +266,11 @@ int main(int argc, char *argv[])
         if (dmJoblistModule)
             dmJoblistModule->SetConnected(Connected);
     });
+    // Tables may be switched active only while the control is ready.
+    SetControlLinkReadySink([](bool Ready) {
+        if (dmTableControlModule)
+            dmTableControlModule->SetActiveEnabled(Ready);
+    });
 
     int result = 0;
     // Crash reports go to "bugreport.txt" in the product's documents folder; the store

@@ -11,6 +11,7 @@
 #include "MachineSpecific/Valmor/DValmorOPC.h"
 #include "Joblist/EkTimerPool.h"
 #include "Joblist/OvJoblistImpl.h"
+#include "GlobalConfig/Gui/DGlobalStore.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvModuleStubs.h"
 #include "Platform/Opc/OvDBusNames.h"
@@ -39,6 +40,7 @@ protected:
     void TearDown() override
     {
         SetControlLinkConnectedSink({});
+        SetControlLinkReadySink({});
         SetLoaderTrace({});
         UnregisterValmorEdition();
         // The next test starts from the stand-ins again.
@@ -158,12 +160,19 @@ TEST_F(StartUpLinkSteps, TheEditionsModulesLendTheJobListItsProductionObjects)
     const QString settings = ControlLinkSettingsFile(dir.filePath(QStringLiteral("OvValmor")));
     RegisterControlLinkModules(settings);
     RegisterValmorEditionModules(settings);
-    QList<bool> told;
+    QList<bool> told, ready;
     SetControlLinkConnectedSink([&told](bool Connected) { told << Connected; });
+    SetControlLinkReadySink([&ready](bool Ready) { ready << Ready; });
     TdmSplash splash(false, QString());
     {
         TdmLoader loader;
         loader.StartUp();
+        // No link: ready, so tables may be activated, the manual form opened and the
+        // configuration edited.
+        EXPECT_EQ(ready, QList<bool>({ true }));
+        ASSERT_NE(TdmGlobalStore::Instance(), nullptr);
+        EXPECT_TRUE(TdmGlobalStore::Instance()->AllowManualForm());
+        EXPECT_TRUE(TdmGlobalStore::Instance()->AllowConfigEdit());
         ASSERT_NE(dmValmor, nullptr);
         ASSERT_NE(dmValmorOPC, nullptr);
         EXPECT_EQ(JoblistOwnerSource(), dmValmor);
@@ -216,8 +225,9 @@ TEST_F(StartUpLinkSteps, SwitchedOnTheLinkBecomesReadyAgainstTheSimulatedControl
     ASSERT_TRUE(write(settings, "[Client]\r\nEnabled=1\r\n[Global]\r\nUseToolServer=0\r\n"));
     EXPECT_TRUE(RegisterControlLinkModules(settings, bus.Connect()));
     RegisterValmorEditionModules(settings, bus.Connect());
-    QList<bool> told;
+    QList<bool> told, ready;
     SetControlLinkConnectedSink([&told](bool Connected) { told << Connected; });
+    SetControlLinkReadySink([&ready](bool Ready) { ready << Ready; });
 
     TdmSplash splash(false, QString());
     TdmLoader loader;
@@ -232,6 +242,13 @@ TEST_F(StartUpLinkSteps, SwitchedOnTheLinkBecomesReadyAgainstTheSimulatedControl
     ASSERT_NE(dmValmorOPC, nullptr);
     EXPECT_TRUE(dmValmorOPC->Active());
     EXPECT_TRUE(told.contains(true));
+    // Not ready until the server is ready and the tools are in sync; configuration
+    // editing asks the link while it is on.
+    EXPECT_EQ(ready.first(), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ready.isEmpty() && ready.last(); }, 20000));
+    ASSERT_NE(TdmGlobalStore::Instance(), nullptr);
+    EXPECT_TRUE(TdmGlobalStore::Instance()->AllowManualForm());
+    EXPECT_EQ(TdmGlobalStore::Instance()->AllowConfigEdit(), dmSinumerikOPC->Ready());
     loader.ShutDown();
     EXPECT_EQ(told.last(), false);
     EXPECT_EQ(dmSinumerikOPC, nullptr);

@@ -76,8 +76,15 @@ void TdmTableControlModule::UpdateActions()
         QAction *a = FActActive[size_t(t - 1)];
         const bool exists = t <= FTableControl->GetTableCount();
         a->setChecked(exists && FTableControl->GetActive(t));
-        a->setEnabled(exists);
+        // An active table can always be switched off.
+        a->setEnabled(exists && (FActiveEnabled || FTableControl->GetActive(t)));
     }
+}
+
+void TdmTableControlModule::SetActiveEnabled(bool Value)
+{
+    FActiveEnabled = Value;
+    UpdateActions();
 }
 
 TdmJoblistModule::TdmJoblistModule(TTableControl &TableControl, QObject *Parent)

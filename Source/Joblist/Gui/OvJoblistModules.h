@@ -34,11 +34,16 @@ public:
     // "Aktiv" of table 1..4: checked when active, disabled beyond the count.
     QAction *ActActive(int Table) const;
     void UpdateActions();
+    // Tables may be switched active (the control link is ready); the actions follow,
+    // and an active table can still be switched off.
+    bool ActiveEnabled() const { return FActiveEnabled; }
+    void SetActiveEnabled(bool Value);
 
 private:
     std::unique_ptr<TTableControl> FTableControl;
     std::unique_ptr<TRunData> FRunData;
     std::vector<QAction *> FActActive;
+    bool FActiveEnabled = true;
 };
 
 class TdmJoblistModule : public QObject,
