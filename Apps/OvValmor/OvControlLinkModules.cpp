@@ -178,7 +178,8 @@ bool RegisterControlLinkModules(const QString &SettingsFile, std::optional<QDBus
                          // control (made earlier, freed later) has run.
                          if (dmValmor)
                              module->ToolSync().SetTableControl(dmValmor->TableControl());
-                         if (ConnectedSink()) {
+                         // Without a link nothing reports (the job list counts as connected).
+                         if (ConnectedSink() && module->Enabled()) {
                              ConnectedSink()(module->Connected());
                              module->OnConnectedChanged = [](bool Connected) {
                                  if (ConnectedSink())
@@ -207,16 +208,19 @@ void SetControlLinkReadySink(std::function<void(bool)> Sink)
     ReadySink() = std::move(Sink);
 }
 
-void RegisterValmorEditionModules(const QString &SettingsFile, std::optional<QDBusConnection> Connection)
+void RegisterValmorEditionModules(const QString &SettingsFile, std::optional<QDBusConnection> Connection,
+                                  std::function<TLaserControl *()> LaserControl)
 {
     const TMemIniFile ini(SettingsFile);
     const TOpcClientSettings client = TOpcClientSettings::Read(ini);
     // The edition's steps take a class once: the stand-ins leave first.
     ClearLoaderSlot(TLoaderStep::MachineModule);
     SetLoaderSlot(TLoaderStep::MachineModule,
-        TLoaderSlot { QStringLiteral("TdmValmor"), [] {
+        TLoaderSlot { QStringLiteral("TdmValmor"), [LaserControl] {
                          auto module = std::make_unique<TdmValmor>(TimerPool(), TJoblistOwner::TOptions {});
                          module->OnMessage = ReportLinkError;
+                         if (LaserControl)
+                             module->SetLaserControl(LaserControl());
                          return std::unique_ptr<QObject>(
                              new TLinkModuleHolder<TdmValmor>("dmValmor", "TdmValmor", dmValmor, std::move(module)));
                      },

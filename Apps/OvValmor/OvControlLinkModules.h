@@ -21,6 +21,7 @@ bool RegisterControlLinkModules(const QString &SettingsFile, std::optional<QDBus
 
 // Told whether the control link holds the control's objects (the job list's connected
 // flag): once with the state when the OPC client module is made, then at every change.
+// With the link switched off nothing is told.
 void SetControlLinkConnectedSink(std::function<void(bool Connected)> Sink);
 
 // Told whether the control is ready (server ready and tools in sync; always without a
@@ -29,7 +30,12 @@ void SetControlLinkConnectedSink(std::function<void(bool Connected)> Sink);
 // configuration editing in the global store.
 void SetControlLinkReadySink(std::function<void(bool Ready)> Sink);
 
+class TLaserControl;
+
 // Puts the machine builder's edition modules into the edition's module steps in place of
 // their stand-ins (after RegisterValmorEdition): the machine module, which lends its
-// production objects to the job list, and its OPC module, switched by the same settings.
-void RegisterValmorEditionModules(const QString &SettingsFile, std::optional<QDBusConnection> Connection = std::nullopt);
+// production objects to the job list and offers the machine's laser pointer to the laser
+// control LaserControl answers when it is made (made earlier, freed later), and its OPC
+// module, switched by the same settings.
+void RegisterValmorEditionModules(const QString &SettingsFile, std::optional<QDBusConnection> Connection = std::nullopt,
+                                  std::function<TLaserControl *()> LaserControl = {});

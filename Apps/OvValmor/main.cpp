@@ -50,7 +50,9 @@
 #include "Platform/OvCrashReporter.h"
 #include "Postprocessors/PpValmor.h"
 #include "Platform/OvModuleLoader.h"
+#include "Joblist/Gui/OvJoblistLoaderSlots.h"
 #include "Joblist/Gui/OvJoblistModules.h"
+#include "Joblist/Gui/OvLaserModules.h"
 #include "Platform/OvModuleStubs.h"
 #include "MachineSpecific/OvTransferTypes.h"
 #include "OvControlLinkModules.h"
@@ -245,6 +247,9 @@ int main(int argc, char *argv[])
                 return module;
             },
             reinterpret_cast<QObject **>(&dmJoblistModule) });
+    // The console front end, laser control, barcode input and the laser devices take
+    // their steps around them.
+    RegisterJoblistPeripheryModules();
     // Documents: the file filters, the hourglass around long file operations, and the
     // question before a document refers to a file outside its folder.
     FileFilterList();
@@ -259,8 +264,10 @@ int main(int argc, char *argv[])
                                 .arg(FullName));
     });
     RegisterValmorEdition(false);
-    // The edition's machine and OPC modules: the job list's production objects are theirs.
-    RegisterValmorEditionModules(ControlLinkSettingsFile(QCoreApplication::applicationFilePath()));
+    // The edition's machine and OPC modules: the job list's production objects are theirs,
+    // and the machine's laser pointer joins the laser control.
+    RegisterValmorEditionModules(ControlLinkSettingsFile(QCoreApplication::applicationFilePath()), std::nullopt,
+        [] { return CurrentLaserControl(); });
     // The job list counts as connected while the link holds the control's objects.
     SetControlLinkConnectedSink([](bool Connected) {
         if (dmJoblistModule)
@@ -268,8 +275,10 @@ int main(int argc, char *argv[])
     });
     // Tables may be switched active only while the control is ready.
     SetControlLinkReadySink([](bool Ready) {
-        if (dmTableControlModule)
-            dmTableControlModule->SetActiveEnabled(Ready);
+        if (dmTableControlModule) {
+            dmTableControlModule->ActiveEnabled = Ready;
+            dmTableControlModule->UpdateActions();
+        }
     });
 
     int result = 0;

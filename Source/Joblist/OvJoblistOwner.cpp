@@ -7,6 +7,7 @@
 #include "Joblist/OvJobListCodeHandlerImpl.h"
 #include "Joblist/OvJoblistImpl.h"
 #include "Joblist/OvJobsImpl.h"
+#include "Joblist/OvLaserControl.h"
 
 #include <QtDebug>
 
@@ -51,6 +52,14 @@ void TJoblistOwner::SetMachine(IMachine *Machine)
     FOptimizer->LoadConsoles(Machine);
     FCodeHandler->SetMachine(Machine);
     FJoblist.RegenerateAll();
+}
+
+void TJoblistOwner::SetLaserControl(TLaserControl *Value)
+{
+    if (Value)
+        FStopHandler->IsNcCodeLaserActive = [Value] { return Value->IsNcCodeLaserActive(); };
+    else
+        FStopHandler->IsNcCodeLaserActive = nullptr;
 }
 
 void TJoblistOwner::Message(const QString &Text)

@@ -15,6 +15,7 @@ class TJobControl;
 class TJobStopHandler;
 class TJoblist;
 class TJoblistCodeHandler;
+class TLaserControl;
 class TMachine;
 class TTableControl;
 class TTimerPool;
@@ -37,6 +38,9 @@ public:
 
     // The machine's tables and consoles (coupling, console placement); regenerates.
     void SetMachine(IMachine *Machine);
+    // Laser NC mode of this laser control (null: none) makes job control send the
+    // tables' laser programs and end every job after one run.
+    void SetLaserControl(TLaserControl *Value);
 
     TJoblistCodeHandler &CodeHandler() { return *FCodeHandler; }
     TJobStopHandler &StopHandler() { return *FStopHandler; }

@@ -11,6 +11,7 @@
 #include "MachineSpecific/Valmor/DValmorOPC.h"
 #include "Joblist/EkTimerPool.h"
 #include "Joblist/OvJoblistImpl.h"
+#include "Joblist/OvLaserControl.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvModuleStubs.h"
@@ -152,14 +153,16 @@ TEST_F(StartUpLinkSteps, LinkSwitchedOffInTheSettingsStaysOff)
 // The edition's machine and OPC modules in place of their stand-ins: the machine module
 // comes before the table control and the job list and lends the job list its production
 // objects; its OPC module is initialised after the other OPC modules. Without a link the
-// machine has four tables with 3, 1, 2 and 2 edges, and the job list is not connected.
+// machine has four tables with 3, 1, 2 and 2 edges, and the job list hears nothing of a
+// connection.
 TEST_F(StartUpLinkSteps, TheEditionsModulesLendTheJobListItsProductionObjects)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString settings = ControlLinkSettingsFile(dir.filePath(QStringLiteral("OvValmor")));
     RegisterControlLinkModules(settings);
-    RegisterValmorEditionModules(settings);
+    TLaserControl lasers; // made before the machine module and freed after it
+    RegisterValmorEditionModules(settings, std::nullopt, [&lasers] { return &lasers; });
     QList<bool> told, ready;
     SetControlLinkConnectedSink([&told](bool Connected) { told << Connected; });
     SetControlLinkReadySink([&ready](bool Ready) { ready << Ready; });
@@ -179,7 +182,10 @@ TEST_F(StartUpLinkSteps, TheEditionsModulesLendTheJobListItsProductionObjects)
         EXPECT_FALSE(dmValmorOPC->Active());
         EXPECT_EQ(FLog.filter(QStringLiteral("initialize ")).last(), "initialize TdmValmorOPC");
         EXPECT_LT(FLog.indexOf(QStringLiteral("create TdmValmor")), FLog.indexOf(QStringLiteral("create TdmTableControl")));
-        EXPECT_EQ(told, QList<bool>({ false }));
+        EXPECT_TRUE(told.isEmpty()); // without a link nothing reports
+        // The machine's laser pointer joined the laser control.
+        ASSERT_EQ(lasers.HandlerCount(), 1);
+        EXPECT_EQ(lasers.Handler(0)->GetDescription(), "Laserpointer");
         // The job list's module takes the machine module's objects, and its table control
         // gets the machine's tables.
         TTableControl tables;
@@ -194,6 +200,7 @@ TEST_F(StartUpLinkSteps, TheEditionsModulesLendTheJobListItsProductionObjects)
         loader.ShutDown();
         EXPECT_EQ(dmValmor, nullptr);
         EXPECT_EQ(dmValmorOPC, nullptr);
+        EXPECT_EQ(lasers.HandlerCount(), 0);
     }
     EXPECT_EQ(JoblistOwnerSource(), nullptr);
 }
