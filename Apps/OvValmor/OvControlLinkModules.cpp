@@ -1,10 +1,14 @@
 #include "OvControlLinkModules.h"
 
+#include "Common/EkCommon.h"
 #include "Common/EkInifilesExt.h"
+#include "GlobalConfig/Gui/DGlobalStore.h"
 #include "MachineSpecific/DSinumerik.h"
 #include "MachineSpecific/OvAxisDataTypes.h"
 #include "MachineSpecific/Sinumerik/DConsoleOPC.h"
 #include "MachineSpecific/Sinumerik/DSinumerikOPC.h"
+#include "MachineSpecific/Valmor/DValmorOPC.h"
+#include "Joblist/EkTimerPool.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvModuleStubs.h"
 
@@ -19,6 +23,18 @@ namespace
 void ReportLinkError(const QString &Text)
 {
     std::fprintf(stderr, "OvValmor: %s\n", Text.toLocal8Bit().constData());
+}
+
+std::function<void(bool)> &ConnectedSink()
+{
+    static std::function<void(bool)> sink;
+    return sink;
+}
+
+std::function<void(bool)> &ReadySink()
+{
+    static std::function<void(bool)> sink;
+    return sink;
 }
 
 // Holds one real module in a loader step, traced with the module's class name, and
@@ -69,9 +85,62 @@ public:
         FModule->Finalize();
     }
 
+protected:
+    T &Module() { return *FModule; }
+
 private:
     T *&FInstance;
     std::unique_ptr<T> FModule;
+};
+
+// The OPC client module, which also publishes the control's readiness: configuration
+// editing asks it while it is switched on, and the manual-mode form and the tables'
+// activation follow it (both allowed without a link, which reports ready).
+class TSinumerikOpcLinkHolder : public TSwitchedLinkModuleHolder<TdmSinumerikOPC>, public virtual IAllowConfigEdit
+{
+public:
+    explicit TSinumerikOpcLinkHolder(std::unique_ptr<TdmSinumerikOPC> Module)
+        : TSwitchedLinkModuleHolder<TdmSinumerikOPC>("dmSinumerikOPC", "TdmSinumerikOPC", dmSinumerikOPC, std::move(Module))
+    {
+        this->Module().OnReadyChanged = [this](bool Ready) { Publish(Ready); };
+        Publish(this->Module().Ready());
+    }
+    ~TSinumerikOpcLinkHolder() override { Register(false); }
+    void Initialize() override
+    {
+        TSwitchedLinkModuleHolder<TdmSinumerikOPC>::Initialize();
+        Register(Module().Active());
+    }
+    void Finalize() override
+    {
+        TSwitchedLinkModuleHolder<TdmSinumerikOPC>::Finalize();
+        Register(false);
+    }
+    bool AllowConfigEdit() override { return Module().Ready(); }
+
+private:
+    void Register(bool Value)
+    {
+        TdmGlobalStore *store = TdmGlobalStore::Instance();
+        if (Value == FRegistered || !store)
+            return;
+        FRegistered = Value;
+        if (Value)
+            store->AddClient(this);
+        else
+            store->RemoveClient(this);
+        store->UpdateActions();
+    }
+    void Publish(bool Ready)
+    {
+        if (TdmGlobalStore *store = TdmGlobalStore::Instance()) {
+            store->SetAllowManualForm(Ready);
+            store->UpdateActions();
+        }
+        if (ReadySink())
+            ReadySink()(Ready);
+    }
+    bool FRegistered = false;
 };
 
 } // namespace
@@ -104,9 +173,20 @@ bool RegisterControlLinkModules(const QString &SettingsFile, std::optional<QDBus
     SetLoaderSlot(TLoaderStep::SinumerikOPC,
         TLoaderSlot { QStringLiteral("TdmSinumerikOPC"), [sinumerik, Connection] {
                          // Axis data and machine state come earlier in the loader's order.
-                         return std::unique_ptr<QObject>(new TSwitchedLinkModuleHolder<TdmSinumerikOPC>(
-                             "dmSinumerikOPC", "TdmSinumerikOPC", dmSinumerikOPC,
-                             std::make_unique<TdmSinumerikOPC>(sinumerik, *dmSinumerik, *dmAxisData, Connection)));
+                         auto module = std::make_unique<TdmSinumerikOPC>(sinumerik, *dmSinumerik, *dmAxisData, Connection);
+                         // The tool data are read back when a table of the edition's table
+                         // control (made earlier, freed later) has run.
+                         if (dmValmor)
+                             module->ToolSync().SetTableControl(dmValmor->TableControl());
+                         // Without a link nothing reports (the job list counts as connected).
+                         if (ConnectedSink() && module->Enabled()) {
+                             ConnectedSink()(module->Connected());
+                             module->OnConnectedChanged = [](bool Connected) {
+                                 if (ConnectedSink())
+                                     ConnectedSink()(Connected);
+                             };
+                         }
+                         return std::unique_ptr<QObject>(new TSinumerikOpcLinkHolder(std::move(module)));
                      },
             nullptr });
     SetLoaderSlot(TLoaderStep::ConsoleOPC,
@@ -116,4 +196,43 @@ bool RegisterControlLinkModules(const QString &SettingsFile, std::optional<QDBus
                      },
             nullptr });
     return sinumerik.Client.Enabled;
+}
+
+void SetControlLinkConnectedSink(std::function<void(bool)> Sink)
+{
+    ConnectedSink() = std::move(Sink);
+}
+
+void SetControlLinkReadySink(std::function<void(bool)> Sink)
+{
+    ReadySink() = std::move(Sink);
+}
+
+void RegisterValmorEditionModules(const QString &SettingsFile, std::optional<QDBusConnection> Connection,
+                                  std::function<TLaserControl *()> LaserControl)
+{
+    const TMemIniFile ini(SettingsFile);
+    const TOpcClientSettings client = TOpcClientSettings::Read(ini);
+    // The edition's steps take a class once: the stand-ins leave first.
+    ClearLoaderSlot(TLoaderStep::MachineModule);
+    SetLoaderSlot(TLoaderStep::MachineModule,
+        TLoaderSlot { QStringLiteral("TdmValmor"), [LaserControl] {
+                         auto module = std::make_unique<TdmValmor>(TimerPool(), TJoblistOwner::TOptions {});
+                         module->OnMessage = ReportLinkError;
+                         if (LaserControl)
+                             module->SetLaserControl(LaserControl());
+                         return std::unique_ptr<QObject>(
+                             new TLinkModuleHolder<TdmValmor>("dmValmor", "TdmValmor", dmValmor, std::move(module)));
+                     },
+            nullptr });
+    ClearLoaderSlot(TLoaderStep::OpcModule);
+    SetLoaderSlot(TLoaderStep::OpcModule,
+        TLoaderSlot { QStringLiteral("TdmValmorOPC"), [client, Connection] {
+                         // The machine module and the machine state come earlier in the loader's order.
+                         EK_ASSERT(dmValmor);
+                         return std::unique_ptr<QObject>(new TSwitchedLinkModuleHolder<TdmValmorOPC>("dmValmorOPC",
+                             "TdmValmorOPC", dmValmorOPC,
+                             std::make_unique<TdmValmorOPC>(client, *dmValmor, dmSinumerik, Connection)));
+                     },
+            nullptr });
 }

@@ -8,6 +8,7 @@
 #include <QDBusConnection>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The program's settings file: its file name with the extension ".OPC".
@@ -17,3 +18,24 @@ QString ControlLinkSettingsFile(const QString &ProgramFile);
 // switched on (the job list then sends its programs through the global transfer module).
 // The modules open the session bus when first switched on, unless a connection is given.
 bool RegisterControlLinkModules(const QString &SettingsFile, std::optional<QDBusConnection> Connection = std::nullopt);
+
+// Told whether the control link holds the control's objects (the job list's connected
+// flag): once with the state when the OPC client module is made, then at every change.
+// With the link switched off nothing is told.
+void SetControlLinkConnectedSink(std::function<void(bool Connected)> Sink);
+
+// Told whether the control is ready (server ready and tools in sync; always without a
+// link): once when the OPC client module is made, then at every change. While it is not,
+// tables may not be switched active; the module itself gates the manual-mode form and
+// configuration editing in the global store.
+void SetControlLinkReadySink(std::function<void(bool Ready)> Sink);
+
+class TLaserControl;
+
+// Puts the machine builder's edition modules into the edition's module steps in place of
+// their stand-ins (after RegisterValmorEdition): the machine module, which lends its
+// production objects to the job list and offers the machine's laser pointer to the laser
+// control LaserControl answers when it is made (made earlier, freed later), and its OPC
+// module, switched by the same settings.
+void RegisterValmorEditionModules(const QString &SettingsFile, std::optional<QDBusConnection> Connection = std::nullopt,
+                                  std::function<TLaserControl *()> LaserControl = {});

@@ -52,6 +52,7 @@
 #include "Platform/OvModuleLoader.h"
 #include "Joblist/Gui/OvJoblistLoaderSlots.h"
 #include "Joblist/Gui/OvJoblistModules.h"
+#include "Joblist/Gui/OvLaserModules.h"
 #include "Platform/OvModuleStubs.h"
 #include "MachineSpecific/OvTransferTypes.h"
 #include "OvControlLinkModules.h"
@@ -263,6 +264,22 @@ int main(int argc, char *argv[])
                                 .arg(FullName));
     });
     RegisterValmorEdition(false);
+    // The edition's machine and OPC modules: the job list's production objects are theirs,
+    // and the machine's laser pointer joins the laser control.
+    RegisterValmorEditionModules(ControlLinkSettingsFile(QCoreApplication::applicationFilePath()), std::nullopt,
+        [] { return CurrentLaserControl(); });
+    // The job list counts as connected while the link holds the control's objects.
+    SetControlLinkConnectedSink([](bool Connected) {
+        if (dmJoblistModule)
+            dmJoblistModule->SetConnected(Connected);
+    });
+    // Tables may be switched active only while the control is ready.
+    SetControlLinkReadySink([](bool Ready) {
+        if (dmTableControlModule) {
+            dmTableControlModule->ActiveEnabled = Ready;
+            dmTableControlModule->UpdateActions();
+        }
+    });
 
     int result = 0;
     // Crash reports go to "bugreport.txt" in the product's documents folder; the store

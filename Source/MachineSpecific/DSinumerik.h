@@ -20,6 +20,7 @@ public:
     TStateData &CmdState() { return FCmdState; }
     TProgramData &ProgramInfo() { return FProgramInfo; }
     const TAlarmTexts &AlarmTexts() const { return FAlarmTexts; }
+    const TMmcFolders &Folders() const { return FFolders; }
 
     QString AlarmTextForId(const QString &Id) const { return FAlarmTexts.AlarmTextForId(Id); }
     QString ConvertProgramMessage(const QString &Value) const { return FAlarmTexts.ConvertProgramMessage(Value); }

@@ -22,30 +22,88 @@ int TObjectDataSet::FieldIndex(const QString &Name) const
 int TObjectDataSet::Add(TObjectData *Object)
 {
     const int row = Count();
-    beginInsertRows(QModelIndex(), row, row);
-    FObjects.push_back(Object);
-    endInsertRows();
+    Insert(row, Object);
     return row;
+}
+
+void TObjectDataSet::Insert(int Index, TObjectData *Object)
+{
+    if (Index < 0 || Index > Count())
+        Index = Count();
+    if (!FUpdating)
+        beginInsertRows(QModelIndex(), Index, Index);
+    FObjects.insert(FObjects.begin() + Index, TEntry { Object, FNextId++ });
+    if (FCurrent >= Index)
+        ++FCurrent;
+    if (!FUpdating)
+        endInsertRows();
 }
 
 void TObjectDataSet::Remove(TObjectData *Object)
 {
     const int row = IndexOf(Object);
-    if (row < 0)
+    if (row >= 0)
+        Delete(row);
+}
+
+void TObjectDataSet::Delete(int Index)
+{
+    if (Index < 0 || Index >= Count())
         return;
-    beginRemoveRows(QModelIndex(), row, row);
-    FObjects.erase(FObjects.begin() + row);
-    endRemoveRows();
+    if (!FUpdating)
+        beginRemoveRows(QModelIndex(), Index, Index);
+    FObjects.erase(FObjects.begin() + Index);
+    if (FCurrent > Index || FCurrent >= Count())
+        --FCurrent;
+    if (!FUpdating)
+        endRemoveRows();
+}
+
+void TObjectDataSet::Clear()
+{
+    if (!FUpdating)
+        beginResetModel();
+    FObjects.clear();
+    FCurrent = -1;
+    if (!FUpdating)
+        endResetModel();
 }
 
 int TObjectDataSet::IndexOf(const TObjectData *Object) const
 {
-    const auto it = std::find(FObjects.begin(), FObjects.end(), Object);
+    const auto it = std::find_if(FObjects.begin(), FObjects.end(), [Object](const TEntry &e) { return e.Object == Object; });
     return it == FObjects.end() ? -1 : int(it - FObjects.begin());
+}
+
+int TObjectDataSet::IndexOfID(int Id, int OriginalIndex) const
+{
+    if (OriginalIndex >= 0 && OriginalIndex < Count() && FObjects[size_t(OriginalIndex)].Id == Id)
+        return OriginalIndex;
+    const auto it = std::find_if(FObjects.begin(), FObjects.end(), [Id](const TEntry &e) { return e.Id == Id; });
+    return it == FObjects.end() ? -1 : int(it - FObjects.begin());
+}
+
+void TObjectDataSet::BeginUpdate()
+{
+    if (FUpdating)
+        return;
+    FUpdating = true;
+    beginResetModel();
+}
+
+void TObjectDataSet::EndUpdate()
+{
+    if (!FUpdating)
+        return;
+    FUpdating = false;
+    endResetModel();
 }
 
 void TObjectDataSet::ObjectDataChange(TObjectData *Sender)
 {
+    // While the list is being updated the end of the update refreshes everything.
+    if (FUpdating)
+        return;
     if (!Sender) {
         if (Count() > 0)
             Q_EMIT dataChanged(index(0, 0), index(Count() - 1, columnCount() - 1));
@@ -54,6 +112,146 @@ void TObjectDataSet::ObjectDataChange(TObjectData *Sender)
     const int row = IndexOf(Sender);
     if (row >= 0)
         Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+bool TObjectDataSet::Accepted(int Index) const
+{
+    return !FFiltered || !OnFilterRecord || OnFilterRecord(*Item(Index));
+}
+
+bool TObjectDataSet::First()
+{
+    for (int i = 0; i < Count(); ++i)
+        if (Accepted(i)) {
+            FCurrent = i;
+            return true;
+        }
+    return false;
+}
+
+bool TObjectDataSet::Next()
+{
+    for (int i = FCurrent + 1; i < Count(); ++i)
+        if (Accepted(i)) {
+            FCurrent = i;
+            return true;
+        }
+    return false;
+}
+
+bool TObjectDataSet::Prior()
+{
+    for (int i = std::min(FCurrent, Count()) - 1; i >= 0; --i)
+        if (Accepted(i)) {
+            FCurrent = i;
+            return true;
+        }
+    return false;
+}
+
+void TObjectDataSet::SetFiltered(bool Value)
+{
+    FFiltered = Value;
+    FCurrent = -1;
+    First();
+}
+
+int TObjectDataSet::RecordCount() const
+{
+    if (!FFiltered || !OnFilterRecord)
+        return Count();
+    int count = 0;
+    for (int i = 0; i < Count(); ++i)
+        if (Accepted(i))
+            ++count;
+    return count;
+}
+
+TObjectDataSet::TBookmark TObjectDataSet::Bookmark() const
+{
+    if (FCurrent < 0 || FCurrent >= Count())
+        return {};
+    return TBookmark { FCurrent, GetID(FCurrent) };
+}
+
+bool TObjectDataSet::GotoBookmark(const TBookmark &Value)
+{
+    const int index = IndexOfID(Value.Id, Value.Index);
+    if (index < 0)
+        return false;
+    FCurrent = index;
+    return true;
+}
+
+int TObjectDataSet::CompareBookmarks(const TBookmark &A, const TBookmark &B) const
+{
+    const int a = IndexOfID(A.Id, A.Index);
+    const int b = IndexOfID(B.Id, B.Index);
+    if (a < 0 && b < 0)
+        return 0;
+    if (a < 0)
+        return 1;
+    if (b < 0)
+        return -1;
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+int TObjectDataSet::Find(const QStringList &KeyFields, const QVariantList &KeyValues, TLocateOptions Options) const
+{
+    if (KeyFields.isEmpty() || KeyFields.size() != KeyValues.size())
+        return -1;
+    std::vector<int> fields;
+    for (const QString &name : KeyFields) {
+        const int f = FieldIndex(name);
+        if (f < 0)
+            return -1;
+        fields.push_back(f);
+    }
+    const Qt::CaseSensitivity cs = Options.CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (int i = 0; i < Count(); ++i) {
+        if (!Accepted(i))
+            continue;
+        bool all = true;
+        for (size_t k = 0; k < fields.size() && all; ++k) {
+            const QVariant value = FFields[fields[k]].Get(*Item(i));
+            const QVariant &key = KeyValues[qsizetype(k)];
+            if (value.typeId() == QMetaType::QString) {
+                QString text = value.toString();
+                const QString wanted = key.toString();
+                if (Options.PartialKey && wanted.size() < text.size())
+                    text.truncate(wanted.size());
+                all = text.compare(wanted, cs) == 0;
+            } else {
+                all = value == key;
+            }
+        }
+        if (all)
+            return i;
+    }
+    return -1;
+}
+
+bool TObjectDataSet::Locate(const QStringList &KeyFields, const QVariantList &KeyValues, TLocateOptions Options)
+{
+    const int found = Find(KeyFields, KeyValues, Options);
+    if (found < 0)
+        return false;
+    FCurrent = found;
+    return true;
+}
+
+QVariantList TObjectDataSet::Lookup(const QStringList &KeyFields, const QVariantList &KeyValues,
+                                    const QStringList &ResultFields) const
+{
+    const int found = Find(KeyFields, KeyValues, {});
+    if (found < 0)
+        return {};
+    QVariantList result;
+    for (const QString &name : ResultFields) {
+        const int f = FieldIndex(name);
+        result.append(f < 0 ? QVariant() : FFields[f].Get(*Item(found)));
+    }
+    return result;
 }
 
 int TObjectDataSet::rowCount(const QModelIndex &Parent) const
@@ -71,7 +269,7 @@ QVariant TObjectDataSet::data(const QModelIndex &Index, int Role) const
     if (!Index.isValid() || Index.row() >= Count() || Index.column() >= FFields.size()
         || (Role != Qt::DisplayRole && Role != Qt::EditRole))
         return {};
-    return FFields[Index.column()].Get(*FObjects[size_t(Index.row())]);
+    return FFields[Index.column()].Get(*Item(Index.row()));
 }
 
 QVariant TObjectDataSet::headerData(int Section, Qt::Orientation Orientation, int Role) const
@@ -88,7 +286,7 @@ bool TObjectDataSet::setData(const QModelIndex &Index, const QVariant &Value, in
     const TObjectDataField &field = FFields[Index.column()];
     if (!field.Set)
         return false;
-    field.Set(*FObjects[size_t(Index.row())], Value);
+    field.Set(*Item(Index.row()), Value);
     return true;
 }
 

@@ -197,4 +197,39 @@ void BM_Transfer16x100KB(benchmark::State &state)
 }
 BENCHMARK(BM_Transfer16x100KB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// What one pass of a tool user-data read cycle asks the server per tool (the edge's
+// operating-data object, its count and its state), for 200 tools: the main thread waits
+// this long in each pass.
+void BM_UserDataPass200Tools(benchmark::State &state)
+{
+    TLinkBench &bench = TLinkBench::Instance();
+    if (!bench.Ok()) {
+        state.SkipWithError("no simulated control or server (run under dbus-run-session)");
+        return;
+    }
+    TSinumerikAutomation objects;
+    BenchSpinUntil([&] {
+        try {
+            if (!objects.ToolServer)
+                objects = TSinumerikAutomation::Create(bench.Bus());
+            return true;
+        } catch (const Exception &) {
+            return false;
+        }
+    }, 30000);
+    auto *server = dynamic_cast<IToolServer2 *>(objects.ToolServer.get());
+    if (!server) {
+        state.SkipWithError("the server gave no tool object");
+        return;
+    }
+    for (auto _ : state) {
+        for (int t = 1; t <= 200; ++t) {
+            const std::shared_ptr<IUserData> data = server->UserData(t, 1);
+            if (data->UserDataCount() > 0)
+                benchmark::DoNotOptimize(data->UserDataState());
+        }
+    }
+}
+BENCHMARK(BM_UserDataPass200Tools)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace

@@ -11,12 +11,14 @@
 #include "Joblist/OvBarcode.h"
 #include "Joblist/OvJobControlling.h"
 #include "JoblistTestEnv.h"
+#include "MachineConfig/Types/OvCfgToolInterfaces.h"
 #include "MachineConfig/Types/OvToolLoader.h"
 #include "MachineSpecific/Sinumerik/DSinumerikOPC.h"
 #include "MachineSpecific/Valmor/DValmorOPC.h"
 #include "Platform/Opc/OvDBusNames.h"
 #include "Postprocessors/PpValmor.h"
 #include "TTestBus.h"
+#include "ToolSyncFitting.h"
 
 #include <QDBusMessage>
 #include <QElapsedTimer>
@@ -59,6 +61,7 @@ protected:
         FValmorOpc.reset();
         FOpc.reset();
         FValmor.reset();
+        FFitting.Clear();
     }
 
     std::unique_ptr<TMachine> SampleMachine()
@@ -78,6 +81,11 @@ protected:
     {
         const QDBusMessage reply = TestControl("GetJournal");
         return reply.arguments().isEmpty() ? QStringList() : reply.arguments().front().toStringList();
+    }
+    QString ControlVariable(const QString &Address)
+    {
+        const QDBusMessage reply = TestControl("GetVariable", {Address});
+        return reply.arguments().isEmpty() ? QString() : reply.arguments().front().toString().trimmed();
     }
     QByteArray ControlFile(const QString &Storage, const QString &Name)
     {
@@ -109,6 +117,7 @@ protected:
     std::unique_ptr<TdmValmor> FValmor;
     std::unique_ptr<TdmValmorOPC> FValmorOpc;
     std::unique_ptr<TBarcodeHandler> FBarcode;
+    TToolSyncFitting FFitting;
 };
 } // namespace
 
@@ -134,6 +143,25 @@ TEST_F(ControlLinkRoadTest, ABarcodeEndsInATransferredReleasedFinishedJob)
     FValmor->Production().SetMachine(Machine());
     FValmorOpc = std::make_unique<TdmValmorOPC>(settings.Client, *FValmor, FState.get(), MainBus);
     FValmorOpc->OnError = report;
+    // The tools' operating data: a drill carries three values, which go to the control
+    // with the tools and come back after the run.
+    TSinumerikToolServer &sync = FOpc->ToolSync();
+    sync.SetTableControl(&FTables);
+    int saves = 0;
+    sync.SaveMachine = [&] { ++saves; };
+    // A drill fitted into a place with an edge number (the machine file has no fitting).
+    TToolSyncFitting::TFitted where;
+    TDrillTool *drill = FFitting.Fit<TDrillTool>(sync, Machine(), where);
+    ASSERT_NE(drill, nullptr);
+    drill->SetDiameter(8);
+    drill->SetLength(57.5);
+    const int drillT = where.TNr, drillD = where.DNr;
+    auto *drillData = Supports<IToolUserData>(drill);
+    drillData->SetUserDataCount(3);
+    for (int i = 0; i < 3; ++i)
+        drillData->SetUserData(i, 1.5 + i);
+    const QString edgeUserData = QStringLiteral("/Tool/User/edgeData[u1,c%1,%2]").arg(drillT);
+    const int edgeUserBase = (drillD - 1) * 3;
 
     // Switched on: the bus activates the server; it reports ready and the objects come.
     FOpc->Initialize();
@@ -147,6 +175,22 @@ TEST_F(ControlLinkRoadTest, ABarcodeEndsInATransferredReleasedFinishedJob)
     EXPECT_GT(FOpc->ToolSync().ToolsWritten(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return FOpc->Ready(); }, 20000)) << messages.join('\n').toStdString();
     EXPECT_FALSE(Journal().filter("/Tool/Compensation/edgeData").isEmpty());
+    // The drill's operating data reached its edge on the control.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ControlVariable(edgeUserData.arg(edgeUserBase + 2)) == "2.5"; }, 10000))
+        << ControlVariable(edgeUserData.arg(edgeUserBase + 2)).toStdString() << messages.join('\n').toStdString();
+
+    // A measurement from the manual mode (DeltaL -0.1, DeltaR 0.05): the drill's wear
+    // changes, the machine is saved and the new radius wear reaches the control.
+    auto *cylinder = Supports<ICylinderTool>(drill);
+    const double diameterWear = cylinder->DiameterWear();
+    const double lengthWear = cylinder->LengthWear();
+    EXPECT_TRUE(FState->GeneralState().AktToolMeasured(drillT, drillD, -0.1, 0.05));
+    EXPECT_NEAR(cylinder->DiameterWear(), diameterWear + 0.1, 1e-9);
+    EXPECT_NEAR(cylinder->LengthWear(), lengthWear - 0.1, 1e-9);
+    EXPECT_EQ(saves, 1);
+    const QString radiusWear = QStringLiteral("/Tool/Compensation/edgeData[u1,c%1,%2]").arg(drillT).arg((drillD - 1) * 25 + 15);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(ControlVariable(radiusWear).toDouble() + diameterWear / 2 + 0.05) < 1e-6; }, 10000))
+        << ControlVariable(radiusWear).toStdString();
     // Configuration from the control's user data.
     ASSERT_TRUE(QTest::qWaitFor([&] { return FTables.GetTableCount() == 2; }, 5000))
         << messages.join('\n').toStdString()
@@ -205,8 +249,20 @@ TEST_F(ControlLinkRoadTest, ABarcodeEndsInATransferredReleasedFinishedJob)
     // Running, then finished: the counter counts down and the table goes off.
     SetTableState(":0:2:0:0:0:0:0");
     ASSERT_TRUE(QTest::qWaitFor([&] { return FTables.GetRunning(2); }, 5000));
+    // Meanwhile the machine changed the drill's operating data (its edge and the tool).
+    for (int i = 1; i <= 3; ++i) {
+        TestControl("SetVariable", {edgeUserData.arg(edgeUserBase + i), QString::number(6 + i)});
+        TestControl("SetVariable", {QStringLiteral("/Tool/User/data[u1,c%1,%2]").arg(drillT).arg(i), QString::number(6 + i)});
+    }
     SetTableState(":0:0:0:0:0:0:0");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Joblist().GetCounter(3) == 0; }, 5000));
+    // The finished run starts a read cycle: the configuration takes the control's data
+    // and is saved once.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saves == 2; }, 20000)) << messages.join('\n').toStdString();
+    EXPECT_EQ(drillData->UserDataCount(), 3);
+    EXPECT_EQ(drillData->UserData(0), 7.0);
+    EXPECT_EQ(drillData->UserData(2), 9.0);
+    EXPECT_EQ(sync.StillReading(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !FTables.GetActive(2); }, 5000));
     // Emptied on the control: M30 first, then the sub program removed.
     ASSERT_TRUE(QTest::qWaitFor([&] { return ControlFile("n", "\\MPF.DIR\\OVPRGB.MPF") == "M30\r\n"; }, 10000));

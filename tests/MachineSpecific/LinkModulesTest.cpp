@@ -7,6 +7,8 @@
 
 #include "Common/EkInifilesExt.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -91,4 +93,54 @@ TEST(LinkModules, ConsolePositionsAreWrittenOnlyWhenTheyMoved)
     none.Count = 2; // no variable: nothing is configured, nothing written
     TdmConsoleOPC idle(none);
     EXPECT_TRUE(idle.Items().isEmpty());
+}
+
+namespace
+{
+void WriteLinkFile(const QString &Name, const QByteArray &Bytes)
+{
+    QDir().mkpath(QFileInfo(Name).absolutePath());
+    QFile f(Name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Bytes);
+}
+} // namespace
+
+// The state texts come from the text file of the operator software's language; codes
+// without a text, and languages that could name another file, show the number.
+TEST(LinkModules, StateTextsInTheOperatorSoftwaresLanguage)
+{
+    QTemporaryDir dir;
+    const QString lang = dir.filePath("Language");
+    WriteLinkFile(dir.filePath("MMC2/MMC.INI"), "[Language]\r\nLanguage=GR\r\n");
+    WriteLinkFile(lang + "/hd_gr.TXT", "; operating modes\r\n21 \"Automatik\"\r\n22 JOG\r\n"
+                                       "31 \"Stopp: K\xe4lte\"\r\n35 \"\"\r\nx9 \"no number\"\r\n"
+                                       "40 " + QByteArray(300, 'a') + "\r\n");
+    WriteLinkFile(lang + "/HD_UK.txt", "21 \"Automatic\"\r\n");
+    WriteLinkFile(dir.filePath("HD_UP.txt"), "21 \"outside\"\r\n");
+
+    TSinumerikOpcSettings settings;
+    settings.LanguagePath = lang;
+    TdmSinumerik state{TMmcFolders(dir.path())};
+    TdmAxisData axes;
+    TdmSinumerikOPC opc(settings, state, axes);
+    const struct {
+        int Base, Code;
+        QString Text;
+    } cases[] = {
+        {20, 1, "Automatik"}, {20, 2, "JOG"}, {30, 1, QString::fromUtf8("Stopp: K\u00e4lte")},
+        {30, 5, "5"},          // an empty text shows the number
+        {1, 4, "4"},           // no text for 5
+        {10, 30, QString(254, 'a')}, {20, 2147483647, "2147483647"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(opc.StateText(c.Base, c.Code), c.Text) << c.Base << "+" << c.Code;
+
+    TStateTexts texts;
+    EXPECT_TRUE(texts.Load(lang, "UK"));
+    EXPECT_EQ(texts.Text(20, 1), "Automatic");
+    for (const char *language : {"../UP", "", "G R", "GR/../UK", "XX"}) {
+        EXPECT_FALSE(texts.Load(lang, QString::fromLatin1(language))) << language;
+        EXPECT_EQ(texts.Text(20, 1), "1") << language;
+    }
 }

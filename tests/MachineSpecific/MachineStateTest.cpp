@@ -2,6 +2,7 @@
 // against a small operator-software folder.
 
 #include "MachineSpecific/DSinumerik.h"
+#include "MachineSpecific/OvAxisDataTypes.h"
 #include "MachineSpecific/OvAlarmTexts.h"
 #include "MachineSpecific/OvObjectDataSet.h"
 #include "MachineSpecific/OvSinumerikTypes.h"
@@ -249,4 +250,75 @@ TEST(ObjectDataSet, ABracketRefreshesTheObjectsRowOnceAndOnlyItsOwnSet)
     wrapper.SetObjectData(nullptr);
     EXPECT_EQ(set.Count(), 0);
     EXPECT_FALSE(general.OnChange);
+}
+
+// Records of the axis set: bookmarks by id, Locate and Lookup by field values, the
+// filter, and list updates that refresh the views once.
+TEST(ObjectDataSet, BookmarksLocateAndTheFilterFindObjectsByIdAndValue)
+{
+    TAxisStateData x("X"), spindle("Spindel"), slide("Schlitten"), q("Q");
+    TObjectDataSet set(AxisStateFields());
+    int resets = 0, inserted = 0;
+    QObject::connect(&set, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&set, &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
+    set.BeginUpdate();
+    set.Add(&x);
+    set.Add(&spindle);
+    set.Add(&slide);
+    set.ObjectDataChange(&x); // refreshed with the rest at the end
+    set.EndUpdate();
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(inserted, 0);
+    ASSERT_EQ(set.Count(), 3);
+
+    // Locate: text fields by their beginning in any letter case; a miss stays put.
+    const TObjectDataLocateOptions loose {true, true};
+    ASSERT_TRUE(set.Locate({"DisplayName"}, {"sch"}, loose));
+    EXPECT_EQ(set.CurrentObject(), &slide);
+    EXPECT_FALSE(set.Locate({"DisplayName"}, {"sch"})); // exact and case-sensitive
+    EXPECT_FALSE(set.Locate({"DisplayName"}, {"Schlittenbahn"}, loose)); // longer than the text
+    EXPECT_FALSE(set.Locate({"NoSuchField"}, {"X"}));
+    EXPECT_EQ(set.CurrentObject(), &slide);
+    spindle.SetActPos(12.5);
+    EXPECT_TRUE(set.Locate({"DisplayName", "ActPos"}, {"Spindel", 12.5}));
+    EXPECT_EQ(set.CurrentObject(), &spindle);
+    EXPECT_EQ(set.Lookup({"ActPos"}, {12.5}, {"DisplayName", "AxUnit"}), (QVariantList{"Spindel", ""}));
+    EXPECT_TRUE(set.Lookup({"ActPos"}, {99.0}, {"DisplayName"}).isEmpty());
+    EXPECT_EQ(set.CurrentObject(), &spindle); // Lookup never moves
+
+    // A bookmark survives inserts before it and dies with its object.
+    const TObjectDataBookmark mark = set.Bookmark();
+    set.Insert(0, &q);
+    EXPECT_EQ(set.CurrentObject(), &spindle);
+    set.First();
+    EXPECT_EQ(set.CurrentObject(), &q);
+    ASSERT_TRUE(set.GotoBookmark(mark));
+    EXPECT_EQ(set.CurrentObject(), &spindle);
+    EXPECT_EQ(set.Current(), 2);
+    set.First();
+    const TObjectDataBookmark first = set.Bookmark();
+    EXPECT_EQ(set.CompareBookmarks(first, mark), -1);
+    EXPECT_EQ(set.CompareBookmarks(mark, first), 1);
+    set.Remove(&spindle);
+    EXPECT_FALSE(set.BookmarkValid(mark));
+    EXPECT_FALSE(set.GotoBookmark(mark));
+    EXPECT_EQ(set.CompareBookmarks(mark, first), 1); // a lost bookmark sorts last
+    EXPECT_EQ(set.CompareBookmarks(first, mark), -1);
+    EXPECT_EQ(set.CompareBookmarks(mark, mark), 0);
+    EXPECT_EQ(set.GetID(0), 3); // ids count every add and insert, never reused
+
+    // The filter: the cursor, the count and Locate see only what passes.
+    set.OnFilterRecord = [&](TObjectData &Object) { return &Object != &q; };
+    set.SetFiltered(true);
+    EXPECT_EQ(set.CurrentObject(), &x);
+    EXPECT_EQ(set.RecordCount(), 2);
+    EXPECT_EQ(set.Count(), 3);
+    EXPECT_FALSE(set.Locate({"DisplayName"}, {"Q"}));
+    EXPECT_FALSE(set.Prior());
+    EXPECT_TRUE(set.Next());
+    EXPECT_EQ(set.CurrentObject(), &slide);
+    EXPECT_FALSE(set.Next());
+    set.SetFiltered(false);
+    EXPECT_EQ(set.CurrentObject(), &q);
+    EXPECT_EQ(set.RecordCount(), 3);
 }

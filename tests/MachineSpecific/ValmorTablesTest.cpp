@@ -8,6 +8,8 @@
 #include "Generator/OvBaseMachine.h"
 #include "Joblist/EkTimerPool.h"
 #include "Joblist/OvJoblistImpl.h"
+#include "Joblist/OvLaserControl.h"
+#include "MachineSpecific/OvTransferTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -135,4 +137,115 @@ TEST_F(ValmorModuleTest, WithoutALinkFourTablesAndUnwritablePulsesAreReported)
         opc.Finalize();
     }
     EXPECT_EQ(Tables.Server(), nullptr);
+}
+
+// As the program makes it the module comes before the job list: it lends the job list
+// its production objects, so that one of each exists, and serves the job list's table
+// control while they are lent.
+TEST_F(ValmorModuleTest, TheMachineModuleLendsItsProductionObjectsToTheJobList)
+{
+    TJoblistOwner::TOptions options;
+    options.Threaded = false;
+    options.MachineFactory = [] { return std::unique_ptr<TMachine>(); };
+    ASSERT_EQ(JoblistOwnerSource(), nullptr);
+    {
+        TdmValmor valmor(Pool, options);
+        EXPECT_EQ(JoblistOwnerSource(), &valmor);
+        EXPECT_FALSE(valmor.HasProduction());
+        {
+            TdmValmor second(Pool, options); // a second module leaves the first in place
+            EXPECT_EQ(JoblistOwnerSource(), &valmor);
+        }
+        EXPECT_EQ(JoblistOwnerSource(), &valmor);
+        {
+            TJoblistOwnerPtr owner = AcquireJoblistOwner(Joblist, Tables, &TransferModule(), Pool, options);
+            ASSERT_TRUE(valmor.HasProduction());
+            EXPECT_EQ(owner.get(), &valmor.Production());
+            EXPECT_EQ(Tables.Server(), &valmor);
+            EXPECT_EQ(valmor.TableControl(), &Tables);
+            // The control's default user data: two tables with four edges each.
+            EXPECT_EQ(Tables.GetTableCount(), 2);
+            EXPECT_EQ(Tables.GetEdgeCount(2), 4);
+            // The job stops reach the words through the lent objects' table control.
+            Tables.SetJobReady(1, true);
+            EXPECT_EQ(valmor.PlcData().TableControl()[24], 0x1);
+        }
+        // Given back: freed, and the table control no longer served.
+        EXPECT_FALSE(valmor.HasProduction());
+        EXPECT_EQ(Tables.Server(), nullptr);
+        EXPECT_EQ(valmor.TableControl(), nullptr);
+    }
+    EXPECT_EQ(JoblistOwnerSource(), nullptr);
+    // Without the module the job list makes its own.
+    TJoblistOwnerPtr own = AcquireJoblistOwner(Joblist, Tables, &TransferModule(), Pool, options);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own.get_deleter().Source, nullptr);
+}
+
+namespace
+{
+class TLaserModeWatch : public TEkNamedPersistent, public virtual ILaserModeClient
+{
+public:
+    void LaserModeChanged(ILaserHandler *Handler) override { Told << Handler; }
+    QList<ILaserHandler *> Told;
+};
+} // namespace
+
+// The machine's laser pointer in the laser control: offered where the user data say the
+// machine has one, laser mode read from the PLC, switched by a pulse either way.
+TEST_F(ValmorModuleTest, TheLaserPointerFollowsThePlcAndIsSwitchedByAPulse)
+{
+    TJoblistOwner::TOptions options;
+    options.Threaded = false;
+    options.MachineFactory = [] { return std::unique_ptr<TMachine>(); };
+    TLaserControl lasers;
+    TLaserModeWatch watch;
+    lasers.AddClient(&watch);
+    {
+        QStringList messages;
+        TdmValmor valmor(Tables, Joblist, Pool, options);
+        valmor.OnMessage = [&](const QString &M) { messages << M; };
+        valmor.SetLaserControl(&lasers);
+        ASSERT_EQ(lasers.HandlerCount(), 1);
+        ILaserHandler *pointer = lasers.Handler(0);
+        EXPECT_EQ(pointer->GetDescription(), "Laserpointer");
+        EXPECT_TRUE(pointer->GetEnabled());
+        EXPECT_EQ(lasers.SelectedHandler(), 0);
+        EXPECT_FALSE(pointer->GetActive());
+
+        // Laser mode on in the PLC's machine-control byte 0, bit 3: the clients hear it.
+        watch.Told.clear();
+        valmor.PlcData().LoadMachineControl({0x08});
+        EXPECT_TRUE(pointer->GetActive());
+        EXPECT_TRUE(lasers.GetActive());
+        EXPECT_EQ(watch.Told, QList<ILaserHandler *>({pointer}));
+
+        // Switching pulses DB60.0.3 (here without a PLC: reported), only when the
+        // wanted state differs from the PLC's: the pulse toggles.
+        pointer->SetActive(true);
+        EXPECT_TRUE(messages.isEmpty());
+        pointer->SetActive(false);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.front().startsWith("PLC signal DB60.DBX0.3 not sent")) << messages.front().toStdString();
+        valmor.PlcData().LoadMachineControl({0});
+        EXPECT_FALSE(lasers.GetActive());
+        lasers.SetActive(false);
+        EXPECT_EQ(messages.size(), 1);
+
+        // No laser pointer in the control's user data: not offered.
+        valmor.ConfigData().LoadDataHex({0});
+        EXPECT_FALSE(pointer->GetEnabled());
+        valmor.ConfigData().LoadDataHex({1});
+        valmor.LaserPointer().SetEnabled(false);
+        EXPECT_FALSE(pointer->GetEnabled());
+        // Leaving the laser control switches off, which sends nothing while it is off.
+        valmor.LaserPointer().SetEnabled(true);
+        valmor.SetLaserControl(nullptr);
+        EXPECT_EQ(messages.size(), 1);
+        valmor.SetLaserControl(&lasers);
+    }
+    // The module takes its pointer with it.
+    EXPECT_EQ(lasers.HandlerCount(), 0);
+    lasers.RemoveClient(&watch);
 }

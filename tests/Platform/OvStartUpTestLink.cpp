@@ -8,6 +8,11 @@
 #include "MachineSpecific/OvTransferTypes.h"
 #include "MachineSpecific/Sinumerik/DConsoleOPC.h"
 #include "MachineSpecific/Sinumerik/DSinumerikOPC.h"
+#include "MachineSpecific/Valmor/DValmorOPC.h"
+#include "Joblist/EkTimerPool.h"
+#include "Joblist/OvJoblistImpl.h"
+#include "Joblist/OvLaserControl.h"
+#include "GlobalConfig/Gui/DGlobalStore.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvModuleStubs.h"
 #include "Platform/Opc/OvDBusNames.h"
@@ -35,6 +40,8 @@ protected:
     }
     void TearDown() override
     {
+        SetControlLinkConnectedSink({});
+        SetControlLinkReadySink({});
         SetLoaderTrace({});
         UnregisterValmorEdition();
         // The next test starts from the stand-ins again.
@@ -143,6 +150,61 @@ TEST_F(StartUpLinkSteps, LinkSwitchedOffInTheSettingsStaysOff)
     loader.ShutDown();
 }
 
+// The edition's machine and OPC modules in place of their stand-ins: the machine module
+// comes before the table control and the job list and lends the job list its production
+// objects; its OPC module is initialised after the other OPC modules. Without a link the
+// machine has four tables with 3, 1, 2 and 2 edges, and the job list hears nothing of a
+// connection.
+TEST_F(StartUpLinkSteps, TheEditionsModulesLendTheJobListItsProductionObjects)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString settings = ControlLinkSettingsFile(dir.filePath(QStringLiteral("OvValmor")));
+    RegisterControlLinkModules(settings);
+    TLaserControl lasers; // made before the machine module and freed after it
+    RegisterValmorEditionModules(settings, std::nullopt, [&lasers] { return &lasers; });
+    QList<bool> told, ready;
+    SetControlLinkConnectedSink([&told](bool Connected) { told << Connected; });
+    SetControlLinkReadySink([&ready](bool Ready) { ready << Ready; });
+    TdmSplash splash(false, QString());
+    {
+        TdmLoader loader;
+        loader.StartUp();
+        // No link: ready, so tables may be activated, the manual form opened and the
+        // configuration edited.
+        EXPECT_EQ(ready, QList<bool>({ true }));
+        ASSERT_NE(TdmGlobalStore::Instance(), nullptr);
+        EXPECT_TRUE(TdmGlobalStore::Instance()->AllowManualForm());
+        EXPECT_TRUE(TdmGlobalStore::Instance()->AllowConfigEdit());
+        ASSERT_NE(dmValmor, nullptr);
+        ASSERT_NE(dmValmorOPC, nullptr);
+        EXPECT_EQ(JoblistOwnerSource(), dmValmor);
+        EXPECT_FALSE(dmValmorOPC->Active());
+        EXPECT_EQ(FLog.filter(QStringLiteral("initialize ")).last(), "initialize TdmValmorOPC");
+        EXPECT_LT(FLog.indexOf(QStringLiteral("create TdmValmor")), FLog.indexOf(QStringLiteral("create TdmTableControl")));
+        EXPECT_TRUE(told.isEmpty()); // without a link nothing reports
+        // The machine's laser pointer joined the laser control.
+        ASSERT_EQ(lasers.HandlerCount(), 1);
+        EXPECT_EQ(lasers.Handler(0)->GetDescription(), "Laserpointer");
+        // The job list's module takes the machine module's objects, and its table control
+        // gets the machine's tables.
+        TTableControl tables;
+        TJoblist joblist;
+        TJoblistOwnerPtr owner = AcquireJoblistOwner(joblist, tables, &TransferModule(), TimerPool(), {});
+        EXPECT_EQ(owner.get(), &dmValmor->Production());
+        EXPECT_EQ(tables.GetTableCount(), 4);
+        EXPECT_EQ(tables.GetEdgeCount(1), 3);
+        EXPECT_EQ(tables.GetEdgeCount(4), 2);
+        owner.reset();
+        EXPECT_EQ(tables.Server(), nullptr);
+        loader.ShutDown();
+        EXPECT_EQ(dmValmor, nullptr);
+        EXPECT_EQ(dmValmorOPC, nullptr);
+        EXPECT_EQ(lasers.HandlerCount(), 0);
+    }
+    EXPECT_EQ(JoblistOwnerSource(), nullptr);
+}
+
 #ifdef OV_CONTROLSIM_EXE
 // Switched on against the simulated control on a private bus: the loader makes the
 // modules, the bus activates the OPC server, the link reports the server ready and the
@@ -169,6 +231,10 @@ TEST_F(StartUpLinkSteps, SwitchedOnTheLinkBecomesReadyAgainstTheSimulatedControl
     const QString settings = bus.Dir() + QStringLiteral("/OvValmor.OPC");
     ASSERT_TRUE(write(settings, "[Client]\r\nEnabled=1\r\n[Global]\r\nUseToolServer=0\r\n"));
     EXPECT_TRUE(RegisterControlLinkModules(settings, bus.Connect()));
+    RegisterValmorEditionModules(settings, bus.Connect());
+    QList<bool> told, ready;
+    SetControlLinkConnectedSink([&told](bool Connected) { told << Connected; });
+    SetControlLinkReadySink([&ready](bool Ready) { ready << Ready; });
 
     TdmSplash splash(false, QString());
     TdmLoader loader;
@@ -179,7 +245,19 @@ TEST_F(StartUpLinkSteps, SwitchedOnTheLinkBecomesReadyAgainstTheSimulatedControl
     EXPECT_TRUE(QTest::qWaitFor([] { return dmSinumerikOPC->Connected() && dmSinumerikOPC->ServerReady(); }, 20000));
     EXPECT_NE(TransferModule().TransferHandler(), nullptr);
     EXPECT_GT(dmAxisData->AxisCount(), 0);
+    // The edition's OPC module is on with the link; the job list was told connected.
+    ASSERT_NE(dmValmorOPC, nullptr);
+    EXPECT_TRUE(dmValmorOPC->Active());
+    EXPECT_TRUE(told.contains(true));
+    // Not ready until the server is ready and the tools are in sync; configuration
+    // editing asks the link while it is on.
+    EXPECT_EQ(ready.first(), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ready.isEmpty() && ready.last(); }, 20000));
+    ASSERT_NE(TdmGlobalStore::Instance(), nullptr);
+    EXPECT_TRUE(TdmGlobalStore::Instance()->AllowManualForm());
+    EXPECT_EQ(TdmGlobalStore::Instance()->AllowConfigEdit(), dmSinumerikOPC->Ready());
     loader.ShutDown();
+    EXPECT_EQ(told.last(), false);
     EXPECT_EQ(dmSinumerikOPC, nullptr);
     EXPECT_EQ(TransferModule().TransferHandler(), nullptr);
     EXPECT_TRUE(TTestBus::WaitForNoName(client, OvDBus::OpcServerName(), 10000));

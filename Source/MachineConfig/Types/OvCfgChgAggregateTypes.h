@@ -302,6 +302,8 @@ public:
     int OemData(int Index) const override { return TAbstractTool::OemData(Index); }
     int UserDataCount() const override { return TAbstractTool::UserDataCount(); }
     double UserData(int Index) const override { return TAbstractTool::UserData(Index); }
+    void SetUserDataCount(int V) override { TAbstractTool::SetUserDataCount(V); }
+    void SetUserData(int Index, double V) override { TAbstractTool::SetUserData(Index, V); }
     QString StoredIdentifierForStream() { return GetIdentifier(); }
 
     // The places, each followed by a sub-structure notification.

@@ -154,10 +154,12 @@ public:
     virtual void WriteUserData() = 0;
 };
 
+// A tool measured at the machine: edge DNr of tool TNr is DeltaL longer and DeltaR wider
+// (in radius) than configured. True when a tool took the correction.
 class IToolMeasure : public virtual IInterface
 {
 public:
-    virtual void ToolMeasured() = 0;
+    virtual bool ToolMeasured(int TNr, int DNr, double DeltaL, double DeltaR) = 0;
 };
 
 // --- Machine handler ---------------------------------------------------------------------

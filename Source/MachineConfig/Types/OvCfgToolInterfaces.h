@@ -153,6 +153,9 @@ public:
     virtual double Length() const = 0;
     virtual double LengthWear() const = 0;
     virtual void SetLength(double Value) = 0;
+    // Tool measurement corrects the wear.
+    virtual void SetDiameterWear(double Value) = 0;
+    virtual void SetLengthWear(double Value) = 0;
 };
 
 class IDrillTool : public virtual ICylinderTool
@@ -181,6 +184,9 @@ public:
     virtual double GetMaxStepWidth() const = 0;
     virtual double GetPocketWidth() const = 0;
     virtual double GetSafetyDistXY() const = 0;
+    // Tool measurement corrects the wear.
+    virtual void SetBladeDiameterWear(double Value) = 0;
+    virtual void SetEdgeWidthWear(double Value) = 0;
 };
 
 class ISawTool : public virtual IDiskTool
@@ -410,4 +416,7 @@ class IToolUserData : public virtual IInterface
 public:
     virtual int UserDataCount() const = 0;
     virtual double UserData(int Index) const = 0;
+    // The control's operating data are taken over: the count grows first.
+    virtual void SetUserDataCount(int Value) = 0;
+    virtual void SetUserData(int Index, double Value) = 0;
 };

@@ -68,6 +68,8 @@ public:
     int OemData(int Index) const override { return TAbstractTool::OemData(Index); }
     int UserDataCount() const override { return TAbstractTool::UserDataCount(); }
     double UserData(int Index) const override { return TAbstractTool::UserData(Index); }
+    void SetUserDataCount(int V) override { TAbstractTool::SetUserDataCount(V); }
+    void SetUserData(int Index, double V) override { TAbstractTool::SetUserData(Index, V); }
 
     // The internal holder, created on first read when the tool takes one and sits in
     // no place; null otherwise. The stream stores it when this read yields one.
@@ -122,11 +124,11 @@ public:
     double Diameter() const override { return FDiameter; }
     void SetDiameter(double V);
     double DiameterWear() const override { return FDiameterWear; }
-    void SetDiameterWear(double V);
+    void SetDiameterWear(double V) override;
     double Length() const override { return FLength; }
     void SetLength(double V) override;
     double LengthWear() const override { return FLengthWear; }
-    void SetLengthWear(double V);
+    void SetLengthWear(double V) override;
     Extended GetDiameter() override { return FDiameter; }
     void Assign(const TAbstractTool &Source) override;
 
@@ -256,13 +258,13 @@ public:
     double GetBladeDiameter() const override { return FBladeDiameter; }
     void SetBladeDiameter(double V);
     double GetBladeDiameterWear() const override { return FBladeDiameterWear; }
-    void SetBladeDiameterWear(double V);
+    void SetBladeDiameterWear(double V) override;
     double GetBladeWidth() const override { return FBladeWidth; }
     void SetBladeWidth(double V);
     double GetEdgeWidth() const override { return FEdgeWidth; }
     void SetEdgeWidth(double V);
     double GetEdgeWidthWear() const override { return FEdgeWidthWear; }
-    void SetEdgeWidthWear(double V);
+    void SetEdgeWidthWear(double V) override;
     double GetMaxStepWidth() const override { return TCustomTool::GetMaxStepWidth(); }
     double GetPocketWidth() const override { return TCustomTool::GetPocketWidth(); }
     double GetSafetyDistXY() const override { return TCustomTool::GetSafetyDistXY(); }
@@ -560,6 +562,8 @@ public:
     int OemData(int Index) const override { return TAbstractTool::OemData(Index); }
     int UserDataCount() const override { return TAbstractTool::UserDataCount(); }
     double UserData(int Index) const override { return TAbstractTool::UserData(Index); }
+    void SetUserDataCount(int V) override { TAbstractTool::SetUserDataCount(V); }
+    void SetUserData(int Index, double V) override { TAbstractTool::SetUserData(Index, V); }
     QString StoredIdentifierForStream() { return GetIdentifier(); }
 
     void Assign(const TAbstractTool &Source) override;

@@ -1,6 +1,8 @@
 #include "MachineSpecific/Sinumerik/DSinumerikOPC.h"
 
 #include "Common/EkInifilesExt.h"
+#include "MachineConfig/Types/OvCfgMachineTypes.h"
+#include "Platform/Mmc/OvMmcTools.h"
 #include "Platform/Opc/OvDBusErrors.h"
 #include "Platform/Opc/OvOpcValues.h"
 
@@ -29,6 +31,15 @@ TdmSinumerikOPC::TdmSinumerikOPC(const TSinumerikOpcSettings &Settings, TdmSinum
     , FToolSync(std::make_unique<TSinumerikToolServer>())
 {
     FToolSync->OnError = [this](const QString &Text) { Report(Text); };
+    // Measurements reported by the manual mode go to the machine's tool-measure service.
+    FState.GeneralState().ToolMeasure = [](int TNr, int DNr, double DeltaL, double DeltaR) {
+        IToolMeasure *measure = MachineHandler().ToolMeasure();
+        return measure && measure->ToolMeasured(TNr, DNr, DeltaL, DeltaR);
+    };
+    {
+        const TMmcInifile mmc(QStringLiteral("MMC.INI"), FState.Folders());
+        FStateTexts.Load(FSettings.LanguagePath, mmc.ReadString(QStringLiteral("Language"), QStringLiteral("Language"), QStringLiteral("UK")));
+    }
     if (!Enabled()) {
         // No link: the rest of the program works as if the control were ready.
         SetServerReady(true);
@@ -54,12 +65,7 @@ TdmSinumerikOPC::TdmSinumerikOPC(const TSinumerikOpcSettings &Settings, TdmSinum
 TdmSinumerikOPC::~TdmSinumerikOPC()
 {
     SwitchOffForDestruction();
-}
-
-QString TdmSinumerikOPC::StateText(int Base, int Code)
-{
-    Q_UNUSED(Base);
-    return QString::number(Code);
+    FState.GeneralState().ToolMeasure = nullptr;
 }
 
 void TdmSinumerikOPC::BindLink(bool Value)

@@ -9,6 +9,7 @@
 #include "MachineSpecific/DOpcClient.h"
 #include "MachineSpecific/DSinumerik.h"
 #include "MachineSpecific/OvAxisDataTypes.h"
+#include "MachineSpecific/OvStateTexts.h"
 #include "MachineSpecific/OvTransferTypes.h"
 #include "MachineSpecific/Sinumerik/OvSinumerikAutomation.h"
 #include "MachineSpecific/Sinumerik/OvSinumerikEdgeImpl.h"
@@ -53,8 +54,10 @@ public:
     TSinumerikToolServer &ToolSync() { return *FToolSync; }
     TSinumerikTransferHandler *TransferHandler() { return FTransferHandler.get(); }
 
-    // The state text of a code: the decimal code (no text library on this platform).
-    static QString StateText(int Base, int Code);
+    // The state text of a code from the operator software's texts in its language
+    // (MMC.INI [Language] Language, default "UK"); the decimal code without one.
+    QString StateText(int Base, int Code) const { return FStateTexts.Text(Base, Code); }
+    const TStateTexts &StateTexts() const { return FStateTexts; }
 
     // INckData: the password goes to the server only (a secret item; never logged).
     void SetPassword(const QString &Password) override;
@@ -98,6 +101,7 @@ private:
     bool FLastReady = false;
     TSinumerikAutomation FAutomation;
     TSinumerikEdges FEdges;
+    TStateTexts FStateTexts;
     std::unique_ptr<TSinumerikToolServer> FToolSync;
     std::unique_ptr<TSinumerikTransferHandler> FTransferHandler;
 };

@@ -8,7 +8,9 @@
 #include "ov_tfactoryproxy.h"
 #include "ov_tsinumerikplcproxy.h"
 #include "ov_ttooldataproxy.h"
+#include "ov_ttoolserver2proxy.h"
 #include "ov_ttoolserverproxy.h"
+#include "ov_tuserdataproxy.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -114,24 +116,52 @@ private:
     TToolDataProxy FProxy;
 };
 
-class TBusToolServer : public TAutomationObject, public virtual IToolServer
+class TBusUserData : public TAutomationObject, public virtual IUserData
+{
+public:
+    TBusUserData(const QDBusConnection &C, const QString &Owner, const QString &Path, int Timeout)
+        : TAutomationObject(C, Owner, Path)
+        , FProxy(Owner, Path, FConnection)
+    {
+        FProxy.setTimeout(Timeout);
+    }
+    int UserDataCount() override { return AutomationCall(FProxy.GetUserDataCount()).value(); }
+    double UserData(int I) override { return AutomationCall(FProxy.GetUserData(I)).value(); }
+    void SetUserData(int I, double V) override { AutomationCall(FProxy.SetUserData(I, V)); }
+    void ReadUserData() override { AutomationCall(FProxy.ReadUserData()); }
+    void WriteUserData() override { AutomationCall(FProxy.WriteUserData()); }
+    int UserDataState() override { return AutomationCall(FProxy.GetUserDataState()).value(); }
+
+private:
+    TUserDataProxy FProxy;
+};
+
+class TBusToolServer : public TAutomationObject, public virtual IToolServer2
 {
 public:
     TBusToolServer(const QDBusConnection &C, const QString &Owner, const QString &Path, int Timeout)
         : TAutomationObject(C, Owner, Path)
         , FProxy(Owner, Path, FConnection)
+        , FProxy2(Owner, Path, FConnection)
         , FTimeout(Timeout)
     {
         FProxy.setTimeout(Timeout);
+        FProxy2.setTimeout(Timeout);
     }
     std::shared_ptr<IToolData> ToolData(int TNr, int DNr) override
     {
         const QString path = AutomationCall(FProxy.ToolData(TNr, DNr)).value().path();
         return std::make_shared<TBusToolData>(FConnection, FOwner, path, FTimeout);
     }
+    std::shared_ptr<IUserData> UserData(int TNr, int DNr) override
+    {
+        const QString path = AutomationCall(FProxy2.UserData(TNr, DNr)).value().path();
+        return std::make_shared<TBusUserData>(FConnection, FOwner, path, FTimeout);
+    }
 
 private:
     TToolServerProxy FProxy;
+    TToolServer2Proxy FProxy2;
     int FTimeout;
 };
 

@@ -52,6 +52,28 @@ public:
     virtual std::shared_ptr<IToolData> ToolData(int TNr, int DNr) = 0;
 };
 
+// The operating data of one tool edge on the control, values counted from 1. Reading
+// and writing run on the control after ReadUserData and WriteUserData; the state tells
+// when they are done.
+class IUserData : public virtual IInterface
+{
+public:
+    enum TState { udsNone = 0, udsReading = 1, udsWriting = 2, udsOK = 3, udsError = 4 };
+    virtual int UserDataCount() = 0;
+    virtual double UserData(int Index) = 0;
+    virtual void SetUserData(int Index, double Value) = 0;
+    virtual void ReadUserData() = 0;
+    virtual void WriteUserData() = 0;
+    virtual int UserDataState() = 0;
+};
+
+class IToolServer2 : public virtual IToolServer
+{
+public:
+    // The operating data of edge DNr of tool TNr; released when the pointer goes.
+    virtual std::shared_ptr<IUserData> UserData(int TNr, int DNr) = 0;
+};
+
 // One call per access, carrying the area (data block n >= 0, -1 memory, -2 inputs,
 // -3 outputs).
 class ISinumerikPLC : public virtual IInterface

@@ -1,28 +1,45 @@
 #include "MachineSpecific/Valmor/DValmor.h"
 
+#include "Joblist/OvLaserControl.h"
 #include "MachineSpecific/OvSinumerikTypes.h"
 #include "MachineSpecific/OvTransferTypes.h"
 
 #include <QtDebug>
 
-TdmValmor::TdmValmor(TTableControl &Tables, TJoblist &Joblist, TTimerPool &Pool, TJoblistOwner::TOptions Options)
-    : FTables(Tables)
+TdmValmor::TdmValmor(TTimerPool &Pool, TJoblistOwner::TOptions Options)
+    : FPool(Pool)
+    , FOptions(std::move(Options))
+    , FLaserPointer(FConfigData, [this] { return Laserbetrieb(); }, [this] { SignalLaserbetrieb(); })
 {
     FConfigData.OnDataChange = [this] { PushConfiguration(); };
     FPlcData.OnAutoChange = [this] { PushConfiguration(); };
-    FPlcData.OnDataChange = [this] { PushRunningModes(); };
-    FTables.SetTableControlServer(this);
-    FProduction = std::make_unique<TJoblistOwner>(Joblist, Tables, &TransferModule(), Pool, std::move(Options));
-    FProduction->OnMessage = [this](const QString &Text) { Message(Text); };
-    FTables.AddClient(this);
+    FPlcData.OnDataChange = [this] { PlcDataChanged(); };
+    // One source of production objects: a second module leaves the first's in place.
+    if (!JoblistOwnerSource()) {
+        SetJoblistOwnerSource(this);
+        FSource = true;
+    }
+}
+
+TdmValmor::TdmValmor(TTableControl &Tables, TJoblist &Joblist, TTimerPool &Pool, TJoblistOwner::TOptions Options)
+    : FPool(Pool)
+    , FOptions(std::move(Options))
+    , FLaserPointer(FConfigData, [this] { return Laserbetrieb(); }, [this] { SignalLaserbetrieb(); })
+{
+    FConfigData.OnDataChange = [this] { PushConfiguration(); };
+    FPlcData.OnAutoChange = [this] { PushConfiguration(); };
+    FPlcData.OnDataChange = [this] { PlcDataChanged(); };
+    AttachJoblist(Joblist, Tables, &TransferModule());
 }
 
 TdmValmor::~TdmValmor()
 {
-    FTables.RemoveClient(this);
-    FProduction.reset();
-    if (FTables.Server() == this)
-        FTables.SetTableControlServer(nullptr);
+    if (FJoblist)
+        DetachJoblist(*FJoblist);
+    SetLaserControl(nullptr);
+    SetTableControl(nullptr);
+    if (FSource && JoblistOwnerSource() == this)
+        SetJoblistOwnerSource(nullptr);
 }
 
 void TdmValmor::Message(const QString &Text)
@@ -31,6 +48,55 @@ void TdmValmor::Message(const QString &Text)
         OnMessage(Text);
     else
         qWarning().noquote() << Text;
+}
+
+void TdmValmor::SetTableControl(TTableControl *Value)
+{
+    if (Value == FTables)
+        return;
+    if (FTables) {
+        FTables->RemoveClient(this);
+        if (FTables->Server() == this)
+            FTables->SetTableControlServer(nullptr);
+    }
+    FTables = Value;
+    if (FTables) {
+        FTables->SetTableControlServer(this);
+        FTables->AddClient(this);
+    }
+}
+
+void TdmValmor::SetLaserControl(TLaserControl *Value)
+{
+    if (Value == FLaserControl)
+        return;
+    if (FLaserControl)
+        FLaserControl->RemoveHandler(&FLaserPointer);
+    FLaserControl = Value;
+    if (FLaserControl)
+        FLaserControl->AddHandler(&FLaserPointer);
+}
+
+TJoblistOwner &TdmValmor::AttachJoblist(TJoblist &Joblist, TTableControl &TableControl, ITransferHandler *Transfer)
+{
+    // One job list at a time: a new one takes the place of the old.
+    if (FJoblist)
+        DetachJoblist(*FJoblist);
+    SetTableControl(&TableControl);
+    FProduction = std::make_unique<TJoblistOwner>(Joblist, TableControl, Transfer, FPool, FOptions);
+    FProduction->OnMessage = [this](const QString &Text) { Message(Text); };
+    FJoblist = &Joblist;
+    return *FProduction;
+}
+
+void TdmValmor::DetachJoblist(TJoblist &Joblist)
+{
+    if (FJoblist != &Joblist)
+        return;
+    FProduction.reset();
+    FJoblist = nullptr;
+    // The table control goes with the job list's module.
+    SetTableControl(nullptr);
 }
 
 void TdmValmor::SetServerLink(ITableControlServerLink *Link)
@@ -56,6 +122,14 @@ void TdmValmor::PushConfiguration()
         for (int p = 1; p <= edges; ++p)
             FLink->SetEdgeUp(t, p, FPlcData.GetAutoAnschlag(t, p));
     }
+}
+
+void TdmValmor::PlcDataChanged()
+{
+    // Laser mode may have switched: the laser control tells its clients.
+    if (FLaserControl && FLaserPointer.GetSelected())
+        FLaserControl->Update();
+    PushRunningModes();
 }
 
 void TdmValmor::PushRunningModes()

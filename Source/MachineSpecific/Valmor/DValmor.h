@@ -3,33 +3,55 @@
 // stops and job releases become the 25 table-control words; the PLC's table-state
 // words become the tables' running modes; the configuration from the control's user
 // data (table and edge counts) goes to the table control. It owns the production
-// objects (console placement, job control, job-stop handler) and pulses PLC bits for
+// objects (console placement, job control, job-stop handler, code handler) and lends
+// them to the job list, drives the machine's laser pointer, and pulses PLC bits for
 // console positioning, laser mode and reset.
 
 #include "Joblist/OvJoblistOwner.h"
 #include "Joblist/OvTableControlImpl.h"
 #include "MachineSpecific/Valmor/OvValmorDataTypes.h"
+#include "MachineSpecific/Valmor/OvValmorLaserPointer.h"
 
 #include <functional>
 #include <memory>
 
 class TJoblist;
+class TLaserControl;
 class TTimerPool;
 
 class TdmValmor : public TEkNamedPersistent,
                   public virtual ITableControlServer,
-                  public virtual ITableActiveClient
+                  public virtual ITableActiveClient,
+                  public IJoblistOwnerSource
 {
 public:
-    // Becomes the table control's server and creates the production objects, which
-    // send programs through the global transfer module.
+    // As the program makes it, before the table control and the job list: it becomes the
+    // source of the production objects, which it makes when the job list attaches.
+    TdmValmor(TTimerPool &Pool, TJoblistOwner::TOptions Options);
+    // Attached at once to a table control and a job list; the programs go through the
+    // global transfer module.
     TdmValmor(TTableControl &Tables, TJoblist &Joblist, TTimerPool &Pool, TJoblistOwner::TOptions Options);
     ~TdmValmor() override;
 
     TSpecialConfigData &ConfigData() { return FConfigData; }
     TObjectData &StateData() { return FStateData; }
     TSpecialPlcData &PlcData() { return FPlcData; }
+    // Only while a job list is attached.
+    bool HasProduction() const { return FProduction != nullptr; }
     TJoblistOwner &Production() { return *FProduction; }
+    TTableControl *TableControl() const { return FTables; }
+    TValmorLaserPointerHandler &LaserPointer() { return FLaserPointer; }
+
+    // Becomes the server and a client of the table control (none detaches).
+    void SetTableControl(TTableControl *Value);
+    // The laser pointer leaves the old laser control and joins the new one.
+    void SetLaserControl(TLaserControl *Value);
+
+    // IJoblistOwnerSource: the production objects for the job list, made on attaching
+    // (the module then serves the job list's table control) and freed on detaching
+    // (the module then leaves the table control).
+    TJoblistOwner &AttachJoblist(TJoblist &Joblist, TTableControl &TableControl, ITransferHandler *Transfer) override;
+    void DetachJoblist(TJoblist &Joblist) override;
 
     // PLC pulses; a pulse that cannot be written is reported, and answers false.
     bool SignalBit(int DbNr, int ByteNr, int BitNr);
@@ -49,13 +71,20 @@ public:
 
 private:
     void PushConfiguration();
+    void PlcDataChanged();
     void PushRunningModes();
     void Message(const QString &Text);
 
-    TTableControl &FTables;
+    TTimerPool &FPool;
+    TJoblistOwner::TOptions FOptions;
+    TTableControl *FTables = nullptr;
     TSpecialConfigData FConfigData;
     TObjectData FStateData;
     TSpecialPlcData FPlcData;
+    TValmorLaserPointerHandler FLaserPointer;
+    TLaserControl *FLaserControl = nullptr;
     ITableControlServerLink *FLink = nullptr;
+    TJoblist *FJoblist = nullptr;
     std::unique_ptr<TJoblistOwner> FProduction;
+    bool FSource = false;
 };

@@ -1,0 +1,16 @@
+#include "MachineSpecific/Valmor/OvValmorLaserPointer.h"
+
+#include "MachineSpecific/Valmor/OvValmorDataTypes.h"
+
+TValmorLaserPointerHandler::TValmorLaserPointerHandler(const TSpecialConfigData &Config, std::function<bool()> Active,
+                                                       std::function<void()> Signal)
+    : FConfig(Config)
+    , FActive(std::move(Active))
+    , FSignal(std::move(Signal))
+{
+}
+
+bool TValmorLaserPointerHandler::GetEnabled() const
+{
+    return FEnabled && FConfig.LaserPointer(0);
+}
