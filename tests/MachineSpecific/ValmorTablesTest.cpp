@@ -220,6 +220,8 @@ TEST_F(ValmorModuleTest, TheLaserPointerFollowsThePlcAndIsSwitchedByAPulse)
         EXPECT_TRUE(pointer->GetActive());
         EXPECT_TRUE(lasers.GetActive());
         EXPECT_EQ(watch.Told, QList<ILaserHandler *>({pointer}));
+        // The machine's pointer is one whose laser mode sends the tables' laser programs.
+        EXPECT_TRUE(lasers.IsNcCodeLaserActive());
 
         // Switching pulses DB60.0.3 (here without a PLC: reported), only when the
         // wanted state differs from the PLC's: the pulse toggles.

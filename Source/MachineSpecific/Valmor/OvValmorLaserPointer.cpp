@@ -10,7 +10,4 @@ TValmorLaserPointerHandler::TValmorLaserPointerHandler(const TSpecialConfigData 
 {
 }
 
-bool TValmorLaserPointerHandler::GetEnabled() const
-{
-    return FEnabled && FConfig.LaserPointer(0);
-}
+bool TValmorLaserPointerHandler::IsAvailable() const { return FConfig.LaserPointer(0); }

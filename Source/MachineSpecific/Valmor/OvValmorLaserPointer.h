@@ -12,31 +12,30 @@
 
 class TSpecialConfigData;
 
-class TValmorLaserPointerHandler : public TEkNamedPersistent, public virtual ILaserHandler
+// Derived from the pointer base, so its laser mode makes job control send the tables'
+// laser programs.
+class TValmorLaserPointerHandler : public TLaserPointerHandler
 {
 public:
     // Active reads laser mode; Signal pulses the laser-mode bit.
     TValmorLaserPointerHandler(const TSpecialConfigData &Config, std::function<bool()> Active,
                                std::function<void()> Signal);
 
-    bool GetActive() const override { return FActive(); }
+    void SetEnabled(bool Value) { Enabled = Value; }
+
+protected:
+    bool DoGetActive() const override { return FActive(); }
     // A pulse toggles: sent only when Value differs from the PLC's laser mode.
-    void SetActive(bool Value) override
+    void DoSetActive(bool Value) override
     {
-        if (Value != GetActive())
+        if (Value != DoGetActive())
             FSignal();
     }
-    QString GetDescription() const override { return QStringLiteral("Laserpointer"); }
-    // The own flag and the machine's laser pointer.
-    bool GetEnabled() const override;
-    void SetEnabled(bool Value) { FEnabled = Value; }
-    bool GetSelected() const override { return FSelected; }
-    void SetSelected(bool Value) override { FSelected = Value; }
+    // The machine's laser pointer, as the control's user data say.
+    bool IsAvailable() const override;
 
 private:
     const TSpecialConfigData &FConfig;
     std::function<bool()> FActive;
     std::function<void()> FSignal;
-    bool FEnabled = true;
-    bool FSelected = false;
 };
