@@ -3,6 +3,7 @@
 #include "Generator/OvBaseMachine.h"
 #include "Generator/OvNcKonturTesselator.h"
 #include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkPlaneGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
 
 #include <cmath>
@@ -58,6 +59,65 @@ void PocketCloseGaps(TNC_KN &K)
         }
     }
 }
+
+// Every island of S grows by A (made counter-clockwise and offset to its right); its
+// own islands, pockets inside the island, shrink by A the same way with the sense
+// turned, and so on down. Each island ends up clockwise when O is false,
+// counter-clockwise when it is true, so that the winding alternates with the nesting.
+void PocketIslandOffset(TNC_KN &S, bool O, Extended A)
+{
+    for (TRefNode *n : S.SubKonturs()) {
+        auto *island = static_cast<TNC_KN *>(n);
+        PocketMakeCcw(*island, true);
+        island->Parallele(false, -A);
+        island->CalcTopologyClosed();
+        PocketIslandOffset(*island, !O, -A);
+        PocketMakeCcw(*island, O);
+    }
+}
+
+// A point well inside an element (the middle of the longest one).
+TVektor PocketPointOn(const TNC_KN &K)
+{
+    const TK_Element *best = nullptr;
+    for (TRefNode *n : K.Elements()) {
+        const auto *e = static_cast<const TK_Element *>(n);
+        if (!best || e->Laenge() > best->Laenge())
+            best = e;
+    }
+    if (!best)
+        return K.P0();
+    if (const auto *arc = dynamic_cast<const TK_Bogen *>(best))
+        return DrehePunkt(arc->P0(), arc->PM(), arc->Phi() / 2);
+    return Mittelpunkt(best->P0(), best->P1());
+}
+
+// Whether P lies inside the closed chain K (its winding number is not zero).
+bool PocketEncloses(const TNC_KN &K, const TVektor &P)
+{
+    Extended w = 0;
+    for (TRefNode *n : K.Elements()) {
+        TVektor lo, hi;
+        Extended f = 0, a = 0;
+        static_cast<TK_Element *>(n)->GetTopology(P, lo, hi, f, a);
+        w += a;
+    }
+    return std::lround(std::fabs(w) / (2 * Pi)) != 0;
+}
+
+// The splitter hands every outer loop all holes. A hole outside the loop is dropped:
+// a loop that lies inside a hole (a pocket inside an island) would otherwise carry
+// that hole as its own island, and its next ring, covered by the grown hole, would
+// come out empty, leaving its middle uncut.
+void PocketKeepInnerHoles(TNC_KN &Loop)
+{
+    for (TRefNode *n = Loop.SubKonturs().Head(); n;) {
+        TRefNode *next = n->Next();
+        if (!PocketEncloses(Loop, PocketPointOn(*static_cast<TNC_KN *>(n))))
+            Loop.SubKonturs().Delete(n);
+        n = next;
+    }
+}
 } // namespace
 
 void TNcKonturPocketHandler::Visit(IInterface *Target)
@@ -110,22 +170,20 @@ TNcKonturPocketHandler::TLoops TNcKonturPocketHandler::RingComputation(
     Clean(*t);
     t->Parallele(false, C);
     t->CalcTopologyClosed();
-    for (TRefNode *n : t->SubKonturs()) {
-        auto *island = static_cast<TNC_KN *>(n);
-        PocketMakeCcw(*island, true);
-        island->Parallele(false, -A);
-        island->CalcTopologyClosed();
-        PocketMakeCcw(*island, false);
-    }
+    PocketIslandOffset(*t, false, A);
     PocketDeleteShort(*t);
     if (t->ElementCount() == 0)
         return out;
-    if (t->ElementCount() <= 2) {
+    // A chain of one or two elements is its own loop, but only without islands: a
+    // round pocket's rings would otherwise run straight through them.
+    if (t->ElementCount() <= 2 && t->SubKonturs().Size() == 0) {
         out.push_back(std::move(t));
     } else {
         std::unique_ptr<TRefList> loops = NcKonturTesselate(t.get());
         while (loops && loops->Head())
             out.emplace_back(static_cast<TNC_KN *>(loops->Remove(loops->Head()).release()));
+        for (auto &loop : out)
+            PocketKeepInnerHoles(*loop);
     }
     TLoops kept;
     for (auto &loop : out) {
@@ -226,8 +284,8 @@ void TNcKonturPocketHandler::ClearInside(const TNC_KN &W)
     w->SubKonturs().Clear();
     for (TRefNode *n : FCurInstance->SubKonturs())
         for (auto &loop : RingComputation(*static_cast<TNC_KN *>(n), 0, 0)) {
+            // The loop's own holes stay: pockets inside the island.
             PocketMakeCcw(*loop, false);
-            loop->SubKonturs().Clear();
             w->SubKonturs().Append(std::move(loop));
         }
     for (auto &loop : RingComputation(*w, FToolRadius, FToolRadius)) {
@@ -264,8 +322,8 @@ void TNcKonturPocketHandler::ClearOutside(const TNC_KN &W)
     std::vector<std::unique_ptr<TNC_KN>> inner;
     for (TRefNode *n : FCurInstance->SubKonturs())
         for (auto &loop : RingComputation(*static_cast<TNC_KN *>(n), r, r)) {
+            // The loop's own holes stay: islands inside that pocket, grown by the radius.
             PocketMakeCcw(*loop, true);
-            loop->SubKonturs().Clear();
             inner.push_back(std::move(loop));
         }
     for (auto &loop : RingComputation(*w, 0, -r)) {
@@ -283,6 +341,10 @@ void TNcKonturPocketHandler::ClearOutside(const TNC_KN &W)
     for (auto &loop : inner) {
         ClearRings(*loop, true, 0, FVersatz);
         WriteLoop(*loop);
+        // The walls of islands inside that pocket, as inside a pocket of its own: no
+        // ring runs along them where the rings close before reaching them.
+        for (TRefNode *n : loop->SubKonturs())
+            WriteLoop(*static_cast<TNC_KN *>(n));
     }
     EndIfStarted();
 }

@@ -163,7 +163,12 @@ std::unique_ptr<TNC_KN> TNcKonturTesselator::Rebuild(const TTessContour &Boundar
                 sweep = arc->Phi() < 0 ? -2 * Pi : 2 * Pi;
             const Extended pieceLen = std::fabs(sweep) * r;
             const Extended arcLen = std::fabs(arc->Phi()) * r;
-            if (onCircle && (sweep < 0) == (arc->Phi() < 0) && pieceLen <= arcLen + 0.001L && arcLen >= 0.001L
+            // The piece spans no more chords than it has edges (one more for a crossing
+            // at each end): a short step backwards along the circle, which two nearly
+            // coincident circles give, would otherwise come back as an almost full turn.
+            const Extended chord = std::fabs(arc->Phi()) / std::max(1, BogenSegmente(r, arc->Phi(), 0.001L));
+            const bool fits = std::fabs(sweep) <= (Edges + 2) * chord + 1e-9L;
+            if (onCircle && fits && (sweep < 0) == (arc->Phi() < 0) && pieceLen <= arcLen + 0.001L && arcLen >= 0.001L
                 && pieceLen >= 0.001L) {
                 auto b = std::make_unique<TK_Bogen>();
                 b->Init(0, { arc->PM().x, arc->PM().y, 0 }, A, depth, depth, sweep, 100, 0);

@@ -134,12 +134,76 @@ struct TPkRegion {
     }
 };
 
+// Nested shapes: the first, less the second, less the third, ... each inside the one
+// before, so that the region alternates: outline, island, pocket in the island, ...
+struct TPkShape {
+    std::vector<TPkPt> Poly; // a polygon, or else a circle:
+    TPkPt C { 0, 0 };
+    double R = 0;
+
+    double Depth(TPkPt Q) const
+    {
+        if (Poly.empty())
+            return R - std::hypot(Q.x - C.x, Q.y - C.y);
+        double d = 1e300;
+        for (size_t i = 0; i < Poly.size(); ++i)
+            d = std::min(d, PkSegDist(Q, Poly[i], Poly[(i + 1) % Poly.size()]));
+        return TPkRegion::InsidePolygon(Poly, Q) ? d : -d;
+    }
+};
+
+struct TPkNested {
+    std::vector<TPkShape> Chain;
+    std::vector<TPkPt> Outline; // the box the grid covers
+
+    TPkNested(std::vector<TPkShape> AChain)
+        : Chain(std::move(AChain))
+    {
+        const TPkShape &o = Chain.front();
+        Outline = o.Poly.empty()
+            ? std::vector<TPkPt> { { o.C.x - o.R, o.C.y - o.R }, { o.C.x + o.R, o.C.y + o.R } }
+            : o.Poly;
+    }
+    // S0 \ (S1 \ (S2 \ ...)): the depth of a difference is the smaller of the first's
+    // depth and the negated depth of the second.
+    double Depth(TPkPt Q) const
+    {
+        double d = Chain.back().Depth(Q);
+        for (size_t i = Chain.size() - 1; i-- > 0;)
+            d = std::min(Chain[i].Depth(Q), -d);
+        return d;
+    }
+};
+
+std::unique_ptr<TNC_KN> PkIsland(const TPkShape &S)
+{
+    auto island = std::make_unique<TNC_KN>();
+    if (S.Poly.empty()) {
+        island->SetData({ S.C.x + S.R, S.C.y, 0 }, 5, 100, 0, 0);
+        auto a = std::make_unique<TK_Bogen>();
+        a->Init(0, { S.C.x, S.C.y, 0 }, { S.C.x + S.R, S.C.y, 0 }, 5, 5, -2 * std::numbers::pi, 100, 0);
+        island->AddElement(std::move(a));
+    } else {
+        const auto &o = S.Poly;
+        island->SetData({ o[0].x, o[0].y, 0 }, 5, 100, 0, 0);
+        for (size_t i = 0; i < o.size(); ++i) {
+            auto l = std::make_unique<TK_Gerade>();
+            l->Init(0, { o[i].x, o[i].y, 0 }, { o[(i + 1) % o.size()].x, o[(i + 1) % o.size()].y, 0 }, 5, 5, 100, 0);
+            island->AddElement(std::move(l));
+        }
+    }
+    island->CalcTopologyClosed();
+    return island;
+}
+
 struct TPkSetup {
     TPocketRecorder MP;
     TRefList Objects;
     TNC_KN *Pocket = nullptr;
 
-    TPkSetup(const TPkRegion &Region, TPkPt Ref, double Diameter, double Width)
+    // Extra: further islands of the pocket (which may hold islands of their own).
+    TPkSetup(const TPkRegion &Region, TPkPt Ref, double Diameter, double Width,
+        std::vector<std::unique_ptr<TNC_KN>> Extra = {}, const TPkShape *Shape = nullptr)
     {
         TToolRec tool = GenTestDrill(1, Diameter);
         tool.ToolClass = 1;
@@ -165,6 +229,12 @@ struct TPkSetup {
             island->CalcTopologyClosed();
             k->SubKonturs().Append(std::move(island));
         }
+        for (auto &island : Extra)
+            k->SubKonturs().Append(std::move(island));
+        // Shape: the outline's elements instead of the region's polygon.
+        for (auto src = Shape ? PkIsland(*Shape) : nullptr; src && src->Elements().Head();)
+            k->AddElement(std::unique_ptr<TK_Element>(
+                static_cast<TK_Element *>(src->Elements().Remove(src->Elements().Head()).release())));
         Pocket = k.get();
         Objects.Append(std::move(k));
         Pocket->GetTopology(nullptr);
@@ -175,7 +245,8 @@ struct TPkSetup {
 
 // The tool stays the radius inside the region, and every point a tool disc can reach
 // is cut (a grid of half the step-over).
-void PkCheckGeometry(const TPkRegion &Region, const std::vector<TPkPt> &Cut, double R, double Step)
+template <class TRegion>
+void PkCheckGeometry(const TRegion &Region, const std::vector<TPkPt> &Cut, double R, double Step)
 {
     ASSERT_FALSE(Cut.empty());
     for (const TPkPt &q : Cut)
@@ -364,4 +435,93 @@ TEST(NcKonturPocketHandler, OnlyClosedPocketsAreCleared)
     TNcKonturPocketHandler handler(&s.MP);
     handler.ClearPocket(s.Pocket);
     EXPECT_TRUE(s.MP.Moves.empty());
+}
+
+TEST(NcKonturPocketHandler, IslandsInsideIslandsNestTheirOffsets)
+{
+    // Outline 200 x 120; island A, a square; inside A the shapes below. Held by A,
+    // a shape is a pocket in the island (cut, its wall r inside it), and a shape it
+    // holds is material again. Given flat as further islands of the pocket, a shape
+    // inside A lies in the island's material: nothing inside A is cut.
+    const TPkShape outline { { { 0, 0 }, { 200, 0 }, { 200, 120 }, { 0, 120 } }, {}, 0 };
+    const TPkShape a { { { 50, 10 }, { 150, 10 }, { 150, 110 }, { 50, 110 } }, {}, 0 };
+    const TPkShape b { {}, { 100, 60 }, 35 };
+    const TPkShape bSquare { { { 75, 35 }, { 125, 35 }, { 125, 85 }, { 75, 85 } }, {}, 0 };
+    const TPkShape c { {}, { 100, 60 }, 8 };
+    const struct {
+        const char *Name;
+        int Nesting; // 0 flat, else how deep the shapes hang below A
+        std::vector<TPkShape> Inside; // below A
+        double Diameter;
+    } cases[] = {
+        { "pocket in the island", 1, { b }, 10 },
+        { "square pocket in the island", 1, { bSquare }, 8 },
+        { "island in the pocket in the island", 2, { b, c }, 6 },
+        { "flat: swallowed by the island", 0, { b }, 10 },
+        { "flat, two deep: swallowed", 0, { b, c }, 10 },
+    };
+    for (const auto &cs : cases) {
+        SCOPED_TRACE(cs.Name);
+        std::vector<std::unique_ptr<TNC_KN>> islands;
+        islands.push_back(PkIsland(a));
+        TNC_KN *holder = static_cast<TNC_KN *>(islands.back().get());
+        for (const TPkShape &shape : cs.Inside) {
+            if (cs.Nesting == 0) {
+                islands.push_back(PkIsland(shape));
+                continue;
+            }
+            auto inner = PkIsland(shape);
+            TNC_KN *next = inner.get();
+            holder->SubKonturs().Append(std::move(inner));
+            holder = next;
+        }
+        const TPkRegion outer { outline.Poly, {}, {} };
+        TPkSetup s(outer, { 20, 20 }, cs.Diameter, 0, std::move(islands));
+        TNcKonturPocketHandler handler(&s.MP);
+        handler.ClearPocket(s.Pocket);
+        std::vector<TPkShape> chain { outline, a };
+        if (cs.Nesting > 0)
+            chain.insert(chain.end(), cs.Inside.begin(), cs.Inside.end());
+        PkCheckGeometry(TPkNested(chain), s.MP.CutPoints(), cs.Diameter / 2, cs.Diameter / 2);
+        // With the pocket in the island, its middle is cut too.
+        const auto cut = s.MP.CutPoints();
+        const bool inB = std::any_of(
+            cut.begin(), cut.end(), [&](const TPkPt &q) { return cs.Inside.front().Depth(q) > 0; });
+        EXPECT_EQ(inB, cs.Nesting > 0);
+    }
+}
+
+TEST(NcKonturPocketHandler, ARoundPocketOfOneElementGoesAroundItsIsland)
+{
+    // A full circle is one element: its rings may not simply shrink through the island.
+    const TPkShape outline { {}, { 100, 100 }, 60 };
+    const TPkShape island { {}, { 125, 95 }, 15 };
+    std::vector<std::unique_ptr<TNC_KN>> islands;
+    islands.push_back(PkIsland(island));
+    TPkSetup s({ {}, {}, {} }, { 70, 100 }, 10, 0, std::move(islands), &outline);
+    ASSERT_EQ(s.Pocket->ElementCount(), 1);
+    ASSERT_TRUE(s.Pocket->Inside());
+    TNcKonturPocketHandler handler(&s.MP);
+    handler.ClearPocket(s.Pocket);
+    PkCheckGeometry(TPkNested({ outline, island }), s.MP.CutPoints(), 5, 5);
+}
+
+TEST(NcKonturPocketHandler, OutsideClearingCutsPocketsInsideTheContourAroundTheirIslands)
+{
+    // Reference point outside: the panel around the contour is cleared, and so are the
+    // contour's islands (pockets inside it), except the island held by such a pocket.
+    const TPkShape panel { { { -5, -5 }, { 305, -5 }, { 305, 205 }, { -5, 205 } }, {}, 0 };
+    const TPkShape contour { { { 100, 40 }, { 220, 40 }, { 220, 160 }, { 100, 160 } }, {}, 0 };
+    const TPkShape pocket { {}, { 160, 100 }, 40 };
+    const TPkShape material { {}, { 160, 100 }, 12 };
+    std::vector<std::unique_ptr<TNC_KN>> islands;
+    islands.push_back(PkIsland(pocket));
+    static_cast<TNC_KN *>(islands.back().get())->SubKonturs().Append(PkIsland(material));
+    const TPkRegion region { contour.Poly, {}, {} };
+    TPkSetup s(region, { 20, 20 }, 10, 0, std::move(islands));
+    s.MP.SetPanel(300, 200, 19, TVektor { 0, 0, 0 });
+    ASSERT_FALSE(s.Pocket->Inside());
+    TNcKonturPocketHandler handler(&s.MP);
+    handler.ClearPocket(s.Pocket);
+    PkCheckGeometry(TPkNested({ panel, contour, pocket, material }), s.MP.CutPoints(), 5, 5);
 }
