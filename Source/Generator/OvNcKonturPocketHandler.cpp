@@ -1,6 +1,7 @@
 #include "Generator/OvNcKonturPocketHandler.h"
 
 #include "Generator/OvBaseMachine.h"
+#include "Generator/OvNcKonturPocketOffset.h"
 #include "Generator/OvNcKonturTesselator.h"
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkPlaneGeometry.h"
@@ -60,6 +61,35 @@ void PocketCloseGaps(TNC_KN &K)
     }
 }
 
+// A neighbour that continues an element (a line on the same line beyond its end, an arc
+// about the same centre in the same sense) becomes part of it: one block instead of
+// two. Only chains of more than two elements; the last and the first are tried last.
+void PocketMergeNeighbours(TNC_KN &K)
+{
+    auto extend = [&K](TK_Element *A, TK_Element *B) {
+        if (auto *line = dynamic_cast<TK_Gerade *>(A)) {
+            line->SetData(line->P0(), B->P1());
+        } else {
+            auto *arc = static_cast<TK_Bogen *>(A);
+            arc->SetData(arc->PM(), arc->R(), arc->Phi0(), arc->Phi() + static_cast<TK_Bogen *>(B)->Phi(), 0);
+        }
+        A->SetTiefe1(B->Tiefe1());
+        K.Elements().Delete(B);
+    };
+    for (TRefNode *n = K.Elements().Head(); n && n->Next() && K.ElementCount() > 2;) {
+        auto *a = static_cast<TK_Element *>(n);
+        auto *b = static_cast<TK_Element *>(n->Next());
+        if (a->IsCompatibleWith(*b, false))
+            extend(a, b);
+        else
+            n = n->Next();
+    }
+    if (K.ElementCount() > 2 && K.LastElement()->IsCompatibleWith(*K.FirstElement(), false)) {
+        // The chain now starts where the first element ended.
+        extend(K.LastElement(), K.FirstElement());
+    }
+}
+
 // Every island of S grows by A (made counter-clockwise and offset to its right); its
 // own islands, pockets inside the island, shrink by A the same way with the sense
 // turned, and so on down. Each island ends up clockwise when O is false,
@@ -69,7 +99,7 @@ void PocketIslandOffset(TNC_KN &S, bool O, Extended A)
     for (TRefNode *n : S.SubKonturs()) {
         auto *island = static_cast<TNC_KN *>(n);
         PocketMakeCcw(*island, true);
-        island->Parallele(false, -A);
+        NcPocketChainOffset(*island, -A);
         island->CalcTopologyClosed();
         PocketIslandOffset(*island, !O, -A);
         PocketMakeCcw(*island, O);
@@ -128,15 +158,16 @@ void TNcKonturPocketHandler::Visit(IInterface *Target)
 
 void TNcKonturPocketHandler::Clean(TNC_KN &K) const
 {
-    PocketCloseGaps(K);
-    PocketDeleteShort(K);
-    PocketCloseGaps(K);
-    for (TRefNode *n : K.SubKonturs()) {
-        auto *island = static_cast<TNC_KN *>(n);
-        PocketCloseGaps(*island);
-        PocketDeleteShort(*island);
-        PocketCloseGaps(*island);
-    }
+    auto clean = [](TNC_KN &C) {
+        PocketCloseGaps(C);
+        PocketDeleteShort(C);
+        PocketCloseGaps(C);
+        PocketMergeNeighbours(C);
+        PocketCloseGaps(C);
+    };
+    clean(K);
+    for (TRefNode *n : K.SubKonturs())
+        clean(*static_cast<TNC_KN *>(n));
 }
 
 void TNcKonturPocketHandler::StartNearest(TNC_KN &K, const TVektor &P) const
@@ -168,10 +199,17 @@ TNcKonturPocketHandler::TLoops TNcKonturPocketHandler::RingComputation(
     std::unique_ptr<TNC_KN> t = PocketCopy(K);
     PocketMakeCcw(*t, true);
     Clean(*t);
-    t->Parallele(false, C);
+    NcPocketChainOffset(*t, C);
     t->CalcTopologyClosed();
     PocketIslandOffset(*t, false, A);
+    // An arc offset to radius 0 (a corner radius the offsets use up) is dropped and its
+    // neighbours closed up; the splitter needs connected chains.
     PocketDeleteShort(*t);
+    PocketCloseGaps(*t);
+    for (TRefNode *n : t->SubKonturs()) {
+        PocketDeleteShort(*static_cast<TNC_KN *>(n));
+        PocketCloseGaps(*static_cast<TNC_KN *>(n));
+    }
     if (t->ElementCount() == 0)
         return out;
     // A chain of one or two elements is its own loop, but only without islands: a

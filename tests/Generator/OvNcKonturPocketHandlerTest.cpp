@@ -203,7 +203,7 @@ struct TPkSetup {
 
     // Extra: further islands of the pocket (which may hold islands of their own).
     TPkSetup(const TPkRegion &Region, TPkPt Ref, double Diameter, double Width,
-        std::vector<std::unique_ptr<TNC_KN>> Extra = {}, const TPkShape *Shape = nullptr)
+        std::vector<std::unique_ptr<TNC_KN>> Extra = {}, std::unique_ptr<TNC_KN> Chain = nullptr)
     {
         TToolRec tool = GenTestDrill(1, Diameter);
         tool.ToolClass = 1;
@@ -231,10 +231,10 @@ struct TPkSetup {
         }
         for (auto &island : Extra)
             k->SubKonturs().Append(std::move(island));
-        // Shape: the outline's elements instead of the region's polygon.
-        for (auto src = Shape ? PkIsland(*Shape) : nullptr; src && src->Elements().Head();)
+        // Chain: its elements instead of the region's polygon.
+        while (Chain && Chain->Elements().Head())
             k->AddElement(std::unique_ptr<TK_Element>(
-                static_cast<TK_Element *>(src->Elements().Remove(src->Elements().Head()).release())));
+                static_cast<TK_Element *>(Chain->Elements().Remove(Chain->Elements().Head()).release())));
         Pocket = k.get();
         Objects.Append(std::move(k));
         Pocket->GetTopology(nullptr);
@@ -498,7 +498,7 @@ TEST(NcKonturPocketHandler, ARoundPocketOfOneElementGoesAroundItsIsland)
     const TPkShape island { {}, { 125, 95 }, 15 };
     std::vector<std::unique_ptr<TNC_KN>> islands;
     islands.push_back(PkIsland(island));
-    TPkSetup s({ {}, {}, {} }, { 70, 100 }, 10, 0, std::move(islands), &outline);
+    TPkSetup s({ {}, {}, {} }, { 70, 100 }, 10, 0, std::move(islands), PkIsland(outline));
     ASSERT_EQ(s.Pocket->ElementCount(), 1);
     ASSERT_TRUE(s.Pocket->Inside());
     TNcKonturPocketHandler handler(&s.MP);
@@ -524,4 +524,141 @@ TEST(NcKonturPocketHandler, OutsideClearingCutsPocketsInsideTheContourAroundThei
     TNcKonturPocketHandler handler(&s.MP);
     handler.ClearPocket(s.Pocket);
     PkCheckGeometry(TPkNested({ panel, contour, pocket, material }), s.MP.CutPoints(), 5, 5);
+}
+
+TEST(NcKonturPocketHandler, AnEdgeDrawnInPiecesIsClearedAsOne)
+{
+    // The same outlines, an edge drawn as two or three collinear lines: the rings are
+    // the same moves (a continuing neighbour becomes part of its element).
+    const struct {
+        const char *Name;
+        std::vector<TPkPt> Whole, Pieces;
+    } cases[] = {
+        { "rectangle", { { 0, 0 }, { 100, 0 }, { 100, 50 }, { 0, 50 } },
+            { { 0, 0 }, { 40, 0 }, { 100, 0 }, { 100, 50 }, { 0, 50 } } },
+        { "L shape, two edges in pieces", { { 0, 0 }, { 120, 0 }, { 120, 40 }, { 50, 40 }, { 50, 90 }, { 0, 90 } },
+            { { 0, 0 }, { 30, 0 }, { 70, 0 }, { 120, 0 }, { 120, 40 }, { 50, 40 }, { 50, 65 }, { 50, 90 }, { 0, 90 } } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPkSetup whole({ c.Whole, {}, {} }, { 1, 1 }, 10, 0);
+        TPkSetup pieces({ c.Pieces, {}, {} }, { 1, 1 }, 10, 0);
+        TNcKonturPocketHandler(&whole.MP).ClearPocket(whole.Pocket);
+        TNcKonturPocketHandler(&pieces.MP).ClearPocket(pieces.Pocket);
+        ASSERT_EQ(pieces.MP.Moves.size(), whole.MP.Moves.size());
+        for (size_t i = 0; i < whole.MP.Moves.size(); ++i) {
+            const auto &a = whole.MP.Moves[i];
+            const auto &b = pieces.MP.Moves[i];
+            EXPECT_EQ(b.Kind, a.Kind) << i;
+            EXPECT_NEAR(b.P.x, a.P.x, 1e-6) << i;
+            EXPECT_NEAR(b.P.y, a.P.y, 1e-6) << i;
+        }
+        PkCheckGeometry(TPkRegion { c.Whole, {}, {} }, pieces.MP.CutPoints(), 5, 5);
+    }
+}
+
+namespace
+{
+// A rectangle with rounded corners (centre, half sizes, corner radius), judged from
+// first principles, and its chain: four lines and four quarter arcs, counter-clockwise.
+struct TPkRounded {
+    TPkPt C;
+    TPkPt Half;
+    double Fillet;
+    std::vector<TPkPt> Outline; // the box
+
+    TPkRounded(TPkPt AC, TPkPt AHalf, double AFillet)
+        : C(AC)
+        , Half(AHalf)
+        , Fillet(AFillet)
+        , Outline { { C.x - Half.x, C.y - Half.y }, { C.x + Half.x, C.y + Half.y } }
+    {
+    }
+    double Depth(TPkPt Q) const
+    {
+        const double qx = std::fabs(Q.x - C.x) - (Half.x - Fillet);
+        const double qy = std::fabs(Q.y - C.y) - (Half.y - Fillet);
+        const double out = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0);
+        return Fillet - out;
+    }
+    std::unique_ptr<TNC_KN> Chain() const
+    {
+        auto k = std::make_unique<TNC_KN>();
+        const double x0 = C.x - Half.x, x1 = C.x + Half.x, y0 = C.y - Half.y, y1 = C.y + Half.y, f = Fillet;
+        k->SetData({ x0 + f, y0, 0 }, 5, 100, 0, 0);
+        auto line = [&](double Ax, double Ay, double Bx, double By) {
+            auto l = std::make_unique<TK_Gerade>();
+            l->Init(0, { Ax, Ay, 0 }, { Bx, By, 0 }, 5, 5, 100, 0);
+            k->AddElement(std::move(l));
+        };
+        auto arc = [&](double Mx, double My, double Sx, double Sy) {
+            auto a = std::make_unique<TK_Bogen>();
+            a->Init(0, { Mx, My, 0 }, { Sx, Sy, 0 }, 5, 5, std::numbers::pi / 2, 100, 0);
+            k->AddElement(std::move(a));
+        };
+        line(x0 + f, y0, x1 - f, y0);
+        arc(x1 - f, y0 + f, x1 - f, y0);
+        line(x1, y0 + f, x1, y1 - f);
+        arc(x1 - f, y1 - f, x1, y1 - f);
+        line(x1 - f, y1, x0 + f, y1);
+        arc(x0 + f, y1 - f, x0 + f, y1);
+        line(x0, y1 - f, x0, y0 + f);
+        arc(x0 + f, y0 + f, x0, y0 + f);
+        k->CalcTopologyClosed();
+        return k;
+    }
+};
+} // namespace
+
+// Where offsetting turns a corner arc over (a corner radius below the offset) or uses it
+// up exactly, where an element is exactly as long as the offset (a contour offset cuts
+// such a corner by 0.2 mm), and around a rounded island, the region cleared is the one
+// the tool can reach, no more.
+TEST(NcKonturPocketHandler, CornerArcsAndShortElementsStayExact)
+{
+    const struct {
+        const char *Name;
+        TPkRounded Shape;
+        double Diameter;
+    } rounded[] = {
+        { "corner radius 3, tool 10: turned over at once", { { 100, 60 }, { 60, 35 }, 3 }, 10 },
+        { "corner radius 8, tool 10: turned over on the second ring", { { 100, 60 }, { 60, 35 }, 8 }, 10 },
+        { "corner radius 5 = tool radius", { { 100, 60 }, { 50, 30 }, 5 }, 10 },
+        { "corner radius 20", { { 100, 60 }, { 60, 40 }, 20 }, 8 },
+    };
+    for (const auto &c : rounded) {
+        SCOPED_TRACE(c.Name);
+        TPkSetup s({ {}, {}, {} }, { c.Shape.C.x, c.Shape.C.y }, c.Diameter, 0, {}, c.Shape.Chain());
+        ASSERT_TRUE(s.Pocket->Inside());
+        TNcKonturPocketHandler handler(&s.MP);
+        handler.ClearPocket(s.Pocket);
+        PkCheckGeometry(c.Shape, s.MP.CutPoints(), c.Diameter / 2, c.Diameter / 2);
+    }
+    // Notches and steps whose edges are exactly as long as the tool radius (5).
+    const std::vector<TPkPt> notchIn { { 0, 0 }, { 100, 0 }, { 100, 50 }, { 55, 50 }, { 55, 45 }, { 50, 45 }, { 50, 50 },
+        { 0, 50 } };
+    const std::vector<TPkPt> notchOut { { 0, 0 }, { 100, 0 }, { 100, 50 }, { 55, 50 }, { 55, 55 }, { 50, 55 }, { 50, 50 },
+        { 0, 50 } };
+    const std::vector<TPkPt> step { { 0, 0 }, { 100, 0 }, { 100, 45 }, { 95, 45 }, { 95, 50 }, { 0, 50 } };
+    for (const auto *outline : { &notchIn, &notchOut, &step }) {
+        const TPkRegion region { *outline, {}, {} };
+        TPkSetup s(region, { 20, 20 }, 10, 0);
+        TNcKonturPocketHandler handler(&s.MP);
+        handler.ClearPocket(s.Pocket);
+        PkCheckGeometry(region, s.MP.CutPoints(), 5, 5);
+    }
+    // A rounded island in a rounded pocket: its corner arcs grow while the pocket's shrink.
+    const TPkRounded pocket { { 100, 60 }, { 70, 45 }, 6 };
+    std::vector<std::unique_ptr<TNC_KN>> islands;
+    islands.push_back(TPkRounded({ 110, 55 }, { 20, 15 }, 4).Chain());
+    TPkSetup s({ {}, {}, {} }, { 40, 30 }, 10, 0, std::move(islands), pocket.Chain());
+    TNcKonturPocketHandler handler(&s.MP);
+    handler.ClearPocket(s.Pocket);
+    const TPkRounded island { { 110, 55 }, { 20, 15 }, 4 };
+    struct {
+        const TPkRounded &P, &I;
+        std::vector<TPkPt> Outline;
+        double Depth(TPkPt Q) const { return std::min(P.Depth(Q), -I.Depth(Q)); }
+    } withIsland { pocket, island, pocket.Outline };
+    PkCheckGeometry(withIsland, s.MP.CutPoints(), 5, 5);
 }

@@ -141,3 +141,19 @@ TEST(NcKonturTesselator, AnIslandOnTheOutlineLeavesNoTurnedOverArc)
             EXPECT_LT(double(static_cast<TNC_KN *>(n)->Flaeche), 1.0);
     }
 }
+TEST(NcKonturTesselator, ALoopClosedByACrossingKeepsItsOwnEdges)
+{
+    // An offset chain whose tail crosses its head: the positive loop is the triangle
+    // between the crossing and two vertices that are joined by an element of their own.
+    // Both of those vertices were merged into the crossing, which must not make that
+    // element the edge from the crossing.
+    auto k = TessTestPolygon({ { 109.659, 149.375 }, { 95.217, 150.308 }, { 86.525, 147.817 }, { 87.078, 155.304 },
+        { 96.969, 150.810 }, { 118.065, 141.224 } });
+    const std::unique_ptr<TRefList> loops = NcKonturTesselate(k.get());
+    ASSERT_EQ(loops->Size(), 1);
+    const auto *loop = static_cast<TNC_KN *>(loops->Head());
+    EXPECT_TRUE(loop->Positiv());
+    EXPECT_EQ(loop->ElementCount(), 3);
+    EXPECT_NEAR(double(loop->Flaeche), 42.27, 0.01);
+    TessTestExpectChained(*loop);
+}
