@@ -662,3 +662,38 @@ TEST(NcKonturPocketHandler, CornerArcsAndShortElementsStayExact)
     } withIsland { pocket, island, pocket.Outline };
     PkCheckGeometry(withIsland, s.MP.CutPoints(), 5, 5);
 }
+
+TEST(NcKonturPocketHandler, RandomRoundedPocketsWithAnIslandAreClearedWithinTheirBounds)
+{
+    // Seeded: sizes, corner radii from 0.5 to 25 (often below the tool radius), tools
+    // of 6 to 12, a round island somewhere inside.
+    std::mt19937 rng(1812);
+    std::uniform_real_distribution<double> half(30, 80), fillet(0.5, 25), shift(-0.5, 0.5), island(4, 15);
+    int cleared = 0;
+    for (int run = 0; run < 10; ++run) {
+        SCOPED_TRACE(run);
+        const TPkPt h { half(rng), half(rng) * 0.7 };
+        const TPkRounded pocket({ 150, 120 }, h, std::min(fillet(rng), std::min(h.x, h.y) - 1));
+        const double diameter = 6 + 2 * (run % 4);
+        const TPkShape hole { {}, { 150 + shift(rng) * h.x, 120 + shift(rng) * h.y }, island(rng) };
+        std::vector<std::unique_ptr<TNC_KN>> islands;
+        islands.push_back(PkIsland(hole));
+        // The reference point in a corner, clear of the island.
+        const TPkPt ref { 150 - h.x + diameter, 120 - h.y + diameter };
+        if (hole.Depth(ref) > -diameter)
+            continue;
+        TPkSetup s({ {}, {}, {} }, ref, diameter, 0, std::move(islands), pocket.Chain());
+        ASSERT_TRUE(s.Pocket->Inside());
+        TNcKonturPocketHandler handler(&s.MP);
+        handler.ClearPocket(s.Pocket);
+        struct {
+            const TPkRounded &P;
+            const TPkShape &I;
+            std::vector<TPkPt> Outline;
+            double Depth(TPkPt Q) const { return std::min(P.Depth(Q), -I.Depth(Q)); }
+        } region { pocket, hole, pocket.Outline };
+        PkCheckGeometry(region, s.MP.CutPoints(), diameter / 2, diameter / 2);
+        ++cleared;
+    }
+    EXPECT_GE(cleared, 8);
+}
