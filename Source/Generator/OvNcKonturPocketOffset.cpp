@@ -134,15 +134,14 @@ Extended PoShortest(const TNC_KN &K)
             m = std::min(m, static_cast<TK_Element *>(n)->Laenge());
     return m;
 }
-} // namespace
-
-void NcPocketChainOffset(TNC_KN &K, Extended D)
+// The halves are not halved again.
+void PoChainOffset(TNC_KN &K, Extended D, bool MayHalve)
 {
     if (K.ElementCount() == 0 || std::fabs(D) < cPoTol)
         return;
-    if (std::fabs(std::fabs(D) - PoShortest(K)) <= cPoTol) {
-        NcPocketChainOffset(K, D / 2);
-        NcPocketChainOffset(K, D / 2);
+    if (MayHalve && std::fabs(std::fabs(D) - PoShortest(K)) <= cPoTol) {
+        PoChainOffset(K, D / 2, false);
+        PoChainOffset(K, D / 2, false);
         return;
     }
     for (TRefNode *n : K.Elements()) {
@@ -177,4 +176,10 @@ void NcPocketChainOffset(TNC_KN &K, Extended D)
         K.SetP0(K.FirstElement()->P0());
         K.SetP1(K.LastElement()->P1());
     }
+}
+} // namespace
+
+void NcPocketChainOffset(TNC_KN &K, Extended D)
+{
+    PoChainOffset(K, D, true);
 }
