@@ -135,17 +135,38 @@ bool PocketEncloses(const TNC_KN &K, const TVektor &P)
     return std::lround(std::fabs(w) / (2 * Pi)) != 0;
 }
 
-// The splitter hands every outer loop all holes. A hole outside the loop is dropped:
-// a loop that lies inside a hole (a pocket inside an island) would otherwise carry
-// that hole as its own island, and its next ring, covered by the grown hole, would
-// come out empty, leaving its middle uncut.
-void PocketKeepInnerHoles(TNC_KN &Loop)
+// The splitter hands every outer loop all holes (the same ones in the same order). Each
+// hole stays only with the smallest loop around it: a loop that lies inside a hole (a
+// pocket inside an island) would otherwise carry that hole as its own island, and its
+// next ring, covered by the grown hole, would come out empty, leaving its middle
+// uncut; and a hole inside such a pocket is not the island of the loop around both.
+void PocketKeepOwnHoles(std::vector<std::unique_ptr<TNC_KN>> &Loops)
 {
-    for (TRefNode *n = Loop.SubKonturs().Head(); n;) {
-        TRefNode *next = n->Next();
-        if (!PocketEncloses(Loop, PocketPointOn(*static_cast<TNC_KN *>(n))))
-            Loop.SubKonturs().Delete(n);
-        n = next;
+    if (Loops.empty())
+        return;
+    const int holes = Loops.front()->SubKonturs().Size();
+    std::vector<std::vector<bool>> keep(Loops.size(), std::vector<bool>(size_t(holes), false));
+    for (int j = 0; j < holes; ++j) {
+        int best = -1;
+        for (size_t i = 0; i < Loops.size(); ++i) {
+            TRefNode *hole = Loops[i]->SubKonturs().Head();
+            for (int k = 0; k < j && hole; ++k)
+                hole = hole->Next();
+            if (hole && PocketEncloses(*Loops[i], PocketPointOn(*static_cast<TNC_KN *>(hole)))
+                && (best < 0 || Loops[i]->Flaeche < Loops[size_t(best)]->Flaeche))
+                best = int(i);
+        }
+        if (best >= 0)
+            keep[size_t(best)][size_t(j)] = true;
+    }
+    for (size_t i = 0; i < Loops.size(); ++i) {
+        int j = 0;
+        for (TRefNode *n = Loops[i]->SubKonturs().Head(); n; ++j) {
+            TRefNode *next = n->Next();
+            if (j >= holes || !keep[i][size_t(j)])
+                Loops[i]->SubKonturs().Delete(n);
+            n = next;
+        }
     }
 }
 } // namespace
@@ -220,8 +241,7 @@ TNcKonturPocketHandler::TLoops TNcKonturPocketHandler::RingComputation(
         std::unique_ptr<TRefList> loops = NcKonturTesselate(t.get());
         while (loops && loops->Head())
             out.emplace_back(static_cast<TNC_KN *>(loops->Remove(loops->Head()).release()));
-        for (auto &loop : out)
-            PocketKeepInnerHoles(*loop);
+        PocketKeepOwnHoles(out);
     }
     TLoops kept;
     for (auto &loop : out) {

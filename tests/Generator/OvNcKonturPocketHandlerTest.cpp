@@ -488,6 +488,24 @@ TEST(NcKonturPocketHandler, IslandsInsideIslandsNestTheirOffsets)
         const bool inB = std::any_of(
             cut.begin(), cut.end(), [&](const TPkPt &q) { return cs.Inside.front().Depth(q) > 0; });
         EXPECT_EQ(inB, cs.Nesting > 0);
+        if (cs.Inside.size() == 2 && cs.Nesting > 0) {
+            // The wall around the innermost island (radius 8 + 3) is cut once, as the
+            // island of the pocket around it only.
+            double sweep = 0;
+            TPkPt at { 0, 0 };
+            for (const auto &m : s.MP.Moves) {
+                if (m.Kind == 'A' && std::hypot(m.M.x - 100, m.M.y - 60) < 1e-6
+                    && std::fabs(std::hypot(at.x - 100, at.y - 60) - 11) < 1e-3) {
+                    double w = std::atan2(m.P.y - 60, m.P.x - 100) - std::atan2(at.y - 60, at.x - 100);
+                    while (w <= 1e-9)
+                        w += 2 * std::numbers::pi;
+                    sweep += w;
+                }
+                if (m.Kind != 'E')
+                    at = m.P;
+            }
+            EXPECT_NEAR(sweep, 2 * std::numbers::pi, 1e-6);
+        }
     }
 }
 
