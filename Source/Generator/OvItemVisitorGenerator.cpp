@@ -10,6 +10,7 @@
 #include "GlobalConfig/OvGlbCfgPanel.h"
 #include "ItemTypes/OvItem3dPlaneTypes.h"
 #include "ItemTypes/OvItemClampingTypes.h"
+#include "ItemTypes/OvItemContourTextTypes.h"
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
@@ -336,15 +337,30 @@ void TItemGenerator::VisitItemKontur(TItemKontur *Item)
     kn->SetDeltaTiefe(Item->DeltaDepth().Value());
     kn->SetDeltaCount(Item->DeltaCount().Value());
     kn->Durch = side == 0 && GeneratorThroughRef(Item->Position().PosZ());
+    // A text's contour is a cache of the text item: errors go to the text, and the
+    // text's tool id (which the contour does not take over) chooses the tool.
+    TItemBase *owner = Item;
+    if (FText && &FText->Kontur() == Item) {
+        owner = FText;
+        if (kn->ToolId.trimmed().isEmpty())
+            kn->ToolId = FText->ToolId().Value();
+    }
     TNC_KN *raw = kn.get();
     FTx->PushKontur(raw);
     struct TPopKontur {
         TxNcGen *Tx;
         ~TPopKontur() { Tx->PopKontur(); }
     } pop { FTx };
-    Stamp(std::move(kn), Item);
+    Stamp(std::move(kn), owner);
     FSplitFirstLine = Item->RefItemMode() == 1;
     TItemVisitor::VisitItemKontur(Item);
+}
+
+void TItemGenerator::VisitItemText(TItemText *Item)
+{
+    TGeneratorRestore<TItemText *> keep(FText);
+    FText = Item;
+    VisitItemKontur(&Item->Kontur());
 }
 
 void TItemGenerator::VisitItemLine(TItemLine *Item)

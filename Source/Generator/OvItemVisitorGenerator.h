@@ -37,6 +37,9 @@ public:
     // One contour object; the lines and arcs of its children become its elements.
     void VisitItemKontur(TItemKontur *Item) override;
     void VisitItemLine(TItemLine *Item) override;
+    // The text's contour (one closed outline per letter part), machined as a contour
+    // of the text item: its ids, priority and tool id.
+    void VisitItemText(TItemText *Item) override;
     void AddLine(TItemBase *Item, int Side, const TVektor &Start, const TVektor &End, int Number, int Tag) override;
     void AddArc(TItemBase *Item, int Side, const TVektor &Centre, const TVektor &Start, const TVektor &End,
         Extended DepthStart, Extended DepthEnd, Extended Radius, Extended Sweep, int Number, int Tag) override;
@@ -67,4 +70,6 @@ private:
     Extended FLR_Dir;
     // The next line of a contour is split at its midpoint.
     bool FSplitFirstLine = false;
+    // The text whose contour is being visited.
+    TItemText *FText = nullptr;
 };

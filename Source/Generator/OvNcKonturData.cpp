@@ -4,6 +4,7 @@
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkPlaneGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
 #include "ItemTypes/OvItemVisitorTypes.h"
 
 #include <algorithm>
@@ -706,6 +707,10 @@ void TNC_KN::ToolCorrection(TMachine &MP)
         SharpenCorners(MP);
         return;
     }
+    if (FSide == 0 && DynRotation && (tool.Direc < 0 || (tool.Direc == 0 && std::fabs(ToolSlope) > 0.001L))) {
+        FiveAxisCorrection(MP);
+        return;
+    }
     if (MP.Caps().HasCorrect)
         return;
     const Extended d = tool.Durchmesser / 2;
@@ -716,6 +721,39 @@ void TNC_KN::ToolCorrection(TMachine &MP)
     else if (Korrektur == ck_rechts)
         Parallele(false, -d);
     FClosed = closed;
+}
+
+void TNC_KN::FiveAxisCorrection(TMachine &MP)
+{
+    const TToolRec &tool = MP.AktToolRec();
+    EK_ASSERT(tool.ToolClass != 2);
+    if (MP.Caps().HasCorrect3D)
+        return;
+    // The tool tip's offset from the spindle's base position upright and tilted as the
+    // contour asks; the machine's orientation is given back afterwards.
+    const Extended drehung = MP.ToolOriDrehung();
+    const Extended neigung = MP.ToolOriNeigung();
+    auto tip = [&](Extended Rotation, Extended Slope) {
+        MP.SetToolOriDrehung(Rotation);
+        MP.SetToolOriNeigung(Slope); // each setter computes the correction vector anew
+        return MP.ToolKorr() - tool.BasePosition;
+    };
+    const Extended z0 = tip(0, 0).z;
+    const TVektor v = tip(ToolRotation, ToolSlope);
+    MP.SetToolOriDrehung(drehung);
+    MP.SetToolOriNeigung(neigung);
+    // The tilted tool touches the wall at its radius seen from above, moved by the tip's
+    // horizontal offset.
+    const Extended d = std::cos(ToolSlope * cKnDegToRad) * tool.Durchmesser / 2 + std::hypot(v.x, v.y);
+    if (Korrektur == ck_links || Korrektur == ck_rechts) {
+        const Extended signedD = Korrektur == ck_links ? d : -d;
+        if (SystemSettings().NewCAxisHandling)
+            ParalleleWithTurns(false, signedD);
+        else
+            Parallele(false, signedD);
+    }
+    if (v.z - z0 != 0)
+        MoveDelta({ 0, 0, v.z - z0 });
 }
 
 namespace
@@ -874,6 +912,42 @@ void TNC_KN::Parallele(bool Flag, Extended D)
         KnElement(n)->Parallele(D);
         n = next;
     }
+    JoinOffsetChain(FClosed, Flag);
+}
+
+void TNC_KN::ParalleleWithTurns(bool Flag, Extended D)
+{
+    EK_ASSERT(Korrektur == ck_links || Korrektur == ck_rechts);
+    if (std::fabs(D) < FEps)
+        return;
+    // Where the path turns back on itself the tool keeps to the same side of the
+    // workpiece: the offset and the correction side swap with the direction.
+    TCorrection side = Korrektur;
+    const TK_Element *prev = nullptr;
+    Extended prevEnd = 0;
+    for (TRefNode *n = FElements.Head(); n; n = n->Next()) {
+        TK_Element *e = KnElement(n);
+        const bool zeroLine = dynamic_cast<TK_Gerade *>(e) && SamePlanePoint(e->P0(), e->P1());
+        if (prev && !zeroLine) {
+            const Extended turn = NormWinkelPi(e->GetTangente(e->P0()) - prevEnd);
+            if (std::fabs(std::fabs(turn) - Pi) <= 0.1L * cKnDegToRad) {
+                D = -D;
+                side = side == ck_links ? ck_rechts : ck_links;
+            }
+        }
+        e->Korrektur = side;
+        if (zeroLine)
+            continue; // re-anchored by the join pass
+        prevEnd = e->GetTangente(e->P1());
+        prev = e;
+        e->SaveOldPoints();
+        e->Parallele(D);
+    }
+    JoinOffsetChain(Flag && FClosed, Flag);
+}
+
+void TNC_KN::JoinOffsetChain(bool CloseChain, bool Flag)
+{
     // Joining may delete elements; the passes run until every neighbour meets (each
     // run deletes one element at least, so they end).
     for (int guard = FElements.Size() + 2; guard > 0; --guard) {
@@ -900,7 +974,7 @@ void TNC_KN::Parallele(bool Flag, Extended D)
                 continue;
             }
             bool restart = false;
-            TK_Element *next = Join(s, r, D, restart);
+            TK_Element *next = Join(s, r, 0, restart);
             if (restart) {
                 s = FirstElement();
                 continue;
@@ -909,12 +983,12 @@ void TNC_KN::Parallele(bool Flag, Extended D)
             if (next == r)
                 s = r;
         }
-        if (FClosed && FElements.Size() > 1 && !SamePlanePoint(LastElement()->P1(), FirstElement()->P0())) {
+        if (CloseChain && FElements.Size() > 1 && !SamePlanePoint(LastElement()->P1(), FirstElement()->P0())) {
             bool restart = false;
-            Join(LastElement(), FirstElement(), D, restart);
+            Join(LastElement(), FirstElement(), 0, restart);
         }
         const bool open = FElements.Size() > 1 && !SamePlanePoint(LastElement()->P1(), FirstElement()->P0());
-        if (FElements.Size() == before && (!FClosed || !open))
+        if (FElements.Size() == before && (!CloseChain || !open))
             break;
     }
     if (Flag)

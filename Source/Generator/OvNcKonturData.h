@@ -73,6 +73,12 @@ public:
     // The whole chain moved by D (positive: left) and rejoined; Flag also removes
     // self-crossing loops.
     void Parallele(bool Flag, Extended D);
+    // The same for a five-axis path that may turn back on itself: where an element
+    // starts opposite to where the one before ends (180 degrees within 0.1), the
+    // offset changes sign and the elements from there take the other correction side.
+    // Flag also joins a closed chain's ends and removes self-crossing loops. The
+    // contour must have a correction side (left or right).
+    void ParalleleWithTurns(bool Flag, Extended D);
     // The properties of AKontur without its elements.
     void CloneFrom(const TNC_KN &AKontur);
     // Copies every property and, with AssignElements, the elements (not the islands).
@@ -141,9 +147,16 @@ private:
     // Joins offset neighbours S and R; answers the element the pass goes on with.
     TK_Element *Join(TK_Element *S, TK_Element *R, Extended D, bool &Restart);
     void RemoveLoops();
+    // After the elements were offset: neighbours joined (a closed chain's ends too
+    // with CloseChain), loops removed with Flag, ends and topology recomputed.
+    void JoinOffsetChain(bool CloseChain, bool Flag);
     // For a tool with an edge angle: the path lifts into every corner towards the
     // tool's side, so that the edge cuts the corner sharp.
     void SharpenCorners(const TMachine &MP);
+    // A tilted tool on a path whose rotation follows it: the path is offset by the
+    // radius seen from above plus the tip's horizontal offset, and moved by the tip's
+    // rise, unless the control corrects in three dimensions.
+    void FiveAxisCorrection(TMachine &MP);
     void ShiftEndDepths();
 
     TRefList FSubKonturs;

@@ -1,8 +1,10 @@
 #include "Generator/OvNcKonturPocketHandler.h"
 
 #include "Generator/OvBaseMachine.h"
+#include "Generator/OvNcKonturPocketOffset.h"
 #include "Generator/OvNcKonturTesselator.h"
 #include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkPlaneGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
 
 #include <cmath>
@@ -58,6 +60,115 @@ void PocketCloseGaps(TNC_KN &K)
         }
     }
 }
+
+// A neighbour that continues an element (a line on the same line beyond its end, an arc
+// about the same centre in the same sense) becomes part of it: one block instead of
+// two. Only chains of more than two elements; the last and the first are tried last.
+void PocketMergeNeighbours(TNC_KN &K)
+{
+    auto extend = [&K](TK_Element *A, TK_Element *B) {
+        if (auto *line = dynamic_cast<TK_Gerade *>(A)) {
+            line->SetData(line->P0(), B->P1());
+        } else {
+            auto *arc = static_cast<TK_Bogen *>(A);
+            arc->SetData(arc->PM(), arc->R(), arc->Phi0(), arc->Phi() + static_cast<TK_Bogen *>(B)->Phi(), 0);
+        }
+        A->SetTiefe1(B->Tiefe1());
+        K.Elements().Delete(B);
+    };
+    for (TRefNode *n = K.Elements().Head(); n && n->Next() && K.ElementCount() > 2;) {
+        auto *a = static_cast<TK_Element *>(n);
+        auto *b = static_cast<TK_Element *>(n->Next());
+        if (a->IsCompatibleWith(*b, false))
+            extend(a, b);
+        else
+            n = n->Next();
+    }
+    if (K.ElementCount() > 2 && K.LastElement()->IsCompatibleWith(*K.FirstElement(), false)) {
+        // The chain now starts where the first element ended.
+        extend(K.LastElement(), K.FirstElement());
+    }
+}
+
+// Every island of S grows by A (made counter-clockwise and offset to its right); its
+// own islands, pockets inside the island, shrink by A the same way with the sense
+// turned, and so on down. Each island ends up clockwise when O is false,
+// counter-clockwise when it is true, so that the winding alternates with the nesting.
+void PocketIslandOffset(TNC_KN &S, bool O, Extended A)
+{
+    for (TRefNode *n : S.SubKonturs()) {
+        auto *island = static_cast<TNC_KN *>(n);
+        PocketMakeCcw(*island, true);
+        NcPocketChainOffset(*island, -A);
+        island->CalcTopologyClosed();
+        PocketIslandOffset(*island, !O, -A);
+        PocketMakeCcw(*island, O);
+    }
+}
+
+// A point well inside an element (the middle of the longest one).
+TVektor PocketPointOn(const TNC_KN &K)
+{
+    const TK_Element *best = nullptr;
+    for (TRefNode *n : K.Elements()) {
+        const auto *e = static_cast<const TK_Element *>(n);
+        if (!best || e->Laenge() > best->Laenge())
+            best = e;
+    }
+    if (!best)
+        return K.P0();
+    if (const auto *arc = dynamic_cast<const TK_Bogen *>(best))
+        return DrehePunkt(arc->P0(), arc->PM(), arc->Phi() / 2);
+    return Mittelpunkt(best->P0(), best->P1());
+}
+
+// Whether P lies inside the closed chain K (its winding number is not zero).
+bool PocketEncloses(const TNC_KN &K, const TVektor &P)
+{
+    Extended w = 0;
+    for (TRefNode *n : K.Elements()) {
+        TVektor lo, hi;
+        Extended f = 0, a = 0;
+        static_cast<TK_Element *>(n)->GetTopology(P, lo, hi, f, a);
+        w += a;
+    }
+    return std::lround(std::fabs(w) / (2 * Pi)) != 0;
+}
+
+// The splitter hands every outer loop all holes (the same ones in the same order). Each
+// hole stays only with the smallest loop around it: a loop that lies inside a hole (a
+// pocket inside an island) would otherwise carry that hole as its own island, and its
+// next ring, covered by the grown hole, would come out empty, leaving its middle
+// uncut; and a hole inside such a pocket is not the island of the loop around both.
+void PocketKeepOwnHoles(std::vector<std::unique_ptr<TNC_KN>> &Loops)
+{
+    if (Loops.empty())
+        return;
+    const int holes = Loops.front()->SubKonturs().Size();
+    std::vector<std::vector<bool>> keep(Loops.size(), std::vector<bool>(size_t(holes), false));
+    for (int j = 0; j < holes; ++j) {
+        int best = -1;
+        for (size_t i = 0; i < Loops.size(); ++i) {
+            TRefNode *hole = Loops[i]->SubKonturs().Head();
+            for (int k = 0; k < j && hole; ++k)
+                hole = hole->Next();
+            if (hole && PocketEncloses(*Loops[i], PocketPointOn(*static_cast<TNC_KN *>(hole)))
+                && (best < 0 || Loops[i]->Flaeche < Loops[size_t(best)]->Flaeche))
+                best = int(i);
+        }
+        if (best >= 0)
+            keep[size_t(best)][size_t(j)] = true;
+    }
+    for (size_t i = 0; i < Loops.size(); ++i) {
+        int j = 0;
+        for (TRefNode *n = Loops[i]->SubKonturs().Head(); n; ++j) {
+            TRefNode *next = n->Next();
+            if (j >= holes || !keep[i][size_t(j)])
+                Loops[i]->SubKonturs().Delete(n);
+            n = next;
+        }
+    }
+}
 } // namespace
 
 void TNcKonturPocketHandler::Visit(IInterface *Target)
@@ -68,15 +179,16 @@ void TNcKonturPocketHandler::Visit(IInterface *Target)
 
 void TNcKonturPocketHandler::Clean(TNC_KN &K) const
 {
-    PocketCloseGaps(K);
-    PocketDeleteShort(K);
-    PocketCloseGaps(K);
-    for (TRefNode *n : K.SubKonturs()) {
-        auto *island = static_cast<TNC_KN *>(n);
-        PocketCloseGaps(*island);
-        PocketDeleteShort(*island);
-        PocketCloseGaps(*island);
-    }
+    auto clean = [](TNC_KN &C) {
+        PocketCloseGaps(C);
+        PocketDeleteShort(C);
+        PocketCloseGaps(C);
+        PocketMergeNeighbours(C);
+        PocketCloseGaps(C);
+    };
+    clean(K);
+    for (TRefNode *n : K.SubKonturs())
+        clean(*static_cast<TNC_KN *>(n));
 }
 
 void TNcKonturPocketHandler::StartNearest(TNC_KN &K, const TVektor &P) const
@@ -108,24 +220,28 @@ TNcKonturPocketHandler::TLoops TNcKonturPocketHandler::RingComputation(
     std::unique_ptr<TNC_KN> t = PocketCopy(K);
     PocketMakeCcw(*t, true);
     Clean(*t);
-    t->Parallele(false, C);
+    NcPocketChainOffset(*t, C);
     t->CalcTopologyClosed();
-    for (TRefNode *n : t->SubKonturs()) {
-        auto *island = static_cast<TNC_KN *>(n);
-        PocketMakeCcw(*island, true);
-        island->Parallele(false, -A);
-        island->CalcTopologyClosed();
-        PocketMakeCcw(*island, false);
-    }
+    PocketIslandOffset(*t, false, A);
+    // An arc offset to radius 0 (a corner radius the offsets use up) is dropped and its
+    // neighbours closed up; the splitter needs connected chains.
     PocketDeleteShort(*t);
+    PocketCloseGaps(*t);
+    for (TRefNode *n : t->SubKonturs()) {
+        PocketDeleteShort(*static_cast<TNC_KN *>(n));
+        PocketCloseGaps(*static_cast<TNC_KN *>(n));
+    }
     if (t->ElementCount() == 0)
         return out;
-    if (t->ElementCount() <= 2) {
+    // A chain of one or two elements is its own loop, but only without islands: a
+    // round pocket's rings would otherwise run straight through them.
+    if (t->ElementCount() <= 2 && t->SubKonturs().Size() == 0) {
         out.push_back(std::move(t));
     } else {
         std::unique_ptr<TRefList> loops = NcKonturTesselate(t.get());
         while (loops && loops->Head())
             out.emplace_back(static_cast<TNC_KN *>(loops->Remove(loops->Head()).release()));
+        PocketKeepOwnHoles(out);
     }
     TLoops kept;
     for (auto &loop : out) {
@@ -226,8 +342,8 @@ void TNcKonturPocketHandler::ClearInside(const TNC_KN &W)
     w->SubKonturs().Clear();
     for (TRefNode *n : FCurInstance->SubKonturs())
         for (auto &loop : RingComputation(*static_cast<TNC_KN *>(n), 0, 0)) {
+            // The loop's own holes stay: pockets inside the island.
             PocketMakeCcw(*loop, false);
-            loop->SubKonturs().Clear();
             w->SubKonturs().Append(std::move(loop));
         }
     for (auto &loop : RingComputation(*w, FToolRadius, FToolRadius)) {
@@ -264,8 +380,8 @@ void TNcKonturPocketHandler::ClearOutside(const TNC_KN &W)
     std::vector<std::unique_ptr<TNC_KN>> inner;
     for (TRefNode *n : FCurInstance->SubKonturs())
         for (auto &loop : RingComputation(*static_cast<TNC_KN *>(n), r, r)) {
+            // The loop's own holes stay: islands inside that pocket, grown by the radius.
             PocketMakeCcw(*loop, true);
-            loop->SubKonturs().Clear();
             inner.push_back(std::move(loop));
         }
     for (auto &loop : RingComputation(*w, 0, -r)) {
@@ -283,6 +399,10 @@ void TNcKonturPocketHandler::ClearOutside(const TNC_KN &W)
     for (auto &loop : inner) {
         ClearRings(*loop, true, 0, FVersatz);
         WriteLoop(*loop);
+        // The walls of islands inside that pocket, as inside a pocket of its own: no
+        // ring runs along them where the rings close before reaching them.
+        for (TRefNode *n : loop->SubKonturs())
+            WriteLoop(*static_cast<TNC_KN *>(n));
     }
     EndIfStarted();
 }

@@ -47,6 +47,18 @@ std::vector<TK_Element *> TessCandidates(const TNcKonturVertex *V)
     return out;
 }
 
+// Whether P lies on E's line or circle (within the splitter's rounding and chords).
+bool TessOnElement(const TK_Element &E, const TVektor &P)
+{
+    if (const auto *arc = dynamic_cast<const TK_Bogen *>(&E))
+        return std::fabs(Abstand2D(P, arc->PM()) - std::fabs(arc->R())) <= 0.002L;
+    const TVektor d = E.P1() - E.P0();
+    const Extended l = std::hypot(d.x, d.y);
+    if (l <= 0)
+        return Abstand2D(P, E.P0()) <= 0.002L;
+    return std::fabs((P.x - E.P0().x) * d.y - (P.y - E.P0().y) * d.x) / l <= 0.002L;
+}
+
 // The element the boundary edge from A to B runs on, null for none.
 TK_Element *TessEdgeElement(const TNcKonturVertex *A, const TNcKonturVertex *B)
 {
@@ -56,10 +68,18 @@ TK_Element *TessEdgeElement(const TNcKonturVertex *A, const TNcKonturVertex *B)
         return B->Origin2;
     const std::vector<TK_Element *> a = TessCandidates(A);
     const std::vector<TK_Element *> b = TessCandidates(B);
+    // A crossing lists the elements of every vertex merged into it, also one that joins
+    // two of those vertices elsewhere: the edge runs on an element its middle lies on.
+    const TVektor mid = Mittelpunkt(A->AsVektor(), B->AsVektor());
+    TK_Element *any = nullptr;
     for (TK_Element *e : a)
-        if (std::find(b.begin(), b.end(), e) != b.end())
-            return e;
-    return nullptr;
+        if (std::find(b.begin(), b.end(), e) != b.end()) {
+            if (TessOnElement(*e, mid))
+                return e;
+            if (!any)
+                any = e;
+        }
+    return any;
 }
 } // namespace
 
@@ -163,7 +183,12 @@ std::unique_ptr<TNC_KN> TNcKonturTesselator::Rebuild(const TTessContour &Boundar
                 sweep = arc->Phi() < 0 ? -2 * Pi : 2 * Pi;
             const Extended pieceLen = std::fabs(sweep) * r;
             const Extended arcLen = std::fabs(arc->Phi()) * r;
-            if (onCircle && (sweep < 0) == (arc->Phi() < 0) && pieceLen <= arcLen + 0.001L && arcLen >= 0.001L
+            // The piece spans no more chords than it has edges (one more for a crossing
+            // at each end): a short step backwards along the circle, which two nearly
+            // coincident circles give, would otherwise come back as an almost full turn.
+            const Extended chord = std::fabs(arc->Phi()) / std::max(1, BogenSegmente(r, arc->Phi(), 0.001L));
+            const bool fits = std::fabs(sweep) <= (Edges + 2) * chord + 1e-9L;
+            if (onCircle && fits && (sweep < 0) == (arc->Phi() < 0) && pieceLen <= arcLen + 0.001L && arcLen >= 0.001L
                 && pieceLen >= 0.001L) {
                 auto b = std::make_unique<TK_Bogen>();
                 b->Init(0, { arc->PM().x, arc->PM().y, 0 }, A, depth, depth, sweep, 100, 0);

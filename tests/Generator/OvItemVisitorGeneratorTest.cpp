@@ -5,6 +5,8 @@
 #include "Generator/OvItemVisitorGenerator.h"
 #include "Generator/OvNcCommonData.h"
 #include "Generator/OvNcLoadBase.h"
+#include "Generator/OvNcKonturData.h"
+#include "ItemTypes/OvItemContourTextTypes.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemIsoCodeTypes.h"
@@ -146,4 +148,34 @@ TEST(ItemGenerator, GrooveCodeBlockAndCups)
     TxNcGen clamp;
     GenTranslate(QStringLiteral("Aufspannung.ldf"), clamp);
     EXPECT_EQ(GenCountObjects(clamp)[QStringLiteral("TNC_Sauger")], 3);
+}
+
+// A text is machined as its contour, in the text's name: the NC object carries the
+// text's ids and priority (errors find the text, not its cached contour) and the text's
+// tool id. The letters themselves need the GUI's fonts: the golden program "Kontur-Text"
+// of test_ovgen shows them.
+TEST(ItemGenerator, ATextIsMachinedAsItsContourInTheTextsName)
+{
+    RegisterOvItemContourTextTypes();
+    for (const char *toolId : { "", "Gravur" }) {
+        SCOPED_TRACE(toolId);
+        TItemText text;
+        text.SetId(4711);
+        text.SetPriority(7);
+        text.ToolId().SetValue(QString::fromLatin1(toolId));
+        text.Position().SetRef(TVektor { 100, 50, 2 });
+        TxNcGen gen;
+        TItemGenerator generator(&gen);
+        generator.VisitItem(&text);
+        int contours = 0;
+        for (TRefNode *node : gen.WorkPiece().List())
+            if (auto *kn = dynamic_cast<TNC_KN *>(node)) {
+                ++contours;
+                EXPECT_EQ(kn->ElementId, 4711);
+                EXPECT_EQ(kn->Prior, 7);
+                EXPECT_EQ(kn->ToolId, QString::fromLatin1(toolId));
+                EXPECT_EQ(kn->ZOverride, 1);
+            }
+        EXPECT_EQ(contours, 1);
+    }
 }

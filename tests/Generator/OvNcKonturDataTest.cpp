@@ -1,7 +1,9 @@
 #include "GeneratorTestMachine.h"
 
 #include "Generator/OvNcKonturData.h"
+#include "Common/EkInifilesExt.h"
 #include "Geometry/EkBasicGeometry.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
 
 #include <gtest/gtest.h>
 
@@ -333,4 +335,131 @@ TEST(NcKonturData, SplitByTurnPutsTurnTwoRunsReversedInFront)
         }
         ++j;
     }
+}
+
+namespace
+{
+// The y of every point of the chain (the paths below run along the X axis).
+std::vector<double> KnYs(const TNC_KN &K)
+{
+    std::vector<double> ys;
+    for (const TKnPt &q : KnSamplePath(K))
+        ys.push_back(q.y);
+    return ys;
+}
+} // namespace
+
+// A five-axis path that turns back on itself keeps the tool on one side of the
+// workpiece: the offset and the correction side swap at every reversal.
+TEST(NcKonturData, OffsetWithTurnsSwapsTheSideWhereThePathTurnsBack)
+{
+    const struct {
+        const char *Name;
+        std::vector<TKnPt> Path;
+        TCorrection Side;
+        std::vector<TCorrection> Sides; // of the elements afterwards
+        double Y; // where every point ends up
+    } cases[] = {
+        { "straight", { { 0, 0 }, { 100, 0 } }, ck_links, { ck_links }, 4 },
+        { "one reversal", { { 0, 0 }, { 100, 0 }, { 50, 0 } }, ck_links, { ck_links, ck_rechts }, 4 },
+        { "two reversals", { { 0, 0 }, { 100, 0 }, { 50, 0 }, { 120, 0 } }, ck_rechts,
+            { ck_rechts, ck_links, ck_rechts }, -4 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRefList objects;
+        auto k = std::make_unique<TNC_KN>();
+        k->SetData({ c.Path[0].x, c.Path[0].y, 0 }, 0, 100, 0, 0);
+        for (size_t i = 0; i + 1 < c.Path.size(); ++i)
+            k->AddElement(KnTestLine(c.Path[i], c.Path[i + 1]));
+        TNC_KN *raw = k.get();
+        objects.Append(std::move(k));
+        raw->GetTopology(nullptr);
+        raw->Korrektur = c.Side;
+        raw->ParalleleWithTurns(false, c.Side == ck_links ? 4 : -4);
+        ASSERT_EQ(raw->ElementCount(), int(c.Sides.size()));
+        int i = 0;
+        for (TRefNode *n : raw->Elements())
+            EXPECT_EQ(static_cast<TK_Element *>(n)->Korrektur, c.Sides[size_t(i++)]);
+        for (const double y : KnYs(*raw))
+            ASSERT_NEAR(y, c.Y, 1e-9);
+        // The plain offset keeps the side: at a reversal the way back lands on the other
+        // side, where the join drops it.
+        auto plain = std::make_unique<TNC_KN>();
+        plain->Assign(*raw);
+        plain->Elements().Clear();
+        for (size_t j = 0; j + 1 < c.Path.size(); ++j)
+            plain->AddElement(KnTestLine(c.Path[j], c.Path[j + 1]));
+        plain->Parallele(false, c.Side == ck_links ? 4 : -4);
+        const std::vector<double> ys = KnYs(*plain);
+        const bool same = plain->ElementCount() == raw->ElementCount()
+            && std::all_of(ys.begin(), ys.end(), [&](double Y) { return std::fabs(Y - c.Y) < 1e-9; });
+        EXPECT_EQ(same, c.Sides.size() == 1);
+    }
+}
+
+// A tilted tool on a path whose rotation follows it (five-axis head): the control gets
+// the path of the tool tip. Tip 100 below the pivot, tilted by s: it reaches
+// 100 sin s sideways and rises by 100 (1 - cos s); the tilted tool's radius seen from
+// above is r cos s. With three-dimensional correction the control does all of it.
+TEST(NcKonturData, FiveAxisCorrectionFollowsTheTiltedTip)
+{
+    const double pi = std::numbers::pi;
+    const struct {
+        const char *Name;
+        double Slope;
+        bool Correct3D;
+        bool NewCAxis;
+        TCorrection Side;
+    } cases[] = {
+        { "tilted 20, left", 20, false, false, ck_links },
+        { "tilted 30, right", 30, false, false, ck_rechts },
+        { "tilted 30, right, reversals handled", 30, false, true, ck_rechts },
+        { "control corrects in 3D", 30, true, false, ck_links },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMemIniFile ini { QString() };
+        ini.WriteString(QStringLiteral("System"), QStringLiteral("NewCAxisHandling"),
+            c.NewCAxis ? QStringLiteral("1") : QStringLiteral("0"));
+        LoadSystemSettings(ini);
+        TRefList objects;
+        auto k = std::make_unique<TNC_KN>();
+        k->SetData({ 0, 0, 0 }, 0, 100, 0, 0);
+        k->AddElement(KnTestLine({ 0, 0 }, { 100, 0 }));
+        k->AddElement(KnTestLine({ 100, 0 }, { 40, 0 }));
+        TNC_KN *raw = k.get();
+        objects.Append(std::move(k));
+        raw->GetTopology(nullptr);
+        raw->Korrektur = c.Side;
+        raw->DynRotation = true;
+        raw->ToolSlope = c.Slope;
+        TRecordingMachine mp;
+        mp.Caps().HasCorrect = true;
+        mp.Caps().HasCorrect3D = c.Correct3D;
+        TToolRec tool = GenTestDrill(1, 10);
+        tool.ToolClass = 1;
+        tool.Is5Axis = true;
+        tool.Direc = -1;
+        tool.Korrekt = { 0, 0, -100 };
+        tool.BasePosition = { 7, 8, 9 };
+        mp.Config().SetToolCount(1);
+        mp.Config().SetTool(1, tool);
+        raw->InsertToolPos(std::make_unique<TToolPos>(1, 1, 0, 0, raw, raw->P0(), raw->P1()));
+        raw->SetAktToolPos(raw->FirstTool());
+        raw->ToolCorrection(mp);
+        const double s = c.Slope * pi / 180;
+        const double d = c.Correct3D ? 0 : 5 * std::cos(s) + 100 * std::sin(s);
+        const double rise = c.Correct3D ? 0 : 100 * (1 - std::cos(s));
+        const double y = c.Side == ck_links ? d : -d;
+        // Without the reversal handling the plain offset drops the way back.
+        ASSERT_EQ(raw->ElementCount(), c.Correct3D || c.NewCAxis ? 2 : 1);
+        for (TRefNode *n : raw->Elements()) {
+            const auto *e = static_cast<TK_Element *>(n);
+            EXPECT_NEAR(double(e->P0().y), y, 1e-9);
+            EXPECT_NEAR(double(e->P1().y), y, 1e-9);
+            EXPECT_NEAR(double(e->P0().z), rise, 1e-9);
+        }
+    }
+    LoadSystemSettings(TMemIniFile(QString()));
 }

@@ -134,12 +134,76 @@ struct TPkRegion {
     }
 };
 
+// Nested shapes: the first, less the second, less the third, ... each inside the one
+// before, so that the region alternates: outline, island, pocket in the island, ...
+struct TPkShape {
+    std::vector<TPkPt> Poly; // a polygon, or else a circle:
+    TPkPt C { 0, 0 };
+    double R = 0;
+
+    double Depth(TPkPt Q) const
+    {
+        if (Poly.empty())
+            return R - std::hypot(Q.x - C.x, Q.y - C.y);
+        double d = 1e300;
+        for (size_t i = 0; i < Poly.size(); ++i)
+            d = std::min(d, PkSegDist(Q, Poly[i], Poly[(i + 1) % Poly.size()]));
+        return TPkRegion::InsidePolygon(Poly, Q) ? d : -d;
+    }
+};
+
+struct TPkNested {
+    std::vector<TPkShape> Chain;
+    std::vector<TPkPt> Outline; // the box the grid covers
+
+    TPkNested(std::vector<TPkShape> AChain)
+        : Chain(std::move(AChain))
+    {
+        const TPkShape &o = Chain.front();
+        Outline = o.Poly.empty()
+            ? std::vector<TPkPt> { { o.C.x - o.R, o.C.y - o.R }, { o.C.x + o.R, o.C.y + o.R } }
+            : o.Poly;
+    }
+    // S0 \ (S1 \ (S2 \ ...)): the depth of a difference is the smaller of the first's
+    // depth and the negated depth of the second.
+    double Depth(TPkPt Q) const
+    {
+        double d = Chain.back().Depth(Q);
+        for (size_t i = Chain.size() - 1; i-- > 0;)
+            d = std::min(Chain[i].Depth(Q), -d);
+        return d;
+    }
+};
+
+std::unique_ptr<TNC_KN> PkIsland(const TPkShape &S)
+{
+    auto island = std::make_unique<TNC_KN>();
+    if (S.Poly.empty()) {
+        island->SetData({ S.C.x + S.R, S.C.y, 0 }, 5, 100, 0, 0);
+        auto a = std::make_unique<TK_Bogen>();
+        a->Init(0, { S.C.x, S.C.y, 0 }, { S.C.x + S.R, S.C.y, 0 }, 5, 5, -2 * std::numbers::pi, 100, 0);
+        island->AddElement(std::move(a));
+    } else {
+        const auto &o = S.Poly;
+        island->SetData({ o[0].x, o[0].y, 0 }, 5, 100, 0, 0);
+        for (size_t i = 0; i < o.size(); ++i) {
+            auto l = std::make_unique<TK_Gerade>();
+            l->Init(0, { o[i].x, o[i].y, 0 }, { o[(i + 1) % o.size()].x, o[(i + 1) % o.size()].y, 0 }, 5, 5, 100, 0);
+            island->AddElement(std::move(l));
+        }
+    }
+    island->CalcTopologyClosed();
+    return island;
+}
+
 struct TPkSetup {
     TPocketRecorder MP;
     TRefList Objects;
     TNC_KN *Pocket = nullptr;
 
-    TPkSetup(const TPkRegion &Region, TPkPt Ref, double Diameter, double Width)
+    // Extra: further islands of the pocket (which may hold islands of their own).
+    TPkSetup(const TPkRegion &Region, TPkPt Ref, double Diameter, double Width,
+        std::vector<std::unique_ptr<TNC_KN>> Extra = {}, std::unique_ptr<TNC_KN> Chain = nullptr)
     {
         TToolRec tool = GenTestDrill(1, Diameter);
         tool.ToolClass = 1;
@@ -165,6 +229,12 @@ struct TPkSetup {
             island->CalcTopologyClosed();
             k->SubKonturs().Append(std::move(island));
         }
+        for (auto &island : Extra)
+            k->SubKonturs().Append(std::move(island));
+        // Chain: its elements instead of the region's polygon.
+        while (Chain && Chain->Elements().Head())
+            k->AddElement(std::unique_ptr<TK_Element>(
+                static_cast<TK_Element *>(Chain->Elements().Remove(Chain->Elements().Head()).release())));
         Pocket = k.get();
         Objects.Append(std::move(k));
         Pocket->GetTopology(nullptr);
@@ -175,7 +245,8 @@ struct TPkSetup {
 
 // The tool stays the radius inside the region, and every point a tool disc can reach
 // is cut (a grid of half the step-over).
-void PkCheckGeometry(const TPkRegion &Region, const std::vector<TPkPt> &Cut, double R, double Step)
+template <class TRegion>
+void PkCheckGeometry(const TRegion &Region, const std::vector<TPkPt> &Cut, double R, double Step)
 {
     ASSERT_FALSE(Cut.empty());
     for (const TPkPt &q : Cut)
@@ -364,4 +435,283 @@ TEST(NcKonturPocketHandler, OnlyClosedPocketsAreCleared)
     TNcKonturPocketHandler handler(&s.MP);
     handler.ClearPocket(s.Pocket);
     EXPECT_TRUE(s.MP.Moves.empty());
+}
+
+TEST(NcKonturPocketHandler, IslandsInsideIslandsNestTheirOffsets)
+{
+    // Outline 200 x 120; island A, a square; inside A the shapes below. Held by A,
+    // a shape is a pocket in the island (cut, its wall r inside it), and a shape it
+    // holds is material again. Given flat as further islands of the pocket, a shape
+    // inside A lies in the island's material: nothing inside A is cut.
+    const TPkShape outline { { { 0, 0 }, { 200, 0 }, { 200, 120 }, { 0, 120 } }, {}, 0 };
+    const TPkShape a { { { 50, 10 }, { 150, 10 }, { 150, 110 }, { 50, 110 } }, {}, 0 };
+    const TPkShape b { {}, { 100, 60 }, 35 };
+    const TPkShape bSquare { { { 75, 35 }, { 125, 35 }, { 125, 85 }, { 75, 85 } }, {}, 0 };
+    const TPkShape c { {}, { 100, 60 }, 8 };
+    const struct {
+        const char *Name;
+        int Nesting; // 0 flat, else how deep the shapes hang below A
+        std::vector<TPkShape> Inside; // below A
+        double Diameter;
+    } cases[] = {
+        { "pocket in the island", 1, { b }, 10 },
+        { "square pocket in the island", 1, { bSquare }, 8 },
+        { "island in the pocket in the island", 2, { b, c }, 6 },
+        { "flat: swallowed by the island", 0, { b }, 10 },
+        { "flat, two deep: swallowed", 0, { b, c }, 10 },
+    };
+    for (const auto &cs : cases) {
+        SCOPED_TRACE(cs.Name);
+        std::vector<std::unique_ptr<TNC_KN>> islands;
+        islands.push_back(PkIsland(a));
+        TNC_KN *holder = static_cast<TNC_KN *>(islands.back().get());
+        for (const TPkShape &shape : cs.Inside) {
+            if (cs.Nesting == 0) {
+                islands.push_back(PkIsland(shape));
+                continue;
+            }
+            auto inner = PkIsland(shape);
+            TNC_KN *next = inner.get();
+            holder->SubKonturs().Append(std::move(inner));
+            holder = next;
+        }
+        const TPkRegion outer { outline.Poly, {}, {} };
+        TPkSetup s(outer, { 20, 20 }, cs.Diameter, 0, std::move(islands));
+        TNcKonturPocketHandler handler(&s.MP);
+        handler.ClearPocket(s.Pocket);
+        std::vector<TPkShape> chain { outline, a };
+        if (cs.Nesting > 0)
+            chain.insert(chain.end(), cs.Inside.begin(), cs.Inside.end());
+        PkCheckGeometry(TPkNested(chain), s.MP.CutPoints(), cs.Diameter / 2, cs.Diameter / 2);
+        // With the pocket in the island, its middle is cut too.
+        const auto cut = s.MP.CutPoints();
+        const bool inB = std::any_of(
+            cut.begin(), cut.end(), [&](const TPkPt &q) { return cs.Inside.front().Depth(q) > 0; });
+        EXPECT_EQ(inB, cs.Nesting > 0);
+        if (cs.Inside.size() == 2 && cs.Nesting > 0) {
+            // The wall around the innermost island (radius 8 + 3) is cut once, as the
+            // island of the pocket around it only.
+            double sweep = 0;
+            TPkPt at { 0, 0 };
+            for (const auto &m : s.MP.Moves) {
+                if (m.Kind == 'A' && std::hypot(m.M.x - 100, m.M.y - 60) < 1e-6
+                    && std::fabs(std::hypot(at.x - 100, at.y - 60) - 11) < 1e-3) {
+                    double w = std::atan2(m.P.y - 60, m.P.x - 100) - std::atan2(at.y - 60, at.x - 100);
+                    while (w <= 1e-9)
+                        w += 2 * std::numbers::pi;
+                    sweep += w;
+                }
+                if (m.Kind != 'E')
+                    at = m.P;
+            }
+            EXPECT_NEAR(sweep, 2 * std::numbers::pi, 1e-6);
+        }
+    }
+}
+
+TEST(NcKonturPocketHandler, ARoundPocketOfOneElementGoesAroundItsIsland)
+{
+    // A full circle is one element: its rings may not simply shrink through the island.
+    const TPkShape outline { {}, { 100, 100 }, 60 };
+    const TPkShape island { {}, { 125, 95 }, 15 };
+    std::vector<std::unique_ptr<TNC_KN>> islands;
+    islands.push_back(PkIsland(island));
+    TPkSetup s({ {}, {}, {} }, { 70, 100 }, 10, 0, std::move(islands), PkIsland(outline));
+    ASSERT_EQ(s.Pocket->ElementCount(), 1);
+    ASSERT_TRUE(s.Pocket->Inside());
+    TNcKonturPocketHandler handler(&s.MP);
+    handler.ClearPocket(s.Pocket);
+    PkCheckGeometry(TPkNested({ outline, island }), s.MP.CutPoints(), 5, 5);
+}
+
+TEST(NcKonturPocketHandler, OutsideClearingCutsPocketsInsideTheContourAroundTheirIslands)
+{
+    // Reference point outside: the panel around the contour is cleared, and so are the
+    // contour's islands (pockets inside it), except the island held by such a pocket.
+    const TPkShape panel { { { -5, -5 }, { 305, -5 }, { 305, 205 }, { -5, 205 } }, {}, 0 };
+    const TPkShape contour { { { 100, 40 }, { 220, 40 }, { 220, 160 }, { 100, 160 } }, {}, 0 };
+    const TPkShape pocket { {}, { 160, 100 }, 40 };
+    const TPkShape material { {}, { 160, 100 }, 12 };
+    std::vector<std::unique_ptr<TNC_KN>> islands;
+    islands.push_back(PkIsland(pocket));
+    static_cast<TNC_KN *>(islands.back().get())->SubKonturs().Append(PkIsland(material));
+    const TPkRegion region { contour.Poly, {}, {} };
+    TPkSetup s(region, { 20, 20 }, 10, 0, std::move(islands));
+    s.MP.SetPanel(300, 200, 19, TVektor { 0, 0, 0 });
+    ASSERT_FALSE(s.Pocket->Inside());
+    TNcKonturPocketHandler handler(&s.MP);
+    handler.ClearPocket(s.Pocket);
+    PkCheckGeometry(TPkNested({ panel, contour, pocket, material }), s.MP.CutPoints(), 5, 5);
+}
+
+TEST(NcKonturPocketHandler, AnEdgeDrawnInPiecesIsClearedAsOne)
+{
+    // The same outlines, an edge drawn as two or three collinear lines: the rings are
+    // the same moves (a continuing neighbour becomes part of its element).
+    const struct {
+        const char *Name;
+        std::vector<TPkPt> Whole, Pieces;
+    } cases[] = {
+        { "rectangle", { { 0, 0 }, { 100, 0 }, { 100, 50 }, { 0, 50 } },
+            { { 0, 0 }, { 40, 0 }, { 100, 0 }, { 100, 50 }, { 0, 50 } } },
+        { "L shape, two edges in pieces", { { 0, 0 }, { 120, 0 }, { 120, 40 }, { 50, 40 }, { 50, 90 }, { 0, 90 } },
+            { { 0, 0 }, { 30, 0 }, { 70, 0 }, { 120, 0 }, { 120, 40 }, { 50, 40 }, { 50, 65 }, { 50, 90 }, { 0, 90 } } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPkSetup whole({ c.Whole, {}, {} }, { 1, 1 }, 10, 0);
+        TPkSetup pieces({ c.Pieces, {}, {} }, { 1, 1 }, 10, 0);
+        TNcKonturPocketHandler(&whole.MP).ClearPocket(whole.Pocket);
+        TNcKonturPocketHandler(&pieces.MP).ClearPocket(pieces.Pocket);
+        ASSERT_EQ(pieces.MP.Moves.size(), whole.MP.Moves.size());
+        for (size_t i = 0; i < whole.MP.Moves.size(); ++i) {
+            const auto &a = whole.MP.Moves[i];
+            const auto &b = pieces.MP.Moves[i];
+            EXPECT_EQ(b.Kind, a.Kind) << i;
+            EXPECT_NEAR(b.P.x, a.P.x, 1e-6) << i;
+            EXPECT_NEAR(b.P.y, a.P.y, 1e-6) << i;
+        }
+        PkCheckGeometry(TPkRegion { c.Whole, {}, {} }, pieces.MP.CutPoints(), 5, 5);
+    }
+}
+
+namespace
+{
+// A rectangle with rounded corners (centre, half sizes, corner radius), judged from
+// first principles, and its chain: four lines and four quarter arcs, counter-clockwise.
+struct TPkRounded {
+    TPkPt C;
+    TPkPt Half;
+    double Fillet;
+    std::vector<TPkPt> Outline; // the box
+
+    TPkRounded(TPkPt AC, TPkPt AHalf, double AFillet)
+        : C(AC)
+        , Half(AHalf)
+        , Fillet(AFillet)
+        , Outline { { C.x - Half.x, C.y - Half.y }, { C.x + Half.x, C.y + Half.y } }
+    {
+    }
+    double Depth(TPkPt Q) const
+    {
+        const double qx = std::fabs(Q.x - C.x) - (Half.x - Fillet);
+        const double qy = std::fabs(Q.y - C.y) - (Half.y - Fillet);
+        const double out = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0);
+        return Fillet - out;
+    }
+    std::unique_ptr<TNC_KN> Chain() const
+    {
+        auto k = std::make_unique<TNC_KN>();
+        const double x0 = C.x - Half.x, x1 = C.x + Half.x, y0 = C.y - Half.y, y1 = C.y + Half.y, f = Fillet;
+        k->SetData({ x0 + f, y0, 0 }, 5, 100, 0, 0);
+        auto line = [&](double Ax, double Ay, double Bx, double By) {
+            auto l = std::make_unique<TK_Gerade>();
+            l->Init(0, { Ax, Ay, 0 }, { Bx, By, 0 }, 5, 5, 100, 0);
+            k->AddElement(std::move(l));
+        };
+        auto arc = [&](double Mx, double My, double Sx, double Sy) {
+            auto a = std::make_unique<TK_Bogen>();
+            a->Init(0, { Mx, My, 0 }, { Sx, Sy, 0 }, 5, 5, std::numbers::pi / 2, 100, 0);
+            k->AddElement(std::move(a));
+        };
+        line(x0 + f, y0, x1 - f, y0);
+        arc(x1 - f, y0 + f, x1 - f, y0);
+        line(x1, y0 + f, x1, y1 - f);
+        arc(x1 - f, y1 - f, x1, y1 - f);
+        line(x1 - f, y1, x0 + f, y1);
+        arc(x0 + f, y1 - f, x0 + f, y1);
+        line(x0, y1 - f, x0, y0 + f);
+        arc(x0 + f, y0 + f, x0, y0 + f);
+        k->CalcTopologyClosed();
+        return k;
+    }
+};
+} // namespace
+
+// Where offsetting turns a corner arc over (a corner radius below the offset) or uses it
+// up exactly, where an element is exactly as long as the offset (a contour offset cuts
+// such a corner by 0.2 mm), and around a rounded island, the region cleared is the one
+// the tool can reach, no more.
+TEST(NcKonturPocketHandler, CornerArcsAndShortElementsStayExact)
+{
+    const struct {
+        const char *Name;
+        TPkRounded Shape;
+        double Diameter;
+    } rounded[] = {
+        { "corner radius 3, tool 10: turned over at once", { { 100, 60 }, { 60, 35 }, 3 }, 10 },
+        { "corner radius 8, tool 10: turned over on the second ring", { { 100, 60 }, { 60, 35 }, 8 }, 10 },
+        { "corner radius 5 = tool radius", { { 100, 60 }, { 50, 30 }, 5 }, 10 },
+        { "corner radius 20", { { 100, 60 }, { 60, 40 }, 20 }, 8 },
+    };
+    for (const auto &c : rounded) {
+        SCOPED_TRACE(c.Name);
+        TPkSetup s({ {}, {}, {} }, { c.Shape.C.x, c.Shape.C.y }, c.Diameter, 0, {}, c.Shape.Chain());
+        ASSERT_TRUE(s.Pocket->Inside());
+        TNcKonturPocketHandler handler(&s.MP);
+        handler.ClearPocket(s.Pocket);
+        PkCheckGeometry(c.Shape, s.MP.CutPoints(), c.Diameter / 2, c.Diameter / 2);
+    }
+    // Notches and steps whose edges are exactly as long as the tool radius (5).
+    const std::vector<TPkPt> notchIn { { 0, 0 }, { 100, 0 }, { 100, 50 }, { 55, 50 }, { 55, 45 }, { 50, 45 }, { 50, 50 },
+        { 0, 50 } };
+    const std::vector<TPkPt> notchOut { { 0, 0 }, { 100, 0 }, { 100, 50 }, { 55, 50 }, { 55, 55 }, { 50, 55 }, { 50, 50 },
+        { 0, 50 } };
+    const std::vector<TPkPt> step { { 0, 0 }, { 100, 0 }, { 100, 45 }, { 95, 45 }, { 95, 50 }, { 0, 50 } };
+    for (const auto *outline : { &notchIn, &notchOut, &step }) {
+        const TPkRegion region { *outline, {}, {} };
+        TPkSetup s(region, { 20, 20 }, 10, 0);
+        TNcKonturPocketHandler handler(&s.MP);
+        handler.ClearPocket(s.Pocket);
+        PkCheckGeometry(region, s.MP.CutPoints(), 5, 5);
+    }
+    // A rounded island in a rounded pocket: its corner arcs grow while the pocket's shrink.
+    const TPkRounded pocket { { 100, 60 }, { 70, 45 }, 6 };
+    std::vector<std::unique_ptr<TNC_KN>> islands;
+    islands.push_back(TPkRounded({ 110, 55 }, { 20, 15 }, 4).Chain());
+    TPkSetup s({ {}, {}, {} }, { 40, 30 }, 10, 0, std::move(islands), pocket.Chain());
+    TNcKonturPocketHandler handler(&s.MP);
+    handler.ClearPocket(s.Pocket);
+    const TPkRounded island { { 110, 55 }, { 20, 15 }, 4 };
+    struct {
+        const TPkRounded &P, &I;
+        std::vector<TPkPt> Outline;
+        double Depth(TPkPt Q) const { return std::min(P.Depth(Q), -I.Depth(Q)); }
+    } withIsland { pocket, island, pocket.Outline };
+    PkCheckGeometry(withIsland, s.MP.CutPoints(), 5, 5);
+}
+
+TEST(NcKonturPocketHandler, RandomRoundedPocketsWithAnIslandAreClearedWithinTheirBounds)
+{
+    // Seeded: sizes, corner radii from 0.5 to 25 (often below the tool radius), tools
+    // of 6 to 12, a round island somewhere inside.
+    std::mt19937 rng(1812);
+    std::uniform_real_distribution<double> half(30, 80), fillet(0.5, 25), shift(-0.5, 0.5), island(4, 15);
+    int cleared = 0;
+    for (int run = 0; run < 10; ++run) {
+        SCOPED_TRACE(run);
+        const TPkPt h { half(rng), half(rng) * 0.7 };
+        const TPkRounded pocket({ 150, 120 }, h, std::min(fillet(rng), std::min(h.x, h.y) - 1));
+        const double diameter = 6 + 2 * (run % 4);
+        const TPkShape hole { {}, { 150 + shift(rng) * h.x, 120 + shift(rng) * h.y }, island(rng) };
+        std::vector<std::unique_ptr<TNC_KN>> islands;
+        islands.push_back(PkIsland(hole));
+        // The reference point in a corner, clear of the island.
+        const TPkPt ref { 150 - h.x + diameter, 120 - h.y + diameter };
+        if (hole.Depth(ref) > -diameter)
+            continue;
+        TPkSetup s({ {}, {}, {} }, ref, diameter, 0, std::move(islands), pocket.Chain());
+        ASSERT_TRUE(s.Pocket->Inside());
+        TNcKonturPocketHandler handler(&s.MP);
+        handler.ClearPocket(s.Pocket);
+        struct {
+            const TPkRounded &P;
+            const TPkShape &I;
+            std::vector<TPkPt> Outline;
+            double Depth(TPkPt Q) const { return std::min(P.Depth(Q), -I.Depth(Q)); }
+        } region { pocket, hole, pocket.Outline };
+        PkCheckGeometry(region, s.MP.CutPoints(), diameter / 2, diameter / 2);
+        ++cleared;
+    }
+    EXPECT_GE(cleared, 8);
 }

@@ -117,3 +117,43 @@ TEST(NcKonturTesselator, GivesTheLoopsOfPositiveWinding)
     }
     EXPECT_FALSE(NcKonturTesselate(nullptr));
 }
+
+TEST(NcKonturTesselator, AnIslandOnTheOutlineLeavesNoTurnedOverArc)
+{
+    // An outline circle and an island on the same circle, their chords issued from
+    // other start angles: what stays are slivers at most, never an almost full turn
+    // rebuilt from a short step backwards along the circle.
+    const double pi = std::numbers::pi;
+    for (const double start : { 0.0, 0.3, 1.0, 2.5 }) {
+        SCOPED_TRACE(start);
+        auto k = TessTestCircle(100, 60, 14, 2 * pi);
+        auto island = std::make_unique<TNC_KN>();
+        const TVektor s { 100 + 14 * std::cos(start), 60 + 14 * std::sin(start), 0 };
+        island->SetData(s, 0, 100, 0, 0);
+        auto a = std::make_unique<TK_Bogen>();
+        a->Init(0, { 100, 60, 0 }, s, 0, 0, -2 * pi, 100, 0);
+        island->AddElement(std::move(a));
+        island->CalcTopologyClosed();
+        k->SubKonturs().Append(std::move(island));
+        const std::unique_ptr<TRefList> loops = NcKonturTesselate(k.get());
+        ASSERT_TRUE(loops);
+        for (TRefNode *n : *loops)
+            EXPECT_LT(double(static_cast<TNC_KN *>(n)->Flaeche), 1.0);
+    }
+}
+TEST(NcKonturTesselator, ALoopClosedByACrossingKeepsItsOwnEdges)
+{
+    // An offset chain whose tail crosses its head: the positive loop is the triangle
+    // between the crossing and two vertices that are joined by an element of their own.
+    // Both of those vertices were merged into the crossing, which must not make that
+    // element the edge from the crossing.
+    auto k = TessTestPolygon({ { 109.659, 149.375 }, { 95.217, 150.308 }, { 86.525, 147.817 }, { 87.078, 155.304 },
+        { 96.969, 150.810 }, { 118.065, 141.224 } });
+    const std::unique_ptr<TRefList> loops = NcKonturTesselate(k.get());
+    ASSERT_EQ(loops->Size(), 1);
+    const auto *loop = static_cast<TNC_KN *>(loops->Head());
+    EXPECT_TRUE(loop->Positiv());
+    EXPECT_EQ(loop->ElementCount(), 3);
+    EXPECT_NEAR(double(loop->Flaeche), 42.27, 0.01);
+    TessTestExpectChained(*loop);
+}

@@ -121,6 +121,9 @@ TEST_F(TOvGenTool, SampleDocumentsGiveTheGoldenPrograms)
         // A contour turned by 30 degrees about (100, 100): lines and arcs in the one
         // frame the post-processor sets up for the plane.
         { "Kontur-Gedreht", nullptr, "Kontur-Gedreht", {}, true },
+        // The text "IL" in DejaVu Sans, 40 high at (100, 100), 2 deep: every closed
+        // outline of the letters engraved along the line (no correction side).
+        { "Kontur-Text", nullptr, "Kontur-Text", {}, true },
         // Generation's own documents (testdata/Generator/Documents). Pockets with the
         // control correcting the radius: a slot, a rectangle wall, rectangle rings
         // (200 x 100 with a 20 mm tool: 68.5/18.5, 84.3/34.3, 100/50, overlap 29; 100 x 50

@@ -1,0 +1,13 @@
+#pragma once
+// The offset pocket clearing gives a closed chain for each of its rings: every element
+// moved by the offset on its own, elements that cannot follow (a zero length, an arc
+// whose radius the offset uses up) dropped, and neighbours bridged again: cut at their
+// crossing, or joined by an arc about their old corner where they part at an outer
+// corner, or by a line. An offset exactly as long as the shortest element is done in two
+// halves, so that no element shrinks to a point while its neighbours still meet at its
+// ends. Crossings the result may have are left to the loop splitter.
+
+#include "Generator/OvNcKonturData.h"
+
+// Offsets K's closed chain (not its islands) by D: positive to the left of the chain.
+void NcPocketChainOffset(TNC_KN &K, Extended D);
