@@ -206,22 +206,24 @@ class TOrvanoEditor;
 extern TOrvanoEditor *OrvanoEditor;
 
 // The edition's forms: the job-list form (the main window) and the manual-mode form,
-// each in a normal and a small-operator-panel variant.
-class TFormJoblistValmor : public TStubForm
+// each in a normal and a small-operator-panel variant. The job-list forms' stand-ins have
+// C++ names of their own (the same trace names): the operator screens' library holds the
+// real ones, which the main program puts into the slot.
+class TFormJoblistValmorStub : public TStubForm
 {
     Q_OBJECT
 public:
-    TFormJoblistValmor();
+    TFormJoblistValmorStub();
 
 protected:
-    TFormJoblistValmor(const char *ClassName);
+    TFormJoblistValmorStub(const char *ClassName);
     void closeEvent(QCloseEvent *event) override;
 };
-class TFormJoblistValmorMMC : public TFormJoblistValmor
+class TFormJoblistValmorMMCStub : public TFormJoblistValmorStub
 {
     Q_OBJECT
 public:
-    TFormJoblistValmorMMC();
+    TFormJoblistValmorMMCStub();
 };
 class TFormManualValmor : public TStubForm
 {

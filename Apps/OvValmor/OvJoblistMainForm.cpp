@@ -1,0 +1,43 @@
+#include "OvJoblistMainForm.h"
+
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
+#include "GlobalConfig/OvGlbCfgSystem.h"
+#include "MachineSpecific/Gui/Screens/FormJoblistValmor.h"
+#include "Platform/Mmc/OvMmcTools.h"
+#include "Platform/OvModuleLoader.h"
+#include "Platform/OvModuleStubs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace
+{
+TJoblistFormSources MainFormSources()
+{
+    TJoblistFormSources sources;
+    sources.GlobalStore = dmGlobalStore;
+    sources.Joblist = dmJoblistModule;
+    sources.TableControl = dmTableControlModule;
+    sources.MachineState = dmSinumerik;
+    sources.AxisData = dmAxisData;
+    sources.Panel = MmcFolders();
+    sources.DocumentsFolder = GlbCfgPathes()->FullLdfDir();
+    sources.JoblistFileMask = GlbCfgSystem()->JoblistFileMask();
+    sources.BitmapFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Bitmaps"));
+    return sources;
+}
+} // namespace
+
+void RegisterJoblistMainForm(bool OP15)
+{
+    ClearLoaderSlot(TLoaderStep::JoblistForm);
+    if (OP15)
+        SetLoaderSlot(TLoaderStep::JoblistForm,
+            TLoaderSlot { QStringLiteral("TFormJoblistValmorMMC"),
+                [] { return std::unique_ptr<QObject>(new TFormJoblistValmorMMC(MainFormSources())); }, nullptr });
+    else
+        SetLoaderSlot(TLoaderStep::JoblistForm,
+            TLoaderSlot { QStringLiteral("TFormJoblistValmor"),
+                [] { return std::unique_ptr<QObject>(new TFormJoblistValmor(MainFormSources())); }, nullptr });
+}

@@ -1,0 +1,16 @@
+#include "MachineSpecific/Gui/ManualModeHook.h"
+
+namespace
+{
+IManualModeHook *gManualModeHook = nullptr;
+} // namespace
+
+IManualModeHook *ManualModeHook()
+{
+    return gManualModeHook;
+}
+
+void SetManualModeHook(IManualModeHook *Hook)
+{
+    gManualModeHook = Hook;
+}
