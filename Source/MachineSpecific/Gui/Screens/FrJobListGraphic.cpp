@@ -80,16 +80,33 @@ void TFrJobListGraphic::dragEnterEvent(QDragEnterEvent *Event)
     dragMoveEvent(Event);
 }
 
-void TFrJobListGraphic::dragMoveEvent(QDragMoveEvent *Event)
+bool TFrJobListGraphic::DragOverAt(const QPoint &Pos)
 {
     bool onTrash = false;
-    if (FController && Event->mimeData()->hasFormat(JoblistDocumentMimeType())
-        && FController->DragOver(EdgeAt(Event->position().toPoint()), onTrash)) {
-        Event->acceptProposedAction();
-    } else {
-        Event->ignore();
-    }
+    const bool accepted = FController && FController->DragOver(EdgeAt(Pos), onTrash);
     UpdateView();
+    return accepted;
+}
+
+bool TFrJobListGraphic::DropAt(const QPoint &Pos)
+{
+    bool onTrash = false;
+    const int edge = EdgeAt(Pos);
+    const bool accepted = FController && FController->DragOver(edge, onTrash);
+    if (accepted)
+        FController->DropOnEdge(onTrash ? 0 : edge);
+    if (FController)
+        FController->EndDrag();
+    UpdateView();
+    return accepted;
+}
+
+void TFrJobListGraphic::dragMoveEvent(QDragMoveEvent *Event)
+{
+    if (Event->mimeData()->hasFormat(JoblistDocumentMimeType()) && DragOverAt(Event->position().toPoint()))
+        Event->acceptProposedAction();
+    else
+        Event->ignore();
 }
 
 void TFrJobListGraphic::dragLeaveEvent(QDragLeaveEvent *Event)
@@ -102,14 +119,8 @@ void TFrJobListGraphic::dragLeaveEvent(QDragLeaveEvent *Event)
 
 void TFrJobListGraphic::dropEvent(QDropEvent *Event)
 {
-    bool onTrash = false;
-    const int edge = EdgeAt(Event->position().toPoint());
-    if (FController && Event->mimeData()->hasFormat(JoblistDocumentMimeType())
-        && FController->DragOver(edge, onTrash)) {
-        FController->DropOnEdge(onTrash ? 0 : edge);
+    if (Event->mimeData()->hasFormat(JoblistDocumentMimeType()) && DropAt(Event->position().toPoint()))
         Event->acceptProposedAction();
-    }
-    if (FController)
-        FController->EndDrag();
-    UpdateView();
+    else
+        Event->ignore();
 }

@@ -26,6 +26,10 @@ public:
     TJoblistView *View() const { return FView; }
     // The edge under a point of the frame (0: outside the tables).
     int EdgeAt(const QPoint &Pos) const;
+    // The dragged document over / dropped at a point of the frame (the edge under it, or
+    // the trash outside the tables); true when the controller takes it.
+    bool DragOverAt(const QPoint &Pos);
+    bool DropAt(const QPoint &Pos);
 
     void UpdateView() override;
 

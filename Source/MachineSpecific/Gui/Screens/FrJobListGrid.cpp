@@ -341,6 +341,18 @@ void TFrJobListGrid::NotifyRowSelected(int Edge)
         FGrid->selectRow(Edge - 1);
 }
 
+bool TFrJobListGrid::DropAt(const QPoint &ViewportPos)
+{
+    bool onTrash = false;
+    const int edge = EdgeAtViewport(ViewportPos);
+    const bool accepted = FController && FController->DragOver(edge, onTrash);
+    if (accepted)
+        FController->DropOnEdge(onTrash ? 0 : edge);
+    if (FController)
+        FController->EndDrag();
+    return accepted;
+}
+
 int TFrJobListGrid::EdgeAtViewport(const QPoint &Pos) const
 {
     const int row = FGrid->rowAt(Pos.y());
@@ -401,15 +413,10 @@ bool TFrJobListGrid::eventFilter(QObject *Watched, QEvent *Event)
     }
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(Event);
-        bool onTrash = false;
-        const int edge = EdgeAtViewport(drop->position().toPoint());
-        if (FController && drop->mimeData()->hasFormat(JoblistDocumentMimeType())
-            && FController->DragOver(edge, onTrash)) {
-            FController->DropOnEdge(onTrash ? 0 : edge);
+        if (drop->mimeData()->hasFormat(JoblistDocumentMimeType()) && DropAt(drop->position().toPoint()))
             drop->acceptProposedAction();
-        }
-        if (FController)
-            FController->EndDrag();
+        else
+            drop->ignore();
         return true;
     }
     case QEvent::DragLeave:

@@ -43,6 +43,9 @@ public:
     void ToggleMirror(int Edge, int Column);
     void RemoveDocument(int Edge);
     void NotifyRowSelected(int Edge);
+    // The dragged document dropped on the row at a point of the grid's viewport; true
+    // when the controller takes it.
+    bool DropAt(const QPoint &ViewportPos);
 
     void EdgeCountChanged(int Count) override;
     void EdgeChanged(int Index) override;
