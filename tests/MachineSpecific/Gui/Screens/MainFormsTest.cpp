@@ -1,0 +1,178 @@
+// The job-list main forms and the job list's soft keys: key layout at 1024 pixels, the
+// manual-mode key, LEDs following the tables' running modes, the closing rule, the
+// small operator panel's fitting and its right-hand bar on Shift+F9.
+
+#include "Joblist/Gui/OvJoblistModules.h"
+#include "Joblist/OvTableControlImpl.h"
+#include "MachineSpecific/Gui/FrSoftkeys8.h"
+#include "MachineSpecific/Gui/ManualModeHook.h"
+#include "MachineSpecific/Gui/Screens/FormJoblistValmor.h"
+#include "MachineSpecific/Gui/Screens/FrActOptions.h"
+#include "MachineSpecific/Gui/Screens/FrSoftkeysJoblist.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class TFakeManualForm : public IManualModeHook
+{
+public:
+    bool ManualModeAvailable() const override { return Available; }
+    void ShowManualMode() override { ++Shown; }
+    bool Available = true;
+    int Shown = 0;
+};
+
+// Registers a manual-mode form for one test.
+class TManualHookScope
+{
+public:
+    explicit TManualHookScope(IManualModeHook *Hook) { SetManualModeHook(Hook); }
+    ~TManualHookScope() { SetManualModeHook(nullptr); }
+};
+
+bool PressKey(TFormJoblistBase &Form, int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
+{
+    const QKeyEvent event(QEvent::KeyPress, Key, Modifiers);
+    return Form.HandleFormKey(event);
+}
+
+TEST(JoblistSoftkeys, KeysRunTheirCommandsAndTheManualMode)
+{
+    TdmTableControlModule tables;
+    QAction editor(QStringLiteral("Editor")), manual(QStringLiteral("Handbetrieb"));
+    TJoblistSoftkeyActions actions;
+    for (int t = 1; t <= 4; ++t)
+        actions.Active[size_t(t - 1)] = tables.ActActive(t);
+    actions.ShowEditor = &editor;
+    actions.ShowManualControl = &manual;
+    TFrSoftkeysJoblist bar;
+    bar.SetActions(actions);
+    bar.SetConnected(true);
+    int editorRuns = 0, manualRuns = 0;
+    QObject::connect(&editor, &QAction::triggered, [&] { ++editorRuns; });
+    QObject::connect(&manual, &QAction::triggered, [&] { ++manualRuns; });
+
+    EXPECT_EQ(bar.GetSoftkey(10)->defaultAction(), &editor);
+    for (int key : { 5, 6, 7, 8, 9, 11 })
+        EXPECT_FALSE(bar.GetSoftkey(key)->isEnabled()) << key;
+    const QKeyEvent f10(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+    EXPECT_TRUE(bar.FormKeyDown(f10));
+    EXPECT_EQ(editorRuns, 1);
+
+    // Without a manual-mode form the key runs the global command while it is available.
+    const QKeyEvent f12(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+    EXPECT_TRUE(bar.GetSoftkey(12)->isEnabled());
+    EXPECT_TRUE(bar.FormKeyDown(f12));
+    EXPECT_EQ(manualRuns, 1);
+    manual.setEnabled(false);
+    bar.UpdateGlobal();
+    EXPECT_FALSE(bar.GetSoftkey(12)->isEnabled());
+    EXPECT_FALSE(bar.FormKeyDown(f12));
+    EXPECT_EQ(manualRuns, 1);
+
+    // A registered manual-mode form decides and opens.
+    TFakeManualForm form;
+    TManualHookScope hook(&form);
+    bar.UpdateGlobal();
+    EXPECT_TRUE(bar.GetSoftkey(12)->isEnabled());
+    EXPECT_TRUE(bar.FormKeyDown(f12));
+    EXPECT_EQ(form.Shown, 1);
+    form.Available = false;
+    bar.UpdateGlobal();
+    EXPECT_FALSE(bar.GetSoftkey(12)->isEnabled());
+    EXPECT_EQ(manualRuns, 1);
+
+    // Disconnected, the bar's keys are unbound.
+    bar.SetConnected(false);
+    EXPECT_FALSE(bar.GetSoftkey(10)->isEnabled());
+}
+
+TEST(JoblistMainForm, LayoutLedsAndClosingRule)
+{
+    TdmTableControlModule tables;
+    tables.TableControl().SetTableCount(2);
+    tables.UpdateActions();
+    int level = 3;
+    TJoblistFormSources sources;
+    sources.TableControl = &tables;
+    sources.AccessLevel = [&] { return level; };
+    TFormJoblistValmor form(sources);
+    EXPECT_EQ(form.windowTitle(), "Jobliste");
+    QStringList menus;
+    for (QAction *menu : form.menuBar()->actions())
+        menus << menu->text();
+    EXPECT_EQ(menus, QStringList({ "Datei", "Ansicht", "Bereich", "Option", "Sprachen", "Extras", "Hilfe" }));
+
+    form.resize(1024, 768);
+    form.show();
+    TFrSoftkeysJoblist *bar = form.FrSoftkeysJoblist1();
+    ASSERT_EQ(bar->width(), 1024);
+    const int lefts[] = { 0, 79, 158, 237, 354, 433, 512, 591, 708, 787, 866, 945 };
+    for (int key = 1; key <= 12; ++key) {
+        EXPECT_EQ(bar->GetSoftkey(key)->x(), lefts[key - 1]) << key;
+        EXPECT_EQ(bar->GetSoftkey(key)->width(), 80) << key;
+    }
+
+    // Two tables: keys 3 and 4 carry no LED; the LEDs follow the running modes.
+    EXPECT_TRUE(bar->GetLed(2)->isVisibleTo(bar));
+    EXPECT_FALSE(bar->GetLed(3)->isVisibleTo(bar));
+    tables.TableControl().SetRunningMode(1, trmRunning);
+    EXPECT_TRUE(bar->GetLed(1)->State().Lit);
+    tables.TableControl().SetRunningMode(2, trmAborted);
+    tables.TableControl().SetRunningMode(2, trmReady);
+    EXPECT_TRUE(bar->GetLed(2)->State().Flashing);
+    EXPECT_EQ(bar->GetLed(2)->State().OffColor, TLedColor::Red);
+    // Key 1 switches table 1 active.
+    EXPECT_TRUE(PressKey(form, Qt::Key_F1));
+    EXPECT_TRUE(tables.TableControl().GetActive(1));
+
+    // Operators cannot close it; supervisors and the end of the session can.
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isVisible());
+    form.SetSessionEnding(true);
+    EXPECT_TRUE(form.close());
+    form.SetSessionEnding(false);
+    form.show();
+    level = 2;
+    EXPECT_TRUE(form.close());
+}
+
+TEST(JoblistMainForm, SmallOperatorPanelFitsAndTogglesItsRightBar)
+{
+    TJoblistFormSources sources;
+    sources.Panel.OP15 = true;
+    sources.Panel.OP15Width = 800;
+    sources.Panel.OP15Height = 600;
+    TFormJoblistValmorMMC form(sources);
+    EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(form.geometry(), QRect(0, 0, 800, 600));
+    form.show();
+
+    TFrSoftkeysVertical *vertical = form.FrSoftkeysVertical();
+    EXPECT_FALSE(vertical->isVisible());
+    EXPECT_FALSE(form.VerticalModePanel()->SingleBlockPanel()->isVisibleTo(vertical));
+    EXPECT_EQ(form.FrSoftkeysHorizontalJoblist()->GetSoftkey(2)->x(), 112);
+    // Alarm list on key 4 of the column.
+    EXPECT_EQ(vertical->GetSoftkey(4)->defaultAction(), form.ActShowAlarmList());
+
+    EXPECT_TRUE(PressKey(form, Qt::Key_F9, Qt::ShiftModifier));
+    EXPECT_TRUE(vertical->isVisible());
+    EXPECT_TRUE(form.ActSoftkeysV()->isChecked());
+    EXPECT_TRUE(PressKey(form, Qt::Key_F9, Qt::ShiftModifier));
+    EXPECT_FALSE(vertical->isVisible());
+    EXPECT_FALSE(form.ActSoftkeysV()->isChecked());
+    // The menu item does the same.
+    form.ActSoftkeysV()->trigger();
+    EXPECT_TRUE(vertical->isVisible());
+}
+
+} // namespace
