@@ -213,12 +213,18 @@ TFormJoblistCommon::TFormJoblistCommon(const TJoblistFormSources &Sources, QWidg
     : TFormJoblistBase(Sources, Parent)
     , FDataSets(std::make_unique<TScreenDataSets>(Sources.MachineState, Sources.AxisData))
 {
+    // The client: the frames with a column on the right, the bars along the bottom.
     FClient = new QWidget(this);
     setCentralWidget(FClient);
-    auto *outer = new QHBoxLayout(FClient);
+    auto *client = new QVBoxLayout(FClient);
+    client->setContentsMargins(0, 0, 0, 0);
+    client->setSpacing(0);
+    FUpper = new QWidget(FClient);
+    client->addWidget(FUpper, 1);
+    auto *outer = new QHBoxLayout(FUpper);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    FMiddle = new QWidget(FClient);
+    FMiddle = new QWidget(FUpper);
     outer->addWidget(FMiddle, 1);
     auto *column = new QVBoxLayout(FMiddle);
     column->setContentsMargins(0, 0, 0, 0);
@@ -286,10 +292,18 @@ TFormJoblistCommon::TFormJoblistCommon(const TJoblistFormSources &Sources, QWidg
     FActTool->SetDataSet(sets.GeneralState());
     FActProgram->SetDataSet(sets.ProgramInfo());
     FActOptions->SetDataSet(sets.GeneralState());
+    TJoblist *joblist = Sources.JoblistData;
+    TJoblistController *controller = Sources.Controller;
+    TJoblistDrawer *drawer = Sources.Drawer;
     if (TdmJoblistModule *jobs = Sources.Joblist) {
-        FGraphic->SetJoblist(&jobs->Joblist(), &jobs->Controller(), &jobs->Drawer());
-        FGrid->SetJoblist(&jobs->Joblist(), &jobs->Controller());
-        FFileSelect->SetJoblist(&jobs->Joblist(), &jobs->Controller());
+        joblist = joblist ? joblist : &jobs->Joblist();
+        controller = controller ? controller : &jobs->Controller();
+        drawer = drawer ? drawer : &jobs->Drawer();
+    }
+    if (joblist && controller && drawer) {
+        FGraphic->SetJoblist(joblist, controller, drawer);
+        FGrid->SetJoblist(joblist, controller);
+        FFileSelect->SetJoblist(joblist, controller);
     }
     FGrid->SetDocumentsFolder(Sources.DocumentsFolder);
     FFileSelect->SetBarcodeHandler(Sources.Barcode);
@@ -348,12 +362,12 @@ TFormJoblistCommon::~TFormJoblistCommon()
 
 void TFormJoblistCommon::AddBottomBar(QWidget *Bar)
 {
-    FMiddle->layout()->addWidget(Bar);
+    FClient->layout()->addWidget(Bar);
 }
 
 void TFormJoblistCommon::AddRightBar(QWidget *Bar)
 {
-    FClient->layout()->addWidget(Bar);
+    FUpper->layout()->addWidget(Bar);
 }
 
 void TFormJoblistCommon::showEvent(QShowEvent *Event)

@@ -25,6 +25,9 @@ class TBarcodeHandler;
 class TdmAxisData;
 class TdmGlobalStore;
 class TdmJoblistModule;
+class TJoblist;
+class TJoblistController;
+class TJoblistDrawer;
 class TdmSinumerik;
 class TdmTableControlModule;
 class TFrActOptions;
@@ -46,7 +49,12 @@ class QWidget;
 // frames stay empty, its menu items are left out).
 struct TJoblistFormSources {
     TdmGlobalStore *GlobalStore = nullptr;
+    // The job-list module's commands; its job list, controller and drawer unless given
+    // apart.
     TdmJoblistModule *Joblist = nullptr;
+    TJoblist *JoblistData = nullptr;
+    TJoblistController *Controller = nullptr;
+    TJoblistDrawer *Drawer = nullptr;
     TdmTableControlModule *TableControl = nullptr;
     TdmSinumerik *MachineState = nullptr;
     TdmAxisData *AxisData = nullptr;
@@ -138,6 +146,7 @@ protected:
 private:
     std::unique_ptr<TScreenDataSets> FDataSets;
     QWidget *FClient = nullptr;
+    QWidget *FUpper = nullptr;
     QWidget *FMiddle = nullptr;
     TFrMessage *FMessage;
     TFrToolBar *FToolBar;

@@ -32,7 +32,7 @@ TFrFeedSpeed::TFrFeedSpeed(QWidget *Parent)
     grid->addWidget(new QLabel(QStringLiteral("Drehzahl"), this), 2, 0);
     const auto value = [this](const char *Name) {
         QLabel *label = CreateScreenPanel(this, Name, Qt::AlignRight | Qt::AlignVCenter);
-        label->setMinimumWidth(70);
+        label->setMinimumWidth(52);
         return label;
     };
     FFeedCmd = value("LbFeedCmd");

@@ -78,7 +78,7 @@ TFrJobListGrid::TFrJobListGrid(QWidget *Parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FGrid);
-    const int widths[cColumns] = { 40, 140, 70, 70, 60, 60, 60, 60, 24, 24, 30, 40 };
+    const int widths[cColumns] = { 90, 130, 70, 70, 60, 60, 60, 60, 24, 24, 30, 40 };
     for (int c = 0; c < cColumns; ++c)
         FGrid->setColumnWidth(c, widths[c]);
     FGrid->horizontalHeader()->setStretchLastSection(true);
