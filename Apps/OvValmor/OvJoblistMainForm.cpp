@@ -1,6 +1,8 @@
 #include "OvJoblistMainForm.h"
 
 #include "GlobalConfig/OvGlbCfgPages.h"
+#include "MachineConfig/Types/OvCfgMachineTypes.h"
+#include "MachineSpecific/OvAxisDataTypes.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "MachineSpecific/Gui/Screens/FormJoblistValmor.h"
@@ -15,6 +17,12 @@ namespace
 {
 TJoblistFormSources MainFormSources()
 {
+    // The axis rows show the configuration's axes in its order (and, without a control,
+    // its axes).
+    if (dmAxisData && MachineHandler().Machine()) {
+        dmAxisData->SetMachine(MachineHandler().Machine());
+        dmAxisData->ReloadData();
+    }
     TJoblistFormSources sources;
     sources.GlobalStore = dmGlobalStore;
     sources.Joblist = dmJoblistModule;

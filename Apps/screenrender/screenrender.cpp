@@ -198,37 +198,6 @@ bool RenderMainForms(const QDir &Out, const TScreenRenderOptions &Options)
 {
     TdmSinumerik state(TMmcFolders(QDir::tempPath()));
     TdmAxisData axes;
-    std::unique_ptr<TdmSinumerikOPC> link;
-    if (!Options.LiveSettings.isEmpty()) {
-        if (!QFileInfo(Options.LiveSettings).isFile()) {
-            std::fprintf(stderr, "screenrender: %s: no such settings file\n", qPrintable(Options.LiveSettings));
-            return false;
-        }
-        const TMemIniFile ini(Options.LiveSettings);
-        TSinumerikOpcSettings settings = TSinumerikOpcSettings::Read(ini);
-        settings.Client.Enabled = true;
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        link = std::make_unique<TdmSinumerikOPC>(settings, state, axes, bus);
-        link->OnError = [](const QString &Text) { std::fprintf(stderr, "screenrender: %s\n", qPrintable(Text)); };
-        link->Initialize();
-        if (!WaitUntil([&] { return link->Connected(); }, 30000)) {
-            std::fprintf(stderr, "screenrender: the control did not answer within 30 s\n");
-            return false;
-        }
-        if (!SendSampleState(bus))
-            return false;
-        // The values come back as the control reports them.
-        if (!WaitUntil([&] {
-                return axes.AxisCount() > 0 && axes.Axis(1).MKSPos() == 812.5 && state.GeneralState().AktDNumber() == 9
-                    && state.Alarm().AlarmCount() >= 2;
-            }, 20000)) {
-            std::fprintf(stderr, "screenrender: the control did not report the sample state\n");
-            return false;
-        }
-    } else {
-        FillSampleState(state, axes);
-    }
-
     TdmTableControlModule tables;
     tables.TableControl().SetTableCount(Options.Machine.isEmpty() ? 4 : 2);
     tables.UpdateActions();
@@ -271,6 +240,9 @@ bool RenderMainForms(const QDir &Out, const TScreenRenderOptions &Options)
             MachineHandler().SetMachine(nullptr);
             return false;
         }
+        // The axes shown are the configuration's, in its order.
+        axes.SetMachine(dynamic_cast<IMachine *>(machine.get()));
+        axes.ReloadData();
         controller = std::make_unique<TJoblistController>(*joblist, &tables.TableControl());
         drawer = std::make_unique<TJoblistDrawer>(*joblist, dynamic_cast<IMachine *>(machine.get()));
         sources.JoblistData = joblist.get();
@@ -278,6 +250,38 @@ bool RenderMainForms(const QDir &Out, const TScreenRenderOptions &Options)
         sources.Drawer = drawer.get();
         if (!Options.Documents.isEmpty())
             sources.DocumentsFolder = QFileInfo(Options.Documents.first()).absolutePath();
+    }
+
+    std::unique_ptr<TdmSinumerikOPC> link;
+    if (!Options.LiveSettings.isEmpty()) {
+        if (!QFileInfo(Options.LiveSettings).isFile()) {
+            std::fprintf(stderr, "screenrender: %s: no such settings file\n", qPrintable(Options.LiveSettings));
+            return false;
+        }
+        const TMemIniFile ini(Options.LiveSettings);
+        TSinumerikOpcSettings settings = TSinumerikOpcSettings::Read(ini);
+        settings.Client.Enabled = true;
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        link = std::make_unique<TdmSinumerikOPC>(settings, state, axes, bus);
+        link->OnError = [](const QString &Text) { std::fprintf(stderr, "screenrender: %s\n", qPrintable(Text)); };
+        link->Initialize();
+        if (!WaitUntil([&] { return link->Connected(); }, 30000)) {
+            std::fprintf(stderr, "screenrender: the control did not answer within 30 s\n");
+            return false;
+        }
+        if (!SendSampleState(bus))
+            return false;
+        // The values come back as the control reports them.
+        if (!WaitUntil([&] {
+                return axes.AxisCount() > 0 && axes.Axis(1).MKSPos() == 812.5 && state.GeneralState().AktDNumber() == 9
+                    && state.Alarm().AlarmCount() >= 2;
+            }, 20000)) {
+            std::fprintf(stderr, "screenrender: the control did not report the sample state\n");
+            return false;
+        }
+    } else {
+        FillSampleState(state, axes);
+        axes.RemapAxNames();
     }
 
     bool ok = true;
@@ -308,6 +312,7 @@ bool RenderMainForms(const QDir &Out, const TScreenRenderOptions &Options)
         joblist->SetEdgeFactory(nullptr);
         joblist.reset();
         documents.reset();
+        axes.SetMachine(nullptr);
         MachineHandler().SetMachine(nullptr);
     }
     if (link)
