@@ -30,8 +30,10 @@ TJoblistFormSources MainFormSources()
     sources.MachineState = dmSinumerik;
     sources.AxisData = dmAxisData;
     sources.Panel = MmcFolders();
-    sources.DocumentsFolder = GlbCfgPathes()->FullLdfDir();
-    sources.JoblistFileMask = GlbCfgSystem()->JoblistFileMask();
+    if (const TGlbCfgPathes *pathes = GlbCfgPathes())
+        sources.DocumentsFolder = pathes->FullLdfDir();
+    if (const TGlbCfgSystem *system = GlbCfgSystem())
+        sources.JoblistFileMask = system->JoblistFileMask();
     sources.BitmapFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Bitmaps"));
     return sources;
 }

@@ -176,3 +176,31 @@ TEST(JoblistMainForm, SmallOperatorPanelFitsAndTogglesItsRightBar)
 }
 
 } // namespace
+
+// The main program's registration: the form of the panel setting takes the main-form
+// step in place of the stand-in, and the loader makes it as the main window.
+#include "OvJoblistMainForm.h"
+#include "Platform/OvModuleLoader.h"
+#include "Platform/OvModuleStubs.h"
+
+TdmTableControlModule *dmTableControlModule = nullptr;
+TdmJoblistModule *dmJoblistModule = nullptr;
+
+namespace
+{
+
+TEST(JoblistMainFormRegistration, TheEditionsFormTakesTheMainFormStep)
+{
+    struct Case { bool OP15; const char *ClassName; };
+    for (const Case &c : { Case { false, "TFormJoblistValmor" }, Case { true, "TFormJoblistValmorMMC" } }) {
+        RegisterValmorEdition(c.OP15);
+        RegisterJoblistMainForm(c.OP15);
+        const TLoaderSlot &slot = LoaderSlot(TLoaderStep::JoblistForm);
+        EXPECT_EQ(slot.ClassName, QString::fromLatin1(c.ClassName));
+        const std::unique_ptr<QObject> form = slot.Creator();
+        EXPECT_EQ(form->metaObject()->className(), QByteArray(c.ClassName));
+        UnregisterValmorEdition();
+    }
+}
+
+} // namespace
