@@ -7,6 +7,8 @@
 #include "MachineSpecific/Gui/FrAlarmList.h"
 #include "MachineSpecific/Gui/FrAlarmProtocol.h"
 #include "MachineSpecific/Gui/FrData.h"
+#include "MachineSpecific/Gui/FrPlcStateSheet.h"
+#include "MachineSpecific/Gui/OperatorPanelFit.h"
 #include "MachineSpecific/Gui/Screens/FrActOptions.h"
 #include "MachineSpecific/Gui/Screens/FrActProgram.h"
 #include "MachineSpecific/Gui/Screens/FrActTool.h"
@@ -31,18 +33,7 @@
 #include <QMenuBar>
 #include <QSessionManager>
 #include <QSplitter>
-#include <QStatusBar>
 #include <QVBoxLayout>
-
-void FitOperatorPanelForm(QWidget *Form, const TMmcFolders &Panel)
-{
-    if (!Form || !Panel.OP15)
-        return;
-    Form->setWindowFlag(Qt::FramelessWindowHint, true);
-    Form->setGeometry(0, 0, Panel.OP15Width, Panel.OP15Height);
-    if (auto *bar = Form->findChild<QStatusBar *>(QStringLiteral("StatusBar")))
-        bar->setSizeGripEnabled(false);
-}
 
 // --- TFormJoblistBase --------------------------------------------------------------------
 
@@ -314,13 +305,15 @@ TFormJoblistCommon::TFormJoblistCommon(const TJoblistFormSources &Sources, QWidg
     FActShowAlarmList->setObjectName(QStringLiteral("ActShowAlarmList"));
     FActShowAlarmProtocol = new QAction(QStringLiteral("Alarmprotokoll"), this);
     FActShowAlarmProtocol->setObjectName(QStringLiteral("ActShowAlarmProtocol"));
-    connect(FActShowAlarmList, &QAction::triggered, this, [this] {
+    FActShowAlarmList->setCheckable(true); // checked while the list is shown
+    connect(FActShowAlarmList, &QAction::triggered, this, [this](bool Checked) {
         if (!FAlarmList) {
             FAlarmList = std::make_unique<TAlarmListForm>();
             FAlarmList->Frame()->SetDataSet(FDataSets->Alarm());
         }
-        FAlarmList->show();
-        FAlarmList->raise();
+        FAlarmList->setVisible(Checked);
+        if (Checked)
+            FAlarmList->raise();
     });
     connect(FActShowAlarmProtocol, &QAction::triggered, this, [this] {
         if (!FAlarmProtocol) {
@@ -337,6 +330,18 @@ TFormJoblistCommon::TFormJoblistCommon(const TJoblistFormSources &Sources, QWidg
         FAlarmProtocol->show();
         FAlarmProtocol->raise();
     });
+    // The PLC watch sheet on the program's PLC access; checked while it is shown.
+    FActShowPLCState = new QAction(QStringLiteral("SPS-Zustand"), this);
+    FActShowPLCState->setObjectName(QStringLiteral("ActShowPLCState"));
+    FActShowPLCState->setCheckable(true);
+    connect(FActShowPLCState, &QAction::toggled, this, [this](bool On) {
+        if (!FPlcState && On) {
+            FPlcState = std::make_unique<TPLCStateForm>();
+            FPlcState->Sheet()->SetPlc(&PlcModuleHandler());
+        }
+        if (FPlcState)
+            FPlcState->setVisible(On);
+    });
     FMessage->OnShowAlarmList = [this] { FActShowAlarmList->trigger(); };
     if (TdmSinumerik *state = Sources.MachineState)
         FMessage->OnHelp = [state](const QString &HelpFile, const QString &) {
@@ -349,6 +354,7 @@ TFormJoblistCommon::TFormJoblistCommon(const TJoblistFormSources &Sources, QWidg
     FinishCreation();
     FViewMenu->addAction(FActShowAlarmList);
     FViewMenu->addAction(FActShowAlarmProtocol);
+    FViewMenu->addAction(FActShowPLCState);
     FGraphic->setFocus();
 }
 
@@ -358,6 +364,15 @@ TFormJoblistCommon::~TFormJoblistCommon()
     SetFramesConnected(false);
     if (FAlarmList)
         FAlarmList->SetConnected(false);
+    if (FPlcState)
+        FPlcState->hide();
+}
+
+void TFormJoblistCommon::UpdateGlobal()
+{
+    // The auto-checked commands follow their windows.
+    FActShowAlarmList->setChecked(FAlarmList && FAlarmList->isVisible());
+    FActShowPLCState->setChecked(FPlcState && FPlcState->isVisible());
 }
 
 void TFormJoblistCommon::AddBottomBar(QWidget *Bar)

@@ -6,6 +6,7 @@
 // of the desktop session always can. On the small operator panel the form is fitted to
 // the panel (borderless at 0,0, the panel's size).
 
+#include "MachineSpecific/Gui/OperatorPanelFit.h"
 #include "Platform/Mmc/OvMmcTools.h"
 
 #include <QMainWindow>
@@ -21,6 +22,7 @@ class QKeyEvent;
 class QMenu;
 class QSplitter;
 class TAlarmListForm;
+class TPLCStateForm;
 class TBarcodeHandler;
 class TdmAxisData;
 class TdmGlobalStore;
@@ -71,10 +73,6 @@ struct TJoblistFormSources {
     // The user's access level; the program's access level when empty.
     std::function<int()> AccessLevel;
 };
-
-// Fits a form to the small operator panel when OP15 is on: borderless at 0,0 with the
-// panel's size; a status bar named "StatusBar" loses its size grip.
-void FitOperatorPanelForm(QWidget *Form, const TMmcFolders &Panel);
 
 class TFormJoblistBase : public QMainWindow
 {
@@ -135,6 +133,7 @@ public:
     TFrJobListGrid *FrJobListGrid() const { return FGrid; }
     QAction *ActShowAlarmList() const { return FActShowAlarmList; }
     QAction *ActShowAlarmProtocol() const { return FActShowAlarmProtocol; }
+    QAction *ActShowPLCState() const { return FActShowPLCState; }
 
 protected:
     // Soft-key bars of the concrete forms: along the bottom, and a column on the right.
@@ -142,6 +141,7 @@ protected:
     void AddRightBar(QWidget *Bar);
     void showEvent(QShowEvent *Event) override;
     void changeEvent(QEvent *Event) override;
+    void UpdateGlobal() override;
 
 private:
     std::unique_ptr<TScreenDataSets> FDataSets;
@@ -159,7 +159,8 @@ private:
     TFrFileSelect *FFileSelect;
     TFrJobListGraphic *FGraphic;
     TFrJobListGrid *FGrid;
-    QAction *FActShowAlarmList, *FActShowAlarmProtocol;
+    QAction *FActShowAlarmList, *FActShowAlarmProtocol, *FActShowPLCState;
     std::unique_ptr<TAlarmListForm> FAlarmList;
     std::unique_ptr<QWidget> FAlarmProtocol;
+    std::unique_ptr<TPLCStateForm> FPlcState;
 };

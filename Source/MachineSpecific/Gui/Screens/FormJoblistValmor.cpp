@@ -62,6 +62,7 @@ bool TFormJoblistValmor::FormKeyDown(const QKeyEvent &Event)
 
 void TFormJoblistValmor::UpdateGlobal()
 {
+    TFormJoblistCommon::UpdateGlobal();
     FSoftkeys->UpdateGlobal();
 }
 
@@ -123,6 +124,7 @@ bool TFormJoblistValmorMMC::FormKeyDown(const QKeyEvent &Event)
 
 void TFormJoblistValmorMMC::UpdateGlobal()
 {
+    TFormJoblistCommon::UpdateGlobal();
     FActSoftkeysV->setChecked(FVertical->isVisibleTo(this));
     FHorizontal->UpdateGlobal();
     FVertical->UpdateGlobal();
