@@ -164,12 +164,14 @@ bool TFormJoblistBase::HandleFormKey(const QKeyEvent &Event)
 
 bool TFormJoblistBase::eventFilter(QObject *Watched, QEvent *Event)
 {
-    // Key preview: the form sees every key of its window before the focused control, once
-    // (a key passed on to the parents reaches the filter again).
-    if (Event->type() == QEvent::KeyPress && Watched->isWidgetType() && Event != FLastKey
+    // Key preview: the form sees every key of its window before the focused control, once:
+    // at its first receiver (the focused control, or the form without one), not again when
+    // the key is passed on to the parents.
+    if (Event->type() == QEvent::KeyPress && Watched->isWidgetType()
         && static_cast<QWidget *>(Watched)->window() == this) {
-        FLastKey = Event;
-        if (HandleFormKey(*static_cast<QKeyEvent *>(Event)))
+        QWidget *first = QApplication::focusWidget();
+        if (Watched == (first ? static_cast<QObject *>(first) : static_cast<QObject *>(this))
+            && HandleFormKey(*static_cast<QKeyEvent *>(Event)))
             return true;
     }
     return QMainWindow::eventFilter(Watched, Event);

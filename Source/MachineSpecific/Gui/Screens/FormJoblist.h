@@ -107,9 +107,7 @@ private:
     TJoblistFormSources FSources;
     QAction *FActExit;
     bool FSessionEnding = false;
-    const QEvent *FLastKey = nullptr;
     QTimer FGlobalUpdate;
-    bool FConnectedOnce = false;
 };
 
 class TFormJoblistCommon : public TFormJoblistBase

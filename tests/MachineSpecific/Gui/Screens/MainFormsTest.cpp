@@ -11,6 +11,8 @@
 #include "MachineSpecific/Gui/Screens/FrSoftkeysJoblist.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -131,9 +133,13 @@ TEST(JoblistMainForm, LayoutLedsAndClosingRule)
     tables.TableControl().SetRunningMode(2, trmReady);
     EXPECT_TRUE(bar->GetLed(2)->State().Flashing);
     EXPECT_EQ(bar->GetLed(2)->State().OffColor, TLedColor::Red);
-    // Key 1 switches table 1 active.
-    EXPECT_TRUE(PressKey(form, Qt::Key_F1));
+    // F1, as the window gets it, switches table 1 active (once: the key passed on to the
+    // parents is not seen again).
+    QWidget *focused = QApplication::focusWidget();
+    QTest::keyClick(focused && focused->window() == &form ? focused : static_cast<QWidget *>(&form), Qt::Key_F1);
     EXPECT_TRUE(tables.TableControl().GetActive(1));
+    EXPECT_TRUE(PressKey(form, Qt::Key_F1));
+    EXPECT_FALSE(tables.TableControl().GetActive(1));
 
     // Operators cannot close it; supervisors and the end of the session can.
     EXPECT_FALSE(form.close());
