@@ -3,9 +3,9 @@
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "Joblist/Gui/OvJoblistModules.h"
 #include "MachineSpecific/Gui/FrSoftkeys8.h"
-#include "MachineSpecific/Gui/Screens/FrActOptions.h"
+#include "MachineSpecific/Gui/FrActOptions.h"
 #include "MachineSpecific/Gui/Screens/FrSoftkeysJoblist.h"
-#include "MachineSpecific/Gui/Screens/ScreenDataSets.h"
+#include "MachineSpecific/Gui/ScreenDataSets.h"
 #include "MachineSpecific/OvSoftkeyLayout.h"
 
 #include <QAction>

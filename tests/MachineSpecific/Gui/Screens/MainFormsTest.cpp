@@ -7,7 +7,7 @@
 #include "MachineSpecific/Gui/FrSoftkeys8.h"
 #include "MachineSpecific/Gui/ManualModeHook.h"
 #include "MachineSpecific/Gui/Screens/FormJoblistValmor.h"
-#include "MachineSpecific/Gui/Screens/FrActOptions.h"
+#include "MachineSpecific/Gui/FrActOptions.h"
 #include "MachineSpecific/Gui/Screens/FrSoftkeysJoblist.h"
 
 #include <QAction>

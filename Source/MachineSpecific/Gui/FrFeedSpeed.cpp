@@ -1,7 +1,7 @@
-#include "MachineSpecific/Gui/Screens/FrFeedSpeed.h"
+#include "MachineSpecific/Gui/FrFeedSpeed.h"
 
-#include "MachineSpecific/Gui/Screens/ScreenFieldLink.h"
-#include "MachineSpecific/Gui/Screens/ScreenPanels.h"
+#include "MachineSpecific/Gui/ScreenFieldLink.h"
+#include "MachineSpecific/Gui/ScreenPanels.h"
 
 #include <QGridLayout>
 #include <QLocale>

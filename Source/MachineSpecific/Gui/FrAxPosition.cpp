@@ -1,8 +1,8 @@
-#include "MachineSpecific/Gui/Screens/FrAxPosition.h"
+#include "MachineSpecific/Gui/FrAxPosition.h"
 
-#include "MachineSpecific/Gui/Screens/ScreenDataSets.h"
-#include "MachineSpecific/Gui/Screens/ScreenFieldLink.h"
-#include "MachineSpecific/Gui/Screens/ScreenPanels.h"
+#include "MachineSpecific/Gui/ScreenDataSets.h"
+#include "MachineSpecific/Gui/ScreenFieldLink.h"
+#include "MachineSpecific/Gui/ScreenPanels.h"
 #include "MachineSpecific/OvAxisDataTypes.h"
 
 #include <QLocale>

@@ -1,7 +1,7 @@
-#include "MachineSpecific/Gui/Screens/FrMessage.h"
+#include "MachineSpecific/Gui/FrMessage.h"
 
-#include "MachineSpecific/Gui/Screens/ScreenFieldLink.h"
-#include "MachineSpecific/Gui/Screens/ScreenPanels.h"
+#include "MachineSpecific/Gui/ScreenFieldLink.h"
+#include "MachineSpecific/Gui/ScreenPanels.h"
 #include "MachineSpecific/OvAlarmRecords.h"
 
 #include <QCoreApplication>

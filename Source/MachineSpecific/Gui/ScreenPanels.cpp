@@ -1,4 +1,4 @@
-#include "MachineSpecific/Gui/Screens/ScreenPanels.h"
+#include "MachineSpecific/Gui/ScreenPanels.h"
 
 QLabel *CreateScreenPanel(QWidget *Parent, const char *Name, Qt::Alignment Align)
 {

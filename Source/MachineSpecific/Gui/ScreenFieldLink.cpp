@@ -1,4 +1,4 @@
-#include "MachineSpecific/Gui/Screens/ScreenFieldLink.h"
+#include "MachineSpecific/Gui/ScreenFieldLink.h"
 
 #include "MachineSpecific/OvObjectDataSet.h"
 

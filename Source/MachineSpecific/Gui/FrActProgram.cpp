@@ -1,7 +1,7 @@
-#include "MachineSpecific/Gui/Screens/FrActProgram.h"
+#include "MachineSpecific/Gui/FrActProgram.h"
 
-#include "MachineSpecific/Gui/Screens/ScreenFieldLink.h"
-#include "MachineSpecific/Gui/Screens/ScreenPanels.h"
+#include "MachineSpecific/Gui/ScreenFieldLink.h"
+#include "MachineSpecific/Gui/ScreenPanels.h"
 
 #include <QVBoxLayout>
 

@@ -1,8 +1,8 @@
-#include "MachineSpecific/Gui/Screens/FrActTool.h"
+#include "MachineSpecific/Gui/FrActTool.h"
 
 #include "Common/EkLengUnit.h"
-#include "MachineSpecific/Gui/Screens/ScreenFieldLink.h"
-#include "MachineSpecific/Gui/Screens/ScreenPanels.h"
+#include "MachineSpecific/Gui/ScreenFieldLink.h"
+#include "MachineSpecific/Gui/ScreenPanels.h"
 
 #include <QLocale>
 #include <QVBoxLayout>

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-class TObjectDataSet;
+#include "MachineSpecific/OvObjectDataSet.h"
 
 class TScreenFieldLink : public QObject
 {

@@ -1,7 +1,7 @@
-#include "MachineSpecific/Gui/Screens/FrStatus.h"
+#include "MachineSpecific/Gui/FrStatus.h"
 
-#include "MachineSpecific/Gui/Screens/ScreenFieldLink.h"
-#include "MachineSpecific/Gui/Screens/ScreenPanels.h"
+#include "MachineSpecific/Gui/ScreenFieldLink.h"
+#include "MachineSpecific/Gui/ScreenPanels.h"
 
 #include <QHBoxLayout>
 

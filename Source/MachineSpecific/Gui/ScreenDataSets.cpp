@@ -1,4 +1,4 @@
-#include "MachineSpecific/Gui/Screens/ScreenDataSets.h"
+#include "MachineSpecific/Gui/ScreenDataSets.h"
 
 #include "MachineSpecific/DSinumerik.h"
 #include "MachineSpecific/OvAxisDataTypes.h"

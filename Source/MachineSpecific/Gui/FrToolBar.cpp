@@ -1,4 +1,4 @@
-#include "MachineSpecific/Gui/Screens/FrToolBar.h"
+#include "MachineSpecific/Gui/FrToolBar.h"
 
 #include "MachineSpecific/Gui/FrData.h"
 
