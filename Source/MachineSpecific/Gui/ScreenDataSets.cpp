@@ -4,6 +4,8 @@
 #include "MachineSpecific/OvAxisDataTypes.h"
 #include "MachineSpecific/OvSinumerikTypes.h"
 
+#include <vector>
+
 namespace
 {
 // The mode panel colours by the mode's number, which the general fields leave out.
@@ -15,6 +17,23 @@ QList<TObjectDataField> ScreenGeneralStateFields()
     return fields;
 }
 } // namespace
+
+std::shared_ptr<TScreenDataSets> SharedScreenDataSets(TdmSinumerik *State, TdmAxisData *Axes)
+{
+    struct TShared {
+        TdmSinumerik *State;
+        TdmAxisData *Axes;
+        std::weak_ptr<TScreenDataSets> Sets;
+    };
+    static std::vector<TShared> shared;
+    std::erase_if(shared, [](const TShared &S) { return S.Sets.expired(); });
+    for (const TShared &s : shared)
+        if (s.State == State && s.Axes == Axes)
+            return s.Sets.lock();
+    auto sets = std::make_shared<TScreenDataSets>(State, Axes);
+    shared.push_back({ State, Axes, sets });
+    return sets;
+}
 
 TScreenDataSets::TScreenDataSets(TdmSinumerik *State, TdmAxisData *Axes, QObject *Parent)
     : QObject(Parent)

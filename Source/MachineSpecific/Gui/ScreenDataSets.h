@@ -17,6 +17,11 @@ class TdmSinumerik;
 class TdmAxisData;
 class TAxisStateData;
 
+// The machine-state objects report to one observer each: every screen of the same modules
+// shares one set of data sets (kept while a screen holds it).
+class TScreenDataSets;
+std::shared_ptr<TScreenDataSets> SharedScreenDataSets(TdmSinumerik *State, TdmAxisData *Axes);
+
 class TScreenDataSets : public QObject
 {
     Q_OBJECT

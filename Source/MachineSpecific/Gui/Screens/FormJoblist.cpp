@@ -204,7 +204,7 @@ QWidget *FixedHeightRow(QWidget *Parent, int Height)
 
 TFormJoblistCommon::TFormJoblistCommon(const TJoblistFormSources &Sources, QWidget *Parent)
     : TFormJoblistBase(Sources, Parent)
-    , FDataSets(std::make_unique<TScreenDataSets>(Sources.MachineState, Sources.AxisData))
+    , FDataSets(SharedScreenDataSets(Sources.MachineState, Sources.AxisData))
 {
     // The client: the frames with a column on the right, the bars along the bottom.
     FClient = new QWidget(this);

@@ -142,7 +142,7 @@ protected:
     void UpdateGlobal() override;
 
 private:
-    std::unique_ptr<TScreenDataSets> FDataSets;
+    std::shared_ptr<TScreenDataSets> FDataSets;
     QWidget *FClient = nullptr;
     QWidget *FUpper = nullptr;
     QWidget *FMiddle = nullptr;

@@ -255,4 +255,23 @@ TEST_F(MachineStateFrames, FeedSpeedProgramAndStatusFollowTheirObjects)
     }
 }
 
+TEST_F(MachineStateFrames, ScreensOfTheSameModulesShareTheirDataSets)
+{
+    // Each object reports to one observer: two screens on separate sets would leave the
+    // first one without updates.
+    const std::shared_ptr<TScreenDataSets> first = SharedScreenDataSets(&State, &Axes);
+    const std::shared_ptr<TScreenDataSets> second = SharedScreenDataSets(&State, &Axes);
+    EXPECT_EQ(first, second);
+    TFrActTool a, b;
+    a.SetDataSet(first->GeneralState());
+    b.SetDataSet(second->GeneralState());
+    a.SetConnected(true);
+    b.SetConnected(true);
+    State.GeneralState().SetAktTNumber(7);
+    EXPECT_TRUE(a.ToolPane()->text().startsWith("T7 "));
+    EXPECT_TRUE(b.ToolPane()->text().startsWith("T7 "));
+    TdmAxisData otherAxes;
+    EXPECT_NE(SharedScreenDataSets(&State, &otherAxes), first);
+}
+
 } // namespace
