@@ -7,6 +7,7 @@
 #include "MachineSpecific/Gui/Screens/FrSoftkeysJoblist.h"
 #include "MachineSpecific/Gui/ScreenDataSets.h"
 #include "MachineSpecific/OvSoftkeyLayout.h"
+#include "Platform/Mmc/OvMmcTools.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -119,7 +120,11 @@ bool TFormJoblistValmorMMC::FormKeyDown(const QKeyEvent &Event)
         FVertical->setVisible(FActSoftkeysV->isChecked());
         return true;
     }
-    return FVertical->FormKeyDown(Event) || FHorizontal->FormKeyDown(Event);
+    // The panel's vertical keys send codes of their own: the column sees them as Shift
+    // with F1 to F10.
+    const TPanelKey panel = TranslatePanelKey(Event.key(), int(Event.modifiers()), Qt::Key_F1, Qt::ShiftModifier);
+    const QKeyEvent translated(QEvent::KeyPress, panel.Key, Qt::KeyboardModifiers(panel.Shift));
+    return FVertical->FormKeyDown(translated) || FHorizontal->FormKeyDown(Event);
 }
 
 void TFormJoblistValmorMMC::UpdateGlobal()

@@ -179,6 +179,15 @@ TEST(JoblistMainForm, SmallOperatorPanelFitsAndTogglesItsRightBar)
     // The menu item does the same.
     form.ActSoftkeysV()->trigger();
     EXPECT_TRUE(vertical->isVisible());
+
+    // The column takes Shift+F1..F8 and the panel's own codes for its keys (99: the fourth,
+    // the alarm list), not F4 alone; the row takes F1..F8 without Shift.
+    EXPECT_FALSE(PressKey(form, Qt::Key_F4));
+    EXPECT_FALSE(form.ActShowAlarmList()->isChecked());
+    EXPECT_TRUE(PressKey(form, 99));
+    EXPECT_TRUE(form.ActShowAlarmList()->isChecked());
+    EXPECT_TRUE(PressKey(form, Qt::Key_F4, Qt::ShiftModifier));
+    EXPECT_FALSE(form.ActShowAlarmList()->isChecked());
 }
 
 } // namespace
