@@ -1,5 +1,6 @@
 #include "MachineSpecific/Gui/Screens/FormJoblist.h"
 
+#include "Common/EkLanguageManager.h"
 #include "Common/OvAccess.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "Joblist/Gui/OvJoblistModules.h"
@@ -110,7 +111,9 @@ void TFormJoblistBase::BuildMenus()
     QMenu *extras = menuBar()->addMenu(QStringLiteral("Extras"));
     QMenu *help = menuBar()->addMenu(QStringLiteral("Hilfe"));
     if (store) {
-        store->PopulateLanguageMenu(languages, 1);
+        // The languages are known once the program's language manager is set up.
+        if (LanguageManager().Initialized())
+            store->PopulateLanguageMenu(languages, 1);
         if (QMenu *storeExtras = store->ExtrasMenu())
             extras->addActions(storeExtras->actions());
         for (QAction *a : { store->ActHelpContents, store->ActTutorial, store->ActInfo })

@@ -219,3 +219,35 @@ TEST(JoblistMainFormRegistration, TheEditionsFormTakesTheMainFormStep)
 }
 
 } // namespace
+
+// With the program's global store: its commands in the menus, and the manual mode on F12
+// (Shift+F10 on the small operator panel).
+#include "GlobalConfig/Gui/DGlobalStore.h"
+#include "ZelvDocTestEnv.h"
+
+namespace
+{
+
+class JoblistMainFormStore : public ZelvDocEnvTest
+{
+};
+
+TEST_F(JoblistMainFormStore, MenusHoldTheStoresCommandsAndTheManualModeKey)
+{
+    StartConfiguration();
+    TdmGlobalStore store(nullptr, Path("A/bin/Prog"));
+    struct Case { bool OP15; QKeySequence Manual; };
+    for (const Case &c : { Case { false, QKeySequence(Qt::Key_F12) }, Case { true, QKeySequence(Qt::SHIFT | Qt::Key_F10) } }) {
+        TJoblistFormSources sources;
+        sources.GlobalStore = &store;
+        sources.Panel.OP15 = c.OP15;
+        const auto form = c.OP15 ? std::unique_ptr<TFormJoblistCommon>(new TFormJoblistValmorMMC(sources))
+                                 : std::unique_ptr<TFormJoblistCommon>(new TFormJoblistValmor(sources));
+        EXPECT_EQ(store.ActShowManualControl->shortcut(), c.Manual);
+        EXPECT_TRUE(form->Menu("Datei")->actions().contains(store.ActBackup));
+        EXPECT_TRUE(form->Menu("Bereich")->actions().contains(store.ActShowManualControl));
+        EXPECT_TRUE(form->Menu("Hilfe")->actions().contains(store.ActInfo));
+    }
+}
+
+} // namespace
