@@ -181,21 +181,29 @@ void TFrJobListGrid::EdgeChanged(int Index)
     FillRow(Index);
 }
 
+// A cell being typed into keeps what the user typed.
+bool TFrJobListGrid::InPlaceEditing() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus && focus != FGrid && focus != FGrid->viewport() && FGrid->isAncestorOf(focus);
+}
+
 void TFrJobListGrid::MirrorXChanged(int Index, bool Value)
 {
-    if (!FGrid->isPersistentEditorOpen(FGrid->currentIndex()))
+    if (!InPlaceEditing())
         SetCell(Index, jgMirrorX, Value ? QStringLiteral("x") : QString());
 }
 
 void TFrJobListGrid::MirrorYChanged(int Index, bool Value)
 {
-    if (!FGrid->isPersistentEditorOpen(FGrid->currentIndex()))
+    if (!InPlaceEditing())
         SetCell(Index, jgMirrorY, Value ? QStringLiteral("x") : QString());
 }
 
 void TFrJobListGrid::CounterChanged(int Index, int Value)
 {
-    SetCell(Index, jgCounter, QString::number(Value));
+    if (!InPlaceEditing())
+        SetCell(Index, jgCounter, QString::number(Value));
 }
 
 void TFrJobListGrid::UpdateView()
@@ -317,7 +325,6 @@ void TFrJobListGrid::ToggleMirror(int Edge, int Column)
 {
     if (!Changeable(Edge))
         return;
-    FGrid->closePersistentEditor(FGrid->currentItem());
     if (Column == jgMirrorX)
         FJoblist->SetMirrorX(Edge, !FJoblist->GetMirrorX(Edge));
     else if (Column == jgMirrorY)

@@ -66,6 +66,7 @@ private:
     void ApplyEdit(int Edge, int Column, const QString &Text);
     void FitHeight();
     bool Changeable(int Edge) const;
+    bool InPlaceEditing() const;
     int EdgeAtViewport(const QPoint &Pos) const;
     void StartRowDrag(int Edge);
 
