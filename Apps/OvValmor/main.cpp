@@ -50,6 +50,7 @@
 #include "Platform/OvCrashReporter.h"
 #include "Postprocessors/PpValmor.h"
 #include "Platform/OvModuleLoader.h"
+#include "Joblist/Gui/OvJoblistLoaderSlots.h"
 #include "Joblist/Gui/OvJoblistModules.h"
 #include "Platform/OvModuleStubs.h"
 #include "MachineSpecific/OvTransferTypes.h"
@@ -247,6 +248,9 @@ int main(int argc, char *argv[])
                 return module;
             },
             reinterpret_cast<QObject **>(&dmJoblistModule) });
+    // The console front end, laser control, barcode input and the laser devices take
+    // their steps around them.
+    RegisterJoblistPeripheryModules();
     // Documents: the file filters, the hourglass around long file operations, and the
     // question before a document refers to a file outside its folder.
     FileFilterList();

@@ -4,15 +4,13 @@
 // nearest-neighbour heuristic run from every first point and exhaustive searches for
 // short runs. Every search can be stopped from another thread.
 //
-// The nearest-neighbour run gives the tour of the plain formulation (a full cost
-// table, a linear scan per step that swaps each strictly better candidate forward at
-// once, the earliest of equal candidates winning) without the table. A walk in which no
-// two candidates ever tie at the cheapest does not depend on the scan's reordering: it
-// takes the cheapest remaining point from a k-d tree over the entry points (about
-// n log n per walk). At the first tie the walk is redone the plain way, its swap chain
-// rebuilt from the records of the order over a segment tree of boxes (near n² per walk,
-// so tie-heavy grids stay slow). The first points are spread over threads and reduced
-// in start order, so the result does not depend on the number of cores.
+// The nearest-neighbour run takes at every step the remaining point of the lowest cost;
+// of equally cheap points the earliest of the order the walks start from (the sorted
+// order of the objects). It needs no cost table: each point's few nearest neighbours
+// with their costs, and a k-d tree over the entry points where those are all taken,
+// find the candidates (about n log n per walk). The first points are spread over
+// threads and reduced by length, then by first point, so the result does not depend on
+// the number of cores.
 
 #include "Geometry/EkVectorTypes.h"
 
@@ -104,7 +102,7 @@ class TNextPoint : public TOptimizer
 {
 public:
     using TOptimizer::TOptimizer;
-    // Threads for the first points (0: the hardware's count).
+    // Threads for the first points (0: the hardware's count, fewer for short runs).
     void SetThreadCount(int Value) { FThreadCount = Value; }
 
 protected:

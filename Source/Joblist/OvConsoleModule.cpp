@@ -1,5 +1,6 @@
 #include "Joblist/OvConsoleModule.h"
 
+#include "ItemTypes/OvItemClampingTypes.h"
 #include "Joblist/OvConsoleOptimization.h"
 #include "Joblist/OvJoblistImpl.h"
 
@@ -17,8 +18,40 @@ TConsoleModule::TConsoleModule(TConsoleOptimizer &Optimizer, TJoblist &Joblist)
 {
 }
 
+std::vector<TCupLabel> CupLabelsOf(const QStringList &Lines)
+{
+    std::vector<TCupLabel> labels;
+    for (const QString &line : Lines) {
+        const QStringList f = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (f.isEmpty())
+            continue;
+        const auto num = [&](int I) { return I < f.size() ? f.at(I).toDouble() : 0.0; };
+        bool ok = false;
+        const quint32 id = f.at(0).toUInt(&ok);
+        auto *cup = ok ? dynamic_cast<TItemSauger *>(FindItemById(id)) : nullptr;
+        if (!cup)
+            continue;
+        const TVektor nc = cup->GetNcPosition();
+        const TVektor disp = cup->GetDispOffset();
+        TCupLabel label;
+        label.X = double(nc.x) + num(4);
+        label.Y = double(nc.y) + num(5);
+        label.Value = CupPositionLabel(num(4) + num(2) + double(disp.x), num(5) + num(3) + double(disp.y),
+            cup->Traeger() != nullptr);
+        labels.push_back(label);
+    }
+    return labels;
+}
+
 void TConsoleModule::RecalcTraversen()
 {
+    FCupLabels.clear();
+    for (int k = 1; k <= FJoblist.GetEdgeCount(); ++k)
+        if (const auto doc = FJoblist.GetDocument(k)) {
+            doc->ReloadSauger();
+            const std::vector<TCupLabel> labels = CupLabelsOf(doc->SaugerPositionen());
+            FCupLabels.insert(FCupLabels.end(), labels.begin(), labels.end());
+        }
     if (ManualMode || !FOptimizer.Enabled || FOptimizer.ConsoleCount() == 0)
         return;
     ++FRecalculations;
@@ -26,7 +59,10 @@ void TConsoleModule::RecalcTraversen()
     for (int k = 1; k <= FJoblist.GetEdgeCount(); ++k)
         if (const auto doc = FJoblist.GetDocument(k))
             FOptimizer.AddDoc(*doc);
-    FOptimizer.Optimize();
+    // A placement is published (the control link writes it to the machine) only when
+    // one was found; a failed one leaves the control's consoles where they are.
+    if (FOptimizer.Optimize())
+        FOptimizer.UpdateInfoServer();
     if (!FOptimizer.Problems().isEmpty() && OnProblems)
         OnProblems(FOptimizer.Problems());
 }
@@ -39,6 +75,34 @@ int TConsoleModule::ConCount()
 double TConsoleModule::GetConPos(int Index)
 {
     return Index >= 0 && Index < ConCount() ? FOptimizer.Console(Index).PosX : 0.0;
+}
+
+double TConsoleModule::GetConMin(int Index)
+{
+    return Index >= 0 && Index < ConCount() ? FOptimizer.Console(Index).MinX : 0.0;
+}
+
+double TConsoleModule::GetConMax(int Index)
+{
+    return Index >= 0 && Index < ConCount() ? FOptimizer.Console(Index).MaxX : 0.0;
+}
+
+const TKontur *TConsoleModule::GetConKontur(int Index)
+{
+    return Index >= 0 && Index < ConCount() ? FOptimizer.Console(Index).Kontur.get() : nullptr;
+}
+
+QString TConsoleModule::GetConLabel(int Index)
+{
+    if (Index < 0 || Index >= ConCount())
+        return {};
+    const auto &c = FOptimizer.Console(Index);
+    return QStringLiteral(" %1 ").arg(qint64(std::round(c.PosX + c.DispOffsetX - c.RefPosX)));
+}
+
+bool TConsoleModule::ShowsCupLabels(int Index)
+{
+    return !ManualMode && Index >= 0 && Index < ConCount() && FOptimizer.Console(Index).Positions.empty();
 }
 
 void TConsoleModule::SetConPos(int Index, double X)

@@ -8,6 +8,7 @@
 #include "Joblist/OvJoblistTypes.h"
 
 #include <functional>
+#include <vector>
 
 class TConsoleOptimizer;
 class TJoblist;
@@ -29,13 +30,19 @@ public:
     void RecalcTraversen() override;
     int ConCount() override;
     double GetConPos(int Index) override;
+    double GetConMin(int Index) override;
+    double GetConMax(int Index) override;
+    const TKontur *GetConKontur(int Index) override;
+    QString GetConLabel(int Index) override;
+    bool ShowsCupLabels(int Index) override;
+    const std::vector<TCupLabel> &CupLabels() override { return FCupLabels; }
     void SetConPos(int Index, double X);
 
     // Manual dragging (table coordinates): the console under X, -1 when none or automatic.
     int FindConsole(double X);
-    bool CheckDragStart(double X);
-    bool CheckDragging(double X);
-    bool CheckDragEnd(double X);
+    bool CheckDragStart(double X) override;
+    bool CheckDragging(double X) override;
+    bool CheckDragEnd(double X) override;
     int ConsoleDragged() const { return FDragged; }
 
 private:
@@ -46,4 +53,11 @@ private:
     int FDragged = -1;
     double FDragOffset = 0;
     int FRecalculations = 0;
+    std::vector<TCupLabel> FCupLabels;
 };
+
+// The labels of the suction-cup positions of a document's lines ("id type x y ox oy"): at
+// the cup's NC position moved by (ox, oy); its Y alone for a cup on a console, else
+// "X : Y", each moved by the cup's display offset. Lines naming no suction cup are
+// skipped.
+std::vector<TCupLabel> CupLabelsOf(const QStringList &Lines);

@@ -1,9 +1,13 @@
 #include "Joblist/OvConsoleOptimization.h"
 
+#include "Geometry/EkKonturen.h"
+#include "ItemTypes/OvConsoleTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "MachineConfig/Types/OvCfgMachineTypes.h"
+#include "MachineConfig/Types/OvCfgToolInterfaces.h"
 #include "ZelvDoc/OvZelvDocTypes.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -58,6 +62,7 @@ void TConsoleOptimizer::LoadConsoles(IMachine *Machine)
             }
             con.MinX = c->GetMinX();
             con.MaxX = c->GetMaxX();
+            LoadConsoleKontur(con, c);
             FConsoles.push_back(con);
             SetPosX(int(FConsoles.size()) - 1, con.DefPosX);
         }
@@ -74,6 +79,27 @@ void TConsoleOptimizer::LoadConsoles(IMachine *Machine)
             FDefWidth[k] = FDefWidth[0] + FDefWidth[1] + (double(k) - 1.5) * c;
     }
     InitializeConsoles(0);
+}
+
+// The console's pictures are its outline about its position: they widen its extent to
+// either side (an outline without elements changes nothing) and are moved by the
+// console's Y offset afterwards.
+void TConsoleOptimizer::LoadConsoleKontur(TConsole &Con, IMachineConsole *Source)
+{
+    auto *image = Supports<IImageKontur>(Source);
+    const TKontur *picture = image ? image->GetKontur() : nullptr;
+    if (!picture)
+        return;
+    auto k = std::make_shared<TKontur>();
+    k->Assign(picture);
+    k->GetMinMax();
+    if (k->Head()) {
+        Con.MinX = std::max(-double(k->Min().x), Con.MinX);
+        Con.MaxX = std::max(double(k->Max().x), Con.MaxX);
+    }
+    if (auto *offset = Supports<IGeoOffset>(Source))
+        k->MoveDelta(0, offset->GetOffsetY(), 0);
+    Con.Kontur = std::move(k);
 }
 
 void TConsoleOptimizer::SetConsoles(std::vector<TTableRef> Tables, std::vector<TConsole> Consoles)
@@ -276,6 +302,7 @@ void TConsoleOptimizer::AddDoc(IZelvDoc &Doc)
     const TFRect r = edge->MakeRect(panel->OX(), panel->OY(), panel->DX(), panel->DY());
     TWorkPanel p;
     p.ID = Doc.ID();
+    p.Name = QFileInfo(Doc.AktFileName()).fileName();
     p.PMin = TVektor { std::min(r.P1.x, r.P2.x), std::min(r.P1.y, r.P2.y), 0 };
     p.PMax = TVektor { std::max(r.P1.x, r.P2.x), std::max(r.P1.y, r.P2.y), 0 };
     AddPanel(p, Doc.SaugerPositionen());
@@ -435,9 +462,11 @@ int TConsoleOptimizer::Solve(bool Ranged)
     for (int i = int(FPositions.size()) - 1; i >= 0; --i) {
         const TCupPos &p = FPositions[size_t(i)];
         if (p.PosX < lo || p.PosX > hi) {
-            FProblems.append(QStringLiteral("Suction cup %1 of workpiece %2 at X %3 lies outside the consoles' range %4 .. %5")
+            const QString workpiece = p.Panel.Name.isEmpty() ? QStringLiteral("workpiece %1").arg(p.Panel.ID)
+                                                              : QStringLiteral("\"%1\"").arg(p.Panel.Name);
+            FProblems.append(QStringLiteral("Suction cup %1 of %2 at X %3 lies outside the consoles' range %4 .. %5")
                                  .arg(p.Id)
-                                 .arg(p.Panel.ID)
+                                 .arg(workpiece)
                                  .arg(p.PosX, 0, 'f', 1)
                                  .arg(lo, 0, 'f', 1)
                                  .arg(hi, 0, 'f', 1));
@@ -526,8 +555,9 @@ void TConsoleOptimizer::SetOrphanPositions()
         SetPosX(I, X);
         FConsoles[size_t(I)].State = stFree;
     };
-    for (int i = 0; i < n && undefined(i); ++i) {
-        park(i, EffPosXMin(i));
+    int first = 0;
+    for (; first < n && undefined(first); ++first) {
+        park(first, EffPosXMin(first));
         --u;
     }
     for (int i = n - 1; i >= 0 && undefined(i); --i) {
@@ -536,6 +566,7 @@ void TConsoleOptimizer::SetOrphanPositions()
     }
     if (u <= 0)
         return;
+    ShiftPass(u, first);
     // Spacing: a run of unused consoles between used ones is centred in the free space,
     // pushed up or down when a neighbour leaves no room.
     int s = 1;
@@ -566,4 +597,114 @@ void TConsoleOptimizer::SetOrphanPositions()
         }
         s = e;
     }
+}
+
+void TConsoleOptimizer::MovePositions(int From, int To)
+{
+    TConsole &from = FConsoles[size_t(From)];
+    const std::vector<int> moved = from.Positions;
+    for (const int q : moved)
+        Assign(q, To);
+    // The cups go along at their Y (one cup per position).
+    std::vector<TCup> &cups = FConsoles[size_t(To)].Cups;
+    cups.insert(cups.end(), from.Cups.begin(), from.Cups.end());
+    from.Cups.clear();
+}
+
+// Moves a run of used consoles one console up, so that the unused console above it
+// takes the run's last positions and the run's first console becomes free for parking
+// at the low end. A run that cannot move (a console would have to go below its lower
+// limit) stays as it was, and the search goes on above it.
+void TConsoleOptimizer::ShiftPass(int &U, int F)
+{
+    const int n = ConsoleCount();
+    while (U > 0 && F <= n) {
+        int s = F;
+        while (s < n && GetState(s) == stFree)
+            ++s;
+        int e = s + 1;
+        while (e < n && GetState(e) != stUndefined)
+            ++e;
+        if (e >= n)
+            return;
+        FConsoles[size_t(e)].Cups.clear();
+        for (int j = e - 1; j >= s; --j)
+            MovePositions(j, j + 1);
+        std::vector<double> previous;
+        for (int j = s; j <= e; ++j)
+            previous.push_back(FConsoles[size_t(j)].PosX);
+        double x = FConsoles[size_t(s)].PosX;
+        SetPosX(s, EffPosXMin(s));
+        int j = s + 1;
+        for (; j <= e; ++j) {
+            if (x < EffPosXMin(j))
+                break;
+            const double old = FConsoles[size_t(j)].PosX;
+            SetPosX(j, x);
+            x = old;
+        }
+        if (j > e) {
+            FConsoles[size_t(s)].State = stUndefined;
+            --U;
+            continue;
+        }
+        for (int k = s; k < j; ++k)
+            SetPosX(k, previous[size_t(k - s)]);
+        for (int k = s + 1; k <= e; ++k)
+            MovePositions(k, k - 1);
+        while (e < n && GetState(e) == stUndefined) {
+            ++e;
+            --U;
+        }
+        F = e;
+    }
+}
+
+void TConsoleOptimizer::PublishTo(IConsoleInfo &Info) const
+{
+    Info.BeginUpdate();
+    try {
+        Info.ClearConsoles();
+        for (int i = 0; i < ConsoleCount(); ++i) {
+            const TConsole &c = FConsoles[size_t(i)];
+            Info.ClearSauger(i);
+            Info.SetConsolePos(i, c.PosX);
+            Info.SetSaugerPosCount(i, int(c.Cups.size()));
+            for (size_t j = 0; j < c.Cups.size(); ++j) {
+                Info.SetSaugerPos(i, int(j), c.Cups[j].PosY);
+                Info.SetSaugerTyp(i, int(j), c.Cups[j].Typ);
+            }
+        }
+    } catch (...) {
+        Info.EndUpdate();
+        throw;
+    }
+    Info.EndUpdate();
+}
+
+void TConsoleOptimizer::UpdateInfoServer() const
+{
+    // The server hands every call to its clients; as a receiver of its own kind it is
+    // wrapped once here.
+    class TServerInfo : public virtual IConsoleInfo
+    {
+    public:
+        explicit TServerInfo(TConsoleInfoServer &Server)
+            : FServer(Server)
+        {
+        }
+        void SetConsolePos(int Index, double Value) override { FServer.SetConsolePos(Index, Value); }
+        void SetSaugerPos(int C, int Index, double Value) override { FServer.SetSaugerPos(C, Index, Value); }
+        void SetSaugerTyp(int C, int Index, qint32 Value) override { FServer.SetSaugerTyp(C, Index, Value); }
+        void ClearConsoles() override { FServer.ClearConsoles(); }
+        void ClearSauger(int C) override { FServer.ClearSauger(C); }
+        void BeginUpdate() override { FServer.BeginUpdate(); }
+        void EndUpdate() override { FServer.EndUpdate(); }
+        void SetSaugerPosCount(int C, int Value) override { FServer.SetSaugerPosCount(C, Value); }
+
+    private:
+        TConsoleInfoServer &FServer;
+    };
+    TServerInfo info(ConsoleInfoServer());
+    PublishTo(info);
 }

@@ -11,10 +11,14 @@
 #include "Geometry/EkVectorTypes.h"
 
 #include <QStringList>
+#include <memory>
 #include <vector>
 
+class IConsoleInfo;
 class IMachine;
+class IMachineConsole;
 class IZelvDoc;
+class TKontur;
 
 class TConsoleOptimizer
 {
@@ -26,6 +30,8 @@ public:
         TVektor PMin {};
         TVektor PMax {};
         bool RefRight = false;
+        // The document's file name, for messages.
+        QString Name;
     };
     struct TCup {
         double PosY = 0;
@@ -41,6 +47,9 @@ public:
         TState State = stUndefined;
         std::vector<int> Positions; // indices into the position list
         std::vector<TCup> Cups;
+        // The outline about PosX (the console's pictures, moved by its Y offset); null
+        // without pictures. Shared: it never changes after loading.
+        std::shared_ptr<const TKontur> Kontur;
     };
     struct TCupPos {
         int Id = 0;
@@ -72,6 +81,8 @@ public:
     const TConsole &Console(int Index) const { return FConsoles.at(size_t(Index)); }
     void SetConPos(int Index, double X);
     const std::vector<double> &DefWidth() const { return FDefWidth; }
+    // The outline of a machine's console from its pictures (see LoadConsoles).
+    static void LoadConsoleKontur(TConsole &Con, IMachineConsole *Source);
     bool Enabled = true;
 
     // Clear, then every console back to its parking position.
@@ -87,6 +98,11 @@ public:
     int Calculate();
     const QStringList &Problems() const { return FProblems; }
     const std::vector<TCupPos> &Positions() const { return FPositions; }
+    // Publishes consoles and cups to the console info server's clients (the control
+    // link's console positions), in one update bracket.
+    void UpdateInfoServer() const;
+    // The same to one receiver.
+    void PublishTo(IConsoleInfo &Info) const;
 
 private:
     const TTableRef &Ref(int Console) const;
@@ -109,6 +125,8 @@ private:
     bool FitRange(int C, int P);
     void HandOver(int C, double X);
     void SetOrphanPositions();
+    void ShiftPass(int &U, int F);
+    void MovePositions(int From, int To);
     void ResetAssignments();
 
     std::vector<TTableRef> FTables;

@@ -7,6 +7,7 @@
 #include "Joblist/OvJobListCodeHandlerImpl.h"
 #include "Joblist/OvJoblistImpl.h"
 #include "Joblist/OvJobsImpl.h"
+#include "Joblist/OvLaserControl.h"
 
 #include <QtDebug>
 
@@ -53,10 +54,50 @@ void TJoblistOwner::SetMachine(IMachine *Machine)
     FJoblist.RegenerateAll();
 }
 
+void TJoblistOwner::SetLaserControl(TLaserControl *Value)
+{
+    if (Value)
+        FStopHandler->IsNcCodeLaserActive = [Value] { return Value->IsNcCodeLaserActive(); };
+    else
+        FStopHandler->IsNcCodeLaserActive = nullptr;
+}
+
 void TJoblistOwner::Message(const QString &Text)
 {
     if (OnMessage)
         OnMessage(Text);
     else
         qWarning().noquote() << Text;
+}
+
+namespace
+{
+IJoblistOwnerSource *gJoblistOwnerSource = nullptr;
+}
+
+IJoblistOwnerSource *JoblistOwnerSource()
+{
+    return gJoblistOwnerSource;
+}
+
+void SetJoblistOwnerSource(IJoblistOwnerSource *Source)
+{
+    gJoblistOwnerSource = Source;
+}
+
+void TJoblistOwnerRelease::operator()(TJoblistOwner *Owner) const
+{
+    if (Source)
+        Source->DetachJoblist(*Joblist);
+    else
+        delete Owner;
+}
+
+TJoblistOwnerPtr AcquireJoblistOwner(TJoblist &Joblist, TTableControl &TableControl, ITransferHandler *Transfer,
+    TTimerPool &Pool, TJoblistOwner::TOptions Options)
+{
+    if (IJoblistOwnerSource *source = gJoblistOwnerSource)
+        return TJoblistOwnerPtr(&source->AttachJoblist(Joblist, TableControl, Transfer),
+            TJoblistOwnerRelease { source, &Joblist });
+    return TJoblistOwnerPtr(new TJoblistOwner(Joblist, TableControl, Transfer, Pool, std::move(Options)));
 }

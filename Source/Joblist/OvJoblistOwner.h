@@ -15,6 +15,7 @@ class TJobControl;
 class TJobStopHandler;
 class TJoblist;
 class TJoblistCodeHandler;
+class TLaserControl;
 class TMachine;
 class TTableControl;
 class TTimerPool;
@@ -37,6 +38,9 @@ public:
 
     // The machine's tables and consoles (coupling, console placement); regenerates.
     void SetMachine(IMachine *Machine);
+    // Laser NC mode of this laser control (null: none) makes job control send the
+    // tables' laser programs and end every job after one run.
+    void SetLaserControl(TLaserControl *Value);
 
     TJoblistCodeHandler &CodeHandler() { return *FCodeHandler; }
     TJobStopHandler &StopHandler() { return *FStopHandler; }
@@ -57,3 +61,30 @@ private:
     std::unique_ptr<TJobStopHandler> FStopHandler;
     std::unique_ptr<TJobControl> FJobControl;
 };
+
+// Where the running program's production objects come from. A machine module that owns
+// them (the machine builder's edition) registers as the source: the job-list module then
+// takes them from it when it is made and gives them back before its job list goes.
+// Without a source the job-list module makes its own.
+class IJoblistOwnerSource
+{
+public:
+    virtual ~IJoblistOwnerSource() = default;
+    virtual TJoblistOwner &AttachJoblist(TJoblist &Joblist, TTableControl &TableControl, ITransferHandler *Transfer) = 0;
+    virtual void DetachJoblist(TJoblist &Joblist) = 0;
+};
+
+IJoblistOwnerSource *JoblistOwnerSource();
+void SetJoblistOwnerSource(IJoblistOwnerSource *Source);
+
+// Frees an owner made here, or hands a lent one back to its source.
+struct TJoblistOwnerRelease {
+    IJoblistOwnerSource *Source = nullptr;
+    TJoblist *Joblist = nullptr;
+    void operator()(TJoblistOwner *Owner) const;
+};
+using TJoblistOwnerPtr = std::unique_ptr<TJoblistOwner, TJoblistOwnerRelease>;
+
+// The production objects for a job list: the registered source's, else new ones.
+TJoblistOwnerPtr AcquireJoblistOwner(TJoblist &Joblist, TTableControl &TableControl, ITransferHandler *Transfer,
+    TTimerPool &Pool, TJoblistOwner::TOptions Options);

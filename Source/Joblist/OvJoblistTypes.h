@@ -11,6 +11,8 @@
 #include <array>
 #include <vector>
 
+class TKontur;
+
 // At most this many machine tables are served by the job list's programs.
 constexpr int JoblistMaxTables = 16;
 
@@ -59,6 +61,12 @@ public:
     virtual void SetConsolePositons(const std::vector<double> &Values) = 0;
 };
 
+// A suction-cup position's label on the job-list view: where (table coordinates) and what.
+struct TCupLabel {
+    double X = 0, Y = 0;
+    QString Value;
+};
+
 // The console placement as the job list drives it.
 class IJoblistConsoles : public virtual IInterface
 {
@@ -66,6 +74,22 @@ public:
     virtual void RecalcTraversen() = 0;
     virtual int ConCount() = 0;
     virtual double GetConPos(int Index) = 0;
+    // How far console Index reaches to either side of its position (0 outside).
+    virtual double GetConMin(int Index) = 0;
+    virtual double GetConMax(int Index) = 0;
+    // Its outline about its position (its pictures); null without one.
+    virtual const TKontur *GetConKontur(int Index) = 0;
+    // Its position label: the position the operator reads on the console, " 1234 ".
+    virtual QString GetConLabel(int Index) = 0;
+    // In automatic mode a console without cup positions shows the cups' labels instead.
+    virtual bool ShowsCupLabels(int Index) = 0;
+    // The labels of the cups of the job list's documents, from the last recalculation.
+    virtual const std::vector<TCupLabel> &CupLabels() = 0;
+    // Dragging a console by hand (table X), only where the operator places consoles:
+    // true when a drag starts, when the console moved, and when a drag ended.
+    virtual bool CheckDragStart(double X) = 0;
+    virtual bool CheckDragging(double X) = 0;
+    virtual bool CheckDragEnd(double X) = 0;
 };
 
 // NC program transfer to the control (the control link provides the real one).

@@ -128,3 +128,9 @@ void TLaserControl::RemoveClient(IInterface *C)
     EK_ASSERT(C);
     FClients.erase(std::remove(FClients.begin(), FClients.end(), C), FClients.end());
 }
+
+bool TLaserControl::IsNcCodeLaserActive() const
+{
+    ILaserHandler *h = SelectedHandlerObject();
+    return h && Supports<ILaserNcCode>(h) && GetActive();
+}

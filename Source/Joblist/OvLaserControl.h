@@ -33,6 +33,35 @@ public:
     virtual void LaserModeChanged(ILaserHandler *Handler) = 0;
 };
 
+// A handler whose laser mode makes job control send a table's laser programs (its
+// suction-cup positions) instead of its machining programs; no operations of its own.
+class ILaserNcCode : public virtual IInterface
+{
+};
+
+// The base of the machine's own laser pointer (the machine builder's module derives from
+// it): a handler with NC code, enabled only while the machine has the pointer.
+class TLaserPointerHandler : public TEkNamedPersistent, public virtual ILaserNcCode, public virtual ILaserHandler
+{
+public:
+    bool GetActive() const override { return DoGetActive(); }
+    void SetActive(bool Value) override { DoSetActive(Value); }
+    QString GetDescription() const override { return QStringLiteral("Laserpointer"); }
+    bool GetEnabled() const override { return Enabled && IsAvailable(); }
+    bool GetSelected() const override { return FSelected; }
+    void SetSelected(bool Value) override { FSelected = Value; }
+    bool Enabled = true;
+
+protected:
+    virtual bool DoGetActive() const = 0;
+    // Whether the machine has the pointer.
+    virtual bool IsAvailable() const = 0;
+    virtual void DoSetActive(bool Value) = 0;
+
+private:
+    bool FSelected = false;
+};
+
 class TLaserControl : public TEkNamedPersistent
 {
 public:
@@ -61,6 +90,10 @@ public:
     void AddClient(IInterface *C);
     void RemoveClient(IInterface *C);
     void Update();
+    // The selected handler, null when none.
+    ILaserHandler *SelectedHandlerObject() const { return FSelected >= 0 ? FHandlers[size_t(FSelected)] : nullptr; }
+    // Laser NC mode: laser mode is on and the selected handler has NC code.
+    bool IsNcCodeLaserActive() const;
 
 private:
     void ListChanged(ILaserHandler *Handler);

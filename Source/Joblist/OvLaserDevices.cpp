@@ -110,8 +110,20 @@ TLaserDevice::TLaserDevice(QString Section, QString DefaultInit, QString OutFile
 
 TLaserDevice::~TLaserDevice()
 {
+    SetLaserControl(nullptr);
     if (FPort && FPort->isOpen())
         FPort->close();
+}
+
+void TLaserDevice::SetLaserControl(TLaserControl *Value)
+{
+    if (Value == FLaserControl)
+        return;
+    if (FLaserControl)
+        FLaserControl->RemoveHandler(this);
+    FLaserControl = Value;
+    if (FLaserControl)
+        FLaserControl->AddHandler(this);
 }
 
 void TLaserDevice::ReadSettings(const QString &IniFileName)
@@ -179,10 +191,46 @@ TZLaserSupport::TZLaserSupport()
 {
 }
 
+TZLaserSupport::~TZLaserSupport()
+{
+    SetJoblist(nullptr);
+    SetTableControl(nullptr);
+}
+
+void TZLaserSupport::SetJoblist(TJoblist *Value)
+{
+    if (Value == FJoblist)
+        return;
+    if (FJoblist)
+        FJoblist->RemoveClient(this);
+    FJoblist = Value;
+    if (FJoblist)
+        FJoblist->AddClient(this);
+}
+
+void TZLaserSupport::SetTableControl(ITableControl *Value)
+{
+    if (Value == FTableControl)
+        return;
+    if (FTableControl)
+        FTableControl->RemoveClient(this);
+    FTableControl = Value;
+    if (FTableControl)
+        FTableControl->AddClient(this);
+}
+
+void TZLaserSupport::Rebuild()
+{
+    if (FJoblist && FTableControl)
+        UpdateData(*FJoblist, *FTableControl);
+}
+
 void TZLaserSupport::UpdateData(TJoblist &Joblist, ITableControl &TableControl)
 {
     if (!Enabled())
         return;
+    ++FRebuilds;
+    const bool wasActive = Active();
     SetActive(false);
     TProjectorString out(Init());
     out.Mode = Mode();
@@ -205,12 +253,28 @@ void TZLaserSupport::UpdateData(TJoblist &Joblist, ITableControl &TableControl)
         out.AddKontur(k.get());
     }
     SetOutput(out.Out());
-    SetActive(true);
+    SetActive(wasActive);
 }
 
 TMrBeamSupport::TMrBeamSupport()
     : TLaserDevice(QStringLiteral("MrBeam"), QStringLiteral("IN;"), QStringLiteral("MrBeam.Out"), QStringLiteral("Mr.Beam"))
 {
+}
+
+TMrBeamSupport::~TMrBeamSupport()
+{
+    SetJoblist(nullptr);
+}
+
+void TMrBeamSupport::SetJoblist(TJoblist *Value)
+{
+    if (Value == FJoblist)
+        return;
+    if (FJoblist)
+        FJoblist->RemoveClient(this);
+    FJoblist = Value;
+    if (FJoblist)
+        FJoblist->AddClient(this);
 }
 
 void TMrBeamSupport::UpdateData(TJoblist &Joblist)
@@ -220,14 +284,19 @@ void TMrBeamSupport::UpdateData(TJoblist &Joblist)
     const bool wasActive = Active();
     SetActive(false);
     QString out = Init() + QStringLiteral("ZX1;");
-    for (int i = 1; i <= Joblist.GetEdgeCount(); ++i) {
-        const std::shared_ptr<IZelvDoc> doc = Joblist.GetDocument(i);
-        if (!doc)
-            continue;
-        TItemPanel *panel = doc->ItemPanel();
-        const TVektor offset = doc->CalcOffset();
-        out += PointerCupCommands(doc->ItemPlatte(), double(offset.x), double(offset.y),
-            double(offset.z) + (panel ? panel->OZ() : 0));
+    try {
+        for (int i = 1; i <= Joblist.GetEdgeCount(); ++i) {
+            const std::shared_ptr<IZelvDoc> doc = Joblist.GetDocument(i);
+            if (!doc)
+                continue;
+            TItemPanel *panel = doc->ItemPanel();
+            const TVektor offset = doc->CalcOffset();
+            out += PointerCupCommands(doc->ItemPlatte(), double(offset.x), double(offset.y),
+                double(offset.z) + (panel ? panel->OZ() : 0));
+        }
+    } catch (...) {
+        SetActive(wasActive);
+        throw;
     }
     SetOutput(out);
     SetActive(wasActive);

@@ -4,10 +4,13 @@
 // pointer points at every suction-cup position ("ZT x,y,z;"). Both start their string with
 // their initialisation commands, write it to their own file in the private temporary
 // folder when switched on ("ZLaser.Out" for the projector, "MrBeam.Out" for the pointer)
-// and send it over their serial port when one is configured.
+// and send it over their serial port when one is configured. Both are handlers of the
+// laser control; the pointer's laser mode is not an NC-code mode.
 
 #include "Common/EkBaseTypes.h"
+#include "Joblist/OvJoblistTypes.h"
 #include "Joblist/OvLaserControl.h"
+#include "Joblist/OvTableControlImpl.h"
 
 #include <QSerialPort>
 #include <QString>
@@ -81,6 +84,8 @@ public:
     void SetSelected(bool Value) override { FSelected = Value; }
     // Why the output file could not be written; empty after a good write.
     const QString &LastError() const { return FLastError; }
+    // Registers the device as a handler of the laser control (moving from the previous).
+    void SetLaserControl(TLaserControl *Value);
 
 protected:
     void SetOutput(const QString &Value) { FOut = Value; }
@@ -101,20 +106,52 @@ private:
     bool FActive = false;
     bool FEnabled = true;
     std::unique_ptr<QSerialPort> FPort;
+    TLaserControl *FLaserControl = nullptr;
 };
 
-class TZLaserSupport : public TLaserDevice
+// The projector follows the job list (every view update) and the clamping of the tables
+// (a table clamped from the top is left out; one clamped from the bottom shows only
+// what lies above the panel's mid height when Mode asks for clipping).
+class TZLaserSupport : public TLaserDevice, public virtual IJobListViewer, public virtual ITableClampClient
 {
 public:
     TZLaserSupport();
-    // Rebuilds the string from the job list (top-clamped tables left out) and switches on.
+    ~TZLaserSupport() override;
+    // Rebuilds the string from the job list (top-clamped tables left out). Laser mode
+    // stays as it was: a rebuild while on sends the new string, one while off does not
+    // switch the projector on behind the laser control's back.
     void UpdateData(TJoblist &Joblist, ITableControl &TableControl);
+    // Follows this job list and table control (null: none); rebuilds when both are set.
+    void SetJoblist(TJoblist *Value);
+    void SetTableControl(ITableControl *Value);
+    int Rebuilds() const { return FRebuilds; }
+
+    void UpdateView() override { Rebuild(); }
+    void BottomClampedChanged(ITableControl *, int) override { Rebuild(); }
+    void TopClampedChanged(ITableControl *, int) override { Rebuild(); }
+
+private:
+    void Rebuild();
+
+    TJoblist *FJoblist = nullptr;
+    ITableControl *FTableControl = nullptr;
+    int FRebuilds = 0;
 };
 
-class TMrBeamSupport : public TLaserDevice
+class TMrBeamSupport : public TLaserDevice, public virtual IJobListViewer
 {
 public:
     TMrBeamSupport();
+    ~TMrBeamSupport() override;
     // Rebuilds the cup commands; keeps the previous on/off state.
     void UpdateData(TJoblist &Joblist);
+    void SetJoblist(TJoblist *Value);
+    void UpdateView() override
+    {
+        if (FJoblist)
+            UpdateData(*FJoblist);
+    }
+
+private:
+    TJoblist *FJoblist = nullptr;
 };

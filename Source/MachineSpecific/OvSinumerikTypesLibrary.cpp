@@ -5,6 +5,7 @@
 #include "Script/ScriptHost.h"
 
 #include <limits>
+#include <memory>
 
 namespace
 {
@@ -244,9 +245,18 @@ void RegisterOvSinumerikTypesLibrary(TScriptHost &Host, TPlcModuleHandler &Plc)
                     P.SetS7Timer(int(A.Int(0)), int(PlcValueInRange(V, 0, 65535, "S7Timer"))));
             });
 
-    // The program's PLC module; scripts read it (the program keeps one module for good).
-    const TValue plcValue = plc.WrapUnowned(&Plc);
-    unit.AddProperty(QStringLiteral("PlcModuleHandler"), [plcValue] { return plcValue; }, {});
+    // The program's PLC module (the program keeps one module for good). A script may
+    // replace what the unit hands out, but only by another PLC module.
+    auto current = std::make_shared<TValue>(plc.WrapUnowned(&Plc));
+    const TScriptClass *plcClass = &plc.Class();
+    unit.AddProperty(
+        QStringLiteral("PlcModuleHandler"), [current] { return *current; },
+        [current, plcClass](const TValue &V) {
+            if (!ScriptObjectAs(V, plcClass))
+                throw EScriptRuntimeError(
+                    QStringLiteral("PlcModuleHandler takes a TPlcModuleHandler"));
+            *current = V;
+        });
     unit.AddConstant(QStringLiteral("cIdJogVarIncrSize"), TValue(qint64(cIdJogVarIncrSize)));
     unit.AddConstant(
         QStringLiteral("cIdRequestAlarmProtocol"), TValue(qint64(cIdRequestAlarmProtocol)));

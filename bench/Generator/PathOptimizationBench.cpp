@@ -1,23 +1,23 @@
-// Machining order of 5,000 drillings in one run (the default MaxOpt 0: nearest
-// neighbour from every first point): time, peak memory and the travel saved against
-// the plain sorted order. Two layouts: random holes on a 2,800 × 2,000 board and
-// shelf-pin rows on a 32 mm grid (many equal distances).
+// Machining order of 500 to 5,000 drillings in one run (the default MaxOpt 0: nearest
+// neighbour from every first point): wall time, CPU time of all threads, peak memory
+// and the travel saved against the plain sorted order. Two layouts: random holes on a
+// 2,800 × 2,000 board and shelf-pin rows on a 32 mm grid (many equal distances). For the
+// figure on two cores run it under "taskset -c 0,1".
 
 #include "Generator/OvNcWorkPiece.h"
 #include "Postprocessors/PpSinumerik840DExtended.h"
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
-
 #include <cmath>
 #include <random>
+#include <sys/resource.h>
 
 namespace
 {
 void PathBenchSetupMachine(TExtended840D &M)
 {
-    M.Setup(QStringLiteral("M"), QStringLiteral("SPF"), QString(), QStringLiteral("."), TNcFolders());
+    M.Setup(
+        QStringLiteral("M"), QStringLiteral("SPF"), QString(), QStringLiteral("."), TNcFolders());
     const TAxisCategory cats[3] = { cAxisX1, cAxisY1, cAxisZ1 };
     for (int i = 0; i < 3; ++i) {
         TAxisRec axis;
@@ -43,6 +43,14 @@ std::vector<TVektor> PathBenchHoles(bool Grid, int Count)
     return holes;
 }
 
+double PathBenchCpuSeconds()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
+        + static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
 long PathBenchPeakKb()
 {
     rusage u {};
@@ -58,7 +66,7 @@ void BM_OrderDrillings(benchmark::State &State)
     TExtended840D machine;
     PathBenchSetupMachine(machine);
     const long before = PathBenchPeakKb();
-    double optimised = 0, sorted = 0;
+    double optimised = 0, sorted = 0, cpu = 0;
     for (auto _ : State) {
         State.PauseTiming();
         TNC_WP wp;
@@ -68,7 +76,9 @@ void BM_OrderDrillings(benchmark::State &State)
             wp.AddGruppe(std::move(obj));
         }
         State.ResumeTiming();
+        const double cpuBefore = PathBenchCpuSeconds();
         wp.Optimize(machine);
+        cpu += PathBenchCpuSeconds() - cpuBefore;
         State.PauseTiming();
         // Travel of the result, and of the sorted order (X, then Y).
         std::vector<TVektor> order;
@@ -81,18 +91,26 @@ void BM_OrderDrillings(benchmark::State &State)
         const auto travel = [](const std::vector<TVektor> &v) {
             double t = 0;
             for (size_t k = 1; k < v.size(); ++k)
-                t += std::hypot(static_cast<double>(v[k].x - v[k - 1].x), static_cast<double>(v[k].y - v[k - 1].y));
+                t += std::hypot(static_cast<double>(v[k].x - v[k - 1].x),
+                    static_cast<double>(v[k].y - v[k - 1].y));
             return t;
         };
         optimised = travel(order);
         sorted = travel(byX);
         State.ResumeTiming();
     }
+    // All threads together (the Time column is wall time).
+    State.counters["cpu_s"] = cpu / static_cast<double>(State.iterations());
     State.counters["travel_mm"] = optimised;
     State.counters["sorted_travel_mm"] = sorted;
     State.counters["saved_pct"] = 100.0 * (1.0 - optimised / sorted);
     State.counters["peak_rss_growth_MB"] = static_cast<double>(PathBenchPeakKb() - before) / 1024.0;
+    State.counters["peak_rss_MB"] = static_cast<double>(PathBenchPeakKb()) / 1024.0;
 }
 } // namespace
 
-BENCHMARK(BM_OrderDrillings)->Args({ 0, 500 })->Args({ 1, 500 })->Args({ 0, 1000 })->Args({ 1, 1000 })->Args({ 0, 2000 })->Args({ 0, 5000 })->Args({ 1, 5000 })->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OrderDrillings)
+    ->ArgsProduct({ { 0, 1 }, { 500, 1000, 2000, 5000 } })
+    ->ArgNames({ "grid", "count" })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

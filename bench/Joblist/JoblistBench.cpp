@@ -7,6 +7,7 @@
 
 #include "Generator/OvBaseMachine.h"
 #include "Geometry/EkKonturen.h"
+#include "ItemTypes/OvConsoleTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
@@ -164,8 +165,29 @@ BENCHMARK(BM_WholeMachineChange)->Unit(benchmark::kMicrosecond);
 
 // One 2,500 mm table with 12 consoles travelling over all of it; four panels of 600 mm
 // side by side, each asking for 10 cups in two columns (40 cups in all).
+// With Publish set, every placement is also published to a receiver of the console info
+// server (as the control link's console positions receive it).
+class TBenchConsoleInfo : public TEkInterfacedObject, public virtual IConsoleInfo
+{
+public:
+    TBenchConsoleInfo() { Info.SetAutoAdjust(true); }
+    void SetConsolePos(int Index, double Value) override { Info.SetConsolePos(Index, Value); }
+    void SetSaugerPos(int C, int Index, double Value) override { Info.SetSaugerPos(C, Index, Value); }
+    void SetSaugerTyp(int C, int Index, qint32 Value) override { Info.SetSaugerTyp(C, Index, Value); }
+    void ClearConsoles() override { Info.ClearConsoles(); }
+    void ClearSauger(int C) override { Info.ClearSauger(C); }
+    void BeginUpdate() override { Info.BeginUpdate(); }
+    void EndUpdate() override { Info.EndUpdate(); }
+    void SetSaugerPosCount(int C, int Value) override { Info.SetSaugerPosCount(C, Value); }
+    TConsoleInfoImpl Info;
+};
+
 void BM_ConsolePlacement(benchmark::State &State)
 {
+    const bool publish = State.range(0) != 0;
+    TBenchConsoleInfo receiver;
+    if (publish)
+        ConsoleInfoServer().AddClient(&receiver);
     TConsoleOptimizer o;
     std::vector<TConsoleOptimizer::TConsole> consoles;
     for (int i = 0; i < 12; ++i) {
@@ -195,10 +217,14 @@ void BM_ConsolePlacement(benchmark::State &State)
             o.AddPanel(panel, cups);
         }
         placed = o.Optimize() && placed;
+        if (publish)
+            o.UpdateInfoServer();
         benchmark::DoNotOptimize(o.Console(0).PosX);
     }
+    if (publish)
+        ConsoleInfoServer().RemoveClient(&receiver);
     if (!placed)
         State.SkipWithError("no placement");
 }
-BENCHMARK(BM_ConsolePlacement)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConsolePlacement)->Arg(0)->Arg(1)->ArgName("publish")->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -1,14 +1,15 @@
-#include "GeneratorTestMachine.h"
+#include "Generator/OvNcPathOptimization.h"
 
 #include "Generator/OvNcErrors.h"
-#include "Generator/OvNcPathOptimization.h"
+#include "Generator/OvNcObjDistanceAdjuster.h"
 #include "Generator/OvNcWorkPiece.h"
-
-#include <gtest/gtest.h>
+#include "Generator/OvToolPos.h"
+#include "GeneratorTestMachine.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <random>
 #include <thread>
 
@@ -27,17 +28,23 @@ Extended RefCost(const std::vector<TRefPoint> &P, size_t I, size_t J)
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// The plain formulation, written down independently: a full table, a nearest-neighbour
-// walk from every first point whose linear scan swaps each strictly cheaper candidate
-// forward at once, the earliest first point of equal length winning over the identity
-// order only when strictly shorter. P[0] is the start point.
-std::pair<Extended, std::vector<int>> ReferenceTour(const std::vector<TRefPoint> &P, bool HasStart)
+// The plain formulation, written down independently: a full table and a
+// nearest-neighbour walk from every first point; each step goes to the unvisited point
+// of the lowest cost, of equal ones to the lowest index (the earliest of the sorted
+// order). A first point wins only with a strictly shorter tour, so the earliest of
+// equal tours stands, and the identity order unless one is strictly shorter. P[0] is
+// the start point.
+std::pair<Extended, std::vector<int>> ReferenceTour(
+    const std::vector<TRefPoint> &P, bool HasStart, const TDistanceAdjuster *Adjuster = nullptr)
 {
     const size_t n = P.size() - 1;
     std::vector<std::vector<Extended>> d(n + 1, std::vector<Extended>(n + 1, 0));
     for (size_t i = HasStart ? 0 : 1; i <= n; ++i)
-        for (size_t j = HasStart ? 0 : 1; j <= n; ++j)
+        for (size_t j = HasStart ? 0 : 1; j <= n; ++j) {
             d[i][j] = RefCost(P, i, j);
+            if (Adjuster && i != j)
+                Adjuster->AdjustDistance(static_cast<int>(i), static_cast<int>(j), d[i][j]);
+        }
     std::vector<int> best(n + 1);
     for (size_t i = 0; i <= n; ++i)
         best[i] = static_cast<int>(i);
@@ -45,21 +52,19 @@ std::pair<Extended, std::vector<int>> ReferenceTour(const std::vector<TRefPoint>
     for (size_t k = HasStart ? 0 : 1; k < n; ++k)
         bestLen += d[k][k + 1];
     for (size_t i = 1; i <= n; ++i) {
-        std::vector<int> path(n + 1);
-        for (size_t k = 0; k <= n; ++k)
-            path[k] = static_cast<int>(k);
-        std::swap(path[1], path[i]);
-        Extended len = HasStart ? d[0][static_cast<size_t>(path[1])] : 0;
-        for (size_t a = 1; a + 1 <= n; ++a) {
-            Extended b = d[static_cast<size_t>(path[a])][static_cast<size_t>(path[a + 1])];
-            for (size_t c = a + 2; c <= n; ++c) {
-                const Extended v = d[static_cast<size_t>(path[a])][static_cast<size_t>(path[c])];
-                if (v < b) {
-                    std::swap(path[a + 1], path[c]);
-                    b = v;
-                }
-            }
-            len += b;
+        std::vector<int> path { 0, static_cast<int>(i) };
+        std::vector<bool> visited(n + 1, false);
+        visited[0] = visited[i] = true;
+        Extended len = HasStart ? d[0][i] : 0;
+        while (path.size() < n + 1) {
+            const auto from = static_cast<size_t>(path.back());
+            size_t next = 0;
+            for (size_t c = 1; c <= n; ++c)
+                if (!visited[c] && (next == 0 || d[from][c] < d[from][next]))
+                    next = c;
+            visited[next] = true;
+            path.push_back(static_cast<int>(next));
+            len += d[from][next];
         }
         if (len < bestLen) {
             bestLen = len;
@@ -85,6 +90,31 @@ struct TTourCase {
     bool Grid; // points on a 10 mm grid (many equal distances), else random
     bool Entry; // entry and exit differ (operations with a length)
     bool HasStart;
+    int Costs = 0; // 1: through TStepAdjuster, 2: through TSurchargeAdjuster
+};
+
+// Costs in steps of 25 mm, so that points at different distances cost the same, plus a
+// surcharge on some pairs, so that the nearest point is not always the cheapest.
+class TStepAdjuster : public TDistanceAdjuster
+{
+public:
+    void AdjustDistance(int I, int J, Extended &Distance) const override
+    {
+        Distance = LowerBound(Distance) + ((I * 7 + J) % 5 == 0 ? 60 : 0);
+    }
+    Extended LowerBound(Extended Distance) const override { return std::floor(Distance / 25) * 25; }
+};
+
+// The distance plus a surcharge on some pairs: equally near points on a grid cost
+// exactly the same unless surcharged, and the search must not lose one of them to the
+// rounding of its bounds.
+class TSurchargeAdjuster : public TDistanceAdjuster
+{
+public:
+    void AdjustDistance(int I, int J, Extended &Distance) const override
+    {
+        Distance += (I * 3 + J) % 4 == 0 ? 35 : 0;
+    }
 };
 
 std::vector<TRefPoint> CasePoints(const TTourCase &C, unsigned Seed)
@@ -119,28 +149,43 @@ TEST(NcPathOptimization, NearestNeighbourTourEqualsThePlainFormulation)
         { "grid 80 (ties)", 80, true, false, true },
         { "grid 120 with lengths (ties)", 120, true, true, true },
         { "grid 100 no start (ties)", 100, true, false, false },
-        // Long enough that the records of a step are found through the tree, not by a
-        // direct scan of the positions.
+        // Long enough for a tree of several levels.
         { "random 200 with lengths", 200, false, true, true },
         { "grid 200 (ties)", 200, true, false, true },
         { "grid 160 with lengths no start (ties)", 160, true, true, false },
+        // Costs that are not the distance: equal costs at different distances, and
+        // surcharges that make a farther point the cheapest.
+        { "random 150 in cost steps", 150, false, false, true, 1 },
+        { "grid 120 with lengths in cost steps", 120, true, true, true, 1 },
+        { "random 100 in cost steps no start", 100, false, true, false, 1 },
+        { "grid 150 with surcharges (ties)", 150, true, false, true, 2 },
+        { "grid 100 with lengths and surcharges (ties)", 100, true, true, true, 2 },
     };
+    const TStepAdjuster steps;
+    const TSurchargeAdjuster surcharges;
     for (const TTourCase &c : cases) {
-        for (unsigned seed : { 1u }) {
+        for (unsigned seed : { 1u, 2u }) {
             const std::vector<TRefPoint> p = CasePoints(c, seed);
-            const auto expected = ReferenceTour(p, c.HasStart);
+            const TDistanceAdjuster *adjuster = c.Costs == 1
+                ? static_cast<const TDistanceAdjuster *>(&steps)
+                : c.Costs == 2 ? &surcharges
+                               : nullptr;
+            const auto expected = ReferenceTour(p, c.HasStart, adjuster);
             const TPointArr points = MakePoints(p, c.HasStart);
-            for (int threads : { 1, 3 }) {
+            // The same tour on any number of threads.
+            for (int threads : { 1, 3, 8 }) {
                 TPointArr arr = points;
-                arr.ReCalcAbstaende(nullptr, false);
+                arr.ReCalcAbstaende(adjuster, false);
                 Extended len = 0;
                 TOptPath path;
                 TNextPoint opt(arr, len, path);
                 opt.SetThreadCount(threads);
                 opt.InitOpt();
                 opt.Optimize();
-                EXPECT_EQ(path, expected.second) << c.Name << " seed " << seed << " threads " << threads;
-                EXPECT_EQ(len, expected.first) << c.Name << " seed " << seed << " threads " << threads;
+                EXPECT_EQ(path, expected.second)
+                    << c.Name << " seed " << seed << " threads " << threads;
+                EXPECT_EQ(len, expected.first)
+                    << c.Name << " seed " << seed << " threads " << threads;
             }
         }
     }
@@ -226,6 +271,38 @@ TEST(NcPathOptimization, AStopFromAnotherThreadEndsAnExhaustiveSearch)
     EXPECT_EQ(path.size(), 15u);
 }
 
+TEST(NcPathOptimization, AStopFromAnotherThreadEndsTheNearestNeighbourWalks)
+{
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> coord(0, 3000);
+    TPointArr arr;
+    arr.SetStartPoint({ 0, 0, 0 });
+    // Walks from 20,000 first points take far longer than any test may run.
+    for (int i = 0; i < 20000; ++i) {
+        const TVektor v { coord(rng), coord(rng), 0 };
+        arr.AddPunkt(v, v);
+    }
+    arr.ReCalcAbstaende(nullptr, false);
+    Extended len = 0;
+    TOptPath path;
+    TNextPoint walks(arr, len, path);
+    walks.SetThreadCount(4);
+    walks.InitOpt();
+    const TOptPath initial = path;
+    TOptimizerSlot slot;
+    slot.Register(&walks);
+    std::thread stopper([&slot] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        slot.Terminate();
+    });
+    walks.Optimize();
+    stopper.join();
+    slot.Unregister();
+    EXPECT_TRUE(walks.Terminated());
+    // A stopped run leaves the best order as it found it.
+    EXPECT_EQ(path, initial);
+}
+
 namespace
 {
 class NcOrderTest : public ::testing::Test
@@ -233,7 +310,8 @@ class NcOrderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FMachine.Setup(QStringLiteral("M"), QStringLiteral("SPF"), QString(), QStringLiteral("."), TNcFolders());
+        FMachine.Setup(QStringLiteral("M"), QStringLiteral("SPF"), QString(), QStringLiteral("."),
+            TNcFolders());
         GenTestSetAxes(FMachine.Config(), { 0, 0, -100 }, { 3000, 1500, 300 });
     }
     TNC_Obj *Add(int Id, Extended X, Extended Y, int Priority = 0, Extended Depth = 10)
@@ -312,4 +390,66 @@ TEST_F(NcOrderTest, TooManyObjectsAreAnErrorNotAnOverflow)
     for (int i = 0; i <= TNC_WP::cMaxOptimizedObjects; ++i)
         Add(i, i % 100, i / 100);
     EXPECT_THROW(FWP.Optimize(FMachine), ENcException);
+}
+
+TEST_F(NcOrderTest, CostsBetweenObjectsAddToolDrillAndHeadChanges)
+{
+    // Travel counts as it stands (no rapid speed); changes cost 7 (tool), 50 (drill
+    // set of a multi-spindle head) and 30 (head).
+    FMachine.Options().RapidSpeed = 0;
+    FMachine.Options().ToolChangeTime = 7;
+    FMachine.Options().DrillChangeTime = 50;
+    FMachine.Options().HeadChangeTime = 30;
+    FMachine.Config().SetToolCount(4);
+    TToolRec multi = GenTestDrill(1, 5);
+    multi.IsMultiSpindle = true;
+    FMachine.Config().SetTool(1, multi);
+    FMachine.Config().SetTool(2, multi);
+    FMachine.Config().SetTool(3, GenTestDrill(3, 8));
+    FMachine.Config().SetTool(4, GenTestDrill(4, 8, 2));
+    struct TObjCase {
+        int Tool, Head;
+        TToolSet Drills;
+    };
+    // Point k + 1 stands for object k; point 0 for the start.
+    const TObjCase objects[] = {
+        { 1, 1, { 1, 2 } }, // 1: a stroke of the multi-spindle head
+        { 2, 1, { 2, 3 } }, // 2: another drill set of the same head
+        { 2, 1, { 1, 2 } }, // 3: the same drill set led by another tool
+        { 3, 1, { 3 } }, // 4: a single drill on the same head
+        { 4, 2, { 4 } }, // 5: a drill on another head
+        { 1, 1, { 1, 2 } }, // 6: the same tool as 1
+    };
+    std::vector<TNC_Obj *> run;
+    for (const TObjCase &o : objects) {
+        TNC_Obj *obj = Add(static_cast<int>(run.size()), 0, 0);
+        auto pos = std::make_unique<TToolPos>(o.Head, o.Tool, 0, 0, obj, TVektor {}, TVektor {});
+        pos->Tools = o.Drills;
+        TToolPos *raw = pos.get();
+        obj->ToolList().Append(std::move(pos));
+        obj->SetAktToolPos(raw);
+        run.push_back(obj);
+    }
+    const TNC_ObjDistanceAdjuster adjuster(FMachine, run);
+    struct TCase {
+        int From, To;
+        Extended Distance, Cost;
+    } cases[] = {
+        { 1, 6, 12, 12 }, // same tool: travel only
+        { 0, 2, 12, 12 }, // from the start: travel only
+        { 1, 2, 12, 50 }, // other drill set: at least the drill change
+        { 1, 2, 80, 80 }, // ... which the travel may exceed
+        { 1, 3, 12, 12 }, // the same drill set under another tool
+        { 4, 1, 12, 19 }, // a single drill to another tool: tool change
+        { 1, 5, 12, 42 }, // another head: head change
+        { 5, 4, 12, 42 },
+    };
+    for (const TCase &c : cases) {
+        Extended d = c.Distance;
+        adjuster.AdjustDistance(c.From, c.To, d);
+        EXPECT_EQ(d, c.Cost) << c.From << " -> " << c.To << " at "
+                             << static_cast<double>(c.Distance);
+        // The search's lower bound never exceeds a cost at that distance.
+        EXPECT_LE(adjuster.LowerBound(c.Distance), d) << c.From << " -> " << c.To;
+    }
 }

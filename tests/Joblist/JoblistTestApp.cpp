@@ -1,7 +1,8 @@
-// Timers, serial ports and the generator's completions need an application object: the
-// test program has one for all tests.
+// Timers, serial ports and the generator's completions need an application object, the
+// job-list modules' actions and menus a widget application: the test program has one for
+// all tests.
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace
@@ -15,13 +16,13 @@ public:
             static int argc = 1;
             static char name[] = "test_joblist";
             static char *argv[] = { name, nullptr };
-            FApp = std::make_unique<QCoreApplication>(argc, argv);
+            FApp = std::make_unique<QApplication>(argc, argv);
         }
     }
     void TearDown() override { FApp.reset(); }
 
 private:
-    std::unique_ptr<QCoreApplication> FApp;
+    std::unique_ptr<QApplication> FApp;
 };
 
 const auto *const cJoblistTestEnvironment = ::testing::AddGlobalTestEnvironment(new TJoblistTestEnvironment);

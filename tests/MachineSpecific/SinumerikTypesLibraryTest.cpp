@@ -132,3 +132,15 @@ TEST_F(TSinumerikTypesLibrary, WriteRequestsOfDataObjectsReachTheScriptHandler)
             "  if Seen <> cIdRequestAlarmProtocol then raise Exception.Create('missed') end.")),
         QString());
 }
+
+TEST_F(TSinumerikTypesLibrary, ThePlcModuleMayBeReplacedOnlyByAPlcModule)
+{
+    EXPECT_EQ(Run(QStringLiteral("var P;\nbegin P := PlcModuleHandler; PlcModuleHandler := P;\n"
+                                 "  PlcModuleHandler.DataBlockBit[60, 16, 2] := True end.")),
+        QString());
+    EXPECT_EQ(Plc.Cells.value(TFakePlc::Key("X", 60, 16, 2)), 1);
+    EXPECT_TRUE(Run(QStringLiteral("begin PlcModuleHandler := 5 end."))
+                    .contains(QStringLiteral("takes a TPlcModuleHandler")));
+    EXPECT_TRUE(Run(QStringLiteral("begin PlcModuleHandler := nil end."))
+                    .contains(QStringLiteral("takes a TPlcModuleHandler")));
+}

@@ -6,8 +6,10 @@
 #include "MachineConfig/Types/OvCfgMachineTypes.h"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 #include <cmath>
 #include <limits>
 
@@ -150,10 +152,13 @@ void TJoblistDrawer::Draw(QPainter &Painter, const QRectF &Window)
         for (int f = 0; f < table->GetFieldCount(); ++f)
             if (IMachineField *field = table->GetField(f); field && field->GetVisible())
                 Painter.drawRect(DrawerRect(field->GetMinPos(), field->GetMaxPos()));
-        // Consoles: bars across the table at their positions.
     }
+    // Labels: the consoles' positions, or the cups' positions over a console that holds
+    // none (drawn once), where the operator asked for them.
+    std::vector<std::pair<QPointF, QString>> labels;
     if (FConsoles && FMachine) {
         int index = 0;
+        bool cupLabels = false;
         for (int t = 0; t < FMachine->GetTableCount(); ++t) {
             IMachineTable *table = FMachine->GetTable(t);
             const QRectF tr = table ? DrawerRect(table->GetMinPos(), table->GetMaxPos()) : QRectF();
@@ -161,7 +166,26 @@ void TJoblistDrawer::Draw(QPainter &Painter, const QRectF &Window)
                 const double x = FConsoles->GetConPos(index);
                 Painter.setPen(QPen(QColor(60, 60, 60), px));
                 Painter.setBrush(QColor(120, 120, 120, 160));
-                Painter.drawRect(QRectF(QPointF(x - 40, tr.top()), QPointF(x + 40, tr.bottom())));
+                // The console's pictures where it has them, else a bar of its extent.
+                QPointF anchor(x, tr.bottom());
+                if (const TKontur *k = FConsoles->GetConKontur(index); k && k->Head()) {
+                    const QPainterPath path = DrawerContourPath(*k).translated(x, 0);
+                    Painter.drawPath(path);
+                    anchor = QPointF(double(k->Ref().x) + x, path.boundingRect().bottom());
+                } else {
+                    const double left = FConsoles->GetConMin(index), right = FConsoles->GetConMax(index);
+                    Painter.drawRect(QRectF(QPointF(x - (left > 0 ? left : 40), tr.top()),
+                        QPointF(x + (right > 0 ? right : 40), tr.bottom())));
+                }
+                if (!ShowSaugerPos)
+                    continue;
+                if (!FConsoles->ShowsCupLabels(index))
+                    labels.emplace_back(anchor, FConsoles->GetConLabel(index));
+                else if (!cupLabels) {
+                    cupLabels = true;
+                    for (const TCupLabel &l : FConsoles->CupLabels())
+                        labels.emplace_back(QPointF(l.X, l.Y), l.Value);
+                }
             }
         }
     }
@@ -206,6 +230,25 @@ void TJoblistDrawer::Draw(QPainter &Painter, const QRectF &Window)
         Painter.drawText(FToWindow.map(p) + QPointF(10, -6), edge->Name());
         Painter.restore();
     }
+    // The labels over everything, in the tool-tip colours, centred on their points.
+    if (!labels.empty()) {
+        Painter.save();
+        Painter.resetTransform();
+        QFont font = Painter.font();
+        font.setPointSize(10);
+        Painter.setFont(font);
+        const QPalette palette = QToolTip::palette();
+        const QFontMetricsF metrics(font);
+        for (const auto &[point, text] : labels) {
+            QRectF box = metrics.boundingRect(text).adjusted(-2, -1, 2, 1);
+            box.moveCenter(FToWindow.map(point));
+            Painter.setPen(palette.color(QPalette::ToolTipText));
+            Painter.setBrush(palette.color(QPalette::ToolTipBase));
+            Painter.drawRect(box);
+            Painter.drawText(box, Qt::AlignCenter, text);
+        }
+        Painter.restore();
+    }
     Painter.restore();
 }
 
@@ -245,4 +288,19 @@ std::shared_ptr<IZelvDoc> TJoblistDrawer::PartAt(QPointF Window) const
         }
     }
     return nullptr;
+}
+
+bool TJoblistDrawer::CheckDragStart(QPointF Window)
+{
+    return FConsoles && FConsoles->CheckDragStart(ToReal(Window).x());
+}
+
+bool TJoblistDrawer::CheckDragging(QPointF Window)
+{
+    return FConsoles && FConsoles->CheckDragging(ToReal(Window).x());
+}
+
+bool TJoblistDrawer::CheckDragEnd(QPointF Window)
+{
+    return FConsoles && FConsoles->CheckDragEnd(ToReal(Window).x());
 }

@@ -25,6 +25,8 @@ public:
     void SetConsoles(IJoblistConsoles *Value) { FConsoles = Value; }
     bool ShowGrid = false;
     bool ShowSaugerPos = false;
+    // Stored only: nothing is drawn for it yet.
+    bool ShowToolHead = false;
     // The edge highlighted under a drag (0 none).
     int SelectedEdge = 0;
     // True when a table of the machine has a grid.
@@ -38,6 +40,10 @@ public:
     // tables' area) and the first part whose placed board holds the point.
     int EdgeAt(QPointF Window) const;
     std::shared_ptr<IZelvDoc> PartAt(QPointF Window) const;
+    // Console dragging (window coordinates of the last Draw), passed on to the consoles.
+    bool CheckDragStart(QPointF Window);
+    bool CheckDragging(QPointF Window);
+    bool CheckDragEnd(QPointF Window);
 
 private:
     void CalcMainRect();

@@ -1,10 +1,12 @@
 #include "Joblist/Gui/OvJoblistModules.h"
 
+#include "Common/Gui/EkCloseApplication.h"
 #include "GlobalConfig/OvGlbCfgMachine.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "Joblist/EkTimerPool.h"
 #include "Joblist/Gui/OvJoblistDrawer.h"
+#include "Joblist/Gui/OvJoblistModuleClients.h"
 #include "Joblist/OvConsoleModule.h"
 #include "Joblist/OvJobListCodeHandlerImpl.h"
 #include "Joblist/OvJoblistControlImpl.h"
@@ -12,9 +14,13 @@
 #include "Joblist/OvJoblistOwner.h"
 #include "Joblist/OvRunData.h"
 #include "Joblist/OvTableControlImpl.h"
+#include "Platform/OvModuleLoader.h"
 
+#include <QActionGroup>
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QMenu>
 
 namespace
 {
@@ -52,7 +58,9 @@ TdmTableControlModule::TdmTableControlModule(QObject *Parent)
         auto *a = new QAction(tr("Aktiv"), this);
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, t] {
-            FTableControl->SetActive(t, !FTableControl->GetActive(t));
+            // (A disabled action does not trigger; a suspended table control refuses too.)
+            if (FTableControl->GetActive(t) || (!FTableControl->GetSuspended() && ActiveEnabled))
+                FTableControl->SetActive(t, !FTableControl->GetActive(t));
             UpdateActions();
         });
         FActActive.push_back(a);
@@ -75,8 +83,9 @@ void TdmTableControlModule::UpdateActions()
     for (int t = 1; t <= 4; ++t) {
         QAction *a = FActActive[size_t(t - 1)];
         const bool exists = t <= FTableControl->GetTableCount();
-        a->setChecked(exists && FTableControl->GetActive(t));
-        a->setEnabled(exists);
+        const bool checked = exists && FTableControl->GetActive(t);
+        a->setChecked(checked);
+        a->setEnabled(exists && (checked || (!FTableControl->GetSuspended() && ActiveEnabled)));
     }
 }
 
@@ -87,6 +96,12 @@ TdmJoblistModule::TdmJoblistModule(TTableControl &TableControl, QObject *Parent)
 
 TdmJoblistModule::TdmJoblistModule(TTableControl &TableControl, ITransferHandler *Transfer, QObject *Parent)
     : QObject(Parent)
+    , ShutdownCall(SystemBusCall())
+    , MainForm([]() -> QWidget * {
+        TdmBasicLoader *loader = TdmBasicLoader::Loader();
+        return loader ? qobject_cast<QWidget *>(loader->MainForm()) : nullptr;
+    })
+    , FTableControl(TableControl)
     , FTransfer(Transfer ? nullptr : std::make_unique<TJoblistLocalTransfer>())
     , FJoblist(std::make_unique<TJoblist>())
 {
@@ -94,7 +109,8 @@ TdmJoblistModule::TdmJoblistModule(TTableControl &TableControl, ITransferHandler
     setObjectName(QStringLiteral("dmJoblist"));
     FController = std::make_unique<TJoblistController>(*FJoblist, &TableControl);
     FDrawer = std::make_unique<TJoblistDrawer>(*FJoblist, nullptr);
-    FOwner = std::make_unique<TJoblistOwner>(*FJoblist, TableControl, transfer, TimerPool(), TJoblistOwner::TOptions {});
+    // The machine module's production objects when it owns them, else its own.
+    FOwner = AcquireJoblistOwner(*FJoblist, TableControl, transfer, TimerPool(), TJoblistOwner::TOptions {});
     FOwner->OnMessage = [this](const QString &Text) { Q_EMIT Message(Text); };
     FDrawer->SetConsoles(&FOwner->Consoles());
     FOwner->CodeHandler().OnCodeGenerated = [this, previous = FOwner->CodeHandler().OnCodeGenerated](int Table) {
@@ -146,21 +162,54 @@ TdmJoblistModule::TdmJoblistModule(TTableControl &TableControl, ITransferHandler
         h.SetOptimizationLevel(h.GetOptimizationLevel() == 0 ? 1 : 0);
         ActOptimizationLevel->setChecked(h.GetOptimizationLevel() == 0);
     });
-    connect(ActShowGrid, &QAction::toggled, this, [this](bool On) {
-        FDrawer->ShowGrid = On;
-        Q_EMIT ViewChanged();
-    });
-    connect(ActShowSaugerPos, &QAction::toggled, this, [this](bool On) {
-        FDrawer->ShowSaugerPos = On;
+    connect(ActShowGrid, &QAction::triggered, this, [this] {
+        FDrawer->ShowGrid = !FDrawer->ShowGrid;
+        UpdateActions();
         Q_EMIT ViewChanged();
     });
 
+    ActShowSaugerPosNoCaption = new QAction(this);
+    ActShowSaugerPosNoCaption->setCheckable(true);
+    ActShowToolHead = new QAction(tr("Werkzeugkopf"), this);
+    ActShowToolHead->setCheckable(true);
+    ActAutoGenerate = new QAction(tr("Programme erzeugen"), this);
+    ActAutoGenerate->setCheckable(true);
+    ActAutoGenerate->setVisible(false);
+    ActExit = new QAction(this);
+    ActSelectLaser = new QAction(tr("Laseranwahl"), this);
+    // Both show-cup actions switch the same flag.
+    for (QAction *a : { ActShowSaugerPos, ActShowSaugerPosNoCaption })
+        connect(a, &QAction::triggered, this, [this] {
+            FDrawer->ShowSaugerPos = !FDrawer->ShowSaugerPos;
+            UpdateActions();
+            Q_EMIT ViewChanged();
+        });
+    connect(ActShowToolHead, &QAction::triggered, this, [this] {
+        FDrawer->ShowToolHead = !FDrawer->ShowToolHead;
+        UpdateActions();
+    });
+    connect(ActAutoGenerate, &QAction::triggered, this, [this] {
+        FController->AutoGenerate = !FController->AutoGenerate;
+        UpdateActions();
+    });
+    connect(ActExit, &QAction::triggered, this, [this] { Exit(); });
+    UpdateActions();
+
     ZelvDocModule().AddClient(static_cast<IEdgeFactoryListener *>(this));
     MachineHandler().AddClient(static_cast<INotifyMachineChanged *>(this));
+    if (TdmGlobalStore *store = TdmGlobalStore::Instance())
+        store->AddClient(static_cast<IAllowConfigEdit *>(this));
+    Access().RegisterNotify(static_cast<INotifyAccessLevel *>(this));
+    PublishJoblistModule(this);
 }
 
 TdmJoblistModule::~TdmJoblistModule()
 {
+    PublishJoblistModule(nullptr);
+    Access().DeregisterNotify(static_cast<INotifyAccessLevel *>(this));
+    if (TdmGlobalStore *store = TdmGlobalStore::Instance())
+        store->RemoveClient(static_cast<IAllowConfigEdit *>(this));
+    SetLaserControl(nullptr);
     MachineHandler().RemoveClient(static_cast<INotifyMachineChanged *>(this));
     ZelvDocModule().RemoveClient(static_cast<IEdgeFactoryListener *>(this));
     FOwner.reset();
@@ -192,4 +241,138 @@ void TdmJoblistModule::MachineChanged(IMachine *Machine)
     FOwner->SetMachine(Machine);
     ActShowGrid->setVisible(FDrawer->HasGrid());
     Q_EMIT ViewChanged();
+}
+
+void TdmJoblistModule::UpdateActions()
+{
+    // Operators shut the system down; the others leave the program.
+    ActExit->setText(Access().AccessLevel() > 2 ? tr("System Shutdown")
+                                               : tr("%1 verlassen").arg(QApplication::applicationDisplayName()));
+    ActOptimizationLevel->setChecked(FOwner->CodeHandler().GetOptimizationLevel() == 0);
+    ActAutoGenerate->setChecked(FController->AutoGenerate);
+    ActShowGrid->setChecked(FDrawer->ShowGrid);
+    ActShowSaugerPos->setChecked(FDrawer->ShowSaugerPos);
+    ActShowSaugerPosNoCaption->setChecked(FDrawer->ShowSaugerPos);
+    ActShowToolHead->setChecked(FDrawer->ShowToolHead);
+    if (FLaserMenu && FLaserControl)
+        for (QAction *item : FLaserMenu->actions()) {
+            const int index = item->data().toInt();
+            if (index < 0 || index >= FLaserControl->HandlerCount())
+                continue;
+            item->setEnabled(FLaserControl->Handler(index)->GetEnabled());
+            item->setChecked(index == FLaserControl->SelectedHandler());
+        }
+}
+
+void TdmJoblistModule::Exit()
+{
+    // Only operators may power the machine off from here; a refused or failed request
+    // still closes the program.
+    if (Access().AccessLevel() > 2 && ShutdownCall)
+        ShutdownWindows(ShutdownCall);
+    if (MainForm)
+        CloseApplication(MainForm());
+}
+
+void TdmJoblistModule::SetLaserControl(TLaserControl *Value)
+{
+    if (Value == FLaserControl)
+        return;
+    if (FLaserControl)
+        FLaserControl->RemoveClient(static_cast<ILaserHandlerListClient *>(this));
+    FLaserControl = Value;
+    FOwner->SetLaserControl(Value);
+    if (FLaserControl) {
+        FLaserControl->AddClient(static_cast<ILaserHandlerListClient *>(this));
+        UpdateSuspended();
+    }
+    RebuildLaserMenu();
+}
+
+void TdmJoblistModule::LaserListChanged(ILaserHandler *Handler)
+{
+    if (!Handler)
+        RebuildLaserMenu();
+    else
+        UpdateActions();
+}
+
+void TdmJoblistModule::SetLaserMenu(QMenu *Menu)
+{
+    if (Menu == FLaserMenu)
+        return;
+    FLaserMenu = Menu;
+    if (FLaserMenu)
+        FLaserMenu->setTitle(ActSelectLaser->text());
+    RebuildLaserMenu();
+}
+
+void TdmJoblistModule::RebuildLaserMenu()
+{
+    if (!FLaserMenu)
+        return;
+    FLaserMenu->clear();
+    if (FLaserControl) {
+        auto *group = new QActionGroup(FLaserMenu);
+        for (int i = 0; i < FLaserControl->HandlerCount(); ++i) {
+            ILaserHandler *handler = FLaserControl->Handler(i);
+            QAction *item = FLaserMenu->addAction(handler->GetDescription());
+            item->setCheckable(true);
+            item->setData(i);
+            group->addAction(item);
+            connect(item, &QAction::triggered, this, [this, i] {
+                if (FLaserControl && i < FLaserControl->HandlerCount())
+                    FLaserControl->SetSelectedHandler(i);
+                UpdateActions();
+            });
+        }
+    }
+    FLaserMenu->menuAction()->setVisible(!FLaserMenu->actions().isEmpty());
+    UpdateActions();
+}
+
+void TdmJoblistModule::SetGenerating(bool Value)
+{
+    if (Value == FGenerating)
+        return;
+    FGenerating = Value;
+    UpdateSuspended();
+}
+
+void TdmJoblistModule::SetConnected(bool Value)
+{
+    if (Value == FConnected)
+        return;
+    FConnected = Value;
+    UpdateSuspended();
+    Q_EMIT ConnectedChanged(FConnected);
+}
+
+void TdmJoblistModule::UpdateSuspended()
+{
+    const bool suspended = FGenerating || !FConnected;
+    if (FLaserControl)
+        FLaserControl->Suspended = suspended;
+    FTableControl.SetSuspended(suspended);
+}
+
+bool TdmJoblistModule::AnyTableActive() const
+{
+    for (int t = 1; t <= FTableControl.GetTableCount(); ++t)
+        if (FTableControl.GetActive(t))
+            return true;
+    return false;
+}
+
+bool TdmJoblistModule::AnyTableRunning() const
+{
+    for (int t = 1; t <= FTableControl.GetTableCount(); ++t)
+        if (FTableControl.GetRunning(t) || FTableControl.GetHalted(t))
+            return true;
+    return false;
+}
+
+bool TdmJoblistModule::AllowConfigEdit()
+{
+    return !FGenerating && !AnyTableActive() && !AnyTableRunning();
 }

@@ -28,11 +28,19 @@ void TJoblistView::mousePressEvent(QMouseEvent *Event)
 {
     if (Event->button() != Qt::LeftButton)
         return;
+    // A document under the point is dragged; else a console, where consoles are placed
+    // by hand.
     FDragging = FController.StartDrag(FDrawer.PartAt(Event->position()));
+    FConsoleDragging = !FDragging && FDrawer.CheckDragStart(Event->position());
 }
 
 void TJoblistView::mouseMoveEvent(QMouseEvent *Event)
 {
+    if (FConsoleDragging) {
+        if (FDrawer.CheckDragging(Event->position()))
+            update();
+        return;
+    }
     if (!FDragging)
         return;
     bool onTrash = false;
@@ -42,6 +50,12 @@ void TJoblistView::mouseMoveEvent(QMouseEvent *Event)
 
 void TJoblistView::mouseReleaseEvent(QMouseEvent *Event)
 {
+    if (FConsoleDragging) {
+        FConsoleDragging = false;
+        FDrawer.CheckDragEnd(Event->position());
+        update();
+        return;
+    }
     if (!FDragging)
         return;
     FDragging = false;

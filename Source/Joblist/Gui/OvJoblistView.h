@@ -1,6 +1,7 @@
 #pragma once
-// The job-list graphic: the drawer's picture, and dragging documents between edges and
-// onto the trash (anywhere outside the tables) with the controller's rules.
+// The job-list graphic: the drawer's picture, dragging documents between edges and onto
+// the trash (anywhere outside the tables) with the controller's rules, and dragging
+// consoles where the operator places them by hand.
 
 #include <QWidget>
 #include <memory>
@@ -25,4 +26,5 @@ private:
     TJoblistDrawer &FDrawer;
     TJoblistController &FController;
     bool FDragging = false;
+    bool FConsoleDragging = false;
 };

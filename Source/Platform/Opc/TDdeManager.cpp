@@ -3,20 +3,28 @@
 #include "Platform/Opc/OvDBusErrors.h"
 #include "Platform/Opc/OvDBusNames.h"
 #include "Platform/Opc/OvDBusSecrets.h"
+#include "Platform/Opc/TDirectBusConnection.h"
 
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
-#include <QDBusServiceWatcher>
+#include <QDBusError>
 
-TDdeManager::TDdeManager(const QDBusConnection &connection, int syncTimeoutMs, QObject *parent)
-    : QObject(parent), FConnection(connection), FTimeoutMs(syncTimeoutMs),
-      FWatcher(new QDBusServiceWatcher(QString(), connection,
-                                       QDBusServiceWatcher::WatchForOwnerChange, this))
+namespace {
+
+const QString BusDaemonName = QStringLiteral("org.freedesktop.DBus");
+
+QString ServiceWatchRule(const QString &busName)
 {
-    connect(FWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-            &TDdeManager::ServiceOwnerChanged);
+    return QStringLiteral("type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
+                          "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='%1'")
+        .arg(busName);
+}
+
+} // namespace
+
+TDdeManager::TDdeManager(const QString &busAddress, int syncTimeoutMs, QObject *parent)
+    : QObject(parent), FTimeoutMs(syncTimeoutMs),
+      FBus(std::make_unique<TDirectBusConnection>(busAddress))
+{
+    FBus->OnSignal = [this](const TDirectSignal &signal) { HandleSignal(signal); };
 }
 
 TDdeManager::~TDdeManager()
@@ -51,26 +59,24 @@ bool TDdeManager::Connect(int index, const QString &service, const QString &topi
         return false;
     }
     // Auto-start: an installed activation file starts the service's program.
-    QDBusMessage open = QDBusMessage::createMethodCall(busName, path, OvDBus::DdeTopicInterface(),
-                                                       QStringLiteral("Open"));
-    open.setAutoStartService(true);
-    const QDBusMessage reply = FConnection.call(open, QDBus::Block, FTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        LogError(ErrNoConversation, QStringLiteral("%1|%2: %3").arg(service, topic, reply.errorMessage()));
+    const TDirectReply reply = FBus->Call(
+        {busName, path, OvDBus::DdeTopicInterface(), QStringLiteral("Open"), {}, true}, FTimeoutMs);
+    if (!reply.Ok || reply.Args.isEmpty() || reply.Sender.isEmpty()) {
+        LogError(ErrNoConversation, QStringLiteral("%1|%2: %3").arg(service, topic, reply.ErrorMessage));
         return false;
     }
     TConversation conversation;
     conversation.Service = service;
     conversation.BusName = busName;
-    conversation.Owner = reply.service();
-    conversation.Path = reply.arguments().front().value<QDBusObjectPath>().path();
+    conversation.Owner = reply.Sender;
+    conversation.Path = reply.Args.front();
     conversation.Mode = mode;
-    FConnection.connect(conversation.Owner, conversation.Path,
-                        OvDBus::DdeConversationInterface(), QStringLiteral("HotLink"), this,
-                        SLOT(HandleHotLink(QString, QString)));
     if (!FServiceNames.contains(busName)) {
-        FServiceNames.insert(busName, service);
-        FWatcher->addWatchedService(busName);
+        QString error;
+        if (FBus->AddMatch(ServiceWatchRule(busName), &error))
+            FServiceNames.insert(busName, service);
+        else // the conversation still works; only its loss would go unnoticed
+            LogError(ErrNoConversation, QStringLiteral("Cannot watch %1: %2").arg(service, error));
     }
     FConversations[index] = std::move(conversation);
     return true;
@@ -82,16 +88,9 @@ void TDdeManager::Forget(int index, bool sendClose)
     if (found == FConversations.end())
         return;
     const TConversation &conversation = found->second;
-    FConnection.disconnect(conversation.Owner, conversation.Path,
-                           OvDBus::DdeConversationInterface(), QStringLiteral("HotLink"), this,
-                           SLOT(HandleHotLink(QString, QString)));
-    if (sendClose) {
-        QDBusMessage close = QDBusMessage::createMethodCall(
-            conversation.Owner, conversation.Path, OvDBus::DdeConversationInterface(),
-            QStringLiteral("Close"));
-        close.setAutoStartService(false);
-        FConnection.send(close); // no reply awaited
-    }
+    if (sendClose) // no reply awaited
+        FBus->Send({conversation.Owner, conversation.Path, OvDBus::DdeConversationInterface(),
+                    QStringLiteral("Close"), {}, false});
     FConversations.erase(found);
 }
 
@@ -110,6 +109,8 @@ QString TDdeManager::ConversationPath(int index) const
     return found == FConversations.end() ? QString() : found->second.Path;
 }
 
+QString TDdeManager::BusName() const { return FBus->UniqueName(); }
+
 TDdeManager::TConversation *TDdeManager::Open(int index)
 {
     const auto found = FConversations.find(index);
@@ -121,47 +122,45 @@ TDdeManager::TConversation *TDdeManager::Open(int index)
 }
 
 bool TDdeManager::Call(int index, TConversation &conversation, const QString &member,
-                       const QVariantList &args, int timeoutCode, const QString &what,
+                       const QStringList &args, int timeoutCode, const QString &what,
                        QString *answer)
 {
     if (FInCall) {
         LogError(ErrReentry, member + QStringLiteral(" reentry: ") + what);
         return false;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        conversation.Owner, conversation.Path, OvDBus::DdeConversationInterface(), member);
-    call.setArguments(args);
-    call.setAutoStartService(false);
+    const TDirectCall call{conversation.Owner, conversation.Path,
+                           OvDBus::DdeConversationInterface(), member, args, false};
     if (OnTrace) // formatted only when traced: this runs for every call
         Trace(QStringLiteral("%1 %2 %3").arg(member).arg(index).arg(what));
 
     if (conversation.Mode == TMode::Async && !answer) {
         // Accepted means queued; a later error raises the asynchronous-result event.
-        const QDBusPendingCall pending = FConnection.asyncCall(call, FTimeoutMs);
-        auto *watcher = new QDBusPendingCallWatcher(pending, this); // deletes itself below
-        connect(watcher, &QDBusPendingCallWatcher::finished, this,
-                [this, index, what, timeoutCode](QDBusPendingCallWatcher *self) {
-                    self->deleteLater();
-                    if (!self->isError())
-                        return;
-                    const QDBusError error = self->error();
-                    LogError(error.type() == QDBusError::NoReply ? timeoutCode : ErrNotProcessed,
-                             what + QStringLiteral(": ") + error.message());
-                    if (OnAsyncError)
-                        OnAsyncError(index, what, error.name(), OvDBus::MaskSecrets(error.message()));
-                });
-        return true;
+        const bool queued = FBus->CallAsync(
+            call, FTimeoutMs, [this, index, what, timeoutCode](const TDirectReply &reply) {
+                if (reply.Ok)
+                    return;
+                LogError(reply.ErrorName == QDBusError::errorString(QDBusError::NoReply)
+                             ? timeoutCode
+                             : ErrNotProcessed,
+                         what + QStringLiteral(": ") + reply.ErrorMessage);
+                if (OnAsyncError)
+                    OnAsyncError(index, what, reply.ErrorName, OvDBus::MaskSecrets(reply.ErrorMessage));
+            });
+        if (!queued)
+            LogError(ErrNoConversation, what + QStringLiteral(": not sent"));
+        return queued;
     }
 
     FInCall = true;
-    const QDBusMessage reply = FConnection.call(call, QDBus::Block, FTimeoutMs);
+    const TDirectReply reply = FBus->Call(call, FTimeoutMs);
     FInCall = false;
-    if (reply.type() == QDBusMessage::ReplyMessage) {
+    if (reply.Ok) {
         if (answer)
-            *answer = reply.arguments().isEmpty() ? QString() : reply.arguments().front().toString();
+            *answer = reply.Args.value(0);
         return true;
     }
-    const QString name = reply.errorName();
+    const QString &name = reply.ErrorName;
     int code = ErrNotProcessed;
     if (name == OvDBus::ErrorDdeBusy())
         code = ErrBusy;
@@ -171,7 +170,7 @@ bool TDdeManager::Call(int index, TConversation &conversation, const QString &me
     else if (OvDBus::IsTransportError(name) ||
              name == QDBusError::errorString(QDBusError::UnknownObject))
         code = ErrNoConversation;
-    LogError(code, what + QStringLiteral(": ") + reply.errorMessage());
+    LogError(code, what + QStringLiteral(": ") + reply.ErrorMessage);
     return false;
 }
 
@@ -266,13 +265,26 @@ int TDdeManager::LinkId(int index, const QString &item) const
     return link == found->second.Links.constEnd() ? -1 : link->Id;
 }
 
-void TDdeManager::HandleHotLink(const QString &item, const QString &data)
+void TDdeManager::HandleSignal(const TDirectSignal &signal)
 {
-    if (!calledFromDBus())
+    if (signal.Member == QLatin1String("HotLink") &&
+        signal.Interface == OvDBus::DdeConversationInterface()) {
+        HandleHotLink(signal);
+    } else if (signal.Member == QLatin1String("NameOwnerChanged") && signal.Sender == BusDaemonName &&
+               signal.Args.size() == 3 && FServiceNames.contains(signal.Args[0])) {
+        ServiceOwnerChanged(signal.Args[0], signal.Args[1], signal.Args[2]);
+    }
+}
+
+void TDdeManager::HandleHotLink(const TDirectSignal &signal)
+{
+    if (signal.Args.size() < 2)
         return;
-    const QString path = message().path();
+    const QString &item = signal.Args[0];
+    const QString &data = signal.Args[1];
     for (const auto &[index, conversation] : FConversations) {
-        if (conversation.Path != path)
+        // Only the conversation's own peer may speak on it.
+        if (conversation.Path != signal.Path || conversation.Owner != signal.Sender)
             continue;
         const auto link = conversation.Links.constFind(item.toLower());
         if (link == conversation.Links.constEnd())

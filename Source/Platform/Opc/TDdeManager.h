@@ -4,18 +4,24 @@
 // asynchronous ones return when queued), a link table per conversation (item without
 // case -> id), hot-link, error and service events, the trace, and the peer watch that
 // drops a conversation whose service left the bus.
+//
+// The conversations travel over a connection of the bus library of their own rather than
+// through QtDBus: a blocking call then needs no hand-over to and from a connection thread,
+// which made up most of a poke's or request's time. That connection belongs to this
+// object, so the peer sees it as the owner of every conversation opened here.
 
-#include <QDBusConnection>
-#include <QDBusContext>
 #include <QHash>
+#include <QStringList>
 #include <QObject>
 
 #include <functional>
 #include <map>
+#include <memory>
 
-class QDBusServiceWatcher;
+class TDirectBusConnection;
+struct TDirectSignal;
 
-class TDdeManager : public QObject, protected QDBusContext
+class TDdeManager : public QObject
 {
     Q_OBJECT
 public:
@@ -35,7 +41,8 @@ public:
         ErrServerDied = 16398,
     };
 
-    explicit TDdeManager(const QDBusConnection &connection = QDBusConnection::sessionBus(),
+    // busAddress empty: the session bus of the environment.
+    explicit TDdeManager(const QString &busAddress = QString(),
                          int syncTimeoutMs = DefaultTimeoutMs, QObject *parent = nullptr);
     ~TDdeManager() override;
 
@@ -44,6 +51,8 @@ public:
     void Disconnect(int index);
     bool IsConnected(int index) const;
     QString ConversationPath(int index) const;
+    // The unique bus name the peers see as the owner of the conversations opened here.
+    QString BusName() const;
 
     // A failed request answers false with data "#".
     bool Request(int index, const QString &item, QString &data);
@@ -64,9 +73,6 @@ public:
     std::function<void(const QString &line)> OnLog;   // error lines
     std::function<void(const QString &line)> OnTrace; // one line per call and signal
 
-private Q_SLOTS:
-    void HandleHotLink(const QString &item, const QString &data);
-
 private:
     struct TLink {
         QString Item; // as given to Advise
@@ -84,17 +90,18 @@ private:
     TConversation *Open(int index);
     // One call; answers the reply or an error reply. Sets the re-entry flag meanwhile.
     bool Call(int index, TConversation &conversation, const QString &member,
-              const QVariantList &args, int timeoutCode, const QString &what, QString *answer);
+              const QStringList &args, int timeoutCode, const QString &what, QString *answer);
     void LogError(int code, const QString &text);
     void Trace(const QString &text);
+    void HandleSignal(const TDirectSignal &signal);
+    void HandleHotLink(const TDirectSignal &signal);
     void ServiceOwnerChanged(const QString &busName, const QString &oldOwner,
                              const QString &newOwner);
     void Forget(int index, bool sendClose);
 
-    QDBusConnection FConnection;
     int FTimeoutMs;
     bool FInCall = false;
     std::map<int, TConversation> FConversations;
     QHash<QString, QString> FServiceNames; // bus name -> DDE service, of every watched one
-    QDBusServiceWatcher *FWatcher; // child of this object
+    std::unique_ptr<TDirectBusConnection> FBus;
 };

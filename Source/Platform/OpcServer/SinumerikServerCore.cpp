@@ -36,7 +36,7 @@ TSinumerikServerCore::TSinumerikServerCore(const QDBusConnection &connection, co
       FLog(QStringLiteral("Sinumerik OPC Log")),
       FErrorLog(QStringLiteral("Sinumerik OPC Error Log")),
       FTrace(QStringLiteral("DDEML Manager Trace")),
-      FDde(connection, options.DdeTimeoutMs)
+      FDde(options.DdeBusAddress, options.DdeTimeoutMs)
 {
     FErrorLog.SetFileName(FSettings.ErrorFile);
     FErrorLog.SetEnabled(true);

@@ -44,6 +44,7 @@ public:
         QString IniFile;  // the settings file
         QString MmcFile;  // the operator software's folders
         int DdeTimeoutMs = TDdeManager::DefaultTimeoutMs;
+        QString DdeBusAddress; // the operator software's bus; empty: the session bus
         int NskPollMs = TNskWorker::PollMs;
         int ReopenMs = ReopenIntervalMs; // the retry while a service is missing
     };

@@ -57,7 +57,7 @@ TEST_F(ControlSim, NcServiceAnswersJournalsAndLinks)
     EXPECT_TRUE(QFile::exists(Root + QStringLiteral("/MMC2/Mmc.ini")));
     EXPECT_TRUE(QDir(Root + QStringLiteral("/DH/n")).exists());
 
-    TDdeManager dde(Client, 15000);
+    TDdeManager dde(Bus.Address(), 15000);
     QStringList hotLinks;
     dde.OnHotLink = [&](int, const QString &item, const QString &data, int id) {
         hotLinks << QStringLiteral("%1=%2 #%3").arg(item, data).arg(id);
@@ -101,7 +101,7 @@ TEST_F(ControlSim, NcServiceAnswersJournalsAndLinks)
 
 TEST_F(ControlSim, ServiceOfflineDropsConversationsAndComesBack)
 {
-    TDdeManager dde(Client, 15000);
+    TDdeManager dde(Bus.Address(), 15000);
     QStringList events;
     dde.OnServiceLost = [&](const QString &s) { events << QStringLiteral("lost ") + s; };
     dde.OnServiceAvailable = [&](const QString &s) { events << QStringLiteral("back ") + s; };
@@ -154,7 +154,7 @@ TEST_F(ControlSim, MachineSwitchServesFloatArraysOfTheStore)
 
 TEST_F(ControlSim, AlarmsReachTheirLinksAndTheProtocolFileComesAfterItsDelay)
 {
-    TDdeManager dde(Client, 15000);
+    TDdeManager dde(Bus.Address(), 15000);
     QStringList counts;
     dde.OnHotLink = [&](int, const QString &item, const QString &data, int) {
         if (item == QLatin1String("NrOfAlarm"))
@@ -202,7 +202,7 @@ TEST_F(ControlSim, ProgramTransferRunsAsAJobWithProgressOnItsStateItem)
     pc.write("N10 G0\r\nM30\r\n");
     pc.close();
 
-    TDdeManager dde(Client, 15000);
+    TDdeManager dde(Bus.Address(), 15000);
     QStringList states;
     dde.OnHotLink = [&](int, const QString &, const QString &data, int id) {
         if (id == 100)
@@ -235,7 +235,7 @@ TEST_F(ControlSim, ProgramTransferRunsAsAJobWithProgressOnItsStateItem)
               QDBusMessage::ErrorMessage);
 
     // "noreply": the synchronous call ends by its own time-out, the next one is answered.
-    TDdeManager impatient(Client, 300);
+    TDdeManager impatient(Bus.Address(), 300);
     ASSERT_TRUE(impatient.Connect(4, QStringLiteral("DHServer"), QStringLiteral("result"), TDdeManager::TMode::Sync));
     TestControl(QStringLiteral("FailNext"), {QStringLiteral("dhserver"), QStringLiteral("exist"), QStringLiteral("noreply")});
     EXPECT_FALSE(impatient.Execute(4, QStringLiteral("exist \\MPF.DIR\\OVPRGA.MPF -n")));
@@ -288,7 +288,7 @@ TEST(ControlSimAlone, OpeningAConversationActivatesItAndItEndsWithItsBus)
         bus.WriteServiceFile(QStringLiteral("org.orvano.Control.Dde.ncdde"), QStringLiteral(OV_CONTROLSIM_EXE),
                              {QStringLiteral("--root"), root});
         QDBusConnection client = bus.Connect();
-        TDdeManager dde(client, 15000);
+        TDdeManager dde(bus.Address(), 15000);
         ASSERT_TRUE(dde.Connect(0, QStringLiteral("ncdde"), QStringLiteral("machineswitch"),
                                 TDdeManager::TMode::Sync));
         QString data;

@@ -40,7 +40,8 @@ TEST(JoblistRender, DrawsTheTablesAndThePlacedBoardsAndNamesWhatFails)
     ASSERT_EQ(image.size(), QSize(1000, 500));
     // The two tables (1600 x 1250 each, side by side) fill the middle; the margin is free.
     EXPECT_EQ(image.pixel(5, 5), qRgb(250, 250, 250));
-    EXPECT_EQ(image.pixel(900, 200), qRgb(215, 215, 215)); // the right table, nothing on it
+    // The right table between its consoles (drawn with their extent of 60 mm either side).
+    EXPECT_EQ(image.pixel(760, 200), qRgb(215, 215, 215));
     // Edge 1 is the lower left corner of the left table: the first board lies above it.
     const QRgb board = image.pixel(120, 400);
     EXPECT_GT(qRed(board), qBlue(board) + 40) << std::hex << board;

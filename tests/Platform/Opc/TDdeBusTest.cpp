@@ -114,7 +114,7 @@ protected:
     TTestBus Bus;
     TPeerThread Peer{Bus.Address()};
     QDBusConnection Client{Bus.Connect()};
-    TDdeManager Manager{Client, 15000};
+    TDdeManager Manager{Bus.Address(), 15000};
     QStringList Log;
     QStringList HotLinks;
 };
@@ -222,6 +222,27 @@ TEST_F(DdeBus, ConversationsBelongToTheirOwner)
         15000));
 }
 
+TEST_F(DdeBus, HotLinksFromAnyoneButTheConversationsPeerAreIgnored)
+{
+    ASSERT_TRUE(Manager.Connect(0, QStringLiteral("ncdde"), QStringLiteral("machineswitch"),
+                                TDdeManager::TMode::Sync));
+    ASSERT_TRUE(Manager.Advise(0, QStringLiteral("TransferState"), 10));
+    // Another connection speaks on the conversation's path, addressed to the manager.
+    QDBusMessage forged = QDBusMessage::createTargetedSignal(
+        Manager.BusName(), Manager.ConversationPath(0), OvDBus::DdeConversationInterface(),
+        QStringLiteral("HotLink"));
+    forged << QStringLiteral("TransferState") << QStringLiteral("#forged#");
+    ASSERT_TRUE(Client.send(forged));
+    // Then the peer itself: its data arrive, the forged ones never do.
+    Peer.Run([&] {
+        Peer.Variables.Values[QStringLiteral("transferstate")] = QStringLiteral("#50#");
+        Peer.Service->RefreshLinks();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !HotLinks.isEmpty(); }, 15000));
+    QTest::qWait(50);
+    EXPECT_EQ(HotLinks, QStringList{QStringLiteral("0 TransferState=#50# #10")});
+}
+
 TEST_F(DdeBus, LostServiceDropsItsConversationsAndItsReturnIsReported)
 {
     QStringList events;
@@ -260,7 +281,7 @@ TEST(DdeTimeOut, SynchronousCallEndsAfterItsTimeOut)
     TDdeService service(peerConnection, guard, QStringLiteral("ncdde"), QStringLiteral("x"));
     service.AddTopic(QStringLiteral("machineswitch"), variables);
     service.SetOnline(true);
-    TDdeManager manager(bus.Connect(), 300);
+    TDdeManager manager(bus.Address(), 300);
     QStringList log;
     manager.OnLog = [&](const QString &line) { log << line; };
     EXPECT_FALSE(manager.Connect(0, QStringLiteral("ncdde"), QStringLiteral("machineswitch"),

@@ -56,6 +56,7 @@ protected:
         options.IniFile = Bus.Dir() + QStringLiteral("/OvOPCSin.INI");
         options.MmcFile = Bus.Dir() + QStringLiteral("/OvOPCSin.MMC");
         options.NskPollMs = 20;
+        options.DdeBusAddress = Bus.Address();
         options.ReopenMs = ReopenMs;
         Program = std::make_unique<TSinumerikServerProgram>(ServerBus, options, false);
         Program->Core().Start();

@@ -1,0 +1,154 @@
+#include "Joblist/Gui/OvBarcodeModules.h"
+
+#include "Common/EkSystemBeep.h"
+#include "GlobalConfig/Gui/FShowPicture.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
+#include "Joblist/Gui/OvJoblistModules.h"
+#include "Joblist/OvBarcode.h"
+#include "Joblist/OvJoblistImpl.h"
+
+#include <QDir>
+#include <QInputDialog>
+#include <QtDebug>
+
+namespace
+{
+TdmBarcodeModule *BarcodeModulesFront = nullptr;
+TdmBarcodeHandlerModule *BarcodeModulesInterpreter = nullptr;
+
+QString BarcodeModulesSettingsFile()
+{
+    const TGlbCfgPathes *pathes = GlbCfgPathes();
+    return pathes ? QDir(pathes->FullConfDir()).filePath(QStringLiteral("Barcode.ini")) : QString();
+}
+
+TBarcodeHandler *BarcodeModulesHandler()
+{
+    return BarcodeModulesInterpreter ? BarcodeModulesInterpreter->Handler() : nullptr;
+}
+} // namespace
+
+TdmBarcodeModule *CurrentBarcodeModule()
+{
+    return BarcodeModulesFront;
+}
+
+TdmBarcodeModule::TdmBarcodeModule(QObject *Parent)
+    : QObject(Parent)
+    , AskBarcode([] { return QInputDialog::getText(nullptr, tr("Barcode eingeben"), tr("Barcode:")); })
+{
+    setObjectName(QStringLiteral("dmBarcode"));
+    ActBarcode = new QAction(tr("Barcode"), this);
+    ActBarcode->setCheckable(true);
+    ActEnterBarcode = new QAction(tr("Barcode eingeben"), this);
+    connect(ActBarcode, &QAction::triggered, this, [this] { SetActive(!Active()); });
+    connect(ActEnterBarcode, &QAction::triggered, this, [this] {
+        const QString text = AskBarcode ? AskBarcode() : QString();
+        if (!text.isEmpty())
+            HandleBarcode(text);
+    });
+    BarcodeModulesFront = this;
+    UpdateActions();
+}
+
+TdmBarcodeModule::~TdmBarcodeModule()
+{
+    if (BarcodeModulesFront == this)
+        BarcodeModulesFront = nullptr;
+}
+
+bool TdmBarcodeModule::Active() const
+{
+    const TBarcodeHandler *handler = BarcodeModulesHandler();
+    return handler && handler->Active();
+}
+
+void TdmBarcodeModule::SetActive(bool Value)
+{
+    if (TBarcodeHandler *handler = BarcodeModulesHandler())
+        handler->SetActive(Value);
+    UpdateActions();
+}
+
+bool TdmBarcodeModule::HandleBarcode(const QString &Text)
+{
+    TBarcodeHandler *handler = BarcodeModulesHandler();
+    return handler && handler->HandleBarcode(Text);
+}
+
+bool TdmBarcodeModule::PlaceFile(const QString &FileName)
+{
+    TBarcodeHandler *handler = BarcodeModulesHandler();
+    return handler && handler->PlaceFile(FileName);
+}
+
+void TdmBarcodeModule::UpdateActions()
+{
+    ActBarcode->setEnabled(BarcodeModulesHandler() != nullptr);
+    ActBarcode->setChecked(Active());
+    ActEnterBarcode->setEnabled(Active());
+}
+
+TdmBarcodeSerialModule::TdmBarcodeSerialModule(QObject *Parent)
+    : QObject(Parent)
+{
+    setObjectName(QStringLiteral("DMBarcodeSerial"));
+    // Scans that arrive while input is off are dropped.
+    FSerial = std::make_unique<TBarcodeSerial>([](const QString &Line) {
+        if (TdmBarcodeModule *front = CurrentBarcodeModule())
+            front->HandleBarcode(Line);
+    });
+    FSerial->OnWarning = [](const QString &Text) { qWarning().noquote() << Text; };
+    FSerial->ReadSettings(BarcodeModulesSettingsFile());
+    // "Com" 0 (no port name): the reader stays off; the input box still works.
+    if (!FSerial->Port().portName().isEmpty() && !FSerial->SetEnabled(true))
+        qWarning().noquote() << QStringLiteral("Barcode reader: port %1 cannot be opened: %2")
+                                    .arg(FSerial->Port().portName(), FSerial->Port().errorString());
+}
+
+TdmBarcodeSerialModule::~TdmBarcodeSerialModule()
+{
+    FSerial->SetEnabled(false);
+}
+
+TdmBarcodeHandlerModule::TdmBarcodeHandlerModule(QObject *Parent)
+    : QObject(Parent)
+{
+    setObjectName(QStringLiteral("DMBarcodeHandler"));
+    BarcodeModulesInterpreter = this;
+    AddJoblistModuleClient(this);
+}
+
+TdmBarcodeHandlerModule::~TdmBarcodeHandlerModule()
+{
+    RemoveJoblistModuleClient(this);
+    FHandler.reset();
+    if (BarcodeModulesInterpreter == this)
+        BarcodeModulesInterpreter = nullptr;
+}
+
+void TdmBarcodeHandlerModule::JoblistModuleChanged(TdmJoblistModule *Module)
+{
+    const bool wasActive = FHandler && FHandler->Active();
+    FHandler.reset();
+    if (Module) {
+        TJoblist &joblist = Module->Joblist();
+        FHandler = std::make_unique<TBarcodeHandler>(joblist, joblist.TableControl());
+        const TGlbCfgPathes *pathes = GlbCfgPathes();
+        FHandler->SetDocumentsFolder(pathes ? pathes->FullLdfDir() : QString());
+        FHandler->SetSettingsFile(BarcodeModulesSettingsFile());
+        FHandler->OnMessage = [Module](const QString &Text) { Q_EMIT Module->Message(Text); };
+        FHandler->OnNoSuitableEdge = [this] {
+            const TBarcodeSettings &s = FHandler->Settings();
+            const TGlbCfgPathes *pathes = GlbCfgPathes();
+            if (s.NoEdgePicFile.isEmpty() || !pathes
+                || !ShowPictureDialog()->ShowFile(QDir(pathes->FullPrgBmpDir()).filePath(s.NoEdgePicFile), s.NoEdgePicTime))
+                SystemBeep();
+        };
+        if (wasActive)
+            FHandler->SetActive(true);
+    }
+    if (TdmBarcodeModule *front = CurrentBarcodeModule())
+        front->UpdateActions();
+}

@@ -1,0 +1,18 @@
+#pragma once
+// How other screens reach the manual-mode form without knowing its classes: the soft-key
+// bars' manual-mode key calls ShowManualForm, the program's loader makes the form with
+// CreateManualForm.
+
+#include <memory>
+
+class QWidget;
+
+// The program's manual-mode form while one exists (the form sets and clears it).
+QWidget *ManualForm();
+void SetManualForm(QWidget *Form);
+// Brings the manual-mode form to the front (through the global store when it knows the
+// form); false when there is none.
+bool ShowManualForm();
+// The manual-mode form of the panel variant (OP15: the small operator panel) from the
+// configuration's scripts; the caller owns it.
+std::unique_ptr<QWidget> CreateManualForm(bool OP15, QWidget *Parent = nullptr);

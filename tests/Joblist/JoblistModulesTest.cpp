@@ -1,0 +1,288 @@
+// The job-list module's actions that reach outside the job list (the exit action's
+// shutdown request, the laser menu, suspension while generating or disconnected) and the
+// modules around the job list in the main program's loader steps.
+
+#include "Joblist/Gui/OvBarcodeModules.h"
+#include "Joblist/Gui/OvConsoleFrontModule.h"
+#include "Joblist/Gui/OvJoblistLoaderSlots.h"
+#include "Joblist/Gui/OvJoblistModuleClients.h"
+#include "Joblist/Gui/OvJoblistModules.h"
+#include "Joblist/Gui/OvLaserModules.h"
+#include "Joblist/OvBarcode.h"
+#include "Joblist/OvJoblistOwner.h"
+#include "Joblist/OvJobsImpl.h"
+#include "Joblist/OvLaserDevices.h"
+#include "Joblist/OvTableControlImpl.h"
+#include "Common/OvAccess.h"
+#include "JoblistTestEnv.h"
+#include "Platform/OvModuleLoader.h"
+#include "Platform/OvModuleStubs.h"
+#include "Platform/OvSplash.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace
+{
+class JoblistModulesTest : public JoblistEnvTest
+{
+protected:
+    void BeforeJoblistGoes() override { FModule.reset(); }
+    TTableControl FTables;
+    std::unique_ptr<TdmJoblistModule> FModule;
+};
+
+class TMenuLaser : public TEkNamedPersistent, public virtual ILaserHandler
+{
+public:
+    TMenuLaser(QString Name, bool Enabled)
+        : FName(std::move(Name))
+        , FEnabled(Enabled)
+    {
+    }
+    bool GetActive() const override { return FActive; }
+    void SetActive(bool Value) override { FActive = Value; }
+    QString GetDescription() const override { return FName; }
+    bool GetEnabled() const override { return FEnabled; }
+    bool GetSelected() const override { return FSelected; }
+    void SetSelected(bool Value) override { FSelected = Value; }
+    QString FName;
+    bool FEnabled;
+    bool FActive = false;
+    bool FSelected = false;
+};
+} // namespace
+
+// Operators (access level above 2) power the machine off through logind and then close
+// the main window; the others only close it, and nothing is asked on the bus.
+TEST_F(JoblistModulesTest, ExitShutsTheSystemDownOnlyForOperators)
+{
+    FModule = std::make_unique<TdmJoblistModule>(FTables);
+    QStringList calls;
+    FModule->ShutdownCall = [&](const QDBusMessage &Message) {
+        calls << Message.interface() + "." + Message.member();
+        return Message.createReply(QVariantList { QStringLiteral("yes") });
+    };
+    QWidget form;
+    FModule->MainForm = [&form] { return &form; };
+    struct TCase {
+        int Level;
+        QString Caption;
+        QStringList Calls;
+    };
+    const QString leave = QStringLiteral("%1 verlassen").arg(QApplication::applicationDisplayName());
+    const int before = Access().AccessLevel();
+    for (const TCase &c : { TCase { 2, leave, {} }, TCase { 0, leave, {} },
+             TCase { 3, "System Shutdown",
+                 { "org.freedesktop.login1.Manager.CanPowerOff", "org.freedesktop.login1.Manager.PowerOff" } } }) {
+        Access().SetAccessLevel(c.Level); // the caption follows
+        EXPECT_EQ(FModule->ActExit->text(), c.Caption) << c.Level;
+        calls.clear();
+        form.show();
+        FModule->ActExit->trigger();
+        EXPECT_EQ(calls, c.Calls) << c.Level;
+        EXPECT_FALSE(form.isVisible()) << c.Level;
+    }
+    // A refusal of logind still closes the program, and does not flag the exit.
+    EXPECT_TRUE(WindowsExitRequested);
+    WindowsExitRequested = false;
+    FModule->ShutdownCall = [](const QDBusMessage &Message) {
+        return Message.createReply(QVariantList { QStringLiteral("no") });
+    };
+    form.show();
+    FModule->ActExit->trigger();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(WindowsExitRequested);
+    Access().SetAccessLevel(before);
+}
+
+// The laser menu lists the handlers (disabled ones greyed, the selected one checked), a
+// click selects, and the menu hides without handlers. Generating or a lost link suspends
+// laser control and table control.
+TEST_F(JoblistModulesTest, TheLaserMenuListsTheHandlersAndSelects)
+{
+    FModule = std::make_unique<TdmJoblistModule>(FTables);
+    TLaserControl control;
+    QMenu menu;
+    FModule->SetLaserMenu(&menu);
+    FModule->SetLaserControl(&control);
+    EXPECT_FALSE(menu.menuAction()->isVisible());
+    TMenuLaser a("Z-Laser", true), b("Mr.Beam", false), c("Laserpointer", true);
+    for (TMenuLaser *h : { &a, &b, &c })
+        control.AddHandler(h);
+    ASSERT_EQ(menu.actions().size(), 3);
+    EXPECT_TRUE(menu.menuAction()->isVisible());
+    EXPECT_EQ(menu.title(), "Laseranwahl");
+    const auto state = [&] {
+        QStringList s;
+        for (QAction *item : menu.actions())
+            s << QStringLiteral("%1%2%3").arg(item->text(), item->isEnabled() ? "" : " -", item->isChecked() ? " *" : "");
+        return s;
+    };
+    EXPECT_EQ(state(), (QStringList { "Z-Laser *", "Mr.Beam -", "Laserpointer" }));
+    menu.actions().at(2)->trigger();
+    EXPECT_EQ(control.SelectedHandler(), 2);
+    EXPECT_EQ(state(), (QStringList { "Z-Laser", "Mr.Beam -", "Laserpointer *" }));
+
+    struct TCase {
+        bool Generating, Connected, Suspended;
+    };
+    for (const TCase &s : { TCase { true, true, true }, TCase { false, false, true }, TCase { false, true, false } }) {
+        FModule->SetGenerating(s.Generating);
+        FModule->SetConnected(s.Connected);
+        EXPECT_EQ(control.Suspended, s.Suspended);
+        EXPECT_EQ(FTables.GetSuspended(), s.Suspended);
+    }
+
+    for (TMenuLaser *h : { &a, &b, &c })
+        control.RemoveHandler(h);
+    EXPECT_TRUE(menu.actions().isEmpty());
+    EXPECT_FALSE(menu.menuAction()->isVisible());
+    FModule->SetLaserControl(nullptr);
+}
+
+// "Aktiv" of a table beyond the count is unchecked and disabled; while table control is
+// suspended (or the main form does not allow it) only an active table can be switched.
+TEST(TableControlModule, ActivationFollowsTheCountAndSuspension)
+{
+    TdmTableControlModule module;
+    TTableControl &tables = module.TableControl();
+    tables.SetTableCount(2);
+    tables.SetActive(1, true);
+    struct TCase {
+        bool Suspended, Allowed;
+        const char *States; // per table 1..4: A active, a inactive, "-" disabled
+    };
+    for (const TCase &c : { TCase { false, true, "Aa--" }, TCase { true, true, "A---" }, TCase { false, false, "A---" } }) {
+        tables.SetSuspended(c.Suspended);
+        module.ActiveEnabled = c.Allowed;
+        module.UpdateActions();
+        QString states;
+        for (int t = 1; t <= 4; ++t) {
+            QAction *a = module.ActActive(t);
+            states += !a->isEnabled() ? QLatin1Char('-') : a->isChecked() ? QLatin1Char('A') : QLatin1Char('a');
+        }
+        EXPECT_EQ(states, QLatin1String(c.States)) << c.Suspended << c.Allowed;
+    }
+    EXPECT_EQ(module.ActActive(3)->isChecked(), false);
+    // Switching the active table off still works while suspended.
+    module.ActActive(1)->trigger();
+    EXPECT_FALSE(tables.GetActive(1));
+}
+
+namespace
+{
+TdmTableControlModule *JoblistModulesTestTables = nullptr;
+TdmJoblistModule *JoblistModulesTestJoblist = nullptr;
+
+// The main program's loader with the job list and its neighbours in their steps.
+class JoblistLoaderTest : public ZelvDocEnvTest
+{
+protected:
+    void SetUp() override
+    {
+        ZelvDocEnvTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        StartConfiguration();
+        RegisterModuleStubs();
+        RegisterValmorEdition(false);
+        // As the main program puts them there (traced here like the stand-ins).
+        SetLoaderSlot(TLoaderStep::TableControl,
+            TLoaderSlot { QStringLiteral("TdmTableControl"),
+                [] { return Traced(std::make_unique<TdmTableControlModule>(), "TdmTableControl"); },
+                reinterpret_cast<QObject **>(&JoblistModulesTestTables) });
+        SetLoaderSlot(TLoaderStep::Joblist,
+            TLoaderSlot { QStringLiteral("TdmJoblist"),
+                [] {
+                    return Traced(std::make_unique<TdmJoblistModule>(JoblistModulesTestTables->TableControl()), "TdmJoblist");
+                },
+                reinterpret_cast<QObject **>(&JoblistModulesTestJoblist) });
+        RegisterJoblistPeripheryModules();
+        SetLoaderTrace([this](const QString &Text) { Log << Text; });
+    }
+    void TearDown() override
+    {
+        SetLoaderTrace({});
+        UnregisterValmorEdition();
+        RegisterModuleStubs();
+        ZelvDocEnvTest::TearDown();
+    }
+    static std::unique_ptr<QObject> Traced(std::unique_ptr<QObject> Module, const char *Name)
+    {
+        const QString name = QLatin1String(Name);
+        QObject::connect(Module.get(), &QObject::destroyed, [name] { LoaderTrace(QStringLiteral("destroy ") + name); });
+        LoaderTrace(QStringLiteral("create ") + name);
+        return Module;
+    }
+    QStringList Log;
+};
+} // namespace
+
+// The start-up order of the edition's program with the real job-list modules in their
+// steps is that of the stand-ins, and they are freed in reverse.
+TEST_F(JoblistLoaderTest, TheModulesAroundTheJoblistTakeTheirStepsAndMeetIt)
+{
+    const QStringList order = { "TdmGlobalStore", "TGlobalToolPaletteStorage", "TGlobalMachine", "TdmSimulator",
+        "TdmZelvDocFileDialogs", "TdmZelvDoc", "TdmConsoleModule", "TdmOrvanoEditor", "TdmCadHandler",
+        "TdmLaserControl", "TdmBarcode", "TDMBarcodeSerial", "TDMBarcodeHandler", "TdmAxisData", "TdmSinumerik",
+        "TdmValmor", "TdmTableControl", "TdmJoblist", "TdmSinumerikOPC", "TdmConsoleOPC", "TdmValmorOPC",
+        "TdmMrBeamSupport", "TdmZLaserSupport", "TFormJoblistValmor", "TOrvanoEditor", "TFormManualValmor" };
+    const auto prefixed = [](const QString &Prefix, QStringList Names) {
+        for (QString &n : Names)
+            n.prepend(Prefix);
+        return Names;
+    };
+    {
+        TdmSplash splash(false, QString());
+        TdmLoader loader;
+        loader.StartUp();
+        EXPECT_EQ(Log.filter(QStringLiteral("create ")), prefixed("create ", order));
+        ASSERT_NE(JoblistModulesTestJoblist, nullptr);
+        EXPECT_EQ(CurrentJoblistModule(), JoblistModulesTestJoblist);
+        // Laser control reaches the job list; the two devices are its handlers, the
+        // pointer first.
+        ASSERT_NE(dmLaserControlModule, nullptr);
+        TLaserControl &lasers = dmLaserControlModule->LaserControl();
+        EXPECT_EQ(JoblistModulesTestJoblist->LaserControl(), &lasers);
+        EXPECT_EQ(lasers.Handlers(), (QStringList { "Mr.Beam", "Z-Laser" }));
+        // Laser mode switches the selected device (the pointer), which writes its file.
+        ASSERT_NE(dmMrBeamSupportModule, nullptr);
+        EXPECT_TRUE(dmLaserControlModule->ActLasermode->isEnabled());
+        dmLaserControlModule->ActLasermode->trigger();
+        EXPECT_TRUE(dmLaserControlModule->ActLasermode->isChecked());
+        EXPECT_TRUE(dmMrBeamSupportModule->Device().GetActive());
+        EXPECT_TRUE(QFile::exists(dmMrBeamSupportModule->Device().OutFileName()));
+        ASSERT_NE(dmZLaserSupportModule, nullptr);
+        EXPECT_NE(dmZLaserSupportModule->Device().OutFileName(), dmMrBeamSupportModule->Device().OutFileName());
+        EXPECT_TRUE(dmZLaserSupportModule->Device().OutFileName().endsWith("/ZLaser.Out"));
+        // The console front end drives the job list's placement; barcode input has its
+        // interpreter and is off until switched on.
+        ASSERT_NE(dmConsoleFrontModule, nullptr);
+        EXPECT_EQ(dmConsoleFrontModule->Consoles(), &JoblistModulesTestJoblist->Owner().Consoles());
+        ASSERT_NE(dmBarcodeHandlerModule, nullptr);
+        ASSERT_NE(dmBarcodeHandlerModule->Handler(), nullptr);
+        ASSERT_NE(dmBarcodeModule, nullptr);
+        EXPECT_FALSE(dmBarcodeModule->Active());
+        EXPECT_FALSE(dmBarcodeModule->HandleBarcode("PART1 /2"));
+        dmBarcodeModule->ActBarcode->trigger();
+        EXPECT_TRUE(dmBarcodeModule->Active());
+        EXPECT_TRUE(dmBarcodeModule->ActEnterBarcode->isEnabled());
+        // Without a port number the reader stays closed.
+        EXPECT_FALSE(dmBarcodeSerialModule->Serial().Enabled());
+        Log.clear();
+        loader.ShutDown();
+    }
+    QStringList reverse = order;
+    std::reverse(reverse.begin(), reverse.end());
+    EXPECT_EQ(Log.filter(QStringLiteral("destroy ")), prefixed("destroy ", reverse));
+    EXPECT_EQ(CurrentJoblistModule(), nullptr);
+    EXPECT_EQ(CurrentLaserControl(), nullptr);
+    EXPECT_EQ(CurrentBarcodeModule(), nullptr);
+    EXPECT_EQ(dmLaserControlModule, nullptr);
+    EXPECT_EQ(dmZLaserSupportModule, nullptr);
+    EXPECT_EQ(dmBarcodeHandlerModule, nullptr);
+}

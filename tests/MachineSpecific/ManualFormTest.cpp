@@ -1,0 +1,386 @@
+// The manual-mode form with the sample configuration's scripts over a PLC the test
+// holds: the form file's pages and drilling actions, the soft-key script's keys, the
+// soft-key pictures, the statement limit, and the alarm help's topic index.
+
+#include "MachineSpecific/Gui/AlarmHelp.h"
+#include "MachineSpecific/Gui/FormManualValmor.h"
+#include "MachineSpecific/Gui/FormManualHook.h"
+#include "MachineSpecific/Gui/FormManualImageList.h"
+#include "MachineSpecific/Gui/FrAlarmList.h"
+#include "MachineSpecific/Gui/FrAlarmProtocol.h"
+#include "MachineSpecific/Gui/FrPlcStateSheet.h"
+#include "MachineSpecific/Gui/FrSoftkeys.h"
+#include "MachineSpecific/Gui/FrSoftkeys8.h"
+#include "MachineSpecific/OvSinumerikTypes.h"
+#include "Platform/Mmc/OvMmcTools.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <tuple>
+
+namespace
+{
+
+const QString cManualSampleDir = QStringLiteral(OV_TESTDATA_DIR "/sample/config");
+
+// PLC bits the test sets and the scripts write.
+class TManualFakePlc : public IPLCData
+{
+public:
+    std::map<std::tuple<int, int, int>, bool> Bits;
+    std::vector<std::tuple<int, int, int, bool>> Writes;
+    bool GetBit(int A, int B, int N) override
+    {
+        const auto it = Bits.find({ A, B, N });
+        return it != Bits.end() && it->second;
+    }
+    bool SetBit(int A, int B, int N, bool V) override
+    {
+        Writes.emplace_back(A, B, N, V);
+        Bits[{ A, B, N }] = V;
+        return true;
+    }
+    int GetByte(int, int) override { return 0; }
+    bool SetByte(int, int, int) override { return false; }
+    int GetWord(int, int) override { return 0; }
+    bool SetWord(int, int, int) override { return false; }
+    int GetDoubleWord(int, int) override { return 0; }
+    bool SetDoubleWord(int, int, int) override { return false; }
+    double GetFloat(int, int) override { return 0; }
+    bool SetFloat(int, int, double) override { return false; }
+    int GetS7Timer(int) override { return 0; }
+    bool SetS7Timer(int, int) override { return false; }
+    int GetS7Counter(int) override { return 0; }
+    bool SetS7Counter(int, int) override { return false; }
+};
+
+class ManualFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Handler.SetPlc(&Plc);
+        QDir().mkpath(Dir.filePath(QStringLiteral("bmp")));
+        Options.BitmapDir = Dir.filePath(QStringLiteral("bmp"));
+        Options.Plc = &Handler;
+        Options.StatementLimit = 20000;
+    }
+    void TearDown() override { Handler.SetPlc(nullptr); }
+
+    void UseSample()
+    {
+        Options.SoftkeysFile = cManualSampleDir + QStringLiteral("/Softkeys.pas");
+        Options.FormScriptFile = cManualSampleDir + QStringLiteral("/FManual.pas");
+    }
+    // A script or form file of the test's configuration folder.
+    QString Write(const QString &Name, const QString &Text)
+    {
+        QFile f(Dir.filePath(Name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Text.toUtf8());
+        return f.fileName();
+    }
+    QString Errors(const TFormManualValmorCommon &Form) const { return Form.ScriptErrors().join('\n'); }
+
+    QTemporaryDir Dir;
+    TManualFakePlc Plc;
+    TPlcModuleHandler Handler;
+    TFormManualOptions Options;
+};
+
+bool HasWrite(const TManualFakePlc &Plc, int Db, int Byte, int Bit)
+{
+    return std::find(Plc.Writes.begin(), Plc.Writes.end(), std::make_tuple(Db, Byte, Bit, true))
+        != Plc.Writes.end();
+}
+
+} // namespace
+
+TEST_F(ManualFormTest, SampleFormIsDockedWithTheFramesOnItsPagesAndItsOwnCaptions)
+{
+    UseSample();
+    TFormManualValmor form(Options);
+    ASSERT_TRUE(form.ScriptErrors().isEmpty()) << Errors(form).toStdString();
+    ASSERT_TRUE(form.ScriptForm());
+    EXPECT_EQ(form.ScriptForm()->parentWidget(), form.PanelForm());
+    EXPECT_EQ(form.ScriptForm()->objectName(), QStringLiteral("Form1"));
+    auto *pages = form.ScriptForm()->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    ASSERT_TRUE(pages);
+    QStringList captions;
+    for (int i = 0; i < pages->count(); ++i)
+        captions << pages->tabText(i);
+    // The form file's captions stand: the unit no longer writes a greeting over them.
+    EXPECT_EQ(captions, QStringList({ "Bohrspindeln", "Alarme", "Alarmprotokoll", "SPS-Status" }));
+    EXPECT_EQ(form.AlarmList()->parentWidget()->objectName(), QStringLiteral("TabSheet1"));
+    EXPECT_EQ(form.AlarmProtocol()->parentWidget()->objectName(), QStringLiteral("TabSheet2"));
+    EXPECT_EQ(form.PlcDiag()->parentWidget()->objectName(), QStringLiteral("TabSheet3"));
+    // alClient: the frame fills its page.
+    form.show();
+    QCoreApplication::processEvents();
+    // Only the current page shows.
+    EXPECT_TRUE(form.ScriptForm()->findChild<QWidget *>(QStringLiteral("TabSheet4"))->isVisible());
+    EXPECT_FALSE(form.AlarmList()->isVisible());
+    pages->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.AlarmList()->isVisible());
+    EXPECT_EQ(form.AlarmList()->geometry(), form.AlarmList()->parentWidget()->contentsRect());
+    // The button takes its action's caption although the actions come later in the file.
+    form.UpdateScripts();
+    auto *button = form.ScriptForm()->findChild<QToolButton *>(QStringLiteral("BtnDrill10"));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(), QStringLiteral("Spindel 10"));
+}
+
+TEST_F(ManualFormTest, DrillActionSetsItsBitAndItsButtonShowsThatSameBit)
+{
+    UseSample();
+    TFormManualValmor form(Options);
+    ASSERT_TRUE(form.ScriptForm()) << Errors(form).toStdString();
+    QAction *drill10 = form.ScriptForm()->findChild<QAction *>(QStringLiteral("ActDrill10"));
+    auto *button10 = form.ScriptForm()->findChild<QToolButton *>(QStringLiteral("BtnDrill10"));
+    ASSERT_TRUE(drill10 && button10);
+
+    // Tag 10 reaches bit 2 of byte 16 of data block 60.
+    drill10->trigger();
+    ASSERT_EQ(Plc.Writes.size(), 1u) << Errors(form).toStdString();
+    EXPECT_TRUE(HasWrite(Plc, 60, 16, 2));
+    form.UpdateScripts();
+    EXPECT_TRUE(button10->isChecked());
+    // Byte 1 is another unit's: the button follows the bit its action sets, nothing else.
+    Plc.Bits[{ 60, 16, 2 }] = false;
+    Plc.Bits[{ 60, 1, 2 }] = true;
+    form.UpdateScripts();
+    EXPECT_FALSE(button10->isChecked());
+    // A click on a button runs its action.
+    form.ScriptForm()->findChild<QToolButton *>(QStringLiteral("BtnDrill3"))->click();
+    EXPECT_TRUE(HasWrite(Plc, 60, 15, 3));
+    EXPECT_TRUE(form.ScriptErrors().isEmpty()) << Errors(form).toStdString();
+}
+
+TEST_F(ManualFormTest, SoftKeysRunTheScriptAndKeyNineShowsTheJobList)
+{
+    UseSample();
+    TFormManualValmor form(Options);
+    int joblist = 0;
+    form.OnShowJoblist = [&] { ++joblist; };
+    form.UpdateScripts();
+    ASSERT_TRUE(form.ScriptErrors().isEmpty()) << Errors(form).toStdString();
+    EXPECT_EQ(form.SoftkeyAction(1)->text(), QStringLiteral("Spannen T1"));
+    EXPECT_TRUE(form.SoftkeyAction(8)->isEnabled());
+    for (int key : { 10, 11, 12 })
+        EXPECT_FALSE(form.SoftkeyAction(key)->isEnabled()) << key;
+    EXPECT_EQ(form.SoftkeyAction(9)->text(), QStringLiteral("^"));
+
+    // F1 on the form presses key 1: the script switches DB60.DBX12.0, the key shows it.
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &f1);
+    EXPECT_TRUE(HasWrite(Plc, 60, 12, 0)) << Errors(form).toStdString();
+    form.UpdateScripts();
+    EXPECT_TRUE(form.SoftkeyAction(1)->isChecked());
+    form.Softkeys()->GetSoftkey(1)->click();
+    EXPECT_FALSE(Plc.Bits[std::make_tuple(60, 12, 0)]);
+    form.Softkeys()->GetSoftkey(9)->click();
+    EXPECT_EQ(joblist, 1);
+}
+
+TEST_F(ManualFormTest, SoftkeyPicturesComeFromTheBitmapFolderOnly)
+{
+    QImage picture(128, 32, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(Dir.filePath(QStringLiteral("bmp/Key.png"))));
+    ASSERT_TRUE(picture.save(Dir.filePath(QStringLiteral("Outside.png"))));
+    // Initialize gives key 9 a picture: its "^" goes, it still opens the job list.
+    Options.SoftkeysFile = Write(QStringLiteral("Softkeys.pas"),
+        QStringLiteral("procedure Initialize; begin AddSoftkeyImage(9, 'Key.png') end;\n"
+                       "procedure FKeyClick(A); begin end;\n"
+                       "procedure FKeyUpdate(A); begin end;\nbegin end.\n"));
+    TFormManualValmor form(Options);
+    int joblist = 0;
+    form.OnShowJoblist = [&] { ++joblist; };
+    ASSERT_TRUE(form.ScriptErrors().isEmpty()) << Errors(form).toStdString();
+    EXPECT_EQ(form.SoftkeyAction(9)->text(), QString());
+    EXPECT_FALSE(form.SoftkeyAction(9)->icon().isNull());
+    form.SoftkeyAction(9)->trigger();
+    EXPECT_EQ(joblist, 1);
+
+    const struct {
+        int Index;
+        QString Name;
+        int Expected;
+    } cases[] = {
+        { 13, "Key.png", -1 },
+        { -1, "Key.png", -1 },
+        { 0, "Key.png", 1 },
+        { 2, "../Outside.png", -1 },
+        { 2, Dir.filePath(QStringLiteral("Outside.png")), -1 },
+        { 2, "Missing.png", -1 },
+        { 12, "Key.png", 2 },
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(form.AddSoftkeyImage(c.Index, c.Name), c.Expected) << c.Index << " " << c.Name.toStdString();
+    }
+    EXPECT_EQ(form.SoftkeyImages()->List().Count(), 3);
+    EXPECT_FALSE(form.SoftkeyAction(12)->icon().isNull());
+    EXPECT_TRUE(form.SoftkeyAction(2)->icon().isNull());
+}
+
+TEST_F(ManualFormTest, AScriptThatNeverEndsIsStoppedAndItsErrorShown)
+{
+    Options.SoftkeysFile = Write(QStringLiteral("Softkeys.pas"),
+        QStringLiteral("var N: Integer;\n"
+                       "procedure Initialize; begin end;\n"
+                       "procedure FKeyClick(A); begin end;\n"
+                       "procedure FKeyUpdate(A);\nbegin\n  while True do\n    N := N + 1;\nend;\n"
+                       "begin end.\n"));
+    TFormManualValmor form(Options);
+    form.UpdateScripts();
+    ASSERT_EQ(form.ScriptErrors().size(), 1) << Errors(form).toStdString();
+    EXPECT_TRUE(form.ErrorLine()->text().startsWith(QStringLiteral("Softkeys.pas(6,3): ")))
+        << form.ErrorLine()->text().toStdString();
+    EXPECT_TRUE(form.ErrorLine()->text().contains(QStringLiteral("Statement limit of 20000 exceeded")));
+    // The script is left alone: later cycles and keys neither hang nor repeat the error.
+    form.UpdateScripts();
+    form.SoftkeyAction(1)->trigger();
+    EXPECT_EQ(form.ScriptErrors().size(), 1);
+}
+
+TEST_F(ManualFormTest, ScriptAndFormFileErrorsNameTheirFileAndPlace)
+{
+    const struct {
+        const char *Softkeys;
+        const char *FormFile;
+        const char *Expected;
+    } cases[] = {
+        { "procedure Initialize; begin X := 1 end;\nbegin end.\n", nullptr, "Softkeys.pas(1,29): Undeclared identifier: 'X'" },
+        { "procedure Initialize; begin end;\nbegin end.\n", nullptr, "Softkeys.pas: routine \"FKeyClick\" missing" },
+        { "procedure Initialize; begin Plc.DataBlockByte[60, 0] := 300 end;\n"
+          "procedure FKeyClick(A); begin end;\nprocedure FKeyUpdate(A); begin end;\nbegin end.\n",
+            nullptr, "outside 0..255" },
+        { nullptr, "object FormManual: TFormManual\n  object X: TFoo\n  end\nend\n", "FManual.dfm(2): Class TFoo not found" },
+        { nullptr, "object FormManual: TFormManual\n  object A: TAction\n    OnExecute = Nowhere\n  end\nend\n",
+            "FManual.dfm(3): Event handler Nowhere not found" },
+    };
+    for (const auto &c : cases) {
+        TFormManualOptions options = Options;
+        if (c.Softkeys)
+            options.SoftkeysFile = Write(QStringLiteral("Softkeys.pas"), QString::fromUtf8(c.Softkeys));
+        if (c.FormFile) {
+            options.FormScriptFile = Write(QStringLiteral("FManual.pas"), QStringLiteral("{ on }"));
+            Write(QStringLiteral("FManual.dfm"), QString::fromUtf8(c.FormFile));
+        }
+        TFormManualValmor form(options);
+        EXPECT_TRUE(form.ErrorLine()->text().contains(QString::fromUtf8(c.Expected))) << Errors(form).toStdString();
+        EXPECT_FALSE(form.ScriptForm());
+    }
+}
+
+TEST_F(ManualFormTest, WithoutScriptsTheKeysStayEmptyAndThePanelEmpty)
+{
+    TFormManualValmor form(Options);
+    form.UpdateScripts();
+    EXPECT_TRUE(form.ScriptErrors().isEmpty());
+    EXPECT_FALSE(form.ScriptForm());
+    for (int key = 1; key <= 12; ++key)
+        EXPECT_EQ(form.SoftkeyAction(key)->isEnabled(), key == 9) << key;
+    EXPECT_TRUE(Plc.Writes.empty());
+}
+
+TEST_F(ManualFormTest, TheHookShowsTheFormWhileItExists)
+{
+    EXPECT_FALSE(ShowManualForm());
+    {
+        std::unique_ptr<QWidget> form = CreateManualForm(true);
+        EXPECT_TRUE(qobject_cast<TFormManualValmorMMC *>(form.get()));
+        EXPECT_EQ(ManualForm(), form.get());
+        EXPECT_TRUE(ShowManualForm());
+        EXPECT_TRUE(form->isVisible());
+    }
+    EXPECT_EQ(ManualForm(), nullptr);
+    EXPECT_FALSE(ShowManualForm());
+}
+
+TEST_F(ManualFormTest, SmallPanelHasEightKeysBoundToActionsOneToEight)
+{
+    UseSample();
+    TFormManualValmorMMC form(Options);
+    ASSERT_EQ(form.Softkeys()->SoftkeyCount(), 8);
+    for (int key = 1; key <= 8; ++key)
+        EXPECT_EQ(form.Softkeys()->GetSoftkey(key)->defaultAction(), form.SoftkeyAction(key)) << key;
+    form.Softkeys()->GetSoftkey(2)->click();
+    EXPECT_TRUE(HasWrite(Plc, 60, 12, 1));
+}
+
+TEST(AlarmHelpTest, TopicIndexWordsAndPages)
+{
+    const struct {
+        const char *Line;
+        QStringList Words;
+    } words[] = {
+        { "x 1234 17", { "x", "1234", "17" } },
+        { "  \"two words\"\t700001 \t 3 tail", { "two words", "700001", "3", "tail" } },
+        { "\"\" a", { "", "a" } },
+        { "", {} },
+    };
+    for (const auto &w : words)
+        EXPECT_EQ(AlarmHelpWords(QString::fromUtf8(w.Line)), w.Words) << w.Line;
+
+    const QStringList index { "1234 17", "x 1234 17", "y 1234 18", "z ABC seven", "z abc 9", "q Mixed 4" };
+    const struct {
+        const char *Topic;
+        int Page;
+    } pages[] = { { "1234", 17 }, { "abc", -1 }, { "MIXED", 4 }, { "none", -1 } };
+    for (const auto &p : pages)
+        EXPECT_EQ(AlarmHelpTopicPage(index, QString::fromUtf8(p.Topic)), p.Page) << p.Topic;
+}
+
+TEST(AlarmHelpTest, PdfHelpOpensAtTheTopicsPageOnlyInsideTheControlsFolder)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    QDir().mkpath(root + QStringLiteral("/mmc2/hlp"));
+    QFile(root + QStringLiteral("/mmc2/hlp/alarms.pdf")).open(QIODevice::WriteOnly);
+    QFile index(root + QStringLiteral("/mmc2/hlp/alarms.txt"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("x\t1234 17\r\nx 700001 3\r\n");
+    index.close();
+    QFile(dir.filePath(QStringLiteral("secret.pdf"))).open(QIODevice::WriteOnly);
+    TMmcFolders folders(root);
+    folders.MMCPath = root + QStringLiteral("/mmc2");
+
+    QList<QUrl> opened;
+    const auto open = [&](const QUrl &Url) {
+        opened << Url;
+        return true;
+    };
+    QString error;
+    ASSERT_TRUE(ShowAlarmHelp(QStringLiteral("hlp/alarms.PDF"), QStringLiteral("1234"), folders, error, open))
+        << error.toStdString();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].fragment(), QStringLiteral("page=17"));
+    EXPECT_TRUE(opened[0].toLocalFile().endsWith(QStringLiteral("/mmc2/hlp/alarms.pdf")));
+    // A topic without a page opens the start.
+    ASSERT_TRUE(ShowAlarmHelp(QStringLiteral("hlp/alarms.pdf"), QStringLiteral("9"), folders, error, open));
+    EXPECT_TRUE(opened[1].fragment().isEmpty());
+
+    // Outside the control's root nothing opens.
+    EXPECT_FALSE(ShowAlarmHelp(QStringLiteral("../../secret.pdf"), QStringLiteral("1"), folders, error, open));
+    EXPECT_TRUE(error.contains(QStringLiteral("outside")));
+    EXPECT_FALSE(ShowAlarmHelp(dir.filePath(QStringLiteral("secret.pdf")), QStringLiteral("1"), folders, error, open));
+    // A missing topic index is an error naming it.
+    QFile::remove(root + QStringLiteral("/mmc2/hlp/alarms.txt"));
+    EXPECT_FALSE(ShowAlarmHelp(QStringLiteral("hlp/alarms.pdf"), QStringLiteral("1234"), folders, error, open));
+    EXPECT_TRUE(error.contains(QStringLiteral("alarms.txt"))) << error.toStdString();
+    EXPECT_EQ(opened.size(), 2);
+}
