@@ -1,6 +1,9 @@
 #include "OvJoblistMainForm.h"
 
 #include "GlobalConfig/OvGlbCfgPages.h"
+#include "Joblist/Gui/OvBarcodeModules.h"
+#include "Joblist/Gui/OvJoblistLoaderSlots.h"
+#include "Joblist/Gui/OvLaserModules.h"
 #include "MachineConfig/Types/OvCfgMachineTypes.h"
 #include "MachineSpecific/OvAxisDataTypes.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
@@ -29,6 +32,17 @@ TJoblistFormSources MainFormSources()
     sources.TableControl = dmTableControlModule;
     sources.MachineState = dmSinumerik;
     sources.AxisData = dmAxisData;
+    if (dmLaserControlModule) {
+        sources.LaserControl = &dmLaserControlModule->LaserControl();
+        sources.ActLaserMode = dmLaserControlModule->ActLasermode;
+        sources.ActLaserModeNoCaption = dmLaserControlModule->ActLaserModeNoCaption;
+    }
+    if (dmBarcodeModule) {
+        sources.ActBarcode = dmBarcodeModule->ActBarcode;
+        sources.ActEnterBarcode = dmBarcodeModule->ActEnterBarcode;
+    }
+    if (dmBarcodeHandlerModule)
+        sources.Barcode = dmBarcodeHandlerModule->Handler();
     sources.Panel = MmcFolders();
     if (const TGlbCfgPathes *pathes = GlbCfgPathes())
         sources.DocumentsFolder = pathes->FullLdfDir();

@@ -232,17 +232,17 @@ TFormJoblistValmorMMCStub::TFormJoblistValmorMMCStub()
 {
 }
 
-TFormManualValmor::TFormManualValmor()
-    : TFormManualValmor("TFormManualValmor")
+TFormManualValmorStub::TFormManualValmorStub()
+    : TFormManualValmorStub("TFormManualValmor")
 {
 }
-TFormManualValmor::TFormManualValmor(const char *ClassName)
+TFormManualValmorStub::TFormManualValmorStub(const char *ClassName)
     : TStubForm(QStringLiteral("FormManualValmor"), ClassName,
         QT_TRANSLATE_NOOP("TStubForm", "Handbetrieb"))
 {
 }
-TFormManualValmorMMC::TFormManualValmorMMC()
-    : TFormManualValmor("TFormManualValmorMMC")
+TFormManualValmorMMCStub::TFormManualValmorMMCStub()
+    : TFormManualValmorStub("TFormManualValmorMMC")
 {
 }
 
@@ -322,12 +322,12 @@ void RegisterValmorEdition(bool OP15)
             MakeLoaderSlot<TFormJoblistValmorMMCStub>(
                 QStringLiteral("TFormJoblistValmorMMC"), nullptr));
         SetLoaderSlot(TLoaderStep::ManualForm,
-            MakeLoaderSlot<TFormManualValmorMMC>(QStringLiteral("TFormManualValmorMMC"), nullptr));
+            MakeLoaderSlot<TFormManualValmorMMCStub>(QStringLiteral("TFormManualValmorMMC"), nullptr));
     } else {
         SetLoaderSlot(TLoaderStep::JoblistForm,
             MakeLoaderSlot<TFormJoblistValmorStub>(QStringLiteral("TFormJoblistValmor"), nullptr));
         SetLoaderSlot(TLoaderStep::ManualForm,
-            MakeLoaderSlot<TFormManualValmor>(QStringLiteral("TFormManualValmor"), nullptr));
+            MakeLoaderSlot<TFormManualValmorStub>(QStringLiteral("TFormManualValmor"), nullptr));
     }
 }
 

@@ -206,9 +206,9 @@ class TOrvanoEditor;
 extern TOrvanoEditor *OrvanoEditor;
 
 // The edition's forms: the job-list form (the main window) and the manual-mode form,
-// each in a normal and a small-operator-panel variant. The job-list forms' stand-ins have
-// C++ names of their own (the same trace names): the operator screens' library holds the
-// real ones, which the main program puts into the slot.
+// each in a normal and a small-operator-panel variant. The stand-ins have C++ names of
+// their own (the same trace names): the operator screens' libraries hold the real ones,
+// which the main program puts into the slots.
 class TFormJoblistValmorStub : public TStubForm
 {
     Q_OBJECT
@@ -225,20 +225,20 @@ class TFormJoblistValmorMMCStub : public TFormJoblistValmorStub
 public:
     TFormJoblistValmorMMCStub();
 };
-class TFormManualValmor : public TStubForm
+class TFormManualValmorStub : public TStubForm
 {
     Q_OBJECT
 public:
-    TFormManualValmor();
+    TFormManualValmorStub();
 
 protected:
-    explicit TFormManualValmor(const char *ClassName);
+    explicit TFormManualValmorStub(const char *ClassName);
 };
-class TFormManualValmorMMC : public TFormManualValmor
+class TFormManualValmorMMCStub : public TFormManualValmorStub
 {
     Q_OBJECT
 public:
-    TFormManualValmorMMC();
+    TFormManualValmorMMCStub();
 };
 extern QObject *FormJoblistValmor;
 extern QObject *FormManualValmor;

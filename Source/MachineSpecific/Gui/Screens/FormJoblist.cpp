@@ -58,6 +58,8 @@ TFormJoblistBase::TFormJoblistBase(const TJoblistFormSources &Sources, QWidget *
 TFormJoblistBase::~TFormJoblistBase()
 {
     qApp->removeEventFilter(this);
+    if (FSources.Joblist)
+        FSources.Joblist->SetLaserMenu(nullptr);
     if (FSources.GlobalStore)
         FSources.GlobalStore->SetJoblistForm(nullptr);
 }
@@ -87,11 +89,14 @@ void TFormJoblistBase::BuildMenus()
         for (QAction *a : { store->ActBackup, store->ActRestore })
             add(file, a);
     file->addSeparator();
-    file->addAction(FActExit);
+    // The job list's exit command (a system shutdown for operators) when it is there.
+    file->addAction(jobs && jobs->ActExit ? jobs->ActExit : FActExit);
+    if (jobs && !jobs->MainForm)
+        jobs->MainForm = [form = QPointer<QWidget>(this)]() -> QWidget * { return form.data(); };
 
     FViewMenu = menuBar()->addMenu(QStringLiteral("Ansicht"));
     if (jobs)
-        for (QAction *a : { jobs->ActShowGrid, jobs->ActShowSaugerPos })
+        for (QAction *a : { jobs->ActShowToolHead, jobs->ActShowGrid, jobs->ActShowSaugerPos })
             add(FViewMenu, a);
 
     QMenu *area = menuBar()->addMenu(QStringLiteral("Bereich"));
@@ -101,9 +106,14 @@ void TFormJoblistBase::BuildMenus()
 
     QMenu *options = menuBar()->addMenu(QStringLiteral("Option"));
     if (jobs)
-        add(options, jobs->ActOptimizationLevel);
+        for (QAction *a : { jobs->ActAutoGenerate, jobs->ActOptimizationLevel })
+            add(options, a);
     add(options, FSources.ActLaserMode);
-    options->addMenu(QStringLiteral("Laseranwahl"))->setObjectName(QStringLiteral("MLaserSelect"));
+    // The job list fills the laser choices (and shows the item while there are any).
+    QMenu *lasers = options->addMenu(QStringLiteral("Laseranwahl"));
+    lasers->setObjectName(QStringLiteral("MLaserSelect"));
+    if (jobs)
+        jobs->SetLaserMenu(lasers);
     add(options, FSources.ActBarcode);
     add(options, FSources.ActEnterBarcode);
 
@@ -360,7 +370,8 @@ TFormJoblistCommon::TFormJoblistCommon(const TJoblistFormSources &Sources, QWidg
     FViewMenu->addAction(FActShowAlarmList);
     FViewMenu->addAction(FActShowAlarmProtocol);
     FViewMenu->addAction(FActShowPLCState);
-    FGraphic->setFocus();
+    if (FGraphic->View())
+        FGraphic->View()->setFocus();
 }
 
 TFormJoblistCommon::~TFormJoblistCommon()

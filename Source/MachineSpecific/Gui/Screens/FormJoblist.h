@@ -63,6 +63,7 @@ struct TJoblistFormSources {
     TLaserControl *LaserControl = nullptr;
     TBarcodeHandler *Barcode = nullptr;
     QAction *ActLaserMode = nullptr;
+    QAction *ActLaserModeNoCaption = nullptr;
     QAction *ActBarcode = nullptr;
     QAction *ActEnterBarcode = nullptr;
     QAction *ActAccessLevel = nullptr;

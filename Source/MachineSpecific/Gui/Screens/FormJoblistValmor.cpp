@@ -21,9 +21,10 @@ TJoblistSoftkeyActions JoblistSoftkeyActions(const TJoblistFormSources &Sources)
     if (Sources.TableControl)
         for (int table = 1; table <= 4; ++table)
             actions.Active[size_t(table - 1)] = Sources.TableControl->ActActive(table);
-    actions.LaserMode = Sources.ActLaserMode;
+    actions.LaserMode = Sources.ActLaserModeNoCaption ? Sources.ActLaserModeNoCaption : Sources.ActLaserMode;
     if (Sources.Joblist)
-        actions.ShowSaugerPos = Sources.Joblist->ActShowSaugerPos;
+        actions.ShowSaugerPos = Sources.Joblist->ActShowSaugerPosNoCaption ? Sources.Joblist->ActShowSaugerPosNoCaption
+                                                                          : Sources.Joblist->ActShowSaugerPos;
     if (TdmGlobalStore *store = Sources.GlobalStore) {
         actions.ShowJoblist = store->ActShowJoblist;
         actions.ShowEditor = store->ActShowEditor;

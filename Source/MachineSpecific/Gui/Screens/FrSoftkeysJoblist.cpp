@@ -1,6 +1,6 @@
 #include "MachineSpecific/Gui/Screens/FrSoftkeysJoblist.h"
 
-#include "MachineSpecific/Gui/ManualModeHook.h"
+#include "MachineSpecific/Gui/FormManualHook.h"
 
 #include <QAction>
 
@@ -45,11 +45,9 @@ bool TFrSoftkeysJoblist::Disconnect()
 
 void TFrSoftkeysJoblist::UpdateManualKey()
 {
-    bool available = false;
-    if (IManualModeHook *hook = ManualModeHook())
-        available = hook->ManualModeAvailable();
-    else if (FManualAction)
-        available = FManualAction->isVisible() && FManualAction->isEnabled();
+    bool available = ManualForm() != nullptr;
+    if (FManualAction)
+        available = available || (FManualAction->isVisible() && FManualAction->isEnabled());
     FActDummy->setEnabled(available);
 }
 
@@ -64,8 +62,6 @@ void TFrSoftkeysJoblist::RunManualMode()
     UpdateManualKey();
     if (!FActDummy->isEnabled())
         return;
-    if (IManualModeHook *hook = ManualModeHook())
-        hook->ShowManualMode();
-    else if (FManualAction)
+    if (!ShowManualForm() && FManualAction)
         FManualAction->trigger();
 }

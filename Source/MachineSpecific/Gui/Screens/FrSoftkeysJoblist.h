@@ -2,8 +2,9 @@
 // The job list's 12-key bar: keys 1 to 4 switch the tables active (with their LEDs),
 // 5 the laser mode, 6 the suction-cup positions, 9 the job list, 10 the CAD/CAM editor,
 // 11 the machine configuration editor and 12 the manual mode; 7 and 8 are free. The
-// manual-mode key asks the registered manual-mode form (else the global store's
-// manual-mode command) and is enabled only while the manual mode can be opened.
+// manual-mode key brings the program's manual-mode form to the front (without one it
+// runs the global store's manual-mode command) and is enabled only while the manual mode
+// can be opened.
 
 #include "MachineSpecific/Gui/FrSoftkeys.h"
 

@@ -5,7 +5,7 @@
 #include "Joblist/Gui/OvJoblistModules.h"
 #include "Joblist/OvTableControlImpl.h"
 #include "MachineSpecific/Gui/FrSoftkeys8.h"
-#include "MachineSpecific/Gui/ManualModeHook.h"
+#include "MachineSpecific/Gui/FormManualHook.h"
 #include "MachineSpecific/Gui/Screens/FormJoblistValmor.h"
 #include "MachineSpecific/Gui/FrActOptions.h"
 #include "MachineSpecific/Gui/Screens/FrSoftkeysJoblist.h"
@@ -24,21 +24,12 @@
 namespace
 {
 
-class TFakeManualForm : public IManualModeHook
-{
-public:
-    bool ManualModeAvailable() const override { return Available; }
-    void ShowManualMode() override { ++Shown; }
-    bool Available = true;
-    int Shown = 0;
-};
-
 // Registers a manual-mode form for one test.
-class TManualHookScope
+class TManualFormScope
 {
 public:
-    explicit TManualHookScope(IManualModeHook *Hook) { SetManualModeHook(Hook); }
-    ~TManualHookScope() { SetManualModeHook(nullptr); }
+    explicit TManualFormScope(QWidget *Form) { SetManualForm(Form); }
+    ~TManualFormScope() { SetManualForm(nullptr); }
 };
 
 bool PressKey(TFormJoblistBase &Form, int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
@@ -81,17 +72,18 @@ TEST(JoblistSoftkeys, KeysRunTheirCommandsAndTheManualMode)
     EXPECT_FALSE(bar.FormKeyDown(f12));
     EXPECT_EQ(manualRuns, 1);
 
-    // A registered manual-mode form decides and opens.
-    TFakeManualForm form;
-    TManualHookScope hook(&form);
-    bar.UpdateGlobal();
-    EXPECT_TRUE(bar.GetSoftkey(12)->isEnabled());
-    EXPECT_TRUE(bar.FormKeyDown(f12));
-    EXPECT_EQ(form.Shown, 1);
-    form.Available = false;
+    // The program's manual-mode form is brought to the front.
+    {
+        QWidget form;
+        TManualFormScope registered(&form);
+        bar.UpdateGlobal();
+        EXPECT_TRUE(bar.GetSoftkey(12)->isEnabled());
+        EXPECT_TRUE(bar.FormKeyDown(f12));
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(manualRuns, 1);
+    }
     bar.UpdateGlobal();
     EXPECT_FALSE(bar.GetSoftkey(12)->isEnabled());
-    EXPECT_EQ(manualRuns, 1);
 
     // Disconnected, the bar's keys are unbound.
     bar.SetConnected(false);
