@@ -4,6 +4,7 @@
 #include "Common/OvAccess.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "Joblist/Gui/OvJoblistModules.h"
+#include "Platform/OvModuleStubs.h"
 #include "MachineSpecific/DSinumerik.h"
 #include "MachineSpecific/Gui/FrAlarmList.h"
 #include "MachineSpecific/Gui/FrAlarmProtocol.h"
@@ -193,7 +194,9 @@ bool TFormJoblistBase::eventFilter(QObject *Watched, QEvent *Event)
 void TFormJoblistBase::closeEvent(QCloseEvent *Event)
 {
     const int level = FSources.AccessLevel ? FSources.AccessLevel() : Access().AccessLevel();
-    if (!FSessionEnding && level > 2) {
+    // The program's own system shutdown (the job list's exit for operators) counts as the
+    // end of the session.
+    if (!FSessionEnding && !WindowsExitRequested && level > 2) {
         Event->ignore(); // refused without a message
         return;
     }

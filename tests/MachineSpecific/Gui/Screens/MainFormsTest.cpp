@@ -9,6 +9,7 @@
 #include "MachineSpecific/Gui/Screens/FormJoblistValmor.h"
 #include "MachineSpecific/Gui/FrActOptions.h"
 #include "MachineSpecific/Gui/Screens/FrSoftkeysJoblist.h"
+#include "Platform/OvModuleStubs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -139,6 +140,11 @@ TEST(JoblistMainForm, LayoutLedsAndClosingRule)
     form.SetSessionEnding(true);
     EXPECT_TRUE(form.close());
     form.SetSessionEnding(false);
+    form.show();
+    // So does the program's own system shutdown.
+    WindowsExitRequested = true;
+    EXPECT_TRUE(form.close());
+    WindowsExitRequested = false;
     form.show();
     level = 2;
     EXPECT_TRUE(form.close());
