@@ -194,7 +194,6 @@ TEST(JoblistMainForm, SmallOperatorPanelFitsAndTogglesItsRightBar)
 // step in place of the stand-in, and the loader makes it as the main window.
 #include "OvJoblistMainForm.h"
 #include "Platform/OvModuleLoader.h"
-#include "Platform/OvModuleStubs.h"
 
 TdmTableControlModule *dmTableControlModule = nullptr;
 TdmJoblistModule *dmJoblistModule = nullptr;
