@@ -56,6 +56,8 @@
 #include "Platform/OvModuleStubs.h"
 #include "MachineSpecific/OvTransferTypes.h"
 #include "OvControlLinkModules.h"
+#include "OvJoblistMainForm.h"
+#include "Platform/Mmc/OvMmcTools.h"
 #include "Platform/OvSingleInstance.h"
 #include "Platform/OvSplash.h"
 #include "Platform/Opc/OvDBusNames.h"
@@ -280,6 +282,8 @@ int main(int argc, char *argv[])
             dmTableControlModule->UpdateActions();
         }
     });
+    // The job-list main form of the operator screens takes the main-form step.
+    RegisterJoblistMainForm(MmcFolders().OP15);
 
     int result = 0;
     // Crash reports go to "bugreport.txt" in the product's documents folder; the store

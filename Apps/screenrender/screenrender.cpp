@@ -1,17 +1,45 @@
-// screenrender OUTDIR: writes alarmlist.png, alarmprotocol.png and softkeys.png, the
-// operator screens filled with sample alarms and table states.
+// screenrender [--live SETTINGS.OPC] [--machine MACHINE.OvMDF [--doc DOC]...] OUTDIR:
+// writes the operator screens (alarm list, alarm protocol, soft keys and the job-list
+// main forms) filled with sample alarms and table states, or with the live state of the
+// control the link settings name (the simulated one on a private bus).
 
+#include "ItemTypes/OvItemTypes.h"
+#include "ItemTypes/OvSimpleVariables.h"
+#include "Joblist/Gui/OvJoblistDrawer.h"
+#include "Joblist/Gui/OvJoblistModules.h"
+#include "Joblist/OvJoblistControlImpl.h"
+#include "Joblist/OvJoblistImpl.h"
+#include "MachineConfig/Types/OvCfgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgBaseTypes.h"
+#include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgMachineImpl.h"
+#include "MachineConfig/Types/OvCfgToolTypes.h"
+#include "MachineConfig/Types/OvGlobalMachine.h"
+#include "MachineSpecific/DSinumerik.h"
 #include "MachineSpecific/Gui/FrAlarmList.h"
 #include "MachineSpecific/Gui/FrAlarmProtocol.h"
 #include "MachineSpecific/Gui/FrSoftkeys.h"
+#include "MachineSpecific/Gui/FrSoftkeys8.h"
+#include "MachineSpecific/Gui/Screens/FormJoblistValmor.h"
+#include "MachineSpecific/Gui/Screens/FrFileSelect.h"
+#include "MachineSpecific/OvAxisDataTypes.h"
+#include "MachineSpecific/Sinumerik/DSinumerikOPC.h"
 #include "MachineSpecific/OvObjectDataSet.h"
 #include "MachineSpecific/OvSinumerikTypes.h"
+#include "Platform/Opc/OvDBusNames.h"
+#include "ZelvDoc/OvZelvDocModule.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
 #include <QToolButton>
 #include <cstdio>
+#include <functional>
 
 namespace
 {
@@ -19,10 +47,19 @@ namespace
 int ScreenRenderUsage(FILE *To, int Code)
 {
     std::fprintf(To,
-        "Usage: screenrender OUTDIR\n"
+        "Usage: screenrender [--live SETTINGS.OPC] [--machine MACHINE.OvMDF [--doc DOC]...] OUTDIR\n"
         "Writes OUTDIR/alarmlist.png, OUTDIR/alarmprotocol.png and OUTDIR/softkeys.png: the\n"
         "alarm list, the alarm protocol and the 12-key bar with the tables' LEDs, filled\n"
-        "with sample alarms and table states.\n");
+        "with sample alarms and table states; and OUTDIR/joblistform.png and\n"
+        "OUTDIR/joblistform-op15.png: the job-list main forms for a normal screen and for\n"
+        "the small operator panel (with its right-hand bar), 1024 x 768.\n"
+        "  --live FILE     link to the control the settings file names (the session bus's\n"
+        "                  simulated control: run under scripts/run-dev); sample values are\n"
+        "                  sent to it and the screens show what it reports; exit code 1\n"
+        "                  when it does not answer within 30 s\n"
+        "  --machine FILE  the job list of this machine configuration in the main forms\n"
+        "  --doc FILE      a document placed on the next edge (1, 2, ...)\n"
+        "Files that cannot be read end with a message naming them and exit code 1.\n");
     return Code;
 }
 
@@ -43,6 +80,246 @@ bool SaveWidget(QWidget &Widget, const QDir &Out, const QString &Name)
     return true;
 }
 
+struct TScreenRenderOptions {
+    QString LiveSettings;
+    QString Machine;
+    QStringList Documents;
+    QString OutDir;
+};
+
+// Reads the options; false (with the reason) for anything else.
+bool ParseScreenRenderArgs(const QStringList &Args, TScreenRenderOptions &Options)
+{
+    for (int i = 0; i < Args.size(); ++i) {
+        const QString &arg = Args[i];
+        const bool hasValue = i + 1 < Args.size();
+        if (arg == QLatin1String("--live") && hasValue)
+            Options.LiveSettings = Args[++i];
+        else if (arg == QLatin1String("--machine") && hasValue)
+            Options.Machine = Args[++i];
+        else if (arg == QLatin1String("--doc") && hasValue)
+            Options.Documents << Args[++i];
+        else if (!arg.startsWith(QLatin1Char('-')) && Options.OutDir.isEmpty())
+            Options.OutDir = arg;
+        else
+            return false;
+    }
+    return !Options.OutDir.isEmpty() && (Options.Documents.isEmpty() || !Options.Machine.isEmpty());
+}
+
+// The simulated control's test interface: values the screens then show as reported.
+bool SendToSimulatedControl(QDBusConnection &Bus, const QString &Method, const QVariantList &Args)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(OvDBus::ControlSimName(), OvDBus::ControlSimPath(),
+                                                       OvDBus::TestControlInterface(), Method);
+    call.setArguments(Args);
+    const QDBusMessage reply = Bus.call(call, QDBus::Block, 10000);
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        std::fprintf(stderr, "screenrender: %s: %s\n", qPrintable(Method), qPrintable(reply.errorMessage()));
+        return false;
+    }
+    return true;
+}
+
+bool SendSampleState(QDBusConnection &Bus)
+{
+    const QList<QPair<const char *, const char *>> values = {
+        { "/Bag/State/opMode[u1]", "2" },
+        { "/Channel/State/feedRateIpoOvr[u1]", "100" },
+        { "/Channel/State/cmdFeedRateIpo[u1]", "5000" },
+        { "/Channel/State/actFeedRateIpo[u1]", "4980" },
+        { "/Channel/Spindle/cmdSpeed[u1]", "18000" },
+        { "/Channel/Spindle/actSpeed[u1]", "17950" },
+        { "/Channel/State/actTNumber[u1]", "12" },
+        { "/Channel/State/actDNumber[u1]", "9" },
+        { "/Channel/State/actToolRadius[u1]", "6.25" },
+        { "/Channel/ProgramPointer/progName[u1]", "OVPRGA2.MPF" },
+        { "/Channel/ProgramInfo/msg[u1]", "Tisch 2 bereit" },
+        { "/Channel/GeometricAxis/actToolBasePos[u1,1,5]", ":812.5:400.25:52:0:90" },
+        { "/Channel/GeometricAxis/actProgPos[u1,1,3]", ":612.5:200.25:-19" },
+        { "/Channel/GeometricAxis/progDistToGo[u1,1,3]", ":120:0:5" },
+    };
+    bool ok = true;
+    for (const auto &[address, value] : values)
+        ok = SendToSimulatedControl(Bus, QStringLiteral("SetVariable"),
+                 { QString::fromLatin1(address), QString::fromLatin1(value) }) && ok;
+    ok = SendToSimulatedControl(Bus, QStringLiteral("RaiseAlarm"),
+             { 700031u, QStringLiteral("Schutztür offen"), 9u, QStringLiteral("PLC"), QString(), QString() }) && ok;
+    ok = SendToSimulatedControl(Bus, QStringLiteral("RaiseAlarm"),
+             { 10208u, QStringLiteral("Programm fortsetzen mit NC-Start"), 2u, QStringLiteral("MMC"), QString(), QString() }) && ok;
+    return ok;
+}
+
+// The same state put straight into the objects, when no control is asked.
+void FillSampleState(TdmSinumerik &State, TdmAxisData &Axes)
+{
+    TGeneralStateData &general = State.GeneralState();
+    {
+        TObjectDataUpdate bracket(general);
+        general.SetOperatingModeInt(2);
+        general.SetOperatingMode(QStringLiteral("AUTO"));
+        general.SetFeedOverride(100);
+        general.SetAktTNumber(12);
+        general.SetAktDNumber(9);
+        general.SetAktRadius(6.25);
+        general.SetProgramStatus(QStringLiteral("aktiv"));
+        general.SetChannelStatus(QStringLiteral("aktiv"));
+    }
+    State.CmdState().SetFeedrate(5000);
+    State.ActState().SetFeedrate(4980);
+    State.CmdState().SetSpeedRate(18000);
+    State.ActState().SetSpeedRate(17950);
+    State.ProgramInfo().SetProgName(QStringLiteral("OVPRGA2"));
+    State.Alarm().SetProgMessage(QStringLiteral("Tisch 2 bereit"));
+    State.Alarm().SetAlarmCount(2);
+    State.Alarm().SetFirstAlarm(QStringLiteral("10208#0#Programm fortsetzen mit NC-Start#14.12.26 08:16:55###NEW#2#MMC##"));
+    Axes.SetAxisCount(5);
+    const double mks[] = { 812.5, 400.25, 52, 0, 90 };
+    for (int a = 1; a <= 5; ++a) {
+        Axes.Axis(a).SetAxUnit(a <= 3 ? QStringLiteral("mm") : QStringLiteral("°"));
+        Axes.Axis(a).SetMKSPos(mks[a - 1]);
+    }
+}
+
+bool WaitUntil(const std::function<bool()> &Condition, int Milliseconds)
+{
+    const QDeadlineTimer deadline(Milliseconds);
+    while (!Condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+// The job-list main forms on the machine state (and the job list of a machine when one is
+// given).
+bool RenderMainForms(const QDir &Out, const TScreenRenderOptions &Options)
+{
+    TdmSinumerik state(TMmcFolders(QDir::tempPath()));
+    TdmAxisData axes;
+    TdmTableControlModule tables;
+    tables.TableControl().SetTableCount(Options.Machine.isEmpty() ? 4 : 2);
+    tables.UpdateActions();
+    const int modes[4] = { 2, 1, 4, 0 }; // running, ready, aborted, finished
+    for (int t = 1; t <= tables.TableControl().GetTableCount(); ++t)
+        tables.TableControl().SetRunningMode(t, modes[t - 1]);
+
+    std::unique_ptr<TAbstractMachine> machine;
+    std::unique_ptr<TdmZelvDoc> documents;
+    std::unique_ptr<TJoblist> joblist;
+    std::unique_ptr<TJoblistController> controller;
+    std::unique_ptr<TJoblistDrawer> drawer;
+    TJoblistFormSources sources;
+    sources.MachineState = &state;
+    sources.AxisData = &axes;
+    sources.TableControl = &tables;
+    if (!Options.Machine.isEmpty()) {
+        InstallSimpleVariablesFactory();
+        RegisterOvItemTypes();
+        RegisterCfgBaseClasses();
+        RegisterCfgToolClasses();
+        RegisterCfgAggregateClasses();
+        RegisterCfgChgAggregateClasses();
+        RegisterCfgMachineClasses();
+        try {
+            machine = LoadMachineFile(Options.Machine);
+            MachineHandler().SetMachine(dynamic_cast<IMachine *>(machine.get()));
+            documents = std::make_unique<TdmZelvDoc>();
+            joblist = std::make_unique<TJoblist>();
+            joblist->SetZelvDocFactory(documents->ZelvDocFactory());
+            joblist->SetEdgeFactory(documents->EdgeFactory());
+            InJoblistUpdate(*joblist, [&] {
+                for (int i = 0; i < Options.Documents.size() && i < joblist->GetEdgeCount(); ++i) {
+                    joblist->SetDocument(i + 1, joblist->LoadDocument(Options.Documents[i]));
+                    joblist->SetCounter(i + 1, 1);
+                }
+            });
+        } catch (const Exception &e) {
+            std::fprintf(stderr, "screenrender: %s\n", qPrintable(e.Message()));
+            MachineHandler().SetMachine(nullptr);
+            return false;
+        }
+        // The axes shown are the configuration's, in its order.
+        axes.SetMachine(dynamic_cast<IMachine *>(machine.get()));
+        axes.ReloadData();
+        controller = std::make_unique<TJoblistController>(*joblist, &tables.TableControl());
+        drawer = std::make_unique<TJoblistDrawer>(*joblist, dynamic_cast<IMachine *>(machine.get()));
+        sources.JoblistData = joblist.get();
+        sources.Controller = controller.get();
+        sources.Drawer = drawer.get();
+        if (!Options.Documents.isEmpty())
+            sources.DocumentsFolder = QFileInfo(Options.Documents.first()).absolutePath();
+    }
+
+    std::unique_ptr<TdmSinumerikOPC> link;
+    if (!Options.LiveSettings.isEmpty()) {
+        if (!QFileInfo(Options.LiveSettings).isFile()) {
+            std::fprintf(stderr, "screenrender: %s: no such settings file\n", qPrintable(Options.LiveSettings));
+            return false;
+        }
+        const TMemIniFile ini(Options.LiveSettings);
+        TSinumerikOpcSettings settings = TSinumerikOpcSettings::Read(ini);
+        settings.Client.Enabled = true;
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        link = std::make_unique<TdmSinumerikOPC>(settings, state, axes, bus);
+        link->OnError = [](const QString &Text) { std::fprintf(stderr, "screenrender: %s\n", qPrintable(Text)); };
+        link->Initialize();
+        if (!WaitUntil([&] { return link->Connected(); }, 30000)) {
+            std::fprintf(stderr, "screenrender: the control did not answer within 30 s\n");
+            return false;
+        }
+        if (!SendSampleState(bus))
+            return false;
+        // The values come back as the control reports them.
+        if (!WaitUntil([&] {
+                return axes.AxisCount() > 0 && axes.Axis(1).MKSPos() == 812.5 && state.GeneralState().AktDNumber() == 9
+                    && state.Alarm().AlarmCount() >= 2;
+            }, 20000)) {
+            std::fprintf(stderr, "screenrender: the control did not report the sample state\n");
+            return false;
+        }
+    } else {
+        FillSampleState(state, axes);
+        axes.RemapAxNames();
+    }
+
+    bool ok = true;
+    {
+        TFormJoblistValmor form(sources);
+        form.resize(1024, 768);
+        ok = SaveWidget(form, Out, QStringLiteral("joblistform.png")) && ok;
+    }
+    {
+        sources.Panel.OP15 = true;
+        TFormJoblistValmorMMC form(sources);
+        form.ActSoftkeysV()->trigger();
+        ok = SaveWidget(form, Out, QStringLiteral("joblistform-op15.png")) && ok;
+    }
+    if (!Options.LiveSettings.isEmpty()) {
+        // The alarm list as the control reports it.
+        TAlarmListForm list;
+        TObjectDataSet alarmSet(AlarmFields());
+        TObjectDataWrapper alarmWrapper;
+        alarmWrapper.SetDataSet(&alarmSet);
+        alarmWrapper.SetObjectData(&state.Alarm());
+        list.Frame()->SetDataSet(&alarmSet);
+        ok = SaveWidget(list, Out, QStringLiteral("alarmlist-live.png")) && ok;
+    }
+    if (joblist) {
+        drawer.reset();
+        controller.reset();
+        joblist->SetEdgeFactory(nullptr);
+        joblist.reset();
+        documents.reset();
+        axes.SetMachine(nullptr);
+        MachineHandler().SetMachine(nullptr);
+    }
+    if (link)
+        link->Finalize();
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -51,10 +328,10 @@ int main(int argc, char **argv)
         if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0)
             return ScreenRenderUsage(stdout, 0);
     QApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    if (args.size() != 1 || args.first().startsWith(QLatin1Char('-')))
+    TScreenRenderOptions options;
+    if (!ParseScreenRenderArgs(app.arguments().mid(1), options))
         return ScreenRenderUsage(stderr, 2);
-    const QDir out(args.first());
+    const QDir out(options.OutDir);
     if (!QDir().mkpath(out.path())) {
         std::fprintf(stderr, "screenrender: %s: cannot create the folder\n", qPrintable(out.path()));
         return 1;
@@ -105,5 +382,6 @@ int main(int argc, char **argv)
     }
     bar.SetConnected(true);
     ok = SaveWidget(bar, out, QStringLiteral("softkeys.png")) && ok;
+    ok = RenderMainForms(out, options) && ok;
     return ok ? 0 : 1;
 }

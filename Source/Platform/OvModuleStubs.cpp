@@ -203,11 +203,11 @@ bool TOrvanoEditorStub::CopyData(quint32 Tag, const QString &Text)
     return true;
 }
 
-TFormJoblistValmor::TFormJoblistValmor()
-    : TFormJoblistValmor("TFormJoblistValmor")
+TFormJoblistValmorStub::TFormJoblistValmorStub()
+    : TFormJoblistValmorStub("TFormJoblistValmor")
 {
 }
-TFormJoblistValmor::TFormJoblistValmor(const char *ClassName)
+TFormJoblistValmorStub::TFormJoblistValmorStub(const char *ClassName)
     : TStubForm(QStringLiteral("FormJoblistValmor"), ClassName,
         QT_TRANSLATE_NOOP("TStubForm", "Auftragsliste"))
 {
@@ -216,7 +216,7 @@ TFormJoblistValmor::TFormJoblistValmor(const char *ClassName)
             [](QSessionManager &) { WindowsExitRequested = true; });
 }
 
-void TFormJoblistValmor::closeEvent(QCloseEvent *event)
+void TFormJoblistValmorStub::closeEvent(QCloseEvent *event)
 {
     // Operators (access level above 2) cannot close the main window; the end of the
     // desktop session always may.
@@ -227,22 +227,22 @@ void TFormJoblistValmor::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event); // closing the main window ends the program
 }
 
-TFormJoblistValmorMMC::TFormJoblistValmorMMC()
-    : TFormJoblistValmor("TFormJoblistValmorMMC")
+TFormJoblistValmorMMCStub::TFormJoblistValmorMMCStub()
+    : TFormJoblistValmorStub("TFormJoblistValmorMMC")
 {
 }
 
-TFormManualValmor::TFormManualValmor()
-    : TFormManualValmor("TFormManualValmor")
+TFormManualValmorStub::TFormManualValmorStub()
+    : TFormManualValmorStub("TFormManualValmor")
 {
 }
-TFormManualValmor::TFormManualValmor(const char *ClassName)
+TFormManualValmorStub::TFormManualValmorStub(const char *ClassName)
     : TStubForm(QStringLiteral("FormManualValmor"), ClassName,
         QT_TRANSLATE_NOOP("TStubForm", "Handbetrieb"))
 {
 }
-TFormManualValmorMMC::TFormManualValmorMMC()
-    : TFormManualValmor("TFormManualValmorMMC")
+TFormManualValmorMMCStub::TFormManualValmorMMCStub()
+    : TFormManualValmorStub("TFormManualValmorMMC")
 {
 }
 
@@ -319,15 +319,15 @@ void RegisterValmorEdition(bool OP15)
         TLoaderStep::OpcModule, MakeLoaderSlot<TdmValmorOPCStub>(QStringLiteral("TdmValmorOPC"), nullptr));
     if (OP15) {
         SetLoaderSlot(TLoaderStep::JoblistForm,
-            MakeLoaderSlot<TFormJoblistValmorMMC>(
+            MakeLoaderSlot<TFormJoblistValmorMMCStub>(
                 QStringLiteral("TFormJoblistValmorMMC"), nullptr));
         SetLoaderSlot(TLoaderStep::ManualForm,
-            MakeLoaderSlot<TFormManualValmorMMC>(QStringLiteral("TFormManualValmorMMC"), nullptr));
+            MakeLoaderSlot<TFormManualValmorMMCStub>(QStringLiteral("TFormManualValmorMMC"), nullptr));
     } else {
         SetLoaderSlot(TLoaderStep::JoblistForm,
-            MakeLoaderSlot<TFormJoblistValmor>(QStringLiteral("TFormJoblistValmor"), nullptr));
+            MakeLoaderSlot<TFormJoblistValmorStub>(QStringLiteral("TFormJoblistValmor"), nullptr));
         SetLoaderSlot(TLoaderStep::ManualForm,
-            MakeLoaderSlot<TFormManualValmor>(QStringLiteral("TFormManualValmor"), nullptr));
+            MakeLoaderSlot<TFormManualValmorStub>(QStringLiteral("TFormManualValmor"), nullptr));
     }
 }
 

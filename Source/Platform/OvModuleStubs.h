@@ -206,37 +206,39 @@ class TOrvanoEditor;
 extern TOrvanoEditor *OrvanoEditor;
 
 // The edition's forms: the job-list form (the main window) and the manual-mode form,
-// each in a normal and a small-operator-panel variant.
-class TFormJoblistValmor : public TStubForm
+// each in a normal and a small-operator-panel variant. The stand-ins have C++ names of
+// their own (the same trace names): the operator screens' libraries hold the real ones,
+// which the main program puts into the slots.
+class TFormJoblistValmorStub : public TStubForm
 {
     Q_OBJECT
 public:
-    TFormJoblistValmor();
+    TFormJoblistValmorStub();
 
 protected:
-    TFormJoblistValmor(const char *ClassName);
+    TFormJoblistValmorStub(const char *ClassName);
     void closeEvent(QCloseEvent *event) override;
 };
-class TFormJoblistValmorMMC : public TFormJoblistValmor
+class TFormJoblistValmorMMCStub : public TFormJoblistValmorStub
 {
     Q_OBJECT
 public:
-    TFormJoblistValmorMMC();
+    TFormJoblistValmorMMCStub();
 };
-class TFormManualValmor : public TStubForm
+class TFormManualValmorStub : public TStubForm
 {
     Q_OBJECT
 public:
-    TFormManualValmor();
+    TFormManualValmorStub();
 
 protected:
-    explicit TFormManualValmor(const char *ClassName);
+    explicit TFormManualValmorStub(const char *ClassName);
 };
-class TFormManualValmorMMC : public TFormManualValmor
+class TFormManualValmorMMCStub : public TFormManualValmorStub
 {
     Q_OBJECT
 public:
-    TFormManualValmorMMC();
+    TFormManualValmorMMCStub();
 };
 extern QObject *FormJoblistValmor;
 extern QObject *FormManualValmor;

@@ -50,7 +50,7 @@ TEST(MainWindowLanguage, TitleAndMenusFollowTheSwitchAndBack)
     languages.Initialize(QStringLiteral(OV_LANGUAGE_DIR),
         QStringLiteral("Software\\Orvano\\Orvano\\11.2\\Language\\"));
     TdmGlobalStore store(nullptr, dir.filePath(QStringLiteral("Prog")), &languages);
-    TFormJoblistValmor window;
+    TFormJoblistValmorStub window;
     window.show();
     const QMenu *help = store.GlobalMenu()->findChild<QMenu *>(QStringLiteral("mnuHelp"));
     ASSERT_NE(help, nullptr);

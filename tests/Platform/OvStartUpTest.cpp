@@ -90,7 +90,7 @@ TEST_F(StartUp, ModulesAreCreatedInOrderAndFreedInReverse)
         EXPECT_EQ(Log.filter(QStringLiteral("initialize ")),
             QStringList({ "initialize TdmSinumerikOPC", "initialize TdmConsoleOPC",
                 "initialize TdmValmorOPC" }));
-        EXPECT_EQ(loader.MainForm()->metaObject()->className(), QByteArray("TFormJoblistValmor"));
+        EXPECT_EQ(loader.MainForm()->metaObject()->className(), QByteArray("TFormJoblistValmorStub"));
         EXPECT_NE(dmZelvDoc, nullptr);
         Log.clear();
         loader.ShutDown();
@@ -270,7 +270,7 @@ TEST_F(StartUp, SplashIsShownAtStartAndShutdownWhenSwitchedOn)
 
 TEST_F(StartUp, MainFormClosesOnlyForEditorsOrAtSessionEnd)
 {
-    TFormJoblistValmor form;
+    TFormJoblistValmorStub form;
     form.show();
     Access().SetAccessLevel(4);
     EXPECT_FALSE(form.close());

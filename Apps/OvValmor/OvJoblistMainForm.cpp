@@ -1,0 +1,67 @@
+#include "OvJoblistMainForm.h"
+
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "Joblist/Gui/OvBarcodeModules.h"
+#include "Joblist/Gui/OvJoblistLoaderSlots.h"
+#include "Joblist/Gui/OvLaserModules.h"
+#include "MachineConfig/Types/OvCfgMachineTypes.h"
+#include "MachineSpecific/OvAxisDataTypes.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
+#include "GlobalConfig/OvGlbCfgSystem.h"
+#include "MachineSpecific/Gui/Screens/FormJoblistValmor.h"
+#include "Platform/Mmc/OvMmcTools.h"
+#include "Platform/OvModuleLoader.h"
+#include "Platform/OvModuleStubs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace
+{
+TJoblistFormSources MainFormSources()
+{
+    // The axis rows show the configuration's axes in its order (and, without a control,
+    // its axes).
+    if (dmAxisData && MachineHandler().Machine()) {
+        dmAxisData->SetMachine(MachineHandler().Machine());
+        dmAxisData->ReloadData();
+    }
+    TJoblistFormSources sources;
+    sources.GlobalStore = dmGlobalStore;
+    sources.Joblist = dmJoblistModule;
+    sources.TableControl = dmTableControlModule;
+    sources.MachineState = dmSinumerik;
+    sources.AxisData = dmAxisData;
+    if (dmLaserControlModule) {
+        sources.LaserControl = &dmLaserControlModule->LaserControl();
+        sources.ActLaserMode = dmLaserControlModule->ActLasermode;
+        sources.ActLaserModeNoCaption = dmLaserControlModule->ActLaserModeNoCaption;
+    }
+    if (dmBarcodeModule) {
+        sources.ActBarcode = dmBarcodeModule->ActBarcode;
+        sources.ActEnterBarcode = dmBarcodeModule->ActEnterBarcode;
+    }
+    if (dmBarcodeHandlerModule)
+        sources.Barcode = dmBarcodeHandlerModule->Handler();
+    sources.Panel = MmcFolders();
+    if (const TGlbCfgPathes *pathes = GlbCfgPathes())
+        sources.DocumentsFolder = pathes->FullLdfDir();
+    if (const TGlbCfgSystem *system = GlbCfgSystem())
+        sources.JoblistFileMask = system->JoblistFileMask();
+    sources.BitmapFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Bitmaps"));
+    return sources;
+}
+} // namespace
+
+void RegisterJoblistMainForm(bool OP15)
+{
+    ClearLoaderSlot(TLoaderStep::JoblistForm);
+    if (OP15)
+        SetLoaderSlot(TLoaderStep::JoblistForm,
+            TLoaderSlot { QStringLiteral("TFormJoblistValmorMMC"),
+                [] { return std::unique_ptr<QObject>(new TFormJoblistValmorMMC(MainFormSources())); }, nullptr });
+    else
+        SetLoaderSlot(TLoaderStep::JoblistForm,
+            TLoaderSlot { QStringLiteral("TFormJoblistValmor"),
+                [] { return std::unique_ptr<QObject>(new TFormJoblistValmor(MainFormSources())); }, nullptr });
+}

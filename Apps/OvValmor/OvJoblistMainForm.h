@@ -1,0 +1,15 @@
+#pragma once
+// The edition's job-list main form in the loader's main-form step: the form for the
+// small operator panel when the panel setting OP15 is on, else the normal one. It shows
+// the loaded modules' machine state, axes, job list and table LEDs, and its menus and
+// soft keys run their commands. Replaces the stand-in the edition's registration put
+// into the step.
+
+class TdmJoblistModule;
+class TdmTableControlModule;
+
+// The job-list modules of the main program (null outside their loader steps).
+extern TdmTableControlModule *dmTableControlModule;
+extern TdmJoblistModule *dmJoblistModule;
+
+void RegisterJoblistMainForm(bool OP15);

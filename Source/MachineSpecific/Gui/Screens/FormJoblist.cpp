@@ -1,0 +1,418 @@
+#include "MachineSpecific/Gui/Screens/FormJoblist.h"
+
+#include "Common/EkLanguageManager.h"
+#include "Common/OvAccess.h"
+#include "GlobalConfig/Gui/DGlobalStore.h"
+#include "Joblist/Gui/OvJoblistModules.h"
+#include "Platform/OvModuleStubs.h"
+#include "MachineSpecific/DSinumerik.h"
+#include "MachineSpecific/Gui/FrAlarmList.h"
+#include "MachineSpecific/Gui/FrAlarmProtocol.h"
+#include "MachineSpecific/Gui/FrData.h"
+#include "MachineSpecific/Gui/FrPlcStateSheet.h"
+#include "MachineSpecific/Gui/OperatorPanelFit.h"
+#include "MachineSpecific/Gui/FrActOptions.h"
+#include "MachineSpecific/Gui/FrActProgram.h"
+#include "MachineSpecific/Gui/FrActTool.h"
+#include "MachineSpecific/Gui/FrAxPosition.h"
+#include "MachineSpecific/Gui/FrFeedSpeed.h"
+#include "MachineSpecific/Gui/Screens/FrFileSelect.h"
+#include "MachineSpecific/Gui/Screens/FrJobListGraphic.h"
+#include "MachineSpecific/Gui/Screens/FrJobListGrid.h"
+#include "MachineSpecific/Gui/FrMessage.h"
+#include "MachineSpecific/Gui/FrStatus.h"
+#include "MachineSpecific/Gui/FrToolBar.h"
+#include "MachineSpecific/Gui/ScreenDataSets.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QSessionManager>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+// --- TFormJoblistBase --------------------------------------------------------------------
+
+TFormJoblistBase::TFormJoblistBase(const TJoblistFormSources &Sources, QWidget *Parent)
+    : QMainWindow(Parent)
+    , FSources(Sources)
+{
+    setObjectName(QStringLiteral("FormJoblist"));
+    setWindowTitle(QStringLiteral("Jobliste"));
+    resize(1016, 661);
+    FActExit = new QAction(QStringLiteral("Beenden"), this);
+    FActExit->setObjectName(QStringLiteral("ActExit"));
+    connect(FActExit, &QAction::triggered, this, &QWidget::close);
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { FSessionEnding = true; });
+    qApp->installEventFilter(this);
+    FGlobalUpdate.setInterval(250);
+    connect(&FGlobalUpdate, &QTimer::timeout, this, [this] { UpdateGlobal(); });
+}
+
+TFormJoblistBase::~TFormJoblistBase()
+{
+    qApp->removeEventFilter(this);
+    if (FSources.Joblist)
+        FSources.Joblist->SetLaserMenu(nullptr);
+    if (FSources.GlobalStore)
+        FSources.GlobalStore->SetJoblistForm(nullptr);
+}
+
+QMenu *TFormJoblistBase::Menu(const QString &Title) const
+{
+    for (QAction *action : menuBar()->actions())
+        if (action->menu() && action->text() == Title)
+            return action->menu();
+    return nullptr;
+}
+
+void TFormJoblistBase::BuildMenus()
+{
+    TdmGlobalStore *store = FSources.GlobalStore;
+    TdmJoblistModule *jobs = FSources.Joblist;
+    const auto add = [](QMenu *Menu, QAction *Action) {
+        if (Action)
+            Menu->addAction(Action);
+    };
+    QMenu *file = menuBar()->addMenu(QStringLiteral("Datei"));
+    if (jobs)
+        for (QAction *a : { jobs->ActFileNew, jobs->ActFileOpen, jobs->ActFileSave, jobs->ActFileSaveAs })
+            add(file, a);
+    file->addSeparator();
+    if (store)
+        for (QAction *a : { store->ActBackup, store->ActRestore })
+            add(file, a);
+    file->addSeparator();
+    // The job list's exit command (a system shutdown for operators) when it is there.
+    file->addAction(jobs && jobs->ActExit ? jobs->ActExit : FActExit);
+    if (jobs && !jobs->MainForm)
+        jobs->MainForm = [form = QPointer<QWidget>(this)]() -> QWidget * { return form.data(); };
+
+    FViewMenu = menuBar()->addMenu(QStringLiteral("Ansicht"));
+    if (jobs)
+        for (QAction *a : { jobs->ActShowToolHead, jobs->ActShowGrid, jobs->ActShowSaugerPos })
+            add(FViewMenu, a);
+
+    QMenu *area = menuBar()->addMenu(QStringLiteral("Bereich"));
+    if (store)
+        for (QAction *a : { store->ActShowEditor, store->ActEditMachine, store->ActShowManualControl })
+            add(area, a);
+
+    QMenu *options = menuBar()->addMenu(QStringLiteral("Option"));
+    if (jobs)
+        for (QAction *a : { jobs->ActAutoGenerate, jobs->ActOptimizationLevel })
+            add(options, a);
+    add(options, FSources.ActLaserMode);
+    // The job list fills the laser choices (and shows the item while there are any).
+    QMenu *lasers = options->addMenu(QStringLiteral("Laseranwahl"));
+    lasers->setObjectName(QStringLiteral("MLaserSelect"));
+    if (jobs)
+        jobs->SetLaserMenu(lasers);
+    add(options, FSources.ActBarcode);
+    add(options, FSources.ActEnterBarcode);
+
+    QMenu *languages = menuBar()->addMenu(QStringLiteral("Sprachen"));
+    QMenu *extras = menuBar()->addMenu(QStringLiteral("Extras"));
+    QMenu *help = menuBar()->addMenu(QStringLiteral("Hilfe"));
+    if (store) {
+        // The languages are known once the program's language manager is set up.
+        if (LanguageManager().Initialized())
+            store->PopulateLanguageMenu(languages, 1);
+        if (QMenu *storeExtras = store->ExtrasMenu())
+            extras->addActions(storeExtras->actions());
+        for (QAction *a : { store->ActHelpContents, store->ActTutorial, store->ActInfo })
+            add(help, a);
+        // The manual mode answers F12, on the small operator panel Shift+F10.
+        if (store->ActShowManualControl)
+            store->ActShowManualControl->setShortcut(
+                FSources.Panel.OP15 ? QKeySequence(Qt::SHIFT | Qt::Key_F10) : QKeySequence(Qt::Key_F12));
+    }
+}
+
+void TFormJoblistBase::FinishCreation()
+{
+    BuildMenus();
+    FitOperatorPanelForm(this, FSources.Panel);
+    if (FSources.GlobalStore)
+        FSources.GlobalStore->SetJoblistForm(this);
+    SetFramesConnected(true);
+    FGlobalUpdate.start();
+}
+
+void TFormJoblistBase::SetFramesConnected(bool Value)
+{
+    // The outer frames connect the frames nested in them.
+    const std::function<void(QObject *)> walk = [&](QObject *Parent) {
+        for (QObject *child : Parent->children()) {
+            if (auto *frame = dynamic_cast<IConnectable *>(child))
+                frame->SetConnected(Value);
+            else
+                walk(child);
+        }
+    };
+    walk(this);
+}
+
+bool TFormJoblistBase::FormKeyDown(const QKeyEvent &)
+{
+    return false;
+}
+
+bool TFormJoblistBase::HandleFormKey(const QKeyEvent &Event)
+{
+    if (FSources.GlobalStore) {
+        int key = Event.key();
+        FSources.GlobalStore->HandleKey(this, key, Event.modifiers());
+        if (key == 0)
+            return true;
+    }
+    return FormKeyDown(Event);
+}
+
+bool TFormJoblistBase::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // Key preview: the form sees every key of its window before the focused control, once:
+    // at its first receiver (the focused control, or the form without one), not again when
+    // the key is passed on to the parents.
+    if (Event->type() == QEvent::KeyPress && Watched->isWidgetType()
+        && static_cast<QWidget *>(Watched)->window() == this) {
+        QWidget *first = QApplication::focusWidget();
+        if (Watched == (first ? static_cast<QObject *>(first) : static_cast<QObject *>(this))
+            && HandleFormKey(*static_cast<QKeyEvent *>(Event)))
+            return true;
+    }
+    return QMainWindow::eventFilter(Watched, Event);
+}
+
+void TFormJoblistBase::closeEvent(QCloseEvent *Event)
+{
+    const int level = FSources.AccessLevel ? FSources.AccessLevel() : Access().AccessLevel();
+    // The program's own system shutdown (the job list's exit for operators) counts as the
+    // end of the session.
+    if (!FSessionEnding && !WindowsExitRequested && level > 2) {
+        Event->ignore(); // refused without a message
+        return;
+    }
+    QMainWindow::closeEvent(Event);
+}
+
+// --- TFormJoblistCommon ------------------------------------------------------------------
+
+namespace
+{
+QWidget *FixedHeightRow(QWidget *Parent, int Height)
+{
+    auto *row = new QWidget(Parent);
+    row->setFixedHeight(Height);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    return row;
+}
+} // namespace
+
+TFormJoblistCommon::TFormJoblistCommon(const TJoblistFormSources &Sources, QWidget *Parent)
+    : TFormJoblistBase(Sources, Parent)
+    , FDataSets(SharedScreenDataSets(Sources.MachineState, Sources.AxisData))
+{
+    // The client: the frames with a column on the right, the bars along the bottom.
+    FClient = new QWidget(this);
+    setCentralWidget(FClient);
+    auto *client = new QVBoxLayout(FClient);
+    client->setContentsMargins(0, 0, 0, 0);
+    client->setSpacing(0);
+    FUpper = new QWidget(FClient);
+    client->addWidget(FUpper, 1);
+    auto *outer = new QHBoxLayout(FUpper);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    FMiddle = new QWidget(FUpper);
+    outer->addWidget(FMiddle, 1);
+    auto *column = new QVBoxLayout(FMiddle);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(1);
+
+    QWidget *top = FixedHeightRow(FMiddle, 29);
+    top->setObjectName(QStringLiteral("PnlTop"));
+    FMessage = new TFrMessage(top);
+    FToolBar = new TFrToolBar(top);
+    top->layout()->addWidget(FMessage);
+    top->layout()->addWidget(FToolBar);
+    column->addWidget(top);
+
+    FStatus = new TFrStatus(FMiddle);
+    FStatus->setFixedHeight(22);
+    FStatus->FitOperatorPanel(Sources.Panel.OP15, Sources.Panel.OP15Width);
+    column->addWidget(FStatus);
+
+    QWidget *data = FixedHeightRow(FMiddle, 124);
+    data->setObjectName(QStringLiteral("PnlData"));
+    FAxPosition = new TFrAxPosition(data);
+    FAxPosition->setFixedWidth(334);
+    FFeedSpeed = new TFrFeedSpeed(data);
+    FFeedSpeed->setFixedWidth(233);
+    FActTool = new TFrActTool(data);
+    FActTool->setFixedWidth(136);
+    FActProgram = new TFrActProgram(data);
+    FActOptions = new TFrActOptions(data);
+    FActOptions->setFixedWidth(43);
+    auto *dataLayout = static_cast<QHBoxLayout *>(data->layout());
+    dataLayout->addWidget(FAxPosition);
+    dataLayout->addWidget(FFeedSpeed);
+    dataLayout->addWidget(FActTool);
+    dataLayout->addWidget(FActProgram, 1);
+    dataLayout->addWidget(FActOptions);
+    column->addWidget(data);
+
+    auto *main = new QSplitter(Qt::Horizontal, FMiddle);
+    main->setObjectName(QStringLiteral("PnlMain"));
+    auto *center = new QSplitter(Qt::Vertical, main);
+    center->setObjectName(QStringLiteral("PnlCenter"));
+    FGraphic = new TFrJobListGraphic(center);
+    FGrid = new TFrJobListGrid(center);
+    FGrid->setMinimumHeight(63);
+    center->addWidget(FGraphic);
+    center->addWidget(FGrid);
+    center->setStretchFactor(0, 1);
+    center->setCollapsible(1, false);
+    FFileSelect = new TFrFileSelect(main);
+    main->addWidget(center);
+    main->addWidget(FFileSelect);
+    main->setStretchFactor(0, 1);
+    main->setSizes({ 766, 250 });
+    column->addWidget(main, 1);
+
+    // The frames' sources.
+    TScreenDataSets &sets = *FDataSets;
+    FMessage->SetDataSets(sets.Alarm(), sets.ProgramInfo());
+    if (!Sources.BitmapFolder.isEmpty())
+        FMessage->SetBitmapFolder(Sources.BitmapFolder);
+    FToolBar->SetActions(Sources.ActAccessLevel, Sources.ActBarcode);
+    FStatus->SetDataSet(sets.GeneralState());
+    FAxPosition->SetDataSets(&sets);
+    FFeedSpeed->SetDataSets(sets.ActState(), sets.CmdState(), sets.GeneralState());
+    FActTool->SetDataSet(sets.GeneralState());
+    FActProgram->SetDataSet(sets.ProgramInfo());
+    FActOptions->SetDataSet(sets.GeneralState());
+    TJoblist *joblist = Sources.JoblistData;
+    TJoblistController *controller = Sources.Controller;
+    TJoblistDrawer *drawer = Sources.Drawer;
+    if (TdmJoblistModule *jobs = Sources.Joblist) {
+        joblist = joblist ? joblist : &jobs->Joblist();
+        controller = controller ? controller : &jobs->Controller();
+        drawer = drawer ? drawer : &jobs->Drawer();
+    }
+    if (joblist && controller && drawer) {
+        FGraphic->SetJoblist(joblist, controller, drawer);
+        FGrid->SetJoblist(joblist, controller);
+        FFileSelect->SetJoblist(joblist, controller);
+    }
+    FGrid->SetDocumentsFolder(Sources.DocumentsFolder);
+    FFileSelect->SetBarcodeHandler(Sources.Barcode);
+    FFileSelect->SetDefaults(Sources.DocumentsFolder, Sources.JoblistFileMask);
+
+    // The alarm screens of the machine state, on the same data set.
+    FActShowAlarmList = new QAction(QStringLiteral("Alarmliste"), this);
+    FActShowAlarmList->setObjectName(QStringLiteral("ActShowAlarmList"));
+    FActShowAlarmProtocol = new QAction(QStringLiteral("Alarmprotokoll"), this);
+    FActShowAlarmProtocol->setObjectName(QStringLiteral("ActShowAlarmProtocol"));
+    FActShowAlarmList->setCheckable(true); // checked while the list is shown
+    connect(FActShowAlarmList, &QAction::triggered, this, [this](bool Checked) {
+        if (!FAlarmList) {
+            FAlarmList = std::make_unique<TAlarmListForm>();
+            FAlarmList->Frame()->SetDataSet(FDataSets->Alarm());
+        }
+        FAlarmList->setVisible(Checked);
+        if (Checked)
+            FAlarmList->raise();
+    });
+    connect(FActShowAlarmProtocol, &QAction::triggered, this, [this] {
+        if (!FAlarmProtocol) {
+            FAlarmProtocol = std::make_unique<QWidget>(nullptr, Qt::Window);
+            FAlarmProtocol->setWindowTitle(QStringLiteral("Alarmprotokoll"));
+            FAlarmProtocol->resize(767, 502);
+            auto *frame = new TFrAlarmProtocol(FAlarmProtocol.get());
+            auto *layout = new QVBoxLayout(FAlarmProtocol.get());
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(frame);
+            frame->SetDataSet(FDataSets->Alarm());
+            frame->SetConnected(true);
+        }
+        FAlarmProtocol->show();
+        FAlarmProtocol->raise();
+    });
+    // The PLC watch sheet on the program's PLC access; checked while it is shown.
+    FActShowPLCState = new QAction(QStringLiteral("SPS-Zustand"), this);
+    FActShowPLCState->setObjectName(QStringLiteral("ActShowPLCState"));
+    FActShowPLCState->setCheckable(true);
+    connect(FActShowPLCState, &QAction::toggled, this, [this](bool On) {
+        if (!FPlcState && On) {
+            FPlcState = std::make_unique<TPLCStateForm>();
+            FPlcState->Sheet()->SetPlc(&PlcModuleHandler());
+        }
+        if (FPlcState)
+            FPlcState->setVisible(On);
+    });
+    FMessage->OnShowAlarmList = [this] { FActShowAlarmList->trigger(); };
+    if (TdmSinumerik *state = Sources.MachineState)
+        FMessage->OnHelp = [state](const QString &HelpFile, const QString &) {
+            // Only help files inside the control's folder are opened.
+            const QString file = state->HelpFileFor(HelpFile);
+            if (!file.isEmpty() && QFileInfo(file).isFile())
+                QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        };
+
+    FinishCreation();
+    FViewMenu->addAction(FActShowAlarmList);
+    FViewMenu->addAction(FActShowAlarmProtocol);
+    FViewMenu->addAction(FActShowPLCState);
+    if (FGraphic->View())
+        FGraphic->View()->setFocus();
+}
+
+TFormJoblistCommon::~TFormJoblistCommon()
+{
+    // The frames let go of the job list and the data sets before these go.
+    SetFramesConnected(false);
+    if (FAlarmList)
+        FAlarmList->SetConnected(false);
+    if (FPlcState)
+        FPlcState->hide();
+}
+
+void TFormJoblistCommon::UpdateGlobal()
+{
+    // The auto-checked commands follow their windows.
+    FActShowAlarmList->setChecked(FAlarmList && FAlarmList->isVisible());
+    FActShowPLCState->setChecked(FPlcState && FPlcState->isVisible());
+}
+
+void TFormJoblistCommon::AddBottomBar(QWidget *Bar)
+{
+    FClient->layout()->addWidget(Bar);
+}
+
+void TFormJoblistCommon::AddRightBar(QWidget *Bar)
+{
+    FUpper->layout()->addWidget(Bar);
+}
+
+void TFormJoblistCommon::showEvent(QShowEvent *Event)
+{
+    TFormJoblistBase::showEvent(Event);
+    FFileSelect->ReloadFileList();
+}
+
+void TFormJoblistCommon::changeEvent(QEvent *Event)
+{
+    if (Event->type() == QEvent::ActivationChange && isActiveWindow())
+        FFileSelect->ReloadFileList();
+    TFormJoblistBase::changeEvent(Event);
+}

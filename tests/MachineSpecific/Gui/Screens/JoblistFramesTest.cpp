@@ -1,0 +1,202 @@
+// The job-list frames on the sample machine (four edges on two tables): the grid's size
+// and cell editing, dropping a document from the file selection onto the drawing and the
+// grid, and "Teil auflegen" handing the selected file to the automatic placement.
+
+#include "Common/EkLengUnit.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "Joblist/Gui/OvJoblistDrawer.h"
+#include "Joblist/OvBarcode.h"
+#include "Joblist/OvJoblistControlImpl.h"
+#include "Joblist/OvTableControlImpl.h"
+#include "JoblistTestEnv.h"
+#include "MachineSpecific/Gui/Screens/FrFileSelect.h"
+#include "MachineSpecific/Gui/Screens/FrJobListGraphic.h"
+#include "MachineSpecific/Gui/Screens/FrJobListGrid.h"
+
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class JoblistFrames : public JoblistEnvTest
+{
+protected:
+    void SetUp() override
+    {
+        JoblistEnvTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        FTables.SetTableCount(2);
+        FController = std::make_unique<TJoblistController>(Joblist(), &FTables);
+        LengUnit().SetId(0);
+    }
+    void BeforeJoblistGoes() override
+    {
+        FController.reset();
+        QLocale::setDefault(QLocale::system());
+        LengUnit().SetId(0);
+    }
+    TItemPanel &Panel(int Edge) { return *Joblist().GetDocument(Edge)->ItemPanel(); }
+
+    TTableControl FTables;
+    std::unique_ptr<TJoblistController> FController;
+};
+
+TEST_F(JoblistFrames, GridRowsHeightAndCellEditing)
+{
+    ASSERT_EQ(Joblist().GetEdgeCount(), 4);
+    TFrJobListGrid grid;
+    grid.SetJoblist(&Joblist(), FController.get());
+    grid.SetDocumentsFolder(DocDir());
+    grid.SetConnected(true);
+    EXPECT_EQ(grid.RowCount(), 5);
+    EXPECT_EQ(grid.height(), 103);
+    EXPECT_EQ(grid.Grid()->horizontalHeaderItem(2)->text(), "DX [mm]");
+    grid.SetHeaders(",Name,DX [in],DY,DZ,OX,OY,OZ,±X,±Y,#,Info");
+    EXPECT_EQ(grid.Grid()->horizontalHeaderItem(2)->text(), "DX [mm]");
+
+    // A name typed into the document column places that document (found in the
+    // documents folder).
+    SampleCopy("Seitenwand.ldf", "Seite.ldf");
+    grid.EditCell(1, 1, " Seite ");
+    ASSERT_TRUE(Joblist().GetDocument(1));
+    EXPECT_EQ(grid.Grid()->item(0, 1)->text(), "Seite");
+    const double dx = Panel(1).DX();
+
+    // Letters empty the cell and leave the panel; a number in the locale's form is
+    // taken in the length unit.
+    grid.EditCell(1, 2, "abc");
+    EXPECT_TRUE(grid.Grid()->item(0, 2)->text().isEmpty());
+    EXPECT_DOUBLE_EQ(Panel(1).DX(), dx);
+    QLocale::setDefault(QLocale(QLocale::German));
+    grid.EditCell(1, 2, "700,5");
+    EXPECT_DOUBLE_EQ(Panel(1).DX(), 700.5);
+    LengUnit().SetId(1);
+    grid.EditCell(1, 5, "2");
+    EXPECT_DOUBLE_EQ(Panel(1).OX(), 50.8);
+    LengUnit().SetId(0);
+    QLocale::setDefault(QLocale::c());
+
+    grid.EditCell(1, 8, "x");
+    EXPECT_TRUE(Joblist().GetMirrorX(1));
+    grid.ToggleMirror(1, 8);
+    EXPECT_FALSE(Joblist().GetMirrorX(1));
+    EXPECT_TRUE(grid.Grid()->item(0, 8)->text().isEmpty());
+    grid.EditCell(1, 10, "3");
+    grid.EditCell(1, 10, "drei");
+    EXPECT_EQ(Joblist().GetCounter(1), 3);
+    EXPECT_EQ(grid.Grid()->item(0, 10)->text(), "3");
+    grid.EditCell(1, 11, "Kurz");
+    EXPECT_EQ(Joblist().GetDocument(1)->ItemPlatte()->ShortComment(), "Kurz");
+
+    // An edge of a table in production takes no edit: the row shows the job list again.
+    FTables.SetActive(1, true);
+    grid.EditCell(1, 2, "100");
+    EXPECT_DOUBLE_EQ(Panel(1).DX(), 700.5);
+    EXPECT_EQ(grid.Grid()->item(0, 2)->text(), LengUnit().FormatAsUnit(700.5));
+    grid.RemoveDocument(1);
+    EXPECT_TRUE(Joblist().GetDocument(1));
+    FTables.SetActive(1, false);
+    grid.RemoveDocument(1);
+    EXPECT_FALSE(Joblist().GetDocument(1));
+    EXPECT_TRUE(grid.Grid()->item(0, 1)->text().isEmpty());
+    grid.SetConnected(false);
+}
+
+TEST_F(JoblistFrames, FileSelectionDropsOntoDrawingAndGrid)
+{
+    SampleCopy("Seitenwand.ldf", "Seite.ldf");
+    SampleCopy("Tischplatte.ldf", "Platte.ldf");
+    WriteFile(QDir(DocDir()).filePath("notes.txt"), "x");
+    TFrFileSelect files;
+    files.SetJoblist(&Joblist(), FController.get());
+    files.SetDefaults(DocDir(), QString());
+    files.SetConnected(true);
+    QStringList names;
+    for (int i = 0; i < files.FileList()->count(); ++i)
+        names << files.FileList()->item(i)->text();
+    EXPECT_EQ(names, QStringList({ "Platte.ldf", "Seite.ldf" }));
+    files.SelectFile("Seite.ldf");
+    ASSERT_TRUE(FController->Preview());
+    EXPECT_EQ(QFileInfo(FController->Preview()->AktFileName()).fileName(), "Seite.ldf");
+
+    TJoblistDrawer drawer(Joblist(), Machine());
+    TFrJobListGraphic graphic;
+    graphic.SetJoblist(&Joblist(), FController.get(), &drawer);
+    graphic.SetConnected(true);
+    graphic.resize(800, 400);
+    graphic.show();
+    graphic.grab(); // the drawer's hit tests follow its last drawing
+    QPoint onEdge3;
+    for (int y = 0; y < 400 && onEdge3.isNull(); y += 5)
+        for (int x = 0; x < 800 && onEdge3.isNull(); x += 5)
+            if (graphic.EdgeAt(QPoint(x, y)) == 3)
+                onEdge3 = QPoint(x, y);
+    ASSERT_FALSE(onEdge3.isNull());
+
+    ASSERT_TRUE(files.BeginDocumentDrag());
+    EXPECT_TRUE(graphic.DropAt(onEdge3));
+    files.EndDocumentDrag();
+    ASSERT_TRUE(Joblist().GetDocument(3));
+    EXPECT_EQ(QFileInfo(Joblist().GetDocument(3)->AktFileName()).fileName(), "Seite.ldf");
+    // The file selection keeps its own copy of the file.
+    EXPECT_NE(FController->Preview(), Joblist().GetDocument(3));
+
+    // Onto the grid's row of edge 2; not onto an edge of a table in production.
+    TFrJobListGrid grid;
+    grid.SetJoblist(&Joblist(), FController.get());
+    grid.SetConnected(true);
+    grid.show();
+    files.SelectFile("Platte.ldf");
+    const QPoint row2(50, grid.Grid()->rowViewportPosition(1) + 5);
+    ASSERT_TRUE(files.BeginDocumentDrag());
+    EXPECT_TRUE(grid.DropAt(row2));
+    files.EndDocumentDrag();
+    ASSERT_TRUE(Joblist().GetDocument(2));
+    EXPECT_EQ(grid.Grid()->item(1, 1)->text(), "Platte");
+    FTables.SetActive(2, true);
+    ASSERT_TRUE(files.BeginDocumentDrag());
+    EXPECT_FALSE(graphic.DropAt(onEdge3));
+    files.EndDocumentDrag();
+    EXPECT_EQ(QFileInfo(Joblist().GetDocument(3)->AktFileName()).fileName(), "Seite.ldf");
+    graphic.SetConnected(false);
+    grid.SetConnected(false);
+}
+
+TEST_F(JoblistFrames, PlacePartHandsTheFileToThePlacement)
+{
+    SampleCopy("Seitenwand.ldf", "Seite.ldf");
+    WriteFile(Path("Barcode.ini"), "[Config]\r\nDefTable=2\r\nDefRefY=0\r\n");
+    TBarcodeHandler placement(Joblist(), &FTables);
+    placement.SetDocumentsFolder(DocDir());
+    placement.SetSettingsFile(Path("Barcode.ini"));
+    TFrFileSelect files;
+    files.SetJoblist(&Joblist(), FController.get());
+    files.SetBarcodeHandler(&placement);
+    files.SetDefaults(DocDir(), "*.ldf");
+    files.SetConnected(true);
+    files.SelectFile("Seite.ldf");
+
+    // Only while the placement is active.
+    files.UpdateContextMenu();
+    EXPECT_FALSE(files.ContextMenu()->actions().first()->isVisible());
+    EXPECT_FALSE(files.PlacePart());
+    placement.SetActive(true);
+    ASSERT_TRUE(placement.Active());
+    files.UpdateContextMenu();
+    EXPECT_EQ(files.ContextMenu()->actions().first()->text(), "Teil auflegen");
+    EXPECT_TRUE(files.ContextMenu()->actions().first()->isVisible());
+    EXPECT_TRUE(files.PlacePart());
+    int placed = 0;
+    for (int edge = 1; edge <= Joblist().GetEdgeCount(); ++edge)
+        placed += Joblist().GetDocument(edge) ? 1 : 0;
+    EXPECT_EQ(placed, 1);
+    EXPECT_GE(placement.LastEdge(), 3); // the default table 2
+}
+
+} // namespace

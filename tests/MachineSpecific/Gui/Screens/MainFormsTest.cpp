@@ -1,0 +1,250 @@
+// The job-list main forms and the job list's soft keys: key layout at 1024 pixels, the
+// manual-mode key, LEDs following the tables' running modes, the closing rule, the
+// small operator panel's fitting and its right-hand bar on Shift+F9.
+
+#include "Joblist/Gui/OvJoblistModules.h"
+#include "Joblist/OvTableControlImpl.h"
+#include "MachineSpecific/Gui/FrSoftkeys8.h"
+#include "MachineSpecific/Gui/FormManualHook.h"
+#include "MachineSpecific/Gui/Screens/FormJoblistValmor.h"
+#include "MachineSpecific/Gui/FrActOptions.h"
+#include "MachineSpecific/Gui/Screens/FrSoftkeysJoblist.h"
+#include "Platform/OvModuleStubs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Registers a manual-mode form for one test.
+class TManualFormScope
+{
+public:
+    explicit TManualFormScope(QWidget *Form) { SetManualForm(Form); }
+    ~TManualFormScope() { SetManualForm(nullptr); }
+};
+
+bool PressKey(TFormJoblistBase &Form, int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
+{
+    const QKeyEvent event(QEvent::KeyPress, Key, Modifiers);
+    return Form.HandleFormKey(event);
+}
+
+TEST(JoblistSoftkeys, KeysRunTheirCommandsAndTheManualMode)
+{
+    TdmTableControlModule tables;
+    QAction editor(QStringLiteral("Editor")), manual(QStringLiteral("Handbetrieb"));
+    TJoblistSoftkeyActions actions;
+    for (int t = 1; t <= 4; ++t)
+        actions.Active[size_t(t - 1)] = tables.ActActive(t);
+    actions.ShowEditor = &editor;
+    actions.ShowManualControl = &manual;
+    TFrSoftkeysJoblist bar;
+    bar.SetActions(actions);
+    bar.SetConnected(true);
+    int editorRuns = 0, manualRuns = 0;
+    QObject::connect(&editor, &QAction::triggered, [&] { ++editorRuns; });
+    QObject::connect(&manual, &QAction::triggered, [&] { ++manualRuns; });
+
+    EXPECT_EQ(bar.GetSoftkey(10)->defaultAction(), &editor);
+    for (int key : { 5, 6, 7, 8, 9, 11 })
+        EXPECT_FALSE(bar.GetSoftkey(key)->isEnabled()) << key;
+    const QKeyEvent f10(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+    EXPECT_TRUE(bar.FormKeyDown(f10));
+    EXPECT_EQ(editorRuns, 1);
+
+    // Without a manual-mode form the key runs the global command while it is available.
+    const QKeyEvent f12(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+    EXPECT_TRUE(bar.GetSoftkey(12)->isEnabled());
+    EXPECT_TRUE(bar.FormKeyDown(f12));
+    EXPECT_EQ(manualRuns, 1);
+    manual.setEnabled(false);
+    bar.UpdateGlobal();
+    EXPECT_FALSE(bar.GetSoftkey(12)->isEnabled());
+    EXPECT_FALSE(bar.FormKeyDown(f12));
+    EXPECT_EQ(manualRuns, 1);
+
+    // The program's manual-mode form is brought to the front.
+    {
+        QWidget form;
+        TManualFormScope registered(&form);
+        bar.UpdateGlobal();
+        EXPECT_TRUE(bar.GetSoftkey(12)->isEnabled());
+        EXPECT_TRUE(bar.FormKeyDown(f12));
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(manualRuns, 1);
+    }
+    bar.UpdateGlobal();
+    EXPECT_FALSE(bar.GetSoftkey(12)->isEnabled());
+
+    // Disconnected, the bar's keys are unbound.
+    bar.SetConnected(false);
+    EXPECT_FALSE(bar.GetSoftkey(10)->isEnabled());
+}
+
+TEST(JoblistMainForm, LayoutLedsAndClosingRule)
+{
+    TdmTableControlModule tables;
+    tables.TableControl().SetTableCount(2);
+    tables.UpdateActions();
+    int level = 3;
+    TJoblistFormSources sources;
+    sources.TableControl = &tables;
+    sources.AccessLevel = [&] { return level; };
+    TFormJoblistValmor form(sources);
+    EXPECT_EQ(form.windowTitle(), "Jobliste");
+    QStringList menus;
+    for (QAction *menu : form.menuBar()->actions())
+        menus << menu->text();
+    EXPECT_EQ(menus, QStringList({ "Datei", "Ansicht", "Bereich", "Option", "Sprachen", "Extras", "Hilfe" }));
+
+    form.resize(1024, 768);
+    form.show();
+    TFrSoftkeysJoblist *bar = form.FrSoftkeysJoblist1();
+    ASSERT_EQ(bar->width(), 1024);
+    const int lefts[] = { 0, 79, 158, 237, 354, 433, 512, 591, 708, 787, 866, 945 };
+    for (int key = 1; key <= 12; ++key) {
+        EXPECT_EQ(bar->GetSoftkey(key)->x(), lefts[key - 1]) << key;
+        EXPECT_EQ(bar->GetSoftkey(key)->width(), 80) << key;
+    }
+
+    // Two tables: keys 3 and 4 carry no LED; the LEDs follow the running modes.
+    EXPECT_TRUE(bar->GetLed(2)->isVisibleTo(bar));
+    EXPECT_FALSE(bar->GetLed(3)->isVisibleTo(bar));
+    tables.TableControl().SetRunningMode(1, trmRunning);
+    EXPECT_TRUE(bar->GetLed(1)->State().Lit);
+    tables.TableControl().SetRunningMode(2, trmAborted);
+    tables.TableControl().SetRunningMode(2, trmReady);
+    EXPECT_TRUE(bar->GetLed(2)->State().Flashing);
+    EXPECT_EQ(bar->GetLed(2)->State().OffColor, TLedColor::Red);
+    // F1, as the window gets it, switches table 1 active (once: the key passed on to the
+    // parents is not seen again).
+    QWidget *focused = QApplication::focusWidget();
+    QTest::keyClick(focused && focused->window() == &form ? focused : static_cast<QWidget *>(&form), Qt::Key_F1);
+    EXPECT_TRUE(tables.TableControl().GetActive(1));
+    EXPECT_TRUE(PressKey(form, Qt::Key_F1));
+    EXPECT_FALSE(tables.TableControl().GetActive(1));
+
+    // Operators cannot close it; supervisors and the end of the session can.
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isVisible());
+    form.SetSessionEnding(true);
+    EXPECT_TRUE(form.close());
+    form.SetSessionEnding(false);
+    form.show();
+    // So does the program's own system shutdown.
+    WindowsExitRequested = true;
+    EXPECT_TRUE(form.close());
+    WindowsExitRequested = false;
+    form.show();
+    level = 2;
+    EXPECT_TRUE(form.close());
+}
+
+TEST(JoblistMainForm, SmallOperatorPanelFitsAndTogglesItsRightBar)
+{
+    TJoblistFormSources sources;
+    sources.Panel.OP15 = true;
+    sources.Panel.OP15Width = 800;
+    sources.Panel.OP15Height = 600;
+    TFormJoblistValmorMMC form(sources);
+    EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(form.geometry(), QRect(0, 0, 800, 600));
+    form.show();
+
+    TFrSoftkeysVertical *vertical = form.FrSoftkeysVertical();
+    EXPECT_FALSE(vertical->isVisible());
+    EXPECT_FALSE(form.VerticalModePanel()->SingleBlockPanel()->isVisibleTo(vertical));
+    EXPECT_EQ(form.FrSoftkeysHorizontalJoblist()->GetSoftkey(2)->x(), 112);
+    // Alarm list on key 4 of the column.
+    EXPECT_EQ(vertical->GetSoftkey(4)->defaultAction(), form.ActShowAlarmList());
+
+    EXPECT_TRUE(PressKey(form, Qt::Key_F9, Qt::ShiftModifier));
+    EXPECT_TRUE(vertical->isVisible());
+    EXPECT_TRUE(form.ActSoftkeysV()->isChecked());
+    EXPECT_TRUE(PressKey(form, Qt::Key_F9, Qt::ShiftModifier));
+    EXPECT_FALSE(vertical->isVisible());
+    EXPECT_FALSE(form.ActSoftkeysV()->isChecked());
+    // The menu item does the same.
+    form.ActSoftkeysV()->trigger();
+    EXPECT_TRUE(vertical->isVisible());
+
+    // The column takes Shift+F1..F8 and the panel's own codes for its keys (99: the fourth,
+    // the alarm list), not F4 alone; the row takes F1..F8 without Shift.
+    EXPECT_FALSE(PressKey(form, Qt::Key_F4));
+    EXPECT_FALSE(form.ActShowAlarmList()->isChecked());
+    EXPECT_TRUE(PressKey(form, 99));
+    EXPECT_TRUE(form.ActShowAlarmList()->isChecked());
+    EXPECT_TRUE(PressKey(form, Qt::Key_F4, Qt::ShiftModifier));
+    EXPECT_FALSE(form.ActShowAlarmList()->isChecked());
+}
+
+} // namespace
+
+// The main program's registration: the form of the panel setting takes the main-form
+// step in place of the stand-in, and the loader makes it as the main window.
+#include "OvJoblistMainForm.h"
+#include "Platform/OvModuleLoader.h"
+
+TdmTableControlModule *dmTableControlModule = nullptr;
+TdmJoblistModule *dmJoblistModule = nullptr;
+
+namespace
+{
+
+TEST(JoblistMainFormRegistration, TheEditionsFormTakesTheMainFormStep)
+{
+    struct Case { bool OP15; const char *ClassName; };
+    for (const Case &c : { Case { false, "TFormJoblistValmor" }, Case { true, "TFormJoblistValmorMMC" } }) {
+        RegisterValmorEdition(c.OP15);
+        RegisterJoblistMainForm(c.OP15);
+        const TLoaderSlot &slot = LoaderSlot(TLoaderStep::JoblistForm);
+        EXPECT_EQ(slot.ClassName, QString::fromLatin1(c.ClassName));
+        const std::unique_ptr<QObject> form = slot.Creator();
+        EXPECT_EQ(form->metaObject()->className(), QByteArray(c.ClassName));
+        UnregisterValmorEdition();
+    }
+}
+
+} // namespace
+
+// With the program's global store: its commands in the menus, and the manual mode on F12
+// (Shift+F10 on the small operator panel).
+#include "GlobalConfig/Gui/DGlobalStore.h"
+#include "ZelvDocTestEnv.h"
+
+namespace
+{
+
+class JoblistMainFormStore : public ZelvDocEnvTest
+{
+};
+
+TEST_F(JoblistMainFormStore, MenusHoldTheStoresCommandsAndTheManualModeKey)
+{
+    StartConfiguration();
+    TdmGlobalStore store(nullptr, Path("A/bin/Prog"));
+    struct Case { bool OP15; QKeySequence Manual; };
+    for (const Case &c : { Case { false, QKeySequence(Qt::Key_F12) }, Case { true, QKeySequence(Qt::SHIFT | Qt::Key_F10) } }) {
+        TJoblistFormSources sources;
+        sources.GlobalStore = &store;
+        sources.Panel.OP15 = c.OP15;
+        const auto form = c.OP15 ? std::unique_ptr<TFormJoblistCommon>(new TFormJoblistValmorMMC(sources))
+                                 : std::unique_ptr<TFormJoblistCommon>(new TFormJoblistValmor(sources));
+        EXPECT_EQ(store.ActShowManualControl->shortcut(), c.Manual);
+        EXPECT_TRUE(form->Menu("Datei")->actions().contains(store.ActBackup));
+        EXPECT_TRUE(form->Menu("Bereich")->actions().contains(store.ActShowManualControl));
+        EXPECT_TRUE(form->Menu("Hilfe")->actions().contains(store.ActInfo));
+    }
+}
+
+} // namespace
