@@ -1,6 +1,10 @@
 #include "MachineConfig/Editor/Gui/RCfgEditFacetFrames.h"
 
+#include "MachineConfig/Editor/Gui/RCfgAggTreeEdit.h"
+#include "MachineConfig/Editor/Gui/RCfgAxisControl.h"
 #include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
+#include "MachineConfig/Editor/Gui/RCfgMagazineList.h"
+#include "MachineConfig/Editor/Gui/RCfgToolHost.h"
 #include "MachineConfig/Editor/Gui/RCfgToolSpeed.h"
 
 #include <QFormLayout>
@@ -45,8 +49,25 @@ void AddCfgFacetFrames(QWidget *Page, const QStringList &Facets)
     if (!layout)
         layout = new QVBoxLayout(Page);
     for (const QString &name : Facets) {
+        // Facets with behaviour beyond a table of fields have frames of their own.
         if (name == cCfgFacetSpeed) {
             layout->addWidget(new TFrCfgToolSpeed(Page));
+            continue;
+        }
+        if (name == QLatin1String("ToolHost")) {
+            layout->addWidget(new TFrCfgToolHost(Page));
+            continue;
+        }
+        if (name == QLatin1String("AxisControl")) {
+            layout->addWidget(new TFrCfgAxisControl(Page));
+            continue;
+        }
+        if (name == QLatin1String("MagazineList")) {
+            layout->addWidget(new TFrCfgMagazineList(Page));
+            continue;
+        }
+        if (name == QLatin1String("AggTreeEdit")) {
+            layout->addWidget(new TFrCfgAggTreeEdit(Page), 1);
             continue;
         }
         const TCfgFacet *facet = FindCfgFacet(name);
@@ -133,7 +154,9 @@ TFrCfgEditChgSpindle::TFrCfgEditChgSpindle(QWidget *AOwner)
     : TFrCfgEditFacetPages({ { QStringLiteral("Allgemein"),
                                { QStringLiteral("Enabled"), QStringLiteral("ToolHeadNr"), QStringLiteral("Caption"),
                                  QStringLiteral("GeoOffset"), cCfgFacetSpeed, QStringLiteral("SafetyDistZ"),
-                                 QStringLiteral("DustControl"), QStringLiteral("RotationSense") } } },
+                                 QStringLiteral("MagazineList"), QStringLiteral("DustControl"),
+                                 QStringLiteral("RotationSense"), QStringLiteral("AxisControl"),
+                                 QStringLiteral("Cardan") } } },
                            AOwner)
 {
 }
@@ -143,7 +166,7 @@ TFrCfgEditFixedSpindle::TFrCfgEditFixedSpindle(QWidget *AOwner)
                                { QStringLiteral("ToolPlaceNr"), QStringLiteral("Enabled"), QStringLiteral("Caption"),
                                  QStringLiteral("ToolHost"), QStringLiteral("GeoOffset"), QStringLiteral("GeoSlope"),
                                  QStringLiteral("ToolPlaceDataBase"), QStringLiteral("SafetyDistZ"),
-                                 QStringLiteral("GeoRotation") } },
+                                 QStringLiteral("GeoRotation"), QStringLiteral("AxisControl") } },
                              { QStringLiteral("Sonstiges"),
                                { QStringLiteral("DustControl"), cCfgFacetSpeed, QStringLiteral("RotationSense"),
                                  QStringLiteral("Transmission") } } },
@@ -153,9 +176,10 @@ TFrCfgEditFixedSpindle::TFrCfgEditFixedSpindle(QWidget *AOwner)
 
 TFrCfgEditDrillingUnit::TFrCfgEditDrillingUnit(QWidget *AOwner)
     : TFrCfgEditFacetPages({ { QStringLiteral("Allgemein"),
-                               { QStringLiteral("Enabled"), QStringLiteral("ToolHeadNr"), QStringLiteral("Caption") } },
+                               { QStringLiteral("Enabled"), QStringLiteral("ToolHeadNr"), QStringLiteral("Caption"),
+                                 QStringLiteral("AggTreeEdit") } },
                              { QStringLiteral("Sonstiges"),
-                               { cCfgFacetSpeed, QStringLiteral("Transmission"), QStringLiteral("RotationSense"),
+                               { QStringLiteral("AxisControl"), cCfgFacetSpeed, QStringLiteral("Transmission"), QStringLiteral("RotationSense"),
                                  QStringLiteral("DustControl"), QStringLiteral("GeoOffset"),
                                  QStringLiteral("GeoRotation"), QStringLiteral("SafetyDistZ") } } },
                            AOwner)
@@ -164,8 +188,8 @@ TFrCfgEditDrillingUnit::TFrCfgEditDrillingUnit(QWidget *AOwner)
 
 TFrCfgEditCarrier::TFrCfgEditCarrier(QWidget *AOwner)
     : TFrCfgEditFacetPages({ { {},
-                               { QStringLiteral("GeoOffset"), QStringLiteral("Enabled"), QStringLiteral("Caption"),
-                                 QStringLiteral("ImageData") } } },
+                               { QStringLiteral("AxisControl"), QStringLiteral("GeoOffset"), QStringLiteral("Enabled"),
+                                 QStringLiteral("Caption"), QStringLiteral("ImageData") } } },
                            AOwner)
 {
 }
@@ -192,7 +216,7 @@ TFrCfgEditCustomHorizontalAggregate::TFrCfgEditCustomHorizontalAggregate(QWidget
     : TFrCfgEditFacetPages({ { QStringLiteral("Allgemein"),
                                { QStringLiteral("GeoOffsetZ"), QStringLiteral("SafetyDistZ"),
                                  QStringLiteral("GeoRotation"), QStringLiteral("MagRotation"),
-                                 QStringLiteral("Caption") } },
+                                 QStringLiteral("Caption"), QStringLiteral("AggTreeEdit") } },
                              { QStringLiteral("Sonstiges"),
                                { QStringLiteral("LiftRestriction"), QStringLiteral("DustControl"),
                                  QStringLiteral("RotationSense"), cCfgFacetSpeed } } },
@@ -202,9 +226,10 @@ TFrCfgEditCustomHorizontalAggregate::TFrCfgEditCustomHorizontalAggregate(QWidget
 
 TFrCfgEditCustomMultiDrillAggregate::TFrCfgEditCustomMultiDrillAggregate(QWidget *AOwner)
     : TFrCfgEditFacetPages({ { QStringLiteral("Allgemein"),
-                               { QStringLiteral("SafetyDistZ"), QStringLiteral("GeoOffsetZ"),
-                                 QStringLiteral("GeoRotation"), QStringLiteral("GeoSlope"),
-                                 QStringLiteral("MagRotation"), QStringLiteral("Caption") } },
+                               { QStringLiteral("AggTreeEdit"), QStringLiteral("SafetyDistZ"),
+                                 QStringLiteral("GeoOffsetZ"), QStringLiteral("GeoRotation"),
+                                 QStringLiteral("GeoSlope"), QStringLiteral("MagRotation"),
+                                 QStringLiteral("Caption") } },
                              { QStringLiteral("Sonstiges"),
                                { QStringLiteral("DustControl"), QStringLiteral("LiftRestriction"),
                                  QStringLiteral("RotationSense"), cCfgFacetSpeed } } },
@@ -259,4 +284,5 @@ TFrCfgEditSawTool::TFrCfgEditSawTool(QWidget *AOwner)
                           { QStringLiteral("ToolDist"), QStringLiteral("RotationSense"), QStringLiteral("DustControl") },
                           { QStringLiteral("CutSpeed") }, AOwner)
 {
+    LockUserDataPage();
 }

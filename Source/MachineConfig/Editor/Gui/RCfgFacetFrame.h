@@ -27,6 +27,10 @@ public:
     const TCfgFacet &Facet() const { return FFacet; }
     // The edit of the field with that control name; null when there is none.
     QWidget *Control(const QString &Name) const;
+    // The caption label of that field (null without one) and a new text for it: frames
+    // that embed a facet may name its rows in their own words.
+    QLabel *CaptionLabel(const QString &Name) const;
+    void SetFieldCaption(const QString &Name, const QString &Caption);
 
 private:
     struct TRow
@@ -38,6 +42,8 @@ private:
     };
     void WriteField(const TRow &Row);
     QString ControlText(const TRow &Row) const;
+    void ShowText(const TRow &Row, const QString &Text);
+    void UpdateUnits();
 
     const TCfgFacet &FFacet;
     std::vector<TRow> FRows;
