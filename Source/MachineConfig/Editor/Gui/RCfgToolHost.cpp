@@ -135,6 +135,7 @@ void TFrCfgToolHost::FillSelectToolMenu()
         QAction *item = FSelectMenu->addAction(entry.Caption);
         item->setEnabled(entry.Enabled);
         IInterface *tool = entry.Tool;
+        item->setData(QVariant::fromValue(reinterpret_cast<quintptr>(tool))); // the item refers to its tool
         connect(item, &QAction::triggered, this, [this, tool] {
             // The place decides again whether it takes the tool.
             SelectToolForHost(FToolHost, tool);

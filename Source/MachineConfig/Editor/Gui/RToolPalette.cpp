@@ -18,7 +18,10 @@ TFrToolPalette::TFrToolPalette(TGlbCfgMachineList *Machines, QWidget *AOwner, co
 {
     // What the palette's own start-up does for tool palettes (the base's runs before
     // this class exists).
+    // Design mode lets tool buttons start drags: onto places, or to arrange them. It is
+    // not offered as a command.
     SetDesignMode(true);
+    ActDesignMode->setVisible(false);
     if (!Pathes)
         Pathes = GlbCfgPathes();
     if (Pathes)
