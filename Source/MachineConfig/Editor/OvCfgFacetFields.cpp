@@ -108,6 +108,12 @@ TCfgFacetField CfgFormat(TCfgFacetField Field, const QString &Format)
     return Field;
 }
 
+TCfgFacetField CfgPickDxf(TCfgFacetField Field)
+{
+    Field.PickDxfFile = true;
+    return Field;
+}
+
 TCfgFacetField CfgSameLine(TCfgFacetField Field)
 {
     Field.SameLine = true;
@@ -442,8 +448,9 @@ std::vector<TCfgFacet> BuildCfgFacets()
             CfgSameLine(CfgGrouped(CfgProp("ModY", QStringLiteral("edtModY"), {}, K::Integer))),
             CfgGrouped(CfgProp("RefEdge", QStringLiteral("edtRefEdge"), QStringLiteral("RefEdge:"), K::Integer, {})) } },
         { QStringLiteral("ImageData"), {},
-          { CfgIntf<IImageData, QString>(&IImageData::GetImageFileName, &IImageData::SetImageFileName,
-                                         QStringLiteral("EditFileName"), QStringLiteral("Dateiname:"), K::Text, {}),
+          { CfgPickDxf(CfgIntf<IImageData, QString>(&IImageData::GetImageFileName, &IImageData::SetImageFileName,
+                                                    QStringLiteral("EditFileName"), QStringLiteral("Dateiname:"), K::Text,
+                                                    {})),
             CfgIntfFloat<IImageData>(&IImageData::GetImageOffsetX, &IImageData::SetImageOffsetX,
                                      QStringLiteral("EditOffsetX"), QStringLiteral("&Offset ( X/ Y):")),
             CfgIntfFloat<IImageData>(&IImageData::GetImageOffsetY, &IImageData::SetImageOffsetY,

@@ -39,6 +39,7 @@ struct TCfgFacetField
     int MaxLength = 8;     // characters of a numeric edit
     bool SameLine = false; // laid out beside the previous field (X/Y pairs)
     QString UnitControl;   // object name of the unit label, empty for none
+    bool PickDxfFile = false; // a button beside the edit chooses a DXF picture
     // The list of a Choice that depends on the object (refilled on every load); the
     // unit that depends on the object (refreshed on load and after every write).
     std::function<QStringList(IInterface *)> ItemsOf;

@@ -1,6 +1,7 @@
 #include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
 
 #include "MachineConfig/Editor/Gui/FCfgEditAction.h"
+#include "MachineConfig/Editor/Gui/FCfgImageDataView.h"
 #include "MachineConfig/Editor/Gui/RCfgEditBaseFrame.h"
 #include "MachineConfig/Editor/Gui/RCfgEditCustomTool.h"
 #include "MachineConfig/Editor/Gui/RCfgEditFacetFrames.h"
@@ -104,10 +105,13 @@ void RegisterConfigEditFrames()
     RegisterCfgEditToolFactory<TToolHolder>();
     // The palette's entries are edited in the tool description dialog.
     RegisterCfgEditActionForm();
+    // "Visualisierung" of the frames opens the picture dialog.
+    InstallImageDataView(true);
 }
 
 void UnregisterConfigEditFrames()
 {
+    InstallImageDataView(false);
     UnregisterCfgEditActionForm();
     TEditFrameClassList &list = EditFrameClassList();
     list.UnregisterEditFrameClass(&TFrCfgToolUserData::staticMetaObject);

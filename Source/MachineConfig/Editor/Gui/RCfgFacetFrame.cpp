@@ -1,6 +1,14 @@
 #include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
 
+#include "MachineConfig/Editor/OvCfgEditTexts.h"
+
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
+
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QToolButton>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,6 +22,15 @@ TFrCfgFacet::TFrCfgFacet(const TCfgFacet &AFacet, QWidget *AOwner, bool AsRow)
     , FFacet(AFacet)
 {
     setObjectName(QStringLiteral("FrCfg") + AFacet.Name);
+    AskDxfFileName = [this](const QString &Folder, const QString &Current) {
+        QFileDialog dialog(this, QString(), Folder, QStringLiteral("DXF-Dateien (*.dxf)"));
+        dialog.setDefaultSuffix(QStringLiteral("dxf"));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setOption(QFileDialog::ReadOnly, false);
+        dialog.selectFile(Current);
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                       : QString();
+    };
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     QWidget *host = this;
@@ -78,6 +95,21 @@ TFrCfgFacet::TFrCfgFacet(const TCfgFacet &AFacet, QWidget *AOwner, bool AsRow)
         }
         }
         row.Edit->setObjectName(field.Control);
+        QWidget *placed = row.Edit;
+        if (field.PickDxfFile) {
+            // The edit with its button.
+            placed = new QWidget(host);
+            auto *pair = new QHBoxLayout(placed);
+            pair->setContentsMargins(0, 0, 0, 0);
+            row.Edit->setParent(placed);
+            pair->addWidget(row.Edit, 1);
+            auto *button = new QToolButton(placed);
+            button->setObjectName(field.Control + QStringLiteral("Button"));
+            button->setText(QStringLiteral("..."));
+            pair->addWidget(button);
+            const QString control = field.Control;
+            connect(button, &QToolButton::clicked, this, [this, control] { PickDxfFile(control); });
+        }
         if (field.Kind != TCfgFieldKind::Check && !field.Caption.isEmpty()) {
             row.Caption = new QLabel(field.Caption, host);
             row.Caption->setBuddy(row.Edit);
@@ -93,7 +125,7 @@ TFrCfgFacet::TFrCfgFacet(const TCfgFacet &AFacet, QWidget *AOwner, bool AsRow)
         }
         if (row.Caption)
             grid->addWidget(row.Caption, line, column);
-        grid->addWidget(row.Edit, line, column + 1);
+        grid->addWidget(placed, line, column + 1);
         if (row.Unit)
             grid->addWidget(row.Unit, line, column + 2);
         column += 3;
@@ -107,6 +139,23 @@ QWidget *TFrCfgFacet::Control(const QString &Name) const
         if (row.Field->Control == Name)
             return row.Edit;
     return nullptr;
+}
+
+void TFrCfgFacet::PickDxfFile(const QString &Name)
+{
+    for (const TRow &row : FRows) {
+        auto *edit = qobject_cast<QLineEdit *>(row.Edit);
+        if (row.Field->Control != Name || !edit || !edit->isEnabled() || !AskDxfFileName)
+            continue;
+        const TGlbCfgPathes *pathes = GlbCfgPathes();
+        const QString folder = !DxfFolder.isEmpty() ? DxfFolder : pathes ? pathes->FullConfDxfDir() : QString();
+        const QString chosen = AskDxfFileName(folder, edit->text());
+        if (chosen.isEmpty())
+            return;
+        edit->setText(StoredPictureName(folder, chosen));
+        WriteField(row);
+        return;
+    }
 }
 
 QLabel *TFrCfgFacet::CaptionLabel(const QString &Name) const

@@ -8,6 +8,8 @@
 #include "MachineConfig/Editor/Gui/RCfgEditBaseFrame.h"
 #include "MachineConfig/Editor/OvCfgFacetFields.h"
 
+#include <functional>
+
 class QGroupBox;
 class QLabel;
 
@@ -31,6 +33,15 @@ public:
     // that embed a facet may name its rows in their own words.
     QLabel *CaptionLabel(const QString &Name) const;
     void SetFieldCaption(const QString &Name, const QString &Caption);
+
+    // The DXF picture chooser (Folder: the configuration DXF folder, Current: the name
+    // shown); empty for cancel. Replaceable for tests.
+    std::function<QString(const QString &Folder, const QString &Current)> AskDxfFileName;
+    // The folder picture names are relative to; empty for the program's DXF folder.
+    QString DxfFolder;
+    // Runs the chooser of that field as its button does: the chosen name, relative to
+    // the DXF folder with backslashes, goes into the edit and to the object at once.
+    void PickDxfFile(const QString &Name);
 
 private:
     struct TRow
