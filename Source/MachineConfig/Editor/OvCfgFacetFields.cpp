@@ -453,8 +453,8 @@ std::vector<TCfgFacet> BuildCfgFacets()
                                                     {})),
             CfgIntfFloat<IImageData>(&IImageData::GetImageOffsetX, &IImageData::SetImageOffsetX,
                                      QStringLiteral("EditOffsetX"), QStringLiteral("&Offset ( X/ Y):")),
-            CfgIntfFloat<IImageData>(&IImageData::GetImageOffsetY, &IImageData::SetImageOffsetY,
-                                     QStringLiteral("EditOffsetY"), {}),
+            CfgSameLine(CfgIntfFloat<IImageData>(&IImageData::GetImageOffsetY, &IImageData::SetImageOffsetY,
+                                                 QStringLiteral("EditOffsetY"), {})),
             CfgIntfFloat<IImageData>(&IImageData::GetImageRotation, &IImageData::SetImageRotation,
                                      QStringLiteral("EditRotation"), QStringLiteral("&Rotation:"), deg) } },
     };
