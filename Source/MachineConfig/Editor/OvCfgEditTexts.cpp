@@ -3,6 +3,7 @@
 #include "MachineConfig/Types/OvCfgToolInterfaces.h"
 
 #include <QDir>
+#include <QStringList>
 #include <QFileInfo>
 
 #include <cmath>
@@ -175,4 +176,22 @@ QString StoredPictureName(const QString &Folder, const QString &ChosenFile)
         return relative.replace(QLatin1Char('/'), QLatin1Char('\\'));
     }
     return ChosenFile;
+}
+
+QString PositionCaption(const QString &PlaceNr, const QString &EdgeNr, int Position)
+{
+    QStringList parts;
+    if (!PlaceNr.isEmpty())
+        parts << QStringLiteral("T") + PlaceNr;
+    if (!EdgeNr.isEmpty())
+        parts << QStringLiteral("D") + EdgeNr;
+    return parts.isEmpty() ? QString::number(Position) : parts.join(QLatin1Char(' '));
+}
+
+int SawPositionImageIndex(double Rotation)
+{
+    int index = RoundHalfEven(Rotation / 90.0);
+    while (index < 0)
+        index += 4;
+    return index;
 }

@@ -108,6 +108,51 @@ TCfgFacetField CfgFormat(TCfgFacetField Field, const QString &Format)
     return Field;
 }
 
+TCfgFacetField CfgRange(TCfgFacetField Field, int Minimum, int Maximum)
+{
+    Field.Minimum = Minimum;
+    Field.Maximum = Maximum;
+    return Field;
+}
+
+// The first place of a circular magazine: X or Y of its position.
+TCfgFacetField CfgFirstPlaceField(bool Y)
+{
+    TCfgFacetField field;
+    field.Control = Y ? QStringLiteral("edtFirstPlaceY") : QStringLiteral("edtFirstPlaceX");
+    field.Caption = Y ? QStringLiteral("Platz 1 Y:") : QStringLiteral("Platz 1 X:");
+    field.Unit = QStringLiteral("mm");
+    field.Present = [](IInterface *Obj) { return dynamic_cast<TCircularMagazine *>(Obj) != nullptr; };
+    field.Get = [Y](IInterface *Obj) {
+        auto *magazine = dynamic_cast<TCircularMagazine *>(Obj);
+        return QVariant(Y ? magazine->FirstPlaceY() : magazine->FirstPlaceX());
+    };
+    field.Set = [Y](IInterface *Obj, const QVariant &Value) {
+        auto *magazine = dynamic_cast<TCircularMagazine *>(Obj);
+        if (Y)
+            magazine->SetFirstPlaceY(Value.toDouble());
+        else
+            magazine->SetFirstPlaceX(Value.toDouble());
+    };
+    return field;
+}
+
+// The counting direction of a circular magazine: two buttons, clockwise the second.
+TCfgFacetField CfgCountingDirectionField()
+{
+    TCfgFacetField field;
+    field.Control = QStringLiteral("pnlCountingDirection");
+    field.Caption = QStringLiteral("Zählrichtung:");
+    field.Kind = TCfgFieldKind::Radio;
+    field.Items = QStringList{ QStringLiteral("btnCounterClockwise"), QStringLiteral("btnClockwise") };
+    field.Present = [](IInterface *Obj) { return CfgFacetHasProperty(Obj, "PlaceClockWise"); };
+    field.Get = [](IInterface *Obj) { return QVariant(CfgFacetObject(Obj)->property("PlaceClockWise").toBool() ? 1 : 0); };
+    field.Set = [](IInterface *Obj, const QVariant &Value) {
+        CfgFacetObject(Obj)->setProperty("PlaceClockWise", Value.toInt() == 1);
+    };
+    return field;
+}
+
 TCfgFacetField CfgPickDxf(TCfgFacetField Field)
 {
     Field.PickDxfFile = true;
@@ -435,6 +480,25 @@ std::vector<TCfgFacet> BuildCfgFacets()
             CfgFormat(CfgProp("RangeXMax", QStringLiteral("edtRangeMaxX"), {}, K::Float, {}), QStringLiteral("####0.000")),
             CfgFormat(CfgProp("MinX", QStringLiteral("edtWidthMinX"), {}, K::Float, {}), QStringLiteral("####0.000")),
             CfgFormat(CfgProp("MaxX", QStringLiteral("edtWidthMaxX"), {}, K::Float, {}), QStringLiteral("####0.000")) } },
+        // Magazines: number and enabled flag, places, and the circle of a circular one.
+        { QStringLiteral("Magazine"), {},
+          { CfgRange(CfgProp("MagazineNr", QStringLiteral("edtMagazinNr"), QStringLiteral("Magazin-Nr.:"), K::Integer, {}),
+                     0, 100),
+            CfgIntf<IEnabled, bool>(&IEnabled::GetEnabled, &IEnabled::SetEnabled, QStringLiteral("chkEnabled"),
+                                    QStringLiteral("Aktiv"), K::Check, {}) } },
+        { QStringLiteral("MagazinePlaces"), {},
+          { CfgRange(CfgProp("PlaceCount", QStringLiteral("edtPlaceCount"), QStringLiteral("Plätze:"), K::Integer, {}),
+                     0, 100),
+            CfgRange(CfgProp("PlaceFirstToolNr", QStringLiteral("edtPlaceFirstToolNr"), QStringLiteral("erste T-Nr:"),
+                             K::Integer, {}),
+                     0, 100000) } },
+        { QStringLiteral("CircularMagazine"), {},
+          { CfgProp("PlaceRadius", QStringLiteral("edtPlaceRadius"), QStringLiteral("Platz-Radius:")),
+            CfgProp("PlaceStartAngle", QStringLiteral("edtPlaceStartAngle"), QStringLiteral("Startwinkel:"), K::Float, deg),
+            CfgProp("PlaceOrientation", QStringLiteral("edtPlaceOrientation"), QStringLiteral("Drehung:"), K::Float, deg),
+            CfgFirstPlaceField(false), CfgFirstPlaceField(true), CfgCountingDirectionField(),
+            CfgProp("PlaceOrientationInside", QStringLiteral("chkPlaceOrientationInside"),
+                    QStringLiteral("0° nach innen"), K::Check, {}) } },
         // A table's grid; the table frame names its rows in its own words.
         { QStringLiteral("GridData"), QStringLiteral("Raster-Einstellungen"),
           { CfgProp("Enabled", QStringLiteral("chkEnabled"), QStringLiteral("Aktiv"), K::Check, {}),
@@ -542,6 +606,8 @@ bool SetCfgFieldText(const TCfgFacetField &Field, IInterface *Obj, const QString
         bool ok = false;
         const int value = QLocale().toInt(text, &ok);
         if (!ok || (negative && value < 0))
+            return false;
+        if ((negative ? -value : value) < Field.Minimum || (negative ? -value : value) > Field.Maximum)
             return false;
         Field.Set(Obj, negative ? -value : value);
         return true;

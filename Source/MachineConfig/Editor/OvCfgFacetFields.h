@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <limits>
 #include <vector>
 
 class IInterface;
@@ -40,6 +41,9 @@ struct TCfgFacetField
     bool SameLine = false; // laid out beside the previous field (X/Y pairs)
     QString UnitControl;   // object name of the unit label, empty for none
     bool PickDxfFile = false; // a button beside the edit chooses a DXF picture
+    // The range of an Integer field (a number outside is refused, as a spin box would).
+    int Minimum = std::numeric_limits<int>::min();
+    int Maximum = std::numeric_limits<int>::max();
     // The list of a Choice that depends on the object (refilled on every load); the
     // unit that depends on the object (refreshed on load and after every write).
     std::function<QStringList(IInterface *)> ItemsOf;

@@ -142,3 +142,21 @@ TEST(CfgEditTexts, StoredPictureNames)
     // A folder whose name only starts like the DXF folder is elsewhere.
     EXPECT_EQ(StoredPictureName(dir.filePath("sub"), dir.filePath("subway/x.dxf")), dir.filePath("subway/x.dxf"));
 }
+
+TEST(CfgEditTexts, PositionButtons)
+{
+    const struct {
+        const char *PlaceNr;
+        const char *EdgeNr;
+        int Position;
+        const char *Caption;
+    } captions[] = { { "12", "1", 0, "T12 D1" }, { "5", "", 1, "T5" }, { "", "2", 1, "D2" }, { "", "", 1, "1" } };
+    for (const auto &c : captions)
+        EXPECT_EQ(PositionCaption(c.PlaceNr, c.EdgeNr, c.Position), c.Caption) << c.Caption;
+    const struct {
+        double Rotation;
+        int Index;
+    } images[] = { { 0, 0 }, { 90, 1 }, { 180, 2 }, { -90, 3 }, { -180, 2 }, { 45, 0 }, { 135, 2 }, { -45, 0 } };
+    for (const auto &c : images)
+        EXPECT_EQ(SawPositionImageIndex(c.Rotation), c.Index) << c.Rotation;
+}

@@ -5,8 +5,10 @@
 #include "MachineConfig/Editor/Gui/RCfgEditBaseFrame.h"
 #include "MachineConfig/Editor/Gui/RCfgEditCustomTool.h"
 #include "MachineConfig/Editor/Gui/RCfgEditFacetFrames.h"
+#include "MachineConfig/Editor/Gui/RCfgEditCircularMagazine.h"
 #include "MachineConfig/Editor/Gui/RCfgEditLinearMagazine.h"
 #include "MachineConfig/Editor/Gui/RCfgEditMachine.h"
+#include "MachineConfig/Editor/Gui/RCfgEditStateSawAggregate.h"
 #include "MachineConfig/Editor/Gui/RCfgEditTiltedAggregate.h"
 #include "MachineConfig/Editor/Gui/RCfgToolUserData.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
@@ -50,6 +52,7 @@ void RegisterConfigEditFrames()
     RegisterCfgEditAggregateFactory<TFixedSpindle>();
     RegisterCfgEditAggregateFactory<TSlopedFixedSpindle>();
 
+    RegisterCfgEditFrame<TCircularMagazine>(&TFrCfgEditCircularMagazine::staticMetaObject);
     RegisterCfgEditAggregateFactory<TCircularMagazine>();
     const TEditFrameClass linear = &TFrCfgEditLinearMagazine::staticMetaObject;
     RegisterCfgEditFrame<TMovingMagazine>(linear);
@@ -58,6 +61,7 @@ void RegisterConfigEditFrames()
     RegisterCfgEditAggregateFactory<TMovingMagazine>();
     RegisterCfgEditAggregateFactory<TPickupMagazine>();
     RegisterCfgEditAggregateFactory<TManualMagazine>();
+    RegisterCfgEditFrame<TStateSawAggregate>(&TFrCfgEditStateSawAggregate::staticMetaObject);
     RegisterCfgEditAggregateFactory<TStateSawAggregate>();
     RegisterCfgEditFrame<TTiltedAggregate>(&TFrCfgEditTiltedAggregate::staticMetaObject);
     RegisterCfgEditAggregateFactory<TTiltedAggregate>();
@@ -126,7 +130,9 @@ void UnregisterConfigEditFrames()
            &TFrCfgEditCustomHorizontalAggregate::staticMetaObject,
            &TFrCfgEditCustomMultiDrillAggregate::staticMetaObject, &TFrCfgEditToolHolder::staticMetaObject })
         list.UnregisterEditFrameClass(frame);
+    list.UnregisterEditFrameClass(&TFrCfgEditCircularMagazine::staticMetaObject);
     list.UnregisterEditFrameClass(&TFrCfgEditLinearMagazine::staticMetaObject);
+    list.UnregisterEditFrameClass(&TFrCfgEditStateSawAggregate::staticMetaObject);
     list.UnregisterEditFrameClass(&TFrCfgEditTiltedAggregate::staticMetaObject);
     list.UnregisterEditFrameClass(&TFrCfgEditMachine::staticMetaObject);
     for (const QMetaObject *unit :
