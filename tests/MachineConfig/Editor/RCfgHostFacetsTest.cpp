@@ -9,6 +9,8 @@
 #include "MachineConfig/Editor/Gui/RCfgEditFacetFrames.h"
 #include "MachineConfig/Editor/Gui/RCfgMagazineList.h"
 #include "MachineConfig/Editor/Gui/RCfgToolHost.h"
+#include "MachineConfig/Editor/Gui/RCfgVisualization.h"
+#include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgBaseToolTypes.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
@@ -292,4 +294,44 @@ TEST_F(THostFacetsFixture, SawKeepsUserDataDisabled)
         frame->SetData(nullptr);
         delete frame;
     }
+}
+
+// "Visualisierung" of a unit: its picture bound to the unit's picture, the rotation
+// picture and the track bar only where the unit has them.
+TEST_F(THostFacetsFixture, VisualisationPageOfUnits)
+{
+    const struct
+    {
+        const char *Class;
+        bool RotationPicture;
+    } cases[] = { { "TChgSpindle", false }, { "TDrillingUnit", false } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Class);
+        IInterface *unit = FindClass(c.Class);
+        ASSERT_NE(unit, nullptr);
+        TFrEditBaseFrame *frame = CreateEditFrame(EditFrameClassList().FindEditFrameClass(unit), &Host);
+        frame->InitFrame();
+        frame->SetData(unit);
+        frame->LoadData();
+        auto *page = frame->findChild<TFrCfgVisualization *>();
+        ASSERT_NE(page, nullptr);
+        auto *picture = dynamic_cast<QObject *>(unit)->property("Image").value<QObject *>();
+        EXPECT_EQ(dynamic_cast<QObject *>(page->BaseImage()->Data()), picture);
+        EXPECT_EQ(page->RotImage()->Data() != nullptr, c.RotationPicture);
+        EXPECT_EQ(page->RotImage()->isHidden(), !c.RotationPicture);
+        auto *fileName = qobject_cast<QLineEdit *>(page->BaseImage()->Control("EditFileName"));
+        fileName->setText(QStringLiteral("Einheit.dxf"));
+        frame->SaveData();
+        EXPECT_EQ(Supports<IImageData>(dynamic_cast<IInterface *>(picture))->GetImageFileName(), "Einheit.dxf");
+        frame->SetData(nullptr);
+        delete frame;
+    }
+    // A unit with a rotation picture shows it, bound to that picture.
+    THorizontalAggregate aggregate(nullptr);
+    auto *frame = Bind<TFrCfgEditCustomHorizontalAggregate>(dynamic_cast<IInterface *>(&aggregate));
+    auto *page = frame->findChild<TFrCfgVisualization *>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(dynamic_cast<QObject *>(page->RotImage()->Data()), aggregate.property("RotImageData").value<QObject *>());
+    EXPECT_FALSE(page->RotImage()->isHidden());
+    frame->SetData(nullptr);
 }

@@ -5,6 +5,7 @@
 #include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
 #include "MachineConfig/Editor/Gui/RCfgMagazineList.h"
 #include "MachineConfig/Editor/Gui/RCfgToolHost.h"
+#include "MachineConfig/Editor/Gui/RCfgVisualization.h"
 #include "MachineConfig/Editor/Gui/RCfgToolSpeed.h"
 
 #include <QFormLayout>
@@ -14,6 +15,12 @@
 namespace
 {
 const QString cCfgFacetSpeed = QStringLiteral("ToolSpeed");
+
+// The page of a unit's pictures and drawing.
+TCfgFramePage CfgVisualizationPage()
+{
+    return { QStringLiteral("Visualisierung"), { QStringLiteral("Visualization") } };
+}
 
 QStringList CfgPlaceFacets(const QStringList &Added)
 {
@@ -31,7 +38,8 @@ std::vector<TCfgFramePage> CfgHorizontalToolHolderPages(const QStringList &Added
                    + Added },
              { QStringLiteral("Sonstiges"),
                { QStringLiteral("DustControl"), QStringLiteral("LiftRestriction"), cCfgFacetSpeed,
-                 QStringLiteral("RotationSense"), QStringLiteral("Transmission") } } };
+                 QStringLiteral("RotationSense"), QStringLiteral("Transmission") } },
+             CfgVisualizationPage() };
 }
 
 TFrCfgFacet *FindCfgFacetFrame(const QWidget *Frame, const QString &Name)
@@ -64,6 +72,10 @@ void AddCfgFacetFrames(QWidget *Page, const QStringList &Facets)
         }
         if (name == QLatin1String("MagazineList")) {
             layout->addWidget(new TFrCfgMagazineList(Page));
+            continue;
+        }
+        if (name == QLatin1String("Visualization")) {
+            layout->addWidget(new TFrCfgVisualization(Page), 1);
             continue;
         }
         if (name == QLatin1String("AggTreeEdit")) {
@@ -156,7 +168,8 @@ TFrCfgEditChgSpindle::TFrCfgEditChgSpindle(QWidget *AOwner)
                                  QStringLiteral("GeoOffset"), cCfgFacetSpeed, QStringLiteral("SafetyDistZ"),
                                  QStringLiteral("MagazineList"), QStringLiteral("DustControl"),
                                  QStringLiteral("RotationSense"), QStringLiteral("AxisControl"),
-                                 QStringLiteral("Cardan") } } },
+                                 QStringLiteral("Cardan") } },
+                             CfgVisualizationPage() },
                            AOwner)
 {
 }
@@ -169,7 +182,8 @@ TFrCfgEditFixedSpindle::TFrCfgEditFixedSpindle(QWidget *AOwner)
                                  QStringLiteral("GeoRotation"), QStringLiteral("AxisControl") } },
                              { QStringLiteral("Sonstiges"),
                                { QStringLiteral("DustControl"), cCfgFacetSpeed, QStringLiteral("RotationSense"),
-                                 QStringLiteral("Transmission") } } },
+                                 QStringLiteral("Transmission") } },
+                             CfgVisualizationPage() },
                            AOwner)
 {
 }
@@ -181,7 +195,8 @@ TFrCfgEditDrillingUnit::TFrCfgEditDrillingUnit(QWidget *AOwner)
                              { QStringLiteral("Sonstiges"),
                                { QStringLiteral("AxisControl"), cCfgFacetSpeed, QStringLiteral("Transmission"), QStringLiteral("RotationSense"),
                                  QStringLiteral("DustControl"), QStringLiteral("GeoOffset"),
-                                 QStringLiteral("GeoRotation"), QStringLiteral("SafetyDistZ") } } },
+                                 QStringLiteral("GeoRotation"), QStringLiteral("SafetyDistZ") } },
+                             CfgVisualizationPage() },
                            AOwner)
 {
 }
@@ -219,7 +234,8 @@ TFrCfgEditCustomHorizontalAggregate::TFrCfgEditCustomHorizontalAggregate(QWidget
                                  QStringLiteral("Caption"), QStringLiteral("AggTreeEdit") } },
                              { QStringLiteral("Sonstiges"),
                                { QStringLiteral("LiftRestriction"), QStringLiteral("DustControl"),
-                                 QStringLiteral("RotationSense"), cCfgFacetSpeed } } },
+                                 QStringLiteral("RotationSense"), cCfgFacetSpeed } },
+                             CfgVisualizationPage() },
                            AOwner)
 {
 }
@@ -232,7 +248,8 @@ TFrCfgEditCustomMultiDrillAggregate::TFrCfgEditCustomMultiDrillAggregate(QWidget
                                  QStringLiteral("Caption") } },
                              { QStringLiteral("Sonstiges"),
                                { QStringLiteral("DustControl"), QStringLiteral("LiftRestriction"),
-                                 QStringLiteral("RotationSense"), cCfgFacetSpeed } } },
+                                 QStringLiteral("RotationSense"), cCfgFacetSpeed } },
+                             CfgVisualizationPage() },
                            AOwner)
 {
 }
