@@ -5,6 +5,7 @@
 #include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
 #include "MachineConfig/Editor/Gui/RCfgAggTreeEdit.h"
 #include "MachineConfig/Editor/Gui/RCfgAxisControl.h"
+#include "MachineConfig/Editor/Gui/RCfgDrawingFacet.h"
 #include "MachineConfig/Editor/Gui/RCfgBaseTree.h"
 #include "MachineConfig/Editor/Gui/RCfgEditFacetFrames.h"
 #include "MachineConfig/Editor/Gui/RCfgMagazineList.h"
@@ -334,4 +335,42 @@ TEST_F(THostFacetsFixture, VisualisationPageOfUnits)
     EXPECT_EQ(dynamic_cast<QObject *>(page->RotImage()->Data()), aggregate.property("RotImageData").value<QObject *>());
     EXPECT_FALSE(page->RotImage()->isHidden());
     frame->SetData(nullptr);
+}
+
+// "Visualisierung" of a place of an aggregate hides while the picture dialog cannot show
+// the place; that of a horizontal spindle stays visible and is disabled then.
+TEST_F(THostFacetsFixture, PictureCommandOfPlacesAndSpindles)
+{
+    const struct
+    {
+        const char *Class;
+        bool Visible;
+    } cases[] = { { "TDrillingUnitSawSpindle", false }, { "THorizontalDrillingSpindle", true } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Class);
+        IInterface *obj = FindClass(c.Class);
+        ASSERT_NE(obj, nullptr);
+        auto *frame = qobject_cast<TFrCfgEditFacetPages *>(
+            CreateEditFrame(EditFrameClassList().FindEditFrameClass(obj), &Host));
+        ASSERT_NE(frame, nullptr);
+        frame->InitFrame();
+        frame->SetData(obj);
+        ASSERT_NE(frame->ImageDataAction(), nullptr);
+        EXPECT_EQ(frame->ImageDataAction()->isVisible(), c.Visible);
+        EXPECT_FALSE(frame->ImageDataAction()->isEnabled()); // places carry no pictures of their own
+        frame->SetData(nullptr);
+        delete frame;
+    }
+}
+
+// A carrier's frame draws the carrier.
+TEST_F(THostFacetsFixture, CarrierFrameDrawsItsCarrier)
+{
+    TCarrier carrier(nullptr);
+    auto *frame = Bind<TFrCfgEditCarrier>(dynamic_cast<IInterface *>(&carrier));
+    auto *drawing = frame->findChild<TFrCfgDrawingFacet *>();
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_TRUE(SameObject(drawing->Data(), dynamic_cast<IInterface *>(&carrier)));
+    frame->SetData(nullptr);
+    EXPECT_EQ(drawing->Data(), nullptr);
 }

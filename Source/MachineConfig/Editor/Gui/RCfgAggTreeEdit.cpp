@@ -44,6 +44,8 @@ void TFrCfgAggTreeEdit::InitFrame()
     FTree->SetAutoEditNewItems(false);
     FTree->SetDragDropEnabled(false);
     FTree->SetInPlaceEdit(false);
+    FTree->SetDoubleClickEdits(false); // a place's double click edits its tool, here
+
 }
 
 void TFrCfgAggTreeEdit::DataChanged()

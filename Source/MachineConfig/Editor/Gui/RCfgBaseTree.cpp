@@ -197,6 +197,8 @@ TFrCfgBaseTree::TFrCfgBaseTree(QWidget *AOwner)
     });
     connect(FTreeView, &QTreeWidget::itemDoubleClicked, this, [this] {
         // A place edits its tool outside the set-up mode, everything else itself.
+        if (!FDoubleClickEdits)
+            return;
         auto *host = Supports<ICfgToolHost>(FocusedIntf());
         if (host && host->GetAbstractTool() && !ConfigMode())
             FActEditTool->trigger();

@@ -74,6 +74,9 @@ public:
     bool DragDropEnabled() const { return FDragDrop; }
     void SetInPlaceEdit(bool Value) { FInPlaceEdit = Value; UpdateActions(); }
     void SetConfigModeCommand(bool Value) { FConfigModeCommand = Value; UpdateActions(); }
+    // Whether a double click edits the node (its tool outside set-up mode, else itself);
+    // off where the embedding frame handles double clicks.
+    void SetDoubleClickEdits(bool Value) { FDoubleClickEdits = Value; }
 
     // Whether every newly created object is edited at once (Cancel removes it again).
     bool AutoEditNewItems() const { return FAutoEditNewItems; }
@@ -166,6 +169,7 @@ private:
     bool FDragDrop = true;
     bool FInPlaceEdit = true;
     bool FConfigModeCommand = true;
+    bool FDoubleClickEdits = true;
     QHash<QTreeWidgetItem *, IInterface *> FParents;
     IInterface *FRootIntf = nullptr;
     bool FOnlySubtree = false;

@@ -2,13 +2,16 @@
 
 #include "MachineConfig/Editor/Gui/RCfgAggTreeEdit.h"
 #include "MachineConfig/Editor/Gui/RCfgAxisControl.h"
+#include "MachineConfig/Editor/Gui/RCfgDrawingFacet.h"
 #include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
 #include "MachineConfig/Editor/Gui/RCfgMagazineList.h"
 #include "MachineConfig/Editor/Gui/RCfgToolHost.h"
 #include "MachineConfig/Editor/Gui/RCfgVisualization.h"
 #include "MachineConfig/Editor/Gui/RCfgToolSpeed.h"
 
+#include <QAction>
 #include <QFormLayout>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -74,6 +77,10 @@ void AddCfgFacetFrames(QWidget *Page, const QStringList &Facets)
             layout->addWidget(new TFrCfgMagazineList(Page));
             continue;
         }
+        if (name == QLatin1String("Drawing")) {
+            layout->addWidget(new TFrCfgDrawingFacet(Page), 1);
+            continue;
+        }
         if (name == QLatin1String("Visualization")) {
             layout->addWidget(new TFrCfgVisualization(Page), 1);
             continue;
@@ -111,6 +118,32 @@ TFrCfgEditFacetPages::TFrCfgEditFacetPages(const std::vector<TCfgFramePage> &Pag
     }
 }
 
+void TFrCfgEditFacetPages::AddImageDataAction(bool HideWhenUnavailable)
+{
+    FHideImageData = HideWhenUnavailable;
+    FActEditImageData = new QAction(QStringLiteral("Visualisierung"), this);
+    FActEditImageData->setObjectName(QStringLiteral("actEditImageData"));
+    connect(FActEditImageData, &QAction::triggered, this, [this] {
+        if (CanShowImageData(Data()))
+            ShowImageDataHook()(Data());
+    });
+    auto *button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("btnEditImageData"));
+    button->setDefaultAction(FActEditImageData);
+    layout()->addWidget(button);
+    UpdateControls();
+}
+
+void TFrCfgEditFacetPages::UpdateControls()
+{
+    TFrEditMultiFrame::UpdateControls();
+    if (!FActEditImageData)
+        return;
+    const bool available = CanShowImageData(Data());
+    FActEditImageData->setVisible(available || !FHideImageData);
+    FActEditImageData->setEnabled(available);
+}
+
 TFrCfgFacet *TFrCfgEditFacetPages::FacetFrame(const QString &Name) const
 {
     return FindCfgFacetFrame(this, Name);
@@ -133,6 +166,7 @@ TFrCfgEditAggToolPlace::TFrCfgEditAggToolPlace(QWidget *AOwner)
                                                     QStringLiteral("ToolEdgeNr"), QStringLiteral("ToolSpindleNr") }) } },
                            AOwner)
 {
+    AddImageDataAction(true);
 }
 
 TFrCfgEditSimpleHorizontalSpindle::TFrCfgEditSimpleHorizontalSpindle(QWidget *AOwner)
@@ -160,6 +194,7 @@ TFrCfgEditHorizontalDrillingSpindle::TFrCfgEditHorizontalDrillingSpindle(QWidget
                                  QStringLiteral("SafetyDistZ") } } },
                            AOwner)
 {
+    AddImageDataAction(false);
 }
 
 TFrCfgEditChgSpindle::TFrCfgEditChgSpindle(QWidget *AOwner)
@@ -204,7 +239,7 @@ TFrCfgEditDrillingUnit::TFrCfgEditDrillingUnit(QWidget *AOwner)
 TFrCfgEditCarrier::TFrCfgEditCarrier(QWidget *AOwner)
     : TFrCfgEditFacetPages({ { {},
                                { QStringLiteral("AxisControl"), QStringLiteral("GeoOffset"), QStringLiteral("Enabled"),
-                                 QStringLiteral("Caption"), QStringLiteral("ImageData") } } },
+                                 QStringLiteral("Caption"), QStringLiteral("Drawing"), QStringLiteral("ImageData") } } },
                            AOwner)
 {
 }

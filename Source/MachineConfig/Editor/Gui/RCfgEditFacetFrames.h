@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <vector>
 
+class QAction;
 class QTabWidget;
 class TFrCfgFacet;
 
@@ -35,8 +36,19 @@ public:
     // The edit with that control name in the facet of that name.
     QWidget *FacetControl(const QString &Facet, const QString &Control) const;
 
+    void UpdateControls() override;
+    // "Visualisierung" of the object's pictures; null where the frame has none.
+    QAction *ImageDataAction() const { return FActEditImageData; }
+
+protected:
+    // Adds the "Visualisierung" command: shown only while the picture dialog can show
+    // the object (HideWhenUnavailable), or always shown and enabled only then.
+    void AddImageDataAction(bool HideWhenUnavailable);
+
 private:
     QTabWidget *FPages = nullptr;
+    QAction *FActEditImageData = nullptr;
+    bool FHideImageData = false;
 };
 
 class TFrCfgEditToolPlace : public TFrCfgEditFacetPages
