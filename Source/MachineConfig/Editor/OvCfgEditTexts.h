@@ -63,6 +63,11 @@ int SawPositionImageIndex(double Rotation);
 // none exists or Name is empty.
 QString FindExplanationPicture(const QString &Folder, const QString &Name);
 
+// The explanation picture of a per-class frame for the active page (0 = the first) and
+// the field index of the control that last had the focus; empty for none.
+enum class TCfgPictureKind { Router, Drill, Saw, RotatedHolder, SlopedHolder, HorizontalAggregate };
+QString ExplanationPictureName(TCfgPictureKind Kind, int Page, int Field);
+
 // The name stored for a chosen DXF picture: below Folder the relative path with
 // backslashes ("subfolder\file.dxf"), elsewhere the full path as chosen.
 QString StoredPictureName(const QString &Folder, const QString &ChosenFile);

@@ -108,6 +108,12 @@ TCfgFacetField CfgFormat(TCfgFacetField Field, const QString &Format)
     return Field;
 }
 
+TCfgFacetField CfgFieldIndex(TCfgFacetField Field, int Index)
+{
+    Field.FieldIndex = Index;
+    return Field;
+}
+
 TCfgFacetField CfgRange(TCfgFacetField Field, int Minimum, int Maximum)
 {
     Field.Minimum = Minimum;
@@ -401,11 +407,12 @@ std::vector<TCfgFacet> BuildCfgFacets()
           { CfgProp("Transmission", QStringLiteral("edtTransmission"), QStringLiteral("1 :"), K::Float, {}),
             CfgProp("Reverse", QStringLiteral("chkReverse"), QStringLiteral("Drehrichtungsumkehr"), K::Check, {}) } },
         { QStringLiteral("ToolGeometryCyl"), {},
-          { CfgProp("Length", QStringLiteral("EditLength"), QStringLiteral("Nenn&länge (L):")),
-            CfgProp("LengthWear", QStringLiteral("EditLengthWear"), QStringLiteral("&Abnutzung (L):")),
-            CfgProp("Diameter", QStringLiteral("EditDiameter"), QStringLiteral("&Durchmesser (D):")),
-            CfgProp("MaxDepth", QStringLiteral("EditMaxDepth"), QStringLiteral("max. &Tiefe (LN):")),
-            CfgProp("DiameterWear", QStringLiteral("EditDiameterWear"), QStringLiteral("Abn&utzung (D):")) } },
+          { CfgFieldIndex(CfgProp("Length", QStringLiteral("EditLength"), QStringLiteral("Nenn&länge (L):")), 2),
+            CfgFieldIndex(CfgProp("LengthWear", QStringLiteral("EditLengthWear"), QStringLiteral("&Abnutzung (L):")), 2),
+            CfgFieldIndex(CfgProp("Diameter", QStringLiteral("EditDiameter"), QStringLiteral("&Durchmesser (D):")), 1),
+            CfgFieldIndex(CfgProp("MaxDepth", QStringLiteral("EditMaxDepth"), QStringLiteral("max. &Tiefe (LN):")), 3),
+            CfgFieldIndex(CfgProp("DiameterWear", QStringLiteral("EditDiameterWear"), QStringLiteral("Abn&utzung (D):")),
+                          1) } },
         { QStringLiteral("ToolGeometryDisk"), {},
           { CfgProp("BladeDiameter", QStringLiteral("EditDiameter"), QStringLiteral("&Durchmesser (D):")),
             CfgProp("EdgeWidth", QStringLiteral("EditEdgeWidth"), QStringLiteral("Schneidenbreite (S):")),
@@ -414,10 +421,13 @@ std::vector<TCfgFacet> BuildCfgFacets()
             CfgProp("BladeDiameterWear", QStringLiteral("EditDiameterWear"), QStringLiteral("Abn&utzung (D):")),
             CfgProp("EdgeWidthWear", QStringLiteral("EditEdgeWidthWear"), QStringLiteral("&Abnutzung (S):")) } },
         { QStringLiteral("ToolDist"), {},
-          { CfgProp("SafetyDistXY", QStringLiteral("EditSafetyDistXY"), QStringLiteral("Sicherheit &planar:")),
-            CfgProp("SafetyDist", QStringLiteral("EditSafetyDistZ"), QStringLiteral("&Sicherheit axial:")),
-            CfgProp("Overlap", QStringLiteral("EditOverlap"), QStringLiteral("Z-Überstand:")),
-            CfgProp("Unterschneiden", QStringLiteral("EditUnterschneiden"), QStringLiteral("Unterschneiden:")) } },
+          { CfgFieldIndex(CfgProp("SafetyDistXY", QStringLiteral("EditSafetyDistXY"), QStringLiteral("Sicherheit &planar:")),
+                          3),
+            CfgFieldIndex(CfgProp("SafetyDist", QStringLiteral("EditSafetyDistZ"), QStringLiteral("&Sicherheit axial:")),
+                          1),
+            CfgFieldIndex(CfgProp("Overlap", QStringLiteral("EditOverlap"), QStringLiteral("Z-Überstand:")), 2),
+            CfgFieldIndex(CfgProp("Unterschneiden", QStringLiteral("EditUnterschneiden"), QStringLiteral("Unterschneiden:")),
+                          2) } },
         { QStringLiteral("StepPocketWidth"), {},
           { CfgProp("MaxStepWidth", QStringLiteral("EditMaxStepWidth"), QStringLiteral("Zustellung:")),
             CfgProp("PocketWidth", QStringLiteral("EditPocketWidth"), QStringLiteral("Räumbreite:")) } },

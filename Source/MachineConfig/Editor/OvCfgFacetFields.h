@@ -41,6 +41,7 @@ struct TCfgFacetField
     bool SameLine = false; // laid out beside the previous field (X/Y pairs)
     QString UnitControl;   // object name of the unit label, empty for none
     bool PickDxfFile = false; // a button beside the edit chooses a DXF picture
+    int FieldIndex = 0;       // which explanation picture the focused edit asks for
     // The range of an Integer field (a number outside is refused, as a spin box would).
     int Minimum = std::numeric_limits<int>::min();
     int Maximum = std::numeric_limits<int>::max();

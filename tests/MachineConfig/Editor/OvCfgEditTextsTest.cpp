@@ -160,3 +160,21 @@ TEST(CfgEditTexts, PositionButtons)
     for (const auto &c : images)
         EXPECT_EQ(SawPositionImageIndex(c.Rotation), c.Index) << c.Rotation;
 }
+
+TEST(CfgEditTexts, ExplanationPictureNames)
+{
+    using K = TCfgPictureKind;
+    const struct {
+        K Kind;
+        int Page;
+        int Field;
+        const char *Name;
+    } cases[] = { { K::Router, 0, 1, "Router_D" },  { K::Router, 0, 3, "Router_Ln" },  { K::Router, 0, -1, "Router1_bas" },
+                  { K::Router, 1, 2, "Router_Z+" }, { K::Router, 1, 0, "Router2_bas" }, { K::Router, 2, 1, "" },
+                  { K::Drill, 1, 3, "Drill2_bas" }, { K::Drill, 0, 2, "Drill_L" },      { K::Saw, 0, 1, "Saw1_bas" },
+                  { K::Saw, 1, 3, "Saw_Sx" },       { K::RotatedHolder, 0, 2, "WG1_bas" },
+                  { K::SlopedHolder, 0, 0, "WGneig_bas3" }, { K::HorizontalAggregate, 1, 0, "" },
+                  { K::HorizontalAggregate, 0, 4, "WG2-4_bas" } };
+    for (const auto &c : cases)
+        EXPECT_EQ(ExplanationPictureName(c.Kind, c.Page, c.Field), c.Name) << c.Name << " " << c.Page << " " << c.Field;
+}

@@ -3,6 +3,7 @@
 // places beside their frames, and the saw's "Zusatzdaten" that stays disabled.
 
 #include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
+#include "MachineConfig/Editor/Gui/OvCfgExplanationPictures.h"
 #include "MachineConfig/Editor/Gui/RCfgAggTreeEdit.h"
 #include "MachineConfig/Editor/Gui/RCfgAxisControl.h"
 #include "MachineConfig/Editor/Gui/RCfgDrawingFacet.h"
@@ -20,6 +21,10 @@
 #include "Common/OvAccess.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QPixmap>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -373,4 +378,49 @@ TEST_F(THostFacetsFixture, CarrierFrameDrawsItsCarrier)
     EXPECT_TRUE(SameObject(drawing->Data(), dynamic_cast<IInterface *>(&carrier)));
     frame->SetData(nullptr);
     EXPECT_EQ(drawing->Data(), nullptr);
+}
+
+// The explanation picture of a router frame follows the focused field and the page, is
+// loaded once per change, and the page "Schnittdaten" loads none.
+TEST_F(THostFacetsFixture, ExplanationPicturesFollowFieldAndPage)
+{
+    QTemporaryDir pictures;
+    for (const char *name : { "Router1_bas.png", "Router_D.bmp", "Router_Sz.png", "Router_Sx.png" }) {
+        QPixmap pixel(2, 2);
+        pixel.fill(Qt::red);
+        ASSERT_TRUE(pixel.save(pictures.filePath(name), QByteArray(name).endsWith("png") ? "PNG" : "BMP"));
+    }
+    TRouterTool tool(nullptr);
+    auto *frame = new TFrCfgEditRouterTool(&Host);
+    TCfgExplanationPictures *shown = frame->Pictures();
+    ASSERT_NE(shown, nullptr);
+    shown->Folder = pictures.path();
+    frame->InitFrame();
+    frame->SetData(dynamic_cast<IInterface *>(&tool));
+    frame->LoadData();
+    const auto enter = [&](const char *Facet, const char *Control) {
+        QWidget *edit = frame->FacetFrame(Facet)->Control(Control);
+        QFocusEvent event(QEvent::FocusIn);
+        QCoreApplication::sendEvent(edit, &event);
+    };
+    const auto file = [&] { return QFileInfo(shown->LoadedFile()).fileName(); };
+    frame->PageControl()->setCurrentIndex(0);
+    shown->SetActiveFieldIndex(0);
+    EXPECT_EQ(file(), "Router1_bas.png");
+    enter("ToolGeometryCyl", "EditDiameter");
+    EXPECT_EQ(file(), "Router_D.bmp");
+    enter("ToolGeometryCyl", "EditLength"); // no such file: no picture
+    EXPECT_EQ(file(), "");
+    enter("ToolGeometryCyl", "EditDiameter");
+    const int loads = shown->LoadCount();
+    frame->PageControl()->setCurrentIndex(1);
+    EXPECT_EQ(shown->LoadCount(), loads + 1);
+    EXPECT_EQ(file(), "Router_Sz.png"); // the field index set on the first page
+    enter("ToolDist", "EditSafetyDistXY");
+    EXPECT_EQ(file(), "Router_Sx.png");
+    const int before = shown->LoadCount();
+    frame->PageControl()->setCurrentIndex(2);
+    EXPECT_EQ(shown->LoadCount(), before);
+    frame->SetData(nullptr);
+    delete frame;
 }

@@ -1,5 +1,6 @@
 #include "MachineConfig/Editor/Gui/RCfgEditFacetFrames.h"
 
+#include "MachineConfig/Editor/Gui/OvCfgExplanationPictures.h"
 #include "MachineConfig/Editor/Gui/RCfgAggTreeEdit.h"
 #include "MachineConfig/Editor/Gui/RCfgAxisControl.h"
 #include "MachineConfig/Editor/Gui/RCfgDrawingFacet.h"
@@ -11,6 +12,7 @@
 
 #include <QAction>
 #include <QFormLayout>
+#include <QLabel>
 #include <QToolButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -116,6 +118,19 @@ TFrCfgEditFacetPages::TFrCfgEditFacetPages(const std::vector<TCfgFramePage> &Pag
         AddCfgFacetFrames(page, pageData.Facets);
         FPages->addTab(page, pageData.Title);
     }
+}
+
+void TFrCfgEditFacetPages::AddExplanationPicture(TCfgPictureKind Kind)
+{
+    if (!FPages)
+        return;
+    auto *image = new QLabel(FPages->widget(0));
+    image->setObjectName(QStringLiteral("ImgHoriAgg"));
+    if (auto *column = qobject_cast<QVBoxLayout *>(FPages->widget(0)->layout()))
+        column->insertWidget(column->count() - 1, image); // above the stretch
+    FPictures = new TCfgExplanationPictures(FPages, Kind, this);
+    FPictures->WatchFacets(this);
+    FPictures->SetPageImage(0, image);
 }
 
 void TFrCfgEditFacetPages::AddImageDataAction(bool HideWhenUnavailable)
@@ -255,11 +270,13 @@ TFrCfgEditToolHolder::TFrCfgEditToolHolder(QWidget *AOwner)
 TFrCfgEditRotatedToolHolder::TFrCfgEditRotatedToolHolder(QWidget *AOwner)
     : TFrCfgEditFacetPages(CfgHorizontalToolHolderPages({}), AOwner)
 {
+    AddExplanationPicture(TCfgPictureKind::RotatedHolder);
 }
 
 TFrCfgEditSlopedToolHolder::TFrCfgEditSlopedToolHolder(QWidget *AOwner)
     : TFrCfgEditFacetPages(CfgHorizontalToolHolderPages({ QStringLiteral("GeoSlopeMinMax") }), AOwner)
 {
+    AddExplanationPicture(TCfgPictureKind::SlopedHolder);
 }
 
 TFrCfgEditCustomHorizontalAggregate::TFrCfgEditCustomHorizontalAggregate(QWidget *AOwner)
@@ -273,6 +290,7 @@ TFrCfgEditCustomHorizontalAggregate::TFrCfgEditCustomHorizontalAggregate(QWidget
                              CfgVisualizationPage() },
                            AOwner)
 {
+    AddExplanationPicture(TCfgPictureKind::HorizontalAggregate);
 }
 
 TFrCfgEditCustomMultiDrillAggregate::TFrCfgEditCustomMultiDrillAggregate(QWidget *AOwner)
@@ -290,7 +308,7 @@ TFrCfgEditCustomMultiDrillAggregate::TFrCfgEditCustomMultiDrillAggregate(QWidget
 }
 
 TFrCfgEditFacetTool::TFrCfgEditFacetTool(const QStringList &Common, const QStringList &Geometry,
-                                         const QStringList &Cutting, QWidget *AOwner)
+                                         const QStringList &Cutting, TCfgPictureKind Pictures, QWidget *AOwner)
     : TFrCfgEditCustomTool(AOwner)
 {
     // "Allgemein" gets the geometry under description and identifier; "Geometrie" goes
@@ -309,6 +327,19 @@ TFrCfgEditFacetTool::TFrCfgEditFacetTool(const QStringList &Common, const QStrin
         AddCfgFacetFrames(cutting, Cutting);
         column->insertWidget(1, cutting);
     }
+    // The explanation pictures of the first two pages.
+    FPictures = new TCfgExplanationPictures(pages, Pictures, this);
+    FPictures->WatchFacets(this);
+    const char *names[2] = { "ImgCommon", "ImgGeometry" };
+    for (int page = 0; page < 2; ++page) {
+        auto *image = new QLabel(pages->widget(page));
+        image->setObjectName(QString::fromLatin1(names[page]));
+        if (auto *form = qobject_cast<QFormLayout *>(pages->widget(page)->layout()))
+            form->addRow(image);
+        else if (auto *column = qobject_cast<QBoxLayout *>(pages->widget(page)->layout()))
+            column->insertWidget(column->count() - 1, image);
+        FPictures->SetPageImage(page, image);
+    }
 }
 
 TFrCfgFacet *TFrCfgEditFacetTool::FacetFrame(const QString &Name) const
@@ -320,21 +351,22 @@ TFrCfgEditRouterTool::TFrCfgEditRouterTool(QWidget *AOwner)
     : TFrCfgEditFacetTool({ QStringLiteral("ToolType"), QStringLiteral("ToolGeometryCyl") },
                           { QStringLiteral("ToolDist"), QStringLiteral("RotationSense"), QStringLiteral("DustControl"),
                             QStringLiteral("EdgeCutting") },
-                          { QStringLiteral("CutSpeed"), QStringLiteral("StepPocketWidth") }, AOwner)
+                          { QStringLiteral("CutSpeed"), QStringLiteral("StepPocketWidth") }, TCfgPictureKind::Router,
+                          AOwner)
 {
 }
 
 TFrCfgEditDrillTool::TFrCfgEditDrillTool(QWidget *AOwner)
     : TFrCfgEditFacetTool({ QStringLiteral("ToolType"), QStringLiteral("ToolGeometryCyl") },
                           { QStringLiteral("ToolDist"), QStringLiteral("RotationSense"), QStringLiteral("DustControl") },
-                          { QStringLiteral("CutSpeed") }, AOwner)
+                          { QStringLiteral("CutSpeed") }, TCfgPictureKind::Drill, AOwner)
 {
 }
 
 TFrCfgEditSawTool::TFrCfgEditSawTool(QWidget *AOwner)
     : TFrCfgEditFacetTool({ QStringLiteral("ToolType"), QStringLiteral("ToolGeometryDisk") },
                           { QStringLiteral("ToolDist"), QStringLiteral("RotationSense"), QStringLiteral("DustControl") },
-                          { QStringLiteral("CutSpeed") }, AOwner)
+                          { QStringLiteral("CutSpeed") }, TCfgPictureKind::Saw, AOwner)
 {
     LockUserDataPage();
 }

@@ -6,6 +6,7 @@
 #include "GlobalConfig/OvGlbCfgPathes.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -95,6 +96,7 @@ TFrCfgFacet::TFrCfgFacet(const TCfgFacet &AFacet, QWidget *AOwner, bool AsRow)
         }
         }
         row.Edit->setObjectName(field.Control);
+        row.Edit->installEventFilter(this);
         QWidget *placed = row.Edit;
         if (field.PickDxfFile) {
             // The edit with its button.
@@ -139,6 +141,15 @@ QWidget *TFrCfgFacet::Control(const QString &Name) const
         if (row.Field->Control == Name)
             return row.Edit;
     return nullptr;
+}
+
+bool TFrCfgFacet::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::FocusIn)
+        for (const TRow &row : FRows)
+            if (row.Edit == Watched)
+                Q_EMIT FieldEntered(row.Field->FieldIndex);
+    return TFrEditBaseFrame::eventFilter(Watched, Event);
 }
 
 void TFrCfgFacet::PickDxfFile(const QString &Name)

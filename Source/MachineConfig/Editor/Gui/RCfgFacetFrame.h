@@ -43,6 +43,14 @@ public:
     // the DXF folder with backslashes, goes into the edit and to the object at once.
     void PickDxfFile(const QString &Name);
 
+Q_SIGNALS:
+    // An edit got the focus: its field index (for the explanation picture).
+    void FieldEntered(int FieldIndex);
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+public:
 private:
     struct TRow
     {
