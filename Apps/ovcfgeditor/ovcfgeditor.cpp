@@ -57,6 +57,11 @@ bool CfgEditorShot(QWidget &Widget, const QString &Folder, const QString &Name)
 
 int main(int argc, char *argv[])
 {
+    // The help text needs no screen.
+    for (int i = 1; i < argc; ++i)
+        if ((qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0)
+            && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Orvano"));
     QCommandLineParser parser;
