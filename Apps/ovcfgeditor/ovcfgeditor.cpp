@@ -7,10 +7,12 @@
 //
 // The folder is copied into a temporary folder first: nothing there is changed. With
 // --screenshot the window, a tool's operating values, the set-up mode tree, the machine
-// frame and the tool description dialog are grabbed into PNG files and the program ends.
+// frame, the picture dialog and the tool description dialog are grabbed into PNG files
+// and the program ends.
 
 #include "MachineConfig/Editor/Gui/FCfgEditAction.h"
 #include "MachineConfig/Editor/Gui/FCfgEditor.h"
+#include "MachineConfig/Editor/Gui/FCfgImageDataView.h"
 #include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
 #include "MachineConfig/Editor/Gui/RCfgBaseTree.h"
 #include "MachineConfig/Editor/Gui/RCfgEditMachine.h"
@@ -19,6 +21,7 @@
 #include "MachineConfig/Types/OvCfgBaseToolTypes.h"
 #include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
+#include "MachineConfig/Types/OvCfgMachineTypes.h"
 #include "MachineConfig/Types/OvCfgToolActions.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
 #include "MachineConfig/Types/OvToolPaletteStorage.h"
@@ -54,6 +57,11 @@ bool CfgEditorShot(QWidget &Widget, const QString &Folder, const QString &Name)
 
 int main(int argc, char *argv[])
 {
+    // The help text needs no screen.
+    for (int i = 1; i < argc; ++i)
+        if ((qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0)
+            && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Orvano"));
     QCommandLineParser parser;
@@ -156,6 +164,19 @@ int main(int argc, char *argv[])
                 machineFrame.resize(640, 360);
                 machineFrame.show();
                 ok &= CfgEditorShot(machineFrame, folder, QStringLiteral("configeditor-machine"));
+            }
+            // "Visualisierung" with the picture of the first table's first field.
+            if (auto *machine = Supports<IMachine>(dynamic_cast<IInterface *>(global.Machine()));
+                machine && machine->GetTableCount() > 0 && machine->GetTable(0)->GetFieldCount() > 0) {
+                TFormCfgImageDataView view;
+                view.Execute = [&ok, &folder, &view] {
+                    view.resize(640, 420);
+                    view.show();
+                    ok &= CfgEditorShot(view, folder, QStringLiteral("configeditor-pictures"));
+                    return int(QDialog::Rejected);
+                };
+                auto *field = dynamic_cast<QObject *>(machine->GetTable(0)->GetField(0));
+                view.EditData(dynamic_cast<IInterface *>(field->property("ImageData").value<QObject *>()));
             }
             // "Werkzeugbeschreibung" on a palette entry with a router tool.
             {

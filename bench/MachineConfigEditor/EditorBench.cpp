@@ -9,12 +9,14 @@
 #include "MachineConfig/Editor/Gui/RCfgBaseTree.h"
 #include "MachineConfig/Editor/Gui/RCfgDrawing.h"
 #include "MachineConfig/Editor/Gui/RCfgEditLinearMagazine.h"
+#include "MachineConfig/Editor/Gui/RCfgToolHost.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvGlobalMachine.h"
 
 #include "MachineConfigTestDoubles.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QPixmap>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
@@ -104,6 +106,23 @@ void BM_ToolSelectMenu(benchmark::State &State)
     State.counters["entries"] = static_cast<double>(ToolSelectEntries(bench.FirstPlace).size());
 }
 BENCHMARK(BM_ToolSelectMenu)->Unit(benchmark::kMillisecond);
+
+// The same menu as the place frame's "Werkzeug:" button fills it on every opening: the
+// entries and one menu item each.
+void BM_ToolHostMenuFill(benchmark::State &State)
+{
+    TEditorBenchMachine &bench = EditorBenchMachine();
+    TFrCfgToolHost frame;
+    frame.InitFrame();
+    frame.SetData(dynamic_cast<IInterface *>(bench.FirstPlace));
+    for (auto _ : State) {
+        frame.FillSelectToolMenu();
+        benchmark::DoNotOptimize(frame.SelectToolMenu()->actions().size());
+    }
+    State.counters["items"] = static_cast<double>(frame.SelectToolMenu()->actions().size());
+    frame.SetData(nullptr);
+}
+BENCHMARK(BM_ToolHostMenuFill)->Unit(benchmark::kMillisecond);
 
 // One mouse move while a tool is dragged over the machine drawing: the nearest place
 // looked up among all 500 and its accept test, as the drag-over handler does.

@@ -3,6 +3,7 @@
 #include "MachineConfig/Types/OvCfgToolInterfaces.h"
 
 #include <QDir>
+#include <QStringList>
 #include <QFileInfo>
 
 #include <cmath>
@@ -175,4 +176,51 @@ QString StoredPictureName(const QString &Folder, const QString &ChosenFile)
         return relative.replace(QLatin1Char('/'), QLatin1Char('\\'));
     }
     return ChosenFile;
+}
+
+QString PositionCaption(const QString &PlaceNr, const QString &EdgeNr, int Position)
+{
+    QStringList parts;
+    if (!PlaceNr.isEmpty())
+        parts << QStringLiteral("T") + PlaceNr;
+    if (!EdgeNr.isEmpty())
+        parts << QStringLiteral("D") + EdgeNr;
+    return parts.isEmpty() ? QString::number(Position) : parts.join(QLatin1Char(' '));
+}
+
+int SawPositionImageIndex(double Rotation)
+{
+    int index = RoundHalfEven(Rotation / 90.0);
+    while (index < 0)
+        index += 4;
+    return index;
+}
+
+QString ExplanationPictureName(TCfgPictureKind Kind, int Page, int Field)
+{
+    // Fields 1 to 3 of the first two pages have pictures of their own; any other field
+    // shows the page's base picture.
+    const auto pick = [Field](const char *F1, const char *F2, const char *F3, const char *Other) {
+        const char *names[] = { Other, F1, F2, F3 };
+        return QString::fromLatin1(Field >= 1 && Field <= 3 ? names[Field] : Other);
+    };
+    switch (Kind) {
+    case TCfgPictureKind::Router:
+        return Page == 0 ? pick("Router_D", "Router_L", "Router_Ln", "Router1_bas")
+             : Page == 1 ? pick("Router_Sz", "Router_Z+", "Router_Sx", "Router2_bas")
+                         : QString();
+    case TCfgPictureKind::Drill:
+        return Page == 0 ? pick("Drill_D", "Drill_L", "Drill_Ln", "Drill1_bas")
+             : Page == 1 ? pick("Drill_Sz", "Drill_Z+", "Drill2_bas", "Drill2_bas")
+                         : QString();
+    case TCfgPictureKind::Saw:
+        return Page == 0 ? QStringLiteral("Saw1_bas") : Page == 1 ? pick("Saw_Sz", "Saw_Z+", "Saw_Sx", "Saw2_bas") : QString();
+    case TCfgPictureKind::RotatedHolder:
+        return Page == 0 ? QStringLiteral("WG1_bas") : QString();
+    case TCfgPictureKind::SlopedHolder:
+        return Page == 0 ? QStringLiteral("WGneig_bas3") : QString();
+    case TCfgPictureKind::HorizontalAggregate:
+        return Page == 0 ? QStringLiteral("WG2-4_bas") : QString();
+    }
+    return {};
 }

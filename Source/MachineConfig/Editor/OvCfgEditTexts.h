@@ -52,10 +52,21 @@ bool ParseDisplayFloat(const QString &Text, double &Value, const QLocale &Locale
 // The nearest whole number, halves to the even neighbour (12.5 gives 12, 13.5 gives 14).
 int RoundHalfEven(double Value);
 
+// The caption of a position button: "T" and the place number, "D" and the edge number,
+// joined by a blank, each left out when empty; the position number when both are.
+QString PositionCaption(const QString &PlaceNr, const QString &EdgeNr, int Position);
+// The picture of a saw position turned by Rotation degrees: quarter turns 0 to 3.
+int SawPositionImageIndex(double Rotation);
+
 // The file an explanation picture is loaded from: Folder joined with Name as it stands
 // when that has an extension and exists, else with ".png", else with ".bmp"; empty when
 // none exists or Name is empty.
 QString FindExplanationPicture(const QString &Folder, const QString &Name);
+
+// The explanation picture of a per-class frame for the active page (0 = the first) and
+// the field index of the control that last had the focus; empty for none.
+enum class TCfgPictureKind { Router, Drill, Saw, RotatedHolder, SlopedHolder, HorizontalAggregate };
+QString ExplanationPictureName(TCfgPictureKind Kind, int Page, int Field);
 
 // The name stored for a chosen DXF picture: below Folder the relative path with
 // backslashes ("subfolder\file.dxf"), elsewhere the full path as chosen.

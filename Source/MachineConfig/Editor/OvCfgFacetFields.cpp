@@ -1,12 +1,15 @@
 #include "MachineConfig/Editor/OvCfgFacetFields.h"
 
 #include "MachineConfig/Editor/OvCfgEditTexts.h"
+#include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgBaseTypes.h"
+#include "MachineConfig/Types/OvCfgMachineTypes.h"
 #include "MachineConfig/Types/OvCfgToolInterfaces.h"
 
 #include "Common/OvAxisTypes.h"
 
 #include <QLocale>
+#include <cstdlib>
 #include <QMetaProperty>
 #include <QObject>
 
@@ -38,6 +41,35 @@ TCfgFacetField CfgProp(const char *Property, const QString &Control, const QStri
     field.Present = [Property](IInterface *Obj) { return CfgFacetHasProperty(Obj, Property); };
     field.Get = [Property](IInterface *Obj) { return CfgFacetObject(Obj)->property(Property); };
     field.Set = [Property](IInterface *Obj, const QVariant &Value) { CfgFacetObject(Obj)->setProperty(Property, Value); };
+    return field;
+}
+
+// The part of the object published under Part (a coordinate, the grid data).
+QObject *CfgFacetPart(IInterface *Obj, const char *Part)
+{
+    const QObject *object = CfgFacetObject(Obj);
+    return object ? object->property(Part).value<QObject *>() : nullptr;
+}
+
+// A field over a published value of a part of the object (X of an edge's position).
+TCfgFacetField CfgSubProp(const char *Part, const char *Property, const QString &Control, const QString &Caption,
+                          const QString &Unit = {})
+{
+    TCfgFacetField field;
+    field.Control = Control;
+    field.Caption = Caption;
+    field.Unit = Unit;
+    field.Format = QStringLiteral("####0.000");
+    field.MaxLength = 10;
+    field.Present = [Part, Property](IInterface *Obj) {
+        const QObject *part = CfgFacetPart(Obj, Part);
+        const int index = part ? part->metaObject()->indexOfProperty(Property) : -1;
+        return index >= 0 && part->metaObject()->property(index).isWritable();
+    };
+    field.Get = [Part, Property](IInterface *Obj) { return CfgFacetPart(Obj, Part)->property(Property); };
+    field.Set = [Part, Property](IInterface *Obj, const QVariant &Value) {
+        CfgFacetPart(Obj, Part)->setProperty(Property, Value);
+    };
     return field;
 }
 
@@ -76,6 +108,69 @@ TCfgFacetField CfgFormat(TCfgFacetField Field, const QString &Format)
     return Field;
 }
 
+TCfgFacetField CfgFieldIndex(TCfgFacetField Field, int Index)
+{
+    Field.FieldIndex = Index;
+    return Field;
+}
+
+TCfgFacetField CfgRange(TCfgFacetField Field, int Minimum, int Maximum)
+{
+    Field.Minimum = Minimum;
+    Field.Maximum = Maximum;
+    return Field;
+}
+
+// The first place of a circular magazine: X or Y of its position.
+TCfgFacetField CfgFirstPlaceField(bool Y)
+{
+    TCfgFacetField field;
+    field.Control = Y ? QStringLiteral("edtFirstPlaceY") : QStringLiteral("edtFirstPlaceX");
+    field.Caption = Y ? QStringLiteral("Platz 1 Y:") : QStringLiteral("Platz 1 X:");
+    field.Unit = QStringLiteral("mm");
+    field.Present = [](IInterface *Obj) { return dynamic_cast<TCircularMagazine *>(Obj) != nullptr; };
+    field.Get = [Y](IInterface *Obj) {
+        auto *magazine = dynamic_cast<TCircularMagazine *>(Obj);
+        return QVariant(Y ? magazine->FirstPlaceY() : magazine->FirstPlaceX());
+    };
+    field.Set = [Y](IInterface *Obj, const QVariant &Value) {
+        auto *magazine = dynamic_cast<TCircularMagazine *>(Obj);
+        if (Y)
+            magazine->SetFirstPlaceY(Value.toDouble());
+        else
+            magazine->SetFirstPlaceX(Value.toDouble());
+    };
+    return field;
+}
+
+// The counting direction of a circular magazine: two buttons, clockwise the second.
+TCfgFacetField CfgCountingDirectionField()
+{
+    TCfgFacetField field;
+    field.Control = QStringLiteral("pnlCountingDirection");
+    field.Caption = QStringLiteral("Zählrichtung:");
+    field.Kind = TCfgFieldKind::Radio;
+    field.Items = QStringList{ QStringLiteral("btnCounterClockwise"), QStringLiteral("btnClockwise") };
+    field.Present = [](IInterface *Obj) { return CfgFacetHasProperty(Obj, "PlaceClockWise"); };
+    field.Get = [](IInterface *Obj) { return QVariant(CfgFacetObject(Obj)->property("PlaceClockWise").toBool() ? 1 : 0); };
+    field.Set = [](IInterface *Obj, const QVariant &Value) {
+        CfgFacetObject(Obj)->setProperty("PlaceClockWise", Value.toInt() == 1);
+    };
+    return field;
+}
+
+TCfgFacetField CfgPickDxf(TCfgFacetField Field)
+{
+    Field.PickDxfFile = true;
+    return Field;
+}
+
+TCfgFacetField CfgSameLine(TCfgFacetField Field)
+{
+    Field.SameLine = true;
+    return Field;
+}
+
 TCfgFacetField CfgInverted(TCfgFacetField Field)
 {
     Field.Inverted = true;
@@ -97,6 +192,110 @@ QStringList CfgAxisCategories()
     for (int category = 0; category <= 13; ++category)
         items << AxisCategoryCaption(category);
     return items;
+}
+
+// The stop corner of an edge: four buttons, left column X = 0, right X = 2, lower row
+// Y = 0, upper Y = 2; button index X / 2 + Y. A stored value other than 0 and 2 has no
+// button and shows none.
+TCfgFacetField CfgEdgeCornerField()
+{
+    TCfgFacetField field;
+    field.Control = QStringLiteral("pnlEdgeBtns");
+    field.Kind = TCfgFieldKind::Radio;
+    field.Items = QStringList{ QStringLiteral("rbtEdge00"), QStringLiteral("rbtEdge20"), QStringLiteral("rbtEdge02"),
+                               QStringLiteral("rbtEdge22") };
+    field.Present = [](IInterface *Obj) { return Supports<IMachineEdge>(Obj) != nullptr && CfgFacetObject(Obj); };
+    field.Get = [](IInterface *Obj) {
+        auto *edge = Supports<IMachineEdge>(Obj);
+        const int x = edge->GetEdgeX();
+        const int y = edge->GetEdgeY();
+        const bool valid = (x == 0 || x == 2) && (y == 0 || y == 2);
+        return QVariant(valid ? x / 2 + y : -1);
+    };
+    field.Set = [](IInterface *Obj, const QVariant &Value) {
+        const int tag = Value.toInt();
+        QObject *edge = CfgFacetObject(Obj);
+        edge->setProperty("EdgeY", tag & 2);
+        edge->setProperty("EdgeX", (tag & 1) * 2);
+    };
+    return field;
+}
+
+// The reference point of a console: machine coordinates or one of its table's edges,
+// chosen by position in the table's edge list; written at once.
+TCfgFacetField CfgConsoleRefEdgeField()
+{
+    TCfgFacetField field;
+    field.Control = QStringLiteral("cbxRefEdge");
+    field.Kind = TCfgFieldKind::Choice;
+    field.Present = [](IInterface *Obj) { return Supports<IMachineConsole>(Obj) != nullptr; };
+    field.ItemsOf = [](IInterface *Obj) {
+        QStringList items{ QStringLiteral("Maschinenkoordinaten") };
+        auto *console = Supports<IMachineConsole>(Obj);
+        IMachineTable *table = console ? console->GetTable() : nullptr;
+        for (int i = 0; table && i < table->GetEdgeCount(); ++i)
+            items << table->GetEdge(i)->GetDisplayName();
+        return items;
+    };
+    field.Get = [](IInterface *Obj) {
+        auto *console = Supports<IMachineConsole>(Obj);
+        // A reference edge no longer in the table counts as machine coordinates.
+        IMachineTable *table = console->GetTable();
+        const int index = console->GetRefEdge() != 0 && table ? console->GetRefEdgeIdx() : -1;
+        return QVariant(index >= 0 && index < table->GetEdgeCount() ? index + 1 : 0);
+    };
+    field.Set = [](IInterface *Obj, const QVariant &Value) {
+        auto *console = Supports<IMachineConsole>(Obj);
+        const int item = Value.toInt();
+        IMachineTable *table = console->GetTable();
+        if (item <= 0 || !table)
+            console->SetRefEdge(0);
+        else if (item <= table->GetEdgeCount())
+            console->SetRefEdgeIdx(item - 1);
+    };
+    return field;
+}
+
+// The unit of an axis's positions: degrees for a rotary axis, else millimetres.
+TCfgFacetField CfgAxisUnit(TCfgFacetField Field)
+{
+    Field.UnitControl = QStringLiteral("lblDim");
+    Field.Unit = QStringLiteral("mm");
+    Field.UnitOf = [](IInterface *Obj) {
+        const QObject *object = CfgFacetObject(Obj);
+        return object && object->property("IsRot").toBool() ? QStringLiteral("°") : QStringLiteral("mm");
+    };
+    return Field;
+}
+
+// A whole number shown with group separators and a negative one in parentheses.
+TCfgFacetField CfgGrouped(TCfgFacetField Field)
+{
+    Field.Format = QStringLiteral(",0;(,0)");
+    return Field;
+}
+
+// The cardan head of a changer spindle: the flag, or the pivot point in millimetres.
+TCfgFacetField CfgCardanField(bool Pivot)
+{
+    TCfgFacetField field;
+    field.Control = Pivot ? QStringLiteral("edtPivotPunkt") : QStringLiteral("chkKardanKopf");
+    field.Caption = Pivot ? QStringLiteral("Pivot-Punkt: ") : QStringLiteral("Kardankopf:");
+    field.Kind = Pivot ? TCfgFieldKind::Float : TCfgFieldKind::Check;
+    field.Unit = Pivot ? QStringLiteral("mm") : QString();
+    field.Present = [](IInterface *Obj) { return dynamic_cast<TChgSpindle *>(Obj) != nullptr; };
+    field.Get = [Pivot](IInterface *Obj) {
+        auto *spindle = dynamic_cast<TChgSpindle *>(Obj);
+        return Pivot ? QVariant(static_cast<double>(spindle->GetPivotPunkt())) : QVariant(spindle->GetIsKardanKopf());
+    };
+    field.Set = [Pivot](IInterface *Obj, const QVariant &Value) {
+        auto *spindle = dynamic_cast<TChgSpindle *>(Obj);
+        if (Pivot)
+            spindle->SetPivotPunkt(Value.toDouble());
+        else
+            spindle->SetIsKardanKopf(Value.toBool());
+    };
+    return field;
 }
 
 // The held tool of a tool host, shown by its display caption or else its description.
@@ -208,11 +407,12 @@ std::vector<TCfgFacet> BuildCfgFacets()
           { CfgProp("Transmission", QStringLiteral("edtTransmission"), QStringLiteral("1 :"), K::Float, {}),
             CfgProp("Reverse", QStringLiteral("chkReverse"), QStringLiteral("Drehrichtungsumkehr"), K::Check, {}) } },
         { QStringLiteral("ToolGeometryCyl"), {},
-          { CfgProp("Length", QStringLiteral("EditLength"), QStringLiteral("Nenn&länge (L):")),
-            CfgProp("LengthWear", QStringLiteral("EditLengthWear"), QStringLiteral("&Abnutzung (L):")),
-            CfgProp("Diameter", QStringLiteral("EditDiameter"), QStringLiteral("&Durchmesser (D):")),
-            CfgProp("MaxDepth", QStringLiteral("EditMaxDepth"), QStringLiteral("max. &Tiefe (LN):")),
-            CfgProp("DiameterWear", QStringLiteral("EditDiameterWear"), QStringLiteral("Abn&utzung (D):")) } },
+          { CfgFieldIndex(CfgProp("Length", QStringLiteral("EditLength"), QStringLiteral("Nenn&länge (L):")), 2),
+            CfgFieldIndex(CfgProp("LengthWear", QStringLiteral("EditLengthWear"), QStringLiteral("&Abnutzung (L):")), 2),
+            CfgFieldIndex(CfgProp("Diameter", QStringLiteral("EditDiameter"), QStringLiteral("&Durchmesser (D):")), 1),
+            CfgFieldIndex(CfgProp("MaxDepth", QStringLiteral("EditMaxDepth"), QStringLiteral("max. &Tiefe (LN):")), 3),
+            CfgFieldIndex(CfgProp("DiameterWear", QStringLiteral("EditDiameterWear"), QStringLiteral("Abn&utzung (D):")),
+                          1) } },
         { QStringLiteral("ToolGeometryDisk"), {},
           { CfgProp("BladeDiameter", QStringLiteral("EditDiameter"), QStringLiteral("&Durchmesser (D):")),
             CfgProp("EdgeWidth", QStringLiteral("EditEdgeWidth"), QStringLiteral("Schneidenbreite (S):")),
@@ -221,10 +421,13 @@ std::vector<TCfgFacet> BuildCfgFacets()
             CfgProp("BladeDiameterWear", QStringLiteral("EditDiameterWear"), QStringLiteral("Abn&utzung (D):")),
             CfgProp("EdgeWidthWear", QStringLiteral("EditEdgeWidthWear"), QStringLiteral("&Abnutzung (S):")) } },
         { QStringLiteral("ToolDist"), {},
-          { CfgProp("SafetyDistXY", QStringLiteral("EditSafetyDistXY"), QStringLiteral("Sicherheit &planar:")),
-            CfgProp("SafetyDist", QStringLiteral("EditSafetyDistZ"), QStringLiteral("&Sicherheit axial:")),
-            CfgProp("Overlap", QStringLiteral("EditOverlap"), QStringLiteral("Z-Überstand:")),
-            CfgProp("Unterschneiden", QStringLiteral("EditUnterschneiden"), QStringLiteral("Unterschneiden:")) } },
+          { CfgFieldIndex(CfgProp("SafetyDistXY", QStringLiteral("EditSafetyDistXY"), QStringLiteral("Sicherheit &planar:")),
+                          3),
+            CfgFieldIndex(CfgProp("SafetyDist", QStringLiteral("EditSafetyDistZ"), QStringLiteral("&Sicherheit axial:")),
+                          1),
+            CfgFieldIndex(CfgProp("Overlap", QStringLiteral("EditOverlap"), QStringLiteral("Z-Überstand:")), 2),
+            CfgFieldIndex(CfgProp("Unterschneiden", QStringLiteral("EditUnterschneiden"), QStringLiteral("Unterschneiden:")),
+                          2) } },
         { QStringLiteral("StepPocketWidth"), {},
           { CfgProp("MaxStepWidth", QStringLiteral("EditMaxStepWidth"), QStringLiteral("Zustellung:")),
             CfgProp("PocketWidth", QStringLiteral("EditPocketWidth"), QStringLiteral("Räumbreite:")) } },
@@ -239,6 +442,9 @@ std::vector<TCfgFacet> BuildCfgFacets()
                       QStringLiteral("#0.0000")),
             CfgProp("CutEdges", QStringLiteral("EditCutEdges"), QStringLiteral("Anzahl Schneiden:"), K::Integer, {}) } },
         { QStringLiteral("ToolHost"), {}, { CfgToolHostField() } },
+        // A changer spindle's cardan head and its pivot point.
+        { QStringLiteral("Cardan"), {},
+          { CfgCardanField(false), CfgCardanField(true) } },
         // The rows of the machine's axes and of a table's fields, stops and consoles.
         { QStringLiteral("AxisRow"), {},
           { CfgIntf<IEditCaption, QString>(&IEditCaption::GetEditCaption, &IEditCaption::SetEditCaption,
@@ -247,7 +453,8 @@ std::vector<TCfgFacet> BuildCfgFacets()
             CfgProp("IsRot", QStringLiteral("chkIsRot"), QStringLiteral("Rund"), K::Check, {}),
             CfgFormat(CfgProp("MinPos", QStringLiteral("edtMinPos"), {}, K::Float, {}), QStringLiteral("####0.000")),
             CfgFormat(CfgProp("MaxPos", QStringLiteral("edtMaxPos"), {}, K::Float, {}), QStringLiteral("####0.000")),
-            CfgFormat(CfgProp("DefPos", QStringLiteral("edtDefPos"), {}, K::Float, {}), QStringLiteral("####0.000")),
+            CfgAxisUnit(
+                CfgFormat(CfgProp("DefPos", QStringLiteral("edtDefPos"), {}, K::Float, {}), QStringLiteral("####0.000"))),
             CfgProp("IsModulo", QStringLiteral("chkIsModulo"), QStringLiteral("Modulo"), K::Check, {}),
             CfgFormat(CfgProp("OfsPos", QStringLiteral("edtOfsPos"), {}, K::Float, {}), QStringLiteral("####0.000")) } },
         { QStringLiteral("FieldRow"), {},
@@ -255,31 +462,73 @@ std::vector<TCfgFacet> BuildCfgFacets()
                                            QStringLiteral("edtCaption"), {}, K::Text, {}),
             CfgProp("Enabled", QStringLiteral("chkEnabled"), QStringLiteral("Aktiv"), K::Check, {}),
             CfgProp("Visible", QStringLiteral("chkVisible"), QStringLiteral("Sichtbar"), K::Check, {}),
+            CfgSubProp("MinPos", "X", QStringLiteral("CrdMinPosX"), {}),
+            CfgSubProp("MinPos", "Y", QStringLiteral("CrdMinPosY"), {}),
+            CfgSubProp("MaxPos", "X", QStringLiteral("CrdMaxPosX"), {}),
+            CfgSubProp("MaxPos", "Y", QStringLiteral("CrdMaxPosY"), {}),
             CfgProp("CodeId", QStringLiteral("edtCodeID"), QStringLiteral("Code:"), K::Integer, {}) } },
         { QStringLiteral("EdgeRow"), {},
           { CfgIntf<IEditCaption, QString>(&IEditCaption::GetEditCaption, &IEditCaption::SetEditCaption,
                                            QStringLiteral("edtCaption"), {}, K::Text, {}),
+            CfgSubProp("Position", "X", QStringLiteral("FrCfgCoordinateX"), {}),
+            CfgSubProp("Position", "Y", QStringLiteral("FrCfgCoordinateY"), {}),
+            CfgSubProp("Position", "Z", QStringLiteral("FrCfgCoordinateZ"), {}),
+            CfgEdgeCornerField(),
             CfgProp("DefMirrorX", QStringLiteral("chkDefMirrorX"), QStringLiteral("X"), K::Check, {}),
             CfgProp("DefMirrorY", QStringLiteral("chkDefMirrorY"), QStringLiteral("Y"), K::Check, {}),
             CfgProp("DefMirrorZ", QStringLiteral("chkDefMirrorZ"), QStringLiteral("Z"), K::Check, {}),
             CfgProp("CodeId", QStringLiteral("edtCodeID"), QStringLiteral("Code:"), K::Integer, {}),
-            CfgProp("ModeId", QStringLiteral("edtModeID"), QStringLiteral("Modus:"), K::Integer, {}),
-            CfgProp("Enabled", QStringLiteral("chkEnabled"), QStringLiteral("Aktiv"), K::Check, {}) } },
+            CfgProp("SymbolDrawing", QStringLiteral("chkSymbolDrawing"), QStringLiteral("Symbol"), K::Check, {}),
+            CfgProp("Enabled", QStringLiteral("chkEnabled"), QStringLiteral("Aktiv"), K::Check, {}),
+            CfgProp("ModeId", QStringLiteral("edtModeID"), QStringLiteral("Modus:"), K::Integer, {}) } },
         { QStringLiteral("ConsoleRow"), {},
-          { CfgFormat(CfgProp("DefPosX", QStringLiteral("edtDefPosX"), {}, K::Float, {}), QStringLiteral("####0.000")),
+          { CfgConsoleRefEdgeField(),
+            CfgFormat(CfgProp("DefPosX", QStringLiteral("edtDefPosX"), {}, K::Float, {}), QStringLiteral("####0.000")),
             CfgFormat(CfgProp("DispOffsetX", QStringLiteral("edtDispOffsetX"), {}, K::Float, {}),
                       QStringLiteral("####0.000")),
             CfgFormat(CfgProp("RangeXMin", QStringLiteral("edtRangeMinX"), {}, K::Float, {}), QStringLiteral("####0.000")),
             CfgFormat(CfgProp("RangeXMax", QStringLiteral("edtRangeMaxX"), {}, K::Float, {}), QStringLiteral("####0.000")),
             CfgFormat(CfgProp("MinX", QStringLiteral("edtWidthMinX"), {}, K::Float, {}), QStringLiteral("####0.000")),
             CfgFormat(CfgProp("MaxX", QStringLiteral("edtWidthMaxX"), {}, K::Float, {}), QStringLiteral("####0.000")) } },
+        // Magazines: number and enabled flag, places, and the circle of a circular one.
+        { QStringLiteral("Magazine"), {},
+          { CfgRange(CfgProp("MagazineNr", QStringLiteral("edtMagazinNr"), QStringLiteral("Magazin-Nr.:"), K::Integer, {}),
+                     0, 100),
+            CfgIntf<IEnabled, bool>(&IEnabled::GetEnabled, &IEnabled::SetEnabled, QStringLiteral("chkEnabled"),
+                                    QStringLiteral("Aktiv"), K::Check, {}) } },
+        { QStringLiteral("MagazinePlaces"), {},
+          { CfgRange(CfgProp("PlaceCount", QStringLiteral("edtPlaceCount"), QStringLiteral("Plätze:"), K::Integer, {}),
+                     0, 100),
+            CfgRange(CfgProp("PlaceFirstToolNr", QStringLiteral("edtPlaceFirstToolNr"), QStringLiteral("erste T-Nr:"),
+                             K::Integer, {}),
+                     0, 100000) } },
+        { QStringLiteral("CircularMagazine"), {},
+          { CfgProp("PlaceRadius", QStringLiteral("edtPlaceRadius"), QStringLiteral("Platz-Radius:")),
+            CfgProp("PlaceStartAngle", QStringLiteral("edtPlaceStartAngle"), QStringLiteral("Startwinkel:"), K::Float, deg),
+            CfgProp("PlaceOrientation", QStringLiteral("edtPlaceOrientation"), QStringLiteral("Drehung:"), K::Float, deg),
+            CfgFirstPlaceField(false), CfgFirstPlaceField(true), CfgCountingDirectionField(),
+            CfgProp("PlaceOrientationInside", QStringLiteral("chkPlaceOrientationInside"),
+                    QStringLiteral("0° nach innen"), K::Check, {}) } },
+        // A table's grid; the table frame names its rows in its own words.
+        { QStringLiteral("GridData"), QStringLiteral("Raster-Einstellungen"),
+          { CfgProp("Enabled", QStringLiteral("chkEnabled"), QStringLiteral("Aktiv"), K::Check, {}),
+            CfgProp("MinX", QStringLiteral("edtMinX"), QStringLiteral("Min (X/Y):"), K::Float, {}),
+            CfgSameLine(CfgProp("MinY", QStringLiteral("edtMinY"), {})),
+            CfgProp("MaxX", QStringLiteral("edtMaxX"), QStringLiteral("Max (X/Y):"), K::Float, {}),
+            CfgSameLine(CfgProp("MaxY", QStringLiteral("edtMaxY"), {})),
+            CfgProp("DistX", QStringLiteral("edtDistX"), QStringLiteral("Dist (X/Y):"), K::Float, {}),
+            CfgSameLine(CfgProp("DistY", QStringLiteral("edtDistY"), {})),
+            CfgGrouped(CfgProp("ModX", QStringLiteral("edtModX"), QStringLiteral("Mod (X/Y):"), K::Integer, {})),
+            CfgSameLine(CfgGrouped(CfgProp("ModY", QStringLiteral("edtModY"), {}, K::Integer))),
+            CfgGrouped(CfgProp("RefEdge", QStringLiteral("edtRefEdge"), QStringLiteral("RefEdge:"), K::Integer, {})) } },
         { QStringLiteral("ImageData"), {},
-          { CfgIntf<IImageData, QString>(&IImageData::GetImageFileName, &IImageData::SetImageFileName,
-                                         QStringLiteral("EditFileName"), QStringLiteral("Dateiname:"), K::Text, {}),
+          { CfgPickDxf(CfgIntf<IImageData, QString>(&IImageData::GetImageFileName, &IImageData::SetImageFileName,
+                                                    QStringLiteral("EditFileName"), QStringLiteral("Dateiname:"), K::Text,
+                                                    {})),
             CfgIntfFloat<IImageData>(&IImageData::GetImageOffsetX, &IImageData::SetImageOffsetX,
                                      QStringLiteral("EditOffsetX"), QStringLiteral("&Offset ( X/ Y):")),
-            CfgIntfFloat<IImageData>(&IImageData::GetImageOffsetY, &IImageData::SetImageOffsetY,
-                                     QStringLiteral("EditOffsetY"), {}),
+            CfgSameLine(CfgIntfFloat<IImageData>(&IImageData::GetImageOffsetY, &IImageData::SetImageOffsetY,
+                                                 QStringLiteral("EditOffsetY"), {})),
             CfgIntfFloat<IImageData>(&IImageData::GetImageRotation, &IImageData::SetImageRotation,
                                      QStringLiteral("EditRotation"), QStringLiteral("&Rotation:"), deg) } },
     };
@@ -303,6 +552,16 @@ QStringList CfgFacetNames()
     return names;
 }
 
+QStringList CfgFieldItems(const TCfgFacetField &Field, IInterface *Obj)
+{
+    return Field.ItemsOf && Obj && Field.Present(Obj) ? Field.ItemsOf(Obj) : Field.Items;
+}
+
+QString CfgFieldUnit(const TCfgFacetField &Field, IInterface *Obj)
+{
+    return Field.UnitOf && Obj && Field.Present(Obj) ? Field.UnitOf(Obj) : Field.Unit;
+}
+
 QString CfgFieldText(const TCfgFacetField &Field, IInterface *Obj)
 {
     if (!Obj || !Field.Present(Obj))
@@ -312,12 +571,22 @@ QString CfgFieldText(const TCfgFacetField &Field, IInterface *Obj)
     case TCfgFieldKind::Float:
         // Adding zero keeps an inverted 0 from showing as "-0".
         return FormatDisplayFloat((Field.Inverted ? -value.toDouble() : value.toDouble()) + 0.0, Field.Format);
-    case TCfgFieldKind::Integer:
-        return QString::number(value.toInt());
+    case TCfgFieldKind::Integer: {
+        const int number = value.toInt();
+        if (Field.Format != QLatin1String(",0;(,0)"))
+            return QString::number(number);
+        const QString grouped = QLocale().toString(std::abs(static_cast<qlonglong>(number)));
+        return number < 0 ? QStringLiteral("(%1)").arg(grouped) : grouped;
+    }
     case TCfgFieldKind::Check:
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case TCfgFieldKind::Choice: {
+        const QStringList items = CfgFieldItems(Field, Obj);
         const int index = value.toInt() - Field.ItemBase;
+        return index >= 0 && index < items.size() ? items.at(index) : QString();
+    }
+    case TCfgFieldKind::Radio: {
+        const int index = value.toInt();
         return index >= 0 && index < Field.Items.size() ? Field.Items.at(index) : QString();
     }
     case TCfgFieldKind::Text:
@@ -339,21 +608,35 @@ bool SetCfgFieldText(const TCfgFacetField &Field, IInterface *Obj, const QString
         return true;
     }
     case TCfgFieldKind::Integer: {
+        QString text = Text.trimmed();
+        // "(12)" is how a grouped field shows -12.
+        const bool negative = text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')'));
+        if (negative)
+            text = text.mid(1, text.size() - 2).trimmed();
         bool ok = false;
-        const int value = QLocale().toInt(Text.trimmed(), &ok);
-        if (!ok)
+        const int value = QLocale().toInt(text, &ok);
+        if (!ok || (negative && value < 0))
             return false;
-        Field.Set(Obj, value);
+        if ((negative ? -value : value) < Field.Minimum || (negative ? -value : value) > Field.Maximum)
+            return false;
+        Field.Set(Obj, negative ? -value : value);
         return true;
     }
     case TCfgFieldKind::Check:
         Field.Set(Obj, Text == QLatin1String("1"));
         return true;
     case TCfgFieldKind::Choice: {
-        const int index = static_cast<int>(Field.Items.indexOf(Text));
+        const int index = static_cast<int>(CfgFieldItems(Field, Obj).indexOf(Text));
         if (index < 0)
             return false;
         Field.Set(Obj, index + Field.ItemBase);
+        return true;
+    }
+    case TCfgFieldKind::Radio: {
+        const int index = static_cast<int>(Field.Items.indexOf(Text));
+        if (index < 0)
+            return false;
+        Field.Set(Obj, index);
         return true;
     }
     case TCfgFieldKind::Text:

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <limits>
 #include <vector>
 
 class IInterface;
@@ -22,6 +23,7 @@ enum class TCfgFieldKind
     Text,
     Check,  // a check box with the caption as its text
     Choice, // a drop-down list: value = item index + ItemBase
+    Radio,  // a block of radio buttons named by Items: value = button index, -1 none
 };
 
 struct TCfgFacetField
@@ -35,6 +37,18 @@ struct TCfgFacetField
     QStringList Items;
     int ItemBase = 0;
     bool Inverted = false; // shown and typed with the opposite sign
+    int MaxLength = 8;     // characters of a numeric edit
+    bool SameLine = false; // laid out beside the previous field (X/Y pairs)
+    QString UnitControl;   // object name of the unit label, empty for none
+    bool PickDxfFile = false; // a button beside the edit chooses a DXF picture
+    int FieldIndex = 0;       // which explanation picture the focused edit asks for
+    // The range of an Integer field (a number outside is refused, as a spin box would).
+    int Minimum = std::numeric_limits<int>::min();
+    int Maximum = std::numeric_limits<int>::max();
+    // The list of a Choice that depends on the object (refilled on every load); the
+    // unit that depends on the object (refreshed on load and after every write).
+    std::function<QStringList(IInterface *)> ItemsOf;
+    std::function<QString(IInterface *)> UnitOf;
     std::function<bool(IInterface *)> Present;
     std::function<QVariant(IInterface *)> Get;
     std::function<void(IInterface *, const QVariant &)> Set;
@@ -51,6 +65,11 @@ struct TCfgFacet
 const TCfgFacet *FindCfgFacet(const QString &Name);
 // Every facet name, in catalogue order.
 QStringList CfgFacetNames();
+
+// The items of a Choice field for Obj: its own list, or the object's.
+QStringList CfgFieldItems(const TCfgFacetField &Field, IInterface *Obj);
+// The unit label of a field for Obj.
+QString CfgFieldUnit(const TCfgFacetField &Field, IInterface *Obj);
 
 // The value of a field as the frame shows it (empty text when absent).
 QString CfgFieldText(const TCfgFacetField &Field, IInterface *Obj);

@@ -142,3 +142,39 @@ TEST(CfgEditTexts, StoredPictureNames)
     // A folder whose name only starts like the DXF folder is elsewhere.
     EXPECT_EQ(StoredPictureName(dir.filePath("sub"), dir.filePath("subway/x.dxf")), dir.filePath("subway/x.dxf"));
 }
+
+TEST(CfgEditTexts, PositionButtons)
+{
+    const struct {
+        const char *PlaceNr;
+        const char *EdgeNr;
+        int Position;
+        const char *Caption;
+    } captions[] = { { "12", "1", 0, "T12 D1" }, { "5", "", 1, "T5" }, { "", "2", 1, "D2" }, { "", "", 1, "1" } };
+    for (const auto &c : captions)
+        EXPECT_EQ(PositionCaption(c.PlaceNr, c.EdgeNr, c.Position), c.Caption) << c.Caption;
+    const struct {
+        double Rotation;
+        int Index;
+    } images[] = { { 0, 0 }, { 90, 1 }, { 180, 2 }, { -90, 3 }, { -180, 2 }, { 45, 0 }, { 135, 2 }, { -45, 0 } };
+    for (const auto &c : images)
+        EXPECT_EQ(SawPositionImageIndex(c.Rotation), c.Index) << c.Rotation;
+}
+
+TEST(CfgEditTexts, ExplanationPictureNames)
+{
+    using K = TCfgPictureKind;
+    const struct {
+        K Kind;
+        int Page;
+        int Field;
+        const char *Name;
+    } cases[] = { { K::Router, 0, 1, "Router_D" },  { K::Router, 0, 3, "Router_Ln" },  { K::Router, 0, -1, "Router1_bas" },
+                  { K::Router, 1, 2, "Router_Z+" }, { K::Router, 1, 0, "Router2_bas" }, { K::Router, 2, 1, "" },
+                  { K::Drill, 1, 3, "Drill2_bas" }, { K::Drill, 0, 2, "Drill_L" },      { K::Saw, 0, 1, "Saw1_bas" },
+                  { K::Saw, 1, 3, "Saw_Sx" },       { K::RotatedHolder, 0, 2, "WG1_bas" },
+                  { K::SlopedHolder, 0, 0, "WGneig_bas3" }, { K::HorizontalAggregate, 1, 0, "" },
+                  { K::HorizontalAggregate, 0, 4, "WG2-4_bas" } };
+    for (const auto &c : cases)
+        EXPECT_EQ(ExplanationPictureName(c.Kind, c.Page, c.Field), c.Name) << c.Name << " " << c.Page << " " << c.Field;
+}

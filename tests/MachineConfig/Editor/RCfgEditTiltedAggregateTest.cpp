@@ -3,12 +3,14 @@
 // and disabled so that they never address a missing position.
 
 #include "MachineConfig/Editor/Gui/RCfgEditTiltedAggregate.h"
+#include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
 
 #include "Common/OvAccess.h"
 
 #include <QAction>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -68,4 +70,33 @@ TEST(TiltedAggregateFrame, ButtonsAndFramesFollowThePositions)
     frame.UpdateControls();
     EXPECT_FALSE(frame.Button(1)->defaultAction()->isEnabled());
     Access().SetAccessLevel(2);
+}
+
+// The unit's own data beside its positions: the facets bind to the aggregate, those of
+// a place frame to its position.
+TEST(TiltedAggregateFrame, UnitFacetsBindToTheAggregate)
+{
+    QLocale::setDefault(QLocale::c());
+    TTiltedAggregate aggregate;
+    TiltedSetPositions(aggregate, 2);
+    TFrCfgEditTiltedAggregate frame;
+    frame.InitFrame();
+    frame.SetData(&aggregate);
+    frame.LoadData();
+    auto *pages = frame.findChild<QTabWidget *>(QStringLiteral("PageControl"));
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->count(), 2);
+    EXPECT_EQ(pages->tabText(1), "Sonstiges");
+    int unitFacets = 0;
+    for (TFrCfgFacet *facet : frame.findChildren<TFrCfgFacet *>()) {
+        const bool inPlace = frame.PlaceFrame(0)->isAncestorOf(facet) || frame.PlaceFrame(1)->isAncestorOf(facet);
+        if (inPlace)
+            EXPECT_FALSE(SameObject(facet->Data(), &aggregate)) << facet->Facet().Name.toStdString();
+        else {
+            EXPECT_TRUE(SameObject(facet->Data(), &aggregate)) << facet->Facet().Name.toStdString();
+            ++unitFacets;
+        }
+    }
+    EXPECT_GE(unitFacets, 6);
+    QLocale::setDefault(QLocale::system());
 }

@@ -37,3 +37,26 @@ TEST_F(TEditorWindowFixture, ToolPaletteFilesAndNewEntries)
     EXPECT_NE(entry->Tool()->GetIdentifier(), existing->GetIdentifier());
     EXPECT_FALSE(entry->Tool()->GetIdentifier().isEmpty());
 }
+
+// The tool palette opens arranged by dragging, with the tool pictures of the tool bitmap
+// folder at the system's tool picture size, and saves only with the configuration.
+TEST_F(TEditorWindowFixture, ToolPaletteOpensInDesignMode)
+{
+    Answer = QMessageBox::No;
+    TFrToolPalette palette(Machines.get(), nullptr, Pathes.get());
+    EXPECT_TRUE(palette.DesignMode());
+    EXPECT_FALSE(palette.AutoSave());
+    EXPECT_EQ(palette.ImagePath(), Pathes->FullWkzBmpDir());
+    EXPECT_FALSE(palette.ImagePath().isEmpty());
+    EXPECT_EQ(palette.BtnImageWidth(), SystemSettings().WkzImageWidth);
+    EXPECT_EQ(palette.BtnImageHeight(), SystemSettings().WkzImageHeight);
+    EXPECT_FALSE(palette.ActDesignMode->isVisible());
+    // The window's palette: its tool buttons can be dragged onto places.
+    auto *shown = qobject_cast<TFrToolPalette *>(Window->ToolPalette());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->DesignMode());
+    ASSERT_FALSE(shown->BtnActions().isEmpty());
+    TPaletteButton *button = shown->ButtonOfAction(shown->BtnActions().first());
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->DragEnabled());
+}

@@ -1,11 +1,14 @@
 #include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
 
 #include "MachineConfig/Editor/Gui/FCfgEditAction.h"
+#include "MachineConfig/Editor/Gui/FCfgImageDataView.h"
 #include "MachineConfig/Editor/Gui/RCfgEditBaseFrame.h"
 #include "MachineConfig/Editor/Gui/RCfgEditCustomTool.h"
 #include "MachineConfig/Editor/Gui/RCfgEditFacetFrames.h"
+#include "MachineConfig/Editor/Gui/RCfgEditCircularMagazine.h"
 #include "MachineConfig/Editor/Gui/RCfgEditLinearMagazine.h"
 #include "MachineConfig/Editor/Gui/RCfgEditMachine.h"
+#include "MachineConfig/Editor/Gui/RCfgEditStateSawAggregate.h"
 #include "MachineConfig/Editor/Gui/RCfgEditTiltedAggregate.h"
 #include "MachineConfig/Editor/Gui/RCfgToolUserData.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
@@ -49,6 +52,7 @@ void RegisterConfigEditFrames()
     RegisterCfgEditAggregateFactory<TFixedSpindle>();
     RegisterCfgEditAggregateFactory<TSlopedFixedSpindle>();
 
+    RegisterCfgEditFrame<TCircularMagazine>(&TFrCfgEditCircularMagazine::staticMetaObject);
     RegisterCfgEditAggregateFactory<TCircularMagazine>();
     const TEditFrameClass linear = &TFrCfgEditLinearMagazine::staticMetaObject;
     RegisterCfgEditFrame<TMovingMagazine>(linear);
@@ -57,6 +61,7 @@ void RegisterConfigEditFrames()
     RegisterCfgEditAggregateFactory<TMovingMagazine>();
     RegisterCfgEditAggregateFactory<TPickupMagazine>();
     RegisterCfgEditAggregateFactory<TManualMagazine>();
+    RegisterCfgEditFrame<TStateSawAggregate>(&TFrCfgEditStateSawAggregate::staticMetaObject);
     RegisterCfgEditAggregateFactory<TStateSawAggregate>();
     RegisterCfgEditFrame<TTiltedAggregate>(&TFrCfgEditTiltedAggregate::staticMetaObject);
     RegisterCfgEditAggregateFactory<TTiltedAggregate>();
@@ -104,10 +109,13 @@ void RegisterConfigEditFrames()
     RegisterCfgEditToolFactory<TToolHolder>();
     // The palette's entries are edited in the tool description dialog.
     RegisterCfgEditActionForm();
+    // "Visualisierung" of the frames opens the picture dialog.
+    InstallImageDataView(true);
 }
 
 void UnregisterConfigEditFrames()
 {
+    InstallImageDataView(false);
     UnregisterCfgEditActionForm();
     TEditFrameClassList &list = EditFrameClassList();
     list.UnregisterEditFrameClass(&TFrCfgToolUserData::staticMetaObject);
@@ -122,7 +130,9 @@ void UnregisterConfigEditFrames()
            &TFrCfgEditCustomHorizontalAggregate::staticMetaObject,
            &TFrCfgEditCustomMultiDrillAggregate::staticMetaObject, &TFrCfgEditToolHolder::staticMetaObject })
         list.UnregisterEditFrameClass(frame);
+    list.UnregisterEditFrameClass(&TFrCfgEditCircularMagazine::staticMetaObject);
     list.UnregisterEditFrameClass(&TFrCfgEditLinearMagazine::staticMetaObject);
+    list.UnregisterEditFrameClass(&TFrCfgEditStateSawAggregate::staticMetaObject);
     list.UnregisterEditFrameClass(&TFrCfgEditTiltedAggregate::staticMetaObject);
     list.UnregisterEditFrameClass(&TFrCfgEditMachine::staticMetaObject);
     for (const QMetaObject *unit :

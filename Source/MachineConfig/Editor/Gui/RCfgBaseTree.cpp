@@ -197,6 +197,8 @@ TFrCfgBaseTree::TFrCfgBaseTree(QWidget *AOwner)
     });
     connect(FTreeView, &QTreeWidget::itemDoubleClicked, this, [this] {
         // A place edits its tool outside the set-up mode, everything else itself.
+        if (!FDoubleClickEdits)
+            return;
         auto *host = Supports<ICfgToolHost>(FocusedIntf());
         if (host && host->GetAbstractTool() && !ConfigMode())
             FActEditTool->trigger();
@@ -389,11 +391,20 @@ void TFrCfgBaseTree::ItemChanged(QTreeWidgetItem *Item)
     ScheduleRebuild();
 }
 
+void TFrCfgBaseTree::SetDragDropEnabled(bool Value)
+{
+    FDragDrop = Value;
+    FTreeView->setDragEnabled(Value);
+    FTreeView->setAcceptDrops(Value);
+    FTreeView->viewport()->setAcceptDrops(Value);
+    FTreeView->setDragDropMode(Value ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
+}
+
 void TFrCfgBaseTree::StartRename()
 {
     QTreeWidgetItem *item = FTreeView->currentItem();
     auto *caption = Supports<IEditCaption>(FObjects.value(item));
-    if (!item || !caption || !ConfigMode())
+    if (!item || !caption || !ConfigMode() || !FInPlaceEdit)
         return;
     FInRebuild = true;
     item->setFlags(item->flags() | Qt::ItemIsEditable);
@@ -548,7 +559,7 @@ QTreeWidgetItem *TFrCfgBaseTree::ItemAt(const QPoint &Pos, TDropPosition &Positi
 bool TFrCfgBaseTree::CanAcceptDrop(const QMimeData *Data, IInterface *Target, TDropPosition Position) const
 {
     const TCfgDragData *drag = TCfgDragData::Of(Data);
-    if (!drag || !Target)
+    if (!FDragDrop || !drag || !Target)
         return false;
     if (drag->IsToolDrag())
         return Position == TDropPosition::On && drag->CanDropToolOn(Supports<ICfgToolHost>(Target));
@@ -595,7 +606,7 @@ bool TFrCfgBaseTree::DropOn(QMimeData *Data, IInterface *Target, TDropPosition P
 
 QMimeData *TFrCfgBaseTree::CreateDragData(IInterface *Obj)
 {
-    if (!Obj)
+    if (!Obj || !FDragDrop)
         return nullptr;
     if (ConfigMode())
         return Supports<IMoveableItem>(Obj) ? TCfgDragData::ForObject(Obj, FTreeView) : nullptr;
@@ -687,8 +698,8 @@ void TFrCfgBaseTree::UpdateActions()
     IInterface *focused = FocusedIntf();
     const bool canEdit = Access().AccessLevel() < 4;
     // The set-up mode is for the machine builder and service: levels 0 to 2.
-    FActConfigMode->setVisible(Access().AccessLevel() < 3);
-    FActConfigMode->setEnabled(Access().AccessLevel() < 3);
+    FActConfigMode->setVisible(FConfigModeCommand && Access().AccessLevel() < 3);
+    FActConfigMode->setEnabled(FConfigModeCommand && Access().AccessLevel() < 3);
     auto *host = Supports<ICfgToolHost>(focused);
     FActRemoveTool->setVisible(host != nullptr);
     IInterface *heldTool = host ? dynamic_cast<IInterface *>(host->GetAbstractTool()) : nullptr;
@@ -713,7 +724,7 @@ void TFrCfgBaseTree::UpdateActions()
         FActPlaceExport->setText(
             QStringLiteral("%1 exportieren...").arg(friendly ? friendly->GetFriendlyClassName() : QStringLiteral("Eintrag")));
     }
-    FActPlaceRename->setVisible(ConfigMode() && Supports<IEditCaption>(focused));
+    FActPlaceRename->setVisible(FInPlaceEdit && ConfigMode() && Supports<IEditCaption>(focused));
     UpdateMenuCaption(FActPlaceRename, QStringLiteral("%s umbenennen"), focused, false);
     FActPlaceDelete->setVisible(ConfigMode() && CanDeleteNode(focused));
     UpdateMenuCaption(FActPlaceDelete, QStringLiteral("%s löschen"), focused, false);

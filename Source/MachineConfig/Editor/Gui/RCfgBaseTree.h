@@ -68,6 +68,16 @@ public:
     // Fills the three submenus for the focused node, as the popup menu does on opening.
     void FillAddMenus();
 
+    // Switches for a tree embedded in an edit frame: no dragging or dropping, no
+    // renaming in place, no set-up mode command (the frame holds the mode).
+    void SetDragDropEnabled(bool Value);
+    bool DragDropEnabled() const { return FDragDrop; }
+    void SetInPlaceEdit(bool Value) { FInPlaceEdit = Value; UpdateActions(); }
+    void SetConfigModeCommand(bool Value) { FConfigModeCommand = Value; UpdateActions(); }
+    // Whether a double click edits the node (its tool outside set-up mode, else itself);
+    // off where the embedding frame handles double clicks.
+    void SetDoubleClickEdits(bool Value) { FDoubleClickEdits = Value; }
+
     // Whether every newly created object is edited at once (Cancel removes it again).
     bool AutoEditNewItems() const { return FAutoEditNewItems; }
     void SetAutoEditNewItems(bool Value) { FAutoEditNewItems = Value; }
@@ -156,6 +166,10 @@ private:
     QMenu *FAddMenu = nullptr;
     QTreeWidgetItem *FRenameItem = nullptr;
     bool FAutoEditNewItems = true;
+    bool FDragDrop = true;
+    bool FInPlaceEdit = true;
+    bool FConfigModeCommand = true;
+    bool FDoubleClickEdits = true;
     QHash<QTreeWidgetItem *, IInterface *> FParents;
     IInterface *FRootIntf = nullptr;
     bool FOnlySubtree = false;

@@ -52,6 +52,7 @@ void TFrCfgEditCustomTool::InitFrame()
         pageLayout->addWidget(frame);
         FUserDataPage = FPages->addTab(page, QStringLiteral("Zusatzdaten"));
         FPages->setTabEnabled(FUserDataPage, false);
+        page->setEnabled(!FUserDataLocked);
     }
     TFrEditMultiFrame::InitFrame();
     FPages->setCurrentIndex(0);
@@ -98,7 +99,7 @@ void TFrCfgEditCustomTool::SaveData()
 
 void TFrCfgEditCustomTool::ToolIdChanged(IInterface *Sender)
 {
-    if (FUserDataPage < 0 || !SameObject(Sender, Data()))
+    if (FUserDataPage < 0 || FUserDataLocked || !SameObject(Sender, Data()))
         return;
     auto *tool = Supports<IAbstractTool>(Data());
     FPages->setTabEnabled(FUserDataPage, tool && !tool->GetToolId().trimmed().isEmpty());

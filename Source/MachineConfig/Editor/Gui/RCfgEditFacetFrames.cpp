@@ -1,15 +1,31 @@
 #include "MachineConfig/Editor/Gui/RCfgEditFacetFrames.h"
 
+#include "MachineConfig/Editor/Gui/OvCfgExplanationPictures.h"
+#include "MachineConfig/Editor/Gui/RCfgAggTreeEdit.h"
+#include "MachineConfig/Editor/Gui/RCfgAxisControl.h"
+#include "MachineConfig/Editor/Gui/RCfgDrawingFacet.h"
 #include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
+#include "MachineConfig/Editor/Gui/RCfgMagazineList.h"
+#include "MachineConfig/Editor/Gui/RCfgToolHost.h"
+#include "MachineConfig/Editor/Gui/RCfgVisualization.h"
 #include "MachineConfig/Editor/Gui/RCfgToolSpeed.h"
 
+#include <QAction>
 #include <QFormLayout>
+#include <QLabel>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace
 {
 const QString cCfgFacetSpeed = QStringLiteral("ToolSpeed");
+
+// The page of a unit's pictures and drawing.
+TCfgFramePage CfgVisualizationPage()
+{
+    return { QStringLiteral("Visualisierung"), { QStringLiteral("Visualization") } };
+}
 
 QStringList CfgPlaceFacets(const QStringList &Added)
 {
@@ -27,7 +43,8 @@ std::vector<TCfgFramePage> CfgHorizontalToolHolderPages(const QStringList &Added
                    + Added },
              { QStringLiteral("Sonstiges"),
                { QStringLiteral("DustControl"), QStringLiteral("LiftRestriction"), cCfgFacetSpeed,
-                 QStringLiteral("RotationSense"), QStringLiteral("Transmission") } } };
+                 QStringLiteral("RotationSense"), QStringLiteral("Transmission") } },
+             CfgVisualizationPage() };
 }
 
 TFrCfgFacet *FindCfgFacetFrame(const QWidget *Frame, const QString &Name)
@@ -45,8 +62,33 @@ void AddCfgFacetFrames(QWidget *Page, const QStringList &Facets)
     if (!layout)
         layout = new QVBoxLayout(Page);
     for (const QString &name : Facets) {
+        // Facets with behaviour beyond a table of fields have frames of their own.
         if (name == cCfgFacetSpeed) {
             layout->addWidget(new TFrCfgToolSpeed(Page));
+            continue;
+        }
+        if (name == QLatin1String("ToolHost")) {
+            layout->addWidget(new TFrCfgToolHost(Page));
+            continue;
+        }
+        if (name == QLatin1String("AxisControl")) {
+            layout->addWidget(new TFrCfgAxisControl(Page));
+            continue;
+        }
+        if (name == QLatin1String("MagazineList")) {
+            layout->addWidget(new TFrCfgMagazineList(Page));
+            continue;
+        }
+        if (name == QLatin1String("Drawing")) {
+            layout->addWidget(new TFrCfgDrawingFacet(Page), 1);
+            continue;
+        }
+        if (name == QLatin1String("Visualization")) {
+            layout->addWidget(new TFrCfgVisualization(Page), 1);
+            continue;
+        }
+        if (name == QLatin1String("AggTreeEdit")) {
+            layout->addWidget(new TFrCfgAggTreeEdit(Page), 1);
             continue;
         }
         const TCfgFacet *facet = FindCfgFacet(name);
@@ -78,6 +120,45 @@ TFrCfgEditFacetPages::TFrCfgEditFacetPages(const std::vector<TCfgFramePage> &Pag
     }
 }
 
+void TFrCfgEditFacetPages::AddExplanationPicture(TCfgPictureKind Kind)
+{
+    if (!FPages)
+        return;
+    auto *image = new QLabel(FPages->widget(0));
+    image->setObjectName(QStringLiteral("ImgHoriAgg"));
+    if (auto *column = qobject_cast<QVBoxLayout *>(FPages->widget(0)->layout()))
+        column->insertWidget(column->count() - 1, image); // above the stretch
+    FPictures = new TCfgExplanationPictures(FPages, Kind, this);
+    FPictures->WatchFacets(this);
+    FPictures->SetPageImage(0, image);
+}
+
+void TFrCfgEditFacetPages::AddImageDataAction(bool HideWhenUnavailable)
+{
+    FHideImageData = HideWhenUnavailable;
+    FActEditImageData = new QAction(QStringLiteral("Visualisierung"), this);
+    FActEditImageData->setObjectName(QStringLiteral("actEditImageData"));
+    connect(FActEditImageData, &QAction::triggered, this, [this] {
+        if (CanShowImageData(Data()))
+            ShowImageDataHook()(Data());
+    });
+    auto *button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("btnEditImageData"));
+    button->setDefaultAction(FActEditImageData);
+    layout()->addWidget(button);
+    UpdateControls();
+}
+
+void TFrCfgEditFacetPages::UpdateControls()
+{
+    TFrEditMultiFrame::UpdateControls();
+    if (!FActEditImageData)
+        return;
+    const bool available = CanShowImageData(Data());
+    FActEditImageData->setVisible(available || !FHideImageData);
+    FActEditImageData->setEnabled(available);
+}
+
 TFrCfgFacet *TFrCfgEditFacetPages::FacetFrame(const QString &Name) const
 {
     return FindCfgFacetFrame(this, Name);
@@ -100,6 +181,7 @@ TFrCfgEditAggToolPlace::TFrCfgEditAggToolPlace(QWidget *AOwner)
                                                     QStringLiteral("ToolEdgeNr"), QStringLiteral("ToolSpindleNr") }) } },
                            AOwner)
 {
+    AddImageDataAction(true);
 }
 
 TFrCfgEditSimpleHorizontalSpindle::TFrCfgEditSimpleHorizontalSpindle(QWidget *AOwner)
@@ -127,13 +209,17 @@ TFrCfgEditHorizontalDrillingSpindle::TFrCfgEditHorizontalDrillingSpindle(QWidget
                                  QStringLiteral("SafetyDistZ") } } },
                            AOwner)
 {
+    AddImageDataAction(false);
 }
 
 TFrCfgEditChgSpindle::TFrCfgEditChgSpindle(QWidget *AOwner)
     : TFrCfgEditFacetPages({ { QStringLiteral("Allgemein"),
                                { QStringLiteral("Enabled"), QStringLiteral("ToolHeadNr"), QStringLiteral("Caption"),
                                  QStringLiteral("GeoOffset"), cCfgFacetSpeed, QStringLiteral("SafetyDistZ"),
-                                 QStringLiteral("DustControl"), QStringLiteral("RotationSense") } } },
+                                 QStringLiteral("MagazineList"), QStringLiteral("DustControl"),
+                                 QStringLiteral("RotationSense"), QStringLiteral("AxisControl"),
+                                 QStringLiteral("Cardan") } },
+                             CfgVisualizationPage() },
                            AOwner)
 {
 }
@@ -143,29 +229,32 @@ TFrCfgEditFixedSpindle::TFrCfgEditFixedSpindle(QWidget *AOwner)
                                { QStringLiteral("ToolPlaceNr"), QStringLiteral("Enabled"), QStringLiteral("Caption"),
                                  QStringLiteral("ToolHost"), QStringLiteral("GeoOffset"), QStringLiteral("GeoSlope"),
                                  QStringLiteral("ToolPlaceDataBase"), QStringLiteral("SafetyDistZ"),
-                                 QStringLiteral("GeoRotation") } },
+                                 QStringLiteral("GeoRotation"), QStringLiteral("AxisControl") } },
                              { QStringLiteral("Sonstiges"),
                                { QStringLiteral("DustControl"), cCfgFacetSpeed, QStringLiteral("RotationSense"),
-                                 QStringLiteral("Transmission") } } },
+                                 QStringLiteral("Transmission") } },
+                             CfgVisualizationPage() },
                            AOwner)
 {
 }
 
 TFrCfgEditDrillingUnit::TFrCfgEditDrillingUnit(QWidget *AOwner)
     : TFrCfgEditFacetPages({ { QStringLiteral("Allgemein"),
-                               { QStringLiteral("Enabled"), QStringLiteral("ToolHeadNr"), QStringLiteral("Caption") } },
+                               { QStringLiteral("Enabled"), QStringLiteral("ToolHeadNr"), QStringLiteral("Caption"),
+                                 QStringLiteral("AggTreeEdit") } },
                              { QStringLiteral("Sonstiges"),
-                               { cCfgFacetSpeed, QStringLiteral("Transmission"), QStringLiteral("RotationSense"),
+                               { QStringLiteral("AxisControl"), cCfgFacetSpeed, QStringLiteral("Transmission"), QStringLiteral("RotationSense"),
                                  QStringLiteral("DustControl"), QStringLiteral("GeoOffset"),
-                                 QStringLiteral("GeoRotation"), QStringLiteral("SafetyDistZ") } } },
+                                 QStringLiteral("GeoRotation"), QStringLiteral("SafetyDistZ") } },
+                             CfgVisualizationPage() },
                            AOwner)
 {
 }
 
 TFrCfgEditCarrier::TFrCfgEditCarrier(QWidget *AOwner)
     : TFrCfgEditFacetPages({ { {},
-                               { QStringLiteral("GeoOffset"), QStringLiteral("Enabled"), QStringLiteral("Caption"),
-                                 QStringLiteral("ImageData") } } },
+                               { QStringLiteral("AxisControl"), QStringLiteral("GeoOffset"), QStringLiteral("Enabled"),
+                                 QStringLiteral("Caption"), QStringLiteral("Drawing"), QStringLiteral("ImageData") } } },
                            AOwner)
 {
 }
@@ -181,39 +270,45 @@ TFrCfgEditToolHolder::TFrCfgEditToolHolder(QWidget *AOwner)
 TFrCfgEditRotatedToolHolder::TFrCfgEditRotatedToolHolder(QWidget *AOwner)
     : TFrCfgEditFacetPages(CfgHorizontalToolHolderPages({}), AOwner)
 {
+    AddExplanationPicture(TCfgPictureKind::RotatedHolder);
 }
 
 TFrCfgEditSlopedToolHolder::TFrCfgEditSlopedToolHolder(QWidget *AOwner)
     : TFrCfgEditFacetPages(CfgHorizontalToolHolderPages({ QStringLiteral("GeoSlopeMinMax") }), AOwner)
 {
+    AddExplanationPicture(TCfgPictureKind::SlopedHolder);
 }
 
 TFrCfgEditCustomHorizontalAggregate::TFrCfgEditCustomHorizontalAggregate(QWidget *AOwner)
     : TFrCfgEditFacetPages({ { QStringLiteral("Allgemein"),
                                { QStringLiteral("GeoOffsetZ"), QStringLiteral("SafetyDistZ"),
                                  QStringLiteral("GeoRotation"), QStringLiteral("MagRotation"),
-                                 QStringLiteral("Caption") } },
+                                 QStringLiteral("Caption"), QStringLiteral("AggTreeEdit") } },
                              { QStringLiteral("Sonstiges"),
                                { QStringLiteral("LiftRestriction"), QStringLiteral("DustControl"),
-                                 QStringLiteral("RotationSense"), cCfgFacetSpeed } } },
+                                 QStringLiteral("RotationSense"), cCfgFacetSpeed } },
+                             CfgVisualizationPage() },
                            AOwner)
 {
+    AddExplanationPicture(TCfgPictureKind::HorizontalAggregate);
 }
 
 TFrCfgEditCustomMultiDrillAggregate::TFrCfgEditCustomMultiDrillAggregate(QWidget *AOwner)
     : TFrCfgEditFacetPages({ { QStringLiteral("Allgemein"),
-                               { QStringLiteral("SafetyDistZ"), QStringLiteral("GeoOffsetZ"),
-                                 QStringLiteral("GeoRotation"), QStringLiteral("GeoSlope"),
-                                 QStringLiteral("MagRotation"), QStringLiteral("Caption") } },
+                               { QStringLiteral("AggTreeEdit"), QStringLiteral("SafetyDistZ"),
+                                 QStringLiteral("GeoOffsetZ"), QStringLiteral("GeoRotation"),
+                                 QStringLiteral("GeoSlope"), QStringLiteral("MagRotation"),
+                                 QStringLiteral("Caption") } },
                              { QStringLiteral("Sonstiges"),
                                { QStringLiteral("DustControl"), QStringLiteral("LiftRestriction"),
-                                 QStringLiteral("RotationSense"), cCfgFacetSpeed } } },
+                                 QStringLiteral("RotationSense"), cCfgFacetSpeed } },
+                             CfgVisualizationPage() },
                            AOwner)
 {
 }
 
 TFrCfgEditFacetTool::TFrCfgEditFacetTool(const QStringList &Common, const QStringList &Geometry,
-                                         const QStringList &Cutting, QWidget *AOwner)
+                                         const QStringList &Cutting, TCfgPictureKind Pictures, QWidget *AOwner)
     : TFrCfgEditCustomTool(AOwner)
 {
     // "Allgemein" gets the geometry under description and identifier; "Geometrie" goes
@@ -232,6 +327,19 @@ TFrCfgEditFacetTool::TFrCfgEditFacetTool(const QStringList &Common, const QStrin
         AddCfgFacetFrames(cutting, Cutting);
         column->insertWidget(1, cutting);
     }
+    // The explanation pictures of the first two pages.
+    FPictures = new TCfgExplanationPictures(pages, Pictures, this);
+    FPictures->WatchFacets(this);
+    const char *names[2] = { "ImgCommon", "ImgGeometry" };
+    for (int page = 0; page < 2; ++page) {
+        auto *image = new QLabel(pages->widget(page));
+        image->setObjectName(QString::fromLatin1(names[page]));
+        if (auto *form = qobject_cast<QFormLayout *>(pages->widget(page)->layout()))
+            form->addRow(image);
+        else if (auto *column = qobject_cast<QBoxLayout *>(pages->widget(page)->layout()))
+            column->insertWidget(column->count() - 1, image);
+        FPictures->SetPageImage(page, image);
+    }
 }
 
 TFrCfgFacet *TFrCfgEditFacetTool::FacetFrame(const QString &Name) const
@@ -243,20 +351,22 @@ TFrCfgEditRouterTool::TFrCfgEditRouterTool(QWidget *AOwner)
     : TFrCfgEditFacetTool({ QStringLiteral("ToolType"), QStringLiteral("ToolGeometryCyl") },
                           { QStringLiteral("ToolDist"), QStringLiteral("RotationSense"), QStringLiteral("DustControl"),
                             QStringLiteral("EdgeCutting") },
-                          { QStringLiteral("CutSpeed"), QStringLiteral("StepPocketWidth") }, AOwner)
+                          { QStringLiteral("CutSpeed"), QStringLiteral("StepPocketWidth") }, TCfgPictureKind::Router,
+                          AOwner)
 {
 }
 
 TFrCfgEditDrillTool::TFrCfgEditDrillTool(QWidget *AOwner)
     : TFrCfgEditFacetTool({ QStringLiteral("ToolType"), QStringLiteral("ToolGeometryCyl") },
                           { QStringLiteral("ToolDist"), QStringLiteral("RotationSense"), QStringLiteral("DustControl") },
-                          { QStringLiteral("CutSpeed") }, AOwner)
+                          { QStringLiteral("CutSpeed") }, TCfgPictureKind::Drill, AOwner)
 {
 }
 
 TFrCfgEditSawTool::TFrCfgEditSawTool(QWidget *AOwner)
     : TFrCfgEditFacetTool({ QStringLiteral("ToolType"), QStringLiteral("ToolGeometryDisk") },
                           { QStringLiteral("ToolDist"), QStringLiteral("RotationSense"), QStringLiteral("DustControl") },
-                          { QStringLiteral("CutSpeed") }, AOwner)
+                          { QStringLiteral("CutSpeed") }, TCfgPictureKind::Saw, AOwner)
 {
+    LockUserDataPage();
 }

@@ -6,11 +6,14 @@
 
 #include "MachineConfig/Editor/Gui/RCfgEditBaseFrame.h"
 #include "MachineConfig/Editor/Gui/RCfgEditCustomTool.h"
+#include "MachineConfig/Editor/OvCfgEditTexts.h"
 
 #include <QStringList>
 #include <vector>
 
+class QAction;
 class QTabWidget;
+class TCfgExplanationPictures;
 class TFrCfgFacet;
 
 struct TCfgFramePage
@@ -35,8 +38,24 @@ public:
     // The edit with that control name in the facet of that name.
     QWidget *FacetControl(const QString &Facet, const QString &Control) const;
 
+    void UpdateControls() override;
+    // "Visualisierung" of the object's pictures; null where the frame has none.
+    QAction *ImageDataAction() const { return FActEditImageData; }
+    // The explanation picture of the first page; null where the frame has none.
+    TCfgExplanationPictures *Pictures() const { return FPictures; }
+
+protected:
+    // Puts the explanation picture of that kind on the first page.
+    void AddExplanationPicture(TCfgPictureKind Kind);
+    // Adds the "Visualisierung" command: shown only while the picture dialog can show
+    // the object (HideWhenUnavailable), or always shown and enabled only then.
+    void AddImageDataAction(bool HideWhenUnavailable);
+
 private:
     QTabWidget *FPages = nullptr;
+    QAction *FActEditImageData = nullptr;
+    bool FHideImageData = false;
+    TCfgExplanationPictures *FPictures = nullptr;
 };
 
 class TFrCfgEditToolPlace : public TFrCfgEditFacetPages
@@ -132,8 +151,13 @@ class TFrCfgEditFacetTool : public TFrCfgEditCustomTool
 
 public:
     TFrCfgEditFacetTool(const QStringList &Common, const QStringList &Geometry, const QStringList &Cutting,
-                        QWidget *AOwner);
+                        TCfgPictureKind Pictures, QWidget *AOwner);
     TFrCfgFacet *FacetFrame(const QString &Name) const;
+    // The explanation pictures of "Allgemein" and "Geometrie".
+    TCfgExplanationPictures *Pictures() const { return FPictures; }
+
+private:
+    TCfgExplanationPictures *FPictures = nullptr;
 };
 
 class TFrCfgEditRouterTool : public TFrCfgEditFacetTool

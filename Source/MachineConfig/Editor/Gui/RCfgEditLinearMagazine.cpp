@@ -39,9 +39,9 @@ QLineEdit *LinMagEdit(QWidget *Parent, const char *Name)
 } // namespace
 
 TFrCfgEditLinearMagazine::TFrCfgEditLinearMagazine(QWidget *AOwner)
-    : TFrEditMultiFrame(AOwner)
+    : TFrCfgEditCustomMagazine(AOwner)
 {
-    auto *layout = new QVBoxLayout(this);
+    QVBoxLayout *layout = GeometryLayout();
     auto *form = new QFormLayout;
     FEdtDirection = LinMagEdit(this, "edtPlaceDirection");
     FEdtDistance = LinMagEdit(this, "edtPlaceDistance");
@@ -75,14 +75,14 @@ TFrCfgEditLinearMagazine::TFrCfgEditLinearMagazine(QWidget *AOwner)
 
 void TFrCfgEditLinearMagazine::DataChanged()
 {
-    TFrEditMultiFrame::DataChanged();
+    TFrCfgEditCustomMagazine::DataChanged();
     // The offsets have no interface of their own: they belong to the linear magazine.
     FLinearMagazine = dynamic_cast<TLinearMagazine *>(Data());
 }
 
 void TFrCfgEditLinearMagazine::UpdateControls()
 {
-    TFrEditMultiFrame::UpdateControls();
+    TFrCfgEditCustomMagazine::UpdateControls();
     const bool enabled = FLinearMagazine && AccessLevel() < 4;
     for (QWidget *control : { static_cast<QWidget *>(FGrid), static_cast<QWidget *>(FEdtDirection),
                               static_cast<QWidget *>(FEdtDistance), static_cast<QWidget *>(FEdtOrientation) })
@@ -91,7 +91,7 @@ void TFrCfgEditLinearMagazine::UpdateControls()
 
 void TFrCfgEditLinearMagazine::ClearData()
 {
-    TFrEditMultiFrame::ClearData();
+    TFrCfgEditCustomMagazine::ClearData();
     FEdtDirection->clear();
     FEdtDistance->clear();
     FEdtOrientation->clear();
@@ -100,7 +100,7 @@ void TFrCfgEditLinearMagazine::ClearData()
 
 void TFrCfgEditLinearMagazine::LoadData()
 {
-    TFrEditMultiFrame::LoadData();
+    TFrCfgEditCustomMagazine::LoadData();
     if (!FLinearMagazine)
         return;
     const QString format = QStringLiteral("###0.000");
@@ -112,7 +112,7 @@ void TFrCfgEditLinearMagazine::LoadData()
 
 void TFrCfgEditLinearMagazine::SaveData()
 {
-    TFrEditMultiFrame::SaveData();
+    TFrCfgEditCustomMagazine::SaveData();
     if (!FLinearMagazine)
         return;
     double value = 0;
@@ -122,6 +122,14 @@ void TFrCfgEditLinearMagazine::SaveData()
         FLinearMagazine->SetPlaceDirection(value);
     if (ParseDisplayFloat(FEdtOrientation->text(), value))
         FLinearMagazine->SetPlaceOrientation(value);
+}
+
+void TFrCfgEditLinearMagazine::UpdateMagazineData()
+{
+    TFrCfgEditCustomMagazine::UpdateMagazineData();
+    // A cell being written rewrites the cells itself: its editor is still closing.
+    if (!FInCellChange)
+        LoadData();
 }
 
 void TFrCfgEditLinearMagazine::LoadPlaceOffsets()
@@ -152,12 +160,16 @@ void TFrCfgEditLinearMagazine::CellChanged(QTableWidgetItem *Item)
     double value = 0;
     if (place < 0 || place >= FLinearMagazine->PlaceCount() || !ParseDisplayFloat(Item->text(), value))
         return;
+    FInCellChange = true;
     FLinearMagazine->SetPlaceOffset(place, value);
+    FInCellChange = false;
     // Later places moved with it: their cells are rewritten in place (the cell editor
     // may still be closing, so no item is replaced here).
     FLoading = true;
     for (int row = 0; row < FGrid->rowCount() && row < FLinearMagazine->PlaceCount(); ++row)
         if (QTableWidgetItem *cell = FGrid->item(row, 1))
             cell->setText(FormatDisplayFloat(FLinearMagazine->PlaceOffset(row), QStringLiteral("#0.000")));
+    // An offset of its own ends the even distance.
+    FEdtDistance->setText(FormatDisplayFloat(FLinearMagazine->PlaceDistance(), QStringLiteral("###0.000")));
     FLoading = false;
 }

@@ -1,16 +1,17 @@
 #pragma once
 // A linear magazine: direction, place distance, place orientation and the offset of
 // every place in a grid (one row a place, the locale's decimal separator). An offset is
-// written when its cell is left with a number; other text is refused by the grid.
+// written when its cell is left with a number; other text is refused by the grid. The
+// common magazine data come first.
 
-#include "MachineConfig/Editor/Gui/RCfgEditBaseFrame.h"
+#include "MachineConfig/Editor/Gui/RCfgEditCustomMagazine.h"
 
 class QLineEdit;
 class QTableWidget;
 class QTableWidgetItem;
 class TLinearMagazine;
 
-class TFrCfgEditLinearMagazine : public TFrEditMultiFrame
+class TFrCfgEditLinearMagazine : public TFrCfgEditCustomMagazine
 {
     Q_OBJECT
 
@@ -22,6 +23,7 @@ public:
     void ClearData() override;
     void LoadData() override;
     void SaveData() override;
+    void UpdateMagazineData() override;
 
     QTableWidget *OffsetGrid() const { return FGrid; }
     QLineEdit *DirectionEdit() const { return FEdtDirection; }
@@ -40,4 +42,5 @@ private:
     QLineEdit *FEdtDistance = nullptr;
     QLineEdit *FEdtOrientation = nullptr;
     bool FLoading = false;
+    bool FInCellChange = false;
 };

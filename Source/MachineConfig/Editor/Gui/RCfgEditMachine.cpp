@@ -1,5 +1,6 @@
 #include "MachineConfig/Editor/Gui/RCfgEditMachine.h"
 
+#include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
 #include "MachineConfig/Editor/Gui/RCfgFrameCollection.h"
 #include "MachineConfig/Editor/Gui/RCfgMachine.h"
 
@@ -395,7 +396,21 @@ TFrCfgEditTable::TFrCfgEditTable(QWidget *AOwner)
     };
     form->addRow(QStringLiteral("Minimale Position (X/Y):"), row(FEdtPos[0], FEdtPos[1]));
     form->addRow(QStringLiteral("Maximale Position (X/Y):"), row(FEdtPos[2], FEdtPos[3]));
+    // The grid is its own object; the table names its rows in full words.
+    FGrid = new TFrCfgFacet(*FindCfgFacet(QStringLiteral("GridData")), this);
+    FGrid->SetFieldCaption(QStringLiteral("edtMinX"), QStringLiteral("Minimal (X/Y):"));
+    FGrid->SetFieldCaption(QStringLiteral("edtMaxX"), QStringLiteral("Maximal (X/Y):"));
+    FGrid->SetFieldCaption(QStringLiteral("edtDistX"), QStringLiteral("Distanz (X/Y):"));
+    FGrid->SetFieldCaption(QStringLiteral("edtRefEdge"), QStringLiteral("Referenz:"));
+    form->addRow(FGrid);
     connect(FEdtCaption, &QLineEdit::editingFinished, this, &TFrCfgEditTable::WriteCaption);
+}
+
+void TFrCfgEditTable::DataChanged()
+{
+    TFrEditBaseFrame::DataChanged();
+    auto *table = Supports<IMachineTable>(Data());
+    FGrid->SetData(table ? dynamic_cast<IInterface *>(table->GetGridData()) : nullptr);
 }
 
 void TFrCfgEditTable::UpdateControls()
@@ -418,6 +433,7 @@ void TFrCfgEditTable::LoadData()
         for (int i = 0; i < 4; ++i)
             FEdtPos[i]->setText(FormatDisplayFloat(values[i], QStringLiteral("####0.000")));
     }
+    FGrid->LoadData();
 }
 
 void TFrCfgEditTable::SaveData()
@@ -426,6 +442,7 @@ void TFrCfgEditTable::SaveData()
     WriteCaption();
     for (int i = 0; i < 4; ++i)
         WritePosition(i);
+    FGrid->SaveData();
 }
 
 void TFrCfgEditTable::ClearData()

@@ -14,6 +14,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QToolBox;
+class TFrCfgFacet;
 
 class TFrCfgEditMachine : public TFrEditBaseFrame,
                           public virtual INotifyDisplayCaption,
@@ -79,8 +80,8 @@ private:
     QAction *FActMoveDownTable = nullptr;
 };
 
-// The general data of a machine table: its caption and its minimum and maximum
-// position (X/Y), written when a field is left.
+// The general data of a machine table: its caption, its minimum and maximum position
+// (X/Y) and its grid, written when a field is left.
 class TFrCfgEditTable : public TFrEditBaseFrame
 {
     Q_OBJECT
@@ -88,6 +89,7 @@ class TFrCfgEditTable : public TFrEditBaseFrame
 public:
     Q_INVOKABLE explicit TFrCfgEditTable(QWidget *AOwner = nullptr);
 
+    void DataChanged() override;
     void UpdateControls() override;
     void LoadData() override;
     void SaveData() override;
@@ -95,6 +97,7 @@ public:
 
     QLineEdit *CaptionEdit() const { return FEdtCaption; }
     QLineEdit *PositionEdit(int Index) const { return FEdtPos[Index]; } // min X, min Y, max X, max Y
+    TFrCfgFacet *GridFrame() const { return FGrid; }
 
 private:
     void WriteCaption();
@@ -102,4 +105,5 @@ private:
 
     QLineEdit *FEdtCaption = nullptr;
     QLineEdit *FEdtPos[4] = {};
+    TFrCfgFacet *FGrid = nullptr;
 };

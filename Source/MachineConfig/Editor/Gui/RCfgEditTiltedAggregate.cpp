@@ -1,6 +1,9 @@
 #include "MachineConfig/Editor/Gui/RCfgEditTiltedAggregate.h"
 
+#include "MachineConfig/Editor/Gui/RCfgDrawing.h"
+
 #include <QAction>
+#include <QTabWidget>
 #include <QLabel>
 #include <QToolBar>
 #include <QToolButton>
@@ -9,15 +12,33 @@
 TFrCfgEditTiltedAggregate::TFrCfgEditTiltedAggregate(QWidget *AOwner)
     : TFrEditMultiFrame(AOwner)
 {
-    auto *layout = new QVBoxLayout(this);
-    FToolBar = new QToolBar(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    FPages = new QTabWidget(this);
+    FPages->setObjectName(QStringLiteral("PageControl"));
+    outer->addWidget(FPages);
+    auto *common = new QWidget(FPages);
+    auto *layout = new QVBoxLayout(common);
+    auto *facets = new QWidget(common);
+    AddCfgFacetFrames(facets, { QStringLiteral("Caption"), QStringLiteral("Enabled"), QStringLiteral("ToolHeadNr") });
+    layout->addWidget(facets);
+    FToolBar = new QToolBar(common);
     FToolBar->setObjectName(QStringLiteral("ToolBarStates"));
     layout->addWidget(FToolBar);
     FPlaceLayout = new QVBoxLayout;
     layout->addLayout(FPlaceLayout);
-    FPlace0 = new TFrCfgEditAggToolPlace(this);
+    FPlace0 = new TFrCfgEditAggToolPlace(common);
     FPlace0->setObjectName(QStringLiteral("FrCfgEditAggToolPlace0"));
     FPlaceLayout->addWidget(FPlace0);
+    FDrawing = new TFrCfgDrawing(common);
+    FDrawing->setMinimumHeight(160);
+    layout->addWidget(FDrawing, 1);
+    FPages->addTab(common, QStringLiteral("Allgemein"));
+    auto *other = new QWidget(FPages);
+    AddCfgFacetFrames(other, { QStringLiteral("DustControl"), QStringLiteral("GeoOffset"), QStringLiteral("Transmission"),
+                               QStringLiteral("RotationSense"), QStringLiteral("ToolSpeed"),
+                               QStringLiteral("SafetyDistZ"), QStringLiteral("AxisControl") });
+    FPages->addTab(other, QStringLiteral("Sonstiges"));
     UpdateStateActions(); // "Pos 0"
 }
 
@@ -44,6 +65,7 @@ void TFrCfgEditTiltedAggregate::DataChanged()
 {
     // The base registered the frame with the object: its state changes reach StateChanged.
     TFrEditMultiFrame::DataChanged();
+    FDrawing->SetData(Data());
     FSubStructure = Supports<IStateSubStructure>(Data());
     UpdatePlaceFrames();
 }

@@ -3,7 +3,8 @@
 // "Pos 1", ...) that makes it the active one, and one place frame a position of which
 // only the active one is shown. Buttons are never removed; one left over after the
 // aggregate lost positions is hidden and disabled until its position exists again, so
-// it never addresses a missing position.
+// it never addresses a missing position. Caption, enabled flag and head number go with
+// the positions on "Allgemein", the unit's other data on "Sonstiges".
 
 #include "MachineConfig/Editor/Gui/RCfgEditBaseFrame.h"
 #include "MachineConfig/Editor/Gui/RCfgEditFacetFrames.h"
@@ -12,6 +13,8 @@
 
 class IStateSubStructure;
 class QLabel;
+class QTabWidget;
+class TFrCfgDrawing;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
@@ -44,6 +47,8 @@ private:
     void SelectPosition(int Position);
 
     IStateSubStructure *FSubStructure = nullptr;
+    QTabWidget *FPages = nullptr;
+    TFrCfgDrawing *FDrawing = nullptr;
     QToolBar *FToolBar = nullptr;
     QVBoxLayout *FPlaceLayout = nullptr;
     TFrCfgEditAggToolPlace *FPlace0 = nullptr;

@@ -1,11 +1,21 @@
 #include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
 
+#include "MachineConfig/Editor/OvCfgEditTexts.h"
+
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
+
 #include <QCheckBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QToolButton>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 TFrCfgFacet::TFrCfgFacet(const TCfgFacet &AFacet, QWidget *AOwner, bool AsRow)
@@ -13,6 +23,15 @@ TFrCfgFacet::TFrCfgFacet(const TCfgFacet &AFacet, QWidget *AOwner, bool AsRow)
     , FFacet(AFacet)
 {
     setObjectName(QStringLiteral("FrCfg") + AFacet.Name);
+    AskDxfFileName = [this](const QString &Folder, const QString &Current) {
+        QFileDialog dialog(this, QString(), Folder, QStringLiteral("DXF-Dateien (*.dxf)"));
+        dialog.setDefaultSuffix(QStringLiteral("dxf"));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setOption(QFileDialog::ReadOnly, false);
+        dialog.selectFile(Current);
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                       : QString();
+    };
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     QWidget *host = this;
@@ -26,52 +45,93 @@ TFrCfgFacet::TFrCfgFacet(const TCfgFacet &AFacet, QWidget *AOwner, bool AsRow)
         FGroup->setLayout(grid);
     else
         outer->addLayout(grid);
-    int line = 0;
+    int line = -1;
     int column = 0;
     for (const TCfgFacetField &field : AFacet.Fields) {
+        const size_t rowIndex = FRows.size();
         TRow row{ &field, nullptr, nullptr, nullptr };
         switch (field.Kind) {
         case TCfgFieldKind::Check: {
             auto *check = new QCheckBox(field.Caption, host);
-            connect(check, &QCheckBox::clicked, this, [this, line] { WriteField(FRows[static_cast<size_t>(line)]); });
+            connect(check, &QCheckBox::clicked, this, [this, rowIndex] { WriteField(FRows[rowIndex]); });
             row.Edit = check;
             break;
         }
         case TCfgFieldKind::Choice: {
             auto *list = new QComboBox(host);
             list->addItems(field.Items);
-            connect(list, &QComboBox::currentIndexChanged, this,
-                    [this, line] { WriteField(FRows[static_cast<size_t>(line)]); });
+            connect(list, &QComboBox::currentIndexChanged, this, [this, rowIndex] { WriteField(FRows[rowIndex]); });
             row.Edit = list;
+            break;
+        }
+        case TCfgFieldKind::Radio: {
+            // Two columns, the first buttons in the lower line.
+            auto *block = new QWidget(host);
+            auto *blockGrid = new QGridLayout(block);
+            blockGrid->setContentsMargins(0, 0, 0, 0);
+            const int lines = static_cast<int>((field.Items.size() + 1) / 2);
+            for (int i = 0; i < field.Items.size(); ++i) {
+                auto *button = new QRadioButton(block);
+                button->setObjectName(field.Items.at(i));
+                button->setAutoExclusive(false);
+                blockGrid->addWidget(button, lines - 1 - i / 2, i % 2);
+                connect(button, &QRadioButton::clicked, this, [this, rowIndex, button] {
+                    if (FLoading)
+                        return;
+                    for (QRadioButton *other : FRows[rowIndex].Edit->findChildren<QRadioButton *>())
+                        other->setChecked(other == button);
+                    WriteField(FRows[rowIndex]);
+                });
+            }
+            row.Edit = block;
             break;
         }
         default: {
             auto *edit = new QLineEdit(host);
             if (field.Kind != TCfgFieldKind::Text)
-                edit->setMaxLength(8);
-            connect(edit, &QLineEdit::editingFinished, this,
-                    [this, line] { WriteField(FRows[static_cast<size_t>(line)]); });
+                edit->setMaxLength(field.MaxLength);
+            connect(edit, &QLineEdit::editingFinished, this, [this, rowIndex] { WriteField(FRows[rowIndex]); });
             row.Edit = edit;
             break;
         }
         }
         row.Edit->setObjectName(field.Control);
+        row.Edit->installEventFilter(this);
+        QWidget *placed = row.Edit;
+        if (field.PickDxfFile) {
+            // The edit with its button.
+            placed = new QWidget(host);
+            auto *pair = new QHBoxLayout(placed);
+            pair->setContentsMargins(0, 0, 0, 0);
+            row.Edit->setParent(placed);
+            pair->addWidget(row.Edit, 1);
+            auto *button = new QToolButton(placed);
+            button->setObjectName(field.Control + QStringLiteral("Button"));
+            button->setText(QStringLiteral("..."));
+            pair->addWidget(button);
+            const QString control = field.Control;
+            connect(button, &QToolButton::clicked, this, [this, control] { PickDxfFile(control); });
+        }
         if (field.Kind != TCfgFieldKind::Check && !field.Caption.isEmpty()) {
             row.Caption = new QLabel(field.Caption, host);
             row.Caption->setBuddy(row.Edit);
         }
-        if (!field.Unit.isEmpty())
+        if (!field.Unit.isEmpty() || field.UnitOf) {
             row.Unit = new QLabel(field.Unit, host);
-        const int gridLine = AsRow ? 0 : line;
-        const int first = AsRow ? column : 0;
+            if (!field.UnitControl.isEmpty())
+                row.Unit->setObjectName(field.UnitControl);
+        }
+        if (AsRow || !field.SameLine || line < 0) {
+            column = AsRow ? column : 0;
+            line = AsRow ? 0 : line + 1;
+        }
         if (row.Caption)
-            grid->addWidget(row.Caption, gridLine, first);
-        grid->addWidget(row.Edit, gridLine, first + 1);
+            grid->addWidget(row.Caption, line, column);
+        grid->addWidget(placed, line, column + 1);
         if (row.Unit)
-            grid->addWidget(row.Unit, gridLine, first + 2);
+            grid->addWidget(row.Unit, line, column + 2);
         column += 3;
         FRows.push_back(row);
-        ++line;
     }
 }
 
@@ -83,8 +143,54 @@ QWidget *TFrCfgFacet::Control(const QString &Name) const
     return nullptr;
 }
 
+bool TFrCfgFacet::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::FocusIn)
+        for (const TRow &row : FRows)
+            if (row.Edit == Watched)
+                Q_EMIT FieldEntered(row.Field->FieldIndex);
+    return TFrEditBaseFrame::eventFilter(Watched, Event);
+}
+
+void TFrCfgFacet::PickDxfFile(const QString &Name)
+{
+    for (const TRow &row : FRows) {
+        auto *edit = qobject_cast<QLineEdit *>(row.Edit);
+        if (row.Field->Control != Name || !edit || !edit->isEnabled() || !AskDxfFileName)
+            continue;
+        const TGlbCfgPathes *pathes = GlbCfgPathes();
+        const QString folder = !DxfFolder.isEmpty() ? DxfFolder : pathes ? pathes->FullConfDxfDir() : QString();
+        const QString chosen = AskDxfFileName(folder, edit->text());
+        if (chosen.isEmpty())
+            return;
+        edit->setText(StoredPictureName(folder, chosen));
+        WriteField(row);
+        return;
+    }
+}
+
+QLabel *TFrCfgFacet::CaptionLabel(const QString &Name) const
+{
+    for (const TRow &row : FRows)
+        if (row.Field->Control == Name)
+            return row.Caption;
+    return nullptr;
+}
+
+void TFrCfgFacet::SetFieldCaption(const QString &Name, const QString &Caption)
+{
+    if (QLabel *label = CaptionLabel(Name))
+        label->setText(Caption);
+}
+
 QString TFrCfgFacet::ControlText(const TRow &Row) const
 {
+    if (Row.Field->Kind == TCfgFieldKind::Radio) {
+        for (const QRadioButton *button : Row.Edit->findChildren<QRadioButton *>())
+            if (button->isChecked())
+                return button->objectName();
+        return {};
+    }
     if (auto *check = qobject_cast<QCheckBox *>(Row.Edit))
         return check->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     if (auto *list = qobject_cast<QComboBox *>(Row.Edit))
@@ -97,7 +203,33 @@ void TFrCfgFacet::WriteField(const TRow &Row)
     // Loading moves lists and boxes too; only the user's changes are written.
     if (FLoading || !Data() || !Row.Edit->isEnabled())
         return;
-    SetCfgFieldText(*Row.Field, Data(), ControlText(Row));
+    // A list writes its position: two items may read alike (edges of the same name).
+    if (auto *list = qobject_cast<QComboBox *>(Row.Edit)) {
+        if (list->currentIndex() >= 0 && Row.Field->Present(Data()))
+            Row.Field->Set(Data(), list->currentIndex() + Row.Field->ItemBase);
+    } else
+        SetCfgFieldText(*Row.Field, Data(), ControlText(Row));
+    UpdateUnits();
+}
+
+void TFrCfgFacet::UpdateUnits()
+{
+    for (const TRow &row : FRows)
+        if (row.Unit && row.Field->UnitOf)
+            row.Unit->setText(CfgFieldUnit(*row.Field, Data()));
+}
+
+void TFrCfgFacet::ShowText(const TRow &Row, const QString &Text)
+{
+    if (auto *check = qobject_cast<QCheckBox *>(Row.Edit))
+        check->setChecked(Text == QLatin1String("1"));
+    else if (auto *list = qobject_cast<QComboBox *>(Row.Edit))
+        list->setCurrentIndex(static_cast<int>(CfgFieldItems(*Row.Field, Data()).indexOf(Text)));
+    else if (auto *edit = qobject_cast<QLineEdit *>(Row.Edit))
+        edit->setText(Text);
+    else
+        for (QRadioButton *button : Row.Edit->findChildren<QRadioButton *>())
+            button->setChecked(!Text.isEmpty() && button->objectName() == Text);
 }
 
 void TFrCfgFacet::UpdateControls()
@@ -122,12 +254,9 @@ void TFrCfgFacet::ClearData()
     TFrEditBaseFrame::ClearData();
     FLoading = true;
     for (const TRow &row : FRows) {
-        if (auto *check = qobject_cast<QCheckBox *>(row.Edit))
-            check->setChecked(false);
-        else if (auto *list = qobject_cast<QComboBox *>(row.Edit))
-            list->setCurrentIndex(-1);
-        else
-            static_cast<QLineEdit *>(row.Edit)->clear();
+        if (auto *list = qobject_cast<QComboBox *>(row.Edit); list && row.Field->ItemsOf)
+            list->clear();
+        ShowText(row, QString());
     }
     FLoading = false;
 }
@@ -139,14 +268,14 @@ void TFrCfgFacet::LoadData()
     for (const TRow &row : FRows) {
         if (!Data() || !row.Field->Present(Data()))
             continue;
-        const QString text = CfgFieldText(*row.Field, Data());
-        if (auto *check = qobject_cast<QCheckBox *>(row.Edit))
-            check->setChecked(text == QLatin1String("1"));
-        else if (auto *list = qobject_cast<QComboBox *>(row.Edit))
-            list->setCurrentIndex(static_cast<int>(row.Field->Items.indexOf(text)));
-        else
-            static_cast<QLineEdit *>(row.Edit)->setText(text);
+        // A list that depends on the object is rebuilt on every load.
+        if (auto *list = qobject_cast<QComboBox *>(row.Edit); list && row.Field->ItemsOf) {
+            list->clear();
+            list->addItems(CfgFieldItems(*row.Field, Data()));
+        }
+        ShowText(row, CfgFieldText(*row.Field, Data()));
     }
+    UpdateUnits();
     FLoading = false;
 }
 

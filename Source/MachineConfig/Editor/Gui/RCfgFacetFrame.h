@@ -8,6 +8,8 @@
 #include "MachineConfig/Editor/Gui/RCfgEditBaseFrame.h"
 #include "MachineConfig/Editor/OvCfgFacetFields.h"
 
+#include <functional>
+
 class QGroupBox;
 class QLabel;
 
@@ -27,7 +29,28 @@ public:
     const TCfgFacet &Facet() const { return FFacet; }
     // The edit of the field with that control name; null when there is none.
     QWidget *Control(const QString &Name) const;
+    // The caption label of that field (null without one) and a new text for it: frames
+    // that embed a facet may name its rows in their own words.
+    QLabel *CaptionLabel(const QString &Name) const;
+    void SetFieldCaption(const QString &Name, const QString &Caption);
 
+    // The DXF picture chooser (Folder: the configuration DXF folder, Current: the name
+    // shown); empty for cancel. Replaceable for tests.
+    std::function<QString(const QString &Folder, const QString &Current)> AskDxfFileName;
+    // The folder picture names are relative to; empty for the program's DXF folder.
+    QString DxfFolder;
+    // Runs the chooser of that field as its button does: the chosen name, relative to
+    // the DXF folder with backslashes, goes into the edit and to the object at once.
+    void PickDxfFile(const QString &Name);
+
+Q_SIGNALS:
+    // An edit got the focus: its field index (for the explanation picture).
+    void FieldEntered(int FieldIndex);
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+public:
 private:
     struct TRow
     {
@@ -38,6 +61,8 @@ private:
     };
     void WriteField(const TRow &Row);
     QString ControlText(const TRow &Row) const;
+    void ShowText(const TRow &Row, const QString &Text);
+    void UpdateUnits();
 
     const TCfgFacet &FFacet;
     std::vector<TRow> FRows;

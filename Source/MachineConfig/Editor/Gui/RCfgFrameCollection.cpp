@@ -2,11 +2,16 @@
 
 #include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
 
+#include "MachineConfig/Types/OvCfgMachineTypes.h"
+
 #include "Common/EkCommon.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -16,6 +21,11 @@ TFrCfgFrameCollection::TFrCfgFrameCollection(const QString &RowFacet, QWidget *A
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    FPnlHeader = new QWidget(this);
+    FPnlHeader->setObjectName(QStringLiteral("PnlHeader"));
+    new QHBoxLayout(FPnlHeader);
+    FPnlHeader->hide();
+    layout->addWidget(FPnlHeader);
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("ScrollBox"));
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -80,6 +90,10 @@ TFrCfgFrameCollection::TFrCfgFrameCollection(const QString &RowFacet, QWidget *A
             StructureChanged();
         }
     }, false);
+    FActShowImageData = action("ActShowImageData", QStringLiteral("Visualisierung"), [this] {
+        if (IInterface *data = GetSelectedData(); data && CanShowImageData(data))
+            ShowImageDataHook()(data);
+    });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &Pos) { FPopup->popup(mapToGlobal(Pos)); });
@@ -194,6 +208,44 @@ void TFrCfgFrameCollection::UpdateActions()
     FActDelete->setEnabled(selected);
     FActMoveUp->setEnabled(FSelectedIndex > 0);
     FActMoveDown->setEnabled(selected && FSelectedIndex < RowCount() - 1);
+    FActShowImageData->setVisible(CanShowImageData(GetSelectedData()));
+}
+
+IInterface *TFrCfgFrameCollection::GetSelectedData() const
+{
+    return FSelectedIndex >= 0 && FSelectedIndex < RowCount() ? Row(FSelectedIndex)->Data() : nullptr;
+}
+
+void TFrCfgFrameCollection::SetHeaderCaptions(const QStringList &Captions)
+{
+    QLayout *layout = FPnlHeader->layout();
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const QString &caption : Captions) {
+        auto *label = new QLabel(caption, FPnlHeader);
+        label->setAlignment(Qt::AlignCenter);
+        layout->addWidget(label);
+    }
+    FPnlHeader->setVisible(!Captions.isEmpty());
+}
+
+QStringList TFrCfgFrameCollection::HeaderCaptions() const
+{
+    QStringList captions;
+    for (const QLabel *label : FPnlHeader->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        captions << label->text();
+    return captions;
+}
+
+IInterface *CfgRowImageData(IInterface *Item)
+{
+    // Fields, stops and consoles publish their pictures under one name.
+    const auto *object = dynamic_cast<QObject *>(Item);
+    if (!object || !(Supports<IMachineField>(Item) || Supports<IMachineEdge>(Item) || Supports<IMachineConsole>(Item)))
+        return nullptr;
+    return dynamic_cast<IInterface *>(object->property("ImageData").value<QObject *>());
 }
 
 bool TFrCfgFrameCollection::eventFilter(QObject *Watched, QEvent *Event)
@@ -217,19 +269,55 @@ bool TFrCfgFrameCollection::eventFilter(QObject *Watched, QEvent *Event)
 TFrCfgAxes::TFrCfgAxes(QWidget *AOwner)
     : TFrCfgFrameCollection(QStringLiteral("AxisRow"), AOwner)
 {
+    SetHeaderCaptions({ QStringLiteral("Bez."), QStringLiteral("Achsentyp"), QStringLiteral("Rundachse"),
+                        QStringLiteral("Min"), QStringLiteral("Max"), QStringLiteral("Position"),
+                        QStringLiteral("Modulo"), QStringLiteral("Offset") });
+    ShowWarning = [this](const QString &Text) { QMessageBox::warning(this, QString(), Text); };
+}
+
+void TFrCfgAxes::SaveData()
+{
+    TFrCfgFrameCollection::SaveData();
+    for (int i = 0; i < RowCount(); ++i) {
+        auto *first = Supports<IMachineAxis>(Row(i)->Data());
+        for (int k = i + 1; first && k < RowCount(); ++k) {
+            auto *second = Supports<IMachineAxis>(Row(k)->Data());
+            if (second && first->GetTypeID() == second->GetTypeID()) {
+                if (ShowWarning)
+                    ShowWarning(QStringLiteral("Achse %1 und %2 sind vom gleichen Typ!").arg(i + 1).arg(k + 1));
+                return;
+            }
+        }
+    }
 }
 
 TFrCfgFields::TFrCfgFields(QWidget *AOwner)
     : TFrCfgFrameCollection(QStringLiteral("FieldRow"), AOwner)
 {
+    SetHeaderCaptions({ QStringLiteral("Bez."), QStringLiteral("Aktiv"), QStringLiteral("Sichtbar"),
+                        QStringLiteral("Minimale Position (X/Y)"), QStringLiteral("Maximale Position (X/Y)"),
+                        QStringLiteral("CodeID") });
 }
 
 TFrCfgEdges::TFrCfgEdges(QWidget *AOwner)
     : TFrCfgFrameCollection(QStringLiteral("EdgeRow"), AOwner)
 {
+    SetHeaderCaptions({ QStringLiteral("Bez."), QStringLiteral("Position (X/Y/Z):"), QStringLiteral("Anschlag"),
+                        QStringLiteral("Spiegeln"), QStringLiteral("CodeID"), QStringLiteral("Symbol"),
+                        QStringLiteral("Aktiv"), QStringLiteral("ModeID") });
 }
 
 TFrCfgConsoles::TFrCfgConsoles(QWidget *AOwner)
     : TFrCfgFrameCollection(QStringLiteral("ConsoleRow"), AOwner)
+{
+    // "Bereich" stands over the range's two columns, "Distanz" over the two distances.
+    SetHeaderCaptions({ QStringLiteral("Referenz-\npunkt"), QStringLiteral("Standard-\nPosition"),
+                        QStringLiteral("Anzeige-\nOffset"), QStringLiteral("Bereich\nmin."),
+                        QStringLiteral("Bereich\nmax."), QStringLiteral("Distanz\nlinks"),
+                        QStringLiteral("Distanz\nrechts") });
+}
+
+TFrCfgImageDataList::TFrCfgImageDataList(QWidget *AOwner)
+    : TFrCfgFrameCollection(QStringLiteral("ImageData"), AOwner)
 {
 }

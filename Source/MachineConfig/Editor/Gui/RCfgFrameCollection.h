@@ -4,8 +4,12 @@
 // menu: add, delete, insert, one line up or down, clear. The commands write to the
 // collection at once, whatever the access level; the rows follow the access rule of
 // their facets. The selection follows its item through every change of the structure.
+// The header above the rows carries the column captions; "Visualisierung" edits the
+// pictures of the selected row's item while a picture dialog is installed.
 
 #include "MachineConfig/Editor/Gui/RCfgEditBaseFrame.h"
+
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -40,6 +44,14 @@ public:
     QAction *MoveUpAction() const { return FActMoveUp; }
     QAction *MoveDownAction() const { return FActMoveDown; }
     QAction *ClearAction() const { return FActClear; }
+    QAction *ShowImageDataAction() const { return FActShowImageData; }
+
+    // The object "Visualisierung" shows: the selected row's item (null without one).
+    virtual IInterface *GetSelectedData() const;
+    QWidget *HeaderPanel() const { return FPnlHeader; }
+    // One caption a column; a line break stacks two words.
+    void SetHeaderCaptions(const QStringList &Captions);
+    QStringList HeaderCaptions() const;
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -61,13 +73,22 @@ private:
     QAction *FActMoveUp = nullptr;
     QAction *FActMoveDown = nullptr;
     QAction *FActClear = nullptr;
+    QAction *FActShowImageData = nullptr;
+    QWidget *FPnlHeader = nullptr;
 };
 
+// The pictures of a row's item (fields, stops and consoles show their pictures).
+IInterface *CfgRowImageData(IInterface *Item);
+
+// Saving warns once about the first two axes of the same type (the values stay saved).
 class TFrCfgAxes : public TFrCfgFrameCollection
 {
     Q_OBJECT
 public:
     Q_INVOKABLE explicit TFrCfgAxes(QWidget *AOwner = nullptr);
+    void SaveData() override;
+    // The warning box; replaceable for tests.
+    std::function<void(const QString &Text)> ShowWarning;
 };
 
 class TFrCfgFields : public TFrCfgFrameCollection
@@ -75,6 +96,7 @@ class TFrCfgFields : public TFrCfgFrameCollection
     Q_OBJECT
 public:
     Q_INVOKABLE explicit TFrCfgFields(QWidget *AOwner = nullptr);
+    IInterface *GetSelectedData() const override { return CfgRowImageData(TFrCfgFrameCollection::GetSelectedData()); }
 };
 
 class TFrCfgEdges : public TFrCfgFrameCollection
@@ -82,6 +104,7 @@ class TFrCfgEdges : public TFrCfgFrameCollection
     Q_OBJECT
 public:
     Q_INVOKABLE explicit TFrCfgEdges(QWidget *AOwner = nullptr);
+    IInterface *GetSelectedData() const override { return CfgRowImageData(TFrCfgFrameCollection::GetSelectedData()); }
 };
 
 class TFrCfgConsoles : public TFrCfgFrameCollection
@@ -89,4 +112,14 @@ class TFrCfgConsoles : public TFrCfgFrameCollection
     Q_OBJECT
 public:
     Q_INVOKABLE explicit TFrCfgConsoles(QWidget *AOwner = nullptr);
+    IInterface *GetSelectedData() const override { return CfgRowImageData(TFrCfgFrameCollection::GetSelectedData()); }
+};
+
+// A list of pictures, one row a picture, no header; "Visualisierung" never shows.
+class TFrCfgImageDataList : public TFrCfgFrameCollection
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TFrCfgImageDataList(QWidget *AOwner = nullptr);
+    IInterface *GetSelectedData() const override { return nullptr; }
 };

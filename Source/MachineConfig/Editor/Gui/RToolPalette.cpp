@@ -4,16 +4,31 @@
 #include "MachineConfig/Types/OvCfgToolActions.h"
 
 #include "GlobalConfig/OvGlbCfgMachine.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
 
 #include "Common/EkGlobalUtilities.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-TFrToolPalette::TFrToolPalette(TGlbCfgMachineList *Machines, QWidget *AOwner)
+TFrToolPalette::TFrToolPalette(TGlbCfgMachineList *Machines, QWidget *AOwner, const TGlbCfgPathes *Pathes)
     : TFrCustomPalette(AOwner)
     , FMachines(Machines)
 {
+    // What the palette's own start-up does for tool palettes (the base's runs before
+    // this class exists).
+    // Design mode lets tool buttons start drags: onto places, or to arrange them. It is
+    // not offered as a command.
+    SetDesignMode(true);
+    ActDesignMode->setVisible(false);
+    if (!Pathes)
+        Pathes = GlbCfgPathes();
+    if (Pathes)
+        SetImagePath(Pathes->FullWkzBmpDir());
+    SetBtnImageWidth(SystemSettings().WkzImageWidth);
+    SetBtnImageHeight(SystemSettings().WkzImageHeight);
+    SetAutoSave(false);
 }
 
 QString TFrToolPalette::ConfigFolder() const

@@ -3,18 +3,24 @@
 // file. File names without folder are taken in the configuration folder and get the
 // ".OvTLS" extension; loading a tools file forgets the machine's fitting file (the new
 // tools do not fit it); every entry added registers its tool, with a new identifier when
-// another tool already has its identifier.
+// another tool already has its identifier. The palette opens in design mode (buttons
+// are arranged by dragging), shows the tool pictures of the tool bitmap folder at the
+// size the system settings give ("WkzImageWidth", "WkzImageHeight") and saves only
+// with the configuration.
 
 #include "Common/Gui/RCustomPalette.h"
 
 class TGlbCfgMachineList;
+class TGlbCfgPathes;
 
 class TFrToolPalette : public TFrCustomPalette
 {
     Q_OBJECT
 
 public:
-    explicit TFrToolPalette(TGlbCfgMachineList *Machines, QWidget *AOwner = nullptr);
+    // Pathes gives the tool bitmap folder; null for the program's own.
+    explicit TFrToolPalette(TGlbCfgMachineList *Machines, QWidget *AOwner = nullptr,
+                            const TGlbCfgPathes *Pathes = nullptr);
 
     // The name completed as the file commands do: extension and configuration folder.
     QString CompleteFileName(const QString &FileName) const;
