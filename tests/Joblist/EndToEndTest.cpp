@@ -16,6 +16,7 @@
 #include "Joblist/OvJobListCodeHandlerImpl.h"
 #include "Joblist/OvJoblistOwner.h"
 #include "Joblist/OvTableControlImpl.h"
+#include "JoblistPty.h"
 #include "JoblistTestEnv.h"
 #include "MachineConfig/Types/OvToolLoader.h"
 #include "Postprocessors/PpValmor.h"
@@ -117,33 +118,6 @@ protected:
     std::unique_ptr<TBarcodeSerial> FSerial;
 };
 
-// A pair of connected pseudo-terminals; empty names when socat is missing.
-class TPtyPair
-{
-public:
-    explicit TPtyPair(const QString &Dir)
-        : A(QDir(Dir).filePath("scanner-a"))
-        , B(QDir(Dir).filePath("scanner-b"))
-    {
-        const QString socat = QStandardPaths::findExecutable("socat");
-        if (socat.isEmpty())
-            return;
-        FProcess.start(socat, { "pty,raw,echo=0,link=" + A, "pty,raw,echo=0,link=" + B });
-        Ready = QTest::qWaitFor([&] { return QFileInfo::exists(A) && QFileInfo::exists(B); }, 10000);
-    }
-    ~TPtyPair()
-    {
-        FProcess.terminate();
-        if (!FProcess.waitForFinished(3000))
-            FProcess.kill();
-        FProcess.waitForFinished(3000);
-    }
-    QString A, B;
-    bool Ready = false;
-
-private:
-    QProcess FProcess;
-};
 } // namespace
 
 TEST_F(JoblistEndToEndTest, AScanOnTheSerialLineEndsInAReleasedJobAndAnEmptiedTable)
