@@ -473,3 +473,31 @@ TEST(LaserDrift, DriftCompensationSendsZdAndKeepsThePortOnlyInLaserMode)
         EXPECT_FALSE(d.PortOpen()) << c.Step;
     }
 }
+
+// The pointer's string: its initialisation, "ZX1;", then one "ZT" command per suction cup
+// of every placed workpiece, at the cup's position moved by the document's placement and
+// the board's height; other items give nothing. A rebuild keeps laser mode as it was.
+TEST_F(LaserDevicesTest, ThePointerPointsAtEveryCupOfThePlacedWorkpieces)
+{
+    Joblist().SetDocument(3, Joblist().LoadDocument(SampleCopy("Seitenwand.ldf", "a.ldf")));
+    const auto doc = Joblist().GetDocument(3);
+    ASSERT_TRUE(doc);
+    TItemPlatte *board = doc->ItemPlatte();
+    ASSERT_TRUE(board);
+    auto *round = static_cast<TItemSauger *>(board->AddElement(std::make_unique<TItemSaugerKreis>()));
+    round->Position().SetRef({ 400, 300, 0 });
+    auto *square = static_cast<TItemSauger *>(board->AddElement(std::make_unique<TItemSaugerRechteck>()));
+    square->Position().SetRef({ 100.25, 50, 0 });
+    TMrBeamSupport beam;
+    beam.UpdateData(Joblist());
+    const TVektor offset = doc->CalcOffset() + TVektor { 0, 0, board->Panel()->OZ() };
+    const auto zt = [&](TItemSauger *Cup) {
+        const TVektor p = Cup->GetAktPosition() + offset;
+        return QStringLiteral("ZT%1,%2,%3;").arg(LaserNumber(double(p.x)), LaserNumber(double(p.y)), LaserNumber(double(p.z)));
+    };
+    const QString cups = beam.Output().mid(QString("IN;ZX1;").size());
+    EXPECT_TRUE(beam.Output().startsWith("IN;ZX1;")) << beam.Output().toStdString();
+    EXPECT_TRUE(cups.endsWith(zt(round) + zt(square))) << cups.toStdString();
+    EXPECT_EQ(cups.count("ZT"), cups.count(';')) << cups.toStdString(); // nothing but cups
+    EXPECT_FALSE(beam.GetActive());
+}
