@@ -5,6 +5,7 @@
 
 #include "Common/EkBaseTypes.h"
 
+#include <QImage>
 #include <QStringList>
 #include <vector>
 
@@ -14,6 +15,8 @@ public:
     virtual bool GetActive() const = 0;
     virtual void SetActive(bool Value) = 0;
     virtual QString GetDescription() const = 0;
+    // The device's picture for the laser-mode actions; null when it has none.
+    virtual QImage GetBitmap() const { return {}; }
     virtual bool GetEnabled() const = 0;
     virtual bool GetSelected() const = 0;
     virtual void SetSelected(bool Value) = 0;
@@ -47,6 +50,7 @@ public:
     bool GetActive() const override { return DoGetActive(); }
     void SetActive(bool Value) override { DoSetActive(Value); }
     QString GetDescription() const override { return QStringLiteral("Laserpointer"); }
+    QImage GetBitmap() const override { return FBitmap; }
     bool GetEnabled() const override { return Enabled && IsAvailable(); }
     bool GetSelected() const override { return FSelected; }
     void SetSelected(bool Value) override { FSelected = Value; }
@@ -57,6 +61,8 @@ protected:
     // Whether the machine has the pointer.
     virtual bool IsAvailable() const = 0;
     virtual void DoSetActive(bool Value) = 0;
+    // Empty until the machine builder's module gives the pointer a picture.
+    QImage FBitmap;
 
 private:
     bool FSelected = false;

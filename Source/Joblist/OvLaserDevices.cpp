@@ -96,11 +96,12 @@ QString PointerCupCommands(TItemBase *Item, double OffsetX, double OffsetY, doub
     return out;
 }
 
-TLaserDevice::TLaserDevice(QString Section, QString DefaultInit, QString OutFile, QString Description)
+TLaserDevice::TLaserDevice(QString Section, QString DefaultInit, QString OutFile, QString Description, QString BitmapFile)
     : FSection(std::move(Section))
     , FDescription(std::move(Description))
     , FInit(std::move(DefaultInit))
     , FOutFile(std::move(OutFile))
+    , FBitmapFile(std::move(BitmapFile))
     , FOut(FInit)
     , FPort(std::make_unique<QSerialPort>())
 {
@@ -135,6 +136,31 @@ void TLaserDevice::ReadSettings(const QString &IniFileName)
     FInit = ini.ReadString(FSection, QStringLiteral("Init"), FInit);
     LoadComPortSettings(*FPort, ini, FSection);
     FOut = FInit;
+}
+
+void TLaserDevice::LoadBitmap(const QString &PictureDir)
+{
+    FBitmap = QImage();
+    const QString name = PictureDir.isEmpty() ? QString() : QDir(PictureDir).filePath(FBitmapFile);
+    if (!name.isEmpty() && QFileInfo(name).isFile())
+        FBitmap.load(name, "BMP");
+}
+
+bool TLaserDevice::DriftAusgleich()
+{
+    if (!FEnabled || (!FDriftOpensAlways && FPort->portName().isEmpty()))
+        return false;
+    if (!FPort->isOpen() && !FPort->open(QIODevice::ReadWrite)) {
+        FLastError = QStringLiteral("%1 \"%2\": %3").arg(FDescription, FPort->portName(), FPort->errorString());
+        return false;
+    }
+    FLastError.clear();
+    Send(QStringLiteral("ZD;"));
+    if (!FActive) {
+        FPort->flush();
+        FPort->close();
+    }
+    return true;
 }
 
 QString TLaserDevice::OutFileName() const
@@ -187,8 +213,9 @@ void TLaserDevice::SetActive(bool Value)
 
 TZLaserSupport::TZLaserSupport()
     : TLaserDevice(QStringLiteral("ZLaser"), QStringLiteral("ZO 0,0; ZA 0,0,0; IN; SP1; ZP1; PD; PU;"),
-          QStringLiteral("ZLaser.Out"), QStringLiteral("Z-Laser"))
+          QStringLiteral("ZLaser.Out"), QStringLiteral("Z-Laser"), QStringLiteral("ZLaser.bmp"))
 {
+    FDriftOpensAlways = true;
 }
 
 TZLaserSupport::~TZLaserSupport()
@@ -257,7 +284,8 @@ void TZLaserSupport::UpdateData(TJoblist &Joblist, ITableControl &TableControl)
 }
 
 TMrBeamSupport::TMrBeamSupport()
-    : TLaserDevice(QStringLiteral("MrBeam"), QStringLiteral("IN;"), QStringLiteral("MrBeam.Out"), QStringLiteral("Mr.Beam"))
+    : TLaserDevice(QStringLiteral("MrBeam"), QStringLiteral("IN;"), QStringLiteral("MrBeam.Out"), QStringLiteral("Mr.Beam"),
+          QStringLiteral("MrBeam.bmp"))
 {
 }
 

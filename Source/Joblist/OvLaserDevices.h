@@ -5,7 +5,9 @@
 // their initialisation commands, write it to their own file in the private temporary
 // folder when switched on ("ZLaser.Out" for the projector, "MrBeam.Out" for the pointer)
 // and send it over their serial port when one is configured. Both are handlers of the
-// laser control; the pointer's laser mode is not an NC-code mode.
+// laser control; the pointer's laser mode is not an NC-code mode. Each shows its own
+// picture ("ZLaser.bmp", "MrBeam.bmp" from the program picture folder) on the laser-mode
+// actions while selected.
 
 #include "Common/EkBaseTypes.h"
 #include "Joblist/OvJoblistTypes.h"
@@ -54,8 +56,9 @@ QString PointerCupCommands(TItemBase *Item, double OffsetX, double OffsetY, doub
 class TLaserDevice : public TEkNamedPersistent, public virtual ILaserHandler
 {
 public:
-    // Section "ZLaser" or "MrBeam"; OutFile the file name in TempDir.
-    TLaserDevice(QString Section, QString DefaultInit, QString OutFile, QString Description);
+    // Section "ZLaser" or "MrBeam"; OutFile the file name in TempDir; BitmapFile the
+    // picture's name in the program picture folder.
+    TLaserDevice(QString Section, QString DefaultInit, QString OutFile, QString Description, QString BitmapFile);
     virtual ~TLaserDevice();
     TLaserDevice(const TLaserDevice &) = delete;
     TLaserDevice &operator=(const TLaserDevice &) = delete;
@@ -64,9 +67,12 @@ public:
     // keeps the defaults.
     void ReadSettings(const QString &IniFileName);
     void SetTempDir(const QString &Dir) { FTempDir = Dir; }
+    // The device's picture from this folder; null when the file is missing or unreadable.
+    void LoadBitmap(const QString &PictureDir);
     // The serial device (a name under /dev or a full path); empty: nothing is sent.
     void SetPortName(const QString &Name) { FPort->setPortName(Name); }
     QString OutFileName() const;
+    bool PortOpen() const { return FPort && FPort->isOpen(); }
     const QString &Init() const { return FInit; }
     int Mode() const { return FMode; }
     bool Active() const { return FActive; }
@@ -76,19 +82,27 @@ public:
     // the initialisation commands and closes the port.
     void SetActive(bool Value) override;
     const QString &Output() const { return FOut; }
+    // Drift compensation: sends "ZD;" on the port, opened for it, and closes the port again
+    // unless laser mode is on. The projector always tries its port (a missing one is an
+    // error in LastError); the pointer without a port does nothing. True when sent.
+    bool DriftAusgleich();
     // ILaserHandler
     bool GetActive() const override { return FActive; }
     QString GetDescription() const override { return FDescription; }
+    QImage GetBitmap() const override { return FBitmap; }
     bool GetEnabled() const override { return FEnabled; }
     bool GetSelected() const override { return FSelected; }
     void SetSelected(bool Value) override { FSelected = Value; }
-    // Why the output file could not be written; empty after a good write.
+    // Why the output file could not be written (or the port not opened for drift
+    // compensation); empty after a good write.
     const QString &LastError() const { return FLastError; }
     // Registers the device as a handler of the laser control (moving from the previous).
     void SetLaserControl(TLaserControl *Value);
 
 protected:
     void SetOutput(const QString &Value) { FOut = Value; }
+    // The projector opens its port for drift compensation even without a port name.
+    bool FDriftOpensAlways = false;
 
 private:
     bool OpenPort();
@@ -99,6 +113,8 @@ private:
     bool FSelected = false;
     QString FInit;
     QString FOutFile;
+    QString FBitmapFile;
+    QImage FBitmap;
     QString FTempDir;
     QString FOut;
     QString FLastError;

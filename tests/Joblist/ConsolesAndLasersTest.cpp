@@ -1,7 +1,8 @@
 // Unused consoles moved out of the way by the shift pass, placements published to the
 // console info server's receivers (the control link's console positions), cups outside
 // the consoles' range named by document, the projector following the clamping of the
-// tables without switching itself on, and laser NC-code mode reaching job control.
+// tables without switching itself on, laser NC-code mode reaching job control, the laser
+// devices' pictures and their drift compensation on the serial line.
 
 #include "Geometry/EkKonturen.h"
 #include "ItemTypes/OvConsoleTypes.h"
@@ -15,10 +16,12 @@
 #include "Joblist/OvLaserControl.h"
 #include "Joblist/OvLaserDevices.h"
 #include "Joblist/OvTableControlImpl.h"
+#include "JoblistPty.h"
 #include "JoblistTestEnv.h"
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 
 #include <QFile>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -372,4 +375,129 @@ TEST(LaserNcCode, OnlyTheMachinesPointerSwitchedOnMakesNcCodeMode)
     control.SetActive(false);
     control.RemoveHandler(&pointer);
     control.RemoveHandler(&beam);
+}
+
+// Each device shows its own picture from the program picture folder; a missing or
+// unreadable file gives none (and a later load forgets an earlier picture). The machine's
+// pointer has none of its own.
+TEST(LaserPictures, EachDeviceLoadsItsOwnPicture)
+{
+    QTemporaryDir dir;
+    const auto bmp = [&](const QString &Name, int W, int H) {
+        QImage image(W, H, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(QDir(dir.path()).filePath(Name), "BMP"));
+    };
+    TZLaserSupport projector;
+    TMrBeamSupport beam;
+    struct TCase {
+        const char *Step;
+        std::function<void()> Prepare;
+        QSize Projector, Pointer; // 0 x 0: no picture
+    };
+    const QSize none(0, 0);
+    const TCase cases[] = {
+        { "none", [] {}, none, none },
+        { "both", [&] { bmp("ZLaser.bmp", 5, 3), bmp("MrBeam.bmp", 2, 4); }, { 5, 3 }, { 2, 4 } },
+        { "projector's broken", [&] {
+              QFile f(QDir(dir.path()).filePath("ZLaser.bmp"));
+              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+              f.write("not a picture");
+          }, none, { 2, 4 } },
+        { "pointer's gone", [&] { QFile::remove(QDir(dir.path()).filePath("MrBeam.bmp")); }, none, none },
+    };
+    for (const TCase &c : cases) {
+        c.Prepare();
+        projector.LoadBitmap(dir.path());
+        beam.LoadBitmap(dir.path());
+        EXPECT_EQ(projector.GetBitmap().size(), c.Projector) << c.Step;
+        EXPECT_EQ(beam.GetBitmap().size(), c.Pointer) << c.Step;
+        EXPECT_EQ(projector.GetBitmap().isNull(), c.Projector.isEmpty()) << c.Step;
+    }
+    TFakeMachinePointer pointer;
+    EXPECT_TRUE(pointer.GetBitmap().isNull());
+}
+
+// Drift compensation sends "ZD;" on the device's port and closes it again unless laser
+// mode is on. Without a port the projector reports that it could not open one, the
+// pointer does nothing; a disabled device sends nothing.
+TEST(LaserDrift, DriftCompensationSendsZdAndKeepsThePortOnlyInLaserMode)
+{
+    QTemporaryDir dir;
+    TPtyPair pty(dir.path(), "laser");
+    if (!pty.Ready)
+        GTEST_SKIP() << "socat gives no pseudo-terminals here";
+    QSerialPort far;
+    far.setPortName(pty.B);
+    ASSERT_TRUE(far.open(QIODevice::ReadOnly));
+    TZLaserSupport projector;
+    TMrBeamSupport beam;
+    for (TLaserDevice *d : { static_cast<TLaserDevice *>(&projector), static_cast<TLaserDevice *>(&beam) })
+        d->SetTempDir(dir.path());
+    struct TCase {
+        const char *Step;
+        TLaserDevice *Device;
+        bool Port, Active, Enabled;
+        bool Sent, OpenAfter, Error;
+    };
+    const TCase cases[] = {
+        { "projector without port", &projector, false, false, true, false, false, true },
+        { "pointer without port", &beam, false, false, true, false, false, false },
+        { "projector", &projector, true, false, true, true, false, false },
+        { "pointer", &beam, true, false, true, true, false, false },
+        { "projector in laser mode", &projector, true, true, true, true, true, false },
+        { "disabled projector", &projector, true, false, false, false, false, false },
+    };
+    for (const TCase &c : cases) {
+        TLaserDevice &d = *c.Device;
+        d.SetPortName(c.Port ? pty.A : QString());
+        d.SetEnabled(c.Enabled);
+        while (far.waitForReadyRead(50)) // what switching on and off sent before
+            far.readAll();
+        d.SetActive(c.Active);
+        if (c.Active) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return far.waitForReadyRead(50) && far.readAll().endsWith("PU;"); }, 3000));
+        }
+        EXPECT_EQ(d.DriftAusgleich(), c.Sent) << c.Step;
+        EXPECT_EQ(d.PortOpen(), c.OpenAfter) << c.Step;
+        EXPECT_EQ(!d.LastError().isEmpty(), c.Error) << c.Step << d.LastError().toStdString();
+        QByteArray got;
+        (void)QTest::qWaitFor([&] {
+            far.waitForReadyRead(20);
+            got += far.readAll();
+            return got.size() >= 3;
+        }, c.Sent ? 3000 : 200);
+        EXPECT_EQ(got, c.Sent ? QByteArray("ZD;") : QByteArray()) << c.Step;
+        d.SetActive(false);
+        d.SetEnabled(true);
+        EXPECT_FALSE(d.PortOpen()) << c.Step;
+    }
+}
+
+// The pointer's string: its initialisation, "ZX1;", then one "ZT" command per suction cup
+// of every placed workpiece, at the cup's position moved by the document's placement and
+// the board's height; other items give nothing. A rebuild keeps laser mode as it was.
+TEST_F(LaserDevicesTest, ThePointerPointsAtEveryCupOfThePlacedWorkpieces)
+{
+    Joblist().SetDocument(3, Joblist().LoadDocument(SampleCopy("Seitenwand.ldf", "a.ldf")));
+    const auto doc = Joblist().GetDocument(3);
+    ASSERT_TRUE(doc);
+    TItemPlatte *board = doc->ItemPlatte();
+    ASSERT_TRUE(board);
+    auto *round = static_cast<TItemSauger *>(board->AddElement(std::make_unique<TItemSaugerKreis>()));
+    round->Position().SetRef({ 400, 300, 0 });
+    auto *square = static_cast<TItemSauger *>(board->AddElement(std::make_unique<TItemSaugerRechteck>()));
+    square->Position().SetRef({ 100.25, 50, 0 });
+    TMrBeamSupport beam;
+    beam.UpdateData(Joblist());
+    const TVektor offset = doc->CalcOffset() + TVektor { 0, 0, board->Panel()->OZ() };
+    const auto zt = [&](TItemSauger *Cup) {
+        const TVektor p = Cup->GetAktPosition() + offset;
+        return QStringLiteral("ZT%1,%2,%3;").arg(LaserNumber(double(p.x)), LaserNumber(double(p.y)), LaserNumber(double(p.z)));
+    };
+    const QString cups = beam.Output().mid(QString("IN;ZX1;").size());
+    EXPECT_TRUE(beam.Output().startsWith("IN;ZX1;")) << beam.Output().toStdString();
+    EXPECT_TRUE(cups.endsWith(zt(round) + zt(square))) << cups.toStdString();
+    EXPECT_EQ(cups.count("ZT"), cups.count(';')) << cups.toStdString(); // nothing but cups
+    EXPECT_FALSE(beam.GetActive());
 }

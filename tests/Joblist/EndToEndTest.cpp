@@ -16,6 +16,7 @@
 #include "Joblist/OvJobListCodeHandlerImpl.h"
 #include "Joblist/OvJoblistOwner.h"
 #include "Joblist/OvTableControlImpl.h"
+#include "JoblistPty.h"
 #include "JoblistTestEnv.h"
 #include "MachineConfig/Types/OvToolLoader.h"
 #include "Postprocessors/PpValmor.h"
@@ -117,33 +118,6 @@ protected:
     std::unique_ptr<TBarcodeSerial> FSerial;
 };
 
-// A pair of connected pseudo-terminals; empty names when socat is missing.
-class TPtyPair
-{
-public:
-    explicit TPtyPair(const QString &Dir)
-        : A(QDir(Dir).filePath("scanner-a"))
-        , B(QDir(Dir).filePath("scanner-b"))
-    {
-        const QString socat = QStandardPaths::findExecutable("socat");
-        if (socat.isEmpty())
-            return;
-        FProcess.start(socat, { "pty,raw,echo=0,link=" + A, "pty,raw,echo=0,link=" + B });
-        Ready = QTest::qWaitFor([&] { return QFileInfo::exists(A) && QFileInfo::exists(B); }, 10000);
-    }
-    ~TPtyPair()
-    {
-        FProcess.terminate();
-        if (!FProcess.waitForFinished(3000))
-            FProcess.kill();
-        FProcess.waitForFinished(3000);
-    }
-    QString A, B;
-    bool Ready = false;
-
-private:
-    QProcess FProcess;
-};
 } // namespace
 
 TEST_F(JoblistEndToEndTest, AScanOnTheSerialLineEndsInAReleasedJobAndAnEmptiedTable)
@@ -260,4 +234,46 @@ TEST_F(JoblistEndToEndTest, ARequestTheGeneratorNeverCompletesIsReportedAndNotLe
     EXPECT_EQ(failures.size(), 1);
     EXPECT_FALSE(handler->GenerationError(1).isEmpty());
     handler->SetJoblist(nullptr);
+}
+
+// A scanned or typed name is a name inside the documents folder: a folder part, ".."
+// or a Windows drive are refused with a message naming it, and nothing
+// is placed. The file selection's place action hands over a full file name as it is: a
+// name that would read as options in a scan (" /2") places the file and activates nothing.
+TEST_F(JoblistEndToEndTest, ScannedNamesStayInTheDocumentsFolderAndTheFileSelectionPlacesAsItIs)
+{
+    SampleCopy("Seitenwand.ldf", "PART1.LDF");
+    WriteFile(Path("Barcode.ini"), "[Config]\r\nDefTable=1\r\n");
+    FBarcode = std::make_unique<TBarcodeHandler>(Joblist(), &FTables);
+    FBarcode->SetDocumentsFolder(DocDir());
+    FBarcode->SetSettingsFile(Path("Barcode.ini"));
+    QStringList messages;
+    FBarcode->OnMessage = [&](const QString &M) { messages << M; };
+    FBarcode->SetActive(true);
+    ASSERT_TRUE(FBarcode->Active());
+    const QString outside = QDir(DocDir()).filePath("PART1.LDF");
+    for (const QString &name : { QString("../docs/PART1"), QString("docs/PART1.LDF"), QString(".."),
+             QString("C:\\docs\\PART1"), QString("..\\PART1") }) {
+        messages.clear();
+        EXPECT_TRUE(FBarcode->HandleBarcode(name));
+        EXPECT_EQ(FBarcode->LastEdge(), 0) << name.toStdString();
+        ASSERT_EQ(messages.size(), 1) << name.toStdString();
+        EXPECT_TRUE(messages.first().contains(name)) << messages.first().toStdString();
+        for (int e = 1; e <= Joblist().GetEdgeCount(); ++e)
+            EXPECT_EQ(Joblist().GetDocument(e), nullptr) << name.toStdString();
+    }
+    messages.clear();
+    EXPECT_TRUE(FBarcode->HandleBarcode("PART1"));
+    EXPECT_GT(FBarcode->LastEdge(), 0) << messages.join('\n').toStdString();
+
+    FTables.SetTableCount(2);
+    ASSERT_TRUE(QDir(DocDir()).mkpath("Lot "));
+    const QString odd = QDir(DocDir()).filePath("Lot /2.ldf"); // as a scan: table 2
+    ASSERT_TRUE(QFile::copy(outside, odd));
+    Joblist().SetDocument(FBarcode->LastEdge(), nullptr);
+    messages.clear();
+    EXPECT_TRUE(FBarcode->PlaceFile(odd)) << messages.join('\n').toStdString();
+    ASSERT_GT(FBarcode->LastEdge(), 0);
+    EXPECT_EQ(Joblist().GetDocument(FBarcode->LastEdge())->AktFileName(), odd);
+    EXPECT_FALSE(FTables.GetActive(2));
 }

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -46,6 +47,7 @@ public:
     bool GetActive() const override { return FActive; }
     void SetActive(bool Value) override { FActive = Value; }
     QString GetDescription() const override { return FName; }
+    QImage GetBitmap() const override { return Picture; }
     bool GetEnabled() const override { return FEnabled; }
     bool GetSelected() const override { return FSelected; }
     void SetSelected(bool Value) override { FSelected = Value; }
@@ -53,6 +55,7 @@ public:
     bool FEnabled;
     bool FActive = false;
     bool FSelected = false;
+    QImage Picture;
 };
 } // namespace
 
@@ -285,4 +288,43 @@ TEST_F(JoblistLoaderTest, TheModulesAroundTheJoblistTakeTheirStepsAndMeetIt)
     EXPECT_EQ(dmLaserControlModule, nullptr);
     EXPECT_EQ(dmZLaserSupportModule, nullptr);
     EXPECT_EQ(dmBarcodeHandlerModule, nullptr);
+}
+
+// The laser-mode actions show the picture of the selected handler, its bottom-left
+// colour transparent; a handler without a picture leaves the last one shown.
+TEST(LaserActions, TheSelectedHandlersPictureShowsWithItsCornerColourTransparent)
+{
+    const auto picture = [](int W, int H, QColor Corner, QColor Rest) {
+        QImage image(W, H, QImage::Format_RGB32);
+        image.fill(Rest);
+        image.setPixel(0, H - 1, Corner.rgb());
+        image.setPixel(W - 1, 0, Corner.rgb()); // the corner's colour elsewhere too
+        return image;
+    };
+    TMenuLaser a("Z-Laser", true), b("Laserpointer", true), c("Mr.Beam", true);
+    a.Picture = picture(3, 2, Qt::white, Qt::red);
+    c.Picture = picture(4, 4, Qt::blue, Qt::green);
+    TdmLaserControlModule module;
+    for (TMenuLaser *h : { &a, &b, &c })
+        module.LaserControl().AddHandler(h);
+    struct TCase {
+        int Select;
+        QSize Size;
+        QColor Shown;
+    };
+    for (const TCase &t : { TCase { 0, { 3, 2 }, Qt::red }, TCase { 1, { 3, 2 }, Qt::red }, TCase { 2, { 4, 4 }, Qt::green } }) {
+        module.LaserControl().SetSelectedHandler(t.Select);
+        for (QAction *action : { module.ActLasermode, module.ActLaserModeNoCaption }) {
+            const QList<QSize> sizes = action->icon().availableSizes();
+            ASSERT_EQ(sizes.size(), 1) << t.Select;
+            EXPECT_EQ(sizes.front(), t.Size) << t.Select;
+            const QImage shown = action->icon().pixmap(t.Size).toImage();
+            EXPECT_EQ(qAlpha(shown.pixel(0, t.Size.height() - 1)), 0) << t.Select;
+            EXPECT_EQ(qAlpha(shown.pixel(t.Size.width() - 1, 0)), 0) << t.Select;
+            EXPECT_EQ(QColor(shown.pixel(1, 0)), t.Shown) << t.Select;
+        }
+    }
+    EXPECT_TRUE(LaserActionPixmap(QImage()).isNull());
+    for (TMenuLaser *h : { &a, &b, &c })
+        module.LaserControl().RemoveHandler(h);
 }

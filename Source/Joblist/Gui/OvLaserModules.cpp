@@ -7,6 +7,8 @@
 #include "Joblist/OvLaserDevices.h"
 
 #include <QDir>
+#include <QIcon>
+#include <QImage>
 
 namespace
 {
@@ -18,12 +20,33 @@ QString LaserModulesConfigFile()
     return pathes ? QDir(pathes->FullConfDir()).filePath(QStringLiteral("Laser.ini")) : QString();
 }
 
+QString LaserModulesPictureDir()
+{
+    const TGlbCfgPathes *pathes = GlbCfgPathes();
+    return pathes ? pathes->FullPrgBmpDir() : QString();
+}
+
 QString LaserModulesTempDir()
 {
     const TGlbCfgPathes *pathes = GlbCfgPathes();
     return pathes ? pathes->FullTempDir() : QDir::tempPath();
 }
 } // namespace
+
+QPixmap LaserActionPixmap(const QImage &Bitmap)
+{
+    if (Bitmap.isNull())
+        return {};
+    QImage image = Bitmap.convertToFormat(QImage::Format_ARGB32);
+    const QRgb transparent = image.pixel(0, image.height() - 1) & RGB_MASK;
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & RGB_MASK) == transparent)
+                line[x] = 0;
+    }
+    return QPixmap::fromImage(image);
+}
 
 TLaserControl *CurrentLaserControl()
 {
@@ -72,6 +95,17 @@ void TdmLaserControlModule::UpdateActions()
     }
 }
 
+void TdmLaserControlModule::ShowHandlerPicture(ILaserHandler *Handler)
+{
+    // A handler without a picture leaves the one shown before.
+    const QPixmap picture = Handler ? LaserActionPixmap(Handler->GetBitmap()) : QPixmap();
+    if (picture.isNull())
+        return;
+    const QIcon icon(picture);
+    for (QAction *a : { ActLasermode, ActLaserModeNoCaption })
+        a->setIcon(icon);
+}
+
 void TdmLaserControlModule::JoblistModuleChanged(TdmJoblistModule *Module)
 {
     if (Module)
@@ -85,6 +119,7 @@ TdmLaserDeviceModule::TdmLaserDeviceModule(std::unique_ptr<TLaserDevice> Device,
     setObjectName(ObjectName);
     FDevice->ReadSettings(LaserModulesConfigFile());
     FDevice->SetTempDir(LaserModulesTempDir());
+    FDevice->LoadBitmap(LaserModulesPictureDir());
 }
 
 TdmLaserDeviceModule::~TdmLaserDeviceModule()

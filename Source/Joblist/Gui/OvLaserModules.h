@@ -11,11 +11,16 @@
 
 #include <QAction>
 #include <QObject>
+#include <QPixmap>
 #include <memory>
 
 class TLaserDevice;
 class TMrBeamSupport;
 class TZLaserSupport;
+
+// A handler's picture as the laser-mode actions show it: the colour of its bottom-left
+// pixel is transparent. Null for a null picture.
+QPixmap LaserActionPixmap(const QImage &Bitmap);
 
 class TdmLaserControlModule : public QObject, public IJoblistModuleClient
 {
@@ -26,6 +31,7 @@ public:
 
     TLaserControl &LaserControl() { return FLaserControl; }
     // "Laserbetrieb" and its caption-less twin: toggle laser mode of the selected handler.
+    // Both show the picture of the last selected handler that has one.
     QAction *ActLasermode;
     QAction *ActLaserModeNoCaption;
     void UpdateActions();
@@ -33,6 +39,8 @@ public:
     void JoblistModuleChanged(TdmJoblistModule *Module) override;
 
 private:
+    void ShowHandlerPicture(ILaserHandler *Handler);
+
     // The actions follow laser mode and the selection, whoever changes them.
     class TModeClient : public TEkNamedPersistent, public virtual ILaserModeClient, public virtual ILaserHandlerListClient
     {
@@ -42,7 +50,11 @@ private:
         {
         }
         void LaserModeChanged(ILaserHandler *) override { FOwner.UpdateActions(); }
-        void LaserListChanged(ILaserHandler *) override { FOwner.UpdateActions(); }
+        void LaserListChanged(ILaserHandler *Handler) override
+        {
+            FOwner.ShowHandlerPicture(Handler);
+            FOwner.UpdateActions();
+        }
 
     private:
         TdmLaserControlModule &FOwner;
