@@ -13,7 +13,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolBar>
+#include <QCoreApplication>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -401,6 +403,19 @@ bool TFrEditor3DGraphic::eventFilter(QObject *Watched, QEvent *Event)
         break;
     }
     return handled;
+}
+
+bool TFrEditor3DGraphic::MouseWheelZoom(
+    const QPoint &GlobalPos, const QPoint &AngleDelta, Qt::KeyboardModifiers Modifiers)
+{
+    // Handed to the drawing as if the wheel had turned over it: the frame zooms about
+    // that point when it lies on the drawing. Qt passes a made-up wheel event to no
+    // parent, so an unused turn cannot come back to whoever forwarded it.
+    const QPointF global(GlobalPos);
+    QWheelEvent wheel(PaintBox()->mapFromGlobal(global), global, QPoint(), AngleDelta,
+        Qt::NoButton, Modifiers, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(PaintBox(), &wheel);
+    return wheel.isAccepted();
 }
 
 void TFrEditor3DGraphic::SetDisplayHints(bool Value)

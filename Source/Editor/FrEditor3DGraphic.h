@@ -48,6 +48,8 @@ public:
     QByteArray SaveViewState() override;
     void SetDisplayHints(bool Value) override;
     void LoadViewState(const QByteArray &State) override;
+    bool MouseWheelZoom(const QPoint &GlobalPos, const QPoint &AngleDelta,
+        Qt::KeyboardModifiers Modifiers) override;
     void SetZelvDoc(const std::shared_ptr<ISimpleZelvDoc> &ADoc) override;
     void EditorReset() override;
     void SetEditorConnected(bool Value) override;
