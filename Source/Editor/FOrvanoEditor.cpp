@@ -28,6 +28,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QResizeEvent>
@@ -506,6 +510,7 @@ void TOrvanoEditor::SetEditorConnected(bool Value)
                   PrintPlatteWithDialog(this, Title, Board, Lines);
               };
         FModule.FillItemMenu(FItemMenus);
+        FGraphic->SetFileNameVisible(windowFlags().testFlag(Qt::FramelessWindowHint));
         const TdmGlobalStore *store = TdmGlobalStore::Instance();
         FLanguages = store ? &store->Languages() : &LanguageManager();
         FLanguages->RegisterNotify(this);
@@ -620,7 +625,11 @@ bool TOrvanoEditor::CopyData(quint32 Tag, const QString &Text)
 
 void TOrvanoEditor::EditorCaptionChanged(const QString &Caption)
 {
-    setWindowTitle(Caption);
+    // Without a title bar the graphic's toolbar shows the document's name.
+    if (FGraphic->FileNameVisible())
+        FGraphic->SetFileNameText(Caption);
+    else
+        setWindowTitle(Caption);
 }
 
 void TOrvanoEditor::UpdateNow()
@@ -670,7 +679,16 @@ void TOrvanoEditor::GenerateWithTarget()
 bool TOrvanoEditor::FocusInGraphicArea() const
 {
     const QWidget *focus = QApplication::focusWidget();
-    return !focus || !focus->inherits("QLineEdit");
+    if (!focus)
+        return true;
+    // The NC code and the structure tree keep their keys (Del, + and -), as does every
+    // edit control, read-only ones too.
+    for (const TEditorSidePane kind : { TEditorSidePane::NcCode, TEditorSidePane::Structure })
+        if (const QWidget *pane = FSidePanes->Pane(kind))
+            if (pane == focus || pane->isAncestorOf(focus))
+                return false;
+    return !(qobject_cast<const QLineEdit *>(focus) || qobject_cast<const QAbstractSpinBox *>(focus)
+        || qobject_cast<const QTextEdit *>(focus) || qobject_cast<const QPlainTextEdit *>(focus));
 }
 
 bool TOrvanoEditor::HandleKeyPress(int Key, Qt::KeyboardModifiers Modifiers, const QString &Text)
@@ -765,6 +783,9 @@ void TOrvanoEditor::closeEvent(QCloseEvent *Event)
         Event->ignore();
         return;
     }
+    // The recording of the user's actions ends with the editor.
+    if (TdmGlobalStore *store = TdmGlobalStore::Instance())
+        store->SetTestRecording(false);
     Event->accept();
 }
 
@@ -816,6 +837,12 @@ void TOrvanoEditor::showEvent(QShowEvent *Event)
     // Shown again by the program (not restored by the window system): menus made anew.
     if (Event->spontaneous())
         return;
+    // The title bar may have been taken away since (the window is shown anew then).
+    const bool frameless = windowFlags().testFlag(Qt::FramelessWindowHint);
+    if (frameless != FGraphic->FileNameVisible()) {
+        FGraphic->SetFileNameVisible(frameless);
+        EditorCaptionChanged(FModule.FormCaption());
+    }
     FillLanguageAndExtras();
     FModule.FillItemMenu(FItemMenus);
 }

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QThread>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolBar>
@@ -91,9 +92,15 @@ TFrEditor3DGraphic::TFrEditor3DGraphic(QWidget *Parent)
         }
         Redraw();
     });
+    FFileName = new QLabel(this);
+    FFileName->setObjectName(QStringLiteral("lblFileName"));
     if (ToolBar()) {
         ToolBar()->addAction(FActPerspectiveView);
         ToolBar()->addAction(FActOnlyTools);
+        FFileNameSeparator = ToolBar()->addSeparator();
+        FFileNameAction = ToolBar()->addWidget(FFileName);
+        FFileNameSeparator->setVisible(false);
+        FFileNameAction->setVisible(false);
     }
 }
 
@@ -421,4 +428,28 @@ bool TFrEditor3DGraphic::MouseWheelZoom(
 void TFrEditor3DGraphic::SetDisplayHints(bool Value)
 {
     State().SetDisplayHints(Value);
+}
+
+void TFrEditor3DGraphic::SetFileNameVisible(bool Value)
+{
+    FFileNameVisible = Value;
+    if (FFileNameSeparator)
+        FFileNameSeparator->setVisible(Value);
+    if (FFileNameAction)
+        FFileNameAction->setVisible(Value);
+    if (Value && ToolBar())
+        ToolBar()->adjustSize(); // the bar sits over the drawing without a layout
+}
+
+
+QString TFrEditor3DGraphic::FileNameText() const
+{
+    return FFileName->text();
+}
+
+void TFrEditor3DGraphic::SetFileNameText(const QString &Value)
+{
+    FFileName->setText(Value);
+    if (FFileNameVisible && ToolBar())
+        ToolBar()->adjustSize();
 }

@@ -15,12 +15,15 @@
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "GlobalConfig/OvGlbCfgVisualStyle.h"
+#include "ItemTypes/OvItemContourTypes.h"
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
 #include "ZelvDocTestEnv.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTabBar>
@@ -42,6 +45,19 @@ public:
     bool InsertZelvDoc(QStringList &) override { return false; }
     void ShowMessage(const QString &) override { }
     TEditorAnswer AskYesNoCancel(const QString &) override { return TEditorAnswer::No; }
+};
+
+// A recorder of user actions that is recording.
+class EditorWindowRecorder : public virtual IActionRecorder
+{
+public:
+    TState State() const override { return FState; }
+    void Start() override { FState = rsRecording; }
+    void Stop() override { FState = rsIdle; }
+    void Resume() override { FState = rsRecording; }
+    bool HasData() const override { return false; }
+    void SaveToStream(QIODevice &) const override { }
+    TState FState = rsRecording;
 };
 
 // The window over a configuration with the visual-style page and a global store with
@@ -356,4 +372,74 @@ TEST_F(EditorWindowSettingsTest, OnlyTheActiveTabShowsItsCloseButton)
     tabs.setCurrentIndex(other);
     EXPECT_EQ(FModule->SelectedDocIndex(), other);
     EXPECT_EQ(shown(), QList<int>({ other }));
+}
+
+// Del, + and - act on the drawing only while the focus is in the graphic area: a text
+// view (the NC code is one, read-only) keeps them.
+TEST_F(EditorWindowSettingsTest, DeleteAndPrioritiesOnlyWithTheFocusInTheGraphicArea)
+{
+    Open();
+    auto line = std::make_unique<TItemLine>();
+    line->P1().SetRef({ 100, 0, 0 });
+    TItemBase *added = FModule->AktDoc()->AddItem(std::move(line), nullptr);
+    FModule->AktDoc()->SelectItem(added);
+    FModule->SetShowPriority(true);
+    const int priority = added->Priority();
+    auto *code = new QPlainTextEdit(FWindow->centralWidget());
+    code->setReadOnly(true);
+    FWindow->centralWidget()->layout()->addWidget(code);
+    code->show();
+    FWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FWindow.get()));
+    code->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), code);
+    EXPECT_FALSE(FWindow->HandleKeyPress(Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+")));
+    EXPECT_EQ(added->Priority(), priority);
+    EXPECT_FALSE(FWindow->HandleKeyPress(Qt::Key_Delete, Qt::NoModifier, QString()));
+    EXPECT_NE(FModule->AktZelvDoc()->ItemPlatte()->IndexOf(added), -1);
+
+    FWindow->Graphic().PaintBox()->setFocus();
+    EXPECT_TRUE(FWindow->HandleKeyPress(Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+")));
+    EXPECT_EQ(added->Priority(), priority + 1);
+    EXPECT_TRUE(FWindow->HandleKeyPress(Qt::Key_Delete, Qt::NoModifier, QString()));
+    EXPECT_EQ(FModule->AktZelvDoc()->ItemPlatte()->IndexOf(added), -1);
+    FModule->SetShowPriority(false);
+}
+
+// Closing the editor ends the recording of the user's actions.
+TEST_F(EditorWindowSettingsTest, ClosingTheWindowEndsTheRecording)
+{
+    EditorWindowRecorder recorder;
+    ActionRecorder() = &recorder;
+    Open();
+    EXPECT_TRUE(FWindow->close());
+    EXPECT_EQ(recorder.State(), IActionRecorder::rsIdle);
+    ActionRecorder() = nullptr;
+}
+
+// A window without a title bar shows the caption in the graphic's toolbar instead.
+TEST_F(EditorWindowSettingsTest, AWindowWithoutTitleBarShowsTheCaptionInTheGraphic)
+{
+    Open();
+    TFrEditor3DGraphic &graphic = FWindow->Graphic();
+    auto *label = FWindow->findChild<QLabel *>(QStringLiteral("lblFileName"));
+    ASSERT_NE(label, nullptr);
+    FModule->UpdateActions();
+    EXPECT_FALSE(graphic.FileNameVisible());
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_EQ(FWindow->windowTitle(), FModule->FormCaption());
+
+    FWindow->setWindowFlags(FWindow->windowFlags() | Qt::FramelessWindowHint);
+    FWindow->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(graphic.FileNameVisible());
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(graphic.FileNameText(), FModule->FormCaption());
+
+    const QString title = FWindow->windowTitle();
+    FModule->AktDoc()->AddItem(std::make_unique<TItemLine>(), nullptr);
+    ASSERT_TRUE(FModule->SaveAs(Path("A/Data/named.ldf")));
+    FModule->UpdateActions();
+    EXPECT_TRUE(graphic.FileNameText().contains(QStringLiteral("named.ldf")));
+    EXPECT_EQ(FWindow->windowTitle(), title);
 }
