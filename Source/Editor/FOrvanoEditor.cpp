@@ -128,6 +128,9 @@ TOrvanoEditor::~TOrvanoEditor()
     FModule.SetEditorConstruct(nullptr);
     FHandler.RemoveClient(this);
     FModule.RemoveClient(this);
+    // Disconnecting has let go of the language manager; a window never connected holds none.
+    if (FLanguages)
+        FLanguages->DeregisterNotify(this);
 }
 
 void TOrvanoEditor::CreateLayout()
