@@ -24,14 +24,22 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QResizeEvent>
+#include <QShowEvent>
+#include <QWheelEvent>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
@@ -64,6 +72,14 @@ TOrvanoEditor::TOrvanoEditor(TdmOrvanoEditor &Module, TdmCadHandler &Handler, QW
     };
     CreatePanes();
     MovePanelBottom(height() < OrvanoEditorSmallHeight);
+    // Enter as Tab and the colours follow the settings for the window's whole life.
+    if (TGlbCfgSystem *settings = GlbCfgSystem()) {
+        FEnterAsTab = settings->EnterAsTab();
+        settings->RegisterNotify(this);
+    }
+    if (INotifierList *styles = VisualStyleNotifier())
+        styles->RegisterNotify(this);
+    VisualStyleChanged();
     // Plain dialogs unless the module was given others (the preview dialogs, tests).
     FDialogs = std::make_unique<TEditorPlainDialogs>(this);
     if (!FModule.FileDialogs())
@@ -93,6 +109,10 @@ TOrvanoEditor::TOrvanoEditor(TdmOrvanoEditor &Module, TdmCadHandler &Handler, QW
 
 TOrvanoEditor::~TOrvanoEditor()
 {
+    if (TGlbCfgSystem *settings = GlbCfgSystem())
+        settings->DeregisterNotify(this);
+    if (INotifierList *styles = VisualStyleNotifier())
+        styles->DeregisterNotify(this);
     if (const TdmGlobalStore *store = TdmGlobalStore::Instance())
         if (TCustomIniFile *ini = store->AppRegIniFile())
             SaveFormState(*ini);
@@ -108,16 +128,21 @@ TOrvanoEditor::~TOrvanoEditor()
     FModule.SetEditorConstruct(nullptr);
     FHandler.RemoveClient(this);
     FModule.RemoveClient(this);
+    // Disconnecting has let go of the language manager; a window never connected holds none.
+    if (FLanguages)
+        FLanguages->DeregisterNotify(this);
 }
 
 void TOrvanoEditor::CreateLayout()
 {
-    auto *main = new QWidget(this);
+    // Plain frames: the colour style treats them as panels.
+    auto *main = new QFrame(this);
     main->setObjectName(QStringLiteral("pnlMain"));
     auto *v = new QVBoxLayout(main);
     v->setContentsMargins(0, 0, 0, 0);
     FTabs = new QTabBar(main);
     FTabs->setObjectName(QStringLiteral("tabOpenDocs"));
+    FTabs->installEventFilter(this);
     v->addWidget(FTabs);
     FPanelLeft = new QWidget(main);
     FPanelLeft->setObjectName(QStringLiteral("PanelLeft"));
@@ -137,7 +162,7 @@ void TOrvanoEditor::CreateLayout()
     FCodeSplitter->setStretchFactor(1, 1);
     h->addWidget(FCodeSplitter, 1);
     v->addWidget(FPanelLeft, 1);
-    FPanelBottom = new QWidget(main);
+    FPanelBottom = new QFrame(main);
     FPanelBottom->setObjectName(QStringLiteral("PanelBottom"));
     FPanelBottom->setMinimumHeight(40);
     v->addWidget(FPanelBottom);
@@ -156,6 +181,7 @@ void TOrvanoEditor::CreateLayout()
         const QSignalBlocker block(FTabs);
         FTabs->setCurrentIndex(FModule.SelectedDocIndex());
     });
+    connect(FTabs, &QTabBar::currentChanged, this, [this] { ShowCloseButtonOnCurrentTab(); });
     connect(FTabs, &QTabBar::tabCloseRequested, this, [this](int Index) {
         if (TabChangeAllowed())
             FModule.CloseDoc(Index);
@@ -220,7 +246,9 @@ void TOrvanoEditor::CreateMenusAndToolbars()
         a->setToolTip(QString::fromUtf8(t.Hint));
         addAction(a);
     }
-    addActions({ exit, generate, panelData });
+    // Enter that no control used: on to the next control (only with EnterAsTab).
+    QAction *enter = windowAction("ActEnterKey", QString(), [this] { focusNextChild(); });
+    addActions({ exit, generate, panelData, enter });
 
     // The global store's actions where the program has a store (not in tests).
     const TdmGlobalStore *store = TdmGlobalStore::Instance();
@@ -276,10 +304,12 @@ void TOrvanoEditor::CreateMenusAndToolbars()
         QMenu *m = menuBar()->addMenu(QString::fromUtf8(title));
         FItemMenus.push_back(m);
     }
-    QMenu *languages = menuBar()->addMenu(QStringLiteral("Sprachen"));
-    if (store && store->LanguageMenu())
-        languages->addActions(store->LanguageMenu()->actions());
-    menuBar()->addMenu(QStringLiteral("Extras"))->menuAction()->setVisible(false);
+    FLanguageMenu = menuBar()->addMenu(QStringLiteral("Sprachen"));
+    FLanguageMenu->setObjectName(QStringLiteral("MLanguage"));
+    FExtrasMenu = menuBar()->addMenu(QStringLiteral("Extras"));
+    FExtrasMenu->setObjectName(QStringLiteral("MExtras"));
+    FExtrasMenu->menuAction()->setVisible(false); // until filled
+    FillLanguageAndExtras();
     QMenu *help = menuBar()->addMenu(QStringLiteral("Hilfe"));
     addGlobal(help, { &TdmGlobalStore::ActHelpContents, &TdmGlobalStore::ActTutorial,
                         &TdmGlobalStore::ActInfo, &TdmGlobalStore::ActRecording });
@@ -483,6 +513,10 @@ void TOrvanoEditor::SetEditorConnected(bool Value)
                   PrintPlatteWithDialog(this, Title, Board, Lines);
               };
         FModule.FillItemMenu(FItemMenus);
+        FGraphic->SetFileNameVisible(windowFlags().testFlag(Qt::FramelessWindowHint));
+        const TdmGlobalStore *store = TdmGlobalStore::Instance();
+        FLanguages = store ? &store->Languages() : &LanguageManager();
+        FLanguages->RegisterNotify(this);
         FGraphic->SetEditorConnected(true);
         FGraphic->SetZelvDoc(FModule.OpenDocs().CurrentDoc());
         // The view draws the simulation of the module's simulator.
@@ -492,6 +526,9 @@ void TOrvanoEditor::SetEditorConnected(bool Value)
         FGraphic->SetEditorConnected(false);
         FModule.OnNotifyFileName = nullptr;
         FModule.OnPrint = nullptr;
+        if (FLanguages)
+            FLanguages->DeregisterNotify(this);
+        FLanguages = nullptr;
         FModule.SetEditorGraphic(nullptr);
     }
 }
@@ -576,6 +613,7 @@ void TOrvanoEditor::OpenDocsChanged()
             }
             FTabs->setTabsClosable(docs.Count() > 1);
             FTabs->setCurrentIndex(docs.Current());
+            ShowCloseButtonOnCurrentTab();
         },
         Qt::QueuedConnection);
 }
@@ -590,7 +628,11 @@ bool TOrvanoEditor::CopyData(quint32 Tag, const QString &Text)
 
 void TOrvanoEditor::EditorCaptionChanged(const QString &Caption)
 {
-    setWindowTitle(Caption);
+    // Without a title bar the graphic's toolbar shows the document's name.
+    if (FGraphic->FileNameVisible())
+        FGraphic->SetFileNameText(Caption);
+    else
+        setWindowTitle(Caption);
 }
 
 void TOrvanoEditor::UpdateNow()
@@ -640,11 +682,26 @@ void TOrvanoEditor::GenerateWithTarget()
 bool TOrvanoEditor::FocusInGraphicArea() const
 {
     const QWidget *focus = QApplication::focusWidget();
-    return !focus || !focus->inherits("QLineEdit");
+    if (!focus)
+        return true;
+    // The NC code and the structure tree keep their keys (Del, + and -), as does every
+    // edit control, read-only ones too.
+    for (const TEditorSidePane kind : { TEditorSidePane::NcCode, TEditorSidePane::Structure })
+        if (const QWidget *pane = FSidePanes->Pane(kind))
+            if (pane == focus || pane->isAncestorOf(focus))
+                return false;
+    return !(qobject_cast<const QLineEdit *>(focus) || qobject_cast<const QAbstractSpinBox *>(focus)
+        || qobject_cast<const QTextEdit *>(focus) || qobject_cast<const QPlainTextEdit *>(focus));
 }
 
 bool TOrvanoEditor::HandleKeyPress(int Key, Qt::KeyboardModifiers Modifiers, const QString &Text)
 {
+    // Enter as Tab comes before everything else: the construction never sees it then.
+    if (FEnterAsTab && (Key == Qt::Key_Return || Key == Qt::Key_Enter)
+        && (Modifiers & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        WindowAction(QStringLiteral("ActEnterKey"))->trigger();
+        return true;
+    }
     const int ch = Key == Qt::Key_Escape ? 27 : Text.isEmpty() ? 0 : Text[0].unicode();
     if (ch && FHandler.HandleKey(ch))
         return true;
@@ -654,26 +711,32 @@ bool TOrvanoEditor::HandleKeyPress(int Key, Qt::KeyboardModifiers Modifiers, con
         FModule.ChangePriority(Text == QLatin1String("+") ? step : -step);
         return true;
     }
-    if ((Modifiers & ~Qt::KeypadModifier) != Qt::NoModifier)
-        return false;
-    if (Key == Qt::Key_Delete && FocusInGraphicArea()) {
+    const bool plain = (Modifiers & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && Key == Qt::Key_Delete && FocusInGraphicArea()) {
         QAction *del = FModule.Action(QStringLiteral("ActObjDelete"));
         FModule.UpdateActions();
         if (del->isEnabled())
             del->trigger();
         return true;
     }
-    if (Key == Qt::Key_Escape && FocusInGraphicArea()) {
+    if (plain && Key == Qt::Key_Escape && FocusInGraphicArea()) {
         FGraphic->SetZooming(false);
         return true;
     }
-    if (Key == Qt::Key_F2) {
+    if (plain && Key == Qt::Key_F2) {
         FModule.Action(QStringLiteral("ActFileOpen"))->trigger();
         return true;
     }
-    if (Key == Qt::Key_F3) {
+    if (plain && Key == Qt::Key_F3) {
         FModule.Action(QStringLiteral("ActFileSave"))->trigger();
         return true;
+    }
+    // Every other key: the program's key handlers and the shortcuts that switch to the
+    // job list or manual control.
+    if (TdmGlobalStore *store = TdmGlobalStore::Instance()) {
+        int key = Key;
+        store->HandleKey(this, key, Modifiers);
+        return key == 0;
     }
     return false;
 }
@@ -723,5 +786,96 @@ void TOrvanoEditor::closeEvent(QCloseEvent *Event)
         Event->ignore();
         return;
     }
+    // The recording of the user's actions ends with the editor.
+    if (TdmGlobalStore *store = TdmGlobalStore::Instance())
+        store->SetTestRecording(false);
     Event->accept();
+}
+
+void TOrvanoEditor::FillLanguageAndExtras()
+{
+    TdmGlobalStore *store = TdmGlobalStore::Instance();
+    if (!store)
+        return;
+    if (store->Languages().Initialized())
+        store->PopulateLanguageMenu(FLanguageMenu, 1);
+    else
+        FLanguageMenu->menuAction()->setEnabled(false); // nothing to choose from yet
+    store->LoadExtras(FExtrasMenu);
+}
+
+void TOrvanoEditor::LanguageChanged()
+{
+    if (FRebuildPending)
+        return;
+    FRebuildPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FRebuildPending = false;
+            FillLanguageAndExtras();
+            FModule.FillItemMenu(FItemMenus);
+        },
+        Qt::QueuedConnection);
+}
+
+void TOrvanoEditor::SystemChanged(TGlbCfgSystem *Sender)
+{
+    FEnterAsTab = Sender && Sender->EnterAsTab();
+}
+
+void TOrvanoEditor::VisualStyleChanged()
+{
+    // The toolbars sit in the window's own tool bar area, which stands for the control bar.
+    AdjustVisualStyle(centralWidget());
+    AdjustVisualStyle(FPanelBottom);
+    AdjustVisualStyle(FTabs);
+    for (QToolBar *bar : findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly))
+        AdjustVisualStyle(bar);
+}
+
+void TOrvanoEditor::showEvent(QShowEvent *Event)
+{
+    QMainWindow::showEvent(Event);
+    // Shown again by the program (not restored by the window system): menus made anew.
+    if (Event->spontaneous())
+        return;
+    // The title bar may have been taken away since (the window is shown anew then).
+    const bool frameless = windowFlags().testFlag(Qt::FramelessWindowHint);
+    if (frameless != FGraphic->FileNameVisible()) {
+        FGraphic->SetFileNameVisible(frameless);
+        EditorCaptionChanged(FModule.FormCaption());
+    }
+    FillLanguageAndExtras();
+    FModule.FillItemMenu(FItemMenus);
+}
+
+void TOrvanoEditor::wheelEvent(QWheelEvent *Event)
+{
+    auto *graphic = static_cast<IEditorGraphic *>(FGraphic);
+    if (graphic->MouseWheelZoom(
+            Event->globalPosition().toPoint(), Event->angleDelta(), Event->modifiers()))
+        Event->accept();
+    else
+        QMainWindow::wheelEvent(Event);
+}
+
+bool TOrvanoEditor::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // The tab strip does not change documents by the wheel: the turn is the window's.
+    if (Watched == FTabs && Event->type() == QEvent::Wheel) {
+        wheelEvent(static_cast<QWheelEvent *>(Event));
+        return true;
+    }
+    return QMainWindow::eventFilter(Watched, Event);
+}
+
+void TOrvanoEditor::ShowCloseButtonOnCurrentTab()
+{
+    // Only the active tab can be closed from the strip.
+    const auto side = QTabBar::ButtonPosition(
+        FTabs->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, FTabs));
+    for (int i = 0; i < FTabs->count(); ++i)
+        if (QWidget *button = FTabs->tabButton(i, side))
+            button->setVisible(i == FTabs->currentIndex());
 }

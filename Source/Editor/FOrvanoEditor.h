@@ -7,8 +7,11 @@
 // places are here and stay empty until then.
 
 #include "CAD/OvCadTypes.h"
+#include "Common/EkLanguageManager.h"
+#include "Common/EkVisualStyle.h"
 #include "Editor/OvEditorSidePanes.h"
 #include "Editor/OvEditorTypes.h"
+#include "GlobalConfig/OvGlbCfgSystem.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -35,7 +38,10 @@ class TOrvanoEditor : public QMainWindow,
                       public virtual IConstructNotifier,
                       public virtual IEditorOpenDocs,
                       public virtual IOvEditorCaption,
-                      public virtual IOvEditorConnectable
+                      public virtual IOvEditorConnectable,
+                      public virtual INotifyLanguageChanged,
+                      public virtual INotifySystemChange,
+                      public virtual INotifyVisualStyle
 {
     Q_OBJECT
 public:
@@ -60,6 +66,9 @@ public:
     void UpdateNow();
     // The window's key handling; true when the key was consumed.
     bool HandleKeyPress(int Key, Qt::KeyboardModifiers Modifiers, const QString &Text);
+    // Whether Enter that no control used moves the focus on to the next control, as a
+    // Tab would (the system setting EnterAsTab, followed while the window lives).
+    bool EnterMovesFocus() const { return FEnterAsTab; }
     void GenerateWithTarget();
     // The window's placement (section "TOrvanoEditor") and the side panes' last widths
     // (each pane's own section) in the application settings file; a missing key keeps
@@ -93,12 +102,22 @@ public:
     void OpenDocsChanged() override;
     void EditorCaptionChanged(const QString &Caption) override;
     void SetEditorConnected(bool Value) override;
+    // The language menu, the extras menu and the item insert menus are made again (after
+    // the event loop's turn: the change may come from a click on a language entry that
+    // the rebuild deletes).
+    void LanguageChanged() override;
+    void SystemChanged(TGlbCfgSystem *Sender) override;
+    void VisualStyleChanged() override;
 
 protected:
     void keyPressEvent(QKeyEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
     void changeEvent(QEvent *Event) override;
     void closeEvent(QCloseEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
+    // A wheel turn over the window that no control used goes to the graphic's zoom.
+    void wheelEvent(QWheelEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     void CreateLayout();
@@ -107,6 +126,9 @@ private:
     void CreateMenusAndToolbars();
     void MovePanelBottom(bool IntoLeft);
     bool FocusInGraphicArea() const;
+    // The language and extras menus through the global store (when there is one).
+    void FillLanguageAndExtras();
+    void ShowCloseButtonOnCurrentTab();
 
     TdmOrvanoEditor &FModule;
     TdmCadHandler &FHandler;
@@ -128,6 +150,12 @@ private:
     bool FConnected = false;
     bool FPanelBottomInLeft = false;
     std::vector<QMenu *> FItemMenus;
+    QMenu *FLanguageMenu = nullptr;
+    QMenu *FExtrasMenu = nullptr;
+    // The language manager the window is registered with while connected.
+    TLanguageManager *FLanguages = nullptr;
+    bool FEnterAsTab = false;
+    bool FRebuildPending = false;
     std::unique_ptr<TEditorPlainDialogs> FDialogs;
     std::map<TCadActualValues *, TCadActualValuesForm *> FPanels;
     // One dialog per kind for the whole run.

@@ -10,10 +10,13 @@
 #include <QBuffer>
 #include <QThread>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolBar>
+#include <QCoreApplication>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -89,9 +92,15 @@ TFrEditor3DGraphic::TFrEditor3DGraphic(QWidget *Parent)
         }
         Redraw();
     });
+    FFileName = new QLabel(this);
+    FFileName->setObjectName(QStringLiteral("lblFileName"));
     if (ToolBar()) {
         ToolBar()->addAction(FActPerspectiveView);
         ToolBar()->addAction(FActOnlyTools);
+        FFileNameSeparator = ToolBar()->addSeparator();
+        FFileNameAction = ToolBar()->addWidget(FFileName);
+        FFileNameSeparator->setVisible(false);
+        FFileNameAction->setVisible(false);
     }
 }
 
@@ -403,7 +412,44 @@ bool TFrEditor3DGraphic::eventFilter(QObject *Watched, QEvent *Event)
     return handled;
 }
 
+bool TFrEditor3DGraphic::MouseWheelZoom(
+    const QPoint &GlobalPos, const QPoint &AngleDelta, Qt::KeyboardModifiers Modifiers)
+{
+    // Handed to the drawing as if the wheel had turned over it: the frame zooms about
+    // that point when it lies on the drawing. Qt passes a made-up wheel event to no
+    // parent, so an unused turn cannot come back to whoever forwarded it.
+    const QPointF global(GlobalPos);
+    QWheelEvent wheel(PaintBox()->mapFromGlobal(global), global, QPoint(), AngleDelta,
+        Qt::NoButton, Modifiers, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(PaintBox(), &wheel);
+    return wheel.isAccepted();
+}
+
 void TFrEditor3DGraphic::SetDisplayHints(bool Value)
 {
     State().SetDisplayHints(Value);
+}
+
+void TFrEditor3DGraphic::SetFileNameVisible(bool Value)
+{
+    FFileNameVisible = Value;
+    if (FFileNameSeparator)
+        FFileNameSeparator->setVisible(Value);
+    if (FFileNameAction)
+        FFileNameAction->setVisible(Value);
+    if (Value && ToolBar())
+        ToolBar()->adjustSize(); // the bar sits over the drawing without a layout
+}
+
+
+QString TFrEditor3DGraphic::FileNameText() const
+{
+    return FFileName->text();
+}
+
+void TFrEditor3DGraphic::SetFileNameText(const QString &Value)
+{
+    FFileName->setText(Value);
+    if (FFileNameVisible && ToolBar())
+        ToolBar()->adjustSize();
 }

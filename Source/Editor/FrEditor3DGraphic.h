@@ -48,6 +48,8 @@ public:
     QByteArray SaveViewState() override;
     void SetDisplayHints(bool Value) override;
     void LoadViewState(const QByteArray &State) override;
+    bool MouseWheelZoom(const QPoint &GlobalPos, const QPoint &AngleDelta,
+        Qt::KeyboardModifiers Modifiers) override;
     void SetZelvDoc(const std::shared_ptr<ISimpleZelvDoc> &ADoc) override;
     void EditorReset() override;
     void SetEditorConnected(bool Value) override;
@@ -74,6 +76,12 @@ public:
     TRealWorldSimDrawer &SimDrawer() { return FSimDrawer; }
     bool NeedsSimUpdate() const { return FNeedsUpdate; }
     QAction *ActOnlyTools() const { return FActOnlyTools; }
+    // The document's name in the view's toolbar, for a window without a title bar; hidden
+    // (with the separator before it) unless asked for.
+    bool FileNameVisible() const { return FFileNameVisible; }
+    void SetFileNameVisible(bool Value);
+    QString FileNameText() const;
+    void SetFileNameText(const QString &Value);
     QAction *ActPerspectiveView() const { return FActPerspectiveView; }
 
 protected:
@@ -94,6 +102,10 @@ private:
     bool FNeedsUpdate = false;
     QAction *FActOnlyTools = nullptr;
     QAction *FActPerspectiveView = nullptr;
+    class QLabel *FFileName = nullptr;
+    QAction *FFileNameSeparator = nullptr;
+    QAction *FFileNameAction = nullptr;
+    bool FFileNameVisible = false;
     std::unique_ptr<TEditorGraphicState> FState;
     TdmOrvanoEditor *FModule = nullptr;
     TdmCadHandler *FHandler = nullptr;

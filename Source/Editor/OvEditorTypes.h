@@ -9,6 +9,7 @@
 #include "Geometry/EkGeometry.h"
 
 #include <QByteArray>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -52,6 +53,16 @@ public:
     virtual void LoadViewState(const QByteArray &State) { Q_UNUSED(State); }
     // The hints over the drawing (balloon, construction hints) on or off.
     virtual void SetDisplayHints(bool Value) { Q_UNUSED(Value); }
+    // The drawing's own wheel zoom for a turn of the wheel at a screen point: true when
+    // it zoomed, which it does only while that point lies on the drawing.
+    virtual bool MouseWheelZoom(
+        const QPoint &GlobalPos, const QPoint &AngleDelta, Qt::KeyboardModifiers Modifiers)
+    {
+        Q_UNUSED(GlobalPos);
+        Q_UNUSED(AngleDelta);
+        Q_UNUSED(Modifiers);
+        return false;
+    }
 };
 
 // The graphic of the editor, as the module tells it which view to show when the user

@@ -448,7 +448,13 @@ void TdmGlobalStore::EditConfig()
 
 void TdmGlobalStore::LoadExtras()
 {
-    FExtras->clear();
+    LoadExtras(FExtras);
+}
+
+void TdmGlobalStore::LoadExtras(QMenu *Menu)
+{
+    EK_ASSERT(Menu);
+    Menu->clear();
     FExtrasCmd.clear();
     TGlbCfgPathes *pathes = GlbCfgPathes();
     TExtrasMenu menu;
@@ -459,15 +465,15 @@ void TdmGlobalStore::LoadExtras()
         if (!refused.isEmpty())
             qWarning().noquote() << refused;
     }
-    FExtras->setTitle(menu.Caption);
+    Menu->setTitle(menu.Caption);
     for (const TExtrasEntry &entry : menu.Entries) {
         FExtrasCmd << entry.Command;
-        QAction *action = FExtras->addAction(entry.Caption);
+        QAction *action = Menu->addAction(entry.Caption);
         action->setData(entry.Tag);
         const QString command = entry.Command;
         connect(action, &QAction::triggered, this, [command] { RunExtrasCommand(command); });
     }
-    FExtras->menuAction()->setVisible(!menu.Entries.empty());
+    Menu->menuAction()->setVisible(!menu.Entries.empty());
 }
 
 void TdmGlobalStore::ChooseHelpFile()

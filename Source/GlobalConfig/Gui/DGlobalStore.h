@@ -128,6 +128,8 @@ public:
     QMenu *GlobalMenu() const { return FGlobalMenu.get(); }
     QMenu *ExtrasMenu() const { return FExtras; }
     QMenu *LanguageMenu() const { return FLanguages; }
+    // The language manager whose menu entries and changes the store follows.
+    TLanguageManager &Languages() const { return *FLanguageManager; }
     TMemIniFile *AppRegIniFile() const { return FAppRegIniFile.get(); }
     const QString &HelpFile() const { return FHelpFile; }
     const QStringList &ExtrasCommands() const { return FExtrasCmd; }
@@ -155,8 +157,10 @@ public:
 
     void EditOptions();
     void EditConfig();
-    // Reads "EXTRAS.MNU" of the configuration folder into the extras menu.
+    // Reads "EXTRAS.MNU" of the configuration folder into the extras menu, or into the
+    // given menu (a screen's own extras menu), in the language in force.
     void LoadExtras();
+    void LoadExtras(QMenu *Menu);
     // Chooses "<product>_<language>.chm" in the help folder, else EN, else DE.
     void ChooseHelpFile();
     // Brings a form to the front unless a request came less than a second before.
