@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <utility>
+
 namespace
 {
 // Every write of the tool geometry goes to the server's journal (null: none kept).

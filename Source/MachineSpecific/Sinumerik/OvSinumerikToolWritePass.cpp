@@ -4,6 +4,8 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 TSinumerikToolWritePass::TSinumerikToolWritePass()
 {
     FSliceTimer.setSingleShot(true);
