@@ -4,11 +4,14 @@
 //   the share of a core is the time per update / 50 ms;
 // - the transfer of 16 programs of 100 KB against the simulated control and the server
 //   program, with the longest pause of the event loop meanwhile (the user interface's
-//   longest stall).
+//   longest stall);
+// - the writes after a machine load with 200 tools (geometry, then operating data)
+//   against the same server, in slices on the event loop, with the longest stall.
 // Run under dbus-run-session:
 //   dbus-run-session -- build/release/bench/MachineSpecific/bench_machinespecific
 
 #include "MachineSpecific/Sinumerik/DSinumerikOPC.h"
+#include "MachineSpecific/Sinumerik/OvSinumerikToolWritePass.h"
 #include "Platform/Opc/OvDBusNames.h"
 #include "Platform/Opc/OvDBusTypes.h"
 
@@ -231,5 +234,69 @@ void BM_UserDataPass200Tools(benchmark::State &state)
     }
 }
 BENCHMARK(BM_UserDataPass200Tools)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The writes after a load of 200 tools with three operating data each: wall time of
+// the whole pass, and the longest time the event loop did not turn meanwhile (a 1 ms
+// probe timer), for the first load (the server makes its catalogue of the tools and
+// asks the control for each) and the loads after it.
+void BM_LoadSync200Tools(benchmark::State &state)
+{
+    TLinkBench &bench = TLinkBench::Instance();
+    if (!bench.Ok()) {
+        state.SkipWithError("no simulated control or server (run under dbus-run-session)");
+        return;
+    }
+    TSinumerikAutomation objects;
+    BenchSpinUntil([&] {
+        try {
+            if (!objects.ToolServer)
+                objects = TSinumerikAutomation::Create(bench.Bus());
+            return true;
+        } catch (const Exception &) {
+            return false;
+        }
+    }, 30000);
+    if (!objects.ToolServer) {
+        state.SkipWithError("the server gave no tool object");
+        return;
+    }
+    OvDBus::RegisterDBusTypes();
+    TSinumerikToolWritePass pass;
+    QString error;
+    pass.OnError = [&](const QString &Text) { error = Text; };
+    qint64 firstStall = -1;
+    qint64 laterStall = 0;
+    int written = 0;
+    pass.OnGeometryWritten = [&] { ++written; };
+    for (auto _ : state) {
+        qint64 longestStall = 0;
+        for (int t = 1; t <= 200; ++t)
+            pass.AddGeometry({t, 1, 4.0 + t % 5, 0.01, {0, 0, 50.0 + t}, {0, 0, -0.02}, {0, 0, 0}});
+        for (int t = 1; t <= 200; ++t)
+            pass.AddUserData({t, 1, {double(t), 1.5, 2.5}});
+        QElapsedTimer gap;
+        gap.start();
+        QTimer probe;
+        probe.setInterval(1);
+        probe.callOnTimeout([&] { longestStall = std::max(longestStall, gap.restart()); });
+        probe.start();
+        pass.Start(objects.ToolServer);
+        longestStall = std::max(longestStall, gap.restart()); // the first slice, run at once
+        BenchSpinUntil([&] { return !pass.Running(); }, 120000);
+        if (!error.isEmpty()) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        if (firstStall < 0)
+            firstStall = longestStall;
+        else
+            laterStall = std::max(laterStall, longestStall);
+    }
+    state.counters["first_load_stall_ms"] = double(firstStall);
+    state.counters["later_load_stall_ms"] = double(laterStall);
+    state.counters["longest_slice_ms"] = double(pass.LongestSliceMs());
+    state.counters["tools_written"] = double(written);
+}
+BENCHMARK(BM_LoadSync200Tools)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

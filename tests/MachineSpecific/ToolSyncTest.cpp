@@ -8,23 +8,47 @@
 #include "MachineSpecific/Sinumerik/OvSinumerikToolServer.h"
 #include "ToolSyncFitting.h"
 
+#include <QTimer>
+
 #include <QMap>
+#include <QStringList>
 #include <QTest>
 #include <QThread>
 
+#include <utility>
+
 namespace
 {
+// Every write of the tool geometry goes to the server's journal (null: none kept).
 class TFakeToolEdge : public TEkInterfacedObject, public virtual IToolData
 {
 public:
-    void BeginUpdate() override { }
-    void EndUpdate() override { }
-    void SetToolType(int) override { }
-    void SetRadius(double) override { }
-    void SetRadiusWear(double) override { }
-    void SetLeng(double, double, double) override { }
-    void SetLengWear(double, double, double) override { }
-    void SetBase(double, double, double) override { }
+    TFakeToolEdge(QStringList *Journal, int TNr, int DNr)
+        : FJournal(Journal)
+        , FName(QStringLiteral("T%1 D%2").arg(TNr).arg(DNr))
+    {
+    }
+    void BeginUpdate() override { Log("begin"); }
+    void EndUpdate() override { Log("end"); }
+    void SetToolType(int Value) override { Log("type", {double(Value)}); }
+    void SetRadius(double Value) override { Log("radius", {Value}); }
+    void SetRadiusWear(double Value) override { Log("radius wear", {Value}); }
+    void SetLeng(double X, double Y, double Z) override { Log("leng", {X, Y, Z}); }
+    void SetLengWear(double X, double Y, double Z) override { Log("leng wear", {X, Y, Z}); }
+    void SetBase(double X, double Y, double Z) override { Log("base", {X, Y, Z}); }
+
+private:
+    void Log(const char *What, std::initializer_list<double> Values = {})
+    {
+        if (!FJournal)
+            return;
+        QString line = FName + ' ' + What;
+        for (double v : Values)
+            line += ' ' + QString::number(v);
+        FJournal->append(line);
+    }
+    QStringList *FJournal;
+    QString FName;
 };
 
 // The control's operating data of every tool edge: three values each.
@@ -38,13 +62,20 @@ struct TFakeControlData {
 class TFakeUserData : public TEkInterfacedObject, public virtual IUserData
 {
 public:
-    explicit TFakeUserData(TFakeControlData &Data)
+    TFakeUserData(TFakeControlData &Data, QStringList *Journal, int TNr, int DNr)
         : FData(Data)
+        , FJournal(Journal)
+        , FName(QStringLiteral("T%1 D%2").arg(TNr).arg(DNr))
     {
     }
     int UserDataCount() override { return int(FData.Values.size()); }
     double UserData(int Index) override { return FData.Values.value(Index - 1); }
-    void SetUserData(int Index, double Value) override { FData.Values[Index - 1] = Value; }
+    void SetUserData(int Index, double Value) override
+    {
+        FData.Values[Index - 1] = Value;
+        if (FJournal)
+            FJournal->append(QStringLiteral("%1 user %2 %3").arg(FName).arg(Index).arg(Value));
+    }
     void ReadUserData() override
     {
         ++FData.Reads;
@@ -52,6 +83,8 @@ public:
     }
     void WriteUserData() override
     {
+        if (FJournal)
+            FJournal->append(FName + " user write");
         ++FData.Writes;
         FData.State = udsWriting;
     }
@@ -59,24 +92,31 @@ public:
 
 private:
     TFakeControlData &FData;
+    QStringList *FJournal;
+    QString FName;
 };
 
 class TFakeToolServer : public TEkInterfacedObject, public virtual IToolServer2
 {
 public:
-    std::shared_ptr<IToolData> ToolData(int, int) override
+    std::shared_ptr<IToolData> ToolData(int TNr, int DNr) override
     {
+        if (DelayMs > 0)
+            QThread::msleep(DelayMs);
         ++Edges;
-        return std::make_shared<TFakeToolEdge>();
+        return std::make_shared<TFakeToolEdge>(KeepJournal ? &Journal : nullptr, TNr, DNr);
     }
     std::shared_ptr<IUserData> UserData(int TNr, int DNr) override
     {
         if (DelayMs > 0)
             QThread::msleep(DelayMs);
-        return std::make_shared<TFakeUserData>(Data[{TNr, DNr}]);
+        return std::make_shared<TFakeUserData>(Data[{TNr, DNr}], KeepJournal ? &Journal : nullptr, TNr, DNr);
     }
     // A slow server: each tool's question takes this long.
     unsigned long DelayMs = 0;
+    // The writes in the order they came.
+    bool KeepJournal = false;
+    QStringList Journal;
     void SetAllStates(int State)
     {
         for (TFakeControlData &d : Data)
@@ -334,4 +374,110 @@ TEST_F(ToolSyncTest, ReadPassesGoOnInSlicesAndStartAgainAfterAChange)
     EXPECT_TRUE(Sync->ReadCyclePending());
     EXPECT_EQ(Saves, 0);
     server->DelayMs = 0;
+}
+
+// Operating data for every carrier of the configuration (distinct values), so a load
+// writes both geometry and operating data.
+static void GiveEveryCarrierData(TSinumerikToolServer &Sync, IMachine *Machine)
+{
+    int n = 0;
+    Sync.WalkTools(Machine, 0, [&](IInterface *Obj, int, int) {
+        if (auto *own = Supports<IToolUserData>(Obj)) {
+            own->SetUserDataCount(2);
+            own->SetUserData(0, ++n);
+            own->SetUserData(1, n + 0.5);
+        }
+        return false;
+    });
+}
+
+// The load's writes over a slow server: the program gets its event loop back after the
+// first slice, the rest goes on from there, a read asked for meanwhile waits for the
+// writes, and the control ends with exactly the writes, in exactly the order, of a
+// pass done at once.
+TEST_F(ToolSyncTest, ALoadWritesInSlicesWhatAPassAtOnceWrites)
+{
+    GiveEveryCarrierData(*Sync, Machine());
+    auto once = std::make_shared<TFakeToolServer>();
+    once->KeepJournal = true;
+    Sync->SetToolServer(once);
+    EXPECT_FALSE(Sync->WritePassRunning());
+    ASSERT_GT(once->Edges, 3);
+    ASSERT_FALSE(once->Journal.filter(" user write").isEmpty());
+    Sync->SetToolServer(nullptr);
+
+    auto slow = std::make_shared<TFakeToolServer>();
+    slow->KeepJournal = true;
+    slow->DelayMs = TSinumerikToolWritePass::SliceMs + 5; // one tool per slice
+    const int before = Sync->ToolsWritten();
+    Sync->SetToolServer(slow);
+    ASSERT_TRUE(Sync->WritePassRunning());
+    EXPECT_EQ(slow->Edges, 1);
+    EXPECT_EQ(Sync->ToolsWritten(), before + 1);
+    Machine()->ReadUserData();
+    int turns = 0;
+    QTimer probe;
+    probe.callOnTimeout([&] {
+        ++turns;
+        if (Sync->WritePassRunning()) {
+            for (const TFakeControlData &d : std::as_const(slow->Data))
+                EXPECT_EQ(d.Reads, 0) << "read while the load still writes";
+        }
+    });
+    probe.start(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Sync->WritePassRunning(); }, 30000));
+    probe.stop();
+    EXPECT_GE(turns, once->Edges / 2);
+    EXPECT_EQ(slow->Journal, once->Journal);
+    EXPECT_EQ(Sync->ToolsWritten(), before + once->Edges);
+    for (auto it = once->Data.cbegin(); it != once->Data.cend(); ++it) {
+        EXPECT_EQ(slow->Data[it.key()].Values, it->Values);
+        EXPECT_EQ(slow->Data[it.key()].Writes, it->Writes);
+    }
+    // The deferred read came once the writes were done.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Sync->StillReading() > 0; }, 10000));
+    slow->DelayMs = 0;
+}
+
+// A change of the configuration under a running load: the rest of the pass is dropped,
+// the new configuration is written from the start, and the tools that went are never
+// written again (under ASan a pass holding them would read freed memory).
+TEST_F(ToolSyncTest, AChangeDuringTheLoadWritesTheNewConfigurationOnly)
+{
+    TToolSyncFitting::TFitted where;
+    TToolSyncFitting extra;
+    ASSERT_TRUE(extra.Fit<TDrillTool>(*Sync, Machine(), where));
+    GiveEveryCarrierData(*Sync, Machine());
+    // The drill's own operating data (its empty place still has an edge to write).
+    const QString gone = QStringLiteral("T%1 D%2 user").arg(where.TNr).arg(where.DNr);
+
+    auto slow = std::make_shared<TFakeToolServer>();
+    slow->KeepJournal = true;
+    slow->DelayMs = TSinumerikToolWritePass::SliceMs + 5;
+    Sync->SetToolServer(slow);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slow->Edges >= 2; }, 10000));
+    ASSERT_TRUE(Sync->WritePassRunning());
+    // The control has done the writes so far; the drill leaves and is freed, and the
+    // machine tells its clients.
+    slow->SetAllStates(IUserData::udsOK);
+    const qsizetype mark = slow->Journal.size();
+    extra.Clear();
+    Machine()->Changed();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Sync->WritePassRunning(); }, 30000));
+    const QStringList after = slow->Journal.mid(mark);
+    EXPECT_TRUE(after.filter(gone).isEmpty()) << after.filter(gone).join('\n').toStdString();
+
+    // What came after the change is a whole load of the new configuration.
+    Sync->SetToolServer(nullptr);
+    auto once = std::make_shared<TFakeToolServer>();
+    once->KeepJournal = true;
+    once->Data = slow->Data; // the same control (none of its edges reading or writing)
+    for (TFakeControlData &d : once->Data) {
+        d.Writes = 0;
+        d.State = IUserData::udsOK;
+    }
+    Sync->SetToolServer(once);
+    EXPECT_FALSE(Sync->WritePassRunning());
+    EXPECT_EQ(after, once->Journal);
+    slow->DelayMs = 0;
 }

@@ -50,6 +50,14 @@ TSinumerikToolServer::TSinumerikToolServer()
             Report(QStringLiteral("Tool user data: %1").arg(e.Message()));
         }
     });
+    FWritePass.OnGeometryWritten = [this] { ++FToolsWritten; };
+    FWritePass.OnError = [this](const QString &Text) { Report(Text); };
+    FWritePass.OnFinished = [this] {
+        if (!FReadAfterWrite)
+            return;
+        FReadAfterWrite = false;
+        BeginReadPass();
+    };
     RegisterClient();
     MachineHandler().SetToolMeasure(this);
 }
@@ -59,6 +67,7 @@ TSinumerikToolServer::~TSinumerikToolServer()
     if (MachineHandler().ToolMeasure() == this)
         MachineHandler().SetToolMeasure(nullptr);
     SetTableControl(nullptr);
+    FWritePass.Stop();
     FToolServer.reset();
     UnregisterClient();
 }
@@ -76,6 +85,10 @@ void TSinumerikToolServer::SetToolServer(std::shared_ptr<IToolServer> Value)
     FToolServer = std::move(Value);
     if (FToolServer)
         ReloadData();
+    else {
+        FWritePass.Stop();
+        FReadAfterWrite = false;
+    }
 }
 
 void TSinumerikToolServer::SetTableControl(TTableControl *Value)
@@ -121,12 +134,15 @@ bool TSinumerikToolServer::WalkTools(IInterface *Obj, int TNr, const TToolWalkCa
 
 void TSinumerikToolServer::LoadData()
 {
-    // The configuration's objects may have gone: a read pass starts again.
+    // The configuration's objects may have gone: a read pass starts again, and what
+    // the last load had not written yet is dropped for what this one takes.
     StopReadPass(true);
+    FWritePass.Stop();
     TBaseToolInfo::LoadData();
     // Every client of the machine hears it; this one writes to the control.
     if (IMachine *machine = Machine())
         machine->WriteUserData();
+    FWritePass.Start(FToolServer);
 }
 
 void TSinumerikToolServer::AddTool(TToolInfoObj &Info)
@@ -134,61 +150,51 @@ void TSinumerikToolServer::AddTool(TToolInfoObj &Info)
     TBaseToolInfo::AddTool(Info);
     if (!FToolServer || Info.WerkzeugNr < 1 || Info.SchneidenNr < 1)
         return;
-    try {
-        const std::shared_ptr<IToolData> edge = FToolServer->ToolData(Info.WerkzeugNr, Info.SchneidenNr);
-        edge->BeginUpdate();
-        try {
-            const TVektor leng = Info.LengKorrekt();
-            const TVektor wear = Info.LengWear();
-            const TVektor base = Info.BasePosition;
-            edge->SetToolType(120);
-            edge->SetRadius(Info.Radius());
-            edge->SetRadiusWear(Info.RadiusWear());
-            edge->SetLeng(double(leng.x), double(leng.y), double(leng.z));
-            edge->SetLengWear(double(wear.x), double(wear.y), double(wear.z));
-            edge->SetBase(double(base.x), double(base.y), double(base.z));
-        } catch (...) {
-            edge->EndUpdate();
-            throw;
-        }
-        edge->EndUpdate();
-        ++FToolsWritten;
-    } catch (const Exception &e) {
-        Report(QStringLiteral("Tool T%1 D%2: %3").arg(Info.WerkzeugNr).arg(Info.SchneidenNr).arg(e.Message()));
-    }
+    const TVektor leng = Info.LengKorrekt();
+    const TVektor wear = Info.LengWear();
+    const TVektor base = Info.BasePosition;
+    FWritePass.AddGeometry({Info.WerkzeugNr, Info.SchneidenNr, Info.Radius(), Info.RadiusWear(),
+                            {double(leng.x), double(leng.y), double(leng.z)},
+                            {double(wear.x), double(wear.y), double(wear.z)},
+                            {double(base.x), double(base.y), double(base.z)}});
 }
 
 void TSinumerikToolServer::DoWriteUserData()
 {
     TBaseToolInfo::DoWriteUserData();
-    IToolServer2 *server = ToolServer2();
-    if (!server || !Machine())
+    if (!ToolServer2() || !Machine())
         return;
     WalkTools(Machine(), 0, [&](IInterface *Obj, int TNr, int DNr) {
         auto *own = Supports<IToolUserData>(Obj);
         // Without data of its own nothing would be written: the control is not asked.
         if (!own || own->UserDataCount() <= 0)
             return false;
-        try {
-            const std::shared_ptr<IUserData> control = server->UserData(TNr, DNr);
-            const int count = std::min(own->UserDataCount(), control->UserDataCount());
-            const int state = count > 0 ? control->UserDataState() : IUserData::udsNone;
-            if (count > 0 && state != IUserData::udsReading && state != IUserData::udsWriting) {
-                for (int i = 0; i < count; ++i)
-                    control->SetUserData(i + 1, own->UserData(i));
-                control->WriteUserData();
-            }
-        } catch (const Exception &e) {
-            Report(QStringLiteral("Tool T%1 D%2 user data: %3").arg(TNr).arg(DNr).arg(e.Message()));
-        }
+        TSinumerikToolWritePass::TUserData data {TNr, DNr, {}};
+        data.Values.reserve(own->UserDataCount());
+        for (int i = 0; i < own->UserDataCount(); ++i)
+            data.Values.push_back(own->UserData(i));
+        FWritePass.AddUserData(std::move(data));
         return false;
     });
+    FWritePass.Start(FToolServer);
 }
 
 void TSinumerikToolServer::DoReadUserData()
 {
     TBaseToolInfo::DoReadUserData();
     // A pass under way ends in the next cycle itself.
+    if (!ToolServer2() || !Machine() || ReadPassRunning())
+        return;
+    // The control reads what the load wrote, as when the writes held up the program.
+    if (FWritePass.Running()) {
+        FReadAfterWrite = true;
+        return;
+    }
+    BeginReadPass();
+}
+
+void TSinumerikToolServer::BeginReadPass()
+{
     if (!ToolServer2() || !Machine() || ReadPassRunning())
         return;
     FReadEntries.clear();

@@ -4,12 +4,14 @@
 // tool with a tool and an edge number of at least 1 is written (tool type 120, radius
 // and its wear, length correction and its wear, base position) inside one update
 // bracket of its edge. The tools' operating data (user data) go to the control after
-// every load and come back after production (a table that ran and finished), in read
+// every load (geometry and operating data written in slices on the event loop; a change
+// of the configuration drops what is left and writes the new one) and come back after production (a table that ran and finished), in read
 // cycles paced by a timer; tool measurements correct the configuration's wear.
 
 #include "Joblist/OvTableControlImpl.h"
 #include "MachineConfig/Types/OvBaseToolInfo.h"
 #include "MachineSpecific/Sinumerik/OvSinumerikAutomation.h"
+#include "MachineSpecific/Sinumerik/OvSinumerikToolWritePass.h"
 
 #include <QTimer>
 
@@ -57,6 +59,10 @@ public:
     // ITableRunClient: a table that ran and finished (or aborted) starts a read cycle.
     void RunningModeChanged(ITableControl *TableControl, int Table) override;
 
+    // The load's writes (geometry, then operating data) still under way.
+    bool WritePassRunning() const { return FWritePass.Running(); }
+    const TSinumerikToolWritePass &WritePass() const { return FWritePass; }
+
     int StillReading() const { return FStillReading; }
     bool ReadPassRunning() const { return FReadNext < FReadEntries.size(); }
     bool ReadCyclePending() const { return FReadTimer.isActive(); }
@@ -82,6 +88,7 @@ private:
     };
     IToolServer2 *ToolServer2() const;
     void StartReadCycle(int DelayMs);
+    void BeginReadPass();
     void ContinueReadPass();
     void ReadEntry(IToolServer2 &Server, const TUserDataEntry &Entry);
     void FinishReadPass();
@@ -105,4 +112,7 @@ private:
     bool FReadTaking = false;
     int FReadCounted = 0;
     QTimer FSliceTimer;
+    // A read asked for while the load's writes run comes after them.
+    bool FReadAfterWrite = false;
+    TSinumerikToolWritePass FWritePass;
 };
