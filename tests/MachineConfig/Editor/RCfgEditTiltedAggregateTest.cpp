@@ -37,7 +37,6 @@ TEST(TiltedAggregateFrame, ButtonsAndFramesFollowThePositions)
     frame.show();
     ASSERT_EQ(frame.PlaceFrameCount(), 4);
     ASSERT_EQ(frame.ButtonCount(), 4);
-    EXPECT_EQ(frame.Button(3)->text(), "Pos 3");
 
     QTest::mouseClick(frame.Button(2), Qt::LeftButton);
     EXPECT_EQ(four.GetAktState(), 2);
@@ -70,6 +69,45 @@ TEST(TiltedAggregateFrame, ButtonsAndFramesFollowThePositions)
     frame.UpdateControls();
     EXPECT_FALSE(frame.Button(1)->defaultAction()->isEnabled());
     Access().SetAccessLevel(2);
+}
+
+// A position button names its place and edge number, either left out when empty, and
+// falls back to the position's index; a button without its position shows the index.
+TEST(TiltedAggregateFrame, ButtonsCaptionedByPlaceAndEdgeNumber)
+{
+    struct TCase
+    {
+        const char *PlaceNr;
+        const char *EdgeNr;
+        const char *Caption;
+    };
+    const TCase cases[] = { { "12", "1", "T12 D1" }, { "5", "", "T5" }, { "", "3", "D3" }, { "", "", "3" } };
+    TTiltedAggregate aggregate;
+    TiltedSetPositions(aggregate, 4);
+    for (int p = 0; p < 4; ++p) {
+        auto *place = dynamic_cast<QObject *>(Supports<IStateSubStructure>(&aggregate)->GetSubItem(p));
+        ASSERT_NE(place, nullptr);
+        ASSERT_TRUE(place->setProperty("ToolPlaceNr", QString::fromLatin1(cases[p].PlaceNr)));
+        ASSERT_TRUE(place->setProperty("ToolEdgeNr", QString::fromLatin1(cases[p].EdgeNr)));
+    }
+    TFrCfgEditTiltedAggregate frame;
+    frame.InitFrame();
+    EXPECT_EQ(frame.Button(0)->text(), "0"); // nothing bound
+    frame.SetData(&aggregate);
+    frame.LoadData();
+    ASSERT_EQ(frame.ButtonCount(), 4);
+    for (int p = 0; p < 4; ++p)
+        EXPECT_EQ(frame.Button(p)->text(), QString::fromLatin1(cases[p].Caption)) << p;
+
+    // Positions gone: their buttons show their index, not a stale place's numbers.
+    TiltedSetPositions(aggregate, 2);
+    frame.LoadData();
+    EXPECT_EQ(frame.Button(1)->text(), "T5");
+    EXPECT_EQ(frame.Button(2)->text(), "2");
+    frame.SetData(nullptr);
+    frame.ClearData();
+    EXPECT_EQ(frame.Button(0)->text(), "0");
+    EXPECT_FALSE(frame.Button(0)->defaultAction()->isEnabled());
 }
 
 // The unit's own data beside its positions: the facets bind to the aggregate, those of

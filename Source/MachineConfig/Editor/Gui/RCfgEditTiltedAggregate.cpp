@@ -1,6 +1,8 @@
 #include "MachineConfig/Editor/Gui/RCfgEditTiltedAggregate.h"
 
 #include "MachineConfig/Editor/Gui/RCfgDrawing.h"
+#include "MachineConfig/Editor/OvCfgEditTexts.h"
+#include "MachineConfig/Types/OvCfgToolInterfaces.h"
 
 #include <QAction>
 #include <QTabWidget>
@@ -39,7 +41,7 @@ TFrCfgEditTiltedAggregate::TFrCfgEditTiltedAggregate(QWidget *AOwner)
                                QStringLiteral("RotationSense"), QStringLiteral("ToolSpeed"),
                                QStringLiteral("SafetyDistZ"), QStringLiteral("AxisControl") });
     FPages->addTab(other, QStringLiteral("Sonstiges"));
-    UpdateStateActions(); // "Pos 0"
+    UpdateStateActions();
 }
 
 void TFrCfgEditTiltedAggregate::AddSubFrame(TFrEditBaseFrame *Frame)
@@ -98,7 +100,7 @@ void TFrCfgEditTiltedAggregate::UpdateStateActions()
     // A button for every position; buttons are added, never removed.
     while (static_cast<int>(FButtons.size()) < std::max(PositionCount(), 1)) {
         const int position = static_cast<int>(FButtons.size());
-        auto *action = new QAction(QStringLiteral("Pos %1").arg(position), this);
+        auto *action = new QAction(QString::number(position), this);
         action->setObjectName(QStringLiteral("ActState%1").arg(position));
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, position] { SelectPosition(position); });
@@ -116,9 +118,20 @@ void TFrCfgEditTiltedAggregate::UpdateStateActions()
         action->setVisible(exists || p == 0);
         action->setEnabled(exists && canEdit);
         action->setChecked(exists && p == active);
+        action->setText(exists ? PositionButtonCaption(p) : QString::number(p));
     }
     for (int p = 0; p < PlaceFrameCount(); ++p)
         PlaceFrame(p)->setVisible(p < std::max(PositionCount(), 1) && p == active);
+}
+
+QString TFrCfgEditTiltedAggregate::PositionButtonCaption(int Position) const
+{
+    // The position's place and edge number ("T12 D1"), its index when it has neither.
+    IInterface *place = FSubStructure->GetSubItem(Position);
+    auto *placeNr = Supports<IToolPlaceNr>(place);
+    auto *edgeNr = Supports<IToolEdgeNr>(place);
+    return PositionCaption(placeNr ? placeNr->GetToolPlaceNr() : QString(), edgeNr ? edgeNr->GetToolEdgeNr() : QString(),
+                           Position);
 }
 
 void TFrCfgEditTiltedAggregate::SelectPosition(int Position)
@@ -150,7 +163,15 @@ void TFrCfgEditTiltedAggregate::ClearData()
         PlaceFrame(p)->ClearData();
 }
 
-void TFrCfgEditTiltedAggregate::StateChanged(IInterface *)
+void TFrCfgEditTiltedAggregate::SaveData()
 {
-    UpdateStateActions();
+    for (int p = 0; p < PlaceFrameCount(); ++p)
+        PlaceFrame(p)->SaveData();
+    TFrEditMultiFrame::SaveData();
+}
+
+void TFrCfgEditTiltedAggregate::StateChanged(IInterface *Sender)
+{
+    if (Data() && SameObject(Sender, Data()))
+        UpdateStateActions();
 }
