@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -305,4 +306,55 @@ TEST(FacetFrame, EveryRegisteredFrameBuilds)
         EXPECT_FALSE(made->findChildren<TFrCfgFacet *>().isEmpty()) << frame->className();
     }
     UnregisterConfigEditFrames();
+}
+
+// A frame with a picture page shows the object's current values on every page change;
+// an edit still being typed into is written first, not overwritten by the reload.
+TEST(FacetFrame, PageChangeReloadsAfterFinishingTheOpenEdit)
+{
+    QLocale::setDefault(QLocale::c());
+    TDrillingUnit unit;
+    unit.SetEditCaption(QStringLiteral("Kopf 1"));
+    TFrCfgEditDrillingUnit frame;
+    frame.InitFrame();
+    frame.SetData(&unit);
+    frame.LoadData();
+    frame.show();
+    QTabWidget *pages = frame.PageControl();
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->tabText(2), "Visualisierung");
+    auto *caption = static_cast<QLineEdit *>(frame.FacetControl("Caption", "edtCaption"));
+    ASSERT_NE(caption, nullptr);
+
+    // Changed behind the frame's back: the next page change shows it.
+    unit.SetEditCaption(QStringLiteral("Kopf 2"));
+    pages->setCurrentIndex(1);
+    EXPECT_EQ(caption->text(), "Kopf 2");
+
+    // Typed, not yet left: written, then shown as the object has it.
+    pages->setCurrentIndex(0);
+    caption->setFocus();
+    caption->selectAll();
+    QTest::keyClicks(caption, QStringLiteral("Kopf 3"));
+    pages->setCurrentIndex(2);
+    EXPECT_EQ(unit.GetEditCaption(), "Kopf 3");
+    EXPECT_EQ(caption->text(), "Kopf 3");
+
+    // Finished (written) and then renamed elsewhere: the page change keeps the new name.
+    pages->setCurrentIndex(0);
+    caption->selectAll();
+    QTest::keyClicks(caption, QStringLiteral("Kopf 4"));
+    QTest::keyClick(caption, Qt::Key_Return);
+    EXPECT_EQ(unit.GetEditCaption(), "Kopf 4");
+    unit.SetEditCaption(QStringLiteral("Kopf 5"));
+    pages->setCurrentIndex(1);
+    EXPECT_EQ(unit.GetEditCaption(), "Kopf 5");
+    EXPECT_EQ(caption->text(), "Kopf 5");
+
+    // Without an object a page change writes and loads nothing.
+    frame.SetData(nullptr);
+    frame.ClearData();
+    pages->setCurrentIndex(0);
+    EXPECT_TRUE(caption->text().isEmpty());
+    QLocale::setDefault(QLocale::system());
 }

@@ -89,6 +89,14 @@ private:
     QList<TFrEditBaseFrame *> FSubFrames;
 };
 
+// A line edit of Frame counts as open while it holds text the user typed and has not
+// yet finished (left or confirmed); finishing it clears the mark after its own write.
+void TrackOpenEdits(QWidget *Frame);
+// A paged frame that shows every page with the object's current values reloads them on
+// a change of page. Open edits (see TrackOpenEdits) are finished first, as leaving them
+// would, so the reload cannot drop what the user typed.
+void ReloadFrameAfterPageChange(TFrEditBaseFrame *Frame);
+
 // A frame class: the meta-object of a TFrEditBaseFrame descendant with an invokable
 // constructor (QWidget *owner).
 using TEditFrameClass = const QMetaObject *;

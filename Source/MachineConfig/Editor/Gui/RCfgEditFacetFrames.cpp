@@ -113,10 +113,18 @@ TFrCfgEditFacetPages::TFrCfgEditFacetPages(const std::vector<TCfgFramePage> &Pag
     FPages = new QTabWidget(this);
     FPages->setObjectName(QStringLiteral("PageControl"));
     layout->addWidget(FPages);
+    bool graphic = false;
     for (const TCfgFramePage &pageData : Pages) {
         auto *page = new QWidget(FPages);
         AddCfgFacetFrames(page, pageData.Facets);
         FPages->addTab(page, pageData.Title);
+        graphic = graphic || pageData.Facets.contains(QStringLiteral("Visualization"));
+    }
+    // Frames with a picture page show the object's current values on every page: what
+    // the drawing or another page changed is not left stale.
+    if (graphic) {
+        TrackOpenEdits(this);
+        connect(FPages, &QTabWidget::currentChanged, this, [this] { ReloadFrameAfterPageChange(this); });
     }
 }
 
