@@ -4,6 +4,7 @@
 
 #include "MachineConfig/Editor/Gui/RCfgEditTiltedAggregate.h"
 #include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
+#include "MachineConfig/Editor/Gui/RCfgVisualization.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
 
@@ -104,6 +105,10 @@ TEST(TiltedAggregateFrame, ButtonsCaptionedByPlaceAndEdgeNumber)
     frame.LoadData();
     EXPECT_EQ(frame.Button(1)->text(), "T5");
     EXPECT_EQ(frame.Button(2)->text(), "2");
+    // Renumbered elsewhere: the next page change shows it.
+    dynamic_cast<QObject *>(Supports<IStateSubStructure>(&aggregate)->GetSubItem(1))->setProperty("ToolPlaceNr", "7");
+    frame.findChild<QTabWidget *>(QStringLiteral("PageControl"))->setCurrentIndex(1);
+    EXPECT_EQ(frame.Button(1)->text(), "T7");
     frame.SetData(nullptr);
     frame.ClearData();
     EXPECT_EQ(frame.Button(0)->text(), "0");
@@ -123,10 +128,17 @@ TEST(TiltedAggregateFrame, UnitFacetsBindToTheAggregate)
     frame.LoadData();
     auto *pages = frame.findChild<QTabWidget *>(QStringLiteral("PageControl"));
     ASSERT_NE(pages, nullptr);
-    ASSERT_EQ(pages->count(), 2);
+    ASSERT_EQ(pages->count(), 3);
     EXPECT_EQ(pages->tabText(1), "Sonstiges");
+    EXPECT_EQ(pages->tabText(2), "Visualisierung");
+    // The picture page shows the unit's pictures: its frames bind to the picture objects.
+    auto *pictures = pages->widget(2)->findChild<TFrCfgVisualization *>();
+    ASSERT_NE(pictures, nullptr);
+    EXPECT_TRUE(SameObject(pictures->Data(), &aggregate));
     int unitFacets = 0;
     for (TFrCfgFacet *facet : frame.findChildren<TFrCfgFacet *>()) {
+        if (pages->widget(2)->isAncestorOf(facet))
+            continue;
         const bool inPlace = frame.PlaceFrame(0)->isAncestorOf(facet) || frame.PlaceFrame(1)->isAncestorOf(facet);
         if (inPlace)
             EXPECT_FALSE(SameObject(facet->Data(), &aggregate)) << facet->Facet().Name.toStdString();

@@ -108,6 +108,7 @@ TFrCfgEditFacetPages::TFrCfgEditFacetPages(const std::vector<TCfgFramePage> &Pag
         auto *page = new QWidget(this);
         AddCfgFacetFrames(page, Pages.front().Facets);
         layout->addWidget(page);
+        TrackOpenEdits(this);
         return;
     }
     FPages = new QTabWidget(this);
@@ -122,10 +123,9 @@ TFrCfgEditFacetPages::TFrCfgEditFacetPages(const std::vector<TCfgFramePage> &Pag
     }
     // Frames with a picture page show the object's current values on every page: what
     // the drawing or another page changed is not left stale.
-    if (graphic) {
-        TrackOpenEdits(this);
+    TrackOpenEdits(this);
+    if (graphic)
         connect(FPages, &QTabWidget::currentChanged, this, [this] { ReloadFrameAfterPageChange(this); });
-    }
 }
 
 void TFrCfgEditFacetPages::AddExplanationPicture(TCfgPictureKind Kind)

@@ -41,6 +41,12 @@ TFrCfgEditTiltedAggregate::TFrCfgEditTiltedAggregate(QWidget *AOwner)
                                QStringLiteral("RotationSense"), QStringLiteral("ToolSpeed"),
                                QStringLiteral("SafetyDistZ"), QStringLiteral("AxisControl") });
     FPages->addTab(other, QStringLiteral("Sonstiges"));
+    auto *graphic = new QWidget(FPages);
+    AddCfgFacetFrames(graphic, { QStringLiteral("Visualization") });
+    FPages->addTab(graphic, QStringLiteral("Visualisierung"));
+    // Every page shows the unit's current values.
+    TrackOpenEdits(this);
+    connect(FPages, &QTabWidget::currentChanged, this, [this] { ReloadFrameAfterPageChange(this); });
     UpdateStateActions();
 }
 

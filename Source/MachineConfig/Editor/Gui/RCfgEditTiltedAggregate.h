@@ -5,7 +5,8 @@
 // only the active one is shown. Buttons are never removed; one left over after the
 // aggregate lost positions is hidden and disabled until its position exists again, so
 // it never addresses a missing position. Caption, enabled flag and head number go with
-// the positions on "Allgemein", the unit's other data on "Sonstiges".
+// the positions on "Allgemein", the unit's other data on "Sonstiges", its pictures on "Visualisierung";
+// every page change shows the current values.
 
 #include "MachineConfig/Editor/Gui/RCfgEditBaseFrame.h"
 #include "MachineConfig/Editor/Gui/RCfgEditFacetFrames.h"
