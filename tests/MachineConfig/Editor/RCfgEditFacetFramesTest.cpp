@@ -4,7 +4,9 @@
 
 #include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
 #include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
+#include "MachineConfig/Editor/Gui/RCfgEditCircularMagazine.h"
 #include "MachineConfig/Editor/Gui/RCfgEditFacetFrames.h"
+#include "MachineConfig/Editor/Gui/RCfgEditStateSawAggregate.h"
 #include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgBaseToolTypes.h"
@@ -357,4 +359,47 @@ TEST(FacetFrame, PageChangeReloadsAfterFinishingTheOpenEdit)
     pages->setCurrentIndex(0);
     EXPECT_TRUE(caption->text().isEmpty());
     QLocale::setDefault(QLocale::system());
+}
+
+// Context help numbers: per page where the frame has pages, by the object's kind where
+// the forms say so, the frame's own number where a page has none.
+TEST(FacetFrame, HelpNumbersByPageAndKind)
+{
+    struct THelpCase
+    {
+        const QMetaObject *Frame;
+        std::function<std::unique_ptr<QObject>()> Make;
+        std::vector<int> Help; // one a page; one for a frame without pages
+    };
+    const auto make = [](auto Tag) {
+        return [] { return std::unique_ptr<QObject>(new typename decltype(Tag)::type); };
+    };
+    const THelpCase cases[] = {
+        { &TFrCfgEditFixedSpindle::staticMetaObject, make(std::type_identity<TFixedSpindle>()), { 373, 374, 375 } },
+        { &TFrCfgEditFixedSpindle::staticMetaObject, make(std::type_identity<TSlopedFixedSpindle>()), { 163, 164, 165 } },
+        { &TFrCfgEditDrillingUnit::staticMetaObject, make(std::type_identity<TDrillingUnit>()), { 41, 43, 42 } },
+        { &TFrCfgEditDrillingUnit::staticMetaObject, make(std::type_identity<TMultiToolUnit>()), { 227, 229, 228 } },
+        { &TFrCfgEditAggToolPlace::staticMetaObject, make(std::type_identity<TDrillingUnitSawSpindle>()), { 268 } },
+        { &TFrCfgEditAggToolPlace::staticMetaObject, make(std::type_identity<TAggToolPlace>()), { 0 } },
+        { &TFrCfgEditRouterTool::staticMetaObject, make(std::type_identity<TRouterTool>()), { 330, 331, 332 } },
+        { &TFrCfgEditSawTool::staticMetaObject, make(std::type_identity<TSawTool>()), { 334, 335, 336 } },
+        { &TFrCfgEditStateSawAggregate::staticMetaObject, make(std::type_identity<TStateSawAggregate>()), { 265, 266, 267 } },
+        { &TFrCfgEditCircularMagazine::staticMetaObject, make(std::type_identity<TCircularMagazine>()), { 321 } },
+    };
+    for (const THelpCase &c : cases) {
+        std::unique_ptr<QObject> object = c.Make();
+        SCOPED_TRACE(object->metaObject()->className());
+        QWidget host;
+        TFrEditBaseFrame *frame = CreateEditFrame(c.Frame, &host);
+        ASSERT_NE(frame, nullptr);
+        frame->InitFrame();
+        frame->SetData(dynamic_cast<IInterface *>(object.get()));
+        auto *pages = frame->findChild<QTabWidget *>(QStringLiteral("PageControl"));
+        for (int page = 0; page < static_cast<int>(c.Help.size()); ++page) {
+            if (pages)
+                pages->setCurrentIndex(page);
+            EXPECT_EQ(frame->HelpContext(), c.Help[static_cast<size_t>(page)]) << page;
+        }
+        frame->SetData(nullptr);
+    }
 }

@@ -42,6 +42,10 @@ public:
 
     virtual void DataChanged() { }
     virtual void UpdateControls() { }
+    // The context help number of what the frame shows now (its page's where it has
+    // pages); 0 for none.
+    virtual int HelpContext() const { return FHelpContext; }
+    void SetHelpContext(int Value) { FHelpContext = Value; }
     virtual void InitFrame() { }
     virtual void ClearData() { }
     virtual void LoadData() { }
@@ -64,6 +68,7 @@ public:
 private:
     IInterface *FData = nullptr;
     bool FConfigMode = false;
+    int FHelpContext = 0;
 };
 
 class TFrEditMultiFrame : public TFrEditBaseFrame

@@ -164,3 +164,10 @@ void TFrCfgEditStateSawAggregate::UpdateStateActions()
         action->setData(rotation ? SawPositionImageIndex(rotation->GetRotation()) : 0);
     }
 }
+
+int TFrCfgEditStateSawAggregate::HelpContext() const
+{
+    static constexpr int cPageHelp[3] = { 265, 266, 267 };
+    const int page = FPages->currentIndex();
+    return page >= 0 && page < 3 ? cPageHelp[page] : TFrEditMultiFrame::HelpContext();
+}

@@ -27,6 +27,8 @@ public:
     void LoadData() override;
     void SaveData() override;
     void StateChanged(IInterface *Sender) override;
+    // The help number of the active page.
+    int HelpContext() const override;
 
     QTabWidget *PageControl() const { return FPages; }
     QAction *StateAction(int Index) const { return FActState[Index]; }
