@@ -11,6 +11,7 @@
 #include "Common/OvAccess.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -99,6 +100,14 @@ TEST(TiltedAggregateFrame, ButtonsCaptionedByPlaceAndEdgeNumber)
     ASSERT_EQ(frame.ButtonCount(), 4);
     for (int p = 0; p < 4; ++p)
         EXPECT_EQ(frame.Button(p)->text(), QString::fromLatin1(cases[p].Caption)) << p;
+
+    // Renumbered in a place frame: its button follows at once.
+    auto *placeNr = frame.PlaceFrame(3)->FacetFrame("ToolPlaceNr")->findChild<QLineEdit *>();
+    ASSERT_NE(placeNr, nullptr);
+    placeNr->selectAll();
+    QTest::keyClicks(placeNr, QStringLiteral("9"));
+    QTest::keyClick(placeNr, Qt::Key_Return);
+    EXPECT_EQ(frame.Button(3)->text(), "T9");
 
     // Positions gone: their buttons show their index, not a stale place's numbers.
     TiltedSetPositions(aggregate, 2);

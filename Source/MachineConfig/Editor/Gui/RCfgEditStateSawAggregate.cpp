@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -53,6 +54,11 @@ TFrCfgEditStateSawAggregate::TFrCfgEditStateSawAggregate(QWidget *AOwner)
             offset->SetFieldCaption(QStringLiteral("EditOffsetX"), QStringLiteral("&Korrektur ( X/ Y/ Z ):"));
         if (TFrCfgFacet *transmission = FPlace[state]->FacetFrame(QStringLiteral("Transmission")))
             transmission->hide();
+        // The buttons name their places: a renumbered place renames its button at once.
+        for (const QString &name : { QStringLiteral("ToolPlaceNr"), QStringLiteral("ToolEdgeNr") })
+            if (TFrCfgFacet *facet = FPlace[state]->FacetFrame(name))
+                for (QLineEdit *edit : facet->findChildren<QLineEdit *>())
+                    connect(edit, &QLineEdit::editingFinished, this, [this] { UpdateStateActions(); });
         commonLayout->addWidget(FPlace[state]);
     }
     FDrawing = new TFrCfgDrawing(common);

@@ -1,12 +1,14 @@
 #include "MachineConfig/Editor/Gui/RCfgEditTiltedAggregate.h"
 
 #include "MachineConfig/Editor/Gui/RCfgDrawing.h"
+#include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
 #include "MachineConfig/Editor/OvCfgEditTexts.h"
 #include "MachineConfig/Types/OvCfgToolInterfaces.h"
 
 #include <QAction>
 #include <QTabWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,6 +34,7 @@ TFrCfgEditTiltedAggregate::TFrCfgEditTiltedAggregate(QWidget *AOwner)
     FPlace0 = new TFrCfgEditAggToolPlace(common);
     FPlace0->setObjectName(QStringLiteral("FrCfgEditAggToolPlace0"));
     FPlaceLayout->addWidget(FPlace0);
+    WatchPlaceNumbers(FPlace0);
     FDrawing = new TFrCfgDrawing(common);
     FDrawing->setMinimumHeight(160);
     layout->addWidget(FDrawing, 1);
@@ -94,6 +97,7 @@ void TFrCfgEditTiltedAggregate::UpdatePlaceFrames()
         frame->setProperty("tag", static_cast<int>(FPlaceFrames.size()) + 1);
         frame->InitFrame();
         FPlaceLayout->addWidget(frame);
+        WatchPlaceNumbers(frame);
         FPlaceFrames.push_back(frame);
     }
     for (int p = 0; p < PlaceFrameCount(); ++p)
@@ -128,6 +132,15 @@ void TFrCfgEditTiltedAggregate::UpdateStateActions()
     }
     for (int p = 0; p < PlaceFrameCount(); ++p)
         PlaceFrame(p)->setVisible(p < std::max(PositionCount(), 1) && p == active);
+}
+
+void TFrCfgEditTiltedAggregate::WatchPlaceNumbers(TFrCfgEditAggToolPlace *Frame)
+{
+    // The buttons name their places: a renumbered place renames its button at once.
+    for (const QString &name : { QStringLiteral("ToolPlaceNr"), QStringLiteral("ToolEdgeNr") })
+        if (TFrCfgFacet *facet = Frame->FacetFrame(name))
+            for (QLineEdit *edit : facet->findChildren<QLineEdit *>())
+                connect(edit, &QLineEdit::editingFinished, this, [this] { UpdateStateActions(); });
 }
 
 QString TFrCfgEditTiltedAggregate::PositionButtonCaption(int Position) const

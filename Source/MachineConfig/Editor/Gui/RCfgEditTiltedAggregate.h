@@ -50,6 +50,7 @@ private:
     void UpdateStateActions();
     void SelectPosition(int Position);
     QString PositionButtonCaption(int Position) const;
+    void WatchPlaceNumbers(TFrCfgEditAggToolPlace *Frame);
 
     IStateSubStructure *FSubStructure = nullptr;
     QTabWidget *FPages = nullptr;
