@@ -8,6 +8,7 @@
 #include "MachineConfig/Editor/Gui/RCfgEditFacetFrames.h"
 #include "MachineConfig/Editor/Gui/RCfgEditStateSawAggregate.h"
 #include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
+#include "MachineConfig/Editor/Gui/RCfgFrameCollection.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgBaseToolTypes.h"
 #include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
@@ -402,4 +403,9 @@ TEST(FacetFrame, HelpNumbersByPageAndKind)
         }
         frame->SetData(nullptr);
     }
+    // The machine's collections.
+    EXPECT_EQ(TFrCfgAxes().HelpContext(), 205);
+    EXPECT_EQ(TFrCfgFields().HelpContext(), 389);
+    EXPECT_EQ(TFrCfgEdges().HelpContext(), 388);
+    EXPECT_EQ(TFrCfgConsoles().HelpContext(), 387);
 }
