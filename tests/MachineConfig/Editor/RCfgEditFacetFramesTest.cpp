@@ -4,8 +4,11 @@
 
 #include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
 #include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
+#include "MachineConfig/Editor/Gui/RCfgEditCircularMagazine.h"
 #include "MachineConfig/Editor/Gui/RCfgEditFacetFrames.h"
+#include "MachineConfig/Editor/Gui/RCfgEditStateSawAggregate.h"
 #include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
+#include "MachineConfig/Editor/Gui/RCfgFrameCollection.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgBaseToolTypes.h"
 #include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
@@ -21,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -305,4 +309,103 @@ TEST(FacetFrame, EveryRegisteredFrameBuilds)
         EXPECT_FALSE(made->findChildren<TFrCfgFacet *>().isEmpty()) << frame->className();
     }
     UnregisterConfigEditFrames();
+}
+
+// A frame with a picture page shows the object's current values on every page change;
+// an edit still being typed into is written first, not overwritten by the reload.
+TEST(FacetFrame, PageChangeReloadsAfterFinishingTheOpenEdit)
+{
+    QLocale::setDefault(QLocale::c());
+    TDrillingUnit unit;
+    unit.SetEditCaption(QStringLiteral("Kopf 1"));
+    TFrCfgEditDrillingUnit frame;
+    frame.InitFrame();
+    frame.SetData(&unit);
+    frame.LoadData();
+    frame.show();
+    QTabWidget *pages = frame.PageControl();
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->tabText(2), "Visualisierung");
+    auto *caption = static_cast<QLineEdit *>(frame.FacetControl("Caption", "edtCaption"));
+    ASSERT_NE(caption, nullptr);
+
+    // Changed behind the frame's back: the next page change shows it.
+    unit.SetEditCaption(QStringLiteral("Kopf 2"));
+    pages->setCurrentIndex(1);
+    EXPECT_EQ(caption->text(), "Kopf 2");
+
+    // Typed, not yet left: written, then shown as the object has it.
+    pages->setCurrentIndex(0);
+    caption->setFocus();
+    caption->selectAll();
+    QTest::keyClicks(caption, QStringLiteral("Kopf 3"));
+    pages->setCurrentIndex(2);
+    EXPECT_EQ(unit.GetEditCaption(), "Kopf 3");
+    EXPECT_EQ(caption->text(), "Kopf 3");
+
+    // Finished (written) and then renamed elsewhere: the page change keeps the new name.
+    pages->setCurrentIndex(0);
+    caption->selectAll();
+    QTest::keyClicks(caption, QStringLiteral("Kopf 4"));
+    QTest::keyClick(caption, Qt::Key_Return);
+    EXPECT_EQ(unit.GetEditCaption(), "Kopf 4");
+    unit.SetEditCaption(QStringLiteral("Kopf 5"));
+    pages->setCurrentIndex(1);
+    EXPECT_EQ(unit.GetEditCaption(), "Kopf 5");
+    EXPECT_EQ(caption->text(), "Kopf 5");
+
+    // Without an object a page change writes and loads nothing.
+    frame.SetData(nullptr);
+    frame.ClearData();
+    pages->setCurrentIndex(0);
+    EXPECT_TRUE(caption->text().isEmpty());
+    QLocale::setDefault(QLocale::system());
+}
+
+// Context help numbers: per page where the frame has pages, by the object's kind where
+// the forms say so, the frame's own number where a page has none.
+TEST(FacetFrame, HelpNumbersByPageAndKind)
+{
+    struct THelpCase
+    {
+        const QMetaObject *Frame;
+        std::function<std::unique_ptr<QObject>()> Make;
+        std::vector<int> Help; // one a page; one for a frame without pages
+    };
+    const auto make = [](auto Tag) {
+        return [] { return std::unique_ptr<QObject>(new typename decltype(Tag)::type); };
+    };
+    const THelpCase cases[] = {
+        { &TFrCfgEditFixedSpindle::staticMetaObject, make(std::type_identity<TFixedSpindle>()), { 373, 374, 375 } },
+        { &TFrCfgEditFixedSpindle::staticMetaObject, make(std::type_identity<TSlopedFixedSpindle>()), { 163, 164, 165 } },
+        { &TFrCfgEditDrillingUnit::staticMetaObject, make(std::type_identity<TDrillingUnit>()), { 41, 43, 42 } },
+        { &TFrCfgEditDrillingUnit::staticMetaObject, make(std::type_identity<TMultiToolUnit>()), { 227, 229, 228 } },
+        { &TFrCfgEditAggToolPlace::staticMetaObject, make(std::type_identity<TDrillingUnitSawSpindle>()), { 268 } },
+        { &TFrCfgEditAggToolPlace::staticMetaObject, make(std::type_identity<TAggToolPlace>()), { 0 } },
+        { &TFrCfgEditRouterTool::staticMetaObject, make(std::type_identity<TRouterTool>()), { 330, 331, 332 } },
+        { &TFrCfgEditSawTool::staticMetaObject, make(std::type_identity<TSawTool>()), { 334, 335, 336 } },
+        { &TFrCfgEditStateSawAggregate::staticMetaObject, make(std::type_identity<TStateSawAggregate>()), { 265, 266, 267 } },
+        { &TFrCfgEditCircularMagazine::staticMetaObject, make(std::type_identity<TCircularMagazine>()), { 321 } },
+    };
+    for (const THelpCase &c : cases) {
+        std::unique_ptr<QObject> object = c.Make();
+        SCOPED_TRACE(object->metaObject()->className());
+        QWidget host;
+        TFrEditBaseFrame *frame = CreateEditFrame(c.Frame, &host);
+        ASSERT_NE(frame, nullptr);
+        frame->InitFrame();
+        frame->SetData(dynamic_cast<IInterface *>(object.get()));
+        auto *pages = frame->findChild<QTabWidget *>(QStringLiteral("PageControl"));
+        for (int page = 0; page < static_cast<int>(c.Help.size()); ++page) {
+            if (pages)
+                pages->setCurrentIndex(page);
+            EXPECT_EQ(frame->HelpContext(), c.Help[static_cast<size_t>(page)]) << page;
+        }
+        frame->SetData(nullptr);
+    }
+    // The machine's collections.
+    EXPECT_EQ(TFrCfgAxes().HelpContext(), 205);
+    EXPECT_EQ(TFrCfgFields().HelpContext(), 389);
+    EXPECT_EQ(TFrCfgEdges().HelpContext(), 388);
+    EXPECT_EQ(TFrCfgConsoles().HelpContext(), 387);
 }

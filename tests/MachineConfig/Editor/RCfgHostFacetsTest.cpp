@@ -3,6 +3,7 @@
 // places beside their frames, and the saw's "Zusatzdaten" that stays disabled.
 
 #include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
+#include "MachineConfig/Editor/OvCfgToolSelect.h"
 #include "MachineConfig/Editor/Gui/OvCfgExplanationPictures.h"
 #include "MachineConfig/Editor/Gui/RCfgAggTreeEdit.h"
 #include "MachineConfig/Editor/Gui/RCfgAxisControl.h"
@@ -18,6 +19,7 @@
 #include "MachineConfig/Types/OvCfgToolTypes.h"
 #include "MachineConfig/Types/OvToolLoader.h"
 
+#include "Common/Gui/EkImageListLoader.h"
 #include "Common/OvAccess.h"
 
 #include <QAction>
@@ -192,9 +194,26 @@ TEST_F(THostFacetsFixture, ToolHostMenu)
     place->SetToolLocked(false);
     place->SetAbstractTool(held);
 
+    // Pictures by tool category; a category without one gets none.
+    TEkImageList classImages(16, 16);
+    QImage drill(16, 16, QImage::Format_ARGB32);
+    drill.fill(Qt::red);
+    classImages.Add(drill); // drill tools only
+    frame->ToolClassImages = [&classImages] { return &classImages; };
     frame->FillSelectToolMenu();
     const QList<QAction *> items = frame->SelectToolMenu()->actions();
     ASSERT_FALSE(items.isEmpty());
+    const std::vector<TToolSelectEntry> entries = ToolSelectEntries(place);
+    ASSERT_EQ(entries.size(), static_cast<size_t>(items.size()));
+    int pictured = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i].Tool)
+            continue;
+        const bool icon = !items[static_cast<int>(i)]->icon().isNull();
+        EXPECT_EQ(icon, entries[i].ImageIndex == 0) << entries[i].Caption.toStdString();
+        pictured += icon ? 1 : 0;
+    }
+    EXPECT_GT(pictured, 0);
     EXPECT_TRUE(items.last()->isSeparator());
     QSet<quintptr> seen; // tools, not texts: two tools may read alike
     QAction *other = nullptr;

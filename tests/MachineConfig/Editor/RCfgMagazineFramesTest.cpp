@@ -157,6 +157,14 @@ TEST_F(TMagazineFramesFixture, SawAggregatePositions)
     positions->SetAktState(0); // switched elsewhere: the frame follows its report
     EXPECT_TRUE(frame->StateAction(0)->isChecked());
     EXPECT_FALSE(frame->PlaceFrame(0)->isHidden());
+    // Renumbered in its place frame: the button follows at once.
+    auto *edgeNr = frame->PlaceFrame(1)->FacetFrame("ToolEdgeNr")->findChild<QLineEdit *>();
+    ASSERT_NE(edgeNr, nullptr);
+    edgeNr->selectAll();
+    QTest::keyClicks(edgeNr, QStringLiteral("4"));
+    QTest::keyClick(edgeNr, Qt::Key_Return);
+    auto *placeNr1 = Supports<IToolPlaceNr>(positions->GetSubItem(1));
+    EXPECT_EQ(frame->StateAction(1)->text(), PositionCaption(placeNr1 ? placeNr1->GetToolPlaceNr() : QString(), "4", 1));
     frame->SetData(nullptr);
     frame->ClearData();
     EXPECT_EQ(frame->PlaceFrame(0)->Data(), nullptr);

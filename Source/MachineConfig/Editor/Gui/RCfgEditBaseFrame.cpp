@@ -3,6 +3,7 @@
 #include "Common/EkNotifyBaseTypes.h"
 #include "Common/OvAccess.h"
 
+#include <QLineEdit>
 #include <QMetaObject>
 
 TFrEditBaseFrame::TFrEditBaseFrame(QWidget *AOwner)
@@ -232,4 +233,32 @@ TEditFrameClassList &EditFrameClassList()
 {
     static TEditFrameClassList list;
     return list;
+}
+
+void TrackOpenEdits(QWidget *Frame)
+{
+    for (QLineEdit *edit : Frame->findChildren<QLineEdit *>())
+        QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] { edit->setModified(false); });
+}
+
+namespace
+{
+void EditBaseFrameFinishOpenEdits(QWidget *Frame)
+{
+    for (QLineEdit *edit : Frame->findChildren<QLineEdit *>())
+        if (edit->isModified() && edit->isEnabled()) {
+            Q_EMIT edit->editingFinished();
+            edit->setModified(false);
+        }
+}
+} // namespace
+
+void ReloadFrameAfterPageChange(TFrEditBaseFrame *Frame)
+{
+    if (!Frame->Data())
+        return;
+    EditBaseFrameFinishOpenEdits(Frame);
+    // Finishing an edit may have unbound the frame (a rebuild its write set off).
+    if (Frame->Data())
+        Frame->LoadData();
 }

@@ -42,6 +42,10 @@ public:
 
     virtual void DataChanged() { }
     virtual void UpdateControls() { }
+    // The context help number of what the frame shows now (its page's where it has
+    // pages); 0 for none.
+    virtual int HelpContext() const { return FHelpContext; }
+    void SetHelpContext(int Value) { FHelpContext = Value; }
     virtual void InitFrame() { }
     virtual void ClearData() { }
     virtual void LoadData() { }
@@ -64,6 +68,7 @@ public:
 private:
     IInterface *FData = nullptr;
     bool FConfigMode = false;
+    int FHelpContext = 0;
 };
 
 class TFrEditMultiFrame : public TFrEditBaseFrame
@@ -88,6 +93,14 @@ private:
     void SubFrameGone(QObject *Frame);
     QList<TFrEditBaseFrame *> FSubFrames;
 };
+
+// A line edit of Frame counts as open while it holds text the user typed and has not
+// yet finished (left or confirmed); finishing it clears the mark after its own write.
+void TrackOpenEdits(QWidget *Frame);
+// A paged frame that shows every page with the object's current values reloads them on
+// a change of page. Open edits (see TrackOpenEdits) are finished first, as leaving them
+// would, so the reload cannot drop what the user typed.
+void ReloadFrameAfterPageChange(TFrEditBaseFrame *Frame);
 
 // A frame class: the meta-object of a TFrEditBaseFrame descendant with an invokable
 // constructor (QWidget *owner).

@@ -7,6 +7,7 @@
 TFrCfgEditCircularMagazine::TFrCfgEditCircularMagazine(QWidget *AOwner)
     : TFrCfgEditCustomMagazine(AOwner)
 {
+    SetHelpContext(321);
     auto *circle = new QWidget(this);
     AddCfgFacetFrames(circle, { QStringLiteral("CircularMagazine") });
     GeometryLayout()->addWidget(circle);

@@ -9,6 +9,8 @@
 #include "MachineConfig/Editor/Gui/RCfgToolHost.h"
 #include "MachineConfig/Editor/Gui/RCfgVisualization.h"
 #include "MachineConfig/Editor/Gui/RCfgToolSpeed.h"
+#include "MachineConfig/Types/OvCfgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgToolInterfaces.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -22,9 +24,9 @@ namespace
 const QString cCfgFacetSpeed = QStringLiteral("ToolSpeed");
 
 // The page of a unit's pictures and drawing.
-TCfgFramePage CfgVisualizationPage()
+TCfgFramePage CfgVisualizationPage(int Help = 0)
 {
-    return { QStringLiteral("Visualisierung"), { QStringLiteral("Visualization") } };
+    return { QStringLiteral("Visualisierung"), { QStringLiteral("Visualization") }, Help };
 }
 
 QStringList CfgPlaceFacets(const QStringList &Added)
@@ -40,11 +42,13 @@ std::vector<TCfgFramePage> CfgHorizontalToolHolderPages(const QStringList &Added
                QStringList{ QStringLiteral("ToolHost"), QStringLiteral("ToolPlaceDataBase"), QStringLiteral("Caption"),
                             QStringLiteral("GeoOffsetZ"), QStringLiteral("SafetyDistZ"), QStringLiteral("GeoSlope"),
                             QStringLiteral("GeoRotation"), QStringLiteral("ToolEdgeNr"), QStringLiteral("MagRotation") }
-                   + Added },
+                   + Added,
+               343 },
              { QStringLiteral("Sonstiges"),
                { QStringLiteral("DustControl"), QStringLiteral("LiftRestriction"), cCfgFacetSpeed,
-                 QStringLiteral("RotationSense"), QStringLiteral("Transmission") } },
-             CfgVisualizationPage() };
+                 QStringLiteral("RotationSense"), QStringLiteral("Transmission") },
+               345 },
+             CfgVisualizationPage(344) };
 }
 
 TFrCfgFacet *FindCfgFacetFrame(const QWidget *Frame, const QString &Name)
@@ -108,16 +112,25 @@ TFrCfgEditFacetPages::TFrCfgEditFacetPages(const std::vector<TCfgFramePage> &Pag
         auto *page = new QWidget(this);
         AddCfgFacetFrames(page, Pages.front().Facets);
         layout->addWidget(page);
+        TrackOpenEdits(this);
         return;
     }
     FPages = new QTabWidget(this);
     FPages->setObjectName(QStringLiteral("PageControl"));
     layout->addWidget(FPages);
+    bool graphic = false;
     for (const TCfgFramePage &pageData : Pages) {
         auto *page = new QWidget(FPages);
         AddCfgFacetFrames(page, pageData.Facets);
         FPages->addTab(page, pageData.Title);
+        FPageHelp.push_back(pageData.Help);
+        graphic = graphic || pageData.Facets.contains(QStringLiteral("Visualization"));
     }
+    // Frames with a picture page show the object's current values on every page: what
+    // the drawing or another page changed is not left stale.
+    TrackOpenEdits(this);
+    if (graphic)
+        connect(FPages, &QTabWidget::currentChanged, this, [this] { ReloadFrameAfterPageChange(this); });
 }
 
 void TFrCfgEditFacetPages::AddExplanationPicture(TCfgPictureKind Kind)
@@ -159,6 +172,17 @@ void TFrCfgEditFacetPages::UpdateControls()
     FActEditImageData->setEnabled(available);
 }
 
+int TFrCfgEditFacetPages::PageHelp(int Page) const
+{
+    return Page >= 0 && Page < static_cast<int>(FPageHelp.size()) ? FPageHelp[static_cast<size_t>(Page)] : 0;
+}
+
+int TFrCfgEditFacetPages::HelpContext() const
+{
+    const int page = PageHelp(FPages ? FPages->currentIndex() : -1);
+    return page != 0 ? page : TFrEditMultiFrame::HelpContext();
+}
+
 TFrCfgFacet *TFrCfgEditFacetPages::FacetFrame(const QString &Name) const
 {
     return FindCfgFacetFrame(this, Name);
@@ -191,6 +215,7 @@ TFrCfgEditSimpleHorizontalSpindle::TFrCfgEditSimpleHorizontalSpindle(QWidget *AO
                                  QStringLiteral("ToolEdgeNr") } } },
                            AOwner)
 {
+    SetHelpContext(167);
 }
 
 TFrCfgEditDrillingSpindle::TFrCfgEditDrillingSpindle(QWidget *AOwner)
@@ -200,6 +225,7 @@ TFrCfgEditDrillingSpindle::TFrCfgEditDrillingSpindle(QWidget *AOwner)
                                  QStringLiteral("RotationSense") } } },
                            AOwner)
 {
+    SetHelpContext(372);
 }
 
 TFrCfgEditHorizontalDrillingSpindle::TFrCfgEditHorizontalDrillingSpindle(QWidget *AOwner)
@@ -209,6 +235,7 @@ TFrCfgEditHorizontalDrillingSpindle::TFrCfgEditHorizontalDrillingSpindle(QWidget
                                  QStringLiteral("SafetyDistZ") } } },
                            AOwner)
 {
+    SetHelpContext(166);
     AddImageDataAction(false);
 }
 
@@ -218,8 +245,9 @@ TFrCfgEditChgSpindle::TFrCfgEditChgSpindle(QWidget *AOwner)
                                  QStringLiteral("GeoOffset"), cCfgFacetSpeed, QStringLiteral("SafetyDistZ"),
                                  QStringLiteral("MagazineList"), QStringLiteral("DustControl"),
                                  QStringLiteral("RotationSense"), QStringLiteral("AxisControl"),
-                                 QStringLiteral("Cardan") } },
-                             CfgVisualizationPage() },
+                                 QStringLiteral("Cardan") },
+                               378 },
+                             CfgVisualizationPage(379) },
                            AOwner)
 {
 }
@@ -257,12 +285,38 @@ TFrCfgEditCarrier::TFrCfgEditCarrier(QWidget *AOwner)
                                  QStringLiteral("Caption"), QStringLiteral("Drawing"), QStringLiteral("ImageData") } } },
                            AOwner)
 {
+    SetHelpContext(349);
+}
+
+int TFrCfgEditAggToolPlace::PageHelp(int) const
+{
+    return dynamic_cast<TDrillingUnitSawSpindle *>(Data()) ? 268 : 0;
+}
+
+int TFrCfgEditFixedSpindle::PageHelp(int Page) const
+{
+    // A sloped fixed spindle has help of its own.
+    static constexpr int cSloped[3] = { 163, 164, 165 };
+    static constexpr int cPlain[3] = { 373, 374, 375 };
+    if (Page < 0 || Page > 2)
+        return 0;
+    return Supports<IGeoSlope>(Data()) ? cSloped[Page] : cPlain[Page];
+}
+
+int TFrCfgEditDrillingUnit::PageHelp(int Page) const
+{
+    static constexpr int cMultiTool[3] = { 227, 229, 228 };
+    static constexpr int cDrilling[3] = { 41, 43, 42 };
+    if (Page < 0 || Page > 2)
+        return 0;
+    return dynamic_cast<TMultiToolUnit *>(Data()) ? cMultiTool[Page] : cDrilling[Page];
 }
 
 TFrCfgEditToolHolder::TFrCfgEditToolHolder(QWidget *AOwner)
     : TFrCfgEditFacetPages({ { QStringLiteral("&Allgemein"),
                                { QStringLiteral("DustControl"), QStringLiteral("ToolEdgeNr"), QStringLiteral("ToolHost"),
-                                 QStringLiteral("ToolPlaceDataBase"), QStringLiteral("Caption") } } },
+                                 QStringLiteral("ToolPlaceDataBase"), QStringLiteral("Caption") },
+                               324 } },
                            AOwner)
 {
 }
@@ -283,11 +337,13 @@ TFrCfgEditCustomHorizontalAggregate::TFrCfgEditCustomHorizontalAggregate(QWidget
     : TFrCfgEditFacetPages({ { QStringLiteral("Allgemein"),
                                { QStringLiteral("GeoOffsetZ"), QStringLiteral("SafetyDistZ"),
                                  QStringLiteral("GeoRotation"), QStringLiteral("MagRotation"),
-                                 QStringLiteral("Caption"), QStringLiteral("AggTreeEdit") } },
+                                 QStringLiteral("Caption"), QStringLiteral("AggTreeEdit") },
+                               346 },
                              { QStringLiteral("Sonstiges"),
                                { QStringLiteral("LiftRestriction"), QStringLiteral("DustControl"),
-                                 QStringLiteral("RotationSense"), cCfgFacetSpeed } },
-                             CfgVisualizationPage() },
+                                 QStringLiteral("RotationSense"), cCfgFacetSpeed },
+                               348 },
+                             CfgVisualizationPage(347) },
                            AOwner)
 {
     AddExplanationPicture(TCfgPictureKind::HorizontalAggregate);
@@ -298,18 +354,23 @@ TFrCfgEditCustomMultiDrillAggregate::TFrCfgEditCustomMultiDrillAggregate(QWidget
                                { QStringLiteral("AggTreeEdit"), QStringLiteral("SafetyDistZ"),
                                  QStringLiteral("GeoOffsetZ"), QStringLiteral("GeoRotation"),
                                  QStringLiteral("GeoSlope"), QStringLiteral("MagRotation"),
-                                 QStringLiteral("Caption") } },
+                                 QStringLiteral("Caption") },
+                               340 },
                              { QStringLiteral("Sonstiges"),
                                { QStringLiteral("DustControl"), QStringLiteral("LiftRestriction"),
-                                 QStringLiteral("RotationSense"), cCfgFacetSpeed } },
-                             CfgVisualizationPage() },
+                                 QStringLiteral("RotationSense"), cCfgFacetSpeed },
+                               342 },
+                             CfgVisualizationPage(341) },
                            AOwner)
 {
+    SetHelpContext(3059);
 }
 
 TFrCfgEditFacetTool::TFrCfgEditFacetTool(const QStringList &Common, const QStringList &Geometry,
-                                         const QStringList &Cutting, TCfgPictureKind Pictures, QWidget *AOwner)
+                                         const QStringList &Cutting, TCfgPictureKind Pictures,
+                                         std::array<int, 3> PageHelp, QWidget *AOwner)
     : TFrCfgEditCustomTool(AOwner)
+    , FPageHelp(PageHelp)
 {
     // "Allgemein" gets the geometry under description and identifier; "Geometrie" goes
     // before "Schnittdaten"; the cutting facets follow the speeds.
@@ -342,6 +403,13 @@ TFrCfgEditFacetTool::TFrCfgEditFacetTool(const QStringList &Common, const QStrin
     }
 }
 
+int TFrCfgEditFacetTool::HelpContext() const
+{
+    const int page = PageControl()->currentIndex();
+    const int help = page >= 0 && page < 3 ? FPageHelp[static_cast<size_t>(page)] : 0;
+    return help != 0 ? help : TFrCfgEditCustomTool::HelpContext();
+}
+
 TFrCfgFacet *TFrCfgEditFacetTool::FacetFrame(const QString &Name) const
 {
     return FindCfgFacetFrame(this, Name);
@@ -352,21 +420,22 @@ TFrCfgEditRouterTool::TFrCfgEditRouterTool(QWidget *AOwner)
                           { QStringLiteral("ToolDist"), QStringLiteral("RotationSense"), QStringLiteral("DustControl"),
                             QStringLiteral("EdgeCutting") },
                           { QStringLiteral("CutSpeed"), QStringLiteral("StepPocketWidth") }, TCfgPictureKind::Router,
-                          AOwner)
+                          { 330, 331, 332 }, AOwner)
 {
 }
 
 TFrCfgEditDrillTool::TFrCfgEditDrillTool(QWidget *AOwner)
     : TFrCfgEditFacetTool({ QStringLiteral("ToolType"), QStringLiteral("ToolGeometryCyl") },
                           { QStringLiteral("ToolDist"), QStringLiteral("RotationSense"), QStringLiteral("DustControl") },
-                          { QStringLiteral("CutSpeed") }, TCfgPictureKind::Drill, AOwner)
+                          { QStringLiteral("CutSpeed") }, TCfgPictureKind::Drill, { 326, 327, 328 }, AOwner)
 {
 }
 
 TFrCfgEditSawTool::TFrCfgEditSawTool(QWidget *AOwner)
     : TFrCfgEditFacetTool({ QStringLiteral("ToolType"), QStringLiteral("ToolGeometryDisk") },
                           { QStringLiteral("ToolDist"), QStringLiteral("RotationSense"), QStringLiteral("DustControl") },
-                          { QStringLiteral("CutSpeed") }, TCfgPictureKind::Saw, AOwner)
+                          { QStringLiteral("CutSpeed") }, TCfgPictureKind::Saw, { 334, 335, 336 }, AOwner)
 {
+    SetHelpContext(3047);
     LockUserDataPage();
 }

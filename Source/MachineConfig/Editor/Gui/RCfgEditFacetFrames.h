@@ -9,6 +9,7 @@
 #include "MachineConfig/Editor/OvCfgEditTexts.h"
 
 #include <QStringList>
+#include <array>
 #include <vector>
 
 class QAction;
@@ -20,6 +21,7 @@ struct TCfgFramePage
 {
     QString Title; // empty for a frame without pages
     QStringList Facets;
+    int Help = 0; // the page's context help number
 };
 
 // Builds the facet frames of Facets into Page, top to bottom.
@@ -39,12 +41,17 @@ public:
     QWidget *FacetControl(const QString &Facet, const QString &Control) const;
 
     void UpdateControls() override;
+    // The active page's help number, else the frame's.
+    int HelpContext() const override;
     // "Visualisierung" of the object's pictures; null where the frame has none.
     QAction *ImageDataAction() const { return FActEditImageData; }
     // The explanation picture of the first page; null where the frame has none.
     TCfgExplanationPictures *Pictures() const { return FPictures; }
 
 protected:
+    // The help number of a page (-1: the frame has none): as declared with it, or by the
+    // bound object's kind.
+    virtual int PageHelp(int Page) const;
     // Puts the explanation picture of that kind on the first page.
     void AddExplanationPicture(TCfgPictureKind Kind);
     // Adds the "Visualisierung" command: shown only while the picture dialog can show
@@ -56,6 +63,7 @@ private:
     QAction *FActEditImageData = nullptr;
     bool FHideImageData = false;
     TCfgExplanationPictures *FPictures = nullptr;
+    std::vector<int> FPageHelp;
 };
 
 class TFrCfgEditToolPlace : public TFrCfgEditFacetPages
@@ -69,6 +77,9 @@ class TFrCfgEditAggToolPlace : public TFrCfgEditFacetPages
     Q_OBJECT
 public:
     Q_INVOKABLE explicit TFrCfgEditAggToolPlace(QWidget *AOwner = nullptr);
+
+protected:
+    int PageHelp(int Page) const override;
 };
 class TFrCfgEditSimpleHorizontalSpindle : public TFrCfgEditFacetPages
 {
@@ -99,12 +110,18 @@ class TFrCfgEditFixedSpindle : public TFrCfgEditFacetPages
     Q_OBJECT
 public:
     Q_INVOKABLE explicit TFrCfgEditFixedSpindle(QWidget *AOwner = nullptr);
+
+protected:
+    int PageHelp(int Page) const override;
 };
 class TFrCfgEditDrillingUnit : public TFrCfgEditFacetPages
 {
     Q_OBJECT
 public:
     Q_INVOKABLE explicit TFrCfgEditDrillingUnit(QWidget *AOwner = nullptr);
+
+protected:
+    int PageHelp(int Page) const override;
 };
 class TFrCfgEditCarrier : public TFrCfgEditFacetPages
 {
@@ -150,14 +167,17 @@ class TFrCfgEditFacetTool : public TFrCfgEditCustomTool
     Q_OBJECT
 
 public:
+    // PageHelp: the help numbers of "Allgemein", "Geometrie" and "Schnittdaten".
     TFrCfgEditFacetTool(const QStringList &Common, const QStringList &Geometry, const QStringList &Cutting,
-                        TCfgPictureKind Pictures, QWidget *AOwner);
+                        TCfgPictureKind Pictures, std::array<int, 3> PageHelp, QWidget *AOwner);
+    int HelpContext() const override;
     TFrCfgFacet *FacetFrame(const QString &Name) const;
     // The explanation pictures of "Allgemein" and "Geometrie".
     TCfgExplanationPictures *Pictures() const { return FPictures; }
 
 private:
     TCfgExplanationPictures *FPictures = nullptr;
+    std::array<int, 3> FPageHelp;
 };
 
 class TFrCfgEditRouterTool : public TFrCfgEditFacetTool

@@ -41,6 +41,7 @@ QLineEdit *LinMagEdit(QWidget *Parent, const char *Name)
 TFrCfgEditLinearMagazine::TFrCfgEditLinearMagazine(QWidget *AOwner)
     : TFrCfgEditCustomMagazine(AOwner)
 {
+    SetHelpContext(193);
     QVBoxLayout *layout = GeometryLayout();
     auto *form = new QFormLayout;
     FEdtDirection = LinMagEdit(this, "edtPlaceDirection");

@@ -37,6 +37,7 @@ QString CfgMachineTableCaption(IInterface *Table)
 TFrCfgEditMachine::TFrCfgEditMachine(QWidget *AOwner)
     : TFrEditBaseFrame(AOwner)
 {
+    SetHelpContext(97);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     FGroups = new QToolBox(this);
@@ -376,6 +377,7 @@ void TFrCfgEditMachine::Deleted(IInterface *Sender)
 TFrCfgEditTable::TFrCfgEditTable(QWidget *AOwner)
     : TFrEditBaseFrame(AOwner)
 {
+    SetHelpContext(390);
     auto *form = new QFormLayout(this);
     FEdtCaption = new QLineEdit(this);
     FEdtCaption->setObjectName(QStringLiteral("EditCaption"));

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -53,6 +54,11 @@ TFrCfgEditStateSawAggregate::TFrCfgEditStateSawAggregate(QWidget *AOwner)
             offset->SetFieldCaption(QStringLiteral("EditOffsetX"), QStringLiteral("&Korrektur ( X/ Y/ Z ):"));
         if (TFrCfgFacet *transmission = FPlace[state]->FacetFrame(QStringLiteral("Transmission")))
             transmission->hide();
+        // The buttons name their places: a renumbered place renames its button at once.
+        for (const QString &name : { QStringLiteral("ToolPlaceNr"), QStringLiteral("ToolEdgeNr") })
+            if (TFrCfgFacet *facet = FPlace[state]->FacetFrame(name))
+                for (QLineEdit *edit : facet->findChildren<QLineEdit *>())
+                    connect(edit, &QLineEdit::editingFinished, this, [this] { UpdateStateActions(); });
         commonLayout->addWidget(FPlace[state]);
     }
     FDrawing = new TFrCfgDrawing(common);
@@ -65,6 +71,12 @@ TFrCfgEditStateSawAggregate::TFrCfgEditStateSawAggregate(QWidget *AOwner)
                                QStringLiteral("RotationSense"), QStringLiteral("ToolSpeed"),
                                QStringLiteral("AxisControl") });
     FPages->addTab(other, QStringLiteral("Sonstiges"));
+    auto *graphic = new QWidget(FPages);
+    AddCfgFacetFrames(graphic, { QStringLiteral("Visualization") });
+    FPages->addTab(graphic, QStringLiteral("Visualisierung"));
+    // Every page shows the unit's current values.
+    TrackOpenEdits(this);
+    connect(FPages, &QTabWidget::currentChanged, this, [this] { ReloadFrameAfterPageChange(this); });
     UpdateStateActions();
 }
 
@@ -157,4 +169,11 @@ void TFrCfgEditStateSawAggregate::UpdateStateActions()
         auto *rotation = Supports<IGeoRotation>(place);
         action->setData(rotation ? SawPositionImageIndex(rotation->GetRotation()) : 0);
     }
+}
+
+int TFrCfgEditStateSawAggregate::HelpContext() const
+{
+    static constexpr int cPageHelp[3] = { 265, 266, 267 };
+    const int page = FPages->currentIndex();
+    return page >= 0 && page < 3 ? cPageHelp[page] : TFrEditMultiFrame::HelpContext();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A saw aggregate with two positions: two position buttons captioned by the place they
 // select ("T12 D1"), each position's place frame shown while it is the active one, and
-// the unit's other data on "Sonstiges".
+// the unit's other data on "Sonstiges", its pictures on "Visualisierung";
+// every page change shows the current values.
 
 #include "MachineConfig/Editor/Gui/RCfgEditBaseFrame.h"
 
@@ -26,6 +27,8 @@ public:
     void LoadData() override;
     void SaveData() override;
     void StateChanged(IInterface *Sender) override;
+    // The help number of the active page.
+    int HelpContext() const override;
 
     QTabWidget *PageControl() const { return FPages; }
     QAction *StateAction(int Index) const { return FActState[Index]; }

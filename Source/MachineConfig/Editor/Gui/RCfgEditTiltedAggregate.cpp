@@ -1,10 +1,14 @@
 #include "MachineConfig/Editor/Gui/RCfgEditTiltedAggregate.h"
 
 #include "MachineConfig/Editor/Gui/RCfgDrawing.h"
+#include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
+#include "MachineConfig/Editor/OvCfgEditTexts.h"
+#include "MachineConfig/Types/OvCfgToolInterfaces.h"
 
 #include <QAction>
 #include <QTabWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,6 +34,7 @@ TFrCfgEditTiltedAggregate::TFrCfgEditTiltedAggregate(QWidget *AOwner)
     FPlace0 = new TFrCfgEditAggToolPlace(common);
     FPlace0->setObjectName(QStringLiteral("FrCfgEditAggToolPlace0"));
     FPlaceLayout->addWidget(FPlace0);
+    WatchPlaceNumbers(FPlace0);
     FDrawing = new TFrCfgDrawing(common);
     FDrawing->setMinimumHeight(160);
     layout->addWidget(FDrawing, 1);
@@ -39,7 +44,13 @@ TFrCfgEditTiltedAggregate::TFrCfgEditTiltedAggregate(QWidget *AOwner)
                                QStringLiteral("RotationSense"), QStringLiteral("ToolSpeed"),
                                QStringLiteral("SafetyDistZ"), QStringLiteral("AxisControl") });
     FPages->addTab(other, QStringLiteral("Sonstiges"));
-    UpdateStateActions(); // "Pos 0"
+    auto *graphic = new QWidget(FPages);
+    AddCfgFacetFrames(graphic, { QStringLiteral("Visualization") });
+    FPages->addTab(graphic, QStringLiteral("Visualisierung"));
+    // Every page shows the unit's current values.
+    TrackOpenEdits(this);
+    connect(FPages, &QTabWidget::currentChanged, this, [this] { ReloadFrameAfterPageChange(this); });
+    UpdateStateActions();
 }
 
 void TFrCfgEditTiltedAggregate::AddSubFrame(TFrEditBaseFrame *Frame)
@@ -86,6 +97,7 @@ void TFrCfgEditTiltedAggregate::UpdatePlaceFrames()
         frame->setProperty("tag", static_cast<int>(FPlaceFrames.size()) + 1);
         frame->InitFrame();
         FPlaceLayout->addWidget(frame);
+        WatchPlaceNumbers(frame);
         FPlaceFrames.push_back(frame);
     }
     for (int p = 0; p < PlaceFrameCount(); ++p)
@@ -98,7 +110,7 @@ void TFrCfgEditTiltedAggregate::UpdateStateActions()
     // A button for every position; buttons are added, never removed.
     while (static_cast<int>(FButtons.size()) < std::max(PositionCount(), 1)) {
         const int position = static_cast<int>(FButtons.size());
-        auto *action = new QAction(QStringLiteral("Pos %1").arg(position), this);
+        auto *action = new QAction(QString::number(position), this);
         action->setObjectName(QStringLiteral("ActState%1").arg(position));
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, position] { SelectPosition(position); });
@@ -116,9 +128,29 @@ void TFrCfgEditTiltedAggregate::UpdateStateActions()
         action->setVisible(exists || p == 0);
         action->setEnabled(exists && canEdit);
         action->setChecked(exists && p == active);
+        action->setText(exists ? PositionButtonCaption(p) : QString::number(p));
     }
     for (int p = 0; p < PlaceFrameCount(); ++p)
         PlaceFrame(p)->setVisible(p < std::max(PositionCount(), 1) && p == active);
+}
+
+void TFrCfgEditTiltedAggregate::WatchPlaceNumbers(TFrCfgEditAggToolPlace *Frame)
+{
+    // The buttons name their places: a renumbered place renames its button at once.
+    for (const QString &name : { QStringLiteral("ToolPlaceNr"), QStringLiteral("ToolEdgeNr") })
+        if (TFrCfgFacet *facet = Frame->FacetFrame(name))
+            for (QLineEdit *edit : facet->findChildren<QLineEdit *>())
+                connect(edit, &QLineEdit::editingFinished, this, [this] { UpdateStateActions(); });
+}
+
+QString TFrCfgEditTiltedAggregate::PositionButtonCaption(int Position) const
+{
+    // The position's place and edge number ("T12 D1"), its index when it has neither.
+    IInterface *place = FSubStructure->GetSubItem(Position);
+    auto *placeNr = Supports<IToolPlaceNr>(place);
+    auto *edgeNr = Supports<IToolEdgeNr>(place);
+    return PositionCaption(placeNr ? placeNr->GetToolPlaceNr() : QString(), edgeNr ? edgeNr->GetToolEdgeNr() : QString(),
+                           Position);
 }
 
 void TFrCfgEditTiltedAggregate::SelectPosition(int Position)
@@ -150,7 +182,15 @@ void TFrCfgEditTiltedAggregate::ClearData()
         PlaceFrame(p)->ClearData();
 }
 
-void TFrCfgEditTiltedAggregate::StateChanged(IInterface *)
+void TFrCfgEditTiltedAggregate::SaveData()
 {
-    UpdateStateActions();
+    for (int p = 0; p < PlaceFrameCount(); ++p)
+        PlaceFrame(p)->SaveData();
+    TFrEditMultiFrame::SaveData();
+}
+
+void TFrCfgEditTiltedAggregate::StateChanged(IInterface *Sender)
+{
+    if (Data() && SameObject(Sender, Data()))
+        UpdateStateActions();
 }

@@ -1,10 +1,12 @@
 #pragma once
-// A tilted aggregate with its positions: one tool bar button a position ("Pos 0",
-// "Pos 1", ...) that makes it the active one, and one place frame a position of which
+// A tilted aggregate with its positions: one tool bar button a position, captioned with
+// its place and edge number ("T12 D1", "T12", or the position's index when it has
+// neither), that makes it the active one, and one place frame a position of which
 // only the active one is shown. Buttons are never removed; one left over after the
 // aggregate lost positions is hidden and disabled until its position exists again, so
 // it never addresses a missing position. Caption, enabled flag and head number go with
-// the positions on "Allgemein", the unit's other data on "Sonstiges".
+// the positions on "Allgemein", the unit's other data on "Sonstiges", its pictures on "Visualisierung";
+// every page change shows the current values.
 
 #include "MachineConfig/Editor/Gui/RCfgEditBaseFrame.h"
 #include "MachineConfig/Editor/Gui/RCfgEditFacetFrames.h"
@@ -32,6 +34,8 @@ public:
     void UpdateControls() override;
     void LoadData() override;
     void ClearData() override;
+    // The place frames first: a position's data belongs to the aggregate's.
+    void SaveData() override;
     void StateChanged(IInterface *Sender) override;
 
     int ButtonCount() const { return static_cast<int>(FButtons.size()); }
@@ -45,6 +49,8 @@ private:
     void UpdatePlaceFrames();
     void UpdateStateActions();
     void SelectPosition(int Position);
+    QString PositionButtonCaption(int Position) const;
+    void WatchPlaceNumbers(TFrCfgEditAggToolPlace *Frame);
 
     IStateSubStructure *FSubStructure = nullptr;
     QTabWidget *FPages = nullptr;

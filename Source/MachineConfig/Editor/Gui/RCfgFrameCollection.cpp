@@ -269,6 +269,7 @@ bool TFrCfgFrameCollection::eventFilter(QObject *Watched, QEvent *Event)
 TFrCfgAxes::TFrCfgAxes(QWidget *AOwner)
     : TFrCfgFrameCollection(QStringLiteral("AxisRow"), AOwner)
 {
+    SetHelpContext(205);
     SetHeaderCaptions({ QStringLiteral("Bez."), QStringLiteral("Achsentyp"), QStringLiteral("Rundachse"),
                         QStringLiteral("Min"), QStringLiteral("Max"), QStringLiteral("Position"),
                         QStringLiteral("Modulo"), QStringLiteral("Offset") });
@@ -294,6 +295,7 @@ void TFrCfgAxes::SaveData()
 TFrCfgFields::TFrCfgFields(QWidget *AOwner)
     : TFrCfgFrameCollection(QStringLiteral("FieldRow"), AOwner)
 {
+    SetHelpContext(389);
     SetHeaderCaptions({ QStringLiteral("Bez."), QStringLiteral("Aktiv"), QStringLiteral("Sichtbar"),
                         QStringLiteral("Minimale Position (X/Y)"), QStringLiteral("Maximale Position (X/Y)"),
                         QStringLiteral("CodeID") });
@@ -302,6 +304,7 @@ TFrCfgFields::TFrCfgFields(QWidget *AOwner)
 TFrCfgEdges::TFrCfgEdges(QWidget *AOwner)
     : TFrCfgFrameCollection(QStringLiteral("EdgeRow"), AOwner)
 {
+    SetHelpContext(388);
     SetHeaderCaptions({ QStringLiteral("Bez."), QStringLiteral("Position (X/Y/Z):"), QStringLiteral("Anschlag"),
                         QStringLiteral("Spiegeln"), QStringLiteral("CodeID"), QStringLiteral("Symbol"),
                         QStringLiteral("Aktiv"), QStringLiteral("ModeID") });
@@ -310,6 +313,7 @@ TFrCfgEdges::TFrCfgEdges(QWidget *AOwner)
 TFrCfgConsoles::TFrCfgConsoles(QWidget *AOwner)
     : TFrCfgFrameCollection(QStringLiteral("ConsoleRow"), AOwner)
 {
+    SetHelpContext(387);
     // "Bereich" stands over the range's two columns, "Distanz" over the two distances.
     SetHeaderCaptions({ QStringLiteral("Referenz-\npunkt"), QStringLiteral("Standard-\nPosition"),
                         QStringLiteral("Anzeige-\nOffset"), QStringLiteral("Bereich\nmin."),

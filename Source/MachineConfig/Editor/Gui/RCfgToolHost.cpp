@@ -3,12 +3,17 @@
 #include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
 #include "MachineConfig/Editor/OvCfgToolSelect.h"
 
+#include "Common/Gui/EkImageListLoader.h"
+#include "GlobalConfig/Gui/DGlobalStore.h"
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QToolButton>
 
 namespace
@@ -86,6 +91,10 @@ TFrCfgToolHost::TFrCfgToolHost(QWidget *AOwner)
         PopupAt(FEdit->mapToGlobal(QPoint(FEdit->width() - 1, -1)));
     });
     EditTool = [](IInterface *Tool) { return EditConfigData(Tool); };
+    ToolClassImages = []() -> const TEkImageList * {
+        TdmGlobalStore *store = TdmGlobalStore::Instance();
+        return store ? &store->imgToolClasses : nullptr;
+    };
 }
 
 QAction *TFrCfgToolHost::SelectToolAction() const
@@ -127,6 +136,7 @@ void TFrCfgToolHost::UpdateActions()
 void TFrCfgToolHost::FillSelectToolMenu()
 {
     FSelectMenu->clear();
+    const TEkImageList *images = ToolClassImages ? ToolClassImages() : nullptr;
     for (const TToolSelectEntry &entry : ToolSelectEntries(FToolHost)) {
         if (!entry.Tool) {
             FSelectMenu->addSeparator();
@@ -134,6 +144,9 @@ void TFrCfgToolHost::FillSelectToolMenu()
         }
         QAction *item = FSelectMenu->addAction(entry.Caption);
         item->setEnabled(entry.Enabled);
+        if (images && entry.ImageIndex >= 0 && entry.ImageIndex < images->Count()
+            && !images->Image(entry.ImageIndex).isNull())
+            item->setIcon(QIcon(QPixmap::fromImage(images->Image(entry.ImageIndex))));
         IInterface *tool = entry.Tool;
         item->setData(QVariant::fromValue(reinterpret_cast<quintptr>(tool))); // the item refers to its tool
         connect(item, &QAction::triggered, this, [this, tool] {

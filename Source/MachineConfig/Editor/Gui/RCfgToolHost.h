@@ -10,6 +10,7 @@
 #include <functional>
 
 class QAction;
+class TEkImageList;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -41,6 +42,10 @@ public:
 
     // Edits the held tool; by default the configuration edit dialog.
     std::function<bool(IInterface *Tool)> EditTool;
+    // The pictures of the tool categories in "Werkzeug auswählen" (0 drill, 1 router,
+    // 2 saw, 3 changeable aggregate); by default the program's tool-class pictures. A
+    // category without a picture gets none.
+    std::function<const TEkImageList *()> ToolClassImages;
 
 private:
     void UpdateToolInfo();
