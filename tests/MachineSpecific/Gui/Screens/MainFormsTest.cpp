@@ -215,6 +215,26 @@ TEST(JoblistMainFormRegistration, TheEditionsFormTakesTheMainFormStep)
     }
 }
 
+// The manual-mode form replaces the edition's stand-in under the stand-in's trace name, in
+// the panel's variant; the form it makes is the one the soft keys' manual-mode key shows.
+TEST(ManualFormRegistration, TheFormFromTheScriptsTakesTheManualFormStep)
+{
+    struct Case { bool OP15; const char *ClassName; };
+    for (const Case &c : { Case { false, "TFormManualValmor" }, Case { true, "TFormManualValmorMMC" } }) {
+        RegisterValmorEdition(c.OP15);
+        RegisterManualForm(c.OP15);
+        const TLoaderSlot &slot = LoaderSlot(TLoaderStep::ManualForm);
+        EXPECT_EQ(slot.ClassName, QString::fromLatin1(c.ClassName));
+        {
+            const std::unique_ptr<QObject> form = slot.Creator();
+            EXPECT_EQ(form->metaObject()->className(), QByteArray(c.ClassName));
+            EXPECT_EQ(ManualForm(), form.get());
+        }
+        EXPECT_EQ(ManualForm(), nullptr);
+        UnregisterValmorEdition();
+    }
+}
+
 } // namespace
 
 // With the program's global store: its commands in the menus, and the manual mode on F12
