@@ -8,6 +8,7 @@
 #include "MachineSpecific/OvAxisDataTypes.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
+#include "MachineSpecific/Gui/FormManualHook.h"
 #include "MachineSpecific/Gui/Screens/FormJoblistValmor.h"
 #include "Platform/Mmc/OvMmcTools.h"
 #include "Platform/OvModuleLoader.h"
@@ -64,4 +65,13 @@ void RegisterJoblistMainForm(bool OP15)
         SetLoaderSlot(TLoaderStep::JoblistForm,
             TLoaderSlot { QStringLiteral("TFormJoblistValmor"),
                 [] { return std::unique_ptr<QObject>(new TFormJoblistValmor(MainFormSources())); }, nullptr });
+}
+
+void RegisterManualForm(bool OP15)
+{
+    ClearLoaderSlot(TLoaderStep::ManualForm);
+    // The loader traces the step by the slot's name; the form's class carries the same.
+    SetLoaderSlot(TLoaderStep::ManualForm,
+        TLoaderSlot { OP15 ? QStringLiteral("TFormManualValmorMMC") : QStringLiteral("TFormManualValmor"),
+            [OP15] { return std::unique_ptr<QObject>(CreateManualForm(OP15)); }, nullptr });
 }

@@ -13,3 +13,8 @@ extern TdmTableControlModule *dmTableControlModule;
 extern TdmJoblistModule *dmJoblistModule;
 
 void RegisterJoblistMainForm(bool OP15);
+
+// The edition's manual-mode form in the loader's manual-form step, from the configuration's
+// scripts: the small operator panel's variant when OP15 is on. Replaces the stand-in the
+// edition's registration put into the step.
+void RegisterManualForm(bool OP15);

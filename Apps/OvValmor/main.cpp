@@ -284,6 +284,8 @@ int main(int argc, char *argv[])
     });
     // The job-list main form of the operator screens takes the main-form step.
     RegisterJoblistMainForm(MmcFolders().OP15);
+    // The manual-mode form from the configuration's scripts takes the manual-form step.
+    RegisterManualForm(MmcFolders().OP15);
 
     int result = 0;
     // Crash reports go to "bugreport.txt" in the product's documents folder; the store

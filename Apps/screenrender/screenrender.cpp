@@ -1,6 +1,6 @@
-// screenrender [--live SETTINGS.OPC] [--machine MACHINE.OvMDF [--doc DOC]...] OUTDIR:
-// writes the operator screens (alarm list, alarm protocol, soft keys and the job-list
-// main forms) filled with sample alarms and table states, or with the live state of the
+// screenrender [--live SETTINGS.OPC] [--machine MACHINE.OvMDF [--doc DOC]...]
+// [--manual CONFIGDIR] OUTDIR: writes the operator screens (alarm list, alarm protocol,
+// soft keys, the job-list main forms and the manual-mode form of the folder's scripts) filled with sample alarms and table states, or with the live state of the
 // control the link settings name (the simulated one on a private bus).
 
 #include "ItemTypes/OvItemTypes.h"
@@ -17,6 +17,7 @@
 #include "MachineConfig/Types/OvGlobalMachine.h"
 #include "MachineSpecific/DSinumerik.h"
 #include "MachineSpecific/Gui/FrAlarmList.h"
+#include "MachineSpecific/Gui/FormManualValmor.h"
 #include "MachineSpecific/Gui/FrAlarmProtocol.h"
 #include "MachineSpecific/Gui/FrSoftkeys.h"
 #include "MachineSpecific/Gui/FrSoftkeys8.h"
@@ -47,7 +48,8 @@ namespace
 int ScreenRenderUsage(FILE *To, int Code)
 {
     std::fprintf(To,
-        "Usage: screenrender [--live SETTINGS.OPC] [--machine MACHINE.OvMDF [--doc DOC]...] OUTDIR\n"
+        "Usage: screenrender [--live SETTINGS.OPC] [--machine MACHINE.OvMDF [--doc DOC]...]\n"
+        "                    [--manual CONFIGDIR] OUTDIR\n"
         "Writes OUTDIR/alarmlist.png, OUTDIR/alarmprotocol.png and OUTDIR/softkeys.png: the\n"
         "alarm list, the alarm protocol and the 12-key bar with the tables' LEDs, filled\n"
         "with sample alarms and table states; and OUTDIR/joblistform.png and\n"
@@ -59,6 +61,9 @@ int ScreenRenderUsage(FILE *To, int Code)
         "                  when it does not answer within 30 s\n"
         "  --machine FILE  the job list of this machine configuration in the main forms\n"
         "  --doc FILE      a document placed on the next edge (1, 2, ...)\n"
+        "  --manual DIR    also OUTDIR/manualform.png: the manual-mode form running the\n"
+        "                  folder's \"Softkeys.pas\" and \"FManual.pas\" with \"FManual.dfm\"\n"
+        "                  (on the live PLC with --live); script errors end with exit code 1\n"
         "Files that cannot be read end with a message naming them and exit code 1.\n");
     return Code;
 }
@@ -84,6 +89,7 @@ struct TScreenRenderOptions {
     QString LiveSettings;
     QString Machine;
     QStringList Documents;
+    QString ManualDir;
     QString OutDir;
 };
 
@@ -99,6 +105,8 @@ bool ParseScreenRenderArgs(const QStringList &Args, TScreenRenderOptions &Option
             Options.Machine = Args[++i];
         else if (arg == QLatin1String("--doc") && hasValue)
             Options.Documents << Args[++i];
+        else if (arg == QLatin1String("--manual") && hasValue)
+            Options.ManualDir = Args[++i];
         else if (!arg.startsWith(QLatin1Char('-')) && Options.OutDir.isEmpty())
             Options.OutDir = arg;
         else
@@ -190,6 +198,35 @@ bool WaitUntil(const std::function<bool()> &Condition, int Milliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     return true;
+}
+
+// The manual-mode form running the folder's scripts, its alarm frames on the machine
+// state's alarms and its keys on the program's PLC module (the live one while linked).
+bool RenderManualForm(const QDir &Out, const QString &ConfigDir, TdmSinumerik &State)
+{
+    const QDir dir(ConfigDir);
+    TFormManualOptions options;
+    options.SoftkeysFile = dir.filePath(QStringLiteral("Softkeys.pas"));
+    options.FormScriptFile = dir.filePath(QStringLiteral("FManual.pas"));
+    options.BitmapDir = dir.filePath(QStringLiteral("Bitmaps"));
+    for (const QString &file : { options.SoftkeysFile, options.FormScriptFile }) {
+        if (!QFileInfo(file).isFile()) {
+            std::fprintf(stderr, "screenrender: %s: no such script\n", qPrintable(file));
+            return false;
+        }
+    }
+    TObjectDataSet alarmSet(AlarmFields());
+    TObjectDataWrapper alarmWrapper;
+    alarmWrapper.SetDataSet(&alarmSet);
+    alarmWrapper.SetObjectData(&State.Alarm());
+    options.AlarmDataSet = &alarmSet;
+    TFormManualValmor form(options);
+    bool ok = SaveWidget(form, Out, QStringLiteral("manualform.png"));
+    for (const QString &error : form.ScriptErrors()) {
+        std::fprintf(stderr, "screenrender: %s\n", qPrintable(error));
+        ok = false;
+    }
+    return ok;
 }
 
 // The job-list main forms on the machine state (and the job list of a machine when one is
@@ -306,6 +343,8 @@ bool RenderMainForms(const QDir &Out, const TScreenRenderOptions &Options)
         list.Frame()->SetDataSet(&alarmSet);
         ok = SaveWidget(list, Out, QStringLiteral("alarmlist-live.png")) && ok;
     }
+    if (!Options.ManualDir.isEmpty())
+        ok = RenderManualForm(Out, Options.ManualDir, state) && ok;
     if (joblist) {
         drawer.reset();
         controller.reset();

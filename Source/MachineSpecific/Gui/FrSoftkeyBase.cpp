@@ -15,6 +15,8 @@ TFrSoftkeyBase::TFrSoftkeyBase(int SoftkeyCount, QWidget *Parent)
         FKeys.push_back(key);
     }
     FActions.resize(size_t(SoftkeyCount));
+    FPictures.resize(size_t(SoftkeyCount));
+    FActionWatches.resize(size_t(SoftkeyCount));
 }
 
 QToolButton *TFrSoftkeyBase::GetSoftkey(int Index) const
@@ -28,21 +30,53 @@ void TFrSoftkeyBase::SetSoftkeyAction(int Index, QAction *Action)
         return;
     FActions[size_t(Index - 1)] = Action;
     if (GetConnected())
-        SetButtonAction(GetSoftkey(Index), Action);
+        BindKey(Index, true);
+}
+
+void TFrSoftkeyBase::SetSoftkeyPicture(int Index, const QIcon &Picture, const QSize &Size)
+{
+    if (Index < 1 || Index > SoftkeyCount())
+        return;
+    FPictures[size_t(Index - 1)] = Picture;
+    QToolButton *key = GetSoftkey(Index);
+    key->setIconSize(Size);
+    key->setToolButtonStyle(Picture.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextUnderIcon);
+    if (Picture.isNull() && key->defaultAction())
+        key->setIcon(key->defaultAction()->icon());
+    ApplyPicture(Index);
+}
+
+void TFrSoftkeyBase::BindKey(int Index, bool Bound)
+{
+    QToolButton *key = GetSoftkey(Index);
+    QObject::disconnect(FActionWatches[size_t(Index - 1)]);
+    QAction *action = Bound ? FActions[size_t(Index - 1)].data() : nullptr;
+    SetButtonAction(key, action);
+    // The key takes its action's icon on every change of the action; its own picture
+    // stays.
+    if (action)
+        FActionWatches[size_t(Index - 1)] = connect(action, &QAction::changed, key, [this, Index] { ApplyPicture(Index); });
+    ApplyPicture(Index);
+}
+
+void TFrSoftkeyBase::ApplyPicture(int Index)
+{
+    if (const QIcon &picture = FPictures[size_t(Index - 1)]; !picture.isNull())
+        GetSoftkey(Index)->setIcon(picture);
 }
 
 bool TFrSoftkeyBase::Connect()
 {
     const bool ok = TFrData::Connect();
     for (int i = 1; i <= SoftkeyCount(); ++i)
-        SetButtonAction(GetSoftkey(i), FActions[size_t(i - 1)]);
+        BindKey(i, true);
     return ok;
 }
 
 bool TFrSoftkeyBase::Disconnect()
 {
     for (int i = 1; i <= SoftkeyCount(); ++i)
-        SetButtonAction(GetSoftkey(i), nullptr);
+        BindKey(i, false);
     return TFrData::Disconnect();
 }
 

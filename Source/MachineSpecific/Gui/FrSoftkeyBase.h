@@ -5,6 +5,7 @@
 
 #include "MachineSpecific/Gui/FrData.h"
 
+#include <QIcon>
 #include <QPointer>
 
 #include <vector>
@@ -24,6 +25,9 @@ public:
     QToolButton *GetSoftkey(int Index) const;
     // The action key Index runs while the bar is connected; none disables the key.
     void SetSoftkeyAction(int Index, QAction *Action);
+    // A picture of the bar's own on key Index, kept over its action's icon (the down
+    // picture as the icon's On state); an empty icon gives the key back to its action.
+    void SetSoftkeyPicture(int Index, const QIcon &Picture, const QSize &Size);
 
     // The form's key presses; true when the bar clicked a key for it.
     virtual bool FormKeyDown(const QKeyEvent &Event);
@@ -41,5 +45,10 @@ protected:
 
 private:
     std::vector<QToolButton *> FKeys;
+    void BindKey(int Index, bool Bound);
+    void ApplyPicture(int Index);
+
     std::vector<QPointer<QAction>> FActions;
+    std::vector<QIcon> FPictures;
+    std::vector<QMetaObject::Connection> FActionWatches;
 };

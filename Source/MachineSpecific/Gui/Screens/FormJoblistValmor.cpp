@@ -10,6 +10,8 @@
 #include "Platform/Mmc/OvMmcTools.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 
@@ -55,6 +57,31 @@ TFormJoblistValmor::TFormJoblistValmor(const TJoblistFormSources &Sources, QWidg
     FSoftkeys->SetActions(JoblistSoftkeyActions(Sources));
     AddBottomBar(FSoftkeys);
     FSoftkeys->SetConnected(true);
+    // The keys' pictures from the program's bitmap folder (a missing one leaves the caption
+    // alone): the laser mode shows its "on" picture while down.
+    if (!Sources.BitmapFolder.isEmpty()) {
+        const QDir folder(Sources.BitmapFolder);
+        const auto picture = [&folder](const char *Name, const char *DownName = nullptr) {
+            QIcon icon;
+            for (const auto &[name, state] : { std::pair { Name, QIcon::Off }, std::pair { DownName, QIcon::On } }) {
+                if (!name)
+                    continue;
+                for (const char *ext : { ".png", ".bmp" }) {
+                    const QString file = folder.filePath(QLatin1String(name) + QLatin1String(ext));
+                    if (QFileInfo(file).isFile()) {
+                        icon.addFile(file, QSize(), QIcon::Normal, state);
+                        break;
+                    }
+                }
+            }
+            return icon;
+        };
+        FSoftkeys->SetSoftkeyPicture(5, picture("Laser_off", "Laser_on"), QSize(32, 32));
+        FSoftkeys->SetSoftkeyPicture(6, picture("SaugerPos"), QSize(32, 32));
+        const char *const tabs[] = { "Table", "Design-2", "Toolbox", "Support" };
+        for (int key = 9; key <= 12; ++key)
+            FSoftkeys->SetSoftkeyPicture(key, picture(tabs[key - 9]), QSize(24, 24));
+    }
 }
 
 bool TFormJoblistValmor::FormKeyDown(const QKeyEvent &Event)

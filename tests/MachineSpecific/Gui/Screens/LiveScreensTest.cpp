@@ -3,6 +3,8 @@
 // reaches the axis rows, feed, tool, program and alarm line, and the alarm list shows
 // the alarms as the control raises them.
 
+#include "Joblist/EkTimerPool.h"
+#include "Joblist/Gui/OvJoblistModules.h"
 #include "JoblistTestEnv.h"
 #include "MachineSpecific/DSinumerik.h"
 #include "MachineSpecific/Gui/FrAlarmList.h"
@@ -11,8 +13,10 @@
 #include "MachineSpecific/Gui/FrAxPosition.h"
 #include "MachineSpecific/Gui/FrFeedSpeed.h"
 #include "MachineSpecific/Gui/FrMessage.h"
+#include "MachineSpecific/Gui/Screens/FrSoftkeysJoblist.h"
 #include "MachineSpecific/OvAxisDataTypes.h"
 #include "MachineSpecific/Sinumerik/DSinumerikOPC.h"
+#include "MachineSpecific/Valmor/DValmorOPC.h"
 #include "Platform/Opc/OvDBusNames.h"
 #include "TTestBus.h"
 
@@ -45,7 +49,12 @@ protected:
         Bus.WriteServiceFile(OvDBus::OpcServerName(), QStringLiteral(OV_OPCSIN_EXE),
                              {"-Embedding", "--headless", "--ini", Bus.Dir() + "/OvOPCSin.INI", "--mmc", Bus.Dir() + "/OvOPCSin.MMC"});
     }
-    void BeforeJoblistGoes() override { FOpc.reset(); }
+    void BeforeJoblistGoes() override
+    {
+        FValmorOpc.reset();
+        FOpc.reset();
+        FValmor.reset();
+    }
 
     void TestControl(const QString &Method, const QVariantList &Args)
     {
@@ -60,14 +69,23 @@ protected:
     QDBusConnection Client {Bus.Connect()};
     QDBusConnection MainBus {Bus.Connect()};
     QString Root;
+    // What the link modules write into outlives them (they are freed before the job list).
+    QStringList Messages;
+    std::unique_ptr<TdmSinumerik> FState;
+    TdmAxisData FAxes;
+    TdmTableControlModule FTables;
+    TTimerPool FPool;
     std::unique_ptr<TdmSinumerikOPC> FOpc;
+    std::unique_ptr<TdmValmor> FValmor;
+    std::unique_ptr<TdmValmorOPC> FValmorOpc;
 };
 
 TEST_F(LiveScreensTest, TheMainFormShowsWhatTheControlReports)
 {
-    QStringList messages;
-    TdmSinumerik state { TMmcFolders(Root) };
-    TdmAxisData axes;
+    QStringList &messages = Messages;
+    FState = std::make_unique<TdmSinumerik>(TMmcFolders(Root));
+    TdmSinumerik &state = *FState;
+    TdmAxisData &axes = FAxes;
     // The configuration's three axes are shown in its order.
     axes.SetMachine(Machine());
     TSinumerikOpcSettings settings;
@@ -111,6 +129,70 @@ TEST_F(LiveScreensTest, TheMainFormShowsWhatTheControlReports)
     }();
     ASSERT_TRUE(list);
     EXPECT_TRUE(QTest::qWaitFor([&] { return list->topLevelItemCount() == 2; }, 10000));
+    FOpc->Finalize();
+}
+
+// The edition's machine module turns the PLC's table-state words into the tables' running
+// modes; the soft-key bar's LEDs follow them: ready flashes, running is lit, an abort turns
+// the LED red when off and a finished run green again.
+TEST_F(LiveScreensTest, TheTableLedsFollowThePlcsRunningModes)
+{
+    // Two tables with two edges each.
+    for (int i = 1; i <= 3; ++i)
+        TestControl("SetVariable", {QStringLiteral("/ACC/NC_TEA/$MN_USER_DATA_INT[u1,%1]").arg(i), QStringLiteral("2")});
+    QStringList &messages = Messages;
+    const auto report = [&](const QString &M) { messages << M; };
+    FState = std::make_unique<TdmSinumerik>(TMmcFolders(Root));
+    TdmSinumerik &state = *FState;
+    TdmAxisData &axes = FAxes;
+    TdmTableControlModule &tables = FTables;
+    TTimerPool &pool = FPool;
+    TSinumerikOpcSettings settings;
+    settings.Client.Enabled = true;
+    FOpc = std::make_unique<TdmSinumerikOPC>(settings, state, axes, MainBus);
+    FOpc->OnError = report;
+    FValmor = std::make_unique<TdmValmor>(tables.TableControl(), Joblist(), pool, TJoblistOwner::TOptions {});
+    FValmor->OnMessage = report;
+    FValmorOpc = std::make_unique<TdmValmorOPC>(settings.Client, *FValmor, &state, MainBus);
+    FValmorOpc->OnError = report;
+    FOpc->Initialize();
+    FValmorOpc->Initialize();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FOpc->Connected(); }, 20000)) << messages.join('\n').toStdString();
+
+    TJoblistFormSources sources;
+    sources.MachineState = &state;
+    sources.AxisData = &axes;
+    sources.TableControl = &tables;
+    TFormJoblistValmor form(sources);
+    TFrSoftkeysJoblist *bar = form.FrSoftkeysJoblist1();
+    // The table count came from the control's user data: keys 1 and 2 carry LEDs.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tables.TableControl().GetTableCount() == 2; }, 10000))
+        << messages.join('\n').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->GetLed(2)->isVisibleTo(bar) && !bar->GetLed(3)->isVisibleTo(bar); }, 5000));
+
+    struct Step {
+        const char *Words; // the seven table-state words as the PLC sets them
+        bool Flashing1, Lit1, Flashing2, Lit2;
+        TLedColor Off2;
+        const char *What;
+    };
+    const Step steps[] = {
+        {":2:0:0:0:0:0:0", false, false, true, false, TLedColor::Green, "table 2 ready"},
+        {":0:2:0:0:0:0:0", false, false, false, true, TLedColor::Green, "table 2 running"},
+        {":1:2:0:0:0:0:0", true, false, false, true, TLedColor::Green, "table 1 ready, 2 still running"},
+        {":0:1:2:0:0:0:0", false, true, false, false, TLedColor::Red, "table 1 running, 2 aborted"},
+        {":0:0:2:2:0:0:0", false, false, false, false, TLedColor::Green, "table 2 finished"},
+    };
+    for (const Step &s : steps) {
+        TestControl("SetVariable", {QStringLiteral("/PLC/DataBlock/Word-Fast[c62,0,#7]"), QString::fromLatin1(s.Words)});
+        const auto matches = [&] {
+            const TTableLed one = bar->GetLed(1)->State(), two = bar->GetLed(2)->State();
+            return one.Flashing == s.Flashing1 && one.Lit == s.Lit1 && two.Flashing == s.Flashing2 && two.Lit == s.Lit2
+                && two.OffColor == s.Off2;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(matches, 10000)) << s.What << "\n" << messages.join('\n').toStdString();
+    }
+    FValmorOpc->Finalize();
     FOpc->Finalize();
 }
 

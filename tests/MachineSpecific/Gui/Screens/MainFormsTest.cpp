@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -150,6 +151,61 @@ TEST(JoblistMainForm, LayoutLedsAndClosingRule)
     EXPECT_TRUE(form.close());
 }
 
+// A key's own picture stays over its action's icon however the action changes; taking it
+// away gives the key the action's icon back.
+TEST(SoftkeyPictures, KeyPictureOutlivesActionChanges)
+{
+    TFrSoftkeysJoblist bar;
+    QAction action(QStringLiteral("Laser"));
+    QPixmap red(8, 8), blue(8, 8);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    action.setIcon(QIcon(blue));
+    bar.SetSoftkeyAction(5, &action);
+    bar.SetConnected(true);
+    const QIcon picture(red);
+    bar.SetSoftkeyPicture(5, picture, QSize(32, 32));
+    QToolButton *key = bar.GetSoftkey(5);
+    EXPECT_EQ(key->icon().cacheKey(), picture.cacheKey());
+    action.setText(QStringLiteral("Laser an"));
+    action.setIcon(QIcon(blue));
+    EXPECT_EQ(key->icon().cacheKey(), picture.cacheKey());
+    EXPECT_EQ(key->text(), "Laser an");
+    bar.SetConnected(false);
+    bar.SetConnected(true);
+    EXPECT_EQ(key->icon().cacheKey(), picture.cacheKey());
+    bar.SetSoftkeyPicture(5, QIcon(), QSize(32, 32));
+    EXPECT_EQ(key->icon().cacheKey(), action.icon().cacheKey());
+}
+
+// The main form's keys take the named pictures of the bitmap folder (".png" or ".bmp");
+// a missing picture leaves its key as it was.
+TEST(SoftkeyPictures, MainFormKeysFromTheBitmapFolder)
+{
+    QTemporaryDir dir;
+    QPixmap pixel(32, 32);
+    pixel.fill(Qt::green);
+    for (const char *name : { "Laser_off.png", "Laser_on.bmp", "Table.png", "Support.png" })
+        ASSERT_TRUE(pixel.save(dir.filePath(QString::fromLatin1(name))));
+    TJoblistFormSources sources;
+    sources.BitmapFolder = dir.path();
+    TFormJoblistValmor form(sources);
+    TFrSoftkeysJoblist *bar = form.FrSoftkeysJoblist1();
+    struct Case { int Key; bool Picture; int Size; };
+    for (const Case &c : { Case { 5, true, 32 }, Case { 6, false, 32 }, Case { 9, true, 24 }, Case { 10, false, 24 },
+             Case { 12, true, 24 }, Case { 7, false, 0 } }) {
+        QToolButton *key = bar->GetSoftkey(c.Key);
+        EXPECT_EQ(!key->icon().isNull(), c.Picture) << c.Key;
+        if (c.Size) {
+            EXPECT_EQ(key->iconSize(), QSize(c.Size, c.Size)) << c.Key;
+        }
+    }
+    // Laser mode: its own picture while down.
+    const QIcon laser = bar->GetSoftkey(5)->icon();
+    EXPECT_FALSE(laser.pixmap(QSize(32, 32), QIcon::Normal, QIcon::On).isNull());
+    EXPECT_EQ(laser.availableSizes(QIcon::Normal, QIcon::On).size(), 1);
+}
+
 TEST(JoblistMainForm, SmallOperatorPanelFitsAndTogglesItsRightBar)
 {
     TJoblistFormSources sources;
@@ -211,6 +267,26 @@ TEST(JoblistMainFormRegistration, TheEditionsFormTakesTheMainFormStep)
         EXPECT_EQ(slot.ClassName, QString::fromLatin1(c.ClassName));
         const std::unique_ptr<QObject> form = slot.Creator();
         EXPECT_EQ(form->metaObject()->className(), QByteArray(c.ClassName));
+        UnregisterValmorEdition();
+    }
+}
+
+// The manual-mode form replaces the edition's stand-in under the stand-in's trace name, in
+// the panel's variant; the form it makes is the one the soft keys' manual-mode key shows.
+TEST(ManualFormRegistration, TheFormFromTheScriptsTakesTheManualFormStep)
+{
+    struct Case { bool OP15; const char *ClassName; };
+    for (const Case &c : { Case { false, "TFormManualValmor" }, Case { true, "TFormManualValmorMMC" } }) {
+        RegisterValmorEdition(c.OP15);
+        RegisterManualForm(c.OP15);
+        const TLoaderSlot &slot = LoaderSlot(TLoaderStep::ManualForm);
+        EXPECT_EQ(slot.ClassName, QString::fromLatin1(c.ClassName));
+        {
+            const std::unique_ptr<QObject> form = slot.Creator();
+            EXPECT_EQ(form->metaObject()->className(), QByteArray(c.ClassName));
+            EXPECT_EQ(ManualForm(), form.get());
+        }
+        EXPECT_EQ(ManualForm(), nullptr);
         UnregisterValmorEdition();
     }
 }
