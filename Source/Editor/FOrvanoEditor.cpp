@@ -361,6 +361,11 @@ void TOrvanoEditor::CreateMenusAndToolbars()
     view->insertActions(viewVariables, { WindowAction(QStringLiteral("ActShowVariables")) });
     FModule.Action(QStringLiteral("ActToggleLayer"))->setMenu(&FModule.LayerList());
     FMRU = new TEkMRU(this, QStringLiteral("MainMenuMRU"));
+    // Every recent file shows the open button's picture.
+    connect(FMRU, &TEkMRU::AdjustMenuItem, this, [this](QAction *Entry) {
+        if (const QAction *open = FModule.Action(QStringLiteral("ActFileOpen")))
+            Entry->setIcon(open->icon());
+    });
     FMRU->SetMenu(reopen);
     connect(
         FMRU, &TEkMRU::Clicked, this, [this](const QString &Name) { FModule.LoadFromFile(Name); });
