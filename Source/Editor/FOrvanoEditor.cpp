@@ -2,6 +2,7 @@
 
 #include "CAD/DCadHandler.h"
 #include "CAD/OvCadConstructors.h"
+#include "Common/EkCommon.h"
 #include "Common/EkInifilesExt.h"
 #include "Common/EkLengUnit.h"
 #include "Common/Gui/EkMRU.h"
@@ -10,6 +11,7 @@
 #include "Editor/FCadActualValuesForm.h"
 #include "Editor/FCoordinateBase.h"
 #include "Editor/FrEditor3DGraphic.h"
+#include "Editor/OvEditorLoaderSlots.h"
 #include "Editor/OvEditorPlainDialogs.h"
 #include "Editor/REditorItems.h"
 #include "Editor/REditorPalette.h"
@@ -155,9 +157,10 @@ void TOrvanoEditor::CreateLayout()
     FCodePanel = new QWidget(FCodeSplitter);
     FCodePanel->setObjectName(QStringLiteral("CodePanel"));
     FCodePanel->hide();
-    FGraphic = new TFrEditor3DGraphic(FCodeSplitter);
-    FGraphic->SetModules(&FModule, &FHandler);
     FCodeSplitter->addWidget(FCodePanel);
+    // The graphic comes from the registered graphic class.
+    FGraphic = CreateEditorGraphic(FCodeSplitter);
+    FGraphic->SetModules(&FModule, &FHandler);
     FCodeSplitter->addWidget(FGraphic);
     FCodeSplitter->setStretchFactor(1, 1);
     h->addWidget(FCodeSplitter, 1);
@@ -358,6 +361,11 @@ void TOrvanoEditor::CreateMenusAndToolbars()
     view->insertActions(viewVariables, { WindowAction(QStringLiteral("ActShowVariables")) });
     FModule.Action(QStringLiteral("ActToggleLayer"))->setMenu(&FModule.LayerList());
     FMRU = new TEkMRU(this, QStringLiteral("MainMenuMRU"));
+    // Every recent file shows the open button's picture.
+    connect(FMRU, &TEkMRU::AdjustMenuItem, this, [this](QAction *Entry) {
+        if (const QAction *open = FModule.Action(QStringLiteral("ActFileOpen")))
+            Entry->setIcon(open->icon());
+    });
     FMRU->SetMenu(reopen);
     connect(
         FMRU, &TEkMRU::Clicked, this, [this](const QString &Name) { FModule.LoadFromFile(Name); });
@@ -495,6 +503,35 @@ void TOrvanoEditor::SetVariablesVisible(bool Value)
 bool TOrvanoEditor::TabChangeAllowed() const
 {
     return !FModule.ItemEditorActiveNow() && !NcCodeVisible();
+}
+
+void TOrvanoEditor::ReplaceGraphic()
+{
+    // Disconnected while the frames change, connected again as before, also when making
+    // the new frame fails (then the old one stays).
+    const bool wasConnected = FConnected;
+    SetEditorConnected(false);
+    try {
+        std::unique_ptr<TFrEditor3DGraphic> fresh(CreateEditorGraphic(nullptr));
+        EK_ASSERT(fresh);
+        fresh->SetModules(&FModule, &FHandler);
+        const QList<int> sizes = FCodeSplitter->sizes();
+        const int index = FCodeSplitter->indexOf(FGraphic);
+        delete FGraphic;
+        FGraphic = fresh.release();
+        FCodeSplitter->insertWidget(index, FGraphic);
+        FCodeSplitter->setStretchFactor(index, 1);
+        FCodeSplitter->setSizes(sizes);
+        FGraphic->setVisible(true);
+        FGraphic->State().SetDisplayHints(isActiveWindow());
+    } catch (...) {
+        SetEditorConnected(wasConnected);
+        throw;
+    }
+    SetEditorConnected(wasConnected);
+    // The menus that depend on the graphic are made again.
+    FillLanguageAndExtras();
+    FModule.FillItemMenu(FItemMenus);
 }
 
 void TOrvanoEditor::SetEditorConnected(bool Value)

@@ -49,6 +49,10 @@ public:
     ~TOrvanoEditor() override;
 
     TFrEditor3DGraphic &Graphic() { return *FGraphic; }
+    // A new graphic of the registered class in place of the current one: the old one is
+    // disconnected and freed, the new one shows the current document, is connected to the
+    // module and the CAD handler as the old one was, and the menus are made again.
+    void ReplaceGraphic();
     TFrStandardStatus &Status() { return *FStatus; }
     QTabBar &Tabs() { return *FTabs; }
     const QString &CadHint() const { return FCadHint; }

@@ -5,6 +5,7 @@
 #include "Editor/DOrvanoEditor.h"
 #include "Editor/FEditorVariables.h"
 #include "Editor/FOrvanoEditor.h"
+#include "Editor/FrEditor3DGraphic.h"
 #include "Editor/OvEditorPaletteHandler.h"
 #include "Editor/OvEditorSidePanes.h"
 #include "Editor/OvItemEditorTypes.h"
@@ -66,7 +67,38 @@ TLoaderSlot EditorLoaderSlot(const QString &ClassName, T **Ref, Make MakeIt)
         nullptr };
 }
 
+TEditorGraphicClass &EditorGraphicClassSlot()
+{
+    static TEditorGraphicClass slot;
+    return slot;
+}
+
 } // namespace
+
+void RegisterEditorGraphicClass(TEditorGraphicClass GraphicClass)
+{
+    EK_ASSERT(GraphicClass);
+    TEditorGraphicClass &slot = EditorGraphicClassSlot();
+    EK_ASSERT(!slot);
+    slot = std::move(GraphicClass);
+}
+
+bool EditorGraphicClassRegistered()
+{
+    return static_cast<bool>(EditorGraphicClassSlot());
+}
+
+TFrEditor3DGraphic *CreateEditorGraphic(QWidget *Parent)
+{
+    if (!EditorGraphicClassRegistered())
+        RegisterEditorGraphicClass([](QWidget *P) { return new TFrEditor3DGraphic(P); });
+    return EditorGraphicClassSlot()(Parent);
+}
+
+void ClearEditorGraphicClass()
+{
+    EditorGraphicClassSlot() = nullptr;
+}
 
 void RegisterEditorPanes()
 {

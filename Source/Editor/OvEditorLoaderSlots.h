@@ -7,8 +7,11 @@
 #include "Editor/OvEditorTypes.h"
 
 #include <QObject>
+#include <functional>
 
+class QWidget;
 class TdmZelvDocFileDialogs;
+class TFrEditor3DGraphic;
 
 // The document file dialogs as the editor module asks them.
 class TEditorDocFileDialogs : public QObject, public virtual IEditorFileDialogs
@@ -31,3 +34,15 @@ void RegisterEditorPanes();
 // Puts the four into their loader steps (after the stand-ins were registered) and
 // registers the panes.
 void RegisterEditorModules();
+
+// The class of the editor window's graphic: makes a graphic frame (TFrEditor3DGraphic or a
+// descendant) for a parent. The slot is filled once when the program starts; filling it a
+// second time is an assertion failure. Left empty, the first graphic made fills it with
+// TFrEditor3DGraphic.
+using TEditorGraphicClass = std::function<TFrEditor3DGraphic *(QWidget *Parent)>;
+void RegisterEditorGraphicClass(TEditorGraphicClass GraphicClass);
+bool EditorGraphicClassRegistered();
+// A graphic frame of the registered class.
+TFrEditor3DGraphic *CreateEditorGraphic(QWidget *Parent);
+// Empties the slot at the end of the program (and between tests).
+void ClearEditorGraphicClass();

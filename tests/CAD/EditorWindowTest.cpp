@@ -25,6 +25,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
 #include <QTimer>
 #include <QTabBar>
 #include <QToolBar>
@@ -159,6 +161,25 @@ TEST_F(EditorWindowTest, SavedFilesGoIntoTheRecentFiles)
     ASSERT_TRUE(FModule->SaveAs(name));
     ASSERT_FALSE(FWindow->RecentFiles().Items().isEmpty());
     EXPECT_EQ(FWindow->RecentFiles().Items().first(), name);
+}
+
+TEST_F(EditorWindowTest, RecentFileEntriesShowTheOpenButtonsPicture)
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::darkGreen);
+    FModule->Action(QStringLiteral("ActFileOpen"))->setIcon(QIcon(picture));
+    FWindow->RecentFiles().AddItem(Path("A/Data/one.ldf"));
+    FWindow->RecentFiles().AddItem(Path("A/Data/two.ldf"));
+    const QMenu *menu = FWindow->RecentFiles().Menu();
+    ASSERT_NE(menu, nullptr);
+    int entries = 0;
+    for (const QAction *a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        ++entries;
+        EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+    }
+    EXPECT_EQ(entries, 2);
 }
 
 TEST_F(EditorWindowTest, GeneratingAsksForTheTargetFolderWhenTheSettingSaysSo)
