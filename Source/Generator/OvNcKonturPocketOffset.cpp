@@ -77,6 +77,19 @@ void PoInsertBridge(TK_Element *Before, const TVektor &A, const TVektor &B, cons
     EK_ASSERT(!TRefNode::PlaceAfterNode(std::move(e), Before));
 }
 
+// Splits E at P when P lies inside it (not within 0.00001 of either end); answers the
+// piece after P, or E itself.
+TK_Element *PoSplitInside(TK_Element *E, const TVektor &P)
+{
+    if (const auto *arc = dynamic_cast<const TK_Bogen *>(E); arc && std::fabs(arc->Phi()) >= 2 * Pi - 1e-9L)
+        return E;
+    const Extended t = PoRel(*E, P);
+    const Extended l = E->Laenge();
+    if (t * l <= 1e-5L || (1 - t) * l <= 1e-5L)
+        return E;
+    return E->SplitAt(P);
+}
+
 // Joins P's end to Q's start again after both were offset; C is their old corner.
 // Answers the last piece of Q (Q itself unless Q was split).
 TK_Element *PoBridge(TK_Element *P, TK_Element *Q, const TVektor &C, Extended D)
@@ -89,11 +102,26 @@ TK_Element *PoBridge(TK_Element *P, TK_Element *Q, const TVektor &C, Extended D)
     if (n == 2 && Abstand2D(s[1], mid) < Abstand2D(s[0], mid))
         std::swap(s[0], s[1]);
     Extended tp[2] = { 0, 0 }, tq[2] = { 0, 0 };
+    bool onBoth[2] = { false, false };
     for (int i = 0; i < n; ++i) {
         tp[i] = PoRel(*P, s[i]);
         tq[i] = PoRel(*Q, s[i]);
+        onBoth[i] = PoWithin(*P, tp[i]) && PoWithin(*Q, tq[i]);
+    }
+    if (n == 2 && onBoth[0] && onBoth[1] && Abstand2D(s[0], s[1]) > cPoTol) {
+        // They cross twice: both are kept whole, split at both crossings, and P's end
+        // is joined to Q's start by a line. Which pieces enclose the ring is the loop
+        // splitter's decision; cutting at one crossing could drop the wrong side.
+        const int fp = tp[0] <= tp[1] ? 0 : 1;
+        const int fq = tq[0] <= tq[1] ? 0 : 1;
+        TK_Element *pLast = PoSplitInside(PoSplitInside(P, s[fp]), s[1 - fp]);
+        TK_Element *qLast = PoSplitInside(PoSplitInside(Q, s[fq]), s[1 - fq]);
+        PoInsertBridge(pLast, pLast->P1(), Q->P0(), nullptr, D);
+        return qLast;
+    }
+    for (int i = 0; i < n; ++i) {
         // A crossing on both: they meet there, nothing is inserted.
-        if (PoWithin(*P, tp[i]) && PoWithin(*Q, tq[i])) {
+        if (onBoth[i]) {
             P->CutTo(s[i], false);
             Q->CutTo(s[i], true);
             return Q;
@@ -182,4 +210,37 @@ void PoChainOffset(TNC_KN &K, Extended D, bool MayHalve)
 void NcPocketChainOffset(TNC_KN &K, Extended D)
 {
     PoChainOffset(K, D, true);
+}
+
+void NcPocketCloseGaps(TNC_KN &K)
+{
+    if (K.ElementCount() < 2)
+        return;
+    for (TRefNode *n = K.Elements().Head(); n; n = n->Next()) {
+        auto *b = static_cast<TK_Element *>(n);
+        auto *a = static_cast<TK_Element *>(n->Prev() ? n->Prev() : K.Elements().Tail());
+        const Extended gap = Abstand2D(a->P1(), b->P0());
+        if (gap <= 1e-9L)
+            continue;
+        const TVektor mid = Mittelpunkt(a->P1(), b->P0());
+        TVektor s[2];
+        const int found = PoCurves(*a, *b, s[0], s[1]);
+        if (found == 2 && Abstand2D(s[1], mid) < Abstand2D(s[0], mid))
+            s[0] = s[1];
+        const bool isLineA = dynamic_cast<TK_Gerade *>(a) != nullptr;
+        const bool isLineB = dynamic_cast<TK_Gerade *>(b) != nullptr;
+        if (found > 0 && Abstand2D(s[0], mid) <= gap) {
+            // Where their curves meet near the gap: the corner they were drawn to have.
+            a->CutTo(s[0], false);
+            b->CutTo(s[0], true);
+        } else if (!isLineA) {
+            b->CutTo(a->P1(), true);
+        } else if (isLineB) {
+            const TVektor m = Mittelpunkt(a->P1(), b->P0());
+            a->CutTo(m, false);
+            b->CutTo(m, true);
+        } else {
+            a->CutTo(b->P0(), false);
+        }
+    }
 }
