@@ -207,11 +207,12 @@ TNcKonturPocketHandler::TLoops TNcKonturPocketHandler::RingComputation(
     // An arc offset to radius 0 (a corner radius the offsets use up) is dropped and its
     // neighbours closed up; the splitter needs connected chains.
     PocketDeleteShort(*t);
-    PocketCloseGaps(*t);
-    for (TRefNode *n : t->SubKonturs()) {
+    for (TRefNode *n : t->SubKonturs())
         PocketDeleteShort(*static_cast<TNC_KN *>(n));
+    NcPocketSplitCrossings(*t);
+    PocketCloseGaps(*t);
+    for (TRefNode *n : t->SubKonturs())
         PocketCloseGaps(*static_cast<TNC_KN *>(n));
-    }
     if (t->ElementCount() == 0)
         return out;
     // A chain of one or two elements is its own loop, but only without islands: a

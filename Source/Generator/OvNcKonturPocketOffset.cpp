@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -83,7 +84,13 @@ TK_Element *PoSplitInside(TK_Element *E, const TVektor &P)
 {
     if (const auto *arc = dynamic_cast<const TK_Bogen *>(E); arc && std::fabs(arc->Phi()) >= 2 * Pi - 1e-9L)
         return E;
-    const Extended t = PoRel(*E, P);
+    Extended t = PoRel(*E, P);
+    if (dynamic_cast<const TK_Gerade *>(E)) {
+        // Along the line, signed: a point just before the start is not inside.
+        const TVektor a = E->P0(), b = E->P1();
+        const Extended l2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+        t = l2 > 0 ? ((P.x - a.x) * (b.x - a.x) + (P.y - a.y) * (b.y - a.y)) / l2 : 0;
+    }
     const Extended l = E->Laenge();
     if (t * l <= 1e-5L || (1 - t) * l <= 1e-5L)
         return E;
@@ -210,6 +217,57 @@ void PoChainOffset(TNC_KN &K, Extended D, bool MayHalve)
 void NcPocketChainOffset(TNC_KN &K, Extended D)
 {
     PoChainOffset(K, D, true);
+}
+
+namespace
+{
+// Splits A and B where they cross: the crossing of their curves nearer the middle of A's
+// end and B's start when it lies on both, and the other one too when it does as well.
+void PoSplitPair(TK_Element *A, TK_Element *B)
+{
+    TVektor s[2];
+    const int n = PoCurves(*A, *B, s[0], s[1]);
+    if (n == 0)
+        return;
+    const TVektor mid = Mittelpunkt(A->P1(), B->P0());
+    if (n == 2 && Abstand2D(s[1], mid) < Abstand2D(s[0], mid))
+        std::swap(s[0], s[1]);
+    auto onBoth = [&](const TVektor &P) { return PoWithin(*A, PoRel(*A, P)) && PoWithin(*B, PoRel(*B, P)); };
+    std::vector<TVektor> at;
+    for (int i = 0; i < n; ++i)
+        if (onBoth(s[i]) && (at.empty() || Abstand2D(at.front(), s[i]) > 1e-5L))
+            at.push_back(s[i]);
+    auto split = [&at](TK_Element *E) {
+        std::vector<TVektor> p = at;
+        if (p.size() == 2 && PoRel(*E, p[1]) < PoRel(*E, p[0]))
+            std::swap(p[0], p[1]);
+        for (const TVektor &q : p)
+            E = PoSplitInside(E, q);
+    };
+    split(A);
+    split(B);
+}
+
+// Every element of the list from First on against every later one of the list Second
+// (the same list when Second is null: each pair once).
+void PoSplitLists(TNC_KN &First, TNC_KN *Second)
+{
+    for (TRefNode *i = First.Elements().Head(); i; i = i->Next())
+        for (TRefNode *j = Second ? Second->Elements().Head() : i->Next(); j; j = j->Next())
+            PoSplitPair(static_cast<TK_Element *>(i), static_cast<TK_Element *>(j));
+}
+} // namespace
+
+void NcPocketSplitCrossings(TNC_KN &K)
+{
+    if (K.ElementCount() > 2)
+        PoSplitLists(K, nullptr);
+    for (TRefNode *i : K.SubKonturs()) {
+        auto *island = static_cast<TNC_KN *>(i);
+        PoSplitLists(K, island);
+        for (TRefNode *j = i->Next(); j; j = j->Next())
+            PoSplitLists(*island, static_cast<TNC_KN *>(j));
+    }
 }
 
 void NcPocketCloseGaps(TNC_KN &K)

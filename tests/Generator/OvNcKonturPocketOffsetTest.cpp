@@ -158,3 +158,34 @@ TEST(NcPocketChainOffset, NeighboursCrossingTwiceAreSplitAtBothAndJoinedByALine)
         }
     }
 }
+
+// Crossings become common end points before the splitter sees the chain: an outline
+// crossing itself, and an island running out over the outline; a touch at an element's
+// end splits nothing.
+TEST(NcPocketSplitCrossings, CrossingsBecomeEndPointsOfBothElements)
+{
+    // A bow tie: its first and third edges cross at 5/5.
+    auto tie = PoTestChain({ { false, { 0, 0 }, { 10, 10 } }, { false, { 10, 10 }, { 10, 0 } },
+        { false, { 10, 0 }, { 0, 10 } }, { false, { 0, 10 }, { 0, 0 } } });
+    NcPocketSplitCrossings(*tie);
+    EXPECT_EQ(tie->ElementCount(), 6);
+    PoTestExpectChained(*tie);
+    int atCross = 0;
+    for (TRefNode *n : tie->Elements())
+        atCross += Abstand2D(static_cast<TK_Element *>(n)->P0(), TVektor { 5, 5, 0 }) < 1e-9;
+    EXPECT_EQ(atCross, 2);
+
+    // A square island over the right edge of a 20 x 10 rectangle: the edge and the
+    // island's top and bottom are split at 20/3 and 20/7; the island's corner touching
+    // nothing stays whole.
+    auto box = PoTestChain({ { false, { 0, 0 }, { 20, 0 } }, { false, { 20, 0 }, { 20, 10 } },
+        { false, { 20, 10 }, { 0, 10 } }, { false, { 0, 10 }, { 0, 0 } } });
+    box->SubKonturs().Append(PoTestChain({ { false, { 18, 3 }, { 18, 7 } }, { false, { 18, 7 }, { 22, 7 } },
+        { false, { 22, 7 }, { 22, 3 } }, { false, { 22, 3 }, { 18, 3 } } }));
+    NcPocketSplitCrossings(*box);
+    EXPECT_EQ(box->ElementCount(), 6);
+    const auto *island = static_cast<TNC_KN *>(box->SubKonturs().Head());
+    EXPECT_EQ(island->ElementCount(), 6);
+    PoTestExpectChained(*box);
+    PoTestExpectChained(*island);
+}
