@@ -37,28 +37,9 @@ void PocketDeleteShort(TNC_KN &K)
     }
 }
 
-// Every element starts where the one before ends (lines meet at the middle of a gap).
 void PocketCloseGaps(TNC_KN &K)
 {
-    if (K.ElementCount() < 2)
-        return;
-    for (TRefNode *n = K.Elements().Head(); n; n = n->Next()) {
-        auto *b = static_cast<TK_Element *>(n);
-        auto *a = static_cast<TK_Element *>(n->Prev() ? n->Prev() : K.Elements().Tail());
-        if (Abstand2D(a->P1(), b->P0()) <= 1e-9L)
-            continue;
-        auto *la = dynamic_cast<TK_Gerade *>(a);
-        auto *lb = dynamic_cast<TK_Gerade *>(b);
-        if (la && lb) {
-            const TVektor m = Mittelpunkt(a->P1(), b->P0());
-            la->SetData(la->P0(), m);
-            lb->SetData(m, lb->P1());
-        } else if (la) {
-            la->SetData(la->P0(), b->P0());
-        } else {
-            b->CutTo(a->P1(), true);
-        }
-    }
+    NcPocketCloseGaps(K);
 }
 
 // A neighbour that continues an element (a line on the same line beyond its end, an arc
@@ -226,11 +207,12 @@ TNcKonturPocketHandler::TLoops TNcKonturPocketHandler::RingComputation(
     // An arc offset to radius 0 (a corner radius the offsets use up) is dropped and its
     // neighbours closed up; the splitter needs connected chains.
     PocketDeleteShort(*t);
-    PocketCloseGaps(*t);
-    for (TRefNode *n : t->SubKonturs()) {
+    for (TRefNode *n : t->SubKonturs())
         PocketDeleteShort(*static_cast<TNC_KN *>(n));
+    NcPocketSplitCrossings(*t);
+    PocketCloseGaps(*t);
+    for (TRefNode *n : t->SubKonturs())
         PocketCloseGaps(*static_cast<TNC_KN *>(n));
-    }
     if (t->ElementCount() == 0)
         return out;
     // A chain of one or two elements is its own loop, but only without islands: a

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -77,6 +78,25 @@ void PoInsertBridge(TK_Element *Before, const TVektor &A, const TVektor &B, cons
     EK_ASSERT(!TRefNode::PlaceAfterNode(std::move(e), Before));
 }
 
+// Splits E at P when P lies inside it (not within 0.00001 of either end); answers the
+// piece after P, or E itself.
+TK_Element *PoSplitInside(TK_Element *E, const TVektor &P)
+{
+    if (const auto *arc = dynamic_cast<const TK_Bogen *>(E); arc && std::fabs(arc->Phi()) >= 2 * Pi - 1e-9L)
+        return E;
+    Extended t = PoRel(*E, P);
+    if (dynamic_cast<const TK_Gerade *>(E)) {
+        // Along the line, signed: a point just before the start is not inside.
+        const TVektor a = E->P0(), b = E->P1();
+        const Extended l2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+        t = l2 > 0 ? ((P.x - a.x) * (b.x - a.x) + (P.y - a.y) * (b.y - a.y)) / l2 : 0;
+    }
+    const Extended l = E->Laenge();
+    if (t * l <= 1e-5L || (1 - t) * l <= 1e-5L)
+        return E;
+    return E->SplitAt(P);
+}
+
 // Joins P's end to Q's start again after both were offset; C is their old corner.
 // Answers the last piece of Q (Q itself unless Q was split).
 TK_Element *PoBridge(TK_Element *P, TK_Element *Q, const TVektor &C, Extended D)
@@ -89,11 +109,26 @@ TK_Element *PoBridge(TK_Element *P, TK_Element *Q, const TVektor &C, Extended D)
     if (n == 2 && Abstand2D(s[1], mid) < Abstand2D(s[0], mid))
         std::swap(s[0], s[1]);
     Extended tp[2] = { 0, 0 }, tq[2] = { 0, 0 };
+    bool onBoth[2] = { false, false };
     for (int i = 0; i < n; ++i) {
         tp[i] = PoRel(*P, s[i]);
         tq[i] = PoRel(*Q, s[i]);
+        onBoth[i] = PoWithin(*P, tp[i]) && PoWithin(*Q, tq[i]);
+    }
+    if (n == 2 && onBoth[0] && onBoth[1] && Abstand2D(s[0], s[1]) > cPoTol) {
+        // They cross twice: both are kept whole, split at both crossings, and P's end
+        // is joined to Q's start by a line. Which pieces enclose the ring is the loop
+        // splitter's decision; cutting at one crossing could drop the wrong side.
+        const int fp = tp[0] <= tp[1] ? 0 : 1;
+        const int fq = tq[0] <= tq[1] ? 0 : 1;
+        TK_Element *pLast = PoSplitInside(PoSplitInside(P, s[fp]), s[1 - fp]);
+        TK_Element *qLast = PoSplitInside(PoSplitInside(Q, s[fq]), s[1 - fq]);
+        PoInsertBridge(pLast, pLast->P1(), Q->P0(), nullptr, D);
+        return qLast;
+    }
+    for (int i = 0; i < n; ++i) {
         // A crossing on both: they meet there, nothing is inserted.
-        if (PoWithin(*P, tp[i]) && PoWithin(*Q, tq[i])) {
+        if (onBoth[i]) {
             P->CutTo(s[i], false);
             Q->CutTo(s[i], true);
             return Q;
@@ -182,4 +217,88 @@ void PoChainOffset(TNC_KN &K, Extended D, bool MayHalve)
 void NcPocketChainOffset(TNC_KN &K, Extended D)
 {
     PoChainOffset(K, D, true);
+}
+
+namespace
+{
+// Splits A and B where they cross: the crossing of their curves nearer the middle of A's
+// end and B's start when it lies on both, and the other one too when it does as well.
+void PoSplitPair(TK_Element *A, TK_Element *B)
+{
+    TVektor s[2];
+    const int n = PoCurves(*A, *B, s[0], s[1]);
+    if (n == 0)
+        return;
+    const TVektor mid = Mittelpunkt(A->P1(), B->P0());
+    if (n == 2 && Abstand2D(s[1], mid) < Abstand2D(s[0], mid))
+        std::swap(s[0], s[1]);
+    auto onBoth = [&](const TVektor &P) { return PoWithin(*A, PoRel(*A, P)) && PoWithin(*B, PoRel(*B, P)); };
+    std::vector<TVektor> at;
+    for (int i = 0; i < n; ++i)
+        if (onBoth(s[i]) && (at.empty() || Abstand2D(at.front(), s[i]) > 1e-5L))
+            at.push_back(s[i]);
+    auto split = [&at](TK_Element *E) {
+        std::vector<TVektor> p = at;
+        if (p.size() == 2 && PoRel(*E, p[1]) < PoRel(*E, p[0]))
+            std::swap(p[0], p[1]);
+        for (const TVektor &q : p)
+            E = PoSplitInside(E, q);
+    };
+    split(A);
+    split(B);
+}
+
+// Every element of the list from First on against every later one of the list Second
+// (the same list when Second is null: each pair once).
+void PoSplitLists(TNC_KN &First, TNC_KN *Second)
+{
+    for (TRefNode *i = First.Elements().Head(); i; i = i->Next())
+        for (TRefNode *j = Second ? Second->Elements().Head() : i->Next(); j; j = j->Next())
+            PoSplitPair(static_cast<TK_Element *>(i), static_cast<TK_Element *>(j));
+}
+} // namespace
+
+void NcPocketSplitCrossings(TNC_KN &K)
+{
+    if (K.ElementCount() > 2)
+        PoSplitLists(K, nullptr);
+    for (TRefNode *i : K.SubKonturs()) {
+        auto *island = static_cast<TNC_KN *>(i);
+        PoSplitLists(K, island);
+        for (TRefNode *j = i->Next(); j; j = j->Next())
+            PoSplitLists(*island, static_cast<TNC_KN *>(j));
+    }
+}
+
+void NcPocketCloseGaps(TNC_KN &K)
+{
+    if (K.ElementCount() < 2)
+        return;
+    for (TRefNode *n = K.Elements().Head(); n; n = n->Next()) {
+        auto *b = static_cast<TK_Element *>(n);
+        auto *a = static_cast<TK_Element *>(n->Prev() ? n->Prev() : K.Elements().Tail());
+        const Extended gap = Abstand2D(a->P1(), b->P0());
+        if (gap <= 1e-9L)
+            continue;
+        const TVektor mid = Mittelpunkt(a->P1(), b->P0());
+        TVektor s[2];
+        const int found = PoCurves(*a, *b, s[0], s[1]);
+        if (found == 2 && Abstand2D(s[1], mid) < Abstand2D(s[0], mid))
+            s[0] = s[1];
+        const bool isLineA = dynamic_cast<TK_Gerade *>(a) != nullptr;
+        const bool isLineB = dynamic_cast<TK_Gerade *>(b) != nullptr;
+        if (found > 0 && Abstand2D(s[0], mid) <= gap) {
+            // Where their curves meet near the gap: the corner they were drawn to have.
+            a->CutTo(s[0], false);
+            b->CutTo(s[0], true);
+        } else if (!isLineA) {
+            b->CutTo(a->P1(), true);
+        } else if (isLineB) {
+            const TVektor m = Mittelpunkt(a->P1(), b->P0());
+            a->CutTo(m, false);
+            b->CutTo(m, true);
+        } else {
+            a->CutTo(b->P0(), false);
+        }
+    }
 }
