@@ -1,5 +1,7 @@
 #include "MachineSpecific/Gui/FrData.h"
 
+#include <QFrame>
+
 #include <QAction>
 #include <QToolButton>
 
@@ -57,4 +59,11 @@ void TFrData::SetButtonAction(QToolButton *Button, QAction *Action)
         Button->setDefaultAction(nullptr);
         Button->setEnabled(false);
     }
+}
+
+void TFrData::VisualStyleChanged()
+{
+    for (QFrame *panel : findChildren<QFrame *>())
+        if (panel->metaObject() == &QFrame::staticMetaObject)
+            AdjustVisualStyle(panel);
 }

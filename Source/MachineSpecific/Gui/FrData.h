@@ -28,6 +28,8 @@ public:
     // connected only when Disconnect fails.
     void SetConnected(bool Value) override;
     void RefreshData() override;
+    // The colour style on the frame's panels (the plain frames inside it).
+    void VisualStyleChanged() override;
 
     // The button runs the action; without an action it is disabled.
     static void SetButtonAction(QToolButton *Button, QAction *Action);

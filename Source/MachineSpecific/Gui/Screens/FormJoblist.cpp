@@ -29,6 +29,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFrame>
 #include <QUrl>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -59,6 +60,10 @@ TFormJoblistBase::TFormJoblistBase(const TJoblistFormSources &Sources, QWidget *
 TFormJoblistBase::~TFormJoblistBase()
 {
     qApp->removeEventFilter(this);
+    if (LanguageManager().Initialized())
+        LanguageManager().DeregisterNotify(this);
+    if (INotifierList *styles = VisualStyleNotifier())
+        styles->DeregisterNotify(this);
     if (FSources.Joblist)
         FSources.Joblist->SetLaserMenu(nullptr);
     if (FSources.GlobalStore)
@@ -143,6 +148,15 @@ void TFormJoblistBase::FinishCreation()
     if (FSources.GlobalStore)
         FSources.GlobalStore->SetJoblistForm(this);
     SetFramesConnected(true);
+    if (LanguageManager().Initialized())
+        LanguageManager().RegisterNotify(this);
+    if (INotifierList *styles = VisualStyleNotifier())
+        styles->RegisterNotify(this);
+    // The form and its frames in the current style from the start.
+    VisualStyleChanged();
+    for (QWidget *child : findChildren<QWidget *>())
+        if (auto *frame = dynamic_cast<INotifyVisualStyle *>(child))
+            frame->VisualStyleChanged();
     FGlobalUpdate.start();
 }
 
@@ -209,7 +223,7 @@ namespace
 {
 QWidget *FixedHeightRow(QWidget *Parent, int Height)
 {
-    auto *row = new QWidget(Parent);
+    auto *row = new QFrame(Parent); // a plain panel: the colour style applies to it
     row->setFixedHeight(Height);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -385,6 +399,13 @@ TFormJoblistCommon::~TFormJoblistCommon()
         FAlarmList->SetConnected(false);
     if (FPlcState)
         FPlcState->hide();
+}
+
+void TFormJoblistCommon::VisualStyleChanged()
+{
+    for (const char *name : { "PnlTop", "PnlData", "PnlCenter", "PnlMain" })
+        if (QWidget *panel = findChild<QWidget *>(QLatin1String(name)))
+            AdjustVisualStyle(panel);
 }
 
 void TFormJoblistCommon::UpdateGlobal()

@@ -6,6 +6,8 @@
 // of the desktop session always can. On the small operator panel the form is fitted to
 // the panel (borderless at 0,0, the panel's size).
 
+#include "Common/EkLanguageManager.h"
+#include "Common/EkVisualStyle.h"
 #include "MachineSpecific/Gui/OperatorPanelFit.h"
 #include "Platform/Mmc/OvMmcTools.h"
 
@@ -75,7 +77,9 @@ struct TJoblistFormSources {
     std::function<int()> AccessLevel;
 };
 
-class TFormJoblistBase : public QMainWindow
+class TFormJoblistBase : public QMainWindow,
+                         public virtual INotifyVisualStyle,
+                         public virtual INotifyLanguageChanged
 {
     Q_OBJECT
 public:
@@ -92,6 +96,10 @@ public:
     // The key handling of the form: the global store's key handlers and shortcuts first,
     // then the form's own (soft keys); true when the key was used.
     bool HandleFormKey(const QKeyEvent &Event);
+    // Told by the language manager and the visual-style page while the form exists;
+    // nothing to do in the base.
+    void LanguageChanged() override { }
+    void VisualStyleChanged() override { }
 
 protected:
     // After the frames are built: connects them and registers the form.
@@ -141,6 +149,10 @@ protected:
     void showEvent(QShowEvent *Event) override;
     void changeEvent(QEvent *Event) override;
     void UpdateGlobal() override;
+
+public:
+    // The colour style on the form's panels "PnlTop", "PnlData", "PnlCenter", "PnlMain".
+    void VisualStyleChanged() override;
 
 private:
     std::shared_ptr<TScreenDataSets> FDataSets;

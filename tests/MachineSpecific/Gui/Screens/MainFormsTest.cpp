@@ -2,6 +2,9 @@
 // manual-mode key, LEDs following the tables' running modes, the closing rule, the
 // small operator panel's fitting and its right-hand bar on Shift+F9.
 
+#include "Common/EkNotifyBaseTypes.h"
+#include "Common/EkVisualStyle.h"
+#include "Common/Gui/OvVisualStyleHandlers.h"
 #include "Joblist/Gui/OvJoblistModules.h"
 #include "Joblist/OvTableControlImpl.h"
 #include "MachineSpecific/Gui/FrSoftkeys8.h"
@@ -153,6 +156,42 @@ TEST(JoblistMainForm, LayoutLedsAndClosingRule)
 
 // A key's own picture stays over its action's icon however the action changes; taking it
 // away gives the key the action's icon back.
+// The form registers for style changes while it exists and puts the colour style on its
+// panels at once and on every change.
+TEST(JoblistMainForm, PanelsFollowTheColourStyle)
+{
+    InstallVisualStyleHandlers();
+    TInterfaceNotifier styles(nullptr, QStringLiteral("VisualStyle"));
+    SetVisualStyleNotifier(&styles);
+    VisualStyleSet().SetVisualStyle(ekClassic);
+    VisualStyleSet().SetLightColor(0x204060);
+    VisualStyleSet().SetLightColorTo(0x608040);
+    const auto gradient = [](const QWidget *Panel) {
+        return Panel && Panel->palette().brush(QPalette::Window).gradient() != nullptr;
+    };
+    {
+        TJoblistFormSources sources;
+        TFormJoblistValmor form(sources);
+        EXPECT_GT(styles.ClientCount(), 0);
+        for (const char *name : { "PnlTop", "PnlData" })
+            EXPECT_FALSE(gradient(form.findChild<QWidget *>(QLatin1String(name)))) << name;
+        VisualStyleSet().SetVisualStyle(ekGradientCustom);
+        styles.IterateClients([](IInterface *Client) {
+            if (auto *client = dynamic_cast<INotifyVisualStyle *>(Client))
+                client->VisualStyleChanged();
+        });
+        for (const char *name : { "PnlTop", "PnlData" })
+            EXPECT_TRUE(gradient(form.findChild<QWidget *>(QLatin1String(name)))) << name;
+        // A form made while the style is in force starts in it.
+        TFormJoblistValmor later(sources);
+        EXPECT_TRUE(gradient(later.findChild<QWidget *>(QStringLiteral("PnlTop"))));
+    }
+    // Both forms left the list when they went.
+    EXPECT_EQ(styles.ClientCount(), 0);
+    SetVisualStyleNotifier(nullptr);
+    VisualStyleSet().SetVisualStyle(ekClassic);
+}
+
 TEST(SoftkeyPictures, KeyPictureOutlivesActionChanges)
 {
     TFrSoftkeysJoblist bar;
