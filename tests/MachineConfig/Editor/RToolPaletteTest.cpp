@@ -60,3 +60,29 @@ TEST_F(TEditorWindowFixture, ToolPaletteOpensInDesignMode)
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->DragEnabled());
 }
+
+// The commands of the tool palette name tools; the page commands keep the general
+// captions of every palette.
+TEST_F(TEditorWindowFixture, ToolPaletteCommandCaptions)
+{
+    Answer = QMessageBox::No;
+    TFrToolPalette palette(Machines.get(), nullptr, Pathes.get());
+    const std::pair<const QAction *, const char *> cases[] = {
+        { palette.ActBtnNew, "Neues Werkzeug" },
+        { palette.ActBtnDelete, "Werkzeug löschen" },
+        { palette.ActBtnEdit, "Werkzeug bearbeiten" },
+        { palette.ActBtnCut, "Werkzeug ausschneiden" },
+        { palette.ActBtnCopy, "Werkzeug kopieren" },
+        { palette.ActBtnPaste, "Werkzeug einfügen" },
+        { palette.ActBtnView, "Werkzeug ansehen" },
+        { palette.ActPaletteLoad, "Werkzeugliste laden" },
+        { palette.ActPaletteSave, "Werkzeugliste speichern unter..." },
+        { palette.ActPaletteInsert, "Werkzeugliste einfügen" },
+        { palette.ActPageNew, "Neue Seite" },
+        { palette.ActPageDelete, "Seite löschen" },
+        { palette.ActPageRename, "Seite umbenennen" },
+        { palette.ActPageSave, "Seite speichern" },
+    };
+    for (const auto &[action, caption] : cases)
+        EXPECT_EQ(action->text(), QString::fromUtf8(caption)) << action->objectName().toStdString();
+}

@@ -34,6 +34,7 @@ TFormCfgEditAction::TFormCfgEditAction(QWidget *AOwner)
     : TFormEditActionBase(AOwner)
 {
     setWindowTitle(QStringLiteral("Werkzeugbeschreibung"));
+    setProperty("HelpContext", 386);
     setSizeGripEnabled(true);
     auto *layout = qobject_cast<QVBoxLayout *>(this->layout());
     if (!layout) {

@@ -128,6 +128,8 @@ void TFormCfgEditor::CreateWindow()
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     FTree = new TFrCfgBaseTree(splitter);
     FTree->setObjectName(QStringLiteral("FrameMachineTree"));
+    FTree->setProperty("HelpContext", 3092);
+    FTree->SetControlsHelpContext(3001);
     splitter->addWidget(FTree);
     FDrawing = new TFrCfgMachineDrawing(splitter);
     FDrawing->setObjectName(QStringLiteral("FrameMachineDrawing"));

@@ -239,6 +239,16 @@ TFrCfgBaseTree::TFrCfgBaseTree(QWidget *AOwner)
     UpdateActions();
 }
 
+void TFrCfgBaseTree::SetControlsHelpContext(int Value)
+{
+    FTreeView->setProperty("HelpContext", Value);
+    for (QObject *control : std::initializer_list<QObject *>{ FPopup, FSelectToolMenu, FAddChildMenu, FInsertMenu,
+                                                              FAddMenu })
+        control->setProperty("HelpContext", Value);
+    for (QAction *action : actions())
+        action->setProperty("HelpContext", Value);
+}
+
 TFrCfgBaseTree::~TFrCfgBaseTree()
 {
     UnwatchAll();

@@ -52,6 +52,10 @@ public:
     static IInterface *VisibleChild(IInterface *P, int Index);
 
     QTreeWidget *TreeView() const { return FTreeView; }
+    QMenu *PopupMenu() const { return FPopup; }
+    // Gives the tree, its popup menu with the submenus, and its commands one context
+    // help number (the frame keeps its own).
+    void SetControlsHelpContext(int Value);
     QAction *ConfigModeAction() const { return FActConfigMode; }
     QAction *ExportAction() const { return FActPlaceExport; }
     QAction *ImportAction() const { return FActPlaceImport; }

@@ -42,6 +42,7 @@ TFrCfgEditMachine::TFrCfgEditMachine(QWidget *AOwner)
     layout->setContentsMargins(0, 0, 0, 0);
     FGroups = new QToolBox(this);
     FGroups->setObjectName(QStringLiteral("grpItems"));
+    FGroups->setProperty("HelpContext", 3003);
     FGroups->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(FGroups);
     auto *right = new QWidget(this);

@@ -9,6 +9,7 @@
 
 #include "Common/EkGlobalUtilities.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 
@@ -29,6 +30,24 @@ TFrToolPalette::TFrToolPalette(TGlbCfgMachineList *Machines, QWidget *AOwner, co
     SetBtnImageWidth(SystemSettings().WkzImageWidth);
     SetBtnImageHeight(SystemSettings().WkzImageHeight);
     SetAutoSave(false);
+    // The commands speak of tools; the page commands keep their general captions.
+    ActBtnNew->setText(QStringLiteral("Neues Werkzeug"));
+    ActBtnDelete->setText(QStringLiteral("Werkzeug löschen"));
+    ActBtnEdit->setText(QStringLiteral("Werkzeug bearbeiten"));
+    ActBtnCut->setText(QStringLiteral("Werkzeug ausschneiden"));
+    ActBtnCopy->setText(QStringLiteral("Werkzeug kopieren"));
+    ActBtnPaste->setText(QStringLiteral("Werkzeug einfügen"));
+    ActBtnView->setText(QStringLiteral("Werkzeug ansehen"));
+    ActPaletteLoad->setText(QStringLiteral("Werkzeugliste laden"));
+    ActPaletteSave->setText(QStringLiteral("Werkzeugliste speichern unter..."));
+    ActPaletteInsert->setText(QStringLiteral("Werkzeugliste einfügen"));
+    // Context help: the frame, its page and palette commands, its button commands.
+    setProperty("HelpContext", 3035);
+    for (QAction *action : { ActPageNew, ActPageDelete, ActPageRename, ActPageSave, ActPaletteLoad, ActPaletteSave,
+                             ActPaletteInsert })
+        action->setProperty("HelpContext", 3037);
+    for (QAction *action : { ActBtnNew, ActBtnDelete, ActBtnEdit, ActBtnCut, ActBtnCopy, ActBtnPaste, ActBtnView })
+        action->setProperty("HelpContext", 3036);
 }
 
 QString TFrToolPalette::ConfigFolder() const
