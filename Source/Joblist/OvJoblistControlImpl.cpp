@@ -1,5 +1,6 @@
 #include "Joblist/OvJoblistControlImpl.h"
 
+#include "ItemTypes/OvItemGroupTypes.h"
 #include "Joblist/OvJoblistFiler.h"
 #include "Joblist/OvJoblistImpl.h"
 #include "Joblist/OvTableControlImpl.h"
@@ -111,6 +112,23 @@ void TJoblistController::CancelDrag()
 {
     FAktDrag.reset();
     SetSelectedEdge(0);
+}
+
+void TJoblistController::SelectAktDoc()
+{
+    const std::shared_ptr<IZelvDoc> doc = FJoblist.GetAktDoc();
+    if (!doc)
+        return;
+    if (TItemPanel *panel = doc->ItemPanel())
+        panel->SetSelected(true);
+    FJoblist.UpdateViews();
+}
+
+void TJoblistController::EditAktDoc()
+{
+    const std::shared_ptr<IZelvDoc> doc = FJoblist.GetAktDoc();
+    if (doc && OnEditDocument)
+        OnEditDocument(doc);
 }
 
 void TJoblistController::SetSelectedEdge(int Value)

@@ -44,6 +44,13 @@ public:
     int SelectedEdge() const { return FSelectedEdge; }
     std::function<void(int Edge)> OnSelectedEdgeChanged;
 
+    // The job list's current document: its panel item selected (a click on the drawing),
+    // or handed to the editing handler (a double-click); nothing without a current document.
+    void SelectAktDoc();
+    void EditAktDoc();
+    // Opens a document for editing; the program that shows the job list binds it.
+    std::function<void(const std::shared_ptr<IZelvDoc> &Doc)> OnEditDocument;
+
 private:
     void SetSelectedEdge(int Value);
 

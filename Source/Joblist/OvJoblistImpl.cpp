@@ -1,6 +1,7 @@
 #include "Joblist/OvJoblistImpl.h"
 
 #include "Common/EkGlobalUtilities.h"
+#include "ItemTypes/OvItemGroupTypes.h"
 #include "Joblist/OvTableControlImpl.h"
 
 #include <QFileInfo>
@@ -87,6 +88,11 @@ void TJoblist::SetAktDoc(const std::shared_ptr<IZelvDoc> &Doc)
 {
     if (Doc == FAktDoc)
         return;
+    // Only the current document shows its panel selected.
+    if (FAktDoc && FAktDoc->ItemPanel() && FAktDoc->ItemPanel()->Selected()) {
+        FAktDoc->ItemPanel()->SetSelected(false);
+        UpdateViews();
+    }
     FAktDoc = Doc;
 }
 

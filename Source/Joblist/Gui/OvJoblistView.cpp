@@ -3,6 +3,7 @@
 #include "Joblist/Gui/OvJoblistDrawer.h"
 #include "Joblist/OvJoblistControlImpl.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -28,6 +29,9 @@ void TJoblistView::mousePressEvent(QMouseEvent *Event)
 {
     if (Event->button() != Qt::LeftButton)
         return;
+    FPressed = true;
+    FMoved = false;
+    FPressPos = Event->position();
     // A document under the point is dragged; else a console, where consoles are placed
     // by hand.
     FDragging = FController.StartDrag(FDrawer.PartAt(Event->position()));
@@ -36,6 +40,10 @@ void TJoblistView::mousePressEvent(QMouseEvent *Event)
 
 void TJoblistView::mouseMoveEvent(QMouseEvent *Event)
 {
+    if (FPressed && !FMoved)
+        FMoved = (Event->position() - FPressPos).manhattanLength() >= QApplication::startDragDistance();
+    if (!FMoved)
+        return;
     if (FConsoleDragging) {
         if (FDrawer.CheckDragging(Event->position()))
             update();
@@ -50,6 +58,22 @@ void TJoblistView::mouseMoveEvent(QMouseEvent *Event)
 
 void TJoblistView::mouseReleaseEvent(QMouseEvent *Event)
 {
+    if (Event->button() != Qt::LeftButton || !FPressed)
+        return;
+    FPressed = false;
+    if (!FMoved) {
+        // A click: no drop and no console moved; the pressed document becomes the selected one.
+        if (FDragging)
+            FController.CancelDrag();
+        if (FConsoleDragging)
+            FDrawer.CheckDragEnd(FPressPos);
+        FDragging = false;
+        FConsoleDragging = false;
+        unsetCursor();
+        FController.SelectAktDoc();
+        update();
+        return;
+    }
     if (FConsoleDragging) {
         FConsoleDragging = false;
         FDrawer.CheckDragEnd(Event->position());
@@ -66,4 +90,11 @@ void TJoblistView::mouseReleaseEvent(QMouseEvent *Event)
     FController.EndDrag();
     unsetCursor();
     update();
+}
+
+void TJoblistView::mouseDoubleClickEvent(QMouseEvent *Event)
+{
+    // The first click of the pair already made the document under the mouse current.
+    if (Event->button() == Qt::LeftButton)
+        FController.EditAktDoc();
 }

@@ -2,6 +2,7 @@
 
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "MachineSpecific/Gui/FormManualValmor.h"
+#include "MachineSpecific/Gui/ScreenDataSets.h"
 
 #include <QPointer>
 
@@ -39,9 +40,33 @@ bool ShowManualForm()
     return true;
 }
 
-std::unique_ptr<QWidget> CreateManualForm(bool OP15, QWidget *Parent)
+namespace
+{
+std::unique_ptr<QWidget> MakeManualFormOfPanel(bool OP15, const TFormManualOptions &Options, QWidget *Parent)
 {
     if (OP15)
-        return std::make_unique<TFormManualValmorMMC>(TFormManualOptions::FromConfiguration(), Parent);
-    return std::make_unique<TFormManualValmor>(TFormManualOptions::FromConfiguration(), Parent);
+        return std::make_unique<TFormManualValmorMMC>(Options, Parent);
+    return std::make_unique<TFormManualValmor>(Options, Parent);
+}
+} // namespace
+
+std::unique_ptr<QWidget> CreateManualForm(bool OP15, QWidget *Parent)
+{
+    return MakeManualFormOfPanel(OP15, TFormManualOptions::FromConfiguration(), Parent);
+}
+
+std::unique_ptr<QWidget> CreateManualForm(bool OP15, TdmSinumerik *State, TdmAxisData *Axes, QWidget *Parent)
+{
+    TFormManualOptions options = TFormManualOptions::FromConfiguration();
+    std::shared_ptr<TScreenDataSets> sets;
+    if (State) {
+        // Shared with the main form: each machine-state object reports to one observer.
+        sets = SharedScreenDataSets(State, Axes);
+        options.AlarmDataSet = sets->Alarm();
+    }
+    std::unique_ptr<QWidget> form = MakeManualFormOfPanel(OP15, options, Parent);
+    // Released only when the form's destruction is over, after its frames.
+    if (sets)
+        QObject::connect(form.get(), &QObject::destroyed, [sets] { });
+    return form;
 }

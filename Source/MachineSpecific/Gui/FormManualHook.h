@@ -6,6 +6,8 @@
 #include <memory>
 
 class QWidget;
+class TdmAxisData;
+class TdmSinumerik;
 
 // The program's manual-mode form while one exists (the form sets and clears it).
 QWidget *ManualForm();
@@ -16,3 +18,8 @@ bool ShowManualForm();
 // The manual-mode form of the panel variant (OP15: the small operator panel) from the
 // configuration's scripts; the caller owns it.
 std::unique_ptr<QWidget> CreateManualForm(bool OP15, QWidget *Parent = nullptr);
+// The same, its alarm list and protocol showing the machine state's alarms through the
+// data sets the other screens of these modules share (none without the module); the form
+// keeps them until it and its frames are gone.
+std::unique_ptr<QWidget> CreateManualForm(bool OP15, TdmSinumerik *State, TdmAxisData *Axes,
+    QWidget *Parent = nullptr);

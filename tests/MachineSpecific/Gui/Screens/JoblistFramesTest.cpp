@@ -1,6 +1,7 @@
 // The job-list frames on the sample machine (four edges on two tables): the grid's size
 // and cell editing, dropping a document from the file selection onto the drawing and the
-// grid, and "Teil auflegen" handing the selected file to the automatic placement.
+// grid, clicking and double-clicking documents on the drawing, and "Teil auflegen" handing
+// the selected file to the automatic placement.
 
 #include "Common/EkLengUnit.h"
 #include "ItemTypes/OvItemGroupTypes.h"
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -166,6 +168,91 @@ TEST_F(JoblistFrames, FileSelectionDropsOntoDrawingAndGrid)
     EXPECT_EQ(QFileInfo(Joblist().GetDocument(3)->AktFileName()).fileName(), "Seite.ldf");
     graphic.SetConnected(false);
     grid.SetConnected(false);
+}
+
+void SendMouse(QWidget &Target, QEvent::Type Type, QPointF Pos)
+{
+    const Qt::MouseButton button = Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(Type, Pos, Target.mapToGlobal(Pos), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Target, &event);
+}
+
+// A click selects the document under the mouse, a double-click hands it for editing, and
+// a press that moved the drag distance is a drag, not a click.
+TEST_F(JoblistFrames, DrawingClickSelectsAndDoubleClickEditsTheDocument)
+{
+    SampleCopy("Seitenwand.ldf", "Seite.ldf");
+    SampleCopy("Tischplatte.ldf", "Platte.ldf");
+    const std::shared_ptr<IZelvDoc> side = Joblist().LoadDocument(QDir(DocDir()).filePath("Seite.ldf"));
+    const std::shared_ptr<IZelvDoc> top = Joblist().LoadDocument(QDir(DocDir()).filePath("Platte.ldf"));
+    ASSERT_TRUE(side && top);
+    Joblist().SetDocument(1, side);
+    Joblist().SetDocument(3, top);
+    std::vector<std::shared_ptr<IZelvDoc>> edited;
+    FController->OnEditDocument = [&](const std::shared_ptr<IZelvDoc> &Doc) { edited.push_back(Doc); };
+
+    TJoblistDrawer drawer(Joblist(), Machine());
+    TFrJobListGraphic graphic;
+    graphic.SetJoblist(&Joblist(), FController.get(), &drawer);
+    graphic.SetConnected(true);
+    graphic.resize(800, 400);
+    graphic.show();
+    graphic.grab();
+    TJoblistView &view = *graphic.View();
+    const auto find = [&](const std::function<bool(QPointF)> &Fits) {
+        for (int y = 0; y < view.height(); y += 4)
+            for (int x = 0; x < view.width(); x += 4)
+                if (Fits(QPointF(x, y)))
+                    return QPointF(x, y);
+        return QPointF(-1, -1);
+    };
+    const QPointF onSide = find([&](QPointF p) { return drawer.PartAt(p) == side; });
+    const QPointF onTop = find([&](QPointF p) { return drawer.PartAt(p) == top; });
+    const QPointF freeEdge4 = find([&](QPointF p) { return drawer.EdgeAt(p) == 4 && !drawer.PartAt(p); });
+    const QPointF nothing = find([&](QPointF p) { return drawer.EdgeAt(p) == 0 && !drawer.PartAt(p); });
+    for (const QPointF &p : { onSide, onTop, freeEdge4, nothing })
+        ASSERT_GE(p.x(), 0);
+    const auto click = [&](QPointF Pos) {
+        SendMouse(view, QEvent::MouseButtonPress, Pos);
+        SendMouse(view, QEvent::MouseMove, Pos + QPointF(1, 0)); // a tremble is no drag
+        SendMouse(view, QEvent::MouseButtonRelease, Pos + QPointF(1, 0));
+    };
+
+    click(onSide);
+    EXPECT_EQ(Joblist().GetAktDoc(), side);
+    EXPECT_TRUE(side->ItemPanel()->Selected());
+    EXPECT_EQ(Joblist().GetDocument(1), side); // nothing dropped
+    EXPECT_FALSE(FController->AktDrag());
+    click(onTop);
+    EXPECT_EQ(Joblist().GetAktDoc(), top);
+    EXPECT_TRUE(top->ItemPanel()->Selected());
+    EXPECT_FALSE(side->ItemPanel()->Selected()); // only the current document shows selected
+
+    SendMouse(view, QEvent::MouseButtonDblClick, onTop);
+    SendMouse(view, QEvent::MouseButtonRelease, onTop);
+    ASSERT_EQ(edited.size(), 1u);
+    EXPECT_EQ(edited[0], top);
+    EXPECT_EQ(Joblist().GetDocument(3), top);
+
+    // A drag that ends on another edge moves the document and is no click.
+    click(onSide);
+    SendMouse(view, QEvent::MouseButtonPress, onTop);
+    SendMouse(view, QEvent::MouseMove, (onTop + freeEdge4) / 2);
+    SendMouse(view, QEvent::MouseMove, freeEdge4);
+    SendMouse(view, QEvent::MouseButtonRelease, freeEdge4);
+    EXPECT_EQ(Joblist().GetDocument(4), top);
+    EXPECT_FALSE(Joblist().GetDocument(3));
+    EXPECT_FALSE(top->ItemPanel()->Selected());
+
+    // Outside every document nothing is current: no selection, nothing to edit.
+    click(nothing);
+    EXPECT_FALSE(Joblist().GetAktDoc());
+    EXPECT_FALSE(side->ItemPanel()->Selected());
+    SendMouse(view, QEvent::MouseButtonDblClick, nothing);
+    SendMouse(view, QEvent::MouseButtonRelease, nothing);
+    EXPECT_EQ(edited.size(), 1u);
+    graphic.SetConnected(false);
 }
 
 TEST_F(JoblistFrames, PlacePartHandsTheFileToThePlacement)

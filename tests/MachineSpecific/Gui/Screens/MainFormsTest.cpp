@@ -287,8 +287,13 @@ TEST(JoblistMainForm, SmallOperatorPanelFitsAndTogglesItsRightBar)
 
 // The main program's registration: the form of the panel setting takes the main-form
 // step in place of the stand-in, and the loader makes it as the main window.
+#include "MachineSpecific/DSinumerik.h"
+#include "MachineSpecific/Gui/FrAlarmList.h"
 #include "OvJoblistMainForm.h"
+#include "Platform/Mmc/OvMmcTools.h"
 #include "Platform/OvModuleLoader.h"
+
+#include <QTreeWidget>
 
 TdmTableControlModule *dmTableControlModule = nullptr;
 TdmJoblistModule *dmJoblistModule = nullptr;
@@ -328,6 +333,32 @@ TEST(ManualFormRegistration, TheFormFromTheScriptsTakesTheManualFormStep)
         EXPECT_EQ(ManualForm(), nullptr);
         UnregisterValmorEdition();
     }
+}
+
+// The form made by the step shows the machine state's alarms in its alarm list; without the
+// machine-state module the list has nothing to show.
+TEST(ManualFormRegistration, TheStepsFormListsTheMachineStatesAlarms)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    TdmSinumerik state { TMmcFolders(root.path()) };
+    state.Alarm().SetAlarmList(QStringLiteral("1#10208#x#Not-Aus#10:00#a#b##2#MMC#help.pdf#10208"));
+    struct Case { TdmSinumerik *State; int Rows; };
+    for (const Case &c : { Case { &state, 1 }, Case { nullptr, 0 } }) {
+        dmSinumerik = c.State;
+        RegisterValmorEdition(false);
+        RegisterManualForm(false);
+        {
+            const std::unique_ptr<QObject> form = LoaderSlot(TLoaderStep::ManualForm).Creator();
+            auto *list = form->findChild<TFrAlarmList *>(QStringLiteral("AlarmList"));
+            ASSERT_NE(list, nullptr);
+            list->SetConnected(true);
+            EXPECT_EQ(list->AlarmList()->topLevelItemCount(), c.Rows);
+            list->SetConnected(false);
+        }
+        UnregisterValmorEdition();
+    }
+    dmSinumerik = nullptr;
 }
 
 } // namespace
