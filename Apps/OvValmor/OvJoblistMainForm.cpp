@@ -1,6 +1,8 @@
 #include "OvJoblistMainForm.h"
 
 #include "GlobalConfig/OvGlbCfgPages.h"
+#include "Joblist/Gui/OvJoblistModules.h"
+#include "Joblist/OvJoblistControlImpl.h"
 #include "Joblist/Gui/OvBarcodeModules.h"
 #include "Joblist/Gui/OvJoblistLoaderSlots.h"
 #include "Joblist/Gui/OvLaserModules.h"
@@ -17,6 +19,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+std::function<void(const std::shared_ptr<IZelvDoc> &)> JoblistEditDocument;
+
 namespace
 {
 TJoblistFormSources MainFormSources()
@@ -27,6 +31,9 @@ TJoblistFormSources MainFormSources()
         dmAxisData->SetMachine(MachineHandler().Machine());
         dmAxisData->ReloadData();
     }
+    // What a double click on a document of the job-list drawing opens it in.
+    if (dmJoblistModule)
+        dmJoblistModule->Controller().OnEditDocument = JoblistEditDocument;
     TJoblistFormSources sources;
     sources.GlobalStore = dmGlobalStore;
     sources.Joblist = dmJoblistModule;

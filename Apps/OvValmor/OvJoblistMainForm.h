@@ -5,12 +5,20 @@
 // soft keys run their commands. Replaces the stand-in the edition's registration put
 // into the step.
 
+#include <functional>
+#include <memory>
+
+class IZelvDoc;
 class TdmJoblistModule;
 class TdmTableControlModule;
 
 // The job-list modules of the main program (null outside their loader steps).
 extern TdmTableControlModule *dmTableControlModule;
 extern TdmJoblistModule *dmJoblistModule;
+
+// Opens a document of the job list for editing (set by the program before the main
+// form is made; empty: a double click on the job-list drawing does nothing).
+extern std::function<void(const std::shared_ptr<IZelvDoc> &)> JoblistEditDocument;
 
 void RegisterJoblistMainForm(bool OP15);
 

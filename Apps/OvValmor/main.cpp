@@ -8,6 +8,7 @@
 #include "Common/Gui/EkBusyIndicator.h"
 #include "Common/Gui/OvVisualStyleHandlers.h"
 #include "Editor/DOrvanoEditor.h"
+#include "ZelvDoc/OvZelvDocTypes.h"
 #include "Editor/FOrvanoEditor.h"
 #include "Editor/OvEditorLoaderSlots.h"
 #include "Nesting/Gui/REditorNesting.h"
@@ -282,6 +283,17 @@ int main(int argc, char *argv[])
             dmTableControlModule->UpdateActions();
         }
     });
+    // A double click on a document of the job-list drawing opens its file in the editor
+    // (after the save question of a changed document there) and shows the editor.
+    JoblistEditDocument = [](const std::shared_ptr<IZelvDoc> &Doc) {
+        TdmOrvanoEditor *editor = TdmOrvanoEditor::Instance();
+        const QString file = Doc ? Doc->AktFileName() : QString();
+        if (!editor || file.isEmpty() || !editor->CheckModified())
+            return;
+        editor->LoadFromFile(file);
+        if (dmGlobalStore && dmGlobalStore->ActShowEditor)
+            dmGlobalStore->ActShowEditor->trigger();
+    };
     // The job-list main form of the operator screens takes the main-form step.
     RegisterJoblistMainForm(MmcFolders().OP15);
     // The manual-mode form from the configuration's scripts takes the manual-form step.
