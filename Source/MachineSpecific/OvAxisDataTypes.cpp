@@ -11,6 +11,27 @@ QString DefaultAxisName(int Slot)
     return Slot <= 6 ? QString::fromLatin1(names[Slot - 1]) : QString::number(Slot);
 }
 
+TdmAxisData::TdmAxisData()
+{
+    MachineHandler().AddClient(static_cast<INotifyMachineChanged *>(this));
+}
+
+TdmAxisData::~TdmAxisData()
+{
+    MachineHandler().RemoveClient(static_cast<INotifyMachineChanged *>(this));
+    SetMachine(nullptr);
+    SetAxisCount(0);
+}
+
+void TdmAxisData::SetMachine(IMachine *Machine)
+{
+    if (Machine == FMachine)
+        return;
+    SetNotifyRegistration(FMachine, static_cast<INotifyMachine *>(this), false);
+    FMachine = Machine;
+    SetNotifyRegistration(FMachine, static_cast<INotifyMachine *>(this), true);
+}
+
 void TdmAxisData::SetAxisCount(int Count)
 {
     if (Count < 0)

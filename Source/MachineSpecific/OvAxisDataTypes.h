@@ -4,6 +4,7 @@
 // configuration's axis m (letters compared without case), whatever order the control
 // reports. Without a control the axes come from the configuration.
 
+#include "MachineConfig/Types/OvCfgMachineTypes.h"
 #include "MachineSpecific/OvObjectData.h"
 
 #include <QString>
@@ -45,10 +46,22 @@ private:
 // "X" "Y" "Z" "C" "B" "Q" for slots 1..6, the number above, empty below 1.
 QString DefaultAxisName(int Slot);
 
-class TdmAxisData
+// Follows the current machine: registered with the machine handler for its whole life,
+// and with the current machine for its data changes (which reload the axes).
+class TdmAxisData : public virtual INotifyMachine, public virtual INotifyMachineChanged
 {
 public:
     static constexpr int SlotCount = 8;
+
+    TdmAxisData();
+    ~TdmAxisData() override;
+    TdmAxisData(const TdmAxisData &) = delete;
+    TdmAxisData &operator=(const TdmAxisData &) = delete;
+
+    // Another machine became current: the registration moves to it.
+    void MachineChanged(IMachine *Machine) override { SetMachine(Machine); }
+    // The current machine's data changed.
+    void MachineDataChanged(IInterface *) override { ReloadData(); }
 
     int AxisCount() const { return int(FAxis.size()); }
     // New axes get the default names of their slots; removed ones are freed.
@@ -63,7 +76,7 @@ public:
     void BeginUpdate() { ++FUpdateCount; }
     void EndUpdate();
 
-    void SetMachine(IMachine *Machine) { FMachine = Machine; }
+    void SetMachine(IMachine *Machine);
     // Without a count from the control: the configuration's axes ("mm", or "°" for
     // rotary ones); then the names are matched.
     void ReloadData();

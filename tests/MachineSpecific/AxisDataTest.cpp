@@ -132,3 +132,28 @@ TEST(AxisData, DisplayOrderChangesInsideABracketRebindOnce)
     EXPECT_EQ(axes.DisplayAxis(1), &axes.Axis(3));
     EXPECT_EQ(axes.DisplayOrder(9), 0);
 }
+
+// The module follows the program's current machine without being told: created while a
+// machine is current, it reloads that machine's axes; another current machine replaces it.
+TEST(AxisData, FollowsTheCurrentMachine)
+{
+    const auto first = AxisMachine({"X", "Y", "Z"});
+    const auto second = AxisMachine({"X", "Y", "Z", "C", "B"});
+    MachineHandler().SetMachine(first.get());
+    {
+        TdmAxisData axes;
+        axes.ReloadData();
+        EXPECT_EQ(axes.AxisCount(), 3);
+        MachineHandler().SetMachine(second.get());
+        axes.SetAxisCount(0);
+        axes.ReloadData();
+        ASSERT_EQ(axes.AxisCount(), 5);
+        EXPECT_EQ(axes.Axis(4).DisplayName(), "C");
+        EXPECT_EQ(axes.Axis(4).AxUnit(), QString::fromUtf8("°"));
+        // No machine: nothing to reload from.
+        MachineHandler().SetMachine(nullptr);
+        axes.SetAxisCount(0);
+        axes.ReloadData();
+        EXPECT_EQ(axes.AxisCount(), 0);
+    }
+}
