@@ -157,9 +157,6 @@ TFirstAlarmDisplay FirstAlarmDisplay(const QString &Record)
     return d;
 }
 
-namespace
-{
-
 QStringList HelpTopicWords(const QString &Line)
 {
     QStringList words;
@@ -184,8 +181,6 @@ QStringList HelpTopicWords(const QString &Line)
         words.append(word);
     return words;
 }
-
-} // namespace
 
 int HelpTopicPage(const QStringList &TopicLines, const QString &Topic)
 {

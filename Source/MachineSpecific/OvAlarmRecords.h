@@ -51,6 +51,9 @@ struct TFirstAlarmDisplay {
 };
 TFirstAlarmDisplay FirstAlarmDisplay(const QString &Record);
 
+// The words of a topic-index line: split at tabs and blanks, double quotes group words
+// (and are dropped).
+QStringList HelpTopicWords(const QString &Line);
 // The page of a help topic in a PDF help's topic file: the first line whose second word
 // is the topic (case ignored) gives its third word as the page; lines are split at tabs
 // and blanks with double quotes grouping words, lines of fewer than three words are

@@ -3,6 +3,7 @@
 // soft-key pictures, the statement limit, and the alarm help's topic index.
 
 #include "MachineSpecific/Gui/AlarmHelp.h"
+#include "MachineSpecific/OvAlarmRecords.h"
 #include "MachineSpecific/Gui/FormManualValmor.h"
 #include "MachineSpecific/Gui/FormManualHook.h"
 #include "MachineSpecific/Gui/FormManualImageList.h"
@@ -334,7 +335,7 @@ TEST(AlarmHelpTest, TopicIndexWordsAndPages)
         { "", {} },
     };
     for (const auto &w : words)
-        EXPECT_EQ(AlarmHelpWords(QString::fromUtf8(w.Line)), w.Words) << w.Line;
+        EXPECT_EQ(HelpTopicWords(QString::fromUtf8(w.Line)), w.Words) << w.Line;
 
     const QStringList index { "1234 17", "x 1234 17", "y 1234 18", "z ABC seven", "z abc 9", "q Mixed 4" };
     const struct {
@@ -342,7 +343,7 @@ TEST(AlarmHelpTest, TopicIndexWordsAndPages)
         int Page;
     } pages[] = { { "1234", 17 }, { "abc", -1 }, { "MIXED", 4 }, { "none", -1 } };
     for (const auto &p : pages)
-        EXPECT_EQ(AlarmHelpTopicPage(index, QString::fromUtf8(p.Topic)), p.Page) << p.Topic;
+        EXPECT_EQ(HelpTopicPage(index, QString::fromUtf8(p.Topic)), p.Page) << p.Topic;
 }
 
 TEST(AlarmHelpTest, PdfHelpOpensAtTheTopicsPageOnlyInsideTheControlsFolder)

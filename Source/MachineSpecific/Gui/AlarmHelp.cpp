@@ -1,5 +1,7 @@
 #include "MachineSpecific/Gui/AlarmHelp.h"
 
+#include "MachineSpecific/OvAlarmRecords.h"
+
 #include "Common/EkGlobalUtilities.h"
 #include "MachineSpecific/OvAlarmTexts.h"
 #include "Platform/Mmc/OvMmcTools.h"
@@ -29,44 +31,6 @@ QString WithExtension(const QString &FileName, const QString &Ext)
 
 } // namespace
 
-QStringList AlarmHelpWords(const QString &Line)
-{
-    QStringList words;
-    QString word;
-    bool quoted = false;
-    bool inWord = false;
-    for (const QChar c : Line) {
-        if (c == QLatin1Char('"')) {
-            quoted = !quoted;
-            inWord = true;
-        } else if (!quoted && (c == QLatin1Char(' ') || c == QLatin1Char('\t'))) {
-            if (inWord)
-                words << word;
-            word.clear();
-            inWord = false;
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (inWord)
-        words << word;
-    return words;
-}
-
-int AlarmHelpTopicPage(const QStringList &IndexLines, const QString &Topic)
-{
-    for (const QString &line : IndexLines) {
-        const QStringList words = AlarmHelpWords(line);
-        if (words.size() < 3 || words.at(1).compare(Topic, Qt::CaseInsensitive) != 0)
-            continue;
-        bool ok = false;
-        const int page = words.at(2).toInt(&ok);
-        return ok ? page : -1;
-    }
-    return -1;
-}
-
 TFrmPdfHelp::TFrmPdfHelp(TOpenUrl Open)
     : FOpen(std::move(Open))
 {
@@ -86,7 +50,7 @@ QUrl TFrmPdfHelp::HelpUrl(const QString &HelpFile, const QString &Topic)
     QString text = utf8.decode(bytes);
     if (utf8.hasError())
         text = QString::fromLatin1(bytes);
-    const int page = AlarmHelpTopicPage(text.split(QLatin1Char('\n')), Topic);
+    const int page = HelpTopicPage(text.split(QLatin1Char('\n')), Topic);
     QUrl url = QUrl::fromLocalFile(QFileInfo(pdf).absoluteFilePath());
     if (page > 0)
         url.setFragment(QStringLiteral("page=%1").arg(page));

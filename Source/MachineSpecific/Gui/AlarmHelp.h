@@ -12,14 +12,6 @@
 
 struct TMmcFolders;
 
-// The words of a topic-index line: split at tabs and blanks, double quotes group words
-// (and are dropped).
-QStringList AlarmHelpWords(const QString &Line);
-// The page of Topic in the index lines: the first line of at least three words whose
-// second word equals Topic (letter case ignored) gives its third word as a number (-1 when
-// it is none); -1 when no line does.
-int AlarmHelpTopicPage(const QStringList &IndexLines, const QString &Topic);
-
 // The PDF help window: the help file with the extension ".pdf", at the page the topic
 // index (the same name with ".txt") gives for the topic.
 class TFrmPdfHelp
