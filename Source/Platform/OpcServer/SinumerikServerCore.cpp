@@ -15,6 +15,7 @@
 
 #include <QDBusServiceWatcher>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -90,6 +91,9 @@ TSinumerikServerCore::TSinumerikServerCore(const QDBusConnection &connection, co
     FReopen.setSingleShot(true);
     FReopen.setInterval(options.ReopenMs);
     connect(&FReopen, &QTimer::timeout, this, &TSinumerikServerCore::Reopen);
+    FToolSlice.setSingleShot(true);
+    FToolSlice.setInterval(0);
+    connect(&FToolSlice, &QTimer::timeout, this, &TSinumerikServerCore::ContinueToolPass);
     FServiceWatch = new QDBusServiceWatcher(QString(), connection, QDBusServiceWatcher::WatchForRegistration, this);
     for (const TConversationName &name : FNames)
         FServiceWatch->addWatchedService(OvDBus::DdeServiceBusName(name.Service));
@@ -116,6 +120,7 @@ void TSinumerikServerCore::Shutdown()
         return;
     FShutDown = true;
     FReopen.stop();
+    StopToolPass();
     LogLine(QStringLiteral("FormDestroy"));
     FServerReady = false;
     FlushLogs();
@@ -444,6 +449,7 @@ void TSinumerikServerCore::SetConnected(bool connected)
     FServerReady = false;
     FAlarmProtocolTimer.stop();
     FResync.stop();
+    StopToolPass();
     try {
         if (FDataList.Server())
             FDataList.UnadviseAll();
@@ -466,20 +472,88 @@ void TSinumerikServerCore::UpdateTray()
 void TSinumerikServerCore::PeriodicPass()
 {
     UpdateTray();
-    if (!FConnected)
-        return;
+    if (!FConnected || FToolPass)
+        return; // a pass under way restarts the tick when it is through
     FResync.stop();
     try {
         if (FConfig.ReloadToolList)
             ReloadToolList();
         else if (FServerReady) {
-            FToolsInSync = TToolSynchronizer(*this, FCatalogue).Run();
-            FSyncPending = !FToolsInSync;
-            FDataList.UpdateAll();
+            FToolPass = std::make_unique<TToolSynchronizer>(*this, FCatalogue);
+            ContinueToolPass();
+            return;
         }
     } catch (const Exception &e) {
         LogError(e.Message());
     }
+    FinishPeriodicPass();
+}
+
+void TSinumerikServerCore::ContinueToolPass()
+{
+    if (!FToolPass)
+        return;
+    if (!FConnected || FShutDown) {
+        StopToolPass();
+        return;
+    }
+    if (FConfig.ReloadToolList) {
+        // The control's tool list changed between slices: the tick reloads it first and
+        // then starts a fresh pass, which writes the edges this one did not reach.
+        StopToolPass();
+        FinishPeriodicPass();
+        return;
+    }
+    bool through = true;
+    FInToolSlice = true;
+    try {
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 sliceMs = FOptions.ToolSliceMs;
+        through = FToolPass->RunSlice([&] { return FToolPassStopped || clock.elapsed() >= sliceMs; });
+    } catch (const Exception &e) {
+        LogError(e.Message());
+    }
+    FInToolSlice = false;
+    if (FToolPassStopped) {
+        // Stopped from inside the slice (the link went down): the pass is dropped only now
+        // that nothing of it is on the stack.
+        StopToolPass();
+        return;
+    }
+    if (!through) {
+        FToolSlice.start();
+        return;
+    }
+    FToolsInSync = FToolPass->InSync();
+    FSyncPending = !FToolsInSync;
+    FToolPass.reset();
+    try {
+        FDataList.UpdateAll();
+    } catch (const Exception &e) {
+        LogError(e.Message());
+    }
+    FinishPeriodicPass();
+}
+
+void TSinumerikServerCore::StopToolPass()
+{
+    FToolSlice.stop();
+    if (FInToolSlice) {
+        FToolPassStopped = true;
+        return;
+    }
+    FToolPassStopped = false;
+    if (!FToolPass)
+        return;
+    // Edges the pass did not reach are still to be written.
+    FToolPass.reset();
+    FToolsInSync = false;
+    FSyncPending = true;
+}
+
+void TSinumerikServerCore::FinishPeriodicPass()
+{
     if (!FServerReady && !FConfig.ReloadToolList) {
         FServerReady = true;
         FResync.setInterval(ReadyIntervalMs);

@@ -11,6 +11,7 @@
 #include "Platform/OpcServer/SinumerikServerLog.h"
 #include "Platform/OpcServer/SinumerikServerSettings.h"
 #include "Platform/OpcServer/SinumerikServerTypes.h"
+#include "Platform/OpcServer/SinumerikToolSync.h"
 #include "Platform/OpcServer/SinumerikToolTypes.h"
 
 #include "Platform/Opc/TDdeManager.h"
@@ -39,6 +40,9 @@ public:
     static constexpr int FirstIntervalMs = 20;
     static constexpr int ReadyIntervalMs = 200;
     static constexpr int ReopenIntervalMs = 2000;
+    // The tool synchronisation works in slices of about this length and lets the event
+    // loop serve client calls between them.
+    static constexpr int ToolSyncSliceMs = 20;
 
     struct TOptions {
         QString IniFile;  // the settings file
@@ -47,6 +51,7 @@ public:
         QString DdeBusAddress; // the operator software's bus; empty: the session bus
         int NskPollMs = TNskWorker::PollMs;
         int ReopenMs = ReopenIntervalMs; // the retry while a service is missing
+        int ToolSliceMs = ToolSyncSliceMs; // 0: one edge per slice
     };
 
     TSinumerikServerCore(const QDBusConnection &connection, const TOptions &options, QObject *parent = nullptr);
@@ -67,6 +72,8 @@ public:
     bool ServerReady() const { return FServerReady; }
     bool ToolsInSync() const { return FToolsInSync; }
     bool SyncPending() const { return FSyncPending; }
+    // A tool synchronisation pass is under way (between two of its slices).
+    bool ToolPassRunning() const { return FToolPass != nullptr; }
     int NckState() const { return FNckState; }
     const QString &LangPrefix() const { return FLangPrefix; }
     int TransferState() const;
@@ -153,6 +160,9 @@ private:
     void CloseConversations();
     void SetConnected(bool connected);
     void PeriodicPass();
+    void ContinueToolPass();
+    void StopToolPass();
+    void FinishPeriodicPass();
     void ReloadToolList();
     void LoadAlarmProtocol();
     void RouteConfig(int id, const QString &text);
@@ -186,6 +196,10 @@ private:
     std::unique_ptr<TAlarmData> FAlarm;
     std::unique_ptr<TPlcData> FPlc;
     TToolCatalogue FCatalogue;
+    // The pass under way; declared after the catalogue it walks, so it goes first.
+    std::unique_ptr<TToolSynchronizer> FToolPass;
+    bool FInToolSlice = false;
+    bool FToolPassStopped = false; // asked to stop while a slice ran
     THandleTable FHandles;
     QHash<int, QString> FStateLinks; // handle -> state item linked on conversation 4
     std::map<int, QStringList> FLinks; // the hot links running, by conversation
@@ -211,6 +225,7 @@ private:
     QTimer FAlarmProtocolTimer;
     QTimer FLogFlush;
     QTimer FReopen;
+    QTimer FToolSlice; // the next slice of the tool pass, on the next event-loop turn
     // The services' names, also of those that were never reached: a service that comes
     // late connects when it appears, not on the next retry.
     QDBusServiceWatcher *FServiceWatch; // child of this object

@@ -31,15 +31,46 @@ TToolSynchronizer::TToolSynchronizer(IDataServer &server, TToolCatalogue &catalo
 
 bool TToolSynchronizer::Run()
 {
-    bool pending = false;
-    for (const auto &tool : FCatalogue.Tools()) {
-        for (const auto &edge : tool->Edges) {
-            pending = SyncEdge(*tool, *edge) || pending;
-            SyncEdgeUserData(*tool, *edge);
+    RunSlice([] { return false; });
+    return !FPending;
+}
+
+bool TToolSynchronizer::RunSlice(const std::function<bool()> &timeUp)
+{
+    const auto &tools = FCatalogue.Tools();
+    while (!FFinished) {
+        if (FTool >= tools.size()) {
+            FFinished = true;
+            break;
         }
-        SyncToolUserData(*tool);
+        TToolData &tool = *tools[FTool];
+        if (FEdge < tool.Edges.size()) {
+            TCuttEdge &edge = *tool.Edges[FEdge];
+            ++FEdge;
+            FPending = SyncEdge(tool, edge) || FPending;
+            SyncEdgeUserData(tool, edge);
+        } else {
+            // Edges a client adds to a tool the pass has left wait for the next pass, as
+            // they would had they come after a pass in one go.
+            ++FTool;
+            FEdge = 0;
+            SyncToolUserData(tool);
+        }
+        if (timeUp())
+            break;
     }
-    return !pending;
+    return FFinished;
+}
+
+bool TToolSynchronizer::InSync() const
+{
+    if (FPending)
+        return false;
+    for (const auto &tool : FCatalogue.Tools())
+        for (const auto &edge : tool->Edges)
+            if (edge->Modified)
+                return false;
+    return true;
 }
 
 void TToolSynchronizer::EnsureOnControl(int tnr, int dnr)

@@ -58,6 +58,7 @@ protected:
         options.NskPollMs = 20;
         options.DdeBusAddress = Bus.Address();
         options.ReopenMs = ReopenMs;
+        options.ToolSliceMs = ToolSliceMs;
         Program = std::make_unique<TSinumerikServerProgram>(ServerBus, options, false);
         Program->Core().Start();
     }
@@ -127,5 +128,6 @@ protected:
     QDBusConnection ServerBus{Bus.Connect()};
     QString Root;
     int ReopenMs = TSinumerikServerCore::ReopenIntervalMs;
+    int ToolSliceMs = TSinumerikServerCore::ToolSyncSliceMs;
     std::unique_ptr<TSinumerikServerProgram> Program;
 };

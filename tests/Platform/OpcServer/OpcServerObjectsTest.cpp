@@ -13,6 +13,9 @@
 #include "Platform/Opc/TOpcItemServer.h"
 
 #include <QRegularExpression>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -284,6 +287,70 @@ TEST_F(OpcServerFixture, ToolSyncWritesEdgesAndIsInSyncOnlyWhenTheControlTookThe
     again.SetToolType(9999);
     EXPECT_EQ(again.GetToolType(), 120);
     EXPECT_TRUE(Core().Catalogue().FindTool(7)->FindEdge(3)->Modified);
+}
+
+// With slices of one edge the pass yields to the event loop after every edge: the test
+// sees it under way, and it still writes in catalogue order; a link lost mid-pass drops
+// the pass, and the next one after the reconnect writes what it did not reach.
+TEST_F(OpcServerFixture, ToolSyncPassRunsInSlicesInCatalogueOrder)
+{
+    ToolSliceMs = 0;
+    StartControl();
+    StartServer();
+    ASSERT_TRUE(WaitReady());
+    TToolServer &tools = Create<TToolServer>("OvOPCSin.ToolServer");
+    const QList<int> numbers{31, 12, 27, 14, 45, 16, 17, 38, 19, 20};
+    const auto setRadii = [&](double radius) {
+        for (const int tnr : numbers)
+            Proxy<TToolDataObject>(tools.ToolData(tnr, 1)).SetRadius(radius);
+    };
+    const auto radiusOnControl = [&](int tnr) {
+        return Variable(QStringLiteral("/Tool/Compensation/edgeData[u1,c%1,1,#24](\"!d%.3lf;\")").arg(tnr))
+            .section(QLatin1Char(';'), 5, 5);
+    };
+    // Another event-loop timer sees the pass under way between its slices.
+    int seenRunning = 0;
+    std::function<void()> onRunning;
+    QTimer sampler;
+    sampler.setInterval(1); // not 0: the waits below need the event loop to go idle
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        if (!Core().ToolPassRunning())
+            return;
+        ++seenRunning;
+        // Once: taken out before it runs, so it never frees itself while running.
+        if (const std::function<void()> once = std::exchange(onRunning, nullptr))
+            once();
+    });
+    sampler.start();
+    TestControl(QStringLiteral("ClearJournal"));
+    setRadii(3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seenRunning > 0 && !Core().ToolPassRunning() && Core().ToolsInSync(); },
+                                15000));
+    EXPECT_GE(seenRunning, 2);
+    QStringList expected;
+    for (const int tnr : numbers)
+        expected << QStringLiteral("ncdde Poke /Tool/Compensation/edgeData[u1,c%1,1,#24]=:120:0:0:0:0:3:").arg(tnr);
+    QStringList pokes = JournalWith(QStringLiteral("Poke /Tool/Compensation/edgeData"));
+    for (QString &poke : pokes)
+        poke.truncate(poke.indexOf(QLatin1String(":3:")) + 3);
+    EXPECT_EQ(pokes, expected);
+
+    bool disconnected = false;
+    onRunning = [&] {
+        Core().ActDisconnect();
+        disconnected = true;
+        EXPECT_FALSE(Core().ToolPassRunning());
+        EXPECT_FALSE(Core().ToolsInSync());
+    };
+    setRadii(7);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return disconnected; }, 15000));
+    EXPECT_TRUE(Core().Catalogue().FindTool(numbers.back())->FindEdge(1)->Modified);
+    QTest::qWait(3 * TSinumerikServerCore::FirstIntervalMs);
+    EXPECT_FALSE(Core().ToolPassRunning());
+    Core().ActConnect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Core().ServerReady() && Core().ToolsInSync(); }, 15000));
+    for (const int tnr : numbers)
+        EXPECT_EQ(radiusOnControl(tnr), QStringLiteral("7.000")) << tnr;
 }
 
 TEST_F(OpcServerFixture, PlcReadsFromTheCacheWithOneLinkPerAddressAndKind)
