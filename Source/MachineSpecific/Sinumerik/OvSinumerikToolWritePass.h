@@ -19,7 +19,9 @@
 class TSinumerikToolWritePass
 {
 public:
-    static constexpr int SliceMs = 20;
+    // A call of a slice can wait for a slice of the server's own tool sync: the two add
+    // up, so each is kept short.
+    static constexpr int SliceMs = 10;
 
     // One edge's geometry: tool type 120, radius and its wear, length correction and
     // its wear, base position, inside one update bracket of the edge.
