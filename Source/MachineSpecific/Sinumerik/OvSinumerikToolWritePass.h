@@ -19,9 +19,7 @@
 class TSinumerikToolWritePass
 {
 public:
-    // A call of a slice can wait for a slice of the server's own tool sync: the two add
-    // up, so each is kept short.
-    static constexpr int SliceMs = 10;
+    static constexpr int SliceMs = 20;
 
     // One edge's geometry: tool type 120, radius and its wear, length correction and
     // its wear, base position, inside one update bracket of the edge.

@@ -41,10 +41,8 @@ public:
     static constexpr int ReadyIntervalMs = 200;
     static constexpr int ReopenIntervalMs = 2000;
     // The tool synchronisation works in slices of about this length and lets the event
-    // loop serve client calls between them. A client's call can wait for one whole
-    // slice, inside a slice of the client's own: the two add up in the client's UI, so
-    // both stay at 10 ms, well below the 50 ms the UI may wait.
-    static constexpr int ToolSyncSliceMs = 10;
+    // loop serve client calls between them.
+    static constexpr int ToolSyncSliceMs = 20;
 
     struct TOptions {
         QString IniFile;  // the settings file
