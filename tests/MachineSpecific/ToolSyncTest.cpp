@@ -170,6 +170,13 @@ protected:
                 return e;
         return {nullptr, 0, 0};
     }
+    // Connects a server and lets the load's writes end: even a fast server's pass can
+    // take more than one slice on a loaded machine under the sanitizers.
+    [[nodiscard]] bool Load(std::shared_ptr<TFakeToolServer> Server)
+    {
+        Sync->SetToolServer(std::move(Server));
+        return QTest::qWaitFor([&] { return !Sync->WritePassRunning(); }, 30000);
+    }
 
     std::unique_ptr<TSinumerikToolServer> Sync;
     TToolSyncFitting Fitting;
@@ -265,13 +272,13 @@ TEST_F(ToolSyncTest, OperatingDataGoToTheControlAfterALoadUnlessItIsBusy)
     const auto toolKey = std::make_pair(router.TNr, 0);
     // The control is still reading the edge: its data are left alone.
     server->Data[edgeKey].State = IUserData::udsReading;
-    Sync->SetToolServer(server);
+    ASSERT_TRUE(Load(server));
     EXPECT_GT(server->Edges, 0);
     EXPECT_EQ(server->Data[edgeKey].Writes, 0);
     // Idle: the smaller count goes, values from 1 on the control's side.
     Sync->SetToolServer(nullptr);
     server->SetAllStates(IUserData::udsOK);
-    Sync->SetToolServer(server);
+    ASSERT_TRUE(Load(server));
     const TFakeControlData &edge = server->Data[edgeKey];
     EXPECT_EQ(edge.Writes, 1);
     EXPECT_EQ(edge.Values, (QList<double>{1.5, 2.5, 0.0}));
@@ -291,7 +298,7 @@ TEST_F(ToolSyncTest, ReadCyclesAfterProductionWaitForTheControlThenTakeItsData)
     tables.ServerLink().SetTableCount(2);
     Sync->SetTableControl(&tables);
     auto server = std::make_shared<TFakeToolServer>();
-    Sync->SetToolServer(server);
+    ASSERT_TRUE(Load(server));
 
     // A table that never ran starts no cycle; one that ran and finished does.
     tables.ServerLink().SetRunningMode(1, trmAborted);
@@ -316,7 +323,7 @@ TEST_F(ToolSyncTest, ReadCyclesAfterProductionWaitForTheControlThenTakeItsData)
 
     // Three tools still reading: the next look comes 3 x 50 ms later, nothing is saved.
     Sync->SetToolServer(nullptr);
-    Sync->SetToolServer(server); // the load writes nothing: no tool has operating data
+    ASSERT_TRUE(Load(server)); // the load writes nothing: no tool has operating data
     server->SetAllStates(IUserData::udsOK);
     int reading = 0;
     for (TFakeControlData &d : server->Data) {
@@ -350,7 +357,7 @@ TEST_F(ToolSyncTest, ReadCyclesAfterProductionWaitForTheControlThenTakeItsData)
 TEST_F(ToolSyncTest, ReadPassesGoOnInSlicesAndStartAgainAfterAChange)
 {
     auto server = std::make_shared<TFakeToolServer>();
-    Sync->SetToolServer(server);
+    ASSERT_TRUE(Load(server));
     server->DelayMs = TSinumerikToolServer::ReadSliceMs + 5; // one tool per slice
     Machine()->ReadUserData();
     ASSERT_TRUE(Sync->ReadPassRunning());
@@ -400,8 +407,7 @@ TEST_F(ToolSyncTest, ALoadWritesInSlicesWhatAPassAtOnceWrites)
     GiveEveryCarrierData(*Sync, Machine());
     auto once = std::make_shared<TFakeToolServer>();
     once->KeepJournal = true;
-    Sync->SetToolServer(once);
-    EXPECT_FALSE(Sync->WritePassRunning());
+    ASSERT_TRUE(Load(once));
     ASSERT_GT(once->Edges, 3);
     ASSERT_FALSE(once->Journal.filter(" user write").isEmpty());
     Sync->SetToolServer(nullptr);
@@ -476,8 +482,7 @@ TEST_F(ToolSyncTest, AChangeDuringTheLoadWritesTheNewConfigurationOnly)
         d.Writes = 0;
         d.State = IUserData::udsOK;
     }
-    Sync->SetToolServer(once);
-    EXPECT_FALSE(Sync->WritePassRunning());
+    ASSERT_TRUE(Load(once));
     EXPECT_EQ(after, once->Journal);
     slow->DelayMs = 0;
 }

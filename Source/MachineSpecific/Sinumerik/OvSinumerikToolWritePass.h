@@ -19,7 +19,9 @@
 class TSinumerikToolWritePass
 {
 public:
-    static constexpr int SliceMs = 20;
+    // A call in a slice can wait for a whole slice of the server's own tool sync, so the
+    // user interface waits for both together: each side keeps its slices at 10 ms.
+    static constexpr int SliceMs = 10;
 
     // One edge's geometry: tool type 120, radius and its wear, length correction and
     // its wear, base position, inside one update bracket of the edge.

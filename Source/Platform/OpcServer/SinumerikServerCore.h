@@ -41,8 +41,9 @@ public:
     static constexpr int ReadyIntervalMs = 200;
     static constexpr int ReopenIntervalMs = 2000;
     // The tool synchronisation works in slices of about this length and lets the event
-    // loop serve client calls between them.
-    static constexpr int ToolSyncSliceMs = 20;
+    // loop serve client calls between them. A client's call can wait for a whole slice
+    // inside one of the client's own slices, so this stays short.
+    static constexpr int ToolSyncSliceMs = 10;
 
     struct TOptions {
         QString IniFile;  // the settings file
