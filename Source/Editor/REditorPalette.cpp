@@ -51,6 +51,12 @@ TFrEditorPalette::TFrEditorPalette(QWidget *parent)
     SetStorage(FStorage.get());
     SetBtnImageWidth(SystemSettings().PalImageWidth);
     SetBtnImageHeight(SystemSettings().PalImageHeight);
+    ActPaletteSave->setText(tr("Palette speichern als..."));
+    // Qt separates a filter's patterns by blanks, not commas.
+    const QString filter = QStringLiteral("Orvano Palette (*.plt *.pal);;Alle Dateien (*.*)");
+    DlgLoadPalette.Filter = filter;
+    DlgSavePalette.Filter = filter;
+    DlgSavePalettePage.Filter = filter;
 
     ActNewCreateItem = NamedAction(tr("Element erstellen"), "ActNewCreateItem");
     ActNewInsertFile = NamedAction(tr("Datei einfügen"), "ActNewInsertFile");

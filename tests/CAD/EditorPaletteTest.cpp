@@ -108,6 +108,21 @@ TEST_F(EditorPaletteTest, PaletteFileNamesGetExtensionAndFolder)
         EXPECT_EQ(TFrEditorPalette::PaletteFileName(c.Name), c.Expected) << c.Name.toStdString();
 }
 
+// The palette's file dialogs offer its own files (both forms) or every file.
+TEST_F(EditorPaletteTest, FileDialogsOfferPaletteFiles)
+{
+    EXPECT_EQ(FPalette->ActPaletteSave->text(), "Palette speichern als...");
+    QStringList filters;
+    FPalette->AskFileName = [&](const TFrCustomPalette::TFileDialog &dialog, QString &, bool) {
+        filters << dialog.Filter;
+        return false;
+    };
+    FPalette->ActPaletteSave->trigger();
+    FPalette->ActPaletteInsert->trigger();
+    FPalette->ActPageSave->trigger();
+    EXPECT_EQ(filters, QStringList(3, "Orvano Palette (*.plt *.pal);;Alle Dateien (*.*)"));
+}
+
 TEST_F(EditorPaletteTest, OldFormLoadsAndSavesUnderItsOwnName)
 {
     // A fresh configuration has no palette: one empty page.
@@ -136,7 +151,7 @@ TEST_F(EditorPaletteTest, LoadingAndSavingElsewhereNeverAsk)
         ADD_FAILURE() << "asked to save";
         return int(QMessageBox::Cancel);
     };
-    FPalette->AskFileName = [](const QString &, QString &, bool) {
+    FPalette->AskFileName = [](const TFrCustomPalette::TFileDialog &, QString &, bool) {
         ADD_FAILURE() << "asked for a file";
         return false;
     };

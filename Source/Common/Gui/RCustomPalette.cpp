@@ -7,6 +7,7 @@
 #include "Common/OvCustomPaletteStorage.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -16,9 +17,13 @@
 TFrCustomPalette::TFrCustomPalette(QWidget *parent)
     : TFrStoragePalette(parent)
 {
-    AskFileName = [this](const QString &title, QString &name, bool mustExist) {
-        const QString chosen = mustExist ? QFileDialog::getOpenFileName(this, title, name)
-                                         : QFileDialog::getSaveFileName(this, title, name);
+    DlgLoadPalette.Title = tr("Palette laden");
+    DlgSavePalette.Title = tr("Palette speichern");
+    DlgSavePalettePage.Title = tr("Palettenseite speichern");
+    AskFileName = [this](const TFileDialog &dialog, QString &name, bool mustExist) {
+        const QString chosen = mustExist
+            ? QFileDialog::getOpenFileName(this, dialog.Title, name, dialog.Filter)
+            : QFileDialog::getSaveFileName(this, dialog.Title, name, dialog.Filter);
         if (chosen.isEmpty())
             return false;
         name = chosen;
@@ -185,16 +190,17 @@ QAction *TFrCustomPalette::AddNewAction(QAction *Action)
 }
 
 bool TFrCustomPalette::AskFile(
-    const QString &Title, const QString &Proposal, QString &FileName, bool MustExist)
+    const TFileDialog &Dialog, const QString &Proposal, QString &FileName, bool MustExist)
 {
     QString name = FileName.isEmpty() ? Proposal : FileName;
     if (QFileInfo(name).path() == QLatin1String(".") || !name.contains(QLatin1Char('/'))) {
         QString folder;
         GetDefaultFolder(folder);
+        // Without a name the dialog still starts in the default folder.
         if (!folder.isEmpty())
-            name = AbsolutePath(folder, name);
+            name = name.isEmpty() ? QDir(folder).absolutePath() + QLatin1Char('/') : AbsolutePath(folder, name);
     }
-    if (!AskFileName(Title, name, MustExist))
+    if (!AskFileName(Dialog, name, MustExist))
         return false;
     FileName = name;
     return true;
@@ -202,15 +208,15 @@ bool TFrCustomPalette::AskFile(
 
 bool TFrCustomPalette::AskLoadFileName(QString &FileName)
 {
-    return AskFile(tr("Palette laden"), DataFileName(), FileName, true);
+    return AskFile(DlgLoadPalette, DataFileName(), FileName, true);
 }
 
 bool TFrCustomPalette::AskSaveFileName(QString &FileName)
 {
-    return AskFile(tr("Palette speichern"), DataFileName(), FileName, false);
+    return AskFile(DlgSavePalette, DataFileName(), FileName, false);
 }
 
 bool TFrCustomPalette::AskSavePageFileName(QString &FileName)
 {
-    return AskFile(tr("Palettenseite speichern"), QString(), FileName, false);
+    return AskFile(DlgSavePalettePage, QString(), FileName, false);
 }

@@ -29,9 +29,18 @@ public:
     QAction *CreateNewAction(const QString &ActionClass);
     QAction *AddNewAction(QAction *Action);
 
-    // Asks for a file name (dialog title, in-out name, the file must exist); replaceable
-    // for tests.
-    std::function<bool(const QString &Title, QString &FileName, bool MustExist)> AskFileName;
+    // What a file dialog of the palette shows: its title and its file types (Qt's form,
+    // "Name (*.ext);;Name (*.*)"; empty: every file).
+    struct TFileDialog {
+        QString Title;
+        QString Filter;
+    };
+    TFileDialog DlgLoadPalette;
+    TFileDialog DlgSavePalette;
+    TFileDialog DlgSavePalettePage;
+    // Asks for a file name (the dialog, in-out name, the file must exist); a save dialog
+    // asks before overwriting. Replaceable for tests.
+    std::function<bool(const TFileDialog &Dialog, QString &FileName, bool MustExist)> AskFileName;
     // Tells a failed file command (load, save, insert, save page).
     std::function<void(const QString &)> ShowError;
     // Edits a new action at a screen point; by default the edit dialog of its class.
@@ -53,7 +62,7 @@ protected:
     bool AskSavePageFileName(QString &FileName) override;
 
 private:
-    bool AskFile(const QString &Title, const QString &Proposal, QString &FileName, bool MustExist);
+    bool AskFile(const TFileDialog &Dialog, const QString &Proposal, QString &FileName, bool MustExist);
     void DetachActions();
     template <class F> void Command(F Body);
 

@@ -214,7 +214,7 @@ TEST_F(PaletteFrameTest, SaveLoadInsertAndSavePage)
     // A page holding actions of names already present is refused with a message.
     QStringList errors;
     FPalette->ShowError = [&](const QString &text) { errors << text; };
-    FPalette->AskFileName = [&](const QString &, QString &name, bool) {
+    FPalette->AskFileName = [&](const TFrCustomPalette::TFileDialog &, QString &name, bool) {
         name = FDir.filePath("page.xml");
         return true;
     };
@@ -233,8 +233,8 @@ TEST_F(PaletteFrameTest, AskedFileNamesAndRefusals)
 {
     QStringList asked;
     bool answer = false;
-    FPalette->AskFileName = [&](const QString &title, QString &name, bool) {
-        asked << title;
+    FPalette->AskFileName = [&](const TFrCustomPalette::TFileDialog &dialog, QString &name, bool) {
+        asked << dialog.Title;
         if (answer)
             name = QDir(QFileInfo(name).path()).filePath("chosen.xml");
         return answer;

@@ -86,3 +86,29 @@ TEST_F(TEditorWindowFixture, ToolPaletteCommandCaptions)
     for (const auto &[action, caption] : cases)
         EXPECT_EQ(action->text(), QString::fromUtf8(caption)) << action->objectName().toStdString();
 }
+
+// The file commands ask with the tool palette's own dialogs: titles and file types of
+// tool lists (loading also offers the old format), starting in the configuration folder.
+TEST_F(TEditorWindowFixture, ToolPaletteFileDialogs)
+{
+    Answer = QMessageBox::No;
+    TFrToolPalette palette(Machines.get(), nullptr, Pathes.get());
+    QStringList asked;
+    QStringList folders;
+    palette.AskFileName = [&](const TFrCustomPalette::TFileDialog &dialog, QString &name, bool mustExist) {
+        asked << QStringLiteral("%1|%2|%3").arg(dialog.Title, dialog.Filter, mustExist ? "open" : "save");
+        folders << QFileInfo(name).absolutePath();
+        return false; // refused: nothing is loaded or written
+    };
+    palette.ActPaletteLoad->trigger();
+    palette.ActPaletteInsert->trigger();
+    palette.ActPaletteSave->trigger();
+    palette.ActPageSave->trigger();
+    const QString load = QStringLiteral(
+        "Werkzeugpalette laden|Werkzeuge (*.OvTLS);;Werkzeuge altes Format (*.WKZ);;alle Dateien (*.*)|open");
+    const QString saveFilter = QStringLiteral("Werkzeuge (*.OvTLS);;alle Dateien (*.*)");
+    EXPECT_EQ(asked, (QStringList { load, load, "Werkzeugpalette speichern|" + saveFilter + "|save",
+                         "Werkzeugpalettenseite speichern|" + saveFilter + "|save" }));
+    for (const QString &folder : std::as_const(folders))
+        EXPECT_EQ(folder, QFileInfo(Conf(QStringLiteral("x"))).absolutePath());
+}

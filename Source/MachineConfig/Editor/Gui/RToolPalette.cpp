@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 TFrToolPalette::TFrToolPalette(TGlbCfgMachineList *Machines, QWidget *AOwner, const TGlbCfgPathes *Pathes)
     : TFrCustomPalette(AOwner)
@@ -41,6 +42,12 @@ TFrToolPalette::TFrToolPalette(TGlbCfgMachineList *Machines, QWidget *AOwner, co
     ActPaletteLoad->setText(QStringLiteral("Werkzeugliste laden"));
     ActPaletteSave->setText(QStringLiteral("Werkzeugliste speichern unter..."));
     ActPaletteInsert->setText(QStringLiteral("Werkzeugliste einfügen"));
+    const QString tools = QStringLiteral("Werkzeuge (*.OvTLS)");
+    const QString all = QStringLiteral("alle Dateien (*.*)");
+    DlgLoadPalette = { QStringLiteral("Werkzeugpalette laden"),
+        QStringList { tools, QStringLiteral("Werkzeuge altes Format (*.WKZ)"), all }.join(QStringLiteral(";;")) };
+    DlgSavePalette = { QStringLiteral("Werkzeugpalette speichern"), tools + QStringLiteral(";;") + all };
+    DlgSavePalettePage = { QStringLiteral("Werkzeugpalettenseite speichern"), DlgSavePalette.Filter };
     // Context help: the frame, its page and palette commands, its button commands.
     setProperty("HelpContext", 3035);
     for (QAction *action : { ActPageNew, ActPageDelete, ActPageRename, ActPageSave, ActPaletteLoad, ActPaletteSave,
