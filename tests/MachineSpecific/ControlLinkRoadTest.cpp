@@ -174,7 +174,9 @@ TEST_F(ControlLinkRoadTest, ABarcodeEndsInATransferredReleasedFinishedJob)
     // reports them in sync.
     EXPECT_GT(FOpc->ToolSync().ToolsWritten(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return FOpc->Ready(); }, 20000)) << messages.join('\n').toStdString();
-    EXPECT_FALSE(Journal().filter("/Tool/Compensation/edgeData").isEmpty());
+    // (The server's flag tells of its last pass, which may have run before the program's
+    // own writes, still going on in slices, reached it.)
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Journal().filter("/Tool/Compensation/edgeData").isEmpty(); }, 20000));
     // The drill's operating data reached its edge on the control.
     ASSERT_TRUE(QTest::qWaitFor([&] { return ControlVariable(edgeUserData.arg(edgeUserBase + 2)) == "2.5"; }, 10000))
         << ControlVariable(edgeUserData.arg(edgeUserBase + 2)).toStdString() << messages.join('\n').toStdString();
@@ -191,6 +193,13 @@ TEST_F(ControlLinkRoadTest, ABarcodeEndsInATransferredReleasedFinishedJob)
     const QString radiusWear = QStringLiteral("/Tool/Compensation/edgeData[u1,c%1,%2]").arg(drillT).arg((drillD - 1) * 25 + 15);
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(ControlVariable(radiusWear).toDouble() + diameterWear / 2 + 0.05) < 1e-6; }, 10000))
         << ControlVariable(radiusWear).toStdString();
+    // The new load wrote the operating data again; the machine's own change of them
+    // below must come after the server passed them on, or that write would undo it.
+    const auto written = [&](int dnr) {
+        const std::shared_ptr<IUserData> data = sync.ToolServer2()->UserData(drillT, dnr);
+        return data && data->UserDataState() == IUserData::udsOK;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sync.WritePassRunning() && sync.ToolServer2() && written(drillD) && written(0); }, 20000));
     // Configuration from the control's user data.
     ASSERT_TRUE(QTest::qWaitFor([&] { return FTables.GetTableCount() == 2; }, 5000))
         << messages.join('\n').toStdString()
@@ -244,7 +253,9 @@ TEST_F(ControlLinkRoadTest, ABarcodeEndsInATransferredReleasedFinishedJob)
     // Word 24 (the last of 25) holds the release of table 2 (bit 1); written within a tick.
     const QRegularExpression released("Poke .*c63.*=(:\\d+){24}:2");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Journal().filter(released).isEmpty(); }, 5000))
-        << Journal().filter("c63").join('\n').toStdString();
+        << Journal().filter("c63").join('\n').toStdString() << messages.join('\n').toStdString()
+        << "\nword 24 in the program: " << FValmor->PlcData().TableControl().value(24)
+        << ", table-word writes to the server: " << FValmorOpc->WriteCount();
 
     // Running, then finished: the counter counts down and the table goes off.
     SetTableState(":0:2:0:0:0:0:0");

@@ -59,6 +59,8 @@ public:
     // ITableRunClient: a table that ran and finished (or aborted) starts a read cycle.
     void RunningModeChanged(ITableControl *TableControl, int Table) override;
 
+    // The server's tool object with operating data, none without a server.
+    IToolServer2 *ToolServer2() const;
     // The load's writes (geometry, then operating data) still under way.
     bool WritePassRunning() const { return FWritePass.Running(); }
     const TSinumerikToolWritePass &WritePass() const { return FWritePass; }
@@ -86,7 +88,6 @@ private:
         int TNr;
         int DNr;
     };
-    IToolServer2 *ToolServer2() const;
     void StartReadCycle(int DelayMs);
     void BeginReadPass();
     void ContinueReadPass();

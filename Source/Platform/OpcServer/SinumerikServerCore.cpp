@@ -498,11 +498,24 @@ void TSinumerikServerCore::ContinueToolPass()
         return;
     }
     if (FConfig.ReloadToolList) {
-        // The control's tool list changed between slices: the tick reloads it first and
-        // then starts a fresh pass, which writes the edges this one did not reach.
-        StopToolPass();
-        FinishPeriodicPass();
-        return;
+        // The control's tool list changed between slices, mostly by a tool this pass
+        // created. Its numbers are read again before the pass goes on (with the count
+        // changed they are unknown, and every later tool would be created anew); stopping
+        // instead would create one missing tool per tick and hold back the data written
+        // after a pass (the table words to the PLC) for as many ticks.
+        bool reloaded = false;
+        try {
+            reloaded = ReloadToolList();
+        } catch (const Exception &e) {
+            LogError(e.Message());
+        }
+        if (!reloaded || FConfig.ReloadToolList || !FConnected || FShutDown) {
+            // Without the numbers the pass cannot go on; the next tick reads them first.
+            FConfig.ReloadToolList = true;
+            StopToolPass();
+            FinishPeriodicPass();
+            return;
+        }
     }
     bool through = true;
     FInToolSlice = true;
@@ -563,21 +576,22 @@ void TSinumerikServerCore::FinishPeriodicPass()
         FResync.start();
 }
 
-void TSinumerikServerCore::ReloadToolList()
+bool TSinumerikServerCore::ReloadToolList()
 {
     FConfig.ReloadToolList = false;
     AdviseStopId(NcSync, 4000);
     AdviseStopId(NcSync, 4001);
-    if (FConfig.NumTools > 0) {
-        AdviseStart(NcSync,
-                    QStringLiteral("/Tool/Catalogue/toolNo[u1,1,%1]").arg(FConfig.NumTools) +
-                        QLatin1String(IntegerSuffix),
-                    4000);
-        AdviseStart(NcSync,
-                    QStringLiteral("/Tool/Catalogue/numCuttEdges[u1,1,%1]").arg(FConfig.NumTools) +
-                        QLatin1String(ByteSuffix),
-                    4001);
-    }
+    if (FConfig.NumTools <= 0)
+        return true;
+    const bool numbers = AdviseStart(NcSync,
+                                     QStringLiteral("/Tool/Catalogue/toolNo[u1,1,%1]").arg(FConfig.NumTools) +
+                                         QLatin1String(IntegerSuffix),
+                                     4000);
+    const bool edges = AdviseStart(NcSync,
+                                   QStringLiteral("/Tool/Catalogue/numCuttEdges[u1,1,%1]").arg(FConfig.NumTools) +
+                                       QLatin1String(ByteSuffix),
+                                   4001);
+    return numbers && edges;
 }
 
 // ---- IDataServer: values ----------------------------------------------------------

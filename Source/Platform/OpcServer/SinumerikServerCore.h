@@ -164,7 +164,8 @@ private:
     void ContinueToolPass();
     void StopToolPass();
     void FinishPeriodicPass();
-    void ReloadToolList();
+    // Reads the control's tool numbers and edge counts again; false when that failed.
+    bool ReloadToolList();
     void LoadAlarmProtocol();
     void RouteConfig(int id, const QString &text);
     // Numbered requests: carried out later on the main thread, in order of posting.

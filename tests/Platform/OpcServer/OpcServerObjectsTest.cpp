@@ -310,11 +310,16 @@ TEST_F(OpcServerFixture, ToolSyncPassRunsInSlicesInCatalogueOrder)
     };
     // Another event-loop timer sees the pass under way between its slices.
     int seenRunning = 0;
+    int passesSeen = 0;
+    bool wasRunning = false;
     std::function<void()> onRunning;
     QTimer sampler;
     sampler.setInterval(1); // not 0: the waits below need the event loop to go idle
     QObject::connect(&sampler, &QTimer::timeout, [&] {
-        if (!Core().ToolPassRunning())
+        const bool running = Core().ToolPassRunning();
+        passesSeen += running && !wasRunning;
+        wasRunning = running;
+        if (!running)
             return;
         ++seenRunning;
         // Once: taken out before it runs, so it never frees itself while running.
@@ -327,6 +332,10 @@ TEST_F(OpcServerFixture, ToolSyncPassRunsInSlicesInCatalogueOrder)
     ASSERT_TRUE(QTest::qWaitFor([&] { return seenRunning > 0 && !Core().ToolPassRunning() && Core().ToolsInSync(); },
                                 15000));
     EXPECT_GE(seenRunning, 2);
+    // Every tool is new to the control, and each one created changes its tool count: the
+    // pass reads the control's list again and goes on, instead of ending and creating one
+    // tool per tick (at most two passes: the radii may arrive on both sides of a start).
+    EXPECT_LE(passesSeen, 2);
     QStringList expected;
     for (const int tnr : numbers)
         expected << QStringLiteral("ncdde Poke /Tool/Compensation/edgeData[u1,c%1,1,#24]=:120:0:0:0:0:3:").arg(tnr);
