@@ -480,6 +480,7 @@ void TSinumerikServerCore::PeriodicPass()
             ReloadToolList();
         else if (FServerReady) {
             FToolPass = std::make_unique<TToolSynchronizer>(*this, FCatalogue);
+            FSinceToolSlice.start();
             ContinueToolPass();
             return;
         }
@@ -517,6 +518,11 @@ void TSinumerikServerCore::ContinueToolPass()
             return;
         }
     }
+    if (FToolClientCall.isValid() && FToolClientCall.elapsed() < ToolClientPauseMs &&
+        FSinceToolSlice.elapsed() < ToolPassMaxWaitMs) {
+        FToolSlice.start(ToolClientPauseMs);
+        return;
+    }
     bool through = true;
     FInToolSlice = true;
     try {
@@ -528,6 +534,7 @@ void TSinumerikServerCore::ContinueToolPass()
         LogError(e.Message());
     }
     FInToolSlice = false;
+    FSinceToolSlice.start();
     if (FToolPassStopped) {
         // Stopped from inside the slice (the link went down): the pass is dropped only now
         // that nothing of it is on the stack.
@@ -535,7 +542,7 @@ void TSinumerikServerCore::ContinueToolPass()
         return;
     }
     if (!through) {
-        FToolSlice.start();
+        FToolSlice.start(0);
         return;
     }
     FToolsInSync = FToolPass->InSync();

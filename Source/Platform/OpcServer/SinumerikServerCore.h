@@ -17,6 +17,7 @@
 #include "Platform/Opc/TDdeManager.h"
 
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
 #include <QObject>
@@ -41,9 +42,16 @@ public:
     static constexpr int ReadyIntervalMs = 200;
     static constexpr int ReopenIntervalMs = 2000;
     // The tool synchronisation works in slices of about this length and lets the event
-    // loop serve client calls between them. A client's call can wait for a whole slice
-    // inside one of the client's own slices, so this stays short.
-    static constexpr int ToolSyncSliceMs = 10;
+    // loop serve client calls between them. Every call of a client can wait for a whole
+    // slice, and a client writes one edge in about ten calls, so the default is one edge
+    // per slice (0): an edge costs a few calls to the control, an event-loop turn next to
+    // them costs nothing.
+    static constexpr int ToolSyncSliceMs = 0;
+    // A client writing tools comes first: while its calls follow each other (less than
+    // ToolClientPauseMs apart) the pass waits, at most ToolPassMaxWaitMs between two
+    // slices, so a client's edge is not held up by one slice per call.
+    static constexpr int ToolClientPauseMs = 2;
+    static constexpr int ToolPassMaxWaitMs = 50;
 
     struct TOptions {
         QString IniFile;  // the settings file
@@ -72,6 +80,8 @@ public:
     bool Connected() const { return FConnected; }
     bool ServerReady() const { return FServerReady; }
     bool ToolsInSync() const { return FToolsInSync; }
+    // A client called a tool object (the tool pass gives way to it for a moment).
+    void NoteToolClientCall() { FToolClientCall.start(); }
     bool SyncPending() const { return FSyncPending; }
     // A tool synchronisation pass is under way (between two of its slices).
     bool ToolPassRunning() const { return FToolPass != nullptr; }
@@ -228,6 +238,8 @@ private:
     QTimer FLogFlush;
     QTimer FReopen;
     QTimer FToolSlice; // the next slice of the tool pass, on the next event-loop turn
+    QElapsedTimer FToolClientCall; // since a client's last call to a tool object
+    QElapsedTimer FSinceToolSlice; // since the pass's last slice (or its start)
     // The services' names, also of those that were never reached: a service that comes
     // late connects when it appears, not on the next retry.
     QDBusServiceWatcher *FServiceWatch; // child of this object

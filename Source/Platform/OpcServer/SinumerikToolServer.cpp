@@ -48,6 +48,7 @@ QDBusObjectPath TToolServer::ToolData(int TNr, int DNr)
 {
     if (!CheckCaller())
         return {};
+    FCore.NoteToolClientCall();
     return SafeCall<QDBusObjectPath>([&] {
         auto proxy = std::make_unique<TToolDataObject>(Guard(), Owner(), FCore, TNr, DNr);
         new TToolDataAdaptor(proxy.get()); // owned by the proxy (Qt parent)
@@ -62,6 +63,7 @@ QDBusObjectPath TToolServer::UserData(int TNr, int DNr)
 {
     if (!CheckCaller())
         return {};
+    FCore.NoteToolClientCall();
     return SafeCall<QDBusObjectPath>([&] {
         auto proxy = std::make_unique<TUserDataObject>(Guard(), Owner(), FCore, TNr, DNr);
         new TUserDataAdaptor(proxy.get()); // owned by the proxy (Qt parent)
@@ -84,6 +86,7 @@ TToolDataObject::~TToolDataObject() = default;
 
 TCuttEdge &TToolDataObject::Resolve()
 {
+    FCore.NoteToolClientCall();
     FEdge = &FCore.Catalogue().FindOrAddEdge(FTNr, FDNr);
     return *FEdge;
 }
@@ -237,6 +240,7 @@ TUserDataObject::~TUserDataObject() = default;
 
 TBaseUserData &TUserDataObject::Resolve()
 {
+    FCore.NoteToolClientCall();
     if (FDNr == 0)
         return FCore.Catalogue().FindOrAddTool(FTNr);
     return FCore.Catalogue().FindOrAddEdge(FTNr, FDNr);
