@@ -19,9 +19,10 @@
 class TSinumerikToolWritePass
 {
 public:
-    // A call in a slice can wait for a whole slice of the server's own tool sync, so the
-    // user interface waits for both together: each side keeps its slices at 10 ms.
-    static constexpr int SliceMs = 10;
+    // A slice ends after the first tool that took it past SliceMs, and one tool costs
+    // about ten calls to the server, so the user interface waits for up to SliceMs plus
+    // one tool's calls (and the server's tool pass gives way to them meanwhile).
+    static constexpr int SliceMs = 5;
 
     // One edge's geometry: tool type 120, radius and its wear, length correction and
     // its wear, base position, inside one update bracket of the edge.
