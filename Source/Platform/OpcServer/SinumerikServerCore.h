@@ -237,7 +237,7 @@ private:
     QTimer FAlarmProtocolTimer;
     QTimer FLogFlush;
     QTimer FReopen;
-    QTimer FToolSlice; // the next slice of the tool pass, on the next event-loop turn
+    QTimer FToolSlice; // the next slice of the tool pass: the next event-loop turn, or after a client's pause
     QElapsedTimer FToolClientCall; // since a client's last call to a tool object
     QElapsedTimer FSinceToolSlice; // since the pass's last slice (or its start)
     // The services' names, also of those that were never reached: a service that comes
