@@ -73,22 +73,32 @@ bool TToolSynchronizer::InSync() const
     return true;
 }
 
-void TToolSynchronizer::EnsureOnControl(int tnr, int dnr)
+bool TToolSynchronizer::EnsureToolOnControl(int tnr)
 {
     const TSinumerikConfig &config = FServer.Config();
     const int position = static_cast<int>(config.ToolNumbers.indexOf(tnr));
+    if (position >= 0 && position < config.NumTools)
+        return true;
+    // Creation is fire-and-forget: a refused command is logged by the execute, and a
+    // write to a tool the control lacks then fails, which keeps the data pending.
+    FServer.ExecuteCommand(NcConversation, QString::asprintf("PI_START(/NC,401,%.5d,_N_CREATO)", tnr));
+    return false;
+}
+
+void TToolSynchronizer::EnsureOnControl(int tnr, int dnr)
+{
     const auto createEdge = [&] {
         FServer.ExecuteCommand(NcConversation,
                                QString::asprintf("PI_START(/NC,401,%.5d,%.5d,_N_CRCEDN)", tnr, dnr));
     };
-    if (position < 0 || position >= config.NumTools) {
-        // Creation is fire-and-forget: a refused command is logged by the execute, and a
-        // write to an edge the control lacks then fails, which keeps the edge pending.
-        FServer.ExecuteCommand(NcConversation, QString::asprintf("PI_START(/NC,401,%.5d,_N_CREATO)", tnr));
+    if (!EnsureToolOnControl(tnr)) {
+        // A new tool comes with its first edge.
         if (dnr != 1)
             createEdge();
         return;
     }
+    const TSinumerikConfig &config = FServer.Config();
+    const int position = static_cast<int>(config.ToolNumbers.indexOf(tnr));
     const int edges = position < config.EdgeCounts.size() ? config.EdgeCounts[position] : 0;
     QString text;
     const QString item = QStringLiteral("/Tool/Compensation/edgeData[u1,c%1,%2,#%3]")
@@ -146,6 +156,10 @@ void TToolSynchronizer::SyncEdgeUserData(TToolData &tool, TCuttEdge &edge)
     if (edge.UserDataState != udsReading && edge.UserDataState != udsWriting)
         return;
     try {
+        // An edge whose geometry never differed from the defaults was never written, so
+        // the control may lack it; without it the write would fail on every pass.
+        if (edge.UserDataState == udsWriting)
+            EnsureOnControl(tool.TNr, edge.DNr);
         const QString item = QStringLiteral("/Tool/User/edgeData[u1,c%1,%2,#%3]")
                                  .arg(tool.TNr)
                                  .arg((edge.DNr - 1) * count + 1)
@@ -180,6 +194,9 @@ void TToolSynchronizer::SyncToolUserData(TToolData &tool)
     if (tool.UserDataState != udsReading && tool.UserDataState != udsWriting)
         return;
     try {
+        // A tool that never had an edge written may be missing on the control.
+        if (tool.UserDataState == udsWriting)
+            EnsureToolOnControl(tool.TNr);
         QList<double> control(count, 0.0);
         for (int i = 1; i <= count; ++i) {
             double value = 0;
@@ -189,10 +206,14 @@ void TToolSynchronizer::SyncToolUserData(TToolData &tool)
         if (tool.UserDataState == udsReading) {
             CopyInto(control, tool.UserData);
         } else {
+            bool taken = true;
             for (int i = 1; i <= count && i <= tool.UserData.size(); ++i)
-                if (std::abs(tool.UserData[i - 1] - control[i - 1]) > 0.001)
-                    FServer.WriteFloat(QStringLiteral("/Tool/User/data[u1,c%1,%2]").arg(tool.TNr).arg(i),
-                                       tool.UserData[i - 1]);
+                if (std::abs(tool.UserData[i - 1] - control[i - 1]) > 0.001 &&
+                    !FServer.WriteFloat(QStringLiteral("/Tool/User/data[u1,c%1,%2]").arg(tool.TNr).arg(i),
+                                        tool.UserData[i - 1]))
+                    taken = false;
+            if (!taken)
+                return; // not all taken: tried again on the next pass
         }
         tool.UserDataState = udsOK;
     } catch (const Exception &e) {

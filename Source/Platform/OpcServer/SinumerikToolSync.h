@@ -37,6 +37,8 @@ public:
 
 private:
     bool SyncEdge(TToolData &tool, TCuttEdge &edge);
+    // True when the control's list holds the tool; else asks the control to create it.
+    bool EnsureToolOnControl(int tnr);
     void EnsureOnControl(int tnr, int dnr);
     void SyncEdgeUserData(TToolData &tool, TCuttEdge &edge);
     void SyncToolUserData(TToolData &tool);

@@ -280,6 +280,26 @@ TEST_F(OpcServerFixture, ToolSyncWritesEdgesAndIsInSyncOnlyWhenTheControlTookThe
     EXPECT_EQ(edgeData.GetUserData(2), 1.25);
     EXPECT_EQ(edgeData.GetUserData(0), 0.0);
 
+    // Operating data for an edge whose geometry never changed from the defaults (so no
+    // pass wrote it): the tool and its edge are made on the control first.
+    TestControl(QStringLiteral("ClearJournal"));
+    TUserDataObject &fresh = Proxy<TUserDataObject>(tools.UserData(11, 2));
+    fresh.SetUserData(1, 4.5);
+    fresh.WriteUserData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.GetUserDataState() == udsOK; }, 15000));
+    EXPECT_EQ(JournalWith(QStringLiteral("ncdde Execute PI_START(/NC,401,00011")),
+              (QStringList{QStringLiteral("ncdde Execute PI_START(/NC,401,00011,_N_CREATO)"),
+                           QStringLiteral("ncdde Execute PI_START(/NC,401,00011,00002,_N_CRCEDN)")}));
+    EXPECT_EQ(Variable(QStringLiteral("/Tool/User/edgeData[u1,c11,4]")).toDouble(), 4.5);
+    // The same for a tool's own operating data: the tool is made first.
+    TUserDataObject &freshTool = Proxy<TUserDataObject>(tools.UserData(12, 0));
+    freshTool.SetUserData(2, 6.5);
+    freshTool.WriteUserData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return freshTool.GetUserDataState() == udsOK; }, 15000));
+    EXPECT_EQ(JournalWith(QStringLiteral("ncdde Execute PI_START(/NC,401,00012")),
+              QStringList{QStringLiteral("ncdde Execute PI_START(/NC,401,00012,_N_CREATO)")});
+    EXPECT_EQ(Variable(QStringLiteral("/Tool/User/data[u1,c12,2]")).toDouble(), 6.5);
+
     // Update brackets, tolerance and the forced write.
     TToolDataObject &again = Proxy<TToolDataObject>(tools.ToolData(7, 3));
     again.SetRadius(5.00001);
