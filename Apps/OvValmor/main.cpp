@@ -37,11 +37,11 @@
 #include "MachineConfig/Editor/Gui/FCfgEditor.h"
 #include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
-#include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgBaseTypes.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 #include "MachineConfig/Types/OvCfgToolActions.h"
+#include "MachineConfig/Types/OvGlobalMachine.h"
 #include "MachineConfig/Types/OvToolLoader.h"
 #include "MachineConfig/Types/OvNcToolLogger.h"
 #include "MachineConfig/Types/OvToolLogger.h"
@@ -156,11 +156,7 @@ int main(int argc, char *argv[])
     InstallSimpleVariablesFactory();
     RegisterOvItemTypes();
     // Machine configurations are read from component streams that name these classes.
-    RegisterCfgBaseClasses();
-    RegisterCfgToolClasses();
-    RegisterCfgAggregateClasses();
-    RegisterCfgChgAggregateClasses();
-    RegisterCfgMachineClasses();
+    RegisterCfgMachineFileClasses();
     RegisterCfgToolActionClasses();
     // Generation takes the flat machine from the current machine (or from its files),
     // through the post-processor the machine description names.

@@ -9,7 +9,6 @@
 #include "Joblist/OvJoblistImpl.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgBaseTypes.h"
-#include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
 #include "MachineConfig/Types/OvGlobalMachine.h"
@@ -55,11 +54,7 @@ int main(int argc, char *argv[])
     }
     InstallSimpleVariablesFactory();
     RegisterOvItemTypes();
-    RegisterCfgBaseClasses();
-    RegisterCfgToolClasses();
-    RegisterCfgAggregateClasses();
-    RegisterCfgChgAggregateClasses();
-    RegisterCfgMachineClasses();
+    RegisterCfgMachineFileClasses();
     try {
         const std::unique_ptr<TAbstractMachine> machine = LoadMachineFile(args[0]);
         MachineHandler().SetMachine(dynamic_cast<IMachine *>(machine.get()));

@@ -19,11 +19,11 @@
 #include "MachineConfig/Editor/Gui/RCfgToolUserData.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgBaseToolTypes.h"
-#include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 #include "MachineConfig/Types/OvCfgMachineTypes.h"
 #include "MachineConfig/Types/OvCfgToolActions.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
+#include "MachineConfig/Types/OvGlobalMachine.h"
 #include "MachineConfig/Types/OvToolPaletteStorage.h"
 
 #include "GlobalConfig/OvGlbCfgBase.h"
@@ -103,11 +103,7 @@ int main(int argc, char *argv[])
                       .arg(name)
                       .toUtf8());
     }
-    RegisterCfgBaseClasses();
-    RegisterCfgToolClasses();
-    RegisterCfgAggregateClasses();
-    RegisterCfgChgAggregateClasses();
-    RegisterCfgMachineClasses();
+    RegisterCfgMachineFileClasses();
     RegisterCfgToolActionClasses();
     RegisterConfigEditFrames();
 

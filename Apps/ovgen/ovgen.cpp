@@ -20,10 +20,10 @@
 #include "ItemTypes/OvItemBaseTypes.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgBaseTypes.h"
-#include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 #include "MachineConfig/Types/OvCfgToolActions.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
+#include "MachineConfig/Types/OvGlobalMachine.h"
 #include "MachineConfig/Types/OvToolLoader.h"
 #include "Postprocessors/PpValmor.h"
 #include "ZelvDoc/OvDocumentReader.h"
@@ -233,11 +233,7 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    RegisterCfgBaseClasses();
-    RegisterCfgToolClasses();
-    RegisterCfgAggregateClasses();
-    RegisterCfgChgAggregateClasses();
-    RegisterCfgMachineClasses();
+    RegisterCfgMachineFileClasses();
     RegisterCfgToolActionClasses();
     RegisterPostprocessors();
     // Generation takes the flat machine from the selected description's files.

@@ -10,7 +10,6 @@
 
 #include "MachineConfig/Editor/OvAggregateTransfer.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
-#include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
 #include "MachineConfig/Types/OvCfgTypes.h"
 #include "MachineConfig/Types/OvGlobalMachine.h"
@@ -267,11 +266,7 @@ int main(int argc, char *argv[])
     }
     if (args.isEmpty())
         return OvMachineUsageError(QStringLiteral("a command is needed"));
-    RegisterCfgBaseClasses();
-    RegisterCfgToolClasses();
-    RegisterCfgAggregateClasses();
-    RegisterCfgChgAggregateClasses();
-    RegisterCfgMachineClasses();
+    RegisterCfgMachineFileClasses();
     RegisterCfgToolActionClasses();
     try {
         if (args[0] == QLatin1String("dump"))

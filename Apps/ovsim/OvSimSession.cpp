@@ -5,7 +5,6 @@
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgBaseTypes.h"
-#include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
 #include "MachineConfig/Types/OvGlobalMachine.h"
@@ -20,11 +19,7 @@
 
 TOvSimSession::TOvSimSession(const TOvSimSettings &Settings)
 {
-    RegisterCfgBaseClasses();
-    RegisterCfgToolClasses();
-    RegisterCfgAggregateClasses();
-    RegisterCfgChgAggregateClasses();
-    RegisterCfgMachineClasses();
+    RegisterCfgMachineFileClasses();
     RegisterPostprocessors();
 
     if (!Settings.Ini.isEmpty()) {

@@ -11,7 +11,6 @@
 #include "Joblist/OvJoblistImpl.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgBaseTypes.h"
-#include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
 #include "MachineConfig/Types/OvGlobalMachine.h"
@@ -254,11 +253,7 @@ bool RenderMainForms(const QDir &Out, const TScreenRenderOptions &Options)
     if (!Options.Machine.isEmpty()) {
         InstallSimpleVariablesFactory();
         RegisterOvItemTypes();
-        RegisterCfgBaseClasses();
-        RegisterCfgToolClasses();
-        RegisterCfgAggregateClasses();
-        RegisterCfgChgAggregateClasses();
-        RegisterCfgMachineClasses();
+        RegisterCfgMachineFileClasses();
         try {
             machine = LoadMachineFile(Options.Machine);
             MachineHandler().SetMachine(dynamic_cast<IMachine *>(machine.get()));

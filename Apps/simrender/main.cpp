@@ -17,10 +17,10 @@
 #include "ItemTypes/OvSimpleVariables.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgBaseTypes.h"
-#include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 #include "MachineConfig/Types/OvCfgToolActions.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
+#include "MachineConfig/Types/OvGlobalMachine.h"
 #include "MachineConfig/Types/OvToolLoader.h"
 #include "OvSimSession.h"
 #include "Postprocessors/PpValmor.h"
@@ -178,11 +178,7 @@ int main(int argc, char *argv[])
     }
 
     // Generation takes the flat machine from the selected description's files.
-    RegisterCfgBaseClasses();
-    RegisterCfgToolClasses();
-    RegisterCfgAggregateClasses();
-    RegisterCfgChgAggregateClasses();
-    RegisterCfgMachineClasses();
+    RegisterCfgMachineFileClasses();
     RegisterCfgToolActionClasses();
     InstallToolLoaderFactory();
     try {

@@ -6,7 +6,6 @@
 #include "Joblist/OvJoblistImpl.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgBaseTypes.h"
-#include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
 #include "MachineConfig/Types/OvGlobalMachine.h"
@@ -23,11 +22,7 @@ protected:
             return;
         StartConfiguration();
         static const bool registered = [] {
-            RegisterCfgBaseClasses();
-            RegisterCfgToolClasses();
-            RegisterCfgAggregateClasses();
-            RegisterCfgChgAggregateClasses();
-            RegisterCfgMachineClasses();
+            RegisterCfgMachineFileClasses();
             return true;
         }();
         (void)registered;

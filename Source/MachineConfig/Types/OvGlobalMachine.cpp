@@ -1,8 +1,11 @@
 #include "MachineConfig/Types/OvGlobalMachine.h"
 
+#include "MachineConfig/Types/OvCfgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgBaseTypes.h"
 #include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgToolFitting.h"
 #include "MachineConfig/Types/OvCfgToolInterfaces.h"
+#include "MachineConfig/Types/OvCfgToolTypes.h"
 
 #include "Common/EkCodePage.h"
 #include "Common/EkCommon.h"
@@ -17,6 +20,15 @@
 #include <unordered_set>
 
 // --- Files ------------------------------------------------------------------------------------
+
+void RegisterCfgMachineFileClasses()
+{
+    RegisterCfgBaseClasses();
+    RegisterCfgToolClasses();
+    RegisterCfgAggregateClasses();
+    RegisterCfgChgAggregateClasses();
+    RegisterCfgMachineClasses();
+}
 
 std::unique_ptr<TAbstractMachine> LoadMachineFile(const QString &FileName, QStringList *Warnings)
 {

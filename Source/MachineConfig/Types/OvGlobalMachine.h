@@ -18,6 +18,9 @@
 
 class TGlobalMachineWatch;
 
+// Registers the classes a machine file names (base, tool, aggregate, changer aggregate
+// and machine classes) with the component stream; call before reading one.
+void RegisterCfgMachineFileClasses();
 // Reads a machine file (either form). Raises an EStreamError (or EInOutError when it
 // cannot be opened) whose message names the file and, for the binary form, the byte
 // position; a root object that is not a machine is refused the same way. What was read

@@ -1,10 +1,10 @@
 #include "OvOffscreenApp.h"
 
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
-#include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 #include "MachineConfig/Types/OvCfgToolActions.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
+#include "MachineConfig/Types/OvGlobalMachine.h"
 
 #include <QApplication>
 
@@ -17,11 +17,7 @@ class TEditorClassesEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        RegisterCfgBaseClasses();
-        RegisterCfgToolClasses();
-        RegisterCfgAggregateClasses();
-        RegisterCfgChgAggregateClasses();
-        RegisterCfgMachineClasses();
+        RegisterCfgMachineFileClasses();
         RegisterCfgToolActionClasses();
     }
 };
