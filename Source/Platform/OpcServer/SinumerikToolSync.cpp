@@ -73,16 +73,16 @@ bool TToolSynchronizer::InSync() const
     return true;
 }
 
-bool TToolSynchronizer::EnsureToolOnControl(int tnr)
+int TToolSynchronizer::EnsureToolOnControl(int tnr)
 {
     const TSinumerikConfig &config = FServer.Config();
     const int position = static_cast<int>(config.ToolNumbers.indexOf(tnr));
     if (position >= 0 && position < config.NumTools)
-        return true;
+        return position;
     // Creation is fire-and-forget: a refused command is logged by the execute, and a
     // write to a tool the control lacks then fails, which keeps the data pending.
     FServer.ExecuteCommand(NcConversation, QString::asprintf("PI_START(/NC,401,%.5d,_N_CREATO)", tnr));
-    return false;
+    return -1;
 }
 
 void TToolSynchronizer::EnsureOnControl(int tnr, int dnr)
@@ -91,14 +91,14 @@ void TToolSynchronizer::EnsureOnControl(int tnr, int dnr)
         FServer.ExecuteCommand(NcConversation,
                                QString::asprintf("PI_START(/NC,401,%.5d,%.5d,_N_CRCEDN)", tnr, dnr));
     };
-    if (!EnsureToolOnControl(tnr)) {
+    const int position = EnsureToolOnControl(tnr);
+    if (position < 0) {
         // A new tool comes with its first edge.
         if (dnr != 1)
             createEdge();
         return;
     }
     const TSinumerikConfig &config = FServer.Config();
-    const int position = static_cast<int>(config.ToolNumbers.indexOf(tnr));
     const int edges = position < config.EdgeCounts.size() ? config.EdgeCounts[position] : 0;
     QString text;
     const QString item = QStringLiteral("/Tool/Compensation/edgeData[u1,c%1,%2,#%3]")

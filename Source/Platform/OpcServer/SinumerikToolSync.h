@@ -37,8 +37,9 @@ public:
 
 private:
     bool SyncEdge(TToolData &tool, TCuttEdge &edge);
-    // True when the control's list holds the tool; else asks the control to create it.
-    bool EnsureToolOnControl(int tnr);
+    // The tool's position in the control's list; -1 when it is missing there, and the
+    // control is asked to create it.
+    int EnsureToolOnControl(int tnr);
     void EnsureOnControl(int tnr, int dnr);
     void SyncEdgeUserData(TToolData &tool, TCuttEdge &edge);
     void SyncToolUserData(TToolData &tool);
