@@ -10,6 +10,7 @@
 #include "Simulation/OvSinumerikDINParser.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QTextStream>
 #include <set>
@@ -222,7 +223,11 @@ int OvSimPlay(TOvSimSession &Session, const TOvSimOptions &Options, QTextStream 
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The machine's tool palette holds actions, which need the GUI application; nothing is
+    // shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     QTextStream out(stdout);
     QTextStream err(stderr);
