@@ -137,8 +137,6 @@ public:
     const TAxValues &AxHere() const { return FAxHere; }
     const TAxValues &AxThere() const { return FAxThere; }
     int Plane() const { return FAktFace; }
-    // G0 to G3 as last programmed (ekNone before the first).
-    TInstructionType MotionType() const { return FMotionType; }
 
 protected:
     virtual void DoNoMotion() { }
