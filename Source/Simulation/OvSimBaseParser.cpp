@@ -65,6 +65,7 @@ void TSimBaseParser::Parse(const QStringList &Program, QStringList &SimData)
     FCurrentLine.clear();
     FNeedsExecute = false;
     FAfterBlock.clear();
+    ParseStarted();
     FSrcLineNr = 0; // line 1 is framed even when this parser ran before
 
     qsizetype size = 0;

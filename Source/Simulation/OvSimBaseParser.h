@@ -42,6 +42,8 @@ public:
 protected:
     // Translates one reduced rule: appends pieces, starts lines.
     virtual void HandleReduction(int Rule, const TParseToken *Tokens, int Count) = 0;
+    // A parse starts: a descendant forgets what it gathered for a line of the last one.
+    virtual void ParseStarted() { }
     // The text of a terminal in the script; the base answers it unchanged.
     virtual QString TerminalText(int Symbol, const QString &Text) const;
     // A terminal's text through TerminalText, or a nonterminal's: its terminals' texts

@@ -32,14 +32,19 @@ void TSinumerikDINParser::HandleReduction(int Rule, const TParseToken *Tokens, i
 {
     switch (Rule) {
     case 2: // line break
+        AppendSubprogramCall();
         StartLine(SrcLineNr() + 1);
         break;
     case 26: // initialised variable of a DEF
         AppendPiece(QStringLiteral("%1:=%2;").arg(TokenText(Tokens[0]), TokenText(Tokens[2])));
         break;
-    case 31: // address word with a whole number: Ln is a subprogram call
+    case 31: // address word with a whole number: Ln is a subprogram call, P its passes
         if (TokenText(Tokens[0]).compare(QLatin1String("L"), Qt::CaseInsensitive) == 0) {
-            AppendAfterBlock(QStringLiteral("L%1;").arg(TokenText(Tokens[1])));
+            FSubprogram = QStringLiteral("L") + TokenText(Tokens[1]);
+            break;
+        }
+        if (TokenText(Tokens[0]).compare(QLatin1String("P"), Qt::CaseInsensitive) == 0) {
+            FPasses = TokenText(Tokens[1]);
             break;
         }
         AppendPiece(QStringLiteral("%1:=%2;").arg(TokenText(Tokens[0]), TokenText(Tokens[1])));
@@ -76,6 +81,33 @@ void TSinumerikDINParser::HandleReduction(int Rule, const TParseToken *Tokens, i
     default:
         break;
     }
+}
+
+void TSinumerikDINParser::ParseStarted()
+{
+    FSubprogram.clear();
+    FPasses.clear();
+}
+
+void TSinumerikDINParser::AppendSubprogramCall()
+{
+    bool ok = true;
+    const int passes = FPasses.isEmpty() ? 1 : FPasses.toInt(&ok);
+    if (!FSubprogram.isEmpty() && ok && passes >= 1 && passes <= 9999) {
+        for (int i = 0; i < passes; ++i)
+            AppendAfterBlock(FSubprogram + QLatin1Char(';'));
+    } else {
+        // A P without a call (or with a count the control refuses) stays a word, which
+        // the script then refuses by name.
+        if (!FPasses.isEmpty()) {
+            AppendPiece(QStringLiteral("P:=%1;").arg(FPasses));
+            SetNeedsExecute();
+        }
+        if (!FSubprogram.isEmpty())
+            AppendAfterBlock(FSubprogram + QLatin1Char(';'));
+    }
+    FSubprogram.clear();
+    FPasses.clear();
 }
 
 QString TSinumerikDINParser::TerminalText(int Symbol, const QString &Text) const

@@ -109,16 +109,17 @@ const TSimCase SimSampleCases[] = {
         "13 G1 900.000 10.000 20.000 0.000", "14 G0 20.000 0.000 0.000 0.000" } },
     // TRANS moves nothing and leaves G1 in force; a tab in a comment is part of it;
     // R1 and R[2] are both R parameters; DIV divides; 1.5EX2 is 150; L10 and RAHMEN call
-    // the subprograms the cycles define.
+    // the subprograms the cycles define, L20 P3 three times.
     { "frames, R parameters, exponent, DIV, comment, subprograms",
       "G0 X0 Y0 Z0\r\nG1 X10 F6000\r\nTRANS X100\r\nX20\r\nY30 ; comment\tY90\r\nTRANS\r\n"
-      "R1=10 R[2]=R1*2 + 5\r\nR3=R2 DIV 3\r\nG1 X=R1 Y=R[2] Z=-R3\r\nG0 X1.5EX2 Y0 Z0\r\nL10\r\nRAHMEN\r\nM30\r\n",
+      "R1=10 R[2]=R1*2 + 5\r\nR3=R2 DIV 3\r\nG1 X=R1 Y=R[2] Z=-R3\r\nG0 X1.5EX2 Y0 Z0\r\nL10\r\nRAHMEN\r\nL20 P3\r\nM30\r\n",
       { "2 G1 100.000 10.000 0.000 0.000",
         "4 G1 1100.000 120.000 0.000 0.000", // the axis stays at 10, X20 + 100 is 120
         "5 G1 300.000 120.000 30.000 0.000",
         "9 G1 1104.038 10.000 25.000 -8.000", // sqrt(110² + 5² + 8²) = 110.4038 mm
         "10 G0 140.000 150.000 0.000 0.000", "11 G1 1000.000 50.000 0.000 0.000",
-        "12 G1 400.000 50.000 40.000 0.000" } },
+        "12 G1 400.000 50.000 40.000 0.000", "13 G1 100.000 60.000 40.000 0.000",
+        "13 G1 100.000 70.000 40.000 0.000", "13 G1 100.000 80.000 40.000 0.000" } },
     // A quarter circle of radius 100 in each plane: 157.08 mm at 100 mm/s. G18 is the
     // Z/X plane, G19 the Y/Z plane, each seen from its positive third axis.
     { "quarter arcs in G17, G18 and G19",
@@ -129,7 +130,8 @@ const TSimCase SimSampleCases[] = {
 };
 
 const QByteArray SimSampleSubprograms = "procedure L10;\nbegin\n  G := 1; X := 50; F := 6000; Execute;\nend;\n"
-                                        "procedure RAHMEN;\nbegin\n  G := 1; Y := 40; Execute;\nend;\n";
+                                        "procedure RAHMEN;\nbegin\n  G := 1; Y := 40; Execute;\nend;\n"
+                                        "procedure L20;\nbegin\n  G := 1; X := IC(10); Execute;\nend;\n";
 
 TEST_F(TOvSimSampleMachine, HandWrittenProgramsMoveAsWorkedOutByHand)
 {
