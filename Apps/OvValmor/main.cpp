@@ -42,6 +42,7 @@
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 #include "MachineConfig/Types/OvCfgToolActions.h"
 #include "MachineConfig/Types/OvGlobalMachine.h"
+#include "MachineConfig/Types/OvMachineToolsStart.h"
 #include "MachineConfig/Types/OvToolLoader.h"
 #include "MachineConfig/Types/OvNcToolLogger.h"
 #include "MachineConfig/Types/OvToolLogger.h"
@@ -157,10 +158,9 @@ int main(int argc, char *argv[])
     RegisterOvItemTypes();
     // Machine configurations are read from component streams that name these classes.
     RegisterCfgMachineFileClasses();
-    RegisterCfgToolActionClasses();
     // Generation takes the flat machine from the current machine (or from its files),
     // through the post-processor the machine description names.
-    InstallToolLoaderFactory();
+    StartMachineTools();
     RegisterPostprocessors();
     const QStringList params = AbsoluteDocumentNames(app.arguments().mid(1));
 

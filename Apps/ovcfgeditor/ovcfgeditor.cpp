@@ -24,6 +24,7 @@
 #include "MachineConfig/Types/OvCfgToolActions.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
 #include "MachineConfig/Types/OvGlobalMachine.h"
+#include "MachineConfig/Types/OvMachineToolsStart.h"
 #include "MachineConfig/Types/OvToolPaletteStorage.h"
 
 #include "GlobalConfig/OvGlbCfgBase.h"
@@ -104,14 +105,14 @@ int main(int argc, char *argv[])
                       .toUtf8());
     }
     RegisterCfgMachineFileClasses();
-    RegisterCfgToolActionClasses();
     RegisterConfigEditFrames();
 
     TGlbCfgList list(temp.filePath(QStringLiteral("A/bin/ovcfgeditor")));
     TGlbCfgPathes pathes(&list, "Orvano");
     TGlbCfgMachineList machineList(&list, &pathes);
     list.Reload();
-    TGlobalToolPaletteStorage tools(&machineList);
+    const TMachineToolsStop toolsStop;
+    TGlobalToolPaletteStorage &tools = *StartMachineTools(&machineList);
     TGlobalMachine global(TGlobalMachine::TSettings { &machineList, {}, {}, {} });
     if (!global.Machine()) {
         std::fprintf(stderr, "ovcfgeditor: %s\n", qPrintable(global.LastError()));

@@ -24,6 +24,7 @@
 #include "MachineConfig/Types/OvCfgToolActions.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
 #include "MachineConfig/Types/OvGlobalMachine.h"
+#include "MachineConfig/Types/OvMachineToolsStart.h"
 #include "MachineConfig/Types/OvToolLoader.h"
 #include "Postprocessors/PpValmor.h"
 #include "ZelvDoc/OvDocumentReader.h"
@@ -234,10 +235,9 @@ int main(int argc, char *argv[])
     }
 
     RegisterCfgMachineFileClasses();
-    RegisterCfgToolActionClasses();
     RegisterPostprocessors();
     // Generation takes the flat machine from the selected description's files.
-    InstallToolLoaderFactory();
+    StartMachineTools();
 
     TOvGenConfig config;
     bool generated = false;

@@ -13,6 +13,7 @@
 #include "MachineConfig/Types/OvCfgToolTypes.h"
 #include "MachineConfig/Types/OvCfgTypes.h"
 #include "MachineConfig/Types/OvGlobalMachine.h"
+#include "MachineConfig/Types/OvMachineToolsStart.h"
 #include "MachineConfig/Types/OvMachineConfigText.h"
 #include "MachineConfig/Types/OvToolLoader.h"
 #include "MachineConfig/Types/OvCfgToolActions.h"
@@ -267,7 +268,7 @@ int main(int argc, char *argv[])
     if (args.isEmpty())
         return OvMachineUsageError(QStringLiteral("a command is needed"));
     RegisterCfgMachineFileClasses();
-    RegisterCfgToolActionClasses();
+    StartMachineTools();
     try {
         if (args[0] == QLatin1String("dump"))
             return OvMachineDump(args.mid(1));

@@ -53,6 +53,8 @@ TOvSimSession::TOvSimSession(const TOvSimSettings &Settings)
                                     .arg(GlbCfgList()->FileName(), Settings.Machine));
             machines.SetSelected(found);
         }
+        // The palette's tools first: the machine's fitting names them.
+        StartMachineTools(&machines);
         TGlobalMachine::TSettings machineSettings;
         machineSettings.Machines = &machines;
         FMachine = std::make_unique<TGlobalMachine>(machineSettings);
@@ -83,6 +85,7 @@ TOvSimSession::~TOvSimSession()
     FModule.reset();
     FProxy.reset();
     FMachine.reset();
+    StopMachineTools();
 }
 
 TOvSimSession::TConfigGuard::~TConfigGuard()

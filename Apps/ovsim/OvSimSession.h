@@ -7,6 +7,7 @@
 
 #include "OvSimCodeView.h"
 
+#include "MachineConfig/Types/OvMachineToolsStart.h"
 #include "Simulation/DSimulator.h"
 
 #include <memory>
@@ -50,6 +51,8 @@ private:
     };
 
     TConfigGuard FConfig;
+    // The tool palette storage goes after the machine and before the settings.
+    TMachineToolsStop FToolsStop;
     std::unique_ptr<TGlobalMachine> FMachine;
     TSimulatorRegister FRegister;
     std::unique_ptr<TGlbConfigProxy> FProxy;

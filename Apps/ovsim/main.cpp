@@ -10,6 +10,7 @@
 #include "Simulation/OvSinumerikDINParser.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QTextStream>
 #include <set>
@@ -38,7 +39,9 @@ const char *const OvSimHelpText
       "PROG lines may end with CR LF, LF or CR. Parse and run errors are written to\n"
       "standard error as \"PROG: ...\"; the exit code is then 1 (2 for wrong usage,\n"
       "a file that cannot be read or unusable settings). Blocks the picture shows\n"
-      "differently from the machine are written to standard error as well (exit 0).\n"
+      "differently from the machine, and tools (T, D) the machine lacks, are written\n"
+      "to standard error as well (exit 0). T and D select the machine's tools, whose\n"
+      "lengths and diameters the moves and the radius correction use.\n"
       "\n"
       "Options:\n"
       "  --ini APP.ini    the application settings (machine descriptions); without it\n"
@@ -222,7 +225,11 @@ int OvSimPlay(TOvSimSession &Session, const TOvSimOptions &Options, QTextStream 
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The machine's tool palette holds actions, which need the GUI application; nothing is
+    // shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     QTextStream out(stdout);
     QTextStream err(stderr);

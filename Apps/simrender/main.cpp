@@ -21,6 +21,7 @@
 #include "MachineConfig/Types/OvCfgToolActions.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
 #include "MachineConfig/Types/OvGlobalMachine.h"
+#include "MachineConfig/Types/OvMachineToolsStart.h"
 #include "MachineConfig/Types/OvToolLoader.h"
 #include "OvSimSession.h"
 #include "Postprocessors/PpValmor.h"
@@ -179,8 +180,7 @@ int main(int argc, char *argv[])
 
     // Generation takes the flat machine from the selected description's files.
     RegisterCfgMachineFileClasses();
-    RegisterCfgToolActionClasses();
-    InstallToolLoaderFactory();
+    StartMachineTools();
     try {
         const QStringList program = GenerateSimRenderProgram(options.Settings, options.Document);
         TOvSimSession session(options.Settings);

@@ -95,14 +95,14 @@ TDinToken DinLetterToken(QChar C)
 TDinToken TDinScanner::NextToken(TParseToken &Token)
 {
     const int size = int(FText.size());
-    // Noise: blanks, and ";" comments, which end at the first character that is not
-    // printable (a tab or the line break).
+    // Noise: blanks, and ";" comments, which run to the line break as on the control
+    // (a tab or any other character inside one is part of the comment).
     while (FPos < size) {
         if (DinIsWhite(FText[FPos])) {
             ++FPos;
         } else if (FText[FPos] == u';') {
             ++FPos;
-            while (FPos < size && DinIsPrintable(FText[FPos]))
+            while (FPos < size && FText[FPos] != u'\r' && FText[FPos] != u'\n')
                 ++FPos;
         } else {
             break;

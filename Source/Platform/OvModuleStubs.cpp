@@ -5,7 +5,7 @@
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "MachineConfig/Gui/OvToolFittingDialogs.h"
 #include "MachineConfig/Types/OvGlobalMachine.h"
-#include "MachineConfig/Types/OvToolPaletteStorage.h"
+#include "MachineConfig/Types/OvMachineToolsStart.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvSingleInstance.h"
 #include "ZelvDoc/OvZelvDocModule.h"
@@ -128,8 +128,7 @@ TMachineWrapper::TMachineWrapper()
 {
     // The palette's tools are registered before the machine's fitting names them.
     LoaderTrace(QStringLiteral("create TGlobalToolPaletteStorage"));
-    TGlobalToolPaletteStorageSingleton::InstanceRequired().OnWarning
-        = [](const QString &Message) { qWarning("%s", qPrintable(Message)); };
+    StartMachineTools();
     LoaderTrace(QStringLiteral("create TGlobalMachine"));
     // Loads the selected machine and its fitting; a machine file that cannot be read
     // leaves the previous (at start an empty) machine and is reported naming the file.
@@ -145,7 +144,7 @@ TMachineWrapper::~TMachineWrapper()
 {
     TGlobalMachineSingleton::ReleaseInstance();
     LoaderTrace(QStringLiteral("destroy TGlobalMachine"));
-    TGlobalToolPaletteStorageSingleton::ReleaseInstance();
+    StopMachineTools();
     LoaderTrace(QStringLiteral("destroy TGlobalToolPaletteStorage"));
 }
 

@@ -312,8 +312,26 @@ TCircularInterpolation::TCircularInterpolation(int ASrcLineNr, std::unique_ptr<T
     , FTurns(ATurns)
     , FBaseX(ABaseX)
     , FBaseY(ABaseY)
+    , FAxisU(TVektor::Create(1, 0, 0))
+    , FAxisV(TVektor::Create(0, 1, 0))
+    , FAxisN(TVektor::Create(0, 0, 1))
 {
+    const Extended lu = InterpLength(ABaseX);
+    const Extended lv = InterpLength(ABaseY);
+    if (lu > 1e-12 && lv > 1e-12) {
+        FAxisU = ABaseX / lu;
+        FAxisV = ABaseY / lv;
+        FAxisN = TVektor::Create(FAxisU.y * FAxisV.z - FAxisU.z * FAxisV.y, FAxisU.z * FAxisV.x - FAxisU.x * FAxisV.z,
+                                 FAxisU.x * FAxisV.y - FAxisU.y * FAxisV.x);
+    }
     CalcDiffAngle();
+}
+
+TVektor TCircularInterpolation::PlanePoint(const TVektor &P) const
+{
+    const TVektor d = P - FCenter;
+    const auto dot = [&d](const TVektor &A) { return d.x * A.x + d.y * A.y + d.z * A.z; };
+    return TVektor::Create(dot(FAxisU), dot(FAxisV), dot(FAxisN));
 }
 
 std::unique_ptr<TBaseInterpolation> TCircularInterpolation::Clone() const
@@ -322,6 +340,9 @@ std::unique_ptr<TBaseInterpolation> TCircularInterpolation::Clone() const
                                                          FBaseX, FBaseY, FClockwise, FTurns);
     copy->AssignGeo(*this);
     copy->FRadius = FRadius;
+    copy->FAxisU = FAxisU;
+    copy->FAxisV = FAxisV;
+    copy->FAxisN = FAxisN;
     copy->FDiffAngle = FDiffAngle;
     return copy;
 }
@@ -329,8 +350,8 @@ std::unique_ptr<TBaseInterpolation> TCircularInterpolation::Clone() const
 void TCircularInterpolation::SetRadius(Extended Value)
 {
     if (FRadius < 1e-12) {
-        FBaseX = TVektor::Create(Value, 0, 0);
-        FBaseY = TVektor::Create(0, Value, 0);
+        FBaseX = FAxisU * Value;
+        FBaseY = FAxisV * Value;
     } else {
         FBaseX = FBaseX * (Value / FRadius);
         FBaseY = FBaseY * (Value / FRadius);
@@ -348,8 +369,9 @@ void TCircularInterpolation::SetClockwise(bool Value)
 
 void TCircularInterpolation::CalcDiffAngle()
 {
-    Extended x = std::atan2(FPEnd.y - FCenter.y, FPEnd.x - FCenter.x)
-        - std::atan2(FPStart.y - FCenter.y, FPStart.x - FCenter.x);
+    const TVektor start = PlanePoint(FPStart);
+    const TVektor end = PlanePoint(FPEnd);
+    Extended x = std::atan2(end.y, end.x) - std::atan2(start.y, start.x);
     const int s = std::fabs(x) < 1e-12 ? 0 : (x < 0 ? -1 : 1);
     if (s == 0) {
         // Back where it started: a full circle in its direction.
@@ -392,10 +414,12 @@ TVektor TCircularInterpolation::PointAt(Extended Part) const
     if (Part <= 0)
         return FPStart;
     const Extended a = Part * FDiffAngle;
-    const Extended dx = FPStart.x - FCenter.x;
-    const Extended dy = FPStart.y - FCenter.y;
-    return TVektor::Create(FCenter.x + dx * std::cos(a) - dy * std::sin(a), FCenter.y + dx * std::sin(a) + dy * std::cos(a),
-                           FPStart.z + Part * (FPEnd.z - FPStart.z));
+    const TVektor start = PlanePoint(FPStart);
+    const TVektor end = PlanePoint(FPEnd);
+    const Extended u = start.x * std::cos(a) - start.y * std::sin(a);
+    const Extended v = start.x * std::sin(a) + start.y * std::cos(a);
+    const Extended n = start.z + Part * (end.z - start.z);
+    return FCenter + FAxisU * u + FAxisV * v + FAxisN * n;
 }
 
 void TCircularInterpolation::InterpolatePosition(TNckState &State, Extended Part) const

@@ -109,7 +109,9 @@ protected:
     void InterpolatePosition(TNckState &State, Extended Part) const override;
 };
 
-// An arc (G2, G3) in the XY plane of the programmed coordinates; Z climbs linearly.
+// An arc (G2, G3) in the plane its bases span (BaseX the abscissa, BaseY the ordinate, each
+// as long as the radius; X and Y in G17), seen from the positive third axis; the position
+// along that axis climbs linearly.
 class TCircularInterpolation : public TGeoInterpolation
 {
 public:
@@ -139,6 +141,8 @@ protected:
 
 private:
     TVektor PointAt(Extended Part) const;
+    // P relative to the centre in plane coordinates: abscissa, ordinate, third axis.
+    TVektor PlanePoint(const TVektor &P) const;
 
     Extended FRadius;
     TVektor FCenter;
@@ -146,6 +150,10 @@ private:
     int FTurns;
     TVektor FBaseX;
     TVektor FBaseY;
+    // The plane's unit axes (kept when the radius is 0) and its normal.
+    TVektor FAxisU;
+    TVektor FAxisV;
+    TVektor FAxisN;
     Extended FDiffAngle = 0;
 };
 

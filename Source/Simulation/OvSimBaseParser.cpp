@@ -64,6 +64,8 @@ void TSimBaseParser::Parse(const QStringList &Program, QStringList &SimData)
     SimData.clear();
     FCurrentLine.clear();
     FNeedsExecute = false;
+    FAfterBlock.clear();
+    ParseStarted();
     FSrcLineNr = 0; // line 1 is framed even when this parser ran before
 
     qsizetype size = 0;
@@ -117,12 +119,46 @@ QString TSimBaseParser::TokenText(const TParseToken &Token) const
     // The span scanned again: its terminals without the blanks and comments between.
     const QStringView span = QStringView(FText).mid(start, end - start);
     const std::unique_ptr<TGrammarScanner> scanner = FGrammar.CreateScanner(span);
-    QString text;
-    text.reserve(span.size());
+    std::vector<TTerminal> terminals;
     TParseToken terminal;
-    while (scanner->Next(terminal) != 0)
-        text += TerminalText(int(-terminal.Data), span.mid(terminal.Start, terminal.Length).toString());
+    int previousEnd = 0;
+    while (scanner->Next(terminal) != 0) {
+        terminals.push_back({ int(-terminal.Data), span.mid(terminal.Start, terminal.Length).toString(),
+                              terminal.Start > previousEnd });
+        previousEnd = terminal.Start + terminal.Length;
+    }
+    return JoinTerminals(terminals);
+}
+
+namespace
+{
+
+bool SimIsWordChar(QChar C)
+{
+    return C.isLetterOrNumber() || C == u'_' || C == u'$' || C == u'.';
+}
+
+} // namespace
+
+QString TSimBaseParser::JoinTerminals(const std::vector<TTerminal> &Terminals) const
+{
+    QString text;
+    for (const TTerminal &terminal : Terminals) {
+        const QString piece = TerminalText(terminal.Symbol, terminal.Text);
+        if (piece.isEmpty())
+            continue;
+        if (terminal.Spaced && !text.isEmpty() && (SimIsWordChar(text.back()) || text.back() == u']')
+            && SimIsWordChar(piece.front()))
+            text += QLatin1Char(' ');
+        text += piece;
+    }
     return text;
+}
+
+void TSimBaseParser::AppendAfterBlock(const QString &Piece)
+{
+    if (!Piece.isEmpty())
+        FAfterBlock << Piece;
 }
 
 void TSimBaseParser::AppendPiece(const QString &Piece)
@@ -142,6 +178,9 @@ void TSimBaseParser::StartLine(int LineNr)
         AppendPiece(QStringLiteral("Execute;"));
         FNeedsExecute = false;
     }
+    for (const QString &piece : std::as_const(FAfterBlock))
+        AppendPiece(piece);
+    FAfterBlock.clear();
     if (!FCurrentLine.isEmpty())
         FParsed->append(FCurrentLine);
     FCurrentLine = QStringLiteral("  SrcLineNr := %1;").arg(LineNr);

@@ -42,17 +42,33 @@ public:
 protected:
     // Translates one reduced rule: appends pieces, starts lines.
     virtual void HandleReduction(int Rule, const TParseToken *Tokens, int Count) = 0;
+    // A parse starts: a descendant forgets what it gathered for a line of the last one.
+    virtual void ParseStarted() { }
     // The text of a terminal in the script; the base answers it unchanged.
     virtual QString TerminalText(int Symbol, const QString &Text) const;
     // A terminal's text through TerminalText, or a nonterminal's: its terminals' texts
-    // joined without separator. A nonterminal carries only the span of the program text
-    // it covers, and its text is made from that span when a translation asks for it.
+    // through JoinTerminals. A nonterminal carries only the span of the program text it
+    // covers, and its text is made from that span when a translation asks for it.
     QString TokenText(const TParseToken &Token) const;
+    // One terminal of a nonterminal's span: its symbol, its text as written and whether
+    // blanks or a comment stood before it.
+    struct TTerminal {
+        int Symbol = 0;
+        QString Text;
+        bool Spaced = false;
+    };
+    // The text of a run of terminals: each through TerminalText, joined without separator
+    // except for a blank where the program had one between two that would otherwise run
+    // together into one word (R2 DIV 3 stays three words, R2 one).
+    virtual QString JoinTerminals(const std::vector<TTerminal> &Terminals) const;
     // Appends a blank and Piece to the current script line; an empty piece is skipped.
     void AppendPiece(const QString &Piece);
     // Starts the script line of NC line LineNr, flushing the current one.
     void StartLine(int LineNr);
     void SetNeedsExecute() { FNeedsExecute = true; }
+    // Appends Piece to the current line after the kernel step that ends it (a subprogram
+    // call runs after the block's own words).
+    void AppendAfterBlock(const QString &Piece);
 
 private:
     friend class TSimReductionAdapter;
@@ -63,6 +79,7 @@ private:
     QStringList FErrors;
     QString FText;
     bool FNeedsExecute = false;
+    QStringList FAfterBlock;
     QStringList *FParsed = nullptr;
     int FSrcLineNr = 0;
     std::atomic<bool> FTerminated { false };

@@ -13,10 +13,13 @@ Extended HandlerLength(const TVektor &V)
 } // namespace
 
 Extended SimArcSweepDegrees(const TVektor &Center, const TVektor &Start, const TVektor &End, bool Clockwise,
-                            int Turns)
+                            int Turns, const TVektor &BaseX, const TVektor &BaseY)
 {
-    Extended x = (std::atan2(End.y - Center.y, End.x - Center.x) - std::atan2(Start.y - Center.y, Start.x - Center.x))
-        * 180 / M_PIl;
+    const auto angle = [&](const TVektor &P) {
+        const TVektor d = P - Center;
+        return std::atan2(d.x * BaseY.x + d.y * BaseY.y + d.z * BaseY.z, d.x * BaseX.x + d.y * BaseX.y + d.z * BaseX.z);
+    };
+    Extended x = (angle(End) - angle(Start)) * 180 / M_PIl;
     if (std::fabs(x) < 1e-10)
         x = Clockwise ? -360 : 360;
     else if (Clockwise && x > 0)
@@ -120,7 +123,7 @@ void TSimGeoHandler::AddArc(bool Clockwise)
     arc->PosEnd = nck->ToPanel(end);
     arc->BaseX = nck->ToPanel(center + baseX) - arc->Center;
     arc->BaseY = nck->ToPanel(center + baseY) - arc->Center;
-    arc->Angle = SimArcSweepDegrees(center, start, end, Clockwise, turns);
+    arc->Angle = SimArcSweepDegrees(center, start, end, Clockwise, turns, baseX, baseY);
     const std::unique_ptr<TNckState> state = nck->CreateState();
     AddToolShapes(*arc, *state);
     FList->Add(arc);

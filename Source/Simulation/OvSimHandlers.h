@@ -54,6 +54,8 @@ private:
 };
 
 // The sweep of an arc in degrees as the programmed path shows it: clockwise negative,
-// an arc back to its start a full circle, plus the turns.
+// an arc back to its start a full circle, plus the turns. The angles are taken in the
+// plane of BaseX (abscissa) and BaseY (ordinate), X and Y by default.
 Extended SimArcSweepDegrees(const TVektor &Center, const TVektor &Start, const TVektor &End, bool Clockwise,
-                            int Turns);
+                            int Turns, const TVektor &BaseX = TVektor::Create(1, 0, 0),
+                            const TVektor &BaseY = TVektor::Create(0, 1, 0));

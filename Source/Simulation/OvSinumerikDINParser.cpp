@@ -32,12 +32,24 @@ void TSinumerikDINParser::HandleReduction(int Rule, const TParseToken *Tokens, i
 {
     switch (Rule) {
     case 2: // line break
+        AppendSubprogramCall();
         StartLine(SrcLineNr() + 1);
         break;
     case 26: // initialised variable of a DEF
         AppendPiece(QStringLiteral("%1:=%2;").arg(TokenText(Tokens[0]), TokenText(Tokens[2])));
         break;
-    case 31:
+    case 31: // address word with a whole number: Ln is a subprogram call, P its passes
+        if (TokenText(Tokens[0]).compare(QLatin1String("L"), Qt::CaseInsensitive) == 0) {
+            FSubprogram = QStringLiteral("L") + TokenText(Tokens[1]);
+            break;
+        }
+        if (TokenText(Tokens[0]).compare(QLatin1String("P"), Qt::CaseInsensitive) == 0) {
+            FPasses = TokenText(Tokens[1]);
+            break;
+        }
+        AppendPiece(QStringLiteral("%1:=%2;").arg(TokenText(Tokens[0]), TokenText(Tokens[1])));
+        SetNeedsExecute();
+        break;
     case 32:
     case 33:
     case 34: // address word
@@ -71,6 +83,33 @@ void TSinumerikDINParser::HandleReduction(int Rule, const TParseToken *Tokens, i
     }
 }
 
+void TSinumerikDINParser::ParseStarted()
+{
+    FSubprogram.clear();
+    FPasses.clear();
+}
+
+void TSinumerikDINParser::AppendSubprogramCall()
+{
+    bool ok = true;
+    const int passes = FPasses.isEmpty() ? 1 : FPasses.toInt(&ok);
+    if (!FSubprogram.isEmpty() && ok && passes >= 1 && passes <= 9999) {
+        for (int i = 0; i < passes; ++i)
+            AppendAfterBlock(FSubprogram + QLatin1Char(';'));
+    } else {
+        // A P without a call (or with a count the control refuses) stays a word, which
+        // the script then refuses by name.
+        if (!FPasses.isEmpty()) {
+            AppendPiece(QStringLiteral("P:=%1;").arg(FPasses));
+            SetNeedsExecute();
+        }
+        if (!FSubprogram.isEmpty())
+            AppendAfterBlock(FSubprogram + QLatin1Char(';'));
+    }
+    FSubprogram.clear();
+    FPasses.clear();
+}
+
 QString TSinumerikDINParser::TerminalText(int Symbol, const QString &Text) const
 {
     switch (TDinToken(Symbol)) {
@@ -81,7 +120,39 @@ QString TSinumerikDINParser::TerminalText(int Symbol, const QString &Text) const
         inner.replace(QLatin1Char('\''), QLatin1String("''"));
         return QLatin1Char('\'') + inner + QLatin1Char('\'');
     }
+    case TDinToken::cReal: {
+        // The control writes the exponent as EX and allows a point without digits on one side.
+        QString real = Text.toUpper();
+        real.replace(QLatin1String("EX"), QLatin1String("E"));
+        const qsizetype point = real.indexOf(QLatin1Char('.'));
+        if (point >= 0 && (point + 1 >= real.size() || !real[point + 1].isDigit()))
+            real.insert(point + 1, QLatin1Char('0'));
+        if (point >= 0 && (point == 0 || !real[point - 1].isDigit()))
+            real.insert(point, QLatin1Char('0'));
+        return real;
+    }
     default:
         return Text;
     }
+}
+
+QString TSinumerikDINParser::JoinTerminals(const std::vector<TTerminal> &Terminals) const
+{
+    std::vector<TTerminal> joined;
+    joined.reserve(Terminals.size());
+    for (size_t i = 0; i < Terminals.size(); ++i) {
+        const TTerminal &terminal = Terminals[i];
+        if (TDinToken(terminal.Symbol) == TDinToken::ExtableAddress
+            && terminal.Text.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0 && i + 1 < Terminals.size()
+            && TDinToken(Terminals[i + 1].Symbol) == TDinToken::cInt && !Terminals[i + 1].Spaced
+            && Terminals[i + 1].Text.front().isDigit()) {
+            // One word on the control; the script's R property takes the number as index.
+            joined.push_back({ int(TDinToken::Identifier), QStringLiteral("R[%1]").arg(Terminals[i + 1].Text),
+                               terminal.Spaced });
+            ++i;
+        } else {
+            joined.push_back(terminal);
+        }
+    }
+    return TSimBaseParser::JoinTerminals(joined);
 }

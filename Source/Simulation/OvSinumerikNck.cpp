@@ -238,7 +238,7 @@ void TSinumerikNck::SetG(int Value)
     case 1:
     case 2:
     case 3:
-        FInstructionType = TInstructionType(ekG0 + Value);
+        FMotionType = TInstructionType(ekG0 + Value);
         break;
     case 17:
     case 18:
@@ -292,6 +292,7 @@ void TSinumerikNck::SelectTool()
     };
     const int t = numberOf(aiT);
     const int d = numberOf(aiD);
+    FToolRequested = true;
     if (t == F_Tool.WerkzeugNr && d == F_Tool.SchneidenNr)
         return;
     const TMachineInfo *info = MachineInfo();
@@ -306,6 +307,24 @@ void TSinumerikNck::SelectTool()
             return;
         }
     }
+}
+
+void TSinumerikNck::CheckSelectedTool()
+{
+    if (!FToolRequested)
+        return;
+    FToolRequested = false;
+    // T and D may come in either order within the block: only its end tells. D0 (and a
+    // tool without an edge yet) selects no offsets on the control either.
+    const TAddressValue t = FAddressStore[0][aiT] ? FAddressStore[0][aiT] : FAddressStore[1][aiT];
+    const TAddressValue d = FAddressStore[0][aiD] ? FAddressStore[0][aiD] : FAddressStore[1][aiD];
+    if (MachineInfo() == nullptr || !t || !d || *t == 0 || *d == 0)
+        return;
+    if (F_Tool.WerkzeugNr == 0 && F_Tool.SchneidenNr == 0)
+        FDeviations.append(QStringLiteral("line %1: tool T%2 D%3 is not on the machine")
+                               .arg(SrcLineNr())
+                               .arg(double(*t))
+                               .arg(double(*d)));
 }
 
 void TSinumerikNck::RotatedTool(const TToolInfoRec &Tool, Extended Angle, TVektor &Offset,
@@ -452,7 +471,7 @@ void TSinumerikNck::DoMirror()
 void TSinumerikNck::DoMirrorA()
 {
     // The control mirrors; the simulation keeps the frame unmirrored and says so.
-    NotSimulated(FInstructionType == ekMirror ? QStringLiteral("MIRROR") : QStringLiteral("AMIRROR"));
+    NotSimulated(FFrameInstruction == ekMirror ? QStringLiteral("MIRROR") : QStringLiteral("AMIRROR"));
     RecalcFrame();
 }
 
@@ -512,16 +531,15 @@ void TSinumerikNck::CalcGeoTarget()
 
 void TSinumerikNck::Execute()
 {
-    const bool motion = FInstructionType >= ekG0 && FInstructionType <= ekG3;
+    // A frame block moves nothing; G0 to G3 stay in force for the blocks after it.
+    const TInstructionType instruction = FFrameInstruction != ekNone ? FFrameInstruction : FMotionType;
+    const bool motion = instruction >= ekG0 && instruction <= ekG3;
     if (motion) {
         if (Word(aiAR))
             NotSimulated(QStringLiteral("AR"));
-        if ((FInstructionType == ekG2 || FInstructionType == ekG3) && FAktFace != 0)
-            NotSimulated(FAktFace == 1 ? QStringLiteral("arc in G18 drawn in XY")
-                                       : QStringLiteral("arc in G19 drawn in XY"));
         CalcGeoTarget();
     }
-    switch (FInstructionType) {
+    switch (instruction) {
     case ekG0:
         DoG0();
         break;
@@ -562,8 +580,8 @@ void TSinumerikNck::Execute()
         DoNoMotion();
         break;
     }
-    if (!motion)
-        FInstructionType = ekNone;
+    FFrameInstruction = ekNone;
+    CheckSelectedTool();
     SetOverrideZeroTransformation(false);
     static constexpr TAddressIdent modal[] = { aiX, aiY, aiZ, aiA, aiB, aiC, aiU, aiV, aiW, aiD, aiF, aiS, aiT };
     for (const TAddressIdent ident : modal)
@@ -582,35 +600,71 @@ void TSinumerikNck::GetLine(TVektor &Start, TVektor &End)
     End = ToProgram(GeoOf(FAxThere));
 }
 
+void TSinumerikNck::PlaneBases(Extended R, TVektor &BaseX, TVektor &BaseY) const
+{
+    // G17 X/Y, G18 Z/X, G19 Y/Z: each seen from the positive third axis, so that G2 turns
+    // clockwise in it.
+    switch (FAktFace) {
+    case 1:
+        BaseX = TVektor::Create(0, 0, R);
+        BaseY = TVektor::Create(R, 0, 0);
+        break;
+    case 2:
+        BaseX = TVektor::Create(0, R, 0);
+        BaseY = TVektor::Create(0, 0, R);
+        break;
+    default:
+        BaseX = TVektor::Create(R, 0, 0);
+        BaseY = TVektor::Create(0, R, 0);
+        break;
+    }
+}
+
 void TSinumerikNck::GetArc(bool Clockwise, TVektor &Center, TVektor &Start, TVektor &End,
                            TVektor &BaseX, TVektor &BaseY, int &Turns)
 {
     GetLine(Start, End);
+    // The plane's axes as unit vectors: the arc is worked out in plane coordinates
+    // (abscissa, ordinate, infeed).
+    TVektor u;
+    TVektor v;
+    PlaneBases(1, u, v);
+    const TVektor n = TVektor::Create(u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x);
+    const auto dot = [](const TVektor &A, const TVektor &B) { return A.x * B.x + A.y * B.y + A.z * B.z; };
+    const auto local = [&](const TVektor &P) { return TVektor::Create(dot(P, u), dot(P, v), dot(P, n)); };
+    const auto global = [&](const TVektor &L) { return u * L.x + v * L.y + n * L.z; };
     Extended r;
     if (const TAddressValue cr = Word(aiCR)) {
         r = *cr;
+        const TVektor s = local(Start);
+        const TVektor e = TVektor::Create(dot(End, u), dot(End, v), s.z);
         TVektor m1;
         TVektor m2;
-        switch (KreisMittelpunkte(Start, End, std::fabs(r), m1, m2)) {
+        TVektor m;
+        switch (KreisMittelpunkte(s, e, std::fabs(r), m1, m2)) {
         case 0:
-            Center = (Start + End) / 2;
+            m = (s + e) / 2;
             break;
         case 1:
-            Center = m1;
+            m = m1;
             break;
         default: {
-            const Extended sweep = BogenWinkel(Start, End, m1, Clockwise);
-            Center = (std::fabs(sweep) > M_PIl) != (r < 0) ? m2 : m1;
+            const Extended sweep = BogenWinkel(s, e, m1, Clockwise);
+            m = (std::fabs(sweep) > M_PIl) != (r < 0) ? m2 : m1;
             break;
         }
         }
+        m.z = s.z;
+        Center = global(m);
     } else {
         const TVektor ijk = TVektor::Create(Word(aiI).value_or(0), Word(aiJ).value_or(0), Word(aiK).value_or(0));
-        r = SinumerikLength(ijk);
-        Center = Start + ijk;
+        // The centre lies in the plane through the start: an offset along the infeed
+        // axis (K in G17) is no part of the radius.
+        const TVektor inPlane = u * dot(ijk, u) + v * dot(ijk, v);
+        r = SinumerikLength(inPlane);
+        Center = Start + inPlane;
     }
-    BaseX = TVektor::Create(r, 0, 0);
-    BaseY = TVektor::Create(0, r, 0);
+    PlaneBases(std::fabs(r), BaseX, BaseY);
     const TAddressValue turn = Word(aiTurn);
     Turns = turn && std::isfinite(*turn) && std::fabs(*turn) < 1e6L ? int(*turn) : 0;
 }
@@ -660,7 +714,7 @@ std::unique_ptr<TNckState> TSinumerikNck::CreateState()
     const TAddressValue &feed = FAddressStore[0][aiF] ? FAddressStore[0][aiF] : FAddressStore[1][aiF];
     state->Feed = feed && std::isfinite(*feed) && std::fabs(*feed) < 2147483647.0L ? int(std::trunc(*feed)) : 0;
     state->ToolCorrectionType = FToolCorrectionType;
-    state->FastForward = FInstructionType == ekG0;
+    state->FastForward = FMotionType == ekG0;
     for (int i = 0; i < 5; ++i)
         state->SetSpindleTools(i, FWZ[size_t(i)]);
 
@@ -726,6 +780,15 @@ void TSinumerikNck::ResetState()
     }
     ResolveGeoAxes();
     FUserFrame = IdentityMatrix4e;
+    // Every run starts from the same modal state.
+    FMotionType = ekNone;
+    FFrameInstruction = ekNone;
+    FAktFace = 0;
+    FToolRequested = false;
+    // No tool offsets from a run before: the frame is made without them.
+    F_ToolRot = 0;
+    F_ToolOffset = TVektor();
+    F_ToolOrientation = TVektor::Create(0, 0, -1);
     FOverrideZeroTransformation = false;
     SetOverrideZeroTransformation(true);
     if (info != nullptr)

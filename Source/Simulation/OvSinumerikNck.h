@@ -17,7 +17,8 @@
 // axis say. (Named apart from the component stream's TValueType.)
 enum TNckValueType { vtDefault, vtAbsolute, vtIncremental, vtRotDirect, vtRotPositive, vtRotNegative };
 
-// What Execute does with the block.
+// What Execute does with the block: a motion type (modal, G0 to G3) or a frame
+// instruction (this block only).
 enum TInstructionType {
     ekNone, ekG0, ekG1, ekG2, ekG3, ekTrans, ekTransA, ekRot, ekRotA, ekMirror, ekMirrorA,
     ekScale, ekScaleA
@@ -61,14 +62,16 @@ public:
 
     // Ends a block.
     void Execute();
-    void Trans() { FInstructionType = ekTrans; }
-    void TransA() { FInstructionType = ekTransA; }
-    void Rot() { FInstructionType = ekRot; }
-    void RotA() { FInstructionType = ekRotA; }
-    void Mirror() { FInstructionType = ekMirror; }
-    void MirrorA() { FInstructionType = ekMirrorA; }
-    void Scale() { FInstructionType = ekScale; }
-    void ScaleA() { FInstructionType = ekScaleA; }
+    // A frame instruction makes its block a frame block; the motion type stays in force
+    // for the blocks after it.
+    void Trans() { FFrameInstruction = ekTrans; }
+    void TransA() { FFrameInstruction = ekTransA; }
+    void Rot() { FFrameInstruction = ekRot; }
+    void RotA() { FFrameInstruction = ekRotA; }
+    void Mirror() { FFrameInstruction = ekMirror; }
+    void MirrorA() { FFrameInstruction = ekMirrorA; }
+    void Scale() { FFrameInstruction = ekScale; }
+    void ScaleA() { FFrameInstruction = ekScaleA; }
     void Ret() { DoRet(); }
     void Wait(int Ms) { DoWait(Ms); }
     void ToolRot(Extended Angle) { DoToolRot(Angle); }
@@ -122,7 +125,8 @@ public:
     }
 
     // Blocks whose picture differs from what the machine does ("line N: not simulated
-    // as programmed (...)"), in order; the compiler adds them to its error list.
+    // as programmed (...)") and tools the machine lacks ("line N: tool T101 D1 is not
+    // on the machine"), in order; the compiler adds them to its error list.
     const QStringList &Deviations() const { return FDeviations; }
     void ClearDeviations() { FDeviations.clear(); }
 
@@ -159,6 +163,10 @@ private:
         return Value;
     }
     void SelectTool();
+    // At the block end: a T or D of this block that found no tool on the machine.
+    void CheckSelectedTool();
+    // The bases of an arc of radius R in the active plane: abscissa and ordinate.
+    void PlaneBases(Extended R, TVektor &BaseX, TVektor &BaseY) const;
     void SetToolOffset(const TVektor &Value);
     void SetOverrideZeroTransformation(bool Value);
     void RecalcFrame();
@@ -175,7 +183,9 @@ private:
 
     int FActiveTransformation = 0;
     TToolCorrectionType FToolCorrectionType = tcNone;
-    TInstructionType FInstructionType = ekNone;
+    TInstructionType FMotionType = ekNone;
+    TInstructionType FFrameInstruction = ekNone;
+    bool FToolRequested = false;
     bool FIncrementalMetrics = false;
     std::array<std::array<TAddressValue, cAddressIdentCount>, 2> FAddressStore;
     TToolInfoRec F_Tool;

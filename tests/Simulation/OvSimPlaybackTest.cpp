@@ -175,7 +175,8 @@ TEST(RadiusCorrection, WithoutCorrectionNothingChanges)
     size_t count = 0;
     const std::vector<TVektor> ends
         = CorrectedEnds({ QStringLiteral("T3 D1"), QStringLiteral("G0 X0 Y0"), QStringLiteral("G1 X10 F100") }, count);
-    EXPECT_EQ(count, 4u);
+    // The start, the rapid and the line: the tool selection before any G word moves nothing.
+    EXPECT_EQ(count, 3u);
     EXPECT_NEAR(double(ends.back().x), 10, 1e-9);
     EXPECT_NEAR(double(ends.back().y), 0, 1e-9);
 }
@@ -186,7 +187,8 @@ TEST(RadiusCorrection, RunToTheEndOfTheProgramEnds)
     const std::vector<TVektor> ends = CorrectedEnds(
         { QStringLiteral("T3 D1"), QStringLiteral("G0 X0 Y0"), QStringLiteral("G42 G1 X10 F100"), QStringLiteral("G1 X50") },
         count);
-    EXPECT_GE(count, 5u);
+    // The start, the rapid and both corrected lines.
+    EXPECT_GE(count, 4u);
 }
 
 } // namespace

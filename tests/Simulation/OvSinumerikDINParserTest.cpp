@@ -27,7 +27,9 @@ struct TDinLineCase {
 };
 
 // Read against the translation table: words and assignments end with Execute, calls do
-// not, omitted arguments are Unassigned, literals are rewritten for the script.
+// not, omitted arguments are Unassigned, literals are rewritten for the script. As on the
+// control, R0 to R99 are the R parameters, Ln calls subprogram Ln after the block's own
+// words, DIV and MOD stay words of their own, and a comment runs to the line's end.
 const TDinLineCase DinLineCases[] = {
     { "", "  SrcLineNr := 1;" },
     { "   ; only a comment", "  SrcLineNr := 1;" },
@@ -38,26 +40,36 @@ const TDinLineCase DinLineCases[] = {
     { "MYPROC(,5)", "  SrcLineNr := 1; MYPROC(Unassigned,5);" },
     { "MYPROC(1,,,4)", "  SrcLineNr := 1; MYPROC(1,Unassigned,Unassigned,4);" },
     { "MYPROC", "  SrcLineNr := 1; MYPROC;" },
-    { "R1=R2 - 5", "  SrcLineNr := 1; R1:=R2-5; Execute;" },
-    { "R1=R2 DIV 3", "  SrcLineNr := 1; R1:=R2DIV3; Execute;" },
+    { "R1=R2 - 5", "  SrcLineNr := 1; R[1]:=R[2]-5; Execute;" },
+    { "R1=R2 DIV 3", "  SrcLineNr := 1; R[1]:=R[2] DIV 3; Execute;" },
+    { "R99=7 MOD R0", "  SrcLineNr := 1; R[99]:=7 MOD R[0]; Execute;" },
+    { "X=R1*R[2]", "  SrcLineNr := 1; X:=R[1]*R[2]; Execute;" },
+    { "L10", "  SrcLineNr := 1; L10;" },
+    { "N10 G1 X5 L0010", "  SrcLineNr := 1; G:=1; X:=5; Execute; L0010;" },
+    { "P3 L10", "  SrcLineNr := 1; L10; L10; L10;" },
+    { "L7 P2 X1", "  SrcLineNr := 1; X:=1; Execute; L7; L7;" },
+    { "P3", "  SrcLineNr := 1; P:=3; Execute;" },
+    { "L7 P0", "  SrcLineNr := 1; P:=0; Execute; L7;" },
+    { "X1.5EX2 Y-.5 Z5.", "  SrcLineNr := 1; X:=1.5E2; Y:=-0.5; Z:=5.0; Execute;" },
     { "x10 y2.5", "  SrcLineNr := 1; x:=10; y:=2.5; Execute;" },
     { "MSG(\"a'b\")", "  SrcLineNr := 1; MSG('a''b');" },
-    { "R1='HFF'", "  SrcLineNr := 1; R1:=$FF; Execute;" },
-    { "R1='hab'", "  SrcLineNr := 1; R1:=$AB; Execute;" },
-    { "R1='B101'", "  SrcLineNr := 1; R1:='B101'; Execute;" },
+    { "R1='HFF'", "  SrcLineNr := 1; R[1]:=$FF; Execute;" },
+    { "R1='hab'", "  SrcLineNr := 1; R[1]:=$AB; Execute;" },
+    { "R1='B101'", "  SrcLineNr := 1; R[1]:='B101'; Execute;" },
     { "DEF REAL AA1=5, BB", "  SrcLineNr := 1; AA1:=5;" },
     { "DEF STRING[10] SS=\"x\"", "  SrcLineNr := 1; SS:='x';" },
-    { "R[3]=1.5EX3", "  SrcLineNr := 1; R[3]:=1.5EX3; Execute;" },
+    { "R[3]=1.5EX3", "  SrcLineNr := 1; R[3]:=1.5E3; Execute;" },
+    { "R[3]=-2.ex-1", "  SrcLineNr := 1; R[3]:=-2.0E-1; Execute;" },
     { "$P_UIFR[1]=2", "  SrcLineNr := 1; $P_UIFR[1]:=2; Execute;" },
     { "G2 X10 Y0 CR=-50", "  SrcLineNr := 1; G:=2; X:=10; Y:=0; CR:=-50; Execute;" },
     { "C=DC(350)", "  SrcLineNr := 1; C:=DC(350); Execute;" },
     { "/N10 G0 X0", "  SrcLineNr := 1; G:=0; X:=0; Execute;" },
     { ":10 M30", "  SrcLineNr := 1; M:=30; Execute;" },
     { "AROT Z45 MIRROR CIP", "  SrcLineNr := 1; AROT; Z:=45; MIRROR; CIP; Execute;" },
-    { "R1=(R2 + 1)*-R3", "  SrcLineNr := 1; R1:=(R2+1)*-R3; Execute;" },
-    { "R1=R2==R3", "  SrcLineNr := 1; R1:=R2==R3; Execute;" },
+    { "R1=(R2 + 1)*-R3", "  SrcLineNr := 1; R[1]:=(R[2]+1)*-R[3]; Execute;" },
+    { "R1=R2==R3", "  SrcLineNr := 1; R[1]:=R[2]==R[3]; Execute;" },
     { "G0 X10\tY5", "  SrcLineNr := 1; G:=0; X:=10; Y:=5; Execute;" },
-    { "G0 X10 ; rest\tY5", "  SrcLineNr := 1; G:=0; X:=10; Y:=5; Execute;" },
+    { "G0 X10 ; rest\tY5 ä€", "  SrcLineNr := 1; G:=0; X:=10; Execute;" },
     { "AB1", "  SrcLineNr := 1; AB1;" },
     { "X_1=3", "  SrcLineNr := 1; X_1:=3; Execute;" },
 };
@@ -109,7 +121,7 @@ TEST(SinumerikDINParser, ReportsTheFirstErrorWithItsLine)
         { { "R1='HZZ'" }, "Line 1 - Lexical Error: Cannot recognize token: '" },
         { { "G1 X1 #" }, "Line 1 - Lexical Error: Cannot recognize token: #" },
         { { "DEF REAL B2" }, "Line 1 - Syntax error: '%s' expected" },
-        { { "G1 X1 ; \xe2\x82\xac" }, "Line 1 - Lexical Error: Cannot recognize token: \xe2\x82\xac" },
+        { { "G1 X1 \xe2\x82\xac ; \xe2\x82\xac" }, "Line 1 - Lexical Error: Cannot recognize token: \xe2\x82\xac" },
     };
     for (const TDinErrorCase &c : cases) {
         const TDinParseResult result = ParseDin(c.Program);
@@ -172,7 +184,7 @@ TEST(SinumerikDINParser, LongProgramsDoNotExhaustTheParserStack)
     EXPECT_TRUE(result.Errors.isEmpty()) << result.Errors.join('|').toStdString();
     ASSERT_EQ(result.Script.size(), 20000);
     EXPECT_EQ(result.Script.last(),
-              QStringLiteral("  SrcLineNr := 20000; G:=1; X:=399; Y:=R1+399; F:=6000; Execute;"));
+              QStringLiteral("  SrcLineNr := 20000; G:=1; X:=399; Y:=R[1]+399; F:=6000; Execute;"));
 }
 
 // Asks for the end from inside the run, as another thread would while the worker parses.

@@ -14,6 +14,8 @@ struct TRecordedMove {
     TVektor End; // programmed coordinates
     TVektor Machine; // X1, Y1, Z1 targets
     TVektor Center; // arcs
+    TVektor BaseX;
+    TVektor BaseY;
 };
 
 // Reads every move back through the kernel, as the playback handlers do.
@@ -28,8 +30,8 @@ public:
     void DoG1() override { Record('1'); }
     void DoG2() override { Record('2'); }
     void DoG3() override { Record('3'); }
-    void DoRet() override { Moves.push_back({ 'R', {}, {}, {}, {} }); }
-    void DoWait(int) override { Moves.push_back({ 'W', {}, {}, {}, {} }); }
+    void DoRet() override { Moves.push_back({ 'R', {}, {}, {}, {}, {}, {} }); }
+    void DoWait(int) override { Moves.push_back({ 'W', {}, {}, {}, {}, {}, {} }); }
     void Reset() override { }
 
     std::vector<TRecordedMove> Moves;
@@ -37,11 +39,10 @@ public:
 private:
     void Record(char Kind)
     {
-        TRecordedMove move { Kind, {}, {}, {}, {} };
+        TRecordedMove move { Kind, {}, {}, {}, {}, {}, {} };
         if (Kind == '2' || Kind == '3') {
-            TVektor bx, by;
             int turns = 0;
-            FNck.GetArc(Kind == '2', move.Center, move.Start, move.End, bx, by, turns);
+            FNck.GetArc(Kind == '2', move.Center, move.Start, move.End, move.BaseX, move.BaseY, turns);
         } else {
             FNck.GetLine(move.Start, move.End);
         }
@@ -174,10 +175,14 @@ TEST(SinumerikNck, RotaryAxisTurnsAsItsValueTypeSays)
 TEST(SinumerikNck, FramesShiftRotateAndScaleLaterPoints)
 {
     TSinumerikFixture f;
-    f.Nck.Trans();
-    // A frame block ends the modal motion: every move below names its G code again.
-    f.Block(-1, { { aiX, 10 } });
     f.Block(1, { { aiX, 0 }, { aiY, 0 } });
+    f.Nck.Trans();
+    // A frame block moves nothing, and G1 stays in force for the blocks after it.
+    const size_t moves = f.Handler.Moves.size();
+    f.Block(-1, { { aiX, 10 } });
+    EXPECT_EQ(f.Handler.Moves.size(), moves) << "the frame block";
+    f.Block(-1, { { aiX, 0 }, { aiY, 0 } });
+    EXPECT_EQ(f.Last().Kind, '1');
     ExpectVektorNear(f.Last().Machine, 10, 0, 0, "TRANS X10");
     f.Nck.TransA();
     f.Block(-1, { { aiX, 5 } });
@@ -244,16 +249,55 @@ TEST(SinumerikNck, RadiusPicksTheShortOrTheLongArc)
     }
 }
 
-TEST(SinumerikNck, ArcByCentreOffsetAndOutsideG17)
+TEST(SinumerikNck, ArcsLieInTheActivePlane)
+{
+    // From (10, 0, 0) a half circle about the origin in G17 (I), G18 (I) and G19 (J), and
+    // one given by CR= in G18, Z its abscissa and X its ordinate.
+    struct TPlaneCase {
+        const char *Name;
+        int Plane;
+        std::vector<std::pair<TAddressIdent, Extended>> Words;
+        TVektor Center, BaseX, BaseY;
+    };
+    const TPlaneCase cases[] = {
+        { "G17", 17, { { aiX, -10 }, { aiI, -10 } }, TVektor(), TVektor::Create(10, 0, 0), TVektor::Create(0, 10, 0) },
+        { "G18", 18, { { aiX, -10 }, { aiI, -10 } }, TVektor(), TVektor::Create(0, 0, 10), TVektor::Create(10, 0, 0) },
+        { "G19", 19, { { aiX, 10 }, { aiY, -20 }, { aiJ, -10 } }, TVektor::Create(10, -10, 0), TVektor::Create(0, 10, 0),
+          TVektor::Create(0, 0, 10) },
+        // (Z 0, X 10) to (Z 10, X 0) counterclockwise, the short way: about Z 10, X 10.
+        { "G18 CR", 18, { { aiZ, 10 }, { aiX, 0 }, { aiCR, 10 } }, TVektor::Create(10, 0, 10), TVektor::Create(0, 0, 10),
+          TVektor::Create(10, 0, 0) },
+    };
+    for (const TPlaneCase &c : cases) {
+        TSinumerikFixture f;
+        f.Block(0, { { aiX, 10 }, { aiY, 0 }, { aiZ, 0 } });
+        f.Nck.SetG(c.Plane);
+        f.Nck.SetG(3);
+        for (const auto &word : c.Words)
+            f.Nck.SetWordValue(word.first, word.second);
+        f.Nck.Execute();
+        ExpectVektorNear(f.Last().Center, c.Center.x, c.Center.y, c.Center.z, c.Name);
+        ExpectVektorNear(f.Last().BaseX, c.BaseX.x, c.BaseX.y, c.BaseX.z, c.Name);
+        ExpectVektorNear(f.Last().BaseY, c.BaseY.x, c.BaseY.y, c.BaseY.z, c.Name);
+        EXPECT_TRUE(f.Nck.Deviations().isEmpty()) << c.Name;
+    }
+}
+
+TEST(SinumerikNck, AToolTheMachineLacksIsReported)
 {
     TSinumerikFixture f;
-    f.Block(0, { { aiX, 10 }, { aiY, 0 } });
-    f.Nck.SetG(18);
+    f.Nck.SetSrcLineNr(3);
+    f.Block(-1, { { aiT, 3 }, { aiD, 2 } });
+    f.Block(-1, { { aiD, 0 } });
+    f.Block(-1, { { aiT, 7 } });
+    EXPECT_TRUE(f.Nck.Deviations().isEmpty()) << "T3 D2 is there; D0 and a tool without an edge select no offsets";
+    f.Block(-1, { { aiD, 1 } });
     f.Nck.SetSrcLineNr(4);
-    f.Block(3, { { aiX, -10 }, { aiI, -10 }, { aiJ, 0 } });
-    ExpectVektorNear(f.Last().Center, 0, 0, 0, "centre from I, J");
-    ASSERT_EQ(f.Nck.Deviations().size(), 1);
-    EXPECT_TRUE(f.Nck.Deviations()[0].startsWith(QLatin1String("line 4: not simulated as programmed (arc in G18")));
+    f.Block(-1, { { aiD, 9 }, { aiT, 3 } });
+    ASSERT_EQ(f.Nck.Deviations().size(), 2);
+    EXPECT_EQ(f.Nck.Deviations()[0], QStringLiteral("line 3: tool T7 D1 is not on the machine"));
+    EXPECT_EQ(f.Nck.Deviations()[1], QStringLiteral("line 4: tool T3 D9 is not on the machine"));
+    EXPECT_EQ(f.Nck.SelectedTool().WerkzeugNr, 0);
 }
 
 TEST(SinumerikNck, G53SuppressesOffsetsForOneBlock)

@@ -196,11 +196,11 @@ std::unique_ptr<TGlobalToolPaletteStorage> &GlobalToolPaletteHolder()
 }
 } // namespace
 
-TGlobalToolPaletteStorage &TGlobalToolPaletteStorageSingleton::InstanceRequired()
+TGlobalToolPaletteStorage &TGlobalToolPaletteStorageSingleton::InstanceRequired(TGlbCfgMachineList *Machines)
 {
     auto &holder = GlobalToolPaletteHolder();
     if (!holder)
-        holder = std::make_unique<TGlobalToolPaletteStorage>(GlbCfgMachine());
+        holder = std::make_unique<TGlobalToolPaletteStorage>(Machines ? Machines : GlbCfgMachine());
     return *holder;
 }
 

@@ -69,7 +69,8 @@ private:
 class TGlobalToolPaletteStorageSingleton
 {
 public:
-    static TGlobalToolPaletteStorage &InstanceRequired();
+    // Made for Machines (the global machine list when none is given) if there is none yet.
+    static TGlobalToolPaletteStorage &InstanceRequired(TGlbCfgMachineList *Machines = nullptr);
     static TGlobalToolPaletteStorage *Instance();
     static void ReleaseInstance();
 };
