@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -306,6 +307,7 @@ struct TNestCase {
     QByteArray Settings; // section "CutConfig"
     QByteArray Stock; // rows of the material database; none when empty
     bool Generate; // the sample machine reaches the sheets and has the cut tool
+    std::array<double, 4> Trims; // X, Y, then the margins X, Y every sheet keeps
 };
 
 class SheetDocumentsTest : public ::testing::Test
@@ -389,10 +391,15 @@ void SheetDocumentsTest::Check(const TNestCase &Case)
             const TSheetGroup &cuts = doc.Groups.back();
             EXPECT_EQ(cuts.Info, "Nesting");
 
+            // The trims and margins, as the cut plan keeps them: those of the tree.
+            const TCutTree &tree = *plan->CutTree();
+            const std::array trims { static_cast<double>(tree.TrimX()), static_cast<double>(tree.TrimY()),
+                static_cast<double>(tree.MarginX()), static_cast<double>(tree.MarginY()) };
+            EXPECT_EQ(trims, Case.Trims);
+            const TRect usable { trims[0], trims[1], static_cast<double>(plan->Leng()) - trims[2],
+                static_cast<double>(plan->Width()) - trims[3] };
             // The parts where the plan puts them, turned to the sheet's grain, inside the
             // trims and margins, each with its program's geometry inside it.
-            const TRect usable { static_cast<double>(plan->TrimX()), static_cast<double>(plan->TrimY()),
-                static_cast<double>(plan->Leng() - plan->MarginX()), static_cast<double>(plan->Width() - plan->MarginY()) };
             for (size_t i = 0; i < parts.size(); ++i) {
                 const TPlacedPart &p = parts[i];
                 const TSheetGroup &g = doc.Groups[i];
@@ -479,16 +486,16 @@ TEST_F(SheetDocumentsTest, NestedListsGoThroughToTheMachine)
         { "Kitchen", cSheetSamples + QStringLiteral("Kitchen.xprt"),
             "DefDimX=2800\r\nDefDimY=2070\r\nDefTrimX=10\r\nDefTrimY=10\r\nDefMarginX=0\r\nDefMarginY=0\r\n"
             "CutWidth=4\r\nToolType=0\r\n",
-            {}, false },
+            {}, false, { 10, 10, 0, 0 } },
         // The same on sheets of the sample machine's table with its 10 mm router (tool type
         // 0: chosen by diameter), trims and margins of the settings.
         { "Table", cSheetSamples + QStringLiteral("Kitchen.xprt"),
             "DefDimX=3200\r\nDefDimY=1250\r\nDefTrimX=10\r\nDefTrimY=12\r\nDefMarginX=6\r\nDefMarginY=4\r\n"
             "CutWidth=10\r\nToolType=0\r\n",
-            {}, true },
+            {}, true, { 10, 12, 6, 4 } },
         // Grain along and across the stock sheets' grain, trims and margins of the stock row.
         { "Eiche", GrainList(), "DefDimX=2800\r\nDefDimY=2070\r\nCutWidth=4\r\nToolType=1\r\n",
-            "Eiche furniert,3000,1200,19,15,12,5,8,X,0,10\r\n", true },
+            "Eiche furniert,3000,1200,19,15,12,5,8,X,0,10\r\n", true, { 15, 12, 5, 8 } },
     };
     for (const TNestCase &c : cases)
         Check(c);
