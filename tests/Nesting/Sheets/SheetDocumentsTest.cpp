@@ -536,3 +536,25 @@ TEST_F(SheetDocumentsTest, AMissingCutToolIsNamed)
     EXPECT_TRUE(gen.Out.contains(QLatin1String("Schnitt (Werkzeugtyp 7, Schnittbreite 10 mm): Typ")))
         << gen.Out.toStdString();
 }
+
+// A part program that cannot be loaded fails the run naming it; no sheet is written
+// with the part missing.
+TEST_F(SheetDocumentsTest, AMissingPartProgramFailsTheRun)
+{
+    TCutPartList parts;
+    auto p = std::make_unique<TCutPart>();
+    p->SetName(QStringLiteral("Seite"));
+    p->SetMaterial(QStringLiteral("Spanplatte"));
+    p->SetThickness(19);
+    p->SetLeng(720);
+    p->SetWidth(560);
+    p->SetPartProgram(Path(QStringLiteral("Fehlt.ldf")));
+    parts.AddPart(std::move(p));
+    SaveCutPartListToFile(parts, Path(QStringLiteral("Fehlt.xprt")));
+    const TToolRun nest = RunTool(QStringLiteral(OVNEST_EXE),
+        { QStringLiteral("run"), Path(QStringLiteral("Fehlt.xprt")), QStringLiteral("--time-limit"),
+            QStringLiteral("1000"), QStringLiteral("--sheets"), Path(QStringLiteral("Fehlt.xpln")) });
+    EXPECT_EQ(nest.Code, 1);
+    EXPECT_TRUE(nest.Err.contains(Path(QStringLiteral("Fehlt.ldf")))) << nest.Err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Fehlt1.ldf"))));
+}
