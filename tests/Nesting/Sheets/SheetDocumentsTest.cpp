@@ -4,8 +4,9 @@
 // and checked against the plan read back from the ".xpln": each part's group where the
 // plan puts it with its program's geometry inside, the trims and margins kept, every saw
 // cut on the plan's cut lines without cutting into a part, and every cut line of the plan
-// sawn. Then "ovgen" generates each sheet for the sample machine, and every cut must be in
-// the program as the document has it.
+// sawn. Then "ovgen" generates each sheet for the sample machine: every cut is in the
+// program as the document has it, and the program's simulation ("ovsim moves", with the
+// machine's cycles) cuts through the board along every cut.
 
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
@@ -291,6 +292,28 @@ std::vector<TPolyline> ProgramContours(const QString &Program)
     return contours;
 }
 
+// The cutting moves of a program as the simulation runs it with the sample machine's
+// cycles ("ovsim moves": line, move, time, X, Y, Z of the tool centre): the stretches
+// moved at a depth through the board.
+std::vector<TPolyline> SimulatedCuts(const QString &Moves, double Through)
+{
+    std::vector<TPolyline> cuts;
+    TPoint2 at;
+    double z = 0;
+    for (const QString &line : Moves.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (f.size() < 6)
+            continue;
+        const TPoint2 to { f[3].toDouble(), f[4].toDouble() };
+        const double toZ = f[5].toDouble();
+        if (f[1] == QLatin1String("G1") && z <= Through && toZ <= Through && !SamePoint(at, to))
+            cuts.push_back({ at, to });
+        at = to;
+        z = toZ;
+    }
+    return cuts;
+}
+
 bool SamePolyline(const TPolyline &A, const TPolyline &B)
 {
     if (A.size() != B.size())
@@ -469,6 +492,17 @@ void SheetDocumentsTest::Check(const TNestCase &Case)
                 EXPECT_TRUE(std::any_of(generated.begin(), generated.end(),
                     [&c](const TPolyline &g) { return SamePolyline(c, g); }))
                     << "cut from " << c.front().X << "," << c.front().Y << " not in the program";
+            }
+            // The simulation of the program saws through the board along every cut.
+            const TToolRun sim = RunTool(QStringLiteral(OVSIM_EXE), { QStringLiteral("moves"), program });
+            ASSERT_EQ(sim.Code, 0) << sim.Err.toStdString();
+            QString simError;
+            const std::vector<TCutLine> simulated
+                = Segments(SimulatedCuts(sim.Out, -static_cast<double>(plan->Thickness()) + cEps), simError);
+            for (const TCutLine &c : sawn) {
+                EXPECT_NEAR(Uncovered(c.A, c.B, OnLine(simulated, c.AlongX, c.Pos)), 0, cEps)
+                    << "not sawn through by the program: " << (c.AlongX ? "y " : "x ") << c.Pos << " from " << c.A
+                    << " to " << c.B;
             }
         }
     }
