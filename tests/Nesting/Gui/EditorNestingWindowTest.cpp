@@ -7,6 +7,7 @@
 #include "Editor/DOrvanoEditor.h"
 #include "Editor/FOrvanoEditor.h"
 #include "Editor/FrEditor3DGraphic.h"
+#include "Editor/OvEditorLoaderSlots.h"
 #include "Editor/OvEditorSidePanes.h"
 #include "Nesting/Gui/REditorNesting.h"
 #include "Platform/OvModuleStubs.h"
@@ -60,6 +61,8 @@ protected:
         InstallFileFilters();
         FAvailable = Optimizer2DXAvailable;
         Optimizer2DXAvailable = true;
+        // Every pane, as the program has them.
+        RegisterEditorPanes();
         RegisterNestingEditorPane();
         FModule = std::make_unique<TdmOrvanoEditor>();
         FModule->SetFileDialogs(&FQuiet);
