@@ -251,7 +251,7 @@ int main(int argc, char *argv[])
     RegisterJoblistPeripheryModules();
     // Documents: the file filters, the hourglass around long file operations, and the
     // question before a document refers to a file outside its folder.
-    FileFilterList();
+    InstallFileFilters();
     // The foreign formats follow the native filters: DXF, XML, then MPR.
     RegisterDxfFileFilter(FileFilterList());
     RegisterXmlFileFilters(FileFilterList());

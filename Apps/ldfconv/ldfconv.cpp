@@ -30,7 +30,7 @@ int main(int argc, char *argv[])
     QString current = in;
     try {
         RegisterOvItemTypes();
-        FileFilterList();
+        InstallFileFilters();
         std::vector<std::unique_ptr<TItemBase>> items;
         {
             TDocumentFileScope scope(in);

@@ -11,6 +11,7 @@
 #include "Nesting/OvGcutProblem.h"
 #include "Nesting/OvGuillotinePatterns.h"
 #include "Nesting/OvNestingHandler.h"
+#include "ZelvDoc/OvFileFilters.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -223,6 +224,7 @@ int RunNesting(const QStringList &Args)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    InstallFileFilters();
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
         std::fputs(OvNestUsage, stdout);

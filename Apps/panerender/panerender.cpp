@@ -92,7 +92,7 @@ public:
 
 int EditorRender(const QString &Doc, const QString &Out)
 {
-    FileFilterList();
+    InstallFileFilters();
     RegisterEditorPanes();
     TPaneRenderQuiet quiet;
     TdmOrvanoEditor module;

@@ -14,6 +14,21 @@ void CutPlanSetPoint(TPointRef &Point, Extended X, Extended Y, Extended Z, int R
     Point.PosZ().SetPosRef(RefTypeZ, QString(), static_cast<double>(Z));
 }
 
+// The part program's items and variables go into Group. A program that gives nothing (no
+// file, a form no filter reads, or a program started without the file filters) would
+// leave the part's group empty on the sheet: that is an error of the nesting.
+void LoadPartProgram(TItemGruppe &Group, const QString &FileName)
+{
+    const std::unique_ptr<TItemBase> item = TItemBase::LoadFromFile(FileName);
+    auto *program = dynamic_cast<TItemGruppe *>(item.get());
+    if (!program)
+        throw Exception(QStringLiteral("Teileprogramm kann nicht geladen werden: %1").arg(FileName));
+    InUpdate(Group, [&] {
+        Group.ParamVariables().AppendFrom(program->ParamVariables());
+        Group.AppendList(*program);
+    });
+}
+
 } // namespace
 
 // ----- Cut contours --------------------------------------------------------------------------
@@ -30,21 +45,28 @@ void TNestedCutConverter::StartCut(Extended X, Extended Y)
     auto kontur = std::make_unique<TItemKontur>();
     // The depth is measured from the board's underside: the saw cuts through.
     CutPlanSetPoint(kontur->P0(), X, Y, 0, 2);
+    // The caption names the tool the cut needs: a machine without it reports the cut
+    // under this caption, beside what the machine lacks.
+    kontur->SetInfo(QStringLiteral("Schnitt (Werkzeugtyp %1, Schnittbreite %2 mm)")
+                        .arg(FCutToolType)
+                        .arg(static_cast<double>(FCutWidth)));
     kontur->Tooltype().SetValue(FCutToolType);
     kontur->Diameter().SetValue(static_cast<double>(FCutWidth));
     kontur->ZOverride().SetValue(1);
     kontur->SetPriority(99);
     FKontur = static_cast<TItemKontur *>(FTarget->AddElement(std::move(kontur)));
-    FLastPos = TVektor::Create(X, Y, 0);
+    FStartPos = TVektor::Create(X, Y, 0);
+    FLastPos = FStartPos;
 }
 
 void TNestedCutConverter::MakeCut(Extended X, Extended Y)
 {
     if (!FKontur)
         return;
+    // The elements of a contour are measured from the contour's start point.
     auto line = std::make_unique<TItemLine>();
-    CutPlanSetPoint(line->P0(), FLastPos.x, FLastPos.y, 0);
-    CutPlanSetPoint(line->P1(), X, Y, 0);
+    CutPlanSetPoint(line->P0(), FLastPos.x - FStartPos.x, FLastPos.y - FStartPos.y, 0);
+    CutPlanSetPoint(line->P1(), X - FStartPos.x, Y - FStartPos.y, 0);
     FKontur->AddElement(std::move(line));
     FLastPos = TVektor::Create(X, Y, 0);
 }
@@ -80,7 +102,7 @@ void TCutSolutionResolver::PlacePart(TItemPlatte &Board, const TCutPart &Part, E
 {
     auto group = std::make_unique<TItemGruppe>();
     if (!Part.PartProgram().isEmpty())
-        group->LoadGroupFile(Part.PartProgram());
+        LoadPartProgram(*group, Part.PartProgram());
     group->ParamVariables().Add(QStringLiteral("DX"), static_cast<double>(Part.Leng()));
     group->ParamVariables().Add(QStringLiteral("DY"), static_cast<double>(Part.Width()));
     group->ParamVariables().Add(QStringLiteral("DZ"), static_cast<double>(FDimZ));

@@ -13,7 +13,8 @@
 class TSimpleZelvDoc;
 
 // Sends the saw cuts of a sheet as contours into a group: each cut a contour of the cut
-// tool starting at the cut's first point, continued by lines.
+// tool starting at the cut's first point, continued by lines. Points are given on the
+// sheet; LastPos is the last one sent, on the sheet.
 class TNestedCutConverter : public TEkInterfacedObject, public virtual INestedCutter
 {
 public:
@@ -34,6 +35,8 @@ private:
     Extended FCutWidth;
     TItemGruppe *FTarget;
     TItemKontur *FKontur = nullptr;
+    // The current contour's start point: its lines are stored relative to it.
+    TVektor FStartPos {};
     TVektor FLastPos {};
 };
 

@@ -67,12 +67,13 @@ bool TCutStrategy::CheckPart(TCutPart &APart)
     const Extended maxDim = std::max(FData.MinDimX, FData.MinDimY);
     if (std::min(APart.DimX(), APart.DimY()) < minDim || std::max(APart.DimX(), APart.DimY()) < maxDim)
         return false;
-    // Measured against the sheet the next plan will be: the stock item when one is left.
-    Extended sheetX = FData.DefDimX;
-    Extended sheetY = FData.DefDimY;
+    // Measured against the sheet the next plan will be (the stock item when one is left)
+    // within its trims and margins, where the parts go.
+    Extended sheetX = FData.DefDimX - FData.BorderX - FData.MarginX;
+    Extended sheetY = FData.DefDimY - FData.BorderY - FData.MarginY;
     if (const TCutStockItem *item = FindStockItem()) {
-        sheetX = item->DimX();
-        sheetY = item->DimY();
+        sheetX = item->EffectiveDimX();
+        sheetY = item->EffectiveDimY();
     }
     const auto fits = [&] {
         return APart.DimX() <= std::min(sheetX, FData.MaxCutX) && APart.DimY() <= std::min(sheetY, FData.MaxCutY);
@@ -138,6 +139,11 @@ std::unique_ptr<TCutPlan> TCutStrategy::CreatePlan()
     plan->SetWidth(FData.DefDimY);
     plan->SetTooltype(-1);
     plan->SetCutWidth(FData.CutWidth);
+    // The default sheet keeps the configured trims and margins: parts stay off its edges.
+    plan->SetTrimX(FData.BorderX);
+    plan->SetTrimY(FData.BorderY);
+    plan->SetMarginX(FData.MarginX);
+    plan->SetMarginY(FData.MarginY);
     plan->SetGrainDirection(FAktMaterial.toUpper().contains(QLatin1String("DEKOR")) ? TGrainDirection::gdGrainX
                                                                                     : TGrainDirection::gdNone);
     FCurrentAvailable = 2147483647;

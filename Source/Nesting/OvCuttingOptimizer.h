@@ -13,8 +13,11 @@
 #include <vector>
 
 struct TCutStrategyData {
+    // The trims (near side) and margins (far side) of a sheet that no stock item gives.
     Extended BorderX = 0;
     Extended BorderY = 0;
+    Extended MarginX = 0;
+    Extended MarginY = 0;
     Extended CutWidth = 0;
     Extended DefDimX = 0;
     Extended DefDimY = 0;

@@ -99,7 +99,8 @@ public:
         TNestResult best;
         bool haveBest = false;
         for (int it = 0; it < iterations; ++it) {
-            if (it > 0 && ShouldStop())
+            // Asked once per layout; a stop before the first still gives one (greedy) layout.
+            if (ShouldStop(true) && it > 0)
                 break;
             FRandom.seed(FOptions.RandomSeed * 7919u + static_cast<quint32>(it));
             // Tries differ in how much more a large part weighs than a small one (large
@@ -129,13 +130,18 @@ private:
         }
     }
 
-    bool ShouldStop()
+    // The progress handler is asked between two layouts (Between), every few steps of a
+    // layout and after 50 ms: a fast machine finishes whole runs within 50 ms, and a
+    // stop asked for only by time would never be heard there.
+    bool ShouldStop(bool Between = false)
     {
         if (FStopped)
             return true;
         if (FOptions.TimeLimitMs > 0 && FClock.elapsed() >= FOptions.TimeLimitMs)
             FStopped = true;
-        if (FOwner.FProgress && FClock.elapsed() - FLastProgress >= 50) {
+        ++FSteps;
+        if (FOwner.FProgress && (Between || FSteps >= cProgressSteps || FClock.elapsed() - FLastProgress >= 50)) {
+            FSteps = 0;
             FLastProgress = FClock.elapsed();
             if (FOwner.FProgress())
                 FStopped = true;
@@ -424,8 +430,10 @@ private:
     std::vector<double> FWeights; // per type
     double FMeanArea = 1;
     double FExponent = 1;
+    static constexpr int cProgressSteps = 64;
     QElapsedTimer FClock;
     qint64 FLastProgress = 0;
+    int FSteps = 0;
     int FBeam = 1;
     bool FPerturb = false;
     bool FTransposed = false;

@@ -76,8 +76,9 @@ class TGuillotineNesting
 public:
     TGuillotineNesting(std::vector<TNestSheet> Sheets, std::vector<TNestPart> Parts, TNestOptions Options);
 
-    // Called at least every 100 ms while the search runs; answering true ends it soon
-    // with the best result so far.
+    // Called between two layouts, every few steps of a layout and at least every 100 ms
+    // while the search runs; answering true ends it soon with the best result so far
+    // (the layout in hand is finished).
     void SetProgress(std::function<bool()> Progress) { FProgress = std::move(Progress); }
 
     TNestResult Run() const;

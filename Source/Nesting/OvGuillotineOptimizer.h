@@ -7,8 +7,9 @@
 // millimetre); coordinates are relative to a sheet's usable area, (TopX, TopY) the lower
 // corner of a piece and (BottomX, BottomY) the opposite one. The run happens in the
 // calling thread: the finish handler is called once, before StartNested returns, and the
-// progress handler at least every 100 ms while it runs; Stop (from the progress handler
-// or another thread) ends it soon with the best layout found.
+// progress handler once per layout tried, every few steps and at least every 100 ms while
+// it runs; Stop (from the progress handler or another thread) ends it soon with the best
+// layout found.
 
 #include "Nesting/OvGuillotineNesting.h"
 

@@ -10,6 +10,8 @@ TCutStrategyData TNestingHandler::StrategyData(const TCutConfig &ACutConfig)
     TCutStrategyData d;
     d.BorderX = ACutConfig.DefTrimX;
     d.BorderY = ACutConfig.DefTrimY;
+    d.MarginX = ACutConfig.DefMarginX;
+    d.MarginY = ACutConfig.DefMarginY;
     d.CutWidth = ACutConfig.CutWidth;
     d.DefDimX = ACutConfig.DefDimX;
     d.DefDimY = ACutConfig.DefDimY;

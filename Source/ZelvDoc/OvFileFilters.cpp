@@ -245,3 +245,8 @@ TFileFilterList &FileFilterList()
     }();
     return *list;
 }
+
+void InstallFileFilters()
+{
+    FileFilterList();
+}

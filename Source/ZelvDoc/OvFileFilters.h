@@ -155,5 +155,8 @@ private:
 // The one registry; created on first use with the native filter and the DIN code
 // importer, in that order.
 TFileFilterList &FileFilterList();
+// Start-up of every program that reads documents or groups: makes the registry, which is
+// also the item model's loader of group files (without it a group's file loads nothing).
+void InstallFileFilters();
 // The extension of a file name without its dot ("" when none).
 QString FileExtension(const QString &AFileName);

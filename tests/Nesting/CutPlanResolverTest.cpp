@@ -164,6 +164,26 @@ TEST_F(CutPlanResolverTest, ASheetThatCannotBeSavedIsNamed)
     EXPECT_EQ(files, QStringList({ Path("Kitchen1.ldf") }));
 }
 
+// A part program that gives nothing would leave its part empty on the sheet: the nesting
+// fails naming it.
+TEST_F(CutPlanResolverTest, APartProgramThatCannotBeLoadedIsAnError)
+{
+    TCutPart side;
+    side.SetLeng(500);
+    side.SetWidth(300);
+    side.SetPartProgram(Path("Fehlt.ldf"));
+    TCutSolution solution;
+    solution.AddMaterial(MaterialKey("Spanplatte", 19))->AddPart(Sheet(-1, { { &side, { 10, 10 } } }));
+    QStringList files;
+    try {
+        TNestingHandler::HandleSolution(solution, 7, Path("Kitchen"), files);
+        FAIL() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().contains(Path("Fehlt.ldf"))) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(Path("Kitchen1.ldf")));
+}
+
 // Opening a cut plan writes its sheets beside it; a plan that cannot be read gives none.
 TEST_F(CutPlanResolverTest, OpeningACutPlanWritesItsSheets)
 {

@@ -111,7 +111,12 @@ TEST(CuttingOptimizer, StockItemsAreUsedUpFirst)
 
     TOneSheetEachStrategy strategy;
     strategy.SetCutStock(&stock);
-    strategy.SetData(CutOptData());
+    TCutStrategyData data = CutOptData();
+    data.BorderX = 12;
+    data.BorderY = 11;
+    data.MarginX = 3;
+    data.MarginY = 2;
+    strategy.SetData(data);
     strategy.SetAktMaterial("Spanplatte");
     strategy.SetAktThickness(19);
     strategy.Prepare();
@@ -130,6 +135,13 @@ TEST(CuttingOptimizer, StockItemsAreUsedUpFirst)
             EXPECT_EQ(plan->Leng(), 2800);
             EXPECT_EQ(plan->Tag(), 0);
             EXPECT_EQ(plan->Tooltype(), -1);
+            // The default sheet keeps the configured trims and margins.
+            ASSERT_NE(plan->CutTree(), nullptr);
+            const TCutNode *root = plan->CutTree()->RootNode();
+            EXPECT_EQ(root->OfsX(), 12);
+            EXPECT_EQ(root->OfsY(), 11);
+            EXPECT_EQ(root->DimX(), 2800 - 12 - 3);
+            EXPECT_EQ(root->DimY(), 2070 - 11 - 2);
         }
     }
     EXPECT_EQ(raw->Used(), 2);
@@ -138,11 +150,16 @@ TEST(CuttingOptimizer, StockItemsAreUsedUpFirst)
     strategy.Prepare();
     EXPECT_DOUBLE_EQ(static_cast<double>(strategy.Data().CutWidth), 3.2);
 
-    // Parts are checked against the stock sheet the next plan takes.
+    // Parts are checked against the stock sheet the next plan takes, within its trims
+    // and margins.
     auto part = CutOptPart("Breit", 2600, 600);
     EXPECT_FALSE(strategy.CheckPart(*part));
+    EXPECT_TRUE(strategy.CheckPart(*CutOptPart("Lagerbreit", 2490, 600)));
+    EXPECT_FALSE(strategy.CheckPart(*CutOptPart("Zubreit", 2491, 600)));
     raw->SetUsed(2);
     EXPECT_TRUE(strategy.CheckPart(*part));
+    EXPECT_TRUE(strategy.CheckPart(*CutOptPart("Randbreit", 2785, 600)));
+    EXPECT_FALSE(strategy.CheckPart(*CutOptPart("Randzubreit", 2786, 600)));
     EXPECT_EQ(TCutStrategy::ToOptimizerUnits(12.345L), 1234); // half to even
     EXPECT_EQ(TCutStrategy::ToOptimizerUnits(12.355L), 1236);
 }

@@ -187,6 +187,28 @@ TEST(GuillotineNesting, StopStillFinishesTheLayoutInHand)
     EXPECT_EQ(CheckNesting(sheets, parts, options, r), QString());
 }
 
+// However fast the machine, the handler hears of every layout tried (level 0 tries one,
+// level 8 six), so that a stop is asked for before the run ends.
+TEST(GuillotineNesting, ProgressIsAskedOncePerLayout)
+{
+    const std::vector<TNestPart> parts = KitchenList(6, 3);
+    const std::vector<TNestSheet> sheets = Stock(6);
+    for (const auto &[level, layouts] : { std::pair { 0, 1 }, std::pair { 8, 6 } }) {
+        TNestOptions options;
+        options.BladeWidth = 40;
+        options.OptimizationLevel = level;
+        TGuillotineNesting nesting(sheets, parts, options);
+        int calls = 0;
+        nesting.SetProgress([&calls] {
+            ++calls;
+            return false;
+        });
+        const TNestResult r = nesting.Run();
+        EXPECT_FALSE(r.Stopped);
+        EXPECT_GE(calls, layouts) << "level " << level;
+    }
+}
+
 } // namespace
 
 namespace

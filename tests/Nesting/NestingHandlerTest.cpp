@@ -60,6 +60,9 @@ TEST(NestingHandler, SettingsReachTheOptimiser)
     EXPECT_EQ(d.MaxCutX, 3000); // stored 0: the panel's largest size
     EXPECT_EQ(d.MaxCutY, 1800);
     EXPECT_EQ(d.BorderX, c.DefTrimX);
+    EXPECT_EQ(d.BorderY, c.DefTrimY);
+    EXPECT_EQ(d.MarginX, c.DefMarginX);
+    EXPECT_EQ(d.MarginY, c.DefMarginY);
     EXPECT_EQ(d.CutWidth, 4);
     EXPECT_EQ(d.MinSpareArea, c.MinSpareArea);
 }
