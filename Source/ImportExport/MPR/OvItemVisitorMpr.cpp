@@ -351,7 +351,15 @@ void TItemVisitorMpr::Pocket(TItemBase *Item, int Side, const TVektor &P0, Exten
         p = NewItem("IMprItemTasche", Item);
     } else {
         p = NewItem("IMprItemHTasc", Item);
-        p->SetText("C_Winkel", QString::number(int(std::nearbyint(SeitenWinkel(Side)))));
+        // WI is written from C_Winkel and read back as the pocket's turn in its face,
+        // which the import shifts by a quarter turn on the faces along X.
+        Extended turn = Angle;
+        if (Side == 2)
+            turn += 90;
+        else if (Side == 4)
+            turn -= 90;
+        p->SetText("C_Winkel", FormatValue(turn));
+        p->SetText("PositionZ", FormatValue(P0.z));
     }
     p->SetText("PositionX", FormatValue(P0.x));
     p->SetText("PositionY", FormatValue(P0.y));

@@ -138,7 +138,7 @@ TEST(MprLoader, ContourMillingFollowsTheElementRange)
     EXPECT_EQ(k->Korrekt().Value(), 2);
     EXPECT_EQ(k->Anfahr().Typ().Value(), 2);
     EXPECT_TRUE(k->Anfahr().Flying().Value());
-    // Richtung 0: elements 3, 2, 1, 0, each from the current point to its own end.
+    // Richtung 0: elements 3, 2, 1, 0, each from its own end to its own start.
     auto reversed = MprLoadText(contour + MprBoardHead +
                                 QStringLiteral("<105 \\Konturfraesen\\\nEA=\"1:0\"\nEE=\"1:3\"\nRI=\"0\"\n"));
     auto *r = MprChild<TItemKontur>(*reversed, 0);
@@ -146,7 +146,9 @@ TEST(MprLoader, ContourMillingFollowsTheElementRange)
     ASSERT_EQ(r->Count(), 3);
     auto *first = dynamic_cast<TItemLine *>(r->Items(0));
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->P1().Ref().x, 0);
+    EXPECT_EQ(first->P0().Ref().x, 0);
+    EXPECT_EQ(first->P0().Ref().y, 100);
+    EXPECT_EQ(first->P1().Ref().x, 100);
     EXPECT_EQ(first->P1().Ref().y, 100);
 }
 
