@@ -11,6 +11,7 @@
 #include "ImportExport/DXF/OvDxfSupport1.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemTypes.h"
+#include "ItemTypes/OvSimpleVariables.h"
 #include "ZelvDoc/OvFileFilters.h"
 #ifdef OV_HAVE_XML
 #include "ImportExport/XML/OvXmlSupport.h"
@@ -108,6 +109,7 @@ int main(int argc, char *argv[])
     TOvConvConfig config;
     try {
         RegisterOvItemTypes();
+        InstallSimpleVariablesFactory();
         if (!ini.isEmpty()) {
             current = ini;
             if (!QFileInfo::exists(ini))
