@@ -5,6 +5,7 @@
 #include "Geometry/EkPlaneGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
 #include "GlobalConfig/OvGlbCfgDxf.h"
+#include "ImportExport/DXF/OvDxfDrawnExtents.h"
 #include "ItemTypes/OvItemContourArc.h"
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemDrillTypes.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 Extended DxfRound(Extended V)
@@ -62,8 +64,19 @@ void TDxfPanelDimFinderBase::VisitAllItems(TDxfFile *aDxfFile)
     FDimZ = 0;
     TDxfLoader::VisitAllItems(aDxfFile);
     if (!FPanelFound && aDxfFile != nullptr) {
-        FMin = aDxfFile->Header().ExtMin;
-        FMax = aDxfFile->Header().ExtMax;
+        const TVektor &min = aDxfFile->Header().ExtMin;
+        const TVektor &max = aDxfFile->Header().ExtMax;
+        if (TDxfDrawnExtents::HeaderExtentsSet(min, max)) {
+            FMin = min;
+            FMax = max;
+        } else {
+            // Other programs leave the extents unset (1e20 and -1e20): what is drawn
+            // gives the panel instead.
+            TDxfDrawnExtents drawn;
+            drawn.VisitAllItems(aDxfFile);
+            FMin = drawn.Found() ? drawn.Min() : TVektor { 0, 0, 0 };
+            FMax = drawn.Found() ? drawn.Max() : TVektor { 0, 0, 0 };
+        }
     }
 }
 
@@ -224,8 +237,27 @@ TItemGruppe *TDxfPanelLoaderBase::CheckAddGroup()
 
 void TDxfPanelLoaderBase::AddItem(std::unique_ptr<TItemBase> Item)
 {
-    if (Item)
-        CheckAddGroup()->AddElement(std::move(Item));
+    if (!Item)
+        return;
+    TItemGruppe *group = CheckAddGroup();
+    // A DXF arc always turns counter-clockwise, so a clockwise arc of a contour is drawn
+    // from its end to its start: an element that ends, but does not start, where the
+    // contour so far ends is turned round to continue it.
+    if (auto *e = dynamic_cast<TItemKonturElement *>(Item.get()); e && group->Count() > 0) {
+        TItemBase *last = group->Items(group->Count() - 1);
+        std::optional<TVektor> end;
+        if (auto *k = dynamic_cast<TItemKontur *>(last))
+            end = k->Position().Ref();
+        else if (auto *l = dynamic_cast<TItemKonturElement *>(last))
+            end = l->PEnd().Ref();
+        const auto same = [](const TVektor &A, const TVektor &B) {
+            return std::fabs(A.x - B.x) <= 0.001L && std::fabs(A.y - B.y) <= 0.001L
+                && std::fabs(A.z - B.z) <= 0.001L;
+        };
+        if (end && !same(*end, e->PStart().Ref()) && same(*end, e->PEnd().Ref()))
+            e->Swap();
+    }
+    group->AddElement(std::move(Item));
 }
 
 void TDxfPanelLoaderBase::PushBlockLevel()
