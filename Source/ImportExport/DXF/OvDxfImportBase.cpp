@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <unordered_map>
@@ -482,7 +483,14 @@ private:
     };
     std::array<long long, 3> Cell(const TVektor &P) const
     {
-        const auto f = [](Extended V) { return (long long)std::floor(double(V / 0.002L)); };
+        // Cells of 0.002; beyond +-4e18 cells (and for a point that is not a number) all
+        // points share the outermost cell, which Matches still tells apart.
+        const auto f = [](Extended V) {
+            const double c = std::floor(double(V / 0.002L));
+            if (std::isnan(c))
+                return 0LL;
+            return (long long)std::clamp(c, -4e18, 4e18);
+        };
         switch (FPlane) {
         case 1: return { f(P.x), f(P.y), 0 };
         case 2: return { f(P.y), f(P.z), 0 };
@@ -492,8 +500,9 @@ private:
     }
     static unsigned long long Key(const std::array<long long, 3> &C)
     {
-        return (unsigned long long)(C[0] * 73856093LL) ^ (unsigned long long)(C[1] * 19349663LL)
-            ^ (unsigned long long)(C[2] * 83492791LL);
+        // Unsigned products wrap instead of overflowing.
+        return ((unsigned long long)C[0] * 73856093ULL) ^ ((unsigned long long)C[1] * 19349663ULL)
+            ^ ((unsigned long long)C[2] * 83492791ULL);
     }
     bool Matches(const TVektor &A, const TVektor &B) const
     {
