@@ -401,7 +401,13 @@ std::unique_ptr<TItemBase> TDxfPanelLoaderBase::ConvertCircle(TDxfCircle *Circle
     item->SetDirection(TVektor { n.x, n.y, -n.z });
     item->Pos().SetRef(pos);
     item->Diameter().SetValue(double(DxfRound(2 * Circle->Radius())));
-    item->Depth().SetValue(double(DxfRound(-Circle->Height())));
+    const Extended depth = DxfRound(-Circle->Height());
+    item->Depth().SetValue(double(depth));
+    // The drawing carries no through flag: a drilling into the face that reaches the
+    // panel's thickness goes through it (the export writes a through drilling so).
+    const int side = item->Side();
+    if ((side == 0 || side == 5) && FDim.z > 0 && depth >= FDim.z - 0.001L)
+        item->SetThrough(true);
     return item;
 }
 

@@ -314,10 +314,10 @@ private:
             if (face >= 0 && face < 4)
                 d->SetSide(side[face]);
             d->Tooltype().SetValue(1);
-        } else {
-            SetDrillMode(I, *d);
         }
         FillDrilling(I, *d, p);
+        if (Vertical)
+            SetDrillMode(I, *d);
         Append(I);
     }
 
@@ -333,6 +333,9 @@ private:
         return row;
     }
 
+    // The drilling mode becomes the tool type and the cycle the export writes back as
+    // that mode. "LSL" (slow out of the panel) without a depth, or as deep as the panel,
+    // drills through the panel.
     void SetDrillMode(TBaseItem &I, TItemBohrung &D)
     {
         const QString mode = I.Text("Bohrmodus");
@@ -340,6 +343,16 @@ private:
             D.Tooltype().SetValue(1);
         else if (mode.compare(QStringLiteral("LSL"), Qt::CaseInsensitive) == 0)
             D.Tooltype().SetValue(2);
+        const int cycle = MprIndexOfText(mode.trimmed(), { "LS", "SS", "LSL", "SSS" });
+        if (cycle >= 0)
+            D.Cycle().SetValue(cycle);
+        const double dz = FBoard.Panel()->DZ();
+        if (cycle == 2 && I.Text("Tiefe").trimmed().isEmpty()) {
+            D.SetThrough(true);
+            D.Depth().SetValue(dz);
+        } else if (cycle == 2 && D.Depth().Value() >= dz - 1e-9) {
+            D.SetThrough(true);
+        }
     }
 
     // A row at an angle no row axis follows: one vertical drilling per hole, along the
@@ -349,9 +362,9 @@ private:
         const double grid = EvalFloat(I, "Raster");
         for (int k = 0; k < std::abs(N); ++k) {
             auto &d = NewItem<TItemVert>();
-            SetDrillMode(I, d);
             FillDrilling(I, d,
                          TVektor { P.x + Dir.x * (k * grid), P.y + Dir.y * (k * grid), P.z });
+            SetDrillMode(I, d);
             Append(I);
         }
     }

@@ -137,6 +137,12 @@ void TItemVisitorMpr::OutDrilling(TItemBohrung *Item, int Side, const TVektor &P
             static const char *const modes[] = { "LS", "SS", "LSL", "SSS" };
             d->SetText("Bohrmodus", cycle >= 0 && cycle <= 3 ? QString::fromLatin1(modes[cycle])
                                                              : QString::asprintf("%-.3d", cycle));
+            // The format knows a through drilling only by its mode "LSL" (slow out of the
+            // panel): it replaces another mode, and the user is told.
+            if (Through && cycle != 2) {
+                d->SetText("Bohrmodus", QStringLiteral("LSL"));
+                Omit(Item, QStringLiteral("Durchgangsbohrung mit Bohrmodus LSL geschrieben"));
+            }
         } else {
             d = NewItem("IMprItemBohrHoriz", Item);
             d->SetText("PositionZ", FormatValue(Point.z));

@@ -1,11 +1,17 @@
 // Hand-written foreign files, one per case, converted as a user does (ovconv IN OUT.ldf)
 // and evaluated as the generator does (ldfgeom): the drillings, lines and arcs must lie
-// where the file puts them, worked out by hand from the file.
+// where the file puts them, worked out by hand from the file. The sample documents go
+// through DXF, XML and MPR and back with the same evaluated geometry, or with a message
+// naming what the format cannot carry.
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -25,13 +31,116 @@ QString RunGeometry(const QString &In, const QTemporaryDir &Dir, QString *Err)
     return QString::fromUtf8(geom.readAllStandardOutput());
 }
 
+struct TToolRun {
+    int Code = -1;
+    QString Out;
+    QString Err;
+};
+
+TToolRun RunTool(const char *Exe, const QStringList &Args)
+{
+    QProcess p;
+    p.start(QString::fromLocal8Bit(Exe), Args);
+    EXPECT_TRUE(p.waitForFinished(120000));
+    return { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+             QString::fromUtf8(p.readAllStandardError()) };
+}
+
+// One primitive of ldfgeom's output: its text without item class, number, element and
+// mirror index (a format may split or merge items), and its numbers apart.
+struct TShape {
+    QString Text;
+    std::vector<double> Numbers;
+    QString Line;
+};
+
+std::vector<TShape> Shapes(const QString &Ldf)
+{
+    static const QRegularExpression item(QStringLiteral("TItem[A-Za-z0-9]+ #[0-9]+ | Nr [0-9]+| Index [0-9]+"));
+    static const QRegularExpression number(QStringLiteral("-?[0-9]+(\\.[0-9]+)?(e[-+]?[0-9]+)?"));
+    const TToolRun geom = RunTool(LDFGEOM_EXE, { Ldf });
+    EXPECT_EQ(geom.Code, 0) << Ldf.toStdString() << geom.Err.toStdString();
+    std::vector<TShape> shapes;
+    for (const QString &l : geom.Out.split(u'\n', Qt::SkipEmptyParts)) {
+        if (!l.startsWith(QStringLiteral("Bohrung")) && !l.startsWith(QStringLiteral("Linie"))
+            && !l.startsWith(QStringLiteral("Bogen")))
+            continue;
+        TShape s;
+        s.Line = l;
+        QString t = l;
+        t.remove(item);
+        for (auto it = number.globalMatch(t); it.hasNext();)
+            s.Numbers.push_back(it.next().captured().toDouble());
+        t.replace(number, QStringLiteral("#"));
+        s.Text = t;
+        shapes.push_back(s);
+    }
+    return shapes;
+}
+
+bool SameShape(const TShape &A, const TShape &B)
+{
+    if (A.Text != B.Text || A.Numbers.size() != B.Numbers.size())
+        return false;
+    // The formats keep 0.001; an arc's end is worked out again from its angles.
+    for (size_t i = 0; i < A.Numbers.size(); ++i)
+        if (std::abs(A.Numbers[i] - B.Numbers[i]) > 0.002)
+            return false;
+    return true;
+}
+
+// The shapes of Part each found once in Whole; the first that is not, or "".
+QString Missing(const std::vector<TShape> &Part, const std::vector<TShape> &Whole)
+{
+    std::vector<bool> used(Whole.size(), false);
+    for (const TShape &p : Part) {
+        bool found = false;
+        for (size_t i = 0; i < Whole.size() && !found; ++i)
+            if (!used[i] && SameShape(p, Whole[i]))
+                used[i] = found = true;
+        if (!found)
+            return p.Line;
+    }
+    return QString();
+}
+
 } // namespace
+
+TEST(OvConvCases, SamplesThroughEachFormatAndBackKeepTheirGeometry)
+{
+    const QString samples = QStringLiteral(OV_TESTDATA_DIR "/sample/documents");
+    QTemporaryDir dir;
+    for (const QString &name : QDir(samples).entryList({ QStringLiteral("*.ldf") }, QDir::Files)) {
+        const QString original = samples + u'/' + name;
+        const std::vector<TShape> before = Shapes(original);
+        for (const char *ext : { "dxf", "OvLdx", "mpr" }) {
+            SCOPED_TRACE(QStringLiteral("%1 through %2").arg(name, QLatin1String(ext)).toStdString());
+            const QString foreign = dir.filePath(name + u'.' + QLatin1String(ext));
+            const TToolRun out = RunTool(OVCONV_EXE, { original, foreign });
+            ASSERT_EQ(out.Code, 0) << out.Err.toStdString();
+            const QString back = foreign + QStringLiteral(".ldf");
+            const TToolRun in = RunTool(OVCONV_EXE, { foreign, back });
+            ASSERT_EQ(in.Code, 0) << in.Err.toStdString();
+            const std::vector<TShape> after = Shapes(back);
+            // Nothing comes back that was not there, nor moves.
+            EXPECT_EQ(Missing(after, before), QString());
+            // Nothing is lost, unless the user was told what the format cannot carry.
+            if (out.Err.trimmed().isEmpty()) {
+                EXPECT_EQ(Missing(before, after), QString());
+            } else {
+                EXPECT_TRUE(out.Err.contains(foreign) || out.Err.contains(QStringLiteral("omitted: ")))
+                    << out.Err.toStdString();
+            }
+        }
+    }
+}
 
 TEST(OvConvCases, ForeignGeometryIsWhereTheFilePutsIt)
 {
     struct Case {
         const char *File; // under testdata/ImportExport
-        std::vector<const char *> Geometry; // ldfgeom's lines (panel and labels left out)
+        std::vector<const char *> Geometry; // ldfgeom's lines (labels left out, and the
+                                            // panel's outline but for a drawing)
     };
     const Case cases[] = {
         // A row of three at a grid of 32 from (100, 300) along X whose <positions> holds
@@ -46,6 +155,15 @@ TEST(OvConvCases, ForeignGeometryIsWhereTheFilePutsIt)
             "Linie TItemRT #11 Seite 0 Nr 2: 353.3012702,207.6794919,8 -> 333.3012702,242.3205081,8",
             "Linie TItemRT #11 Seite 0 Nr 3: 333.3012702,242.3205081,8 -> 246.6987298,192.3205081,8",
             "Linie TItemRT #11 Seite 0 Nr 4: 246.6987298,192.3205081,8 -> 266.6987298,157.6794919,8" } },
+        // Header extents left unset (EXTMIN 1e20, EXTMAX -1e20) and no closed outline: the
+        // panel is what is drawn, two lines from (0, 0) to (500, 300); the drilling circle
+        // stays at (100, 150).
+        { "DXF/cases/unset-extents.dxf",
+          { "Linie TItemPanel #1 Seite 0 Nr 0: 0,0,0 -> 500,0,0",
+            "Linie TItemPanel #1 Seite 0 Nr 0: 500,0,0 -> 500,300,0",
+            "Linie TItemPanel #1 Seite 0 Nr 0: 500,300,0 -> 0,300,0",
+            "Linie TItemPanel #1 Seite 0 Nr 0: 0,300,0 -> 0,0,0",
+            "Bohrung TItemBohrung #19 Seite 0 Index 0: P 100,150,0 R 0,0,-1 D 8 T 12" } },
     };
     QTemporaryDir dir;
     for (const Case &c : cases) {
@@ -55,7 +173,8 @@ TEST(OvConvCases, ForeignGeometryIsWhereTheFilePutsIt)
             QStringLiteral(OV_TESTDATA_DIR "/ImportExport/") + QString::fromLatin1(c.File), dir, &err);
         QStringList lines;
         for (const QString &l : out.split(u'\n', Qt::SkipEmptyParts))
-            if (!l.contains(QStringLiteral("TItemPanel")) && !l.startsWith(QStringLiteral("Prioritaet")))
+            if (!l.startsWith(QStringLiteral("Prioritaet"))
+                && (!l.contains(QStringLiteral("TItemPanel")) || QString::fromLatin1(c.File).endsWith(QStringLiteral(".dxf"))))
                 lines.append(l);
         QStringList expected;
         for (const char *l : c.Geometry)

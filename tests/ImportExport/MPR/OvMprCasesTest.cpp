@@ -81,6 +81,7 @@ TEST(OvMprCases, ImportedGeometryIsWhereTheFilePutsIt)
         const char *File;
         std::vector<const char *> Geometry; // ldfgeom's lines, worked out from the file
         const char *Message; // on standard output or error; "" for none
+        std::vector<const char *> Written = {}; // lines the export writes
     };
     const Case cases[] = {
         // System 05 is moved by 566.2 in X: -10.8 lands at 555.4. System 06 mirrors both
@@ -153,6 +154,17 @@ TEST(OvMprCases, ImportedGeometryIsWhereTheFilePutsIt)
             "Linie TItemRT #11 Seite 4 Nr 3: 125,380,14 -> 75,380,14",
             "Linie TItemRT #11 Seite 4 Nr 4: 75,380,14 -> 75,380,4" },
           "" },
+        // A closed contour starting at (360, 0) keeps its start; the drilling modes come
+        // back as read, and "LSL" without a depth drills through the 19 board.
+        { "closed-contour-start.mpr",
+          { "Linie TItemLine #8 Seite 0 Nr 0: 360,0,0 -> 500,0,0",
+            "Linie TItemLine #8 Seite 0 Nr 0: 500,0,0 -> 500,200,0",
+            "Linie TItemLine #8 Seite 0 Nr 0: 500,200,0 -> 360,200,0",
+            "Linie TItemLine #8 Seite 0 Nr 0: 360,200,0 -> 360,0,0",
+            "Bohrung TItemBohrung #19 Seite 0 Index 0: P 50,60,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemBohrung #19 Seite 0 Index 0: P 80,60,0 R 0,0,-1 D 8 T 19 durch" },
+          "",
+          { "BM=\"LS\"", "BM=\"LSL\"", "X=360" } },
         // Read to its last line, and the user is told that the end marker is missing.
         { "no-end-marker.mpr",
           { "Bohrung TItemBohrung #19 Seite 0 Index 0: P 50,60,0 R 0,0,-1 D 5 T 10" },
@@ -178,6 +190,11 @@ TEST(OvMprCases, ImportedGeometryIsWhereTheFilePutsIt)
         const QString back = dir.filePath(QString::fromLatin1(c.File) + QStringLiteral(".back.mpr"));
         const TCaseRun exported = RunTool(OVMPR_EXE, { QStringLiteral("export"), ldf, back });
         ASSERT_EQ(exported.Code, 0) << exported.Err.toStdString();
+        QFile written(back);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QStringList writtenLines = QString::fromLatin1(written.readAll()).split(QStringLiteral("\r\n"));
+        for (const char *l : c.Written)
+            EXPECT_TRUE(writtenLines.contains(QString::fromLatin1(l))) << l;
         const QString backLdf = back + QStringLiteral(".ldf");
         ASSERT_EQ(RunTool(OVMPR_EXE, { QStringLiteral("import"), back, backLdf }).Code, 0);
         EXPECT_EQ(Shapes(Geometry(backLdf)), Shapes(imported));
