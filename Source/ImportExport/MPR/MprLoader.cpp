@@ -227,6 +227,33 @@ private:
         D.Pos().SetRef(P);
         D.Depth().SetValue(EvalFloat(I, "Tiefe"));
         D.Diameter().SetValue(EvalFloat(I, "Durchmesser"));
+        SetFeed(I, D.Feed());
+    }
+
+    // The file's feed in the document's own unit, the form the document reads back
+    // unchanged: below 10 a code of tenths of the full feed, as stored documents read
+    // such values. No feed, or a text that is no number (such as "STANDARD"), leaves
+    // the item's default.
+    void SetFeed(TBaseItem &I, TExpFeed &Feed)
+    {
+        if (!I.Has("Vorschub"))
+            return;
+        const QString text = I.Text("Vorschub").trimmed();
+        if (text.isEmpty())
+            return;
+        double v = 0;
+        try {
+            v = Evaluate(I, "Vorschub", text);
+        } catch (const EMprException &) {
+            return;
+        }
+        if (!std::isfinite(v) || v < 0 || v > 1e9)
+            return;
+        const int n = MprRound(v);
+        if (n < 10)
+            Feed.SetOldValue(n);
+        else
+            Feed.SetValue(n);
     }
 
     // The direction a vertical row runs in, in the workpiece: XR and YR when given, else
@@ -389,6 +416,7 @@ private:
         d.Pos().SetRef(ItemPoint(I, "PositionX", "PositionY"));
         d.Depth().SetValue(EvalFloat(I, "Tiefe"));
         d.Diameter().SetValue(EvalFloat(I, "Durchmesser"));
+        SetFeed(I, d.Feed());
         d.Tooltype().SetValue(1);
         Append(I);
     }
@@ -445,6 +473,7 @@ private:
         pocket->Depth().SetValue(EvalFloat(I, "Tiefe"));
         pocket->DeltaDepth().SetValue(EvalFloat(I, "ZustellTiefe"));
         pocket->Tooltype().SetValue(EvalInt(I, "Werkzeug"));
+        SetFeed(I, pocket->Feed());
         pocket->P0().PosX().SetRef(p.x);
         pocket->P0().PosY().SetRef(p.y);
         if (face != 0)
@@ -466,6 +495,7 @@ private:
         g.Option().SetValue(mode == 0 ? 1 : mode == 1 ? 2 : 0);
         g.Width().SetValue(EvalFloat(I, "Nutbreite"));
         g.Tooltype().SetValue(EvalInt(I, "Werkzeug"));
+        SetFeed(I, g.Feed());
         Append(I);
     }
 
@@ -548,6 +578,7 @@ private:
             return;
         }
         k.Tooltype().SetValue(EvalInt(I, "Werkzeug"));
+        SetFeed(I, k.Feed());
         k.Korrekt().SetValue(MprIndexOfText(I.Text("WerkzeugSeite"), { "NOWRK", "WRKL", "WRKR" }));
         k.Anfahr().Typ().SetValue(MprIndexOfText(I.Text("AnfahrModus"), { "SEN", "SEI", "TAN" }));
         k.Anfahr().Flying().SetValue(I.Text("EinsetzModus") == QStringLiteral("1"));
