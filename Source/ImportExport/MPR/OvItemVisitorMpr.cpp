@@ -6,6 +6,7 @@
 #include "ItemTypes/OvItem3dPlaneTypes.h"
 #include "ItemTypes/OvItemClampingTypes.h"
 #include "ItemTypes/OvItemContourTextTypes.h"
+#include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemIsoCodeTypes.h"
@@ -167,18 +168,30 @@ void TItemVisitorMpr::OutDrilling(TItemBohrung *Item, int Side, const TVektor &P
     FRoot->List("Items").push_back(d);
 }
 
-void TItemVisitorMpr::AddArc(TItemBase *, int, const TVektor &Centre, const TVektor &Start,
+void TItemVisitorMpr::AddArc(TItemBase *Item, int, const TVektor &Centre, const TVektor &Start,
     const TVektor &, Extended, Extended, Extended, Extended Sweep, int, int)
 {
     if (FCurrentKontur)
         FCurrentKontur->AddBogen(Start, Centre, Sweep);
+    else
+        OmitLooseElement(Item);
 }
 
 void TItemVisitorMpr::AddLine(
-    TItemBase *, int, const TVektor &Start, const TVektor &End, int, int)
+    TItemBase *Item, int, const TVektor &Start, const TVektor &End, int, int)
 {
     if (FCurrentKontur)
         FCurrentKontur->AddGerade(Start, End);
+    else
+        OmitLooseElement(Item);
+}
+
+// A line or arc outside a contour (as a drawing without blocks leaves them beside their
+// contour) has no milling of its own in the file: the user is told.
+void TItemVisitorMpr::OmitLooseElement(TItemBase *Item)
+{
+    if (dynamic_cast<TItemKonturElement *>(Item))
+        Omit(Item, QStringLiteral("Konturelement ohne Kontur nicht exportiert"));
 }
 
 void TItemVisitorMpr::VisitItemKontur(TItemKontur *Item)
@@ -191,7 +204,11 @@ void TItemVisitorMpr::VisitItemKontur(TItemKontur *Item)
     list.Add(std::move(FCurrentKontur));
     TKontur *kontur = list.Items(0);
     kontur->Sortiere(&list);
-    kontur->SetStartPoint(Item->GetRefPoint(Item->P0()));
+    // The contour starts where the document starts it (its position, the start circle
+    // of a drawing), at that depth.
+    const TVektor start = Item->GetRefPoint(Item->Position());
+    kontur->SetStartPoint(start);
+    FZBase = start.z;
     const int approach = Item->Anfahr().Typ().Value();
     const int retract = Item->Abfahr().Typ().Value();
     const int correction = Item->Korrekt().Value();
@@ -218,7 +235,7 @@ void TItemVisitorMpr::VisitItemKontur(TItemKontur *Item)
                        Item->Anfahr().Flying().Value() ? QStringLiteral("1") : QStringLiteral("0"));
             m->SetInt("Richtung", 1);
             m->SetText("Werkzeug", QString::number(Item->Tooltype().Value()));
-            m->SetText("PositionZ", FormatValue(Item->GetRefPoint(Item->P0()).z));
+            m->SetText("PositionZ", FormatValue(FZBase));
             m->SetBool("StufenEin", steps > 0);
             m->SetText("StufenAnzahl", QString::number(steps));
             const int nr = contour->Int("Nr");
@@ -243,7 +260,7 @@ void TItemVisitorMpr::StartContour(const TVektor &P)
     start->SetText("KO", QStringLiteral("00"));
     start->SetText("X", FormatValue(P.x));
     start->SetText("Y", FormatValue(P.y));
-    start->SetText("Z", FormatValue(P.z));
+    start->SetText("Z", FormatValue(P.z - FZBase));
     FContour->List("Items").push_back(start);
     FCurrentPoint = P;
 }
@@ -274,7 +291,7 @@ void TItemVisitorMpr::VisitGerade(TGerade *Element)
     const TVektor &e = Element->P1();
     line->SetText("X", FormatValue(e.x));
     line->SetText("Y", FormatValue(e.y));
-    line->SetText("Z", FormatValue(e.z));
+    line->SetText("Z", FormatValue(e.z - FZBase));
     items.push_back(line);
     FCurrentPoint = e;
 }
@@ -291,7 +308,7 @@ void TItemVisitorMpr::VisitPolyline(TPolyline *Element)
         const TVektor p = Element->Punkt(i);
         line->SetText("X", FormatValue(p.x));
         line->SetText("Y", FormatValue(p.y));
-        line->SetText("Z", FormatValue(p.z));
+        line->SetText("Z", FormatValue(p.z - FZBase));
         items.push_back(line);
         FCurrentPoint = p;
     }
@@ -307,7 +324,7 @@ void TItemVisitorMpr::AddArcElement(const TVektor &P, Extended Sweep, Extended R
     arc->SetInt("Nr", int(items.size()));
     arc->SetText("X", FormatValue(P.x));
     arc->SetText("Y", FormatValue(P.y));
-    arc->SetText("Z", FormatValue(P.z));
+    arc->SetText("Z", FormatValue(P.z - FZBase));
     arc->SetText("R", FormatValue(Radius));
     arc->SetText("DS", ArcDirectionCode(Sweep));
     items.push_back(arc);

@@ -70,6 +70,7 @@ private:
         Extended Radius, Extended Angle, Extended Depth, int Tooltype, int Steps,
         Extended StepDepth);
     void Omit(TItemBase *Item, const QString &Why);
+    void OmitLooseElement(TItemBase *Item);
     void StartContour(const TVektor &P);
     void EnsureContour(const TVektor &P);
     void AddArcElement(const TVektor &P, Extended Sweep, Extended Radius);
@@ -79,5 +80,8 @@ private:
     TBaseItemPtr FContour;
     std::unique_ptr<TKontur> FCurrentKontur;
     TVektor FCurrentPoint { 0, 0, 0 };
+    // The depth of the milled contour's start: written as its ZA, the points' Z relative
+    // to it (the import adds ZA to them).
+    Extended FZBase = 0;
     QStringList FOmitted;
 };

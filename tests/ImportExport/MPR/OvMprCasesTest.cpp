@@ -165,6 +165,13 @@ TEST(OvMprCases, ImportedGeometryIsWhereTheFilePutsIt)
             "Bohrung TItemBohrung #19 Seite 0 Index 0: P 80,60,0 R 0,0,-1 D 8 T 19 durch" },
           "",
           { "BM=\"LS\"", "BM=\"LSL\"", "X=360" } },
+        // ZA puts the contour 5 deep; written back as ZA="5" with the points at Z 0 (not
+        // 5 twice).
+        { "contour-depth.mpr",
+          { "Linie TItemLine #8 Seite 0 Nr 0: 100,100,5 -> 300,100,5",
+            "Linie TItemLine #8 Seite 0 Nr 0: 300,100,5 -> 300,200,5" },
+          "",
+          { "ZA=\"5\"", "Z=0" } },
         // Read to its last line, and the user is told that the end marker is missing.
         { "no-end-marker.mpr",
           { "Bohrung TItemBohrung #19 Seite 0 Index 0: P 50,60,0 R 0,0,-1 D 5 T 10" },
