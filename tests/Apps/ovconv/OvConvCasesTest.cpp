@@ -89,11 +89,11 @@ bool SameShape(const TShape &A, const TShape &B)
     return true;
 }
 
-// The shapes of Part each found once in Whole; the first that is not, or "".
-QString Missing(const std::vector<TShape> &Part, const std::vector<TShape> &Whole)
+// The first of Wanted not found in Whole (each shape of Whole found once), or "".
+QString Missing(const std::vector<TShape> &Wanted, const std::vector<TShape> &Whole)
 {
     std::vector<bool> used(Whole.size(), false);
-    for (const TShape &p : Part) {
+    for (const TShape &p : Wanted) {
         bool found = false;
         for (size_t i = 0; i < Whole.size() && !found; ++i)
             if (!used[i] && SameShape(p, Whole[i]))
