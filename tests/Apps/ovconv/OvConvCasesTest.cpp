@@ -164,6 +164,19 @@ TEST(OvConvCases, ForeignGeometryIsWhereTheFilePutsIt)
             "Linie TItemPanel #1 Seite 0 Nr 0: 500,300,0 -> 0,300,0",
             "Linie TItemPanel #1 Seite 0 Nr 0: 0,300,0 -> 0,0,0",
             "Bohrung TItemBohrung #19 Seite 0 Index 0: P 100,150,0 R 0,0,-1 D 8 T 12" } },
+        // A contour 5 deep from the start circle at (100, 100): a line to (200, 100), the
+        // clockwise half circle round (200, 150) to (200, 200), which a drawing can only
+        // hold as the counter-clockwise arc from 90 to 270 degrees, and a line to
+        // (100, 200). The arc continues the contour, turning clockwise (sweep -pi).
+        { "DXF/cases/clockwise-arc.dxf",
+          { "Linie TItemPanel #1 Seite 0 Nr 0: 0,0,0 -> 600,0,0",
+            "Linie TItemPanel #1 Seite 0 Nr 0: 600,0,0 -> 600,400,0",
+            "Linie TItemPanel #1 Seite 0 Nr 0: 600,400,0 -> 0,400,0",
+            "Linie TItemPanel #1 Seite 0 Nr 0: 0,400,0 -> 0,0,0",
+            "Linie TItemLine #8 Seite 0 Nr 0: 100,100,5 -> 200,100,5",
+            "Bogen TItemArc #12 Seite 0 Nr 0: M 200,150,5 S 200,100,5 E 200,200,5 R 50 "
+            "W -3.141592654 T 5,5",
+            "Linie TItemLine #8 Seite 0 Nr 0: 200,200,5 -> 100,200,5" } },
     };
     QTemporaryDir dir;
     for (const Case &c : cases) {
