@@ -86,11 +86,17 @@ TEST(OvMprCases, ImportedGeometryIsWhereTheFilePutsIt)
     const Case cases[] = {
         // System 05 is moved by 566.2 in X: -10.8 lands at 555.4. System 06 mirrors both
         // axes about (576, 461): (20, 30) lands at (556, 431) and its row along +X runs
-        // along -X. System 07 is turned: its drilling is left out with a comment.
+        // along -X. System 07 is turned: its drilling is left out with a comment. System
+        // 08 mirrors X only (x becomes 576 - x): the contour from (20, 30) along +X and
+        // the counter-clockwise half circle round (120, 80) come out from (556, 30) along
+        // -X and clockwise round (456, 80).
         { "coordinate-systems.mpr",
           { "Bohrung TItemBohrung #19 Seite 0 Index 0: P 555.4,455,0 R 0,0,-1 D 5 T 10",
             "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 556,431,0 R 0,0,-1 D 8 T 12",
-            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 524,431,0 R 0,0,-1 D 8 T 12" },
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 524,431,0 R 0,0,-1 D 8 T 12",
+            "Linie TItemLine #8 Seite 0 Nr 0: 556,30,0 -> 456,30,0",
+            "Bogen TItemArc #12 Seite 0 Nr 0: M 456,80,0 S 456,30,0 E 456,130,0 R 50 "
+            "W -3.141592654 T 0,0" },
           "TMprItemBohrVert in turned coordinate system 07 not implemented" },
         // "@" adds to the previous point; a point without Z keeps the previous Z (0 at
         // the start).
