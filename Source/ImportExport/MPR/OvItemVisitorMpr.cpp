@@ -71,9 +71,44 @@ void TItemVisitorMpr::Omit(TItemBase *Item, const QString &Why)
 
 void TItemVisitorMpr::VisitItem(TItemBase *Item)
 {
-    if (!Item || Item->Disabled())
+    if (!Item || Item->Disabled() || FTaken.count(Item) > 0)
         return;
     TItemVisitor::VisitItem(Item);
+}
+
+// A contour without elements of its own (as a drawing without blocks leaves it) is
+// followed by its lines and arcs beside it: those that chain on from its start, in
+// either direction, become its elements, as the generator chains them.
+void TItemVisitorMpr::TakeLooseElements(TItemKontur *Item)
+{
+    auto *parent = dynamic_cast<TItemBaseList *>(Item->ParentItem());
+    if (!parent)
+        return;
+    std::vector<TItemKonturElement *> loose;
+    for (int i = 0; i < parent->Count(); ++i)
+        if (auto *e = dynamic_cast<TItemKonturElement *>(parent->Items(i));
+            e && !e->Disabled() && FTaken.count(e) == 0)
+            loose.push_back(e);
+    const auto same = [](const TVektor &A, const TVektor &B) {
+        return std::abs(double(A.x - B.x)) <= 0.001 && std::abs(double(A.y - B.y)) <= 0.001;
+    };
+    TVektor p = Item->GetRefPoint(Item->Position());
+    for (bool found = true; found;) {
+        found = false;
+        for (TItemKonturElement *e : loose) {
+            if (FTaken.count(e) > 0)
+                continue;
+            const TVektor a = e->GetRefPoint(e->PStart());
+            const TVektor b = e->GetRefPoint(e->PEnd());
+            if (!same(a, p) && !same(b, p))
+                continue;
+            FTaken.insert(e);
+            TItemVisitor::VisitItem(e);
+            p = same(a, p) ? b : a;
+            found = true;
+            break;
+        }
+    }
 }
 
 void TItemVisitorMpr::VisitItemPlatte(TItemPlatte *Item)
@@ -186,8 +221,8 @@ void TItemVisitorMpr::AddLine(
         OmitLooseElement(Item);
 }
 
-// A line or arc outside a contour (as a drawing without blocks leaves them beside their
-// contour) has no milling of its own in the file: the user is told.
+// A line or arc outside every contour has no milling of its own in the file: the user
+// is told.
 void TItemVisitorMpr::OmitLooseElement(TItemBase *Item)
 {
     if (dynamic_cast<TItemKonturElement *>(Item))
@@ -200,6 +235,8 @@ void TItemVisitorMpr::VisitItemKontur(TItemKontur *Item)
     // contour then leads the list its sorting splits into.
     FCurrentKontur = std::make_unique<TKontur>();
     TItemVisitor::VisitItemKontur(Item);
+    if (Item->Count() == 0)
+        TakeLooseElements(Item);
     TKonturList list;
     list.Add(std::move(FCurrentKontur));
     TKontur *kontur = list.Items(0);

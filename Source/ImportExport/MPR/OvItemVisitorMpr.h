@@ -10,6 +10,8 @@
 #include "ImportExport/MPR/MprBaseItems.h"
 #include "ItemTypes/OvItemVisitorTypes.h"
 
+#include <unordered_set>
+
 class TItemVisitorMpr : public TItemVisitor,
                         public virtual IKonturVisitor,
                         public virtual IGeradeVisitor,
@@ -71,6 +73,7 @@ private:
         Extended StepDepth);
     void Omit(TItemBase *Item, const QString &Why);
     void OmitLooseElement(TItemBase *Item);
+    void TakeLooseElements(TItemKontur *Item);
     void StartContour(const TVektor &P);
     void EnsureContour(const TVektor &P);
     void AddArcElement(const TVektor &P, Extended Sweep, Extended Radius);
@@ -84,4 +87,6 @@ private:
     // to it (the import adds ZA to them).
     Extended FZBase = 0;
     QStringList FOmitted;
+    // Lines and arcs beside a contour that became its elements.
+    std::unordered_set<const TItemBase *> FTaken;
 };

@@ -5,6 +5,7 @@
 // naming what the format cannot carry.
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -133,6 +134,32 @@ TEST(OvConvCases, SamplesThroughEachFormatAndBackKeepTheirGeometry)
             }
         }
     }
+}
+
+TEST(OvConvCases, ADrawingsContourGoesThroughMprAtItsDepth)
+{
+    // A start circle 5 deep at (100, 100) and two lines beside it, as a drawing without
+    // blocks leaves them: written to MPR as one milling with ZA="5" and read back in place.
+    QTemporaryDir dir;
+    const QString drawing = QStringLiteral(OV_TESTDATA_DIR "/ImportExport/DXF/cases/contour-depth.dxf");
+    const QString ldf = dir.filePath(QStringLiteral("d.ldf"));
+    const QString mpr = dir.filePath(QStringLiteral("d.mpr"));
+    const QString back = dir.filePath(QStringLiteral("back.ldf"));
+    ASSERT_EQ(RunTool(OVCONV_EXE, { drawing, ldf }).Code, 0);
+    const TToolRun out = RunTool(OVCONV_EXE, { ldf, mpr });
+    ASSERT_EQ(out.Code, 0) << out.Err.toStdString();
+    EXPECT_EQ(out.Err, QString());
+    QFile f(mpr);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("ZA=\"5\"\r\n"));
+    ASSERT_EQ(RunTool(OVCONV_EXE, { mpr, back }).Code, 0);
+    const std::vector<TShape> before = Shapes(ldf), after = Shapes(back);
+    EXPECT_EQ(Missing(before, after), QString());
+    EXPECT_EQ(Missing(after, before), QString());
+    int lines = 0;
+    for (const TShape &s : after)
+        lines += s.Line.contains(QStringLiteral(",5 -> ")) ? 1 : 0;
+    EXPECT_EQ(lines, 2);
 }
 
 TEST(OvConvCases, ForeignGeometryIsWhereTheFilePutsIt)
