@@ -4,6 +4,7 @@
 #include "Editor/OvItemEditorTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemTypes.h"
+#include "ItemTypes/OvSimpleVariables.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
         return 1;
     }
     RegisterOvItemTypes();
+    InstallSimpleVariablesFactory();
     TItemPlatte plate;
     plate.SetSize(800, 600, 19);
     int failed = 0;

@@ -4,6 +4,7 @@
 
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemTypes.h"
+#include "ItemTypes/OvSimpleVariables.h"
 #include "ZelvDoc/OvFileFilters.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
     QString current = in;
     try {
         RegisterOvItemTypes();
+        InstallSimpleVariablesFactory();
         InstallFileFilters();
         std::vector<std::unique_ptr<TItemBase>> items;
         {

@@ -6,6 +6,7 @@
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemVisitorTypes.h"
+#include "ItemTypes/OvSimpleVariables.h"
 #include "ZelvDoc/OvDocumentReader.h"
 
 #include <QCoreApplication>
@@ -96,6 +97,7 @@ private:
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    InstallSimpleVariablesFactory();
     const QStringList args = app.arguments().mid(1);
     if (args.contains(QStringLiteral("--help")) || args.size() != 1) {
         Out() << "Usage: ldfgeom FILE\n"

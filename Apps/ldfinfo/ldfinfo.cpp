@@ -3,6 +3,7 @@
 // the file and a non-zero exit code.
 
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvSimpleVariables.h"
 #include "ZelvDoc/OvDocumentReader.h"
 
 #include <QCoreApplication>
@@ -80,6 +81,7 @@ void PrintTree(TItemBase *Item, int Depth)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    InstallSimpleVariablesFactory();
     const QStringList args = app.arguments().mid(1);
     if (args.contains(QStringLiteral("--help")) || args.size() != 1) {
         Out() << "Usage: ldfinfo FILE\n"

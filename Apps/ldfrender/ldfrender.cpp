@@ -9,6 +9,7 @@
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvItemBaseTypes.h"
+#include "ItemTypes/OvSimpleVariables.h"
 #include "ZelvDoc/OvDisp3DList.h"
 #include "ZelvDoc/OvDispItems.h"
 #include "ZelvDoc/OvDocumentReader.h"
@@ -97,6 +98,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    InstallSimpleVariablesFactory();
     QStringList args = app.arguments().mid(1);
     QSize size(800, 600);
     bool usage = args.contains(QStringLiteral("--help"));

@@ -11,7 +11,9 @@
 #include "ImportExport/DXF/OvDxfSupport1.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemTypes.h"
+#include "ItemTypes/OvSimpleVariables.h"
 #include "ZelvDoc/OvFileFilters.h"
+#include "ZelvDoc/OvOwnEvaluation.h"
 #ifdef OV_HAVE_XML
 #include "ImportExport/XML/OvXmlSupport.h"
 #endif
@@ -108,6 +110,7 @@ int main(int argc, char *argv[])
     TOvConvConfig config;
     try {
         RegisterOvItemTypes();
+        InstallSimpleVariablesFactory();
         if (!ini.isEmpty()) {
             current = ini;
             if (!QFileInfo::exists(ini))
@@ -141,6 +144,7 @@ int main(int argc, char *argv[])
         std::unique_ptr<TItemBase> item = importer->Import(inName);
         if (!item)
             throw Exception(QStringLiteral("kann nicht gelesen werden"));
+        const TOwnEvaluation evaluation(*item);
 
         current = files[1];
         IExporter *exporter = list.FindExporter(files[1]);

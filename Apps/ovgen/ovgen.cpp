@@ -18,6 +18,7 @@
 #include "GlobalConfig/OvGlbCfgMachine.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "ItemTypes/OvItemBaseTypes.h"
+#include "ItemTypes/OvSimpleVariables.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgBaseTypes.h"
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
@@ -216,6 +217,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    InstallSimpleVariablesFactory();
     QCoreApplication::setApplicationName(QStringLiteral("ovgen"));
     // Programs name the version that generated them.
     SetOwnVersionResource(OvGenVersionResource);

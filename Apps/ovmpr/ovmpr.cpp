@@ -14,6 +14,7 @@
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
 #include "ZelvDoc/OvFileFilters.h"
+#include "ZelvDoc/OvOwnEvaluation.h"
 
 #include <QFileInfo>
 
@@ -203,7 +204,7 @@ int Export(QString In, QString OutName)
     std::unique_ptr<TItemBase> item = FileFilterList().LoadFromFile(In);
     if (!item)
         throw EMprException(QStringLiteral("%1: nicht gelesen").arg(In));
-    item->EvaluateAll(false);
+    const TOwnEvaluation evaluation(*item);
     auto *exporter = dynamic_cast<TMprExportFilter *>(FileFilterList().FindExporter(OutName));
     if (!exporter)
         throw EMprException(QStringLiteral("%1: keine MPR-Datei").arg(OutName));

@@ -1,9 +1,8 @@
 #include "ZelvDoc/OvDocumentReader.h"
 
 #include "Common/EkCommon.h"
-#include "ItemTypes/OvItemGroupTypes.h"
-#include "ItemTypes/OvSimpleVariables.h"
 #include "ZelvDoc/OvFileFilters.h"
+#include "ZelvDoc/OvOwnEvaluation.h"
 
 #include <QFile>
 #include <memory>
@@ -44,26 +43,10 @@ void TEvaluatedDocumentReader::ForEachItem(const std::function<void(TItemBase &I
 {
     // External groups resolve their file names against the document's folder.
     TDocumentFileScope scope(FFileName);
-    TSimpleVariables context;
     while (std::unique_ptr<TItemBase> item = FStreamer->ReadItem(nullptr)) {
-        TVariableList *local = nullptr;
-        if (auto *g = dynamic_cast<TItemGruppe *>(item.get()))
-            local = &g->ParamVariables();
-        if (local)
-            context.PushVariables(local, QStringLiteral("Local"));
-        item->SetOnEvaluate([&](IInterface *Sender, const QString &E, QVariant &R) {
-            context.Evaluate(Sender, E, R);
-        });
-        try {
-            item->EvaluateAll(false);
-            Visit(*item);
-        } catch (...) {
-            if (local)
-                context.PopVariables();
-            throw;
-        }
-        if (local)
-            context.PopVariables();
+        // The evaluation the exporters give a workpiece read through the file filters.
+        const TOwnEvaluation evaluation(*item);
+        Visit(*item);
     }
 }
 

@@ -238,6 +238,12 @@ void TDxfExporter::AddArc(TItemBase *Item, int Side, const TVektor &Centre, cons
 void TDxfExporter::OutDrilling(TItemBohrung *Item, int, const TVektor &Point,
     const TVektor &Direction, int, Extended Diameter, Extended Depth, bool)
 {
+    // The drawing's drillings are read back on the panel's faces: one in a tilted plane
+    // would come back elsewhere, so it is left out and listed.
+    if (Item->IsOnTiltedPlane()) {
+        Omit(Item, QStringLiteral("Bohrung in geneigter Ebene"));
+        return;
+    }
     const TVektor n = DirToDrawing(Item, Direction);
     auto c = std::make_unique<TDxfCircle>();
     c->SetECS(n);

@@ -5,6 +5,7 @@
 #include "Geometry/EkPlaneGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
 #include "GlobalConfig/OvGlbCfgDxf.h"
+#include "ImportExport/DXF/OvDxfDrawnExtents.h"
 #include "ItemTypes/OvItemContourArc.h"
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemDrillTypes.h"
@@ -12,7 +13,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 Extended DxfRound(Extended V)
@@ -62,8 +65,19 @@ void TDxfPanelDimFinderBase::VisitAllItems(TDxfFile *aDxfFile)
     FDimZ = 0;
     TDxfLoader::VisitAllItems(aDxfFile);
     if (!FPanelFound && aDxfFile != nullptr) {
-        FMin = aDxfFile->Header().ExtMin;
-        FMax = aDxfFile->Header().ExtMax;
+        const TVektor &min = aDxfFile->Header().ExtMin;
+        const TVektor &max = aDxfFile->Header().ExtMax;
+        if (TDxfDrawnExtents::HeaderExtentsSet(min, max)) {
+            FMin = min;
+            FMax = max;
+        } else {
+            // Other programs leave the extents unset (1e20 and -1e20): what is drawn
+            // gives the panel instead.
+            TDxfDrawnExtents drawn;
+            drawn.VisitAllItems(aDxfFile);
+            FMin = drawn.Found() ? drawn.Min() : TVektor { 0, 0, 0 };
+            FMax = drawn.Found() ? drawn.Max() : TVektor { 0, 0, 0 };
+        }
     }
 }
 
@@ -224,8 +238,27 @@ TItemGruppe *TDxfPanelLoaderBase::CheckAddGroup()
 
 void TDxfPanelLoaderBase::AddItem(std::unique_ptr<TItemBase> Item)
 {
-    if (Item)
-        CheckAddGroup()->AddElement(std::move(Item));
+    if (!Item)
+        return;
+    TItemGruppe *group = CheckAddGroup();
+    // A DXF arc always turns counter-clockwise, so a clockwise arc of a contour is drawn
+    // from its end to its start: an element that ends, but does not start, where the
+    // contour so far ends is turned round to continue it.
+    if (auto *e = dynamic_cast<TItemKonturElement *>(Item.get()); e && group->Count() > 0) {
+        TItemBase *last = group->Items(group->Count() - 1);
+        std::optional<TVektor> end;
+        if (auto *k = dynamic_cast<TItemKontur *>(last))
+            end = k->Position().Ref();
+        else if (auto *l = dynamic_cast<TItemKonturElement *>(last))
+            end = l->PEnd().Ref();
+        const auto same = [](const TVektor &A, const TVektor &B) {
+            return std::fabs(A.x - B.x) <= 0.001L && std::fabs(A.y - B.y) <= 0.001L
+                && std::fabs(A.z - B.z) <= 0.001L;
+        };
+        if (end && !same(*end, e->PStart().Ref()) && same(*end, e->PEnd().Ref()))
+            e->Swap();
+    }
+    group->AddElement(std::move(Item));
 }
 
 void TDxfPanelLoaderBase::PushBlockLevel()
@@ -368,7 +401,13 @@ std::unique_ptr<TItemBase> TDxfPanelLoaderBase::ConvertCircle(TDxfCircle *Circle
     item->SetDirection(TVektor { n.x, n.y, -n.z });
     item->Pos().SetRef(pos);
     item->Diameter().SetValue(double(DxfRound(2 * Circle->Radius())));
-    item->Depth().SetValue(double(DxfRound(-Circle->Height())));
+    const Extended depth = DxfRound(-Circle->Height());
+    item->Depth().SetValue(double(depth));
+    // The drawing carries no through flag: a drilling into the face that reaches the
+    // panel's thickness goes through it (the export writes a through drilling so).
+    const int side = item->Side();
+    if ((side == 0 || side == 5) && FDim.z > 0 && depth >= FDim.z - 0.001L)
+        item->SetThrough(true);
     return item;
 }
 
@@ -450,7 +489,14 @@ private:
     };
     std::array<long long, 3> Cell(const TVektor &P) const
     {
-        const auto f = [](Extended V) { return (long long)std::floor(double(V / 0.002L)); };
+        // Cells of 0.002; beyond +-4e18 cells (and for a point that is not a number) all
+        // points share the outermost cell, which Matches still tells apart.
+        const auto f = [](Extended V) {
+            const double c = std::floor(double(V / 0.002L));
+            if (std::isnan(c))
+                return 0LL;
+            return (long long)std::clamp(c, -4e18, 4e18);
+        };
         switch (FPlane) {
         case 1: return { f(P.x), f(P.y), 0 };
         case 2: return { f(P.y), f(P.z), 0 };
@@ -460,8 +506,9 @@ private:
     }
     static unsigned long long Key(const std::array<long long, 3> &C)
     {
-        return (unsigned long long)(C[0] * 73856093LL) ^ (unsigned long long)(C[1] * 19349663LL)
-            ^ (unsigned long long)(C[2] * 83492791LL);
+        // Unsigned products wrap instead of overflowing.
+        return ((unsigned long long)C[0] * 73856093ULL) ^ ((unsigned long long)C[1] * 19349663ULL)
+            ^ ((unsigned long long)C[2] * 83492791ULL);
     }
     bool Matches(const TVektor &A, const TVektor &B) const
     {

@@ -2,6 +2,7 @@
 
 #include "Geometry/EkWorkpieceSides.h"
 #include "ImportExport/MPR/MprItemKeys.h"
+#include "ImportExport/MPR/MprKeyBlock.h"
 #include "ItemTypes/OvItemContourArc.h"
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemDrillTypes.h"
@@ -9,8 +10,10 @@
 #include "ItemTypes/OvItemPocketTypes.h"
 #include "ZelvDoc/OvSimpleZelvDocImpl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace
 {
@@ -67,6 +70,30 @@ QString MprKeyOf(const TBaseItem &Item, std::string_view Property)
     return QString::fromUtf8(Property.data(), qsizetype(Property.size()));
 }
 
+// A coordinate system of the file: item positions given in it are moved by its offsets
+// and scaled by its factors. A system turned by D1, KI or D2 is not followed.
+struct TMprFrame
+{
+    TVektor Offset { 0, 0, 0 };
+    TVektor Factor { 1, 1, 1 };
+    bool Turned = false;
+
+    TVektor Point(const TVektor &P) const
+    {
+        return TVektor { Offset.x + Factor.x * P.x, Offset.y + Factor.y * P.y,
+                         Offset.z + Factor.z * P.z };
+    }
+    // One factor negative: the plane is mirrored, turning senses change.
+    bool Mirrored() const { return (Factor.x < 0) != (Factor.y < 0); }
+    // A direction in the plane, in degrees.
+    double Angle(double Degrees) const
+    {
+        const double a = Degrees * M_PI / 180;
+        return std::atan2(double(Factor.y) * std::sin(a), double(Factor.x) * std::cos(a)) * 180 /
+               M_PI;
+    }
+};
+
 // One translation: the temporary document, its workpiece item and the model's contours.
 class TMprTranslation
 {
@@ -88,6 +115,14 @@ public:
     void Item(TBaseItem &I)
     {
         const std::string &cls = I.ClassName();
+        static const char *const placed[] = { "TMprItemBohrVert", "TMprItemBohrHoriz",
+                                              "TMprItemBohrUniv", "TMprItemUfluBohr",
+                                              "TMprItemTasche",   "TMprItemHTasc",
+                                              "TMprItemNuten",    "TMprItemKomponente" };
+        FFrame = TMprFrame();
+        if (std::find(std::begin(placed), std::end(placed), cls) != std::end(placed) &&
+            I.Has("Koordinatensystem") && !FrameOf(I, I.Text("Koordinatensystem"), FFrame))
+            return;
         if (cls == "TMprItemWerkstck")
             Werkstck(I);
         else if (cls == "TMprItemKommentar")
@@ -176,12 +211,77 @@ private:
         FBoard.Panel()->SetOY(EvalFloat(I, "OfsY"));
     }
 
-    void FillDrilling(TBaseItem &I, TItemBohrung &D)
+    // The position of an item in the workpiece: X, Y (and Z when the item has one) moved
+    // out of its coordinate system.
+    TVektor ItemPoint(TBaseItem &I, const char *X, const char *Y, const char *Z = nullptr)
     {
-        D.Pos().SetRef(TVektor { EvalFloat(I, "PositionX"), EvalFloat(I, "PositionY"),
-                                 I.Has("PositionZ") ? EvalFloat(I, "PositionZ") : 0.0 });
+        const TVektor local { EvalFloat(I, X), EvalFloat(I, Y), Z ? EvalFloat(I, Z) : 0.0 };
+        TVektor p = FFrame.Point(local);
+        if (!Z)
+            p.z = 0;
+        return p;
+    }
+
+    void FillDrilling(TBaseItem &I, TItemBohrung &D, const TVektor &P)
+    {
+        D.Pos().SetRef(P);
         D.Depth().SetValue(EvalFloat(I, "Tiefe"));
         D.Diameter().SetValue(EvalFloat(I, "Durchmesser"));
+        SetFeed(I, D.Feed());
+    }
+
+    // The file's feed in the document's own unit, the form the document reads back
+    // unchanged: below 10 a code of tenths of the full feed, as stored documents read
+    // such values. No feed, or a text that is no number (such as "STANDARD"), leaves
+    // the item's default.
+    void SetFeed(TBaseItem &I, TExpFeed &Feed)
+    {
+        if (!I.Has("Vorschub"))
+            return;
+        const QString text = I.Text("Vorschub").trimmed();
+        if (text.isEmpty())
+            return;
+        double v = 0;
+        try {
+            v = Evaluate(I, "Vorschub", text);
+        } catch (const EMprException &) {
+            return;
+        }
+        if (!std::isfinite(v) || v < 0 || v > 1e9)
+            return;
+        const int n = MprRound(v);
+        if (n < 10)
+            Feed.SetOldValue(n);
+        else
+            Feed.SetValue(n);
+    }
+
+    // The direction a vertical row runs in, in the workpiece: XR and YR when given, else
+    // the row angle WI (0 along +X, 90 along +Y, ...).
+    TVektor RowDirection(TBaseItem &I)
+    {
+        double dx = 0, dy = 0;
+        if (I.Text("SteigungX").isEmpty() && I.Text("SteigungY").isEmpty()) {
+            const double a = EvalFloat(I, "Steigung") * M_PI / 180;
+            dx = std::cos(a);
+            dy = std::sin(a);
+        } else {
+            dx = EvalFloat(I, "SteigungX");
+            dy = EvalFloat(I, "SteigungY");
+        }
+        dx *= double(FFrame.Factor.x);
+        dy *= double(FFrame.Factor.y);
+        const double l = std::hypot(dx, dy);
+        if (l < 1e-12)
+            return TVektor { 1, 0, 0 };
+        dx /= l;
+        dy /= l;
+        // Rounding noise of the angle must not make an axis-parallel row diagonal.
+        if (std::abs(dx) < 1e-9)
+            dx = 0;
+        if (std::abs(dy) < 1e-9)
+            dy = 0;
+        return TVektor { dx, dy, 0 };
     }
 
     void Drilling(TBaseItem &I, bool Vertical)
@@ -200,36 +300,40 @@ private:
                 default: break;
                 }
             }
+            // A mirrored system drills the opposite face.
+            if ((face == 0 || face == 1) && FFrame.Factor.x < 0)
+                face ^= 1;
+            else if ((face == 2 || face == 3) && FFrame.Factor.y < 0)
+                face ^= 1;
         }
+        const TVektor p = Vertical ? ItemPoint(I, "PositionX", "PositionY")
+                                   : ItemPoint(I, "PositionX", "PositionY", "PositionZ");
         TItemBohrung *d = nullptr;
         if (single) {
             d = Vertical ? static_cast<TItemBohrung *>(&NewItem<TItemVert>())
                          : static_cast<TItemBohrung *>(&NewItem<TItemHori>());
-        } else {
-            auto &row = NewItem<TItemLochreihe>();
-            row.SetC_Count(true);
-            row.Grid().SetValue(EvalFloat(I, "Raster"));
-            row.Count().SetValue(n);
-            row.SetChkA(1, true);
-            row.SetChkA(2, false);
-            row.SetChkA(3, false);
-            if (Vertical) {
-                bool alongX;
-                if (I.Text("SteigungX").isEmpty() && I.Text("SteigungY").isEmpty())
-                    alongX = EvalInt(I, "Steigung") == 0;
-                else
-                    alongX = EvalInt(I, "SteigungX") != 0;
-                row.SetRichtung(alongX ? 0 : 1);
-                row.PosA(1).SetRef(alongX ? EvalFloat(I, "PositionY") : EvalFloat(I, "PositionX"));
-            } else {
-                static const int richtung[4] = { 1, 1, 0, 0 };
-                static const int adj[4] = { 2, 0, 0, 2 };
-                if (face >= 0 && face < 4) {
-                    row.SetRichtung(richtung[face]);
-                    row.SetAdjType(adj[face]);
-                }
-                row.PosA(1).SetRef(EvalFloat(I, "PositionZ"));
+        } else if (Vertical) {
+            const TVektor dir = RowDirection(I);
+            if (dir.x != 0 && dir.y != 0) {
+                DiagonalRow(I, p, dir, n);
+                return;
             }
+            auto &row = NewRow(I, n);
+            const bool alongX = dir.y == 0;
+            row.SetRichtung(alongX ? 0 : 1);
+            // A row against its axis counts from its start towards zero.
+            row.SetAdjType((alongX ? dir.x : dir.y) < 0 ? 2 : 0);
+            row.PosA(1).SetRef(alongX ? p.y : p.x);
+            d = &row;
+        } else {
+            auto &row = NewRow(I, n);
+            static const int richtung[4] = { 1, 1, 0, 0 };
+            static const int adj[4] = { 2, 0, 0, 2 };
+            if (face >= 0 && face < 4) {
+                row.SetRichtung(richtung[face]);
+                row.SetAdjType(adj[face]);
+            }
+            row.PosA(1).SetRef(p.z);
             d = &row;
         }
         if (!Vertical) {
@@ -237,22 +341,66 @@ private:
             if (face >= 0 && face < 4)
                 d->SetSide(side[face]);
             d->Tooltype().SetValue(1);
-        } else {
-            const QString mode = I.Text("Bohrmodus");
-            if (mode.compare(QStringLiteral("LS"), Qt::CaseInsensitive) == 0)
-                d->Tooltype().SetValue(1);
-            else if (mode.compare(QStringLiteral("LSL"), Qt::CaseInsensitive) == 0)
-                d->Tooltype().SetValue(2);
         }
-        FillDrilling(I, *d);
+        FillDrilling(I, *d, p);
+        if (Vertical)
+            SetDrillMode(I, *d);
         Append(I);
+    }
+
+    TItemLochreihe &NewRow(TBaseItem &I, int N)
+    {
+        auto &row = NewItem<TItemLochreihe>();
+        row.SetC_Count(true);
+        row.Grid().SetValue(EvalFloat(I, "Raster"));
+        row.Count().SetValue(N);
+        row.SetChkA(1, true);
+        row.SetChkA(2, false);
+        row.SetChkA(3, false);
+        return row;
+    }
+
+    // The drilling mode becomes the tool type and the cycle the export writes back as
+    // that mode. "LSL" (slow out of the panel) without a depth, or as deep as the panel,
+    // drills through the panel.
+    void SetDrillMode(TBaseItem &I, TItemBohrung &D)
+    {
+        const QString mode = I.Text("Bohrmodus");
+        if (mode.compare(QStringLiteral("LS"), Qt::CaseInsensitive) == 0)
+            D.Tooltype().SetValue(1);
+        else if (mode.compare(QStringLiteral("LSL"), Qt::CaseInsensitive) == 0)
+            D.Tooltype().SetValue(2);
+        const int cycle = MprIndexOfText(mode.trimmed(), { "LS", "SS", "LSL", "SSS" });
+        if (cycle >= 0)
+            D.Cycle().SetValue(cycle);
+        const double dz = FBoard.Panel()->DZ();
+        if (cycle == 2 && I.Text("Tiefe").trimmed().isEmpty()) {
+            D.SetThrough(true);
+            D.Depth().SetValue(dz);
+        } else if (cycle == 2 && D.Depth().Value() >= dz - 1e-9) {
+            D.SetThrough(true);
+        }
+    }
+
+    // A row at an angle no row axis follows: one vertical drilling per hole, along the
+    // row's direction.
+    void DiagonalRow(TBaseItem &I, const TVektor &P, const TVektor &Dir, int N)
+    {
+        const double grid = EvalFloat(I, "Raster");
+        for (int k = 0; k < std::abs(N); ++k) {
+            auto &d = NewItem<TItemVert>();
+            FillDrilling(I, d,
+                         TVektor { P.x + Dir.x * (k * grid), P.y + Dir.y * (k * grid), P.z });
+            SetDrillMode(I, d);
+            Append(I);
+        }
     }
 
     void BohrUniv(TBaseItem &I)
     {
         auto &d = NewItem<TItemBohrung>();
-        FillDrilling(I, d);
-        const double c = EvalFloat(I, "C_Winkel");
+        FillDrilling(I, d, ItemPoint(I, "PositionX", "PositionY", "PositionZ"));
+        const double c = FFrame.Angle(EvalFloat(I, "C_Winkel"));
         const int q = MprRound(c / 90); // signed remainder, as the quotient's sign
         d.SetSide(q % 4 + 1);
         d.SetDrehung(c);
@@ -265,9 +413,10 @@ private:
     {
         auto &d = NewItem<TItemVert>();
         d.SetBottom(true);
-        d.Pos().SetRef(TVektor { EvalFloat(I, "PositionX"), EvalFloat(I, "PositionY"), 0 });
+        d.Pos().SetRef(ItemPoint(I, "PositionX", "PositionY"));
         d.Depth().SetValue(EvalFloat(I, "Tiefe"));
         d.Diameter().SetValue(EvalFloat(I, "Durchmesser"));
+        SetFeed(I, d.Feed());
         d.Tooltype().SetValue(1);
         Append(I);
     }
@@ -276,11 +425,11 @@ private:
     {
         const double w = EvalFloat(I, "DimX"), h = EvalFloat(I, "DimY"),
                      r = EvalFloat(I, "Eckenradius");
-        TVektor p { EvalFloat(I, "PositionX"), EvalFloat(I, "PositionY"), 0 };
+        TVektor p = Side ? ItemPoint(I, "PositionX", "PositionY", "PositionZ")
+                         : ItemPoint(I, "PositionX", "PositionY");
         double angle = EvalFloat(I, "Drehung");
         int face = 0;
         if (Side) {
-            p.z = EvalFloat(I, "PositionZ");
             const double dx = FBoard.Panel()->DX(), dy = FBoard.Panel()->DY();
             if (MprSameValue(double(p.x), 0))
                 face = -2;
@@ -297,6 +446,15 @@ private:
                 return;
             }
             p = TransformVektor(-face, p);
+            // The faces at x = 0 and y = 0 count their depth axis from the top: the
+            // height above the bottom becomes the thickness less that height.
+            const double dz = FBoard.Panel()->DZ();
+            if (face == -2)
+                p.x += dz;
+            else if (face == -1)
+                p.y += dz;
+        } else {
+            angle = FFrame.Angle(angle);
         }
         TItemTasche *pocket = nullptr;
         if (MprSameValue(w, h) && MprSameValue(2 * r, w)) {
@@ -315,6 +473,7 @@ private:
         pocket->Depth().SetValue(EvalFloat(I, "Tiefe"));
         pocket->DeltaDepth().SetValue(EvalFloat(I, "ZustellTiefe"));
         pocket->Tooltype().SetValue(EvalInt(I, "Werkzeug"));
+        SetFeed(I, pocket->Feed());
         pocket->P0().PosX().SetRef(p.x);
         pocket->P0().PosY().SetRef(p.y);
         if (face != 0)
@@ -326,13 +485,17 @@ private:
     {
         auto &g = NewItem<TItemNut>();
         const double depth = EvalFloat(I, "NutenTiefe");
-        g.P0().SetRef(TVektor { EvalFloat(I, "StartPositionX"), EvalFloat(I, "StartPositionY"), depth });
-        g.P1().SetRef(TVektor { EvalFloat(I, "EndPositionX"), EvalFloat(I, "EndPositionY"), depth });
+        TVektor a = ItemPoint(I, "StartPositionX", "StartPositionY");
+        TVektor b = ItemPoint(I, "EndPositionX", "EndPositionY");
+        a.z = b.z = depth;
+        g.P0().SetRef(a);
+        g.P1().SetRef(b);
         g.Correct().SetValue(I.Int("WkzKorrektur"));
         const int mode = I.Int("ModusNuten");
         g.Option().SetValue(mode == 0 ? 1 : mode == 1 ? 2 : 0);
         g.Width().SetValue(EvalFloat(I, "Nutbreite"));
         g.Tooltype().SetValue(EvalInt(I, "Werkzeug"));
+        SetFeed(I, g.Feed());
         Append(I);
     }
 
@@ -350,6 +513,16 @@ private:
         return v;
     }
 
+    // One line or arc of a contour, from its own start to its own end.
+    struct TSegment
+    {
+        bool Arc = false;
+        TVektor A, B;
+        bool Clockwise = false;
+        bool Large = false;
+        double Radius = 0;
+    };
+
     void ContourMilling(TBaseItem &I)
     {
         const int contourNr = ElementNumber(I, "StartElement", true);
@@ -357,6 +530,7 @@ private:
         const int last = ElementNumber(I, "EndElement", false);
         auto &k = NewItem<TItemKontur>();
         const bool reverse = I.Int("Richtung") == 0;
+        bool placed = true;
         for (const TBaseItemPtr &contour : FContours) {
             if (contour->Int("Nr") != contourNr)
                 continue;
@@ -369,10 +543,42 @@ private:
                                         .arg(last)
                                         .arg(contourNr)
                                         .arg(elements.size()));
-            for (int n = 0; n <= last - first; ++n)
-                Element(k, contourNr, *elements[size_t(reverse ? last - n : first + n)]);
+            TMprFrame frame;
+            if (!ContourFrame(I, elements, frame)) {
+                placed = false;
+                break;
+            }
+            // Every contour starts at the origin; an element starts where the one before
+            // it ends, also when the milled range begins behind the contour's start.
+            FCurrent = TVektor { 0, 0, 0 };
+            std::vector<TSegment> chain;
+            for (int n = 0; n <= last; ++n)
+                Element(chain, contourNr, *elements[size_t(n)], n >= first);
+            for (TSegment &s : chain) {
+                s.A = frame.Point(s.A);
+                s.B = frame.Point(s.B);
+                s.Radius *= std::abs(double(frame.Factor.x));
+                if (frame.Mirrored())
+                    s.Clockwise = !s.Clockwise;
+            }
+            // Reversed: the same elements in the other order, each from its end to its
+            // start, arcs turning the other way.
+            if (reverse) {
+                std::reverse(chain.begin(), chain.end());
+                for (TSegment &s : chain) {
+                    std::swap(s.A, s.B);
+                    s.Clockwise = !s.Clockwise;
+                }
+            }
+            for (const TSegment &s : chain)
+                AddSegment(k, s);
+        }
+        if (!placed) {
+            FPending.reset();
+            return;
         }
         k.Tooltype().SetValue(EvalInt(I, "Werkzeug"));
+        SetFeed(I, k.Feed());
         k.Korrekt().SetValue(MprIndexOfText(I.Text("WerkzeugSeite"), { "NOWRK", "WRKL", "WRKR" }));
         k.Anfahr().Typ().SetValue(MprIndexOfText(I.Text("AnfahrModus"), { "SEN", "SEI", "TAN" }));
         k.Anfahr().Flying().SetValue(I.Text("EinsetzModus") == QStringLiteral("1"));
@@ -384,60 +590,109 @@ private:
         Append(I);
     }
 
-    TVektor ElementPoint(const TBaseItem &E)
+    // The coordinate system of a contour is the one its start point names.
+    bool ContourFrame(TBaseItem &Milling, const TMprList &Elements, TMprFrame &Frame)
     {
-        return TVektor { EvalFloat(E, "X", E.Float("_X")), EvalFloat(E, "Y", E.Float("_Y")),
-                         EvalFloat(E, "Z", E.Float("_Z")) };
+        for (const TBaseItemPtr &e : Elements)
+            if (e->ClassName() == "TMprContourStart") {
+                QString ko = e->Text("KO");
+                if (ko.trimmed().isEmpty() && e->Int("_KO") != 0)
+                    ko = QString::number(e->Int("_KO"));
+                return FrameOf(Milling, ko, Frame);
+            }
+        Frame = TMprFrame();
+        return true;
     }
 
-    void AddLine(TItemKontur &K, const TVektor &End)
+    // A coordinate of a contour point: the evaluated value the file gives beside the
+    // text when it is not zero, else the text, "@" meaning relative to the previous
+    // point; a coordinate the element does not give keeps the previous point's.
+    double Coordinate(const TBaseItem &E, const char *Text, const char *Dotted, double Previous)
     {
-        auto line = std::make_unique<TItemLine>();
-        line->P0().SetRef(FCurrent);
-        line->P1().SetRef(End);
-        K.AddElement(std::move(line));
+        const double dotted = E.Float(Dotted);
+        const QString text = E.Text(Text).trimmed();
+        if (!std::isnan(dotted) && std::abs(dotted) > 1e-12)
+            return dotted;
+        if (text.isEmpty())
+            return std::isnan(dotted) ? Previous : dotted;
+        if (text.startsWith(u'@'))
+            return Previous + Evaluate(E, Text, text.mid(1));
+        return Evaluate(E, Text, text);
+    }
+
+    TVektor ElementPoint(const TBaseItem &E)
+    {
+        return TVektor { Coordinate(E, "X", "_X", FCurrent.x), Coordinate(E, "Y", "_Y", FCurrent.y),
+                         Coordinate(E, "Z", "_Z", FCurrent.z) };
+    }
+
+    void AddSegment(TItemKontur &K, const TSegment &S)
+    {
+        if (S.Arc) {
+            auto arc = std::make_unique<TItemArc>();
+            arc->SetData0(S.A, S.B, S.Clockwise, S.Large, S.Radius);
+            K.AddElement(std::move(arc));
+        } else {
+            auto line = std::make_unique<TItemLine>();
+            line->P0().SetRef(S.A);
+            line->P1().SetRef(S.B);
+            K.AddElement(std::move(line));
+        }
+    }
+
+    void PushLine(std::vector<TSegment> &Chain, const TVektor &End, bool Milled)
+    {
+        if (Milled)
+            Chain.push_back(TSegment { false, FCurrent, End, false, false, 0 });
         FCurrent = End;
     }
 
     // DS 0..3: clockwise small, counter-clockwise small, clockwise large, counter-clockwise
     // large.
-    void AddArc(TItemKontur &K, const TVektor &End, int Ds, double Radius)
+    void PushArc(std::vector<TSegment> &Chain, const TVektor &End, int Ds, double Radius,
+                 bool Milled)
     {
-        auto arc = std::make_unique<TItemArc>();
-        arc->SetData0(FCurrent, End, Ds == 0 || Ds == 2, Ds >= 2, Radius);
-        K.AddElement(std::move(arc));
+        if (Milled)
+            Chain.push_back(TSegment { true, FCurrent, End, Ds == 0 || Ds == 2, Ds >= 2, Radius });
         FCurrent = End;
     }
 
-    void Element(TItemKontur &K, int ContourNr, TBaseItem &E)
+    // Milled: the element lies in the milled range; one before it only moves the current
+    // point to its end.
+    void Element(std::vector<TSegment> &Chain, int ContourNr, TBaseItem &E, bool Milled)
     {
         const std::string &cls = E.ClassName();
         if (cls == "TMprContourStart") {
             FCurrent = ElementPoint(E);
         } else if (cls == "TMprContourLine") {
-            AddLine(K, ElementPoint(E));
+            PushLine(Chain, ElementPoint(E), Milled);
         } else if (cls == "TMprContourArc") {
             const TVektor end = ElementPoint(E);
             const double radius = EvalFloat(E, "R", E.Float("_R"));
             const int ds = EvalInt(E, "DS", E.Int("_DS"));
             if (ds < 0 || ds > 3)
                 throw EMprException(QStringLiteral("invalid parameter DS: %1").arg(E.Text("DS")));
-            AddArc(K, end, ds, radius);
+            PushArc(Chain, end, ds, radius, Milled);
+        } else if (!Milled) {
+            const TVektor end { E.Float("_X"), E.Float("_Y"), E.Float("_Z") };
+            if (!std::isnan(double(end.x)) && !std::isnan(double(end.y)) &&
+                !std::isnan(double(end.z)))
+                FCurrent = end;
         } else {
-            Evaluated(K, ContourNr, E);
+            Evaluated(Chain, ContourNr, E);
         }
     }
 
     // A fillet, chamfer or split element is taken as the arc or line its evaluated values
     // describe, when they are all given and the current point lies on it.
-    void Evaluated(TItemKontur &K, int ContourNr, TBaseItem &E)
+    void Evaluated(std::vector<TSegment> &Chain, int ContourNr, TBaseItem &E)
     {
         const bool arc = E.Class().InheritsFrom(MprClass("TMprContourArcBase"));
         const TVektor end { E.Float("_X"), E.Float("_Y"), E.Float("_Z") };
         const bool given = !std::isnan(double(end.x)) && !std::isnan(double(end.y)) &&
                            !std::isnan(double(end.z));
         if (given && !arc) {
-            AddLine(K, end);
+            PushLine(Chain, end, true);
             return;
         }
         if (given) {
@@ -448,7 +703,7 @@ private:
             };
             if (!std::isnan(r) && !std::isnan(i) && !std::isnan(j) && ds >= 0 && ds <= 3 &&
                 onCircle(FCurrent) && onCircle(end)) {
-                AddArc(K, end, ds, r);
+                PushArc(Chain, end, ds, r, true);
                 return;
             }
         }
@@ -473,8 +728,7 @@ private:
         TItemExternalGroup &g = *group;
         FBoard.AddElement(std::move(group));
         g.SetFileName(I.Text("Name"));
-        g.Position().SetRef(TVektor { EvalFloat(I, "PositionX"), EvalFloat(I, "PositionY"),
-                                      EvalFloat(I, "PositionZ") });
+        g.Position().SetRef(ItemPoint(I, "PositionX", "PositionY", "PositionZ"));
         QStringList values;
         for (const QString &line : I.Lines("VariablenWerte"))
             values.append(TMprLoader::TranslateExpression(line));
@@ -482,11 +736,64 @@ private:
         g.Existance().SetExpression(TMprLoader::TranslateExpression(I.Text("Condition")));
     }
 
+    // ----- coordinate systems
+
+    // The frame an item's KO text names: the workpiece's own for an empty text or 0. A
+    // system that is not defined, or is turned, places nothing: the item is left out
+    // with a line in the workpiece comment.
+    bool FrameOf(const TBaseItem &I, const QString &Ko, TMprFrame &Frame)
+    {
+        Frame = TMprFrame();
+        const QString text = TMprKeyBlock::Unquote(Ko.trimmed()).trimmed();
+        if (text.isEmpty())
+            return true;
+        bool ok = false;
+        const int nr = text.toInt(&ok, 10);
+        if (ok && nr == 0)
+            return true;
+        const auto found = ok ? FSystems.find(nr) : FSystems.end();
+        QString reason;
+        if (found == FSystems.end())
+            reason = QStringLiteral("in undefined coordinate system %1").arg(text);
+        else if (found->second.Turned)
+            reason = QStringLiteral("in turned coordinate system %1").arg(text);
+        else {
+            Frame = found->second;
+            return true;
+        }
+        AddComment({ QStringLiteral("%1 %2 not implemented")
+                         .arg(QString::fromStdString(I.ClassName()), reason) });
+        return false;
+    }
+
+public:
+    void CoordinateSystems(const TMprList &Systems)
+    {
+        for (const TBaseItemPtr &cs : Systems) {
+            TMprFrame f;
+            const auto value = [&](const char *Key, double Default) {
+                const QString t = TMprKeyBlock::Unquote(cs->Text(Key).trimmed()).trimmed();
+                return t.isEmpty() ? Default : Evaluate(*cs, Key, t);
+            };
+            f.Offset = TVektor { value("XP", 0), value("YP", 0), value("ZP", 0) };
+            f.Factor = TVektor { value("XF", 1), value("YF", 1), value("ZF", 1) };
+            for (const char *turn : { "D1", "KI", "D2" }) {
+                const double a = std::fmod(value(turn, 0), 360.0);
+                if (std::abs(a) > 1e-9 && std::abs(std::abs(a) - 360) > 1e-9)
+                    f.Turned = true;
+            }
+            FSystems.emplace(cs->Int("Nr"), f);
+        }
+    }
+
+private:
     TSimpleZelvDoc &FDoc;
     TItemPlatte &FBoard;
     const TMprList &FContours;
     std::unique_ptr<TItemBase> FPending;
     TVektor FCurrent { 0, 0, 0 };
+    std::map<int, TMprFrame> FSystems;
+    TMprFrame FFrame;
 };
 
 } // namespace
@@ -522,8 +829,9 @@ std::unique_ptr<TItemPlatte> TMprLoader::LoadItemPlatte(TBaseItem &Workpiece,
     if (!Folder.isEmpty())
         doc.ItemPlatte()->SetDefaultPath(Folder);
     TMprTranslation translation(doc, Workpiece.List("Contours"));
-    // The header is not translated, nor are the coordinate systems.
+    // The header is not translated.
     translation.Variables(Workpiece.List("Variables"));
+    translation.CoordinateSystems(Workpiece.List("CoordinateSystems"));
     for (const TBaseItemPtr &item : Workpiece.List("Items"))
         translation.Item(*item);
     // The items move to the new workpiece as they are: a copy would read the

@@ -4,7 +4,9 @@
 // item per supported MPR item (drillings, rows, pockets, grooves, contour millings,
 // components as external groups). Item values are evaluated in a temporary document;
 // variables and conditions keep their expressions, with the MPR system variables
-// rewritten. Every other item leaves "<class> not implemented" in the comment.
+// rewritten. Items placed in a coordinate system of the file are moved by its offsets
+// and scaled by its factors. Every other item, and an item in a turned or undefined
+// coordinate system, leaves a line ending in " not implemented" in the comment.
 
 #include "ImportExport/MPR/MprBaseItems.h"
 

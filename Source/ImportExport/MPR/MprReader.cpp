@@ -253,8 +253,10 @@ public:
                 ++I;
                 continue;
             }
-            if (line.startsWith(u'!'))
+            if (line.startsWith(u'!')) {
+                R.FEndMarker = true;
                 return;
+            }
             if (line.startsWith(u'\\')) {
                 ++I;
                 continue;
@@ -506,7 +508,21 @@ TBaseItemPtr TMprReader::LoadFromStrings(const QStringList &Source)
     TBaseItemPtr root = FFactory->CreateInterface("IMprWorkpiece");
     if (!root)
         return nullptr;
+    FEndMarker = false;
     TSection section(*this, Source, *root);
     section.Run();
+    if (!FEndMarker) {
+        // Without its end marker a file may have been cut off; one cut in the middle of
+        // a value or a key is refused.
+        qsizetype last = Source.size() - 1;
+        while (last >= 0 && MprTrim(Source[last]).isEmpty())
+            --last;
+        if (last >= 0) {
+            const QString line = MprTrim(Source[last]);
+            if (line.count(u'"') % 2 != 0 || line.endsWith(u'='))
+                throw EMprReadError(int(last) + 1,
+                                    QStringLiteral("Datei endet mitten in einem Block"));
+        }
+    }
     return root;
 }

@@ -47,6 +47,9 @@ public:
     // Lines at the top level that start no section, and items that were dropped (a code
     // without reader, or a class the factory does not make).
     int Skipped() const { return FSkipped; }
+    // The file ended with its end marker "!"; a file without it is read to its last line
+    // (a file that ends inside a value or key raises EMprReadError).
+    bool EndMarker() const { return FEndMarker; }
 
 private:
     class TSection;
@@ -54,4 +57,5 @@ private:
     const TBaseItemFactory *FFactory = nullptr;
     TObserver FObserver;
     int FSkipped = 0;
+    bool FEndMarker = false;
 };

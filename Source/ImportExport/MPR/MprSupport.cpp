@@ -40,11 +40,21 @@ std::unique_ptr<TItemBase> TMprImportFilter::Import(QString &AFileName)
         return nullptr;
     // Components are external groups of this file: names resolve against its folder.
     TDocumentFileScope scope(AFileName);
+    std::unique_ptr<TItemPlatte> board;
     try {
-        return TMprLoader::LoadItemPlatte(*root, QFileInfo(AFileName).absolutePath());
+        board = TMprLoader::LoadItemPlatte(*root, QFileInfo(AFileName).absolutePath());
     } catch (const EMprException &e) {
         throw EMprException(QStringLiteral("%1: %2").arg(AFileName, e.Message()));
     }
+    if (!reader.EndMarker()) {
+        // A program cut off before its end must not be machined unnoticed: the user is
+        // told, and the workpiece keeps the note.
+        const QString note =
+            QStringLiteral("%1: Datei endet ohne Endezeichen \"!\"").arg(AFileName);
+        qWarning().noquote() << note;
+        board->SetComment(board->Comment() + QStringList { note });
+    }
+    return board;
 }
 
 bool TMprExportFilter::Export(QString &AFileName, TItemBase *AItem)

@@ -390,8 +390,11 @@ void TMprWriter::TOutput::Special(const TMprItemKeys &Keys, const TMprKeyRow &Ro
         break;
     }
     case 139: // one VA line per value, empty ones left out
-        for (const QString &line : Item.Lines("VariablenWerte"))
-            WriteQuoted(key, line);
+        // The list holds "name=value"; the file "name value", the form the reader takes.
+        for (const QString &line : Item.Lines("VariablenWerte")) {
+            const qsizetype eq = line.indexOf(u'=');
+            WriteQuoted(key, eq > 0 ? line.left(eq) + u' ' + line.mid(eq + 1) : line);
+        }
         break;
     default: break;
     }

@@ -6,6 +6,7 @@
 #include "ItemTypes/OvItem3dPlaneTypes.h"
 #include "ItemTypes/OvItemClampingTypes.h"
 #include "ItemTypes/OvItemContourTextTypes.h"
+#include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemIsoCodeTypes.h"
@@ -70,9 +71,44 @@ void TItemVisitorMpr::Omit(TItemBase *Item, const QString &Why)
 
 void TItemVisitorMpr::VisitItem(TItemBase *Item)
 {
-    if (!Item || Item->Disabled())
+    if (!Item || Item->Disabled() || FTaken.count(Item) > 0)
         return;
     TItemVisitor::VisitItem(Item);
+}
+
+// A contour without elements of its own (as a drawing without blocks leaves it) is
+// followed by its lines and arcs beside it: those that chain on from its start, in
+// either direction, become its elements, as the generator chains them.
+void TItemVisitorMpr::TakeLooseElements(TItemKontur *Item)
+{
+    auto *parent = dynamic_cast<TItemBaseList *>(Item->ParentItem());
+    if (!parent)
+        return;
+    std::vector<TItemKonturElement *> loose;
+    for (int i = 0; i < parent->Count(); ++i)
+        if (auto *e = dynamic_cast<TItemKonturElement *>(parent->Items(i));
+            e && !e->Disabled() && FTaken.count(e) == 0)
+            loose.push_back(e);
+    const auto same = [](const TVektor &A, const TVektor &B) {
+        return std::abs(double(A.x - B.x)) <= 0.001 && std::abs(double(A.y - B.y)) <= 0.001;
+    };
+    TVektor p = Item->GetRefPoint(Item->Position());
+    for (bool found = true; found;) {
+        found = false;
+        for (TItemKonturElement *e : loose) {
+            if (FTaken.count(e) > 0)
+                continue;
+            const TVektor a = e->GetRefPoint(e->PStart());
+            const TVektor b = e->GetRefPoint(e->PEnd());
+            if (!same(a, p) && !same(b, p))
+                continue;
+            FTaken.insert(e);
+            TItemVisitor::VisitItem(e);
+            p = same(a, p) ? b : a;
+            found = true;
+            break;
+        }
+    }
 }
 
 void TItemVisitorMpr::VisitItemPlatte(TItemPlatte *Item)
@@ -137,6 +173,12 @@ void TItemVisitorMpr::OutDrilling(TItemBohrung *Item, int Side, const TVektor &P
             static const char *const modes[] = { "LS", "SS", "LSL", "SSS" };
             d->SetText("Bohrmodus", cycle >= 0 && cycle <= 3 ? QString::fromLatin1(modes[cycle])
                                                              : QString::asprintf("%-.3d", cycle));
+            // The format knows a through drilling only by its mode "LSL" (slow out of the
+            // panel): it replaces another mode, and the user is told.
+            if (Through && cycle != 2) {
+                d->SetText("Bohrmodus", QStringLiteral("LSL"));
+                Omit(Item, QStringLiteral("Durchgangsbohrung mit Bohrmodus LSL geschrieben"));
+            }
         } else {
             d = NewItem("IMprItemBohrHoriz", Item);
             d->SetText("PositionZ", FormatValue(Point.z));
@@ -161,18 +203,30 @@ void TItemVisitorMpr::OutDrilling(TItemBohrung *Item, int Side, const TVektor &P
     FRoot->List("Items").push_back(d);
 }
 
-void TItemVisitorMpr::AddArc(TItemBase *, int, const TVektor &Centre, const TVektor &Start,
+void TItemVisitorMpr::AddArc(TItemBase *Item, int, const TVektor &Centre, const TVektor &Start,
     const TVektor &, Extended, Extended, Extended, Extended Sweep, int, int)
 {
     if (FCurrentKontur)
         FCurrentKontur->AddBogen(Start, Centre, Sweep);
+    else
+        OmitLooseElement(Item);
 }
 
 void TItemVisitorMpr::AddLine(
-    TItemBase *, int, const TVektor &Start, const TVektor &End, int, int)
+    TItemBase *Item, int, const TVektor &Start, const TVektor &End, int, int)
 {
     if (FCurrentKontur)
         FCurrentKontur->AddGerade(Start, End);
+    else
+        OmitLooseElement(Item);
+}
+
+// A line or arc outside every contour has no milling of its own in the file: the user
+// is told.
+void TItemVisitorMpr::OmitLooseElement(TItemBase *Item)
+{
+    if (dynamic_cast<TItemKonturElement *>(Item))
+        Omit(Item, QStringLiteral("Konturelement ohne Kontur nicht exportiert"));
 }
 
 void TItemVisitorMpr::VisitItemKontur(TItemKontur *Item)
@@ -181,11 +235,17 @@ void TItemVisitorMpr::VisitItemKontur(TItemKontur *Item)
     // contour then leads the list its sorting splits into.
     FCurrentKontur = std::make_unique<TKontur>();
     TItemVisitor::VisitItemKontur(Item);
+    if (Item->Count() == 0)
+        TakeLooseElements(Item);
     TKonturList list;
     list.Add(std::move(FCurrentKontur));
     TKontur *kontur = list.Items(0);
     kontur->Sortiere(&list);
-    kontur->SetStartPoint(Item->GetRefPoint(Item->P0()));
+    // The contour starts where the document starts it (its position, the start circle
+    // of a drawing), at that depth.
+    const TVektor start = Item->GetRefPoint(Item->Position());
+    kontur->SetStartPoint(start);
+    FZBase = start.z;
     const int approach = Item->Anfahr().Typ().Value();
     const int retract = Item->Abfahr().Typ().Value();
     const int correction = Item->Korrekt().Value();
@@ -212,7 +272,7 @@ void TItemVisitorMpr::VisitItemKontur(TItemKontur *Item)
                        Item->Anfahr().Flying().Value() ? QStringLiteral("1") : QStringLiteral("0"));
             m->SetInt("Richtung", 1);
             m->SetText("Werkzeug", QString::number(Item->Tooltype().Value()));
-            m->SetText("PositionZ", FormatValue(Item->GetRefPoint(Item->P0()).z));
+            m->SetText("PositionZ", FormatValue(FZBase));
             m->SetBool("StufenEin", steps > 0);
             m->SetText("StufenAnzahl", QString::number(steps));
             const int nr = contour->Int("Nr");
@@ -237,7 +297,7 @@ void TItemVisitorMpr::StartContour(const TVektor &P)
     start->SetText("KO", QStringLiteral("00"));
     start->SetText("X", FormatValue(P.x));
     start->SetText("Y", FormatValue(P.y));
-    start->SetText("Z", FormatValue(P.z));
+    start->SetText("Z", FormatValue(P.z - FZBase));
     FContour->List("Items").push_back(start);
     FCurrentPoint = P;
 }
@@ -268,7 +328,7 @@ void TItemVisitorMpr::VisitGerade(TGerade *Element)
     const TVektor &e = Element->P1();
     line->SetText("X", FormatValue(e.x));
     line->SetText("Y", FormatValue(e.y));
-    line->SetText("Z", FormatValue(e.z));
+    line->SetText("Z", FormatValue(e.z - FZBase));
     items.push_back(line);
     FCurrentPoint = e;
 }
@@ -285,7 +345,7 @@ void TItemVisitorMpr::VisitPolyline(TPolyline *Element)
         const TVektor p = Element->Punkt(i);
         line->SetText("X", FormatValue(p.x));
         line->SetText("Y", FormatValue(p.y));
-        line->SetText("Z", FormatValue(p.z));
+        line->SetText("Z", FormatValue(p.z - FZBase));
         items.push_back(line);
         FCurrentPoint = p;
     }
@@ -301,7 +361,7 @@ void TItemVisitorMpr::AddArcElement(const TVektor &P, Extended Sweep, Extended R
     arc->SetInt("Nr", int(items.size()));
     arc->SetText("X", FormatValue(P.x));
     arc->SetText("Y", FormatValue(P.y));
-    arc->SetText("Z", FormatValue(P.z));
+    arc->SetText("Z", FormatValue(P.z - FZBase));
     arc->SetText("R", FormatValue(Radius));
     arc->SetText("DS", ArcDirectionCode(Sweep));
     items.push_back(arc);
@@ -351,7 +411,15 @@ void TItemVisitorMpr::Pocket(TItemBase *Item, int Side, const TVektor &P0, Exten
         p = NewItem("IMprItemTasche", Item);
     } else {
         p = NewItem("IMprItemHTasc", Item);
-        p->SetText("C_Winkel", QString::number(int(std::nearbyint(SeitenWinkel(Side)))));
+        // WI is written from C_Winkel and read back as the pocket's turn in its face,
+        // which the import shifts by a quarter turn on the faces along X.
+        Extended turn = Angle;
+        if (Side == 2)
+            turn += 90;
+        else if (Side == 4)
+            turn -= 90;
+        p->SetText("C_Winkel", FormatValue(turn));
+        p->SetText("PositionZ", FormatValue(P0.z));
     }
     p->SetText("PositionX", FormatValue(P0.x));
     p->SetText("PositionY", FormatValue(P0.y));

@@ -10,6 +10,8 @@
 #include "ImportExport/MPR/MprBaseItems.h"
 #include "ItemTypes/OvItemVisitorTypes.h"
 
+#include <unordered_set>
+
 class TItemVisitorMpr : public TItemVisitor,
                         public virtual IKonturVisitor,
                         public virtual IGeradeVisitor,
@@ -70,6 +72,8 @@ private:
         Extended Radius, Extended Angle, Extended Depth, int Tooltype, int Steps,
         Extended StepDepth);
     void Omit(TItemBase *Item, const QString &Why);
+    void OmitLooseElement(TItemBase *Item);
+    void TakeLooseElements(TItemKontur *Item);
     void StartContour(const TVektor &P);
     void EnsureContour(const TVektor &P);
     void AddArcElement(const TVektor &P, Extended Sweep, Extended Radius);
@@ -79,5 +83,10 @@ private:
     TBaseItemPtr FContour;
     std::unique_ptr<TKontur> FCurrentKontur;
     TVektor FCurrentPoint { 0, 0, 0 };
+    // The depth of the milled contour's start: written as its ZA, the points' Z relative
+    // to it (the import adds ZA to them).
+    Extended FZBase = 0;
     QStringList FOmitted;
+    // Lines and arcs beside a contour that became its elements.
+    std::unordered_set<const TItemBase *> FTaken;
 };

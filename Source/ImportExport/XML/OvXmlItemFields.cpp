@@ -1,5 +1,6 @@
 #include "ImportExport/XML/OvXmlItemFields.h"
 
+#include "Geometry/EkWorkpieceSides.h"
 #include "ImportExport/XML/OvXmlFieldIO.h"
 #include "ItemTypes/OvItem3dPlaneTypes.h"
 #include "ItemTypes/OvItemClampingTypes.h"
@@ -135,6 +136,9 @@ void XmlDrillRow(TXmlFieldIO &IO, TItemLochreihe &R)
         TXmlNode *n = (positions && int(positions->Children.size()) >= i)
             ? positions->Children[size_t(i - 1)].get()
             : nullptr;
+        // A missing entry keeps the new row's default.
+        if (!n)
+            continue;
         TXmlFieldIO sub(n, true);
         sub.AttrBool("enabled", false, [&](bool V) { R.SetChkA(i, V); });
         sub.PosRefHere(R.PosA(i));
@@ -426,6 +430,12 @@ void XmlItemFields(TXmlFieldIO &IO, TItemBase &Item)
         IO.Param("height", r->Height());
         IO.Param("angle", r->Angle());
         IO.Param("radius", r->Radius());
+        // Files of other programs carry only the angle: the vector follows from it.
+        if (IO.Reading() && !(IO.Current() && IO.Current()->Child(QStringLiteral("anglev")))) {
+            if (r->Side() == 0)
+                r->SetAngleV(RichtungsVektor(r->Angle().Value()));
+            return;
+        }
         IO.Vector("anglev", r->AngleV(), [&](const TVektor &V) { r->SetAngleV(V); });
         return;
     }

@@ -92,7 +92,9 @@ TEST(OvConvTool, OmittedItemsAreListed)
     const TConvRun out = Conv({ Samples + "/Aufspannung.ldf", dir.filePath("a.dxf") });
     ASSERT_EQ(out.Code, 0);
     EXPECT_TRUE(out.Err.contains(QStringLiteral("omitted: TItemTraverse \"")));
-    EXPECT_TRUE(LastLine(out.Out).endsWith("omitted=2")) << out.Out.toStdString();
+    // The drilling in the tilted plane would be read back on a face elsewhere.
+    EXPECT_TRUE(out.Err.contains(QStringLiteral("(Bohrung in geneigter Ebene)")));
+    EXPECT_TRUE(LastLine(out.Out).endsWith("omitted=3")) << out.Out.toStdString();
 }
 
 TEST(OvConvTool, FilesThatCannotBeReadOrWritten)

@@ -220,6 +220,31 @@ TEST_F(DxfImportBaseTest, BlockWithContourHeadBecomesOneChainedContour)
     EXPECT_EQ(dynamic_cast<TItemKontur *>(b->Items(1)), nullptr);
 }
 
+TEST_F(DxfImportBaseTest, ContoursFarFromTheOriginChainWithoutOverflow)
+{
+    // The chain index's cells of 0.002 overflowed a 64-bit integer from about 2.5e8 on;
+    // a square drawn far out still chains, one beyond every integer cell is read too.
+    const TDxfEntityOpts mill { QStringLiteral("0"), 1 };
+    for (const double at : { 3e8, 1e12, 1e30 }) {
+        SCOPED_TRACE(at);
+        const double d = at * 1e-6;
+        TDxfFixture block;
+        block.Circle({ at, at, 0 }, 5, { QStringLiteral("0"), 2 });
+        block.Line({ at + d, at + d, 0 }, { at + d, at, 0 }, mill);
+        block.Line({ at, at, 0 }, { at + d, at, 0 }, mill);
+        TDxfFixture f = Rectangle(0, 0, 600, 400, PanelOpts);
+        f.Block(QStringLiteral("B1"), block);
+        f.Insert(QStringLiteral("B1"), { 0, 0, 0 });
+        auto b = ImportDxfFixture(f);
+        auto *k = DxfChild<TItemKontur>(b.get(), 0);
+        ASSERT_NE(k, nullptr);
+        ASSERT_EQ(k->Count(), 2);
+        auto *first = DxfChild<TItemKonturElement>(k, 0);
+        ASSERT_NE(first, nullptr);
+        EXPECT_NEAR(double(first->PEnd().Ref().x), at + d, at * 1e-12);
+    }
+}
+
 TEST_F(DxfImportBaseTest, TwoVertexPolylineOfWidthBecomesGroove)
 {
     TDxfPanelLoaderBase loader({});

@@ -138,7 +138,7 @@ TEST(MprLoader, ContourMillingFollowsTheElementRange)
     EXPECT_EQ(k->Korrekt().Value(), 2);
     EXPECT_EQ(k->Anfahr().Typ().Value(), 2);
     EXPECT_TRUE(k->Anfahr().Flying().Value());
-    // Richtung 0: elements 3, 2, 1, 0, each from the current point to its own end.
+    // Richtung 0: elements 3, 2, 1, 0, each from its own end to its own start.
     auto reversed = MprLoadText(contour + MprBoardHead +
                                 QStringLiteral("<105 \\Konturfraesen\\\nEA=\"1:0\"\nEE=\"1:3\"\nRI=\"0\"\n"));
     auto *r = MprChild<TItemKontur>(*reversed, 0);
@@ -146,7 +146,9 @@ TEST(MprLoader, ContourMillingFollowsTheElementRange)
     ASSERT_EQ(r->Count(), 3);
     auto *first = dynamic_cast<TItemLine *>(r->Items(0));
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->P1().Ref().x, 0);
+    EXPECT_EQ(first->P0().Ref().x, 0);
+    EXPECT_EQ(first->P0().Ref().y, 100);
+    EXPECT_EQ(first->P1().Ref().x, 100);
     EXPECT_EQ(first->P1().Ref().y, 100);
 }
 
@@ -260,4 +262,37 @@ TEST(MprLoader, ComponentsResolveLikeExternalGroups)
     auto *outsideGroup = dynamic_cast<TItemExternalGroup *>(board->Items(1));
     ASSERT_TRUE(outsideGroup);
     EXPECT_EQ(outsideGroup->Count(), 0);
+}
+
+TEST(MprLoader, FeedsAreStoredAsTheDocumentReadsThemBack)
+{
+    struct Case {
+        const char *Feed; // F_ of the file, null for none
+        int Imported; // the document's feed
+    };
+    // Below 10 a feed is a code of tenths (0 the full feed), as a stored document reads
+    // it; a text that is no number leaves the default.
+    const Case cases[] = { { "5", 50 }, { "0", 100 }, { "20", 20 }, { "STANDARD", 100 },
+                           { nullptr, 100 } };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Feed ? c.Feed : "(none)");
+        QString text = MprBoardHead + QStringLiteral("<102 \\BohrVert\\\nXA=\"10\"\nYA=\"10\"\nTI=\"5\"\n"
+                                                     "DU=\"5\"\n");
+        if (c.Feed)
+            text += QStringLiteral("F_=\"%1\"\n").arg(QString::fromLatin1(c.Feed));
+        auto board = MprLoadText(text);
+        auto *d = MprChild<TItemBohrung>(*board, 0);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->Feed().Value(), c.Imported);
+        // Saved and read back as a document: the same feed.
+        QString name = dir.filePath(QStringLiteral("feed.ldf"));
+        ASSERT_TRUE(FileFilterList().FindExporter(name)->Export(name, board.get()));
+        std::unique_ptr<TItemBase> back = FileFilterList().LoadFromFile(name);
+        auto *list = dynamic_cast<TItemBaseList *>(back.get());
+        ASSERT_TRUE(list && list->Count() == 1);
+        auto *d2 = dynamic_cast<TItemBohrung *>(list->Items(0));
+        ASSERT_TRUE(d2);
+        EXPECT_EQ(d2->Feed().Value(), c.Imported);
+    }
 }

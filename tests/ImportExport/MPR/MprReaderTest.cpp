@@ -147,6 +147,37 @@ TEST(MprReader, BadContoursAreRefusedWithTheirLine)
     }
 }
 
+TEST(MprReader, AFileCutOffIsReadToItsEndOrRefusedInsideAValue)
+{
+    struct Case {
+        const char *Text;
+        bool EndMarker;
+        int RefusedLine; // 0: read
+    };
+    const Case cases[] = {
+        { "<102 \\BohrVert\\\nXA=\"1\"\n\n!\n", true, 0 },
+        { "<102 \\BohrVert\\\nXA=\"1\"\n", false, 0 }, // ends after a whole key
+        { "<102 \\BohrVert\\\nXA=\"1\"\nYA=\"2", false, 3 }, // inside a value
+        { "<102 \\BohrVert\\\nXA=\"1\"\nYA=\n\n", false, 3 }, // a key without value
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Text);
+        RegisterMprModelClasses();
+        TMprInterfaceFactory factory;
+        TMprReader reader;
+        reader.SetItemFactory(&factory);
+        try {
+            TBaseItemPtr root = reader.LoadFromStrings(QString::fromLatin1(c.Text).split(u'\n'));
+            EXPECT_EQ(c.RefusedLine, 0);
+            EXPECT_EQ(reader.EndMarker(), c.EndMarker);
+            EXPECT_EQ(root->List("Items").size(), 1u);
+        } catch (const EMprReadError &e) {
+            EXPECT_EQ(e.Line(), c.RefusedLine);
+            EXPECT_EQ(e.Text(), QStringLiteral("Datei endet mitten in einem Block"));
+        }
+    }
+}
+
 TEST(MprReader, ItemsCodesAndTheirKeyBlocks)
 {
     int skipped = 0;

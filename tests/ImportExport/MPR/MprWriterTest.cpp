@@ -188,10 +188,9 @@ TEST(MprWriter, EveryItemCodeReadsBackThroughTheWriter)
         QString diff = MprModelDiff(a, b);
         // The keys read under another key than they are written keep their difference:
         // BohrHoriz T_ (written TNO), BohrUniv TNO/MI/AB (not written), Nuten AD (not
-        // written), HTasc WI (read into Drehung, written from C_Winkel), Komponente VA
-        // (read as "name value", written as the list's "name=value").
-        if (keys.Code == 103 || keys.Code == 104 || keys.Code == 109 || keys.Code == 123 ||
-            keys.Code == 139)
+        // written), HTasc WI (read into Drehung, written from C_Winkel). Komponente VA
+        // reads back: written as "name value", as it is read.
+        if (keys.Code == 103 || keys.Code == 104 || keys.Code == 109 || keys.Code == 123)
             EXPECT_FALSE(diff.isEmpty()) << keys.Code;
         else
             EXPECT_EQ(diff, QString()) << keys.Code;

@@ -1,0 +1,215 @@
+// Hand-written MPR files, one per case, imported as a user does (ovmpr import) and
+// evaluated as the generator does (ldfgeom): the drillings, lines and arcs must lie
+// where the file puts them, worked out by hand from the file. Each is exported again
+// and read back with the same geometry.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct TCaseRun {
+    int Code = -1;
+    QString Out;
+    QString Err;
+};
+
+TCaseRun RunTool(const char *Exe, const QStringList &Args)
+{
+    QProcess p;
+    p.start(QString::fromLocal8Bit(Exe), Args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+             QString::fromUtf8(p.readAllStandardError()) };
+}
+
+QString CaseFile(const char *Name)
+{
+    return QStringLiteral(OV_TESTDATA_DIR "/ImportExport/MPR/cases/%1").arg(QString::fromLatin1(Name));
+}
+
+// The geometry of the items (the panel's outline and the priority labels left out).
+QStringList Geometry(const QString &Ldf)
+{
+    const TCaseRun run = RunTool(LDFGEOM_EXE, { Ldf });
+    EXPECT_EQ(run.Code, 0) << Ldf.toStdString() << ": " << run.Err.toStdString();
+    QStringList lines;
+    for (const QString &l : run.Out.split(u'\n', Qt::SkipEmptyParts))
+        if (!l.contains(QStringLiteral("TItemPanel")) && !l.startsWith(QStringLiteral("Prioritaet")))
+            lines.append(l);
+    return lines;
+}
+
+// A line without its item class and number (a row may come back as single drillings)
+// and with its numbers rounded to the 0.001 the MPR file keeps.
+QString Shape(const QString &Line)
+{
+    static const QRegularExpression item(QStringLiteral("TItem[A-Za-z]+ #[0-9]+ "));
+    static const QRegularExpression number(QStringLiteral("-?[0-9]+(\\.[0-9]+)?"));
+    QString s = Line;
+    s.remove(item);
+    QString out;
+    qsizetype at = 0;
+    for (auto it = number.globalMatch(s); it.hasNext();) {
+        const auto m = it.next();
+        out += s.mid(at, m.capturedStart() - at);
+        const double v = std::round(m.captured().toDouble() * 1000) / 1000;
+        out += QString::number(v == 0 ? 0 : v, 'f', 3);
+        at = m.capturedEnd();
+    }
+    return out + s.mid(at);
+}
+
+QStringList Shapes(const QStringList &Lines)
+{
+    QStringList s;
+    for (const QString &l : Lines)
+        s.append(Shape(l));
+    return s;
+}
+
+} // namespace
+
+TEST(OvMprCases, ImportedGeometryIsWhereTheFilePutsIt)
+{
+    struct Case {
+        const char *File;
+        std::vector<const char *> Geometry; // ldfgeom's lines, worked out from the file
+        const char *Message; // on standard output or error; "" for none
+        std::vector<const char *> Written = {}; // lines the export writes
+    };
+    const Case cases[] = {
+        // System 05 is moved by 566.2 in X: -10.8 lands at 555.4. System 06 mirrors both
+        // axes about (576, 461): (20, 30) lands at (556, 431) and its row along +X runs
+        // along -X. System 07 is turned: its drilling is left out with a comment. System
+        // 08 mirrors X only (x becomes 576 - x): the contour from (20, 30) along +X and
+        // the counter-clockwise half circle round (120, 80) come out from (556, 30) along
+        // -X and clockwise round (456, 80).
+        { "coordinate-systems.mpr",
+          { "Bohrung TItemBohrung #19 Seite 0 Index 0: P 555.4,455,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 556,431,0 R 0,0,-1 D 8 T 12",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 524,431,0 R 0,0,-1 D 8 T 12",
+            "Linie TItemLine #8 Seite 0 Nr 0: 556,30,0 -> 456,30,0",
+            "Bogen TItemArc #12 Seite 0 Nr 0: M 456,80,0 S 456,30,0 E 456,130,0 R 50 "
+            "W -3.141592654 T 0,0" },
+          "TMprItemBohrVert in turned coordinate system 07 not implemented" },
+        // "@" adds to the previous point; a point without Z keeps the previous Z (0 at
+        // the start).
+        { "incremental-contour.mpr",
+          { "Linie TItemLine #8 Seite 0 Nr 0: 100,100,0 -> 200,100,0",
+            "Linie TItemLine #8 Seite 0 Nr 0: 200,100,0 -> 200,200,-2",
+            "Linie TItemLine #8 Seite 0 Nr 0: 200,200,-2 -> 100,100,-2" },
+          "" },
+        // Reversed: the closing line first, then the arc from its end to its start
+        // turning clockwise (centre 200 - sqrt(100^2 - 50^2) = 113.397, 150), then the
+        // first line from its end to its start.
+        { "reversed-contour.mpr",
+          { "Linie TItemLine #8 Seite 0 Nr 0: 100,100,0 -> 200,200,0",
+            "Bogen TItemArc #12 Seite 0 Nr 0: M 113.3974596,150,0 S 200,200,0 E 200,100,0 R 100 "
+            "W -1.047197551 T 0,0",
+            "Linie TItemLine #8 Seite 0 Nr 0: 200,100,0 -> 100,100,0" },
+          "" },
+        // The second milling starts at the contour's end, not where the first ended.
+        { "two-millings.mpr",
+          { "Linie TItemLine #8 Seite 0 Nr 0: 360,0,0 -> 360,200,0",
+            "Linie TItemLine #8 Seite 0 Nr 0: 360,200,0 -> 500,200,0",
+            "Linie TItemLine #8 Seite 0 Nr 0: 500,200,0 -> 360,200,0",
+            "Linie TItemLine #8 Seite 0 Nr 0: 360,200,0 -> 360,0,0" },
+          "" },
+        // Rows of three at a grid of 32 from (300, 200): 0 along +X, 90 along +Y, 180
+        // along -X, 270 along -Y, 45 along the diagonal (32 / sqrt 2 = 22.627 a step).
+        { "drilling-rows.mpr",
+          { "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 300,200,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 332,200,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 364,200,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 300,200,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 300,232,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 300,264,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 300,200,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 268,200,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 236,200,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 300,200,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 300,168,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 300,136,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemBohrung #19 Seite 0 Index 0: P 300,200,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemBohrung #19 Seite 0 Index 0: P 322.627417,222.627417,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemBohrung #19 Seite 0 Index 0: P 345.254834,245.254834,0 R 0,0,-1 D 5 T 10" },
+          "" },
+        // A pocket 50 long and 10 high centred 9 above the bottom of a 19 board, 20 deep,
+        // on each face: Z from 4 to 14 on all four.
+        { "side-pockets.mpr",
+          { "Linie TItemRT #11 Seite 1 Nr 1: 20,125,14 -> 20,75,14",
+            "Linie TItemRT #11 Seite 1 Nr 2: 20,75,14 -> 20,75,4",
+            "Linie TItemRT #11 Seite 1 Nr 3: 20,75,4 -> 20,125,4",
+            "Linie TItemRT #11 Seite 1 Nr 4: 20,125,4 -> 20,125,14",
+            "Linie TItemRT #11 Seite 3 Nr 1: 580,125,4 -> 580,75,4",
+            "Linie TItemRT #11 Seite 3 Nr 2: 580,75,4 -> 580,75,14",
+            "Linie TItemRT #11 Seite 3 Nr 3: 580,75,14 -> 580,125,14",
+            "Linie TItemRT #11 Seite 3 Nr 4: 580,125,14 -> 580,125,4",
+            "Linie TItemRT #11 Seite 2 Nr 1: 75,20,14 -> 125,20,14",
+            "Linie TItemRT #11 Seite 2 Nr 2: 125,20,14 -> 125,20,4",
+            "Linie TItemRT #11 Seite 2 Nr 3: 125,20,4 -> 75,20,4",
+            "Linie TItemRT #11 Seite 2 Nr 4: 75,20,4 -> 75,20,14",
+            "Linie TItemRT #11 Seite 4 Nr 1: 75,380,4 -> 125,380,4",
+            "Linie TItemRT #11 Seite 4 Nr 2: 125,380,4 -> 125,380,14",
+            "Linie TItemRT #11 Seite 4 Nr 3: 125,380,14 -> 75,380,14",
+            "Linie TItemRT #11 Seite 4 Nr 4: 75,380,14 -> 75,380,4" },
+          "" },
+        // A closed contour starting at (360, 0) keeps its start; the drilling modes come
+        // back as read, and "LSL" without a depth drills through the 19 board.
+        { "closed-contour-start.mpr",
+          { "Linie TItemLine #8 Seite 0 Nr 0: 360,0,0 -> 500,0,0",
+            "Linie TItemLine #8 Seite 0 Nr 0: 500,0,0 -> 500,200,0",
+            "Linie TItemLine #8 Seite 0 Nr 0: 500,200,0 -> 360,200,0",
+            "Linie TItemLine #8 Seite 0 Nr 0: 360,200,0 -> 360,0,0",
+            "Bohrung TItemBohrung #19 Seite 0 Index 0: P 50,60,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemBohrung #19 Seite 0 Index 0: P 80,60,0 R 0,0,-1 D 8 T 19 durch" },
+          "",
+          { "BM=\"LS\"", "BM=\"LSL\"", "X=360" } },
+        // ZA puts the contour 5 deep; written back as ZA="5" with the points at Z 0 (not
+        // 5 twice).
+        { "contour-depth.mpr",
+          { "Linie TItemLine #8 Seite 0 Nr 0: 100,100,5 -> 300,100,5",
+            "Linie TItemLine #8 Seite 0 Nr 0: 300,100,5 -> 300,200,5" },
+          "",
+          { "ZA=\"5\"", "Z=0" } },
+        // Read to its last line, and the user is told that the end marker is missing.
+        { "no-end-marker.mpr",
+          { "Bohrung TItemBohrung #19 Seite 0 Index 0: P 50,60,0 R 0,0,-1 D 5 T 10" },
+          "no-end-marker.mpr: Datei endet ohne Endezeichen \"!\"" },
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.File);
+        const QString ldf = dir.filePath(QString::fromLatin1(c.File) + QStringLiteral(".ldf"));
+        const TCaseRun import = RunTool(OVMPR_EXE, { QStringLiteral("import"), CaseFile(c.File), ldf });
+        ASSERT_EQ(import.Code, 0) << import.Err.toStdString();
+        if (*c.Message) {
+            EXPECT_TRUE((import.Out + import.Err).contains(QString::fromUtf8(c.Message)))
+                << import.Out.toStdString() << import.Err.toStdString();
+        }
+        QStringList expected;
+        for (const char *l : c.Geometry)
+            expected.append(QString::fromLatin1(l));
+        const QStringList imported = Geometry(ldf);
+        EXPECT_EQ(imported, expected);
+
+        // Exported and read back: the same drillings, lines and arcs in the same order.
+        const QString back = dir.filePath(QString::fromLatin1(c.File) + QStringLiteral(".back.mpr"));
+        const TCaseRun exported = RunTool(OVMPR_EXE, { QStringLiteral("export"), ldf, back });
+        ASSERT_EQ(exported.Code, 0) << exported.Err.toStdString();
+        QFile written(back);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QStringList writtenLines = QString::fromLatin1(written.readAll()).split(QStringLiteral("\r\n"));
+        for (const char *l : c.Written)
+            EXPECT_TRUE(writtenLines.contains(QString::fromLatin1(l))) << l;
+        const QString backLdf = back + QStringLiteral(".ldf");
+        ASSERT_EQ(RunTool(OVMPR_EXE, { QStringLiteral("import"), back, backLdf }).Code, 0);
+        EXPECT_EQ(Shapes(Geometry(backLdf)), Shapes(imported));
+    }
+}
