@@ -78,6 +78,87 @@ TEST_F(TEditorWindowFixture, SaveWritesMachinePaletteAndFitting)
     EXPECT_TRUE(Asked.isEmpty());
 }
 
+namespace
+{
+QStringList RegisteredToolIds()
+{
+    QStringList ids;
+    for (int i = 0; i < ToolRegister().ToolCount(); ++i)
+        ids << ToolRegister().GetTool(i)->GetIdentifier();
+    return ids;
+}
+
+// Every node of the window's tree, indented by its depth.
+QStringList TreeTexts(TFormCfgEditor &Window)
+{
+    QTreeWidget *tree = Window.MachineTree()->TreeView();
+    tree->expandAll();
+    QStringList texts;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        int depth = 0;
+        for (QTreeWidgetItem *up = (*it)->parent(); up; up = up->parent())
+            ++depth;
+        texts << QString(depth * 2, QLatin1Char(' ')) + (*it)->text(0);
+    }
+    return texts;
+}
+} // namespace
+
+// The window opened, closed and opened again in one program run shows the same
+// configuration; saving it then and loading the files afresh gives it once more.
+TEST_F(TEditorWindowFixture, ReopenSaveAndReloadKeepToolsIdentifiersAndTree)
+{
+    QStringList warnings;
+    Tools->OnWarning = [&warnings](const QString &Text) { warnings << Text; };
+    const QStringList ids = RegisteredToolIds();
+    const QStringList fitting = Fitting();
+    const QStringList tree = TreeTexts(*Window);
+    ASSERT_GE(ids.size(), 3);
+    ASSERT_GE(fitting.size(), 3);
+    ASSERT_GE(tree.size(), 10);
+    const auto reopen = [this] {
+        Window->show();
+        ASSERT_TRUE(Window->close());
+        Window = std::make_unique<TFormCfgEditor>(
+            TFormCfgEditor::TContext { Global.get(), Machines.get(), Tools.get() });
+        Window->AskSave = [this](const QString &Text) {
+            Asked << Text;
+            return Answer;
+        };
+    };
+    for (int round = 1; round <= 2; ++round) {
+        reopen();
+        EXPECT_EQ(RegisteredToolIds(), ids) << "round " << round;
+        EXPECT_EQ(Fitting(), fitting) << "round " << round;
+        EXPECT_EQ(TreeTexts(*Window), tree) << "round " << round;
+        EXPECT_FALSE(Window->IsModified()) << "round " << round;
+    }
+    Window->SaveAction()->trigger();
+    EXPECT_EQ(RegisteredToolIds(), ids);
+    EXPECT_EQ(Fitting(), fitting);
+    reopen();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(Asked.isEmpty());
+
+    // The saved files, loaded as a new program run loads them.
+    Window.reset();
+    Global.reset();
+    Tools.reset();
+    EXPECT_TRUE(RegisteredToolIds().isEmpty());
+    Tools = std::make_unique<TGlobalToolPaletteStorage>(Machines.get());
+    Tools->OnWarning = [&warnings](const QString &Text) { warnings << Text; };
+    Global = std::make_unique<TGlobalMachine>(TGlobalMachine::TSettings { Machines.get(), {}, {}, {} });
+    ASSERT_NE(Global->Machine(), nullptr) << Global->LastError().toStdString();
+    Window = std::make_unique<TFormCfgEditor>(TFormCfgEditor::TContext { Global.get(), Machines.get(), Tools.get() });
+    EXPECT_EQ(RegisteredToolIds(), ids);
+    EXPECT_EQ(Fitting(), fitting);
+    EXPECT_EQ(TreeTexts(*Window), tree);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    QFile fittingFile(Conf("Sample.OvTCF"));
+    ASSERT_TRUE(fittingFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ToolFittingLines(fittingFile.readAll()), fitting);
+}
+
 TEST_F(TEditorWindowFixture, SetupModeShowsHiddenUnitsAndIsOfferedToLevelsBelowThree)
 {
     auto *machine = Global->Machine();
