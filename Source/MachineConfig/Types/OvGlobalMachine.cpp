@@ -28,6 +28,9 @@ void RegisterCfgMachineFileClasses()
     RegisterCfgAggregateClasses();
     RegisterCfgChgAggregateClasses();
     RegisterCfgMachineClasses();
+    // Every program that reads machines may also insert units into them (importing an
+    // aggregate file, the configuration editor's kind lists).
+    RegisterCfgAggregateFactories();
 }
 
 std::unique_ptr<TAbstractMachine> LoadMachineFile(const QString &FileName, QStringList *Warnings)
