@@ -4,6 +4,12 @@
 
 #include "EditorWindowFixture.h"
 
+#include "MachineConfig/Types/OvCfgToolActions.h"
+
+#include "Common/Gui/RBasePalette.h"
+
+#include <QApplication>
+
 
 TEST_F(TEditorWindowFixture, OpensInOneTransactionAndClosesAtOnceWithoutChanges)
 {
@@ -280,5 +286,36 @@ TEST_F(TEditorWindowFixture, SelectAToolForAnotherPlace)
     choice->trigger();
     EXPECT_EQ(b->GetAbstractTool(), moved);
     EXPECT_TRUE(Window->IsModified());
+    Answer = QMessageBox::No;
+}
+
+// The palette gets the room of a row of buttons, and every tool shows something: the
+// sample's entries have neither caption nor picture and show their identifiers.
+TEST_F(TEditorWindowFixture, ThePaletteShowsTheToolsOfItsPages)
+{
+    Window->show();
+    QApplication::processEvents();
+    TFrStoragePalette *palette = Window->ToolPalette();
+    ASSERT_GE(palette->PageCount(), 1);
+    const QList<TPaletteButton *> buttons = palette->GetToolBarOnPage(palette->Page(0))->Buttons();
+    int onFirstPage = 0;
+    for (TPaletteButton *button : buttons) {
+        ++onFirstPage;
+        EXPECT_FALSE(button->text().isEmpty() && button->icon().isNull()) << onFirstPage;
+        EXPECT_TRUE(button->isVisible());
+        // Fully inside the palette's height: the layout gave it room.
+        const QRect inPalette(button->mapTo(palette, QPoint(0, 0)), button->size());
+        EXPECT_GE(inPalette.top(), 0);
+        EXPECT_LE(inPalette.bottom(), palette->height()) << palette->height();
+    }
+    EXPECT_EQ(onFirstPage, 16); // page 0 of the sample
+    auto *first = qobject_cast<TCfgBaseToolAction *>(buttons.value(0) ? buttons[0]->defaultAction() : nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(buttons[0]->text(), first->Tool()->GetIdentifier());
+    // A caption of its own replaces the identifier.
+    first->setText(QStringLiteral("Dübel 5"));
+    EXPECT_EQ(buttons[0]->text(), QStringLiteral("Dübel 5"));
+    first->setText(QString());
+    EXPECT_EQ(buttons[0]->text(), first->Tool()->GetIdentifier());
     Answer = QMessageBox::No;
 }
