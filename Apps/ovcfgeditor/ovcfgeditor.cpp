@@ -11,6 +11,7 @@
 // frame, the picture dialog and the tool description dialog are grabbed into PNG files
 // and the program ends.
 
+#include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
 #include "MachineConfig/Editor/Gui/FCfgEditAction.h"
 #include "MachineConfig/Editor/Gui/FCfgEditor.h"
 #include "MachineConfig/Editor/Gui/FCfgImageDataView.h"
@@ -38,6 +39,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
 
@@ -75,6 +77,12 @@ bool CfgEditorScreenshots(TFormCfgEditor &Window, TGlobalMachine &Global, const 
             tool = dynamic_cast<TAbstractTool *>(host->GetAbstractTool());
     });
     if (tool) {
+        // A few operating values, as the control would have written them (the copy is
+        // never saved).
+        tool->SetUserDataCount(3);
+        tool->SetUserData(0, 12.5);
+        tool->SetUserData(1, 0.25);
+        tool->SetUserData(2, 4711);
         TFrCfgToolUserData page;
         page.SetLanguage(QString());
         page.InitFrame();
@@ -95,6 +103,15 @@ bool CfgEditorScreenshots(TFormCfgEditor &Window, TGlobalMachine &Global, const 
         machineFrame.resize(640, 360);
         machineFrame.show();
         ok &= CfgEditorShot(machineFrame, Folder, QStringLiteral("configeditor-machine"));
+    }
+    // The machine's edit dialog (set-up mode, a double click on the machine).
+    {
+        TFormCfgCustomEdit dialog;
+        QTimer::singleShot(0, &dialog, [&ok, &Folder, &dialog] {
+            ok &= CfgEditorShot(dialog, Folder, QStringLiteral("configeditor-machinedialog"));
+            dialog.reject();
+        });
+        dialog.EditData(dynamic_cast<IInterface *>(Global.Machine()));
     }
     // "Visualisierung" with the picture of the first table's first field.
     if (auto *machine = Supports<IMachine>(dynamic_cast<IInterface *>(Global.Machine()));
