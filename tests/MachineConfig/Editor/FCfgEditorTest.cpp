@@ -4,11 +4,15 @@
 
 #include "EditorWindowFixture.h"
 
+#include "MachineConfig/Editor/Gui/RCfgDrawing.h"
 #include "MachineConfig/Types/OvCfgToolActions.h"
 
 #include "Common/Gui/RBasePalette.h"
 
 #include <QApplication>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QWheelEvent>
 
 
 TEST_F(TEditorWindowFixture, OpensInOneTransactionAndClosesAtOnceWithoutChanges)
@@ -318,4 +322,88 @@ TEST_F(TEditorWindowFixture, ThePaletteShowsTheToolsOfItsPages)
     first->setText(QString());
     EXPECT_EQ(buttons[0]->text(), first->Tool()->GetIdentifier());
     Answer = QMessageBox::No;
+}
+
+// The menu bar: "Datei", then the program's languages, extras (shown once filled) and help.
+TEST_F(TEditorWindowFixture, MenusOfTheWindow)
+{
+    QStringList titles;
+    for (QMenuBar *bar : Window->findChildren<QMenuBar *>())
+        for (QAction *menu : bar->actions())
+            titles << menu->text();
+    EXPECT_EQ(titles, QStringList({ "Datei", "Sprachen", "Extras", "Hilfe" }));
+    EXPECT_EQ(Window->LanguageMenu()->objectName(), "MLanguage");
+    EXPECT_EQ(Window->ExtrasMenu()->objectName(), "MExtras");
+    // Without the program's global store (this test) nothing is offered.
+    EXPECT_FALSE(Window->LanguageMenu()->menuAction()->isEnabled());
+    EXPECT_FALSE(Window->ExtrasMenu()->menuAction()->isVisible());
+}
+
+// "Fokussieren" shows the selected unit alone in the drawing; it is offered for the
+// machine and its units only, also in the tree's menu.
+TEST_F(TEditorWindowFixture, FocusTheDrawingOnAUnit)
+{
+    TFrCfgBaseTree *tree = Window->MachineTree();
+    EXPECT_TRUE(tree->PopupMenu()->actions().contains(Window->DrawingFocusAction()));
+    IInterface *machine = dynamic_cast<IInterface *>(Global->Machine());
+    EXPECT_EQ(Window->DrawingFocus(), machine);
+    ASSERT_GT(Supports<ISubStructure>(machine)->SubItemCount(), 0);
+    IInterface *unit = Supports<ISubStructure>(machine)->GetSubItem(0);
+    ASSERT_TRUE(ClickNode(unit));
+    ASSERT_TRUE(Window->DrawingFocusAction()->isEnabled());
+    const int machineItems = Window->MachineDrawing()->DisplayItemCount();
+    Window->DrawingFocusAction()->trigger();
+    EXPECT_EQ(Window->DrawingFocus(), unit);
+    EXPECT_LT(Window->MachineDrawing()->DisplayItemCount(), machineItems);
+    // A place below the unit: not offered.
+    ICfgToolHost *place = FittedPlace();
+    ASSERT_NE(place, nullptr);
+    ASSERT_TRUE(ClickNode(dynamic_cast<IInterface *>(place)));
+    EXPECT_FALSE(Window->DrawingFocusAction()->isEnabled());
+    ASSERT_TRUE(ClickNode(machine));
+    Window->DrawingFocusAction()->trigger();
+    EXPECT_EQ(Window->DrawingFocus(), machine);
+    EXPECT_EQ(Window->MachineDrawing()->DisplayItemCount(), machineItems);
+}
+
+// The cursor position over the drawing in millimetres; the wheel zooms the drawing over
+// the whole window; Esc first ends the zoom mode, then closes.
+TEST_F(TEditorWindowFixture, DrawingPositionWheelAndEscape)
+{
+    Window->resize(900, 650);
+    Window->show();
+    QApplication::processEvents();
+    TFrCfgMachineDrawing *drawing = Window->MachineDrawing();
+    QWidget *box = drawing->PaintBox();
+    const QPoint at(box->width() / 3, box->height() / 2);
+    QTest::mouseMove(box, at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), box->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &move);
+    const TVektor world = drawing->RealWorld().WindowToReal(at);
+    EXPECT_EQ(Window->PositionText(),
+              QStringLiteral("%1 : %2").arg(double(world.x), 0, 'f', 3).arg(double(world.y), 0, 'f', 3));
+
+    // A turn of the wheel over the status bar zooms in.
+    const TFRect before = drawing->RealWorld().VisiblePort();
+    QWidget *status = Window->findChild<QWidget *>(QStringLiteral("FrameStatus"));
+    ASSERT_NE(status, nullptr);
+    // What reaches the window from a child that does not take the wheel.
+    const QPointF inStatus = QPointF(status->mapTo(Window.get(), QPoint(10, 5)));
+    QWheelEvent wheel(inStatus, Window->mapToGlobal(inStatus), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(Window.get(), &wheel);
+    EXPECT_TRUE(wheel.isAccepted());
+    const TFRect after = drawing->RealWorld().VisiblePort();
+    EXPECT_LT(double(after.P2.x - after.P1.x), double(before.P2.x - before.P1.x)); // a smaller part, larger
+
+    drawing->ActZooming()->trigger();
+    ASSERT_TRUE(drawing->Zooming());
+    QTest::keyClick(Window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(drawing->Zooming());
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_TRUE(Window->InEditMode());
+    QTest::keyClick(Window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(Window->isVisible());
+    EXPECT_FALSE(Window->InEditMode());
 }
