@@ -7,6 +7,8 @@
 #include "MachineConfig/Editor/Gui/RCfgDrawing.h"
 #include "MachineConfig/Types/OvCfgToolActions.h"
 
+#include "GlobalConfig/Gui/DGlobalStore.h"
+
 #include "Common/Gui/RBasePalette.h"
 
 #include <QApplication>
@@ -406,4 +408,38 @@ TEST_F(TEditorWindowFixture, DrawingPositionWheelAndEscape)
     QTest::keyClick(Window.get(), Qt::Key_Escape);
     EXPECT_FALSE(Window->isVisible());
     EXPECT_FALSE(Window->InEditMode());
+}
+
+// With the program's global store: its help commands in "Hilfe", and the shortcut of an
+// enabled global command (here "show the editor") runs the command and closes the window.
+TEST_F(TEditorWindowFixture, GlobalStoreCommandsAndShortcuts)
+{
+    TdmGlobalStore store(nullptr, Dir.filePath("A/bin/Prog"));
+    QWidget editor;
+    store.SetEditorForm(&editor);
+    store.ActShowEditor->setShortcut(QKeySequence(Qt::Key_F9));
+    int shown = 0;
+    QObject::connect(store.ActShowEditor, &QAction::triggered, [&shown] { ++shown; });
+    Window.reset();
+    Window = std::make_unique<TFormCfgEditor>(TFormCfgEditor::TContext { Global.get(), Machines.get(), Tools.get() });
+    Window->AskSave = [this](const QString &Text) {
+        Asked << Text;
+        return Answer;
+    };
+    EXPECT_TRUE(Window->HelpMenu()->actions().contains(store.ActHelpContents));
+    EXPECT_TRUE(Window->HelpMenu()->actions().contains(store.ActInfo));
+    Window->show();
+    QApplication::setActiveWindow(Window.get());
+    store.UpdateActions();
+    ASSERT_TRUE(store.ActShowEditor->isEnabled());
+    QTest::keyClick(Window.get(), Qt::Key_F8); // no command: nothing happens
+    QApplication::processEvents();
+    EXPECT_TRUE(Window->isVisible());
+    QTest::keyClick(Window.get(), Qt::Key_F9);
+    EXPECT_EQ(shown, 1); // at once
+    QApplication::processEvents();
+    EXPECT_FALSE(Window->isVisible()); // then the close query, here without changes
+    EXPECT_FALSE(Window->InEditMode());
+    EXPECT_TRUE(Asked.isEmpty());
+    Window.reset(); // before the store
 }
