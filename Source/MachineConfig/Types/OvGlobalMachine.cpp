@@ -168,7 +168,9 @@ public:
     void Deleted(IInterface *Sender) override
     {
         Bump();
-        FWatched.erase(Sender);
+        // The object goes now (it still answers): leave its notifier as the tree does.
+        if (FWatched.erase(Sender))
+            SetNotifyRegistration(Sender, this, false);
     }
     void EnabledChanged(IInterface *) override { Bump(); }
     void VisibleChanged(IInterface *) override { Bump(); }
