@@ -6,6 +6,8 @@
 
 #include "MachineConfig/Editor/Gui/RCfgDrawing.h"
 #include "MachineConfig/Types/OvCfgToolActions.h"
+#include "MachineConfig/Types/OvCfgTypes.h"
+#include "MachineConfig/Types/OvMachineConfigText.h"
 
 #include "GlobalConfig/Gui/DGlobalStore.h"
 
@@ -100,6 +102,17 @@ QStringList RegisteredToolIds()
     return ids;
 }
 
+// The flat machine and tool records generation reads from a machine, palette and fitting.
+QStringList FlatMachineText(const QString &Machine, const QString &Tools, const QString &Fitting)
+{
+    TToolFileLoader loader;
+    loader.LoadConfiguration(Machine, Tools, Fitting);
+    TMachineConfig config;
+    FillMachineConfig(config);
+    loader.Clear();
+    return MachineConfigText(config);
+}
+
 // Every node of the window's tree, indented by its depth.
 QStringList TreeTexts(TFormCfgEditor &Window)
 {
@@ -157,6 +170,13 @@ TEST_F(TEditorWindowFixture, ReopenSaveAndReloadKeepToolsIdentifiersAndTree)
     Global.reset();
     Tools.reset();
     EXPECT_TRUE(RegisteredToolIds().isEmpty());
+    // What generation sees (ovmachine dump): the same machine with the same tools as the
+    // sample files themselves.
+    const QString sample = QStringLiteral(OV_TESTDATA_DIR "/sample/config/");
+    const QStringList original
+        = FlatMachineText(sample + "Sample.OvMDF", sample + "Sample.OvTLS", sample + "Sample.OvTCF");
+    EXPECT_GE(original.filter(QRegularExpression("^Tool ")).size(), 20);
+    EXPECT_EQ(FlatMachineText(Conf("Sample.OvMDF"), Conf("Sample.OvTLS"), Conf("Sample.OvTCF")), original);
     Tools = std::make_unique<TGlobalToolPaletteStorage>(Machines.get());
     Tools->OnWarning = [&warnings](const QString &Text) { warnings << Text; };
     Global = std::make_unique<TGlobalMachine>(TGlobalMachine::TSettings { Machines.get(), {}, {}, {} });
