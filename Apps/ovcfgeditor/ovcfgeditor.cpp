@@ -1,5 +1,6 @@
 // ovcfgeditor: the machine configuration editor on a copy of a configuration folder
-// (default: the sample machine beside the program), so the window can be tried and
+// (default: the programs' configuration folder "Conf" beside the program's folder, which
+// the build fills with the sample machine), so the window can be tried and
 // photographed without the main program. The machine is the first of the folder's
 // ".OvMDF" files with its ".OvTLS" and ".OvTCF" files of the same name.
 //
@@ -10,6 +11,7 @@
 // frame, the picture dialog and the tool description dialog are grabbed into PNG files
 // and the program ends.
 
+#include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
 #include "MachineConfig/Editor/Gui/FCfgEditAction.h"
 #include "MachineConfig/Editor/Gui/FCfgEditor.h"
 #include "MachineConfig/Editor/Gui/FCfgImageDataView.h"
@@ -29,6 +31,7 @@
 
 #include "GlobalConfig/OvGlbCfgBase.h"
 #include "GlobalConfig/OvGlbCfgMachine.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 
 #include <QApplication>
@@ -37,6 +40,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
 
@@ -54,6 +58,113 @@ bool CfgEditorShot(QWidget &Widget, const QString &Folder, const QString &Name)
     std::printf("%s\n", qPrintable(file));
     return true;
 }
+
+// The window and its frames and dialogs grabbed into PNG files in Folder.
+bool CfgEditorScreenshots(TFormCfgEditor &Window, TGlobalMachine &Global, const QString &Folder)
+{
+    QDir().mkpath(Folder);
+    bool ok = true;
+    Window.show();
+    Window.MachineTree()->TreeView()->expandAll();
+    ok &= CfgEditorShot(Window, Folder, QStringLiteral("configeditor"));
+    Window.MachineTree()->SetConfigMode(true);
+    Window.MachineTree()->TreeView()->expandAll();
+    ok &= CfgEditorShot(Window, Folder, QStringLiteral("configeditor-setup"));
+    // The operating values of the first tool of the palette.
+    TAbstractTool *tool = nullptr;
+    ForEachInTree(dynamic_cast<IInterface *>(Global.Machine()), [&tool](IInterface *Obj) {
+        auto *host = Supports<ICfgToolHost>(Obj);
+        if (!tool && host && host->GetAbstractTool())
+            tool = dynamic_cast<TAbstractTool *>(host->GetAbstractTool());
+    });
+    if (tool) {
+        // A few operating values, as the control would have written them (the copy is
+        // never saved).
+        tool->SetUserDataCount(3);
+        tool->SetUserData(0, 12.5);
+        tool->SetUserData(1, 0.25);
+        tool->SetUserData(2, 4711);
+        TFrCfgToolUserData page;
+        page.SetLanguage(QString());
+        page.InitFrame();
+        page.SetData(tool);
+        page.LoadData();
+        page.resize(420, 300);
+        page.show();
+        ok &= CfgEditorShot(page, Folder, QStringLiteral("configeditor-userdata"));
+    }
+    // The machine frame with its table groups.
+    {
+        TFrCfgEditMachine machineFrame;
+        machineFrame.InitFrame();
+        machineFrame.SetData(dynamic_cast<IInterface *>(Global.Machine()));
+        machineFrame.LoadData();
+        if (machineFrame.GroupCount() > 1)
+            machineFrame.SelectGroupItem(1, 0);
+        machineFrame.resize(640, 360);
+        machineFrame.show();
+        ok &= CfgEditorShot(machineFrame, Folder, QStringLiteral("configeditor-machine"));
+    }
+    // The machine's edit dialog (set-up mode, a double click on the machine).
+    {
+        TFormCfgCustomEdit dialog;
+        QTimer::singleShot(0, &dialog, [&ok, &Folder, &dialog] {
+            ok &= CfgEditorShot(dialog, Folder, QStringLiteral("configeditor-machinedialog"));
+            dialog.reject();
+        });
+        dialog.EditData(dynamic_cast<IInterface *>(Global.Machine()));
+    }
+    // "Visualisierung" with the picture of the first table's first field.
+    if (auto *machine = Supports<IMachine>(dynamic_cast<IInterface *>(Global.Machine()));
+        machine && machine->GetTableCount() > 0 && machine->GetTable(0)->GetFieldCount() > 0) {
+        TFormCfgImageDataView view;
+        view.Execute = [&ok, &Folder, &view] {
+            view.resize(640, 420);
+            view.show();
+            ok &= CfgEditorShot(view, Folder, QStringLiteral("configeditor-pictures"));
+            return int(QDialog::Rejected);
+        };
+        auto *field = dynamic_cast<QObject *>(machine->GetTable(0)->GetField(0));
+        view.EditData(dynamic_cast<IInterface *>(field->property("ImageData").value<QObject *>()));
+    }
+    // "Werkzeugbeschreibung" on a palette entry with a router tool.
+    {
+        TCfgBaseToolAction entry;
+        entry.setText(QStringLiteral("F12"));
+        auto router = std::make_unique<TRouterTool>(nullptr);
+        router->SetDescription(QStringLiteral("Fräser 12 mm"));
+        entry.SetTool(std::move(router));
+        TFormCfgEditAction dialog;
+        dialog.Run = [&ok, &Folder](QDialog *Dialog) {
+            Dialog->resize(560, 460);
+            Dialog->show(); // loads the entry
+            ok &= CfgEditorShot(*Dialog, Folder, QStringLiteral("configeditor-tooldialog"));
+            return int(QDialog::Rejected);
+        };
+        dialog.EditData(&entry, 0, 0);
+    }
+    return ok;
+}
+
+// Edits the selected machine of Machines (or grabs the screenshots into ShotFolder).
+int RunCfgEditor(TGlbCfgMachineList &Machines, const QString &ShotFolder)
+{
+    const TMachineToolsStop toolsStop;
+    TGlobalToolPaletteStorage &tools = *StartMachineTools(&Machines);
+    TGlobalMachine global(TGlobalMachine::TSettings { &Machines, {}, {}, {} });
+    if (!global.Machine()) {
+        std::fprintf(stderr, "ovcfgeditor: %s\n", qPrintable(global.LastError()));
+        return 1;
+    }
+    TFormCfgEditor window(TFormCfgEditor::TContext { &global, &Machines, &tools });
+    if (ShotFolder.isEmpty()) {
+        window.exec();
+        return 0;
+    }
+    const bool ok = CfgEditorScreenshots(window, global, ShotFolder);
+    window.AskSave = [](const QString &) { return QMessageBox::No; };
+    return ok ? 0 : 1;
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -70,7 +181,7 @@ int main(int argc, char *argv[])
                                                     "configuration folder."));
     parser.addHelpOption();
     const QCommandLineOption configOption(QStringLiteral("config"),
-                                          QStringLiteral("The configuration folder (default: the sample)."),
+                                          QStringLiteral("The configuration folder (default: the programs' one)."),
                                           QStringLiteral("folder"));
     const QCommandLineOption shotOption(QStringLiteral("screenshot"),
                                         QStringLiteral("Grab the windows into PNG files in this folder and end."),
@@ -81,7 +192,7 @@ int main(int argc, char *argv[])
 
     const QString source = parser.isSet(configOption)
         ? parser.value(configOption)
-        : QApplication::applicationDirPath() + QStringLiteral("/../../config");
+        : QDir::cleanPath(QApplication::applicationDirPath() + QStringLiteral("/../Conf"));
     const QStringList machines = QDir(source).entryList({ QStringLiteral("*.OvMDF") }, QDir::Files, QDir::Name);
     if (machines.isEmpty()) {
         std::fprintf(stderr, "ovcfgeditor: %s: no machine file (.OvMDF)\n", qPrintable(source));
@@ -106,95 +217,12 @@ int main(int argc, char *argv[])
     }
     RegisterCfgMachineFileClasses();
     RegisterConfigEditFrames();
-
-    TGlbCfgList list(temp.filePath(QStringLiteral("A/bin/ovcfgeditor")));
-    TGlbCfgPathes pathes(&list, "Orvano");
-    TGlbCfgMachineList machineList(&list, &pathes);
-    list.Reload();
-    const TMachineToolsStop toolsStop;
-    TGlobalToolPaletteStorage &tools = *StartMachineTools(&machineList);
-    TGlobalMachine global(TGlobalMachine::TSettings { &machineList, {}, {}, {} });
-    if (!global.Machine()) {
-        std::fprintf(stderr, "ovcfgeditor: %s\n", qPrintable(global.LastError()));
-        return 1;
-    }
-    int result = 0;
-    {
-        TFormCfgEditor window(TFormCfgEditor::TContext { &global, &machineList, &tools });
-        if (!parser.isSet(shotOption)) {
-            window.exec();
-        } else {
-            const QString folder = parser.value(shotOption);
-            QDir().mkpath(folder);
-            bool ok = true;
-            window.show();
-            window.MachineTree()->TreeView()->expandAll();
-            ok &= CfgEditorShot(window, folder, QStringLiteral("configeditor"));
-            window.MachineTree()->SetConfigMode(true);
-            window.MachineTree()->TreeView()->expandAll();
-            ok &= CfgEditorShot(window, folder, QStringLiteral("configeditor-setup"));
-            // The operating values of the first tool of the palette.
-            TAbstractTool *tool = nullptr;
-            ForEachInTree(dynamic_cast<IInterface *>(global.Machine()), [&tool](IInterface *Obj) {
-                auto *host = Supports<ICfgToolHost>(Obj);
-                if (!tool && host && host->GetAbstractTool())
-                    tool = dynamic_cast<TAbstractTool *>(host->GetAbstractTool());
-            });
-            if (tool) {
-                TFrCfgToolUserData page;
-                page.SetLanguage(QString());
-                page.InitFrame();
-                page.SetData(tool);
-                page.LoadData();
-                page.resize(420, 300);
-                page.show();
-                ok &= CfgEditorShot(page, folder, QStringLiteral("configeditor-userdata"));
-            }
-            // The machine frame with its table groups.
-            {
-                TFrCfgEditMachine machineFrame;
-                machineFrame.InitFrame();
-                machineFrame.SetData(dynamic_cast<IInterface *>(global.Machine()));
-                machineFrame.LoadData();
-                if (machineFrame.GroupCount() > 1)
-                    machineFrame.SelectGroupItem(1, 0);
-                machineFrame.resize(640, 360);
-                machineFrame.show();
-                ok &= CfgEditorShot(machineFrame, folder, QStringLiteral("configeditor-machine"));
-            }
-            // "Visualisierung" with the picture of the first table's first field.
-            if (auto *machine = Supports<IMachine>(dynamic_cast<IInterface *>(global.Machine()));
-                machine && machine->GetTableCount() > 0 && machine->GetTable(0)->GetFieldCount() > 0) {
-                TFormCfgImageDataView view;
-                view.Execute = [&ok, &folder, &view] {
-                    view.resize(640, 420);
-                    view.show();
-                    ok &= CfgEditorShot(view, folder, QStringLiteral("configeditor-pictures"));
-                    return int(QDialog::Rejected);
-                };
-                auto *field = dynamic_cast<QObject *>(machine->GetTable(0)->GetField(0));
-                view.EditData(dynamic_cast<IInterface *>(field->property("ImageData").value<QObject *>()));
-            }
-            // "Werkzeugbeschreibung" on a palette entry with a router tool.
-            {
-                TCfgBaseToolAction entry;
-                entry.setText(QStringLiteral("F12"));
-                auto router = std::make_unique<TRouterTool>(nullptr);
-                router->SetDescription(QStringLiteral("Fräser 12 mm"));
-                entry.SetTool(std::move(router));
-                TFormCfgEditAction dialog;
-                dialog.Run = [&ok, &folder](QDialog *Dialog) {
-                    Dialog->resize(560, 460);
-                    Dialog->show(); // loads the entry
-                    ok &= CfgEditorShot(*Dialog, folder, QStringLiteral("configeditor-tooldialog"));
-                    return int(QDialog::Rejected);
-                };
-                dialog.EditData(&entry, 0, 0);
-            }
-            window.AskSave = [](const QString &) { return QMessageBox::No; };
-            result = ok ? 0 : 1;
-        }
-    }
+    // The copy's global configuration, set up as the main program sets up its own: the
+    // path settings (the configuration folder with the style sheet of the operating
+    // values) and the machine list.
+    GlobalConfigInitialize(temp.filePath(QStringLiteral("A/bin/ovcfgeditor")));
+    const int result = RunCfgEditor(*GlbCfgMachine(), parser.isSet(shotOption) ? parser.value(shotOption) : QString());
+    GlobalConfigFinalize();
     UnregisterConfigEditFrames();
     return result;
 }

@@ -289,13 +289,16 @@ TEkCollectionItem *TEkCollection::Item(int index) const
 TEkCollectionItem *TEkCollection::Add()
 {
     FItems.push_back(FCreator());
-    return FItems.back().get();
+    TEkCollectionItem *item = FItems.back().get();
+    Changed();
+    return item;
 }
 
 void TEkCollection::Delete(int index)
 {
     EK_ASSERT(index >= 0 && index < Count());
     FItems.erase(FItems.begin() + index);
+    Changed();
 }
 
 void TEkCollection::Move(int index, int newIndex)
@@ -304,11 +307,15 @@ void TEkCollection::Move(int index, int newIndex)
     std::unique_ptr<TEkCollectionItem> item = std::move(FItems[static_cast<size_t>(index)]);
     FItems.erase(FItems.begin() + index);
     FItems.insert(FItems.begin() + newIndex, std::move(item));
+    Changed();
 }
 
 void TEkCollection::Clear()
 {
+    if (FItems.empty())
+        return;
     FItems.clear();
+    Changed();
 }
 
 // --- TEkWriter -------------------------------------------------------------------------

@@ -107,6 +107,10 @@ public:
         return [] { return std::unique_ptr<TEkCollectionItem>(new T()); };
     }
 
+protected:
+    // After an item was added, deleted or moved, or the items were cleared.
+    virtual void Changed() { }
+
 private:
     TItemCreator FCreator;
     std::vector<std::unique_ptr<TEkCollectionItem>> FItems;

@@ -53,9 +53,25 @@ void TPanelScroller::SetControl(QWidget *Value)
 
 bool TPanelScroller::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == FControl && event->type() == QEvent::Resize)
+    if (watched == FControl && event->type() == QEvent::Resize) {
         UpdateRange();
+        updateGeometry(); // its height is the control's
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+QSize TPanelScroller::sizeHint() const
+{
+    if (!FControl)
+        return QWidget::sizeHint();
+    return { FControl->width(), FControl->height() };
+}
+
+QSize TPanelScroller::minimumSizeHint() const
+{
+    if (!FControl)
+        return QWidget::minimumSizeHint();
+    return { 2 * PairWidth, FControl->height() };
 }
 
 void TPanelScroller::resizeEvent(QResizeEvent *event)

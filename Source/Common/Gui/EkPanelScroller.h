@@ -34,6 +34,10 @@ public:
     QToolButton *LeftArrow() const { return FLeft; }
     QToolButton *RightArrow() const { return FRight; }
 
+    // As high as the control, so that a layout gives it room; narrow, the arrows scroll.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -7,6 +7,7 @@
 #include "Common/OvAccess.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QApplication>
 #include <QClipboard>
 #include <QDrag>
@@ -44,6 +45,25 @@ void TPaletteButton::SetImageIndexes(int Normal, int Hot)
     if (Hot >= 0 && Hot < FImages.Count())
         icon.addPixmap(QPixmap::fromImage(FImages.Image(Hot)), QIcon::Active);
     setIcon(icon);
+    ApplyFallbackCaption();
+}
+
+void TPaletteButton::ApplyFallbackCaption()
+{
+    QAction *action = defaultAction();
+    if (!OnFallbackCaption || !action)
+        return;
+    if (action->iconText().isEmpty() && icon().isNull())
+        setText(OnFallbackCaption(action));
+    else if (text() != action->iconText())
+        setText(action->iconText());
+}
+
+void TPaletteButton::actionEvent(QActionEvent *event)
+{
+    QToolButton::actionEvent(event); // takes the action's caption and picture again
+    if (event->type() == QEvent::ActionChanged)
+        ApplyFallbackCaption();
 }
 
 void TPaletteButton::mousePressEvent(QMouseEvent *event)
@@ -431,6 +451,8 @@ TPaletteButton *TFrBasePalette::BuildButton(QAction *Action)
     button->setDefaultAction(Action);
     button->OnExecute = [this](QAction *action) { return ExecuteButtonAction(action); };
     button->OnStartDrag = [this](QAction *action) { return ButtonStartDrag(action); };
+    button->OnFallbackCaption = [this](QAction *action) { return ButtonFallbackCaption(action); };
+    button->ApplyFallbackCaption();
     AdjustVisualStyle(button);
     SetModified(true);
     return button;

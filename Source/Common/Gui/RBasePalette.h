@@ -37,8 +37,13 @@ public:
     // Asked when the mouse drags the button: the data of a drag that carries the
     // action's object elsewhere (null: none; in design mode the button is moved then).
     std::function<QMimeData *(QAction *)> OnStartDrag;
+    // The caption shown while the action has neither a caption nor a picture, so that
+    // no button is blank (empty: none).
+    std::function<QString(QAction *)> OnFallbackCaption;
+    void ApplyFallbackCaption();
 
 protected:
+    void actionEvent(QActionEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     // A click runs the action: the palette may run it on its target.
@@ -166,6 +171,12 @@ protected:
     virtual void InitPalette();
     virtual bool EditButtonAction(QAction *Action, int X, int Y);
     // The data of a drag that takes a button's action elsewhere; none in the base.
+    // The caption of a button whose action has neither a caption nor a picture.
+    virtual QString ButtonFallbackCaption(QAction *Action)
+    {
+        Q_UNUSED(Action);
+        return QString();
+    }
     virtual QMimeData *ButtonStartDrag(QAction *Action)
     {
         Q_UNUSED(Action);

@@ -121,6 +121,14 @@ TCfgFacetField CfgRange(TCfgFacetField Field, int Minimum, int Maximum)
     return Field;
 }
 
+// A whole number in a spin box limited to the range (typing allowed).
+TCfgFacetField CfgSpin(TCfgFacetField Field, int Minimum, int Maximum)
+{
+    Field = CfgRange(std::move(Field), Minimum, Maximum);
+    Field.Spin = true;
+    return Field;
+}
+
 // The first place of a circular magazine: X or Y of its position.
 TCfgFacetField CfgFirstPlaceField(bool Y)
 {
@@ -381,8 +389,9 @@ std::vector<TCfgFacet> BuildCfgFacets()
         { QStringLiteral("ToolEdgeNr"), {},
           { CfgProp("ToolEdgeNr", QStringLiteral("edtToolEdgeNr"), QStringLiteral("Schneidennummer:"), K::Text, {}) } },
         { QStringLiteral("ToolSpindleNr"), {},
-          { CfgProp("ToolSpindleNr", QStringLiteral("edtToolSpindleNr"), QStringLiteral("Spindelnummer:"), K::Integer,
-                    {}) } },
+          { CfgSpin(CfgProp("ToolSpindleNr", QStringLiteral("edtToolSpindleNr"), QStringLiteral("Spindelnummer:"),
+                            K::Integer, {}),
+                    0, 10000) } },
         { QStringLiteral("ToolPlaceDataBase"), {},
           { CfgProp("ToolTipBaseOffset", QStringLiteral("EditToolTipBaseOffset"), QStringLiteral("&Basis Offset:")) } },
         { QStringLiteral("SafetyDistZ"), {},

@@ -45,6 +45,7 @@ struct TCfgFacetField
     // The range of an Integer field (a number outside is refused, as a spin box would).
     int Minimum = std::numeric_limits<int>::min();
     int Maximum = std::numeric_limits<int>::max();
+    bool Spin = false; // an Integer field edited in a spin box that keeps it in range
     // The list of a Choice that depends on the object (refilled on every load); the
     // unit that depends on the object (refreshed on load and after every write).
     std::function<QStringList(IInterface *)> ItemsOf;

@@ -2082,6 +2082,28 @@ bool ImportAggregate(const QString &FileName, IInterface *Target, int Index)
 
 // --- Registration --------------------------------------------------------------------------------
 
+namespace
+{
+// The units a machine takes, in the order of the kind lists.
+template <class... T> struct TMachineUnitKinds {
+    static void Register() { (AggregateFactoryList().RegisterAggregateClass<T>(), ...); }
+    static void Unregister() { (AggregateFactoryList().UnregisterAggregateClass(T::staticMetaObject), ...); }
+};
+using TCfgMachineUnits = TMachineUnitKinds<TChgSpindle, TFixedSpindle, TSlopedFixedSpindle, TCircularMagazine,
+                                           TMovingMagazine, TPickupMagazine, TManualMagazine, TStateSawAggregate,
+                                           TTiltedAggregate, TDrillingUnit, TMultiToolUnit, TCarrier>;
+} // namespace
+
+void RegisterCfgAggregateFactories()
+{
+    TCfgMachineUnits::Register();
+}
+
+void UnregisterCfgAggregateFactories()
+{
+    TCfgMachineUnits::Unregister();
+}
+
 void RegisterCfgAggregateClasses()
 {
     TEkComponentRegistry &registry = TEkComponentRegistry::Instance();

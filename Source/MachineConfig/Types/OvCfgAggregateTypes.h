@@ -1444,3 +1444,7 @@ bool ImportAggregate(const QString &FileName, IInterface *Target, int Index);
 
 // Registers the unit classes for streaming.
 void RegisterCfgAggregateClasses();
+// Puts the units a machine takes (inserted by kind or imported from a file) into the
+// aggregate factory list, in the order the kind lists show them; and takes them out.
+void RegisterCfgAggregateFactories();
+void UnregisterCfgAggregateFactories();

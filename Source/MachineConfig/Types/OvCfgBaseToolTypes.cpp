@@ -532,9 +532,18 @@ TAbstractPlaces::TAbstractPlaces(QObject *AOwner, TPlaceCreator ACreator)
 
 TAbstractPlaces::~TAbstractPlaces()
 {
+    FDestroying = true; // the owner may be going as well
     if (FNotifier)
         FNotifier->NotifyDeletion(this);
     Clear();
+}
+
+void TAbstractPlaces::Changed()
+{
+    if (FDestroying)
+        return;
+    if (auto *owner = Supports<INotifyChange>(dynamic_cast<IInterface *>(parent())))
+        owner->NotifyChange(this);
 }
 
 void TAbstractPlaces::PlaceAdded(TAbstractPlace *Place)

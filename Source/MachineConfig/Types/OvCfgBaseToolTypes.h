@@ -372,7 +372,12 @@ public:
     // Wires a new place into the collection; called by the creator.
     void PlaceAdded(TAbstractPlace *Place);
 
+protected:
+    // Tells the owner (INotifyChange) that places came, went or moved.
+    void Changed() override;
+
 private:
+    bool FDestroying = false;
     int FNextId = 0;
     std::unique_ptr<TNotifyProxy> FNotifier;
 };

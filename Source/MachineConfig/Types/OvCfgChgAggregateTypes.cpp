@@ -4,6 +4,8 @@
 
 #include "Common/EkComponentRegistry.h"
 
+#include <QScopedValueRollback>
+
 // --- TCustomToolPlace ---------------------------------------------------------------------------
 
 TCustomToolPlace::TCustomToolPlace()
@@ -428,6 +430,7 @@ TCustomMultiToolAggregate::TCustomMultiToolAggregate(QObject *AOwner, const TCol
 
 TCustomMultiToolAggregate::~TCustomMultiToolAggregate()
 {
+    ++FPlacesChanging; // no notification from an aggregate that goes
     FAbstractPlaces->Clear(); // each place releases its tool
     BeforeDestruction();
     delete FAbstractPlaces;
@@ -450,39 +453,57 @@ TKontur *TCustomMultiToolAggregate::GetRotKontur()
 
 TAbstractPlace *TCustomMultiToolAggregate::AddPlace()
 {
-    TAbstractPlace *place = FAbstractPlaces->AddPlace();
+    TAbstractPlace *place = nullptr;
+    {
+        const QScopedValueRollback<int> quiet(FPlacesChanging, FPlacesChanging + 1);
+        place = FAbstractPlaces->AddPlace();
+    }
     Notifier().NotifySubStructure(this);
     return place;
 }
 
 TAbstractPlace *TCustomMultiToolAggregate::InsertPlace(int Index)
 {
-    TAbstractPlace *place = FAbstractPlaces->AddPlace();
-    FAbstractPlaces->Move(FAbstractPlaces->Count() - 1, Index);
+    TAbstractPlace *place = nullptr;
+    {
+        const QScopedValueRollback<int> quiet(FPlacesChanging, FPlacesChanging + 1);
+        place = FAbstractPlaces->AddPlace();
+        FAbstractPlaces->Move(FAbstractPlaces->Count() - 1, Index);
+    }
     Notifier().NotifySubStructure(this);
     return place;
 }
 
 void TCustomMultiToolAggregate::ClearPlaces()
 {
-    FAbstractPlaces->Clear();
+    {
+        const QScopedValueRollback<int> quiet(FPlacesChanging, FPlacesChanging + 1);
+        FAbstractPlaces->Clear();
+    }
     Notifier().NotifySubStructure(this);
 }
 
 void TCustomMultiToolAggregate::DeletePlace(int Index)
 {
-    FAbstractPlaces->Delete(Index);
+    {
+        const QScopedValueRollback<int> quiet(FPlacesChanging, FPlacesChanging + 1);
+        FAbstractPlaces->Delete(Index);
+    }
     Notifier().NotifySubStructure(this);
 }
 
 void TCustomMultiToolAggregate::MovePlace(int Index, int NewIndex)
 {
-    FAbstractPlaces->Move(Index, NewIndex);
+    {
+        const QScopedValueRollback<int> quiet(FPlacesChanging, FPlacesChanging + 1);
+        FAbstractPlaces->Move(Index, NewIndex);
+    }
     Notifier().NotifySubStructure(this);
 }
 
 void TCustomMultiToolAggregate::SetPlaceCountTo(int Count)
 {
+    // Sends nothing itself: the collection reports each place that comes or goes.
     while (FAbstractPlaces->Count() > std::max(0, Count))
         FAbstractPlaces->Delete(FAbstractPlaces->Count() - 1);
     while (FAbstractPlaces->Count() < Count)
@@ -494,9 +515,14 @@ void TCustomMultiToolAggregate::Assign(const TAbstractTool &Source)
     BeginUpdate();
     TCustomChangeableAggregate::Assign(Source);
     if (auto *source = dynamic_cast<const TCustomMultiToolAggregate *>(&Source)) {
-        FAbstractPlaces->Clear();
-        for (int i = 0; i < source->FAbstractPlaces->Count(); ++i)
-            FAbstractPlaces->AddPlace()->Assign(*source->FAbstractPlaces->Items(i));
+        {
+            // One notification for the whole copy, not one per place.
+            const QScopedValueRollback<int> quiet(FPlacesChanging, FPlacesChanging + 1);
+            FAbstractPlaces->Clear();
+            for (int i = 0; i < source->FAbstractPlaces->Count(); ++i)
+                FAbstractPlaces->AddPlace()->Assign(*source->FAbstractPlaces->Items(i));
+        }
+        Notifier().NotifySubStructure(this);
     }
     EndUpdate();
 }
@@ -507,6 +533,16 @@ void TCustomMultiToolAggregate::DisplayGraphicsChanged(IInterface *Sender)
         Notifier().NotifyDisplayGraphics(this);
     else
         TCustomChangeableAggregate::DisplayGraphicsChanged(Sender);
+}
+
+void TCustomMultiToolAggregate::NotifyChange(IInterface *Sender)
+{
+    if (!FAbstractPlaces || Sender != static_cast<IInterface *>(FAbstractPlaces)) {
+        TCustomChangeableAggregate::NotifyChange(Sender);
+        return;
+    }
+    if (FPlacesChanging == 0)
+        Notifier().NotifySubStructure(this);
 }
 
 TMultiToolAggregate::TMultiToolAggregate(QObject *AOwner)

@@ -336,6 +336,8 @@ public:
     // safety distance, turning directions, lift restriction and rotating picture stay.
     void Assign(const TAbstractTool &Source) override;
     void DisplayGraphicsChanged(IInterface *Sender) override;
+    // A change the places collection reports is a change of the sub-structure.
+    void NotifyChange(IInterface *Sender) override;
 
 protected:
     using TCollectionCreator = std::function<TAbstractPlaces *(QObject *)>;
@@ -343,6 +345,9 @@ protected:
 
 private:
     TAbstractPlaces *FAbstractPlaces; // owned (Qt child); freed by this class
+    // Above 0 while the aggregate changes its places itself and tells so once at the
+    // end (or goes, and tells nothing).
+    int FPlacesChanging = 0;
     double FSafetyDistZ = 0;
     std::unique_ptr<TImageFileData> FRotImageData;
     bool FReverse = false;

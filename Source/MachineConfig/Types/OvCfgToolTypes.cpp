@@ -693,6 +693,9 @@ void RegisterCfgToolClasses()
     registry.RegisterClass<TRouterTool>();
     registry.RegisterClass(TDiskTool::staticMetaObject, [] { return std::unique_ptr<QObject>(new TDiskTool()); });
     registry.RegisterClass<TSawTool>();
+    // Machine and palette files may name the aggregate bases themselves.
+    registry.RegisterClass<TCustomChangeableAggregate>();
+    registry.RegisterClass<TCustomSingleToolAggregate>();
     registry.RegisterClass<TToolHolder>();
     registry.RegisterClass<TRotatedToolHolder>();
     registry.RegisterClass<TSlopedToolHolder>();

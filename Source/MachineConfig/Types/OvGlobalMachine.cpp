@@ -28,6 +28,9 @@ void RegisterCfgMachineFileClasses()
     RegisterCfgAggregateClasses();
     RegisterCfgChgAggregateClasses();
     RegisterCfgMachineClasses();
+    // Every program that reads machines may also insert units into them (importing an
+    // aggregate file, the configuration editor's kind lists).
+    RegisterCfgAggregateFactories();
 }
 
 std::unique_ptr<TAbstractMachine> LoadMachineFile(const QString &FileName, QStringList *Warnings)
@@ -165,7 +168,9 @@ public:
     void Deleted(IInterface *Sender) override
     {
         Bump();
-        FWatched.erase(Sender);
+        // The object goes now (it still answers): leave its notifier as the tree does.
+        if (FWatched.erase(Sender))
+            SetNotifyRegistration(Sender, this, false);
     }
     void EnabledChanged(IInterface *) override { Bump(); }
     void VisibleChanged(IInterface *) override { Bump(); }

@@ -41,8 +41,9 @@ void TToolPaletteStorage::Warn(const QString &Message)
 
 void TToolPaletteStorage::ClearItems()
 {
-    QObject *owner = ItemOwner();
-    for (QObject *child : owner->children())
+    // Freeing an entry takes it out of the owner's children: walk a copy of the list.
+    const QObjectList children = ItemOwner()->children();
+    for (QObject *child : children)
         if (qobject_cast<TCfgBaseAction *>(child))
             ReleaseItem(child);
 }
@@ -66,9 +67,17 @@ void TToolPaletteStorage::AfterLoad()
     FWarnings.clear();
     FLoadedThisPass.clear();
     const int first = ToolRegister().ToolCount();
-    for (int page = 0; page < PageCount(); ++page)
-        for (int item = 0; item < GetPageItemCount(page); ++item)
-            LoadPageItem(page, item);
+    FInLoadPass = true;
+    try {
+        for (int page = 0; page < PageCount(); ++page)
+            for (int item = 0; item < GetPageItemCount(page); ++item)
+                LoadPageItem(page, item);
+    } catch (...) {
+        FInLoadPass = false;
+        FLoadedThisPass.clear();
+        throw;
+    }
+    FInLoadPass = false;
     FLoadedThisPass.clear();
     const QStringList lines = LinkLines();
     if (!lines.isEmpty())
@@ -111,12 +120,14 @@ std::unique_ptr<QObject> TToolPaletteStorage::ReadItem(const QDomElement &Node)
 {
     const QString name = Node.attribute(QStringLiteral("Name"));
     QObject *owner = ItemOwner();
-    // An entry the owner already holds from before is that entry (a second entry of the
-    // same name in one file is read as a tool of its own below).
+    // An entry the owner already holds is that entry: a palette frame asks for the
+    // entries again each time it is built. Only while a file is read is a second entry
+    // of the same name in that file a tool of its own (read below).
     if (!name.isEmpty())
         if (QObject *existing = PaletteChildNamed(owner, name))
-            if (!FLoadedThisPass.contains(existing)) {
-                FLoadedThisPass.insert(existing);
+            if (!FInLoadPass || !FLoadedThisPass.contains(existing)) {
+                if (FInLoadPass)
+                    FLoadedThisPass.insert(existing);
                 return std::unique_ptr<QObject>(existing); // already owned: taken back by the caller
             }
     std::unique_ptr<QObject> item = TCustomPaletteStorage::ReadItem(Node);
@@ -133,7 +144,8 @@ std::unique_ptr<QObject> TToolPaletteStorage::ReadItem(const QDomElement &Node)
         Warn(QStringLiteral("%1: tool %2 appears twice; the second one gets the identifier %3")
                  .arg(FileName(), name, tool->GetIdentifier()));
     action->setObjectName(tool->GetIdentifier());
-    FLoadedThisPass.insert(action);
+    if (FInLoadPass)
+        FLoadedThisPass.insert(action);
     return item;
 }
 

@@ -44,6 +44,8 @@ protected:
 private:
     void Warn(const QString &Message);
     QStringList FWarnings;
+    // While a file is read: the entries taken for it so far.
+    bool FInLoadPass = false;
     QSet<QObject *> FLoadedThisPass;
 };
 

@@ -227,6 +227,26 @@ TEST(OvMachineTool, AggregateExportAndImport)
         << foreign.Err.toStdString();
     EXPECT_FALSE(QFile::exists(refusedOut));
 
+    // A unit of the machine itself goes back into the machine: it takes the unit kinds.
+    const QString spindle = dir.filePath("fs.OvAGG");
+    const TOvMachineRun spindleOut = RunOvMachine({ "aggregate-export", machine, "FS_1", spindle, "--text" });
+    ASSERT_EQ(spindleOut.Code, 0) << spindleOut.Err.toStdString();
+    ASSERT_TRUE(OvMachineReadFile(spindle).startsWith("object TChgSpindle"));
+    const QString intoMachine = dir.filePath("machine.OvMDF");
+    const TOvMachineRun spindleIn
+        = RunOvMachine({ "aggregate-import", machine, spindle, "--into", "Orvano Sample 2T", intoMachine });
+    ASSERT_EQ(spindleIn.Code, 0) << spindleIn.Err.toStdString();
+    EXPECT_TRUE(spindleIn.Out.startsWith("renewed FS_1 ")) << spindleIn.Out.toStdString();
+    const QByteArray before = OvMachineReadFile(machine);
+    const QByteArray after = OvMachineReadFile(intoMachine);
+    EXPECT_EQ(after.count("object TChgSpindle"), before.count("object TChgSpindle") + 1);
+    // Read back, the machine holds the new unit under its new identifier.
+    const QString renewedSpindle = spindleIn.Out.section('\n', 0, 0).section(' ', 2);
+    ASSERT_FALSE(renewedSpindle.isEmpty());
+    const QString again = dir.filePath("again.OvAGG");
+    const TOvMachineRun reExport = RunOvMachine({ "aggregate-export", intoMachine, renewedSpindle, again, "--text" });
+    EXPECT_EQ(reExport.Code, 0) << reExport.Err.toStdString();
+
     const TOvMachineRun unknown = RunOvMachine({ "aggregate-export", machine, "NIX", agg });
     EXPECT_EQ(unknown.Code, 1);
     EXPECT_TRUE(unknown.Err.contains(machine)) << unknown.Err.toStdString();

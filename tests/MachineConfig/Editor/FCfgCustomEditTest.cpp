@@ -17,6 +17,8 @@
 #include "Common/EkStreamText.h"
 #include "Common/OvAccess.h"
 
+#include <QApplication>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -205,4 +207,43 @@ TEST_F(TSampleEditFixture, EditAToolAndCancel)
     EXPECT_EQ(tool->GetDescription(), description);
     EXPECT_EQ(ComponentToData(*tool), before);
     EXPECT_EQ(Supports<ICfgToolHost>(host)->GetAbstractTool(), static_cast<IAbstractTool *>(tool));
+}
+
+// The dialog grows around the frame it shows: the machine of the sample in its frame
+// opens at least as large as the frame asks for, every group caption readable.
+TEST_F(TSampleEditFixture, TheDialogGrowsAroundTheMachineFrame)
+{
+    struct TRegistered {
+        TRegistered()
+        {
+            EditFrameClassList().UnregisterEditFrameClass(&TFrCaptionEdit::staticMetaObject);
+            RegisterConfigEditFrames();
+        }
+        ~TRegistered()
+        {
+            UnregisterConfigEditFrames();
+            EditFrameClassList().RegisterEditFrameClass(&TDrillingUnit::staticMetaObject,
+                                                        &TFrCaptionEdit::staticMetaObject);
+        }
+    } registered;
+    TFormCfgCustomEdit dialog;
+    bool checked = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        ASSERT_NE(dialog.EditFrame(), nullptr);
+        QApplication::processEvents();
+        const QSize frameHint = dialog.EditFrame()->sizeHint().expandedTo(dialog.EditFrame()->minimumSizeHint());
+        EXPECT_GE(dialog.EditFrame()->width(), frameHint.width());
+        EXPECT_GE(dialog.EditFrame()->height(), frameHint.height());
+        EXPECT_GE(dialog.width(), dialog.minimumSizeHint().width());
+        EXPECT_GE(dialog.height(), dialog.minimumSizeHint().height());
+        for (QGroupBox *group : dialog.EditFrame()->findChildren<QGroupBox *>()) {
+            if (!group->isVisibleTo(&dialog) || group->title().isEmpty())
+                continue;
+            EXPECT_GE(group->width(), group->fontMetrics().horizontalAdvance(group->title())) << group->title().toStdString();
+        }
+        checked = true;
+        dialog.CancelButton()->click();
+    });
+    EXPECT_FALSE(dialog.EditData(dynamic_cast<IInterface *>(Loader.Machine())));
+    EXPECT_TRUE(checked);
 }

@@ -4,6 +4,20 @@
 
 #include "EditorWindowFixture.h"
 
+#include "MachineConfig/Editor/Gui/RCfgDrawing.h"
+#include "MachineConfig/Types/OvCfgToolActions.h"
+#include "MachineConfig/Types/OvCfgTypes.h"
+#include "MachineConfig/Types/OvMachineConfigText.h"
+
+#include "GlobalConfig/Gui/DGlobalStore.h"
+
+#include "Common/Gui/RBasePalette.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
 
 TEST_F(TEditorWindowFixture, OpensInOneTransactionAndClosesAtOnceWithoutChanges)
 {
@@ -76,6 +90,105 @@ TEST_F(TEditorWindowFixture, SaveWritesMachinePaletteAndFitting)
     Window->show();
     EXPECT_TRUE(Window->close());
     EXPECT_TRUE(Asked.isEmpty());
+}
+
+namespace
+{
+QStringList RegisteredToolIds()
+{
+    QStringList ids;
+    for (int i = 0; i < ToolRegister().ToolCount(); ++i)
+        ids << ToolRegister().GetTool(i)->GetIdentifier();
+    return ids;
+}
+
+// The flat machine and tool records generation reads from a machine, palette and fitting.
+QStringList FlatMachineText(const QString &Machine, const QString &Tools, const QString &Fitting)
+{
+    TToolFileLoader loader;
+    loader.LoadConfiguration(Machine, Tools, Fitting);
+    TMachineConfig config;
+    FillMachineConfig(config);
+    loader.Clear();
+    return MachineConfigText(config);
+}
+
+// Every node of the window's tree, indented by its depth.
+QStringList TreeTexts(TFormCfgEditor &Window)
+{
+    QTreeWidget *tree = Window.MachineTree()->TreeView();
+    tree->expandAll();
+    QStringList texts;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        int depth = 0;
+        for (QTreeWidgetItem *up = (*it)->parent(); up; up = up->parent())
+            ++depth;
+        texts << QString(depth * 2, QLatin1Char(' ')) + (*it)->text(0);
+    }
+    return texts;
+}
+} // namespace
+
+// The window opened, closed and opened again in one program run shows the same
+// configuration; saving it then and loading the files afresh gives it once more.
+TEST_F(TEditorWindowFixture, ReopenSaveAndReloadKeepToolsIdentifiersAndTree)
+{
+    QStringList warnings;
+    Tools->OnWarning = [&warnings](const QString &Text) { warnings << Text; };
+    const QStringList ids = RegisteredToolIds();
+    const QStringList fitting = Fitting();
+    const QStringList tree = TreeTexts(*Window);
+    ASSERT_GE(ids.size(), 3);
+    ASSERT_GE(fitting.size(), 3);
+    ASSERT_GE(tree.size(), 10);
+    const auto reopen = [this] {
+        Window->show();
+        ASSERT_TRUE(Window->close());
+        Window = std::make_unique<TFormCfgEditor>(
+            TFormCfgEditor::TContext { Global.get(), Machines.get(), Tools.get() });
+        Window->AskSave = [this](const QString &Text) {
+            Asked << Text;
+            return Answer;
+        };
+    };
+    for (int round = 1; round <= 2; ++round) {
+        reopen();
+        EXPECT_EQ(RegisteredToolIds(), ids) << "round " << round;
+        EXPECT_EQ(Fitting(), fitting) << "round " << round;
+        EXPECT_EQ(TreeTexts(*Window), tree) << "round " << round;
+        EXPECT_FALSE(Window->IsModified()) << "round " << round;
+    }
+    Window->SaveAction()->trigger();
+    EXPECT_EQ(RegisteredToolIds(), ids);
+    EXPECT_EQ(Fitting(), fitting);
+    reopen();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(Asked.isEmpty());
+
+    // The saved files, loaded as a new program run loads them.
+    Window.reset();
+    Global.reset();
+    Tools.reset();
+    EXPECT_TRUE(RegisteredToolIds().isEmpty());
+    // What generation sees (ovmachine dump): the same machine with the same tools as the
+    // sample files themselves.
+    const QString sample = QStringLiteral(OV_TESTDATA_DIR "/sample/config/");
+    const QStringList original
+        = FlatMachineText(sample + "Sample.OvMDF", sample + "Sample.OvTLS", sample + "Sample.OvTCF");
+    EXPECT_GE(original.filter(QRegularExpression("^Tool ")).size(), 20);
+    EXPECT_EQ(FlatMachineText(Conf("Sample.OvMDF"), Conf("Sample.OvTLS"), Conf("Sample.OvTCF")), original);
+    Tools = std::make_unique<TGlobalToolPaletteStorage>(Machines.get());
+    Tools->OnWarning = [&warnings](const QString &Text) { warnings << Text; };
+    Global = std::make_unique<TGlobalMachine>(TGlobalMachine::TSettings { Machines.get(), {}, {}, {} });
+    ASSERT_NE(Global->Machine(), nullptr) << Global->LastError().toStdString();
+    Window = std::make_unique<TFormCfgEditor>(TFormCfgEditor::TContext { Global.get(), Machines.get(), Tools.get() });
+    EXPECT_EQ(RegisteredToolIds(), ids);
+    EXPECT_EQ(Fitting(), fitting);
+    EXPECT_EQ(TreeTexts(*Window), tree);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    QFile fittingFile(Conf("Sample.OvTCF"));
+    ASSERT_TRUE(fittingFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ToolFittingLines(fittingFile.readAll()), fitting);
 }
 
 TEST_F(TEditorWindowFixture, SetupModeShowsHiddenUnitsAndIsOfferedToLevelsBelowThree)
@@ -200,4 +313,153 @@ TEST_F(TEditorWindowFixture, SelectAToolForAnotherPlace)
     EXPECT_EQ(b->GetAbstractTool(), moved);
     EXPECT_TRUE(Window->IsModified());
     Answer = QMessageBox::No;
+}
+
+// The palette gets the room of a row of buttons, and every tool shows something: the
+// sample's entries have neither caption nor picture and show their identifiers.
+TEST_F(TEditorWindowFixture, ThePaletteShowsTheToolsOfItsPages)
+{
+    Window->show();
+    QApplication::processEvents();
+    TFrStoragePalette *palette = Window->ToolPalette();
+    ASSERT_GE(palette->PageCount(), 1);
+    const QList<TPaletteButton *> buttons = palette->GetToolBarOnPage(palette->Page(0))->Buttons();
+    int onFirstPage = 0;
+    for (TPaletteButton *button : buttons) {
+        ++onFirstPage;
+        EXPECT_FALSE(button->text().isEmpty() && button->icon().isNull()) << onFirstPage;
+        EXPECT_TRUE(button->isVisible());
+        // Fully inside the palette's height: the layout gave it room.
+        const QRect inPalette(button->mapTo(palette, QPoint(0, 0)), button->size());
+        EXPECT_GE(inPalette.top(), 0);
+        EXPECT_LE(inPalette.bottom(), palette->height()) << palette->height();
+    }
+    EXPECT_EQ(onFirstPage, 16); // page 0 of the sample
+    auto *first = qobject_cast<TCfgBaseToolAction *>(buttons.value(0) ? buttons[0]->defaultAction() : nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(buttons[0]->text(), first->Tool()->GetIdentifier());
+    // A caption of its own replaces the identifier.
+    first->setText(QStringLiteral("Dübel 5"));
+    EXPECT_EQ(buttons[0]->text(), QStringLiteral("Dübel 5"));
+    first->setText(QString());
+    EXPECT_EQ(buttons[0]->text(), first->Tool()->GetIdentifier());
+    Answer = QMessageBox::No;
+}
+
+// The menu bar: "Datei", then the program's languages, extras (shown once filled) and help.
+TEST_F(TEditorWindowFixture, MenusOfTheWindow)
+{
+    QStringList titles;
+    for (QMenuBar *bar : Window->findChildren<QMenuBar *>())
+        for (QAction *menu : bar->actions())
+            titles << menu->text();
+    EXPECT_EQ(titles, QStringList({ "Datei", "Sprachen", "Extras", "Hilfe" }));
+    EXPECT_EQ(Window->LanguageMenu()->objectName(), "MLanguage");
+    EXPECT_EQ(Window->ExtrasMenu()->objectName(), "MExtras");
+    // Without the program's global store (this test) nothing is offered.
+    EXPECT_FALSE(Window->LanguageMenu()->menuAction()->isEnabled());
+    EXPECT_FALSE(Window->ExtrasMenu()->menuAction()->isVisible());
+}
+
+// "Fokussieren" shows the selected unit alone in the drawing; it is offered for the
+// machine and its units only, also in the tree's menu.
+TEST_F(TEditorWindowFixture, FocusTheDrawingOnAUnit)
+{
+    TFrCfgBaseTree *tree = Window->MachineTree();
+    EXPECT_TRUE(tree->PopupMenu()->actions().contains(Window->DrawingFocusAction()));
+    IInterface *machine = dynamic_cast<IInterface *>(Global->Machine());
+    EXPECT_EQ(Window->DrawingFocus(), machine);
+    ASSERT_GT(Supports<ISubStructure>(machine)->SubItemCount(), 0);
+    IInterface *unit = Supports<ISubStructure>(machine)->GetSubItem(0);
+    ASSERT_TRUE(ClickNode(unit));
+    ASSERT_TRUE(Window->DrawingFocusAction()->isEnabled());
+    const int machineItems = Window->MachineDrawing()->DisplayItemCount();
+    Window->DrawingFocusAction()->trigger();
+    EXPECT_EQ(Window->DrawingFocus(), unit);
+    EXPECT_LT(Window->MachineDrawing()->DisplayItemCount(), machineItems);
+    // A place below the unit: not offered.
+    ICfgToolHost *place = FittedPlace();
+    ASSERT_NE(place, nullptr);
+    ASSERT_TRUE(ClickNode(dynamic_cast<IInterface *>(place)));
+    EXPECT_FALSE(Window->DrawingFocusAction()->isEnabled());
+    ASSERT_TRUE(ClickNode(machine));
+    Window->DrawingFocusAction()->trigger();
+    EXPECT_EQ(Window->DrawingFocus(), machine);
+    EXPECT_EQ(Window->MachineDrawing()->DisplayItemCount(), machineItems);
+}
+
+// The cursor position over the drawing in millimetres; the wheel zooms the drawing over
+// the whole window; Esc first ends the zoom mode, then closes.
+TEST_F(TEditorWindowFixture, DrawingPositionWheelAndEscape)
+{
+    Window->resize(900, 650);
+    Window->show();
+    QApplication::processEvents();
+    TFrCfgMachineDrawing *drawing = Window->MachineDrawing();
+    QWidget *box = drawing->PaintBox();
+    const QPoint at(box->width() / 3, box->height() / 2);
+    QTest::mouseMove(box, at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), box->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &move);
+    const TVektor world = drawing->RealWorld().WindowToReal(at);
+    EXPECT_EQ(Window->PositionText(),
+              QStringLiteral("%1 : %2").arg(double(world.x), 0, 'f', 3).arg(double(world.y), 0, 'f', 3));
+
+    // A turn of the wheel over the status bar zooms in.
+    const TFRect before = drawing->RealWorld().VisiblePort();
+    QWidget *status = Window->findChild<QWidget *>(QStringLiteral("FrameStatus"));
+    ASSERT_NE(status, nullptr);
+    // What reaches the window from a child that does not take the wheel.
+    const QPointF inStatus = QPointF(status->mapTo(Window.get(), QPoint(10, 5)));
+    QWheelEvent wheel(inStatus, Window->mapToGlobal(inStatus), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(Window.get(), &wheel);
+    EXPECT_TRUE(wheel.isAccepted());
+    const TFRect after = drawing->RealWorld().VisiblePort();
+    EXPECT_LT(double(after.P2.x - after.P1.x), double(before.P2.x - before.P1.x)); // a smaller part, larger
+
+    drawing->ActZooming()->trigger();
+    ASSERT_TRUE(drawing->Zooming());
+    QTest::keyClick(Window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(drawing->Zooming());
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_TRUE(Window->InEditMode());
+    QTest::keyClick(Window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(Window->isVisible());
+    EXPECT_FALSE(Window->InEditMode());
+}
+
+// With the program's global store: its help commands in "Hilfe", and the shortcut of an
+// enabled global command (here "show the editor") runs the command and closes the window.
+TEST_F(TEditorWindowFixture, GlobalStoreCommandsAndShortcuts)
+{
+    TdmGlobalStore store(nullptr, Dir.filePath("A/bin/Prog"));
+    QWidget editor;
+    store.SetEditorForm(&editor);
+    store.ActShowEditor->setShortcut(QKeySequence(Qt::Key_F9));
+    int shown = 0;
+    QObject::connect(store.ActShowEditor, &QAction::triggered, [&shown] { ++shown; });
+    Window.reset();
+    Window = std::make_unique<TFormCfgEditor>(TFormCfgEditor::TContext { Global.get(), Machines.get(), Tools.get() });
+    Window->AskSave = [this](const QString &Text) {
+        Asked << Text;
+        return Answer;
+    };
+    EXPECT_TRUE(Window->HelpMenu()->actions().contains(store.ActHelpContents));
+    EXPECT_TRUE(Window->HelpMenu()->actions().contains(store.ActInfo));
+    Window->show();
+    QApplication::setActiveWindow(Window.get());
+    store.UpdateActions();
+    ASSERT_TRUE(store.ActShowEditor->isEnabled());
+    QTest::keyClick(Window.get(), Qt::Key_F8); // no command: nothing happens
+    QApplication::processEvents();
+    EXPECT_TRUE(Window->isVisible());
+    QTest::keyClick(Window.get(), Qt::Key_F9);
+    EXPECT_EQ(shown, 1); // at once
+    QApplication::processEvents();
+    EXPECT_FALSE(Window->isVisible()); // then the close query, here without changes
+    EXPECT_FALSE(Window->InEditMode());
+    EXPECT_TRUE(Asked.isEmpty());
+    Window.reset(); // before the store
 }

@@ -5,11 +5,14 @@
 
 #include "EditorWindowFixture.h"
 
+#include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
 #include "MachineConfig/Editor/Gui/OvCfgDragData.h"
 #include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 
+#include <QApplication>
 #include <QDropEvent>
+#include <QTimer>
 #include <QLineEdit>
 
 namespace
@@ -290,4 +293,58 @@ TEST_F(TTreeEditFixture, DraggingAUnitInSetupModeReordersTheMachine)
     ASSERT_TRUE(DropAt(Tree, data.get(), first, -1)); // above the first unit
     EXPECT_TRUE(SameObject(Machine->GetSubItem(0), third));
     EXPECT_TRUE(SameObject(Machine->GetSubItem(1), first));
+}
+
+// A double click on a node opens an edit dialog: a place with a tool edits the tool,
+// another object with an edit frame edits itself, in and outside the set-up mode.
+TEST_F(TTreeEditFixture, DoubleClickOpensTheEditDialog)
+{
+    // A cancelled dialog brings back the unit's places as new objects: looked up each time.
+    const auto fittedPlace = [this] {
+        IInterface *place = nullptr;
+        ForEachInTree(UnitIntf(), [&place](IInterface *Obj) {
+            auto *host = Supports<ICfgToolHost>(Obj);
+            if (!place && host && host->GetAbstractTool())
+                place = Obj;
+        });
+        return place;
+    };
+    ASSERT_NE(fittedPlace(), nullptr);
+    const auto doubleClick = [this](IInterface *Obj) {
+        QTreeWidget *view = Tree->TreeView();
+        view->expandAll();
+        Tree->SetFocusedIntf(Obj);
+        QTreeWidgetItem *item = view->currentItem();
+        EXPECT_NE(item, nullptr);
+        if (!item)
+            return QString();
+        QString opened;
+        QTimer::singleShot(0, view, [&opened] {
+            if (auto *dialog = qobject_cast<TFormCfgCustomEdit *>(QApplication::activeModalWidget())) {
+                opened = dialog->EditFrame() ? QString::fromLatin1(dialog->EditFrame()->metaObject()->className())
+                                             : QStringLiteral("?");
+                dialog->reject();
+            }
+        });
+        view->scrollToItem(item);
+        const QPoint at = view->visualItemRect(item).center();
+        // The node is not focused yet: the first click focuses it.
+        Tree->SetFocusedIntf(Tree->RootIntf());
+        // A user's double click: press and release, then the second press as a double click.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        return opened;
+    };
+    Window->show();
+    IInterface *tool = dynamic_cast<IInterface *>(Supports<ICfgToolHost>(fittedPlace())->GetAbstractTool());
+    const QString toolFrame = QString::fromLatin1(EditFrameClassList().FindEditFrameClass(tool)->className());
+    const QString unitFrame = QString::fromLatin1(EditFrameClassList().FindEditFrameClass(UnitIntf())->className());
+    for (const bool setup : { false, true }) {
+        Tree->SetConfigMode(setup);
+        if (!setup)
+            EXPECT_EQ(doubleClick(fittedPlace()), toolFrame);
+        else
+            EXPECT_FALSE(doubleClick(fittedPlace()).isEmpty());
+        EXPECT_EQ(doubleClick(UnitIntf()), unitFrame) << "set-up mode " << setup;
+    }
 }

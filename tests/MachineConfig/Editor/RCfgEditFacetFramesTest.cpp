@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -43,6 +44,8 @@ void FacetUserInput(QWidget *Control, const QString &Text)
         return;
     }
     auto *edit = qobject_cast<QLineEdit *>(Control);
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(Control))
+        edit = spin->findChild<QLineEdit *>();
     ASSERT_NE(edit, nullptr);
     edit->setFocus();
     edit->selectAll();
@@ -408,4 +411,40 @@ TEST(FacetFrame, HelpNumbersByPageAndKind)
     EXPECT_EQ(TFrCfgFields().HelpContext(), 389);
     EXPECT_EQ(TFrCfgEdges().HelpContext(), 388);
     EXPECT_EQ(TFrCfgConsoles().HelpContext(), 387);
+}
+
+// "Spindelnummer" is a spin box limited to 0 to 10000: typing cannot leave the range,
+// text that is no number changes nothing, and the field itself refuses what lies outside.
+TEST(FacetFrame, SpindleNumberStaysInItsRange)
+{
+    THorizontalDrillingSpindle spindle;
+    spindle.SetToolSpindleNr(3);
+    const TCfgFacet &facet = *FindCfgFacet(QStringLiteral("ToolSpindleNr"));
+    TFrCfgFacet frame(facet);
+    frame.InitFrame();
+    frame.SetData(&spindle);
+    frame.LoadData();
+    auto *spin = qobject_cast<QSpinBox *>(frame.Control(QStringLiteral("edtToolSpindleNr")));
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->minimum(), 0);
+    EXPECT_EQ(spin->maximum(), 10000);
+    EXPECT_EQ(spin->value(), 3);
+    struct TTyped {
+        const char *Input;
+        int Expected;
+    };
+    for (const TTyped &c : { TTyped { "17", 17 }, TTyped { "-5", 5 }, TTyped { "abc", 5 }, TTyped { "10000", 10000 },
+                             TTyped { "20000", 2000 }, TTyped { "0", 0 } }) {
+        FacetUserInput(spin, QString::fromLatin1(c.Input));
+        EXPECT_EQ(spindle.GetToolSpindleNr(), c.Expected) << c.Input;
+        EXPECT_GE(spindle.GetToolSpindleNr(), 0);
+        EXPECT_LE(spindle.GetToolSpindleNr(), 10000);
+    }
+    spin->stepDown(); // every change is written at once, without leaving the box
+    EXPECT_EQ(spindle.GetToolSpindleNr(), 0);
+    const TCfgFacetField &field = facet.Fields.front();
+    for (const char *refused : { "-5", "10001", "abc", "" })
+        EXPECT_FALSE(SetCfgFieldText(field, &spindle, QString::fromLatin1(refused))) << refused;
+    EXPECT_TRUE(SetCfgFieldText(field, &spindle, QStringLiteral("10000")));
+    EXPECT_EQ(spindle.GetToolSpindleNr(), 10000);
 }

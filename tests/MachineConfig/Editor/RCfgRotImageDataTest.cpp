@@ -8,7 +8,9 @@
 
 #include "Common/OvAccess.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QSlider>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -54,4 +56,26 @@ TEST(RotImageDataFrame, PanelAndAccess)
         EXPECT_EQ(frame.TrackBar()->isEnabled(), level < 8) << level;
     }
     Access().SetAccessLevel(2);
+}
+
+// The caption before the bar, and the bar's pop-up menu with the nine angles: each item
+// moves the bar and so writes the angle.
+TEST(RotImageDataFrame, CaptionAndAngleMenu)
+{
+    TChgSpindle spindle;
+    TFrCfgRotImageData frame;
+    frame.InitFrame();
+    frame.SetData(&spindle);
+    frame.LoadData();
+    EXPECT_EQ(frame.CaptionLabel()->text(), "Rotationswinkel:");
+    EXPECT_EQ(frame.CaptionLabel()->buddy(), frame.TrackBar());
+    QStringList captions;
+    for (QAction *item : frame.AngleMenu()->actions())
+        captions << item->text();
+    EXPECT_EQ(captions, QStringList({ "-180", "-135", "-90", "-45", "0", "45", "90", "135", "180" }));
+    EXPECT_EQ(frame.TrackBar()->contextMenuPolicy(), Qt::CustomContextMenu);
+    frame.AngleMenu()->actions().at(1)->trigger();
+    EXPECT_EQ(frame.TrackBar()->value(), -135);
+    EXPECT_DOUBLE_EQ(spindle.GetRotation(), -135);
+    EXPECT_EQ(frame.AngleLabel()->text(), "-135");
 }

@@ -3,6 +3,7 @@
 #include "MachineConfigTestDoubles.h"
 #include "OvCfgUnitTestSupport.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -148,6 +149,60 @@ TEST(MultiToolAggregate, AssignCopiesPlacesButNotTheDriveData)
     EXPECT_EQ(target.GetDescription(), QStringLiteral("Quelle"));
     EXPECT_EQ(target.GetFeed(), 7);
     EXPECT_EQ(target.GetSpeed(), 1000);
+}
+
+// Every change of the places reaches the aggregate's clients as one sub-structure
+// notification with the aggregate as sender, also when the places collection is changed
+// past the aggregate's own operations; an aggregate that goes tells none.
+TEST(MultiToolAggregate, PlaceChangesAreSubStructureNotifications)
+{
+    // Lets go of the aggregate when it goes, as a tree does.
+    class TSenderSpy : public virtual INotifySubStructure, public virtual INotifyDeletion
+    {
+    public:
+        void SubStructureChanged(IInterface *Sender) override { Senders << Sender; }
+        void Deleted(IInterface *Sender) override { SetNotifyRegistration(Sender, this, false); }
+        QList<IInterface *> Senders;
+    };
+    TMultiToolAggregate source;
+    source.SetPlaceCountTo(2);
+    struct TCase {
+        const char *Name;
+        std::function<void(TCustomMultiToolAggregate &)> Change;
+        int Expected;
+    };
+    const TCase cases[] = {
+        { "add", [](TCustomMultiToolAggregate &A) { A.AddPlace(); }, 1 },
+        { "insert", [](TCustomMultiToolAggregate &A) { A.InsertPlace(0); }, 1 },
+        { "delete", [](TCustomMultiToolAggregate &A) { A.DeletePlace(0); }, 1 },
+        { "move", [](TCustomMultiToolAggregate &A) { A.MovePlace(0, 2); }, 1 },
+        { "clear", [](TCustomMultiToolAggregate &A) { A.ClearPlaces(); }, 1 },
+        { "assign", [&source](TCustomMultiToolAggregate &A) { A.Assign(source); }, 1 },
+        { "count up", [](TCustomMultiToolAggregate &A) { A.SetPlaceCountTo(5); }, 2 },
+        { "count down", [](TCustomMultiToolAggregate &A) { A.SetPlaceCountTo(1); }, 2 },
+        { "collection", [](TCustomMultiToolAggregate &A) { A.AbstractPlaces()->AddPlace(); }, 1 },
+    };
+    for (const TCase &c : cases) {
+        for (const bool drills : { false, true }) {
+            if (drills && std::string(c.Name) == "assign")
+                continue; // a multi-drill aggregate copies from its own kind only
+            std::unique_ptr<TCustomMultiToolAggregate> aggregate;
+            if (drills)
+                aggregate = std::make_unique<TMultiDrillAggregate>();
+            else
+                aggregate = std::make_unique<TMultiToolAggregate>();
+            aggregate->SetPlaceCountTo(3);
+            TSenderSpy spy;
+            aggregate->RegisterNotify(&spy);
+            c.Change(*aggregate);
+            EXPECT_EQ(spy.Senders.size(), c.Expected) << c.Name << (drills ? " (drills)" : "");
+            for (IInterface *sender : spy.Senders)
+                EXPECT_TRUE(SameObject(sender, static_cast<IInterface *>(aggregate.get()))) << c.Name;
+            spy.Senders.clear();
+            aggregate.reset();
+            EXPECT_TRUE(spy.Senders.isEmpty()) << c.Name;
+        }
+    }
 }
 
 TEST(MultiToolAggregateStream, ClassKeyOrdersAndRoundTrips)

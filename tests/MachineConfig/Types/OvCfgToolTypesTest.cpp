@@ -2,6 +2,7 @@
 
 #include "MachineConfigTestDoubles.h"
 
+#include "Common/EkComponentStream.h"
 #include "Common/EkStreamText.h"
 
 #include <gtest/gtest.h>
@@ -478,4 +479,20 @@ TEST(ToolStream, UserDataIsWrittenAsCountAndValues)
     EXPECT_EQ(copy.UserData(0), 0);
     EXPECT_EQ(copy.UserData(1), 1.5);
     EXPECT_EQ(copy.OemData(0), 3);
+}
+
+TEST(ToolStream, EveryRegisteredToolClassIsReadByItsName)
+{
+    // A machine or palette file may name each of these classes, the aggregate bases too.
+    RegisterCfgToolClasses();
+    for (const char *name : { "TCustomTool", "TCylinderTool", "TDrillTemplate", "TDrillTool", "TRouterTool",
+                              "TDiskTool", "TSawTool", "TCustomChangeableAggregate", "TCustomSingleToolAggregate",
+                              "TToolHolder", "TRotatedToolHolder", "TSlopedToolHolder", "TDynamicSlopedToolHolder" }) {
+        const QByteArray text = QByteArray("object ") + name + "\r\nend\r\n";
+        std::unique_ptr<QObject> read;
+        ASSERT_NO_THROW(read = ComponentFromData(text, QStringLiteral("x.OvTLS"))) << name;
+        ASSERT_NE(read, nullptr) << name;
+        EXPECT_STREQ(read->metaObject()->className(), name);
+        EXPECT_NE(dynamic_cast<TAbstractTool *>(read.get()), nullptr) << name;
+    }
 }

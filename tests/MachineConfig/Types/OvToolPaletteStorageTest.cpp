@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -115,6 +116,75 @@ TEST(OvToolPaletteStorage, LinksAreReadWhateverTheirCase)
     ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
     storage.LoadFromStream(buffer);
     EXPECT_EQ(storage.LinkLines(), QStringList({ "ID_P=ID_T/", "ID_Q=" }));
+}
+
+namespace
+{
+QStringList RegisteredToolIds()
+{
+    QStringList ids;
+    for (int i = 0; i < ToolRegister().ToolCount(); ++i)
+        ids << ToolRegister().GetTool(i)->GetIdentifier();
+    return ids;
+}
+
+int ToolEntries(const QObject &Owner)
+{
+    int count = 0;
+    for (const QObject *child : Owner.children())
+        count += qobject_cast<const TCfgBaseToolAction *>(child) != nullptr;
+    return count;
+}
+} // namespace
+
+TEST(OvToolPaletteStorage, EntriesAskedForAgainAreTheLoadedEntries)
+{
+    // A palette frame builds its pages by asking for every entry; a second frame on the
+    // same storage (the configuration window opened again) gets the same entries, not
+    // second copies under new identifiers.
+    QObject owner;
+    TToolPaletteStorage storage(&owner);
+    storage.LoadStorage(QStringLiteral(OV_TESTDATA_DIR "/sample/config/Sample.OvTLS"));
+    ASSERT_TRUE(storage.Warnings().isEmpty()) << storage.Warnings().join('\n').toStdString();
+    const QStringList ids = RegisteredToolIds();
+    const int entries = ToolEntries(owner);
+    ASSERT_GE(entries, 3);
+    int warnings = 0;
+    storage.OnWarning = [&warnings](const QString &) { ++warnings; };
+    for (int pass = 0; pass < 3; ++pass) {
+        QList<QObject *> items;
+        for (int page = 0; page < storage.PageCount(); ++page)
+            for (int item = 0; item < storage.GetPageItemCount(page); ++item)
+                items << storage.LoadPageItem(page, item);
+        EXPECT_EQ(items.size(), entries);
+        EXPECT_EQ(QSet<QObject *>(items.begin(), items.end()).size(), entries) << "pass " << pass;
+        for (QObject *item : items)
+            EXPECT_EQ(item->parent(), &owner);
+    }
+    EXPECT_EQ(warnings, 0);
+    EXPECT_EQ(ToolEntries(owner), entries);
+    EXPECT_EQ(RegisteredToolIds(), ids);
+}
+
+TEST(OvToolPaletteStorage, ClearItemsFreesEveryEntryOfTheSampleTools)
+{
+    // Freeing entries changes the owner's list of children while they are freed; every
+    // entry must go, and no freed one may be read (the sample holds far more than two).
+    const int registered = ToolRegister().ToolCount();
+    QObject owner;
+    TToolPaletteStorage storage(&owner);
+    storage.LoadStorage(QStringLiteral(OV_TESTDATA_DIR "/sample/config/Sample.OvTLS"));
+    ASSERT_GE(ToolEntries(owner), 3);
+    auto *other = new QObject(&owner); // not an entry: stays
+    storage.ClearItems();
+    EXPECT_EQ(ToolEntries(owner), 0);
+    EXPECT_EQ(ToolRegister().ToolCount(), registered);
+    EXPECT_EQ(owner.children(), (QObjectList { &storage, other }));
+    // The same file loads again after the clear, under its own identifiers.
+    storage.LoadStorage(QStringLiteral(OV_TESTDATA_DIR "/sample/config/Sample.OvTLS"));
+    EXPECT_TRUE(storage.Warnings().isEmpty()) << storage.Warnings().join('\n').toStdString();
+    storage.ClearItems();
+    EXPECT_EQ(ToolEntries(owner), 0);
 }
 
 TEST(OvToolLoader, FileLoaderFillsTheFlatMachineFromFilesAndLeavesNoMachine)

@@ -197,15 +197,22 @@ void TFormCfgCustomEdit::FrameAdjust(TFrEditBaseFrame *Sender, int NewWidth, int
         return;
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    const int buttons = FDialogButtons->sizeHint().height();
-    resize(NewWidth > 0 ? NewWidth : width(), NewHeight > 0 ? NewHeight + buttons : height());
-    const int extraWidth = width() - FEditFrame->width();
-    const int extraHeight = height() - FEditFrame->height();
-    setMinimumWidth(std::max(FDialogButtons->minimumSizeHint().width(),
-                             std::max(FEditFrame->minimumWidth(), 0) + extraWidth));
+    // The dialog grows around the frame: never smaller than the frame asks to be (a size
+    // the frame reports before it was laid out is only a wish).
+    const QSize frameHint = FEditFrame->sizeHint().expandedTo(FEditFrame->minimumSizeHint());
+    const QSize frameSize = QSize(NewWidth > 0 ? NewWidth : FEditFrame->width(),
+                                  NewHeight > 0 ? NewHeight : FEditFrame->height())
+                                .expandedTo(frameHint);
+    layout()->activate();
+    const int extraWidth = std::max(0, sizeHint().width() - frameHint.width());
+    const int extraHeight = std::max(0, sizeHint().height() - frameHint.height());
+    resize(QSize(frameSize.width() + extraWidth, frameSize.height() + extraHeight).expandedTo(minimumSizeHint()));
+    const int frameMinimumWidth = std::max(FEditFrame->minimumWidth(), FEditFrame->minimumSizeHint().width());
+    const int frameMinimumHeight = std::max(FEditFrame->minimumHeight(), FEditFrame->minimumSizeHint().height());
+    setMinimumWidth(std::max(FDialogButtons->minimumSizeHint().width(), std::max(frameMinimumWidth, 0) + extraWidth));
     if (FEditFrame->maximumWidth() < QWIDGETSIZE_MAX)
         setMaximumWidth(FEditFrame->maximumWidth() + extraWidth);
-    setMinimumHeight(std::max(FEditFrame->minimumHeight(), 0) + extraHeight);
+    setMinimumHeight(std::max(frameMinimumHeight, 0) + extraHeight);
     if (FEditFrame->maximumHeight() < QWIDGETSIZE_MAX)
         setMaximumHeight(FEditFrame->maximumHeight() + extraHeight);
 }

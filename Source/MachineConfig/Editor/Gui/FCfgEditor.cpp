@@ -16,12 +16,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 TFormCfgEditor::TContext TFormCfgEditor::GlobalContext()
 {
@@ -49,8 +51,11 @@ TFormCfgEditor::~TFormCfgEditor()
 {
     if (FContext.Machines)
         FContext.Machines->DeregisterNotify(this);
+    if (INotifierList *styles = VisualStyleNotifier())
+        styles->DeregisterNotify(this);
     FTree->OnFocusChanged = nullptr;
     FDrawing->OnSelectedChanged = nullptr;
+    FDrawing->OnMousePosition = nullptr;
     LoadMachine(false);
     // A window torn down with the transaction open leaves the configuration as it was.
     if (FInEditMode)
@@ -94,14 +99,14 @@ void TFormCfgEditor::CreateWindow()
         BeginEdit();
     });
     connect(FActExit, &QAction::triggered, this, [this] { close(); });
+    FActDrawingFocus = MakeAction(QStringLiteral("ActDrawingFocus"), QStringLiteral("Fokussieren"), QString());
+    FActDrawingFocus->setProperty("HelpContext", 3001); // an entry of the tree's menu
+    connect(FActDrawingFocus, &QAction::triggered, this, [this] { SetDrawingFocus(FSelected); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *menuBar = new QMenuBar(this);
-    QMenu *file = menuBar->addMenu(QStringLiteral("Datei"));
-    file->addActions({ FActConfigClear, FActConfigOpen, FActConfigSave, FActConfigSaveAs });
-    file->addSeparator();
-    file->addAction(FActExit);
+    CreateMenus(menuBar);
     layout->setMenuBar(menuBar);
     FToolBar = new QToolBar(this);
     FToolBar->setObjectName(QStringLiteral("tlbCfgEditor"));
@@ -109,6 +114,7 @@ void TFormCfgEditor::CreateWindow()
     layout->addWidget(FToolBar);
 
     auto *top = new QStatusBar(this);
+    FStatusBarTop = top;
     top->setObjectName(QStringLiteral("StatusBarTop"));
     top->setSizeGripEnabled(false);
     const auto addPane = [top](const QString &Caption, QLabel *&Pane) {
@@ -137,9 +143,19 @@ void TFormCfgEditor::CreateWindow()
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter, 1);
     auto *status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("FrameStatus"));
+    FStatusPosition = new QLabel;
+    FStatusPosition->setObjectName(QStringLiteral("StatusPosition"));
+    FStatusPosition->setMinimumWidth(160);
+    status->addWidget(FStatusPosition);
     FStatusPane = new QLabel;
+    FStatusPane->setObjectName(QStringLiteral("StatusPane"));
     status->addWidget(FStatusPane, 1);
     layout->addWidget(status);
+    // The tree's menu focuses the drawing on the machine or one of its units.
+    FTree->PopupMenu()->addSeparator();
+    FTree->PopupMenu()->addAction(FActDrawingFocus);
+    connect(FTree->PopupMenu(), &QMenu::aboutToShow, this, [this] { UpdateDrawingFocusAction(); });
     resize(900, 650);
 
     FTree->OnFocusChanged = [this](IInterface *Obj) { SetSelected(Obj); };
@@ -148,12 +164,104 @@ void TFormCfgEditor::CreateWindow()
             FTree->SetFocusedIntf(Obj);
         SetSelected(Obj);
     };
+    FDrawing->OnMousePosition = [this](const TVektor &Position) {
+        FStatusPosition->setText(
+            QStringLiteral("%1 : %2").arg(double(Position.x), 0, 'f', 3).arg(double(Position.y), 0, 'f', 3));
+    };
     LoadMachine(true);
     if (FContext.ToolStorage)
         FPalette->SetStorage(FContext.ToolStorage);
     BeginEdit();
     if (FContext.Machines)
         FContext.Machines->RegisterNotify(this); // tells the three file names at once
+    if (INotifierList *styles = VisualStyleNotifier())
+        styles->RegisterNotify(this);
+    VisualStyleChanged();
+    UpdateDrawingFocusAction();
+}
+
+void TFormCfgEditor::CreateMenus(QMenuBar *MenuBar)
+{
+    QMenu *file = MenuBar->addMenu(QStringLiteral("Datei"));
+    file->addActions({ FActConfigClear, FActConfigOpen, FActConfigSave, FActConfigSaveAs });
+    file->addSeparator();
+    file->addAction(FActExit);
+    // The program's languages, extras and help, from the global store as the other
+    // windows fill them (a program without the store has none to offer).
+    FLanguageMenu = MenuBar->addMenu(QStringLiteral("Sprachen"));
+    FLanguageMenu->setObjectName(QStringLiteral("MLanguage"));
+    FExtrasMenu = MenuBar->addMenu(QStringLiteral("Extras"));
+    FExtrasMenu->setObjectName(QStringLiteral("MExtras"));
+    FExtrasMenu->menuAction()->setVisible(false); // until filled
+    FHelpMenu = MenuBar->addMenu(QStringLiteral("Hilfe"));
+    FHelpMenu->setObjectName(QStringLiteral("MHelp"));
+    TdmGlobalStore *store = TdmGlobalStore::Instance();
+    if (store && store->Languages().Initialized())
+        store->PopulateLanguageMenu(FLanguageMenu, 1);
+    else
+        FLanguageMenu->menuAction()->setEnabled(false);
+    if (store) {
+        store->LoadExtras(FExtrasMenu);
+        FHelpMenu->addAction(store->ActHelpContents);
+        FHelpMenu->addAction(store->ActInfo);
+    } else
+        FHelpMenu->menuAction()->setEnabled(false);
+}
+
+IInterface *TFormCfgEditor::DrawingFocus() const
+{
+    return FDrawing->Data();
+}
+
+void TFormCfgEditor::SetDrawingFocus(IInterface *Value)
+{
+    FDrawing->SetData(Value);
+    FDrawing->SetSelected(FSelected);
+}
+
+void TFormCfgEditor::UpdateDrawingFocusAction()
+{
+    // The machine or one of its units: deeper objects have no drawing of their own.
+    const int level = FTree->FocusedLevel();
+    FActDrawingFocus->setEnabled(FSelected && (level == 0 || level == 1));
+}
+
+void TFormCfgEditor::VisualStyleChanged()
+{
+    AdjustVisualStyle(FToolBar);
+    AdjustVisualStyle(FStatusBarTop);
+}
+
+void TFormCfgEditor::keyPressEvent(QKeyEvent *Event)
+{
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier && FDrawing->Zooming()) {
+        FDrawing->SetZooming(false);
+        Event->accept();
+        return;
+    }
+    TdmGlobalStore *store = TdmGlobalStore::Instance();
+    QAction *global = store && Event->key() != Qt::Key_Escape
+        ? store->CheckShortCut(QKeySequence(Event->keyCombination()))
+        : nullptr;
+    if (global && global->isEnabled()) {
+        // The command runs at once; the window then closes through its close query,
+        // back in its own event loop.
+        Event->accept();
+        global->trigger();
+        QMetaObject::invokeMethod(this, &TFormCfgEditor::reject, Qt::QueuedConnection);
+        return;
+    }
+    QDialog::keyPressEvent(Event);
+}
+
+void TFormCfgEditor::wheelEvent(QWheelEvent *Event)
+{
+    QWidget *box = FDrawing->PaintBox();
+    const QPointF centre = QRectF(box->rect()).center();
+    QWheelEvent forwarded(centre, box->mapToGlobal(centre), Event->pixelDelta(), Event->angleDelta(), Event->buttons(),
+                          Event->modifiers(), Event->phase(), Event->inverted());
+    QCoreApplication::sendEvent(box, &forwarded);
+    Event->setAccepted(forwarded.isAccepted());
 }
 
 void TFormCfgEditor::BeginEdit()
@@ -301,6 +409,7 @@ void TFormCfgEditor::SetSelected(IInterface *Value)
     if (Value == FSelected)
         return;
     FSelected = Value;
+    UpdateDrawingFocusAction();
     FDrawing->SetSelected(Value);
     auto *caption = Supports<IEditCaption>(FSelected);
     FStatusPane->setText(caption ? caption->GetEditCaption() : QString());
@@ -309,6 +418,11 @@ void TFormCfgEditor::SetSelected(IInterface *Value)
 QString TFormCfgEditor::StatusText() const
 {
     return FStatusPane->text();
+}
+
+QString TFormCfgEditor::PositionText() const
+{
+    return FStatusPosition->text();
 }
 
 QString TFormCfgEditor::FileNamePaneText(int Index) const

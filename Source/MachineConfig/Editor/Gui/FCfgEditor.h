@@ -1,12 +1,15 @@
 #pragma once
 // The machine configuration editor window: the tool palette across the top, the
-// machine tree, the status bars with the selected object and the configuration's three
-// files. Everything done in it is one edit transaction over the current machine, the
+// machine tree, the drawing of the machine or of the unit it is focused on, the status
+// bars with the selected object, the cursor position and the configuration's three
+// files, and the program's language, extras and help menus. Everything done in it is one edit transaction over the current machine, the
 // tool palette and the selected machine's file names: "Speichern" ends it, writes the
 // palette, the fitting and the machine, and starts a new one; leaving without saving
 // can undo everything since the last save.
 
 #include "MachineConfig/Types/OvGlobalMachine.h"
+
+#include "Common/EkVisualStyle.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -15,6 +18,8 @@
 class IPaletteStorage;
 class QAction;
 class QLabel;
+class QMenu;
+class QStatusBar;
 class QToolBar;
 class TFrCfgBaseTree;
 class TFrCfgMachineDrawing;
@@ -23,7 +28,8 @@ class TFrStoragePalette;
 class TFormCfgEditor : public QDialog,
                        public virtual INotifyConfigFileName,
                        public virtual INotifyToolFileName,
-                       public virtual INotifyMachineFileName
+                       public virtual INotifyMachineFileName,
+                       public virtual INotifyVisualStyle
 {
     Q_OBJECT
 
@@ -54,6 +60,9 @@ public:
 
     IInterface *Selected() const { return FSelected; }
     void SetSelected(IInterface *Value);
+    // The object the drawing shows ("Fokussieren": the machine or one of its units).
+    IInterface *DrawingFocus() const;
+    void SetDrawingFocus(IInterface *Value);
 
     // The Yes/No/Cancel box of the close query; replaceable for tests.
     std::function<QMessageBox::StandardButton(const QString &Text)> AskSave;
@@ -63,16 +72,28 @@ public:
     TFrStoragePalette *ToolPalette() const { return FPalette; }
     QAction *SaveAction() const { return FActConfigSave; }
     QAction *ExitAction() const { return FActExit; }
+    QAction *DrawingFocusAction() const { return FActDrawingFocus; }
+    QMenu *LanguageMenu() const { return FLanguageMenu; }
+    QMenu *ExtrasMenu() const { return FExtrasMenu; }
+    QMenu *HelpMenu() const { return FHelpMenu; }
     QString StatusText() const;
+    // The cursor position over the drawing in millimetres, "X : Y".
+    QString PositionText() const;
     QString FileNamePaneText(int Index) const;
 
     void ConfigFileNameChanged(TGlbCfgMachineList *Sender) override;
     void ToolFileNameChanged(TGlbCfgMachineList *Sender) override;
     void MachineFileNameChanged(TGlbCfgMachineList *Sender) override;
+    void VisualStyleChanged() override;
 
 protected:
     void closeEvent(QCloseEvent *Event) override;
     void reject() override;
+    // Esc ends the drawing's zoom mode before it closes the window; the shortcuts of the
+    // program's global commands run their command and close the window.
+    void keyPressEvent(QKeyEvent *Event) override;
+    // The wheel zooms the drawing wherever it turns over the window.
+    void wheelEvent(QWheelEvent *Event) override;
 
 private:
     void CreateWindow();
@@ -80,6 +101,8 @@ private:
     QString RelativeName(const QString &FileName) const;
     // Shows the current machine (or none) in the tree and the drawing.
     void LoadMachine(bool Show);
+    void CreateMenus(class QMenuBar *MenuBar);
+    void UpdateDrawingFocusAction();
 
     TContext FContext;
     IInterface *FSelected = nullptr;
@@ -91,7 +114,12 @@ private:
     TFrCfgMachineDrawing *FDrawing = nullptr;
     TFrStoragePalette *FPalette = nullptr;
     QToolBar *FToolBar = nullptr;
+    QStatusBar *FStatusBarTop = nullptr;
     QLabel *FStatusPane = nullptr;
+    QLabel *FStatusPosition = nullptr;
+    QMenu *FLanguageMenu = nullptr;
+    QMenu *FExtrasMenu = nullptr;
+    QMenu *FHelpMenu = nullptr;
     QLabel *FStatusConfigFileName = nullptr;
     QLabel *FStatusToolFileName = nullptr;
     QLabel *FStatusMachineFileName = nullptr;
@@ -100,6 +128,7 @@ private:
     QAction *FActConfigSave = nullptr;
     QAction *FActConfigSaveAs = nullptr;
     QAction *FActExit = nullptr;
+    QAction *FActDrawingFocus = nullptr;
 };
 
 // Puts the window into the global store's edit-configuration command.

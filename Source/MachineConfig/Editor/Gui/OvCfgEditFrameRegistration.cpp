@@ -26,11 +26,6 @@ template <class T, class TFactory = TToolFactory> void RegisterCfgEditToolFactor
         T(nullptr).FriendlyName()));
 }
 
-template <class T> void RegisterCfgEditAggregateFactory()
-{
-    AggregateFactoryList().RegisterAggregateClass<T>();
-}
-
 template <class T> void RegisterCfgEditFrame(TEditFrameClass Frame)
 {
     EditFrameClassList().RegisterEditFrameClass(&T::staticMetaObject, Frame);
@@ -41,37 +36,26 @@ void RegisterConfigEditFrames()
 {
     // In start-up order: places and spindles, the magazine and position frames, units,
     // the machine, tools and tool aggregates. The order is the order of the kind lists.
+    RegisterCfgAggregateFactories();
     RegisterCfgEditFrame<TSimpleFixedDrillingSpindle>(&TFrCfgEditSimpleHorizontalSpindle::staticMetaObject);
     EditFrameClassList().RegisterEditFrameClass(cIToolUserDataGuid, &TFrCfgToolUserData::staticMetaObject);
     RegisterCfgEditFrame<TAggToolPlace>(&TFrCfgEditAggToolPlace::staticMetaObject);
     RegisterCfgEditFrame<TDrillingUnitSawSpindle>(&TFrCfgEditAggToolPlace::staticMetaObject);
     RegisterCfgEditFrame<TChgSpindle>(&TFrCfgEditChgSpindle::staticMetaObject);
-    RegisterCfgEditAggregateFactory<TChgSpindle>();
     RegisterCfgEditFrame<TFixedSpindle>(&TFrCfgEditFixedSpindle::staticMetaObject);
     RegisterCfgEditFrame<TSlopedFixedSpindle>(&TFrCfgEditFixedSpindle::staticMetaObject);
-    RegisterCfgEditAggregateFactory<TFixedSpindle>();
-    RegisterCfgEditAggregateFactory<TSlopedFixedSpindle>();
 
     RegisterCfgEditFrame<TCircularMagazine>(&TFrCfgEditCircularMagazine::staticMetaObject);
-    RegisterCfgEditAggregateFactory<TCircularMagazine>();
     const TEditFrameClass linear = &TFrCfgEditLinearMagazine::staticMetaObject;
     RegisterCfgEditFrame<TMovingMagazine>(linear);
     RegisterCfgEditFrame<TPickupMagazine>(linear);
     RegisterCfgEditFrame<TManualMagazine>(linear);
-    RegisterCfgEditAggregateFactory<TMovingMagazine>();
-    RegisterCfgEditAggregateFactory<TPickupMagazine>();
-    RegisterCfgEditAggregateFactory<TManualMagazine>();
     RegisterCfgEditFrame<TStateSawAggregate>(&TFrCfgEditStateSawAggregate::staticMetaObject);
-    RegisterCfgEditAggregateFactory<TStateSawAggregate>();
     RegisterCfgEditFrame<TTiltedAggregate>(&TFrCfgEditTiltedAggregate::staticMetaObject);
-    RegisterCfgEditAggregateFactory<TTiltedAggregate>();
 
     RegisterCfgEditFrame<TDrillingUnit>(&TFrCfgEditDrillingUnit::staticMetaObject);
     RegisterCfgEditFrame<TMultiToolUnit>(&TFrCfgEditDrillingUnit::staticMetaObject);
-    RegisterCfgEditAggregateFactory<TDrillingUnit>();
-    RegisterCfgEditAggregateFactory<TMultiToolUnit>();
     RegisterCfgEditFrame<TCarrier>(&TFrCfgEditCarrier::staticMetaObject);
-    RegisterCfgEditAggregateFactory<TCarrier>();
     RegisterCfgEditFrame<TDrillingSpindle>(&TFrCfgEditDrillingSpindle::staticMetaObject);
     RegisterCfgEditFrame<THorizontalDrillingSpindle>(&TFrCfgEditHorizontalDrillingSpindle::staticMetaObject);
 
@@ -135,12 +119,7 @@ void UnregisterConfigEditFrames()
     list.UnregisterEditFrameClass(&TFrCfgEditStateSawAggregate::staticMetaObject);
     list.UnregisterEditFrameClass(&TFrCfgEditTiltedAggregate::staticMetaObject);
     list.UnregisterEditFrameClass(&TFrCfgEditMachine::staticMetaObject);
-    for (const QMetaObject *unit :
-         { &TChgSpindle::staticMetaObject, &TFixedSpindle::staticMetaObject, &TSlopedFixedSpindle::staticMetaObject,
-           &TCircularMagazine::staticMetaObject, &TMovingMagazine::staticMetaObject, &TPickupMagazine::staticMetaObject,
-           &TManualMagazine::staticMetaObject, &TStateSawAggregate::staticMetaObject, &TTiltedAggregate::staticMetaObject,
-           &TDrillingUnit::staticMetaObject, &TMultiToolUnit::staticMetaObject, &TCarrier::staticMetaObject })
-        AggregateFactoryList().UnregisterAggregateClass(*unit);
+    UnregisterCfgAggregateFactories();
     for (const QMetaObject *tool :
          { &TRouterTool::staticMetaObject, &TDrillTool::staticMetaObject, &TDrillTemplate::staticMetaObject,
            &TSawTool::staticMetaObject, &TRotatedToolHolder::staticMetaObject, &TSlopedToolHolder::staticMetaObject,

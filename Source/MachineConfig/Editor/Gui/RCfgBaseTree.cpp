@@ -196,14 +196,19 @@ TFrCfgBaseTree::TFrCfgBaseTree(QWidget *AOwner)
         Rebuild();
     });
     connect(FTreeView, &QTreeWidget::itemDoubleClicked, this, [this] {
-        // A place edits its tool outside the set-up mode, everything else itself.
+        // A place edits its tool outside the set-up mode, everything else itself: every
+        // node with an edit frame opens it, also where the menu offers no command for it
+        // (the dialog lets only users who may edit change anything).
         if (!FDoubleClickEdits)
             return;
-        auto *host = Supports<ICfgToolHost>(FocusedIntf());
+        IInterface *focused = FocusedIntf();
+        auto *host = Supports<ICfgToolHost>(focused);
         if (host && host->GetAbstractTool() && !ConfigMode())
             FActEditTool->trigger();
-        else if (FActPlaceEdit->isEnabled())
-            FActPlaceEdit->trigger();
+        else if (HasEditFrame(focused)) {
+            EditConfigData(focused);
+            Rebuild();
+        }
     });
 
     connect(FActConfigMode, &QAction::triggered, this, [this](bool Checked) { RequestConfigModeChange(Checked); });

@@ -331,6 +331,13 @@ bool TFrCfgMachineDrawing::DropDrag(QMimeData *Data, const QPoint &Pos)
     return true;
 }
 
+void TFrCfgMachineDrawing::MousePosChanged()
+{
+    TFrCfgDrawing::MousePosChanged();
+    if (OnMousePosition)
+        OnMousePosition(MouseVektor());
+}
+
 bool TFrCfgMachineDrawing::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (Watched == PaintBox()) {
@@ -370,6 +377,8 @@ bool TFrCfgMachineDrawing::eventFilter(QObject *Watched, QEvent *Event)
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto *drag = static_cast<QDragMoveEvent *>(Event);
+            if (OnMousePosition)
+                OnMousePosition(RealWorld().WindowToReal(drag->position().toPoint()));
             if (CanAcceptDrag(drag->mimeData(), drag->position().toPoint()))
                 drag->acceptProposedAction();
             else

@@ -83,6 +83,9 @@ public:
 
     // The selected place changed (the window moves the tree's selection to it).
     std::function<void(IInterface *Selected)> OnSelectedChanged;
+    // The mouse moved over the drawing, also while dragging: its world position (mm).
+    std::function<void(const TVektor &Position)> OnMousePosition;
+    void MousePosChanged() override;
     // Edits a tool; by default the edit dialog.
     std::function<bool(IInterface *Tool)> EditTool;
 

@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -86,6 +87,16 @@ TFrCfgFacet::TFrCfgFacet(const TCfgFacet &AFacet, QWidget *AOwner, bool AsRow)
             row.Edit = block;
             break;
         }
+        case TCfgFieldKind::Integer:
+            if (field.Spin) {
+                // Every change is written at once; typing cannot leave the range.
+                auto *spin = new QSpinBox(host);
+                spin->setRange(field.Minimum, field.Maximum);
+                connect(spin, &QSpinBox::valueChanged, this, [this, rowIndex] { WriteField(FRows[rowIndex]); });
+                row.Edit = spin;
+                break;
+            }
+            [[fallthrough]];
         default: {
             auto *edit = new QLineEdit(host);
             if (field.Kind != TCfgFieldKind::Text)
@@ -195,6 +206,8 @@ QString TFrCfgFacet::ControlText(const TRow &Row) const
         return check->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     if (auto *list = qobject_cast<QComboBox *>(Row.Edit))
         return list->currentText();
+    if (auto *spin = qobject_cast<QSpinBox *>(Row.Edit))
+        return QString::number(spin->value());
     return static_cast<QLineEdit *>(Row.Edit)->text();
 }
 
@@ -227,6 +240,8 @@ void TFrCfgFacet::ShowText(const TRow &Row, const QString &Text)
         list->setCurrentIndex(static_cast<int>(CfgFieldItems(*Row.Field, Data()).indexOf(Text)));
     else if (auto *edit = qobject_cast<QLineEdit *>(Row.Edit))
         edit->setText(Text);
+    else if (auto *spin = qobject_cast<QSpinBox *>(Row.Edit))
+        spin->setValue(Text.isEmpty() ? spin->minimum() : Text.toInt());
     else
         for (QRadioButton *button : Row.Edit->findChildren<QRadioButton *>())
             button->setChecked(!Text.isEmpty() && button->objectName() == Text);

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -23,9 +24,22 @@ TFrCfgRotImageData::TFrCfgRotImageData(QWidget *AOwner)
     FTrackBar->setPageStep(5);
     FTrackBar->setTickInterval(30);
     FTrackBar->setTickPosition(QSlider::TicksBelow);
+    FCaptionLabel = new QLabel(QStringLiteral("Rotationswinkel:"), FPnlRotControl);
+    FCaptionLabel->setObjectName(QStringLiteral("LbRotAngle"));
+    FCaptionLabel->setBuddy(FTrackBar);
+    FAngleMenu = new QMenu(this);
+    FAngleMenu->setObjectName(QStringLiteral("PmRotAngle"));
+    for (int angle = -180; angle <= 180; angle += 45)
+        FAngleMenu->addAction(QString::number(angle), this, [this, angle] { FTrackBar->setValue(angle); });
+    FTrackBar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FTrackBar, &QWidget::customContextMenuRequested, this, [this](const QPoint &Pos) {
+        if (FTrackBar->isEnabled())
+            FAngleMenu->popup(FTrackBar->mapToGlobal(Pos));
+    });
     FAngleLabel = new QLabel(QStringLiteral("0"), FPnlRotControl);
     FAngleLabel->setObjectName(QStringLiteral("LbAngle"));
     FAngleLabel->installEventFilter(this);
+    row->addWidget(FCaptionLabel);
     row->addWidget(FTrackBar, 1);
     row->addWidget(FAngleLabel);
     layout->addWidget(FPnlRotControl);

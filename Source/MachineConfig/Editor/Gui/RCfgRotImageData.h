@@ -3,12 +3,14 @@
 // exact angle beside it. Loading never changes the stored rotation; moving the bar
 // writes it at once in whole degrees; a double click on the angle returns the bar to
 // the angle last loaded, rounded (halves to the even neighbour). The bar stays usable
-// for every user below access level 8.
+// for every user below access level 8. The bar's pop-up menu moves it to one of the
+// multiples of 45 degrees.
 
 #include "MachineConfig/Editor/Gui/RCfgEditBaseFrame.h"
 
 class IGeoRotation;
 class QLabel;
+class QMenu;
 class QSlider;
 
 class TFrCfgRotImageData : public TFrEditBaseFrame
@@ -28,6 +30,9 @@ public:
 
     QSlider *TrackBar() const { return FTrackBar; }
     QLabel *AngleLabel() const { return FAngleLabel; }
+    QLabel *CaptionLabel() const { return FCaptionLabel; }
+    // "-180" to "180" in steps of 45.
+    QMenu *AngleMenu() const { return FAngleMenu; }
     QWidget *RotationPanel() const { return FPnlRotControl; }
     // The double click on the angle label.
     void ResetToOrgRotAngle();
@@ -43,4 +48,6 @@ private:
     QWidget *FPnlRotControl = nullptr;
     QSlider *FTrackBar = nullptr;
     QLabel *FAngleLabel = nullptr;
+    QLabel *FCaptionLabel = nullptr;
+    QMenu *FAngleMenu = nullptr;
 };

@@ -119,6 +119,12 @@ void TFrToolPalette::ButtonActionChanged(QAction *Action, bool Removed)
     TFrCustomPalette::ButtonActionChanged(Action, Removed);
 }
 
+QString TFrToolPalette::ButtonFallbackCaption(QAction *Action)
+{
+    auto *entry = qobject_cast<TCfgBaseToolAction *>(Action);
+    return entry && entry->Tool() ? entry->Tool()->GetIdentifier() : QString();
+}
+
 QMimeData *TFrToolPalette::ButtonStartDrag(QAction *Action)
 {
     auto *entry = qobject_cast<TCfgBaseToolAction *>(Action);

@@ -33,6 +33,8 @@ protected:
     void DoSavePage(int PageIndex, const QString &FileName) override;
     void DataFileNameChanged() override;
     void ButtonActionChanged(QAction *Action, bool Removed) override;
+    // A tool entry without caption and picture shows its tool's identifier.
+    QString ButtonFallbackCaption(QAction *Action) override;
     // A tool entry's button drags its tool onto places of the drawing or the tree.
     QMimeData *ButtonStartDrag(QAction *Action) override;
 
