@@ -39,7 +39,7 @@ public:
     void SetConPos(int Index, double X);
 
     // Manual dragging (table coordinates): the console under X, -1 when none or automatic.
-    int FindConsole(double X);
+    int FindConsole(double X) override;
     bool CheckDragStart(double X) override;
     bool CheckDragging(double X) override;
     bool CheckDragEnd(double X) override;

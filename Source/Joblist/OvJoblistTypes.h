@@ -85,8 +85,10 @@ public:
     virtual bool ShowsCupLabels(int Index) = 0;
     // The labels of the cups of the job list's documents, from the last recalculation.
     virtual const std::vector<TCupLabel> &CupLabels() = 0;
-    // Dragging a console by hand (table X), only where the operator places consoles:
-    // true when a drag starts, when the console moved, and when a drag ended.
+    // Dragging a console by hand (table X), only where the operator places consoles: the
+    // console under X (-1 none, or in automatic mode); true when a drag starts, when the
+    // console moved, and when a drag ended.
+    virtual int FindConsole(double X) = 0;
     virtual bool CheckDragStart(double X) = 0;
     virtual bool CheckDragging(double X) = 0;
     virtual bool CheckDragEnd(double X) = 0;

@@ -219,10 +219,17 @@ TEkZoomlerModel::TEvent TEkZoomlerModel::MouseUp()
 
 // --- Widget ---------------------------------------------------------------------------------
 
+namespace
+{
+// The ruler's thickness across its length, in pixels.
+constexpr int cThickness = 21;
+} // namespace
+
 TEkZoomler::TEkZoomler(QWidget *parent)
     : QWidget(parent)
 {
-    resize(200, 21);
+    resize(200, cThickness);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMouseTracking(true);
     connect(&FAutoRepeatTimer, &QTimer::timeout, this, &TEkZoomler::Repeat);
     DoUpdate();
@@ -289,7 +296,24 @@ void TEkZoomler::ZoomFull()
 void TEkZoomler::SetOrientation(TOrientation V)
 {
     FOrientation = V;
+    if (V == orHorizontal)
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    else
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    updateGeometry();
     DoUpdate();
+}
+
+QSize TEkZoomler::sizeHint() const
+{
+    return FOrientation == orHorizontal ? QSize(200, cThickness) : QSize(cThickness, 200);
+}
+
+QSize TEkZoomler::minimumSizeHint() const
+{
+    // Room for the two step buttons and the thumb along the ruler.
+    return FOrientation == orHorizontal ? QSize(3 * cThickness, cThickness)
+                                        : QSize(cThickness, 3 * cThickness);
 }
 
 void TEkZoomler::Report(TEkZoomlerModel::TEvent E)

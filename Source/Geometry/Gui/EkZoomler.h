@@ -152,6 +152,9 @@ public:
     static QColor HotFrameColor(const QColor &Frame);
     TOrientation Orientation() const { return FOrientation; }
     void SetOrientation(TOrientation V);
+    // A ruler keeps its thickness in a layout and takes the length it is given.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     void BeginUpdate() { ++FUpdateCount; }
     void EndUpdate();
     // The auto-repeat timer of the step buttons (500 ms, then 50 ms).

@@ -9,7 +9,10 @@
 #include "Joblist/OvJoblistImpl.h"
 
 #include <QDir>
+#include <QImage>
 #include <QInputDialog>
+#include <QPainter>
+#include <QPixmap>
 #include <QtDebug>
 
 namespace
@@ -27,6 +30,31 @@ TBarcodeHandler *BarcodeModulesHandler()
 {
     return BarcodeModulesInterpreter ? BarcodeModulesInterpreter->Handler() : nullptr;
 }
+
+// The picture of the barcode command, drawn: bars of a code under a red scan line. A tool
+// button of the command shows it instead of squeezing the caption.
+QIcon BarcodePicture()
+{
+    QIcon icon;
+    for (const int size : { 16, 24, 32 })
+        for (const QIcon::Mode mode : { QIcon::Normal, QIcon::Disabled }) {
+            QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.scale(size / 16.0, size / 16.0);
+            const bool off = mode == QIcon::Disabled;
+            p.fillRect(QRectF(1, 3, 14, 10), off ? QColor(235, 235, 235) : Qt::white);
+            const QColor ink = off ? QColor(160, 160, 160) : Qt::black;
+            double x = 2;
+            for (const double w : { 1.0, 0.5, 1.5, 0.5, 1.0, 1.0, 0.5, 1.5, 0.5, 1.0 }) {
+                p.fillRect(QRectF(x, 4, w, 8), ink);
+                x += w + 0.6;
+            }
+            p.fillRect(QRectF(0.5, 7.5, 15, 1), off ? QColor(200, 160, 160) : QColor(230, 30, 30));
+            icon.addPixmap(QPixmap::fromImage(image), mode);
+        }
+    return icon;
+}
 } // namespace
 
 TdmBarcodeModule *CurrentBarcodeModule()
@@ -41,6 +69,7 @@ TdmBarcodeModule::TdmBarcodeModule(QObject *Parent)
     setObjectName(QStringLiteral("dmBarcode"));
     ActBarcode = new QAction(tr("Barcode"), this);
     ActBarcode->setCheckable(true);
+    ActBarcode->setIcon(BarcodePicture());
     ActEnterBarcode = new QAction(tr("Barcode eingeben"), this);
     connect(ActBarcode, &QAction::triggered, this, [this] { SetActive(!Active()); });
     connect(ActEnterBarcode, &QAction::triggered, this, [this] {

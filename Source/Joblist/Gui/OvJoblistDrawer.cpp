@@ -101,24 +101,49 @@ QPointF TJoblistDrawer::ToReal(QPointF Window) const
     return FToWindow.inverted().map(Window);
 }
 
-void TJoblistDrawer::Draw(QPainter &Painter, const QRectF &Window)
+QRectF TJoblistDrawer::WorldRect()
 {
     CalcMainRect();
+    if (FMainRect.isEmpty())
+        return QRectF();
+    QRectF world(0, 0, FMainRect.width() * 1.1, FMainRect.height() * 1.1);
+    world.moveCenter(FMainRect.center());
+    return world;
+}
+
+void TJoblistDrawer::Draw(QPainter &Painter, const QRectF &Window)
+{
+    // The whole range to the window, Y upwards.
+    const QRectF world = WorldRect();
+    FToWindow = QTransform();
+    if (!world.isEmpty()) {
+        const double scale
+            = std::min(Window.width() / world.width(), Window.height() / world.height());
+        FToWindow.translate(Window.center().x(), Window.center().y());
+        FToWindow.scale(scale, -scale);
+        FToWindow.translate(-world.center().x(), -world.center().y());
+    }
+    DrawMapped(Painter, Window);
+}
+
+void TJoblistDrawer::Draw(QPainter &Painter, const QRectF &Window, const QTransform &ToWindow)
+{
+    CalcMainRect();
+    FToWindow = ToWindow;
+    DrawMapped(Painter, Window);
+}
+
+void TJoblistDrawer::DrawMapped(QPainter &Painter, const QRectF &Window)
+{
     Painter.save();
     Painter.setRenderHint(QPainter::Antialiasing);
     Painter.fillRect(Window, QColor(250, 250, 250));
-    if (FMainRect.isEmpty()) {
+    const double scale = std::sqrt(std::fabs(FToWindow.determinant()));
+    if (FMainRect.isEmpty() || scale <= 0) {
         Painter.restore();
         return;
     }
-    // The main rectangle enlarged by 1.1 about its centre, to the window, Y upwards.
-    QRectF world(0, 0, FMainRect.width() * 1.1, FMainRect.height() * 1.1);
-    world.moveCenter(FMainRect.center());
-    const double scale = std::min(Window.width() / world.width(), Window.height() / world.height());
-    FToWindow = QTransform();
-    FToWindow.translate(Window.center().x(), Window.center().y());
-    FToWindow.scale(scale, -scale);
-    FToWindow.translate(-world.center().x(), -world.center().y());
+    Painter.setClipRect(Window);
     const double px = 1.0 / scale; // one pixel in millimetres
 
     Painter.setTransform(FToWindow, true);
@@ -288,6 +313,11 @@ std::shared_ptr<IZelvDoc> TJoblistDrawer::PartAt(QPointF Window) const
         }
     }
     return nullptr;
+}
+
+int TJoblistDrawer::FindConsole(QPointF Window) const
+{
+    return FConsoles ? FConsoles->FindConsole(ToReal(Window).x()) : -1;
 }
 
 bool TJoblistDrawer::CheckDragStart(QPointF Window)

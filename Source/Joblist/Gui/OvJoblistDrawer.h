@@ -34,19 +34,29 @@ public:
 
     // The area of every table, field and visible edge, in machine coordinates.
     QRectF MainRect() const { return FMainRect; }
-    // Draws into the window rectangle (machine Y upwards).
+    // The range a view shows when it shows all: the main area enlarged by 1.1 about its
+    // centre (empty without tables).
+    QRectF WorldRect();
+    // Draws the whole range into the window rectangle (machine Y upwards).
     void Draw(QPainter &Painter, const QRectF &Window);
+    // Draws with a view's own mapping from machine to window coordinates (a zoomed view).
+    void Draw(QPainter &Painter, const QRectF &Window, const QTransform &ToWindow);
+    // The mapping the hit tests use; every Draw sets it.
+    void SetToWindow(const QTransform &Value) { FToWindow = Value; }
     // Hit tests in window coordinates of the last Draw: the nearest edge (0 outside the
     // tables' area) and the first part whose placed board holds the point.
     int EdgeAt(QPointF Window) const;
     std::shared_ptr<IZelvDoc> PartAt(QPointF Window) const;
-    // Console dragging (window coordinates of the last Draw), passed on to the consoles.
+    // Console dragging (window coordinates of the last Draw), passed on to the consoles:
+    // the console under the point (-1 none, or where consoles are not placed by hand).
+    int FindConsole(QPointF Window) const;
     bool CheckDragStart(QPointF Window);
     bool CheckDragging(QPointF Window);
     bool CheckDragEnd(QPointF Window);
 
 private:
     void CalcMainRect();
+    void DrawMapped(QPainter &Painter, const QRectF &Window);
     QPointF ToReal(QPointF Window) const;
 
     TJoblist &FJoblist;

@@ -4,6 +4,7 @@
 #include "Geometry/EkCanvas.h"
 #include "Geometry/Gui/EkZoomler.h"
 #include "ZelvDoc/Gui/FrRulerPair.h"
+#include "ZelvDoc/Gui/ZoomIcons.h"
 
 #include <QGridLayout>
 #include <QMenu>
@@ -11,7 +12,6 @@
 #include <QPainter>
 #include <QToolBar>
 #include <QWheelEvent>
-
 #include <cmath>
 
 TFrRealWorld::TFrRealWorld(QWidget *parent)
@@ -44,6 +44,13 @@ TFrRealWorld::TFrRealWorld(QWidget *parent)
     });
     FActZoomAll = new QAction(tr("Zoom alles"), this);
     FActZoomAll->setToolTip(tr("gesamte Grafik anzeigen"));
+    // Pictures keep the toolbar narrow in small views; the captions stay the tool tips'
+    // and the pop-up menu's texts.
+    FActZooming->setIcon(ZoomIcon(TZoomIcon::Zooming));
+    FActZoomOut->setIcon(ZoomIcon(TZoomIcon::ZoomOut));
+    FActZoomAll->setIcon(ZoomIcon(TZoomIcon::ZoomAll));
+    FToolBar->setIconSize(QSize(16, 16));
+    FToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     connect(FActZoomAll, &QAction::triggered, this, [this] { Rescale(); });
     for (QAction *a : { FActZooming, FActZoomOut, FActZoomAll }) {
         FToolBar->addAction(a);

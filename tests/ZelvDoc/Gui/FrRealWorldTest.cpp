@@ -1,5 +1,5 @@
 // The 2D and 3D drawing frames on the offscreen platform: wheel zoom, the zoom box and
-// its lower size limit, the rulers, panning.
+// its lower size limit, the rulers, panning, and the frame's parts in a small view.
 
 #include "ZelvDoc/Gui/Fr3DRealWorld.h"
 #include "ZelvDoc/Gui/FrRealWorld.h"
@@ -7,6 +7,8 @@
 #include "Geometry/Gui/EkZoomler.h"
 
 #include <QApplication>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -135,4 +137,30 @@ TEST_F(FrameTest, TwoDWheelZoomsAboutTheMiddleAndTheRulersFollow)
     QTest::mouseMove(box, QPoint(200, 150));
     QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(200, 150));
     EXPECT_TRUE(frame.ZoomOutEnabled());
+}
+
+// In a view as narrow as the job list's file preview (250 pixels) the zoom toolbar shows
+// its three commands whole, as pictures with their captions as tool tips, and the two
+// rulers keep their thickness however little room the view has.
+TEST_F(FrameTest, SmallViewShowsTheWholeZoomToolbarAndBothRulers)
+{
+    TFrRealWorld frame;
+    frame.resize(250, 120);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    auto *toolbar = frame.findChild<QToolBar *>("tlbZooming");
+    ASSERT_TRUE(toolbar);
+    EXPECT_LE(toolbar->sizeHint().width(), 250 - frame.ZoomlerY()->width());
+    for (QAction *a : { frame.ActZooming(), frame.ActZoomOut(), frame.ActZoomAll() }) {
+        EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+        EXPECT_FALSE(a->toolTip().isEmpty()) << a->text().toStdString();
+        auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(a));
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    }
+    EXPECT_EQ(frame.ZoomlerX()->height(), frame.ZoomlerY()->width());
+    EXPECT_GE(frame.ZoomlerX()->height(), 15);
+    frame.resize(250, 60);
+    QApplication::processEvents();
+    EXPECT_GE(frame.ZoomlerX()->height(), 15);
 }

@@ -107,7 +107,9 @@ void TFormJoblistBase::BuildMenus()
 
     QMenu *area = menuBar()->addMenu(QStringLiteral("Bereich"));
     if (store)
-        for (QAction *a : { store->ActShowEditor, store->ActEditMachine, store->ActShowManualControl })
+        // The machine file's name (quoted) opens its configuration too.
+        for (QAction *a : { store->ActShowEditor, store->ActEditMachine, store->ActConfig,
+                 store->ActShowManualControl })
             add(area, a);
 
     QMenu *options = menuBar()->addMenu(QStringLiteral("Option"));
@@ -125,13 +127,15 @@ void TFormJoblistBase::BuildMenus()
 
     QMenu *languages = menuBar()->addMenu(QStringLiteral("Sprachen"));
     QMenu *extras = menuBar()->addMenu(QStringLiteral("Extras"));
+    extras->setObjectName(QStringLiteral("MExtras"));
+    extras->menuAction()->setVisible(false); // shown only with entries
     QMenu *help = menuBar()->addMenu(QStringLiteral("Hilfe"));
     if (store) {
         // The languages are known once the program's language manager is set up.
         if (LanguageManager().Initialized())
             store->PopulateLanguageMenu(languages, 1);
-        if (QMenu *storeExtras = store->ExtrasMenu())
-            extras->addActions(storeExtras->actions());
+        // The entries of "EXTRAS.MNU"; the menu shows only with entries.
+        store->LoadExtras(extras);
         for (QAction *a : { store->ActHelpContents, store->ActTutorial, store->ActInfo })
             add(help, a);
         // The manual mode answers F12, on the small operator panel Shift+F10.

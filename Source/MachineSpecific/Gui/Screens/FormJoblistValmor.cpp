@@ -2,19 +2,17 @@
 
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "Joblist/Gui/OvJoblistModules.h"
-#include "MachineSpecific/Gui/FrSoftkeys8.h"
 #include "MachineSpecific/Gui/FrActOptions.h"
-#include "MachineSpecific/Gui/Screens/FrSoftkeysJoblist.h"
+#include "MachineSpecific/Gui/FrSoftkeys8.h"
 #include "MachineSpecific/Gui/ScreenDataSets.h"
+#include "MachineSpecific/Gui/Screens/FrSoftkeysJoblist.h"
+#include "MachineSpecific/Gui/Screens/JoblistSoftkeyPictures.h"
 #include "MachineSpecific/OvSoftkeyLayout.h"
 #include "Platform/Mmc/OvMmcTools.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
-
 #include <algorithm>
 
 TJoblistSoftkeyActions JoblistSoftkeyActions(const TJoblistFormSources &Sources)
@@ -57,31 +55,17 @@ TFormJoblistValmor::TFormJoblistValmor(const TJoblistFormSources &Sources, QWidg
     FSoftkeys->SetActions(JoblistSoftkeyActions(Sources));
     AddBottomBar(FSoftkeys);
     FSoftkeys->SetConnected(true);
-    // The keys' pictures from the program's bitmap folder (a missing one leaves the caption
-    // alone): the laser mode shows its "on" picture while down.
-    if (!Sources.BitmapFolder.isEmpty()) {
-        const QDir folder(Sources.BitmapFolder);
-        const auto picture = [&folder](const char *Name, const char *DownName = nullptr) {
-            QIcon icon;
-            for (const auto &[name, state] : { std::pair { Name, QIcon::Off }, std::pair { DownName, QIcon::On } }) {
-                if (!name)
-                    continue;
-                for (const char *ext : { ".png", ".bmp" }) {
-                    const QString file = folder.filePath(QLatin1String(name) + QLatin1String(ext));
-                    if (QFileInfo(file).isFile()) {
-                        icon.addFile(file, QSize(), QIcon::Normal, state);
-                        break;
-                    }
-                }
-            }
-            return icon;
-        };
-        FSoftkeys->SetSoftkeyPicture(5, picture("Laser_off", "Laser_on"), QSize(32, 32));
-        FSoftkeys->SetSoftkeyPicture(6, picture("SaugerPos"), QSize(32, 32));
-        const char *const tabs[] = { "Table", "Design-2", "Toolbox", "Support" };
-        for (int key = 9; key <= 12; ++key)
-            FSoftkeys->SetSoftkeyPicture(key, picture(tabs[key - 9]), QSize(24, 24));
-    }
+    // The keys' pictures: the laser mode shows its "on" picture while down.
+    const QString &bitmaps = Sources.BitmapFolder;
+    FSoftkeys->SetSoftkeyPicture(5,
+        JoblistSoftkeyPicture(bitmaps, QStringLiteral("Laser_off"), 32, QStringLiteral("Laser_on")),
+        QSize(32, 32));
+    FSoftkeys->SetSoftkeyPicture(
+        6, JoblistSoftkeyPicture(bitmaps, QStringLiteral("SaugerPos"), 32), QSize(32, 32));
+    const char *const tabs[] = { "Table", "Design-2", "Toolbox", "Support" };
+    for (int key = 9; key <= 12; ++key)
+        FSoftkeys->SetSoftkeyPicture(
+            key, JoblistSoftkeyPicture(bitmaps, QLatin1String(tabs[key - 9]), 24), QSize(24, 24));
 }
 
 bool TFormJoblistValmor::FormKeyDown(const QKeyEvent &Event)
@@ -112,6 +96,14 @@ TFormJoblistValmorMMC::TFormJoblistValmorMMC(const TJoblistFormSources &Sources,
         FHorizontal->SetSoftkeyAction(table, actions.Active[size_t(table - 1)]);
     FHorizontal->SetSoftkeyAction(5, actions.LaserMode);
     FHorizontal->SetSoftkeyAction(6, actions.ShowSaugerPos);
+    // The laser and suction-cup keys run commands without captions: they show pictures.
+    FHorizontal->SetSoftkeyPicture(5,
+        JoblistSoftkeyPicture(
+            Sources.BitmapFolder, QStringLiteral("Laser_off"), 32, QStringLiteral("Laser_on")),
+        QSize(32, 32));
+    FHorizontal->SetSoftkeyPicture(6,
+        JoblistSoftkeyPicture(Sources.BitmapFolder, QStringLiteral("SaugerPos"), 32),
+        QSize(32, 32));
     AddBottomBar(FHorizontal);
 
     FVertical = new TFrSoftkeysVertical(this);

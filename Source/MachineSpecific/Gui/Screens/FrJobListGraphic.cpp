@@ -43,7 +43,7 @@ void TFrJobListGraphic::MakeView()
         return;
     FView = new TJoblistView(*FDrawer, *FController, this);
     FView->setObjectName(QStringLiteral("JobListView"));
-    FView->setFocusPolicy(Qt::StrongFocus);
+    FView->PaintBox()->setFocusPolicy(Qt::StrongFocus);
     layout()->addWidget(FView);
 }
 
@@ -65,14 +65,14 @@ bool TFrJobListGraphic::Disconnect()
 void TFrJobListGraphic::UpdateView()
 {
     if (FView)
-        FView->update();
+        FView->Redraw();
 }
 
 int TFrJobListGraphic::EdgeAt(const QPoint &Pos) const
 {
     if (!FView || !FDrawer)
         return 0;
-    return FDrawer->EdgeAt(QPointF(FView->mapFrom(this, Pos)));
+    return FView->EdgeAt(FView->PaintBox()->mapFrom(this, Pos));
 }
 
 void TFrJobListGraphic::dragEnterEvent(QDragEnterEvent *Event)

@@ -1,8 +1,8 @@
 #pragma once
-// The drawing of the machine tables with their jobs: the job-list view of the job-list
-// module's drawer and controller while connected (registered as the job list's viewer),
-// taking documents dragged from the file selection or the grid onto the edge under the
-// mouse, or onto the trash outside the tables.
+// The drawing of the machine tables with their jobs: the job-list view (in the 2D drawing
+// frame) of the job-list module's drawer and controller while connected (registered as the job
+// list's viewer), taking documents dragged from the file selection or the grid onto the edge under
+// the mouse, or onto the trash outside the tables.
 
 #include "Joblist/Gui/OvJoblistView.h"
 #include "Joblist/OvJoblistTypes.h"

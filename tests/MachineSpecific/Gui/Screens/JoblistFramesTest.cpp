@@ -1,11 +1,14 @@
 // The job-list frames on the sample machine (four edges on two tables): the grid's size
 // and cell editing, dropping a document from the file selection onto the drawing and the
-// grid, clicking and double-clicking documents on the drawing, and "Teil auflegen" handing
+// grid, clicking and double-clicking documents on the drawing, zooming the drawing and
+// using it zoomed, the cursor over consoles dragged by hand, and "Teil auflegen" handing
 // the selected file to the automatic placement.
 
 #include "Common/EkLengUnit.h"
+#include "Geometry/Gui/EkZoomler.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "Joblist/Gui/OvJoblistDrawer.h"
+#include "Joblist/Gui/OvJoblistView.h"
 #include "Joblist/OvBarcode.h"
 #include "Joblist/OvJoblistControlImpl.h"
 #include "Joblist/OvTableControlImpl.h"
@@ -19,7 +22,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTableWidget>
-
+#include <QToolBar>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace
@@ -199,7 +203,8 @@ TEST_F(JoblistFrames, DrawingClickSelectsAndDoubleClickEditsTheDocument)
     graphic.resize(800, 400);
     graphic.show();
     graphic.grab();
-    TJoblistView &view = *graphic.View();
+    // The mouse works on the drawing frame's panel, in its coordinates.
+    QWidget &view = *graphic.View()->PaintBox();
     const auto find = [&](const std::function<bool(QPointF)> &Fits) {
         for (int y = 0; y < view.height(); y += 4)
             for (int x = 0; x < view.width(); x += 4)
@@ -252,6 +257,162 @@ TEST_F(JoblistFrames, DrawingClickSelectsAndDoubleClickEditsTheDocument)
     SendMouse(view, QEvent::MouseButtonDblClick, nothing);
     SendMouse(view, QEvent::MouseButtonRelease, nothing);
     EXPECT_EQ(edited.size(), 1u);
+    graphic.SetConnected(false);
+}
+
+// The pixels of the view (every 4th in both directions) whose point lies on the document.
+int PixelsOn(TJoblistView &View, TJoblistDrawer &Drawer, const std::shared_ptr<IZelvDoc> &Doc,
+    QPointF *Centre)
+{
+    View.PaintBox()->grab(); // the hit tests follow the drawing
+    int count = 0;
+    QPointF sum;
+    for (int y = 0; y < View.PaintBox()->height(); y += 4)
+        for (int x = 0; x < View.PaintBox()->width(); x += 4)
+            if (Drawer.PartAt(QPointF(x, y)) == Doc) {
+                ++count;
+                sum += QPointF(x, y);
+            }
+    if (Centre && count)
+        *Centre = sum / count;
+    return count;
+}
+
+// The drawing stands in the 2D drawing frame: the zoom toolbar, the pop-up menu and the
+// rulers are there; a zoom box (in zoom mode, where the mouse neither selects nor drags),
+// zoom back, the wheel and zoom all change what the operator sees, and a document clicked
+// in the zoomed view is selected and opened as before.
+TEST_F(JoblistFrames, DrawingZoomsInTheDrawingFrameAndStaysUsableZoomed)
+{
+    SampleCopy("Seitenwand.ldf", "Seite.ldf");
+    const std::shared_ptr<IZelvDoc> side
+        = Joblist().LoadDocument(QDir(DocDir()).filePath("Seite.ldf"));
+    ASSERT_TRUE(side);
+    Joblist().SetDocument(1, side);
+    std::vector<std::shared_ptr<IZelvDoc>> edited;
+    FController->OnEditDocument
+        = [&](const std::shared_ptr<IZelvDoc> &Doc) { edited.push_back(Doc); };
+    TJoblistDrawer drawer(Joblist(), Machine());
+    TFrJobListGraphic graphic;
+    graphic.SetJoblist(&Joblist(), FController.get(), &drawer);
+    graphic.SetConnected(true);
+    graphic.resize(800, 400);
+    graphic.show();
+    TJoblistView &view = *graphic.View();
+    QWidget &box = *view.PaintBox();
+
+    const QStringList captions { "Zoom ein/aus", "Zoom zurück", "Zoom alles" };
+    auto *toolbar = view.findChild<QToolBar *>("tlbZooming");
+    ASSERT_TRUE(toolbar);
+    QStringList onBar, inMenu;
+    for (QAction *a : toolbar->actions())
+        onBar << a->text();
+    for (QAction *a : box.actions())
+        inMenu << a->text();
+    EXPECT_EQ(onBar, captions);
+    EXPECT_EQ(inMenu, captions);
+    EXPECT_EQ(box.contextMenuPolicy(), Qt::ActionsContextMenu);
+    ASSERT_TRUE(view.ZoomlerX() && view.ZoomlerY());
+    EXPECT_TRUE(view.ZoomlerX()->isVisible() && view.ZoomlerY()->isVisible());
+    EXPECT_FALSE(view.ActZoomOut()->isEnabled());
+
+    QPointF centre;
+    const int whole = PixelsOn(view, drawer, side, &centre);
+    ASSERT_GT(whole, 0);
+    const double scale = double(view.RealWorld().Scale());
+
+    // A zoom box around the document: in zoom mode the press neither selects nor drags.
+    view.ActZooming()->trigger();
+    ASSERT_TRUE(view.Zooming());
+    SendMouse(box, QEvent::MouseButtonPress, centre - QPointF(30, 20));
+    SendMouse(box, QEvent::MouseMove, centre + QPointF(30, 20));
+    SendMouse(box, QEvent::MouseButtonRelease, centre + QPointF(30, 20));
+    EXPECT_FALSE(Joblist().GetAktDoc());
+    EXPECT_FALSE(FController->AktDrag());
+    EXPECT_EQ(Joblist().GetDocument(1), side);
+    EXPECT_GT(double(view.RealWorld().Scale()), 3 * scale);
+    EXPECT_TRUE(view.ActZoomOut()->isEnabled());
+    view.ActZooming()->trigger();
+    ASSERT_FALSE(view.Zooming());
+    const int zoomed = PixelsOn(view, drawer, side, &centre);
+    EXPECT_GT(zoomed, 3 * whole);
+
+    // Zoomed, a click selects the document and a double-click opens it.
+    SendMouse(box, QEvent::MouseButtonPress, centre);
+    SendMouse(box, QEvent::MouseButtonRelease, centre);
+    EXPECT_EQ(Joblist().GetAktDoc(), side);
+    SendMouse(box, QEvent::MouseButtonDblClick, centre);
+    SendMouse(box, QEvent::MouseButtonRelease, centre);
+    ASSERT_EQ(edited.size(), 1u);
+    EXPECT_EQ(edited[0], side);
+
+    // Zoom back shows the whole machine again; the wheel zooms; zoom all undoes it.
+    view.ActZoomOut()->trigger();
+    EXPECT_DOUBLE_EQ(double(view.RealWorld().Scale()), scale);
+    EXPECT_FALSE(view.ActZoomOut()->isEnabled());
+    EXPECT_EQ(PixelsOn(view, drawer, side, nullptr), whole);
+    QWheelEvent wheel(QPointF(400, 200), box.mapToGlobal(QPointF(400, 200)), QPoint(),
+        QPoint(0, -600), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&box, &wheel);
+    EXPECT_TRUE(wheel.isAccepted());
+    EXPECT_NEAR(double(view.RealWorld().Scale()), scale * 1.1, scale * 1e-6);
+    view.ActZoomAll()->trigger();
+    EXPECT_DOUBLE_EQ(double(view.RealWorld().Scale()), scale);
+    graphic.SetConnected(false);
+}
+
+// Consoles where the operator places them by hand: one console reaching from X 400 to
+// 600 on the first table.
+class TOneConsole : public IJoblistConsoles
+{
+public:
+    void RecalcTraversen() override { }
+    int ConCount() override { return 0; }
+    double GetConPos(int) override { return 500; }
+    double GetConMin(int) override { return 100; }
+    double GetConMax(int) override { return 100; }
+    const TKontur *GetConKontur(int) override { return nullptr; }
+    QString GetConLabel(int) override { return {}; }
+    bool ShowsCupLabels(int) override { return false; }
+    const std::vector<TCupLabel> &CupLabels() override { return FLabels; }
+    int FindConsole(double X) override { return X >= 400 && X <= 600 ? 0 : -1; }
+    bool CheckDragStart(double X) override { return FDragging = FindConsole(X) == 0; }
+    bool CheckDragging(double X) override { return FDragging && (Moves += 1, X > 0); }
+    bool CheckDragEnd(double) override { return std::exchange(FDragging, false); }
+    int Moves = 0;
+
+private:
+    bool FDragging = false;
+    std::vector<TCupLabel> FLabels;
+};
+
+// The split cursor shows over a console and while one is dragged, the arrow elsewhere.
+TEST_F(JoblistFrames, DrawingShowsTheSplitCursorOverConsoles)
+{
+    TOneConsole consoles;
+    TJoblistDrawer drawer(Joblist(), Machine());
+    drawer.SetConsoles(&consoles);
+    TFrJobListGraphic graphic;
+    graphic.SetJoblist(&Joblist(), FController.get(), &drawer);
+    graphic.SetConnected(true);
+    graphic.resize(800, 400);
+    graphic.show();
+    TJoblistView &view = *graphic.View();
+    QWidget &box = *view.PaintBox();
+    box.grab();
+    const QTransform toWindow = view.ToWindow();
+    const QPointF onConsole = toWindow.map(QPointF(500, 600));
+    const QPointF beside = toWindow.map(QPointF(1000, 600));
+    SendMouse(box, QEvent::MouseMove, beside);
+    EXPECT_EQ(box.cursor().shape(), Qt::ArrowCursor);
+    SendMouse(box, QEvent::MouseMove, onConsole);
+    EXPECT_EQ(box.cursor().shape(), Qt::SplitHCursor);
+    SendMouse(box, QEvent::MouseButtonPress, onConsole);
+    SendMouse(box, QEvent::MouseMove, beside); // dragged beyond the console's reach
+    EXPECT_EQ(box.cursor().shape(), Qt::SplitHCursor);
+    EXPECT_GE(consoles.Moves, 1);
+    SendMouse(box, QEvent::MouseButtonRelease, beside);
+    EXPECT_EQ(box.cursor().shape(), Qt::ArrowCursor);
     graphic.SetConnected(false);
 }
 

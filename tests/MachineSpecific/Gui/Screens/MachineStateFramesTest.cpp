@@ -18,12 +18,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QMouseEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace
@@ -272,6 +272,29 @@ TEST_F(MachineStateFrames, ScreensOfTheSameModulesShareTheirDataSets)
     EXPECT_TRUE(b.ToolPane()->text().startsWith("T7 "));
     TdmAxisData otherAxes;
     EXPECT_NE(SharedScreenDataSets(&State, &otherAxes), first);
+}
+
+// The program ships a picture for every keyword the alarm line names; with the shipped
+// folder a pending alarm shows its picture.
+TEST_F(MachineStateFrames, ShippedAlarmPicturesForEveryKeyword)
+{
+    const QDir shipped(QStringLiteral(OV_SOURCE_DIR "/Apps/OvValmor/Bitmaps"));
+    for (const char *keyword :
+        { "HMI", "POWER_ON", "RESET", "CANCEL", "NC_START", "PLC", "TASTE", "ALARM_SQ" }) {
+        const QImage image(shipped.filePath(QString::fromLatin1(keyword) + ".ico"));
+        ASSERT_FALSE(image.isNull()) << keyword;
+        EXPECT_EQ(image.size(), QSize(32, 32)) << keyword;
+        // Something is drawn in the middle.
+        EXPECT_GT(qAlpha(image.pixel(16, 16)), 0) << keyword;
+    }
+    TScreenDataSets sets(&State, &Axes);
+    TFrMessage frame;
+    frame.SetBitmapFolder(shipped.path());
+    frame.SetDataSets(sets.Alarm(), sets.ProgramInfo());
+    frame.SetConnected(true);
+    State.Alarm().SetFirstAlarm("3000#x#Not-Aus#12:00#a#b#NEW#3#NCK##");
+    EXPECT_EQ(frame.IconFile(), shipped.filePath("CANCEL.ico"));
+    EXPECT_FALSE(frame.IconLabel()->pixmap().isNull());
 }
 
 } // namespace

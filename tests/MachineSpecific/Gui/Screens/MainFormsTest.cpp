@@ -218,31 +218,60 @@ TEST(SoftkeyPictures, KeyPictureOutlivesActionChanges)
 }
 
 // The main form's keys take the named pictures of the bitmap folder (".png" or ".bmp");
-// a missing picture leaves its key as it was.
-TEST(SoftkeyPictures, MainFormKeysFromTheBitmapFolder)
+// a missing picture is drawn, so that no key with a command is blank: the laser and
+// suction-cup keys, whose commands have no captions, show a picture on both main forms.
+TEST(SoftkeyPictures, MainFormKeysFromTheBitmapFolderOrDrawn)
 {
     QTemporaryDir dir;
     QPixmap pixel(32, 32);
     pixel.fill(Qt::green);
     for (const char *name : { "Laser_off.png", "Laser_on.bmp", "Table.png", "Support.png" })
         ASSERT_TRUE(pixel.save(dir.filePath(QString::fromLatin1(name))));
+    const auto green = [](const QIcon &Icon, int Size) {
+        return Icon.pixmap(QSize(Size, Size)).toImage().pixelColor(Size / 2, Size / 2)
+            == QColor(Qt::green);
+    };
+    QAction laser; // a command without a caption
     TJoblistFormSources sources;
     sources.BitmapFolder = dir.path();
+    sources.ActLaserModeNoCaption = &laser;
     TFormJoblistValmor form(sources);
     TFrSoftkeysJoblist *bar = form.FrSoftkeysJoblist1();
-    struct Case { int Key; bool Picture; int Size; };
-    for (const Case &c : { Case { 5, true, 32 }, Case { 6, false, 32 }, Case { 9, true, 24 }, Case { 10, false, 24 },
-             Case { 12, true, 24 }, Case { 7, false, 0 } }) {
+    struct Case {
+        int Key;
+        bool FromFolder;
+        int Size;
+    };
+    for (const Case &c : { Case { 5, true, 32 }, Case { 6, false, 32 }, Case { 9, true, 24 },
+             Case { 10, false, 24 }, Case { 11, false, 24 }, Case { 12, true, 24 } }) {
         QToolButton *key = bar->GetSoftkey(c.Key);
-        EXPECT_EQ(!key->icon().isNull(), c.Picture) << c.Key;
-        if (c.Size) {
-            EXPECT_EQ(key->iconSize(), QSize(c.Size, c.Size)) << c.Key;
-        }
+        ASSERT_FALSE(key->icon().isNull()) << c.Key;
+        EXPECT_EQ(key->iconSize(), QSize(c.Size, c.Size)) << c.Key;
+        EXPECT_EQ(green(key->icon(), c.Size), c.FromFolder) << c.Key;
+        EXPECT_NE(key->toolButtonStyle(), Qt::ToolButtonTextOnly) << c.Key;
     }
+    // The free keys stay free.
+    EXPECT_TRUE(bar->GetSoftkey(7)->icon().isNull());
     // Laser mode: its own picture while down.
-    const QIcon laser = bar->GetSoftkey(5)->icon();
-    EXPECT_FALSE(laser.pixmap(QSize(32, 32), QIcon::Normal, QIcon::On).isNull());
-    EXPECT_EQ(laser.availableSizes(QIcon::Normal, QIcon::On).size(), 1);
+    const QIcon laserPicture = bar->GetSoftkey(5)->icon();
+    EXPECT_FALSE(laserPicture.pixmap(QSize(32, 32), QIcon::Normal, QIcon::On).isNull());
+    EXPECT_EQ(laserPicture.availableSizes(QIcon::Normal, QIcon::On).size(), 1);
+    EXPECT_EQ(bar->GetSoftkey(5)->defaultAction(), &laser);
+
+    // Without a picture file the laser key's picture is drawn, down and up apart.
+    sources.BitmapFolder.clear();
+    TFormJoblistValmor drawn(sources);
+    const QIcon drawnLaser = drawn.FrSoftkeysJoblist1()->GetSoftkey(5)->icon();
+    const QImage up = drawnLaser.pixmap(QSize(32, 32), QIcon::Normal, QIcon::Off).toImage();
+    const QImage down = drawnLaser.pixmap(QSize(32, 32), QIcon::Normal, QIcon::On).toImage();
+    EXPECT_FALSE(up.isNull());
+    EXPECT_NE(up, down);
+
+    // The small panel's row: keys 5 and 6 run commands without captions and show pictures.
+    sources.Panel.OP15 = true;
+    TFormJoblistValmorMMC panel(sources);
+    for (int key : { 5, 6 })
+        EXPECT_FALSE(panel.FrSoftkeysHorizontalJoblist()->GetSoftkey(key)->icon().isNull()) << key;
 }
 
 TEST(JoblistMainForm, SmallOperatorPanelFitsAndTogglesItsRightBar)
@@ -390,7 +419,35 @@ TEST_F(JoblistMainFormStore, MenusHoldTheStoresCommandsAndTheManualModeKey)
         EXPECT_TRUE(form->Menu("Datei")->actions().contains(store.ActBackup));
         EXPECT_TRUE(form->Menu("Bereich")->actions().contains(store.ActShowManualControl));
         EXPECT_TRUE(form->Menu("Hilfe")->actions().contains(store.ActInfo));
+        // The machine file's command beside the machine configuration's.
+        EXPECT_TRUE(form->Menu("Bereich")->actions().contains(store.ActConfig));
+        // No "EXTRAS.MNU": no empty "Extras" menu.
+        EXPECT_FALSE(form->findChild<QMenu *>("MExtras")->menuAction()->isVisible());
     }
+}
+
+// The extras menu shows with the entries of "EXTRAS.MNU" under its caption, and only then.
+TEST_F(JoblistMainFormStore, ExtrasMenuShowsOnlyWithEntries)
+{
+    StartConfiguration();
+    WriteFile(Path("A/Conf/EXTRAS.MNU"),
+        "[Items]\r\nCount=2\r\nCaption=Werkzeuge\r\nCommand1=\r\nCommand2=/bin/true "
+        "x\r\nCaption2=Wahr\r\n");
+    TdmGlobalStore store(nullptr, Path("A/bin/Prog"));
+    TJoblistFormSources sources;
+    sources.GlobalStore = &store;
+    {
+        TFormJoblistValmor form(sources);
+        QMenu *extras = form.findChild<QMenu *>("MExtras");
+        ASSERT_TRUE(extras);
+        EXPECT_TRUE(extras->menuAction()->isVisible());
+        EXPECT_EQ(extras->title(), "Werkzeuge");
+        ASSERT_EQ(extras->actions().size(), 1);
+        EXPECT_EQ(extras->actions()[0]->text(), "Wahr");
+    }
+    WriteFile(Path("A/Conf/EXTRAS.MNU"), "[Items]\r\nCount=0\r\n");
+    TFormJoblistValmor empty(sources);
+    EXPECT_FALSE(empty.findChild<QMenu *>("MExtras")->menuAction()->isVisible());
 }
 
 } // namespace
