@@ -121,8 +121,9 @@ TEST_F(TOvGenTool, SampleDocumentsGiveTheGoldenPrograms)
         // A contour turned by 30 degrees about (100, 100): lines and arcs in the one
         // frame the post-processor sets up for the plane.
         { "Kontur-Gedreht", nullptr, "Kontur-Gedreht", {}, true },
-        // The text "IL" in DejaVu Sans, 40 high at (100, 100), 2 deep: every closed
-        // outline of the letters engraved along the line (no correction side).
+        // The text "HIL" in DejaVu Sans, 40 high at (100, 100), 2 deep: every closed
+        // outline of the letters engraved along the line (no correction side), the
+        // third and every further outline too.
         { "Kontur-Text", nullptr, "Kontur-Text", {}, true },
         // Generation's own documents (testdata/Generator/Documents). Pockets with the
         // control correcting the radius: a slot, a rectangle wall, rectangle rings
