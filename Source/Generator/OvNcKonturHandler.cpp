@@ -106,6 +106,11 @@ Extended TKonturStrategy::Radius() const
     return MP->AktToolRec().Durchmesser / 2;
 }
 
+bool TKonturStrategy::ControlCorrects() const
+{
+    return MP->Caps().HasCorrect && !Instance->DynRotation && IstNull(MP->AktToolRec().EdgeAngle);
+}
+
 Extended TKonturStrategy::ArcRadiusMin() const
 {
     // With the control's correction an arc of exactly the tool radius shrinks to a
@@ -169,7 +174,7 @@ TAnfahren::TAnfahren(TMachine *AMP, TNC_KN *AInstance, bool AIsFirst)
     Instance->FindNextTool(*MP);
     MP->GetKorrection(Instance->Tool());
     Instance->AdjustToolOrientation(*MP);
-    if (IsFirst)
+    if (IsFirst && ControlCorrects())
         MoveStartOffInnerCorner(*Instance, EffRadius());
     const TK_Element *first = Instance->FirstElement();
     StartSide = first->Korrektur != ck_keine ? first->Korrektur : Instance->Korrektur;
@@ -254,7 +259,7 @@ bool TAnfahren::PathClear(const TKonturClearance &Walls) const
 
 void TAnfahren::MakeSafe()
 {
-    if (StartSide != ck_links && StartSide != ck_rechts)
+    if ((StartSide != ck_links && StartSide != ck_rechts) || !ControlCorrects())
         return;
     const TKonturClearance walls(*Instance);
     if (walls.Empty() || PathClear(walls))
@@ -479,7 +484,7 @@ bool TAbfahren::PathClear(const TKonturClearance &Walls) const
 
 void TAbfahren::MakeSafe()
 {
-    if (AKorr != ck_links && AKorr != ck_rechts)
+    if ((AKorr != ck_links && AKorr != ck_rechts) || !ControlCorrects())
         return;
     const TKonturClearance walls(*Instance);
     if (walls.Empty() || PathClear(walls))

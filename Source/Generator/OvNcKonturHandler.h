@@ -34,6 +34,10 @@ protected:
     // The smallest radius of an approach or departure arc: the tool radius plus the
     // tool's approach distance (at least 1), so that the corrected arc keeps a radius.
     Extended ArcRadiusMin() const;
+    // The control corrects the tool radius on the contour's own path (the path was
+    // neither offset nor sharpened by the generation): only then are the contour's
+    // elements the finished wall that approaches are measured against.
+    bool ControlCorrects() const;
     // The shortest distance with which a kind keeps its shape.
     Extended MinDistance(int Kind) const;
     // Raises D to the smallest arc for the kinds 3 and 4.
