@@ -221,14 +221,18 @@ QStringList KonturProgram(std::unique_ptr<TNC_KN> K, bool Smooth, bool Direct)
     mp.SetWorkPieceCount(1);
     mp.SetWorkPiece(0, &board);
     TRefList objects;
-    TNC_KN *k = K.get();
     objects.Append(std::move(K));
-    k->GetTopology(nullptr);
-    k->InsertToolPos(std::make_unique<TToolPos>(2, 1, 0, 0, k, k->P0(), k->P1()));
-    k->SetAktToolPos(k->FirstTool());
+    // Every contour the item's paths become (the generation's pass over the list).
+    for (TRefNode *n = objects.Head(); n; n = n->Next()) {
+        auto *k = static_cast<TNC_KN *>(n);
+        k->GetTopology(nullptr);
+        k->InsertToolPos(std::make_unique<TToolPos>(2, 1, 0, 0, k, k->P0(), k->P1()));
+        k->SetAktToolPos(k->FirstTool());
+    }
     mp.OpenNC();
     mp.Header(QStringLiteral("Kontur"));
-    mp.Visit(k);
+    for (TRefNode *n : objects)
+        mp.Visit(n);
     mp.CloseNC();
     return mp.Text();
 }
@@ -324,4 +328,19 @@ TEST(NcKonturClearance, ModelSeesShortLeadInsAndDeselectionAtDepth)
         EXPECT_EQ(m.StartMiss > cTol, c.Short) << m.StartMiss;
         EXPECT_EQ(m.ClosestWall < cR - cTol || !m.Faults.isEmpty(), c.Gouge) << m.ClosestWall;
     }
+}
+
+// Three separate closed paths in one contour item: every one is milled.
+TEST(NcKonturClearance, EveryPathOfAContourItemIsMilled)
+{
+    std::vector<TWall> walls;
+    for (const double x : { 20.0, 80.0, 140.0 })
+        for (const TWall &w : { Line(x, 20, x + 30, 20), Line(x + 30, 20, x + 30, 50), Line(x + 30, 50, x, 50),
+                 Line(x, 50, x, 20) })
+            walls.push_back(w);
+    const QStringList program = KonturProgram(Kontur(walls, ck_rechts, 1, false), false, true);
+    const QString text = program.join(QLatin1Char('\n'));
+    for (const char *corner : { "X50", "X110", "X170" })
+        EXPECT_TRUE(text.contains(QLatin1String(corner))) << corner << "\n" << text.toStdString();
+    EXPECT_EQ(program.filter(QStringLiteral("OV_BEFOREKONTUR")).size(), 3) << text.toStdString();
 }
