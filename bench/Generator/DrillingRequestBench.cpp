@@ -6,6 +6,7 @@
 // drilling strokes (blocks that call the drilling cycle) and the process's peak memory.
 // Its own main: the tool palette's entries are actions, which need the GUI application.
 
+#include "Generator/OvBaseMachineReg.h"
 #include "Generator/OvNcGenerator.h"
 #include "GlobalConfig/OvGlbCfgBase.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
@@ -15,7 +16,6 @@
 #include "MachineConfig/Types/OvCfgToolActions.h"
 #include "MachineConfig/Types/OvGlobalMachine.h"
 #include "MachineConfig/Types/OvToolLoader.h"
-#include "Generator/OvBaseMachineReg.h"
 #include "Postprocessors/PpValmor.h"
 #include "ZelvDoc/OvFileFilters.h"
 
@@ -24,7 +24,6 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
 #include <random>
 #include <sys/resource.h>
 
@@ -45,8 +44,10 @@ public:
                 dir.filePath(QStringLiteral("Conf/")) + QLatin1String(name));
         QFile ini(dir.filePath(QStringLiteral("App/Bench.ini")));
         if (ini.open(QIODevice::WriteOnly))
-            ini.write("[Machines]\r\nList=Sample\r\nSelected=0\r\n[Sample]\r\nKennung=Sample.OvMDF\r\n"
-                      "Tools=Sample.OvTLS\r\nConfig=Sample.OvTCF\r\nIni=Sample.INI\r\nPostprocessor=16\r\nExt=SPF\r\n");
+            ini.write(
+                "[Machines]\r\nList=Sample\r\nSelected=0\r\n[Sample]\r\nKennung=Sample.OvMDF\r\n"
+                "Tools=Sample.OvTLS\r\nConfig=Sample.OvTCF\r\nIni=Sample.INI\r\nPostprocessor="
+                "16\r\nExt=SPF\r\n");
         ini.close();
         GlobalConfigInitialize(dir.filePath(QStringLiteral("App/Bench")));
         GlbCfgList()->SetWriteProtected(true);
@@ -74,7 +75,8 @@ std::unique_ptr<TItemPlatte> BenchDrilledPanel(int Count)
         auto *d = static_cast<TItemBohrung *>(board->AddElement(std::make_unique<TItemBohrung>()));
         d->SetSide(0);
         // Whole tenths of a millimetre, as drawn.
-        d->Pos().SetRef(TVektor { std::round(x(random) * 10) / 10, std::round(y(random) * 10) / 10, 0 });
+        d->Pos().SetRef(
+            TVektor { std::round(x(random) * 10) / 10, std::round(y(random) * 10) / 10, 0 });
         d->Diameter().SetValue(8);
         d->Depth().SetValue(12);
     }
@@ -85,7 +87,9 @@ void BenchEvaluate(TItemPlatte &Board)
 {
     TSimpleVariables context;
     context.PushVariables(&Board.ParamVariables(), QStringLiteral("Local"));
-    Board.SetOnEvaluate([&context](IInterface *Sender, const QString &E, QVariant &R) { context.Evaluate(Sender, E, R); });
+    Board.SetOnEvaluate([&context](IInterface *Sender, const QString &E, QVariant &R) {
+        context.Evaluate(Sender, E, R);
+    });
     Board.EvaluateAll(false);
     Board.SetOnEvaluate({});
     context.PopVariables();
@@ -124,7 +128,11 @@ void BM_GenerateRandomDrillings(benchmark::State &State)
     State.counters["strokes"] = static_cast<double>(strokes);
     State.counters["peak_MB"] = BenchPeakMegabytes();
 }
-BENCHMARK(BM_GenerateRandomDrillings)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GenerateRandomDrillings)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 } // namespace
 
 int main(int argc, char **argv)

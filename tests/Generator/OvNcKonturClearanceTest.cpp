@@ -335,8 +335,8 @@ TEST(NcKonturClearance, EveryPathOfAContourItemIsMilled)
 {
     std::vector<TWall> walls;
     for (const double x : { 20.0, 80.0, 140.0 })
-        for (const TWall &w : { Line(x, 20, x + 30, 20), Line(x + 30, 20, x + 30, 50), Line(x + 30, 50, x, 50),
-                 Line(x, 50, x, 20) })
+        for (const TWall &w : { Line(x, 20, x + 30, 20), Line(x + 30, 20, x + 30, 50),
+                 Line(x + 30, 50, x, 50), Line(x, 50, x, 20) })
             walls.push_back(w);
     const QStringList program = KonturProgram(Kontur(walls, ck_rechts, 1, false), false, true);
     const QString text = program.join(QLatin1Char('\n'));
