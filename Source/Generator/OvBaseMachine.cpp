@@ -449,6 +449,7 @@ void TMachine::OpenNC()
     FSaugerPosList.clear();
     FNC_Open = true;
     FSkipped.clear();
+    FNextDiffMemo = {};
     FLastS = KeinPunktWert;
     FLastF = KeinPunktWert;
     FAktToolRec.Clear();

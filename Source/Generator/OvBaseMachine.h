@@ -232,6 +232,18 @@ public:
     const TToolSet &NextDiffTools() const { return FNextDiffTools; }
     void SetNextDiffTools(const TToolSet &Value) { FNextDiffTools = Value; }
     const QString &NextDiffToolInfo() const { return FNextDiffToolInfo; }
+    // The next different tool found for an object answers also for the object after it
+    // when that has the same tools: a run of equal drillings is looked through once, not
+    // once per drilling. Next is the object the answer holds for; reset with every program.
+    struct TNextDiffMemo {
+        const void *Next = nullptr;
+        bool Valid = false;
+        int Tool = 0;
+        TToolSet Tools;
+        int Found = 0;
+        TToolSet FoundTools;
+    };
+    TNextDiffMemo &NextDiffMemo() { return FNextDiffMemo; }
     int LeadingToolNr() const { return FLeadingToolNr; }
     void SetLeadingToolNr(int Value) { FLeadingToolNr = Value; }
     int FollowingToolNr() const { return FFollowingToolNr; }
@@ -478,6 +490,7 @@ protected:
     int FNextDiffToolNr = 0;
     TToolSet FNextDiffTools;
     QString FNextDiffToolInfo;
+    TNextDiffMemo FNextDiffMemo;
     int FLeadingToolNr = 0;
     int FFollowingToolNr = 0;
 

@@ -355,11 +355,14 @@ void TNC_KN::ChainElements(TRefList *List)
             while (rest.Head())
                 other->FElements.Append(rest.Remove(rest.Head()));
             other->Ref = KnElement(other->FElements.Head())->P0();
-            other->ChainElements(List);
-            other->FSorted = true;
-            if (!Parent() || TRefNode::PlaceAfterNode(std::move(other), this)) {
-                // Not in a list: the elements are dropped with it.
+            // Placed before it is chained, so that its own leftovers (a third path and
+            // more) find their place behind it in turn.
+            TNC_KN *next = other.get();
+            if (!TRefNode::PlaceAfterNode(std::move(other), this)) {
+                next->ChainElements(List);
+                next->FSorted = true;
             }
+            // Not in a list: the elements are dropped with it.
         }
     }
     if (FElements.Size() > 0) {

@@ -1,9 +1,13 @@
 #include "Generator/OvNcKonturHandler.h"
 
 #include "Generator/OvBaseMachine.h"
+#include "Generator/OvNcErrors.h"
+#include "Generator/OvNcKonturClearance.h"
+#include "Generator/OvNcKonturElements.h"
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace
@@ -17,6 +21,57 @@ TVektor KonturPlanePoint(int Axis, const TVektor &P)
 TVektor KonturSidePoint(int Axis, const TVektor &P)
 {
     return Axis == 0 ? P : TransformVektor(-Axis, P);
+}
+
+// The correction side of a contour's start (its first element's, else the contour's).
+TCorrection KonturStartSide(const TNC_KN &K)
+{
+    const TK_Element *first = K.FirstElement();
+    return first && first->Korrektur != ck_keine ? first->Korrektur : K.Korrektur;
+}
+
+// A closed contour that starts in a corner turning towards the tool's side has its
+// offset point at the start inside the wall it comes from: the corrected tool would
+// plunge into that wall and leave through the other. Such a contour is started in the
+// middle of its longest line instead (it ends there too).
+void MoveStartOffInnerCorner(TNC_KN &K, Extended Radius)
+{
+    const TCorrection side = KonturStartSide(K);
+    if (!K.Closed() || K.ElementCount() < 2 || (side != ck_links && side != ck_rechts))
+        return;
+    const TK_Element *first = K.FirstElement();
+    const TK_Element *last = K.LastElement();
+    const Extended turn = first->GetTangente(first->P0()) - last->GetTangente(last->P1());
+    const Extended cross = std::sin(turn);
+    const bool reversed = std::cos(turn) < -0.999L;
+    const bool inner = reversed || (side == ck_links ? cross > 1e-6L : cross < -1e-6L);
+    if (!inner)
+        return;
+    TK_Gerade *longest = nullptr;
+    for (TRefNode *n : K.Elements())
+        if (auto *line = dynamic_cast<TK_Gerade *>(n);
+            line && (!longest || line->Laenge() > longest->Laenge()))
+            longest = line;
+    if (!longest || longest->Laenge() < 2 * Radius)
+        return;
+    TK_Element *second = longest->SplitAt(Mittelpunkt(longest->P0(), longest->P1()));
+    if (second == longest)
+        return;
+    TRefList &list = K.Elements();
+    while (list.Head() != second)
+        list.MoveAfter(list.Head(), list.Tail());
+    K.SetP0(K.FirstElement()->P0());
+    K.SetP1(K.LastElement()->P1());
+}
+
+// Raised when no approach or departure of any kind keeps the tool out of the walls.
+[[noreturn]] void NoSafeMove(bool Approach)
+{
+    throw ENcException(Approach
+            ? QCoreApplication::translate(
+                "TNcKonturHandler", "Kein Anfahren an die Kontur ohne Verletzung der Wand möglich")
+            : QCoreApplication::translate("TNcKonturHandler",
+                "Kein Abfahren von der Kontur ohne Verletzung der Wand möglich"));
 }
 } // namespace
 
@@ -51,6 +106,44 @@ Extended TKonturStrategy::Radius() const
     return MP->AktToolRec().Durchmesser / 2;
 }
 
+bool TKonturStrategy::ControlCorrects() const
+{
+    return MP->Caps().HasCorrect && !Instance->DynRotation && IstNull(MP->AktToolRec().EdgeAngle);
+}
+
+Extended TKonturStrategy::ArcRadiusMin() const
+{
+    // With the control's correction an arc of exactly the tool radius shrinks to a
+    // point, which the control refuses.
+    return std::max(Radius(), EffRadius()) + std::max(MP->AktToolRec().AnfahrDistX, Extended(1));
+}
+
+Extended TKonturStrategy::MinDistance(int Kind) const
+{
+    switch (Kind) {
+    case 1:
+        return EffRadius();
+    case 2:
+        return std::min(D, Extended(1));
+    case 3:
+        return ArcRadiusMin();
+    case 4:
+        return 2 * ArcRadiusMin();
+    default:
+        return 0;
+    }
+}
+
+void TKonturStrategy::ArcDistance(int Kind)
+{
+    if (MP->AktToolRec().ToolClass == 2)
+        return;
+    if (Kind == 3)
+        D = std::max(D, ArcRadiusMin());
+    else if (Kind == 4)
+        D = std::max(D, 2 * ArcRadiusMin());
+}
+
 Extended TKonturStrategy::Distance(int Kind, Extended Z, Extended Dist) const
 {
     const TToolRec &t = MP->AktToolRec();
@@ -81,6 +174,8 @@ TAnfahren::TAnfahren(TMachine *AMP, TNC_KN *AInstance, bool AIsFirst)
     Instance->FindNextTool(*MP);
     MP->GetKorrection(Instance->Tool());
     Instance->AdjustToolOrientation(*MP);
+    if (IsFirst && ControlCorrects())
+        MoveStartOffInnerCorner(*Instance, EffRadius());
     const TK_Element *first = Instance->FirstElement();
     StartSide = first->Korrektur != ck_keine ? first->Korrektur : Instance->Korrektur;
     Clk = StartSide == ck_rechts;
@@ -129,14 +224,62 @@ TAnfahren::TAnfahren(TMachine *AMP, TNC_KN *AInstance, bool AIsFirst)
     }
     Phi0 = a + Pi;
     D = Distance(Anf, Z0, Instance->AnfDist);
+    ArcDistance(Anf);
     K = (StartSide == ck_links || StartSide == ck_rechts) && !Instance->DynRotation ? StartSide
                                                                                     : ck_aus;
+}
+
+bool TAnfahren::PathClear(const TKonturClearance &Walls) const
+{
+    const Extended r = EffRadius();
+    const TVektor off = Polar(PK, r, Phi1);
+    const Extended sense = Clk ? -1 : 1;
+    const bool direct = MP->Caps().DirectCorrect;
+    switch (Anf) {
+    case 1:
+        return Walls.LineClear(Polar(PK, D, Phi1), off, r);
+    case 2:
+        return Walls.LineClear(Polar(Polar(PK, D, Phi0), r, Phi1), off, r);
+    case 3: {
+        const TVektor a = Polar(PK, D, Phi1);
+        const TVektor s = Polar(a, D - r, Phi0);
+        return Walls.ArcClear(a, s, sense * Pi / 2, r)
+            && (direct || Walls.LineClear(Polar(Polar(a, D, Phi0), r, Phi1), s, r));
+    }
+    case 4: {
+        const TVektor m = Polar(PK, D / 2, Phi1);
+        const TVektor s = Polar(m, D / 2 - r, Phi1);
+        return Walls.ArcClear(m, s, sense * Pi, r)
+            && (direct || Walls.LineClear(Polar(Polar(PK, D, Phi1), r, Phi0 - Pi), s, r));
+    }
+    default:
+        return Walls.LineClear(off, off, r);
+    }
+}
+
+void TAnfahren::MakeSafe()
+{
+    if ((StartSide != ck_links && StartSide != ck_rechts) || !ControlCorrects())
+        return;
+    const TKonturClearance walls(*Instance);
+    if (walls.Empty() || PathClear(walls))
+        return;
+    // First the same kind, shorter; then straight onto the contour.
+    while (Anf != 0 && D > MinDistance(Anf) + 1e-9L) {
+        D = std::max(D / 2, MinDistance(Anf));
+        if (PathClear(walls))
+            return;
+    }
+    Anf = 0;
+    if (!PathClear(walls))
+        NoSafeMove(true);
 }
 
 void TAnfahren::Execute()
 {
     if (!Valid)
         return;
+    MakeSafe();
     switch (Anf) {
     case 1:
         Kind1();
@@ -181,14 +324,11 @@ void TAnfahren::ArcTo(const TVektor &P, const TVektor &M, Extended Z, TCorrectio
 
 void TAnfahren::Kind1()
 {
-    const TVektor a = Polar(PK, D, Phi1);
-    if (MP->Caps().DirectCorrect) {
-        StartAt(a, K, Z0);
-        LineTo(PK, Z1, ck_keine);
-    } else {
-        StartAt(a, ck_aus, Z0);
-        LineTo(PK, Z1, K);
-    }
+    // The correction is always switched on by the perpendicular lead-in itself: the
+    // control puts the tool at the contour's offset point at its end. A lead-in that
+    // ran corrected would meet the contour in an inner corner and stop short of it.
+    StartAt(Polar(PK, D, Phi1), ck_aus, Z0);
+    LineTo(PK, Z1, K);
 }
 
 void TAnfahren::Kind2()
@@ -198,7 +338,9 @@ void TAnfahren::Kind2()
         StartAt(b, K, Z0);
         LineTo(PK, Z1, ck_keine);
     } else {
-        StartAt(b, ck_aus, Z0);
+        // Started uncorrected on the offset line: the tool centre never stands on the
+        // contour's own line, where it would cut into the wall.
+        StartAt(Polar(b, EffRadius(), Phi1), ck_aus, Z0);
         LineTo(PK, Z1, K);
     }
 }
@@ -260,8 +402,9 @@ void TSmoothAnfahren::Kind2()
     const TVektor b = Polar(PK, D, Phi0);
     const TVektor s = Polar(b, EffRadius(), Phi1);
     if (MP->Caps().DirectCorrect) {
-        StartAt(s, K, Z0);
-        LineTo(b, Z0, ck_keine);
+        // Switched on at B, the control puts the tool at S itself; switched on at S, the
+        // perpendicular step to B would run corrected into an inner corner.
+        StartAt(b, K, Z0);
     } else {
         StartAt(s, ck_aus, Z0);
         LineTo(b, Z0, K);
@@ -305,13 +448,62 @@ TAbfahren::TAbfahren(TMachine *AMP, TNC_KN *AInstance, bool AIsLast)
             Abf = 0;
     }
     D = Distance(Abf, Z0, Instance->AbfDist);
+    ArcDistance(Abf);
     PK = Side == 0 ? MP->ProjToSide(0, Instance->P1()) : Instance->P1();
+}
+
+bool TAbfahren::PathClear(const TKonturClearance &Walls) const
+{
+    const Extended r = EffRadius();
+    const TVektor off = Polar(PK, r, Phi1);
+    const Extended sense = Clk ? -1 : 1;
+    const bool leaveLine = !Smooth() && !MP->Caps().DirectCorrect;
+    switch (Abf) {
+    case 1:
+        return Smooth() ? Walls.LineClear(off, off, r)
+                        : Walls.LineClear(off, Polar(PK, D, Phi1), r);
+    case 2:
+        return Walls.LineClear(off, Polar(Polar(PK, D, Phi0), r, Phi1), r);
+    case 3: {
+        const TVektor a = Polar(PK, D, Phi1);
+        return Walls.ArcClear(a, off, sense * Pi / 2, r)
+            && (!leaveLine
+                || Walls.LineClear(Polar(a, D - r, Phi0), Polar(Polar(a, D, Phi0), r, Phi1), r));
+    }
+    case 4: {
+        const TVektor m = Polar(PK, D / 2, Phi1);
+        return Walls.ArcClear(m, off, sense * Pi, r)
+            && (!leaveLine
+                || Walls.LineClear(
+                    Polar(m, D / 2 - r, Phi1), Polar(Polar(PK, D, Phi1), r, Phi0 - Pi), r));
+    }
+    default:
+        return Walls.LineClear(off, off, r);
+    }
+}
+
+void TAbfahren::MakeSafe()
+{
+    if ((AKorr != ck_links && AKorr != ck_rechts) || !ControlCorrects())
+        return;
+    const TKonturClearance walls(*Instance);
+    if (walls.Empty() || PathClear(walls))
+        return;
+    while (Abf != 0 && D > MinDistance(Abf) + 1e-9L) {
+        D = std::max(D / 2, MinDistance(Abf));
+        if (PathClear(walls))
+            return;
+    }
+    Abf = 0;
+    if (!PathClear(walls))
+        NoSafeMove(false);
 }
 
 void TAbfahren::Execute()
 {
     if (!Valid)
         return;
+    MakeSafe();
     switch (Abf) {
     case 1:
         Kind1();
@@ -360,8 +552,10 @@ void TStandardAbfahren::Kind0()
 
 void TStandardAbfahren::Kind1()
 {
+    // The perpendicular move switches the correction off: the control leaves the offset
+    // point straight along the normal instead of stopping short in an inner corner.
     const TVektor a = Polar(PK, D, Phi1);
-    LineTo(a, Z0, ck_keine);
+    LineTo(a, Z0, ck_aus);
     FinishAt(a, KeinPunktWert);
 }
 
@@ -393,24 +587,27 @@ void TStandardAbfahren::Kind4()
     FinishAt(off, KeinPunktWert);
 }
 
+// The smooth departures end their moves at depth; the finish is handed the point at
+// the surface, so that the tool leaves the cut along its axis before the correction is
+// switched off (a switch at depth moves the tool sideways into the wall).
 void TSmoothAbfahren::Kind0()
 {
     if (AKorr == ck_links || AKorr == ck_rechts)
-        FinishAt(Polar(PK, EffRadius(), Phi1), Z0);
+        FinishAt(Polar(PK, EffRadius(), Phi1), KeinPunktWert);
     else
-        FinishAt(PK, Z0);
+        FinishAt(PK, KeinPunktWert);
 }
 
 void TSmoothAbfahren::Kind1()
 {
-    FinishAt(Polar(PK, D, Phi1), Z0);
+    FinishAt(Polar(PK, D, Phi1), KeinPunktWert);
 }
 
 void TSmoothAbfahren::Kind2()
 {
     const TVektor g = Polar(PK, D, Phi0);
     LineTo(g, Z0, ck_keine);
-    FinishAt(Polar(g, EffRadius(), Phi1), Z0);
+    FinishAt(Polar(g, EffRadius(), Phi1), KeinPunktWert);
 }
 
 void TSmoothAbfahren::Kind3()
@@ -418,14 +615,14 @@ void TSmoothAbfahren::Kind3()
     const TVektor a = Polar(PK, D, Phi1);
     const TVektor q = Polar(a, D, Phi0);
     ArcTo(q, a, Z0);
-    FinishAt(Polar(q, EffRadius(), Phi1), Z0);
+    FinishAt(Polar(q, EffRadius(), Phi1), KeinPunktWert);
 }
 
 void TSmoothAbfahren::Kind4()
 {
     const TVektor a = Polar(PK, D, Phi1);
     ArcTo(a, Polar(PK, D / 2, Phi1), Z0);
-    FinishAt(Polar(a, EffRadius(), Phi0 - Pi), Z0);
+    FinishAt(Polar(a, EffRadius(), Phi0 - Pi), KeinPunktWert);
 }
 
 // ----- TNcKonturHandler -----------------------------------------------------------------------
@@ -500,7 +697,8 @@ void TNcKonturHandler::VisitNC_KN(TNC_KN *Instance)
         FMP->SetAktMaxTiefe(current);
         FMP->Caps().UseCAxis = plane.CAxisUsable();
         DoAnfahren(Instance, first);
-        FMP->Caps().UseCAxis = plane.CAxisUsable() && Instance->DynRotation && Instance->Side() == 0;
+        FMP->Caps().UseCAxis
+            = plane.CAxisUsable() && Instance->DynRotation && Instance->Side() == 0;
         Elements(Instance);
         FMP->Caps().UseCAxis = plane.CAxisUsable();
         DoAbfahren(Instance, std::fabs(target) <= std::fabs(current));

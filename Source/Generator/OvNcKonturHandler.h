@@ -11,6 +11,7 @@
 #include "Generator/OvNcKonturData.h"
 
 class TMachine;
+class TKonturClearance;
 
 class TKonturStrategy
 {
@@ -30,10 +31,22 @@ protected:
     Extended Distance(int Kind, Extended Z, Extended Dist) const;
     Extended EffRadius() const;
     Extended Radius() const;
+    // The smallest radius of an approach or departure arc: the tool radius plus the
+    // tool's approach distance (at least 1), so that the corrected arc keeps a radius.
+    Extended ArcRadiusMin() const;
+    // The control corrects the tool radius on the contour's own path (the path was
+    // neither offset nor sharpened by the generation): only then are the contour's
+    // elements the finished wall that approaches are measured against.
+    bool ControlCorrects() const;
+    // The shortest distance with which a kind keeps its shape.
+    Extended MinDistance(int Kind) const;
+    // Raises D to the smallest arc for the kinds 3 and 4.
+    void ArcDistance(int Kind);
 
     TMachine *MP;
     TNC_KN *Instance;
     int Side = 0;
+    Extended D = 0;
 };
 
 class TAnfahren : public TKonturStrategy
@@ -55,6 +68,12 @@ protected:
     // Kind 3 and 4 with the correction move away from the arc start by R.
     void QuarterCircle(Extended R);
     void HalfCircle(Extended R);
+    // Whether the tool centre's path of the current kind and distance, as the control
+    // corrects it, keeps the tool radius from every wall of the contour.
+    bool PathClear(const TKonturClearance &Walls) const;
+    // Shortens the approach or falls back to kind 0 where it would cut into a wall;
+    // raises an error when even that would.
+    void MakeSafe();
 
     int Anf = 0;
     bool IsFirst = true;
@@ -64,7 +83,6 @@ protected:
     bool Clk = false;
     Extended Phi0 = 0;
     Extended Phi1 = 0;
-    Extended D = 0;
     Extended Z0 = 0;
     Extended Z1 = 0;
     TVektor PK;
@@ -109,6 +127,9 @@ protected:
     void FinishAt(const TVektor &P, Extended Z);
     void LineTo(const TVektor &P, Extended Z, TCorrection Korr);
     void ArcTo(const TVektor &P, const TVektor &M, Extended Z);
+    virtual bool Smooth() const { return false; }
+    bool PathClear(const TKonturClearance &Walls) const;
+    void MakeSafe();
 
     int Abf = 0;
     bool IsLast = true;
@@ -117,7 +138,6 @@ protected:
     bool Clk = false;
     Extended Phi0 = 0;
     Extended Phi1 = 0;
-    Extended D = 0;
     Extended Z0 = 0;
     TVektor PK;
     TVektor FPE;
@@ -143,6 +163,7 @@ public:
     using TAbfahren::TAbfahren;
 
 protected:
+    bool Smooth() const override { return true; }
     void Kind0() override;
     void Kind1() override;
     void Kind2() override;

@@ -175,10 +175,24 @@ void TNC_Obj::CheckYourNextTool(TMachine &MP) const
 
 void TNC_Obj::FindNextDiffTool(TMachine &MP) const
 {
-    MP.SetNextDiffTool(0);
-    MP.SetNextDiffTools(TToolSet());
-    if (const TNC_Obj *next = NextObj())
-        next->CheckYourNextDiffTool(MP, Tool(), Tools());
+    const TNC_Obj *next = NextObj();
+    TMachine::TNextDiffMemo &memo = MP.NextDiffMemo();
+    if (memo.Valid && memo.Next == this && memo.Tool == Tool() && memo.Tools == Tools()) {
+        // The object before this one has the same tools and looked past this one.
+        MP.SetNextDiffTool(memo.Found);
+        MP.SetNextDiffTools(memo.FoundTools);
+    } else {
+        MP.SetNextDiffTool(0);
+        MP.SetNextDiffTools(TToolSet());
+        if (next)
+            next->CheckYourNextDiffTool(MP, Tool(), Tools());
+        memo.Valid = true;
+        memo.Tool = Tool();
+        memo.Tools = Tools();
+        memo.Found = MP.NextDiffTool();
+        memo.FoundTools = MP.NextDiffTools();
+    }
+    memo.Next = next;
 }
 
 void TNC_Obj::FindNextTool(TMachine &MP) const

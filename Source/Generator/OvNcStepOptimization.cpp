@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <list>
+#include <map>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -30,9 +33,21 @@ int StepCompareC(Extended A, Extended B)
 
 struct TMinStep;
 
+// The order of the steps of a group: by head position (the comparison of the filing).
+struct TMinStepLess {
+    const std::function<int(const TToolPos *, const TToolPos *)> *Compare = nullptr;
+    bool operator()(const TToolPos *A, const TToolPos *B) const { return (*Compare)(A, B) < 0; }
+};
+
 struct TMinGroup {
+    explicit TMinGroup(const std::function<int(const TToolPos *, const TToolPos *)> *Compare)
+        : Steps(TMinStepLess { Compare })
+    {
+    }
     TToolPos *RefT = nullptr;
-    std::list<std::unique_ptr<TMinStep>> Steps;
+    // Keyed by each step's reference candidate, in ascending head position: a
+    // candidate is filed with a search instead of a walk along all steps.
+    std::map<const TToolPos *, std::unique_ptr<TMinStep>, TMinStepLess> Steps;
     // Every proxy of an object, in whichever step it stands.
     std::unordered_map<const TNC_Obj *, std::vector<std::pair<TMinStep *, TToolPosProxy *>>> ByObject;
 };
@@ -44,6 +59,10 @@ struct TMinStep {
     TToolPosProxyList DoneList;
     std::vector<std::unique_ptr<TMinStep>> Alternatives;
     bool Active = false;
+    // Its place in the group's order, and whether it still waits in the count buckets
+    // of the compression.
+    int Order = 0;
+    bool Queued = false;
 
     void SetActive(bool Value)
     {
@@ -60,6 +79,7 @@ class TRealMinimizer::TImpl
 public:
     explicit TImpl(TMachine &MP)
         : FMachine(MP)
+        , FStepCompare([this](const TToolPos *A, const TToolPos *B) { return StepCompare(A, B); })
     {
     }
 
@@ -68,7 +88,7 @@ public:
         // Proxies unregister from their candidates before anything else goes.
         for (auto &g : FGroups)
             for (auto &s : g->Steps)
-                s->SetActive(false);
+                s.second->SetActive(false);
     }
 
     int GroupCompare(const TToolPos *Ref, const TToolPos *T) const
@@ -106,7 +126,7 @@ public:
         while (g != FGroups.end() && (c = GroupCompare((*g)->RefT, T)) < 0)
             ++g;
         if (g == FGroups.end() || c > 0) {
-            auto group = std::make_unique<TMinGroup>();
+            auto group = std::make_unique<TMinGroup>(&FStepCompare);
             group->RefT = T;
             g = FGroups.insert(g, std::move(group));
         }
@@ -115,17 +135,15 @@ public:
 
     void FileInGroup(TMinGroup &G, TToolPos *T)
     {
-        auto s = G.Steps.begin();
-        int c = 1;
-        while (s != G.Steps.end() && (c = StepCompare((*s)->RefT, T)) < 0)
-            ++s;
-        if (s == G.Steps.end() || c > 0) {
+        // The first step whose head position is not below T's: T's own when equal.
+        auto s = G.Steps.lower_bound(T);
+        if (s == G.Steps.end() || StepCompare(s->first, T) != 0) {
             auto step = std::make_unique<TMinStep>();
             step->RefT = T;
             step->Group = &G;
-            s = G.Steps.insert(s, std::move(step));
+            s = G.Steps.emplace_hint(s, T, std::move(step));
         }
-        TMinStep &step = **s;
+        TMinStep &step = *s->second;
         auto proxy = std::make_unique<TToolPosProxy>(T);
         TToolPosProxy *raw = proxy.get();
         TRefNode *after = nullptr;
@@ -160,43 +178,93 @@ private:
         return objs;
     }
 
+    // The steps waiting for compression, bucketed by their count of proxies, each bucket
+    // in the group's order: the largest step (the first of equal ones) is the first of
+    // the highest bucket, and a step moves down a bucket when one of its objects is taken.
+    class TStepQueue
+    {
+    public:
+        void Add(TMinStep &S)
+        {
+            const size_t c = static_cast<size_t>(ProxyCount(S));
+            if (FBuckets.size() <= c)
+                FBuckets.resize(c + 1);
+            FBuckets[c].insert(S.Order);
+            S.Queued = true;
+        }
+        void Remove(TMinStep &S)
+        {
+            if (S.Queued)
+                FBuckets[static_cast<size_t>(ProxyCount(S))].erase(S.Order);
+            S.Queued = false;
+        }
+        // The order of the largest step; -1 when only empty steps are left.
+        int Largest() const
+        {
+            for (size_t c = FBuckets.size(); c-- > 1;)
+                if (!FBuckets[c].empty())
+                    return *FBuckets[c].begin();
+            return -1;
+        }
+
+    private:
+        std::vector<std::set<int>> FBuckets;
+    };
+
     void CompressGroup(TMinGroup &G, std::vector<std::unique_ptr<TToolPosProxy>> &Results)
     {
+        std::vector<std::unique_ptr<TMinStep>> steps;
+        steps.reserve(G.Steps.size());
+        for (auto &s : G.Steps)
+            steps.push_back(std::move(s.second));
+        G.Steps.clear();
         struct TDeactivate {
-            TMinGroup &G;
+            std::vector<std::unique_ptr<TMinStep>> &Steps;
             ~TDeactivate()
             {
-                for (auto &s : G.Steps)
-                    s->SetActive(false);
+                for (auto &s : Steps)
+                    if (s)
+                        s->SetActive(false);
             }
-        } deactivate { G };
-        for (auto &s : G.Steps)
+        } deactivate { steps };
+        for (auto &s : steps)
             s->SetActive(true);
-        for (auto s = G.Steps.begin(); s != G.Steps.end();) {
-            if (ProxyCount(**s) < (*s)->RefT->FixedDrills) {
-                (*s)->SetActive(false);
-                ForgetStep(G, s->get());
-                s = G.Steps.erase(s);
-            } else {
-                ++s;
+        for (auto &s : steps)
+            if (ProxyCount(*s) < s->RefT->FixedDrills) {
+                s->SetActive(false);
+                ForgetStep(G, s.get());
+                s.reset();
             }
-        }
-        while (!G.Steps.empty()) {
-            auto best = G.Steps.begin();
-            for (auto s = G.Steps.begin(); s != G.Steps.end(); ++s)
-                if (ProxyCount(**s) > ProxyCount(**best))
-                    best = s;
-            std::unique_ptr<TMinStep> S = std::move(*best);
-            G.Steps.erase(best);
+        TStepQueue queue;
+        FQueue = &queue;
+        struct TQueueOff {
+            TStepQueue *&Queue;
+            ~TQueueOff() { Queue = nullptr; }
+        } queueOff { FQueue };
+        for (size_t i = 0; i < steps.size(); ++i)
+            if (steps[i]) {
+                steps[i]->Order = static_cast<int>(i);
+                queue.Add(*steps[i]);
+            }
+        // Steps left without proxies take nothing; they go with the group.
+        for (int best = queue.Largest(); best >= 0; best = queue.Largest()) {
+            std::unique_ptr<TMinStep> S = std::move(steps[static_cast<size_t>(best)]);
+            queue.Remove(*S);
             const std::vector<const TNC_Obj *> objs = ObjectsOf(*S);
-            for (auto s = G.Steps.begin(); s != G.Steps.end();) {
-                if (ProxyCount(**s) == ProxyCount(*S) && ObjectsOf(**s) == objs) {
-                    (*s)->SetActive(false);
-                    S->Alternatives.push_back(std::move(*s));
-                    s = G.Steps.erase(s);
-                } else {
-                    ++s;
-                }
+            // Steps of the same size over exactly the same objects are its alternatives;
+            // they hold a proxy of its first object.
+            std::vector<int> alternatives;
+            for (const auto &[step, proxy] : G.ByObject[objs.front()])
+                if (step != S.get() && step->Queued && proxy->Parent() == &step->TPList
+                    && ProxyCount(*step) == ProxyCount(*S) && ObjectsOf(*step) == objs)
+                    alternatives.push_back(step->Order);
+            std::sort(alternatives.begin(), alternatives.end());
+            alternatives.erase(std::unique(alternatives.begin(), alternatives.end()), alternatives.end());
+            for (int a : alternatives) {
+                std::unique_ptr<TMinStep> alt = std::move(steps[static_cast<size_t>(a)]);
+                queue.Remove(*alt);
+                alt->SetActive(false);
+                S->Alternatives.push_back(std::move(alt));
             }
             CompressStep(G, *S, Results);
             S->SetActive(false);
@@ -231,9 +299,14 @@ private:
         for (auto &[step, proxy] : it->second) {
             if (proxy->Parent() != &step->TPList)
                 continue;
+            const bool queued = FQueue && step->Queued;
+            if (queued)
+                FQueue->Remove(*step);
             proxy->SetActive(false);
             std::unique_ptr<TRefNode> node = step->TPList.Remove(proxy);
             step->DoneList.Append(std::move(node));
+            if (queued)
+                FQueue->Add(*step);
         }
     }
 
@@ -287,7 +360,9 @@ public:
 
 private:
     TMachine &FMachine;
+    const std::function<int(const TToolPos *, const TToolPos *)> FStepCompare;
     std::list<std::unique_ptr<TMinGroup>> FGroups;
+    TStepQueue *FQueue = nullptr;
 };
 
 TRealMinimizer::TRealMinimizer(TMachine &MP)

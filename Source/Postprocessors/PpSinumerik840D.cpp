@@ -4,6 +4,7 @@
 #include "Common/EkCodePage.h"
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkInifilesExt.h"
+#include "Generator/OvNcErrors.h"
 #include "Generator/OvNcFormat.h"
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkPlaneGeometry.h"
@@ -577,8 +578,10 @@ std::vector<quint32> TBase840D::DrillMask(
             continue;
         const TToolRec t = FConfig.Tool(i);
         const int n = t.SpindelNr > 0 ? t.SpindelNr - 1 : SpindleIndex(t.WerkzeugNr, FirstDrill);
+        // Not an error of the one drilling: the machine's spindle numbering does not fit
+        // its drill numbers, so the program is not completed.
         if (n < 0)
-            throw ENcObjectError(QCoreApplication::translate("TBase840D",
+            throw ENcException(QCoreApplication::translate("TBase840D",
                 "Spindel-Offset außerhalb des zulässigen Bereichs"));
         Spindles += QLatin1Char(' ') + SpindleText(t.WerkzeugNr);
         const size_t word = static_cast<size_t>(n / FMaxBitSpindle);

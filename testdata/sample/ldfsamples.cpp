@@ -237,11 +237,13 @@ std::unique_ptr<TItemPlatte> Regal(const QString &Dir)
         { "Fach", "Fachbreite(B, Faecher, S)", "Breite eines Fachs (Makrofunktion)" } }));
     PanelSize(*board, QStringLiteral("B"), QStringLiteral("T"), QStringLiteral("S"));
 
-    // Dowels of the left end, grouped, spaced by a group variable.
+    // Dowels of the left end, grouped, spaced by a group variable. The children resolve
+    // against the box of the group's two corners: the lower one places the dowels.
     auto *group = Add<TItemGruppe>(*board);
     group->SetInfo(QStringLiteral("Dübel links"));
     group->SetParams(Variables({ { "Teilung", "64", "Abstand der Dübel" } }));
-    group->Position().SetRef(TVektor { 9.5, 50, 0 });
+    group->P0().SetRef(TVektor { 9.5, 50, 0 });
+    group->P1().SetRef(TVektor { 9.5, 114, 0 });
     Drilling(*group, 0, TVektor { 0, 0, 0 }, 8, QStringLiteral("12"));
     auto *next = Drilling(*group, 0, TVektor { 0, 0, 0 }, 8, QStringLiteral("12"));
     next->Pos().PosY().SetExpression(QStringLiteral("Teilung"));

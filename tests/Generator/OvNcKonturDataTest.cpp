@@ -162,6 +162,42 @@ TEST(NcKonturData, SecondClosedChainIsAnIslandOfAPocketElseAContourOfItsOwn)
     }
 }
 
+// Every separate path of one contour item is machined: each chain's leftovers are chained
+// in turn (three, four paths), pockets keep theirs as islands.
+TEST(NcKonturData, EverySeparatePathOfAContourIsKept)
+{
+    for (const int paths : { 2, 3, 4 })
+        for (const bool pocket : { false, true }) {
+            SCOPED_TRACE(paths);
+            SCOPED_TRACE(pocket);
+            TRefList objects;
+            // Squares of 20 side by side; a pocket's outline holds them all.
+            auto k = pocket ? KnTestPolygon({ { -10, -10 }, { 300, -10 }, { 300, 40 }, { -10, 40 } }, { 0, 0 })
+                            : KnTestPolygon({ { 0, 0 }, { 20, 0 }, { 20, 20 }, { 0, 20 } }, { 0, 0 });
+            for (int i = pocket ? 0 : 1; i < paths; ++i) {
+                const double x = 50.0 * i;
+                auto sq = KnTestPolygon({ { x, 0 }, { x + 20, 0 }, { x + 20, 20 }, { x, 20 } }, { 0, 0 });
+                while (sq->Elements().Head())
+                    k->AddElement(std::unique_ptr<TK_Element>(
+                        static_cast<TK_Element *>(sq->Elements().Remove(sq->Elements().Head()).release())));
+            }
+            k->Tasche = pocket;
+            objects.Append(std::move(k));
+            // The generation's pass: every object in the list, also those placed behind.
+            for (TRefNode *n = objects.Head(); n; n = n->Next())
+                static_cast<TNC_KN *>(n)->GetTopology(nullptr);
+            int chains = 0;
+            for (TRefNode *n : objects) {
+                const auto *kn = static_cast<const TNC_KN *>(n);
+                EXPECT_TRUE(kn->Closed());
+                EXPECT_EQ(kn->ElementCount(), 4);
+                chains += 1 + kn->SubKonturs().Size();
+            }
+            EXPECT_EQ(objects.Size(), pocket ? 1 : paths);
+            EXPECT_EQ(chains, pocket ? paths + 1 : paths);
+        }
+}
+
 TEST(NcKonturData, ReversingAnOpenContourSwapsApproachAndDeparture)
 {
     const struct {

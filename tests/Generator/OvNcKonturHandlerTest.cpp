@@ -111,8 +111,12 @@ TEST(NcKonturHandler, DirectCorrectDecidesWhichMoveSwitchesTheCorrection)
             const QStringList text = s.Run();
             ASSERT_GE(text.size(), 3);
             EXPECT_TRUE(text[0].startsWith(QStringLiteral("Start ")));
-            EXPECT_TRUE(text[0].contains(direct ? QStringLiteral(" K2 ") : QStringLiteral(" K1 "))) << text[0].toStdString();
-            if (!direct && kind != 2 && kind != 1) {
+            // The perpendicular lead-in always switches the correction on itself: run
+            // corrected, it would stop short of the contour in an inner corner.
+            const bool startCorrected = direct && kind != 1;
+            EXPECT_TRUE(text[0].contains(startCorrected ? QStringLiteral(" K2 ") : QStringLiteral(" K1 ")))
+                << text[0].toStdString();
+            if (!startCorrected) {
                 EXPECT_TRUE(text[1].startsWith(QStringLiteral("Gerade")) && text[1].contains(QStringLiteral(" K2 ")))
                     << text[1].toStdString();
             }
@@ -126,12 +130,14 @@ TEST(NcKonturHandler, FlyingKindsStartAndEndAtTheSurface)
     s.K->Anfahren = -1;
     s.K->Abfahren = -1;
     const QStringList text = s.Run();
-    // Approach: perpendicular start 5 to the left at the surface, then down onto the path.
-    EXPECT_EQ(text.first(), QStringLiteral("Start 0 5 0 T0 K2 F100 W1"));
-    EXPECT_EQ(text[1], QStringLiteral("Gerade 0 0 12 K0 F100"));
-    // The element without a side of its own keeps the correction the start switched on.
+    // Approach: perpendicular start 5 to the left at the surface, then down onto the path
+    // with the correction switched on by that move.
+    EXPECT_EQ(text.first(), QStringLiteral("Start 0 5 0 T0 K1 F100 W1"));
+    EXPECT_EQ(text[1], QStringLiteral("Gerade 0 0 12 K2 F100"));
+    // The element without a side of its own keeps the correction the lead-in switched on.
     EXPECT_EQ(text[2], QStringLiteral("Gerade 100 0 12 K0 F100"));
-    // Departure: up to the surface on the move off the path.
-    EXPECT_EQ(text[3], QStringLiteral("Gerade 100 5 0 K0 F100"));
+    // Departure: up to the surface on the move off the path, which switches the
+    // correction off.
+    EXPECT_EQ(text[3], QStringLiteral("Gerade 100 5 0 K1 F100"));
     EXPECT_TRUE(text[4].startsWith(QStringLiteral("Ende 100 5 0 ")));
 }

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+
 namespace
 {
 // A machine that combines drillings, with a multi-spindle head 1 (spindles 1..6) and
@@ -115,4 +120,67 @@ TEST_F(NcStrokeTest, TheLargestStrokeIsChosenFirst)
     EXPECT_EQ(Strokes(),
         (std::vector<std::tuple<int, int, std::vector<int>>> {
             { 1, 1, { 1 } }, { 2, 1, { 1, 2, 3 } } }));
+}
+
+// Random drillings on a 32 mm grid, each reachable by a few spindles: the strokes are
+// those of the rule worked out here directly (the largest step first, the first of equal
+// ones by head position; its drillings leave every other step; the lowest spindle leads).
+TEST_F(NcStrokeTest, StrokesFollowTheGreedyRule)
+{
+    std::mt19937 random(17);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        FWP.List().Clear();
+        std::vector<int> grid(40);
+        for (int i = 0; i < 40; ++i)
+            grid[size_t(i)] = 32 * i;
+        std::shuffle(grid.begin(), grid.end(), random);
+        // head position -> (tool, drilling id)
+        std::map<int, std::vector<std::pair<int, int>>> steps;
+        for (int id = 1; id <= 25; ++id) {
+            const int pos = 1000 + grid[size_t(id)];
+            std::vector<int> tools { 1, 2, 3, 4, 5, 6 };
+            std::shuffle(tools.begin(), tools.end(), random);
+            tools.resize(size_t(1 + random() % 3));
+            std::vector<TCand> cands;
+            for (int t : tools) {
+                cands.push_back({ t, Extended(pos - 32 * (t - 1)) });
+                steps[pos - 32 * (t - 1)].emplace_back(t, id);
+            }
+            Drilling(id, cands);
+        }
+        std::map<int, std::vector<int>> want; // leading drilling -> spindles
+        std::set<int> done;
+        for (;;) {
+            auto best = steps.end();
+            size_t most = 0;
+            for (auto s = steps.begin(); s != steps.end(); ++s) {
+                size_t n = 0;
+                for (const auto &[t, id] : s->second)
+                    n += done.count(id) == 0;
+                if (n > most) {
+                    most = n;
+                    best = s;
+                }
+            }
+            if (most == 0)
+                break;
+            std::vector<std::pair<int, int>> taken;
+            for (const auto &c : best->second)
+                if (done.count(c.second) == 0)
+                    taken.push_back(c);
+            std::sort(taken.begin(), taken.end());
+            std::vector<int> spindles;
+            for (const auto &[t, id] : taken) {
+                spindles.push_back(t);
+                done.insert(id);
+            }
+            want[taken.front().second] = spindles;
+        }
+        FWP.MinimizeSteps(FMachine);
+        std::vector<std::tuple<int, int, std::vector<int>>> expected;
+        for (const auto &[id, spindles] : want)
+            expected.emplace_back(id, spindles.front(), spindles);
+        EXPECT_EQ(Strokes(), expected);
+    }
 }

@@ -1,5 +1,6 @@
 #include "Postprocessors/PpSinumerik840D.h"
 
+#include "Generator/OvNcErrors.h"
 #include "Generator/OvNcFormat.h"
 
 #include <QDir>
@@ -163,7 +164,8 @@ TEST_F(Pp840DTest, DrillMasksAndSpindleRanges)
     FMachine->SelectDrills(1, 1, { 1, 2 }, 0, 0, 0, false);
     FMachine->SelectDrills(1, 1, { 1, 2 }, 0, 0, 0, false); // the same block: nothing
     EXPECT_EQ(FMachine->DrillSets, 1);
-    EXPECT_THROW(FMachine->DrillMask({ 1 }, 5, spindles, longest), ENcObjectError);
+    // A negative spindle index stops the generation (not an error of the one drilling).
+    EXPECT_THROW(FMachine->DrillMask({ 1 }, 5, spindles, longest), ENcException);
 
     Make("[SYSTEM]\nMaxBitSpindle=40\n");
     FMachine->Config().SetTools({ a });

@@ -73,10 +73,10 @@ elif kind == 'gedreht':
     cs = [contour((100, 100), rounded(100, 100, 200, 100, 25), corr=1, an=(3, False, 0), ab=(3, False, 0), rot=((100, 100), 30))]
     print(doc(cs))
 elif kind == 'text':
-    # "IL" 40 high at (100, 100), 2 deep, in DejaVu Sans: the letters' outlines engraved
+    # "HIL" 40 high at (100, 100), 2 deep, in DejaVu Sans: the letters' outlines engraved
     ind = '      '
     i2 = ind + '  '
     t = (f'{ind}<contourtext>\n' + common(i2).replace(pos('position',0,0,0,i2), pos('position', 100, 100, 2, i2))
          + f'{i2}<diameter value="10"/>\n{i2}<textheight value="40"/>\n{i2}<textangle value="0"/>\n{i2}<feed value="100"/>\n'
-         f'{i2}<tooltype value="0"/>\n{i2}<text font="DejaVu Sans" charset="0" value="IL" style="[]"/>\n{ind}</contourtext>\n')
+         f'{i2}<tooltype value="0"/>\n{i2}<text font="DejaVu Sans" charset="0" value="HIL" style="[]"/>\n{ind}</contourtext>\n')
     print(doc([t]))

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -121,8 +122,9 @@ TEST_F(TOvGenTool, SampleDocumentsGiveTheGoldenPrograms)
         // A contour turned by 30 degrees about (100, 100): lines and arcs in the one
         // frame the post-processor sets up for the plane.
         { "Kontur-Gedreht", nullptr, "Kontur-Gedreht", {}, true },
-        // The text "IL" in DejaVu Sans, 40 high at (100, 100), 2 deep: every closed
-        // outline of the letters engraved along the line (no correction side).
+        // The text "HIL" in DejaVu Sans, 40 high at (100, 100), 2 deep: every closed
+        // outline of the letters engraved along the line (no correction side), the
+        // third and every further outline too.
         { "Kontur-Text", nullptr, "Kontur-Text", {}, true },
         // Generation's own documents (testdata/Generator/Documents). Pockets with the
         // control correcting the radius: a slot, a rectangle wall, rectangle rings
@@ -255,6 +257,29 @@ TEST_F(TOvGenTool, StoppingErrorsAndUsage)
     EXPECT_EQ(run.Code, 1);
     EXPECT_TRUE(run.Err.contains(QStringLiteral("post-processor \"15\" is not registered"))) << run.Err.toStdString();
     EXPECT_EQ(OvGenFileBytes(out), QByteArray("old program\r\n"));
+
+    // A drill whose spindle index comes out negative (no spindle numbers, the first drill
+    // number above the drills' numbers): the program is not completed.
+    {
+        const QString golden = Install();
+        const QString conf = Path(QStringLiteral("Conf/"));
+        QFile mdf(conf + QStringLiteral("Golden.OvMDF"));
+        ASSERT_TRUE(mdf.open(QIODevice::ReadOnly));
+        QString text = QString::fromLatin1(mdf.readAll());
+        mdf.close();
+        text.replace(QRegularExpression(QStringLiteral("ToolSpindleNr = \\d+")), QStringLiteral("ToolSpindleNr = 0"));
+        ASSERT_TRUE(mdf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        mdf.write(text.toLatin1());
+        mdf.close();
+        QFile options(conf + QStringLiteral("Sample.INI"));
+        ASSERT_TRUE(options.open(QIODevice::Append));
+        options.write("\r\n[TOOLS]\r\nFIRSTVER=20\r\n");
+        options.close();
+        const TOvGenRun run = RunOvGen({ QStringLiteral("--ini"), golden, cOvGenDocuments + QStringLiteral("Regal.ldf"), out });
+        EXPECT_EQ(run.Code, 1);
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("Spindel-Offset außerhalb des zulässigen Bereichs"))) << run.Err.toStdString();
+        EXPECT_EQ(OvGenFileBytes(out), QByteArray("old program\r\n"));
+    }
 
     const TOvGenRun help = RunOvGen({ QStringLiteral("--help") });
     EXPECT_EQ(help.Code, 0);

@@ -1,0 +1,49 @@
+#pragma once
+// The walls a contour's tool must keep clear of, seen in the contour's working plane:
+// the contour's own elements and those of its islands. Approaches and departures are
+// measured against them, so that a lead-in never runs into the far side of the contour
+// or into a neighbouring wall.
+
+#include "Geometry/EkBasicGeometry.h"
+
+#include <vector>
+
+class TNC_KN;
+
+class TKonturClearance
+{
+public:
+    // Plane points are the contour's points turned into its working plane (the same
+    // transform the approach strategies use).
+    explicit TKonturClearance(const TNC_KN &Kontur);
+
+    bool Empty() const { return FWalls.empty(); }
+    // Shortest distance of the plane point P to a wall.
+    Extended Distance(const TVektor &P) const;
+    // True when every point of the tool centre's straight path A to B keeps at least R
+    // (less a small tolerance) from every wall.
+    bool LineClear(const TVektor &A, const TVektor &B, Extended R) const;
+    // The same for an arc of the tool centre about M from A, turning by Sweep radians
+    // (positive: counter-clockwise).
+    bool ArcClear(const TVektor &M, const TVektor &A, Extended Sweep, Extended R) const;
+
+    // The tolerance of the clearance: the control's and the generation's rounding.
+    static constexpr Extended Tolerance = 0.005L;
+
+private:
+    struct TWall {
+        TVektor A;
+        TVektor B;
+        TVektor M;
+        Extended R = 0;
+        Extended Phi0 = 0;
+        Extended Phi = 0;
+        bool Arc = false;
+    };
+    void Add(const TNC_KN &Kontur);
+    Extended WallDistance(const TWall &W, const TVektor &P) const;
+    bool PointClear(const TVektor &P, Extended R) const;
+
+    int FAxis = 0;
+    std::vector<TWall> FWalls;
+};

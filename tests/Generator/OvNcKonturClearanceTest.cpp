@@ -1,0 +1,346 @@
+// Contours through the registered post-processor (code 16) with the sample options,
+// followed through the control's radius correction (NcCorrectedPath) and measured
+// against the contour: at cutting depth the tool never comes closer to the finished
+// wall than its radius, never stands on the material side, reaches the offset point of
+// the start, and never moves in rapid below the panel top.
+
+#include "Generator/OvNcKonturData.h"
+#include "Generator/OvNcKonturElements.h"
+#include "NcCorrectedPath.h"
+#include "Postprocessors/PpValmor.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <numbers>
+
+namespace
+{
+constexpr double cR = 5; // tool radius (diameter 10)
+constexpr double cDepth = 5; // cutting depth
+constexpr double cTol = 0.01; // allowed deviation
+
+// A contour element in the XY plane: a line A to B or an arc about M from A by Sweep.
+struct TWall {
+    bool Arc = false;
+    double AX = 0, AY = 0, BX = 0, BY = 0, MX = 0, MY = 0, Sweep = 0;
+};
+
+TWall Line(double AX, double AY, double BX, double BY)
+{
+    return { false, AX, AY, BX, BY, 0, 0, 0 };
+}
+
+TWall ArcFrom(double MX, double MY, double R, double A0Deg, double SweepDeg)
+{
+    const double a0 = A0Deg * std::numbers::pi / 180,
+                 a1 = (A0Deg + SweepDeg) * std::numbers::pi / 180;
+    return { true, MX + R * std::cos(a0), MY + R * std::sin(a0), MX + R * std::cos(a1),
+        MY + R * std::sin(a1), MX, MY, SweepDeg * std::numbers::pi / 180 };
+}
+
+// The rectangle 100 × 60 at (100, 60), counter-clockwise, started at its corner or in
+// the middle of its lower side; the same with corners of radius 15 started in the middle
+// of the lower right arc.
+std::vector<TWall> Shape(int Start)
+{
+    switch (Start) {
+    case 0:
+        return { Line(100, 60, 200, 60), Line(200, 60, 200, 120), Line(200, 120, 100, 120),
+            Line(100, 120, 100, 60) };
+    case 1:
+        return { Line(150, 60, 200, 60), Line(200, 60, 200, 120), Line(200, 120, 100, 120),
+            Line(100, 120, 100, 60), Line(100, 60, 150, 60) };
+    default:
+        return { ArcFrom(185, 75, 15, -45, 45), Line(200, 75, 200, 105),
+            ArcFrom(185, 105, 15, 0, 90), Line(185, 120, 115, 120), ArcFrom(115, 105, 15, 90, 90),
+            Line(100, 105, 100, 75), ArcFrom(115, 75, 15, 180, 90), Line(115, 60, 185, 60),
+            ArcFrom(185, 75, 15, -90, 45) };
+    }
+}
+
+double WallDistance(const TWall &W, double X, double Y)
+{
+    if (!W.Arc) {
+        const double dx = W.BX - W.AX, dy = W.BY - W.AY;
+        const double t
+            = std::clamp(((X - W.AX) * dx + (Y - W.AY) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        return std::hypot(X - W.AX - t * dx, Y - W.AY - t * dy);
+    }
+    const double r = std::hypot(W.AX - W.MX, W.AY - W.MY);
+    const double a0 = std::atan2(W.AY - W.MY, W.AX - W.MX);
+    double a = std::atan2(Y - W.MY, X - W.MX) - a0;
+    if (W.Sweep < 0)
+        a = -a;
+    a = std::fmod(a + 4 * std::numbers::pi, 2 * std::numbers::pi);
+    if (a <= std::fabs(W.Sweep))
+        return std::fabs(std::hypot(X - W.MX, Y - W.MY) - r);
+    return std::min(std::hypot(X - W.AX, Y - W.AY), std::hypot(X - W.BX, Y - W.BY));
+}
+
+using TPolygon = std::vector<std::pair<double, double>>;
+
+TPolygon Outline(const std::vector<TWall> &Walls)
+{
+    TPolygon poly;
+    for (const TWall &w : Walls) {
+        if (!w.Arc) {
+            poly.emplace_back(w.AX, w.AY);
+            continue;
+        }
+        const double r = std::hypot(w.AX - w.MX, w.AY - w.MY),
+                     a0 = std::atan2(w.AY - w.MY, w.AX - w.MX);
+        for (int i = 0; i < 32; ++i)
+            poly.emplace_back(w.MX + r * std::cos(a0 + w.Sweep * i / 32),
+                w.MY + r * std::sin(a0 + w.Sweep * i / 32));
+    }
+    return poly;
+}
+
+// Inside the closed outline (by its tessellated polygon's crossings).
+bool InsideOutline(const TPolygon &poly, double X, double Y)
+{
+    bool in = false;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+        if ((poly[i].second > Y) != (poly[j].second > Y)
+            && X < (poly[j].first - poly[i].first) * (Y - poly[i].second)
+                        / (poly[j].second - poly[i].second)
+                    + poly[i].first)
+            in = !in;
+    return in;
+}
+
+struct TCheck {
+    double ClosestWall = 1e9;
+    double StartMiss = 1e9;
+    QStringList Faults;
+};
+
+// Measures the tool centre's path against the walls. Inner: the material lies outside
+// the outline (the tool works inside it).
+TCheck Measure(const TNcCorrectedPath &Path, const std::vector<TWall> &Walls, bool Inner,
+    double OffX, double OffY)
+{
+    TCheck c;
+    c.Faults = Path.Faults;
+    const TPolygon outline = Outline(Walls);
+    for (const TNcPathPiece &p : Path.Pieces) {
+        const double len = std::hypot(p.B.X - p.A.X, p.B.Y - p.A.Y);
+        if (p.Rapid && len > 1e-6 && std::min(p.A.Z, p.B.Z) < -1e-3)
+            c.Faults << QStringLiteral("rapid move below the panel top from %1,%2,%3 to %4,%5,%6")
+                            .arg(p.A.X)
+                            .arg(p.A.Y)
+                            .arg(p.A.Z)
+                            .arg(p.B.X)
+                            .arg(p.B.Y)
+                            .arg(p.B.Z);
+        const int n = std::max(1, static_cast<int>(std::ceil(len / 0.05)));
+        for (int i = 0; i <= n; ++i) {
+            const double t = double(i) / n;
+            const double x = p.A.X + t * (p.B.X - p.A.X), y = p.A.Y + t * (p.B.Y - p.A.Y),
+                         z = p.A.Z + t * (p.B.Z - p.A.Z);
+            if (z >= -1e-3)
+                continue;
+            double d = 1e9;
+            for (const TWall &w : Walls)
+                d = std::min(d, WallDistance(w, x, y));
+            if (InsideOutline(outline, x, y) != Inner)
+                d = -d;
+            c.ClosestWall = std::min(c.ClosestWall, d);
+            if (z <= -cDepth + 1e-3)
+                c.StartMiss = std::min(c.StartMiss, std::hypot(x - OffX, y - OffY));
+        }
+    }
+    return c;
+}
+
+// The contour as the generation hands it to the machine.
+std::unique_ptr<TNC_KN> Kontur(
+    const std::vector<TWall> &Walls, TCorrection Side, int Kind, bool Flying)
+{
+    auto k = std::make_unique<TNC_KN>();
+    k->SetData({ Walls.front().AX, Walls.front().AY, 0 }, cDepth, 100, 0, 0);
+    k->ZOverride = 1;
+    k->Korrektur = Side;
+    k->Anfahren = Flying ? -Kind : Kind;
+    k->Abfahren = Flying ? -Kind : Kind;
+    k->SetWPDataId(0);
+    k->ElementId = 3;
+    for (const TWall &w : Walls) {
+        std::unique_ptr<TK_Element> e;
+        if (w.Arc) {
+            auto a = std::make_unique<TK_Bogen>();
+            a->Init(0, { w.MX, w.MY, 0 }, { w.AX, w.AY, 0 }, cDepth, cDepth, w.Sweep, 100, 0);
+            e = std::move(a);
+        } else {
+            auto l = std::make_unique<TK_Gerade>();
+            l->Init(0, { w.AX, w.AY, 0 }, { w.BX, w.BY, 0 }, cDepth, cDepth, 100, 0);
+            e = std::move(l);
+        }
+        e->SetWPDataId(0);
+        k->AddElement(std::move(e));
+    }
+    return k;
+}
+
+// The program of one contour on the sample machine with a 10 mm cutter.
+QStringList KonturProgram(std::unique_ptr<TNC_KN> K, bool Smooth, bool Direct)
+{
+    QTemporaryDir dir;
+    EXPECT_TRUE(QFile::copy(QStringLiteral(OV_TESTDATA_DIR "/sample/config/Sample.INI"),
+        dir.filePath(QStringLiteral("Sample.INI"))));
+    TPpValmor mp;
+    mp.Setup(QStringLiteral("M"), QStringLiteral("SPF"), QStringLiteral("Sample"),
+        QStringLiteral("."), TNcFolders { dir.path(), QString(), dir.path() });
+    mp.Options().SmoothKonturHandler = Smooth;
+    mp.Caps().DirectCorrect = Direct;
+    mp.Config().SetEdgeCount(1);
+    TEdgeRec edge;
+    edge.EdgeId = 1;
+    edge.Enabled = true;
+    mp.Config().SetEdge(1, edge);
+    TToolRec tool;
+    tool.Identifier = QStringLiteral("FR_04");
+    tool.ToolClass = 1;
+    tool.HeadNr = 2;
+    tool.WerkzeugNr = 104;
+    tool.SchneidenNr = 1;
+    tool.MagazinNr = 1;
+    tool.XAxis = tool.YAxis = tool.ZAxis = 1;
+    tool.Durchmesser = 2 * cR;
+    tool.Drehzahl = 18000;
+    tool.Vorschub = 6;
+    tool.Transmission = 1;
+    mp.Config().SetToolCount(1);
+    mp.Config().SetTool(1, tool);
+    TWorkPieceData board;
+    board.Anschlag = 1;
+    board.Dim = { 300, 200, 19 };
+    mp.SetWorkPieceCount(1);
+    mp.SetWorkPiece(0, &board);
+    TRefList objects;
+    objects.Append(std::move(K));
+    // Every contour the item's paths become (the generation's pass over the list).
+    for (TRefNode *n = objects.Head(); n; n = n->Next()) {
+        auto *k = static_cast<TNC_KN *>(n);
+        k->GetTopology(nullptr);
+        k->InsertToolPos(std::make_unique<TToolPos>(2, 1, 0, 0, k, k->P0(), k->P1()));
+        k->SetAktToolPos(k->FirstTool());
+    }
+    mp.OpenNC();
+    mp.Header(QStringLiteral("Kontur"));
+    for (TRefNode *n : objects)
+        mp.Visit(n);
+    mp.CloseNC();
+    return mp.Text();
+}
+} // namespace
+
+// Every approach and departure kind of both families, flying or not, on an outer and an
+// inner contour started at a corner, in the middle of a side and on an arc, with the
+// correction switched on by the start or by the first move.
+TEST(NcKonturClearance, ToolStaysOutOfTheWallsAndReachesTheStart)
+{
+    static const char *const starts[] = { "corner", "side", "arc" };
+    for (int smooth = 0; smooth < 2; ++smooth)
+        for (int kind = 0; kind <= 4; ++kind)
+            for (int flying = 0; flying < 2; ++flying)
+                for (int inner = 0; inner < 2; ++inner)
+                    for (int start = 0; start < 3; ++start)
+                        for (int direct = 0; direct < 2; ++direct) {
+                            const QString name
+                                = QStringLiteral("%1 kind %2%3 %4 contour started at %5, %6")
+                                      .arg(smooth ? "smooth" : "standard")
+                                      .arg(kind)
+                                      .arg(flying ? " flying" : "")
+                                      .arg(inner ? "inner" : "outer")
+                                      .arg(starts[start])
+                                      .arg(direct ? "direct correction"
+                                                  : "correction on the first move");
+                            SCOPED_TRACE(name.toStdString());
+                            const std::vector<TWall> walls = Shape(start);
+                            const QStringList program = KonturProgram(
+                                Kontur(walls, inner ? ck_links : ck_rechts, kind, flying),
+                                smooth != 0, direct != 0);
+                            // The offset point of the start: the tool radius off the wall,
+                            // on the tool's side (inner: left of the counter-clockwise
+                            // outline; outer: right). The corner start is moved off the
+                            // corner where the corner turns towards the tool.
+                            const std::vector<TWall> &w = walls;
+                            double sx = w.front().AX, sy = w.front().AY, tx = 0, ty = 0;
+                            if (w.front().Arc) {
+                                const double ax = sx - w.front().MX, ay = sy - w.front().MY;
+                                const double l = std::hypot(ax, ay);
+                                tx = -ay / l;
+                                ty = ax / l;
+                            } else {
+                                const double l = std::hypot(w.front().BX - sx, w.front().BY - sy);
+                                tx = (w.front().BX - sx) / l;
+                                ty = (w.front().BY - sy) / l;
+                            }
+                            if (inner && start == 0) {
+                                // Moved to the middle of the longest line.
+                                sx = 150;
+                                sy = 60;
+                                tx = 1;
+                                ty = 0;
+                            }
+                            const double side = inner ? 1 : -1;
+                            const double offX = sx - side * cR * ty, offY = sy + side * cR * tx;
+                            const TCheck c = Measure(
+                                NcCorrectedPath(program, cR), walls, inner != 0, offX, offY);
+                            EXPECT_TRUE(c.Faults.isEmpty())
+                                << c.Faults.join(QStringLiteral("; ")).toStdString();
+                            EXPECT_GE(c.ClosestWall, cR - cTol);
+                            EXPECT_LE(c.StartMiss, cTol);
+                            if (HasFailure()) {
+                                ADD_FAILURE() << program.join(QLatin1Char('\n')).toStdString();
+                                return;
+                            }
+                        }
+}
+
+// The model itself: a perpendicular lead-in that is corrected stops short of the
+// contour, and a G40 at depth moves the tool into the wall.
+TEST(NcKonturClearance, ModelSeesShortLeadInsAndDeselectionAtDepth)
+{
+    const std::vector<TWall> walls = Shape(0);
+    const struct {
+        const char *Name;
+        QStringList Program;
+        bool Short;
+        bool Gouge;
+    } cases[] = {
+        { "corrected perpendicular lead-in",
+            { "G0 X100.01 Y55.01", "G0 Z0", "G0 G42 X100 Y55", "G1 Z-5", "G1 Y60", "G1 X200",
+                "G1 Y120", "G1 X100", "G1 Y60", "G0 Z0", "G0 G40" },
+            true, false },
+        { "deselection at depth",
+            { "G0 X100 Y55", "G0 Z0", "G1 G42 Y60", "G1 Z-5", "G1 X200", "G1 Y120", "G1 X100",
+                "G1 Y60", "G0 G40" },
+            false, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TCheck m = Measure(NcCorrectedPath(c.Program, cR), walls, false, 100, 55);
+        EXPECT_EQ(m.StartMiss > cTol, c.Short) << m.StartMiss;
+        EXPECT_EQ(m.ClosestWall < cR - cTol || !m.Faults.isEmpty(), c.Gouge) << m.ClosestWall;
+    }
+}
+
+// Three separate closed paths in one contour item: every one is milled.
+TEST(NcKonturClearance, EveryPathOfAContourItemIsMilled)
+{
+    std::vector<TWall> walls;
+    for (const double x : { 20.0, 80.0, 140.0 })
+        for (const TWall &w : { Line(x, 20, x + 30, 20), Line(x + 30, 20, x + 30, 50),
+                 Line(x + 30, 50, x, 50), Line(x, 50, x, 20) })
+            walls.push_back(w);
+    const QStringList program = KonturProgram(Kontur(walls, ck_rechts, 1, false), false, true);
+    const QString text = program.join(QLatin1Char('\n'));
+    for (const char *corner : { "X50", "X110", "X170" })
+        EXPECT_TRUE(text.contains(QLatin1String(corner))) << corner << "\n" << text.toStdString();
+    EXPECT_EQ(program.filter(QStringLiteral("OV_BEFOREKONTUR")).size(), 3) << text.toStdString();
+}
