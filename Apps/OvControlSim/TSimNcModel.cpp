@@ -84,13 +84,3 @@ void LoadSimNcDefaults(TSimVariableStore &store)
     store.Define(QStringLiteral("/ACC/NC_TEA/$MN_MAXNUM_USER_DATA_FLOAT"), T::Integer, 1, 0);
     store.Define(QStringLiteral("/ACC/NC_TEA/$MN_USER_DATA_FLOAT[u1]"), T::Float, 1, 0.0);
 }
-
-QByteArray SimSpecialItemsFile()
-{
-    return "[MachineControl]\r\nLength=50\r\nByte=1\r\nFormat=/PLC/DataBlock/Byte-Fast[c61,0,#50]\r\n\r\n"
-           "[TableControlState]\r\nLength=7\r\nFormat=/PLC/DataBlock/Word-Fast[c62,0,#7]\r\n\r\n"
-           "[TableControl]\r\nLength=25\r\nWrite=1\r\nFormat=/PLC/DataBlock/Word-Fast[c63,0,#25]\r\n\r\n"
-           "[ActSpeed]\r\nLength=1\r\nFormat=/Channel/Spindle/actSpeed[u1,1,#1]\r\n\r\n"
-           "[CmdSpeed]\r\nLength=1\r\nFormat=/Channel/Spindle/cmdSpeed[u1,1,#1]\r\n\r\n"
-           "[ToolInSpindle]\r\nLength=1\r\nFormat=/Channel/Spindle/toolInSpindle[u1,1,#1]\r\n";
-}

@@ -62,9 +62,7 @@ TSinumerikServerCore::TSinumerikServerCore(const QDBusConnection &connection, co
     FNames = {{Alarms, alarmService, alarmTopic, M::Sync}, {NcSync, nc, machineswitch, M::Sync},
               {NcAsync, nc, machineswitch, M::Async}, {DhSync, dh, result, M::Sync},
               {DhAsync, dh, result, M::Async}};
-    const TMmcInifile mbdde(QStringLiteral("MbDde.ini"), folders);
-    const QString protocol = mbdde.ReadString(QStringLiteral("Protocol"), QStringLiteral("File"), QString());
-    FProtocolFile = ResolveServerPath(protocol, folders.MMCPath);
+    ReadProtocolFileName();
 
     FDde.OnLog = [this](const QString &line) { LogLine(line); };
     FDde.OnTrace = [this](const QString &line) { FTrace.WriteLine(line); };
@@ -675,8 +673,20 @@ void TSinumerikServerCore::RequestAlarmProtocol()
         FAlarmProtocolTimer.start();
 }
 
+void TSinumerikServerCore::ReadProtocolFileName()
+{
+    const TMmcFolders &folders = MmcFolders();
+    const TMmcInifile mbdde(QStringLiteral("MbDde.ini"), folders);
+    const QString protocol = mbdde.ReadString(QStringLiteral("Protocol"), QStringLiteral("File"), QString());
+    FProtocolFile = ResolveServerPath(protocol, folders.MMCPath);
+}
+
 void TSinumerikServerCore::LoadAlarmProtocol()
 {
+    // The operator software may have written MbDde.ini only when it started, after this
+    // program read it: it is read again until it names the file.
+    if (FProtocolFile.isEmpty())
+        ReadProtocolFileName();
     // Without a protocol file in MbDde.ini there is nothing that could ever be read.
     if (FProtocolFile.isEmpty()) {
         FAlarmProtocolTimer.stop();

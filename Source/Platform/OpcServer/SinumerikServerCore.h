@@ -199,6 +199,7 @@ private:
     TServerLog FTrace;
     TDdeManager FDde;
     std::vector<TConversationName> FNames; // in opening order
+    void ReadProtocolFileName();
     QString FProtocolFile;
     QString FMmcPath; // with its trailing separator
 
