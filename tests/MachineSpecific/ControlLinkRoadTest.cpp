@@ -11,6 +11,7 @@
 #include "Joblist/OvBarcode.h"
 #include "Joblist/OvJobControlling.h"
 #include "JoblistTestEnv.h"
+#include "MachineConfig/Types/OvCfgMachineImpl.h"
 #include "MachineConfig/Types/OvCfgToolInterfaces.h"
 #include "MachineConfig/Types/OvToolLoader.h"
 #include "MachineSpecific/Sinumerik/DSinumerikOPC.h"
@@ -135,7 +136,7 @@ TEST_F(ControlLinkRoadTest, ABarcodeEndsInATransferredReleasedFinishedJob)
     settings.ExtCallThreshold = 4096;
     FOpc = std::make_unique<TdmSinumerikOPC>(settings, *FState, FAxes, MainBus);
     FOpc->OnError = report;
-    FOpc->Edges().SetMachine(Machine());
+    // The base-frame writer follows the machine handler's machine by itself.
     TJoblistOwner::TOptions options;
     options.MachineFactory = [this] { return SampleMachine(); };
     FValmor = std::make_unique<TdmValmor>(FTables, Joblist(), FPool, options);
@@ -170,6 +171,17 @@ TEST_F(ControlLinkRoadTest, ABarcodeEndsInATransferredReleasedFinishedJob)
     EXPECT_TRUE(PlcModuleHandler().ServerReady());
     // The table zero points went to the base frames, then were activated.
     EXPECT_FALSE(Journal().filter("_N_SETUFR").isEmpty());
+    // A zero point moved in the configuration reaches the control's base frame at once.
+    {
+        auto *edge = dynamic_cast<TMachineEdge *>(Machine()->GetTable(0)->GetEdge(0));
+        ASSERT_NE(edge, nullptr);
+        const int frame = edge->GetOffsetID();
+        edge->Position()->SetX(123.5);
+        Machine()->Changed();
+        const QString shift = QStringLiteral("/Channel/UserFrame/LinShift[c1,%1,#3]").arg(frame * 5 + 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ControlVariable(shift).split(QLatin1Char('\n')).value(0).trimmed() == "123.5"; }, 10000))
+            << ControlVariable(shift).toStdString() << Journal().filter("LinShift").join('\n').toStdString();
+    }
     // Every tool of the sample machine went to the control's tool offsets; the server
     // reports them in sync.
     EXPECT_GT(FOpc->ToolSync().ToolsWritten(), 0);
