@@ -1,5 +1,7 @@
 #include "OvJoblistMainForm.h"
 
+#include "OvControlLinkModules.h"
+
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "Joblist/Gui/OvJoblistModules.h"
 #include "Joblist/OvJoblistControlImpl.h"
@@ -51,6 +53,7 @@ TJoblistFormSources MainFormSources()
     }
     if (dmBarcodeHandlerModule)
         sources.Barcode = dmBarcodeHandlerModule->Handler();
+    sources.ActAccessLevel = AccessLevelAction();
     sources.Panel = MmcFolders();
     if (const TGlbCfgPathes *pathes = GlbCfgPathes())
         sources.DocumentsFolder = pathes->FullLdfDir();

@@ -15,6 +15,17 @@ void TdmSinumerik::SetAccessLevel(int Value)
         OnAccessLevel(Value);
 }
 
+void TdmSinumerik::SetNck(INckData *Value)
+{
+    if (Value == FNck)
+        return;
+    FNck = Value;
+    if (FNck && FAlarmTexts.Count() == 0)
+        FAlarmTexts.Load(QStringLiteral("GR"), FFolders);
+    if (OnNckChanged)
+        OnNckChanged();
+}
+
 bool TdmSinumerik::SendPassword(const QString &Password)
 {
     if (!FNck)
