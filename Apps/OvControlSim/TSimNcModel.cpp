@@ -47,6 +47,9 @@ void LoadSimNcDefaults(TSimVariableStore &store)
         {"/Channel/GeometricAxis/actProgPos[u1]", T::Float, axes, 0.0},
         {"/Channel/GeometricAxis/progDistToGo[u1]", T::Float, axes, 0.0},
         {"/Channel/Parameter/R[u1]", T::Float, 100, 0.0},
+        // The suction-cup positions of the machine builder's consoles, console after
+        // console (the sample settings' CupPosVar).
+        {"/NC/_N_CH_GD2_ACX/CUP_POS[u1]", T::Float, 200, 0.0},
         {"/Tool/Catalogue/numTools[u1]", T::Integer, 1, 0},
         {"/Channel/Spindle/actSpeed[u1]", T::Integer, 1, 0},
         {"/Channel/Spindle/cmdSpeed[u1]", T::Integer, 1, 0},
