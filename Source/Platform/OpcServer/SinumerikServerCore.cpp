@@ -33,7 +33,7 @@ TSinumerikServerCore::TSinumerikServerCore(const QDBusConnection &connection, co
                                            QObject *parent)
     : QObject(parent),
       FOptions(options),
-      FSettings(TServerSettings::Read(options.IniFile)),
+      FSettings(TServerSettings::Read(options.IniFile, options.LogFolder)),
       FLog(QStringLiteral("Sinumerik OPC Log")),
       FErrorLog(QStringLiteral("Sinumerik OPC Error Log")),
       FTrace(QStringLiteral("DDEML Manager Trace")),

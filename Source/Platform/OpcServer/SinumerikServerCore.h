@@ -55,6 +55,9 @@ public:
 
     struct TOptions {
         QString IniFile;  // the settings file
+        // Where the logs go by default (error log, protocol log, trace); empty: beside
+        // the settings file.
+        QString LogFolder;
         QString MmcFile;  // the operator software's folders
         int DdeTimeoutMs = TDdeManager::DefaultTimeoutMs;
         QString DdeBusAddress; // the operator software's bus; empty: the session bus
