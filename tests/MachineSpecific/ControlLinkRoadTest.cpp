@@ -325,11 +325,16 @@ TEST_F(ControlLinkRoadTest, ABarcodeEndsInATransferredReleasedFinishedJob)
     // released and a PLC write reports that it reached nothing; back, all returns.
     TestControl("SetServiceOnline", {"ncdde", false});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !FOpc->Connected(); }, 10000));
+    // Meanwhile the control lost the drill's radius wear (its software restarted).
+    TestControl("SetVariable", {radiusWear, QStringLiteral("0")});
     EXPECT_FALSE(PlcModuleHandler().ServerReady());
     EXPECT_FALSE(PlcModuleHandler().SetDataBlockBit(60, 0, 7, true));
     EXPECT_FALSE(FValmor->ActReset());
     TestControl("SetServiceOnline", {"ncdde", true});
     ASSERT_TRUE(QTest::qWaitFor([&] { return FOpc->Connected(); }, 20000));
+    // Back, the tools are compared with the control again and the lost value rewritten.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(ControlVariable(radiusWear).toDouble() + diameterWear / 2 + 0.05) < 1e-6; }, 20000))
+        << ControlVariable(radiusWear).toStdString();
     EXPECT_TRUE(FValmor->ActReset());
     EXPECT_FALSE(Journal().filter("Bit[c60,0.7]").isEmpty()) << Journal().join('\n').toStdString();
 

@@ -434,6 +434,13 @@ void TSinumerikServerCore::SetConnected(bool connected)
             AdviseStart(NcSync, QStringLiteral("NcState"), 1006);
             AdviseStart(NcSync, QStringLiteral("LangPrefix"), 1007);
             FDataList.AdviseAll();
+            // The operator software may have restarted while the link was down and the
+            // control lost its tool offsets: every edge the clients gave is compared with
+            // the control again and written where it differs.
+            if (FCatalogue.MarkEdgesModified() > 0) {
+                FToolsInSync = false;
+                FSyncPending = true;
+            }
             FResync.setInterval(FirstIntervalMs);
             FResync.start();
         } catch (const Exception &e) {
