@@ -83,5 +83,9 @@ void RegisterManualForm(bool OP15)
     // The loader traces the step by the slot's name; the form's class carries the same.
     SetLoaderSlot(TLoaderStep::ManualForm,
         TLoaderSlot { OP15 ? QStringLiteral("TFormManualValmorMMC") : QStringLiteral("TFormManualValmor"),
-            [OP15] { return std::unique_ptr<QObject>(CreateManualForm(OP15, dmSinumerik, dmAxisData)); }, nullptr });
+            [OP15] {
+                return std::unique_ptr<QObject>(CreateManualForm(OP15, dmSinumerik, dmAxisData, nullptr,
+                    AccessLevelAction(), dmBarcodeModule ? dmBarcodeModule->ActBarcode : nullptr));
+            },
+            nullptr });
 }
