@@ -20,10 +20,16 @@ void TdmSinumerik::SetNck(INckData *Value)
     if (Value == FNck)
         return;
     FNck = Value;
-    if (FNck && FAlarmTexts.Count() == 0)
-        FAlarmTexts.Load(QStringLiteral("GR"), FFolders);
+    if (FNck)
+        LoadAlarmTextsIfNone();
     if (OnNckChanged)
         OnNckChanged();
+}
+
+void TdmSinumerik::LoadAlarmTextsIfNone()
+{
+    if (FAlarmTexts.Count() == 0)
+        FAlarmTexts.Load(QStringLiteral("GR"), FFolders);
 }
 
 bool TdmSinumerik::SendPassword(const QString &Password)

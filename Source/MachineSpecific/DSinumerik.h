@@ -32,10 +32,13 @@ public:
     std::function<void()> OnNckChanged;
 
     // Bound while the OPC client module is on. Binding reads the alarm texts again when
-    // none were there at creation: the operator software may write its files only when
-    // it starts, after this program.
+    // none were there at creation.
     INckData *Nck() const { return FNck; }
     void SetNck(INckData *Value);
+    // Reads the alarm texts when none are held: the operator software may write its files
+    // only when it starts, after this program (the link calls this once it reaches the
+    // control).
+    void LoadAlarmTextsIfNone();
     // Logs in with the password (masked everywhere; never stored); false without a link.
     bool SendPassword(const QString &Password);
 

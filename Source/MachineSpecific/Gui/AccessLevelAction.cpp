@@ -58,24 +58,24 @@ QIcon TAccessLevelAction::LevelIcon(int Level)
         p.setRenderHint(QPainter::Antialiasing);
         const QColor metal = mode == QIcon::Normal ? QColor(196, 150, 20) : QColor(150, 150, 150);
         const QColor ink = mode == QIcon::Normal ? QColor(40, 40, 40) : QColor(120, 120, 120);
-        // The key: a ring at the left, the shaft with two bits to the right.
-        p.setPen(QPen(ink, 1.2));
+        // The key upright at the left (ring at the top, two bits at the foot), the
+        // level's number large at the right.
+        p.setPen(QPen(ink, 1.0));
         p.setBrush(metal);
         QPainterPath key;
-        key.addEllipse(QRectF(1.5, 3.5, 9, 9));
-        key.addRect(QRectF(9.5, 6.5, 12, 3));
-        key.addRect(QRectF(16.5, 9.5, 2, 3));
-        key.addRect(QRectF(19.5, 9.5, 2, 2));
+        key.addEllipse(QRectF(1.5, 1.5, 9, 9));
+        key.addRect(QRectF(4.5, 9.5, 3, 13));
+        key.addRect(QRectF(7.5, 16.5, 3, 2));
+        key.addRect(QRectF(7.5, 20.5, 2.5, 2));
         p.drawPath(key.simplified());
         p.setBrush(Qt::white);
-        p.drawEllipse(QRectF(4, 6, 4, 4));
-        // The level's number below the shaft.
+        p.drawEllipse(QRectF(4, 4, 4, 4));
         QFont font = p.font();
-        font.setPixelSize(11);
+        font.setPixelSize(17);
         font.setBold(true);
         p.setFont(font);
         p.setPen(ink);
-        p.drawText(QRectF(10, 12, 14, 12), Qt::AlignCenter, QString::number(Level));
+        p.drawText(QRectF(11, 0, 13, 24), Qt::AlignCenter, QString::number(Level));
         p.end();
         icon.addPixmap(pixmap, mode);
     }

@@ -112,6 +112,8 @@ void TdmSinumerikOPC::SetConnected(bool Value)
             return;
         }
         FConnected = true;
+        // The control's operator software is up now: its alarm texts are there.
+        FState.LoadAlarmTextsIfNone();
         if (FTransferHandler)
             FTransferHandler->SetDhServer(FAutomation.DhServer);
         if (FSettings.UseToolServer)
