@@ -44,7 +44,9 @@ protected:
         const QDBusReply<QStringList> activatable =
             bus ? bus->call(QStringLiteral("ListActivatableNames")) : QDBusReply<QStringList>();
         const QString mmc = QStringLiteral(OV_BUILD_SHARE_DIR "/OvOPCSin.MMC");
-        if (!activatable.isValid() || !activatable.value().contains(OvDBus::OpcServerName())
+        // run-dev leads the bus's activation to the build's share folder.
+        const bool runDev = qEnvironmentVariable("XDG_DATA_DIRS").startsWith(QStringLiteral(OV_BUILD_SHARE_DIR));
+        if (!runDev || !activatable.isValid() || !activatable.value().contains(OvDBus::OpcServerName())
             || !activatable.value().contains(OvDBus::ControlSimName()) || !QFileInfo::exists(mmc))
             GTEST_SKIP() << "not run under scripts/run-dev";
         JoblistEnvTest::SetUp();

@@ -180,6 +180,8 @@ private:
     // Reads the control's tool numbers and edge counts again; false when that failed.
     bool ReloadToolList();
     void LoadAlarmProtocol();
+    // The protocol file MbDde.ini names (empty while it names none).
+    void ReadProtocolFileName();
     void RouteConfig(int id, const QString &text);
     // Numbered requests: carried out later on the main thread, in order of posting.
     void Post(int number, std::function<void()> work);
@@ -202,7 +204,6 @@ private:
     TServerLog FTrace;
     TDdeManager FDde;
     std::vector<TConversationName> FNames; // in opening order
-    void ReadProtocolFileName();
     QString FProtocolFile;
     QString FMmcPath; // with its trailing separator
 
