@@ -72,8 +72,16 @@ void TControlSim::PrepareRoot()
                    "[GLOBAL]\r\nNcddeServiceName=ncdde\r\n\r\n[MBDDE]\r\nService=mbdde\r\n"
                    "Topic=alarme\r\n");
     WriteIfMissing(root.filePath(QStringLiteral("OvOPCSin.DAT")), SimSpecialItemsFile());
+    // The PLC alarm texts of the machine builder, which program messages refer to with
+    // "$" and the alarm number.
     WriteIfMissing(root.filePath(QStringLiteral("MMC2/MbDde.ini")),
-                   "[Protocol]\r\nFile=alarmprot.txt\r\n\r\n[TextFiles]\r\n");
+                   "[Protocol]\r\nFile=alarmprot.txt\r\n\r\n[TextFiles]\r\nPLC=alp_\r\n");
+    WriteIfMissing(root.filePath(QStringLiteral("DH/mb.dir/alp_GR.com")),
+                   "; PLC alarm texts\r\n"
+                   "700000 0 0 \"Not-Halt betaetigt\"\r\n"
+                   "700001 0 0 \"Vakuum fehlt\"\r\n"
+                   "700002 0 0 \"Tisch belegt\"\r\n"
+                   "700003 0 0 \"Absaugung nicht bereit\"\r\n");
 }
 
 void TControlSim::ReadServiceNames()

@@ -47,6 +47,9 @@ void LoadSimNcDefaults(TSimVariableStore &store)
         {"/Channel/GeometricAxis/actProgPos[u1]", T::Float, axes, 0.0},
         {"/Channel/GeometricAxis/progDistToGo[u1]", T::Float, axes, 0.0},
         {"/Channel/Parameter/R[u1]", T::Float, 100, 0.0},
+        // The suction-cup positions of the machine builder's consoles, console after
+        // console (the sample settings' CupPosVar).
+        {"/NC/_N_CH_GD2_ACX/CUP_POS[u1]", T::Float, 200, 0.0},
         {"/Tool/Catalogue/numTools[u1]", T::Integer, 1, 0},
         {"/Channel/Spindle/actSpeed[u1]", T::Integer, 1, 0},
         {"/Channel/Spindle/cmdSpeed[u1]", T::Integer, 1, 0},
@@ -83,14 +86,4 @@ void LoadSimNcDefaults(TSimVariableStore &store)
     store.Poke(QStringLiteral("/ACC/NC_TEA/$MN_USER_DATA_HEX[u1,1]"), QStringLiteral("1"));
     store.Define(QStringLiteral("/ACC/NC_TEA/$MN_MAXNUM_USER_DATA_FLOAT"), T::Integer, 1, 0);
     store.Define(QStringLiteral("/ACC/NC_TEA/$MN_USER_DATA_FLOAT[u1]"), T::Float, 1, 0.0);
-}
-
-QByteArray SimSpecialItemsFile()
-{
-    return "[MachineControl]\r\nLength=50\r\nByte=1\r\nFormat=/PLC/DataBlock/Byte-Fast[c61,0,#50]\r\n\r\n"
-           "[TableControlState]\r\nLength=7\r\nFormat=/PLC/DataBlock/Word-Fast[c62,0,#7]\r\n\r\n"
-           "[TableControl]\r\nLength=25\r\nWrite=1\r\nFormat=/PLC/DataBlock/Word-Fast[c63,0,#25]\r\n\r\n"
-           "[ActSpeed]\r\nLength=1\r\nFormat=/Channel/Spindle/actSpeed[u1,1,#1]\r\n\r\n"
-           "[CmdSpeed]\r\nLength=1\r\nFormat=/Channel/Spindle/cmdSpeed[u1,1,#1]\r\n\r\n"
-           "[ToolInSpindle]\r\nLength=1\r\nFormat=/Channel/Spindle/toolInSpindle[u1,1,#1]\r\n";
 }

@@ -67,15 +67,27 @@ void TSimVariableStore::SetText(const QString &address, const QString &text)
     Changed();
 }
 
+QString TSimVariableStore::KeyOf(const TSimAddress &address) const
+{
+    // An address without a unit names the first one, as the control takes it
+    // ("/Channel/Parameter/R[1,#4]" is "/Channel/Parameter/R[u1,1,#4]").
+    QString key = address.Key();
+    if (address.Unit || FVariables.contains(key))
+        return key;
+    TSimAddress first = address;
+    first.Unit = 1;
+    return first.Key();
+}
+
 bool TSimVariableStore::Exists(const QString &address) const
 {
     const std::optional<TSimAddress> parsed = ParseSimAddress(address);
-    return parsed && FVariables.contains(parsed->Key());
+    return parsed && FVariables.contains(KeyOf(*parsed));
 }
 
 const TSimVariableStore::TVariable &TSimVariableStore::Find(const TSimAddress &address) const
 {
-    const auto found = FVariables.constFind(address.Key());
+    const auto found = FVariables.constFind(KeyOf(address));
     if (found == FVariables.constEnd())
         throw EDdeRefused(QStringLiteral("Unknown variable %1").arg(address.Name));
     return *found;
@@ -83,7 +95,7 @@ const TSimVariableStore::TVariable &TSimVariableStore::Find(const TSimAddress &a
 
 TSimVariableStore::TVariable &TSimVariableStore::Find(const TSimAddress &address)
 {
-    const auto found = FVariables.find(address.Key());
+    const auto found = FVariables.find(KeyOf(address));
     if (found == FVariables.end())
         throw EDdeRefused(QStringLiteral("Unknown variable %1").arg(address.Name));
     return *found;
@@ -203,7 +215,7 @@ void TSimVariableStore::Poke(const QString &addressText, const QString &data)
 
 bool TSimVariableStore::IsFloatVariable(const TSimAddress &address) const
 {
-    const auto found = FVariables.constFind(address.Key());
+    const auto found = FVariables.constFind(KeyOf(address));
     return found != FVariables.constEnd() && found->Type == TType::Float;
 }
 

@@ -55,6 +55,8 @@ private:
         int Count = 1;
     };
 
+    // The stored key of an address; one without a unit names unit 1.
+    QString KeyOf(const TSimAddress &address) const;
     const TVariable &Find(const TSimAddress &address) const;
     TVariable &Find(const TSimAddress &address);
     static TRange RangeOf(const TSimAddress &address, const TVariable &variable);

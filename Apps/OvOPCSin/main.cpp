@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDir>
+#include <QStandardPaths>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -110,6 +112,12 @@ int main(int argc, char *argv[])
     TSinumerikServerCore::TOptions options;
     options.IniFile = line.IniFile;
     options.MmcFile = line.MmcFile;
+    // Without a settings file named, the logs go to the user's data folder, not into the
+    // program's folder (which the user may not write, and which several users share).
+    if (!line.IniGiven) {
+        options.LogFolder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        QDir().mkpath(options.LogFolder);
+    }
     TSinumerikServerProgram program(bus, options, line.Activated);
     QString error;
     if (!program.Export(error)) {

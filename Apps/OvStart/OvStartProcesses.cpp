@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <csignal>
 #include <sched.h>
@@ -24,9 +25,31 @@ QString ExecutableOf(const QString &pidFolder)
     const QByteArray first = cmdline.read(4096).split('\0').value(0);
     return QFileInfo(QString::fromLocal8Bit(first)).fileName();
 }
+// A variable of the process's environment as it was started (readable for our own
+// processes); nothing when it has none.
+std::optional<QByteArray> EnvironmentValue(const QString &pidFolder, const QByteArray &name)
+{
+    QFile environ(pidFolder + QStringLiteral("/environ"));
+    if (!environ.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray prefix = name + '=';
+    for (const QByteArray &entry : environ.readAll().split('\0'))
+        if (entry.startsWith(prefix))
+            return entry.mid(prefix.size());
+    return std::nullopt;
+}
 } // namespace
 
-std::vector<qint64> FindProcesses(const QString &exeName)
+bool OnSessionBus(qint64 pid, const QString &busAddress)
+{
+    if (busAddress.isEmpty())
+        return true;
+    const std::optional<QByteArray> address =
+        EnvironmentValue(QStringLiteral("/proc/%1").arg(pid), QByteArrayLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    return address && QString::fromLocal8Bit(*address) == busAddress;
+}
+
+std::vector<qint64> FindProcesses(const QString &exeName, const QString &busAddress)
 {
     std::vector<qint64> found;
     const QString name = QFileInfo(exeName.trimmed()).fileName();
@@ -41,7 +64,7 @@ std::vector<qint64> FindProcesses(const QString &exeName)
         // Only our own user's processes: another user's program is not the one to start.
         if (QFileInfo(proc.filePath(entry)).ownerId() != ::getuid())
             continue;
-        if (ExecutableOf(proc.filePath(entry)) == name && ProcessRuns(pid))
+        if (ExecutableOf(proc.filePath(entry)) == name && ProcessRuns(pid) && OnSessionBus(pid, busAddress))
             found.push_back(pid);
     }
     std::sort(found.begin(), found.end());

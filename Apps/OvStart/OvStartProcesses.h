@@ -7,8 +7,14 @@
 #include <vector>
 
 // Process ids of our user's running processes whose executable has this file name, in
-// ascending order. An empty name finds nothing.
-std::vector<qint64> FindProcesses(const QString &exeName);
+// ascending order. An empty name finds nothing. With a bus address only those started on
+// that session bus count: the bus is per login session, and a program of the same name
+// in another session of the same user never answers on this one.
+std::vector<qint64> FindProcesses(const QString &exeName, const QString &busAddress = QString());
+
+// True when the process was started with this session bus address (any process when the
+// address is empty).
+bool OnSessionBus(qint64 pid, const QString &busAddress);
 
 // True while the process exists and has not ended (a zombie has ended).
 bool ProcessRuns(qint64 pid);

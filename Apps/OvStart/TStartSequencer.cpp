@@ -5,6 +5,11 @@
 #include <QDir>
 #include <QProcess>
 
+QString TStartSequencer::SessionBusAddress() const
+{
+    return FEnvironment.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+}
+
 TStartSequencer::TStartSequencer(TStartConfig config, const QDBusConnection &connection,
                                  QProcessEnvironment environment, QObject *parent)
     : QObject(parent), FConfig(std::move(config)), FEnvironment(std::move(environment)),
@@ -46,7 +51,7 @@ void TStartSequencer::Tick()
         const TStarterRec &last = FConfig.Entries[FLast];
         // As the operator software's connection did: a program that does not run is
         // started before it is asked.
-        if (!last.ServerName.isEmpty() && FindProcesses(last.ExeName).empty())
+        if (!last.ServerName.isEmpty() && FindProcesses(last.ExeName, SessionBusAddress()).empty())
             Launch(last);
         FProbe.Tick();
         return;
@@ -76,7 +81,7 @@ void TStartSequencer::StartEntry(int index)
     FProbe.SetTarget(entry.ServerName, entry.Topic);
     if (!entry.ServerName.isEmpty())
         Q_EMIT StatusChanged(QStringLiteral("starting ") + entry.ServerName + QStringLiteral("..."));
-    const std::vector<qint64> running = FindProcesses(entry.ExeName);
+    const std::vector<qint64> running = FindProcesses(entry.ExeName, SessionBusAddress());
     if (!running.empty()) {
         FPid = running.front();
         Q_EMIT EntryStarted(index, FPid);

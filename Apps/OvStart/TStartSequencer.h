@@ -42,6 +42,8 @@ private:
     qint64 Launch(const TStarterRec &entry);
 
     TStartConfig FConfig;
+    // The session bus the programs are started on: a running program counts only there.
+    QString SessionBusAddress() const;
     QProcessEnvironment FEnvironment;
     TReadinessProbe FProbe;
     QTimer FTimer;

@@ -4,6 +4,7 @@
 #include "Common/EkInifilesExt.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "MachineSpecific/DSinumerik.h"
+#include "MachineSpecific/Gui/AccessLevelAction.h"
 #include "MachineSpecific/OvAxisDataTypes.h"
 #include "MachineSpecific/Sinumerik/DConsoleOPC.h"
 #include "MachineSpecific/Sinumerik/DSinumerikOPC.h"
@@ -54,6 +55,29 @@ public:
 private:
     T *&FInstance;
     std::unique_ptr<T> FModule;
+};
+
+// The machine-state module with its log-in action, which follows the module's link and
+// access level while both exist.
+TAccessLevelAction *gAccessLevelAction = nullptr;
+
+class TSinumerikStateHolder : public TLinkModuleHolder<TdmSinumerik>
+{
+public:
+    TSinumerikStateHolder()
+        : TLinkModuleHolder<TdmSinumerik>("dmSinumerik", "TdmSinumerik", dmSinumerik, std::make_unique<TdmSinumerik>())
+        , FAction(std::make_unique<TAccessLevelAction>(*dmSinumerik))
+    {
+        gAccessLevelAction = FAction.get();
+    }
+    ~TSinumerikStateHolder() override
+    {
+        gAccessLevelAction = nullptr;
+        FAction.reset();
+    }
+
+private:
+    std::unique_ptr<TAccessLevelAction> FAction;
 };
 
 // The same for a switchable module: the loader's switching reaches the real module.
@@ -151,6 +175,30 @@ QString ControlLinkSettingsFile(const QString &ProgramFile)
     return info.dir().filePath(info.completeBaseName() + QStringLiteral(".OPC"));
 }
 
+QAction *AccessLevelAction()
+{
+    return gAccessLevelAction;
+}
+
+QString TakeMmcSettingsFile(QStringList &Arguments, const QString &ProgramFile)
+{
+    QString file;
+    for (qsizetype i = 0; i < Arguments.size();) {
+        if (Arguments[i] == QLatin1String("--mmc") && i + 1 < Arguments.size()) {
+            file = Arguments[i + 1];
+            Arguments.remove(i, 2);
+        } else if (Arguments[i].startsWith(QLatin1String("--mmc="))) {
+            file = Arguments[i].mid(6);
+            Arguments.remove(i);
+        } else
+            ++i;
+    }
+    if (!file.isEmpty())
+        return QFileInfo(file).absoluteFilePath();
+    const QFileInfo info(ProgramFile);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".MMC"));
+}
+
 bool RegisterControlLinkModules(const QString &SettingsFile, std::optional<QDBusConnection> Connection)
 {
     // A missing file reads as empty: every module disabled.
@@ -166,8 +214,7 @@ bool RegisterControlLinkModules(const QString &SettingsFile, std::optional<QDBus
             nullptr });
     SetLoaderSlot(TLoaderStep::Sinumerik,
         TLoaderSlot { QStringLiteral("TdmSinumerik"), [] {
-                         return std::unique_ptr<QObject>(new TLinkModuleHolder<TdmSinumerik>(
-                             "dmSinumerik", "TdmSinumerik", dmSinumerik, std::make_unique<TdmSinumerik>()));
+                         return std::unique_ptr<QObject>(new TSinumerikStateHolder());
                      },
             nullptr });
     SetLoaderSlot(TLoaderStep::SinumerikOPC,

@@ -7,6 +7,7 @@
 
 #include <QDBusConnection>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -14,10 +15,21 @@
 // The program's settings file: its file name with the extension ".OPC".
 QString ControlLinkSettingsFile(const QString &ProgramFile);
 
+// The operator software's settings file ".MMC": the value of "--mmc FILE" (both taken
+// out of Arguments, so the file is no document to open), else the program's file name
+// with the extension ".MMC".
+QString TakeMmcSettingsFile(QStringList &Arguments, const QString &ProgramFile);
+
 // Puts the modules into their steps, read from SettingsFile. Returns whether the link is
 // switched on (the job list then sends its programs through the global transfer module).
 // The modules open the session bus when first switched on, unless a connection is given.
 bool RegisterControlLinkModules(const QString &SettingsFile, std::optional<QDBusConnection> Connection = std::nullopt);
+
+class QAction;
+
+// The log-in to the control (the access-level button of the operator screens) while
+// the machine-state module exists; null before and after.
+QAction *AccessLevelAction();
 
 // Told whether the control link holds the control's objects (the job list's connected
 // flag): once with the state when the OPC client module is made, then at every change.

@@ -1,5 +1,7 @@
 #include "OvJoblistMainForm.h"
 
+#include "OvControlLinkModules.h"
+
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "Joblist/Gui/OvJoblistModules.h"
 #include "Joblist/OvJoblistControlImpl.h"
@@ -51,6 +53,7 @@ TJoblistFormSources MainFormSources()
     }
     if (dmBarcodeHandlerModule)
         sources.Barcode = dmBarcodeHandlerModule->Handler();
+    sources.ActAccessLevel = AccessLevelAction();
     sources.Panel = MmcFolders();
     if (const TGlbCfgPathes *pathes = GlbCfgPathes())
         sources.DocumentsFolder = pathes->FullLdfDir();
@@ -80,5 +83,9 @@ void RegisterManualForm(bool OP15)
     // The loader traces the step by the slot's name; the form's class carries the same.
     SetLoaderSlot(TLoaderStep::ManualForm,
         TLoaderSlot { OP15 ? QStringLiteral("TFormManualValmorMMC") : QStringLiteral("TFormManualValmor"),
-            [OP15] { return std::unique_ptr<QObject>(CreateManualForm(OP15, dmSinumerik, dmAxisData)); }, nullptr });
+            [OP15] {
+                return std::unique_ptr<QObject>(CreateManualForm(OP15, dmSinumerik, dmAxisData, nullptr,
+                    AccessLevelAction(), dmBarcodeModule ? dmBarcodeModule->ActBarcode : nullptr));
+            },
+            nullptr });
 }

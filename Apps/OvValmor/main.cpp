@@ -55,6 +55,7 @@
 #include "Joblist/Gui/OvJoblistLoaderSlots.h"
 #include "Joblist/Gui/OvJoblistModules.h"
 #include "Joblist/Gui/OvLaserModules.h"
+#include "Joblist/Gui/OvOperatorMessages.h"
 #include "Platform/OvModuleStubs.h"
 #include "MachineSpecific/OvTransferTypes.h"
 #include "OvControlLinkModules.h"
@@ -90,7 +91,9 @@ const char cHelp[] = "Usage: OvValmor [document ...]\n"
                      "Starts the Orvano main program. Documents named on the command line\n"
                      "open in the CAD/CAM editor, each in a tab of its own. When the program\n"
                      "already runs for this user, the names are handed to it and this start\n"
-                     "ends. Arguments beginning with \"-\" are options and are not opened.\n";
+                     "ends. Arguments beginning with \"-\" are options and are not opened.\n"
+                     "  --mmc FILE  the operator software's folders and panel (default: the\n"
+                     "              program's name with \".MMC\")\n";
 
 // The running instance works in its own folder: hand it absolute names. An empty
 // argument names no document (made absolute it would be this folder).
@@ -162,7 +165,9 @@ int main(int argc, char *argv[])
     // through the post-processor the machine description names.
     StartMachineTools();
     RegisterPostprocessors();
-    const QStringList params = AbsoluteDocumentNames(app.arguments().mid(1));
+    QStringList arguments = app.arguments().mid(1);
+    const QString mmcFile = TakeMmcSettingsFile(arguments, QCoreApplication::applicationFilePath());
+    const QStringList params = AbsoluteDocumentNames(arguments);
 
     TSingleInstance instance(QCoreApplication::applicationFilePath());
     if (!instance.IsFirstInstance()) {
@@ -170,6 +175,10 @@ int main(int argc, char *argv[])
             std::fputs("OvValmor: the running instance did not answer\n", stderr);
         return 0;
     }
+
+    // The operator software's folders (alarm and state texts, help files) and its panel
+    // (the small-panel forms), before any module or window reads them.
+    SetMmcFolders(ReadMmcFolders(mmcFile));
 
     // The configuration is read only by the instance that runs: a later start hands
     // over its arguments before, and so never writes the file back over the first's.
@@ -241,8 +250,9 @@ int main(int argc, char *argv[])
                 EK_ASSERT(dmTableControlModule);
                 auto module = std::make_unique<TdmJoblistModule>(
                     dmTableControlModule->TableControl(), linkOn ? &TransferModule() : nullptr);
-                QObject::connect(module.get(), &TdmJoblistModule::Message,
-                    [](const QString &Text) { std::fprintf(stderr, "OvValmor: %s\n", Text.toLocal8Bit().constData()); });
+                // Its errors and those of the barcode input are shown to the operator.
+                auto *messages = new TOperatorMessages(module.get());
+                QObject::connect(module.get(), &TdmJoblistModule::Message, messages, &TOperatorMessages::Show);
                 return module;
             },
             reinterpret_cast<QObject **>(&dmJoblistModule) });
@@ -262,7 +272,7 @@ int main(int argc, char *argv[])
                                         "Ordners:\n%1\nDatei trotzdem laden?")
                                 .arg(FullName));
     });
-    RegisterValmorEdition(false);
+    RegisterValmorEdition(MmcFolders().OP15);
     // The edition's machine and OPC modules: the job list's production objects are theirs,
     // and the machine's laser pointer joins the laser control.
     RegisterValmorEditionModules(ControlLinkSettingsFile(QCoreApplication::applicationFilePath()), std::nullopt,

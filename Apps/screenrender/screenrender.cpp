@@ -15,6 +15,10 @@
 #include "MachineConfig/Types/OvCfgToolTypes.h"
 #include "MachineConfig/Types/OvGlobalMachine.h"
 #include "MachineSpecific/DSinumerik.h"
+#include "MachineSpecific/Gui/AccessLevelAction.h"
+#include "MachineSpecific/Gui/ScreenDataSets.h"
+#include "GlobalConfig/Gui/FPasswordDlg.h"
+#include "Joblist/Gui/OvOperatorMessages.h"
 #include "MachineSpecific/Gui/FrAlarmList.h"
 #include "MachineSpecific/Gui/FormManualValmor.h"
 #include "MachineSpecific/Gui/FrAlarmProtocol.h"
@@ -63,6 +67,8 @@ int ScreenRenderUsage(FILE *To, int Code)
         "  --manual DIR    also OUTDIR/manualform.png: the manual-mode form running the\n"
         "                  folder's \"Softkeys.pas\" and \"FManual.pas\" with \"FManual.dfm\"\n"
         "                  (on the live PLC with --live); script errors end with exit code 1\n"
+        "Also OUTDIR/passworddialog.png (the log-in's prompt) and OUTDIR/operatormessages.png\n"
+        "(the box the job list's and the barcode input's errors are shown in).\n"
         "Files that cannot be read end with a message naming them and exit code 1.\n");
     return Code;
 }
@@ -201,7 +207,8 @@ bool WaitUntil(const std::function<bool()> &Condition, int Milliseconds)
 
 // The manual-mode form running the folder's scripts, its alarm frames on the machine
 // state's alarms and its keys on the program's PLC module (the live one while linked).
-bool RenderManualForm(const QDir &Out, const QString &ConfigDir, TdmSinumerik &State)
+bool RenderManualForm(const QDir &Out, const QString &ConfigDir, TdmSinumerik &State, TdmAxisData &Axes,
+                      QAction *Login)
 {
     const QDir dir(ConfigDir);
     TFormManualOptions options;
@@ -214,11 +221,12 @@ bool RenderManualForm(const QDir &Out, const QString &ConfigDir, TdmSinumerik &S
             return false;
         }
     }
-    TObjectDataSet alarmSet(AlarmFields());
-    TObjectDataWrapper alarmWrapper;
-    alarmWrapper.SetDataSet(&alarmSet);
-    alarmWrapper.SetObjectData(&State.Alarm());
-    options.AlarmDataSet = &alarmSet;
+    // The message line, status line and axis positions on the data sets the main forms
+    // share; the tool bar's log-in button on the machine state's action.
+    const std::shared_ptr<TScreenDataSets> sets = SharedScreenDataSets(&State, &Axes);
+    options.AlarmDataSet = sets->Alarm();
+    options.DataSets = sets.get();
+    options.ActAccessLevel = Login;
     TFormManualValmor form(options);
     bool ok = SaveWidget(form, Out, QStringLiteral("manualform.png"));
     for (const QString &error : form.ScriptErrors()) {
@@ -246,7 +254,9 @@ bool RenderMainForms(const QDir &Out, const TScreenRenderOptions &Options)
     std::unique_ptr<TJoblist> joblist;
     std::unique_ptr<TJoblistController> controller;
     std::unique_ptr<TJoblistDrawer> drawer;
+    TAccessLevelAction login(state);
     TJoblistFormSources sources;
+    sources.ActAccessLevel = &login;
     sources.MachineState = &state;
     sources.AxisData = &axes;
     sources.TableControl = &tables;
@@ -339,7 +349,16 @@ bool RenderMainForms(const QDir &Out, const TScreenRenderOptions &Options)
         ok = SaveWidget(list, Out, QStringLiteral("alarmlist-live.png")) && ok;
     }
     if (!Options.ManualDir.isEmpty())
-        ok = RenderManualForm(Out, Options.ManualDir, state) && ok;
+        ok = RenderManualForm(Out, Options.ManualDir, state, axes, &login) && ok;
+    {
+        // The log-in's password prompt and the operator's message box.
+        TPasswordDlg password;
+        ok = SaveWidget(password, Out, QStringLiteral("passworddialog.png")) && ok;
+        TOperatorMessages messages;
+        messages.Show(QStringLiteral("File /home/operator/Data/PART9.ldf not found"));
+        messages.Show(QStringLiteral("Joblist.jlf: invalid edge nr"));
+        ok = SaveWidget(*messages.Box(), Out, QStringLiteral("operatormessages.png")) && ok;
+    }
     if (joblist) {
         drawer.reset();
         controller.reset();

@@ -3,9 +3,12 @@
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkInifilesExt.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSerialPort>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -24,6 +27,17 @@ QString ParityName(QSerialPort::Parity Parity)
 
 } // namespace
 
+bool IsSerialDevice(const QString &Path)
+{
+    // Only a device: a settings file must not make the reader open an ordinary file.
+    if (!QFileInfo(Path).isAbsolute())
+        return false;
+    const QString target = QFileInfo(Path).canonicalFilePath();
+    struct stat status = {};
+    return !target.isEmpty() && ::stat(QFile::encodeName(target).constData(), &status) == 0
+        && S_ISCHR(status.st_mode);
+}
+
 int ComPortNumber(const QString &PortName)
 {
     static const QRegularExpression ttyS(QStringLiteral("^(?:/dev/)?ttyS(\\d+)$"));
@@ -39,9 +53,14 @@ QString ComPortName(int Number)
 void LoadComPortSettings(QSerialPort &Port, const TCustomIniFile &Ini, const QString &Section)
 {
     const int current = ComPortNumber(Port.portName());
-    const int number = Ini.ReadInteger(Section, QStringLiteral("Com"), current);
-    if (number != current && number > 0)
-        Port.setPortName(ComPortName(number));
+    const QString com = Ini.ReadString(Section, QStringLiteral("Com"), QString()).trimmed();
+    bool isNumber = false;
+    const int number = com.toInt(&isNumber);
+    if (isNumber) {
+        if (number != current && number > 0)
+            Port.setPortName(ComPortName(number));
+    } else if (!com.isEmpty() && IsSerialDevice(com))
+        Port.setPortName(com);
     Port.setBaudRate(Ini.ReadInteger(Section, QStringLiteral("Baud"), Port.baudRate()));
     const int dataBits = Ini.ReadInteger(Section, QStringLiteral("DataBits"), Port.dataBits());
     if (dataBits >= 5 && dataBits <= 8)

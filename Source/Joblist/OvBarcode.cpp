@@ -1,6 +1,7 @@
 #include "Joblist/OvBarcode.h"
 
 #include "Common/EkCodePage.h"
+#include "Common/EkGlobalUtilities.h"
 #include "Common/EkInifilesExt.h"
 #include "Common/EkSystemBeep.h"
 #include "GlobalConfig/OvComPortSettings.h"
@@ -127,7 +128,8 @@ std::shared_ptr<IZelvDoc> TBarcodeHandler::Load(const QString &Name, bool FromSc
         const QString suffix = QFileInfo(Name).suffix().toUpper();
         if (suffix != QStringLiteral("LDF") && suffix != QStringLiteral("DXF") && suffix != QStringLiteral("ZLV"))
             file += QLatin1Char('.') + FSettings.DefExt;
-        file = QDir(FDocumentsFolder).filePath(file);
+        // The documents come from file systems that ignore letter case.
+        file = ResolvePathNoCase(QDir(FDocumentsFolder).filePath(file));
     }
     if (!QFileInfo(file).isFile()) {
         SystemBeep();

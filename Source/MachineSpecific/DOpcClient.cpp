@@ -80,6 +80,20 @@ void TdmOpcClient::Activate(bool Value)
     TryActivate();
 }
 
+void TdmOpcClient::ReportRefusedItems()
+{
+    // An item the server does not know never changes and cannot be written: said once
+    // at start, not at every later write that fails on it.
+    for (int g = 0; g < FClient->GroupCount(); ++g) {
+        const TOpcGroup &group = FClient->Group(g);
+        for (int i = 0; i < group.Items().size(); ++i)
+            if (const quint32 error = group.ItemError(i); error != OpcResult::Ok)
+                Report(QStringLiteral("OPC %1: item %2 refused (0x%3)")
+                           .arg(FProgId, group.Items()[i])
+                           .arg(error, 8, 16, QLatin1Char('0')));
+    }
+}
+
 void TdmOpcClient::TryActivate()
 {
     if (!Active() || FClient->Active()) {
@@ -90,6 +104,7 @@ void TdmOpcClient::TryActivate()
         // Connects, activates the groups and reads every item once (quality 0).
         FClient->SetActive(true);
         FRetry.stop();
+        ReportRefusedItems();
     } catch (const Exception &e) {
         // Tried again every few seconds while switched on; the link is not ready meanwhile.
         Report(QStringLiteral("OPC %1: %2").arg(FProgId, e.Message()));

@@ -58,6 +58,7 @@ protected:
 private:
     void EnsureClient();
     void TryActivate();
+    void ReportRefusedItems();
 
     QString FProgId;
     TOpcClientSettings FSettings;

@@ -15,6 +15,23 @@ void TdmSinumerik::SetAccessLevel(int Value)
         OnAccessLevel(Value);
 }
 
+void TdmSinumerik::SetNck(INckData *Value)
+{
+    if (Value == FNck)
+        return;
+    FNck = Value;
+    if (FNck)
+        LoadAlarmTextsIfNone();
+    if (OnNckChanged)
+        OnNckChanged();
+}
+
+void TdmSinumerik::LoadAlarmTextsIfNone()
+{
+    if (FAlarmTexts.Count() == 0)
+        FAlarmTexts.Load(QStringLiteral("GR"), FFolders);
+}
+
 bool TdmSinumerik::SendPassword(const QString &Password)
 {
     if (!FNck)

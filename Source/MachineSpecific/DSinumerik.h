@@ -28,10 +28,17 @@ public:
     int AccessLevel() const { return FAccessLevel; }
     void SetAccessLevel(int Value);
     std::function<void(int)> OnAccessLevel;
+    // Told when the link is bound or released.
+    std::function<void()> OnNckChanged;
 
-    // Bound while the OPC client module is on.
+    // Bound while the OPC client module is on. Binding reads the alarm texts again when
+    // none were there at creation.
     INckData *Nck() const { return FNck; }
-    void SetNck(INckData *Value) { FNck = Value; }
+    void SetNck(INckData *Value);
+    // Reads the alarm texts when none are held: the operator software may write its files
+    // only when it starts, after this program (the link calls this once it reaches the
+    // control).
+    void LoadAlarmTextsIfNone();
     // Logs in with the password (masked everywhere; never stored); false without a link.
     bool SendPassword(const QString &Password);
 

@@ -2,7 +2,9 @@
 
 #include "Common/EkInifilesExt.h"
 
+#include <QFile>
 #include <QSerialPort>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(ComPortSettingsTest, KeysSetThePortMissingKeysKeepIt)
@@ -31,4 +33,31 @@ TEST(ComPortSettingsTest, KeysSetThePortMissingKeysKeepIt)
     EXPECT_EQ(port.baudRate(), 19200);
     EXPECT_EQ(ComPortNumber("/dev/ttyS4"), 5);
     EXPECT_EQ(ComPortNumber("ttyUSB0"), 0);
+
+    // A device path names the port directly (USB scanners); a path that is no device,
+    // or a relative one, changes nothing.
+    QTemporaryDir dir;
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    ASSERT_TRUE(QFile::link("/dev/null", dir.filePath("scanner")));
+    struct Case {
+        QString Com;
+        QString Port;
+    };
+    const Case cases[] = {
+        { "/dev/null", "null" },        // a character device (Qt names /dev/ ports by their name)
+        { dir.filePath("scanner"), dir.filePath("scanner") }, // a link to one (a pty link)
+        { dir.filePath("plain"), "ttyS2" },                  // an ordinary file
+        { "/nonexistent/ttyUSB0", "ttyS2" },
+        { "ttyUSB0", "ttyS2" },                              // not absolute
+        { "2", "ttyS1" },
+    };
+    for (const Case &c : cases) {
+        port.setPortName("ttyS2");
+        TMemIniFile device("Barcode.ini");
+        device.SetStrings({ "[Serial]", "Com=" + c.Com });
+        LoadComPortSettings(port, device, "Serial");
+        EXPECT_EQ(port.portName(), c.Port) << c.Com.toStdString();
+    }
 }

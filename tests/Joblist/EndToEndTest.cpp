@@ -262,9 +262,15 @@ TEST_F(JoblistEndToEndTest, ScannedNamesStayInTheDocumentsFolderAndTheFileSelect
         for (int e = 1; e <= Joblist().GetEdgeCount(); ++e)
             EXPECT_EQ(Joblist().GetDocument(e), nullptr) << name.toStdString();
     }
-    messages.clear();
-    EXPECT_TRUE(FBarcode->HandleBarcode("PART1"));
-    EXPECT_GT(FBarcode->LastEdge(), 0) << messages.join('\n').toStdString();
+    // A scanned name finds its document whatever the letter case of either: the
+    // documents come from file systems that ignore it.
+    for (const QString &name : { QString("part1"), QString("Part1.ldf"), QString("PART1") }) {
+        messages.clear();
+        EXPECT_TRUE(FBarcode->HandleBarcode(name));
+        EXPECT_GT(FBarcode->LastEdge(), 0) << name.toStdString() << messages.join('\n').toStdString();
+        if (FBarcode->LastEdge() > 0 && name != "PART1")
+            Joblist().SetDocument(FBarcode->LastEdge(), nullptr);
+    }
 
     FTables.SetTableCount(2);
     ASSERT_TRUE(QDir(DocDir()).mkpath("Lot "));

@@ -8,6 +8,7 @@
 #include "Joblist/Gui/OvJoblistModuleClients.h"
 #include "Joblist/Gui/OvJoblistModules.h"
 #include "Joblist/Gui/OvLaserModules.h"
+#include "Joblist/Gui/OvOperatorMessages.h"
 #include "Joblist/OvBarcode.h"
 #include "Joblist/OvJoblistOwner.h"
 #include "Joblist/OvJobsImpl.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -327,4 +329,32 @@ TEST(LaserActions, TheSelectedHandlersPictureShowsWithItsCornerColourTransparent
     EXPECT_TRUE(LaserActionPixmap(QImage()).isNull());
     for (TMenuLaser *h : { &a, &b, &c })
         module.LaserControl().RemoveHandler(h);
+}
+
+// The job list's and the barcode input's errors reach the operator: one box that does
+// not block collects them until it is closed; a message after that opens a new one.
+TEST(OperatorMessages, OneNonBlockingBoxCollectsTheMessagesUntilClosed)
+{
+    TOperatorMessages messages;
+    EXPECT_EQ(messages.Box(), nullptr);
+    messages.Show("File /data/PART1.LDF not found");
+    QMessageBox *box = messages.Box();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isModal());
+    messages.Show("invalid edge nr");
+    EXPECT_EQ(messages.Box(), box);
+    EXPECT_EQ(box->text(), "File /data/PART1.LDF not found\ninvalid edge nr");
+    for (int i = 0; i < TOperatorMessages::MaxLines + 5; ++i)
+        messages.Show(QString::number(i));
+    EXPECT_EQ(messages.Lines().size(), TOperatorMessages::MaxLines);
+    EXPECT_EQ(messages.Lines().back(), QString::number(TOperatorMessages::MaxLines + 4));
+
+    box->close();
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(messages.Box(), nullptr);
+    messages.Show("Not connected to the control");
+    ASSERT_NE(messages.Box(), nullptr);
+    EXPECT_EQ(messages.Box()->text(), "Not connected to the control");
 }

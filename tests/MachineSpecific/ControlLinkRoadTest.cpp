@@ -11,8 +11,11 @@
 #include "Joblist/OvBarcode.h"
 #include "Joblist/OvJobControlling.h"
 #include "JoblistTestEnv.h"
+#include "MachineConfig/Types/OvCfgMachineImpl.h"
 #include "MachineConfig/Types/OvCfgToolInterfaces.h"
 #include "MachineConfig/Types/OvToolLoader.h"
+#include "Common/EkInifilesExt.h"
+#include "MachineSpecific/Sinumerik/DConsoleOPC.h"
 #include "MachineSpecific/Sinumerik/DSinumerikOPC.h"
 #include "MachineSpecific/Valmor/DValmorOPC.h"
 #include "Platform/Opc/OvDBusNames.h"
@@ -58,6 +61,7 @@ protected:
     void BeforeJoblistGoes() override
     {
         FBarcode.reset();
+        FConsoles.reset();
         FValmorOpc.reset();
         FOpc.reset();
         FValmor.reset();
@@ -116,6 +120,7 @@ protected:
     std::unique_ptr<TdmSinumerikOPC> FOpc;
     std::unique_ptr<TdmValmor> FValmor;
     std::unique_ptr<TdmValmorOPC> FValmorOpc;
+    std::unique_ptr<TdmConsoleOPC> FConsoles;
     std::unique_ptr<TBarcodeHandler> FBarcode;
     TToolSyncFitting FFitting;
 };
@@ -135,7 +140,7 @@ TEST_F(ControlLinkRoadTest, ABarcodeEndsInATransferredReleasedFinishedJob)
     settings.ExtCallThreshold = 4096;
     FOpc = std::make_unique<TdmSinumerikOPC>(settings, *FState, FAxes, MainBus);
     FOpc->OnError = report;
-    FOpc->Edges().SetMachine(Machine());
+    // The base-frame writer follows the machine handler's machine by itself.
     TJoblistOwner::TOptions options;
     options.MachineFactory = [this] { return SampleMachine(); };
     FValmor = std::make_unique<TdmValmor>(FTables, Joblist(), FPool, options);
@@ -163,13 +168,43 @@ TEST_F(ControlLinkRoadTest, ABarcodeEndsInATransferredReleasedFinishedJob)
     const QString edgeUserData = QStringLiteral("/Tool/User/edgeData[u1,c%1,%2]").arg(drillT);
     const int edgeUserBase = (drillD - 1) * 3;
 
+    // The console positions go to the variables the sample settings name; a variable the
+    // control does not know is reported when the module is switched on.
+    {
+        const TMemIniFile sample(QStringLiteral(OV_TESTDATA_DIR "/../Apps/OvValmor/Sample.OPC"));
+        TConsoleOpcSettings unknown = TConsoleOpcSettings::Read(sample);
+        unknown.PosVar = QStringLiteral("/Channel/Parameter/NoSuchVariable");
+        unknown.CupCount = 0;
+        QStringList errors;
+        TdmConsoleOPC refused(unknown, MainBus);
+        refused.OnError = [&](const QString &M) { errors << M; };
+        refused.Initialize();
+        EXPECT_EQ(errors.filter("NoSuchVariable[1,#8] refused").size(), 1) << errors.join('\n').toStdString();
+        refused.Finalize();
+        FConsoles = std::make_unique<TdmConsoleOPC>(TConsoleOpcSettings::Read(sample), MainBus);
+        EXPECT_EQ(FConsoles->Items().value(0), "/Channel/Parameter/R[1,#8]");
+        EXPECT_EQ(FConsoles->Items().value(2), "/NC/_N_CH_GD2_ACX/CUP_POS[5,#4]");
+        FConsoles->OnError = report;
+    }
     // Switched on: the bus activates the server; it reports ready and the objects come.
     FOpc->Initialize();
     FValmorOpc->Initialize();
+    FConsoles->Initialize();
     ASSERT_TRUE(QTest::qWaitFor([&] { return FOpc->Connected(); }, 20000)) << messages.join('\n').toStdString();
     EXPECT_TRUE(PlcModuleHandler().ServerReady());
     // The table zero points went to the base frames, then were activated.
     EXPECT_FALSE(Journal().filter("_N_SETUFR").isEmpty());
+    // A zero point moved in the configuration reaches the control's base frame at once.
+    {
+        auto *edge = dynamic_cast<TMachineEdge *>(Machine()->GetTable(0)->GetEdge(0));
+        ASSERT_NE(edge, nullptr);
+        const int frame = edge->GetOffsetID();
+        edge->Position()->SetX(123.5);
+        Machine()->Changed();
+        const QString shift = QStringLiteral("/Channel/UserFrame/LinShift[c1,%1,#3]").arg(frame * 5 + 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ControlVariable(shift).split(QLatin1Char('\n')).value(0).trimmed() == "123.5"; }, 10000))
+            << ControlVariable(shift).toStdString() << Journal().filter("LinShift").join('\n').toStdString();
+    }
     // Every tool of the sample machine went to the control's tool offsets; the server
     // reports them in sync.
     EXPECT_GT(FOpc->ToolSync().ToolsWritten(), 0);
@@ -231,6 +266,11 @@ TEST_F(ControlLinkRoadTest, ABarcodeEndsInATransferredReleasedFinishedJob)
     FBarcode->HandleBarcode("PART1 /2 /X800 /Y600 /LH");
     ASSERT_TRUE(QTest::qWaitFor([&] { return FTables.GetActive(2); }, 10000)) << messages.join('\n').toStdString();
     EXPECT_EQ(Joblist().GetCounter(3), 1);
+    // The placement moved table 2's consoles: their positions reached the control.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QStringList r = ControlVariable("/Channel/Parameter/R[u1,1,#8]").split('\n');
+        return std::any_of(r.begin(), r.end(), [](const QString &v) { return v.trimmed().toDouble() != 0; });
+    }, 5000)) << ControlVariable("/Channel/Parameter/R[u1,1,#8]").toStdString() << messages.join('\n').toStdString();
 
     // Generated, then transferred: the sub program by its size, the main program last.
     QElapsedTimer sent;
@@ -285,15 +325,21 @@ TEST_F(ControlLinkRoadTest, ABarcodeEndsInATransferredReleasedFinishedJob)
     // released and a PLC write reports that it reached nothing; back, all returns.
     TestControl("SetServiceOnline", {"ncdde", false});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !FOpc->Connected(); }, 10000));
+    // Meanwhile the control lost the drill's radius wear (its software restarted).
+    TestControl("SetVariable", {radiusWear, QStringLiteral("0")});
     EXPECT_FALSE(PlcModuleHandler().ServerReady());
     EXPECT_FALSE(PlcModuleHandler().SetDataBlockBit(60, 0, 7, true));
     EXPECT_FALSE(FValmor->ActReset());
     TestControl("SetServiceOnline", {"ncdde", true});
     ASSERT_TRUE(QTest::qWaitFor([&] { return FOpc->Connected(); }, 20000));
+    // Back, the tools are compared with the control again and the lost value rewritten.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(ControlVariable(radiusWear).toDouble() + diameterWear / 2 + 0.05) < 1e-6; }, 20000))
+        << ControlVariable(radiusWear).toStdString();
     EXPECT_TRUE(FValmor->ActReset());
     EXPECT_FALSE(Journal().filter("Bit[c60,0.7]").isEmpty()) << Journal().join('\n').toStdString();
 
     // Switched off: the objects are released and the activated server quits.
+    FConsoles->Finalize();
     FValmorOpc->Finalize();
     FOpc->Finalize();
     EXPECT_FALSE(FOpc->Connected());

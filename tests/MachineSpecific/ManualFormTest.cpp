@@ -9,9 +9,16 @@
 #include "MachineSpecific/Gui/FormManualImageList.h"
 #include "MachineSpecific/Gui/FrAlarmList.h"
 #include "MachineSpecific/Gui/FrAlarmProtocol.h"
+#include "MachineSpecific/Gui/FrAxPosition.h"
+#include "MachineSpecific/Gui/FrMessage.h"
 #include "MachineSpecific/Gui/FrPlcStateSheet.h"
 #include "MachineSpecific/Gui/FrSoftkeys.h"
 #include "MachineSpecific/Gui/FrSoftkeys8.h"
+#include "MachineSpecific/Gui/FrStatus.h"
+#include "MachineSpecific/Gui/FrToolBar.h"
+#include "MachineSpecific/Gui/ScreenDataSets.h"
+#include "MachineSpecific/DSinumerik.h"
+#include "MachineSpecific/OvAxisDataTypes.h"
 #include "MachineSpecific/OvSinumerikTypes.h"
 #include "Platform/Mmc/OvMmcTools.h"
 
@@ -310,6 +317,35 @@ TEST_F(ManualFormTest, TheHookShowsTheFormWhileItExists)
     }
     EXPECT_EQ(ManualForm(), nullptr);
     EXPECT_FALSE(ShowManualForm());
+}
+
+// The top panel holds the message line and the tool bar, below them the status line; all
+// show the machine state the other screens share, and the tool bar runs the program's
+// log-in and barcode actions. The axis panel stays hidden while no axis is configured.
+TEST_F(ManualFormTest, TheTopPanelAndTheStatusLineShowTheMachineState)
+{
+    TdmSinumerik state{TMmcFolders(Dir.path())};
+    TdmAxisData axes;
+    QAction login(QStringLiteral("login")), barcode(QStringLiteral("barcode"));
+    std::unique_ptr<QWidget> form = CreateManualForm(false, &state, &axes, nullptr, &login, &barcode);
+    auto *manual = qobject_cast<TFormManualValmorCommon *>(form.get());
+    ASSERT_NE(manual, nullptr);
+    ASSERT_NE(manual->Message(), nullptr);
+    EXPECT_EQ(manual->Message()->parentWidget()->objectName(), "PnlTop");
+    EXPECT_EQ(manual->ToolBar()->parentWidget()->objectName(), "PnlTop");
+    EXPECT_EQ(manual->ToolBar()->AccessButton()->defaultAction(), &login);
+    EXPECT_EQ(manual->ToolBar()->BarcodeButton()->defaultAction(), &barcode);
+    form->show();
+    state.Alarm().SetProgMessage(QStringLiteral("Tisch 2 fertig"));
+    state.GeneralState().SetProgramStatus(QStringLiteral("aktiv"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(manual->Message()->TextLabel()->text().contains("Tisch 2 fertig"))
+        << manual->Message()->TextLabel()->text().toStdString();
+    EXPECT_EQ(manual->Status()->ProgramPane()->text(), "aktiv");
+    for (int slot = 1; slot <= 5; ++slot)
+        EXPECT_EQ(manual->AxisPosition(slot)->Slot(), slot);
+    EXPECT_FALSE(manual->AxisPanel()->isVisible());
+    form->hide();
 }
 
 TEST_F(ManualFormTest, SmallPanelHasEightKeysBoundToActionsOneToEight)

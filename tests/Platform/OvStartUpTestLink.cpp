@@ -67,6 +67,29 @@ TEST(ControlLinkSettingsFile, IsTheProgramsNameWithTheExtensionOPC)
             << c.Program;
 }
 
+// The operator software's settings: "--mmc FILE" (taken out of the arguments, so the file
+// is no document to open), else the program's name with ".MMC".
+TEST(MmcSettingsFile, TheOptionNamesItElseThePrograms)
+{
+    const QString program = QStringLiteral("/opt/orvano/bin/OvValmor");
+    const struct {
+        QStringList Args;
+        QString File;
+        QStringList Left;
+    } cases[] = {
+        { { "a.ldf" }, "/opt/orvano/bin/OvValmor.MMC", { "a.ldf" } },
+        { { "--mmc", "/srv/ctl.MMC", "a.ldf" }, "/srv/ctl.MMC", { "a.ldf" } },
+        { { "a.ldf", "--mmc=/srv/ctl.MMC" }, "/srv/ctl.MMC", { "a.ldf" } },
+        { { "--mmc", "rel.MMC" }, QDir::current().absoluteFilePath("rel.MMC"), {} },
+        { { "--mmc" }, "/opt/orvano/bin/OvValmor.MMC", { "--mmc" } }, // no value: an option like others
+    };
+    for (const auto &c : cases) {
+        QStringList args = c.Args;
+        EXPECT_EQ(TakeMmcSettingsFile(args, program), c.File) << c.Args.join(' ').toStdString();
+        EXPECT_EQ(args, c.Left) << c.Args.join(' ').toStdString();
+    }
+}
+
 // The stand-ins stand in the control link's steps under C++ names of their own, traced
 // with the real class names, so that a program linking both has one class of each name.
 TEST_F(StartUpLinkSteps, StandInsKeepTheRealClassNamesInTheTraceOnly)

@@ -3,6 +3,7 @@
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "MachineSpecific/Gui/FormManualValmor.h"
 #include "MachineSpecific/Gui/ScreenDataSets.h"
+#include "Platform/Mmc/OvMmcTools.h"
 
 #include <QPointer>
 
@@ -42,8 +43,10 @@ bool ShowManualForm()
 
 namespace
 {
-std::unique_ptr<QWidget> MakeManualFormOfPanel(bool OP15, const TFormManualOptions &Options, QWidget *Parent)
+std::unique_ptr<QWidget> MakeManualFormOfPanel(bool OP15, TFormManualOptions Options, QWidget *Parent)
 {
+    Options.OP15 = OP15;
+    Options.OP15Width = MmcFolders().OP15Width;
     if (OP15)
         return std::make_unique<TFormManualValmorMMC>(Options, Parent);
     return std::make_unique<TFormManualValmor>(Options, Parent);
@@ -55,14 +58,18 @@ std::unique_ptr<QWidget> CreateManualForm(bool OP15, QWidget *Parent)
     return MakeManualFormOfPanel(OP15, TFormManualOptions::FromConfiguration(), Parent);
 }
 
-std::unique_ptr<QWidget> CreateManualForm(bool OP15, TdmSinumerik *State, TdmAxisData *Axes, QWidget *Parent)
+std::unique_ptr<QWidget> CreateManualForm(bool OP15, TdmSinumerik *State, TdmAxisData *Axes, QWidget *Parent,
+    QAction *AccessLevel, QAction *Barcode)
 {
     TFormManualOptions options = TFormManualOptions::FromConfiguration();
+    options.ActAccessLevel = AccessLevel;
+    options.ActBarcode = Barcode;
     std::shared_ptr<TScreenDataSets> sets;
     if (State) {
         // Shared with the main form: each machine-state object reports to one observer.
         sets = SharedScreenDataSets(State, Axes);
         options.AlarmDataSet = sets->Alarm();
+        options.DataSets = sets.get();
     }
     std::unique_ptr<QWidget> form = MakeManualFormOfPanel(OP15, options, Parent);
     // Released only when the form's destruction is over, after its frames.

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QAction;
 class QWidget;
 class TdmAxisData;
 class TdmSinumerik;
@@ -18,8 +19,9 @@ bool ShowManualForm();
 // The manual-mode form of the panel variant (OP15: the small operator panel) from the
 // configuration's scripts; the caller owns it.
 std::unique_ptr<QWidget> CreateManualForm(bool OP15, QWidget *Parent = nullptr);
-// The same, its alarm list and protocol showing the machine state's alarms through the
-// data sets the other screens of these modules share (none without the module); the form
-// keeps them until it and its frames are gone.
+// The same, its message line, status line, axis positions, alarm list and protocol
+// showing the machine state through the data sets the other screens of these modules
+// share (none without the module); the form keeps them until it and its frames are gone.
+// The tool bar's buttons run the log-in and barcode actions given (disabled without).
 std::unique_ptr<QWidget> CreateManualForm(bool OP15, TdmSinumerik *State, TdmAxisData *Axes,
-    QWidget *Parent = nullptr);
+    QWidget *Parent = nullptr, QAction *AccessLevel = nullptr, QAction *Barcode = nullptr);

@@ -11,9 +11,14 @@
 #include "MachineSpecific/Gui/FormManualWidgets.h"
 #include "MachineSpecific/Gui/FrAlarmList.h"
 #include "MachineSpecific/Gui/FrAlarmProtocol.h"
+#include "MachineSpecific/Gui/FrAxPosition.h"
+#include "MachineSpecific/Gui/FrMessage.h"
 #include "MachineSpecific/Gui/FrPlcStateSheet.h"
 #include "MachineSpecific/Gui/FrSoftkeys.h"
 #include "MachineSpecific/Gui/FrSoftkeys8.h"
+#include "MachineSpecific/Gui/FrStatus.h"
+#include "MachineSpecific/Gui/FrToolBar.h"
+#include "MachineSpecific/Gui/ScreenDataSets.h"
 #include "MachineSpecific/OvSinumerikTypes.h"
 #include "MachineSpecific/OvSinumerikTypesLibrary.h"
 #include "Platform/Mmc/OvMmcTools.h"
@@ -87,24 +92,57 @@ TFormManualValmorCommon::TFormManualValmorCommon(const TFormManualOptions &Optio
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The top panel: the alarm and message line, the log-in and barcode buttons.
     FPnlTop = new QFrame(this);
     FPnlTop->setObjectName(QStringLiteral("PnlTop"));
     FPnlTop->setFixedHeight(29);
     auto *top = new QHBoxLayout(FPnlTop);
-    top->setContentsMargins(4, 0, 4, 0);
-    FErrorLine = new QLabel(FPnlTop);
-    FErrorLine->setObjectName(QStringLiteral("ScriptErrorLine"));
-    FErrorLine->setStyleSheet(QStringLiteral("color: red"));
-    top->addWidget(FErrorLine, 1);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(1);
+    FMessage = new TFrMessage(FPnlTop);
+    FMessage->setObjectName(QStringLiteral("FrMessage1"));
+    FToolBar = new TFrToolBar(FPnlTop);
+    FToolBar->setObjectName(QStringLiteral("FrToolBar1"));
+    top->addWidget(FMessage, 1);
+    top->addWidget(FToolBar);
     layout->addWidget(FPnlTop);
-    FStatus = new QFrame(this);
+    FStatus = new TFrStatus(this);
     FStatus->setObjectName(QStringLiteral("FrStatus1"));
+    FStatus->setFixedHeight(22);
+    FStatus->FitOperatorPanel(FOptions.OP15, FOptions.OP15Width);
     layout->addWidget(FStatus);
+    // Five axis positions side by side, the panel hidden until one is configured.
     FAxPos = new QFrame(this);
     FAxPos->setObjectName(QStringLiteral("pnlAxPos1"));
     FAxPos->setFixedHeight(33);
-    FAxPos->hide(); // until axes are configured
+    auto *axes = new QHBoxLayout(FAxPos);
+    axes->setContentsMargins(0, 2, 0, 2);
+    axes->setSpacing(4);
+    for (int slot = 1; slot <= int(FAxisRows.size()); ++slot) {
+        FAxisRows[size_t(slot - 1)] = new TFrSingleAxPos(slot, FAxPos);
+        axes->addWidget(FAxisRows[size_t(slot - 1)]);
+    }
+    axes->addStretch();
+    FAxPos->hide();
     layout->addWidget(FAxPos);
+    // The scripts' errors, shown only when there is one.
+    FErrorLine = new QLabel(this);
+    FErrorLine->setObjectName(QStringLiteral("ScriptErrorLine"));
+    FErrorLine->setStyleSheet(QStringLiteral("color: red"));
+    FErrorLine->setContentsMargins(4, 2, 4, 2);
+    FErrorLine->hide();
+    layout->addWidget(FErrorLine);
+    if (TScreenDataSets *sets = FOptions.DataSets) {
+        FMessage->SetDataSets(sets->Alarm(), sets->ProgramInfo());
+        FStatus->SetDataSet(sets->GeneralState());
+        for (TFrSingleAxPos *row : FAxisRows)
+            row->SetDataSets(sets);
+        connect(sets, &TScreenDataSets::AxesRebound, this, &TFormManualValmorCommon::UpdateAxisPanel);
+    }
+    if (!FOptions.BitmapDir.isEmpty())
+        FMessage->SetBitmapFolder(FOptions.BitmapDir);
+    FMessage->OnHelp = [this](const QString &File, const QString &Topic) { ShowAlarmHelpFor(File, Topic); };
+    FToolBar->SetActions(FOptions.ActAccessLevel, FOptions.ActBarcode);
     FPanelForm = new QFrame(this);
     FPanelForm->setObjectName(QStringLiteral("PanelForm"));
     auto *panel = new QVBoxLayout(FPanelForm);
@@ -217,6 +255,7 @@ void TFormManualValmorCommon::ShowScriptError(const QString &Message)
     FErrors << Message;
     FErrorLine->setText(Message);
     FErrorLine->setToolTip(Message);
+    FErrorLine->show();
     qWarning().noquote() << Message;
 }
 
@@ -417,11 +456,28 @@ void TFormManualValmorCommon::SetDiagnosticsConnected(bool Value)
         FPlcDiag->SetConnected(true);
         FAlarmProtocol->SetConnected(true);
         FAlarmList->SetConnected(true);
+        FMessage->SetConnected(true);
+        FStatus->SetConnected(true);
+        for (TFrSingleAxPos *row : FAxisRows)
+            row->SetConnected(true);
+        UpdateAxisPanel();
     } else {
         FPlcDiag->SetConnected(false);
         FAlarmProtocol->SetConnected(false);
         FAlarmList->SetConnected(false);
+        FMessage->SetConnected(false);
+        FStatus->SetConnected(false);
+        for (TFrSingleAxPos *row : FAxisRows)
+            row->SetConnected(false);
     }
+}
+
+void TFormManualValmorCommon::UpdateAxisPanel()
+{
+    bool any = false;
+    for (const TFrSingleAxPos *row : FAxisRows)
+        any = any || row->RowWanted();
+    FAxPos->setVisible(any);
 }
 
 void TFormManualValmorCommon::showEvent(QShowEvent *Event)

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,7 +28,12 @@ class TFormManualImageList;
 class TFormManualWidgets;
 class TFrAlarmList;
 class TFrAlarmProtocol;
+class TFrMessage;
 class TFrPlcStateSheet;
+class TFrSingleAxPos;
+class TFrStatus;
+class TFrToolBar;
+class TScreenDataSets;
 class TFrSoftkeyBase;
 class TFrSoftkeys;
 class TFrSoftkeysHorizontal;
@@ -48,6 +54,15 @@ struct TFormManualOptions {
     TPlcModuleHandler *Plc = nullptr;
     // The alarm data set of the alarm frames; none: they stay empty.
     TObjectDataSet *AlarmDataSet = nullptr;
+    // The machine-state data sets of the message frame, the status line and the axis
+    // positions (shared with the main form); none: they stay empty.
+    TScreenDataSets *DataSets = nullptr;
+    // The tool bar's log-in and barcode actions; a missing one leaves its button disabled.
+    QAction *ActAccessLevel = nullptr;
+    QAction *ActBarcode = nullptr;
+    // The small operator panel: the status line is fitted to its width.
+    bool OP15 = false;
+    int OP15Width = 1024;
     // Statements one call into a script may run.
     std::int64_t StatementLimit = 1000000;
     // How often the keys' states are asked for while the form is shown (ms).
@@ -83,6 +98,12 @@ public:
     const QStringList &ScriptErrors() const { return FErrors; }
     QLabel *ErrorLine() const { return FErrorLine; }
     TFrSoftkeyBase *SoftkeyBar() const { return FBar; }
+    TFrMessage *Message() const { return FMessage; }
+    TFrToolBar *ToolBar() const { return FToolBar; }
+    TFrStatus *Status() const { return FStatus; }
+    // The axis positions (display positions 1 to 5) and their panel, shown while one is.
+    TFrSingleAxPos *AxisPosition(int Slot) const { return FAxisRows.at(size_t(Slot - 1)); }
+    QFrame *AxisPanel() const { return FAxPos; }
 
     // One update cycle: "FKeyUpdate" for every scripted key, then the script form's
     // action updates. Runs on a timer while the form is shown.
@@ -114,8 +135,12 @@ private:
     TFrSoftkeyBase *FBar = nullptr;
     QFrame *FPnlTop = nullptr;
     QLabel *FErrorLine = nullptr;
-    QFrame *FStatus = nullptr;
+    void UpdateAxisPanel();
+    TFrMessage *FMessage = nullptr;
+    TFrToolBar *FToolBar = nullptr;
+    TFrStatus *FStatus = nullptr;
     QFrame *FAxPos = nullptr;
+    std::array<TFrSingleAxPos *, 5> FAxisRows {};
     QFrame *FPanelForm = nullptr;
     QWidget *FFrameHolder = nullptr; // keeps the lent frames while no script form shows them
     TFrAlarmList *FAlarmList = nullptr;

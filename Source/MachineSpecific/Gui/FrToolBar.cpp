@@ -16,6 +16,7 @@ TFrToolBar::TFrToolBar(QWidget *Parent)
         auto *b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(Name));
         b->setFixedSize(33, 30);
+        b->setIconSize(QSize(24, 24));
         b->setAutoRaise(true);
         layout->addWidget(b);
         return b;

@@ -31,6 +31,7 @@ TdmSinumerikOPC::TdmSinumerikOPC(const TSinumerikOpcSettings &Settings, TdmSinum
     , FToolSync(std::make_unique<TSinumerikToolServer>())
 {
     FToolSync->OnError = [this](const QString &Text) { Report(Text); };
+    FEdges.OnError = [this](const QString &Text) { Report(Text); };
     // Measurements reported by the manual mode go to the machine's tool-measure service.
     FState.GeneralState().ToolMeasure = [](int TNr, int DNr, double DeltaL, double DeltaR) {
         IToolMeasure *measure = MachineHandler().ToolMeasure();
@@ -111,6 +112,8 @@ void TdmSinumerikOPC::SetConnected(bool Value)
             return;
         }
         FConnected = true;
+        // The control's operator software is up now: its alarm texts are there.
+        FState.LoadAlarmTextsIfNone();
         if (FTransferHandler)
             FTransferHandler->SetDhServer(FAutomation.DhServer);
         if (FSettings.UseToolServer)

@@ -224,9 +224,12 @@ void TSinumerikToolServer::ContinueReadPass()
     QElapsedTimer slice;
     slice.start();
     try {
-        do
+        // A machine without tools that carry operating data has nothing to read.
+        while (ReadPassRunning()) {
             ReadEntry(*server, FReadEntries[FReadNext++]);
-        while (ReadPassRunning() && slice.elapsed() < ReadSliceMs);
+            if (slice.elapsed() >= ReadSliceMs)
+                break;
+        }
     } catch (const Exception &e) {
         StopReadPass(false);
         Report(QStringLiteral("Tool user data: %1").arg(e.Message()));

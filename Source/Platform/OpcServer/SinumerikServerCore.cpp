@@ -33,7 +33,7 @@ TSinumerikServerCore::TSinumerikServerCore(const QDBusConnection &connection, co
                                            QObject *parent)
     : QObject(parent),
       FOptions(options),
-      FSettings(TServerSettings::Read(options.IniFile)),
+      FSettings(TServerSettings::Read(options.IniFile, options.LogFolder)),
       FLog(QStringLiteral("Sinumerik OPC Log")),
       FErrorLog(QStringLiteral("Sinumerik OPC Error Log")),
       FTrace(QStringLiteral("DDEML Manager Trace")),
@@ -62,9 +62,7 @@ TSinumerikServerCore::TSinumerikServerCore(const QDBusConnection &connection, co
     FNames = {{Alarms, alarmService, alarmTopic, M::Sync}, {NcSync, nc, machineswitch, M::Sync},
               {NcAsync, nc, machineswitch, M::Async}, {DhSync, dh, result, M::Sync},
               {DhAsync, dh, result, M::Async}};
-    const TMmcInifile mbdde(QStringLiteral("MbDde.ini"), folders);
-    const QString protocol = mbdde.ReadString(QStringLiteral("Protocol"), QStringLiteral("File"), QString());
-    FProtocolFile = ResolveServerPath(protocol, folders.MMCPath);
+    ReadProtocolFileName();
 
     FDde.OnLog = [this](const QString &line) { LogLine(line); };
     FDde.OnTrace = [this](const QString &line) { FTrace.WriteLine(line); };
@@ -436,6 +434,13 @@ void TSinumerikServerCore::SetConnected(bool connected)
             AdviseStart(NcSync, QStringLiteral("NcState"), 1006);
             AdviseStart(NcSync, QStringLiteral("LangPrefix"), 1007);
             FDataList.AdviseAll();
+            // The operator software may have restarted while the link was down and the
+            // control lost its tool offsets: every edge the clients gave is compared with
+            // the control again and written where it differs.
+            if (FCatalogue.MarkEdgesModified() > 0) {
+                FToolsInSync = false;
+                FSyncPending = true;
+            }
             FResync.setInterval(FirstIntervalMs);
             FResync.start();
         } catch (const Exception &e) {
@@ -675,8 +680,20 @@ void TSinumerikServerCore::RequestAlarmProtocol()
         FAlarmProtocolTimer.start();
 }
 
+void TSinumerikServerCore::ReadProtocolFileName()
+{
+    const TMmcFolders &folders = MmcFolders();
+    const TMmcInifile mbdde(QStringLiteral("MbDde.ini"), folders);
+    const QString protocol = mbdde.ReadString(QStringLiteral("Protocol"), QStringLiteral("File"), QString());
+    FProtocolFile = ResolveServerPath(protocol, folders.MMCPath);
+}
+
 void TSinumerikServerCore::LoadAlarmProtocol()
 {
+    // The operator software may have written MbDde.ini only when it started, after this
+    // program read it: it is read again until it names the file.
+    if (FProtocolFile.isEmpty())
+        ReadProtocolFileName();
     // Without a protocol file in MbDde.ini there is nothing that could ever be read.
     if (FProtocolFile.isEmpty()) {
         FAlarmProtocolTimer.stop();

@@ -55,6 +55,9 @@ public:
 
     struct TOptions {
         QString IniFile;  // the settings file
+        // Where the logs go by default (error log, protocol log, trace); empty: beside
+        // the settings file.
+        QString LogFolder;
         QString MmcFile;  // the operator software's folders
         int DdeTimeoutMs = TDdeManager::DefaultTimeoutMs;
         QString DdeBusAddress; // the operator software's bus; empty: the session bus
@@ -177,6 +180,8 @@ private:
     // Reads the control's tool numbers and edge counts again; false when that failed.
     bool ReloadToolList();
     void LoadAlarmProtocol();
+    // The protocol file MbDde.ini names (empty while it names none).
+    void ReadProtocolFileName();
     void RouteConfig(int id, const QString &text);
     // Numbered requests: carried out later on the main thread, in order of posting.
     void Post(int number, std::function<void()> work);

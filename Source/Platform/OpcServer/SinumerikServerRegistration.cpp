@@ -24,8 +24,10 @@ TServerCommandLine TServerCommandLine::Parse(const QStringList &arguments, const
             }
             target = arguments[++i];
         };
-        if (arg == QLatin1String("--ini"))
+        if (arg == QLatin1String("--ini")) {
             value(line.IniFile);
+            line.IniGiven = true;
+        }
         else if (arg == QLatin1String("--mmc"))
             value(line.MmcFile);
         else if (arg == QLatin1String("--headless"))

@@ -14,6 +14,7 @@ struct TServerCommandLine {
     bool Headless = false;
     bool Help = false;
     QString IniFile;  // default: the program's file name with ".INI"
+    bool IniGiven = false; // --ini named it
     QString MmcFile;  // default: the program's file name with ".MMC"
     QString Error;    // an argument that is not understood
 

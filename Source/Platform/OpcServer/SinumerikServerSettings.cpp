@@ -18,11 +18,13 @@ QString ResolveServerPath(const QString &name, const QString &folder)
     return QDir(folder).filePath(relative);
 }
 
-TServerSettings TServerSettings::Read(const QString &iniFile)
+TServerSettings TServerSettings::Read(const QString &iniFile, const QString &logFolder)
 {
     const QFileInfo info(iniFile);
     const QString folder = info.absolutePath();
     const QString base = QDir(folder).filePath(info.completeBaseName());
+    const QString logs = logFolder.isEmpty() ? folder : logFolder;
+    const QString logBase = QDir(logs).filePath(info.completeBaseName());
     TServerSettings settings;
     TMemIniFile ini(iniFile);
     settings.LeaveDdeOpen = ini.ReadBool(QStringLiteral("Global"), QStringLiteral("LeaveDdeOpen"), false);
@@ -30,9 +32,9 @@ TServerSettings TServerSettings::Read(const QString &iniFile)
         ini.ReadString(QStringLiteral("Global"), QStringLiteral("SpecialData"), base + QStringLiteral(".DAT")),
         folder);
     settings.LogFile = ResolveServerPath(
-        ini.ReadString(QStringLiteral("Log"), QStringLiteral("File"), base + QStringLiteral(".log")), folder);
+        ini.ReadString(QStringLiteral("Log"), QStringLiteral("File"), logBase + QStringLiteral(".log")), folder);
     settings.LogEnabled = ini.ReadBool(QStringLiteral("Log"), QStringLiteral("Enabled"), false);
-    settings.ErrorFile = base + QStringLiteral(".err");
-    settings.TraceFile = QDir(folder).filePath(QStringLiteral("DDEMNGR.LOG"));
+    settings.ErrorFile = logBase + QStringLiteral(".err");
+    settings.TraceFile = QDir(logs).filePath(QStringLiteral("DDEMNGR.LOG"));
     return settings;
 }

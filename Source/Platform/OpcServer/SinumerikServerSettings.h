@@ -15,8 +15,9 @@ struct TServerSettings {
     QString ErrorFile;   // error log, always on
     QString TraceFile;   // "DDEMNGR.LOG" in the program folder
 
-    // Reads iniFile; a missing file or key gives the defaults.
-    static TServerSettings Read(const QString &iniFile);
+    // Reads iniFile; a missing file or key gives the defaults. With a logFolder the
+    // logs' defaults lie there instead of beside the settings file.
+    static TServerSettings Read(const QString &iniFile, const QString &logFolder = QString());
 };
 
 // A name from the settings taken against folder: a bare name or one with a relative

@@ -84,3 +84,14 @@ void TToolCatalogue::SetToolUserDataCount(int count)
     for (const auto &tool : FTools)
         tool->UserData.resize(count, 0.0);
 }
+
+int TToolCatalogue::MarkEdgesModified()
+{
+    int count = 0;
+    for (const auto &tool : FTools)
+        for (const auto &edge : tool->Edges) {
+            edge->Modified = true;
+            ++count;
+        }
+    return count;
+}

@@ -59,6 +59,10 @@ public:
     TToolData &FindOrAddTool(int tnr);
     TCuttEdge &FindOrAddEdge(int tnr, int dnr);
 
+    // Every edge to be compared with the control again (and written where it differs);
+    // the number of edges.
+    int MarkEdgesModified();
+
     void SetEdgeUserDataCount(int count);
     void SetToolUserDataCount(int count);
     int EdgeUserDataCount() const { return FEdgeUserData; }

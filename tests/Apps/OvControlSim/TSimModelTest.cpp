@@ -322,6 +322,19 @@ TEST_F(SimNcCommands, MapAccNcWritesOnlyInsideTheRootAndCountsToOneHundred)
     EXPECT_NO_THROW(Nc.Execute(QStringLiteral("CALL(USER.NSK)")));
 }
 
+// An NC address without a unit names unit 1, as the control takes it: the console
+// items "VARIABLE[first,#count]" reach the same elements as "[u1,first,#count]".
+TEST(SimStoreUnits, AnAddressWithoutAUnitNamesTheFirst)
+{
+    TSimVariableStore store;
+    store.Define(QStringLiteral("/Channel/Parameter/R[u1]"), TSimVariableStore::TType::Float, 10, 0.0);
+    store.Poke(QStringLiteral("/Channel/Parameter/R[2,#3]"), QStringLiteral(":1.5:2.5:3.5"));
+    EXPECT_EQ(store.Request(QStringLiteral("/Channel/Parameter/R[u1,3,#2](\"!d%.3lf;\")")), QStringLiteral("2.500;3.500;"));
+    EXPECT_TRUE(store.Exists(QStringLiteral("/Channel/Parameter/R[1]")));
+    EXPECT_FALSE(store.Exists(QStringLiteral("/Channel/Parameter/R[u2,1]")));
+    EXPECT_THROW(store.Request(QStringLiteral("/Channel/Parameter/Nothing[1,#2]")), EDdeRefused);
+}
+
 TEST(SimPlc, KindsShareTheBytesOfTheirArea)
 {
     TSimVariableStore store;

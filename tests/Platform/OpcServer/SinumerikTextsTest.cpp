@@ -193,6 +193,13 @@ TEST(SinumerikTexts, SettingsLogsAndCommandLine)
     EXPECT_FALSE(defaults.LogEnabled);
     EXPECT_FALSE(defaults.LeaveDdeOpen);
     EXPECT_EQ(defaults.SpecialData, dir.filePath("missing.DAT"));
+    // The program's own settings beside it: the logs go to the user's folder given, the
+    // special items stay beside the settings.
+    const TServerSettings user = TServerSettings::Read(dir.filePath("missing.INI"), "/home/u/.local/share/OvOPCSin");
+    EXPECT_EQ(user.SpecialData, dir.filePath("missing.DAT"));
+    EXPECT_EQ(user.ErrorFile, "/home/u/.local/share/OvOPCSin/missing.err");
+    EXPECT_EQ(user.LogFile, "/home/u/.local/share/OvOPCSin/missing.log");
+    EXPECT_EQ(user.TraceFile, "/home/u/.local/share/OvOPCSin/DDEMNGR.LOG");
     EXPECT_EQ(ResolveServerPath("x.log", "/p"), "/p/x.log");
     EXPECT_EQ(ResolveServerPath("d:\\x.log", "/p"), "d:\\x.log");
 
@@ -234,6 +241,8 @@ TEST(SinumerikTexts, SettingsLogsAndCommandLine)
     const TServerCommandLine plain = TServerCommandLine::Parse({}, "/opt/ov/OvOPCSin");
     EXPECT_EQ(plain.IniFile, "/opt/ov/OvOPCSin.INI");
     EXPECT_EQ(plain.MmcFile, "/opt/ov/OvOPCSin.MMC");
+    EXPECT_FALSE(plain.IniGiven);
+    EXPECT_TRUE(TServerCommandLine::Parse({"--ini", "/etc/ov.INI"}, "/opt/ov/OvOPCSin").IniGiven);
     EXPECT_TRUE(ServerServiceFileText("/opt/ov/OvOPCSin").contains("Exec=\"/opt/ov/OvOPCSin\" -Embedding"));
 }
 

@@ -1,0 +1,83 @@
+#include "MachineSpecific/Gui/AccessLevelAction.h"
+
+#include "GlobalConfig/Gui/FPasswordDlg.h"
+#include "MachineSpecific/DSinumerik.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+TAccessLevelAction::TAccessLevelAction(TdmSinumerik &State, QObject *Parent)
+    : QAction(Parent)
+    , FState(State)
+{
+    setObjectName(QStringLiteral("ActAccessLevel"));
+    setText(tr("Zugriffsstufe"));
+    AskPassword = [] { return QueryPassword(QApplication::activeWindow()); };
+    connect(this, &QAction::triggered, this, &TAccessLevelAction::LogIn);
+    FState.OnAccessLevel = [this](int) { Update(); };
+    FState.OnNckChanged = [this] { Update(); };
+    Update();
+}
+
+TAccessLevelAction::~TAccessLevelAction()
+{
+    FState.OnAccessLevel = nullptr;
+    FState.OnNckChanged = nullptr;
+}
+
+void TAccessLevelAction::Update()
+{
+    const int level = FState.AccessLevel();
+    setEnabled(FState.Nck() != nullptr);
+    setIcon(LevelIcon(level));
+    const QString hint = QStringLiteral("AccessLevel=%1").arg(level);
+    setToolTip(hint);
+    setStatusTip(hint);
+}
+
+void TAccessLevelAction::LogIn()
+{
+    if (!FState.Nck() || !AskPassword)
+        return;
+    std::optional<QString> password = AskPassword();
+    if (!password)
+        return;
+    FState.SendPassword(*password);
+    password->fill(QLatin1Char(' '));
+}
+
+QIcon TAccessLevelAction::LevelIcon(int Level)
+{
+    QIcon icon;
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+        QPixmap pixmap(24, 24);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor metal = mode == QIcon::Normal ? QColor(196, 150, 20) : QColor(150, 150, 150);
+        const QColor ink = mode == QIcon::Normal ? QColor(40, 40, 40) : QColor(120, 120, 120);
+        // The key upright at the left (ring at the top, two bits at the foot), the
+        // level's number large at the right.
+        p.setPen(QPen(ink, 1.0));
+        p.setBrush(metal);
+        QPainterPath key;
+        key.addEllipse(QRectF(1.5, 1.5, 9, 9));
+        key.addRect(QRectF(4.5, 9.5, 3, 13));
+        key.addRect(QRectF(7.5, 16.5, 3, 2));
+        key.addRect(QRectF(7.5, 20.5, 2.5, 2));
+        p.drawPath(key.simplified());
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(4, 4, 4, 4));
+        QFont font = p.font();
+        font.setPixelSize(17);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(ink);
+        p.drawText(QRectF(11, 0, 13, 24), Qt::AlignCenter, QString::number(Level));
+        p.end();
+        icon.addPixmap(pixmap, mode);
+    }
+    return icon;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The log-in to the control: an action whose picture shows the control's access level
+// (a key with the level's number) and whose hint reads "AccessLevel=" and the level. It
+// is enabled while the control link is bound; triggered, it asks for the password and
+// sends the typed text to the control (a cancelled prompt sends nothing). The password
+// is never kept.
+
+#include <QAction>
+#include <QIcon>
+
+#include <functional>
+#include <optional>
+
+class TdmSinumerik;
+
+class TAccessLevelAction : public QAction
+{
+    Q_OBJECT
+public:
+    // Follows State's link and access level until it goes (State outlives the action).
+    explicit TAccessLevelAction(TdmSinumerik &State, QObject *Parent = nullptr);
+    ~TAccessLevelAction() override;
+
+    // The prompt; by default the password dialog over the active window.
+    std::function<std::optional<QString>()> AskPassword;
+    // Enabled state, picture and hint from the module's state.
+    void Update();
+
+    // The picture of a level: a key and the level's number, 24 x 24.
+    static QIcon LevelIcon(int Level);
+
+private:
+    void LogIn();
+    TdmSinumerik &FState;
+};
