@@ -3,6 +3,7 @@
 #include "CAD/DCadHandler.h"
 #include "Common/Gui/EkScreenCursors.h"
 #include "Editor/DOrvanoEditor.h"
+#include "Editor/OvEditorCadToolbars.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvItemGroupTypes.h"
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
@@ -92,15 +94,33 @@ TFrEditor3DGraphic::TFrEditor3DGraphic(QWidget *Parent)
         }
         Redraw();
     });
-    FFileName = new QLabel(this);
-    FFileName->setObjectName(QStringLiteral("lblFileName"));
     if (ToolBar()) {
         ToolBar()->addAction(FActPerspectiveView);
         ToolBar()->addAction(FActOnlyTools);
-        FFileNameSeparator = ToolBar()->addSeparator();
-        FFileNameAction = ToolBar()->addWidget(FFileName);
-        FFileNameSeparator->setVisible(false);
-        FFileNameAction->setVisible(false);
+    }
+    // The construction bar above the drawing and its rulers, the snap bar on their left.
+    FCadToolbars = new TEditorCadToolbars(this);
+    if (auto *grid = qobject_cast<QGridLayout *>(layout())) {
+        struct TCell {
+            QWidget *Widget;
+            int Row, Column, Rows, Columns;
+        };
+        std::vector<TCell> cells;
+        for (int i = grid->count() - 1; i >= 0; --i) {
+            int row = 0, column = 0, rows = 1, columns = 1;
+            grid->getItemPosition(i, &row, &column, &rows, &columns);
+            if (QLayoutItem *item = grid->itemAt(i); item && item->widget())
+                cells.push_back({ item->widget(), row, column, rows, columns });
+            delete grid->takeAt(i);
+        }
+        grid->setRowStretch(0, 0);
+        grid->setColumnStretch(0, 0);
+        grid->addWidget(FCadToolbars->Constructors(), 0, 0, 1, 3);
+        grid->addWidget(FCadToolbars->Modifier(), 1, 0, 2, 1, Qt::AlignTop);
+        for (const TCell &c : cells)
+            grid->addWidget(c.Widget, c.Row + 1, c.Column + 1, c.Rows, c.Columns);
+        grid->setRowStretch(1, 1);
+        grid->setColumnStretch(1, 1);
     }
 }
 
@@ -188,6 +208,12 @@ void TFrEditor3DGraphic::SetModules(TdmOrvanoEditor *Module, TdmCadHandler *Hand
 {
     FModule = Module;
     FHandler = Handler;
+    FCadToolbars->SetHandler(Handler);
+}
+
+void TFrEditor3DGraphic::ConstructChanged()
+{
+    FCadToolbars->SyncChecks();
 }
 
 void TFrEditor3DGraphic::SetEditorConnected(bool Value)
@@ -200,6 +226,9 @@ void TFrEditor3DGraphic::SetEditorConnected(bool Value)
     if (Value) {
         FHandler->SetEditorConstructGraphic(FState.get());
         FHandler->AddClient(this);
+        FCadToolbars->SyncChecks();
+        // The module's menu replaces the view's own: a right click opens one menu.
+        PaintBox()->setContextMenuPolicy(Qt::NoContextMenu);
         // The module's context menu, 10 pixels right of the pointer.
         FState->OnPopup = [this](const QPointF &At) {
             if (!FModule)
@@ -209,6 +238,7 @@ void TFrEditor3DGraphic::SetEditorConnected(bool Value)
         };
     } else {
         FState->OnPopup = nullptr;
+        PaintBox()->setContextMenuPolicy(Qt::ActionsContextMenu);
         FHandler->RemoveClient(this);
         if (FHandler->EditorConstructGraphic() == FState.get())
             FHandler->SetEditorConstructGraphic(nullptr);
@@ -433,23 +463,15 @@ void TFrEditor3DGraphic::SetDisplayHints(bool Value)
 void TFrEditor3DGraphic::SetFileNameVisible(bool Value)
 {
     FFileNameVisible = Value;
-    if (FFileNameSeparator)
-        FFileNameSeparator->setVisible(Value);
-    if (FFileNameAction)
-        FFileNameAction->setVisible(Value);
-    if (Value && ToolBar())
-        ToolBar()->adjustSize(); // the bar sits over the drawing without a layout
+    FCadToolbars->SetFileNameVisible(Value);
 }
-
 
 QString TFrEditor3DGraphic::FileNameText() const
 {
-    return FFileName->text();
+    return FCadToolbars->FileName()->text();
 }
 
 void TFrEditor3DGraphic::SetFileNameText(const QString &Value)
 {
-    FFileName->setText(Value);
-    if (FFileNameVisible && ToolBar())
-        ToolBar()->adjustSize();
+    FCadToolbars->FileName()->setText(Value);
 }

@@ -5,6 +5,7 @@
 // Over the document it draws a running NC simulation: the programmed path, the travelled
 // path and the machine outline, handed over by the current simulator.
 
+#include "CAD/OvCadTypes.h"
 #include "Editor/OvEditorGraphicState.h"
 #include "Editor/OvEditorTypes.h"
 #include "Simulation/OvRealWorldSimDrawer.h"
@@ -17,6 +18,7 @@
 
 class TdmCadHandler;
 class TdmOrvanoEditor;
+class TEditorCadToolbars;
 
 class TFrEditor3DGraphic : public TFr3DRealWorld,
                            public virtual IEditorGraphic,
@@ -28,7 +30,8 @@ class TFrEditor3DGraphic : public TFr3DRealWorld,
                            public virtual ISimulatorChangedEvent,
                            public virtual ISimulatorParseCompleteEvent,
                            public virtual ISimulatorVisibleEvent,
-                           public virtual ISimulatorListener
+                           public virtual ISimulatorListener,
+                           public virtual IConstructNotifier
 {
     Q_OBJECT
 public:
@@ -83,6 +86,10 @@ public:
     QString FileNameText() const;
     void SetFileNameText(const QString &Value);
     QAction *ActPerspectiveView() const { return FActPerspectiveView; }
+    // The construction bar above the drawing and the snap bar on its left.
+    TEditorCadToolbars &CadToolbars() const { return *FCadToolbars; }
+    // IConstructNotifier: the construction buttons follow the running construction.
+    void ConstructChanged() override;
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -102,9 +109,7 @@ private:
     bool FNeedsUpdate = false;
     QAction *FActOnlyTools = nullptr;
     QAction *FActPerspectiveView = nullptr;
-    class QLabel *FFileName = nullptr;
-    QAction *FFileNameSeparator = nullptr;
-    QAction *FFileNameAction = nullptr;
+    TEditorCadToolbars *FCadToolbars = nullptr;
     bool FFileNameVisible = false;
     std::unique_ptr<TEditorGraphicState> FState;
     TdmOrvanoEditor *FModule = nullptr;

@@ -422,7 +422,7 @@ TEST_F(EditorWindowSettingsTest, AWindowWithoutTitleBarShowsTheCaptionInTheGraph
 {
     Open();
     TFrEditor3DGraphic &graphic = FWindow->Graphic();
-    auto *label = FWindow->findChild<QLabel *>(QStringLiteral("lblFileName"));
+    auto *label = FWindow->findChild<QLabel *>(QStringLiteral("lblAktFileName"));
     ASSERT_NE(label, nullptr);
     FModule->UpdateActions();
     EXPECT_FALSE(graphic.FileNameVisible());
