@@ -674,6 +674,9 @@ void TdmOrvanoEditor::OpenCommandLineFiles(const QStringList &Arguments)
 void TdmOrvanoEditor::SetEditMode(int Mode)
 {
     const bool ended = FEditMode != 0 && Mode == 0;
+    // However the edit ended, the new item's undo step does not stay open.
+    if (Mode == 0)
+        EndNewItemUndo(true);
     FEditMode = Mode;
     if (QAction *a = Action(QStringLiteral("ActItemSave")))
         a->setVisible(Mode == 1);
@@ -706,6 +709,9 @@ void TdmOrvanoEditor::EditNewItem(std::unique_ptr<TItemBase> Item)
         return;
     IEditableZelvDoc *doc = AktDoc();
     Item->SetLayer(doc->SelectedLayer());
+    // Adding the item and confirming its values is one step for the undo.
+    doc->UndoStart();
+    FNewItemUndo = doc;
     TItemBase *added = doc->AddItem(std::move(Item), AktZelvDoc()->ItemPlatte());
     doc->SetAktItem(added);
     FTempItem = added;
@@ -723,7 +729,20 @@ void TdmOrvanoEditor::CancelEditItem()
     if (FTempItem)
         doc->DeleteItem(FTempItem);
     FTempItem = nullptr;
+    EndNewItemUndo(false);
     SetEditMode(0);
+}
+
+void TdmOrvanoEditor::EndNewItemUndo(bool Keep)
+{
+    IEditableZelvDoc *doc = FNewItemUndo;
+    FNewItemUndo = nullptr;
+    if (!doc)
+        return;
+    if (Keep)
+        doc->UndoEnd();
+    else
+        doc->UndoCancel();
 }
 
 void TdmOrvanoEditor::SaveItemDefaults()
@@ -743,6 +762,7 @@ void TdmOrvanoEditor::PostEditItem()
 {
     AktDoc()->PostEdItem();
     FTempItem = nullptr;
+    EndNewItemUndo(true);
     SetEditMode(0);
 }
 

@@ -75,6 +75,23 @@ TEditorVariablesForm::TEditorVariablesForm(QWidget *parent)
     ShowMessage = [this](const QString &Text) { QMessageBox::warning(this, windowTitle(), Text); };
     connect(buttons, &QDialogButtonBox::rejected, this, &QWidget::close);
     connect(FPages, &QTabWidget::currentChanged, this, &TEditorVariablesForm::PageChanged);
+    // The workpiece's variables are part of the document: each change of them is an undo
+    // step of the document, apart from the item edits before and after it.
+    FLocal->Model().ChangeStep = [this](const std::function<void()> &Change) {
+        auto *doc = dynamic_cast<IEditableZelvDoc *>(FZelvDoc.get());
+        if (!doc) {
+            Change();
+            return;
+        }
+        doc->UndoStart();
+        try {
+            Change();
+        } catch (...) {
+            doc->UndoCancel();
+            throw;
+        }
+        doc->UndoEnd();
+    };
     Bind();
 }
 

@@ -251,7 +251,11 @@ TEST_F(EditorCadToolbarsTest, AnOutlineDrawnWithTheButtonsAndEndPointSnapping)
     doc->SelectItem(contour);
     for (size_t i = 1; i < drawn.size(); ++i)
         doc->SelectItem(drawn[i]);
-    FModule->Action(QStringLiteral("ActObjGroup"))->trigger();
+    // The action follows the selection with the window's idle update.
+    FModule->UpdateActions();
+    QAction *group = FModule->Action(QStringLiteral("ActObjGroup"));
+    ASSERT_TRUE(group->isEnabled());
+    group->trigger();
     ASSERT_EQ(contour->Count(), 4);
     EXPECT_TRUE(LooseElements().empty());
     for (int i = 0; i < 4; ++i) {
