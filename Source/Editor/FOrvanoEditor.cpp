@@ -15,6 +15,7 @@
 #include "Editor/OvEditorPlainDialogs.h"
 #include "Editor/REditorItems.h"
 #include "Editor/REditorPalette.h"
+#include "Editor/REditorStructure.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
@@ -407,6 +408,9 @@ void TOrvanoEditor::CreatePanes()
     for (const auto &[kind, make] : sides)
         if (*make)
             FSidePanes->SetPane(kind, (*make)(this));
+    // A double click on an item in the tree opens it for editing, as in the graphic.
+    if (auto *tree = dynamic_cast<TFrEditorStructure *>(FSidePanes->Pane(TEditorSidePane::Structure)))
+        tree->OnEditAktItem = [this] { FModule.EditAktItem(); };
     if (f.Items && (FItemsPane = f.Items(this))) {
         FItemsPane->setObjectName(QStringLiteral("FrEditorItems"));
         if (auto *items = dynamic_cast<TFrEditorItems *>(FItemsPane))

@@ -20,6 +20,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 TFrEditor3DGraphic::TFrEditor3DGraphic(QWidget *Parent)
@@ -404,13 +405,16 @@ bool TFrEditor3DGraphic::eventFilter(QObject *Watched, QEvent *Event)
     case QEvent::MouseButtonRelease: {
         const auto *m = static_cast<QMouseEvent *>(Event);
         const TEditorMouse mouse = MouseOf(*m);
-        if (m->button() == Qt::LeftButton && PaintBox()->rect().contains(m->position().toPoint()))
+        const bool doubleClicked = std::exchange(FDoubleClicked, false);
+        if (m->button() == Qt::LeftButton && !doubleClicked
+            && PaintBox()->rect().contains(m->position().toPoint()))
             FState->Click(mouse);
         FState->Release(mouse);
         Redraw();
         break;
     }
     case QEvent::MouseButtonDblClick:
+        FDoubleClicked = static_cast<QMouseEvent *>(Event)->button() == Qt::LeftButton;
         FState->DoubleClick(MouseOf(*static_cast<QMouseEvent *>(Event)));
         break;
     case QEvent::MouseMove:

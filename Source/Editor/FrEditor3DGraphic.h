@@ -115,4 +115,7 @@ private:
     TdmOrvanoEditor *FModule = nullptr;
     TdmCadHandler *FHandler = nullptr;
     bool FConnected = false;
+    // The button release that ends a double click is no click: it would pick again where
+    // the item, now open for editing, is no longer drawn, and so unselect it.
+    bool FDoubleClicked = false;
 };

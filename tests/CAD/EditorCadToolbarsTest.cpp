@@ -10,6 +10,8 @@
 #include "Editor/FOrvanoEditor.h"
 #include "Editor/FrEditor3DGraphic.h"
 #include "Editor/OvEditorCadToolbars.h"
+#include "Editor/OvEditorLoaderSlots.h"
+#include "Editor/OvEditorSidePanes.h"
 #include "ItemTypes/OvItemContourArc.h"
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
@@ -23,6 +25,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace
@@ -93,6 +96,15 @@ protected:
         const QPoint at = Graphic().State().PixelPoint({ X, Y, 0 }).toPoint();
         QTest::mouseMove(Graphic().PaintBox(), at);
         QTest::mouseClick(Graphic().PaintBox(), Button, Qt::NoModifier, at);
+        Settle();
+    }
+    // What the window system delivers for a double click: press, release, double click
+    // (in place of the second press), release.
+    void DoubleClick(QWidget *W, QPoint At)
+    {
+        QTest::mouseClick(W, Qt::LeftButton, Qt::NoModifier, At);
+        QTest::mouseDClick(W, Qt::LeftButton, Qt::NoModifier, At);
+        QTest::mouseRelease(W, Qt::LeftButton, Qt::NoModifier, At);
         Settle();
     }
     std::vector<TItemKonturElement *> LooseElements()
@@ -286,4 +298,51 @@ TEST_F(EditorCadToolbarsTest, ARightClickOpensOneContextMenu)
     FModule->GraphicPopupMenu().close();
     if (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
+}
+
+// A double click on an item opens it for editing with "OK" usable, in the graphic and in
+// the structure tree alike (as right click > "Bearbeiten" does).
+TEST_F(EditorCadToolbarsTest, ADoubleClickOpensTheItemForEditingInTheGraphicAndTheTree)
+{
+    FWindow.reset();
+    RegisterEditorPanes();
+    FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
+    FWindow->resize(1400, 1000);
+    FWindow->show();
+    FWindow->SetStructureVisible(true);
+    Graphic().Rescale();
+    Settle();
+    auto line = std::make_unique<TItemLine>();
+    line->P0().SetRef({ 100, 100, 0 });
+    line->P1().SetRef({ 500, 100, 0 });
+    TItemBase *item = FModule->AktDoc()->AddItem(std::move(line), nullptr);
+    Settle();
+    QAction *ok = FModule->Action(QStringLiteral("ActItemAccept"));
+
+    const QPoint at = Graphic().State().PixelPoint({ 300, 100, 0 }).toPoint();
+    QTest::mouseMove(Graphic().PaintBox(), at);
+    DoubleClick(Graphic().PaintBox(), at);
+    EXPECT_EQ(FModule->EditMode(), 2);
+    EXPECT_EQ(FModule->AktDoc()->EdItem(), item);
+    FModule->UpdateActions();
+    EXPECT_TRUE(ok->isEnabled());
+    FModule->CancelEditItem();
+    ASSERT_EQ(FModule->EditMode(), 0);
+
+    auto *tree = FWindow->findChild<QTreeView *>();
+    ASSERT_NE(tree, nullptr);
+    FModule->AktDoc()->SetAktItem(item);
+    Settle();
+    const QModelIndex index = tree->currentIndex();
+    ASSERT_TRUE(index.isValid());
+    tree->scrollTo(index);
+    const QPoint cell = tree->visualRect(index).center();
+    DoubleClick(tree->viewport(), cell);
+    EXPECT_EQ(FModule->EditMode(), 2);
+    EXPECT_EQ(FModule->AktDoc()->EdItem(), item);
+    FModule->UpdateActions();
+    EXPECT_TRUE(ok->isEnabled());
+    FModule->CancelEditItem();
+    FWindow.reset();
+    EditorPaneFactories() = {};
 }
