@@ -24,12 +24,11 @@
 #include <cmath>
 
 TFrEditor3DGraphic::TFrEditor3DGraphic(QWidget *Parent)
-    : TFr3DRealWorld(Parent)
+    : TFr3DGraphic(Parent)
 {
     setObjectName(QStringLiteral("FrEditor3DGraphic"));
     RealWorld().SetViewPlane(0);
-    FDrawer.SetRealWorld(&RealWorld());
-    FState = std::make_unique<TEditorGraphicState>(RealWorld(), FDrawer);
+    FState = std::make_unique<TEditorGraphicState>(RealWorld(), ZelvDocDrawer());
     FState->OnRedraw = [this] { Redraw(); };
     // The balloon over the item under the mouse.
     FState->OnHint = [this](const TEditorHint &Hint) {
@@ -66,6 +65,25 @@ TFrEditor3DGraphic::TFrEditor3DGraphic(QWidget *Parent)
         FSimDrawer.SetPerspectiveView(settings->PerspectiveView());
     }
     FActOnlyTools->setChecked(!FSimDrawer.OnlyTools());
+    // The document frame's view flags start from the system settings and are kept there.
+    if (const TGlbCfgSystem *settings = GlbCfgSystem()) {
+        SetTransparent(settings->Transparent());
+        SetAnimated(settings->Animated());
+    }
+    connect(ActTransparent(), &QAction::triggered, this, [this] {
+        if (TGlbCfgSystem *settings = GlbCfgSystem()) {
+            settings->BeginUpdate();
+            settings->SetTransparent(Transparent());
+            settings->EndUpdate();
+        }
+    });
+    connect(ActAnimated(), &QAction::triggered, this, [this] {
+        if (TGlbCfgSystem *settings = GlbCfgSystem()) {
+            settings->BeginUpdate();
+            settings->SetAnimated(Animated());
+            settings->EndUpdate();
+        }
+    });
     FActOnlyTools->setVisible(false);
     connect(FActOnlyTools, &QAction::triggered, this, [this](bool Checked) {
         FSimDrawer.SetOnlyTools(!Checked);
@@ -133,7 +151,7 @@ TFrEditor3DGraphic::~TFrEditor3DGraphic()
     FSimulator = nullptr;
     FSimDrawer.SetOnChange({});
     FSimDrawer.SetWorld(nullptr);
-    FDrawer.SetZelvDoc(nullptr);
+    TFr3DGraphic::SetZelvDoc(nullptr);
 }
 
 ISimulator *TFrEditor3DGraphic::Simulator()
@@ -180,7 +198,7 @@ void TFrEditor3DGraphic::Notify(ISimulator *Sender)
     if (!Sender)
         return;
     // Parse complete: the simulator clips the travelled path to this document's panel.
-    if (const auto doc = FDrawer.ZelvDoc(); doc && doc->ItemPanel()) {
+    if (const auto doc = ZelvDocDrawer().ZelvDoc(); doc && doc->ItemPanel()) {
         const TItemPanel &panel = *doc->ItemPanel();
         Sender->SetPanelDim(TVektor::Create(panel.DX(), panel.DY(), panel.DZ()));
     }
@@ -347,11 +365,17 @@ void TFrEditor3DGraphic::LoadViewState(const QByteArray &State)
 void TFrEditor3DGraphic::SetZelvDoc(const std::shared_ptr<ISimpleZelvDoc> &ADoc)
 {
     FState->Reset();
-    FDrawer.SetZelvDoc(ADoc);
+    TFr3DGraphic::SetZelvDoc(ADoc);
+    ZelvDocDrawer().Draw();
     if (FHandler)
         FHandler->SetZelvDoc(dynamic_cast<IEditableZelvDoc *>(ADoc.get()));
     AutoScale();
     Redraw();
+}
+
+void TFrEditor3DGraphic::Rescale()
+{
+    TFr3DRealWorld::Rescale();
 }
 
 void TFrEditor3DGraphic::EditorReset()
@@ -362,7 +386,7 @@ void TFrEditor3DGraphic::EditorReset()
 void TFrEditor3DGraphic::DrawContents()
 {
     FState->BeforePaint();
-    FDrawer.Draw();
+    ZelvDocDrawer().Draw();
     RealWorld().Draw();
     // Straight onto the canvas, so over the drawn document.
     DrawSimulation();
@@ -388,9 +412,9 @@ TEditorMouse TFrEditor3DGraphic::MouseOf(const QMouseEvent &E) const
 bool TFrEditor3DGraphic::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (Watched != PaintBox())
-        return TFr3DRealWorld::eventFilter(Watched, Event);
+        return TFr3DGraphic::eventFilter(Watched, Event);
     // The base frame first: it tracks the mouse, zooms and pans.
-    const bool handled = TFr3DRealWorld::eventFilter(Watched, Event);
+    const bool handled = TFr3DGraphic::eventFilter(Watched, Event);
     FState->SetZooming(Zooming());
     switch (Event->type()) {
     case QEvent::MouseButtonPress: {

@@ -1,5 +1,7 @@
 #pragma once
-// The editor graphic: the current document in the 3D drawing frame, with selection,
+// The editor graphic: the current document in the 3D document frame (its view planes,
+// "Transparent" and "Animiert" kept in the system settings, the turn-origin corner and the
+// configured colours), with selection,
 // dragging, rubber bands and construction input through the editor graphic's mouse state,
 // the construction preview drawn with every paint, the snap cursor and the snap point.
 // Over the document it draws a running NC simulation: the programmed path, the travelled
@@ -10,7 +12,7 @@
 #include "Editor/OvEditorTypes.h"
 #include "Simulation/OvRealWorldSimDrawer.h"
 #include "Simulation/OvSimulatorTypes.h"
-#include "ZelvDoc/Gui/Fr3DRealWorld.h"
+#include "ZelvDoc/Gui/R3DGraphic.h"
 #include "ZelvDoc/OvZelvDocDrawers.h"
 #include "ZelvDoc/OvZelvDocTypes.h"
 
@@ -20,7 +22,7 @@ class TdmCadHandler;
 class TdmOrvanoEditor;
 class TEditorCadToolbars;
 
-class TFrEditor3DGraphic : public TFr3DRealWorld,
+class TFrEditor3DGraphic : public TFr3DGraphic,
                            public virtual IEditorGraphic,
                            public virtual IEditorNotifyViewSelect,
                            public virtual IZelvDocClient,
@@ -39,7 +41,7 @@ public:
     ~TFrEditor3DGraphic() override;
 
     TEditorGraphicState &State() { return *FState; }
-    TZelvDoc3DDrawer &Drawer() { return FDrawer; }
+    TZelvDoc3DDrawer &Drawer() { return ZelvDocDrawer(); }
     // The construction handler and the module this graphic works for.
     void SetModules(TdmOrvanoEditor *Module, TdmCadHandler *Handler);
     // The snap point in workpiece millimetres.
@@ -59,6 +61,8 @@ public:
     bool EditorConnected() const { return FConnected; }
 
     void DrawContents() override;
+    // Fits the view to the document at once: the display lists are drawn with every paint.
+    void Rescale() override;
     // IEditorNotifyViewSelect: the view onto a working plane (its frame; the view looks
     // onto the plane from above) and back to the view from above the panel.
     void ShowViewMatrix(const TMatrix4e &Matrix) override;
@@ -102,7 +106,6 @@ private:
     // range and scale moved together step by step), else at once and fitted.
     void TurnViewTo(const TMatrix4e &Matrix);
 
-    TZelvDoc3DDrawer FDrawer;
     TRealWorldSimDrawer FSimDrawer;
     std::shared_ptr<TNullSimulator> FNullSimulator;
     ISimulator *FSimulator = nullptr;
