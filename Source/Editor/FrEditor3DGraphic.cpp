@@ -2,6 +2,7 @@
 
 #include "CAD/DCadHandler.h"
 #include "Common/Gui/EkScreenCursors.h"
+#include "Common/Gui/ShDropFiles.h"
 #include "Editor/DOrvanoEditor.h"
 #include "Editor/OvEditorCadToolbars.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
@@ -117,6 +118,13 @@ TFrEditor3DGraphic::TFrEditor3DGraphic(QWidget *Parent)
         ToolBar()->addAction(FActPerspectiveView);
         ToolBar()->addAction(FActOnlyTools);
     }
+    FDropFiles = new TShDropFiles(this);
+    FDropFiles->setObjectName(QStringLiteral("DropFilesGraphic"));
+    FDropFiles->SetDropTarget(PaintBox());
+    FDropFiles->SetOnDropFiles([this](TShCustomDropFiles *Sender, QPoint) {
+        if (const auto &doc = ZelvDocDrawer().ZelvDoc())
+            doc->DropFiles(Sender->Files());
+    });
     // The construction bar above the drawing and its rulers, the snap bar on their left.
     FCadToolbars = new TEditorCadToolbars(this);
     if (auto *grid = qobject_cast<QGridLayout *>(layout())) {

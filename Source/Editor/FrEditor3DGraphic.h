@@ -121,4 +121,6 @@ private:
     // The button release that ends a double click is no click: it would pick again where
     // the item, now open for editing, is no longer drawn, and so unselect it.
     bool FDoubleClicked = false;
+    // Files dropped from a file manager onto the drawing go into the shown document.
+    class TShDropFiles *FDropFiles = nullptr;
 };

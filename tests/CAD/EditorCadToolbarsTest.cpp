@@ -20,7 +20,9 @@
 #include "ZelvDocTestEnv.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QMenu>
 #include <QTest>
 #include <QToolBar>
@@ -345,4 +347,41 @@ TEST_F(EditorCadToolbarsTest, ADoubleClickOpensTheItemForEditingInTheGraphicAndT
     FModule->CancelEditItem();
     FWindow.reset();
     EditorPaneFactories() = {};
+}
+
+// Files dropped from a file manager onto the drawing are inserted into the shown document.
+TEST_F(EditorCadToolbarsTest, FilesDroppedOntoTheDrawingAreInserted)
+{
+    auto source = TZelvDoc::CreateInterfaced();
+    source->ItemPlatte()->SetSize(300, 200, 19);
+    auto line = std::make_unique<TItemLine>();
+    line->P0().SetRef({ 10, 20, 0 });
+    line->P1().SetRef({ 110, 20, 0 });
+    source->AddItem(std::move(line), nullptr);
+    const QString file = Path("A/Data/dropped.ldf");
+    ASSERT_TRUE(source->SaveToFile(file));
+
+    TItemBaseList *board = FModule->AktZelvDoc()->ItemPlatte();
+    const int before = board->Count();
+    QMimeData data;
+    data.setUrls({ QUrl::fromLocalFile(file) });
+    QWidget *target = Graphic().PaintBox();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    ASSERT_GT(board->Count(), before);
+    std::vector<TItemLine *> lines;
+    std::function<void(TItemBaseList *)> collect = [&](TItemBaseList *List) {
+        for (int i = 0; i < List->Count(); ++i) {
+            if (auto *l = dynamic_cast<TItemLine *>(List->Items(i)))
+                lines.push_back(l);
+            else if (auto *sub = dynamic_cast<TItemBaseList *>(List->Items(i)))
+                collect(sub);
+        }
+    };
+    collect(board);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_XY_AT(lines[0]->P1().Ref(), 110, 20);
 }
