@@ -476,14 +476,39 @@ void TdmOrvanoEditor::SetAktDocClients()
 
 void TdmOrvanoEditor::AddDoc(const QString &FileName)
 {
+    const int before = FOpenDocs->Current();
+    // A file that could not be read leaves no empty tab behind: the tab shown before
+    // comes back.
+    auto dropNewTab = [this, before] {
+        const int added = FOpenDocs->Current();
+        if (!FOpenDocs->CurrentFileName().isEmpty() || FOpenDocs->Count() < 2 || added < 0
+            || AktDoc()->IsModified())
+            return;
+        if (!FOpenDocs->HasOtherInstance(added)) {
+            const std::shared_ptr<TZelvDoc> doc = FOpenDocs->GetOpenDoc(added);
+            doc->PrepareDelete();
+            doc->SetEditor(nullptr);
+        }
+        FOpenDocs->Delete(added);
+        FOpenDocs->SetCurrentIndex(std::clamp(before, 0, FOpenDocs->Count() - 1));
+        SetAktDocClients();
+        RestoreViewState();
+    };
     FOpenDocs->BeginUpdate();
     try {
         ResetClients();
         SaveViewState();
         FOpenDocs->AddDoc();
         SetAktDocClients();
-        if (!FileName.isEmpty())
-            LoadFromFile(FileName);
+        if (!FileName.isEmpty()) {
+            try {
+                LoadFromFile(FileName);
+            } catch (...) {
+                dropNewTab();
+                throw;
+            }
+            dropNewTab();
+        }
     } catch (...) {
         FOpenDocs->EndUpdate();
         throw;

@@ -38,6 +38,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QShowEvent>
 #include <QWheelEvent>
 #include <QSplitter>
@@ -65,6 +66,15 @@ TOrvanoEditor::TOrvanoEditor(TdmOrvanoEditor &Module, TdmCadHandler &Handler, QW
     CallFormCreatedHook(this);
     CreateLayout();
     CreateMenusAndToolbars();
+    // Before any saved placement: a size in which the toolbars, the drawing and the panel
+    // data pane stand side by side without overlapping.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableSize();
+        resize(std::min(room.width(), std::max(1024, room.width() * 4 / 5)),
+            std::min(room.height(), std::max(800, room.height() * 4 / 5)));
+    } else {
+        resize(1024, 800);
+    }
     SelectFolder = [this](QString &Folder) {
         const QString chosen = QFileDialog::getExistingDirectory(
             this, QStringLiteral("CNC-Zielpfad auswählen"), Folder);

@@ -433,3 +433,27 @@ TEST_F(EditorTabsTest, TheTabStripShowsTheFileOfEachTab)
     EXPECT_EQ(FWindow->Graphic().Drawer().ZelvDoc().get(),
         static_cast<ISimpleZelvDoc *>(FModule->AktZelvDoc()));
 }
+
+// A file that cannot be read in a new tab leaves no empty untitled tab behind.
+TEST_F(EditorTabsTest, AFileThatFailsToLoadLeavesNoEmptyTab)
+{
+    const QString a = MakeDoc(QStringLiteral("a.ldf"), 500);
+    FModule->LoadFromFile(a);
+    const QString broken = DataDir() + QStringLiteral("/broken.ldf");
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("no workpiece");
+    f.close();
+    // The broken file is reported (a message or the read error for the caller to show).
+    bool reported = false;
+    try {
+        FModule->AddDoc(broken);
+    } catch (const Exception &e) {
+        reported = e.Message().contains(QStringLiteral("broken.ldf"));
+    }
+    EXPECT_TRUE(reported || !FDialogs.Messages.isEmpty());
+    EXPECT_EQ(Names(), QStringList({ "a.ldf" }));
+    EXPECT_EQ(FModule->SelectedDocIndex(), 0);
+    EXPECT_EQ(Width(0), 500);
+    EXPECT_EQ(FModule->AktZelvDoc(), FModule->OpenDocs().GetOpenDoc(0).get());
+}
