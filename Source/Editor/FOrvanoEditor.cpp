@@ -312,6 +312,7 @@ void TOrvanoEditor::CreateMenusAndToolbars()
     QMenu *bars = view->addMenu(QStringLiteral("Symbolleisten"));
     bars->setObjectName(QStringLiteral("pmnControlBarTop"));
     QMenu *area = menuBar()->addMenu(QStringLiteral("Bereich"));
+    connect(area, &QMenu::aboutToShow, this, [this] { UpdateNow(); });
     area->addAction(act("ActEditMachine"));
     addGlobal(area, { &TdmGlobalStore::ActOptionDialog });
     for (const char *title : { "Bohren", "Fräsen", "Spannen", "Sonderelemente" }) {
@@ -688,6 +689,10 @@ void TOrvanoEditor::EditorCaptionChanged(const QString &Caption)
 
 void TOrvanoEditor::UpdateNow()
 {
+    // The program's commands follow whether they can run now (the configuration may be
+    // refused while the machine works): an enabled command does something.
+    if (TdmGlobalStore *store = TdmGlobalStore::Instance())
+        store->UpdateActions();
     FModule.UpdateActions();
     // The item editor pane tells nobody when it starts or ends editing.
     FSidePanes->UpdateLayout();
