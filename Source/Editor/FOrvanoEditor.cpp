@@ -235,6 +235,7 @@ void TOrvanoEditor::CreateMenusAndToolbars()
     QAction *panelData
         = windowAction("ActShowPanelData", QStringLiteral("Plattenparameter anzeigen"),
             [this] { FPanelBottom->setVisible(!FPanelBottom->isVisible()); });
+    panelData->setToolTip(QStringLiteral("Plattendaten anzeigen"));
     panelData->setCheckable(true);
     panelData->setChecked(true);
     const struct {

@@ -23,6 +23,7 @@
 
 #include <QFileInfo>
 #include <QMenu>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace
@@ -530,4 +531,26 @@ TEST_F(EditorModuleTest, AVariableChangeIsAnUndoStepApartFromTheItemEdits)
     ASSERT_EQ(lines().size(), 1u);
     EXPECT_EQ(lines()[0]->P1().Ref().x, 200);
     FModule->SetItemEditor(nullptr);
+}
+
+// The variables window opens wide enough for its four columns, and its row commands are
+// buttons as well as keys.
+TEST_F(EditorModuleTest, TheVariablesWindowShowsItsColumnsAndRowButtons)
+{
+    TEditorVariablesForm variables;
+    variables.SetZelvDoc(FModule->OpenDocs().CurrentDoc());
+    EXPECT_GE(variables.width(), 600);
+    const QList<QToolBar *> bars = variables.findChildren<QToolBar *>(QStringLiteral("tlbVariableRows"));
+    ASSERT_EQ(bars.size(), 2); // workpiece and global variables
+    TFrEditVariable *local = variables.FrEditVarLocal();
+    QToolBar *bar = nullptr;
+    for (QToolBar *b : bars)
+        if (b->actions().contains(local->ActAddRow()))
+            bar = b;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(local->ActAddRow()->toolTip().contains(QStringLiteral("Strg+Unten")));
+    const int before = FModule->AktZelvDoc()->VarLocal() ? FModule->AktZelvDoc()->VarLocal()->Count() : 0;
+    local->ActAddRow()->trigger();
+    ASSERT_NE(FModule->AktZelvDoc()->VarLocal(), nullptr);
+    EXPECT_EQ(FModule->AktZelvDoc()->VarLocal()->Count(), before + 1);
 }
