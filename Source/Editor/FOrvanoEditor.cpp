@@ -433,6 +433,9 @@ void TOrvanoEditor::CreatePanes()
         static_cast<QBoxLayout *>(FPanelLeft->layout())->addWidget(FItemsPane);
     }
     if (f.PanelData && (FPanelDataPane = f.PanelData(this))) {
+        // The pane's rows keep their height when the item editor beside the drawing asks
+        // for more: the pane's own minimum holds, not a few pixels.
+        FPanelBottom->setMinimumHeight(0);
         auto *layout = new QVBoxLayout(FPanelBottom); // owned by the panel
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(FPanelDataPane);
