@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMenu>
 #include <QTest>
@@ -384,4 +385,31 @@ TEST_F(EditorCadToolbarsTest, FilesDroppedOntoTheDrawingAreInserted)
     collect(board);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_XY_AT(lines[0]->P1().Ref(), 110, 20);
+}
+
+// When the item editor opens beside the drawing, the panel data pane keeps its rows.
+TEST_F(EditorCadToolbarsTest, ThePanelDataPaneKeepsItsRowsWhileAnItemIsEdited)
+{
+    FWindow.reset();
+    RegisterEditorPanes();
+    FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
+    FWindow->resize(1400, 900);
+    FWindow->show();
+    Settle();
+    QWidget *pane = FWindow->PanelDataPane();
+    ASSERT_NE(pane, nullptr);
+    FModule->EditNewItem(std::make_unique<TItemLine>());
+    Settle();
+    ASSERT_EQ(FModule->EditMode(), 1);
+    ASSERT_TRUE(FWindow->ItemsPane()->isVisible());
+    EXPECT_GE(pane->height(), pane->minimumSizeHint().height());
+    for (QLineEdit *field : pane->findChildren<QLineEdit *>()) {
+        if (field->isVisible()) {
+            EXPECT_GE(field->height(), field->minimumSizeHint().height())
+                << field->objectName().toStdString();
+        }
+    }
+    FModule->CancelEditItem();
+    FWindow.reset();
+    EditorPaneFactories() = {};
 }
