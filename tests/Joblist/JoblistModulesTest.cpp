@@ -328,3 +328,13 @@ TEST(LaserActions, TheSelectedHandlersPictureShowsWithItsCornerColourTransparent
     for (TMenuLaser *h : { &a, &b, &c })
         module.LaserControl().RemoveHandler(h);
 }
+
+// The barcode command shows a drawn picture: on the operator bar's picture-sized button its
+// caption would be cut.
+TEST(BarcodeModulePictureTest, TheBarcodeCommandHasAPicture)
+{
+    TdmBarcodeModule module;
+    ASSERT_NE(module.ActBarcode, nullptr);
+    EXPECT_FALSE(module.ActBarcode->icon().isNull());
+    EXPECT_EQ(module.ActBarcode->toolTip(), module.ActBarcode->text());
+}

@@ -9,7 +9,10 @@
 #include "Joblist/OvJoblistImpl.h"
 
 #include <QDir>
+#include <QIcon>
 #include <QInputDialog>
+#include <QPainter>
+#include <QPixmap>
 #include <QtDebug>
 
 namespace
@@ -27,6 +30,26 @@ TBarcodeHandler *BarcodeModulesHandler()
 {
     return BarcodeModulesInterpreter ? BarcodeModulesInterpreter->Handler() : nullptr;
 }
+
+// A drawn barcode: bars of two widths under a scanner's red line.
+QIcon BarcodeModulesPicture()
+{
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    const int widths[] = { 2, 1, 1, 3, 1, 2, 1, 1, 2, 3, 1 };
+    int x = 1;
+    for (size_t i = 0; i < std::size(widths) && x < 23; ++i) {
+        if (i % 2 == 0)
+            p.fillRect(QRect(x, 3, widths[i], 18), Qt::black);
+        x += widths[i] + 1;
+    }
+    p.setPen(QPen(QColor(220, 0, 0), 1));
+    p.drawLine(0, 12, 23, 12);
+    p.end();
+    return QIcon(pixmap);
+}
+
 } // namespace
 
 TdmBarcodeModule *CurrentBarcodeModule()
@@ -41,6 +64,9 @@ TdmBarcodeModule::TdmBarcodeModule(QObject *Parent)
     setObjectName(QStringLiteral("dmBarcode"));
     ActBarcode = new QAction(tr("Barcode"), this);
     ActBarcode->setCheckable(true);
+    // The bar's buttons are as small as a picture: the caption would be cut there.
+    ActBarcode->setIcon(BarcodeModulesPicture());
+    ActBarcode->setToolTip(tr("Barcode"));
     ActEnterBarcode = new QAction(tr("Barcode eingeben"), this);
     connect(ActBarcode, &QAction::triggered, this, [this] { SetActive(!Active()); });
     connect(ActEnterBarcode, &QAction::triggered, this, [this] {
