@@ -116,6 +116,8 @@ int EditorRender(const QString &Doc, const QString &Out)
     TdmCadHandler handler;
     TOrvanoEditor window(module, handler);
     window.resize(1280, 960);
+    // Clear of the construction's value panel, which opens at the screen's corner.
+    window.move(300, 20);
     window.show();
     QApplication::processEvents();
     const QString name = QFileInfo(Doc).absoluteFilePath();
