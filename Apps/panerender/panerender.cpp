@@ -7,6 +7,8 @@
 #include "CAD/DCadHandler.h"
 #include "CAD/OvCadConstructors.h"
 #include "Common/EkCommon.h"
+#include "Common/EkVisualStyle.h"
+#include "Common/Gui/OvVisualStyleHandlers.h"
 #include "Editor/DOrvanoEditor.h"
 #include "Editor/FOrvanoEditor.h"
 #include "Editor/FrEditor3DGraphic.h"
@@ -24,6 +26,7 @@
 #include "ZelvDoc/OvZelvDocModule.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -94,6 +97,18 @@ int EditorRender(const QString &Doc, const QString &Out)
 {
     InstallFileFilters();
     RegisterEditorPanes();
+    // The program's look: the gradient style in the system's colours, as a configuration
+    // without colour settings gives it.
+    InstallVisualStyleHandlers();
+    TVisualStyleSet &style = VisualStyleSet();
+    style.BeginUpdate();
+    style.SetDarkColor(clWindow);
+    style.SetDarkColorTo(cl3DLight);
+    style.SetLightColor(clWindow);
+    style.SetLightColorTo(cl3DLight);
+    style.SetHotColor(clHighlight);
+    style.SetVisualStyle(ekGradientCustom);
+    style.EndUpdate();
     TPaneRenderQuiet quiet;
     TdmOrvanoEditor module;
     module.SetFileDialogs(&quiet);
@@ -101,6 +116,8 @@ int EditorRender(const QString &Doc, const QString &Out)
     TdmCadHandler handler;
     TOrvanoEditor window(module, handler);
     window.resize(1280, 960);
+    // Clear of the construction's value panel, which opens at the screen's corner.
+    window.move(300, 20);
     window.show();
     QApplication::processEvents();
     const QString name = QFileInfo(Doc).absoluteFilePath();
@@ -126,7 +143,12 @@ int EditorRender(const QString &Doc, const QString &Out)
     state.Move(m);
     QApplication::processEvents();
     window.UpdateNow();
-    const bool saved = window.grab().save(Out, "PNG");
+    // On a real X server the picture is what the server shows (the window drawn into its
+    // backing store), not a drawing of the widgets made for the picture.
+    QApplication::processEvents();
+    const bool onScreen = QGuiApplication::platformName() == QLatin1String("xcb") && window.screen();
+    const QPixmap picture = onScreen ? window.screen()->grabWindow(window.winId()) : window.grab();
+    const bool saved = picture.save(Out, "PNG");
     handler.Reset();
     if (!saved) {
         std::fprintf(stderr, "panerender: %s cannot be written\n", qPrintable(Out));

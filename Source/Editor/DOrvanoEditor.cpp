@@ -476,14 +476,39 @@ void TdmOrvanoEditor::SetAktDocClients()
 
 void TdmOrvanoEditor::AddDoc(const QString &FileName)
 {
+    const int before = FOpenDocs->Current();
+    // A file that could not be read leaves no empty tab behind: the tab shown before
+    // comes back.
+    auto dropNewTab = [this, before] {
+        const int added = FOpenDocs->Current();
+        if (!FOpenDocs->CurrentFileName().isEmpty() || FOpenDocs->Count() < 2 || added < 0
+            || AktDoc()->IsModified())
+            return;
+        if (!FOpenDocs->HasOtherInstance(added)) {
+            const std::shared_ptr<TZelvDoc> doc = FOpenDocs->GetOpenDoc(added);
+            doc->PrepareDelete();
+            doc->SetEditor(nullptr);
+        }
+        FOpenDocs->Delete(added);
+        FOpenDocs->SetCurrentIndex(std::clamp(before, 0, FOpenDocs->Count() - 1));
+        SetAktDocClients();
+        RestoreViewState();
+    };
     FOpenDocs->BeginUpdate();
     try {
         ResetClients();
         SaveViewState();
         FOpenDocs->AddDoc();
         SetAktDocClients();
-        if (!FileName.isEmpty())
-            LoadFromFile(FileName);
+        if (!FileName.isEmpty()) {
+            try {
+                LoadFromFile(FileName);
+            } catch (...) {
+                dropNewTab();
+                throw;
+            }
+            dropNewTab();
+        }
     } catch (...) {
         FOpenDocs->EndUpdate();
         throw;
@@ -674,6 +699,9 @@ void TdmOrvanoEditor::OpenCommandLineFiles(const QStringList &Arguments)
 void TdmOrvanoEditor::SetEditMode(int Mode)
 {
     const bool ended = FEditMode != 0 && Mode == 0;
+    // However the edit ended, the new item's undo step does not stay open.
+    if (Mode == 0)
+        EndNewItemUndo(true);
     FEditMode = Mode;
     if (QAction *a = Action(QStringLiteral("ActItemSave")))
         a->setVisible(Mode == 1);
@@ -706,6 +734,9 @@ void TdmOrvanoEditor::EditNewItem(std::unique_ptr<TItemBase> Item)
         return;
     IEditableZelvDoc *doc = AktDoc();
     Item->SetLayer(doc->SelectedLayer());
+    // Adding the item and confirming its values is one step for the undo.
+    doc->UndoStart();
+    FNewItemUndo = doc;
     TItemBase *added = doc->AddItem(std::move(Item), AktZelvDoc()->ItemPlatte());
     doc->SetAktItem(added);
     FTempItem = added;
@@ -723,7 +754,20 @@ void TdmOrvanoEditor::CancelEditItem()
     if (FTempItem)
         doc->DeleteItem(FTempItem);
     FTempItem = nullptr;
+    EndNewItemUndo(false);
     SetEditMode(0);
+}
+
+void TdmOrvanoEditor::EndNewItemUndo(bool Keep)
+{
+    IEditableZelvDoc *doc = FNewItemUndo;
+    FNewItemUndo = nullptr;
+    if (!doc)
+        return;
+    if (Keep)
+        doc->UndoEnd();
+    else
+        doc->UndoCancel();
 }
 
 void TdmOrvanoEditor::SaveItemDefaults()
@@ -743,6 +787,7 @@ void TdmOrvanoEditor::PostEditItem()
 {
     AktDoc()->PostEdItem();
     FTempItem = nullptr;
+    EndNewItemUndo(true);
     SetEditMode(0);
 }
 

@@ -219,6 +219,10 @@ private:
     QDateTime FGenerationStart;
     std::unique_ptr<TNcGenerator> FNcGenerator;
     TItemBase *FTempItem = nullptr;
+    // The document whose undo step around a new item (its adding and its first edit, one
+    // step) is open, or null.
+    IEditableZelvDoc *FNewItemUndo = nullptr;
+    void EndNewItemUndo(bool Keep);
     int FUpdateCnt = 0;
     bool FSortingTraversen = false;
     std::vector<QAction *> FActions;

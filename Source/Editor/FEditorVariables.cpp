@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace
@@ -22,6 +23,19 @@ QWidget *VariablesPage(QWidget *Frame, const QString &Info)
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
+    // The grid's row commands as buttons too, with their keys in the hints.
+    if (auto *grid = qobject_cast<TFrEditVariable *>(Frame)) {
+        auto *bar = new QToolBar(page);
+        bar->setObjectName(QStringLiteral("tlbVariableRows"));
+        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        const std::pair<QAction *, const char *> rows[] = { { grid->ActAddRow(), "Strg+Unten" },
+            { grid->ActInsertRow(), "Strg+Einfg" }, { grid->ActDeleteRow(), "Strg+Entf" } };
+        for (const auto &[action, key] : rows) {
+            bar->addAction(action);
+            action->setToolTip(QStringLiteral("%1 (%2)").arg(action->text(), QString::fromLatin1(key)));
+        }
+        layout->addWidget(bar);
+    }
     layout->addWidget(Frame, 1);
     if (!Info.isEmpty()) {
         auto *label = new QLabel(Info, page);
@@ -51,6 +65,8 @@ TEditorVariablesForm::TEditorVariablesForm(QWidget *parent)
 {
     setObjectName(QStringLiteral("EditorVariablesForm"));
     setWindowTitle(tr("Variablen"));
+    // Wide enough for the name, expression, comment and value columns.
+    resize(720, 460);
     setProperty("HelpContext", 1049);
     FLocal->setObjectName(QStringLiteral("FrEditVarLocal"));
     FGlobal->setObjectName(QStringLiteral("FrEditVarGlobal"));
@@ -75,6 +91,23 @@ TEditorVariablesForm::TEditorVariablesForm(QWidget *parent)
     ShowMessage = [this](const QString &Text) { QMessageBox::warning(this, windowTitle(), Text); };
     connect(buttons, &QDialogButtonBox::rejected, this, &QWidget::close);
     connect(FPages, &QTabWidget::currentChanged, this, &TEditorVariablesForm::PageChanged);
+    // The workpiece's variables are part of the document: each change of them is an undo
+    // step of the document, apart from the item edits before and after it.
+    FLocal->Model().ChangeStep = [this](const std::function<void()> &Change) {
+        auto *doc = dynamic_cast<IEditableZelvDoc *>(FZelvDoc.get());
+        if (!doc) {
+            Change();
+            return;
+        }
+        doc->UndoStart();
+        try {
+            Change();
+        } catch (...) {
+            doc->UndoCancel();
+            throw;
+        }
+        doc->UndoEnd();
+    };
     Bind();
 }
 

@@ -15,6 +15,7 @@
 #include "Editor/OvEditorPlainDialogs.h"
 #include "Editor/REditorItems.h"
 #include "Editor/REditorPalette.h"
+#include "Editor/REditorStructure.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
@@ -37,6 +38,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QShowEvent>
 #include <QWheelEvent>
 #include <QSplitter>
@@ -64,6 +66,15 @@ TOrvanoEditor::TOrvanoEditor(TdmOrvanoEditor &Module, TdmCadHandler &Handler, QW
     CallFormCreatedHook(this);
     CreateLayout();
     CreateMenusAndToolbars();
+    // Before any saved placement: a size in which the toolbars, the drawing and the panel
+    // data pane stand side by side without overlapping.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableSize();
+        resize(std::min(room.width(), std::max(1024, room.width() * 4 / 5)),
+            std::min(room.height(), std::max(800, room.height() * 4 / 5)));
+    } else {
+        resize(1024, 800);
+    }
     SelectFolder = [this](QString &Folder) {
         const QString chosen = QFileDialog::getExistingDirectory(
             this, QStringLiteral("CNC-Zielpfad auswählen"), Folder);
@@ -224,6 +235,7 @@ void TOrvanoEditor::CreateMenusAndToolbars()
     QAction *panelData
         = windowAction("ActShowPanelData", QStringLiteral("Plattenparameter anzeigen"),
             [this] { FPanelBottom->setVisible(!FPanelBottom->isVisible()); });
+    panelData->setToolTip(QStringLiteral("Plattendaten anzeigen"));
     panelData->setCheckable(true);
     panelData->setChecked(true);
     const struct {
@@ -301,6 +313,7 @@ void TOrvanoEditor::CreateMenusAndToolbars()
     QMenu *bars = view->addMenu(QStringLiteral("Symbolleisten"));
     bars->setObjectName(QStringLiteral("pmnControlBarTop"));
     QMenu *area = menuBar()->addMenu(QStringLiteral("Bereich"));
+    connect(area, &QMenu::aboutToShow, this, [this] { UpdateNow(); });
     area->addAction(act("ActEditMachine"));
     addGlobal(area, { &TdmGlobalStore::ActOptionDialog });
     for (const char *title : { "Bohren", "Fräsen", "Spannen", "Sonderelemente" }) {
@@ -407,6 +420,9 @@ void TOrvanoEditor::CreatePanes()
     for (const auto &[kind, make] : sides)
         if (*make)
             FSidePanes->SetPane(kind, (*make)(this));
+    // A double click on an item in the tree opens it for editing, as in the graphic.
+    if (auto *tree = dynamic_cast<TFrEditorStructure *>(FSidePanes->Pane(TEditorSidePane::Structure)))
+        tree->OnEditAktItem = [this] { FModule.EditAktItem(); };
     if (f.Items && (FItemsPane = f.Items(this))) {
         FItemsPane->setObjectName(QStringLiteral("FrEditorItems"));
         if (auto *items = dynamic_cast<TFrEditorItems *>(FItemsPane))
@@ -417,6 +433,9 @@ void TOrvanoEditor::CreatePanes()
         static_cast<QBoxLayout *>(FPanelLeft->layout())->addWidget(FItemsPane);
     }
     if (f.PanelData && (FPanelDataPane = f.PanelData(this))) {
+        // The pane's rows keep their height when the item editor beside the drawing asks
+        // for more: the pane's own minimum holds, not a few pixels.
+        FPanelBottom->setMinimumHeight(0);
         auto *layout = new QVBoxLayout(FPanelBottom); // owned by the panel
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(FPanelDataPane);
@@ -674,6 +693,10 @@ void TOrvanoEditor::EditorCaptionChanged(const QString &Caption)
 
 void TOrvanoEditor::UpdateNow()
 {
+    // The program's commands follow whether they can run now (the configuration may be
+    // refused while the machine works): an enabled command does something.
+    if (TdmGlobalStore *store = TdmGlobalStore::Instance())
+        store->UpdateActions();
     FModule.UpdateActions();
     // The item editor pane tells nobody when it starts or ends editing.
     FSidePanes->UpdateLayout();

@@ -2,7 +2,9 @@
 
 #include "CAD/DCadHandler.h"
 #include "Common/Gui/EkScreenCursors.h"
+#include "Common/Gui/ShDropFiles.h"
 #include "Editor/DOrvanoEditor.h"
+#include "Editor/OvEditorCadToolbars.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvItemGroupTypes.h"
@@ -15,18 +17,19 @@
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 TFrEditor3DGraphic::TFrEditor3DGraphic(QWidget *Parent)
-    : TFr3DRealWorld(Parent)
+    : TFr3DGraphic(Parent)
 {
     setObjectName(QStringLiteral("FrEditor3DGraphic"));
     RealWorld().SetViewPlane(0);
-    FDrawer.SetRealWorld(&RealWorld());
-    FState = std::make_unique<TEditorGraphicState>(RealWorld(), FDrawer);
+    FState = std::make_unique<TEditorGraphicState>(RealWorld(), ZelvDocDrawer());
     FState->OnRedraw = [this] { Redraw(); };
     // The balloon over the item under the mouse.
     FState->OnHint = [this](const TEditorHint &Hint) {
@@ -63,6 +66,25 @@ TFrEditor3DGraphic::TFrEditor3DGraphic(QWidget *Parent)
         FSimDrawer.SetPerspectiveView(settings->PerspectiveView());
     }
     FActOnlyTools->setChecked(!FSimDrawer.OnlyTools());
+    // The document frame's view flags start from the system settings and are kept there.
+    if (const TGlbCfgSystem *settings = GlbCfgSystem()) {
+        SetTransparent(settings->Transparent());
+        SetAnimated(settings->Animated());
+    }
+    connect(ActTransparent(), &QAction::triggered, this, [this] {
+        if (TGlbCfgSystem *settings = GlbCfgSystem()) {
+            settings->BeginUpdate();
+            settings->SetTransparent(Transparent());
+            settings->EndUpdate();
+        }
+    });
+    connect(ActAnimated(), &QAction::triggered, this, [this] {
+        if (TGlbCfgSystem *settings = GlbCfgSystem()) {
+            settings->BeginUpdate();
+            settings->SetAnimated(Animated());
+            settings->EndUpdate();
+        }
+    });
     FActOnlyTools->setVisible(false);
     connect(FActOnlyTools, &QAction::triggered, this, [this](bool Checked) {
         FSimDrawer.SetOnlyTools(!Checked);
@@ -92,15 +114,40 @@ TFrEditor3DGraphic::TFrEditor3DGraphic(QWidget *Parent)
         }
         Redraw();
     });
-    FFileName = new QLabel(this);
-    FFileName->setObjectName(QStringLiteral("lblFileName"));
     if (ToolBar()) {
         ToolBar()->addAction(FActPerspectiveView);
         ToolBar()->addAction(FActOnlyTools);
-        FFileNameSeparator = ToolBar()->addSeparator();
-        FFileNameAction = ToolBar()->addWidget(FFileName);
-        FFileNameSeparator->setVisible(false);
-        FFileNameAction->setVisible(false);
+    }
+    FDropFiles = new TShDropFiles(this);
+    FDropFiles->setObjectName(QStringLiteral("DropFilesGraphic"));
+    FDropFiles->SetDropTarget(PaintBox());
+    FDropFiles->SetOnDropFiles([this](TShCustomDropFiles *Sender, QPoint) {
+        if (const auto &doc = ZelvDocDrawer().ZelvDoc())
+            doc->DropFiles(Sender->Files());
+    });
+    // The construction bar above the drawing and its rulers, the snap bar on their left.
+    FCadToolbars = new TEditorCadToolbars(this);
+    if (auto *grid = qobject_cast<QGridLayout *>(layout())) {
+        struct TCell {
+            QWidget *Widget;
+            int Row, Column, Rows, Columns;
+        };
+        std::vector<TCell> cells;
+        for (int i = grid->count() - 1; i >= 0; --i) {
+            int row = 0, column = 0, rows = 1, columns = 1;
+            grid->getItemPosition(i, &row, &column, &rows, &columns);
+            if (QLayoutItem *item = grid->itemAt(i); item && item->widget())
+                cells.push_back({ item->widget(), row, column, rows, columns });
+            delete grid->takeAt(i);
+        }
+        grid->setRowStretch(0, 0);
+        grid->setColumnStretch(0, 0);
+        grid->addWidget(FCadToolbars->Constructors(), 0, 0, 1, 3);
+        grid->addWidget(FCadToolbars->Modifier(), 1, 0, 2, 1, Qt::AlignTop);
+        for (const TCell &c : cells)
+            grid->addWidget(c.Widget, c.Row + 1, c.Column + 1, c.Rows, c.Columns);
+        grid->setRowStretch(1, 1);
+        grid->setColumnStretch(1, 1);
     }
 }
 
@@ -112,7 +159,7 @@ TFrEditor3DGraphic::~TFrEditor3DGraphic()
     FSimulator = nullptr;
     FSimDrawer.SetOnChange({});
     FSimDrawer.SetWorld(nullptr);
-    FDrawer.SetZelvDoc(nullptr);
+    TFr3DGraphic::SetZelvDoc(nullptr);
 }
 
 ISimulator *TFrEditor3DGraphic::Simulator()
@@ -159,7 +206,7 @@ void TFrEditor3DGraphic::Notify(ISimulator *Sender)
     if (!Sender)
         return;
     // Parse complete: the simulator clips the travelled path to this document's panel.
-    if (const auto doc = FDrawer.ZelvDoc(); doc && doc->ItemPanel()) {
+    if (const auto doc = ZelvDocDrawer().ZelvDoc(); doc && doc->ItemPanel()) {
         const TItemPanel &panel = *doc->ItemPanel();
         Sender->SetPanelDim(TVektor::Create(panel.DX(), panel.DY(), panel.DZ()));
     }
@@ -188,6 +235,12 @@ void TFrEditor3DGraphic::SetModules(TdmOrvanoEditor *Module, TdmCadHandler *Hand
 {
     FModule = Module;
     FHandler = Handler;
+    FCadToolbars->SetHandler(Handler);
+}
+
+void TFrEditor3DGraphic::ConstructChanged()
+{
+    FCadToolbars->SyncChecks();
 }
 
 void TFrEditor3DGraphic::SetEditorConnected(bool Value)
@@ -200,6 +253,9 @@ void TFrEditor3DGraphic::SetEditorConnected(bool Value)
     if (Value) {
         FHandler->SetEditorConstructGraphic(FState.get());
         FHandler->AddClient(this);
+        FCadToolbars->SyncChecks();
+        // The module's menu replaces the view's own: a right click opens one menu.
+        PaintBox()->setContextMenuPolicy(Qt::NoContextMenu);
         // The module's context menu, 10 pixels right of the pointer.
         FState->OnPopup = [this](const QPointF &At) {
             if (!FModule)
@@ -209,6 +265,7 @@ void TFrEditor3DGraphic::SetEditorConnected(bool Value)
         };
     } else {
         FState->OnPopup = nullptr;
+        PaintBox()->setContextMenuPolicy(Qt::ActionsContextMenu);
         FHandler->RemoveClient(this);
         if (FHandler->EditorConstructGraphic() == FState.get())
             FHandler->SetEditorConstructGraphic(nullptr);
@@ -316,11 +373,17 @@ void TFrEditor3DGraphic::LoadViewState(const QByteArray &State)
 void TFrEditor3DGraphic::SetZelvDoc(const std::shared_ptr<ISimpleZelvDoc> &ADoc)
 {
     FState->Reset();
-    FDrawer.SetZelvDoc(ADoc);
+    TFr3DGraphic::SetZelvDoc(ADoc);
+    ZelvDocDrawer().Draw();
     if (FHandler)
         FHandler->SetZelvDoc(dynamic_cast<IEditableZelvDoc *>(ADoc.get()));
     AutoScale();
     Redraw();
+}
+
+void TFrEditor3DGraphic::Rescale()
+{
+    TFr3DRealWorld::Rescale();
 }
 
 void TFrEditor3DGraphic::EditorReset()
@@ -331,7 +394,7 @@ void TFrEditor3DGraphic::EditorReset()
 void TFrEditor3DGraphic::DrawContents()
 {
     FState->BeforePaint();
-    FDrawer.Draw();
+    ZelvDocDrawer().Draw();
     RealWorld().Draw();
     // Straight onto the canvas, so over the drawn document.
     DrawSimulation();
@@ -357,9 +420,9 @@ TEditorMouse TFrEditor3DGraphic::MouseOf(const QMouseEvent &E) const
 bool TFrEditor3DGraphic::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (Watched != PaintBox())
-        return TFr3DRealWorld::eventFilter(Watched, Event);
+        return TFr3DGraphic::eventFilter(Watched, Event);
     // The base frame first: it tracks the mouse, zooms and pans.
-    const bool handled = TFr3DRealWorld::eventFilter(Watched, Event);
+    const bool handled = TFr3DGraphic::eventFilter(Watched, Event);
     FState->SetZooming(Zooming());
     switch (Event->type()) {
     case QEvent::MouseButtonPress: {
@@ -374,13 +437,16 @@ bool TFrEditor3DGraphic::eventFilter(QObject *Watched, QEvent *Event)
     case QEvent::MouseButtonRelease: {
         const auto *m = static_cast<QMouseEvent *>(Event);
         const TEditorMouse mouse = MouseOf(*m);
-        if (m->button() == Qt::LeftButton && PaintBox()->rect().contains(m->position().toPoint()))
+        const bool doubleClicked = std::exchange(FDoubleClicked, false);
+        if (m->button() == Qt::LeftButton && !doubleClicked
+            && PaintBox()->rect().contains(m->position().toPoint()))
             FState->Click(mouse);
         FState->Release(mouse);
         Redraw();
         break;
     }
     case QEvent::MouseButtonDblClick:
+        FDoubleClicked = static_cast<QMouseEvent *>(Event)->button() == Qt::LeftButton;
         FState->DoubleClick(MouseOf(*static_cast<QMouseEvent *>(Event)));
         break;
     case QEvent::MouseMove:
@@ -433,23 +499,15 @@ void TFrEditor3DGraphic::SetDisplayHints(bool Value)
 void TFrEditor3DGraphic::SetFileNameVisible(bool Value)
 {
     FFileNameVisible = Value;
-    if (FFileNameSeparator)
-        FFileNameSeparator->setVisible(Value);
-    if (FFileNameAction)
-        FFileNameAction->setVisible(Value);
-    if (Value && ToolBar())
-        ToolBar()->adjustSize(); // the bar sits over the drawing without a layout
+    FCadToolbars->SetFileNameVisible(Value);
 }
-
 
 QString TFrEditor3DGraphic::FileNameText() const
 {
-    return FFileName->text();
+    return FCadToolbars->FileName()->text();
 }
 
 void TFrEditor3DGraphic::SetFileNameText(const QString &Value)
 {
-    FFileName->setText(Value);
-    if (FFileNameVisible && ToolBar())
-        ToolBar()->adjustSize();
+    FCadToolbars->FileName()->setText(Value);
 }

@@ -1,15 +1,18 @@
 #pragma once
-// The editor graphic: the current document in the 3D drawing frame, with selection,
+// The editor graphic: the current document in the 3D document frame (its view planes,
+// "Transparent" and "Animiert" kept in the system settings, the turn-origin corner and the
+// configured colours), with selection,
 // dragging, rubber bands and construction input through the editor graphic's mouse state,
 // the construction preview drawn with every paint, the snap cursor and the snap point.
 // Over the document it draws a running NC simulation: the programmed path, the travelled
 // path and the machine outline, handed over by the current simulator.
 
+#include "CAD/OvCadTypes.h"
 #include "Editor/OvEditorGraphicState.h"
 #include "Editor/OvEditorTypes.h"
 #include "Simulation/OvRealWorldSimDrawer.h"
 #include "Simulation/OvSimulatorTypes.h"
-#include "ZelvDoc/Gui/Fr3DRealWorld.h"
+#include "ZelvDoc/Gui/R3DGraphic.h"
 #include "ZelvDoc/OvZelvDocDrawers.h"
 #include "ZelvDoc/OvZelvDocTypes.h"
 
@@ -17,8 +20,9 @@
 
 class TdmCadHandler;
 class TdmOrvanoEditor;
+class TEditorCadToolbars;
 
-class TFrEditor3DGraphic : public TFr3DRealWorld,
+class TFrEditor3DGraphic : public TFr3DGraphic,
                            public virtual IEditorGraphic,
                            public virtual IEditorNotifyViewSelect,
                            public virtual IZelvDocClient,
@@ -28,7 +32,8 @@ class TFrEditor3DGraphic : public TFr3DRealWorld,
                            public virtual ISimulatorChangedEvent,
                            public virtual ISimulatorParseCompleteEvent,
                            public virtual ISimulatorVisibleEvent,
-                           public virtual ISimulatorListener
+                           public virtual ISimulatorListener,
+                           public virtual IConstructNotifier
 {
     Q_OBJECT
 public:
@@ -36,7 +41,7 @@ public:
     ~TFrEditor3DGraphic() override;
 
     TEditorGraphicState &State() { return *FState; }
-    TZelvDoc3DDrawer &Drawer() { return FDrawer; }
+    TZelvDoc3DDrawer &Drawer() { return ZelvDocDrawer(); }
     // The construction handler and the module this graphic works for.
     void SetModules(TdmOrvanoEditor *Module, TdmCadHandler *Handler);
     // The snap point in workpiece millimetres.
@@ -56,6 +61,8 @@ public:
     bool EditorConnected() const { return FConnected; }
 
     void DrawContents() override;
+    // Fits the view to the document at once: the display lists are drawn with every paint.
+    void Rescale() override;
     // IEditorNotifyViewSelect: the view onto a working plane (its frame; the view looks
     // onto the plane from above) and back to the view from above the panel.
     void ShowViewMatrix(const TMatrix4e &Matrix) override;
@@ -83,6 +90,10 @@ public:
     QString FileNameText() const;
     void SetFileNameText(const QString &Value);
     QAction *ActPerspectiveView() const { return FActPerspectiveView; }
+    // The construction bar above the drawing and the snap bar on its left.
+    TEditorCadToolbars &CadToolbars() const { return *FCadToolbars; }
+    // IConstructNotifier: the construction buttons follow the running construction.
+    void ConstructChanged() override;
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -95,19 +106,21 @@ private:
     // range and scale moved together step by step), else at once and fitted.
     void TurnViewTo(const TMatrix4e &Matrix);
 
-    TZelvDoc3DDrawer FDrawer;
     TRealWorldSimDrawer FSimDrawer;
     std::shared_ptr<TNullSimulator> FNullSimulator;
     ISimulator *FSimulator = nullptr;
     bool FNeedsUpdate = false;
     QAction *FActOnlyTools = nullptr;
     QAction *FActPerspectiveView = nullptr;
-    class QLabel *FFileName = nullptr;
-    QAction *FFileNameSeparator = nullptr;
-    QAction *FFileNameAction = nullptr;
+    TEditorCadToolbars *FCadToolbars = nullptr;
     bool FFileNameVisible = false;
     std::unique_ptr<TEditorGraphicState> FState;
     TdmOrvanoEditor *FModule = nullptr;
     TdmCadHandler *FHandler = nullptr;
     bool FConnected = false;
+    // The button release that ends a double click is no click: it would pick again where
+    // the item, now open for editing, is no longer drawn, and so unselect it.
+    bool FDoubleClicked = false;
+    // Files dropped from a file manager onto the drawing go into the shown document.
+    class TShDropFiles *FDropFiles = nullptr;
 };

@@ -90,6 +90,10 @@ TFrEditorPanel::TFrEditorPanel(QWidget *parent)
     layout->addWidget(safety);
 
     FEdtInfo->setObjectName(QStringLiteral("edtInfo"));
+    // A few lines of description: the pane leaves the window's height to the drawing.
+    const int line = FEdtInfo->fontMetrics().lineSpacing();
+    FEdtInfo->setMinimumHeight(2 * line + 2 * FEdtInfo->frameWidth() + 8);
+    FEdtInfo->setMaximumHeight(5 * line + 2 * FEdtInfo->frameWidth() + 8);
     layout->addWidget(FEdtInfo, 1);
 
     auto *material = new QVBoxLayout(FGrpMaterial);

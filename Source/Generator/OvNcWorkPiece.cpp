@@ -114,10 +114,16 @@ void TNC_WP::LoadTools(TMachine &MP, int Abbruch)
         if (Terminated() || (Abbruch >= 0 && Abbruch < FComplete))
             break;
         auto *obj = static_cast<TNC_Obj *>(node);
+        obj->NamedToolFits = false;
+        obj->NamedToolError = 0;
         if (obj->WPDataId() < 0 || obj->WPDataId() >= WPDataCount())
             obj->MaxToolError = teNoWorkPiece;
         else
             obj->LoadTools(MP);
+        // Done with another tool than the one the programmer named: the item says why.
+        if (obj->ToolListCount() > 0 && !obj->NamedToolFits && obj->NamedToolError > 0
+            && OnNotifyElement)
+            OnNotifyElement(obj->ElementId, obj->SubItemId, obj->NamedToolError);
         if (obj->ToolListCount() == 0 && obj->MaxToolError > 0) {
             FMaxError = std::max(FMaxError, obj->MaxToolError);
             ++FComplete;

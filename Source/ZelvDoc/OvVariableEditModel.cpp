@@ -174,20 +174,33 @@ void TVariableEditModel::CommitEdit()
     FEditText.clear();
     if (row < 1 || row > list.Count() + 1)
         return;
-    TVariableEditUpdate update(*this);
-    // The row after the last one gets a new variable, or the unnamed one the list
-    // already holds (the list keeps one of a name): the edit goes where the list put it.
-    const int before = list.Count();
-    const int index = row == before + 1 ? list.Add(QString(), QString(), QString()) : row - 1;
-    const bool created = list.Count() > before;
-    TVariable *v = list.Variable(index);
-    const QString old = CellText(index + 1, col);
-    VariableEditWriteCell(list, *v, col, text);
-    if (col >= colName && col <= colComment && (created || old != text)) {
-        FUndo.push_back({ v, col, old, text, created });
-        FRedo.clear();
-    }
-    Changed();
+    // A cell that keeps its text changes nothing and makes no step.
+    if (row <= list.Count() && CellText(row, col) == text)
+        return;
+    InChangeStep([&] {
+        TVariableEditUpdate update(*this);
+        // The row after the last one gets a new variable, or the unnamed one the list
+        // already holds (the list keeps one of a name): the edit goes where the list put it.
+        const int before = list.Count();
+        const int index = row == before + 1 ? list.Add(QString(), QString(), QString()) : row - 1;
+        const bool created = list.Count() > before;
+        TVariable *v = list.Variable(index);
+        const QString old = CellText(index + 1, col);
+        VariableEditWriteCell(list, *v, col, text);
+        if (col >= colName && col <= colComment && (created || old != text)) {
+            FUndo.push_back({ v, col, old, text, created });
+            FRedo.clear();
+        }
+        Changed();
+    });
+}
+
+void TVariableEditModel::InChangeStep(const std::function<void()> &Change)
+{
+    if (ChangeStep)
+        ChangeStep(Change);
+    else
+        Change();
 }
 
 TVariableEditModel::TCell TVariableEditModel::ApplyStep(TUndoStep &Step, bool Forward)
@@ -263,10 +276,13 @@ int TVariableEditModel::AddRow()
 {
     if (!FVariableList)
         return 1;
-    TVariableEditUpdate update(*this);
-    FRedo.clear();
-    const int index = FVariableList->Add(QString(), QString(), QString());
-    Changed();
+    int index = 0;
+    InChangeStep([&] {
+        TVariableEditUpdate update(*this);
+        FRedo.clear();
+        index = FVariableList->Add(QString(), QString(), QString());
+        Changed();
+    });
     return index + 1;
 }
 
@@ -274,10 +290,12 @@ int TVariableEditModel::InsertRow(int RowNr)
 {
     if (!FVariableList)
         return RowNr;
-    TVariableEditUpdate update(*this);
-    FRedo.clear();
-    FVariableList->Insert(qBound(0, RowNr - 1, FVariableList->Count()), QString(), QString(), QString());
-    Changed();
+    InChangeStep([&] {
+        TVariableEditUpdate update(*this);
+        FRedo.clear();
+        FVariableList->Insert(qBound(0, RowNr - 1, FVariableList->Count()), QString(), QString(), QString());
+        Changed();
+    });
     return RowNr;
 }
 
@@ -285,23 +303,27 @@ void TVariableEditModel::DeleteRow(int RowNr)
 {
     if (!FVariableList || FVariableList->Count() == 0)
         return;
-    TVariableEditUpdate update(*this);
-    // The steps of the deleted variable go with it.
-    const TVariable *gone = FVariableList->Variable(RowNr - 1);
-    std::erase_if(FUndo, [gone](const TUndoStep &S) { return S.Variable == gone; });
-    FRedo.clear();
-    FVariableList->Delete(RowNr - 1);
-    Changed();
+    InChangeStep([&] {
+        TVariableEditUpdate update(*this);
+        // The steps of the deleted variable go with it.
+        const TVariable *gone = FVariableList->Variable(RowNr - 1);
+        std::erase_if(FUndo, [gone](const TUndoStep &S) { return S.Variable == gone; });
+        FRedo.clear();
+        FVariableList->Delete(RowNr - 1);
+        Changed();
+    });
 }
 
 void TVariableEditModel::MoveRow(int FromRow, int ToRow)
 {
     if (!FVariableList)
         return;
-    TVariableEditUpdate update(*this);
-    FRedo.clear();
-    FVariableList->MoveIndex(FromRow - 1, ToRow - 1);
-    Changed();
+    InChangeStep([&] {
+        TVariableEditUpdate update(*this);
+        FRedo.clear();
+        FVariableList->MoveIndex(FromRow - 1, ToRow - 1);
+        Changed();
+    });
 }
 
 void TVariableEditModel::EndUpdate()

@@ -75,6 +75,10 @@ public:
 
     // Called whenever the grid has to be refilled.
     std::function<void()> OnRefresh;
+    // Every change the grid makes to the list (a committed cell that changed, a row
+    // added, inserted, deleted or moved) runs inside this, when set: the owner of the
+    // list makes each one step of its own undo.
+    std::function<void(const std::function<void()> &Change)> ChangeStep;
 
     void VariableListChanged(TVariableList *List) override;
     // The watched list is being destroyed: the model lets it go.
@@ -89,6 +93,7 @@ private:
         bool Created; // the commit added the variable in the new row
     };
     TCell ApplyStep(TUndoStep &Step, bool Forward);
+    void InChangeStep(const std::function<void()> &Change);
     void ClearHistory();
     void Detach();
     void Refresh();

@@ -205,8 +205,11 @@ void SampleDrillingUnit(TStandardMachine &Machine, TSamplePalette &Palette)
         const QString nr = QStringLiteral("%1").arg(s + 1, 2, 10, QLatin1Char('0'));
         TDrillTool *drill = v.Diameter > 20
             ? SampleDrill(Palette, QStringLiteral("BO_V%1").arg(nr), QStringLiteral("Topfbandbohrer 35"), 35, 57.5, false)
+            // The spindle in the description tells the drills of one kind apart in lists.
             : SampleDrill(Palette, QStringLiteral("BO_V%1").arg(nr),
-                  QStringLiteral("Dübelbohrer %1 %2").arg(v.Diameter).arg(v.Left ? QStringLiteral("links") : QStringLiteral("rechts")),
+                  QStringLiteral("Dübelbohrer %1 %2 (V%3)")
+                      .arg(v.Diameter)
+                      .arg(v.Left ? QStringLiteral("links") : QStringLiteral("rechts"), nr),
                   v.Diameter, 57.5, v.Left);
         TDrillingSpindle *spindle = unit->AddSpindle();
         spindle->SetIdentifier(QStringLiteral("BK_V") + nr);
@@ -232,7 +235,7 @@ void SampleDrillingUnit(TStandardMachine &Machine, TSamplePalette &Palette)
             auto *place = static_cast<TAbstractPlace *>(horizontal->Spindles()->Items(p));
             place->SetIdentifier(QStringLiteral("BK_H%1_%2").arg(h + 1).arg(p + 1));
             place->SetAbstractTool(SampleDrill(Palette, QStringLiteral("BO_H%1%2").arg(h + 1).arg(p + 1),
-                QStringLiteral("Horizontalbohrer 8"), 8, 70, false));
+                QStringLiteral("Horizontalbohrer 8 (H%1%2)").arg(h + 1).arg(p + 1), 8, 70, false));
         }
     }
     auto *grooving = dynamic_cast<TDrillingUnitSawSpindle *>(

@@ -10,8 +10,11 @@
 #include "Editor/FrEditor3DGraphic.h"
 #include "Editor/OvEditorLoaderSlots.h"
 #include "ZelvDoc/OvFileFilters.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ZelvDoc/OvZelvDocImpl.h"
 #include "ZelvDocTestEnv.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 #include <QPointer>
 #include <gtest/gtest.h>

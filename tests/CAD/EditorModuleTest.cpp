@@ -3,6 +3,9 @@
 // by the editor, which always runs inline and hands its program to the NC code viewer.
 
 #include "Editor/DOrvanoEditor.h"
+#include "Editor/FEditorVariables.h"
+#include "ZelvDoc/Gui/REditVariables.h"
+#include "ZelvDoc/OvVariableEditModel.h"
 
 #include "Common/OvAccess.h"
 #include "Editor/OvEditorPaletteHandler.h"
@@ -20,6 +23,7 @@
 
 #include <QFileInfo>
 #include <QMenu>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace
@@ -457,4 +461,96 @@ TEST_F(EditorModuleTest, AWorkingPlaneIsEnteredAndLeft)
     EXPECT_EQ(doc->ActiveItemList(), nullptr);
     EXPECT_EQ(graphic.Views, QStringList({ "plane", "standard" }));
     FModule->SetEditorGraphic(nullptr);
+}
+
+// Each confirmed edit is an undo step of its own: a workpiece variable changed in the
+// variables window after an item was added and edited goes back alone, then the item's
+// edit, then the item itself, then the variable's row.
+TEST_F(EditorModuleTest, AVariableChangeIsAnUndoStepApartFromTheItemEdits)
+{
+    EditorModuleViewer pane;
+    FModule->SetItemEditor(&pane);
+    TEditorVariablesForm variables;
+    variables.SetZelvDoc(FModule->OpenDocs().CurrentDoc());
+    TVariableEditModel &grid = variables.FrEditVarLocal()->Model();
+    TZelvDoc *doc = FModule->AktZelvDoc();
+    auto valueOfL = [doc]() -> QString {
+        TVariableList *local = doc->VarLocal();
+        for (int i = 0; local && i < local->Count(); ++i)
+            if (local->Variable(i)->Name() == QLatin1String("L"))
+                return local->Variable(i)->Expression();
+        return QStringLiteral("<none>");
+    };
+    auto lines = [doc] {
+        std::vector<TItemLine *> r;
+        for (int i = 0; i < doc->ItemPlatte()->Count(); ++i)
+            if (auto *l = dynamic_cast<TItemLine *>(doc->ItemPlatte()->Items(i)))
+                r.push_back(l);
+        return r;
+    };
+    auto type = [&grid](int Row, int Col, const char *Text) {
+        grid.SetEditText(Col, Row, QString::fromLatin1(Text));
+        grid.CommitEdit();
+    };
+    const int row = grid.RowCount() - 1; // the empty row after the last variable
+    type(row, TVariableEditModel::colName, "L");
+    type(row, TVariableEditModel::colExpression, "800");
+    ASSERT_EQ(valueOfL(), QStringLiteral("800"));
+
+    auto line = std::make_unique<TItemLine>();
+    line->P1().SetRef({ 100, 0, 0 });
+    FModule->EditNewItem(std::move(line));
+    FModule->PostEditItem();
+    ASSERT_EQ(lines().size(), 1u);
+    doc->SetAktItem(lines()[0]);
+    FModule->EditAktItem();
+    lines()[0]->P1().SetRef({ 200, 50, 0 });
+    FModule->PostEditItem();
+
+    type(row, TVariableEditModel::colExpression, "1000");
+    ASSERT_EQ(valueOfL(), QStringLiteral("1000"));
+    // Typing the same text again changes nothing and makes no step.
+    type(row, TVariableEditModel::colExpression, "1000");
+
+    doc->Undo();
+    EXPECT_EQ(valueOfL(), QStringLiteral("800"));
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_EQ(lines()[0]->P1().Ref().x, 200);
+    EXPECT_EQ(lines()[0]->P1().Ref().y, 50);
+    doc->Undo();
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_EQ(lines()[0]->P1().Ref().x, 100);
+    EXPECT_EQ(valueOfL(), QStringLiteral("800"));
+    doc->Undo();
+    EXPECT_TRUE(lines().empty());
+    EXPECT_EQ(valueOfL(), QStringLiteral("800"));
+    doc->Redo();
+    doc->Redo();
+    doc->Redo();
+    EXPECT_EQ(valueOfL(), QStringLiteral("1000"));
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_EQ(lines()[0]->P1().Ref().x, 200);
+    FModule->SetItemEditor(nullptr);
+}
+
+// The variables window opens wide enough for its four columns, and its row commands are
+// buttons as well as keys.
+TEST_F(EditorModuleTest, TheVariablesWindowShowsItsColumnsAndRowButtons)
+{
+    TEditorVariablesForm variables;
+    variables.SetZelvDoc(FModule->OpenDocs().CurrentDoc());
+    EXPECT_GE(variables.width(), 600);
+    const QList<QToolBar *> bars = variables.findChildren<QToolBar *>(QStringLiteral("tlbVariableRows"));
+    ASSERT_EQ(bars.size(), 2); // workpiece and global variables
+    TFrEditVariable *local = variables.FrEditVarLocal();
+    QToolBar *bar = nullptr;
+    for (QToolBar *b : bars)
+        if (b->actions().contains(local->ActAddRow()))
+            bar = b;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(local->ActAddRow()->toolTip().contains(QStringLiteral("Strg+Unten")));
+    const int before = FModule->AktZelvDoc()->VarLocal() ? FModule->AktZelvDoc()->VarLocal()->Count() : 0;
+    local->ActAddRow()->trigger();
+    ASSERT_NE(FModule->AktZelvDoc()->VarLocal(), nullptr);
+    EXPECT_EQ(FModule->AktZelvDoc()->VarLocal()->Count(), before + 1);
 }

@@ -389,3 +389,71 @@ TEST_F(EditorTabsTest, ClosingATabAsksAboutThatTabsDocumentOnly)
     EXPECT_EQ(FModule->OpenDocs().GetOpenDoc(1), last);
     EXPECT_TRUE(first->IsModified());
 }
+
+// The tab strip shows each tab's file as soon as it is loaded, saved under a new name or
+// switched to; the drawing of a tab switched back to is there without a rescale.
+TEST_F(EditorTabsTest, TheTabStripShowsTheFileOfEachTab)
+{
+    const QString a = MakeDoc(QStringLiteral("a.ldf"), 500);
+    const QString b = MakeDoc(QStringLiteral("b.ldf"), 2500);
+    ShowWindow();
+    FWindow->Graphic().Rescale();
+    auto texts = [this] {
+        QCoreApplication::processEvents();
+        QStringList r;
+        for (int i = 0; i < FWindow->Tabs().count(); ++i)
+            r << FWindow->Tabs().tabText(i);
+        return r;
+    };
+    EXPECT_EQ(texts(), QStringList({ "<unbenannt>" }));
+    FModule->LoadFromFile(a);
+    EXPECT_EQ(texts(), QStringList({ "a.ldf" }));
+    // The drawing as a count of its pixels that differ from the background's.
+    auto drawn = [this] {
+        QCoreApplication::processEvents();
+        const QImage image = FWindow->Graphic().PaintBox()->grab().toImage();
+        const QRgb background = image.pixel(image.width() - 2, image.height() - 2);
+        int n = 0;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                n += image.pixel(x, y) != background;
+        return n;
+    };
+    const int drawnA = drawn();
+    EXPECT_GT(drawnA, 100);
+    FModule->AddDoc(b);
+    EXPECT_EQ(texts(), QStringList({ "a.ldf", "b.ldf" }));
+    ASSERT_TRUE(FModule->SaveAs(DataDir() + QStringLiteral("/c.ldf")));
+    EXPECT_EQ(texts(), QStringList({ "a.ldf", "c.ldf" }));
+    FWindow->Tabs().setCurrentIndex(0);
+    EXPECT_EQ(texts(), QStringList({ "a.ldf", "c.ldf" }));
+    EXPECT_EQ(FModule->AktZelvDoc()->ItemPanel()->DX(), 500);
+    EXPECT_NEAR(drawn(), drawnA, drawnA / 10);
+    // The first document's drawing is back: the graphic shows the document of the tab.
+    EXPECT_EQ(FWindow->Graphic().Drawer().ZelvDoc().get(),
+        static_cast<ISimpleZelvDoc *>(FModule->AktZelvDoc()));
+}
+
+// A file that cannot be read in a new tab leaves no empty untitled tab behind.
+TEST_F(EditorTabsTest, AFileThatFailsToLoadLeavesNoEmptyTab)
+{
+    const QString a = MakeDoc(QStringLiteral("a.ldf"), 500);
+    FModule->LoadFromFile(a);
+    const QString broken = DataDir() + QStringLiteral("/broken.ldf");
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("no workpiece");
+    f.close();
+    // The broken file is reported (a message or the read error for the caller to show).
+    bool reported = false;
+    try {
+        FModule->AddDoc(broken);
+    } catch (const Exception &e) {
+        reported = e.Message().contains(QStringLiteral("broken.ldf"));
+    }
+    EXPECT_TRUE(reported || !FDialogs.Messages.isEmpty());
+    EXPECT_EQ(Names(), QStringList({ "a.ldf" }));
+    EXPECT_EQ(FModule->SelectedDocIndex(), 0);
+    EXPECT_EQ(Width(0), 500);
+    EXPECT_EQ(FModule->AktZelvDoc(), FModule->OpenDocs().GetOpenDoc(0).get());
+}

@@ -21,6 +21,7 @@
 #include "ZelvDocTestEnv.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -422,7 +423,7 @@ TEST_F(EditorWindowSettingsTest, AWindowWithoutTitleBarShowsTheCaptionInTheGraph
 {
     Open();
     TFrEditor3DGraphic &graphic = FWindow->Graphic();
-    auto *label = FWindow->findChild<QLabel *>(QStringLiteral("lblFileName"));
+    auto *label = FWindow->findChild<QLabel *>(QStringLiteral("lblAktFileName"));
     ASSERT_NE(label, nullptr);
     FModule->UpdateActions();
     EXPECT_FALSE(graphic.FileNameVisible());
@@ -442,4 +443,34 @@ TEST_F(EditorWindowSettingsTest, AWindowWithoutTitleBarShowsTheCaptionInTheGraph
     FModule->UpdateActions();
     EXPECT_TRUE(graphic.FileNameText().contains(QStringLiteral("named.ldf")));
     EXPECT_EQ(FWindow->windowTitle(), title);
+}
+
+// "Bereich > Einstellungen" is enabled exactly while the options can be edited: when a part
+// of the program refuses configuration edits, the command is disabled when the menu opens
+// (and with the window's idle update), never enabled and doing nothing.
+TEST_F(EditorWindowSettingsTest, TheSettingsCommandIsDisabledWhileConfigurationEditsAreRefused)
+{
+    class TRefusing : public virtual IAllowConfigEdit
+    {
+    public:
+        bool AllowConfigEdit() override { return Allow; }
+        bool Allow = true;
+    } refusing;
+    const TFormFactory before = GlobalStoreForms().OptionsDialog;
+    GlobalStoreForms().OptionsDialog = [](QWidget *Parent) { return new QDialog(Parent); };
+    FStore->RegisterNotify(&refusing);
+    Open();
+    QMenu *area = FWindow->Menu(QStringLiteral("Bereich"));
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(area->actions().contains(FStore->ActOptionDialog));
+    FWindow->UpdateNow();
+    EXPECT_TRUE(FStore->ActOptionDialog->isEnabled());
+    refusing.Allow = false;
+    Q_EMIT area->aboutToShow();
+    EXPECT_FALSE(FStore->ActOptionDialog->isEnabled());
+    refusing.Allow = true;
+    FWindow->UpdateNow();
+    EXPECT_TRUE(FStore->ActOptionDialog->isEnabled());
+    FStore->DeregisterNotify(&refusing);
+    GlobalStoreForms().OptionsDialog = before;
 }

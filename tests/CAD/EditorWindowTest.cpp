@@ -14,7 +14,9 @@
 #include "CAD/OvCadConstructors.h"
 #include "Editor/FOrvanoEditor.h"
 #include "Editor/FrEditor3DGraphic.h"
+#include "GlobalConfig/OvGlbCfgItemColors.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
+#include "ZelvDoc/Gui/R3DGraphic.h"
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ZelvDoc/OvFileFilters.h"
@@ -30,6 +32,7 @@
 #include <QTimer>
 #include <QTabBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace
@@ -319,4 +322,38 @@ TEST_F(EditorWindowTest, ViewTurnsTakeStepsByTheirAngle)
     graphic.ShowStandardView();
     EXPECT_EQ(graphic.RealWorld().ViewPlane(), 0);
     EXPECT_EQ(graphic.RealWorld().ViewMatrix(), T3dRealWorldBase::ViewPlaneMatrix(0));
+}
+
+// The editor graphic stands on the 3D document frame: its "Transparent" and "Animiert"
+// buttons start from the system settings and are kept there, the turn-origin corner is
+// there, and the drawing takes the configured background colour.
+TEST_F(EditorWindowTest, TheGraphicIsTheDocumentFrameWithItsButtonsAndColours)
+{
+    TGlbCfgSystem *settings = GlbCfgSystem();
+    ASSERT_NE(settings, nullptr);
+    for (const bool on : { false, true }) {
+        SCOPED_TRACE(on);
+        settings->SetTransparent(on);
+        settings->SetAnimated(!on);
+        TFrEditor3DGraphic graphic;
+        EXPECT_NE(dynamic_cast<TFr3DGraphic *>(&graphic), nullptr);
+        EXPECT_EQ(graphic.Transparent(), on);
+        EXPECT_EQ(graphic.Animated(), !on);
+        EXPECT_EQ(graphic.ActTransparent()->isChecked(), on);
+        graphic.ActTransparent()->trigger();
+        graphic.ActAnimated()->trigger();
+        EXPECT_EQ(settings->Transparent(), !on);
+        EXPECT_EQ(settings->Animated(), on);
+        EXPECT_NE(graphic.PanelZoomEdge(), nullptr);
+    }
+    TFrEditor3DGraphic &graphic = FWindow->Graphic();
+    auto *bar = graphic.findChild<QToolBar *>(QStringLiteral("tlbGraphic"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->actions().contains(graphic.ActTransparent()));
+    EXPECT_TRUE(bar->actions().contains(graphic.ActAnimated()));
+    EXPECT_TRUE(graphic.PanelZoomEdge()->isVisible());
+    const TGlbCfgItemColors *colors = GlbCfgItemColors();
+    const TColor background = colors ? colors->Color(TGlbCfgItemColors::icBackGround)
+                                     : TGlbCfgItemColors::DefaultColor(TGlbCfgItemColors::icBackGround);
+    EXPECT_EQ(graphic.PaintBox()->palette().color(QPalette::Window), ColorToQColor(background));
 }

@@ -103,6 +103,30 @@ TEST_F(NcDriverTest, ObjectsWithoutToolOrBoardAreReportedAndDropped)
     EXPECT_EQ(FMachine.Text(), QStringList { QStringLiteral("Obj 8 T1 WP0") });
 }
 
+// An object whose named tool cannot do it is done with another tool, and its item is told
+// why the named one was not used (the error stays out of the work piece's failures).
+TEST_F(NcDriverTest, ANamedToolThatCannotDoTheObjectIsReportedWhileAnotherDoesIt)
+{
+    TToolRec shortOne = GenTestDrill(3, 8);
+    shortOne.Nutzlaenge = 5;
+    FMachine.Config().SetTools({ GenTestDrill(1, 8), shortOne });
+    AddBoard();
+    auto obj = std::make_unique<TNC_Obj>();
+    obj->Init(0, { 100, 100, 0 }, { 100, 100, 0 }, 10, 10);
+    obj->Min = obj->Max = obj->Ref = obj->P0();
+    obj->Diameter = 8;
+    obj->ElementId = 4;
+    obj->ToolId = QStringLiteral("T3");
+    obj->Redundant = false;
+    FGen.AddNcObject(std::move(obj));
+    ASSERT_TRUE(FGen.MakeNc(FMachine));
+    EXPECT_EQ(FMachine.Text(), QStringList { QStringLiteral("Obj 4 T1 WP0") });
+    ASSERT_EQ(FNotes.size(), 1u);
+    EXPECT_EQ(FNotes[0].Item, 4);
+    EXPECT_EQ(FNotes[0].Error, teUsableLength);
+    EXPECT_EQ(FGen.WorkPiece().MaxError(), 0);
+}
+
 TEST_F(NcDriverTest, StopInToolPassEndsThePassAndWritesNothing)
 {
     AddBoard();

@@ -146,6 +146,30 @@ TEST_F(NcObjTest, CandidatesOrderedByQualityThenToolOrder)
     EXPECT_TRUE(std::isnan(obj->FirstTool()->RefC));
 }
 
+// The named tool that cannot do the object is no candidate; the object keeps the others
+// and records why the named one failed (the work piece tells the item so).
+TEST_F(NcObjTest, ANamedToolThatFailsLeavesItsReason)
+{
+    TToolRec shortOne = GenTestDrill(5, 8);
+    shortOne.Nutzlaenge = 5;
+    SetTools({ GenTestDrill(1, 8), shortOne, GenTestDrill(3, 8) });
+    struct TCase {
+        const char *Named;
+        bool Fits;
+        int Error;
+    };
+    for (const TCase &c : { TCase { "t5", false, teUsableLength }, TCase { "T3", true, 0 },
+             TCase { "", false, 0 } }) {
+        SCOPED_TRACE(c.Named);
+        auto obj = Drilling(100, 100);
+        obj->ToolId = QString::fromLatin1(c.Named);
+        obj->LoadTools(FMachine);
+        EXPECT_EQ(CandidateTools(*obj), c.Fits ? (std::vector<int> { 3, 1 }) : (std::vector<int> { 1, 3 }));
+        EXPECT_EQ(obj->NamedToolFits, c.Fits);
+        EXPECT_EQ(obj->NamedToolError, c.Error);
+    }
+}
+
 TEST_F(NcObjTest, ToolCarriersAreTriedDefaultFirstThenInOrder)
 {
     TToolRec tool = GenTestDrill(1, 8);

@@ -358,3 +358,13 @@ TEST(OperatorMessages, OneNonBlockingBoxCollectsTheMessagesUntilClosed)
     ASSERT_NE(messages.Box(), nullptr);
     EXPECT_EQ(messages.Box()->text(), "Not connected to the control");
 }
+
+// The barcode command shows a drawn picture: on the operator bar's picture-sized button its
+// caption would be cut.
+TEST(BarcodeModulePictureTest, TheBarcodeCommandHasAPicture)
+{
+    TdmBarcodeModule module;
+    ASSERT_NE(module.ActBarcode, nullptr);
+    EXPECT_FALSE(module.ActBarcode->icon().isNull());
+    EXPECT_EQ(module.ActBarcode->toolTip(), module.ActBarcode->text());
+}

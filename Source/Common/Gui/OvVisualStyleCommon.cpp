@@ -23,7 +23,14 @@ QBrush GradientBrush(const QColor &Start, const QColor &Stop, Qt::Orientation Di
     gradient.setCoordinateMode(QGradient::ObjectMode);
     gradient.setColorAt(0, Start);
     gradient.setColorAt(1, Stop);
-    return QBrush(gradient);
+    QBrush brush(gradient);
+    // Styles that draw a control in a colour of their own read the brush's colour, which
+    // is black for a gradient unless set: the bars of a main window were drawn solid black
+    // on a real X server. The colour half way between the stops stands for the gradient.
+    brush.setColor(QColor::fromRgbF((Start.redF() + Stop.redF()) / 2,
+        (Start.greenF() + Stop.greenF()) / 2, (Start.blueF() + Stop.blueF()) / 2,
+        (Start.alphaF() + Stop.alphaF()) / 2));
+    return brush;
 }
 
 void SetPaletteBrush(QWidget *Widget, QPalette::ColorRole Role, const QBrush &Brush)

@@ -202,6 +202,10 @@ QStringList TdmZelvDocFileDialogs::Run(const TRequest &R)
         if (!urls.isEmpty())
             dialog.setSidebarUrls(urls);
     }
+    // The documents folder of the settings may not have been made yet: it is made now,
+    // so that the first dialog opens there and not in the program's folder.
+    if (!QFileInfo(folder).isDir() && !folder.isEmpty() && folder == R.BaseDir)
+        QDir().mkpath(folder);
     dialog.setDirectory(folder);
     if (!types.isEmpty())
         dialog.selectNameFilter(filters[index]);

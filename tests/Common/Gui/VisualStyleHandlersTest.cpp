@@ -12,6 +12,8 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QImage>
+#include <QMainWindow>
+#include <QStyleFactory>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -407,3 +409,39 @@ TEST(VisualStyleFrameTest, FramesRegisterTheHandlers)
 }
 
 #include "VisualStyleHandlersTest.moc"
+
+// A styled bar of a main window is drawn light in its colours, also by a style that paints
+// main-window bars in a colour of its own taken from the brush (Fusion, the style of a real
+// X server), where a gradient's colour would be black.
+TEST_F(VisualStyleTest, AMainWindowsStyledToolbarIsDrawnInItsColours)
+{
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    ASSERT_NE(fusion, nullptr);
+    for (const TEkVisualStyle style : { ekWinXP, ekGradientSystem, ekGradientCustom }) {
+        SCOPED_TRACE(int(style));
+        Style(style);
+        QMainWindow window;
+        window.setStyle(fusion.get());
+        QToolBar *bar = window.addToolBar(QStringLiteral("Editor"));
+        bar->setStyle(fusion.get());
+        bar->addAction(QStringLiteral("Nesting"));
+        window.setCentralWidget(new QWidget);
+        window.resize(400, 200);
+        AdjustVisualStyle(bar);
+        window.show();
+        QCoreApplication::processEvents();
+        const QBrush brush = bar->palette().brush(QPalette::Window);
+        const auto [start, stop] = Stops(brush);
+        ASSERT_TRUE(start.isValid());
+        const int lo = std::min(start.lightness(), stop.lightness());
+        const int hi = std::max(start.lightness(), stop.lightness());
+        // The brush's colour lies between its stops.
+        EXPECT_GE(brush.color().lightness(), lo);
+        EXPECT_LE(brush.color().lightness(), hi);
+        // Far right of the bar: no button there, only the bar's own drawing.
+        const QImage image = bar->grab().toImage();
+        const QColor at = image.pixelColor(image.width() - 5, image.height() / 2);
+        EXPECT_GE(at.lightness(), lo - 12) << qPrintable(at.name());
+        EXPECT_LE(at.lightness(), hi + 12) << qPrintable(at.name());
+    }
+}

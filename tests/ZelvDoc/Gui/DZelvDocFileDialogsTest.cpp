@@ -9,6 +9,7 @@
 #include "ZelvDoc/Gui/RZelvDocPreview.h"
 
 #include "Common/EkInifilesExt.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ZelvDoc/OvFileFilters.h"
@@ -17,6 +18,7 @@
 #include "ZelvDocTestEnv.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -331,4 +333,23 @@ TEST_F(FileDialogsTest, ThePreviewAsksAboutAFileOutsideItsFolderOnce)
     EXPECT_TRUE(another.ShowFile(withGroup));
     EXPECT_EQ(asked.size(), 3);
     SetExternalPathConfirm(nullptr);
+}
+
+// The first save of an untitled document opens in the documents folder of the settings,
+// made when it is not there yet, never in the program's folder.
+TEST_F(FileDialogsTest, TheFirstSaveOpensInTheDocumentsFolder)
+{
+    const QString folder = GlbCfgPathes()->FullLdfDir();
+    QDir(folder).removeRecursively();
+    ASSERT_FALSE(QFileInfo(folder).isDir());
+    TdmZelvDocFileDialogs dialogs;
+    QString shown;
+    dialogs.OnExecute = [&shown](QFileDialog &D) {
+        shown = D.directory().absolutePath();
+        return QStringList();
+    };
+    QString name;
+    EXPECT_FALSE(dialogs.SaveZelvDoc(name));
+    EXPECT_EQ(QDir(shown).canonicalPath(), QDir(folder).canonicalPath());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }
