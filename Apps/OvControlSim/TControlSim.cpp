@@ -39,7 +39,7 @@ TControlSim::TControlSim(const QDBusConnection &connection, TSimOptions options,
     : QObject(parent), FConnection(connection), FOptions(std::move(options)),
       FStorage(QDir(FOptions.Root).absoluteFilePath(QStringLiteral("DH")))
 {
-    LoadSimNcDefaults(FStore);
+    LoadSimNcDefaults(FStore, FOptions.TableEdges);
     if (FOptions.MachineModel)
         FMachineModel = std::make_unique<TSimMachineModel>(FStore, FOptions.TableRunMs);
     FStore.OnChanged = [this] {

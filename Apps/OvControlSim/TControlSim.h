@@ -7,6 +7,7 @@
 #include "TSimDhStorage.h"
 #include "TSimFailures.h"
 #include "TSimJobs.h"
+#include "TSimNcModel.h"
 #include "TSimTools.h"
 #include "TSimVariableStore.h"
 
@@ -33,6 +34,9 @@ struct TSimOptions {
     bool TestControl = false;
     bool MachineModel = false;
     int TableRunMs = 3000; // how long a released table runs in the machine model
+    // The tables of the machine's own configuration (zero points of each table), as its
+    // user data present them; a machine description given to the program replaces them.
+    QList<int> TableEdges = SimDefaultTableEdges();
 };
 
 class TControlSim : public QObject

@@ -2,7 +2,9 @@
 
 #include "TSimVariableStore.h"
 
-void LoadSimNcDefaults(TSimVariableStore &store)
+QList<int> SimDefaultTableEdges() { return {3, 1, 2, 2}; }
+
+void LoadSimNcDefaults(TSimVariableStore &store, const QList<int> &tableEdges)
 {
     using T = TSimVariableStore::TType;
     const int axes = 5;
@@ -72,8 +74,9 @@ void LoadSimNcDefaults(TSimVariableStore &store)
     store.Define(QStringLiteral("/Sim/UserFrame/activations"), T::Integer, 1, 0);
 
     // User data without a machine builder's link (channel 1, as the server addresses
-    // them): 4 tables with 3, 1, 2 and 2 edges.
-    const QList<int> ints{4, 3, 1, 2, 2};
+    // them): the number of tables, then the number of zero points (edges) of each.
+    QList<int> ints{static_cast<int>(tableEdges.size())};
+    ints.append(tableEdges);
     store.Define(QStringLiteral("/ACC/NC_TEA/$MN_MAXNUM_USER_DATA_INT"), T::Integer, 1,
                  static_cast<int>(ints.size()));
     store.Define(QStringLiteral("/ACC/NC_TEA/$MN_USER_DATA_INT[u1]"), T::Integer,

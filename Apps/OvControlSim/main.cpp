@@ -2,6 +2,7 @@
 // software on the session bus, so the control link runs, is tested and can be tried
 // without a machine.
 #include "TControlSim.h"
+#include "TSimMachineTables.h"
 
 #include "Platform/Opc/OvDBusTypes.h"
 
@@ -71,7 +72,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption machineModel(QStringLiteral("machine-model"),
                                           QStringLiteral("Run the optional machine model (released tables run "
                                                          "for a while, laser-mode and reset pulses)."));
-    parser.addOptions({ini, root, testControl, machineModel});
+    const QCommandLineOption machine(QStringLiteral("machine"),
+                                     QStringLiteral("The machine description (.OvMDF) whose tables and "
+                                                    "zero points the control's configuration presents "
+                                                    "(default: 4 tables with 3, 1, 2 and 2 zero points)."),
+                                     QStringLiteral("FILE"));
+    parser.addOptions({ini, root, testControl, machineModel, machine});
     parser.process(app);
 
     OvDBus::RegisterDBusTypes();
@@ -83,6 +89,13 @@ int main(int argc, char *argv[])
     options.IniFile = parser.value(ini);
     options.TestControl = parser.isSet(testControl);
     options.MachineModel = parser.isSet(machineModel);
+    if (parser.isSet(machine)) {
+        QString error;
+        if (!ReadSimTableEdges(parser.value(machine), options.TableEdges, error)) {
+            std::fprintf(stderr, "OvControlSim: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {

@@ -46,12 +46,11 @@ protected:
         WriteFile(Root + "/DH/mb.dir/t_GR.com", "700001 0 0 \"Vakuum fehlt\"\r\n");
         // The variable definitions count as made, so the server connects at once.
         WriteFile(Root + "/MMC2/USER.NSK", "call(MGUD.NSK)\r\n");
-        Bus.Start(QStringLiteral(OV_CONTROLSIM_EXE), {"--test-control", "--root", Root});
+        // The control's configuration is the sample machine's: two tables with two edges each.
+        Bus.Start(QStringLiteral(OV_CONTROLSIM_EXE),
+                  {"--test-control", "--root", Root, "--machine", OV_TESTDATA_DIR "/sample/config/Sample.OvMDF"});
         ASSERT_TRUE(TTestBus::WaitForName(Client, OvDBus::MachineswitchName()));
         TestControl("SetTransferTiming", {50u, 5u});
-        // Two tables with two edges each, like the sample machine.
-        for (int i = 1; i <= 3; ++i)
-            TestControl("SetVariable", {QStringLiteral("/ACC/NC_TEA/$MN_USER_DATA_INT[u1,%1]").arg(i), QStringLiteral("2")});
         WriteFile(Bus.Dir() + "/OvOPCSin.MMC", "[Global]\r\nMMCRoot=" + Root.toUtf8() + "\r\n");
         WriteFile(Bus.Dir() + "/OvOPCSin.INI", "[Global]\r\nSpecialData=" + Root.toUtf8() + "/OvOPCSin.DAT\r\n");
         Bus.WriteServiceFile(OvDBus::OpcServerName(), QStringLiteral(OV_OPCSIN_EXE),

@@ -61,9 +61,6 @@ protected:
         ASSERT_TRUE(TestControl("GetJournal").type() == QDBusMessage::ReplyMessage)
             << "run-dev without --test-control: " << TestControl("GetJournal").errorMessage().toStdString();
         TestControl("SetTransferTiming", {50u, 5u});
-        // The machine's own configuration in the control: two tables with two edges.
-        for (int i = 1; i <= 3; ++i)
-            TestControl("SetVariable", {QStringLiteral("/ACC/NC_TEA/$MN_USER_DATA_INT[u1,%1]").arg(i), QStringLiteral("2")});
     }
     void TearDown() override
     {
@@ -164,7 +161,11 @@ TEST_F(ProductionRoadTest, AScanEndsInAReleasedRunThatIsCountedDownAndCleared)
     EXPECT_TRUE(table2Frame);
     // The tool data in the control's offsets.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Journal().filter("/Tool/Compensation/edgeData").isEmpty(); }, 20000));
+    // The control's configuration is the sample machine's, as run-dev hands it to the
+    // simulated control: two tables with two zero points each.
     ASSERT_TRUE(QTest::qWaitFor([&] { return FTables.GetTableCount() == 2; }, 10000)) << messages.join('\n').toStdString();
+    EXPECT_EQ(FTables.GetEdgeCount(1), 2);
+    EXPECT_EQ(FTables.GetEdgeCount(2), 2);
 
     // A program message refers to an alarm text of the control's operator software.
     TestControl("SetVariable", {"/Channel/ProgramInfo/msg[u1]", " $700001 Tisch 2 "});

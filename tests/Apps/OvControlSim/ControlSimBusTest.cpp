@@ -306,6 +306,32 @@ TEST(ControlSimAlone, OpeningAConversationActivatesItAndItEndsWithItsBus)
     EXPECT_TRUE(ended);
 }
 
+// Given a machine description, the control's configuration (the user data the server
+// reads the tables from) is that machine's: the sample machine's two tables with two zero
+// points each; a file that is no machine ends the program at once.
+TEST(ControlSimAlone, TheMachineDescriptionGivesTheTablesOfTheConfiguration)
+{
+    TTestBus bus;
+    ASSERT_TRUE(bus.IsValid()) << bus.Error().toStdString();
+    QDBusConnection client = bus.Connect();
+    QProcess &bad = bus.Start(QStringLiteral(OV_CONTROLSIM_EXE),
+                              {QStringLiteral("--root"), bus.Dir() + QStringLiteral("/r"), QStringLiteral("--machine"),
+                               bus.Dir() + QStringLiteral("/Missing.OvMDF")});
+    ASSERT_TRUE(bad.waitForFinished(20000));
+    EXPECT_EQ(bad.exitCode(), 1);
+    bus.Start(QStringLiteral(OV_CONTROLSIM_EXE),
+              {QStringLiteral("--root"), bus.Dir() + QStringLiteral("/r"), QStringLiteral("--machine"),
+               QStringLiteral(OV_TESTDATA_DIR "/sample/config/Sample.OvMDF")});
+    ASSERT_TRUE(TTestBus::WaitForName(client, OvDBus::ControlSimName()));
+    TDdeManager dde(bus.Address(), 15000);
+    ASSERT_TRUE(dde.Connect(0, QStringLiteral("ncdde"), QStringLiteral("machineswitch"), TDdeManager::TMode::Sync));
+    QString data;
+    ASSERT_TRUE(dde.Request(0, QStringLiteral("/ACC/NC_TEA/$MN_MAXNUM_USER_DATA_INT"), data));
+    EXPECT_EQ(data, QStringLiteral("3"));
+    ASSERT_TRUE(dde.Request(0, QStringLiteral("/ACC/NC_TEA/$MN_USER_DATA_INT[u1,1,#3](\"!l%d;\")"), data));
+    EXPECT_EQ(data, QStringLiteral("2;2;2;"));
+}
+
 TEST(ControlSimAlone, WithoutTheSwitchThereAreNoTestHooks)
 {
     TTestBus bus;
