@@ -105,6 +105,10 @@ void TEditorSidePanes::UpdateLayout()
     for (const TFrBaseEditorFrame *pane : FPanes)
         any = any || (pane && pane->Active());
     if (!any) {
+        // The pane keeps the width the user gave it for when it is shown again; only a
+        // pane laid out in the shown panel has a width of its own.
+        if (FCurrent && FPanel.isVisible())
+            FCurrent->SetLastWidth(FCurrent->width());
         FCurrent = nullptr;
         FPanel.hide();
         return;

@@ -59,7 +59,7 @@ public:
     void SetVisible(TEditorSidePane Kind, bool Value);
 
     // The panel shows while a side pane is active and the item editor pane is not; with
-    // no pane active there is no current pane and the panel hides.
+    // no pane active there is no current pane (it keeps its width) and the panel hides.
     void UpdateLayout();
 
 private:

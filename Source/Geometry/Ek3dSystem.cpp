@@ -156,8 +156,14 @@ void T3dAbstractSystem::Draw(IInterface *Target)
 
 void T3dAbstractSystem::SetInvalid(bool Value)
 {
-    if (Value == FInvalid)
+    if (Value == FInvalid) {
+        // A later stage may have filled itself from this one while it was invalid, and
+        // so missed what is drawn into it now: it is invalidated again.
+        if (Value)
+            if (auto *T = Supports<IDrawer>(FTarget))
+                T->SetInvalid(true);
         return;
+    }
     FInvalid = Value;
     if (Value) {
         if (auto *T = Supports<IDrawer>(FTarget))

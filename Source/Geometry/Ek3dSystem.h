@@ -91,7 +91,8 @@ public:
     // Refills the list from the source when invalid, then draws it into Target.
     void Draw(IInterface *Target) override;
     bool GetInvalid() const override { return FInvalid; }
-    // On a change to True the target is invalidated too and the list cleared.
+    // True invalidates the target too, also when this stage already was invalid (the
+    // target may have filled itself from it meanwhile); a change to True clears the list.
     void SetInvalid(bool Value) override;
 
     virtual TVektor Transform(const TVektor &P) const { return P; }

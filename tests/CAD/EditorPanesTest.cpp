@@ -21,7 +21,9 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabBar>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace
 {
@@ -205,6 +207,50 @@ TEST_F(EditorPanesTest, SidePanesExcludeEachOtherAndKeepTheirWidths)
     EXPECT_FALSE(FWindow->VariablesVisible());
     FWindow->WindowAction(QStringLiteral("ActShowVariables"))->trigger();
     EXPECT_TRUE(FWindow->VariablesVisible());
+}
+
+// A pane the user widened comes back with that width after it was hidden, however it was
+// hidden.
+TEST_F(EditorPanesTest, APaneShownAgainHasTheWidthTheUserGaveIt)
+{
+    auto *splitter = FWindow->findChild<QSplitter *>(QStringLiteral("CodeSplitter"));
+    ASSERT_NE(splitter, nullptr);
+    const auto widen = [&](int Width) {
+        const QList<int> sizes = splitter->sizes();
+        splitter->setSizes({ Width, sizes.value(0) + sizes.value(1) - Width });
+        QCoreApplication::processEvents();
+    };
+    FWindow->SetNestingMode(true);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(CodePanel()->width(), 400); // its design width
+    widen(650);
+    ASSERT_EQ(FNesting->width(), 650);
+
+    const std::pair<const char *, std::function<void()>> hides[] = {
+        { "nesting mode off", [&] { FWindow->SetNestingMode(false); } },
+        { "pane deactivated", [&] { FNesting->SetActive(false); } },
+        { "tree shown, then hidden",
+            [&] {
+                FWindow->SetStructureVisible(true);
+                FWindow->SetStructureVisible(false);
+            } },
+    };
+    for (const auto &[name, hide] : hides) {
+        SCOPED_TRACE(name);
+        hide();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(CodePanel()->isVisible());
+        FWindow->SetNestingMode(true);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(CodePanel()->width(), 650);
+        EXPECT_EQ(FNesting->width(), 650);
+    }
+
+    // Saved hidden, the settings hold that width too.
+    FWindow->SetNestingMode(false);
+    TMemIniFile saved(QString {});
+    FWindow->SaveFormState(saved);
+    EXPECT_EQ(saved.ReadInteger(FNesting->StateSection(), QStringLiteral("LastWidth"), 0), 650);
 }
 
 TEST_F(EditorPanesTest, TabsStayWhileTheNcCodeShowsOrAnItemIsEdited)

@@ -554,6 +554,42 @@ TEST(Ek3dSystem, RepaintsReuseCopiesAsNewOnes)
     EXPECT_LE(S.W.View().SpareCount(), 1u);
 }
 
+// A view that opens a new document measures the scene (AutoScale pulls the later stages)
+// after the world stage was cleared and before it is filled again. The first picture of
+// the new scene must show it all the same, not the empty scene the stages saw.
+TEST(Ek3dSystem, AStagePulledWhileTheWorldRefillsShowsTheNewScene)
+{
+    TScene S;
+    S.Fill([](T3dSimpleDisplayList &L) { L.AppendItem(MakeLine({ 0, 0, 0 }, { 100, 50, 0 })); });
+    S.W.AutoScale();
+    S.W.Draw();
+    ASSERT_EQ(S.W.Screen().DisplayList().Count(), 1);
+
+    // The next document: the world is cleared, the view fitted, then the scene drawn in.
+    S.W.Invalidate();
+    S.W.AutoScale();
+    S.Fill([](T3dSimpleDisplayList &L) {
+        L.AppendItem(MakeLine({ 0, 0, 0 }, { 3600, 0, 0 }));
+        L.AppendItem(MakeLine({ 0, 2000, 0 }, { 3600, 2000, 0 }));
+    });
+    S.W.AutoScale();
+    S.Canvas.Ops.clear();
+    S.W.Draw();
+    EXPECT_EQ(S.W.View().DisplayList().Count(), 2);
+    EXPECT_EQ(S.W.Projection().DisplayList().Count(), 2);
+    EXPECT_EQ(S.W.Screen().DisplayList().Count(), 2);
+    // On the canvas where the fitted view puts them: the scene widened by a quarter,
+    // 4500 mm, fills the 400 pixels, so 3600 mm are 320 pixels long and 2000 mm apart
+    // are 178 pixels.
+    std::vector<QPoint> Ends;
+    for (const TCanvasOp &Op : S.Canvas.Ops)
+        if (Op.Kind == "line" && Op.Points.size() == 2 && Op.Points[0].y() == Op.Points[1].y())
+            Ends.insert(Ends.end(), Op.Points.begin(), Op.Points.end());
+    ASSERT_EQ(Ends.size(), 4u);
+    EXPECT_NEAR(std::abs(Ends[1].x() - Ends[0].x()), 320, 1);
+    EXPECT_NEAR(std::abs(Ends[2].y() - Ends[0].y()), 178, 1);
+}
+
 TEST(Ek3dDisplayItems, PoolKeepsOnlyCopies)
 {
     T3dItemPool Pool;

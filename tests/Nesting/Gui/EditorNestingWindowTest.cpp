@@ -1,7 +1,7 @@
 // The nesting pane in the editor window: after a nesting the editor shows every sheet in
 // its tab, the first fitted into its view as "neu skalieren" fits it, and the pane widens
-// when its splitter's handle is dragged. OV_NESTING_PICTURE names a PNG the window is
-// saved to, to be looked at.
+// when its splitter's handle is dragged and keeps that width when it is opened again.
+// OV_NESTING_PICTURE names a PNG the window is saved to, to be looked at.
 
 #include "CAD/DCadHandler.h"
 #include "Editor/DOrvanoEditor.h"
@@ -120,11 +120,10 @@ TEST_F(EditorNestingWindowTest, TheSheetsShowFittedAndThePaneWidens)
 
     // Every sheet is drawn at once, as "neu skalieren" draws it (the first view fits the
     // board and the cuts, which lay far off the sheet when their lines were stored
-    // absolute).
+    // absolute). The first picture after the switch counts: a later repaint would hide a
+    // view whose drawing stages had emptied themselves while the sheet was loading.
     for (int t = FModule->OpenDocs().Count() - 1; t >= 0; --t) {
         FModule->SetSelectedDocIndex(t);
-        QCoreApplication::processEvents();
-        FWindow->UpdateNow();
         EXPECT_GT(Drawn(FWindow->Graphic().PaintBox()->grab().toImage()), 0.02) << "tab " << t;
     }
     ASSERT_EQ(FModule->OpenDocs().Current(), 0);
@@ -157,6 +156,13 @@ TEST_F(EditorNestingWindowTest, TheSheetsShowFittedAndThePaneWidens)
     }
     QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(300, 0));
     QCoreApplication::processEvents();
-    EXPECT_GE(pane->width(), before + 200);
+    const int widened = pane->width();
+    EXPECT_GE(widened, before + 200);
 
+    // Closed and opened again, it has the width it was given.
+    FWindow->SetNestingMode(false);
+    QCoreApplication::processEvents();
+    FWindow->SetNestingMode(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane->width(), widened);
 }
