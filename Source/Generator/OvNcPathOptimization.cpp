@@ -238,6 +238,7 @@ public:
     static constexpr std::uint32_t cEqual = 2;
     static constexpr int cGroupShift = 2;
     static constexpr std::uint32_t cGroupMask = 63;
+    // Slots up to 2^24 fit (a work piece orders at most 65535 objects in one run).
     static constexpr int cFlagBits = 8;
     std::vector<std::uint32_t> Near;
     std::vector<float> NearLow;
