@@ -1,11 +1,12 @@
 #include "Generator/OvNcPathOptimization.h"
 
 #include <QThread>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <memory>
 #include <thread>
 
 // ----- TDistanceAdjuster / TPointArr ----------------------------------------------
@@ -155,7 +156,7 @@ class TNcTourIndex
 {
 public:
     static constexpr int cLeafSize = 8;
-    static constexpr int cNeighbours = 8;
+    static constexpr int cNeighbours = 32;
 
     struct TNode {
         int Lo, Hi; // slots [Lo, Hi)
@@ -222,19 +223,26 @@ public:
     std::vector<int> SlotOf;
     std::vector<TNode> Nodes;
     std::vector<TBox> Boxes;
-    // A neighbour of a point: its slot (-1 where there are fewer points), squared
-    // distance and exact cost, and whether the list decides a step to it: when it is the
-    // nearest point left, no point outside the list is as near and nothing beyond a
-    // hair of its distance can cost as little. These hold whatever is left, so they are
-    // worked out once for all walks.
-    struct TNeighbour {
-        Extended Cost = 0;
-        double D2 = 0;
-        int Slot = -1;
-        bool Decides = false;
-    };
-    // By slot, cNeighbours each, nearest first.
-    std::vector<TNeighbour> Neighbours;
+    // The neighbours of a point, by slot, cNeighbours each, nearest first. Most steps of
+    // a walk read nothing but one point's words (Near) and one float (NearLow), so they
+    // are kept small and apart from the rest. A word holds the neighbour's slot (N, a
+    // slot that is never taken, where there are fewer points) shifted by cFlagBits, and
+    // whether the list decides a step to it: when it is the nearest point left, no point
+    // outside the list is as near and nothing beyond a hair of its distance can cost as
+    // little; how many of the next neighbours lie within that hair (their costs are to
+    // be compared: its tie group), and whether all of these cost exactly as much as it
+    // (then the earliest point of them that is left wins, and no cost is read). NearLow
+    // is the cost rounded down to a float, for the length that drops a walk; NearCost the
+    // exact cost. These hold whatever is left, so they are worked out once for all walks.
+    static constexpr std::uint32_t cDecides = 1;
+    static constexpr std::uint32_t cEqual = 2;
+    static constexpr int cGroupShift = 2;
+    static constexpr std::uint32_t cGroupMask = 63;
+    // Slots up to 2^24 fit (a work piece orders at most 65535 objects in one run).
+    static constexpr int cFlagBits = 8;
+    std::vector<std::uint32_t> Near;
+    std::vector<float> NearLow;
+    std::vector<Extended> NearCost;
 
 private:
     int Build(std::vector<int> &Order, const std::vector<double> &Px, const std::vector<double> &Py,
@@ -276,6 +284,13 @@ private:
     }
 };
 
+// A float not above V (V >= 0).
+float LowFloat(Extended V)
+{
+    const auto f = static_cast<float>(V);
+    return static_cast<Extended>(f) > V ? std::nextafter(f, 0.0F) : f;
+}
+
 // One nearest-neighbour walk at a time. Each step takes the remaining point of the
 // lowest (cost, point index): ties at the cheapest go to the earliest point of the order
 // the walks start from. A step finds the geometrically nearest remaining points in
@@ -295,10 +310,13 @@ public:
         : FIx(Index)
         , FP(Index.Points)
         , FN(Index.N)
-        , FAlive(static_cast<size_t>(std::max(FN, 0)), 1)
+        , FAlive(static_cast<size_t>(std::max(FN, 0)) + 1, 1)
         , FBoxes(Index.Boxes)
         , FStale(Index.Nodes.size(), 0)
         , FPath(static_cast<size_t>(FN + 1))
+        , FSlots(static_cast<size_t>(FN + 1))
+        , FVia(static_cast<size_t>(FN + 1))
+        , FTreeCost(static_cast<size_t>(FN + 1))
     {
     }
 
@@ -307,7 +325,9 @@ public:
     {
         const auto size = static_cast<size_t>(std::max(FN, 0));
         const auto k = static_cast<size_t>(TNcTourIndex::cNeighbours);
-        Index.Neighbours.assign(size * k, {});
+        Index.Near.assign(size * k, static_cast<std::uint32_t>(FN) << TNcTourIndex::cFlagBits);
+        Index.NearLow.assign(size * k, 0);
+        Index.NearCost.assign(size * k, 0);
         for (int s = 0; s < FN; ++s) {
             SetQuery(s);
             FNearD2 = std::numeric_limits<double>::infinity();
@@ -317,47 +337,106 @@ public:
             FAlive[static_cast<size_t>(s)] = 1;
             const double limit
                 = FNear.size() == k ? FNear.back().D2 : std::numeric_limits<double>::infinity();
+            const size_t base = static_cast<size_t>(s) * k;
+            for (size_t j = 0; j < FNear.size(); ++j)
+                Index.NearCost[base + j]
+                    = FP.CalcAbstand(FFrom, FIx.Id[static_cast<size_t>(FNear[j].Slot)]);
             for (size_t j = 0; j < FNear.size(); ++j) {
-                TNcTourIndex::TNeighbour &e = Index.Neighbours[static_cast<size_t>(s) * k + j];
-                e.Slot = FNear[j].Slot;
-                e.D2 = FNear[j].D2;
-                e.Cost = FP.CalcAbstand(FFrom, FIx.Id[static_cast<size_t>(e.Slot)]);
-                const double nearBound = e.D2 * cNearSlack;
-                e.Decides = nearBound < limit && FP.LowerBoundOf(LowerDistance(nearBound)) > e.Cost;
+                const Extended cost = Index.NearCost[base + j];
+                const double nearBound = FNear[j].D2 * cNearSlack;
+                std::uint32_t word = static_cast<std::uint32_t>(FNear[j].Slot)
+                    << TNcTourIndex::cFlagBits;
+                if (nearBound < limit && FP.LowerBoundOf(LowerDistance(nearBound)) > cost)
+                    word |= TNcTourIndex::cDecides;
+                std::uint32_t group = 0;
+                bool equal = true;
+                for (size_t t = j + 1; t < FNear.size() && FNear[t].D2 < nearBound; ++t) {
+                    ++group;
+                    equal = equal && Index.NearCost[base + t] == cost;
+                }
+                word |= group << TNcTourIndex::cGroupShift;
+                if (equal)
+                    word |= TNcTourIndex::cEqual;
+                Index.Near[base + j] = word;
+                Index.NearLow[base + j] = LowFloat(cost);
             }
         }
     }
 
-    // The tour from first point First; false when stopped or when its length grew
-    // beyond Bound (the length of a complete tour: this one cannot be shorter).
-    bool Walk(int First, const std::atomic<bool> &Stop, const std::atomic<double> &Bound,
-        Extended &Length)
+    // A walk from first point First goes step by step, so that a thread can take
+    // turns between walks: while one waits for its neighbour list from memory, the
+    // others go on.
+    void Begin(int First)
     {
         std::fill(FAlive.begin(), FAlive.end(), 1);
         FBoxes = FIx.Boxes;
-        for (int k : FStaleNodes)
-            FStale[static_cast<size_t>(k)] = 0;
-        FStaleNodes.clear();
-        int slot = FIx.SlotOf[static_cast<size_t>(First)];
-        Remove(slot);
+        std::fill(FStale.begin(), FStale.end(), 0);
+        FStaleLeaves.clear();
+        FSlot = FIx.SlotOf[static_cast<size_t>(First)];
+        Remove(FSlot);
+        FSlots[1] = FSlot;
+        FA = 1;
+        FStart = FP.HasStart() ? FP.CalcAbstand(0, First) : 0;
+        FLowLength = static_cast<double>(LowFloat(FStart));
+        Prefetch();
+    }
+
+    enum class TState { Going, Finished, Dropped };
+
+    // One step; Dropped once the length so far passes Bound (the length of a complete
+    // tour: this one cannot be shorter).
+    TState Advance(double Bound)
+    {
+        if (FA >= FN)
+            return TState::Finished;
+        // The length so far is a lower bound summed in double: its rounding stays far
+        // below the margin by which it must pass the bound.
+        if (FLowLength > Bound * (1 + 1e-9))
+            return TState::Dropped;
+        FSlot = Step(FSlot);
+        FLowLength += FLow;
+        const auto a = static_cast<size_t>(++FA);
+        FSlots[a] = FSlot;
+        FVia[a] = static_cast<signed char>(FBestJ);
+        if (FBestJ < 0)
+            FTreeCost[a] = FBestCost;
+        Remove(FSlot);
+        Prefetch();
+        return TState::Going;
+    }
+
+    // The order and exact length of a finished walk, its exact costs summed in the order
+    // of its steps.
+    Extended Finish()
+    {
         FPath[0] = 0;
-        FPath[1] = First;
-        Length = FP.HasStart() ? FP.CalcAbstand(0, First) : 0;
-        for (int a = 1; a < FN; ++a) {
-            if (Stop.load(std::memory_order_relaxed)
-                || Length > Bound.load(std::memory_order_relaxed))
-                return false;
-            slot = Step(slot);
-            Length += FBestCost;
-            FPath[static_cast<size_t>(a + 1)] = FBest;
-            Remove(slot);
-        }
-        return true;
+        for (int a = 1; a <= FN; ++a)
+            FPath[static_cast<size_t>(a)]
+                = FIx.Id[static_cast<size_t>(FSlots[static_cast<size_t>(a)])];
+        Extended length = FStart;
+        for (size_t a = 2; a <= static_cast<size_t>(FN); ++a)
+            length += FVia[a] >= 0 ? FIx.NearCost[static_cast<size_t>(FSlots[a - 1])
+                              * static_cast<size_t>(TNcTourIndex::cNeighbours)
+                          + static_cast<size_t>(FVia[a])]
+                                   : FTreeCost[a];
+        return length;
     }
 
     const TOptPath &Path() const { return FPath; }
 
 private:
+    // The neighbour list the next step reads.
+    void Prefetch() const
+    {
+        if (FN <= 0)
+            return;
+        const size_t at
+            = static_cast<size_t>(FSlot) * static_cast<size_t>(TNcTourIndex::cNeighbours);
+        for (size_t b = 0; b < sizeof(std::uint32_t) * TNcTourIndex::cNeighbours; b += 64)
+            __builtin_prefetch(reinterpret_cast<const char *>(FIx.Near.data() + at) + b);
+        __builtin_prefetch(FIx.NearLow.data() + at);
+    }
+
     // Points this little farther than the nearest are compared by exact cost.
     static constexpr double cNearSlack = 1 + 1e-8;
 
@@ -369,38 +448,55 @@ private:
     void SetQuery(int Slot)
     {
         FFrom = FIx.Id[static_cast<size_t>(Slot)];
-        FFromSlot = Slot;
         FQx = FIx.QueryX[static_cast<size_t>(Slot)];
         FQy = FIx.QueryY[static_cast<size_t>(Slot)];
     }
 
-    // The step from the neighbour list alone, where the nearest point left decides it:
-    // the cheapest of the points within a hair of its distance, by the costs worked out
-    // before.
-    bool StepFromList()
+    // The step from the neighbour list of the point in Slot alone, where the nearest
+    // point left decides it: the cheapest of the points within a hair of its distance, by
+    // the costs worked out before. Most steps end here, with the one word of the nearest
+    // point left and its cost read.
+    bool StepFromList(int Slot)
     {
-        const auto k = static_cast<size_t>(TNcTourIndex::cNeighbours);
-        const TNcTourIndex::TNeighbour *e
-            = FIx.Neighbours.data() + static_cast<size_t>(FFromSlot) * k;
+        constexpr auto k = static_cast<size_t>(TNcTourIndex::cNeighbours);
+        constexpr int shift = TNcTourIndex::cFlagBits;
+        const size_t base = static_cast<size_t>(Slot) * k;
+        const std::uint32_t *e = FIx.Near.data() + base;
+        // The slot past the last one is never taken.
         size_t j = 0;
-        while (j < k && e[j].Slot >= 0 && !FAlive[static_cast<size_t>(e[j].Slot)])
+        while (j < k && !FAlive[e[j] >> shift])
             ++j;
-        if (j == k || e[j].Slot < 0 || !e[j].Decides)
+        if (j == k || !(e[j] & TNcTourIndex::cDecides))
             return false;
-        const double nearBound = e[j].D2 * cNearSlack;
-        FBestSlot = e[j].Slot;
-        FBest = FIx.Id[static_cast<size_t>(FBestSlot)];
-        FBestCost = e[j].Cost;
-        for (++j; j < k && e[j].Slot >= 0 && e[j].D2 < nearBound; ++j) {
-            if (!FAlive[static_cast<size_t>(e[j].Slot)])
-                continue;
-            const int point = FIx.Id[static_cast<size_t>(e[j].Slot)];
-            if (e[j].Cost < FBestCost || (e[j].Cost == FBestCost && point < FBest)) {
-                FBestCost = e[j].Cost;
-                FBest = point;
-                FBestSlot = e[j].Slot;
+        FBestSlot = static_cast<int>(e[j] >> shift);
+        size_t bestJ = j;
+        const size_t end = j + 1 + ((e[j] >> TNcTourIndex::cGroupShift) & TNcTourIndex::cGroupMask);
+        if (end > j + 1) {
+            const bool equal = e[j] & TNcTourIndex::cEqual;
+            if (!equal)
+                FBestCost = FIx.NearCost[base + j];
+            int best = FIx.Id[static_cast<size_t>(FBestSlot)];
+            for (size_t t = j + 1; t < end; ++t) {
+                const auto slot = static_cast<int>(e[t] >> shift);
+                if (!FAlive[static_cast<size_t>(slot)])
+                    continue;
+                const int point = FIx.Id[static_cast<size_t>(slot)];
+                if (equal) {
+                    if (point >= best)
+                        continue;
+                } else {
+                    const Extended cost = FIx.NearCost[base + t];
+                    if (cost > FBestCost || (cost == FBestCost && point >= best))
+                        continue;
+                    FBestCost = cost;
+                }
+                best = point;
+                bestJ = t;
+                FBestSlot = slot;
             }
         }
+        FBestJ = static_cast<int>(bestJ);
+        FLow = FIx.NearLow[base + bestJ];
         return true;
     }
 
@@ -411,13 +507,21 @@ private:
             0, static_cast<Extended>(std::sqrt(D2)) * (1 - 1e-9L) - FIx.Delta);
     }
 
-    // The slot of the cheapest remaining point from the point in Slot; the point and
-    // its cost in FBest and FBestCost.
+    // The slot of the cheapest remaining point from the point in Slot; a lower bound of
+    // its cost in FLow.
     int Step(int Slot)
     {
-        SetQuery(Slot);
-        if (StepFromList())
+        if (StepFromList(Slot))
             return FBestSlot;
+        const int slot = StepFromTree(Slot);
+        FBestJ = -1;
+        FLow = LowFloat(FBestCost);
+        return slot;
+    }
+
+    int StepFromTree(int Slot)
+    {
+        SetQuery(Slot);
         FNearD2 = std::numeric_limits<double>::infinity();
         FNear.clear();
         ShrinkBoxes();
@@ -460,7 +564,7 @@ private:
 
     int FirstAlive() const
     {
-        return static_cast<int>(std::find(FAlive.begin(), FAlive.end(), 1) - FAlive.begin());
+        return static_cast<int>(std::find(FAlive.begin(), FAlive.begin() + FN, 1) - FAlive.begin());
     }
 
     // The boxes shrink only when the tree is searched next: most steps never need it,
@@ -468,46 +572,47 @@ private:
     void Remove(int Slot)
     {
         FAlive[static_cast<size_t>(Slot)] = 0;
-        MarkStale(FIx.LeafOf[static_cast<size_t>(Slot)]);
-    }
-
-    void MarkStale(int Node)
-    {
-        if (!FStale[static_cast<size_t>(Node)]) {
-            FStale[static_cast<size_t>(Node)] = 1;
-            FStaleNodes.push_back(Node);
+        const int leaf = FIx.LeafOf[static_cast<size_t>(Slot)];
+        if (!FStale[static_cast<size_t>(leaf)]) {
+            FStale[static_cast<size_t>(leaf)] = 1;
+            FStaleLeaves.push_back(leaf);
         }
     }
 
-    // Every stale box shrinks to the points left; a node's children come first, as
-    // they have higher numbers than the node.
+    // Every stale box shrinks to the points left. The nodes above stale leaves are marked
+    // stale first, so that the stale nodes hang together from the root down (an inner
+    // node found stale has all its ancestors stale already).
     void ShrinkBoxes()
     {
-        std::make_heap(FStaleNodes.begin(), FStaleNodes.end());
-        while (!FStaleNodes.empty()) {
-            std::pop_heap(FStaleNodes.begin(), FStaleNodes.end());
-            const int k = FStaleNodes.back();
-            FStaleNodes.pop_back();
-            FStale[static_cast<size_t>(k)] = 0;
-            const TNode &node = FIx.Nodes[static_cast<size_t>(k)];
-            TBox box;
-            if (node.Left >= 0) {
-                box = TNcTourIndex::Join(FBoxes[static_cast<size_t>(node.Left)],
-                    FBoxes[static_cast<size_t>(node.Right)]);
-            } else {
-                for (int s = node.Lo; s < node.Hi; ++s)
-                    if (FAlive[static_cast<size_t>(s)])
-                        box = TNcTourIndex::Join(box, SlotBox(s));
-            }
-            if (box == FBoxes[static_cast<size_t>(k)])
-                continue;
-            FBoxes[static_cast<size_t>(k)] = box;
-            if (node.Parent >= 0 && !FStale[static_cast<size_t>(node.Parent)]) {
-                FStale[static_cast<size_t>(node.Parent)] = 1;
-                FStaleNodes.push_back(node.Parent);
-                std::push_heap(FStaleNodes.begin(), FStaleNodes.end());
-            }
+        const TNode *nodes = FIx.Nodes.data();
+        char *stale = FStale.data();
+        for (const int leaf : FStaleLeaves)
+            for (int k = nodes[leaf].Parent; k >= 0 && !stale[k]; k = nodes[k].Parent)
+                stale[k] = 1;
+        FStaleLeaves.clear();
+        if (!FStale.empty() && stale[0])
+            Shrink(0);
+    }
+
+    void Shrink(int Node)
+    {
+        const auto k = static_cast<size_t>(Node);
+        FStale[k] = 0;
+        const TNode &node = FIx.Nodes[k];
+        if (node.Left >= 0) {
+            if (FStale[static_cast<size_t>(node.Left)])
+                Shrink(node.Left);
+            if (FStale[static_cast<size_t>(node.Right)])
+                Shrink(node.Right);
+            FBoxes[k] = TNcTourIndex::Join(
+                FBoxes[static_cast<size_t>(node.Left)], FBoxes[static_cast<size_t>(node.Right)]);
+            return;
         }
+        TBox box;
+        for (int s = node.Lo; s < node.Hi; ++s)
+            if (FAlive[static_cast<size_t>(s)])
+                box = TNcTourIndex::Join(box, SlotBox(s));
+        FBoxes[k] = box;
     }
 
     TBox SlotBox(int Slot) const
@@ -628,22 +733,37 @@ private:
     const TNcTourIndex &FIx;
     const TPointArr &FP;
     const int FN;
-    // By slot.
+    // By slot, and one past the last that stays.
     std::vector<char> FAlive;
     // Per node: the box of the points left in this walk.
     std::vector<TBox> FBoxes;
-    // Nodes whose box may hold removed points (by node, and as a list).
+    // By node: whether its box may hold removed points; the leaves so marked since the
+    // boxes last shrank.
     std::vector<char> FStale;
-    std::vector<int> FStaleNodes;
+    std::vector<int> FStaleLeaves;
     TOptPath FPath;
+    // The slots of the points of FPath, and for each step its place in the list of the
+    // point before (-1 where the tree found it, and then its exact cost), so that the
+    // exact length of a finished walk is summed without working out a cost again.
+    std::vector<int> FSlots;
+    std::vector<signed char> FVia;
+    std::vector<Extended> FTreeCost;
+    // The walk's position: its step, point and cost from the start.
+    int FA = 0;
+    int FSlot = 0;
+    Extended FStart = 0;
+    double FLowLength = 0;
     double FQx = 0, FQy = 0;
     int FFrom = 0;
-    int FFromSlot = 0;
     double FNearD2 = 0;
     std::vector<TCandidate> FNear;
     Extended FBestCost = 0;
+    float FLow = 0;
     int FBest = 0;
     int FBestSlot = 0;
+    // Where the step's point stands in the list of the point it leaves (-1: found in the
+    // tree).
+    int FBestJ = 0;
     double FPruneD2 = 0;
     double FKeepD2 = 0;
 };
@@ -681,32 +801,56 @@ void TNextPoint::Run()
     TNcTourIndex index(FPoints);
     TNcTourWalk(index).MakeNeighbourLists(index);
     const auto work = [&](int T) {
-        TNcTourWalk walk(index);
+        // Each thread takes turns between a few walks (see TNcTourWalk::Begin).
+        constexpr int cTurns = 4;
+        std::vector<std::unique_ptr<TNcTourWalk>> walks;
+        std::vector<int> firsts(cTurns, 0);
+        for (int w = 0; w < cTurns; ++w)
+            walks.push_back(std::make_unique<TNcTourWalk>(index));
         TNearResult &r = results[static_cast<size_t>(T)];
+        int from = 1, to = 1;
         for (;;) {
-            // Small batches keep the threads busy to the end whatever walks are cut short.
-            const int from = nextFirst.fetch_add(4, std::memory_order_relaxed);
-            if (from > n)
-                return;
-            for (int i = from; i < from + 4 && i <= n; ++i) {
-                if (Terminated())
-                    stop.store(true, std::memory_order_relaxed);
-                Extended l = 0;
-                if (!walk.Walk(i, stop, bound, l)) {
-                    if (stop.load(std::memory_order_relaxed))
-                        return;
+            bool going = false;
+            for (int w = 0; w < cTurns; ++w) {
+                int &first = firsts[static_cast<size_t>(w)];
+                TNcTourWalk &walk = *walks[static_cast<size_t>(w)];
+                if (first == 0) {
+                    if (from == to) {
+                        // Small batches keep the threads busy to the end whatever walks
+                        // are cut short.
+                        from = std::min(nextFirst.fetch_add(4, std::memory_order_relaxed), n + 1);
+                        to = std::min(from + 4, n + 1);
+                    }
+                    if (from == to)
+                        continue;
+                    if (Terminated())
+                        stop.store(true, std::memory_order_relaxed);
+                    first = from++;
+                    walk.Begin(first);
+                }
+                if (stop.load(std::memory_order_relaxed))
+                    return;
+                going = true;
+                const TNcTourWalk::TState state
+                    = walk.Advance(bound.load(std::memory_order_relaxed));
+                if (state == TNcTourWalk::TState::Going)
                     continue;
+                if (state == TNcTourWalk::TState::Finished) {
+                    const Extended l = walk.Finish();
+                    const double b = roundUp(l);
+                    double seen = bound.load(std::memory_order_relaxed);
+                    while (b < seen
+                        && !bound.compare_exchange_weak(seen, b, std::memory_order_relaxed)) { }
+                    if (l < r.Length || (l == r.Length && first < r.First)) {
+                        r.Length = l;
+                        r.First = first;
+                        r.Path = walk.Path();
+                    }
                 }
-                const double b = roundUp(l);
-                double seen = bound.load(std::memory_order_relaxed);
-                while (b < seen
-                    && !bound.compare_exchange_weak(seen, b, std::memory_order_relaxed)) { }
-                if (l < r.Length || (l == r.Length && i < r.First)) {
-                    r.Length = l;
-                    r.First = i;
-                    r.Path = walk.Path();
-                }
+                first = 0;
             }
+            if (!going)
+                return;
         }
     };
     if (threads == 1) {

@@ -160,6 +160,9 @@ TEST(NcPathOptimization, NearestNeighbourTourEqualsThePlainFormulation)
         { "random 100 in cost steps no start", 100, false, true, false, 1 },
         { "grid 150 with surcharges (ties)", 150, true, false, true, 2 },
         { "grid 100 with lengths and surcharges (ties)", 100, true, true, true, 2 },
+        // Long enough that walks run out of their points' neighbour lists in the middle,
+        // and that many are dropped before their end.
+        { "random 300 with lengths", 300, false, true, true },
     };
     const TStepAdjuster steps;
     const TSurchargeAdjuster surcharges;
