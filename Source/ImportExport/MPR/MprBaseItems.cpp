@@ -78,7 +78,7 @@ public:
                     base = it->second.get();
                 }
                 std::string iface = s.Interface ? std::string(s.Interface)
-                                                : "I" + std::string(s.Name + 1);
+                                                : std::string("I").append(s.Name + 1);
                 auto info = std::make_unique<TMprClassInfo>(s.Name, std::move(iface), base,
                                                             ParseMprProperties(s.Properties));
                 EK_ASSERT(FClasses.find(std::string_view(s.Name)) == FClasses.end());
