@@ -7,7 +7,9 @@
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QSettings>
 #include <QTranslator>
 
@@ -52,6 +54,18 @@ QString EnglishName(QLocale::Language language, QLocale::Territory territory)
     if (territory != QLocale::AnyTerritory)
         name += QStringLiteral(" (") + QLocale::territoryToString(territory) + QLatin1Char(')');
     return name;
+}
+
+// The locale of a language code: Windows' abbreviated name or a neutral two-letter code;
+// QLocale::c() for an unknown code.
+QLocale LocaleOfCode(const QString &Code)
+{
+    for (const TCodeEntry &entry : cCodes)
+        if (Code.compare(QLatin1String(entry.Code), Qt::CaseInsensitive) == 0)
+            return QLocale(entry.Language, entry.Territory);
+    if (Code.size() == 2)
+        return QLocale(Code.toLower());
+    return QLocale::c();
 }
 
 } // namespace
@@ -151,6 +165,26 @@ TLocOnFlyLanguageManager::~TLocOnFlyLanguageManager()
 {
     if (FTranslator && QCoreApplication::instance())
         QCoreApplication::removeTranslator(FTranslator.get());
+    if (FQtTranslator && QCoreApplication::instance())
+        QCoreApplication::removeTranslator(FQtTranslator.get());
+}
+
+void TLocOnFlyLanguageManager::LoadQtTranslation(const QString &Code)
+{
+    if (FQtTranslator && QCoreApplication::instance())
+        QCoreApplication::removeTranslator(FQtTranslator.get());
+    FQtTranslator.reset();
+    const QLocale locale = LocaleOfCode(Code);
+    // Qt's own texts are English: nothing to load for English or an unknown code.
+    if (locale.language() == QLocale::C || locale.language() == QLocale::English)
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(locale, QStringLiteral("qt"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return; // Qt's translations are not installed: its dialogs stay English
+    FQtTranslator = std::move(translator);
+    if (QCoreApplication::instance())
+        QCoreApplication::installTranslator(FQtTranslator.get());
 }
 
 void TLocOnFlyLanguageManager::Initialize(const QString &ALangDir, const QString &ARegKey)
@@ -212,7 +246,21 @@ void TLocOnFlyLanguageManager::LanguageSwitched(int Index)
     FLangName = language.EnglishName;
     FLangExt = language.Code;
     FLangIndex = Index;
+    LoadQtTranslation(FLangExt);
+    TickMenus();
     LanguageChanged();
+}
+
+void TLocOnFlyLanguageManager::TickMenus()
+{
+    // Every language menu of every window shows the language in force, whichever menu
+    // (or write of LangExt) switched it.
+    FMenuGroups.removeAll(QPointer<QActionGroup>());
+    for (const QPointer<QActionGroup> &group : std::as_const(FMenuGroups)) {
+        const QList<QAction *> entries = group->actions();
+        if (FLangIndex >= 0 && FLangIndex < entries.size())
+            entries[FLangIndex]->setChecked(true);
+    }
 }
 
 void TLocOnFlyLanguageManager::DoSetLangExt(const QString &Value)
@@ -238,6 +286,8 @@ void TLocOnFlyLanguageManager::DoPopulateMenu(QAction *AMenuItem, int AGroupInde
     auto *group = new QActionGroup(AMenuItem); // owned by the menu item
     group->setExclusive(true);
     group->setObjectName(QStringLiteral("LanguageGroup%1").arg(AGroupIndex));
+    FMenuGroups.removeAll(QPointer<QActionGroup>());
+    FMenuGroups.append(group);
     for (int i = 0; i < FLanguages.size(); ++i) {
         auto *entry = new QAction(FLanguages[i].EnglishName, AMenuItem); // owned by the item
         entry->setCheckable(true);
@@ -248,13 +298,11 @@ void TLocOnFlyLanguageManager::DoPopulateMenu(QAction *AMenuItem, int AGroupInde
             OnGetLangIndex()(FLanguages[i].EnglishName, imageIndex);
         entry->setProperty("imageIndex", imageIndex);
         const QString code = FLanguages[i].Code;
-        QObject::connect(entry, &QAction::triggered, entry, [this, code, group] {
+        QObject::connect(entry, &QAction::triggered, entry, [this, code] {
             SetLangExt(code);
             // A refused switch (the file has gone) leaves the tick on the language in
             // force, not on the one clicked.
-            const QList<QAction *> entries = group->actions();
-            if (FLangIndex >= 0 && FLangIndex < entries.size())
-                entries[FLangIndex]->setChecked(true);
+            TickMenus();
         });
     }
     AMenuItem->setVisible(true);

@@ -9,6 +9,9 @@
 
 #include "Common/EkNotifyBaseTypes.h"
 
+#include <QActionGroup>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -107,6 +110,10 @@ private:
     // Loads the entry's translation; false (nothing changed) when it cannot be read.
     bool SwitchTo(int Index);
     void LanguageSwitched(int Index);
+    // Qt's own texts (file dialogs, message-box buttons) in the language of Code.
+    void LoadQtTranslation(const QString &Code);
+    // Ticks the language in force in every language menu filled so far.
+    void TickMenus();
     QString StoredChoice() const;
     void StoreChoice(const QString &Code) const;
 
@@ -115,6 +122,8 @@ private:
     int FLangIndex = 0;
     QList<TLanguage> FLanguages;
     std::unique_ptr<QTranslator> FTranslator;
+    std::unique_ptr<QTranslator> FQtTranslator;
+    QList<QPointer<QActionGroup>> FMenuGroups;
     QString FSettingsFile;
 };
 
