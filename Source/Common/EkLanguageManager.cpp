@@ -2,6 +2,7 @@
 
 #include "Common/EkAppUtils.h"
 #include "Common/EkGlobalUtilities.h"
+#include "Common/EkRecordingTranslator.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -163,28 +164,44 @@ TLocOnFlyLanguageManager::TLocOnFlyLanguageManager()
 
 TLocOnFlyLanguageManager::~TLocOnFlyLanguageManager()
 {
-    if (FTranslator && QCoreApplication::instance())
-        QCoreApplication::removeTranslator(FTranslator.get());
-    if (FQtTranslator && QCoreApplication::instance())
-        QCoreApplication::removeTranslator(FQtTranslator.get());
+    if (FRecorder && QCoreApplication::instance())
+        QCoreApplication::removeTranslator(FRecorder.get());
+}
+
+void TLocOnFlyLanguageManager::InstallTranslations()
+{
+    if (!FRecorder)
+        FRecorder = std::make_unique<TRecordingTranslator>();
+    FRecorder->SetTranslations(FTranslator.get(), FQtTranslator.get());
+    FRecorder->SetLanguage(FLangIndex);
+    // Installing anew tells every widget (QEvent::LanguageChange).
+    if (QCoreApplication::instance()) {
+        QCoreApplication::removeTranslator(FRecorder.get());
+        QCoreApplication::installTranslator(FRecorder.get());
+    }
+}
+
+QString TLocOnFlyLanguageManager::DoTranslateShown(const QString &Text) const
+{
+    return FRecorder ? FRecorder->Retranslate(FPrevLangIndex, Text) : Text;
 }
 
 void TLocOnFlyLanguageManager::LoadQtTranslation(const QString &Code)
 {
-    if (FQtTranslator && QCoreApplication::instance())
-        QCoreApplication::removeTranslator(FQtTranslator.get());
-    FQtTranslator.reset();
+    std::unique_ptr<QTranslator> translator;
     const QLocale locale = LocaleOfCode(Code);
-    // Qt's own texts are English: nothing to load for English or an unknown code.
-    if (locale.language() == QLocale::C || locale.language() == QLocale::English)
-        return;
-    auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(locale, QStringLiteral("qt"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        return; // Qt's translations are not installed: its dialogs stay English
-    FQtTranslator = std::move(translator);
-    if (QCoreApplication::instance())
-        QCoreApplication::installTranslator(FQtTranslator.get());
+    // Qt's own texts are English: nothing to load for English or an unknown code; without
+    // Qt's translations installed its dialogs stay English.
+    if (locale.language() != QLocale::C && locale.language() != QLocale::English) {
+        translator = std::make_unique<QTranslator>();
+        if (!translator->load(locale, QStringLiteral("qt"), QStringLiteral("_"),
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            translator.reset();
+    }
+    // The old one goes only once the installed translator no longer asks it.
+    std::swap(FQtTranslator, translator);
+    if (FRecorder)
+        FRecorder->SetTranslations(FTranslator.get(), FQtTranslator.get());
 }
 
 void TLocOnFlyLanguageManager::Initialize(const QString &ALangDir, const QString &ARegKey)
@@ -223,30 +240,28 @@ void TLocOnFlyLanguageManager::ScanLanguages()
 
 bool TLocOnFlyLanguageManager::SwitchTo(int Index)
 {
-    if (Index <= 0) {
-        if (FTranslator && QCoreApplication::instance())
-            QCoreApplication::removeTranslator(FTranslator.get());
-        FTranslator.reset();
-        return true;
+    std::unique_ptr<QTranslator> translator;
+    if (Index > 0) {
+        translator = std::make_unique<QTranslator>();
+        if (!translator->load(FLanguages[Index].FileName))
+            return false; // an unreadable file changes nothing
     }
-    auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(FLanguages[Index].FileName))
-        return false; // an unreadable file changes nothing
-    if (FTranslator && QCoreApplication::instance())
-        QCoreApplication::removeTranslator(FTranslator.get());
-    FTranslator = std::move(translator);
-    if (QCoreApplication::instance())
-        QCoreApplication::installTranslator(FTranslator.get());
+    // The old one goes only once the installed translator no longer asks it.
+    std::swap(FTranslator, translator);
+    if (FRecorder)
+        FRecorder->SetTranslations(FTranslator.get(), FQtTranslator.get());
     return true;
 }
 
 void TLocOnFlyLanguageManager::LanguageSwitched(int Index)
 {
     const TLanguage &language = FLanguages[Index];
+    FPrevLangIndex = FLangIndex;
     FLangName = language.EnglishName;
     FLangExt = language.Code;
     FLangIndex = Index;
     LoadQtTranslation(FLangExt);
+    InstallTranslations();
     TickMenus();
     LanguageChanged();
 }

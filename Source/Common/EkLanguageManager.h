@@ -19,6 +19,7 @@
 class QAction;
 class QObject;
 class QTranslator;
+class TRecordingTranslator;
 
 class INotifyLanguageChanged : public virtual IInterface
 {
@@ -56,6 +57,9 @@ public:
     static QList<QAction *> MenuEntries(QAction *AMenuItem);
     // Tells the owner and every registered client.
     void LanguageChanged();
+    // A text a window shows, as it was shown before the last switch, in the language in
+    // force; the text itself when it is no translatable text (data, numbers).
+    QString TranslateShown(const QString &Text) const { return DoTranslateShown(Text); }
     // Runs the component's action "ActChangeLanguage" with the current code as caption.
     void NotifyLanguage(QObject *Component);
 
@@ -69,6 +73,7 @@ protected:
     virtual void DoLanguageChanged();
     virtual QString DoGetLangExt() const { return {}; }
     virtual void DoSetLangExt(const QString &Value) { Q_UNUSED(Value); }
+    virtual QString DoTranslateShown(const QString &Text) const { return Text; }
 
 private:
     bool FInitialized = false;
@@ -104,6 +109,7 @@ protected:
     int DoGetLangIndex() const override { return FLangIndex; }
     QString DoGetLangExt() const override { return FLangExt; }
     void DoSetLangExt(const QString &Value) override;
+    QString DoTranslateShown(const QString &Text) const override;
 
 private:
     void ScanLanguages();
@@ -112,6 +118,9 @@ private:
     void LanguageSwitched(int Index);
     // Qt's own texts (file dialogs, message-box buttons) in the language of Code.
     void LoadQtTranslation(const QString &Code);
+    // Hands the loaded translations to the one installed translator and installs it
+    // anew, which tells every widget.
+    void InstallTranslations();
     // Ticks the language in force in every language menu filled so far.
     void TickMenus();
     QString StoredChoice() const;
@@ -120,9 +129,11 @@ private:
     QString FLangExt = QStringLiteral("DE");
     QString FLangName = QStringLiteral("German");
     int FLangIndex = 0;
+    int FPrevLangIndex = 0;
     QList<TLanguage> FLanguages;
     std::unique_ptr<QTranslator> FTranslator;
     std::unique_ptr<QTranslator> FQtTranslator;
+    std::unique_ptr<TRecordingTranslator> FRecorder;
     QList<QPointer<QActionGroup>> FMenuGroups;
     QString FSettingsFile;
 };

@@ -231,3 +231,20 @@ TEST_F(LanguageManager, QtsOwnTextsFollowTheLanguage)
     manager.SetLangExt(QStringLiteral("DE"));
     EXPECT_EQ(cancel(), QStringLiteral("Abbrechen"));
 }
+
+// A window built before a switch shows the texts of the old language: the manager gives
+// each of them in the new one, and leaves data alone.
+TEST_F(LanguageManager, TextsShownBeforeASwitchFollowIt)
+{
+    TLocOnFlyLanguageManager manager;
+    manager.SetSettingsFile(Settings);
+    manager.Initialize(LangDir, Key);
+    const QString german = QCoreApplication::translate("Orvano", "Handbetrieb"); // shown
+    manager.SetLangExt(QStringLiteral("ENU"));
+    EXPECT_EQ(manager.TranslateShown(german), QStringLiteral("Manual mode"));
+    EXPECT_EQ(manager.TranslateShown(QStringLiteral("300")), QStringLiteral("300"));
+    EXPECT_EQ(manager.TranslateShown(QStringLiteral("Werkstück 1")), QStringLiteral("Werkstück 1"));
+    const QString english = QCoreApplication::translate("Orvano", "Handbetrieb");
+    manager.SetLangExt(QStringLiteral("DE"));
+    EXPECT_EQ(manager.TranslateShown(english), QStringLiteral("Handbetrieb"));
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Brings every open window into a new user-interface language: each text a user reads
+// (window titles, captions, menu and action texts, hints, tab and header texts) is
+// handed to Translate and replaced by its answer. Windows built with tr() before the
+// switch need nothing else; Translate answers data it does not know with itself.
+
+#include <QString>
+#include <functional>
+
+using TTranslateShown = std::function<QString(const QString &Text)>;
+
+void RetranslateOpenWindows(const TTranslateShown &Translate);
