@@ -88,13 +88,13 @@ TFrItemDrillingRow::TFrItemDrillingRow(QWidget *parent, bool Horizontal)
         connect(b, &QToolButton::clicked, this, [this, t] { StartRef(t); });
     }
     FGrid = DrillingRowLength(this, g, geo, QStringLiteral("edtGrid"), QStringLiteral("Rasterweite:"));
-    FMarginRadio = new QRadioButton(QStringLiteral("Rand"), g);
+    FMarginRadio = new QRadioButton(tr("Rand"), g);
     FMarginRadio->setObjectName(QStringLiteral("rbMargin"));
-    FMarginRadio->setToolTip(QStringLiteral("Länge angeben"));
+    FMarginRadio->setToolTip(tr("Länge angeben"));
     FMarginRadio->setAutoExclusive(false);
-    FCountRadio = new QRadioButton(QStringLiteral("Anzahl"), g);
+    FCountRadio = new QRadioButton(tr("Anzahl"), g);
     FCountRadio->setObjectName(QStringLiteral("rbCount"));
-    FCountRadio->setToolTip(QStringLiteral("Anzahl angeben"));
+    FCountRadio->setToolTip(tr("Anzahl angeben"));
     FCountRadio->setAutoExclusive(false);
     QHBoxLayout *marginRow = nullptr;
     FMargin = DrillingRowLength(this, g, geo, QStringLiteral("edtMargin"), QString(), &marginRow);

@@ -170,7 +170,7 @@ QWidget *TFrItemTable::MakeField(QWidget *Parent, QFormLayout *Form, const TItem
         return w;
     }
     case TItemFieldKind::Feed: {
-        auto *w = new TFrItmFeed(Parent, F.Caption.isEmpty() ? QStringLiteral("Vorschub:") : F.Caption);
+        auto *w = new TFrItmFeed(Parent, F.Caption.isEmpty() ? tr("Vorschub:") : F.Caption);
         w->setObjectName(F.Name);
         Form->addRow(w);
         return w;
