@@ -69,18 +69,18 @@ QAction *TFormCfgEditor::MakeAction(const QString &Name, const QString &Caption,
 void TFormCfgEditor::CreateWindow()
 {
     setWindowTitle(QStringLiteral("%1 %2").arg(QApplication::applicationDisplayName(),
-                                               QStringLiteral("Maschinenkonfiguration")));
+                                               tr("Maschinenkonfiguration")));
     CallFormCreatedHook(this);
-    FActConfigClear = MakeAction(QStringLiteral("ActConfigClear"), QStringLiteral("Neu"),
-                                 QStringLiteral("Neue Konfiguration erstellen"));
-    FActConfigOpen = MakeAction(QStringLiteral("ActConfigOpen"), QStringLiteral("Öffnen..."),
-                                QStringLiteral("Konfiguration laden"));
-    FActConfigSave = MakeAction(QStringLiteral("ActConfigSave"), QStringLiteral("Speichern"),
-                                QStringLiteral("Konfiguration speichern"));
-    FActConfigSaveAs = MakeAction(QStringLiteral("ActConfigSaveAs"), QStringLiteral("Speichern unter..."),
-                                  QStringLiteral("Konfiguration unter neuem Namen speichern"));
-    FActExit = MakeAction(QStringLiteral("ActExit"), QStringLiteral("Beenden"),
-                          QStringLiteral("Maschinenkonfiguration verlassen"));
+    FActConfigClear = MakeAction(QStringLiteral("ActConfigClear"), tr("Neu"),
+                                 tr("Neue Konfiguration erstellen"));
+    FActConfigOpen = MakeAction(QStringLiteral("ActConfigOpen"), tr("Öffnen..."),
+                                tr("Konfiguration laden"));
+    FActConfigSave = MakeAction(QStringLiteral("ActConfigSave"), tr("Speichern"),
+                                tr("Konfiguration speichern"));
+    FActConfigSaveAs = MakeAction(QStringLiteral("ActConfigSaveAs"), tr("Speichern unter..."),
+                                  tr("Konfiguration unter neuem Namen speichern"));
+    FActExit = MakeAction(QStringLiteral("ActExit"), tr("Beenden"),
+                          tr("Maschinenkonfiguration verlassen"));
     connect(FActConfigClear, &QAction::triggered, this, [this] { ClearConfiguration(); });
     connect(FActConfigOpen, &QAction::triggered, this, [this] { OpenConfiguration(); });
     connect(FActConfigSave, &QAction::triggered, this, [this] {
@@ -98,7 +98,7 @@ void TFormCfgEditor::CreateWindow()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *menuBar = new QMenuBar(this);
-    QMenu *file = menuBar->addMenu(QStringLiteral("Datei"));
+    QMenu *file = menuBar->addMenu(tr("Datei"));
     file->addActions({ FActConfigClear, FActConfigOpen, FActConfigSave, FActConfigSaveAs });
     file->addSeparator();
     file->addAction(FActExit);
@@ -345,7 +345,7 @@ void InstallMachineConfigEditor()
         if (!context.Machine || !context.Machine->Machine()) {
             // Nothing to edit: the command tells so instead of opening an empty window.
             auto *box = new QMessageBox(QMessageBox::Information, QApplication::applicationDisplayName(),
-                                        QStringLiteral("Keine Maschine geladen!"), QMessageBox::Ok, Parent);
+                                        QCoreApplication::translate("TFormCfgEditor", "Keine Maschine geladen!"), QMessageBox::Ok, Parent);
             return box;
         }
         return new TFormCfgEditor(context, Parent);

@@ -46,7 +46,7 @@ TFrCfgFrameCollection::TFrCfgFrameCollection(const QString &RowFacet, QWidget *A
             FPopup->addAction(act);
         return act;
     };
-    FActAdd = action("ActAddItem", QStringLiteral("Hinzufügen"), [this] {
+    FActAdd = action("ActAddItem", tr("Hinzufügen"), [this] {
         if (auto *collection = Collection()) {
             IInterface *item = collection->AddSubItem();
             StructureChanged();
@@ -63,7 +63,7 @@ TFrCfgFrameCollection::TFrCfgFrameCollection(const QString &RowFacet, QWidget *A
         StructureChanged();
         SetSelectedIndex(std::min(index, RowCount() - 1));
     });
-    FActInsert = action("ActInsertItem", QStringLiteral("Einfügen"), [this] {
+    FActInsert = action("ActInsertItem", tr("Einfügen"), [this] {
         auto *collection = Collection();
         if (!collection || FSelectedIndex < 0)
             return;
@@ -285,7 +285,7 @@ void TFrCfgAxes::SaveData()
             auto *second = Supports<IMachineAxis>(Row(k)->Data());
             if (second && first->GetTypeID() == second->GetTypeID()) {
                 if (ShowWarning)
-                    ShowWarning(QStringLiteral("Achse %1 und %2 sind vom gleichen Typ!").arg(i + 1).arg(k + 1));
+                    ShowWarning(tr("Achse %1 und %2 sind vom gleichen Typ!").arg(i + 1).arg(k + 1));
                 return;
             }
         }
