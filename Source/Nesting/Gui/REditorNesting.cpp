@@ -247,7 +247,7 @@ TFrEditorNesting::TFrEditorNesting(QWidget *AOwner)
     layout->addWidget(pages);
     auto *page = new QWidget(pages);
     page->setObjectName(QStringLiteral("tbsPartList"));
-    pages->addTab(page, QStringLiteral("Teileliste"));
+    pages->addTab(page, tr("Teileliste"));
     auto *pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     auto *toolBar = new QToolBar(page);
@@ -260,7 +260,7 @@ TFrEditorNesting::TFrEditorNesting(QWidget *AOwner)
     FGrid = new TNestingPartGrid(1, colCount, FHorzSplitter,
         [this](const QStringList &Files, int Row) { return DropFiles(Files, Row); });
     FGrid->setObjectName(QStringLiteral("grdParts"));
-    FGrid->setHorizontalHeaderLabels({ QString(), QStringLiteral("Name"), QStringLiteral("Anzahl"),
+    FGrid->setHorizontalHeaderLabels({ QString(), tr("Name"), tr("Anzahl"),
         QStringLiteral("Länge"), QStringLiteral("Breite"), QStringLiteral("Dicke"),
         QStringLiteral("Material"), QStringLiteral("Maserung"), QStringLiteral("Teileprogramm") });
     FGrid->verticalHeader()->hide();
@@ -373,7 +373,7 @@ void TFrEditorNesting::SetCurrentFileName(const QString &Value)
 
 void TFrEditorNesting::UpdateCaption()
 {
-    QString caption = QStringLiteral("Teileliste");
+    QString caption = tr("Teileliste");
     if (!FCurrentFileName.isEmpty())
         caption += QStringLiteral(" [%1]").arg(QFileInfo(FCurrentFileName).fileName());
     setWindowTitle(caption);
@@ -537,7 +537,7 @@ bool TFrEditorNesting::ReadFile(const QString &FileName)
             // A plan rewrites its own sheets without asking.
             HandleSolutionFiles(solution, FileName);
         } else {
-            ShowMessage(QStringLiteral("unbekanntes Datenformat: \"%1\"")
+            ShowMessage(tr("unbekanntes Datenformat: \"%1\"")
                             .arg(QLatin1Char('.') + QFileInfo(FileName).suffix()));
             return false;
         }
@@ -570,7 +570,7 @@ bool TFrEditorNesting::SaveData(const QString &FileName)
 {
     const QString ext = QFileInfo(FileName).suffix().toLower();
     if (ext != QLatin1String("xprt") && ext != QLatin1String("csv")) {
-        ShowMessage(QStringLiteral("unbekanntes Datenformat: \"%1\"")
+        ShowMessage(tr("unbekanntes Datenformat: \"%1\"")
                         .arg(QLatin1Char('.') + QFileInfo(FileName).suffix()));
         return false;
     }
