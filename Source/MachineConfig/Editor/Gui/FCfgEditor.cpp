@@ -117,9 +117,9 @@ void TFormCfgEditor::CreateWindow()
         Pane->setMinimumWidth(200);
         top->addWidget(Pane);
     };
-    addPane(QStringLiteral("Maschine:"), FStatusMachineFileName);
-    addPane(QStringLiteral("Werkzeuge:"), FStatusToolFileName);
-    addPane(QStringLiteral("Bestückung:"), FStatusConfigFileName);
+    addPane(tr("Maschine:"), FStatusMachineFileName);
+    addPane(tr("Werkzeuge:"), FStatusToolFileName);
+    addPane(tr("Bestückung:"), FStatusConfigFileName);
     layout->addWidget(top);
 
     FPalette = new TFrToolPalette(FContext.Machines, this);

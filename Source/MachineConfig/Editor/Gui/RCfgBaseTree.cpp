@@ -225,11 +225,11 @@ TFrCfgBaseTree::TFrCfgBaseTree(QWidget *AOwner)
     });
 
     AskExportFileName = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Exportdateiname auswählen"), QString(),
-                                            QStringLiteral("Orvano Aggregate (*.OvAGG)"));
+        return QFileDialog::getSaveFileName(this, tr("Exportdateiname auswählen"), QString(),
+                                            tr("Orvano Aggregate (*.OvAGG)"));
     };
     AskImportFileName = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Orvano Aggregate (*.OvAGG)"));
+        return QFileDialog::getOpenFileName(this, QString(), QString(), tr("Orvano Aggregate (*.OvAGG)"));
     };
     ShowError = [this](const QString &Text) { QMessageBox::critical(this, QString(), Text); };
     AskConfirm = [this](const QString &Text) {
@@ -431,7 +431,7 @@ void TFrCfgBaseTree::DeleteFocused()
     if (!CanDeleteNode(obj))
         return;
     auto *sub = Supports<IChangeableSubStructure>(ParentIntfOf(obj));
-    if (!AskConfirm(QStringLiteral("\"%1\" wirklich löschen?").arg(item->text(0))))
+    if (!AskConfirm(tr("\"%1\" wirklich löschen?").arg(item->text(0))))
         return;
     // By the object's own position: hidden siblings make the node's index differ.
     const int index = sub->IndexOfSubItem(obj);

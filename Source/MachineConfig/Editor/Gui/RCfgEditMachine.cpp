@@ -398,11 +398,11 @@ TFrCfgEditTable::TFrCfgEditTable(QWidget *AOwner)
         l->addWidget(B);
         return w;
     };
-    form->addRow(QStringLiteral("Minimale Position (X/Y):"), row(FEdtPos[0], FEdtPos[1]));
+    form->addRow(tr("Minimale Position (X/Y):"), row(FEdtPos[0], FEdtPos[1]));
     form->addRow(tr("Maximale Position (X/Y):"), row(FEdtPos[2], FEdtPos[3]));
     // The grid is its own object; the table names its rows in full words.
     FGrid = new TFrCfgFacet(*FindCfgFacet(QStringLiteral("GridData")), this);
-    FGrid->SetFieldCaption(QStringLiteral("edtMinX"), QStringLiteral("Minimal (X/Y):"));
+    FGrid->SetFieldCaption(QStringLiteral("edtMinX"), tr("Minimal (X/Y):"));
     FGrid->SetFieldCaption(QStringLiteral("edtMaxX"), tr("Maximal (X/Y):"));
     FGrid->SetFieldCaption(QStringLiteral("edtDistX"), tr("Distanz (X/Y):"));
     FGrid->SetFieldCaption(QStringLiteral("edtRefEdge"), tr("Referenz:"));

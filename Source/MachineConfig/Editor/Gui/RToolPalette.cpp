@@ -42,12 +42,12 @@ TFrToolPalette::TFrToolPalette(TGlbCfgMachineList *Machines, QWidget *AOwner, co
     ActPaletteLoad->setText(tr("Werkzeugliste laden"));
     ActPaletteSave->setText(tr("Werkzeugliste speichern unter..."));
     ActPaletteInsert->setText(tr("Werkzeugliste einfügen"));
-    const QString tools = QStringLiteral("Werkzeuge (*.OvTLS)");
-    const QString all = QStringLiteral("alle Dateien (*.*)");
-    DlgLoadPalette = { QStringLiteral("Werkzeugpalette laden"),
-        QStringList { tools, QStringLiteral("Werkzeuge altes Format (*.WKZ)"), all }.join(QStringLiteral(";;")) };
-    DlgSavePalette = { QStringLiteral("Werkzeugpalette speichern"), tools + QStringLiteral(";;") + all };
-    DlgSavePalettePage = { QStringLiteral("Werkzeugpalettenseite speichern"), DlgSavePalette.Filter };
+    const QString tools = tr("Werkzeuge (*.OvTLS)");
+    const QString all = tr("alle Dateien (*.*)");
+    DlgLoadPalette = { tr("Werkzeugpalette laden"),
+        QStringList { tools, tr("Werkzeuge altes Format (*.WKZ)"), all }.join(QStringLiteral(";;")) };
+    DlgSavePalette = { tr("Werkzeugpalette speichern"), tools + QStringLiteral(";;") + all };
+    DlgSavePalettePage = { tr("Werkzeugpalettenseite speichern"), DlgSavePalette.Filter };
     // Context help: the frame, its page and palette commands, its button commands.
     setProperty("HelpContext", 3035);
     for (QAction *action : { ActPageNew, ActPageDelete, ActPageRename, ActPageSave, ActPaletteLoad, ActPaletteSave,
