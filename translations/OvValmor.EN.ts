@@ -273,6 +273,18 @@ Back up anyway?</translation>
         <source>Keine Maschine geladen!</source>
         <translation>No machine loaded!</translation>
     </message>
+    <message>
+        <source>Maschine:</source>
+        <translation>Machine:</translation>
+    </message>
+    <message>
+        <source>Werkzeuge:</source>
+        <translation>Tools:</translation>
+    </message>
+    <message>
+        <source>Bestückung:</source>
+        <translation>Tool fitting:</translation>
+    </message>
 </context>
 <context>
     <name>TFormCfgImageDataView</name>
@@ -689,6 +701,38 @@ Back up anyway?</translation>
         <source>Achse %1 und %2 sind vom gleichen Typ!</source>
         <translation>Axes %1 and %2 are of the same type!</translation>
     </message>
+    <message>
+        <source>Bez.</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Achsentyp</source>
+        <translation>Axis type</translation>
+    </message>
+    <message>
+        <source>Rundachse</source>
+        <translation>Rotary axis</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Modulo</source>
+        <translation>Modulo</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>Offset</translation>
+    </message>
 </context>
 <context>
     <name>TFrCfgAxisControl</name>
@@ -774,6 +818,53 @@ Back up anyway?</translation>
     <message>
         <source>%s anfügen</source>
         <translation>Append %s</translation>
+    </message>
+    <message>
+        <source>Exportdateiname auswählen</source>
+        <translation>Choose the export file name</translation>
+    </message>
+    <message>
+        <source>Orvano Aggregate (*.OvAGG)</source>
+        <translation>Orvano aggregates (*.OvAGG)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; wirklich löschen?</source>
+        <translation>Really delete &quot;%1&quot;?</translation>
+    </message>
+</context>
+<context>
+    <name>TFrCfgEdges</name>
+    <message>
+        <source>Bez.</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Position (X/Y/Z):</source>
+        <translation>Position (X/Y/Z):</translation>
+    </message>
+    <message>
+        <source>Anschlag</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Spiegeln</source>
+        <translation>Mirror</translation>
+    </message>
+    <message>
+        <source>CodeID</source>
+        <translation>CodeID</translation>
+    </message>
+    <message>
+        <source>Symbol</source>
+        <translation>Symbol</translation>
+    </message>
+    <message>
+        <source>Aktiv</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>ModeID</source>
+        <translation>ModeID</translation>
     </message>
 </context>
 <context>
@@ -911,6 +1002,14 @@ Back up anyway?</translation>
         <source>Referenz:</source>
         <translation>Reference:</translation>
     </message>
+    <message>
+        <source>Minimale Position (X/Y):</source>
+        <translation>Minimum position (X/Y):</translation>
+    </message>
+    <message>
+        <source>Minimal (X/Y):</source>
+        <translation>Minimum (X/Y):</translation>
+    </message>
 </context>
 <context>
     <name>TFrCfgEditTiltedAggregate</name>
@@ -928,6 +1027,40 @@ Back up anyway?</translation>
     </message>
 </context>
 <context>
+    <name>TFrCfgFacet</name>
+    <message>
+        <source>DXF-Dateien (*.dxf)</source>
+        <translation>DXF files (*.dxf)</translation>
+    </message>
+</context>
+<context>
+    <name>TFrCfgFields</name>
+    <message>
+        <source>Bez.</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Aktiv</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>Sichtbar</source>
+        <translation>Visible</translation>
+    </message>
+    <message>
+        <source>Minimale Position (X/Y)</source>
+        <translation>Minimum position (X/Y)</translation>
+    </message>
+    <message>
+        <source>Maximale Position (X/Y)</source>
+        <translation>Maximum position (X/Y)</translation>
+    </message>
+    <message>
+        <source>CodeID</source>
+        <translation>CodeID</translation>
+    </message>
+</context>
+<context>
     <name>TFrCfgFrameCollection</name>
     <message>
         <source>Hinzufügen</source>
@@ -936,6 +1069,22 @@ Back up anyway?</translation>
     <message>
         <source>Einfügen</source>
         <translation>Insert</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Eine Zeile höher</source>
+        <translation>One row up</translation>
+    </message>
+    <message>
+        <source>Eine Zeile tiefer</source>
+        <translation>One row down</translation>
+    </message>
+    <message>
+        <source>Liste löschen</source>
+        <translation>Clear list</translation>
     </message>
 </context>
 <context>
@@ -1137,6 +1286,94 @@ Back up anyway?</translation>
     <message>
         <source>unbekanntes Datenformat: &quot;%1&quot;</source>
         <translation>unknown data format: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Teilelisten (*.xprt);;CSV-Dateien (*.csv)</source>
+        <translation>Parts lists (*.xprt);;CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>Teilelisten (*.xprt);;CSV-Dateien (*.csv);;Schnittpläne (*.xpln)</source>
+        <translation>Parts lists (*.xprt);;CSV files (*.csv);;Cutting plans (*.xpln)</translation>
+    </message>
+    <message>
+        <source>Länge</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>Breite</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Dicke</source>
+        <translation>Thickness</translation>
+    </message>
+    <message>
+        <source>Material</source>
+        <translation>Material</translation>
+    </message>
+    <message>
+        <source>Maserung</source>
+        <translation>Grain</translation>
+    </message>
+    <message>
+        <source>Teileprogramm</source>
+        <translation>Part program</translation>
+    </message>
+    <message>
+        <source>Neu</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Neue Teileliste anlegen</source>
+        <translation>Create a new parts list</translation>
+    </message>
+    <message>
+        <source>Öffnen</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Vorhandene Teileliste öffnen</source>
+        <translation>Open an existing parts list</translation>
+    </message>
+    <message>
+        <source>Speichern</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Aktive Teileliste speichern</source>
+        <translation>Save the active parts list</translation>
+    </message>
+    <message>
+        <source>Speichern als...</source>
+        <translation>Save as...</translation>
+    </message>
+    <message>
+        <source>Aktive Teileliste unter einem neuen Namen speichern</source>
+        <translation>Save the active parts list under a new name</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Vorhandene Teileliste einfügen</source>
+        <translation>Insert an existing parts list</translation>
+    </message>
+    <message>
+        <source>Änderungen speichern?</source>
+        <translation>Save changes?</translation>
+    </message>
+    <message>
+        <source>Fehler beim Nesting</source>
+        <translation>Nesting failed</translation>
+    </message>
+    <message>
+        <source>Diese Dateien gibt es schon:
+%1
+Ersetzen?</source>
+        <translation>These files already exist:
+%1
+Replace them?</translation>
     </message>
 </context>
 <context>
@@ -2350,6 +2587,30 @@ Back up anyway?</translation>
     <message>
         <source>Werkzeugliste einfügen</source>
         <translation>Insert tool list</translation>
+    </message>
+    <message>
+        <source>Werkzeuge (*.OvTLS)</source>
+        <translation>Tools (*.OvTLS)</translation>
+    </message>
+    <message>
+        <source>alle Dateien (*.*)</source>
+        <translation>all files (*.*)</translation>
+    </message>
+    <message>
+        <source>Werkzeugpalette laden</source>
+        <translation>Load tool palette</translation>
+    </message>
+    <message>
+        <source>Werkzeuge altes Format (*.WKZ)</source>
+        <translation>Tools, old format (*.WKZ)</translation>
+    </message>
+    <message>
+        <source>Werkzeugpalette speichern</source>
+        <translation>Save tool palette</translation>
+    </message>
+    <message>
+        <source>Werkzeugpalettenseite speichern</source>
+        <translation>Save tool palette page</translation>
     </message>
 </context>
 <context>

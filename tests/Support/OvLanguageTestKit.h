@@ -71,6 +71,7 @@ inline QSet<QString> GermanSourcesOfEnglish()
 
 struct TShownText {
     QString Where; // the widget's or action's object name and class
+    QString Class;
     QString Text;
 };
 
@@ -93,11 +94,10 @@ inline QList<TShownText> ShownTexts(QWidget *Window)
 {
     QList<TShownText> result;
     const auto add = [&result](const QObject *Where, const QString &Text) {
+        const QString className = QString::fromLatin1(Where->metaObject()->className());
         if (!Text.trimmed().isEmpty())
-            result.append(TShownText {
-                Where->objectName() + u'(' + QString::fromLatin1(Where->metaObject()->className())
-                    + u')',
-                Text });
+            result.append(
+                TShownText { Where->objectName() + u'(' + className + u')', className, Text });
     };
     QList<QWidget *> widgets = Window->findChildren<QWidget *>();
     widgets.prepend(Window);
@@ -133,7 +133,9 @@ inline QList<TShownText> ShownTexts(QWidget *Window)
 
 // The texts of Window still German: a German text of the language file shown as it
 // is, or a text no translation reaches with German letters or words of the interface.
-inline QList<TShownText> GermanLeft(QWidget *Window)
+// Widgets and actions of the classes DataClasses show data (tool names of the machine,
+// document names), which stays as it is.
+inline QList<TShownText> GermanLeft(QWidget *Window, const QStringList &DataClasses = {})
 {
     static const QSet<QString> german = GermanSourcesOfEnglish();
     static const QRegularExpression words(QStringLiteral(
@@ -143,7 +145,8 @@ inline QList<TShownText> GermanLeft(QWidget *Window)
         "Abbruch|Abbrechen|Schließen|Zoom (ein|zurück|alles))\\b"));
     QList<TShownText> result;
     for (const TShownText &t : ShownTexts(Window))
-        if (german.contains(t.Text) || words.match(t.Text).hasMatch())
+        if (!DataClasses.contains(t.Class)
+            && (german.contains(t.Text) || words.match(t.Text).hasMatch()))
             result.append(t);
     return result;
 }
