@@ -181,9 +181,10 @@ void TLocOnFlyLanguageManager::InstallTranslations()
     }
 }
 
-QString TLocOnFlyLanguageManager::DoTranslateShown(const QString &Text) const
+QString TLocOnFlyLanguageManager::DoTranslateShown(
+    const QString &Text, const QStringList &Contexts) const
 {
-    return FRecorder ? FRecorder->Retranslate(FPrevLangIndex, Text) : Text;
+    return FRecorder ? FRecorder->Retranslate(FPrevLangIndex, Text, Contexts) : Text;
 }
 
 void TLocOnFlyLanguageManager::LoadQtTranslation(const QString &Code)

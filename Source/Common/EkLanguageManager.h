@@ -13,6 +13,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -58,8 +59,12 @@ public:
     // Tells the owner and every registered client.
     void LanguageChanged();
     // A text a window shows, as it was shown before the last switch, in the language in
-    // force; the text itself when it is no translatable text (data, numbers).
-    QString TranslateShown(const QString &Text) const { return DoTranslateShown(Text); }
+    // force. Contexts: the classes of the object showing it and of its owners, nearest
+    // first; the text itself when it is no text of these classes (data, numbers).
+    QString TranslateShown(const QString &Text, const QStringList &Contexts) const
+    {
+        return DoTranslateShown(Text, Contexts);
+    }
     // Runs the component's action "ActChangeLanguage" with the current code as caption.
     void NotifyLanguage(QObject *Component);
 
@@ -73,7 +78,11 @@ protected:
     virtual void DoLanguageChanged();
     virtual QString DoGetLangExt() const { return {}; }
     virtual void DoSetLangExt(const QString &Value) { Q_UNUSED(Value); }
-    virtual QString DoTranslateShown(const QString &Text) const { return Text; }
+    virtual QString DoTranslateShown(const QString &Text, const QStringList &Contexts) const
+    {
+        Q_UNUSED(Contexts);
+        return Text;
+    }
 
 private:
     bool FInitialized = false;
@@ -109,7 +118,7 @@ protected:
     int DoGetLangIndex() const override { return FLangIndex; }
     QString DoGetLangExt() const override { return FLangExt; }
     void DoSetLangExt(const QString &Value) override;
-    QString DoTranslateShown(const QString &Text) const override;
+    QString DoTranslateShown(const QString &Text, const QStringList &Contexts) const override;
 
 private:
     void ScanLanguages();

@@ -26,23 +26,24 @@ QString TRecordingTranslator::translate(
     if (result.isEmpty() && FQt)
         result = FQt->translate(Context, SourceText, Disambiguation, N);
     // Texts with a count are composed anew each time: nothing to remember.
-    if (N < 0 && SourceText && *SourceText) {
+    if (N < 0 && SourceText && *SourceText && Context && *Context) {
         const QString shown = result.isEmpty() ? QString::fromUtf8(SourceText) : result;
-        QHash<QString, TOrigin> &origins = FOrigins[FLanguage];
-        const auto found = origins.constFind(shown);
-        // One text for several sources: the first one stays, unless the text is a
-        // source itself (German "Stop" is "Stop", not the English of "Anschlag").
-        const bool identity = result.isEmpty();
-        if (found == origins.cend()
-            || (identity && found->Source != QByteArray(SourceText)))
-            origins.insert(shown,
-                TOrigin { QByteArray(Context), QByteArray(SourceText),
-                    QByteArray(Disambiguation ? Disambiguation : "") });
+        QList<TOrigin> &origins = FOrigins[FLanguage][shown];
+        const TOrigin origin { QByteArray(Context), QByteArray(SourceText),
+            QByteArray(Disambiguation ? Disambiguation : "") };
+        bool known = false;
+        for (const TOrigin &o : std::as_const(origins))
+            known = known
+                || (o.Context == origin.Context && o.Source == origin.Source
+                    && o.Disambiguation == origin.Disambiguation);
+        if (!known)
+            origins.append(origin);
     }
     return result;
 }
 
-QString TRecordingTranslator::Retranslate(int FromIndex, const QString &Shown) const
+QString TRecordingTranslator::Retranslate(
+    int FromIndex, const QString &Shown, const QStringList &Contexts) const
 {
     TOrigin origin;
     {
@@ -53,7 +54,20 @@ QString TRecordingTranslator::Retranslate(int FromIndex, const QString &Shown) c
         const auto found = language->constFind(Shown);
         if (found == language->cend())
             return Shown;
-        origin = *found;
+        bool matched = false;
+        for (const QString &context : Contexts) {
+            const QByteArray name = context.toUtf8();
+            for (const TOrigin &o : *found)
+                if (o.Context == name) {
+                    origin = o;
+                    matched = true;
+                    break;
+                }
+            if (matched)
+                break;
+        }
+        if (!matched)
+            return Shown;
     }
     // Asked through the application, so that the answer is remembered in turn.
     return QCoreApplication::translate(origin.Context.constData(), origin.Source.constData(),

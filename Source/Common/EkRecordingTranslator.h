@@ -3,12 +3,14 @@
 // translation of the program and from Qt's own, and remembers for every text it hands
 // out where it came from (context, German source), per language. A window that was
 // built before a language switch can thus be brought into the new language: each text
-// it shows is looked up as it was shown in the old language and translated anew.
+// it shows is looked up as it was shown in the old language, in the contexts of the
+// classes that built it, and translated anew.
 
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <QTranslator>
 
 class TRecordingTranslator : public QTranslator
@@ -23,9 +25,12 @@ public:
         const char *Disambiguation = nullptr, int N = -1) const override;
     bool isEmpty() const override { return false; }
 
-    // Shown as handed out in language FromIndex, in the language in force; Shown itself
-    // when this translator never handed it out (data, numbers, composed texts).
-    QString Retranslate(int FromIndex, const QString &Shown) const;
+    // Shown as handed out in language FromIndex, in the language in force. Contexts are
+    // the classes of the object showing the text and of its owners, nearest first: the
+    // text is translated only when it was handed out in one of these contexts, so that
+    // data and texts of other windows (an "Info" column is no "Info" command) stay as
+    // they are, and so do texts this translator never handed out.
+    QString Retranslate(int FromIndex, const QString &Shown, const QStringList &Contexts) const;
 
 private:
     struct TOrigin {
@@ -38,5 +43,6 @@ private:
     const QTranslator *FProgram = nullptr;
     const QTranslator *FQt = nullptr;
     int FLanguage = 0;
-    mutable QHash<int, QHash<QString, TOrigin>> FOrigins;
+    // Per language: each text handed out, with every (context, source) it came from.
+    mutable QHash<int, QHash<QString, QList<TOrigin>>> FOrigins;
 };

@@ -233,18 +233,21 @@ TEST_F(LanguageManager, QtsOwnTextsFollowTheLanguage)
 }
 
 // A window built before a switch shows the texts of the old language: the manager gives
-// each of them in the new one, and leaves data alone.
+// each of them in the new one when it is a text of the classes showing it, and leaves
+// data and other classes' texts alone.
 TEST_F(LanguageManager, TextsShownBeforeASwitchFollowIt)
 {
     TLocOnFlyLanguageManager manager;
     manager.SetSettingsFile(Settings);
     manager.Initialize(LangDir, Key);
+    const QStringList form { QStringLiteral("TManualForm"), QStringLiteral("Orvano") };
+    const QStringList other { QStringLiteral("TJobGrid"), QStringLiteral("QWidget") };
     const QString german = QCoreApplication::translate("Orvano", "Handbetrieb"); // shown
     manager.SetLangExt(QStringLiteral("ENU"));
-    EXPECT_EQ(manager.TranslateShown(german), QStringLiteral("Manual mode"));
-    EXPECT_EQ(manager.TranslateShown(QStringLiteral("300")), QStringLiteral("300"));
-    EXPECT_EQ(manager.TranslateShown(QStringLiteral("Werkstück 1")), QStringLiteral("Werkstück 1"));
+    EXPECT_EQ(manager.TranslateShown(german, form), QStringLiteral("Manual mode"));
+    EXPECT_EQ(manager.TranslateShown(german, other), QStringLiteral("Handbetrieb"));
+    EXPECT_EQ(manager.TranslateShown(QStringLiteral("300"), form), QStringLiteral("300"));
     const QString english = QCoreApplication::translate("Orvano", "Handbetrieb");
     manager.SetLangExt(QStringLiteral("DE"));
-    EXPECT_EQ(manager.TranslateShown(english), QStringLiteral("Handbetrieb"));
+    EXPECT_EQ(manager.TranslateShown(english, form), QStringLiteral("Handbetrieb"));
 }

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QFile>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
@@ -46,26 +47,39 @@ private:
     QTemporaryDir FDir;
 };
 
-// The German texts of the English language file whose English differs.
-inline QSet<QString> GermanSourcesOfEnglish()
+// The German texts of the English language file whose English differs, per context.
+inline QHash<QString, QSet<QString>> GermanSourcesOfEnglish()
 {
-    QSet<QString> result;
+    QHash<QString, QSet<QString>> result;
     QFile file(QStringLiteral(OV_LANGUAGE_SOURCE_DIR "/OvValmor.EN.ts"));
     if (!file.open(QIODevice::ReadOnly))
         return result;
     QXmlStreamReader xml(&file);
+    QString context;
     QString source;
     while (!xml.atEnd()) {
         if (!xml.readNextStartElement())
             continue;
-        if (xml.name() == QLatin1String("source"))
+        if (xml.name() == QLatin1String("name"))
+            context = xml.readElementText();
+        else if (xml.name() == QLatin1String("source"))
             source = xml.readElementText(QXmlStreamReader::IncludeChildElements);
         else if (xml.name() == QLatin1String("translation")) {
             const QString english = xml.readElementText(QXmlStreamReader::IncludeChildElements);
             if (!english.isEmpty() && english != source)
-                result.insert(source);
+                result[context].insert(source);
         }
     }
+    return result;
+}
+
+// The classes of Object and of its owners: the contexts its texts may come from.
+inline QStringList ContextsOfShown(const QObject *Object)
+{
+    QStringList result;
+    for (const QObject *o = Object; o; o = o->parent())
+        for (const QMetaObject *m = o->metaObject(); m; m = m->superClass())
+            result << QString::fromLatin1(m->className());
     return result;
 }
 
@@ -73,6 +87,7 @@ struct TShownText {
     QString Where; // the widget's or action's object name and class
     QString Class;
     QString Text;
+    QStringList Contexts; // of the widget or action and of those showing it
 };
 
 // Readable in a failure message: one line per text.
@@ -93,15 +108,16 @@ inline std::string Listed(const QStringList &Texts)
 inline QList<TShownText> ShownTexts(QWidget *Window)
 {
     QList<TShownText> result;
-    const auto add = [&result](const QObject *Where, const QString &Text) {
+    const auto add = [&result](const QObject *Where, const QString &Text,
+                         const QStringList &Shown = {}) {
         const QString className = QString::fromLatin1(Where->metaObject()->className());
         if (!Text.trimmed().isEmpty())
-            result.append(
-                TShownText { Where->objectName() + u'(' + className + u')', className, Text });
+            result.append(TShownText { Where->objectName() + u'(' + className + u')', className,
+                Text, ContextsOfShown(Where) + Shown });
     };
     QList<QWidget *> widgets = Window->findChildren<QWidget *>();
     widgets.prepend(Window);
-    QSet<QAction *> actions;
+    QHash<QAction *, QStringList> actions;
     for (QWidget *w : std::as_const(widgets)) {
         add(w, w->windowTitle());
         add(w, w->toolTip());
@@ -122,22 +138,29 @@ inline QList<TShownText> ShownTexts(QWidget *Window)
                 if (const QTableWidgetItem *item = table->horizontalHeaderItem(i))
                     add(w, item->text());
         for (QAction *a : w->actions())
-            actions.insert(a);
+            actions[a] += ContextsOfShown(w);
     }
-    for (QAction *a : std::as_const(actions)) {
-        add(a, a->text());
-        add(a, a->toolTip());
+    for (auto a = actions.cbegin(); a != actions.cend(); ++a) {
+        add(a.key(), a.key()->text(), a.value());
+        add(a.key(), a.key()->toolTip(), a.value());
     }
     return result;
 }
 
-// The texts of Window still German: a German text of the language file shown as it
-// is, or a text no translation reaches with German letters or words of the interface.
+// The texts of Window still German: a German text of the language file (in the context
+// of a class that shows it) shown as it is, or a text no translation reaches with German
+// letters or words of the interface.
 // Widgets and actions of the classes DataClasses show data (tool names of the machine,
 // document names), which stays as it is.
 inline QList<TShownText> GermanLeft(QWidget *Window, const QStringList &DataClasses = {})
 {
-    static const QSet<QString> german = GermanSourcesOfEnglish();
+    static const QHash<QString, QSet<QString>> german = GermanSourcesOfEnglish();
+    const auto isSource = [](const TShownText &T) {
+        for (const QString &context : T.Contexts)
+            if (german.value(context).contains(T.Text))
+                return true;
+        return false;
+    };
     static const QRegularExpression words(QStringLiteral(
         "[äöüÄÖÜß]|\\b(und|oder|nicht|der|die|das|mit|ohne|von|auf|anzeigen|Datei|Ansicht|"
         "Hilfe|Sprachen|Bereich|Konsole|Sauger|Gruppe|Platte|Werkzeug\\w*|Tasche|Nut|Bohrung|"
@@ -146,7 +169,7 @@ inline QList<TShownText> GermanLeft(QWidget *Window, const QStringList &DataClas
     QList<TShownText> result;
     for (const TShownText &t : ShownTexts(Window))
         if (!DataClasses.contains(t.Class)
-            && (german.contains(t.Text) || words.match(t.Text).hasMatch()))
+            && (isSource(t) || words.match(t.Text).hasMatch()))
             result.append(t);
     return result;
 }

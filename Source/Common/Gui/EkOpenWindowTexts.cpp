@@ -17,66 +17,84 @@
 namespace
 {
 
+// The classes of Object and of its owners, nearest first.
+QStringList ContextsOf(const QObject *Object)
+{
+    QStringList result;
+    for (const QObject *o = Object; o; o = o->parent())
+        for (const QMetaObject *m = o->metaObject(); m; m = m->superClass()) {
+            const QString name = QString::fromLatin1(m->className());
+            if (!result.contains(name))
+                result << name;
+        }
+    return result;
+}
+
 // Calls Set only when the text changes: a setter that is not needed emits nothing.
 template <typename TGet, typename TSet>
-void Retranslate(const TTranslateShown &Translate, TGet Get, TSet Set)
+void Retranslate(const TTranslateShown &Translate, const QStringList &Contexts, TGet Get, TSet Set)
 {
     const QString shown = Get();
     if (shown.isEmpty())
         return;
-    const QString translated = Translate(shown);
+    const QString translated = Translate(shown, Contexts);
     if (translated != shown)
         Set(translated);
 }
 
-void RetranslateAction(const TTranslateShown &Translate, QAction *A)
+void RetranslateAction(const TTranslateShown &Translate, QAction *A, const QStringList &Shown)
 {
-    Retranslate(Translate, [A] { return A->text(); }, [A](const QString &T) { A->setText(T); });
+    // The action's owners first (a module's or form's command), then where it shows.
+    QStringList contexts = ContextsOf(A);
+    for (const QString &c : Shown)
+        if (!contexts.contains(c))
+            contexts << c;
+    Retranslate(Translate, contexts, [A] { return A->text(); }, [A](const QString &T) { A->setText(T); });
     Retranslate(
-        Translate, [A] { return A->toolTip(); }, [A](const QString &T) { A->setToolTip(T); });
+        Translate, contexts, [A] { return A->toolTip(); }, [A](const QString &T) { A->setToolTip(T); });
     Retranslate(
-        Translate, [A] { return A->statusTip(); }, [A](const QString &T) { A->setStatusTip(T); });
+        Translate, contexts, [A] { return A->statusTip(); }, [A](const QString &T) { A->setStatusTip(T); });
 }
 
-void RetranslateHeader(const TTranslateShown &Translate, QAbstractItemModel *Model,
-    Qt::Orientation Orientation, int Count)
+void RetranslateHeader(const TTranslateShown &Translate, const QStringList &contexts,
+    QAbstractItemModel *Model, Qt::Orientation Orientation, int Count)
 {
     for (int i = 0; i < Count; ++i)
         Retranslate(
-            Translate, [=] { return Model->headerData(i, Orientation).toString(); },
+            Translate, contexts, [=] { return Model->headerData(i, Orientation).toString(); },
             [=](const QString &T) { Model->setHeaderData(i, Orientation, T); });
 }
 
-void RetranslateWidget(const TTranslateShown &Translate, QWidget *W)
+void RetranslateWidget(const TTranslateShown &Translate, QWidget *W, const QStringList &contexts)
 {
-    Retranslate(Translate, [W] { return W->windowTitle(); },
+    Retranslate(Translate, contexts, [W] { return W->windowTitle(); },
         [W](const QString &T) { W->setWindowTitle(T); });
     Retranslate(
-        Translate, [W] { return W->toolTip(); }, [W](const QString &T) { W->setToolTip(T); });
+        Translate, contexts, [W] { return W->toolTip(); }, [W](const QString &T) { W->setToolTip(T); });
     Retranslate(
-        Translate, [W] { return W->statusTip(); }, [W](const QString &T) { W->setStatusTip(T); });
+        Translate, contexts, [W] { return W->statusTip(); }, [W](const QString &T) { W->setStatusTip(T); });
     if (auto *label = qobject_cast<QLabel *>(W))
-        Retranslate(Translate, [label] { return label->text(); },
+        Retranslate(Translate, contexts, [label] { return label->text(); },
             [label](const QString &T) { label->setText(T); });
     else if (auto *button = qobject_cast<QAbstractButton *>(W))
-        Retranslate(Translate, [button] { return button->text(); },
+        Retranslate(Translate, contexts, [button] { return button->text(); },
             [button](const QString &T) { button->setText(T); });
     else if (auto *group = qobject_cast<QGroupBox *>(W))
-        Retranslate(Translate, [group] { return group->title(); },
+        Retranslate(Translate, contexts, [group] { return group->title(); },
             [group](const QString &T) { group->setTitle(T); });
     else if (auto *edit = qobject_cast<QLineEdit *>(W))
-        Retranslate(Translate, [edit] { return edit->placeholderText(); },
+        Retranslate(Translate, contexts, [edit] { return edit->placeholderText(); },
             [edit](const QString &T) { edit->setPlaceholderText(T); });
     else if (auto *tabs = qobject_cast<QTabBar *>(W)) {
         for (int i = 0; i < tabs->count(); ++i) {
-            Retranslate(Translate, [=] { return tabs->tabText(i); },
+            Retranslate(Translate, contexts, [=] { return tabs->tabText(i); },
                 [=](const QString &T) { tabs->setTabText(i, T); });
-            Retranslate(Translate, [=] { return tabs->tabToolTip(i); },
+            Retranslate(Translate, contexts, [=] { return tabs->tabToolTip(i); },
                 [=](const QString &T) { tabs->setTabToolTip(i, T); });
         }
     } else if (auto *box = qobject_cast<QToolBox *>(W)) {
         for (int i = 0; i < box->count(); ++i)
-            Retranslate(Translate, [=] { return box->itemText(i); },
+            Retranslate(Translate, contexts, [=] { return box->itemText(i); },
                 [=](const QString &T) { box->setItemText(i, T); });
     } else if (auto *combo = qobject_cast<QComboBox *>(W)) {
         // Only a fixed list of captions (most entries are translated texts): a list of
@@ -86,16 +104,16 @@ void RetranslateWidget(const TTranslateShown &Translate, QWidget *W)
         QStringList translated;
         int changed = 0;
         for (int i = 0; i < combo->count(); ++i) {
-            translated << Translate(combo->itemText(i));
+            translated << Translate(combo->itemText(i), contexts);
             changed += translated.last() != combo->itemText(i) ? 1 : 0;
         }
         if (2 * changed > combo->count())
             for (int i = 0; i < combo->count(); ++i)
                 combo->setItemText(i, translated[i]);
     } else if (auto *tree = qobject_cast<QTreeWidget *>(W)) {
-        RetranslateHeader(Translate, tree->model(), Qt::Horizontal, tree->columnCount());
+        RetranslateHeader(Translate, contexts, tree->model(), Qt::Horizontal, tree->columnCount());
     } else if (auto *table = qobject_cast<QTableWidget *>(W)) {
-        RetranslateHeader(Translate, table->model(), Qt::Horizontal, table->columnCount());
+        RetranslateHeader(Translate, contexts, table->model(), Qt::Horizontal, table->columnCount());
     }
 }
 
@@ -107,7 +125,8 @@ void RetranslateOpenWindows(const TTranslateShown &Translate)
         return;
     QSet<QAction *> done;
     for (QWidget *widget : QApplication::allWidgets()) {
-        RetranslateWidget(Translate, widget);
+        const QStringList contexts = ContextsOf(widget);
+        RetranslateWidget(Translate, widget, contexts);
         // A widget's own actions, its menus' and toolbars' entries and its children's.
         QList<QAction *> actions = widget->actions();
         if (widget->isWindow())
@@ -115,7 +134,7 @@ void RetranslateOpenWindows(const TTranslateShown &Translate)
         for (QAction *action : std::as_const(actions))
             if (!done.contains(action)) {
                 done.insert(action);
-                RetranslateAction(Translate, action);
+                RetranslateAction(Translate, action, contexts);
             }
     }
 }

@@ -378,7 +378,7 @@ void TdmGlobalStore::RetranslateUi()
 void TdmGlobalStore::LanguageChanged()
 {
     // The windows open now, built in the old language, follow as well.
-    RetranslateOpenWindows([this](const QString &Text) { return FLanguageManager->TranslateShown(Text); });
+    RetranslateOpenWindows([this](const QString &Text, const QStringList &Contexts) { return FLanguageManager->TranslateShown(Text, Contexts); });
     RetranslateUi();
     ChooseHelpFile();
 }

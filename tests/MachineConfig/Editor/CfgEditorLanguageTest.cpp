@@ -63,7 +63,9 @@ TEST_F(CfgEditorLanguage, OpenDuringTheSwitchFollowsIt)
     EXPECT_NE(Listed(GermanLeft(Window.get(), Data)), ""); // the check sees German
     Session.English();
     RetranslateOpenWindows(
-        [this](const QString &Text) { return Session.Languages.TranslateShown(Text); });
+        [this](const QString &Text, const QStringList &Contexts) {
+            return Session.Languages.TranslateShown(Text, Contexts);
+        });
     EXPECT_EQ(MenuBarOf(*Window).value(0).toStdString(), "File");
     EXPECT_EQ(Listed(GermanLeft(Window.get(), Data)), "");
 }
