@@ -128,7 +128,7 @@ void TFormJoblistBase::BuildMenus()
     QMenu *help = menuBar()->addMenu(tr("Hilfe"));
     if (store) {
         // The languages are known once the program's language manager is set up.
-        if (LanguageManager().Initialized())
+        if (store->Languages().Initialized())
             store->PopulateLanguageMenu(languages, 1);
         if (QMenu *storeExtras = store->ExtrasMenu())
             extras->addActions(storeExtras->actions());
