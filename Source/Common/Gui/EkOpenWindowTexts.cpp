@@ -124,6 +124,24 @@ void RetranslateOpenWindows(const TTranslateShown &Translate)
     if (!Translate || !qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
     QSet<QAction *> done;
+    QSet<QObject *> owners;
+    const auto retranslate = [&](QAction *Action, const QStringList &Contexts) {
+        if (done.contains(Action))
+            return;
+        done.insert(Action);
+        RetranslateAction(Translate, Action, Contexts);
+        // The other commands of a module that is no widget (an editor's data module): those
+        // not in any menu (the item editor's buttons show them) follow as well.
+        QObject *owner = Action->parent();
+        if (owner && !owner->isWidgetType() && !owners.contains(owner)) {
+            owners.insert(owner);
+            for (QAction *sibling : owner->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
+                if (!done.contains(sibling)) {
+                    done.insert(sibling);
+                    RetranslateAction(Translate, sibling, {});
+                }
+        }
+    };
     for (QWidget *widget : QApplication::allWidgets()) {
         const QStringList contexts = ContextsOf(widget);
         RetranslateWidget(Translate, widget, contexts);
@@ -132,9 +150,6 @@ void RetranslateOpenWindows(const TTranslateShown &Translate)
         if (widget->isWindow())
             actions += widget->findChildren<QAction *>();
         for (QAction *action : std::as_const(actions))
-            if (!done.contains(action)) {
-                done.insert(action);
-                RetranslateAction(Translate, action, contexts);
-            }
+            retranslate(action, contexts);
     }
 }
