@@ -16,6 +16,7 @@
 #include "ItemTypes/OvItemPocketTypes.h"
 #include "ZelvDoc/Gui/REditVariables.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QFontComboBox>
 #include <QGridLayout>
@@ -642,7 +643,7 @@ public:
         FFont = new QFontComboBox(f->parentWidget());
         FFont->setObjectName(QStringLiteral("cbxFont"));
         FFont->setFontFilters(QFontComboBox::ScalableFonts);
-        f->addRow(tr("Schriftart:"), FFont);
+        f->addRow(QCoreApplication::translate("TFrItemTable", "Schriftart:"), FFont);
         connect(FFont, &QFontComboBox::currentFontChanged, this, [this](const QFont &Font) {
             auto *t = dynamic_cast<TItemText *>(AktItem());
             if (!t || FShowing)
@@ -777,10 +778,10 @@ public:
         browse->setText(QStringLiteral("..."));
         l->addWidget(FFile);
         l->addWidget(browse);
-        f->addRow(tr("Dateiname:"), w);
-        FReload = new QPushButton(tr("Reload"), f->parentWidget());
+        f->addRow(QCoreApplication::translate("TFrItemTable", "Dateiname:"), w);
+        FReload = new QPushButton(QCoreApplication::translate("TFrItemTable", "Reload"), f->parentWidget());
         FReload->setObjectName(QStringLiteral("btnReload"));
-        FAutoReload = new QCheckBox(tr("Auto-Reload"), f->parentWidget());
+        FAutoReload = new QCheckBox(QCoreApplication::translate("TFrItemTable", "Auto-Reload"), f->parentWidget());
         FAutoReload->setObjectName(QStringLiteral("chkAutoReload"));
         f->addRow(FReload);
         f->addRow(FAutoReload);
@@ -852,9 +853,9 @@ public:
         QFormLayout *f = NewSection({}, {});
         FName = new QLineEdit(f->parentWidget());
         FName->setObjectName(QStringLiteral("edtVariableName"));
-        FReversed = new QCheckBox(tr("rückwärts"), f->parentWidget());
+        FReversed = new QCheckBox(QCoreApplication::translate("TFrItemTable", "rückwärts"), f->parentWidget());
         FReversed->setObjectName(QStringLiteral("chkReversed"));
-        f->addRow(tr("Variablenname:"), FName);
+        f->addRow(QCoreApplication::translate("TFrItemTable", "Variablenname:"), FName);
         f->addRow(FReversed);
         connect(FName, &QLineEdit::editingFinished, this, [this] {
             if (auto *l = Loop())
