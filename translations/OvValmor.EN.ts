@@ -1270,6 +1270,21 @@ Back up anyway?</translation>
     </message>
 </context>
 <context>
+    <name>TFrEditorItems</name>
+    <message>
+        <source>Abbruch</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>&amp;Vorgabe</source>
+        <translation>&amp;Default</translation>
+    </message>
+    <message>
+        <source>&amp;Zufügen</source>
+        <translation>&amp;Add</translation>
+    </message>
+</context>
+<context>
     <name>TFrEditorNesting</name>
     <message>
         <source>Teileliste</source>
@@ -2239,13 +2254,6 @@ Replace them?</translation>
     </message>
 </context>
 <context>
-    <name>TFrItemContourText</name>
-    <message>
-        <source>Schriftart:</source>
-        <translation>Font:</translation>
-    </message>
-</context>
-<context>
     <name>TFrItemDrillingRow</name>
     <message>
         <source>Rand</source>
@@ -2265,7 +2273,15 @@ Replace them?</translation>
     </message>
 </context>
 <context>
-    <name>TFrItemExternalGroup</name>
+    <name>TFrItemTable</name>
+    <message>
+        <source>Vorschub:</source>
+        <translation>Feed:</translation>
+    </message>
+    <message>
+        <source>Schriftart:</source>
+        <translation>Font:</translation>
+    </message>
     <message>
         <source>Dateiname:</source>
         <translation>File name:</translation>
@@ -2278,9 +2294,6 @@ Replace them?</translation>
         <source>Auto-Reload</source>
         <translation>Auto reload</translation>
     </message>
-</context>
-<context>
-    <name>TFrItemLoop</name>
     <message>
         <source>rückwärts</source>
         <translation>backwards</translation>
@@ -2288,13 +2301,6 @@ Replace them?</translation>
     <message>
         <source>Variablenname:</source>
         <translation>Variable name:</translation>
-    </message>
-</context>
-<context>
-    <name>TFrItemTable</name>
-    <message>
-        <source>Vorschub:</source>
-        <translation>Feed:</translation>
     </message>
 </context>
 <context>

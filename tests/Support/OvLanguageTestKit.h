@@ -112,8 +112,11 @@ inline QList<TShownText> ShownTexts(QWidget *Window)
                          const QStringList &Shown = {}) {
         const QString className = QString::fromLatin1(Where->metaObject()->className());
         if (!Text.trimmed().isEmpty())
-            result.append(TShownText { Where->objectName() + u'(' + className + u')', className,
-                Text, ContextsOfShown(Where) + Shown });
+            result.append(TShownText { Where->objectName() + u'(' + className + u')'
+                    + (Where->parent() ? QStringLiteral(" in ") + Where->parent()->objectName()
+                                  + u'(' + QString::fromLatin1(Where->parent()->metaObject()->className()) + u')'
+                                       : QString()),
+                className, Text, ContextsOfShown(Where) + Shown });
     };
     QList<QWidget *> widgets = Window->findChildren<QWidget *>();
     widgets.prepend(Window);
