@@ -77,7 +77,7 @@ TFrEditorPanel::TFrEditorPanel(QWidget *parent)
     auto *safety = new QGroupBox(tr("Überfahrhöhe"), this);
     safety->setProperty("HelpContext", 1022);
     auto *safeGrid = new QGridLayout(safety);
-    const char *const safeCaptions[] = { "oben:", "links:", "vorn:", "rechts:", "hinten:", "unten:" };
+    const char *const safeCaptions[] = { QT_TRANSLATE_NOOP("TFrEditorPanel", "oben:"), QT_TRANSLATE_NOOP("TFrEditorPanel", "links:"), QT_TRANSLATE_NOOP("TFrEditorPanel", "vorn:"), QT_TRANSLATE_NOOP("TFrEditorPanel", "rechts:"), QT_TRANSLATE_NOOP("TFrEditorPanel", "hinten:"), QT_TRANSLATE_NOOP("TFrEditorPanel", "unten:") };
     for (int face = 0; face < 6; ++face) {
         // Only "rechts:" and "hinten:" carry a unit label.
         QLabel *unit = face == 3 || face == 4 ? new QLabel(QStringLiteral("mm"), this) : nullptr;
