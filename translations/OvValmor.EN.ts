@@ -64,6 +64,57 @@ Load the file anyway?</translation>
     </message>
 </context>
 <context>
+    <name>TConstructor</name>
+    <message>
+        <source>Linie: Startpunkt</source>
+        <translation>Line: start point</translation>
+    </message>
+    <message>
+        <source>Linie: Endpunkt</source>
+        <translation>Line: end point</translation>
+    </message>
+    <message>
+        <source>Bogen: Startpunkt</source>
+        <translation>Arc: start point</translation>
+    </message>
+    <message>
+        <source>Bogen: Bogenpunkt</source>
+        <translation>Arc: point on the arc</translation>
+    </message>
+    <message>
+        <source>Bogen: Endpunkt</source>
+        <translation>Arc: end point</translation>
+    </message>
+    <message>
+        <source>Bogen: Mittelpunkt</source>
+        <translation>Arc: centre</translation>
+    </message>
+    <message>
+        <source>Bogen: Winkelpunkt</source>
+        <translation>Arc: angle point</translation>
+    </message>
+    <message>
+        <source>Nut: Startpunkt</source>
+        <translation>Groove: start point</translation>
+    </message>
+    <message>
+        <source>Nut: Endpunkt</source>
+        <translation>Groove: end point</translation>
+    </message>
+    <message>
+        <source>Bohrung: Position bestimmen</source>
+        <translation>Drilling: give the position</translation>
+    </message>
+    <message>
+        <source>Startpunkt: Position bestimmen</source>
+        <translation>Start point: give the position</translation>
+    </message>
+    <message>
+        <source>Parallele: Element/Seite auswählen</source>
+        <translation>Parallel: choose the element/side</translation>
+    </message>
+</context>
+<context>
     <name>TCoordinateBase</name>
     <message>
         <source>Absolut</source>
@@ -1443,6 +1494,30 @@ Replace them?</translation>
     <message>
         <source>Maserung</source>
         <translation>Grain</translation>
+    </message>
+    <message>
+        <source>oben:</source>
+        <translation>top:</translation>
+    </message>
+    <message>
+        <source>links:</source>
+        <translation>left:</translation>
+    </message>
+    <message>
+        <source>vorn:</source>
+        <translation>front:</translation>
+    </message>
+    <message>
+        <source>rechts:</source>
+        <translation>right:</translation>
+    </message>
+    <message>
+        <source>hinten:</source>
+        <translation>back:</translation>
+    </message>
+    <message>
+        <source>unten:</source>
+        <translation>bottom:</translation>
     </message>
 </context>
 <context>
@@ -2966,6 +3041,25 @@ Replace them?</translation>
     <message>
         <source>Bohrzyklus SETDRILLS nicht definiert: Bohrung nicht geschrieben</source>
         <translation>Drilling cycle SETDRILLS not defined: drilling not written</translation>
+    </message>
+</context>
+<context>
+    <name>TSoftkeyLedLabel</name>
+    <message>
+        <source>A aktiv;Laser</source>
+        <translation>A active;Laser</translation>
+    </message>
+    <message>
+        <source>B aktiv;Laser</source>
+        <translation>B active;Laser</translation>
+    </message>
+    <message>
+        <source>C aktiv;Laser</source>
+        <translation>C active;Laser</translation>
+    </message>
+    <message>
+        <source>D aktiv;Laser</source>
+        <translation>D active;Laser</translation>
     </message>
 </context>
 <context>
