@@ -223,7 +223,7 @@ bool TdmOrvanoEditor::CheckModified()
     if (!doc->IsModified())
         return true;
     const TEditorAnswer a = FMessages
-        ? FMessages->AskYesNoCancel(QStringLiteral("Änderungen speichern"))
+        ? FMessages->AskYesNoCancel(tr("Änderungen speichern"))
         : TEditorAnswer::Cancel;
     switch (a) {
     case TEditorAnswer::Yes:
@@ -262,7 +262,7 @@ int TdmOrvanoEditor::LoadFromFile(const QString &FileName)
     try {
         QStringList files;
         if (!AktDoc()->LoadFromFile(name, files)) {
-            ShowMessage(QStringLiteral("Datei %1 konnte nicht geladen werden").arg(name));
+            ShowMessage(tr("Datei %1 konnte nicht geladen werden").arg(name));
         } else if (files.isEmpty()) {
             if (OnNotifyFileName)
                 OnNotifyFileName(name);
@@ -320,7 +320,7 @@ bool TdmOrvanoEditor::SaveAs(const QString &FileName)
         saved = false;
     }
     if (!saved) {
-        ShowMessage(QStringLiteral("Datei %1 konnte nicht gespeichert werden").arg(name));
+        ShowMessage(tr("Datei %1 konnte nicht gespeichert werden").arg(name));
         return false;
     }
     if (!FileFilterList().FindImporter(name))
@@ -337,7 +337,7 @@ void TdmOrvanoEditor::InsertFiles(const QString &FileName, bool Grouped)
     QString name = FileName.trimmed();
     if (!name.isEmpty()) {
         if (!doc->InsertFromFile(name, Grouped))
-            ShowMessage(QStringLiteral("Datei %1 konnte nicht geladen werden").arg(name));
+            ShowMessage(tr("Datei %1 konnte nicht geladen werden").arg(name));
         return;
     }
     QStringList files;
@@ -353,7 +353,7 @@ void TdmOrvanoEditor::InsertFiles(const QString &FileName, bool Grouped)
         }
     }
     if (!failed.isEmpty())
-        ShowMessage(QStringLiteral("Datei %1 konnte nicht geladen werden")
+        ShowMessage(tr("Datei %1 konnte nicht geladen werden")
                         .arg(failed.join(QLatin1Char(','))));
 }
 
@@ -371,7 +371,7 @@ void TdmOrvanoEditor::ExportSelected(const QString &FileName, bool Extract)
         else
             doc->ExportSelection(name);
     } catch (const Exception &) {
-        ShowMessage(QStringLiteral("Datei %1 konnte nicht gespeichert werden").arg(name));
+        ShowMessage(tr("Datei %1 konnte nicht gespeichert werden").arg(name));
     }
 }
 
@@ -402,7 +402,7 @@ void TdmOrvanoEditor::SelectionToPalette()
         try {
             doc->ExportSelection(name);
         } catch (const Exception &) {
-            ShowMessage(QStringLiteral("Datei %1 konnte nicht gespeichert werden").arg(name));
+            ShowMessage(tr("Datei %1 konnte nicht gespeichert werden").arg(name));
             return;
         }
         FEditorPalette->AddFileButton(name);
@@ -570,7 +570,7 @@ void TdmOrvanoEditor::LoadList(const QStringList &Files, bool ReadOnly)
                 SetAktDocClients();
         }
         if (!failed.isEmpty())
-            ShowMessage(QStringLiteral("Datei %1 konnte nicht geladen werden")
+            ShowMessage(tr("Datei %1 konnte nicht geladen werden")
                             .arg(failed.join(QLatin1Char(','))));
     } catch (...) {
         FOpenDocs->EndUpdate();

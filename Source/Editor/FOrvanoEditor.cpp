@@ -66,7 +66,7 @@ TOrvanoEditor::TOrvanoEditor(TdmOrvanoEditor &Module, TdmCadHandler &Handler, QW
     CreateMenusAndToolbars();
     SelectFolder = [this](QString &Folder) {
         const QString chosen = QFileDialog::getExistingDirectory(
-            this, QStringLiteral("CNC-Zielpfad auswählen"), Folder);
+            this, tr("CNC-Zielpfad auswählen"), Folder);
         if (chosen.isEmpty())
             return false;
         Folder = chosen;

@@ -283,7 +283,7 @@ void TFrEditorPanel::UpdateStandard()
     const bool standard = FItemPanel && FItemPanel->UseDefOfsZ();
     FChkStandard->setChecked(standard);
     FChkStandard->setToolTip(standard && GlbCfgPanel()
-            ? QStringLiteral("Standard Z-Offset = %1").arg(double(GlbCfgPanel()->StdZOffset()), 0, 'f', 3)
+            ? tr("Standard Z-Offset = %1").arg(double(GlbCfgPanel()->StdZOffset()), 0, 'f', 3)
             : QString());
     if (QLineEdit *z = Field(QStringLiteral("FldOfsZ")))
         z->setEnabled(!standard);

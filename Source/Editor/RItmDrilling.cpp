@@ -5,6 +5,7 @@
 #include "GlobalConfig/OvGlbCfgItemColors.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 
+#include <QCoreApplication>
 #include <QDoubleValidator>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -183,7 +184,7 @@ TFrItmDrillingMirror::TFrItmDrillingMirror(QWidget *parent)
     for (int a = 1; a <= 3; ++a) {
         const QString n = QLatin1String(axes[a - 1]);
         QToolButton *b = DrillingButton(this, QStringLiteral("btnMir") + n, QStringLiteral("in ") + n,
-            QStringLiteral("Bohrung in %1 spiegeln").arg(n));
+            QCoreApplication::translate("TFrItmDrillingMirror", "Bohrung in %1 spiegeln").arg(n));
         FButtons.at(size_t(a - 1)) = b;
         row->addWidget(b);
         connect(b, &QToolButton::toggled, this, [this, a](bool Down) {
