@@ -9,6 +9,57 @@
     </message>
 </context>
 <context>
+    <name>EditorHintErrorText</name>
+    <message>
+        <source>Typ</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Richtung</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>Drehsinn</source>
+        <translation>Direction of rotation</translation>
+    </message>
+    <message>
+        <source>Durchmesser</source>
+        <translation>Diameter</translation>
+    </message>
+    <message>
+        <source>X-Achse Minus</source>
+        <translation>X axis minus</translation>
+    </message>
+    <message>
+        <source>Y-Achse Minus</source>
+        <translation>Y axis minus</translation>
+    </message>
+    <message>
+        <source>Z-Achse Minus</source>
+        <translation>Z axis minus</translation>
+    </message>
+    <message>
+        <source>X-Achse Plus</source>
+        <translation>X axis plus</translation>
+    </message>
+    <message>
+        <source>Y-Achse Plus</source>
+        <translation>Y axis plus</translation>
+    </message>
+    <message>
+        <source>Z-Achse Plus</source>
+        <translation>Z axis plus</translation>
+    </message>
+    <message>
+        <source>Nutzlänge</source>
+        <translation>Usable length</translation>
+    </message>
+    <message>
+        <source>keine Werkzeuge</source>
+        <translation>no tools</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Das Dokument verweist auf eine Datei außerhalb seines Ordners:
@@ -131,6 +182,21 @@ Load the file anyway?</translation>
     <message>
         <source>Lg:</source>
         <translation>Len:</translation>
+    </message>
+</context>
+<context>
+    <name>TEditorPlainDialogs</name>
+    <message>
+        <source>Platte laden</source>
+        <translation>Load panel</translation>
+    </message>
+    <message>
+        <source>Platte speichern</source>
+        <translation>Save panel</translation>
+    </message>
+    <message>
+        <source>Gruppe einfügen</source>
+        <translation>Insert group</translation>
     </message>
 </context>
 <context>
@@ -1460,6 +1526,10 @@ Replace them?</translation>
         <source>Makro ausführen</source>
         <translation>Run macro</translation>
     </message>
+    <message>
+        <source>Orvano Palette (*.plt *.pal);;Alle Dateien (*.*)</source>
+        <translation>Orvano palette (*.plt *.pal);;All files (*.*)</translation>
+    </message>
 </context>
 <context>
     <name>TFrEditorPanel</name>
@@ -1518,6 +1588,10 @@ Replace them?</translation>
     <message>
         <source>unten:</source>
         <translation>bottom:</translation>
+    </message>
+    <message>
+        <source>Standard Z-Offset = %1</source>
+        <translation>Standard Z offset = %1</translation>
     </message>
 </context>
 <context>
@@ -2346,6 +2420,22 @@ Replace them?</translation>
         <source>Anzahl angeben</source>
         <translation>Give the count</translation>
     </message>
+    <message>
+        <source>Startwert:</source>
+        <translation>Start value:</translation>
+    </message>
+    <message>
+        <source>Rasterweite:</source>
+        <translation>Grid spacing:</translation>
+    </message>
+    <message>
+        <source>Z-Position:</source>
+        <translation>Z position:</translation>
+    </message>
+    <message>
+        <source>Abstand:</source>
+        <translation>Distance:</translation>
+    </message>
 </context>
 <context>
     <name>TFrItemTable</name>
@@ -2376,6 +2466,18 @@ Replace them?</translation>
     <message>
         <source>Variablenname:</source>
         <translation>Variable name:</translation>
+    </message>
+    <message>
+        <source>Abfahren:</source>
+        <translation>Departure:</translation>
+    </message>
+    <message>
+        <source>fliegendes Austauchen</source>
+        <translation>lift out on the fly</translation>
+    </message>
+    <message>
+        <source>programmierter Halt nach der Kontur</source>
+        <translation>programmed stop after the contour</translation>
     </message>
 </context>
 <context>
@@ -2456,6 +2558,13 @@ Replace them?</translation>
     <message>
         <source>Bohrtiefe:</source>
         <translation>Drilling depth:</translation>
+    </message>
+</context>
+<context>
+    <name>TFrItmDrillingMirror</name>
+    <message>
+        <source>Bohrung in %1 spiegeln</source>
+        <translation>Mirror drilling in %1</translation>
     </message>
 </context>
 <context>
@@ -3001,6 +3110,10 @@ Replace them?</translation>
     <message>
         <source>&lt;unbenannt&gt;</source>
         <translation>&lt;untitled&gt;</translation>
+    </message>
+    <message>
+        <source>CNC-Zielpfad auswählen</source>
+        <translation>Choose the CNC target folder</translation>
     </message>
 </context>
 <context>
@@ -3589,6 +3702,18 @@ Replace them?</translation>
     <message>
         <source>&lt;unbenannt&gt;</source>
         <translation>&lt;untitled&gt;</translation>
+    </message>
+    <message>
+        <source>Änderungen speichern</source>
+        <translation>Save changes</translation>
+    </message>
+    <message>
+        <source>Datei %1 konnte nicht geladen werden</source>
+        <translation>File %1 could not be loaded</translation>
+    </message>
+    <message>
+        <source>Datei %1 konnte nicht gespeichert werden</source>
+        <translation>File %1 could not be saved</translation>
     </message>
 </context>
 <context>
