@@ -54,11 +54,13 @@ endfunction()
 
 # ov_use_translations(<test> <program>)
 # Lets a test read the program's built language files: OV_LANGUAGE_DIR names their
-# folder, and the test is built after them. Nothing when the program has none.
+# folder, OV_LANGUAGE_SOURCE_DIR the folder of their .ts files, and the test is built
+# after them. Nothing when the program has none.
 function(ov_use_translations test program)
   get_property(dir GLOBAL PROPERTY OV_LANGUAGE_DIR_${program})
   if(dir)
-    target_compile_definitions(${test} PRIVATE OV_LANGUAGE_DIR="${dir}")
+    target_compile_definitions(${test} PRIVATE OV_LANGUAGE_DIR="${dir}"
+                               OV_LANGUAGE_SOURCE_DIR="${PROJECT_SOURCE_DIR}/translations")
     add_dependencies(${test} ${program}_translations)
   endif()
 endfunction()

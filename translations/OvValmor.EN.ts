@@ -2,6 +2,64 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
+    <name>ENcRangeError</name>
+    <message>
+        <source>Wert außerhalb des zulässigen Bereichs</source>
+        <translation>Value out of range</translation>
+    </message>
+</context>
+<context>
+    <name>EditorHintErrorText</name>
+    <message>
+        <source>Typ</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Richtung</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>Drehsinn</source>
+        <translation>Direction of rotation</translation>
+    </message>
+    <message>
+        <source>Durchmesser</source>
+        <translation>Diameter</translation>
+    </message>
+    <message>
+        <source>X-Achse Minus</source>
+        <translation>X axis minus</translation>
+    </message>
+    <message>
+        <source>Y-Achse Minus</source>
+        <translation>Y axis minus</translation>
+    </message>
+    <message>
+        <source>Z-Achse Minus</source>
+        <translation>Z axis minus</translation>
+    </message>
+    <message>
+        <source>X-Achse Plus</source>
+        <translation>X axis plus</translation>
+    </message>
+    <message>
+        <source>Y-Achse Plus</source>
+        <translation>Y axis plus</translation>
+    </message>
+    <message>
+        <source>Z-Achse Plus</source>
+        <translation>Z axis plus</translation>
+    </message>
+    <message>
+        <source>Nutzlänge</source>
+        <translation>Usable length</translation>
+    </message>
+    <message>
+        <source>keine Werkzeuge</source>
+        <translation>no tools</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Das Dokument verweist auf eine Datei außerhalb seines Ordners:
@@ -10,6 +68,173 @@ Datei trotzdem laden?</source>
         <translation>The document refers to a file outside its folder:
 %1
 Load the file anyway?</translation>
+    </message>
+</context>
+<context>
+    <name>TAbstractMachine</name>
+    <message>
+        <source>Aggregat</source>
+        <translation>Aggregate</translation>
+    </message>
+    <message>
+        <source>Maschinendaten</source>
+        <translation>Machine data</translation>
+    </message>
+</context>
+<context>
+    <name>TAlarmListForm</name>
+    <message>
+        <source>Alarmliste</source>
+        <translation>Alarm list</translation>
+    </message>
+</context>
+<context>
+    <name>TBase840D</name>
+    <message>
+        <source>Werkzeug %1: Übersetzung 0, keine Drehzahl möglich</source>
+        <translation>Tool %1: gear ratio 0, no speed possible</translation>
+    </message>
+    <message>
+        <source>MaxBitSpindle %1 außerhalb von 1 bis 32</source>
+        <translation>MaxBitSpindle %1 outside 1 to 32</translation>
+    </message>
+    <message>
+        <source>Spindel-Offset außerhalb des zulässigen Bereichs</source>
+        <translation>Spindle offset out of range</translation>
+    </message>
+    <message>
+        <source>Sägeschnitt mit %1° Neigung nicht möglich (höchstens 70°)</source>
+        <translation>Saw cut with %1° inclination not possible (at most 70°)</translation>
+    </message>
+</context>
+<context>
+    <name>TCadActualValuesForm</name>
+    <message>
+        <source> Korrektur </source>
+        <translation> Compensation </translation>
+    </message>
+</context>
+<context>
+    <name>TConstructor</name>
+    <message>
+        <source>Linie: Startpunkt</source>
+        <translation>Line: start point</translation>
+    </message>
+    <message>
+        <source>Linie: Endpunkt</source>
+        <translation>Line: end point</translation>
+    </message>
+    <message>
+        <source>Bogen: Startpunkt</source>
+        <translation>Arc: start point</translation>
+    </message>
+    <message>
+        <source>Bogen: Bogenpunkt</source>
+        <translation>Arc: point on the arc</translation>
+    </message>
+    <message>
+        <source>Bogen: Endpunkt</source>
+        <translation>Arc: end point</translation>
+    </message>
+    <message>
+        <source>Bogen: Mittelpunkt</source>
+        <translation>Arc: centre</translation>
+    </message>
+    <message>
+        <source>Bogen: Winkelpunkt</source>
+        <translation>Arc: angle point</translation>
+    </message>
+    <message>
+        <source>Nut: Startpunkt</source>
+        <translation>Groove: start point</translation>
+    </message>
+    <message>
+        <source>Nut: Endpunkt</source>
+        <translation>Groove: end point</translation>
+    </message>
+    <message>
+        <source>Bohrung: Position bestimmen</source>
+        <translation>Drilling: give the position</translation>
+    </message>
+    <message>
+        <source>Startpunkt: Position bestimmen</source>
+        <translation>Start point: give the position</translation>
+    </message>
+    <message>
+        <source>Parallele: Element/Seite auswählen</source>
+        <translation>Parallel: choose the element/side</translation>
+    </message>
+</context>
+<context>
+    <name>TCoordinateBase</name>
+    <message>
+        <source>Absolut</source>
+        <translation>Absolute</translation>
+    </message>
+    <message>
+        <source>Relativ</source>
+        <translation>Relative</translation>
+    </message>
+    <message>
+        <source>Polar</source>
+        <translation>Polar</translation>
+    </message>
+    <message>
+        <source>Lg:</source>
+        <translation>Len:</translation>
+    </message>
+</context>
+<context>
+    <name>TEditorPlainDialogs</name>
+    <message>
+        <source>Platte laden</source>
+        <translation>Load panel</translation>
+    </message>
+    <message>
+        <source>Platte speichern</source>
+        <translation>Save panel</translation>
+    </message>
+    <message>
+        <source>Gruppe einfügen</source>
+        <translation>Insert group</translation>
+    </message>
+</context>
+<context>
+    <name>TEditorStructureModel</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+</context>
+<context>
+    <name>TEditorVariablesForm</name>
+    <message>
+        <source>Variablen</source>
+        <translation>Variables</translation>
+    </message>
+    <message>
+        <source>Diese Variablen werden mit dem Werkstück gespeichert.
+Die Größe einer Platte kann durch die Variablen DX, DY und DZ angesprochen werden, der Offset analog mit OX, OY und OZ.</source>
+        <translation>These variables are saved with the workpiece.
+The size of a panel is given by the variables DX, DY and DZ, its offset likewise by OX, OY and OZ.</translation>
+    </message>
+    <message>
+        <source>Platten-Variablen</source>
+        <translation>Panel variables</translation>
+    </message>
+    <message>
+        <source>Diese Variablen stehen für jedes Werkstück zur Verfügung. 
+Die Plattengröße und der Offset sind hier deshalb nicht verwendbar.</source>
+        <translation>These variables are available to every workpiece. 
+The panel size and the offset can therefore not be used here.</translation>
+    </message>
+    <message>
+        <source>Globale Variablen</source>
+        <translation>Global variables</translation>
+    </message>
+    <message>
+        <source>Funktionen</source>
+        <translation>Functions</translation>
     </message>
 </context>
 <context>
@@ -94,6 +319,155 @@ Back up anyway?</translation>
     </message>
 </context>
 <context>
+    <name>TFormCfgCustomEdit</name>
+    <message>
+        <source>Abbruch</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TFormCfgEditAction</name>
+    <message>
+        <source>Werkzeugbeschreibung</source>
+        <translation>Tool description</translation>
+    </message>
+    <message>
+        <source>Wer&amp;kzeugart:</source>
+        <translation>Tool &amp;kind:</translation>
+    </message>
+</context>
+<context>
+    <name>TFormCfgEditor</name>
+    <message>
+        <source>Maschinenkonfiguration</source>
+        <translation>Machine configuration</translation>
+    </message>
+    <message>
+        <source>Neu</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Neue Konfiguration erstellen</source>
+        <translation>Create a new configuration</translation>
+    </message>
+    <message>
+        <source>Öffnen...</source>
+        <translation>Open...</translation>
+    </message>
+    <message>
+        <source>Konfiguration laden</source>
+        <translation>Load configuration</translation>
+    </message>
+    <message>
+        <source>Speichern</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Konfiguration speichern</source>
+        <translation>Save configuration</translation>
+    </message>
+    <message>
+        <source>Speichern unter...</source>
+        <translation>Save as...</translation>
+    </message>
+    <message>
+        <source>Konfiguration unter neuem Namen speichern</source>
+        <translation>Save the configuration under a new name</translation>
+    </message>
+    <message>
+        <source>Beenden</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Maschinenkonfiguration verlassen</source>
+        <translation>Exit the machine configuration</translation>
+    </message>
+    <message>
+        <source>Datei</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Keine Maschine geladen!</source>
+        <translation>No machine loaded!</translation>
+    </message>
+    <message>
+        <source>Maschine:</source>
+        <translation>Machine:</translation>
+    </message>
+    <message>
+        <source>Werkzeuge:</source>
+        <translation>Tools:</translation>
+    </message>
+    <message>
+        <source>Bestückung:</source>
+        <translation>Tool fitting:</translation>
+    </message>
+</context>
+<context>
+    <name>TFormCfgImageDataView</name>
+    <message>
+        <source>Visualisierung</source>
+        <translation>Visualization</translation>
+    </message>
+    <message>
+        <source>Abbruch</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TFormEditActionCreate</name>
+    <message>
+        <source>Auto OK</source>
+        <translation>Auto OK</translation>
+    </message>
+    <message>
+        <source>Vorgabewerte</source>
+        <translation>Default values</translation>
+    </message>
+    <message>
+        <source>Element erzeugen</source>
+        <translation>Create element</translation>
+    </message>
+    <message>
+        <source>Element</source>
+        <translation>Element</translation>
+    </message>
+</context>
+<context>
+    <name>TFormEditActionInsert</name>
+    <message>
+        <source>Gruppieren</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>Datei einfügen</source>
+        <translation>Insert file</translation>
+    </message>
+    <message>
+        <source>Dateiname:</source>
+        <translation>File name:</translation>
+    </message>
+</context>
+<context>
+    <name>TFormEditActionMacro</name>
+    <message>
+        <source>Makro aufrufen</source>
+        <translation>Call macro</translation>
+    </message>
+    <message>
+        <source>Dateiname:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>Makroname:</source>
+        <translation>Macro name:</translation>
+    </message>
+    <message>
+        <source>Scripts (*.pas *.vbs);;Alle Dateien (*)</source>
+        <translation>Scripts (*.pas *.vbs);;All files (*)</translation>
+    </message>
+</context>
+<context>
     <name>TFormGlbEdit</name>
     <message>
         <source>Arbeitsumgebung</source>
@@ -122,6 +496,93 @@ Back up anyway?</translation>
     <message>
         <source>Anwenden</source>
         <translation>Apply</translation>
+    </message>
+</context>
+<context>
+    <name>TFormItemEditor</name>
+    <message>
+        <source>Änderungen übernehmen</source>
+        <translation>Apply changes</translation>
+    </message>
+    <message>
+        <source>Abbruch</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Änderungen verwerfen</source>
+        <translation>Discard changes</translation>
+    </message>
+</context>
+<context>
+    <name>TFormJoblistBase</name>
+    <message>
+        <source>Jobliste</source>
+        <translation>Job list</translation>
+    </message>
+    <message>
+        <source>Beenden</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Datei</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Ansicht</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Bereich</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source>Option</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Laseranwahl</source>
+        <translation>Laser selection</translation>
+    </message>
+    <message>
+        <source>Sprachen</source>
+        <translation>Languages</translation>
+    </message>
+    <message>
+        <source>Extras</source>
+        <translation>Extras</translation>
+    </message>
+    <message>
+        <source>Hilfe</source>
+        <translation>Help</translation>
+    </message>
+</context>
+<context>
+    <name>TFormJoblistCommon</name>
+    <message>
+        <source>Alarmliste</source>
+        <translation>Alarm list</translation>
+    </message>
+    <message>
+        <source>Alarmprotokoll</source>
+        <translation>Alarm log</translation>
+    </message>
+    <message>
+        <source>SPS-Zustand</source>
+        <translation>PLC state</translation>
+    </message>
+</context>
+<context>
+    <name>TFormJoblistValmorMMC</name>
+    <message>
+        <source>Softkeys rechts</source>
+        <translation>Soft keys on the right</translation>
+    </message>
+</context>
+<context>
+    <name>TFormManualValmorCommon</name>
+    <message>
+        <source>Einrichtbetrieb</source>
+        <translation>Setup mode</translation>
     </message>
 </context>
 <context>
@@ -168,93 +629,995 @@ Back up anyway?</translation>
     </message>
 </context>
 <context>
+    <name>TFr3DGraphic</name>
+    <message>
+        <source>Transparent</source>
+        <translation>Transparent</translation>
+    </message>
+    <message>
+        <source>transparente Werkstückansicht</source>
+        <translation>transparent workpiece view</translation>
+    </message>
+    <message>
+        <source>Animiert</source>
+        <translation>Animated</translation>
+    </message>
+    <message>
+        <source>Ansichtänderung animieren</source>
+        <translation>Animate view changes</translation>
+    </message>
+    <message>
+        <source>Nullpunkt drehen</source>
+        <translation>Rotate origin</translation>
+    </message>
+</context>
+<context>
+    <name>TFr3DRealWorld</name>
+    <message>
+        <source>Zoom ein/aus</source>
+        <translation>Zoom on/off</translation>
+    </message>
+    <message>
+        <source>Ausschnitt vergrößern</source>
+        <translation>Enlarge section</translation>
+    </message>
+    <message>
+        <source>Zoom zurück</source>
+        <translation>Zoom back</translation>
+    </message>
+    <message>
+        <source>letzten Ausschnitt anzeigen</source>
+        <translation>show the previous section</translation>
+    </message>
+    <message>
+        <source>neu skalieren</source>
+        <translation>rescale</translation>
+    </message>
+    <message>
+        <source>Gesamtansicht anzeigen</source>
+        <translation>Show the whole view</translation>
+    </message>
+    <message>
+        <source>Zoom alles</source>
+        <translation>Zoom all</translation>
+    </message>
+</context>
+<context>
+    <name>TFrActProgram</name>
+    <message>
+        <source>Aktuelles Programm</source>
+        <translation>Current program</translation>
+    </message>
+</context>
+<context>
+    <name>TFrActTool</name>
+    <message>
+        <source>Werkzeug</source>
+        <translation>Tool</translation>
+    </message>
+</context>
+<context>
+    <name>TFrAlarmList</name>
+    <message>
+        <source>No.</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+</context>
+<context>
+    <name>TFrAlarmProtocol</name>
+    <message>
+        <source>No.</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+</context>
+<context>
+    <name>TFrAxPosition</name>
+    <message>
+        <source>MKS</source>
+        <translation>MCS</translation>
+    </message>
+    <message>
+        <source>WKS</source>
+        <translation>WCS</translation>
+    </message>
+    <message>
+        <source>Restweg</source>
+        <translation>Distance to go</translation>
+    </message>
+</context>
+<context>
     <name>TFrBasePalette</name>
     <message>
         <source>Neue Seite</source>
-        <translation type="unfinished"></translation>
+        <translation>New page</translation>
     </message>
     <message>
         <source>Seite löschen</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete page</translation>
     </message>
     <message>
         <source>Seite umbenennen</source>
-        <translation type="unfinished"></translation>
+        <translation>Rename page</translation>
     </message>
     <message>
         <source>Neu</source>
-        <translation type="unfinished"></translation>
+        <translation>New</translation>
     </message>
     <message>
         <source>Löschen</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>Bearbeiten</source>
-        <translation type="unfinished"></translation>
+        <translation>Edit</translation>
     </message>
     <message>
         <source>Ausschneiden</source>
-        <translation type="unfinished"></translation>
+        <translation>Cut</translation>
     </message>
     <message>
         <source>Kopieren</source>
-        <translation type="unfinished"></translation>
+        <translation>Copy</translation>
     </message>
     <message>
         <source>Einfügen</source>
-        <translation type="unfinished"></translation>
+        <translation>Insert</translation>
     </message>
     <message>
         <source>Anpassen</source>
-        <translation type="unfinished"></translation>
+        <translation>Customize</translation>
     </message>
     <message>
         <source>Ansehen</source>
-        <translation type="unfinished"></translation>
+        <translation>View</translation>
     </message>
     <message>
         <source>Seite &quot;%1&quot; löschen?</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete page &quot;%1&quot;?</translation>
     </message>
     <message>
         <source>Bezeichnung:</source>
-        <translation type="unfinished"></translation>
+        <translation>Description:</translation>
     </message>
     <message>
         <source>&lt;unbenannt&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;untitled&gt;</translation>
     </message>
     <message>
         <source>Änderungen speichern</source>
-        <translation type="unfinished"></translation>
+        <translation>Save changes</translation>
     </message>
     <message>
         <source>Button &quot;%1&quot; löschen?</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete button &quot;%1&quot;?</translation>
+    </message>
+</context>
+<context>
+    <name>TFrCfgAxes</name>
+    <message>
+        <source>Achse %1 und %2 sind vom gleichen Typ!</source>
+        <translation>Axes %1 and %2 are of the same type!</translation>
+    </message>
+    <message>
+        <source>Bez.</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Achsentyp</source>
+        <translation>Axis type</translation>
+    </message>
+    <message>
+        <source>Rundachse</source>
+        <translation>Rotary axis</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Modulo</source>
+        <translation>Modulo</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>Offset</translation>
+    </message>
+</context>
+<context>
+    <name>TFrCfgAxisControl</name>
+    <message>
+        <source>kontrolliert von:</source>
+        <translation>controlled by:</translation>
+    </message>
+</context>
+<context>
+    <name>TFrCfgBaseTree</name>
+    <message>
+        <source>Werkzeug bearbeiten...</source>
+        <translation>Edit tool...</translation>
+    </message>
+    <message>
+        <source>Werkzeug auswählen</source>
+        <translation>Select tool</translation>
+    </message>
+    <message>
+        <source>Werkzeug entfernen</source>
+        <translation>Remove tool</translation>
+    </message>
+    <message>
+        <source>Aggregat bearbeiten...</source>
+        <translation>Edit aggregate...</translation>
+    </message>
+    <message>
+        <source>Aggregat umbenennen</source>
+        <translation>Rename aggregate</translation>
+    </message>
+    <message>
+        <source>Aggregat löschen</source>
+        <translation>Delete aggregate</translation>
+    </message>
+    <message>
+        <source>Aggregat exportieren...</source>
+        <translation>Export aggregate...</translation>
+    </message>
+    <message>
+        <source>Aggregat importieren...</source>
+        <translation>Import aggregate...</translation>
+    </message>
+    <message>
+        <source>Unteraggregat anfügen</source>
+        <translation>Append sub-aggregate</translation>
+    </message>
+    <message>
+        <source>Aggregat einfügen</source>
+        <translation>Insert aggregate</translation>
+    </message>
+    <message>
+        <source>Aggregat anfügen</source>
+        <translation>Append aggregate</translation>
+    </message>
+    <message>
+        <source>Einrichtmodus</source>
+        <translation>Setup mode</translation>
+    </message>
+    <message>
+        <source>aus Datei...</source>
+        <translation>from file...</translation>
+    </message>
+    <message>
+        <source>%1 bearbeiten...</source>
+        <translation>Edit %1...</translation>
+    </message>
+    <message>
+        <source>%s umbenennen</source>
+        <translation>Rename %s</translation>
+    </message>
+    <message>
+        <source>%s löschen</source>
+        <translation>Delete %s</translation>
+    </message>
+    <message>
+        <source>%s anfügen...</source>
+        <translation>Append %s...</translation>
+    </message>
+    <message>
+        <source>%s einfügen</source>
+        <translation>Insert %s</translation>
+    </message>
+    <message>
+        <source>%s anfügen</source>
+        <translation>Append %s</translation>
+    </message>
+    <message>
+        <source>Exportdateiname auswählen</source>
+        <translation>Choose the export file name</translation>
+    </message>
+    <message>
+        <source>Orvano Aggregate (*.OvAGG)</source>
+        <translation>Orvano aggregates (*.OvAGG)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; wirklich löschen?</source>
+        <translation>Really delete &quot;%1&quot;?</translation>
+    </message>
+</context>
+<context>
+    <name>TFrCfgEdges</name>
+    <message>
+        <source>Bez.</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Position (X/Y/Z):</source>
+        <translation>Position (X/Y/Z):</translation>
+    </message>
+    <message>
+        <source>Anschlag</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Spiegeln</source>
+        <translation>Mirror</translation>
+    </message>
+    <message>
+        <source>CodeID</source>
+        <translation>CodeID</translation>
+    </message>
+    <message>
+        <source>Symbol</source>
+        <translation>Symbol</translation>
+    </message>
+    <message>
+        <source>Aktiv</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>ModeID</source>
+        <translation>ModeID</translation>
+    </message>
+</context>
+<context>
+    <name>TFrCfgEditCustomMagazine</name>
+    <message>
+        <source>Grafik</source>
+        <translation>Graphic</translation>
+    </message>
+</context>
+<context>
+    <name>TFrCfgEditCustomTool</name>
+    <message>
+        <source>Bezeichnung:</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>Werkzeug-ID:</source>
+        <translation>Tool ID:</translation>
+    </message>
+    <message>
+        <source>Allgemein</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Schnittdaten</source>
+        <translation>Cutting data</translation>
+    </message>
+    <message>
+        <source>Zusatzdaten</source>
+        <translation>Additional data</translation>
+    </message>
+</context>
+<context>
+    <name>TFrCfgEditFacetPages</name>
+    <message>
+        <source>Visualisierung</source>
+        <translation>Visualization</translation>
+    </message>
+</context>
+<context>
+    <name>TFrCfgEditFacetTool</name>
+    <message>
+        <source>Geometrie</source>
+        <translation>Geometry</translation>
+    </message>
+</context>
+<context>
+    <name>TFrCfgEditLinearMagazine</name>
+    <message>
+        <source>Richtung:</source>
+        <translation>Direction:</translation>
+    </message>
+    <message>
+        <source>Platzabstand:</source>
+        <translation>Place distance:</translation>
+    </message>
+    <message>
+        <source>Drehung:</source>
+        <translation>Rotation:</translation>
+    </message>
+    <message>
+        <source>Platz</source>
+        <translation>Place</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>Offset</translation>
+    </message>
+</context>
+<context>
+    <name>TFrCfgEditMachine</name>
+    <message>
+        <source>Tisch </source>
+        <translation>Table </translation>
+    </message>
+    <message>
+        <source>Tisch hinzufügen</source>
+        <translation>Add table</translation>
+    </message>
+    <message>
+        <source>Tisch einfügen</source>
+        <translation>Insert table</translation>
+    </message>
+    <message>
+        <source>Tisch löschen</source>
+        <translation>Delete table</translation>
+    </message>
+    <message>
+        <source>Höher</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>Tiefer</source>
+        <translation>Down</translation>
+    </message>
+</context>
+<context>
+    <name>TFrCfgEditStateSawAggregate</name>
+    <message>
+        <source>&amp;Korrektur ( X/ Y/ Z ):</source>
+        <translation>&amp;Offset ( X/ Y/ Z ):</translation>
+    </message>
+    <message>
+        <source>Allgemein</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Sonstiges</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>Visualisierung</source>
+        <translation>Visualization</translation>
+    </message>
+</context>
+<context>
+    <name>TFrCfgEditTable</name>
+    <message>
+        <source>Bezeichnung:</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>Maximale Position (X/Y):</source>
+        <translation>Maximum position (X/Y):</translation>
+    </message>
+    <message>
+        <source>Maximal (X/Y):</source>
+        <translation>Maximum (X/Y):</translation>
+    </message>
+    <message>
+        <source>Distanz (X/Y):</source>
+        <translation>Distance (X/Y):</translation>
+    </message>
+    <message>
+        <source>Referenz:</source>
+        <translation>Reference:</translation>
+    </message>
+    <message>
+        <source>Minimale Position (X/Y):</source>
+        <translation>Minimum position (X/Y):</translation>
+    </message>
+    <message>
+        <source>Minimal (X/Y):</source>
+        <translation>Minimum (X/Y):</translation>
+    </message>
+</context>
+<context>
+    <name>TFrCfgEditTiltedAggregate</name>
+    <message>
+        <source>Allgemein</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Sonstiges</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>Visualisierung</source>
+        <translation>Visualization</translation>
+    </message>
+</context>
+<context>
+    <name>TFrCfgFacet</name>
+    <message>
+        <source>DXF-Dateien (*.dxf)</source>
+        <translation>DXF files (*.dxf)</translation>
+    </message>
+</context>
+<context>
+    <name>TFrCfgFields</name>
+    <message>
+        <source>Bez.</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Aktiv</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>Sichtbar</source>
+        <translation>Visible</translation>
+    </message>
+    <message>
+        <source>Minimale Position (X/Y)</source>
+        <translation>Minimum position (X/Y)</translation>
+    </message>
+    <message>
+        <source>Maximale Position (X/Y)</source>
+        <translation>Maximum position (X/Y)</translation>
+    </message>
+    <message>
+        <source>CodeID</source>
+        <translation>CodeID</translation>
+    </message>
+</context>
+<context>
+    <name>TFrCfgFrameCollection</name>
+    <message>
+        <source>Hinzufügen</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Einfügen</source>
+        <translation>Insert</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Eine Zeile höher</source>
+        <translation>One row up</translation>
+    </message>
+    <message>
+        <source>Eine Zeile tiefer</source>
+        <translation>One row down</translation>
+    </message>
+    <message>
+        <source>Liste löschen</source>
+        <translation>Clear list</translation>
+    </message>
+</context>
+<context>
+    <name>TFrCfgMachine</name>
+    <message>
+        <source>Bezeichnung:</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>Grafik</source>
+        <translation>Graphic</translation>
+    </message>
+</context>
+<context>
+    <name>TFrCfgMachineDrawing</name>
+    <message>
+        <source>Werkzeug bearbeiten</source>
+        <translation>Edit tool</translation>
+    </message>
+    <message>
+        <source>Werkzeug entfernen</source>
+        <translation>Remove tool</translation>
+    </message>
+    <message>
+        <source>T-Nr anzeigen</source>
+        <translation>Show T numbers</translation>
+    </message>
+</context>
+<context>
+    <name>TFrCfgMagazineList</name>
+    <message>
+        <source>Magazine:</source>
+        <translation>Magazines:</translation>
+    </message>
+    <message>
+        <source>&lt;unknown&gt;</source>
+        <translation>&lt;unknown&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>TFrCfgToolHost</name>
+    <message>
+        <source>Werkzeug:</source>
+        <translation>Tool:</translation>
+    </message>
+    <message>
+        <source>Werkzeug editieren...</source>
+        <translation>Edit tool...</translation>
+    </message>
+    <message>
+        <source>Werkzeug auswählen</source>
+        <translation>Select tool</translation>
+    </message>
+    <message>
+        <source>Werkzeug entfernen</source>
+        <translation>Remove tool</translation>
+    </message>
+</context>
+<context>
+    <name>TFrCfgToolSpeed</name>
+    <message>
+        <source>min</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>max </source>
+        <translation>max </translation>
+    </message>
+    <message>
+        <source>Dre&amp;hzahl:</source>
+        <translation>Spee&amp;d:</translation>
+    </message>
+    <message>
+        <source>&amp;Vorschub:</source>
+        <translation>&amp;Feed:</translation>
+    </message>
+    <message>
+        <source>Axialvorschub:</source>
+        <translation>Axial feed:</translation>
+    </message>
+</context>
+<context>
+    <name>TFrCfgToolUserData</name>
+    <message>
+        <source>Zurücksetzen</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Keine Daten geladen!</source>
+        <translation>No data loaded!</translation>
+    </message>
+    <message>
+        <source>Möchten Sie den Wert wirklich zurücksetzen?</source>
+        <translation>Do you really want to reset the value?</translation>
+    </message>
+    <message>
+        <source>Möchten Sie wirklich alle Werte zurücksetzen?</source>
+        <translation>Do you really want to reset all values?</translation>
+    </message>
+</context>
+<context>
+    <name>TFrCfgVisualization</name>
+    <message>
+        <source>Basis-Grafik</source>
+        <translation>Base picture</translation>
+    </message>
+    <message>
+        <source>Rotations-Grafik</source>
+        <translation>Rotation picture</translation>
     </message>
 </context>
 <context>
     <name>TFrCustomPalette</name>
     <message>
         <source>Palette laden</source>
-        <translation type="unfinished"></translation>
+        <translation>Load palette</translation>
     </message>
     <message>
         <source>Palette speichern</source>
-        <translation type="unfinished"></translation>
+        <translation>Save palette</translation>
     </message>
     <message>
         <source>Palette einfügen</source>
-        <translation type="unfinished"></translation>
+        <translation>Insert palette</translation>
     </message>
     <message>
         <source>Seite speichern</source>
-        <translation type="unfinished"></translation>
+        <translation>Save page</translation>
     </message>
     <message>
         <source>Palettenseite speichern</source>
-        <translation type="unfinished"></translation>
+        <translation>Save palette page</translation>
+    </message>
+</context>
+<context>
+    <name>TFrEditVariable</name>
+    <message>
+        <source>neue Variable hinzufügen</source>
+        <translation>add new variable</translation>
+    </message>
+    <message>
+        <source>neue Variable einfügen</source>
+        <translation>insert new variable</translation>
+    </message>
+    <message>
+        <source>Variable löschen</source>
+        <translation>Delete variable</translation>
+    </message>
+    <message>
+        <source>Variable &quot;%1&quot; löschen</source>
+        <translation>Delete variable &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Ausdruck</source>
+        <translation>Expression</translation>
+    </message>
+    <message>
+        <source>Kommentar</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>Wert</source>
+        <translation>Value</translation>
+    </message>
+</context>
+<context>
+    <name>TFrEditor3DGraphic</name>
+    <message>
+        <source>Maschine</source>
+        <translation>Machine</translation>
+    </message>
+    <message>
+        <source>ganze Maschine anzeigen</source>
+        <translation>show the whole machine</translation>
+    </message>
+    <message>
+        <source>Simulation in 3D-Ansicht</source>
+        <translation>Simulation in 3D view</translation>
+    </message>
+</context>
+<context>
+    <name>TFrEditorItems</name>
+    <message>
+        <source>Abbruch</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>&amp;Vorgabe</source>
+        <translation>&amp;Default</translation>
+    </message>
+    <message>
+        <source>&amp;Zufügen</source>
+        <translation>&amp;Add</translation>
+    </message>
+</context>
+<context>
+    <name>TFrEditorNesting</name>
+    <message>
+        <source>Teileliste</source>
+        <translation>Parts list</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Anzahl</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>unbekanntes Datenformat: &quot;%1&quot;</source>
+        <translation>unknown data format: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Teilelisten (*.xprt);;CSV-Dateien (*.csv)</source>
+        <translation>Parts lists (*.xprt);;CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>Teilelisten (*.xprt);;CSV-Dateien (*.csv);;Schnittpläne (*.xpln)</source>
+        <translation>Parts lists (*.xprt);;CSV files (*.csv);;Cutting plans (*.xpln)</translation>
+    </message>
+    <message>
+        <source>Länge</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>Breite</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Dicke</source>
+        <translation>Thickness</translation>
+    </message>
+    <message>
+        <source>Material</source>
+        <translation>Material</translation>
+    </message>
+    <message>
+        <source>Maserung</source>
+        <translation>Grain</translation>
+    </message>
+    <message>
+        <source>Teileprogramm</source>
+        <translation>Part program</translation>
+    </message>
+    <message>
+        <source>Neu</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Neue Teileliste anlegen</source>
+        <translation>Create a new parts list</translation>
+    </message>
+    <message>
+        <source>Öffnen</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Vorhandene Teileliste öffnen</source>
+        <translation>Open an existing parts list</translation>
+    </message>
+    <message>
+        <source>Speichern</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Aktive Teileliste speichern</source>
+        <translation>Save the active parts list</translation>
+    </message>
+    <message>
+        <source>Speichern als...</source>
+        <translation>Save as...</translation>
+    </message>
+    <message>
+        <source>Aktive Teileliste unter einem neuen Namen speichern</source>
+        <translation>Save the active parts list under a new name</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Vorhandene Teileliste einfügen</source>
+        <translation>Insert an existing parts list</translation>
+    </message>
+    <message>
+        <source>Änderungen speichern?</source>
+        <translation>Save changes?</translation>
+    </message>
+    <message>
+        <source>Fehler beim Nesting</source>
+        <translation>Nesting failed</translation>
+    </message>
+    <message>
+        <source>Diese Dateien gibt es schon:
+%1
+Ersetzen?</source>
+        <translation>These files already exist:
+%1
+Replace them?</translation>
+    </message>
+</context>
+<context>
+    <name>TFrEditorPalette</name>
+    <message>
+        <source>Palette speichern als...</source>
+        <translation>Save palette as...</translation>
+    </message>
+    <message>
+        <source>Element erstellen</source>
+        <translation>Create element</translation>
+    </message>
+    <message>
+        <source>Datei einfügen</source>
+        <translation>Insert file</translation>
+    </message>
+    <message>
+        <source>Makro ausführen</source>
+        <translation>Run macro</translation>
+    </message>
+    <message>
+        <source>Orvano Palette (*.plt *.pal);;Alle Dateien (*.*)</source>
+        <translation>Orvano palette (*.plt *.pal);;All files (*.*)</translation>
+    </message>
+</context>
+<context>
+    <name>TFrEditorPanel</name>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Material</source>
+        <translation>Material</translation>
+    </message>
+    <message>
+        <source>Grundplattenmaße</source>
+        <translation>Base panel dimensions</translation>
+    </message>
+    <message>
+        <source>Maße </source>
+        <translation>Dimensions </translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>Anschlag</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Überfahrhöhe</source>
+        <translation>Clearance height</translation>
+    </message>
+    <message>
+        <source>Maserung</source>
+        <translation>Grain</translation>
+    </message>
+    <message>
+        <source>oben:</source>
+        <translation>top:</translation>
+    </message>
+    <message>
+        <source>links:</source>
+        <translation>left:</translation>
+    </message>
+    <message>
+        <source>vorn:</source>
+        <translation>front:</translation>
+    </message>
+    <message>
+        <source>rechts:</source>
+        <translation>right:</translation>
+    </message>
+    <message>
+        <source>hinten:</source>
+        <translation>back:</translation>
+    </message>
+    <message>
+        <source>unten:</source>
+        <translation>bottom:</translation>
+    </message>
+    <message>
+        <source>Standard Z-Offset = %1</source>
+        <translation>Standard Z offset = %1</translation>
+    </message>
+</context>
+<context>
+    <name>TFrFeedSpeed</name>
+    <message>
+        <source>Soll</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>Ist</source>
+        <translation>Actual</translation>
+    </message>
+    <message>
+        <source>Vorschub</source>
+        <translation>Feed rate</translation>
+    </message>
+    <message>
+        <source>Drehzahl</source>
+        <translation>Speed</translation>
+    </message>
+</context>
+<context>
+    <name>TFrFileSelect</name>
+    <message>
+        <source>Teil auflegen</source>
+        <translation>Place part</translation>
     </message>
 </context>
 <context>
@@ -532,6 +1895,57 @@ Back up anyway?</translation>
     <message>
         <source>Maschinen</source>
         <translation>Machines</translation>
+    </message>
+</context>
+<context>
+    <name>TFrGlbCfgNesting</name>
+    <message>
+        <source>Größe:</source>
+        <translation>Size:</translation>
+    </message>
+    <message>
+        <source>Besäumen:</source>
+        <translation>Edge trim:</translation>
+    </message>
+    <message>
+        <source>Hinterer Rand:</source>
+        <translation>Rear margin:</translation>
+    </message>
+    <message>
+        <source>Durchmesser:</source>
+        <translation>Diameter:</translation>
+    </message>
+    <message>
+        <source>Werkzeugtyp:</source>
+        <translation>Tool type:</translation>
+    </message>
+    <message>
+        <source>Dateiformat:</source>
+        <translation>File format:</translation>
+    </message>
+    <message>
+        <source>Standardwerte</source>
+        <translation>Default values</translation>
+    </message>
+    <message>
+        <source>Aufteil-Werkzeug</source>
+        <translation>Splitting tool</translation>
+    </message>
+    <message>
+        <source>Allgemein</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Material-Liste</source>
+        <translation>Material list</translation>
+    </message>
+    <message>
+        <source>relative Pfade verwenden</source>
+        <translation>use relative paths</translation>
+    </message>
+    <message>
+        <source>Nesting</source>
+        <translation>Nesting</translation>
     </message>
 </context>
 <context>
@@ -966,10 +2380,450 @@ Back up anyway?</translation>
     </message>
 </context>
 <context>
+    <name>TFrItemArc</name>
+    <message>
+        <source>Startpunkt, Endpunkt, Radius</source>
+        <translation>Start point, end point, radius</translation>
+    </message>
+    <message>
+        <source>Startpunkt, Mittelpunkt, Öffnungswinkel</source>
+        <translation>Start point, centre, opening angle</translation>
+    </message>
+    <message>
+        <source>Mittelpunkt, Radius, Startwinkel, Endwinkel</source>
+        <translation>Centre, radius, start angle, end angle</translation>
+    </message>
+    <message>
+        <source>Drei Punkte</source>
+        <translation>Three points</translation>
+    </message>
+    <message>
+        <source>Definition:</source>
+        <translation>Definition:</translation>
+    </message>
+</context>
+<context>
+    <name>TFrItemDrillingRow</name>
+    <message>
+        <source>Rand</source>
+        <translation>Margin</translation>
+    </message>
+    <message>
+        <source>Länge angeben</source>
+        <translation>Give the length</translation>
+    </message>
+    <message>
+        <source>Anzahl</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>Anzahl angeben</source>
+        <translation>Give the count</translation>
+    </message>
+    <message>
+        <source>Startwert:</source>
+        <translation>Start value:</translation>
+    </message>
+    <message>
+        <source>Rasterweite:</source>
+        <translation>Grid spacing:</translation>
+    </message>
+    <message>
+        <source>Z-Position:</source>
+        <translation>Z position:</translation>
+    </message>
+    <message>
+        <source>Abstand:</source>
+        <translation>Distance:</translation>
+    </message>
+</context>
+<context>
+    <name>TFrItemTable</name>
+    <message>
+        <source>Vorschub:</source>
+        <translation>Feed:</translation>
+    </message>
+    <message>
+        <source>Schriftart:</source>
+        <translation>Font:</translation>
+    </message>
+    <message>
+        <source>Dateiname:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Reload</translation>
+    </message>
+    <message>
+        <source>Auto-Reload</source>
+        <translation>Auto reload</translation>
+    </message>
+    <message>
+        <source>rückwärts</source>
+        <translation>backwards</translation>
+    </message>
+    <message>
+        <source>Variablenname:</source>
+        <translation>Variable name:</translation>
+    </message>
+    <message>
+        <source>Abfahren:</source>
+        <translation>Departure:</translation>
+    </message>
+    <message>
+        <source>fliegendes Austauchen</source>
+        <translation>lift out on the fly</translation>
+    </message>
+    <message>
+        <source>programmierter Halt nach der Kontur</source>
+        <translation>programmed stop after the contour</translation>
+    </message>
+</context>
+<context>
+    <name>TFrItmAttach</name>
+    <message>
+        <source>&lt;ohne&gt;</source>
+        <translation>&lt;none&gt;</translation>
+    </message>
+    <message>
+        <source>Gerade senkrecht</source>
+        <translation>Straight line, perpendicular</translation>
+    </message>
+    <message>
+        <source>Gerade tangential</source>
+        <translation>Straight line, tangential</translation>
+    </message>
+    <message>
+        <source>Viertelkreis</source>
+        <translation>Quarter circle</translation>
+    </message>
+    <message>
+        <source>Halbkreis</source>
+        <translation>Semicircle</translation>
+    </message>
+    <message>
+        <source>Abstand:</source>
+        <translation>Distance:</translation>
+    </message>
+    <message>
+        <source>fliegend</source>
+        <translation>on the fly</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+</context>
+<context>
+    <name>TFrItmCommon</name>
+    <message>
+        <source>Allgemein</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Bedingung:</source>
+        <translation>Condition:</translation>
+    </message>
+    <message>
+        <source>Name für Bearbeitung <byte value="xd"/>(erscheint im Strukturbaum)</source>
+        <translation>Name of the machining <byte value="xd"/>(shown in the structure tree)</translation>
+    </message>
+    <message>
+        <source>Bezeichnung:</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>Aktiv</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>Priorität:</source>
+        <translation>Priority:</translation>
+    </message>
+</context>
+<context>
+    <name>TFrItmDepthSteps</name>
+    <message>
+        <source>Schrittweite:</source>
+        <translation>Step width:</translation>
+    </message>
+    <message>
+        <source>Anzahl Schritte:</source>
+        <translation>Number of steps:</translation>
+    </message>
+</context>
+<context>
+    <name>TFrItmDrillingDepth</name>
+    <message>
+        <source>Bohrtiefe:</source>
+        <translation>Drilling depth:</translation>
+    </message>
+</context>
+<context>
+    <name>TFrItmDrillingMirror</name>
+    <message>
+        <source>Bohrung in %1 spiegeln</source>
+        <translation>Mirror drilling in %1</translation>
+    </message>
+</context>
+<context>
+    <name>TFrItmDrillingRotSlope</name>
+    <message>
+        <source>Drehung:</source>
+        <translation>Rotation:</translation>
+    </message>
+    <message>
+        <source>Neigung:</source>
+        <translation>Inclination:</translation>
+    </message>
+</context>
+<context>
+    <name>TFrItmDrillingTechnology</name>
+    <message>
+        <source>Zyklus:</source>
+        <translation>Cycle:</translation>
+    </message>
+    <message>
+        <source>Vorschub %1:</source>
+        <translation>Feed %1:</translation>
+    </message>
+</context>
+<context>
+    <name>TFrItmToolSelect</name>
+    <message>
+        <source>Werkzeug:</source>
+        <translation>Tool:</translation>
+    </message>
+    <message>
+        <source>Werkzeugtyp:</source>
+        <translation>Tool type:</translation>
+    </message>
+    <message>
+        <source>Durchmesser:</source>
+        <translation>Diameter:</translation>
+    </message>
+    <message>
+        <source>&lt;variabel&gt;</source>
+        <translation>&lt;variable&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>TFrNcCodeViewer</name>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Step Back</source>
+        <translation>Step Back</translation>
+    </message>
+    <message>
+        <source>Step Forward</source>
+        <translation>Step Forward</translation>
+    </message>
+    <message>
+        <source>Rewind To Cursor</source>
+        <translation>Rewind To Cursor</translation>
+    </message>
+    <message>
+        <source>Fast Forward To Cursor</source>
+        <translation>Fast Forward To Cursor</translation>
+    </message>
+    <message>
+        <source> Sec</source>
+        <translation> Sec</translation>
+    </message>
+</context>
+<context>
+    <name>TFrPaletteActionEdit</name>
+    <message>
+        <source>Text:</source>
+        <translation>Text:</translation>
+    </message>
+    <message>
+        <source>Hinweis:</source>
+        <translation>Hint:</translation>
+    </message>
+    <message>
+        <source>Bild:</source>
+        <translation>Picture:</translation>
+    </message>
+    <message>
+        <source>Bilddatei auswählen</source>
+        <translation>Choose picture file</translation>
+    </message>
+    <message>
+        <source>Bitmaps (*.bmp)</source>
+        <translation>Bitmaps (*.bmp)</translation>
+    </message>
+</context>
+<context>
+    <name>TFrPlcStateSheet</name>
+    <message>
+        <source>New</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>TFrPointRefRot</name>
+    <message>
+        <source>Winkel:</source>
+        <translation>Angle:</translation>
+    </message>
+</context>
+<context>
+    <name>TFrRealWorld</name>
+    <message>
+        <source>Zoom ein/aus</source>
+        <translation>Zoom on/off</translation>
+    </message>
+    <message>
+        <source>Zoom zurück</source>
+        <translation>Zoom back</translation>
+    </message>
+    <message>
+        <source>letzten Ausschnitt anzeigen</source>
+        <translation>show the previous section</translation>
+    </message>
+    <message>
+        <source>Zoom alles</source>
+        <translation>Zoom all</translation>
+    </message>
+    <message>
+        <source>gesamte Grafik anzeigen</source>
+        <translation>show the whole graphic</translation>
+    </message>
+</context>
+<context>
+    <name>TFrSimpleGraphic</name>
+    <message>
+        <source>Nullpunkt drehen</source>
+        <translation>Rotate origin</translation>
+    </message>
+</context>
+<context>
+    <name>TFrSoftkeysJoblist</name>
+    <message>
+        <source>Handbetrieb</source>
+        <translation>Manual mode</translation>
+    </message>
+</context>
+<context>
     <name>TFrStandardStatus</name>
     <message>
         <source>Fehler melden</source>
         <translation>Report an error</translation>
+    </message>
+</context>
+<context>
+    <name>TFrToolPalette</name>
+    <message>
+        <source>Neues Werkzeug</source>
+        <translation>New tool</translation>
+    </message>
+    <message>
+        <source>Werkzeug löschen</source>
+        <translation>Delete tool</translation>
+    </message>
+    <message>
+        <source>Werkzeug bearbeiten</source>
+        <translation>Edit tool</translation>
+    </message>
+    <message>
+        <source>Werkzeug ausschneiden</source>
+        <translation>Cut tool</translation>
+    </message>
+    <message>
+        <source>Werkzeug kopieren</source>
+        <translation>Copy tool</translation>
+    </message>
+    <message>
+        <source>Werkzeug einfügen</source>
+        <translation>Paste tool</translation>
+    </message>
+    <message>
+        <source>Werkzeug ansehen</source>
+        <translation>View tool</translation>
+    </message>
+    <message>
+        <source>Werkzeugliste laden</source>
+        <translation>Load tool list</translation>
+    </message>
+    <message>
+        <source>Werkzeugliste speichern unter...</source>
+        <translation>Save tool list as...</translation>
+    </message>
+    <message>
+        <source>Werkzeugliste einfügen</source>
+        <translation>Insert tool list</translation>
+    </message>
+    <message>
+        <source>Werkzeuge (*.OvTLS)</source>
+        <translation>Tools (*.OvTLS)</translation>
+    </message>
+    <message>
+        <source>alle Dateien (*.*)</source>
+        <translation>all files (*.*)</translation>
+    </message>
+    <message>
+        <source>Werkzeugpalette laden</source>
+        <translation>Load tool palette</translation>
+    </message>
+    <message>
+        <source>Werkzeuge altes Format (*.WKZ)</source>
+        <translation>Tools, old format (*.WKZ)</translation>
+    </message>
+    <message>
+        <source>Werkzeugpalette speichern</source>
+        <translation>Save tool palette</translation>
+    </message>
+    <message>
+        <source>Werkzeugpalettenseite speichern</source>
+        <translation>Save tool palette page</translation>
+    </message>
+</context>
+<context>
+    <name>TGenerationRec</name>
+    <message>
+        <source>Keine Maschine mit registriertem Postprozessor gewählt: kein NC-Programm erzeugt</source>
+        <translation>No machine with a registered postprocessor chosen: no NC program generated</translation>
+    </message>
+    <message>
+        <source>Keine Platte im Dokument: kein NC-Programm erzeugt</source>
+        <translation>No panel in the document: no NC program generated</translation>
+    </message>
+    <message>
+        <source>NC-Programm unvollständig: Erzeugung abgebrochen</source>
+        <translation>NC program incomplete: generation cancelled</translation>
+    </message>
+    <message>
+        <source>Ordner kann nicht angelegt werden: %1</source>
+        <translation>Folder cannot be created: %1</translation>
+    </message>
+    <message>
+        <source>NC-Datei kann nicht geschrieben werden: %1 (%2)</source>
+        <translation>NC file cannot be written: %1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -980,10 +2834,293 @@ Back up anyway?</translation>
     </message>
 </context>
 <context>
+    <name>TGlobalMachine</name>
+    <message>
+        <source>Werkzeugbestückung</source>
+        <translation>Tool fitting</translation>
+    </message>
+</context>
+<context>
+    <name>TImageDataList</name>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Grafik</source>
+        <translation>Graphic</translation>
+    </message>
+</context>
+<context>
+    <name>TItemCaption</name>
+    <message>
+        <source>2D-Laserdaten</source>
+        <translation>2D laser data</translation>
+    </message>
+    <message>
+        <source>3D Ebene</source>
+        <translation>3D plane</translation>
+    </message>
+    <message>
+        <source>Bohrung</source>
+        <translation>Drilling</translation>
+    </message>
+    <message>
+        <source>DIN-Code</source>
+        <translation>DIN code</translation>
+    </message>
+    <message>
+        <source>Ellipsenbogen</source>
+        <translation>Elliptical arc</translation>
+    </message>
+    <message>
+        <source>Externe Gruppe</source>
+        <translation>External group</translation>
+    </message>
+    <message>
+        <source>Fräsbogen</source>
+        <translation>Routing arc</translation>
+    </message>
+    <message>
+        <source>Fräslinie</source>
+        <translation>Routing line</translation>
+    </message>
+    <message>
+        <source>Gruppe</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>Karnisbogen</source>
+        <translation>Ogee arc</translation>
+    </message>
+    <message>
+        <source>Konsole (einfach)</source>
+        <translation>Console (simple)</translation>
+    </message>
+    <message>
+        <source>Konsole</source>
+        <translation>Console</translation>
+    </message>
+    <message>
+        <source>Konturstartpunkt</source>
+        <translation>Contour start point</translation>
+    </message>
+    <message>
+        <source>Kreistasche</source>
+        <translation>Circular pocket</translation>
+    </message>
+    <message>
+        <source>Lochreihe</source>
+        <translation>Drilling row</translation>
+    </message>
+    <message>
+        <source>Nut/Schnitt</source>
+        <translation>Groove/Cut</translation>
+    </message>
+    <message>
+        <source>Platte</source>
+        <translation>Panel</translation>
+    </message>
+    <message>
+        <source>Polyline</source>
+        <translation>Polyline</translation>
+    </message>
+    <message>
+        <source>Rechtecktasche</source>
+        <translation>Rectangular pocket</translation>
+    </message>
+    <message>
+        <source>Sauger eckig</source>
+        <translation>Suction cup, rectangular</translation>
+    </message>
+    <message>
+        <source>Sauger rund</source>
+        <translation>Suction cup, round</translation>
+    </message>
+    <message>
+        <source>Sauger</source>
+        <translation>Suction cup</translation>
+    </message>
+    <message>
+        <source>Tastung</source>
+        <translation>Probing</translation>
+    </message>
+    <message>
+        <source>Textfräsung</source>
+        <translation>Text routing</translation>
+    </message>
+    <message>
+        <source>Werkstück</source>
+        <translation>Workpiece</translation>
+    </message>
+    <message>
+        <source>Wiederholung</source>
+        <translation>Repetition</translation>
+    </message>
+</context>
+<context>
+    <name>TMprFileFilter</name>
+    <message>
+        <source>WoodWOP MPR-Dateien</source>
+        <translation>WoodWOP MPR files</translation>
+    </message>
+</context>
+<context>
+    <name>TNcGenerator</name>
+    <message>
+        <source>Unbekannter Fehler bei der NC-Erzeugung</source>
+        <translation>Unknown error in NC generation</translation>
+    </message>
+</context>
+<context>
+    <name>TNcGrooveHandler</name>
+    <message>
+        <source>Nut auf Seite %1 nur mit Fünfachs-Säge</source>
+        <translation>Groove on side %1 only with a five-axis saw</translation>
+    </message>
+    <message>
+        <source>Sägeschnitt von unten nicht möglich</source>
+        <translation>Saw cut from below not possible</translation>
+    </message>
+</context>
+<context>
+    <name>TNcPocketHandler</name>
+    <message>
+        <source>Tasche kleiner als das Werkzeug</source>
+        <translation>Pocket smaller than the tool</translation>
+    </message>
+</context>
+<context>
+    <name>TNcToolError</name>
+    <message>
+        <source>kein Werkstück</source>
+        <translation>no workpiece</translation>
+    </message>
+</context>
+<context>
+    <name>TOrvanoEditor</name>
+    <message>
+        <source>Verlassen</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Programm beenden</source>
+        <translation>Exit the program</translation>
+    </message>
+    <message>
+        <source>NC-Code erzeugen</source>
+        <translation>Generate NC code</translation>
+    </message>
+    <message>
+        <source>Plattenparameter anzeigen</source>
+        <translation>Show panel parameters</translation>
+    </message>
+    <message>
+        <source>NC-Code anzeigen</source>
+        <translation>Show NC code</translation>
+    </message>
+    <message>
+        <source>Struktur anzeigen</source>
+        <translation>Show structure</translation>
+    </message>
+    <message>
+        <source>Strukturbaum anzeigen</source>
+        <translation>Show structure tree</translation>
+    </message>
+    <message>
+        <source>Variablen anzeigen</source>
+        <translation>Show variables</translation>
+    </message>
+    <message>
+        <source>Nesting</source>
+        <translation>Nesting</translation>
+    </message>
+    <message>
+        <source>Datei</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Zuletzt geöffnet</source>
+        <translation>Recently opened</translation>
+    </message>
+    <message>
+        <source>Bearbeiten</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Spiegeln</source>
+        <translation>Mirror</translation>
+    </message>
+    <message>
+        <source>Kippen</source>
+        <translation>Tilt</translation>
+    </message>
+    <message>
+        <source>Drehen</source>
+        <translation>Rotate</translation>
+    </message>
+    <message>
+        <source>Ansicht</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Symbolleisten</source>
+        <translation>Toolbars</translation>
+    </message>
+    <message>
+        <source>Bereich</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source>Bohren</source>
+        <translation>Drilling</translation>
+    </message>
+    <message>
+        <source>Fräsen</source>
+        <translation>Routing</translation>
+    </message>
+    <message>
+        <source>Spannen</source>
+        <translation>Clamping</translation>
+    </message>
+    <message>
+        <source>Sonderelemente</source>
+        <translation>Special elements</translation>
+    </message>
+    <message>
+        <source>Sprachen</source>
+        <translation>Languages</translation>
+    </message>
+    <message>
+        <source>Extras</source>
+        <translation>Extras</translation>
+    </message>
+    <message>
+        <source>Hilfe</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Dateiverwaltung</source>
+        <translation>File handling</translation>
+    </message>
+    <message>
+        <source>Layer</source>
+        <translation>Layer</translation>
+    </message>
+    <message>
+        <source>&lt;unbenannt&gt;</source>
+        <translation>&lt;untitled&gt;</translation>
+    </message>
+    <message>
+        <source>CNC-Zielpfad auswählen</source>
+        <translation>Choose the CNC target folder</translation>
+    </message>
+</context>
+<context>
     <name>TOwnerDrawOpenDialog</name>
     <message>
         <source>Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Preview</translation>
     </message>
 </context>
 <context>
@@ -1006,6 +3143,39 @@ Back up anyway?</translation>
     </message>
 </context>
 <context>
+    <name>TPpSinumerik</name>
+    <message>
+        <source>Säge im Fünfachs-Kopf nicht unterstützt</source>
+        <translation>Saw in the five-axis head not supported</translation>
+    </message>
+</context>
+<context>
+    <name>TPpValmor</name>
+    <message>
+        <source>Bohrzyklus SETDRILLS nicht definiert: Bohrung nicht geschrieben</source>
+        <translation>Drilling cycle SETDRILLS not defined: drilling not written</translation>
+    </message>
+</context>
+<context>
+    <name>TSoftkeyLedLabel</name>
+    <message>
+        <source>A aktiv;Laser</source>
+        <translation>A active;Laser</translation>
+    </message>
+    <message>
+        <source>B aktiv;Laser</source>
+        <translation>B active;Laser</translation>
+    </message>
+    <message>
+        <source>C aktiv;Laser</source>
+        <translation>C active;Laser</translation>
+    </message>
+    <message>
+        <source>D aktiv;Laser</source>
+        <translation>D active;Laser</translation>
+    </message>
+</context>
+<context>
     <name>TStubForm</name>
     <message>
         <source>CAD/CAM-Editor</source>
@@ -1018,6 +3188,32 @@ Back up anyway?</translation>
     <message>
         <source>Handbetrieb</source>
         <translation>Manual mode</translation>
+    </message>
+</context>
+<context>
+    <name>TZelvDocPreview</name>
+    <message>
+        <source>Vorschau</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>%1: kein Werkstück lesbar</source>
+        <translation>%1: no readable workpiece</translation>
+    </message>
+</context>
+<context>
+    <name>TdmBarcodeModule</name>
+    <message>
+        <source>Barcode eingeben</source>
+        <translation>Enter barcode</translation>
+    </message>
+    <message>
+        <source>Barcode:</source>
+        <translation>Barcode:</translation>
+    </message>
+    <message>
+        <source>Barcode</source>
+        <translation>Barcode</translation>
     </message>
 </context>
 <context>
@@ -1113,6 +3309,433 @@ Back up anyway?</translation>
     <message>
         <source>Hilfe</source>
         <translation>Help</translation>
+    </message>
+</context>
+<context>
+    <name>TdmJoblistModule</name>
+    <message>
+        <source>Neu</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Öffnen...</source>
+        <translation>Open...</translation>
+    </message>
+    <message>
+        <source>Speichern...</source>
+        <translation>Save...</translation>
+    </message>
+    <message>
+        <source>Speichern als...</source>
+        <translation>Save as...</translation>
+    </message>
+    <message>
+        <source>Tisch-Optimierung</source>
+        <translation>Table optimization</translation>
+    </message>
+    <message>
+        <source>Raster</source>
+        <translation>Grid</translation>
+    </message>
+    <message>
+        <source>Sauger-Positionen</source>
+        <translation>Suction cup positions</translation>
+    </message>
+    <message>
+        <source>Orvano Jobliste (*.ovj)</source>
+        <translation>Orvano job list (*.ovj)</translation>
+    </message>
+    <message>
+        <source>Werkzeugkopf</source>
+        <translation>Tool head</translation>
+    </message>
+    <message>
+        <source>Programme erzeugen</source>
+        <translation>Generate programs</translation>
+    </message>
+    <message>
+        <source>Laseranwahl</source>
+        <translation>Laser selection</translation>
+    </message>
+    <message>
+        <source>System Shutdown</source>
+        <translation>System Shutdown</translation>
+    </message>
+    <message>
+        <source>%1 verlassen</source>
+        <translation>Exit %1</translation>
+    </message>
+</context>
+<context>
+    <name>TdmLaserControlModule</name>
+    <message>
+        <source>Laserbetrieb</source>
+        <translation>Laser mode</translation>
+    </message>
+</context>
+<context>
+    <name>TdmOrvanoEditor</name>
+    <message>
+        <source>Bearbeiten</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>selektiertes Objekt bearbeiten</source>
+        <translation>edit the selected object</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>selektierte Objekte löschen</source>
+        <translation>delete the selected objects</translation>
+    </message>
+    <message>
+        <source>Umdrehen</source>
+        <translation>Reverse</translation>
+    </message>
+    <message>
+        <source>selektierte Objekte umdrehen</source>
+        <translation>reverse the selected objects</translation>
+    </message>
+    <message>
+        <source>aktiv</source>
+        <translation>active</translation>
+    </message>
+    <message>
+        <source>selektierte Objekte aktivieren</source>
+        <translation>enable the selected objects</translation>
+    </message>
+    <message>
+        <source>gesperrt</source>
+        <translation>locked</translation>
+    </message>
+    <message>
+        <source>selektierte Objekte sperren</source>
+        <translation>lock the selected objects</translation>
+    </message>
+    <message>
+        <source>gruppieren</source>
+        <translation>group</translation>
+    </message>
+    <message>
+        <source>selektierte Objekte gruppieren</source>
+        <translation>group the selected objects</translation>
+    </message>
+    <message>
+        <source>Gruppe auflösen</source>
+        <translation>Ungroup</translation>
+    </message>
+    <message>
+        <source>Neuer Layer</source>
+        <translation>New layer</translation>
+    </message>
+    <message>
+        <source>Neuen Layer anlegen</source>
+        <translation>Create a new layer</translation>
+    </message>
+    <message>
+        <source>Layer umschalten</source>
+        <translation>Switch layer</translation>
+    </message>
+    <message>
+        <source>Rückgängig</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>letzte Änderung rückgängig machen</source>
+        <translation>undo the last change</translation>
+    </message>
+    <message>
+        <source>Wiederherstellen</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>letzte Änderung wiederherstellen</source>
+        <translation>redo the last change</translation>
+    </message>
+    <message>
+        <source>auf aktuellen Layer</source>
+        <translation>to the current layer</translation>
+    </message>
+    <message>
+        <source>selektierte Objekte auf aktuellen Layer setzen</source>
+        <translation>move the selected objects to the current layer</translation>
+    </message>
+    <message>
+        <source>Prioritäten anzeigen</source>
+        <translation>Show priorities</translation>
+    </message>
+    <message>
+        <source>Generieren</source>
+        <translation>Generate</translation>
+    </message>
+    <message>
+        <source>NC-Code generieren</source>
+        <translation>Generate NC code</translation>
+    </message>
+    <message>
+        <source>Spiegeln X-Werte</source>
+        <translation>Mirror X values</translation>
+    </message>
+    <message>
+        <source>selektierte Objekte in X spiegeln</source>
+        <translation>mirror the selected objects in X</translation>
+    </message>
+    <message>
+        <source>Spiegeln Y-Werte</source>
+        <translation>Mirror Y values</translation>
+    </message>
+    <message>
+        <source>selektierte Objekte in Y spiegeln</source>
+        <translation>mirror the selected objects in Y</translation>
+    </message>
+    <message>
+        <source>Spiegeln X-Werte (Duplikat)</source>
+        <translation>Mirror X values (duplicate)</translation>
+    </message>
+    <message>
+        <source>selektierte Objekte in X gespiegelt hinzufügen</source>
+        <translation>add the selected objects mirrored in X</translation>
+    </message>
+    <message>
+        <source>Spiegeln Y-Werte (Duplikat)</source>
+        <translation>Mirror Y values (duplicate)</translation>
+    </message>
+    <message>
+        <source>selektierte Objekte in Y gespiegelt hinzufügen</source>
+        <translation>add the selected objects mirrored in Y</translation>
+    </message>
+    <message>
+        <source>Kippen nach links</source>
+        <translation>Tilt left</translation>
+    </message>
+    <message>
+        <source>nach links kippen</source>
+        <translation>tilt left</translation>
+    </message>
+    <message>
+        <source>Kippen nach rechts</source>
+        <translation>Tilt right</translation>
+    </message>
+    <message>
+        <source>nach rechts kippen</source>
+        <translation>tilt right</translation>
+    </message>
+    <message>
+        <source>Kippen nach oben</source>
+        <translation>Tilt up</translation>
+    </message>
+    <message>
+        <source>nach oben kippen</source>
+        <translation>tilt up</translation>
+    </message>
+    <message>
+        <source>Kippen nach unten</source>
+        <translation>Tilt down</translation>
+    </message>
+    <message>
+        <source>nach unten kippen</source>
+        <translation>tilt down</translation>
+    </message>
+    <message>
+        <source>Drehen nach links</source>
+        <translation>Rotate left</translation>
+    </message>
+    <message>
+        <source>nach links drehen</source>
+        <translation>rotate left</translation>
+    </message>
+    <message>
+        <source>Drehen nach rechts</source>
+        <translation>Rotate right</translation>
+    </message>
+    <message>
+        <source>nach rechts drehen</source>
+        <translation>rotate right</translation>
+    </message>
+    <message>
+        <source>Neu</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Neue Platte</source>
+        <translation>New panel</translation>
+    </message>
+    <message>
+        <source>Öffnen...</source>
+        <translation>Open...</translation>
+    </message>
+    <message>
+        <source>Platte laden</source>
+        <translation>Load panel</translation>
+    </message>
+    <message>
+        <source>Speichern</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Platte speichern</source>
+        <translation>Save panel</translation>
+    </message>
+    <message>
+        <source>Speichern als...</source>
+        <translation>Save as...</translation>
+    </message>
+    <message>
+        <source>Platte unter anderem Namen speichern</source>
+        <translation>Save the panel under another name</translation>
+    </message>
+    <message>
+        <source>Gruppe einfügen...</source>
+        <translation>Insert group...</translation>
+    </message>
+    <message>
+        <source>Gruppe einfügen</source>
+        <translation>Insert group</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Alle schließen</source>
+        <translation>Close all</translation>
+    </message>
+    <message>
+        <source>Exportieren...</source>
+        <translation>Export...</translation>
+    </message>
+    <message>
+        <source>Selektion speichern</source>
+        <translation>Save selection</translation>
+    </message>
+    <message>
+        <source>Auslagern...</source>
+        <translation>Extract...</translation>
+    </message>
+    <message>
+        <source>Selektion als Gruppe auslagern</source>
+        <translation>Extract the selection as a group</translation>
+    </message>
+    <message>
+        <source>Grafik aktualisieren</source>
+        <translation>Refresh graphic</translation>
+    </message>
+    <message>
+        <source>Grafik neu zeichnen</source>
+        <translation>Redraw graphic</translation>
+    </message>
+    <message>
+        <source>Drucken...</source>
+        <translation>Print...</translation>
+    </message>
+    <message>
+        <source>Grafik drucken</source>
+        <translation>Print graphic</translation>
+    </message>
+    <message>
+        <source>auf Palette ablegen</source>
+        <translation>put on the palette</translation>
+    </message>
+    <message>
+        <source>auswerten</source>
+        <translation>evaluate</translation>
+    </message>
+    <message>
+        <source>Formeln und Variablen auswerten</source>
+        <translation>Evaluate formulas and variables</translation>
+    </message>
+    <message>
+        <source>Ebene anwählen</source>
+        <translation>Select plane</translation>
+    </message>
+    <message>
+        <source>Standardansicht</source>
+        <translation>Standard view</translation>
+    </message>
+    <message>
+        <source>Änderungen übernehmen</source>
+        <translation>Apply changes</translation>
+    </message>
+    <message>
+        <source>Abbruch</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Änderungen verwerfen</source>
+        <translation>Discard changes</translation>
+    </message>
+    <message>
+        <source>&amp;Vorgabe</source>
+        <translation>&amp;Default</translation>
+    </message>
+    <message>
+        <source>aktuelle Werte als Vorgabe speichern</source>
+        <translation>save the current values as defaults</translation>
+    </message>
+    <message>
+        <source>&amp;Zufügen</source>
+        <translation>&amp;Add</translation>
+    </message>
+    <message>
+        <source>Aktuelles Element mit Änderungen kopieren</source>
+        <translation>Copy the current element with its changes</translation>
+    </message>
+    <message>
+        <source>Jobliste</source>
+        <translation>Job list</translation>
+    </message>
+    <message>
+        <source>Jobliste anzeigen</source>
+        <translation>Show job list</translation>
+    </message>
+    <message>
+        <source>Werkzeuge</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>Werkzeuge bearbeiten</source>
+        <translation>Edit tools</translation>
+    </message>
+    <message>
+        <source>&lt;unbenannt&gt;</source>
+        <translation>&lt;untitled&gt;</translation>
+    </message>
+    <message>
+        <source>Änderungen speichern</source>
+        <translation>Save changes</translation>
+    </message>
+    <message>
+        <source>Datei %1 konnte nicht geladen werden</source>
+        <translation>File %1 could not be loaded</translation>
+    </message>
+    <message>
+        <source>Datei %1 konnte nicht gespeichert werden</source>
+        <translation>File %1 could not be saved</translation>
+    </message>
+</context>
+<context>
+    <name>TdmTableControlModule</name>
+    <message>
+        <source>Aktiv</source>
+        <translation>Active</translation>
+    </message>
+</context>
+<context>
+    <name>TdmZelvDocFileDialogs</name>
+    <message>
+        <source>Datei öffnen</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>Datei einfügen</source>
+        <translation>Insert file</translation>
+    </message>
+    <message>
+        <source>Datei speichern</source>
+        <translation>Save file</translation>
     </message>
 </context>
 </TS>

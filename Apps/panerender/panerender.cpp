@@ -3,6 +3,7 @@
 // (structure.png, nccode.png, palette.png) into OUTDIR.
 // panerender --editor DOC.ldf OUT.png: the whole editor window with its panes, the
 // document open and a line construction running with its rubber band.
+// --language FILE.qm first: in the language of that language file.
 
 #include "CAD/DCadHandler.h"
 #include "CAD/OvCadConstructors.h"
@@ -30,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QTreeView>
 #include <cstdio>
 
@@ -162,16 +164,27 @@ int EditorRender(const QString &Doc, const QString &Out)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    QStringList args = app.arguments().mid(1);
+    // A language file of the program: the windows in its language.
+    QTranslator language;
+    if (args.value(0) == QStringLiteral("--language")) {
+        if (!language.load(args.value(1))) {
+            std::fprintf(stderr, "panerender: %s is no language file\n", qPrintable(args.value(1)));
+            return 2;
+        }
+        QCoreApplication::installTranslator(&language);
+        args = args.mid(2);
+    }
     const bool editor = args.value(0) == QStringLiteral("--editor");
     if (args.contains(QStringLiteral("--help")) || (editor ? args.size() != 3 : args.size() != 4)) {
         std::fprintf(args.contains(QStringLiteral("--help")) ? stdout : stderr,
-            "Usage: panerender DOC.ldf PROGRAM.spf PALETTE OUTDIR\n"
-            "       panerender --editor DOC.ldf OUT.png\n"
+            "Usage: panerender [--language FILE.qm] DOC.ldf PROGRAM.spf PALETTE OUTDIR\n"
+            "       panerender [--language FILE.qm] --editor DOC.ldf OUT.png\n"
             "Saves pictures of the editor's structure tree (of DOC), NC code pane (with\n"
             "PROGRAM) and palette (PALETTE, \".plt\" or \".pal\") as structure.png,\n"
             "nccode.png and palette.png in OUTDIR; with --editor the editor window\n"
-            "with DOC open and a line construction running as OUT.png.\n");
+            "with DOC open and a line construction running as OUT.png. --language: in\n"
+            "the language of the program's language file FILE.qm.\n");
         return args.contains(QStringLiteral("--help")) ? 0 : 2;
     }
     // A private configuration, so that nothing of the user's is read or written.

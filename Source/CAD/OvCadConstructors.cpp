@@ -15,6 +15,8 @@
 #include "ItemTypes/OvPointRefs.h"
 #include "ZelvDoc/OvZelvDocTypes.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 bool CadSamePoint(const TVektor &A, const TVektor &B)
@@ -195,7 +197,7 @@ public:
     TCadActualType GetFormType() const override { return TCadActualType::Element; }
     QString ModeHint(int Step) const override
     {
-        return Step == 0 ? QStringLiteral("Linie: Startpunkt") : QStringLiteral("Linie: Endpunkt");
+        return Step == 0 ? QCoreApplication::translate("TConstructor", "Linie: Startpunkt") : QCoreApplication::translate("TConstructor", "Linie: Endpunkt");
     }
     void ChildDone(TPickBase *) override
     {
@@ -228,11 +230,11 @@ public:
     {
         switch (Step) {
         case 0:
-            return QStringLiteral("Bogen: Startpunkt");
+            return QCoreApplication::translate("TConstructor", "Bogen: Startpunkt");
         case 1:
-            return QStringLiteral("Bogen: Bogenpunkt");
+            return QCoreApplication::translate("TConstructor", "Bogen: Bogenpunkt");
         default:
-            return QStringLiteral("Bogen: Endpunkt");
+            return QCoreApplication::translate("TConstructor", "Bogen: Endpunkt");
         }
     }
     void ChildDone(TPickBase *) override
@@ -294,11 +296,11 @@ public:
     {
         switch (Step) {
         case 0:
-            return QStringLiteral("Bogen: Mittelpunkt");
+            return QCoreApplication::translate("TConstructor", "Bogen: Mittelpunkt");
         case 1:
-            return QStringLiteral("Bogen: Startpunkt");
+            return QCoreApplication::translate("TConstructor", "Bogen: Startpunkt");
         default:
-            return QStringLiteral("Bogen: Winkelpunkt");
+            return QCoreApplication::translate("TConstructor", "Bogen: Winkelpunkt");
         }
     }
     // The sweep from the start to P about the centre; once past a quarter turn the arc
@@ -557,7 +559,7 @@ public:
     TCadActualType GetFormType() const override { return TCadActualType::Groove; }
     QString ModeHint(int Step) const override
     {
-        return Step == 0 ? QStringLiteral("Nut: Startpunkt") : QStringLiteral("Nut: Endpunkt");
+        return Step == 0 ? QCoreApplication::translate("TConstructor", "Nut: Startpunkt") : QCoreApplication::translate("TConstructor", "Nut: Endpunkt");
     }
     void ChildDone(TPickBase *) override
     {
@@ -605,7 +607,7 @@ class TVBConstructor : public TPointConstructor
 public:
     using TPointConstructor::TPointConstructor;
     TCadActualType GetFormType() const override { return TCadActualType::Drill; }
-    QString ModeHint(int) const override { return QStringLiteral("Bohrung: Position bestimmen"); }
+    QString ModeHint(int) const override { return QCoreApplication::translate("TConstructor", "Bohrung: Position bestimmen"); }
     void ChildDone(TPickBase *) override
     {
         TVektor p;
@@ -635,7 +637,7 @@ class TStartPConstructor : public TPointConstructor
 public:
     using TPointConstructor::TPointConstructor;
     TCadActualType GetFormType() const override { return TCadActualType::Start; }
-    QString ModeHint(int) const override { return QStringLiteral("Startpunkt: Position bestimmen"); }
+    QString ModeHint(int) const override { return QCoreApplication::translate("TConstructor", "Startpunkt: Position bestimmen"); }
     void Start() override
     {
         TPointConstructor::Start();
@@ -943,7 +945,7 @@ class TParallelConstructor : public TObjectConstructor
 public:
     using TObjectConstructor::TObjectConstructor;
     TCadActualType GetFormType() const override { return TCadActualType::Distance; }
-    QString ModeHint(int) const override { return QStringLiteral("Parallele: Element/Seite auswählen"); }
+    QString ModeHint(int) const override { return QCoreApplication::translate("TConstructor", "Parallele: Element/Seite auswählen"); }
     void ChildDone(TPickBase *) override
     {
         TVektor p;

@@ -2,12 +2,15 @@
 
 #include "Common/EkAppUtils.h"
 #include "Common/EkGlobalUtilities.h"
+#include "Common/EkRecordingTranslator.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QSettings>
 #include <QTranslator>
 
@@ -52,6 +55,18 @@ QString EnglishName(QLocale::Language language, QLocale::Territory territory)
     if (territory != QLocale::AnyTerritory)
         name += QStringLiteral(" (") + QLocale::territoryToString(territory) + QLatin1Char(')');
     return name;
+}
+
+// The locale of a language code: Windows' abbreviated name or a neutral two-letter code;
+// QLocale::c() for an unknown code.
+QLocale LocaleOfCode(const QString &Code)
+{
+    for (const TCodeEntry &entry : cCodes)
+        if (Code.compare(QLatin1String(entry.Code), Qt::CaseInsensitive) == 0)
+            return QLocale(entry.Language, entry.Territory);
+    if (Code.size() == 2)
+        return QLocale(Code.toLower());
+    return QLocale::c();
 }
 
 } // namespace
@@ -149,8 +164,45 @@ TLocOnFlyLanguageManager::TLocOnFlyLanguageManager()
 
 TLocOnFlyLanguageManager::~TLocOnFlyLanguageManager()
 {
-    if (FTranslator && QCoreApplication::instance())
-        QCoreApplication::removeTranslator(FTranslator.get());
+    if (FRecorder && QCoreApplication::instance())
+        QCoreApplication::removeTranslator(FRecorder.get());
+}
+
+void TLocOnFlyLanguageManager::InstallTranslations()
+{
+    if (!FRecorder)
+        FRecorder = std::make_unique<TRecordingTranslator>();
+    FRecorder->SetTranslations(FTranslator.get(), FQtTranslator.get());
+    FRecorder->SetLanguage(FLangIndex);
+    // Installing anew tells every widget (QEvent::LanguageChange).
+    if (QCoreApplication::instance()) {
+        QCoreApplication::removeTranslator(FRecorder.get());
+        QCoreApplication::installTranslator(FRecorder.get());
+    }
+}
+
+QString TLocOnFlyLanguageManager::DoTranslateShown(
+    const QString &Text, const QStringList &Contexts) const
+{
+    return FRecorder ? FRecorder->Retranslate(FPrevLangIndex, Text, Contexts) : Text;
+}
+
+void TLocOnFlyLanguageManager::LoadQtTranslation(const QString &Code)
+{
+    std::unique_ptr<QTranslator> translator;
+    const QLocale locale = LocaleOfCode(Code);
+    // Qt's own texts are English: nothing to load for English or an unknown code; without
+    // Qt's translations installed its dialogs stay English.
+    if (locale.language() != QLocale::C && locale.language() != QLocale::English) {
+        translator = std::make_unique<QTranslator>();
+        if (!translator->load(locale, QStringLiteral("qt"), QStringLiteral("_"),
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            translator.reset();
+    }
+    // The old one goes only once the installed translator no longer asks it.
+    std::swap(FQtTranslator, translator);
+    if (FRecorder)
+        FRecorder->SetTranslations(FTranslator.get(), FQtTranslator.get());
 }
 
 void TLocOnFlyLanguageManager::Initialize(const QString &ALangDir, const QString &ARegKey)
@@ -189,30 +241,42 @@ void TLocOnFlyLanguageManager::ScanLanguages()
 
 bool TLocOnFlyLanguageManager::SwitchTo(int Index)
 {
-    if (Index <= 0) {
-        if (FTranslator && QCoreApplication::instance())
-            QCoreApplication::removeTranslator(FTranslator.get());
-        FTranslator.reset();
-        return true;
+    std::unique_ptr<QTranslator> translator;
+    if (Index > 0) {
+        translator = std::make_unique<QTranslator>();
+        if (!translator->load(FLanguages[Index].FileName))
+            return false; // an unreadable file changes nothing
     }
-    auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(FLanguages[Index].FileName))
-        return false; // an unreadable file changes nothing
-    if (FTranslator && QCoreApplication::instance())
-        QCoreApplication::removeTranslator(FTranslator.get());
-    FTranslator = std::move(translator);
-    if (QCoreApplication::instance())
-        QCoreApplication::installTranslator(FTranslator.get());
+    // The old one goes only once the installed translator no longer asks it.
+    std::swap(FTranslator, translator);
+    if (FRecorder)
+        FRecorder->SetTranslations(FTranslator.get(), FQtTranslator.get());
     return true;
 }
 
 void TLocOnFlyLanguageManager::LanguageSwitched(int Index)
 {
     const TLanguage &language = FLanguages[Index];
+    FPrevLangIndex = FLangIndex;
     FLangName = language.EnglishName;
     FLangExt = language.Code;
     FLangIndex = Index;
+    LoadQtTranslation(FLangExt);
+    InstallTranslations();
+    TickMenus();
     LanguageChanged();
+}
+
+void TLocOnFlyLanguageManager::TickMenus()
+{
+    // Every language menu of every window shows the language in force, whichever menu
+    // (or write of LangExt) switched it.
+    FMenuGroups.removeAll(QPointer<QActionGroup>());
+    for (const QPointer<QActionGroup> &group : std::as_const(FMenuGroups)) {
+        const QList<QAction *> entries = group->actions();
+        if (FLangIndex >= 0 && FLangIndex < entries.size())
+            entries[FLangIndex]->setChecked(true);
+    }
 }
 
 void TLocOnFlyLanguageManager::DoSetLangExt(const QString &Value)
@@ -238,6 +302,8 @@ void TLocOnFlyLanguageManager::DoPopulateMenu(QAction *AMenuItem, int AGroupInde
     auto *group = new QActionGroup(AMenuItem); // owned by the menu item
     group->setExclusive(true);
     group->setObjectName(QStringLiteral("LanguageGroup%1").arg(AGroupIndex));
+    FMenuGroups.removeAll(QPointer<QActionGroup>());
+    FMenuGroups.append(group);
     for (int i = 0; i < FLanguages.size(); ++i) {
         auto *entry = new QAction(FLanguages[i].EnglishName, AMenuItem); // owned by the item
         entry->setCheckable(true);
@@ -248,13 +314,11 @@ void TLocOnFlyLanguageManager::DoPopulateMenu(QAction *AMenuItem, int AGroupInde
             OnGetLangIndex()(FLanguages[i].EnglishName, imageIndex);
         entry->setProperty("imageIndex", imageIndex);
         const QString code = FLanguages[i].Code;
-        QObject::connect(entry, &QAction::triggered, entry, [this, code, group] {
+        QObject::connect(entry, &QAction::triggered, entry, [this, code] {
             SetLangExt(code);
             // A refused switch (the file has gone) leaves the tick on the language in
             // force, not on the one clicked.
-            const QList<QAction *> entries = group->actions();
-            if (FLangIndex >= 0 && FLangIndex < entries.size())
-                entries[FLangIndex]->setChecked(true);
+            TickMenus();
         });
     }
     AMenuItem->setVisible(true);

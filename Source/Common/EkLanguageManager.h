@@ -9,13 +9,18 @@
 
 #include "Common/EkNotifyBaseTypes.h"
 
+#include <QActionGroup>
+#include <QList>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
 class QAction;
 class QObject;
 class QTranslator;
+class TRecordingTranslator;
 
 class INotifyLanguageChanged : public virtual IInterface
 {
@@ -53,6 +58,13 @@ public:
     static QList<QAction *> MenuEntries(QAction *AMenuItem);
     // Tells the owner and every registered client.
     void LanguageChanged();
+    // A text a window shows, as it was shown before the last switch, in the language in
+    // force. Contexts: the classes of the object showing it and of its owners, nearest
+    // first; the text itself when it is no text of these classes (data, numbers).
+    QString TranslateShown(const QString &Text, const QStringList &Contexts) const
+    {
+        return DoTranslateShown(Text, Contexts);
+    }
     // Runs the component's action "ActChangeLanguage" with the current code as caption.
     void NotifyLanguage(QObject *Component);
 
@@ -66,6 +78,11 @@ protected:
     virtual void DoLanguageChanged();
     virtual QString DoGetLangExt() const { return {}; }
     virtual void DoSetLangExt(const QString &Value) { Q_UNUSED(Value); }
+    virtual QString DoTranslateShown(const QString &Text, const QStringList &Contexts) const
+    {
+        Q_UNUSED(Contexts);
+        return Text;
+    }
 
 private:
     bool FInitialized = false;
@@ -101,20 +118,32 @@ protected:
     int DoGetLangIndex() const override { return FLangIndex; }
     QString DoGetLangExt() const override { return FLangExt; }
     void DoSetLangExt(const QString &Value) override;
+    QString DoTranslateShown(const QString &Text, const QStringList &Contexts) const override;
 
 private:
     void ScanLanguages();
     // Loads the entry's translation; false (nothing changed) when it cannot be read.
     bool SwitchTo(int Index);
     void LanguageSwitched(int Index);
+    // Qt's own texts (file dialogs, message-box buttons) in the language of Code.
+    void LoadQtTranslation(const QString &Code);
+    // Hands the loaded translations to the one installed translator and installs it
+    // anew, which tells every widget.
+    void InstallTranslations();
+    // Ticks the language in force in every language menu filled so far.
+    void TickMenus();
     QString StoredChoice() const;
     void StoreChoice(const QString &Code) const;
 
     QString FLangExt = QStringLiteral("DE");
     QString FLangName = QStringLiteral("German");
     int FLangIndex = 0;
+    int FPrevLangIndex = 0;
     QList<TLanguage> FLanguages;
     std::unique_ptr<QTranslator> FTranslator;
+    std::unique_ptr<QTranslator> FQtTranslator;
+    std::unique_ptr<TRecordingTranslator> FRecorder;
+    QList<QPointer<QActionGroup>> FMenuGroups;
     QString FSettingsFile;
 };
 

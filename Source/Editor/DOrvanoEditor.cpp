@@ -3,6 +3,7 @@
 #include "CAD/OvCadTypes.h"
 #include "Common/EkCommon.h"
 #include "Common/OvAccess.h"
+#include "Editor/OvItemCaptionTexts.h"
 #include "Editor/OvPaletteActionTypes.h"
 #include "Editor/REditorPalette.h"
 #include "Editor/OvConsoleAssignment.h"
@@ -222,7 +223,7 @@ bool TdmOrvanoEditor::CheckModified()
     if (!doc->IsModified())
         return true;
     const TEditorAnswer a = FMessages
-        ? FMessages->AskYesNoCancel(QStringLiteral("Änderungen speichern"))
+        ? FMessages->AskYesNoCancel(tr("Änderungen speichern"))
         : TEditorAnswer::Cancel;
     switch (a) {
     case TEditorAnswer::Yes:
@@ -261,7 +262,7 @@ int TdmOrvanoEditor::LoadFromFile(const QString &FileName)
     try {
         QStringList files;
         if (!AktDoc()->LoadFromFile(name, files)) {
-            ShowMessage(QStringLiteral("Datei %1 konnte nicht geladen werden").arg(name));
+            ShowMessage(tr("Datei %1 konnte nicht geladen werden").arg(name));
         } else if (files.isEmpty()) {
             if (OnNotifyFileName)
                 OnNotifyFileName(name);
@@ -319,7 +320,7 @@ bool TdmOrvanoEditor::SaveAs(const QString &FileName)
         saved = false;
     }
     if (!saved) {
-        ShowMessage(QStringLiteral("Datei %1 konnte nicht gespeichert werden").arg(name));
+        ShowMessage(tr("Datei %1 konnte nicht gespeichert werden").arg(name));
         return false;
     }
     if (!FileFilterList().FindImporter(name))
@@ -336,7 +337,7 @@ void TdmOrvanoEditor::InsertFiles(const QString &FileName, bool Grouped)
     QString name = FileName.trimmed();
     if (!name.isEmpty()) {
         if (!doc->InsertFromFile(name, Grouped))
-            ShowMessage(QStringLiteral("Datei %1 konnte nicht geladen werden").arg(name));
+            ShowMessage(tr("Datei %1 konnte nicht geladen werden").arg(name));
         return;
     }
     QStringList files;
@@ -352,7 +353,7 @@ void TdmOrvanoEditor::InsertFiles(const QString &FileName, bool Grouped)
         }
     }
     if (!failed.isEmpty())
-        ShowMessage(QStringLiteral("Datei %1 konnte nicht geladen werden")
+        ShowMessage(tr("Datei %1 konnte nicht geladen werden")
                         .arg(failed.join(QLatin1Char(','))));
 }
 
@@ -370,7 +371,7 @@ void TdmOrvanoEditor::ExportSelected(const QString &FileName, bool Extract)
         else
             doc->ExportSelection(name);
     } catch (const Exception &) {
-        ShowMessage(QStringLiteral("Datei %1 konnte nicht gespeichert werden").arg(name));
+        ShowMessage(tr("Datei %1 konnte nicht gespeichert werden").arg(name));
     }
 }
 
@@ -401,7 +402,7 @@ void TdmOrvanoEditor::SelectionToPalette()
         try {
             doc->ExportSelection(name);
         } catch (const Exception &) {
-            ShowMessage(QStringLiteral("Datei %1 konnte nicht gespeichert werden").arg(name));
+            ShowMessage(tr("Datei %1 konnte nicht gespeichert werden").arg(name));
             return;
         }
         FEditorPalette->AddFileButton(name);
@@ -594,7 +595,7 @@ void TdmOrvanoEditor::LoadList(const QStringList &Files, bool ReadOnly)
                 SetAktDocClients();
         }
         if (!failed.isEmpty())
-            ShowMessage(QStringLiteral("Datei %1 konnte nicht geladen werden")
+            ShowMessage(tr("Datei %1 konnte nicht geladen werden")
                             .arg(failed.join(QLatin1Char(','))));
     } catch (...) {
         FOpenDocs->EndUpdate();
@@ -823,7 +824,7 @@ void TdmOrvanoEditor::FillItemMenu(const std::vector<QMenu *> &Menus)
             sep->setProperty("GroupIndex", group - 1);
         }
         const int id = reg.GetCaptionId(i);
-        QAction *a = target.addAction(reg.GetCaption(i));
+        QAction *a = target.addAction(ItemCaptionText(reg.GetCaption(i)));
         a->setData(id);
         a->setProperty("GroupIndex", group);
         connect(a, &QAction::triggered, this,
@@ -874,7 +875,7 @@ void TdmOrvanoEditor::UpdateCaption()
 {
     IEditableZelvDoc *doc = AktDoc();
     const QString file = FOpenDocs->Current() >= 0 ? FOpenDocs->CurrentFileName() : QString();
-    QString name = file.isEmpty() ? QStringLiteral("<unbenannt>") : QFileInfo(file).fileName();
+    QString name = file.isEmpty() ? tr("<unbenannt>") : QFileInfo(file).fileName();
     name += QStringLiteral(" [") + QString::number(doc ? doc->MaxVersion() : 0) + QLatin1Char(']');
     const QString caption
         = QStringLiteral("%1 %2: %3")
@@ -1075,43 +1076,43 @@ QAction *TdmOrvanoEditor::AddAction(const char *Name, const QString &Caption, co
 void TdmOrvanoEditor::CreateActions()
 {
     auto doc = [this] { return AktZelvDoc(); };
-    AddAction("ActObjEdit", QStringLiteral("Bearbeiten"),
-        QStringLiteral("selektiertes Objekt bearbeiten"), {}, [this] { EditAktItem(); });
-    AddAction("ActObjDelete", QStringLiteral("Löschen"),
-        QStringLiteral("selektierte Objekte löschen"), {}, [doc] { doc()->DeleteSelected(); });
-    AddAction("ActObjReverse", QStringLiteral("Umdrehen"),
-        QStringLiteral("selektierte Objekte umdrehen"), {}, [doc] { doc()->ReverseItem(); });
-    AddAction("ActObjEnable", QStringLiteral("aktiv"),
-        QStringLiteral("selektierte Objekte aktivieren"), {},
+    AddAction("ActObjEdit", tr("Bearbeiten"),
+        tr("selektiertes Objekt bearbeiten"), {}, [this] { EditAktItem(); });
+    AddAction("ActObjDelete", tr("Löschen"),
+        tr("selektierte Objekte löschen"), {}, [doc] { doc()->DeleteSelected(); });
+    AddAction("ActObjReverse", tr("Umdrehen"),
+        tr("selektierte Objekte umdrehen"), {}, [doc] { doc()->ReverseItem(); });
+    AddAction("ActObjEnable", tr("aktiv"),
+        tr("selektierte Objekte aktivieren"), {},
         [doc] { doc()->EnableSelected(true); });
-    AddAction("ActObjDisable", QStringLiteral("gesperrt"),
-        QStringLiteral("selektierte Objekte sperren"), {}, [doc] { doc()->EnableSelected(false); });
-    AddAction("ActObjGroup", QStringLiteral("gruppieren"),
-        QStringLiteral("selektierte Objekte gruppieren"), {}, [doc] { doc()->Gruppieren(); });
-    AddAction("ActObjUngroup", QStringLiteral("Gruppe auflösen"), QStringLiteral("Gruppe auflösen"),
+    AddAction("ActObjDisable", tr("gesperrt"),
+        tr("selektierte Objekte sperren"), {}, [doc] { doc()->EnableSelected(false); });
+    AddAction("ActObjGroup", tr("gruppieren"),
+        tr("selektierte Objekte gruppieren"), {}, [doc] { doc()->Gruppieren(); });
+    AddAction("ActObjUngroup", tr("Gruppe auflösen"), tr("Gruppe auflösen"),
         {}, [doc] { doc()->GruppeAufloesen(); });
-    AddAction("ActNewLayer", QStringLiteral("Neuer Layer"), QStringLiteral("Neuen Layer anlegen"),
+    AddAction("ActNewLayer", tr("Neuer Layer"), tr("Neuen Layer anlegen"),
         {}, [this, doc] { SelectLayer(doc()->AddLayer(QString())); });
-    AddAction("ActToggleLayer", QString(), QStringLiteral("Layer umschalten"), {}, [this, doc] {
+    AddAction("ActToggleLayer", QString(), tr("Layer umschalten"), {}, [this, doc] {
         TZelvDoc *d = doc();
         if (d->LayerCount() == 0)
             d->AddLayer(QString());
         const int next = d->SelectedLayer() + 1;
         SelectLayer(next >= d->LayerCount() ? 0 : next);
     });
-    AddAction("ActUndo", QStringLiteral("Rückgängig"),
-        QStringLiteral("letzte Änderung rückgängig machen"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+    AddAction("ActUndo", tr("Rückgängig"),
+        tr("letzte Änderung rückgängig machen"), QKeySequence(Qt::CTRL | Qt::Key_Z),
         [doc] { doc()->Undo(); });
-    AddAction("ActRedo", QStringLiteral("Wiederherstellen"),
-        QStringLiteral("letzte Änderung wiederherstellen"), QKeySequence(Qt::CTRL | Qt::Key_Y),
+    AddAction("ActRedo", tr("Wiederherstellen"),
+        tr("letzte Änderung wiederherstellen"), QKeySequence(Qt::CTRL | Qt::Key_Y),
         [doc] { doc()->Redo(); });
-    AddAction("ActMoveToLayer", QStringLiteral("auf aktuellen Layer"),
-        QStringLiteral("selektierte Objekte auf aktuellen Layer setzen"), {},
+    AddAction("ActMoveToLayer", tr("auf aktuellen Layer"),
+        tr("selektierte Objekte auf aktuellen Layer setzen"), {},
         [doc] { doc()->MoveSelectedToLayer(doc()->SelectedLayer()); });
-    QAction *priority = AddAction("ActShowPriority", QStringLiteral("Prioritäten anzeigen"),
-        QStringLiteral("Prioritäten anzeigen"), {}, [this] { FShowPriority = !FShowPriority; });
+    QAction *priority = AddAction("ActShowPriority", tr("Prioritäten anzeigen"),
+        tr("Prioritäten anzeigen"), {}, [this] { FShowPriority = !FShowPriority; });
     priority->setCheckable(true);
-    AddAction("ActAutoGenerate", QStringLiteral("Generieren"), QStringLiteral("NC-Code generieren"),
+    AddAction("ActAutoGenerate", tr("Generieren"), tr("NC-Code generieren"),
         {}, [this] { GenerateNcCode(); });
     struct TTurn {
         const char *Name;
@@ -1121,74 +1122,74 @@ void TdmOrvanoEditor::CreateActions()
         bool Copy;
     };
     static const TTurn turns[] = {
-        { "ActObjMirrorX", "Spiegeln X-Werte", "selektierte Objekte in X spiegeln", 12, false },
-        { "ActObjMirrorY", "Spiegeln Y-Werte", "selektierte Objekte in Y spiegeln", 11, false },
-        { "ActObjDuplicateX", "Spiegeln X-Werte (Duplikat)",
-            "selektierte Objekte in X gespiegelt hinzufügen", 12, true },
-        { "ActObjDuplicateY", "Spiegeln Y-Werte (Duplikat)",
-            "selektierte Objekte in Y gespiegelt hinzufügen", 11, true },
-        { "ActRotateLeft", "Kippen nach links", "nach links kippen", -2, false },
-        { "ActRotateRight", "Kippen nach rechts", "nach rechts kippen", 2, false },
-        { "ActRotateUp", "Kippen nach oben", "nach oben kippen", 1, false },
-        { "ActRotateDown", "Kippen nach unten", "nach unten kippen", -1, false },
-        { "ActRotateCenterLeft", "Drehen nach links", "nach links drehen", 3, false },
-        { "ActRotateCenterRight", "Drehen nach rechts", "nach rechts drehen", -3, false },
+        { "ActObjMirrorX", QT_TRANSLATE_NOOP("TdmOrvanoEditor", "Spiegeln X-Werte"), QT_TRANSLATE_NOOP("TdmOrvanoEditor", "selektierte Objekte in X spiegeln"), 12, false },
+        { "ActObjMirrorY", QT_TRANSLATE_NOOP("TdmOrvanoEditor", "Spiegeln Y-Werte"), QT_TRANSLATE_NOOP("TdmOrvanoEditor", "selektierte Objekte in Y spiegeln"), 11, false },
+        { "ActObjDuplicateX", QT_TRANSLATE_NOOP("TdmOrvanoEditor", "Spiegeln X-Werte (Duplikat)"),
+            QT_TRANSLATE_NOOP("TdmOrvanoEditor", "selektierte Objekte in X gespiegelt hinzufügen"), 12, true },
+        { "ActObjDuplicateY", QT_TRANSLATE_NOOP("TdmOrvanoEditor", "Spiegeln Y-Werte (Duplikat)"),
+            QT_TRANSLATE_NOOP("TdmOrvanoEditor", "selektierte Objekte in Y gespiegelt hinzufügen"), 11, true },
+        { "ActRotateLeft", QT_TRANSLATE_NOOP("TdmOrvanoEditor", "Kippen nach links"), QT_TRANSLATE_NOOP("TdmOrvanoEditor", "nach links kippen"), -2, false },
+        { "ActRotateRight", QT_TRANSLATE_NOOP("TdmOrvanoEditor", "Kippen nach rechts"), QT_TRANSLATE_NOOP("TdmOrvanoEditor", "nach rechts kippen"), 2, false },
+        { "ActRotateUp", QT_TRANSLATE_NOOP("TdmOrvanoEditor", "Kippen nach oben"), QT_TRANSLATE_NOOP("TdmOrvanoEditor", "nach oben kippen"), 1, false },
+        { "ActRotateDown", QT_TRANSLATE_NOOP("TdmOrvanoEditor", "Kippen nach unten"), QT_TRANSLATE_NOOP("TdmOrvanoEditor", "nach unten kippen"), -1, false },
+        { "ActRotateCenterLeft", QT_TRANSLATE_NOOP("TdmOrvanoEditor", "Drehen nach links"), QT_TRANSLATE_NOOP("TdmOrvanoEditor", "nach links drehen"), 3, false },
+        { "ActRotateCenterRight", QT_TRANSLATE_NOOP("TdmOrvanoEditor", "Drehen nach rechts"), QT_TRANSLATE_NOOP("TdmOrvanoEditor", "nach rechts drehen"), -3, false },
     };
     for (const TTurn &t : turns)
-        AddAction(t.Name, QString::fromUtf8(t.Caption), QString::fromUtf8(t.Hint), {},
+        AddAction(t.Name, tr(t.Caption), tr(t.Hint), {},
             [doc, t] { doc()->TurnAround(t.Axis, t.Copy); });
-    AddAction("ActFileNew", QStringLiteral("Neu"), QStringLiteral("Neue Platte"),
+    AddAction("ActFileNew", tr("Neu"), tr("Neue Platte"),
         QKeySequence(Qt::CTRL | Qt::Key_N), [this] { NewDocument(); });
-    AddAction("ActFileOpen", QStringLiteral("Öffnen..."), QStringLiteral("Platte laden"),
+    AddAction("ActFileOpen", tr("Öffnen..."), tr("Platte laden"),
         QKeySequence(Qt::CTRL | Qt::Key_O), [this] { LoadFromFile(QString()); });
-    AddAction("ActFileSave", QStringLiteral("Speichern"), QStringLiteral("Platte speichern"),
+    AddAction("ActFileSave", tr("Speichern"), tr("Platte speichern"),
         QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveAs(FOpenDocs->CurrentFileName()); });
-    AddAction("ActFileSaveAs", QStringLiteral("Speichern als..."),
-        QStringLiteral("Platte unter anderem Namen speichern"), QKeySequence(Qt::CTRL | Qt::Key_F3),
+    AddAction("ActFileSaveAs", tr("Speichern als..."),
+        tr("Platte unter anderem Namen speichern"), QKeySequence(Qt::CTRL | Qt::Key_F3),
         [this] { SaveAs(QString()); });
-    AddAction("ActFileInsert", QStringLiteral("Gruppe einfügen..."),
-        QStringLiteral("Gruppe einfügen"), QKeySequence(Qt::CTRL | Qt::Key_F2),
+    AddAction("ActFileInsert", tr("Gruppe einfügen..."),
+        tr("Gruppe einfügen"), QKeySequence(Qt::CTRL | Qt::Key_F2),
         [this] { InsertFiles(QString(), true); });
-    AddAction("ActFileClose", QStringLiteral("Schließen"), QString(), {},
+    AddAction("ActFileClose", tr("Schließen"), QString(), {},
         [this] { CloseDoc(FOpenDocs->Current()); });
-    AddAction("ActFileCloseAll", QStringLiteral("Alle schließen"), QString(), {}, [this] {
+    AddAction("ActFileCloseAll", tr("Alle schließen"), QString(), {}, [this] {
         for (int i = FOpenDocs->Count() - 1; i >= 0; --i)
             CloseDoc(i);
     });
-    AddAction("ActExportSelected", QStringLiteral("Exportieren..."),
-        QStringLiteral("Selektion speichern"), {}, [this] { ExportSelected(QString(), false); });
-    AddAction("ActExtractSelection", QStringLiteral("Auslagern..."),
-        QStringLiteral("Selektion als Gruppe auslagern"), {},
+    AddAction("ActExportSelected", tr("Exportieren..."),
+        tr("Selektion speichern"), {}, [this] { ExportSelected(QString(), false); });
+    AddAction("ActExtractSelection", tr("Auslagern..."),
+        tr("Selektion als Gruppe auslagern"), {},
         [this] { ExportSelected(QString(), true); });
-    AddAction("ActRefresh", QStringLiteral("Grafik aktualisieren"),
-        QStringLiteral("Grafik neu zeichnen"), QKeySequence(Qt::Key_F5),
+    AddAction("ActRefresh", tr("Grafik aktualisieren"),
+        tr("Grafik neu zeichnen"), QKeySequence(Qt::Key_F5),
         [doc] { doc()->RecalcDisplay(); });
-    AddAction("ActPrint", QStringLiteral("Drucken..."), QStringLiteral("Grafik drucken"),
+    AddAction("ActPrint", tr("Drucken..."), tr("Grafik drucken"),
         QKeySequence(Qt::CTRL | Qt::Key_P), [this] { Print(); });
-    AddAction("ActSelectionToPalette", QStringLiteral("auf Palette ablegen"), QString(), {},
+    AddAction("ActSelectionToPalette", tr("auf Palette ablegen"), QString(), {},
         [this] { SelectionToPalette(); });
-    AddAction("ActEvaluateAll", QStringLiteral("auswerten"),
-        QStringLiteral("Formeln und Variablen auswerten"), {}, [doc] { doc()->EvaluateAll(true); })
+    AddAction("ActEvaluateAll", tr("auswerten"),
+        tr("Formeln und Variablen auswerten"), {}, [doc] { doc()->EvaluateAll(true); })
         ->setVisible(false);
-    AddAction("ActSelectFrame", QStringLiteral("Ebene anwählen"), QString(), {},
+    AddAction("ActSelectFrame", tr("Ebene anwählen"), QString(), {},
         [this] { SelectFrame(); });
-    AddAction("ActUnselectFrame", QStringLiteral("Standardansicht"), QString(), {},
+    AddAction("ActUnselectFrame", tr("Standardansicht"), QString(), {},
         [this] { UnselectFrame(); });
     // The item editor pane's four buttons.
-    AddAction("ActItemAccept", QStringLiteral("OK"), QStringLiteral("Änderungen übernehmen"), {},
+    AddAction("ActItemAccept", QStringLiteral("OK"), tr("Änderungen übernehmen"), {},
         [this] { PostEditItem(); });
-    AddAction("ActItemAbort", QStringLiteral("Abbruch"), QStringLiteral("Änderungen verwerfen"),
+    AddAction("ActItemAbort", tr("Abbruch"), tr("Änderungen verwerfen"),
         {}, [this] { CancelEditItem(); });
-    AddAction("ActItemSave", QStringLiteral("&Vorgabe"),
-        QStringLiteral("aktuelle Werte als Vorgabe speichern"), {}, [this] { SaveItemDefaults(); })
+    AddAction("ActItemSave", tr("&Vorgabe"),
+        tr("aktuelle Werte als Vorgabe speichern"), {}, [this] { SaveItemDefaults(); })
         ->setVisible(false);
-    AddAction("ActItemAdd", QStringLiteral("&Zufügen"),
-        QStringLiteral("Aktuelles Element mit Änderungen kopieren"), {},
+    AddAction("ActItemAdd", tr("&Zufügen"),
+        tr("Aktuelles Element mit Änderungen kopieren"), {},
         [doc] { doc()->CloneEdItem(); })
         ->setVisible(false);
-    AddAction("ActCallJoblist", QStringLiteral("Jobliste"), QStringLiteral("Jobliste anzeigen"),
+    AddAction("ActCallJoblist", tr("Jobliste"), tr("Jobliste anzeigen"),
         QKeySequence(Qt::Key_F9), [this] { CallJobList(); });
-    AddAction("ActEditMachine", QStringLiteral("Werkzeuge"), QStringLiteral("Werkzeuge bearbeiten"),
+    AddAction("ActEditMachine", tr("Werkzeuge"), tr("Werkzeuge bearbeiten"),
         QKeySequence(Qt::Key_F11), [this] { EditMachine(); });
     // F2 and F3 also open and save.
     Action(QStringLiteral("ActFileOpen"))

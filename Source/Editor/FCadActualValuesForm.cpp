@@ -30,7 +30,7 @@ TCadActualValuesForm::TCadActualValuesForm(TCadActualValues &AValues, QWidget *P
             }
             FCorrection->button(FValues.AktK())->setChecked(true);
             connect(FCorrection, &QButtonGroup::idClicked, this, [this](int Id) { FValues.SetAktK(Id); });
-            form->addRow(QStringLiteral(" Korrektur "), row);
+            form->addRow(tr(" Korrektur "), row);
             continue;
         }
         auto *edit = new QLineEdit(this);

@@ -12,9 +12,9 @@ TCoordinateBase::TCoordinateBase(int Kind, QWidget *Parent)
 {
     setObjectName(QStringLiteral("Koordinaten"));
     const bool polar = Kind == 2;
-    setWindowTitle(Kind == 0 ? QStringLiteral("Absolut") : Kind == 1 ? QStringLiteral("Relativ") : QStringLiteral("Polar"));
+    setWindowTitle(Kind == 0 ? tr("Absolut") : Kind == 1 ? tr("Relativ") : tr("Polar"));
     auto *grid = new QGridLayout(this);
-    Lb1 = new QLabel(polar ? QStringLiteral("Lg:") : QStringLiteral("X:"), this);
+    Lb1 = new QLabel(polar ? tr("Lg:") : QStringLiteral("X:"), this);
     Lb2 = new QLabel(polar ? QStringLiteral("<°:") : QStringLiteral("Y:"), this);
     Fld1 = new QLineEdit(this);
     Fld2 = new QLineEdit(this);

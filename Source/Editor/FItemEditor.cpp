@@ -18,10 +18,10 @@ TFormItemEditor::TFormItemEditor(QWidget *parent)
     auto *bottom = new QHBoxLayout;
     bottom->addStretch(1);
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setToolTip(QStringLiteral("Änderungen übernehmen"));
+    ok->setToolTip(tr("Änderungen übernehmen"));
     ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Abbruch"), this);
-    cancel->setToolTip(QStringLiteral("Änderungen verwerfen"));
+    auto *cancel = new QPushButton(tr("Abbruch"), this);
+    cancel->setToolTip(tr("Änderungen verwerfen"));
     bottom->addWidget(ok);
     bottom->addWidget(cancel);
     l->addLayout(bottom);

@@ -8,6 +8,7 @@ class TItemBase;
 
 class TFormItemEditor : public QDialog
 {
+    Q_OBJECT
 public:
     explicit TFormItemEditor(QWidget *parent = nullptr);
     // Puts the item's frame in; false when the item has none.

@@ -77,7 +77,7 @@ TOrvanoEditor::TOrvanoEditor(TdmOrvanoEditor &Module, TdmCadHandler &Handler, QW
     }
     SelectFolder = [this](QString &Folder) {
         const QString chosen = QFileDialog::getExistingDirectory(
-            this, QStringLiteral("CNC-Zielpfad auswählen"), Folder);
+            this, tr("CNC-Zielpfad auswählen"), Folder);
         if (chosen.isEmpty())
             return false;
         Folder = chosen;
@@ -227,15 +227,15 @@ void TOrvanoEditor::CreateMenusAndToolbars()
         connect(a, &QAction::triggered, this, std::move(Fn));
         return a;
     };
-    QAction *exit = windowAction("ActExit", QStringLiteral("Verlassen"), [this] { close(); });
+    QAction *exit = windowAction("ActExit", tr("Verlassen"), [this] { close(); });
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    exit->setToolTip(QStringLiteral("Programm beenden"));
+    exit->setToolTip(tr("Programm beenden"));
     QAction *generate = windowAction(
-        "ActAutoGenerate", QStringLiteral("NC-Code erzeugen"), [this] { GenerateWithTarget(); });
+        "ActAutoGenerate", tr("NC-Code erzeugen"), [this] { GenerateWithTarget(); });
     QAction *panelData
-        = windowAction("ActShowPanelData", QStringLiteral("Plattenparameter anzeigen"),
+        = windowAction("ActShowPanelData", tr("Plattenparameter anzeigen"),
             [this] { FPanelBottom->setVisible(!FPanelBottom->isVisible()); });
-    panelData->setToolTip(QStringLiteral("Plattendaten anzeigen"));
+    panelData->setToolTip(tr("Plattendaten anzeigen"));
     panelData->setCheckable(true);
     panelData->setChecked(true);
     const struct {
@@ -245,20 +245,20 @@ void TOrvanoEditor::CreateMenusAndToolbars()
         bool (TOrvanoEditor::*Get)() const;
         void (TOrvanoEditor::*Set)(bool);
     } toggles[] = {
-        { "ActShowNcCode", "NC-Code anzeigen", "NC-Code anzeigen", &TOrvanoEditor::NcCodeVisible,
+        { "ActShowNcCode", QT_TRANSLATE_NOOP("TOrvanoEditor", "NC-Code anzeigen"), QT_TRANSLATE_NOOP("TOrvanoEditor", "NC-Code anzeigen"), &TOrvanoEditor::NcCodeVisible,
             &TOrvanoEditor::SetNcCodeVisible },
-        { "ActShowStructure", "Struktur anzeigen", "Strukturbaum anzeigen",
+        { "ActShowStructure", QT_TRANSLATE_NOOP("TOrvanoEditor", "Struktur anzeigen"), QT_TRANSLATE_NOOP("TOrvanoEditor", "Strukturbaum anzeigen"),
             &TOrvanoEditor::StructureVisible, &TOrvanoEditor::SetStructureVisible },
-        { "ActShowVariables", "Variablen anzeigen", "Variablen anzeigen",
+        { "ActShowVariables", QT_TRANSLATE_NOOP("TOrvanoEditor", "Variablen anzeigen"), QT_TRANSLATE_NOOP("TOrvanoEditor", "Variablen anzeigen"),
             &TOrvanoEditor::VariablesVisible, &TOrvanoEditor::SetVariablesVisible },
-        { "ActNestingMode", "Nesting", "", &TOrvanoEditor::NestingMode,
+        { "ActNestingMode", QT_TRANSLATE_NOOP("TOrvanoEditor", "Nesting"), "", &TOrvanoEditor::NestingMode,
             &TOrvanoEditor::SetNestingMode },
     };
     for (const auto &t : toggles) {
-        QAction *a = windowAction(t.Name, QString::fromUtf8(t.Caption),
+        QAction *a = windowAction(t.Name, tr(t.Caption),
             [this, get = t.Get, set = t.Set] { (this->*set)(!(this->*get)()); });
         a->setCheckable(true);
-        a->setToolTip(QString::fromUtf8(t.Hint));
+        a->setToolTip(tr(t.Hint));
         addAction(a);
     }
     // Enter that no control used: on to the next control (only with EnterAsTab).
@@ -275,13 +275,13 @@ void TOrvanoEditor::CreateMenusAndToolbars()
             if (QAction *a = global(m))
                 Target->addAction(a);
     };
-    QMenu *file = menuBar()->addMenu(QStringLiteral("Datei"));
+    QMenu *file = menuBar()->addMenu(tr("Datei"));
     file->setObjectName(QStringLiteral("MFile"));
     for (const char *n : { "ActFileNew", "ActFileOpen", "ActFileSave", "ActFileSaveAs",
              "ActFileInsert", "ActExportSelected", "ActExtractSelection", "ActFileClose",
              "ActFileCloseAll" })
         file->addAction(act(n));
-    QMenu *reopen = new QMenu(QStringLiteral("Zuletzt geöffnet"), this);
+    QMenu *reopen = new QMenu(tr("Zuletzt geöffnet"), this);
     reopen->setObjectName(QStringLiteral("pmnReopen"));
     file->addMenu(reopen);
     file->addSeparator();
@@ -290,43 +290,43 @@ void TOrvanoEditor::CreateMenusAndToolbars()
     file->addAction(act("ActPrint"));
     file->addSeparator();
     file->addActions({ act("ActCallJoblist"), exit });
-    QMenu *edit = menuBar()->addMenu(QStringLiteral("Bearbeiten"));
+    QMenu *edit = menuBar()->addMenu(tr("Bearbeiten"));
     for (const char *n : { "ActUndo", "ActRedo", "ActObjDelete" })
         edit->addAction(act(n));
     edit->addSeparator();
-    QMenu *mirror = edit->addMenu(QStringLiteral("Spiegeln"));
+    QMenu *mirror = edit->addMenu(tr("Spiegeln"));
     mirror->addActions({ act("ActObjMirrorX"), act("ActObjDuplicateX") });
     mirror->addSeparator();
     mirror->addActions({ act("ActObjMirrorY"), act("ActObjDuplicateY") });
-    QMenu *tilt = edit->addMenu(QStringLiteral("Kippen"));
+    QMenu *tilt = edit->addMenu(tr("Kippen"));
     tilt->addActions(
         { act("ActRotateLeft"), act("ActRotateRight"), act("ActRotateDown"), act("ActRotateUp") });
-    QMenu *turn = edit->addMenu(QStringLiteral("Drehen"));
+    QMenu *turn = edit->addMenu(tr("Drehen"));
     turn->addActions({ act("ActRotateCenterLeft"), act("ActRotateCenterRight") });
-    QMenu *view = menuBar()->addMenu(QStringLiteral("Ansicht"));
+    QMenu *view = menuBar()->addMenu(tr("Ansicht"));
     view->addAction(act("ActRefresh"));
     view->addSeparator();
     // The window's own toggles are made with the toolbars below; their places are kept.
     QAction *viewToggles = view->addSeparator();
     view->addAction(panelData);
     QAction *viewVariables = view->addSeparator();
-    QMenu *bars = view->addMenu(QStringLiteral("Symbolleisten"));
+    QMenu *bars = view->addMenu(tr("Symbolleisten"));
     bars->setObjectName(QStringLiteral("pmnControlBarTop"));
-    QMenu *area = menuBar()->addMenu(QStringLiteral("Bereich"));
+    QMenu *area = menuBar()->addMenu(tr("Bereich"));
     connect(area, &QMenu::aboutToShow, this, [this] { UpdateNow(); });
     area->addAction(act("ActEditMachine"));
     addGlobal(area, { &TdmGlobalStore::ActOptionDialog });
-    for (const char *title : { "Bohren", "Fräsen", "Spannen", "Sonderelemente" }) {
-        QMenu *m = menuBar()->addMenu(QString::fromUtf8(title));
+    for (const char *title : { QT_TRANSLATE_NOOP("TOrvanoEditor", "Bohren"), QT_TRANSLATE_NOOP("TOrvanoEditor", "Fräsen"), QT_TRANSLATE_NOOP("TOrvanoEditor", "Spannen"), QT_TRANSLATE_NOOP("TOrvanoEditor", "Sonderelemente") }) {
+        QMenu *m = menuBar()->addMenu(tr(title));
         FItemMenus.push_back(m);
     }
-    FLanguageMenu = menuBar()->addMenu(QStringLiteral("Sprachen"));
+    FLanguageMenu = menuBar()->addMenu(tr("Sprachen"));
     FLanguageMenu->setObjectName(QStringLiteral("MLanguage"));
-    FExtrasMenu = menuBar()->addMenu(QStringLiteral("Extras"));
+    FExtrasMenu = menuBar()->addMenu(tr("Extras"));
     FExtrasMenu->setObjectName(QStringLiteral("MExtras"));
     FExtrasMenu->menuAction()->setVisible(false); // until filled
     FillLanguageAndExtras();
-    QMenu *help = menuBar()->addMenu(QStringLiteral("Hilfe"));
+    QMenu *help = menuBar()->addMenu(tr("Hilfe"));
     addGlobal(help, { &TdmGlobalStore::ActHelpContents, &TdmGlobalStore::ActTutorial,
                         &TdmGlobalStore::ActInfo, &TdmGlobalStore::ActRecording });
 
@@ -336,20 +336,20 @@ void TOrvanoEditor::CreateMenusAndToolbars()
         std::vector<const char *> Actions;
     };
     const TBar toolbars[] = {
-        { "TlbEditor", "Ansicht",
+        { "TlbEditor", QT_TRANSLATE_NOOP("TOrvanoEditor", "Ansicht"),
             { "*ActAutoGenerate", "*ActShowNcCode", "*ActShowStructure", "|", "*ActShowPanelData",
                 "*ActShowVariables", "ActShowPriority", "ActRefresh", "*ActNestingMode", "|" } },
-        { "TlbFileHandling", "Dateiverwaltung",
+        { "TlbFileHandling", QT_TRANSLATE_NOOP("TOrvanoEditor", "Dateiverwaltung"),
             { "ActFileNew", "ActFileOpen", "ActFileSave", "ActFileInsert", "|", "*ActExit" } },
-        { "TlbModifications", "Bearbeiten",
+        { "TlbModifications", QT_TRANSLATE_NOOP("TOrvanoEditor", "Bearbeiten"),
             { "ActObjMirrorX", "ActObjMirrorY", "|", "ActRotateLeft", "ActRotateRight",
                 "ActRotateDown", "ActRotateUp", "ActRotateCenterLeft", "ActRotateCenterRight", "|",
                 "ActObjDelete", "ActUndo", "ActRedo", "ActObjDuplicateX", "ActObjDuplicateY" } },
-        { "TlbLayer", "Layer", { "ActMoveToLayer", "|", "ActToggleLayer" } },
-        { "TlbHelp", "Hilfe", {} },
+        { "TlbLayer", QT_TRANSLATE_NOOP("TOrvanoEditor", "Layer"), { "ActMoveToLayer", "|", "ActToggleLayer" } },
+        { "TlbHelp", QT_TRANSLATE_NOOP("TOrvanoEditor", "Hilfe"), {} },
     };
     for (const TBar &b : toolbars) {
-        QToolBar *bar = addToolBar(QString::fromUtf8(b.Caption));
+        QToolBar *bar = addToolBar(tr(b.Caption));
         bar->setObjectName(QString::fromLatin1(b.Name));
         for (const char *n : b.Actions) {
             if (QLatin1String(n) == QLatin1String("|"))
@@ -664,7 +664,7 @@ void TOrvanoEditor::OpenDocsChanged()
             for (int i = 0; i < docs.Count(); ++i) {
                 const QString name = docs.Items(i).FileName;
                 const int t = FTabs->addTab(
-                    name.isEmpty() ? QStringLiteral("<unbenannt>") : QFileInfo(name).fileName());
+                    name.isEmpty() ? tr("<unbenannt>") : QFileInfo(name).fileName());
                 FTabs->setTabToolTip(t, name);
             }
             FTabs->setTabsClosable(docs.Count() > 1);

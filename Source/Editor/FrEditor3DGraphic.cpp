@@ -56,9 +56,9 @@ TFrEditor3DGraphic::TFrEditor3DGraphic(QWidget *Parent)
     FSimDrawer.SetWorld(&RealWorld());
     FSimDrawer.SetOnChange([this] { Redraw(); });
     // Shown only while the simulator is visible.
-    FActOnlyTools = new QAction(QStringLiteral("Maschine"), this);
+    FActOnlyTools = new QAction(tr("Maschine"), this);
     FActOnlyTools->setObjectName(QStringLiteral("ActOnlyTools"));
-    FActOnlyTools->setToolTip(QStringLiteral("ganze Maschine anzeigen"));
+    FActOnlyTools->setToolTip(tr("ganze Maschine anzeigen"));
     FActOnlyTools->setCheckable(true);
     // Both view flags come from the system settings and are kept there.
     if (const TGlbCfgSystem *settings = GlbCfgSystem()) {
@@ -101,7 +101,7 @@ TFrEditor3DGraphic::TFrEditor3DGraphic(QWidget *Parent)
     });
     FActPerspectiveView = new QAction(QStringLiteral("3D"), this);
     FActPerspectiveView->setObjectName(QStringLiteral("ActPerspectiveView"));
-    FActPerspectiveView->setToolTip(QStringLiteral("Simulation in 3D-Ansicht"));
+    FActPerspectiveView->setToolTip(tr("Simulation in 3D-Ansicht"));
     FActPerspectiveView->setCheckable(true);
     FActPerspectiveView->setChecked(FSimDrawer.PerspectiveView());
     FActPerspectiveView->setVisible(false);

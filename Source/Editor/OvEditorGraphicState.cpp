@@ -176,18 +176,18 @@ void TEditorGraphicState::SetDisplayHints(bool V)
 QString EditorHintErrorText(int Code)
 {
     switch (Code) {
-    case 1: return QStringLiteral("Typ");
-    case 2: return QStringLiteral("Richtung");
-    case 3: return QStringLiteral("Drehsinn");
-    case 4: return QStringLiteral("Durchmesser");
-    case 5: return QStringLiteral("X-Achse Minus");
-    case 6: return QStringLiteral("Y-Achse Minus");
-    case 7: return QStringLiteral("Z-Achse Minus");
-    case 8: return QStringLiteral("X-Achse Plus");
-    case 9: return QStringLiteral("Y-Achse Plus");
-    case 10: return QStringLiteral("Z-Achse Plus");
-    case 11: return QStringLiteral("Nutzlänge");
-    case 99: return QStringLiteral("keine Werkzeuge");
+    case 1: return QCoreApplication::translate("EditorHintErrorText", "Typ");
+    case 2: return QCoreApplication::translate("EditorHintErrorText", "Richtung");
+    case 3: return QCoreApplication::translate("EditorHintErrorText", "Drehsinn");
+    case 4: return QCoreApplication::translate("EditorHintErrorText", "Durchmesser");
+    case 5: return QCoreApplication::translate("EditorHintErrorText", "X-Achse Minus");
+    case 6: return QCoreApplication::translate("EditorHintErrorText", "Y-Achse Minus");
+    case 7: return QCoreApplication::translate("EditorHintErrorText", "Z-Achse Minus");
+    case 8: return QCoreApplication::translate("EditorHintErrorText", "X-Achse Plus");
+    case 9: return QCoreApplication::translate("EditorHintErrorText", "Y-Achse Plus");
+    case 10: return QCoreApplication::translate("EditorHintErrorText", "Z-Achse Plus");
+    case 11: return QCoreApplication::translate("EditorHintErrorText", "Nutzlänge");
+    case 99: return QCoreApplication::translate("EditorHintErrorText", "keine Werkzeuge");
     default: return QString();
     }
 }

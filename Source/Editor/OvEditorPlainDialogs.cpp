@@ -1,5 +1,6 @@
 #include "Editor/OvEditorPlainDialogs.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -18,21 +19,21 @@ TEditorPlainDialogs::TEditorPlainDialogs(QWidget *AParent)
 bool TEditorPlainDialogs::LoadZelvDoc(const QString &Start, QString &FileName)
 {
     FileName = QFileDialog::getOpenFileName(
-        FParent, QStringLiteral("Platte laden"), Start, QString::fromUtf8(PlainDialogsFilter));
+        FParent, QCoreApplication::translate("TEditorPlainDialogs", "Platte laden"), Start, QString::fromUtf8(PlainDialogsFilter));
     return !FileName.isEmpty();
 }
 
 bool TEditorPlainDialogs::SaveZelvDoc(const QString &Current, QString &FileName)
 {
     FileName = QFileDialog::getSaveFileName(
-        FParent, QStringLiteral("Platte speichern"), Current, QString::fromUtf8(PlainDialogsFilter));
+        FParent, QCoreApplication::translate("TEditorPlainDialogs", "Platte speichern"), Current, QString::fromUtf8(PlainDialogsFilter));
     return !FileName.isEmpty();
 }
 
 bool TEditorPlainDialogs::InsertZelvDoc(QStringList &FileNames)
 {
     FileNames = QFileDialog::getOpenFileNames(
-        FParent, QStringLiteral("Gruppe einfügen"), QString(), QString::fromUtf8(PlainDialogsFilter));
+        FParent, QCoreApplication::translate("TEditorPlainDialogs", "Gruppe einfügen"), QString(), QString::fromUtf8(PlainDialogsFilter));
     return !FileNames.isEmpty();
 }
 

@@ -23,9 +23,9 @@ TFrEditorItems::TFrEditorItems(QWidget *parent)
     FButtonPanel->setObjectName(QStringLiteral("pnlButtons"));
     auto *bl = new QHBoxLayout(FButtonPanel);
     bl->setContentsMargins(2, 2, 2, 2);
-    static const char *const captions[4] = { "OK", "Abbruch", "&Vorgabe", "&Zufügen" };
+    static const char *const captions[4] = { "OK", QT_TRANSLATE_NOOP("TFrEditorItems", "Abbruch"), QT_TRANSLATE_NOOP("TFrEditorItems", "&Vorgabe"), QT_TRANSLATE_NOOP("TFrEditorItems", "&Zufügen") };
     for (int i = 0; i < 4; ++i) {
-        auto *b = new QPushButton(QString::fromUtf8(captions[i]), FButtonPanel);
+        auto *b = new QPushButton(tr(captions[i]), FButtonPanel);
         b->setObjectName(QStringLiteral("btnItem%1").arg(i));
         b->setEnabled(false);
         b->setAutoDefault(false);
@@ -58,6 +58,7 @@ void TFrEditorItems::SetItemActions(QAction *Accept, QAction *Abort, QAction *Sa
             b->setToolTip(actions.at(i)->toolTip());
             b->setVisible(actions.at(i)->isVisible());
             connect(actions.at(i), &QAction::changed, b, [b, a = actions.at(i)] {
+                b->setToolTip(a->toolTip()); // also after a language switch
                 b->setEnabled(a->isEnabled());
                 b->setVisible(a->isVisible());
             });

@@ -17,6 +17,7 @@ class QAction;
 
 class TFrEditorItems : public TEkFrame, public virtual IItemEditor, public virtual IOvEditorConnectable
 {
+    Q_OBJECT
 public:
     using TActiveChangedEvent = std::function<void(TFrEditorItems *Sender)>;
 

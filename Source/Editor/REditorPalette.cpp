@@ -53,7 +53,7 @@ TFrEditorPalette::TFrEditorPalette(QWidget *parent)
     SetBtnImageHeight(SystemSettings().PalImageHeight);
     ActPaletteSave->setText(tr("Palette speichern als..."));
     // Qt separates a filter's patterns by blanks, not commas.
-    const QString filter = QStringLiteral("Orvano Palette (*.plt *.pal);;Alle Dateien (*.*)");
+    const QString filter = tr("Orvano Palette (*.plt *.pal);;Alle Dateien (*.*)");
     DlgLoadPalette.Filter = filter;
     DlgSavePalette.Filter = filter;
     DlgSavePalettePage.Filter = filter;

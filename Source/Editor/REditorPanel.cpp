@@ -77,7 +77,7 @@ TFrEditorPanel::TFrEditorPanel(QWidget *parent)
     auto *safety = new QGroupBox(tr("Überfahrhöhe"), this);
     safety->setProperty("HelpContext", 1022);
     auto *safeGrid = new QGridLayout(safety);
-    const char *const safeCaptions[] = { "oben:", "links:", "vorn:", "rechts:", "hinten:", "unten:" };
+    const char *const safeCaptions[] = { QT_TRANSLATE_NOOP("TFrEditorPanel", "oben:"), QT_TRANSLATE_NOOP("TFrEditorPanel", "links:"), QT_TRANSLATE_NOOP("TFrEditorPanel", "vorn:"), QT_TRANSLATE_NOOP("TFrEditorPanel", "rechts:"), QT_TRANSLATE_NOOP("TFrEditorPanel", "hinten:"), QT_TRANSLATE_NOOP("TFrEditorPanel", "unten:") };
     for (int face = 0; face < 6; ++face) {
         // Only "rechts:" and "hinten:" carry a unit label.
         QLabel *unit = face == 3 || face == 4 ? new QLabel(QStringLiteral("mm"), this) : nullptr;
@@ -287,7 +287,7 @@ void TFrEditorPanel::UpdateStandard()
     const bool standard = FItemPanel && FItemPanel->UseDefOfsZ();
     FChkStandard->setChecked(standard);
     FChkStandard->setToolTip(standard && GlbCfgPanel()
-            ? QStringLiteral("Standard Z-Offset = %1").arg(double(GlbCfgPanel()->StdZOffset()), 0, 'f', 3)
+            ? tr("Standard Z-Offset = %1").arg(double(GlbCfgPanel()->StdZOffset()), 0, 'f', 3)
             : QString());
     if (QLineEdit *z = Field(QStringLiteral("FldOfsZ")))
         z->setEnabled(!standard);

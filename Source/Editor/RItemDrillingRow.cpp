@@ -80,21 +80,21 @@ TFrItemDrillingRow::TFrItemDrillingRow(QWidget *parent, bool Horizontal)
     al->addStretch(1);
     geo->addRow(alignRow);
     QHBoxLayout *startRow = nullptr;
-    FStart = DrillingRowLength(this, g, geo, QStringLiteral("edtStart"), QStringLiteral("Startwert:"), &startRow);
+    FStart = DrillingRowLength(this, g, geo, QStringLiteral("edtStart"), tr("Startwert:"), &startRow);
     for (int t = 0; t < 3; ++t) {
         QToolButton *b = DrillingRowButton(g, QStringLiteral("btnStart%1").arg(t), QString::number(t));
         FStartRef.at(size_t(t)) = b;
         startRow->addWidget(b);
         connect(b, &QToolButton::clicked, this, [this, t] { StartRef(t); });
     }
-    FGrid = DrillingRowLength(this, g, geo, QStringLiteral("edtGrid"), QStringLiteral("Rasterweite:"));
-    FMarginRadio = new QRadioButton(QStringLiteral("Rand"), g);
+    FGrid = DrillingRowLength(this, g, geo, QStringLiteral("edtGrid"), tr("Rasterweite:"));
+    FMarginRadio = new QRadioButton(tr("Rand"), g);
     FMarginRadio->setObjectName(QStringLiteral("rbMargin"));
-    FMarginRadio->setToolTip(QStringLiteral("Länge angeben"));
+    FMarginRadio->setToolTip(tr("Länge angeben"));
     FMarginRadio->setAutoExclusive(false);
-    FCountRadio = new QRadioButton(QStringLiteral("Anzahl"), g);
+    FCountRadio = new QRadioButton(tr("Anzahl"), g);
     FCountRadio->setObjectName(QStringLiteral("rbCount"));
-    FCountRadio->setToolTip(QStringLiteral("Anzahl angeben"));
+    FCountRadio->setToolTip(tr("Anzahl angeben"));
     FCountRadio->setAutoExclusive(false);
     QHBoxLayout *marginRow = nullptr;
     FMargin = DrillingRowLength(this, g, geo, QStringLiteral("edtMargin"), QString(), &marginRow);
@@ -120,7 +120,7 @@ TFrItemDrillingRow::TFrItemDrillingRow(QWidget *parent, bool Horizontal)
     for (int p = 1; p <= 3; ++p) {
         QHBoxLayout *row = nullptr;
         FPosEdit.at(size_t(p - 1)) = DrillingRowLength(this, g, geo, QStringLiteral("edtPosA%1").arg(p),
-            Horizontal ? QStringLiteral("Z-Position:") : QStringLiteral("Abstand:"), &row);
+            Horizontal ? tr("Z-Position:") : tr("Abstand:"), &row);
         for (int t = 0; t < 3; ++t) {
             const int tag = p * 10 + t;
             QToolButton *b = DrillingRowButton(g, QStringLiteral("btnPosA%1").arg(tag), QString::number(t));

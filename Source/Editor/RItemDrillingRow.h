@@ -15,6 +15,7 @@ class TFrItmDrillingBase;
 
 class TFrItemDrillingRow : public TFrItemTable
 {
+    Q_OBJECT
 public:
     TFrItemDrillingRow(QWidget *parent, bool Horizontal);
 

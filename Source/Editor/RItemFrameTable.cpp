@@ -170,7 +170,7 @@ QWidget *TFrItemTable::MakeField(QWidget *Parent, QFormLayout *Form, const TItem
         return w;
     }
     case TItemFieldKind::Feed: {
-        auto *w = new TFrItmFeed(Parent, F.Caption.isEmpty() ? QStringLiteral("Vorschub:") : F.Caption);
+        auto *w = new TFrItmFeed(Parent, F.Caption.isEmpty() ? tr("Vorschub:") : F.Caption);
         w->setObjectName(F.Name);
         Form->addRow(w);
         return w;
@@ -186,8 +186,8 @@ QWidget *TFrItemTable::MakeField(QWidget *Parent, QFormLayout *Form, const TItem
     case TItemFieldKind::Retract: {
         auto *w = F.Kind == TItemFieldKind::Attach
             ? new TFrItmAttach(Parent)
-            : new TFrItmAttach(Parent, QStringLiteral("Abfahren:"), QStringLiteral("fliegendes Austauchen"),
-                  QStringLiteral("programmierter Halt nach der Kontur"));
+            : new TFrItmAttach(Parent, tr("Abfahren:"), tr("fliegendes Austauchen"),
+                  tr("programmierter Halt nach der Kontur"));
         w->setObjectName(F.Name);
         Form->addRow(w);
         return w;

@@ -72,6 +72,7 @@ struct TItemFrameLayout {
 
 class TFrItemTable : public TFrItemBase
 {
+    Q_OBJECT
 public:
     TFrItemTable(QWidget *parent, const TItemFrameLayout &Layout);
     ~TFrItemTable() override;

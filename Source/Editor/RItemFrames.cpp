@@ -16,6 +16,7 @@
 #include "ItemTypes/OvItemPocketTypes.h"
 #include "ZelvDoc/Gui/REditVariables.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QFontComboBox>
 #include <QGridLayout>
@@ -642,7 +643,7 @@ public:
         FFont = new QFontComboBox(f->parentWidget());
         FFont->setObjectName(QStringLiteral("cbxFont"));
         FFont->setFontFilters(QFontComboBox::ScalableFonts);
-        f->addRow(QStringLiteral("Schriftart:"), FFont);
+        f->addRow(QCoreApplication::translate("TFrItemTable", "Schriftart:"), FFont);
         connect(FFont, &QFontComboBox::currentFontChanged, this, [this](const QFont &Font) {
             auto *t = dynamic_cast<TItemText *>(AktItem());
             if (!t || FShowing)
@@ -777,10 +778,10 @@ public:
         browse->setText(QStringLiteral("..."));
         l->addWidget(FFile);
         l->addWidget(browse);
-        f->addRow(QStringLiteral("Dateiname:"), w);
-        FReload = new QPushButton(QStringLiteral("Reload"), f->parentWidget());
+        f->addRow(QCoreApplication::translate("TFrItemTable", "Dateiname:"), w);
+        FReload = new QPushButton(QCoreApplication::translate("TFrItemTable", "Reload"), f->parentWidget());
         FReload->setObjectName(QStringLiteral("btnReload"));
-        FAutoReload = new QCheckBox(QStringLiteral("Auto-Reload"), f->parentWidget());
+        FAutoReload = new QCheckBox(QCoreApplication::translate("TFrItemTable", "Auto-Reload"), f->parentWidget());
         FAutoReload->setObjectName(QStringLiteral("chkAutoReload"));
         f->addRow(FReload);
         f->addRow(FAutoReload);
@@ -852,9 +853,9 @@ public:
         QFormLayout *f = NewSection({}, {});
         FName = new QLineEdit(f->parentWidget());
         FName->setObjectName(QStringLiteral("edtVariableName"));
-        FReversed = new QCheckBox(QStringLiteral("rückwärts"), f->parentWidget());
+        FReversed = new QCheckBox(QCoreApplication::translate("TFrItemTable", "rückwärts"), f->parentWidget());
         FReversed->setObjectName(QStringLiteral("chkReversed"));
-        f->addRow(QStringLiteral("Variablenname:"), FName);
+        f->addRow(QCoreApplication::translate("TFrItemTable", "Variablenname:"), FName);
         f->addRow(FReversed);
         connect(FName, &QLineEdit::editingFinished, this, [this] {
             if (auto *l = Loop())
@@ -1028,9 +1029,9 @@ TFrItemArc::TFrItemArc(QWidget *parent)
     MainLayout()->addLayout(form);
     FDefinition = new QComboBox(Container());
     FDefinition->setObjectName(QStringLiteral("cbxDefinition"));
-    FDefinition->addItems({ QStringLiteral("Startpunkt, Endpunkt, Radius"), QStringLiteral("Startpunkt, Mittelpunkt, Öffnungswinkel"),
-        QStringLiteral("Mittelpunkt, Radius, Startwinkel, Endwinkel"), QStringLiteral("Drei Punkte") });
-    form->addRow(QStringLiteral("Definition:"), FDefinition);
+    FDefinition->addItems({ tr("Startpunkt, Endpunkt, Radius"), tr("Startpunkt, Mittelpunkt, Öffnungswinkel"),
+        tr("Mittelpunkt, Radius, Startwinkel, Endwinkel"), tr("Drei Punkte") });
+    form->addRow(tr("Definition:"), FDefinition);
     FArcDefPanel = new QWidget(Container());
     FArcDefPanel->setObjectName(QStringLiteral("pnlArcDef"));
     auto *l = new QVBoxLayout(FArcDefPanel);

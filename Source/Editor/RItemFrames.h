@@ -47,6 +47,7 @@ std::function<void(const QString &Text)> &ItemFrameMessageShower();
 
 class TFrItemArc : public TFrItemBase
 {
+    Q_OBJECT
 public:
     explicit TFrItemArc(QWidget *parent = nullptr);
     ~TFrItemArc() override;

@@ -8,25 +8,25 @@ TFrItmCommon::TFrItmCommon(QWidget *parent)
     : TFrObserver(parent)
 {
     setObjectName(QStringLiteral("FrItmCommon"));
-    setWindowTitle(QStringLiteral("Allgemein"));
+    setWindowTitle(tr("Allgemein"));
     auto *form = new QFormLayout(this);
     FCondition = new QLineEdit(this);
     FCondition->setObjectName(QStringLiteral("edtCondition"));
     FCondition->setToolTip(QStringLiteral(
         "Bedingung unter der die Bearbeitung gemacht werden soll. \r\rBeispiel:  (_DimY >= 500) and (_DimY <=800)"));
-    form->addRow(QStringLiteral("Bedingung:"), FCondition);
+    form->addRow(tr("Bedingung:"), FCondition);
     FDescription = new QLineEdit(this);
     FDescription->setObjectName(QStringLiteral("edtDescription"));
-    FDescription->setToolTip(QStringLiteral("Name für Bearbeitung \r(erscheint im Strukturbaum)"));
-    form->addRow(QStringLiteral("Bezeichnung:"), FDescription);
-    FActive = new QCheckBox(QStringLiteral("Aktiv"), this);
+    FDescription->setToolTip(tr("Name für Bearbeitung \r(erscheint im Strukturbaum)"));
+    form->addRow(tr("Bezeichnung:"), FDescription);
+    FActive = new QCheckBox(tr("Aktiv"), this);
     FActive->setObjectName(QStringLiteral("chkActive"));
     form->addRow(FActive);
     FPriorityPanel = new QWidget(this);
     FPriorityPanel->setObjectName(QStringLiteral("pnlPriority"));
     auto *prio = new QHBoxLayout(FPriorityPanel);
     prio->setContentsMargins(0, 0, 0, 0);
-    prio->addWidget(new QLabel(QStringLiteral("Priorität:"), FPriorityPanel));
+    prio->addWidget(new QLabel(tr("Priorität:"), FPriorityPanel));
     FPriority = new QSpinBox(FPriorityPanel);
     FPriority->setObjectName(QStringLiteral("edtPriority"));
     FPriority->setRange(0, 99);

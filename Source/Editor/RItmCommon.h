@@ -14,6 +14,7 @@
 
 class TFrItmCommon : public TFrObserver, public virtual INotifyItemState
 {
+    Q_OBJECT
 public:
     explicit TFrItmCommon(QWidget *parent = nullptr);
     ~TFrItmCommon() override;

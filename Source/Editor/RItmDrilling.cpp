@@ -5,6 +5,7 @@
 #include "GlobalConfig/OvGlbCfgItemColors.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 
+#include <QCoreApplication>
 #include <QDoubleValidator>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -183,7 +184,7 @@ TFrItmDrillingMirror::TFrItmDrillingMirror(QWidget *parent)
     for (int a = 1; a <= 3; ++a) {
         const QString n = QLatin1String(axes[a - 1]);
         QToolButton *b = DrillingButton(this, QStringLiteral("btnMir") + n, QStringLiteral("in ") + n,
-            QStringLiteral("Bohrung in %1 spiegeln").arg(n));
+            QCoreApplication::translate("TFrItmDrillingMirror", "Bohrung in %1 spiegeln").arg(n));
         FButtons.at(size_t(a - 1)) = b;
         row->addWidget(b);
         connect(b, &QToolButton::toggled, this, [this, a](bool Down) {
@@ -220,10 +221,10 @@ TFrItmDrillingTechnology::TFrItmDrillingTechnology(QWidget *parent)
     auto *form = new QFormLayout(this);
     form->setContentsMargins(0, 0, 0, 0);
     FCycle = DrillingSpinner(this, QStringLiteral("edtCycle"), 1, QString());
-    form->addRow(QStringLiteral("Zyklus:"), FCycle);
+    form->addRow(tr("Zyklus:"), FCycle);
     for (int i = 0; i < 3; ++i) {
         FFeeds.at(size_t(i)) = DrillingSpinner(this, QStringLiteral("edtFeed%1").arg(i + 1), 10, QStringLiteral("%"));
-        form->addRow(QStringLiteral("Vorschub %1:").arg(i + 1), FFeeds.at(size_t(i)));
+        form->addRow(tr("Vorschub %1:").arg(i + 1), FFeeds.at(size_t(i)));
     }
 }
 
@@ -251,8 +252,8 @@ TFrItmDrillingRotSlope::TFrItmDrillingRotSlope(QWidget *parent)
     FSlope = new QLineEdit(this);
     FSlope->setObjectName(QStringLiteral("edtNeigung"));
     FSlope->setValidator(new QIntValidator(FSlope));
-    form->addRow(QStringLiteral("Drehung:"), FRotation);
-    form->addRow(QStringLiteral("Neigung:"), FSlope);
+    form->addRow(tr("Drehung:"), FRotation);
+    form->addRow(tr("Neigung:"), FSlope);
     connect(FRotation, &QLineEdit::editingFinished, this, [this] {
         double v = 0;
         if (Item() && DrillingParseAngle(FRotation->text(), v))
@@ -281,7 +282,7 @@ TFrItmDrillingDepth::TFrItmDrillingDepth(QWidget *parent)
     setObjectName(QStringLiteral("FrItmDrillingDepth"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new QLabel(QStringLiteral("Bohrtiefe:"), this));
+    row->addWidget(new QLabel(tr("Bohrtiefe:"), this));
     FDepth = new QLineEdit(this);
     FDepth->setObjectName(QStringLiteral("edtDepth"));
     row->addWidget(FDepth);

@@ -77,6 +77,7 @@ private:
 
 class TFrItmDrillingTechnology : public TFrItmDrillingBase
 {
+    Q_OBJECT
 public:
     explicit TFrItmDrillingTechnology(QWidget *parent = nullptr);
 
@@ -90,6 +91,7 @@ private:
 
 class TFrItmDrillingRotSlope : public TFrItmDrillingBase
 {
+    Q_OBJECT
 public:
     explicit TFrItmDrillingRotSlope(QWidget *parent = nullptr);
     QLineEdit *RotationEdit() const { return FRotation; }
@@ -106,6 +108,7 @@ private:
 
 class TFrItmDrillingDepth : public TFrItmDrillingBase
 {
+    Q_OBJECT
 public:
     explicit TFrItmDrillingDepth(QWidget *parent = nullptr);
     QToolButton *ThroughButton() const { return FThrough; }

@@ -108,14 +108,14 @@ TFrItmToolSelect::TFrItmToolSelect(QWidget *parent)
     combo->OnDropDown = [this] { RebuildList(); };
     FCombo = combo;
     FCombo->setObjectName(QStringLiteral("cbxTool"));
-    form->addRow(QStringLiteral("Werkzeug:"), FCombo);
+    form->addRow(tr("Werkzeug:"), FCombo);
     FToolType = SubFrameEdit(this, QStringLiteral("edtToolType"));
-    form->addRow(QStringLiteral("Werkzeugtyp:"), FToolType);
+    form->addRow(tr("Werkzeugtyp:"), FToolType);
     FDiameterPanel = new QWidget(this);
     FDiameterPanel->setObjectName(QStringLiteral("pnlDiameter"));
     auto *dl = new QHBoxLayout(FDiameterPanel);
     dl->setContentsMargins(0, 0, 0, 0);
-    dl->addWidget(new QLabel(QStringLiteral("Durchmesser:"), FDiameterPanel));
+    dl->addWidget(new QLabel(tr("Durchmesser:"), FDiameterPanel));
     FDiameter = SubFrameEdit(FDiameterPanel, QStringLiteral("edtDiameter"));
     dl->addWidget(FDiameter);
     dl->addWidget(SubFrameUnit(FDiameterPanel, QStringLiteral("unitDiameter")));
@@ -124,7 +124,7 @@ TFrItmToolSelect::TFrItmToolSelect(QWidget *parent)
     ExpObserver(FToolType);
     CreateLengObserver(FDiameter, FDiameterPanel->findChild<QLabel *>(QStringLiteral("unitDiameter")));
     connect(FCombo, &QComboBox::activated, this, [this](int I) { ChooseEntry(I); });
-    FCombo->addItem(QStringLiteral("<variabel>"), QString());
+    FCombo->addItem(tr("<variabel>"), QString());
 }
 
 TFrItmToolSelect::~TFrItmToolSelect()
@@ -177,7 +177,7 @@ void TFrItmToolSelect::RebuildList()
 {
     const QString current = FExpToolId ? FExpToolId->Value() : QString();
     FCombo->clear();
-    FCombo->addItem(QStringLiteral("<variabel>"), QString());
+    FCombo->addItem(tr("<variabel>"), QString());
     IToolSelector *selector = ItemFrameToolSelector();
     for (int c = tsNone; c <= tsDiskRouter && selector; ++c) {
         if (!(FToolSelectClasses & ToolClassBit(TToolSelectClass(c))))
@@ -258,22 +258,22 @@ TFrItmAttach::TFrItmAttach(QWidget *parent, const QString &Caption, const QStrin
     form->setContentsMargins(0, 0, 0, 0);
     FType = new QComboBox(this);
     FType->setObjectName(QStringLiteral("cbxAttach"));
-    FType->addItems({ QStringLiteral("<ohne>"), QStringLiteral("Gerade senkrecht"),
-        QStringLiteral("Gerade tangential"), QStringLiteral("Viertelkreis"), QStringLiteral("Halbkreis") });
+    FType->addItems({ tr("<ohne>"), tr("Gerade senkrecht"),
+        tr("Gerade tangential"), tr("Viertelkreis"), tr("Halbkreis") });
     form->addRow(Caption, FType);
     FDistance = SubFrameEdit(this, QStringLiteral("edtDistance"));
     QLabel *unit = SubFrameUnit(this, QStringLiteral("lblUnitDistance"));
-    form->addRow(QStringLiteral("Abstand:"), SubFrameWithUnit(this, FDistance, unit));
+    form->addRow(tr("Abstand:"), SubFrameWithUnit(this, FDistance, unit));
     auto *buttons = new QWidget(this);
     auto *bl = new QHBoxLayout(buttons);
     bl->setContentsMargins(0, 0, 0, 0);
     FFlying = new QToolButton(buttons);
     FFlying->setObjectName(QStringLiteral("btnFlying"));
-    FFlying->setText(QStringLiteral("fliegend"));
+    FFlying->setText(tr("fliegend"));
     FFlying->setToolTip(FlyingHint);
     FStop = new QToolButton(buttons);
     FStop->setObjectName(QStringLiteral("btnStop"));
-    FStop->setText(QStringLiteral("Stop"));
+    FStop->setText(tr("Stop"));
     FStop->setToolTip(StopHint);
     bl->addWidget(FFlying);
     bl->addWidget(FStop);
@@ -306,9 +306,9 @@ TFrItmDepthSteps::TFrItmDepthSteps(QWidget *parent)
     form->setContentsMargins(0, 0, 0, 0);
     FDeltaDepth = SubFrameEdit(this, QStringLiteral("edtDeltaDepth"));
     QLabel *unit = SubFrameUnit(this, QStringLiteral("unitDeltaDepth"));
-    form->addRow(QStringLiteral("Schrittweite:"), SubFrameWithUnit(this, FDeltaDepth, unit));
+    form->addRow(tr("Schrittweite:"), SubFrameWithUnit(this, FDeltaDepth, unit));
     FDeltaCount = SubFrameEdit(this, QStringLiteral("edtDeltaCount"));
-    form->addRow(QStringLiteral("Anzahl Schritte:"), FDeltaCount);
+    form->addRow(tr("Anzahl Schritte:"), FDeltaCount);
     CreateLengObserver(FDeltaDepth, unit);
     ExpObserver(FDeltaCount);
 }

@@ -47,6 +47,7 @@ constexpr TToolSelectClasses cDefaultToolSelectClasses
 
 class TFrItmToolSelect : public TFrObserver
 {
+    Q_OBJECT
 public:
     explicit TFrItmToolSelect(QWidget *parent = nullptr);
     ~TFrItmToolSelect() override;
@@ -86,6 +87,7 @@ private:
 
 class TFrItmAttach : public TFrObserver
 {
+    Q_OBJECT
 public:
     // Approach by default; the retract frame gives its own caption and hints.
     explicit TFrItmAttach(QWidget *parent = nullptr, const QString &Caption = QStringLiteral("Anfahren:"),
@@ -106,6 +108,7 @@ private:
 
 class TFrItmDepthSteps : public TFrObserver
 {
+    Q_OBJECT
 public:
     explicit TFrItmDepthSteps(QWidget *parent = nullptr);
     void SetData(TExpDouble *DeltaDepth, TExpInteger *DeltaCount);

@@ -299,7 +299,7 @@ TFrPointRefRot::TFrPointRefRot(QWidget *parent)
     : TFrPointRefBase(parent, plXY, QStringLiteral("Drehung"))
 {
     auto *row = new QHBoxLayout;
-    auto *lbl = new QLabel(QStringLiteral("Winkel:"), Group());
+    auto *lbl = new QLabel(tr("Winkel:"), Group());
     FAngle = new QLineEdit(Group());
     FAngle->setObjectName(QStringLiteral("edtAngle"));
     row->addWidget(lbl);

@@ -124,6 +124,7 @@ public:
 // The rotation point (X and Y) with its angle in degrees.
 class TFrPointRefRot : public TFrPointRefBase
 {
+    Q_OBJECT
 public:
     explicit TFrPointRefRot(QWidget *parent = nullptr);
     void SetDataAngle(TExpExtended *Value);

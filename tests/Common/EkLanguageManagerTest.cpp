@@ -169,3 +169,85 @@ TEST(LanguageManagerStart, KeyFromTheVersionInformationOnce)
 }
 
 } // namespace
+
+TEST_F(LanguageManager, EveryLanguageMenuTicksTheLanguageInForce)
+{
+    TLocOnFlyLanguageManager manager;
+    manager.SetSettingsFile(Settings);
+    manager.Initialize(LangDir, Key);
+    // Two windows' menus, and one filled later.
+    QAction editorMenu;
+    QAction joblistMenu;
+    manager.PopulateMenu(&editorMenu, 1);
+    manager.PopulateMenu(&joblistMenu, 1);
+    const auto ticked = [](QAction *Menu) {
+        QStringList result;
+        for (QAction *entry : TLanguageManager::MenuEntries(Menu))
+            if (entry->isChecked())
+                result << entry->text();
+        return result;
+    };
+    const QStringList german { QStringLiteral("German") };
+    const QStringList english { QStringLiteral("English (United States)") };
+    EXPECT_EQ(ticked(&editorMenu), german);
+    EXPECT_EQ(ticked(&joblistMenu), german);
+
+    TLanguageManager::MenuEntries(&editorMenu)[1]->trigger(); // English in one window
+    EXPECT_EQ(ticked(&editorMenu), english);
+    EXPECT_EQ(ticked(&joblistMenu), english);
+    {
+        QAction lateMenu;
+        manager.PopulateMenu(&lateMenu, 1);
+        EXPECT_EQ(ticked(&lateMenu), english);
+    } // a menu that has gone is left out of later switches
+
+    TLanguageManager::MenuEntries(&joblistMenu)[2]->trigger(); // unreadable: nothing changes
+    EXPECT_EQ(ticked(&editorMenu), english);
+    EXPECT_EQ(ticked(&joblistMenu), english);
+
+    manager.SetLangExt(QStringLiteral("DE")); // a switch without a menu
+    EXPECT_EQ(ticked(&editorMenu), german);
+    EXPECT_EQ(ticked(&joblistMenu), german);
+}
+
+// Qt's own texts (file dialogs, message-box buttons) follow the interface language: German
+// for the built-in language, Qt's English otherwise. Needs Qt's translations
+// (qt6-translations-l10n).
+TEST_F(LanguageManager, QtsOwnTextsFollowTheLanguage)
+{
+    TLocOnFlyLanguageManager manager;
+    manager.SetSettingsFile(Settings);
+    const auto lookIn = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+    const auto cancel = [] {
+        return QCoreApplication::translate("QPlatformTheme", "Cancel");
+    };
+    EXPECT_EQ(lookIn(), QStringLiteral("Look in:")); // nothing loaded before the start
+    manager.Initialize(LangDir, Key);
+    EXPECT_EQ(lookIn(), QStringLiteral("Suchen in:"));
+    EXPECT_EQ(cancel(), QStringLiteral("Abbrechen"));
+    manager.SetLangExt(QStringLiteral("ENU"));
+    EXPECT_EQ(lookIn(), QStringLiteral("Look in:"));
+    EXPECT_EQ(cancel(), QStringLiteral("Cancel"));
+    manager.SetLangExt(QStringLiteral("DE"));
+    EXPECT_EQ(cancel(), QStringLiteral("Abbrechen"));
+}
+
+// A window built before a switch shows the texts of the old language: the manager gives
+// each of them in the new one when it is a text of the classes showing it, and leaves
+// data and other classes' texts alone.
+TEST_F(LanguageManager, TextsShownBeforeASwitchFollowIt)
+{
+    TLocOnFlyLanguageManager manager;
+    manager.SetSettingsFile(Settings);
+    manager.Initialize(LangDir, Key);
+    const QStringList form { QStringLiteral("TManualForm"), QStringLiteral("Orvano") };
+    const QStringList other { QStringLiteral("TJobGrid"), QStringLiteral("QWidget") };
+    const QString german = QCoreApplication::translate("Orvano", "Handbetrieb"); // shown
+    manager.SetLangExt(QStringLiteral("ENU"));
+    EXPECT_EQ(manager.TranslateShown(german, form), QStringLiteral("Manual mode"));
+    EXPECT_EQ(manager.TranslateShown(german, other), QStringLiteral("Handbetrieb"));
+    EXPECT_EQ(manager.TranslateShown(QStringLiteral("300"), form), QStringLiteral("300"));
+    const QString english = QCoreApplication::translate("Orvano", "Handbetrieb");
+    manager.SetLangExt(QStringLiteral("DE"));
+    EXPECT_EQ(manager.TranslateShown(english, form), QStringLiteral("Handbetrieb"));
+}

@@ -5,6 +5,7 @@
 #include "Common/EkInifilesExt.h"
 #include "Common/EkKeyHandler.h"
 #include "Common/EkLanguageManager.h"
+#include "Common/Gui/EkOpenWindowTexts.h"
 #include "Common/Gui/EkGroupController.h"
 #include "Common/OvAccess.h"
 #include "Common/OvExtrasMenu.h"
@@ -376,6 +377,8 @@ void TdmGlobalStore::RetranslateUi()
 
 void TdmGlobalStore::LanguageChanged()
 {
+    // The windows open now, built in the old language, follow as well.
+    RetranslateOpenWindows([this](const QString &Text, const QStringList &Contexts) { return FLanguageManager->TranslateShown(Text, Contexts); });
     RetranslateUi();
     ChooseHelpFile();
 }

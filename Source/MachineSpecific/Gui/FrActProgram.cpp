@@ -12,7 +12,7 @@ TFrActProgram::TFrActProgram(QWidget *Parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
-    auto *caption = new QLabel(QStringLiteral("Aktuelles Programm"), this);
+    auto *caption = new QLabel(tr("Aktuelles Programm"), this);
     layout->addWidget(caption);
     FName = CreateScreenPanel(this, "PnlProgName");
     layout->addWidget(FName);

@@ -27,7 +27,7 @@ TFrActTool::TFrActTool(QWidget *Parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
-    layout->addWidget(new QLabel(QStringLiteral("Werkzeug"), this));
+    layout->addWidget(new QLabel(tr("Werkzeug"), this));
     FPane = CreateScreenPanel(this, "PnlTool");
     layout->addWidget(FPane);
     layout->addStretch();

@@ -28,7 +28,7 @@ TFrAlarmList::TFrAlarmList(QWidget *Parent)
     FList->setObjectName(QStringLiteral("AlarmList"));
     FList->setRootIsDecorated(false);
     FList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FList->setHeaderLabels({ QStringLiteral("No."), QStringLiteral("Time"), QStringLiteral("Text") });
+    FList->setHeaderLabels({ tr("No."), tr("Time"), tr("Text") });
     FList->setColumnWidth(0, 100);
     FList->setColumnWidth(1, 150);
     FList->setColumnWidth(2, 500);
@@ -110,7 +110,7 @@ void TFrAlarmList::Fill(const QString &Text)
 TAlarmListForm::TAlarmListForm(QWidget *Parent)
     : QWidget(Parent, Qt::Window | Qt::WindowStaysOnTopHint)
 {
-    setWindowTitle(QStringLiteral("Alarmliste"));
+    setWindowTitle(tr("Alarmliste"));
     resize(767, 502);
     FFrame = new TFrAlarmList(this);
     auto *layout = new QVBoxLayout(this);

@@ -22,12 +22,12 @@ TFrAlarmProtocol::TFrAlarmProtocol(QWidget *Parent)
     FList->setObjectName(QStringLiteral("AlarmProtocol"));
     FList->setRootIsDecorated(false);
     FList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FList->setHeaderLabels({ QString(), QStringLiteral("No."), QStringLiteral("Time"), QStringLiteral("Text") });
+    FList->setHeaderLabels({ QString(), tr("No."), tr("Time"), tr("Text") });
     FList->setColumnWidth(0, 20);
     FList->setColumnWidth(1, 100);
     FList->setColumnWidth(2, 150);
     FList->setColumnWidth(3, 500);
-    auto *refresh = new QAction(QStringLiteral("Refresh"), FList);
+    auto *refresh = new QAction(tr("Refresh"), FList);
     connect(refresh, &QAction::triggered, this, &TFrAlarmProtocol::RefreshData);
     FList->addAction(refresh);
     FList->setContextMenuPolicy(Qt::ActionsContextMenu);

@@ -117,8 +117,8 @@ TFrAxPosition::TFrAxPosition(QWidget *Parent)
     layout->setSpacing(1);
     auto *header = new QHBoxLayout;
     header->addSpacing(29);
-    for (const char *caption : { "MKS", "WKS", "Restweg" })
-        header->addWidget(new QLabel(QString::fromLatin1(caption), this), 1, Qt::AlignRight);
+    for (const char *caption : { QT_TRANSLATE_NOOP("TFrAxPosition", "MKS"), QT_TRANSLATE_NOOP("TFrAxPosition", "WKS"), QT_TRANSLATE_NOOP("TFrAxPosition", "Restweg") })
+        header->addWidget(new QLabel(tr(caption), this), 1, Qt::AlignRight);
     header->addSpacing(31);
     layout->addLayout(header);
     for (int slot = 1; slot <= cRows; ++slot) {

@@ -26,10 +26,10 @@ TFrFeedSpeed::TFrFeedSpeed(QWidget *Parent)
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(1);
-    grid->addWidget(new QLabel(QStringLiteral("Soll"), this), 0, 1, Qt::AlignRight);
-    grid->addWidget(new QLabel(QStringLiteral("Ist"), this), 0, 2, Qt::AlignRight);
-    grid->addWidget(new QLabel(QStringLiteral("Vorschub"), this), 1, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Drehzahl"), this), 2, 0);
+    grid->addWidget(new QLabel(tr("Soll"), this), 0, 1, Qt::AlignRight);
+    grid->addWidget(new QLabel(tr("Ist"), this), 0, 2, Qt::AlignRight);
+    grid->addWidget(new QLabel(tr("Vorschub"), this), 1, 0);
+    grid->addWidget(new QLabel(tr("Drehzahl"), this), 2, 0);
     const auto value = [this](const char *Name) {
         QLabel *label = CreateScreenPanel(this, Name, Qt::AlignRight | Qt::AlignVCenter);
         label->setMinimumWidth(52);

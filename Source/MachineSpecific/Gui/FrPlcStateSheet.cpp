@@ -34,9 +34,9 @@ TFrPlcStateSheet::TFrPlcStateSheet(QWidget *Parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto *tools = new QToolBar(this);
-    connect(tools->addAction(QStringLiteral("New")), &QAction::triggered, this, &TFrPlcStateSheet::NewList);
-    connect(tools->addAction(QStringLiteral("Open")), &QAction::triggered, this, &TFrPlcStateSheet::OpenList);
-    connect(tools->addAction(QStringLiteral("Save")), &QAction::triggered, this, &TFrPlcStateSheet::SaveList);
+    connect(tools->addAction(tr("New")), &QAction::triggered, this, &TFrPlcStateSheet::NewList);
+    connect(tools->addAction(tr("Open")), &QAction::triggered, this, &TFrPlcStateSheet::OpenList);
+    connect(tools->addAction(tr("Save")), &QAction::triggered, this, &TFrPlcStateSheet::SaveList);
     layout->addWidget(tools);
 
     auto *header = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "MachineSpecific/Gui/SoftkeyLed.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QToolButton>
 
@@ -63,7 +64,7 @@ void TSoftkeyLed::paintEvent(QPaintEvent *)
 TSoftkeyLedParts CreateSoftkeyLedParts(QToolButton *Key, int Index)
 {
     static const char *const ledTexts[]
-        = { "A aktiv;Laser", "B aktiv;Laser", "C aktiv;Laser", "D aktiv;Laser" };
+        = { QT_TRANSLATE_NOOP("TSoftkeyLedLabel", "A aktiv;Laser"), QT_TRANSLATE_NOOP("TSoftkeyLedLabel", "B aktiv;Laser"), QT_TRANSLATE_NOOP("TSoftkeyLedLabel", "C aktiv;Laser"), QT_TRANSLATE_NOOP("TSoftkeyLedLabel", "D aktiv;Laser") };
     TSoftkeyLedParts parts;
     // The LED label names the table: the key's own caption is not drawn.
     QPalette hidden = Key->palette();
@@ -74,7 +75,7 @@ TSoftkeyLedParts CreateSoftkeyLedParts(QToolButton *Key, int Index)
     parts.Runtime->setAlignment(Qt::AlignRight | Qt::AlignTop);
     parts.Led = new TSoftkeyLed(Key);
     parts.Led->setObjectName(QStringLiteral("LED%1").arg(Index));
-    parts.Label = new TSoftkeyLedLabel(QString::fromLatin1(ledTexts[(Index - 1) % 4]), Key);
+    parts.Label = new TSoftkeyLedLabel(QCoreApplication::translate("TSoftkeyLedLabel", ledTexts[(Index - 1) % 4]), Key);
     parts.Label->setObjectName(QStringLiteral("LbLed%1").arg(Index));
     for (QWidget *child : { static_cast<QWidget *>(parts.Runtime), static_cast<QWidget *>(parts.Led),
              static_cast<QWidget *>(parts.Label) }) {

@@ -219,9 +219,9 @@ TFrEditorNesting::TFrEditorNesting(QWidget *AOwner)
     FHooks.FileDialog = [this](const QString &Preset, bool Save) {
         return Save
             ? QFileDialog::getSaveFileName(this, QString(), Preset,
-                QStringLiteral("Teilelisten (*.xprt);;CSV-Dateien (*.csv)"))
+                tr("Teilelisten (*.xprt);;CSV-Dateien (*.csv)"))
             : QFileDialog::getOpenFileName(this, QString(), Preset,
-                QStringLiteral("Teilelisten (*.xprt);;CSV-Dateien (*.csv);;Schnittpläne (*.xpln)"));
+                tr("Teilelisten (*.xprt);;CSV-Dateien (*.csv);;Schnittpläne (*.xpln)"));
     };
     FHooks.Ask = [this](const QString &Text, QMessageBox::StandardButtons Buttons) {
         return QMessageBox::question(this, windowTitle(), Text, Buttons);
@@ -247,7 +247,7 @@ TFrEditorNesting::TFrEditorNesting(QWidget *AOwner)
     layout->addWidget(pages);
     auto *page = new QWidget(pages);
     page->setObjectName(QStringLiteral("tbsPartList"));
-    pages->addTab(page, QStringLiteral("Teileliste"));
+    pages->addTab(page, tr("Teileliste"));
     auto *pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     auto *toolBar = new QToolBar(page);
@@ -260,9 +260,9 @@ TFrEditorNesting::TFrEditorNesting(QWidget *AOwner)
     FGrid = new TNestingPartGrid(1, colCount, FHorzSplitter,
         [this](const QStringList &Files, int Row) { return DropFiles(Files, Row); });
     FGrid->setObjectName(QStringLiteral("grdParts"));
-    FGrid->setHorizontalHeaderLabels({ QString(), QStringLiteral("Name"), QStringLiteral("Anzahl"),
-        QStringLiteral("Länge"), QStringLiteral("Breite"), QStringLiteral("Dicke"),
-        QStringLiteral("Material"), QStringLiteral("Maserung"), QStringLiteral("Teileprogramm") });
+    FGrid->setHorizontalHeaderLabels({ QString(), tr("Name"), tr("Anzahl"),
+        tr("Länge"), tr("Breite"), tr("Dicke"),
+        tr("Material"), tr("Maserung"), tr("Teileprogramm") });
     FGrid->verticalHeader()->hide();
     FGrid->setItemDelegate(new TNestingGridDelegate(FGrid, [this](int Column) {
         QStringList items;
@@ -332,17 +332,17 @@ void TFrEditorNesting::BuildActions()
         QString Hint;
         std::function<void()> Run;
     } items[] = {
-        { "actFileNew", QStringLiteral("Neu"), QStringLiteral("Neue Teileliste anlegen"),
+        { "actFileNew", tr("Neu"), tr("Neue Teileliste anlegen"),
             [this] { FileNew(); } },
-        { "actFileOpen", QStringLiteral("Öffnen"), QStringLiteral("Vorhandene Teileliste öffnen"),
+        { "actFileOpen", tr("Öffnen"), tr("Vorhandene Teileliste öffnen"),
             [this] { FileOpen(); } },
-        { "actFileSave", QStringLiteral("Speichern"), QStringLiteral("Aktive Teileliste speichern"),
+        { "actFileSave", tr("Speichern"), tr("Aktive Teileliste speichern"),
             [this] { FileSave(); } },
-        { "actFileSaveAs", QStringLiteral("Speichern als..."),
-            QStringLiteral("Aktive Teileliste unter einem neuen Namen speichern"),
+        { "actFileSaveAs", tr("Speichern als..."),
+            tr("Aktive Teileliste unter einem neuen Namen speichern"),
             [this] { FileSaveAs(); } },
-        { "actFileImport", QStringLiteral("Import"),
-            QStringLiteral("Vorhandene Teileliste einfügen"), [this] { FileImport(); } },
+        { "actFileImport", tr("Import"),
+            tr("Vorhandene Teileliste einfügen"), [this] { FileImport(); } },
     };
     for (const auto &item : items) {
         auto *action = new QAction(item.Caption, this);
@@ -373,7 +373,7 @@ void TFrEditorNesting::SetCurrentFileName(const QString &Value)
 
 void TFrEditorNesting::UpdateCaption()
 {
-    QString caption = QStringLiteral("Teileliste");
+    QString caption = tr("Teileliste");
     if (!FCurrentFileName.isEmpty())
         caption += QStringLiteral(" [%1]").arg(QFileInfo(FCurrentFileName).fileName());
     setWindowTitle(caption);
@@ -537,7 +537,7 @@ bool TFrEditorNesting::ReadFile(const QString &FileName)
             // A plan rewrites its own sheets without asking.
             HandleSolutionFiles(solution, FileName);
         } else {
-            ShowMessage(QStringLiteral("unbekanntes Datenformat: \"%1\"")
+            ShowMessage(tr("unbekanntes Datenformat: \"%1\"")
                             .arg(QLatin1Char('.') + QFileInfo(FileName).suffix()));
             return false;
         }
@@ -570,7 +570,7 @@ bool TFrEditorNesting::SaveData(const QString &FileName)
 {
     const QString ext = QFileInfo(FileName).suffix().toLower();
     if (ext != QLatin1String("xprt") && ext != QLatin1String("csv")) {
-        ShowMessage(QStringLiteral("unbekanntes Datenformat: \"%1\"")
+        ShowMessage(tr("unbekanntes Datenformat: \"%1\"")
                         .arg(QLatin1Char('.') + QFileInfo(FileName).suffix()));
         return false;
     }
@@ -596,7 +596,7 @@ bool TFrEditorNesting::AskSave()
 {
     if (!FModified)
         return true;
-    switch (FHooks.Ask(QStringLiteral("Änderungen speichern?"),
+    switch (FHooks.Ask(tr("Änderungen speichern?"),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
     case QMessageBox::Yes:
         return FileSave();
@@ -761,7 +761,7 @@ void TFrEditorNesting::ResolvePartList(const TCutPartList &PartList, const QStri
             nest(job->Config, &job->Stock, job->Parts, job->Solution,
                 [job](void *, bool &Abort) { Abort = Abort || job->Stop; });
         } catch (const Exception &error) {
-            job->Error = error.Message().isEmpty() ? QStringLiteral("Fehler beim Nesting")
+            job->Error = error.Message().isEmpty() ? tr("Fehler beim Nesting")
                                                    : error.Message();
         } catch (const std::exception &error) {
             job->Error = QString::fromLocal8Bit(error.what());
@@ -816,7 +816,7 @@ void TFrEditorNesting::NestingDone(const std::shared_ptr<TNestingJob> &Job)
         if (QFileInfo::exists(name) && !own.contains(name))
             foreign << QFileInfo(name).fileName();
     if (!foreign.isEmpty()
-        && FHooks.Ask(QStringLiteral("Diese Dateien gibt es schon:\n%1\nErsetzen?")
+        && FHooks.Ask(tr("Diese Dateien gibt es schon:\n%1\nErsetzen?")
                           .arg(foreign.join(QLatin1Char('\n'))),
                QMessageBox::Yes | QMessageBox::No)
             != QMessageBox::Yes)

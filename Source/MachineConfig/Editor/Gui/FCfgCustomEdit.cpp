@@ -25,7 +25,7 @@ TFormCfgCustomEdit::TFormCfgCustomEdit(QWidget *AOwner)
     layout->addWidget(FPnlMain, 1);
     FDialogButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     FDialogButtons->setObjectName(QStringLiteral("DialogButtons"));
-    FDialogButtons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbruch"));
+    FDialogButtons->button(QDialogButtonBox::Cancel)->setText(tr("Abbruch"));
     FDialogButtons->button(QDialogButtonBox::Ok)->setAutoDefault(false);
     FDialogButtons->button(QDialogButtonBox::Cancel)->setAutoDefault(false);
     // Enter moves to the next field: the default button is an invisible one that does so.

@@ -33,7 +33,7 @@ QString CfgEditActionFriendlyName(TAbstractTool *Tool)
 TFormCfgEditAction::TFormCfgEditAction(QWidget *AOwner)
     : TFormEditActionBase(AOwner)
 {
-    setWindowTitle(QStringLiteral("Werkzeugbeschreibung"));
+    setWindowTitle(tr("Werkzeugbeschreibung"));
     setProperty("HelpContext", 386);
     setSizeGripEnabled(true);
     auto *layout = qobject_cast<QVBoxLayout *>(this->layout());
@@ -49,7 +49,7 @@ TFormCfgEditAction::TFormCfgEditAction(QWidget *AOwner)
     FPnlToolClass = new QWidget(this);
     auto *classLayout = new QHBoxLayout(FPnlToolClass);
     classLayout->setContentsMargins(0, 0, 0, 0);
-    auto *label = new QLabel(QStringLiteral("Wer&kzeugart:"), FPnlToolClass);
+    auto *label = new QLabel(tr("Wer&kzeugart:"), FPnlToolClass);
     FEditToolClass = new QComboBox(FPnlToolClass);
     FEditToolClass->setObjectName(QStringLiteral("EditToolCLass"));
     label->setBuddy(FEditToolClass);

@@ -74,18 +74,18 @@ QAction *TFormCfgEditor::MakeAction(const QString &Name, const QString &Caption,
 void TFormCfgEditor::CreateWindow()
 {
     setWindowTitle(QStringLiteral("%1 %2").arg(QApplication::applicationDisplayName(),
-                                               QStringLiteral("Maschinenkonfiguration")));
+                                               tr("Maschinenkonfiguration")));
     CallFormCreatedHook(this);
-    FActConfigClear = MakeAction(QStringLiteral("ActConfigClear"), QStringLiteral("Neu"),
-                                 QStringLiteral("Neue Konfiguration erstellen"));
-    FActConfigOpen = MakeAction(QStringLiteral("ActConfigOpen"), QStringLiteral("Öffnen..."),
-                                QStringLiteral("Konfiguration laden"));
-    FActConfigSave = MakeAction(QStringLiteral("ActConfigSave"), QStringLiteral("Speichern"),
-                                QStringLiteral("Konfiguration speichern"));
-    FActConfigSaveAs = MakeAction(QStringLiteral("ActConfigSaveAs"), QStringLiteral("Speichern unter..."),
-                                  QStringLiteral("Konfiguration unter neuem Namen speichern"));
-    FActExit = MakeAction(QStringLiteral("ActExit"), QStringLiteral("Beenden"),
-                          QStringLiteral("Maschinenkonfiguration verlassen"));
+    FActConfigClear = MakeAction(QStringLiteral("ActConfigClear"), tr("Neu"),
+                                 tr("Neue Konfiguration erstellen"));
+    FActConfigOpen = MakeAction(QStringLiteral("ActConfigOpen"), tr("Öffnen..."),
+                                tr("Konfiguration laden"));
+    FActConfigSave = MakeAction(QStringLiteral("ActConfigSave"), tr("Speichern"),
+                                tr("Konfiguration speichern"));
+    FActConfigSaveAs = MakeAction(QStringLiteral("ActConfigSaveAs"), tr("Speichern unter..."),
+                                  tr("Konfiguration unter neuem Namen speichern"));
+    FActExit = MakeAction(QStringLiteral("ActExit"), tr("Beenden"),
+                          tr("Maschinenkonfiguration verlassen"));
     connect(FActConfigClear, &QAction::triggered, this, [this] { ClearConfiguration(); });
     connect(FActConfigOpen, &QAction::triggered, this, [this] { OpenConfiguration(); });
     connect(FActConfigSave, &QAction::triggered, this, [this] {
@@ -123,9 +123,9 @@ void TFormCfgEditor::CreateWindow()
         Pane->setMinimumWidth(200);
         top->addWidget(Pane);
     };
-    addPane(QStringLiteral("Maschine:"), FStatusMachineFileName);
-    addPane(QStringLiteral("Werkzeuge:"), FStatusToolFileName);
-    addPane(QStringLiteral("Bestückung:"), FStatusConfigFileName);
+    addPane(tr("Maschine:"), FStatusMachineFileName);
+    addPane(tr("Werkzeuge:"), FStatusToolFileName);
+    addPane(tr("Bestückung:"), FStatusConfigFileName);
     layout->addWidget(top);
 
     FPalette = new TFrToolPalette(FContext.Machines, this);
@@ -182,18 +182,18 @@ void TFormCfgEditor::CreateWindow()
 
 void TFormCfgEditor::CreateMenus(QMenuBar *MenuBar)
 {
-    QMenu *file = MenuBar->addMenu(QStringLiteral("Datei"));
+    QMenu *file = MenuBar->addMenu(tr("Datei"));
     file->addActions({ FActConfigClear, FActConfigOpen, FActConfigSave, FActConfigSaveAs });
     file->addSeparator();
     file->addAction(FActExit);
     // The program's languages, extras and help, from the global store as the other
     // windows fill them (a program without the store has none to offer).
-    FLanguageMenu = MenuBar->addMenu(QStringLiteral("Sprachen"));
+    FLanguageMenu = MenuBar->addMenu(tr("Sprachen"));
     FLanguageMenu->setObjectName(QStringLiteral("MLanguage"));
-    FExtrasMenu = MenuBar->addMenu(QStringLiteral("Extras"));
+    FExtrasMenu = MenuBar->addMenu(tr("Extras"));
     FExtrasMenu->setObjectName(QStringLiteral("MExtras"));
     FExtrasMenu->menuAction()->setVisible(false); // until filled
-    FHelpMenu = MenuBar->addMenu(QStringLiteral("Hilfe"));
+    FHelpMenu = MenuBar->addMenu(tr("Hilfe"));
     FHelpMenu->setObjectName(QStringLiteral("MHelp"));
     TdmGlobalStore *store = TdmGlobalStore::Instance();
     if (store && store->Languages().Initialized())
@@ -459,7 +459,7 @@ void InstallMachineConfigEditor()
         if (!context.Machine || !context.Machine->Machine()) {
             // Nothing to edit: the command tells so instead of opening an empty window.
             auto *box = new QMessageBox(QMessageBox::Information, QApplication::applicationDisplayName(),
-                                        QStringLiteral("Keine Maschine geladen!"), QMessageBox::Ok, Parent);
+                                        QCoreApplication::translate("TFormCfgEditor", "Keine Maschine geladen!"), QMessageBox::Ok, Parent);
             return box;
         }
         return new TFormCfgEditor(context, Parent);

@@ -15,12 +15,12 @@ TFormCfgImageDataView::TFormCfgImageDataView(QWidget *AOwner)
     : QDialog(AOwner)
 {
     setObjectName(QStringLiteral("FormCfgImageDataView"));
-    setWindowTitle(QStringLiteral("Visualisierung"));
+    setWindowTitle(tr("Visualisierung"));
     auto *layout = new QVBoxLayout(this);
     auto *general = new QWidget(this);
     general->setObjectName(QStringLiteral("pnlAllgemein"));
     auto *generalLayout = new QVBoxLayout(general);
-    auto *caption = new QLabel(QStringLiteral("Visualisierung"), general);
+    auto *caption = new QLabel(tr("Visualisierung"), general);
     caption->setObjectName(QStringLiteral("lblFrameCaption"));
     generalLayout->addWidget(caption);
     FPnlImageData = new QWidget(general);
@@ -34,7 +34,7 @@ TFormCfgImageDataView::TFormCfgImageDataView(QWidget *AOwner)
     FDrawing->setMinimumHeight(200);
     layout->addWidget(FDrawing, 1);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbruch"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Abbruch"));
     buttons->button(QDialogButtonBox::Ok)->setAutoDefault(false);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

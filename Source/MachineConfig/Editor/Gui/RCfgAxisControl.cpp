@@ -20,7 +20,7 @@ TFrCfgAxisControl::TFrCfgAxisControl(QWidget *AOwner)
     setObjectName(QStringLiteral("FrCfgAxisControl"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    FCaption = new QLabel(QStringLiteral("kontrolliert von:"), this);
+    FCaption = new QLabel(tr("kontrolliert von:"), this);
     FList = new QListWidget(this);
     FList->setObjectName(QStringLiteral("lstAxisSet"));
     for (int category = 0; category < cCfgAxisCategoryCount; ++category) {

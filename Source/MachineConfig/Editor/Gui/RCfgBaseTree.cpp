@@ -142,32 +142,32 @@ TFrCfgBaseTree::TFrCfgBaseTree(QWidget *AOwner)
     FTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(FTreeView);
     FPopup = new QMenu(this);
-    FActEditTool = FPopup->addAction(QStringLiteral("Werkzeug bearbeiten..."));
+    FActEditTool = FPopup->addAction(tr("Werkzeug bearbeiten..."));
     FActEditTool->setObjectName(QStringLiteral("ActEditTool"));
-    FSelectToolMenu = FPopup->addMenu(QStringLiteral("Werkzeug auswählen"));
+    FSelectToolMenu = FPopup->addMenu(tr("Werkzeug auswählen"));
     FSelectToolMenu->setObjectName(QStringLiteral("PMToolSelect"));
-    FActRemoveTool = FPopup->addAction(QStringLiteral("Werkzeug entfernen"));
+    FActRemoveTool = FPopup->addAction(tr("Werkzeug entfernen"));
     FActRemoveTool->setObjectName(QStringLiteral("ActRemoveTool"));
     FPopup->addSeparator();
-    FActPlaceEdit = FPopup->addAction(QStringLiteral("Aggregat bearbeiten..."));
+    FActPlaceEdit = FPopup->addAction(tr("Aggregat bearbeiten..."));
     FActPlaceEdit->setObjectName(QStringLiteral("ActPlaceEdit"));
-    FActPlaceRename = FPopup->addAction(QStringLiteral("Aggregat umbenennen"));
+    FActPlaceRename = FPopup->addAction(tr("Aggregat umbenennen"));
     FActPlaceRename->setObjectName(QStringLiteral("ActPlaceRename"));
-    FActPlaceDelete = FPopup->addAction(QStringLiteral("Aggregat löschen"));
+    FActPlaceDelete = FPopup->addAction(tr("Aggregat löschen"));
     FActPlaceDelete->setObjectName(QStringLiteral("ActPlaceDelete"));
-    FActPlaceExport = FPopup->addAction(QStringLiteral("Aggregat exportieren..."));
+    FActPlaceExport = FPopup->addAction(tr("Aggregat exportieren..."));
     FActPlaceExport->setObjectName(QStringLiteral("ActPlaceExport"));
-    FActPlaceImport = FPopup->addAction(QStringLiteral("Aggregat importieren..."));
+    FActPlaceImport = FPopup->addAction(tr("Aggregat importieren..."));
     FActPlaceImport->setObjectName(QStringLiteral("ActPlaceImport"));
-    FAddChildMenu = FPopup->addMenu(QStringLiteral("Unteraggregat anfügen"));
+    FAddChildMenu = FPopup->addMenu(tr("Unteraggregat anfügen"));
     FAddChildMenu->setObjectName(QStringLiteral("PMPlaceAddChild"));
     FPopup->addSeparator();
-    FInsertMenu = FPopup->addMenu(QStringLiteral("Aggregat einfügen"));
+    FInsertMenu = FPopup->addMenu(tr("Aggregat einfügen"));
     FInsertMenu->setObjectName(QStringLiteral("PMPlaceInsert"));
-    FAddMenu = FPopup->addMenu(QStringLiteral("Aggregat anfügen"));
+    FAddMenu = FPopup->addMenu(tr("Aggregat anfügen"));
     FAddMenu->setObjectName(QStringLiteral("PMPlaceAdd"));
     FPopup->addSeparator();
-    FActConfigMode = FPopup->addAction(QStringLiteral("Einrichtmodus"));
+    FActConfigMode = FPopup->addAction(tr("Einrichtmodus"));
     FActConfigMode->setObjectName(QStringLiteral("ActConfigMode"));
     FActConfigMode->setCheckable(true);
     addActions({ FActEditTool, FActRemoveTool, FActPlaceEdit, FActPlaceRename, FActPlaceDelete, FActPlaceExport,
@@ -230,11 +230,11 @@ TFrCfgBaseTree::TFrCfgBaseTree(QWidget *AOwner)
     });
 
     AskExportFileName = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Exportdateiname auswählen"), QString(),
-                                            QStringLiteral("Orvano Aggregate (*.OvAGG)"));
+        return QFileDialog::getSaveFileName(this, tr("Exportdateiname auswählen"), QString(),
+                                            tr("Orvano Aggregate (*.OvAGG)"));
     };
     AskImportFileName = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Orvano Aggregate (*.OvAGG)"));
+        return QFileDialog::getOpenFileName(this, QString(), QString(), tr("Orvano Aggregate (*.OvAGG)"));
     };
     ShowError = [this](const QString &Text) { QMessageBox::critical(this, QString(), Text); };
     AskConfirm = [this](const QString &Text) {
@@ -436,7 +436,7 @@ void TFrCfgBaseTree::DeleteFocused()
     if (!CanDeleteNode(obj))
         return;
     auto *sub = Supports<IChangeableSubStructure>(ParentIntfOf(obj));
-    if (!AskConfirm(QStringLiteral("\"%1\" wirklich löschen?").arg(item->text(0))))
+    if (!AskConfirm(tr("\"%1\" wirklich löschen?").arg(item->text(0))))
         return;
     // By the object's own position: hidden siblings make the node's index differ.
     const int index = sub->IndexOfSubItem(obj);
@@ -511,7 +511,7 @@ void TFrCfgBaseTree::FillAddMenu(QMenu *Menu, TAddKind Kind)
         connect(action, &QAction::triggered, this, [this, Kind] { AddNewItem(Kind, nullptr, false); });
     }
     Menu->addSeparator();
-    QAction *fromFile = Menu->addAction(QStringLiteral("aus Datei..."));
+    QAction *fromFile = Menu->addAction(tr("aus Datei..."));
     fromFile->setObjectName(QStringLiteral("FromFile"));
     connect(fromFile, &QAction::triggered, this, [this, Kind] { AddNewItem(Kind, nullptr, true); });
 }
@@ -727,7 +727,7 @@ void TFrCfgBaseTree::UpdateActions()
     FActPlaceEdit->setEnabled(placeEdit);
     if (placeEdit) {
         auto *friendly = Supports<IFriendlyClassName>(focused);
-        FActPlaceEdit->setText(QStringLiteral("%1 bearbeiten...")
+        FActPlaceEdit->setText(tr("%1 bearbeiten...")
                                    .arg(friendly ? friendly->GetFriendlyClassName() : QStringLiteral("Eintrag")));
     }
     FActRemoveTool->setEnabled(canEdit && host && host->GetAbstractTool() && !host->GetToolLocked());
@@ -740,21 +740,21 @@ void TFrCfgBaseTree::UpdateActions()
             QStringLiteral("%1 exportieren...").arg(friendly ? friendly->GetFriendlyClassName() : QStringLiteral("Eintrag")));
     }
     FActPlaceRename->setVisible(FInPlaceEdit && ConfigMode() && Supports<IEditCaption>(focused));
-    UpdateMenuCaption(FActPlaceRename, QStringLiteral("%s umbenennen"), focused, false);
+    UpdateMenuCaption(FActPlaceRename, tr("%s umbenennen"), focused, false);
     FActPlaceDelete->setVisible(ConfigMode() && CanDeleteNode(focused));
-    UpdateMenuCaption(FActPlaceDelete, QStringLiteral("%s löschen"), focused, false);
+    UpdateMenuCaption(FActPlaceDelete, tr("%s löschen"), focused, false);
     QAction *addChild = FAddChildMenu->menuAction();
     addChild->setVisible(ConfigMode() && Supports<IChangeableSubStructure>(focused));
     addChild->setEnabled(addChild->isVisible());
-    UpdateMenuCaption(addChild, QStringLiteral("%s anfügen..."), focused, true);
+    UpdateMenuCaption(addChild, tr("%s anfügen..."), focused, true);
     IInterface *parent = focused ? ParentIntfOf(focused) : FRootIntf;
     if (focused && !parent && !SameObject(focused, FRootIntf))
         parent = FRootIntf;
     FInsertMenu->menuAction()->setVisible(ConfigMode() && focused && Supports<IChangeableSubStructure>(parent)
                                           && CanInsertBefore(focused));
-    UpdateMenuCaption(FInsertMenu->menuAction(), QStringLiteral("%s einfügen"), parent, true);
+    UpdateMenuCaption(FInsertMenu->menuAction(), tr("%s einfügen"), parent, true);
     FAddMenu->menuAction()->setVisible(ConfigMode() && Supports<IChangeableSubStructure>(parent));
-    UpdateMenuCaption(FAddMenu->menuAction(), QStringLiteral("%s anfügen"), parent, true);
+    UpdateMenuCaption(FAddMenu->menuAction(), tr("%s anfügen"), parent, true);
     const bool importable = ConfigMode() && canEdit && Supports<IComponentSink>(focused);
     FActPlaceImport->setVisible(importable);
     FActPlaceImport->setEnabled(importable);

@@ -167,11 +167,11 @@ TFrCfgMachineDrawing::TFrCfgMachineDrawing(QWidget *AOwner)
     : TFrCfgDrawing(AOwner)
 {
     PaintBox()->setAcceptDrops(true);
-    FActToolEdit = new QAction(QStringLiteral("Werkzeug bearbeiten"), this);
+    FActToolEdit = new QAction(tr("Werkzeug bearbeiten"), this);
     FActToolEdit->setObjectName(QStringLiteral("ActToolEdit"));
-    FActToolRemove = new QAction(QStringLiteral("Werkzeug entfernen"), this);
+    FActToolRemove = new QAction(tr("Werkzeug entfernen"), this);
     FActToolRemove->setObjectName(QStringLiteral("ActToolRemove"));
-    FActShowToolNumbers = new QAction(QStringLiteral("T-Nr anzeigen"), this);
+    FActShowToolNumbers = new QAction(tr("T-Nr anzeigen"), this);
     FActShowToolNumbers->setObjectName(QStringLiteral("ActShowToolNumbers"));
     FActShowToolNumbers->setCheckable(true);
     PaintBox()->addActions({ FActToolEdit, FActToolRemove, FActShowToolNumbers });

@@ -34,7 +34,7 @@ TFrCfgEditCustomMagazine::TFrCfgEditCustomMagazine(QWidget *AOwner)
     FDrawing = new TFrCfgDrawing(right);
     FDrawing->setMinimumSize(240, 200);
     rightLayout->addWidget(FDrawing, 1);
-    rightLayout->addWidget(new QLabel(QStringLiteral("Grafik"), right));
+    rightLayout->addWidget(new QLabel(tr("Grafik"), right));
     auto *picture = new QWidget(right);
     AddCfgFacetFrames(picture, { QStringLiteral("ImageData") });
     rightLayout->addWidget(picture);

@@ -21,15 +21,15 @@ TFrCfgEditCustomTool::TFrCfgEditCustomTool(QWidget *AOwner)
     FEdtDescription->setObjectName(QStringLiteral("EditCaption"));
     FEdtToolId = new QLineEdit(common);
     FEdtToolId->setObjectName(QStringLiteral("EditToolId"));
-    form->addRow(QStringLiteral("Bezeichnung:"), FEdtDescription);
-    form->addRow(QStringLiteral("Werkzeug-ID:"), FEdtToolId);
-    FPages->addTab(common, QStringLiteral("Allgemein"));
+    form->addRow(tr("Bezeichnung:"), FEdtDescription);
+    form->addRow(tr("Werkzeug-ID:"), FEdtToolId);
+    FPages->addTab(common, tr("Allgemein"));
     auto *cutting = new QWidget(FPages);
     auto *cuttingLayout = new QVBoxLayout(cutting);
     FSpeed = new TFrCfgToolSpeed(cutting);
     cuttingLayout->addWidget(FSpeed);
     cuttingLayout->addStretch(1);
-    FPages->addTab(cutting, QStringLiteral("Schnittdaten"));
+    FPages->addTab(cutting, tr("Schnittdaten"));
     // Every field writes its value when it is left.
     connect(FEdtDescription, &QLineEdit::editingFinished, this, [this] {
         if (auto *caption = Supports<IEditCaption>(Data()))
@@ -50,7 +50,7 @@ void TFrCfgEditCustomTool::InitFrame()
         pageLayout->setContentsMargins(0, 0, 0, 0);
         TFrEditBaseFrame *frame = CreateEditFrame(userData, page);
         pageLayout->addWidget(frame);
-        FUserDataPage = FPages->addTab(page, QStringLiteral("Zusatzdaten"));
+        FUserDataPage = FPages->addTab(page, tr("Zusatzdaten"));
         FPages->setTabEnabled(FUserDataPage, false);
         page->setEnabled(!FUserDataLocked);
     }

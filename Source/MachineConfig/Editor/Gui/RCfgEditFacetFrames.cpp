@@ -149,7 +149,7 @@ void TFrCfgEditFacetPages::AddExplanationPicture(TCfgPictureKind Kind)
 void TFrCfgEditFacetPages::AddImageDataAction(bool HideWhenUnavailable)
 {
     FHideImageData = HideWhenUnavailable;
-    FActEditImageData = new QAction(QStringLiteral("Visualisierung"), this);
+    FActEditImageData = new QAction(tr("Visualisierung"), this);
     FActEditImageData->setObjectName(QStringLiteral("actEditImageData"));
     connect(FActEditImageData, &QAction::triggered, this, [this] {
         if (CanShowImageData(Data()))
@@ -381,7 +381,7 @@ TFrCfgEditFacetTool::TFrCfgEditFacetTool(const QStringList &Common, const QStrin
         form->addRow(common);
     auto *geometry = new QWidget(pages);
     AddCfgFacetFrames(geometry, Geometry);
-    pages->insertTab(1, geometry, QStringLiteral("Geometrie"));
+    pages->insertTab(1, geometry, tr("Geometrie"));
     auto *cuttingPage = pages->widget(2);
     if (auto *column = qobject_cast<QVBoxLayout *>(cuttingPage->layout())) {
         auto *cutting = new QWidget(cuttingPage);

@@ -47,13 +47,13 @@ TFrCfgEditLinearMagazine::TFrCfgEditLinearMagazine(QWidget *AOwner)
     FEdtDirection = LinMagEdit(this, "edtPlaceDirection");
     FEdtDistance = LinMagEdit(this, "edtPlaceDistance");
     FEdtOrientation = LinMagEdit(this, "edtPlaceOrientation");
-    form->addRow(QStringLiteral("Richtung:"), FEdtDirection);
-    form->addRow(QStringLiteral("Platzabstand:"), FEdtDistance);
-    form->addRow(QStringLiteral("Drehung:"), FEdtOrientation);
+    form->addRow(tr("Richtung:"), FEdtDirection);
+    form->addRow(tr("Platzabstand:"), FEdtDistance);
+    form->addRow(tr("Drehung:"), FEdtOrientation);
     layout->addLayout(form);
     FGrid = new QTableWidget(0, 2, this);
     FGrid->setObjectName(QStringLiteral("edtPlaceOffsets"));
-    FGrid->setHorizontalHeaderLabels({ QStringLiteral("Platz"), QStringLiteral("Offset") });
+    FGrid->setHorizontalHeaderLabels({ tr("Platz"), tr("Offset") });
     FGrid->verticalHeader()->hide();
     FGrid->setColumnWidth(0, 50);
     FGrid->setItemDelegateForColumn(1, new TLinMagOffsetDelegate(FGrid));

@@ -8,6 +8,7 @@
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,7 +31,7 @@ QString CfgMachineTableCaption(IInterface *Table)
 {
     auto *caption = Supports<IDisplayCaption>(Table);
     EK_ASSERT_MSG(caption != nullptr, QStringLiteral("Assertion fehlgeschlagen (RCfgEditMachine)"));
-    return QStringLiteral("Tisch ") + caption->GetDisplayCaption();
+    return QCoreApplication::translate("TFrCfgEditMachine", "Tisch ") + caption->GetDisplayCaption();
 }
 } // namespace
 
@@ -59,11 +60,11 @@ TFrCfgEditMachine::TFrCfgEditMachine(QWidget *AOwner)
     layout->addWidget(right, 1);
 
     FPopup = new QMenu(this);
-    FActAddTable = FPopup->addAction(QStringLiteral("Tisch hinzufügen"));
-    FActInsertTable = FPopup->addAction(QStringLiteral("Tisch einfügen"));
-    FActDeleteTable = FPopup->addAction(QStringLiteral("Tisch löschen"));
-    FActMoveUpTable = FPopup->addAction(QStringLiteral("Höher"));
-    FActMoveDownTable = FPopup->addAction(QStringLiteral("Tiefer"));
+    FActAddTable = FPopup->addAction(tr("Tisch hinzufügen"));
+    FActInsertTable = FPopup->addAction(tr("Tisch einfügen"));
+    FActDeleteTable = FPopup->addAction(tr("Tisch löschen"));
+    FActMoveUpTable = FPopup->addAction(tr("Höher"));
+    FActMoveDownTable = FPopup->addAction(tr("Tiefer"));
     connect(FGroups, &QToolBox::customContextMenuRequested, this, [this](const QPoint &Pos) {
         // The group whose title or page is under the mouse.
         int group = -1;
@@ -382,7 +383,7 @@ TFrCfgEditTable::TFrCfgEditTable(QWidget *AOwner)
     auto *form = new QFormLayout(this);
     FEdtCaption = new QLineEdit(this);
     FEdtCaption->setObjectName(QStringLiteral("EditCaption"));
-    form->addRow(QStringLiteral("Bezeichnung:"), FEdtCaption);
+    form->addRow(tr("Bezeichnung:"), FEdtCaption);
     const char *names[4] = { "MinPosX", "MinPosY", "MaxPosX", "MaxPosY" };
     for (int i = 0; i < 4; ++i) {
         FEdtPos[i] = new QLineEdit(this);
@@ -397,14 +398,14 @@ TFrCfgEditTable::TFrCfgEditTable(QWidget *AOwner)
         l->addWidget(B);
         return w;
     };
-    form->addRow(QStringLiteral("Minimale Position (X/Y):"), row(FEdtPos[0], FEdtPos[1]));
-    form->addRow(QStringLiteral("Maximale Position (X/Y):"), row(FEdtPos[2], FEdtPos[3]));
+    form->addRow(tr("Minimale Position (X/Y):"), row(FEdtPos[0], FEdtPos[1]));
+    form->addRow(tr("Maximale Position (X/Y):"), row(FEdtPos[2], FEdtPos[3]));
     // The grid is its own object; the table names its rows in full words.
     FGrid = new TFrCfgFacet(*FindCfgFacet(QStringLiteral("GridData")), this);
-    FGrid->SetFieldCaption(QStringLiteral("edtMinX"), QStringLiteral("Minimal (X/Y):"));
-    FGrid->SetFieldCaption(QStringLiteral("edtMaxX"), QStringLiteral("Maximal (X/Y):"));
-    FGrid->SetFieldCaption(QStringLiteral("edtDistX"), QStringLiteral("Distanz (X/Y):"));
-    FGrid->SetFieldCaption(QStringLiteral("edtRefEdge"), QStringLiteral("Referenz:"));
+    FGrid->SetFieldCaption(QStringLiteral("edtMinX"), tr("Minimal (X/Y):"));
+    FGrid->SetFieldCaption(QStringLiteral("edtMaxX"), tr("Maximal (X/Y):"));
+    FGrid->SetFieldCaption(QStringLiteral("edtDistX"), tr("Distanz (X/Y):"));
+    FGrid->SetFieldCaption(QStringLiteral("edtRefEdge"), tr("Referenz:"));
     form->addRow(FGrid);
     connect(FEdtCaption, &QLineEdit::editingFinished, this, &TFrCfgEditTable::WriteCaption);
 }

@@ -51,7 +51,7 @@ TFrCfgEditStateSawAggregate::TFrCfgEditStateSawAggregate(QWidget *AOwner)
         FPlace[state]->setObjectName(QStringLiteral("FrCfgEditAggToolPlace%1").arg(state));
         // A position's offset corrects the aggregate's; its drive is the aggregate's.
         if (TFrCfgFacet *offset = FPlace[state]->FacetFrame(QStringLiteral("GeoOffset")))
-            offset->SetFieldCaption(QStringLiteral("EditOffsetX"), QStringLiteral("&Korrektur ( X/ Y/ Z ):"));
+            offset->SetFieldCaption(QStringLiteral("EditOffsetX"), tr("&Korrektur ( X/ Y/ Z ):"));
         if (TFrCfgFacet *transmission = FPlace[state]->FacetFrame(QStringLiteral("Transmission")))
             transmission->hide();
         // The buttons name their places: a renumbered place renames its button at once.
@@ -64,16 +64,16 @@ TFrCfgEditStateSawAggregate::TFrCfgEditStateSawAggregate(QWidget *AOwner)
     FDrawing = new TFrCfgDrawing(common);
     FDrawing->setMinimumHeight(160);
     commonLayout->addWidget(FDrawing, 1);
-    FPages->addTab(common, QStringLiteral("Allgemein"));
+    FPages->addTab(common, tr("Allgemein"));
 
     auto *other = new QWidget(FPages);
     AddCfgFacetFrames(other, { QStringLiteral("DustControl"), QStringLiteral("GeoOffset"), QStringLiteral("Transmission"),
                                QStringLiteral("RotationSense"), QStringLiteral("ToolSpeed"),
                                QStringLiteral("AxisControl") });
-    FPages->addTab(other, QStringLiteral("Sonstiges"));
+    FPages->addTab(other, tr("Sonstiges"));
     auto *graphic = new QWidget(FPages);
     AddCfgFacetFrames(graphic, { QStringLiteral("Visualization") });
-    FPages->addTab(graphic, QStringLiteral("Visualisierung"));
+    FPages->addTab(graphic, tr("Visualisierung"));
     // Every page shows the unit's current values.
     TrackOpenEdits(this);
     connect(FPages, &QTabWidget::currentChanged, this, [this] { ReloadFrameAfterPageChange(this); });

@@ -38,15 +38,15 @@ TFrCfgEditTiltedAggregate::TFrCfgEditTiltedAggregate(QWidget *AOwner)
     FDrawing = new TFrCfgDrawing(common);
     FDrawing->setMinimumHeight(160);
     layout->addWidget(FDrawing, 1);
-    FPages->addTab(common, QStringLiteral("Allgemein"));
+    FPages->addTab(common, tr("Allgemein"));
     auto *other = new QWidget(FPages);
     AddCfgFacetFrames(other, { QStringLiteral("DustControl"), QStringLiteral("GeoOffset"), QStringLiteral("Transmission"),
                                QStringLiteral("RotationSense"), QStringLiteral("ToolSpeed"),
                                QStringLiteral("SafetyDistZ"), QStringLiteral("AxisControl") });
-    FPages->addTab(other, QStringLiteral("Sonstiges"));
+    FPages->addTab(other, tr("Sonstiges"));
     auto *graphic = new QWidget(FPages);
     AddCfgFacetFrames(graphic, { QStringLiteral("Visualization") });
-    FPages->addTab(graphic, QStringLiteral("Visualisierung"));
+    FPages->addTab(graphic, tr("Visualisierung"));
     // Every page shows the unit's current values.
     TrackOpenEdits(this);
     connect(FPages, &QTabWidget::currentChanged, this, [this] { ReloadFrameAfterPageChange(this); });

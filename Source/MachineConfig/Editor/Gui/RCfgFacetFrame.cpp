@@ -25,7 +25,7 @@ TFrCfgFacet::TFrCfgFacet(const TCfgFacet &AFacet, QWidget *AOwner, bool AsRow)
 {
     setObjectName(QStringLiteral("FrCfg") + AFacet.Name);
     AskDxfFileName = [this](const QString &Folder, const QString &Current) {
-        QFileDialog dialog(this, QString(), Folder, QStringLiteral("DXF-Dateien (*.dxf)"));
+        QFileDialog dialog(this, QString(), Folder, tr("DXF-Dateien (*.dxf)"));
         dialog.setDefaultSuffix(QStringLiteral("dxf"));
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setOption(QFileDialog::ReadOnly, false);

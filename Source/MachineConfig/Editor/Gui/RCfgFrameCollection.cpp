@@ -46,14 +46,14 @@ TFrCfgFrameCollection::TFrCfgFrameCollection(const QString &RowFacet, QWidget *A
             FPopup->addAction(act);
         return act;
     };
-    FActAdd = action("ActAddItem", QStringLiteral("Hinzufügen"), [this] {
+    FActAdd = action("ActAddItem", tr("Hinzufügen"), [this] {
         if (auto *collection = Collection()) {
             IInterface *item = collection->AddSubItem();
             StructureChanged();
             SelectItem(item, false);
         }
     });
-    FActDelete = action("ActDeleteItem", QStringLiteral("Löschen"), [this] {
+    FActDelete = action("ActDeleteItem", tr("Löschen"), [this] {
         auto *collection = Collection();
         if (!collection || FSelectedIndex < 0)
             return;
@@ -63,7 +63,7 @@ TFrCfgFrameCollection::TFrCfgFrameCollection(const QString &RowFacet, QWidget *A
         StructureChanged();
         SetSelectedIndex(std::min(index, RowCount() - 1));
     });
-    FActInsert = action("ActInsertItem", QStringLiteral("Einfügen"), [this] {
+    FActInsert = action("ActInsertItem", tr("Einfügen"), [this] {
         auto *collection = Collection();
         if (!collection || FSelectedIndex < 0)
             return;
@@ -71,19 +71,19 @@ TFrCfgFrameCollection::TFrCfgFrameCollection(const QString &RowFacet, QWidget *A
         StructureChanged();
         SelectItem(item, false);
     });
-    FActMoveUp = action("ActMoveUpItem", QStringLiteral("Eine Zeile höher"), [this] {
+    FActMoveUp = action("ActMoveUpItem", tr("Eine Zeile höher"), [this] {
         if (auto *collection = Collection(); collection && FSelectedIndex > 0) {
             collection->MoveSubItem(FSelectedIndex, FSelectedIndex - 1);
             StructureChanged();
         }
     });
-    FActMoveDown = action("ActMoveDownItem", QStringLiteral("Eine Zeile tiefer"), [this] {
+    FActMoveDown = action("ActMoveDownItem", tr("Eine Zeile tiefer"), [this] {
         if (auto *collection = Collection(); collection && FSelectedIndex >= 0 && FSelectedIndex < RowCount() - 1) {
             collection->MoveSubItem(FSelectedIndex, FSelectedIndex + 1);
             StructureChanged();
         }
     });
-    FActClear = action("ActClearItems", QStringLiteral("Liste löschen"), [this] {
+    FActClear = action("ActClearItems", tr("Liste löschen"), [this] {
         if (auto *collection = Collection()) {
             SetSelectedIndex(-1);
             collection->ClearSubItems();
@@ -270,9 +270,9 @@ TFrCfgAxes::TFrCfgAxes(QWidget *AOwner)
     : TFrCfgFrameCollection(QStringLiteral("AxisRow"), AOwner)
 {
     SetHelpContext(205);
-    SetHeaderCaptions({ QStringLiteral("Bez."), QStringLiteral("Achsentyp"), QStringLiteral("Rundachse"),
-                        QStringLiteral("Min"), QStringLiteral("Max"), QStringLiteral("Position"),
-                        QStringLiteral("Modulo"), QStringLiteral("Offset") });
+    SetHeaderCaptions({ tr("Bez."), tr("Achsentyp"), tr("Rundachse"),
+                        tr("Min"), tr("Max"), tr("Position"),
+                        tr("Modulo"), tr("Offset") });
     ShowWarning = [this](const QString &Text) { QMessageBox::warning(this, QString(), Text); };
 }
 
@@ -285,7 +285,7 @@ void TFrCfgAxes::SaveData()
             auto *second = Supports<IMachineAxis>(Row(k)->Data());
             if (second && first->GetTypeID() == second->GetTypeID()) {
                 if (ShowWarning)
-                    ShowWarning(QStringLiteral("Achse %1 und %2 sind vom gleichen Typ!").arg(i + 1).arg(k + 1));
+                    ShowWarning(tr("Achse %1 und %2 sind vom gleichen Typ!").arg(i + 1).arg(k + 1));
                 return;
             }
         }
@@ -296,18 +296,18 @@ TFrCfgFields::TFrCfgFields(QWidget *AOwner)
     : TFrCfgFrameCollection(QStringLiteral("FieldRow"), AOwner)
 {
     SetHelpContext(389);
-    SetHeaderCaptions({ QStringLiteral("Bez."), QStringLiteral("Aktiv"), QStringLiteral("Sichtbar"),
-                        QStringLiteral("Minimale Position (X/Y)"), QStringLiteral("Maximale Position (X/Y)"),
-                        QStringLiteral("CodeID") });
+    SetHeaderCaptions({ tr("Bez."), tr("Aktiv"), tr("Sichtbar"),
+                        tr("Minimale Position (X/Y)"), tr("Maximale Position (X/Y)"),
+                        tr("CodeID") });
 }
 
 TFrCfgEdges::TFrCfgEdges(QWidget *AOwner)
     : TFrCfgFrameCollection(QStringLiteral("EdgeRow"), AOwner)
 {
     SetHelpContext(388);
-    SetHeaderCaptions({ QStringLiteral("Bez."), QStringLiteral("Position (X/Y/Z):"), QStringLiteral("Anschlag"),
-                        QStringLiteral("Spiegeln"), QStringLiteral("CodeID"), QStringLiteral("Symbol"),
-                        QStringLiteral("Aktiv"), QStringLiteral("ModeID") });
+    SetHeaderCaptions({ tr("Bez."), tr("Position (X/Y/Z):"), tr("Anschlag"),
+                        tr("Spiegeln"), tr("CodeID"), tr("Symbol"),
+                        tr("Aktiv"), tr("ModeID") });
 }
 
 TFrCfgConsoles::TFrCfgConsoles(QWidget *AOwner)

@@ -19,10 +19,10 @@ TFrCfgMachine::TFrCfgMachine(QWidget *AOwner)
     auto *top = new QFormLayout;
     FEdtCaption = new QLineEdit(this);
     FEdtCaption->setObjectName(QStringLiteral("EditCaption"));
-    top->addRow(QStringLiteral("Bezeichnung:"), FEdtCaption);
+    top->addRow(tr("Bezeichnung:"), FEdtCaption);
     layout->addLayout(top);
     auto *body = new QHBoxLayout;
-    auto *picture = new QGroupBox(QStringLiteral("Grafik"), this);
+    auto *picture = new QGroupBox(tr("Grafik"), this);
     auto *form = new QFormLayout(picture);
     const char *names[4] = { "ImageFileName", "ImageOffsetX", "ImageOffsetY", "ImageRotation" };
     const char *labels[4] = { "Datei:", "Offset X:", "Offset Y:", "Drehung:" };

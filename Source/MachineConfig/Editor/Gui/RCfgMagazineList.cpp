@@ -16,7 +16,7 @@ TFrCfgMagazineList::TFrCfgMagazineList(QWidget *AOwner)
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("PnlMain"));
     auto *panelLayout = new QVBoxLayout(panel);
-    panelLayout->addWidget(new QLabel(QStringLiteral("Magazine:"), panel));
+    panelLayout->addWidget(new QLabel(tr("Magazine:"), panel));
     FList = new QListWidget(panel);
     FList->setObjectName(QStringLiteral("ListBox"));
     panelLayout->addWidget(FList);
@@ -32,7 +32,7 @@ void TFrCfgMagazineList::InitFrame()
     for (int i = 0; i < magazines.MagazineCount(); ++i) {
         IMagazine *magazine = magazines.GetMagazine(i);
         auto *caption = Supports<IDisplayCaption>(magazine);
-        auto *item = new QListWidgetItem(caption ? caption->GetDisplayCaption() : QStringLiteral("<unknown>"), FList);
+        auto *item = new QListWidgetItem(caption ? caption->GetDisplayCaption() : tr("<unknown>"), FList);
         // A magazine without a caption is listed but cannot be ticked.
         item->setFlags(caption ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags);
         item->setCheckState(Qt::Unchecked);

@@ -45,7 +45,7 @@ TFrCfgToolHost::TFrCfgToolHost(QWidget *AOwner)
     setObjectName(QStringLiteral("FrCfgToolHost"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    FCaption = new QLabel(QStringLiteral("Werkzeug:"), this);
+    FCaption = new QLabel(tr("Werkzeug:"), this);
     FEdit = new TCfgToolInfoEdit(
         this, [this](const QPoint &Global) { PopupAt(Global); },
         [this] {
@@ -65,11 +65,11 @@ TFrCfgToolHost::TFrCfgToolHost(QWidget *AOwner)
 
     FMenu = new QMenu(this);
     FMenu->setObjectName(QStringLiteral("ToolPopupMenu"));
-    FActEditTool = FMenu->addAction(QStringLiteral("Werkzeug editieren..."));
+    FActEditTool = FMenu->addAction(tr("Werkzeug editieren..."));
     FActEditTool->setObjectName(QStringLiteral("ActEditTool"));
-    FSelectMenu = FMenu->addMenu(QStringLiteral("Werkzeug auswählen"));
+    FSelectMenu = FMenu->addMenu(tr("Werkzeug auswählen"));
     FSelectMenu->setObjectName(QStringLiteral("PMSelectTool"));
-    FActRemoveTool = FMenu->addAction(QStringLiteral("Werkzeug entfernen"));
+    FActRemoveTool = FMenu->addAction(tr("Werkzeug entfernen"));
     FActRemoveTool->setObjectName(QStringLiteral("ActRemoveTool"));
     connect(FMenu, &QMenu::aboutToShow, this, [this] {
         UpdateActions();

@@ -26,8 +26,8 @@ TFrCfgToolSpeed::TFrCfgToolSpeed(QWidget *AOwner)
     , FFeed(FeedDisplayFor(0))
 {
     auto *grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("min")), 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("max ")), 0, 3);
+    grid->addWidget(new QLabel(tr("min")), 0, 2);
+    grid->addWidget(new QLabel(tr("max ")), 0, 3);
     const char *names[eEditCount] = { "EditSpeed", "EditSpeedMin", "EditSpeedMax", "EditFeed",
                                       "EditFeedMin", "EditFeedMax", "EditAxialFeed" };
     for (int i = 0; i < eEditCount; ++i) {
@@ -36,8 +36,8 @@ TFrCfgToolSpeed::TFrCfgToolSpeed(QWidget *AOwner)
         FEdits[i]->setMaxLength(CfgSpeedIsFeed(i) ? 8 : 10);
         connect(FEdits[i], &QLineEdit::editingFinished, this, [this, i] { EditLeft(i); });
     }
-    FSpeedLabel = new QLabel(QStringLiteral("Dre&hzahl:"), this);
-    FFeedLabel = new QLabel(QStringLiteral("&Vorschub:"), this);
+    FSpeedLabel = new QLabel(tr("Dre&hzahl:"), this);
+    FFeedLabel = new QLabel(tr("&Vorschub:"), this);
     FSpeedLabel->setBuddy(FEdits[eSpeed]);
     FFeedLabel->setBuddy(FEdits[eFeed]);
     grid->addWidget(FSpeedLabel, 1, 0);
@@ -53,7 +53,7 @@ TFrCfgToolSpeed::TFrCfgToolSpeed(QWidget *AOwner)
     FAxialRow->setObjectName(QStringLiteral("pnlAxialFeed"));
     auto *axial = new QHBoxLayout(FAxialRow);
     axial->setContentsMargins(0, 0, 0, 0);
-    FAxialLabel = new QLabel(QStringLiteral("Axialvorschub:"), FAxialRow);
+    FAxialLabel = new QLabel(tr("Axialvorschub:"), FAxialRow);
     FEdits[eAxialFeed]->setParent(FAxialRow);
     FAxialUnitLabel = new QLabel(QStringLiteral("m/Min"), FAxialRow);
     axial->addWidget(FAxialLabel);

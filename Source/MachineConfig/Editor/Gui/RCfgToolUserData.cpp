@@ -33,7 +33,7 @@ TFrCfgToolUserData::TFrCfgToolUserData(QWidget *AOwner)
     layout->addWidget(FBrowser, 1);
     auto *bar = new QHBoxLayout;
     bar->addStretch(1);
-    FBtnReset = new QPushButton(QStringLiteral("Zurücksetzen"), this);
+    FBtnReset = new QPushButton(tr("Zurücksetzen"), this);
     FBtnReset->setObjectName(QStringLiteral("btnReset"));
     bar->addWidget(FBtnReset);
     layout->addLayout(bar);
@@ -146,10 +146,10 @@ bool TFrCfgToolUserData::HandleUserDataLink(const QUrl &Url)
     case TUserDataLink::Ignore:
         return false;
     case TUserDataLink::NoData:
-        Information(QStringLiteral("Keine Daten geladen!"));
+        Information(tr("Keine Daten geladen!"));
         return false;
     case TUserDataLink::Reset:
-        if (Question(QStringLiteral("Möchten Sie den Wert wirklich zurücksetzen?"))) {
+        if (Question(tr("Möchten Sie den Wert wirklich zurücksetzen?"))) {
             SetUserDataValue(link.Index, 0);
             UpdateUserDataView();
         }
@@ -162,7 +162,7 @@ void TFrCfgToolUserData::ResetAllUserData()
 {
     if (!FToolUserDataIntf)
         return;
-    if (!Question(QStringLiteral("Möchten Sie wirklich alle Werte zurücksetzen?")))
+    if (!Question(tr("Möchten Sie wirklich alle Werte zurücksetzen?")))
         return;
     for (int i = 0; i < FToolUserDataIntf->UserDataCount(); ++i)
         SetUserDataValue(i, 0);

@@ -13,13 +13,13 @@ TFrCfgVisualization::TFrCfgVisualization(QWidget *AOwner)
     setObjectName(QStringLiteral("FrCfgVisualization"));
     auto *layout = new QVBoxLayout(this);
     const TCfgFacet &picture = *FindCfgFacet(QStringLiteral("ImageData"));
-    FBaseCaption = new QLabel(QStringLiteral("Basis-Grafik"), this);
+    FBaseCaption = new QLabel(tr("Basis-Grafik"), this);
     FBaseCaption->setObjectName(QStringLiteral("PnlBaseImage"));
     layout->addWidget(FBaseCaption);
     FBaseImage = new TFrCfgFacet(picture, this);
     FBaseImage->setObjectName(QStringLiteral("FrBaseImage"));
     layout->addWidget(FBaseImage);
-    FRotCaption = new QLabel(QStringLiteral("Rotations-Grafik"), this);
+    FRotCaption = new QLabel(tr("Rotations-Grafik"), this);
     FRotCaption->setObjectName(QStringLiteral("PnlRotImage"));
     layout->addWidget(FRotCaption);
     FRotImage = new TFrCfgFacet(picture, this);

@@ -32,22 +32,22 @@ TFrToolPalette::TFrToolPalette(TGlbCfgMachineList *Machines, QWidget *AOwner, co
     SetBtnImageHeight(SystemSettings().WkzImageHeight);
     SetAutoSave(false);
     // The commands speak of tools; the page commands keep their general captions.
-    ActBtnNew->setText(QStringLiteral("Neues Werkzeug"));
-    ActBtnDelete->setText(QStringLiteral("Werkzeug löschen"));
-    ActBtnEdit->setText(QStringLiteral("Werkzeug bearbeiten"));
-    ActBtnCut->setText(QStringLiteral("Werkzeug ausschneiden"));
-    ActBtnCopy->setText(QStringLiteral("Werkzeug kopieren"));
-    ActBtnPaste->setText(QStringLiteral("Werkzeug einfügen"));
-    ActBtnView->setText(QStringLiteral("Werkzeug ansehen"));
-    ActPaletteLoad->setText(QStringLiteral("Werkzeugliste laden"));
-    ActPaletteSave->setText(QStringLiteral("Werkzeugliste speichern unter..."));
-    ActPaletteInsert->setText(QStringLiteral("Werkzeugliste einfügen"));
-    const QString tools = QStringLiteral("Werkzeuge (*.OvTLS)");
-    const QString all = QStringLiteral("alle Dateien (*.*)");
-    DlgLoadPalette = { QStringLiteral("Werkzeugpalette laden"),
-        QStringList { tools, QStringLiteral("Werkzeuge altes Format (*.WKZ)"), all }.join(QStringLiteral(";;")) };
-    DlgSavePalette = { QStringLiteral("Werkzeugpalette speichern"), tools + QStringLiteral(";;") + all };
-    DlgSavePalettePage = { QStringLiteral("Werkzeugpalettenseite speichern"), DlgSavePalette.Filter };
+    ActBtnNew->setText(tr("Neues Werkzeug"));
+    ActBtnDelete->setText(tr("Werkzeug löschen"));
+    ActBtnEdit->setText(tr("Werkzeug bearbeiten"));
+    ActBtnCut->setText(tr("Werkzeug ausschneiden"));
+    ActBtnCopy->setText(tr("Werkzeug kopieren"));
+    ActBtnPaste->setText(tr("Werkzeug einfügen"));
+    ActBtnView->setText(tr("Werkzeug ansehen"));
+    ActPaletteLoad->setText(tr("Werkzeugliste laden"));
+    ActPaletteSave->setText(tr("Werkzeugliste speichern unter..."));
+    ActPaletteInsert->setText(tr("Werkzeugliste einfügen"));
+    const QString tools = tr("Werkzeuge (*.OvTLS)");
+    const QString all = tr("alle Dateien (*.*)");
+    DlgLoadPalette = { tr("Werkzeugpalette laden"),
+        QStringList { tools, tr("Werkzeuge altes Format (*.WKZ)"), all }.join(QStringLiteral(";;")) };
+    DlgSavePalette = { tr("Werkzeugpalette speichern"), tools + QStringLiteral(";;") + all };
+    DlgSavePalettePage = { tr("Werkzeugpalettenseite speichern"), DlgSavePalette.Filter };
     // Context help: the frame, its page and palette commands, its button commands.
     setProperty("HelpContext", 3035);
     for (QAction *action : { ActPageNew, ActPageDelete, ActPageRename, ActPageSave, ActPaletteLoad, ActPaletteSave,

@@ -45,9 +45,9 @@ TFormJoblistBase::TFormJoblistBase(const TJoblistFormSources &Sources, QWidget *
     , FSources(Sources)
 {
     setObjectName(QStringLiteral("FormJoblist"));
-    setWindowTitle(QStringLiteral("Jobliste"));
+    setWindowTitle(tr("Jobliste"));
     resize(1016, 661);
-    FActExit = new QAction(QStringLiteral("Beenden"), this);
+    FActExit = new QAction(tr("Beenden"), this);
     FActExit->setObjectName(QStringLiteral("ActExit"));
     connect(FActExit, &QAction::triggered, this, &QWidget::close);
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
@@ -86,7 +86,7 @@ void TFormJoblistBase::BuildMenus()
         if (Action)
             Menu->addAction(Action);
     };
-    QMenu *file = menuBar()->addMenu(QStringLiteral("Datei"));
+    QMenu *file = menuBar()->addMenu(tr("Datei"));
     if (jobs)
         for (QAction *a : { jobs->ActFileNew, jobs->ActFileOpen, jobs->ActFileSave, jobs->ActFileSaveAs })
             add(file, a);
@@ -100,39 +100,39 @@ void TFormJoblistBase::BuildMenus()
     if (jobs && !jobs->MainForm)
         jobs->MainForm = [form = QPointer<QWidget>(this)]() -> QWidget * { return form.data(); };
 
-    FViewMenu = menuBar()->addMenu(QStringLiteral("Ansicht"));
+    FViewMenu = menuBar()->addMenu(tr("Ansicht"));
     if (jobs)
         for (QAction *a : { jobs->ActShowToolHead, jobs->ActShowGrid, jobs->ActShowSaugerPos })
             add(FViewMenu, a);
 
-    QMenu *area = menuBar()->addMenu(QStringLiteral("Bereich"));
+    QMenu *area = menuBar()->addMenu(tr("Bereich"));
     if (store)
         // The machine file's name (quoted) opens its configuration too.
         for (QAction *a : { store->ActShowEditor, store->ActEditMachine, store->ActConfig,
                  store->ActShowManualControl })
             add(area, a);
 
-    QMenu *options = menuBar()->addMenu(QStringLiteral("Option"));
+    QMenu *options = menuBar()->addMenu(tr("Option"));
     if (jobs)
         for (QAction *a : { jobs->ActAutoGenerate, jobs->ActOptimizationLevel })
             add(options, a);
     add(options, FSources.ActLaserMode);
     // The job list fills the laser choices (and shows the item while there are any).
-    QMenu *lasers = options->addMenu(QStringLiteral("Laseranwahl"));
+    QMenu *lasers = options->addMenu(tr("Laseranwahl"));
     lasers->setObjectName(QStringLiteral("MLaserSelect"));
     if (jobs)
         jobs->SetLaserMenu(lasers);
     add(options, FSources.ActBarcode);
     add(options, FSources.ActEnterBarcode);
 
-    QMenu *languages = menuBar()->addMenu(QStringLiteral("Sprachen"));
-    QMenu *extras = menuBar()->addMenu(QStringLiteral("Extras"));
+    QMenu *languages = menuBar()->addMenu(tr("Sprachen"));
+    QMenu *extras = menuBar()->addMenu(tr("Extras"));
     extras->setObjectName(QStringLiteral("MExtras"));
     extras->menuAction()->setVisible(false); // shown only with entries
-    QMenu *help = menuBar()->addMenu(QStringLiteral("Hilfe"));
+    QMenu *help = menuBar()->addMenu(tr("Hilfe"));
     if (store) {
         // The languages are known once the program's language manager is set up.
-        if (LanguageManager().Initialized())
+        if (store->Languages().Initialized())
             store->PopulateLanguageMenu(languages, 1);
         // The entries of "EXTRAS.MNU"; the menu shows only with entries.
         store->LoadExtras(extras);
@@ -337,9 +337,9 @@ TFormJoblistCommon::TFormJoblistCommon(const TJoblistFormSources &Sources, QWidg
     FFileSelect->SetDefaults(Sources.DocumentsFolder, Sources.JoblistFileMask);
 
     // The alarm screens of the machine state, on the same data set.
-    FActShowAlarmList = new QAction(QStringLiteral("Alarmliste"), this);
+    FActShowAlarmList = new QAction(tr("Alarmliste"), this);
     FActShowAlarmList->setObjectName(QStringLiteral("ActShowAlarmList"));
-    FActShowAlarmProtocol = new QAction(QStringLiteral("Alarmprotokoll"), this);
+    FActShowAlarmProtocol = new QAction(tr("Alarmprotokoll"), this);
     FActShowAlarmProtocol->setObjectName(QStringLiteral("ActShowAlarmProtocol"));
     FActShowAlarmList->setCheckable(true); // checked while the list is shown
     connect(FActShowAlarmList, &QAction::triggered, this, [this](bool Checked) {
@@ -354,7 +354,7 @@ TFormJoblistCommon::TFormJoblistCommon(const TJoblistFormSources &Sources, QWidg
     connect(FActShowAlarmProtocol, &QAction::triggered, this, [this] {
         if (!FAlarmProtocol) {
             FAlarmProtocol = std::make_unique<QWidget>(nullptr, Qt::Window);
-            FAlarmProtocol->setWindowTitle(QStringLiteral("Alarmprotokoll"));
+            FAlarmProtocol->setWindowTitle(tr("Alarmprotokoll"));
             FAlarmProtocol->resize(767, 502);
             auto *frame = new TFrAlarmProtocol(FAlarmProtocol.get());
             auto *layout = new QVBoxLayout(FAlarmProtocol.get());
@@ -367,7 +367,7 @@ TFormJoblistCommon::TFormJoblistCommon(const TJoblistFormSources &Sources, QWidg
         FAlarmProtocol->raise();
     });
     // The PLC watch sheet on the program's PLC access; checked while it is shown.
-    FActShowPLCState = new QAction(QStringLiteral("SPS-Zustand"), this);
+    FActShowPLCState = new QAction(tr("SPS-Zustand"), this);
     FActShowPLCState->setObjectName(QStringLiteral("ActShowPLCState"));
     FActShowPLCState->setCheckable(true);
     connect(FActShowPLCState, &QAction::toggled, this, [this](bool On) {

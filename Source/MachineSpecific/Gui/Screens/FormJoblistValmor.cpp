@@ -119,7 +119,7 @@ TFormJoblistValmorMMC::TFormJoblistValmorMMC(const TJoblistFormSources &Sources,
     FVertical->hide();
     AddRightBar(FVertical);
 
-    FActSoftkeysV = new QAction(QStringLiteral("Softkeys rechts"), this);
+    FActSoftkeysV = new QAction(tr("Softkeys rechts"), this);
     FActSoftkeysV->setObjectName(QStringLiteral("ActSoftkeysV"));
     FActSoftkeysV->setCheckable(true);
     FActSoftkeysV->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F9));

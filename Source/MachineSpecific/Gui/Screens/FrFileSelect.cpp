@@ -42,7 +42,7 @@ TFrFileSelect::TFrFileSelect(QWidget *Parent)
     layout->addWidget(split, 1);
 
     FMenu = new QMenu(this);
-    FActPlace = FMenu->addAction(QStringLiteral("Teil auflegen"));
+    FActPlace = FMenu->addAction(tr("Teil auflegen"));
     connect(FActPlace, &QAction::triggered, this, [this] { PlacePart(); });
     FPreview->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FPreview, &QWidget::customContextMenuRequested, this, [this](const QPoint &Pos) {

@@ -8,7 +8,7 @@ TFrSoftkeysJoblist::TFrSoftkeysJoblist(QWidget *Parent)
     : TFrSoftkeysLed(Parent)
 {
     setObjectName(QStringLiteral("FrSoftkeysJoblist1"));
-    FActDummy = new QAction(QStringLiteral("Handbetrieb"), this);
+    FActDummy = new QAction(tr("Handbetrieb"), this);
     FActDummy->setObjectName(QStringLiteral("ActDummy"));
     FActDummy->setEnabled(false);
     connect(FActDummy, &QAction::triggered, this, &TFrSoftkeysJoblist::RunManualMode);

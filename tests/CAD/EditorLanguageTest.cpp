@@ -1,0 +1,142 @@
+// The editor window in English: opened after a switch, and open during a switch. Its
+// menus, toolbars, actions and panes show English, no German text is left, and its
+// language menu ticks the same language as the global store's.
+
+#include "CAD/DCadHandler.h"
+#include "Editor/DOrvanoEditor.h"
+#include "Editor/FOrvanoEditor.h"
+#include "GlobalConfig/Gui/DGlobalStore.h"
+#include "OvLanguageTestKit.h"
+#include "ZelvDoc/OvFileFilters.h"
+#include "ZelvDocTestEnv.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#ifdef OV_LANGUAGE_DIR
+
+namespace
+{
+
+class EditorLanguage : public ZelvDocEnvTest
+{
+protected:
+    void SetUp() override
+    {
+        ZelvDocEnvTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        StartConfiguration();
+        FileFilterList();
+        FStore = std::make_unique<TdmGlobalStore>(nullptr, Path("A/bin/Prog"), &FSession.Languages);
+    }
+    void TearDown() override
+    {
+        FWindow.reset();
+        FHandler.reset();
+        FModule.reset();
+        FStore.reset();
+        ZelvDocEnvTest::TearDown();
+    }
+    void Open()
+    {
+        FModule = std::make_unique<TdmOrvanoEditor>();
+        FHandler = std::make_unique<TdmCadHandler>();
+        FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
+        FWindow->resize(1200, 900);
+        FWindow->show();
+        QCoreApplication::processEvents();
+    }
+    // The language menu's ticked entry.
+    static QString Ticked(const QMenu *Menu)
+    {
+        for (const QAction *a : Menu->actions())
+            if (a->isChecked())
+                return a->text();
+        return {};
+    }
+    const QMenu *LanguageMenu() const
+    {
+        return FWindow->findChild<QMenu *>(QStringLiteral("MLanguage"));
+    }
+
+    TLanguageTestSession FSession;
+    std::unique_ptr<TdmGlobalStore> FStore;
+    std::unique_ptr<TdmOrvanoEditor> FModule;
+    std::unique_ptr<TdmCadHandler> FHandler;
+    std::unique_ptr<TOrvanoEditor> FWindow;
+};
+
+const QStringList cEnglishMenus { "File", "Edit", "View", "Area", "Drilling", "Routing",
+    "Clamping", "Special elements", "Languages", "Help" };
+
+TEST_F(EditorLanguage, OpenedInEnglishShowsNoGerman)
+{
+    FSession.English();
+    Open();
+    EXPECT_EQ(Listed(MenuBarTexts(FWindow->menuBar()->actions())), Listed(cEnglishMenus));
+    const struct {
+        const char *Action;
+        const char *Text;
+    } actions[] = {
+        { "ActFileOpen", "Open..." },
+        { "ActUndo", "Undo" },
+        { "ActObjMirrorX", "Mirror X values" },
+        { "ActCallJoblist", "Job list" },
+        { "ActEditMachine", "Tools" },
+        { "ActShowStructure", "Show structure" },
+        { "ActExit", "Exit" },
+    };
+    for (const auto &a : actions) {
+        const QAction *action = FWindow->findChild<QAction *>(QString::fromLatin1(a.Action));
+        if (!action)
+            action = FModule->Action(QString::fromLatin1(a.Action));
+        ASSERT_NE(action, nullptr) << a.Action;
+        EXPECT_EQ(action->text().toStdString(), a.Text);
+    }
+    EXPECT_EQ(FWindow->findChild<QToolBar *>(QStringLiteral("TlbFileHandling"))->windowTitle().toStdString(),
+        "File handling");
+    EXPECT_EQ(Ticked(LanguageMenu()).toStdString(), "English");
+    EXPECT_EQ(Listed(GermanLeft(FWindow.get())), "");
+}
+
+TEST_F(EditorLanguage, OpenDuringTheSwitchFollowsItAndBack)
+{
+    Open();
+    const QStringList german = MenuBarTexts(FWindow->menuBar()->actions());
+    EXPECT_EQ(german.value(0).toStdString(), "Datei");
+    const QList<TShownText> shownGerman = ShownTexts(FWindow.get());
+
+    // The global store's language menu switches; the editor's follows.
+    FStore->LanguageMenu()->actions().at(1)->trigger();
+    QApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Listed(MenuBarTexts(FWindow->menuBar()->actions())), Listed(cEnglishMenus));
+    EXPECT_EQ(Listed(GermanLeft(FWindow.get())), "");
+    EXPECT_EQ(Ticked(LanguageMenu()).toStdString(), "English");
+    EXPECT_EQ(Ticked(FStore->LanguageMenu()).toStdString(), "English");
+
+    // The editor's menu switches back; the store's follows, and every text is German
+    // again as it was.
+    for (QAction *a : LanguageMenu()->actions())
+        if (a->text() == QLatin1String("German"))
+            a->trigger();
+    QApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Ticked(FStore->LanguageMenu()).toStdString(), "German");
+    EXPECT_EQ(Listed(MenuBarTexts(FWindow->menuBar()->actions())), Listed(german));
+    QStringList before, after;
+    for (const TShownText &t : shownGerman)
+        before << t.Text;
+    for (const TShownText &t : ShownTexts(FWindow.get()))
+        after << t.Text;
+    before.sort();
+    after.sort();
+    EXPECT_EQ(Listed(after), Listed(before));
+}
+
+} // namespace
+
+#endif // OV_LANGUAGE_DIR

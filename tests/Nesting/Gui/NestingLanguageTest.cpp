@@ -1,0 +1,106 @@
+// The nesting pane of the editor window in English: opened after a switch, and open
+// during a switch. Its parts list, commands and headers show English, and no German text
+// is left in the window.
+
+#include "CAD/DCadHandler.h"
+#include "Common/Gui/EkOpenWindowTexts.h"
+#include "Editor/DOrvanoEditor.h"
+#include "Editor/FOrvanoEditor.h"
+#include "Editor/OvEditorSidePanes.h"
+#include "Nesting/Gui/REditorNesting.h"
+#include "OvLanguageTestKit.h"
+#include "Platform/OvModuleStubs.h"
+#include "ZelvDoc/OvFileFilters.h"
+#include "ZelvDocTestEnv.h"
+
+#include <QApplication>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#ifdef OV_LANGUAGE_DIR
+
+namespace
+{
+
+class NestingLanguage : public ZelvDocEnvTest
+{
+protected:
+    void SetUp() override
+    {
+        ZelvDocEnvTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        StartConfiguration();
+        InstallFileFilters();
+        FAvailable = Optimizer2DXAvailable;
+        Optimizer2DXAvailable = true; // the nesting mode needs the optimizer
+        RegisterEditorPanes();
+        RegisterNestingEditorPane();
+    }
+    void TearDown() override
+    {
+        FWindow.reset();
+        FHandler.reset();
+        FModule.reset();
+        EditorPaneFactories() = {};
+        Optimizer2DXAvailable = FAvailable;
+        ZelvDocEnvTest::TearDown();
+    }
+    TFrEditorNesting *Open()
+    {
+        FModule = std::make_unique<TdmOrvanoEditor>();
+        FHandler = std::make_unique<TdmCadHandler>();
+        FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
+        FWindow->resize(1400, 900);
+        FWindow->show();
+        FWindow->SetNestingMode(true);
+        QCoreApplication::processEvents();
+        return dynamic_cast<TFrEditorNesting *>(FWindow->CurrentEditorFrame());
+    }
+    static QStringList Headers(const TFrEditorNesting &Pane)
+    {
+        QStringList result;
+        const auto *grid = Pane.findChild<QTableWidget *>(QStringLiteral("grdParts"));
+        for (int c = 0; grid && c < grid->columnCount(); ++c)
+            if (const QTableWidgetItem *item = grid->horizontalHeaderItem(c))
+                result << item->text();
+        return result;
+    }
+
+    TLanguageTestSession Session;
+    std::unique_ptr<TdmOrvanoEditor> FModule;
+    std::unique_ptr<TdmCadHandler> FHandler;
+    std::unique_ptr<TOrvanoEditor> FWindow;
+    bool FAvailable = false;
+};
+
+const QStringList cEnglishHeaders { "", "Name", "Count", "Length", "Width", "Thickness",
+    "Material", "Grain", "Part program" };
+
+TEST_F(NestingLanguage, OpenedInEnglishShowsNoGerman)
+{
+    Session.English();
+    TFrEditorNesting *pane = Open();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(Listed(Headers(*pane).mid(0, cEnglishHeaders.size())), Listed(cEnglishHeaders));
+    EXPECT_EQ(Listed(GermanLeft(FWindow.get())), "");
+}
+
+TEST_F(NestingLanguage, OpenDuringTheSwitchFollowsIt)
+{
+    TFrEditorNesting *pane = Open();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(Headers(*pane).value(2).toStdString(), "Anzahl");
+    Session.English();
+    RetranslateOpenWindows([this](const QString &Text, const QStringList &Contexts) {
+        return Session.Languages.TranslateShown(Text, Contexts);
+    });
+    FWindow->LanguageChanged(); // as the program's language manager tells it
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Listed(Headers(*pane).mid(0, cEnglishHeaders.size())), Listed(cEnglishHeaders));
+    EXPECT_EQ(Listed(GermanLeft(FWindow.get())), "");
+}
+
+} // namespace
+
+#endif // OV_LANGUAGE_DIR
