@@ -185,6 +185,205 @@ Load the file anyway?</translation>
     </message>
 </context>
 <context>
+    <name>TEditorCadToolbars</name>
+    <message>
+        <source>Konstruktion</source>
+        <translation>Construction</translation>
+    </message>
+    <message>
+        <source>Fangfunktionen</source>
+        <translation>Snap modes</translation>
+    </message>
+    <message>
+        <source>Linie 2P</source>
+        <translation>Line 2P</translation>
+    </message>
+    <message>
+        <source>Linie über 2 Punkte</source>
+        <translation>Line through 2 points</translation>
+    </message>
+    <message>
+        <source>Bogen 3P</source>
+        <translation>Arc 3P</translation>
+    </message>
+    <message>
+        <source>Bogen über 3 Punkte</source>
+        <translation>Arc through 3 points</translation>
+    </message>
+    <message>
+        <source>Bogen Mitte-Start-Winkel</source>
+        <translation>Arc centre-start-angle</translation>
+    </message>
+    <message>
+        <source>Bogen über Mittelpunkt - Startpunkt - Öffnungswinkel</source>
+        <translation>Arc by centre - start point - opening angle</translation>
+    </message>
+    <message>
+        <source>tang. Bogen - Punkt</source>
+        <translation>Tang. arc - point</translation>
+    </message>
+    <message>
+        <source>tangentialer Bogen zu Punkt</source>
+        <translation>Tangential arc to a point</translation>
+    </message>
+    <message>
+        <source>tang. Linie</source>
+        <translation>Tang. line</translation>
+    </message>
+    <message>
+        <source>tangentiale Linie an zwei Bögen/Kreise</source>
+        <translation>Line tangent to two arcs/circles</translation>
+    </message>
+    <message>
+        <source>Nut 2P</source>
+        <translation>Groove 2P</translation>
+    </message>
+    <message>
+        <source>Nut über zwei Punkte</source>
+        <translation>Groove through two points</translation>
+    </message>
+    <message>
+        <source>vert. Bohrung</source>
+        <translation>Vert. drilling</translation>
+    </message>
+    <message>
+        <source>Vertikale Bohrung</source>
+        <translation>Vertical drilling</translation>
+    </message>
+    <message>
+        <source>Startpunkt</source>
+        <translation>Start point</translation>
+    </message>
+    <message>
+        <source>Konturstartpunkt an Ende eines Elements</source>
+        <translation>Contour start point at the end of an element</translation>
+    </message>
+    <message>
+        <source>Trimm 1</source>
+        <translation>Trim 1</translation>
+    </message>
+    <message>
+        <source>Trimmen 1 Element</source>
+        <translation>Trim 1 element</translation>
+    </message>
+    <message>
+        <source>Trimm 2</source>
+        <translation>Trim 2</translation>
+    </message>
+    <message>
+        <source>Trimmen 2 Elemente</source>
+        <translation>Trim 2 elements</translation>
+    </message>
+    <message>
+        <source>Ausrunden</source>
+        <translation>Fillet</translation>
+    </message>
+    <message>
+        <source>Parallele</source>
+        <translation>Parallel</translation>
+    </message>
+    <message>
+        <source>Paralleles Element</source>
+        <translation>Parallel element</translation>
+    </message>
+    <message>
+        <source>Direkt</source>
+        <translation>Direct</translation>
+    </message>
+    <message>
+        <source>direkter Mausclick (D)</source>
+        <translation>Direct mouse click (D)</translation>
+    </message>
+    <message>
+        <source>Endpunkt</source>
+        <translation>End point</translation>
+    </message>
+    <message>
+        <source>Endpunkt eines Elements (E)</source>
+        <translation>End point of an element (E)</translation>
+    </message>
+    <message>
+        <source>Zentrum</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>Zentrum eines Elements (C)</source>
+        <translation>Centre of an element (C)</translation>
+    </message>
+    <message>
+        <source>Schnittpunkt</source>
+        <translation>Intersection</translation>
+    </message>
+    <message>
+        <source>Schnittpunkt zweier Elemente (X)</source>
+        <translation>Intersection of two elements (X)</translation>
+    </message>
+    <message>
+        <source>Mitte 2P</source>
+        <translation>Middle 2P</translation>
+    </message>
+    <message>
+        <source>Mitte zwischen 2 Punkten (M)</source>
+        <translation>Middle between 2 points (M)</translation>
+    </message>
+    <message>
+        <source>Tangentenpunkt</source>
+        <translation>Tangent point</translation>
+    </message>
+    <message>
+        <source>Tangentenpunkt an Bogen/Kreis (T)</source>
+        <translation>Tangent point on an arc/circle (T)</translation>
+    </message>
+    <message>
+        <source>Lotpunkt</source>
+        <translation>Perpendicular</translation>
+    </message>
+    <message>
+        <source>Lotpunkt auf Element (L)</source>
+        <translation>Perpendicular foot on an element (L)</translation>
+    </message>
+    <message>
+        <source>Aktuell</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>Aktueller Punkt (Y)</source>
+        <translation>Current point (Y)</translation>
+    </message>
+    <message>
+        <source>Neuer Punkt</source>
+        <translation>New point</translation>
+    </message>
+    <message>
+        <source>neuen Aktuellen Punkt bestimmen (N)</source>
+        <translation>Set a new current point (N)</translation>
+    </message>
+    <message>
+        <source>Absolut</source>
+        <translation>Absolute</translation>
+    </message>
+    <message>
+        <source>absolute Koordinaten (A)</source>
+        <translation>Absolute coordinates (A)</translation>
+    </message>
+    <message>
+        <source>Relativ</source>
+        <translation>Relative</translation>
+    </message>
+    <message>
+        <source>relative Koordinaten zum Aktuellen Punkt (R)</source>
+        <translation>Coordinates relative to the current point (R)</translation>
+    </message>
+    <message>
+        <source>Polar</source>
+        <translation>Polar</translation>
+    </message>
+    <message>
+        <source>relative Polarkoordinaten zum aktuellen Punkt (P)</source>
+        <translation>Polar coordinates relative to the current point (P)</translation>
+    </message>
+</context>
+<context>
     <name>TEditorPlainDialogs</name>
     <message>
         <source>Platte laden</source>
@@ -401,6 +600,22 @@ Back up anyway?</translation>
     <message>
         <source>Bestückung:</source>
         <translation>Tool fitting:</translation>
+    </message>
+    <message>
+        <source>Sprachen</source>
+        <translation>Languages</translation>
+    </message>
+    <message>
+        <source>Extras</source>
+        <translation>Extras</translation>
+    </message>
+    <message>
+        <source>Hilfe</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Fokussieren</source>
+        <translation>Focus</translation>
     </message>
 </context>
 <context>
@@ -1242,6 +1457,13 @@ Back up anyway?</translation>
     </message>
 </context>
 <context>
+    <name>TFrCfgRotImageData</name>
+    <message>
+        <source>Rotationswinkel:</source>
+        <translation>Rotation angle:</translation>
+    </message>
+</context>
+<context>
     <name>TFrCfgToolHost</name>
     <message>
         <source>Werkzeug:</source>
@@ -1369,6 +1591,18 @@ Back up anyway?</translation>
     <message>
         <source>Wert</source>
         <translation>Value</translation>
+    </message>
+    <message>
+        <source>neue Variable hinzufügen (Strg+Unten)</source>
+        <translation>add new variable (Ctrl+Down)</translation>
+    </message>
+    <message>
+        <source>neue Variable einfügen (Strg+Einfg)</source>
+        <translation>insert new variable (Ctrl+Ins)</translation>
+    </message>
+    <message>
+        <source>Variable löschen (Strg+Entf)</source>
+        <translation>Delete variable (Ctrl+Del)</translation>
     </message>
 </context>
 <context>
@@ -3114,6 +3348,10 @@ Replace them?</translation>
     <message>
         <source>CNC-Zielpfad auswählen</source>
         <translation>Choose the CNC target folder</translation>
+    </message>
+    <message>
+        <source>Plattendaten anzeigen</source>
+        <translation>Show panel data</translation>
     </message>
 </context>
 <context>

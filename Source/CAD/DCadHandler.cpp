@@ -13,14 +13,17 @@ namespace
 
 TdmCadHandler *DCadHandlerInstance = nullptr;
 
-TCadAction DCadHandlerAction(const char *Name, const char *Category, const QString &Caption,
-    const QString &Hint, int Tag, bool AutoCheck)
+// Caption and Hint stay German here: scripts find an action by its caption. The editor's
+// construction and snap toolbars show them translated (their texts are marked for the
+// language file in the toolbars' context).
+TCadAction DCadHandlerAction(const char *Name, const char *Category, const char *Caption,
+    const char *Hint, int Tag, bool AutoCheck)
 {
     TCadAction a;
     a.Name = QString::fromLatin1(Name);
     a.Category = QString::fromLatin1(Category);
-    a.Caption = Caption;
-    a.Hint = Hint;
+    a.Caption = QString::fromUtf8(Caption);
+    a.Hint = QString::fromUtf8(Hint);
     a.Tag = Tag;
     a.AutoCheck = AutoCheck;
     return a;
@@ -38,56 +41,56 @@ TdmCadHandler::TdmCadHandler()
     const char *basic = "Basic Elements";
     const char *aux = "Auxiliary Elements";
     FConstructActions = {
-        DCadHandlerAction("ActLine2P", basic, QStringLiteral("Linie 2P"),
-            QStringLiteral("Linie über 2 Punkte"), 1, true),
-        DCadHandlerAction("ActArc3P", basic, QStringLiteral("Bogen 3P"),
-            QStringLiteral("Bogen über 3 Punkte"), 2, true),
-        DCadHandlerAction("ActArcMPP", basic, QStringLiteral("Bogen Mitte-Start-Winkel"),
-            QStringLiteral("Bogen über Mittelpunkt - Startpunkt - Öffnungswinkel"), 3, true),
-        DCadHandlerAction("ActArcTPP", basic, QStringLiteral("tang. Bogen - Punkt"),
-            QStringLiteral("tangentialer Bogen zu Punkt"), 4, true),
-        DCadHandlerAction("ActLineTT", basic, QStringLiteral("tang. Linie"),
-            QStringLiteral("tangentiale Linie an zwei Bögen/Kreise"), 5, true),
-        DCadHandlerAction("ActGroove", basic, QStringLiteral("Nut 2P"),
-            QStringLiteral("Nut über zwei Punkte"), 6, true),
-        DCadHandlerAction("ActVerticalDrilling", basic, QStringLiteral("vert. Bohrung"),
-            QStringLiteral("Vertikale Bohrung"), 7, true),
-        DCadHandlerAction("ActContourStart", basic, QStringLiteral("Startpunkt"),
-            QStringLiteral("Konturstartpunkt an Ende eines Elements"), 8, true),
-        DCadHandlerAction("ActTrim1", aux, QStringLiteral("Trimm 1"),
-            QStringLiteral("Trimmen 1 Element"), 21, true),
-        DCadHandlerAction("ActTrim2", aux, QStringLiteral("Trimm 2"),
-            QStringLiteral("Trimmen 2 Elemente"), 22, true),
-        DCadHandlerAction("ActFillet", aux, QStringLiteral("Ausrunden"),
-            QStringLiteral("Ausrunden"), 23, true),
-        DCadHandlerAction("ActParallel", aux, QStringLiteral("Parallele"),
-            QStringLiteral("Paralleles Element"), 24, true),
+        DCadHandlerAction("ActLine2P", basic, QT_TRANSLATE_NOOP("TEditorCadToolbars", "Linie 2P"),
+            QT_TRANSLATE_NOOP("TEditorCadToolbars", "Linie über 2 Punkte"), 1, true),
+        DCadHandlerAction("ActArc3P", basic, QT_TRANSLATE_NOOP("TEditorCadToolbars", "Bogen 3P"),
+            QT_TRANSLATE_NOOP("TEditorCadToolbars", "Bogen über 3 Punkte"), 2, true),
+        DCadHandlerAction("ActArcMPP", basic, QT_TRANSLATE_NOOP("TEditorCadToolbars", "Bogen Mitte-Start-Winkel"),
+            QT_TRANSLATE_NOOP("TEditorCadToolbars", "Bogen über Mittelpunkt - Startpunkt - Öffnungswinkel"), 3, true),
+        DCadHandlerAction("ActArcTPP", basic, QT_TRANSLATE_NOOP("TEditorCadToolbars", "tang. Bogen - Punkt"),
+            QT_TRANSLATE_NOOP("TEditorCadToolbars", "tangentialer Bogen zu Punkt"), 4, true),
+        DCadHandlerAction("ActLineTT", basic, QT_TRANSLATE_NOOP("TEditorCadToolbars", "tang. Linie"),
+            QT_TRANSLATE_NOOP("TEditorCadToolbars", "tangentiale Linie an zwei Bögen/Kreise"), 5, true),
+        DCadHandlerAction("ActGroove", basic, QT_TRANSLATE_NOOP("TEditorCadToolbars", "Nut 2P"),
+            QT_TRANSLATE_NOOP("TEditorCadToolbars", "Nut über zwei Punkte"), 6, true),
+        DCadHandlerAction("ActVerticalDrilling", basic, QT_TRANSLATE_NOOP("TEditorCadToolbars", "vert. Bohrung"),
+            QT_TRANSLATE_NOOP("TEditorCadToolbars", "Vertikale Bohrung"), 7, true),
+        DCadHandlerAction("ActContourStart", basic, QT_TRANSLATE_NOOP("TEditorCadToolbars", "Startpunkt"),
+            QT_TRANSLATE_NOOP("TEditorCadToolbars", "Konturstartpunkt an Ende eines Elements"), 8, true),
+        DCadHandlerAction("ActTrim1", aux, QT_TRANSLATE_NOOP("TEditorCadToolbars", "Trimm 1"),
+            QT_TRANSLATE_NOOP("TEditorCadToolbars", "Trimmen 1 Element"), 21, true),
+        DCadHandlerAction("ActTrim2", aux, QT_TRANSLATE_NOOP("TEditorCadToolbars", "Trimm 2"),
+            QT_TRANSLATE_NOOP("TEditorCadToolbars", "Trimmen 2 Elemente"), 22, true),
+        DCadHandlerAction("ActFillet", aux, QT_TRANSLATE_NOOP("TEditorCadToolbars", "Ausrunden"),
+            QT_TRANSLATE_NOOP("TEditorCadToolbars", "Ausrunden"), 23, true),
+        DCadHandlerAction("ActParallel", aux, QT_TRANSLATE_NOOP("TEditorCadToolbars", "Parallele"),
+            QT_TRANSLATE_NOOP("TEditorCadToolbars", "Paralleles Element"), 24, true),
     };
     FModifyActions = {
-        DCadHandlerAction("ActModDirect", "", QStringLiteral("Direkt"),
-            QStringLiteral("direkter Mausclick (D)"), 1, false),
-        DCadHandlerAction("ActModEndPoint", "", QStringLiteral("Endpunkt"),
-            QStringLiteral("Endpunkt eines Elements (E)"), 2, false),
-        DCadHandlerAction("ActModCenter", "", QStringLiteral("Zentrum"),
-            QStringLiteral("Zentrum eines Elements (C)"), 3, false),
-        DCadHandlerAction("ActModIntersect", "", QStringLiteral("Schnittpunkt"),
-            QStringLiteral("Schnittpunkt zweier Elemente (X)"), 4, false),
-        DCadHandlerAction("ActModMidPoint", "", QStringLiteral("Mitte 2P"),
-            QStringLiteral("Mitte zwischen 2 Punkten (M)"), 5, false),
-        DCadHandlerAction("ActModTangent", "", QStringLiteral("Tangentenpunkt"),
-            QStringLiteral("Tangentenpunkt an Bogen/Kreis (T)"), 9, false),
-        DCadHandlerAction("ActModPerpend", "", QStringLiteral("Lotpunkt"),
-            QStringLiteral("Lotpunkt auf Element (L)"), 10, false),
-        DCadHandlerAction("ActModAktPoint", "", QStringLiteral("Aktuell"),
-            QStringLiteral("Aktueller Punkt (Y)"), 6, false),
-        DCadHandlerAction("ActModNewPoint", "", QStringLiteral("Neuer Punkt"),
-            QStringLiteral("neuen Aktuellen Punkt bestimmen (N)"), 12, false),
-        DCadHandlerAction("ActModAbsolute", "", QStringLiteral("Absolut"),
-            QStringLiteral("absolute Koordinaten (A)"), 8, false),
-        DCadHandlerAction("ActModRelative", "", QStringLiteral("Relativ"),
-            QStringLiteral("relative Koordinaten zum Aktuellen Punkt (R)"), 7, false),
-        DCadHandlerAction("ActModPolar", "", QStringLiteral("Polar"),
-            QStringLiteral("relative Polarkoordinaten zum aktuellen Punkt (P)"), 11, false),
+        DCadHandlerAction("ActModDirect", "", QT_TRANSLATE_NOOP("TEditorCadToolbars", "Direkt"),
+            QT_TRANSLATE_NOOP("TEditorCadToolbars", "direkter Mausclick (D)"), 1, false),
+        DCadHandlerAction("ActModEndPoint", "", QT_TRANSLATE_NOOP("TEditorCadToolbars", "Endpunkt"),
+            QT_TRANSLATE_NOOP("TEditorCadToolbars", "Endpunkt eines Elements (E)"), 2, false),
+        DCadHandlerAction("ActModCenter", "", QT_TRANSLATE_NOOP("TEditorCadToolbars", "Zentrum"),
+            QT_TRANSLATE_NOOP("TEditorCadToolbars", "Zentrum eines Elements (C)"), 3, false),
+        DCadHandlerAction("ActModIntersect", "", QT_TRANSLATE_NOOP("TEditorCadToolbars", "Schnittpunkt"),
+            QT_TRANSLATE_NOOP("TEditorCadToolbars", "Schnittpunkt zweier Elemente (X)"), 4, false),
+        DCadHandlerAction("ActModMidPoint", "", QT_TRANSLATE_NOOP("TEditorCadToolbars", "Mitte 2P"),
+            QT_TRANSLATE_NOOP("TEditorCadToolbars", "Mitte zwischen 2 Punkten (M)"), 5, false),
+        DCadHandlerAction("ActModTangent", "", QT_TRANSLATE_NOOP("TEditorCadToolbars", "Tangentenpunkt"),
+            QT_TRANSLATE_NOOP("TEditorCadToolbars", "Tangentenpunkt an Bogen/Kreis (T)"), 9, false),
+        DCadHandlerAction("ActModPerpend", "", QT_TRANSLATE_NOOP("TEditorCadToolbars", "Lotpunkt"),
+            QT_TRANSLATE_NOOP("TEditorCadToolbars", "Lotpunkt auf Element (L)"), 10, false),
+        DCadHandlerAction("ActModAktPoint", "", QT_TRANSLATE_NOOP("TEditorCadToolbars", "Aktuell"),
+            QT_TRANSLATE_NOOP("TEditorCadToolbars", "Aktueller Punkt (Y)"), 6, false),
+        DCadHandlerAction("ActModNewPoint", "", QT_TRANSLATE_NOOP("TEditorCadToolbars", "Neuer Punkt"),
+            QT_TRANSLATE_NOOP("TEditorCadToolbars", "neuen Aktuellen Punkt bestimmen (N)"), 12, false),
+        DCadHandlerAction("ActModAbsolute", "", QT_TRANSLATE_NOOP("TEditorCadToolbars", "Absolut"),
+            QT_TRANSLATE_NOOP("TEditorCadToolbars", "absolute Koordinaten (A)"), 8, false),
+        DCadHandlerAction("ActModRelative", "", QT_TRANSLATE_NOOP("TEditorCadToolbars", "Relativ"),
+            QT_TRANSLATE_NOOP("TEditorCadToolbars", "relative Koordinaten zum Aktuellen Punkt (R)"), 7, false),
+        DCadHandlerAction("ActModPolar", "", QT_TRANSLATE_NOOP("TEditorCadToolbars", "Polar"),
+            QT_TRANSLATE_NOOP("TEditorCadToolbars", "relative Polarkoordinaten zum aktuellen Punkt (P)"), 11, false),
     };
 }
 

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -28,11 +29,15 @@ QWidget *VariablesPage(QWidget *Frame, const QString &Info)
         auto *bar = new QToolBar(page);
         bar->setObjectName(QStringLiteral("tlbVariableRows"));
         bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        const std::pair<QAction *, const char *> rows[] = { { grid->ActAddRow(), "Strg+Unten" },
-            { grid->ActInsertRow(), "Strg+Einfg" }, { grid->ActDeleteRow(), "Strg+Entf" } };
-        for (const auto &[action, key] : rows) {
+        // The hints in the grid's own context, so that a language switch reaches them.
+        const std::pair<QAction *, const char *> rows[] = {
+            { grid->ActAddRow(), QT_TRANSLATE_NOOP("TFrEditVariable", "neue Variable hinzufügen (Strg+Unten)") },
+            { grid->ActInsertRow(), QT_TRANSLATE_NOOP("TFrEditVariable", "neue Variable einfügen (Strg+Einfg)") },
+            { grid->ActDeleteRow(), QT_TRANSLATE_NOOP("TFrEditVariable", "Variable löschen (Strg+Entf)") }
+        };
+        for (const auto &[action, hint] : rows) {
             bar->addAction(action);
-            action->setToolTip(QStringLiteral("%1 (%2)").arg(action->text(), QString::fromLatin1(key)));
+            action->setToolTip(QCoreApplication::translate("TFrEditVariable", hint));
         }
         layout->addWidget(bar);
     }

@@ -81,10 +81,13 @@ TEditorCadToolbars::TEditorCadToolbars(QWidget *Parent)
 
 QAction *TEditorCadToolbars::AddButton(QToolBar *Bar, TCadAction &Action, const QString &ButtonName)
 {
-    auto *button = new QAction(Action.Caption, Bar);
+    // Owned by this object, so that a language switch finds the buttons' texts in the
+    // toolbars' context; the handler's action keeps its German caption for scripts.
+    auto *button = new QAction(tr(Action.Caption.toUtf8().constData()), this);
     button->setObjectName(ButtonName);
-    button->setToolTip(Action.Hint);
-    button->setStatusTip(Action.Hint);
+    const QString hint = tr(Action.Hint.toUtf8().constData());
+    button->setToolTip(hint);
+    button->setStatusTip(hint);
     button->setCheckable(Action.AutoCheck);
     button->setIcon(EditorCadIcon(ButtonName));
     // Construction buttons go before the file name at the bar's end.

@@ -85,8 +85,8 @@ protected:
     {
         QAction *button = Bars().Button(QString::fromLatin1(ActionName));
         ASSERT_NE(button, nullptr) << ActionName;
-        QWidget *w = (button->parent() == Bars().Constructors() ? Bars().Constructors()
-                                                                 : Bars().Modifier())
+        QWidget *w = (Bars().Constructors()->actions().contains(button) ? Bars().Constructors()
+                                                                         : Bars().Modifier())
                          ->widgetForAction(button);
         ASSERT_NE(w, nullptr) << ActionName;
         ASSERT_TRUE(w->isVisible()) << ActionName;

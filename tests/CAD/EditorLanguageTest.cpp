@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -127,11 +128,15 @@ TEST_F(EditorLanguage, OpenDuringTheSwitchFollowsItAndBack)
     QCoreApplication::processEvents();
     EXPECT_EQ(Ticked(FStore->LanguageMenu()).toStdString(), "German");
     EXPECT_EQ(Listed(MenuBarTexts(FWindow->menuBar()->actions())), Listed(german));
+    // The cursor position in the status bar is data that the idle update rewrites.
+    const QRegularExpression position(QStringLiteral("^-?[0-9.]+ : -?[0-9.]+$"));
     QStringList before, after;
     for (const TShownText &t : shownGerman)
-        before << t.Text;
+        if (!position.match(t.Text).hasMatch())
+            before << t.Text;
     for (const TShownText &t : ShownTexts(FWindow.get()))
-        after << t.Text;
+        if (!position.match(t.Text).hasMatch())
+            after << t.Text;
     before.sort();
     after.sort();
     EXPECT_EQ(Listed(after), Listed(before));

@@ -99,7 +99,7 @@ void TFormCfgEditor::CreateWindow()
         BeginEdit();
     });
     connect(FActExit, &QAction::triggered, this, [this] { close(); });
-    FActDrawingFocus = MakeAction(QStringLiteral("ActDrawingFocus"), QStringLiteral("Fokussieren"), QString());
+    FActDrawingFocus = MakeAction(QStringLiteral("ActDrawingFocus"), tr("Fokussieren"), QString());
     FActDrawingFocus->setProperty("HelpContext", 3001); // an entry of the tree's menu
     connect(FActDrawingFocus, &QAction::triggered, this, [this] { SetDrawingFocus(FSelected); });
 

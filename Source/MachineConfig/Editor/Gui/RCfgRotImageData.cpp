@@ -24,7 +24,7 @@ TFrCfgRotImageData::TFrCfgRotImageData(QWidget *AOwner)
     FTrackBar->setPageStep(5);
     FTrackBar->setTickInterval(30);
     FTrackBar->setTickPosition(QSlider::TicksBelow);
-    FCaptionLabel = new QLabel(QStringLiteral("Rotationswinkel:"), FPnlRotControl);
+    FCaptionLabel = new QLabel(tr("Rotationswinkel:"), FPnlRotControl);
     FCaptionLabel->setObjectName(QStringLiteral("LbRotAngle"));
     FCaptionLabel->setBuddy(FTrackBar);
     FAngleMenu = new QMenu(this);
