@@ -82,6 +82,13 @@ Load the file anyway?</translation>
     </message>
 </context>
 <context>
+    <name>TAccessLevelAction</name>
+    <message>
+        <source>Zugriffsstufe</source>
+        <translation>Access level</translation>
+    </message>
+</context>
+<context>
     <name>TAlarmListForm</name>
     <message>
         <source>Alarmliste</source>
