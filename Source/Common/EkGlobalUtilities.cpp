@@ -4,6 +4,7 @@
 #include "Common/EkCodePage.h"
 #include "Common/EkComponentStream.h"
 #include "Common/EkStreamBinary.h"
+#include "Common/OvFileSave.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -14,7 +15,6 @@
 #include <QLocale>
 #include <QObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QUuid>
@@ -799,9 +799,7 @@ void SaveComponentToFile(const QString &AFileName, QObject *Instance, bool AsTex
 {
     EK_ASSERT(Instance != nullptr);
     const QByteArray data = ComponentToData(*Instance, AsText);
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw EInOutError(QStringLiteral("%1: %2").arg(AFileName, file.errorString()));
+    SaveFileContentOrThrow(AFileName, data);
 }
 
 bool SameStreamContent(const QByteArray &A, const QByteArray &B)

@@ -5,11 +5,11 @@
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkStreamBinary.h"
 #include "Common/XmlStreamer.h"
+#include "Common/OvFileSave.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <map>
 
 namespace
@@ -192,10 +192,7 @@ void TCustomPaletteStorage::LoadStorage(const QString &AFileName)
 void TCustomPaletteStorage::SaveStorage(const QString &AFileName)
 {
     BeforeSave();
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(DocumentBytes(Document())) < 0
-        || !file.commit())
-        throw Exception(QStringLiteral("%1: %2").arg(AFileName, file.errorString()));
+    SaveFileContentOrThrow(AFileName, DocumentBytes(Document()));
 }
 
 void TCustomPaletteStorage::LoadFromStream(QIODevice &Stream)

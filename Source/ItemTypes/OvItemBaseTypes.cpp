@@ -11,9 +11,9 @@
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/EkCompress.h"
 #include "ItemTypes/EkCrypto.h"
+#include "Common/OvFileSave.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
@@ -1693,9 +1693,7 @@ void TStreamer::CloseFile()
 {
     if (!FFileName.isEmpty() && FStream) {
         const QByteArray image = FileImage(FStream->data(), Compressed());
-        QSaveFile file(FFileName);
-        if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit())
-            throw EInOutError(QStringLiteral("%1: %2").arg(FFileName, file.errorString()));
+        SaveFileContentOrThrow(FFileName, image);
     }
     FStream.reset();
 }

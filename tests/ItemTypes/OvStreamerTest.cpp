@@ -7,6 +7,7 @@
 #include "ItemTypes/EkCompress.h"
 #include "ItemTypes/EkCrypto.h"
 #include "ItemTypesTestItems.h"
+#include "TFullDisk.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -296,4 +297,28 @@ TEST_F(StreamTest, FindItemByIdAnswersItemsOnly)
     TExpDouble parameter;
     EXPECT_THROW(FindItemById(parameter.Id()), EInvalidCast);
     EXPECT_EQ(FindItemById(0), nullptr);
+}
+
+TEST_F(StreamTest, OnAFullDiskADocumentKeepsItsOriginalAndTheErrorNamesIt)
+{
+    TFullDisk disk;
+    if (!disk.Ready())
+        GTEST_SKIP() << "needs root to mount a small tmpfs";
+    const QByteArray original = Int32(4098) + QByteArray("the document before");
+    disk.Put("w.ldf", original);
+    disk.Fill();
+    TTestGroup root;
+    root.SetInfo(QStringLiteral("Platte"));
+    TStreamer w;
+    w.SetSaveCompressed(false);
+    w.CreateFile(disk.FilePath("w.ldf"));
+    w.WriteItem(&root);
+    try {
+        w.CloseFile();
+        FAIL() << "the save on a full disk reported success";
+    } catch (const EInOutError &e) {
+        EXPECT_TRUE(e.Message().contains(disk.FilePath("w.ldf"))) << e.what();
+    }
+    EXPECT_EQ(disk.Get("w.ldf"), original);
+    EXPECT_EQ(disk.Files(), QStringList { "w.ldf" });
 }
