@@ -4,6 +4,7 @@
 #include "Common/EkCodePage.h"
 #include "Common/EkComponentStream.h"
 #include "Common/EkStreamBinary.h"
+#include "Common/EkStreamUtils.h"
 #include "Common/OvFileSave.h"
 
 #include <QDateTime>
@@ -702,10 +703,10 @@ qint64 Remaining(QIODevice &Stream)
 QByteArray ReadExactly(QIODevice &Stream, qint64 Count)
 {
     if (Count < 0 || Count > Remaining(Stream))
-        throw EReadError(QStringLiteral("Stream read error"));
+        throw EReadError(StreamReadErrorText());
     const QByteArray bytes = Stream.read(Count);
     if (bytes.size() != Count)
-        throw EReadError(QStringLiteral("Stream read error"));
+        throw EReadError(StreamReadErrorText());
     return bytes;
 }
 
@@ -774,7 +775,7 @@ QStringList ReadStreamStringsConverted(
     const qint32 count = ReadStreamInteger(Stream);
     // Every line takes at least its 4-byte count.
     if (count < 0 || qint64(count) * 4 > Remaining(Stream))
-        throw EReadError(QStringLiteral("Stream read error"));
+        throw EReadError(StreamReadErrorText());
     QStringList lines;
     lines.reserve(count);
     for (qint32 i = 0; i < count; ++i) {
