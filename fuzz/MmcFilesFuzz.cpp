@@ -29,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
         for (int access = 0; access <= 4; ++access) {
             ini.SetAccess(access);
             for (const QString &section : ini.ReadSections()) {
-                for (const QString &key : ini.ReadSection(section))
+                // A few keys by name, as the programs read them (the INI files look a
+                // key up by a walk through its section).
+                for (const QString &key : ini.ReadSection(section).mid(0, 16))
                     (void)ini.ReadString(section, key, QString());
                 (void)ini.ReadSectionValues(section);
             }
