@@ -60,3 +60,21 @@ QString FuzzInputFile(const QByteArray &Data, const QString &FileName)
     }
     return path;
 }
+
+QList<QByteArray> FuzzParts(const QByteArray &Data, int Count)
+{
+    static const QByteArray cut = "\n--8<--\n";
+    QList<QByteArray> parts;
+    qsizetype from = 0;
+    while (parts.size() < Count - 1) {
+        const qsizetype at = Data.indexOf(cut, from);
+        if (at < 0)
+            break;
+        parts.append(Data.mid(from, at - from));
+        from = at + cut.size();
+    }
+    parts.append(Data.mid(from));
+    while (parts.size() < Count)
+        parts.append(QByteArray());
+    return parts;
+}

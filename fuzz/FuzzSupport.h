@@ -5,6 +5,7 @@
 #include "Common/EkCommon.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -34,3 +35,7 @@ template <class TBody> void RunRefusingQuietly(TBody &&Body)
     } catch (const Exception &) {
     }
 }
+
+// Data split at lines "--8<--" into Count parts (the last takes the rest; missing parts
+// are empty), for targets that read several files at once.
+QList<QByteArray> FuzzParts(const QByteArray &Data, int Count);

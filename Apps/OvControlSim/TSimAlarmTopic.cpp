@@ -4,9 +4,9 @@
 #include "TSimFailures.h"
 
 #include "Common/EkCodePage.h"
+#include "Common/OvFileSave.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTimer>
 
 TSimAlarmTopic::TSimAlarmTopic(TSimAlarms &alarms, TSimFailures &failures, const QString &service,
@@ -50,7 +50,5 @@ void TSimAlarmTopic::Execute(const QString &command)
 
 bool TSimAlarmTopic::WriteProtocol(const QStringList &lines) const
 {
-    QSaveFile file(FProtocolFile);
-    const QByteArray bytes = EncodeWindows1252(JoinTextLines(lines));
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return SaveFileContent(FProtocolFile, EncodeWindows1252(JoinTextLines(lines))).isEmpty();
 }

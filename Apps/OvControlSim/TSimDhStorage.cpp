@@ -1,11 +1,11 @@
 #include "TSimDhStorage.h"
+#include "Common/OvFileSave.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 TSimDhStorage::TSimDhStorage(QString dhFolder) : FFolder(std::move(dhFolder)) {}
 
@@ -102,8 +102,7 @@ bool TSimDhStorage::Write(QChar storage, const QString &dhName, const QByteArray
     const std::optional<QString> path = PathOf(storage, dhName);
     if (!path || !QDir().mkpath(QFileInfo(*path).absolutePath()))
         return false;
-    QSaveFile file(*path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+    return SaveFileContent(*path, content).isEmpty();
 }
 
 bool TSimDhStorage::Remove(QChar storage, const QString &dhName) const

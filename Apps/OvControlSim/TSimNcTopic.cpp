@@ -4,11 +4,11 @@
 #include "TSimJobs.h"
 #include "TSimTools.h"
 #include "TSimVariableStore.h"
+#include "Common/OvFileSave.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 QRegularExpression NcCommand(const char *pattern)
@@ -134,10 +134,8 @@ void TSimNcTopic::MapAccNc(const QString &arguments, const QString &command)
     const QByteArray line = "; " + fields.join(QLatin1Char(' ')).toUtf8() + "\r\n";
     FJobs.Start({state, true,
                  [path, line] {
-                     QSaveFile file(path);
-                     const bool ok = file.open(QIODevice::WriteOnly) &&
-                                     file.write(line) == line.size() && file.commit();
-                     return ok ? QStringLiteral("100") : QStringLiteral("-1");
+                     return SaveFileContent(path, line).isEmpty() ? QStringLiteral("100")
+                                                                  : QStringLiteral("-1");
                  },
                  failure});
 }

@@ -8,6 +8,7 @@
 #include "Platform/Opc/IDdeTopicHandler.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 TSimTestControl::TSimTestControl(TControlSim &sim, TCallerGuard &guard, const QString &program,
                                  QObject *parent)
@@ -140,12 +141,23 @@ void TSimTestControl::LoadScenario(const QString &path)
     // Lines "address=text", each set like SetVariable; empty lines and lines beginning
     // with ";" are skipped. Every line is tried on a copy first: a bad line names the
     // file and line, and nothing is set.
+    // A scenario is a short text file: a device or pipe would be read without end.
+    constexpr qint64 maxScenarioBytes = 1 << 20;
+    if (!QFileInfo(path).isFile()) {
+        ReplyError(OvDBus::ErrorFailed(), QStringLiteral("%1: not a regular file").arg(path));
+        return;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ReplyError(OvDBus::ErrorFailed(), QStringLiteral("%1: %2").arg(path, file.errorString()));
         return;
     }
-    const QStringList lines = SplitTextLines(DecodeAnsiText(file.readAll()));
+    const QByteArray bytes = file.read(maxScenarioBytes + 1);
+    if (bytes.size() > maxScenarioBytes) {
+        ReplyError(OvDBus::ErrorFailed(), QStringLiteral("%1: larger than %2 bytes").arg(path).arg(maxScenarioBytes));
+        return;
+    }
+    const QStringList lines = SplitTextLines(DecodeAnsiText(bytes));
     TSimVariableStore trial = FSim.Store();
     trial.OnChanged = nullptr;
     std::vector<std::pair<QString, QString>> pokes;

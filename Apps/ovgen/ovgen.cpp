@@ -29,11 +29,11 @@
 #include "MachineConfig/Types/OvToolLoader.h"
 #include "Postprocessors/PpValmor.h"
 #include "ZelvDoc/OvDocumentReader.h"
+#include "Common/OvFileSave.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QTextStream>
 #include <cmath>
 
@@ -174,12 +174,9 @@ void WriteOvGenProgram(const QString &FileName, const QStringList &Lines)
     const QFileInfo info(FileName);
     if (!QDir().mkpath(info.absolutePath()))
         throw Exception(QStringLiteral("%1: the folder cannot be created").arg(info.absolutePath()));
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Exception(QStringLiteral("%1: %2").arg(FileName, file.errorString()));
-    file.write(EncodeWindows1252(JoinTextLines(Lines)));
-    if (!file.commit())
-        throw Exception(QStringLiteral("%1: %2").arg(FileName, file.errorString()));
+    if (const QString error = SaveFileContent(FileName, EncodeWindows1252(JoinTextLines(Lines)));
+        !error.isEmpty())
+        throw Exception(error);
 }
 
 // Generates the program of the document's first item; false with the reason written when

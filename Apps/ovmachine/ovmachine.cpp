@@ -19,11 +19,11 @@
 #include "MachineConfig/Types/OvCfgToolActions.h"
 
 #include "Common/EkStreamText.h"
+#include "Common/OvFileSave.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <cstdio>
 
 namespace
@@ -132,9 +132,8 @@ int OvMachineConvert(const QStringList &Args)
         OvMachinePrintError(QStringLiteral("%1: %2").arg(Args[1], error.Message()));
         return 1;
     }
-    QSaveFile out(Args[2]);
-    if (!out.open(QIODevice::WriteOnly) || out.write(result) != result.size() || !out.commit()) {
-        OvMachinePrintError(QStringLiteral("%1: %2").arg(Args[2], out.errorString()));
+    if (const QString error = SaveFileContent(Args[2], result); !error.isEmpty()) {
+        OvMachinePrintError(error);
         return 1;
     }
     return 0;
@@ -153,12 +152,10 @@ bool OvMachineReadFile(const QString &FileName, QByteArray &Data)
 
 bool OvMachineWriteFile(const QString &FileName, const QByteArray &Data)
 {
-    QSaveFile out(FileName);
-    if (!out.open(QIODevice::WriteOnly) || out.write(Data) != Data.size() || !out.commit()) {
-        OvMachinePrintError(QStringLiteral("%1: %2").arg(FileName, out.errorString()));
-        return false;
-    }
-    return true;
+    const QString error = SaveFileContent(FileName, Data);
+    if (!error.isEmpty())
+        OvMachinePrintError(error);
+    return error.isEmpty();
 }
 
 IInterface *OvMachineFindObject(TAbstractMachine &Machine, const QString &MachineFile, const QString &Id)

@@ -4,6 +4,8 @@
 #include "Common/EkCodePage.h"
 #include "Common/EkComponentStream.h"
 #include "Common/EkStreamBinary.h"
+#include "Common/EkStreamUtils.h"
+#include "Common/OvFileSave.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -14,7 +16,6 @@
 #include <QLocale>
 #include <QObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QUuid>
@@ -702,10 +703,10 @@ qint64 Remaining(QIODevice &Stream)
 QByteArray ReadExactly(QIODevice &Stream, qint64 Count)
 {
     if (Count < 0 || Count > Remaining(Stream))
-        throw EReadError(QStringLiteral("Stream read error"));
+        throw EReadError(StreamReadErrorText());
     const QByteArray bytes = Stream.read(Count);
     if (bytes.size() != Count)
-        throw EReadError(QStringLiteral("Stream read error"));
+        throw EReadError(StreamReadErrorText());
     return bytes;
 }
 
@@ -774,7 +775,7 @@ QStringList ReadStreamStringsConverted(
     const qint32 count = ReadStreamInteger(Stream);
     // Every line takes at least its 4-byte count.
     if (count < 0 || qint64(count) * 4 > Remaining(Stream))
-        throw EReadError(QStringLiteral("Stream read error"));
+        throw EReadError(StreamReadErrorText());
     QStringList lines;
     lines.reserve(count);
     for (qint32 i = 0; i < count; ++i) {
@@ -799,9 +800,7 @@ void SaveComponentToFile(const QString &AFileName, QObject *Instance, bool AsTex
 {
     EK_ASSERT(Instance != nullptr);
     const QByteArray data = ComponentToData(*Instance, AsText);
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw EInOutError(QStringLiteral("%1: %2").arg(AFileName, file.errorString()));
+    SaveFileContentOrThrow(AFileName, data);
 }
 
 bool SameStreamContent(const QByteArray &A, const QByteArray &B)

@@ -2,13 +2,13 @@
 
 #include "Common/EkCodePage.h"
 #include "Common/EkGlobalUtilities.h"
+#include "Common/OvFileSave.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QtDebug>
 #include <limits>
 #include <map>
@@ -56,20 +56,10 @@ QStringList ReadFileLines(const QString &fileName)
 
 void WriteFileLines(const QString &fileName, const QStringList &lines)
 {
-    const auto fail = [&](const QString &reason) {
-        return EIniFileError(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2")
-                                 .arg(QDir::toNativeSeparators(fileName), reason));
-    };
-    if (fileName.isEmpty())
-        throw fail(QStringLiteral("Kein Dateiname"));
-    QSaveFile file(fileName);
-    // A folder we may not create files in still lets us rewrite a writable file.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        throw fail(file.errorString());
-    const QByteArray bytes = EncodeWindows1252(JoinTextLines(lines));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw fail(file.errorString());
+    // Never written in place: a save that fails must leave the old file as it was.
+    const QString error = SaveFileContent(fileName, EncodeWindows1252(JoinTextLines(lines)));
+    if (!error.isEmpty())
+        throw EIniFileError(error);
 }
 
 } // namespace

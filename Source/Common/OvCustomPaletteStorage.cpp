@@ -5,11 +5,12 @@
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkStreamBinary.h"
 #include "Common/XmlStreamer.h"
+#include "Common/OvFileSave.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <algorithm>
 #include <map>
 
 namespace
@@ -89,6 +90,43 @@ QDomElement TCustomPaletteStorage::PageNode(int PageIndex)
 QDomElement TCustomPaletteStorage::PageItemNode(int PageIndex, int ItemIndex)
 {
     return ChildNode(PageNode(PageIndex), QStringLiteral("item") + QString::number(ItemIndex));
+}
+
+namespace
+{
+// A count read from a file is bounded by the elements present: a damaged count would
+// build pages or items without end, and without a count every page looked up (and so
+// created) would add one more. The count is written, so lookups no longer change it.
+int BoundCount(QDomElement Element)
+{
+    int present = 0;
+    for (QDomElement child = Element.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement())
+        ++present;
+    bool ok = false;
+    const int count = Element.attribute(QStringLiteral("count")).toInt(&ok);
+    const int bounded = ok ? std::clamp(count, 0, present) : present;
+    if (bounded != count || (!ok && (present > 0 || Element.hasAttribute(QStringLiteral("count")))))
+        Element.setAttribute(QStringLiteral("count"), bounded);
+    return bounded;
+}
+} // namespace
+
+void TCustomPaletteStorage::CompleteCounts()
+{
+    const int pages = PageCount();
+    for (int page = 0; page < pages; ++page) {
+        const int items = GetPageItemCount(page);
+        for (int item = 0; item < items; ++item)
+            PageItemNode(page, item);
+    }
+}
+
+void TCustomPaletteStorage::BoundCounts()
+{
+    const int pages = BoundCount(PagesNode());
+    for (int page = 0; page < pages; ++page)
+        BoundCount(PageNode(page));
 }
 
 int TCustomPaletteStorage::CountOf(const QDomElement &Element)
@@ -176,6 +214,7 @@ void TCustomPaletteStorage::ReadDocument(const QByteArray &Data, const QString &
 void TCustomPaletteStorage::LoadStorage(const QString &AFileName)
 {
     ClearStorage();
+    FSource = AFileName;
     if (QFileInfo::exists(AFileName)) {
         if (TRStoXMLConverter::CheckFormat(AFileName))
             TRStoXMLConverter::ConvertFile(AFileName, *this);
@@ -184,6 +223,7 @@ void TCustomPaletteStorage::LoadStorage(const QString &AFileName)
             if (!file.open(QIODevice::ReadOnly))
                 throw Exception(QStringLiteral("%1: %2").arg(AFileName, file.errorString()));
             ReadDocument(file.readAll(), AFileName);
+            BoundCounts();
         }
     }
     AfterLoad();
@@ -192,22 +232,23 @@ void TCustomPaletteStorage::LoadStorage(const QString &AFileName)
 void TCustomPaletteStorage::SaveStorage(const QString &AFileName)
 {
     BeforeSave();
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(DocumentBytes(Document())) < 0
-        || !file.commit())
-        throw Exception(QStringLiteral("%1: %2").arg(AFileName, file.errorString()));
+    CompleteCounts();
+    SaveFileContentOrThrow(AFileName, DocumentBytes(Document()));
 }
 
 void TCustomPaletteStorage::LoadFromStream(QIODevice &Stream)
 {
     ClearStorage();
-    ReadDocument(Stream.readAll(), QStringLiteral("stream"));
+    FSource = QStringLiteral("stream");
+    ReadDocument(Stream.readAll(), FSource);
+    BoundCounts();
     AfterLoad();
 }
 
 void TCustomPaletteStorage::SaveToStream(QIODevice &Stream)
 {
     BeforeSave();
+    CompleteCounts();
     Stream.write(DocumentBytes(Document()));
 }
 
@@ -250,7 +291,17 @@ void TCustomPaletteStorage::WriteItem(QDomElement Node, QObject *Item)
 
 QObject *TCustomPaletteStorage::LoadPageItem(int PageIndex, int ItemIndex)
 {
-    std::unique_ptr<QObject> item = ReadItem(PageItemNode(PageIndex, ItemIndex));
+    std::unique_ptr<QObject> item;
+    try {
+        item = ReadItem(PageItemNode(PageIndex, ItemIndex));
+    } catch (Exception &e) {
+        e.SetMessage(QStringLiteral("%1: Seite %2, Eintrag %3: %4")
+                         .arg(FSource)
+                         .arg(PageIndex + 1)
+                         .arg(ItemIndex + 1)
+                         .arg(e.Message()));
+        throw;
+    }
     if (!item)
         return nullptr;
     QObject *owner = ItemOwner();

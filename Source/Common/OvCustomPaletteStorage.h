@@ -110,8 +110,15 @@ protected:
 private:
     int CountOf(const QDomElement &Element);
     void ReadDocument(const QByteArray &Data, const QString &Source);
+    // Fixes every page and item count of a document just read to at most the number of
+    // elements present.
+    void BoundCounts();
+    // Gives every page and item up to its count an element, so that a written file
+    // keeps its empty pages under that bound.
+    void CompleteCounts();
 
     QString FFileName[2];
+    QString FSource; // the file (or "stream") the items were last loaded from
     QDomDocument FXml[2];
     bool FUseTemp = false;
 };

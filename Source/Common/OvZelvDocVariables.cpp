@@ -2,10 +2,10 @@
 
 #include "Common/EkCodePage.h"
 #include "Common/EkGlobalUtilities.h"
+#include "Common/OvFileSave.h"
 
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 
 namespace
 {
@@ -769,13 +769,10 @@ void TVariableList::LoadFromFile(const QString &AFileName)
 
 bool TVariableList::SaveToFile(const QString &AFileName)
 {
-    QSaveFile File(AFileName);
-    if (File.open(QIODevice::WriteOnly)) {
-        File.write(EncodeWindows1252(JoinTextLines(SaveToStrings())));
-        if (File.commit())
-            return true;
-    }
-    WriteExceptLog(QStringLiteral("%1: %2").arg(AFileName, File.errorString()));
+    const QString error = SaveFileContent(AFileName, EncodeWindows1252(JoinTextLines(SaveToStrings())));
+    if (error.isEmpty())
+        return true;
+    WriteExceptLog(error);
     return false;
 }
 

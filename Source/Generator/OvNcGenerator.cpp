@@ -9,12 +9,12 @@
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvItemBaseTypes.h"
+#include "Common/OvFileSave.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSaveFile>
 
 // ----- request -----------------------------------------------------------------------------
 
@@ -160,14 +160,9 @@ void TGenerationRec::SaveNcFile()
     if (!QDir().mkpath(info.absolutePath()))
         throw ENcException(QCoreApplication::translate("TGenerationRec", "Ordner kann nicht angelegt werden: %1")
                                .arg(info.absolutePath()));
-    QSaveFile file(FNcFileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ENcException(QCoreApplication::translate("TGenerationRec", "NC-Datei kann nicht geschrieben werden: %1 (%2)")
-                               .arg(FNcFileName, file.errorString()));
-    file.write(EncodeWindows1252(JoinTextLines(FNcCode)));
-    if (!file.commit())
-        throw ENcException(QCoreApplication::translate("TGenerationRec", "NC-Datei kann nicht geschrieben werden: %1 (%2)")
-                               .arg(FNcFileName, file.errorString()));
+    const QString error = SaveFileContent(FNcFileName, EncodeWindows1252(JoinTextLines(FNcCode)));
+    if (!error.isEmpty())
+        throw ENcException(error);
     if (FMachine)
         FMachine->CopyToNc(FNcFileName);
 }

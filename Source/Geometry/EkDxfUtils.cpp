@@ -6,11 +6,12 @@
 #include "Geometry/EkFillets.h"
 #include "Geometry/EkPlaneGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
+#include "Common/OvFileSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QBuffer>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -1745,20 +1746,16 @@ void TDxfFile::SaveToFile(const QString &FileName) const
     if (!info.dir().exists() && !QDir().mkpath(info.absolutePath()))
         throw EDxfException(
             QStringLiteral("Ordner kann nicht angelegt werden: %1").arg(info.absolutePath()));
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EDxfException(QStringLiteral("Cannot create file \"%1\". %2")
-                                .arg(QDir::toNativeSeparators(FileName), file.errorString()));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     try {
-        SaveToDevice(file);
+        SaveToDevice(buffer);
     } catch (Exception &e) {
-        file.cancelWriting();
         e.SetMessage(e.Message() + QStringLiteral(": ") + FileName);
         throw;
     }
-    if (!file.commit())
-        throw EDxfException(
-            QStringLiteral("%1: %2").arg(file.errorString(), QDir::toNativeSeparators(FileName)));
+    if (const QString error = SaveFileContent(FileName, buffer.data()); !error.isEmpty())
+        throw EDxfException(error);
 }
 
 void TDxfFile::SaveToDevice(QIODevice &Device) const

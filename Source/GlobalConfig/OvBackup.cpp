@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 #include <zip.h>
 
 namespace
@@ -422,6 +423,10 @@ bool ExtractEntry(zip_t *Archive, zip_uint64_t Index, const QString &Target, int
         Code = ZIP_ER_CRC;
         ok = false;
     }
+    // The staged file is moved into place only when every byte reached the disk: the
+    // last bytes may still be buffered, and closing would drop a failed write silently.
+    if (ok && (!out.flush() || ::fdatasync(out.handle()) != 0))
+        ok = false;
     if (!ok && Code == 0)
         Code = int(out.error());
     return ok;

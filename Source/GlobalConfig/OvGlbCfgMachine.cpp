@@ -3,10 +3,10 @@
 #include "Common/EkCodePage.h"
 #include "Common/EkGlobalUtilities.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
+#include "Common/OvFileSave.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <map>
 
@@ -463,9 +463,7 @@ void TGlbCfgMachineList::ExportMachine(const TMachineDesc *AMachine, const QStri
     QStringList lines { QStringLiteral("Name=") + AMachine->Name() };
     AMachine->SaveToStrings(lines);
     const QByteArray bytes = EncodeWindows1252(JoinTextLines(lines));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EInOutError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+    SaveFileContentOrThrow(fileName, bytes);
 }
 
 int TGlbCfgMachineList::ImportMachine(const QString &FileName)

@@ -11,9 +11,9 @@
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/EkCompress.h"
 #include "ItemTypes/EkCrypto.h"
+#include "Common/OvFileSave.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
@@ -1693,9 +1693,7 @@ void TStreamer::CloseFile()
 {
     if (!FFileName.isEmpty() && FStream) {
         const QByteArray image = FileImage(FStream->data(), Compressed());
-        QSaveFile file(FFileName);
-        if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit())
-            throw EInOutError(QStringLiteral("%1: %2").arg(FFileName, file.errorString()));
+        SaveFileContentOrThrow(FFileName, image);
     }
     FStream.reset();
 }
@@ -1717,10 +1715,10 @@ void TStreamer::OpenData(const QByteArray &Data, const QString &Name)
     FStream->setData(Data);
     FStream->open(QIODevice::ReadOnly);
     try {
-        if (Data.size() < 4) {
-            FStream->seek(FStream->size());
-            return;
-        }
+        // Every document has its 4-byte header: a shorter file is a save that was lost,
+        // never an empty document.
+        if (Data.size() < 4)
+            throw EReadError(QStringLiteral("keine Dokumentdatei: nur %1 Bytes lang").arg(Data.size()));
         const qint32 w = ReadStreamInteger(*FStream);
         if (w < 4096) {
             FVersion = 0;
@@ -1767,6 +1765,13 @@ std::unique_ptr<TItemBase> TStreamer::ReadItem(TBaseObject *Parent)
         if (FVersion >= cStreamVersion)
             return ReadItemFromStream(*FStream, Parent);
         return ReadOldItem(Parent);
+    } catch (EReadError &e) {
+        // A file that ends too early: where it ended tells a cut file from a damaged one.
+        if (e.Message() == StreamReadErrorText())
+            e.SetMessage(QStringLiteral("%1 an Position %2").arg(e.Message()).arg(FStream->pos()));
+        if (!FSourceName.isEmpty() && !e.Message().startsWith(FSourceName))
+            e.SetMessage(QStringLiteral("%1: %2").arg(FSourceName, e.Message()));
+        throw;
     } catch (Exception &e) {
         if (!FSourceName.isEmpty() && !e.Message().startsWith(FSourceName))
             e.SetMessage(QStringLiteral("%1: %2").arg(FSourceName, e.Message()));

@@ -7,10 +7,10 @@
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "Joblist/OvJoblistImpl.h"
 #include "MachineConfig/Types/OvCfgMachineTypes.h"
+#include "Common/OvFileSave.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtDebug>
 
 struct TJoblistCodeHandler::TRequestGuard {
@@ -33,11 +33,8 @@ bool CodeHandlerSaveLines(const QString &FileName, const QStringList &Lines, QSt
     QByteArray data;
     for (const QString &l : Lines)
         data += EncodeWindows1252(l) + "\r\n";
-    QSaveFile file(FileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
-        return true;
-    Error = file.errorString();
-    return false;
+    Error = SaveFileContent(FileName, data);
+    return Error.isEmpty();
 }
 
 bool CodeHandlerOverlap(Extended AMin, Extended AMax, Extended BMin, Extended BMax)

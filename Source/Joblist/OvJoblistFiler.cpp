@@ -2,9 +2,9 @@
 
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "Joblist/OvJoblistImpl.h"
+#include "Common/OvFileSave.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <array>
 #include <optional>
 
@@ -275,7 +275,6 @@ void TJoblistFiler::SaveToFile(TJoblist &Joblist, const QString &FileName)
     QByteArray data;
     for (const QString &l : lines)
         data += l.toUtf8() + "\r\n";
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw EJoblistError(QStringLiteral("%1: %2").arg(FileName, file.errorString()));
+    if (const QString error = SaveFileContent(FileName, data); !error.isEmpty())
+        throw EJoblistError(error);
 }

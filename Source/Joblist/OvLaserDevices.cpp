@@ -8,10 +8,10 @@
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "Joblist/OvJoblistImpl.h"
 #include "Joblist/OvTableControlImpl.h"
+#include "Common/OvFileSave.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <cmath>
 
@@ -201,9 +201,7 @@ void TLaserDevice::SetActive(bool Value)
         if (name.isEmpty())
             return;
         const QByteArray data = EncodeWindows1252(FOut);
-        QSaveFile file(name);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-            FLastError = QStringLiteral("%1: %2").arg(name, file.errorString());
+        FLastError = SaveFileContent(name, data);
     } else if (FPort && FPort->isOpen()) {
         Send(FInit);
         FPort->flush();

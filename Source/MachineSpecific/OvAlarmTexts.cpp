@@ -81,33 +81,35 @@ QString TAlarmTexts::AlarmTextForId(const QString &Id) const
     return FTexts.value(Id, Id);
 }
 
-QString TAlarmTexts::Expand(const QString &Value, int Depth) const
+void TAlarmTexts::Expand(const QString &Value, int Depth, TExpansion &Result) const
 {
-    QString out;
     int i = 0;
-    while (i < Value.size()) {
+    while (i < Value.size() && Result.Out.size() < MaxLength) {
         const QChar c = Value.at(i);
         if (c != QLatin1Char('$')) {
-            out += c;
+            Result.Out += c;
             ++i;
             continue;
         }
         int end = i + 1;
         while (end < Value.size() && Value.at(end).isDigit() && Value.at(end).unicode() < 128)
             ++end;
-        if (Depth >= MaxNesting) {
-            out += Value.mid(i); // the rest as it stands
+        if (Depth >= MaxNesting || Result.Substitutions >= MaxSubstitutions) {
+            Result.Out += QStringView(Value).mid(i, MaxLength - Result.Out.size()); // as it stands
             break;
         }
-        out += Expand(AlarmTextForId(Value.mid(i + 1, end - i - 1)), Depth + 1);
+        ++Result.Substitutions;
+        Expand(AlarmTextForId(Value.mid(i + 1, end - i - 1)), Depth + 1, Result);
         i = end;
     }
-    return out;
 }
 
 QString TAlarmTexts::ConvertProgramMessage(const QString &Value) const
 {
-    return Expand(Value, 0).trimmed();
+    TExpansion result;
+    Expand(Value, 0, result);
+    result.Out.truncate(MaxLength);
+    return result.Out.trimmed();
 }
 
 QString ExtractProgramName(const QString &Value)

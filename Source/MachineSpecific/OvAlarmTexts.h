@@ -14,6 +14,11 @@ public:
     // Inserted texts are expanded again up to this depth; deeper references stay as
     // they stand (a text that refers to itself would otherwise grow for ever).
     static constexpr int MaxNesting = 16;
+    // Bounds of the whole expansion, whatever the nesting: a text with several references
+    // to itself would otherwise grow by powers. References beyond MaxSubstitutions stay
+    // as they stand; the result ends after MaxLength characters.
+    static constexpr int MaxSubstitutions = 256;
+    static constexpr int MaxLength = 1024;
 
     // Reads "Mbdde.ini" [TextFiles]: each value P names the file P + language + ".com"
     // in DhPath/mb.dir, else P + "GR.com"; later numbers replace earlier ones.
@@ -28,7 +33,11 @@ public:
     QString ConvertProgramMessage(const QString &Value) const;
 
 private:
-    QString Expand(const QString &Value, int Depth) const;
+    struct TExpansion {
+        QString Out;
+        int Substitutions = 0;
+    };
+    void Expand(const QString &Value, int Depth, TExpansion &Result) const;
     QHash<QString, QString> FTexts;
 };
 

@@ -4,13 +4,13 @@
 #include "Common/EkGlobalUtilities.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "Nesting/OvMaterialList.h"
+#include "Common/OvFileSave.h"
 
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 #include <cmath>
@@ -66,9 +66,7 @@ namespace
 
 void CutFileWrite(const QString &FileName, const QByteArray &Bytes)
 {
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size() || !file.commit())
-        throw EInOutError(QStringLiteral("%1: %2").arg(FileName, file.errorString()));
+    SaveFileContentOrThrow(FileName, Bytes);
 }
 
 QString CutFileFolder(const QString &FileName)

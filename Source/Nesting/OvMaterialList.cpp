@@ -2,10 +2,10 @@
 
 #include "Common/EkCodePage.h"
 #include "Common/EkGlobalUtilities.h"
+#include "Common/OvFileSave.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
 #include <limits>
@@ -117,9 +117,7 @@ void TMaterialList::LoadFromFile(const QString &FileName)
             text = DecodeAnsiText(file.readAll());
     } else {
         text = QString::fromLatin1(MaterialDBDefaultText);
-        QSaveFile out(FileName);
-        if (!out.open(QIODevice::WriteOnly) || out.write(MaterialDBDefaultText) < 0 || !out.commit())
-            throw EInOutError(QStringLiteral("%1: %2").arg(FileName, out.errorString()));
+        SaveFileContentOrThrow(FileName, QByteArray(MaterialDBDefaultText));
     }
     const QStringList lines = SplitTextLines(text);
     for (qsizetype l = 1; l < lines.size(); ++l) {

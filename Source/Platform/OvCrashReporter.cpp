@@ -2,13 +2,13 @@
 
 #include "Common/EkAppUtils.h"
 #include "Common/EkCommon.h"
+#include "Common/OvFileSave.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThread>
 #include <QUrl>
 #include <csignal>
@@ -233,11 +233,7 @@ bool TCrashReporter::WriteReport(const QString &Reason)
         return false;
     const QString text = BuildReport(Reason);
     QDir().mkpath(QFileInfo(FReportFile).absolutePath());
-    QSaveFile file(FReportFile);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8());
-    return file.commit();
+    return SaveFileContent(FReportFile, text.toUtf8()).isEmpty();
 }
 
 void TCrashReporter::Install()

@@ -7,12 +7,12 @@
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ZelvDoc/OvFileFilters.h"
+#include "Common/OvFileSave.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace
 {
@@ -1014,13 +1014,12 @@ void TSimpleZelvDoc::ProcessVariableChanges()
             if (old.open(QIODevice::ReadOnly))
                 DecodeAnsiText(old.readAll(), &encoding);
             old.close();
-            QSaveFile f(file);
-            if (f.open(QIODevice::WriteOnly)
-                && f.write(EncodeText(JoinTextLines(FVariables->Functions()), encoding)) >= 0
-                && f.commit())
+            const QString error
+                = SaveFileContent(file, EncodeText(JoinTextLines(FVariables->Functions()), encoding));
+            if (error.isEmpty())
                 FGlobalFuncsDigest = FileDigest(file);
             else
-                qWarning("%s: %s", qUtf8Printable(file), qUtf8Printable(f.errorString()));
+                qWarning("%s", qUtf8Printable(error));
         }
         changed = true;
     }

@@ -281,3 +281,69 @@ TEST_F(PaletteStorage, FileNamesStaticLoadAndFlush)
 }
 
 } // namespace
+
+// Damaged counts in the XML form are bounded by the elements present: unbounded, they
+// built 2e8 pages, or (without a count) every page looked up added one more.
+TEST_F(PaletteStorage, CountsAreBoundedByTheElementsPresent)
+{
+    const struct {
+        const char *Name;
+        const char *Xml;
+        int Pages;
+        int FirstPageItems;
+    } cases[] = {
+        { "huge", "<root><palette><pages count=\"200000000\"><page0 count=\"50000000\"><item0/></page0>"
+                  "</pages></palette></root>", 1, 1 },
+        { "noCount", "<root><palette><pages><x/></pages></palette></root>", 1, 0 },
+        { "negative", "<root><palette><pages count=\"-5\"><page0/></pages></palette></root>", 0, 0 },
+        { "junk", "<root><palette><pages count=\"many\"><page0 count=\"2\"><a/><b/></page0><y/>"
+                  "</pages></palette></root>", 2, 2 },
+        { "sound", "<root><palette><pages count=\"2\"><page1 count=\"1\"><item0/></page1><page0/>"
+                   "</pages></palette></root>", 2, 0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCountingStorage storage;
+        storage.LoadStorage(Write(c.Name, c.Xml));
+        int items = 0;
+        for (int page = 0; page < storage.PageCount(); ++page)
+            for (int item = 0; item < storage.GetPageItemCount(page); ++item)
+                ++items; // what every reader of the storage does
+        EXPECT_EQ(storage.PageCount(), c.Pages);
+        if (c.Pages > 0) {
+            EXPECT_EQ(storage.GetPageItemCount(0), c.FirstPageItems);
+        }
+        EXPECT_LE(items, 4);
+    }
+}
+
+TEST_F(PaletteStorage, EmptyPagesBelowTheCountSurviveASaveAndLoad)
+{
+    const QString path = Dir.filePath("sparse.plt");
+    {
+        TCountingStorage storage;
+        storage.SetPageCount(3);
+        storage.SetPageCaption(2, "Last");
+        storage.SaveStorage(path);
+    }
+    TCountingStorage back;
+    back.LoadStorage(path);
+    EXPECT_EQ(back.PageCount(), 3);
+    EXPECT_EQ(back.GetPageCaption(2), "Last");
+}
+
+TEST_F(PaletteStorage, AnItemOfAnUnknownClassNamesFilePageAndItem)
+{
+    const QString path = Write("unknown.plt",
+        "<root><palette><pages count=\"2\"><page0/><page1 count=\"2\"><item0/><item1>"
+        "<object class=\"TNoSuchTool\" name=\"X\"/></item1></page1></pages></palette></root>");
+    TCountingStorage storage;
+    storage.LoadStorage(path);
+    try {
+        storage.LoadPageItem(1, 1);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().startsWith(path + ": Seite 2, Eintrag 2: ")) << e.what();
+        EXPECT_TRUE(e.Message().contains("TNoSuchTool")) << e.what();
+    }
+}

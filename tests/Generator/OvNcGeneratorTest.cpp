@@ -5,6 +5,8 @@
 #include "ItemTypes/OvItemBaseTypes.h"
 #include "ZelvDoc/OvDocumentReader.h"
 
+#include "TFullDisk.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -176,4 +178,27 @@ TEST_F(NcGeneratorTest, TerminatedBeforeStartFiresNothingAndAFailingJobIsReporte
         EXPECT_EQ(fired, 0);
         EXPECT_EQ(failure, QStringLiteral("Werkzeugtabelle defekt"));
     });
+}
+
+TEST_F(NcGeneratorTest, OnAFullDiskTheProgramKeepsItsOriginalAndTheErrorNamesIt)
+{
+    TFullDisk disk;
+    if (!disk.Ready())
+        GTEST_SKIP() << "needs root to mount a small tmpfs";
+    const QByteArray original = "; the program before\r\nM30\r\n";
+    disk.Put("Seitenwand.SPF", original);
+    disk.Fill();
+    WithSideWall([&](TItemBase *Board) {
+        TGenerationRec rec(std::vector<TItemBase *> { Board }, true, GenRequestMachine(FDir.path()));
+        rec.SetFileName(QStringLiteral("/somewhere/Seitenwand.ldf"));
+        rec.SetTargetPath(disk.FilePath(QString()));
+        try {
+            rec.Generate();
+            ADD_FAILURE() << "the save on a full disk reported success";
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().contains(disk.FilePath("Seitenwand.SPF"))) << e.what();
+        }
+    });
+    EXPECT_EQ(disk.Get("Seitenwand.SPF"), original);
+    EXPECT_EQ(disk.Files(), QStringList { "Seitenwand.SPF" });
 }

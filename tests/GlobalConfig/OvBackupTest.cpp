@@ -1,4 +1,5 @@
 #include "GlobalConfig/OvBackup.h"
+#include "TFullDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -377,4 +378,22 @@ TEST_F(BackupTest, ABackupIntoTheBaseFolderSkipsItself)
     WriteBackup(archive, bkUserData, FStandard, reporter);
     WriteBackup(archive, bkUserData, FStandard, reporter); // the old archive exists now
     EXPECT_EQ(ZipNames(archive), QStringList({ "Doc.ldf" }));
+}
+
+TEST_F(BackupTest, ARestoreOnAFullDiskKeepsTheOldFile)
+{
+    TFullDisk disk;
+    if (!disk.Ready())
+        GTEST_SKIP() << "needs root to mount a small tmpfs";
+    MakeZip(Path("CONFIG.ZIP"), { { "B.INI", "new b, small enough to stay in a buffer" } }, "Config=1");
+    TBackupFolders folders = FStandard;
+    folders.CommonAppDir = disk.FilePath("conf");
+    QDir().mkpath(folders.CommonAppDir);
+    disk.Put("conf/B.INI", "old b");
+    disk.Fill();
+    TScriptedReporter reporter;
+    const TRestoreResult result = RestoreBackup(Path("CONFIG.ZIP"), folders, reporter);
+    EXPECT_TRUE(result.HasErrors);
+    EXPECT_EQ(result.Restored, 0);
+    EXPECT_EQ(disk.Get("conf/B.INI"), "old b");
 }

@@ -7,6 +7,7 @@
 #include "ItemTypes/EkCompress.h"
 #include "ItemTypes/EkCrypto.h"
 #include "ItemTypesTestItems.h"
+#include "TFullDisk.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -296,4 +297,63 @@ TEST_F(StreamTest, FindItemByIdAnswersItemsOnly)
     TExpDouble parameter;
     EXPECT_THROW(FindItemById(parameter.Id()), EInvalidCast);
     EXPECT_EQ(FindItemById(0), nullptr);
+}
+
+TEST_F(StreamTest, OnAFullDiskADocumentKeepsItsOriginalAndTheErrorNamesIt)
+{
+    TFullDisk disk;
+    if (!disk.Ready())
+        GTEST_SKIP() << "needs root to mount a small tmpfs";
+    const QByteArray original = Int32(4098) + QByteArray("the document before");
+    disk.Put("w.ldf", original);
+    disk.Fill();
+    TTestGroup root;
+    root.SetInfo(QStringLiteral("Platte"));
+    TStreamer w;
+    w.SetSaveCompressed(false);
+    w.CreateFile(disk.FilePath("w.ldf"));
+    w.WriteItem(&root);
+    try {
+        w.CloseFile();
+        FAIL() << "the save on a full disk reported success";
+    } catch (const EInOutError &e) {
+        EXPECT_TRUE(e.Message().contains(disk.FilePath("w.ldf"))) << e.what();
+    }
+    EXPECT_EQ(disk.Get("w.ldf"), original);
+    EXPECT_EQ(disk.Files(), QStringList { "w.ldf" });
+}
+
+TEST_F(StreamTest, AFileShorterThanItsHeaderIsRefusedNamingTheFile)
+{
+    // Such a file is what a lost save leaves: it never loads as an empty document.
+    for (const QByteArray &data : { QByteArray(), QByteArray("\x02", 1), QByteArray("\x02\x10\0", 3) }) {
+        SCOPED_TRACE(data.size());
+        TStreamer s;
+        try {
+            s.OpenData(data, QStringLiteral("/x/short.ldf"));
+            ADD_FAILURE() << "no error";
+        } catch (const EReadError &e) {
+            EXPECT_TRUE(e.Message().startsWith("/x/short.ldf: ")) << e.what();
+        }
+    }
+}
+
+TEST_F(StreamTest, ATruncatedDocumentNamesFileAndPositionInGerman)
+{
+    TTestGroup root;
+    for (int i = 0; i < 3; ++i)
+        root.AddElement(std::make_unique<TTestItem>());
+    TStreamer w;
+    w.CreateMemory();
+    w.WriteItem(&root);
+    const QByteArray whole = static_cast<QBuffer &>(w.Stream()).data();
+    const QByteArray cut = whole.left(whole.size() - 5); // the version first, as in a file
+    TStreamer r;
+    r.OpenData(cut, QStringLiteral("/x/cut.ldf"));
+    try {
+        r.ReadItem(nullptr);
+        FAIL() << "no error";
+    } catch (const EReadError &e) {
+        EXPECT_TRUE(e.Message().startsWith("/x/cut.ldf: Stream-Lesefehler an Position ")) << e.what();
+    }
 }

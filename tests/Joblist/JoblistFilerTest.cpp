@@ -8,6 +8,8 @@
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "JoblistTestEnv.h"
 
+#include "TFullDisk.h"
+
 #include <QLocale>
 
 namespace
@@ -287,4 +289,23 @@ TEST_F(JoblistControllerTest, AnActiveTableRefusesDropsAndTheTrashRemoves)
     // A document on an edge of an active table cannot be dragged at all.
     Joblist().SetDocument(1, controller.Preview());
     EXPECT_FALSE(controller.StartDrag(Joblist().GetDocument(1)));
+}
+
+TEST_F(JoblistFileTest, OnAFullDiskTheListFileKeepsItsOriginalAndTheErrorNamesIt)
+{
+    TFullDisk disk;
+    if (!disk.Ready())
+        GTEST_SKIP() << "needs root to mount a small tmpfs";
+    const QByteArray original = "1,1,0,0,1,3\r\n";
+    disk.Put("list.ovj", original);
+    disk.Fill();
+    Joblist().SetDocument(1, Load("plain.ldf"));
+    try {
+        TJoblistFiler().SaveToFile(Joblist(), disk.FilePath("list.ovj"));
+        FAIL() << "the save on a full disk reported success";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().contains(disk.FilePath("list.ovj"))) << e.what();
+    }
+    EXPECT_EQ(disk.Get("list.ovj"), original);
+    EXPECT_EQ(disk.Files(), QStringList { "list.ovj" });
 }

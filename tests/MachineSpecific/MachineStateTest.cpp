@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -164,6 +165,27 @@ TEST_F(AlarmTextsTest, ATextReferringToItselfStopsAfterSixteenLevels)
     const QString out = Texts.ConvertProgramMessage("$700005");
     EXPECT_EQ(out.count("0loop "), TAlarmTexts::MaxNesting);
     EXPECT_TRUE(out.endsWith("$700005")) << out.toStdString();
+}
+
+TEST_F(AlarmTextsTest, TextsWithSeveralReferencesToThemselvesAreBoundedInLengthAndWork)
+{
+    // Each text refers to itself or to the other four times: unbounded, one program
+    // message would expand 4^16 times.
+    const QString mb = FDir.path() + "/DH/mb.dir/";
+    WriteBytes(mb + "my_GR.com", "700010 0 0 \"$700010$700010$700010$700010\"\r\n"
+                                 "700011 0 0 \"a$700012$700012$700012$700012\"\r\n"
+                                 "700012 0 0 \"b$700011$700011$700011$700011\"\r\n");
+    Texts.Load("UK", Folders);
+    for (const char *in : { "$700010", "$700011 $700010", "$700012$700012$700012" }) {
+        QElapsedTimer watch;
+        watch.start();
+        const QString out = Texts.ConvertProgramMessage(QString::fromLatin1(in));
+        EXPECT_LT(watch.elapsed(), 2000) << in;
+        EXPECT_LE(out.size(), TAlarmTexts::MaxLength) << in;
+        EXPECT_FALSE(out.isEmpty()) << in;
+    }
+    // Within the bounds nothing changes: the alternating chain expands letter by letter.
+    EXPECT_TRUE(Texts.ConvertProgramMessage("$700011").startsWith("0a0b0a0b"));
 }
 
 TEST_F(AlarmTextsTest, TheMachineStateModuleReadsTheGermanTexts)

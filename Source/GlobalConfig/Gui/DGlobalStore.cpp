@@ -16,6 +16,7 @@
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
+#include "Common/OvFileSave.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -28,7 +29,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QtDebug>
 
 namespace
@@ -735,11 +735,8 @@ bool TdmGlobalStore::SaveRecordedData(const QString &AFileName)
         // Raw Deflate: zlib's stream without its two-byte header and its four-byte
         // checksum (qCompress puts the length in four bytes before both).
         const QByteArray zlib = qCompress(data.data(), 1);
-        QSaveFile file(AFileName);
-        if (zlib.size() >= 10 && file.open(QIODevice::WriteOnly)) {
-            file.write(zlib.constData() + 6, zlib.size() - 10);
-            saved = file.commit();
-        }
+        if (zlib.size() >= 10)
+            saved = SaveFileContent(AFileName, zlib.mid(6, zlib.size() - 10)).isEmpty();
     }
     if (wasRecording)
         recorder->Start();

@@ -2,11 +2,11 @@
 
 #include "Common/EkCodePage.h"
 #include "ImportExport/MPR/MprBaseItems.h"
+#include "Common/OvFileSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 QStringList ReadMprFileLines(const QString &FileName)
 {
@@ -22,10 +22,7 @@ void WriteMprFileLines(const QString &FileName, const QStringList &Lines)
     if (!QDir().mkpath(folder))
         throw EMprException(
             QStringLiteral("%1: Ordner kann nicht angelegt werden").arg(FileName));
-    QSaveFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly))
-        throw EMprException(QStringLiteral("%1: %2").arg(FileName, f.errorString()));
-    f.write(EncodeWindows1252(JoinTextLines(Lines)));
-    if (!f.commit())
-        throw EMprException(QStringLiteral("%1: %2").arg(FileName, f.errorString()));
+    const QString error = SaveFileContent(FileName, EncodeWindows1252(JoinTextLines(Lines)));
+    if (!error.isEmpty())
+        throw EMprException(error);
 }

@@ -5,10 +5,11 @@
 #include "ImportExport/XML/OvXmlItemFields.h"
 #include "ImportExport/XML/OvXmlNode.h"
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "Common/OvFileSave.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QBuffer>
 
 TItemVisitorXml::TItemVisitorXml(int Rounding)
     : FRoot(std::make_unique<TXmlNode>(QStringLiteral("ldffile")))
@@ -56,11 +57,9 @@ void TItemVisitorXml::SaveToDevice(QIODevice &Device) const
 
 void TItemVisitorXml::SaveToFile(const QString &aFileName) const
 {
-    QSaveFile file(aFileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Exception(QStringLiteral("Datei kann nicht angelegt werden: %1 (%2)")
-                            .arg(QDir::toNativeSeparators(aFileName), file.errorString()));
-    SaveToDevice(file);
-    if (!file.commit())
-        throw Exception(QStringLiteral("%1: %2").arg(file.errorString(), QDir::toNativeSeparators(aFileName)));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    SaveToDevice(buffer);
+    if (const QString error = SaveFileContent(aFileName, buffer.data()); !error.isEmpty())
+        throw Exception(error);
 }

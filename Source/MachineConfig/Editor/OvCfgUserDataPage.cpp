@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <libxml/parser.h>
+#include <libxml/xmlIO.h>
 #include <libxml/xmlerror.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
@@ -49,6 +50,27 @@ xsltSecurityPrefsPtr UserDataSecurityPrefs()
         return p;
     }();
     return prefs;
+}
+
+// Every document of a transformation (the style sheet, what it imports, what document()
+// reads, their DTDs and external entities) is loaded through this: local files only.
+// libxslt parses imported sheets with its own fixed options, so the parser's "no
+// network" alone would not hold there.
+xmlParserInputPtr UserDataLocalOnlyLoader(const char *URL, const char *ID, xmlParserCtxtPtr Context)
+{
+    if (URL) {
+        const QByteArray url(URL);
+        const qsizetype colon = url.indexOf(':');
+        const qsizetype slash = url.indexOf('/');
+        const bool hasScheme = colon > 0 && (slash < 0 || colon < slash);
+        if (hasScheme && url.left(colon).toLower() != "file") {
+            if (UserDataXsltErrors)
+                UserDataXsltErrors->append(QStringLiteral("access to %1 refused\n").arg(QString::fromUtf8(url)));
+            return nullptr;
+        }
+    }
+    // Catalogs may still map a local name to the network: this loader refuses that too.
+    return xmlNoNetExternalEntityLoader(URL, ID, Context);
 }
 
 struct TXmlDocFree {
@@ -145,14 +167,18 @@ QString TransformUserData(const QByteArray &Xml, const QString &StyleSheetFile)
     UserDataXsltErrors = &errors;
     xmlSetGenericErrorFunc(nullptr, UserDataXsltErrorSink);
     xsltSetGenericErrorFunc(nullptr, UserDataXsltErrorSink);
+    const xmlExternalEntityLoader previousLoader = xmlGetExternalEntityLoader();
+    xmlSetExternalEntityLoader(UserDataLocalOnlyLoader);
     struct TRestore {
+        xmlExternalEntityLoader Loader;
         ~TRestore()
         {
+            xmlSetExternalEntityLoader(Loader);
             xmlSetGenericErrorFunc(nullptr, nullptr);
             xsltSetGenericErrorFunc(nullptr, nullptr);
             UserDataXsltErrors = nullptr;
         }
-    } restore;
+    } restore { previousLoader };
     const auto fail = [&](const QString &What) {
         QString message = StyleSheetFile + QStringLiteral(": ") + What;
         if (!errors.trimmed().isEmpty())
@@ -179,6 +205,8 @@ QString TransformUserData(const QByteArray &Xml, const QString &StyleSheetFile)
         xsltNewTransformContext(sheet.get(), input.get()));
     if (!context || xsltSetCtxtSecurityPrefs(UserDataSecurityPrefs(), context.get()) != 0)
         fail(QStringLiteral("the transformation cannot be prepared"));
+    // What document() reads is parsed without network access as well.
+    context->parserOptions |= XML_PARSE_NONET;
     std::unique_ptr<xmlDoc, TXmlDocFree> result(
         xsltApplyStylesheetUser(sheet.get(), input.get(), nullptr, nullptr, nullptr, context.get()));
     if (!result || context->state != XSLT_STATE_OK)

@@ -13,10 +13,10 @@
 #include "Common/EkStreamText.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
+#include "Common/OvFileSave.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <unordered_set>
 
 // --- Files ------------------------------------------------------------------------------------
@@ -348,9 +348,7 @@ void TGlobalMachine::SaveConfiguration(bool ForceDialog)
         }
         if (!FAktConfiguration.isEmpty()) {
             const QByteArray data = ToolFittingFileData(lines);
-            QSaveFile file(FAktConfiguration);
-            if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-                throw EInOutError(QStringLiteral("%1: %2").arg(FAktConfiguration, file.errorString()));
+            SaveFileContentOrThrow(FAktConfiguration, data);
         }
     }
     SaveSetConfigFileName(FAktConfiguration);

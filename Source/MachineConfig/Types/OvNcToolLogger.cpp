@@ -3,9 +3,9 @@
 #include "GlobalConfig/OvGlbCfgMachine.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
+#include "Common/OvFileSave.h"
 
 #include <QBuffer>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 #include <cmath>
 
@@ -184,17 +184,11 @@ void TNcToolLogger::LoadData()
         return;
     TMaschDef::LoadData();
     const QString fileName = LogFileName(configFile);
-    QSaveFile file(fileName);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) {
-        file.write(LogText());
-        ok = file.commit();
-    }
-    if (ok) {
+    const QString message = SaveFileContent(fileName, LogText());
+    if (message.isEmpty()) {
         FLastError.clear();
         return;
     }
-    const QString message = QStringLiteral("%1: %2").arg(fileName, file.errorString());
     if (message == FLastError)
         return; // said once already
     FLastError = message;

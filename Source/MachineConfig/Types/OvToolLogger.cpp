@@ -2,9 +2,9 @@
 
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
+#include "Common/OvFileSave.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <cstdio>
 
 namespace
@@ -79,9 +79,7 @@ void TToolLogger::LoadData()
     const QString fileName = FSettings.FileName ? FSettings.FileName() : QString();
     if (fileName.isEmpty())
         return;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(FText) != FText.size() || !file.commit()) {
-        const QString message = QStringLiteral("%1: %2").arg(fileName, file.errorString());
+    if (const QString message = SaveFileContent(fileName, FText); !message.isEmpty()) {
         if (message != FLastError && OnError)
             OnError(message);
         FLastError = message;

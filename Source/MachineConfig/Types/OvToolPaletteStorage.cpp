@@ -6,9 +6,9 @@
 #include "GlobalConfig/OvGlbCfgPages.h"
 
 #include "Common/EkGlobalUtilities.h"
+#include "Common/OvFileSave.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace
 {
@@ -105,9 +105,7 @@ void TToolPaletteStorage::SaveStorage(const QString &AFileName)
 {
     BeforeSave();
     const QByteArray bytes = StableXmlUtf16Bytes(Document());
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Exception(QStringLiteral("%1: %2").arg(AFileName, file.errorString()));
+    SaveFileContentOrThrow(AFileName, bytes);
 }
 
 void TToolPaletteStorage::SaveToStream(QIODevice &Stream)

@@ -2,6 +2,7 @@
 
 #include "Common/EkGlobalUtilities.h"
 #include "MachineSpecific/Gui/FrPlcState.h"
+#include "Common/OvFileSave.h"
 
 #include <QAction>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QTextStream>
 #include <QToolBar>
@@ -132,15 +132,10 @@ void TFrPlcStateSheet::LoadFromFile(const QString &FileName)
 void TFrPlcStateSheet::SaveToFile(const QString &FileName) const
 {
     // Written beside and renamed over, so a failed save keeps the old list.
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        throw EInOutError(QStringLiteral("%1: %2").arg(FileName, file.errorString()));
-    QTextStream out(&file);
+    QByteArray bytes;
     for (const QString &name : VarNames())
-        out << name << '\n';
-    out.flush();
-    if (!file.commit())
-        throw EInOutError(QStringLiteral("%1: %2").arg(FileName, file.errorString()));
+        bytes += name.toUtf8() + '\n';
+    SaveFileContentOrThrow(FileName, bytes);
 }
 
 void TFrPlcStateSheet::NewList()

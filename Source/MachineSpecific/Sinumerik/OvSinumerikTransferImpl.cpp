@@ -2,10 +2,10 @@
 
 #include "Common/EkCodePage.h"
 #include "Common/EkCommon.h"
+#include "Common/OvFileSave.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 enum TTransferPhase { tpCopySubs = 0, tpCopyMain = 1, tpCleanUp = 10 };
@@ -308,15 +308,11 @@ bool TSinumerikTransferHandler::StepClear(TJob &Job)
 bool TSinumerikTransferHandler::WriteMainProgram(const QString &File, const QStringList &Lines, QString &Error)
 {
     QDir().mkpath(QFileInfo(File).absolutePath());
-    QSaveFile out(File);
     QByteArray bytes;
     for (const QString &line : Lines)
         bytes += EncodeWindows1252(line) + "\r\n";
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        Error = QStringLiteral("%1: %2").arg(File, out.errorString());
-        return false;
-    }
-    return true;
+    Error = SaveFileContent(File, bytes);
+    return Error.isEmpty();
 }
 
 void TSinumerikTransferHandler::Finish(TJob &Job)

@@ -6,6 +6,7 @@
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "Nesting/OvGlbCfgNesting.h"
 #include "Nesting/OvMaterialList.h"
+#include "Common/OvFileSave.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,7 +21,6 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -306,9 +306,7 @@ void TFrGlbCfgNesting::SaveData()
     // Names the code page cannot hold keep their characters in UTF-8 with its mark,
     // which the readers recognise.
     const QByteArray bytes = IsWindows1252Text(text) ? EncodeWindows1252(text) : EncodeText(text, TTextEncoding::Utf8);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EInOutError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+    SaveFileContentOrThrow(fileName, bytes);
     FNesting.MaterialDBChanged();
 }
 

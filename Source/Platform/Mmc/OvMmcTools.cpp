@@ -3,6 +3,7 @@
 #include "Common/EkGlobalUtilities.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 TMmcFolders &ProcessMmcFolders()
@@ -111,19 +112,21 @@ void TMmcInifile::WriteString(const QString &Section, const QString &Ident, cons
 
 namespace {
 // Appends the names of layer not yet listed; a listed name takes the layer's form.
+// Looked up by a hash: a long layer must not cost its length times the list's.
 void MergeNames(QStringList &names, const QStringList &layerNames)
 {
+    QHash<QString, qsizetype> listed;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (const QString key = names[i].toCaseFolded(); !listed.contains(key))
+            listed.insert(key, i); // the first of equal names
     for (const QString &name : layerNames) {
-        bool found = false;
-        for (QString &listed : names) {
-            if (listed.compare(name, Qt::CaseInsensitive) == 0) {
-                listed = name;
-                found = true;
-                break;
-            }
-        }
-        if (!found)
+        const QString key = name.toCaseFolded();
+        if (const auto found = listed.constFind(key); found != listed.cend()) {
+            names[*found] = name;
+        } else {
+            listed.insert(key, names.size());
             names << name;
+        }
     }
 }
 } // namespace
@@ -149,6 +152,11 @@ QStringList TMmcInifile::ReadSections() const
 QStringList TMmcInifile::ReadSectionValues(const QString &Section) const
 {
     QStringList lines = TMemIniFile::ReadSectionValues(Section);
+    const auto nameOf = [](const QString &line) { return line.section(QLatin1Char('='), 0, 0); };
+    QHash<QString, qsizetype> listed; // name (case folded) -> its first line
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (const QString key = nameOf(lines[i]).toCaseFolded(); !listed.contains(key))
+            listed.insert(key, i);
     for (const int layer : {3, 2, 1}) {
         if (!LayerActive(layer))
             continue;
@@ -156,17 +164,14 @@ QStringList TMmcInifile::ReadSectionValues(const QString &Section) const
             const qsizetype eq = line.indexOf(QLatin1Char('='));
             if (eq < 0)
                 continue;
-            const QString name = line.left(eq);
-            bool replaced = false;
-            for (QString &existing : lines) {
-                if (existing.section(QLatin1Char('='), 0, 0).compare(name, Qt::CaseInsensitive) == 0) {
-                    existing = existing.section(QLatin1Char('='), 0, 0) + line.mid(eq);
-                    replaced = true;
-                    break;
-                }
-            }
-            if (!replaced)
+            const QString key = line.left(eq).toCaseFolded();
+            if (const auto found = listed.constFind(key); found != listed.cend()) {
+                QString &existing = lines[*found];
+                existing = nameOf(existing) + line.mid(eq);
+            } else {
+                listed.insert(key, lines.size());
                 lines << line;
+            }
         }
     }
     return lines;

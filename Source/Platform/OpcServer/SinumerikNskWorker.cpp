@@ -1,6 +1,6 @@
 #include "Platform/OpcServer/SinumerikNskWorker.h"
+#include "Common/OvFileSave.h"
 
-#include <QSaveFile>
 
 #include <chrono>
 #include <condition_variable>
@@ -109,10 +109,9 @@ void TNskWorker::Run(std::stop_token stop, QString folder, THost host, int pollM
         }
     }
     host.PostCommand(QStringLiteral("CALL(USER.NSK)"));
-    QSaveFile file(folder + QStringLiteral("USER.NSK"));
-    const QByteArray text = UserNskText();
-    if (!(file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit()))
-        host.LogError(QStringLiteral("error creating NSK file: %1").arg(file.fileName()));
+    if (const QString error = SaveFileContent(folder + QStringLiteral("USER.NSK"), UserNskText());
+        !error.isEmpty())
+        host.LogError(QStringLiteral("error creating NSK file: %1").arg(error));
     FRunning = false;
     host.Finished();
 }

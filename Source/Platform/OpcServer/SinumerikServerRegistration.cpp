@@ -1,11 +1,11 @@
 #include "Platform/OpcServer/SinumerikServerRegistration.h"
 
 #include "Platform/Opc/OvDBusNames.h"
+#include "Common/OvFileSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 TServerCommandLine TServerCommandLine::Parse(const QStringList &arguments, const QString &programPath)
@@ -83,12 +83,8 @@ QString ServerServiceFileText(const QString &programPath)
 bool WriteServerServiceFile(const QString &file, const QString &programPath, QString &error)
 {
     QDir().mkpath(QFileInfo(file).absolutePath());
-    QSaveFile out(file);
-    const QByteArray text = ServerServiceFileText(programPath).toUtf8();
-    if (out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.commit())
-        return true;
-    error = QStringLiteral("%1: %2").arg(file, out.errorString());
-    return false;
+    error = SaveFileContent(file, ServerServiceFileText(programPath).toUtf8());
+    return error.isEmpty();
 }
 
 bool RemoveServerServiceFile(const QString &file, QString &error)

@@ -242,6 +242,21 @@ TEST_F(ControlSim, ProgramTransferRunsAsAJobWithProgressOnItsStateItem)
     EXPECT_TRUE(impatient.Execute(4, QStringLiteral("exist \\MPF.DIR\\OVPRGA.MPF -n")));
 }
 
+TEST_F(ControlSim, AScenarioThatIsNoShortFileIsRefusedUnread)
+{
+    QFile big(Bus.Dir() + QStringLiteral("/big.txt"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    const QByteArray line = "; a comment line of a scenario that never ends\r\n";
+    for (int i = 0; i < (2 << 20) / line.size(); ++i)
+        big.write(line);
+    big.close();
+    for (const QString &path : { big.fileName(), QStringLiteral("/dev/zero") }) {
+        const QDBusMessage refused = TestControl(QStringLiteral("LoadScenario"), {path});
+        ASSERT_EQ(refused.type(), QDBusMessage::ErrorMessage) << path.toStdString();
+        EXPECT_TRUE(refused.errorMessage().startsWith(path)) << refused.errorMessage().toStdString();
+    }
+}
+
 TEST_F(ControlSim, ScenarioSetsEveryLineOrNothing)
 {
     const auto write = [&](const QString &name, const QByteArray &content) {

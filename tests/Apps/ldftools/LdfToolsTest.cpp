@@ -133,18 +133,23 @@ TEST(LdfTools, ErrorsNameTheFile)
 {
     QTemporaryDir dir;
     const QString bad = dir.filePath(QStringLiteral("bad.ldf"));
-    {
-        QFile f(bad);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("\x02\x10\x00\x00\x63\x00\x00\x00", 8));
-    }
-    for (const char *exe : { LDFINFO_EXE, LDFCONV_EXE, LDFGEOM_EXE }) {
-        QStringList args { bad };
-        if (QString::fromUtf8(exe) == QString::fromUtf8(LDFCONV_EXE))
-            args.append(dir.filePath(QStringLiteral("o.ldf")));
-        const TRun r = RunTool(QString::fromUtf8(exe), args);
-        EXPECT_NE(r.Code, 0);
-        EXPECT_TRUE(r.Err.contains(bad)) << r.Err.toStdString();
+    // A damaged item, and files shorter than the header (what a lost save leaves).
+    for (const QByteArray &content : { QByteArray("\x02\x10\x00\x00\x63\x00\x00\x00", 8), QByteArray(),
+             QByteArray("\x02\x10\x00", 3) }) {
+        SCOPED_TRACE(content.size());
+        {
+            QFile f(bad);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        for (const char *exe : { LDFINFO_EXE, LDFCONV_EXE, LDFGEOM_EXE }) {
+            QStringList args { bad };
+            if (QString::fromUtf8(exe) == QString::fromUtf8(LDFCONV_EXE))
+                args.append(dir.filePath(QStringLiteral("o.ldf")));
+            const TRun r = RunTool(QString::fromUtf8(exe), args);
+            EXPECT_NE(r.Code, 0);
+            EXPECT_TRUE(r.Err.contains(bad)) << r.Err.toStdString();
+        }
     }
     const TRun missing = RunTool(
         QString::fromUtf8(LDFCONV_EXE), { dir.filePath(QStringLiteral("none.ldf")), bad });

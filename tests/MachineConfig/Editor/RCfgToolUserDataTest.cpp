@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QUrl>
@@ -145,6 +146,43 @@ TEST(ToolUserDataPage, TransformAndForbiddenAccess)
 
     WriteUserDataFile(dir.filePath("Broken.xsl"), "<xsl:stylesheet");
     EXPECT_THROW(TransformUserData(UserDataXml({ 1 }, QLatin1Char('.')), dir.filePath("Broken.xsl")), Exception);
+}
+
+// Local files that name the network (a DTD, an external entity, an imported sheet's
+// DTD) are read without it: nothing ever connects to the address they name.
+TEST(ToolUserDataPage, LocalDocumentsNamingTheNetworkNeverReachIt)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QByteArray net = "http://127.0.0.1:" + QByteArray::number(server.serverPort());
+    QTemporaryDir dir;
+    WriteUserDataFile(dir.filePath("dtd.xml"), "<?xml version=\"1.0\"?>\n<!DOCTYPE r SYSTEM \"" + net
+                                                   + "/r.dtd\">\n<r>a</r>\n");
+    WriteUserDataFile(dir.filePath("entity.xml"), "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e SYSTEM \""
+                                                      + net + "/e.txt\">]>\n<r>&e;</r>\n");
+    WriteUserDataFile(dir.filePath("imported.xsl"), "<?xml version=\"1.0\"?>\n<!DOCTYPE xsl:stylesheet SYSTEM \""
+            + net + "/s.dtd\">\n<xsl:stylesheet version=\"1.0\" "
+                    "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"/>\n");
+    const struct {
+        const char *Name;
+        QByteArray Body;
+    } cases[] = {
+        { "dtd", "<xsl:template match=\"/\"><x><xsl:value-of select=\"document('dtd.xml')\"/></x></xsl:template>" },
+        { "entity", "<xsl:template match=\"/\"><x><xsl:value-of select=\"document('entity.xml')\"/></x></xsl:template>" },
+        { "import", "<xsl:import href=\"imported.xsl\"/><xsl:template match=\"/\"><x/></xsl:template>" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString sheet = dir.filePath(QStringLiteral("%1.xsl").arg(c.Name));
+        WriteUserDataFile(sheet, "<?xml version=\"1.0\"?>\n<xsl:stylesheet version=\"1.0\" "
+                                 "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                + c.Body + "</xsl:stylesheet>\n");
+        try {
+            TransformUserData(UserDataXml({ 1 }, QLatin1Char('.')), sheet);
+        } catch (const Exception &) { // refusing is as good as leaving the address out
+        }
+        EXPECT_FALSE(server.waitForNewConnection(50)) << "the network was reached";
+    }
 }
 
 TEST(ToolUserDataFrame, ResetLinkAsksOnceAndResetsThatValue)

@@ -3,6 +3,8 @@
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgToolFitting.h"
 #include "MachineConfig/Types/OvGlobalMachine.h"
+#include "MachineConfig/Types/OvToolPaletteStorage.h"
+#include "TFullDisk.h"
 
 #include "Common/EkCommon.h"
 #include "GlobalConfig/OvGlbCfgBase.h"
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -290,4 +293,36 @@ TEST(OvGlobalMachine, AClonedPlaceThatCannotBeLinkedIsReportedAfterLoadAndTheMac
     EXPECT_EQ(f.Global.LoadWarnings(), warnings);
     EXPECT_NE(qobject_cast<TStateSawAggregate *>(f.Global.Machine()->Component(1)), nullptr);
     EXPECT_TRUE(f.Global.LastError().isEmpty());
+}
+
+TEST(OvGlobalMachine, OnAFullDiskTheMachineAndToolFilesKeepTheirOriginal)
+{
+    TGlobalMachineFixture f;
+    const QByteArray original = "the machine file before\r\n";
+    const std::vector<std::pair<QString, std::function<void(const QString &)>>> cases {
+        { "m.OvMDF", [&](const QString &Name) { SaveMachineFile(Name, *f.Global.Machine(), true); } },
+        { "tools.OvTLS",
+          [](const QString &Name) {
+              QObject owner;
+              TToolPaletteStorage storage(&owner);
+              storage.SetPageCount(1);
+              storage.SaveStorage(Name);
+          } },
+    };
+    for (const auto &[file, save] : cases) {
+        SCOPED_TRACE(file.toStdString());
+        TFullDisk disk;
+        if (!disk.Ready())
+            GTEST_SKIP() << "needs root to mount a small tmpfs";
+        disk.Put(file, original);
+        disk.Fill();
+        try {
+            save(disk.FilePath(file));
+            ADD_FAILURE() << "the save on a full disk reported success";
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().contains(disk.FilePath(file))) << e.what();
+        }
+        EXPECT_EQ(disk.Get(file), original);
+        EXPECT_EQ(disk.Files(), QStringList { file });
+    }
 }

@@ -6,6 +6,7 @@
 #include "MachineConfig/Types/OvToolPaletteStorage.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -185,6 +186,45 @@ TEST(OvToolPaletteStorage, ClearItemsFreesEveryEntryOfTheSampleTools)
     EXPECT_TRUE(storage.Warnings().isEmpty()) << storage.Warnings().join('\n').toStdString();
     storage.ClearItems();
     EXPECT_EQ(ToolEntries(owner), 0);
+}
+
+// A damaged tool file loads at once (its counts are bounded by the elements present),
+// and an entry of an unknown class names file, page and entry.
+TEST(OvToolPaletteStorage, DamagedCountsLoadAtOnceAndAnUnknownClassIsNamed)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *Name;
+        const char *Xml;
+        const char *Message;
+    } cases[] = {
+        { "huge.OvTLS", "<root><palette><pages count=\"200000000\"><page0 count=\"50000000\"/></pages></palette></root>", nullptr },
+        { "counting.OvTLS", "<root><palette><pages><x/></pages></palette></root>", nullptr },
+        { "unknown.OvTLS", "<root><palette><pages count=\"1\"><page0 count=\"1\"><item0><object class=\"TNoSuchTool\"/>"
+                           "</item0></page0></pages></palette></root>", ": Seite 1, Eintrag 1: " },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString name = dir.filePath(QString::fromLatin1(c.Name));
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.Xml);
+        file.close();
+        QObject owner;
+        TToolPaletteStorage storage(&owner);
+        QElapsedTimer watch;
+        watch.start();
+        try {
+            storage.LoadStorage(name);
+            EXPECT_EQ(c.Message, nullptr) << "no error";
+        } catch (const Exception &e) {
+            ASSERT_NE(c.Message, nullptr) << e.what();
+            EXPECT_TRUE(e.Message().startsWith(name + QString::fromLatin1(c.Message))) << e.what();
+            EXPECT_TRUE(e.Message().contains("TNoSuchTool")) << e.what();
+        }
+        EXPECT_LT(watch.elapsed(), 5000);
+        EXPECT_LE(storage.PageCount(), 1);
+    }
 }
 
 TEST(OvToolLoader, FileLoaderFillsTheFlatMachineFromFilesAndLeavesNoMachine)

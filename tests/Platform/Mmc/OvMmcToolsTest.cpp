@@ -1,6 +1,7 @@
 #include "Platform/Mmc/OvMmcTools.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -109,3 +110,29 @@ TEST(PanelKeys, VerticalSoftKeysBecomeFunctionKeys)
 }
 
 } // namespace
+
+// Long layers merge in time proportional to their length: a damaged or grown INI file
+// of the operator software must not stall the programs that read it at start.
+TEST_F(MmcInifile, LongLayersMergeQuickly)
+{
+    QByteArray base = "[Big]\r\n";
+    QByteArray user = "[big]\r\n";
+    for (int i = 0; i < 20000; ++i) {
+        base += "Key" + QByteArray::number(i) + "=base\r\n";
+        user += "key" + QByteArray::number(i + 10000) + "=user\r\n";
+    }
+    WriteFile(Folders.MMCPath + QStringLiteral("/BIG.INI"), base);
+    WriteFile(Folders.UserPath + QStringLiteral("/BIG.INI"), user);
+    TMmcInifile ini(QStringLiteral("BIG.INI"), Folders);
+    QElapsedTimer watch;
+    watch.start();
+    const QStringList values = ini.ReadSectionValues(QStringLiteral("Big"));
+    const QStringList names = ini.ReadSection(QStringLiteral("Big"));
+    EXPECT_LT(watch.elapsed(), 3000);
+    ASSERT_EQ(values.size(), 30000);
+    EXPECT_EQ(values[0], QStringLiteral("Key0=base"));
+    EXPECT_EQ(values[10000], QStringLiteral("Key10000=user")); // the base's name, the layer's value
+    EXPECT_EQ(values[29999], QStringLiteral("key29999=user"));
+    ASSERT_EQ(names.size(), 30000);
+    EXPECT_EQ(names[10000], QStringLiteral("key10000")); // a listed name takes the layer's form
+}

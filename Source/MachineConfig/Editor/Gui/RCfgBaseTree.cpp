@@ -9,6 +9,7 @@
 
 #include "Common/EkNotifyBaseTypes.h"
 #include "Common/OvAccess.h"
+#include "Common/OvFileSave.h"
 
 #include <QAbstractItemDelegate>
 #include <QAction>
@@ -20,7 +21,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
-#include <QSaveFile>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -800,9 +800,7 @@ void TFrCfgBaseTree::ExportAggregate(IInterface *Item)
         return;
     try {
         const QByteArray data = ExportAggregateData(Item, false);
-        QSaveFile out(fileName);
-        if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
-            throw Exception(QStringLiteral("%1: %2").arg(fileName, out.errorString()));
+        SaveFileContentOrThrow(fileName, data);
     } catch (const Exception &error) {
         ShowError(error.Message());
     }

@@ -9,13 +9,13 @@
 
 #include "Common/EkLanguageManager.h"
 #include "Common/EkGlobalUtilities.h"
+#include "Common/OvFileSave.h"
 
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -128,9 +128,7 @@ void TFrCfgToolUserData::UpdateUserDataView()
         return;
     }
     const QByteArray bytes = page.toUtf8();
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw EInOutError(QStringLiteral("%1: %2").arg(file, out.errorString()));
+    SaveFileContentOrThrow(file, bytes);
     FWrittenPage = file;
     // The page is read again from the file so that relative links resolve beside it.
     FBrowser->setSource(QUrl::fromLocalFile(file), QTextDocument::HtmlResource);
