@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 
 namespace
 {
@@ -406,25 +405,28 @@ bool TCut2DXStrategy::OptimizeSheetBySheet()
     FCurrentStock.clear();
     // The rest of the sheet just filled when it is longer (wider) than the longest cut:
     // filled next, then a new sheet starts.
-    std::optional<TRestOfSheet> rest;
+    // (A plain value with a flag: the optimiser warned of uninitialised members read through
+    // an optional.)
+    TRestOfSheet rest;
+    bool restPending = false;
     while (!Terminated() && OrigPartList()->Count() > 0) {
         OrigPartList()->Sort();
         const TCutPlan *plan = nullptr;
         TRepositorySheet sheet;
-        if (rest) {
+        if (restPending) {
             plan = FCurrentPlanList->GetPlans(FCurrentPlanIndex);
             FCurrentTreeIndex = 1;
-            sheet = rest->Sheet;
-            FResultOffsetX = rest->OffsetX;
-            FResultOffsetY = rest->OffsetY;
-            rest.reset();
+            sheet = rest.Sheet;
+            FResultOffsetX = rest.OffsetX;
+            FResultOffsetY = rest.OffsetY;
+            restPending = false;
         } else {
             plan = AddCurrentPlan();
             FCurrentPlanIndex = FCurrentPlanList->Count() - 1;
             FCurrentTreeIndex = 0;
             sheet = RepositorySheet(*plan, 0);
-            if (const TRestOfSheet r = RestOfSheet(*plan); r.HasArea())
-                rest = r;
+            rest = RestOfSheet(*plan);
+            restPending = rest.HasArea();
         }
         FCurrentTrimX = plan->CutTree()->TrimX();
         FCurrentTrimY = plan->CutTree()->TrimY();
