@@ -34,35 +34,67 @@ TKonturClearance::TKonturClearance(const TNC_KN &Kontur)
     : FAxis(Kontur.Axis())
 {
     Add(Kontur);
+    AddOtherPaths(Kontur);
 }
 
 void TKonturClearance::Add(const TNC_KN &Kontur)
 {
-    for (const TRefNode *n : Kontur.Elements()) {
-        TWall w;
-        w.A = PlanePoint(FAxis, static_cast<const TK_Element *>(n)->P0());
-        w.B = PlanePoint(FAxis, static_cast<const TK_Element *>(n)->P1());
-        if (const auto *arc = dynamic_cast<const TK_Bogen *>(n)) {
-            w.Arc = true;
-            w.M = PlanePoint(FAxis, arc->PM());
-            w.R = std::hypot(w.A.x - w.M.x, w.A.y - w.M.y);
-            w.Phi0 = std::atan2(w.A.y - w.M.y, w.A.x - w.M.x);
-            w.Phi = arc->Phi();
-            if (arc->Turns() != 0 || std::fabs(w.Phi) >= 2 * Pi) {
-                w.Phi = 2 * Pi;
-            } else {
-                // The plane transform may mirror: the sweep's sign follows the end point.
-                const TVektor e { w.M.x + w.R * std::cos(w.Phi0 + w.Phi),
-                    w.M.y + w.R * std::sin(w.Phi0 + w.Phi), 0 };
-                if (std::hypot(e.x - w.B.x, e.y - w.B.y) > std::max(w.R * 1e-6L, Extended(1e-6)))
-                    w.Phi = -w.Phi;
-            }
-        }
-        FWalls.push_back(w);
-    }
+    for (const TRefNode *n : Kontur.Elements())
+        AddElement(n);
     for (const TRefNode *n : Kontur.SubKonturs())
         if (const auto *island = dynamic_cast<const TNC_KN *>(n))
             Add(*island);
+}
+
+void TKonturClearance::AddOtherPaths(const TNC_KN &Kontur)
+{
+    const TRefList *list = Kontur.Parent();
+    if (!list)
+        return;
+    for (const TRefNode *n : *list) {
+        const auto *other = dynamic_cast<const TNC_KN *>(n);
+        if (!other || other == &Kontur || other->PathNr == Kontur.PathNr
+            || other->ElementId != Kontur.ElementId || other->SubItemId != Kontur.SubItemId
+            || other->WPDataId() != Kontur.WPDataId() || other->Side() != Kontur.Side()
+            || other->Axis() != Kontur.Axis())
+            continue;
+        // Only a corrected element is a finished wall; an uncorrected one is the path of
+        // the tool's centre, whose groove is cut away anyway.
+        for (const TRefNode *e : other->Elements()) {
+            const TCorrection k = static_cast<const TK_Element *>(e)->Korrektur != ck_keine
+                ? static_cast<const TK_Element *>(e)->Korrektur
+                : other->Korrektur;
+            if (k == ck_links || k == ck_rechts)
+                AddElement(e);
+        }
+        for (const TRefNode *i : other->SubKonturs())
+            if (const auto *island = dynamic_cast<const TNC_KN *>(i))
+                Add(*island);
+    }
+}
+
+void TKonturClearance::AddElement(const TRefNode *Node)
+{
+    TWall w;
+    w.A = PlanePoint(FAxis, static_cast<const TK_Element *>(Node)->P0());
+    w.B = PlanePoint(FAxis, static_cast<const TK_Element *>(Node)->P1());
+    if (const auto *arc = dynamic_cast<const TK_Bogen *>(Node)) {
+        w.Arc = true;
+        w.M = PlanePoint(FAxis, arc->PM());
+        w.R = std::hypot(w.A.x - w.M.x, w.A.y - w.M.y);
+        w.Phi0 = std::atan2(w.A.y - w.M.y, w.A.x - w.M.x);
+        w.Phi = arc->Phi();
+        if (arc->Turns() != 0 || std::fabs(w.Phi) >= 2 * Pi) {
+            w.Phi = 2 * Pi;
+        } else {
+            // The plane transform may mirror: the sweep's sign follows the end point.
+            const TVektor e { w.M.x + w.R * std::cos(w.Phi0 + w.Phi),
+                w.M.y + w.R * std::sin(w.Phi0 + w.Phi), 0 };
+            if (std::hypot(e.x - w.B.x, e.y - w.B.y) > std::max(w.R * 1e-6L, Extended(1e-6)))
+                w.Phi = -w.Phi;
+        }
+    }
+    FWalls.push_back(w);
 }
 
 Extended TKonturClearance::WallDistance(const TWall &W, const TVektor &P) const

@@ -1,8 +1,10 @@
 #pragma once
 // The walls a contour's tool must keep clear of, seen in the contour's working plane:
-// the contour's own elements and those of its islands. Approaches and departures are
-// measured against them, so that a lead-in never runs into the far side of the contour
-// or into a neighbouring wall.
+// the contour's own elements and those of its islands, and the finished walls of the
+// other separate paths of the same item (the contours they became stand in the same
+// object list). Approaches and departures are measured against them, so that a lead-in
+// never runs into the far side of the contour, into a neighbouring wall or into the
+// other path of a frame.
 
 #include "Geometry/EkBasicGeometry.h"
 
@@ -41,6 +43,10 @@ private:
         bool Arc = false;
     };
     void Add(const TNC_KN &Kontur);
+    // The walls of the item's other paths: the corrected elements of every contour in
+    // Kontur's list that comes from the same item and side but another path.
+    void AddOtherPaths(const TNC_KN &Kontur);
+    void AddElement(const TRefNode *Node);
     Extended WallDistance(const TWall &W, const TVektor &P) const;
     bool PointClear(const TVektor &P, Extended R) const;
 

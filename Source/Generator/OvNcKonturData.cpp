@@ -138,6 +138,7 @@ void TNC_KN::AssignToPrim(TNC_KN &Dest, bool AssignElements) const
     Dest.WorkingDirection = WorkingDirection;
     Dest.ZOverride = ZOverride;
     Dest.KonturNr = KonturNr;
+    Dest.PathNr = PathNr;
     Dest.FClosed = FClosed;
     Dest.FInside = FInside;
     Dest.FPositiv = FPositiv;
@@ -352,6 +353,7 @@ void TNC_KN::ChainElements(TRefList *List)
             other->CloneFrom(*this);
             other->FSorted = false;
             other->FSubKonturs.Clear();
+            other->PathNr = PathNr + 1;
             while (rest.Head())
                 other->FElements.Append(rest.Remove(rest.Head()));
             other->Ref = KnElement(other->FElements.Head())->P0();

@@ -133,6 +133,9 @@ public:
     TVektor WorkingDirection;
     int ZOverride = 0;
     int KonturNr = 0;
+    // Which of its item's separate paths this contour is (0: the first one chained);
+    // the contours made from one path (copies, runs) keep its number.
+    int PathNr = 0;
 
 protected:
     bool CheckToolExtra(TMachine &MP, int &Q) const override;

@@ -4,6 +4,7 @@
 // wall than its radius, never stands on the material side, reaches the offset point of
 // the start, and never moves in rapid below the panel top.
 
+#include "Generator/OvNcErrors.h"
 #include "Generator/OvNcKonturData.h"
 #include "Generator/OvNcKonturElements.h"
 #include "NcCorrectedPath.h"
@@ -82,10 +83,16 @@ double WallDistance(const TWall &W, double X, double Y)
 
 using TPolygon = std::vector<std::pair<double, double>>;
 
-TPolygon Outline(const std::vector<TWall> &Walls)
+// One closed polygon per closed path of the walls (a path ends where the next wall does
+// not start at its end).
+std::vector<TPolygon> Outlines(const std::vector<TWall> &Walls)
 {
-    TPolygon poly;
-    for (const TWall &w : Walls) {
+    std::vector<TPolygon> polys(1);
+    for (size_t k = 0; k < Walls.size(); ++k) {
+        const TWall &w = Walls[k];
+        if (k > 0 && std::hypot(w.AX - Walls[k - 1].BX, w.AY - Walls[k - 1].BY) > 1e-9)
+            polys.emplace_back();
+        TPolygon &poly = polys.back();
         if (!w.Arc) {
             poly.emplace_back(w.AX, w.AY);
             continue;
@@ -96,19 +103,21 @@ TPolygon Outline(const std::vector<TWall> &Walls)
             poly.emplace_back(w.MX + r * std::cos(a0 + w.Sweep * i / 32),
                 w.MY + r * std::sin(a0 + w.Sweep * i / 32));
     }
-    return poly;
+    return polys;
 }
 
-// Inside the closed outline (by its tessellated polygon's crossings).
-bool InsideOutline(const TPolygon &poly, double X, double Y)
+// Inside an odd number of the closed outlines (by their tessellated polygons' crossings):
+// inside a frame's outer path but not in the part standing inside it.
+bool InsideOutline(const std::vector<TPolygon> &Polys, double X, double Y)
 {
     bool in = false;
-    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
-        if ((poly[i].second > Y) != (poly[j].second > Y)
-            && X < (poly[j].first - poly[i].first) * (Y - poly[i].second)
-                        / (poly[j].second - poly[i].second)
-                    + poly[i].first)
-            in = !in;
+    for (const TPolygon &poly : Polys)
+        for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+            if ((poly[i].second > Y) != (poly[j].second > Y)
+                && X < (poly[j].first - poly[i].first) * (Y - poly[i].second)
+                            / (poly[j].second - poly[i].second)
+                        + poly[i].first)
+                in = !in;
     return in;
 }
 
@@ -119,13 +128,14 @@ struct TCheck {
 };
 
 // Measures the tool centre's path against the walls. Inner: the material lies outside
-// the outline (the tool works inside it).
+// the outline (the tool works inside it); with several paths, outside an odd number of
+// them.
 TCheck Measure(const TNcCorrectedPath &Path, const std::vector<TWall> &Walls, bool Inner,
     double OffX, double OffY)
 {
     TCheck c;
     c.Faults = Path.Faults;
-    const TPolygon outline = Outline(Walls);
+    const std::vector<TPolygon> outline = Outlines(Walls);
     for (const TNcPathPiece &p : Path.Pieces) {
         const double len = std::hypot(p.B.X - p.A.X, p.B.Y - p.A.Y);
         if (p.Rapid && len > 1e-6 && std::min(p.A.Z, p.B.Z) < -1e-3)
@@ -158,7 +168,7 @@ TCheck Measure(const TNcCorrectedPath &Path, const std::vector<TWall> &Walls, bo
 
 // The contour as the generation hands it to the machine.
 std::unique_ptr<TNC_KN> Kontur(
-    const std::vector<TWall> &Walls, TCorrection Side, int Kind, bool Flying)
+    const std::vector<TWall> &Walls, TCorrection Side, int Kind, bool Flying, double Distance = 0)
 {
     auto k = std::make_unique<TNC_KN>();
     k->SetData({ Walls.front().AX, Walls.front().AY, 0 }, cDepth, 100, 0, 0);
@@ -166,6 +176,8 @@ std::unique_ptr<TNC_KN> Kontur(
     k->Korrektur = Side;
     k->Anfahren = Flying ? -Kind : Kind;
     k->Abfahren = Flying ? -Kind : Kind;
+    k->AnfDist = Distance;
+    k->AbfDist = Distance;
     k->SetWPDataId(0);
     k->ElementId = 3;
     for (const TWall &w : Walls) {
@@ -343,4 +355,70 @@ TEST(NcKonturClearance, EveryPathOfAContourItemIsMilled)
     for (const char *corner : { "X50", "X110", "X170" })
         EXPECT_TRUE(text.contains(QLatin1String(corner))) << corner << "\n" << text.toStdString();
     EXPECT_EQ(program.filter(QStringLiteral("OV_BEFOREKONTUR")).size(), 3) << text.toStdString();
+}
+
+// A frame milled on the inside of its outer path around a part that stands inside it,
+// both paths in one contour item (not a pocket: each path becomes a contour of its own).
+// The gap between the walls is 12 mm for a 10 mm cutter; the long approach and departure
+// of either path would run through the other path's wall. They are shortened or replaced,
+// never a gouge.
+TEST(NcKonturClearance, ApproachesKeepOutOfTheOtherPathsOfTheItem)
+{
+    // Outer path counter-clockwise from the middle of its lower side (tool on the left:
+    // inside); the part inside clockwise from the middle of its lower side (tool on the
+    // left: outside it).
+    std::vector<TWall> walls = Shape(1);
+    for (const TWall &w : { Line(150, 72, 130, 72), Line(130, 72, 130, 100),
+             Line(130, 100, 170, 100), Line(170, 100, 170, 72), Line(170, 72, 150, 72) })
+        walls.push_back(w);
+    for (int smooth = 0; smooth < 2; ++smooth)
+        for (int kind = 0; kind <= 4; ++kind)
+            for (int flying = 0; flying < 2; ++flying)
+                for (int direct = 0; direct < 2; ++direct) {
+                    const QString name
+                        = QStringLiteral("%1 kind %2%3, %4")
+                              .arg(smooth ? "smooth" : "standard")
+                              .arg(kind)
+                              .arg(flying ? " flying" : "")
+                              .arg(direct ? "direct correction" : "correction on the first move");
+                    SCOPED_TRACE(name.toStdString());
+                    const QStringList program = KonturProgram(
+                        Kontur(walls, ck_links, kind, flying, 20), smooth != 0, direct != 0);
+                    EXPECT_EQ(program.filter(QStringLiteral("OV_BEFOREKONTUR")).size(), 2);
+                    const TNcCorrectedPath path = NcCorrectedPath(program, cR);
+                    // Both offset points of the starts are reached.
+                    const TCheck outer = Measure(path, walls, true, 150, 65);
+                    const TCheck inner = Measure(path, walls, true, 150, 67);
+                    EXPECT_TRUE(outer.Faults.isEmpty())
+                        << outer.Faults.join(QStringLiteral("; ")).toStdString();
+                    EXPECT_GE(outer.ClosestWall, cR - cTol);
+                    EXPECT_LE(outer.StartMiss, cTol);
+                    EXPECT_LE(inner.StartMiss, cTol);
+                    if (HasFailure()) {
+                        ADD_FAILURE() << program.join(QLatin1Char('\n')).toStdString();
+                        return;
+                    }
+                }
+}
+
+// The part inside the frame 7 mm from its lower wall: a 10 mm cutter cannot stand at the
+// frame's start without cutting the part, whatever the approach; the item gets the error
+// instead of a program.
+TEST(NcKonturClearance, NoApproachBesideAnotherPathTooCloseIsAnError)
+{
+    std::vector<TWall> walls = Shape(1);
+    for (const TWall &w : { Line(150, 67, 130, 67), Line(130, 67, 130, 100),
+             Line(130, 100, 170, 100), Line(170, 100, 170, 67), Line(170, 67, 150, 67) })
+        walls.push_back(w);
+    for (int kind = 0; kind <= 4; ++kind) {
+        SCOPED_TRACE(kind);
+        try {
+            const QStringList program
+                = KonturProgram(Kontur(walls, ck_links, kind, false, 20), false, true);
+            ADD_FAILURE() << program.join(QLatin1Char('\n')).toStdString();
+        } catch (const ENcException &e) {
+            EXPECT_EQ(e.Message(),
+                QStringLiteral("Kein Anfahren an die Kontur ohne Verletzung der Wand möglich"));
+        }
+    }
 }
