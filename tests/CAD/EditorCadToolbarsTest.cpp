@@ -42,9 +42,7 @@ protected:
         EditorWindowEnvTest::SetUp();
         if (HasFatalFailure())
             return;
-        MakeEditor();
-        ShowWindow(1400, 1000);
-        FModule->AktZelvDoc()->ItemPlatte()->SetSize(800, 600, 19);
+        ShowBoard(1400, 1000, 800, 600);
         Graphic().Rescale();
         Settle();
     }

@@ -46,9 +46,7 @@ protected:
         EditorWindowEnvTest::SetUp();
         if (HasFatalFailure())
             return;
-        MakeEditor();
-        ShowWindow(1000, 900);
-        FModule->AktZelvDoc()->ItemPlatte()->SetSize(600, 400, 19);
+        ShowBoard(1000, 900, 600, 400);
         QCoreApplication::processEvents();
     }
 };

@@ -3,6 +3,8 @@
 #include "CAD/DCadHandler.h"
 #include "Editor/DOrvanoEditor.h"
 #include "Editor/FOrvanoEditor.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ZelvDoc/OvZelvDocImpl.h"
 #include "ZelvDoc/OvFileFilters.h"
 
 #include <QCoreApplication>
@@ -57,6 +59,13 @@ void EditorWindowEnvTest::OpenWindow(int Width, int Height)
 {
     ShowWindow(Width, Height);
     QCoreApplication::processEvents();
+}
+
+void EditorWindowEnvTest::ShowBoard(int Width, int Height, double Length, double BoardWidth)
+{
+    MakeEditor();
+    ShowWindow(Width, Height);
+    FModule->AktZelvDoc()->ItemPlatte()->SetSize(Length, BoardWidth, 19);
 }
 
 void EditorWindowEnvTest::CloseEditor()

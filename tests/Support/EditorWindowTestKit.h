@@ -48,6 +48,9 @@ protected:
     void ShowWindow(int Width, int Height);
     // The same with its events handled.
     void OpenWindow(int Width, int Height);
+    // The editor with the quiet dialogs, its window shown at that size over an empty board
+    // of that length and width (19 thick); the events are the test's to handle.
+    void ShowBoard(int Width, int Height, double Length, double BoardWidth);
     // The window, the handler and the module gone, in that order.
     void CloseEditor();
 

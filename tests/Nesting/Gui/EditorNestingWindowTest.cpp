@@ -12,7 +12,7 @@
 #include "Nesting/Gui/REditorNesting.h"
 #include "Platform/OvModuleStubs.h"
 #include "ZelvDoc/OvFileFilters.h"
-#include "EditorWindowTestKit.h"
+#include "NestingWindowEnvTest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,31 +39,17 @@ double Drawn(const QImage &Picture)
     return double(drawn) / double(qint64(Picture.width()) * Picture.height());
 }
 
-class EditorNestingWindowTest : public EditorWindowEnvTest
+class EditorNestingWindowTest : public NestingWindowEnvTest
 {
 protected:
     void SetUp() override
     {
-        EditorWindowEnvTest::SetUp();
+        NestingWindowEnvTest::SetUp();
         if (HasFatalFailure())
             return;
-        FAvailable = Optimizer2DXAvailable;
-        Optimizer2DXAvailable = true;
-        // Every pane, as the program has them.
-        RegisterEditorPanes();
-        RegisterNestingEditorPane();
         MakeEditor();
         OpenWindow(1400, 900);
     }
-    void TearDown() override
-    {
-        CloseEditor();
-        EditorPaneFactories() = {};
-        Optimizer2DXAvailable = FAvailable;
-        EditorWindowEnvTest::TearDown();
-    }
-
-    bool FAvailable = false;
 };
 
 } // namespace

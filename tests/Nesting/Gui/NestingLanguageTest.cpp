@@ -11,7 +11,7 @@
 #include "OvLanguageTestKit.h"
 #include "Platform/OvModuleStubs.h"
 #include "ZelvDoc/OvFileFilters.h"
-#include "EditorWindowTestKit.h"
+#include "NestingWindowEnvTest.h"
 
 #include <QApplication>
 #include <QTableWidget>
@@ -22,26 +22,9 @@
 namespace
 {
 
-class NestingLanguage : public EditorWindowEnvTest
+class NestingLanguage : public NestingWindowEnvTest
 {
 protected:
-    void SetUp() override
-    {
-        EditorWindowEnvTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        FAvailable = Optimizer2DXAvailable;
-        Optimizer2DXAvailable = true; // the nesting mode needs the optimizer
-        RegisterEditorPanes();
-        RegisterNestingEditorPane();
-    }
-    void TearDown() override
-    {
-        CloseEditor();
-        EditorPaneFactories() = {};
-        Optimizer2DXAvailable = FAvailable;
-        EditorWindowEnvTest::TearDown();
-    }
     // The window with its own dialogs, whose texts switch with the language too.
     TFrEditorNesting *Open()
     {
@@ -62,7 +45,6 @@ protected:
     }
 
     TLanguageTestSession Session;
-    bool FAvailable = false;
 };
 
 const QStringList cEnglishHeaders { "", "Name", "Count", "Length", "Width", "Thickness",
