@@ -4,14 +4,14 @@
 // through DXF, XML and MPR and back with the same evaluated geometry, or with a message
 // naming what the format cannot carry.
 
+#include "OvToolRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include "OvToolRun.h"
 
 #include <cmath>
 

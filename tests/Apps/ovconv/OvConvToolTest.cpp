@@ -1,12 +1,12 @@
 // ovconv as a user runs it: the samples through the formats, the summary line, omissions,
 // exit codes and messages naming the file.
 
+#include "OvToolRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include "OvToolRun.h"
 
 namespace
 {

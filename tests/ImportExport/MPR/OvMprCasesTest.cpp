@@ -3,13 +3,13 @@
 // where the file puts them, worked out by hand from the file. Each is exported again
 // and read back with the same geometry.
 
+#include "OvToolRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include "OvToolRun.h"
 
 namespace
 {

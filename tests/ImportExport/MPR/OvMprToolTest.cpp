@@ -2,12 +2,12 @@
 // vendor's programming system, files of expressions over the system variables, and
 // minimal files of other programs (BOM, LF or CR line ends, blank lines, no end line).
 
+#include "OvToolRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include "OvToolRun.h"
 
 namespace
 {
