@@ -17,7 +17,7 @@
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
-#include "ZelvDocTestEnv.h"
+#include "EditorWindowTestKit.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -34,44 +34,17 @@
 namespace
 {
 
-class CadToolbarsQuietDialogs : public virtual IEditorFileDialogs, public virtual IEditorMessages
-{
-public:
-    bool LoadZelvDoc(const QString &, QString &) override { return false; }
-    bool SaveZelvDoc(const QString &, QString &) override { return false; }
-    bool InsertZelvDoc(QStringList &) override { return false; }
-    void ShowMessage(const QString &Text) override { Messages << Text; }
-    TEditorAnswer AskYesNoCancel(const QString &) override { return TEditorAnswer::No; }
-    QStringList Messages;
-};
-
-class EditorCadToolbarsTest : public ZelvDocEnvTest
+class EditorCadToolbarsTest : public EditorWindowEnvTest
 {
 protected:
     void SetUp() override
     {
-        ZelvDocEnvTest::SetUp();
+        EditorWindowEnvTest::SetUp();
         if (HasFatalFailure())
             return;
-        StartConfiguration();
-        FileFilterList();
-        FModule = std::make_unique<TdmOrvanoEditor>();
-        FModule->SetFileDialogs(&FQuiet);
-        FModule->SetMessages(&FQuiet);
-        FHandler = std::make_unique<TdmCadHandler>();
-        FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
-        FWindow->resize(1400, 1000);
-        FWindow->show();
-        FModule->AktZelvDoc()->ItemPlatte()->SetSize(800, 600, 19);
+        ShowBoard(1400, 1000, 800, 600);
         Graphic().Rescale();
         Settle();
-    }
-    void TearDown() override
-    {
-        FWindow.reset();
-        FHandler.reset();
-        FModule.reset();
-        ZelvDocEnvTest::TearDown();
     }
     TFrEditor3DGraphic &Graphic() { return FWindow->Graphic(); }
     TEditorCadToolbars &Bars() { return Graphic().CadToolbars(); }
@@ -119,11 +92,6 @@ protected:
                 r.push_back(e);
         return r;
     }
-
-    CadToolbarsQuietDialogs FQuiet;
-    std::unique_ptr<TdmOrvanoEditor> FModule;
-    std::unique_ptr<TdmCadHandler> FHandler;
-    std::unique_ptr<TOrvanoEditor> FWindow;
 };
 
 #define EXPECT_XY_AT(P, X, Y)                                                                         \

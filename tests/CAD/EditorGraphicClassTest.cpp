@@ -12,7 +12,7 @@
 #include "ZelvDoc/OvFileFilters.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
-#include "ZelvDocTestEnv.h"
+#include "EditorWindowTestKit.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -21,16 +21,6 @@
 
 namespace
 {
-
-class EditorGraphicClassQuiet : public virtual IEditorFileDialogs, public virtual IEditorMessages
-{
-public:
-    bool LoadZelvDoc(const QString &, QString &) override { return false; }
-    bool SaveZelvDoc(const QString &, QString &) override { return false; }
-    bool InsertZelvDoc(QStringList &) override { return false; }
-    void ShowMessage(const QString &) override {}
-    TEditorAnswer AskYesNoCancel(const QString &) override { return TEditorAnswer::No; }
-};
 
 // A graphic class of its own, counting the frames made.
 class TFrCountedGraphic : public TFrEditor3DGraphic
@@ -44,42 +34,25 @@ public:
     static inline int Made = 0;
 };
 
-class EditorGraphicClassTest : public ZelvDocEnvTest
+class EditorGraphicClassTest : public EditorWindowEnvTest
 {
 protected:
     void SetUp() override
     {
-        ZelvDocEnvTest::SetUp();
+        EditorWindowEnvTest::SetUp();
         if (HasFatalFailure())
             return;
-        StartConfiguration();
-        FileFilterList();
         ClearEditorGraphicClass();
         TFrCountedGraphic::Made = 0;
-        FModule = std::make_unique<TdmOrvanoEditor>();
-        FModule->SetFileDialogs(&FQuiet);
-        FModule->SetMessages(&FQuiet);
-        FHandler = std::make_unique<TdmCadHandler>();
+        MakeEditor();
     }
     void TearDown() override
     {
-        FWindow.reset();
-        FHandler.reset();
-        FModule.reset();
+        CloseEditor();
         ClearEditorGraphicClass();
-        ZelvDocEnvTest::TearDown();
+        EditorWindowEnvTest::TearDown();
     }
-    void MakeWindow()
-    {
-        FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
-        FWindow->resize(1000, 900);
-        FWindow->show();
-        QCoreApplication::processEvents();
-    }
-    EditorGraphicClassQuiet FQuiet;
-    std::unique_ptr<TdmOrvanoEditor> FModule;
-    std::unique_ptr<TdmCadHandler> FHandler;
-    std::unique_ptr<TOrvanoEditor> FWindow;
+    void MakeWindow() { OpenWindow(1000, 900); }
 };
 
 } // namespace

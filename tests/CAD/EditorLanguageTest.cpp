@@ -8,7 +8,7 @@
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "OvLanguageTestKit.h"
 #include "ZelvDoc/OvFileFilters.h"
-#include "ZelvDocTestEnv.h"
+#include "EditorWindowTestKit.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -21,34 +21,27 @@
 namespace
 {
 
-class EditorLanguage : public ZelvDocEnvTest
+class EditorLanguage : public EditorWindowEnvTest
 {
 protected:
     void SetUp() override
     {
-        ZelvDocEnvTest::SetUp();
+        EditorWindowEnvTest::SetUp();
         if (HasFatalFailure())
             return;
-        StartConfiguration();
-        FileFilterList();
         FStore = std::make_unique<TdmGlobalStore>(nullptr, Path("A/bin/Prog"), &FSession.Languages);
     }
     void TearDown() override
     {
-        FWindow.reset();
-        FHandler.reset();
-        FModule.reset();
+        CloseEditor();
         FStore.reset();
-        ZelvDocEnvTest::TearDown();
+        EditorWindowEnvTest::TearDown();
     }
+    // The window with its own dialogs, whose texts switch with the language too.
     void Open()
     {
-        FModule = std::make_unique<TdmOrvanoEditor>();
-        FHandler = std::make_unique<TdmCadHandler>();
-        FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
-        FWindow->resize(1200, 900);
-        FWindow->show();
-        QCoreApplication::processEvents();
+        MakeEditor(nullptr, nullptr);
+        OpenWindow(1200, 900);
     }
     // The language menu's ticked entry.
     static QString Ticked(const QMenu *Menu)
@@ -65,9 +58,6 @@ protected:
 
     TLanguageTestSession FSession;
     std::unique_ptr<TdmGlobalStore> FStore;
-    std::unique_ptr<TdmOrvanoEditor> FModule;
-    std::unique_ptr<TdmCadHandler> FHandler;
-    std::unique_ptr<TOrvanoEditor> FWindow;
 };
 
 const QStringList cEnglishMenus { "File", "Edit", "View", "Area", "Drilling", "Routing",

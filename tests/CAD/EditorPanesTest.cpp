@@ -13,7 +13,7 @@
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
-#include "ZelvDocTestEnv.h"
+#include "EditorWindowTestKit.h"
 
 #include "Common/EkInifilesExt.h"
 
@@ -27,16 +27,6 @@
 
 namespace
 {
-
-class EditorPanesQuiet : public virtual IEditorFileDialogs, public virtual IEditorMessages
-{
-public:
-    bool LoadZelvDoc(const QString &, QString &) override { return false; }
-    bool SaveZelvDoc(const QString &, QString &) override { return false; }
-    bool InsertZelvDoc(QStringList &) override { return false; }
-    void ShowMessage(const QString &) override { }
-    TEditorAnswer AskYesNoCancel(const QString &) override { return TEditorAnswer::No; }
-};
 
 class EditorPanesNc : public TFrBaseEditorFrame, public virtual INcCodeViewer
 {
@@ -89,16 +79,14 @@ public:
     TItemPlatte *Board = nullptr;
 };
 
-class EditorPanesTest : public ZelvDocEnvTest
+class EditorPanesTest : public EditorWindowEnvTest
 {
 protected:
     void SetUp() override
     {
-        ZelvDocEnvTest::SetUp();
+        EditorWindowEnvTest::SetUp();
         if (HasFatalFailure())
             return;
-        StartConfiguration();
-        FileFilterList();
         TEditorPaneFactories &f = EditorPaneFactories();
         f.NcCode = [this](QWidget *W) { return FNc = new EditorPanesNc(W); };
         f.Structure = [this](QWidget *W) { return FTree = new EditorPanesTree(W); };
@@ -110,34 +98,22 @@ protected:
             w->setObjectName(QStringLiteral("FormVariables"));
             return w;
         };
-        FModule = std::make_unique<TdmOrvanoEditor>();
-        FModule->SetFileDialogs(&FQuiet);
-        FModule->SetMessages(&FQuiet);
-        FHandler = std::make_unique<TdmCadHandler>();
-        FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
-        FWindow->resize(1200, 900);
-        FWindow->show();
-        QCoreApplication::processEvents();
+        MakeEditor();
+        OpenWindow(1200, 900);
     }
     void TearDown() override
     {
-        FWindow.reset();
-        FHandler.reset();
-        FModule.reset();
+        CloseEditor();
         EditorPaneFactories() = {};
-        ZelvDocEnvTest::TearDown();
+        EditorWindowEnvTest::TearDown();
     }
     QWidget *CodePanel() const { return FWindow->findChild<QWidget *>(QStringLiteral("CodePanel")); }
 
-    EditorPanesQuiet FQuiet;
     EditorPanesNc *FNc = nullptr;
     EditorPanesTree *FTree = nullptr;
     TFrBaseEditorFrame *FNesting = nullptr;
     EditorPanesItems *FItems = nullptr;
     EditorPanesPanel *FPanel = nullptr;
-    std::unique_ptr<TdmOrvanoEditor> FModule;
-    std::unique_ptr<TdmCadHandler> FHandler;
-    std::unique_ptr<TOrvanoEditor> FWindow;
 };
 
 } // namespace

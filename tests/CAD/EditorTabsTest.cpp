@@ -13,7 +13,7 @@
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
-#include "ZelvDocTestEnv.h"
+#include "EditorWindowTestKit.h"
 
 #include <QApplication>
 #include <QFile>
@@ -68,30 +68,24 @@ public:
     }
 };
 
-class EditorTabsTest : public ZelvDocEnvTest
+class EditorTabsTest : public EditorWindowEnvTest
 {
 protected:
     void SetUp() override
     {
-        ZelvDocEnvTest::SetUp();
+        EditorWindowEnvTest::SetUp();
         if (HasFatalFailure())
             return;
-        StartConfiguration();
-        FileFilterList();
         FSheets = std::make_shared<EditorTabsSheetFilter>();
         FileFilterList().Add(FSheets);
-        FModule = std::make_unique<TdmOrvanoEditor>();
-        FModule->SetFileDialogs(&FDialogs);
-        FModule->SetMessages(&FDialogs);
+        MakeEditor(&FDialogs, &FDialogs);
     }
     void TearDown() override
     {
-        FWindow.reset();
-        FHandler.reset();
-        FModule.reset();
+        CloseEditor();
         if (FSheets)
             FileFilterList().Remove(FSheets.get());
-        ZelvDocEnvTest::TearDown();
+        EditorWindowEnvTest::TearDown();
     }
     // A workpiece document of that width in the data folder.
     QString MakeDoc(const QString &Name, double Width)
@@ -117,21 +111,10 @@ protected:
         line->P1().SetRef({ 10, 0, 0 });
         FModule->OpenDocs().GetOpenDoc(Tab)->AddItem(std::move(line), nullptr);
     }
-    void ShowWindow()
-    {
-        FHandler = std::make_unique<TdmCadHandler>();
-        FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
-        FModule->SetMessages(&FDialogs);
-        FWindow->resize(1000, 900);
-        FWindow->show();
-        QCoreApplication::processEvents();
-    }
+    void ShowWindow() { OpenWindow(1000, 900); }
 
     EditorTabsDialogs FDialogs { [this] { return FModule->SelectedDocIndex(); } };
     std::shared_ptr<EditorTabsSheetFilter> FSheets;
-    std::unique_ptr<TdmOrvanoEditor> FModule;
-    std::unique_ptr<TdmCadHandler> FHandler;
-    std::unique_ptr<TOrvanoEditor> FWindow;
 };
 
 } // namespace

@@ -18,7 +18,7 @@
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
-#include "ZelvDocTestEnv.h"
+#include "EditorWindowTestKit.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -38,16 +38,6 @@
 namespace
 {
 
-class EditorWindowSettingsQuiet : public virtual IEditorFileDialogs, public virtual IEditorMessages
-{
-public:
-    bool LoadZelvDoc(const QString &, QString &) override { return false; }
-    bool SaveZelvDoc(const QString &, QString &) override { return false; }
-    bool InsertZelvDoc(QStringList &) override { return false; }
-    void ShowMessage(const QString &) override { }
-    TEditorAnswer AskYesNoCancel(const QString &) override { return TEditorAnswer::No; }
-};
-
 // A recorder of user actions that is recording.
 class EditorWindowRecorder : public virtual IActionRecorder
 {
@@ -64,59 +54,42 @@ public:
 // The window over a configuration with the visual-style page and a global store with
 // its own language manager (three languages from the test translations) and an extras
 // menu in German and in English.
-class EditorWindowSettingsTest : public ZelvDocEnvTest
+class EditorWindowSettingsTest : public EditorWindowEnvTest
 {
 protected:
     void SetUp() override
     {
         RegisterVisualStylePage();
-        ZelvDocEnvTest::SetUp();
+        EditorWindowEnvTest::SetUp();
         if (HasFatalFailure())
             return;
         WriteFile(Path("A/Conf/EXTRAS.MNU"),
             "[German]\r\nCount=1\r\nCaption=Werkzeuge\r\nCommand1=/bin/true\r\nCaption1=Wahr\r\n"
             "[English (United States)]\r\nCount=2\r\nCaption=Tools\r\nCommand1=/bin/true\r\n"
             "Caption1=True\r\nCommand2=/bin/false\r\nCaption2=False\r\n");
-        StartConfiguration();
-        FileFilterList();
         FLanguages.SetSettingsFile(Path("language.ini"));
         FLanguages.Initialize(QStringLiteral(OV_TESTDATA_DIR "/Common/lang"),
             QStringLiteral("Software\\Orvano\\Orvano\\11.2\\Language\\"));
         FStore = std::make_unique<TdmGlobalStore>(nullptr, Path("A/bin/Prog"), &FLanguages);
-        FModule = std::make_unique<TdmOrvanoEditor>();
-        FModule->SetFileDialogs(&FQuiet);
-        FModule->SetMessages(&FQuiet);
-        FHandler = std::make_unique<TdmCadHandler>();
+        MakeEditor();
     }
     void TearDown() override
     {
-        FWindow.reset();
-        FHandler.reset();
-        FModule.reset();
+        CloseEditor();
         FStore.reset();
         FLanguages.SetLangExt(QStringLiteral("DE")); // no translator left for other tests
-        ZelvDocEnvTest::TearDown();
+        EditorWindowEnvTest::TearDown();
         RegisterGlbCfgPageCreator(TGlbCfgPageId::VisualStyle, nullptr);
         VisualStyleSet().SetVisualStyle(ekClassic);
     }
-    void Open()
-    {
-        FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
-        FWindow->resize(1000, 900);
-        FWindow->show();
-        QCoreApplication::processEvents();
-    }
+    void Open() { OpenWindow(1000, 900); }
     QWidget *Named(const char *Name) const
     {
         return FWindow->findChild<QWidget *>(QString::fromLatin1(Name));
     }
 
     TLocOnFlyLanguageManager FLanguages;
-    EditorWindowSettingsQuiet FQuiet;
     std::unique_ptr<TdmGlobalStore> FStore;
-    std::unique_ptr<TdmOrvanoEditor> FModule;
-    std::unique_ptr<TdmCadHandler> FHandler;
-    std::unique_ptr<TOrvanoEditor> FWindow;
 };
 
 } // namespace

@@ -21,7 +21,7 @@
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
-#include "ZelvDocTestEnv.h"
+#include "EditorWindowTestKit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -38,49 +38,17 @@
 namespace
 {
 
-// Messages and file dialogs answered without a window: the tests must never block.
-class EditorWindowQuietDialogs : public virtual IEditorFileDialogs, public virtual IEditorMessages
-{
-public:
-    bool LoadZelvDoc(const QString &, QString &) override { return false; }
-    bool SaveZelvDoc(const QString &, QString &) override { return false; }
-    bool InsertZelvDoc(QStringList &) override { return false; }
-    void ShowMessage(const QString &Text) override { Messages << Text; }
-    TEditorAnswer AskYesNoCancel(const QString &) override { return TEditorAnswer::No; }
-    QStringList Messages;
-};
-
-class EditorWindowTest : public ZelvDocEnvTest
+class EditorWindowTest : public EditorWindowEnvTest
 {
 protected:
     void SetUp() override
     {
-        ZelvDocEnvTest::SetUp();
+        EditorWindowEnvTest::SetUp();
         if (HasFatalFailure())
             return;
-        StartConfiguration();
-        FileFilterList();
-        FModule = std::make_unique<TdmOrvanoEditor>();
-        FModule->SetFileDialogs(&FQuiet);
-        FModule->SetMessages(&FQuiet);
-        FHandler = std::make_unique<TdmCadHandler>();
-        FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
-        FWindow->resize(1000, 900);
-        FWindow->show();
-        FModule->AktZelvDoc()->ItemPlatte()->SetSize(600, 400, 19);
+        ShowBoard(1000, 900, 600, 400);
         QCoreApplication::processEvents();
     }
-    void TearDown() override
-    {
-        FWindow.reset();
-        FHandler.reset();
-        FModule.reset();
-        ZelvDocEnvTest::TearDown();
-    }
-    EditorWindowQuietDialogs FQuiet;
-    std::unique_ptr<TdmOrvanoEditor> FModule;
-    std::unique_ptr<TdmCadHandler> FHandler;
-    std::unique_ptr<TOrvanoEditor> FWindow;
 };
 
 } // namespace

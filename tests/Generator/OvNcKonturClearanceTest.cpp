@@ -8,10 +8,8 @@
 #include "Generator/OvNcKonturData.h"
 #include "Generator/OvNcKonturElements.h"
 #include "NcCorrectedPath.h"
-#include "Postprocessors/PpValmor.h"
+#include "SampleRouterPost.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -200,38 +198,11 @@ std::unique_ptr<TNC_KN> Kontur(
 // The program of one contour on the sample machine with a 10 mm cutter.
 QStringList KonturProgram(std::unique_ptr<TNC_KN> K, bool Smooth, bool Direct)
 {
-    QTemporaryDir dir;
-    EXPECT_TRUE(QFile::copy(QStringLiteral(OV_TESTDATA_DIR "/sample/config/Sample.INI"),
-        dir.filePath(QStringLiteral("Sample.INI"))));
-    TPpValmor mp;
-    mp.Setup(QStringLiteral("M"), QStringLiteral("SPF"), QStringLiteral("Sample"),
-        QStringLiteral("."), TNcFolders { dir.path(), QString(), dir.path() });
+    TSampleRouterPost post(2 * cR);
+    EXPECT_TRUE(post.Copied);
+    TPpValmor &mp = post.Pp;
     mp.Options().SmoothKonturHandler = Smooth;
     mp.Caps().DirectCorrect = Direct;
-    mp.Config().SetEdgeCount(1);
-    TEdgeRec edge;
-    edge.EdgeId = 1;
-    edge.Enabled = true;
-    mp.Config().SetEdge(1, edge);
-    TToolRec tool;
-    tool.Identifier = QStringLiteral("FR_04");
-    tool.ToolClass = 1;
-    tool.HeadNr = 2;
-    tool.WerkzeugNr = 104;
-    tool.SchneidenNr = 1;
-    tool.MagazinNr = 1;
-    tool.XAxis = tool.YAxis = tool.ZAxis = 1;
-    tool.Durchmesser = 2 * cR;
-    tool.Drehzahl = 18000;
-    tool.Vorschub = 6;
-    tool.Transmission = 1;
-    mp.Config().SetToolCount(1);
-    mp.Config().SetTool(1, tool);
-    TWorkPieceData board;
-    board.Anschlag = 1;
-    board.Dim = { 300, 200, 19 };
-    mp.SetWorkPieceCount(1);
-    mp.SetWorkPiece(0, &board);
     TRefList objects;
     objects.Append(std::move(K));
     // Every contour the item's paths become (the generation's pass over the list).

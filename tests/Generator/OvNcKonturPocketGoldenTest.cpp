@@ -4,12 +4,11 @@
 // program that differs into DIR.
 
 #include "Generator/OvNcKonturData.h"
-#include "Postprocessors/PpValmor.h"
+#include "SampleRouterPost.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,37 +20,10 @@ namespace
 // post-processor with the sample options and compares the program with the golden file.
 void NcPocketGolden(const QString &Name, const std::function<std::unique_ptr<TNC_KN>()> &Build)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(OV_TESTDATA_DIR "/sample/config/Sample.INI"), dir.filePath(QStringLiteral("Sample.INI"))));
-    TPpValmor mp;
-    mp.Setup(QStringLiteral("M"), QStringLiteral("SPF"), QStringLiteral("Sample"), QStringLiteral("."),
-        TNcFolders { dir.path(), QString(), dir.path() });
-    mp.Config().SetEdgeCount(1);
-    TEdgeRec edge;
-    edge.EdgeId = 1;
-    edge.Enabled = true;
-    mp.Config().SetEdge(1, edge);
-    TToolRec tool;
-    tool.Identifier = QStringLiteral("FR_04");
-    tool.Description = QStringLiteral("Spiralfraeser Z2 10");
-    tool.ToolClass = 1;
-    tool.HeadNr = 2;
-    tool.WerkzeugNr = 104;
-    tool.SchneidenNr = 1;
-    tool.MagazinNr = 1;
-    tool.XAxis = tool.YAxis = tool.ZAxis = 1;
-    tool.Durchmesser = 10;
-    tool.Drehzahl = 18000;
-    tool.Vorschub = 6;
-    tool.Transmission = 1;
-    mp.Config().SetToolCount(1);
-    mp.Config().SetTool(1, tool);
-    TWorkPieceData board;
-    board.Anschlag = 1;
-    board.Dim = { 300, 200, 19 };
-    mp.SetWorkPieceCount(1);
-    mp.SetWorkPiece(0, &board);
+    TSampleRouterPost post(10, QStringLiteral("Spiralfraeser Z2 10"));
+    ASSERT_TRUE(post.Dir.isValid());
+    ASSERT_TRUE(post.Copied);
+    TPpValmor &mp = post.Pp;
 
     TRefList objects;
     std::unique_ptr<TNC_KN> k = Build();

@@ -10,7 +10,7 @@
 #include "Joblist/EkTimerPool.h"
 #include "Joblist/OvBarcode.h"
 #include "Joblist/OvJobControlling.h"
-#include "JoblistTestEnv.h"
+#include "LinkRoadEnvTest.h"
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 #include "MachineConfig/Types/OvCfgToolInterfaces.h"
 #include "MachineConfig/Types/OvToolLoader.h"
@@ -29,7 +29,7 @@
 
 namespace
 {
-class ControlLinkRoadTest : public JoblistEnvTest
+class ControlLinkRoadTest : public LinkRoadEnvTest
 {
 protected:
     void SetUp() override
@@ -59,41 +59,15 @@ protected:
     }
     void BeforeJoblistGoes() override
     {
-        FBarcode.reset();
-        FConsoles.reset();
-        FValmorOpc.reset();
-        FOpc.reset();
-        FValmor.reset();
+        LinkRoadEnvTest::BeforeJoblistGoes();
         FFitting.Clear();
     }
 
-    std::unique_ptr<TMachine> SampleMachine()
-    {
-        TMachineDesc desc(QStringLiteral("Orvano Sample 2T"), 16, QStringLiteral("."), QStringLiteral("spf"));
-        return TMachineRegister::CreateMachine(&desc);
-    }
-
-    QDBusMessage TestControl(const QString &Method, const QVariantList &Args = {})
-    {
-        QDBusMessage call = QDBusMessage::createMethodCall(OvDBus::ControlSimName(), OvDBus::ControlSimPath(),
-                                                           OvDBus::TestControlInterface(), Method);
-        call.setArguments(Args);
-        return Client.call(call);
-    }
-    QStringList Journal()
-    {
-        const QDBusMessage reply = TestControl("GetJournal");
-        return reply.arguments().isEmpty() ? QStringList() : reply.arguments().front().toStringList();
-    }
+    QDBusConnection ControlBus() override { return Client; }
     QString ControlVariable(const QString &Address)
     {
         const QDBusMessage reply = TestControl("GetVariable", {Address});
         return reply.arguments().isEmpty() ? QString() : reply.arguments().front().toString().trimmed();
-    }
-    QByteArray ControlFile(const QString &Storage, const QString &Name)
-    {
-        const QDBusMessage reply = TestControl("GetFile", {Storage, Name});
-        return reply.arguments().isEmpty() ? QByteArray() : reply.arguments().front().toByteArray();
     }
     static void WriteFile(const QString &Name, const QByteArray &Bytes)
     {
@@ -102,25 +76,10 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(Bytes);
     }
-    // The table-state words as the PLC sets them.
-    void SetTableState(const QString &Words)
-    {
-        TestControl("SetVariable", {QStringLiteral("/PLC/DataBlock/Word-Fast[c62,0,#7]"), Words});
-    }
-
     TTestBus Bus;
     QDBusConnection Client {Bus.Connect()};
     QDBusConnection MainBus {Bus.Connect()};
     QString Root;
-    TTableControl FTables;
-    TTimerPool FPool;
-    std::unique_ptr<TdmSinumerik> FState;
-    TdmAxisData FAxes;
-    std::unique_ptr<TdmSinumerikOPC> FOpc;
-    std::unique_ptr<TdmValmor> FValmor;
-    std::unique_ptr<TdmValmorOPC> FValmorOpc;
-    std::unique_ptr<TdmConsoleOPC> FConsoles;
-    std::unique_ptr<TBarcodeHandler> FBarcode;
     TToolSyncFitting FFitting;
 };
 } // namespace
@@ -140,11 +99,7 @@ TEST_F(ControlLinkRoadTest, ABarcodeEndsInATransferredReleasedFinishedJob)
     FOpc = std::make_unique<TdmSinumerikOPC>(settings, *FState, FAxes, MainBus);
     FOpc->OnError = report;
     // The base-frame writer follows the machine handler's machine by itself.
-    TJoblistOwner::TOptions options;
-    options.MachineFactory = [this] { return SampleMachine(); };
-    FValmor = std::make_unique<TdmValmor>(FTables, Joblist(), FPool, options);
-    FValmor->OnMessage = report;
-    FValmor->Production().SetMachine(Machine());
+    MakeValmor(report);
     FValmorOpc = std::make_unique<TdmValmorOPC>(settings.Client, *FValmor, FState.get(), MainBus);
     FValmorOpc->OnError = report;
     // The tools' operating data: a drill carries three values, which go to the control

@@ -17,7 +17,7 @@
 #include "Joblist/OvBarcode.h"
 #include "Joblist/OvJobControlling.h"
 #include "JoblistPty.h"
-#include "JoblistTestEnv.h"
+#include "LinkRoadEnvTest.h"
 #include "MachineConfig/Types/OvToolLoader.h"
 #include "MachineSpecific/Sinumerik/DConsoleOPC.h"
 #include "MachineSpecific/Sinumerik/DSinumerikOPC.h"
@@ -35,7 +35,7 @@ namespace
 {
 const QString cSampleSettings = QStringLiteral(OV_TESTDATA_DIR "/../Apps/OvValmor/Sample.OPC");
 
-class ProductionRoadTest : public JoblistEnvTest
+class ProductionRoadTest : public LinkRoadEnvTest
 {
 protected:
     void SetUp() override
@@ -71,51 +71,19 @@ protected:
     void BeforeJoblistGoes() override
     {
         FSerial.reset();
-        FBarcode.reset();
-        FConsoles.reset();
-        FValmorOpc.reset();
-        FOpc.reset();
-        FValmor.reset();
+        LinkRoadEnvTest::BeforeJoblistGoes();
     }
 
-    static QDBusMessage TestControl(const QString &Method, const QVariantList &Args = {})
-    {
-        QDBusMessage call = QDBusMessage::createMethodCall(OvDBus::ControlSimName(), OvDBus::ControlSimPath(),
-                                                           OvDBus::TestControlInterface(), Method);
-        call.setArguments(Args);
-        return QDBusConnection::sessionBus().call(call, QDBus::Block, 20000);
-    }
-    static QStringList Journal()
-    {
-        const QDBusMessage reply = TestControl("GetJournal");
-        return reply.arguments().isEmpty() ? QStringList() : reply.arguments().front().toStringList();
-    }
-    static QStringList ControlValues(const QString &Address)
+    // run-dev's simulated control is on the session bus.
+    QDBusConnection ControlBus() override { return QDBusConnection::sessionBus(); }
+    int ControlTimeout() const override { return 20000; }
+    QStringList ControlValues(const QString &Address)
     {
         const QDBusMessage reply = TestControl("GetVariable", {Address});
         return reply.arguments().isEmpty() ? QStringList()
                                            : reply.arguments().front().toString().trimmed().split(QLatin1Char('\n'));
     }
-    static QByteArray ControlFile(const QString &Storage, const QString &Name)
-    {
-        const QDBusMessage reply = TestControl("GetFile", {Storage, Name});
-        return reply.arguments().isEmpty() ? QByteArray() : reply.arguments().front().toByteArray();
-    }
-    static void SetTableState(const QString &Words)
-    {
-        TestControl("SetVariable", {QStringLiteral("/PLC/DataBlock/Word-Fast[c62,0,#7]"), Words});
-    }
-
     TMmcFolders FOldFolders;
-    TTableControl FTables;
-    TTimerPool FPool;
-    std::unique_ptr<TdmSinumerik> FState;
-    TdmAxisData FAxes;
-    std::unique_ptr<TdmSinumerikOPC> FOpc;
-    std::unique_ptr<TdmValmor> FValmor;
-    std::unique_ptr<TdmValmorOPC> FValmorOpc;
-    std::unique_ptr<TdmConsoleOPC> FConsoles;
-    std::unique_ptr<TBarcodeHandler> FBarcode;
     std::unique_ptr<TBarcodeSerial> FSerial;
 };
 } // namespace
@@ -134,14 +102,7 @@ TEST_F(ProductionRoadTest, AScanEndsInAReleasedRunThatIsCountedDownAndCleared)
     FOpc->OnError = report;
     FOpc->ToolSync().SetTableControl(&FTables);
     FOpc->ToolSync().SaveMachine = [] {};
-    TJoblistOwner::TOptions options;
-    options.MachineFactory = []() -> std::unique_ptr<TMachine> {
-        TMachineDesc desc(QStringLiteral("Orvano Sample 2T"), 16, QStringLiteral("."), QStringLiteral("spf"));
-        return TMachineRegister::CreateMachine(&desc);
-    };
-    FValmor = std::make_unique<TdmValmor>(FTables, Joblist(), FPool, options);
-    FValmor->OnMessage = report;
-    FValmor->Production().SetMachine(Machine());
+    MakeValmor(report);
     FValmorOpc = std::make_unique<TdmValmorOPC>(TOpcClientSettings::Read(shipped), *FValmor, FState.get());
     FValmorOpc->OnError = report;
     FConsoles = std::make_unique<TdmConsoleOPC>(TConsoleOpcSettings::Read(shipped));

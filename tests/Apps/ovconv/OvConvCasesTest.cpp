@@ -4,10 +4,11 @@
 // through DXF, XML and MPR and back with the same evaluated geometry, or with a message
 // naming what the format cannot carry.
 
+#include "OvToolRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -20,32 +21,16 @@ namespace
 QString RunGeometry(const QString &In, const QTemporaryDir &Dir, QString *Err)
 {
     const QString ldf = Dir.filePath(QFileInfo(In).fileName() + QStringLiteral(".ldf"));
-    QProcess conv;
-    conv.start(QStringLiteral(OVCONV_EXE), { In, ldf });
-    EXPECT_TRUE(conv.waitForFinished(60000));
-    *Err = QString::fromUtf8(conv.readAllStandardError());
-    EXPECT_EQ(conv.exitCode(), 0) << Err->toStdString();
-    QProcess geom;
-    geom.start(QStringLiteral(LDFGEOM_EXE), { ldf });
-    EXPECT_TRUE(geom.waitForFinished(60000));
-    EXPECT_EQ(geom.exitCode(), 0) << geom.readAllStandardError().toStdString();
-    return QString::fromUtf8(geom.readAllStandardOutput());
+    const TToolRun conv = RunTool(OVCONV_EXE, { In, ldf });
+    *Err = conv.Err;
+    EXPECT_EQ(conv.Code, 0) << Err->toStdString();
+    const TToolRun geom = RunTool(LDFGEOM_EXE, { ldf });
+    EXPECT_EQ(geom.Code, 0) << geom.Err.toStdString();
+    return geom.Out;
 }
 
-struct TToolRun {
-    int Code = -1;
-    QString Out;
-    QString Err;
-};
-
-TToolRun RunTool(const char *Exe, const QStringList &Args)
-{
-    QProcess p;
-    p.start(QString::fromLocal8Bit(Exe), Args);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-             QString::fromUtf8(p.readAllStandardError()) };
-}
+// The conversions of the whole sample documents take their time in a sanitized build.
+constexpr int cLongRun = 120000;
 
 // One primitive of ldfgeom's output: its text without item class, number, element and
 // mirror index (a format may split or merge items), and its numbers apart.
@@ -59,7 +44,7 @@ std::vector<TShape> Shapes(const QString &Ldf)
 {
     static const QRegularExpression item(QStringLiteral("TItem[A-Za-z0-9]+ #[0-9]+ | Nr [0-9]+| Index [0-9]+"));
     static const QRegularExpression number(QStringLiteral("-?[0-9]+(\\.[0-9]+)?(e[-+]?[0-9]+)?"));
-    const TToolRun geom = RunTool(LDFGEOM_EXE, { Ldf });
+    const TToolRun geom = RunTool(LDFGEOM_EXE, { Ldf }, cLongRun);
     EXPECT_EQ(geom.Code, 0) << Ldf.toStdString() << geom.Err.toStdString();
     std::vector<TShape> shapes;
     for (const QString &l : geom.Out.split(u'\n', Qt::SkipEmptyParts)) {
@@ -117,10 +102,10 @@ TEST(OvConvCases, SamplesThroughEachFormatAndBackKeepTheirGeometry)
         for (const char *ext : { "dxf", "OvLdx", "mpr" }) {
             SCOPED_TRACE(QStringLiteral("%1 through %2").arg(name, QLatin1String(ext)).toStdString());
             const QString foreign = dir.filePath(name + u'.' + QLatin1String(ext));
-            const TToolRun out = RunTool(OVCONV_EXE, { original, foreign });
+            const TToolRun out = RunTool(OVCONV_EXE, { original, foreign }, cLongRun);
             ASSERT_EQ(out.Code, 0) << out.Err.toStdString();
             const QString back = foreign + QStringLiteral(".ldf");
-            const TToolRun in = RunTool(OVCONV_EXE, { foreign, back });
+            const TToolRun in = RunTool(OVCONV_EXE, { foreign, back }, cLongRun);
             ASSERT_EQ(in.Code, 0) << in.Err.toStdString();
             const std::vector<TShape> after = Shapes(back);
             // Nothing comes back that was not there, nor moves.
@@ -145,14 +130,14 @@ TEST(OvConvCases, ADrawingsContourGoesThroughMprAtItsDepth)
     const QString ldf = dir.filePath(QStringLiteral("d.ldf"));
     const QString mpr = dir.filePath(QStringLiteral("d.mpr"));
     const QString back = dir.filePath(QStringLiteral("back.ldf"));
-    ASSERT_EQ(RunTool(OVCONV_EXE, { drawing, ldf }).Code, 0);
-    const TToolRun out = RunTool(OVCONV_EXE, { ldf, mpr });
+    ASSERT_EQ(RunTool(OVCONV_EXE, { drawing, ldf }, cLongRun).Code, 0);
+    const TToolRun out = RunTool(OVCONV_EXE, { ldf, mpr }, cLongRun);
     ASSERT_EQ(out.Code, 0) << out.Err.toStdString();
     EXPECT_EQ(out.Err, QString());
     QFile f(mpr);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("ZA=\"5\"\r\n"));
-    ASSERT_EQ(RunTool(OVCONV_EXE, { mpr, back }).Code, 0);
+    ASSERT_EQ(RunTool(OVCONV_EXE, { mpr, back }, cLongRun).Code, 0);
     const std::vector<TShape> before = Shapes(ldf), after = Shapes(back);
     EXPECT_EQ(Missing(before, after), QString());
     EXPECT_EQ(Missing(after, before), QString());

@@ -1,33 +1,19 @@
 // ovconv as a user runs it: the samples through the formats, the summary line, omissions,
 // exit codes and messages naming the file.
 
+#include "OvToolRun.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace
 {
 
-struct TConvRun {
-    int Code = -1;
-    QString Out;
-    QString Err;
-};
-
-TConvRun RunConv(const QString &Exe, const QStringList &Args)
+TToolRun Conv(const QStringList &Args)
 {
-    QProcess p;
-    p.start(Exe, Args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-        QString::fromUtf8(p.readAllStandardError()) };
-}
-
-TConvRun Conv(const QStringList &Args)
-{
-    return RunConv(QStringLiteral(OVCONV_EXE), Args);
+    return RunTool(QStringLiteral(OVCONV_EXE), Args);
 }
 
 QString LastLine(const QString &Text)
@@ -42,7 +28,7 @@ const QString Samples = QStringLiteral(OV_TESTDATA_DIR "/sample/documents");
 
 TEST(OvConvTool, HelpAndUsageErrors)
 {
-    const TConvRun help = Conv({ "--help" });
+    const TToolRun help = Conv({ "--help" });
     EXPECT_EQ(help.Code, 0);
     EXPECT_TRUE(help.Out.contains("--dialect"));
     EXPECT_EQ(Conv({}).Code, 2);
@@ -57,13 +43,13 @@ TEST(OvConvTool, SamplesThroughDxfAndBack)
     QTemporaryDir dir;
     for (const QString &name : QDir(Samples).entryList({ "*.ldf" }, QDir::Files)) {
         const QString dxf = dir.filePath(name + ".dxf");
-        const TConvRun out = Conv({ Samples + "/" + name, dxf });
+        const TToolRun out = Conv({ Samples + "/" + name, dxf });
         ASSERT_EQ(out.Code, 0) << name.toStdString() << out.Err.toStdString();
         EXPECT_TRUE(LastLine(out.Out).startsWith("items=")) << out.Out.toStdString();
-        const TConvRun back = Conv({ "--use-blocks", dxf, dir.filePath(name) });
+        const TToolRun back = Conv({ "--use-blocks", dxf, dir.filePath(name) });
         ASSERT_EQ(back.Code, 0) << name.toStdString() << back.Err.toStdString();
         EXPECT_TRUE(LastLine(back.Out).endsWith("omitted=0"));
-        const TConvRun info = RunConv(QStringLiteral(LDFINFO_EXE), { dir.filePath(name) });
+        const TToolRun info = RunTool(QStringLiteral(LDFINFO_EXE), { dir.filePath(name) });
         EXPECT_EQ(info.Code, 0) << name.toStdString();
     }
 }
@@ -73,12 +59,12 @@ TEST(OvConvTool, SamplesThroughXmlAndBack)
     QTemporaryDir dir;
     for (const QString &name : QDir(Samples).entryList({ "*.ldf" }, QDir::Files)) {
         const QString xml = dir.filePath(name + ".OvLdx");
-        const TConvRun out = Conv({ Samples + "/" + name, xml });
+        const TToolRun out = Conv({ Samples + "/" + name, xml });
         ASSERT_EQ(out.Code, 0) << name.toStdString() << out.Err.toStdString();
-        const TConvRun back = Conv({ xml, dir.filePath(name) });
+        const TToolRun back = Conv({ xml, dir.filePath(name) });
         ASSERT_EQ(back.Code, 0) << name.toStdString() << back.Err.toStdString();
-        const TConvRun a = RunConv(QStringLiteral(LDFINFO_EXE), { Samples + "/" + name });
-        const TConvRun b = RunConv(QStringLiteral(LDFINFO_EXE), { dir.filePath(name) });
+        const TToolRun a = RunTool(QStringLiteral(LDFINFO_EXE), { Samples + "/" + name });
+        const TToolRun b = RunTool(QStringLiteral(LDFINFO_EXE), { dir.filePath(name) });
         // Only the polyline is lost on the way.
         if (!out.Err.contains(QStringLiteral("TItemPolyline"))) {
             EXPECT_EQ(a.Out.count(u'\n'), b.Out.count(u'\n')) << name.toStdString();
@@ -89,7 +75,7 @@ TEST(OvConvTool, SamplesThroughXmlAndBack)
 TEST(OvConvTool, OmittedItemsAreListed)
 {
     QTemporaryDir dir;
-    const TConvRun out = Conv({ Samples + "/Aufspannung.ldf", dir.filePath("a.dxf") });
+    const TToolRun out = Conv({ Samples + "/Aufspannung.ldf", dir.filePath("a.dxf") });
     ASSERT_EQ(out.Code, 0);
     EXPECT_TRUE(out.Err.contains(QStringLiteral("omitted: TItemTraverse \"")));
     // The drilling in the tilted plane would be read back on a face elsewhere.
@@ -105,20 +91,20 @@ TEST(OvConvTool, FilesThatCannotBeReadOrWritten)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nx\n0\nENDSEC\n0\nEOF\n");
     f.close();
-    const TConvRun r = Conv({ bad, dir.filePath("o.ldf") });
+    const TToolRun r = Conv({ bad, dir.filePath("o.ldf") });
     EXPECT_EQ(r.Code, 1);
     EXPECT_TRUE(r.Err.contains(bad));
     EXPECT_TRUE(r.Err.contains("8"));
-    const TConvRun missing = Conv({ dir.filePath("none.dxf"), dir.filePath("o.ldf") });
+    const TToolRun missing = Conv({ dir.filePath("none.dxf"), dir.filePath("o.ldf") });
     EXPECT_EQ(missing.Code, 1);
     EXPECT_TRUE(missing.Err.contains("none.dxf"));
-    const TConvRun unknown = Conv({ Samples + "/Regal.ldf", dir.filePath("o.xyz") });
+    const TToolRun unknown = Conv({ Samples + "/Regal.ldf", dir.filePath("o.xyz") });
     EXPECT_EQ(unknown.Code, 1);
     EXPECT_TRUE(unknown.Err.contains("o.xyz"));
     QFile blocker(dir.filePath("file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const TConvRun blocked = Conv({ Samples + "/Regal.ldf", dir.filePath("file/o.dxf") });
+    const TToolRun blocked = Conv({ Samples + "/Regal.ldf", dir.filePath("file/o.dxf") });
     EXPECT_EQ(blocked.Code, 1);
     EXPECT_TRUE(blocked.Err.contains("o.dxf") || blocked.Err.contains("file"));
 }

@@ -3,9 +3,10 @@
 // programs whose positions and times were worked out by hand, and every golden program
 // of the generator, which must find its tools and run with radius correction.
 
+#include "OvToolRun.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -63,14 +64,8 @@ protected:
 
     TSimRun Moves(const QString &Ini, const QString &Program)
     {
-        QProcess process;
-        process.start(QStringLiteral(OVSIM_PATH), { QStringLiteral("--ini"), Ini, QStringLiteral("moves"), Program });
-        EXPECT_TRUE(process.waitForFinished(120000));
-        TSimRun run;
-        run.ExitCode = process.exitCode();
-        run.Moves = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        run.Err = QString::fromUtf8(process.readAllStandardError());
-        return run;
+        const TToolRun r = RunTool(OVSIM_PATH, { QStringLiteral("--ini"), Ini, QStringLiteral("moves"), Program }, 120000);
+        return { r.Code, r.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), r.Err };
     }
 
     QString WriteProgram(const QString &Name, const QByteArray &Text)

@@ -3,30 +3,18 @@
 // small installation of one machine description whose post-processor INI names the
 // definition files.
 
-#include <QProcess>
+#include "OvToolRun.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace
 {
 
-struct TOvSimResult {
-    int ExitCode = -1;
-    QString Out;
-    QString Err;
-};
-
 class TOvSimTool : public ::testing::Test
 {
 protected:
-    TOvSimResult Run(const QStringList &Arguments)
-    {
-        QProcess process;
-        process.start(QStringLiteral(OVSIM_PATH), Arguments);
-        EXPECT_TRUE(process.waitForFinished(60000));
-        return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                 QString::fromUtf8(process.readAllStandardError()) };
-    }
+    TToolRun Run(const QStringList &Arguments) { return RunTool(OVSIM_PATH, Arguments); }
 
     QString Write(const QString &Name, const QByteArray &Text)
     {
@@ -60,8 +48,8 @@ TEST_F(TOvSimTool, MovesListsEveryInterpolationWithItsTimeAndEnd)
 {
     const QString ini = Installation();
     const QString prog = Write(QStringLiteral("p.mpf"), OvSimToolProgram);
-    const TOvSimResult result = Run({ QStringLiteral("--ini"), ini, QStringLiteral("moves"), prog });
-    ASSERT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+    const TToolRun result = Run({ QStringLiteral("--ini"), ini, QStringLiteral("moves"), prog });
+    ASSERT_EQ(result.Code, 0) << result.Err.toStdString();
     const QStringList lines = result.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_TRUE(lines.contains(QStringLiteral("2 G0 600.000 600.000 0.000 0.000"))) << result.Out.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("3 G1 1000.000 700.000 0.000 0.000"))) << result.Out.toStdString();
@@ -80,20 +68,20 @@ TEST_F(TOvSimTool, PlayStopsAtBreakpointsAndEndsAtTheProgramsTime)
     const QString ini = Installation();
     const QString prog = Write(QStringLiteral("p.mpf"), OvSimToolProgram);
     // A tick far longer than the rapid: the time past the breakpoint is not played.
-    const TOvSimResult played = Run({ QStringLiteral("--ini"), ini, QStringLiteral("play"), prog, QStringLiteral("--break"),
+    const TToolRun played = Run({ QStringLiteral("--ini"), ini, QStringLiteral("play"), prog, QStringLiteral("--break"),
                                       QStringLiteral("3,4"), QStringLiteral("--tick"), QStringLiteral("1000") });
-    ASSERT_EQ(played.ExitCode, 0) << played.Err.toStdString();
+    ASSERT_EQ(played.Code, 0) << played.Err.toStdString();
     EXPECT_EQ(played.Out.toStdString(), std::string("stop 3 600.000 600.000 0.000 0.000\n"
                                          "stop 4 1600.000 700.000 0.000 0.000\n"
                                          "end 5 3170.796 800.000 100.000 0.000\n"));
 
-    const TOvSimResult fast = Run({ QStringLiteral("--ini"), ini, QStringLiteral("play"), prog, QStringLiteral("--factor"),
+    const TToolRun fast = Run({ QStringLiteral("--ini"), ini, QStringLiteral("play"), prog, QStringLiteral("--factor"),
                                     QStringLiteral("2.5") });
     EXPECT_EQ(fast.Out.toStdString(), std::string("end 5 3170.796 800.000 100.000 0.000\n"));
 
-    const TOvSimResult runTo = Run({ QStringLiteral("--ini"), ini, QStringLiteral("play"), prog, QStringLiteral("--run-to"),
+    const TToolRun runTo = Run({ QStringLiteral("--ini"), ini, QStringLiteral("play"), prog, QStringLiteral("--run-to"),
                                      QStringLiteral("3"), QStringLiteral("--break"), QStringLiteral("2") });
-    EXPECT_EQ(runTo.ExitCode, 0);
+    EXPECT_EQ(runTo.Code, 0);
     EXPECT_EQ(runTo.Out.toStdString(), std::string("stop 3 600.000 600.000 0.000 0.000\n"));
 }
 
@@ -111,8 +99,8 @@ TEST_F(TOvSimTool, CompileAndRunErrorsNameProgramAndLine)
     for (const TCase &c : cases) {
         const QString prog = Write(QStringLiteral("e.mpf"), c.Program);
         for (const char *command : { "moves", "play" }) {
-            const TOvSimResult result = Run({ QStringLiteral("--ini"), ini, QLatin1String(command), prog });
-            EXPECT_EQ(result.ExitCode, 1) << command;
+            const TToolRun result = Run({ QStringLiteral("--ini"), ini, QLatin1String(command), prog });
+            EXPECT_EQ(result.Code, 1) << command;
             EXPECT_TRUE(result.Out.isEmpty()) << result.Out.toStdString();
             EXPECT_TRUE(result.Err.startsWith(prog + QStringLiteral(": "))) << result.Err.toStdString();
             EXPECT_TRUE(result.Err.contains(c.Error)) << result.Err.toStdString();
@@ -124,12 +112,12 @@ TEST_F(TOvSimTool, SettingsAndPlayOptionsAreChecked)
 {
     const QString ini = Installation();
     const QString prog = Write(QStringLiteral("p.mpf"), OvSimToolProgram);
-    const TOvSimResult unknown = Run({ QStringLiteral("--ini"), ini, QStringLiteral("--machine"), QStringLiteral("M2"),
+    const TToolRun unknown = Run({ QStringLiteral("--ini"), ini, QStringLiteral("--machine"), QStringLiteral("M2"),
                                        QStringLiteral("moves"), prog });
-    EXPECT_EQ(unknown.ExitCode, 2);
+    EXPECT_EQ(unknown.Code, 2);
     EXPECT_TRUE(unknown.Err.contains(QLatin1String("M2"))) << unknown.Err.toStdString();
-    const TOvSimResult missing = Run({ QStringLiteral("--ini"), Dir.filePath(QStringLiteral("none.ini")), QStringLiteral("moves"), prog });
-    EXPECT_EQ(missing.ExitCode, 2);
+    const TToolRun missing = Run({ QStringLiteral("--ini"), Dir.filePath(QStringLiteral("none.ini")), QStringLiteral("moves"), prog });
+    EXPECT_EQ(missing.Code, 2);
     EXPECT_TRUE(missing.Err.contains(QLatin1String("none.ini"))) << missing.Err.toStdString();
     const QStringList wrong[] = {
         { QStringLiteral("moves"), prog, QStringLiteral("--tick"), QStringLiteral("20") },
@@ -139,16 +127,16 @@ TEST_F(TOvSimTool, SettingsAndPlayOptionsAreChecked)
         { QStringLiteral("play"), prog, QStringLiteral("--run-to") },
     };
     for (const QStringList &arguments : wrong)
-        EXPECT_EQ(Run(arguments).ExitCode, 2) << arguments.join(' ').toStdString();
-    EXPECT_EQ(Run({ QStringLiteral("--ini"), ini, QStringLiteral("--machine"), QStringLiteral("m1"), QStringLiteral("moves"), prog }).ExitCode, 0)
+        EXPECT_EQ(Run(arguments).Code, 2) << arguments.join(' ').toStdString();
+    EXPECT_EQ(Run({ QStringLiteral("--ini"), ini, QStringLiteral("--machine"), QStringLiteral("m1"), QStringLiteral("moves"), prog }).Code, 0)
         << "machine names are matched without case";
 }
 
 TEST_F(TOvSimTool, PrintsOneScriptLinePerNcLineWhateverTheLineBreaks)
 {
     const QString prog = Write(QStringLiteral("prog.mpf"), "%MAIN\r\nG0 X0\nCYCLE81(10,,2)\rM30");
-    const TOvSimResult result = Run({ QStringLiteral("script"), prog });
-    EXPECT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+    const TToolRun result = Run({ QStringLiteral("script"), prog });
+    EXPECT_EQ(result.Code, 0) << result.Err.toStdString();
     EXPECT_EQ(result.Out, QStringLiteral("  SrcLineNr := 1;\n"
                                          "  SrcLineNr := 2; G:=0; X:=0; Execute;\n"
                                          "  SrcLineNr := 3; CYCLE81(10,Unassigned,2);\n"
@@ -159,22 +147,22 @@ TEST_F(TOvSimTool, PrintsOneScriptLinePerNcLineWhateverTheLineBreaks)
 TEST_F(TOvSimTool, ParseErrorNamesProgramAndLine)
 {
     const QString prog = Write(QStringLiteral("bad.mpf"), "G0 X0\nR1=R2-5\nG0 X1\n");
-    const TOvSimResult result = Run({ QStringLiteral("--machine"), QStringLiteral("M1"), QStringLiteral("script"), prog });
-    EXPECT_EQ(result.ExitCode, 1);
+    const TToolRun result = Run({ QStringLiteral("--machine"), QStringLiteral("M1"), QStringLiteral("script"), prog });
+    EXPECT_EQ(result.Code, 1);
     EXPECT_EQ(result.Out, QStringLiteral("  SrcLineNr := 1; G:=0; X:=0; Execute;\n"));
     EXPECT_TRUE(result.Err.startsWith(prog + QStringLiteral(": Line 2 - Syntax error: '"))) << result.Err.toStdString();
 }
 
 TEST_F(TOvSimTool, UsageAndUnreadableFiles)
 {
-    const TOvSimResult help = Run({ QStringLiteral("--help") });
-    EXPECT_EQ(help.ExitCode, 0);
+    const TToolRun help = Run({ QStringLiteral("--help") });
+    EXPECT_EQ(help.Code, 0);
     EXPECT_TRUE(help.Out.startsWith(QLatin1String("Usage: ovsim")));
-    EXPECT_EQ(Run({ QStringLiteral("script") }).ExitCode, 2);
-    EXPECT_EQ(Run({ QStringLiteral("--ini") }).ExitCode, 2);
-    EXPECT_EQ(Run({ QStringLiteral("frobnicate"), QStringLiteral("x.mpf") }).ExitCode, 2);
-    const TOvSimResult missing = Run({ QStringLiteral("script"), Dir.filePath(QStringLiteral("none.mpf")) });
-    EXPECT_EQ(missing.ExitCode, 2);
+    EXPECT_EQ(Run({ QStringLiteral("script") }).Code, 2);
+    EXPECT_EQ(Run({ QStringLiteral("--ini") }).Code, 2);
+    EXPECT_EQ(Run({ QStringLiteral("frobnicate"), QStringLiteral("x.mpf") }).Code, 2);
+    const TToolRun missing = Run({ QStringLiteral("script"), Dir.filePath(QStringLiteral("none.mpf")) });
+    EXPECT_EQ(missing.Code, 2);
     EXPECT_TRUE(missing.Err.contains(QLatin1String("none.mpf")));
 }
 

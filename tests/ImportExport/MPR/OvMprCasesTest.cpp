@@ -3,30 +3,16 @@
 // where the file puts them, worked out by hand from the file. Each is exported again
 // and read back with the same geometry.
 
+#include "OvToolRun.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace
 {
-
-struct TCaseRun {
-    int Code = -1;
-    QString Out;
-    QString Err;
-};
-
-TCaseRun RunTool(const char *Exe, const QStringList &Args)
-{
-    QProcess p;
-    p.start(QString::fromLocal8Bit(Exe), Args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-             QString::fromUtf8(p.readAllStandardError()) };
-}
 
 QString CaseFile(const char *Name)
 {
@@ -36,7 +22,7 @@ QString CaseFile(const char *Name)
 // The geometry of the items (the panel's outline and the priority labels left out).
 QStringList Geometry(const QString &Ldf)
 {
-    const TCaseRun run = RunTool(LDFGEOM_EXE, { Ldf });
+    const TToolRun run = RunTool(LDFGEOM_EXE, { Ldf });
     EXPECT_EQ(run.Code, 0) << Ldf.toStdString() << ": " << run.Err.toStdString();
     QStringList lines;
     for (const QString &l : run.Out.split(u'\n', Qt::SkipEmptyParts))
@@ -187,7 +173,7 @@ TEST(OvMprCases, ImportedGeometryIsWhereTheFilePutsIt)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.File);
         const QString ldf = dir.filePath(QString::fromLatin1(c.File) + QStringLiteral(".ldf"));
-        const TCaseRun import = RunTool(OVMPR_EXE, { QStringLiteral("import"), CaseFile(c.File), ldf });
+        const TToolRun import = RunTool(OVMPR_EXE, { QStringLiteral("import"), CaseFile(c.File), ldf });
         ASSERT_EQ(import.Code, 0) << import.Err.toStdString();
         if (*c.Message) {
             EXPECT_TRUE((import.Out + import.Err).contains(QString::fromUtf8(c.Message)))
@@ -201,7 +187,7 @@ TEST(OvMprCases, ImportedGeometryIsWhereTheFilePutsIt)
 
         // Exported and read back: the same drillings, lines and arcs in the same order.
         const QString back = dir.filePath(QString::fromLatin1(c.File) + QStringLiteral(".back.mpr"));
-        const TCaseRun exported = RunTool(OVMPR_EXE, { QStringLiteral("export"), ldf, back });
+        const TToolRun exported = RunTool(OVMPR_EXE, { QStringLiteral("export"), ldf, back });
         ASSERT_EQ(exported.Code, 0) << exported.Err.toStdString();
         QFile written(back);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));

@@ -2,28 +2,19 @@
 // vendor's programming system, files of expressions over the system variables, and
 // minimal files of other programs (BOM, LF or CR line ends, blank lines, no end line).
 
+#include "OvToolRun.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace
 {
 
-struct TMprRun {
-    int Code = -1;
-    QString Out;
-    QString Err;
-};
-
-TMprRun RunOvMpr(const QStringList &Args)
+TToolRun RunOvMpr(const QStringList &Args)
 {
-    QProcess p;
-    p.start(QStringLiteral(OVMPR_EXE), Args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-             QString::fromUtf8(p.readAllStandardError()) };
+    return RunTool(OVMPR_EXE, Args);
 }
 
 QString MprFixture(const char *Name)
@@ -60,7 +51,7 @@ TEST(OvMprTool, DumpListsTheThreeKindsOfFile)
           { "header", "item 102 TMprItemBohrVert 4", "item 109 TMprItemNuten 6" } },
     };
     for (const Case &c : cases) {
-        const TMprRun run = RunOvMpr({ QStringLiteral("dump"), MprFixture(c.File) });
+        const TToolRun run = RunOvMpr({ QStringLiteral("dump"), MprFixture(c.File) });
         EXPECT_EQ(run.Code, 0) << c.File << run.Err.toStdString();
         const QStringList out = run.Out.split(u'\n', Qt::SkipEmptyParts);
         ASSERT_FALSE(out.isEmpty()) << c.File;
@@ -75,14 +66,14 @@ TEST(OvMprTool, LineEndsAndByteOrderMarkDoNotMatter)
     QFile f(MprFixture("minimal.mpr"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QByteArray lf = f.readAll();
-    const TMprRun ref = RunOvMpr({ QStringLiteral("dump"), MprFixture("minimal.mpr") });
+    const TToolRun ref = RunOvMpr({ QStringLiteral("dump"), MprFixture("minimal.mpr") });
     QTemporaryDir dir;
     QByteArray cr = lf;
     cr.replace('\n', '\r');
     QByteArray crlfNoBom = lf.mid(3);
     crlfNoBom.replace("\n", "\r\n");
     for (const QByteArray &bytes : { cr, crlfNoBom }) {
-        const TMprRun run = RunOvMpr({ QStringLiteral("dump"), WriteMprFile(dir, QStringLiteral("m.mpr"), bytes) });
+        const TToolRun run = RunOvMpr({ QStringLiteral("dump"), WriteMprFile(dir, QStringLiteral("m.mpr"), bytes) });
         EXPECT_EQ(run.Code, 0);
         EXPECT_EQ(run.Out, ref.Out);
     }
@@ -93,17 +84,17 @@ TEST(OvMprTool, RefusedFilesNameFileAndLine)
     QTemporaryDir dir;
     const QString bad = WriteMprFile(dir, QStringLiteral("bad.mpr"),
                                      "[H\r\nVERSION=\"4.0\"\r\n\r\n]1\r\n$E0\r\n\r\n]2\r\n");
-    const TMprRun run = RunOvMpr({ QStringLiteral("dump"), bad });
+    const TToolRun run = RunOvMpr({ QStringLiteral("dump"), bad });
     EXPECT_EQ(run.Code, 1);
     EXPECT_EQ(run.Err.trimmed(), bad + QStringLiteral(":5: invalid contour element format"));
-    const TMprRun missing = RunOvMpr({ QStringLiteral("dump"), dir.filePath(QStringLiteral("no.mpr")) });
+    const TToolRun missing = RunOvMpr({ QStringLiteral("dump"), dir.filePath(QStringLiteral("no.mpr")) });
     EXPECT_EQ(missing.Code, 1);
     EXPECT_TRUE(missing.Err.contains(QStringLiteral("no.mpr")));
 }
 
 TEST(OvMprTool, HelpAndUsage)
 {
-    const TMprRun help = RunOvMpr({ QStringLiteral("--help") });
+    const TToolRun help = RunOvMpr({ QStringLiteral("--help") });
     EXPECT_EQ(help.Code, 0);
     EXPECT_TRUE(help.Out.contains(QStringLiteral("ovmpr dump IN.mpr")));
     EXPECT_EQ(RunOvMpr({ QStringLiteral("dump") }).Code, 1);
@@ -131,7 +122,7 @@ TEST(OvMprTool, ImportWritesTheWorkpieceAndListsItems)
     for (const Case &c : cases) {
         const QString out = dir.filePath(QStringLiteral("sub/%1.ldf").arg(QString::fromLatin1(c.File)));
         QDir().mkpath(dir.filePath(QStringLiteral("sub")));
-        const TMprRun run = RunOvMpr({ QStringLiteral("import"), MprFixture(c.File), out });
+        const TToolRun run = RunOvMpr({ QStringLiteral("import"), MprFixture(c.File), out });
         EXPECT_EQ(run.Code, 0) << c.File << run.Err.toStdString();
         const QStringList lines = run.Out.split(u'\n', Qt::SkipEmptyParts);
         ASSERT_FALSE(lines.isEmpty()) << c.File;
@@ -146,7 +137,7 @@ TEST(OvMprTool, ExportOfAnMprFileWritesTheModelBack)
 {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("new/folder/out.mpr"));
-    const TMprRun run = RunOvMpr({ QStringLiteral("export"), MprFixture("expressions.mpr"), out });
+    const TToolRun run = RunOvMpr({ QStringLiteral("export"), MprFixture("expressions.mpr"), out });
     EXPECT_EQ(run.Code, 0) << run.Err.toStdString();
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -154,7 +145,7 @@ TEST(OvMprTool, ExportOfAnMprFileWritesTheModelBack)
     EXPECT_TRUE(bytes.startsWith("[H\r\nVERSION=\"4.0\"\r\n"));
     EXPECT_FALSE(bytes.contains("_BSX=\"600\"")); // the system variable is not written
     EXPECT_TRUE(bytes.contains("MITTE=\"_BSX/2\"\r\n"));
-    const TMprRun again = RunOvMpr({ QStringLiteral("dump"), out });
+    const TToolRun again = RunOvMpr({ QStringLiteral("dump"), out });
     EXPECT_EQ(again.Code, 0);
     EXPECT_TRUE(again.Out.endsWith(QStringLiteral("contours=1 items=5 variables=3 skipped=0\n")));
 }
@@ -165,9 +156,9 @@ TEST(OvMprTool, ExportOfAWorkpieceGoesThroughTheFilter)
     const QString ldf = dir.filePath(QStringLiteral("vendor.ldf"));
     ASSERT_EQ(RunOvMpr({ QStringLiteral("import"), MprFixture("vendor.mpr"), ldf }).Code, 0);
     const QString out = dir.filePath(QStringLiteral("a/b/vendor.mpr"));
-    const TMprRun run = RunOvMpr({ QStringLiteral("export"), ldf, out });
+    const TToolRun run = RunOvMpr({ QStringLiteral("export"), ldf, out });
     EXPECT_EQ(run.Code, 0) << run.Err.toStdString();
-    const TMprRun dump = RunOvMpr({ QStringLiteral("dump"), out });
+    const TToolRun dump = RunOvMpr({ QStringLiteral("dump"), out });
     EXPECT_EQ(dump.Code, 0);
     EXPECT_TRUE(dump.Out.contains(QStringLiteral("item 105 TMprItemKonturFraesen")));
     EXPECT_TRUE(dump.Out.contains(QStringLiteral("item 123 TMprItemHTasc")) ||

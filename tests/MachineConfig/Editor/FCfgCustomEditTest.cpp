@@ -78,6 +78,24 @@ protected:
     TToolFileLoader Loader;
     TDrillingUnit *Unit = nullptr;
 };
+
+// While it lives, the program's frames replace the fixture's caption frame for the
+// drilling unit.
+struct TProgramEditFrames {
+    TProgramEditFrames()
+    {
+        EditFrameClassList().UnregisterEditFrameClass(&TFrCaptionEdit::staticMetaObject);
+        RegisterConfigEditFrames();
+    }
+    ~TProgramEditFrames()
+    {
+        UnregisterConfigEditFrames();
+        EditFrameClassList().RegisterEditFrameClass(&TDrillingUnit::staticMetaObject,
+                                                    &TFrCaptionEdit::staticMetaObject);
+    }
+    TProgramEditFrames(const TProgramEditFrames &) = delete;
+    TProgramEditFrames &operator=(const TProgramEditFrames &) = delete;
+};
 } // namespace
 
 TEST_F(TSampleEditFixture, CancelRestoresObjectAndFitting)
@@ -157,20 +175,7 @@ TEST(ConfigEditSnapshot, DefaultsComeBack)
 // speed and the tool's place come back.
 TEST_F(TSampleEditFixture, EditAToolAndCancel)
 {
-    // The program's frames replace the fixture's caption frame for the drilling unit.
-    struct TRegistered {
-        TRegistered()
-        {
-            EditFrameClassList().UnregisterEditFrameClass(&TFrCaptionEdit::staticMetaObject);
-            RegisterConfigEditFrames();
-        }
-        ~TRegistered()
-        {
-            UnregisterConfigEditFrames();
-            EditFrameClassList().RegisterEditFrameClass(&TDrillingUnit::staticMetaObject,
-                                                        &TFrCaptionEdit::staticMetaObject);
-        }
-    } registered;
+    const TProgramEditFrames registered;
     TAbstractTool *tool = nullptr;
     IInterface *host = nullptr;
     ForEachInTree(dynamic_cast<IInterface *>(Loader.Machine()), [&](IInterface *Obj) {
@@ -213,19 +218,7 @@ TEST_F(TSampleEditFixture, EditAToolAndCancel)
 // opens at least as large as the frame asks for, every group caption readable.
 TEST_F(TSampleEditFixture, TheDialogGrowsAroundTheMachineFrame)
 {
-    struct TRegistered {
-        TRegistered()
-        {
-            EditFrameClassList().UnregisterEditFrameClass(&TFrCaptionEdit::staticMetaObject);
-            RegisterConfigEditFrames();
-        }
-        ~TRegistered()
-        {
-            UnregisterConfigEditFrames();
-            EditFrameClassList().RegisterEditFrameClass(&TDrillingUnit::staticMetaObject,
-                                                        &TFrCaptionEdit::staticMetaObject);
-        }
-    } registered;
+    const TProgramEditFrames registered;
     TFormCfgCustomEdit dialog;
     bool checked = false;
     QTimer::singleShot(0, &dialog, [&] {

@@ -12,7 +12,7 @@
 #include "Nesting/Gui/REditorNesting.h"
 #include "Platform/OvModuleStubs.h"
 #include "ZelvDoc/OvFileFilters.h"
-#include "ZelvDocTestEnv.h"
+#include "NestingWindowEnvTest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,16 +25,6 @@
 
 namespace
 {
-
-class NestingWindowQuiet : public virtual IEditorFileDialogs, public virtual IEditorMessages
-{
-public:
-    bool LoadZelvDoc(const QString &, QString &) override { return false; }
-    bool SaveZelvDoc(const QString &, QString &) override { return false; }
-    bool InsertZelvDoc(QStringList &) override { return false; }
-    void ShowMessage(const QString &) override { }
-    TEditorAnswer AskYesNoCancel(const QString &) override { return TEditorAnswer::No; }
-};
 
 // The share of the picture's pixels that differ from its corner's colour.
 double Drawn(const QImage &Picture)
@@ -49,45 +39,17 @@ double Drawn(const QImage &Picture)
     return double(drawn) / double(qint64(Picture.width()) * Picture.height());
 }
 
-class EditorNestingWindowTest : public ZelvDocEnvTest
+class EditorNestingWindowTest : public NestingWindowEnvTest
 {
 protected:
     void SetUp() override
     {
-        ZelvDocEnvTest::SetUp();
+        NestingWindowEnvTest::SetUp();
         if (HasFatalFailure())
             return;
-        StartConfiguration();
-        InstallFileFilters();
-        FAvailable = Optimizer2DXAvailable;
-        Optimizer2DXAvailable = true;
-        // Every pane, as the program has them.
-        RegisterEditorPanes();
-        RegisterNestingEditorPane();
-        FModule = std::make_unique<TdmOrvanoEditor>();
-        FModule->SetFileDialogs(&FQuiet);
-        FModule->SetMessages(&FQuiet);
-        FHandler = std::make_unique<TdmCadHandler>();
-        FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
-        FWindow->resize(1400, 900);
-        FWindow->show();
-        QCoreApplication::processEvents();
+        MakeEditor();
+        OpenWindow(1400, 900);
     }
-    void TearDown() override
-    {
-        FWindow.reset();
-        FHandler.reset();
-        FModule.reset();
-        EditorPaneFactories() = {};
-        Optimizer2DXAvailable = FAvailable;
-        ZelvDocEnvTest::TearDown();
-    }
-
-    NestingWindowQuiet FQuiet;
-    std::unique_ptr<TdmOrvanoEditor> FModule;
-    std::unique_ptr<TdmCadHandler> FHandler;
-    std::unique_ptr<TOrvanoEditor> FWindow;
-    bool FAvailable = false;
 };
 
 } // namespace

@@ -11,7 +11,7 @@
 #include "OvLanguageTestKit.h"
 #include "Platform/OvModuleStubs.h"
 #include "ZelvDoc/OvFileFilters.h"
-#include "ZelvDocTestEnv.h"
+#include "NestingWindowEnvTest.h"
 
 #include <QApplication>
 #include <QTableWidget>
@@ -22,37 +22,14 @@
 namespace
 {
 
-class NestingLanguage : public ZelvDocEnvTest
+class NestingLanguage : public NestingWindowEnvTest
 {
 protected:
-    void SetUp() override
-    {
-        ZelvDocEnvTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        StartConfiguration();
-        InstallFileFilters();
-        FAvailable = Optimizer2DXAvailable;
-        Optimizer2DXAvailable = true; // the nesting mode needs the optimizer
-        RegisterEditorPanes();
-        RegisterNestingEditorPane();
-    }
-    void TearDown() override
-    {
-        FWindow.reset();
-        FHandler.reset();
-        FModule.reset();
-        EditorPaneFactories() = {};
-        Optimizer2DXAvailable = FAvailable;
-        ZelvDocEnvTest::TearDown();
-    }
+    // The window with its own dialogs, whose texts switch with the language too.
     TFrEditorNesting *Open()
     {
-        FModule = std::make_unique<TdmOrvanoEditor>();
-        FHandler = std::make_unique<TdmCadHandler>();
-        FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
-        FWindow->resize(1400, 900);
-        FWindow->show();
+        MakeEditor(nullptr, nullptr);
+        ShowWindow(1400, 900);
         FWindow->SetNestingMode(true);
         QCoreApplication::processEvents();
         return dynamic_cast<TFrEditorNesting *>(FWindow->CurrentEditorFrame());
@@ -68,10 +45,6 @@ protected:
     }
 
     TLanguageTestSession Session;
-    std::unique_ptr<TdmOrvanoEditor> FModule;
-    std::unique_ptr<TdmCadHandler> FHandler;
-    std::unique_ptr<TOrvanoEditor> FWindow;
-    bool FAvailable = false;
 };
 
 const QStringList cEnglishHeaders { "", "Name", "Count", "Length", "Width", "Thickness",

@@ -77,8 +77,6 @@ class FrEditor3DGraphicSim : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!QApplication::instance())
-            FApp = std::make_unique<QApplication>(FArgc, FArgv);
         Graphic = std::make_unique<TFrEditor3DGraphic>();
         Graphic->resize(420, 340);
         Graphic->show();
@@ -91,18 +89,11 @@ protected:
     void TearDown() override
     {
         Graphic.reset();
-        FApp.reset();
     }
     QImage Paint() { return Graphic->PaintBox()->grab().toImage(); }
 
     std::unique_ptr<TFrEditor3DGraphic> Graphic;
     std::shared_ptr<TGraphicFakeSimulator> Simulator = std::make_shared<TGraphicFakeSimulator>();
-
-private:
-    int FArgc = 1;
-    char FName[20] = "test_simulation_gui";
-    char *FArgv[1] = { FName };
-    std::unique_ptr<QApplication> FApp;
 };
 
 TEST_F(FrEditor3DGraphicSim, ForwardsPathsAndFetchesTheTravelledPathOncePerChange)

@@ -3,7 +3,6 @@
 #include "Platform/OvModuleStubs.h"
 #include "Simulation/OvMachineInfo.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,10 +16,6 @@ namespace
 // machine's tools: T101 D1 is the magazine's 20 mm router.
 TEST(SimulationViewTools, TheMainProgramsMachineHasThePalettesTools)
 {
-    int argc = 1;
-    char name[] = "test_simulation_gui";
-    char *argv[] = { name };
-    QApplication app(argc, argv);
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("A/bin")) && QDir(dir.path()).mkpath(QStringLiteral("A/Conf")));
     for (const char *file : { "Sample.OvMDF", "Sample.OvTLS", "Sample.OvTCF", "Sample.INI" })

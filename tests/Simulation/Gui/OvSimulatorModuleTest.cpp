@@ -5,7 +5,6 @@
 #include "Simulation/DSimulator.h"
 #include "Simulation/OvSinumerikCompiler.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace
@@ -15,10 +14,6 @@ namespace
 // system's own post-processor code chooses the Sinumerik compiler.
 TEST(OvSimulatorModule, TakesTheLoaderStepFromTheStub)
 {
-    int argc = 1;
-    char name[] = "test_simulation_gui";
-    char *argv[] = { name };
-    QApplication app(argc, argv);
     QStringList trace;
     SetLoaderTrace([&trace](const QString &Text) { trace << Text; });
     RegisterModuleStubs();

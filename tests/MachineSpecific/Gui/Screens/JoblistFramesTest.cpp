@@ -48,6 +48,14 @@ protected:
         LengUnit().SetId(0);
     }
     TItemPanel &Panel(int Edge) { return *Joblist().GetDocument(Edge)->ItemPanel(); }
+    // The job list's drawing over that drawer, connected and shown at 800 x 400.
+    void ShowGraphic(TFrJobListGraphic &Graphic, TJoblistDrawer &Drawer)
+    {
+        Graphic.SetJoblist(&Joblist(), FController.get(), &Drawer);
+        Graphic.SetConnected(true);
+        Graphic.resize(800, 400);
+        Graphic.show();
+    }
 
     TTableControl FTables;
     std::unique_ptr<TJoblistController> FController;
@@ -133,10 +141,7 @@ TEST_F(JoblistFrames, FileSelectionDropsOntoDrawingAndGrid)
 
     TJoblistDrawer drawer(Joblist(), Machine());
     TFrJobListGraphic graphic;
-    graphic.SetJoblist(&Joblist(), FController.get(), &drawer);
-    graphic.SetConnected(true);
-    graphic.resize(800, 400);
-    graphic.show();
+    ShowGraphic(graphic, drawer);
     graphic.grab(); // the drawer's hit tests follow its last drawing
     QPoint onEdge3;
     for (int y = 0; y < 400 && onEdge3.isNull(); y += 5)
@@ -198,10 +203,7 @@ TEST_F(JoblistFrames, DrawingClickSelectsAndDoubleClickEditsTheDocument)
 
     TJoblistDrawer drawer(Joblist(), Machine());
     TFrJobListGraphic graphic;
-    graphic.SetJoblist(&Joblist(), FController.get(), &drawer);
-    graphic.SetConnected(true);
-    graphic.resize(800, 400);
-    graphic.show();
+    ShowGraphic(graphic, drawer);
     graphic.grab();
     // The mouse works on the drawing frame's panel, in its coordinates.
     QWidget &view = *graphic.View()->PaintBox();
@@ -294,10 +296,7 @@ TEST_F(JoblistFrames, DrawingZoomsInTheDrawingFrameAndStaysUsableZoomed)
         = [&](const std::shared_ptr<IZelvDoc> &Doc) { edited.push_back(Doc); };
     TJoblistDrawer drawer(Joblist(), Machine());
     TFrJobListGraphic graphic;
-    graphic.SetJoblist(&Joblist(), FController.get(), &drawer);
-    graphic.SetConnected(true);
-    graphic.resize(800, 400);
-    graphic.show();
+    ShowGraphic(graphic, drawer);
     TJoblistView &view = *graphic.View();
     QWidget &box = *view.PaintBox();
 
@@ -393,10 +392,7 @@ TEST_F(JoblistFrames, DrawingShowsTheSplitCursorOverConsoles)
     TJoblistDrawer drawer(Joblist(), Machine());
     drawer.SetConsoles(&consoles);
     TFrJobListGraphic graphic;
-    graphic.SetJoblist(&Joblist(), FController.get(), &drawer);
-    graphic.SetConnected(true);
-    graphic.resize(800, 400);
-    graphic.show();
+    ShowGraphic(graphic, drawer);
     TJoblistView &view = *graphic.View();
     QWidget &box = *view.PaintBox();
     box.grab();
