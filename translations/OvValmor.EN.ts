@@ -3983,4 +3983,57 @@ Replace them?</translation>
         <translation>Save file</translation>
     </message>
 </context>
+<context>
+    <name>TCustomPaletteStorage</name>
+    <message>
+        <source>%1 (Zeile %2, Spalte %3): %4</source>
+        <translation>%1 (line %2, column %3): %4</translation>
+    </message>
+    <message>
+        <source>%1: Seite %2, Eintrag %3: %4</source>
+        <translation>%1: page %2, entry %3: %4</translation>
+    </message>
+    <message>
+        <source>Doppelter Abschnittsschlüssel %1</source>
+        <translation>Duplicate section key %1</translation>
+    </message>
+    <message>
+        <source>Abschnittsschlüssel %1 fehlt</source>
+        <translation>Section key %1 is missing</translation>
+    </message>
+    <message>
+        <source>ungültiger Datentyp</source>
+        <translation>invalid data type</translation>
+    </message>
+    <message>
+        <source>Ungültige Daten nach dem letzten Eintrag</source>
+        <translation>Invalid data after the last entry</translation>
+    </message>
+</context>
+<context>
+    <name>TAboutBox</name>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Unsere Website:</source>
+        <translation>Our website:</translation>
+    </message>
+    <message>
+        <source>Orvano Software-Entwicklung</source>
+        <translation>Orvano software development</translation>
+    </message>
+    <message>
+        <source> Testversion</source>
+        <translation> Test version</translation>
+    </message>
+</context>
+<context>
+    <name>TFrGlbCfgPathes</name>
+    <message>
+        <source>%1: Verzeichnis kann nicht angelegt werden</source>
+        <translation>%1: the folder cannot be created</translation>
+    </message>
+</context>
 </TS>

@@ -4,10 +4,11 @@
 #include "Common/EkComponentRegistry.h"
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkStreamBinary.h"
-#include "Common/XmlStreamer.h"
 #include "Common/OvFileSave.h"
+#include "Common/XmlStreamer.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -201,11 +202,12 @@ void TCustomPaletteStorage::ReadDocument(const QByteArray &Data, const QString &
     int line = 0;
     int column = 0;
     if (!document.setContent(Data, &message, &line, &column))
-        throw Exception(QStringLiteral("%1 (Zeile %2, Spalte %3): %4")
-                            .arg(Source)
-                            .arg(line)
-                            .arg(column)
-                            .arg(message));
+        throw Exception(
+            QCoreApplication::translate("TCustomPaletteStorage", "%1 (Zeile %2, Spalte %3): %4")
+                .arg(Source)
+                .arg(line)
+                .arg(column)
+                .arg(message));
     if (document.documentElement().isNull())
         document.appendChild(document.createElement(QStringLiteral("root")));
     Document() = document;
@@ -295,11 +297,12 @@ QObject *TCustomPaletteStorage::LoadPageItem(int PageIndex, int ItemIndex)
     try {
         item = ReadItem(PageItemNode(PageIndex, ItemIndex));
     } catch (Exception &e) {
-        e.SetMessage(QStringLiteral("%1: Seite %2, Eintrag %3: %4")
-                         .arg(FSource)
-                         .arg(PageIndex + 1)
-                         .arg(ItemIndex + 1)
-                         .arg(e.Message()));
+        e.SetMessage(
+            QCoreApplication::translate("TCustomPaletteStorage", "%1: Seite %2, Eintrag %3: %4")
+                .arg(FSource)
+                .arg(PageIndex + 1)
+                .arg(ItemIndex + 1)
+                .arg(e.Message()));
         throw;
     }
     if (!item)
@@ -401,7 +404,9 @@ void TRStoXMLConverter::ConvertFile(const QString &AFileName)
             in.ReadUInt16(); // read and not used
             const QString name = DecodeWindows1252(in.ReadBytes(in.ReadByte()));
             if (!sections.emplace(key, name).second)
-                fail(QStringLiteral("Doppelter Abschnittsschlüssel %1").arg(key));
+                fail(QCoreApplication::translate(
+                    "TCustomPaletteStorage", "Doppelter Abschnittsschlüssel %1")
+                         .arg(key));
         }
         for (int i = 0; i < valueCount; ++i) {
             const quint16 key = in.ReadUInt16();
@@ -409,7 +414,9 @@ void TRStoXMLConverter::ConvertFile(const QString &AFileName)
             const quint16 type = in.ReadUInt16();
             const auto section = sections.find(key);
             if (section == sections.end())
-                fail(QStringLiteral("Abschnittsschlüssel %1 fehlt").arg(key));
+                fail(QCoreApplication::translate(
+                    "TCustomPaletteStorage", "Abschnittsschlüssel %1 fehlt")
+                         .arg(key));
             const int page = IndexOfName(section->second, QStringLiteral("Page"));
             const int item = IndexOfName(valueName, QStringLiteral("Item"));
             switch (type) {
@@ -450,11 +457,12 @@ void TRStoXMLConverter::ConvertFile(const QString &AFileName)
                 break;
             }
             default:
-                fail(QStringLiteral("ungültiger Datentyp"));
+                fail(QCoreApplication::translate("TCustomPaletteStorage", "ungültiger Datentyp"));
             }
         }
         if (!in.AtEnd())
-            fail(QStringLiteral("Ungültige Daten nach dem letzten Eintrag"));
+            fail(QCoreApplication::translate(
+                "TCustomPaletteStorage", "Ungültige Daten nach dem letzten Eintrag"));
     } catch (const EStreamError &error) {
         fail(error.Message());
     }

@@ -31,7 +31,7 @@ QColor FromColorValue(QRgb value) // the stored value is blue-green-red
 TAboutBox::TAboutBox(const QString &APictureFile, QWidget *parent)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Information"));
+    setWindowTitle(tr("Information"));
     setAttribute(Qt::WA_DeleteOnClose); // closing always frees the form
     auto *layout = new QVBoxLayout(this); // children are owned by the form
     FPicture = new QLabel(this);
@@ -39,8 +39,8 @@ TAboutBox::TAboutBox(const QString &APictureFile, QWidget *parent)
     FVersion = new QLabel(VersionText(), this);
     auto *copyright
         = new QLabel(QStringLiteral("Copyright: ") + TVersionInfo::LegalCopyright(), this);
-    auto *author = new QLabel(QStringLiteral("Orvano Software-Entwicklung"), this);
-    auto *website = new QLabel(QStringLiteral("Unsere Website:"), this);
+    auto *author = new QLabel(tr("Orvano Software-Entwicklung"), this);
+    auto *website = new QLabel(tr("Unsere Website:"), this);
     const QString comments = TVersionInfo::Comments();
     auto *link = new QLabel(comments, this);
     link->setCursor(Qt::PointingHandCursor);
@@ -76,7 +76,7 @@ QString TAboutBox::VersionText() const
     QString text = QStringLiteral("Version ") + TVersionInfo::FileVersion()
         + QStringLiteral("[%1]").arg(cBuildNumber);
     if (TVersionInfo::PreRelease())
-        text += QStringLiteral(" Testversion");
+        text += tr(" Testversion");
     return text;
 }
 

@@ -223,7 +223,6 @@ bool TFrGlbCfgPathes::Validate()
         return false;
     for (const QString &folder : folders)
         if (!QDir().mkpath(folder))
-            throw Exception(
-                QStringLiteral("%1: Verzeichnis kann nicht angelegt werden").arg(folder));
+            throw Exception(tr("%1: Verzeichnis kann nicht angelegt werden").arg(folder));
     return true;
 }

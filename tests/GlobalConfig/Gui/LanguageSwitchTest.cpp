@@ -5,9 +5,11 @@
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "GlobalConfig/Gui/FBackup.h"
 #include "GlobalConfig/Gui/FGlbEdit.h"
+#include "GlobalConfig/Gui/FPasswordDlg.h"
 #include "GlobalConfig/Gui/RGlbCfgFrames.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfigTestEnv.h"
+#include "OvLanguageTestKit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -196,6 +198,37 @@ TEST_F(LanguageSwitchTest, AVanishedLanguageFileLeavesEverythingAsItWas)
     EXPECT_EQ(Texts(store.LanguageMenu()->actions()), QStringList({ "German*", "English" }));
     EXPECT_EQ(store.ActOptionDialog->text(), "Einstellungen");
     EXPECT_EQ(store.LanguageMenu()->title(), "Sprachen");
+}
+
+// The dialogs of this library opened in English show no German text: the backup and
+// restore forms, the password prompt and every page of the configuration dialog.
+TEST_F(LanguageSwitchTest, DialogsOpenedInEnglishShowNoGerman)
+{
+    Languages.Initialize(QStringLiteral(OV_LANGUAGE_DIR), cKey);
+    TdmGlobalStore store(nullptr, Path("A/bin/Prog"), &Languages);
+    {
+        TFormBackup german; // the check sees the form's texts
+        EXPECT_FALSE(GermanLeft(&german).isEmpty());
+    }
+    Languages.SetLangExt(QStringLiteral("EN"));
+    QApplication::sendPostedEvents();
+    TFormBackup backup;
+    TFormRestore restore;
+    TPasswordDlg password;
+    for (QWidget *window : std::initializer_list<QWidget *> { &backup, &restore, &password }) {
+        SCOPED_TRACE(window->metaObject()->className());
+        const QList<TShownText> german = GermanLeft(window);
+        EXPECT_TRUE(german.isEmpty()) << Listed(german);
+    }
+    TFormGlbEdit dialog;
+    dialog.show();
+    for (int page = 0; page < int(dialog.CfgFrames().size()); ++page) {
+        SCOPED_TRACE(page);
+        dialog.SetSelectedFrame(page);
+        const QList<TShownText> german = GermanLeft(&dialog);
+        EXPECT_TRUE(german.isEmpty()) << Listed(german);
+    }
+    Languages.SetLangExt(QStringLiteral("DE"));
 }
 
 #endif // OV_LANGUAGE_DIR
