@@ -4346,8 +4346,19 @@ Replace them?</translation>
 <context>
     <name>TFrObserver</name>
     <message>
+        <source>Vorschub:</source>
+        <translation>Feed:</translation>
+    </message>
+    <message>
         <source>Allgemein</source>
         <translation>General</translation>
+    </message>
+</context>
+<context>
+    <name>TFrItmDrillingDepth</name>
+    <message>
+        <source>durchbohren</source>
+        <translation>drill through</translation>
     </message>
 </context>
 </TS>

@@ -292,7 +292,7 @@ TFrItmDrillingDepth::TFrItmDrillingDepth(QWidget *parent)
     auto *unit = new QLabel(QStringLiteral("mm"), this);
     unit->setObjectName(QStringLiteral("unitDepth"));
     row->addWidget(unit);
-    FThrough = DrillingButton(this, QStringLiteral("btnThrough"), QStringLiteral("durchbohren"), QString());
+    FThrough = DrillingButton(this, QStringLiteral("btnThrough"), tr("durchbohren"), QString());
     row->addWidget(FThrough);
     CreateLengObserver(FDepth, unit);
     connect(FThrough, &QToolButton::toggled, this, [this](bool Down) {

@@ -2,6 +2,7 @@
 
 #include "Common/OvBaseObjects.h"
 
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QStandardItemModel>
@@ -87,7 +88,7 @@ TFrItmFeed::TFrItmFeed(QWidget *parent, const QString &Caption)
     FSpinner->setRange(INT_MIN, INT_MAX);
     FSpinner->setSingleStep(10);
     FSpinner->setSuffix(QStringLiteral("%"));
-    form->addRow(Caption, FSpinner);
+    form->addRow(Caption.isEmpty() ? QCoreApplication::translate("TFrObserver", "Vorschub:") : Caption, FSpinner);
     SpinnerObserver(FSpinner);
 }
 

@@ -28,7 +28,8 @@ void SetItemFrameToolSelector(IToolSelector *Selector);
 class TFrItmFeed : public TFrObserver
 {
 public:
-    explicit TFrItmFeed(QWidget *parent = nullptr, const QString &Caption = QStringLiteral("Vorschub:"));
+    // An empty caption shows the feed's own ("Vorschub:", translated).
+    explicit TFrItmFeed(QWidget *parent = nullptr, const QString &Caption = {});
     void SetData(TExpInteger *Value);
     QSpinBox *Spinner() const { return FSpinner; }
 

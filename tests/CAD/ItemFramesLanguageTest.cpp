@@ -172,6 +172,9 @@ const ItemFramesLanguage::TSeen cEnglish { QStringLiteral("none|left|right"),
 
 TEST_F(ItemFramesLanguage, EveryFrameOpenedInEnglishShowsNoGerman)
 {
+    QSet<QString> german;
+    for (const QSet<QString> &sources : GermanSourcesOfEnglish())
+        german.unite(sources);
     FSession.English();
     for (const auto &make : EveryFrame()) {
         TItemBase *item = make();
@@ -179,6 +182,13 @@ TEST_F(ItemFramesLanguage, EveryFrameOpenedInEnglishShowsNoGerman)
         std::unique_ptr<TFrItemBase> frame(Open(item));
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(Listed(GermanLeft(frame.get())), "");
+        // Nor a German text the language file translates somewhere else (a caption
+        // shown under a context a switch would not look in).
+        QList<TShownText> known;
+        for (const TShownText &t : ShownTexts(frame.get()))
+            if (german.contains(t.Text))
+                known.append(t);
+        EXPECT_EQ(Listed(known), "");
     }
 }
 
