@@ -6,6 +6,7 @@
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvItemBaseTypes.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace
@@ -87,7 +88,8 @@ void TFrItemBase::AdaptFormToPanel(QWidget *AParent, int &NeedWidth, int &NeedHe
 
 void TFrItemBase::AttachItem()
 {
-    FContainer->setTitle(FAktItem->ItemClassName());
+    // The class name stays the item's own (documents and lookups use it); its caption is shown.
+    FContainer->setTitle(QCoreApplication::translate("TItemCaption", FAktItem->ItemClassName().toUtf8().constData()));
     if (!FItemObserver) {
         FItemObserver = std::make_unique<TObserver>();
         FItemObserver->SetOnUpdate([this](TObserver *) { ItemChanged(); });
@@ -103,7 +105,7 @@ void TFrItemBase::AttachItem()
     if (!FFrCommon) {
         FFrCommon = new TFrItmCommon(this);
         FFrCommon->hide();
-        AddPage(FFrCommon, QStringLiteral("Allgemein"));
+        AddPage(FFrCommon, QCoreApplication::translate("TFrObserver", "Allgemein"));
     }
     FFrCommon->SetItem(FAktItem);
     QPointer<TFrItemBase> self(this);

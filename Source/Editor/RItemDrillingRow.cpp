@@ -5,6 +5,7 @@
 #include "Editor/RItmDrilling.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,8 +22,12 @@ const TItemFrameLayout &DrillingRowTable(bool Horizontal)
 
 QString DrillingRowRefHint(int Direction, int Type)
 {
-    static const char *const h[2][3] = { { "von links", "von Mitte", "von rechts" }, { "von vorn", "von Mitte", "von hinten" } };
-    return QString::fromUtf8(h[Direction == 0 ? 0 : 1][Type]);
+    static const char *const h[2][3] = { { QT_TRANSLATE_NOOP("TFrItemDrillingRow", "von links"),
+                                               QT_TRANSLATE_NOOP("TFrItemDrillingRow", "von Mitte"),
+                                               QT_TRANSLATE_NOOP("TFrItemDrillingRow", "von rechts") },
+        { QT_TRANSLATE_NOOP("TFrItemDrillingRow", "von vorn"), QT_TRANSLATE_NOOP("TFrItemDrillingRow", "von Mitte"),
+            QT_TRANSLATE_NOOP("TFrItemDrillingRow", "von hinten") } };
+    return QCoreApplication::translate("TFrItemDrillingRow", h[Direction == 0 ? 0 : 1][Type]);
 }
 
 QToolButton *DrillingRowButton(QWidget *Parent, const QString &Name, const QString &Text, const QString &Hint = {})
@@ -64,15 +69,19 @@ TFrItemDrillingRow::TFrItemDrillingRow(QWidget *parent, bool Horizontal)
     : TFrItemTable(parent, DrillingRowTable(Horizontal))
     , FHorizontal(Horizontal)
 {
-    QFormLayout *geo = NewSection({}, QStringLiteral("Geometrie"));
+    QFormLayout *geo = NewSection({}, QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Geometrie")));
     QWidget *g = geo->parentWidget();
     auto *alignRow = new QWidget(g);
     auto *al = new QHBoxLayout(alignRow);
     al->setContentsMargins(0, 0, 0, 0);
-    static const char *const hints[6] = { "von links nach rechts", "mittig horizontal", "von rechts nach links",
-        "von unten nach oben", "mittig vertikal", "von oben nach unten" };
+    static const char *const hints[6] = { QT_TRANSLATE_NOOP("TFrItemDrillingRow", "von links nach rechts"),
+        QT_TRANSLATE_NOOP("TFrItemDrillingRow", "mittig horizontal"),
+        QT_TRANSLATE_NOOP("TFrItemDrillingRow", "von rechts nach links"),
+        QT_TRANSLATE_NOOP("TFrItemDrillingRow", "von unten nach oben"),
+        QT_TRANSLATE_NOOP("TFrItemDrillingRow", "mittig vertikal"),
+        QT_TRANSLATE_NOOP("TFrItemDrillingRow", "von oben nach unten") };
     for (int tag = 0; tag < 6; ++tag) {
-        QToolButton *b = DrillingRowButton(alignRow, QStringLiteral("btnAlign%1").arg(tag), QString::number(tag), QString::fromUtf8(hints[tag]));
+        QToolButton *b = DrillingRowButton(alignRow, QStringLiteral("btnAlign%1").arg(tag), QString::number(tag), tr(hints[tag]));
         FAlign.at(size_t(tag)) = b;
         al->addWidget(b);
         connect(b, &QToolButton::clicked, this, [this, tag] { Align(tag); });
@@ -143,11 +152,11 @@ TFrItemDrillingRow::TFrItemDrillingRow(QWidget *parent, bool Horizontal)
     auto *mirror = new TFrItmDrillingMirror(g);
     geo->addRow(mirror);
     FDrillingFrames.push_back(mirror);
-    QFormLayout *tool = NewSection({}, QStringLiteral("Werkzeug"));
+    QFormLayout *tool = NewSection({}, QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Werkzeug")));
     FTool = new TFrItmToolSelect(tool->parentWidget());
     FTool->SetToolSelectClasses(ToolClassBit(tsDrill));
     tool->addRow(FTool);
-    QFormLayout *tech = NewSection(QStringLiteral("Technologie"), {});
+    QFormLayout *tech = NewSection(QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Technologie")), {});
     auto *technology = new TFrItmDrillingTechnology(tech->parentWidget());
     tech->addRow(technology);
     FDrillingFrames.push_back(technology);

@@ -5,6 +5,7 @@
 #include "ItemTypes/OvPointRefs.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +26,21 @@ QWidget *TableFieldRow(QWidget *Parent, QWidget *Field, const QString &Unit, con
     u->setObjectName(UnitName);
     l->addWidget(u);
     return w;
+}
+
+// A caption of the tables as shown: the tables keep the German text (marked for the
+// translation in the context of this class), the language chosen turns it when it is shown.
+QString Shown(const QString &Text)
+{
+    return Text.isEmpty() ? Text : QCoreApplication::translate("TFrItemTable", Text.toUtf8().constData());
+}
+
+QStringList Shown(const QStringList &Texts)
+{
+    QStringList result;
+    for (const QString &t : Texts)
+        result << Shown(t);
+    return result;
 }
 
 template <class T> T *TableParam(const TItemField &F, size_t I, TItemBase *Item)
@@ -76,7 +92,7 @@ QFormLayout *TFrItemTable::NewSection(const QString &Page, const QString &Group)
     QWidget *page = PagePanel(Page);
     QWidget *host = page;
     if (!Group.isEmpty()) {
-        auto *box = new QGroupBox(Group, page);
+        auto *box = new QGroupBox(Shown(Group), page);
         page->layout()->addWidget(box);
         host = box;
     } else {
@@ -99,7 +115,7 @@ QWidget *TFrItemTable::MakeField(QWidget *Parent, QFormLayout *Form, const TItem
             : F.Kind == TItemFieldKind::PointXY             ? TFrPointRefBase::plXY
             : F.Kind == TItemFieldKind::PosZ                ? TFrPointRefBase::plZ
                                                             : TFrPointRefBase::plX;
-        auto *w = new TFrPointRefBase(Parent, layout, F.Caption);
+        auto *w = new TFrPointRefBase(Parent, layout, Shown(F.Caption));
         w->setObjectName(F.Name);
         Form->addRow(w);
         return w;
@@ -116,14 +132,14 @@ QWidget *TFrItemTable::MakeField(QWidget *Parent, QFormLayout *Form, const TItem
         auto *e = new QLineEdit(Parent);
         e->setObjectName(F.Name);
         if (F.Kind == TItemFieldKind::Expr) {
-            Form->addRow(F.Caption, e);
+            Form->addRow(Shown(F.Caption), e);
             ExpObserver(e);
             return e;
         }
         const bool length = F.Kind == TItemFieldKind::Length;
         QWidget *row = TableFieldRow(Parent, e, length ? QStringLiteral("mm") : QStringLiteral("°"),
             TObserverHost::UnitLabelName(F.Name));
-        Form->addRow(F.Caption, row);
+        Form->addRow(Shown(F.Caption), row);
         if (length)
             CreateLengObserver(e, row->findChild<QLabel *>());
         else
@@ -133,8 +149,8 @@ QWidget *TFrItemTable::MakeField(QWidget *Parent, QFormLayout *Form, const TItem
     case TItemFieldKind::Combo: {
         auto *c = new QComboBox(Parent);
         c->setObjectName(F.Name);
-        c->addItems(F.Entries);
-        Form->addRow(F.Caption, c);
+        c->addItems(Shown(F.Entries));
+        Form->addRow(Shown(F.Caption), c);
         ComboObserver(c);
         return c;
     }
@@ -151,9 +167,9 @@ QWidget *TFrItemTable::MakeField(QWidget *Parent, QFormLayout *Form, const TItem
         for (int i = 0; i < captions.size(); ++i) {
             auto *b = new QToolButton(w);
             b->setObjectName(F.Name + QStringLiteral("Button") + QString::number(i));
-            b->setText(captions.at(i));
+            b->setText(Shown(captions.at(i)));
             if (i < F.Hints.size())
-                b->setToolTip(F.Hints.at(i));
+                b->setToolTip(Shown(F.Hints.at(i)));
             l->addWidget(b);
             if (F.Kind == TItemFieldKind::Choice)
                 choice->AddButton(b, F.Values.at(size_t(i)));
@@ -164,13 +180,13 @@ QWidget *TFrItemTable::MakeField(QWidget *Parent, QFormLayout *Form, const TItem
         }
         l->addStretch(1);
         if (F.Kind == TItemFieldKind::Choice)
-            Form->addRow(F.Caption, w);
+            Form->addRow(Shown(F.Caption), w);
         else
             Form->addRow(w);
         return w;
     }
     case TItemFieldKind::Feed: {
-        auto *w = new TFrItmFeed(Parent, F.Caption.isEmpty() ? tr("Vorschub:") : F.Caption);
+        auto *w = new TFrItmFeed(Parent, F.Caption.isEmpty() ? tr("Vorschub:") : Shown(F.Caption));
         w->setObjectName(F.Name);
         Form->addRow(w);
         return w;
@@ -270,7 +286,7 @@ void TFrItemTable::AttachItem()
         BindField(*b.Def, b.Control);
     for (const auto &p : FPagePanels)
         if (!p.first.isEmpty())
-            AddPage(p.second, p.first);
+            AddPage(p.second, Shown(p.first));
 }
 
 QWidget *TFrItemTable::Field(const QString &Name) const

@@ -89,6 +89,13 @@ void FramePointHints(TFrPointRefBase *P, TItemBase *Item, int First)
             FrameSetEditHint(P->Edit(a), Item->LocalVarNameAt(First + a - 1));
 }
 
+// The arc frame's texts as shown: its definition parts sit inside the arc frame, whose
+// class is the context a language switch looks them up in.
+QString ArcText(const QString &Text)
+{
+    return Text.isEmpty() ? Text : QCoreApplication::translate("TFrItemArc", Text.toUtf8().constData());
+}
+
 // ----- Z lock ---------------------------------------------------------------------------------
 
 class TItemZLockRule
@@ -193,7 +200,7 @@ private:
 
 // ----- tables -------------------------------------------------------------------------------------
 
-const QStringList cFrameCorrections = { QStringLiteral("keine"), QStringLiteral("links"), QStringLiteral("rechts") };
+const QStringList cFrameCorrections = { QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "keine")), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "links")), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "rechts")) };
 
 const TItemFrameLayout &ContourStartLayout()
 {
@@ -201,29 +208,29 @@ const TItemFrameLayout &ContourStartLayout()
         { { {}, {},
               { { TItemFieldKind::Point, QStringLiteral("pntPosition"), QStringLiteral("Magic Point"), { FramePosition() } },
                   { TItemFieldKind::IntToggle, QStringLiteral("btnZOverride"), QStringLiteral("Z-Override:"),
-                      { ItemParam<TItemKontur>(&TItemKontur::ZOverride) }, {}, { QStringLiteral("Tiefe konstant") }, { 1, 0 } },
-                  { TItemFieldKind::Toggle, QStringLiteral("btnTasche"), QStringLiteral("Tasche:"),
-                      { ItemParam<TItemKontur>(&TItemKontur::IsTasche) }, {}, { QStringLiteral("Tasche fräsen") } },
-                  { TItemFieldKind::Choice, QStringLiteral("btnCorrection"), QStringLiteral("Korrektur:"),
+                      { ItemParam<TItemKontur>(&TItemKontur::ZOverride) }, {}, { QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Tiefe konstant")) }, { 1, 0 } },
+                  { TItemFieldKind::Toggle, QStringLiteral("btnTasche"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Tasche:")),
+                      { ItemParam<TItemKontur>(&TItemKontur::IsTasche) }, {}, { QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Tasche fräsen")) } },
+                  { TItemFieldKind::Choice, QStringLiteral("btnCorrection"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Korrektur:")),
                       { ItemParam<TItemKontur>(&TItemKontur::Korrekt) }, cFrameCorrections,
-                      { QStringLiteral("keine Korrektur"), QStringLiteral("Korrektur links"), QStringLiteral("Korrektur rechts") },
+                      { QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "keine Korrektur")), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Korrektur links")), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Korrektur rechts")) },
                       { 0, 1, 2 } },
-                  { TItemFieldKind::Toggle, QStringLiteral("btnReversible"), QStringLiteral("Umkehrbar:"),
-                      { ItemParam<TItemKontur>(&TItemKontur::Reversible) }, {}, { QStringLiteral("Kontur umkehrbar") } },
-                  { TItemFieldKind::Choice, QStringLiteral("btnOption"), QStringLiteral("Fräsrichtung:"),
+                  { TItemFieldKind::Toggle, QStringLiteral("btnReversible"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Umkehrbar:")),
+                      { ItemParam<TItemKontur>(&TItemKontur::Reversible) }, {}, { QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Kontur umkehrbar")) } },
+                  { TItemFieldKind::Choice, QStringLiteral("btnOption"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Fräsrichtung:")),
                       { ItemParam<TItemKontur>(&TItemKontur::Option) },
-                      { QStringLiteral("beliebig"), QStringLiteral("Gleichlauf"), QStringLiteral("Gegenlauf") }, {}, { 0, 1, 2 } } } },
-            { {}, QStringLiteral("Werkzeug"),
+                      { QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "beliebig")), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Gleichlauf")), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Gegenlauf")) }, {}, { 0, 1, 2 } } } },
+            { {}, QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Werkzeug")),
                 { { TItemFieldKind::Tool, QStringLiteral("frTool"), {},
                     { ItemParam<TItemKontur>(&TItemKontur::Tooltype), ItemParam<TItemKontur>(&TItemKontur::Diameter),
                         ItemParam<TItemKontur>(&TItemKontur::ToolId) },
                     {}, {}, {}, ToolClassBit(tsRouter) } } },
-            { QStringLiteral("Technologie"), {},
+            { QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Technologie")), {},
                 { { TItemFieldKind::Attach, QStringLiteral("frAnfahr"), {},
                       { ItemParam<TItemKontur>(&TItemKontur::Anfahr), ItemParam<TItemKontur>(&TItemKontur::Stop0) } },
                     { TItemFieldKind::Retract, QStringLiteral("frAbfahr"), {},
                         { ItemParam<TItemKontur>(&TItemKontur::Abfahr), ItemParam<TItemKontur>(&TItemKontur::Stop1) } },
-                    { TItemFieldKind::Feed, QStringLiteral("frFeed"), QStringLiteral("Anfahr-Vorschub:"), { ItemParam<TItemKontur>(&TItemKontur::Feed) } },
+                    { TItemFieldKind::Feed, QStringLiteral("frFeed"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Anfahr-Vorschub:")), { ItemParam<TItemKontur>(&TItemKontur::Feed) } },
                     { TItemFieldKind::DepthSteps, QStringLiteral("frDepthSteps"), {},
                         { ItemParam<TItemKontur>(&TItemKontur::DeltaDepth), ItemParam<TItemKontur>(&TItemKontur::DeltaCount) } } } },
             { QStringLiteral("Magic Points"), {},
@@ -247,20 +254,20 @@ const TItemFrameLayout &GrooveLayout()
         { { {}, {},
               { { TItemFieldKind::Point, QStringLiteral("pntP0"), QStringLiteral("Magic Point 1"), { ItemParam<TItemNut>(&TItemNut::P0) } },
                   { TItemFieldKind::Point, QStringLiteral("pntP1"), QStringLiteral("Magic Point 2"), { ItemParam<TItemNut>(&TItemNut::P1) } } } },
-            { {}, QStringLiteral("Werkzeug"),
+            { {}, QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Werkzeug")),
                 { { TItemFieldKind::Tool, QStringLiteral("frTool"), {},
                     { ItemParam<TItemNut>(&TItemNut::Tooltype), FrameNone(), ItemParam<TItemNut>(&TItemNut::ToolId) }, {}, {}, {},
                     ToolClassBit(tsSaw) | ToolClassBit(tsRouter) } } },
-            { {}, QStringLiteral("Schnittrichtung"),
+            { {}, QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Schnittrichtung")),
                 { { TItemFieldKind::Choice, QStringLiteral("btnOption"), {}, { ItemParam<TItemNut>(&TItemNut::Option) },
-                      { QStringLiteral("Gegenlauf"), QStringLiteral("beliebig"), QStringLiteral("Gleichlauf") }, {}, { 2, 0, 1 } },
+                      { QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Gegenlauf")), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "beliebig")), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Gleichlauf")) }, {}, { 2, 0, 1 } },
                     { TItemFieldKind::Feed, QStringLiteral("frFeed"), {}, { ItemParam<TItemNut>(&TItemNut::Feed) } } } },
-            { {}, QStringLiteral("Nutlage/Nutbreite"),
+            { {}, QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Nutlage/Nutbreite")),
                 { { TItemFieldKind::Choice, QStringLiteral("btnCorrect"), {}, { ItemParam<TItemNut>(&TItemNut::Correct) },
-                      { QStringLiteral("links"), QStringLiteral("keine"), QStringLiteral("rechts") }, {}, { 1, 0, 2 } },
-                    { TItemFieldKind::Length, QStringLiteral("edtWidth"), QStringLiteral("Breite:"), { ItemParam<TItemNut>(&TItemNut::Width) } } } },
-            { QStringLiteral("Nutneigung"), {},
-                { { TItemFieldKind::Angle, QStringLiteral("edtSlope"), QStringLiteral("Neigung:"), { ItemParam<TItemNut>(&TItemNut::Slope) } } } } } };
+                      { QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "links")), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "keine")), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "rechts")) }, {}, { 1, 0, 2 } },
+                    { TItemFieldKind::Length, QStringLiteral("edtWidth"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Breite:")), { ItemParam<TItemNut>(&TItemNut::Width) } } } },
+            { QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Nutneigung")), {},
+                { { TItemFieldKind::Angle, QStringLiteral("edtSlope"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Neigung:")), { ItemParam<TItemNut>(&TItemNut::Slope) } } } } } };
     return l;
 }
 
@@ -277,19 +284,19 @@ const TItemFrameLayout &LineLayout()
 std::vector<TItemSection> PocketSections(std::vector<TItemField> Geometry)
 {
     std::vector<TItemField> geo {
-        { TItemFieldKind::Length, QStringLiteral("edtDepth"), QStringLiteral("Tiefe:"), { ItemParam<TItemTasche>(&TItemTasche::Depth) } },
-        { TItemFieldKind::Toggle, QStringLiteral("btnPocket"), QStringLiteral("Tasche:"), { ItemParam<TItemTasche>(&TItemTasche::Pocket) }, {},
-            { QStringLiteral("Tasche fräsen") } } };
+        { TItemFieldKind::Length, QStringLiteral("edtDepth"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Tiefe:")), { ItemParam<TItemTasche>(&TItemTasche::Depth) } },
+        { TItemFieldKind::Toggle, QStringLiteral("btnPocket"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Tasche:")), { ItemParam<TItemTasche>(&TItemTasche::Pocket) }, {},
+            { QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Tasche fräsen")) } } };
     geo.insert(geo.end(), Geometry.begin(), Geometry.end());
     return { { {}, {}, { { TItemFieldKind::Point, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } } } },
-        { {}, QStringLiteral("Geometrie"), geo },
-        { QStringLiteral("Technologie"), {},
-            { { TItemFieldKind::Combo, QStringLiteral("cbxOption"), QStringLiteral("Fräsrichtung:"), { ItemParam<TItemTasche>(&TItemTasche::Option) },
-                  { QStringLiteral("keine"), QStringLiteral("Gleichlauf"), QStringLiteral("Gegenlauf") } },
+        { {}, QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Geometrie")), geo },
+        { QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Technologie")), {},
+            { { TItemFieldKind::Combo, QStringLiteral("cbxOption"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Fräsrichtung:")), { ItemParam<TItemTasche>(&TItemTasche::Option) },
+                  { QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "keine")), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Gleichlauf")), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Gegenlauf")) } },
                 { TItemFieldKind::Feed, QStringLiteral("frFeed"), {}, { ItemParam<TItemTasche>(&TItemTasche::Feed) } },
                 { TItemFieldKind::DepthSteps, QStringLiteral("frDepthSteps"), {},
                     { ItemParam<TItemTasche>(&TItemTasche::DeltaDepth), ItemParam<TItemTasche>(&TItemTasche::DeltaCount) } } } },
-        { QStringLiteral("Werkzeug"), {},
+        { QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Werkzeug")), {},
             { { TItemFieldKind::Tool, QStringLiteral("frTool"), {},
                 { ItemParam<TItemTasche>(&TItemTasche::Tooltype), ItemParam<TItemTasche>(&TItemTasche::ToolDiam),
                     ItemParam<TItemTasche>(&TItemTasche::ToolId) },
@@ -299,12 +306,12 @@ std::vector<TItemSection> PocketSections(std::vector<TItemField> Geometry)
 const TItemFrameLayout &PocketLayout(bool Circular)
 {
     static const TItemFrameLayout circ { QStringLiteral("TFrItemPocketCirc"), 126,
-        PocketSections({ { TItemFieldKind::Length, QStringLiteral("edtDiameter"), QStringLiteral("Durchmesser:"), { ItemParam<TItemKT>(&TItemKT::Diameter) } } }) };
+        PocketSections({ { TItemFieldKind::Length, QStringLiteral("edtDiameter"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Durchmesser:")), { ItemParam<TItemKT>(&TItemKT::Diameter) } } }) };
     static const TItemFrameLayout rect { QStringLiteral("TFrItemPocketRect"), 130,
-        PocketSections({ { TItemFieldKind::Length, QStringLiteral("edtWidth"), QStringLiteral("Breite:"), { ItemParam<TItemRT>(&TItemRT::Width) } },
-            { TItemFieldKind::Length, QStringLiteral("edtHeight"), QStringLiteral("Höhe:"), { ItemParam<TItemRT>(&TItemRT::Height) } },
-            { TItemFieldKind::Length, QStringLiteral("edtRadius"), QStringLiteral("Rundung:"), { ItemParam<TItemRT>(&TItemRT::Radius) } },
-            { TItemFieldKind::Angle, QStringLiteral("edtAngle"), QStringLiteral("Drehung:"), { ItemParam<TItemRT>(&TItemRT::Angle) } } }) };
+        PocketSections({ { TItemFieldKind::Length, QStringLiteral("edtWidth"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Breite:")), { ItemParam<TItemRT>(&TItemRT::Width) } },
+            { TItemFieldKind::Length, QStringLiteral("edtHeight"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Höhe:")), { ItemParam<TItemRT>(&TItemRT::Height) } },
+            { TItemFieldKind::Length, QStringLiteral("edtRadius"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Rundung:")), { ItemParam<TItemRT>(&TItemRT::Radius) } },
+            { TItemFieldKind::Angle, QStringLiteral("edtAngle"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Drehung:")), { ItemParam<TItemRT>(&TItemRT::Angle) } } }) };
     return Circular ? circ : rect;
 }
 
@@ -314,7 +321,7 @@ const TItemFrameLayout &AbstractTextLayout(bool IsoCode)
         { { {}, {}, { { TItemFieldKind::Point, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } } } } } };
     static const TItemFrameLayout iso { QStringLiteral("TFrItemIsoCode"), 119,
         { { {}, {}, { { TItemFieldKind::Point, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } } } },
-            { QStringLiteral("Werkzeug"), {},
+            { QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Werkzeug")), {},
                 { { TItemFieldKind::Tool, QStringLiteral("frTool"), {},
                     { ItemParam<TItemDIN>(&TItemDIN::Tooltype), FrameNone(), ItemParam<TItemDIN>(&TItemDIN::ToolId) } } } } } };
     return IsoCode ? iso : laser;
@@ -340,12 +347,12 @@ const TItemFrameLayout &ContourTextLayout()
 {
     static const TItemFrameLayout l { QStringLiteral("TFrItemContourText"), 133,
         { { {}, {}, { { TItemFieldKind::Point, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } } } },
-            { {}, QStringLiteral("Geometrie"),
-                { { TItemFieldKind::Length, QStringLiteral("edtHeight"), QStringLiteral("Schrifthöhe:"), { ItemParam<TItemText>(&TItemText::TextHeight) } },
-                    { TItemFieldKind::Angle, QStringLiteral("edtTextAngle"), QStringLiteral("Schreibrichtung:"), { ItemParam<TItemText>(&TItemText::TextAngle) } } } },
+            { {}, QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Geometrie")),
+                { { TItemFieldKind::Length, QStringLiteral("edtHeight"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Schrifthöhe:")), { ItemParam<TItemText>(&TItemText::TextHeight) } },
+                    { TItemFieldKind::Angle, QStringLiteral("edtTextAngle"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Schreibrichtung:")), { ItemParam<TItemText>(&TItemText::TextAngle) } } } },
             { {}, QStringLiteral("Text"), { { TItemFieldKind::Expr, QStringLiteral("edtText"), QStringLiteral("Text:"), { ItemParam<TItemText>(&TItemText::Text) } } } },
-            { QStringLiteral("Technologie"), {}, { { TItemFieldKind::Feed, QStringLiteral("frFeed"), {}, { ItemParam<TItemText>(&TItemText::Feed) } } } },
-            { QStringLiteral("Werkzeug"), {},
+            { QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Technologie")), {}, { { TItemFieldKind::Feed, QStringLiteral("frFeed"), {}, { ItemParam<TItemText>(&TItemText::Feed) } } } },
+            { QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Werkzeug")), {},
                 { { TItemFieldKind::Tool, QStringLiteral("frTool"), {},
                     { ItemParam<TItemText>(&TItemText::ToolType), ItemParam<TItemText>(&TItemText::Diameter),
                         ItemParam<TItemText>(&TItemText::ToolId) },
@@ -359,9 +366,9 @@ const TItemFrameLayout &CorniceLayout()
         { { {}, {},
               { { TItemFieldKind::Point, QStringLiteral("pntP0"), QStringLiteral("Magic Point 1"), { ItemParam<TItemKonturElement>(&TItemKonturElement::P0) } },
                   { TItemFieldKind::Point, QStringLiteral("pntP1"), QStringLiteral("Magic Point 2"), { ItemParam<TItemKonturElement>(&TItemKonturElement::P1) } } } },
-            { {}, QStringLiteral("Geometrie"),
-                { { TItemFieldKind::Length, QStringLiteral("edtHeight"), QStringLiteral("Höhe:"), { ItemParam<TItemCornice>(&TItemCornice::Height) } },
-                    { TItemFieldKind::Expr, QStringLiteral("edtRatio1"), QStringLiteral("Radien:"), { ItemParam<TItemCornice>(&TItemCornice::Ratio1) } },
+            { {}, QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Geometrie")),
+                { { TItemFieldKind::Length, QStringLiteral("edtHeight"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Höhe:")), { ItemParam<TItemCornice>(&TItemCornice::Height) } },
+                    { TItemFieldKind::Expr, QStringLiteral("edtRatio1"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Radien:")), { ItemParam<TItemCornice>(&TItemCornice::Ratio1) } },
                     { TItemFieldKind::Expr, QStringLiteral("edtRatio2"), QStringLiteral(":"), { ItemParam<TItemCornice>(&TItemCornice::Ratio2) } } } },
             { {}, {}, { { TItemFieldKind::Feed, QStringLiteral("frFeed"), {}, { ItemParam<TItemKonturElement>(&TItemKonturElement::Feed) } } } } } };
     return l;
@@ -369,7 +376,7 @@ const TItemFrameLayout &CorniceLayout()
 
 TItemField CupCollision()
 {
-    return { TItemFieldKind::Length, QStringLiteral("edtCollisionDistance"), QStringLiteral("Kollisionsabstand:"),
+    return { TItemFieldKind::Length, QStringLiteral("edtCollisionDistance"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Kollisionsabstand:")),
         { ItemParam<TItemSauger>(&TItemSauger::CollisionDistance) } };
 }
 
@@ -378,19 +385,19 @@ const TItemFrameLayout &CupLayout(int Kind)
     static const TItemFrameLayout circle { QStringLiteral("TFrItemCupCircle"), 276,
         { { {}, {},
             { { TItemFieldKind::PointXY, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } },
-                { TItemFieldKind::Length, QStringLiteral("edtDiameter"), QStringLiteral("Breite:"), { ItemParam<TItemSaugerKreis>(&TItemSaugerKreis::Diameter) } },
+                { TItemFieldKind::Length, QStringLiteral("edtDiameter"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Breite:")), { ItemParam<TItemSaugerKreis>(&TItemSaugerKreis::Diameter) } },
                 CupCollision() } } } };
     static const TItemFrameLayout rect { QStringLiteral("TFrItemCupRectangle"), 269,
         { { {}, {},
             { { TItemFieldKind::PointXY, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } },
-                { TItemFieldKind::Length, QStringLiteral("edtBreite"), QStringLiteral("Breite:"), { ItemParam<TItemSaugerRechteck>(&TItemSaugerRechteck::Breite) } },
-                { TItemFieldKind::Length, QStringLiteral("edtHoehe"), QStringLiteral("Höhe:"), { ItemParam<TItemSaugerRechteck>(&TItemSaugerRechteck::Hoehe) } },
-                { TItemFieldKind::Angle, QStringLiteral("edtDrehung"), QStringLiteral("Drehung:"), { ItemParam<TItemSaugerRechteck>(&TItemSaugerRechteck::Drehung) } },
+                { TItemFieldKind::Length, QStringLiteral("edtBreite"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Breite:")), { ItemParam<TItemSaugerRechteck>(&TItemSaugerRechteck::Breite) } },
+                { TItemFieldKind::Length, QStringLiteral("edtHoehe"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Höhe:")), { ItemParam<TItemSaugerRechteck>(&TItemSaugerRechteck::Hoehe) } },
+                { TItemFieldKind::Angle, QStringLiteral("edtDrehung"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Drehung:")), { ItemParam<TItemSaugerRechteck>(&TItemSaugerRechteck::Drehung) } },
                 CupCollision() } } } };
     static const TItemFrameLayout typed { QStringLiteral("TFrItemCupTyped"), 132,
         { { {}, {},
             { { TItemFieldKind::PointXY, QStringLiteral("pntPosition"), QStringLiteral("Position"), { FramePosition() } },
-                { TItemFieldKind::Combo, QStringLiteral("cbxTyp"), QStringLiteral("Saugertyp"), { ItemParam<TItemSaugerKontur>(&TItemSaugerKontur::Typ) },
+                { TItemFieldKind::Combo, QStringLiteral("cbxTyp"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Saugertyp")), { ItemParam<TItemSaugerKontur>(&TItemSaugerKontur::Typ) },
                     { QStringLiteral("Vacuum_140x114"), QStringLiteral("Vacuum_125x75_l"), QStringLiteral("Vacuum_125x75_q"),
                         QStringLiteral("Vacuum_130x30_l"), QStringLiteral("Vacuum_130x30_q") } } } } } };
     return Kind == 0 ? circle : Kind == 1 ? rect : typed;
@@ -399,11 +406,11 @@ const TItemFrameLayout &CupLayout(int Kind)
 const TItemFrameLayout &EllipseLayout()
 {
     static const TItemFrameLayout l { QStringLiteral("TFrItemEllipse"), 120,
-        { { {}, {}, { { TItemFieldKind::Point, QStringLiteral("pntCenter"), QStringLiteral("Mittelpunkt"), { ItemParam<TItemEllipse>(&TItemEllipse::PCenter) } } } },
-            { {}, QStringLiteral("Geometrie"),
-                { { TItemFieldKind::Length, QStringLiteral("edtRadius1"), QStringLiteral("Radius 1:"), { ItemParam<TItemEllipse>(&TItemEllipse::Radius1) } },
-                    { TItemFieldKind::Length, QStringLiteral("edtRadius2"), QStringLiteral("Radius 2:"), { ItemParam<TItemEllipse>(&TItemEllipse::Radius2) } },
-                    { TItemFieldKind::Angle, QStringLiteral("edtDrehung"), QStringLiteral("Drehung:"), { ItemParam<TItemEllipse>(&TItemEllipse::Drehung) } } } },
+        { { {}, {}, { { TItemFieldKind::Point, QStringLiteral("pntCenter"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Mittelpunkt")), { ItemParam<TItemEllipse>(&TItemEllipse::PCenter) } } } },
+            { {}, QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Geometrie")),
+                { { TItemFieldKind::Length, QStringLiteral("edtRadius1"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Radius 1:")), { ItemParam<TItemEllipse>(&TItemEllipse::Radius1) } },
+                    { TItemFieldKind::Length, QStringLiteral("edtRadius2"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Radius 2:")), { ItemParam<TItemEllipse>(&TItemEllipse::Radius2) } },
+                    { TItemFieldKind::Angle, QStringLiteral("edtDrehung"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Drehung:")), { ItemParam<TItemEllipse>(&TItemEllipse::Drehung) } } } },
             { {}, {}, { { TItemFieldKind::Feed, QStringLiteral("frFeed"), {}, { ItemParam<TItemKonturElement>(&TItemKonturElement::Feed) } } } } } };
     return l;
 }
@@ -413,7 +420,7 @@ std::vector<TItemSection> GroupPages()
     return { { QStringLiteral("Magic Points"), {},
                  { { TItemFieldKind::Point, QStringLiteral("pntP0"), QStringLiteral("Magic Point 1"), { ItemParam<TItemGruppe>(&TItemGruppe::P0) } },
                      { TItemFieldKind::Point, QStringLiteral("pntP1"), QStringLiteral("Magic Point 2"), { ItemParam<TItemGruppe>(&TItemGruppe::P1) } } } },
-        { QStringLiteral("Drehung"), {},
+        { QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Drehung")), {},
             { { TItemFieldKind::Rotation, QStringLiteral("frRotation"), {},
                 { ItemParam<TItemGruppe>(&TItemGruppe::RotPunkt), ItemParam<TItemGruppe>(&TItemGruppe::RotGrad) } } } } };
 }
@@ -429,9 +436,9 @@ const TItemFrameLayout &LoopLayout()
 {
     static const TItemFrameLayout l { QStringLiteral("TFrItemLoop"), 0,
         { { {}, QStringLiteral("Parameter"),
-            { { TItemFieldKind::Expr, QStringLiteral("edtInitialValue"), QStringLiteral("Anfangswert:"), { ItemParam<TItemLoop>(&TItemLoop::InitialValue) } },
-                { TItemFieldKind::Expr, QStringLiteral("edtFinalValue"), QStringLiteral("Endwert:"), { ItemParam<TItemLoop>(&TItemLoop::FinalValue) } },
-                { TItemFieldKind::Expr, QStringLiteral("edtStepValue"), QStringLiteral("Schrittwert:"), { ItemParam<TItemLoop>(&TItemLoop::StepValue) } } } } } };
+            { { TItemFieldKind::Expr, QStringLiteral("edtInitialValue"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Anfangswert:")), { ItemParam<TItemLoop>(&TItemLoop::InitialValue) } },
+                { TItemFieldKind::Expr, QStringLiteral("edtFinalValue"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Endwert:")), { ItemParam<TItemLoop>(&TItemLoop::FinalValue) } },
+                { TItemFieldKind::Expr, QStringLiteral("edtStepValue"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Schrittwert:")), { ItemParam<TItemLoop>(&TItemLoop::StepValue) } } } } } };
     return l;
 }
 
@@ -443,7 +450,7 @@ public:
     explicit TFrItemDrilling(QWidget *parent)
         : TFrItemZLocked(parent, DrillingLayout(), false)
     {
-        QFormLayout *geo = NewSection({}, QStringLiteral("Geometrie"));
+        QFormLayout *geo = NewSection({}, QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Geometrie")));
         FGeometry = geo->parentWidget();
         FGeometry->setObjectName(QStringLiteral("grpGeometry"));
         FSide = new TFrItmDrillingSide(FGeometry);
@@ -459,11 +466,11 @@ public:
         FDepth = new TFrItmDrillingDepth(main->parentWidget());
         main->addRow(FMirrorVer);
         main->addRow(FDepth);
-        QFormLayout *tool = NewSection({}, QStringLiteral("Werkzeug"));
+        QFormLayout *tool = NewSection({}, QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Werkzeug")));
         FTool = new TFrItmToolSelect(tool->parentWidget());
         FTool->SetToolSelectClasses(ToolClassBit(tsDrill));
         tool->addRow(FTool);
-        QFormLayout *tech = NewSection(QStringLiteral("Technologie"), {});
+        QFormLayout *tech = NewSection(QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Technologie")), {});
         FTechnology = new TFrItmDrillingTechnology(tech->parentWidget());
         tech->addRow(FTechnology);
     }
@@ -525,12 +532,12 @@ public:
     explicit TFrItemGroove(QWidget *parent)
         : TFrItemTable(parent, GrooveLayout())
     {
-        QFormLayout *slope = NewSection(QStringLiteral("Nutneigung"), {});
+        QFormLayout *slope = NewSection(QStringLiteral(QT_TRANSLATE_NOOP("TFrItemTable", "Nutneigung")), {});
         auto *w = new QWidget(slope->parentWidget());
         auto *l = new QHBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
-        FLeft = FrameButton(w, QStringLiteral("btnSlopeLeft"), QStringLiteral("Neigung links"), QString());
-        FRight = FrameButton(w, QStringLiteral("btnSlopeRight"), QStringLiteral("Neigung rechts"), QString());
+        FLeft = FrameButton(w, QStringLiteral("btnSlopeLeft"), QCoreApplication::translate("TFrItemTable", "Neigung links"), QString());
+        FRight = FrameButton(w, QStringLiteral("btnSlopeRight"), QCoreApplication::translate("TFrItemTable", "Neigung rechts"), QString());
         l->addWidget(FLeft);
         l->addWidget(FRight);
         slope->addRow(w);
@@ -905,7 +912,7 @@ TFrItmArcBase::TFrItmArcBase(QWidget *parent, TItemArc *Item, int DefType)
     form->setContentsMargins(0, 0, 0, 0);
     TArcBase &def = Item->ArcDef();
     auto point = [&](TFrPointRefBase::TLayout L, const QString &Name, const QString &Caption, TPointRef *P, TPosRef *Z) {
-        auto *f = new TFrPointRefBase(this, L, Caption);
+        auto *f = new TFrPointRefBase(this, L, ArcText(Caption));
         f->setObjectName(Name);
         form->addRow(f);
         if (P)
@@ -923,14 +930,14 @@ TFrItmArcBase::TFrItmArcBase(QWidget *parent, TItemArc *Item, int DefType)
         auto *u = new QLabel(Degrees ? QStringLiteral("°") : QStringLiteral("mm"), w);
         l->addWidget(e);
         l->addWidget(u);
-        form->addRow(Caption, w);
+        form->addRow(ArcText(Caption), w);
         if (Degrees)
             ExpObserver(e)->SetExpValue(V);
         else
             CreateLengObserver(e, u)->SetExpValue(V);
     };
     auto button = [&](QHBoxLayout *Row, const QString &Text, const QString &Hint, int Code) {
-        QToolButton *b = FrameButton(this, QStringLiteral("btnArc%1").arg(Code), Text, Hint);
+        QToolButton *b = FrameButton(this, QStringLiteral("btnArc%1").arg(Code), ArcText(Text), ArcText(Hint));
         Row->addWidget(b);
         FButtons.emplace_back(b, Code);
         connect(b, &QToolButton::clicked, this, [this, Code] {
@@ -947,11 +954,11 @@ TFrItmArcBase::TFrItmArcBase(QWidget *parent, TItemArc *Item, int DefType)
         auto *w = new QWidget(this);
         auto *row = new QHBoxLayout(w);
         row->setContentsMargins(0, 0, 0, 0);
-        button(row, QStringLiteral("rechts rum"), QStringLiteral("Bogen dreht im Uhrzeigersinn"), 0);
-        button(row, QStringLiteral("links rum"), QStringLiteral("Bogen dreht gegen den Uhrzeigersinn"), 1);
+        button(row, QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "rechts rum")), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Bogen dreht im Uhrzeigersinn")), 0);
+        button(row, QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "links rum")), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Bogen dreht gegen den Uhrzeigersinn")), 1);
         if (Large) {
-            button(row, QStringLiteral("< 180°"), QStringLiteral("Öffnungswinkel kleiner als 180°"), 2);
-            button(row, QStringLiteral("> 180°"), QStringLiteral("Öffnungswinkel größer als 180°"), 3);
+            button(row, QStringLiteral("< 180°"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Öffnungswinkel kleiner als 180°")), 2);
+            button(row, QStringLiteral("> 180°"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Öffnungswinkel größer als 180°")), 3);
         }
         row->addStretch(1);
         form->addRow(w);
@@ -959,37 +966,37 @@ TFrItmArcBase::TFrItmArcBase(QWidget *parent, TItemArc *Item, int DefType)
     switch (DefType) {
     case 0: {
         auto &d = static_cast<TArcDef0 &>(def);
-        point(TFrPointRefBase::plXYZ, QStringLiteral("pntStart"), QStringLiteral("Startpunkt"), &d.PStart(), &d.Tiefe0());
-        point(TFrPointRefBase::plXYZ, QStringLiteral("pntEnd"), QStringLiteral("Endpunkt"), &d.PEnd(), &d.Tiefe1());
-        length(QStringLiteral("edtRadius"), QStringLiteral("Radius:"), &d.Radius(), false);
+        point(TFrPointRefBase::plXYZ, QStringLiteral("pntStart"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Startpunkt")), &d.PStart(), &d.Tiefe0());
+        point(TFrPointRefBase::plXYZ, QStringLiteral("pntEnd"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Endpunkt")), &d.PEnd(), &d.Tiefe1());
+        length(QStringLiteral("edtRadius"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Radius:")), &d.Radius(), false);
         buttons(true);
         break;
     }
     case 1: {
         auto &d = static_cast<TArcDef1 &>(def);
-        point(TFrPointRefBase::plXY, QStringLiteral("pntCenter"), QStringLiteral("Mittelpunkt"), &d.PCenter(), nullptr);
-        point(TFrPointRefBase::plXYZ, QStringLiteral("pntStart"), QStringLiteral("Startpunkt"), &d.PStart(), &d.Tiefe0());
-        length(QStringLiteral("edtGrad"), QStringLiteral("Winkel:"), &d.Grad(), true);
+        point(TFrPointRefBase::plXY, QStringLiteral("pntCenter"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Mittelpunkt")), &d.PCenter(), nullptr);
+        point(TFrPointRefBase::plXYZ, QStringLiteral("pntStart"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Startpunkt")), &d.PStart(), &d.Tiefe0());
+        length(QStringLiteral("edtGrad"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Winkel:")), &d.Grad(), true);
         buttons(false);
-        point(TFrPointRefBase::plZ, QStringLiteral("posEndDepth"), QStringLiteral("Endtiefe"), nullptr, &d.Tiefe1());
+        point(TFrPointRefBase::plZ, QStringLiteral("posEndDepth"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Endtiefe")), nullptr, &d.Tiefe1());
         break;
     }
     case 2: {
         auto &d = static_cast<TArcDef2 &>(def);
-        point(TFrPointRefBase::plXY, QStringLiteral("pntCenter"), QStringLiteral("Mittelpunkt"), &d.PCenter(), nullptr);
-        point(TFrPointRefBase::plZ, QStringLiteral("posStartDepth"), QStringLiteral("Starttiefe"), nullptr, &d.Tiefe0());
-        point(TFrPointRefBase::plZ, QStringLiteral("posEndDepth"), QStringLiteral("Endtiefe"), nullptr, &d.Tiefe1());
-        length(QStringLiteral("edtRadius"), QStringLiteral("Radius:"), &d.Radius(), false);
-        length(QStringLiteral("edtGrad0"), QStringLiteral("Startwinkel:"), &d.Grad0(), true);
-        length(QStringLiteral("edtGrad1"), QStringLiteral("Endwinkel:"), &d.Grad1(), true);
+        point(TFrPointRefBase::plXY, QStringLiteral("pntCenter"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Mittelpunkt")), &d.PCenter(), nullptr);
+        point(TFrPointRefBase::plZ, QStringLiteral("posStartDepth"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Starttiefe")), nullptr, &d.Tiefe0());
+        point(TFrPointRefBase::plZ, QStringLiteral("posEndDepth"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Endtiefe")), nullptr, &d.Tiefe1());
+        length(QStringLiteral("edtRadius"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Radius:")), &d.Radius(), false);
+        length(QStringLiteral("edtGrad0"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Startwinkel:")), &d.Grad0(), true);
+        length(QStringLiteral("edtGrad1"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Endwinkel:")), &d.Grad1(), true);
         buttons(false);
         break;
     }
     default: {
         auto &d = static_cast<TArcDef3 &>(def);
-        point(TFrPointRefBase::plXYZ, QStringLiteral("pntStart"), QStringLiteral("Startpunkt"), &d.PStart(), &d.Tiefe0());
-        point(TFrPointRefBase::plXY, QStringLiteral("pntMid"), QStringLiteral("Bogenpunkt"), &d.PMid(), nullptr);
-        point(TFrPointRefBase::plXYZ, QStringLiteral("pntEnd"), QStringLiteral("Endpunkt"), &d.PEnd(), &d.Tiefe1());
+        point(TFrPointRefBase::plXYZ, QStringLiteral("pntStart"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Startpunkt")), &d.PStart(), &d.Tiefe0());
+        point(TFrPointRefBase::plXY, QStringLiteral("pntMid"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Bogenpunkt")), &d.PMid(), nullptr);
+        point(TFrPointRefBase::plXYZ, QStringLiteral("pntEnd"), QStringLiteral(QT_TRANSLATE_NOOP("TFrItemArc", "Endpunkt")), &d.PEnd(), &d.Tiefe1());
         break;
     }
     }

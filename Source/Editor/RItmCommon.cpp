@@ -12,7 +12,7 @@ TFrItmCommon::TFrItmCommon(QWidget *parent)
     auto *form = new QFormLayout(this);
     FCondition = new QLineEdit(this);
     FCondition->setObjectName(QStringLiteral("edtCondition"));
-    FCondition->setToolTip(QStringLiteral(
+    FCondition->setToolTip(tr(
         "Bedingung unter der die Bearbeitung gemacht werden soll. \r\rBeispiel:  (_DimY >= 500) and (_DimY <=800)"));
     form->addRow(tr("Bedingung:"), FCondition);
     FDescription = new QLineEdit(this);

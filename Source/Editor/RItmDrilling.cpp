@@ -114,12 +114,15 @@ TFrItmDrillingSide::TFrItmDrillingSide(QWidget *parent)
     setObjectName(QStringLiteral("FrItmDrillingSide"));
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    static const char *const hints[4] = { "von links", "von vorn", "von rechts", "von hinten" };
+    // Shown in the drilling's and the drilling row's frames, both laid out from tables.
+    static const char *const hints[4] = { QT_TRANSLATE_NOOP("TFrItemTable", "von links"),
+        QT_TRANSLATE_NOOP("TFrItemTable", "von vorn"), QT_TRANSLATE_NOOP("TFrItemTable", "von rechts"),
+        QT_TRANSLATE_NOOP("TFrItemTable", "von hinten") };
     // Left, front, right and rear around the panel in the middle.
     static const int cells[4][2] = { { 1, 0 }, { 2, 1 }, { 1, 2 }, { 0, 1 } };
     for (int s = 1; s <= 4; ++s) {
         QToolButton *b = DrillingButton(
-            this, QStringLiteral("btnSide%1").arg(s), QString::number(s), QString::fromUtf8(hints[s - 1]));
+            this, QStringLiteral("btnSide%1").arg(s), QString::number(s), QCoreApplication::translate("TFrItemTable", hints[s - 1]));
         FSides.at(size_t(s - 1)) = b;
         grid->addWidget(b, cells[s - 1][0], cells[s - 1][1]);
         connect(b, &QToolButton::clicked, this, [this, s] { ChooseSide(s); });
@@ -289,7 +292,7 @@ TFrItmDrillingDepth::TFrItmDrillingDepth(QWidget *parent)
     auto *unit = new QLabel(QStringLiteral("mm"), this);
     unit->setObjectName(QStringLiteral("unitDepth"));
     row->addWidget(unit);
-    FThrough = DrillingButton(this, QStringLiteral("btnThrough"), QStringLiteral("durchbohren"), QString());
+    FThrough = DrillingButton(this, QStringLiteral("btnThrough"), tr("durchbohren"), QString());
     row->addWidget(FThrough);
     CreateLengObserver(FDepth, unit);
     connect(FThrough, &QToolButton::toggled, this, [this](bool Down) {

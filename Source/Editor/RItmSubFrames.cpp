@@ -2,6 +2,7 @@
 
 #include "Common/OvBaseObjects.h"
 
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QStandardItemModel>
@@ -87,7 +88,7 @@ TFrItmFeed::TFrItmFeed(QWidget *parent, const QString &Caption)
     FSpinner->setRange(INT_MIN, INT_MAX);
     FSpinner->setSingleStep(10);
     FSpinner->setSuffix(QStringLiteral("%"));
-    form->addRow(Caption, FSpinner);
+    form->addRow(Caption.isEmpty() ? QCoreApplication::translate("TFrObserver", "Vorschub:") : Caption, FSpinner);
     SpinnerObserver(FSpinner);
 }
 
@@ -260,7 +261,7 @@ TFrItmAttach::TFrItmAttach(QWidget *parent, const QString &Caption, const QStrin
     FType->setObjectName(QStringLiteral("cbxAttach"));
     FType->addItems({ tr("<ohne>"), tr("Gerade senkrecht"),
         tr("Gerade tangential"), tr("Viertelkreis"), tr("Halbkreis") });
-    form->addRow(Caption, FType);
+    form->addRow(Caption.isEmpty() ? tr("Anfahren:") : Caption, FType);
     FDistance = SubFrameEdit(this, QStringLiteral("edtDistance"));
     QLabel *unit = SubFrameUnit(this, QStringLiteral("lblUnitDistance"));
     form->addRow(tr("Abstand:"), SubFrameWithUnit(this, FDistance, unit));
@@ -270,11 +271,11 @@ TFrItmAttach::TFrItmAttach(QWidget *parent, const QString &Caption, const QStrin
     FFlying = new QToolButton(buttons);
     FFlying->setObjectName(QStringLiteral("btnFlying"));
     FFlying->setText(tr("fliegend"));
-    FFlying->setToolTip(FlyingHint);
+    FFlying->setToolTip(FlyingHint.isEmpty() ? tr("fliegendes Eintauchen") : FlyingHint);
     FStop = new QToolButton(buttons);
     FStop->setObjectName(QStringLiteral("btnStop"));
     FStop->setText(tr("Stop"));
-    FStop->setToolTip(StopHint);
+    FStop->setToolTip(StopHint.isEmpty() ? tr("programmierter Halt vor der Kontur") : StopHint);
     bl->addWidget(FFlying);
     bl->addWidget(FStop);
     bl->addStretch(1);

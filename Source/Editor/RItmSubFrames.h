@@ -28,7 +28,8 @@ void SetItemFrameToolSelector(IToolSelector *Selector);
 class TFrItmFeed : public TFrObserver
 {
 public:
-    explicit TFrItmFeed(QWidget *parent = nullptr, const QString &Caption = QStringLiteral("Vorschub:"));
+    // An empty caption shows the feed's own ("Vorschub:", translated).
+    explicit TFrItmFeed(QWidget *parent = nullptr, const QString &Caption = {});
     void SetData(TExpInteger *Value);
     QSpinBox *Spinner() const { return FSpinner; }
 
@@ -89,10 +90,10 @@ class TFrItmAttach : public TFrObserver
 {
     Q_OBJECT
 public:
-    // Approach by default; the retract frame gives its own caption and hints.
-    explicit TFrItmAttach(QWidget *parent = nullptr, const QString &Caption = QStringLiteral("Anfahren:"),
-        const QString &FlyingHint = QStringLiteral("fliegendes Eintauchen"),
-        const QString &StopHint = QStringLiteral("programmierter Halt vor der Kontur"));
+    // Approach by default (a text left empty shows the approach's own); the retract frame
+    // gives its own caption and hints, translated.
+    explicit TFrItmAttach(QWidget *parent = nullptr, const QString &Caption = {},
+        const QString &FlyingHint = {}, const QString &StopHint = {});
     void SetData(TAttach *Attach, TExpBoolean *Stop);
 
     QComboBox *TypeCombo() const { return FType; }

@@ -296,7 +296,7 @@ void TFrPointRefBase::Clear()
 // ----- TFrPointRefRot -----------------------------------------------------------------------------
 
 TFrPointRefRot::TFrPointRefRot(QWidget *parent)
-    : TFrPointRefBase(parent, plXY, QStringLiteral("Drehung"))
+    : TFrPointRefBase(parent, plXY, tr("Drehung"))
 {
     auto *row = new QHBoxLayout;
     auto *lbl = new QLabel(tr("Winkel:"), Group());
