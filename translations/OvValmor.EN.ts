@@ -4036,4 +4036,100 @@ Replace them?</translation>
         <translation>%1: the folder cannot be created</translation>
     </message>
 </context>
+<context>
+    <name>SaveFileContent</name>
+    <message>
+        <source>Datei &quot;%1&quot; kann nicht gespeichert werden. %2</source>
+        <translation>File &quot;%1&quot; cannot be saved. %2</translation>
+    </message>
+    <message>
+        <source>Kein Dateiname</source>
+        <translation>No file name</translation>
+    </message>
+</context>
+<context>
+    <name>ReadFileLines</name>
+    <message>
+        <source>Datei &quot;%1&quot; kann nicht geöffnet werden. %2</source>
+        <translation>File &quot;%1&quot; cannot be opened. %2</translation>
+    </message>
+    <message>
+        <source>Datei &quot;%1&quot; kann nicht gelesen werden. %2</source>
+        <translation>File &quot;%1&quot; cannot be read. %2</translation>
+    </message>
+</context>
+<context>
+    <name>TBaseObjects</name>
+    <message>
+        <source>inkompatible Dateiversion</source>
+        <translation>incompatible file version</translation>
+    </message>
+    <message>
+        <source>ungültige Klasse</source>
+        <translation>invalid class</translation>
+    </message>
+    <message>
+        <source>Index ausserhalb Bereich</source>
+        <translation>index out of range</translation>
+    </message>
+    <message>
+        <source>ungültiger Vorschub %1 an Position %2 (Datei beschädigt)</source>
+        <translation>invalid feed %1 at position %2 (file damaged)</translation>
+    </message>
+</context>
+<context>
+    <name>TExtrasMenu</name>
+    <message>
+        <source>%1: gehört weder dem Benutzer noch dem Administrator</source>
+        <translation>%1: belongs neither to the user nor to the administrator</translation>
+    </message>
+</context>
+<context>
+    <name>LanguageNameOf</name>
+    <message>
+        <source>Deutsch (Deutschland)</source>
+        <translation>German (Germany)</translation>
+    </message>
+    <message>
+        <source>Englisch (Vereinigte Staaten)</source>
+        <translation>English (United States)</translation>
+    </message>
+    <message>
+        <source>Englisch (Vereinigtes Königreich)</source>
+        <translation>English (United Kingdom)</translation>
+    </message>
+    <message>
+        <source>Französisch (Frankreich)</source>
+        <translation>French (France)</translation>
+    </message>
+    <message>
+        <source>Italienisch (Italien)</source>
+        <translation>Italian (Italy)</translation>
+    </message>
+</context>
+<context>
+    <name>TMaschDef</name>
+    <message>
+        <source>Werkzeug %1 hat keine Werkzeugnummer und fehlt in der Erzeugung</source>
+        <translation>Tool %1 has no tool number and is left out of the generation</translation>
+    </message>
+</context>
+<context>
+    <name>THorizontalDrillingSpindle</name>
+    <message>
+        <source>ungültige Daten bei Horizontalbohrspindel</source>
+        <translation>invalid data for a horizontal drilling spindle</translation>
+    </message>
+</context>
+<context>
+    <name>TFrCfgBaseTree</name>
+    <message>
+        <source>Eintrag</source>
+        <translation>Entry</translation>
+    </message>
+    <message>
+        <source>%1 exportieren...</source>
+        <translation>Export %1...</translation>
+    </message>
+</context>
 </TS>
