@@ -6,6 +6,9 @@
 #include "EditorWindowFixture.h"
 #include "OvLanguageTestKit.h"
 
+#include "MachineConfig/Editor/Gui/RCfgBaseTree.h"
+#include "MachineConfig/Types/OvCfgAggregateTypes.h"
+
 #include <QApplication>
 #include <QMenuBar>
 
@@ -68,6 +71,28 @@ TEST_F(CfgEditorLanguage, OpenDuringTheSwitchFollowsIt)
         });
     EXPECT_EQ(MenuBarOf(*Window).value(0).toStdString(), "File");
     EXPECT_EQ(Listed(GermanLeft(Window.get(), Data)), "");
+}
+
+TEST_F(CfgEditorLanguage, TreeMenuNamesTheExportInTheChosenLanguage)
+{
+    TFrCfgBaseTree *tree = Window->MachineTree();
+    tree->SetConfigMode(true);
+    IInterface *saw = nullptr;
+    ForEachInTree(dynamic_cast<IInterface *>(Global->Machine()), [&](IInterface *Obj) {
+        if (dynamic_cast<TDrillingUnitSawSpindle *>(Obj))
+            saw = Obj;
+    });
+    ASSERT_NE(saw, nullptr);
+    ASSERT_TRUE(ClickNode(saw));
+    tree->UpdateActions();
+    ASSERT_TRUE(tree->ExportAction()->isVisible());
+    const QString german = tree->ExportAction()->text();
+    EXPECT_TRUE(german.endsWith(QStringLiteral(" exportieren..."))) << german.toStdString();
+    Session.English();
+    tree->UpdateActions();
+    const QString english = tree->ExportAction()->text();
+    EXPECT_TRUE(english.startsWith(QStringLiteral("Export ")) && english.endsWith(QStringLiteral("...")))
+        << english.toStdString();
 }
 
 } // namespace

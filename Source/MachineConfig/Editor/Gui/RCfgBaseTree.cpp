@@ -55,7 +55,7 @@ bool CfgTreeChildCounts(IInterface *P, IInterface *Child)
 QString CfgTreeFriendlyName(IInterface *Obj)
 {
     auto *friendly = Supports<IFriendlyClassName>(Obj);
-    return friendly ? friendly->GetFriendlyClassName() : QStringLiteral("Eintrag");
+    return friendly ? friendly->GetFriendlyClassName() : TFrCfgBaseTree::tr("Eintrag");
 }
 } // namespace
 
@@ -295,7 +295,7 @@ QString TFrCfgBaseTree::NodeText(IInterface *Obj)
     }
     if (auto *friendly = Supports<IFriendlyClassName>(Obj))
         return friendly->GetFriendlyClassName();
-    return QStringLiteral("Eintrag");
+    return TFrCfgBaseTree::tr("Eintrag");
 }
 
 void TFrCfgBaseTree::LoadTree(IInterface *ARoot, bool SubTree)
@@ -728,7 +728,7 @@ void TFrCfgBaseTree::UpdateActions()
     if (placeEdit) {
         auto *friendly = Supports<IFriendlyClassName>(focused);
         FActPlaceEdit->setText(tr("%1 bearbeiten...")
-                                   .arg(friendly ? friendly->GetFriendlyClassName() : QStringLiteral("Eintrag")));
+                                   .arg(friendly ? friendly->GetFriendlyClassName() : TFrCfgBaseTree::tr("Eintrag")));
     }
     FActRemoveTool->setEnabled(canEdit && host && host->GetAbstractTool() && !host->GetToolLocked());
     const bool exportable = ConfigMode() && Supports<ICustomAggregate>(focused) && Supports<IExportable>(focused);
@@ -737,7 +737,7 @@ void TFrCfgBaseTree::UpdateActions()
     if (exportable) {
         auto *friendly = Supports<IFriendlyClassName>(focused);
         FActPlaceExport->setText(
-            QStringLiteral("%1 exportieren...").arg(friendly ? friendly->GetFriendlyClassName() : QStringLiteral("Eintrag")));
+            tr("%1 exportieren...").arg(friendly ? friendly->GetFriendlyClassName() : TFrCfgBaseTree::tr("Eintrag")));
     }
     FActPlaceRename->setVisible(FInPlaceEdit && ConfigMode() && Supports<IEditCaption>(focused));
     UpdateMenuCaption(FActPlaceRename, tr("%s umbenennen"), focused, false);
