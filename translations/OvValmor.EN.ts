@@ -4131,5 +4131,140 @@ Replace them?</translation>
         <source>%1 exportieren...</source>
         <translation>Export %1...</translation>
     </message>
+    <message>
+        <source>Komponente</source>
+        <translation>Component</translation>
+    </message>
+</context>
+<context>
+    <name>TCfgClassNames</name>
+    <message>
+        <source>Bohraggregat</source>
+        <translation>Drilling aggregate</translation>
+    </message>
+    <message>
+        <source>Bohrer</source>
+        <translation>Drill</translation>
+    </message>
+    <message>
+        <source>Bohrermuster</source>
+        <translation>Drill pattern</translation>
+    </message>
+    <message>
+        <source>Feste Bohrspindel</source>
+        <translation>Fixed drilling spindle</translation>
+    </message>
+    <message>
+        <source>Feste Vertikalspindel</source>
+        <translation>Fixed vertical spindle</translation>
+    </message>
+    <message>
+        <source>Fräser</source>
+        <translation>Router bit</translation>
+    </message>
+    <message>
+        <source>Handwechsler</source>
+        <translation>Manual changer</translation>
+    </message>
+    <message>
+        <source>Horizontal-Bohrspindelplatz</source>
+        <translation>Horizontal drilling spindle place</translation>
+    </message>
+    <message>
+        <source>Horizontale Bohrspindel</source>
+        <translation>Horizontal drilling spindle</translation>
+    </message>
+    <message>
+        <source>Horizontalspindel</source>
+        <translation>Horizontal spindle</translation>
+    </message>
+    <message>
+        <source>Kipp-Aggregat</source>
+        <translation>Tilting aggregate</translation>
+    </message>
+    <message>
+        <source>Linearmagazin</source>
+        <translation>Linear magazine</translation>
+    </message>
+    <message>
+        <source>Mehrfachaggregat</source>
+        <translation>Multiple aggregate</translation>
+    </message>
+    <message>
+        <source>Mehrfachbohraggregat</source>
+        <translation>Multiple drilling aggregate</translation>
+    </message>
+    <message>
+        <source>Mehrplatz-Aggregat</source>
+        <translation>Multi-place aggregate</translation>
+    </message>
+    <message>
+        <source>Pickup-Wechsler</source>
+        <translation>Pick-up changer</translation>
+    </message>
+    <message>
+        <source>Punktlaser</source>
+        <translation>Point laser</translation>
+    </message>
+    <message>
+        <source>Sägeaggregat</source>
+        <translation>Saw aggregate</translation>
+    </message>
+    <message>
+        <source>Sägeblatt</source>
+        <translation>Saw blade</translation>
+    </message>
+    <message>
+        <source>Sägespindel</source>
+        <translation>Saw spindle</translation>
+    </message>
+    <message>
+        <source>Tellermagazin</source>
+        <translation>Disc magazine</translation>
+    </message>
+    <message>
+        <source>Träger</source>
+        <translation>Carrier</translation>
+    </message>
+    <message>
+        <source>Vertikale Bohrspindel</source>
+        <translation>Vertical drilling spindle</translation>
+    </message>
+    <message>
+        <source>Wechselspindel</source>
+        <translation>Changing spindle</translation>
+    </message>
+    <message>
+        <source>Werkzeugaufnahme</source>
+        <translation>Tool holder</translation>
+    </message>
+    <message>
+        <source>Werkzeugplatz</source>
+        <translation>Tool place</translation>
+    </message>
+    <message>
+        <source>Winkelaggregat (einfach)</source>
+        <translation>Angle aggregate (single)</translation>
+    </message>
+    <message>
+        <source>Winkelaggregat (mehrfach)</source>
+        <translation>Angle aggregate (multiple)</translation>
+    </message>
+    <message>
+        <source>dynamisch neigbares Winkelaggregat</source>
+        <translation>dynamically tiltable angle aggregate</translation>
+    </message>
+    <message>
+        <source>neigbares Mehrfachbohraggregat</source>
+        <translation>tiltable multiple drilling aggregate</translation>
+    </message>
+    <message>
+        <source>neigbares Winkelaggregat (einfach)</source>
+        <translation>tiltable angle aggregate (single)</translation>
+    </message>
+    <message>
+        <source>neigbares Winkelaggregat (mehrfach)</source>
+        <translation>tiltable angle aggregate (multiple)</translation>
+    </message>
 </context>
 </TS>

@@ -73,7 +73,7 @@ TEST_F(CfgEditorLanguage, OpenDuringTheSwitchFollowsIt)
     EXPECT_EQ(Listed(GermanLeft(Window.get(), Data)), "");
 }
 
-TEST_F(CfgEditorLanguage, TreeMenuNamesTheExportInTheChosenLanguage)
+TEST_F(CfgEditorLanguage, TreeMenuNamesTheExportAndTheClassInTheChosenLanguage)
 {
     TFrCfgBaseTree *tree = Window->MachineTree();
     tree->SetConfigMode(true);
@@ -87,12 +87,11 @@ TEST_F(CfgEditorLanguage, TreeMenuNamesTheExportInTheChosenLanguage)
     tree->UpdateActions();
     ASSERT_TRUE(tree->ExportAction()->isVisible());
     const QString german = tree->ExportAction()->text();
-    EXPECT_TRUE(german.endsWith(QStringLiteral(" exportieren..."))) << german.toStdString();
+    EXPECT_EQ(german.toStdString(), "Sägespindel exportieren...");
     Session.English();
     tree->UpdateActions();
     const QString english = tree->ExportAction()->text();
-    EXPECT_TRUE(english.startsWith(QStringLiteral("Export ")) && english.endsWith(QStringLiteral("...")))
-        << english.toStdString();
+    EXPECT_EQ(english.toStdString(), "Export Saw spindle..."); // the class name shown in English too
 }
 
 } // namespace
