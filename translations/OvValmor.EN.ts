@@ -4414,4 +4414,235 @@ Replace them?</translation>
         <translation>drill through</translation>
     </message>
 </context>
+<context>
+    <name>SaveFileContent</name>
+    <message>
+        <source>Datei &quot;%1&quot; kann nicht gespeichert werden. %2</source>
+        <translation>File &quot;%1&quot; cannot be saved. %2</translation>
+    </message>
+    <message>
+        <source>Kein Dateiname</source>
+        <translation>No file name</translation>
+    </message>
+</context>
+<context>
+    <name>ReadFileLines</name>
+    <message>
+        <source>Datei &quot;%1&quot; kann nicht geöffnet werden. %2</source>
+        <translation>File &quot;%1&quot; cannot be opened. %2</translation>
+    </message>
+    <message>
+        <source>Datei &quot;%1&quot; kann nicht gelesen werden. %2</source>
+        <translation>File &quot;%1&quot; cannot be read. %2</translation>
+    </message>
+</context>
+<context>
+    <name>TBaseObjects</name>
+    <message>
+        <source>inkompatible Dateiversion</source>
+        <translation>incompatible file version</translation>
+    </message>
+    <message>
+        <source>ungültige Klasse</source>
+        <translation>invalid class</translation>
+    </message>
+    <message>
+        <source>Index ausserhalb Bereich</source>
+        <translation>index out of range</translation>
+    </message>
+    <message>
+        <source>ungültiger Vorschub %1 an Position %2 (Datei beschädigt)</source>
+        <translation>invalid feed %1 at position %2 (file damaged)</translation>
+    </message>
+</context>
+<context>
+    <name>TExtrasMenu</name>
+    <message>
+        <source>%1: gehört weder dem Benutzer noch dem Administrator</source>
+        <translation>%1: belongs neither to the user nor to the administrator</translation>
+    </message>
+</context>
+<context>
+    <name>LanguageNameOf</name>
+    <message>
+        <source>Deutsch (Deutschland)</source>
+        <translation>German (Germany)</translation>
+    </message>
+    <message>
+        <source>Englisch (Vereinigte Staaten)</source>
+        <translation>English (United States)</translation>
+    </message>
+    <message>
+        <source>Englisch (Vereinigtes Königreich)</source>
+        <translation>English (United Kingdom)</translation>
+    </message>
+    <message>
+        <source>Französisch (Frankreich)</source>
+        <translation>French (France)</translation>
+    </message>
+    <message>
+        <source>Italienisch (Italien)</source>
+        <translation>Italian (Italy)</translation>
+    </message>
+</context>
+<context>
+    <name>TMaschDef</name>
+    <message>
+        <source>Werkzeug %1 hat keine Werkzeugnummer und fehlt in der Erzeugung</source>
+        <translation>Tool %1 has no tool number and is left out of the generation</translation>
+    </message>
+</context>
+<context>
+    <name>THorizontalDrillingSpindle</name>
+    <message>
+        <source>ungültige Daten bei Horizontalbohrspindel</source>
+        <translation>invalid data for a horizontal drilling spindle</translation>
+    </message>
+</context>
+<context>
+    <name>TFrCfgBaseTree</name>
+    <message>
+        <source>Eintrag</source>
+        <translation>Entry</translation>
+    </message>
+    <message>
+        <source>%1 exportieren...</source>
+        <translation>Export %1...</translation>
+    </message>
+    <message>
+        <source>Komponente</source>
+        <translation>Component</translation>
+    </message>
+</context>
+<context>
+    <name>TCfgClassNames</name>
+    <message>
+        <source>Bohraggregat</source>
+        <translation>Drilling aggregate</translation>
+    </message>
+    <message>
+        <source>Bohrer</source>
+        <translation>Drill</translation>
+    </message>
+    <message>
+        <source>Bohrermuster</source>
+        <translation>Drill pattern</translation>
+    </message>
+    <message>
+        <source>Feste Bohrspindel</source>
+        <translation>Fixed drilling spindle</translation>
+    </message>
+    <message>
+        <source>Feste Vertikalspindel</source>
+        <translation>Fixed vertical spindle</translation>
+    </message>
+    <message>
+        <source>Fräser</source>
+        <translation>Router bit</translation>
+    </message>
+    <message>
+        <source>Handwechsler</source>
+        <translation>Manual changer</translation>
+    </message>
+    <message>
+        <source>Horizontal-Bohrspindelplatz</source>
+        <translation>Horizontal drilling spindle place</translation>
+    </message>
+    <message>
+        <source>Horizontale Bohrspindel</source>
+        <translation>Horizontal drilling spindle</translation>
+    </message>
+    <message>
+        <source>Horizontalspindel</source>
+        <translation>Horizontal spindle</translation>
+    </message>
+    <message>
+        <source>Kipp-Aggregat</source>
+        <translation>Tilting aggregate</translation>
+    </message>
+    <message>
+        <source>Linearmagazin</source>
+        <translation>Linear magazine</translation>
+    </message>
+    <message>
+        <source>Mehrfachaggregat</source>
+        <translation>Multiple aggregate</translation>
+    </message>
+    <message>
+        <source>Mehrfachbohraggregat</source>
+        <translation>Multiple drilling aggregate</translation>
+    </message>
+    <message>
+        <source>Mehrplatz-Aggregat</source>
+        <translation>Multi-place aggregate</translation>
+    </message>
+    <message>
+        <source>Pickup-Wechsler</source>
+        <translation>Pick-up changer</translation>
+    </message>
+    <message>
+        <source>Punktlaser</source>
+        <translation>Point laser</translation>
+    </message>
+    <message>
+        <source>Sägeaggregat</source>
+        <translation>Saw aggregate</translation>
+    </message>
+    <message>
+        <source>Sägeblatt</source>
+        <translation>Saw blade</translation>
+    </message>
+    <message>
+        <source>Sägespindel</source>
+        <translation>Saw spindle</translation>
+    </message>
+    <message>
+        <source>Tellermagazin</source>
+        <translation>Disc magazine</translation>
+    </message>
+    <message>
+        <source>Träger</source>
+        <translation>Carrier</translation>
+    </message>
+    <message>
+        <source>Vertikale Bohrspindel</source>
+        <translation>Vertical drilling spindle</translation>
+    </message>
+    <message>
+        <source>Wechselspindel</source>
+        <translation>Changing spindle</translation>
+    </message>
+    <message>
+        <source>Werkzeugaufnahme</source>
+        <translation>Tool holder</translation>
+    </message>
+    <message>
+        <source>Werkzeugplatz</source>
+        <translation>Tool place</translation>
+    </message>
+    <message>
+        <source>Winkelaggregat (einfach)</source>
+        <translation>Angle aggregate (single)</translation>
+    </message>
+    <message>
+        <source>Winkelaggregat (mehrfach)</source>
+        <translation>Angle aggregate (multiple)</translation>
+    </message>
+    <message>
+        <source>dynamisch neigbares Winkelaggregat</source>
+        <translation>dynamically tiltable angle aggregate</translation>
+    </message>
+    <message>
+        <source>neigbares Mehrfachbohraggregat</source>
+        <translation>tiltable multiple drilling aggregate</translation>
+    </message>
+    <message>
+        <source>neigbares Winkelaggregat (einfach)</source>
+        <translation>tiltable angle aggregate (single)</translation>
+    </message>
+    <message>
+        <source>neigbares Winkelaggregat (mehrfach)</source>
+        <translation>tiltable angle aggregate (multiple)</translation>
+    </message>
+</context>
 </TS>

@@ -57,15 +57,15 @@ QString LanguageNameOf(quint32 language)
 {
     switch (language) {
     case 0x0407:
-        return QStringLiteral("Deutsch (Deutschland)");
+        return QCoreApplication::translate("LanguageNameOf", "Deutsch (Deutschland)");
     case 0x0409:
-        return QStringLiteral("Englisch (Vereinigte Staaten)");
+        return QCoreApplication::translate("LanguageNameOf", "Englisch (Vereinigte Staaten)");
     case 0x0809:
-        return QStringLiteral("Englisch (Vereinigtes Königreich)");
+        return QCoreApplication::translate("LanguageNameOf", "Englisch (Vereinigtes Königreich)");
     case 0x040C:
-        return QStringLiteral("Französisch (Frankreich)");
+        return QCoreApplication::translate("LanguageNameOf", "Französisch (Frankreich)");
     case 0x0410:
-        return QStringLiteral("Italienisch (Italien)");
+        return QCoreApplication::translate("LanguageNameOf", "Italienisch (Italien)");
     default:
         return {};
     }

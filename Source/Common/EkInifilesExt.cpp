@@ -4,6 +4,7 @@
 #include "Common/EkGlobalUtilities.h"
 #include "Common/OvFileSave.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -45,11 +46,11 @@ QStringList ReadFileLines(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EIniFileError(QStringLiteral("Datei \"%1\" kann nicht ge\u00f6ffnet werden. %2")
+        throw EIniFileError(QCoreApplication::translate("ReadFileLines", "Datei \"%1\" kann nicht geöffnet werden. %2")
                                 .arg(QDir::toNativeSeparators(fileName), file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EIniFileError(QStringLiteral("Datei \"%1\" kann nicht gelesen werden. %2")
+        throw EIniFileError(QCoreApplication::translate("ReadFileLines", "Datei \"%1\" kann nicht gelesen werden. %2")
                                 .arg(QDir::toNativeSeparators(fileName), file.errorString()));
     return SplitTextLines(DecodeAnsiText(bytes));
 }

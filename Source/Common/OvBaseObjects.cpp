@@ -6,6 +6,7 @@
 #include "Common/OvZelvDocVariables.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QLocale>
 #include <algorithm>
 #include <clocale>
@@ -19,17 +20,17 @@
 // ----- Exceptions -------------------------------------------------------------------------
 
 EInvalidFileVersion::EInvalidFileVersion()
-    : EBaseObjectsException(QStringLiteral("inkompatible Dateiversion"))
+    : EBaseObjectsException(QCoreApplication::translate("TBaseObjects", "inkompatible Dateiversion"))
 {
 }
 
 EInvalidClass::EInvalidClass()
-    : EBaseObjectsException(QStringLiteral("ungültige Klasse"))
+    : EBaseObjectsException(QCoreApplication::translate("TBaseObjects", "ungültige Klasse"))
 {
 }
 
 ERangeError::ERangeError()
-    : EBaseObjectsException(QStringLiteral("Index ausserhalb Bereich"))
+    : EBaseObjectsException(QCoreApplication::translate("TBaseObjects", "Index ausserhalb Bereich"))
 {
 }
 
@@ -877,7 +878,7 @@ void TExpFeed::LoadValue(QIODevice &Stream)
     TExpInteger::LoadValue(Stream);
     // An old code whose feed (ten times the code) is no int32 comes from a damaged file.
     if (FValue < std::numeric_limits<qint32>::min() / 10)
-        throw EReadError(QStringLiteral("ungültiger Vorschub %1 an Position %2 (Datei beschädigt)")
+        throw EReadError(QCoreApplication::translate("TBaseObjects", "ungültiger Vorschub %1 an Position %2 (Datei beschädigt)")
                              .arg(FValue)
                              .arg(Stream.pos() - 4));
     if (FValue < 10)

@@ -3,6 +3,7 @@
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkInifilesExt.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <unistd.h>
@@ -48,7 +49,7 @@ TExtrasMenu LoadExtrasMenu(const QString &FileName, const QString &Language, QSt
     if (!IsTrustedFile(name)) {
         if (Refused)
             *Refused
-                = QStringLiteral("%1: gehört weder dem Benutzer noch dem Administrator").arg(name);
+                = QCoreApplication::translate("TExtrasMenu", "%1: gehört weder dem Benutzer noch dem Administrator").arg(name);
         return {};
     }
     TMemIniFile ini(name);

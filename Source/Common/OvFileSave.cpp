@@ -2,6 +2,7 @@
 
 #include "Common/EkGlobalUtilities.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSaveFile>
 #include <cerrno>
@@ -10,11 +11,11 @@
 QString SaveFileContent(const QString &FileName, const QByteArray &Bytes)
 {
     const auto failed = [&](const QString &Reason) {
-        return QStringLiteral("Datei \"%1\" kann nicht gespeichert werden. %2")
+        return QCoreApplication::translate("SaveFileContent", "Datei \"%1\" kann nicht gespeichert werden. %2")
             .arg(QDir::toNativeSeparators(FileName), Reason);
     };
     if (FileName.isEmpty())
-        return failed(QStringLiteral("Kein Dateiname"));
+        return failed(QCoreApplication::translate("SaveFileContent", "Kein Dateiname"));
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly))
         return failed(file.errorString());

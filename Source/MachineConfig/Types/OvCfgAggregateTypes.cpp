@@ -9,6 +9,7 @@
 #include "Common/EkColors.h"
 
 #include <QChildEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <cmath>
 #include <numbers>
@@ -785,7 +786,7 @@ bool THorizontalDrillingSpindle::IsPropertyStored(const QString &Name) const
 void THorizontalDrillingSpindle::NormalizeHorizontalSpindles()
 {
     if (FSpindles->Count() < 2)
-        throw EReadError(QStringLiteral("ungültige Daten bei Horizontalbohrspindel"));
+        throw EReadError(QCoreApplication::translate("THorizontalDrillingSpindle", "ungültige Daten bei Horizontalbohrspindel"));
     TAbstractPlace *first = FSpindles->Items(0);
     TAbstractPlace *second = FSpindles->Items(1);
     const double r0 = first->GetRotation();
@@ -794,7 +795,7 @@ void THorizontalDrillingSpindle::NormalizeHorizontalSpindles()
     if (apart <= -180)
         apart += 360;
     if (std::lround(apart) != 180)
-        throw EReadError(QStringLiteral("ungültige Daten bei Horizontalbohrspindel"));
+        throw EReadError(QCoreApplication::translate("THorizontalDrillingSpindle", "ungültige Daten bei Horizontalbohrspindel"));
     if (std::lround(r0) == 0)
         return;
     struct TAbsolute {

@@ -3,6 +3,7 @@
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
 
+#include <QCoreApplication>
 #include <cmath>
 #include <numbers>
 
@@ -322,7 +323,7 @@ void TMaschDef::AddTool(TToolInfoObj &Info)
         return; // empty places and aggregates without a cutting tool
     if (Info.WerkzeugNr == 0) {
         // Generation goes on without the tool, but says so.
-        FWarnings.append(QStringLiteral("Werkzeug %1 hat keine Werkzeugnummer und fehlt in der Erzeugung")
+        FWarnings.append(QCoreApplication::translate("TMaschDef", "Werkzeug %1 hat keine Werkzeugnummer und fehlt in der Erzeugung")
                              .arg(Info.Identifier));
         return;
     }

@@ -6,6 +6,9 @@
 #include "EditorWindowFixture.h"
 #include "OvLanguageTestKit.h"
 
+#include "MachineConfig/Editor/Gui/RCfgBaseTree.h"
+#include "MachineConfig/Types/OvCfgAggregateTypes.h"
+
 #include <QApplication>
 #include <QMenuBar>
 
@@ -68,6 +71,27 @@ TEST_F(CfgEditorLanguage, OpenDuringTheSwitchFollowsIt)
         });
     EXPECT_EQ(MenuBarOf(*Window).value(0).toStdString(), "File");
     EXPECT_EQ(Listed(GermanLeft(Window.get(), Data)), "");
+}
+
+TEST_F(CfgEditorLanguage, TreeMenuNamesTheExportAndTheClassInTheChosenLanguage)
+{
+    TFrCfgBaseTree *tree = Window->MachineTree();
+    tree->SetConfigMode(true);
+    IInterface *saw = nullptr;
+    ForEachInTree(dynamic_cast<IInterface *>(Global->Machine()), [&](IInterface *Obj) {
+        if (dynamic_cast<TDrillingUnitSawSpindle *>(Obj))
+            saw = Obj;
+    });
+    ASSERT_NE(saw, nullptr);
+    ASSERT_TRUE(ClickNode(saw));
+    tree->UpdateActions();
+    ASSERT_TRUE(tree->ExportAction()->isVisible());
+    const QString german = tree->ExportAction()->text();
+    EXPECT_EQ(german.toStdString(), "Sägespindel exportieren...");
+    Session.English();
+    tree->UpdateActions();
+    const QString english = tree->ExportAction()->text();
+    EXPECT_EQ(english.toStdString(), "Export Saw spindle..."); // the class name shown in English too
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
+#include "MachineConfig/Types/OvCfgShownClassName.h"
 
 #include "Common/OvAccess.h"
 
@@ -112,7 +113,7 @@ void TFormCfgCustomEdit::SetData(IInterface *Value)
         auto *friendly = Supports<IFriendlyClassName>(FData);
         setWindowTitle(QStringLiteral("%1 [ %2 ]")
                            .arg(caption ? caption->GetEditCaption() : QString(),
-                                friendly ? friendly->GetFriendlyClassName() : QString()));
+                                friendly ? ShownCfgClassName(friendly->GetFriendlyClassName()) : QString()));
     }
 }
 

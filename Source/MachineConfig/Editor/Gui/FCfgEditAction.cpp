@@ -1,4 +1,5 @@
 #include "MachineConfig/Editor/Gui/FCfgEditAction.h"
+#include "MachineConfig/Types/OvCfgShownClassName.h"
 
 #include "MachineConfig/Types/OvCfgToolActions.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
@@ -26,7 +27,7 @@ const QMetaObject *&CfgEditActionLastToolClass()
 
 QString CfgEditActionFriendlyName(TAbstractTool *Tool)
 {
-    return Tool ? Tool->FriendlyName() : QString();
+    return Tool ? ShownCfgClassName(Tool->FriendlyName()) : QString();
 }
 } // namespace
 
@@ -127,7 +128,7 @@ void TFormCfgEditAction::LoadData()
     FEditToolClass->clear();
     for (int i = 0; i < ToolFactoryList().Count(); ++i) {
         TToolFactory *factory = ToolFactoryList().Factory(i);
-        FEditToolClass->addItem(factory->FriendlyName(), QVariant::fromValue(static_cast<void *>(factory)));
+        FEditToolClass->addItem(ShownCfgClassName(factory->FriendlyName()), QVariant::fromValue(static_cast<void *>(factory)));
     }
     if (FIsNewTool) {
         const QMetaObject *last = LastToolClass();

@@ -1,4 +1,5 @@
 #include "MachineConfig/Editor/Gui/FCfgImageDataView.h"
+#include "MachineConfig/Types/OvCfgShownClassName.h"
 
 #include "MachineConfig/Editor/Gui/RCfgDrawing.h"
 #include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
@@ -74,7 +75,7 @@ void TFormCfgImageDataView::SetData(IInterface *Value)
     auto *friendly = Supports<IFriendlyClassName>(Value);
     setWindowTitle(QStringLiteral("%1 [ %2 ]")
                        .arg(caption ? caption->GetEditCaption() : QString(),
-                            friendly ? friendly->GetFriendlyClassName() : QString()));
+                            friendly ? ShownCfgClassName(friendly->GetFriendlyClassName()) : QString()));
 }
 
 void TFormCfgImageDataView::TakePictures()

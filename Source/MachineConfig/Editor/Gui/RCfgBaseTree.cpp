@@ -6,6 +6,7 @@
 #include "MachineConfig/Editor/Gui/OvCfgDragData.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgToolInterfaces.h"
+#include "MachineConfig/Types/OvCfgShownClassName.h"
 
 #include "Common/EkNotifyBaseTypes.h"
 #include "Common/OvAccess.h"
@@ -55,7 +56,7 @@ bool CfgTreeChildCounts(IInterface *P, IInterface *Child)
 QString CfgTreeFriendlyName(IInterface *Obj)
 {
     auto *friendly = Supports<IFriendlyClassName>(Obj);
-    return friendly ? friendly->GetFriendlyClassName() : QStringLiteral("Eintrag");
+    return friendly ? ShownCfgClassName(friendly->GetFriendlyClassName()) : TFrCfgBaseTree::tr("Eintrag");
 }
 } // namespace
 
@@ -294,8 +295,8 @@ QString TFrCfgBaseTree::NodeText(IInterface *Obj)
             return text;
     }
     if (auto *friendly = Supports<IFriendlyClassName>(Obj))
-        return friendly->GetFriendlyClassName();
-    return QStringLiteral("Eintrag");
+        return ShownCfgClassName(friendly->GetFriendlyClassName());
+    return TFrCfgBaseTree::tr("Eintrag");
 }
 
 void TFrCfgBaseTree::LoadTree(IInterface *ARoot, bool SubTree)
@@ -471,7 +472,7 @@ void TFrCfgBaseTree::UpdateMenuCaption(QAction *Action, const QString &Format, I
     QString name;
     if (ItemType) {
         auto *sub = Supports<IChangeableSubStructure>(Data);
-        name = sub ? sub->SubItemTypeName() : QStringLiteral("Komponente");
+        name = sub ? sub->SubItemTypeName() : tr("Komponente");
     } else
         name = CfgTreeFriendlyName(Data);
     Action->setText(QString(Format).replace(QStringLiteral("%s"), name));
@@ -728,7 +729,7 @@ void TFrCfgBaseTree::UpdateActions()
     if (placeEdit) {
         auto *friendly = Supports<IFriendlyClassName>(focused);
         FActPlaceEdit->setText(tr("%1 bearbeiten...")
-                                   .arg(friendly ? friendly->GetFriendlyClassName() : QStringLiteral("Eintrag")));
+                                   .arg(friendly ? ShownCfgClassName(friendly->GetFriendlyClassName()) : TFrCfgBaseTree::tr("Eintrag")));
     }
     FActRemoveTool->setEnabled(canEdit && host && host->GetAbstractTool() && !host->GetToolLocked());
     const bool exportable = ConfigMode() && Supports<ICustomAggregate>(focused) && Supports<IExportable>(focused);
@@ -737,7 +738,7 @@ void TFrCfgBaseTree::UpdateActions()
     if (exportable) {
         auto *friendly = Supports<IFriendlyClassName>(focused);
         FActPlaceExport->setText(
-            QStringLiteral("%1 exportieren...").arg(friendly ? friendly->GetFriendlyClassName() : QStringLiteral("Eintrag")));
+            tr("%1 exportieren...").arg(friendly ? ShownCfgClassName(friendly->GetFriendlyClassName()) : TFrCfgBaseTree::tr("Eintrag")));
     }
     FActPlaceRename->setVisible(FInPlaceEdit && ConfigMode() && Supports<IEditCaption>(focused));
     UpdateMenuCaption(FActPlaceRename, tr("%s umbenennen"), focused, false);
