@@ -436,6 +436,7 @@ void TOrvanoEditor::CreatePanes()
         // The pane's rows keep their height when the item editor beside the drawing asks
         // for more: the pane's own minimum holds, not a few pixels.
         FPanelBottom->setMinimumHeight(0);
+        FPanelDataPane->setProperty("BesideDrawing", FPanelBottomInLeft);
         auto *layout = new QVBoxLayout(FPanelBottom); // owned by the panel
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(FPanelDataPane);
@@ -814,6 +815,9 @@ void TOrvanoEditor::MovePanelBottom(bool IntoLeft)
     if (IntoLeft == FPanelBottomInLeft)
         return;
     FPanelBottomInLeft = IntoLeft;
+    // Beside the drawing the pane stacks its groups; below it they stand side by side.
+    if (FPanelDataPane)
+        FPanelDataPane->setProperty("BesideDrawing", IntoLeft);
     if (IntoLeft) {
         static_cast<QBoxLayout *>(FPanelLeft->layout())->addWidget(FPanelBottom);
     } else {

@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -43,6 +44,8 @@ TFrEditorPanel::TFrEditorPanel(QWidget *parent)
     setObjectName(QStringLiteral("FrEditorPanel"));
     setProperty("HelpContext", 1019);
     auto *layout = new QVBoxLayout(this);
+    FGroupRow = new QBoxLayout(QBoxLayout::LeftToRight);
+    layout->addLayout(FGroupRow);
 
     auto *dims = new QGroupBox(tr("Grundplattenmaße"), this);
     dims->setProperty("HelpContext", 1020);
@@ -63,7 +66,7 @@ TFrEditorPanel::TFrEditorPanel(QWidget *parent)
     };
     addRow(dimGrid, 0, tr("Maße "), { "FldDX", "FldDY", "FldDZ" }, true);
     addRow(dimGrid, 1, tr("Offset"), { "FldOfsX", "FldOfsY", "FldOfsZ" }, true);
-    layout->addWidget(dims);
+    FGroupRow->addWidget(dims, 3);
 
     auto *edge = new QGroupBox(tr("Anschlag"), this);
     edge->setProperty("HelpContext", 1021);
@@ -72,7 +75,7 @@ TFrEditorPanel::TFrEditorPanel(QWidget *parent)
     FFldEdge->setEditable(false);
     edgeRow->addWidget(FFldEdge, 1);
     edgeRow->addWidget(FChkStandard);
-    layout->addWidget(edge);
+    FGroupRow->addWidget(edge, 2);
 
     auto *safety = new QGroupBox(tr("Überfahrhöhe"), this);
     safety->setProperty("HelpContext", 1022);
@@ -87,7 +90,7 @@ TFrEditorPanel::TFrEditorPanel(QWidget *parent)
         if (unit)
             safeGrid->addWidget(unit, row, column + 2);
     }
-    layout->addWidget(safety);
+    FGroupRow->addWidget(safety, 3);
 
     FEdtInfo->setObjectName(QStringLiteral("edtInfo"));
     // A few lines of description: the pane leaves the window's height to the drawing.
@@ -110,7 +113,7 @@ TFrEditorPanel::TFrEditorPanel(QWidget *parent)
         grainBox->addWidget(button);
     }
     material->addWidget(grain);
-    layout->addWidget(FGrpMaterial);
+    FGroupRow->addWidget(FGrpMaterial, 2);
 
     connect(FFldEdge, &QComboBox::activated, this, [this](int Index) {
         if (FItemPanel && Index >= 0)
@@ -185,6 +188,20 @@ QLineEdit *TFrEditorPanel::Field(const QString &Name) const
         if (edit->objectName() == Name)
             return edit;
     return nullptr;
+}
+
+bool TFrEditorPanel::GroupsSideBySide() const
+{
+    return FGroupRow->direction() == QBoxLayout::LeftToRight;
+}
+
+bool TFrEditorPanel::event(QEvent *Event)
+{
+    if (Event->type() == QEvent::DynamicPropertyChange
+        && static_cast<QDynamicPropertyChangeEvent *>(Event)->propertyName() == BesideDrawingProperty)
+        FGroupRow->setDirection(property(BesideDrawingProperty).toBool() ? QBoxLayout::TopToBottom
+                                                                         : QBoxLayout::LeftToRight);
+    return QWidget::event(Event);
 }
 
 void TFrEditorPanel::SetConnectedAction(QAction *Value)

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QAction;
+class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -69,6 +70,15 @@ public:
     QComboBox *CbxMaterial() const { return FCbxMaterial; }
     QButtonGroup *GrainButtons() const { return FGrain; }
 
+    // Below the drawing the groups stand side by side, so that the pane takes a few rows
+    // of the window's height; beside the drawing (small windows) they stand one above the
+    // other. The window says where the pane stands with the property "BesideDrawing".
+    static constexpr const char *BesideDrawingProperty = "BesideDrawing";
+    bool GroupsSideBySide() const;
+
+protected:
+    bool event(QEvent *Event) override;
+
 private:
     void BindPanel();
     void ShowBoardData();
@@ -90,4 +100,5 @@ private:
     QGroupBox *FGrpMaterial;
     QComboBox *FCbxMaterial;
     QButtonGroup *FGrain;
+    QBoxLayout *FGroupRow = nullptr;
 };

@@ -13,7 +13,9 @@
 #include "CAD/OvCadActualValues.h"
 #include "CAD/OvCadConstructors.h"
 #include "Editor/FOrvanoEditor.h"
+#include "Editor/REditorPanel.h"
 #include "Editor/FrEditor3DGraphic.h"
+#include "Editor/OvEditorLoaderSlots.h"
 #include "GlobalConfig/OvGlbCfgItemColors.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ZelvDoc/Gui/R3DGraphic.h"
@@ -87,16 +89,34 @@ TEST_F(EditorWindowTest, TheStatusLineShowsTheHintAndTheSnapPosition)
 
 TEST_F(EditorWindowTest, ThePanelPaneMovesBesideTheGraphicBelow800Pixels)
 {
+    // Below the drawing the pane's groups stand side by side and leave the height to the
+    // drawing; beside it they stand one above the other. (The program's own panes.)
+    FWindow.reset();
+    RegisterEditorPanes();
+    FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
+    FWindow->resize(1000, 900);
+    FWindow->show();
+    QCoreApplication::processEvents();
+    auto *pane = FWindow->findChild<TFrEditorPanel *>();
+    ASSERT_NE(pane, nullptr);
     EXPECT_FALSE(FWindow->PanelBottomInLeft());
+    EXPECT_TRUE(pane->GroupsSideBySide());
     FWindow->resize(1000, 700);
     QCoreApplication::processEvents();
     EXPECT_TRUE(FWindow->PanelBottomInLeft());
+    EXPECT_FALSE(pane->GroupsSideBySide());
     FWindow->resize(1000, 650);
     QCoreApplication::processEvents();
     EXPECT_TRUE(FWindow->PanelBottomInLeft());
-    FWindow->resize(1000, 900);
-    QCoreApplication::processEvents();
+    FWindow->resize(1280, 960);
+    // The layouts settle level by level, each in a turn of the event loop.
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
     EXPECT_FALSE(FWindow->PanelBottomInLeft());
+    EXPECT_TRUE(pane->GroupsSideBySide());
+    EXPECT_LT(pane->height(), FWindow->height() / 4) << pane->height();
+    FWindow.reset();
+    EditorPaneFactories() = {};
 }
 
 TEST_F(EditorWindowTest, KeysGoToTheConstructionFirstThenDeleteAndPriorities)
