@@ -134,6 +134,17 @@ Extended TKonturStrategy::MinDistance(int Kind) const
     }
 }
 
+bool TKonturStrategy::ShortenUntilClear(int &Kind, const std::function<bool()> &Clear)
+{
+    while (Kind != 0 && D > MinDistance(Kind) + 1e-9L) {
+        D = std::max(D / 2, MinDistance(Kind));
+        if (Clear())
+            return true;
+    }
+    Kind = 0;
+    return Clear();
+}
+
 void TKonturStrategy::ArcDistance(int Kind)
 {
     if (MP->AktToolRec().ToolClass == 2)
@@ -264,14 +275,7 @@ void TAnfahren::MakeSafe()
     const TKonturClearance walls(*Instance);
     if (walls.Empty() || PathClear(walls))
         return;
-    // First the same kind, shorter; then straight onto the contour.
-    while (Anf != 0 && D > MinDistance(Anf) + 1e-9L) {
-        D = std::max(D / 2, MinDistance(Anf));
-        if (PathClear(walls))
-            return;
-    }
-    Anf = 0;
-    if (!PathClear(walls))
+    if (!ShortenUntilClear(Anf, [&] { return PathClear(walls); }))
         NoSafeMove(true);
 }
 
@@ -489,13 +493,7 @@ void TAbfahren::MakeSafe()
     const TKonturClearance walls(*Instance);
     if (walls.Empty() || PathClear(walls))
         return;
-    while (Abf != 0 && D > MinDistance(Abf) + 1e-9L) {
-        D = std::max(D / 2, MinDistance(Abf));
-        if (PathClear(walls))
-            return;
-    }
-    Abf = 0;
-    if (!PathClear(walls))
+    if (!ShortenUntilClear(Abf, [&] { return PathClear(walls); }))
         NoSafeMove(false);
 }
 

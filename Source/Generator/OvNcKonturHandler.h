@@ -10,6 +10,8 @@
 #include "Generator/OvNcCorrection.h"
 #include "Generator/OvNcKonturData.h"
 
+#include <functional>
+
 class TMachine;
 class TKonturClearance;
 
@@ -42,6 +44,10 @@ protected:
     Extended MinDistance(int Kind) const;
     // Raises D to the smallest arc for the kinds 3 and 4.
     void ArcDistance(int Kind);
+    // Makes an approach or departure of Kind that Clear refuses safe: first the same kind,
+    // shorter (D halved down to its shortest shape); then straight onto the contour (Kind
+    // 0). Answers whether one of them is clear.
+    bool ShortenUntilClear(int &Kind, const std::function<bool()> &Clear);
 
     TMachine *MP;
     TNC_KN *Instance;
