@@ -1,12 +1,14 @@
 #include "Editor/RItemBase.h"
 
 #include "Common/Gui/EkDockTabSet.h"
+#include "Editor/OvItemCaptionTexts.h"
 #include "Editor/RItmCommon.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvItemBaseTypes.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 
 namespace
@@ -88,8 +90,7 @@ void TFrItemBase::AdaptFormToPanel(QWidget *AParent, int &NeedWidth, int &NeedHe
 
 void TFrItemBase::AttachItem()
 {
-    // The class name stays the item's own (documents and lookups use it); its caption is shown.
-    FContainer->setTitle(QCoreApplication::translate("TItemCaption", FAktItem->ItemClassName().toUtf8().constData()));
+    ShowTitle();
     if (!FItemObserver) {
         FItemObserver = std::make_unique<TObserver>();
         FItemObserver->SetOnUpdate([this](TObserver *) { ItemChanged(); });
@@ -113,6 +114,20 @@ void TFrItemBase::AttachItem()
         if (self)
             self->ItemRemoved();
     });
+}
+
+void TFrItemBase::ShowTitle()
+{
+    // The class name stays the item's own (documents and lookups use it); its caption is shown.
+    if (FAktItem)
+        FContainer->setTitle(ItemCaptionText(FAktItem->ItemClassName()));
+}
+
+void TFrItemBase::changeEvent(QEvent *Event)
+{
+    TFrObserver::changeEvent(Event);
+    if (Event->type() == QEvent::LanguageChange)
+        ShowTitle();
 }
 
 void TFrItemBase::DetachItem()

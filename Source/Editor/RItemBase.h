@@ -49,8 +49,11 @@ protected:
     // A panel for a further page, kept hidden until AddPage takes it.
     QWidget *NewPagePanel(const QString &Name);
     void SetHelpContext(int Value) { FHelpContext = Value; }
+    // A language switch shows the item's caption in the new language.
+    void changeEvent(QEvent *Event) override;
 
 private:
+    void ShowTitle();
     void EnsureTabSet();
     void TabChanged(int Index);
     void ItemRemoved();

@@ -38,7 +38,7 @@ class ItemFramesLanguage : public ZelvDocEnvTest
 public:
     // What the contour's, the groove's, the pocket's and the arc's frames show of their tables.
     struct TSeen {
-        QString Correction, CorrectionHints, Pocket, Groove, GroovePages, Pocket2, PocketOption, Arc;
+        QString Correction, CorrectionHints, Pocket, Groove, GroovePages, Pocket2, PocketOption, Arc, Titles;
     };
 
 protected:
@@ -137,6 +137,8 @@ protected:
             s.PocketOption += (i ? QStringLiteral("|") : QString()) + option->itemText(i);
         const auto *clock = Arc->findChild<QToolButton *>(QStringLiteral("btnArc0"));
         s.Arc = clock ? clock->text() + u'|' + clock->toolTip() : QStringLiteral("?");
+        s.Titles = QStringList { Contour->Container()->title(), Groove->Container()->title(),
+            Pocket->Container()->title(), Arc->Container()->title() }.join(QLatin1Char('|'));
         return s;
     }
     void ExpectSeen(const TSeen &S, const TSeen &Expected) const
@@ -149,6 +151,7 @@ protected:
         EXPECT_EQ(S.Pocket2.toStdString(), Expected.Pocket2.toStdString());
         EXPECT_EQ(S.PocketOption.toStdString(), Expected.PocketOption.toStdString());
         EXPECT_EQ(S.Arc.toStdString(), Expected.Arc.toStdString());
+        EXPECT_EQ(S.Titles.toStdString(), Expected.Titles.toStdString());
     }
 
     TLanguageTestSession FSession;
@@ -160,13 +163,13 @@ const ItemFramesLanguage::TSeen cGerman { QStringLiteral("keine|links|rechts"),
     QStringLiteral("keine Korrektur|Korrektur links|Korrektur rechts"), QStringLiteral("Tasche:|Tasche fräsen"),
     QStringLiteral("Magic Point 1|Magic Point 2|Werkzeug|Schnittrichtung|Nutlage/Nutbreite"),
     QStringLiteral("Home|Allgemein|Nutneigung"), QStringLiteral("Tasche:|Tasche fräsen"), QStringLiteral("keine|Gleichlauf|Gegenlauf"),
-    QStringLiteral("rechts rum|Bogen dreht im Uhrzeigersinn") };
+    QStringLiteral("rechts rum|Bogen dreht im Uhrzeigersinn"), QStringLiteral("Konturstartpunkt|Nut/Schnitt|Kreistasche|Fräsbogen") };
 
 const ItemFramesLanguage::TSeen cEnglish { QStringLiteral("none|left|right"),
     QStringLiteral("No compensation|Compensation left|Compensation right"), QStringLiteral("Pocket:|Mill pocket"),
     QStringLiteral("Magic Point 1|Magic Point 2|Tool|Cutting direction|Groove position/groove width"),
     QStringLiteral("Home|General|Groove slope"), QStringLiteral("Pocket:|Mill pocket"), QStringLiteral("none|Climb milling|Conventional milling"),
-    QStringLiteral("clockwise|Arc turns clockwise") };
+    QStringLiteral("clockwise|Arc turns clockwise"), QStringLiteral("Contour start point|Groove/Cut|Circular pocket|Routing arc") };
 
 } // namespace
 
