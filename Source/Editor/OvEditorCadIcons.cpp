@@ -1,5 +1,7 @@
 #include "Editor/OvEditorCadIcons.h"
 
+#include "Common/EkDrawnPicture.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -17,7 +19,7 @@ const QColor CadIconElement(0, 0, 140);
 const QColor CadIconPoint(200, 0, 0);
 const QColor CadIconHelper(120, 120, 120);
 
-using TCadIconPainter = std::function<void(QPainter &)>;
+using TCadIconPainter = TDrawPicture;
 
 void CadIconPen(QPainter &P, const QColor &Color, double Width = 2.5)
 {
@@ -205,12 +207,5 @@ QIcon EditorCadIcon(const QString &ButtonName)
     const auto it = painters.find(ButtonName);
     if (it == painters.end())
         return QIcon();
-    QPixmap pixmap(CadIconSize, CadIconSize);
-    pixmap.fill(Qt::transparent);
-    {
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        it->second(p);
-    }
-    return QIcon(pixmap);
+    return QIcon(QPixmap::fromImage(DrawnPicture(CadIconSize, CadIconSize, it->second)));
 }

@@ -1,6 +1,7 @@
 #include "Geometry/EkDxfUtils.h"
 
 #include "Common/EkCodePage.h"
+#include "Common/EkGlobalUtilities.h"
 #include "Geometry/EkDxfRecordPool.h"
 #include "Geometry/EkEllipses.h"
 #include "Geometry/EkFillets.h"
@@ -1491,30 +1492,11 @@ TVektor TDxfFile::GetTxCoords(int Side, const TVektor &P)
     }
 }
 
-namespace
-{
-
-QString FindFileNoCase(const QString &FileName)
-{
-    const QFileInfo info(FileName);
-    if (info.isFile())
-        return FileName;
-    const QDir dir = info.dir();
-    if (!dir.exists())
-        return QString();
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden);
-    for (const QString &n : names)
-        if (SameNameNoCase(n, info.fileName()))
-            return dir.filePath(n);
-    return QString();
-}
-
-} // namespace
-
 bool TDxfFile::LoadFromFile(const QString &FileName)
 {
-    const QString name = FindFileNoCase(FileName);
-    if (name.isEmpty())
+    // Files from Windows installations differ in case from the names that refer to them.
+    const QString name = ResolvePathNoCase(FileName);
+    if (!QFileInfo(name).isFile())
         return false;
     QFile file(name);
     while (!file.open(QIODevice::ReadOnly)) {

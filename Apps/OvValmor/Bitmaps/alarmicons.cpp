@@ -4,6 +4,8 @@
 //
 // Usage: alarmicons OUTDIR
 
+#include "Common/EkDrawnPicture.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -144,13 +146,7 @@ int main(int argc, char **argv)
         { "TASTE", DrawTaste }, { "ALARM_SQ", DrawAlarmSq }
     };
     for (const auto &[name, draw] : icons) {
-        QImage image(cSize, cSize, QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        {
-            QPainter p(&image);
-            p.setRenderHint(QPainter::Antialiasing);
-            draw(p);
-        }
+        const QImage image = DrawnPicture(cSize, cSize, draw);
         const QString file = out.filePath(QLatin1String(name) + QStringLiteral(".ico"));
         QImageWriter writer(file, "ico");
         if (!writer.write(image)) {

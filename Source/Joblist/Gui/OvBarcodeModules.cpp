@@ -1,5 +1,6 @@
 #include "Joblist/Gui/OvBarcodeModules.h"
 
+#include "Common/EkDrawnPicture.h"
 #include "Common/EkSystemBeep.h"
 #include "GlobalConfig/Gui/FShowPicture.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
@@ -9,10 +10,8 @@
 #include "Joblist/OvJoblistImpl.h"
 
 #include <QDir>
-#include <QImage>
 #include <QInputDialog>
 #include <QPainter>
-#include <QPixmap>
 #include <QtDebug>
 
 namespace
@@ -35,25 +34,17 @@ TBarcodeHandler *BarcodeModulesHandler()
 // button of the command shows it instead of squeezing the caption.
 QIcon BarcodePicture()
 {
-    QIcon icon;
-    for (const int size : { 16, 24, 32 })
-        for (const QIcon::Mode mode : { QIcon::Normal, QIcon::Disabled }) {
-            QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter p(&image);
-            p.scale(size / 16.0, size / 16.0);
-            const bool off = mode == QIcon::Disabled;
-            p.fillRect(QRectF(1, 3, 14, 10), off ? QColor(235, 235, 235) : Qt::white);
-            const QColor ink = off ? QColor(160, 160, 160) : Qt::black;
-            double x = 2;
-            for (const double w : { 1.0, 0.5, 1.5, 0.5, 1.0, 1.0, 0.5, 1.5, 0.5, 1.0 }) {
-                p.fillRect(QRectF(x, 4, w, 8), ink);
-                x += w + 0.6;
-            }
-            p.fillRect(QRectF(0.5, 7.5, 15, 1), off ? QColor(200, 160, 160) : QColor(230, 30, 30));
-            icon.addPixmap(QPixmap::fromImage(image), mode);
+    return DrawnIcon(16, [](QPainter &p, QIcon::Mode Mode) {
+        const bool off = Mode == QIcon::Disabled;
+        p.fillRect(QRectF(1, 3, 14, 10), off ? QColor(235, 235, 235) : Qt::white);
+        const QColor ink = off ? QColor(160, 160, 160) : Qt::black;
+        double x = 2;
+        for (const double w : { 1.0, 0.5, 1.5, 0.5, 1.0, 1.0, 0.5, 1.5, 0.5, 1.0 }) {
+            p.fillRect(QRectF(x, 4, w, 8), ink);
+            x += w + 0.6;
         }
-    return icon;
+        p.fillRect(QRectF(0.5, 7.5, 15, 1), off ? QColor(200, 160, 160) : QColor(230, 30, 30));
+    });
 }
 } // namespace
 

@@ -1,12 +1,12 @@
 #include "MachineSpecific/Gui/AccessLevelAction.h"
 
+#include "Common/EkDrawnPicture.h"
 #include "GlobalConfig/Gui/FPasswordDlg.h"
 #include "MachineSpecific/DSinumerik.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 TAccessLevelAction::TAccessLevelAction(TdmSinumerik &State, QObject *Parent)
     : QAction(Parent)
@@ -50,12 +50,7 @@ void TAccessLevelAction::LogIn()
 
 QIcon TAccessLevelAction::LevelIcon(int Level)
 {
-    QIcon icon;
-    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
-        QPixmap pixmap(24, 24);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
+    return DrawnIcon(24, [Level](QPainter &p, QIcon::Mode mode) {
         const QColor metal = mode == QIcon::Normal ? QColor(196, 150, 20) : QColor(150, 150, 150);
         const QColor ink = mode == QIcon::Normal ? QColor(40, 40, 40) : QColor(120, 120, 120);
         // The key upright at the left (ring at the top, two bits at the foot), the
@@ -76,8 +71,5 @@ QIcon TAccessLevelAction::LevelIcon(int Level)
         p.setFont(font);
         p.setPen(ink);
         p.drawText(QRectF(11, 0, 13, 24), Qt::AlignCenter, QString::number(Level));
-        p.end();
-        icon.addPixmap(pixmap, mode);
-    }
-    return icon;
+    }, { 24 });
 }

@@ -1,20 +1,15 @@
 #include "ZelvDoc/Gui/ZoomIcons.h"
 
-#include <QImage>
+#include "Common/EkDrawnPicture.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <tuple>
 
 namespace
 {
-QImage DrawZoomIcon(TZoomIcon Kind, int Size, QIcon::Mode Mode)
+void DrawZoomIcon(QPainter &p, TZoomIcon Kind, QIcon::Mode Mode)
 {
-    QImage image(Size, Size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(Size / 16.0, Size / 16.0);
     const bool disabled = Mode == QIcon::Disabled;
     const QColor ink = disabled ? QColor(160, 160, 160) : QColor(40, 40, 40);
     const QColor glass = disabled ? QColor(235, 235, 235) : QColor(200, 225, 250);
@@ -56,15 +51,10 @@ QImage DrawZoomIcon(TZoomIcon Kind, int Size, QIcon::Mode Mode)
         }
         break;
     }
-    return image;
 }
 } // namespace
 
 QIcon ZoomIcon(TZoomIcon Kind)
 {
-    QIcon icon;
-    for (const int size : { 16, 24, 32 })
-        for (const QIcon::Mode mode : { QIcon::Normal, QIcon::Disabled })
-            icon.addPixmap(QPixmap::fromImage(DrawZoomIcon(Kind, size, mode)), mode);
-    return icon;
+    return DrawnIcon(16, [Kind](QPainter &P, QIcon::Mode Mode) { DrawZoomIcon(P, Kind, Mode); });
 }

@@ -1,5 +1,7 @@
 #include "MachineSpecific/Gui/Screens/JoblistSoftkeyPictures.h"
 
+#include "Common/EkDrawnPicture.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -116,30 +118,30 @@ void DrawSupport(QPainter &P)
     P.drawPath(spanner.united(handle));
 }
 
+// The drawing of that name; none for a name without one.
+TDrawPicture PictureDrawing(const QString &Name)
+{
+    if (Name == QLatin1String("Laser_off"))
+        return [](QPainter &P) { DrawLaser(P, false); };
+    if (Name == QLatin1String("Laser_on"))
+        return [](QPainter &P) { DrawLaser(P, true); };
+    if (Name == QLatin1String("SaugerPos"))
+        return DrawSaugerPos;
+    if (Name == QLatin1String("Table"))
+        return DrawTable;
+    if (Name == QLatin1String("Design-2"))
+        return DrawDesign;
+    if (Name == QLatin1String("Toolbox"))
+        return DrawToolbox;
+    if (Name == QLatin1String("Support"))
+        return DrawSupport;
+    return {};
+}
+
 QImage DrawPicture(const QString &Name, int Size)
 {
-    QImage image(Size, Size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(Size / 32.0, Size / 32.0);
-    if (Name == QLatin1String("Laser_off"))
-        DrawLaser(p, false);
-    else if (Name == QLatin1String("Laser_on"))
-        DrawLaser(p, true);
-    else if (Name == QLatin1String("SaugerPos"))
-        DrawSaugerPos(p);
-    else if (Name == QLatin1String("Table"))
-        DrawTable(p);
-    else if (Name == QLatin1String("Design-2"))
-        DrawDesign(p);
-    else if (Name == QLatin1String("Toolbox"))
-        DrawToolbox(p);
-    else if (Name == QLatin1String("Support"))
-        DrawSupport(p);
-    else
-        return QImage();
-    return image;
+    const TDrawPicture draw = PictureDrawing(Name);
+    return draw ? DrawnPicture(Size, 32, draw) : QImage();
 }
 
 // The file of that name in the folder, or the drawn picture.
