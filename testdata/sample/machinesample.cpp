@@ -251,7 +251,7 @@ void SampleDrillingUnit(TStandardMachine &Machine, TSamplePalette &Palette)
     grooving->SetAbstractTool(saw);
 }
 
-// Router spindle with a 12-place plate magazine; places 1 to 7 hold router bits in their
+// Router spindle with a 12-place plate magazine; places 1 to 9 hold router bits in their
 // holders, the spindle is empty (a tool in it is one taken from its magazine place).
 void SampleRouterSpindle(TStandardMachine &Machine, TSamplePalette &Palette)
 {
@@ -275,6 +275,8 @@ void SampleRouterSpindle(TStandardMachine &Machine, TSamplePalette &Palette)
         { "Nutfräser 8", 8, 65, 25 },
         { "Fasefräser 45° 25", 25, 60, 12 },
         { "Schaftfräser Z2 18", 18, 80, 40 },
+        { "Schaftfräser Z2 6", 6, 65, 20 },
+        { "Gravierfräser 3", 3, 60, 6 },
     };
     for (int p = 0; p < magazine->PlaceCount(); ++p) {
         auto *place = static_cast<TAbstractPlace *>(magazine->Places()->Items(p));

@@ -218,6 +218,41 @@ TEST_F(TOvGenTool, GeneratedProgramSimulatesOnTheSampleMachine)
 }
 #endif
 
+// The sample installation as a user meets it: every sample document generates for the
+// sample machine (the program's default settings) with only the item errors its
+// description names, and the program runs in the simulation with the machine's tools
+// (every tool it selects is on the machine).
+TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
+{
+    const struct {
+        const char *Document;
+        QStringList Errors;
+    } cases[] = {
+        { "Seitenwand", { QStringLiteral("Kabeldurchlass: Durchmesser") } }, // no 60 mm drill
+        { "Tischplatte", {} }, // a 6 mm router for the decor line, a 3 mm engraver for the text
+        { "Regal", {} },
+        { "Nutplatte", {} },
+        { "Aufspannung", { QStringLiteral("Bohrung: Richtung") } }, // no tool drills in the tilted plane
+        { "Beschlag", {} },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Document);
+        const QString out = Path(QStringLiteral("%1.spf").arg(QLatin1String(c.Document)));
+        const TOvGenRun run = RunOvGen({ cOvGenDocuments + QLatin1String(c.Document) + QStringLiteral(".ldf"), out });
+        ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+        EXPECT_EQ(run.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), c.Errors) << run.Out.toStdString();
+#ifdef OVSIM_EXE
+        QProcess process;
+        process.start(QStringLiteral(OVSIM_EXE), { QStringLiteral("moves"), out });
+        ASSERT_TRUE(process.waitForFinished(120000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+        EXPECT_FALSE(err.contains(QLatin1String("is not on the machine"))) << err.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).contains(QLatin1String("\ntotal ")));
+#endif
+    }
+}
+
 // Errors that stop the generation: exit code 1, the reason naming what is wrong, and an
 // existing program left as it was; wrong usage: exit code 2.
 TEST_F(TOvGenTool, StoppingErrorsAndUsage)

@@ -133,7 +133,7 @@ TEST(OvMachineTool, SampleMachineDumpAndConvert)
     const QStringList lines = dump.Out.split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines.filter(QRegularExpression("^Table \\d")).size(), 2);
     EXPECT_EQ(lines.filter(QRegularExpression("^Edge \\d")).size(), 4);
-    EXPECT_EQ(lines.filter(QRegularExpression("^Tool \\d")).size(), 26);
+    EXPECT_EQ(lines.filter(QRegularExpression("^Tool \\d")).size(), 28);
     EXPECT_TRUE(dump.Out.contains("Identifier=BO_V11 ")) << dump.Out.toStdString();
     EXPECT_TRUE(dump.Out.contains("Description=Topfbandbohrer 35 ")) << dump.Out.toStdString();
     EXPECT_TRUE(dump.Out.contains("Identifier=FR_01 ")) << dump.Out.toStdString();

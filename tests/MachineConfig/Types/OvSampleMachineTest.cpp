@@ -77,11 +77,11 @@ TEST(OvSampleMachine, EveryToolOfTheFittingIsFitted)
     TSampleMachineLoaded sample;
     QStringList lines;
     const int fitted = WriteToolFitting(lines, sample.Loader.Machine());
-    EXPECT_EQ(fitted, 26);
+    EXPECT_EQ(fitted, 28);
     EXPECT_EQ(ToolFittingLines(SampleMachineRead(SampleMachineFile("Sample.OvTCF"))), lines);
 }
 
-// The flat records generation reads: 26 tools (each state of the saw aggregate has a
+// The flat records generation reads: 28 tools (each state of the saw aggregate has a
 // record of the one blade), tables, fields, zero points.
 TEST(OvSampleMachine, FlatMachineInformation)
 {
@@ -93,7 +93,7 @@ TEST(OvSampleMachine, FlatMachineInformation)
     EXPECT_EQ(config.TableCount(), 2);
     EXPECT_EQ(config.FieldCount(), 2);
     EXPECT_EQ(config.EdgeCount(), 4);
-    ASSERT_EQ(config.ToolCount(), 26);
+    ASSERT_EQ(config.ToolCount(), 28);
     std::map<QString, TToolRec> byId;
     for (int i = 1; i <= config.ToolCount(); ++i)
         byId.emplace(config.Tool(i).Identifier, config.Tool(i));
