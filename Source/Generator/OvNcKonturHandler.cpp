@@ -145,6 +145,38 @@ bool TKonturStrategy::ShortenUntilClear(int &Kind, const std::function<bool()> &
     return Clear();
 }
 
+void TKonturStrategy::MakeSafe(int &Kind, TCorrection CorrSide, bool Approach)
+{
+    if ((CorrSide != ck_links && CorrSide != ck_rechts) || !ControlCorrects())
+        return;
+    const TKonturClearance walls(*Instance);
+    if (walls.Empty() || PathClear(walls))
+        return;
+    if (!ShortenUntilClear(Kind, [&] { return PathClear(walls); }))
+        NoSafeMove(Approach);
+}
+
+void TKonturStrategy::RunKind(int Kind)
+{
+    switch (Kind) {
+    case 1:
+        Kind1();
+        break;
+    case 2:
+        Kind2();
+        break;
+    case 3:
+        Kind3();
+        break;
+    case 4:
+        Kind4();
+        break;
+    default:
+        Kind0();
+        break;
+    }
+}
+
 void TKonturStrategy::ArcDistance(int Kind)
 {
     if (MP->AktToolRec().ToolClass == 2)
@@ -268,39 +300,12 @@ bool TAnfahren::PathClear(const TKonturClearance &Walls) const
     }
 }
 
-void TAnfahren::MakeSafe()
-{
-    if ((StartSide != ck_links && StartSide != ck_rechts) || !ControlCorrects())
-        return;
-    const TKonturClearance walls(*Instance);
-    if (walls.Empty() || PathClear(walls))
-        return;
-    if (!ShortenUntilClear(Anf, [&] { return PathClear(walls); }))
-        NoSafeMove(true);
-}
-
 void TAnfahren::Execute()
 {
     if (!Valid)
         return;
-    MakeSafe();
-    switch (Anf) {
-    case 1:
-        Kind1();
-        break;
-    case 2:
-        Kind2();
-        break;
-    case 3:
-        Kind3();
-        break;
-    case 4:
-        Kind4();
-        break;
-    default:
-        Kind0();
-        break;
-    }
+    MakeSafe(Anf, StartSide, true);
+    RunKind(Anf);
 }
 
 void TAnfahren::StartAt(const TVektor &P, TCorrection Korr, Extended Z)
@@ -486,39 +491,12 @@ bool TAbfahren::PathClear(const TKonturClearance &Walls) const
     }
 }
 
-void TAbfahren::MakeSafe()
-{
-    if ((AKorr != ck_links && AKorr != ck_rechts) || !ControlCorrects())
-        return;
-    const TKonturClearance walls(*Instance);
-    if (walls.Empty() || PathClear(walls))
-        return;
-    if (!ShortenUntilClear(Abf, [&] { return PathClear(walls); }))
-        NoSafeMove(false);
-}
-
 void TAbfahren::Execute()
 {
     if (!Valid)
         return;
-    MakeSafe();
-    switch (Abf) {
-    case 1:
-        Kind1();
-        break;
-    case 2:
-        Kind2();
-        break;
-    case 3:
-        Kind3();
-        break;
-    case 4:
-        Kind4();
-        break;
-    default:
-        Kind0();
-        break;
-    }
+    MakeSafe(Abf, AKorr, false);
+    RunKind(Abf);
 }
 
 void TAbfahren::FinishAt(const TVektor &P, Extended Z)

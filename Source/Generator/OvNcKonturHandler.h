@@ -48,6 +48,19 @@ protected:
     // shorter (D halved down to its shortest shape); then straight onto the contour (Kind
     // 0). Answers whether one of them is clear.
     bool ShortenUntilClear(int &Kind, const std::function<bool()> &Clear);
+    // Where the control corrects on side CorrSide: shortens the move or falls back to
+    // kind 0 where it would cut into a wall; raises an error when even that would.
+    void MakeSafe(int &Kind, TCorrection CorrSide, bool Approach);
+    // The moves of the kinds 0 to 4.
+    void RunKind(int Kind);
+    virtual void Kind0() = 0;
+    virtual void Kind1() = 0;
+    virtual void Kind2() = 0;
+    virtual void Kind3() = 0;
+    virtual void Kind4() = 0;
+    // Whether the tool centre's path of the current kind and distance, as the control
+    // corrects it, keeps the tool radius from every wall of the contour.
+    virtual bool PathClear(const TKonturClearance &Walls) const = 0;
 
     TMachine *MP;
     TNC_KN *Instance;
@@ -62,11 +75,10 @@ public:
     void Execute();
 
 protected:
-    virtual void Kind0() = 0;
-    virtual void Kind1();
-    virtual void Kind2();
-    virtual void Kind3();
-    virtual void Kind4();
+    void Kind1() override;
+    void Kind2() override;
+    void Kind3() override;
+    void Kind4() override;
     // Start at P with correction Korr and depth Z.
     void StartAt(const TVektor &P, TCorrection Korr, Extended Z);
     void LineTo(const TVektor &P, Extended Z, TCorrection Korr);
@@ -74,12 +86,7 @@ protected:
     // Kind 3 and 4 with the correction move away from the arc start by R.
     void QuarterCircle(Extended R);
     void HalfCircle(Extended R);
-    // Whether the tool centre's path of the current kind and distance, as the control
-    // corrects it, keeps the tool radius from every wall of the contour.
-    bool PathClear(const TKonturClearance &Walls) const;
-    // Shortens the approach or falls back to kind 0 where it would cut into a wall;
-    // raises an error when even that would.
-    void MakeSafe();
+    bool PathClear(const TKonturClearance &Walls) const override;
 
     int Anf = 0;
     bool IsFirst = true;
@@ -124,18 +131,12 @@ public:
     const TVektor &PE() const { return FPE; }
 
 protected:
-    virtual void Kind0() = 0;
-    virtual void Kind1() = 0;
-    virtual void Kind2() = 0;
-    virtual void Kind3() = 0;
-    virtual void Kind4() = 0;
     // Finish at P (at depth Z; NaN: at the surface).
     void FinishAt(const TVektor &P, Extended Z);
     void LineTo(const TVektor &P, Extended Z, TCorrection Korr);
     void ArcTo(const TVektor &P, const TVektor &M, Extended Z);
     virtual bool Smooth() const { return false; }
-    bool PathClear(const TKonturClearance &Walls) const;
-    void MakeSafe();
+    bool PathClear(const TKonturClearance &Walls) const override;
 
     int Abf = 0;
     bool IsLast = true;
