@@ -7,6 +7,7 @@
 // other path of a frame.
 
 #include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkPlaneDistance.h"
 
 #include <vector>
 
@@ -33,23 +34,13 @@ public:
     static constexpr Extended Tolerance = 0.005L;
 
 private:
-    struct TWall {
-        TVektor A;
-        TVektor B;
-        TVektor M;
-        Extended R = 0;
-        Extended Phi0 = 0;
-        Extended Phi = 0;
-        bool Arc = false;
-    };
     void Add(const TNC_KN &Kontur);
     // The walls of the item's other paths: the corrected elements of every contour in
     // Kontur's list that comes from the same item and side but another path.
     void AddOtherPaths(const TNC_KN &Kontur);
     void AddElement(const TRefNode *Node);
-    Extended WallDistance(const TWall &W, const TVektor &P) const;
-    bool PointClear(const TVektor &P, Extended R) const;
+    bool PieceClear(const TPlanePiece &Path, Extended R) const;
 
     int FAxis = 0;
-    std::vector<TWall> FWalls;
+    std::vector<TPlanePiece> FWalls;
 };
