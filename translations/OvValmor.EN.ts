@@ -98,7 +98,7 @@ Load the file anyway?</translation>
     </message>
     <message>
         <source>Absaugung</source>
-        <translation>Dust extraction</translation>
+        <translation>Extraction</translation>
     </message>
     <message>
         <source>Haube</source>

@@ -128,19 +128,19 @@ TEST(FormManualWidgetsLanguage, FormFileTextsShowTranslatedAndReadGerman)
         "Drill spindles", "Spindle 1", "Alarm log" };
     const QStringList german { "Einrichten", "Alarme", "SPS-Status", "Bohrspindeln ein- und ausfahren",
         "Bohrspindeln", "Spindel 1", "Alarmprotokoll" };
-    EXPECT_EQ(ProbeShown(form), english);
+    EXPECT_EQ(Listed(ProbeShown(form)), Listed(english));
     ASSERT_TRUE(engine.CallRoutine(QStringLiteral("ReadBack"))) << engine.LastError().Message.toStdString();
-    EXPECT_EQ(read, german + QStringList { "Spindel 1" });
+    EXPECT_EQ(Listed(read), Listed(german + QStringList { "Spindel 1" }));
 
     session.German();
     widgets.Retranslate();
-    EXPECT_EQ(ProbeShown(form), german);
+    EXPECT_EQ(Listed(ProbeShown(form)), Listed(german));
     session.English();
     widgets.Retranslate();
-    EXPECT_EQ(ProbeShown(form), english);
+    EXPECT_EQ(Listed(ProbeShown(form)), Listed(english));
     read.clear();
     ASSERT_TRUE(engine.CallRoutine(QStringLiteral("ReadBack")));
-    EXPECT_EQ(read, german + QStringList { "Spindel 1" });
+    EXPECT_EQ(Listed(read), Listed(german + QStringList { "Spindel 1" }));
     widgets.DeleteRoots();
 }
 

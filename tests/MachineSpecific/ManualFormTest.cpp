@@ -28,6 +28,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -483,28 +484,28 @@ protected:
     static void ExpectEnglish(TFormManualValmor &Form)
     {
         const TShown shown = Shown(Form);
-        EXPECT_EQ(Form.windowTitle(), QStringLiteral("Setup mode"));
-        EXPECT_EQ(shown.Title, QStringLiteral("Set-up"));
-        EXPECT_EQ(shown.Tabs, QStringList({ "Drill spindles", "Alarms", "Alarm log", "PLC status" }));
-        EXPECT_EQ(shown.Panel, QStringLiteral("Extend and retract the drill spindles"));
-        EXPECT_EQ(shown.Drills, Numbered(QStringLiteral("Spindle %1")));
+        EXPECT_EQ(Form.windowTitle().toStdString(), "Setup mode");
+        EXPECT_EQ(shown.Title.toStdString(), "Set-up");
+        EXPECT_EQ(Listed(shown.Tabs), Listed(QStringList({ "Drill spindles", "Alarms", "Alarm log", "PLC status" })));
+        EXPECT_EQ(shown.Panel.toStdString(), "Extend and retract the drill spindles");
+        EXPECT_EQ(Listed(shown.Drills), Listed(Numbered(QStringLiteral("Spindle %1"))));
         const QStringList keys { "Clamp T1", "Clamp T2", "Vacuum T1", "Vacuum T2", "Stops", "Laser",
-            "Dust extraction", "Hood" };
-        EXPECT_EQ(shown.Keys, keys);
-        EXPECT_EQ(shown.KeyButtons, keys);
+            "Extraction", "Hood" };
+        EXPECT_EQ(Listed(shown.Keys), Listed(keys));
+        EXPECT_EQ(Listed(shown.KeyButtons), Listed(keys));
     }
     static void ExpectGerman(TFormManualValmor &Form)
     {
         const TShown shown = Shown(Form);
-        EXPECT_EQ(Form.windowTitle(), QStringLiteral("Einrichtbetrieb"));
-        EXPECT_EQ(shown.Title, QStringLiteral("Einrichten"));
-        EXPECT_EQ(shown.Tabs, QStringList({ "Bohrspindeln", "Alarme", "Alarmprotokoll", "SPS-Status" }));
-        EXPECT_EQ(shown.Panel, QStringLiteral("Bohrspindeln ein- und ausfahren"));
-        EXPECT_EQ(shown.Drills, Numbered(QStringLiteral("Spindel %1")));
+        EXPECT_EQ(Form.windowTitle().toStdString(), "Einrichtbetrieb");
+        EXPECT_EQ(shown.Title.toStdString(), "Einrichten");
+        EXPECT_EQ(Listed(shown.Tabs), Listed(QStringList({ "Bohrspindeln", "Alarme", "Alarmprotokoll", "SPS-Status" })));
+        EXPECT_EQ(shown.Panel.toStdString(), "Bohrspindeln ein- und ausfahren");
+        EXPECT_EQ(Listed(shown.Drills), Listed(Numbered(QStringLiteral("Spindel %1"))));
         const QStringList keys { "Spannen T1", "Spannen T2", "Vakuum T1", "Vakuum T2", "Anschlaege",
             "Laser", "Absaugung", "Haube" };
-        EXPECT_EQ(shown.Keys, keys);
-        EXPECT_EQ(shown.KeyButtons, keys);
+        EXPECT_EQ(Listed(shown.Keys), Listed(keys));
+        EXPECT_EQ(Listed(shown.KeyButtons), Listed(keys));
     }
 
     TLanguageTestSession Session;
@@ -524,6 +525,12 @@ TEST_F(ManualFormLanguageTest, OpenedInEnglishShowsTheScriptsTextsInEnglish)
     ExpectEnglish(form);
     const QList<TShownText> german = GermanLeft(&form);
     EXPECT_TRUE(german.isEmpty()) << Listed(german);
+    // Each key shows its whole caption.
+    for (int key = 1; key <= 8; ++key) {
+        const QToolButton *button = form.Softkeys()->GetSoftkey(key);
+        EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(button->text()), button->width() - 6)
+            << button->text().toStdString();
+    }
 }
 
 TEST_F(ManualFormLanguageTest, AnOpenFormFollowsASwitchAndBack)
@@ -566,9 +573,9 @@ TEST_F(ManualFormLanguageTest, ScriptsReadTheirGermanTexts)
     TFormManualValmor form(Options);
     form.UpdateScripts();
     ASSERT_TRUE(form.ScriptErrors().isEmpty()) << Errors(form).toStdString();
-    EXPECT_EQ(form.SoftkeyAction(1)->text(), QStringLiteral("Clamp T1"));
-    EXPECT_EQ(form.SoftkeyAction(1)->toolTip(), QStringLiteral("Dust extraction"));
-    EXPECT_EQ(form.SoftkeyAction(2)->text(), QStringLiteral("Sonderfunktion"));
+    EXPECT_EQ(form.SoftkeyAction(1)->text().toStdString(), "Clamp T1");
+    EXPECT_EQ(form.SoftkeyAction(1)->toolTip().toStdString(), "Extraction");
+    EXPECT_EQ(form.SoftkeyAction(2)->text().toStdString(), "Sonderfunktion");
     form.SoftkeyAction(1)->trigger();
     form.SoftkeyAction(2)->trigger();
     EXPECT_TRUE(HasWrite(Plc, 60, 12, 1)) << Errors(form).toStdString();
@@ -576,8 +583,8 @@ TEST_F(ManualFormLanguageTest, ScriptsReadTheirGermanTexts)
 
     Session.German();
     QCoreApplication::processEvents();
-    EXPECT_EQ(form.SoftkeyAction(1)->text(), QStringLiteral("Spannen T1"));
-    EXPECT_EQ(form.SoftkeyAction(1)->toolTip(), QStringLiteral("Absaugung"));
+    EXPECT_EQ(form.SoftkeyAction(1)->text().toStdString(), "Spannen T1");
+    EXPECT_EQ(form.SoftkeyAction(1)->toolTip().toStdString(), "Absaugung");
     form.SoftkeyAction(1)->trigger();
     EXPECT_EQ(Plc.Writes.size(), 2u);
 
