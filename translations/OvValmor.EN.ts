@@ -3027,6 +3027,18 @@ Replace them?</translation>
         <source>Save</source>
         <translation>Save</translation>
     </message>
+    <message>
+        <source>Adress</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Dez/Float</source>
+        <translation>Dec/Float</translation>
+    </message>
+    <message>
+        <source>Hex</source>
+        <translation>Hex</translation>
+    </message>
 </context>
 <context>
     <name>TFrPointRefRot</name>
