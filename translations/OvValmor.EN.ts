@@ -71,6 +71,41 @@ Load the file anyway?</translation>
     </message>
 </context>
 <context>
+    <name>Softkeys</name>
+    <message>
+        <source>Spannen T1</source>
+        <translation>Clamp T1</translation>
+    </message>
+    <message>
+        <source>Spannen T2</source>
+        <translation>Clamp T2</translation>
+    </message>
+    <message>
+        <source>Vakuum T1</source>
+        <translation>Vacuum T1</translation>
+    </message>
+    <message>
+        <source>Vakuum T2</source>
+        <translation>Vacuum T2</translation>
+    </message>
+    <message>
+        <source>Anschlaege</source>
+        <translation>Stops</translation>
+    </message>
+    <message>
+        <source>Laser</source>
+        <translation>Laser</translation>
+    </message>
+    <message>
+        <source>Absaugung</source>
+        <translation>Extraction</translation>
+    </message>
+    <message>
+        <source>Haube</source>
+        <translation>Hood</translation>
+    </message>
+</context>
+<context>
     <name>TAbstractMachine</name>
     <message>
         <source>Aggregat</source>
@@ -798,6 +833,73 @@ Back up anyway?</translation>
     <message>
         <source>Softkeys rechts</source>
         <translation>Soft keys on the right</translation>
+    </message>
+</context>
+<context>
+    <name>TFormManual</name>
+    <message>
+        <source>Einrichten</source>
+        <translation>Set-up</translation>
+    </message>
+    <message>
+        <source>Bohrspindeln</source>
+        <translation>Drill spindles</translation>
+    </message>
+    <message>
+        <source>Bohrspindeln ein- und ausfahren</source>
+        <translation>Extend and retract the drill spindles</translation>
+    </message>
+    <message>
+        <source>Alarme</source>
+        <translation>Alarms</translation>
+    </message>
+    <message>
+        <source>Alarmprotokoll</source>
+        <translation>Alarm log</translation>
+    </message>
+    <message>
+        <source>SPS-Status</source>
+        <translation>PLC status</translation>
+    </message>
+    <message>
+        <source>Spindel 1</source>
+        <translation>Spindle 1</translation>
+    </message>
+    <message>
+        <source>Spindel 2</source>
+        <translation>Spindle 2</translation>
+    </message>
+    <message>
+        <source>Spindel 3</source>
+        <translation>Spindle 3</translation>
+    </message>
+    <message>
+        <source>Spindel 4</source>
+        <translation>Spindle 4</translation>
+    </message>
+    <message>
+        <source>Spindel 5</source>
+        <translation>Spindle 5</translation>
+    </message>
+    <message>
+        <source>Spindel 6</source>
+        <translation>Spindle 6</translation>
+    </message>
+    <message>
+        <source>Spindel 7</source>
+        <translation>Spindle 7</translation>
+    </message>
+    <message>
+        <source>Spindel 8</source>
+        <translation>Spindle 8</translation>
+    </message>
+    <message>
+        <source>Spindel 9</source>
+        <translation>Spindle 9</translation>
+    </message>
+    <message>
+        <source>Spindel 10</source>
+        <translation>Spindle 10</translation>
     </message>
 </context>
 <context>
@@ -2924,6 +3026,18 @@ Replace them?</translation>
     <message>
         <source>Save</source>
         <translation>Save</translation>
+    </message>
+    <message>
+        <source>Adress</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Dez/Float</source>
+        <translation>Dec/Float</translation>
+    </message>
+    <message>
+        <source>Hex</source>
+        <translation>Hex</translation>
     </message>
 </context>
 <context>

@@ -1,8 +1,10 @@
 // The manual-mode form with the sample configuration's scripts over a PLC the test
 // holds: the form file's pages and drilling actions, the soft-key script's keys, the
-// soft-key pictures, the statement limit, and the alarm help's topic index.
+// soft-key pictures, the statement limit, the alarm help's topic index, and the scripts'
+// texts in the program's languages.
 
 #include "MachineSpecific/Gui/AlarmHelp.h"
+#include "OvLanguageTestKit.h"
 #include "MachineSpecific/OvAlarmRecords.h"
 #include "MachineSpecific/Gui/FormManualValmor.h"
 #include "MachineSpecific/Gui/FormManualHook.h"
@@ -26,6 +28,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -421,3 +424,171 @@ TEST(AlarmHelpTest, PdfHelpOpensAtTheTopicsPageOnlyInsideTheControlsFolder)
     EXPECT_TRUE(error.contains(QStringLiteral("alarms.txt"))) << error.toStdString();
     EXPECT_EQ(opened.size(), 2);
 }
+
+#ifdef OV_LANGUAGE_DIR
+
+namespace
+{
+
+// The manual-mode form on the sample scripts, in the program's languages: the scripts'
+// German texts show in the language in force, and the scripts still read them German.
+class ManualFormLanguageTest : public ManualFormTest
+{
+protected:
+    void SetUp() override
+    {
+        ManualFormTest::SetUp();
+        // The keys' states are asked for only when the test says so: a switch must show
+        // the new language by itself, not through the script's next update.
+        Options.UpdateInterval = 1000000;
+    }
+
+    struct TShown {
+        QString Title;
+        QStringList Tabs;
+        QString Panel;
+        QStringList Drills;
+        QStringList Keys; // actions 1 to 8
+        QStringList KeyButtons; // the bar's keys 1 to 8
+    };
+    static TShown Shown(TFormManualValmor &Form)
+    {
+        TShown shown;
+        QWidget *script = Form.ScriptForm();
+        EXPECT_TRUE(script);
+        if (!script)
+            return shown;
+        shown.Title = script->windowTitle();
+        if (auto *pages = script->findChild<QTabWidget *>(QStringLiteral("PageControl1")))
+            for (int i = 0; i < pages->count(); ++i)
+                shown.Tabs << pages->tabText(i);
+        if (auto *panel = script->findChild<QWidget *>(QStringLiteral("PnlDrills")))
+            if (auto *label = panel->findChild<QLabel *>())
+                shown.Panel = label->text();
+        for (int n = 1; n <= 10; ++n)
+            if (auto *b = script->findChild<QToolButton *>(QStringLiteral("BtnDrill%1").arg(n)))
+                shown.Drills << b->text();
+        for (int key = 1; key <= 8; ++key) {
+            shown.Keys << Form.SoftkeyAction(key)->text();
+            shown.KeyButtons << Form.Softkeys()->GetSoftkey(key)->text();
+        }
+        return shown;
+    }
+    static QStringList Numbered(const QString &Pattern)
+    {
+        QStringList result;
+        for (int n = 1; n <= 10; ++n)
+            result << Pattern.arg(n);
+        return result;
+    }
+    static void ExpectEnglish(TFormManualValmor &Form)
+    {
+        const TShown shown = Shown(Form);
+        EXPECT_EQ(Form.windowTitle().toStdString(), "Setup mode");
+        EXPECT_EQ(shown.Title.toStdString(), "Set-up");
+        EXPECT_EQ(Listed(shown.Tabs), Listed(QStringList({ "Drill spindles", "Alarms", "Alarm log", "PLC status" })));
+        EXPECT_EQ(shown.Panel.toStdString(), "Extend and retract the drill spindles");
+        EXPECT_EQ(Listed(shown.Drills), Listed(Numbered(QStringLiteral("Spindle %1"))));
+        const QStringList keys { "Clamp T1", "Clamp T2", "Vacuum T1", "Vacuum T2", "Stops", "Laser",
+            "Extraction", "Hood" };
+        EXPECT_EQ(Listed(shown.Keys), Listed(keys));
+        EXPECT_EQ(Listed(shown.KeyButtons), Listed(keys));
+    }
+    static void ExpectGerman(TFormManualValmor &Form)
+    {
+        const TShown shown = Shown(Form);
+        EXPECT_EQ(Form.windowTitle().toStdString(), "Einrichtbetrieb");
+        EXPECT_EQ(shown.Title.toStdString(), "Einrichten");
+        EXPECT_EQ(Listed(shown.Tabs), Listed(QStringList({ "Bohrspindeln", "Alarme", "Alarmprotokoll", "SPS-Status" })));
+        EXPECT_EQ(shown.Panel.toStdString(), "Bohrspindeln ein- und ausfahren");
+        EXPECT_EQ(Listed(shown.Drills), Listed(Numbered(QStringLiteral("Spindel %1"))));
+        const QStringList keys { "Spannen T1", "Spannen T2", "Vakuum T1", "Vakuum T2", "Anschlaege",
+            "Laser", "Absaugung", "Haube" };
+        EXPECT_EQ(Listed(shown.Keys), Listed(keys));
+        EXPECT_EQ(Listed(shown.KeyButtons), Listed(keys));
+    }
+
+    TLanguageTestSession Session;
+};
+
+} // namespace
+
+TEST_F(ManualFormLanguageTest, OpenedInEnglishShowsTheScriptsTextsInEnglish)
+{
+    Session.English();
+    UseSample();
+    TFormManualValmor form(Options);
+    ASSERT_TRUE(form.ScriptErrors().isEmpty()) << Errors(form).toStdString();
+    form.show();
+    form.UpdateScripts();
+    QCoreApplication::processEvents();
+    ExpectEnglish(form);
+    const QList<TShownText> german = GermanLeft(&form);
+    EXPECT_TRUE(german.isEmpty()) << Listed(german);
+    // Each key shows its whole caption.
+    for (int key = 1; key <= 8; ++key) {
+        const QToolButton *button = form.Softkeys()->GetSoftkey(key);
+        EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(button->text()), button->width() - 6)
+            << button->text().toStdString();
+    }
+}
+
+TEST_F(ManualFormLanguageTest, AnOpenFormFollowsASwitchAndBack)
+{
+    UseSample();
+    TFormManualValmor form(Options);
+    ASSERT_TRUE(form.ScriptErrors().isEmpty()) << Errors(form).toStdString();
+    form.show();
+    form.UpdateScripts();
+    QCoreApplication::processEvents();
+    ExpectGerman(form);
+
+    Session.English();
+    QCoreApplication::processEvents();
+    ExpectEnglish(form);
+    // The script's next update sets its German captions again: they stay English.
+    form.UpdateScripts();
+    ExpectEnglish(form);
+
+    Session.German();
+    QCoreApplication::processEvents();
+    ExpectGerman(form);
+}
+
+// A script compares the captions it set: that works in every language. A text without a
+// translation shows as the script wrote it.
+TEST_F(ManualFormLanguageTest, ScriptsReadTheirGermanTexts)
+{
+    Options.SoftkeysFile = Write(QStringLiteral("Softkeys.pas"),
+        QStringLiteral("procedure Initialize; begin end;\n"
+                       "procedure FKeyClick(A: TAction);\nbegin\n"
+                       "  if (A.Caption = 'Spannen T1') and (A.Hint = 'Absaugung') then\n"
+                       "    Plc.DataBlockBit[60, 12, A.Tag] := True;\n"
+                       "end;\n"
+                       "procedure FKeyUpdate(A: TAction);\nbegin\n"
+                       "  if A.Tag = 1 then begin A.Caption := 'Spannen T1'; A.Hint := 'Absaugung' end;\n"
+                       "  if A.Tag = 2 then A.Caption := 'Sonderfunktion';\n"
+                       "end;\nbegin end.\n"));
+    Session.English();
+    TFormManualValmor form(Options);
+    form.UpdateScripts();
+    ASSERT_TRUE(form.ScriptErrors().isEmpty()) << Errors(form).toStdString();
+    EXPECT_EQ(form.SoftkeyAction(1)->text().toStdString(), "Clamp T1");
+    EXPECT_EQ(form.SoftkeyAction(1)->toolTip().toStdString(), "Extraction");
+    EXPECT_EQ(form.SoftkeyAction(2)->text().toStdString(), "Sonderfunktion");
+    form.SoftkeyAction(1)->trigger();
+    form.SoftkeyAction(2)->trigger();
+    EXPECT_TRUE(HasWrite(Plc, 60, 12, 1)) << Errors(form).toStdString();
+    EXPECT_FALSE(HasWrite(Plc, 60, 12, 2));
+
+    Session.German();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.SoftkeyAction(1)->text().toStdString(), "Spannen T1");
+    EXPECT_EQ(form.SoftkeyAction(1)->toolTip().toStdString(), "Absaugung");
+    form.SoftkeyAction(1)->trigger();
+    EXPECT_EQ(Plc.Writes.size(), 2u);
+
+    EXPECT_TRUE(form.ScriptErrors().isEmpty()) << Errors(form).toStdString();
+}
+
+#endif // OV_LANGUAGE_DIR

@@ -80,8 +80,12 @@ TFormManualOptions TFormManualOptions::FromConfiguration()
 TFormManualValmorCommon::TFormManualValmorCommon(const TFormManualOptions &Options, QWidget *Parent)
     : QWidget(Parent)
     , FOptions(Options)
-    , FSoftkeyWidgets(std::make_unique<TFormManualWidgets>())
-    , FFormWidgets(std::make_unique<TFormManualWidgets>())
+    // The scripts' texts are translated as those of a form of the program: the form
+    // file's and form unit's in the context of the script form's class, the soft-key
+    // script's in that of its file, so that a key may be worded apart from the same word
+    // on the form.
+    , FSoftkeyWidgets(std::make_unique<TFormManualWidgets>(QStringLiteral("Softkeys")))
+    , FFormWidgets(std::make_unique<TFormManualWidgets>(QStringLiteral("TFormManual")))
 {
     if (!FOptions.Plc)
         FOptions.Plc = &PlcModuleHandler();
@@ -493,6 +497,18 @@ void TFormManualValmorCommon::hideEvent(QHideEvent *Event)
     FUpdateTimer.stop();
     SetDiagnosticsConnected(false);
     QWidget::hideEvent(Event);
+}
+
+void TFormManualValmorCommon::changeEvent(QEvent *Event)
+{
+    if (Event->type() == QEvent::LanguageChange) {
+        // The scripts' texts belong to no class of the program, so the switch of the
+        // open windows' texts (which goes by the classes showing them) leaves them alone.
+        setWindowTitle(tr("Einrichtbetrieb"));
+        FSoftkeyWidgets->Retranslate();
+        FFormWidgets->Retranslate();
+    }
+    QWidget::changeEvent(Event);
 }
 
 void TFormManualValmorCommon::keyPressEvent(QKeyEvent *Event)

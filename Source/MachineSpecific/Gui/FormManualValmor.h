@@ -120,6 +120,7 @@ protected:
 
     void showEvent(QShowEvent *Event) override;
     void hideEvent(QHideEvent *Event) override;
+    void changeEvent(QEvent *Event) override;
     void keyPressEvent(QKeyEvent *Event) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "Script/ScriptError.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QIcon>
@@ -25,7 +26,10 @@ const char *const cClassProperty = "ovScriptClass";
 const char *const cTagProperty = "ovTag";
 const char *const cIndexProperty = "ovComponentIndex";
 const char *const cAlignProperty = "ovAlign";
-const char *const cCaptionProperty = "ovCaption";
+const char *const cCaptionProperty = "ovCaption"; // as the script gave it
+const char *const cCaptionShownProperty = "ovCaptionShown"; // as it is shown
+const char *const cHintProperty = "ovHint";
+const char *const cHintShownProperty = "ovHintShown";
 const char *const cDownProperty = "ovDown";
 const char *const cGroupProperty = "ovGroupIndex";
 const char *const cAllUpProperty = "ovAllowAllUp";
@@ -83,9 +87,9 @@ QTabWidget *TabWidgetOf(QWidget *Page)
         : nullptr;
 }
 
-void SetCaptionOf(QObject *Object, const QString &Text)
+// Shows a caption where each kind of object shows it.
+void ShowCaption(QObject *Object, const QString &Text)
 {
-    Object->setProperty(cCaptionProperty, Text);
     if (auto *button = qobject_cast<QToolButton *>(Object)) {
         button->setText(Text);
     } else if (auto *action = qobject_cast<QAction *>(Object)) {
@@ -93,12 +97,35 @@ void SetCaptionOf(QObject *Object, const QString &Text)
     } else if (auto *widget = qobject_cast<QWidget *>(Object)) {
         if (QTabWidget *tabs = TabWidgetOf(widget))
             tabs->setTabText(tabs->indexOf(widget), Text);
-        else if (widget->isWindow() || !widget->parentWidget())
+        else if (widget->isWindow() || !widget->parentWidget()
+            || widget->property(cClassProperty).toString() == QLatin1String("TForm")) // also docked
             widget->setWindowTitle(Text);
         if (widget->property(cClassProperty).toString() == QLatin1String("TPanel"))
             if (auto *label = widget->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
                 label->setText(Text);
     }
+}
+
+QString ShownCaptionOf(const QObject *Object)
+{
+    return Object->property(cCaptionShownProperty).toString();
+}
+
+QString ToolTipOf(const QObject *Object)
+{
+    if (auto *action = qobject_cast<const QAction *>(Object))
+        return action->toolTip();
+    if (auto *widget = qobject_cast<const QWidget *>(Object))
+        return widget->toolTip();
+    return {};
+}
+
+void SetToolTipOf(QObject *Object, const QString &Text)
+{
+    if (auto *action = qobject_cast<QAction *>(Object))
+        action->setToolTip(Text);
+    else if (auto *widget = qobject_cast<QWidget *>(Object))
+        widget->setToolTip(Text);
 }
 
 // A speed button's down state as Delphi keeps it: only buttons of a group stay down,
@@ -136,8 +163,9 @@ void ShowImageOf(QAction *Action)
 
 } // namespace
 
-TFormManualWidgets::TFormManualWidgets(QObject *Parent)
+TFormManualWidgets::TFormManualWidgets(const QString &TextContext, QObject *Parent)
     : QObject(Parent)
+    , FTextContext(TextContext.toUtf8())
 {
 }
 
@@ -252,13 +280,91 @@ void TFormManualWidgets::BindAction(QObject *Button, QAction *Action)
     if (!Action)
         return;
     // The button shows the action's caption and enabled state, not its check.
-    auto follow = [b, Action] {
+    // A script reading the button's caption or hint gets the action's as it gave them.
+    auto follow = [this, b, Action] {
+        b->setProperty(cCaptionProperty, Caption(Action));
+        b->setProperty(cCaptionShownProperty, Action->text());
         b->setText(Action->text());
         b->setEnabled(Action->isEnabled());
+        b->setProperty(cHintProperty, Hint(Action));
+        b->setProperty(cHintShownProperty, Action->toolTip());
         b->setToolTip(Action->toolTip());
     };
     follow();
     connect(Action, &QAction::changed, b, follow);
+}
+
+QString TFormManualWidgets::Translated(const QString &Text) const
+{
+    if (Text.isEmpty() || FTextContext.isEmpty())
+        return Text;
+    return QCoreApplication::translate(FTextContext.constData(), Text.toUtf8().constData());
+}
+
+void TFormManualWidgets::KeepText(QObject *Object)
+{
+    QPointer<QObject> &kept = FTexted[Object];
+    if (kept != Object) // new, or a new object where a deleted one was
+        kept = Object;
+}
+
+void TFormManualWidgets::SetCaption(QObject *Object, const QString &Text)
+{
+    const QString shown = Translated(Text);
+    Object->setProperty(cCaptionProperty, Text);
+    Object->setProperty(cCaptionShownProperty, shown);
+    KeepText(Object);
+    ShowCaption(Object, shown);
+}
+
+QString TFormManualWidgets::Caption(const QObject *Object) const
+{
+    // An action's text may have been changed by the program (key 9 gives its caption
+    // up for a picture): the script reads what is there unless it is the script's own.
+    if (auto *action = qobject_cast<const QAction *>(Object))
+        if (!Object->property(cCaptionProperty).isValid() || action->text() != ShownCaptionOf(Object))
+            return action->text();
+    return Object->property(cCaptionProperty).toString();
+}
+
+void TFormManualWidgets::SetHint(QObject *Object, const QString &Text)
+{
+    const QString shown = Translated(Text);
+    Object->setProperty(cHintProperty, Text);
+    Object->setProperty(cHintShownProperty, shown);
+    KeepText(Object);
+    SetToolTipOf(Object, shown);
+}
+
+QString TFormManualWidgets::Hint(const QObject *Object) const
+{
+    const QString shown = ToolTipOf(Object);
+    if (Object->property(cHintProperty).isValid() && shown == Object->property(cHintShownProperty).toString())
+        return Object->property(cHintProperty).toString();
+    return shown;
+}
+
+void TFormManualWidgets::Retranslate()
+{
+    std::vector<QObject *> objects;
+    for (auto it = FTexted.begin(); it != FTexted.end();)
+        if (it.value()) {
+            objects.push_back(it.value());
+            ++it;
+        } else {
+            it = FTexted.erase(it);
+        }
+    for (QObject *object : objects) {
+        const QVariant caption = object->property(cCaptionProperty);
+        if (caption.isValid()) {
+            auto *action = qobject_cast<QAction *>(object);
+            if (!action || action->text() == ShownCaptionOf(object))
+                SetCaption(object, caption.toString());
+        }
+        const QVariant hint = object->property(cHintProperty);
+        if (hint.isValid() && ToolTipOf(object) == object->property(cHintShownProperty).toString())
+            SetHint(object, hint.toString());
+    }
 }
 
 void TFormManualWidgets::UpdateActions()
@@ -488,7 +594,7 @@ void TFormManualWidgets::RegisterControls(TScriptHost &Host)
                             QStringLiteral("A control cannot be placed inside itself"));
                 QWidget *old = w->parentWidget();
                 if (auto *tabs = qobject_cast<QTabWidget *>(target)) {
-                    tabs->addTab(w, w->property(cCaptionProperty).toString());
+                    tabs->addTab(w, ShownCaptionOf(w));
                 } else {
                     w->setParent(target);
                     WatchAlign(target);
@@ -513,12 +619,11 @@ void TFormManualWidgets::RegisterControls(TScriptHost &Host)
             QStringLiteral("Enabled"), [widget](TRef &r) { return TValue(widget(r)->isEnabled()); },
             [widget](TRef &r, const TValue &v) { widget(r)->setEnabled(v.AsBoolean()); })
         .Property(
-            QStringLiteral("Hint"), [widget](TRef &r) { return TValue(widget(r)->toolTip()); },
-            [widget](TRef &r, const TValue &v) { widget(r)->setToolTip(v.AsString()); })
+            QStringLiteral("Hint"), [this, widget](TRef &r) { return TValue(Hint(widget(r))); },
+            [this, widget](TRef &r, const TValue &v) { SetHint(widget(r), v.AsString()); })
         .Property(
-            QStringLiteral("Caption"),
-            [widget](TRef &r) { return TValue(widget(r)->property(cCaptionProperty).toString()); },
-            [widget](TRef &r, const TValue &v) { SetCaptionOf(widget(r), v.AsString()); })
+            QStringLiteral("Caption"), [this, widget](TRef &r) { return TValue(Caption(widget(r))); },
+            [this, widget](TRef &r, const TValue &v) { SetCaption(widget(r), v.AsString()); })
         .Property(QStringLiteral("Left"), geometry("L"), setGeometry("L"))
         .Property(QStringLiteral("Top"), geometry("T"), setGeometry("T"))
         .Property(QStringLiteral("Width"), geometry("W"), setGeometry("W"))
@@ -671,7 +776,7 @@ void TFormManualWidgets::RegisterPages(TScriptHost &Host)
             [this, page](TRef &r, const TValue &v) {
                 QWidget *w = page(r);
                 if (auto *t = qobject_cast<QTabWidget *>(Unwrap(v)))
-                    t->addTab(w, w->property(cCaptionProperty).toString());
+                    t->addTab(w, ShownCaptionOf(w));
             })
         .Property(
             QStringLiteral("TabVisible"),
@@ -719,11 +824,11 @@ void TFormManualWidgets::RegisterActions(TScriptHost &Host)
             return Wrap(a);
         })
         .Property(
-            QStringLiteral("Caption"), [need](TRef &r) { return TValue(need(r)->text()); },
-            [need](TRef &r, const TValue &v) { need(r)->setText(v.AsString()); })
+            QStringLiteral("Caption"), [this, need](TRef &r) { return TValue(Caption(need(r))); },
+            [this, need](TRef &r, const TValue &v) { SetCaption(need(r), v.AsString()); })
         .Property(
-            QStringLiteral("Hint"), [need](TRef &r) { return TValue(need(r)->toolTip()); },
-            [need](TRef &r, const TValue &v) { need(r)->setToolTip(v.AsString()); })
+            QStringLiteral("Hint"), [this, need](TRef &r) { return TValue(Hint(need(r))); },
+            [this, need](TRef &r, const TValue &v) { SetHint(need(r), v.AsString()); })
         .Property(
             QStringLiteral("Enabled"), [need](TRef &r) { return TValue(need(r)->isEnabled()); },
             [need](TRef &r, const TValue &v) { need(r)->setEnabled(v.AsBoolean()); })

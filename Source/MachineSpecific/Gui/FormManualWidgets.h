@@ -6,6 +6,12 @@
 // ("Classes", "Controls", "Forms", "ExtCtrls", "Buttons", "ComCtrls", "ActnList",
 // "ImgList"); a form file finds them all.
 //
+// Captions and hints the scripts and form files give are their German texts: a widget
+// shows the translation of such a text in the engine's text context (as the program's
+// own forms show theirs in their class's), the script reads back the text it gave, and
+// Retranslate shows them anew after a language switch. Texts without a translation
+// show as the script wrote them.
+//
 // Scripts hold their widgets through references that notice when Qt deletes a widget: a
 // script touching a deleted widget gets a script error, never freed memory. Children of a
 // control are laid out by their Align value as Delphi does (top, bottom, left, right, then
@@ -14,6 +20,7 @@
 #include "MachineSpecific/Gui/FormManualImageList.h"
 #include "Script/ScriptHost.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -33,7 +40,8 @@ class TFormManualWidgets : public QObject
 {
     Q_OBJECT
 public:
-    explicit TFormManualWidgets(QObject *Parent = nullptr);
+    // TextContext: the translation context of the scripts' captions and hints.
+    explicit TFormManualWidgets(const QString &TextContext, QObject *Parent = nullptr);
     ~TFormManualWidgets() override;
 
     // Registers the classes, their units and the Align constants with the engine's host.
@@ -55,6 +63,15 @@ public:
 
     // Runs the OnUpdate handlers of the actions the scripts made.
     void UpdateActions();
+
+    // A caption or hint as the scripts gave it (German) and as it is shown (translated).
+    void SetCaption(QObject *Object, const QString &Text);
+    QString Caption(const QObject *Object) const;
+    void SetHint(QObject *Object, const QString &Text);
+    QString Hint(const QObject *Object) const;
+    // The scripts' captions and hints in the language in force, after a switch. A text
+    // the program changed since (a key picture in place of a caption) stays.
+    void Retranslate();
 
     // Errors of event handlers: "<file>(<row>,<column>): <message>".
     std::function<void(const QString &Message)> OnError;
@@ -85,6 +102,8 @@ private:
     void RegisterPages(TScriptHost &Host);
     void RegisterActions(TScriptHost &Host);
     void WatchAlign(QWidget *Parent);
+    QString Translated(const QString &Text) const;
+    void KeepText(QObject *Object);
     // A button's action named in its form file before the action was read: found by name
     // once the form exists.
     QAction *ActionOf(QObject *Button);
@@ -95,6 +114,8 @@ private:
     std::vector<QPointer<QObject>> FRoots;
     std::vector<QPointer<QAction>> FActions;
     std::vector<QPointer<QObject>> FButtons;
+    QHash<QObject *, QPointer<QObject>> FTexted; // objects with a caption or hint of the scripts
+    QByteArray FTextContext;
     const TScriptClass *FComponentClass = nullptr;
     int FNextIndex = 0;
     bool FStopped = false;

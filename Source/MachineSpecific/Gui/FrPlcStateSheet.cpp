@@ -42,9 +42,9 @@ TFrPlcStateSheet::TFrPlcStateSheet(QWidget *Parent)
     auto *header = new QHBoxLayout;
     header->setContentsMargins(1, 0, 1, 0);
     header->setSpacing(2);
-    header->addWidget(PlcSheetHeader(QStringLiteral("Adress"), 180, this));
-    header->addWidget(PlcSheetHeader(QStringLiteral("Dez/Float"), 67, this));
-    header->addWidget(PlcSheetHeader(QStringLiteral("Hex"), 90, this));
+    header->addWidget(PlcSheetHeader(tr("Adress"), 180, this));
+    header->addWidget(PlcSheetHeader(tr("Dez/Float"), 67, this));
+    header->addWidget(PlcSheetHeader(tr("Hex"), 90, this));
     for (int bit = 0; bit < 16; ++bit) {
         auto *digit = PlcSheetHeader(QString::number(bit, 16).toUpper(), 12, this);
         digit->setFrameShape(QFrame::NoFrame);
