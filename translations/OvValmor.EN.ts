@@ -1066,7 +1066,7 @@ Back up anyway?</translation>
     </message>
     <message>
         <source>Restweg</source>
-        <translation>Distance to go</translation>
+        <translation>Dist-to-go</translation>
     </message>
 </context>
 <context>

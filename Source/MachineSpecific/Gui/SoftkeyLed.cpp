@@ -1,6 +1,7 @@
 #include "MachineSpecific/Gui/SoftkeyLed.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QToolButton>
 
@@ -75,7 +76,7 @@ TSoftkeyLedParts CreateSoftkeyLedParts(QToolButton *Key, int Index)
     parts.Runtime->setAlignment(Qt::AlignRight | Qt::AlignTop);
     parts.Led = new TSoftkeyLed(Key);
     parts.Led->setObjectName(QStringLiteral("LED%1").arg(Index));
-    parts.Label = new TSoftkeyLedLabel(QCoreApplication::translate("TSoftkeyLedLabel", ledTexts[(Index - 1) % 4]), Key);
+    parts.Label = new TSoftkeyLedLabel(ledTexts[(Index - 1) % 4], Key);
     parts.Label->setObjectName(QStringLiteral("LbLed%1").arg(Index));
     for (QWidget *child : { static_cast<QWidget *>(parts.Runtime), static_cast<QWidget *>(parts.Led),
              static_cast<QWidget *>(parts.Label) }) {
@@ -93,12 +94,22 @@ void TSoftkeyLedParts::SetShown(bool Value) const
     Label->setVisible(Value);
 }
 
-TSoftkeyLedLabel::TSoftkeyLedLabel(const QString &Texts, QWidget *Parent)
+TSoftkeyLedLabel::TSoftkeyLedLabel(const char *Texts, QWidget *Parent)
     : QLabel(Parent)
-    , FTexts(Texts.split(QLatin1Char(';')))
+    , FSource(Texts)
+    , FTexts(tr(Texts).split(QLatin1Char(';')))
 {
     setAlignment(Qt::AlignCenter);
     SetDigit(0);
+}
+
+void TSoftkeyLedLabel::changeEvent(QEvent *Event)
+{
+    QLabel::changeEvent(Event);
+    if (Event->type() == QEvent::LanguageChange) {
+        FTexts = tr(FSource).split(QLatin1Char(';'));
+        SetDigit(FDigit);
+    }
 }
 
 void TSoftkeyLedLabel::SetDigit(int Value)

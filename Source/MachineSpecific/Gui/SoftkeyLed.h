@@ -44,11 +44,18 @@ class TSoftkeyLedLabel : public QLabel
 {
     Q_OBJECT
 public:
-    TSoftkeyLedLabel(const QString &Texts, QWidget *Parent = nullptr);
+    // Texts: the German texts of the digits, separated by ";", looked up in this class's
+    // translations.
+    TSoftkeyLedLabel(const char *Texts, QWidget *Parent = nullptr);
     int Digit() const { return FDigit; }
     void SetDigit(int Value);
 
+protected:
+    // A language switch shows the texts in the new language.
+    void changeEvent(QEvent *Event) override;
+
 private:
+    const char *FSource;
     QStringList FTexts;
     int FDigit = 0;
 };

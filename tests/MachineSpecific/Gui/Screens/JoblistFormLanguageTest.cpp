@@ -8,6 +8,7 @@
 #include "ZelvDocTestEnv.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <gtest/gtest.h>
 
@@ -42,6 +43,15 @@ protected:
         Form->show();
         QCoreApplication::processEvents();
     }
+    // The texts of the tables' LED labels on their soft keys.
+    QString LedLabels() const
+    {
+        QStringList texts;
+        for (int i = 1; i <= 2; ++i)
+            if (const auto *label = Form->findChild<QLabel *>(QStringLiteral("LbLed%1").arg(i)))
+                texts << label->text();
+        return texts.join(QLatin1Char('|'));
+    }
     static QString Ticked(const QMenu *Menu)
     {
         for (const QAction *a : Menu->actions())
@@ -74,6 +84,7 @@ TEST_F(JoblistFormLanguage, OpenedInEnglishShowsNoGerman)
     EXPECT_EQ(Form->windowTitle().toStdString(), "Job list");
     EXPECT_EQ(Listed(MenuBarTexts(Form->menuBar()->actions()).mid(0, 5)), Listed(cEnglishMenus));
     EXPECT_EQ(Listed(GermanLeft(Form.get())), "");
+    EXPECT_EQ(LedLabels().toStdString(), "A active|B active");
 }
 
 TEST_F(JoblistFormLanguage, OpenDuringTheSwitchFollowsItAndBothMenusTickIt)
@@ -83,6 +94,7 @@ TEST_F(JoblistFormLanguage, OpenDuringTheSwitchFollowsItAndBothMenusTickIt)
     QMenu *languages = FormLanguages();
     ASSERT_NE(languages, nullptr);
     EXPECT_EQ(Ticked(languages).toStdString(), "German");
+    EXPECT_EQ(LedLabels().toStdString(), "A aktiv|B aktiv");
 
     languages->actions().at(1)->trigger(); // English, in the form's own menu
     QApplication::sendPostedEvents();
@@ -92,11 +104,13 @@ TEST_F(JoblistFormLanguage, OpenDuringTheSwitchFollowsItAndBothMenusTickIt)
     EXPECT_EQ(Form->windowTitle().toStdString(), "Job list");
     EXPECT_EQ(Listed(MenuBarTexts(Form->menuBar()->actions()).mid(0, 5)), Listed(cEnglishMenus));
     EXPECT_EQ(Listed(GermanLeft(Form.get())), "");
+    EXPECT_EQ(LedLabels().toStdString(), "A active|B active");
 
     Store->LanguageMenu()->actions().at(0)->trigger(); // back, in the store's menu
     QApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(Ticked(languages).toStdString(), "German");
+    EXPECT_EQ(LedLabels().toStdString(), "A aktiv|B aktiv");
     EXPECT_EQ(Form->windowTitle().toStdString(), "Jobliste");
 }
 
