@@ -624,6 +624,12 @@ Back up anyway?</translation>
         <source>Fokussieren</source>
         <translation>Focus</translation>
     </message>
+    <message>
+        <source>Die Maschinenkonfiguration wurde noch nicht gespeichert.
+&#13;Möchten Sie speichern?</source>
+        <translation>The machine configuration has not been saved yet.
+&#13;Do you want to save it?</translation>
+    </message>
 </context>
 <context>
     <name>TFormCfgImageDataView</name>
@@ -1228,6 +1234,51 @@ Back up anyway?</translation>
     </message>
 </context>
 <context>
+    <name>TFrCfgConsoles</name>
+    <message>
+        <source>Referenz-
+punkt</source>
+        <translation>Reference
+point</translation>
+    </message>
+    <message>
+        <source>Standard-
+Position</source>
+        <translation>Default
+position</translation>
+    </message>
+    <message>
+        <source>Anzeige-
+Offset</source>
+        <translation>Display
+offset</translation>
+    </message>
+    <message>
+        <source>Bereich
+min.</source>
+        <translation>Range
+min.</translation>
+    </message>
+    <message>
+        <source>Bereich
+max.</source>
+        <translation>Range
+max.</translation>
+    </message>
+    <message>
+        <source>Distanz
+links</source>
+        <translation>Distance
+left</translation>
+    </message>
+    <message>
+        <source>Distanz
+rechts</source>
+        <translation>Distance
+right</translation>
+    </message>
+</context>
+<context>
     <name>TFrCfgEdges</name>
     <message>
         <source>Bez.</source>
@@ -1297,6 +1348,14 @@ Back up anyway?</translation>
     <message>
         <source>Visualisierung</source>
         <translation>Visualization</translation>
+    </message>
+    <message>
+        <source>Allgemein</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Sonstiges</source>
+        <translation>Other</translation>
     </message>
 </context>
 <context>

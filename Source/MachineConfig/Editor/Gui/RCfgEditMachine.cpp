@@ -271,7 +271,11 @@ void TFrCfgEditMachine::ShowGroupTexts()
 {
     for (int i = 0; i < FGroups->count(); ++i) {
         IInterface *table = FGroupData.value(i);
-        FGroups->setItemText(i, i == 0 ? tr("Maschinendaten") : table ? CfgMachineTableCaption(table) : FGroups->itemText(i));
+        // Without an object the table groups are left as they are: their tables may be gone.
+        if (i == 0)
+            FGroups->setItemText(i, tr("Maschinendaten"));
+        else if (Data() && table)
+            FGroups->setItemText(i, CfgMachineTableCaption(table));
         const QStringList items = CfgMachineGroupItems(i > 0);
         QListWidget *list = GroupList(i);
         for (int row = 0; list && row < list->count() && row < items.size(); ++row)
