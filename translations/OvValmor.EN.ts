@@ -444,6 +444,13 @@ The panel size and the offset can therefore not be used here.</translation>
     </message>
 </context>
 <context>
+    <name>TEkMRU</name>
+    <message>
+        <source>Kann MRU-Liste nicht laden </source>
+        <translation>Cannot load the list of recent files </translation>
+    </message>
+</context>
+<context>
     <name>TFormBackup</name>
     <message>
         <source>Fehler aufgetreten</source>
@@ -1356,6 +1363,10 @@ right</translation>
     <message>
         <source>Sonstiges</source>
         <translation>Other</translation>
+    </message>
+    <message>
+        <source>&amp;Allgemein</source>
+        <translation>&amp;General</translation>
     </message>
 </context>
 <context>
@@ -5146,6 +5157,10 @@ Replace them?</translation>
     <message>
         <source>neigbares Winkelaggregat (mehrfach)</source>
         <translation>tiltable angle aggregate (multiple)</translation>
+    </message>
+    <message>
+        <source>Komponente</source>
+        <translation>Component</translation>
     </message>
 </context>
 </TS>

@@ -8,12 +8,18 @@
 #include "OvLanguageTestKit.h"
 
 #include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
+#include "MachineConfig/Editor/Gui/FCfgEditAction.h"
+#include "MachineConfig/Editor/Gui/FCfgImageDataView.h"
 #include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
 #include "MachineConfig/Editor/Gui/RCfgBaseTree.h"
 #include "MachineConfig/Editor/Gui/RCfgEditMachine.h"
 #include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgChgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgToolActions.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
+
+#include "Common/EkComponentRegistry.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -309,6 +315,99 @@ TEST_F(CfgEditDialogLanguage, OpenDuringTheSwitchFollowsIt)
     machine->SelectGroupItem(0, 1); // the axes: their kinds in English too
     EXPECT_EQ(Listed(GermanListEntries(Window.get())), "");
     EXPECT_EQ(machine->GroupCaption(0).toStdString(), "Machine data");
+}
+
+TEST_F(CfgEditDialogLanguage, EveryEditFrameShowsEnglish)
+{
+    // A new object of every class with an edit frame of its own, the sample's and others.
+    const QMetaObject *classes[] = {
+        &TDrillingSpindle::staticMetaObject, &THorizontalDrillingSpindle::staticMetaObject,
+        &TDrillingUnitSawSpindle::staticMetaObject,
+        &TChgSpindle::staticMetaObject, &TFixedSpindle::staticMetaObject,
+        &TSlopedFixedSpindle::staticMetaObject, &TSimpleFixedDrillingSpindle::staticMetaObject,
+        &TCircularMagazine::staticMetaObject, &TMovingMagazine::staticMetaObject,
+        &TPickupMagazine::staticMetaObject, &TManualMagazine::staticMetaObject,
+        &TStateSawAggregate::staticMetaObject, &TTiltedAggregate::staticMetaObject,
+        &TDrillingUnit::staticMetaObject, &TMultiToolUnit::staticMetaObject, &TCarrier::staticMetaObject,
+        &TToolPlace::staticMetaObject,
+        &TRouterTool::staticMetaObject, &TDrillTool::staticMetaObject, &TDrillTemplate::staticMetaObject,
+        &TSawTool::staticMetaObject, &TRotatedToolHolder::staticMetaObject,
+        &TSlopedToolHolder::staticMetaObject, &TDynamicSlopedToolHolder::staticMetaObject,
+        &THorizontalAggregate::staticMetaObject, &TSlopedHorizontalAggregate::staticMetaObject,
+        &TMultiToolAggregate::staticMetaObject, &TMultiDrillAggregate::staticMetaObject,
+        &TSlopedMultiDrillAggregate::staticMetaObject, &TToolHolder::staticMetaObject,
+    };
+    Session.English();
+    for (const QMetaObject *meta : classes) {
+        SCOPED_TRACE(meta->className());
+        // Made as reading a machine file makes it (places are made by their units).
+        ASSERT_TRUE(TEkComponentRegistry::Instance().IsRegistered(QString::fromLatin1(meta->className())));
+        std::unique_ptr<QObject> object = TEkComponentRegistry::Instance().CreateObject(
+            QString::fromLatin1(meta->className()));
+        ASSERT_NE(object, nullptr);
+        TFormCfgCustomEdit dialog;
+        dialog.SetData(dynamic_cast<IInterface *>(object.get()));
+        dialog.show();
+        QCoreApplication::processEvents();
+        ASSERT_NE(dialog.EditFrame(), nullptr);
+        // The title names the object (data) and its class.
+        EXPECT_EQ(Listed(GermanLeft(&dialog, { QStringLiteral("TFormCfgCustomEdit") })), "");
+        EXPECT_EQ(Listed(GermanListEntries(&dialog)), "");
+        dialog.SetData(nullptr);
+    }
+}
+
+TEST_F(CfgEditDialogLanguage, ToolDescriptionOfEveryToolKindAndPicturesInEnglish)
+{
+    Session.English();
+    TFormCfgEditAction::SetLastToolClass(&TRouterTool::staticMetaObject);
+    TCfgBaseToolAction entry;
+    entry.setText(QStringLiteral("F12"));
+    auto router = std::make_unique<TRouterTool>(nullptr);
+    router->SetDescription(QStringLiteral("F12"));
+    entry.SetTool(std::move(router));
+    TFormCfgEditAction dialog;
+    int kinds = 0;
+    dialog.Run = [&kinds](QDialog *Dialog) {
+        auto *edit = static_cast<TFormCfgEditAction *>(Dialog);
+        Dialog->show(); // loads the entry
+        QCoreApplication::processEvents();
+        // Every kind of tool the list offers, in its own frame.
+        for (int i = 0; i < edit->ToolClassList()->count(); ++i) {
+            SCOPED_TRACE(edit->ToolClassList()->itemText(i).toStdString());
+            edit->ToolClassList()->setCurrentIndex(i);
+            edit->ChangeToolClass(i);
+            QCoreApplication::processEvents();
+            EXPECT_NE(edit->EditFrame(), nullptr);
+            // The title names the entry (data) and its kind.
+            EXPECT_EQ(Listed(GermanLeft(Dialog, { QStringLiteral("TFormCfgEditAction") })), "");
+            EXPECT_EQ(Listed(GermanListEntries(Dialog)), "");
+            ++kinds;
+        }
+        Dialog->hide();
+        return int(QDialog::Rejected);
+    };
+    dialog.EditData(&entry, 0, 0);
+    EXPECT_GE(kinds, 3);
+
+    // "Visualisierung" on the first field of the first table.
+    auto *machine = Supports<IMachine>(dynamic_cast<IInterface *>(Global->Machine()));
+    ASSERT_TRUE(machine && machine->GetTableCount() > 0 && machine->GetTable(0)->GetFieldCount() > 0);
+    auto *field = dynamic_cast<QObject *>(machine->GetTable(0)->GetField(0));
+    TFormCfgImageDataView view;
+    bool shown = false;
+    view.Execute = [&view, &shown] {
+        view.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view.windowTitle().toStdString().rfind("Visualization", 0), std::string::npos)
+            << "the title names the object";
+        EXPECT_EQ(Listed(GermanLeft(&view, { QStringLiteral("TFormCfgImageDataView") })), "");
+        EXPECT_EQ(Listed(GermanListEntries(&view)), "");
+        shown = true;
+        return int(QDialog::Rejected);
+    };
+    view.EditData(dynamic_cast<IInterface *>(field->property("ImageData").value<QObject *>()));
+    EXPECT_TRUE(shown);
 }
 
 } // namespace

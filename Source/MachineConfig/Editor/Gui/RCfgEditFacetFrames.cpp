@@ -314,7 +314,7 @@ int TFrCfgEditDrillingUnit::PageHelp(int Page) const
 }
 
 TFrCfgEditToolHolder::TFrCfgEditToolHolder(QWidget *AOwner)
-    : TFrCfgEditFacetPages({ { QStringLiteral("&Allgemein"),
+    : TFrCfgEditFacetPages({ { QStringLiteral(QT_TRANSLATE_NOOP("TFrCfgEditFacetPages", "&Allgemein")),
                                { QStringLiteral("DustControl"), QStringLiteral("ToolEdgeNr"), QStringLiteral("ToolHost"),
                                  QStringLiteral("ToolPlaceDataBase"), QStringLiteral("Caption") },
                                324 } },
