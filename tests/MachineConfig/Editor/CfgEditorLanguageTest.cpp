@@ -194,13 +194,18 @@ protected:
     QList<TShownText> GermanLeftBesideData() const
     {
         QStringList names;
-        const auto add = [&names](IInterface *Obj) {
-            if (auto *caption = Supports<IEditCaption>(Obj); caption && !caption->GetEditCaption().isEmpty())
-                names << caption->GetEditCaption();
-            if (auto *caption = Supports<IDisplayCaption>(Obj); caption && !caption->GetDisplayCaption().isEmpty())
-                names << caption->GetDisplayCaption();
-            if (auto *tool = Supports<IAbstractTool>(Obj); tool && !tool->GetDescription().isEmpty())
-                names << tool->GetDescription();
+        // Short names ("D1", "T3") could hide any text: only names of some length count.
+        const auto name = [&names](const QString &Name) {
+            if (Name.size() >= 4)
+                names << Name;
+        };
+        const auto add = [&name](IInterface *Obj) {
+            if (auto *caption = Supports<IEditCaption>(Obj))
+                name(caption->GetEditCaption());
+            if (auto *caption = Supports<IDisplayCaption>(Obj))
+                name(caption->GetDisplayCaption());
+            if (auto *tool = Supports<IAbstractTool>(Obj))
+                name(tool->GetDescription());
         };
         if (auto *machine = Supports<IMachine>(dynamic_cast<IInterface *>(Global->Machine())))
             for (int i = 0; i < machine->GetTableCount(); ++i)
