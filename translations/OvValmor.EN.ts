@@ -479,6 +479,13 @@ The panel size and the offset can therefore not be used here.</translation>
     </message>
 </context>
 <context>
+    <name>TEkMRU</name>
+    <message>
+        <source>Kann MRU-Liste nicht laden </source>
+        <translation>Cannot load the list of recent files </translation>
+    </message>
+</context>
+<context>
     <name>TFormBackup</name>
     <message>
         <source>Fehler aufgetreten</source>
@@ -658,6 +665,12 @@ Back up anyway?</translation>
     <message>
         <source>Fokussieren</source>
         <translation>Focus</translation>
+    </message>
+    <message>
+        <source>Die Maschinenkonfiguration wurde noch nicht gespeichert.
+&#13;Möchten Sie speichern?</source>
+        <translation>The machine configuration has not been saved yet.
+&#13;Do you want to save it?</translation>
     </message>
 </context>
 <context>
@@ -1181,6 +1194,62 @@ Back up anyway?</translation>
         <source>kontrolliert von:</source>
         <translation>controlled by:</translation>
     </message>
+    <message>
+        <source>1. X-Achse</source>
+        <translation>1st X axis</translation>
+    </message>
+    <message>
+        <source>1. Y-Achse</source>
+        <translation>1st Y axis</translation>
+    </message>
+    <message>
+        <source>1. Z-Achse</source>
+        <translation>1st Z axis</translation>
+    </message>
+    <message>
+        <source>1. C-Achse</source>
+        <translation>1st C axis</translation>
+    </message>
+    <message>
+        <source>1. B-Achse</source>
+        <translation>1st B axis</translation>
+    </message>
+    <message>
+        <source>2. X-Achse</source>
+        <translation>2nd X axis</translation>
+    </message>
+    <message>
+        <source>2. Y-Achse</source>
+        <translation>2nd Y axis</translation>
+    </message>
+    <message>
+        <source>2. Z-Achse</source>
+        <translation>2nd Z axis</translation>
+    </message>
+    <message>
+        <source>2. C-Achse</source>
+        <translation>2nd C axis</translation>
+    </message>
+    <message>
+        <source>2. B-Achse</source>
+        <translation>2nd B axis</translation>
+    </message>
+    <message>
+        <source>1. Magazin</source>
+        <translation>1st magazine</translation>
+    </message>
+    <message>
+        <source>2. Magazin</source>
+        <translation>2nd magazine</translation>
+    </message>
+    <message>
+        <source>3. Magazin</source>
+        <translation>3rd magazine</translation>
+    </message>
+    <message>
+        <source>4. Magazin</source>
+        <translation>4th magazine</translation>
+    </message>
 </context>
 <context>
     <name>TFrCfgBaseTree</name>
@@ -1274,6 +1343,51 @@ Back up anyway?</translation>
     </message>
 </context>
 <context>
+    <name>TFrCfgConsoles</name>
+    <message>
+        <source>Referenz-
+punkt</source>
+        <translation>Reference
+point</translation>
+    </message>
+    <message>
+        <source>Standard-
+Position</source>
+        <translation>Default
+position</translation>
+    </message>
+    <message>
+        <source>Anzeige-
+Offset</source>
+        <translation>Display
+offset</translation>
+    </message>
+    <message>
+        <source>Bereich
+min.</source>
+        <translation>Range
+min.</translation>
+    </message>
+    <message>
+        <source>Bereich
+max.</source>
+        <translation>Range
+max.</translation>
+    </message>
+    <message>
+        <source>Distanz
+links</source>
+        <translation>Distance
+left</translation>
+    </message>
+    <message>
+        <source>Distanz
+rechts</source>
+        <translation>Distance
+right</translation>
+    </message>
+</context>
+<context>
     <name>TFrCfgEdges</name>
     <message>
         <source>Bez.</source>
@@ -1344,6 +1458,18 @@ Back up anyway?</translation>
         <source>Visualisierung</source>
         <translation>Visualization</translation>
     </message>
+    <message>
+        <source>Allgemein</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Sonstiges</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>&amp;Allgemein</source>
+        <translation>&amp;General</translation>
+    </message>
 </context>
 <context>
     <name>TFrCfgEditFacetTool</name>
@@ -1400,6 +1526,30 @@ Back up anyway?</translation>
     <message>
         <source>Tiefer</source>
         <translation>Down</translation>
+    </message>
+    <message>
+        <source>Maschinendaten</source>
+        <translation>Machine data</translation>
+    </message>
+    <message>
+        <source>Allgemein</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Achsen</source>
+        <translation>Axes</translation>
+    </message>
+    <message>
+        <source>Felder</source>
+        <translation>Fields</translation>
+    </message>
+    <message>
+        <source>Anschläge</source>
+        <translation>Stops</translation>
+    </message>
+    <message>
+        <source>Konsolen</source>
+        <translation>Consoles</translation>
     </message>
 </context>
 <context>
@@ -1473,6 +1623,322 @@ Back up anyway?</translation>
         <source>DXF-Dateien (*.dxf)</source>
         <translation>DXF files (*.dxf)</translation>
     </message>
+    <message>
+        <source>&amp;Abnutzung (L):</source>
+        <translation>&amp;Wear (L):</translation>
+    </message>
+    <message>
+        <source>&amp;Abnutzung (S):</source>
+        <translation>&amp;Wear (S):</translation>
+    </message>
+    <message>
+        <source>&amp;Abzughaube:</source>
+        <translation>&amp;Dust hood:</translation>
+    </message>
+    <message>
+        <source>&amp;Basis Offset:</source>
+        <translation>&amp;Base offset:</translation>
+    </message>
+    <message>
+        <source>&amp;Durchmesser (D):</source>
+        <translation>&amp;Diameter (D):</translation>
+    </message>
+    <message>
+        <source>&amp;Neigung:</source>
+        <translation>&amp;Tilt:</translation>
+    </message>
+    <message>
+        <source>&amp;Sicherheit axial:</source>
+        <translation>Axial &amp;safety:</translation>
+    </message>
+    <message>
+        <source>0° nach innen</source>
+        <translation>0° inwards</translation>
+    </message>
+    <message>
+        <source>Abn&amp;utzung (D):</source>
+        <translation>W&amp;ear (D):</translation>
+    </message>
+    <message>
+        <source>Aggregatnummer:</source>
+        <translation>Aggregate number:</translation>
+    </message>
+    <message>
+        <source>Aktiv</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>Antriebs-Drehrichtung</source>
+        <translation>Drive direction of rotation</translation>
+    </message>
+    <message>
+        <source>Anzahl Schneiden:</source>
+        <translation>Number of edges:</translation>
+    </message>
+    <message>
+        <source>Ausspitzkorrektur</source>
+        <translation>Tip correction</translation>
+    </message>
+    <message>
+        <source>Bezeichnung:</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>Blattkern (B):</source>
+        <translation>Blade core (B):</translation>
+    </message>
+    <message>
+        <source>Dateiname:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>Drehrichtungsumkehr</source>
+        <translation>Reverse rotation</translation>
+    </message>
+    <message>
+        <source>Drehung:</source>
+        <translation>Rotation:</translation>
+    </message>
+    <message>
+        <source>Drehung im Magazin:</source>
+        <translation>Rotation in magazine:</translation>
+    </message>
+    <message>
+        <source>Hebemodus:</source>
+        <translation>Lift mode:</translation>
+    </message>
+    <message>
+        <source>Heben erlaubt</source>
+        <translation>Lifting allowed</translation>
+    </message>
+    <message>
+        <source>Heben nicht erlaubt</source>
+        <translation>Lifting not allowed</translation>
+    </message>
+    <message>
+        <source>Hebewinkel:</source>
+        <translation>Lifting angle:</translation>
+    </message>
+    <message>
+        <source>Höhe:</source>
+        <translation>Height:</translation>
+    </message>
+    <message>
+        <source>Kardankopf:</source>
+        <translation>Cardan head:</translation>
+    </message>
+    <message>
+        <source>Korrektur Seite:</source>
+        <translation>Side correction:</translation>
+    </message>
+    <message>
+        <source>Links</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>Magazin-Nr.:</source>
+        <translation>Magazine no.:</translation>
+    </message>
+    <message>
+        <source>Maschinenkoordinaten</source>
+        <translation>Machine coordinates</translation>
+    </message>
+    <message>
+        <source>Modus:</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>Neigung:</source>
+        <translation>Tilt:</translation>
+    </message>
+    <message>
+        <source>Nenn&amp;länge (L):</source>
+        <translation>Nominal &amp;length (L):</translation>
+    </message>
+    <message>
+        <source>Offset Länge:</source>
+        <translation>Offset length:</translation>
+    </message>
+    <message>
+        <source>Pivot-Punkt: </source>
+        <translation>Pivot point: </translation>
+    </message>
+    <message>
+        <source>Platz 1 X:</source>
+        <translation>Place 1 X:</translation>
+    </message>
+    <message>
+        <source>Platz 1 Y:</source>
+        <translation>Place 1 Y:</translation>
+    </message>
+    <message>
+        <source>Platz-Radius:</source>
+        <translation>Place radius:</translation>
+    </message>
+    <message>
+        <source>Plätze:</source>
+        <translation>Places:</translation>
+    </message>
+    <message>
+        <source>Raster-Einstellungen</source>
+        <translation>Grid settings</translation>
+    </message>
+    <message>
+        <source>Rechts</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>Rund</source>
+        <translation>Rotary</translation>
+    </message>
+    <message>
+        <source>Räumbreite:</source>
+        <translation>Clearing width:</translation>
+    </message>
+    <message>
+        <source>Schneidenbreite (S):</source>
+        <translation>Edge width (S):</translation>
+    </message>
+    <message>
+        <source>Schneidennummer:</source>
+        <translation>Edge number:</translation>
+    </message>
+    <message>
+        <source>Schneidenwinkel</source>
+        <translation>Edge angle</translation>
+    </message>
+    <message>
+        <source>Schnittgeschwindigkeit:</source>
+        <translation>Cutting speed:</translation>
+    </message>
+    <message>
+        <source>Sicherheit &amp;planar:</source>
+        <translation>Planar sa&amp;fety:</translation>
+    </message>
+    <message>
+        <source>Sichtbar</source>
+        <translation>Visible</translation>
+    </message>
+    <message>
+        <source>Spanstärke:</source>
+        <translation>Chip thickness:</translation>
+    </message>
+    <message>
+        <source>Spindelnummer:</source>
+        <translation>Spindle number:</translation>
+    </message>
+    <message>
+        <source>Startwinkel:</source>
+        <translation>Start angle:</translation>
+    </message>
+    <message>
+        <source>T-Nummer:</source>
+        <translation>T number:</translation>
+    </message>
+    <message>
+        <source>Unterschneiden:</source>
+        <translation>Undercut:</translation>
+    </message>
+    <message>
+        <source>Werkzeug:</source>
+        <translation>Tool:</translation>
+    </message>
+    <message>
+        <source>Werkzeug ID:</source>
+        <translation>Tool ID:</translation>
+    </message>
+    <message>
+        <source>Werkzeug&amp;typ:</source>
+        <translation>Tool &amp;type:</translation>
+    </message>
+    <message>
+        <source>Z-Überstand:</source>
+        <translation>Z overhang:</translation>
+    </message>
+    <message>
+        <source>Zustellung:</source>
+        <translation>Infeed:</translation>
+    </message>
+    <message>
+        <source>Zählrichtung:</source>
+        <translation>Counting direction:</translation>
+    </message>
+    <message>
+        <source>erste T-Nr:</source>
+        <translation>first T no.:</translation>
+    </message>
+    <message>
+        <source>max. &amp;Tiefe (LN):</source>
+        <translation>max. &amp;depth (LN):</translation>
+    </message>
+    <message>
+        <source>max. &amp;Tiefe (T):</source>
+        <translation>max. &amp;depth (T):</translation>
+    </message>
+    <message>
+        <source>Überfahrabstand:</source>
+        <translation>Clearance distance:</translation>
+    </message>
+    <message>
+        <source>Übersetzung:</source>
+        <translation>Transmission:</translation>
+    </message>
+    <message>
+        <source>1. X-Achse</source>
+        <translation>1st X axis</translation>
+    </message>
+    <message>
+        <source>1. Y-Achse</source>
+        <translation>1st Y axis</translation>
+    </message>
+    <message>
+        <source>1. Z-Achse</source>
+        <translation>1st Z axis</translation>
+    </message>
+    <message>
+        <source>1. C-Achse</source>
+        <translation>1st C axis</translation>
+    </message>
+    <message>
+        <source>1. B-Achse</source>
+        <translation>1st B axis</translation>
+    </message>
+    <message>
+        <source>2. X-Achse</source>
+        <translation>2nd X axis</translation>
+    </message>
+    <message>
+        <source>2. Y-Achse</source>
+        <translation>2nd Y axis</translation>
+    </message>
+    <message>
+        <source>2. Z-Achse</source>
+        <translation>2nd Z axis</translation>
+    </message>
+    <message>
+        <source>2. C-Achse</source>
+        <translation>2nd C axis</translation>
+    </message>
+    <message>
+        <source>2. B-Achse</source>
+        <translation>2nd B axis</translation>
+    </message>
+    <message>
+        <source>1. Magazin</source>
+        <translation>1st magazine</translation>
+    </message>
+    <message>
+        <source>2. Magazin</source>
+        <translation>2nd magazine</translation>
+    </message>
+    <message>
+        <source>3. Magazin</source>
+        <translation>3rd magazine</translation>
+    </message>
+    <message>
+        <source>4. Magazin</source>
+        <translation>4th magazine</translation>
+    </message>
 </context>
 <context>
     <name>TFrCfgFields</name>
@@ -1537,6 +2003,14 @@ Back up anyway?</translation>
     <message>
         <source>Grafik</source>
         <translation>Graphic</translation>
+    </message>
+    <message>
+        <source>Datei:</source>
+        <translation>File:</translation>
+    </message>
+    <message>
+        <source>Drehung:</source>
+        <translation>Rotation:</translation>
     </message>
 </context>
 <context>
@@ -1612,6 +2086,46 @@ Back up anyway?</translation>
     <message>
         <source>Axialvorschub:</source>
         <translation>Axial feed:</translation>
+    </message>
+    <message>
+        <source>Kein Durchmesser angegeben!</source>
+        <translation>No diameter given!</translation>
+    </message>
+    <message>
+        <source>Keine Schnittgeschwindigkeit angegeben!</source>
+        <translation>No cutting speed given!</translation>
+    </message>
+    <message>
+        <source>Drehzahl: %1</source>
+        <translation>Speed: %1</translation>
+    </message>
+    <message>
+        <source>Schnittgeschwindigkeit: %1 m/s</source>
+        <translation>Cutting speed: %1 m/s</translation>
+    </message>
+    <message>
+        <source>Keine Drehzahl oder Schnittgeschwindigkeit angegeben!</source>
+        <translation>No speed or cutting speed given!</translation>
+    </message>
+    <message>
+        <source>Keine Schneidenanzahl angegeben!</source>
+        <translation>No number of edges given!</translation>
+    </message>
+    <message>
+        <source>Keine Spanstärke angegeben!</source>
+        <translation>No chip thickness given!</translation>
+    </message>
+    <message>
+        <source>Vorschub: %1 %2</source>
+        <translation>Feed: %1 %2</translation>
+    </message>
+    <message>
+        <source>Spanstärke: %1 mm</source>
+        <translation>Chip thickness: %1 mm</translation>
+    </message>
+    <message>
+        <source>U/Min</source>
+        <translation>rpm</translation>
     </message>
 </context>
 <context>
@@ -4757,6 +5271,10 @@ Replace them?</translation>
     <message>
         <source>neigbares Winkelaggregat (mehrfach)</source>
         <translation>tiltable angle aggregate (multiple)</translation>
+    </message>
+    <message>
+        <source>Komponente</source>
+        <translation>Component</translation>
     </message>
 </context>
 </TS>

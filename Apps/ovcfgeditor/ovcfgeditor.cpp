@@ -4,12 +4,13 @@
 // photographed without the main program. The machine is the first of the folder's
 // ".OvMDF" files with its ".OvTLS" and ".OvTCF" files of the same name.
 //
-//   ovcfgeditor [--config FOLDER] [--screenshot FOLDER]
+//   ovcfgeditor [--config FOLDER] [--language FILE.qm] [--screenshot FOLDER]
 //
 // The folder is copied into a temporary folder first: nothing there is changed. With
-// --screenshot the window, a tool's operating values, the set-up mode tree, the machine
-// frame, the picture dialog and the tool description dialog are grabbed into PNG files
-// and the program ends.
+// --language the windows show the language of that language file. With --screenshot the
+// window, a tool's operating values, the set-up mode tree, the machine frame, the window
+// with the first changer spindle selected and that spindle's edit dialog, the picture
+// dialog and the tool description dialog are grabbed into PNG files and the program ends.
 
 #include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
 #include "MachineConfig/Editor/Gui/FCfgEditAction.h"
@@ -41,6 +42,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <cstdio>
 
@@ -114,6 +116,23 @@ bool CfgEditorScreenshots(TFormCfgEditor &Window, TGlobalMachine &Global, const 
         });
         dialog.EditData(dynamic_cast<IInterface *>(Global.Machine()));
     }
+    // The first changer spindle selected in the tree, and its edit dialog.
+    IInterface *spindle = nullptr;
+    ForEachInTree(dynamic_cast<IInterface *>(Global.Machine()), [&spindle](IInterface *Obj) {
+        if (!spindle && dynamic_cast<TChgSpindle *>(Obj))
+            spindle = Obj;
+    });
+    if (spindle) {
+        Window.MachineTree()->SetConfigMode(false);
+        Window.MachineTree()->SetFocusedIntf(spindle);
+        ok &= CfgEditorShot(Window, Folder, QStringLiteral("configeditor-spindle"));
+        TFormCfgCustomEdit dialog(&Window);
+        QTimer::singleShot(0, &dialog, [&ok, &Folder, &dialog] {
+            ok &= CfgEditorShot(dialog, Folder, QStringLiteral("configeditor-spindledialog"));
+            dialog.reject();
+        });
+        dialog.EditData(spindle);
+    }
     // "Visualisierung" with the picture of the first table's first field.
     if (auto *machine = Supports<IMachine>(dynamic_cast<IInterface *>(Global.Machine()));
         machine && machine->GetTableCount() > 0 && machine->GetTable(0)->GetFieldCount() > 0) {
@@ -186,9 +205,21 @@ int main(int argc, char *argv[])
     const QCommandLineOption shotOption(QStringLiteral("screenshot"),
                                         QStringLiteral("Grab the windows into PNG files in this folder and end."),
                                         QStringLiteral("folder"));
+    const QCommandLineOption languageOption(QStringLiteral("language"),
+                                            QStringLiteral("Show the windows in the language of this language file."),
+                                            QStringLiteral("file.qm"));
     parser.addOption(configOption);
+    parser.addOption(languageOption);
     parser.addOption(shotOption);
     parser.process(app);
+    QTranslator language;
+    if (parser.isSet(languageOption)) {
+        if (!language.load(parser.value(languageOption))) {
+            std::fprintf(stderr, "ovcfgeditor: %s is no language file\n", qPrintable(parser.value(languageOption)));
+            return 1;
+        }
+        QCoreApplication::installTranslator(&language);
+    }
 
     const QString source = parser.isSet(configOption)
         ? parser.value(configOption)

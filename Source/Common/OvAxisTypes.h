@@ -41,7 +41,8 @@ public:
 };
 
 // The caption of a category; the ordinal is taken modulo 128, anything beyond the
-// table raises EAxisRangeError("missing axis category").
+// table raises EAxisRangeError("missing axis category"). The caption is German: the
+// windows that list the categories show it translated in their own context.
 QString AxisCategoryCaption(int Category);
 
 class IAxisValueProvider : public virtual IInterface

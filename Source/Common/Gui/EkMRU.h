@@ -40,7 +40,7 @@ public:
         bool ShowAccelerators, int MaxWidth, const std::function<int(const QString &)> &Width);
 
     // The message for the user when there is no settings file to load from.
-    static QString LoadErrorText() { return QStringLiteral("Kann MRU-Liste nicht laden "); }
+    static QString LoadErrorText() { return tr("Kann MRU-Liste nicht laden "); }
 
 Q_SIGNALS:
     void Clicked(const QString &FileName);

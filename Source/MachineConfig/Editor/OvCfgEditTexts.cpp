@@ -2,6 +2,7 @@
 
 #include "MachineConfig/Types/OvCfgToolInterfaces.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
 #include <QFileInfo>
@@ -22,6 +23,13 @@ QString CfgTextFixed(double Value, int Decimals, const QLocale &Locale)
 {
     QString text = QString::number(Value, 'f', Decimals);
     return text.replace(QLatin1Char('.'), Locale.decimalPoint());
+}
+
+// A hint of the speed and feed edits in the language in force; the frame that shows the
+// hints names the context.
+QString CfgHint(const char *German)
+{
+    return QCoreApplication::translate("TFrCfgToolSpeed", German);
 }
 
 } // namespace
@@ -61,33 +69,32 @@ double EffectiveSpeed(const TCuttingData &Data)
 QString SpeedHintText(const TCuttingData &Data, double Speed, const QLocale &Locale)
 {
     if (CfgTextIsZero(Data.Diameter))
-        return QStringLiteral("Kein Durchmesser angegeben!");
+        return CfgHint("Kein Durchmesser angegeben!");
     if (CfgTextIsZero(Speed) && CfgTextIsZero(Data.CuttingSpeed))
-        return QStringLiteral("Keine Schnittgeschwindigkeit angegeben!");
+        return CfgHint("Keine Schnittgeschwindigkeit angegeben!");
     if (CfgTextIsZero(Speed)) {
         const double n = Data.CuttingSpeed * 60000.0 / (Data.Diameter * std::numbers::pi);
-        return QStringLiteral("Drehzahl: ") + CfgTextFixed(n, 0, Locale);
+        return CfgHint("Drehzahl: %1").arg(CfgTextFixed(n, 0, Locale));
     }
     const double vc = Speed * std::numbers::pi * Data.Diameter / 60000.0;
-    return QStringLiteral("Schnittgeschwindigkeit: ") + CfgTextFixed(vc, 2, Locale) + QStringLiteral(" m/s");
+    return CfgHint("Schnittgeschwindigkeit: %1 m/s").arg(CfgTextFixed(vc, 2, Locale));
 }
 
 QString FeedHintText(const TCuttingData &Data, double Feed, const TFeedDisplay &Display, const QLocale &Locale)
 {
     const double n = EffectiveSpeed(Data);
     if (CfgTextIsZero(n))
-        return QStringLiteral("Keine Drehzahl oder Schnittgeschwindigkeit angegeben!");
+        return CfgHint("Keine Drehzahl oder Schnittgeschwindigkeit angegeben!");
     if (Data.CutEdges == 0)
-        return QStringLiteral("Keine Schneidenanzahl angegeben!");
+        return CfgHint("Keine Schneidenanzahl angegeben!");
     if (CfgTextIsZero(Feed) && CfgTextIsZero(Data.EdgeFeed))
-        return QStringLiteral("Keine Spanstärke angegeben!");
+        return CfgHint("Keine Spanstärke angegeben!");
     if (CfgTextIsZero(Feed)) {
         const double f = n * Data.EdgeFeed * Data.CutEdges * Display.Factor / 1000.0;
-        return QStringLiteral("Vorschub: ") + CfgTextFixed(f, Display.HintDecimals, Locale)
-            + QLatin1Char(' ') + Display.Unit;
+        return CfgHint("Vorschub: %1 %2").arg(CfgTextFixed(f, Display.HintDecimals, Locale), Display.Unit);
     }
     const double fz = Feed * 1000.0 / (n * Data.CutEdges);
-    return QStringLiteral("Spanstärke: ") + CfgTextFixed(fz, 4, Locale) + QStringLiteral(" mm");
+    return CfgHint("Spanstärke: %1 mm").arg(CfgTextFixed(fz, 4, Locale));
 }
 
 QString FormatDisplayFloat(double Value, const QString &Format, const QLocale &Locale)

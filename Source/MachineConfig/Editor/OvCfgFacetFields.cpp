@@ -8,10 +8,15 @@
 
 #include "Common/OvAxisTypes.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <cstdlib>
 #include <QMetaProperty>
 #include <QObject>
+
+// Captions, group titles and the items of fixed lists stay German here, where tests and
+// callers compare them; the facet frame shows them translated in its own context.
+#define CFG_FACET_TEXT(Text) QStringLiteral(QT_TRANSLATE_NOOP("TFrCfgFacet", Text))
 
 namespace
 {
@@ -134,7 +139,7 @@ TCfgFacetField CfgFirstPlaceField(bool Y)
 {
     TCfgFacetField field;
     field.Control = Y ? QStringLiteral("edtFirstPlaceY") : QStringLiteral("edtFirstPlaceX");
-    field.Caption = Y ? QStringLiteral("Platz 1 Y:") : QStringLiteral("Platz 1 X:");
+    field.Caption = Y ? CFG_FACET_TEXT("Platz 1 Y:") : CFG_FACET_TEXT("Platz 1 X:");
     field.Unit = QStringLiteral("mm");
     field.Present = [](IInterface *Obj) { return dynamic_cast<TCircularMagazine *>(Obj) != nullptr; };
     field.Get = [Y](IInterface *Obj) {
@@ -156,7 +161,7 @@ TCfgFacetField CfgCountingDirectionField()
 {
     TCfgFacetField field;
     field.Control = QStringLiteral("pnlCountingDirection");
-    field.Caption = QStringLiteral("Zählrichtung:");
+    field.Caption = CFG_FACET_TEXT("Zählrichtung:");
     field.Kind = TCfgFieldKind::Radio;
     field.Items = QStringList{ QStringLiteral("btnCounterClockwise"), QStringLiteral("btnClockwise") };
     field.Present = [](IInterface *Obj) { return CfgFacetHasProperty(Obj, "PlaceClockWise"); };
@@ -238,7 +243,8 @@ TCfgFacetField CfgConsoleRefEdgeField()
     field.Kind = TCfgFieldKind::Choice;
     field.Present = [](IInterface *Obj) { return Supports<IMachineConsole>(Obj) != nullptr; };
     field.ItemsOf = [](IInterface *Obj) {
-        QStringList items{ QStringLiteral("Maschinenkoordinaten") };
+        // The one text of the list; the others are the edges' names (data).
+        QStringList items{ QCoreApplication::translate("TFrCfgFacet", "Maschinenkoordinaten") };
         auto *console = Supports<IMachineConsole>(Obj);
         IMachineTable *table = console ? console->GetTable() : nullptr;
         for (int i = 0; table && i < table->GetEdgeCount(); ++i)
@@ -288,7 +294,7 @@ TCfgFacetField CfgCardanField(bool Pivot)
 {
     TCfgFacetField field;
     field.Control = Pivot ? QStringLiteral("edtPivotPunkt") : QStringLiteral("chkKardanKopf");
-    field.Caption = Pivot ? QStringLiteral("Pivot-Punkt: ") : QStringLiteral("Kardankopf:");
+    field.Caption = Pivot ? CFG_FACET_TEXT("Pivot-Punkt: ") : CFG_FACET_TEXT("Kardankopf:");
     field.Kind = Pivot ? TCfgFieldKind::Float : TCfgFieldKind::Check;
     field.Unit = Pivot ? QStringLiteral("mm") : QString();
     field.Present = [](IInterface *Obj) { return dynamic_cast<TChgSpindle *>(Obj) != nullptr; };
@@ -311,7 +317,7 @@ TCfgFacetField CfgToolHostField()
 {
     TCfgFacetField field;
     field.Control = QStringLiteral("EditToolInfo");
-    field.Caption = QStringLiteral("Werkzeug:");
+    field.Caption = CFG_FACET_TEXT("Werkzeug:");
     field.Kind = TCfgFieldKind::Text;
     field.EditBelow = 0; // tools are fitted by drag, the tree or the tool menu
     field.Present = [](IInterface *Obj) { return Supports<ICfgToolHost>(Obj) != nullptr; };
@@ -337,13 +343,13 @@ std::vector<TCfgFacet> BuildCfgFacets()
     return {
         { QStringLiteral("Caption"), {},
           { CfgIntf<IEditCaption, QString>(&IEditCaption::GetEditCaption, &IEditCaption::SetEditCaption,
-                                           QStringLiteral("edtCaption"), QStringLiteral("Bezeichnung:"), K::Text, {}) } },
+                                           QStringLiteral("edtCaption"), CFG_FACET_TEXT("Bezeichnung:"), K::Text, {}) } },
         { QStringLiteral("Enabled"), {},
           { CfgIntf<IEnabled, bool>(&IEnabled::GetEnabled, &IEnabled::SetEnabled, QStringLiteral("chkEnabled"),
-                                    QStringLiteral("Aktiv"), K::Check, {}) } },
+                                    CFG_FACET_TEXT("Aktiv"), K::Check, {}) } },
         { QStringLiteral("GeoOffset"), {},
           { CfgEditBelow(CfgIntfFloat<IGeoOffset>(&IGeoOffset::GetOffsetX, &IGeoOffset::SetOffsetX,
-                                                  QStringLiteral("EditOffsetX"), QStringLiteral("&Offset ( X/ Y/ Z ):")),
+                                                  QStringLiteral("EditOffsetX"), CFG_FACET_TEXT("&Offset ( X/ Y/ Z ):")),
                          3),
             CfgEditBelow(CfgIntfFloat<IGeoOffset>(&IGeoOffset::GetOffsetY, &IGeoOffset::SetOffsetY,
                                                   QStringLiteral("EditOffsetY"), {}),
@@ -353,103 +359,103 @@ std::vector<TCfgFacet> BuildCfgFacets()
                          3) } },
         { QStringLiteral("GeoOffsetX"), {},
           { CfgIntfFloat<IGeoOffset>(&IGeoOffset::GetOffsetX, &IGeoOffset::SetOffsetX, QStringLiteral("EditOffset"),
-                                     QStringLiteral("Offset X:")) } },
+                                     CFG_FACET_TEXT("Offset X:")) } },
         { QStringLiteral("GeoOffsetY"), {},
           { CfgIntfFloat<IGeoOffset>(&IGeoOffset::GetOffsetY, &IGeoOffset::SetOffsetY, QStringLiteral("EditOffset"),
-                                     QStringLiteral("Offset Y:")) } },
+                                     CFG_FACET_TEXT("Offset Y:")) } },
         { QStringLiteral("GeoOffsetZ"), {},
           { CfgIntfFloat<IGeoOffset>(&IGeoOffset::GetOffsetZ, &IGeoOffset::SetOffsetZ, QStringLiteral("EditOffset"),
-                                     QStringLiteral("Offset Z:")) } },
+                                     CFG_FACET_TEXT("Offset Z:")) } },
         // The simple horizontal spindle: length, side correction and height, the latter
         // two with the sign the operator expects.
         { QStringLiteral("HorizontalSpindleOffset"), {},
           { CfgIntfFloat<IGeoOffset>(&IGeoOffset::GetOffsetX, &IGeoOffset::SetOffsetX,
-                                     QStringLiteral("EditOffsetLength"), QStringLiteral("Offset Länge:")),
+                                     QStringLiteral("EditOffsetLength"), CFG_FACET_TEXT("Offset Länge:")),
             CfgInverted(CfgIntfFloat<IGeoOffset>(&IGeoOffset::GetOffsetY, &IGeoOffset::SetOffsetY,
-                                                 QStringLiteral("EditOffsetSide"), QStringLiteral("Korrektur Seite:"))),
+                                                 QStringLiteral("EditOffsetSide"), CFG_FACET_TEXT("Korrektur Seite:"))),
             CfgInverted(CfgIntfFloat<IGeoOffset>(&IGeoOffset::GetOffsetZ, &IGeoOffset::SetOffsetZ,
-                                                 QStringLiteral("EditOffsetHeight"), QStringLiteral("Höhe:"))) } },
+                                                 QStringLiteral("EditOffsetHeight"), CFG_FACET_TEXT("Höhe:"))) } },
         { QStringLiteral("GeoRotation"), {},
           { CfgIntfFloat<IGeoRotation>(&IGeoRotation::GetRotation, &IGeoRotation::SetRotation,
-                                       QStringLiteral("EditRotation"), QStringLiteral("Drehung:"), deg) } },
+                                       QStringLiteral("EditRotation"), CFG_FACET_TEXT("Drehung:"), deg) } },
         { QStringLiteral("GeoSlope"), {},
           { CfgIntfFloat<IGeoSlope>(&IGeoSlope::GetSlope, &IGeoSlope::SetSlope, QStringLiteral("EditSlope"),
-                                    QStringLiteral("&Neigung:"), deg) } },
-        { QStringLiteral("GeoSlopeMinMax"), QStringLiteral("Neigung:"),
-          { CfgProp("SlopeMin", QStringLiteral("EditSlopeMin"), QStringLiteral("Min:"), K::Float, deg),
-            CfgProp("SlopeMax", QStringLiteral("EditSlopeMax"), QStringLiteral("Max:"), K::Float, deg) } },
+                                    CFG_FACET_TEXT("&Neigung:"), deg) } },
+        { QStringLiteral("GeoSlopeMinMax"), CFG_FACET_TEXT("Neigung:"),
+          { CfgProp("SlopeMin", QStringLiteral("EditSlopeMin"), CFG_FACET_TEXT("Min:"), K::Float, deg),
+            CfgProp("SlopeMax", QStringLiteral("EditSlopeMax"), CFG_FACET_TEXT("Max:"), K::Float, deg) } },
         { QStringLiteral("ToolId"), {},
-          { CfgProp("ToolId", QStringLiteral("EditToolId"), QStringLiteral("Werkzeug ID:"), K::Text, {}) } },
+          { CfgProp("ToolId", QStringLiteral("EditToolId"), CFG_FACET_TEXT("Werkzeug ID:"), K::Text, {}) } },
         { QStringLiteral("ToolType"), {},
-          { CfgProp("ToolType", QStringLiteral("EditToolType"), QStringLiteral("Werkzeug&typ:"), K::Text, {}) } },
+          { CfgProp("ToolType", QStringLiteral("EditToolType"), CFG_FACET_TEXT("Werkzeug&typ:"), K::Text, {}) } },
         { QStringLiteral("ToolPlaceNr"), {},
-          { CfgProp("ToolPlaceNr", QStringLiteral("edtToolPlaceNr"), QStringLiteral("T-Nummer:"), K::Text, {}) } },
+          { CfgProp("ToolPlaceNr", QStringLiteral("edtToolPlaceNr"), CFG_FACET_TEXT("T-Nummer:"), K::Text, {}) } },
         { QStringLiteral("ToolHeadNr"), {},
-          { CfgProp("ToolHeadNr", QStringLiteral("edtToolHeadNr"), QStringLiteral("Aggregatnummer:"), K::Text, {}) } },
+          { CfgProp("ToolHeadNr", QStringLiteral("edtToolHeadNr"), CFG_FACET_TEXT("Aggregatnummer:"), K::Text, {}) } },
         { QStringLiteral("ToolEdgeNr"), {},
-          { CfgProp("ToolEdgeNr", QStringLiteral("edtToolEdgeNr"), QStringLiteral("Schneidennummer:"), K::Text, {}) } },
+          { CfgProp("ToolEdgeNr", QStringLiteral("edtToolEdgeNr"), CFG_FACET_TEXT("Schneidennummer:"), K::Text, {}) } },
         { QStringLiteral("ToolSpindleNr"), {},
-          { CfgSpin(CfgProp("ToolSpindleNr", QStringLiteral("edtToolSpindleNr"), QStringLiteral("Spindelnummer:"),
+          { CfgSpin(CfgProp("ToolSpindleNr", QStringLiteral("edtToolSpindleNr"), CFG_FACET_TEXT("Spindelnummer:"),
                             K::Integer, {}),
                     0, 10000) } },
         { QStringLiteral("ToolPlaceDataBase"), {},
-          { CfgProp("ToolTipBaseOffset", QStringLiteral("EditToolTipBaseOffset"), QStringLiteral("&Basis Offset:")) } },
+          { CfgProp("ToolTipBaseOffset", QStringLiteral("EditToolTipBaseOffset"), CFG_FACET_TEXT("&Basis Offset:")) } },
         { QStringLiteral("SafetyDistZ"), {},
-          { CfgProp("SafetyDistZ", QStringLiteral("EditSafetyDistZ"), QStringLiteral("Überfahrabstand:")) } },
+          { CfgProp("SafetyDistZ", QStringLiteral("EditSafetyDistZ"), CFG_FACET_TEXT("Überfahrabstand:")) } },
         { QStringLiteral("MagRotation"), {},
-          { CfgProp("MagRotation", QStringLiteral("EditMagRotation"), QStringLiteral("Drehung im Magazin:"), K::Float,
+          { CfgProp("MagRotation", QStringLiteral("EditMagRotation"), CFG_FACET_TEXT("Drehung im Magazin:"), K::Float,
                     deg) } },
         { QStringLiteral("DustControl"), {},
           { CfgChoice(CfgIntf<IDustControlPos, int>(&IDustControlPos::GetDustControlPos,
                                                      &IDustControlPos::SetDustControlPos,
                                                      QStringLiteral("EditDustControlPos"),
-                                                     QStringLiteral("&Abzughaube:"), K::Integer, {}),
+                                                     CFG_FACET_TEXT("&Abzughaube:"), K::Integer, {}),
                       dust, -2) } },
         { QStringLiteral("LiftRestriction"), {},
-          { CfgChoice(CfgProp("LiftMode", QStringLiteral("cbxLiftMode"), QStringLiteral("Hebemodus:"), K::Integer),
-                      { QStringLiteral("Heben erlaubt"), QStringLiteral("Heben nicht erlaubt") }, 0),
-            CfgProp("LiftingAngle", QStringLiteral("edtLiftingAngle"), QStringLiteral("Hebewinkel:"), K::Float, deg) } },
-        { QStringLiteral("RotationSense"), QStringLiteral("Antriebs-Drehrichtung"),
-          { CfgProp("TurnLeft", QStringLiteral("chkTurnLeft"), QStringLiteral("Links"), K::Check, {}),
-            CfgProp("TurnRight", QStringLiteral("chkTurnRight"), QStringLiteral("Rechts"), K::Check, {}) } },
-        { QStringLiteral("Transmission"), QStringLiteral("Übersetzung:"),
-          { CfgProp("Transmission", QStringLiteral("edtTransmission"), QStringLiteral("1 :"), K::Float, {}),
-            CfgProp("Reverse", QStringLiteral("chkReverse"), QStringLiteral("Drehrichtungsumkehr"), K::Check, {}) } },
+          { CfgChoice(CfgProp("LiftMode", QStringLiteral("cbxLiftMode"), CFG_FACET_TEXT("Hebemodus:"), K::Integer),
+                      { CFG_FACET_TEXT("Heben erlaubt"), CFG_FACET_TEXT("Heben nicht erlaubt") }, 0),
+            CfgProp("LiftingAngle", QStringLiteral("edtLiftingAngle"), CFG_FACET_TEXT("Hebewinkel:"), K::Float, deg) } },
+        { QStringLiteral("RotationSense"), CFG_FACET_TEXT("Antriebs-Drehrichtung"),
+          { CfgProp("TurnLeft", QStringLiteral("chkTurnLeft"), CFG_FACET_TEXT("Links"), K::Check, {}),
+            CfgProp("TurnRight", QStringLiteral("chkTurnRight"), CFG_FACET_TEXT("Rechts"), K::Check, {}) } },
+        { QStringLiteral("Transmission"), CFG_FACET_TEXT("Übersetzung:"),
+          { CfgProp("Transmission", QStringLiteral("edtTransmission"), CFG_FACET_TEXT("1 :"), K::Float, {}),
+            CfgProp("Reverse", QStringLiteral("chkReverse"), CFG_FACET_TEXT("Drehrichtungsumkehr"), K::Check, {}) } },
         { QStringLiteral("ToolGeometryCyl"), {},
-          { CfgFieldIndex(CfgProp("Length", QStringLiteral("EditLength"), QStringLiteral("Nenn&länge (L):")), 2),
-            CfgFieldIndex(CfgProp("LengthWear", QStringLiteral("EditLengthWear"), QStringLiteral("&Abnutzung (L):")), 2),
-            CfgFieldIndex(CfgProp("Diameter", QStringLiteral("EditDiameter"), QStringLiteral("&Durchmesser (D):")), 1),
-            CfgFieldIndex(CfgProp("MaxDepth", QStringLiteral("EditMaxDepth"), QStringLiteral("max. &Tiefe (LN):")), 3),
-            CfgFieldIndex(CfgProp("DiameterWear", QStringLiteral("EditDiameterWear"), QStringLiteral("Abn&utzung (D):")),
+          { CfgFieldIndex(CfgProp("Length", QStringLiteral("EditLength"), CFG_FACET_TEXT("Nenn&länge (L):")), 2),
+            CfgFieldIndex(CfgProp("LengthWear", QStringLiteral("EditLengthWear"), CFG_FACET_TEXT("&Abnutzung (L):")), 2),
+            CfgFieldIndex(CfgProp("Diameter", QStringLiteral("EditDiameter"), CFG_FACET_TEXT("&Durchmesser (D):")), 1),
+            CfgFieldIndex(CfgProp("MaxDepth", QStringLiteral("EditMaxDepth"), CFG_FACET_TEXT("max. &Tiefe (LN):")), 3),
+            CfgFieldIndex(CfgProp("DiameterWear", QStringLiteral("EditDiameterWear"), CFG_FACET_TEXT("Abn&utzung (D):")),
                           1) } },
         { QStringLiteral("ToolGeometryDisk"), {},
-          { CfgProp("BladeDiameter", QStringLiteral("EditDiameter"), QStringLiteral("&Durchmesser (D):")),
-            CfgProp("EdgeWidth", QStringLiteral("EditEdgeWidth"), QStringLiteral("Schneidenbreite (S):")),
-            CfgProp("BladeWidth", QStringLiteral("EditBladeWidth"), QStringLiteral("Blattkern (B):")),
-            CfgProp("MaxDepth", QStringLiteral("EditMaxDepth"), QStringLiteral("max. &Tiefe (T):")),
-            CfgProp("BladeDiameterWear", QStringLiteral("EditDiameterWear"), QStringLiteral("Abn&utzung (D):")),
-            CfgProp("EdgeWidthWear", QStringLiteral("EditEdgeWidthWear"), QStringLiteral("&Abnutzung (S):")) } },
+          { CfgProp("BladeDiameter", QStringLiteral("EditDiameter"), CFG_FACET_TEXT("&Durchmesser (D):")),
+            CfgProp("EdgeWidth", QStringLiteral("EditEdgeWidth"), CFG_FACET_TEXT("Schneidenbreite (S):")),
+            CfgProp("BladeWidth", QStringLiteral("EditBladeWidth"), CFG_FACET_TEXT("Blattkern (B):")),
+            CfgProp("MaxDepth", QStringLiteral("EditMaxDepth"), CFG_FACET_TEXT("max. &Tiefe (T):")),
+            CfgProp("BladeDiameterWear", QStringLiteral("EditDiameterWear"), CFG_FACET_TEXT("Abn&utzung (D):")),
+            CfgProp("EdgeWidthWear", QStringLiteral("EditEdgeWidthWear"), CFG_FACET_TEXT("&Abnutzung (S):")) } },
         { QStringLiteral("ToolDist"), {},
-          { CfgFieldIndex(CfgProp("SafetyDistXY", QStringLiteral("EditSafetyDistXY"), QStringLiteral("Sicherheit &planar:")),
+          { CfgFieldIndex(CfgProp("SafetyDistXY", QStringLiteral("EditSafetyDistXY"), CFG_FACET_TEXT("Sicherheit &planar:")),
                           3),
-            CfgFieldIndex(CfgProp("SafetyDist", QStringLiteral("EditSafetyDistZ"), QStringLiteral("&Sicherheit axial:")),
+            CfgFieldIndex(CfgProp("SafetyDist", QStringLiteral("EditSafetyDistZ"), CFG_FACET_TEXT("&Sicherheit axial:")),
                           1),
-            CfgFieldIndex(CfgProp("Overlap", QStringLiteral("EditOverlap"), QStringLiteral("Z-Überstand:")), 2),
-            CfgFieldIndex(CfgProp("Unterschneiden", QStringLiteral("EditUnterschneiden"), QStringLiteral("Unterschneiden:")),
+            CfgFieldIndex(CfgProp("Overlap", QStringLiteral("EditOverlap"), CFG_FACET_TEXT("Z-Überstand:")), 2),
+            CfgFieldIndex(CfgProp("Unterschneiden", QStringLiteral("EditUnterschneiden"), CFG_FACET_TEXT("Unterschneiden:")),
                           2) } },
         { QStringLiteral("StepPocketWidth"), {},
-          { CfgProp("MaxStepWidth", QStringLiteral("EditMaxStepWidth"), QStringLiteral("Zustellung:")),
-            CfgProp("PocketWidth", QStringLiteral("EditPocketWidth"), QStringLiteral("Räumbreite:")) } },
+          { CfgProp("MaxStepWidth", QStringLiteral("EditMaxStepWidth"), CFG_FACET_TEXT("Zustellung:")),
+            CfgProp("PocketWidth", QStringLiteral("EditPocketWidth"), CFG_FACET_TEXT("Räumbreite:")) } },
         { QStringLiteral("EdgeCutting"), {},
-          { CfgProp("EdgeOverlap", QStringLiteral("EditEdgeOverlap"), QStringLiteral("Ausspitzkorrektur")),
-            CfgProp("EdgeAngle", QStringLiteral("EditEdgeAngle"), QStringLiteral("Schneidenwinkel"), K::Float, deg) } },
+          { CfgProp("EdgeOverlap", QStringLiteral("EditEdgeOverlap"), CFG_FACET_TEXT("Ausspitzkorrektur")),
+            CfgProp("EdgeAngle", QStringLiteral("EditEdgeAngle"), CFG_FACET_TEXT("Schneidenwinkel"), K::Float, deg) } },
         { QStringLiteral("CutSpeed"), {},
-          { CfgFormat(CfgProp("CuttingSpeed", QStringLiteral("EditCuttingSpeed"), QStringLiteral("Schnittgeschwindigkeit:"),
+          { CfgFormat(CfgProp("CuttingSpeed", QStringLiteral("EditCuttingSpeed"), CFG_FACET_TEXT("Schnittgeschwindigkeit:"),
                               K::Float, QStringLiteral("m/s")),
                       QStringLiteral("###0.00")),
-            CfgFormat(CfgProp("EdgeFeed", QStringLiteral("EditEdgeFeed"), QStringLiteral("Spanstärke:")),
+            CfgFormat(CfgProp("EdgeFeed", QStringLiteral("EditEdgeFeed"), CFG_FACET_TEXT("Spanstärke:")),
                       QStringLiteral("#0.0000")),
-            CfgProp("CutEdges", QStringLiteral("EditCutEdges"), QStringLiteral("Anzahl Schneiden:"), K::Integer, {}) } },
+            CfgProp("CutEdges", QStringLiteral("EditCutEdges"), CFG_FACET_TEXT("Anzahl Schneiden:"), K::Integer, {}) } },
         { QStringLiteral("ToolHost"), {}, { CfgToolHostField() } },
         // A changer spindle's cardan head and its pivot point.
         { QStringLiteral("Cardan"), {},
@@ -459,23 +465,23 @@ std::vector<TCfgFacet> BuildCfgFacets()
           { CfgIntf<IEditCaption, QString>(&IEditCaption::GetEditCaption, &IEditCaption::SetEditCaption,
                                            QStringLiteral("edtCaption"), {}, K::Text, {}),
             CfgChoice(CfgProp("TypeID", QStringLiteral("cbxTypeID"), {}, K::Integer), CfgAxisCategories(), 0),
-            CfgProp("IsRot", QStringLiteral("chkIsRot"), QStringLiteral("Rund"), K::Check, {}),
+            CfgProp("IsRot", QStringLiteral("chkIsRot"), CFG_FACET_TEXT("Rund"), K::Check, {}),
             CfgFormat(CfgProp("MinPos", QStringLiteral("edtMinPos"), {}, K::Float, {}), QStringLiteral("####0.000")),
             CfgFormat(CfgProp("MaxPos", QStringLiteral("edtMaxPos"), {}, K::Float, {}), QStringLiteral("####0.000")),
             CfgAxisUnit(
                 CfgFormat(CfgProp("DefPos", QStringLiteral("edtDefPos"), {}, K::Float, {}), QStringLiteral("####0.000"))),
-            CfgProp("IsModulo", QStringLiteral("chkIsModulo"), QStringLiteral("Modulo"), K::Check, {}),
+            CfgProp("IsModulo", QStringLiteral("chkIsModulo"), CFG_FACET_TEXT("Modulo"), K::Check, {}),
             CfgFormat(CfgProp("OfsPos", QStringLiteral("edtOfsPos"), {}, K::Float, {}), QStringLiteral("####0.000")) } },
         { QStringLiteral("FieldRow"), {},
           { CfgIntf<IEditCaption, QString>(&IEditCaption::GetEditCaption, &IEditCaption::SetEditCaption,
                                            QStringLiteral("edtCaption"), {}, K::Text, {}),
-            CfgProp("Enabled", QStringLiteral("chkEnabled"), QStringLiteral("Aktiv"), K::Check, {}),
-            CfgProp("Visible", QStringLiteral("chkVisible"), QStringLiteral("Sichtbar"), K::Check, {}),
+            CfgProp("Enabled", QStringLiteral("chkEnabled"), CFG_FACET_TEXT("Aktiv"), K::Check, {}),
+            CfgProp("Visible", QStringLiteral("chkVisible"), CFG_FACET_TEXT("Sichtbar"), K::Check, {}),
             CfgSubProp("MinPos", "X", QStringLiteral("CrdMinPosX"), {}),
             CfgSubProp("MinPos", "Y", QStringLiteral("CrdMinPosY"), {}),
             CfgSubProp("MaxPos", "X", QStringLiteral("CrdMaxPosX"), {}),
             CfgSubProp("MaxPos", "Y", QStringLiteral("CrdMaxPosY"), {}),
-            CfgProp("CodeId", QStringLiteral("edtCodeID"), QStringLiteral("Code:"), K::Integer, {}) } },
+            CfgProp("CodeId", QStringLiteral("edtCodeID"), CFG_FACET_TEXT("Code:"), K::Integer, {}) } },
         { QStringLiteral("EdgeRow"), {},
           { CfgIntf<IEditCaption, QString>(&IEditCaption::GetEditCaption, &IEditCaption::SetEditCaption,
                                            QStringLiteral("edtCaption"), {}, K::Text, {}),
@@ -483,13 +489,13 @@ std::vector<TCfgFacet> BuildCfgFacets()
             CfgSubProp("Position", "Y", QStringLiteral("FrCfgCoordinateY"), {}),
             CfgSubProp("Position", "Z", QStringLiteral("FrCfgCoordinateZ"), {}),
             CfgEdgeCornerField(),
-            CfgProp("DefMirrorX", QStringLiteral("chkDefMirrorX"), QStringLiteral("X"), K::Check, {}),
-            CfgProp("DefMirrorY", QStringLiteral("chkDefMirrorY"), QStringLiteral("Y"), K::Check, {}),
-            CfgProp("DefMirrorZ", QStringLiteral("chkDefMirrorZ"), QStringLiteral("Z"), K::Check, {}),
-            CfgProp("CodeId", QStringLiteral("edtCodeID"), QStringLiteral("Code:"), K::Integer, {}),
-            CfgProp("SymbolDrawing", QStringLiteral("chkSymbolDrawing"), QStringLiteral("Symbol"), K::Check, {}),
-            CfgProp("Enabled", QStringLiteral("chkEnabled"), QStringLiteral("Aktiv"), K::Check, {}),
-            CfgProp("ModeId", QStringLiteral("edtModeID"), QStringLiteral("Modus:"), K::Integer, {}) } },
+            CfgProp("DefMirrorX", QStringLiteral("chkDefMirrorX"), CFG_FACET_TEXT("X"), K::Check, {}),
+            CfgProp("DefMirrorY", QStringLiteral("chkDefMirrorY"), CFG_FACET_TEXT("Y"), K::Check, {}),
+            CfgProp("DefMirrorZ", QStringLiteral("chkDefMirrorZ"), CFG_FACET_TEXT("Z"), K::Check, {}),
+            CfgProp("CodeId", QStringLiteral("edtCodeID"), CFG_FACET_TEXT("Code:"), K::Integer, {}),
+            CfgProp("SymbolDrawing", QStringLiteral("chkSymbolDrawing"), CFG_FACET_TEXT("Symbol"), K::Check, {}),
+            CfgProp("Enabled", QStringLiteral("chkEnabled"), CFG_FACET_TEXT("Aktiv"), K::Check, {}),
+            CfgProp("ModeId", QStringLiteral("edtModeID"), CFG_FACET_TEXT("Modus:"), K::Integer, {}) } },
         { QStringLiteral("ConsoleRow"), {},
           { CfgConsoleRefEdgeField(),
             CfgFormat(CfgProp("DefPosX", QStringLiteral("edtDefPosX"), {}, K::Float, {}), QStringLiteral("####0.000")),
@@ -501,45 +507,45 @@ std::vector<TCfgFacet> BuildCfgFacets()
             CfgFormat(CfgProp("MaxX", QStringLiteral("edtWidthMaxX"), {}, K::Float, {}), QStringLiteral("####0.000")) } },
         // Magazines: number and enabled flag, places, and the circle of a circular one.
         { QStringLiteral("Magazine"), {},
-          { CfgRange(CfgProp("MagazineNr", QStringLiteral("edtMagazinNr"), QStringLiteral("Magazin-Nr.:"), K::Integer, {}),
+          { CfgRange(CfgProp("MagazineNr", QStringLiteral("edtMagazinNr"), CFG_FACET_TEXT("Magazin-Nr.:"), K::Integer, {}),
                      0, 100),
             CfgIntf<IEnabled, bool>(&IEnabled::GetEnabled, &IEnabled::SetEnabled, QStringLiteral("chkEnabled"),
-                                    QStringLiteral("Aktiv"), K::Check, {}) } },
+                                    CFG_FACET_TEXT("Aktiv"), K::Check, {}) } },
         { QStringLiteral("MagazinePlaces"), {},
-          { CfgRange(CfgProp("PlaceCount", QStringLiteral("edtPlaceCount"), QStringLiteral("Plätze:"), K::Integer, {}),
+          { CfgRange(CfgProp("PlaceCount", QStringLiteral("edtPlaceCount"), CFG_FACET_TEXT("Plätze:"), K::Integer, {}),
                      0, 100),
-            CfgRange(CfgProp("PlaceFirstToolNr", QStringLiteral("edtPlaceFirstToolNr"), QStringLiteral("erste T-Nr:"),
+            CfgRange(CfgProp("PlaceFirstToolNr", QStringLiteral("edtPlaceFirstToolNr"), CFG_FACET_TEXT("erste T-Nr:"),
                              K::Integer, {}),
                      0, 100000) } },
         { QStringLiteral("CircularMagazine"), {},
-          { CfgProp("PlaceRadius", QStringLiteral("edtPlaceRadius"), QStringLiteral("Platz-Radius:")),
-            CfgProp("PlaceStartAngle", QStringLiteral("edtPlaceStartAngle"), QStringLiteral("Startwinkel:"), K::Float, deg),
-            CfgProp("PlaceOrientation", QStringLiteral("edtPlaceOrientation"), QStringLiteral("Drehung:"), K::Float, deg),
+          { CfgProp("PlaceRadius", QStringLiteral("edtPlaceRadius"), CFG_FACET_TEXT("Platz-Radius:")),
+            CfgProp("PlaceStartAngle", QStringLiteral("edtPlaceStartAngle"), CFG_FACET_TEXT("Startwinkel:"), K::Float, deg),
+            CfgProp("PlaceOrientation", QStringLiteral("edtPlaceOrientation"), CFG_FACET_TEXT("Drehung:"), K::Float, deg),
             CfgFirstPlaceField(false), CfgFirstPlaceField(true), CfgCountingDirectionField(),
             CfgProp("PlaceOrientationInside", QStringLiteral("chkPlaceOrientationInside"),
-                    QStringLiteral("0° nach innen"), K::Check, {}) } },
+                    CFG_FACET_TEXT("0° nach innen"), K::Check, {}) } },
         // A table's grid; the table frame names its rows in its own words.
-        { QStringLiteral("GridData"), QStringLiteral("Raster-Einstellungen"),
-          { CfgProp("Enabled", QStringLiteral("chkEnabled"), QStringLiteral("Aktiv"), K::Check, {}),
-            CfgProp("MinX", QStringLiteral("edtMinX"), QStringLiteral("Min (X/Y):"), K::Float, {}),
+        { QStringLiteral("GridData"), CFG_FACET_TEXT("Raster-Einstellungen"),
+          { CfgProp("Enabled", QStringLiteral("chkEnabled"), CFG_FACET_TEXT("Aktiv"), K::Check, {}),
+            CfgProp("MinX", QStringLiteral("edtMinX"), CFG_FACET_TEXT("Min (X/Y):"), K::Float, {}),
             CfgSameLine(CfgProp("MinY", QStringLiteral("edtMinY"), {})),
-            CfgProp("MaxX", QStringLiteral("edtMaxX"), QStringLiteral("Max (X/Y):"), K::Float, {}),
+            CfgProp("MaxX", QStringLiteral("edtMaxX"), CFG_FACET_TEXT("Max (X/Y):"), K::Float, {}),
             CfgSameLine(CfgProp("MaxY", QStringLiteral("edtMaxY"), {})),
-            CfgProp("DistX", QStringLiteral("edtDistX"), QStringLiteral("Dist (X/Y):"), K::Float, {}),
+            CfgProp("DistX", QStringLiteral("edtDistX"), CFG_FACET_TEXT("Dist (X/Y):"), K::Float, {}),
             CfgSameLine(CfgProp("DistY", QStringLiteral("edtDistY"), {})),
-            CfgGrouped(CfgProp("ModX", QStringLiteral("edtModX"), QStringLiteral("Mod (X/Y):"), K::Integer, {})),
+            CfgGrouped(CfgProp("ModX", QStringLiteral("edtModX"), CFG_FACET_TEXT("Mod (X/Y):"), K::Integer, {})),
             CfgSameLine(CfgGrouped(CfgProp("ModY", QStringLiteral("edtModY"), {}, K::Integer))),
-            CfgGrouped(CfgProp("RefEdge", QStringLiteral("edtRefEdge"), QStringLiteral("RefEdge:"), K::Integer, {})) } },
+            CfgGrouped(CfgProp("RefEdge", QStringLiteral("edtRefEdge"), CFG_FACET_TEXT("RefEdge:"), K::Integer, {})) } },
         { QStringLiteral("ImageData"), {},
           { CfgPickDxf(CfgIntf<IImageData, QString>(&IImageData::GetImageFileName, &IImageData::SetImageFileName,
-                                                    QStringLiteral("EditFileName"), QStringLiteral("Dateiname:"), K::Text,
+                                                    QStringLiteral("EditFileName"), CFG_FACET_TEXT("Dateiname:"), K::Text,
                                                     {})),
             CfgIntfFloat<IImageData>(&IImageData::GetImageOffsetX, &IImageData::SetImageOffsetX,
-                                     QStringLiteral("EditOffsetX"), QStringLiteral("&Offset ( X/ Y):")),
+                                     QStringLiteral("EditOffsetX"), CFG_FACET_TEXT("&Offset ( X/ Y):")),
             CfgSameLine(CfgIntfFloat<IImageData>(&IImageData::GetImageOffsetY, &IImageData::SetImageOffsetY,
                                                  QStringLiteral("EditOffsetY"), {})),
             CfgIntfFloat<IImageData>(&IImageData::GetImageRotation, &IImageData::SetImageRotation,
-                                     QStringLiteral("EditRotation"), QStringLiteral("&Rotation:"), deg) } },
+                                     QStringLiteral("EditRotation"), CFG_FACET_TEXT("&Rotation:"), deg) } },
     };
 }
 } // namespace

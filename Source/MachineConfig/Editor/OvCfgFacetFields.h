@@ -6,6 +6,9 @@
 //
 // A field is present on an object when the object offers the interface or the published
 // value behind it; an absent field is shown empty and disabled and never written.
+//
+// Captions, titles and the items of fixed lists are German, as the values and tests
+// compare them; the facet frame shows them translated.
 
 #include <QString>
 #include <QStringList>

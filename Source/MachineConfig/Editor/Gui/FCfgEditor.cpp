@@ -352,8 +352,8 @@ bool TFormCfgEditor::QueryClose()
         EndEdit();
         return true;
     }
-    const QString text = QStringLiteral("Die Maschinenkonfiguration wurde noch nicht gespeichert.\n\r"
-                                        "Möchten Sie speichern?");
+    const QString text = tr("Die Maschinenkonfiguration wurde noch nicht gespeichert.\n\r"
+                            "Möchten Sie speichern?");
     const QMessageBox::StandardButton answer = AskSave
         ? AskSave(text)
         : QMessageBox::question(this, windowTitle(), text,

@@ -5,6 +5,7 @@
 
 #include "Common/OvAxisTypes.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -24,12 +25,26 @@ TFrCfgAxisControl::TFrCfgAxisControl(QWidget *AOwner)
     FList = new QListWidget(this);
     FList->setObjectName(QStringLiteral("lstAxisSet"));
     for (int category = 0; category < cCfgAxisCategoryCount; ++category) {
-        auto *item = new QListWidgetItem(AxisCategoryCaption(category), FList);
+        auto *item = new QListWidgetItem(FList);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
     layout->addWidget(FCaption);
     layout->addWidget(FList);
+    ShowCategoryNames();
+}
+
+void TFrCfgAxisControl::ShowCategoryNames()
+{
+    for (int category = 0; category < FList->count(); ++category)
+        FList->item(category)->setText(tr(AxisCategoryCaption(category).toUtf8().constData()));
+}
+
+void TFrCfgAxisControl::changeEvent(QEvent *Event)
+{
+    TFrEditBaseFrame::changeEvent(Event);
+    if (Event->type() == QEvent::LanguageChange)
+        ShowCategoryNames();
 }
 
 void TFrCfgAxisControl::DataChanged()

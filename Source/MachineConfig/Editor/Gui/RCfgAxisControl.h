@@ -23,7 +23,13 @@ public:
 
     QListWidget *AxisList() const { return FList; }
 
+protected:
+    // The categories are named anew in the language switched to.
+    void changeEvent(QEvent *Event) override;
+
 private:
+    void ShowCategoryNames();
+
     IAxisControl *FAxisControl = nullptr;
     QLabel *FCaption = nullptr;
     QListWidget *FList = nullptr;

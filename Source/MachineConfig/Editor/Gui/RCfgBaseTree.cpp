@@ -472,7 +472,7 @@ void TFrCfgBaseTree::UpdateMenuCaption(QAction *Action, const QString &Format, I
     QString name;
     if (ItemType) {
         auto *sub = Supports<IChangeableSubStructure>(Data);
-        name = sub ? sub->SubItemTypeName() : tr("Komponente");
+        name = sub ? ShownCfgClassName(sub->SubItemTypeName()) : tr("Komponente");
     } else
         name = CfgTreeFriendlyName(Data);
     Action->setText(QString(Format).replace(QStringLiteral("%s"), name));
@@ -502,13 +502,13 @@ void TFrCfgBaseTree::FillAddMenu(QMenu *Menu, TAddKind Kind)
     AddTarget(Kind, target, index);
     if (auto *multi = Supports<IChangeableSubStructureMultiType>(target)) {
         for (const TSubItemType &type : multi->SubItemTypes(index)) {
-            QAction *action = Menu->addAction(type.Name);
+            QAction *action = Menu->addAction(ShownCfgClassName(type.Name));
             action->setEnabled(type.TypeToken != nullptr);
             const void *token = type.TypeToken;
             connect(action, &QAction::triggered, this, [this, Kind, token] { AddNewItem(Kind, token, false); });
         }
     } else if (auto *sub = Supports<IChangeableSubStructure>(target)) {
-        QAction *action = Menu->addAction(sub->SubItemTypeName());
+        QAction *action = Menu->addAction(ShownCfgClassName(sub->SubItemTypeName()));
         connect(action, &QAction::triggered, this, [this, Kind] { AddNewItem(Kind, nullptr, false); });
     }
     Menu->addSeparator();

@@ -26,7 +26,7 @@ const QString cCfgFacetSpeed = QStringLiteral("ToolSpeed");
 // The page of a unit's pictures and drawing.
 TCfgFramePage CfgVisualizationPage(int Help = 0)
 {
-    return { QStringLiteral("Visualisierung"), { QStringLiteral("Visualization") }, Help };
+    return { QStringLiteral(QT_TRANSLATE_NOOP("TFrCfgEditFacetPages", "Visualisierung")), { QStringLiteral("Visualization") }, Help };
 }
 
 QStringList CfgPlaceFacets(const QStringList &Added)
@@ -38,13 +38,13 @@ QStringList CfgPlaceFacets(const QStringList &Added)
 
 std::vector<TCfgFramePage> CfgHorizontalToolHolderPages(const QStringList &Added)
 {
-    return { { QStringLiteral("Allgemein"),
+    return { { QStringLiteral(QT_TRANSLATE_NOOP("TFrCfgEditFacetPages", "Allgemein")),
                QStringList{ QStringLiteral("ToolHost"), QStringLiteral("ToolPlaceDataBase"), QStringLiteral("Caption"),
                             QStringLiteral("GeoOffsetZ"), QStringLiteral("SafetyDistZ"), QStringLiteral("GeoSlope"),
                             QStringLiteral("GeoRotation"), QStringLiteral("ToolEdgeNr"), QStringLiteral("MagRotation") }
                    + Added,
                343 },
-             { QStringLiteral("Sonstiges"),
+             { QStringLiteral(QT_TRANSLATE_NOOP("TFrCfgEditFacetPages", "Sonstiges")),
                { QStringLiteral("DustControl"), QStringLiteral("LiftRestriction"), cCfgFacetSpeed,
                  QStringLiteral("RotationSense"), QStringLiteral("Transmission") },
                345 },
@@ -122,7 +122,8 @@ TFrCfgEditFacetPages::TFrCfgEditFacetPages(const std::vector<TCfgFramePage> &Pag
     for (const TCfgFramePage &pageData : Pages) {
         auto *page = new QWidget(FPages);
         AddCfgFacetFrames(page, pageData.Facets);
-        FPages->addTab(page, pageData.Title);
+        // Titles are German in the page tables; the tab shows the language in force.
+        FPages->addTab(page, tr(pageData.Title.toUtf8().constData()));
         FPageHelp.push_back(pageData.Help);
         graphic = graphic || pageData.Facets.contains(QStringLiteral("Visualization"));
     }
@@ -240,7 +241,7 @@ TFrCfgEditHorizontalDrillingSpindle::TFrCfgEditHorizontalDrillingSpindle(QWidget
 }
 
 TFrCfgEditChgSpindle::TFrCfgEditChgSpindle(QWidget *AOwner)
-    : TFrCfgEditFacetPages({ { QStringLiteral("Allgemein"),
+    : TFrCfgEditFacetPages({ { QStringLiteral(QT_TRANSLATE_NOOP("TFrCfgEditFacetPages", "Allgemein")),
                                { QStringLiteral("Enabled"), QStringLiteral("ToolHeadNr"), QStringLiteral("Caption"),
                                  QStringLiteral("GeoOffset"), cCfgFacetSpeed, QStringLiteral("SafetyDistZ"),
                                  QStringLiteral("MagazineList"), QStringLiteral("DustControl"),
@@ -253,12 +254,12 @@ TFrCfgEditChgSpindle::TFrCfgEditChgSpindle(QWidget *AOwner)
 }
 
 TFrCfgEditFixedSpindle::TFrCfgEditFixedSpindle(QWidget *AOwner)
-    : TFrCfgEditFacetPages({ { QStringLiteral("Allgemein"),
+    : TFrCfgEditFacetPages({ { QStringLiteral(QT_TRANSLATE_NOOP("TFrCfgEditFacetPages", "Allgemein")),
                                { QStringLiteral("ToolPlaceNr"), QStringLiteral("Enabled"), QStringLiteral("Caption"),
                                  QStringLiteral("ToolHost"), QStringLiteral("GeoOffset"), QStringLiteral("GeoSlope"),
                                  QStringLiteral("ToolPlaceDataBase"), QStringLiteral("SafetyDistZ"),
                                  QStringLiteral("GeoRotation"), QStringLiteral("AxisControl") } },
-                             { QStringLiteral("Sonstiges"),
+                             { QStringLiteral(QT_TRANSLATE_NOOP("TFrCfgEditFacetPages", "Sonstiges")),
                                { QStringLiteral("DustControl"), cCfgFacetSpeed, QStringLiteral("RotationSense"),
                                  QStringLiteral("Transmission") } },
                              CfgVisualizationPage() },
@@ -267,10 +268,10 @@ TFrCfgEditFixedSpindle::TFrCfgEditFixedSpindle(QWidget *AOwner)
 }
 
 TFrCfgEditDrillingUnit::TFrCfgEditDrillingUnit(QWidget *AOwner)
-    : TFrCfgEditFacetPages({ { QStringLiteral("Allgemein"),
+    : TFrCfgEditFacetPages({ { QStringLiteral(QT_TRANSLATE_NOOP("TFrCfgEditFacetPages", "Allgemein")),
                                { QStringLiteral("Enabled"), QStringLiteral("ToolHeadNr"), QStringLiteral("Caption"),
                                  QStringLiteral("AggTreeEdit") } },
-                             { QStringLiteral("Sonstiges"),
+                             { QStringLiteral(QT_TRANSLATE_NOOP("TFrCfgEditFacetPages", "Sonstiges")),
                                { QStringLiteral("AxisControl"), cCfgFacetSpeed, QStringLiteral("Transmission"), QStringLiteral("RotationSense"),
                                  QStringLiteral("DustControl"), QStringLiteral("GeoOffset"),
                                  QStringLiteral("GeoRotation"), QStringLiteral("SafetyDistZ") } },
@@ -313,7 +314,7 @@ int TFrCfgEditDrillingUnit::PageHelp(int Page) const
 }
 
 TFrCfgEditToolHolder::TFrCfgEditToolHolder(QWidget *AOwner)
-    : TFrCfgEditFacetPages({ { QStringLiteral("&Allgemein"),
+    : TFrCfgEditFacetPages({ { QStringLiteral(QT_TRANSLATE_NOOP("TFrCfgEditFacetPages", "&Allgemein")),
                                { QStringLiteral("DustControl"), QStringLiteral("ToolEdgeNr"), QStringLiteral("ToolHost"),
                                  QStringLiteral("ToolPlaceDataBase"), QStringLiteral("Caption") },
                                324 } },
@@ -334,12 +335,12 @@ TFrCfgEditSlopedToolHolder::TFrCfgEditSlopedToolHolder(QWidget *AOwner)
 }
 
 TFrCfgEditCustomHorizontalAggregate::TFrCfgEditCustomHorizontalAggregate(QWidget *AOwner)
-    : TFrCfgEditFacetPages({ { QStringLiteral("Allgemein"),
+    : TFrCfgEditFacetPages({ { QStringLiteral(QT_TRANSLATE_NOOP("TFrCfgEditFacetPages", "Allgemein")),
                                { QStringLiteral("GeoOffsetZ"), QStringLiteral("SafetyDistZ"),
                                  QStringLiteral("GeoRotation"), QStringLiteral("MagRotation"),
                                  QStringLiteral("Caption"), QStringLiteral("AggTreeEdit") },
                                346 },
-                             { QStringLiteral("Sonstiges"),
+                             { QStringLiteral(QT_TRANSLATE_NOOP("TFrCfgEditFacetPages", "Sonstiges")),
                                { QStringLiteral("LiftRestriction"), QStringLiteral("DustControl"),
                                  QStringLiteral("RotationSense"), cCfgFacetSpeed },
                                348 },
@@ -350,13 +351,13 @@ TFrCfgEditCustomHorizontalAggregate::TFrCfgEditCustomHorizontalAggregate(QWidget
 }
 
 TFrCfgEditCustomMultiDrillAggregate::TFrCfgEditCustomMultiDrillAggregate(QWidget *AOwner)
-    : TFrCfgEditFacetPages({ { QStringLiteral("Allgemein"),
+    : TFrCfgEditFacetPages({ { QStringLiteral(QT_TRANSLATE_NOOP("TFrCfgEditFacetPages", "Allgemein")),
                                { QStringLiteral("AggTreeEdit"), QStringLiteral("SafetyDistZ"),
                                  QStringLiteral("GeoOffsetZ"), QStringLiteral("GeoRotation"),
                                  QStringLiteral("GeoSlope"), QStringLiteral("MagRotation"),
                                  QStringLiteral("Caption") },
                                340 },
-                             { QStringLiteral("Sonstiges"),
+                             { QStringLiteral(QT_TRANSLATE_NOOP("TFrCfgEditFacetPages", "Sonstiges")),
                                { QStringLiteral("DustControl"), QStringLiteral("LiftRestriction"),
                                  QStringLiteral("RotationSense"), cCfgFacetSpeed },
                                342 },

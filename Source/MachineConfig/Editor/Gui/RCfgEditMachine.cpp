@@ -12,6 +12,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -20,10 +21,22 @@
 
 namespace
 {
-const QStringList &CfgMachineTableItems()
+// The items of the machine's group and of a table's group, in the language in force.
+QStringList CfgMachineGroupItems(bool Table)
 {
-    static const QStringList items { QStringLiteral("Allgemein"), QStringLiteral("Felder"), QStringLiteral("Anschläge"),
-                                     QStringLiteral("Konsolen") };
+    static const char *const machine[] = { QT_TRANSLATE_NOOP("TFrCfgEditMachine", "Allgemein"),
+                                           QT_TRANSLATE_NOOP("TFrCfgEditMachine", "Achsen") };
+    static const char *const table[] = { QT_TRANSLATE_NOOP("TFrCfgEditMachine", "Allgemein"),
+                                         QT_TRANSLATE_NOOP("TFrCfgEditMachine", "Felder"),
+                                         QT_TRANSLATE_NOOP("TFrCfgEditMachine", "Anschläge"),
+                                         QT_TRANSLATE_NOOP("TFrCfgEditMachine", "Konsolen") };
+    QStringList items;
+    if (Table)
+        for (const char *item : table)
+            items << QCoreApplication::translate("TFrCfgEditMachine", item);
+    else
+        for (const char *item : machine)
+            items << QCoreApplication::translate("TFrCfgEditMachine", item);
     return items;
 }
 
@@ -234,8 +247,7 @@ void TFrCfgEditMachine::LoadItems()
         delete page;
     }
     if (FGroups->count() == 0)
-        AddGroup(QStringLiteral("grpMachine"), QStringLiteral("Maschinendaten"),
-                 { QStringLiteral("Allgemein"), QStringLiteral("Achsen") });
+        AddGroup(QStringLiteral("grpMachine"), tr("Maschinendaten"), CfgMachineGroupItems(false));
     FGroupData[0] = Data();
     for (int i = 0; i < tableCount; ++i) {
         IInterface *table = tables->GetSubItem(i);
@@ -245,7 +257,7 @@ void TFrCfgEditMachine::LoadItems()
         if (i + 1 < FGroups->count())
             FGroups->setItemText(i + 1, caption);
         else
-            AddGroup(QStringLiteral("grpTable%1").arg(i + 1), caption, CfgMachineTableItems());
+            AddGroup(QStringLiteral("grpTable%1").arg(i + 1), caption, CfgMachineGroupItems(true));
         FGroupData[i + 1] = table;
     }
     for (int i = 0; i < FGroups->count(); ++i)
@@ -253,6 +265,33 @@ void TFrCfgEditMachine::LoadItems()
     FLoading = false;
     if (!hadSelection)
         SelectGroupItem(0, -1);
+}
+
+void TFrCfgEditMachine::ShowGroupTexts()
+{
+    for (int i = 0; i < FGroups->count(); ++i) {
+        IInterface *table = FGroupData.value(i);
+        // Without an object the table groups are left as they are: their tables may be gone.
+        if (i == 0)
+            FGroups->setItemText(i, tr("Maschinendaten"));
+        else if (Data() && table)
+            FGroups->setItemText(i, CfgMachineTableCaption(table));
+        const QStringList items = CfgMachineGroupItems(i > 0);
+        QListWidget *list = GroupList(i);
+        for (int row = 0; list && row < list->count() && row < items.size(); ++row)
+            list->item(row)->setText(items.at(row));
+    }
+    const int group = FGroups->currentIndex();
+    QListWidget *list = group >= 0 ? GroupList(group) : nullptr;
+    if (list && list->currentItem())
+        FTitle->setText(FGroups->itemText(group) + QStringLiteral(" - ") + list->currentItem()->text());
+}
+
+void TFrCfgEditMachine::changeEvent(QEvent *Event)
+{
+    TFrEditBaseFrame::changeEvent(Event);
+    if (Event->type() == QEvent::LanguageChange)
+        ShowGroupTexts();
 }
 
 void TFrCfgEditMachine::SelectGroupItem(int GroupIndex, int ItemIndex)

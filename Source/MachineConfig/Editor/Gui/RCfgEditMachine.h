@@ -52,8 +52,13 @@ public:
     void SubStructureChanged(IInterface *Sender) override;
     void Deleted(IInterface *Sender) override;
 
+protected:
+    // The groups, their items and the title are named anew in the language switched to.
+    void changeEvent(QEvent *Event) override;
+
 private:
     void LoadItems();
+    void ShowGroupTexts();
     void AddGroup(const QString &Name, const QString &Caption, const QStringList &Items);
     void ShowEditFrame(TEditFrameClass FrameClass, IInterface *Obj);
     void RegisterTables(bool Register);

@@ -37,7 +37,7 @@ TFrCfgFacet::TFrCfgFacet(const TCfgFacet &AFacet, QWidget *AOwner, bool AsRow)
     outer->setContentsMargins(0, 0, 0, 0);
     QWidget *host = this;
     if (!AFacet.Title.isEmpty()) {
-        FGroup = new QGroupBox(AFacet.Title, this);
+        FGroup = new QGroupBox(this);
         outer->addWidget(FGroup);
         host = FGroup;
     }
@@ -50,10 +50,10 @@ TFrCfgFacet::TFrCfgFacet(const TCfgFacet &AFacet, QWidget *AOwner, bool AsRow)
     int column = 0;
     for (const TCfgFacetField &field : AFacet.Fields) {
         const size_t rowIndex = FRows.size();
-        TRow row{ &field, nullptr, nullptr, nullptr };
+        TRow row{ &field, nullptr, nullptr, nullptr, false };
         switch (field.Kind) {
         case TCfgFieldKind::Check: {
-            auto *check = new QCheckBox(field.Caption, host);
+            auto *check = new QCheckBox(host);
             connect(check, &QCheckBox::clicked, this, [this, rowIndex] { WriteField(FRows[rowIndex]); });
             row.Edit = check;
             break;
@@ -124,7 +124,7 @@ TFrCfgFacet::TFrCfgFacet(const TCfgFacet &AFacet, QWidget *AOwner, bool AsRow)
             connect(button, &QToolButton::clicked, this, [this, control] { PickDxfFile(control); });
         }
         if (field.Kind != TCfgFieldKind::Check && !field.Caption.isEmpty()) {
-            row.Caption = new QLabel(field.Caption, host);
+            row.Caption = new QLabel(host);
             row.Caption->setBuddy(row.Edit);
         }
         if (!field.Unit.isEmpty() || field.UnitOf) {
@@ -144,6 +144,51 @@ TFrCfgFacet::TFrCfgFacet(const TCfgFacet &AFacet, QWidget *AOwner, bool AsRow)
         column += 3;
         FRows.push_back(row);
     }
+    ShowTexts();
+}
+
+namespace
+{
+// A German text of the facet tables as the user reads it.
+QString CfgFacetShown(const QString &Text)
+{
+    return Text.isEmpty() ? Text : TFrCfgFacet::tr(Text.toUtf8().constData());
+}
+} // namespace
+
+void TFrCfgFacet::ShowTexts()
+{
+    if (FGroup)
+        FGroup->setTitle(CfgFacetShown(FFacet.Title));
+    const bool loading = FLoading;
+    FLoading = true; // refilling a list is no choice of the user
+    for (const TRow &row : FRows) {
+        if (auto *check = qobject_cast<QCheckBox *>(row.Edit))
+            check->setText(CfgFacetShown(row.Field->Caption));
+        if (row.Caption && !row.OwnCaption)
+            row.Caption->setText(CfgFacetShown(row.Field->Caption));
+        auto *list = qobject_cast<QComboBox *>(row.Edit);
+        if (!list)
+            continue;
+        if (!row.Field->ItemsOf) {
+            for (int i = 0; i < list->count() && i < row.Field->Items.size(); ++i)
+                list->setItemText(i, CfgFacetShown(row.Field->Items.at(i)));
+        } else if (Data() && row.Field->Present(Data())) {
+            // The object's list names its one text in the language in force.
+            const int index = list->currentIndex();
+            list->clear();
+            list->addItems(CfgFieldItems(*row.Field, Data()));
+            list->setCurrentIndex(index);
+        }
+    }
+    FLoading = loading;
+}
+
+void TFrCfgFacet::changeEvent(QEvent *Event)
+{
+    TFrEditBaseFrame::changeEvent(Event);
+    if (Event->type() == QEvent::LanguageChange)
+        ShowTexts();
 }
 
 QWidget *TFrCfgFacet::Control(const QString &Name) const
@@ -190,8 +235,11 @@ QLabel *TFrCfgFacet::CaptionLabel(const QString &Name) const
 
 void TFrCfgFacet::SetFieldCaption(const QString &Name, const QString &Caption)
 {
-    if (QLabel *label = CaptionLabel(Name))
-        label->setText(Caption);
+    for (TRow &row : FRows)
+        if (row.Field->Control == Name && row.Caption) {
+            row.Caption->setText(Caption);
+            row.OwnCaption = true;
+        }
 }
 
 QString TFrCfgFacet::ControlText(const TRow &Row) const

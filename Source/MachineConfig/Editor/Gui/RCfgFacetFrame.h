@@ -4,6 +4,9 @@
 // left (a check box when clicked, a list when its choice changes); SaveData writes them
 // all. An edit is enabled while its field is present and the access level is below the
 // field's limit; captions and units follow presence alone.
+//
+// The facet's captions, title and fixed list items are German; the frame shows them in
+// the language in force and shows them anew when the language changes.
 
 #include "MachineConfig/Editor/Gui/RCfgEditBaseFrame.h"
 #include "MachineConfig/Editor/OvCfgFacetFields.h"
@@ -49,8 +52,8 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void changeEvent(QEvent *Event) override;
 
-public:
 private:
     struct TRow
     {
@@ -58,7 +61,10 @@ private:
         QWidget *Edit;
         QLabel *Caption;
         QLabel *Unit;
+        bool OwnCaption = false; // named by the embedding frame (SetFieldCaption)
     };
+    // The title, captions and list items in the language in force.
+    void ShowTexts();
     void WriteField(const TRow &Row);
     QString ControlText(const TRow &Row) const;
     void ShowText(const TRow &Row, const QString &Text);

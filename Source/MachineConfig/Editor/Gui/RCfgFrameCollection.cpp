@@ -315,10 +315,8 @@ TFrCfgConsoles::TFrCfgConsoles(QWidget *AOwner)
 {
     SetHelpContext(387);
     // "Bereich" stands over the range's two columns, "Distanz" over the two distances.
-    SetHeaderCaptions({ QStringLiteral("Referenz-\npunkt"), QStringLiteral("Standard-\nPosition"),
-                        QStringLiteral("Anzeige-\nOffset"), QStringLiteral("Bereich\nmin."),
-                        QStringLiteral("Bereich\nmax."), QStringLiteral("Distanz\nlinks"),
-                        QStringLiteral("Distanz\nrechts") });
+    SetHeaderCaptions({ tr("Referenz-\npunkt"), tr("Standard-\nPosition"), tr("Anzeige-\nOffset"),
+                        tr("Bereich\nmin."), tr("Bereich\nmax."), tr("Distanz\nlinks"), tr("Distanz\nrechts") });
 }
 
 TFrCfgImageDataList::TFrCfgImageDataList(QWidget *AOwner)

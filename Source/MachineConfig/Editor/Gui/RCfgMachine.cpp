@@ -25,11 +25,12 @@ TFrCfgMachine::TFrCfgMachine(QWidget *AOwner)
     auto *picture = new QGroupBox(tr("Grafik"), this);
     auto *form = new QFormLayout(picture);
     const char *names[4] = { "ImageFileName", "ImageOffsetX", "ImageOffsetY", "ImageRotation" };
-    const char *labels[4] = { "Datei:", "Offset X:", "Offset Y:", "Drehung:" };
+    const char *labels[4] = { QT_TR_NOOP("Datei:"), QT_TR_NOOP("Offset X:"), QT_TR_NOOP("Offset Y:"),
+                              QT_TR_NOOP("Drehung:") };
     for (int i = 0; i < 4; ++i) {
         FEdtImage[i] = new QLineEdit(picture);
         FEdtImage[i]->setObjectName(QString::fromLatin1(names[i]));
-        form->addRow(QString::fromUtf8(labels[i]), FEdtImage[i]);
+        form->addRow(tr(labels[i]), FEdtImage[i]);
         connect(FEdtImage[i], &QLineEdit::editingFinished, this, [this, i] { WriteImage(i); });
     }
     body->addWidget(picture);

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 
 #include <cmath>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -46,7 +47,7 @@ TFrCfgToolSpeed::TFrCfgToolSpeed(QWidget *AOwner)
         grid->addWidget(FEdits[eSpeed + i], 1, 1 + i);
         grid->addWidget(FEdits[eFeed + i], 2, 1 + i);
     }
-    grid->addWidget(new QLabel(QStringLiteral("U/Min")), 1, 4);
+    grid->addWidget(new QLabel(tr("U/Min")), 1, 4);
     FFeedUnitLabel = new QLabel(QStringLiteral("m/Min"), this);
     grid->addWidget(FFeedUnitLabel, 2, 4);
     FAxialRow = new QWidget(this);
@@ -150,9 +151,24 @@ void TFrCfgToolSpeed::ShowValue(int Index)
 
 void TFrCfgToolSpeed::UpdateHint(int Index)
 {
-    const TCuttingData data = CuttingDataOf(Data());
-    const double value = StoredValue(Index);
-    FEdits[Index]->setToolTip(CfgSpeedIsFeed(Index) ? FeedHintText(data, value, FFeed) : SpeedHintText(data, value));
+    FHints[Index] = THint { true, CuttingDataOf(Data()), StoredValue(Index) };
+    FEdits[Index]->setToolTip(HintText(Index));
+}
+
+QString TFrCfgToolSpeed::HintText(int Index) const
+{
+    const THint &hint = FHints[Index];
+    return CfgSpeedIsFeed(Index) ? FeedHintText(hint.Data, hint.Value, FFeed) : SpeedHintText(hint.Data, hint.Value);
+}
+
+void TFrCfgToolSpeed::changeEvent(QEvent *Event)
+{
+    TFrEditBaseFrame::changeEvent(Event);
+    if (Event->type() != QEvent::LanguageChange)
+        return;
+    for (int i = 0; i < eEditCount; ++i)
+        if (FHints[i].Shown)
+            FEdits[i]->setToolTip(HintText(i));
 }
 
 void TFrCfgToolSpeed::ClearData()
@@ -162,6 +178,8 @@ void TFrCfgToolSpeed::ClearData()
         edit->clear();
         edit->setToolTip(QString());
     }
+    for (THint &hint : FHints)
+        hint = THint {};
 }
 
 void TFrCfgToolSpeed::LoadData()

@@ -36,7 +36,19 @@ public:
     QLabel *SpeedLabel() const { return FSpeedLabel; }
     QWidget *AxialFeedRow() const { return FAxialRow; }
 
+protected:
+    // Each hint says anew what it said, in the language switched to.
+    void changeEvent(QEvent *Event) override;
+
 private:
+    // What a hint was made of: the cutting data and the value when it was made.
+    struct THint {
+        bool Shown = false;
+        TCuttingData Data;
+        double Value = 0;
+    };
+    QString HintText(int Index) const;
+
     bool HasFacet(int Index) const;
     double StoredValue(int Index) const;
     void WriteValue(int Index, double Value);
@@ -56,4 +68,5 @@ private:
     QLabel *FFeedUnitLabel = nullptr;
     QLabel *FAxialUnitLabel = nullptr;
     QWidget *FAxialRow = nullptr;
+    THint FHints[eEditCount];
 };
