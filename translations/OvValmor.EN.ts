@@ -1341,6 +1341,18 @@ Back up anyway?</translation>
         <source>&quot;%1&quot; wirklich löschen?</source>
         <translation>Really delete &quot;%1&quot;?</translation>
     </message>
+    <message>
+        <source>Eintrag</source>
+        <translation>Entry</translation>
+    </message>
+    <message>
+        <source>%1 exportieren...</source>
+        <translation>Export %1...</translation>
+    </message>
+    <message>
+        <source>Komponente</source>
+        <translation>Component</translation>
+    </message>
 </context>
 <context>
     <name>TFrCfgConsoles</name>
@@ -2974,6 +2986,10 @@ Replace them?</translation>
         <source>Umgebungspfade</source>
         <translation>Folders and files</translation>
     </message>
+    <message>
+        <source>%1: Verzeichnis kann nicht angelegt werden</source>
+        <translation>%1: the folder cannot be created</translation>
+    </message>
 </context>
 <context>
     <name>TFrGlbCfgPrinting</name>
@@ -3258,6 +3274,70 @@ Replace them?</translation>
         <source>Definition:</source>
         <translation>Definition:</translation>
     </message>
+    <message>
+        <source>rechts rum</source>
+        <translation>clockwise</translation>
+    </message>
+    <message>
+        <source>links rum</source>
+        <translation>anticlockwise</translation>
+    </message>
+    <message>
+        <source>Bogen dreht im Uhrzeigersinn</source>
+        <translation>Arc turns clockwise</translation>
+    </message>
+    <message>
+        <source>Bogen dreht gegen den Uhrzeigersinn</source>
+        <translation>Arc turns anticlockwise</translation>
+    </message>
+    <message>
+        <source>Öffnungswinkel kleiner als 180°</source>
+        <translation>Opening angle smaller than 180°</translation>
+    </message>
+    <message>
+        <source>Öffnungswinkel größer als 180°</source>
+        <translation>Opening angle greater than 180°</translation>
+    </message>
+    <message>
+        <source>Startpunkt</source>
+        <translation>Start point</translation>
+    </message>
+    <message>
+        <source>Endpunkt</source>
+        <translation>End point</translation>
+    </message>
+    <message>
+        <source>Radius:</source>
+        <translation>Radius:</translation>
+    </message>
+    <message>
+        <source>Mittelpunkt</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>Winkel:</source>
+        <translation>Angle:</translation>
+    </message>
+    <message>
+        <source>Endtiefe</source>
+        <translation>End depth</translation>
+    </message>
+    <message>
+        <source>Starttiefe</source>
+        <translation>Start depth</translation>
+    </message>
+    <message>
+        <source>Startwinkel:</source>
+        <translation>Start angle:</translation>
+    </message>
+    <message>
+        <source>Endwinkel:</source>
+        <translation>End angle:</translation>
+    </message>
+    <message>
+        <source>Bogenpunkt</source>
+        <translation>Point on the arc</translation>
+    </message>
 </context>
 <context>
     <name>TFrItemDrillingRow</name>
@@ -3292,6 +3372,50 @@ Replace them?</translation>
     <message>
         <source>Abstand:</source>
         <translation>Distance:</translation>
+    </message>
+    <message>
+        <source>von links</source>
+        <translation>from the left</translation>
+    </message>
+    <message>
+        <source>von Mitte</source>
+        <translation>from the centre</translation>
+    </message>
+    <message>
+        <source>von rechts</source>
+        <translation>from the right</translation>
+    </message>
+    <message>
+        <source>von vorn</source>
+        <translation>from the front</translation>
+    </message>
+    <message>
+        <source>von hinten</source>
+        <translation>from the rear</translation>
+    </message>
+    <message>
+        <source>von links nach rechts</source>
+        <translation>from left to right</translation>
+    </message>
+    <message>
+        <source>mittig horizontal</source>
+        <translation>centred horizontally</translation>
+    </message>
+    <message>
+        <source>von rechts nach links</source>
+        <translation>from right to left</translation>
+    </message>
+    <message>
+        <source>von unten nach oben</source>
+        <translation>from bottom to top</translation>
+    </message>
+    <message>
+        <source>mittig vertikal</source>
+        <translation>centred vertically</translation>
+    </message>
+    <message>
+        <source>von oben nach unten</source>
+        <translation>from top to bottom</translation>
     </message>
 </context>
 <context>
@@ -3336,6 +3460,198 @@ Replace them?</translation>
         <source>programmierter Halt nach der Kontur</source>
         <translation>programmed stop after the contour</translation>
     </message>
+    <message>
+        <source>Tiefe konstant</source>
+        <translation>Constant depth</translation>
+    </message>
+    <message>
+        <source>Tasche:</source>
+        <translation>Pocket:</translation>
+    </message>
+    <message>
+        <source>Tasche fräsen</source>
+        <translation>Mill pocket</translation>
+    </message>
+    <message>
+        <source>Korrektur:</source>
+        <translation>Compensation:</translation>
+    </message>
+    <message>
+        <source>keine</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>links</source>
+        <translation>left</translation>
+    </message>
+    <message>
+        <source>rechts</source>
+        <translation>right</translation>
+    </message>
+    <message>
+        <source>keine Korrektur</source>
+        <translation>No compensation</translation>
+    </message>
+    <message>
+        <source>Korrektur links</source>
+        <translation>Compensation left</translation>
+    </message>
+    <message>
+        <source>Korrektur rechts</source>
+        <translation>Compensation right</translation>
+    </message>
+    <message>
+        <source>Umkehrbar:</source>
+        <translation>Reversible:</translation>
+    </message>
+    <message>
+        <source>Kontur umkehrbar</source>
+        <translation>Contour reversible</translation>
+    </message>
+    <message>
+        <source>Fräsrichtung:</source>
+        <translation>Milling direction:</translation>
+    </message>
+    <message>
+        <source>beliebig</source>
+        <translation>any</translation>
+    </message>
+    <message>
+        <source>Gleichlauf</source>
+        <translation>Climb milling</translation>
+    </message>
+    <message>
+        <source>Gegenlauf</source>
+        <translation>Conventional milling</translation>
+    </message>
+    <message>
+        <source>Werkzeug</source>
+        <translation>Tool</translation>
+    </message>
+    <message>
+        <source>Technologie</source>
+        <translation>Technology</translation>
+    </message>
+    <message>
+        <source>Anfahr-Vorschub:</source>
+        <translation>Approach feed:</translation>
+    </message>
+    <message>
+        <source>Schnittrichtung</source>
+        <translation>Cutting direction</translation>
+    </message>
+    <message>
+        <source>Nutlage/Nutbreite</source>
+        <translation>Groove position/groove width</translation>
+    </message>
+    <message>
+        <source>Breite:</source>
+        <translation>Width:</translation>
+    </message>
+    <message>
+        <source>Nutneigung</source>
+        <translation>Groove slope</translation>
+    </message>
+    <message>
+        <source>Neigung:</source>
+        <translation>Slope:</translation>
+    </message>
+    <message>
+        <source>Neigung links</source>
+        <translation>Slope left</translation>
+    </message>
+    <message>
+        <source>Neigung rechts</source>
+        <translation>Slope right</translation>
+    </message>
+    <message>
+        <source>Tiefe:</source>
+        <translation>Depth:</translation>
+    </message>
+    <message>
+        <source>Geometrie</source>
+        <translation>Geometry</translation>
+    </message>
+    <message>
+        <source>Durchmesser:</source>
+        <translation>Diameter:</translation>
+    </message>
+    <message>
+        <source>Höhe:</source>
+        <translation>Height:</translation>
+    </message>
+    <message>
+        <source>Rundung:</source>
+        <translation>Corner radius:</translation>
+    </message>
+    <message>
+        <source>Drehung:</source>
+        <translation>Rotation:</translation>
+    </message>
+    <message>
+        <source>Drehung</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>Schrifthöhe:</source>
+        <translation>Text height:</translation>
+    </message>
+    <message>
+        <source>Schreibrichtung:</source>
+        <translation>Text direction:</translation>
+    </message>
+    <message>
+        <source>Radien:</source>
+        <translation>Radii:</translation>
+    </message>
+    <message>
+        <source>Kollisionsabstand:</source>
+        <translation>Collision distance:</translation>
+    </message>
+    <message>
+        <source>Saugertyp</source>
+        <translation>Suction cup type</translation>
+    </message>
+    <message>
+        <source>Mittelpunkt</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>Radius 1:</source>
+        <translation>Radius 1:</translation>
+    </message>
+    <message>
+        <source>Radius 2:</source>
+        <translation>Radius 2:</translation>
+    </message>
+    <message>
+        <source>Anfangswert:</source>
+        <translation>Initial value:</translation>
+    </message>
+    <message>
+        <source>Endwert:</source>
+        <translation>Final value:</translation>
+    </message>
+    <message>
+        <source>Schrittwert:</source>
+        <translation>Step value:</translation>
+    </message>
+    <message>
+        <source>von links</source>
+        <translation>from the left</translation>
+    </message>
+    <message>
+        <source>von vorn</source>
+        <translation>from the front</translation>
+    </message>
+    <message>
+        <source>von rechts</source>
+        <translation>from the right</translation>
+    </message>
+    <message>
+        <source>von hinten</source>
+        <translation>from the rear</translation>
+    </message>
 </context>
 <context>
     <name>TFrItmAttach</name>
@@ -3371,6 +3687,18 @@ Replace them?</translation>
         <source>Stop</source>
         <translation>Stop</translation>
     </message>
+    <message>
+        <source>Anfahren:</source>
+        <translation>Approach:</translation>
+    </message>
+    <message>
+        <source>fliegendes Eintauchen</source>
+        <translation>plunge on the fly</translation>
+    </message>
+    <message>
+        <source>programmierter Halt vor der Kontur</source>
+        <translation>programmed stop before the contour</translation>
+    </message>
 </context>
 <context>
     <name>TFrItmCommon</name>
@@ -3398,6 +3726,10 @@ Replace them?</translation>
         <source>Priorität:</source>
         <translation>Priority:</translation>
     </message>
+    <message>
+        <source>Bedingung unter der die Bearbeitung gemacht werden soll. <byte value="xd"/><byte value="xd"/>Beispiel:  (_DimY &gt;= 500) and (_DimY &lt;=800)</source>
+        <translation>Condition under which the machining is done. <byte value="xd"/><byte value="xd"/>Example:  (_DimY &gt;= 500) and (_DimY &lt;=800)</translation>
+    </message>
 </context>
 <context>
     <name>TFrItmDepthSteps</name>
@@ -3415,6 +3747,10 @@ Replace them?</translation>
     <message>
         <source>Bohrtiefe:</source>
         <translation>Drilling depth:</translation>
+    </message>
+    <message>
+        <source>durchbohren</source>
+        <translation>drill through</translation>
     </message>
 </context>
 <context>
@@ -3559,6 +3895,10 @@ Replace them?</translation>
     <message>
         <source>Winkel:</source>
         <translation>Angle:</translation>
+    </message>
+    <message>
+        <source>Drehung</source>
+        <translation>Rotation</translation>
     </message>
 </context>
 <context>
@@ -3825,6 +4165,22 @@ Replace them?</translation>
     <message>
         <source>Wiederholung</source>
         <translation>Repetition</translation>
+    </message>
+    <message>
+        <source>Vertikalbohrung</source>
+        <translation>Vertical drilling</translation>
+    </message>
+    <message>
+        <source>Horizontalbohrung</source>
+        <translation>Horizontal drilling</translation>
+    </message>
+    <message>
+        <source>Vertikale Lochreihe</source>
+        <translation>Vertical drilling row</translation>
+    </message>
+    <message>
+        <source>Horizontale Lochreihe</source>
+        <translation>Horizontal drilling row</translation>
     </message>
 </context>
 <context>
@@ -4658,373 +5014,6 @@ Replace them?</translation>
     </message>
 </context>
 <context>
-    <name>TFrGlbCfgPathes</name>
-    <message>
-        <source>%1: Verzeichnis kann nicht angelegt werden</source>
-        <translation>%1: the folder cannot be created</translation>
-    </message>
-</context>
-<context>
-    <name>TFrItemTable</name>
-    <message>
-        <source>Tiefe konstant</source>
-        <translation>Constant depth</translation>
-    </message>
-    <message>
-        <source>Tasche:</source>
-        <translation>Pocket:</translation>
-    </message>
-    <message>
-        <source>Tasche fräsen</source>
-        <translation>Mill pocket</translation>
-    </message>
-    <message>
-        <source>Korrektur:</source>
-        <translation>Compensation:</translation>
-    </message>
-    <message>
-        <source>keine</source>
-        <translation>none</translation>
-    </message>
-    <message>
-        <source>links</source>
-        <translation>left</translation>
-    </message>
-    <message>
-        <source>rechts</source>
-        <translation>right</translation>
-    </message>
-    <message>
-        <source>keine Korrektur</source>
-        <translation>No compensation</translation>
-    </message>
-    <message>
-        <source>Korrektur links</source>
-        <translation>Compensation left</translation>
-    </message>
-    <message>
-        <source>Korrektur rechts</source>
-        <translation>Compensation right</translation>
-    </message>
-    <message>
-        <source>Umkehrbar:</source>
-        <translation>Reversible:</translation>
-    </message>
-    <message>
-        <source>Kontur umkehrbar</source>
-        <translation>Contour reversible</translation>
-    </message>
-    <message>
-        <source>Fräsrichtung:</source>
-        <translation>Milling direction:</translation>
-    </message>
-    <message>
-        <source>beliebig</source>
-        <translation>any</translation>
-    </message>
-    <message>
-        <source>Gleichlauf</source>
-        <translation>Climb milling</translation>
-    </message>
-    <message>
-        <source>Gegenlauf</source>
-        <translation>Conventional milling</translation>
-    </message>
-    <message>
-        <source>Werkzeug</source>
-        <translation>Tool</translation>
-    </message>
-    <message>
-        <source>Technologie</source>
-        <translation>Technology</translation>
-    </message>
-    <message>
-        <source>Anfahr-Vorschub:</source>
-        <translation>Approach feed:</translation>
-    </message>
-    <message>
-        <source>Schnittrichtung</source>
-        <translation>Cutting direction</translation>
-    </message>
-    <message>
-        <source>Nutlage/Nutbreite</source>
-        <translation>Groove position/groove width</translation>
-    </message>
-    <message>
-        <source>Breite:</source>
-        <translation>Width:</translation>
-    </message>
-    <message>
-        <source>Nutneigung</source>
-        <translation>Groove slope</translation>
-    </message>
-    <message>
-        <source>Neigung:</source>
-        <translation>Slope:</translation>
-    </message>
-    <message>
-        <source>Neigung links</source>
-        <translation>Slope left</translation>
-    </message>
-    <message>
-        <source>Neigung rechts</source>
-        <translation>Slope right</translation>
-    </message>
-    <message>
-        <source>Tiefe:</source>
-        <translation>Depth:</translation>
-    </message>
-    <message>
-        <source>Geometrie</source>
-        <translation>Geometry</translation>
-    </message>
-    <message>
-        <source>Durchmesser:</source>
-        <translation>Diameter:</translation>
-    </message>
-    <message>
-        <source>Höhe:</source>
-        <translation>Height:</translation>
-    </message>
-    <message>
-        <source>Rundung:</source>
-        <translation>Corner radius:</translation>
-    </message>
-    <message>
-        <source>Drehung:</source>
-        <translation>Rotation:</translation>
-    </message>
-    <message>
-        <source>Drehung</source>
-        <translation>Rotation</translation>
-    </message>
-    <message>
-        <source>Schrifthöhe:</source>
-        <translation>Text height:</translation>
-    </message>
-    <message>
-        <source>Schreibrichtung:</source>
-        <translation>Text direction:</translation>
-    </message>
-    <message>
-        <source>Radien:</source>
-        <translation>Radii:</translation>
-    </message>
-    <message>
-        <source>Kollisionsabstand:</source>
-        <translation>Collision distance:</translation>
-    </message>
-    <message>
-        <source>Saugertyp</source>
-        <translation>Suction cup type</translation>
-    </message>
-    <message>
-        <source>Mittelpunkt</source>
-        <translation>Centre</translation>
-    </message>
-    <message>
-        <source>Radius 1:</source>
-        <translation>Radius 1:</translation>
-    </message>
-    <message>
-        <source>Radius 2:</source>
-        <translation>Radius 2:</translation>
-    </message>
-    <message>
-        <source>Anfangswert:</source>
-        <translation>Initial value:</translation>
-    </message>
-    <message>
-        <source>Endwert:</source>
-        <translation>Final value:</translation>
-    </message>
-    <message>
-        <source>Schrittwert:</source>
-        <translation>Step value:</translation>
-    </message>
-</context>
-<context>
-    <name>TFrItemArc</name>
-    <message>
-        <source>rechts rum</source>
-        <translation>clockwise</translation>
-    </message>
-    <message>
-        <source>links rum</source>
-        <translation>anticlockwise</translation>
-    </message>
-    <message>
-        <source>Bogen dreht im Uhrzeigersinn</source>
-        <translation>Arc turns clockwise</translation>
-    </message>
-    <message>
-        <source>Bogen dreht gegen den Uhrzeigersinn</source>
-        <translation>Arc turns anticlockwise</translation>
-    </message>
-    <message>
-        <source>Öffnungswinkel kleiner als 180°</source>
-        <translation>Opening angle smaller than 180°</translation>
-    </message>
-    <message>
-        <source>Öffnungswinkel größer als 180°</source>
-        <translation>Opening angle greater than 180°</translation>
-    </message>
-    <message>
-        <source>Startpunkt</source>
-        <translation>Start point</translation>
-    </message>
-    <message>
-        <source>Endpunkt</source>
-        <translation>End point</translation>
-    </message>
-    <message>
-        <source>Radius:</source>
-        <translation>Radius:</translation>
-    </message>
-    <message>
-        <source>Mittelpunkt</source>
-        <translation>Centre</translation>
-    </message>
-    <message>
-        <source>Winkel:</source>
-        <translation>Angle:</translation>
-    </message>
-    <message>
-        <source>Endtiefe</source>
-        <translation>End depth</translation>
-    </message>
-    <message>
-        <source>Starttiefe</source>
-        <translation>Start depth</translation>
-    </message>
-    <message>
-        <source>Startwinkel:</source>
-        <translation>Start angle:</translation>
-    </message>
-    <message>
-        <source>Endwinkel:</source>
-        <translation>End angle:</translation>
-    </message>
-    <message>
-        <source>Bogenpunkt</source>
-        <translation>Point on the arc</translation>
-    </message>
-</context>
-<context>
-    <name>TFrItemTable</name>
-    <message>
-        <source>von links</source>
-        <translation>from the left</translation>
-    </message>
-    <message>
-        <source>von vorn</source>
-        <translation>from the front</translation>
-    </message>
-    <message>
-        <source>von rechts</source>
-        <translation>from the right</translation>
-    </message>
-    <message>
-        <source>von hinten</source>
-        <translation>from the rear</translation>
-    </message>
-</context>
-<context>
-    <name>TFrItemDrillingRow</name>
-    <message>
-        <source>von links</source>
-        <translation>from the left</translation>
-    </message>
-    <message>
-        <source>von Mitte</source>
-        <translation>from the centre</translation>
-    </message>
-    <message>
-        <source>von rechts</source>
-        <translation>from the right</translation>
-    </message>
-    <message>
-        <source>von vorn</source>
-        <translation>from the front</translation>
-    </message>
-    <message>
-        <source>von hinten</source>
-        <translation>from the rear</translation>
-    </message>
-    <message>
-        <source>von links nach rechts</source>
-        <translation>from left to right</translation>
-    </message>
-    <message>
-        <source>mittig horizontal</source>
-        <translation>centred horizontally</translation>
-    </message>
-    <message>
-        <source>von rechts nach links</source>
-        <translation>from right to left</translation>
-    </message>
-    <message>
-        <source>von unten nach oben</source>
-        <translation>from bottom to top</translation>
-    </message>
-    <message>
-        <source>mittig vertikal</source>
-        <translation>centred vertically</translation>
-    </message>
-    <message>
-        <source>von oben nach unten</source>
-        <translation>from top to bottom</translation>
-    </message>
-</context>
-<context>
-    <name>TFrItmAttach</name>
-    <message>
-        <source>Anfahren:</source>
-        <translation>Approach:</translation>
-    </message>
-    <message>
-        <source>fliegendes Eintauchen</source>
-        <translation>plunge on the fly</translation>
-    </message>
-    <message>
-        <source>programmierter Halt vor der Kontur</source>
-        <translation>programmed stop before the contour</translation>
-    </message>
-</context>
-<context>
-    <name>TFrPointRefRot</name>
-    <message>
-        <source>Drehung</source>
-        <translation>Rotation</translation>
-    </message>
-</context>
-<context>
-    <name>TFrItmCommon</name>
-    <message>
-        <source>Bedingung unter der die Bearbeitung gemacht werden soll. <byte value="xd"/><byte value="xd"/>Beispiel:  (_DimY &gt;= 500) and (_DimY &lt;=800)</source>
-        <translation>Condition under which the machining is done. <byte value="xd"/><byte value="xd"/>Example:  (_DimY &gt;= 500) and (_DimY &lt;=800)</translation>
-    </message>
-</context>
-<context>
-    <name>TItemCaption</name>
-    <message>
-        <source>Vertikalbohrung</source>
-        <translation>Vertical drilling</translation>
-    </message>
-    <message>
-        <source>Horizontalbohrung</source>
-        <translation>Horizontal drilling</translation>
-    </message>
-    <message>
-        <source>Vertikale Lochreihe</source>
-        <translation>Vertical drilling row</translation>
-    </message>
-    <message>
-        <source>Horizontale Lochreihe</source>
-        <translation>Horizontal drilling row</translation>
-    </message>
-</context>
-<context>
     <name>TFrObserver</name>
     <message>
         <source>Vorschub:</source>
@@ -5033,13 +5022,6 @@ Replace them?</translation>
     <message>
         <source>Allgemein</source>
         <translation>General</translation>
-    </message>
-</context>
-<context>
-    <name>TFrItmDrillingDepth</name>
-    <message>
-        <source>durchbohren</source>
-        <translation>drill through</translation>
     </message>
 </context>
 <context>
@@ -5125,21 +5107,6 @@ Replace them?</translation>
     <message>
         <source>ungültige Daten bei Horizontalbohrspindel</source>
         <translation>invalid data for a horizontal drilling spindle</translation>
-    </message>
-</context>
-<context>
-    <name>TFrCfgBaseTree</name>
-    <message>
-        <source>Eintrag</source>
-        <translation>Entry</translation>
-    </message>
-    <message>
-        <source>%1 exportieren...</source>
-        <translation>Export %1...</translation>
-    </message>
-    <message>
-        <source>Komponente</source>
-        <translation>Component</translation>
     </message>
 </context>
 <context>
