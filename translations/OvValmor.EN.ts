@@ -1008,7 +1008,7 @@ Back up anyway?</translation>
     </message>
     <message>
         <source>neu skalieren</source>
-        <translation>rescale</translation>
+        <translation>Rescale</translation>
     </message>
     <message>
         <source>Gesamtansicht anzeigen</source>
@@ -1951,6 +1951,86 @@ right</translation>
         <source>4. Magazin</source>
         <translation>4th magazine</translation>
     </message>
+    <message>
+        <source>&amp;Offset ( X/ Y):</source>
+        <translation>&amp;Offset ( X/ Y):</translation>
+    </message>
+    <message>
+        <source>&amp;Offset ( X/ Y/ Z ):</source>
+        <translation>&amp;Offset ( X/ Y/ Z ):</translation>
+    </message>
+    <message>
+        <source>&amp;Rotation:</source>
+        <translation>&amp;Rotation:</translation>
+    </message>
+    <message>
+        <source>1 :</source>
+        <translation>1 :</translation>
+    </message>
+    <message>
+        <source>&lt;dynamic&gt;</source>
+        <translation>&lt;dynamic&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;undefined&gt;</source>
+        <translation>&lt;undefined&gt;</translation>
+    </message>
+    <message>
+        <source>Max:</source>
+        <translation>Max:</translation>
+    </message>
+    <message>
+        <source>Min:</source>
+        <translation>Min:</translation>
+    </message>
+    <message>
+        <source>Modulo</source>
+        <translation>Modulo</translation>
+    </message>
+    <message>
+        <source>Offset Z:</source>
+        <translation>Offset Z:</translation>
+    </message>
+    <message>
+        <source>Position 0</source>
+        <translation>Position 0</translation>
+    </message>
+    <message>
+        <source>Position 1</source>
+        <translation>Position 1</translation>
+    </message>
+    <message>
+        <source>Position 2</source>
+        <translation>Position 2</translation>
+    </message>
+    <message>
+        <source>Position 3</source>
+        <translation>Position 3</translation>
+    </message>
+    <message>
+        <source>Position 4</source>
+        <translation>Position 4</translation>
+    </message>
+    <message>
+        <source>Position 5</source>
+        <translation>Position 5</translation>
+    </message>
+    <message>
+        <source>Position 6</source>
+        <translation>Position 6</translation>
+    </message>
+    <message>
+        <source>Position 7</source>
+        <translation>Position 7</translation>
+    </message>
+    <message>
+        <source>Position 8</source>
+        <translation>Position 8</translation>
+    </message>
+    <message>
+        <source>Position 9</source>
+        <translation>Position 9</translation>
+    </message>
 </context>
 <context>
     <name>TFrCfgFields</name>
@@ -2023,6 +2103,14 @@ right</translation>
     <message>
         <source>Drehung:</source>
         <translation>Rotation:</translation>
+    </message>
+    <message>
+        <source>Offset X:</source>
+        <translation>Offset X:</translation>
+    </message>
+    <message>
+        <source>Offset Y:</source>
+        <translation>Offset Y:</translation>
     </message>
 </context>
 <context>
@@ -2269,6 +2357,10 @@ right</translation>
         <source>&amp;Zufügen</source>
         <translation>&amp;Add</translation>
     </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>TFrEditorNesting</name>
@@ -2461,6 +2553,18 @@ Replace them?</translation>
     <message>
         <source>Standard Z-Offset = %1</source>
         <translation>Standard Z offset = %1</translation>
+    </message>
+    <message>
+        <source>keine Maserung</source>
+        <translation>No grain</translation>
+    </message>
+    <message>
+        <source>Maserung in X-Richtung</source>
+        <translation>Grain in X direction</translation>
+    </message>
+    <message>
+        <source>Maserung in Y-Richtung</source>
+        <translation>Grain in Y direction</translation>
     </message>
 </context>
 <context>
@@ -3338,6 +3442,14 @@ Replace them?</translation>
         <source>Bogenpunkt</source>
         <translation>Point on the arc</translation>
     </message>
+    <message>
+        <source>&lt; 180°</source>
+        <translation>&lt; 180°</translation>
+    </message>
+    <message>
+        <source>&gt; 180°</source>
+        <translation>&gt; 180°</translation>
+    </message>
 </context>
 <context>
     <name>TFrItemDrillingRow</name>
@@ -3651,6 +3763,66 @@ Replace them?</translation>
     <message>
         <source>von hinten</source>
         <translation>from the rear</translation>
+    </message>
+    <message>
+        <source>:</source>
+        <translation>:</translation>
+    </message>
+    <message>
+        <source>Magic Point</source>
+        <translation>Magic Point</translation>
+    </message>
+    <message>
+        <source>Magic Point 1</source>
+        <translation>Magic Point 1</translation>
+    </message>
+    <message>
+        <source>Magic Point 2</source>
+        <translation>Magic Point 2</translation>
+    </message>
+    <message>
+        <source>Magic Points</source>
+        <translation>Magic Points</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Text:</source>
+        <translation>Text:</translation>
+    </message>
+    <message>
+        <source>Vacuum_125x75_l</source>
+        <translation>Vacuum_125x75_l</translation>
+    </message>
+    <message>
+        <source>Vacuum_125x75_q</source>
+        <translation>Vacuum_125x75_q</translation>
+    </message>
+    <message>
+        <source>Vacuum_130x30_l</source>
+        <translation>Vacuum_130x30_l</translation>
+    </message>
+    <message>
+        <source>Vacuum_130x30_q</source>
+        <translation>Vacuum_130x30_q</translation>
+    </message>
+    <message>
+        <source>Vacuum_140x114</source>
+        <translation>Vacuum_140x114</translation>
+    </message>
+    <message>
+        <source>Z-Override:</source>
+        <translation>Z-Override:</translation>
     </message>
 </context>
 <context>
@@ -5242,6 +5414,10 @@ Replace them?</translation>
     <message>
         <source>Komponente</source>
         <translation>Component</translation>
+    </message>
+    <message>
+        <source>Machine data</source>
+        <translation>Machine data</translation>
     </message>
 </context>
 </TS>

@@ -106,7 +106,7 @@ TFrEditorPanel::TFrEditorPanel(QWidget *parent)
     auto *grain = new QGroupBox(tr("Maserung"), FGrpMaterial);
     auto *grainBox = new QVBoxLayout(grain);
     const char *const grains[]
-        = { "keine Maserung", "Maserung in X-Richtung", "Maserung in Y-Richtung" };
+        = { QT_TR_NOOP("keine Maserung"), QT_TR_NOOP("Maserung in X-Richtung"), QT_TR_NOOP("Maserung in Y-Richtung") };
     for (int i = 0; i < 3; ++i) {
         auto *button = new QRadioButton(tr(grains[i]), grain);
         FGrain->addButton(button, i);

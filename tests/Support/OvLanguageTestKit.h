@@ -13,6 +13,9 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QMutex>
+#include <QTranslator>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSet>
@@ -27,6 +30,65 @@
 
 #ifdef OV_LANGUAGE_DIR
 
+// Asked after the program's translator (which the manager installs anew on every switch,
+// so that it is asked first): it sees exactly the texts the program asks for and the
+// English file does not translate, per context. With OV_MISSING_DUMP=FILE every one of
+// them is appended to FILE ("context<TAB>text"), to fill the English file from.
+class TMissingTranslations : public QTranslator
+{
+public:
+    ~TMissingTranslations() override
+    {
+        if (qEnvironmentVariableIsSet("OV_MISSING_DUMP")) {
+            QFile f(qEnvironmentVariable("OV_MISSING_DUMP"));
+            if (f.open(QIODevice::Append))
+                for (auto c = FAll.cbegin(); c != FAll.cend(); ++c)
+                    for (const QString &t : c.value())
+                        f.write((c.key() + u'\t' + QString(t).replace(u'\n', QStringLiteral("\\n")) + u'\n').toUtf8());
+        }
+    }
+    QString translate(const char *Context, const char *SourceText, const char *, int N) const override
+    {
+        if (N < 0 && Context && SourceText && *SourceText && *Context != 'Q') {
+            const QMutexLocker lock(&FMutex);
+            if (FOn) {
+                FMissed[QString::fromUtf8(Context)].insert(QString::fromUtf8(SourceText));
+                FAll[QString::fromUtf8(Context)].insert(QString::fromUtf8(SourceText));
+            }
+        }
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+    // Recording starts afresh (on a switch to English) or stops (back in German).
+    void SetOn(bool Value)
+    {
+        const QMutexLocker lock(&FMutex);
+        FOn = Value;
+        FMissed.clear();
+    }
+    bool Missed(const QStringList &Contexts, const QString &Text) const
+    {
+        const QMutexLocker lock(&FMutex);
+        for (const QString &context : Contexts)
+            if (FMissed.value(context).contains(Text))
+                return true;
+        return false;
+    }
+
+private:
+    mutable QMutex FMutex;
+    bool FOn = false;
+    mutable QHash<QString, QSet<QString>> FMissed;
+    mutable QHash<QString, QSet<QString>> FAll;
+};
+
+// The missing translations of the session in force (the language checks read them).
+inline TMissingTranslations *&MissingTranslations()
+{
+    static TMissingTranslations *current = nullptr;
+    return current;
+}
+
 // The program's language manager over its built language files, choice kept in a
 // temporary file; starts in German.
 class TLanguageTestSession
@@ -34,16 +96,32 @@ class TLanguageTestSession
 public:
     TLanguageTestSession()
     {
+        QCoreApplication::installTranslator(&FMissing);
+        MissingTranslations() = &FMissing;
         Languages.SetSettingsFile(FDir.filePath(QStringLiteral("language.ini")));
         Languages.Initialize(QStringLiteral(OV_LANGUAGE_DIR),
             QStringLiteral("Software\\Orvano\\Orvano\\11.2\\Language\\"));
     }
-    void English() { Languages.SetLangExt(QStringLiteral("EN")); }
-    void German() { Languages.SetLangExt(QStringLiteral("DE")); }
+    ~TLanguageTestSession()
+    {
+        MissingTranslations() = nullptr;
+        QCoreApplication::removeTranslator(&FMissing);
+    }
+    void English()
+    {
+        FMissing.SetOn(true);
+        Languages.SetLangExt(QStringLiteral("EN"));
+    }
+    void German()
+    {
+        FMissing.SetOn(false);
+        Languages.SetLangExt(QStringLiteral("DE"));
+    }
 
     TLocOnFlyLanguageManager Languages;
 
 private:
+    TMissingTranslations FMissing;
     QTemporaryDir FDir;
 };
 
@@ -151,8 +229,9 @@ inline QList<TShownText> ShownTexts(QWidget *Window)
 }
 
 // The texts of Window still German: a German text of the language file (in the context
-// of a class that shows it) shown as it is, or a text no translation reaches with German
-// letters or words of the interface.
+// of a class that shows it) shown as it is, a text the program asked to translate in such
+// a context while English was in force and the English file lacks, or a text no
+// translation reaches with German letters or words of the interface.
 // Widgets and actions of the classes DataClasses show data (tool names of the machine,
 // document names), which stays as it is.
 inline QList<TShownText> GermanLeft(QWidget *Window, const QStringList &DataClasses = {})
@@ -169,10 +248,13 @@ inline QList<TShownText> GermanLeft(QWidget *Window, const QStringList &DataClas
         "Hilfe|Sprachen|Bereich|Konsole|Sauger|Gruppe|Platte|Werkzeug\\w*|Tasche|Nut|Bohrung|"
         "Kontur|Ebene|Tisch|Maschine|Einfügen|Speichern|Laden|Bearbeiten|Neu|Beenden|"
         "Abbruch|Abbrechen|Schließen|Zoom (ein|zurück|alles))\\b"));
+    const auto missed = [](const TShownText &T) {
+        return MissingTranslations() && MissingTranslations()->Missed(T.Contexts, T.Text);
+    };
     QList<TShownText> result;
     for (const TShownText &t : ShownTexts(Window))
         if (!DataClasses.contains(t.Class)
-            && (isSource(t) || words.match(t.Text).hasMatch()))
+            && (isSource(t) || missed(t) || words.match(t.Text).hasMatch()))
             result.append(t);
     return result;
 }
