@@ -2585,6 +2585,10 @@ Replace them?</translation>
         <source>Drehzahl</source>
         <translation>Speed</translation>
     </message>
+    <message>
+        <source>UPM</source>
+        <translation>rpm</translation>
+    </message>
 </context>
 <context>
     <name>TFrFileSelect</name>

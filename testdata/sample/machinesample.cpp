@@ -111,11 +111,14 @@ void SampleTables(TStandardMachine &Machine)
 {
     Machine.SetMachineName(QStringLiteral("Orvano Sample 2T"));
     const struct {
+        const char *Name;
         TAxisCategory Category;
         double Min, Max, Def;
-    } axes[] = { { cAxisX1, -150, 3400, 0 }, { cAxisY1, -80, 1560, 0 }, { cAxisZ1, -120, 250, 250 } };
+    } axes[] = { { "X", cAxisX1, -150, 3400, 0 }, { "Y", cAxisY1, -80, 1560, 0 }, { "Z", cAxisZ1, -120, 250, 250 } };
     for (const auto &a : axes) {
         TMachineAxis *axis = Machine.Axes()->AddAxis();
+        // The names the operator screens show beside the positions.
+        axis->SetDisplayName(QLatin1String(a.Name));
         axis->SetAxisCategory(a.Category);
         axis->SetMinPos(a.Min);
         axis->SetMaxPos(a.Max);

@@ -44,7 +44,7 @@ TFrFeedSpeed::TFrFeedSpeed(QWidget *Parent)
     grid->addWidget(new QLabel(QStringLiteral("mm/min"), this), 1, 3);
     grid->addWidget(FSpeedCmd, 2, 1);
     grid->addWidget(FSpeedAct, 2, 2);
-    grid->addWidget(new QLabel(QStringLiteral("UPM"), this), 2, 3);
+    grid->addWidget(new QLabel(tr("UPM"), this), 2, 3);
     FPower = new QProgressBar(this);
     FPower->setObjectName(QStringLiteral("BarSpindlePower"));
     FPower->setRange(0, 100);

@@ -48,7 +48,7 @@ TFrCfgToolSpeed::TFrCfgToolSpeed(QWidget *AOwner)
         grid->addWidget(FEdits[eFeed + i], 2, 1 + i);
     }
     grid->addWidget(new QLabel(tr("U/Min")), 1, 4);
-    FFeedUnitLabel = new QLabel(QStringLiteral("m/Min"), this);
+    FFeedUnitLabel = new QLabel(QStringLiteral("m/min"), this);
     grid->addWidget(FFeedUnitLabel, 2, 4);
     FAxialRow = new QWidget(this);
     FAxialRow->setObjectName(QStringLiteral("pnlAxialFeed"));
@@ -56,7 +56,7 @@ TFrCfgToolSpeed::TFrCfgToolSpeed(QWidget *AOwner)
     axial->setContentsMargins(0, 0, 0, 0);
     FAxialLabel = new QLabel(tr("Axialvorschub:"), FAxialRow);
     FEdits[eAxialFeed]->setParent(FAxialRow);
-    FAxialUnitLabel = new QLabel(QStringLiteral("m/Min"), FAxialRow);
+    FAxialUnitLabel = new QLabel(QStringLiteral("m/min"), FAxialRow);
     axial->addWidget(FAxialLabel);
     axial->addWidget(FEdits[eAxialFeed]);
     axial->addWidget(FAxialUnitLabel);
