@@ -4111,7 +4111,7 @@ Replace them?</translation>
     <name>TFrSoftkeysJoblist</name>
     <message>
         <source>Handbetrieb</source>
-        <translation>Manual mode</translation>
+        <translation>Manual</translation>
     </message>
 </context>
 <context>

@@ -3,12 +3,15 @@
 // text is left, and its language menu and the global store's tick the same language.
 
 #include "GlobalConfig/Gui/DGlobalStore.h"
+#include "MachineSpecific/Gui/FrSoftkeyBase.h"
 #include "MachineSpecific/Gui/Screens/FormJoblistValmor.h"
 #include "OvLanguageTestKit.h"
 #include "ZelvDocTestEnv.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QToolButton>
 #include <QMenuBar>
 #include <gtest/gtest.h>
 
@@ -85,6 +88,12 @@ TEST_F(JoblistFormLanguage, OpenedInEnglishShowsNoGerman)
     EXPECT_EQ(Listed(MenuBarTexts(Form->menuBar()->actions()).mid(0, 5)), Listed(cEnglishMenus));
     EXPECT_EQ(Listed(GermanLeft(Form.get())), "");
     EXPECT_EQ(LedLabels().toStdString(), "A active|B active");
+    // Each soft key shows its whole caption.
+    for (const TFrSoftkeyBase *bar : Form->findChildren<TFrSoftkeyBase *>())
+        for (int key = 1; key <= 12; ++key)
+            if (const QToolButton *button = bar->GetSoftkey(key); button && button->isVisible())
+                EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(button->text()), button->width() - 6)
+                    << button->text().toStdString();
 }
 
 TEST_F(JoblistFormLanguage, OpenDuringTheSwitchFollowsItAndBothMenusTickIt)
