@@ -1,4 +1,4 @@
-// screenrender [--live SETTINGS.OPC] [--machine MACHINE.OvMDF [--doc DOC]...]
+// screenrender [--language FILE.qm] [--live SETTINGS.OPC] [--machine MACHINE.OvMDF [--doc DOC]...]
 // [--manual CONFIGDIR] OUTDIR: writes the operator screens (alarm list, alarm protocol,
 // soft keys, the job-list main forms and the manual-mode form of the folder's scripts) filled with sample alarms and table states, or with the live state of the
 // control the link settings name (the simulated one on a private bus).
@@ -42,6 +42,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QToolButton>
+#include <QTranslator>
 #include <cstdio>
 #include <functional>
 
@@ -51,13 +52,14 @@ namespace
 int ScreenRenderUsage(FILE *To, int Code)
 {
     std::fprintf(To,
-        "Usage: screenrender [--live SETTINGS.OPC] [--machine MACHINE.OvMDF [--doc DOC]...]\n"
-        "                    [--manual CONFIGDIR] OUTDIR\n"
+        "Usage: screenrender [--language FILE.qm] [--live SETTINGS.OPC]\n"
+        "                    [--machine MACHINE.OvMDF [--doc DOC]...] [--manual CONFIGDIR] OUTDIR\n"
         "Writes OUTDIR/alarmlist.png, OUTDIR/alarmprotocol.png and OUTDIR/softkeys.png: the\n"
         "alarm list, the alarm protocol and the 12-key bar with the tables' LEDs, filled\n"
         "with sample alarms and table states; and OUTDIR/joblistform.png and\n"
         "OUTDIR/joblistform-op15.png: the job-list main forms for a normal screen and for\n"
         "the small operator panel (with its right-hand bar), 1024 x 768.\n"
+        "  --language FILE the screens in the language of the program's language file FILE\n"
         "  --live FILE     link to the control the settings file names (the session bus's\n"
         "                  simulated control: run under scripts/run-dev); sample values are\n"
         "                  sent to it and the screens show what it reports; exit code 1\n"
@@ -95,6 +97,7 @@ struct TScreenRenderOptions {
     QString Machine;
     QStringList Documents;
     QString ManualDir;
+    QString Language;
     QString OutDir;
 };
 
@@ -112,6 +115,8 @@ bool ParseScreenRenderArgs(const QStringList &Args, TScreenRenderOptions &Option
             Options.Documents << Args[++i];
         else if (arg == QLatin1String("--manual") && hasValue)
             Options.ManualDir = Args[++i];
+        else if (arg == QLatin1String("--language") && hasValue)
+            Options.Language = Args[++i];
         else if (!arg.startsWith(QLatin1Char('-')) && Options.OutDir.isEmpty())
             Options.OutDir = arg;
         else
@@ -384,6 +389,14 @@ int main(int argc, char **argv)
     TScreenRenderOptions options;
     if (!ParseScreenRenderArgs(app.arguments().mid(1), options))
         return ScreenRenderUsage(stderr, 2);
+    QTranslator language;
+    if (!options.Language.isEmpty()) {
+        if (!language.load(options.Language)) {
+            std::fprintf(stderr, "screenrender: %s is no language file\n", qPrintable(options.Language));
+            return 1;
+        }
+        QCoreApplication::installTranslator(&language);
+    }
     const QDir out(options.OutDir);
     if (!QDir().mkpath(out.path())) {
         std::fprintf(stderr, "screenrender: %s: cannot create the folder\n", qPrintable(out.path()));

@@ -1,5 +1,7 @@
 #include "Editor/OvStructureModel.h"
 
+#include "Editor/OvItemCaptionTexts.h"
+
 #include "Common/EkCommon.h"
 #include "ItemTypes/OvItemBaseTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
@@ -217,6 +219,11 @@ QVariant TEditorStructureModel::data(const QModelIndex &Index, int Role) const
     const bool error = item->ItemError() != 0;
     switch (Role) {
     case Qt::DisplayRole:
+        // An item without a caption of its own shows its kind, in the language in force.
+        if (Index.column() == 0)
+            return item->Info().trimmed().isEmpty() ? ItemCaptionText(item->GetDefaultCaption())
+                                                    : item->GetCaption();
+        return QString::number(item->GetPriority());
     case Qt::EditRole:
         if (Index.column() == 0)
             return item->GetCaption();

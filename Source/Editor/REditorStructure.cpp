@@ -166,6 +166,10 @@ TFrEditorStructure::~TFrEditorStructure()
 void TFrEditorStructure::LanguageChanged()
 {
     Q_EMIT FModel->headerDataChanged(Qt::Horizontal, 0, 0);
+    // Items without a caption of their own show their kind in the new language.
+    for (const QModelIndex &index : FModel->MadeIndexes())
+        if (index.column() == 0)
+            Q_EMIT FModel->dataChanged(index, index, { Qt::DisplayRole });
 }
 
 void TFrEditorStructure::SetZelvDoc(const std::shared_ptr<ISimpleZelvDoc> &ADoc)

@@ -6,11 +6,13 @@
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
+#include "OvLanguageTestKit.h"
 #include "ZelvDocTestEnv.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -322,5 +324,29 @@ TEST_F(EditorStructureTest, DeletedItemsLeaveTheTree)
     EXPECT_FALSE(FPane->Tree()->isEnabled());
     EXPECT_EQ(Model().rowCount(), 0);
 }
+
+
+#ifdef OV_LANGUAGE_DIR
+// An item without a caption of its own shows its kind in the language in force, and
+// follows a switch; a caption of its own is the user's and stays as it is.
+TEST_F(EditorStructureTest, ItemsWithoutCaptionShowTheirKindInTheLanguage)
+{
+    TLanguageTestSession session;
+    D3->SetCaption(QString());
+    Model().FlushUpdates();
+    EXPECT_EQ(Model().data(Index(D3)).toString().toStdString(), "Bohrung");
+    EXPECT_EQ(Model().data(Index(D2)).toString().toStdString(), "D2");
+    QSignalSpy changed(&Model(), &QAbstractItemModel::dataChanged);
+    session.English();
+    FPane->LanguageChanged();
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(Model().data(Index(D3)).toString().toStdString(), "Drilling");
+    EXPECT_EQ(Model().data(Index(D2)).toString().toStdString(), "D2");
+    EXPECT_EQ(Model().data(Index(FDoc->ItemPlatte())).toString().toStdString(), "Workpiece");
+    session.German();
+    FPane->LanguageChanged();
+    EXPECT_EQ(Model().data(Index(D3)).toString().toStdString(), "Bohrung");
+}
+#endif
 
 } // namespace
