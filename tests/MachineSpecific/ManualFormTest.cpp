@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTabWidget>
@@ -193,6 +194,12 @@ TEST_F(ManualFormTest, SoftKeysRunTheScriptAndKeyNineShowsTheJobList)
     for (int key : { 10, 11, 12 })
         EXPECT_FALSE(form.SoftkeyAction(key)->isEnabled()) << key;
     EXPECT_EQ(form.SoftkeyAction(9)->text(), QStringLiteral("^"));
+    // Key 9's "^" in a large font; its key name as large as the other keys' names.
+    const TFrSoftkeys *bar = form.Softkeys();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_GT(QFontInfo(bar->GetSoftkey(9)->font()).pixelSize(), QFontInfo(bar->GetSoftkey(8)->font()).pixelSize());
+    EXPECT_EQ(QFontInfo(bar->GetLabelF(9)->font()).pixelSize(), QFontInfo(bar->GetLabelF(8)->font()).pixelSize());
+    EXPECT_EQ(QFontInfo(bar->GetLabelF(9)->font()).bold(), QFontInfo(bar->GetLabelF(8)->font()).bold());
 
     // F1 on the form presses key 1: the script switches DB60.DBX12.0, the key shows it.
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);

@@ -535,8 +535,15 @@ TFormManualValmor::TFormManualValmor(const TFormManualOptions &Options, QWidget 
         font.setPointSize(normal.pointSize() * 2);
         font.setBold(true);
         key->setFont(font);
-        if (QLabel *label = FrSoftkeys1->GetLabelF(9))
-            label->setFont(normal);
+        if (QLabel *label = FrSoftkeys1->GetLabelF(9)) {
+            // Each property set explicitly: a font that only repeats the inherited one
+            // would follow the key's large font.
+            QFont small = normal;
+            small.setPointSizeF(normal.pointSizeF());
+            small.setBold(normal.bold());
+            small.setFamilies(normal.families());
+            label->setFont(small);
+        }
     }
     FormCreate(FrSoftkeys1);
 }
