@@ -4,6 +4,7 @@
 #include "TStartSequencer.h"
 #include "TStartWindow.h"
 
+#include "Common/EkEventLoopExitGuard.h"
 #include "Platform/Opc/OvDBusTypes.h"
 
 #include <QApplication>
@@ -45,5 +46,6 @@ int main(int argc, char *argv[])
                      Qt::QueuedConnection);
     window.showMaximized();
     sequencer.Start();
+    const TEventLoopExitGuard lostDisplay;
     return QApplication::exec();
 }

@@ -3,6 +3,7 @@
 
 #include "Common/EkAppUtils.h"
 #include "Common/EkGlobalUtilities.h"
+#include "Common/EkEventLoopExitGuard.h"
 #include "Common/EkLanguageManager.h"
 #include "Common/Gui/EkApplicationBeep.h"
 #include "Common/Gui/EkBusyIndicator.h"
@@ -341,7 +342,10 @@ int main(int argc, char *argv[])
             if (!readiness.Announce(OvDBus::MainProgramName(), OvDBus::MainProgramPath(), error))
                 std::fprintf(stderr, "OvValmor: no readiness on the bus: %s\n", qPrintable(error));
         });
-        result = QApplication::exec();
+        {
+            const TEventLoopExitGuard lostDisplay;
+            result = QApplication::exec();
+        }
         try {
             loader.ShutDown();
         } catch (const Exception &error) {

@@ -12,6 +12,7 @@
 // with the first changer spindle selected and that spindle's edit dialog, the picture
 // dialog and the tool description dialog are grabbed into PNG files and the program ends.
 
+#include "Common/EkEventLoopExitGuard.h"
 #include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
 #include "MachineConfig/Editor/Gui/FCfgEditAction.h"
 #include "MachineConfig/Editor/Gui/FCfgEditor.h"
@@ -177,6 +178,7 @@ int RunCfgEditor(TGlbCfgMachineList &Machines, const QString &ShotFolder)
     }
     TFormCfgEditor window(TFormCfgEditor::TContext { &global, &Machines, &tools });
     if (ShotFolder.isEmpty()) {
+        const TEventLoopExitGuard lostDisplay;
         window.exec();
         return 0;
     }
