@@ -91,9 +91,10 @@ TEST_F(JoblistFormLanguage, OpenedInEnglishShowsNoGerman)
     // Each soft key shows its whole caption.
     for (const TFrSoftkeyBase *bar : Form->findChildren<TFrSoftkeyBase *>())
         for (int key = 1; key <= 12; ++key)
-            if (const QToolButton *button = bar->GetSoftkey(key); button && button->isVisible())
+            if (const QToolButton *button = bar->GetSoftkey(key); button && button->isVisible()) {
                 EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(button->text()), button->width() - 6)
                     << button->text().toStdString();
+            }
 }
 
 TEST_F(JoblistFormLanguage, OpenDuringTheSwitchFollowsItAndBothMenusTickIt)
