@@ -12,6 +12,7 @@
 // with the first changer spindle selected and that spindle's edit dialog, the picture
 // dialog and the tool description dialog are grabbed into PNG files and the program ends.
 
+#include "Common/EkLanguageFile.h"
 #include "Common/EkEventLoopExitGuard.h"
 #include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
 #include "MachineConfig/Editor/Gui/FCfgEditAction.h"
@@ -216,11 +217,8 @@ int main(int argc, char *argv[])
     parser.process(app);
     QTranslator language;
     if (parser.isSet(languageOption)) {
-        if (!language.load(parser.value(languageOption))) {
-            std::fprintf(stderr, "ovcfgeditor: %s is no language file\n", qPrintable(parser.value(languageOption)));
+        if (!InstallLanguageFile(parser.value(languageOption), language, "ovcfgeditor"))
             return 1;
-        }
-        QCoreApplication::installTranslator(&language);
     }
 
     const QString source = parser.isSet(configOption)

@@ -4,13 +4,15 @@
 // photographed without the main program. The palette is kept in "ovframe-palette.xml"
 // beside the INI file; without that file it starts with two sample pages.
 //
-//   ovframe [--ini FILE] [--screenshot FOLDER]
+//   ovframe [--ini FILE] [--language FILE.qm] [--screenshot FOLDER]
 //
 // Without --ini a fresh configuration in a temporary folder is used (nothing of the
-// user's is touched). With --screenshot the windows are grabbed into PNG files in
-// FOLDER and the program ends.
+// user's is touched). With --language the windows show the language of that language
+// file. With --screenshot the windows are grabbed into PNG files in FOLDER and the
+// program ends.
 
 #include "Common/EkComponentRegistry.h"
+#include "Common/EkLanguageFile.h"
 #include "Common/Gui/RCustomPalette.h"
 #include "Common/OvActionTypes.h"
 #include "Common/OvCustomPaletteStorage.h"
@@ -33,6 +35,7 @@
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -200,7 +203,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption shotOption(QStringLiteral("screenshot"),
         QStringLiteral("Save PNG pictures of the windows into the folder and end."),
         QStringLiteral("folder"));
+    const QCommandLineOption languageOption(QStringLiteral("language"),
+        QStringLiteral("Show the windows in the language of this language file."),
+        QStringLiteral("file.qm"));
     parser.addOption(iniOption);
+    parser.addOption(languageOption);
     parser.addOption(shotOption);
     // The help needs no display: it is given before the window system is asked for.
     for (int i = 1; i < argc; ++i) {
@@ -213,6 +220,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvano"));
     parser.process(app);
+    QTranslator language;
+    if (parser.isSet(languageOption) && !InstallLanguageFile(parser.value(languageOption), language, "ovframe"))
+        return 1;
 
     QTemporaryDir scratch;
     QString program;

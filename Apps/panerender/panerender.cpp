@@ -8,6 +8,7 @@
 #include "CAD/DCadHandler.h"
 #include "CAD/OvCadConstructors.h"
 #include "Common/EkCommon.h"
+#include "Common/EkLanguageFile.h"
 #include "Common/EkVisualStyle.h"
 #include "Common/Gui/OvVisualStyleHandlers.h"
 #include "Editor/DOrvanoEditor.h"
@@ -168,11 +169,8 @@ int main(int argc, char *argv[])
     // A language file of the program: the windows in its language.
     QTranslator language;
     if (args.value(0) == QStringLiteral("--language")) {
-        if (!language.load(args.value(1))) {
-            std::fprintf(stderr, "panerender: %s is no language file\n", qPrintable(args.value(1)));
+        if (!InstallLanguageFile(args.value(1), language, "panerender"))
             return 2;
-        }
-        QCoreApplication::installTranslator(&language);
         args = args.mid(2);
     }
     const bool editor = args.value(0) == QStringLiteral("--editor");

@@ -3,6 +3,7 @@
 // soft keys, the job-list main forms and the manual-mode form of the folder's scripts) filled with sample alarms and table states, or with the live state of the
 // control the link settings name (the simulated one on a private bus).
 
+#include "Common/EkLanguageFile.h"
 #include "ItemTypes/OvItemTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
 #include "Joblist/Gui/OvJoblistDrawer.h"
@@ -391,11 +392,8 @@ int main(int argc, char **argv)
         return ScreenRenderUsage(stderr, 2);
     QTranslator language;
     if (!options.Language.isEmpty()) {
-        if (!language.load(options.Language)) {
-            std::fprintf(stderr, "screenrender: %s is no language file\n", qPrintable(options.Language));
+        if (!InstallLanguageFile(options.Language, language, "screenrender"))
             return 1;
-        }
-        QCoreApplication::installTranslator(&language);
     }
     const QDir out(options.OutDir);
     if (!QDir().mkpath(out.path())) {
