@@ -3,6 +3,9 @@
 // ignored). A tool path is clear of a wall when its pieces keep the tool radius from the
 // wall's pieces; measuring piece against piece finds the closest approach anywhere along
 // both, where points sampled along a path could step over a corner.
+// The point distances here are computed directly, not with AbstandPunktStrecke and
+// AbstandPunktBogen, which keep the tolerances and construction stored geometry was
+// computed with.
 
 #include "Geometry/EkBasicGeometry.h"
 

@@ -536,12 +536,10 @@ TFormManualValmor::TFormManualValmor(const TFormManualOptions &Options, QWidget 
         font.setBold(true);
         key->setFont(font);
         if (QLabel *label = FrSoftkeys1->GetLabelF(9)) {
-            // Each property set explicitly: a font that only repeats the inherited one
+            // Every property marked as set: a font that only repeats the inherited one
             // would follow the key's large font.
             QFont small = normal;
-            small.setPointSizeF(normal.pointSizeF());
-            small.setBold(normal.bold());
-            small.setFamilies(normal.families());
+            small.setResolveMask(QFont::AllPropertiesResolved);
             label->setFont(small);
         }
     }

@@ -128,6 +128,22 @@ void SetToolTipOf(QObject *Object, const QString &Text)
         widget->setToolTip(Text);
 }
 
+// Whether an object still shows the caption the scripts gave it: the program may change
+// an action's text since (key 9 gives its caption up for a picture).
+bool ShowsScriptCaption(const QObject *Object)
+{
+    const auto *action = qobject_cast<const QAction *>(Object);
+    return Object->property(cCaptionProperty).isValid()
+        && (!action || action->text() == ShownCaptionOf(Object));
+}
+
+// The same for the hint.
+bool ShowsScriptHint(const QObject *Object)
+{
+    return Object->property(cHintProperty).isValid()
+        && ToolTipOf(Object) == Object->property(cHintShownProperty).toString();
+}
+
 // A speed button's down state as Delphi keeps it: only buttons of a group stay down,
 // and a button going down lifts the others of its group on the same parent.
 void SetButtonDown(QToolButton *Button, bool Down)
@@ -319,11 +335,9 @@ void TFormManualWidgets::SetCaption(QObject *Object, const QString &Text)
 
 QString TFormManualWidgets::Caption(const QObject *Object) const
 {
-    // An action's text may have been changed by the program (key 9 gives its caption
-    // up for a picture): the script reads what is there unless it is the script's own.
-    if (auto *action = qobject_cast<const QAction *>(Object))
-        if (!Object->property(cCaptionProperty).isValid() || action->text() != ShownCaptionOf(Object))
-            return action->text();
+    // The script reads what an action shows unless it is the script's own text.
+    if (auto *action = qobject_cast<const QAction *>(Object); action && !ShowsScriptCaption(Object))
+        return action->text();
     return Object->property(cCaptionProperty).toString();
 }
 
@@ -338,10 +352,7 @@ void TFormManualWidgets::SetHint(QObject *Object, const QString &Text)
 
 QString TFormManualWidgets::Hint(const QObject *Object) const
 {
-    const QString shown = ToolTipOf(Object);
-    if (Object->property(cHintProperty).isValid() && shown == Object->property(cHintShownProperty).toString())
-        return Object->property(cHintProperty).toString();
-    return shown;
+    return ShowsScriptHint(Object) ? Object->property(cHintProperty).toString() : ToolTipOf(Object);
 }
 
 void TFormManualWidgets::Retranslate()
@@ -355,15 +366,10 @@ void TFormManualWidgets::Retranslate()
             it = FTexted.erase(it);
         }
     for (QObject *object : objects) {
-        const QVariant caption = object->property(cCaptionProperty);
-        if (caption.isValid()) {
-            auto *action = qobject_cast<QAction *>(object);
-            if (!action || action->text() == ShownCaptionOf(object))
-                SetCaption(object, caption.toString());
-        }
-        const QVariant hint = object->property(cHintProperty);
-        if (hint.isValid() && ToolTipOf(object) == object->property(cHintShownProperty).toString())
-            SetHint(object, hint.toString());
+        if (ShowsScriptCaption(object))
+            SetCaption(object, object->property(cCaptionProperty).toString());
+        if (ShowsScriptHint(object))
+            SetHint(object, object->property(cHintProperty).toString());
     }
 }
 
