@@ -30,14 +30,13 @@ QStringList CfgMachineGroupItems(bool Table)
                                          QT_TRANSLATE_NOOP("TFrCfgEditMachine", "Felder"),
                                          QT_TRANSLATE_NOOP("TFrCfgEditMachine", "Anschläge"),
                                          QT_TRANSLATE_NOOP("TFrCfgEditMachine", "Konsolen") };
-    QStringList items;
-    if (Table)
-        for (const char *item : table)
+    const auto translated = [](const auto &Texts) {
+        QStringList items;
+        for (const char *item : Texts)
             items << QCoreApplication::translate("TFrCfgEditMachine", item);
-    else
-        for (const char *item : machine)
-            items << QCoreApplication::translate("TFrCfgEditMachine", item);
-    return items;
+        return items;
+    };
+    return Table ? translated(table) : translated(machine);
 }
 
 QString CfgMachineTableCaption(IInterface *Table)
@@ -284,7 +283,12 @@ void TFrCfgEditMachine::ShowGroupTexts()
     const int group = FGroups->currentIndex();
     QListWidget *list = group >= 0 ? GroupList(group) : nullptr;
     if (list && list->currentItem())
-        FTitle->setText(FGroups->itemText(group) + QStringLiteral(" - ") + list->currentItem()->text());
+        ShowTitle(group, list, list->currentRow());
+}
+
+void TFrCfgEditMachine::ShowTitle(int GroupIndex, const QListWidget *List, int Row)
+{
+    FTitle->setText(FGroups->itemText(GroupIndex) + QStringLiteral(" - ") + List->item(Row)->text());
 }
 
 void TFrCfgEditMachine::changeEvent(QEvent *Event)
@@ -306,7 +310,7 @@ void TFrCfgEditMachine::SelectGroupItem(int GroupIndex, int ItemIndex)
         ItemIndex = std::max(0, list->currentRow());
     EK_ASSERT_MSG(ItemIndex < list->count(), QStringLiteral("Assertion fehlgeschlagen (RCfgEditMachine)"));
     list->setCurrentRow(ItemIndex);
-    FTitle->setText(FGroups->itemText(GroupIndex) + QStringLiteral(" - ") + list->item(ItemIndex)->text());
+    ShowTitle(GroupIndex, list, ItemIndex);
     // The collections of the machine and its tables, by the name they are stored under.
     const auto part = [](IInterface *Owner, const char *Name) -> IInterface * {
         auto *object = dynamic_cast<QObject *>(Owner);

@@ -59,6 +59,8 @@ protected:
 private:
     void LoadItems();
     void ShowGroupTexts();
+    // "Group - page" above the page of row Row of group GroupIndex.
+    void ShowTitle(int GroupIndex, const QListWidget *List, int Row);
     void AddGroup(const QString &Name, const QString &Caption, const QStringList &Items);
     void ShowEditFrame(TEditFrameClass FrameClass, IInterface *Obj);
     void RegisterTables(bool Register);
