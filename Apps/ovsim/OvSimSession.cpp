@@ -11,6 +11,7 @@
 #include "Postprocessors/PpValmor.h"
 #include "Simulation/OvGlbConfigProxy.h"
 #include "Simulation/OvSimCompilerFactories.h"
+#include "Simulation/OvSimSubprogramFiles.h"
 #include "Simulation/Postprocessors/OvSimPostprocessorClasses.h"
 
 #include <QCoreApplication>
@@ -60,10 +61,13 @@ TOvSimSession::TOvSimSession(const TOvSimSettings &Settings)
         FMachine = std::make_unique<TGlobalMachine>(machineSettings);
         if (!FMachine->LastError().isEmpty())
             throw Exception(FMachine->LastError());
-        RegisterSinumerikCompilerFactories(FRegister, classes, [] {
-            const TGlbCfgMachineList *list = GlbCfgMachine();
-            return list != nullptr ? list->PPIniFileName() : QString();
-        });
+        RegisterSinumerikCompilerFactories(
+            FRegister, classes,
+            [] {
+                const TGlbCfgMachineList *list = GlbCfgMachine();
+                return list != nullptr ? list->PPIniFileName() : QString();
+            },
+            SimConfiguredSubprogramFolders);
         FProxy = std::make_unique<TGlbConfigProxy>(machines, FRegister);
     } else {
         if (!Settings.Machine.isEmpty())
@@ -94,8 +98,9 @@ TOvSimSession::TConfigGuard::~TConfigGuard()
         GlobalConfigFinalize();
 }
 
-bool TOvSimSession::Load(const QStringList &Program)
+bool TOvSimSession::Load(const QStringList &Program, const QString &FileName)
 {
+    FModule->SetProgramFileName(FileName);
     if (FView)
         FModule->RemoveClient(FView.get());
     FView = std::make_shared<TOvSimCodeView>(Program);

@@ -29,8 +29,9 @@ public:
     TOvSimSession(const TOvSimSession &) = delete;
     TOvSimSession &operator=(const TOvSimSession &) = delete;
 
-    // Parses the program and runs both passes; false when that failed (see Errors).
-    bool Load(const QStringList &Program);
+    // Parses the program read from FileName and runs both passes; false when that
+    // failed (see Errors). Its subprograms are looked for beside the file first.
+    bool Load(const QStringList &Program, const QString &FileName = QString());
     // The parse or run errors, or the blocks shown differently from the machine.
     QStringList Errors() const { return FView ? FView->Errors() : QStringList(); }
 

@@ -41,7 +41,8 @@ const char *const OvSimHelpText
       "a file that cannot be read or unusable settings). Blocks the picture shows\n"
       "differently from the machine, and tools (T, D) the machine lacks, are written\n"
       "to standard error as well (exit 0). T and D select the machine's tools, whose\n"
-      "lengths and diameters the moves and the radius correction use.\n"
+      "lengths and diameters the moves and the radius correction use. A subprogram\n"
+      "call Ln runs the file Ln.spf beside PROG, else in the machine's NC folder.\n"
       "\n"
       "Options:\n"
       "  --ini APP.ini    the application settings (machine descriptions); without it\n"
@@ -152,7 +153,7 @@ int OvSimScript(const TOvSimOptions &Options, const QStringList &Program, QTextS
 // Loads the program; false (errors written) when it cannot be simulated.
 bool OvSimLoad(TOvSimSession &Session, const TOvSimOptions &Options, const QStringList &Program, QTextStream &Err)
 {
-    const bool ready = Session.Load(Program);
+    const bool ready = Session.Load(Program, Options.Program);
     for (const QString &error : Session.Errors())
         Err << Options.Program << ": " << error << "\n";
     Err.flush();

@@ -90,6 +90,24 @@ TDinToken DinLetterToken(QChar C)
     }
 }
 
+// Tokens after which an expression goes on with an operator.
+bool DinEndsOperand(TDinToken Kind)
+{
+    switch (Kind) {
+    case TDinToken::cInt:
+    case TDinToken::cReal:
+    case TDinToken::cHex:
+    case TDinToken::cBin:
+    case TDinToken::cString:
+    case TDinToken::Identifier:
+    case TDinToken::RParen:
+    case TDinToken::RBracket:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 TDinToken TDinScanner::NextToken(TParseToken &Token)
@@ -171,19 +189,20 @@ TDinToken TDinScanner::NextToken(TParseToken &Token)
         break;
     case u'+':
     case u'-':
-        // A sign directly before a number belongs to it.
-        if (DinIsDigit(next) || (next == u'.' && DinIsDigit(At(FPos + 2))))
-            return Number(Token);
+        // A sign directly before a number belongs to it, unless an operand ends just
+        // before: there it is the operator, as the control reads R1=R2-5 and 2+3.
+        if ((DinIsDigit(next) || (next == u'.' && DinIsDigit(At(FPos + 2)))) && !DinEndsOperand(FPrevious))
+            return Remember(Number(Token));
         kind = c == u'+' ? TDinToken::Plus : TDinToken::Minus;
         break;
     case u'\'':
     case u'"':
-        return Quoted(Token);
+        return Remember(Quoted(Token));
     default:
         if (DinIsDigit(c) || (c == u'.' && DinIsDigit(next)))
-            return Number(Token);
+            return Remember(Number(Token));
         if (DinIsLetter(c) || c == u'_' || c == u'$')
-            return Word(Token);
+            return Remember(Word(Token));
         LexicalError();
     }
     FPos += length;
@@ -191,7 +210,7 @@ TDinToken TDinScanner::NextToken(TParseToken &Token)
         ++FLine;
     Token.Length = length;
     Token.Data = -qint64(kind);
-    return kind;
+    return Remember(kind);
 }
 
 TDinToken TDinScanner::Word(TParseToken &Token)

@@ -2,7 +2,8 @@
 // The scanner of the DIN 66025 NC language (Sinumerik dialect): address letters that
 // stand alone, identifiers and keywords in either case, signed numbers, hex and binary
 // literals, strings, ";" comments and CR LF or CR line breaks. Longest match wins, so
-// X10 is X and 10, AB1 one identifier and X-5 is X and -5.
+// X10 is X and 10, AB1 one identifier and X-5 is X and -5; after an operand a sign is
+// the operator (R2-5 is R2 minus 5).
 
 #include "Parser/EkParserBase.h"
 
@@ -35,4 +36,11 @@ private:
     [[noreturn]] void LexicalError() const;
 
     QChar At(int Pos) const { return Pos < FText.size() ? FText[Pos] : QChar(); }
+    TDinToken Remember(TDinToken Kind)
+    {
+        FPrevious = Kind;
+        return Kind;
+    }
+
+    TDinToken FPrevious = TDinToken::NewLine;
 };

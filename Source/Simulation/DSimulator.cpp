@@ -367,8 +367,8 @@ void TdmSimulator::StartParse(const QStringList &Lines)
     FReady = false;
     const quint64 generation = FGeneration;
     const std::shared_ptr<ISimCompilerFactory> factory = FRegister.SimCompilerFactory();
-    FWorker = std::jthread([this, Lines, factory, generation](std::stop_token Stop) {
-        std::shared_ptr<TParseResult> result = Work(Lines, factory, Stop);
+    FWorker = std::jthread([this, Lines, file = FProgramFileName, factory, generation](std::stop_token Stop) {
+        std::shared_ptr<TParseResult> result = Work(Lines, file, factory, Stop);
         if (!result || Stop.stop_requested())
             return;
         QMetaObject::invokeMethod(
@@ -376,7 +376,7 @@ void TdmSimulator::StartParse(const QStringList &Lines)
     });
 }
 
-std::shared_ptr<TParseResult> TdmSimulator::Work(const QStringList &Lines,
+std::shared_ptr<TParseResult> TdmSimulator::Work(const QStringList &Lines, const QString &ProgramFileName,
                                                  const std::shared_ptr<ISimCompilerFactory> &Factory,
                                                  std::stop_token Stop)
 {
@@ -395,6 +395,7 @@ std::shared_ptr<TParseResult> TdmSimulator::Work(const QStringList &Lines,
         if (Stop.stop_requested())
             compiler->Terminate();
         compiler->SetMachineInfoServer(&FMachineInfo);
+        compiler->SetProgramFileName(ProgramFileName);
         TSimGeoHandler geo;
         TSimInterpolationHandler interpolation;
         bool ok = compiler->ParseCode(Lines);

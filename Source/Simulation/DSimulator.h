@@ -33,6 +33,9 @@ public:
 
     void SetClock(TClock Value) { FClock = std::move(Value); }
     void SetMessageSink(TMessageSink Value) { FMessageSink = std::move(Value); }
+    // The file the editor's program was read from (empty when none): the subprograms it
+    // calls are looked for beside it first. Takes effect at the next parse.
+    void SetProgramFileName(const QString &Value) { FProgramFileName = Value; }
 
     // ISimulator
     void AddClient(IInterface *Value) override;
@@ -92,8 +95,8 @@ private:
     void SetSelectedLine(int Value);
     void StartParse(const QStringList &Lines);
     void CancelWorker();
-    std::shared_ptr<TParseResult> Work(const QStringList &Lines, const std::shared_ptr<ISimCompilerFactory> &Factory,
-                                       std::stop_token Stop);
+    std::shared_ptr<TParseResult> Work(const QStringList &Lines, const QString &ProgramFileName,
+                                       const std::shared_ptr<ISimCompilerFactory> &Factory, std::stop_token Stop);
     void RequestDone(quint64 Generation, const std::shared_ptr<TParseResult> &Result);
     void RunToLine(int Target, bool IgnoreBreaks);
     void ShowState(const std::shared_ptr<TEkInterfaceList> &List, const TNckState *State, bool Pause, bool Finished,
@@ -125,6 +128,7 @@ private:
     std::shared_ptr<TEkInterfaceList> FDisplaySimulation = std::make_shared<TEkInterfaceList>();
     std::vector<int> FDisplayToolInSpindle;
     ISimulatorLines *FEditor = nullptr;
+    QString FProgramFileName;
     std::shared_ptr<ISimulatorLines> FNullLines;
     Extended FElapsed = 0;
     TMachineInfo FMachineInfo;

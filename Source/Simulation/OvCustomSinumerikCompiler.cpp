@@ -1,6 +1,9 @@
 #include "Simulation/OvCustomSinumerikCompiler.h"
 
 #include "Script/ScriptStdLib.h"
+#include "Simulation/OvSimSubprogramFiles.h"
+
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -63,7 +66,31 @@ bool TCustomSinumerikCompiler::ParseCode(const QStringList &Code)
     }
     if (Terminated() || FDINParser.Terminated())
         return false;
+    if (!LoadSubprograms())
+        return false;
     Scripter().SetSource(BuildScript(translated).join(QLatin1Char('\n')));
+    return true;
+}
+
+bool TCustomSinumerikCompiler::LoadSubprograms()
+{
+    FSubprograms.clear();
+    const auto &calls = FDINParser.SubprogramCalls();
+    if (calls.empty())
+        return true;
+    // What the definition files declare: their frame compiled alone. When that fails,
+    // the whole script will fail with the engine's message, which is left to tell.
+    Scripter().SetSource(BuildScript({}).join(QLatin1Char('\n')));
+    if (!Scripter().Compile())
+        return true;
+    TSimSubprogramLoader loader(SubprogramFolders(),
+                                [this](const QString &Name) { return Scripter().HasRoutine(Name); });
+    const QString program = ProgramFileName();
+    if (!loader.Load(calls, program.isEmpty() ? QString() : QFileInfo(program).absolutePath())) {
+        FErrors = loader.Errors();
+        return false;
+    }
+    FSubprograms = loader.Procedures();
     return true;
 }
 
@@ -79,6 +106,7 @@ QStringList TCustomSinumerikCompiler::BuildScript(const QStringList &Translated)
     script << QStringLiteral("var") << QStringLiteral("  AxChg;");
     AddGlobalData(script);
     AddCycles(script);
+    script << FSubprograms;
     script << QStringLiteral("procedure InitAxNames;") << QStringLiteral("begin");
     QString changeAxes = QStringLiteral("  AxChg := [");
     for (int i = cAxisChg1; i <= cAxisChg4; ++i)
@@ -160,6 +188,20 @@ void TCustomSinumerikCompiler::RegisterScriptApi()
     valueFunction("DC", &TSinumerikNck::DC, nck);
     valueFunction("ACP", &TSinumerikNck::ACP, nck);
     valueFunction("ACN", &TSinumerikNck::ACN, nck);
+
+    // The control's angle functions, in degrees (the DIN translation calls them).
+    const auto degreeFunction = [&host](const char *Name, int Count, double (*Body)(double, double)) {
+        host.AddFunction(SimDegreeFunctionPrefix + QLatin1String(Name), Count, Count, [Body, Count](const TScriptArgs &A) {
+            return TValue(Body(A.Float(0), Count > 1 ? A.Float(1) : 0));
+        });
+    };
+    constexpr double toRad = M_PI / 180;
+    degreeFunction("SIN", 1, [](double D, double) { return std::sin(D * toRad); });
+    degreeFunction("COS", 1, [](double D, double) { return std::cos(D * toRad); });
+    degreeFunction("TAN", 1, [](double D, double) { return std::tan(D * toRad); });
+    degreeFunction("ASIN", 1, [](double V, double) { return std::asin(V) / toRad; });
+    degreeFunction("ACOS", 1, [](double V, double) { return std::acos(V) / toRad; });
+    degreeFunction("ATAN2", 2, [](double Y, double X) { return std::atan2(Y, X) / toRad; });
 
     host.AddIndexedProperty(
         QStringLiteral("WZ"), 1, [nck](const TScriptArgs &I) { return TValue(std::int64_t(nck->WZ(SimScriptInt(I[0])))); },

@@ -26,7 +26,8 @@ public:
     const QString &FileNameGUD() const { return FFileNameGUD; }
     void SetFileNameGUD(const QString &Value) { FFileNameGUD = Value; }
 
-    // The whole script for the translated lines (the frame around them).
+    // The whole script for the translated lines (the frame around them, with the
+    // procedures of the subprogram files the last ParseCode loaded).
     QStringList BuildScript(const QStringList &Translated);
 
 protected:
@@ -41,7 +42,12 @@ protected:
     virtual void RegisterScriptApi();
 
 private:
+    // The procedures of the subprograms the program calls that the definition files do
+    // not declare; false with Errors when one cannot be loaded.
+    bool LoadSubprograms();
+
     TSinumerikDINParser FDINParser;
+    QStringList FSubprograms;
     QString FFileNameCYC;
     QString FFileNameGUD;
     std::unique_ptr<TSinumerikNck> FNck;

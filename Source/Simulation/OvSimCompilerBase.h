@@ -46,10 +46,20 @@ public:
     // The machine's name of that axis when it has the axis enabled, else empty.
     QString AxName(TAxisCategory Axis);
 
+    // The file of the program ParseCode gets (empty when it has none): its subprograms
+    // are looked for beside it first.
+    const QString &ProgramFileName() const { return FProgramFileName; }
+    void SetProgramFileName(const QString &Value) { FProgramFileName = Value; }
+    // The folders searched for subprograms after the calling program's own.
+    const QStringList &SubprogramFolders() const { return FSubprogramFolders; }
+    void SetSubprogramFolders(const QStringList &Value) { FSubprogramFolders = Value; }
+
 protected:
     QStringList FErrors;
 
 private:
     TSimHandler *FSimHandler = nullptr;
+    QString FProgramFileName;
+    QStringList FSubprogramFolders;
     std::atomic<bool> FTerminated { false };
 };

@@ -24,9 +24,11 @@ QString SimDefinitionFileName(const QString &PpIniFileName, const QString &Key, 
 }
 
 TSinumerikCompilerFactory::TSinumerikCompilerFactory(std::shared_ptr<const ISimMachineClasses> Classes,
-                                                     TSimPpIniFileName PpIniFileName)
+                                                     TSimPpIniFileName PpIniFileName,
+                                                     TSimSubprogramFolders SubprogramFolders)
     : FClasses(std::move(Classes))
     , FPpIniFileName(std::move(PpIniFileName))
+    , FSubprogramFolders(std::move(SubprogramFolders))
 {
 }
 
@@ -36,6 +38,8 @@ std::unique_ptr<TSimCompilerBase> TSinumerikCompilerFactory::CreateSimCompiler()
     const QString ini = FPpIniFileName ? FPpIniFileName() : QString();
     compiler->SetFileNameGUD(SimDefinitionFileName(ini, QStringLiteral("GUD"), QStringLiteral(".OvGUD")));
     compiler->SetFileNameCYC(SimDefinitionFileName(ini, QStringLiteral("CYC"), QStringLiteral(".OvCYC")));
+    if (FSubprogramFolders)
+        compiler->SetSubprogramFolders(FSubprogramFolders());
     return compiler;
 }
 
@@ -44,14 +48,19 @@ bool TSinumerikCompilerFactory::HandlesPostprocessor(int Code)
     return FClasses->HasMachineClass(Code) && FClasses->IsSinumerik840D(Code);
 }
 
-THolzHerCompilerFactory::THolzHerCompilerFactory(std::shared_ptr<const ISimMachineClasses> Classes)
+THolzHerCompilerFactory::THolzHerCompilerFactory(std::shared_ptr<const ISimMachineClasses> Classes,
+                                                 TSimSubprogramFolders SubprogramFolders)
     : FClasses(std::move(Classes))
+    , FSubprogramFolders(std::move(SubprogramFolders))
 {
 }
 
 std::unique_ptr<TSimCompilerBase> THolzHerCompilerFactory::CreateSimCompiler()
 {
-    return std::make_unique<THolzHerCompiler>();
+    auto compiler = std::make_unique<THolzHerCompiler>();
+    if (FSubprogramFolders)
+        compiler->SetSubprogramFolders(FSubprogramFolders());
+    return compiler;
 }
 
 bool THolzHerCompilerFactory::HandlesPostprocessor(int Code)
@@ -61,8 +70,9 @@ bool THolzHerCompilerFactory::HandlesPostprocessor(int Code)
 
 void RegisterSinumerikCompilerFactories(TSimulatorRegister &Register,
                                         std::shared_ptr<const ISimMachineClasses> Classes,
-                                        TSimPpIniFileName PpIniFileName)
+                                        TSimPpIniFileName PpIniFileName, TSimSubprogramFolders SubprogramFolders)
 {
-    Register.RegisterFactory(std::make_shared<THolzHerCompilerFactory>(Classes));
-    Register.RegisterFactory(std::make_shared<TSinumerikCompilerFactory>(Classes, std::move(PpIniFileName)));
+    Register.RegisterFactory(std::make_shared<THolzHerCompilerFactory>(Classes, SubprogramFolders));
+    Register.RegisterFactory(
+        std::make_shared<TSinumerikCompilerFactory>(Classes, std::move(PpIniFileName), std::move(SubprogramFolders)));
 }

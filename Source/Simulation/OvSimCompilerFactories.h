@@ -18,11 +18,15 @@ public:
 
 // The selected machine description's post-processor INI file (full name), or empty.
 using TSimPpIniFileName = std::function<QString()>;
+// The folders the configuration names for subprogram files, searched after the calling
+// program's own folder.
+using TSimSubprogramFolders = std::function<QStringList()>;
 
 class TSinumerikCompilerFactory : public TEkInterfacedObject, public virtual ISimCompilerFactory
 {
 public:
-    TSinumerikCompilerFactory(std::shared_ptr<const ISimMachineClasses> Classes, TSimPpIniFileName PpIniFileName);
+    TSinumerikCompilerFactory(std::shared_ptr<const ISimMachineClasses> Classes, TSimPpIniFileName PpIniFileName,
+                              TSimSubprogramFolders SubprogramFolders = {});
 
     // A Sinumerik compiler with the definition files the INI names.
     std::unique_ptr<TSimCompilerBase> CreateSimCompiler() override;
@@ -31,12 +35,14 @@ public:
 private:
     std::shared_ptr<const ISimMachineClasses> FClasses;
     TSimPpIniFileName FPpIniFileName;
+    TSimSubprogramFolders FSubprogramFolders;
 };
 
 class THolzHerCompilerFactory : public TEkInterfacedObject, public virtual ISimCompilerFactory
 {
 public:
-    explicit THolzHerCompilerFactory(std::shared_ptr<const ISimMachineClasses> Classes);
+    explicit THolzHerCompilerFactory(std::shared_ptr<const ISimMachineClasses> Classes,
+                                     TSimSubprogramFolders SubprogramFolders = {});
 
     std::unique_ptr<TSimCompilerBase> CreateSimCompiler() override;
     // Code 15, when the register has a class for it.
@@ -44,6 +50,7 @@ public:
 
 private:
     std::shared_ptr<const ISimMachineClasses> FClasses;
+    TSimSubprogramFolders FSubprogramFolders;
 };
 
 // The definition file of a post-processor INI: section "Simulation", Key ("GUD" or
@@ -54,4 +61,5 @@ QString SimDefinitionFileName(const QString &PpIniFileName, const QString &Key, 
 // Registers the Holz-Her factory, then the Sinumerik factory (Holz-Her wins code 15).
 void RegisterSinumerikCompilerFactories(TSimulatorRegister &Register,
                                         std::shared_ptr<const ISimMachineClasses> Classes,
-                                        TSimPpIniFileName PpIniFileName);
+                                        TSimPpIniFileName PpIniFileName,
+                                        TSimSubprogramFolders SubprogramFolders = {});

@@ -3,6 +3,8 @@
 #include "Parser/OvDinGrammar.h"
 #include "Parser/OvDinScanner.h"
 
+#include <algorithm>
+
 TSinumerikDINParser::TSinumerikDINParser()
     : TSimBaseParser(Din66025Grammar)
 {
@@ -87,10 +89,16 @@ void TSinumerikDINParser::ParseStarted()
 {
     FSubprogram.clear();
     FPasses.clear();
+    FCalls.clear();
 }
 
 void TSinumerikDINParser::AppendSubprogramCall()
 {
+    if (!FSubprogram.isEmpty()
+        && std::none_of(FCalls.begin(), FCalls.end(), [this](const TSubprogramCall &Call) {
+               return Call.Name.compare(FSubprogram, Qt::CaseInsensitive) == 0;
+           }))
+        FCalls.push_back({ FSubprogram, SrcLineNr() });
     bool ok = true;
     const int passes = FPasses.isEmpty() ? 1 : FPasses.toInt(&ok);
     if (!FSubprogram.isEmpty() && ok && passes >= 1 && passes <= 9999) {
@@ -136,13 +144,32 @@ QString TSinumerikDINParser::TerminalText(int Symbol, const QString &Text) const
     }
 }
 
+namespace
+{
+
+// The control's angle functions work in degrees; the script's own (which the cycle
+// files use) in radians, so the NC program's calls go to functions of their own.
+QString SimDegreeFunction(const QString &Name)
+{
+    static const char *const names[] = { "SIN", "COS", "TAN", "ASIN", "ACOS", "ATAN2" };
+    for (const char *name : names)
+        if (Name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return SimDegreeFunctionPrefix + QLatin1String(name);
+    return {};
+}
+
+} // namespace
+
 QString TSinumerikDINParser::JoinTerminals(const std::vector<TTerminal> &Terminals) const
 {
     std::vector<TTerminal> joined;
     joined.reserve(Terminals.size());
     for (size_t i = 0; i < Terminals.size(); ++i) {
         const TTerminal &terminal = Terminals[i];
-        if (TDinToken(terminal.Symbol) == TDinToken::ExtableAddress
+        const bool call = i + 1 < Terminals.size() && TDinToken(Terminals[i + 1].Symbol) == TDinToken::LParen;
+        if (TDinToken(terminal.Symbol) == TDinToken::Identifier && call && !SimDegreeFunction(terminal.Text).isEmpty()) {
+            joined.push_back({ terminal.Symbol, SimDegreeFunction(terminal.Text), terminal.Spaced });
+        } else if (TDinToken(terminal.Symbol) == TDinToken::ExtableAddress
             && terminal.Text.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0 && i + 1 < Terminals.size()
             && TDinToken(Terminals[i + 1].Symbol) == TDinToken::cInt && !Terminals[i + 1].Spaced
             && Terminals[i + 1].Text.front().isDigit()) {

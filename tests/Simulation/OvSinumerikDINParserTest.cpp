@@ -41,6 +41,17 @@ const TDinLineCase DinLineCases[] = {
     { "MYPROC(1,,,4)", "  SrcLineNr := 1; MYPROC(1,Unassigned,Unassigned,4);" },
     { "MYPROC", "  SrcLineNr := 1; MYPROC;" },
     { "R1=R2 - 5", "  SrcLineNr := 1; R[1]:=R[2]-5; Execute;" },
+    // After an operand a sign is the operator; elsewhere it belongs to the number.
+    { "R1=R2-5", "  SrcLineNr := 1; R[1]:=R[2]-5; Execute;" },
+    { "R1=10-4 R2=2+3", "  SrcLineNr := 1; R[1]:=10-4; R[2]:=2+3; Execute;" },
+    { "R3=SQRT(9+16)-(1)-1.5", "  SrcLineNr := 1; R[3]:=SQRT(9+16)-(1)-1.5; Execute;" },
+    { "R4=R[1]-1 R5=AA+.5", "  SrcLineNr := 1; R[4]:=R[1]-1; R[5]:=AA+0.5; Execute;" },
+    { "R6=-2*-3+(-4) X=R1/-2", "  SrcLineNr := 1; R[6]:=-2*-3+(-4); X:=R[1]/-2; Execute;" },
+    // The control's angle functions (degrees) are not the script's (radians).
+    { "R2=SIN(R1)*100 R3=cos (60) SIN=1", "  SrcLineNr := 1; R[2]:=NcSIN(R[1])*100; R[3]:=NcCOS(60); SIN:=1; Execute;" },
+    { "R4=ATAN2(1,-1)+ASIN(.5)-Acos(R1)+TAN(45)",
+      "  SrcLineNr := 1; R[4]:=NcATAN2(1,-1)+NcASIN(0.5)-NcACOS(R[1])+NcTAN(45); Execute;" },
+    { "G1 X-5 Y+3 Z=-1", "  SrcLineNr := 1; G:=1; X:=-5; Y:=+3; Z:=-1; Execute;" },
     { "R1=R2 DIV 3", "  SrcLineNr := 1; R[1]:=R[2] DIV 3; Execute;" },
     { "R99=7 MOD R0", "  SrcLineNr := 1; R[99]:=7 MOD R[0]; Execute;" },
     { "X=R1*R[2]", "  SrcLineNr := 1; X:=R[1]*R[2]; Execute;" },
@@ -115,7 +126,7 @@ TEST(SinumerikDINParser, ReportsTheFirstErrorWithItsLine)
 {
     const TDinErrorCase cases[] = {
         { {}, "Line 1 - Syntax error: '%s' expected" },
-        { { "G0", "R1=R2-5" }, "Line 2 - Syntax error: '%s' expected" },
+        { { "G0", "R1=R2 5" }, "Line 2 - Syntax error: '%s' expected" },
         { { "G0 X1\nG1 X2" }, "Line 1 - Lexical Error: Cannot recognize token: \n" },
         { { "G0", "G1 X\"1" }, "Line 2 - Lexical Error: Cannot recognize token: \"" },
         { { "R1='HZZ'" }, "Line 1 - Lexical Error: Cannot recognize token: '" },
@@ -139,10 +150,10 @@ TEST(SinumerikDINParser, ReportsTheFirstErrorWithItsLine)
 
 TEST(SinumerikDINParser, SyntaxErrorNamesTheExpectedTerminals)
 {
-    const TDinParseResult result = ParseDin({ QStringLiteral("R1=R2-5") });
+    const TDinParseResult result = ParseDin({ QStringLiteral("R1=R2 5") });
     ASSERT_EQ(result.Errors.size(), 1);
-    // After R2 (an address with extension) a number may be its extension, an operator
-    // may follow or the line may end; "-5" is a number that cannot follow here.
+    // After R2 (an address with extension) an operator may follow or the line may end;
+    // a second number cannot.
     EXPECT_TRUE(result.Errors[0].contains(QLatin1String("NewLine"))) << result.Errors[0].toStdString();
     EXPECT_TRUE(result.Errors[0].contains(QLatin1String(" + "))) << result.Errors[0].toStdString();
 }

@@ -8,6 +8,7 @@
 #include "Simulation/DSimulator.h"
 #include "Simulation/OvGlbConfigProxy.h"
 #include "Simulation/OvSimCompilerFactories.h"
+#include "Simulation/OvSimSubprogramFiles.h"
 #include "Simulation/Postprocessors/OvSimPostprocessorClasses.h"
 
 #include <QApplication>
@@ -53,10 +54,13 @@ std::unique_ptr<QObject> CreateSimulatorModule()
 void RegisterSimulatorModule()
 {
     RegisterPostprocessors();
-    RegisterSinumerikCompilerFactories(SimulatorRegister(), std::make_shared<TSimPostprocessorClasses>(), [] {
-        const TGlbCfgMachineList *machines = GlbCfgMachine();
-        return machines != nullptr ? machines->PPIniFileName() : QString();
-    });
+    RegisterSinumerikCompilerFactories(
+        SimulatorRegister(), std::make_shared<TSimPostprocessorClasses>(),
+        [] {
+            const TGlbCfgMachineList *machines = GlbCfgMachine();
+            return machines != nullptr ? machines->PPIniFileName() : QString();
+        },
+        SimConfiguredSubprogramFolders);
     SetLoaderSlot(TLoaderStep::Simulator, TLoaderSlot { QStringLiteral("TdmSimulator"), CreateSimulatorModule,
                                                         reinterpret_cast<QObject **>(&dmSimulator) });
 }

@@ -94,7 +94,7 @@ TEST_F(TOvSimTool, CompileAndRunErrorsNameProgramAndLine)
     };
     const TCase cases[] = {
         { "G0 X0 Y0 Z0\nG1 X10 F0\n", QStringLiteral("line 2: feed move without a positive feed") },
-        { "G0 X0\nR1=R2-5\n", QStringLiteral("Line 2 - Syntax error") },
+        { "G0 X0\nR1=R2 5\n", QStringLiteral("Line 2 - Syntax error") },
     };
     for (const TCase &c : cases) {
         const QString prog = Write(QStringLiteral("e.mpf"), c.Program);
@@ -146,7 +146,7 @@ TEST_F(TOvSimTool, PrintsOneScriptLinePerNcLineWhateverTheLineBreaks)
 
 TEST_F(TOvSimTool, ParseErrorNamesProgramAndLine)
 {
-    const QString prog = Write(QStringLiteral("bad.mpf"), "G0 X0\nR1=R2-5\nG0 X1\n");
+    const QString prog = Write(QStringLiteral("bad.mpf"), "G0 X0\nR1=R2 5\nG0 X1\n");
     const TToolRun result = Run({ QStringLiteral("--machine"), QStringLiteral("M1"), QStringLiteral("script"), prog });
     EXPECT_EQ(result.Code, 1);
     EXPECT_EQ(result.Out, QStringLiteral("  SrcLineNr := 1; G:=0; X:=0; Execute;\n"));

@@ -1,0 +1,106 @@
+#include "Simulation/OvSimSubprogramFiles.h"
+
+#include "Common/EkCodePage.h"
+#include "Common/EkGlobalUtilities.h"
+#include "GlobalConfig/OvGlbCfgMachine.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+QStringList SimConfiguredSubprogramFolders()
+{
+    const TGlbCfgMachineList *machines = GlbCfgMachine();
+    const TMachineDesc *desc = machines != nullptr ? machines->MachineDesc() : nullptr;
+    const QString folder = desc != nullptr ? desc->Nc_Path().trimmed() : QString();
+    if (folder.isEmpty() || folder == QLatin1String("."))
+        return {};
+    const TGlbCfgPathes *pathes = GlbCfgPathes();
+    return { AbsolutePath(pathes != nullptr ? pathes->CommonBaseDir() : QString(), folder) };
+}
+
+QString SimFindSubprogram(const QString &Name, const QStringList &Folders)
+{
+    const QString fileName = Name + QStringLiteral(".spf");
+    for (const QString &folder : Folders) {
+        if (folder.isEmpty())
+            continue;
+        const QDir dir(folder);
+        // Name filters match without regard to case: L16.SPF as copied from a control.
+        for (const QString &entry : dir.entryList({ fileName }, QDir::Files, QDir::Name)) {
+            const QFileInfo info(dir.filePath(entry));
+            if (info.isFile() && entry.compare(fileName, Qt::CaseInsensitive) == 0)
+                return info.absoluteFilePath();
+        }
+    }
+    return {};
+}
+
+TSimSubprogramLoader::TSimSubprogramLoader(QStringList Folders, std::function<bool(const QString &)> Declared)
+    : FFolders(std::move(Folders))
+    , FDeclared(std::move(Declared))
+{
+}
+
+QString TSimSubprogramLoader::Where(const QString &File, int Line) const
+{
+    const QString line = QStringLiteral("Line %1 - ").arg(Line);
+    return File.isEmpty() ? line : File + QStringLiteral(": ") + line;
+}
+
+bool TSimSubprogramLoader::Load(const TCalls &Calls, const QString &Folder, const QString &File)
+{
+    for (const TSinumerikDINParser::TSubprogramCall &call : Calls) {
+        const QString key = call.Name.toUpper();
+        if (FLoaded.contains(key) || (FDeclared && FDeclared(call.Name)))
+            continue;
+        if (FLoading.contains(key)) {
+            // Without conditions in the language such a call never ends.
+            FErrors << Where(File, call.Line) + QStringLiteral("Unterprogramm %1 ruft sich selbst auf").arg(call.Name);
+            return false;
+        }
+        QStringList folders { Folder };
+        folders << FFolders;
+        const QString path = SimFindSubprogram(call.Name, folders);
+        if (path.isEmpty()) {
+            FErrors << Where(File, call.Line) + QStringLiteral("Unterprogramm %1 nicht gefunden").arg(call.Name);
+            return false;
+        }
+        if (!LoadFile(call.Name, path))
+            return false;
+    }
+    return true;
+}
+
+bool TSimSubprogramLoader::LoadFile(const QString &Name, const QString &Path)
+{
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        FErrors << QStringLiteral("%1: %2").arg(Path, file.errorString());
+        return false;
+    }
+    TSinumerikDINParser parser;
+    QStringList translated;
+    parser.Parse(SplitTextLines(DecodeAnsiText(file.readAll())), translated);
+    if (!parser.Errors().isEmpty()) {
+        for (const QString &error : parser.Errors())
+            FErrors << Path + QStringLiteral(": ") + error;
+        return false;
+    }
+    FLoading << Name.toUpper();
+    const bool ok = Load(parser.SubprogramCalls(), QFileInfo(Path).absolutePath(), Path);
+    FLoading.removeLast();
+    if (!ok)
+        return false;
+    // The blocks of a subprogram show as the line that called it.
+    static const QRegularExpression lineNumber(QStringLiteral("^\\s*SrcLineNr := \\d+;"));
+    FProcedures << QStringLiteral("procedure %1;").arg(Name) << QStringLiteral("begin");
+    for (QString line : translated)
+        FProcedures << line.remove(lineNumber);
+    FProcedures << QStringLiteral("end;");
+    FLoaded << Name.toUpper();
+    return true;
+}
