@@ -2449,6 +2449,7 @@ void TKontur::Korrektur(Extended AOffset)
         // move in their plane are offset together in a temporary contour.
         TKontur k;
         k.SetNoClosed(true);
+        k.SetUseBogen(FUseBogen); // the run's outer corners as the whole contour's
         std::unordered_map<const TElement *, TElement *> source;
         auto copyInto = [&](TElement *e) {
             auto c2 = e->Clone();

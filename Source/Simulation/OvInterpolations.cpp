@@ -404,7 +404,9 @@ void TCircularInterpolation::StartPointChanged(const TVektor &Value)
 
 Extended TCircularInterpolation::GetPathLength() const
 {
-    return std::fabs(FRadius * FDiffAngle);
+    // A helix: the feed runs along the screw line, its infeed climbs with the sweep.
+    const Extended infeed = PlanePoint(FPEnd).z - PlanePoint(FPStart).z;
+    return std::hypot(FRadius * FDiffAngle, infeed);
 }
 
 TVektor TCircularInterpolation::PointAt(Extended Part) const
@@ -442,9 +444,12 @@ void TCircularInterpolation::MakeGeometry(const TNckState &State)
     arc->BaseX = display(FCenter + FBaseX) - arc->Center;
     arc->BaseY = display(FCenter + FBaseY) - arc->Center;
     arc->Angle = InterpDegrees(a);
-    // The direction of travel: a quarter turn ahead of the radius in the arc's sense.
-    arc->TangStart = InterpDirectionDeg(arc->Center, arc->PosStart) + (FDiffAngle >= 0 ? 90 : -90);
-    arc->TangEnd = arc->TangStart + arc->Angle;
+    // The direction of travel: a quarter turn ahead of the radius in the arc's sense,
+    // which a mirroring frame turns round on the panel.
+    const bool mirrored = arc->BaseX.x * arc->BaseY.y - arc->BaseX.y * arc->BaseY.x < 0;
+    const Extended sense = mirrored ? -1 : 1;
+    arc->TangStart = InterpDirectionDeg(arc->Center, arc->PosStart) + (FDiffAngle * sense >= 0 ? 90 : -90);
+    arc->TangEnd = arc->TangStart + sense * arc->Angle;
     AddToolShapes(*arc, State);
     FList.Add(arc);
 }

@@ -107,6 +107,7 @@ void TNckState::Assign(const TNckState &Source)
     PanelOffset = Source.PanelOffset;
     FSpindleTools = Source.FSpindleTools;
     ToolCorrectionType = Source.ToolCorrectionType;
+    TransitionCircles = Source.TransitionCircles;
     TraOri = Source.TraOri;
     UserFrame = Source.UserFrame;
 }

@@ -74,6 +74,9 @@ public:
     TFRect PanelDim;
     TAxisCategory GeoAxis[3] = { cAxisX1, cAxisY1, cAxisZ1 };
     TToolCorrectionType ToolCorrectionType = tcNone;
+    // Outer corners of the radius correction: a transition circle of the tool radius
+    // about the corner (G450), or the offset paths cut at their intersection (G451).
+    bool TransitionCircles = false;
     bool FastForward = false; // the block was a rapid move
     TMatrix4e UserFrame = IdentityMatrix4e; // TRANS, ROT, SCALE ...
     bool OverrideZeroTransformation = false; // zero offsets suppressed

@@ -66,6 +66,8 @@ size_t CorrectRun(TInterpolationList &List, size_t Index, TNckState &S)
     const TNckState &first = List.Item(Index).EndState();
     if (first.ActiveToolsCount() == 0)
         return closing;
+    // One corner treatment for the run: the one in force at its last corrected block.
+    k.SetUseBogen(List.Item(closing - 1).EndState().TransitionCircles);
     k.Korrektur(first.ActiveToolsData().front().ToolDiameter / 2);
 
     // The contour's elements in the order of the interpolations: tagged ones move

@@ -2,7 +2,9 @@
 
 #include "Geometry/EkPlaneGeometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -240,6 +242,9 @@ void TSinumerikNck::SetG(int Value)
     case 3:
         FMotionType = TInstructionType(ekG0 + Value);
         break;
+    case 4:
+        FDwell = true;
+        break;
     case 17:
     case 18:
     case 19:
@@ -249,6 +254,10 @@ void TSinumerikNck::SetG(int Value)
     case 41:
     case 42:
         FToolCorrectionType = TToolCorrectionType(Value - 40);
+        break;
+    case 450:
+    case 451:
+        FTransitionCircles = Value == 450;
         break;
     case 53:
         SetOverrideZeroTransformation(true);
@@ -470,8 +479,12 @@ void TSinumerikNck::DoMirror()
 
 void TSinumerikNck::DoMirrorA()
 {
-    // The control mirrors; the simulation keeps the frame unmirrored and says so.
-    NotSimulated(FFrameInstruction == ekMirror ? QStringLiteral("MIRROR") : QStringLiteral("AMIRROR"));
+    // Every axis named in the block is mirrored, whatever its value (MIRROR X0): its
+    // coordinates change sign in the frame. Paths are worked out in programmed
+    // coordinates and then taken through the frame, so arcs turn the other way and the
+    // radius correction runs on the other side, as on the control.
+    const TVector3e factors = MakeVector3e(Word(aiX) ? -1 : 1, Word(aiY) ? -1 : 1, Word(aiZ) ? -1 : 1);
+    MatrixMul(ScaleMatrix3e(factors), FUserFrame, FUserFrame);
     RecalcFrame();
 }
 
@@ -531,8 +544,10 @@ void TSinumerikNck::CalcGeoTarget()
 
 void TSinumerikNck::Execute()
 {
-    // A frame block moves nothing; G0 to G3 stay in force for the blocks after it.
-    const TInstructionType instruction = FFrameInstruction != ekNone ? FFrameInstruction : FMotionType;
+    // A frame block and a dwell move nothing; G0 to G3 stay in force for the blocks
+    // after them.
+    const TInstructionType instruction
+        = FFrameInstruction != ekNone ? FFrameInstruction : FDwell ? ekNone : FMotionType;
     const bool motion = instruction >= ekG0 && instruction <= ekG3;
     if (motion) {
         if (Word(aiAR))
@@ -577,10 +592,14 @@ void TSinumerikNck::Execute()
         DoScaleA();
         break;
     case ekNone:
-        DoNoMotion();
+        if (FDwell)
+            DoDwell();
+        else
+            DoNoMotion();
         break;
     }
     FFrameInstruction = ekNone;
+    FDwell = false;
     CheckSelectedTool();
     SetOverrideZeroTransformation(false);
     static constexpr TAddressIdent modal[] = { aiX, aiY, aiZ, aiA, aiB, aiC, aiU, aiV, aiW, aiD, aiF, aiS, aiT };
@@ -590,6 +609,27 @@ void TSinumerikNck::Execute()
     FAddressStore[0].fill(std::nullopt);
     FGeoValInc.fill(false);
     FAxHere = FAxThere;
+}
+
+void TSinumerikNck::DoDwell()
+{
+    Extended ms = 0;
+    const TAddressValue seconds = Word(aiF);
+    const TAddressValue revolutions = Word(aiS);
+    if (seconds) {
+        ms = *seconds * 1000;
+    } else if (revolutions) {
+        const TAddressValue &speed = FAddressStore[1][aiS];
+        if (speed && *speed > 0)
+            ms = *revolutions / *speed * 60000;
+        else
+            NotSimulated(QStringLiteral("G4 S without spindle speed"));
+    }
+    // The dwell's F and S are no feed and no spindle speed.
+    FAddressStore[0][aiF].reset();
+    FAddressStore[0][aiS].reset();
+    const Extended longest = std::numeric_limits<int>::max();
+    DoWait(std::isfinite(ms) && ms > 0 ? int(std::lround(std::min(ms, longest))) : 0);
 }
 
 // --- What the handlers read ----------------------------------------------------------------
@@ -714,6 +754,7 @@ std::unique_ptr<TNckState> TSinumerikNck::CreateState()
     const TAddressValue &feed = FAddressStore[0][aiF] ? FAddressStore[0][aiF] : FAddressStore[1][aiF];
     state->Feed = feed && std::isfinite(*feed) && std::fabs(*feed) < 2147483647.0L ? int(std::trunc(*feed)) : 0;
     state->ToolCorrectionType = FToolCorrectionType;
+    state->TransitionCircles = FTransitionCircles;
     state->FastForward = FMotionType == ekG0;
     for (int i = 0; i < 5; ++i)
         state->SetSpindleTools(i, FWZ[size_t(i)]);
@@ -783,6 +824,8 @@ void TSinumerikNck::ResetState()
     // Every run starts from the same modal state.
     FMotionType = ekNone;
     FFrameInstruction = ekNone;
+    FDwell = false;
+    FTransitionCircles = true;
     FAktFace = 0;
     FToolRequested = false;
     // No tool offsets from a run before: the frame is made without them.

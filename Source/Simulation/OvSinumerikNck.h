@@ -155,6 +155,9 @@ protected:
 
     // Notes that this block is drawn differently from what the machine does.
     void NotSimulated(const QString &What);
+    // The dwell of a G4 block: F seconds or S revolutions of the spindle at the speed in
+    // force; neither value stays in force after the block.
+    void DoDwell();
 
 private:
     Extended ValueAs(TNckValueType Type, Extended Value)
@@ -183,8 +186,10 @@ private:
 
     int FActiveTransformation = 0;
     TToolCorrectionType FToolCorrectionType = tcNone;
+    bool FTransitionCircles = true; // G450, the control's reset default; false: G451
     TInstructionType FMotionType = ekNone;
     TInstructionType FFrameInstruction = ekNone;
+    bool FDwell = false; // G4 in this block
     bool FToolRequested = false;
     bool FIncrementalMetrics = false;
     std::array<std::array<TAddressValue, cAddressIdentCount>, 2> FAddressStore;

@@ -413,6 +413,44 @@ TEST(KonturKorrektur, RunMovesLeftAndPlungeFollows)
     }
 }
 
+TEST(KonturKorrektur, OuterCornerIsCutOrRoundedAsTheContourSays)
+{
+    // Approach, two sides of a square turning left with the tool on the right (outside),
+    // departure. The outer corner at (10, 0): the offset sides meet at (12, -2), or a
+    // quarter circle of radius 2 about the corner joins (10, -2) and (12, 0).
+    for (const bool arcs : { false, true }) {
+        SCOPED_TRACE(arcs);
+        auto k = TKontur::CreateSimple();
+        k->SetUseBogen(arcs);
+        const auto add = [&](TVektor a, TVektor b, int corr) {
+            auto g = std::make_unique<TGerade>(a, b);
+            g->SetKorrektur(corr);
+            k->AddElement(std::move(g));
+        };
+        add(KonturenOffsetV(-5, 5), KonturenOffsetV(0, 0), 2);
+        add(KonturenOffsetV(0, 0), KonturenOffsetV(10, 0), -1);
+        add(KonturenOffsetV(10, 0), KonturenOffsetV(10, 10), -1);
+        add(KonturenOffsetV(10, 10), KonturenOffsetV(15, 15), 0);
+        k->Korrektur(2);
+        ASSERT_EQ(k->Size(), arcs ? 5 : 4);
+        TElement *first = k->Head()->NextElement();
+        TElement *second = first->NextElement();
+        if (arcs) {
+            auto *corner = dynamic_cast<TCustomBogen *>(second);
+            ASSERT_NE(corner, nullptr);
+            EXPECT_NEAR_V(corner->PM(), KonturenOffsetV(10, 0));
+            EXPECT_NEAR(double(corner->Radius()), 2, 1e-9);
+            EXPECT_NEAR_V(corner->P0(), KonturenOffsetV(10, -2));
+            EXPECT_NEAR_V(corner->P1(), KonturenOffsetV(12, 0));
+            EXPECT_FALSE(corner->Clock());
+            second = second->NextElement();
+        }
+        EXPECT_NEAR_V(first->P1(), arcs ? KonturenOffsetV(10, -2) : KonturenOffsetV(12, -2));
+        EXPECT_NEAR_V(second->P0(), arcs ? KonturenOffsetV(12, 0) : KonturenOffsetV(12, -2));
+        EXPECT_NEAR_V(second->P1(), KonturenOffsetV(12, 10));
+    }
+}
+
 TEST(KonturClip, OutsideInsideAndAcross)
 {
     const TFRect win { KonturenOffsetV(0, 0), KonturenOffsetV(10, 10) };

@@ -199,7 +199,7 @@ TEST_F(DSimulatorTest, LineLimitAndFailures)
     EXPECT_FALSE(Module->Ready());
     EXPECT_EQ(View->Shown, QStringList { QStringLiteral("Programm zu lang!") });
 
-    Load({ QStringLiteral("G0 X1"), QStringLiteral("R1=R2-5") });
+    Load({ QStringLiteral("G0 X1"), QStringLiteral("R1=R2 5") });
     EXPECT_FALSE(Module->Ready());
     ASSERT_EQ(View->Shown.size(), 1);
     EXPECT_TRUE(View->Shown[0].startsWith(QLatin1String("Line 2 - Syntax error")));
@@ -211,11 +211,12 @@ TEST_F(DSimulatorTest, LineLimitAndFailures)
     EXPECT_TRUE(Boxes.isEmpty()) << "the view handled every report";
 }
 
-TEST_F(DSimulatorTest, MirrorIsReportedButPlayed)
+TEST_F(DSimulatorTest, ADeviationIsReportedButPlayed)
 {
-    Load({ QStringLiteral("G0 X0"), QStringLiteral("MIRROR X0"), QStringLiteral("G1 X10 F600") });
+    // A dwell in spindle revolutions before any spindle speed.
+    Load({ QStringLiteral("G0 X0"), QStringLiteral("G4 S5"), QStringLiteral("G1 X10 F600") });
     EXPECT_TRUE(Module->Ready());
-    EXPECT_EQ(View->Shown, QStringList { QStringLiteral("line 2: not simulated as programmed (MIRROR)") });
+    EXPECT_EQ(View->Shown, QStringList { QStringLiteral("line 2: not simulated as programmed (G4 S without spindle speed)") });
 }
 
 } // namespace

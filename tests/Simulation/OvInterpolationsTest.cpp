@@ -120,6 +120,41 @@ TEST(Interpolations, ArcSweepFollowsDirectionAndTurns)
     }
 }
 
+struct THelixCase {
+    const char *Name;
+    TVektor End;
+    TVektor BaseX;
+    TVektor BaseY;
+    Extended Length;
+};
+
+TEST(Interpolations, HelixLengthRunsAlongTheScrewLine)
+{
+    // From (10, 0, 0) about the origin, radius 10; the infeed is the distance along the
+    // plane's normal. Half a turn is 10 pi = 31.4159 mm in the plane; with 10 mm infeed
+    // sqrt(31.4159² + 10²) = 32.9690 mm, 329.690 ms at F6000 (100 mm/s).
+    const TVektor start = TVektor::Create(10, 0, 0);
+    const Extended half = std::hypot(10 * M_PIl, 10.0L);
+    const THelixCase cases[] = {
+        { "G17 half turn rising in Z", TVektor::Create(-10, 0, 10), TVektor::Create(10, 0, 0), TVektor::Create(0, 10, 0),
+          half },
+        { "G17 half turn falling in Z", TVektor::Create(-10, 0, -10), TVektor::Create(10, 0, 0),
+          TVektor::Create(0, 10, 0), half },
+        // G18: the plane Z/X seen from +Y, its normal Y; counter-clockwise from X10 a
+        // quarter reaches Z-10, 5 pi.
+        { "G18 quarter with 5 mm in Y", TVektor::Create(0, 5, -10), TVektor::Create(0, 0, 10), TVektor::Create(10, 0, 0),
+          std::hypot(5 * M_PIl, 5.0L) },
+        { "flat arc", TVektor::Create(-10, 0, 0), TVektor::Create(10, 0, 0), TVektor::Create(0, 10, 0), 10 * M_PIl },
+    };
+    for (const THelixCase &c : cases) {
+        TCircularInterpolation arc(1, InterpState(0, 0, 6000), {}, start, c.End, c.BaseX, c.BaseY, false, 0);
+        EXPECT_NEAR(double(arc.GetPathLength()), double(c.Length), 1e-9) << c.Name;
+    }
+    TCircularInterpolation helix(1, InterpState(0, 0, 6000), {}, start, cases[0].End, cases[0].BaseX, cases[0].BaseY,
+                                 false, 0);
+    EXPECT_NEAR(double(helix.CalcTimeNeeded()), 329.690, 1e-3);
+}
+
 TEST(Interpolations, ResetRewindsFromALineOn)
 {
     TInterpolationList list;

@@ -83,7 +83,7 @@ protected:
 TEST_F(SimCompilerTest, ParseErrorNeverReachesTheScript)
 {
     TSinumerikCompiler compiler;
-    EXPECT_FALSE(compiler.ParseCode({ QStringLiteral("G0 X1"), QStringLiteral("R1=R2-5") }));
+    EXPECT_FALSE(compiler.ParseCode({ QStringLiteral("G0 X1"), QStringLiteral("R1=R2 5") }));
     ASSERT_EQ(compiler.Errors().size(), 1);
     EXPECT_TRUE(compiler.Errors()[0].startsWith(QLatin1String("Line 2 - Syntax error: '")));
     EXPECT_TRUE(compiler.Scripter().Source().isEmpty());
@@ -163,7 +163,6 @@ TEST_F(SimCompilerTest, ScriptErrorsNameRowAndText)
         { "READPOS", "property POS is write-only" },
         { "CIP", "CIP" },
         { "H5", "H" },
-        { "L10", "L10" },
         { "R1=1 DIV R2", "Division by zero" },
         { "AX[\"Q\"]=5", "TAxValues.IndexOfName: Invalid axis name ['Q']!" },
         { "R[-1]=5", "R[-1]: index out of range" },
@@ -209,12 +208,23 @@ TEST_F(SimCompilerTest, HolzHerNeedsNoFilesAndFillsOmittedToolArguments)
     EXPECT_EQ(feeds, 1);
 }
 
-TEST_F(SimCompilerTest, MirrorIsListedApartFromErrors)
+TEST_F(SimCompilerTest, DeviationsAreListedApartFromErrors)
 {
     THolzHerCompiler compiler;
-    ASSERT_TRUE(Run(compiler, { QStringLiteral("G0 X0"), QStringLiteral("MIRROR X0"), QStringLiteral("G1 X5 F100") }));
+    ASSERT_TRUE(Run(compiler, { QStringLiteral("G0 X0"), QStringLiteral("G4 S5"), QStringLiteral("G1 X5 F100") }));
     ASSERT_EQ(compiler.Nck().Deviations().size(), 1);
-    EXPECT_EQ(compiler.Nck().Deviations()[0], QStringLiteral("line 2: not simulated as programmed (MIRROR)"));
+    EXPECT_EQ(compiler.Nck().Deviations()[0],
+              QStringLiteral("line 2: not simulated as programmed (G4 S without spindle speed)"));
+}
+
+TEST_F(SimCompilerTest, SubprogramCallsWithoutDeclarationOrFileNameTheLine)
+{
+    // L10 is neither declared by the definition files nor a file in any folder (the
+    // program has none, the configuration names none).
+    TSinumerikCompiler compiler;
+    UseDefinitions(compiler);
+    EXPECT_FALSE(compiler.ParseCode({ QStringLiteral("G0 X0"), QStringLiteral("G1 X5 F100"), QStringLiteral("L10 P2") }));
+    EXPECT_EQ(compiler.Errors(), QStringList { QStringLiteral("Line 3 - Unterprogramm L10 nicht gefunden") });
 }
 
 } // namespace

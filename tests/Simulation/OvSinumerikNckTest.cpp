@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -31,10 +32,15 @@ public:
     void DoG2() override { Record('2'); }
     void DoG3() override { Record('3'); }
     void DoRet() override { Moves.push_back({ 'R', {}, {}, {}, {}, {}, {} }); }
-    void DoWait(int) override { Moves.push_back({ 'W', {}, {}, {}, {}, {}, {} }); }
+    void DoWait(int Ms) override
+    {
+        Moves.push_back({ 'W', {}, {}, {}, {}, {}, {} });
+        Waits.push_back(Ms);
+    }
     void Reset() override { }
 
     std::vector<TRecordedMove> Moves;
+    std::vector<int> Waits; // the milliseconds of each wait
 
 private:
     void Record(char Kind)
@@ -53,6 +59,8 @@ private:
     TSinumerikNck &FNck;
 };
 
+using TBlockWords = std::vector<std::pair<TAddressIdent, Extended>>;
+
 // A kernel on the test machine with a recording handler, reset as a run starts.
 template <class TNck> struct TNckFixture {
     TSimTestMachine Machine;
@@ -69,7 +77,7 @@ template <class TNck> struct TNckFixture {
         Nck.Reset();
     }
     // One block: G code (or -1), words, Execute.
-    void Block(int G, std::initializer_list<std::pair<TAddressIdent, Extended>> Words)
+    void Block(int G, const TBlockWords &Words)
     {
         if (G >= 0)
             Nck.SetG(G);
@@ -210,16 +218,64 @@ TEST(SinumerikNck, FramesShiftRotateAndScaleLaterPoints)
     EXPECT_TRUE(f.Nck.Deviations().isEmpty());
 }
 
-TEST(SinumerikNck, MirrorIsNotSimulatedAndSaysSo)
+struct TMirrorFrame {
+    enum TKind { Trans, TransA, Mirror, MirrorA } Kind;
+    TBlockWords Words;
+};
+
+struct TMirrorCase {
+    const char *Name;
+    std::vector<TMirrorFrame> Frames; // in this order
+    Extended X, Y, Z; // where X10 Y5 Z1 lands
+};
+
+TEST(SinumerikNck, MirrorChangesTheSignOfTheNamedAxes)
 {
-    TSinumerikFixture f;
-    f.Nck.SetSrcLineNr(7);
-    f.Nck.Mirror();
-    f.Block(-1, { { aiX, 0 } });
-    f.Block(1, { { aiX, 10 } });
-    ExpectVektorNear(f.Last().Machine, 10, 0, 0, "unmirrored");
-    ASSERT_EQ(f.Nck.Deviations().size(), 1);
-    EXPECT_EQ(f.Nck.Deviations()[0], QStringLiteral("line 7: not simulated as programmed (MIRROR)"));
+    const TMirrorCase cases[] = {
+        { "MIRROR X0", { { TMirrorFrame::Mirror, { { aiX, 0 } } } }, -10, 5, 1 },
+        { "MIRROR Y99: the value does not count", { { TMirrorFrame::Mirror, { { aiY, 99 } } } }, 10, -5, 1 },
+        { "MIRROR X0 Z0", { { TMirrorFrame::Mirror, { { aiX, 0 }, { aiZ, 0 } } } }, -10, 5, -1 },
+        { "MIRROR alone removes it",
+          { { TMirrorFrame::Mirror, { { aiX, 0 } } }, { TMirrorFrame::Mirror, {} } }, 10, 5, 1 },
+        { "AMIRROR X0 twice mirrors back",
+          { { TMirrorFrame::Mirror, { { aiX, 0 } } }, { TMirrorFrame::MirrorA, { { aiX, 0 } } } }, 10, 5, 1 },
+        { "MIRROR replaces TRANS", { { TMirrorFrame::Trans, { { aiX, 100 } } }, { TMirrorFrame::Mirror, { { aiX, 0 } } } },
+          -10, 5, 1 },
+        // About the shifted zero: 100 - 10.
+        { "AMIRROR after TRANS X100",
+          { { TMirrorFrame::Trans, { { aiX, 100 } } }, { TMirrorFrame::MirrorA, { { aiX, 0 } } } }, 90, 5, 1 },
+        // The shift is in mirrored coordinates: -(10 + 100).
+        { "ATRANS after MIRROR X0",
+          { { TMirrorFrame::Mirror, { { aiX, 0 } } }, { TMirrorFrame::TransA, { { aiX, 100 } } } }, -110, 5, 1 },
+    };
+    for (const TMirrorCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSinumerikFixture f;
+        f.Block(1, { { aiX, 0 }, { aiY, 0 }, { aiZ, 0 }, { aiF, 1000 } });
+        for (const TMirrorFrame &frame : c.Frames) {
+            switch (frame.Kind) {
+            case TMirrorFrame::Trans:
+                f.Nck.Trans();
+                break;
+            case TMirrorFrame::TransA:
+                f.Nck.TransA();
+                break;
+            case TMirrorFrame::Mirror:
+                f.Nck.Mirror();
+                break;
+            case TMirrorFrame::MirrorA:
+                f.Nck.MirrorA();
+                break;
+            }
+            const size_t moves = f.Handler.Moves.size();
+            f.Block(-1, frame.Words);
+            EXPECT_EQ(f.Handler.Moves.size(), moves) << "a frame block moves nothing";
+        }
+        f.Block(-1, { { aiX, 10 }, { aiY, 5 }, { aiZ, 1 } });
+        ExpectVektorNear(f.Last().Machine, c.X, c.Y, c.Z, c.Name);
+        ExpectVektorNear(f.Last().End, 10, 5, 1, "programmed");
+        EXPECT_TRUE(f.Nck.Deviations().isEmpty());
+    }
 }
 
 struct TArcCase {
@@ -355,6 +411,45 @@ TEST(SinumerikNck, IndexesOutsideTheArraysFailWithoutEffect)
     EXPECT_THROW(f.Nck.GeoAx(0), ESimIndexError);
     EXPECT_THROW(f.Nck.SetAx(QStringLiteral("Q"), 1), EInvalidAxName);
     EXPECT_EQ(f.Nck.R(5), 2.5L);
+}
+
+struct TDwellCase {
+    const char *Name;
+    TBlockWords Before; // a G1 block
+    TBlockWords Dwell; // with G4
+    int Ms;
+    int FeedAfter; // the feed in force after the dwell
+};
+
+TEST(SinumerikNck, G4DwellsAndLeavesFeedAndSpindleSpeedAsTheyWere)
+{
+    const TDwellCase cases[] = {
+        { "F in seconds", { { aiF, 6000 } }, { { aiF, 2 } }, 2000, 6000 },
+        { "half a second", { { aiF, 3000 } }, { { aiF, 0.5 } }, 500, 3000 },
+        // 10 revolutions at 1000 1/min: 10 / 1000 min = 600 ms.
+        { "S in revolutions", { { aiF, 6000 }, { aiS, 1000 } }, { { aiS, 10 } }, 600, 6000 },
+        { "F before S", { { aiF, 6000 }, { aiS, 1000 } }, { { aiF, 1 }, { aiS, 10 } }, 1000, 6000 },
+    };
+    for (const TDwellCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSinumerikFixture f;
+        f.Block(1, c.Before);
+        f.Block(4, c.Dwell);
+        ASSERT_EQ(f.Handler.Waits.size(), 1u);
+        EXPECT_EQ(f.Handler.Waits[0], c.Ms);
+        EXPECT_EQ(f.Last().Kind, 'W');
+        EXPECT_EQ(f.Nck.CreateState()->Feed, c.FeedAfter);
+        f.Block(-1, { { aiX, 10 } });
+        EXPECT_EQ(f.Last().Kind, '1') << "G1 is still in force";
+        const TAddressValue speed = f.Nck.Address(1, aiS);
+        EXPECT_EQ(speed.value_or(0), c.Before.size() > 1 ? 1000 : 0) << "the spindle speed before the dwell";
+        EXPECT_TRUE(f.Nck.Deviations().isEmpty());
+    }
+    TSinumerikFixture f;
+    f.Nck.SetSrcLineNr(3);
+    f.Block(4, { { aiS, 5 } });
+    EXPECT_EQ(f.Handler.Waits.back(), 0);
+    EXPECT_EQ(f.Nck.Deviations(), QStringList { QStringLiteral("line 3: not simulated as programmed (G4 S without spindle speed)") });
 }
 
 TEST(SinumerikNck, M30EndsTheProgram)

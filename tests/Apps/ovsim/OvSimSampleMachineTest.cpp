@@ -28,8 +28,10 @@ class TOvSimSampleMachine : public ::testing::Test
 {
 protected:
     // App/App.ini selecting MACHINE, whose files lie in Conf/ with the sample machine's
-    // post-processor options and simulation definitions; Cycles is added to the cycles.
-    QString Install(const QString &Machine, const QStringList &MachineFiles, const QByteArray &Cycles = {})
+    // post-processor options and simulation definitions; Cycles is added to the cycles,
+    // NcPath (when given) is the machine's NC folder.
+    QString Install(const QString &Machine, const QStringList &MachineFiles, const QByteArray &Cycles = {},
+                    const QString &NcPath = {})
     {
         QDir dir(FDir.path());
         EXPECT_TRUE(dir.mkpath(QStringLiteral("App")) && dir.mkpath(QStringLiteral("Conf")));
@@ -48,18 +50,18 @@ protected:
         QFile file(ini);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QStringLiteral("[Machines]\r\nList=%1\r\nSelected=1\r\n[%1]\r\nKennung=%1.OvMDF\r\nTools=%1.OvTLS\r\n"
-                                  "Config=%1.OvTCF\r\nIni=Sample.INI\r\nPostprocessor=16\r\nExt=SPF\r\n")
-                       .arg(Machine)
+                                  "Config=%1.OvTCF\r\nIni=Sample.INI\r\nPostprocessor=16\r\nExt=SPF\r\n%2")
+                       .arg(Machine, NcPath.isEmpty() ? QString() : QStringLiteral("Nc-Path=%1\r\n").arg(NcPath))
                        .toUtf8());
         return ini;
     }
 
-    QString InstallSample(const QByteArray &Cycles = {})
+    QString InstallSample(const QByteArray &Cycles = {}, const QString &NcPath = {})
     {
         QStringList files;
         for (const char *ext : { "OvMDF", "OvTLS", "OvTCF" })
             files << cSimTestData + QStringLiteral("/sample/config/Sample.") + QLatin1String(ext);
-        return Install(QStringLiteral("Sample"), files, Cycles);
+        return Install(QStringLiteral("Sample"), files, Cycles, NcPath);
     }
 
     TSimRun Moves(const QString &Ini, const QString &Program)
@@ -122,6 +124,56 @@ const TSimCase SimSampleCases[] = {
       "G0 X0 Y100 Z0\r\nG19 G3 Y0 Z100 J-100\r\nG17\r\n",
       { "2 G3 1570.796 0.000 100.000 0.000", "4 G2 1570.796 0.000 0.000 100.000",
         "6 G3 1570.796 0.000 0.000 100.000" } },
+    // Angles in degrees: SIN(30) and COS(60) are 0.5, ATAN2(1,1) 45, ACOS(0.5) 60,
+    // ASIN(0.5) 30, TAN(45) 1. A sign right after an operand is the operator: 10-4 is 6,
+    // 2+3 is 5, SQRT(9+16) is 5.
+    { "angle functions in degrees and signs after an operand",
+      "G0 X0 Y0 Z0\r\nR1=30\r\nR2=SIN(R1)*100 R3=COS(60)*100\r\nG1 X=R2 Y=R3 F6000\r\n"
+      "R4=10-4 R5=2+3 R6=SQRT(9+16)\r\nG1 X=R4 Y=R5 Z=-R6\r\nG1 X=ATAN2(1,1) Y=ACOS(0.5)+ASIN(.5)-TAN(45)\r\n",
+      { "4 G1 707.107 50.000 50.000 0.000", // sqrt(50² + 50²) = 70.7107 mm
+        "6 G1 631.348 6.000 5.000 -5.000", // sqrt(44² + 45² + 5²) = 63.1348 mm
+        "7 G1 926.121 45.000 89.000 -5.000" } }, // sqrt(39² + 84²) = 92.6121 mm
+    // G4 F dwells seconds, G4 S spindle revolutions (6 at S1200: 0.3 s); F6000 and G1
+    // stay in force after either, so X600 takes 500 mm at 100 mm/s.
+    { "dwell in seconds and in revolutions",
+      "G0 X0 Y0 Z0\r\nG1 X100 F6000\r\nG4 F2\r\nX600\r\nG4 F0.5\r\nS1200 M3\r\nG4 S6\r\nX700\r\n",
+      { "3 wait 2000.000 100.000 0.000 0.000", "4 G1 5000.000 600.000 0.000 0.000",
+        "5 wait 500.000 600.000 0.000 0.000", "7 wait 300.000 600.000 0.000 0.000",
+        "8 G1 1000.000 700.000 0.000 0.000" } },
+    // T101 D1 is the 20 mm router; G42 on the square 10..110 run counter-clockwise keeps
+    // it outside, 10 mm off. G450 (in force after a reset) rounds every outer corner with
+    // a quarter circle of radius 10 about it: 15.708 mm, 157.080 ms at 100 mm/s, each
+    // before the block that leaves the corner; the sides stay 100 mm.
+    { "G450 transition circles at the outer corners",
+      "T101 D1\r\nG0 X0 Y0 Z0\r\nG0 G42 X10 Y10\r\nG1 X110 F6000\r\nY110\r\nX10\r\nY10\r\nG40 G0 X0 Y0\r\n",
+      { "3 G0 10.000 10.000 0.000 0.000", "4 G1 1000.000 110.000 0.000 0.000",
+        "5 G3 157.080 120.000 10.000 0.000", "5 G1 1000.000 120.000 110.000 0.000",
+        "6 G3 157.080 110.000 120.000 0.000", "6 G1 1000.000 10.000 120.000 0.000",
+        "7 G3 157.080 0.000 110.000 0.000", "7 G1 1000.000 0.000 10.000 0.000",
+        "8 G0 10.000 0.000 0.000 0.000" } },
+    // G451: the offset sides meet at their intersections, 10 mm beyond each corner, so
+    // the inner sides are 110 mm and the others 120 mm long.
+    { "G451 intersections at the outer corners",
+      "T101 D1\r\nG0 X0 Y0 Z0\r\nG0 G42 G451 X10 Y10\r\nG1 X110 F6000\r\nY110\r\nX10\r\nY10\r\nG40 G0 X0 Y0\r\n",
+      { "3 G0 10.000 10.000 0.000 0.000", "4 G1 1100.000 120.000 0.000 0.000",
+        "5 G1 1200.000 120.000 120.000 0.000", "6 G1 1200.000 0.000 120.000 0.000",
+        "7 G1 1100.000 0.000 10.000 0.000", "8 G0 10.000 0.000 0.000 0.000" } },
+    // Half a turn of radius 10 climbing 10 mm: sqrt((10 pi)² + 10²) = 32.9691 mm along the
+    // helix at 100 mm/s.
+    { "helix time along the helix", "G0 X10 Y0 Z0\r\nG3 X-10 Y0 Z10 I-10 J0 F6000\r\n",
+      { "2 G3 329.691 -10.000 0.000 10.000" } },
+    // MIRROR X0 changes the sign of X: X10 Y5 lands at (-10, 5) (11.180 mm); the G2
+    // quarter of radius 10 from (10, 5) to (20, 15) about (20, 5) runs to (-20, 15), the
+    // other way round on the machine (15.708 mm). MIRROR alone ends it: from (-20, 15) to
+    // (10, 5) is 31.623 mm. Under the mirror G41 runs right of the machine's path: the
+    // line from X10 to X110 on Y10 with the tool 10 mm to its left is the machine's line
+    // from (-10, 20) to (-110, 20).
+    { "MIRROR as the control does",
+      "G0 X0 Y0 Z0\r\nMIRROR X0\r\nG1 X10 Y5 F6000\r\nG2 X20 Y15 CR=10\r\nMIRROR\r\nG1 X10 Y5\r\n"
+      "T101 D1\r\nG0 X0 Y0 Z0\r\nMIRROR X0\r\nG0 G41 X10 Y10\r\nG1 X110\r\nG40 G0 X0 Y0\r\n",
+      { "3 G1 111.803 -10.000 5.000 0.000", "4 G2 157.080 -20.000 15.000 0.000",
+        "6 G1 316.228 10.000 5.000 0.000", "10 G0 20.000 -10.000 20.000 0.000",
+        "11 G1 1000.000 -110.000 20.000 0.000" } },
 };
 
 const QByteArray SimSampleSubprograms = "procedure L10;\nbegin\n  G := 1; X := 50; F := 6000; Execute;\nend;\n"
@@ -139,6 +191,73 @@ TEST_F(TOvSimSampleMachine, HandWrittenProgramsMoveAsWorkedOutByHand)
         for (const char *move : c.Moves)
             EXPECT_TRUE(run.Moves.contains(QLatin1String(move)))
                 << move << " not in\n" << run.Moves.join('\n').toStdString();
+    }
+}
+
+// Subprogram files: L16.spf beside the program, L17.SPF (as copied from a control) beside
+// it calling L16, and L18.spf only in the machine's NC folder. Each adds 10 mm in X or 5
+// mm in Y at F6000 (100 ms, 50 ms); L20 of the cycles stays the cycles' own.
+TEST_F(TOvSimSampleMachine, SubprogramFilesAreCalledBesideTheProgramThenInTheNcFolder)
+{
+    ASSERT_TRUE(QDir(FDir.path()).mkpath(QStringLiteral("prog")) && QDir(FDir.path()).mkpath(QStringLiteral("nc")));
+    const QString ini = InstallSample(SimSampleSubprograms, FDir.filePath(QStringLiteral("nc")));
+    WriteProgram(QStringLiteral("prog/L16.spf"), "%_N_L16_SPF\r\nG1 X=IC(10) F6000\r\nRET\r\n");
+    WriteProgram(QStringLiteral("prog/L17.SPF"), "G1 Y=IC(5)\r\nL16\r\nM17\r\n");
+    WriteProgram(QStringLiteral("nc/L18.spf"), "G91 G1 X-10\r\nG90\r\n");
+    WriteProgram(QStringLiteral("nc/L16.spf"), "G1 X0 Y0\r\n"); // found beside the program first
+    const QString program = WriteProgram(QStringLiteral("prog/main.mpf"),
+                                         "G0 X0 Y0 Z0\r\nL16 P3\r\nL16\r\nN40 L17 P2\r\nL18\r\nL20\r\nG0 X0\r\n");
+    const TSimRun run = Moves(ini, program);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    // The blocks of a subprogram show as the line that called it.
+    const QStringList expected {
+        "1 G0 250.000 0.000 0.000 0.000", // from the machine's Z250
+        "2 G1 100.000 10.000 0.000 0.000", "2 G1 100.000 20.000 0.000 0.000", "2 G1 100.000 30.000 0.000 0.000",
+        "3 G1 100.000 40.000 0.000 0.000", "4 G1 50.000 40.000 5.000 0.000",  "4 G1 100.000 50.000 5.000 0.000",
+        "4 G1 50.000 50.000 10.000 0.000", "4 G1 100.000 60.000 10.000 0.000", "5 G1 100.000 50.000 10.000 0.000",
+        "6 G1 100.000 60.000 10.000 0.000", "7 G0 60.000 0.000 10.000 0.000",
+    };
+    // Without the waits and the blocks that move nowhere (G90, M17).
+    QStringList moves;
+    for (const QString &move : run.Moves)
+        if (move.section(QLatin1Char(' '), 2, 2) != QLatin1String("0.000") && !move.contains(QLatin1String(" wait "))
+            && !move.startsWith(QLatin1String("total ")))
+            moves << move;
+    EXPECT_EQ(moves, expected) << run.Moves.join('\n').toStdString();
+}
+
+struct TSubprogramErrorCase {
+    const char *Name;
+    QByteArray Program;
+    const char *File; // a subprogram file beside the program, or none
+    QByteArray Text;
+    const char *Error; // after "PROG: ", with %1 for the folder
+};
+
+TEST_F(TOvSimSampleMachine, AMissingOrBrokenSubprogramNamesFileAndLine)
+{
+    const QString ini = InstallSample();
+    const TSubprogramErrorCase cases[] = {
+        { "missing beside the program and in the NC folder", "G0 X0\r\nG1 X10 F6000\r\nL16 P3\r\n", nullptr, {},
+          "Line 3 - Unterprogramm L16 nicht gefunden" },
+        { "missing, called by a subprogram", "G0 X0\r\nL21\r\n", "L21.spf", "G0 X1\r\n\r\nL22\r\n",
+          "%1/L21.spf: Line 3 - Unterprogramm L22 nicht gefunden" },
+        { "a subprogram that does not translate", "G0 X0\r\nL23\r\n", "L23.spf", "G0 X1\r\nR1=R2 5\r\n",
+          "%1/L23.spf: Line 2 - Syntax error: '" },
+        { "a subprogram that calls itself", "G0 X0\r\nL24\r\n", "L24.spf", "G0 X1\r\nL24\r\n",
+          "%1/L24.spf: Line 2 - Unterprogramm L24 ruft sich selbst auf" },
+    };
+    for (const TSubprogramErrorCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.File != nullptr)
+            WriteProgram(QLatin1String(c.File), c.Text);
+        const QString program = WriteProgram(QStringLiteral("e.mpf"), c.Program);
+        const TSimRun run = Moves(ini, program);
+        EXPECT_EQ(run.ExitCode, 1);
+        const QString error
+            = program + QStringLiteral(": ") + QString::fromUtf8(c.Error).replace(QLatin1String("%1"), FDir.path());
+        EXPECT_TRUE(run.Err.contains(error)) << run.Err.toStdString();
+        EXPECT_EQ(run.Err.count(program + QStringLiteral(": ")), 1) << "one error only\n" << run.Err.toStdString();
     }
 }
 
