@@ -864,7 +864,8 @@ void TPpSinumerik::StartBoringVer(TNC_VB &Obj)
     EK_ASSERT(Obj.Tool() >= 1 && FConfig.Tool(Obj.Tool()).Is5Axis);
     GetKorrection(Obj.Tool());
     Obj.AdjustToolOrientation(*this);
-    const TVektor v = Obj.Transform(Obj.Ref);
+    // The reference point is already where the item's groups and planes put it.
+    const TVektor v = Obj.Ref;
     const Extended d = FAktToolRec.AnfahrDistZ;
     const Extended h = d + GetSafetyDist(0);
     TToolSet tools = Obj.Tools();
@@ -879,7 +880,7 @@ void TPpSinumerik::StartBoringVer(TNC_VB &Obj)
 void TPpSinumerik::DoBoringVer(TNC_VB &Obj)
 {
     EK_ASSERT(FInBoringVer);
-    const TVektor v = Obj.Transform(Obj.Ref);
+    const TVektor &v = Obj.Ref;
     WriteBlock(FSin.HBKak + QLatin1Char('(') + Triple(v) + QLatin1Char(',') + NC_Real(FAktToolRec.AnfahrDistZ)
         + QLatin1Char(',') + NC_Real(-Obj.Tiefe1()) + QLatin1Char(',') + FeedText(Obj.Vorschub) + QLatin1Char(',')
         + QString::number(Obj.Cycle) + QLatin1Char(')'));
