@@ -234,8 +234,10 @@ TAnfahren::TAnfahren(TMachine *AMP, TNC_KN *AInstance, bool AIsFirst)
         Phi1 = a - Pi / 2;
     } else {
         Phi1 = a;
-        if (Anf > 2)
-            Anf = 0;
+        // Without a side the tool centre runs on the drawn line itself (an engraving):
+        // the arcs have no side to turn to, and the straight lead-ins ahead of the start
+        // (kinds 1 and 2) would cut a groove the drawing does not have.
+        Anf = 0;
     }
     MP->SetCOffsetDeg(MP->AktRotation() + MP->AktToolRotation());
     switch (Side) {
@@ -453,8 +455,8 @@ TAbfahren::TAbfahren(TMachine *AMP, TNC_KN *AInstance, bool AIsLast)
         Phi1 = Phi0 - Pi / 2;
     } else {
         Phi1 = Phi0;
-        if (Abf > 2)
-            Abf = 0;
+        // As the approach: no move on past the drawn end.
+        Abf = 0;
     }
     D = Distance(Abf, Z0, Instance->AbfDist);
     ArcDistance(Abf);

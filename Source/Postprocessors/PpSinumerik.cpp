@@ -665,28 +665,12 @@ void TPpSinumerik::Bogen(Extended X, Extended Y, Extended Z, Extended C, Extende
     bool ClockWise, int Turns, TCorrection Korrektur, int Vorschub, int)
 {
     const int g = ClockWise ? 2 : 3;
-    Extended delta = 0;
-    if (!std::isnan(C) && FAktFace == 0) {
-        Extended c = C * cSinRadToDeg + FCOffsetDeg;
-        while (c < 0)
-            c += 360;
-        while (c >= 360)
-            c -= 360;
-        c -= std::isnan(FAktC) ? 0 : FAktC;
-        if (g == 2) {
-            if (c >= 0)
-                c -= 360;
-            delta = c - 360 * Turns;
-        } else {
-            if (c <= 0)
-                c += 360;
-            delta = c + 360 * Turns;
-        }
-    }
     const TVektor e = ToLocal({ X, Y, -Z });
     const TVektor m = ToLocal({ XM, YM, -ZM });
     const Extended i = m.x - FAktPos.x;
     const Extended j = m.y - FAktPos.y;
+    Turns = ControlTurns(Turns, Hypot(e.x - FAktPos.x, e.y - FAktPos.y) < 0.001L);
+    const Extended delta = ArcCDelta(C, g, Turns);
     const bool modal = FModal;
     const QString zWord = AxisWord(2, e.z);
     if (!zWord.isEmpty())

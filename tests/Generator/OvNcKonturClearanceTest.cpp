@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <numbers>
+#include <QRegularExpression>
 
 namespace
 {
@@ -283,6 +284,105 @@ TEST(NcKonturClearance, ToolStaysOutOfTheWallsAndReachesTheStart)
                                 return;
                             }
                         }
+}
+
+// Engravings: open and closed paths without correction side, where the tool's centre
+// runs on the drawn line itself. Whatever approach and departure kind the item asks for
+// (both families, flying or not, with the correction switched on by the start or not,
+// with and without a distance), every point the tool passes below the surface lies on
+// the drawn line, and the line is cut from its start to its end.
+TEST(NcKonturClearance, EngravingsCutNothingBeyondTheDrawnLine)
+{
+    const struct {
+        const char *Name;
+        std::vector<TWall> Walls;
+    } paths[] = {
+        { "open line, arc and line", { Line(100, 60, 200, 60), ArcFrom(200, 80, 20, -90, 90), Line(220, 80, 220, 140) } },
+        { "open path started on an arc", { ArcFrom(150, 100, 30, 180, -90), Line(150, 130, 220, 130) } },
+        { "closed rectangle", Shape(0) },
+    };
+    for (const auto &path : paths)
+        for (int smooth = 0; smooth < 2; ++smooth)
+            for (int kind = 0; kind <= 4; ++kind)
+                for (int flying = 0; flying < 2; ++flying)
+                    for (int direct = 0; direct < 2; ++direct)
+                        for (const double distance : { 0.0, 20.0 }) {
+                            const QString name = QStringLiteral("%1, %2 kind %3%4, %5, distance %6")
+                                                     .arg(QLatin1String(path.Name))
+                                                     .arg(smooth ? "smooth" : "standard")
+                                                     .arg(kind)
+                                                     .arg(flying ? " flying" : "")
+                                                     .arg(direct ? "direct correction" : "correction on the first move")
+                                                     .arg(distance);
+                            SCOPED_TRACE(name.toStdString());
+                            const std::vector<TWall> &walls = path.Walls;
+                            const QStringList program = KonturProgram(
+                                Kontur(walls, ck_keine, kind, flying != 0, distance), smooth != 0, direct != 0);
+                            const TNcCorrectedPath cut = NcCorrectedPath(program, cR);
+                            EXPECT_TRUE(cut.Faults.isEmpty()) << cut.Faults.join(QStringLiteral("; ")).toStdString();
+                            double beyond = 0;
+                            double startMiss = 1e9;
+                            double endMiss = 1e9;
+                            for (const TNcPathPiece &p : cut.Pieces) {
+                                const double len = std::hypot(p.B.X - p.A.X, p.B.Y - p.A.Y);
+                                const int n = std::max(1, static_cast<int>(std::ceil(len / 0.05)));
+                                for (int i = 0; i <= n; ++i) {
+                                    const double t = double(i) / n;
+                                    const double x = p.A.X + t * (p.B.X - p.A.X), y = p.A.Y + t * (p.B.Y - p.A.Y),
+                                                 z = p.A.Z + t * (p.B.Z - p.A.Z);
+                                    if (z >= -1e-3)
+                                        continue;
+                                    double d = 1e9;
+                                    for (const TWall &w : walls)
+                                        d = std::min(d, WallDistance(w, x, y));
+                                    beyond = std::max(beyond, d);
+                                    if (z <= -cDepth + 1e-3) {
+                                        startMiss = std::min(startMiss, std::hypot(x - walls.front().AX, y - walls.front().AY));
+                                        endMiss = std::min(endMiss, std::hypot(x - walls.back().BX, y - walls.back().BY));
+                                    }
+                                }
+                            }
+                            EXPECT_LE(beyond, cTol);
+                            EXPECT_LE(startMiss, cTol);
+                            EXPECT_LE(endMiss, cTol);
+                            if (HasFailure()) {
+                                ADD_FAILURE() << program.join(QLatin1Char('\n')).toStdString();
+                                return;
+                            }
+                        }
+}
+
+// Arcs of one or more full turns as the control counts TURN (the circles beyond the
+// programmed arc; an arc back at its start is one full circle): a full circle of radius
+// 30 milled outside is cut once round, a quarter with a full turn more one and a quarter
+// times. Measured on the tool centre's path at cutting depth (radius 35).
+TEST(NcKonturClearance, FullCirclesRunTheirTurnsOnly)
+{
+    const struct {
+        double SweepDeg;
+        const char *Turn; // the TURN word of the arc's block, "" for none
+        double Rounds;
+    } cases[] = {
+        { 360, "", 1 },
+        { 450, " TURN=1", 1.25 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.SweepDeg);
+        const std::vector<TWall> walls { ArcFrom(150, 100, 30, -90, c.SweepDeg) };
+        const QStringList program = KonturProgram(Kontur(walls, ck_rechts, 0, false), false, true);
+        const QStringList arcs = program.filter(QRegularExpression(QStringLiteral(" G[23] ")));
+        ASSERT_EQ(arcs.size(), 1) << program.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(arcs[0].contains(QLatin1String("TURN=")), *c.Turn != 0) << arcs[0].toStdString();
+        if (*c.Turn)
+            EXPECT_TRUE(arcs[0].contains(QLatin1String(c.Turn))) << arcs[0].toStdString();
+        const TNcCorrectedPath path = NcCorrectedPath(program, cR);
+        EXPECT_TRUE(path.Faults.isEmpty()) << path.Faults.join(QStringLiteral("; ")).toStdString();
+        double length = 0;
+        for (const TNcPathPiece &p : path.Pieces)
+            if (p.A.Z <= -cDepth + 1e-3 && p.B.Z <= -cDepth + 1e-3)
+                length += std::hypot(p.B.X - p.A.X, p.B.Y - p.A.Y);
+        EXPECT_NEAR(length, c.Rounds * 2 * std::numbers::pi * 35, 0.5) << program.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 // The model itself: a perpendicular lead-in that is corrected stops short of the

@@ -310,6 +310,23 @@ TEST_F(TOvGenTool, GeneratedProgramSimulatesOnTheSampleMachine)
     EXPECT_TRUE(lines.contains(QStringLiteral("74 G0 19.000 873.068 450.000 0.000"))) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(err.contains(QLatin1String("Error"))) << err.toStdString();
 }
+
+// A generated full circle runs once round in the simulation, which counts TURN as the
+// control does: the rings of the free pocket's golden program (written without TURN, back
+// at their start) at radius 2 (line 13) and 7 (line 15) take one circumference each at
+// F6000 (100 mm/s: 4 pi mm in 125.664 ms, 14 pi mm in 439.823 ms) and end where they
+// began.
+TEST_F(TOvGenTool, GeneratedFullCirclesSimulateAsOneTurn)
+{
+    QProcess process;
+    process.start(QStringLiteral(OVSIM_EXE),
+        { QStringLiteral("moves"), cOvGenTestData + QStringLiteral("/Generator/Golden/FreieTasche-Inselinsel.spf") });
+    ASSERT_TRUE(process.waitForFinished(120000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const char *ring : { "13 G3 125.664 152.000 100.000 -8.000", "15 G3 439.823 157.000 100.000 -8.000" })
+        EXPECT_TRUE(lines.contains(QLatin1String(ring))) << ring << "\n" << lines.join(QLatin1Char('\n')).toStdString();
+}
 #endif
 
 // The sample installation as a user meets it: every sample document generates for the
