@@ -196,10 +196,12 @@ std::unique_ptr<TNC_KN> Kontur(
     return k;
 }
 
-// The program of one contour on the sample machine with a 10 mm cutter.
-QStringList KonturProgram(std::unique_ptr<TNC_KN> K, bool Smooth, bool Direct)
+// The program of one contour on the sample machine with a 10 mm cutter (or one of the
+// given diameter); Skipped receives the reasons of the paths left out.
+QStringList KonturProgram(std::unique_ptr<TNC_KN> K, bool Smooth, bool Direct, double Diameter = 2 * cR,
+    QStringList *Skipped = nullptr)
 {
-    TSampleRouterPost post(2 * cR);
+    TSampleRouterPost post(Diameter);
     EXPECT_TRUE(post.Copied);
     TPpValmor &mp = post.Pp;
     mp.Options().SmoothKonturHandler = Smooth;
@@ -218,6 +220,9 @@ QStringList KonturProgram(std::unique_ptr<TNC_KN> K, bool Smooth, bool Direct)
     for (TRefNode *n : objects)
         mp.Visit(n);
     mp.CloseNC();
+    if (Skipped)
+        for (const TNcSkippedObject &o : mp.SkippedObjects())
+            Skipped->append(QStringLiteral("%1: %2").arg(o.ItemId).arg(o.Reason));
     return mp.Text();
 }
 } // namespace
@@ -473,23 +478,79 @@ TEST(NcKonturClearance, ApproachesKeepOutOfTheOtherPathsOfTheItem)
 }
 
 // The part inside the frame 7 mm from its lower wall: a 10 mm cutter cannot stand at the
-// frame's start without cutting the part, whatever the approach; the item gets the error
-// instead of a program.
+// frame's start without cutting the part, whatever the approach, nor at the part's start
+// without cutting the frame. Both paths are left out and listed with their item and cause;
+// the rest of the program is written.
 TEST(NcKonturClearance, NoApproachBesideAnotherPathTooCloseIsAnError)
 {
     std::vector<TWall> walls = Shape(1);
     for (const TWall &w : { Line(150, 67, 130, 67), Line(130, 67, 130, 100),
              Line(130, 100, 170, 100), Line(170, 100, 170, 67), Line(170, 67, 150, 67) })
         walls.push_back(w);
+    const QString refusal = QStringLiteral("3: Kein Anfahren an die Kontur ohne Verletzung der Wand möglich");
     for (int kind = 0; kind <= 4; ++kind) {
         SCOPED_TRACE(kind);
-        try {
-            const QStringList program
-                = KonturProgram(Kontur(walls, ck_links, kind, false, 20), false, true);
-            ADD_FAILURE() << program.join(QLatin1Char('\n')).toStdString();
-        } catch (const ENcException &e) {
-            EXPECT_EQ(e.Message(),
-                QStringLiteral("Kein Anfahren an die Kontur ohne Verletzung der Wand möglich"));
-        }
+        QStringList skipped;
+        const QStringList program
+            = KonturProgram(Kontur(walls, ck_links, kind, false, 20), false, true, 2 * cR, &skipped);
+        EXPECT_EQ(skipped, (QStringList { refusal, refusal }));
+        EXPECT_TRUE(program.filter(QRegularExpression(QStringLiteral("^N\\d+ G[0-3]"))).isEmpty())
+            << program.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(program.last().endsWith(QLatin1String("M30"))) << program.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// Holes milled inside with a 20 mm router that the control cannot cut: refused with the
+// cause, nothing of them written; the same hole with sharp corners, or corners of the
+// tool's radius, is milled without touching its walls.
+TEST(NcKonturClearance, HolesTheToolCannotCutAreRefusedWithTheirCause)
+{
+    // A square hole of side L at (100, 60), counter-clockwise, corners of radius R (0:
+    // sharp), started in the middle of its lower side.
+    const auto hole = [](double L, double R) {
+        const double x0 = 100, y0 = 60, x1 = x0 + L, y1 = y0 + L, xm = x0 + L / 2;
+        if (R == 0)
+            return std::vector<TWall> { Line(xm, y0, x1, y0), Line(x1, y0, x1, y1), Line(x1, y1, x0, y1),
+                Line(x0, y1, x0, y0), Line(x0, y0, xm, y0) };
+        return std::vector<TWall> { Line(xm, y0, x1 - R, y0), ArcFrom(x1 - R, y0 + R, R, -90, 90),
+            Line(x1, y0 + R, x1, y1 - R), ArcFrom(x1 - R, y1 - R, R, 0, 90), Line(x1 - R, y1, x0 + R, y1),
+            ArcFrom(x0 + R, y1 - R, R, 90, 90), Line(x0, y1 - R, x0, y0 + R), ArcFrom(x0 + R, y0 + R, R, 180, 90),
+            Line(x0 + R, y0, xm, y0) };
+    };
+    const struct {
+        const char *Name;
+        std::vector<TWall> Walls;
+        const char *Refusal; // nullptr: milled
+    } cases[] = {
+        { "15 x 15", hole(15, 0), "Werkzeug größer als die Kontur" },
+        { "15 x 15 with corners of radius 5", hole(15, 5), "Werkzeug größer als die Kontur" },
+        { "40 x 40 with corners of radius 5", hole(40, 5), "Eckenradius kleiner als der Werkzeugradius" },
+        { "40 x 40 with sharp corners", hole(40, 0), nullptr },
+        { "40 x 40 with corners of radius 12", hole(40, 12), nullptr },
+    };
+    for (const auto &c : cases)
+        for (int smooth = 0; smooth < 2; ++smooth)
+            for (int kind = 0; kind <= 4; ++kind) {
+                SCOPED_TRACE(QStringLiteral("%1, %2 kind %3")
+                                 .arg(QLatin1String(c.Name))
+                                 .arg(smooth ? "smooth" : "standard")
+                                 .arg(kind)
+                                 .toStdString());
+                QStringList skipped;
+                const QStringList program
+                    = KonturProgram(Kontur(c.Walls, ck_links, kind, false), smooth != 0, true, 20, &skipped);
+                const QString text = program.join(QLatin1Char('\n'));
+                if (c.Refusal) {
+                    EXPECT_EQ(skipped, QStringList { QStringLiteral("3: ") + QString::fromUtf8(c.Refusal) });
+                    EXPECT_TRUE(program.filter(QStringLiteral("OV_BEFOREKONTUR")).isEmpty()) << text.toStdString();
+                    EXPECT_TRUE(program.filter(QRegularExpression(QStringLiteral("^N\\d+ G[0-3]"))).isEmpty())
+                        << text.toStdString();
+                    continue;
+                }
+                EXPECT_TRUE(skipped.isEmpty()) << skipped.join(QLatin1Char('\n')).toStdString();
+                const TCheck m = Measure(NcCorrectedPath(program, 10), c.Walls, true, 120, 70);
+                EXPECT_TRUE(m.Faults.isEmpty()) << m.Faults.join(QStringLiteral("; ")).toStdString();
+                EXPECT_GE(m.ClosestWall, 10 - cTol) << text.toStdString();
+                EXPECT_LE(m.StartMiss, cTol) << text.toStdString();
+            }
 }
