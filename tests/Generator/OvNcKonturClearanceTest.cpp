@@ -120,6 +120,31 @@ bool InsideOutline(const std::vector<TPolygon> &Polys, double X, double Y)
     return in;
 }
 
+// Calls At(x, y, z) for the points of the tool centre's path below the panel top, every
+// 0.05 mm along each piece.
+template <class F> void ForEachCutPoint(const TNcCorrectedPath &Path, F At)
+{
+    for (const TNcPathPiece &p : Path.Pieces) {
+        const double len = std::hypot(p.B.X - p.A.X, p.B.Y - p.A.Y);
+        const int n = std::max(1, static_cast<int>(std::ceil(len / 0.05)));
+        for (int i = 0; i <= n; ++i) {
+            const double t = double(i) / n;
+            const double z = p.A.Z + t * (p.B.Z - p.A.Z);
+            if (z < -1e-3)
+                At(p.A.X + t * (p.B.X - p.A.X), p.A.Y + t * (p.B.Y - p.A.Y), z);
+        }
+    }
+}
+
+// The shortest distance of (X, Y) to a wall.
+double WallsDistance(const std::vector<TWall> &Walls, double X, double Y)
+{
+    double d = 1e9;
+    for (const TWall &w : Walls)
+        d = std::min(d, WallDistance(w, X, Y));
+    return d;
+}
+
 struct TCheck {
     double ClosestWall = 1e9;
     double StartMiss = 1e9;
@@ -135,9 +160,8 @@ TCheck Measure(const TNcCorrectedPath &Path, const std::vector<TWall> &Walls, bo
     TCheck c;
     c.Faults = Path.Faults;
     const std::vector<TPolygon> outline = Outlines(Walls);
-    for (const TNcPathPiece &p : Path.Pieces) {
-        const double len = std::hypot(p.B.X - p.A.X, p.B.Y - p.A.Y);
-        if (p.Rapid && len > 1e-6 && std::min(p.A.Z, p.B.Z) < -1e-3)
+    for (const TNcPathPiece &p : Path.Pieces)
+        if (p.Rapid && std::hypot(p.B.X - p.A.X, p.B.Y - p.A.Y) > 1e-6 && std::min(p.A.Z, p.B.Z) < -1e-3)
             c.Faults << QStringLiteral("rapid move below the panel top from %1,%2,%3 to %4,%5,%6")
                             .arg(p.A.X)
                             .arg(p.A.Y)
@@ -145,23 +169,14 @@ TCheck Measure(const TNcCorrectedPath &Path, const std::vector<TWall> &Walls, bo
                             .arg(p.B.X)
                             .arg(p.B.Y)
                             .arg(p.B.Z);
-        const int n = std::max(1, static_cast<int>(std::ceil(len / 0.05)));
-        for (int i = 0; i <= n; ++i) {
-            const double t = double(i) / n;
-            const double x = p.A.X + t * (p.B.X - p.A.X), y = p.A.Y + t * (p.B.Y - p.A.Y),
-                         z = p.A.Z + t * (p.B.Z - p.A.Z);
-            if (z >= -1e-3)
-                continue;
-            double d = 1e9;
-            for (const TWall &w : Walls)
-                d = std::min(d, WallDistance(w, x, y));
-            if (InsideOutline(outline, x, y) != Inner)
-                d = -d;
-            c.ClosestWall = std::min(c.ClosestWall, d);
-            if (z <= -cDepth + 1e-3)
-                c.StartMiss = std::min(c.StartMiss, std::hypot(x - OffX, y - OffY));
-        }
-    }
+    ForEachCutPoint(Path, [&](double x, double y, double z) {
+        double d = WallsDistance(Walls, x, y);
+        if (InsideOutline(outline, x, y) != Inner)
+            d = -d;
+        c.ClosestWall = std::min(c.ClosestWall, d);
+        if (z <= -cDepth + 1e-3)
+            c.StartMiss = std::min(c.StartMiss, std::hypot(x - OffX, y - OffY));
+    });
     return c;
 }
 
@@ -328,25 +343,13 @@ TEST(NcKonturClearance, EngravingsCutNothingBeyondTheDrawnLine)
                             double beyond = 0;
                             double startMiss = 1e9;
                             double endMiss = 1e9;
-                            for (const TNcPathPiece &p : cut.Pieces) {
-                                const double len = std::hypot(p.B.X - p.A.X, p.B.Y - p.A.Y);
-                                const int n = std::max(1, static_cast<int>(std::ceil(len / 0.05)));
-                                for (int i = 0; i <= n; ++i) {
-                                    const double t = double(i) / n;
-                                    const double x = p.A.X + t * (p.B.X - p.A.X), y = p.A.Y + t * (p.B.Y - p.A.Y),
-                                                 z = p.A.Z + t * (p.B.Z - p.A.Z);
-                                    if (z >= -1e-3)
-                                        continue;
-                                    double d = 1e9;
-                                    for (const TWall &w : walls)
-                                        d = std::min(d, WallDistance(w, x, y));
-                                    beyond = std::max(beyond, d);
-                                    if (z <= -cDepth + 1e-3) {
-                                        startMiss = std::min(startMiss, std::hypot(x - walls.front().AX, y - walls.front().AY));
-                                        endMiss = std::min(endMiss, std::hypot(x - walls.back().BX, y - walls.back().BY));
-                                    }
+                            ForEachCutPoint(cut, [&](double x, double y, double z) {
+                                beyond = std::max(beyond, WallsDistance(walls, x, y));
+                                if (z <= -cDepth + 1e-3) {
+                                    startMiss = std::min(startMiss, std::hypot(x - walls.front().AX, y - walls.front().AY));
+                                    endMiss = std::min(endMiss, std::hypot(x - walls.back().BX, y - walls.back().BY));
                                 }
-                            }
+                            });
                             EXPECT_LE(beyond, cTol);
                             EXPECT_LE(startMiss, cTol);
                             EXPECT_LE(endMiss, cTol);
@@ -378,8 +381,9 @@ TEST(NcKonturClearance, FullCirclesRunTheirTurnsOnly)
         const QStringList arcs = program.filter(QRegularExpression(QStringLiteral(" G[23] ")));
         ASSERT_EQ(arcs.size(), 1) << program.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(arcs[0].contains(QLatin1String("TURN=")), *c.Turn != 0) << arcs[0].toStdString();
-        if (*c.Turn)
+        if (*c.Turn) {
             EXPECT_TRUE(arcs[0].contains(QLatin1String(c.Turn))) << arcs[0].toStdString();
+        }
         const TNcCorrectedPath path = NcCorrectedPath(program, cR);
         EXPECT_TRUE(path.Faults.isEmpty()) << path.Faults.join(QStringLiteral("; ")).toStdString();
         double length = 0;
