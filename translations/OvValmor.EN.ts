@@ -4385,6 +4385,25 @@ Replace them?</translation>
     </message>
 </context>
 <context>
+    <name>TNcKonturHandler</name>
+    <message>
+        <source>Werkzeug größer als die Kontur</source>
+        <translation>Tool larger than the contour</translation>
+    </message>
+    <message>
+        <source>Eckenradius kleiner als der Werkzeugradius</source>
+        <translation>Corner radius smaller than the tool radius</translation>
+    </message>
+    <message>
+        <source>Kein Anfahren an die Kontur ohne Verletzung der Wand möglich</source>
+        <translation>No approach to the contour possible without cutting into the wall</translation>
+    </message>
+    <message>
+        <source>Kein Abfahren von der Kontur ohne Verletzung der Wand möglich</source>
+        <translation>No departure from the contour possible without cutting into the wall</translation>
+    </message>
+</context>
+<context>
     <name>TNcPocketHandler</name>
     <message>
         <source>Tasche kleiner als das Werkzeug</source>

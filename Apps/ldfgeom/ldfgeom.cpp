@@ -1,7 +1,8 @@
 // ldfgeom FILE: what the geometry visitor makes of a workpiece document, one line per
-// primitive (lines, arcs, drillings, priority labels) and one per loop pass, points in
-// the item's frame, numbers with ".". A failure ends with a message naming the file and
-// a non-zero exit code.
+// primitive (lines, arcs, drillings, priority labels) and one per loop pass, points where
+// the item's groups and planes put them on the workpiece (as the generation and the views
+// place them), numbers with ".". A failure ends with a message naming the file and a
+// non-zero exit code.
 
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
@@ -67,28 +68,31 @@ public:
     void AddArc(TItemBase *Item, int Side, const TVektor &C, const TVektor &S, const TVektor &E,
         Extended T0, Extended T1, Extended R, Extended Sweep, int Number, int) override
     {
-        Out() << "Bogen " << Who(Item, Side) << " Nr " << Number << ": M " << Pt(C) << " S "
-              << Pt(S) << " E " << Pt(E) << " R " << Num(R) << " W " << Num(Sweep) << " T "
+        Out() << "Bogen " << Who(Item, Side) << " Nr " << Number << ": M "
+              << Pt(Item->DoTransformation(C)) << " S " << Pt(Item->DoTransformation(S)) << " E "
+              << Pt(Item->DoTransformation(E)) << " R " << Num(R) << " W " << Num(Sweep) << " T "
               << Num(T0) << "," << Num(T1) << "\n";
     }
     void OutDrilling(TItemBohrung *Item, int Side, const TVektor &P, const TVektor &D, int Index,
         Extended Diameter, Extended Depth, bool Through) override
     {
-        Out() << "Bohrung " << Who(Item, Side) << " Index " << Index << ": P " << Pt(P) << " R "
-              << Pt(D) << " D " << Num(Diameter) << " T " << Num(Depth) << (Through ? " durch" : "")
-              << "\n";
+        const TVektor p = Item->DoTransformation(P);
+        Out() << "Bohrung " << Who(Item, Side) << " Index " << Index << ": P " << Pt(p) << " R "
+              << Pt(Item->DoTransformation(P + D) - p) << " D " << Num(Diameter) << " T "
+              << Num(Depth) << (Through ? " durch" : "") << "\n";
     }
     void OutPriority(TItemBase *Item, int Side, Extended X, Extended Y) override
     {
-        Out() << "Prioritaet " << Who(Item, Side) << ": " << Num(X) << "," << Num(Y) << " "
+        const TVektor p = Item->DoTransformation(TVektor { X, Y, 0 });
+        Out() << "Prioritaet " << Who(Item, Side) << ": " << Num(p.x) << "," << Num(p.y) << " "
               << Item->Priority() << "\n";
     }
 
 private:
     void Line(TItemBase *Item, int Side, const TVektor &A, const TVektor &B, int Number)
     {
-        Out() << "Linie " << Who(Item, Side) << " Nr " << Number << ": " << Pt(A) << " -> " << Pt(B)
-              << "\n";
+        Out() << "Linie " << Who(Item, Side) << " Nr " << Number << ": "
+              << Pt(Item->DoTransformation(A)) << " -> " << Pt(Item->DoTransformation(B)) << "\n";
     }
 };
 
@@ -105,7 +109,8 @@ int main(int argc, char *argv[])
                  "line per primitive: Linie, Bogen (centre, start, end, radius, sweep in\n"
                  "radians, depths), Bohrung (point, direction, diameter, depth, mirror\n"
                  "index), Prioritaet (label position and priority), and one Durchlauf line\n"
-                 "per loop pass. Points are in the item's frame; numbers use \".\".\n";
+                 "per loop pass. Points are where the item's groups and planes put them on\n"
+                 "the workpiece; numbers use \".\".\n";
         Out().flush();
         return args.contains(QStringLiteral("--help")) ? 0 : 2;
     }

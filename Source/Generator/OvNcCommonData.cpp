@@ -98,7 +98,10 @@ void TNC_VB::AdjustToolOrientation(TMachine &MP) const
 
 void TNC_VB::GetTopology(TRefList *)
 {
-    CommonDataBox(*this, Transform(Ref), Transform(Ref + TVektor { 0, 0, FTiefe1 }));
+    // The reference point is already where the item's groups and planes put it; the
+    // placement only turns the drilling's axis.
+    const TVektor axis = Transform(TVektor { 0, 0, FTiefe1 }) - Transform(NullVektor);
+    CommonDataBox(*this, Ref, Ref + axis);
 }
 
 int TNC_VB::MinimizeCheckWith(const TNC_Obj *Obj) const
@@ -247,7 +250,8 @@ void TNC_HB::AdjustToolOrientation(TMachine &MP) const
 
 void TNC_HB::GetTopology(TRefList *)
 {
-    CommonDataBox(*this, Transform(Ref), Transform(AddPolar(Ref, BTiefe, Phi)));
+    // Reference point and direction are already where the item's groups put them.
+    CommonDataBox(*this, Ref, AddPolar(Ref, BTiefe, Phi));
 }
 
 // ----- groove or saw cut -------------------------------------------------------------------

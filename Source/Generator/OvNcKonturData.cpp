@@ -628,19 +628,8 @@ bool TNC_KN::CheckToolExtra(TMachine &MP, int &Q) const
 
 bool TNC_KN::CheckToolOrientation(TMachine &MP, int &Q) const
 {
-    const TToolRec &t = MP.AktToolRec();
-    if (t.Is5Axis)
-        return true;
-    if (FSide > 0 || (!IsRotated() && !IsSloped()))
-        return TNC_Obj::CheckToolOrientation(MP, Q);
-    // A contour on a working plane only needs the tool's inclination; a vertical tool
-    // follows the plane's rotation with the frame.
-    const Extended n = 90 - FTransSlope / cKnDegToRad;
-    if (t.Sloping ? (n < t.NeigungMin - 0.1L || n > t.NeigungMax + 0.1L) : std::fabs(NormWinkel180(t.Neigung - n)) > 0.1L)
-        return false;
-    if (t.Rotating || std::fabs(n - 90) <= 0.1L)
-        return true;
-    return std::fabs(NormWinkel180(t.Drehung - FTransRotation / cKnDegToRad)) <= 0.1L;
+    // A five-axis head reaches a contour on any side and plane.
+    return MP.AktToolRec().Is5Axis || TNC_Obj::CheckToolOrientation(MP, Q);
 }
 
 bool TNC_KN::CheckToolClass(int ToolClass, int &Q) const

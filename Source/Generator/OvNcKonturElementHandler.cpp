@@ -64,9 +64,9 @@ void TNcKonturElementHandler::VisitK_Bogen(TK_Bogen *Instance)
     const Extended z = FMP->GetCheckMaxTiefe(Instance->Tiefe1());
     const TVektor e = AtDepth(*Instance, Instance->P1(), z);
     const TVektor m = AtDepth(*Instance, Instance->PM(), z);
-    int turns = Instance->Turns();
-    if (turns == 0)
-        turns = static_cast<int>(std::trunc(std::fabs(Instance->Phi()) / (2 * Pi)));
+    // The full turns of the whole sweep: those kept beside a sweep of at most one turn,
+    // and the sweep's own when it is a full circle.
+    const int turns = Instance->Turns() + static_cast<int>(std::trunc(std::fabs(Instance->Phi()) / (2 * Pi)));
     Extended c = KeinPunktWert;
     if (FMP->Caps().ToolDynRotation) {
         const int side = Instance->Side();

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -145,14 +146,19 @@ bool TKonturStrategy::ShortenUntilClear(int &Kind, const std::function<bool()> &
     return Clear();
 }
 
-void TKonturStrategy::MakeSafe(int &Kind, TCorrection CorrSide, bool Approach)
+bool TKonturStrategy::FindSafe(int &Kind, TCorrection CorrSide)
 {
     if ((CorrSide != ck_links && CorrSide != ck_rechts) || !ControlCorrects())
-        return;
+        return true;
     const TKonturClearance walls(*Instance);
     if (walls.Empty() || PathClear(walls))
-        return;
-    if (!ShortenUntilClear(Kind, [&] { return PathClear(walls); }))
+        return true;
+    return ShortenUntilClear(Kind, [&] { return PathClear(walls); });
+}
+
+void TKonturStrategy::MakeSafe(int &Kind, TCorrection CorrSide, bool Approach)
+{
+    if (!FindSafe(Kind, CorrSide))
         NoSafeMove(Approach);
 }
 
@@ -234,8 +240,10 @@ TAnfahren::TAnfahren(TMachine *AMP, TNC_KN *AInstance, bool AIsFirst)
         Phi1 = a - Pi / 2;
     } else {
         Phi1 = a;
-        if (Anf > 2)
-            Anf = 0;
+        // Without a side the tool centre runs on the drawn line itself (an engraving):
+        // the arcs have no side to turn to, and the straight lead-ins ahead of the start
+        // (kinds 1 and 2) would cut a groove the drawing does not have.
+        Anf = 0;
     }
     MP->SetCOffsetDeg(MP->AktRotation() + MP->AktToolRotation());
     switch (Side) {
@@ -298,6 +306,50 @@ bool TAnfahren::PathClear(const TKonturClearance &Walls) const
     default:
         return Walls.LineClear(off, off, r);
     }
+}
+
+QString TAnfahren::Refusal()
+{
+    if (!Valid || (StartSide != ck_links && StartSide != ck_rechts) || !ControlCorrects())
+        return QString();
+    const Extended r = std::max(Radius(), EffRadius());
+    const TKonturClearance walls(*Instance);
+    // The tool fits where one of the offset points of the elements' ends and middles
+    // keeps the radius from every wall.
+    bool fits = false;
+    bool arcTooSmall = false;
+    for (const TRefNode *n : Instance->Elements()) {
+        const auto *e = static_cast<const TK_Element *>(n);
+        const TCorrection side = e->Korrektur != ck_keine ? e->Korrektur : Instance->Korrektur;
+        if (side != ck_links && side != ck_rechts)
+            continue;
+        const Extended turn = side == ck_links ? Pi / 2 : -Pi / 2;
+        const TVektor q0 = Polar(e->P0(), r, e->GetTangente(e->P0()) + turn);
+        const TVektor q1 = Polar(e->P1(), r, e->GetTangente(e->P1()) + turn);
+        std::vector<TVektor> probes { q0, q1 };
+        if (const auto *arc = dynamic_cast<const TK_Bogen *>(e)) {
+            // An arc whose centre lies on the tool's side shrinks by the radius; the
+            // control cannot follow one that is narrower than the tool.
+            const Extended radius = Abstand3D(e->P0(), arc->PM());
+            const TVektor towards = Polar(e->P0(), radius / 2, e->GetTangente(e->P0()) + turn);
+            if (Abstand3D(towards, arc->PM()) < radius && radius < r - TKonturClearance::Tolerance)
+                arcTooSmall = true;
+        } else {
+            const TVektor m = Mittelpunkt(e->P0(), e->P1());
+            probes.push_back(Polar(m, r, e->GetTangente(m) + turn));
+        }
+        for (const TVektor &q : probes)
+            fits = fits || walls.Distance(q) >= r - TKonturClearance::Tolerance;
+    }
+    if (!fits)
+        return QCoreApplication::translate("TNcKonturHandler", "Werkzeug größer als die Kontur");
+    if (arcTooSmall)
+        return QCoreApplication::translate(
+            "TNcKonturHandler", "Eckenradius kleiner als der Werkzeugradius");
+    if (!FindSafe(Anf, StartSide))
+        return QCoreApplication::translate(
+            "TNcKonturHandler", "Kein Anfahren an die Kontur ohne Verletzung der Wand möglich");
+    return QString();
 }
 
 void TAnfahren::Execute()
@@ -453,8 +505,8 @@ TAbfahren::TAbfahren(TMachine *AMP, TNC_KN *AInstance, bool AIsLast)
         Phi1 = Phi0 - Pi / 2;
     } else {
         Phi1 = Phi0;
-        if (Abf > 2)
-            Abf = 0;
+        // As the approach: no move on past the drawn end.
+        Abf = 0;
     }
     D = Distance(Abf, Z0, Instance->AbfDist);
     ArcDistance(Abf);
@@ -489,6 +541,14 @@ bool TAbfahren::PathClear(const TKonturClearance &Walls) const
     default:
         return Walls.LineClear(off, off, r);
     }
+}
+
+QString TAbfahren::Refusal()
+{
+    if (!Valid || FindSafe(Abf, AKorr))
+        return QString();
+    return QCoreApplication::translate(
+        "TNcKonturHandler", "Kein Abfahren von der Kontur ohne Verletzung der Wand möglich");
 }
 
 void TAbfahren::Execute()
@@ -641,12 +701,36 @@ void TNcKonturHandler::Elements(TNC_KN *Instance)
         FMP->Visit(n);
 }
 
+QString TNcKonturHandler::Refusal(TNC_KN *Instance)
+{
+    if (Instance->Tool() <= 0 || Instance->ElementCount() == 0)
+        return QString();
+    // The approach of the first pass loads the tool and settles the start; nothing is
+    // written before both ends are known to be safe.
+    QString why;
+    if (FSmooth)
+        why = TSmoothAnfahren(FMP, Instance, true).Refusal();
+    else
+        why = TStandardAnfahren(FMP, Instance, true).Refusal();
+    if (!why.isEmpty())
+        return why;
+    if (FSmooth)
+        return TSmoothAbfahren(FMP, Instance, true).Refusal();
+    return TStandardAbfahren(FMP, Instance, true).Refusal();
+}
+
 void TNcKonturHandler::VisitNC_KN(TNC_KN *Instance)
 {
     if (!Instance)
         return;
     // The working plane is given back also when a move fails.
     const TNcKonturPlaneScope plane(*FMP, *Instance);
+    // A contour the control cannot cut without damage is left out and listed with its
+    // item; the rest of the program is written.
+    if (const QString why = Refusal(Instance); !why.isEmpty()) {
+        FMP->ReportSkipped(Instance->ElementId, Instance->SubItemId, why);
+        return;
+    }
     const Extended target = Instance->GetMaxTiefe();
     if (target == 0) {
         DoAnfahren(Instance, true);

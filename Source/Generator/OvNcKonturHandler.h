@@ -49,7 +49,9 @@ protected:
     // 0). Answers whether one of them is clear.
     bool ShortenUntilClear(int &Kind, const std::function<bool()> &Clear);
     // Where the control corrects on side CorrSide: shortens the move or falls back to
-    // kind 0 where it would cut into a wall; raises an error when even that would.
+    // kind 0 where it would cut into a wall; false when even that would.
+    bool FindSafe(int &Kind, TCorrection CorrSide);
+    // FindSafe, raising an error when no move is safe.
     void MakeSafe(int &Kind, TCorrection CorrSide, bool Approach);
     // The moves of the kinds 0 to 4.
     void RunKind(int Kind);
@@ -73,6 +75,11 @@ class TAnfahren : public TKonturStrategy
 public:
     TAnfahren(TMachine *AMP, TNC_KN *AInstance, bool AIsFirst);
     void Execute();
+    // Why the control cannot cut the contour with the loaded tool on its correction
+    // side (the tool does not fit, an arc is narrower than the tool, no approach keeps
+    // out of the walls); empty when it can. Settles the kind and distance as Execute
+    // would.
+    QString Refusal();
 
 protected:
     void Kind1() override;
@@ -128,6 +135,9 @@ class TAbfahren : public TKonturStrategy
 public:
     TAbfahren(TMachine *AMP, TNC_KN *AInstance, bool AIsLast);
     void Execute();
+    // Why no departure keeps out of the walls; empty when one does. Settles the kind
+    // and distance as Execute would.
+    QString Refusal();
     const TVektor &PE() const { return FPE; }
 
 protected:
@@ -190,6 +200,9 @@ public:
 
 private:
     void Elements(TNC_KN *Instance);
+    // Why the contour cannot be cut safely (the cause of the first refusal of its
+    // approach or departure); empty when it can.
+    QString Refusal(TNC_KN *Instance);
     bool FSmooth;
 };
 

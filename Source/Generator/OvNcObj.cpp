@@ -354,7 +354,9 @@ bool TNC_Obj::CheckToolOrientation(TMachine &MP, int &Q) const
     } else if (!NcObjSameAngle(t.Neigung, n, 0.1L)) {
         return false;
     }
-    if (t.Rotating)
+    // A vertical tool has no direction in the plane to match: the plane's rotation
+    // about Z leaves it standing as it is.
+    if (t.Rotating || NcObjSameAngle(n, 90, 0.1L))
         return true;
     return NcObjSameAngle(t.Drehung, FTransRotation * 180 / Pi, 0.1L);
 }

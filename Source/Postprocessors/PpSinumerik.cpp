@@ -665,28 +665,12 @@ void TPpSinumerik::Bogen(Extended X, Extended Y, Extended Z, Extended C, Extende
     bool ClockWise, int Turns, TCorrection Korrektur, int Vorschub, int)
 {
     const int g = ClockWise ? 2 : 3;
-    Extended delta = 0;
-    if (!std::isnan(C) && FAktFace == 0) {
-        Extended c = C * cSinRadToDeg + FCOffsetDeg;
-        while (c < 0)
-            c += 360;
-        while (c >= 360)
-            c -= 360;
-        c -= std::isnan(FAktC) ? 0 : FAktC;
-        if (g == 2) {
-            if (c >= 0)
-                c -= 360;
-            delta = c - 360 * Turns;
-        } else {
-            if (c <= 0)
-                c += 360;
-            delta = c + 360 * Turns;
-        }
-    }
     const TVektor e = ToLocal({ X, Y, -Z });
     const TVektor m = ToLocal({ XM, YM, -ZM });
     const Extended i = m.x - FAktPos.x;
     const Extended j = m.y - FAktPos.y;
+    Turns = ControlTurns(Turns, Hypot(e.x - FAktPos.x, e.y - FAktPos.y) < 0.001L);
+    const Extended delta = ArcCDelta(C, g, Turns);
     const bool modal = FModal;
     const QString zWord = AxisWord(2, e.z);
     if (!zWord.isEmpty())
@@ -864,7 +848,8 @@ void TPpSinumerik::StartBoringVer(TNC_VB &Obj)
     EK_ASSERT(Obj.Tool() >= 1 && FConfig.Tool(Obj.Tool()).Is5Axis);
     GetKorrection(Obj.Tool());
     Obj.AdjustToolOrientation(*this);
-    const TVektor v = Obj.Transform(Obj.Ref);
+    // The reference point is already where the item's groups and planes put it.
+    const TVektor v = Obj.Ref;
     const Extended d = FAktToolRec.AnfahrDistZ;
     const Extended h = d + GetSafetyDist(0);
     TToolSet tools = Obj.Tools();
@@ -879,7 +864,7 @@ void TPpSinumerik::StartBoringVer(TNC_VB &Obj)
 void TPpSinumerik::DoBoringVer(TNC_VB &Obj)
 {
     EK_ASSERT(FInBoringVer);
-    const TVektor v = Obj.Transform(Obj.Ref);
+    const TVektor &v = Obj.Ref;
     WriteBlock(FSin.HBKak + QLatin1Char('(') + Triple(v) + QLatin1Char(',') + NC_Real(FAktToolRec.AnfahrDistZ)
         + QLatin1Char(',') + NC_Real(-Obj.Tiefe1()) + QLatin1Char(',') + FeedText(Obj.Vorschub) + QLatin1Char(',')
         + QString::number(Obj.Cycle) + QLatin1Char(')'));

@@ -1051,6 +1051,33 @@ void TBase840D::Gerade(Extended X, Extended Y, Extended Z, Extended C, TCorrecti
     FeedMove(Motion840DMirrored(FAktFace, Korrektur), X, Y, -Z, std::isnan(C) ? C : C * c840DRadToDeg, Vorschub);
 }
 
+int TBase840D::ControlTurns(int Turns, bool BackAtStart)
+{
+    // The control's TURN counts the full circles beyond the programmed arc, and an arc
+    // that ends where it starts is already one full circle.
+    return BackAtStart && Turns > 0 ? Turns - 1 : Turns;
+}
+
+Extended TBase840D::ArcCDelta(Extended C, int G, int Turns) const
+{
+    if (std::isnan(C) || FAktFace != 0)
+        return 0;
+    Extended c = C * c840DRadToDeg + FCOffsetDeg;
+    while (c < 0)
+        c += 360;
+    while (c >= 360)
+        c -= 360;
+    c -= std::isnan(FAktC) ? 0 : FAktC;
+    if (G == 2) {
+        if (c >= 0)
+            c -= 360;
+        return c - 360 * Turns;
+    }
+    if (c <= 0)
+        c += 360;
+    return c + 360 * Turns;
+}
+
 void TBase840D::Bogen(Extended X, Extended Y, Extended Z, Extended C, Extended XM, Extended YM, Extended ZM,
     bool ClockWise, int Turns, TCorrection Korrektur, int Vorschub, int Ebene)
 {
@@ -1058,24 +1085,6 @@ void TBase840D::Bogen(Extended X, Extended Y, Extended Z, Extended C, Extended X
     const bool flipped = Ebene == 1 || Ebene == 2 || Ebene == 5;
     const int g = ClockWise != flipped ? 2 : 3;
     const Extended zn = -Z;
-    Extended delta = 0;
-    if (!std::isnan(C) && FAktFace == 0) {
-        Extended c = C * c840DRadToDeg + FCOffsetDeg;
-        while (c < 0)
-            c += 360;
-        while (c >= 360)
-            c -= 360;
-        c -= std::isnan(FAktC) ? 0 : FAktC;
-        if (g == 2) {
-            if (c >= 0)
-                c -= 360;
-            delta = c - 360 * Turns;
-        } else {
-            if (c <= 0)
-                c += 360;
-            delta = c + 360 * Turns;
-        }
-    }
     const TVektor p = FAktPos;
     auto planeDist = [&]() -> Extended {
         switch (Ebene) {
@@ -1086,6 +1095,8 @@ void TBase840D::Bogen(Extended X, Extended Y, Extended Z, Extended C, Extended X
         default: return Hypot(X - p.x, Y - p.y);
         }
     };
+    Turns = ControlTurns(Turns, Motion840DZero(planeDist()));
+    const Extended delta = ArcCDelta(C, g, Turns);
     if (Turns == 0 && Ebene <= 5 && FMinArcDist > 0) {
         const Extended dist = planeDist();
         const Extended sweep = std::fabs(BogenWinkel(p, { X, Y, p.z }, { XM, YM, p.z }, ClockWise));

@@ -105,6 +105,13 @@ protected:
     void ReadGlobalOptions() override;
     // The percentage of a feed code: 0 is 100, 1 to 9 are 10 to 90, others as they stand.
     static int FeedPercentOfCode(int Vorschub);
+    // The TURN of an arc with Turns full turns in its sweep: one less when it ends where
+    // it starts (BackAtStart), which the control already runs as one full circle.
+    static int ControlTurns(int Turns, bool BackAtStart);
+    // The incremental turn of the C axis (degrees) over an arc in the sense of G (2 or 3)
+    // to the tool angle C (radians) with Turns more full turns; 0 for an unset C or off
+    // the top face.
+    Extended ArcCDelta(Extended C, int G, int Turns) const;
     void PendingUserStop();
     virtual void SetWorkOffset(Extended X, Extended Y, Extended Z);
     virtual void WriteAfterKontur(int N);

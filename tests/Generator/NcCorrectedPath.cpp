@@ -48,6 +48,7 @@ TV Left(TV a)
 // A programmed block.
 struct TMove {
     int G = 0;
+    int Turns = 0; // TURN: full circles beyond the programmed arc
     int Corr = 40;
     bool CorrChanged = false;
     TV A, B, M;
@@ -98,9 +99,11 @@ std::vector<TPt> Offset(const TMove &E, int Side, double R, QStringList &Faults)
     if (E.G == 3) {
         while (sweep <= 1e-12)
             sweep += 2 * std::numbers::pi;
+        sweep += E.Turns * 2 * std::numbers::pi;
     } else {
         while (sweep >= -1e-12)
             sweep -= 2 * std::numbers::pi;
+        sweep -= E.Turns * 2 * std::numbers::pi;
     }
     const int n = std::max(8, static_cast<int>(std::fabs(sweep) / 0.002));
     for (int i = 0; i <= n; ++i) {
@@ -202,6 +205,10 @@ TNcCorrectedPath NcCorrectedPath(const QStringList &Program, double R)
         for (const QString &w : words) {
             if (w.startsWith(QLatin1Char('N')) && w.size() > 1 && w[1].isDigit())
                 continue;
+            if (w.startsWith(QLatin1String("TURN="))) {
+                m.Turns = w.mid(5).toInt();
+                continue;
+            }
             if (w == QLatin1String("TRANS") || w == QLatin1String("ATRANS")
                 || w == QLatin1String("ROT") || w == QLatin1String("AROT")) {
                 if (words.size() > 2)
@@ -269,6 +276,12 @@ TNcCorrectedPath NcCorrectedPath(const QStringList &Program, double R)
     while (i < moves.size()) {
         const TMove &m = moves[i];
         if (m.Corr == 40) {
+            // An arc without correction: the tool centre on the programmed arc.
+            if (m.G >= 2)
+                for (const TPt &p : Offset(m, 1, 0, out.Faults)) {
+                    emit(tool, p, false);
+                    tool = p;
+                }
             emit(tool, { m.B, m.ZB }, m.G == 0);
             tool = { m.B, m.ZB };
             ++i;

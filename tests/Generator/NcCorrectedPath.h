@@ -29,6 +29,8 @@ struct TNcCorrectedPath {
     QStringList Faults;
 };
 
-// Runs the motion blocks of Program (G0 to G3 with X, Y, Z, I, J and G40 to G42; other
-// blocks are skipped, frames must be the identity) with tool radius R.
+// Runs the motion blocks of Program (G0 to G3 with X, Y, Z, I, J, TURN and G40 to G42;
+// other blocks are skipped, frames must be the identity) with tool radius R. TURN counts
+// the full circles beyond the programmed arc, and an arc back at its start is a full
+// circle, as the control counts them.
 TNcCorrectedPath NcCorrectedPath(const QStringList &Program, double R);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <numbers>
+#include <QRegularExpression>
 
 namespace
 {
@@ -119,6 +120,31 @@ bool InsideOutline(const std::vector<TPolygon> &Polys, double X, double Y)
     return in;
 }
 
+// Calls At(x, y, z) for the points of the tool centre's path below the panel top, every
+// 0.05 mm along each piece.
+template <class F> void ForEachCutPoint(const TNcCorrectedPath &Path, F At)
+{
+    for (const TNcPathPiece &p : Path.Pieces) {
+        const double len = std::hypot(p.B.X - p.A.X, p.B.Y - p.A.Y);
+        const int n = std::max(1, static_cast<int>(std::ceil(len / 0.05)));
+        for (int i = 0; i <= n; ++i) {
+            const double t = double(i) / n;
+            const double z = p.A.Z + t * (p.B.Z - p.A.Z);
+            if (z < -1e-3)
+                At(p.A.X + t * (p.B.X - p.A.X), p.A.Y + t * (p.B.Y - p.A.Y), z);
+        }
+    }
+}
+
+// The shortest distance of (X, Y) to a wall.
+double WallsDistance(const std::vector<TWall> &Walls, double X, double Y)
+{
+    double d = 1e9;
+    for (const TWall &w : Walls)
+        d = std::min(d, WallDistance(w, X, Y));
+    return d;
+}
+
 struct TCheck {
     double ClosestWall = 1e9;
     double StartMiss = 1e9;
@@ -134,9 +160,8 @@ TCheck Measure(const TNcCorrectedPath &Path, const std::vector<TWall> &Walls, bo
     TCheck c;
     c.Faults = Path.Faults;
     const std::vector<TPolygon> outline = Outlines(Walls);
-    for (const TNcPathPiece &p : Path.Pieces) {
-        const double len = std::hypot(p.B.X - p.A.X, p.B.Y - p.A.Y);
-        if (p.Rapid && len > 1e-6 && std::min(p.A.Z, p.B.Z) < -1e-3)
+    for (const TNcPathPiece &p : Path.Pieces)
+        if (p.Rapid && std::hypot(p.B.X - p.A.X, p.B.Y - p.A.Y) > 1e-6 && std::min(p.A.Z, p.B.Z) < -1e-3)
             c.Faults << QStringLiteral("rapid move below the panel top from %1,%2,%3 to %4,%5,%6")
                             .arg(p.A.X)
                             .arg(p.A.Y)
@@ -144,23 +169,14 @@ TCheck Measure(const TNcCorrectedPath &Path, const std::vector<TWall> &Walls, bo
                             .arg(p.B.X)
                             .arg(p.B.Y)
                             .arg(p.B.Z);
-        const int n = std::max(1, static_cast<int>(std::ceil(len / 0.05)));
-        for (int i = 0; i <= n; ++i) {
-            const double t = double(i) / n;
-            const double x = p.A.X + t * (p.B.X - p.A.X), y = p.A.Y + t * (p.B.Y - p.A.Y),
-                         z = p.A.Z + t * (p.B.Z - p.A.Z);
-            if (z >= -1e-3)
-                continue;
-            double d = 1e9;
-            for (const TWall &w : Walls)
-                d = std::min(d, WallDistance(w, x, y));
-            if (InsideOutline(outline, x, y) != Inner)
-                d = -d;
-            c.ClosestWall = std::min(c.ClosestWall, d);
-            if (z <= -cDepth + 1e-3)
-                c.StartMiss = std::min(c.StartMiss, std::hypot(x - OffX, y - OffY));
-        }
-    }
+    ForEachCutPoint(Path, [&](double x, double y, double z) {
+        double d = WallsDistance(Walls, x, y);
+        if (InsideOutline(outline, x, y) != Inner)
+            d = -d;
+        c.ClosestWall = std::min(c.ClosestWall, d);
+        if (z <= -cDepth + 1e-3)
+            c.StartMiss = std::min(c.StartMiss, std::hypot(x - OffX, y - OffY));
+    });
     return c;
 }
 
@@ -195,10 +211,12 @@ std::unique_ptr<TNC_KN> Kontur(
     return k;
 }
 
-// The program of one contour on the sample machine with a 10 mm cutter.
-QStringList KonturProgram(std::unique_ptr<TNC_KN> K, bool Smooth, bool Direct)
+// The program of one contour on the sample machine with a 10 mm cutter (or one of the
+// given diameter); Skipped receives the reasons of the paths left out.
+QStringList KonturProgram(std::unique_ptr<TNC_KN> K, bool Smooth, bool Direct, double Diameter = 2 * cR,
+    QStringList *Skipped = nullptr)
 {
-    TSampleRouterPost post(2 * cR);
+    TSampleRouterPost post(Diameter);
     EXPECT_TRUE(post.Copied);
     TPpValmor &mp = post.Pp;
     mp.Options().SmoothKonturHandler = Smooth;
@@ -217,6 +235,9 @@ QStringList KonturProgram(std::unique_ptr<TNC_KN> K, bool Smooth, bool Direct)
     for (TRefNode *n : objects)
         mp.Visit(n);
     mp.CloseNC();
+    if (Skipped)
+        for (const TNcSkippedObject &o : mp.SkippedObjects())
+            Skipped->append(QStringLiteral("%1: %2").arg(o.ItemId).arg(o.Reason));
     return mp.Text();
 }
 } // namespace
@@ -283,6 +304,94 @@ TEST(NcKonturClearance, ToolStaysOutOfTheWallsAndReachesTheStart)
                                 return;
                             }
                         }
+}
+
+// Engravings: open and closed paths without correction side, where the tool's centre
+// runs on the drawn line itself. Whatever approach and departure kind the item asks for
+// (both families, flying or not, with the correction switched on by the start or not,
+// with and without a distance), every point the tool passes below the surface lies on
+// the drawn line, and the line is cut from its start to its end.
+TEST(NcKonturClearance, EngravingsCutNothingBeyondTheDrawnLine)
+{
+    const struct {
+        const char *Name;
+        std::vector<TWall> Walls;
+    } paths[] = {
+        { "open line, arc and line", { Line(100, 60, 200, 60), ArcFrom(200, 80, 20, -90, 90), Line(220, 80, 220, 140) } },
+        { "open path started on an arc", { ArcFrom(150, 100, 30, 180, -90), Line(150, 130, 220, 130) } },
+        { "closed rectangle", Shape(0) },
+    };
+    for (const auto &path : paths)
+        for (int smooth = 0; smooth < 2; ++smooth)
+            for (int kind = 0; kind <= 4; ++kind)
+                for (int flying = 0; flying < 2; ++flying)
+                    for (int direct = 0; direct < 2; ++direct)
+                        for (const double distance : { 0.0, 20.0 }) {
+                            const QString name = QStringLiteral("%1, %2 kind %3%4, %5, distance %6")
+                                                     .arg(QLatin1String(path.Name))
+                                                     .arg(smooth ? "smooth" : "standard")
+                                                     .arg(kind)
+                                                     .arg(flying ? " flying" : "")
+                                                     .arg(direct ? "direct correction" : "correction on the first move")
+                                                     .arg(distance);
+                            SCOPED_TRACE(name.toStdString());
+                            const std::vector<TWall> &walls = path.Walls;
+                            const QStringList program = KonturProgram(
+                                Kontur(walls, ck_keine, kind, flying != 0, distance), smooth != 0, direct != 0);
+                            const TNcCorrectedPath cut = NcCorrectedPath(program, cR);
+                            EXPECT_TRUE(cut.Faults.isEmpty()) << cut.Faults.join(QStringLiteral("; ")).toStdString();
+                            double beyond = 0;
+                            double startMiss = 1e9;
+                            double endMiss = 1e9;
+                            ForEachCutPoint(cut, [&](double x, double y, double z) {
+                                beyond = std::max(beyond, WallsDistance(walls, x, y));
+                                if (z <= -cDepth + 1e-3) {
+                                    startMiss = std::min(startMiss, std::hypot(x - walls.front().AX, y - walls.front().AY));
+                                    endMiss = std::min(endMiss, std::hypot(x - walls.back().BX, y - walls.back().BY));
+                                }
+                            });
+                            EXPECT_LE(beyond, cTol);
+                            EXPECT_LE(startMiss, cTol);
+                            EXPECT_LE(endMiss, cTol);
+                            if (HasFailure()) {
+                                ADD_FAILURE() << program.join(QLatin1Char('\n')).toStdString();
+                                return;
+                            }
+                        }
+}
+
+// Arcs of one or more full turns as the control counts TURN (the circles beyond the
+// programmed arc; an arc back at its start is one full circle): a full circle of radius
+// 30 milled outside is cut once round, a quarter with a full turn more one and a quarter
+// times. Measured on the tool centre's path at cutting depth (radius 35).
+TEST(NcKonturClearance, FullCirclesRunTheirTurnsOnly)
+{
+    const struct {
+        double SweepDeg;
+        const char *Turn; // the TURN word of the arc's block, "" for none
+        double Rounds;
+    } cases[] = {
+        { 360, "", 1 },
+        { 450, " TURN=1", 1.25 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.SweepDeg);
+        const std::vector<TWall> walls { ArcFrom(150, 100, 30, -90, c.SweepDeg) };
+        const QStringList program = KonturProgram(Kontur(walls, ck_rechts, 0, false), false, true);
+        const QStringList arcs = program.filter(QRegularExpression(QStringLiteral(" G[23] ")));
+        ASSERT_EQ(arcs.size(), 1) << program.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(arcs[0].contains(QLatin1String("TURN=")), *c.Turn != 0) << arcs[0].toStdString();
+        if (*c.Turn) {
+            EXPECT_TRUE(arcs[0].contains(QLatin1String(c.Turn))) << arcs[0].toStdString();
+        }
+        const TNcCorrectedPath path = NcCorrectedPath(program, cR);
+        EXPECT_TRUE(path.Faults.isEmpty()) << path.Faults.join(QStringLiteral("; ")).toStdString();
+        double length = 0;
+        for (const TNcPathPiece &p : path.Pieces)
+            if (p.A.Z <= -cDepth + 1e-3 && p.B.Z <= -cDepth + 1e-3)
+                length += std::hypot(p.B.X - p.A.X, p.B.Y - p.A.Y);
+        EXPECT_NEAR(length, c.Rounds * 2 * std::numbers::pi * 35, 0.5) << program.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 // The model itself: a perpendicular lead-in that is corrected stops short of the
@@ -373,23 +482,79 @@ TEST(NcKonturClearance, ApproachesKeepOutOfTheOtherPathsOfTheItem)
 }
 
 // The part inside the frame 7 mm from its lower wall: a 10 mm cutter cannot stand at the
-// frame's start without cutting the part, whatever the approach; the item gets the error
-// instead of a program.
+// frame's start without cutting the part, whatever the approach, nor at the part's start
+// without cutting the frame. Both paths are left out and listed with their item and cause;
+// the rest of the program is written.
 TEST(NcKonturClearance, NoApproachBesideAnotherPathTooCloseIsAnError)
 {
     std::vector<TWall> walls = Shape(1);
     for (const TWall &w : { Line(150, 67, 130, 67), Line(130, 67, 130, 100),
              Line(130, 100, 170, 100), Line(170, 100, 170, 67), Line(170, 67, 150, 67) })
         walls.push_back(w);
+    const QString refusal = QStringLiteral("3: Kein Anfahren an die Kontur ohne Verletzung der Wand möglich");
     for (int kind = 0; kind <= 4; ++kind) {
         SCOPED_TRACE(kind);
-        try {
-            const QStringList program
-                = KonturProgram(Kontur(walls, ck_links, kind, false, 20), false, true);
-            ADD_FAILURE() << program.join(QLatin1Char('\n')).toStdString();
-        } catch (const ENcException &e) {
-            EXPECT_EQ(e.Message(),
-                QStringLiteral("Kein Anfahren an die Kontur ohne Verletzung der Wand möglich"));
-        }
+        QStringList skipped;
+        const QStringList program
+            = KonturProgram(Kontur(walls, ck_links, kind, false, 20), false, true, 2 * cR, &skipped);
+        EXPECT_EQ(skipped, (QStringList { refusal, refusal }));
+        EXPECT_TRUE(program.filter(QRegularExpression(QStringLiteral("^N\\d+ G[0-3]"))).isEmpty())
+            << program.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(program.last().endsWith(QLatin1String("M30"))) << program.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// Holes milled inside with a 20 mm router that the control cannot cut: refused with the
+// cause, nothing of them written; the same hole with sharp corners, or corners of the
+// tool's radius, is milled without touching its walls.
+TEST(NcKonturClearance, HolesTheToolCannotCutAreRefusedWithTheirCause)
+{
+    // A square hole of side L at (100, 60), counter-clockwise, corners of radius R (0:
+    // sharp), started in the middle of its lower side.
+    const auto hole = [](double L, double R) {
+        const double x0 = 100, y0 = 60, x1 = x0 + L, y1 = y0 + L, xm = x0 + L / 2;
+        if (R == 0)
+            return std::vector<TWall> { Line(xm, y0, x1, y0), Line(x1, y0, x1, y1), Line(x1, y1, x0, y1),
+                Line(x0, y1, x0, y0), Line(x0, y0, xm, y0) };
+        return std::vector<TWall> { Line(xm, y0, x1 - R, y0), ArcFrom(x1 - R, y0 + R, R, -90, 90),
+            Line(x1, y0 + R, x1, y1 - R), ArcFrom(x1 - R, y1 - R, R, 0, 90), Line(x1 - R, y1, x0 + R, y1),
+            ArcFrom(x0 + R, y1 - R, R, 90, 90), Line(x0, y1 - R, x0, y0 + R), ArcFrom(x0 + R, y0 + R, R, 180, 90),
+            Line(x0 + R, y0, xm, y0) };
+    };
+    const struct {
+        const char *Name;
+        std::vector<TWall> Walls;
+        const char *Refusal; // nullptr: milled
+    } cases[] = {
+        { "15 x 15", hole(15, 0), "Werkzeug größer als die Kontur" },
+        { "15 x 15 with corners of radius 5", hole(15, 5), "Werkzeug größer als die Kontur" },
+        { "40 x 40 with corners of radius 5", hole(40, 5), "Eckenradius kleiner als der Werkzeugradius" },
+        { "40 x 40 with sharp corners", hole(40, 0), nullptr },
+        { "40 x 40 with corners of radius 12", hole(40, 12), nullptr },
+    };
+    for (const auto &c : cases)
+        for (int smooth = 0; smooth < 2; ++smooth)
+            for (int kind = 0; kind <= 4; ++kind) {
+                SCOPED_TRACE(QStringLiteral("%1, %2 kind %3")
+                                 .arg(QLatin1String(c.Name))
+                                 .arg(smooth ? "smooth" : "standard")
+                                 .arg(kind)
+                                 .toStdString());
+                QStringList skipped;
+                const QStringList program
+                    = KonturProgram(Kontur(c.Walls, ck_links, kind, false), smooth != 0, true, 20, &skipped);
+                const QString text = program.join(QLatin1Char('\n'));
+                if (c.Refusal) {
+                    EXPECT_EQ(skipped, QStringList { QStringLiteral("3: ") + QString::fromUtf8(c.Refusal) });
+                    EXPECT_TRUE(program.filter(QStringLiteral("OV_BEFOREKONTUR")).isEmpty()) << text.toStdString();
+                    EXPECT_TRUE(program.filter(QRegularExpression(QStringLiteral("^N\\d+ G[0-3]"))).isEmpty())
+                        << text.toStdString();
+                    continue;
+                }
+                EXPECT_TRUE(skipped.isEmpty()) << skipped.join(QLatin1Char('\n')).toStdString();
+                const TCheck m = Measure(NcCorrectedPath(program, 10), c.Walls, true, 120, 70);
+                EXPECT_TRUE(m.Faults.isEmpty()) << m.Faults.join(QStringLiteral("; ")).toStdString();
+                EXPECT_GE(m.ClosestWall, 10 - cTol) << text.toStdString();
+                EXPECT_LE(m.StartMiss, cTol) << text.toStdString();
+            }
 }

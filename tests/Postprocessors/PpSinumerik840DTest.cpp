@@ -295,8 +295,10 @@ TEST_F(Pp840DMotionTest, HelixAndSteepSawCut)
 {
     const Extended none = KeinPunktWert;
     FMachine->G0(10, 0, 0, none, none);
+    // Two full turns down to depth 5, back above the start: the control runs such an arc
+    // as one turn and TURN more.
     FMachine->Bogen(10, 0, 5, none, 0, 0, 5, false, 2, ck_keine, 0, 0);
-    EXPECT_EQ(Written().last(), QStringLiteral("N30 G3 X10 Y0 Z-5 I-10 J0 TURN=2 F3000"));
+    EXPECT_EQ(Written().last(), QStringLiteral("N30 G3 X10 Y0 Z-5 I-10 J0 TURN=1 F3000"));
 
     FMachine->SetCurrentItem(9, 1);
     TToolSet tools { 1 };
@@ -305,6 +307,34 @@ TEST_F(Pp840DMotionTest, HelixAndSteepSawCut)
     EXPECT_EQ(FMachine->Text().size(), before); // nothing written ...
     ASSERT_EQ(FMachine->SkippedObjects().size(), 1u); // ... but reported
     EXPECT_EQ(FMachine->SkippedObjects()[0].ItemId, 9);
+}
+
+// Full turns as the control counts them: TURN is the number of full circles beyond the
+// programmed arc, and an arc that ends where it starts already is one full circle. An
+// arc handed with its full turns (a full circle: one) gets one TURN less when it ends at
+// its start, and as many when it ends elsewhere; with TURN the normal axis' coordinate
+// is written as for a helix.
+TEST_F(Pp840DMotionTest, TurnCountsTheCirclesBeyondTheFirst)
+{
+    const Extended none = KeinPunktWert;
+    const struct {
+        TVektor End;
+        int Turns;
+        const char *Block;
+    } cases[] = {
+        { { 10, 0, 0 }, 1, " G3 X10 Y0 I-10 J0 F3000" }, // one full circle
+        { { 10, 0, 0 }, 3, " G3 X10 Y0 Z0 I-10 J0 TURN=2 F3000" }, // three full circles
+        { { 10, 0, 5 }, 1, " G3 X10 Y0 Z-5 I-10 J0 TURN=0 F3000" }, // one helix turn down to 5
+        { { 0, 10, 0 }, 1, " G3 X0 Y10 Z0 I-10 J0 TURN=1 F3000" }, // a quarter and one circle more
+        { { 0, 10, 0 }, 0, " G3 X0 Y10 I-10 J0 F3000" }, // a quarter
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Block);
+        FMachine->G0(10, 0, 0, none, none);
+        FMachine->Bogen(c.End.x, c.End.y, c.End.z, none, 0, 0, c.End.z, false, c.Turns, ck_keine, 0, 0);
+        const QString last = Written().last();
+        EXPECT_EQ(last.mid(last.indexOf(QLatin1Char(' '))), QLatin1String(c.Block));
+    }
 }
 
 // Arcs from (10, 0, 0): the G code by plane (clockwise is G3 in planes 1, 2 and 5), the

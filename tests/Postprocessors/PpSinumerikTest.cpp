@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <numbers>
 
 namespace
 {
@@ -244,13 +245,18 @@ TEST_F(PpSinumerikTest, CardanHeadVerticalDrillingsRunInOneCycle)
     FMachine.SetWorkPieceCount(1);
     FMachine.SetWorkPiece(0, &board);
     TRefList list;
+    // The third comes from a group turned by 90 degrees about (300, 300) (placement: origin
+    // (600, 0), 90 degrees): its reference point is already turned, and it is drilled there.
     const struct {
         TVektor Ref;
         int Tool;
-    } drillings[] = { { { 100, 50, 0 }, 1 }, { { 132, 50, 0 }, 1 }, { { 400, 300, 0 }, 2 } };
+        bool Turned;
+    } drillings[] = { { { 100, 50, 0 }, 1, false }, { { 132, 50, 0 }, 1, false }, { { 400, 300, 0 }, 2, true } };
     for (const auto &d : drillings) {
         auto vb = std::make_unique<TNC_VB>();
         vb->SetData(d.Ref, 12, 8, 0, 0);
+        if (d.Turned)
+            vb->SetRot({ 600, 0, 0 }, std::numbers::pi_v<Extended> / 2, 0);
         vb->SetWPDataId(0);
         vb->GetTopology(nullptr);
         TNC_VB *raw = vb.get();

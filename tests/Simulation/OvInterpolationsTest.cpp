@@ -111,6 +111,8 @@ TEST(Interpolations, ArcSweepFollowsDirectionAndTurns)
         { "cw three quarters plus a turn", TVektor::Create(0, 10, 0), true, 1, -7 * M_PIl / 2 },
         { "ccw full circle", start, false, 0, 2 * M_PIl },
         { "cw full circle", start, true, 0, -2 * M_PIl },
+        // TURN counts the circles beyond the programmed arc, a full circle's too.
+        { "ccw full circle plus a turn", start, false, 1, 4 * M_PIl },
     };
     for (const TSweepCase &c : cases) {
         TCircularInterpolation arc(1, InterpState(0), {}, start, c.End, TVektor::Create(10, 0, 0),

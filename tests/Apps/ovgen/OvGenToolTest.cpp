@@ -7,13 +7,19 @@
 // written into the folder named by OVGEN_GOLDEN_OUT, to be read again before a golden
 // file is replaced.
 
+#include "ItemTypes/OvItemDrillTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemTypes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <numbers>
 
 namespace
 {
@@ -172,6 +178,94 @@ TEST_F(TOvGenTool, SampleDocumentsGiveTheGoldenPrograms)
     EXPECT_EQ(OvGenFileBytes(ini), settings);
 }
 
+// Five rows of five vertical 5 mm drillings, 25 apart along X from the row's start, each
+// row in a group turned about Z by 0, 90, 180, 270 and 30 degrees about that start. Every
+// drilling is drilled where the turned group puts it, vertically, and ldfgeom lists the
+// same places with the direction straight down. By hand, drilling k of a row from S
+// turned by a lies at S + 25 k (cos a, sin a):
+//   0 degrees from (100, 100): (100, 100), (125, 100) ... (200, 100);
+//   90 degrees from (300, 100): (300, 100), (300, 125) ... (300, 200);
+//   180 degrees from (600, 150): (600, 150), (575, 150) ... (500, 150);
+//   270 degrees from (700, 400): (700, 400), (700, 375) ... (700, 300);
+//   30 degrees from (100, 300): (100 + 21.6506 k, 300 + 12.5 k), up to (186.603, 350).
+// No two of them lie a multiple of the drilling head's 32 mm apart on one line of X, so
+// each is a stroke of its own, named by its position.
+TEST_F(TOvGenTool, TurnedDrillingGroupsAreDrilledWhereTheGroupsPutThem)
+{
+    const QString ini = Install();
+    const QString doc = Path(QStringLiteral("Gedreht.ldf"));
+    const struct {
+        double X, Y, Degrees;
+    } rows[] = { { 100, 100, 0 }, { 300, 100, 90 }, { 600, 150, 180 }, { 700, 400, 270 }, { 100, 300, 30 } };
+    std::vector<std::pair<double, double>> expected;
+    {
+        RegisterOvItemTypes();
+        TItemPlatte board;
+        board.SetSize(800, 600, 19);
+        for (const auto &r : rows) {
+            auto *g = static_cast<TItemGruppe *>(board.AddElement(std::make_unique<TItemGruppe>()));
+            g->RotPunkt().SetRef(TVektor { r.X, r.Y, 0 });
+            g->RotGrad().SetValue(r.Degrees);
+            auto *row = static_cast<TItemLochreihe *>(g->AddElement(std::make_unique<TItemLochreihe>()));
+            row->Pos().SetRef(TVektor { r.X, r.Y, 0 });
+            row->SetC_Count(true);
+            row->Count().SetValue(5);
+            row->Grid().SetValue(25);
+            row->Diameter().SetValue(5);
+            row->Depth().SetValue(12);
+            const double a = r.Degrees * std::numbers::pi / 180;
+            for (int k = 0; k < 5; ++k)
+                expected.emplace_back(r.X + 25 * k * std::cos(a), r.Y + 25 * k * std::sin(a));
+        }
+        TStreamer s;
+        s.SetSaveCompressed(false);
+        s.CreateFile(doc);
+        s.WriteItem(&board);
+        s.CloseFile();
+    }
+    // Each expected place found exactly once among the places, within the rounding.
+    const auto sameSet = [&expected](const std::vector<std::pair<double, double>> &Found, const QString &Text) {
+        EXPECT_EQ(Found.size(), expected.size()) << Text.toStdString();
+        for (const auto &e : expected) {
+            const auto n = std::count_if(Found.begin(), Found.end(), [&e](const std::pair<double, double> &f) {
+                return std::fabs(f.first - e.first) < 0.0006 && std::fabs(f.second - e.second) < 0.0006;
+            });
+            EXPECT_EQ(n, 1) << e.first << "," << e.second << "\n" << Text.toStdString();
+        }
+    };
+
+    const QString out = Path(QStringLiteral("Gedreht.spf"));
+    const TOvGenRun run = RunOvGen({ QStringLiteral("--ini"), ini, doc, out });
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Out.isEmpty()) << run.Out.toStdString();
+    const QString program = QString::fromLatin1(OvGenFileBytes(out));
+    // The vertical drilling cycle: OV_BORINGVER(X,Y,Zs,Z1,Z2,F,cycle), depth 12 down.
+    static const QRegularExpression boring(QStringLiteral("OV_BORINGVER\\(([-0-9.]+),([-0-9.]+),[^,]*,[^,]*,-12,"));
+    std::vector<std::pair<double, double>> drilled;
+    for (auto m = boring.globalMatch(program); m.hasNext();) {
+        const QRegularExpressionMatch hit = m.next();
+        drilled.emplace_back(hit.captured(1).toDouble(), hit.captured(2).toDouble());
+    }
+    sameSet(drilled, program);
+
+#ifdef LDFGEOM_EXE
+    QProcess geom;
+    geom.start(QStringLiteral(LDFGEOM_EXE), { doc });
+    ASSERT_TRUE(geom.waitForFinished(120000));
+    const QString listed = QString::fromUtf8(geom.readAllStandardOutput());
+    ASSERT_EQ(geom.exitCode(), 0) << geom.readAllStandardError().toStdString();
+    // "Bohrung TItemLochreihe #n Seite 0 Index 0: P x,y,0 R 0,0,-1 D 5 T 12"
+    static const QRegularExpression drilling(
+        QStringLiteral("Bohrung TItemLochreihe #\\d+ Seite 0 Index 0: P ([-0-9.e]+),([-0-9.e]+),0 R 0,0,-1 D 5 T 12\\n"));
+    std::vector<std::pair<double, double>> places;
+    for (auto m = drilling.globalMatch(listed); m.hasNext();) {
+        const QRegularExpressionMatch hit = m.next();
+        places.emplace_back(hit.captured(1).toDouble(), hit.captured(2).toDouble());
+    }
+    sameSet(places, listed);
+#endif
+}
+
 // Without options the program's default settings select the sample machine; a second
 // generation replaces the program.
 TEST_F(TOvGenTool, SampleMachineWithoutOptions)
@@ -215,6 +309,23 @@ TEST_F(TOvGenTool, GeneratedProgramSimulatesOnTheSampleMachine)
     // Line 74: the retract at the far end of the saw cut through the panel.
     EXPECT_TRUE(lines.contains(QStringLiteral("74 G0 19.000 873.068 450.000 0.000"))) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(err.contains(QLatin1String("Error"))) << err.toStdString();
+}
+
+// A generated full circle runs once round in the simulation, which counts TURN as the
+// control does: the rings of the free pocket's golden program (written without TURN, back
+// at their start) at radius 2 (line 13) and 7 (line 15) take one circumference each at
+// F6000 (100 mm/s: 4 pi mm in 125.664 ms, 14 pi mm in 439.823 ms) and end where they
+// began.
+TEST_F(TOvGenTool, GeneratedFullCirclesSimulateAsOneTurn)
+{
+    QProcess process;
+    process.start(QStringLiteral(OVSIM_EXE),
+        { QStringLiteral("moves"), cOvGenTestData + QStringLiteral("/Generator/Golden/FreieTasche-Inselinsel.spf") });
+    ASSERT_TRUE(process.waitForFinished(120000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const char *ring : { "13 G3 125.664 152.000 100.000 -8.000", "15 G3 439.823 157.000 100.000 -8.000" })
+        EXPECT_TRUE(lines.contains(QLatin1String(ring))) << ring << "\n" << lines.join(QLatin1Char('\n')).toStdString();
 }
 #endif
 
