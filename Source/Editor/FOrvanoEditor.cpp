@@ -35,6 +35,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QResizeEvent>
@@ -380,6 +381,13 @@ void TOrvanoEditor::CreateMenusAndToolbars()
             Entry->setIcon(open->icon());
     });
     FMRU->SetMenu(reopen);
+    // The open button offers the same list as its drop-down: a click opens the dialog,
+    // the arrow the recent files.
+    if (auto *openButton = qobject_cast<QToolButton *>(
+            ToolBar(QStringLiteral("TlbFileHandling"))->widgetForAction(act("ActFileOpen")))) {
+        openButton->setMenu(reopen);
+        openButton->setPopupMode(QToolButton::MenuButtonPopup);
+    }
     connect(
         FMRU, &TEkMRU::Clicked, this, [this](const QString &Name) { FModule.LoadFromFile(Name); });
     connect(FMRU, &TEkMRU::LoadFailed, this, [this](const QString &Message) {

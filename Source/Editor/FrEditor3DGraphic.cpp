@@ -10,7 +10,6 @@
 #include "ItemTypes/OvItemGroupTypes.h"
 
 #include <QBuffer>
-#include <QThread>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -301,11 +300,57 @@ int TFrEditor3DGraphic::ViewTurnSteps(const TQuaternion4e &From, const TQuaterni
     return std::max(10, int(std::lround(double((1 - std::fabs(dot)) * 50))));
 }
 
+bool TFrEditor3DGraphic::AnimatesViewChanges() const
+{
+    const TGlbCfgSystem *settings = GlbCfgSystem();
+    return settings && settings->Animated() && isVisible();
+}
+
+void TFrEditor3DGraphic::AnimatedZoom(const std::function<void()> &Change)
+{
+    T3dScreenSystem &s = RealWorld().Screen();
+    const TFRect previous = s.ViewPort();
+    Change();
+    if (!AnimatesViewChanges())
+        return;
+    const TFRect next = s.ViewPort();
+    if (previous.P1 == next.P1 && previous.P2 == next.P2)
+        return;
+    {
+        // The new port (and its zoom factor) stands at the end, however the steps end.
+        struct TPortAtEnd {
+            T3dScreenSystem &Screen;
+            TZoomState Target;
+            ~TPortAtEnd() { Screen.RestoreZoomState(Target); }
+        } atEnd { s, s.SaveZoomState() };
+        for (int i = 1; i < ZoomAnimationParts; ++i) {
+            const Extended t = Extended(i) / ZoomAnimationParts;
+            s.SetViewPort({ previous.P1 + (next.P1 - previous.P1) * t, previous.P2 + (next.P2 - previous.P2) * t });
+            ShowAnimationStep();
+        }
+    }
+    Redraw();
+}
+
+void TFrEditor3DGraphic::ZoomAll()
+{
+    AnimatedZoom([this] { TFr3DGraphic::ZoomAll(); });
+}
+
+void TFrEditor3DGraphic::ZoomIn(const QRect &R)
+{
+    AnimatedZoom([this, &R] { TFr3DGraphic::ZoomIn(R); });
+}
+
+void TFrEditor3DGraphic::ZoomOut()
+{
+    AnimatedZoom([this] { TFr3DGraphic::ZoomOut(); });
+}
+
 void TFrEditor3DGraphic::TurnViewTo(const TMatrix4e &Matrix)
 {
     T3dRealWorld &w = RealWorld();
-    const TGlbCfgSystem *settings = GlbCfgSystem();
-    if (!settings || !settings->Animated() || !isVisible()) {
+    if (!AnimatesViewChanges()) {
         w.SetViewMatrix(Matrix);
         w.AutoScale();
         return;
@@ -339,8 +384,7 @@ void TFrEditor3DGraphic::TurnViewTo(const TMatrix4e &Matrix)
         w.SetViewMatrix(QuatToMatrix(QuatSlerp(from, to, t)));
         s.SetRealRange({ range1.P1 + (range2.P1 - range1.P1) * t, range1.P2 + (range2.P2 - range1.P2) * t });
         s.SetScale(scale1 + (scale2 - scale1) * t);
-        PaintBox()->repaint();
-        QThread::msleep(10);
+        ShowAnimationStep();
     }
 }
 
@@ -383,7 +427,7 @@ void TFrEditor3DGraphic::SetZelvDoc(const std::shared_ptr<ISimpleZelvDoc> &ADoc)
 
 void TFrEditor3DGraphic::Rescale()
 {
-    TFr3DRealWorld::Rescale();
+    AnimatedZoom([this] { TFr3DRealWorld::Rescale(); });
 }
 
 void TFrEditor3DGraphic::EditorReset()

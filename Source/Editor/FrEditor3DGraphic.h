@@ -16,6 +16,7 @@
 #include "ZelvDoc/OvZelvDocDrawers.h"
 #include "ZelvDoc/OvZelvDocTypes.h"
 
+#include <functional>
 #include <memory>
 
 class TdmCadHandler;
@@ -63,6 +64,12 @@ public:
     void DrawContents() override;
     // Fits the view to the document at once: the display lists are drawn with every paint.
     void Rescale() override;
+    // Zoom changes glide from the old to the new port when the system settings animate.
+    void ZoomAll() override;
+    void ZoomIn(const QRect &R) override;
+    void ZoomOut() override;
+    // A zoom change shows this many parts of the way before the new port stands.
+    static constexpr int ZoomAnimationParts = 20;
     // IEditorNotifyViewSelect: the view onto a working plane (its frame; the view looks
     // onto the plane from above) and back to the view from above the panel.
     void ShowViewMatrix(const TMatrix4e &Matrix) override;
@@ -105,6 +112,11 @@ private:
     // Turns the view to Matrix, animated when the system settings say so (rotation,
     // range and scale moved together step by step), else at once and fitted.
     void TurnViewTo(const TMatrix4e &Matrix);
+    bool AnimatesViewChanges() const;
+    // Runs Change (a zoom change of the base frame); when animated, the shown port then
+    // moves from the old to the new one at 1/20 .. 19/20 of the way, a step each
+    // ShowAnimationStep, before the new port stands (also when a step throws).
+    void AnimatedZoom(const std::function<void()> &Change);
 
     TRealWorldSimDrawer FSimDrawer;
     std::shared_ptr<TNullSimulator> FNullSimulator;

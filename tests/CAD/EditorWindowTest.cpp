@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
+#include <QTest>
 #include <QTimer>
 #include <QTabBar>
 #include <QToolBar>
@@ -173,6 +174,25 @@ TEST_F(EditorWindowTest, RecentFileEntriesShowTheOpenButtonsPicture)
     EXPECT_EQ(entries, 2);
 }
 
+TEST_F(EditorWindowTest, TheOpenButtonDropsDownTheRecentFiles)
+{
+    FWindow->RecentFiles().AddItem(Path("A/Data/one.ldf"));
+    const QToolBar *bar = FWindow->findChild<QToolBar *>(QStringLiteral("TlbFileHandling"));
+    ASSERT_NE(bar, nullptr);
+    const auto *button = qobject_cast<QToolButton *>(
+        bar->widgetForAction(FModule->Action(QStringLiteral("ActFileOpen"))));
+    ASSERT_NE(button, nullptr);
+    // The arrow beside the button: the click itself still opens the dialog.
+    EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup);
+    ASSERT_EQ(button->menu(), FWindow->RecentFiles().Menu());
+    QStringList shown;
+    for (const QAction *a : button->menu()->actions())
+        if (!a->isSeparator())
+            shown << a->text();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("one.ldf"))) << shown.first().toStdString();
+}
+
 TEST_F(EditorWindowTest, GeneratingAsksForTheTargetFolderWhenTheSettingSaysSo)
 {
     GlbCfgSystem()->SetAskForNCPath(true);
@@ -310,6 +330,69 @@ TEST_F(EditorWindowTest, ViewTurnsTakeStepsByTheirAngle)
     graphic.ShowStandardView();
     EXPECT_EQ(graphic.RealWorld().ViewPlane(), 0);
     EXPECT_EQ(graphic.RealWorld().ViewMatrix(), T3dRealWorldBase::ViewPlaneMatrix(0));
+}
+
+namespace
+{
+// Records the port shown at each step of an animation instead of waiting.
+class TStepRecordingGraphic : public TFrEditor3DGraphic
+{
+public:
+    void ShowAnimationStep() override { Ports.push_back(RealWorld().Screen().ViewPort()); }
+    std::vector<TFRect> Ports;
+};
+
+bool NearPort(const TFRect &A, const TFRect &B)
+{
+    const auto near = [](const TVektor &P, const TVektor &Q) {
+        return std::abs(double(P.x - Q.x)) < 1e-6 && std::abs(double(P.y - Q.y)) < 1e-6;
+    };
+    return near(A.P1, B.P1) && near(A.P2, B.P2);
+}
+} // namespace
+
+// Zoom changes glide when animated: the port passes 1/20 .. 19/20 of the way from the old
+// to the new one, then the new one stands with its place on the zoom stack; without
+// animation the change is immediate.
+TEST_F(EditorWindowTest, ZoomChangesGlideInNineteenStepsWhenAnimated)
+{
+    TGlbCfgSystem *settings = GlbCfgSystem();
+    ASSERT_NE(settings, nullptr);
+    for (const bool animated : { true, false }) {
+        SCOPED_TRACE(animated);
+        settings->SetAnimated(animated);
+        TStepRecordingGraphic graphic;
+        graphic.resize(400, 300);
+        graphic.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&graphic));
+        T3dScreenSystem &s = graphic.RealWorld().Screen();
+        s.SetViewPort({ { 0, 0, 0 }, { 400, 300, 0 } });
+        const TFRect before = s.ViewPort();
+        graphic.ZoomIn(QRect(100, 75, 200, 150));
+        const TFRect after = s.ViewPort();
+        ASSERT_FALSE(NearPort(before, after));
+        EXPECT_TRUE(s.ZoomOutEnabled());
+        if (!animated) {
+            EXPECT_TRUE(graphic.Ports.empty());
+            continue;
+        }
+        ASSERT_EQ(graphic.Ports.size(), 19u);
+        for (size_t i = 0; i < graphic.Ports.size(); ++i) {
+            const Extended t = Extended(i + 1) / 20;
+            const TFRect expected { before.P1 + (after.P1 - before.P1) * t, before.P2 + (after.P2 - before.P2) * t };
+            EXPECT_TRUE(NearPort(graphic.Ports[i], expected)) << i;
+        }
+        // Back out the same way: from the zoomed port to the one before.
+        graphic.Ports.clear();
+        graphic.ZoomOut();
+        ASSERT_EQ(graphic.Ports.size(), 19u);
+        EXPECT_TRUE(NearPort(s.ViewPort(), before));
+        EXPECT_FALSE(s.ZoomOutEnabled());
+        // Nothing to change: no steps.
+        graphic.Ports.clear();
+        graphic.ZoomOut();
+        EXPECT_TRUE(graphic.Ports.empty());
+    }
 }
 
 // The editor graphic stands on the 3D document frame: its "Transparent" and "Animiert"

@@ -352,7 +352,8 @@ struct TAggregateItemType {
 class TCustomMultiAggregate : public TCustomDrive,
                               public virtual INotifySubStructure,
                               public virtual ICheckSubStructure,
-                              public virtual IChangeableSubStructure
+                              public virtual IChangeableSubStructure,
+                              public virtual ICollectionSink
 {
     Q_OBJECT
     Q_PROPERTY(QObject *Spindles READ SpindlesComponent)
@@ -386,6 +387,10 @@ public:
     virtual std::vector<TAggregateItemType> GetItemTypes(int Index);
     // Takes a component dropped at an overall position when a child type allows it.
     bool AcceptComponent(QObject *AComponent, int Index, bool Perform);
+    // Places dropped among the places (which come first, so the overall position is the
+    // place's): handed to the place collection.
+    bool AcceptItem(IInterface *Item, int Index, bool DoIt) override { return FSpindles->AcceptItem(Item, Index, DoIt); }
+    bool MoveItemTo(IInterface *Item, int Index, bool DoIt) override { return FSpindles->MoveItemTo(Item, Index, DoIt); }
 
     // The aggregate's data, then the places.
     void Assign(QObject *Source) override;

@@ -464,6 +464,18 @@ void TAbstractPlace::Assign(const TAbstractPlace &Source)
     FEnabled = Source.FEnabled;
 }
 
+bool TAbstractPlace::CopyTo(IInterface *Sink, int Index, bool Perform)
+{
+    auto *sink = Supports<ICollectionSink>(Sink);
+    return sink && sink->AcceptItem(this, Index, Perform);
+}
+
+bool TAbstractPlace::MoveTo(IInterface *Sink, int Index, bool Perform)
+{
+    auto *sink = Supports<ICollectionSink>(Sink);
+    return sink && sink->MoveItemTo(this, Index, Perform);
+}
+
 void TAbstractPlace::Deleted(IInterface *Sender)
 {
     if (SameObject(Sender, FAbstractTool))
@@ -527,6 +539,7 @@ TAbstractPlaces::TAbstractPlaces(QObject *AOwner, TPlaceCreator ACreator)
               return place;
           },
           AOwner)
+    , FCreator(std::move(ACreator))
 {
 }
 
@@ -555,6 +568,50 @@ void TAbstractPlaces::PlaceAdded(TAbstractPlace *Place)
     Place->RegisterNotify(this);
     if (Place->StoredDisplayName().isEmpty())
         Place->SetDisplayName(QStringLiteral("Platz%1").arg(Place->ID()));
+}
+
+const QMetaObject &TAbstractPlaces::PlaceClass() const
+{
+    if (!FPlaceClass) {
+        const std::unique_ptr<TAbstractPlace> sample = FCreator();
+        FPlaceClass = sample->metaObject();
+        FPlaceKind = sample->FriendlyName();
+    }
+    return *FPlaceClass;
+}
+
+QString TAbstractPlaces::QueryType() const
+{
+    PlaceClass();
+    return FPlaceKind;
+}
+
+bool TAbstractPlaces::AcceptItem(IInterface *Item, int Index, bool DoIt)
+{
+    auto *source = dynamic_cast<TAbstractPlace *>(Item);
+    if (!source || source->metaObject() != &PlaceClass())
+        return false;
+    if (DoIt) {
+        TAbstractPlace *copy = AddPlace();
+        copy->Assign(*source);
+        if (Index >= 0 && Index < Count() - 1)
+            Move(Count() - 1, Index);
+    }
+    return true;
+}
+
+bool TAbstractPlaces::MoveItemTo(IInterface *Item, int Index, bool DoIt)
+{
+    auto *place = dynamic_cast<TAbstractPlace *>(Item);
+    if (!place || place->Collection() != this)
+        return false;
+    const int current = IndexOfSubItem(Item);
+    const int target = Index < 0 ? Count() - 1 : Index;
+    if (current < 0 || target >= Count() || target == current)
+        return false;
+    if (DoIt)
+        Move(current, target);
+    return true;
 }
 
 int TAbstractPlaces::IndexOfSubItem(IInterface *Item)

@@ -228,7 +228,8 @@ class TAbstractPlace : public TEkCollectionItem,
                        public virtual IEditCaption,
                        public virtual ICfgToolHost,
                        public virtual IIdentifier,
-                       public virtual IAbstractPlace
+                       public virtual IAbstractPlace,
+                       public virtual IMoveableItem
 {
     Q_OBJECT
     Q_PROPERTY(QString DisplayName READ StoredDisplayName WRITE SetDisplayName)
@@ -304,6 +305,10 @@ public:
     // From another place: placement, shown display name, enabled flag.
     virtual void Assign(const TAbstractPlace &Source);
 
+    // Dropped on a place collection (ICollectionSink): as a copy, or moved within its own.
+    bool CopyTo(IInterface *Sink, int Index, bool Perform) override;
+    bool MoveTo(IInterface *Sink, int Index, bool Perform) override;
+
     // Following the fitted tool.
     void Deleted(IInterface *Sender) override;
     void DisplayCaptionChanged(IInterface *Sender) override;
@@ -343,7 +348,8 @@ class TAbstractPlaces : public TEkCollection,
                         public virtual ITempIdentifier,
                         public virtual ISubStructure,
                         public virtual INotifierList,
-                        public virtual INotifyDeletion
+                        public virtual INotifyDeletion,
+                        public virtual ICollectionSink
 {
     Q_OBJECT
 
@@ -372,11 +378,25 @@ public:
     // Wires a new place into the collection; called by the creator.
     void PlaceAdded(TAbstractPlace *Place);
 
+    // The kind of the places this collection makes (their friendly name).
+    QString QueryType() const;
+    // A place of this collection's kind from elsewhere comes in as a copy (placement, name,
+    // enabled flag; no tool, no identifier) at Index (-1: at the end).
+    bool AcceptItem(IInterface *Item, int Index, bool DoIt) override;
+    // One of its own places goes to Index (-1: the last position).
+    bool MoveItemTo(IInterface *Item, int Index, bool DoIt) override;
+
 protected:
     // Tells the owner (INotifyChange) that places came, went or moved.
     void Changed() override;
 
 private:
+    // The class of the places the creator makes, learnt from one made for the purpose.
+    const QMetaObject &PlaceClass() const;
+
+    TPlaceCreator FCreator;
+    mutable const QMetaObject *FPlaceClass = nullptr;
+    mutable QString FPlaceKind;
     bool FDestroying = false;
     int FNextId = 0;
     std::unique_ptr<TNotifyProxy> FNotifier;

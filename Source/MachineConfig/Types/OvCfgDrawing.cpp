@@ -483,6 +483,11 @@ void TDisplayKontur::ToolChanged(IInterface *Sender)
     DisplayChanged();
 }
 
+void TDisplayKontur::AxisValuesChanged(const TAxisSet &, const TAxisValues &)
+{
+    AdjustPosition(AxisValueProvider(), TVektor());
+}
+
 void TDisplayKontur::GeometryChanged(IInterface *Sender)
 {
     if (!IsLink(Sender)) {

@@ -95,7 +95,8 @@ class TDisplayKontur : public TGeoKontur,
                        public virtual INotifyDisplayGraphics,
                        public virtual INotifyStateChange,
                        public virtual INotifySubStructure,
-                       public virtual INotifyDisplayChange
+                       public virtual INotifyDisplayChange,
+                       public virtual INotifyAxisValues
 {
     Q_OBJECT
 
@@ -125,6 +126,8 @@ public:
     void ToolChanged(IInterface *Sender) override;
     void GeometryChanged(IInterface *Sender) override;
     void DisplayChanged() override;
+    // The axes moved (a machine's default positions): the moving parts follow.
+    void AxisValuesChanged(const TAxisSet &Changed, const TAxisValues &Values) override;
 
 protected:
     TGeoKontur *AddChildFor(IInterface *Obj) override;

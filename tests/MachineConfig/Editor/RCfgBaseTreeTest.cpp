@@ -8,6 +8,7 @@
 #include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
 #include "MachineConfig/Editor/Gui/OvCfgDragData.h"
 #include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
+#include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 
 #include <QApplication>
@@ -293,6 +294,34 @@ TEST_F(TTreeEditFixture, DraggingAUnitInSetupModeReordersTheMachine)
     ASSERT_TRUE(DropAt(Tree, data.get(), first, -1)); // above the first unit
     EXPECT_TRUE(SameObject(Machine->GetSubItem(0), third));
     EXPECT_TRUE(SameObject(Machine->GetSubItem(1), first));
+}
+
+// In set-up mode a spindle of a unit is dragged like a unit: dropped above the first
+// spindle it moves there, keeping its tool.
+TEST_F(TTreeEditFixture, DraggingAPlaceInSetupModeReordersItsCollection)
+{
+    TAbstractPlaces *places = nullptr;
+    ForEachInTree(dynamic_cast<IInterface *>(Machine), [&places](IInterface *Obj) {
+        auto *unit = dynamic_cast<TCustomMultiAggregate *>(Obj);
+        if (!places && unit && unit->PlaceCount() >= 3)
+            places = unit->Spindles();
+    });
+    ASSERT_NE(places, nullptr);
+    TAbstractPlace *first = places->Items(0);
+    TAbstractPlace *third = places->Items(2);
+    IAbstractTool *tool = third->GetAbstractTool();
+    Tree->SetConfigMode(true);
+    Window->show();
+    Tree->TreeView()->expandAll();
+    std::unique_ptr<QMimeData> data(Tree->CreateDragData(third));
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(DropAt(Tree, data.get(), first, -1)); // above the first place
+    EXPECT_EQ(places->Items(0), third);
+    EXPECT_EQ(places->Items(1), first);
+    EXPECT_EQ(third->GetAbstractTool(), tool);
+    // A place is no unit: the machine does not take it.
+    std::unique_ptr<QMimeData> again(Tree->CreateDragData(third));
+    EXPECT_FALSE(DropAt(Tree, again.get(), Machine->GetSubItem(0), -1));
 }
 
 // A double click on a node opens an edit dialog: a place with a tool edits the tool,

@@ -2,6 +2,9 @@
 
 #include "MachineConfigTestDoubles.h"
 
+#include "MachineConfig/Types/OvCfgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgMachineImpl.h"
+
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkCanvas.h"
 #include "Geometry/EkRealWorld.h"
@@ -209,3 +212,32 @@ TEST(MachineDrawing, DrawsTheMachineIntoAPicture)
     EXPECT_TRUE(image.save(picture)) << qPrintable(picture);
 }
 
+
+// A unit driven by the X axis stands where the machine's X axis stands: moving the axis's
+// default position moves the unit in the drawing and tells the frame; a unit the axis does
+// not drive stays.
+TEST(MachineDrawing, AxisDrivenUnitsFollowTheMachinesAxisValues)
+{
+    TStandardMachine machine;
+    TMachineAxis *x = machine.Axes()->AddAxis();
+    x->SetTypeID(cAxisX1);
+    auto driven = std::make_unique<TDrillingUnit>();
+    driven->SetAxisControl(cAxisX1, true);
+    machine.AddComponent(std::move(driven));
+    auto fixed = std::make_unique<TDrillingUnit>();
+    fixed->SetAxes(OvCfgAxes::TAxisSet());
+    machine.AddComponent(std::move(fixed));
+
+    TFrameSpy frame;
+    TDisplayItem root(&frame, &machine);
+    ASSERT_EQ(root.ChildCount(), 2);
+    EXPECT_EQ(root.Child(0)->OffsetX(), 0);
+
+    const int before = frame.Changes;
+    x->SetDefPos(250);
+    EXPECT_EQ(root.Child(0)->OffsetX(), 250);
+    EXPECT_EQ(root.Child(1)->OffsetX(), 0);
+    EXPECT_GT(frame.Changes, before);
+    x->SetDefPos(-40);
+    EXPECT_EQ(root.Child(0)->OffsetX(), -40);
+}

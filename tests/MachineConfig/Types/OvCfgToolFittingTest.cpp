@@ -163,3 +163,60 @@ TEST(ToolFitting, DamagedInputsAreHarmless)
         EXPECT_TRUE(f.A->GetEnabled());
     }
 }
+
+// In set-up mode a place is dragged like the other items of the tree: moved within its own
+// collection, or dropped as a copy (placement, name and enabled flag, no tool) into another
+// collection of places of its kind; a collection of another kind refuses it.
+TEST(ToolPlaces, MoveWithinTheirCollectionAndCopyIntoOneOfTheirKind)
+{
+    TFittingFixture f;
+    f.A->SetDisplayName(QStringLiteral("A"));
+    f.B->SetDisplayName(QStringLiteral("B"));
+    f.C->SetDisplayName(QStringLiteral("C"));
+    f.A->SetOffsetX(25);
+    f.A->SetEnabled(false);
+    f.A->SetAbstractTool(f.T1);
+    TAbstractPlaces *own = f.Unit->Places();
+    const auto names = [](TAbstractPlaces *Places) {
+        QStringList result;
+        for (int i = 0; i < Places->Count(); ++i)
+            result << Places->Items(i)->DisplayName();
+        return result;
+    };
+
+    // Moves: asking changes nothing; -1 is the last position; the own place is no move.
+    EXPECT_TRUE(f.A->MoveTo(own, 2, false));
+    EXPECT_EQ(names(own), (QStringList { "A", "B", "C" }));
+    EXPECT_TRUE(f.A->MoveTo(own, 2, true));
+    EXPECT_EQ(names(own), (QStringList { "B", "C", "A" }));
+    EXPECT_TRUE(f.A->MoveTo(own, 0, true));
+    EXPECT_TRUE(f.A->MoveTo(own, -1, true));
+    EXPECT_EQ(names(own), (QStringList { "B", "C", "A" }));
+    EXPECT_FALSE(f.A->MoveTo(own, 2, false));
+    EXPECT_FALSE(f.A->MoveTo(own, 3, false));
+    EXPECT_EQ(f.A->GetAbstractTool(), f.T1); // a move keeps the fitting
+
+    // Copies into another unit with places of the same kind.
+    TTestUnit *other = f.Machine.AddUnit();
+    other->AddPlace()->SetDisplayName(QStringLiteral("X"));
+    EXPECT_FALSE(f.A->MoveTo(other->Places(), 0, false)); // not one of its places
+    EXPECT_TRUE(f.A->CopyTo(other->Places(), 0, false));
+    EXPECT_EQ(other->Places()->Count(), 1);
+    ASSERT_TRUE(f.A->CopyTo(other->Places(), 0, true));
+    ASSERT_EQ(other->Places()->Count(), 2);
+    TAbstractPlace *copy = other->Places()->Items(0);
+    EXPECT_EQ(copy->DisplayName(), QStringLiteral("A"));
+    EXPECT_EQ(copy->GetOffsetX(), 25);
+    EXPECT_FALSE(copy->GetEnabled());
+    EXPECT_EQ(copy->GetAbstractTool(), nullptr);
+    EXPECT_EQ(f.A->GetAbstractTool(), f.T1);
+    EXPECT_EQ(own->Count(), 3); // the copied place stays where it was
+    EXPECT_EQ(other->Places()->QueryType(), f.A->FriendlyName());
+
+    // A collection of another kind of place takes none of them.
+    TTestUnit *clamping = f.Machine.AddUnit(1);
+    EXPECT_FALSE(f.A->CopyTo(clamping->Places(), -1, false));
+    EXPECT_FALSE(f.A->CopyTo(clamping->Places(), -1, true));
+    EXPECT_EQ(clamping->Places()->Count(), 0);
+    EXPECT_FALSE(f.A->CopyTo(f.T2, -1, false)); // nor does what is no collection of places
+}
