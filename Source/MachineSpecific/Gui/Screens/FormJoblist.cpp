@@ -33,6 +33,7 @@
 #include <QUrl>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QSessionManager>
 #include <QSplitter>
@@ -95,9 +96,10 @@ void TFormJoblistBase::BuildMenus()
         for (QAction *a : { store->ActBackup, store->ActRestore })
             add(file, a);
     file->addSeparator();
-    // The job list's exit command (a system shutdown for operators) when it is there.
+    // The job list's exit command (a system shutdown for operators) when it is there; it
+    // closes this form.
     file->addAction(jobs && jobs->ActExit ? jobs->ActExit : FActExit);
-    if (jobs && !jobs->MainForm)
+    if (jobs)
         jobs->MainForm = [form = QPointer<QWidget>(this)]() -> QWidget * { return form.data(); };
 
     FViewMenu = menuBar()->addMenu(tr("Ansicht"));
@@ -214,11 +216,37 @@ void TFormJoblistBase::closeEvent(QCloseEvent *Event)
     const int level = FSources.AccessLevel ? FSources.AccessLevel() : Access().AccessLevel();
     // The program's own system shutdown (the job list's exit for operators) counts as the
     // end of the session.
-    if (!FSessionEnding && !WindowsExitRequested && level > 2) {
-        Event->ignore(); // refused without a message
+    const bool sessionEnds = FSessionEnding || WindowsExitRequested;
+    if (!sessionEnds && level > 2) {
+        Event->ignore();
+        if (FSources.Joblist)
+            FSources.Joblist->CloseRefused();
+        ShowCloseRefused(level);
+        return;
+    }
+    // A changed job list is offered for saving; cancelled, the program stays.
+    if (!sessionEnds && FSources.Joblist && !FSources.Joblist->QueryClose()) {
+        Event->ignore();
         return;
     }
     QMainWindow::closeEvent(Event);
+    if (EndsProgram)
+        QCoreApplication::quit();
+}
+
+void TFormJoblistBase::ShowCloseRefused(int Level)
+{
+    // Not modal: the machine goes on being operated while the note is shown.
+    if (!FCloseRefused) {
+        FCloseRefused = new QMessageBox(QMessageBox::Information, windowTitle(), QString(), QMessageBox::Ok, this);
+        FCloseRefused->setObjectName(QStringLiteral("CloseRefused"));
+        FCloseRefused->setWindowModality(Qt::NonModal);
+    }
+    FCloseRefused->setText(tr("Das Programm kann nur bei Zugriffsstufe 0 bis 2 beendet werden "
+                              "(jetzt Stufe %1). Bitte zuerst anmelden.")
+                               .arg(Level));
+    FCloseRefused->show();
+    FCloseRefused->raise();
 }
 
 // --- TFormJoblistCommon ------------------------------------------------------------------
