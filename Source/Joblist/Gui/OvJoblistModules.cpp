@@ -308,14 +308,17 @@ void TdmJoblistModule::UpdateActions()
 void TdmJoblistModule::Exit()
 {
     // The job list is offered for saving before anything ends.
-    if (!QueryClose())
+    if (!QueryClose()) {
+        EndCloseQuery();
         return;
+    }
     // Only operators may power the machine off from here; when that is refused the main
     // window's closing rule says why the program stays.
     if (Access().AccessLevel() > 2 && ShutdownCall)
         ShutdownWindows(ShutdownCall);
-    if (!MainForm || !CloseApplication(MainForm()))
-        CloseRefused();
+    if (MainForm)
+        CloseApplication(MainForm());
+    EndCloseQuery();
 }
 
 void TdmJoblistModule::SetLaserControl(TLaserControl *Value)

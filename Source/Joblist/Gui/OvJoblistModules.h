@@ -125,10 +125,11 @@ public:
 
     // Before the program ends: a changed job list is offered for saving. "Ja" saves it as
     // "Speichern..." does (a failed or cancelled save keeps the program running), "Nein"
-    // drops the changes, "Abbrechen" keeps the program running. True when it may end;
-    // once answered it is not asked again until an end is refused.
+    // drops the changes, "Abbrechen" keeps the program running. True when it may end.
+    // Within one attempt to end (from the exit command to the main window's closing) it
+    // is asked once; EndCloseQuery ends the attempt.
     bool QueryClose();
-    void CloseRefused() { FCloseAnswered = false; }
+    void EndCloseQuery() { FCloseAnswered = false; }
     // The question and the save dialog (tests answer them): the answer Yes, No or
     // Cancel; the chosen file name, empty when cancelled.
     std::function<QMessageBox::StandardButton(const QString &Text)> AskSave;

@@ -32,6 +32,7 @@
 #include <QFrame>
 #include <QUrl>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMenuBar>
@@ -219,15 +220,18 @@ void TFormJoblistBase::closeEvent(QCloseEvent *Event)
     const bool sessionEnds = FSessionEnding || WindowsExitRequested;
     if (!sessionEnds && level > 2) {
         Event->ignore();
-        if (FSources.Joblist)
-            FSources.Joblist->CloseRefused();
         ShowCloseRefused(level);
         return;
     }
-    // A changed job list is offered for saving; cancelled, the program stays.
-    if (!sessionEnds && FSources.Joblist && !FSources.Joblist->QueryClose()) {
-        Event->ignore();
-        return;
+    // A changed job list is offered for saving (once per attempt to end); cancelled, the
+    // program stays.
+    if (!sessionEnds && FSources.Joblist) {
+        const bool mayEnd = FSources.Joblist->QueryClose();
+        FSources.Joblist->EndCloseQuery();
+        if (!mayEnd) {
+            Event->ignore();
+            return;
+        }
     }
     QMainWindow::closeEvent(Event);
     if (EndsProgram)
@@ -253,6 +257,15 @@ void TFormJoblistBase::ShowCloseRefused(int Level)
 
 namespace
 {
+// A diagnostic window opens centred over the main form (not at the screen's corner, over
+// the menu); moved by the operator it keeps its place.
+void CentreOver(QWidget &Window, const QWidget &Over)
+{
+    QRect r(QPoint(), Window.size());
+    r.moveCenter(Over.isVisible() ? Over.frameGeometry().center() : Over.screen()->availableGeometry().center());
+    Window.move(r.topLeft());
+}
+
 QWidget *FixedHeightRow(QWidget *Parent, int Height)
 {
     auto *row = new QFrame(Parent); // a plain panel: the colour style applies to it
@@ -374,6 +387,7 @@ TFormJoblistCommon::TFormJoblistCommon(const TJoblistFormSources &Sources, QWidg
         if (!FAlarmList) {
             FAlarmList = std::make_unique<TAlarmListForm>();
             FAlarmList->Frame()->SetDataSet(FDataSets->Alarm());
+            CentreOver(*FAlarmList, *this);
         }
         FAlarmList->setVisible(Checked);
         if (Checked)
@@ -390,6 +404,7 @@ TFormJoblistCommon::TFormJoblistCommon(const TJoblistFormSources &Sources, QWidg
             layout->addWidget(frame);
             frame->SetDataSet(FDataSets->Alarm());
             frame->SetConnected(true);
+            CentreOver(*FAlarmProtocol, *this);
         }
         FAlarmProtocol->show();
         FAlarmProtocol->raise();
@@ -402,6 +417,7 @@ TFormJoblistCommon::TFormJoblistCommon(const TJoblistFormSources &Sources, QWidg
         if (!FPlcState && On) {
             FPlcState = std::make_unique<TPLCStateForm>();
             FPlcState->Sheet()->SetPlc(&PlcModuleHandler());
+            CentreOver(*FPlcState, *this);
         }
         if (FPlcState)
             FPlcState->setVisible(On);

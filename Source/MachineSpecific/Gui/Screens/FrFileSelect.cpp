@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QLabel>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -24,6 +25,9 @@ TFrFileSelect::TFrFileSelect(QWidget *Parent)
     setObjectName(QStringLiteral("FrFileSelect"));
     FDrives = new QComboBox(this);
     FDrives->setObjectName(QStringLiteral("CbDrive"));
+    FFolderName = new QLabel(this);
+    FFolderName->setObjectName(QStringLiteral("LbFolder"));
+    FFolderName->setTextInteractionFlags(Qt::TextSelectableByMouse);
     for (const QFileInfo &drive : QDir::drives())
         FDrives->addItem(drive.absoluteFilePath());
     FFolders = new QListWidget(this);
@@ -39,17 +43,24 @@ TFrFileSelect::TFrFileSelect(QWidget *Parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FDrives);
+    layout->addWidget(FFolderName);
     layout->addWidget(split, 1);
 
     FMenu = new QMenu(this);
     FActPlace = FMenu->addAction(tr("Teil auflegen"));
     connect(FActPlace, &QAction::triggered, this, [this] { PlacePart(); });
-    FPreview->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FPreview, &QWidget::customContextMenuRequested, this, [this](const QPoint &Pos) {
-        UpdateContextMenu();
-        if (FActPlace->isVisible())
-            FMenu->popup(FPreview->mapToGlobal(Pos));
-    });
+    // "Teil auflegen" on a right click anywhere on the preview or on the file list.
+    QList<QWidget *> menuHolders { FPreview, FFiles };
+    if (FPreview->View())
+        menuHolders.append(FPreview->View());
+    for (QWidget *holder : menuHolders) {
+        holder->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(holder, &QWidget::customContextMenuRequested, this, [this, holder](const QPoint &Pos) {
+            UpdateContextMenu();
+            if (FActPlace->isVisible())
+                FMenu->popup(holder->mapToGlobal(Pos));
+        });
+    }
 
     connect(FDrives, &QComboBox::textActivated, this, [this](const QString &Drive) { SetFolder(Drive); });
     connect(FFolders, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *Item) {
@@ -77,7 +88,9 @@ void TFrFileSelect::SetDefaults(const QString &DocumentsFolder, const QString &F
 
 bool TFrFileSelect::Connect()
 {
-    if (!FDefaultFolder.isEmpty())
+    // A fresh installation has no documents folder yet: it is made, so that the list
+    // starts there.
+    if (!FDefaultFolder.isEmpty() && QDir().mkpath(FDefaultFolder))
         FFolder = QDir(FDefaultFolder).absolutePath();
     FMask = FDefaultMask;
     ReloadFileList();
@@ -117,6 +130,8 @@ void TFrFileSelect::ReloadFileList()
 {
     const QString selected = SelectedFile();
     const QDir dir(FFolder);
+    FFolderName->setText(QDir::toNativeSeparators(FFolder));
+    FFolderName->setToolTip(FFolderName->text());
     FFolders->clear();
     if (!FFolder.isEmpty() && !dir.isRoot())
         FFolders->addItem(QStringLiteral(".."));
