@@ -321,8 +321,9 @@ TEST_F(JoblistControllerTest, ATableCountChangeSwitchesTablesOffAndWithdrawsRele
         EXPECT_EQ(controller.TableCount(), count);
         for (int t = 1; t <= std::min(count, 3); ++t) {
             EXPECT_FALSE(FTables.GetActive(t)) << count << " tables, table " << t;
-            if (!before[t - 1].Active)
+            if (!before[t - 1].Active) {
                 EXPECT_FALSE(FTables.GetJobReady(t)) << count << " tables, table " << t;
+            }
         }
         FTables.SetTableCount(3);
     }

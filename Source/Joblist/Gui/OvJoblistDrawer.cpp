@@ -128,7 +128,7 @@ void TJoblistDrawer::Draw(QPainter &Painter, const QRectF &Window)
         FToWindow.scale(scale, -scale);
         FToWindow.translate(-world.center().x(), -world.center().y());
     }
-    DrawMapped(Painter, Window);
+    DrawMapped(Painter, Window, nullptr);
 }
 
 void TJoblistDrawer::Draw(QPainter &Painter, const QRectF &Window, const QTransform &ToWindow, TRealWorld *World)
@@ -138,7 +138,7 @@ void TJoblistDrawer::Draw(QPainter &Painter, const QRectF &Window, const QTransf
     DrawMapped(Painter, Window, World);
 }
 
-void TJoblistDrawer::DrawMapped(QPainter &Painter, const QRectF &Window)
+void TJoblistDrawer::DrawMapped(QPainter &Painter, const QRectF &Window, TRealWorld *World)
 {
     Painter.save();
     Painter.setRenderHint(QPainter::Antialiasing);

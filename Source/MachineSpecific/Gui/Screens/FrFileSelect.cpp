@@ -49,11 +49,9 @@ TFrFileSelect::TFrFileSelect(QWidget *Parent)
     FMenu = new QMenu(this);
     FActPlace = FMenu->addAction(tr("Teil auflegen"));
     connect(FActPlace, &QAction::triggered, this, [this] { PlacePart(); });
-    // "Teil auflegen" on a right click anywhere on the preview or on the file list.
-    QList<QWidget *> menuHolders { FPreview, FFiles };
-    if (FPreview->View())
-        menuHolders.append(FPreview->View());
-    for (QWidget *holder : menuHolders) {
+    // "Teil auflegen" on a right click on a file of the list, or on the preview's frame
+    // (its drawing keeps the drawing's own menu).
+    for (QWidget *holder : std::initializer_list<QWidget *> { FPreview, FFiles }) {
         holder->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(holder, &QWidget::customContextMenuRequested, this, [this, holder](const QPoint &Pos) {
             UpdateContextMenu();
