@@ -214,10 +214,7 @@ void TJobControl::ReportJobError(int Table)
         return;
     }
     job.ReportedError = error;
-    if (OnError)
-        OnError(Table, error);
-    else
-        qWarning().noquote() << error;
+    Tell(Table, error);
 }
 
 void TJobControl::OnSendTimer(int Table)
