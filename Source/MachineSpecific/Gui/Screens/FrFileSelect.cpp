@@ -67,8 +67,11 @@ TFrFileSelect::TFrFileSelect(QWidget *Parent)
     });
     connect(FFiles, &QListWidget::currentItemChanged, this, &TFrFileSelect::FileSelected);
     FFiles->viewport()->installEventFilter(this);
-    if (FPreview->View())
+    // A press on the preview drawing lands on its paint box: the drag starts there too.
+    if (FPreview->View()) {
         FPreview->View()->installEventFilter(this);
+        FPreview->View()->PaintBox()->installEventFilter(this);
+    }
     FPreview->installEventFilter(this);
 }
 
@@ -226,7 +229,9 @@ void TFrFileSelect::RunDrag()
 bool TFrFileSelect::eventFilter(QObject *Watched, QEvent *Event)
 {
     const bool fromList = Watched == FFiles->viewport();
-    const bool fromPreview = Watched == FPreview || (FPreview->View() && Watched == static_cast<QObject *>(FPreview->View()));
+    const bool fromPreview = Watched == FPreview
+        || (FPreview->View()
+            && (Watched == static_cast<QObject *>(FPreview->View()) || Watched == FPreview->View()->PaintBox()));
     if (!fromList && !fromPreview)
         return TFrData::eventFilter(Watched, Event);
     switch (Event->type()) {
@@ -234,10 +239,13 @@ bool TFrFileSelect::eventFilter(QObject *Watched, QEvent *Event)
         const auto *mouse = static_cast<QMouseEvent *>(Event);
         if (mouse->button() != Qt::LeftButton)
             break;
-        if (fromPreview) {
+        // (While the preview zooms, its box is drawn instead.)
+        if (fromPreview && !(FPreview->View() && FPreview->View()->Zooming())) {
             RunDrag();
             return true;
         }
+        if (fromPreview)
+            break;
         FDragRequest = !FController || !FController->AktDrag();
         FPressPos = mouse->position().toPoint();
         break;
