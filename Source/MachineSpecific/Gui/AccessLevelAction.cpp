@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <utility>
+
 TAccessLevelAction::TAccessLevelAction(TdmSinumerik &State, QObject *Parent)
     : QAction(Parent)
     , FState(State)
@@ -29,6 +31,7 @@ TAccessLevelAction::TAccessLevelAction(TdmSinumerik &State, QObject *Parent)
     FState.OnAccessLevel = [this](int) {
         // A new level is the control's answer to the log-in.
         FAnswer.stop();
+        FAwaiting = false;
         Update();
     };
     FState.OnNckChanged = [this] { Update(); };
@@ -62,6 +65,7 @@ void TAccessLevelAction::LogIn()
     try {
         const bool sent = FState.SendPassword(*password);
         password->fill(QLatin1Char(' '));
+        FAwaiting = sent;
         if (sent)
             FAnswer.start(AnswerMs);
     } catch (const Exception &E) {
@@ -73,6 +77,8 @@ void TAccessLevelAction::LogIn()
 void TAccessLevelAction::AnswerTimeOver()
 {
     FAnswer.stop();
+    if (!std::exchange(FAwaiting, false))
+        return;
     if (FState.AccessLevel() == FLevelBefore)
         Refused(QString());
 }

@@ -34,7 +34,7 @@ public:
     std::function<void(const QString &Text)> OnRefused;
     // The answer time is over: without a new level the password was not taken.
     void AnswerTimeOver();
-    bool AwaitingAnswer() const { return FAnswer.isActive(); }
+    bool AwaitingAnswer() const { return FAwaiting; }
 
     // The picture of a level: a key and the level's number, 24 x 24.
     static QIcon LevelIcon(int Level);
@@ -45,4 +45,5 @@ private:
     TdmSinumerik &FState;
     QTimer FAnswer;
     int FLevelBefore = 0;
+    bool FAwaiting = false;
 };
