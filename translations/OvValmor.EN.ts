@@ -122,12 +122,27 @@ Load the file anyway?</translation>
         <source>Zugriffsstufe</source>
         <translation>Access level</translation>
     </message>
+    <message>
+        <source>Das Passwort wurde nicht angenommen; die Zugriffsstufe bleibt %1.</source>
+        <translation>The password was not accepted; the access level stays %1.</translation>
+    </message>
 </context>
 <context>
     <name>TAlarmListForm</name>
     <message>
         <source>Alarmliste</source>
         <translation>Alarm list</translation>
+    </message>
+</context>
+<context>
+    <name>TBarcodeHandler</name>
+    <message>
+        <source>Datei %1 nicht gefunden</source>
+        <translation>File %1 not found</translation>
+    </message>
+    <message>
+        <source>Der Name %1 nennt einen Ordner; nur Dokumente des Dokumentenordners können aufgelegt werden</source>
+        <translation>The name %1 names a folder; only documents of the documents folder can be placed</translation>
     </message>
 </context>
 <context>
@@ -824,6 +839,10 @@ Back up anyway?</translation>
     <message>
         <source>Hilfe</source>
         <translation>Help</translation>
+    </message>
+    <message>
+        <source>Das Programm kann nur bei Zugriffsstufe 0 bis 2 beendet werden (jetzt Stufe %1). Bitte zuerst anmelden.</source>
+        <translation>The program can be closed only at access level 0 to 2 (now level %1). Please log in first.</translation>
     </message>
 </context>
 <context>
@@ -4360,6 +4379,17 @@ Replace them?</translation>
     </message>
 </context>
 <context>
+    <name>TJobControl</name>
+    <message>
+        <source>Tisch %1: Verbindung zur Steuerung verloren, das Ende des Laufs ist nicht zu sehen</source>
+        <translation>Table %1: link to the control lost, the end of the run cannot be seen</translation>
+    </message>
+    <message>
+        <source>Tisch %1: Auftrag unterbrochen (Verbindung zur Steuerung verloren) und nicht gezählt. Tisch wieder aktivieren, um ihn neu zu starten, oder das Teil entfernen.</source>
+        <translation>Table %1: job interrupted (link to the control lost) and not counted. Switch the table active again to restart it, or remove the part.</translation>
+    </message>
+</context>
+<context>
     <name>TMprFileFilter</name>
     <message>
         <source>WoodWOP MPR-Dateien</source>
@@ -4788,6 +4818,10 @@ Replace them?</translation>
     <message>
         <source>%1 verlassen</source>
         <translation>Exit %1</translation>
+    </message>
+    <message>
+        <source>Die Jobliste wurde geändert. Änderungen speichern?</source>
+        <translation>The job list was changed. Save the changes?</translation>
     </message>
 </context>
 <context>

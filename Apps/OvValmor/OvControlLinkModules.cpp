@@ -2,6 +2,7 @@
 
 #include "Common/EkCommon.h"
 #include "Common/EkInifilesExt.h"
+#include "Common/OvAccess.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "MachineSpecific/DSinumerik.h"
 #include "MachineSpecific/Gui/AccessLevelAction.h"
@@ -69,6 +70,14 @@ public:
         , FAction(std::make_unique<TAccessLevelAction>(*dmSinumerik))
     {
         gAccessLevelAction = FAction.get();
+        // The control's access level is the program's: what the operator may do (leave
+        // the program, edit the configuration) follows the log-in at the control.
+        dmSinumerik->OnAccessLevel = [action = dmSinumerik->OnAccessLevel](int Level) {
+            if (action)
+                action(Level);
+            Access().SetAccessLevel(Level);
+        };
+        Access().SetAccessLevel(dmSinumerik->AccessLevel());
     }
     ~TSinumerikStateHolder() override
     {

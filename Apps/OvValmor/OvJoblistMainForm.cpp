@@ -62,6 +62,13 @@ TJoblistFormSources MainFormSources()
     sources.BitmapFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Bitmaps"));
     return sources;
 }
+
+// The program ends with its main form.
+std::unique_ptr<QObject> MainForm(std::unique_ptr<TFormJoblistCommon> Form)
+{
+    Form->EndsProgram = true;
+    return Form;
+}
 } // namespace
 
 void RegisterJoblistMainForm(bool OP15)
@@ -70,11 +77,11 @@ void RegisterJoblistMainForm(bool OP15)
     if (OP15)
         SetLoaderSlot(TLoaderStep::JoblistForm,
             TLoaderSlot { QStringLiteral("TFormJoblistValmorMMC"),
-                [] { return std::unique_ptr<QObject>(new TFormJoblistValmorMMC(MainFormSources())); }, nullptr });
+                [] { return MainForm(std::make_unique<TFormJoblistValmorMMC>(MainFormSources())); }, nullptr });
     else
         SetLoaderSlot(TLoaderStep::JoblistForm,
             TLoaderSlot { QStringLiteral("TFormJoblistValmor"),
-                [] { return std::unique_ptr<QObject>(new TFormJoblistValmor(MainFormSources())); }, nullptr });
+                [] { return MainForm(std::make_unique<TFormJoblistValmor>(MainFormSources())); }, nullptr });
 }
 
 void RegisterManualForm(bool OP15)

@@ -9,6 +9,7 @@
 #include "Joblist/OvJoblistImpl.h"
 #include "ZelvDoc/OvZelvDocTypes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QtDebug>
@@ -121,7 +122,8 @@ std::shared_ptr<IZelvDoc> TBarcodeHandler::Load(const QString &Name, bool FromSc
         // A scanned or typed name is a name inside the documents folder.
         if (Name.contains(QLatin1Char('/')) || Name.contains(QLatin1Char('\\')) || Name == QStringLiteral("..")
             || Name == QStringLiteral(".") || QFileInfo(Name).isAbsolute()) {
-            Message(QStringLiteral("The name %1 names a folder; only documents of the documents folder can be placed")
+            Message(QCoreApplication::translate("TBarcodeHandler", "Der Name %1 nennt einen Ordner; nur Dokumente "
+                                                                   "des Dokumentenordners können aufgelegt werden")
                         .arg(Name));
             return nullptr;
         }
@@ -133,7 +135,7 @@ std::shared_ptr<IZelvDoc> TBarcodeHandler::Load(const QString &Name, bool FromSc
     }
     if (!QFileInfo(file).isFile()) {
         SystemBeep();
-        Message(QStringLiteral("File %1 not found").arg(file));
+        Message(QCoreApplication::translate("TBarcodeHandler", "Datei %1 nicht gefunden").arg(file));
         return nullptr;
     }
     try {

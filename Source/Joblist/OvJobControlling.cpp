@@ -4,6 +4,7 @@
 #include "Joblist/OvJoblistTypes.h"
 #include "Joblist/OvJobsImpl.h"
 
+#include <QCoreApplication>
 #include <QtDebug>
 
 TJobControl::TJobControl(TTimerPool &Pool)
@@ -51,6 +52,50 @@ int TJobControl::PendingTimers(int Table) const
         if (FPool.Contains(h))
             ++n;
     return n;
+}
+
+bool TJobControl::Interrupted(int Table) const
+{
+    return Valid(Table) && FTables[size_t(Table - 1)].Interrupted;
+}
+
+void TJobControl::Tell(int Table, const QString &Message)
+{
+    if (OnError)
+        OnError(Table, Message);
+    else
+        qWarning().noquote() << Message;
+}
+
+void TJobControl::RunLinkLost(int Table)
+{
+    if (!Valid(Table))
+        return;
+    Tell(Table, QCoreApplication::translate("TJobControl", "Tisch %1: Verbindung zur Steuerung verloren, "
+                                                           "das Ende des Laufs ist nicht zu sehen")
+                    .arg(Table));
+}
+
+void TJobControl::InterruptRun(int Table)
+{
+    if (!Valid(Table))
+        return;
+    TTableJob &job = Job(Table);
+    job.Interrupted = true;
+    // A deactivation already scheduled belongs to an earlier, counted run.
+    for (int &h : job.Handles) {
+        FPool.Remove(h);
+        h = -1;
+    }
+    // The control may have lost the programs with its restart: they are sent again.
+    SetSent(Table, false);
+    job.Cleared = false;
+    if (FTableControl && FTableControl->GetActive(Table))
+        FTableControl->SetActive(Table, false);
+    Tell(Table, QCoreApplication::translate("TJobControl", "Tisch %1: Auftrag unterbrochen (Verbindung zur Steuerung "
+                                                           "verloren) und nicht gezählt. Tisch wieder aktivieren, "
+                                                           "um ihn neu zu starten, oder das Teil entfernen.")
+                    .arg(Table));
 }
 
 void TJobControl::SetSent(int Table, bool Value)
@@ -169,10 +214,7 @@ void TJobControl::ReportJobError(int Table)
         return;
     }
     job.ReportedError = error;
-    if (OnError)
-        OnError(Table, error);
-    else
-        qWarning().noquote() << error;
+    Tell(Table, error);
 }
 
 void TJobControl::OnSendTimer(int Table)
@@ -218,6 +260,7 @@ void TJobControl::ActiveChanged(ITableControl *TableControl, int Table)
     TableControl->SetJobReady(Table, false);
     if (TableControl->GetActive(Table)) {
         SetSent(Table, false);
+        Job(Table).Interrupted = false;
         Job(Table).ReportedError.clear();
         if (FStopsHandler)
             FStopsHandler->StopsUp(Table);

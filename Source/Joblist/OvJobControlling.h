@@ -3,7 +3,8 @@
 // edges and sends the table's programs 100 ms later (retrying every 100 ms while they
 // cannot be sent); once sent and the table reports ready, the job is released; a finished
 // run counts the edges down, and when a counter reaches 0 the table is switched inactive
-// 100 ms later. Every table is scheduled on its own one-time timers: a table's send,
+// 100 ms later. A run whose end was not seen (the link to the control was lost meanwhile)
+// counts nothing: the table is switched inactive and its job stays for the operator. Every table is scheduled on its own one-time timers: a table's send,
 // start, activation or deactivation never cancels another table's.
 
 #include "Common/EkBaseTypes.h"
@@ -46,7 +47,18 @@ public:
     int PendingTimers(int Table) const;
 
     // A table's programs cannot be sent (its generation failed): told once per message.
+    // Also tells the operator of a run whose link to the control was lost.
     std::function<void(int Table, const QString &Message)> OnError;
+
+    // The link to the control went while the table ran: its end cannot be seen now.
+    void RunLinkLost(int Table);
+    // The link came back and the table no longer runs: the run was interrupted, not
+    // finished. Nothing is counted, the programs count as gone (the control may have
+    // started afresh) and the table is switched inactive, so the operator either
+    // switches it active again (its programs are sent anew and the job runs again) or
+    // takes the job off. The mark stays until the table is switched active.
+    void InterruptRun(int Table);
+    bool Interrupted(int Table) const;
 
     void TableCountChanged(ITableControl *TableControl) override;
     void ActiveChanged(ITableControl *TableControl, int Table) override;
@@ -58,6 +70,7 @@ private:
         std::array<int, jsCount> Handles { -1, -1, -1, -1 };
         bool Sent = false;
         bool Cleared = false;
+        bool Interrupted = false;
         QString ReportedError;
     };
 
@@ -79,6 +92,7 @@ private:
     void OnSendTimer(int Table);
     void OnStartTimer(int Table);
     void ReportJobError(int Table);
+    void Tell(int Table, const QString &Message);
 
     TTimerPool &FPool;
     IJobHandler *FJobHandler = nullptr;

@@ -11,6 +11,28 @@ TJoblistController::TJoblistController(TJoblist &Joblist, ITableControl *TableCo
     : FJoblist(Joblist)
     , FTableControl(TableControl)
 {
+    if (FTableControl)
+        FTableControl->AddClient(this);
+}
+
+TJoblistController::~TJoblistController()
+{
+    if (FTableControl)
+        FTableControl->RemoveClient(this);
+}
+
+void TJoblistController::TableCountChanged(ITableControl *TableControl)
+{
+    const int count = TableControl ? TableControl->GetTableCount() : 0;
+    if (count == FTableCount)
+        return;
+    FTableCount = count;
+    for (int t = 1; TableControl && t <= count; ++t) {
+        if (TableControl->GetActive(t))
+            TableControl->SetActive(t, false);
+        else
+            TableControl->SetJobReady(t, false);
+    }
 }
 
 void TJoblistController::LoadFromFile(const QString &FileName)
@@ -19,6 +41,7 @@ void TJoblistController::LoadFromFile(const QString &FileName)
     FAktFileName = FileName;
     for (int i = 1; i <= FJoblist.GetEdgeCount(); ++i)
         FJoblist.UpdateEdge(i);
+    FJoblist.SetModified(false);
 }
 
 void TJoblistController::SaveToFile(const QString &FileName)
@@ -26,6 +49,7 @@ void TJoblistController::SaveToFile(const QString &FileName)
     EK_ASSERT(!FileName.isEmpty());
     TJoblistFiler().SaveToFile(FJoblist, FileName);
     FAktFileName = FileName;
+    FJoblist.SetModified(false);
 }
 
 void TJoblistController::ClearAll()
@@ -35,6 +59,7 @@ void TJoblistController::ClearAll()
             FJoblist.SetDocument(i, nullptr);
     });
     FAktFileName.clear();
+    FJoblist.SetModified(false);
 }
 
 bool TJoblistController::EdgeEditable(int Index) const
@@ -112,6 +137,8 @@ void TJoblistController::CancelDrag()
 {
     FAktDrag.reset();
     SetSelectedEdge(0);
+    // The document that was picked up stays the current one, selected again.
+    SelectAktDoc();
 }
 
 void TJoblistController::SelectAktDoc()

@@ -1,23 +1,29 @@
 #pragma once
 // Between the job list and its screens: loading and saving job-list files, and the rules of
 // dragging documents from the file preview onto an edge, from edge to edge and onto the
-// trash. An edge of an active table accepts nothing.
+// trash. An edge of an active table accepts nothing. When the number of tables changes,
+// the jobs on the tables no longer fit them: every active table is switched inactive and
+// the others lose their job release.
 
 #include "Common/EkBaseTypes.h"
+#include "Joblist/OvTableControlImpl.h"
 
 #include <functional>
 #include <memory>
 
 class IZelvDoc;
-class ITableControl;
 class TJoblist;
 
-class TJoblistController
+class TJoblistController : public TEkNamedPersistent, public virtual ITableCountClient
 {
 public:
     TJoblistController(TJoblist &Joblist, ITableControl *TableControl);
+    ~TJoblistController() override;
+    TJoblistController(const TJoblistController &) = delete;
+    TJoblistController &operator=(const TJoblistController &) = delete;
 
     // Errors propagate (EJoblistError naming file and line); the file name stays then.
+    // A loaded, saved or cleared job list counts as unchanged.
     void LoadFromFile(const QString &FileName);
     void SaveToFile(const QString &FileName);
     void ClearAll();
@@ -48,6 +54,10 @@ public:
     // or handed to the editing handler (a double-click); nothing without a current document.
     void SelectAktDoc();
     void EditAktDoc();
+
+    // The table count seen last (0 without table control).
+    int TableCount() const { return FTableCount; }
+    void TableCountChanged(ITableControl *TableControl) override;
     // Opens a document for editing; the program that shows the job list binds it.
     std::function<void(const std::shared_ptr<IZelvDoc> &Doc)> OnEditDocument;
 
@@ -60,4 +70,5 @@ private:
     std::shared_ptr<IZelvDoc> FPreview;
     QString FAktFileName;
     int FSelectedEdge = 0;
+    int FTableCount = 0;
 };

@@ -61,13 +61,32 @@ void TRunData::SetText(int Table, const QString &Text)
     if (c.Text == Text)
         return;
     c.Text = Text;
-    if (OnChanged)
-        OnChanged(Table);
+    // (A listener may leave while it is told.)
+    const auto listeners = FListeners;
+    for (const auto &[id, listener] : listeners)
+        listener(Table);
+}
+
+int TRunData::AddListener(std::function<void(int Table)> Listener)
+{
+    const int id = FNextListener++;
+    FListeners.emplace(id, std::move(Listener));
+    return id;
+}
+
+void TRunData::RemoveListener(int Id)
+{
+    FListeners.erase(Id);
 }
 
 void TRunData::TableCountChanged(ITableControl *TableControl)
 {
+    const size_t old = FTables.size();
     FTables.resize(size_t(TableControl ? std::max(0, TableControl->GetTableCount()) : 0));
+    // Shown texts of tables that went or came change with the count.
+    for (size_t t = 1; t <= std::max(old, FTables.size()); ++t)
+        for (const auto &[id, listener] : FListeners)
+            listener(int(t));
 }
 
 void TRunData::RunningModeChanged(ITableControl *TableControl, int Table)

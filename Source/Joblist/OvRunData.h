@@ -7,6 +7,7 @@
 #include "Joblist/OvTableControlImpl.h"
 
 #include <functional>
+#include <map>
 #include <vector>
 
 class TTimerPool;
@@ -26,8 +27,10 @@ public:
     void SetTableControl(ITableControl *Value);
     // The text of table 1.., empty beyond the count.
     QString RunTime(int Table) const;
-    // Told when a table's text changes.
-    std::function<void(int Table)> OnChanged;
+    // Whoever shows the texts is told when a table's text changes, until removed by the
+    // number AddListener answered.
+    int AddListener(std::function<void(int Table)> Listener);
+    void RemoveListener(int Id);
     // The periodic update (the pool calls it every 500 ms).
     void UpdateRunTimes();
 
@@ -48,4 +51,6 @@ private:
     ITableControl *FTableControl = nullptr;
     std::vector<TTableClock> FTables;
     int FUpdateHandle = -1;
+    std::map<int, std::function<void(int)>> FListeners;
+    int FNextListener = 1;
 };

@@ -291,6 +291,69 @@ TEST_F(JoblistControllerTest, AnActiveTableRefusesDropsAndTheTrashRemoves)
     EXPECT_FALSE(controller.StartDrag(Joblist().GetDocument(1)));
 }
 
+// The jobs on the tables were placed for the old number of tables: when it changes, every
+// active table goes inactive and the others lose their release; the same number again
+// changes nothing.
+TEST_F(JoblistControllerTest, ATableCountChangeSwitchesTablesOffAndWithdrawsReleases)
+{
+    FTables.SetTableCount(3);
+    TJoblistController controller(Joblist(), &FTables);
+    EXPECT_EQ(controller.TableCount(), 3);
+    struct Table {
+        bool Active, JobReady;
+    };
+    const Table before[] = { { true, false }, { false, true }, { true, true } };
+    const auto set = [&] {
+        for (int t = 1; t <= 3; ++t) {
+            FTables.SetActive(t, before[t - 1].Active);
+            FTables.StoreJobReady(t, before[t - 1].JobReady);
+        }
+    };
+    set();
+    FTables.SetTableCount(3);
+    for (int t = 1; t <= 3; ++t) {
+        EXPECT_EQ(FTables.GetActive(t), before[t - 1].Active) << "the same count, table " << t;
+        EXPECT_EQ(FTables.GetJobReady(t), before[t - 1].JobReady) << "the same count, table " << t;
+    }
+    for (const int count : { 4, 2 }) {
+        set();
+        FTables.SetTableCount(count);
+        EXPECT_EQ(controller.TableCount(), count);
+        for (int t = 1; t <= std::min(count, 3); ++t) {
+            EXPECT_FALSE(FTables.GetActive(t)) << count << " tables, table " << t;
+            if (!before[t - 1].Active) {
+                EXPECT_FALSE(FTables.GetJobReady(t)) << count << " tables, table " << t;
+            }
+        }
+        FTables.SetTableCount(3);
+    }
+}
+
+// Loading, saving and clearing leave the job list unchanged; a placed document changes it.
+TEST_F(JoblistControllerTest, TheListCountsAsChangedOnlyAfterAnEdit)
+{
+    FTables.SetTableCount(2);
+    TJoblistController controller(Joblist(), &FTables);
+    const QString list = Path("list.ovj");
+    struct Step {
+        const char *What;
+        std::function<void()> Do;
+        bool Modified;
+    };
+    const Step steps[] = {
+        { "a document placed", [&] { Joblist().SetDocument(1, Load("a.ldf")); }, true },
+        { "saved", [&] { controller.SaveToFile(list); }, false },
+        { "another document placed", [&] { Joblist().SetDocument(3, Load("b.ldf")); }, true },
+        { "loaded", [&] { controller.LoadFromFile(list); }, false },
+        { "removed", [&] { Joblist().SetDocument(1, nullptr); }, true },
+        { "cleared", [&] { controller.ClearAll(); }, false },
+    };
+    for (const Step &s : steps) {
+        s.Do();
+        EXPECT_EQ(Joblist().GetModified(), s.Modified) << s.What;
+    }
+}
+
 TEST_F(JoblistFileTest, OnAFullDiskTheListFileKeepsItsOriginalAndTheErrorNamesIt)
 {
     TFullDisk disk;

@@ -10,6 +10,7 @@
 #include "Joblist/Gui/OvLaserModules.h"
 #include "Joblist/Gui/OvOperatorMessages.h"
 #include "Joblist/OvBarcode.h"
+#include "Joblist/OvJobListCodeHandlerImpl.h"
 #include "Joblist/OvJoblistOwner.h"
 #include "Joblist/OvJobsImpl.h"
 #include "Joblist/OvLaserDevices.h"
@@ -102,6 +103,28 @@ TEST_F(JoblistModulesTest, ExitShutsTheSystemDownOnlyForOperators)
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(WindowsExitRequested);
     Access().SetAccessLevel(before);
+}
+
+// Programs made for the machine's old data must not run: a change of the machine's data
+// switches every active table inactive and generates all tables anew; the tables that
+// were inactive stay so.
+TEST_F(JoblistModulesTest, AChangeOfTheMachinesDataSwitchesTablesOffAndRegenerates)
+{
+    FTables.SetTableCount(2);
+    FModule = std::make_unique<TdmJoblistModule>(FTables);
+    FModule->Joblist().SetDocument(1, FModule->Joblist().LoadDocument(SampleCopy("Seitenwand.ldf", "PART1.LDF")));
+    FTables.SetActive(1, true);
+    const int before = FModule->Owner().CodeHandler().RequestsStarted();
+    Machine()->Changed();
+    EXPECT_FALSE(FTables.GetActive(1));
+    EXPECT_FALSE(FTables.GetActive(2));
+    EXPECT_GT(FModule->Owner().CodeHandler().RequestsStarted(), before);
+    // Another machine is no longer followed.
+    MachineHandler().SetMachine(nullptr);
+    FTables.SetActive(2, true);
+    Machine()->Changed();
+    EXPECT_TRUE(FTables.GetActive(2));
+    FTables.SetActive(2, false);
 }
 
 // The laser menu lists the handlers (disabled ones greyed, the selected one checked), a

@@ -3,6 +3,7 @@
 // control. The alarm texts the operator software writes after the program started are
 // read when the link binds.
 
+#include "Common/EkCommon.h"
 #include "MachineSpecific/DSinumerik.h"
 #include "MachineSpecific/Gui/AccessLevelAction.h"
 
@@ -16,8 +17,14 @@ namespace
 class TNck : public TEkInterfacedObject, public virtual INckData
 {
 public:
-    void SetPassword(const QString &Password) override { Passwords << Password; }
+    void SetPassword(const QString &Password) override
+    {
+        if (!Refusal.isEmpty())
+            throw Exception(Refusal);
+        Passwords << Password;
+    }
     QStringList Passwords;
+    QString Refusal; // the link's error for the write, empty: taken
 };
 
 void Write(const QString &Name, const QByteArray &Bytes)
@@ -73,6 +80,48 @@ TEST(AccessLevelActionTest, EnabledWithTheLinkShowsTheLevelAndSendsOnlyAConfirme
 
     state.SetNck(nullptr);
     EXPECT_FALSE(action.isEnabled());
+}
+
+// The operator learns when the control did not take the password: at once when the link
+// refuses the write, else when the control's level stays as it was after the answer time.
+TEST(AccessLevelActionTest, APasswordTheControlDoesNotTakeIsTold)
+{
+    QTemporaryDir dir;
+    TdmSinumerik state{TMmcFolders(dir.path())};
+    TNck nck;
+    state.SetNck(&nck);
+    state.SetAccessLevel(4);
+    TAccessLevelAction action(state);
+    QStringList told;
+    action.OnRefused = [&](const QString &Text) { told << Text; };
+    struct Case {
+        const char *What;
+        std::optional<QString> Answer;
+        QString Refusal;  // the link's error
+        int NewLevel;     // the control's answer (0: none)
+        bool Awaiting;    // after the trigger
+        QStringList Told; // after the answer time
+    };
+    const QString stays = QStringLiteral("Das Passwort wurde nicht angenommen; die Zugriffsstufe bleibt 4.");
+    const Case cases[] = {
+        {"taken", QString("EVENING"), "", 2, false, {}},
+        {"not taken", QString("WRONG"), "", 0, true, {stays}},
+        {"the write refused", QString("WRONG"), "Item Nck.Password: failed", 0, false,
+         {stays + "\nItem Nck.Password: failed"}},
+        {"cancelled", std::nullopt, "", 0, false, {}},
+    };
+    for (const Case &c : cases) {
+        state.SetAccessLevel(4);
+        told.clear();
+        nck.Refusal = c.Refusal;
+        action.AskPassword = [&] { return c.Answer; };
+        action.trigger();
+        if (c.NewLevel)
+            state.SetAccessLevel(c.NewLevel);
+        EXPECT_EQ(action.AwaitingAnswer(), c.Awaiting) << c.What;
+        action.AnswerTimeOver();
+        EXPECT_EQ(told, c.Told) << c.What;
+    }
 }
 
 TEST(AccessLevelActionTest, TheLevelPicturesDiffer)

@@ -23,9 +23,14 @@
 #include "TTestBus.h"
 #include "ToolSyncFitting.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QElapsedTimer>
 #include <QTest>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace
 {
@@ -47,8 +52,7 @@ protected:
         // The variable definitions count as made, so the server connects at once.
         WriteFile(Root + "/MMC2/USER.NSK", "call(MGUD.NSK)\r\n");
         // The control's configuration is the sample machine's: two tables with two edges each.
-        Bus.Start(QStringLiteral(OV_CONTROLSIM_EXE),
-                  {"--test-control", "--root", Root, "--machine", OV_TESTDATA_DIR "/sample/config/Sample.OvMDF"});
+        Sim = &Bus.Start(QStringLiteral(OV_CONTROLSIM_EXE), SimArguments());
         ASSERT_TRUE(TTestBus::WaitForName(Client, OvDBus::MachineswitchName()));
         TestControl("SetTransferTiming", {50u, 5u});
         WriteFile(Bus.Dir() + "/OvOPCSin.MMC", "[Global]\r\nMMCRoot=" + Root.toUtf8() + "\r\n");
@@ -63,6 +67,10 @@ protected:
         FFitting.Clear();
     }
 
+    QStringList SimArguments() const
+    {
+        return {"--test-control", "--root", Root, "--machine", OV_TESTDATA_DIR "/sample/config/Sample.OvMDF"};
+    }
     QDBusConnection ControlBus() override { return Client; }
     QString ControlVariable(const QString &Address)
     {
@@ -80,6 +88,7 @@ protected:
     QDBusConnection Client {Bus.Connect()};
     QDBusConnection MainBus {Bus.Connect()};
     QString Root;
+    QProcess *Sim = nullptr;
     TToolSyncFitting FFitting;
 };
 } // namespace
@@ -298,4 +307,98 @@ TEST_F(ControlLinkRoadTest, ABarcodeEndsInATransferredReleasedFinishedJob)
     FOpc->Finalize();
     EXPECT_FALSE(FOpc->Connected());
     EXPECT_TRUE(TTestBus::WaitForNoName(Client, OvDBus::OpcServerName(), 10000));
+}
+
+TEST_F(ControlLinkRoadTest, AControlRestartedDuringARunLeavesTheJobInterruptedForTheOperator)
+{
+    SampleCopy("Seitenwand.ldf", "PART1.LDF");
+    WriteFile(Path("Barcode.ini"), "[Config]\r\nDefTable=2\r\nDefRefY=0\r\n");
+    QStringList messages;
+    const auto report = [&](const QString &M) { messages << M; };
+    FState = std::make_unique<TdmSinumerik>(TMmcFolders(Root));
+    TSinumerikOpcSettings settings;
+    settings.Client.Enabled = true;
+    settings.NcPath = Path("nc");
+    FOpc = std::make_unique<TdmSinumerikOPC>(settings, *FState, FAxes, MainBus);
+    FOpc->OnError = report;
+    MakeValmor(report);
+    FValmorOpc = std::make_unique<TdmValmorOPC>(settings.Client, *FValmor, FState.get(), MainBus);
+    FValmorOpc->OnError = report;
+    FOpc->Initialize();
+    FValmorOpc->Initialize();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FOpc->Connected() && FTables.GetTableCount() == 2; }, 30000))
+        << messages.join('\n').toStdString();
+    TJobControl &jobs = FValmor->Production().JobControl();
+
+    // A part on table 2 (its first edge is job-list edge 3), transferred, released, running.
+    FBarcode = std::make_unique<TBarcodeHandler>(Joblist(), &FTables);
+    FBarcode->SetDocumentsFolder(DocDir());
+    FBarcode->SetSettingsFile(Path("Barcode.ini"));
+    FBarcode->OnMessage = report;
+    FBarcode->SetActive(true);
+    FBarcode->HandleBarcode("PART1 /2 /X800 /Y600 /LH");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FTables.GetActive(2); }, 10000)) << messages.join('\n').toStdString();
+    const std::shared_ptr<IZelvDoc> part = Joblist().GetDocument(3);
+    ASSERT_TRUE(part);
+    ASSERT_EQ(Joblist().GetCounter(3), 1);
+    const auto runTable2 = [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return jobs.Sent(2); }, 60000)) << messages.join('\n').toStdString();
+        SetTableState(":2:0:0:0:0:0:0");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return FTables.GetJobReady(2); }, 5000)) << messages.join('\n').toStdString();
+        SetTableState(":0:2:0:0:0:0:0");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return FTables.GetRunning(2); }, 5000));
+    };
+    runTable2();
+    if (HasFatalFailure())
+        return;
+    messages.clear();
+
+    // The control goes in the middle of the run: the server loses it, the operator is told.
+    Sim->kill();
+    ASSERT_TRUE(Sim->waitForFinished(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FOpc->Connected(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.filter("Tisch 2: Verbindung zur Steuerung verloren").isEmpty(); }, 10000))
+        << messages.join('\n').toStdString();
+    // Nothing is counted while the control cannot be seen.
+    EXPECT_EQ(Joblist().GetCounter(3), 1);
+    EXPECT_TRUE(FTables.GetRunning(2));
+
+    // The next call to the control lets the bus start it again, afresh: its PLC reports
+    // no table running. The link returns.
+    Bus.WriteServiceFile(OvDBus::ControlSimName(), QStringLiteral(OV_CONTROLSIM_EXE), SimArguments());
+    ASSERT_EQ(TestControl("GetJournal").type(), QDBusMessage::ReplyMessage) << TestControl("GetJournal").errorMessage().toStdString();
+    const QDBusReply<uint> restarted = Client.interface()->servicePid(OvDBus::ControlSimName());
+    ASSERT_TRUE(restarted.isValid());
+    struct TEndRestarted {
+        uint Pid;
+        ~TEndRestarted() { ::kill(pid_t(Pid), SIGTERM); }
+    } endRestarted {restarted.value()};
+    TestControl("SetTransferTiming", {50u, 5u});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FOpc->Connected(); }, 30000)) << messages.join('\n').toStdString();
+
+    // The run was interrupted, not finished: the job, its edge and its count are still
+    // there, the table is off and marked, and the operator is told how to go on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return jobs.Interrupted(2); }, 10000)) << messages.join('\n').toStdString();
+    EXPECT_EQ(Joblist().GetDocument(3), part);
+    EXPECT_EQ(Joblist().GetCounter(3), 1);
+    EXPECT_FALSE(FTables.GetActive(2));
+    EXPECT_FALSE(FTables.GetRunning(2));
+    EXPECT_FALSE(jobs.Sent(2));
+    EXPECT_EQ(messages.filter(QRegularExpression("^Tisch 2: Auftrag unterbrochen .*nicht gezählt")).size(), 1)
+        << messages.join('\n').toStdString();
+
+    // The operator switches the table active again: the programs go to the restarted
+    // control and the job runs to its end.
+    FTables.SetActive(2, true);
+    EXPECT_FALSE(jobs.Interrupted(2));
+    runTable2();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(Joblist().GetCounter(3), 1);
+    SetTableState(":0:0:0:0:0:0:0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Joblist().GetCounter(3) == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FTables.GetActive(2); }, 5000));
+
+    FValmorOpc->Finalize();
+    FOpc->Finalize();
 }

@@ -3,6 +3,8 @@
 // on its timer, and the soft-key bars lay out, run their actions and show the tables'
 // LEDs.
 
+#include "Joblist/EkTimerPool.h"
+#include "Joblist/OvRunData.h"
 #include "MachineSpecific/Gui/FrAlarmList.h"
 #include "MachineSpecific/Gui/FrAlarmProtocol.h"
 #include "MachineSpecific/Gui/FrPlcState.h"
@@ -532,4 +534,58 @@ TEST(OperatorScreensGui, SmallPanelJoblistRowPlacesTheLedsByPanelWidth)
     EXPECT_TRUE(row.GetLed(4)->isHidden());
     EXPECT_FALSE(row.GetLed(3)->isHidden());
     EXPECT_TRUE(row.GetLed(3)->ShowsOn());
+}
+
+// The texts above the table keys show the tables' run-time clocks on both job-list bars:
+// nothing while ready, "0:00" when the run starts, the elapsed time on each tick, the
+// time of the run after it stops, and nothing again when the table becomes ready.
+TEST(OperatorScreensGui, RunTimeTextsAboveTheTableKeysFollowTheClocks)
+{
+    TTableControl tables;
+    tables.SetTableCount(2);
+    TTimerPool pool;
+    qint64 now = 0;
+    TRunData clocks(pool, [&] { return now; });
+    clocks.SetTableControl(&tables);
+    TFrSoftkeysLed bar;
+    TFrSoftkeysHorizontalJoblist row;
+    bar.SetTableControl(&tables);
+    row.SetTableControl(&tables);
+    bar.SetRunData(&clocks);
+    row.SetRunData(&clocks);
+    bar.SetConnected(true);
+    row.SetConnected(true);
+    const auto texts = [&](int Table) {
+        return QStringList { bar.GetRuntime(Table)->text(), row.GetRuntime(Table)->text() };
+    };
+    constexpr qint64 start = 5000;
+    struct Step {
+        const char *What;
+        int Mode;
+        qint64 At;
+        bool Tick;
+        QString Text;
+    };
+    const Step steps[] = {
+        { "ready", trmReady, 0, false, "" },
+        { "the run starts", trmRunning, start, false, "0:00" },
+        { "a tick after 29 s", trmRunning, start + 29000, true, "0:00" },
+        { "a tick after 89 min 40 s", trmRunning, start + (89 * 60 + 40) * 1000, true, "1:30" },
+        { "stopped", trmFinished, start + (95 * 60) * 1000, false, "1:35" },
+        { "a tick while stopped", trmFinished, start + (200 * 60) * 1000, true, "1:35" },
+        { "ready again", trmReady, start + (201 * 60) * 1000, false, "" },
+    };
+    for (const Step &s : steps) {
+        now = s.At;
+        tables.SetRunningMode(1, s.Mode);
+        if (s.Tick)
+            clocks.UpdateRunTimes();
+        EXPECT_EQ(texts(1), QStringList({ s.Text, s.Text })) << s.What;
+        EXPECT_EQ(texts(2), QStringList({ "", "" })) << s.What;
+    }
+    // Disconnected, the texts no longer follow.
+    bar.SetConnected(false);
+    row.SetConnected(false);
+    tables.SetRunningMode(1, trmRunning);
+    EXPECT_EQ(texts(1), QStringList({ "", "" }));
 }

@@ -153,7 +153,7 @@ TEST_F(ProductionRoadTest, AScanEndsInAReleasedRunThatIsCountedDownAndCleared)
     ASSERT_TRUE(QTest::qWaitFor([&] { return operatorMessages.Box() != nullptr; }, 5000));
     EXPECT_TRUE(operatorMessages.Box()->isVisible());
     EXPECT_TRUE(operatorMessages.Box()->text().contains("NOSUCHPART")) << operatorMessages.Box()->text().toStdString();
-    EXPECT_TRUE(operatorMessages.Box()->text().contains("not found"));
+    EXPECT_TRUE(operatorMessages.Box()->text().contains("nicht gefunden"));
 
     // The part goes on the first free zero point of table 1 (the sample's first table to
     // search), and the scan's "/1" switches that table active.

@@ -7,9 +7,11 @@
 
 #include "Generator/OvBaseMachine.h"
 #include "Joblist/EkTimerPool.h"
+#include "Joblist/OvJobControlling.h"
 #include "Joblist/OvJoblistImpl.h"
 #include "Joblist/OvLaserControl.h"
 #include "MachineSpecific/OvTransferTypes.h"
+#include "Platform/Opc/OvDBusTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -250,4 +252,75 @@ TEST_F(ValmorModuleTest, TheLaserPointerFollowsThePlcAndIsSwitchedByAPulse)
     // The module takes its pointer with it.
     EXPECT_EQ(lasers.HandlerCount(), 0);
     lasers.RemoveClient(&watch);
+}
+
+namespace
+{
+// The module's data-change entry, as the OPC client kit calls it.
+class TValmorOpcProbe : public TdmValmorOPC
+{
+public:
+    using TdmValmorOPC::TdmValmorOPC;
+    void TableState(const QList<int> &Words, quint16 Quality)
+    {
+        DataChange(gPlcData, 1, QVariant::fromValue(Words), Quality);
+    }
+};
+} // namespace
+
+// While the server is cut off from the control it sends the last table-state words with
+// uncertain quality. A table that ran then and does not run when good words come again
+// (the control started afresh, or the run ended unseen) was interrupted: nothing is
+// counted, the table goes inactive and the operator is told; one that still runs goes on.
+TEST_F(ValmorModuleTest, ARunCutOffFromTheControlIsInterruptedUnlessItStillRuns)
+{
+    TJoblistOwner::TOptions options;
+    options.Threaded = false;
+    options.MachineFactory = [] { return std::unique_ptr<TMachine>(); };
+    struct Case {
+        const char *What;
+        QList<int> Fresh; // the table-state words when the link returns
+        int Mode;         // table 1's running mode then
+        bool Interrupted;
+    };
+    const Case cases[] = {
+        {"the control kept running", {0, 0x1}, trmRunning, false},
+        {"the control started afresh", {0, 0}, trmFinished, true},
+        {"the control reports the table ready", {0x1, 0}, trmReady, true},
+        {"the control reports an abort", {0, 0, 0x1}, trmAborted, true},
+    };
+    for (const Case &c : cases) {
+        TdmValmor valmor(Tables, Joblist, Pool, options);
+        QStringList messages;
+        valmor.OnMessage = [&](const QString &M) { messages << M; };
+        TValmorOpcProbe opc(TOpcClientSettings{}, valmor, nullptr);
+        opc.Initialize(); // no control: the default tables
+        TJobControl &jobs = valmor.Production().JobControl();
+        opc.TableState({0, 0x1}, OpcQuality::Good);
+        Tables.SetActive(1, true);
+        ASSERT_TRUE(Tables.GetRunning(1)) << c.What;
+        messages.clear();
+
+        // Cut off: the server's last words, uncertain; then the fresh ones, still
+        // uncertain while the link comes back: the table keeps its mode meanwhile.
+        opc.TableState({0, 0x1}, OpcQuality::Uncertain);
+        EXPECT_EQ(messages.filter("Tisch 1: Verbindung zur Steuerung verloren").size(), 1) << c.What;
+        opc.TableState(c.Fresh, OpcQuality::Uncertain);
+        EXPECT_TRUE(Tables.GetRunning(1)) << c.What;
+        EXPECT_TRUE(Tables.GetActive(1)) << c.What;
+
+        opc.TableState(c.Fresh, OpcQuality::Good);
+        EXPECT_EQ(Tables.GetRunningMode(1), c.Mode) << c.What;
+        EXPECT_EQ(jobs.Interrupted(1), c.Interrupted) << c.What;
+        EXPECT_EQ(Tables.GetActive(1), !c.Interrupted) << c.What;
+        EXPECT_EQ(messages.filter("Tisch 1: Auftrag unterbrochen").size(), c.Interrupted ? 1 : 0)
+            << c.What << messages.join('\n').toStdString();
+        // Switched active again by the operator, the mark goes.
+        if (c.Interrupted) {
+            Tables.SetActive(1, true);
+            EXPECT_FALSE(jobs.Interrupted(1)) << c.What;
+        }
+        Tables.SetActive(1, false);
+        opc.Finalize();
+    }
 }

@@ -3,7 +3,12 @@
 #include "Geometry/EkKonturen.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "Joblist/OvJoblistImpl.h"
+#include "Common/EkColors.h"
+#include "GlobalConfig/OvGlbCfgItemColors.h"
+#include "Geometry/EkRealWorld.h"
+#include "MachineConfig/Types/OvCfgMachineImpl.h"
 #include "MachineConfig/Types/OvCfgMachineTypes.h"
+#include "ZelvDoc/OvItemDispDrawers.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -123,17 +128,17 @@ void TJoblistDrawer::Draw(QPainter &Painter, const QRectF &Window)
         FToWindow.scale(scale, -scale);
         FToWindow.translate(-world.center().x(), -world.center().y());
     }
-    DrawMapped(Painter, Window);
+    DrawMapped(Painter, Window, nullptr);
 }
 
-void TJoblistDrawer::Draw(QPainter &Painter, const QRectF &Window, const QTransform &ToWindow)
+void TJoblistDrawer::Draw(QPainter &Painter, const QRectF &Window, const QTransform &ToWindow, TRealWorld *World)
 {
     CalcMainRect();
     FToWindow = ToWindow;
-    DrawMapped(Painter, Window);
+    DrawMapped(Painter, Window, World);
 }
 
-void TJoblistDrawer::DrawMapped(QPainter &Painter, const QRectF &Window)
+void TJoblistDrawer::DrawMapped(QPainter &Painter, const QRectF &Window, TRealWorld *World)
 {
     Painter.save();
     Painter.setRenderHint(QPainter::Antialiasing);
@@ -147,37 +152,7 @@ void TJoblistDrawer::DrawMapped(QPainter &Painter, const QRectF &Window)
     const double px = 1.0 / scale; // one pixel in millimetres
 
     Painter.setTransform(FToWindow, true);
-    for (int t = 0; FMachine && t < FMachine->GetTableCount(); ++t) {
-        IMachineTable *table = FMachine->GetTable(t);
-        if (!table)
-            continue;
-        const QRectF tr = DrawerRect(table->GetMinPos(), table->GetMaxPos());
-        Painter.setPen(QPen(QColor(90, 90, 90), 2 * px));
-        Painter.setBrush(QColor(215, 215, 215));
-        Painter.drawRect(tr);
-        IMachineGridData *grid = table->GetGridData();
-        if (ShowGrid && grid && grid->GetEnabled() && grid->GetDistX() > 0 && grid->GetDistY() > 0) {
-            const QRectF gr(QPointF(tr.left() + grid->GetMinX(), tr.top() + grid->GetMinY()),
-                QPointF(tr.left() + grid->GetMaxX(), tr.top() + grid->GetMaxY()));
-            int n = 0;
-            for (double x = gr.left(); x <= gr.right() + 1e-6; x += grid->GetDistX(), ++n) {
-                const bool major = grid->GetModX() > 0 && n % grid->GetModX() == 0;
-                Painter.setPen(QPen(major ? QColor(150, 150, 150) : QColor(190, 190, 190), px));
-                Painter.drawLine(QPointF(x, gr.top()), QPointF(x, gr.bottom()));
-            }
-            n = 0;
-            for (double y = gr.top(); y <= gr.bottom() + 1e-6; y += grid->GetDistY(), ++n) {
-                const bool major = grid->GetModY() > 0 && n % grid->GetModY() == 0;
-                Painter.setPen(QPen(major ? QColor(150, 150, 150) : QColor(190, 190, 190), px));
-                Painter.drawLine(QPointF(gr.left(), y), QPointF(gr.right(), y));
-            }
-        }
-        Painter.setBrush(Qt::NoBrush);
-        Painter.setPen(QPen(Qt::blue, 2 * px));
-        for (int f = 0; f < table->GetFieldCount(); ++f)
-            if (IMachineField *field = table->GetField(f); field && field->GetVisible())
-                Painter.drawRect(DrawerRect(field->GetMinPos(), field->GetMaxPos()));
-    }
+    DrawMachine(Painter, px);
     // Labels: the consoles' positions, or the cups' positions over a console that holds
     // none (drawn once), where the operator asked for them.
     std::vector<std::pair<QPointF, QString>> labels;
@@ -214,31 +189,8 @@ void TJoblistDrawer::DrawMapped(QPainter &Painter, const QRectF &Window)
             }
         }
     }
-    // Documents: the board of each placed part, its outline, its file name.
-    for (int i = 1; i <= FJoblist.GetEdgeCount(); ++i) {
-        const auto edge = FJoblist.GetEdge(i);
-        const auto doc = FJoblist.GetDocument(i);
-        TItemPanel *panel = doc ? doc->ItemPanel() : nullptr;
-        if (!edge || !panel)
-            continue;
-        const TFRect r = edge->MakeRect(panel->OX(), panel->OY(), panel->DX(), panel->DY());
-        const QRectF board = DrawerRect(r.P1, r.P2);
-        Painter.setPen(QPen(QColor(120, 80, 30), 2 * px));
-        Painter.setBrush(QColor(230, 200, 150, 220));
-        Painter.drawRect(board);
-        if (const std::unique_ptr<TKontur> k = doc->GetAsKontur()) {
-            Painter.setBrush(Qt::NoBrush);
-            Painter.setPen(QPen(QColor(160, 40, 40), 1.5 * px));
-            Painter.drawPath(DrawerContourPath(*k));
-        }
-        Painter.save();
-        Painter.resetTransform();
-        const QRectF label = FToWindow.mapRect(board);
-        Painter.setPen(Qt::black);
-        Painter.drawText(label, Qt::AlignCenter | Qt::TextWordWrap,
-            QFileInfo(doc->AktFileName()).fileName() + QStringLiteral("\n×%1").arg(FJoblist.GetCounter(i)));
-        Painter.restore();
-    }
+    DrawDocuments(Painter, px, World);
+    DrawHighlight(Painter, px);
     // Edges: a symbol at each visible edge, the highlighted one larger.
     for (int i = 1; i <= FJoblist.GetEdgeCount(); ++i) {
         const auto edge = FJoblist.GetEdge(i);
@@ -274,6 +226,128 @@ void TJoblistDrawer::DrawMapped(QPainter &Painter, const QRectF &Window)
         }
         Painter.restore();
     }
+    Painter.restore();
+}
+
+void TJoblistDrawer::DrawMachine(QPainter &Painter, double Px)
+{
+    // The machine's back image behind everything.
+    if (auto *machine = dynamic_cast<TAbstractMachine *>(FMachine); machine && machine->BackImage())
+        if (const TKontur *k = machine->BackImage()->GetKontur(); k && k->Head()) {
+            Painter.setPen(QPen(QColor(110, 110, 110), Px));
+            Painter.setBrush(Qt::NoBrush);
+            Painter.drawPath(DrawerContourPath(*k));
+        }
+    for (int t = 0; FMachine && t < FMachine->GetTableCount(); ++t) {
+        IMachineTable *table = FMachine->GetTable(t);
+        if (!table)
+            continue;
+        Painter.setPen(QPen(QColor(90, 90, 90), 2 * Px));
+        Painter.setBrush(QColor(215, 215, 215));
+        Painter.drawRect(DrawerRect(table->GetMinPos(), table->GetMaxPos()));
+        if (ShowGrid)
+            DrawGrid(Painter, *table, Px);
+        Painter.setBrush(Qt::NoBrush);
+        Painter.setPen(QPen(Qt::blue, 2 * Px));
+        for (int f = 0; f < table->GetFieldCount(); ++f)
+            if (IMachineField *field = table->GetField(f); field && field->GetVisible())
+                Painter.drawRect(DrawerRect(field->GetMinPos(), field->GetMaxPos()));
+        // The zero points' outlines (their pictures) where they stand.
+        Painter.setPen(QPen(QColor(40, 40, 40), Px));
+        for (int e = 0; e < table->GetEdgeCount(); ++e) {
+            IMachineEdge *edge = table->GetEdge(e);
+            auto *picture = edge ? Supports<IImageKontur>(edge->GetPicture()) : nullptr;
+            const TKontur *k = picture ? picture->GetKontur() : nullptr;
+            if (!k || !k->Head())
+                continue;
+            const TVektor at = edge->GetPosition();
+            Painter.drawPath(DrawerContourPath(*k).translated(double(at.x), double(at.y)));
+        }
+    }
+}
+
+void TJoblistDrawer::DrawGrid(QPainter &Painter, IMachineTable &Table, double Px)
+{
+    auto *grid = dynamic_cast<TMachineGridData *>(Table.GetGridData());
+    if (!grid || !grid->GetEnabled() || grid->GetRefEdge() < 0 || grid->GetDistX() <= 0 || grid->GetDistY() <= 0)
+        return;
+    // The grid's origin is its reference zero point (machine zero without one).
+    QPointF origin;
+    if (const int idx = grid->RefEdgeIdx(); idx >= 0 && idx < Table.GetEdgeCount())
+        if (IMachineEdge *edge = Table.GetEdge(idx))
+            origin = QPointF(double(edge->GetPosition().x), double(edge->GetPosition().y));
+    const QRectF area = QRectF(origin + QPointF(grid->GetMinX(), grid->GetMinY()),
+        origin + QPointF(grid->GetMaxX(), grid->GetMaxY())).normalized();
+    const TGlbCfgItemColors *colours = GlbCfgItemColors();
+    const QColor line = ColorToQColor(colours ? colours->Grid1() : TColor(0xBEBEBE));
+    const QColor major = ColorToQColor(colours ? colours->Grid2() : TColor(0x969696));
+    // Every ModX-th (ModY-th) line from the area's edge is a main line.
+    const auto pen = [&](int N, int Mod) { return QPen(Mod > 0 && N % Mod == 0 ? major : line, Px); };
+    int n = 0;
+    for (double x = area.left(); x <= area.right() + 1e-6; x += grid->GetDistX(), ++n) {
+        Painter.setPen(pen(n, grid->GetModX()));
+        Painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+    }
+    n = 0;
+    for (double y = area.top(); y <= area.bottom() + 1e-6; y += grid->GetDistY(), ++n) {
+        Painter.setPen(pen(n, grid->GetModY()));
+        Painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+    }
+}
+
+void TJoblistDrawer::DrawDocuments(QPainter &Painter, double Px, TRealWorld *World)
+{
+    // The board of each placed part, its items (or its outline without a surface), its
+    // file name and count.
+    for (int i = 1; i <= FJoblist.GetEdgeCount(); ++i) {
+        const auto edge = FJoblist.GetEdge(i);
+        const auto doc = FJoblist.GetDocument(i);
+        TItemPanel *panel = doc ? doc->ItemPanel() : nullptr;
+        if (!edge || !panel)
+            continue;
+        const TFRect r = edge->MakeRect(panel->OX(), panel->OY(), panel->DX(), panel->DY());
+        const QRectF board = DrawerRect(r.P1, r.P2);
+        Painter.setPen(QPen(QColor(120, 80, 30), 2 * Px));
+        Painter.setBrush(QColor(230, 200, 150, 220));
+        Painter.drawRect(board);
+        if (World && doc->ItemPlatte()) {
+            // The surface paints with this painter in window coordinates.
+            Painter.save();
+            Painter.resetTransform();
+            const TVektor previous = World->Offset();
+            World->SetOffset(doc->CalcOffset());
+            DrawItemToRealWorld(doc->ItemPlatte(), *World);
+            World->SetOffset(previous);
+            Painter.restore();
+        } else if (const std::unique_ptr<TKontur> k = doc->GetAsKontur()) {
+            Painter.setBrush(Qt::NoBrush);
+            Painter.setPen(QPen(QColor(160, 40, 40), 1.5 * Px));
+            Painter.drawPath(DrawerContourPath(*k));
+        }
+        Painter.save();
+        Painter.resetTransform();
+        const QRectF label = FToWindow.mapRect(board);
+        Painter.setPen(Qt::black);
+        Painter.drawText(label, Qt::AlignCenter | Qt::TextWordWrap,
+            QFileInfo(doc->AktFileName()).fileName() + QStringLiteral("\n×%1").arg(FJoblist.GetCounter(i)));
+        Painter.restore();
+    }
+}
+
+void TJoblistDrawer::DrawHighlight(QPainter &Painter, double Px)
+{
+    // Where the dragged (current) document would lie at the highlighted edge.
+    const auto edge = SelectedEdge > 0 ? FJoblist.GetEdge(SelectedEdge) : nullptr;
+    const auto doc = edge ? FJoblist.GetAktDoc() : nullptr;
+    TItemPanel *panel = doc ? doc->ItemPanel() : nullptr;
+    if (!panel)
+        return;
+    const TFRect r = edge->MakeRect(panel->OX(), panel->OY(), panel->DX(), panel->DY());
+    Painter.save();
+    Painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    Painter.setPen(QPen(Qt::white, 2 * Px, Qt::DashLine));
+    Painter.setBrush(Qt::NoBrush);
+    Painter.drawRect(DrawerRect(r.P1, r.P2));
     Painter.restore();
 }
 

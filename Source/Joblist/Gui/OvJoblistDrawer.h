@@ -1,7 +1,8 @@
 #pragma once
-// Draws the machine tables with their fields, grids and edges, the documents placed on the
-// job list and the consoles onto a painter, and answers which edge or part lies under a
-// point of the picture.
+// Draws the machine (its back image, tables with their fields, grids and edges), the
+// documents placed on the job list and the consoles onto a painter, highlights the edge
+// under a drag with the board the dragged document would take there, and answers which
+// edge or part lies under a point of the picture.
 
 #include "Geometry/EkVectorTypes.h"
 
@@ -11,9 +12,11 @@
 #include <memory>
 
 class IMachine;
+class IMachineTable;
 class IZelvDoc;
 class QPainter;
 class TJoblist;
+class TRealWorld;
 class IJoblistConsoles;
 
 class TJoblistDrawer
@@ -40,7 +43,9 @@ public:
     // Draws the whole range into the window rectangle (machine Y upwards).
     void Draw(QPainter &Painter, const QRectF &Window);
     // Draws with a view's own mapping from machine to window coordinates (a zoomed view).
-    void Draw(QPainter &Painter, const QRectF &Window, const QTransform &ToWindow);
+    // With the view's drawing surface (which paints with the same painter) the documents
+    // are drawn item by item; without one only their boards and outlines.
+    void Draw(QPainter &Painter, const QRectF &Window, const QTransform &ToWindow, TRealWorld *World = nullptr);
     // The mapping the hit tests use; every Draw sets it.
     void SetToWindow(const QTransform &Value) { FToWindow = Value; }
     // Hit tests in window coordinates of the last Draw: the nearest edge (0 outside the
@@ -56,7 +61,11 @@ public:
 
 private:
     void CalcMainRect();
-    void DrawMapped(QPainter &Painter, const QRectF &Window);
+    void DrawMapped(QPainter &Painter, const QRectF &Window, TRealWorld *World);
+    void DrawMachine(QPainter &Painter, double Px);
+    void DrawGrid(QPainter &Painter, IMachineTable &Table, double Px);
+    void DrawDocuments(QPainter &Painter, double Px, TRealWorld *World);
+    void DrawHighlight(QPainter &Painter, double Px);
     QPointF ToReal(QPointF Window) const;
 
     TJoblist &FJoblist;

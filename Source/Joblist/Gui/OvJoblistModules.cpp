@@ -101,6 +101,13 @@ TdmJoblistModule::TdmJoblistModule(TTableControl &TableControl, ITransferHandler
         TdmBasicLoader *loader = TdmBasicLoader::Loader();
         return loader ? qobject_cast<QWidget *>(loader->MainForm()) : nullptr;
     })
+    , AskSave([](const QString &Text) {
+        return QMessageBox::question(nullptr, QString(), Text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                     QMessageBox::Yes);
+    })
+    , AskFileName([](const QString &Initial) {
+        return QFileDialog::getSaveFileName(nullptr, QString(), Initial, tr("Orvano Jobliste (*.ovj)"));
+    })
     , FTableControl(TableControl)
     , FTransfer(Transfer ? nullptr : std::make_unique<TJoblistLocalTransfer>())
     , FJoblist(std::make_unique<TJoblist>())
@@ -146,16 +153,7 @@ TdmJoblistModule::TdmJoblistModule(TTableControl &TableControl, ITransferHandler
         }
         Q_EMIT ViewChanged();
     });
-    connect(ActFileSave, &QAction::triggered, this, [this] {
-        if (FController->AktFileName().isEmpty())
-            SaveAs(QString());
-        else
-            try {
-                FController->SaveToFile(FController->AktFileName());
-            } catch (const Exception &E) {
-                Q_EMIT Message(E.Message());
-            }
-    });
+    connect(ActFileSave, &QAction::triggered, this, [this] { Save(); });
     connect(ActFileSaveAs, &QAction::triggered, this, [this] { SaveAs(FController->AktFileName()); });
     connect(ActOptimizationLevel, &QAction::triggered, this, [this] {
         TJoblistCodeHandler &h = FOwner->CodeHandler();
@@ -211,21 +209,50 @@ TdmJoblistModule::~TdmJoblistModule()
         store->RemoveClient(static_cast<IAllowConfigEdit *>(this));
     SetLaserControl(nullptr);
     MachineHandler().RemoveClient(static_cast<INotifyMachineChanged *>(this));
+    SetNotifyRegistration(FMachine, static_cast<INotifyMachine *>(this), false);
+    FMachine = nullptr;
     ZelvDocModule().RemoveClient(static_cast<IEdgeFactoryListener *>(this));
     FOwner.reset();
     FJoblist->SetEdgeFactory(nullptr);
 }
 
-void TdmJoblistModule::SaveAs(const QString &Initial)
+bool TdmJoblistModule::Save()
 {
-    const QString name = QFileDialog::getSaveFileName(nullptr, QString(), Initial, tr("Orvano Jobliste (*.ovj)"));
-    if (name.isEmpty())
-        return;
+    return FController->AktFileName().isEmpty() ? SaveAs(QString()) : WriteTo(FController->AktFileName());
+}
+
+bool TdmJoblistModule::SaveAs(const QString &Initial)
+{
+    const QString name = AskFileName(Initial);
+    return !name.isEmpty() && WriteTo(name);
+}
+
+bool TdmJoblistModule::WriteTo(const QString &FileName)
+{
     try {
-        FController->SaveToFile(name);
+        FController->SaveToFile(FileName);
+        return true;
     } catch (const Exception &E) {
         Q_EMIT Message(E.Message());
+        return false;
     }
+}
+
+bool TdmJoblistModule::QueryClose()
+{
+    if (FCloseAnswered || !FJoblist->GetModified())
+        return true;
+    switch (AskSave(tr("Die Jobliste wurde geändert. Änderungen speichern?"))) {
+    case QMessageBox::Yes:
+        FCloseAnswered = Save();
+        break;
+    case QMessageBox::No:
+        FCloseAnswered = true;
+        break;
+    default:
+        break;
+    }
+    return FCloseAnswered;
 }
 
 void TdmJoblistModule::EdgeFactoryChanged(IEdgeFactory *AFactory)
@@ -237,9 +264,23 @@ void TdmJoblistModule::EdgeFactoryChanged(IEdgeFactory *AFactory)
 
 void TdmJoblistModule::MachineChanged(IMachine *Machine)
 {
+    if (Machine != FMachine) {
+        SetNotifyRegistration(FMachine, static_cast<INotifyMachine *>(this), false);
+        FMachine = Machine;
+        SetNotifyRegistration(FMachine, static_cast<INotifyMachine *>(this), true);
+    }
     FDrawer->SetMachine(Machine);
     FOwner->SetMachine(Machine);
     ActShowGrid->setVisible(FDrawer->HasGrid());
+    Q_EMIT ViewChanged();
+}
+
+void TdmJoblistModule::MachineDataChanged(IInterface *)
+{
+    for (int t = 1; t <= FTableControl.GetTableCount(); ++t)
+        if (FTableControl.GetActive(t))
+            FTableControl.SetActive(t, false);
+    FOwner->CodeHandler().Regenerate();
     Q_EMIT ViewChanged();
 }
 
@@ -266,12 +307,18 @@ void TdmJoblistModule::UpdateActions()
 
 void TdmJoblistModule::Exit()
 {
-    // Only operators may power the machine off from here; a refused or failed request
-    // still closes the program.
+    // The job list is offered for saving before anything ends.
+    if (!QueryClose()) {
+        EndCloseQuery();
+        return;
+    }
+    // Only operators may power the machine off from here; when that is refused the main
+    // window's closing rule says why the program stays.
     if (Access().AccessLevel() > 2 && ShutdownCall)
         ShutdownWindows(ShutdownCall);
     if (MainForm)
         CloseApplication(MainForm());
+    EndCloseQuery();
 }
 
 void TdmJoblistModule::SetLaserControl(TLaserControl *Value)

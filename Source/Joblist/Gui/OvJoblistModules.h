@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -57,6 +58,7 @@ class TdmJoblistModule : public QObject,
                          public TEkNamedPersistent,
                          public virtual IEdgeFactoryListener,
                          public virtual INotifyMachineChanged,
+                         public virtual INotifyMachine,
                          public virtual ILaserHandlerListClient,
                          public virtual IAllowConfigEdit,
                          public virtual INotifyAccessLevel
@@ -121,8 +123,23 @@ public:
     TDBusCall ShutdownCall;
     std::function<QWidget *()> MainForm;
 
+    // Before the program ends: a changed job list is offered for saving. "Ja" saves it as
+    // "Speichern..." does (a failed or cancelled save keeps the program running), "Nein"
+    // drops the changes, "Abbrechen" keeps the program running. True when it may end.
+    // Within one attempt to end (from the exit command to the main window's closing) it
+    // is asked once; EndCloseQuery ends the attempt.
+    bool QueryClose();
+    void EndCloseQuery() { FCloseAnswered = false; }
+    // The question and the save dialog (tests answer them): the answer Yes, No or
+    // Cancel; the chosen file name, empty when cancelled.
+    std::function<QMessageBox::StandardButton(const QString &Text)> AskSave;
+    std::function<QString(const QString &Initial)> AskFileName;
+
     void EdgeFactoryChanged(IEdgeFactory *AFactory) override;
     void MachineChanged(IMachine *Machine) override;
+    // The machine's data changed: programs made for the old data must not run, so every
+    // table goes inactive and all tables are generated anew.
+    void MachineDataChanged(IInterface *Sender) override;
     void LaserListChanged(ILaserHandler *Handler) override;
     // The exit action's caption follows the access level.
     void AccessLevelChanged(IInterface *, int) override { UpdateActions(); }
@@ -133,15 +150,20 @@ Q_SIGNALS:
     void ConnectedChanged(bool Connected);
 
 private:
-    void SaveAs(const QString &Initial);
+    // True when the job list was written.
+    bool Save();
+    bool SaveAs(const QString &Initial);
+    bool WriteTo(const QString &FileName);
     void Exit();
     void UpdateSuspended();
 
     TTableControl &FTableControl;
+    IMachine *FMachine = nullptr;
     TLaserControl *FLaserControl = nullptr;
     QPointer<QMenu> FLaserMenu;
     bool FGenerating = false;
     bool FConnected = true;
+    bool FCloseAnswered = false;
     std::unique_ptr<ITransferHandler> FTransfer;
     std::unique_ptr<TJoblist> FJoblist;
     std::unique_ptr<TJoblistController> FController;

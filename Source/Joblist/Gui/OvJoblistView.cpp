@@ -59,7 +59,7 @@ void TJoblistView::DrawContents()
     TFrRealWorld::DrawContents();
     SyncDrawer();
     if (auto *canvas = dynamic_cast<TEkPainterCanvas *>(RealWorld().Canvas()))
-        FDrawer.Draw(canvas->Painter(), QRectF(PaintBox()->rect()), ToWindow());
+        FDrawer.Draw(canvas->Painter(), QRectF(PaintBox()->rect()), ToWindow(), &RealWorld());
 }
 
 int TJoblistView::EdgeAt(const QPoint &Pos)

@@ -1,12 +1,16 @@
 #include "MachineSpecific/Gui/AccessLevelAction.h"
 
 #include "Common/EkDrawnPicture.h"
+#include "Common/EkCommon.h"
 #include "GlobalConfig/Gui/FPasswordDlg.h"
 #include "MachineSpecific/DSinumerik.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <utility>
 
 TAccessLevelAction::TAccessLevelAction(TdmSinumerik &State, QObject *Parent)
     : QAction(Parent)
@@ -16,7 +20,20 @@ TAccessLevelAction::TAccessLevelAction(TdmSinumerik &State, QObject *Parent)
     setText(tr("Zugriffsstufe"));
     AskPassword = [] { return QueryPassword(QApplication::activeWindow()); };
     connect(this, &QAction::triggered, this, &TAccessLevelAction::LogIn);
-    FState.OnAccessLevel = [this](int) { Update(); };
+    OnRefused = [](const QString &Text) {
+        auto *box = new QMessageBox(QMessageBox::Warning, tr("Zugriffsstufe"), Text, QMessageBox::Ok,
+                                    QApplication::activeWindow());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    };
+    FAnswer.setSingleShot(true);
+    connect(&FAnswer, &QTimer::timeout, this, &TAccessLevelAction::AnswerTimeOver);
+    FState.OnAccessLevel = [this](int) {
+        // A new level is the control's answer to the log-in.
+        FAnswer.stop();
+        FAwaiting = false;
+        Update();
+    };
     FState.OnNckChanged = [this] { Update(); };
     Update();
 }
@@ -44,8 +61,35 @@ void TAccessLevelAction::LogIn()
     std::optional<QString> password = AskPassword();
     if (!password)
         return;
-    FState.SendPassword(*password);
-    password->fill(QLatin1Char(' '));
+    FLevelBefore = FState.AccessLevel();
+    try {
+        const bool sent = FState.SendPassword(*password);
+        password->fill(QLatin1Char(' '));
+        FAwaiting = sent;
+        if (sent)
+            FAnswer.start(AnswerMs);
+    } catch (const Exception &E) {
+        password->fill(QLatin1Char(' '));
+        Refused(E.Message());
+    }
+}
+
+void TAccessLevelAction::AnswerTimeOver()
+{
+    FAnswer.stop();
+    if (!std::exchange(FAwaiting, false))
+        return;
+    if (FState.AccessLevel() == FLevelBefore)
+        Refused(QString());
+}
+
+void TAccessLevelAction::Refused(const QString &Why)
+{
+    QString text = tr("Das Passwort wurde nicht angenommen; die Zugriffsstufe bleibt %1.").arg(FState.AccessLevel());
+    if (!Why.isEmpty())
+        text += QLatin1Char('\n') + Why;
+    if (OnRefused)
+        OnRefused(text);
 }
 
 QIcon TAccessLevelAction::LevelIcon(int Level)

@@ -2,11 +2,13 @@
 // The log-in to the control: an action whose picture shows the control's access level
 // (a key with the level's number) and whose hint reads "AccessLevel=" and the level. It
 // is enabled while the control link is bound; triggered, it asks for the password and
-// sends the typed text to the control (a cancelled prompt sends nothing). The password
-// is never kept.
+// sends the typed text to the control (a cancelled prompt sends nothing). When the control
+// does not take it (its level stays, or the link refuses the write) the operator is told.
+// The password is never kept.
 
 #include <QAction>
 #include <QIcon>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -26,10 +28,22 @@ public:
     // Enabled state, picture and hint from the module's state.
     void Update();
 
+    // How long the control may take to answer a log-in with a new level.
+    int AnswerMs = 3000;
+    // The note that the password was not taken; by default a message box.
+    std::function<void(const QString &Text)> OnRefused;
+    // The answer time is over: without a new level the password was not taken.
+    void AnswerTimeOver();
+    bool AwaitingAnswer() const { return FAwaiting; }
+
     // The picture of a level: a key and the level's number, 24 x 24.
     static QIcon LevelIcon(int Level);
 
 private:
     void LogIn();
+    void Refused(const QString &Why);
     TdmSinumerik &FState;
+    QTimer FAnswer;
+    int FLevelBefore = 0;
+    bool FAwaiting = false;
 };

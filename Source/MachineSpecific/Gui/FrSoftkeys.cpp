@@ -1,5 +1,6 @@
 #include "MachineSpecific/Gui/FrSoftkeys.h"
 
+#include "MachineSpecific/Gui/RunTimeLabels.h"
 #include "MachineSpecific/OvSoftkeyLayout.h"
 
 #include <QKeyEvent>
@@ -125,6 +126,13 @@ void TFrSoftkeysLed::SetTableControl(ITableControl *Value)
         FHandler->SetTableControl(Value);
 }
 
+void TFrSoftkeysLed::SetRunData(TRunData *Value)
+{
+    FRunData = Value;
+    if (FHandler)
+        FRunTimes = BindRunTimeLabels(FRunData, FParts);
+}
+
 void TFrSoftkeysLed::SetLaserControl(TLaserControl *Value)
 {
     FLaserControl = Value;
@@ -138,11 +146,13 @@ bool TFrSoftkeysLed::Connect()
     FHandler = std::make_unique<TSoftkeyLedHandler>(*this);
     FHandler->SetTableControl(FTableControl);
     FHandler->SetLaserControl(FLaserControl);
+    FRunTimes = BindRunTimeLabels(FRunData, FParts);
     return ok;
 }
 
 bool TFrSoftkeysLed::Disconnect()
 {
+    FRunTimes.reset();
     FHandler.reset();
     return TFrSoftkeys::Disconnect();
 }

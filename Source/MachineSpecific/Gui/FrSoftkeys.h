@@ -8,6 +8,9 @@
 #include <array>
 #include <memory>
 
+class TRunData;
+class TRunTimeLabels;
+
 class QLabel;
 
 class TFrSoftkeys : public TFrSoftkeyBase
@@ -47,6 +50,8 @@ public:
     // The controls the LEDs follow; not owned, handed to the handler while connected.
     void SetTableControl(ITableControl *Value);
     void SetLaserControl(TLaserControl *Value);
+    // The run-time clocks the texts above the keys show while connected; not owned.
+    void SetRunData(TRunData *Value);
 
     void ArrangeSoftkeys() override;
     // LED labels of disabled keys are grey.
@@ -62,4 +67,6 @@ private:
     ITableControl *FTableControl = nullptr;
     TLaserControl *FLaserControl = nullptr;
     std::unique_ptr<TSoftkeyLedHandler> FHandler;
+    TRunData *FRunData = nullptr;
+    std::unique_ptr<TRunTimeLabels> FRunTimes;
 };

@@ -1,5 +1,6 @@
 #include "MachineSpecific/Gui/FrSoftkeys8.h"
 
+#include "MachineSpecific/Gui/RunTimeLabels.h"
 #include "MachineSpecific/OvSoftkeyLayout.h"
 
 #include <QKeyEvent>
@@ -106,6 +107,13 @@ void TFrSoftkeysHorizontalJoblist::SetTableControl(ITableControl *Value)
         FHandler->SetTableControl(Value);
 }
 
+void TFrSoftkeysHorizontalJoblist::SetRunData(TRunData *Value)
+{
+    FRunData = Value;
+    if (FHandler)
+        FRunTimes = BindRunTimeLabels(FRunData, FParts);
+}
+
 void TFrSoftkeysHorizontalJoblist::SetLaserControl(TLaserControl *Value)
 {
     FLaserControl = Value;
@@ -119,11 +127,13 @@ bool TFrSoftkeysHorizontalJoblist::Connect()
     FHandler = std::make_unique<TSoftkeyLedHandler>(*this);
     FHandler->SetTableControl(FTableControl);
     FHandler->SetLaserControl(FLaserControl);
+    FRunTimes = BindRunTimeLabels(FRunData, FParts);
     return ok;
 }
 
 bool TFrSoftkeysHorizontalJoblist::Disconnect()
 {
+    FRunTimes.reset();
     FHandler.reset();
     return TFrSoftkeysHorizontal::Disconnect();
 }

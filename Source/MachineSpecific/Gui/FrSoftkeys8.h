@@ -9,6 +9,9 @@
 #include <array>
 #include <memory>
 
+class TRunData;
+class TRunTimeLabels;
+
 class TFrSoftkeysHorizontal : public TFrSoftkeyBase
 {
     Q_OBJECT
@@ -41,6 +44,8 @@ public:
     TSoftkeyLedHandler *LedHandler() const { return FHandler.get(); }
     void SetTableControl(ITableControl *Value);
     void SetLaserControl(TLaserControl *Value);
+    // The run-time clocks the texts above the keys show while connected; not owned.
+    void SetRunData(TRunData *Value);
     void ArrangeSoftkeys() override;
 
 protected:
@@ -53,6 +58,8 @@ private:
     ITableControl *FTableControl = nullptr;
     TLaserControl *FLaserControl = nullptr;
     std::unique_ptr<TSoftkeyLedHandler> FHandler;
+    TRunData *FRunData = nullptr;
+    std::unique_ptr<TRunTimeLabels> FRunTimes;
 };
 
 class TFrSoftkeysVertical : public TFrSoftkeyBase

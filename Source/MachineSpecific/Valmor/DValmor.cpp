@@ -1,10 +1,13 @@
 #include "MachineSpecific/Valmor/DValmor.h"
 
+#include "Joblist/OvJobControlling.h"
 #include "Joblist/OvLaserControl.h"
 #include "MachineSpecific/OvSinumerikTypes.h"
 #include "MachineSpecific/OvTransferTypes.h"
 
 #include <QtDebug>
+
+#include <utility>
 
 TdmValmor::TdmValmor(TTimerPool &Pool, TJoblistOwner::TOptions Options)
     : FPool(Pool)
@@ -132,9 +135,34 @@ void TdmValmor::PlcDataChanged()
     PushRunningModes();
 }
 
+void TdmValmor::SetPlcDataValid(bool Value)
+{
+    if (Value == FPlcDataValid)
+        return;
+    FPlcDataValid = Value;
+    TJobControl *jobs = FProduction ? &FProduction->JobControl() : nullptr;
+    if (!Value) {
+        FRunLost.clear();
+        for (int t = 1; FTables && t <= FTables->GetTableCount(); ++t)
+            if (FTables->GetRunning(t) || FTables->GetHalted(t)) {
+                FRunLost.push_back(t);
+                if (jobs)
+                    jobs->RunLinkLost(t);
+            }
+        return;
+    }
+    // A table still running kept running on the control; its end will be seen.
+    for (const int t : std::exchange(FRunLost, {})) {
+        const int mode = FPlcData.GetRunningMode(t);
+        if (jobs && mode != trmRunning && mode != trmHalted)
+            jobs->InterruptRun(t);
+    }
+    PushRunningModes();
+}
+
 void TdmValmor::PushRunningModes()
 {
-    if (!FLink)
+    if (!FLink || !FPlcDataValid)
         return;
     // The PLC reports running modes for four tables; tables beyond are told nothing.
     const int count = std::min(FConfigData.TableCount(), int(TSpecialPlcData::RunningModeTables));

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TJoblist;
 class TLaserControl;
@@ -53,6 +54,13 @@ public:
     TJoblistOwner &AttachJoblist(TJoblist &Joblist, TTableControl &TableControl, ITransferHandler *Transfer) override;
     void DetachJoblist(TJoblist &Joblist) override;
 
+    // The PLC's words are stale while the link to the control is lost: the tables keep
+    // their last running modes. A table that ran when the link went and no longer runs
+    // when the words are fresh again was interrupted, never finished: job control takes
+    // it off without counting (the control may have started afresh).
+    void SetPlcDataValid(bool Value);
+    bool PlcDataValid() const { return FPlcDataValid; }
+
     // PLC pulses; a pulse that cannot be written is reported, and answers false.
     bool SignalBit(int DbNr, int ByteNr, int BitNr);
     bool SignalLaserbetrieb() { return SignalBit(60, 0, 3); }
@@ -87,4 +95,6 @@ private:
     TJoblist *FJoblist = nullptr;
     std::unique_ptr<TJoblistOwner> FProduction;
     bool FSource = false;
+    bool FPlcDataValid = true;
+    std::vector<int> FRunLost; // tables running when the words went stale
 };

@@ -2,6 +2,7 @@
 
 #include "MachineSpecific/DSinumerik.h"
 #include "Platform/Opc/OvDBusErrors.h"
+#include "Platform/Opc/OvDBusTypes.h"
 #include "Platform/Opc/OvOpcValues.h"
 
 TdmValmorOPC::TdmValmorOPC(const TOpcClientSettings &Settings, TdmValmor &Valmor, TdmSinumerik *State,
@@ -62,7 +63,12 @@ void TdmValmorOPC::WriteTick()
     }
 }
 
-void TdmValmorOPC::DataChange(int Group, int Item, const QVariant &Value, quint16)
+void TdmValmorOPC::ServerLost()
+{
+    FValmor.SetPlcDataValid(false);
+}
+
+void TdmValmorOPC::DataChange(int Group, int Item, const QVariant &Value, quint16 Quality)
 {
     if (!Value.isValid() || Value.isNull())
         return;
@@ -82,7 +88,16 @@ void TdmValmorOPC::DataChange(int Group, int Item, const QVariant &Value, quint1
         const QList<int> ints = OvOpc::AsIntegers(Value);
         switch (Item) {
         case 0: FValmor.PlcData().LoadMachineControl(ints); break;
-        case 1: FValmor.PlcData().LoadTableControlState(ints); break;
+        case 1:
+            // The last words the server had, while it is cut off from the control.
+            if (Quality == OpcQuality::Uncertain) {
+                FValmor.SetPlcDataValid(false);
+                break;
+            }
+            FValmor.PlcData().LoadTableControlState(ints);
+            if (Quality == OpcQuality::Good)
+                FValmor.SetPlcDataValid(true);
+            break;
         case 2: OvOpc::CopyIntegers(ints, FTableControl); break;
         case 3:
             if (FState && !ints.isEmpty())

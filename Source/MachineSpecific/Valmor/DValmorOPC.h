@@ -28,7 +28,10 @@ public:
 protected:
     void Activate(bool Value) override;
     void StartDisabled() override;
+    // The PLC's table-state words of uncertain quality are the server's last ones while
+    // it is cut off from the control: the tables' running modes wait for fresh words.
     void DataChange(int Group, int Item, const QVariant &Value, quint16 Quality) override;
+    void ServerLost() override;
 
 private:
     TdmValmor &FValmor;

@@ -32,7 +32,9 @@
 #include <QFrame>
 #include <QUrl>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QSessionManager>
 #include <QSplitter>
@@ -95,9 +97,10 @@ void TFormJoblistBase::BuildMenus()
         for (QAction *a : { store->ActBackup, store->ActRestore })
             add(file, a);
     file->addSeparator();
-    // The job list's exit command (a system shutdown for operators) when it is there.
+    // The job list's exit command (a system shutdown for operators) when it is there; it
+    // closes this form.
     file->addAction(jobs && jobs->ActExit ? jobs->ActExit : FActExit);
-    if (jobs && !jobs->MainForm)
+    if (jobs)
         jobs->MainForm = [form = QPointer<QWidget>(this)]() -> QWidget * { return form.data(); };
 
     FViewMenu = menuBar()->addMenu(tr("Ansicht"));
@@ -214,17 +217,55 @@ void TFormJoblistBase::closeEvent(QCloseEvent *Event)
     const int level = FSources.AccessLevel ? FSources.AccessLevel() : Access().AccessLevel();
     // The program's own system shutdown (the job list's exit for operators) counts as the
     // end of the session.
-    if (!FSessionEnding && !WindowsExitRequested && level > 2) {
-        Event->ignore(); // refused without a message
+    const bool sessionEnds = FSessionEnding || WindowsExitRequested;
+    if (!sessionEnds && level > 2) {
+        Event->ignore();
+        ShowCloseRefused(level);
         return;
     }
+    // A changed job list is offered for saving (once per attempt to end); cancelled, the
+    // program stays.
+    if (!sessionEnds && FSources.Joblist) {
+        const bool mayEnd = FSources.Joblist->QueryClose();
+        FSources.Joblist->EndCloseQuery();
+        if (!mayEnd) {
+            Event->ignore();
+            return;
+        }
+    }
     QMainWindow::closeEvent(Event);
+    if (EndsProgram)
+        QCoreApplication::quit();
+}
+
+void TFormJoblistBase::ShowCloseRefused(int Level)
+{
+    // Not modal: the machine goes on being operated while the note is shown.
+    if (!FCloseRefused) {
+        FCloseRefused = new QMessageBox(QMessageBox::Information, windowTitle(), QString(), QMessageBox::Ok, this);
+        FCloseRefused->setObjectName(QStringLiteral("CloseRefused"));
+        FCloseRefused->setWindowModality(Qt::NonModal);
+    }
+    FCloseRefused->setText(tr("Das Programm kann nur bei Zugriffsstufe 0 bis 2 beendet werden "
+                              "(jetzt Stufe %1). Bitte zuerst anmelden.")
+                               .arg(Level));
+    FCloseRefused->show();
+    FCloseRefused->raise();
 }
 
 // --- TFormJoblistCommon ------------------------------------------------------------------
 
 namespace
 {
+// A diagnostic window opens centred over the main form (not at the screen's corner, over
+// the menu); moved by the operator it keeps its place.
+void CentreOver(QWidget &Window, const QWidget &Over)
+{
+    QRect r(QPoint(), Window.size());
+    r.moveCenter(Over.isVisible() ? Over.frameGeometry().center() : Over.screen()->availableGeometry().center());
+    Window.move(r.topLeft());
+}
+
 QWidget *FixedHeightRow(QWidget *Parent, int Height)
 {
     auto *row = new QFrame(Parent); // a plain panel: the colour style applies to it
@@ -346,6 +387,7 @@ TFormJoblistCommon::TFormJoblistCommon(const TJoblistFormSources &Sources, QWidg
         if (!FAlarmList) {
             FAlarmList = std::make_unique<TAlarmListForm>();
             FAlarmList->Frame()->SetDataSet(FDataSets->Alarm());
+            CentreOver(*FAlarmList, *this);
         }
         FAlarmList->setVisible(Checked);
         if (Checked)
@@ -362,6 +404,7 @@ TFormJoblistCommon::TFormJoblistCommon(const TJoblistFormSources &Sources, QWidg
             layout->addWidget(frame);
             frame->SetDataSet(FDataSets->Alarm());
             frame->SetConnected(true);
+            CentreOver(*FAlarmProtocol, *this);
         }
         FAlarmProtocol->show();
         FAlarmProtocol->raise();
@@ -374,6 +417,7 @@ TFormJoblistCommon::TFormJoblistCommon(const TJoblistFormSources &Sources, QWidg
         if (!FPlcState && On) {
             FPlcState = std::make_unique<TPLCStateForm>();
             FPlcState->Sheet()->SetPlc(&PlcModuleHandler());
+            CentreOver(*FPlcState, *this);
         }
         if (FPlcState)
             FPlcState->setVisible(On);

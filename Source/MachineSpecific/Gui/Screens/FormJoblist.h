@@ -2,8 +2,9 @@
 // The main form of the program at the machine, "Jobliste": the job list in a drawing
 // and a grid, the file selection, and around them the machine's state (alarm line, tool
 // bar, status line, axes, feed and speed, tool, program, operating mode). Its menus hold
-// the other modules' commands. Operators (access level above 2) cannot close it; the end
-// of the desktop session always can. On the small operator panel the form is fitted to
+// the other modules' commands. Operators (access level above 2) cannot close it and are
+// told why; the end of the desktop session always can. A changed job list is offered for
+// saving first. On the small operator panel the form is fitted to
 // the panel (borderless at 0,0, the panel's size).
 
 #include "Common/EkLanguageManager.h"
@@ -22,6 +23,7 @@
 class QAction;
 class QKeyEvent;
 class QMenu;
+class QMessageBox;
 class QSplitter;
 class TAlarmListForm;
 class TPLCStateForm;
@@ -88,6 +90,9 @@ public:
 
     const TJoblistFormSources &Sources() const { return FSources; }
     QMenu *Menu(const QString &Title) const;
+    // The program's main form: once it closes the program ends, even with other windows
+    // (alarm list, editor) still open.
+    bool EndsProgram = false;
     // Set when the desktop session asks to end: the form may then always close.
     bool SessionEnding() const { return FSessionEnding; }
     void SetSessionEnding(bool Value) { FSessionEnding = Value; }
@@ -113,7 +118,10 @@ protected:
 
 private:
     void BuildMenus();
+    // Tells the operator why the program stays (the note the closing rule shows).
+    void ShowCloseRefused(int Level);
     TJoblistFormSources FSources;
+    QPointer<QMessageBox> FCloseRefused;
     QAction *FActExit;
     bool FSessionEnding = false;
     QTimer FGlobalUpdate;

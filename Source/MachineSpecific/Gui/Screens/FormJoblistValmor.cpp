@@ -40,6 +40,11 @@ ITableControl *TableControlOf(const TJoblistFormSources &Sources)
 {
     return Sources.TableControl ? &Sources.TableControl->TableControl() : nullptr;
 }
+
+TRunData *RunDataOf(const TJoblistFormSources &Sources)
+{
+    return Sources.TableControl ? &Sources.TableControl->RunData() : nullptr;
+}
 } // namespace
 
 // --- TFormJoblistValmor ------------------------------------------------------------------
@@ -52,6 +57,7 @@ TFormJoblistValmor::TFormJoblistValmor(const TJoblistFormSources &Sources, QWidg
     FSoftkeys->setFixedHeight(TFrSoftkeys::cKeyHeight);
     FSoftkeys->SetTableControl(TableControlOf(Sources));
     FSoftkeys->SetLaserControl(Sources.LaserControl);
+    FSoftkeys->SetRunData(RunDataOf(Sources));
     FSoftkeys->SetActions(JoblistSoftkeyActions(Sources));
     AddBottomBar(FSoftkeys);
     FSoftkeys->SetConnected(true);
@@ -91,6 +97,7 @@ TFormJoblistValmorMMC::TFormJoblistValmorMMC(const TJoblistFormSources &Sources,
     FHorizontal->SetOP15Width(width);
     FHorizontal->SetTableControl(TableControlOf(Sources));
     FHorizontal->SetLaserControl(Sources.LaserControl);
+    FHorizontal->SetRunData(RunDataOf(Sources));
     const TJoblistSoftkeyActions actions = JoblistSoftkeyActions(Sources);
     for (int table = 1; table <= 4; ++table)
         FHorizontal->SetSoftkeyAction(table, actions.Active[size_t(table - 1)]);

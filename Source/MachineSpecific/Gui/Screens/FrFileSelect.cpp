@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QLabel>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -24,6 +25,9 @@ TFrFileSelect::TFrFileSelect(QWidget *Parent)
     setObjectName(QStringLiteral("FrFileSelect"));
     FDrives = new QComboBox(this);
     FDrives->setObjectName(QStringLiteral("CbDrive"));
+    FFolderName = new QLabel(this);
+    FFolderName->setObjectName(QStringLiteral("LbFolder"));
+    FFolderName->setTextInteractionFlags(Qt::TextSelectableByMouse);
     for (const QFileInfo &drive : QDir::drives())
         FDrives->addItem(drive.absoluteFilePath());
     FFolders = new QListWidget(this);
@@ -39,17 +43,22 @@ TFrFileSelect::TFrFileSelect(QWidget *Parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FDrives);
+    layout->addWidget(FFolderName);
     layout->addWidget(split, 1);
 
     FMenu = new QMenu(this);
     FActPlace = FMenu->addAction(tr("Teil auflegen"));
     connect(FActPlace, &QAction::triggered, this, [this] { PlacePart(); });
-    FPreview->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FPreview, &QWidget::customContextMenuRequested, this, [this](const QPoint &Pos) {
-        UpdateContextMenu();
-        if (FActPlace->isVisible())
-            FMenu->popup(FPreview->mapToGlobal(Pos));
-    });
+    // "Teil auflegen" on a right click on a file of the list, or on the preview's frame
+    // (its drawing keeps the drawing's own menu).
+    for (QWidget *holder : std::initializer_list<QWidget *> { FPreview, FFiles }) {
+        holder->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(holder, &QWidget::customContextMenuRequested, this, [this, holder](const QPoint &Pos) {
+            UpdateContextMenu();
+            if (FActPlace->isVisible())
+                FMenu->popup(holder->mapToGlobal(Pos));
+        });
+    }
 
     connect(FDrives, &QComboBox::textActivated, this, [this](const QString &Drive) { SetFolder(Drive); });
     connect(FFolders, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *Item) {
@@ -58,8 +67,11 @@ TFrFileSelect::TFrFileSelect(QWidget *Parent)
     });
     connect(FFiles, &QListWidget::currentItemChanged, this, &TFrFileSelect::FileSelected);
     FFiles->viewport()->installEventFilter(this);
-    if (FPreview->View())
+    // A press on the preview drawing lands on its paint box: the drag starts there too.
+    if (FPreview->View()) {
         FPreview->View()->installEventFilter(this);
+        FPreview->View()->PaintBox()->installEventFilter(this);
+    }
     FPreview->installEventFilter(this);
 }
 
@@ -77,7 +89,9 @@ void TFrFileSelect::SetDefaults(const QString &DocumentsFolder, const QString &F
 
 bool TFrFileSelect::Connect()
 {
-    if (!FDefaultFolder.isEmpty())
+    // A fresh installation has no documents folder yet: it is made, so that the list
+    // starts there.
+    if (!FDefaultFolder.isEmpty() && QDir().mkpath(FDefaultFolder))
         FFolder = QDir(FDefaultFolder).absolutePath();
     FMask = FDefaultMask;
     ReloadFileList();
@@ -117,6 +131,8 @@ void TFrFileSelect::ReloadFileList()
 {
     const QString selected = SelectedFile();
     const QDir dir(FFolder);
+    FFolderName->setText(QDir::toNativeSeparators(FFolder));
+    FFolderName->setToolTip(FFolderName->text());
     FFolders->clear();
     if (!FFolder.isEmpty() && !dir.isRoot())
         FFolders->addItem(QStringLiteral(".."));
@@ -213,7 +229,9 @@ void TFrFileSelect::RunDrag()
 bool TFrFileSelect::eventFilter(QObject *Watched, QEvent *Event)
 {
     const bool fromList = Watched == FFiles->viewport();
-    const bool fromPreview = Watched == FPreview || (FPreview->View() && Watched == static_cast<QObject *>(FPreview->View()));
+    const bool fromPreview = Watched == FPreview
+        || (FPreview->View()
+            && (Watched == static_cast<QObject *>(FPreview->View()) || Watched == FPreview->View()->PaintBox()));
     if (!fromList && !fromPreview)
         return TFrData::eventFilter(Watched, Event);
     switch (Event->type()) {
@@ -221,10 +239,13 @@ bool TFrFileSelect::eventFilter(QObject *Watched, QEvent *Event)
         const auto *mouse = static_cast<QMouseEvent *>(Event);
         if (mouse->button() != Qt::LeftButton)
             break;
-        if (fromPreview) {
+        // (While the preview zooms, its box is drawn instead.)
+        if (fromPreview && !(FPreview->View() && FPreview->View()->Zooming())) {
             RunDrag();
             return true;
         }
+        if (fromPreview)
+            break;
         FDragRequest = !FController || !FController->AktDrag();
         FPressPos = mouse->position().toPoint();
         break;

@@ -2,12 +2,14 @@
 // The file selection beside the job list: drive, folder and file lists (the job-list
 // file mask, "*.ldf" by default) and the preview of the selected document. Documents are
 // dragged from the list (past a 10-pixel threshold) or from the preview (at once) onto
-// the job list. "Teil auflegen" in the preview's menu hands the selected file to the
-// automatic placement; it is there only while the barcode placement is active.
+// the job list. "Teil auflegen" in the menu of the preview and of the file list hands the
+// selected file to the automatic placement; it is there only while the barcode placement
+// is active. The folder shown is named above the lists.
 
 #include "MachineSpecific/Gui/FrData.h"
 
 class QComboBox;
+class QLabel;
 class QListWidget;
 class QMenu;
 class TBarcodeHandler;
@@ -64,6 +66,7 @@ private:
     void FileSelected();
     void RunDrag();
     QComboBox *FDrives;
+    QLabel *FFolderName;
     QListWidget *FFolders, *FFiles;
     TZelvDocPreview *FPreview;
     QMenu *FMenu;

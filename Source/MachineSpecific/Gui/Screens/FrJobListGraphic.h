@@ -15,7 +15,7 @@ class TJoblistController;
 class TJoblistDrawer;
 
 
-class TFrJobListGraphic : public TFrData, public virtual IJobListViewer
+class TFrJobListGraphic : public TFrData, public virtual IJobListViewer, public virtual IJoblistEdgeClient
 {
     Q_OBJECT
 public:
@@ -32,6 +32,12 @@ public:
     bool DropAt(const QPoint &Pos);
 
     void UpdateView() override;
+    // Every change of an edge (a document, its count "×N", a mirror) shows at once.
+    void EdgeCountChanged(int) override { UpdateView(); }
+    void EdgeChanged(int) override { UpdateView(); }
+    void MirrorXChanged(int, bool) override { UpdateView(); }
+    void MirrorYChanged(int, bool) override { UpdateView(); }
+    void CounterChanged(int, int) override { UpdateView(); }
 
 protected:
     bool Connect() override;

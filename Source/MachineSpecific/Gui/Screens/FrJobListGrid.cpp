@@ -13,6 +13,7 @@
 #include <QDragMoveEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QTableWidget>
@@ -126,6 +127,18 @@ void TFrJobListGrid::SetHeaders(const QString &CommaText)
         header += QStringLiteral(" [%1]").arg(LengUnit().Text());
     }
     FGrid->setHorizontalHeaderLabels(FHeaders.mid(0, cColumns));
+    FitHeaderWidths();
+}
+
+void TFrJobListGrid::FitHeaderWidths()
+{
+    // A column is never narrower than its header's text (with the unit, in any language).
+    QHeaderView *header = FGrid->horizontalHeader();
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    for (int c = 0; c < cColumns; ++c)
+        if (!FHeaders.value(c).isEmpty())
+            FGrid->setColumnWidth(c, std::max(FGrid->columnWidth(c),
+                                              header->fontMetrics().horizontalAdvance(FHeaders[c]) + margins));
 }
 
 void TFrJobListGrid::SetColumnWidths(const QString &CommaText)
@@ -137,6 +150,7 @@ void TFrJobListGrid::SetColumnWidths(const QString &CommaText)
         if (ok && width >= 0)
             FGrid->setColumnWidth(c, width);
     }
+    FitHeaderWidths();
 }
 
 int TFrJobListGrid::RowCount() const

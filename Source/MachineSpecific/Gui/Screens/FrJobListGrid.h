@@ -60,6 +60,7 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    void FitHeaderWidths();
     void FillRow(int Edge);
     void SetCell(int Edge, int Column, const QString &Text);
     void CellEdited(QTableWidgetItem *Item);

@@ -21,10 +21,13 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -444,3 +447,107 @@ TEST_F(JoblistFrames, PlacePartHandsTheFileToThePlacement)
 }
 
 } // namespace
+
+namespace
+{
+// Counts the paintings of a widget.
+class TPaintCount : public QObject
+{
+public:
+    explicit TPaintCount(QWidget &Widget) { Widget.installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            ++Count;
+        return false;
+    }
+};
+} // namespace
+
+// Under a drag the highlighted edge shows the board the dragged document would take there,
+// exactly where the document lies once dropped.
+TEST_F(JoblistFrames, TheDragHighlightShowsTheBoardTheDocumentWouldTake)
+{
+    const auto doc = Joblist().LoadDocument(SampleCopy("Seitenwand.ldf", "Seite.ldf"));
+    ASSERT_TRUE(doc);
+    TJoblistDrawer drawer(Joblist(), Machine());
+    const QSize size(800, 400);
+    const auto draw = [&] {
+        QImage image(size, QImage::Format_RGB32);
+        QPainter painter(&image);
+        drawer.Draw(painter, QRectF(image.rect()));
+        return image;
+    };
+    // Where the document lies on edge 3, as the hit test finds it.
+    Joblist().SetDocument(3, doc);
+    draw();
+    QRect placed;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            if (drawer.PartAt(QPointF(x, y)) == doc)
+                placed |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(placed.isEmpty());
+    Joblist().SetDocument(3, nullptr);
+
+    // Dragged over edge 3: what changes is that board's outline (and the edge's symbol at
+    // its corner); its inside stays as it was.
+    Joblist().SetAktDoc(doc);
+    const QImage plain = draw();
+    drawer.SelectedEdge = 3;
+    const QImage lit = draw();
+    QRect changed;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            if (plain.pixel(x, y) != lit.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    const QRect symbolReach = placed.adjusted(-16, -16, 16, 16);
+    EXPECT_TRUE(symbolReach.contains(changed)) << "changed " << changed.x() << "," << changed.y() << " "
+                                               << changed.width() << "x" << changed.height();
+    EXPECT_GE(changed.width(), placed.width() - 2);
+    EXPECT_GE(changed.height(), placed.height() - 2);
+    const QPoint inside = placed.center();
+    EXPECT_EQ(plain.pixel(inside), lit.pixel(inside));
+    // Without a dragged document only the edge's symbol is highlighted.
+    Joblist().SetAktDoc(nullptr);
+    const QImage symbolOnly = draw();
+    drawer.SelectedEdge = 0;
+    QRect symbol;
+    const QImage none = draw();
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            if (none.pixel(x, y) != symbolOnly.pixel(x, y))
+                symbol |= QRect(x, y, 1, 1);
+    EXPECT_LE(symbol.width(), 40);
+    EXPECT_LE(symbol.height(), 40);
+}
+
+// Every change of an edge's count or document repaints the drawing at once.
+TEST_F(JoblistFrames, TheDrawingRepaintsWhenACountChanges)
+{
+    Joblist().SetDocument(3, Joblist().LoadDocument(SampleCopy("Seitenwand.ldf", "Seite.ldf")));
+    TJoblistDrawer drawer(Joblist(), Machine());
+    TFrJobListGraphic graphic;
+    ShowGraphic(graphic, drawer);
+    ASSERT_TRUE(graphic.View());
+    TPaintCount paints(*graphic.View()->PaintBox());
+    QCoreApplication::processEvents();
+    struct Step {
+        const char *What;
+        std::function<void()> Do;
+    };
+    const Step steps[] = {
+        { "count 5", [&] { Joblist().SetCounter(3, 5); } },
+        { "count 0", [&] { Joblist().SetCounter(3, 0); } },
+        { "mirrored", [&] { Joblist().SetMirrorX(3, true); } },
+    };
+    for (const Step &s : steps) {
+        paints.Count = 0;
+        s.Do();
+        QCoreApplication::processEvents();
+        EXPECT_GE(paints.Count, 1) << s.What;
+    }
+    graphic.SetConnected(false);
+}

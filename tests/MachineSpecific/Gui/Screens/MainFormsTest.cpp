@@ -451,3 +451,157 @@ TEST_F(JoblistMainFormStore, ExtrasMenuShowsOnlyWithEntries)
 }
 
 } // namespace
+
+// Leaving the program from the job-list form: operators (access level above 2) are
+// offered the system shutdown and, when it is refused, told why the program stays; the
+// others close it. A changed job list is offered for saving first.
+#include "Common/OvAccess.h"
+#include "Joblist/OvJoblistControlImpl.h"
+#include "Joblist/OvJoblistFiler.h"
+#include "JoblistTestEnv.h"
+#include "Platform/OvSystemShutdown.h"
+
+#include <QDBusMessage>
+#include <QMessageBox>
+
+namespace
+{
+class JoblistMainFormLeaving : public JoblistEnvTest
+{
+protected:
+    void SetUp() override
+    {
+        JoblistEnvTest::SetUp();
+        FLevel = Access().AccessLevel();
+    }
+    void BeforeJoblistGoes() override
+    {
+        FForm.reset();
+        FModule.reset();
+        Access().SetAccessLevel(FLevel);
+    }
+    // The form with the job list's commands; logind refuses the shutdown.
+    void MakeForm()
+    {
+        FModule = std::make_unique<TdmJoblistModule>(FTables.TableControl());
+        FModule->ShutdownCall = [](const QDBusMessage &Message) {
+            return Message.createReply(QVariantList { QStringLiteral("no") });
+        };
+        FModule->AskSave = [this](const QString &Text) {
+            Asked << Text;
+            return Answer;
+        };
+        FModule->AskFileName = [this](const QString &) { return Chosen; };
+        TJoblistFormSources sources;
+        sources.Joblist = FModule.get();
+        sources.TableControl = &FTables;
+        FForm = std::make_unique<TFormJoblistValmor>(sources);
+    }
+    QMessageBox *Refusal() const { return FForm->findChild<QMessageBox *>(QStringLiteral("CloseRefused")); }
+    // The job list changed: a document on edge 1.
+    void ChangeJoblist()
+    {
+        FModule->Controller().ClearAll();
+        FModule->Joblist().SetDocument(1, FModule->Joblist().LoadDocument(SampleCopy("Seitenwand.ldf", "PART1.LDF")));
+    }
+
+    TdmTableControlModule FTables;
+    std::unique_ptr<TdmJoblistModule> FModule;
+    std::unique_ptr<TFormJoblistValmor> FForm;
+    QStringList Asked;
+    QMessageBox::StandardButton Answer = QMessageBox::Cancel;
+    QString Chosen;
+    int FLevel = 2;
+};
+} // namespace
+
+TEST_F(JoblistMainFormLeaving, ClosesAtLevelTwoOrLowerAndSaysWhyNotAbove)
+{
+    MakeForm();
+    ASSERT_TRUE(FForm->Menu("Datei")->actions().contains(FModule->ActExit));
+    const QString leave = QStringLiteral("%1 verlassen").arg(QApplication::applicationDisplayName());
+    struct Case {
+        int Level;
+        QString Caption;
+        bool Closes;
+    };
+    const Case cases[] = {
+        { 7, "System Shutdown", false },
+        { 3, "System Shutdown", false },
+        { 2, leave, true },
+        { 0, leave, true },
+    };
+    for (const Case &c : cases) {
+        Access().SetAccessLevel(c.Level);
+        FForm->show();
+        EXPECT_EQ(FModule->ActExit->text(), c.Caption) << c.Level;
+        FModule->ActExit->trigger();
+        EXPECT_EQ(FForm->isVisible(), !c.Closes) << c.Level;
+        ASSERT_EQ(Refusal() != nullptr && Refusal()->isVisible(), !c.Closes) << c.Level;
+        if (!c.Closes) {
+            EXPECT_TRUE(Refusal()->text().contains(QStringLiteral("Stufe %1").arg(c.Level)))
+                << Refusal()->text().toStdString();
+            Refusal()->hide();
+        }
+        // The window's own close follows the same rule.
+        FForm->show();
+        EXPECT_EQ(FForm->close(), c.Closes) << c.Level;
+        if (Refusal())
+            Refusal()->hide();
+    }
+    // The end of the desktop session closes at any level.
+    Access().SetAccessLevel(7);
+    FForm->show();
+    FForm->SetSessionEnding(true);
+    EXPECT_TRUE(FForm->close());
+    EXPECT_TRUE(Asked.isEmpty()) << "an unchanged job list is not offered for saving";
+}
+
+TEST_F(JoblistMainFormLeaving, AChangedJobListIsOfferedForSavingFirst)
+{
+    Access().SetAccessLevel(2);
+    MakeForm();
+    const QString file = Path("saved.ovj");
+    struct Case {
+        const char *What;
+        QMessageBox::StandardButton Answer;
+        QString Chosen;
+        bool Closes;
+        bool Written;
+    };
+    const Case cases[] = {
+        { "cancelled", QMessageBox::Cancel, "", false, false },
+        { "saving, the file dialog cancelled", QMessageBox::Yes, "", false, false },
+        { "not saved", QMessageBox::No, "", true, false },
+        { "saved", QMessageBox::Yes, file, true, true },
+    };
+    for (const Case &c : cases) {
+        QFile::remove(file);
+        ChangeJoblist();
+        Asked.clear();
+        Answer = c.Answer;
+        Chosen = c.Chosen;
+        FForm->show();
+        FModule->ActExit->trigger();
+        EXPECT_EQ(Asked.size(), 1) << c.What;
+        EXPECT_EQ(FForm->isVisible(), !c.Closes) << c.What;
+        ASSERT_EQ(QFileInfo::exists(file), c.Written) << c.What;
+        if (c.Written) {
+            // Read back: the document on edge 1, and the list counts as unchanged.
+            TJoblist read;
+            read.SetZelvDocFactory(ZelvDocModule().ZelvDocFactory());
+            read.SetEdgeFactory(ZelvDocModule().EdgeFactory());
+            TJoblistFiler().LoadFromFile(read, file);
+            ASSERT_TRUE(read.GetDocument(1)) << c.What;
+            EXPECT_EQ(QFileInfo(read.GetDocument(1)->AktFileName()).fileName(), "PART1.LDF");
+            EXPECT_FALSE(FModule->Joblist().GetModified());
+        }
+        // Closing the window itself asks the same, once the list changed again.
+        FForm->show();
+        ChangeJoblist();
+        Asked.clear();
+        Answer = QMessageBox::Cancel;
+        EXPECT_FALSE(FForm->close()) << c.What;
+        EXPECT_EQ(Asked.size(), 1) << c.What;
+    }
+}
