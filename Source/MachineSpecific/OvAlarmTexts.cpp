@@ -81,6 +81,12 @@ QString TAlarmTexts::AlarmTextForId(const QString &Id) const
     return FTexts.value(Id, Id);
 }
 
+QString TAlarmTexts::MessageTextForId(const QString &Id) const
+{
+    const auto found = FTexts.constFind(Id);
+    return found == FTexts.constEnd() ? Id : found->mid(1);
+}
+
 void TAlarmTexts::Expand(const QString &Value, int Depth, TExpansion &Result) const
 {
     int i = 0;
@@ -99,7 +105,7 @@ void TAlarmTexts::Expand(const QString &Value, int Depth, TExpansion &Result) co
             break;
         }
         ++Result.Substitutions;
-        Expand(AlarmTextForId(Value.mid(i + 1, end - i - 1)), Depth + 1, Result);
+        Expand(MessageTextForId(Value.mid(i + 1, end - i - 1)), Depth + 1, Result);
         i = end;
     }
 }

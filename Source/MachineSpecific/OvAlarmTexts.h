@@ -27,8 +27,12 @@ public:
     void LoadFile(const QString &FileName);
 
     int Count() const { return int(FTexts.size()); }
-    // The text stored for Id, or Id itself.
+    // The text stored for Id (the line's first field character, then its quoted text),
+    // or Id itself.
     QString AlarmTextForId(const QString &Id) const;
+    // The quoted text alone, as the operator reads it (the field character is no part of
+    // it), or Id itself.
+    QString MessageTextForId(const QString &Id) const;
     // Every "$" and the digits after it replaced by the number's text; the ends trimmed.
     QString ConvertProgramMessage(const QString &Value) const;
 

@@ -141,5 +141,5 @@ TEST(AccessLevelActionTest, AlarmTextsWrittenAfterTheStartAreReadWhenTheLinkBind
     Write(dir.path() + "/DH/mb.dir/alp_GR.com", "700001 0 0 \"Vakuum fehlt\"\r\n");
     TNck nck;
     state.SetNck(&nck);
-    EXPECT_EQ(state.ConvertProgramMessage("$700001 Tisch 2"), "0Vakuum fehlt Tisch 2");
+    EXPECT_EQ(state.ConvertProgramMessage("$700001 Tisch 2"), "Vakuum fehlt Tisch 2");
 }

@@ -207,7 +207,7 @@ TEST_F(ControlLinkRoadTest, ABarcodeEndsInATransferredReleasedFinishedJob)
     // Live state: axis positions and a program message with an alarm text.
     TestControl("SetVariable", {"/Channel/ProgramInfo/msg[u1]", " $700001 Tisch 2 "});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !FState->Alarm().ProgMessage().isEmpty(); }, 5000));
-    EXPECT_EQ(FState->Alarm().ProgMessage(), "0Vakuum fehlt Tisch 2");
+    EXPECT_EQ(FState->Alarm().ProgMessage(), "Vakuum fehlt Tisch 2");
     // The control's axes (X Y Z C B) in the configuration's order, with live positions.
     ASSERT_EQ(FAxes.AxisCount(), 5);
     EXPECT_EQ(FAxes.Axis(2).DisplayName(), "Y");

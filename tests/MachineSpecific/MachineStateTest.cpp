@@ -147,14 +147,14 @@ TEST_F(AlarmTextsTest, ReferencesAreReplacedByTheirTexts)
         QString Out;
     };
     const Case cases[] = {
-        {"$700001", "0Vakuum fehlt"},
-        {"  Achtung: $700002!  ", "Achtung: 0neu!"},
+        {"$700001", "Vakuum fehlt"}, // the field character before the quote is no part of the text
+        {"  Achtung: $700002!  ", "Achtung: neu!"},
         {"$123 fehlt", "123 fehlt"},         // no text: the bare number
         {"a $ b", "a  b"},                   // "$" without digits disappears
         {"$700003", "700003"},               // the ";" cut the closing quote: skipped
         {"$700006$700007", "700006700007"},  // comment and empty text: skipped
-        {"$700004", "1Tisch 0Vakuum fehlt"}, // inserted texts are expanded again
-        {"$700008", QString::fromUtf8("0K\u00e4lte")},
+        {"$700004", "Tisch Vakuum fehlt"}, // inserted texts are expanded again
+        {"$700008", QString::fromUtf8("K\u00e4lte")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Texts.ConvertProgramMessage(QString::fromLatin1(c.In)), c.Out) << c.In;
@@ -163,7 +163,7 @@ TEST_F(AlarmTextsTest, ReferencesAreReplacedByTheirTexts)
 TEST_F(AlarmTextsTest, ATextReferringToItselfStopsAfterSixteenLevels)
 {
     const QString out = Texts.ConvertProgramMessage("$700005");
-    EXPECT_EQ(out.count("0loop "), TAlarmTexts::MaxNesting);
+    EXPECT_EQ(out.count("loop "), TAlarmTexts::MaxNesting);
     EXPECT_TRUE(out.endsWith("$700005")) << out.toStdString();
 }
 
@@ -185,7 +185,7 @@ TEST_F(AlarmTextsTest, TextsWithSeveralReferencesToThemselvesAreBoundedInLengthA
         EXPECT_FALSE(out.isEmpty()) << in;
     }
     // Within the bounds nothing changes: the alternating chain expands letter by letter.
-    EXPECT_TRUE(Texts.ConvertProgramMessage("$700011").startsWith("0a0b0a0b"));
+    EXPECT_TRUE(Texts.ConvertProgramMessage("$700011").startsWith("ababab"));
 }
 
 TEST_F(AlarmTextsTest, TheMachineStateModuleReadsTheGermanTexts)

@@ -131,7 +131,7 @@ TEST_F(ProductionRoadTest, AScanEndsInAReleasedRunThatIsCountedDownAndCleared)
     // A program message refers to an alarm text of the control's operator software.
     TestControl("SetVariable", {"/Channel/ProgramInfo/msg[u1]", " $700001 Tisch 2 "});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !FState->Alarm().ProgMessage().isEmpty(); }, 5000));
-    EXPECT_EQ(FState->Alarm().ProgMessage(), "0Vakuum fehlt Tisch 2");
+    EXPECT_EQ(FState->Alarm().ProgMessage(), "Vakuum fehlt Tisch 2");
 
     // The barcode reader on a serial line; what it cannot place is shown to the operator.
     ASSERT_TRUE(QDir().mkpath(Path("pty")));
