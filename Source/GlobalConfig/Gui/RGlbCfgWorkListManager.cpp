@@ -94,6 +94,12 @@ QLineEdit *NumberField(QWidget *parent, bool Integer)
 
 } // namespace
 
+std::function<std::vector<TWorkListTool>()> &WorkListRouterTools()
+{
+    static std::function<std::vector<TWorkListTool>()> tools;
+    return tools;
+}
+
 TFrGlbCfgWorkListManager::TFrGlbCfgWorkListManager(
     TGlbCfgWorkListManager &WorkLists, TGlbCfgPathes &Pathes, QWidget *parent)
     : TFrGlbCfgBase(parent)
@@ -101,7 +107,8 @@ TFrGlbCfgWorkListManager::TFrGlbCfgWorkListManager(
     , FPathes(Pathes)
     , FWLManager(std::make_unique<TWorkListManager>())
 {
-    RouterTools = [] { return std::vector<TWorkListTool>(); };
+    RouterTools = WorkListRouterTools() ? WorkListRouterTools()
+                                        : [] { return std::vector<TWorkListTool>(); };
     ShowError = [this](const QString &text) { QMessageBox::critical(this, FrameCaption(), text); };
 
     auto *workListTree = new TWorkListTreeWidget(this);
