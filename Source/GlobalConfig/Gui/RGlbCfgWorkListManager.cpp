@@ -127,6 +127,9 @@ TFrGlbCfgWorkListManager::TFrGlbCfgWorkListManager(
         tree->setSelectionMode(QAbstractItemView::SingleSelection);
         tree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
         tree->setContextMenuPolicy(Qt::ActionsContextMenu);
+        // Step names below their list are indented: the first column fits them whole.
+        tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        tree->header()->setStretchLastSection(true);
         tree->installEventFilter(this);
         tree->Decide = [this, tree](QDropEvent *event, bool perform) {
             auto *source = qobject_cast<QTreeWidget *>(event->source());
