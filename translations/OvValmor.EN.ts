@@ -5175,6 +5175,13 @@ Replace them?</translation>
     </message>
 </context>
 <context>
+    <name>EAssertionFailed</name>
+    <message>
+        <source>Assertion fehlgeschlagen (%1, Zeile %2)</source>
+        <translation>Assertion failed (%1, line %2)</translation>
+    </message>
+</context>
+<context>
     <name>TCrashReporter</name>
     <message>
         <source>Fehlerbericht</source>
