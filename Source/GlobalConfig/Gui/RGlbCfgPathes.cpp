@@ -80,8 +80,6 @@ TFrGlbCfgPathes::TFrGlbCfgPathes(TGlbCfgPathes &Pathes, QWidget *parent)
     for (const Def &def : FieldDefs) {
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(def.Caption));
-        // The standard names ("BarcodeHandler.pas") show whole.
-        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("BarcodeHandler.pas")) + 12);
         auto *button = new QToolButton(this);
         button->setText(QStringLiteral("..."));
         button->setFocusPolicy(Qt::NoFocus);
