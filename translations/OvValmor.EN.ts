@@ -755,6 +755,10 @@ Back up anyway?</translation>
 <context>
     <name>TFormGlbEdit</name>
     <message>
+        <source>Die Einstellungen sind schreibgeschützt: %1 wird nicht geschrieben. Anwenden gilt nur bis zum Programmende. Zum Speichern die Datei als %2 kopieren oder schreibbar machen und das Programm neu starten.</source>
+        <translation>The settings are read-only: %1 is not written. Apply lasts only until the program ends. To keep the settings, copy the file as %2 or make it writable, and start the program again.</translation>
+    </message>
+    <message>
         <source>Arbeitsumgebung</source>
         <translation>Working environment</translation>
     </message>
@@ -5224,7 +5228,31 @@ Replace them?</translation>
     </message>
 </context>
 <context>
+    <name>EAssertionFailed</name>
+    <message>
+        <source>Assertion fehlgeschlagen (%1, Zeile %2)</source>
+        <translation>Assertion failed (%1, line %2)</translation>
+    </message>
+</context>
+<context>
+    <name>TCrashReporter</name>
+    <message>
+        <source>Fehlerbericht</source>
+        <translation>Bug report</translation>
+    </message>
+    <message>
+        <source>Der Fehlerbericht wurde geschrieben:
+%1</source>
+        <translation>The bug report was written:
+%1</translation>
+    </message>
+</context>
+<context>
     <name>TAboutBox</name>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
     <message>
         <source>Information</source>
         <translation>Information</translation>

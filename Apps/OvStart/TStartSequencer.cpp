@@ -94,7 +94,6 @@ void TStartSequencer::StartEntry(int index)
         FWaitEnd = entry.WaitTime < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
                                       : QDeadlineTimer(entry.WaitTime);
         FPhase = TPhase::WaitingForEnd;
-        Q_EMIT StatusChanged(QStringLiteral("waiting for %1 to end...").arg(entry.ExeName));
         return;
     }
     AfterStart();
@@ -108,6 +107,4 @@ void TStartSequencer::AfterStart()
     const QString warning = SetProcessPriority(FPid, entry.Priority);
     if (!warning.isEmpty())
         Q_EMIT Warning(entry.ExeName + QStringLiteral(": ") + warning);
-    if (!entry.Topic.isEmpty())
-        Q_EMIT StatusChanged(QStringLiteral("waiting for %1...").arg(entry.ExeName));
 }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QFileInfo>
+#include <QScreen>
 
 #include <cstdio>
 #include <cstring>
@@ -44,6 +45,10 @@ int main(int argc, char *argv[])
     });
     QObject::connect(&sequencer, &TStartSequencer::Finished, &app, &QApplication::quit,
                      Qt::QueuedConnection);
+    // Without a window manager a request to maximise does nothing: the window covers the
+    // screen's working area itself.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     sequencer.Start();
     const TEventLoopExitGuard lostDisplay;

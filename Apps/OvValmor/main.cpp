@@ -6,6 +6,7 @@
 #include "Common/EkEventLoopExitGuard.h"
 #include "Common/EkLanguageManager.h"
 #include "Common/Gui/EkApplicationBeep.h"
+#include "Common/Gui/EkCloseApplication.h"
 #include "Common/Gui/EkBusyIndicator.h"
 #include "Common/Gui/OvVisualStyleHandlers.h"
 #include "Editor/DOrvanoEditor.h"
@@ -20,6 +21,7 @@
 #include "GlobalConfig/Gui/OvActionRecorder.h"
 #include "GlobalConfig/Gui/RGlbCfgDxf.h"
 #include "GlobalConfig/Gui/RGlbCfgFrames.h"
+#include "GlobalConfig/Gui/RGlbCfgWorkListManager.h"
 #include "GlobalConfig/OvGlbCfgBackup.h"
 #include "GlobalConfig/OvGlbCfgBase.h"
 #include "GlobalConfig/OvGlbCfgDxf.h"
@@ -38,6 +40,7 @@
 #include "MachineConfig/Editor/Gui/FCfgEditor.h"
 #include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgBaseToolTypes.h"
 #include "MachineConfig/Types/OvCfgBaseTypes.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
@@ -186,6 +189,12 @@ int main(int argc, char *argv[])
     // The visual style page reads its section with the others, so it is registered
     // first; the dialog's frames and the store's forms need the loaded configuration.
     try {
+        // A fresh installation keeps its settings from the first start on: its own
+        // settings file starts as a copy of the read-only default beside the program.
+        QString iniError;
+        TGlbCfgList::CreateOwnIniFile(QCoreApplication::applicationFilePath(), &iniError);
+        if (!iniError.isEmpty())
+            std::fprintf(stderr, "OvValmor: %s\n", qPrintable(iniError));
         RegisterVisualStylePage();
         RegisterBackupPage();
         // The DXF page lives below the geometry library: hand its settings to the reader.
@@ -204,6 +213,17 @@ int main(int argc, char *argv[])
         InstallGlobalConfigForms();
         // The store's edit-configuration command opens the machine configuration editor.
         InstallMachineConfigEditor();
+        // The work-list page offers the router tools of the machine's tool register.
+        WorkListRouterTools() = [] {
+            static TToolSelector selector;
+            std::vector<TWorkListTool> tools;
+            if (const auto list = selector.LoadToolList(tsRouter))
+                for (IInterface *entry : *list)
+                    if (auto *tool = Supports<IToolSelectInfo>(entry))
+                        tools.push_back({ tool->GetIdentifier(), tool->GetDescription(),
+                            tool->GetToolType().toInt(), double(tool->GetDiameter()) });
+            return tools;
+        };
         RegisterConfigEditFrames();
         // The XML tool log follows every machine change from now on.
         NcToolLogger();
@@ -325,8 +345,13 @@ int main(int argc, char *argv[])
             });
         QuitOnTerminationSignals(&loader);
         loader.StartUp();
-        if (auto *mainForm = qobject_cast<QWidget *>(loader.MainForm()))
+        if (auto *mainForm = qobject_cast<QWidget *>(loader.MainForm())) {
+            // Closing the main form ends the program, also while the editor is open.
+            QuitWithMainForm(mainForm);
+            if (dmGlobalStore)
+                dmGlobalStore->SetMainForm(mainForm);
             mainForm->show();
+        }
         // The documents of this start: the first into the first tab, the others into new
         // tabs, so that no untitled tab stays.
         if (dmOrvanoEditor)

@@ -1,5 +1,6 @@
 #include "Common/EkCommon.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 Exception::Exception(const QString &message)
@@ -16,7 +17,9 @@ void Exception::SetMessage(const QString &message)
 }
 
 EAssertionFailed::EAssertionFailed(const QString &unit, int line)
-    : Exception(QStringLiteral("Assertion fehlgeschlagen (%1, Zeile %2)").arg(unit).arg(line)),
+    : Exception(QCoreApplication::translate("EAssertionFailed", "Assertion fehlgeschlagen (%1, Zeile %2)")
+                    .arg(unit)
+                    .arg(line)),
       FUnit(unit), FLine(line)
 {
 }

@@ -157,6 +157,14 @@ TBackupFolders TBackupFolders::FromPathes(const TGlbCfgPathes &Pathes)
     f.CommonAppDir = Pathes.CommonAppDir();
     f.CommonBaseDir = Pathes.CommonBaseDir();
     f.BinDir = TGlbCfgPathes::BinDir();
+    if (!f.Standard && !Pathes.LastIniFileName().isEmpty()) {
+        // The program's settings lie beside its INI file, not in a "bin" folder of ours.
+        const QString folder = QFileInfo(StoredToNativePath(Pathes.LastIniFileName())).absolutePath();
+        const QString relative = QDir(f.CommonBaseDir).relativeFilePath(folder);
+        if (!relative.isEmpty() && relative != QStringLiteral(".") && !relative.startsWith(QStringLiteral(".."))
+            && !QDir::isAbsolutePath(relative))
+            f.BinDir = relative;
+    }
     f.ConfDir = Pathes.ConfDir();
     f.ConfDxfDir = Pathes.ConfDxfDir();
     f.WkzBmpDir = Pathes.WkzBmpDir();
@@ -220,6 +228,17 @@ QString BackupBaseFolder(TBackupKind Kind, const TBackupFolders &Folders)
 {
     EK_ASSERT(Kind == bkConfig || Kind == bkUserData);
     return Kind == bkConfig && Folders.Standard ? Folders.CommonAppDir : Folders.CommonBaseDir;
+}
+
+QString ArchiveEntryName(const QString &File, TBackupKind Kind, const TBackupFolders &Folders)
+{
+    const QDir base(BackupBaseFolder(Kind, Folders));
+    // The program's settings go under the name every restore knows, whichever folder
+    // holds them here.
+    if (Kind == bkConfig && !Folders.Standard
+        && QFileInfo(File).absolutePath() == QDir::cleanPath(FolderBelow(base.path(), Folders.BinDir)))
+        return QStringLiteral("bin/") + QFileInfo(File).fileName();
+    return base.relativeFilePath(File);
 }
 
 QStringList BackupFileList(TBackupKind Kind, const TBackupFolders &Folders)
@@ -290,7 +309,7 @@ TBackupResult WriteBackup(const QString &ArchiveName, TBackupKind Kind,
             = zip_source_file(zip.Get(), QFile::encodeName(file).constData(), 0, -1);
         if (!source)
             throw EBackupError(QStringLiteral("%1: %2").arg(file, ZipError(zip.Get())));
-        const QByteArray entry = base.relativeFilePath(file).toUtf8();
+        const QByteArray entry = ArchiveEntryName(file, Kind, Folders).toUtf8();
         const zip_int64_t index = zip_file_add(
             zip.Get(), entry.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         if (index < 0) {
@@ -322,7 +341,8 @@ TBackupResult WriteBackup(const QString &ArchiveName, TBackupKind Kind,
 
 // ----- Restore ------------------------------------------------------------------------------
 
-QString MapRestorePath(const QString &Entry, int ArchiveLayout, bool CurrentStandard)
+QString MapRestorePath(
+    const QString &Entry, int ArchiveLayout, bool CurrentStandard, const QString &BinDir)
 {
     QString path = Entry;
     path.replace(u'\\', u'/');
@@ -339,12 +359,19 @@ QString MapRestorePath(const QString &Entry, int ArchiveLayout, bool CurrentStan
     path = parts.join(u'/');
     static const QString orvano = QStringLiteral("ORVANO/");
     static const QString bin = QStringLiteral("bin/");
+    // The program's settings folder of this installation (clean: it comes from the
+    // folders page, not from the archive).
+    const QString binDir = QDir::cleanPath(BinDir) + u'/';
+    const bool ownBin = binDir.compare(bin, Qt::CaseInsensitive) != 0 && !binDir.startsWith(u'.')
+        && !QDir::isAbsolutePath(binDir);
     if (StartsWithNoCase(path, orvano))
         path.remove(0, orvano.size());
     else if (ArchiveLayout == 1 && !CurrentStandard && !path.contains(u'/'))
-        path.prepend(bin);
+        path.prepend(ownBin ? binDir : bin);
     else if (CurrentStandard && StartsWithNoCase(path, bin))
         path.remove(0, bin.size());
+    else if (!CurrentStandard && ownBin && StartsWithNoCase(path, bin))
+        path = binDir + path.mid(bin.size());
     return path;
 }
 
@@ -485,7 +512,7 @@ TRestoreResult RestoreBackup(
         const mode_t mode = EntryMode(zip.Get(), index);
         const bool special = mode != 0 && (mode & S_IFMT) != 0 && !S_ISREG(mode);
         const bool executable = mode != 0 && (mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
-        const QString mapped = MapRestorePath(entry, result.Layout, Folders.Standard);
+        const QString mapped = MapRestorePath(entry, result.Layout, Folders.Standard, Folders.BinDir);
         if (mapped.isEmpty() || special || executable || IsProgramFileName(entry)) {
             result.Refused << entry;
             continue;

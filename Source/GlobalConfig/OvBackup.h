@@ -25,7 +25,9 @@ struct TBackupFolders {
     bool Standard = true; // the standard folder layout is in use
     QString CommonAppDir;
     QString CommonBaseDir;
-    QString BinDir = QStringLiteral("bin"); // program settings below the legacy base
+    // The folder of the program's own settings files (its INI, ".OPC", ".MMC") below the
+    // legacy base: the folder of the application INI file. An archive names it "bin".
+    QString BinDir = QStringLiteral("bin");
     QString ConfDir;
     QString ConfDxfDir;
     QString WkzBmpDir;
@@ -80,6 +82,9 @@ struct TBackupResult {
 // folder (which BaseFolder gives), in the order they are added.
 QString BackupBaseFolder(TBackupKind Kind, const TBackupFolders &Folders);
 QStringList BackupFileList(TBackupKind Kind, const TBackupFolders &Folders);
+// The name a file of BackupFileList has in the archive: its path below the base folder;
+// the program's settings of a legacy configuration archive as "bin/<name>".
+QString ArchiveEntryName(const QString &File, TBackupKind Kind, const TBackupFolders &Folders);
 
 // Writes the archive (replacing an existing one only when the new one is complete).
 // Raises EBackupError when the archive cannot be written.
@@ -100,8 +105,10 @@ struct TRestoreResult {
 void ReadBackupKind(const QString &ArchiveName, TBackupKind &Kind, int &Layout);
 
 // The stored entry name mapped to the current layout, with "/" separators; empty when
-// the entry must not be restored (absolute, "..", empty).
-QString MapRestorePath(const QString &Entry, int ArchiveLayout, bool CurrentStandard);
+// the entry must not be restored (absolute, "..", empty). In the legacy layout the
+// archive's "BIN" folder is the program's settings folder BinDir.
+QString MapRestorePath(const QString &Entry, int ArchiveLayout, bool CurrentStandard,
+    const QString &BinDir = QStringLiteral("bin"));
 
 // An entry that is never restored: a program file or library by its extension.
 bool IsProgramFileName(const QString &Entry);

@@ -1,7 +1,9 @@
 #include "GlobalConfig/OvGlbCfgBase.h"
 
 #include "Common/EkGlobalUtilities.h"
+#include "Common/OvFileSave.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QtDebug>
 #include <algorithm>
@@ -81,12 +83,32 @@ QString TGlbCfgList::LocateIniFile(const QString &AFileName, QString *LastTried)
     return QString();
 }
 
-void TGlbCfgList::Reload()
+QString TGlbCfgList::OwnIniFileName(const QString &AProgramFileName)
 {
-    QString program = FProgramFileName.isEmpty() ? ModuleFileName() : FProgramFileName;
+    QString program = AProgramFileName.isEmpty() ? ModuleFileName() : AProgramFileName;
     if (program.isEmpty())
         program = QStringLiteral("Orvano");
-    LoadFromFile(ChangeFileExt(program, QStringLiteral(".ini")));
+    return ChangeFileExt(program, QStringLiteral(".ini"));
+}
+
+QString TGlbCfgList::CreateOwnIniFile(const QString &AProgramFileName, QString *Error)
+{
+    const QString own = OwnIniFileName(AProgramFileName);
+    if (!LocateIniFile(own).isEmpty())
+        return QString();
+    const QString fallback = FolderOf(own) + QStringLiteral("/Orvano.ini");
+    QFile source(fallback);
+    if (!QFileInfo(fallback).isFile() || !source.open(QIODevice::ReadOnly))
+        return QString();
+    const QString error = SaveFileContent(own, source.readAll());
+    if (Error)
+        *Error = error;
+    return error.isEmpty() ? own : QString();
+}
+
+void TGlbCfgList::Reload()
+{
+    LoadFromFile(OwnIniFileName(FProgramFileName));
     for (TGlbCfgBase *page : FList)
         page->AfterReload();
 }

@@ -64,6 +64,15 @@ public:
     // name in the common, then in the user's application-data folder. Empty when none
     // exists; LastTried then holds the candidate tried last.
     static QString LocateIniFile(const QString &AFileName, QString *LastTried = nullptr);
+    // A fresh installation has only the read-only default "Orvano.ini" beside the program.
+    // The program's own settings file is made as a copy of it in the same folder, so the
+    // folder layout stays and changed settings are kept. Nothing happens when the program
+    // has a settings file anywhere it is looked up, or when the default is missing. The
+    // name of the file made; empty when none was made (Error: why, when it could not be
+    // written).
+    static QString CreateOwnIniFile(const QString &AProgramFileName, QString *Error = nullptr);
+    // The name of the program's own settings file (the program's name with ".ini").
+    static QString OwnIniFileName(const QString &AProgramFileName);
 
 private:
     std::unique_ptr<TCustomIniFile> FIni;

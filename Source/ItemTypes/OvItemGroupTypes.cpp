@@ -1277,8 +1277,13 @@ void TItemPanel::LoadData(QIODevice &S, int V)
     FGutSeite->Load(S);
     FMaserung->Load(S);
     FFelder->Load(S);
-    if (V > 35)
+    if (V > 35) {
+        // As the property sets it: a panel on the standard Z offset takes the offset the
+        // installation has now, not the one it was saved with.
         FUseDefOfsZ = ReadStreamInteger(S) != 0;
+        if (FUseDefOfsZ && GlbCfgPanel())
+            FOfs->Z().SetValue(double(GlbCfgPanel()->StdZOffset()));
+    }
     if (V >= 38) {
         for (auto &d : FSafetyDist)
             d->Load(S);

@@ -4,14 +4,17 @@
 #include "Common/EkCommon.h"
 #include "Common/OvFileSave.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QThread>
 #include <QUrl>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -30,6 +33,7 @@ constexpr int cMaxFrames = 64;
 // What the signal handler may touch: set on the main thread while no report runs.
 struct sigaction gPrevious[std::size(cFatalSignals)];
 char gReportPath[4096];
+char gKeepPath[4096]; // where a fatal signal first moves the report already there
 stack_t gPreviousAltStack;
 alignas(16) char gAltStack[128 * 1024]; // a stack overflow still gets its report
 std::terminate_handler gPreviousTerminate = nullptr;
@@ -88,6 +92,8 @@ void WriteNumber(int Fd, int Value)
 extern "C" void OnFatalSignal(int Signal)
 {
     if (gReportPath[0] != '\0') {
+        if (gKeepPath[0] != '\0')
+            rename(gReportPath, gKeepPath); // the report before this one is kept
         const int fd = open(gReportPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd >= 0) {
             WriteText(fd, "Crash report\nReason: fatal signal ");
@@ -142,12 +148,52 @@ QStringList CallStack()
     return result;
 }
 
+// Copies a path into a buffer the signal handler reads; a name that does not fit would be
+// another file and is left empty.
+void PublishPath(char (&Buffer)[4096], const QString &Path)
+{
+    const QByteArray bytes = QFile::encodeName(Path);
+    if (!Path.isEmpty() && bytes.size() < qsizetype(sizeof Buffer))
+        std::memcpy(Buffer, bytes.constData(), size_t(bytes.size()) + 1);
+    else
+        Buffer[0] = '\0';
+}
+
+} // namespace
+
+QString KeptReportName(const QString &ReportFile)
+{
+    const QFileInfo report(ReportFile);
+    if (ReportFile.isEmpty() || !report.exists())
+        return QString();
+    const QString stem = report.dir().filePath(report.completeBaseName() + u'-'
+        + report.lastModified().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString suffix = report.suffix().isEmpty() ? QString() : u'.' + report.suffix();
+    QString name = stem + suffix;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = stem + u'-' + QString::number(n) + suffix;
+    return name;
+}
+
+namespace
+{
+
+void ShowReportFile(const QString &FileName)
+{
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(FileName)))
+        return;
+    // Without a desktop that opens it the user still learns where the report is.
+    QMessageBox::information(QApplication::activeWindow(),
+        QCoreApplication::translate("TCrashReporter", "Fehlerbericht"),
+        QCoreApplication::translate("TCrashReporter", "Der Fehlerbericht wurde geschrieben:\n%1")
+            .arg(QDir::toNativeSeparators(FileName)));
+}
+
 } // namespace
 
 TCrashReporter::TCrashReporter()
 {
-    ShowReport
-        = [](const QString &FileName) { QDesktopServices::openUrl(QUrl::fromLocalFile(FileName)); };
+    ShowReport = ShowReportFile;
 }
 
 TCrashReporter::~TCrashReporter()
@@ -165,14 +211,11 @@ void TCrashReporter::SetReportFile(const QString &FileName)
 void TCrashReporter::PublishReportFile()
 {
     // The signal handler cannot create folders: the report's folder is made now.
-    const QByteArray path = QFile::encodeName(FReportFile);
     if (!FReportFile.isEmpty())
         QDir().mkpath(QFileInfo(FReportFile).absolutePath());
-    // A name cut to the buffer would be another file: then no report on a signal.
-    if (path.size() < qsizetype(sizeof gReportPath))
-        std::memcpy(gReportPath, path.constData(), size_t(path.size()) + 1);
-    else
-        gReportPath[0] = '\0';
+    PublishPath(gReportPath, FReportFile);
+    // Nor can it choose a free name for the report already there.
+    PublishPath(gKeepPath, KeptReportName(FReportFile));
 }
 
 void TCrashReporter::ReportBug()
@@ -233,7 +276,13 @@ bool TCrashReporter::WriteReport(const QString &Reason)
         return false;
     const QString text = BuildReport(Reason);
     QDir().mkpath(QFileInfo(FReportFile).absolutePath());
-    return SaveFileContent(FReportFile, text.toUtf8()).isEmpty();
+    // Every report is kept: the one before moves to a name with its time.
+    if (const QString kept = KeptReportName(FReportFile); !kept.isEmpty())
+        QFile::rename(FReportFile, kept);
+    const bool written = SaveFileContent(FReportFile, text.toUtf8()).isEmpty();
+    if (FInstalled)
+        PublishReportFile();
+    return written;
 }
 
 void TCrashReporter::Install()
@@ -271,6 +320,7 @@ void TCrashReporter::Uninstall()
         sigaction(cFatalSignals[i], &gPrevious[i], nullptr);
     sigaltstack(&gPreviousAltStack, nullptr);
     gReportPath[0] = '\0';
+    gKeepPath[0] = '\0';
     if (CrashReporter() == this)
         CrashReporter() = nullptr;
     gInstalled = nullptr;

@@ -15,6 +15,11 @@
 #include <functional>
 #include <vector>
 
+// The name under which an existing report is kept when the next one is written: the
+// report's name with the time it was written ("bugreport-20240305-140700.txt", a number
+// added when that is taken); empty when there is no report yet.
+QString KeptReportName(const QString &ReportFile);
+
 class TCrashReporter : public ICrashReporter
 {
 public:
@@ -28,7 +33,8 @@ public:
     void SetReportFile(const QString &FileName);
     const QString &ReportFile() const { return FReportFile; }
 
-    // Shows a written report; by default the desktop opens the file.
+    // Shows a written report; by default the desktop opens the file, and without a
+    // desktop that does, a message names it.
     std::function<void(const QString &FileName)> ShowReport;
 
     // ICrashReporter
@@ -38,8 +44,9 @@ public:
 
     // The text of a report made now for Reason; the handlers are asked for their files.
     QString BuildReport(const QString &Reason);
-    // Writes BuildReport(Reason) over the report file (written beside and renamed);
-    // false without a report file or when it cannot be written.
+    // Writes BuildReport(Reason) into the report file (written beside and renamed); a
+    // report already there is kept under KeptReportName. False without a report file or
+    // when it cannot be written.
     bool WriteReport(const QString &Reason);
 
     // Takes over fatal signals (segmentation fault, bus error, illegal instruction,

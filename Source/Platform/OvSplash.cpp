@@ -19,7 +19,6 @@ TAboutBoxClass AboutBoxClass = [](const QString &APictureFile) {
 
 namespace
 {
-constexpr QRgb cTransparentColor = 3107669; // the colour value that marks see-through pixels
 constexpr QRgb cWhite = 16777215;
 
 QColor FromColorValue(QRgb value) // the stored value is blue-green-red
@@ -52,20 +51,22 @@ TAboutBox::TAboutBox(const QString &APictureFile, QWidget *parent)
     link->setProperty("ovLink", comments);
 
     const QFileInfo picture(APictureFile);
-    QRgb formColor = cWhite;
     if (!APictureFile.isEmpty() && picture.exists()) {
         FPicture->setPixmap(QPixmap(APictureFile));
         FTransparent = picture.suffix().compare(QLatin1String("PNG"), Qt::CaseInsensitive) == 0;
-        formColor = cTransparentColor;
         FNotFound->hide();
     } else {
         FPicture->hide();
     }
-    if (FTransparent)
-        setAttribute(Qt::WA_TranslucentBackground);
+    // A see-through form needs a compositing window manager; without one the see-through
+    // part is drawn black, with the texts black on black. The form is painted white
+    // instead (the colour of a box without a picture): a PNG picture's own transparent
+    // pixels still show the form through.
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, FromColorValue(formColor));
+    palette.setColor(QPalette::Window, FromColorValue(cWhite));
+    palette.setColor(QPalette::WindowText, Qt::black);
     setPalette(palette);
+    setAutoFillBackground(true);
     installEventFilter(this);
 }
 
@@ -73,7 +74,7 @@ TAboutBox::~TAboutBox() = default;
 
 QString TAboutBox::VersionText() const
 {
-    QString text = QStringLiteral("Version ") + TVersionInfo::FileVersion()
+    QString text = tr("Version") + u' ' + TVersionInfo::FileVersion()
         + QStringLiteral("[%1]").arg(cBuildNumber);
     if (TVersionInfo::PreRelease())
         text += tr(" Testversion");

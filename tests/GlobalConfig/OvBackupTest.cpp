@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -171,6 +172,25 @@ TEST(BackupPathTest, EntriesMapBetweenLayoutsAndNeverLeaveTheBase)
         SCOPED_TRACE(c.Entry);
         EXPECT_EQ(MapRestorePath(c.Entry, c.Layout, c.Standard), QString(c.Expected));
     }
+    // A legacy installation whose program settings lie beside the program ("OvValmor"
+    // below the base) takes the archive's "bin" entries there.
+    struct {
+        const char *Entry;
+        int Layout;
+        bool Standard;
+        const char *Expected;
+    } own[] = {
+        { "BIN\\OvValmor.ini", 0, false, "OvValmor/OvValmor.ini" },
+        { "bin/OvValmor.OPC", 0, false, "OvValmor/OvValmor.OPC" },
+        { "OvValmor.ini", 1, false, "OvValmor/OvValmor.ini" },
+        { "bin/OvValmor.ini", 0, true, "OvValmor.ini" },
+        { "bin/../../evil.ini", 0, false, "" },
+        { "CONFIG/Router.OvMdf", 0, false, "CONFIG/Router.OvMdf" },
+    };
+    for (const auto &c : own) {
+        SCOPED_TRACE(c.Entry);
+        EXPECT_EQ(MapRestorePath(c.Entry, c.Layout, c.Standard, "OvValmor"), QString(c.Expected));
+    }
     EXPECT_TRUE(IsProgramFileName("BIN\\Helper.DLL"));
     EXPECT_TRUE(IsProgramFileName("x/setup.exe"));
     EXPECT_TRUE(IsProgramFileName("libfoo.so"));
@@ -247,6 +267,37 @@ TEST_F(BackupTest, LegacyConfigurationTakesOnlyItsFileSets)
     EXPECT_EQ(restored.Layout, 0);
     EXPECT_EQ(ReadFile(FStandard.CommonAppDir + "/Settings.INI"), "s");
     EXPECT_EQ(ReadFile(FStandard.CommonAppDir + "/CONFIG/Router.OvMdf"), "m");
+}
+
+// The program's own settings (its INI file, the control link's ".OPC") lie beside the
+// program, not in a "bin" folder: they go into the archive as "bin" entries and come back
+// to where they were, or into the configuration folder of a standard installation.
+TEST_F(BackupTest, LegacyConfigurationKeepsTheProgramSettingsBesideTheProgram)
+{
+    TBackupFolders folders = FLegacy;
+    folders.BinDir = "OvValmor";
+    const QString base = folders.CommonBaseDir;
+    WriteFile(base + "/OvValmor/OvValmor.ini", "[Dxf]\r\nUnitFactor=2\r\n");
+    WriteFile(base + "/OvValmor/OvValmor.OPC", "[Client]\r\nEnabled=1\r\n");
+    WriteFile(base + "/OvValmor/OvValmor", "program");
+    WriteFile(base + "/bin/Orvano.png", "not a settings file");
+    WriteFile(base + "/CONFIG/Router.OvMdf", "m");
+    const QString archive = Path("CONFIG.ZIP");
+    TScriptedReporter reporter;
+    WriteBackup(archive, bkConfig, folders, reporter);
+    EXPECT_EQ(ZipNames(archive),
+        QStringList({ "CONFIG/Router.OvMdf", "bin/OvValmor.OPC", "bin/OvValmor.ini" }));
+
+    WriteFile(base + "/OvValmor/OvValmor.ini", "[Dxf]\r\nUnitFactor=1\r\n");
+    QFile::remove(base + "/OvValmor/OvValmor.OPC");
+    const TRestoreResult restored = RestoreBackup(archive, folders, reporter);
+    EXPECT_EQ(restored.Restored, 3);
+    EXPECT_EQ(ReadFile(base + "/OvValmor/OvValmor.ini"), "[Dxf]\r\nUnitFactor=2\r\n");
+    EXPECT_EQ(ReadFile(base + "/OvValmor/OvValmor.OPC"), "[Client]\r\nEnabled=1\r\n");
+    EXPECT_FALSE(QFileInfo::exists(base + "/bin/OvValmor.ini"));
+
+    RestoreBackup(archive, FStandard, reporter);
+    EXPECT_EQ(ReadFile(FStandard.CommonAppDir + "/OvValmor.ini"), "[Dxf]\r\nUnitFactor=2\r\n");
 }
 
 TEST_F(BackupTest, UserDataOfTheLegacyLayout)

@@ -348,6 +348,19 @@ TEST(PanelSettings, ZOffsetFollowsTheStandardUntilWritten)
         EXPECT_EQ(panel.OZ(), 4.5);
         EXPECT_GT(count, 0);
 
+        // Read back after the installation's standard changed: a panel on the standard
+        // takes the new one, a panel with its own Z offset keeps it.
+        TItemPanel own;
+        own.SetOZ(7);
+        GlbCfgPanel()->SetStdZOffset(9);
+        const std::unique_ptr<TItemBase> onStandard = Clone(panel);
+        const std::unique_ptr<TItemBase> withOwn = Clone(own);
+        EXPECT_EQ(static_cast<TItemPanel &>(*onStandard).OZ(), 9);
+        EXPECT_TRUE(static_cast<TItemPanel &>(*onStandard).UseDefOfsZ());
+        EXPECT_EQ(static_cast<TItemPanel &>(*withOwn).OZ(), 7);
+        EXPECT_FALSE(static_cast<TItemPanel &>(*withOwn).UseDefOfsZ());
+        GlbCfgPanel()->SetStdZOffset(4.5);
+
         GlbCfgPanel()->SetUseStdZOffset(false);
         TItemPanel plain;
         EXPECT_FALSE(plain.UseDefOfsZ());

@@ -2,7 +2,9 @@
 
 #include "Common/EkCommon.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -186,6 +188,55 @@ TEST(CrashReporterDeathTest, UncaughtExceptionIsNamedInTheReport)
     const QString text = ReadText(report);
     EXPECT_TRUE(text.contains(QStringLiteral("Reason: uncaught exception: Maschinendatei defekt")))
         << text.toStdString();
+}
+
+// A report never replaces the one before: that one is kept under a name with its time,
+// whether the new report comes from the bug-report command or from a fatal signal.
+TEST(CrashReporter, EveryReportIsKept)
+{
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("bugreport.txt"));
+    EXPECT_TRUE(KeptReportName(report).isEmpty()); // nothing to keep yet
+    TCrashReporter reporter;
+    reporter.ShowReport = [](const QString &) {};
+    reporter.SetReportFile(report);
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(reporter.WriteReport(QStringLiteral("report %1").arg(i)));
+    const QStringList kept
+        = QDir(dir.path()).entryList({ QStringLiteral("bugreport-*.txt") }, QDir::Files, QDir::Name);
+    ASSERT_EQ(kept.size(), 2) << kept.join(u' ').toStdString();
+    QStringList reasons;
+    for (const QString &name : kept)
+        reasons << ReadText(dir.filePath(name)).section(u'\n', 1, 1);
+    reasons.sort();
+    EXPECT_EQ(reasons, (QStringList { QStringLiteral("Reason: report 1"), QStringLiteral("Reason: report 2") }));
+    EXPECT_TRUE(ReadText(report).contains(QStringLiteral("Reason: report 3")));
+}
+
+TEST(CrashReporterDeathTest, FatalSignalKeepsTheReportBefore)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const TDeathReport death("keep.txt");
+    const QString &report = death.File();
+    // Written once, by the parent: the child runs this test again up to EXPECT_EXIT.
+    if (!QFileInfo::exists(report)) {
+        QFile earlier(report);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier report\n");
+    }
+    EXPECT_EXIT(
+        {
+            TCrashReporter reporter;
+            reporter.SetReportFile(report);
+            reporter.Install();
+            std::raise(SIGSEGV);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_TRUE(ReadText(report).startsWith(QStringLiteral("Crash report\n")));
+    const QFileInfo info(report);
+    const QStringList kept = info.dir().entryList({ QStringLiteral("keep-*.txt") }, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(ReadText(info.dir().filePath(kept.front())), QStringLiteral("earlier report\n"));
 }
 
 } // namespace

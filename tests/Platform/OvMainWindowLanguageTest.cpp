@@ -63,11 +63,11 @@ TEST(MainWindowLanguage, TitleAndMenusFollowTheSwitchAndBack)
     };
     const TCase cases[] = {
         { -1, "Auftragsliste", { "Datei", "Einstellungen", "Sprachen", "Extras", "Hilfe" },
-            { "I&nhalt", "Tutorial", "Info" } },
+            { "I&nhalt", "Tutorial", "Info", "Recording" } },
         { 1, "Job list", { "File", "Options", "Languages", "Extras", "Help" },
-            { "&Contents", "Tutorial", "About" } },
+            { "&Contents", "Tutorial", "About", "Recording" } },
         { 0, "Auftragsliste", { "Datei", "Einstellungen", "Sprachen", "Extras", "Hilfe" },
-            { "I&nhalt", "Tutorial", "Info" } },
+            { "I&nhalt", "Tutorial", "Info", "Recording" } },
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Title);

@@ -302,6 +302,34 @@ TEST_F(StartUp, AboutBoxClosesOnClickButTheSplashDoesNot)
     EXPECT_FALSE(shown.isNull()); // stays on top: never closes itself
 }
 
+// Without a compositing window manager a see-through form is drawn black: the box is
+// painted opaque white whatever its picture, so its texts can be read.
+TEST_F(StartUp, AboutBoxIsPaintedOpaqueWhite)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *Name;
+        const char *File; // nullptr: no picture file
+    } cases[] = { { "PNG picture", "splash.PNG" }, { "BMP picture", "splash.bmp" }, { "missing", nullptr } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QString file;
+        if (c.File) {
+            file = dir.filePath(QString::fromLatin1(c.File));
+            QImage picture(40, 20, QImage::Format_ARGB32);
+            picture.fill(Qt::transparent);
+            ASSERT_TRUE(picture.save(file, c.File[7] == 'P' ? "PNG" : "BMP"));
+        }
+        const std::unique_ptr<TAboutBox> box(AboutBoxClass(file)); // never shown
+        EXPECT_FALSE(box->testAttribute(Qt::WA_TranslucentBackground));
+        box->adjustSize();
+        const QImage shot = box->grab().toImage();
+        const QColor corner = shot.pixelColor(1, shot.height() - 2);
+        EXPECT_EQ(corner.alpha(), 255);
+        EXPECT_EQ(corner.rgb() & 0xFFFFFF, 0xFFFFFFu);
+    }
+}
+
 // The labels of the about box come from the program's version information; a
 // pre-release says so.
 TEST_F(StartUp, AboutBoxShowsVersionBuildCopyrightAndWebsite)

@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QtDebug>
@@ -208,9 +209,12 @@ TdmGlobalStore::TdmGlobalStore(
     connect(ActShowEditor, &QAction::triggered, this, &TdmGlobalStore::ShowEditor);
     connect(ActShowJoblist, &QAction::triggered, this, &TdmGlobalStore::ShowJoblist);
     connect(ActShowManualControl, &QAction::triggered, this, &TdmGlobalStore::ShowManualControl);
+    Inform = [](const QString &Text) {
+        QMessageBox::information(QApplication::activeWindow(), QApplication::applicationDisplayName(), Text);
+    };
     connect(ActHelpContents, &QAction::triggered, this, [this] {
-        if (!WinHelpKeyword(FHelpFile, QString()))
-            qWarning().noquote() << tr("Die Hilfedatei %1 wurde nicht gefunden.").arg(FHelpFile);
+        if (!WinHelpKeyword(FHelpFile, QString()) && Inform)
+            Inform(tr("Die Hilfedatei %1 wurde nicht gefunden.").arg(QDir::toNativeSeparators(FHelpFile)));
     });
     connect(ActOptionDialog, &QAction::triggered, this, &TdmGlobalStore::EditOptions);
     connect(ActEditMachine, &QAction::triggered, this, &TdmGlobalStore::EditConfig);
@@ -219,8 +223,8 @@ TdmGlobalStore::TdmGlobalStore(
         [this] { RunForm(GlobalStoreForms().BackupForm, FBackupForm); });
     connect(ActRestore, &QAction::triggered, this,
         [this] { RunForm(GlobalStoreForms().RestoreForm, FRestoreForm); });
-    connect(FileExit1, &QAction::triggered, this, [] {
-        if (QWidget *main = QApplication::activeWindow())
+    connect(FileExit1, &QAction::triggered, this, [this] {
+        if (QWidget *main = FMainForm ? FMainForm.data() : QApplication::activeWindow())
             main->close();
     });
     connect(ActInfo, &QAction::triggered, this, [] {
@@ -247,6 +251,7 @@ TdmGlobalStore::TdmGlobalStore(
     FHelpMenu->addAction(ActHelpContents);
     FHelpMenu->addAction(ActTutorial);
     FHelpMenu->addAction(ActInfo);
+    FHelpMenu->addAction(ActRecording); // shown while a recorder is there
     RetranslateUi();
 
     // The settings file: the program's name with ".cfg", in the product's common

@@ -166,6 +166,11 @@ public:
     // Brings a form to the front unless a request came less than a second before.
     bool ShowFormDebounced(QWidget *Form, const QDateTime &Now = QDateTime::currentDateTime());
 
+    // Tells the user something that needs no answer (a message box over the active
+    // window; tests put their own here).
+    std::function<void(const QString &Text)> Inform;
+    // The program's main form, which FileExit1 closes (null: the active window).
+    void SetMainForm(QWidget *Form) { FMainForm = Form; }
     // The main screens, set by their forms when they exist (null: none).
     void SetEditorForm(QWidget *Form);
     void SetJoblistForm(QWidget *Form);
@@ -226,6 +231,7 @@ private:
     QMenu *FHelpMenu = nullptr;
     TEkGroupController *FGroupController;
     TLanguageManager *FLanguageManager;
+    QPointer<QWidget> FMainForm;
     QPointer<QWidget> FEditorForm;
     QPointer<QWidget> FJoblistForm;
     QPointer<QWidget> FManualForm;

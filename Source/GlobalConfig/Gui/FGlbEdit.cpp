@@ -1,9 +1,11 @@
 #include "GlobalConfig/Gui/FGlbEdit.h"
 
+#include "GlobalConfig/OvGlbCfgBase.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,6 +48,10 @@ TFormGlbEdit::TFormGlbEdit(QWidget *parent, TGlbCfgList *List, TGlbCfgSystem *Sy
     FCaption->setFont(bold);
     FCaption->setFrameShape(QFrame::StyledPanel);
     FCaption->setMargin(4);
+    FReadOnlyNote = new QLabel(this);
+    FReadOnlyNote->setObjectName(QStringLiteral("lblReadOnly"));
+    FReadOnlyNote->setWordWrap(true);
+    FReadOnlyNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
     FData = new QStackedWidget(this);
     FData->setMinimumSize(545, 404);
 
@@ -73,6 +79,7 @@ TFormGlbEdit::TFormGlbEdit(QWidget *parent, TGlbCfgList *List, TGlbCfgSystem *Sy
     buttons->addWidget(FApply);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
+    layout->addWidget(FReadOnlyNote);
     layout->addLayout(buttons);
 
     BuildPages();
@@ -154,6 +161,7 @@ void TFormGlbEdit::RetranslateUi()
     }
     if (const TFrGlbCfgBase *frame = CurrentFrame())
         FCaption->setText(frame->FrameCaption());
+    UpdateOk();
 }
 
 void TFormGlbEdit::changeEvent(QEvent *event)
@@ -219,7 +227,21 @@ void TFormGlbEdit::ActOKExecute()
 
 void TFormGlbEdit::UpdateOk()
 {
-    FOk->setEnabled(!FList || !FList->ReadOnly());
+    const bool readOnly = FList && FList->ReadOnly();
+    FOk->setEnabled(!readOnly);
+    FReadOnlyNote->setVisible(readOnly);
+    if (readOnly)
+        FReadOnlyNote->setText(
+            tr("Die Einstellungen sind schreibgeschützt: %1 wird nicht geschrieben. Anwenden "
+               "gilt nur bis zum Programmende. Zum Speichern die Datei als %2 kopieren oder "
+               "schreibbar machen und das Programm neu starten.")
+                .arg(QDir::toNativeSeparators(FList->FileName()),
+                    QDir::toNativeSeparators(TGlbCfgList::OwnIniFileName(FList->ProgramFileName()))));
+}
+
+QString TFormGlbEdit::ReadOnlyNote() const
+{
+    return FReadOnlyNote->isVisibleTo(this) ? FReadOnlyNote->text() : QString();
 }
 
 void TFormGlbEdit::showEvent(QShowEvent *event)

@@ -35,6 +35,8 @@ public:
     QPushButton *ApplyButton() const { return FApply; }
     QPushButton *CancelButton() const { return FCancel; }
     QString CaptionStrip() const;
+    // Why OK is disabled: shown while the settings cannot be written (empty otherwise).
+    QString ReadOnlyNote() const;
     // Whether side-bar group 0..2 is shown, and the captions of its pages.
     bool GroupVisible(int Group) const;
     QStringList GroupCaptions(int Group) const;
@@ -64,6 +66,7 @@ private:
     QListWidget *FGroupLists[3];
     int FGroupIndex[3];
     QLabel *FCaption;
+    QLabel *FReadOnlyNote;
     QStackedWidget *FData;
     QPushButton *FOk;
     QPushButton *FCancel;

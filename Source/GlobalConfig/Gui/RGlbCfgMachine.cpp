@@ -222,9 +222,15 @@ void TFrGlbCfgMachine::SaveData()
 {
     StoreFields();
     FMachineList->SetSelected(FCurrentMachineIndex);
-    TMemIniFile image(QDir(FPathes.FullTempDir()).filePath(QStringLiteral("MachineList.ini")));
+    const QString name = QDir(FPathes.FullTempDir()).filePath(QStringLiteral("MachineList.ini"));
+    TMemIniFile image(name);
     FMachineList->SaveToIni(image);
-    FGlobal.LoadIni(image);
+    // Loading the list reloads the current machine, and the job list loses its documents
+    // with the machine's zero points: only a changed list is taken over.
+    TMemIniFile current(name);
+    FGlobal.SaveToIni(current);
+    if (image.GetStrings() != current.GetStrings())
+        FGlobal.LoadIni(image);
 }
 
 void TFrGlbCfgMachine::SetCurrent(int Row)

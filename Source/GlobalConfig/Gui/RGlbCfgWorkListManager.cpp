@@ -94,6 +94,12 @@ QLineEdit *NumberField(QWidget *parent, bool Integer)
 
 } // namespace
 
+std::function<std::vector<TWorkListTool>()> &WorkListRouterTools()
+{
+    static std::function<std::vector<TWorkListTool>()> tools;
+    return tools;
+}
+
 TFrGlbCfgWorkListManager::TFrGlbCfgWorkListManager(
     TGlbCfgWorkListManager &WorkLists, TGlbCfgPathes &Pathes, QWidget *parent)
     : TFrGlbCfgBase(parent)
@@ -101,7 +107,8 @@ TFrGlbCfgWorkListManager::TFrGlbCfgWorkListManager(
     , FPathes(Pathes)
     , FWLManager(std::make_unique<TWorkListManager>())
 {
-    RouterTools = [] { return std::vector<TWorkListTool>(); };
+    RouterTools = WorkListRouterTools() ? WorkListRouterTools()
+                                        : [] { return std::vector<TWorkListTool>(); };
     ShowError = [this](const QString &text) { QMessageBox::critical(this, FrameCaption(), text); };
 
     auto *workListTree = new TWorkListTreeWidget(this);
@@ -120,6 +127,9 @@ TFrGlbCfgWorkListManager::TFrGlbCfgWorkListManager(
         tree->setSelectionMode(QAbstractItemView::SingleSelection);
         tree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
         tree->setContextMenuPolicy(Qt::ActionsContextMenu);
+        // Step names below their list are indented: the first column fits them whole.
+        tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        tree->header()->setStretchLastSection(true);
         tree->installEventFilter(this);
         tree->Decide = [this, tree](QDropEvent *event, bool perform) {
             auto *source = qobject_cast<QTreeWidget *>(event->source());

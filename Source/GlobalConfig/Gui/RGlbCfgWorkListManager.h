@@ -33,6 +33,10 @@ struct TWorkListTool {
     double Diameter = 0; // millimetres
 };
 
+// Where every new page takes its router tools from: the program installs the machine's
+// tool register here (none by default).
+std::function<std::vector<TWorkListTool>()> &WorkListRouterTools();
+
 class TFrGlbCfgWorkListManager : public TFrGlbCfgBase
 {
     Q_OBJECT
@@ -58,7 +62,7 @@ public:
     void SaveData() override;
     void RetranslateUi() override;
 
-    // The router tools of the tool register (none while no register is present).
+    // The router tools of the tool register (WorkListRouterTools when the page is made).
     std::function<std::vector<TWorkListTool>()> RouterTools;
     std::function<void(const QString &)> ShowError;
 

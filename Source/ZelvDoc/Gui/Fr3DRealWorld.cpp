@@ -1,5 +1,6 @@
 #include "ZelvDoc/Gui/Fr3DRealWorld.h"
 
+#include "Common/Gui/EkScreenCursors.h"
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkCanvas.h"
 #include "Geometry/Gui/EkZoomler.h"
@@ -105,7 +106,8 @@ void TFr3DRealWorld::SetZooming(bool Value)
 
 void TFr3DRealWorld::UpdateCursor()
 {
-    FPaintBox->setCursor(FZooming ? Qt::CrossCursor : FPanning ? Qt::SizeAllCursor : Qt::ArrowCursor);
+    FPaintBox->setCursor(FZooming ? ScreenCursor(crZoom)
+                                  : QCursor(FPanning ? Qt::SizeAllCursor : Qt::ArrowCursor));
 }
 
 void TFr3DRealWorld::ZoomAll()

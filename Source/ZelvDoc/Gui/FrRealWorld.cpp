@@ -1,5 +1,6 @@
 #include "ZelvDoc/Gui/FrRealWorld.h"
 
+#include "Common/Gui/EkScreenCursors.h"
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkCanvas.h"
 #include "Geometry/Gui/EkZoomler.h"
@@ -95,7 +96,7 @@ void TFrRealWorld::SetZooming(bool Value)
     if (Value == FZooming)
         return;
     FZooming = Value;
-    FPaintBox->setCursor(Value ? Qt::CrossCursor : Qt::ArrowCursor);
+    FPaintBox->setCursor(Value ? ScreenCursor(crZoom) : QCursor(Qt::ArrowCursor));
     UpdateActions();
 }
 

@@ -1,6 +1,9 @@
 #include "OvStartConfig.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -62,6 +65,32 @@ TEST(StartConfig, DefaultStartsTheSimulatedControlThenTheMainProgramEachWhenRead
     for (const TStarterRec &entry : config.Entries) {
         EXPECT_EQ(entry.WaitTime, 0);
         EXPECT_EQ(entry.Path, QStringLiteral("/opt/ov")); // installed beside the start program
+    }
+}
+
+// The simulated control must present the machine the main program uses: without it the
+// control reports four tables, and the job list shows tables the machine lacks.
+TEST(StartConfig, SimulatedControlGetsTheMachineOfTheMainProgram)
+{
+    struct {
+        const char *Ini;
+        const char *ProgramFolder;
+    } const cases[] = {
+        {OV_START_DEFAULT_INI, "/opt/ov"},
+        {OV_START_BUILD_INI, OV_START_BUILD_DIR},
+    };
+    for (const auto &c : cases) {
+        const TStartConfig config = ReadStartConfig(QString::fromUtf8(c.Ini), QString::fromUtf8(c.ProgramFolder));
+        ASSERT_FALSE(config.Entries.empty()) << c.Ini;
+        const TStarterRec &sim = config.Entries.front();
+        const QStringList args = QProcess::splitCommand(sim.Params);
+        const qsizetype at = args.indexOf(QStringLiteral("--machine"));
+        ASSERT_TRUE(at >= 0 && at + 1 < args.size()) << c.Ini << ": " << sim.Params.toStdString();
+        // Relative names are taken in the working folder, which is Path.
+        const QString machine = QDir(sim.Path).absoluteFilePath(args[at + 1]);
+        EXPECT_EQ(QFileInfo(machine).fileName(), QStringLiteral("Sample.OvMDF")) << c.Ini;
+        if (QString::fromUtf8(c.Ini) == QStringLiteral(OV_START_BUILD_INI))
+            EXPECT_TRUE(QFileInfo(machine).isFile()) << machine.toStdString();
     }
 }
 

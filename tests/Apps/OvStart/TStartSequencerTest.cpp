@@ -102,9 +102,9 @@ TEST_F(StartSequence, NextProgramStartsOnlyWhenThePreviousAnswersTheReadinessPin
                                    QStringLiteral("ready 2")}));
     ASSERT_EQ(warnings.count(), 1); // the entry without ExeName
     EXPECT_TRUE(warnings.front().front().toString().contains(QLatin1String("NoExe")));
-    EXPECT_TRUE(statuses.contains(QStringLiteral("starting ncdde...")));
-    EXPECT_TRUE(statuses.contains(QStringLiteral("waiting for ") + QFileInfo(Sim).fileName() +
-                                  QStringLiteral("...")));
+    // The status text changes only as an entry with a server name starts, and then
+    // names that server while the start program waits for it.
+    EXPECT_EQ(statuses, (QStringList{QStringLiteral("starting ncdde..."), QStringLiteral("starting org.orvano.TestPeer...")}));
     EXPECT_TRUE(QFileInfo::exists(marker));
 }
 

@@ -1,5 +1,11 @@
 #include "GlobalConfig/Gui/FGlbEdit.h"
 
+#include "GlobalConfig/Gui/RGlbCfgDxf.h"
+#include "GlobalConfig/Gui/RGlbCfgMachine.h"
+#include "GlobalConfig/Gui/RGlbCfgWorkListManager.h"
+#include "GlobalConfig/OvGlbCfgDxf.h"
+#include "GlobalConfig/OvGlbCfgMachine.h"
+#include "GlobalConfig/OvGlbCfgWorkListManager.h"
 #include "GlobalConfig/Gui/RGlbCfgFrames.h"
 #include "GlobalConfig/Gui/RGlbCfgPanel.h"
 #include "GlobalConfig/Gui/RGlbCfgPathes.h"
@@ -252,4 +258,89 @@ TEST_F(GlbEditTest, FoldersPageAsksBeforeCreatingMissingFolders)
     dlg.OkButton()->click();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(QFileInfo(missing).isDir());
+}
+
+namespace
+{
+
+// The DXF settings page exists in the program (registered before the configuration is
+// read); for this test only.
+class TDxfPageRegistered
+{
+public:
+    TDxfPageRegistered() { RegisterDxfPage(); }
+    ~TDxfPageRegistered() { RegisterGlbCfgPageCreator(TGlbCfgPageId::DXF, nullptr); }
+};
+
+} // namespace
+
+// The office's first day: a value changed on every page is kept by Apply, a later Cancel
+// drops only what came after, OK writes, and a new start reads everything back from the
+// file. (The DXF factor: 2.00 applied, 3 cancelled, 2.00 after the restart.)
+TEST_F(GlbEditTest, ApplyCancelOkAndARestartKeepEveryPage)
+{
+    const TDxfPageRegistered dxf;
+    Open("[Machines]\r\nList=Sample\r\nSelected=1\r\n[Sample]\r\nKennung=Sample.OvMDF\r\nExt=SPF\r\n");
+    QDir().mkpath(Path("A/LDF"));
+    {
+        TFormGlbEdit dlg;
+        CreateFolders(dlg);
+        ASSERT_NE(Page<TFrGlbCfgDxf>(dlg), nullptr);
+        Page<TFrGlbCfgDxf>(dlg)->Factor()->setValue(2);
+        Page<TFrGlbCfgSystem>(dlg)->Spin("Capture")->setValue(33);
+        Page<TFrGlbCfgPanel>(dlg)->Dimension(0)->setValue(1234.5);
+        Page<TFrGlbCfgPrinting>(dlg)->Margin(0, 0)->setValue(12);
+        Page<TFrGlbCfgPathes>(dlg)->Field(pfLdfDir)->setText("LDF");
+        Page<TFrGlbCfgMachine>(dlg)->ExtField()->setText("MPF");
+        Page<TFrGlbCfgWorkListManager>(dlg)->ActNewList->trigger();
+        dlg.ApplyButton()->click();
+        EXPECT_TRUE(ReadFile(IniName()).contains("Capture=33"));
+
+        Page<TFrGlbCfgDxf>(dlg)->Factor()->setValue(3);
+        Page<TFrGlbCfgSystem>(dlg)->Spin("Capture")->setValue(44);
+        dlg.CancelButton()->click();
+    }
+    EXPECT_EQ(double(GlbCfgDxf()->UnitFactor()), 2);
+    EXPECT_EQ(GlbCfgSystem()->Capture(), 33);
+    {
+        TFormGlbEdit dlg; // shows what was applied
+        CreateFolders(dlg);
+        EXPECT_EQ(Page<TFrGlbCfgDxf>(dlg)->Factor()->value(), 2);
+        EXPECT_EQ(Page<TFrGlbCfgSystem>(dlg)->Spin("Capture")->value(), 33);
+        Page<TFrGlbCfgPrinting>(dlg)->Margin(0, 0)->setValue(14);
+        dlg.OkButton()->click();
+        ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    }
+
+    Reopen();
+    EXPECT_EQ(double(GlbCfgDxf()->UnitFactor()), 2);
+    EXPECT_EQ(GlbCfgSystem()->Capture(), 33);
+    EXPECT_EQ(double(GlbCfgPanel()->DimensionX()), 1234.5);
+    EXPECT_EQ(GlbCfgPrinting()->M1Links(), 14);
+    EXPECT_EQ(GlbCfgPathes()->LdfDir(), "LDF");
+    ASSERT_EQ(GlbCfgMachine()->Count(), 1);
+    EXPECT_EQ(GlbCfgMachine()->Items(0)->Ext(), "MPF");
+    EXPECT_EQ(GlbCfgWorkListManager()->WorkListManager().WorkListList().Count(), 1);
+}
+
+// A fresh installation has only the read-only default: the dialog says why OK is
+// disabled and which file would keep the settings.
+TEST_F(GlbEditTest, ReadOnlySettingsSayWhy)
+{
+    WriteFile(Path("A/bin/Orvano.ini"), "[System]\r\n");
+    GlobalConfigInitialize(Path("A/bin/Prog"));
+    {
+        TFormGlbEdit dlg;
+        EXPECT_FALSE(dlg.OkButton()->isEnabled());
+        EXPECT_TRUE(dlg.ReadOnlyNote().contains(QDir::toNativeSeparators(Path("A/bin/Orvano.ini"))))
+            << dlg.ReadOnlyNote().toStdString();
+        EXPECT_TRUE(dlg.ReadOnlyNote().contains(QDir::toNativeSeparators(Path("A/bin/Prog.ini"))));
+    }
+    GlobalConfigFinalize();
+    // The program makes its own file on the first start: then the settings are writable.
+    EXPECT_EQ(TGlbCfgList::CreateOwnIniFile(Path("A/bin/Prog")), Path("A/bin/Prog.ini"));
+    GlobalConfigInitialize(Path("A/bin/Prog"));
+    TFormGlbEdit dlg;
+    EXPECT_TRUE(dlg.OkButton()->isEnabled());
+    EXPECT_TRUE(dlg.ReadOnlyNote().isEmpty());
 }

@@ -342,3 +342,35 @@ TEST_F(MachinePageTest, PostprocessorListAndCaptionStripFollowTheShownMachine)
     EXPECT_EQ(GlbCfgMachine()->Items(1)->Postprocessor(), "3");
     EXPECT_EQ(GlbCfgMachine()->Items(1)->Name(), "Router_7");
 }
+
+namespace
+{
+
+class TMachineFileWatch : public virtual INotifyMachineFileName
+{
+public:
+    void MachineFileNameChanged(TGlbCfgMachineList *) override { ++Count; }
+    int Count = 0;
+};
+
+} // namespace
+
+// Taking the list over reloads the current machine (and the job list loses its documents
+// with the machine's zero points): saving the page without a change tells no one, a
+// changed list is taken over.
+TEST_F(MachinePageTest, AnUnchangedListIsNotTakenOverAgain)
+{
+    TMachineFileWatch watch;
+    GlbCfgMachine()->RegisterNotify(&watch);
+    watch.Count = 0;
+    TFrGlbCfgMachine page(*GlbCfgMachine(), *GlbCfgPathes());
+    page.LoadData();
+    page.SaveData();
+    EXPECT_EQ(watch.Count, 0);
+
+    page.ExtField()->setText("MPF");
+    page.SaveData();
+    EXPECT_GT(watch.Count, 0);
+    EXPECT_EQ(GlbCfgMachine()->Items(GlbCfgMachine()->Selected())->Ext(), "MPF");
+    GlbCfgMachine()->DeregisterNotify(&watch);
+}

@@ -3,6 +3,7 @@
 
 #include "ZelvDoc/Gui/Fr3DRealWorld.h"
 #include "ZelvDoc/Gui/FrRealWorld.h"
+#include "Common/Gui/EkScreenCursors.h"
 
 #include "Geometry/Gui/EkZoomler.h"
 
@@ -73,6 +74,9 @@ TEST_F(FrameTest, AZoomBoxOfAFewPixelsDoesNothing)
     frame.RealWorld().Screen().ZoomAll();
     frame.SetZooming(true);
     QWidget *box = frame.PaintBox();
+    // The zoom mode shows the program's zoom cursor, not the snap modes' cross.
+    EXPECT_EQ(box->cursor().shape(), ScreenCursor(crZoom).shape());
+    EXPECT_NE(box->cursor().shape(), Qt::CrossCursor);
     QTest::mousePress(box, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseMove(box, QPoint(15, 50));
     QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(15, 50));

@@ -139,7 +139,7 @@ void TFormJoblistBase::BuildMenus()
             store->PopulateLanguageMenu(languages, 1);
         // The entries of "EXTRAS.MNU"; the menu shows only with entries.
         store->LoadExtras(extras);
-        for (QAction *a : { store->ActHelpContents, store->ActTutorial, store->ActInfo })
+        for (QAction *a : { store->ActHelpContents, store->ActTutorial, store->ActInfo, store->ActRecording })
             add(help, a);
         // The manual mode answers F12, on the small operator panel Shift+F10.
         if (store->ActShowManualControl)

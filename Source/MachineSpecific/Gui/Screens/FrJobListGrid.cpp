@@ -253,15 +253,18 @@ void TFrJobListGrid::FillRow(int Edge)
     SetCell(Edge, jgName, doc ? QFileInfo(doc->AktFileName()).completeBaseName() : QString());
     for (int c = jgDX; c <= jgOZ; ++c)
         SetCell(Edge, c, panel ? LengUnit().FormatAsUnit(PanelValue(*panel, c)) : QString());
-    SetCell(Edge, jgMirrorX, FJoblist->GetMirrorX(Edge) ? QStringLiteral("x") : QString());
-    SetCell(Edge, jgMirrorY, FJoblist->GetMirrorY(Edge) ? QStringLiteral("x") : QString());
-    SetCell(Edge, jgCounter, QString::number(FJoblist->GetCounter(Edge)));
+    // While the machine is reloaded (a configuration reload, a restore) the job list
+    // keeps its rows but not yet their zero points: such a row stays empty until the
+    // zero point comes back.
+    SetCell(Edge, jgMirrorX, edge && edge->MirrorX() ? QStringLiteral("x") : QString());
+    SetCell(Edge, jgMirrorY, edge && edge->MirrorY() ? QStringLiteral("x") : QString());
+    SetCell(Edge, jgCounter, edge ? QString::number(edge->Counter()) : QString());
     SetCell(Edge, jgInfo, doc && doc->ItemPlatte() ? doc->ItemPlatte()->ShortComment() : QString());
 }
 
 bool TFrJobListGrid::Changeable(int Edge) const
 {
-    return FJoblist && Edge >= 1 && Edge <= FJoblist->GetEdgeCount()
+    return FJoblist && Edge >= 1 && Edge <= FJoblist->GetEdgeCount() && FJoblist->GetEdge(Edge)
         && (!FController || FController->EdgeEditable(Edge));
 }
 

@@ -125,6 +125,37 @@ TEST_F(JoblistFrames, GridRowsHeightAndCellEditing)
     grid.SetConnected(false);
 }
 
+// Saving the settings or restoring a backup reloads the machine: its zero points go and
+// come back while the job list keeps its rows. The grid shows such a row empty (and takes
+// no edit there) instead of asking the job list for a zero point it does not have.
+TEST_F(JoblistFrames, GridFollowsTheMachineGoingAndComingBack)
+{
+    TFrJobListGrid grid;
+    grid.SetJoblist(&Joblist(), FController.get());
+    grid.SetConnected(true);
+    ASSERT_EQ(grid.Grid()->rowCount(), 4);
+    const QString name = grid.Grid()->item(1, 0)->text();
+    ASSERT_FALSE(name.isEmpty());
+
+    MachineHandler().SetMachine(nullptr);
+    for (int edge = 1; edge <= Joblist().GetEdgeCount(); ++edge) {
+        SCOPED_TRACE(edge);
+        ASSERT_FALSE(Joblist().GetEdge(edge));
+        grid.EditCell(edge, 10, "3"); // refused: no zero point
+        grid.ToggleMirror(edge, 8);
+        EXPECT_TRUE(grid.Grid()->item(edge - 1, 10)->text().isEmpty());
+    }
+
+    MachineHandler().SetMachine(Machine());
+    ASSERT_EQ(Joblist().GetEdgeCount(), 4);
+    EXPECT_EQ(grid.Grid()->rowCount(), 4);
+    EXPECT_EQ(grid.Grid()->item(1, 0)->text(), name);
+    EXPECT_EQ(grid.Grid()->item(1, 10)->text(), "0");
+    grid.EditCell(2, 10, "3");
+    EXPECT_EQ(Joblist().GetCounter(2), 3);
+    grid.SetConnected(false);
+}
+
 TEST_F(JoblistFrames, FileSelectionDropsOntoDrawingAndGrid)
 {
     SampleCopy("Seitenwand.ldf", "Seite.ldf");
