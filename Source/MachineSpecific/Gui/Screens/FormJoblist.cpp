@@ -485,3 +485,9 @@ void TFormJoblistCommon::changeEvent(QEvent *Event)
         FFileSelect->ReloadFileList();
     TFormJoblistBase::changeEvent(Event);
 }
+
+void TFormJoblistBase::LanguageChanged()
+{
+    if (TdmJoblistModule *jobs = FSources.Joblist)
+        jobs->UpdateActions();
+}

@@ -103,7 +103,8 @@ public:
     bool HandleFormKey(const QKeyEvent &Event);
     // Told by the language manager and the visual-style page while the form exists;
     // nothing to do in the base.
-    void LanguageChanged() override { }
+    // Texts made from parts (the exit command's "… verlassen") are made anew.
+    void LanguageChanged() override;
     void VisualStyleChanged() override { }
 
 protected:

@@ -463,6 +463,7 @@ TEST_F(JoblistMainFormStore, ExtrasMenuShowsOnlyWithEntries)
 
 #include <QDBusMessage>
 #include <QMessageBox>
+#include <QTranslator>
 
 namespace
 {
@@ -604,4 +605,36 @@ TEST_F(JoblistMainFormLeaving, AChangedJobListIsOfferedForSavingFirst)
         EXPECT_FALSE(FForm->close()) << c.What;
         EXPECT_EQ(Asked.size(), 1) << c.What;
     }
+}
+
+namespace
+{
+// English for the exit command's text alone.
+class TExitTranslator : public QTranslator
+{
+public:
+    QString translate(const char *Context, const char *Source, const char *, int) const override
+    {
+        return QByteArray(Context) == "TdmJoblistModule" && QByteArray(Source) == "%1 verlassen"
+            ? QStringLiteral("Exit %1")
+            : QString();
+    }
+};
+} // namespace
+
+// The exit command's text is made of parts ("%1 verlassen" and the program's name), which
+// no translation of shown texts can find: the form makes it anew on a language switch.
+TEST_F(JoblistMainFormLeaving, TheExitCommandFollowsALanguageSwitch)
+{
+    MakeForm();
+    Access().SetAccessLevel(2);
+    const QString name = QApplication::applicationDisplayName();
+    EXPECT_EQ(FModule->ActExit->text(), QStringLiteral("%1 verlassen").arg(name));
+    TExitTranslator english;
+    QCoreApplication::installTranslator(&english);
+    FForm->LanguageChanged();
+    EXPECT_EQ(FModule->ActExit->text(), QStringLiteral("Exit %1").arg(name));
+    QCoreApplication::removeTranslator(&english);
+    FForm->LanguageChanged();
+    EXPECT_EQ(FModule->ActExit->text(), QStringLiteral("%1 verlassen").arg(name));
 }
