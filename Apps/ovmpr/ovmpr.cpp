@@ -19,6 +19,7 @@
 #include <QFileInfo>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 namespace
@@ -80,7 +81,11 @@ int Dump(const QString &Name)
             break;
         }
         case TMprReadEvent::Coordinates:
-            listing << QStringLiteral("coordinates %1").arg(E.Object->Int("Nr"));
+            // A number written with letters ("0A") as the file writes it.
+            listing << QStringLiteral("coordinates %1")
+                           .arg(E.Object->Int("Nr") < 0 && !E.Object->Text("NrText").isEmpty()
+                                    ? E.Object->Text("NrText")
+                                    : QString::number(E.Object->Int("Nr")));
             break;
         case TMprReadEvent::Contour:
             ++contours;
@@ -208,9 +213,9 @@ int Export(QString In, QString OutName)
     auto *exporter = dynamic_cast<TMprExportFilter *>(FileFilterList().FindExporter(OutName));
     if (!exporter)
         throw EMprException(QStringLiteral("%1: keine MPR-Datei").arg(OutName));
+    // The filter itself names each item left out or written differently on standard
+    // error, with the file.
     exporter->Export(OutName, item.get());
-    for (const QString &w : exporter->Warnings())
-        Err() << w << '\n';
     return 0;
 }
 
@@ -218,7 +223,11 @@ int Export(QString In, QString OutName)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Text items are milled along the outlines of their font, which only the GUI
+    // application's font database gives; nothing is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         PrintHelp();
