@@ -22,6 +22,7 @@
 #endif
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
@@ -57,7 +58,11 @@ struct TOvConvConfig {
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Text items are milled along the outlines of their font, which only the GUI
+    // application's font database gives; nothing is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QTextStream out(stdout);
     QTextStream err(stderr);
