@@ -164,3 +164,40 @@ TEST(OvMprTool, ExportOfAWorkpieceGoesThroughTheFilter)
     EXPECT_TRUE(dump.Out.contains(QStringLiteral("item 123 TMprItemHTasc")) ||
                 dump.Out.contains(QStringLiteral("item 112 TMprItemTasche")));
 }
+
+// Values no workpiece has, and values of megabytes, are refused naming the file, the
+// item and the key, the value cut; a message of the export is printed once.
+TEST(OvMprTool, RefusedValuesAndMessagesAreShownOnce)
+{
+    QTemporaryDir dir;
+    const QByteArray head = "[H\r\nVERSION=\"4.0\"\r\n\r\n<100 \\Werkstck\\\r\nLA=\"600\"\r\nBR=\"400\"\r\nDI=\"19\"\r\n";
+    struct Case {
+        const char *Name;
+        QByteArray Item;
+        const char *Shown; // in the message
+    };
+    const Case cases[] = {
+        { "huge.mpr", "<102 \\BohrVert\\\r\nXA=\"1e300\"\r\nYA=\"5\"\r\nDU=\"5\"\r\n",
+          "TMprItemBohrVert, XA=\"1e300\": Wert au\xc3\x9f" "erhalb von \xc2\xb1" "1e9" },
+        { "long.mpr", "<102 \\BohrVert\\\r\nXA=\"" + QByteArray(10 << 20, '7') + "x\"\r\n",
+          "XA=\"777777777777777777777777777777777777777777777777777777777777...\"" },
+    };
+    for (const Case &c : cases) {
+        const QString in = WriteMprFile(dir, QString::fromLatin1(c.Name), head + c.Item + "!\r\n");
+        const TToolRun run = RunOvMpr({ QStringLiteral("import"), in, dir.filePath(QStringLiteral("o.ldf")) });
+        EXPECT_EQ(run.Code, 1) << c.Name;
+        EXPECT_TRUE(run.Err.startsWith(in)) << run.Err.left(300).toStdString();
+        EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.Shown))) << run.Err.left(300).toStdString();
+        EXPECT_LT(run.Err.size(), 400) << c.Name;
+    }
+    // A comment of the document holding doubled quotes is written escaped and reported
+    // once.
+    const QString quoted = WriteMprFile(dir, QStringLiteral("q.mpr"),
+                                        head + "<101 \\Kommentar\\\r\nKM=\"say \"\"\"\"hi\"\"\"\"\"\r\n!\r\n");
+    const QString ldf = dir.filePath(QStringLiteral("q.ldf"));
+    ASSERT_EQ(RunOvMpr({ QStringLiteral("import"), quoted, ldf }).Code, 0);
+    const TToolRun out = RunOvMpr({ QStringLiteral("export"), ldf, dir.filePath(QStringLiteral("q2.mpr")) });
+    EXPECT_EQ(out.Code, 0) << out.Err.toStdString();
+    const QStringList messages = out.Err.split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("say"));
+    EXPECT_EQ(messages.size(), 1) << out.Err.toStdString();
+}
