@@ -6,6 +6,7 @@
 //                              and written back through the model
 // Every failure ends with a message naming the file (and the line) and exit code 1.
 
+#include "Common/OvToolArguments.h"
 #include "ImportExport/MPR/MprFile.h"
 #include "ImportExport/MPR/MprItems.h"
 #include "ImportExport/MPR/MprReader.h"
@@ -228,7 +229,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    // File names that are no text of the system's encoding still name their files.
+    const TToolArguments arguments(argc, argv);
+    const QStringList args = arguments.List();
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         PrintHelp();
         return 0;

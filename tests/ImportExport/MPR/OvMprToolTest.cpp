@@ -6,8 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace
 {
@@ -200,4 +203,25 @@ TEST(OvMprTool, RefusedValuesAndMessagesAreShownOnce)
     EXPECT_EQ(out.Code, 0) << out.Err.toStdString();
     const QStringList messages = out.Err.split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("say"));
     EXPECT_EQ(messages.size(), 1) << out.Err.toStdString();
+}
+
+// A file whose name is no UTF-8 text (Latin-1 "Türe.mpr" on a UTF-8 system) is read.
+TEST(OvMprTool, AFileNamedInLatin1IsRead)
+{
+    QTemporaryDir dir;
+    const QByteArray name = QFile::encodeName(dir.path()) + "/T\xfcre.mpr";
+    std::FILE *f = std::fopen(name.constData(), "wb");
+    ASSERT_NE(f, nullptr);
+    const QByteArray text = "[H\r\nVERSION=\"4.0\"\r\n\r\n<100 \\Werkstck\\\r\nLA=\"600\"\r\n!\r\n";
+    std::fwrite(text.constData(), 1, size_t(text.size()), f);
+    std::fclose(f);
+    // The name goes to the program as its bytes, through the shell.
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral("/bin/sh"), { QStringLiteral("-c"),
+                                         QStringLiteral("exec \"$0\" dump \"$(printf 'T\\374re.mpr')\""),
+                                         QStringLiteral(OVMPR_EXE) });
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(p.readAllStandardOutput().contains("contours=0 items=1 variables=0 skipped=0"));
 }
