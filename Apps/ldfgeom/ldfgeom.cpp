@@ -76,8 +76,8 @@ public:
     void AddArc(TItemBase *Item, int Side, const TVektor &C, const TVektor &S, const TVektor &E,
         Extended T0, Extended T1, Extended R, Extended Sweep, int Number, int) override
     {
-        Out() << "Bogen " << Who(FText ? FText : Item, Side) << " Nr " << Number << ": M " << Pt(C) << " S "
-              << Pt(S) << " E " << Pt(E) << " R " << Num(R) << " W " << Num(Sweep) << " T "
+        Out() << "Bogen " << Who(FText ? FText : Item, Side) << " Nr " << Number << ": M " << Pt(C)
+              << " S " << Pt(S) << " E " << Pt(E) << " R " << Num(R) << " W " << Num(Sweep) << " T "
               << Num(T0) << "," << Num(T1) << "\n";
     }
     void OutDrilling(TItemBohrung *Item, int Side, const TVektor &P, const TVektor &D, int Index,
@@ -98,8 +98,8 @@ private:
 
     void Line(TItemBase *Item, int Side, const TVektor &A, const TVektor &B, int Number)
     {
-        Out() << "Linie " << Who(FText ? FText : Item, Side) << " Nr " << Number << ": " << Pt(A) << " -> " << Pt(B)
-              << "\n";
+        Out() << "Linie " << Who(FText ? FText : Item, Side) << " Nr " << Number << ": " << Pt(A)
+              << " -> " << Pt(B) << "\n";
     }
 };
 

@@ -17,9 +17,8 @@
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvOwnEvaluation.h"
 
-#include <QFileInfo>
-
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -85,8 +84,8 @@ int Dump(const QString &Name)
             // A number written with letters ("0A") as the file writes it.
             listing << QStringLiteral("coordinates %1")
                            .arg(E.Object->Int("Nr") < 0 && !E.Object->Text("NrText").isEmpty()
-                                    ? E.Object->Text("NrText")
-                                    : QString::number(E.Object->Int("Nr")));
+                                   ? E.Object->Text("NrText")
+                                   : QString::number(E.Object->Int("Nr")));
             break;
         case TMprReadEvent::Contour:
             ++contours;

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +15,8 @@ TToolArguments::TToolArguments(int Argc, char **Argv)
 QString TToolArguments::Reachable(const QByteArray &Raw)
 {
     const QString decoded = QFile::decodeName(Raw);
-    struct stat info {};
+    struct stat info {
+    };
     if (QFile::encodeName(decoded) == Raw || ::stat(Raw.constData(), &info) != 0)
         return decoded;
     if (!FLinks) {

@@ -2,17 +2,17 @@
 
 #include "Common/EkCodePage.h"
 #include "Common/EkGlobalUtilities.h"
+#include "Common/OvFileSave.h"
 #include "Geometry/EkDxfRecordPool.h"
 #include "Geometry/EkEllipses.h"
 #include "Geometry/EkFillets.h"
 #include "Geometry/EkPlaneGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
-#include "Common/OvFileSave.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QBuffer>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -1024,7 +1024,7 @@ void TDxfEllipse::AcceptItemVisitor(IInterface *Visitor)
         v->VisitDxfEllipse(this);
 }
 
-// --- TDxfSpline -----------------------------------------------------------------------------------
+// --- TDxfSpline ------------------------------------------------------------------------------
 
 void TDxfSpline::Assign(const TDxfItem &Source)
 {
@@ -1040,15 +1040,37 @@ void TDxfSpline::Assign(const TDxfItem &Source)
 void TDxfSpline::SetValue(int Code, const TDxfGroupValue &Value)
 {
     switch (Code) {
-    case 10: FControl.push_back({ Value.ToLength(), 0, 0 }); break;
-    case 20: if (!FControl.empty()) FControl.back().y = Value.ToLength(); break;
-    case 30: if (!FControl.empty()) FControl.back().z = Value.ToLength(); break;
-    case 11: FFit.push_back({ Value.ToLength(), 0, 0 }); break;
-    case 21: if (!FFit.empty()) FFit.back().y = Value.ToLength(); break;
-    case 31: if (!FFit.empty()) FFit.back().z = Value.ToLength(); break;
-    case 40: FKnots.push_back(Value.ToFloat()); break;
-    case 41: FWeights.push_back(Value.ToFloat()); break;
-    default: TDxfEntity::SetValue(Code, Value); break;
+    case 10:
+        FControl.push_back({ Value.ToLength(), 0, 0 });
+        break;
+    case 20:
+        if (!FControl.empty())
+            FControl.back().y = Value.ToLength();
+        break;
+    case 30:
+        if (!FControl.empty())
+            FControl.back().z = Value.ToLength();
+        break;
+    case 11:
+        FFit.push_back({ Value.ToLength(), 0, 0 });
+        break;
+    case 21:
+        if (!FFit.empty())
+            FFit.back().y = Value.ToLength();
+        break;
+    case 31:
+        if (!FFit.empty())
+            FFit.back().z = Value.ToLength();
+        break;
+    case 40:
+        FKnots.push_back(Value.ToFloat());
+        break;
+    case 41:
+        FWeights.push_back(Value.ToFloat());
+        break;
+    default:
+        TDxfEntity::SetValue(Code, Value);
+        break;
     }
 }
 
@@ -1773,17 +1795,28 @@ void ReadEntities(TDxfReader &R, TDxfItemList &List, std::string_view Terminator
 Extended DxfInsUnitsFactor(int InsUnits)
 {
     switch (InsUnits) {
-    case 1: return 25.4L;       // inches
-    case 2: return 304.8L;      // feet
-    case 4: return 1;           // millimetres
-    case 5: return 10;          // centimetres
-    case 6: return 1000;        // metres
-    case 8: return 25.4e-6L;    // microinches
-    case 9: return 0.0254L;     // mils
-    case 10: return 914.4L;     // yards
-    case 13: return 0.001L;     // microns
-    case 14: return 100;        // decimetres
-    default: return 0;
+    case 1:
+        return 25.4L; // inches
+    case 2:
+        return 304.8L; // feet
+    case 4:
+        return 1; // millimetres
+    case 5:
+        return 10; // centimetres
+    case 6:
+        return 1000; // metres
+    case 8:
+        return 25.4e-6L; // microinches
+    case 9:
+        return 0.0254L; // mils
+    case 10:
+        return 914.4L; // yards
+    case 13:
+        return 0.001L; // microns
+    case 14:
+        return 100; // decimetres
+    default:
+        return 0;
     }
 }
 
@@ -1854,7 +1887,8 @@ void TDxfFile::ReadFrom(TDxfReader &R)
             SkipRecord(R, where);
             while (!R.ValueIs("ENDSEC")) {
                 if (R.ValueIs("EOF") || R.ValueIs("SECTION"))
-                    R.Fail(QStringLiteral("ENDSEC erwartet, gelesen \"%1\"").arg(R.ValueString().left(40)));
+                    R.Fail(QStringLiteral("ENDSEC erwartet, gelesen \"%1\"")
+                               .arg(R.ValueString().left(40)));
                 if (R.ValueIs("TABLE")) {
                     TDxfSymbolTable table;
                     table.Load(R);
@@ -1891,7 +1925,8 @@ void TDxfFile::ReadFrom(TDxfReader &R)
             SkipRecord(R, where);
             while (!R.ValueIs("ENDSEC")) {
                 if (R.ValueIs("EOF") || R.ValueIs("SECTION"))
-                    R.Fail(QStringLiteral("ENDSEC erwartet, gelesen \"%1\"").arg(R.ValueString().left(40)));
+                    R.Fail(QStringLiteral("ENDSEC erwartet, gelesen \"%1\"")
+                               .arg(R.ValueString().left(40)));
                 if (R.ValueIs("BLOCK")) {
                     auto block = std::make_unique<TDxfBlock>();
                     block->Load(R);

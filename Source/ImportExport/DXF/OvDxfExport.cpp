@@ -179,7 +179,8 @@ void TDxfExporter::VisitItemKontur(TItemKontur *Item)
     });
 }
 
-void TDxfExporter::ContinueContour(TItemBase *Item, int Side, const TVektor &Start, const TVektor &End)
+void TDxfExporter::ContinueContour(
+    TItemBase *Item, int Side, const TVektor &Start, const TVektor &End)
 {
     if (!FRunKontur)
         return;
@@ -189,7 +190,8 @@ void TDxfExporter::ContinueContour(TItemBase *Item, int Side, const TVektor &Sta
     FRunEnd = ToDrawing(Item, End);
 }
 
-void TDxfExporter::AddStartCircle(TItemKontur *Contour, TItemBase *Frame, int Side, const TVektor &Ref)
+void TDxfExporter::AddStartCircle(
+    TItemKontur *Contour, TItemBase *Frame, int Side, const TVektor &Ref)
 {
     const TVektor n = SideExtrusion(Frame, Side);
     const TVektor onPlane = Frame->ProjToSide(Side, Ref);

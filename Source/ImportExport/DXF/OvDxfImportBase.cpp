@@ -280,7 +280,8 @@ void TDxfPanelLoaderBase::AddItem(std::unique_ptr<TItemBase> Item)
     }
     // Outside blocks no block gathers a contour: a contour head without elements is kept
     // open for the lines and arcs that follow it.
-    if (auto *k = dynamic_cast<TItemKontur *>(Item.get()); k && k->Count() == 0 && FGroupStack.empty())
+    if (auto *k = dynamic_cast<TItemKontur *>(Item.get());
+        k && k->Count() == 0 && FGroupStack.empty())
         FOpenKontur = k;
     group->AddElement(std::move(Item));
 }

@@ -194,7 +194,8 @@ private:
         const auto fault = [&](const QString &Why) {
             return EMprException(QStringLiteral("%1, %2=\"%3\": %4")
                                      .arg(QString::fromStdString(Source.ClassName()),
-                                          MprKeyOf(Source, Property), TMprKeyBlock::Shown(Text), Why));
+                                          MprKeyOf(Source, Property),
+                                          TMprKeyBlock::Shown(Text), Why));
         };
         QVariant value;
         try {
@@ -336,7 +337,8 @@ private:
         const auto tooMany = [&](std::initializer_list<const char *> Properties) {
             QStringList values;
             for (const char *p : Properties)
-                values.append(QStringLiteral("%1=\"%2\"").arg(MprKeyOf(I, p), TMprKeyBlock::Shown(I.Text(p))));
+                values.append(QStringLiteral("%1=\"%2\"")
+                                  .arg(MprKeyOf(I, p), TMprKeyBlock::Shown(I.Text(p))));
             return EMprException(QStringLiteral("%1, %2: zu viele Bohrungen")
                                      .arg(QString::fromStdString(I.ClassName()),
                                           values.join(QLatin1Char(' '))));
@@ -481,7 +483,8 @@ private:
     {
         const double grid = EvalFloat(I, "Raster");
         const int count = std::abs(N);
-        const TVektor first = Centred ? VektorAdd(P, VektorMul(Dir, -(count - 1) * grid / 2)) : P;
+        const TVektor first =
+            Centred ? VektorAdd(P, VektorMul(Dir, -(count - 1) * grid / 2)) : P;
         TRowCheck check { nullptr, {}, I.ClassName(), first, VektorMul(Dir, grid), count, 0 };
         for (int k = 0; k < count; ++k) {
             auto &d = NewItem<TItemVert>();
@@ -808,7 +811,8 @@ private:
             const double radius = EvalFloat(E, "R", E.Float("_R"));
             const int ds = EvalInt(E, "DS", E.Int("_DS"));
             if (ds < 0 || ds > 3)
-                throw EMprException(QStringLiteral("invalid parameter DS: %1").arg(TMprKeyBlock::Shown(E.Text("DS"))));
+                throw EMprException(QStringLiteral("invalid parameter DS: %1")
+                                        .arg(TMprKeyBlock::Shown(E.Text("DS"))));
             const bool centreGiven = !E.Text("I").trimmed().isEmpty() ||
                                      !E.Text("J").trimmed().isEmpty() ||
                                      !std::isnan(E.Float("_I")) || !std::isnan(E.Float("_J"));
@@ -983,7 +987,8 @@ public:
             // The number as the file writes it ("05", "0A"); a model built without
             // the text has the number only.
             const QString nr = cs->Text("NrText").trimmed();
-            const QString name = MprSystemName(nr.isEmpty() ? QString::number(cs->Int("Nr")) : nr);
+            const QString name =
+                MprSystemName(nr.isEmpty() ? QString::number(cs->Int("Nr")) : nr);
             FSystems.emplace(name, f);
         }
     }

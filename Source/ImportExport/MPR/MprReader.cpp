@@ -304,7 +304,8 @@ private:
         bool ok = false;
         const int v = MprTrim(Text).toInt(&ok, 10);
         if (!ok)
-            throw EMprReadError(Line + 1, QStringLiteral("invalid number \"%1\"").arg(TMprKeyBlock::Shown(Text)));
+            throw EMprReadError(Line + 1, QStringLiteral("invalid number \"%1\"")
+                                              .arg(TMprKeyBlock::Shown(Text)));
         return v;
     }
 

@@ -105,7 +105,8 @@ void TItemVisitorMpr::TakeLooseElements(TItemKontur *Item)
     std::unordered_set<const TItemBase *> passed;
     // The element of List not yet used that starts or ends at P; P becomes its other end.
     const auto next = [&](const std::vector<TItemKonturElement *> &List, TVektor &P,
-                          const std::function<bool(const TItemBase *)> &Used) -> TItemKonturElement * {
+                          const std::function<bool(const TItemBase *)> &Used)
+        -> TItemKonturElement * {
         for (TItemKonturElement *e : List) {
             if (Used(e))
                 continue;
