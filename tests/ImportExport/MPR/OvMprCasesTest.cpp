@@ -222,14 +222,19 @@ TEST(OvMprCases, ImportedGeometryIsWhereTheFilePutsIt)
         // 150) counter-clockwise to (150, 150), a quarter of radius 50; from there round
         // (150 + 50, 150 + 0) ("@" relative to the start) clockwise to (200, 200), a quarter
         // the other way; from there round (250, 200) clockwise to (250, 150), three
-        // quarters (from 180 down to -90 degrees).
+        // quarters (from 180 down to -90 degrees); from there round (250, 100) counter-
+        // clockwise back to (250, 150), a full circle, as its halves over (250, 50).
         { "arcs-by-centre.mpr",
           { "Bogen TItemArc #12 Seite 0 Nr 0: M 100,150,0 S 100,100,0 E 150,150,0 R 50 "
             "W 1.570796327 T 0,0",
             "Bogen TItemArc #12 Seite 0 Nr 0: M 200,150,0 S 150,150,0 E 200,200,0 R 50 "
             "W -1.570796327 T 0,0",
             "Bogen TItemArc #12 Seite 0 Nr 0: M 250,200,0 S 200,200,0 E 250,150,0 R 50 "
-            "W -4.71238898 T 0,0" },
+            "W -4.71238898 T 0,0",
+            "Bogen TItemArc #12 Seite 0 Nr 0: M 250,100,0 S 250,150,0 E 250,50,0 R 50 "
+            "W 3.141592654 T 0,0",
+            "Bogen TItemArc #12 Seite 0 Nr 0: M 250,100,0 S 250,50,0 E 250,150,0 R 50 "
+            "W 3.141592654 T 0,0" },
           {} },
         // Read to its last line, and the user is told that the end marker is missing.
         { "no-end-marker.mpr",
