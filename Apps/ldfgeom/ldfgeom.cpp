@@ -1,9 +1,10 @@
 // ldfgeom FILE: what the geometry visitor makes of a workpiece document, one line per
-// primitive (lines, arcs, drillings, priority labels) and one per loop pass, points where
-// the item's groups and planes put them on the workpiece (as the generation and the views
-// place them), numbers with ".". A failure ends with a message naming the file and a
-// non-zero exit code.
+// primitive (lines, arcs, drillings, priority labels, the outlines of texts) and one per
+// loop pass, points where the item's groups and planes put them on the workpiece (as the
+// generation and the views place them), numbers with ".". A failure ends with a message
+// naming the file and a non-zero exit code.
 
+#include "ItemTypes/OvItemContourTextTypes.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemVisitorTypes.h"
@@ -11,6 +12,7 @@
 #include "ZelvDoc/OvDocumentReader.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cmath>
 
@@ -55,6 +57,13 @@ public:
                   << " " << loop->VariableName() << "=" << Num(*loop->LoopValue()) << "\n";
         TItemVisitor::VisitChildren(List);
     }
+    // A text as the generator mills it: its outline contour, named as the text.
+    void VisitItemText(TItemText *Item) override
+    {
+        FText = Item;
+        VisitItemKontur(&Item->Kontur());
+        FText = nullptr;
+    }
     void AddLine(
         TItemBase *Item, int Side, const TVektor &A, const TVektor &B, int Number, int) override
     {
@@ -68,7 +77,7 @@ public:
     void AddArc(TItemBase *Item, int Side, const TVektor &C, const TVektor &S, const TVektor &E,
         Extended T0, Extended T1, Extended R, Extended Sweep, int Number, int) override
     {
-        Out() << "Bogen " << Who(Item, Side) << " Nr " << Number << ": M "
+        Out() << "Bogen " << Who(FText ? FText : Item, Side) << " Nr " << Number << ": M "
               << Pt(Item->DoTransformation(C)) << " S " << Pt(Item->DoTransformation(S)) << " E "
               << Pt(Item->DoTransformation(E)) << " R " << Num(R) << " W " << Num(Sweep) << " T "
               << Num(T0) << "," << Num(T1) << "\n";
@@ -89,9 +98,11 @@ public:
     }
 
 private:
+    TItemText *FText = nullptr;
+
     void Line(TItemBase *Item, int Side, const TVektor &A, const TVektor &B, int Number)
     {
-        Out() << "Linie " << Who(Item, Side) << " Nr " << Number << ": "
+        Out() << "Linie " << Who(FText ? FText : Item, Side) << " Nr " << Number << ": "
               << Pt(Item->DoTransformation(A)) << " -> " << Pt(Item->DoTransformation(B)) << "\n";
     }
 };
@@ -100,7 +111,11 @@ private:
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Text items are milled along the outlines of their font, which only the GUI
+    // application's font database gives; nothing is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     InstallSimpleVariablesFactory();
     const QStringList args = app.arguments().mid(1);
     if (args.contains(QStringLiteral("--help")) || args.size() != 1) {

@@ -6,6 +6,7 @@
 // A file that cannot be read or written ends with exit code 1 and a message naming it;
 // usage errors end with exit code 2.
 
+#include "Common/OvToolArguments.h"
 #include "GlobalConfig/OvGlbCfgDxf.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "ImportExport/DXF/OvDxfSupport1.h"
@@ -24,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <optional>
 
@@ -57,8 +59,14 @@ struct TOvConvConfig {
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    // Text items are milled along the outlines of their font, which only the GUI
+    // application's font database gives; nothing is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    // File names that are no text of the system's encoding still name their files.
+    const TToolArguments arguments(argc, argv);
+    QStringList args = arguments.List();
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (args.contains(QStringLiteral("--help"))) {

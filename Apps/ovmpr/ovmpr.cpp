@@ -6,6 +6,7 @@
 //                              and written back through the model
 // Every failure ends with a message naming the file (and the line) and exit code 1.
 
+#include "Common/OvToolArguments.h"
 #include "ImportExport/MPR/MprFile.h"
 #include "ImportExport/MPR/MprItems.h"
 #include "ImportExport/MPR/MprReader.h"
@@ -16,9 +17,9 @@
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvOwnEvaluation.h"
 
-#include <QFileInfo>
-
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QTextStream>
 
 namespace
@@ -80,7 +81,11 @@ int Dump(const QString &Name)
             break;
         }
         case TMprReadEvent::Coordinates:
-            listing << QStringLiteral("coordinates %1").arg(E.Object->Int("Nr"));
+            // A number written with letters ("0A") as the file writes it.
+            listing << QStringLiteral("coordinates %1")
+                           .arg(E.Object->Int("Nr") < 0 && !E.Object->Text("NrText").isEmpty()
+                                   ? E.Object->Text("NrText")
+                                   : QString::number(E.Object->Int("Nr")));
             break;
         case TMprReadEvent::Contour:
             ++contours;
@@ -208,9 +213,9 @@ int Export(QString In, QString OutName)
     auto *exporter = dynamic_cast<TMprExportFilter *>(FileFilterList().FindExporter(OutName));
     if (!exporter)
         throw EMprException(QStringLiteral("%1: keine MPR-Datei").arg(OutName));
+    // The filter itself names each item left out or written differently on standard
+    // error, with the file.
     exporter->Export(OutName, item.get());
-    for (const QString &w : exporter->Warnings())
-        Err() << w << '\n';
     return 0;
 }
 
@@ -218,8 +223,14 @@ int Export(QString In, QString OutName)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    // Text items are milled along the outlines of their font, which only the GUI
+    // application's font database gives; nothing is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    // File names that are no text of the system's encoding still name their files.
+    const TToolArguments arguments(argc, argv);
+    const QStringList args = arguments.List();
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         PrintHelp();
         return 0;

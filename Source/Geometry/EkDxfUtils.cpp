@@ -2,22 +2,23 @@
 
 #include "Common/EkCodePage.h"
 #include "Common/EkGlobalUtilities.h"
+#include "Common/OvFileSave.h"
 #include "Geometry/EkDxfRecordPool.h"
 #include "Geometry/EkEllipses.h"
 #include "Geometry/EkFillets.h"
 #include "Geometry/EkPlaneGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
-#include "Common/OvFileSave.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QBuffer>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace
@@ -289,7 +290,7 @@ void TDxfGroupValue::Fail(const char *What) const
 {
     const QString shown = DecodeBytes(FBytes.substr(0, 40), FUtf8);
     throw EDxfReadError(
-        QStringLiteral("%1 erwartet, gelesen \"%2\"").arg(QString::fromLatin1(What), shown), FLine);
+        QStringLiteral("%1 erwartet, gelesen \"%2\"").arg(QString::fromUtf8(What), shown), FLine);
 }
 
 Extended TDxfGroupValue::ToFloat() const
@@ -302,7 +303,12 @@ Extended TDxfGroupValue::ToFloat() const
 
 Extended TDxfGroupValue::ToLength() const
 {
-    return ToFloat() * FUnitFactor;
+    const Extended v = ToFloat() * FUnitFactor;
+    // A length such as 1e300 is a fault of the file: its square is no number, and a
+    // panel of that size would still be taken and machined.
+    if (!(std::fabs(v) <= cDxfMaxLength))
+        Fail("Länge bis 1e150");
+    return v;
 }
 
 int TDxfGroupValue::ToInt() const
@@ -1018,6 +1024,196 @@ void TDxfEllipse::AcceptItemVisitor(IInterface *Visitor)
         v->VisitDxfEllipse(this);
 }
 
+// --- TDxfSpline ------------------------------------------------------------------------------
+
+void TDxfSpline::Assign(const TDxfItem &Source)
+{
+    TDxfEntity::Assign(Source);
+    if (const auto *s = dynamic_cast<const TDxfSpline *>(&Source)) {
+        FKnots = s->FKnots;
+        FWeights = s->FWeights;
+        FControl = s->FControl;
+        FFit = s->FFit;
+    }
+}
+
+void TDxfSpline::SetValue(int Code, const TDxfGroupValue &Value)
+{
+    switch (Code) {
+    case 10:
+        FControl.push_back({ Value.ToLength(), 0, 0 });
+        break;
+    case 20:
+        if (!FControl.empty())
+            FControl.back().y = Value.ToLength();
+        break;
+    case 30:
+        if (!FControl.empty())
+            FControl.back().z = Value.ToLength();
+        break;
+    case 11:
+        FFit.push_back({ Value.ToLength(), 0, 0 });
+        break;
+    case 21:
+        if (!FFit.empty())
+            FFit.back().y = Value.ToLength();
+        break;
+    case 31:
+        if (!FFit.empty())
+            FFit.back().z = Value.ToLength();
+        break;
+    case 40:
+        FKnots.push_back(Value.ToFloat());
+        break;
+    case 41:
+        FWeights.push_back(Value.ToFloat());
+        break;
+    default:
+        TDxfEntity::SetValue(Code, Value);
+        break;
+    }
+}
+
+void TDxfSpline::SetCurve(int Degree, std::vector<Extended> Knots, std::vector<TVektor> Control,
+    std::vector<Extended> Weights)
+{
+    SetFlag(1, Degree);
+    FKnots = std::move(Knots);
+    FControl = std::move(Control);
+    FWeights = std::move(Weights);
+    FFit.clear();
+}
+
+void TDxfSpline::Write(TDxfWriter &Writer) const
+{
+    WriteEntityGroups(Writer);
+    Writer.WriteGroup(100, std::string_view("AcDbSpline"));
+    WriteCodes(Writer, { 210, 220, 230 });
+    Writer.WriteGroup(70, QString::number(GetFlag(0)));
+    Writer.WriteGroup(71, QString::number(Degree()));
+    Writer.WriteGroup(72, QString::number(FKnots.size()));
+    Writer.WriteGroup(73, QString::number(FControl.size()));
+    Writer.WriteGroup(74, QString::number(FFit.size()));
+    for (const Extended k : FKnots)
+        Writer.WriteGroup(40, DxfFloatToStr(k));
+    if (FWeights.size() == FControl.size())
+        for (const Extended w : FWeights)
+            Writer.WriteGroup(41, DxfFloatToStr(w));
+    const auto points = [&](const std::vector<TVektor> &List, int Code) {
+        for (const TVektor &p : List) {
+            Writer.WriteGroup(Code, DxfFloatToStr(p.x));
+            Writer.WriteGroup(Code + 10, DxfFloatToStr(p.y));
+            Writer.WriteGroup(Code + 20, DxfFloatToStr(p.z));
+        }
+    };
+    points(FControl, 10);
+    points(FFit, 11);
+}
+
+void TDxfSpline::AcceptItemVisitor(IInterface *Visitor)
+{
+    if (auto *v = Supports<IDxfSplineVisitor>(Visitor))
+        v->VisitDxfSpline(this);
+    else if (Supports<IDxfLineVisitor>(Visitor))
+        VisitExploded(Visitor);
+}
+
+TVektor TDxfSpline::CurvePointAt(Extended U) const
+{
+    // De Boor's algorithm on homogeneous points; the knot span found by bisection.
+    const int p = Degree();
+    const int n = int(FControl.size());
+    int k = p;
+    int lo = p, hi = n;
+    if (U >= FKnots[size_t(n)]) {
+        k = n - 1;
+    } else {
+        while (hi - lo > 1) {
+            const int mid = (lo + hi) / 2;
+            if (U < FKnots[size_t(mid)])
+                hi = mid;
+            else
+                lo = mid;
+        }
+        k = lo;
+    }
+    const bool rational = FWeights.size() == FControl.size();
+    struct TH {
+        Extended x, y, z, w;
+    };
+    std::vector<TH> d(size_t(p) + 1);
+    for (int j = 0; j <= p; ++j) {
+        const TVektor &c = FControl[size_t(j + k - p)];
+        const Extended w = rational ? FWeights[size_t(j + k - p)] : 1;
+        d[size_t(j)] = { c.x * w, c.y * w, c.z * w, w };
+    }
+    for (int r = 1; r <= p; ++r)
+        for (int j = p; j >= r; --j) {
+            const Extended a0 = FKnots[size_t(j + k - p)];
+            const Extended a1 = FKnots[size_t(j + 1 + k - r)];
+            const Extended alpha = a1 > a0 ? (U - a0) / (a1 - a0) : 0;
+            TH &q = d[size_t(j)];
+            const TH &e = d[size_t(j - 1)];
+            q = { (1 - alpha) * e.x + alpha * q.x, (1 - alpha) * e.y + alpha * q.y,
+                (1 - alpha) * e.z + alpha * q.z, (1 - alpha) * e.w + alpha * q.w };
+        }
+    const TH &r = d[size_t(p)];
+    const Extended w = std::fabs(r.w) > 1e-300L ? r.w : 1;
+    return { r.x / w, r.y / w, r.z / w };
+}
+
+std::vector<TVektor> TDxfSpline::Approximation(Extended Precision) const
+{
+    if (Precision <= 0)
+        Precision = 0.01L;
+    const int p = Degree();
+    const size_t n = FControl.size();
+    if (p < 1 || n < size_t(p) + 1 || FKnots.size() != n + size_t(p) + 1)
+        return FFit.size() >= 2 ? FFit : std::vector<TVektor> {};
+    for (size_t i = 1; i < FKnots.size(); ++i)
+        if (!(FKnots[i] >= FKnots[i - 1]))
+            return FFit.size() >= 2 ? FFit : std::vector<TVektor> {};
+    std::vector<TVektor> out { CurvePointAt(FKnots[size_t(p)]) };
+    // Each knot span is halved until the curve's middle lies within Precision of the
+    // chord (and at least four chords a span, so that an S within a span is seen).
+    const std::function<void(Extended, Extended, const TVektor &, const TVektor &, int)> split
+        = [&](Extended U0, Extended U1, const TVektor &A, const TVektor &B, int Depth) {
+              const Extended um = (U0 + U1) / 2;
+              const TVektor m = CurvePointAt(um);
+              const TVektor ab = B - A;
+              const Extended l = Laenge3D(ab);
+              const Extended dev = l > 0 ? Laenge3D((m - A) * ab) / l : Laenge3D(m - A);
+              if (Depth >= 2 && (dev <= Precision || Depth >= 18)) {
+                  out.push_back(B);
+                  return;
+              }
+              split(U0, um, A, m, Depth + 1);
+              split(um, U1, m, B, Depth + 1);
+          };
+    for (size_t i = size_t(p); i < n; ++i) {
+        const Extended u0 = FKnots[i], u1 = FKnots[i + 1];
+        if (!(u1 > u0))
+            continue;
+        split(u0, u1, CurvePointAt(u0), CurvePointAt(u1), 0);
+    }
+    return out;
+}
+
+void TDxfSpline::VisitExploded(IInterface *Visitor, Extended Precision)
+{
+    auto *v = Supports<IDxfLineVisitor>(Visitor);
+    if (!v)
+        return;
+    const std::vector<TVektor> points = Approximation(Precision);
+    for (size_t i = 1; i < points.size(); ++i) {
+        TDxfLine line;
+        line.TDxfItem::Assign(*this);
+        line.SetP0(points[i - 1]);
+        line.SetP1(points[i]);
+        v->VisitDxfLine(&line);
+    }
+}
+
 void TDxfText::Assign(const TDxfItem &Source)
 {
     TDxf1Point::Assign(Source);
@@ -1547,6 +1743,8 @@ TDxfItemPtr NewEntity(const TDxfReader &R)
         return NewDxfRecord<TDxfLwPolyline>(pool);
     if (v == "TEXT")
         return NewDxfRecord<TDxfText>(pool);
+    if (v == "SPLINE")
+        return NewDxfRecord<TDxfSpline>(pool);
     if (v == "INSERT")
         return NewDxfRecord<TDxfInsert>(pool);
     return nullptr;
@@ -1574,7 +1772,7 @@ void ReadEntities(TDxfReader &R, TDxfItemList &List, std::string_view Terminator
             R.Fail(QStringLiteral("%1 erwartet, gelesen \"%2\"")
                        .arg(QString::fromLatin1(
                                 Terminator.data(), static_cast<qsizetype>(Terminator.size())),
-                           R.ValueString()));
+                           R.ValueString().left(40)));
         if (auto item = NewEntity(R)) {
             item->Load(R);
             List.AddRecord(std::move(item));
@@ -1593,6 +1791,34 @@ void ReadEntities(TDxfReader &R, TDxfItemList &List, std::string_view Terminator
 }
 
 } // namespace
+
+Extended DxfInsUnitsFactor(int InsUnits)
+{
+    switch (InsUnits) {
+    case 1:
+        return 25.4L; // inches
+    case 2:
+        return 304.8L; // feet
+    case 4:
+        return 1; // millimetres
+    case 5:
+        return 10; // centimetres
+    case 6:
+        return 1000; // metres
+    case 8:
+        return 25.4e-6L; // microinches
+    case 9:
+        return 0.0254L; // mils
+    case 10:
+        return 914.4L; // yards
+    case 13:
+        return 0.001L; // microns
+    case 14:
+        return 100; // decimetres
+    default:
+        return 0;
+    }
+}
 
 void TDxfFile::ReadFrom(TDxfReader &R)
 {
@@ -1648,6 +1874,8 @@ void TDxfFile::ReadFrom(TDxfReader &R)
                 if (ext != nullptr && (R.Code() == 10 || R.Code() == 20 || R.Code() == 30)) {
                     const Extended v = R.Value().ToFloat();
                     (R.Code() == 10 ? ext->x : R.Code() == 20 ? ext->y : ext->z) = v;
+                } else if (R.Code() == 70 && var == QLatin1String("$INSUNITS")) {
+                    FHeader.InsUnits = R.Value().ToInt();
                 } else if (R.Code() == 1 && var == QLatin1String("$ACADVER")) {
                     // Drawings of AutoCAD 2007 and later store text as UTF-8.
                     R.SetUtf8(R.Utf8() || TrimBytes(R.RawValue()) >= std::string_view("AC1021"));
@@ -1659,7 +1887,8 @@ void TDxfFile::ReadFrom(TDxfReader &R)
             SkipRecord(R, where);
             while (!R.ValueIs("ENDSEC")) {
                 if (R.ValueIs("EOF") || R.ValueIs("SECTION"))
-                    R.Fail(QStringLiteral("ENDSEC erwartet, gelesen \"%1\"").arg(R.ValueString()));
+                    R.Fail(QStringLiteral("ENDSEC erwartet, gelesen \"%1\"")
+                               .arg(R.ValueString().left(40)));
                 if (R.ValueIs("TABLE")) {
                     TDxfSymbolTable table;
                     table.Load(R);
@@ -1667,7 +1896,7 @@ void TDxfFile::ReadFrom(TDxfReader &R)
                         while (!(R.Code() == 0 && R.ValueIs("ENDTAB"))) {
                             if (R.Code() == 0 && (R.ValueIs("ENDSEC") || R.ValueIs("EOF")))
                                 R.Fail(QStringLiteral("ENDTAB erwartet, gelesen \"%1\"")
-                                           .arg(R.ValueString()));
+                                           .arg(R.ValueString().left(40)));
                             if (R.Code() == 0 && R.ValueIs("LAYER")) {
                                 auto layer = std::make_unique<TDxfLayer>();
                                 layer->Load(R);
@@ -1681,7 +1910,7 @@ void TDxfFile::ReadFrom(TDxfReader &R)
                         while (!(R.Code() == 0 && R.ValueIs("ENDTAB"))) {
                             if (R.Code() == 0 && (R.ValueIs("ENDSEC") || R.ValueIs("EOF")))
                                 R.Fail(QStringLiteral("ENDTAB erwartet, gelesen \"%1\"")
-                                           .arg(R.ValueString()));
+                                           .arg(R.ValueString().left(40)));
                             SkipRecord(R, where);
                         }
                     }
@@ -1696,7 +1925,8 @@ void TDxfFile::ReadFrom(TDxfReader &R)
             SkipRecord(R, where);
             while (!R.ValueIs("ENDSEC")) {
                 if (R.ValueIs("EOF") || R.ValueIs("SECTION"))
-                    R.Fail(QStringLiteral("ENDSEC erwartet, gelesen \"%1\"").arg(R.ValueString()));
+                    R.Fail(QStringLiteral("ENDSEC erwartet, gelesen \"%1\"")
+                               .arg(R.ValueString().left(40)));
                 if (R.ValueIs("BLOCK")) {
                     auto block = std::make_unique<TDxfBlock>();
                     block->Load(R);

@@ -173,6 +173,15 @@ public:
     virtual void VisitDxfCurve(TDxfCurve *Item) = 0;
 };
 
+class TDxfSpline;
+
+// A visitor without it is handed a spline as the LINE records that approximate it.
+class IDxfSplineVisitor : public virtual IInterface
+{
+public:
+    virtual void VisitDxfSpline(TDxfSpline *Item) = 0;
+};
+
 class IDxfTextVisitor : public virtual IInterface
 {
 public:
@@ -577,6 +586,44 @@ private:
     Extended FRadiusB = 0;
 };
 
+// SPLINE: a NURBS curve in world coordinates: degree (71), knots (40), weights (41),
+// control points (10, 20, 30), fit points (11, 21, 31), closed flag (70 bit 1).
+class TDxfSpline : public TDxfEntity
+{
+public:
+    using TDxfEntity::TDxfEntity;
+    std::unique_ptr<TDxfItem> Clone() const override { return std::make_unique<TDxfSpline>(*this); }
+    void Assign(const TDxfItem &Source) override;
+    void SetValue(int Code, const TDxfGroupValue &Value) override;
+    void Write(TDxfWriter &Writer) const override;
+    void AcceptItemVisitor(IInterface *Visitor) override;
+    QString RecordName() const override { return QStringLiteral("SPLINE"); }
+
+    int Degree() const { return GetFlag(1); }
+    const std::vector<Extended> &Knots() const { return FKnots; }
+    const std::vector<Extended> &Weights() const { return FWeights; }
+    const std::vector<TVektor> &ControlPoints() const { return FControl; }
+    const std::vector<TVektor> &FitPoints() const { return FFit; }
+    void SetCurve(int Degree, std::vector<Extended> Knots, std::vector<TVektor> Control,
+        std::vector<Extended> Weights = {});
+
+    // Points along the curve whose chords stay within Precision millimetres of it (0
+    // meaning 0.01): the curve of the control points, else the polyline of the fit points.
+    // No points for a spline without either.
+    std::vector<TVektor> Approximation(Extended Precision = 0) const;
+    // Hands the visitor (a line visitor) the chords of the approximation as LINE records
+    // with this spline's layer, colour, line type and extrusion.
+    void VisitExploded(IInterface *Visitor, Extended Precision = 0);
+
+private:
+    TVektor CurvePointAt(Extended U) const;
+
+    std::vector<Extended> FKnots;
+    std::vector<Extended> FWeights;
+    std::vector<TVektor> FControl;
+    std::vector<TVektor> FFit;
+};
+
 // TEXT: the text, its insertion point P0 and its height (group 40).
 class TDxfText : public TDxf1Point
 {
@@ -771,7 +818,18 @@ private:
 struct TDxfHeader {
     TVektor ExtMin;
     TVektor ExtMax;
+    // $INSUNITS: the unit the drawing states for its lengths; -1 when it states none.
+    int InsUnits = -1;
 };
+
+// The largest length a drawing may give: its square still a number of a double. A
+// larger one is refused with the file and the line.
+constexpr Extended cDxfMaxLength = 1e150L;
+
+// Millimetres per drawing unit for an $INSUNITS code of a length unit (inches, feet,
+// millimetres, centimetres, metres, ...); 0 for none, unitless and codes of no length
+// this system works in.
+Extended DxfInsUnitsFactor(int InsUnits);
 
 // Asked when a file exists but cannot be opened: true to try again.
 using TDxfRetryPrompt = std::function<bool(const QString &Text)>;

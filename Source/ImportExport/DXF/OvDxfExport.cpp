@@ -168,28 +168,44 @@ void TDxfExporter::VisitItemLochreihe(TItemLochreihe *Item)
 void TDxfExporter::VisitItemKontur(TItemKontur *Item)
 {
     InBlock([&] {
-        AddStartCircle(Item);
+        AddStartCircle(Item, Item, Item->Side(), Item->GetRefPoint(Item->Position()));
+        TItemKontur *outer = FRunKontur;
+        const std::optional<TVektor> outerEnd = FRunEnd;
+        FRunKontur = FSettings.UseBlocks ? nullptr : Item;
+        FRunEnd.reset();
         VisitChildren(Item);
+        FRunKontur = outer;
+        FRunEnd = outerEnd;
     });
 }
 
-void TDxfExporter::AddStartCircle(TItemKontur *Item)
+void TDxfExporter::ContinueContour(
+    TItemBase *Item, int Side, const TVektor &Start, const TVektor &End)
 {
-    const int side = Item->Side();
-    const TVektor n = SideExtrusion(Item, side);
-    const TVektor ref = Item->GetRefPoint(Item->Position());
-    const TVektor onPlane = Item->ProjToSide(side, ref);
-    const Extended depth = SeitenTiefe(side, onPlane, ref);
+    if (!FRunKontur)
+        return;
+    const TVektor a = ToDrawing(Item, Start);
+    if (FRunEnd && !PunktGleich(-1, *FRunEnd, a, 0.001L))
+        AddStartCircle(FRunKontur, Item, Side, Start);
+    FRunEnd = ToDrawing(Item, End);
+}
+
+void TDxfExporter::AddStartCircle(
+    TItemKontur *Contour, TItemBase *Frame, int Side, const TVektor &Ref)
+{
+    const TVektor n = SideExtrusion(Frame, Side);
+    const TVektor onPlane = Frame->ProjToSide(Side, Ref);
+    const Extended depth = SeitenTiefe(Side, onPlane, Ref);
     auto c = std::make_unique<TDxfCircle>();
     c->SetECS(n);
-    TVektor o = WcsToOcs(ToDrawing(Item, onPlane), n);
+    TVektor o = WcsToOcs(ToDrawing(Frame, onPlane), n);
     c->SetP0(o);
-    c->SetRadius(Item->Diameter().Value() / 2);
+    c->SetRadius(Contour->Diameter().Value() / 2);
     c->SetHeight(-std::fabs(depth));
     c->SetColor(FSettings.ColorStart);
-    const int code = Item->Feed().OldValue() + 10 * Correction(Item->Korrekt().Value());
-    c->SetLayer(QString::number(code) + ToolPart(Item->Tooltype()));
-    if (Item->UseZLaser().Value())
+    const int code = Contour->Feed().OldValue() + 10 * Correction(Contour->Korrekt().Value());
+    c->SetLayer(QString::number(code) + ToolPart(Contour->Tooltype()));
+    if (Contour->UseZLaser().Value())
         c->SetLType(QStringLiteral("DOT"));
     AddEntity(std::move(c));
 }
@@ -197,6 +213,7 @@ void TDxfExporter::AddStartCircle(TItemKontur *Item)
 void TDxfExporter::AddLine(
     TItemBase *Item, int Side, const TVektor &Start, const TVektor &End, int, int)
 {
+    ContinueContour(Item, Side, Start, End);
     auto line = std::make_unique<TDxfLine>();
     line->SetECS(SideExtrusion(Item, Side));
     line->SetP0(ToDrawing(Item, Start));
@@ -212,6 +229,7 @@ void TDxfExporter::AddLine(
 void TDxfExporter::AddArc(TItemBase *Item, int Side, const TVektor &Centre, const TVektor &Start,
     const TVektor &End, Extended, Extended DepthEnd, Extended Radius, Extended Sweep, int, int)
 {
+    ContinueContour(Item, Side, Start, End);
     const TVektor n = SideExtrusion(Item, Side);
     const auto ocs = [&](const TVektor &P) {
         TVektor o = WcsToOcs(ToDrawing(Item, Item->ProjToSide(Side, P)), n);

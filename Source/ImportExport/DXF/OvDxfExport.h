@@ -10,6 +10,7 @@
 #include "ItemTypes/OvItemVisitorTypes.h"
 #include "ZelvDoc/OvFileFilters.h"
 
+#include <optional>
 #include <vector>
 
 class TExpInteger;
@@ -66,11 +67,20 @@ private:
     static TVektor SideExtrusion(TItemBase *Item, int Side);
     void AddClosedPolyline(const std::vector<TVektor> &Corners, const TVektor &N, int Color,
         const QString &Layer, Extended Thickness);
-    void AddStartCircle(TItemKontur *Item);
+    // The start circle of Contour at Ref, a point of Frame on Side.
+    void AddStartCircle(TItemKontur *Contour, TItemBase *Frame, int Side, const TVektor &Ref);
+    // Without blocks a drawing holds a contour as its start circle and the lines and arcs
+    // behind it: a line or arc that does not start where the one before it ended begins
+    // a further run of the contour, which gets a start circle of its own.
+    void ContinueContour(TItemBase *Item, int Side, const TVektor &Start, const TVektor &End);
 
     std::unique_ptr<TDxfFile> FDxf;
     TDxfBlock *FBlock = nullptr;
     std::vector<TDxfBlock *> FBlockStack;
     TDxfImportSettings FSettings;
     TExportOmissions FOmissions;
+    // The contour whose lines and arcs are being written without blocks, and where the
+    // last of them ended (in the drawing).
+    TItemKontur *FRunKontur = nullptr;
+    std::optional<TVektor> FRunEnd;
 };

@@ -166,10 +166,25 @@ void TDxfPanelLoader1::VisitDxfCurve(TDxfCurve *Curve)
 void TDxfPanelLoader1::VisitDxfEllipse(TDxfEllipse *Ellipse)
 {
     CheckAddGroup();
+    if (!ColorMatches(*Ellipse, FSettings.ColorMilling)) {
+        NoteLeftOut(*Ellipse);
+        return;
+    }
     if (std::fabs(Ellipse->StartParameter()) <= 1e-12L
-        && std::fabs(Ellipse->EndParameter() - Pi / 2) <= 1e-12L
-        && ColorMatches(*Ellipse, FSettings.ColorMilling))
+        && std::fabs(Ellipse->EndParameter() - Pi / 2) <= 1e-12L)
         AddItem(ConvertEllipse(Ellipse));
+    else
+        Ellipse->VisitExploded(this, cDxfApproximation);
+}
+
+void TDxfPanelLoader1::VisitDxfSpline(TDxfSpline *Spline)
+{
+    CheckAddGroup();
+    if (!ColorMatches(*Spline, FSettings.ColorMilling) || Spline->Approximation().size() < 2) {
+        NoteLeftOut(*Spline);
+        return;
+    }
+    Spline->VisitExploded(this, cDxfApproximation);
 }
 
 std::unique_ptr<TItemKonturElement> TDxfPanelLoader1::ConvertArc(TDxfArc *Arc)

@@ -35,7 +35,8 @@ public:
 class TDxfPanelLoader1 : public TDxfPanelLoaderBase,
                          public virtual IDxfArcVisitor,
                          public virtual IDxfCircleVisitor,
-                         public virtual IDxfLineVisitor
+                         public virtual IDxfLineVisitor,
+                         public virtual IDxfSplineVisitor
 {
 public:
     explicit TDxfPanelLoader1(const TDxfImportSettings &Settings);
@@ -44,7 +45,11 @@ public:
     void VisitDxfCircle(TDxfCircle *Circle) override;
     void VisitDxfLine(TDxfLine *Line) override;
     void VisitDxfCurve(TDxfCurve *Curve) override;
+    // A quarter ellipse becomes an ellipse item; any other ellipse, and a spline, the
+    // arcs and lines that approximate it within the drawing's 0.001, milled as arcs and
+    // lines of its colour are.
     void VisitDxfEllipse(TDxfEllipse *Ellipse) override;
+    void VisitDxfSpline(TDxfSpline *Spline) override;
 
     std::unique_ptr<TItemKonturElement> ConvertArc(TDxfArc *Arc) override;
     std::unique_ptr<TItemBase> ConvertCircle(TDxfCircle *Circle) override;

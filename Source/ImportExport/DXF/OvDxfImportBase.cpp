@@ -68,8 +68,9 @@ void TDxfPanelDimFinderBase::VisitAllItems(TDxfFile *aDxfFile)
         const TVektor &min = aDxfFile->Header().ExtMin;
         const TVektor &max = aDxfFile->Header().ExtMax;
         if (TDxfDrawnExtents::HeaderExtentsSet(min, max)) {
-            FMin = min;
-            FMax = max;
+            // The header keeps them in the drawing's units, as written.
+            FMin = VektorMul(min, aDxfFile->UnitFactor());
+            FMax = VektorMul(max, aDxfFile->UnitFactor());
         } else {
             // Other programs leave the extents unset (1e20 and -1e20): what is drawn
             // gives the panel instead.
@@ -188,6 +189,8 @@ std::unique_ptr<TItemPlatte> TDxfPanelLoaderBase::LoadPanel(const QString &aFile
 {
     FItemPlatte = std::make_unique<TItemPlatte>();
     FItemPlatte->LoadFromIni(QString());
+    FNotes.clear();
+    FOpenKontur = nullptr;
     Extended factor = InitialUnitFactor();
     auto read = [&](TDxfFile &File) {
         File.SetUnitFactor(factor);
@@ -199,9 +202,17 @@ std::unique_ptr<TItemPlatte> TDxfPanelLoaderBase::LoadPanel(const QString &aFile
     };
     auto file = std::make_unique<TDxfFile>();
     read(*file);
+    // A drawing that states its unit is read in it; only one that states none is judged
+    // by its thickness.
+    const Extended stated = DxfInsUnitsFactor(file->Header().InsUnits);
+    if (stated > 0 && std::fabs(stated - factor) > 1e-12L) {
+        factor = stated;
+        file = std::make_unique<TDxfFile>();
+        read(*file);
+    }
     if (FPanelDimFinder) {
         FPanelDimFinder->VisitAllItems(file.get());
-        const Extended s = FPanelDimFinder->CheckUnits(factor);
+        const Extended s = stated > 0 ? 1 : FPanelDimFinder->CheckUnits(factor);
         if (s != 1) {
             // The drawing's own units: its entities are read again at the panel's scale,
             // so items and panel agree; only this drawing is read so.
@@ -219,6 +230,12 @@ std::unique_ptr<TItemPlatte> TDxfPanelLoaderBase::LoadPanel(const QString &aFile
     while (!FGroupStack.empty())
         PopBlockLevel();
     return std::move(FItemPlatte);
+}
+
+void TDxfPanelLoaderBase::NoteLeftOut(const TDxfItem &Entity)
+{
+    FNotes.append(QStringLiteral("%1 auf Ebene \"%2\" nicht übernommen")
+                      .arg(Entity.RecordName(), Entity.Layer()));
 }
 
 TItemGruppe *TDxfPanelLoaderBase::AddGroup() const
@@ -241,6 +258,9 @@ void TDxfPanelLoaderBase::AddItem(std::unique_ptr<TItemBase> Item)
     if (!Item)
         return;
     TItemGruppe *group = CheckAddGroup();
+    if (TakeIntoOpenContour(*group, Item))
+        return;
+    FOpenKontur = nullptr;
     // A DXF arc always turns counter-clockwise, so a clockwise arc of a contour is drawn
     // from its end to its start: an element that ends, but does not start, where the
     // contour so far ends is turned round to continue it.
@@ -258,7 +278,47 @@ void TDxfPanelLoaderBase::AddItem(std::unique_ptr<TItemBase> Item)
         if (end && !same(*end, e->PStart().Ref()) && same(*end, e->PEnd().Ref()))
             e->Swap();
     }
+    // Outside blocks no block gathers a contour: a contour head without elements is kept
+    // open for the lines and arcs that follow it.
+    if (auto *k = dynamic_cast<TItemKontur *>(Item.get());
+        k && k->Count() == 0 && FGroupStack.empty())
+        FOpenKontur = k;
     group->AddElement(std::move(Item));
+}
+
+// A drawing without blocks holds a contour as its start circle followed by its lines and
+// arcs: the first element behind the contour head last added at the top level, and each
+// one that continues it (in its side plane, as the chaining of blocks compares), becomes
+// its element, turned round when it ends there. (A contour need not start at its start
+// point: the generator begins it at its element nearest to it.)
+bool TDxfPanelLoaderBase::TakeIntoOpenContour(TItemGruppe &Group, std::unique_ptr<TItemBase> &Item)
+{
+    auto *e = dynamic_cast<TItemKonturElement *>(Item.get());
+    if (!e || !FOpenKontur || !FGroupStack.empty() || Group.Count() == 0
+        || Group.Items(Group.Count() - 1) != FOpenKontur)
+        return false;
+    const TItemKontur &k = *FOpenKontur;
+    TVektor end = k.Position().Ref();
+    if (k.Count() > 0)
+        if (auto *last = dynamic_cast<TItemKonturElement *>(k.Items(k.Count() - 1)))
+            end = last->PEnd().Ref();
+    const int side = k.Side();
+    const auto same = [side](const TVektor &A, const TVektor &B) {
+        const auto eq = [](Extended X, Extended Y) { return std::fabs(X - Y) <= 0.001L; };
+        if (side == 1 || side == 3)
+            return eq(A.y, B.y) && eq(A.z, B.z);
+        if (side == 2 || side == 4)
+            return eq(A.x, B.x) && eq(A.z, B.z);
+        return eq(A.x, B.x) && eq(A.y, B.y);
+    };
+    if (!same(end, e->PStart().Ref())) {
+        if (same(end, e->PEnd().Ref()))
+            e->Swap();
+        else if (k.Count() > 0)
+            return false;
+    }
+    FOpenKontur->AddElement(std::move(Item));
+    return true;
 }
 
 void TDxfPanelLoaderBase::PushBlockLevel()
@@ -371,6 +431,17 @@ std::unique_ptr<TItemKonturElement> TDxfPanelLoaderBase::ConvertArc(TDxfArc *Arc
     item->SetData1(st, c, sweep < 0, std::fabs(sweep));
     item->ArcDef().Tiefe0().SetRef(depth);
     item->ArcDef().Tiefe1().SetRef(depth);
+    if (s == 0 && !item->IsVollKreis()) {
+        // The end lies on the 0.001 grid like every other point (the next element of a
+        // contour starts there): the arc is held by its start, its snapped end and its
+        // radius.
+        TArcDef0 &def = item->ArcDef0();
+        TVektor end = def.PEnd().Ref();
+        const TVektor snapped = chain(Arc->PEnd());
+        end.x = snapped.x;
+        end.y = snapped.y;
+        def.PEnd().SetRef(end);
+    }
     if (s > 0) {
         TArcDef0 &def = item->ArcDef0();
         const auto flip = [](TPosRef &P) { P.SetPosRef(2, QString(), -P.Offset()); };

@@ -133,9 +133,15 @@ public:
     // returns the contour, or the group when it has none (or at most one child).
     static std::unique_ptr<TItemBase> ChainGroup(std::unique_ptr<TItemGruppe> Group);
 
+    // What the user must be told about the drawing just loaded: entities that gave no
+    // item although they carry geometry, one line each.
+    const QStringList &Notes() const { return FNotes; }
+
 protected:
     // Adds to the current group; nothing for null.
     void AddItem(std::unique_ptr<TItemBase> Item);
+    // Notes an entity the dialect leaves out: its kind and layer.
+    void NoteLeftOut(const TDxfItem &Entity);
     void SetPanelDimFinder(std::unique_ptr<TDxfPanelDimFinderBase> Finder)
     {
         FPanelDimFinder = std::move(Finder);
@@ -150,9 +156,15 @@ protected:
     TDxfImportSettings FSettings;
 
 private:
+    // Moves a line or arc into the open contour it continues; false when it does not.
+    bool TakeIntoOpenContour(TItemGruppe &Group, std::unique_ptr<TItemBase> &Item);
+
     std::unique_ptr<TDxfPanelDimFinderBase> FPanelDimFinder;
     std::unique_ptr<TItemPlatte> FItemPlatte;
     std::vector<std::unique_ptr<TItemGruppe>> FGroupStack;
+    // The contour head last added at the top level while lines and arcs continue it.
+    TItemKontur *FOpenKontur = nullptr;
+    QStringList FNotes;
     TVektor FOffset;
     TVektor FDim;
 };
@@ -195,3 +207,7 @@ private:
 // Coordinates of the items are kept on a 0.001 mm grid.
 Extended DxfRound(Extended V);
 TVektor DxfRound(const TVektor &V);
+
+// How far arcs and lines made of an ellipse or a spline may lie from the curve: the
+// 0.001 the import keeps of every coordinate.
+constexpr Extended cDxfApproximation = 0.001L;

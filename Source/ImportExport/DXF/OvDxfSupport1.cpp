@@ -6,6 +6,7 @@
 #include "ImportExport/DXF/OvDxfImport2.h"
 #include "ImportExport/DXF/OvDxfImportWoodWOP.h"
 
+#include <QDebug>
 #include <QFileDevice>
 
 QString DxfDialectDescription(int Type)
@@ -58,7 +59,19 @@ std::unique_ptr<TItemBase> TDxfFileFilter1::ImportWith(
     case 3: loader = std::make_unique<TDxfPanelLoaderWoodWOPExtended>(Settings); break;
     default: loader = std::make_unique<TDxfPanelLoader1>(Settings); break;
     }
-    return loader->LoadPanel(AFileName);
+    std::unique_ptr<TItemPlatte> board = loader->LoadPanel(AFileName);
+    // The user is told what the drawing holds that no item took, and the workpiece
+    // keeps the note.
+    if (board && !loader->Notes().isEmpty()) {
+        QStringList comment = board->Comment();
+        for (const QString &note : loader->Notes()) {
+            const QString line = QStringLiteral("%1: %2").arg(AFileName, note);
+            qWarning().noquote() << line;
+            comment.append(line);
+        }
+        board->SetComment(comment);
+    }
+    return board;
 }
 
 std::unique_ptr<TItemBase> TDxfFileFilter1::Import(QString &AFileName)

@@ -102,7 +102,10 @@ std::vector<TMprItemKeys> BuildMprItemKeyTables()
                     KeyInt("SM", "DrehzahlModus", 0),
                     KeySpecial("S_", "Drehzahl", R::Special), KeyText("F_", "Vorschub"),
                     KeyText("AB", "Abstand"), KeyText("VLS", "VerlaengerungStart"),
-                    KeyText("VLE", "VerlaengerungEnd"), KeyText("ZA", "PositionZ") } });
+                    KeyText("VLE", "VerlaengerungEnd"), KeyText("ZA", "PositionZ"),
+                    // The contour's tool diameter and its text for the user, which the
+                    // document keeps with the contour.
+                    KeyText("DU", "WerkzeugDurchmesser"), KeyText("KM", "Kommentar") } });
     t.push_back({ 106, "Konturverleimen", "TMprItemKonturverleimen", false, true,
                   { KeyText("EA", "StartElement"), KeyText("EE", "EndElement"),
                     KeyText("P59", "Kantenkanal"), KeyText("AB", "Abstand"),

@@ -16,7 +16,7 @@ const std::vector<TMprClassSpec> &MprBaseClassSpecs()
           "VERSION VIEW _BSX _BSY _BSZ _FNX _FNY _RNX _RNY _RNZ _RX _RY" },
         { "TMprWorkpiece", "TBaseItem",
           "Contours:I CoordinateSystems:I Header:R=TMprHeader Items:I Variables:I" },
-        { "TMprCoordinateSystem", "TBaseItem", "D1 D2 KI MI Nr:i XF XP YF YP ZF ZP" },
+        { "TMprCoordinateSystem", "TBaseItem", "D1 D2 KI MI Nr:i NrText XF XP YF YP ZF ZP" },
     };
     return specs;
 }
@@ -84,7 +84,8 @@ const std::vector<TMprClassSpec> &MprItemClassSpecs()
           "AbfahrModus Abstand AnfahrModus C_Winkel Drehzahl DrehzahlModus:i EinsetzModus "
           "Modus PositionZ Vorschub Werkzeug WerkzeugSeite" },
         { "TMprItemKonturFraesen", "TMprItemContourMilling",
-          "StufenAnzahl StufenEin:b StufenZStart VerlaengerungEnd VerlaengerungStart",
+          "Kommentar StufenAnzahl StufenEin:b StufenZStart VerlaengerungEnd VerlaengerungStart "
+          "WerkzeugDurchmesser",
           "IMprItemKonturfraesen" },
         { "TMprItemKonturfraesenC", "TMprItemContourMilling",
           "VerlaengerungEnd VerlaengerungStart" },

@@ -149,3 +149,8 @@ bool TMprKeyBlock::ToBool(const QString &Text, bool Default)
     const int v = QStringView(Text).trimmed().toInt(&ok, 10);
     return ok ? v == 1 : Default;
 }
+
+QString TMprKeyBlock::Shown(const QString &Text)
+{
+    return Text.size() <= 60 ? Text : Text.left(60) + QStringLiteral("...");
+}

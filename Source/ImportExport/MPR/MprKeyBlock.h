@@ -34,6 +34,9 @@ public:
     static int ToInt(const QString &Text, int Default);
     // True exactly for the integer 1; Default when empty or not a number.
     static bool ToBool(const QString &Text, bool Default);
+    // A value as a message shows it: a long one cut (a file may hold megabytes in one
+    // value).
+    static QString Shown(const QString &Text);
 
 private:
     struct TLine

@@ -1,5 +1,6 @@
 #include "ImportExport/MPR/MprLoader.h"
 
+#include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
 #include "ImportExport/MPR/MprItemKeys.h"
 #include "ImportExport/MPR/MprKeyBlock.h"
@@ -60,6 +61,29 @@ int MprRound(double V)
     return int(std::nearbyint(V));
 }
 
+// The name of a coordinate system as NR and KO give it: the files number them "01" to
+// "09" and go on with letters ("0A", "0B", ...), so the text is compared, without
+// blanks, leading zeros and letter case ("5", "05" and " 5" are the same system).
+QString MprSystemName(const QString &Text)
+{
+    QString s = Text.trimmed().toUpper();
+    s.remove(u' ');
+    qsizetype zeros = 0;
+    while (zeros + 1 < s.size() && s[zeros] == u'0')
+        ++zeros;
+    return s.mid(zeros);
+}
+
+// The largest value an item may give; a larger one is refused.
+constexpr double cMprMaxValue = 1e9;
+
+// A coordinate for messages, to the 0.001 the files keep.
+QString MprNumber(double V)
+{
+    const double r = std::round(V * 1000) / 1000;
+    return QString::number(r == 0 ? 0 : r, 'g', 12);
+}
+
 // The MPR key of a property of an item, for messages.
 QString MprKeyOf(const TBaseItem &Item, std::string_view Property)
 {
@@ -92,6 +116,22 @@ struct TMprFrame
         return std::atan2(double(Factor.y) * std::sin(a), double(Factor.x) * std::cos(a)) * 180 /
                M_PI;
     }
+};
+
+// More holes than any panel can hold: a row length or grid that cannot be meant.
+constexpr double cMprMaxRowHoles = 100000;
+
+// The holes of a row as the file places them, kept to name those that lie off the panel
+// once its size is known: hole k at Start + k * Step.
+struct TRowCheck
+{
+    TItemLochreihe *Row = nullptr; // the row; null for a row made of single drillings
+    std::vector<TItemBohrung *> Drillings;
+    std::string Class;
+    TVektor Start;
+    TVektor Step;
+    int Count = 0;
+    double Radius = 0;
 };
 
 // One translation: the temporary document, its workpiece item and the model's contours.
@@ -151,20 +191,26 @@ private:
     double Evaluate(const TBaseItem &Source, std::string_view Property, const QString &Text)
     {
         const QString expression = TMprLoader::TranslateExpression(Text);
+        const auto fault = [&](const QString &Why) {
+            return EMprException(QStringLiteral("%1, %2=\"%3\": %4")
+                                     .arg(QString::fromStdString(Source.ClassName()),
+                                          MprKeyOf(Source, Property),
+                                          TMprKeyBlock::Shown(Text), Why));
+        };
         QVariant value;
         try {
             FDoc.Evaluate(nullptr, expression, value);
         } catch (const Exception &e) {
-            throw EMprException(QStringLiteral("%1, %2=\"%3\": %4")
-                                    .arg(QString::fromStdString(Source.ClassName()),
-                                         MprKeyOf(Source, Property), Text, e.Message()));
+            throw fault(e.Message());
         }
         bool ok = false;
         const double v = value.toDouble(&ok);
         if (!ok)
-            throw EMprException(QStringLiteral("%1, %2=\"%3\": keine Zahl")
-                                    .arg(QString::fromStdString(Source.ClassName()),
-                                         MprKeyOf(Source, Property), Text));
+            throw fault(QStringLiteral("keine Zahl"));
+        // No workpiece is a thousand kilometres long: such a value (1e300) is a fault of
+        // the file, which would make a program for a panel of that size.
+        if (!(std::abs(v) <= cMprMaxValue))
+            throw fault(QStringLiteral("Wert außerhalb von ±1e9"));
         return v;
     }
 
@@ -284,10 +330,42 @@ private:
         return TVektor { dx, dy, 0 };
     }
 
+    // The number of holes of a row: AN, or for a row given by its length LA (no AN) one
+    // hole every AB over that length, the first at the row's start: floor(LA / AB) + 1.
+    int RowCount(TBaseItem &I)
+    {
+        const auto tooMany = [&](std::initializer_list<const char *> Properties) {
+            QStringList values;
+            for (const char *p : Properties)
+                values.append(QStringLiteral("%1=\"%2\"")
+                                  .arg(MprKeyOf(I, p), TMprKeyBlock::Shown(I.Text(p))));
+            return EMprException(QStringLiteral("%1, %2: zu viele Bohrungen")
+                                     .arg(QString::fromStdString(I.ClassName()),
+                                          values.join(QLatin1Char(' '))));
+        };
+        if (!I.Text("Anzahl").trimmed().isEmpty() || I.Text("Laenge").trimmed().isEmpty()) {
+            const QString &text = I.Text("Anzahl");
+            const double n = text.isEmpty() ? 0 : Evaluate(I, "Anzahl", text);
+            if (!(std::abs(n) <= cMprMaxRowHoles))
+                throw tooMany({ "Anzahl" });
+            return MprRound(n);
+        }
+        const double length = EvalFloat(I, "Laenge");
+        const double grid = EvalFloat(I, "Raster");
+        if (!(grid > 0) || !(length >= 0))
+            return 1;
+        const double holes = std::floor(length / grid * (1 + 1e-12)) + 1;
+        if (!(holes <= cMprMaxRowHoles))
+            throw tooMany({ "Laenge", "Raster" });
+        return int(holes);
+    }
+
     void Drilling(TBaseItem &I, bool Vertical)
     {
-        const int n = EvalInt(I, "Anzahl");
+        const int n = RowCount(I);
         const bool single = Vertical ? std::abs(n) < 2 : n < 2;
+        // A centred row (MI) has its middle, not its first hole, at the position.
+        const bool centred = !single && I.Bool("Zentriert");
         int face = -1;
         if (!Vertical) {
             face = MprIndexOfText(I.Text("Bohrseite"), { "XP", "XM", "YP", "YM", "C" });
@@ -309,13 +387,14 @@ private:
         const TVektor p = Vertical ? ItemPoint(I, "PositionX", "PositionY")
                                    : ItemPoint(I, "PositionX", "PositionY", "PositionZ");
         TItemBohrung *d = nullptr;
+        TVektor dir { 0, 0, 0 };
         if (single) {
             d = Vertical ? static_cast<TItemBohrung *>(&NewItem<TItemVert>())
                          : static_cast<TItemBohrung *>(&NewItem<TItemHori>());
         } else if (Vertical) {
-            const TVektor dir = RowDirection(I);
+            dir = RowDirection(I);
             if (dir.x != 0 && dir.y != 0) {
-                DiagonalRow(I, p, dir, n);
+                DiagonalRow(I, p, dir, n, centred);
                 return;
             }
             auto &row = NewRow(I, n);
@@ -332,6 +411,9 @@ private:
             if (face >= 0 && face < 4) {
                 row.SetRichtung(richtung[face]);
                 row.SetAdjType(adj[face]);
+                dir = richtung[face] == 0 ? TVektor { 1, 0, 0 } : TVektor { 0, 1, 0 };
+                if (adj[face] == 2)
+                    dir = VektorMul(dir, -1);
             }
             row.PosA(1).SetRef(p.z);
             d = &row;
@@ -345,6 +427,19 @@ private:
         FillDrilling(I, *d, p);
         if (Vertical)
             SetDrillMode(I, *d);
+        if (auto *row = dynamic_cast<TItemLochreihe *>(d)) {
+            const double grid = row->Grid().Value();
+            TVektor first = p;
+            if (centred) {
+                // Centred on the position whichever way the row runs; counted along the
+                // axis.
+                row->SetAdjType(1);
+                dir = TVektor { std::abs(double(dir.x)), std::abs(double(dir.y)), 0 };
+                first = VektorAdd(p, VektorMul(dir, -(n - 1) * grid / 2));
+            }
+            FRows.push_back(TRowCheck { row, {}, I.ClassName(), first, VektorMul(dir, grid), n,
+                                        row->Diameter().Value() / 2 });
+        }
         Append(I);
     }
 
@@ -384,16 +479,22 @@ private:
 
     // A row at an angle no row axis follows: one vertical drilling per hole, along the
     // row's direction.
-    void DiagonalRow(TBaseItem &I, const TVektor &P, const TVektor &Dir, int N)
+    void DiagonalRow(TBaseItem &I, const TVektor &P, const TVektor &Dir, int N, bool Centred)
     {
         const double grid = EvalFloat(I, "Raster");
-        for (int k = 0; k < std::abs(N); ++k) {
+        const int count = std::abs(N);
+        const TVektor first =
+            Centred ? VektorAdd(P, VektorMul(Dir, -(count - 1) * grid / 2)) : P;
+        TRowCheck check { nullptr, {}, I.ClassName(), first, VektorMul(Dir, grid), count, 0 };
+        for (int k = 0; k < count; ++k) {
             auto &d = NewItem<TItemVert>();
-            FillDrilling(I, d,
-                         TVektor { P.x + Dir.x * (k * grid), P.y + Dir.y * (k * grid), P.z });
+            FillDrilling(I, d, VektorAdd(first, VektorMul(check.Step, k)));
             SetDrillMode(I, d);
+            check.Radius = d.Diameter().Value() / 2;
+            check.Drillings.push_back(&d);
             Append(I);
         }
+        FRows.push_back(std::move(check));
     }
 
     void BohrUniv(TBaseItem &I)
@@ -509,7 +610,7 @@ private:
         if (!ok)
             throw EMprException(QStringLiteral("%1, %2=\"%3\": ungültige Elementangabe")
                                     .arg(QString::fromStdString(I.ClassName()),
-                                         MprKeyOf(I, Property), text));
+                                         MprKeyOf(I, Property), TMprKeyBlock::Shown(text)));
         return v;
     }
 
@@ -578,6 +679,9 @@ private:
             return;
         }
         k.Tooltype().SetValue(EvalInt(I, "Werkzeug"));
+        if (!I.Text("WerkzeugDurchmesser").trimmed().isEmpty())
+            k.Diameter().SetValue(EvalFloat(I, "WerkzeugDurchmesser"));
+        k.SetInfo(I.Text("Kommentar"));
         SetFeed(I, k.Feed());
         k.Korrekt().SetValue(MprIndexOfText(I.Text("WerkzeugSeite"), { "NOWRK", "WRKL", "WRKR" }));
         k.Anfahr().Typ().SetValue(MprIndexOfText(I.Text("AnfahrModus"), { "SEN", "SEI", "TAN" }));
@@ -657,6 +761,41 @@ private:
         FCurrent = End;
     }
 
+    // An arc round Centre from the current point to End, clockwise or not; a full circle
+    // (End on the start) as its two halves.
+    void PushCentreArc(std::vector<TSegment> &Chain, int ContourNr, const TBaseItem &E,
+                       const TVektor &End, const TVektor &Centre, bool Clockwise, bool Milled)
+    {
+        const TVektor start = FCurrent;
+        const double r = std::hypot(double(start.x - Centre.x), double(start.y - Centre.y));
+        if (!(r > 1e-9))
+            throw EMprException(QStringLiteral("Kontur %1, Element %2: Mittelpunkt %3, %4 liegt "
+                                               "auf dem Startpunkt")
+                                    .arg(ContourNr)
+                                    .arg(E.Int("Nr"))
+                                    .arg(MprNumber(Centre.x), MprNumber(Centre.y)));
+        const double chord = std::hypot(double(End.x - start.x), double(End.y - start.y));
+        if (chord <= 0.001) {
+            TVektor half { 2 * Centre.x - start.x, 2 * Centre.y - start.y, (start.z + End.z) / 2 };
+            if (Milled) {
+                Chain.push_back(TSegment { true, start, half, Clockwise, false, r });
+                Chain.push_back(TSegment { true, half, End, Clockwise, false, r });
+            }
+            FCurrent = End;
+            return;
+        }
+        const double a0 = std::atan2(double(start.y - Centre.y), double(start.x - Centre.x));
+        const double a1 = std::atan2(double(End.y - Centre.y), double(End.x - Centre.x));
+        double sweep = std::fmod(a1 - a0 + 4 * M_PI, 2 * M_PI); // counter-clockwise
+        if (Clockwise)
+            sweep = 2 * M_PI - sweep;
+        // An end a little off the circle (the file's rounding) still lies on the arc.
+        const double radius = std::max(r, chord / 2);
+        if (Milled)
+            Chain.push_back(TSegment { true, start, End, Clockwise, sweep > M_PI, radius });
+        FCurrent = End;
+    }
+
     // Milled: the element lies in the milled range; one before it only moves the current
     // point to its end.
     void Element(std::vector<TSegment> &Chain, int ContourNr, TBaseItem &E, bool Milled)
@@ -667,12 +806,25 @@ private:
         } else if (cls == "TMprContourLine") {
             PushLine(Chain, ElementPoint(E), Milled);
         } else if (cls == "TMprContourArc") {
+            const TVektor start = FCurrent;
             const TVektor end = ElementPoint(E);
             const double radius = EvalFloat(E, "R", E.Float("_R"));
             const int ds = EvalInt(E, "DS", E.Int("_DS"));
             if (ds < 0 || ds > 3)
-                throw EMprException(QStringLiteral("invalid parameter DS: %1").arg(E.Text("DS")));
-            PushArc(Chain, end, ds, radius, Milled);
+                throw EMprException(QStringLiteral("invalid parameter DS: %1")
+                                        .arg(TMprKeyBlock::Shown(E.Text("DS"))));
+            const bool centreGiven = !E.Text("I").trimmed().isEmpty() ||
+                                     !E.Text("J").trimmed().isEmpty() ||
+                                     !std::isnan(E.Float("_I")) || !std::isnan(E.Float("_J"));
+            // An arc given by its centre (I, J; "@" relative to its start) and no radius
+            // has the radius from the centre to its start.
+            if (centreGiven && !(std::abs(radius) > 1e-9)) {
+                const TVektor centre { Coordinate(E, "I", "_I", start.x),
+                                       Coordinate(E, "J", "_J", start.y), start.z };
+                PushCentreArc(Chain, ContourNr, E, end, centre, ds == 0 || ds == 2, Milled);
+            } else {
+                PushArc(Chain, end, ds, radius, Milled);
+            }
         } else if (!Milled) {
             const TVektor end { E.Float("_X"), E.Float("_Y"), E.Float("_Z") };
             if (!std::isnan(double(end.x)) && !std::isnan(double(end.y)) &&
@@ -745,13 +897,10 @@ private:
     {
         Frame = TMprFrame();
         const QString text = TMprKeyBlock::Unquote(Ko.trimmed()).trimmed();
-        if (text.isEmpty())
+        const QString name = MprSystemName(text);
+        if (name.isEmpty() || name == QStringLiteral("0"))
             return true;
-        bool ok = false;
-        const int nr = text.toInt(&ok, 10);
-        if (ok && nr == 0)
-            return true;
-        const auto found = ok ? FSystems.find(nr) : FSystems.end();
+        const auto found = FSystems.find(name);
         QString reason;
         if (found == FSystems.end())
             reason = QStringLiteral("in undefined coordinate system %1").arg(text);
@@ -767,6 +916,59 @@ private:
     }
 
 public:
+    // Holes of rows that lie off the panel (their centre beyond an edge by more than
+    // their radius): a row leaves them out when it is machined, and the single drillings
+    // of a slanted row are taken out here, so no hole is drilled beside the panel. Each
+    // row that loses holes is named in the comment and in Notes.
+    void CheckRows()
+    {
+        const double dx = FBoard.Panel()->DX(), dy = FBoard.Panel()->DY();
+        for (const TRowCheck &c : FRows) {
+            QStringList places;
+            int off = 0;
+            const auto name = [&](int K) {
+                ++off;
+                if (places.size() < 10) {
+                    const TVektor p = VektorAdd(c.Start, VektorMul(c.Step, K));
+                    places.append(QStringLiteral("(%1, %2)").arg(MprNumber(p.x), MprNumber(p.y)));
+                } else if (places.size() == 10) {
+                    places.append(QStringLiteral("..."));
+                }
+            };
+            if (c.Row) {
+                std::vector<bool> drilled(size_t(std::max(c.Count, 0)), false);
+                c.Row->ResolveLochreiheNr([&](TItemLochreihe *, const TVektor &, qint64 Nr) {
+                    if (Nr >= 0 && Nr < qint64(drilled.size()))
+                        drilled[size_t(Nr)] = true;
+                });
+                for (int k = 0; k < int(drilled.size()); ++k)
+                    if (!drilled[size_t(k)])
+                        name(k);
+            } else {
+                for (int k = 0; k < int(c.Drillings.size()); ++k) {
+                    const TVektor p = VektorAdd(c.Start, VektorMul(c.Step, k));
+                    if (p.x >= -c.Radius && p.x <= dx + c.Radius && p.y >= -c.Radius &&
+                        p.y <= dy + c.Radius)
+                        continue;
+                    FBoard.ExtractElement(c.Drillings[size_t(k)]);
+                    name(k);
+                }
+            }
+            if (off == 0)
+                continue;
+            const QString note =
+                QStringLiteral("%1: %2 von %3 Bohrungen außerhalb der Platte nicht gebohrt: %4")
+                    .arg(QString::fromStdString(c.Class))
+                    .arg(off)
+                    .arg(c.Count)
+                    .arg(places.join(QStringLiteral(", ")));
+            AddComment({ note });
+            FNotes.append(note);
+        }
+    }
+
+    const QStringList &Notes() const { return FNotes; }
+
     void CoordinateSystems(const TMprList &Systems)
     {
         for (const TBaseItemPtr &cs : Systems) {
@@ -782,7 +984,12 @@ public:
                 if (std::abs(a) > 1e-9 && std::abs(std::abs(a) - 360) > 1e-9)
                     f.Turned = true;
             }
-            FSystems.emplace(cs->Int("Nr"), f);
+            // The number as the file writes it ("05", "0A"); a model built without
+            // the text has the number only.
+            const QString nr = cs->Text("NrText").trimmed();
+            const QString name =
+                MprSystemName(nr.isEmpty() ? QString::number(cs->Int("Nr")) : nr);
+            FSystems.emplace(name, f);
         }
     }
 
@@ -792,8 +999,10 @@ private:
     const TMprList &FContours;
     std::unique_ptr<TItemBase> FPending;
     TVektor FCurrent { 0, 0, 0 };
-    std::map<int, TMprFrame> FSystems;
+    std::map<QString, TMprFrame> FSystems;
     TMprFrame FFrame;
+    std::vector<TRowCheck> FRows;
+    QStringList FNotes;
 };
 
 } // namespace
@@ -823,7 +1032,7 @@ QString TMprLoader::TranslateExpression(const QString &Text)
 }
 
 std::unique_ptr<TItemPlatte> TMprLoader::LoadItemPlatte(TBaseItem &Workpiece,
-                                                       const QString &Folder)
+                                                       const QString &Folder, QStringList *Notes)
 {
     TSimpleZelvDoc doc;
     if (!Folder.isEmpty())
@@ -834,6 +1043,9 @@ std::unique_ptr<TItemPlatte> TMprLoader::LoadItemPlatte(TBaseItem &Workpiece,
     translation.CoordinateSystems(Workpiece.List("CoordinateSystems"));
     for (const TBaseItemPtr &item : Workpiece.List("Items"))
         translation.Item(*item);
+    translation.CheckRows();
+    if (Notes)
+        *Notes = translation.Notes();
     // The items move to the new workpiece as they are: a copy would read the
     // components' files (and ask about them) once more.
     TItemPlatte &source = *doc.ItemPlatte();

@@ -22,9 +22,12 @@ public:
     // element that cannot be taken as an arc or a line raise EMprException naming the
     // item, contour or element. Component file names resolve against Folder (the MPR
     // file's), which becomes the workpiece's default path, with the confirmation of
-    // external groups for a name that is absolute or leaves that folder.
+    // external groups for a name that is absolute or leaves that folder. Notes (when
+    // given) receives what the user must be told: holes of rows that lie off the panel,
+    // also added to the workpiece's comment.
     static std::unique_ptr<TItemPlatte> LoadItemPlatte(TBaseItem &Workpiece,
-                                                       const QString &Folder = QString());
+                                                       const QString &Folder = QString(),
+                                                       QStringList *Notes = nullptr);
 
     // The system variables rewritten in order, each only as a whole name (no letter,
     // digit or "_" on either side): "_BSX/2" gives "DX/2", "_note" stays.

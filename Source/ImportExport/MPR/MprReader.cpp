@@ -304,7 +304,8 @@ private:
         bool ok = false;
         const int v = MprTrim(Text).toInt(&ok, 10);
         if (!ok)
-            throw EMprReadError(Line + 1, QStringLiteral("invalid number \"%1\"").arg(Text));
+            throw EMprReadError(Line + 1, QStringLiteral("invalid number \"%1\"")
+                                              .arg(TMprKeyBlock::Shown(Text)));
         return v;
     }
 
@@ -373,7 +374,10 @@ private:
                 if (!cs)
                     continue;
                 Root.List("CoordinateSystems").push_back(cs);
-                cs->SetInt("Nr", TMprKeyBlock::ToInt(Block.Param(QStringLiteral("NR")), -1));
+                const QString nr = Block.Param(QStringLiteral("NR"));
+                cs->SetInt("Nr", TMprKeyBlock::ToInt(nr, -1));
+                // Numbers past 09 are written with letters ("0A"): kept as written.
+                cs->SetText("NrText", nr.trimmed());
                 for (const char *key : { "XP", "XF", "YP", "YF", "ZP", "ZF", "D1", "KI", "D2", "MI" })
                     cs->SetText(key, Block.Param(QString::fromLatin1(key)));
                 Notify(TMprReadEvent::Coordinates, cs.get(), line);

@@ -41,11 +41,14 @@ std::unique_ptr<TItemBase> TMprImportFilter::Import(QString &AFileName)
     // Components are external groups of this file: names resolve against its folder.
     TDocumentFileScope scope(AFileName);
     std::unique_ptr<TItemPlatte> board;
+    QStringList notes;
     try {
-        board = TMprLoader::LoadItemPlatte(*root, QFileInfo(AFileName).absolutePath());
+        board = TMprLoader::LoadItemPlatte(*root, QFileInfo(AFileName).absolutePath(), &notes);
     } catch (const EMprException &e) {
         throw EMprException(QStringLiteral("%1: %2").arg(AFileName, e.Message()));
     }
+    for (const QString &note : notes)
+        qWarning().noquote() << QStringLiteral("%1: %2").arg(AFileName, note);
     if (!reader.EndMarker()) {
         // A program cut off before its end must not be machined unnoticed: the user is
         // told, and the workpiece keeps the note.

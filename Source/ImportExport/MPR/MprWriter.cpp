@@ -156,7 +156,12 @@ void TMprWriter::TOutput::Variables(TBaseItem &L)
 void TMprWriter::TOutput::Coordinates(TBaseItem &C)
 {
     AddLine(QStringLiteral("<00\\Koordinatensystem\\"));
-    WriteQuoted(QStringLiteral("NR"), QString::asprintf("%2d", C.Int("Nr")), true);
+    // A number written with letters ("0A") goes back as it was read.
+    const QString text = C.Text("NrText").trimmed();
+    bool numeric = false;
+    text.toInt(&numeric, 10);
+    WriteQuoted(QStringLiteral("NR"),
+                text.isEmpty() || numeric ? QString::asprintf("%2d", C.Int("Nr")) : text, true);
     for (const char *key : { "XP", "XF", "YP", "YF", "ZP", "ZF", "D1", "KI", "D2", "MI" })
         WriteQuoted(QString::fromLatin1(key), C.Text(key), true);
     AddEmptyLine();

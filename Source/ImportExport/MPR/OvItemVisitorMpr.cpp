@@ -12,7 +12,9 @@
 #include "ItemTypes/OvItemIsoCodeTypes.h"
 #include "ItemTypes/OvItemPocketTypes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace
@@ -76,9 +78,11 @@ void TItemVisitorMpr::VisitItem(TItemBase *Item)
     TItemVisitor::VisitItem(Item);
 }
 
-// A contour without elements of its own (as a drawing without blocks leaves it) is
-// followed by its lines and arcs beside it: those that chain on from its start, in
-// either direction, become its elements, as the generator chains them.
+// Lines and arcs beside a contour that continue it are its elements, as the generator
+// chains them: from the contour's start, each step takes the contour's own element that
+// starts or ends at the current point, else such a line or arc beside the contour (a
+// drawing without blocks leaves a contour without elements of its own, the editor draws
+// the further elements of a contour beside it).
 void TItemVisitorMpr::TakeLooseElements(TItemKontur *Item)
 {
     auto *parent = dynamic_cast<TItemBaseList *>(Item->ParentItem());
@@ -89,25 +93,45 @@ void TItemVisitorMpr::TakeLooseElements(TItemKontur *Item)
         if (auto *e = dynamic_cast<TItemKonturElement *>(parent->Items(i));
             e && !e->Disabled() && FTaken.count(e) == 0)
             loose.push_back(e);
+    if (loose.empty())
+        return;
+    std::vector<TItemKonturElement *> own;
+    for (int i = 0; i < Item->Count(); ++i)
+        if (auto *e = dynamic_cast<TItemKonturElement *>(Item->Items(i)); e && !e->Disabled())
+            own.push_back(e);
     const auto same = [](const TVektor &A, const TVektor &B) {
         return std::abs(double(A.x - B.x)) <= 0.001 && std::abs(double(A.y - B.y)) <= 0.001;
     };
-    TVektor p = Item->GetRefPoint(Item->Position());
-    for (bool found = true; found;) {
-        found = false;
-        for (TItemKonturElement *e : loose) {
-            if (FTaken.count(e) > 0)
+    std::unordered_set<const TItemBase *> passed;
+    // The element of List not yet used that starts or ends at P; P becomes its other end.
+    const auto next = [&](const std::vector<TItemKonturElement *> &List, TVektor &P,
+                          const std::function<bool(const TItemBase *)> &Used)
+        -> TItemKonturElement * {
+        for (TItemKonturElement *e : List) {
+            if (Used(e))
                 continue;
             const TVektor a = e->GetRefPoint(e->PStart());
             const TVektor b = e->GetRefPoint(e->PEnd());
-            if (!same(a, p) && !same(b, p))
-                continue;
-            FTaken.insert(e);
-            TItemVisitor::VisitItem(e);
-            p = same(a, p) ? b : a;
-            found = true;
-            break;
+            if (same(a, P) || same(b, P)) {
+                P = same(a, P) ? b : a;
+                return e;
+            }
         }
+        return nullptr;
+    };
+    TVektor p = Item->GetRefPoint(Item->Position());
+    for (;;) {
+        if (TItemKonturElement *e =
+                next(own, p, [&](const TItemBase *E) { return passed.count(E) > 0; })) {
+            passed.insert(e);
+            continue;
+        }
+        TItemKonturElement *e =
+            next(loose, p, [&](const TItemBase *E) { return FTaken.count(E) > 0; });
+        if (!e)
+            break;
+        FTaken.insert(e);
+        TItemVisitor::VisitItem(e);
     }
 }
 
@@ -125,8 +149,13 @@ void TItemVisitorMpr::VisitItemPlatte(TItemPlatte *Item)
         FRoot->List("Items").push_back(comment);
     }
     Item->InvalidateMinMax();
+    FLoose.clear();
     VisitChildren(Item);
     Item->InvalidateMinMax();
+    for (TItemBase *e : FLoose)
+        if (FTaken.count(e) == 0)
+            Omit(e, QStringLiteral("Konturelement ohne Kontur nicht exportiert"));
+    FLoose.clear();
 }
 
 void TItemVisitorMpr::VisitItemPanel(TItemPanel *Item)
@@ -225,8 +254,10 @@ void TItemVisitorMpr::AddLine(
 // is told.
 void TItemVisitorMpr::OmitLooseElement(TItemBase *Item)
 {
-    if (dynamic_cast<TItemKonturElement *>(Item))
-        Omit(Item, QStringLiteral("Konturelement ohne Kontur nicht exportiert"));
+    // A contour further on may still take it: told when the board is done.
+    if (dynamic_cast<TItemKonturElement *>(Item) &&
+        std::find(FLoose.begin(), FLoose.end(), Item) == FLoose.end())
+        FLoose.push_back(Item);
 }
 
 void TItemVisitorMpr::VisitItemKontur(TItemKontur *Item)
@@ -235,8 +266,7 @@ void TItemVisitorMpr::VisitItemKontur(TItemKontur *Item)
     // contour then leads the list its sorting splits into.
     FCurrentKontur = std::make_unique<TKontur>();
     TItemVisitor::VisitItemKontur(Item);
-    if (Item->Count() == 0)
-        TakeLooseElements(Item);
+    TakeLooseElements(Item);
     TKonturList list;
     list.Add(std::move(FCurrentKontur));
     TKontur *kontur = list.Items(0);
@@ -275,6 +305,8 @@ void TItemVisitorMpr::VisitItemKontur(TItemKontur *Item)
             m->SetText("PositionZ", FormatValue(FZBase));
             m->SetBool("StufenEin", steps > 0);
             m->SetText("StufenAnzahl", QString::number(steps));
+            m->SetText("WerkzeugDurchmesser", FormatValue(Item->Diameter().Value()));
+            m->SetText("Kommentar", Item->Info());
             const int nr = contour->Int("Nr");
             const int count = int(contour->List("Items").size());
             m->SetText("StartElement", QStringLiteral("%1:%2").arg(nr).arg(0));

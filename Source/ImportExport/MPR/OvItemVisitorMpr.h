@@ -89,4 +89,6 @@ private:
     QStringList FOmitted;
     // Lines and arcs beside a contour that became its elements.
     std::unordered_set<const TItemBase *> FTaken;
+    // Lines and arcs met outside every contour, in their order.
+    std::vector<TItemBase *> FLoose;
 };

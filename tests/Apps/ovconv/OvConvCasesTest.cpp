@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -189,6 +191,31 @@ TEST(OvConvCases, ForeignGeometryIsWhereTheFilePutsIt)
             "Bogen TItemArc #12 Seite 0 Nr 0: M 200,150,5 S 200,100,5 E 200,200,5 R 50 "
             "W -3.141592654 T 5,5",
             "Linie TItemLine #8 Seite 0 Nr 0: 200,200,5 -> 100,200,5" } },
+        // A panel 3 thick: drawn in millimetres ($INSUNITS 4) it stays 200 x 150 with the
+        // drilling (radius 4, 2 deep) at (50, 40); without units the thin panel is taken
+        // as inches: everything times 25.4 (5080 x 3810, the drilling at (1270, 1016),
+        // diameter 203.2, 50.8 deep).
+        { "DXF/cases/thin-panel-mm.dxf",
+          { "Linie TItemPanel #1 Seite 0 Nr 0: 0,0,0 -> 200,0,0",
+            "Linie TItemPanel #1 Seite 0 Nr 0: 200,0,0 -> 200,150,0",
+            "Linie TItemPanel #1 Seite 0 Nr 0: 200,150,0 -> 0,150,0",
+            "Linie TItemPanel #1 Seite 0 Nr 0: 0,150,0 -> 0,0,0",
+            "Bohrung TItemBohrung #19 Seite 0 Index 0: P 50,40,0 R 0,0,-1 D 8 T 2" } },
+        { "DXF/cases/thin-panel-unitless.dxf",
+          { "Linie TItemPanel #1 Seite 0 Nr 0: 0,0,0 -> 5080,0,0",
+            "Linie TItemPanel #1 Seite 0 Nr 0: 5080,0,0 -> 5080,3810,0",
+            "Linie TItemPanel #1 Seite 0 Nr 0: 5080,3810,0 -> 0,3810,0",
+            "Linie TItemPanel #1 Seite 0 Nr 0: 0,3810,0 -> 0,0,0",
+            "Bohrung TItemBohrung #19 Seite 0 Index 0: P 1270,1016,0 R 0,0,-1 D 203.2 T 50.8" } },
+        // Stated in inches ($INSUNITS 1): 20 x 15 x 0.75 inches is 508 x 381 x 19.05 mm;
+        // the drilling of radius 0.25 and depth 0.5 at (5, 4) lands at (127, 101.6) with
+        // diameter and depth 12.7.
+        { "DXF/cases/inch-panel.dxf",
+          { "Linie TItemPanel #1 Seite 0 Nr 0: 0,0,0 -> 508,0,0",
+            "Linie TItemPanel #1 Seite 0 Nr 0: 508,0,0 -> 508,381,0",
+            "Linie TItemPanel #1 Seite 0 Nr 0: 508,381,0 -> 0,381,0",
+            "Linie TItemPanel #1 Seite 0 Nr 0: 0,381,0 -> 0,0,0",
+            "Bohrung TItemBohrung #19 Seite 0 Index 0: P 127,101.6,0 R 0,0,-1 D 12.7 T 12.7" } },
     };
     QTemporaryDir dir;
     for (const Case &c : cases) {
@@ -205,5 +232,170 @@ TEST(OvConvCases, ForeignGeometryIsWhereTheFilePutsIt)
         for (const char *l : c.Geometry)
             expected.append(QString::fromLatin1(l));
         EXPECT_EQ(lines, expected);
+    }
+}
+
+namespace
+{
+
+// A point of a line or arc of ldfgeom's output.
+struct TPlanePoint {
+    double X = 0, Y = 0;
+};
+
+// The lines and arcs of a converted drawing (the panel left out), each as its start,
+// a point half way and its end in the plane.
+std::vector<std::array<TPlanePoint, 3>> CurvePieces(const QString &GeomOut)
+{
+    static const QRegularExpression line(
+        QStringLiteral("^Linie TItemLine .*: (\\S+),(\\S+),\\S+ -> (\\S+),(\\S+),\\S+$"));
+    static const QRegularExpression arc(QStringLiteral(
+        "^Bogen TItemArc .*: M (\\S+),(\\S+),\\S+ S (\\S+),(\\S+),\\S+ E (\\S+),(\\S+),\\S+ R \\S+ W (\\S+) "));
+    std::vector<std::array<TPlanePoint, 3>> pieces;
+    for (const QString &l : GeomOut.split(u'\n', Qt::SkipEmptyParts)) {
+        if (const auto m = line.match(l); m.hasMatch()) {
+            const TPlanePoint a { m.captured(1).toDouble(), m.captured(2).toDouble() };
+            const TPlanePoint b { m.captured(3).toDouble(), m.captured(4).toDouble() };
+            pieces.push_back({ a, TPlanePoint { (a.X + b.X) / 2, (a.Y + b.Y) / 2 }, b });
+        } else if (const auto m = arc.match(l); m.hasMatch()) {
+            const double mx = m.captured(1).toDouble(), my = m.captured(2).toDouble();
+            const TPlanePoint s { m.captured(3).toDouble(), m.captured(4).toDouble() };
+            const double w = m.captured(7).toDouble() / 2;
+            // The start turned about the centre by half the sweep.
+            const TPlanePoint half { mx + (s.X - mx) * std::cos(w) - (s.Y - my) * std::sin(w),
+                                     my + (s.X - mx) * std::sin(w) + (s.Y - my) * std::cos(w) };
+            pieces.push_back({ s, half, TPlanePoint { m.captured(5).toDouble(), m.captured(6).toDouble() } });
+        }
+    }
+    return pieces;
+}
+
+} // namespace
+
+TEST(OvConvCases, SplinesAndEllipsesBecomeLinesAndArcsOnTheCurve)
+{
+    struct Case {
+        const char *File;
+        // How far a point lies from the curve, worked out from the curve's equation.
+        std::function<double(const TPlanePoint &)> Distance;
+        TPlanePoint Start, End;
+    };
+    // The quadratic spline through the control points (100, 100), (200, 300), (300,
+    // 100) with knots 0 0 0 1 1 1 is x = 100 + 200 t, y = 100 + 400 t (1 - t), of slope
+    // dy/dx = 2 (1 - 2 t): a point's height above the curve divided by sqrt(1 + slope^2)
+    // is its distance from the curve (near enough for distances of thousandths).
+    const auto parabola = [](const TPlanePoint &P) {
+        const double t = (P.X - 100) / 200;
+        const double slope = 2 * (1 - 2 * t);
+        return std::abs(P.Y - (100 + 400 * t * (1 - t))) / std::sqrt(1 + slope * slope);
+    };
+    // The ellipse round (300, 200) with half axes 100 and 50: with r = |((x - 300) / 100,
+    // (y - 200) / 50)| the point P / r (about the centre) lies on it, at most 100 |r - 1| / r
+    // from P.
+    const auto ellipse = [](const TPlanePoint &P) {
+        const double r = std::hypot((P.X - 300) / 100, (P.Y - 200) / 50);
+        return 100 * std::abs(r - 1) / r;
+    };
+    const Case cases[] = {
+        { "spline.dxf", parabola, { 100, 100 }, { 300, 100 } },
+        // The full ellipse from parameter 0 round to 2 pi: from (400, 200) back to it.
+        { "full-ellipse.dxf", ellipse, { 400, 200 }, { 400, 200 } },
+        // The half from parameter 0 to pi: from (400, 200) over (300, 250) to (200, 200).
+        { "elliptic-arc.dxf", ellipse, { 400, 200 }, { 200, 200 } },
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.File);
+        QString err;
+        const auto pieces = CurvePieces(RunGeometry(
+            QStringLiteral(OV_TESTDATA_DIR "/ImportExport/DXF/cases/") + QString::fromLatin1(c.File), dir, &err));
+        ASSERT_GE(pieces.size(), 4u);
+        EXPECT_NEAR(pieces.front()[0].X, c.Start.X, 0.001);
+        EXPECT_NEAR(pieces.front()[0].Y, c.Start.Y, 0.001);
+        EXPECT_NEAR(pieces.back()[2].X, c.End.X, 0.001);
+        EXPECT_NEAR(pieces.back()[2].Y, c.End.Y, 0.001);
+        // One chain, every point on the curve within its 0.001 and the 0.001 grid.
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if (i > 0) {
+                EXPECT_NEAR(pieces[i][0].X, pieces[i - 1][2].X, 0.001) << i;
+                EXPECT_NEAR(pieces[i][0].Y, pieces[i - 1][2].Y, 0.001) << i;
+            }
+            for (const TPlanePoint &p : pieces[i])
+                EXPECT_LE(c.Distance(p), 0.003) << i << ": " << p.X << ", " << p.Y;
+        }
+    }
+    // A spline of a colour that mills nothing is left out, and the user is told.
+    QString err;
+    const auto none = CurvePieces(RunGeometry(
+        QStringLiteral(OV_TESTDATA_DIR "/ImportExport/DXF/cases/spline-not-milled.dxf"), dir, &err));
+    EXPECT_TRUE(none.empty());
+    EXPECT_TRUE(err.contains(QStringLiteral("SPLINE auf Ebene \"0\" nicht übernommen"))) << err.toStdString();
+}
+
+namespace
+{
+
+// The contours of a document as ldfinfo lists its tree: per contour the classes of its
+// elements; and the lines and arcs that lie outside every contour.
+struct TContourTree {
+    std::vector<QStringList> Contours;
+    int Loose = 0;
+};
+
+TContourTree ContourTree(const QString &Ldf)
+{
+    const TToolRun info = RunTool(LDFINFO_EXE, { Ldf }, cLongRun);
+    EXPECT_EQ(info.Code, 0) << Ldf.toStdString() << info.Err.toStdString();
+    TContourTree tree;
+    int contourDepth = -1;
+    for (const QString &l : info.Out.split(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype depth = l.size() - l.trimmed().size();
+        const QString cls = l.trimmed().section(u' ', 0, 0);
+        if (contourDepth >= 0 && depth <= contourDepth)
+            contourDepth = -1;
+        if (cls == QStringLiteral("TItemKontur")) {
+            contourDepth = int(depth);
+            tree.Contours.push_back({});
+        } else if (contourDepth >= 0 && depth == contourDepth + 2) {
+            tree.Contours.back().append(cls);
+        } else if (cls == QStringLiteral("TItemLine") || cls == QStringLiteral("TItemArc")) {
+            ++tree.Loose;
+        }
+    }
+    return tree;
+}
+
+} // namespace
+
+// Every sample through a drawing without blocks and through MPR: each contour comes back
+// as a contour holding its lines and arcs (none empty, no line or arc beside them), as
+// the generator needs it. Tischplatte's outline of four lines and four arcs, its
+// decorative polyline of four sides and its cornice of three arcs come back with 8, 4
+// and 3 elements; its text comes back as one contour per outline of its letters.
+TEST(OvConvCases, ContoursComeBackAsContours)
+{
+    const QString samples = QStringLiteral(OV_TESTDATA_DIR "/sample/documents");
+    QTemporaryDir dir;
+    for (const QString &name : QDir(samples).entryList({ QStringLiteral("*.ldf") }, QDir::Files)) {
+        const QString original = samples + u'/' + name;
+        const TContourTree before = ContourTree(original);
+        for (const char *ext : { "dxf", "mpr" }) {
+            SCOPED_TRACE(QStringLiteral("%1 through %2").arg(name, QLatin1String(ext)).toStdString());
+            const QString foreign = dir.filePath(name + u'.' + QLatin1String(ext));
+            ASSERT_EQ(RunTool(OVCONV_EXE, { QStringLiteral("--no-blocks"), original, foreign }, cLongRun).Code, 0);
+            const QString back = foreign + QStringLiteral(".ldf");
+            ASSERT_EQ(RunTool(OVCONV_EXE, { foreign, back }, cLongRun).Code, 0);
+            const TContourTree after = ContourTree(back);
+            EXPECT_GE(after.Contours.size(), before.Contours.size());
+            EXPECT_EQ(after.Loose, before.Loose);
+            for (const QStringList &c : after.Contours)
+                EXPECT_FALSE(c.isEmpty());
+            if (name == QStringLiteral("Tischplatte.ldf")) {
+                ASSERT_GE(after.Contours.size(), 4u);
+                EXPECT_EQ(after.Contours[0].size(), 8);
+                EXPECT_EQ(after.Contours[1], QStringList(4, QStringLiteral("TItemLine")));
+                EXPECT_EQ(after.Contours[2], QStringList(3, QStringLiteral("TItemArc")));
+            }
+        }
     }
 }

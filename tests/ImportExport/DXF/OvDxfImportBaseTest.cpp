@@ -279,3 +279,30 @@ TEST_F(DxfImportBaseTest, UnreadableDrawingIsReportedWithFileAndLine)
     EXPECT_THROW(TDxfFileFilter1::ImportWith(dir.filePath(QStringLiteral("missing.dxf")), {}),
         EDxfReadError);
 }
+
+TEST_F(DxfImportBaseTest, AbsurdLengthsAreRefusedWithFileAndLine)
+{
+    // A coordinate of 1e300 (its square no number) on line 8; one of 1e30 is still read.
+    struct Case {
+        const char *Value;
+        bool Refused;
+    };
+    for (const Case &c : { Case { "1e300", true }, Case { "-1e151", true }, Case { "1e30", false } }) {
+        SCOPED_TRACE(c.Value);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("far.dxf"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n") + c.Value
+            + "\n20\n0\n11\n1\n21\n0\n0\nENDSEC\n0\nEOF\n");
+        f.close();
+        try {
+            TDxfFileFilter1::ImportWith(path, {});
+            EXPECT_FALSE(c.Refused);
+        } catch (const EDxfReadError &e) {
+            EXPECT_TRUE(c.Refused) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("far.dxf"))) << e.Message().toStdString();
+            EXPECT_EQ(e.Line(), 8);
+        }
+    }
+}

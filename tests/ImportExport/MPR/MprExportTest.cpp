@@ -176,6 +176,44 @@ TEST(MprExport, EveryOpenedContourGetsItsMillingItem)
     EXPECT_TRUE(lines.contains(QStringLiteral("EE=\"2:1\"")));
 }
 
+// A contour drawn in the editor holds its first element; the further ones lie beside it
+// (one of them before it, one drawn backwards), as the generator chains them. A line
+// that continues nothing is left out and listed.
+TEST(MprExport, ElementsBesideAContourAreItsOwn)
+{
+    auto board = MprExportBoard();
+    const auto addLine = [](TItemBaseList &List, const TVektor &A, const TVektor &B) {
+        auto *line = static_cast<TItemLine *>(List.AddElement(std::make_unique<TItemLine>()));
+        line->P0().SetRef(A);
+        line->P1().SetRef(B);
+    };
+    addLine(*board, { 0, 100, 0 }, { 0, 0, 0 });
+    addLine(*board, { 300, 300, 0 }, { 400, 300, 0 });
+    auto *k = static_cast<TItemKontur *>(board->AddElement(std::make_unique<TItemKontur>()));
+    k->Diameter().SetValue(20);
+    k->SetInfo(QStringLiteral("Aussen"));
+    addLine(*k, { 0, 0, 0 }, { 100, 0, 0 });
+    addLine(*board, { 100, 0, 0 }, { 100, 100, 0 });
+    addLine(*board, { 0, 100, 0 }, { 100, 100, 0 });
+    QStringList omitted;
+    const QStringList lines = MprExportLines(*board, &omitted);
+    EXPECT_EQ(lines.count(QStringLiteral("<105 \\Konturfraesen\\")), 1);
+    const QStringList milling = MprItemLines(lines, QStringLiteral("<105 \\Konturfraesen\\"));
+    EXPECT_TRUE(milling.contains(QStringLiteral("EE=\"1:4\""))) << milling.join(u'|').toStdString();
+    EXPECT_TRUE(milling.contains(QStringLiteral("DU=\"20\"")));
+    EXPECT_TRUE(milling.contains(QStringLiteral("KM=\"Aussen\"")));
+    // Start, then (100, 0), (100, 100), (0, 100) and back to (0, 0).
+    const qsizetype c = lines.indexOf(QStringLiteral("]1"));
+    ASSERT_GE(c, 0);
+    QStringList ends;
+    for (qsizetype i = c; i < lines.size() && !lines[i].startsWith(u'<'); ++i)
+        if (lines[i].startsWith(QStringLiteral("X=")))
+            ends.append(lines[i] + u',' + lines[i + 1]);
+    EXPECT_EQ(ends, QStringList({ "X=0,Y=0", "X=100,Y=0", "X=100,Y=100", "X=0,Y=100", "X=0,Y=0" }));
+    ASSERT_EQ(omitted.size(), 1) << omitted.join(u'\n').toStdString();
+    EXPECT_TRUE(omitted[0].contains(QStringLiteral("ohne Kontur")));
+}
+
 TEST(MprExport, LeftOutItemsAreListed)
 {
     auto board = MprExportBoard();

@@ -138,6 +138,16 @@ TEST(MprLoader, ContourMillingFollowsTheElementRange)
     EXPECT_EQ(k->Korrekt().Value(), 2);
     EXPECT_EQ(k->Anfahr().Typ().Value(), 2);
     EXPECT_TRUE(k->Anfahr().Flying().Value());
+    // The tool diameter and text the export writes come back; without them the defaults.
+    auto described = MprLoadText(contour + MprBoardHead +
+                                 QStringLiteral("<105 \\Konturfraesen\\\nEA=\"1:0\"\nEE=\"1:3\"\n"
+                                                "DU=\"20\"\nKM=\"Umriss\"\n"));
+    auto *d = MprChild<TItemKontur>(*described, 0);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->Diameter().Value(), 20);
+    EXPECT_EQ(d->Info(), QStringLiteral("Umriss"));
+    EXPECT_NE(k->Diameter().Value(), 20);
+    EXPECT_EQ(k->Info(), QString());
     // Richtung 0: elements 3, 2, 1, 0, each from its own end to its own start.
     auto reversed = MprLoadText(contour + MprBoardHead +
                                 QStringLiteral("<105 \\Konturfraesen\\\nEA=\"1:0\"\nEE=\"1:3\"\nRI=\"0\"\n"));

@@ -77,6 +77,7 @@ TEST(MprReader, HeaderVariablesAndCoordinateSystems)
         "[H\nVERSION=\"4.0\"\n_BSX=800.000000\nR03=\"x\"\n\n"
         "[001\nKM=\"first\"\nA=\"1\"\nKM=\"comment of A\"\nB=\"\"\nC=_BSX/2\n"
         "[K\n<00\\Koordinatensystem\\\nXP=\"5\"\n<00\\Koordinatensystem\\\nNR=\" 2\"\n"
+        "<00\\Koordinatensystem\\\nNR=\"0C\"\n"
         "<100 \\Werkstck\\\nLA=\"1\"\n!"));
     const TBaseItem &h = root->Part("Header");
     EXPECT_EQ(h.Text("VERSION"), QStringLiteral("4.0"));
@@ -93,10 +94,13 @@ TEST(MprReader, HeaderVariablesAndCoordinateSystems)
     EXPECT_TRUE(v[2]->Text("Expression").isEmpty());
     EXPECT_EQ(v[3]->Text("Expression"), QStringLiteral("_BSX/2"));
     const TMprList &cs = root->List("CoordinateSystems");
-    ASSERT_EQ(cs.size(), 2u);
+    ASSERT_EQ(cs.size(), 3u);
     EXPECT_EQ(cs[0]->Int("Nr"), -1);
     EXPECT_EQ(cs[0]->Text("XP"), QStringLiteral("5"));
     EXPECT_EQ(cs[1]->Int("Nr"), 2);
+    // A number past 09 written with letters is no decimal number; its text is kept.
+    EXPECT_EQ(cs[2]->Int("Nr"), -1);
+    EXPECT_EQ(cs[2]->Text("NrText"), QStringLiteral("0C"));
     EXPECT_EQ(root->List("Items").size(), 1u);
 }
 

@@ -81,16 +81,23 @@ TEST(MprWriter, GoldenLinesOfASmallWorkpiece)
 TEST(MprWriter, CoordinateSystemsAndEmptyContours)
 {
     TBaseItemPtr root = MprCreate("IMprWorkpiece");
-    for (int nr : { 3, 12 }) {
+    // A number read as text: the lettered ones ("0A") go back as read, a decimal one
+    // as its number.
+    const std::pair<int, const char *> systems[] = { { 3, "" }, { 12, "" }, { -1, "0A" },
+                                                     { 7, "07" } };
+    for (const auto &[nr, text] : systems) {
         TBaseItemPtr cs = MprCreate("IMprCoordinateSystem");
         cs->SetInt("Nr", nr);
+        cs->SetText("NrText", QString::fromLatin1(text));
         root->List("CoordinateSystems").push_back(cs);
     }
     root->List("Contours").push_back(MprCreate("IMprContour"));
     const QStringList lines = MprWriteLines(*root);
     EXPECT_TRUE(lines.contains(QStringLiteral("NR=\" 3\"")));
     EXPECT_TRUE(lines.contains(QStringLiteral("NR=\"12\"")));
-    EXPECT_EQ(lines.count(QStringLiteral("XP=\"\"")), 2);
+    EXPECT_TRUE(lines.contains(QStringLiteral("NR=\"0A\"")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("NR=\" 7\"")));
+    EXPECT_EQ(lines.count(QStringLiteral("XP=\"\"")), 4);
     const qsizetype c = lines.indexOf(QStringLiteral("]0"));
     ASSERT_GE(c, 0);
     EXPECT_EQ(lines[c + 1], QString());

@@ -66,7 +66,7 @@ TEST(OvMprCases, ImportedGeometryIsWhereTheFilePutsIt)
     struct Case {
         const char *File;
         std::vector<const char *> Geometry; // ldfgeom's lines, worked out from the file
-        const char *Message; // on standard output or error; "" for none
+        std::vector<const char *> Messages; // on standard output or error
         std::vector<const char *> Written = {}; // lines the export writes
     };
     const Case cases[] = {
@@ -83,14 +83,14 @@ TEST(OvMprCases, ImportedGeometryIsWhereTheFilePutsIt)
             "Linie TItemLine #8 Seite 0 Nr 0: 556,30,0 -> 456,30,0",
             "Bogen TItemArc #12 Seite 0 Nr 0: M 456,80,0 S 456,30,0 E 456,130,0 R 50 "
             "W -3.141592654 T 0,0" },
-          "TMprItemBohrVert in turned coordinate system 07 not implemented" },
+          { "TMprItemBohrVert in turned coordinate system 07 not implemented" } },
         // "@" adds to the previous point; a point without Z keeps the previous Z (0 at
         // the start).
         { "incremental-contour.mpr",
           { "Linie TItemLine #8 Seite 0 Nr 0: 100,100,0 -> 200,100,0",
             "Linie TItemLine #8 Seite 0 Nr 0: 200,100,0 -> 200,200,-2",
             "Linie TItemLine #8 Seite 0 Nr 0: 200,200,-2 -> 100,100,-2" },
-          "" },
+          {} },
         // Reversed: the closing line first, then the arc from its end to its start
         // turning clockwise (centre 200 - sqrt(100^2 - 50^2) = 113.397, 150), then the
         // first line from its end to its start.
@@ -99,14 +99,14 @@ TEST(OvMprCases, ImportedGeometryIsWhereTheFilePutsIt)
             "Bogen TItemArc #12 Seite 0 Nr 0: M 113.3974596,150,0 S 200,200,0 E 200,100,0 R 100 "
             "W -1.047197551 T 0,0",
             "Linie TItemLine #8 Seite 0 Nr 0: 200,100,0 -> 100,100,0" },
-          "" },
+          {} },
         // The second milling starts at the contour's end, not where the first ended.
         { "two-millings.mpr",
           { "Linie TItemLine #8 Seite 0 Nr 0: 360,0,0 -> 360,200,0",
             "Linie TItemLine #8 Seite 0 Nr 0: 360,200,0 -> 500,200,0",
             "Linie TItemLine #8 Seite 0 Nr 0: 500,200,0 -> 360,200,0",
             "Linie TItemLine #8 Seite 0 Nr 0: 360,200,0 -> 360,0,0" },
-          "" },
+          {} },
         // Rows of three at a grid of 32 from (300, 200): 0 along +X, 90 along +Y, 180
         // along -X, 270 along -Y, 45 along the diagonal (32 / sqrt 2 = 22.627 a step).
         { "drilling-rows.mpr",
@@ -125,7 +125,7 @@ TEST(OvMprCases, ImportedGeometryIsWhereTheFilePutsIt)
             "Bohrung TItemBohrung #19 Seite 0 Index 0: P 300,200,0 R 0,0,-1 D 5 T 10",
             "Bohrung TItemBohrung #19 Seite 0 Index 0: P 322.627417,222.627417,0 R 0,0,-1 D 5 T 10",
             "Bohrung TItemBohrung #19 Seite 0 Index 0: P 345.254834,245.254834,0 R 0,0,-1 D 5 T 10" },
-          "" },
+          {} },
         // A pocket 50 long and 10 high centred 9 above the bottom of a 19 board, 20 deep,
         // on each face: Z from 4 to 14 on all four.
         { "side-pockets.mpr",
@@ -145,7 +145,7 @@ TEST(OvMprCases, ImportedGeometryIsWhereTheFilePutsIt)
             "Linie TItemRT #11 Seite 4 Nr 2: 125,380,4 -> 125,380,14",
             "Linie TItemRT #11 Seite 4 Nr 3: 125,380,14 -> 75,380,14",
             "Linie TItemRT #11 Seite 4 Nr 4: 75,380,14 -> 75,380,4" },
-          "" },
+          {} },
         // A closed contour starting at (360, 0) keeps its start; the drilling modes come
         // back as read, and "LSL" without a depth drills through the 19 board.
         { "closed-contour-start.mpr",
@@ -155,19 +155,91 @@ TEST(OvMprCases, ImportedGeometryIsWhereTheFilePutsIt)
             "Linie TItemLine #8 Seite 0 Nr 0: 360,200,0 -> 360,0,0",
             "Bohrung TItemBohrung #19 Seite 0 Index 0: P 50,60,0 R 0,0,-1 D 5 T 10",
             "Bohrung TItemBohrung #19 Seite 0 Index 0: P 80,60,0 R 0,0,-1 D 8 T 19 durch" },
-          "",
+          {},
           { "BM=\"LS\"", "BM=\"LSL\"", "X=360" } },
         // ZA puts the contour 5 deep; written back as ZA="5" with the points at Z 0 (not
         // 5 twice).
         { "contour-depth.mpr",
           { "Linie TItemLine #8 Seite 0 Nr 0: 100,100,5 -> 300,100,5",
             "Linie TItemLine #8 Seite 0 Nr 0: 300,100,5 -> 300,200,5" },
-          "",
+          {},
           { "ZA=\"5\"", "Z=0" } },
+        // Centred rows (MI) have their middle hole at the position: three at 32 along 0
+        // degrees round (300, 200) from 300 - 32 = 268; four at 32 along 90 degrees round
+        // (100, 200) from 200 - 3 * 32 / 2 = 152; three at 40 along 30 degrees round (400,
+        // 200) from (400 - 40 cos 30, 200 - 40 sin 30) = (365.3589838, 180) in steps of
+        // (34.6410162, 20).
+        { "centred-rows.mpr",
+          { "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 268,200,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 300,200,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 332,200,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 100,152,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 100,184,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 100,216,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 100,248,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemBohrung #19 Seite 0 Index 0: P 365.3589838,180,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemBohrung #19 Seite 0 Index 0: P 400,200,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemBohrung #19 Seite 0 Index 0: P 434.6410162,220,0 R 0,0,-1 D 5 T 10" },
+          {} },
+        // A row given by its length LA and no AN: a hole every AB over LA, floor(510 / 96)
+        // + 1 = 6 holes from x = 50 to 50 + 5 * 96 = 530. LA 64 at 32 centred on (550, 300)
+        // along 270 degrees: floor(64 / 32) + 1 = 3 holes, y 268, 300, 332.
+        { "row-by-length.mpr",
+          { "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 50,50,0 R 0,0,-1 D 5 T 12",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 146,50,0 R 0,0,-1 D 5 T 12",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 242,50,0 R 0,0,-1 D 5 T 12",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 338,50,0 R 0,0,-1 D 5 T 12",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 434,50,0 R 0,0,-1 D 5 T 12",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 530,50,0 R 0,0,-1 D 5 T 12",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 550,268,0 R 0,0,-1 D 5 T 12",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 550,300,0 R 0,0,-1 D 5 T 12",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 550,332,0 R 0,0,-1 D 5 T 12" },
+          {} },
+        // A row partly off the 600 x 400 panel: four holes of diameter 8 at 32 from (520,
+        // 350) reach x 616, beyond 600 + 4; three at 20 along 45 degrees from (580, 380)
+        // reach (580 + 40 / sqrt 2, 380 + 40 / sqrt 2) = (608.284, 408.284), beyond the
+        // corner by more than their radius 2.5. Each row names the hole it loses.
+        { "row-off-panel.mpr",
+          { "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 520,350,0 R 0,0,-1 D 8 T 10",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 552,350,0 R 0,0,-1 D 8 T 10",
+            "Bohrung TItemLochreihe #20 Seite 0 Index 0: P 584,350,0 R 0,0,-1 D 8 T 10",
+            "Bohrung TItemBohrung #19 Seite 0 Index 0: P 580,380,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemBohrung #19 Seite 0 Index 0: P 594.1421356,394.1421356,0 R 0,0,-1 D 5 T 10" },
+          { "TMprItemBohrVert: 1 von 4 Bohrungen außerhalb der Platte nicht gebohrt: (616, 350)",
+            "TMprItemBohrVert: 1 von 3 Bohrungen außerhalb der Platte nicht gebohrt: "
+            "(608.284, 408.284)" } },
+        // Systems numbered past 09 as the files write them: 0A moves by (100, 50), so (10,
+        // 20) lands at (110, 70); 0C mirrors X about 600: (30, 40) lands at (570, 40) and
+        // the contour from (20, 30) to (120, 30) at (580, 30) to (480, 30); 10 is another
+        // system than 0A: (5, 5) lands at (5, 305).
+        { "lettered-systems.mpr",
+          { "Bohrung TItemBohrung #19 Seite 0 Index 0: P 110,70,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemBohrung #19 Seite 0 Index 0: P 570,40,0 R 0,0,-1 D 5 T 10",
+            "Bohrung TItemBohrung #19 Seite 0 Index 0: P 5,305,0 R 0,0,-1 D 5 T 10",
+            "Linie TItemLine #8 Seite 0 Nr 0: 580,30,0 -> 480,30,0" },
+          {} },
+        // Arcs given by their centre (I, J) and no radius: from (100, 100) round (100,
+        // 150) counter-clockwise to (150, 150), a quarter of radius 50; from there round
+        // (150 + 50, 150 + 0) ("@" relative to the start) clockwise to (200, 200), a quarter
+        // the other way; from there round (250, 200) clockwise to (250, 150), three
+        // quarters (from 180 down to -90 degrees); from there round (250, 100) counter-
+        // clockwise back to (250, 150), a full circle, as its halves over (250, 50).
+        { "arcs-by-centre.mpr",
+          { "Bogen TItemArc #12 Seite 0 Nr 0: M 100,150,0 S 100,100,0 E 150,150,0 R 50 "
+            "W 1.570796327 T 0,0",
+            "Bogen TItemArc #12 Seite 0 Nr 0: M 200,150,0 S 150,150,0 E 200,200,0 R 50 "
+            "W -1.570796327 T 0,0",
+            "Bogen TItemArc #12 Seite 0 Nr 0: M 250,200,0 S 200,200,0 E 250,150,0 R 50 "
+            "W -4.71238898 T 0,0",
+            "Bogen TItemArc #12 Seite 0 Nr 0: M 250,100,0 S 250,150,0 E 250,50,0 R 50 "
+            "W 3.141592654 T 0,0",
+            "Bogen TItemArc #12 Seite 0 Nr 0: M 250,100,0 S 250,50,0 E 250,150,0 R 50 "
+            "W 3.141592654 T 0,0" },
+          {} },
         // Read to its last line, and the user is told that the end marker is missing.
         { "no-end-marker.mpr",
           { "Bohrung TItemBohrung #19 Seite 0 Index 0: P 50,60,0 R 0,0,-1 D 5 T 10" },
-          "no-end-marker.mpr: Datei endet ohne Endezeichen \"!\"" },
+          { "no-end-marker.mpr: Datei endet ohne Endezeichen \"!\"" } },
     };
     QTemporaryDir dir;
     for (const Case &c : cases) {
@@ -175,10 +247,9 @@ TEST(OvMprCases, ImportedGeometryIsWhereTheFilePutsIt)
         const QString ldf = dir.filePath(QString::fromLatin1(c.File) + QStringLiteral(".ldf"));
         const TToolRun import = RunTool(OVMPR_EXE, { QStringLiteral("import"), CaseFile(c.File), ldf });
         ASSERT_EQ(import.Code, 0) << import.Err.toStdString();
-        if (*c.Message) {
-            EXPECT_TRUE((import.Out + import.Err).contains(QString::fromUtf8(c.Message)))
-                << import.Out.toStdString() << import.Err.toStdString();
-        }
+        for (const char *m : c.Messages)
+            EXPECT_TRUE((import.Out + import.Err).contains(QString::fromUtf8(m)))
+                << m << "\n" << import.Out.toStdString() << import.Err.toStdString();
         QStringList expected;
         for (const char *l : c.Geometry)
             expected.append(QString::fromLatin1(l));

@@ -6,8 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace
 {
@@ -163,4 +166,62 @@ TEST(OvMprTool, ExportOfAWorkpieceGoesThroughTheFilter)
     EXPECT_TRUE(dump.Out.contains(QStringLiteral("item 105 TMprItemKonturFraesen")));
     EXPECT_TRUE(dump.Out.contains(QStringLiteral("item 123 TMprItemHTasc")) ||
                 dump.Out.contains(QStringLiteral("item 112 TMprItemTasche")));
+}
+
+// Values no workpiece has, and values of megabytes, are refused naming the file, the
+// item and the key, the value cut; a message of the export is printed once.
+TEST(OvMprTool, RefusedValuesAndMessagesAreShownOnce)
+{
+    QTemporaryDir dir;
+    const QByteArray head = "[H\r\nVERSION=\"4.0\"\r\n\r\n<100 \\Werkstck\\\r\nLA=\"600\"\r\nBR=\"400\"\r\nDI=\"19\"\r\n";
+    struct Case {
+        const char *Name;
+        QByteArray Item;
+        const char *Shown; // in the message
+    };
+    const Case cases[] = {
+        { "huge.mpr", "<102 \\BohrVert\\\r\nXA=\"1e300\"\r\nYA=\"5\"\r\nDU=\"5\"\r\n",
+          "TMprItemBohrVert, XA=\"1e300\": Wert au\xc3\x9f" "erhalb von \xc2\xb1" "1e9" },
+        { "long.mpr", "<102 \\BohrVert\\\r\nXA=\"" + QByteArray(10 << 20, '7') + "x\"\r\n",
+          "XA=\"777777777777777777777777777777777777777777777777777777777777...\"" },
+    };
+    for (const Case &c : cases) {
+        const QString in = WriteMprFile(dir, QString::fromLatin1(c.Name), head + c.Item + "!\r\n");
+        const TToolRun run = RunOvMpr({ QStringLiteral("import"), in, dir.filePath(QStringLiteral("o.ldf")) });
+        EXPECT_EQ(run.Code, 1) << c.Name;
+        EXPECT_TRUE(run.Err.startsWith(in)) << run.Err.left(300).toStdString();
+        EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.Shown))) << run.Err.left(300).toStdString();
+        EXPECT_LT(run.Err.size(), 400) << c.Name;
+    }
+    // A comment of the document holding doubled quotes is written escaped and reported
+    // once.
+    const QString quoted = WriteMprFile(dir, QStringLiteral("q.mpr"),
+                                        head + "<101 \\Kommentar\\\r\nKM=\"say \"\"\"\"hi\"\"\"\"\"\r\n!\r\n");
+    const QString ldf = dir.filePath(QStringLiteral("q.ldf"));
+    ASSERT_EQ(RunOvMpr({ QStringLiteral("import"), quoted, ldf }).Code, 0);
+    const TToolRun out = RunOvMpr({ QStringLiteral("export"), ldf, dir.filePath(QStringLiteral("q2.mpr")) });
+    EXPECT_EQ(out.Code, 0) << out.Err.toStdString();
+    const QStringList messages = out.Err.split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("say"));
+    EXPECT_EQ(messages.size(), 1) << out.Err.toStdString();
+}
+
+// A file whose name is no UTF-8 text (Latin-1 "Türe.mpr" on a UTF-8 system) is read.
+TEST(OvMprTool, AFileNamedInLatin1IsRead)
+{
+    QTemporaryDir dir;
+    const QByteArray name = QFile::encodeName(dir.path()) + "/T\xfcre.mpr";
+    std::FILE *f = std::fopen(name.constData(), "wb");
+    ASSERT_NE(f, nullptr);
+    const QByteArray text = "[H\r\nVERSION=\"4.0\"\r\n\r\n<100 \\Werkstck\\\r\nLA=\"600\"\r\n!\r\n";
+    std::fwrite(text.constData(), 1, size_t(text.size()), f);
+    std::fclose(f);
+    // The name goes to the program as its bytes, through the shell.
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral("/bin/sh"), { QStringLiteral("-c"),
+                                         QStringLiteral("exec \"$0\" dump \"$(printf 'T\\374re.mpr')\""),
+                                         QStringLiteral(OVMPR_EXE) });
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(p.readAllStandardOutput().contains("contours=0 items=1 variables=0 skipped=0"));
 }
