@@ -340,6 +340,10 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
           { QStringLiteral("Bohrung: Richtung") } },
         { Document, cOvGenDocuments + QStringLiteral("Beschlag.ldf"), { 80, 60, 19 } },
         // Drillings of tool type 1 (and 2 for the through drilling), contours without one.
+        // Not here: vendor.mpr and expressions.mpr ask for the tools of the machine they
+        // were written for (contours of tool type 103 and 7, a pocket 112, a groove 150)
+        // and a 35 mm through drill, side-pockets.mpr for a horizontal router; the sample
+        // machine has none of them.
         { Mpr, mpr + QStringLiteral("minimal.mpr"), { 500, 300, 16 } },
         { Mpr, mpr + QStringLiteral("cases/closed-contour-start.mpr"), { 600, 400, 19 } },
         { Mpr, mpr + QStringLiteral("cases/contour-depth.mpr"), { 600, 400, 19 } },
