@@ -458,15 +458,19 @@ TVektor TPpSinumerik::ToLocal(const TVektor &P) const
     return FrameInvTransform(DefPoint(P, panel));
 }
 
-void TPpSinumerik::WriteSetFace()
+void TPpSinumerik::CancelFrame()
 {
-    // The face frames are additive. A horizontal drilling cycle ends without a reset,
-    // so the frame of its face is cancelled first: every face frame is then built on the
-    // work offset alone, and face 0 gets the unturned frame back.
     if (FFrame != IdentityMatrix4e) {
         WriteRestoreOffset();
         SetFrame(IdentityMatrix4e);
     }
+}
+
+void TPpSinumerik::WriteSetFace()
+{
+    // The face frames are additive: the frame in force is cancelled first, so every face
+    // frame is built on the work offset alone and face 0 gets the unturned frame back.
+    CancelFrame();
     switch (FValidFace) {
     case 1: DoRotA(0, -90, 0); break;
     case 2: DoRotA(90, 0, 0); break;
@@ -743,6 +747,13 @@ void TPpSinumerik::StartBoringHor(TNC_HB &Obj)
 {
     const Extended none = KeinPunktWert;
     TToolSet tools = Obj.Tools();
+    // The horizontal cycles take the drilling's position in panel coordinates and its
+    // direction, and so does the drill selection or tool change before them: they run
+    // in the work offset's frame. A face frame would move and turn them a second time
+    // (a drill on the end at X 720 would land at Z -720), so the frame in force is
+    // cancelled and none is set for the drilling's face.
+    CancelFrame();
+    FValidFace = 0;
     if (FAktToolRec.IsMultiSpindle) {
         TToolSet empty;
         ChangeTool(empty, 0, 0, NullVektor, none);
@@ -757,18 +768,15 @@ void TPpSinumerik::StartBoringHor(TNC_HB &Obj)
     if (FAktToolRec.IsMultiSpindle) {
         const TVektor p = AddPolar({ Obj.Ref.x, Obj.Ref.y, r }, -q, Obj.Phi);
         SelectDrills(Obj.Tool(), 0, tools, p.x, p.y, p.z, false);
-        SetValidFace(Obj.Side());
         WriteBlock(FSin.HBBgStart + QLatin1Char('(') + pos + QLatin1Char(',') + NC_Real(NormWinkel360(phi))
             + QLatin1Char(',') + NC_Real(-q) + QLatin1Char(',') + NC_Real(r) + QLatin1Char(')'));
     } else if (FAktToolRec.Is5Axis) {
         ChangeTool(tools, Obj.Tool(), Obj.TCarr(), { Obj.Ref.x, Obj.Ref.y, r }, 0);
-        SetValidFace(Obj.Side());
         WriteBlock(FSin.HBKakStart + QLatin1Char('(') + pos + QLatin1Char(',') + NC_Real(NormWinkel360(phi))
             + QLatin1Char(',') + NC_Real(Obj.Neigung) + QLatin1Char(',') + NC_Real(q) + QLatin1Char(',') + NC_Real(r)
             + QLatin1Char(')'));
     } else {
         ChangeTool(tools, Obj.Tool(), Obj.TCarr(), { Obj.Ref.x, Obj.Ref.y, r }, 0);
-        SetValidFace(Obj.Side());
         const TAxisRec &cAxis = FConfig.Axis(FAktToolRec.CAxis == 2 ? cAxisC2 : cAxisC1);
         Extended c = NormWinkel360(phi + FAktToolRec.OffsetC);
         if (cAxis.IsRot)

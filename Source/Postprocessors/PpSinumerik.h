@@ -96,6 +96,8 @@ protected:
     void TiltFrame() override;
     void WriteRotationFrame(const TVektor &Origin, Extended A) override;
     void SetItemFrame();
+    // Back to the work offset's frame ("TRANS") when another frame is in force.
+    void CancelFrame();
 
     // The interface of a tool (its Y axis, 1 or 2), 0 for none.
     int IntfOf(int Tool) const;

@@ -607,8 +607,13 @@ void TBase840D::SelectDrills(
     const TToolRec &t = FAktToolRec;
     Extended approach = Z;
     if (!UseZ) {
-        if (t.Direc != 0)
+        // A saw's safety height is measured from its blade's lowest point and is often 0:
+        // it travels at its approach distance as well, as on a tool change, so that the
+        // blade never crosses the panel at its top.
+        if (t.Direc != 0 && t.ToolClass != 2)
             approach = GetSafetyDist(0) + t.Sicherheit.z;
+        else if (t.Direc != 0)
+            approach = GetSafetyDist(0) + std::max(t.AnfahrDistZ, t.Sicherheit.z);
         else
             approach = GetSafetyDist(0) + std::max(t.AnfahrDistZ, Extended(0)) + std::max(longest - FLastLeng, Extended(0));
     }

@@ -118,7 +118,8 @@ std::unique_ptr<TItemPlatte> Seitenwand()
         h->SetMirX(true);
     }
 
-    auto *cable = Drilling(*board, 0, TVektor { 0, 0, 0 }, 60, QStringLiteral("S"));
+    // As wide as the machine's largest drill, the hinge boring bit.
+    auto *cable = Drilling(*board, 0, TVektor { 0, 0, 0 }, 35, QStringLiteral("S"));
     cable->Pos().PosX().SetExpression(QStringLiteral("H-100"));
     cable->Pos().PosY().SetExpression(QStringLiteral("T/2"));
     cable->SetThrough(true);
@@ -266,6 +267,14 @@ std::unique_ptr<TItemPlatte> Regal(const QString &Dir)
     plate->Position().SetRef(TVektor { 0, 0, 0 });
     plate->Position().PosX().SetExpression(QStringLiteral("Fach/2"));
     plate->SetFileName(QStringLiteral("Beschlag.ldf"));
+
+    // Dowels for the front rail in the middle of the front edge (side 2), mirrored into
+    // the back edge (side 4); Y is the depth axis of these sides.
+    auto *rail = Drilling(*board, 2, TVektor { 0, 0, 0 }, 8, QStringLiteral("20"));
+    rail->Pos().PosX().SetExpression(QStringLiteral("B/2"));
+    rail->Pos().PosZ().SetExpression(QStringLiteral("S/2"));
+    rail->SetMirY(true);
+    rail->SetInfo(QStringLiteral("Dübel Blende"));
 
     auto *iso = Add<TItemDIN>(*board);
     iso->SetInfo(QStringLiteral("Griffloch"));

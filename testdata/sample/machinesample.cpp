@@ -1,6 +1,8 @@
 // machinesample DIR
 //     writes the sample machine into DIR/config: "Sample.OvMDF" (machine, text form),
-//     "Sample.OvTCF" (tool fitting) and "Sample.OvTLS" (tool palette).
+//     "Sample.OvTCF" (tool fitting) and "Sample.OvTLS" (tool palette), and the same
+//     machine with axes and tables for whole sheets, "SampleXL.OvMDF" and "SampleXL.OvTCF"
+//     (fitted from the same palette).
 // Everything is built with the machine configuration's own classes, so every key of
 // the files is one the readers know; identifiers are fixed so that a second run writes
 // the same files.
@@ -19,6 +21,8 @@
 #include <QDir>
 #include <QSaveFile>
 #include <cstdio>
+#include <map>
+#include <utility>
 
 namespace
 {
@@ -32,8 +36,11 @@ public:
     {
     }
 
+    // A tool made before (for the other machine) is the same palette entry.
     template <class T> T *Add(int Page, const QString &Id, const QString &Description)
     {
+        if (const auto made = FTools.find(Id); made != FTools.end())
+            return dynamic_cast<T *>(made->second);
         auto tool = std::make_unique<T>();
         T *result = tool.get();
         tool->SetIdentifier(Id);
@@ -44,6 +51,7 @@ public:
         if (auto *holder = result->property("ToolHolder").template value<QObject *>())
             holder->setProperty("Identifier", Id + QStringLiteral("_A"));
         result->RegisterTool();
+        FTools[Id] = result;
         FPages.resize(std::max<size_t>(FPages.size(), size_t(Page) + 1));
         FPages[size_t(Page)].push_back(action);
         return result;
@@ -63,12 +71,25 @@ public:
 private:
     TToolPaletteStorage FStorage;
     std::vector<std::vector<TCfgBaseToolAction *>> FPages;
+    std::map<QString, TAbstractTool *> FTools;
 };
 
+// Tool types: what a drilling, a row, a pocket, a groove or a contour asks for when it
+// names one. Type 1 is the standard tool of its kind (the default of the imports, of
+// the editor's drilling rows and of the nesting cuts), type 2 a drill for through holes
+// (an imported drilling that runs through asks for it).
+const QString cSampleToolType = QStringLiteral("1");
+const QString cSampleThroughDrillType = QStringLiteral("2");
+// Every tool stops this far before the panel and rapids across it (between holes,
+// between pocket passes) at least this high.
+const double cSampleSafetyDist = 5;
+
 TDrillTool *SampleDrill(TSamplePalette &Palette, const QString &Id, const QString &Description, double Diameter,
-    double Length, bool Left)
+    double Length, bool Left, const QString &ToolType = cSampleToolType)
 {
     auto *drill = Palette.Add<TDrillTool>(0, Id, Description);
+    drill->SetToolTypeText(ToolType);
+    drill->SetSafetyDist(cSampleSafetyDist);
     drill->SetDiameter(Diameter);
     drill->SetLength(Length);
     drill->SetMaxDepth(Length - 20);
@@ -84,6 +105,8 @@ TToolHolder *SampleRouter(TSamplePalette &Palette, int Nr, const QString &Descri
     double Length, double MaxDepth)
 {
     auto *router = Palette.Add<TRouterTool>(1, QStringLiteral("FR_%1").arg(Nr, 2, 10, QLatin1Char('0')), Description);
+    router->SetToolTypeText(cSampleToolType);
+    router->SetSafetyDist(cSampleSafetyDist);
     router->SetDiameter(Diameter);
     router->SetLength(Length);
     router->SetMaxDepth(MaxDepth);
@@ -107,14 +130,30 @@ void SampleAxes(TCustomAggregate &Unit)
         Unit.SetAxisControl(axis, true);
 }
 
-void SampleTables(TStandardMachine &Machine)
+// The size of a machine: its axes' ranges and its two tables side by side.
+struct TSampleSize {
+    const char *Name;
+    double MinX, MaxX, MinY, MaxY;
+    double TableX, TableY;
+};
+
+// Y reaches 300 mm before the front edge of the tables: the horizontal Y spindle sits
+// 120 mm before the head with a drill of 70 mm at each end, so a drilling in a panel's
+// front face (y = 0 at the front zero points) is in reach.
+const TSampleSize cSampleSize { "Orvano Sample 2T", -150, 3400, -300, 1560, 1600, 1250 };
+// For whole sheets (3600 x 2070 and smaller): a cut 20 mm outside the sheet is in reach
+// of the router spindle, which sits 250 mm beside the head.
+const TSampleSize cSampleSizeXL { "Orvano Sample 2T XL", -600, 4300, -300, 2500, 1900, 2200 };
+
+void SampleTables(TStandardMachine &Machine, const TSampleSize &Size)
 {
-    Machine.SetMachineName(QStringLiteral("Orvano Sample 2T"));
+    Machine.SetMachineName(QLatin1String(Size.Name));
     const struct {
         const char *Name;
         TAxisCategory Category;
         double Min, Max, Def;
-    } axes[] = { { "X", cAxisX1, -150, 3400, 0 }, { "Y", cAxisY1, -80, 1560, 0 }, { "Z", cAxisZ1, -120, 250, 250 } };
+    } axes[] = { { "X", cAxisX1, Size.MinX, Size.MaxX, 0 }, { "Y", cAxisY1, Size.MinY, Size.MaxY, 0 },
+        { "Z", cAxisZ1, -120, 250, 250 } };
     for (const auto &a : axes) {
         TMachineAxis *axis = Machine.Axes()->AddAxis();
         // The names the operator screens show beside the positions.
@@ -127,19 +166,20 @@ void SampleTables(TStandardMachine &Machine)
     // Two tables side by side, each with a zero point at its left and right front
     // corner, one field and four consoles.
     int edgeId = 0;
+    const double pitch = Size.TableX + 50;
     for (int t = 0; t < 2; ++t) {
         TMachineTable *table = Machine.Tables()->AddTable();
         table->SetDisplayName(t == 0 ? QStringLiteral("Tisch links") : QStringLiteral("Tisch rechts"));
-        table->MinPos()->SetX(1650 * t);
-        table->MaxPos()->SetX(1650 * t + 1600);
-        table->MaxPos()->SetY(1250);
+        table->MinPos()->SetX(pitch * t);
+        table->MaxPos()->SetX(pitch * t + Size.TableX);
+        table->MaxPos()->SetY(Size.TableY);
         table->SetVisible(true);
         const int firstEdge = edgeId + 1;
         for (int e = 0; e < 2; ++e) {
             TMachineEdge *edge = table->Edges()->AddEdge();
             edge->SetEdgeId(++edgeId);
             edge->SetDisplayName(QStringLiteral("Nullpunkt %1").arg(edgeId));
-            edge->Position()->SetX(1650 * t + 1600 * e);
+            edge->Position()->SetX(pitch * t + Size.TableX * e);
             edge->SetEdgeX(e == 0 ? 0 : 1);
             edge->SetDefMirrorX(e == 1);
             edge->SetEnabled(true);
@@ -148,9 +188,9 @@ void SampleTables(TStandardMachine &Machine)
         TMachineField *field = table->Fields()->AddField();
         field->SetDisplayName(t == 0 ? QStringLiteral("Feld A") : QStringLiteral("Feld B"));
         field->SetCodeId(t);
-        field->MinPos()->SetX(1650 * t);
-        field->MaxPos()->SetX(1650 * t + 1600);
-        field->MaxPos()->SetY(1250);
+        field->MinPos()->SetX(pitch * t);
+        field->MaxPos()->SetX(pitch * t + Size.TableX);
+        field->MaxPos()->SetY(Size.TableY);
         field->SetEnabled(true);
         field->SetVisible(true);
         table->Consoles()->SetRefEdge(firstEdge);
@@ -162,7 +202,7 @@ void SampleTables(TStandardMachine &Machine)
             console->SetDefPosX(200 + 400 * c);
             // Each console travels the whole table and is 120 mm wide about its position.
             console->SetRangeXMin(0);
-            console->SetRangeXMax(1600);
+            console->SetRangeXMax(Size.TableX);
             console->SetMinX(60);
             console->SetMaxX(60);
         }
@@ -171,7 +211,7 @@ void SampleTables(TStandardMachine &Machine)
 }
 
 // Drilling unit: 12 vertical spindles (5 and 8 mm dowel drills turning right and left,
-// a 35 mm hinge boring bit), a horizontal spindle in X and one in Y with an 8 mm drill
+// a 35 mm hinge boring bit, an 8 mm through drill), a horizontal spindle in X and one in Y with an 8 mm drill
 // at each end, a grooving saw. Each spindle has a drill of its own: a tool sits in one
 // place at a time.
 // A stored property by its name; a name the class does not have is a fault of this file.
@@ -185,6 +225,8 @@ void SampleSetProperty(QObject &Object, const char *Name, const QVariant &Value)
 void SampleDrillingUnit(TStandardMachine &Machine, TSamplePalette &Palette)
 {
     auto *saw = Palette.Add<TSawTool>(3, QStringLiteral("SA_NUT"), QStringLiteral("Nutsäge 120 × 4"));
+    saw->SetToolTypeText(cSampleToolType);
+    saw->SetSafetyDist(cSampleSafetyDist);
     // The kerf (edge width) is the saw's cutting width: generation takes it as the
     // width of one cut. The blade's core is thinner.
     saw->SetBladeDiameter(120);
@@ -208,6 +250,8 @@ void SampleDrillingUnit(TStandardMachine &Machine, TSamplePalette &Palette)
         const QString nr = QStringLiteral("%1").arg(s + 1, 2, 10, QLatin1Char('0'));
         TDrillTool *drill = v.Diameter > 20
             ? SampleDrill(Palette, QStringLiteral("BO_V%1").arg(nr), QStringLiteral("Topfbandbohrer 35"), 35, 57.5, false)
+            : s == 11 ? SampleDrill(Palette, QStringLiteral("BO_V%1").arg(nr),
+                            QStringLiteral("Durchgangsbohrer 8 (V%1)").arg(nr), 8, 57.5, false, cSampleThroughDrillType)
             // The spindle in the description tells the drills of one kind apart in lists.
             : SampleDrill(Palette, QStringLiteral("BO_V%1").arg(nr),
                   QStringLiteral("Dübelbohrer %1 %2 (V%3)")
@@ -303,6 +347,8 @@ void SampleRouterSpindle(TStandardMachine &Machine, TSamplePalette &Palette)
 void SampleSawAggregate(TStandardMachine &Machine, TSamplePalette &Palette)
 {
     auto *blade = Palette.Add<TSawTool>(3, QStringLiteral("SA_300"), QStringLiteral("Kreissägeblatt 300 × 3,2"));
+    blade->SetToolTypeText(cSampleToolType);
+    blade->SetSafetyDist(cSampleSafetyDist);
     blade->SetBladeDiameter(300);
     blade->SetBladeWidth(2.2);
     blade->SetEdgeWidth(3.2);
@@ -358,16 +404,17 @@ int main(int argc, char *argv[])
         QDir().mkpath(dir);
         QObject owner;
         TSamplePalette palette(&owner);
-        {
+        // Both machines are fitted from the one palette; each writes its own fitting.
+        for (const auto &[size, name] : { std::pair { &cSampleSize, "Sample" }, std::pair { &cSampleSizeXL, "SampleXL" } }) {
             TStandardMachine machine;
-            SampleTables(machine);
+            SampleTables(machine, *size);
             SampleDrillingUnit(machine, palette);
             SampleRouterSpindle(machine, palette);
             SampleSawAggregate(machine, palette);
             QStringList fitting;
             WriteToolFitting(fitting, &machine);
-            SaveMachineFile(QDir(dir).filePath(QStringLiteral("Sample.OvMDF")), machine, true);
-            WriteSampleFile(QDir(dir).filePath(QStringLiteral("Sample.OvTCF")), ToolFittingFileData(fitting));
+            SaveMachineFile(QDir(dir).filePath(QLatin1String(name) + QStringLiteral(".OvMDF")), machine, true);
+            WriteSampleFile(QDir(dir).filePath(QLatin1String(name) + QStringLiteral(".OvTCF")), ToolFittingFileData(fitting));
         }
         palette.Save(QDir(dir).filePath(QStringLiteral("Sample.OvTLS")));
     } catch (const Exception &error) {

@@ -104,6 +104,27 @@ TEST_F(PaletteFilesTest, ConversionKeepsWhatEachFormHolds)
     }
 }
 
+// The sample installation ships the editor's palette as the programs load it (the
+// product's name in the configuration folder), made from its source in the old form:
+// both list the same pages and buttons, every button creates an item.
+TEST_F(PaletteFilesTest, SampleInstallationShipsItsPalette)
+{
+    const QString sample = QStringLiteral(OV_TESTDATA_DIR "/sample/");
+    const TPaletteToolRun shipped = RunPaletteToolCase({ "dump", sample + "config/Orvano.plt" });
+    const TPaletteToolRun source = RunPaletteToolCase({ "dump", sample + "palette/Orvano.pal" });
+    ASSERT_EQ(shipped.Code, 0) << shipped.Err.toStdString();
+    ASSERT_EQ(source.Code, 0) << source.Err.toStdString();
+    EXPECT_EQ(shipped.Out, source.Out);
+    int pages = 0;
+    int buttons = 0;
+    for (const QString &line : shipped.Out) {
+        pages += line.startsWith(QLatin1String("page ")) ? 1 : 0;
+        buttons += line.startsWith(QLatin1String("  item ")) ? 1 : 0;
+    }
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(buttons, 9) << shipped.Out.join(u'|').toStdString();
+}
+
 TEST_F(PaletteFilesTest, UnreadableFilesNameFileAndSection)
 {
     struct TCase {

@@ -214,8 +214,12 @@ TEST_F(PpSinumerikTest, HorizontalRowInOneCycle)
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(drills, 5);
     EXPECT_EQ(ends, 1);
-    EXPECT_TRUE(FMachine.Text().contains(QStringLiteral("N40 OV_HBBg(0,100,-9.5,0,30,2000,0)")))
+    // The cycles take the drilling's panel position and direction: no face frame is set
+    // between the start and the first drilling, which would move and turn them again.
+    EXPECT_TRUE(FMachine.Text().contains(QStringLiteral("N30 OV_HBBg(0,100,-9.5,0,30,2000,0)")))
         << FMachine.Text().join(QLatin1Char('|')).toStdString();
+    for (const QString &line : FMachine.Text())
+        EXPECT_FALSE(line.contains(QLatin1String("TRANS")) || line.contains(QLatin1String("ROT"))) << line.toStdString();
 }
 
 // A cardan head drills vertically through its cycle: one start for a run of drillings

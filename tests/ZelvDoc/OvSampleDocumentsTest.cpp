@@ -145,10 +145,11 @@ TEST_F(SampleDocumentsTest, EveryKindOfItemIsThere)
                 { "TItemCornice", 1 }, { "TItemNut", 1 }, { "TItemRT", 1 }, { "TItemKT", 1 },
                 { "TItemText", 1 } } },
         { "Beschlag.ldf", { { "TItemBohrung", 2 } } },
-        // Two drillings in the group, two in the loop, two read from Beschlag.ldf.
+        // Two drillings in the group, two in the loop, two read from Beschlag.ldf, the
+        // front-edge dowel (mirrored into the back edge).
         { "Regal.ldf",
             { { "TItemGruppe", 1 }, { "TItemLoop", 1 }, { "TItemExternalGroup", 1 },
-                { "TItemDIN", 1 }, { "TItemBohrung", 6 } } },
+                { "TItemDIN", 1 }, { "TItemBohrung", 7 } } },
         // Every clamping kind (type ids 24, 25, 28, 29, 30) and a 3D plane (32).
         { "Aufspannung.ldf",
             { { "TItemSaugerTraeger", 1 }, { "TItemSaugerKreis", 1 }, { "TItemSaugerRechteck", 1 },

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -20,6 +21,9 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
+
+#include <cmath>
+#include <vector>
 
 namespace
 {
@@ -103,9 +107,10 @@ TEST_F(TOvGenTool, SampleDocumentsGiveTheGoldenPrograms)
         bool Own = false;
         const char *Machine = nullptr;
     } cases[] = {
-        // Vertical dowels, shelf-pin rows, horizontal dowels on sides 1 and 3; the machine
-        // has no 60 mm drill for the cable hole.
-        { "Seitenwand", nullptr, "Seitenwand", { QStringLiteral("Kabeldurchlass: Durchmesser") } },
+        // Vertical dowels, shelf-pin rows, the cable hole through with the hinge boring bit,
+        // horizontal dowels on sides 1 and 3 with the cycles in panel coordinates (no face
+        // frame).
+        { "Seitenwand", nullptr, "Seitenwand", {} },
         // Grooves with the grooving saw (one over the whole width, one of width 10 in
         // three passes), a saw cut through, a through and a dowel drilling, ISO code with
         // its placeholders.
@@ -329,40 +334,189 @@ TEST_F(TOvGenTool, GeneratedFullCirclesSimulateAsOneTurn)
 }
 #endif
 
-// The sample installation as a user meets it: every sample document generates for the
-// sample machine (the program's default settings) with only the item errors its
-// description names, and the program runs in the simulation with the machine's tools
-// (every tool it selects is on the machine).
+#if defined(OVSIM_EXE) && defined(OVCONV_EXE) && defined(OVNEST_EXE)
+namespace
+{
+
+// One move of "ovsim moves": the tool tip in panel coordinates (top at Z 0).
+struct TSimMove {
+    int Line = 0;
+    QString Kind;
+    double X = 0, Y = 0, Z = 0;
+};
+
+std::vector<TSimMove> OvGenSimMoves(const QString &Output)
+{
+    std::vector<TSimMove> moves;
+    for (const QString &line : Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(QLatin1Char(' '));
+        if (f.size() == 6)
+            moves.push_back({ f[0].toInt(), f[1], f[3].toDouble(), f[4].toDouble(), f[5].toDouble() });
+    }
+    return moves;
+}
+
+struct TPanelBox {
+    double DX, DY, DZ;
+    bool Inside(double X, double Y) const { return X > 0.01 && X < DX - 0.01 && Y > 0.01 && Y < DY - 0.01; }
+};
+
+// What makes a simulated program unsafe for the panel, one message per fault; Drillings
+// counts the feed moves that enter a side face horizontally.
+QStringList OvGenUnsafeMoves(const std::vector<TSimMove> &Moves, const TPanelBox &Panel, int &Drillings)
+{
+    QStringList faults;
+    const auto where = [](const TSimMove &M) {
+        return QStringLiteral("line %1 (%2 %3 %4)").arg(M.Line).arg(M.X).arg(M.Y).arg(M.Z);
+    };
+    Drillings = 0;
+    const TSimMove *feedFrom = nullptr; // the start of the feed move just made
+    for (size_t i = 1; i < Moves.size(); ++i) {
+        const TSimMove &a = Moves[i - 1];
+        const TSimMove &b = Moves[i];
+        const double dx = b.X - a.X, dy = b.Y - a.Y, dz = b.Z - a.Z;
+        const bool across = std::hypot(dx, dy) > 0.01;
+        if (b.Kind == QLatin1String("G0")) {
+            // Out of a hole along the feed move just made is no move across the panel.
+            bool back = false;
+            if (feedFrom) {
+                const double ux = feedFrom->X - a.X, uy = feedFrom->Y - a.Y, uz = feedFrom->Z - a.Z;
+                const double cx = uy * dz - uz * dy, cy = uz * dx - ux * dz, cz = ux * dy - uy * dx;
+                back = cx * cx + cy * cy + cz * cz < 1e-6 && ux * dx + uy * dy + uz * dz > 0;
+            }
+            if (across && !back) {
+                for (int k = 0; k <= 20; ++k) {
+                    const double t = k / 20.0;
+                    if (Panel.Inside(a.X + dx * t, a.Y + dy * t) && a.Z + dz * t <= 0.001) {
+                        faults << QStringLiteral("rapid across the panel at or below its top: ") + where(b);
+                        break;
+                    }
+                }
+            } else if (!across && dz < 0 && b.Z < -0.001 && Panel.Inside(b.X, b.Y)) {
+                faults << QStringLiteral("rapid down into the panel: ") + where(b);
+            }
+        }
+        feedFrom = b.Kind == QLatin1String("G0") || b.Kind == QLatin1String("wait") ? nullptr : &a;
+        // A horizontal drilling starts before a side face, at a height inside the panel,
+        // and runs along the face's normal into it.
+        if (b.Kind == QLatin1String("G1") && std::fabs(dz) < 1e-6 && b.Z < 0 && b.Z > -Panel.DZ
+            && !Panel.Inside(a.X, a.Y) && Panel.Inside(b.X, b.Y)) {
+            ++Drillings;
+            const bool alongX = std::fabs(dy) < 1e-6 && (a.X <= 0 || a.X >= Panel.DX) && a.Y > 0 && a.Y < Panel.DY;
+            const bool alongY = std::fabs(dx) < 1e-6 && (a.Y <= 0 || a.Y >= Panel.DY) && a.X > 0 && a.X < Panel.DX;
+            if (!alongX && !alongY)
+                faults << QStringLiteral("horizontal drilling not through its face: ") + where(b);
+        }
+        if (b.Z < -Panel.DZ - 1)
+            faults << QStringLiteral("below the panel's underside: ") + where(b);
+        if (b.X < -300 || b.X > Panel.DX + 300 || b.Y < -300 || b.Y > Panel.DY + 300)
+            faults << QStringLiteral("far outside the panel: ") + where(b);
+    }
+    return faults;
+}
+
+} // namespace
+
+// The sample installation as a user meets it: every sample document, the project's MPR
+// test files (imported by ovconv) and a sheet ovnest nests from the sample cut list
+// generate with the program's default settings, on the sample machine (the sheet on
+// SampleXL, the machine for whole sheets), with only the item errors the table names. The
+// program is simulated with the machine's tools (every tool it selects is on the machine)
+// and must be safe for the panel: no rapid across it at or below its top or down into
+// it (a rapid out of a hole is fine), nothing deeper than its underside (1 mm for a
+// drilling's or a saw's overrun) or far beside it, every horizontal drilling runs into
+// its side face along the face's normal, and the program ends at the safe height (SafeZ
+// of the post-processor options, 200).
 TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
 {
+    enum TSource { Document, Mpr, Sheet };
+    const QString mpr = cOvGenTestData + QStringLiteral("/ImportExport/MPR/");
     const struct {
-        const char *Document;
-        QStringList Errors;
+        TSource Source;
+        QString File;
+        TPanelBox Panel;
+        int HorizontalDrillings = 0;
+        QStringList Errors = {};
     } cases[] = {
-        { "Seitenwand", { QStringLiteral("Kabeldurchlass: Durchmesser") } }, // no 60 mm drill
-        { "Tischplatte", {} }, // a 6 mm router for the decor line, a 3 mm engraver for the text
-        { "Regal", {} },
-        { "Nutplatte", {} },
-        { "Aufspannung", { QStringLiteral("Bohrung: Richtung") } }, // no tool drills in the tilted plane
-        { "Beschlag", {} },
+        // Vertical dowels and shelf-pin rows, horizontal dowels in both ends (sides 1 and 3),
+        // a through drilling.
+        { Document, cOvGenDocuments + QStringLiteral("Seitenwand.ldf"), { 720, 560, 19 }, 4 },
+        // A 6 mm router for the decor line, a 3 mm engraver for the text.
+        { Document, cOvGenDocuments + QStringLiteral("Tischplatte.ldf"), { 1200, 800, 25 } },
+        // Dowels in the front and the back edge (sides 2 and 4).
+        { Document, cOvGenDocuments + QStringLiteral("Regal.ldf"), { 938, 300, 19 }, 2 },
+        { Document, cOvGenDocuments + QStringLiteral("Nutplatte.ldf"), { 800, 500, 19 } },
+        // No tool of the machine drills in the tilted plane.
+        { Document, cOvGenDocuments + QStringLiteral("Aufspannung.ldf"), { 800, 600, 19 }, 0,
+          { QStringLiteral("Bohrung: Richtung") } },
+        { Document, cOvGenDocuments + QStringLiteral("Beschlag.ldf"), { 80, 60, 19 } },
+        // Drillings of tool type 1 (and 2 for the through drilling), contours without one.
+        // Not here: vendor.mpr and expressions.mpr ask for the tools of the machine they
+        // were written for (contours of tool type 103 and 7, a pocket 112, a groove 150)
+        // and a 35 mm through drill, side-pockets.mpr for a horizontal router; the sample
+        // machine has none of them.
+        { Mpr, mpr + QStringLiteral("minimal.mpr"), { 500, 300, 16 } },
+        { Mpr, mpr + QStringLiteral("cases/closed-contour-start.mpr"), { 600, 400, 19 } },
+        { Mpr, mpr + QStringLiteral("cases/contour-depth.mpr"), { 600, 400, 19 } },
+        { Mpr, mpr + QStringLiteral("cases/coordinate-systems.mpr"), { 576, 461, 19 } },
+        { Mpr, mpr + QStringLiteral("cases/drilling-rows.mpr"), { 600, 400, 19 } },
+        { Mpr, mpr + QStringLiteral("cases/incremental-contour.mpr"), { 600, 400, 19 } },
+        { Mpr, mpr + QStringLiteral("cases/no-end-marker.mpr"), { 600, 400, 19 } },
+        { Mpr, mpr + QStringLiteral("cases/reversed-contour.mpr"), { 600, 400, 19 } },
+        { Mpr, mpr + QStringLiteral("cases/two-millings.mpr"), { 600, 400, 19 } },
+        // The second sheet (material "Dekor weiss"): the cuts of tool type 1 and width 20.
+        { Sheet, QStringLiteral("K2.ldf"), { 3600, 2000, 19 } },
     };
+
+    // The sheets of the sample cut list, with its part programs beside it.
+    const QString nest = Path(QStringLiteral("nest"));
+    ASSERT_TRUE(QDir().mkpath(nest));
+    for (const QString &name : QDir(cOvGenDocuments).entryList(QDir::Files))
+        ASSERT_TRUE(OvGenCopy(cOvGenDocuments + name, nest + QLatin1Char('/') + name));
+    {
+        QProcess process;
+        process.start(QStringLiteral(OVNEST_EXE), { QStringLiteral("run"), nest + QStringLiteral("/Kitchen.xprt"),
+            QStringLiteral("--seed"), QStringLiteral("1"), QStringLiteral("--time-limit"), QStringLiteral("1000"),
+            QStringLiteral("--sheets"), nest + QStringLiteral("/K.xpln") });
+        ASSERT_TRUE(process.waitForFinished(120000));
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    }
+
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.Document);
-        const QString out = Path(QStringLiteral("%1.spf").arg(QLatin1String(c.Document)));
-        const TOvGenRun run = RunOvGen({ cOvGenDocuments + QLatin1String(c.Document) + QStringLiteral(".ldf"), out });
+        SCOPED_TRACE(c.File.toStdString());
+        QString document = c.File;
+        QStringList machine;
+        if (c.Source == Mpr) {
+            document = Path(QFileInfo(c.File).completeBaseName() + QStringLiteral(".ldf"));
+            QProcess process;
+            process.start(QStringLiteral(OVCONV_EXE), { c.File, document });
+            ASSERT_TRUE(process.waitForFinished(120000));
+            ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        } else if (c.Source == Sheet) {
+            document = nest + QLatin1Char('/') + c.File;
+            machine = { QStringLiteral("--machine"), QStringLiteral("SampleXL") };
+        }
+        const QString out = Path(QFileInfo(document).completeBaseName() + QStringLiteral(".spf"));
+        const TOvGenRun run = RunOvGen(QStringList(machine) << document << out);
         ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
         EXPECT_EQ(run.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), c.Errors) << run.Out.toStdString();
-#ifdef OVSIM_EXE
+
         QProcess process;
-        process.start(QStringLiteral(OVSIM_EXE), { QStringLiteral("moves"), out });
+        process.start(QStringLiteral(OVSIM_EXE), QStringList(machine) << QStringLiteral("moves") << out);
         ASSERT_TRUE(process.waitForFinished(120000));
         const QString err = QString::fromUtf8(process.readAllStandardError());
         EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
         EXPECT_FALSE(err.contains(QLatin1String("is not on the machine"))) << err.toStdString();
-        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).contains(QLatin1String("\ntotal ")));
-#endif
+        const std::vector<TSimMove> moves = OvGenSimMoves(QString::fromUtf8(process.readAllStandardOutput()));
+        ASSERT_GT(moves.size(), 2u);
+        int drillings = 0;
+        const QStringList faults = OvGenUnsafeMoves(moves, c.Panel, drillings);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(drillings, c.HorizontalDrillings);
+        EXPECT_GE(moves.back().Z, 200 - 0.001) << "ends at line " << moves.back().Line;
     }
 }
+#endif
 
 // Errors that stop the generation: exit code 1, the reason naming what is wrong, and an
 // existing program left as it was; wrong usage: exit code 2.

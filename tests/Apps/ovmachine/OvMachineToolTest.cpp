@@ -173,7 +173,7 @@ TEST(OvMachineTool, SampleMachineFilesAreCurrent)
     p.start(QStringLiteral(MACHINESAMPLE_EXE), { dir.path() });
     ASSERT_TRUE(p.waitForFinished(30000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    for (const char *name : { "Sample.OvMDF", "Sample.OvTCF", "Sample.OvTLS" })
+    for (const char *name : { "Sample.OvMDF", "Sample.OvTCF", "Sample.OvTLS", "SampleXL.OvMDF", "SampleXL.OvTCF" })
         EXPECT_TRUE(OvMachineReadFile(dir.filePath(QStringLiteral("config/") + name))
             == OvMachineReadFile(QStringLiteral(OV_TESTDATA_DIR "/sample/config/") + name))
             << name << " differs from what machinesample writes";
