@@ -323,7 +323,11 @@ bool TdmOrvanoEditor::SaveAs(const QString &FileName)
         ShowMessage(tr("Datei %1 konnte nicht gespeichert werden").arg(name));
         return false;
     }
-    if (!FileFilterList().FindImporter(name))
+    // A format that cannot hold the whole document (variables, rows, priorities) is an
+    // export: the tab keeps its document and its own file, and the document stays
+    // modified when it was. Only a file the document took as its own names the tab.
+    if (!FileFilterList().FindImporter(name)
+        || doc->AktFileName() != TSimpleZelvDoc::MakeFullLdfFileName(name))
         return false;
     FOpenDocs->SetCurrent(name);
     if (OnNotifyFileName)
@@ -642,11 +646,30 @@ bool TdmOrvanoEditor::TryLoadMultiFiles(const QString &, const QStringList &File
 {
     if (Files.isEmpty())
         return false;
-    const int current = FOpenDocs->Current();
-    if (!ReplaceAllTabs())
+    ResetClients();
+    // The documents open in the tabs stay; a tab showing an earlier state of one of
+    // these files closes first (asking about its changes: Cancel keeps it, and nothing
+    // is loaded).
+    const auto listed = [&Files](const QString &Name) {
+        for (const QString &file : Files)
+            if (!Name.isEmpty() && QFileInfo(Name).absoluteFilePath() == QFileInfo(file).absoluteFilePath())
+                return true;
         return false;
+    };
+    for (int i = FOpenDocs->Count() - 1; i >= 0; --i) {
+        if (i >= FOpenDocs->Count() || !listed(FOpenDocs->Items(i).FileName))
+            continue;
+        const std::shared_ptr<TZelvDoc> doc = FOpenDocs->GetOpenDoc(i);
+        DeleteDoc(i);
+        if (i < FOpenDocs->Count() && FOpenDocs->GetOpenDoc(i) == doc)
+            return false;
+    }
+    // The sheets follow the open tabs; an untitled tab without changes takes the first.
+    if (!FOpenDocs->CurrentFileName().isEmpty() || AktDoc()->IsModified())
+        AddDoc();
+    const int first = FOpenDocs->Current();
     LoadList(Files, true);
-    SetSelectedDocIndex(current < FOpenDocs->Count() ? current : 0);
+    SetSelectedDocIndex(first);
     return true;
 }
 

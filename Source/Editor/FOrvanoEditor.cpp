@@ -898,9 +898,23 @@ void TOrvanoEditor::VisualStyleChanged()
         AdjustVisualStyle(bar);
 }
 
+void TOrvanoEditor::KeepWithinScreen()
+{
+    // The window never grows past the screen it shows on (with its title bar): what its
+    // panes need beyond that they scroll or squeeze.
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QSize room = screen->availableSize();
+    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
+    setMaximumSize(std::max(room.width() - frame.width(), minimumWidth()),
+        std::max(room.height() - frame.height(), minimumHeight()));
+}
+
 void TOrvanoEditor::showEvent(QShowEvent *Event)
 {
     QMainWindow::showEvent(Event);
+    KeepWithinScreen();
     // Shown again by the program (not restored by the window system): menus made anew.
     if (Event->spontaneous())
         return;
