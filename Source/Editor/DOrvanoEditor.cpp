@@ -326,8 +326,10 @@ bool TdmOrvanoEditor::SaveAs(const QString &FileName)
     // A format that cannot hold the whole document (variables, rows, priorities) is an
     // export: the tab keeps its document and its own file, and the document stays
     // modified when it was. Only a file the document took as its own names the tab.
-    if (!FileFilterList().FindImporter(name)
-        || doc->AktFileName() != TSimpleZelvDoc::MakeFullLdfFileName(name))
+    const IExporter *exporter = FileFilterList().FindExporter(name);
+    const TZelvDoc *written = AktZelvDoc();
+    if (!FileFilterList().FindImporter(name) || !exporter || !exporter->IsDocumentFormat()
+        || !written->LastExportOmissions().empty())
         return false;
     FOpenDocs->SetCurrent(name);
     if (OnNotifyFileName)

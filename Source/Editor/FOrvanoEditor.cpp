@@ -348,7 +348,20 @@ void TOrvanoEditor::CreateMenusAndToolbars()
         { "TlbLayer", QT_TRANSLATE_NOOP("TOrvanoEditor", "Layer"), { "ActMoveToLayer", "|", "ActToggleLayer" } },
         { "TlbHelp", QT_TRANSLATE_NOOP("TOrvanoEditor", "Hilfe"), {} },
     };
+    // Commands without a picture of their own get the platform's picture for their kind,
+    // so that the bars stay short enough to show every button.
+    const std::pair<const char *, QStyle::StandardPixmap> pictures[] = { { "ActFileNew", QStyle::SP_FileIcon },
+        { "ActFileOpen", QStyle::SP_DialogOpenButton }, { "ActFileSave", QStyle::SP_DialogSaveButton },
+        { "ActObjDelete", QStyle::SP_TrashIcon }, { "ActUndo", QStyle::SP_ArrowBack },
+        { "ActRedo", QStyle::SP_ArrowForward }, { "ActRefresh", QStyle::SP_BrowserReload } };
+    for (const auto &[name, picture] : pictures)
+        if (QAction *a = act(name); a && a->icon().isNull())
+            a->setIcon(style()->standardIcon(picture));
     for (const TBar &b : toolbars) {
+        // The editing commands start a second row: the bars wrap instead of hiding buttons
+        // behind the overflow mark.
+        if (QLatin1String(b.Name) == QLatin1String("TlbModifications"))
+            addToolBarBreak();
         QToolBar *bar = addToolBar(tr(b.Caption));
         bar->setObjectName(QString::fromLatin1(b.Name));
         for (const char *n : b.Actions) {
@@ -898,23 +911,9 @@ void TOrvanoEditor::VisualStyleChanged()
         AdjustVisualStyle(bar);
 }
 
-void TOrvanoEditor::KeepWithinScreen()
-{
-    // The window never grows past the screen it shows on (with its title bar): what its
-    // panes need beyond that they scroll or squeeze.
-    const QScreen *screen = this->screen();
-    if (!screen)
-        return;
-    const QSize room = screen->availableSize();
-    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
-    setMaximumSize(std::max(room.width() - frame.width(), minimumWidth()),
-        std::max(room.height() - frame.height(), minimumHeight()));
-}
-
 void TOrvanoEditor::showEvent(QShowEvent *Event)
 {
     QMainWindow::showEvent(Event);
-    KeepWithinScreen();
     // Shown again by the program (not restored by the window system): menus made anew.
     if (Event->spontaneous())
         return;

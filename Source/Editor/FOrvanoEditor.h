@@ -119,7 +119,6 @@ protected:
     void changeEvent(QEvent *Event) override;
     void closeEvent(QCloseEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
-    void KeepWithinScreen();
     // A wheel turn over the window that no control used goes to the graphic's zoom.
     void wheelEvent(QWheelEvent *Event) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;

@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QTabBar>
 #include <QToolBar>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -344,4 +345,102 @@ TEST_F(EditorWindowTest, TheGraphicIsTheDocumentFrameWithItsButtonsAndColours)
     const TColor background = colors ? colors->Color(TGlbCfgItemColors::icBackGround)
                                      : TGlbCfgItemColors::DefaultColor(TGlbCfgItemColors::icBackGround);
     EXPECT_EQ(graphic.PaintBox()->palette().color(QPalette::Window), ColorToQColor(background));
+}
+
+// Ctrl+Z and Ctrl+Y walked past both ends of the history: an undo with nothing left to
+// undo is ignored (and "Rückgängig" is disabled then), and every step undone is redone
+// by one Ctrl+Y, whatever came in between; the same past the other end.
+TEST_F(EditorWindowTest, UndoAndRedoWalkedPastBothEndsOfTheHistory)
+{
+    // The program's panes: the item editor takes the new items.
+    FWindow.reset();
+    RegisterEditorPanes();
+    FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
+    FWindow->resize(1000, 900);
+    FWindow->show();
+    QCoreApplication::processEvents();
+    TZelvDoc *doc = FModule->AktZelvDoc();
+    const auto lines = [doc] {
+        int count = 0;
+        for (int i = 0; i < doc->ItemPlatte()->Count(); ++i)
+            count += dynamic_cast<TItemLine *>(doc->ItemPlatte()->Items(i)) != nullptr;
+        return count;
+    };
+    for (int i = 0; i < 2; ++i) { // two undoable steps: new items edited and accepted
+        auto line = std::make_unique<TItemLine>();
+        line->P1().SetRef({ 100.0 * (i + 1), 0, 0 });
+        FModule->EditNewItem(std::move(line));
+        FModule->PostEditItem();
+    }
+    ASSERT_EQ(lines(), 2);
+    QAction *undo = FModule->Action(QStringLiteral("ActUndo"));
+    QAction *redo = FModule->Action(QStringLiteral("ActRedo"));
+    FWindow->activateWindow();
+    QApplication::setActiveWindow(FWindow.get());
+    const auto press = [this](Qt::Key Key) {
+        FWindow->UpdateNow();
+        QTest::keyClick(FWindow.get(), Key, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        FWindow->UpdateNow();
+    };
+    struct Step {
+        Qt::Key Key;
+        int Lines;
+        bool Undo;
+        bool Redo;
+    };
+    const Step steps[] = {
+        { Qt::Key_Z, 1, true, true }, { Qt::Key_Z, 0, false, true }, // the history's start
+        { Qt::Key_Z, 0, false, true }, { Qt::Key_Z, 0, false, true }, // ignored
+        { Qt::Key_Y, 1, true, true }, { Qt::Key_Y, 2, true, false }, // its end
+        { Qt::Key_Y, 2, true, false }, { Qt::Key_Y, 2, true, false }, // ignored
+        { Qt::Key_Z, 1, true, true }, { Qt::Key_Y, 2, true, false },
+    };
+    int n = 0;
+    for (const Step &s : steps) {
+        SCOPED_TRACE(++n);
+        press(s.Key);
+        EXPECT_EQ(lines(), s.Lines);
+        EXPECT_EQ(undo->isEnabled(), s.Undo);
+        EXPECT_EQ(redo->isEnabled(), s.Redo);
+    }
+    FWindow.reset();
+    EditorPaneFactories() = {};
+}
+
+// The editor filling its screen keeps within it while item frames open and their pages
+// are turned: a frame taller than its pane scrolls (the contour start's "Technologie"
+// page grew the window past the screen before); the same for a line's frame.
+TEST_F(EditorWindowTest, TheWindowHeightStaysWithinTheScreenWithItemFramesOpen)
+{
+    FWindow.reset();
+    RegisterEditorPanes();
+    FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
+    const QSize screen = FWindow->screen()->availableSize();
+    FWindow->resize(screen);
+    FWindow->show();
+    QCoreApplication::processEvents();
+    std::vector<std::unique_ptr<TItemBase>> items;
+    items.push_back(std::make_unique<TItemKontur>());
+    items.push_back(std::make_unique<TItemLine>());
+    for (std::unique_ptr<TItemBase> &item : items) {
+        const QString name = item->ItemClassName();
+        SCOPED_TRACE(name.toStdString());
+        FModule->EditNewItem(std::move(item));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(FModule->EditMode(), 1);
+        const QList<QTabBar *> bars = FWindow->ItemsPane()->findChildren<QTabBar *>();
+        const int pages = bars.isEmpty() ? 1 : bars.first()->count();
+        for (int page = 0; page < pages; ++page) {
+            if (!bars.isEmpty())
+                bars.first()->setCurrentIndex(page);
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+            EXPECT_LE(FWindow->height(), screen.height()) << "page " << page;
+            EXPECT_LE(FWindow->width(), screen.width()) << "page " << page;
+        }
+        FModule->CancelEditItem();
+    }
+    FWindow.reset();
+    EditorPaneFactories() = {};
 }

@@ -138,7 +138,7 @@ TEST_F(LanguageSwitchTest, OpenDialogAndMenusFollowEachSwitch)
     Switch(store.LanguageMenu()->actions().at(1));
     EXPECT_EQ(Languages.LangExt(), "EN");
     EXPECT_EQ(Languages.LangName(), "English");
-    EXPECT_EQ(Texts(store.LanguageMenu()->actions()), QStringList({ "German", "English*" }));
+    EXPECT_EQ(Texts(store.LanguageMenu()->actions()), QStringList({ "Deutsch", "English*" }));
     const TSeen english = Read(store, dialog, "Unit of measure");
     EXPECT_EQ(english.Menu, QStringList({ "File", "Options", "Languages", "Extras", "Help" }));
     EXPECT_EQ(english.Options, "Options");
