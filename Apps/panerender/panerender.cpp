@@ -103,6 +103,15 @@ public:
     TEditorAnswer AskYesNoCancel(const QString &) override { return TEditorAnswer::No; }
 };
 
+// Doc opened in the editor's current tab; raises when it is no readable workpiece.
+void OpenDocument(TdmOrvanoEditor &Module, const QString &Doc)
+{
+    const QString name = QFileInfo(Doc).absoluteFilePath();
+    Module.LoadFromFile(name);
+    if (Module.OpenDocs().CurrentFileName() != name)
+        throw Exception(QStringLiteral("%1: kein lesbares Werkstück").arg(Doc));
+}
+
 int EditorRender(const QString &Doc, const QString &Out)
 {
     InstallFileFilters();
@@ -130,10 +139,7 @@ int EditorRender(const QString &Doc, const QString &Out)
     window.move(300, 20);
     window.show();
     QApplication::processEvents();
-    const QString name = QFileInfo(Doc).absoluteFilePath();
-    module.LoadFromFile(name);
-    if (module.OpenDocs().CurrentFileName() != name)
-        throw Exception(QStringLiteral("%1: kein lesbares Werkstück").arg(Doc));
+    OpenDocument(module, Doc);
     window.SetStructureVisible(true);
     QApplication::processEvents();
     // A line from a point at the lower left of the panel, the pointer at its upper right.
@@ -206,10 +212,7 @@ int FramesRender(const QString &Doc, const QString &OutDir)
     window.move(0, 0);
     window.show();
     QApplication::processEvents();
-    const QString name = QFileInfo(Doc).absoluteFilePath();
-    module.LoadFromFile(name);
-    if (module.OpenDocs().CurrentFileName() != name)
-        throw Exception(QStringLiteral("%1: kein lesbares Werkstück").arg(Doc));
+    OpenDocument(module, Doc);
     QDir().mkpath(OutDir);
     TZelvDoc *doc = module.AktZelvDoc();
     int failed = 0;

@@ -171,7 +171,7 @@ TEST_F(EditorWindowSettingsTest, ALanguageChangeRebuildsTheLanguageExtrasAndInse
         return names;
     };
     EXPECT_EQ(ticked(),
-        QStringList({ QStringLiteral("German*"), QStringLiteral("English (United States)"),
+        QStringList({ QStringLiteral("Deutsch*"), QStringLiteral("English (United States)"),
             QStringLiteral("Français (France)") }));
     // The window's own entries, not the store's.
     EXPECT_NE(languages->actions().first(), FStore->LanguageMenu()->actions().first());

@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QTimer>
+#include <QScreen>
 #include <QTabBar>
 #include <QToolBar>
 #include <QTest>
@@ -50,6 +51,22 @@ protected:
         if (HasFatalFailure())
             return;
         ShowBoard(1000, 900, 600, 400);
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        FWindow.reset();
+        EditorPaneFactories() = {};
+        EditorWindowEnvTest::TearDown();
+    }
+    // The window anew with the program's own panes, shown at that size.
+    void ShowWithProgramPanes(const QSize &Size)
+    {
+        FWindow.reset();
+        RegisterEditorPanes();
+        FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
+        FWindow->resize(Size);
+        FWindow->show();
         QCoreApplication::processEvents();
     }
 };
@@ -92,12 +109,7 @@ TEST_F(EditorWindowTest, ThePanelPaneMovesBesideTheGraphicBelow800Pixels)
 {
     // Below the drawing the pane's groups stand side by side and leave the height to the
     // drawing; beside it they stand one above the other. (The program's own panes.)
-    FWindow.reset();
-    RegisterEditorPanes();
-    FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
-    FWindow->resize(1000, 900);
-    FWindow->show();
-    QCoreApplication::processEvents();
+    ShowWithProgramPanes({ 1000, 900 });
     auto *pane = FWindow->findChild<TFrEditorPanel *>();
     ASSERT_NE(pane, nullptr);
     EXPECT_FALSE(FWindow->PanelBottomInLeft());
@@ -352,13 +364,7 @@ TEST_F(EditorWindowTest, TheGraphicIsTheDocumentFrameWithItsButtonsAndColours)
 // by one Ctrl+Y, whatever came in between; the same past the other end.
 TEST_F(EditorWindowTest, UndoAndRedoWalkedPastBothEndsOfTheHistory)
 {
-    // The program's panes: the item editor takes the new items.
-    FWindow.reset();
-    RegisterEditorPanes();
-    FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
-    FWindow->resize(1000, 900);
-    FWindow->show();
-    QCoreApplication::processEvents();
+    ShowWithProgramPanes({ 1000, 900 }); // the item editor takes the new items
     TZelvDoc *doc = FModule->AktZelvDoc();
     const auto lines = [doc] {
         int count = 0;
@@ -404,8 +410,6 @@ TEST_F(EditorWindowTest, UndoAndRedoWalkedPastBothEndsOfTheHistory)
         EXPECT_EQ(undo->isEnabled(), s.Undo);
         EXPECT_EQ(redo->isEnabled(), s.Redo);
     }
-    FWindow.reset();
-    EditorPaneFactories() = {};
 }
 
 // The editor filling its screen keeps within it while item frames open and their pages
@@ -413,13 +417,8 @@ TEST_F(EditorWindowTest, UndoAndRedoWalkedPastBothEndsOfTheHistory)
 // page grew the window past the screen before); the same for a line's frame.
 TEST_F(EditorWindowTest, TheWindowHeightStaysWithinTheScreenWithItemFramesOpen)
 {
-    FWindow.reset();
-    RegisterEditorPanes();
-    FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
-    const QSize screen = FWindow->screen()->availableSize();
-    FWindow->resize(screen);
-    FWindow->show();
-    QCoreApplication::processEvents();
+    const QSize screen = QGuiApplication::primaryScreen()->availableSize();
+    ShowWithProgramPanes(screen);
     std::vector<std::unique_ptr<TItemBase>> items;
     items.push_back(std::make_unique<TItemKontur>());
     items.push_back(std::make_unique<TItemLine>());
@@ -441,6 +440,4 @@ TEST_F(EditorWindowTest, TheWindowHeightStaysWithinTheScreenWithItemFramesOpen)
         }
         FModule->CancelEditItem();
     }
-    FWindow.reset();
-    EditorPaneFactories() = {};
 }

@@ -144,12 +144,7 @@ TEST_F(TEditorWindowFixture, ReopenSaveAndReloadKeepToolsIdentifiersAndTree)
     const auto reopen = [this] {
         Window->show();
         ASSERT_TRUE(Window->close());
-        Window = std::make_unique<TFormCfgEditor>(
-            TFormCfgEditor::TContext { Global.get(), Machines.get(), Tools.get() });
-        Window->AskSave = [this](const QString &Text) {
-            Asked << Text;
-            return Answer;
-        };
+        OpenWindow();
     };
     for (int round = 1; round <= 2; ++round) {
         reopen();
@@ -499,14 +494,6 @@ TEST_F(TEditorWindowFixture, LeavingWithoutAnEditWritesNothingAndASaveKeepsTheFi
     const QStringList files { Conf("Sample.OvMDF"), Conf("Sample.OvTLS"), Conf("Sample.OvTCF") };
     const QList<QByteArray> before = FileContents(files);
     ASSERT_TRUE(before[0].startsWith("object TStandardMachine"));
-    const auto reopen = [this] {
-        Window = std::make_unique<TFormCfgEditor>(
-            TFormCfgEditor::TContext { Global.get(), Machines.get(), Tools.get() });
-        Window->AskSave = [this](const QString &Text) {
-            Asked << Text;
-            return Answer;
-        };
-    };
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         EXPECT_EQ(TreeTexts(*Window).filter(QStringLiteral("Frässpindel")).size(), 1)
@@ -515,7 +502,7 @@ TEST_F(TEditorWindowFixture, LeavingWithoutAnEditWritesNothingAndASaveKeepsTheFi
         Window->ExitAction()->trigger();
         QApplication::processEvents();
         EXPECT_FALSE(Window->isVisible());
-        reopen();
+        OpenWindow();
     }
     EXPECT_EQ(TreeTexts(*Window).filter(QStringLiteral("Frässpindel")).size(), 1);
     EXPECT_TRUE(Asked.isEmpty());
@@ -537,7 +524,7 @@ TEST_F(TEditorWindowFixture, LeavingWithoutAnEditWritesNothingAndASaveKeepsTheFi
             SaveMachineFile(Conf("Sample.OvMDF"), *LoadMachineFile(Conf("Sample.OvMDF")), false);
             Global->Reload();
         }
-        reopen();
+        OpenWindow();
         Global->Machine()->SetMachineName(QStringLiteral("Gespeichert %1").arg(c.Form));
         Window->SaveAction()->trigger();
         const QByteArray written = FileContents({ Conf("Sample.OvMDF") })[0];
