@@ -948,8 +948,21 @@ void TdmOrvanoEditor::DocPanelChanged(IInterface *)
     DocumentChanged();
 }
 
+void TdmOrvanoEditor::UpdateUndoActions()
+{
+    // At once, not at the next idle update: a quick key press after a change, an undo or
+    // a redo finds the command in the state the history is in (a stale "Wiederherstellen"
+    // swallowed the press, a stale "Rückgängig" was pressed with nothing to undo).
+    const TZelvDoc *doc = AktZelvDoc();
+    if (QAction *undo = Action(QStringLiteral("ActUndo")))
+        undo->setEnabled(doc && doc->UndoAvailable());
+    if (QAction *redo = Action(QStringLiteral("ActRedo")))
+        redo->setEnabled(doc && doc->RedoAvailable());
+}
+
 void TdmOrvanoEditor::DocumentChanged()
 {
+    UpdateUndoActions();
     if (FUpdateCnt > 0)
         return;
     if (FPanelData && AktZelvDoc())
@@ -1127,10 +1140,16 @@ void TdmOrvanoEditor::CreateActions()
     });
     AddAction("ActUndo", tr("Rückgängig"),
         tr("letzte Änderung rückgängig machen"), QKeySequence(Qt::CTRL | Qt::Key_Z),
-        [doc] { doc()->Undo(); });
+        [this, doc] {
+            doc()->Undo();
+            UpdateUndoActions();
+        });
     AddAction("ActRedo", tr("Wiederherstellen"),
         tr("letzte Änderung wiederherstellen"), QKeySequence(Qt::CTRL | Qt::Key_Y),
-        [doc] { doc()->Redo(); });
+        [this, doc] {
+            doc()->Redo();
+            UpdateUndoActions();
+        });
     AddAction("ActMoveToLayer", tr("auf aktuellen Layer"),
         tr("selektierte Objekte auf aktuellen Layer setzen"), {},
         [doc] { doc()->MoveSelectedToLayer(doc()->SelectedLayer()); });
@@ -1268,8 +1287,7 @@ void TdmOrvanoEditor::UpdateActions()
              "ActObjGroup", "ActMoveToLayer" })
         set(n, sel > 0 && idle);
     set("ActObjUngroup", doc && doc->CanUngroup());
-    set("ActUndo", doc && doc->UndoAvailable());
-    set("ActRedo", doc && doc->RedoAvailable());
+    UpdateUndoActions();
     for (const char *n : { "ActObjMirrorX", "ActObjMirrorY", "ActRotateLeft", "ActRotateRight",
              "ActRotateUp", "ActRotateDown", "ActRotateCenterLeft", "ActRotateCenterRight" })
         set(n, idle && !plane);

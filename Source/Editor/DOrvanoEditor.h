@@ -88,6 +88,8 @@ public:
     QAction *Action(const QString &Name) const;
     const std::vector<QAction *> &Actions() const { return FActions; }
     // Enabled and ticked states of the actions and the caption (the idle update).
+    // "Rückgängig" and "Wiederherstellen" enabled as the current document's history allows.
+    void UpdateUndoActions();
     void UpdateActions();
     QMenu &LayerList() { return FLayerList; }
     // The context menu of the editor graphic while it is connected.

@@ -383,12 +383,11 @@ TEST_F(EditorWindowTest, UndoAndRedoWalkedPastBothEndsOfTheHistory)
     QAction *redo = FModule->Action(QStringLiteral("ActRedo"));
     FWindow->activateWindow();
     QApplication::setActiveWindow(FWindow.get());
+    // Pressed quickly: no idle update of the window's commands comes between the keys.
     const auto press = [this](Qt::Key Key) {
-        FWindow->UpdateNow();
         QTest::keyClick(FWindow.get(), Key, Qt::ControlModifier);
-        QCoreApplication::processEvents();
-        FWindow->UpdateNow();
     };
+    FWindow->UpdateNow();
     struct Step {
         Qt::Key Key;
         int Lines;
