@@ -170,6 +170,54 @@ Load the file anyway?</translation>
         <source> Korrektur </source>
         <translation> Compensation </translation>
     </message>
+    <message>
+        <source>Tiefe:</source>
+        <translation>Depth:</translation>
+    </message>
+    <message>
+        <source>Z:</source>
+        <translation>Z:</translation>
+    </message>
+    <message>
+        <source>Vorschub:</source>
+        <translation>Feed:</translation>
+    </message>
+    <message>
+        <source>Typ:</source>
+        <translation>Type:</translation>
+    </message>
+    <message>
+        <source>Durchm.:</source>
+        <translation>Diam.:</translation>
+    </message>
+    <message>
+        <source>Abstand:</source>
+        <translation>Distance:</translation>
+    </message>
+    <message>
+        <source>Radius:</source>
+        <translation>Radius:</translation>
+    </message>
+    <message>
+        <source>Breite:</source>
+        <translation>Width:</translation>
+    </message>
+    <message>
+        <source>Zyklus:</source>
+        <translation>Cycle:</translation>
+    </message>
+    <message>
+        <source>keine</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>links</source>
+        <translation>left</translation>
+    </message>
+    <message>
+        <source>rechts</source>
+        <translation>right</translation>
+    </message>
 </context>
 <context>
     <name>TConstructor</name>
@@ -239,6 +287,13 @@ Load the file anyway?</translation>
     <message>
         <source>Lg:</source>
         <translation>Len:</translation>
+    </message>
+</context>
+<context>
+    <name>TLanguageManager</name>
+    <message>
+        <source>Deutsch</source>
+        <translation>English</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,10 @@
 // (structure.png, nccode.png, palette.png) into OUTDIR.
 // panerender --editor DOC.ldf OUT.png: the whole editor window with its panes, the
 // document open and a line construction running with its rubber band.
+// panerender --frames DOC.ldf OUTDIR: the editor window filling the screen, once for every
+// page of the property frame of each item of the document (frame-<n>-<page>.png) and
+// once with the nesting pane shown (nesting.png); each picture's window size is printed
+// beside the screen's, so that a window grown past its screen shows.
 // --language FILE.qm first: in the language of that language file.
 
 #include "CAD/DCadHandler.h"
@@ -22,6 +26,8 @@
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
+#include "Nesting/Gui/REditorNesting.h"
+#include "Platform/OvModuleStubs.h"
 #include "ZelvDoc/OvDocumentReader.h"
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
@@ -31,6 +37,7 @@
 #include <QScreen>
 #include <QDir>
 #include <QFile>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QTreeView>
@@ -96,6 +103,15 @@ public:
     TEditorAnswer AskYesNoCancel(const QString &) override { return TEditorAnswer::No; }
 };
 
+// Doc opened in the editor's current tab; raises when it is no readable workpiece.
+void OpenDocument(TdmOrvanoEditor &Module, const QString &Doc)
+{
+    const QString name = QFileInfo(Doc).absoluteFilePath();
+    Module.LoadFromFile(name);
+    if (Module.OpenDocs().CurrentFileName() != name)
+        throw Exception(QStringLiteral("%1: kein lesbares Werkstück").arg(Doc));
+}
+
 int EditorRender(const QString &Doc, const QString &Out)
 {
     InstallFileFilters();
@@ -123,10 +139,7 @@ int EditorRender(const QString &Doc, const QString &Out)
     window.move(300, 20);
     window.show();
     QApplication::processEvents();
-    const QString name = QFileInfo(Doc).absoluteFilePath();
-    module.LoadFromFile(name);
-    if (module.OpenDocs().CurrentFileName() != name)
-        throw Exception(QStringLiteral("%1: kein lesbares Werkstück").arg(Doc));
+    OpenDocument(module, Doc);
     window.SetStructureVisible(true);
     QApplication::processEvents();
     // A line from a point at the lower left of the panel, the pointer at its upper right.
@@ -160,6 +173,80 @@ int EditorRender(const QString &Doc, const QString &Out)
     return 0;
 }
 
+// What the window shows now, as the server shows it on a real X server.
+QPixmap WindowPicture(QWidget &Window)
+{
+    QApplication::processEvents();
+    const bool onScreen = QGuiApplication::platformName() == QLatin1String("xcb") && Window.screen();
+    return onScreen ? Window.screen()->grabWindow(Window.winId()) : Window.grab();
+}
+
+bool SaveWindowPicture(QWidget &Window, const QString &File)
+{
+    const QSize screen = Window.screen() ? Window.screen()->availableSize() : QSize();
+    const QRect frame = Window.frameGeometry();
+    std::printf("%s: window %dx%d (with frame %dx%d) on a screen of %dx%d%s\n", qPrintable(QFileInfo(File).fileName()),
+        Window.width(), Window.height(), frame.width(), frame.height(), screen.width(), screen.height(),
+        frame.height() > screen.height() || frame.width() > screen.width() ? " - PAST THE SCREEN" : "");
+    if (WindowPicture(Window).save(File, "PNG"))
+        return true;
+    std::fprintf(stderr, "panerender: %s cannot be written\n", qPrintable(File));
+    return false;
+}
+
+int FramesRender(const QString &Doc, const QString &OutDir)
+{
+    InstallFileFilters();
+    RegisterEditorPanes();
+    Optimizer2DXAvailable = true; // the nesting pane is offered
+    RegisterNestingEditorPane();
+    InstallVisualStyleHandlers();
+    TPaneRenderQuiet quiet;
+    TdmOrvanoEditor module;
+    module.SetFileDialogs(&quiet);
+    module.SetMessages(&quiet);
+    TdmCadHandler handler;
+    TOrvanoEditor window(module, handler);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        window.resize(screen->availableSize());
+    window.move(0, 0);
+    window.show();
+    QApplication::processEvents();
+    OpenDocument(module, Doc);
+    QDir().mkpath(OutDir);
+    TZelvDoc *doc = module.AktZelvDoc();
+    int failed = 0;
+    for (int i = 0; i < doc->ItemPlatte()->Count(); ++i) {
+        TItemBase *item = doc->ItemPlatte()->Items(i);
+        doc->SelectItem(item);
+        doc->SetAktItem(item);
+        module.EditAktItem();
+        QApplication::processEvents();
+        if (module.EditMode() != 2)
+            continue;
+        const QString stem = QStringLiteral("frame-%1-%2").arg(i).arg(item->ItemClassName());
+        QList<QTabBar *> bars = window.ItemsPane() ? window.ItemsPane()->findChildren<QTabBar *>() : QList<QTabBar *>();
+        QTabBar *bar = bars.isEmpty() ? nullptr : bars.first();
+        const int pages = bar ? bar->count() : 1;
+        for (int page = 0; page < pages; ++page) {
+            if (bar)
+                bar->setCurrentIndex(page);
+            QApplication::processEvents();
+            const QString tab = bar ? bar->tabText(page).remove(QLatin1Char('&')) : QString();
+            QString file = stem + (tab.isEmpty() ? QString() : QLatin1Char('-') + tab);
+            file.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char(' '), QLatin1Char('_'));
+            failed += !SaveWindowPicture(window, QDir(OutDir).filePath(file + QStringLiteral(".png")));
+        }
+        module.CancelEditItem();
+        QApplication::processEvents();
+    }
+    window.SetNestingMode(true);
+    QApplication::processEvents();
+    failed += !SaveWindowPicture(window, QDir(OutDir).filePath(QStringLiteral("nesting.png")));
+    window.SetNestingMode(false);
+    return failed ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -174,20 +261,25 @@ int main(int argc, char *argv[])
         args = args.mid(2);
     }
     const bool editor = args.value(0) == QStringLiteral("--editor");
-    if (args.contains(QStringLiteral("--help")) || (editor ? args.size() != 3 : args.size() != 4)) {
+    const bool frames = args.value(0) == QStringLiteral("--frames");
+    if (args.contains(QStringLiteral("--help")) || (editor || frames ? args.size() != 3 : args.size() != 4)) {
         std::fprintf(args.contains(QStringLiteral("--help")) ? stdout : stderr,
             "Usage: panerender [--language FILE.qm] DOC.ldf PROGRAM.spf PALETTE OUTDIR\n"
             "       panerender [--language FILE.qm] --editor DOC.ldf OUT.png\n"
+            "       panerender [--language FILE.qm] --frames DOC.ldf OUTDIR\n"
             "Saves pictures of the editor's structure tree (of DOC), NC code pane (with\n"
             "PROGRAM) and palette (PALETTE, \".plt\" or \".pal\") as structure.png,\n"
             "nccode.png and palette.png in OUTDIR; with --editor the editor window\n"
-            "with DOC open and a line construction running as OUT.png. --language: in\n"
-            "the language of the program's language file FILE.qm.\n");
+            "with DOC open and a line construction running as OUT.png; with --frames\n"
+            "the editor window filling the screen with each page of each item's frame\n"
+            "of DOC and with the nesting pane, in OUTDIR, each picture's window size\n"
+            "printed. --language: in the language of the program's language file FILE.qm.\n");
         return args.contains(QStringLiteral("--help")) ? 0 : 2;
     }
     // A private configuration, so that nothing of the user's is read or written.
     QTemporaryDir scratch;
     QDir(scratch.path()).mkpath(QStringLiteral("bin"));
+    QDir(scratch.path()).mkpath(QStringLiteral("Conf")); // the nesting pane's material database
     const QString programName = QDir(scratch.path()).filePath(QStringLiteral("bin/panerender"));
     QFile ini(programName + QStringLiteral(".ini"));
     if (!ini.open(QIODevice::WriteOnly) || ini.write("[System]\r\n") < 0) {
@@ -201,10 +293,10 @@ int main(int argc, char *argv[])
         InstallSimpleVariablesFactory();
         GlobalConfigInitialize(programName);
         TdmZelvDoc module;
-        result = editor ? EditorRender(args[1], args[2]) : PaneRender(args);
+        result = editor ? EditorRender(args[1], args[2]) : frames ? FramesRender(args[1], args[2]) : PaneRender(args);
     } catch (const Exception &e) {
         std::fprintf(stderr, "panerender: %s\n",
-            qPrintable(DocumentErrorText(args.value(editor ? 1 : 0), e.Message())));
+            qPrintable(DocumentErrorText(args.value(editor || frames ? 1 : 0), e.Message())));
         result = 1;
     }
     if (GlobalConfigInitialized())

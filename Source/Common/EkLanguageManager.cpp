@@ -69,6 +69,33 @@ QLocale LocaleOfCode(const QString &Code)
     return QLocale::c();
 }
 
+// The built-in language's name in itself; a language file names its language as the
+// translation of this text, so that the menu shows every language in its own words.
+const char *const cOwnLanguageName = QT_TRANSLATE_NOOP("TLanguageManager", "Deutsch");
+
+// The name a language file gives its language, else the locale's own name for it.
+QString NativeLanguageName(const QString &FileName, const QString &Code)
+{
+    QTranslator translator;
+    if (translator.load(FileName)) {
+        const QString name = translator.translate("TLanguageManager", cOwnLanguageName);
+        if (!name.isEmpty())
+            return name;
+    }
+    // English names itself as the English names say; other languages in their own words,
+    // with the territory when the code names one.
+    const QLocale locale = LocaleOfCode(Code);
+    if (locale.language() == QLocale::English || locale.language() == QLocale::C)
+        return LanguageNameOfCode(Code);
+    QString name = locale.nativeLanguageName();
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    for (const TCodeEntry &entry : cCodes)
+        if (Code.compare(QLatin1String(entry.Code), Qt::CaseInsensitive) == 0 && entry.Territory != QLocale::AnyTerritory)
+            name += QStringLiteral(" (") + locale.nativeTerritoryName() + QLatin1Char(')');
+    return name;
+}
+
 } // namespace
 
 QString LanguageNameOfCode(const QString &Code)
@@ -159,7 +186,8 @@ void TLanguageManager::NotifyLanguage(QObject *Component)
 
 TLocOnFlyLanguageManager::TLocOnFlyLanguageManager()
 {
-    FLanguages.append(TLanguage { QStringLiteral("DE"), QStringLiteral("German"), QString() });
+    FLanguages.append(TLanguage { QStringLiteral("DE"), QStringLiteral("German"), QString(),
+        QString::fromUtf8(cOwnLanguageName) });
 }
 
 TLocOnFlyLanguageManager::~TLocOnFlyLanguageManager()
@@ -235,7 +263,8 @@ void TLocOnFlyLanguageManager::ScanLanguages()
         const QString code = parts[parts.size() - 2].toUpper();
         const QString name = LanguageNameOfCode(code);
         if (!name.isEmpty())
-            FLanguages.append(TLanguage { code, name, dir.filePath(file) });
+            FLanguages.append(
+                TLanguage { code, name, dir.filePath(file), NativeLanguageName(dir.filePath(file), code) });
     }
 }
 
@@ -305,7 +334,7 @@ void TLocOnFlyLanguageManager::DoPopulateMenu(QAction *AMenuItem, int AGroupInde
     FMenuGroups.removeAll(QPointer<QActionGroup>());
     FMenuGroups.append(group);
     for (int i = 0; i < FLanguages.size(); ++i) {
-        auto *entry = new QAction(FLanguages[i].EnglishName, AMenuItem); // owned by the item
+        auto *entry = new QAction(FLanguages[i].NativeName, AMenuItem); // owned by the item
         entry->setCheckable(true);
         entry->setChecked(i == FLangIndex);
         entry->setActionGroup(group);

@@ -100,6 +100,7 @@ public:
         QString Code; // "DE" for the built-in language
         QString EnglishName; // "English (United States)"
         QString FileName; // empty for the built-in language
+        QString NativeName; // the language named in itself ("Deutsch", "English"): the menu's text
     };
 
     TLocOnFlyLanguageManager();

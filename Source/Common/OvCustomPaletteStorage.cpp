@@ -163,7 +163,10 @@ int TCustomPaletteStorage::GetPageItemCount(int PageIndex)
 
 void TCustomPaletteStorage::SetPageCaption(int PageIndex, const QString &Value)
 {
-    WriteAttribute(PageNode(PageIndex), QStringLiteral("caption"), Value, QString());
+    // A page without a caption reads "Page " and its index: showing that caption and
+    // storing it back adds nothing to the file.
+    WriteAttribute(PageNode(PageIndex), QStringLiteral("caption"), Value,
+        QStringLiteral("Page ") + QString::number(PageIndex));
 }
 
 void TCustomPaletteStorage::SetPageCount(int Value)

@@ -323,7 +323,13 @@ bool TdmOrvanoEditor::SaveAs(const QString &FileName)
         ShowMessage(tr("Datei %1 konnte nicht gespeichert werden").arg(name));
         return false;
     }
-    if (!FileFilterList().FindImporter(name))
+    // A format that cannot hold the whole document (variables, rows, priorities) is an
+    // export: the tab keeps its document and its own file, and the document stays
+    // modified when it was. Only a file the document took as its own names the tab.
+    const IExporter *exporter = FileFilterList().FindExporter(name);
+    const TZelvDoc *written = AktZelvDoc();
+    if (!FileFilterList().FindImporter(name) || !exporter || !exporter->IsDocumentFormat()
+        || !written->LastExportOmissions().empty())
         return false;
     FOpenDocs->SetCurrent(name);
     if (OnNotifyFileName)
@@ -642,11 +648,30 @@ bool TdmOrvanoEditor::TryLoadMultiFiles(const QString &, const QStringList &File
 {
     if (Files.isEmpty())
         return false;
-    const int current = FOpenDocs->Current();
-    if (!ReplaceAllTabs())
+    ResetClients();
+    // The documents open in the tabs stay; a tab showing an earlier state of one of
+    // these files closes first (asking about its changes: Cancel keeps it, and nothing
+    // is loaded).
+    const auto listed = [&Files](const QString &Name) {
+        for (const QString &file : Files)
+            if (!Name.isEmpty() && QFileInfo(Name).absoluteFilePath() == QFileInfo(file).absoluteFilePath())
+                return true;
         return false;
+    };
+    for (int i = FOpenDocs->Count() - 1; i >= 0; --i) {
+        if (i >= FOpenDocs->Count() || !listed(FOpenDocs->Items(i).FileName))
+            continue;
+        const std::shared_ptr<TZelvDoc> doc = FOpenDocs->GetOpenDoc(i);
+        DeleteDoc(i);
+        if (i < FOpenDocs->Count() && FOpenDocs->GetOpenDoc(i) == doc)
+            return false;
+    }
+    // The sheets follow the open tabs; an untitled tab without changes takes the first.
+    if (!FOpenDocs->CurrentFileName().isEmpty() || AktDoc()->IsModified())
+        AddDoc();
+    const int first = FOpenDocs->Current();
     LoadList(Files, true);
-    SetSelectedDocIndex(current < FOpenDocs->Count() ? current : 0);
+    SetSelectedDocIndex(first);
     return true;
 }
 
@@ -923,8 +948,21 @@ void TdmOrvanoEditor::DocPanelChanged(IInterface *)
     DocumentChanged();
 }
 
+void TdmOrvanoEditor::UpdateUndoActions()
+{
+    // At once, not at the next idle update: a quick key press after a change, an undo or
+    // a redo finds the command in the state the history is in (a stale "Wiederherstellen"
+    // swallowed the press, a stale "Rückgängig" was pressed with nothing to undo).
+    const TZelvDoc *doc = AktZelvDoc();
+    if (QAction *undo = Action(QStringLiteral("ActUndo")))
+        undo->setEnabled(doc && doc->UndoAvailable());
+    if (QAction *redo = Action(QStringLiteral("ActRedo")))
+        redo->setEnabled(doc && doc->RedoAvailable());
+}
+
 void TdmOrvanoEditor::DocumentChanged()
 {
+    UpdateUndoActions();
     if (FUpdateCnt > 0)
         return;
     if (FPanelData && AktZelvDoc())
@@ -1102,10 +1140,16 @@ void TdmOrvanoEditor::CreateActions()
     });
     AddAction("ActUndo", tr("Rückgängig"),
         tr("letzte Änderung rückgängig machen"), QKeySequence(Qt::CTRL | Qt::Key_Z),
-        [doc] { doc()->Undo(); });
+        [this, doc] {
+            doc()->Undo();
+            UpdateUndoActions();
+        });
     AddAction("ActRedo", tr("Wiederherstellen"),
         tr("letzte Änderung wiederherstellen"), QKeySequence(Qt::CTRL | Qt::Key_Y),
-        [doc] { doc()->Redo(); });
+        [this, doc] {
+            doc()->Redo();
+            UpdateUndoActions();
+        });
     AddAction("ActMoveToLayer", tr("auf aktuellen Layer"),
         tr("selektierte Objekte auf aktuellen Layer setzen"), {},
         [doc] { doc()->MoveSelectedToLayer(doc()->SelectedLayer()); });
@@ -1243,8 +1287,7 @@ void TdmOrvanoEditor::UpdateActions()
              "ActObjGroup", "ActMoveToLayer" })
         set(n, sel > 0 && idle);
     set("ActObjUngroup", doc && doc->CanUngroup());
-    set("ActUndo", doc && doc->UndoAvailable());
-    set("ActRedo", doc && doc->RedoAvailable());
+    UpdateUndoActions();
     for (const char *n : { "ActObjMirrorX", "ActObjMirrorY", "ActRotateLeft", "ActRotateRight",
              "ActRotateUp", "ActRotateDown", "ActRotateCenterLeft", "ActRotateCenterRight" })
         set(n, idle && !plane);

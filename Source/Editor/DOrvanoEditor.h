@@ -88,6 +88,8 @@ public:
     QAction *Action(const QString &Name) const;
     const std::vector<QAction *> &Actions() const { return FActions; }
     // Enabled and ticked states of the actions and the caption (the idle update).
+    // "Rückgängig" and "Wiederherstellen" enabled as the current document's history allows.
+    void UpdateUndoActions();
     void UpdateActions();
     QMenu &LayerList() { return FLayerList; }
     // The context menu of the editor graphic while it is connected.
@@ -120,8 +122,9 @@ public:
     void LoadList(const QStringList &Files, bool ReadOnly);
     // The documents a file expanded into replace all tabs, read-only; the first is current.
     void LoadMultiFiles(const QString &FileName, const QStringList &Files);
-    // As LoadMultiFiles, but the tab index that was current stays current when it still
-    // exists. False when nothing was loaded (an empty list, or a document kept).
+    // The sheets of a nesting: read-only tabs after the open ones (which stay), the first
+    // of them current; tabs showing these files before are closed first. False when
+    // nothing was loaded (an empty list, or a changed document kept by Cancel).
     bool TryLoadMultiFiles(const QString &FileName, const QStringList &Files);
     // A command line a later start forwarded: its documents open in new tabs.
     void CheckCmdLineParams(const QString &CmdLine);

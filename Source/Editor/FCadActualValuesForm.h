@@ -7,8 +7,12 @@
 #include <QWidget>
 
 #include <map>
+#include <memory>
+#include <utility>
+#include <vector>
 
 class QButtonGroup;
+class QLabel;
 class QLineEdit;
 class TCadActualValues;
 class TObserverHost;
@@ -26,8 +30,17 @@ public:
     // Shown or hidden as the values say, with their caption.
     void Follow();
 
+protected:
+    void changeEvent(QEvent *Event) override;
+
 private:
+    QLabel *AddLabel(const QString &Key);
+    // The labels, the correction choices and the title in the language now chosen.
+    void Retranslate();
+
     TCadActualValues &FValues;
+    std::vector<std::pair<QLabel *, QString>> FLabels;
+    QLabel *FCorrectionLabel = nullptr;
     std::map<QString, QLineEdit *> FFields;
     QButtonGroup *FCorrection = nullptr;
     std::unique_ptr<TObserverHost> FHost;

@@ -349,7 +349,20 @@ void TOrvanoEditor::CreateMenusAndToolbars()
         { "TlbLayer", QT_TRANSLATE_NOOP("TOrvanoEditor", "Layer"), { "ActMoveToLayer", "|", "ActToggleLayer" } },
         { "TlbHelp", QT_TRANSLATE_NOOP("TOrvanoEditor", "Hilfe"), {} },
     };
+    // Commands without a picture of their own get the platform's picture for their kind,
+    // so that the bars stay short enough to show every button.
+    const std::pair<const char *, QStyle::StandardPixmap> pictures[] = { { "ActFileNew", QStyle::SP_FileIcon },
+        { "ActFileOpen", QStyle::SP_DialogOpenButton }, { "ActFileSave", QStyle::SP_DialogSaveButton },
+        { "ActObjDelete", QStyle::SP_TrashIcon }, { "ActUndo", QStyle::SP_ArrowBack },
+        { "ActRedo", QStyle::SP_ArrowForward }, { "ActRefresh", QStyle::SP_BrowserReload } };
+    for (const auto &[name, picture] : pictures)
+        if (QAction *a = act(name); a && a->icon().isNull())
+            a->setIcon(style()->standardIcon(picture));
     for (const TBar &b : toolbars) {
+        // The editing commands start a second row: the bars wrap instead of hiding buttons
+        // behind the overflow mark.
+        if (QLatin1String(b.Name) == QLatin1String("TlbModifications"))
+            addToolBarBreak();
         QToolBar *bar = addToolBar(tr(b.Caption));
         bar->setObjectName(QString::fromLatin1(b.Name));
         for (const char *n : b.Actions) {

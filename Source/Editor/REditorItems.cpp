@@ -5,7 +5,10 @@
 #include "GlobalConfig/OvGlbCfgSystem.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 TFrEditorItems::TFrEditorItems(QWidget *parent)
@@ -14,11 +17,18 @@ TFrEditorItems::TFrEditorItems(QWidget *parent)
     setObjectName(QStringLiteral("FrEditorItems"));
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    FContainer = new QWidget(this);
+    FScroll = new QScrollArea(this);
+    FScroll->setObjectName(QStringLiteral("ItemScroll"));
+    FScroll->setFrameShape(QFrame::NoFrame);
+    FScroll->setWidgetResizable(true);
+    FScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FContainer = new QWidget;
     FContainer->setObjectName(QStringLiteral("Container"));
     auto *cl = new QVBoxLayout(FContainer);
     cl->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(FContainer, 1);
+    FScroll->setWidget(FContainer);
+    FContainer->installEventFilter(this);
+    l->addWidget(FScroll, 1);
     FButtonPanel = new QWidget(this);
     FButtonPanel->setObjectName(QStringLiteral("pnlButtons"));
     auto *bl = new QHBoxLayout(FButtonPanel);
@@ -85,7 +95,25 @@ bool TFrEditorItems::EditItem(TItemBase *Item)
     FFrame = frame;
     if (w > 0)
         resize(w, height());
+    FitWidthToFrame();
     return true;
+}
+
+void TFrEditorItems::FitWidthToFrame()
+{
+    // The pane is as wide as the frame needs (with room for the scroll bar); its height
+    // is the window's to give.
+    const int needed = FContainer->minimumSizeHint().width() + FScroll->verticalScrollBar()->sizeHint().width()
+        + 2 * FScroll->frameWidth();
+    FScroll->setMinimumWidth(needed);
+}
+
+bool TFrEditorItems::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // A frame that grows wider (another page of its tabs) widens the pane with it.
+    if (Watched == FContainer && Event->type() == QEvent::LayoutRequest)
+        FitWidthToFrame();
+    return TEkFrame::eventFilter(Watched, Event);
 }
 
 void TFrEditorItems::SetItemEditorActive(bool Value)

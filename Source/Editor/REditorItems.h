@@ -4,7 +4,8 @@
 // module's item actions (accept, abort, save as default, add).
 //
 // The window plugs it in as the module's item editor; the module hands over its four
-// item actions with SetItemActions.
+// item actions with SetItemActions. A frame taller than the pane scrolls inside it, so
+// that the pane never makes the window grow past its screen.
 
 #include "Common/Gui/RBaseFrame.h"
 #include "Editor/OvEditorTypes.h"
@@ -14,6 +15,7 @@
 #include <functional>
 
 class QAction;
+class QScrollArea;
 
 class TFrEditorItems : public TEkFrame, public virtual IItemEditor, public virtual IOvEditorConnectable
 {
@@ -45,10 +47,16 @@ public:
 
     void VisualStyleChanged() override;
 
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
     bool FActive = false;
     bool FConnected = false;
     TActiveChangedEvent FOnActiveChanged;
+    void FitWidthToFrame();
+
+    QScrollArea *FScroll;
     QWidget *FContainer;
     QWidget *FButtonPanel;
     std::array<QPushButton *, 4> FButtons {};

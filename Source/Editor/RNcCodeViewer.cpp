@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -35,6 +36,7 @@ TFrNcCodeViewer::TFrNcCodeViewer(QWidget *parent)
     FSplitter->setSizes({ 720, 280 });
     FTlbSimulation->setObjectName(QStringLiteral("tlbSimulation"));
     FTlbSimulation->setIconSize(QSize(33, 33));
+    FTlbSimulation->setToolButtonStyle(Qt::ToolButtonIconOnly);
     FPnlButtons->setObjectName(QStringLiteral("PnlButtons"));
     FFeedOverride->setObjectName(QStringLiteral("FeedOverride"));
     FFeedOverride->setRange(0, 200);
@@ -45,15 +47,15 @@ TFrNcCodeViewer::TFrNcCodeViewer(QWidget *parent)
     FLbFeedOverride->setObjectName(QStringLiteral("LbFeedOverride"));
     FLbAllTime->setObjectName(QStringLiteral("LbAllTime"));
 
-    ActStop = SimAction("ActStop", tr("Stop"), &TFrNcCodeViewer::RunStop);
-    ActStart = SimAction("ActStart", tr("Start"), &TFrNcCodeViewer::RunStart);
-    ActPause = SimAction("ActPause", tr("Pause"), &TFrNcCodeViewer::RunPause);
+    ActStop = SimAction("ActStop", tr("Stop"), QStyle::SP_MediaStop, &TFrNcCodeViewer::RunStop);
+    ActStart = SimAction("ActStart", tr("Start"), QStyle::SP_MediaPlay, &TFrNcCodeViewer::RunStart);
+    ActPause = SimAction("ActPause", tr("Pause"), QStyle::SP_MediaPause, &TFrNcCodeViewer::RunPause);
     ActPause->setCheckable(true);
-    ActStepBack = SimAction("ActStepBack", tr("Step Back"), &TFrNcCodeViewer::RunStepBack);
-    ActStep = SimAction("ActStep", tr("Step Forward"), &TFrNcCodeViewer::RunStep);
-    ActRewind = SimAction("ActRewind", tr("Rewind To Cursor"), &TFrNcCodeViewer::RunRewind);
+    ActStepBack = SimAction("ActStepBack", tr("Step Back"), QStyle::SP_ArrowLeft, &TFrNcCodeViewer::RunStepBack);
+    ActStep = SimAction("ActStep", tr("Step Forward"), QStyle::SP_ArrowRight, &TFrNcCodeViewer::RunStep);
+    ActRewind = SimAction("ActRewind", tr("Rewind To Cursor"), QStyle::SP_MediaSeekBackward, &TFrNcCodeViewer::RunRewind);
     ActFastForward
-        = SimAction("ActFastForward", tr("Fast Forward To Cursor"), &TFrNcCodeViewer::RunFastForward);
+        = SimAction("ActFastForward", tr("Fast Forward To Cursor"), QStyle::SP_MediaSeekForward, &TFrNcCodeViewer::RunFastForward);
 
     auto *buttons = new QHBoxLayout(FPnlButtons);
     buttons->setContentsMargins(2, 2, 2, 2);
@@ -85,9 +87,10 @@ TFrNcCodeViewer::~TFrNcCodeViewer()
 }
 
 QAction *TFrNcCodeViewer::SimAction(
-    const char *Name, const QString &Hint, void (TFrNcCodeViewer::*Run)())
+    const char *Name, const QString &Hint, QStyle::StandardPixmap Picture, void (TFrNcCodeViewer::*Run)())
 {
-    auto *action = new QAction(this);
+    // A picture each, so that all buttons fit the bar of a narrow pane.
+    auto *action = new QAction(style()->standardIcon(Picture), QString(), this);
     action->setObjectName(QString::fromLatin1(Name));
     action->setToolTip(Hint);
     action->setIconText(Hint);

@@ -10,6 +10,7 @@
 #include "Simulation/OvSimulatorTypes.h"
 
 #include <QStringList>
+#include <QStyle>
 #include <memory>
 
 class QAction;
@@ -89,7 +90,8 @@ private:
     void SetHasSimulator(bool Value);
     void FeedOverrideChange();
     void GutterClick(int Index);
-    QAction *SimAction(const char *Name, const QString &Hint, void (TFrNcCodeViewer::*Run)());
+    QAction *SimAction(
+        const char *Name, const QString &Hint, QStyle::StandardPixmap Picture, void (TFrNcCodeViewer::*Run)());
     void RunStop();
     void RunStart();
     void RunPause();

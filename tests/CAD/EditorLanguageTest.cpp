@@ -110,13 +110,13 @@ TEST_F(EditorLanguage, OpenDuringTheSwitchFollowsItAndBack)
     EXPECT_EQ(Ticked(FStore->LanguageMenu()).toStdString(), "English");
 
     // The editor's menu switches back; the store's follows, and every text is German
-    // again as it was.
+    // again as it was. Each language is named in itself.
     for (QAction *a : LanguageMenu()->actions())
-        if (a->text() == QLatin1String("German"))
+        if (a->text() == QLatin1String("Deutsch"))
             a->trigger();
     QApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    EXPECT_EQ(Ticked(FStore->LanguageMenu()).toStdString(), "German");
+    EXPECT_EQ(Ticked(FStore->LanguageMenu()).toStdString(), "Deutsch");
     EXPECT_EQ(Listed(MenuBarTexts(FWindow->menuBar()->actions())), Listed(german));
     // The cursor position in the status bar is data that the idle update rewrites.
     const QRegularExpression position(QStringLiteral("^-?[0-9.]+ : -?[0-9.]+$"));

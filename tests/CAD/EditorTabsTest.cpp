@@ -1,7 +1,7 @@
 // The editor's tabs: document instances shared by tabs, the save-name check, closing and
 // deleting tabs, the list of a file that expands into several documents replacing all
-// tabs (asked from the last modified tab to the first), the current tab after such a
-// load, command lines at start and forwarded, and each tab's view coming back exactly.
+// tabs (asked from the last modified tab to the first), the sheets of a nesting joining
+// the open tabs, command lines at start and forwarded, and each tab's view coming back exactly.
 
 #include "CAD/DCadHandler.h"
 #include "Editor/DOrvanoEditor.h"
@@ -9,10 +9,13 @@
 #include "Editor/FrEditor3DGraphic.h"
 #include "Editor/OvOpenDocs.h"
 #include "Geometry/Ek3dSystem.h"
+#include "ImportExport/DXF/OvDxfSupport1.h"
+#include "ImportExport/MPR/MprSupport.h"
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
+#include "Common/OvZelvDocVariables.h"
 #include "EditorWindowTestKit.h"
 
 #include <QApplication>
@@ -31,7 +34,12 @@ public:
     {
     }
     bool LoadZelvDoc(const QString &, QString &) override { return false; }
-    bool SaveZelvDoc(const QString &, QString &) override { return false; }
+    // The save dialog answers SaveName (cancelled while it is empty).
+    bool SaveZelvDoc(const QString &, QString &FileName) override
+    {
+        FileName = SaveName;
+        return !SaveName.isEmpty();
+    }
     bool InsertZelvDoc(QStringList &) override { return false; }
     void ShowMessage(const QString &Text) override { Messages << Text; }
     // Records which tab was current when the question came.
@@ -42,6 +50,7 @@ public:
     }
     QStringList Messages;
     QList<int> AskedTabs;
+    QString SaveName;
     TEditorAnswer Reply = TEditorAnswer::Cancel;
 
 private:
@@ -247,31 +256,113 @@ TEST_F(EditorTabsTest, AFileOfSeveralDocumentsReplacesAllTabsAfterAskingFromTheL
     EXPECT_FALSE(FModule->CanWrite());
 }
 
-TEST_F(EditorTabsTest, TryLoadMultiFilesKeepsTheCurrentTabWhileItExists)
+// The sheets of a nesting join the open tabs instead of replacing them: the user's
+// documents stay (a changed one is not even asked about), the sheets follow read-only
+// with the first current, an untitled tab without changes takes the first sheet, and a
+// second nesting of the same list replaces the tabs of its earlier sheets (asking about
+// a changed one; Cancel keeps it and loads nothing).
+TEST_F(EditorTabsTest, NestingSheetsJoinTheOpenTabs)
 {
-    QStringList five;
-    for (int i = 0; i < 5; ++i)
-        five << MakeDoc(QStringLiteral("f%1.ldf").arg(i), 200 + i);
+    const QString a = MakeDoc(QStringLiteral("a.ldf"), 500);
+    QStringList sheets;
+    for (int i = 0; i < 3; ++i)
+        sheets << MakeDoc(QStringLiteral("k%1.ldf").arg(i + 1), 200 + i);
+
+    // An untitled tab without changes takes the first sheet.
+    EXPECT_TRUE(FModule->TryLoadMultiFiles(QString(), sheets.mid(0, 2)));
+    EXPECT_EQ(Names(), QStringList({ "k1.ldf", "k2.ldf" }));
+    EXPECT_EQ(FModule->SelectedDocIndex(), 0);
+
     struct Case {
-        int Files;
+        const char *Step;
+        int Sheets;
+        TEditorAnswer Reply;
+        bool Loaded;
+        QStringList Tabs;
         int Current;
+        QList<int> Asked;
     };
-    for (const Case &c : { Case { 5, 2 }, Case { 3, 2 }, Case { 2, 0 } }) {
-        SCOPED_TRACE(c.Files);
-        while (FModule->OpenDocs().Count() < 3)
-            FModule->AddDoc();
-        FModule->SetSelectedDocIndex(2);
-        EXPECT_TRUE(FModule->TryLoadMultiFiles(QString(), five.mid(0, c.Files)));
-        EXPECT_EQ(FModule->OpenDocs().Count(), c.Files);
+    const Case cases[] = {
+        // a.ldf is opened and changed; k2 (changed) and k1 give way to the new sheets.
+        { "second nesting, k2 changed, No", 3, TEditorAnswer::No, true, { "a.ldf", "k1.ldf", "k2.ldf", "k3.ldf" }, 1,
+            { 1 } },
+        { "third nesting, k3 changed, Cancel", 3, TEditorAnswer::Cancel, false,
+            { "a.ldf", "k1.ldf", "k2.ldf", "k3.ldf" }, 3, { 3 } },
+    };
+    FModule->LoadFromFile(a); // into the current tab (k1's tab): asks nothing, k1 unchanged
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Step);
+        FDialogs.AskedTabs.clear();
+        FDialogs.Reply = c.Reply;
+        Modify(0); // the user's document has changes
+        Modify(c.Loaded ? 1 : 3);
+        EXPECT_EQ(FModule->TryLoadMultiFiles(QString(), sheets.mid(0, c.Sheets)), c.Loaded);
+        EXPECT_EQ(Names(), c.Tabs);
         EXPECT_EQ(FModule->SelectedDocIndex(), c.Current);
-        EXPECT_EQ(FModule->AktZelvDoc()->ItemPanel()->DX(), 200 + c.Current);
+        EXPECT_EQ(FDialogs.AskedTabs, c.Asked);
+        EXPECT_EQ(Width(0), 500);
+        EXPECT_TRUE(FModule->OpenDocs().GetOpenDoc(0)->IsModified());
+        EXPECT_TRUE(FModule->OpenDocs().GetOpenDoc(0)->CanWrite());
+    }
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(Width(i), 200 + i - 1) << i;
+        EXPECT_FALSE(FModule->OpenDocs().GetOpenDoc(i)->CanWrite()) << i;
     }
     EXPECT_FALSE(FModule->TryLoadMultiFiles(QString(), {}));
-    EXPECT_EQ(FModule->OpenDocs().Count(), 2);
-    // A modified tab kept by Cancel: nothing is loaded.
-    Modify(1);
-    EXPECT_FALSE(FModule->TryLoadMultiFiles(QString(), five));
-    EXPECT_EQ(FModule->OpenDocs().Count(), 2);
+    EXPECT_EQ(FModule->OpenDocs().Count(), 4);
+}
+
+// "Speichern als" in a format that cannot hold the whole document (MPR and DXF lose its
+// variables) writes that file as an export: the tab keeps its .ldf, its document keeps
+// its variables and changes, and the exported file opens in a tab of its own document.
+// A load into a tab whose document has changes asks first.
+TEST_F(EditorTabsTest, SavingAsAForeignFormatIsAnExport)
+{
+    RegisterMprSupport(); // the program's MPR import and export
+    const auto dxf = std::make_shared<TDxfFileFilter1>();
+    FileFilterList().Add(dxf);
+    const QString a = MakeDoc(QStringLiteral("a.ldf"), 500);
+    FModule->LoadFromFile(a);
+    TZelvDoc *doc = FModule->AktZelvDoc();
+    doc->VarLocal()->Add(QStringLiteral("L"), QStringLiteral("800/2"), QStringLiteral("Länge"));
+    Modify(0);
+    ASSERT_TRUE(doc->IsModified());
+
+    for (const char *ext : { "mpr", "dxf" }) {
+        SCOPED_TRACE(ext);
+        const QString exported = DataDir() + QStringLiteral("/a.") + QLatin1String(ext);
+        FDialogs.SaveName = exported; // "Speichern als...": the dialog names the file
+        EXPECT_FALSE(FModule->SaveAs(QString()));
+        EXPECT_TRUE(QFileInfo(exported).size() > 0);
+        EXPECT_EQ(Names(), QStringList({ "a.ldf" }));
+        EXPECT_EQ(QFileInfo(doc->AktFileName()).fileName(), QStringLiteral("a.ldf"));
+        EXPECT_EQ(FModule->AktZelvDoc(), doc);
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_GE(doc->VarLocal()->IndexOf(QStringLiteral("L")), 0);
+    }
+
+    // The exported MPR opens in a new tab with a document of its own.
+    FModule->AddDoc(DataDir() + QStringLiteral("/a.mpr"));
+    EXPECT_EQ(Names(), QStringList({ "a.ldf", "a.mpr" }));
+    EXPECT_NE(FModule->OpenDocs().GetOpenDoc(1), FModule->OpenDocs().GetOpenDoc(0));
+    EXPECT_TRUE(FDialogs.AskedTabs.isEmpty());
+
+    // Loading into the changed tab asks first; Cancel keeps the document and its name.
+    FModule->SetSelectedDocIndex(0);
+    FDialogs.Reply = TEditorAnswer::Cancel;
+    FModule->LoadFromFile(DataDir() + QStringLiteral("/a.mpr"));
+    EXPECT_EQ(FDialogs.AskedTabs, QList<int>({ 0 }));
+    EXPECT_EQ(Names(), QStringList({ "a.ldf", "a.mpr" }));
+    EXPECT_EQ(FModule->AktZelvDoc(), doc);
+    EXPECT_GE(doc->VarLocal()->IndexOf(QStringLiteral("L")), 0);
+    EXPECT_TRUE(doc->IsModified());
+
+    // Saving under its own kind of name still makes the file the tab's.
+    FDialogs.SaveName = DataDir() + QStringLiteral("/b.ldf");
+    EXPECT_TRUE(FModule->SaveAs(QString()));
+    EXPECT_EQ(Names(), QStringList({ "b.ldf", "a.mpr" }));
+    EXPECT_FALSE(doc->IsModified());
+    FileFilterList().Remove(dxf.get());
 }
 
 TEST_F(EditorTabsTest, CommandLines)

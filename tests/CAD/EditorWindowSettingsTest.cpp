@@ -171,8 +171,8 @@ TEST_F(EditorWindowSettingsTest, ALanguageChangeRebuildsTheLanguageExtrasAndInse
         return names;
     };
     EXPECT_EQ(ticked(),
-        QStringList({ QStringLiteral("German*"), QStringLiteral("English (United States)"),
-            QStringLiteral("French (France)") }));
+        QStringList({ QStringLiteral("Deutsch*"), QStringLiteral("English (United States)"),
+            QStringLiteral("Français (France)") }));
     // The window's own entries, not the store's.
     EXPECT_NE(languages->actions().first(), FStore->LanguageMenu()->actions().first());
     EXPECT_EQ(extras->title(), QStringLiteral("Werkzeuge"));
@@ -187,8 +187,8 @@ TEST_F(EditorWindowSettingsTest, ALanguageChangeRebuildsTheLanguageExtrasAndInse
     ASSERT_EQ(FLanguages.LangExt(), QStringLiteral("ENU"));
     QCoreApplication::processEvents();
     EXPECT_EQ(ticked(),
-        QStringList({ QStringLiteral("German"), QStringLiteral("English (United States)*"),
-            QStringLiteral("French (France)") }));
+        QStringList({ QStringLiteral("Deutsch"), QStringLiteral("English (United States)*"),
+            QStringLiteral("Français (France)") }));
     EXPECT_EQ(extras->title(), QStringLiteral("Tools"));
     ASSERT_EQ(extras->actions().size(), 2);
     EXPECT_EQ(extras->actions().at(1)->text(), QStringLiteral("False"));

@@ -33,8 +33,10 @@
 #include <QPixmap>
 #include <QTest>
 #include <QTimer>
+#include <QScreen>
 #include <QTabBar>
 #include <QToolBar>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -50,6 +52,22 @@ protected:
         if (HasFatalFailure())
             return;
         ShowBoard(1000, 900, 600, 400);
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        FWindow.reset();
+        EditorPaneFactories() = {};
+        EditorWindowEnvTest::TearDown();
+    }
+    // The window anew with the program's own panes, shown at that size.
+    void ShowWithProgramPanes(const QSize &Size)
+    {
+        FWindow.reset();
+        RegisterEditorPanes();
+        FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
+        FWindow->resize(Size);
+        FWindow->show();
         QCoreApplication::processEvents();
     }
 };
@@ -92,12 +110,7 @@ TEST_F(EditorWindowTest, ThePanelPaneMovesBesideTheGraphicBelow800Pixels)
 {
     // Below the drawing the pane's groups stand side by side and leave the height to the
     // drawing; beside it they stand one above the other. (The program's own panes.)
-    FWindow.reset();
-    RegisterEditorPanes();
-    FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
-    FWindow->resize(1000, 900);
-    FWindow->show();
-    QCoreApplication::processEvents();
+    ShowWithProgramPanes({ 1000, 900 });
     auto *pane = FWindow->findChild<TFrEditorPanel *>();
     ASSERT_NE(pane, nullptr);
     EXPECT_FALSE(FWindow->PanelBottomInLeft());
@@ -427,4 +440,86 @@ TEST_F(EditorWindowTest, TheGraphicIsTheDocumentFrameWithItsButtonsAndColours)
     const TColor background = colors ? colors->Color(TGlbCfgItemColors::icBackGround)
                                      : TGlbCfgItemColors::DefaultColor(TGlbCfgItemColors::icBackGround);
     EXPECT_EQ(graphic.PaintBox()->palette().color(QPalette::Window), ColorToQColor(background));
+}
+
+// Ctrl+Z and Ctrl+Y walked past both ends of the history: an undo with nothing left to
+// undo is ignored (and "Rückgängig" is disabled then), and every step undone is redone
+// by one Ctrl+Y, whatever came in between; the same past the other end.
+TEST_F(EditorWindowTest, UndoAndRedoWalkedPastBothEndsOfTheHistory)
+{
+    ShowWithProgramPanes({ 1000, 900 }); // the item editor takes the new items
+    TZelvDoc *doc = FModule->AktZelvDoc();
+    const auto lines = [doc] {
+        int count = 0;
+        for (int i = 0; i < doc->ItemPlatte()->Count(); ++i)
+            count += dynamic_cast<TItemLine *>(doc->ItemPlatte()->Items(i)) != nullptr;
+        return count;
+    };
+    for (int i = 0; i < 2; ++i) { // two undoable steps: new items edited and accepted
+        auto line = std::make_unique<TItemLine>();
+        line->P1().SetRef({ 100.0 * (i + 1), 0, 0 });
+        FModule->EditNewItem(std::move(line));
+        FModule->PostEditItem();
+    }
+    ASSERT_EQ(lines(), 2);
+    QAction *undo = FModule->Action(QStringLiteral("ActUndo"));
+    QAction *redo = FModule->Action(QStringLiteral("ActRedo"));
+    FWindow->activateWindow();
+    QApplication::setActiveWindow(FWindow.get());
+    // Pressed quickly: no idle update of the window's commands comes between the keys.
+    const auto press = [this](Qt::Key Key) {
+        QTest::keyClick(FWindow.get(), Key, Qt::ControlModifier);
+    };
+    FWindow->UpdateNow();
+    struct Step {
+        Qt::Key Key;
+        int Lines;
+        bool Undo;
+        bool Redo;
+    };
+    const Step steps[] = {
+        { Qt::Key_Z, 1, true, true }, { Qt::Key_Z, 0, false, true }, // the history's start
+        { Qt::Key_Z, 0, false, true }, { Qt::Key_Z, 0, false, true }, // ignored
+        { Qt::Key_Y, 1, true, true }, { Qt::Key_Y, 2, true, false }, // its end
+        { Qt::Key_Y, 2, true, false }, { Qt::Key_Y, 2, true, false }, // ignored
+        { Qt::Key_Z, 1, true, true }, { Qt::Key_Y, 2, true, false },
+    };
+    int n = 0;
+    for (const Step &s : steps) {
+        SCOPED_TRACE(++n);
+        press(s.Key);
+        EXPECT_EQ(lines(), s.Lines);
+        EXPECT_EQ(undo->isEnabled(), s.Undo);
+        EXPECT_EQ(redo->isEnabled(), s.Redo);
+    }
+}
+
+// The editor filling its screen keeps within it while item frames open and their pages
+// are turned: a frame taller than its pane scrolls (the contour start's "Technologie"
+// page grew the window past the screen before); the same for a line's frame.
+TEST_F(EditorWindowTest, TheWindowHeightStaysWithinTheScreenWithItemFramesOpen)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->availableSize();
+    ShowWithProgramPanes(screen);
+    std::vector<std::unique_ptr<TItemBase>> items;
+    items.push_back(std::make_unique<TItemKontur>());
+    items.push_back(std::make_unique<TItemLine>());
+    for (std::unique_ptr<TItemBase> &item : items) {
+        const QString name = item->ItemClassName();
+        SCOPED_TRACE(name.toStdString());
+        FModule->EditNewItem(std::move(item));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(FModule->EditMode(), 1);
+        const QList<QTabBar *> bars = FWindow->ItemsPane()->findChildren<QTabBar *>();
+        const int pages = bars.isEmpty() ? 1 : bars.first()->count();
+        for (int page = 0; page < pages; ++page) {
+            if (!bars.isEmpty())
+                bars.first()->setCurrentIndex(page);
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+            EXPECT_LE(FWindow->height(), screen.height()) << "page " << page;
+            EXPECT_LE(FWindow->width(), screen.width()) << "page " << page;
+        }
+        FModule->CancelEditItem();
+    }
 }

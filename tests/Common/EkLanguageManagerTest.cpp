@@ -187,7 +187,8 @@ TEST_F(LanguageManager, EveryLanguageMenuTicksTheLanguageInForce)
                 result << entry->text();
         return result;
     };
-    const QStringList german { QStringLiteral("German") };
+    // Each language is named in itself.
+    const QStringList german { QStringLiteral("Deutsch") };
     const QStringList english { QStringLiteral("English (United States)") };
     EXPECT_EQ(ticked(&editorMenu), german);
     EXPECT_EQ(ticked(&joblistMenu), german);

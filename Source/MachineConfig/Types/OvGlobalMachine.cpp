@@ -86,6 +86,15 @@ void SaveMachineFile(const QString &FileName, TAbstractMachine &Machine, bool As
     SaveComponentToFile(FileName, &Machine, AsText);
 }
 
+bool MachineFileIsText(const QString &FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const TStreamOriginalFormat format = TestStreamFormat(file.read(64));
+    return format == TStreamOriginalFormat::sofText || format == TStreamOriginalFormat::sofUTF8Text;
+}
+
 QString ReadToolFittingFile(const QString &FileName, IInterface *Root)
 {
     ClearToolFitting(Root);
@@ -304,7 +313,21 @@ void TGlobalMachine::Reload()
     FAktFileName = fileName;
     FAktConfiguration = config;
     SetMachine(std::move(machine));
+    RememberFileContents(MachineFileIsText(fileName));
     ReportLoadWarnings(std::move(warnings));
+}
+
+void TGlobalMachine::RememberFileContents(bool MachineFileIsText)
+{
+    FFileImage = FMachine && QFileInfo::exists(FAktFileName) ? FMachine->SaveToData() : QByteArray();
+    FFileIsText = MachineFileIsText;
+    RememberFitting();
+}
+
+void TGlobalMachine::RememberFitting()
+{
+    FFittingImageName = FAktConfiguration;
+    FFittingImage = QFileInfo::exists(FAktConfiguration) ? CurrentFitting() : QStringList();
 }
 
 void TGlobalMachine::LoadFromFile(const QString &AFileName)
@@ -316,6 +339,8 @@ void TGlobalMachine::LoadFromFile(const QString &AFileName)
         : std::make_unique<TStandardMachine>();
     FAktFileName = name;
     SetMachine(std::move(machine));
+    FFileImage = QFileInfo::exists(name) ? FMachine->SaveToData() : QByteArray();
+    FFileIsText = MachineFileIsText(name);
     ReportLoadWarnings(std::move(warnings));
 }
 
@@ -325,8 +350,17 @@ void TGlobalMachine::SaveToFile(const QString &AFileName)
     if (source.isEmpty() || !FMachine)
         return; // never a bare ".OvMDF" in the working folder
     const QString name = ForceDefaultExt(source, QStringLiteral("OvMDF"));
-    SaveMachineFile(name, *FMachine, FSettings.StoreAsText && FSettings.StoreAsText());
+    const bool sameFile = name == FAktFileName && QFileInfo::exists(name);
+    const QByteArray image = FMachine->SaveToData();
+    if (sameFile && !FFileImage.isEmpty() && SameStreamContent(image, FFileImage))
+        return; // the file holds this machine already
+    const bool asText = sameFile && !FFileImage.isEmpty()
+        ? FFileIsText
+        : FSettings.StoreAsText && FSettings.StoreAsText();
+    SaveMachineFile(name, *FMachine, asText);
     FAktFileName = name;
+    FFileImage = image;
+    FFileIsText = asText;
 }
 
 QStringList TGlobalMachine::CurrentFitting() const
@@ -346,9 +380,13 @@ void TGlobalMachine::SaveConfiguration(bool ForceDialog)
             if (!chosen.isEmpty())
                 FAktConfiguration = chosen;
         }
-        if (!FAktConfiguration.isEmpty()) {
+        const bool unchanged = FAktConfiguration == FFittingImageName && lines == FFittingImage
+            && QFileInfo::exists(FAktConfiguration);
+        if (!FAktConfiguration.isEmpty() && !unchanged) {
             const QByteArray data = ToolFittingFileData(lines);
             SaveFileContentOrThrow(FAktConfiguration, data);
+            FFittingImageName = FAktConfiguration;
+            FFittingImage = lines;
         }
     }
     SaveSetConfigFileName(FAktConfiguration);
@@ -390,6 +428,7 @@ void TGlobalMachine::ReloadConfiguration()
     if (!FMachine)
         return;
     FAktConfiguration = ReadToolFittingFile(MachineListConfigFileName(), FMachine.get());
+    RememberFitting();
     FMachine->Changed();
 }
 

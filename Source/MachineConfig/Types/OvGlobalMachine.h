@@ -6,7 +6,9 @@
 //
 // A failed reload keeps the machine that was current and reports why (file and
 // position); with no machine selected nothing is read from or written to a bare
-// ".OvMDF". Files are written beside and renamed over.
+// ".OvMDF". Files are written beside and renamed over, and only when what they hold
+// changed since they were read or written: saving an unchanged configuration leaves
+// its files as they are. A machine file keeps the form (text or binary) it was read in.
 
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 
@@ -32,6 +34,9 @@ std::unique_ptr<TAbstractMachine> LoadMachineData(
     const QByteArray &Data, const QString &FileName, QStringList *Warnings = nullptr);
 // Writes the machine in binary or text form, beside and renamed over.
 void SaveMachineFile(const QString &FileName, TAbstractMachine &Machine, bool AsText);
+// Whether the file holds a component stream in the text form (false for the binary
+// form, anything else and a file that cannot be read).
+bool MachineFileIsText(const QString &FileName);
 // Empties and enables every place of Root, then fits the tools the fitting file names
 // (its extension forced to ".OvTCF"). Answers that name, empty for an empty name; a
 // missing file is no error.
@@ -89,7 +94,9 @@ public:
     // Makes the machine of AFileName current (no fitting is read); raises on a bad file
     // and keeps the current machine.
     void LoadFromFile(const QString &AFileName);
-    // Writes the machine to AFileName or AktFileName; nothing for an empty name.
+    // Writes the machine to AFileName or AktFileName; nothing for an empty name, nor
+    // when that file holds the machine as it is (as read or last written). The file
+    // the machine was read from keeps its form; a new file takes StoreAsText.
     void SaveToFile(const QString &AFileName = {});
     void SaveConfiguration(bool ForceDialog);
     void SaveMachine(bool SaveAs);
@@ -118,6 +125,9 @@ private:
     QString MachineListFileName() const;
     QString MachineListConfigFileName() const;
     QStringList CurrentFitting() const;
+    // The machine and its fitting as they now are, as the files hold them.
+    void RememberFileContents(bool MachineFileIsText);
+    void RememberFitting();
     void ReportError(const QString &Message);
     void ReportLoadWarnings(QStringList Warnings);
 
@@ -132,6 +142,11 @@ private:
     QString FLastError;
     QStringList FLoadWarnings;
     std::unique_ptr<TGlobalMachineWatch> FWatch;
+    // What the machine file and the fitting file hold (as read or last written).
+    QByteArray FFileImage;
+    bool FFileIsText = false;
+    QStringList FFittingImage;
+    QString FFittingImageName;
     quint64 FComparedAt = 0;
     bool FComparedResult = false;
 };

@@ -1,6 +1,7 @@
 #include "MachineConfig/Types/OvToolPaletteStorage.h"
 
 #include "MachineConfig/Types/OvCfgToolFitting.h"
+#include "MachineConfig/Types/OvCfgToolTypes.h"
 #include "MachineConfig/Types/OvStableXmlText.h"
 
 #include "GlobalConfig/OvGlbCfgPages.h"
@@ -101,11 +102,43 @@ void TToolPaletteStorage::BeforeSave()
     }
 }
 
+QByteArray TToolPaletteStorage::RenderedBytes()
+{
+    for (int page = 0; page < PageCount(); ++page)
+        for (int index = 0; index < GetPageItemCount(page); ++index)
+            if (QObject *item = LoadPageItem(page, index))
+                StorePageItem(page, index, item);
+    BeforeSave();
+    return StableXmlUtf16Bytes(Document());
+}
+
+void TToolPaletteStorage::LoadStorage(const QString &AFileName)
+{
+    FSavedName.clear();
+    FSavedImage.clear();
+    TCustomPaletteStorage::LoadStorage(AFileName);
+    if (!AFileName.isEmpty() && QFileInfo(AFileName).isFile()) {
+        // A tool's holder (and the tip length it takes from the tool) comes into being
+        // when the tool is first looked up, fitting a machine: made now, the file's own
+        // image holds it, and that lookup changes nothing to be written.
+        for (QObject *child : ItemOwner()->children())
+            if (auto *action = qobject_cast<TCfgBaseToolAction *>(child))
+                if (auto *tool = dynamic_cast<TCustomTool *>(action->Tool()))
+                    tool->ToolHolder();
+        FSavedImage = RenderedBytes();
+        FSavedName = AFileName;
+    }
+}
+
 void TToolPaletteStorage::SaveStorage(const QString &AFileName)
 {
     BeforeSave();
     const QByteArray bytes = StableXmlUtf16Bytes(Document());
+    if (AFileName == FSavedName && bytes == FSavedImage && QFileInfo(AFileName).isFile())
+        return; // the file holds this palette already
     SaveFileContentOrThrow(AFileName, bytes);
+    FSavedName = AFileName;
+    FSavedImage = bytes;
 }
 
 void TToolPaletteStorage::SaveToStream(QIODevice &Stream)

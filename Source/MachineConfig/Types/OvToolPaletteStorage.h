@@ -30,8 +30,12 @@ public:
     // The fitting lines of the palette document.
     QStringList LinkLines();
 
+    // Remembers what the file holds, in the form this storage writes it.
+    void LoadStorage(const QString &AFileName) override;
     // Written with the attributes of every element in a fixed order, so that saving
-    // an unchanged palette writes the same bytes in every program run.
+    // an unchanged palette writes the same bytes in every program run; the file the
+    // palette was read from (or last written to) is not written again while its tools,
+    // pages and links are as they were then.
     void SaveStorage(const QString &AFileName) override;
     void SaveToStream(QIODevice &Stream) override;
 
@@ -43,6 +47,10 @@ protected:
 
 private:
     void Warn(const QString &Message);
+    // Every entry stored back into its element, the links renewed: the bytes a save writes.
+    QByteArray RenderedBytes();
+    QString FSavedName;
+    QByteArray FSavedImage;
     QStringList FWarnings;
     // While a file is read: the entries taken for it so far.
     bool FInLoadPass = false;

@@ -212,7 +212,8 @@ struct TFrEditorNesting::TNestingJob {
 };
 
 TFrEditorNesting::TFrEditorNesting(QWidget *AOwner)
-    : TFrBaseEditorFrame(AOwner)
+    // Wide enough for the part list's columns and the tool bar beside the drawing.
+    : TFrBaseEditorFrame(AOwner, 640)
     , FGrainStrings { QStringLiteral("keine"), QStringLiteral("längs"), QStringLiteral("quer") }
 {
     setObjectName(QStringLiteral("FrEditorNesting"));
@@ -302,8 +303,8 @@ TFrEditorNesting::TFrEditorNesting(QWidget *AOwner)
     });
     const QString docs = GlbCfgPathes() ? GlbCfgPathes()->FullLdfDir() : QString();
     if (!docs.isEmpty()) {
-        FTree->setRootIndex(FTreeModel->setRootPath(QDir::rootPath()));
-        FTree->setCurrentIndex(FTreeModel->index(docs));
+        // The tree starts at the documents folder, the list shows its files.
+        FTree->setRootIndex(FTreeModel->setRootPath(docs));
         FList->setRootIndex(FListModel->setRootPath(docs));
     }
 
@@ -398,6 +399,7 @@ void TFrEditorNesting::ClearGrid()
     const QSignalBlocker block(FGrid);
     FGrid->clearContents();
     FGrid->setRowCount(1);
+    SetCell(0, colNr, QStringLiteral("1")); // every data row shows its number, the blank one too
     FModified = false;
 }
 

@@ -278,8 +278,9 @@ TEST_F(GlobalStoreTest, LanguageMenuWithFlagsAndAHelpFileThatFollowsTheLanguage)
                           .arg(a->isChecked() ? QStringLiteral("*") : QString());
         return result;
     };
-    const QStringList expected { QStringLiteral("German:0*"),
-        QStringLiteral("English (United States):-1"), QStringLiteral("French (France):-1") };
+    // Each language named in itself; the flags follow the English names.
+    const QStringList expected { QStringLiteral("Deutsch:0*"),
+        QStringLiteral("English (United States):-1"), QStringLiteral("Français (France):-1") };
     EXPECT_EQ(entries(), expected);
     store.PopulateLanguageMenu(store.LanguageMenu(), 1); // filled again, not added to
     EXPECT_EQ(entries(), expected);

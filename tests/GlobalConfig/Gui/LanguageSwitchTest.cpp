@@ -102,7 +102,7 @@ TEST_F(LanguageSwitchTest, TheProgramsLanguageFilesOfferGermanAndEnglish)
     Languages.Initialize(QStringLiteral(OV_LANGUAGE_DIR), cKey);
     TdmGlobalStore store(nullptr, Path("A/bin/Prog"), &Languages);
     EXPECT_TRUE(store.LanguageMenu()->menuAction()->isVisible());
-    EXPECT_EQ(Texts(store.LanguageMenu()->actions()), QStringList({ "German*", "English" }));
+    EXPECT_EQ(Texts(store.LanguageMenu()->actions()), QStringList({ "Deutsch*", "English" }));
     QStringList flags;
     for (const QAction *a : store.LanguageMenu()->actions())
         flags << QString::number(a->property("imageIndex").toInt());
@@ -138,7 +138,7 @@ TEST_F(LanguageSwitchTest, OpenDialogAndMenusFollowEachSwitch)
     Switch(store.LanguageMenu()->actions().at(1));
     EXPECT_EQ(Languages.LangExt(), "EN");
     EXPECT_EQ(Languages.LangName(), "English");
-    EXPECT_EQ(Texts(store.LanguageMenu()->actions()), QStringList({ "German", "English*" }));
+    EXPECT_EQ(Texts(store.LanguageMenu()->actions()), QStringList({ "Deutsch", "English*" }));
     const TSeen english = Read(store, dialog, "Unit of measure");
     EXPECT_EQ(english.Menu, QStringList({ "File", "Options", "Languages", "Extras", "Help" }));
     EXPECT_EQ(english.Options, "Options");
@@ -190,12 +190,12 @@ TEST_F(LanguageSwitchTest, AVanishedLanguageFileLeavesEverythingAsItWas)
     ASSERT_TRUE(QFile::copy(QStringLiteral(OV_LANGUAGE_DIR "/OvValmor.EN.qm"), file));
     Languages.Initialize(folder, cKey);
     TdmGlobalStore store(nullptr, Path("A/bin/Prog"), &Languages);
-    ASSERT_EQ(Texts(store.LanguageMenu()->actions()), QStringList({ "German*", "English" }));
+    ASSERT_EQ(Texts(store.LanguageMenu()->actions()), QStringList({ "Deutsch*", "English" }));
     ASSERT_TRUE(QFile::remove(file));
 
     Switch(store.LanguageMenu()->actions().at(1));
     EXPECT_EQ(Languages.LangExt(), "DE");
-    EXPECT_EQ(Texts(store.LanguageMenu()->actions()), QStringList({ "German*", "English" }));
+    EXPECT_EQ(Texts(store.LanguageMenu()->actions()), QStringList({ "Deutsch*", "English" }));
     EXPECT_EQ(store.ActOptionDialog->text(), "Einstellungen");
     EXPECT_EQ(store.LanguageMenu()->title(), "Sprachen");
 }

@@ -53,6 +53,12 @@ protected:
         Tools = std::make_unique<TGlobalToolPaletteStorage>(Machines.get());
         Global = std::make_unique<TGlobalMachine>(TGlobalMachine::TSettings { Machines.get(), {}, {}, {} });
         ASSERT_NE(Global->Machine(), nullptr) << Global->LastError().toStdString();
+        OpenWindow();
+    }
+    // A new window on the holder, palette and machine list, its close query answered by
+    // Answer (and recorded in Asked).
+    void OpenWindow()
+    {
         Window = std::make_unique<TFormCfgEditor>(TFormCfgEditor::TContext { Global.get(), Machines.get(), Tools.get() });
         Window->AskSave = [this](const QString &Text) {
             Asked << Text;

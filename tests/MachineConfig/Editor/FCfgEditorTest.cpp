@@ -144,12 +144,7 @@ TEST_F(TEditorWindowFixture, ReopenSaveAndReloadKeepToolsIdentifiersAndTree)
     const auto reopen = [this] {
         Window->show();
         ASSERT_TRUE(Window->close());
-        Window = std::make_unique<TFormCfgEditor>(
-            TFormCfgEditor::TContext { Global.get(), Machines.get(), Tools.get() });
-        Window->AskSave = [this](const QString &Text) {
-            Asked << Text;
-            return Answer;
-        };
+        OpenWindow();
     };
     for (int round = 1; round <= 2; ++round) {
         reopen();
@@ -462,4 +457,84 @@ TEST_F(TEditorWindowFixture, GlobalStoreCommandsAndShortcuts)
     EXPECT_FALSE(Window->InEditMode());
     EXPECT_TRUE(Asked.isEmpty());
     Window.reset(); // before the store
+}
+
+namespace
+{
+// The configuration files as they are on disk.
+QList<QByteArray> FileContents(const QStringList &Files)
+{
+    QList<QByteArray> contents;
+    for (const QString &name : Files) {
+        QFile file(name);
+        contents << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>"));
+    }
+    return contents;
+}
+
+// The names of the files whose content differs from Before.
+QStringList ChangedFiles(const QStringList &Files, const QList<QByteArray> &Before)
+{
+    const QList<QByteArray> now = FileContents(Files);
+    QStringList changed;
+    for (qsizetype i = 0; i < Files.size(); ++i)
+        if (now.value(i) != Before.value(i))
+            changed << QFileInfo(Files[i]).fileName();
+    return changed;
+}
+} // namespace
+
+// Opening the window and leaving it with "Beenden" without an edit, twice, then what a
+// table run does with the configuration (the tool server flushes the palette into its
+// file and saves machine and fitting) leave every file as it was, byte for byte, and the
+// router spindle in the tree. An edit saved later is written, each machine file in the
+// form it was read in (the sample's text form, and a binary copy in the binary form).
+TEST_F(TEditorWindowFixture, LeavingWithoutAnEditWritesNothingAndASaveKeepsTheFileForm)
+{
+    const QStringList files { Conf("Sample.OvMDF"), Conf("Sample.OvTLS"), Conf("Sample.OvTCF") };
+    const QList<QByteArray> before = FileContents(files);
+    ASSERT_TRUE(before[0].startsWith("object TStandardMachine"));
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(TreeTexts(*Window).filter(QStringLiteral("Frässpindel")).size(), 1)
+            << TreeTexts(*Window).join('\n').toStdString();
+        Window->show();
+        Window->ExitAction()->trigger();
+        QApplication::processEvents();
+        EXPECT_FALSE(Window->isVisible());
+        OpenWindow();
+    }
+    EXPECT_EQ(TreeTexts(*Window).filter(QStringLiteral("Frässpindel")).size(), 1);
+    EXPECT_TRUE(Asked.isEmpty());
+    Window.reset();
+    // A table run: the palette flushed, machine and fitting saved.
+    Tools->FlushItems();
+    Global->SaveMachine(false);
+    EXPECT_EQ(ChangedFiles(files, before), QStringList());
+
+    // A change is written, in the form the file was read in.
+    struct Case {
+        const char *Form;
+        bool Text;
+    };
+    for (const Case &c : { Case { "text", true }, Case { "binary", false } }) {
+        SCOPED_TRACE(c.Form);
+        if (!c.Text) {
+            // A binary machine file, read afresh.
+            SaveMachineFile(Conf("Sample.OvMDF"), *LoadMachineFile(Conf("Sample.OvMDF")), false);
+            Global->Reload();
+        }
+        OpenWindow();
+        Global->Machine()->SetMachineName(QStringLiteral("Gespeichert %1").arg(c.Form));
+        Window->SaveAction()->trigger();
+        const QByteArray written = FileContents({ Conf("Sample.OvMDF") })[0];
+        EXPECT_EQ(MachineFileIsText(Conf("Sample.OvMDF")), c.Text);
+        EXPECT_EQ(written.startsWith("TPF0"), !c.Text);
+        EXPECT_EQ(LoadMachineFile(Conf("Sample.OvMDF"))->MachineName(), QStringLiteral("Gespeichert %1").arg(c.Form));
+        // The palette and the fitting did not change: not written.
+        EXPECT_EQ(ChangedFiles(files.mid(1), before.mid(1)), QStringList());
+        Window->show();
+        EXPECT_TRUE(Window->close());
+        Window.reset();
+    }
 }

@@ -29,6 +29,9 @@
 namespace
 {
 constexpr int cCfgTreeMaxDepth = 64;
+// The check state a node was given (or last set by the user), to tell a click on its
+// check box from other changes of the node.
+constexpr int cCfgTreeCheckedRole = Qt::UserRole + 7;
 
 // The object whose children a node shows: the object, or the tool a place holds.
 IInterface *CfgTreeChildSource(IInterface *P)
@@ -368,6 +371,7 @@ void TFrCfgBaseTree::AddNode(QTreeWidgetItem *Parent, IInterface *ParentObj, IIn
         auto *enabled = Supports<IEnabled>(Obj);
         item->setCheckState(0, !enabled || enabled->GetEnabled() ? Qt::Checked : Qt::Unchecked);
     }
+    item->setData(0, cCfgTreeCheckedRole, item->data(0, Qt::CheckStateRole));
     FObjects.insert(item, Obj);
     FParents.insert(item, ParentObj);
     WatchObject(Obj);
@@ -397,6 +401,12 @@ void TFrCfgBaseTree::ItemChanged(QTreeWidgetItem *Item)
     }
     if (!(Item->flags() & Qt::ItemIsUserCheckable))
         return;
+    // Only a changed check box writes: a caption shown anew (or any other change of the
+    // node) leaves the object's state alone.
+    const QVariant shown = Item->data(0, Qt::CheckStateRole);
+    if (shown == Item->data(0, cCfgTreeCheckedRole))
+        return;
+    Item->setData(0, cCfgTreeCheckedRole, shown);
     const bool checked = Item->checkState(0) == Qt::Checked;
     IInterface *parent = FParents.value(Item);
     if (auto *state = Supports<IStateSubStructure>(parent)) {

@@ -68,7 +68,7 @@ protected:
             if (a->menu() && a->menu() != Store->LanguageMenu()
                 && a->menu()->actions().size() == Store->LanguageMenu()->actions().size()
                 && !a->menu()->actions().isEmpty()
-                && a->menu()->actions().first()->text() == QLatin1String("German"))
+                && a->menu()->actions().first()->text() == QLatin1String("Deutsch"))
                 return a->menu();
         return nullptr;
     }
@@ -103,7 +103,7 @@ TEST_F(JoblistFormLanguage, OpenDuringTheSwitchFollowsItAndBothMenusTickIt)
     EXPECT_EQ(Form->windowTitle().toStdString(), "Jobliste");
     QMenu *languages = FormLanguages();
     ASSERT_NE(languages, nullptr);
-    EXPECT_EQ(Ticked(languages).toStdString(), "German");
+    EXPECT_EQ(Ticked(languages).toStdString(), "Deutsch");
     EXPECT_EQ(LedLabels().toStdString(), "A aktiv|B aktiv");
 
     languages->actions().at(1)->trigger(); // English, in the form's own menu
@@ -119,7 +119,7 @@ TEST_F(JoblistFormLanguage, OpenDuringTheSwitchFollowsItAndBothMenusTickIt)
     Store->LanguageMenu()->actions().at(0)->trigger(); // back, in the store's menu
     QApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    EXPECT_EQ(Ticked(languages).toStdString(), "German");
+    EXPECT_EQ(Ticked(languages).toStdString(), "Deutsch");
     EXPECT_EQ(LedLabels().toStdString(), "A aktiv|B aktiv");
     EXPECT_EQ(Form->windowTitle().toStdString(), "Jobliste");
 }
