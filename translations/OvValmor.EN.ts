@@ -5210,6 +5210,10 @@ Replace them?</translation>
         <source>Kein Dateiname</source>
         <translation>No file name</translation>
     </message>
+    <message>
+        <source>Datei &quot;%1&quot; ist keine reguläre Datei</source>
+        <translation>File &quot;%1&quot; is not a regular file</translation>
+    </message>
 </context>
 <context>
     <name>ReadFileLines</name>
