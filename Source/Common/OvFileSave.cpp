@@ -1,6 +1,7 @@
 #include "Common/OvFileSave.h"
 
 #include "Common/EkGlobalUtilities.h"
+#include "Common/OvFileRead.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,10 +35,7 @@ QString SaveFileContent(const QString &FileName, const QByteArray &Bytes)
     // names: a device, a FIFO or a socket would be replaced by a regular file (or, for
     // /dev/full, the write reported as done). Only a regular file is ever replaced.
     const auto notRegular = [&] { return !TargetIsRegularOrMissing(FileName); };
-    const auto notRegularText = [&] {
-        return QCoreApplication::translate("SaveFileContent", "Datei \"%1\" ist keine reguläre Datei")
-            .arg(QDir::toNativeSeparators(FileName));
-    };
+    const auto notRegularText = [&] { return NotARegularFileText(FileName); };
     if (notRegular())
         return notRegularText();
     QSaveFile file(FileName);
