@@ -3,6 +3,7 @@
 // the item's frame, numbers with ".". A failure ends with a message naming the file and
 // a non-zero exit code.
 
+#include "Common/OvToolMain.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemVisitorTypes.h"
@@ -94,7 +95,7 @@ private:
 
 } // namespace
 
-int main(int argc, char *argv[])
+static int ToolMain(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     InstallSimpleVariablesFactory();
@@ -123,4 +124,9 @@ int main(int argc, char *argv[])
     }
     Out().flush();
     return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    return RunToolMain("ldfgeom", argc, argv, ToolMain);
 }

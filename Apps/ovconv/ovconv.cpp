@@ -6,6 +6,7 @@
 // A file that cannot be read or written ends with exit code 1 and a message naming it;
 // usage errors end with exit code 2.
 
+#include "Common/OvToolMain.h"
 #include "GlobalConfig/OvGlbCfgDxf.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "ImportExport/DXF/OvDxfSupport1.h"
@@ -55,7 +56,7 @@ struct TOvConvConfig {
 
 } // namespace
 
-int main(int argc, char *argv[])
+static int ToolMain(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
@@ -168,4 +169,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    return RunToolMain("ovconv", argc, argv, ToolMain);
 }

@@ -6,6 +6,7 @@
 //                              and written back through the model
 // Every failure ends with a message naming the file (and the line) and exit code 1.
 
+#include "Common/OvToolMain.h"
 #include "ImportExport/MPR/MprFile.h"
 #include "ImportExport/MPR/MprItems.h"
 #include "ImportExport/MPR/MprReader.h"
@@ -216,7 +217,7 @@ int Export(QString In, QString OutName)
 
 } // namespace
 
-int main(int argc, char **argv)
+static int ToolMain(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
@@ -246,4 +247,9 @@ int main(int argc, char **argv)
     Out().flush();
     Err().flush();
     return code;
+}
+
+int main(int argc, char *argv[])
+{
+    return RunToolMain("ovmpr", argc, argv, ToolMain);
 }
