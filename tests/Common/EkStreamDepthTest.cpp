@@ -99,6 +99,15 @@ QByteArray XmlObjects(int Depth)
     return TXmlStreamer::NodeToStream(document.documentElement());
 }
 
+// A stream converted into an element of a document of its own.
+void StreamToXml(const QByteArray &Stream)
+{
+    QDomDocument document;
+    QDomElement target = document.createElement(QStringLiteral("x"));
+    document.appendChild(target);
+    TXmlStreamer::StreamToNode(Stream, target);
+}
+
 struct TDepthCase {
     const char *Name;
     // Reads a stream nested Depth levels deep; raises the reader's error.
@@ -131,20 +140,8 @@ const TDepthCase cDepthCases[] = {
             TTestComponent target;
             ComponentFromData(TextObjects(Depth), target, QStringLiteral("deep.OvMDF"));
         } },
-    { "binary to XML, lists",
-        [](int Depth) {
-            QDomDocument document;
-            QDomElement target = document.createElement(QStringLiteral("x"));
-            document.appendChild(target);
-            TXmlStreamer::StreamToNode(BinaryLists(Depth), target);
-        } },
-    { "binary to XML, objects",
-        [](int Depth) {
-            QDomDocument document;
-            QDomElement target = document.createElement(QStringLiteral("x"));
-            document.appendChild(target);
-            TXmlStreamer::StreamToNode(BinaryObjects(Depth), target);
-        } },
+    { "binary to XML, lists", [](int Depth) { StreamToXml(BinaryLists(Depth)); } },
+    { "binary to XML, objects", [](int Depth) { StreamToXml(BinaryObjects(Depth)); } },
     // The element tree itself is built by the caller (a palette file): past the bound,
     // not at any depth.
     { "XML to binary, objects", [](int Depth) { XmlObjects(std::min(Depth, 2 * cMaxStreamDepth)); } },
