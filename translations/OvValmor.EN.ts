@@ -5337,6 +5337,25 @@ Replace them?</translation>
     </message>
 </context>
 <context>
+    <name>FileRead</name>
+    <message>
+        <source>Datei &quot;%1&quot; ist keine reguläre Datei</source>
+        <translation>File &quot;%1&quot; is not a regular file</translation>
+    </message>
+    <message>
+        <source>Datei &quot;%1&quot; ist zu groß (%2 Bytes, höchstens %3)</source>
+        <translation>File &quot;%1&quot; is too large (%2 bytes, at most %3)</translation>
+    </message>
+    <message>
+        <source>Datei &quot;%1&quot; kann nicht gelesen werden. %2</source>
+        <translation>File &quot;%1&quot; cannot be read. %2</translation>
+    </message>
+    <message>
+        <source>Die Datei existiert nicht</source>
+        <translation>The file does not exist</translation>
+    </message>
+</context>
+<context>
     <name>SaveFileContent</name>
     <message>
         <source>Datei &quot;%1&quot; kann nicht gespeichert werden. %2</source>
@@ -5346,6 +5365,7 @@ Replace them?</translation>
         <source>Kein Dateiname</source>
         <translation>No file name</translation>
     </message>
+
 </context>
 <context>
     <name>ReadFileLines</name>

@@ -2,6 +2,7 @@
 // fixed-record form) and writes it in the plain form, or with --compressed deflated and
 // enciphered. A failure ends with a message naming the file and a non-zero exit code.
 
+#include "Common/OvToolMain.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
@@ -10,7 +11,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-int main(int argc, char *argv[])
+static int ToolMain(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
@@ -58,4 +59,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    return RunToolMain("ldfconv", argc, argv, ToolMain);
 }

@@ -4,6 +4,7 @@
 // generation and the views place them), numbers with ".". A failure ends with a message
 // naming the file and a non-zero exit code.
 
+#include "Common/OvToolMain.h"
 #include "ItemTypes/OvItemContourTextTypes.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
@@ -109,7 +110,7 @@ private:
 
 } // namespace
 
-int main(int argc, char *argv[])
+static int ToolMain(int argc, char *argv[])
 {
     // Text items are milled along the outlines of their font, which only the GUI
     // application's font database gives; nothing is shown.
@@ -143,4 +144,9 @@ int main(int argc, char *argv[])
     }
     Out().flush();
     return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    return RunToolMain("ldfgeom", argc, argv, ToolMain);
 }

@@ -2,6 +2,7 @@
 // with its kind, id, side and evaluated key values. A failure ends with a message naming
 // the file and a non-zero exit code.
 
+#include "Common/OvToolMain.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
 #include "ZelvDoc/OvDocumentReader.h"
@@ -78,7 +79,7 @@ void PrintTree(TItemBase *Item, int Depth)
 
 } // namespace
 
-int main(int argc, char *argv[])
+static int ToolMain(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     InstallSimpleVariablesFactory();
@@ -103,4 +104,9 @@ int main(int argc, char *argv[])
     }
     Out().flush();
     return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    return RunToolMain("ldfinfo", argc, argv, ToolMain);
 }

@@ -2,6 +2,8 @@
 // construction core (offscreen, top view fitted to a 1000 x 800 graphic) and prints the
 // items each line adds, changes and removes.
 
+#include "Common/OvFileRead.h"
+#include "Common/OvToolMain.h"
 #include "OvCadScript.h"
 
 #include "Common/EkCommon.h"
@@ -32,7 +34,7 @@ struct TOvCadConfig {
 
 } // namespace
 
-int main(int argc, char *argv[])
+static int ToolMain(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -103,12 +105,13 @@ int main(int argc, char *argv[])
         }
         current = files[0];
         TOvCadRunner runner(files[0]);
-        QFile script(files[1]);
-        if (!script.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            err << "ovcad: " << files[1] << ": Datei nicht lesbar\n";
+        QByteArray bytes;
+        if (const QString error = ReadFileContent(files[1], cMaxTextFileSize, bytes); !error.isEmpty()) {
+            err << "ovcad: " << error << "\n";
             return 2;
         }
-        const QStringList lines = QString::fromUtf8(script.readAll()).split(QLatin1Char('\n'));
+        // Read in text mode before: line ends are CR LF or LF.
+        const QStringList lines = QString::fromUtf8(bytes).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
         try {
             runner.Run(lines, out);
         } catch (const EOvCadScriptError &e) {
@@ -129,4 +132,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    return RunToolMain("ovcad", argc, argv, ToolMain);
 }

@@ -7,6 +7,7 @@
 // usage errors end with exit code 2.
 
 #include "Common/OvToolArguments.h"
+#include "Common/OvToolMain.h"
 #include "GlobalConfig/OvGlbCfgDxf.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "ImportExport/DXF/OvDxfSupport1.h"
@@ -57,7 +58,7 @@ struct TOvConvConfig {
 
 } // namespace
 
-int main(int argc, char *argv[])
+static int ToolMain(int argc, char *argv[])
 {
     // Text items are milled along the outlines of their font, which only the GUI
     // application's font database gives; nothing is shown.
@@ -176,4 +177,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    return RunToolMain("ovconv", argc, argv, ToolMain);
 }

@@ -5,6 +5,7 @@
 //                          expansion, polylines and ellipses exploded
 // Every failure ends with a message naming the file (and the line) and a non-zero code.
 
+#include "Common/OvToolMain.h"
 #include "Geometry/EkDxfUtils.h"
 #include "Geometry/EkDxfVisitors.h"
 #include "Geometry/OvDXFFileSupport.h"
@@ -200,7 +201,7 @@ int Explode(const QString &Name)
 
 } // namespace
 
-int main(int argc, char *argv[])
+static int ToolMain(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
@@ -227,4 +228,9 @@ int main(int argc, char *argv[])
     }
     Out().flush();
     return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    return RunToolMain("ovdxf", argc, argv, ToolMain);
 }

@@ -3,6 +3,8 @@
 // the error text on standard error and exits with 1 (2 for bad arguments or files).
 
 #include "Common/EkCodePage.h"
+#include "Common/OvFileRead.h"
+#include "Common/OvToolMain.h"
 #include "ItemTypes/OvSimpleVariables.h"
 
 #include <QCommandLineParser>
@@ -20,18 +22,39 @@ void PrintError(const QString &Text)
 
 bool ReadLines(const QString &FileName, QStringList &Lines)
 {
-    QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly)) {
-        PrintError(QStringLiteral("%1: %2").arg(FileName, File.errorString()));
+    QByteArray Bytes;
+    if (const QString Error = ReadFileContent(FileName, cMaxTextFileSize, Bytes); !Error.isEmpty()) {
+        PrintError(Error);
         return false;
     }
-    Lines = SplitTextLines(DecodeAnsiText(File.readAll()));
+    Lines = SplitTextLines(DecodeAnsiText(Bytes));
     return true;
 }
 
+// Takes the lists off the stack on every way out of main: the stack refers to lists that
+// end before it, and an early return (a file with an error) must not leave it so.
+class TPopAllOnExit
+{
+public:
+    explicit TPopAllOnExit(TSimpleVariables &Variables)
+        : FVariables(Variables)
+    {
+    }
+    ~TPopAllOnExit()
+    {
+        while (FVariables.Count() > 0)
+            FVariables.PopVariables();
+    }
+    TPopAllOnExit(const TPopAllOnExit &) = delete;
+    TPopAllOnExit &operator=(const TPopAllOnExit &) = delete;
+
+private:
+    TSimpleVariables &FVariables;
+};
+
 } // namespace
 
-int main(int argc, char *argv[])
+static int ToolMain(int argc, char *argv[])
 {
     QCoreApplication App(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ovexpr"));
@@ -62,6 +85,7 @@ int main(int argc, char *argv[])
             return 2;
         Global.LoadFromStrings(Lines);
     }
+    const TPopAllOnExit PopAll(Variables);
     Variables.PushVariables(&Global, QStringLiteral("Global"));
     Variables.PushVariables(&Default, QStringLiteral("Default"));
     if (Args.isSet(FuncsOption)) {
@@ -94,7 +118,10 @@ int main(int argc, char *argv[])
         const TValue Value = TSimpleVariables::VariantToValue(Result);
         std::printf("%s (%s)\n", qPrintable(Value.ToString()), TValue::KindName(Value.Kind()));
     }
-    while (Variables.Count() > 0)
-        Variables.PopVariables();
     return Status;
+}
+
+int main(int argc, char *argv[])
+{
+    return RunToolMain("ovexpr", argc, argv, ToolMain);
 }

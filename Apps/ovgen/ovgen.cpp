@@ -10,6 +10,8 @@
 
 #include "Common/EkAppUtils.h"
 #include "Common/EkCodePage.h"
+#include "Common/OvFileSave.h"
+#include "Common/OvToolMain.h"
 #include "Generator/OvBaseMachine.h"
 #include "Generator/OvBaseMachineReg.h"
 #include "Generator/OvNcGenerator.h"
@@ -29,7 +31,6 @@
 #include "MachineConfig/Types/OvToolLoader.h"
 #include "Postprocessors/PpValmor.h"
 #include "ZelvDoc/OvDocumentReader.h"
-#include "Common/OvFileSave.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -207,7 +208,7 @@ bool OvGenerate(const TOvGenOptions &Options, TItemBase &Item, QTextStream &Out,
 
 } // namespace
 
-int main(int argc, char *argv[])
+static int ToolMain(int argc, char *argv[])
 {
     // The tool palette's entries are actions, which need the GUI application; nothing is
     // shown.
@@ -256,4 +257,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     return generated ? 0 : 1;
+}
+
+int main(int argc, char *argv[])
+{
+    return RunToolMain("ovgen", argc, argv, ToolMain);
 }

@@ -8,15 +8,17 @@
 //     inserts the aggregate of IN into ID as the configuration tree imports it
 // Errors go to standard error naming the file (and the byte or line); exit code 1.
 
+#include "Common/OvFileRead.h"
+#include "Common/OvToolMain.h"
 #include "MachineConfig/Editor/OvAggregateTransfer.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
+#include "MachineConfig/Types/OvCfgToolActions.h"
 #include "MachineConfig/Types/OvCfgToolTypes.h"
 #include "MachineConfig/Types/OvCfgTypes.h"
 #include "MachineConfig/Types/OvGlobalMachine.h"
-#include "MachineConfig/Types/OvMachineToolsStart.h"
 #include "MachineConfig/Types/OvMachineConfigText.h"
+#include "MachineConfig/Types/OvMachineToolsStart.h"
 #include "MachineConfig/Types/OvToolLoader.h"
-#include "MachineConfig/Types/OvCfgToolActions.h"
 
 #include "Common/EkStreamText.h"
 #include "Common/OvFileSave.h"
@@ -103,17 +105,23 @@ int OvMachineDump(const QStringList &Args)
     return 0;
 }
 
+bool OvMachineReadFile(const QString &FileName, QByteArray &Data)
+{
+    if (const QString error = ReadFileContent(FileName, cMaxTextFileSize, Data); !error.isEmpty()) {
+        OvMachinePrintError(error);
+        return false;
+    }
+    return true;
+}
+
 int OvMachineConvert(const QStringList &Args)
 {
     if (Args.size() != 3 || (Args[0] != QLatin1String("--text") && Args[0] != QLatin1String("--binary")))
         return OvMachineUsageError(QStringLiteral("convert needs --text or --binary, IN and OUT"));
     const bool toText = Args[0] == QLatin1String("--text");
-    QFile in(Args[1]);
-    if (!in.open(QIODevice::ReadOnly)) {
-        OvMachinePrintError(QStringLiteral("%1: %2").arg(Args[1], in.errorString()));
+    QByteArray data;
+    if (!OvMachineReadFile(Args[1], data))
         return 1;
-    }
-    const QByteArray data = in.readAll();
     QByteArray binary;
     QByteArray result;
     try {
@@ -139,16 +147,6 @@ int OvMachineConvert(const QStringList &Args)
     return 0;
 }
 
-bool OvMachineReadFile(const QString &FileName, QByteArray &Data)
-{
-    QFile in(FileName);
-    if (!in.open(QIODevice::ReadOnly)) {
-        OvMachinePrintError(QStringLiteral("%1: %2").arg(FileName, in.errorString()));
-        return false;
-    }
-    Data = in.readAll();
-    return true;
-}
 
 bool OvMachineWriteFile(const QString &FileName, const QByteArray &Data)
 {
@@ -250,7 +248,7 @@ int OvMachineAggregateImport(const QStringList &Args)
 
 } // namespace
 
-int main(int argc, char *argv[])
+static int ToolMain(int argc, char *argv[])
 {
     // The palette's entries are actions, which need the GUI application; nothing is shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -280,4 +278,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     return OvMachineUsageError(QStringLiteral("unknown command %1").arg(args[0]));
+}
+
+int main(int argc, char *argv[])
+{
+    return RunToolMain("ovmachine", argc, argv, ToolMain);
 }

@@ -7,6 +7,7 @@
 // Every failure ends with a message naming the file (and the line) and exit code 1.
 
 #include "Common/OvToolArguments.h"
+#include "Common/OvToolMain.h"
 #include "ImportExport/MPR/MprFile.h"
 #include "ImportExport/MPR/MprItems.h"
 #include "ImportExport/MPR/MprReader.h"
@@ -221,7 +222,7 @@ int Export(QString In, QString OutName)
 
 } // namespace
 
-int main(int argc, char **argv)
+static int ToolMain(int argc, char *argv[])
 {
     // Text items are milled along the outlines of their font, which only the GUI
     // application's font database gives; nothing is shown.
@@ -257,4 +258,9 @@ int main(int argc, char **argv)
     Out().flush();
     Err().flush();
     return code;
+}
+
+int main(int argc, char *argv[])
+{
+    return RunToolMain("ovmpr", argc, argv, ToolMain);
 }

@@ -5,6 +5,7 @@
 //              [--time-limit MS] [--sheets] OUT.xpln
 
 #include "Common/EkInifilesExt.h"
+#include "Common/OvToolMain.h"
 #include "ItemTypes/OvItemTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
 #include "Nesting/OvCutListFiles.h"
@@ -193,7 +194,8 @@ int RunNesting(const QStringList &Args)
             LoadCutStockListFromCsv(stock, stockFile);
         TCutSolution solution;
         TNestingHandler::HandlePartList(config, &stock, *parts, solution);
-        SaveCutSolutionToFile(solution, outFile, config.UseRelativePathNames);
+        // The plan is written last: when a sheet document cannot be written, the old plan
+        // stays as it was instead of naming sheets that are not there.
         if (sheets) {
             RegisterOvItemTypes();
             InstallSimpleVariablesFactory();
@@ -202,6 +204,7 @@ int RunNesting(const QStringList &Args)
             TNestingHandler::HandleSolution(
                 solution, config.ToolType, out.dir().filePath(out.completeBaseName()), written);
         }
+        SaveCutSolutionToFile(solution, outFile, config.UseRelativePathNames);
         for (int m = 0; m < solution.MaterialCount(); ++m) {
             TCutPlanList *list = solution.GetMaterial(m);
             int ignored = 0;
@@ -221,7 +224,7 @@ int RunNesting(const QStringList &Args)
 
 } // namespace
 
-int main(int argc, char *argv[])
+static int ToolMain(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     InstallFileFilters();
@@ -238,4 +241,9 @@ int main(int argc, char *argv[])
     if (command == QLatin1String("run"))
         return RunNesting(args);
     return OvNestUsageError(QStringLiteral("unknown command %1").arg(command));
+}
+
+int main(int argc, char *argv[])
+{
+    return RunToolMain("ovnest", argc, argv, ToolMain);
 }

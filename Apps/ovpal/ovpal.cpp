@@ -1,11 +1,12 @@
 // ovpal dump FILE | ovpal convert IN OUT: the editor's palette files on the command line.
 
+#include "Common/OvToolMain.h"
 #include "Editor/OvPaletteTool.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
 
-int main(int argc, char *argv[])
+static int ToolMain(int argc, char *argv[])
 {
     // Palette buttons are actions, which need a GUI application; the tool shows nothing,
     // so it runs without a display.
@@ -18,4 +19,9 @@ int main(int argc, char *argv[])
     out.flush();
     err.flush();
     return result;
+}
+
+int main(int argc, char *argv[])
+{
+    return RunToolMain("ovpal", argc, argv, ToolMain);
 }

@@ -2,6 +2,8 @@
 // routines and the Exception class). Script units named in "uses" are read from
 // "<Name>.pas" beside the script. Errors go to standard error with row and column.
 
+#include "Common/OvFileRead.h"
+#include "Common/OvToolMain.h"
 #include "Script/ScriptEngine.h"
 #include "Script/ScriptStdLib.h"
 
@@ -25,12 +27,16 @@ const char *const HelpText
       "Errors are written to standard error as \"Error in Row R, Col C: message\";\n"
       "the exit code is then 1 (2 for a file that cannot be read).\n";
 
-bool ReadText(const QString &path, QString &text)
+// False with the reason, naming the file, when it cannot be read.
+bool ReadText(const QString &path, QString &text, QString *error = nullptr)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    const QString reason = ReadFileContent(path, cMaxTextFileSize, bytes);
+    if (error)
+        *error = reason;
+    if (!reason.isEmpty())
         return false;
-    text = QString::fromUtf8(file.readAll());
+    text = QString::fromUtf8(bytes);
     return true;
 }
 
@@ -44,7 +50,7 @@ QString Joined(const TScriptArgs &args)
 
 } // namespace
 
-int main(int argc, char *argv[])
+static int ToolMain(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
@@ -57,8 +63,8 @@ int main(int argc, char *argv[])
     }
     const QString path = arguments.first();
     QString text;
-    if (!ReadText(path, text)) {
-        err << "Cannot read " << path << "\n";
+    if (QString error; !ReadText(path, text, &error)) {
+        err << error << "\n";
         return 2;
     }
 
@@ -93,4 +99,9 @@ int main(int argc, char *argv[])
                .arg(e.Col)
                .arg(e.Message, engine.SourceLine(e.Row, e.UnitName).trimmed());
     return 1;
+}
+
+int main(int argc, char *argv[])
+{
+    return RunToolMain("ovscript", argc, argv, ToolMain);
 }

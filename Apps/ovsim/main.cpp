@@ -4,6 +4,8 @@
 //   play PROG    the simulator module played back on a clock moved by the timer's ticks
 // Parse and run errors go to standard error with the program's name, exit code 1.
 
+#include "Common/OvFileRead.h"
+#include "Common/OvToolMain.h"
 #include "OvSimSession.h"
 
 #include "Common/EkCodePage.h"
@@ -224,7 +226,7 @@ int OvSimPlay(TOvSimSession &Session, const TOvSimOptions &Options, QTextStream 
 
 } // namespace
 
-int main(int argc, char *argv[])
+static int ToolMain(int argc, char *argv[])
 {
     // The machine's tool palette holds actions, which need the GUI application; nothing is
     // shown.
@@ -243,12 +245,12 @@ int main(int argc, char *argv[])
         err << OvSimHelpText;
         return 2;
     }
-    QFile file(options.Program);
-    if (!file.open(QIODevice::ReadOnly)) {
-        err << options.Program << ": " << file.errorString() << "\n";
+    QByteArray bytes;
+    if (const QString error = ReadFileContent(options.Program, cMaxDataFileSize, bytes); !error.isEmpty()) {
+        err << error << "\n";
         return 2;
     }
-    const QStringList program = SplitTextLines(DecodeAnsiText(file.readAll()));
+    const QStringList program = SplitTextLines(DecodeAnsiText(bytes));
     if (options.Command == QLatin1String("script"))
         return OvSimScript(options, program, out, err);
 
@@ -262,4 +264,9 @@ int main(int argc, char *argv[])
     if (!OvSimLoad(*session, options, program, err))
         return 1;
     return options.Command == QLatin1String("moves") ? OvSimMoves(*session, out) : OvSimPlay(*session, options, out);
+}
+
+int main(int argc, char *argv[])
+{
+    return RunToolMain("ovsim", argc, argv, ToolMain);
 }

@@ -586,6 +586,9 @@ std::unique_ptr<QObject> TEkReader::ReadRootComponent()
 
 void TEkReader::ReadObjectBody(QObject &object, const QString &displayName)
 {
+    const TStreamLevel level(FDepth);
+    if (level.TooDeep())
+        Fail(StreamTooDeepText());
     FLoaded.push_back(&object);
     EkSetLoadingMark(object, true);
     while (!FBin.EndOfList())
@@ -797,6 +800,9 @@ void TEkReader::ReadPropertyValue(QObject &object, const QMetaProperty &property
 
 void TEkReader::ReadCollection(TEkCollection &collection)
 {
+    const TStreamLevel level(FDepth);
+    if (level.TooDeep())
+        Fail(StreamTooDeepText());
     FBin.CheckValue(vaCollection);
     collection.Clear();
     while (!FBin.EndOfList()) {

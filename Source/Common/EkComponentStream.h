@@ -203,6 +203,7 @@ private:
     [[noreturn]] void Fail(const QString &message) const;
 
     TEkBinaryReader FBin;
+    int FDepth = 0; // objects and collections being read
     QString FSourceName;
     std::vector<QObject *> FLoaded;
 };

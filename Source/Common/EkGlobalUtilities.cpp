@@ -1,4 +1,5 @@
 #include "Common/EkGlobalUtilities.h"
+#include "Common/OvFileRead.h"
 
 #include "Common/EkAppUtils.h"
 #include "Common/EkCodePage.h"
@@ -790,10 +791,7 @@ QStringList ReadStreamStringsConverted(
 
 void LoadComponentFromFile(const QString &AFileName, QObject &Instance)
 {
-    QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("%1: %2").arg(AFileName, file.errorString()));
-    ComponentFromData(file.readAll(), Instance, AFileName);
+    ComponentFromData(ReadFileContentOrThrow(AFileName, cMaxTextFileSize), Instance, AFileName);
 }
 
 void SaveComponentToFile(const QString &AFileName, QObject *Instance, bool AsText)

@@ -2,6 +2,7 @@
 
 #include "Common/EkCodePage.h"
 #include "Common/EkGlobalUtilities.h"
+#include "Common/OvFileRead.h"
 #include "Common/OvFileSave.h"
 
 #include <QCoreApplication>
@@ -44,6 +45,10 @@ qsizetype IndexOfName(const QStringList &lines, const QString &ident)
 
 QStringList ReadFileLines(const QString &fileName)
 {
+    // Checked before opening: a FIFO would block the open, a device fill the memory.
+    if (QFileInfo::exists(fileName))
+        if (const QString error = CheckInputFile(fileName, cMaxTextFileSize); !error.isEmpty())
+            throw EIniFileError(error);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EIniFileError(QCoreApplication::translate("ReadFileLines", "Datei \"%1\" kann nicht geöffnet werden. %2")

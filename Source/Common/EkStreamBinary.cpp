@@ -32,6 +32,11 @@ template <typename T> void AppendRaw(QByteArray &data, T value)
 
 } // namespace
 
+QString StreamTooDeepText()
+{
+    return QStringLiteral("Nesting deeper than %1 levels").arg(cMaxStreamDepth);
+}
+
 QString ValueTypeName(int valueType)
 {
     if (valueType < 0 || valueType > cMaxValueType)
@@ -270,6 +275,9 @@ QStringList TEkBinaryReader::ReadSet()
 
 void TEkBinaryReader::SkipValue()
 {
+    const TStreamLevel level(FSkipDepth);
+    if (level.TooDeep())
+        throw EReadError(StreamTooDeepText());
     switch (NextValue()) {
     case vaList:
         ReadValue();

@@ -35,6 +35,31 @@ enum TValueType : quint8 {
 };
 constexpr int cMaxValueType = vaDouble;
 
+// Objects, lists and collections nest at most this deep in a stream (in every form):
+// each level is read by recursion, and a file that nests deeper (a few bytes per level)
+// would end the program on its stack. Real machine files nest a dozen levels.
+constexpr int cMaxStreamDepth = 256;
+// "Nesting deeper than 256 levels", the error of a stream that nests deeper.
+QString StreamTooDeepText();
+
+// One level of nesting while it lives, counted in Depth.
+class TStreamLevel
+{
+public:
+    explicit TStreamLevel(int &Depth)
+        : FDepth(Depth)
+    {
+        ++FDepth;
+    }
+    ~TStreamLevel() { --FDepth; }
+    TStreamLevel(const TStreamLevel &) = delete;
+    TStreamLevel &operator=(const TStreamLevel &) = delete;
+    bool TooDeep() const { return FDepth > cMaxStreamDepth; }
+
+private:
+    int &FDepth;
+};
+
 // Filer flags of an object's prefix byte (bit numbers).
 enum TFilerFlag : quint8 { ffInherited = 0, ffChildPos = 1, ffInline = 2 };
 using TFilerFlags = quint8; // bit set of TFilerFlag
@@ -124,6 +149,7 @@ private:
 
     const QByteArray &FData;
     qsizetype FPos = 0;
+    int FSkipDepth = 0;
 };
 
 // Appends tagged values to a byte array.

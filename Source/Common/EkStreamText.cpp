@@ -57,6 +57,9 @@ private:
 
     void ConvertObject()
     {
+        const TStreamLevel level(FDepth);
+        if (level.TooDeep())
+            throw EReadError(StreamTooDeepText());
         TFilerFlags flags = 0;
         int position = -1;
         if ((static_cast<quint8>(FBin.NextValue()) & 0xF0) == 0xF0) {
@@ -159,6 +162,9 @@ private:
 
     void ConvertValue()
     {
+        const TStreamLevel level(FDepth);
+        if (level.TooDeep())
+            throw EReadError(StreamTooDeepText());
         const TValueType kind = FBin.NextValue();
         switch (kind) {
         case vaList:
@@ -255,6 +261,7 @@ private:
     TEkBinaryReader FBin;
     QByteArray FOut;
     int FLevel = 0;
+    int FDepth = 0; // objects, lists and collections being converted
     QString FObjectName;
     QString FPropName;
 };
@@ -459,6 +466,9 @@ private:
 
     void ConvertObject()
     {
+        const TStreamLevel level(FDepth);
+        if (level.TooDeep())
+            Error(StreamTooDeepText());
         TFilerFlags flags = 0;
         if (IsSymbol("inherited"))
             flags |= 1 << ffInherited;
@@ -521,6 +531,9 @@ private:
 
     void ConvertValue()
     {
+        const TStreamLevel level(FDepth);
+        if (level.TooDeep())
+            Error(StreamTooDeepText());
         switch (FToken) {
         case TToken::Integer:
             FOut.WriteInteger(FInteger);
@@ -661,6 +674,7 @@ private:
     char FChar = 0;
     QByteArray FData;
     TEkBinaryWriter FOut;
+    int FDepth = 0; // objects, lists and collections being converted
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "Common/OvCustomPaletteStorage.h"
+#include "Common/OvFileRead.h"
 
 #include "Common/EkCodePage.h"
 #include "Common/EkComponentRegistry.h"
@@ -224,10 +225,7 @@ void TCustomPaletteStorage::LoadStorage(const QString &AFileName)
         if (TRStoXMLConverter::CheckFormat(AFileName))
             TRStoXMLConverter::ConvertFile(AFileName, *this);
         else {
-            QFile file(AFileName);
-            if (!file.open(QIODevice::ReadOnly))
-                throw Exception(QStringLiteral("%1: %2").arg(AFileName, file.errorString()));
-            ReadDocument(file.readAll(), AFileName);
+            ReadDocument(ReadFileContentOrThrow(AFileName, cMaxTextFileSize), AFileName);
             BoundCounts();
         }
     }
@@ -388,10 +386,7 @@ int TRStoXMLConverter::IndexOfName(const QString &Name, const QString &Prefix)
 
 void TRStoXMLConverter::ConvertFile(const QString &AFileName)
 {
-    QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("%1: %2").arg(AFileName, file.errorString()));
-    const QByteArray data = file.readAll();
+    const QByteArray data = ReadFileContentOrThrow(AFileName, cMaxTextFileSize);
     const auto fail = [&AFileName](const QString &text) {
         throw Exception(QStringLiteral("%1: %2").arg(AFileName, text));
     };

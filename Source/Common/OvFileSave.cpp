@@ -1,12 +1,27 @@
 #include "Common/OvFileSave.h"
 
 #include "Common/EkGlobalUtilities.h"
+#include "Common/OvFileRead.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
 #include <unistd.h>
+
+namespace
+{
+
+// A regular file, or nothing yet, after following symbolic links: the only targets a
+// save may replace.
+bool TargetIsRegularOrMissing(const QString &FileName)
+{
+    const QFileInfo target(FileName);
+    return !target.exists() || target.isFile();
+}
+
+} // namespace
 
 QString SaveFileContent(const QString &FileName, const QByteArray &Bytes)
 {
@@ -16,6 +31,13 @@ QString SaveFileContent(const QString &FileName, const QByteArray &Bytes)
     };
     if (FileName.isEmpty())
         return failed(QCoreApplication::translate("SaveFileContent", "Kein Dateiname"));
+    // QSaveFile follows a symbolic link and renames its new file over whatever the link
+    // names: a device, a FIFO or a socket would be replaced by a regular file (or, for
+    // /dev/full, the write reported as done). Only a regular file is ever replaced.
+    const auto notRegular = [&] { return !TargetIsRegularOrMissing(FileName); };
+    const auto notRegularText = [&] { return NotARegularFileText(FileName); };
+    if (notRegular())
+        return notRegularText();
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly))
         return failed(file.errorString());
@@ -31,6 +53,12 @@ QString SaveFileContent(const QString &FileName, const QByteArray &Bytes)
         const QString reason = qt_error_string(errno);
         file.cancelWriting();
         return failed(reason);
+    }
+    // Checked once more right before the rename: the target may have been replaced
+    // while the content was written.
+    if (notRegular()) {
+        file.cancelWriting();
+        return notRegularText();
     }
     if (!file.commit())
         return failed(file.errorString());

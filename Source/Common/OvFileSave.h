@@ -7,7 +7,8 @@
 #include <QString>
 
 // Writes Bytes as the whole content of FileName. Answers an empty text when the file is
-// saved, else the reason, naming the file.
+// saved, else the reason, naming the file. A target that exists and is not a regular
+// file (a device, a FIFO, a folder, also behind a symbolic link) is left untouched.
 [[nodiscard]] QString SaveFileContent(const QString &FileName, const QByteArray &Bytes);
 
 // The same, throwing EInOutError with the reason when the save fails.

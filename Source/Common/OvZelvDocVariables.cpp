@@ -1,4 +1,5 @@
 #include "Common/OvZelvDocVariables.h"
+#include "Common/OvFileRead.h"
 
 #include "Common/EkCodePage.h"
 #include "Common/EkGlobalUtilities.h"
@@ -457,7 +458,13 @@ void TVariableList::Changed()
 
 void TVariableList::EndUpdate()
 {
-    if (FUpdateCnt > 0 && --FUpdateCnt == 0 && FModified)
+    if (FUpdateCnt == 0 || --FUpdateCnt > 0)
+        return;
+    if (FInvalidatePending) {
+        FInvalidatePending = false;
+        Invalidate();
+    }
+    if (FModified)
         Changed();
 }
 
@@ -761,9 +768,11 @@ void TVariableList::LoadFromFile(const QString &AFileName)
 {
     BeginUpdate();
     Clear();
-    QFile File(AFileName);
-    if (File.exists() && File.open(QIODevice::ReadOnly))
-        LoadFromStrings(SplitTextLines(DecodeAnsiText(File.readAll())));
+    // A file that cannot be read (also one that is no regular file or far too large)
+    // leaves the list empty, as a missing one does.
+    QByteArray Bytes;
+    if (ReadFileContent(AFileName, cMaxTextFileSize, Bytes).isEmpty())
+        LoadFromStrings(SplitTextLines(DecodeAnsiText(Bytes)));
     EndUpdate();
 }
 
@@ -797,6 +806,10 @@ void TVariableList::SetFileName(const QString &Value)
 
 void TVariableList::Invalidate()
 {
+    if (FUpdateCnt > 0) {
+        FInvalidatePending = true;
+        return;
+    }
     if (FInvalidating)
         return;
     FInvalidating = true;
@@ -848,6 +861,11 @@ void TVariableList::ValueChanged(TVariable *Variable)
 {
     if (FInvalidating)
         return;
+    if (FUpdateCnt > 0) {
+        FInvalidatePending = true;
+        FModified = true;
+        return;
+    }
     FInvalidating = true;
     {
         struct TReset {
@@ -1219,9 +1237,9 @@ QVariant TVariables::CallMakro(const QString &)
 void LoadUnitDefinitions(const QString &AFileName)
 {
     std::vector<std::pair<QString, QString>> Definitions;
-    QFile File(AFileName);
-    if (File.exists() && File.open(QIODevice::ReadOnly)) {
-        for (const QString &Line : SplitTextLines(DecodeAnsiText(File.readAll()))) {
+    QByteArray Bytes;
+    if (ReadFileContent(AFileName, cMaxTextFileSize, Bytes).isEmpty()) {
+        for (const QString &Line : SplitTextLines(DecodeAnsiText(Bytes))) {
             const int Eq = int(Line.indexOf(QLatin1Char('=')));
             if (Eq <= 0)
                 continue;

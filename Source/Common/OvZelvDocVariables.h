@@ -304,6 +304,9 @@ private:
     IEvaluator *FEvaluator = nullptr;
     QString FFileName;
     bool FInvalidating = false;
+    // Invalidation asked for inside an update bracket, done once when it closes: a
+    // list of n variables loaded inside one bracket would else invalidate n times n.
+    bool FInvalidatePending = false;
     std::vector<TEntry> FList;
     bool FModified = false;
     std::unique_ptr<TInterfaceNotifier> FNotifier;

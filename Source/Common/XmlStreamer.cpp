@@ -84,6 +84,9 @@ public:
 private:
     void ConvertObject(QDomElement &element)
     {
+        const TStreamLevel level(FDepth);
+        if (level.TooDeep())
+            throw EReadError(StreamTooDeepText());
         TFilerFlags flags = 0;
         int position = -1;
         if ((static_cast<quint8>(FBin.NextValue()) & 0xF0) == 0xF0) {
@@ -128,6 +131,9 @@ private:
 
     void ConvertValue(QDomElement &element, const QString &objectName, const QString &propName)
     {
+        const TStreamLevel level(FDepth);
+        if (level.TooDeep())
+            throw EReadError(StreamTooDeepText());
         const int kind = FBin.NextValue();
         if (kind > cMaxValueType)
             throw EReadError(
@@ -232,6 +238,7 @@ private:
     }
 
     TEkBinaryReader FBin;
+    int FDepth = 0; // objects, lists and collections being converted
 };
 
 // Elements to binary stream.
@@ -261,6 +268,9 @@ private:
 
     void ConvertObject(const QDomElement &element)
     {
+        const TStreamLevel level(FDepth);
+        if (level.TooDeep())
+            throw EParserError(StreamTooDeepText());
         const QString className = element.attribute(QStringLiteral("class"));
         const QString objectName = element.attribute(QStringLiteral("name"));
         bool hasIndex = false;
@@ -293,6 +303,9 @@ private:
     void ConvertValue(
         const QDomElement &element, const QString &objectName, const QString &propName)
     {
+        const TStreamLevel level(FDepth);
+        if (level.TooDeep())
+            throw EParserError(StreamTooDeepText());
         const QString typeName = element.attribute(QStringLiteral("type"));
         const int kind = ValueTypeFromName(typeName);
         const QString text = element.text();
@@ -401,6 +414,7 @@ private:
     }
 
     TEkBinaryWriter FOut;
+    int FDepth = 0; // objects, lists and collections being converted
 };
 
 } // namespace

@@ -124,6 +124,10 @@ void ReadLegacyPalette(
         throw EPaletteFileError(QStringLiteral("Palettendatei \"%1\" kann nicht gelesen werden: %2")
                                     .arg(FileName, e.Message()));
     }
+    // Any text reads as an INI file; one without the pages section is no palette.
+    if (!ini->SectionExists(QStringLiteral("Pages")))
+        throw EPaletteFileError(
+            QStringLiteral("Palettendatei \"%1\" enthält keine Palette").arg(FileName));
     const int pages = LegacyCount(*ini, QStringLiteral("Pages"));
     for (int i = 0; i < pages; ++i) {
         const QString pageSection = LegacyPageSection(i);

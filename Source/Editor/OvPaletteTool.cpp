@@ -2,10 +2,12 @@
 
 #include "Common/EkCommon.h"
 #include "Common/OvCustomPaletteStorage.h"
+#include "Common/OvFileRead.h"
 #include "Editor/OvPaletteActionTypes.h"
 #include "Editor/OvPaletteLegacyFile.h"
 #include "ItemTypes/OvItemTypes.h"
 
+#include <QDomDocument>
 #include <QFileInfo>
 #include <QTextStream>
 #include <functional>
@@ -41,12 +43,22 @@ void PaletteToolLoad(TCustomPaletteStorage &Storage, const QString &FileName)
         ReadLegacyPalette(Storage, FileName, TPaletteFolders());
         return;
     }
+    // Well-formed XML of another kind holds no palette (the storage makes an empty one
+    // for it): listed, it would show nothing.
+    if (!TRStoXMLConverter::CheckFormat(FileName)) {
+        QDomDocument document;
+        if (document.setContent(ReadFileContentOrThrow(FileName, cMaxTextFileSize))
+            && document.documentElement().firstChildElement(QStringLiteral("palette")).isNull())
+            throw EPaletteFileError(
+                QStringLiteral("Palettendatei \"%1\" enthält keine Palette").arg(FileName));
+    }
     try {
         Storage.LoadStorage(FileName);
     } catch (const Exception &e) {
         throw EPaletteFileError(QStringLiteral("Palettendatei \"%1\" kann nicht gelesen werden: %2")
                                     .arg(FileName, e.Message()));
     }
+
 }
 
 QString PaletteToolButtonLine(QObject *Item)

@@ -2,6 +2,7 @@
 
 #include "Common/EkCodePage.h"
 #include "Common/EkGlobalUtilities.h"
+#include "Common/OvFileRead.h"
 #include "Common/OvFileSave.h"
 #include "Geometry/EkDxfRecordPool.h"
 #include "Geometry/EkEllipses.h"
@@ -439,6 +440,8 @@ void TDxfItemList::VisitAllItems(IInterface *Visitor) const
             if (v == nullptr)
                 throw EDxfException(QStringLiteral("no DxfItemVisitor"));
             v->VisitDxfItem(item);
+        } catch (const EDxfExpansionLimit &) {
+            throw; // the drawing as a whole is refused
         } catch (const Exception &e) {
             if (auto *err = Supports<IDxfItemVisitorError>(Visitor))
                 err->ErrorItemClass(ClassName(*item), e);
@@ -1692,8 +1695,11 @@ bool TDxfFile::LoadFromFile(const QString &FileName)
 {
     // Files from Windows installations differ in case from the names that refer to them.
     const QString name = ResolvePathNoCase(FileName);
-    if (!QFileInfo(name).isFile())
+    if (!QFileInfo::exists(name))
         return false;
+    // A FIFO would block the open, a device or a huge file fill the memory with entities.
+    if (const QString error = CheckInputFile(name, cMaxDataFileSize); !error.isEmpty())
+        throw EInOutError(error);
     QFile file(name);
     while (!file.open(QIODevice::ReadOnly)) {
         const QString text
@@ -1708,6 +1714,7 @@ bool TDxfFile::LoadFromFile(const QString &FileName)
 
 void TDxfFile::LoadFromDevice(QIODevice &Device, const QString &Name)
 {
+    FSourceName = Name;
     try {
         TDxfReader reader(Device, FUnitFactor);
         ReadFrom(reader);

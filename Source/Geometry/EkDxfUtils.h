@@ -49,6 +49,14 @@ public:
     using Exception::Exception;
 };
 
+// A drawing whose block references would produce more entities than a loader expands
+// (cMaxDxfExpandedEntities). Unlike other errors of a record, it ends the whole walk.
+class EDxfExpansionLimit : public EDxfException
+{
+public:
+    using EDxfException::EDxfException;
+};
+
 // A DXF file that cannot be read: the message ends with the line (when known) and
 // ": " plus the file name.
 class EDxfReadError : public EDxfException
@@ -861,6 +869,8 @@ public:
     bool LoadFromFile(const QString &FileName);
     // Reads DXF text from a device; Name is used in messages.
     void LoadFromDevice(QIODevice &Device, const QString &Name);
+    // The name the file was read under (empty for a drawing built in memory).
+    const QString &SourceName() const { return FSourceName; }
     // Writes beside the file and renames over it; errors name the file.
     void SaveToFile(const QString &FileName) const;
     void SaveToDevice(QIODevice &Device) const;
@@ -898,6 +908,7 @@ private:
     TDxfRetryPrompt FRetryPrompt;
     int FLastTyp = -1;
     QString FLastStr;
+    QString FSourceName;
 };
 
 // The unit factor new DXF files start with (the DXF settings page's factor; 1.0 when no

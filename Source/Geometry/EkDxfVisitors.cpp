@@ -4,8 +4,29 @@
 #include "Geometry/EkPlaneGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <cmath>
+
+namespace
+{
+// The placements of its block an INSERT asks for: one per row and column.
+long double DxfPlacements(const TDxfInsert &Insert)
+{
+    return static_cast<long double>(std::max(Insert.RowCount(), 0)) * std::max(Insert.ColCount(), 0);
+}
+
+QString TooManyText()
+{
+    return QStringLiteral("Die Blockreferenzen ergeben mehr als %1 Objekte").arg(cMaxDxfExpandedEntities);
+}
+
+QString TooDeepText()
+{
+    return QStringLiteral("Blockreferenzen tiefer als %1 Ebenen verschachtelt").arg(cMaxDxfBlockDepth);
+}
+} // namespace
 
 // --- TDxfScale ----------------------------------------------------------------------------------
 
@@ -40,8 +61,19 @@ TDxfLoader::~TDxfLoader() = default;
 void TDxfLoader::VisitAllItems(TDxfFile *aDxfFile)
 {
     FDxfFile = aDxfFile;
-    if (aDxfFile != nullptr)
-        aDxfFile->Entities().VisitAllItems(this);
+    FExpanded = 0;
+    FPlacementSizes.clear();
+    if (aDxfFile == nullptr)
+        return;
+    // The copies of all references together, before the first is made: a drawing is
+    // refused whole, not after part of it was handed on.
+    long double total = 0;
+    for (int i = 0; i < aDxfFile->Entities().Count(); ++i)
+        if (const auto *insert = dynamic_cast<const TDxfInsert *>(aDxfFile->Entities().Item(i)))
+            total += ExpansionSize(*insert);
+    if (total > cMaxDxfExpandedEntities)
+        RefuseDrawing(TooManyText());
+    aDxfFile->Entities().VisitAllItems(this);
 }
 
 void TDxfLoader::VisitDxfCurve(TDxfCurve *Curve)
@@ -66,6 +98,47 @@ void TDxfLoader::LeaveBlock(const TDxfBlock *Block)
         FActiveBlocks.erase(it);
 }
 
+
+void TDxfLoader::RefuseDrawing(const QString &Reason) const
+{
+    const TDxfFile *file = GetDxfFile();
+    throw EDxfExpansionLimit(QStringLiteral("%1: %2").arg(
+        Reason, file != nullptr ? QDir::toNativeSeparators(file->SourceName()) : QString()));
+}
+
+long double TDxfLoader::PlacementSize(const TDxfBlock &Block, int Depth)
+{
+    if (Depth > cMaxDxfBlockDepth)
+        RefuseDrawing(TooDeepText());
+    const auto known = FPlacementSizes.find(&Block);
+    if (known != FPlacementSizes.end())
+        return known->second;
+    FPlacementSizes[&Block] = 0; // a reference back to this block adds nothing
+    long double size = Block.Entities().Count();
+    const TDxfFile *file = GetDxfFile();
+    for (int i = 0; i < Block.Entities().Count() && file != nullptr; ++i)
+        if (const auto *insert = dynamic_cast<const TDxfInsert *>(Block.Entities().Item(i)))
+            if (const TDxfBlock *inner = file->FindBlock(insert->Name()))
+                size += DxfPlacements(*insert) * PlacementSize(*inner, Depth + 1);
+    FPlacementSizes[&Block] = size;
+    return size;
+}
+
+long double TDxfLoader::ExpansionSize(const TDxfInsert &Insert)
+{
+    const TDxfFile *file = GetDxfFile();
+    const TDxfBlock *block = file != nullptr ? file->FindBlock(Insert.Name()) : nullptr;
+    return block != nullptr ? DxfPlacements(Insert) * PlacementSize(*block, 1) : 0;
+}
+
+void TDxfLoader::ChargeExpansion(const TDxfInsert &Insert)
+{
+    const long double copies = ExpansionSize(Insert);
+    if (FExpanded + copies > cMaxDxfExpandedEntities)
+        RefuseDrawing(TooManyText());
+    FExpanded += copies;
+}
+
 void TDxfLoader::VisitDxfInsert(TDxfInsert *Insert)
 {
     const TDxfFile *file = GetDxfFile();
@@ -74,6 +147,12 @@ void TDxfLoader::VisitDxfInsert(TDxfInsert *Insert)
     const TDxfBlock *block = file->FindBlock(Insert->Name());
     if (block == nullptr)
         return;
+    // The whole expansion is counted before the first copy, so that a drawing that asks
+    // for too many is refused at once, however its references are nested or arrayed.
+    if (ActiveBlockCount() == 0)
+        ChargeExpansion(*Insert);
+    else if (ActiveBlockCount() >= size_t(cMaxDxfBlockDepth))
+        RefuseDrawing(TooDeepText());
     if (!EnterBlock(block))
         throw EDxfException(QStringLiteral("Block \"%1\" enthält sich selbst").arg(block->Name()));
     struct Leave {
@@ -150,6 +229,11 @@ bool TDxfParentedLoader::EnterBlock(const TDxfBlock *Block)
 {
     return FParentVisitor != nullptr ? FParentVisitor->EnterBlock(Block)
                                      : TDxfLoader::EnterBlock(Block);
+}
+
+size_t TDxfParentedLoader::ActiveBlockCount() const
+{
+    return FParentVisitor != nullptr ? FParentVisitor->ActiveBlockCount() : TDxfLoader::ActiveBlockCount();
 }
 
 void TDxfParentedLoader::LeaveBlock(const TDxfBlock *Block)

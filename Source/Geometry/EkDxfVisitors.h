@@ -14,7 +14,17 @@
 
 #include "Geometry/EkDxfUtils.h"
 
+#include <unordered_map>
 #include <vector>
+
+// The most entities the block references of one drawing may produce when a loader
+// expands them, far above real drawings (thousands of entities): a few hundred bytes of
+// nested or arrayed references can ask for billions, which would take hours and all the
+// memory. Each copy an import makes becomes an item of some kilobytes, so the bound is
+// set where an import still fits in memory.
+inline constexpr qint64 cMaxDxfExpandedEntities = 1'000'000;
+// The deepest chain of block references expanded (each level is a recursion).
+inline constexpr int cMaxDxfBlockDepth = 100;
 
 // One placement of a block: point P of the block goes to
 // OcsToWcs(Rot(Scl * (P - Ref) + Mov0) + Mov, ECS), Rot a turn about Z in degrees.
@@ -74,10 +84,24 @@ protected:
     // Block is already being expanded (a reference to itself).
     virtual bool EnterBlock(const TDxfBlock *Block);
     virtual void LeaveBlock(const TDxfBlock *Block);
+    // How many blocks are being expanded around the current record (0 at the top level).
+    virtual size_t ActiveBlockCount() const { return FActiveBlocks.size(); }
 
 private:
+    // The copies Insert produces, nested references included.
+    long double ExpansionSize(const TDxfInsert &Insert);
+    // Counts the copies a top-level INSERT will produce against the drawing's budget;
+    // raises EDxfExpansionLimit, naming the file, past it.
+    void ChargeExpansion(const TDxfInsert &Insert);
+    // The copies one placement of Block produces: its records and what its own
+    // references produce (a reference to a block being counted counts nothing).
+    long double PlacementSize(const TDxfBlock &Block, int Depth);
+    [[noreturn]] void RefuseDrawing(const QString &Reason) const;
+
     TDxfFile *FDxfFile = nullptr;
     std::vector<const TDxfBlock *> FActiveBlocks;
+    long double FExpanded = 0;
+    std::unordered_map<const TDxfBlock *, long double> FPlacementSizes;
 };
 
 class TDxfParentedLoader : public TDxfLoader
@@ -96,6 +120,7 @@ public:
 protected:
     bool EnterBlock(const TDxfBlock *Block) override;
     void LeaveBlock(const TDxfBlock *Block) override;
+    size_t ActiveBlockCount() const override;
 
 private:
     TDxfLoader *FParentVisitor;

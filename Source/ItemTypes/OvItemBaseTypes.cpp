@@ -1,4 +1,5 @@
 #include "ItemTypes/OvItemBaseTypes.h"
+#include "Common/OvFileRead.h"
 
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkInifilesExt.h"
@@ -1700,10 +1701,7 @@ void TStreamer::CloseFile()
 
 void TStreamer::OpenFile(const QString &FileName)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("%1: %2").arg(FileName, file.errorString()));
-    OpenData(file.readAll(), FileName);
+    OpenData(ReadFileContentOrThrow(FileName, cMaxDataFileSize), FileName);
 }
 
 void TStreamer::OpenData(const QByteArray &Data, const QString &Name)

@@ -1,4 +1,5 @@
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "Common/OvFileRead.h"
 
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkInifilesExt.h"
@@ -1412,10 +1413,12 @@ QStringList DefaultComment()
 {
     if (!GlbCfgPathes())
         return {};
-    QFile f(QDir(GlbCfgPathes()->FullConfDir()).filePath(QStringLiteral("COMMENT.DEF")));
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!ReadFileContent(QDir(GlbCfgPathes()->FullConfDir()).filePath(QStringLiteral("COMMENT.DEF")),
+            cMaxTextFileSize, bytes)
+             .isEmpty())
         return {};
-    return QString::fromLatin1(f.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")));
+    return QString::fromLatin1(bytes).split(QRegularExpression(QStringLiteral("\r?\n")));
 }
 } // namespace
 

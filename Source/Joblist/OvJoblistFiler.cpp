@@ -1,4 +1,5 @@
 #include "Joblist/OvJoblistFiler.h"
+#include "Common/OvFileRead.h"
 
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "Joblist/OvJoblistImpl.h"
@@ -141,12 +142,12 @@ QStringList JoblistSplitCommaText(const QString &Line)
 
 void TJoblistFiler::LoadFromFile(TJoblist &Joblist, const QString &FileName)
 {
-    QFile file(FileName);
-    if (!file.exists())
+    if (!QFile::exists(FileName))
         return;
-    if (!file.open(QIODevice::ReadOnly))
-        throw EJoblistError(QStringLiteral("%1: %2").arg(FileName, file.errorString()));
-    const QStringList lines = JoblistFileLines(file.readAll());
+    QByteArray bytes;
+    if (const QString error = ReadFileContent(FileName, cMaxTextFileSize, bytes); !error.isEmpty())
+        throw EJoblistError(error);
+    const QStringList lines = JoblistFileLines(bytes);
 
     std::vector<TJoblistEdgePlan> plan;
     int index = 0;

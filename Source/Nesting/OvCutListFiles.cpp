@@ -1,4 +1,5 @@
 #include "OvCutListFiles.h"
+#include "Common/OvFileRead.h"
 
 #include "Common/EkCodePage.h"
 #include "Common/EkGlobalUtilities.h"
@@ -435,14 +436,12 @@ struct TCutXmlReader {
 
 QDomElement CutXmlFormElement(const QString &FileName, const QString &Form)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("%1: %2").arg(FileName, file.errorString()));
+    const QByteArray bytes = ReadFileContentOrThrow(FileName, cMaxDataFileSize);
     QDomDocument doc;
     QString message;
     int line = 0;
     int column = 0;
-    if (!doc.setContent(&file, &message, &line, &column))
+    if (!doc.setContent(bytes, &message, &line, &column))
         throw Exception(
             QStringLiteral("%1 (Zeile %2, Spalte %3): %4").arg(FileName).arg(line).arg(column).arg(message));
     const QDomElement root = doc.documentElement();
@@ -508,10 +507,7 @@ bool CutCsvFlag(const QString &Text)
 
 QStringList CutCsvReadLines(const QString &FileName)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("%1: %2").arg(FileName, file.errorString()));
-    return SplitTextLines(DecodeAnsiText(file.readAll()));
+    return SplitTextLines(DecodeAnsiText(ReadFileContentOrThrow(FileName, cMaxDataFileSize)));
 }
 
 } // namespace

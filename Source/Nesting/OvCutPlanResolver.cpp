@@ -137,13 +137,17 @@ void TCutSolutionResolver::ConvertTree(TCutTree &Tree)
     doc.ItemPlatte()->AddElement(std::move(cuts));
 
     bool saved = false;
+    QString reason;
     try {
         saved = doc.SaveToFile(fileName);
-    } catch (const Exception &) {
+    } catch (const Exception &e) {
         saved = false;
+        reason = e.Message();
     }
-    if (saved)
+    if (saved) {
         FFiles.append(fileName);
-    else
-        FFailedFiles.append(fileName);
+        return;
+    }
+    FFailedFiles.append(fileName);
+    FFailures.append(reason.isEmpty() ? QStringLiteral("Datei kann nicht gespeichert werden: %1").arg(fileName) : reason);
 }

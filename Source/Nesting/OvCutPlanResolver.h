@@ -60,6 +60,8 @@ public:
     void SetDefaultPath(const QString &Value) { FDefaultPath = Value; }
     const QStringList &Files() const { return FFiles; }
     const QStringList &FailedFiles() const { return FFailedFiles; }
+    // Why each of FailedFiles was not saved, one text per file, naming it.
+    const QStringList &Failures() const { return FFailures; }
 
 private:
     void ConvertTree(TCutTree &Tree);
@@ -70,6 +72,7 @@ private:
     Extended FDimZ = 0;
     QStringList FFiles;
     QStringList FFailedFiles;
+    QStringList FFailures;
     int FPartCounter = 0;
     QString FTargetName;
     int FToolType = -1;

@@ -1,4 +1,5 @@
 #include "OvGcutProblem.h"
+#include "Common/OvFileRead.h"
 
 #include <QFile>
 
@@ -99,10 +100,9 @@ bool ParseGcutProblem(
 
 bool ReadGcutProblem(const QString &FileName, TGcutProblem &Problem, QString &Error)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Error = QStringLiteral("%1: %2").arg(FileName, file.errorString());
+    QByteArray bytes;
+    Error = ReadFileContent(FileName, cMaxDataFileSize, bytes);
+    if (!Error.isEmpty())
         return false;
-    }
-    return ParseGcutProblem(file.readAll(), FileName, Problem, Error);
+    return ParseGcutProblem(bytes, FileName, Problem, Error);
 }

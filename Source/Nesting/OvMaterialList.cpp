@@ -1,4 +1,5 @@
 #include "OvMaterialList.h"
+#include "Common/OvFileRead.h"
 
 #include "Common/EkCodePage.h"
 #include "Common/EkGlobalUtilities.h"
@@ -111,10 +112,10 @@ void TMaterialList::LoadFromFile(const QString &FileName)
 {
     FItems.clear();
     QString text;
-    QFile file(FileName);
-    if (file.exists()) {
-        if (file.open(QIODevice::ReadOnly))
-            text = DecodeAnsiText(file.readAll());
+    if (QFile::exists(FileName)) {
+        QByteArray bytes;
+        if (ReadFileContent(FileName, cMaxTextFileSize, bytes).isEmpty())
+            text = DecodeAnsiText(bytes);
     } else {
         text = QString::fromLatin1(MaterialDBDefaultText);
         SaveFileContentOrThrow(FileName, QByteArray(MaterialDBDefaultText));

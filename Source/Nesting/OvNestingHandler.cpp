@@ -50,5 +50,5 @@ void TNestingHandler::HandleSolution(TCutSolution &ASolution, int AToolType, con
     resolver.HandleSolution(ASolution);
     AFiles = resolver.Files();
     if (!resolver.FailedFiles().isEmpty())
-        throw Exception(QStringLiteral("Datei kann nicht gespeichert werden: %1").arg(resolver.FailedFiles().join(QStringLiteral(", "))));
+        throw Exception(resolver.Failures().join(QLatin1Char('\n')));
 }

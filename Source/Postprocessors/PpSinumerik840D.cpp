@@ -1,4 +1,5 @@
 #include "Postprocessors/PpSinumerik840D.h"
+#include "Common/OvFileRead.h"
 
 #include "Common/EkAppUtils.h"
 #include "Common/EkCodePage.h"
@@ -52,9 +53,9 @@ void TBase840D::ReadGlobalOptions()
     const QString mainProg = ini.ReadString(QStringLiteral("Global"), QStringLiteral("MainProgDef"), QString());
     FMainProg.clear();
     if (!mainProg.trimmed().isEmpty()) {
-        QFile file(AbsolutePath(FFolders.ConfDir, mainProg));
-        if (file.open(QIODevice::ReadOnly))
-            FMainProg = SplitTextLines(DecodeAnsiText(file.readAll()));
+        QByteArray bytes;
+        if (ReadFileContent(AbsolutePath(FFolders.ConfDir, mainProg), cMaxTextFileSize, bytes).isEmpty())
+            FMainProg = SplitTextLines(DecodeAnsiText(bytes));
     }
     auto cycle = [&](const char *Key, const QString &Default = QString()) {
         return ini.ReadString(c840DCycles, QString::fromLatin1(Key), Default);

@@ -248,6 +248,9 @@ TToken TScriptLexer::Next()
     t.Col = FCol;
     const QChar c = Peek();
     if (c.isNull()) {
+        // A NUL inside the text would end it here, silently dropping the rest.
+        if (FPos < FText.size())
+            Fail(QStringLiteral("Illegal character in input file: #0"), FRow, FCol);
         t.Kind = TTokenKind::EndOfText;
         return t;
     }

@@ -12,9 +12,27 @@ TValue Text(const QString &s)
     return TValue(s);
 }
 
+// Widths and precisions of "Format" above this are refused: a few digits in a script
+// would otherwise ask for gigabytes of blanks or zeros.
+constexpr int cMaxFormatWidth = 4096;
+
 // "Format" with the common specifiers: %d %s %f %g %e %n %x %%, width and precision.
 QString FormatText(const QString &format, const TScriptArgs &args, int first)
 {
+    const auto invalid = [&format] {
+        return EScriptRuntimeError(
+            QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format));
+    };
+    // Digits from j on, as long as the number stays within the bound.
+    const auto readNumber = [&](qsizetype &j) {
+        int value = 0;
+        while (j < format.size() && format.at(j).isDigit()) {
+            value = value * 10 + format.at(j++).digitValue();
+            if (value > cMaxFormatWidth)
+                throw invalid();
+        }
+        return value;
+    };
     QString out;
     int next = first;
     for (qsizetype i = 0; i < format.size(); ++i) {
@@ -34,15 +52,11 @@ QString FormatText(const QString &format, const TScriptArgs &args, int first)
             left = true;
             ++j;
         }
-        int width = 0;
-        while (j < format.size() && format.at(j).isDigit())
-            width = width * 10 + format.at(j++).digitValue();
+        const int width = readNumber(j);
         int precision = -1;
         if (j < format.size() && format.at(j) == QLatin1Char('.')) {
-            precision = 0;
             ++j;
-            while (j < format.size() && format.at(j).isDigit())
-                precision = precision * 10 + format.at(j++).digitValue();
+            precision = readNumber(j);
         }
         if (j >= format.size())
             throw EScriptRuntimeError(

@@ -1,4 +1,5 @@
 #include "Simulation/OvSimBaseParser.h"
+#include "Common/OvFileRead.h"
 
 #include "Common/EkCodePage.h"
 #include "Parser/EkParserBase.h"
@@ -94,12 +95,9 @@ void TSimBaseParser::Parse(const QStringList &Program, QStringList &SimData)
 
 void TSimBaseParser::ParseFile(const QString &FileName, QStringList &SimData)
 {
-    QFile file(FileName);
-    if (!file.exists())
+    if (!QFile::exists(FileName))
         return;
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("%1: %2").arg(FileName, file.errorString()));
-    Parse(SplitTextLines(DecodeAnsiText(file.readAll())), SimData);
+    Parse(SplitTextLines(DecodeAnsiText(ReadFileContentOrThrow(FileName, cMaxTextFileSize))), SimData);
 }
 
 QString TSimBaseParser::TerminalText(int, const QString &Text) const

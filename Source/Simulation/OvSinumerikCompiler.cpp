@@ -1,4 +1,5 @@
 #include "Simulation/OvSinumerikCompiler.h"
+#include "Common/OvFileRead.h"
 
 #include "Common/EkCodePage.h"
 
@@ -8,12 +9,9 @@ QStringList SimDefinitionFileLines(const QString &FileName)
 {
     if (FileName.isEmpty())
         return {};
-    QFile file(FileName);
-    if (!file.exists())
+    if (!QFile::exists(FileName))
         return {};
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("%1: %2").arg(FileName, file.errorString()));
-    return SplitTextLines(DecodeAnsiText(file.readAll()));
+    return SplitTextLines(DecodeAnsiText(ReadFileContentOrThrow(FileName, cMaxTextFileSize)));
 }
 
 TSinumerikCompiler::TSinumerikCompiler()

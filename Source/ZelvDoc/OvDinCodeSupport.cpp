@@ -1,4 +1,5 @@
 #include "ZelvDoc/OvDinCodeSupport.h"
+#include "Common/OvFileRead.h"
 
 #include "Common/EkCodePage.h"
 #include "Common/EkGlobalUtilities.h"
@@ -34,10 +35,10 @@ bool TDinCodeImporter::MatchesExt(const QString &Ext) const
 
 std::unique_ptr<TItemBase> TDinCodeImporter::Import(QString &AFileName)
 {
-    QFile f(AFileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EDinCodeError(QStringLiteral("%1: %2").arg(AFileName, f.errorString()));
-    return ImportLines(SplitTextLines(DecodeAnsiText(f.readAll())), AFileName);
+    QByteArray bytes;
+    if (const QString error = ReadFileContent(AFileName, cMaxDataFileSize, bytes); !error.isEmpty())
+        throw EDinCodeError(error);
+    return ImportLines(SplitTextLines(DecodeAnsiText(bytes)), AFileName);
 }
 
 std::unique_ptr<TItemBase> TDinCodeImporter::ImportLines(QStringList Lines, const QString &FileName)

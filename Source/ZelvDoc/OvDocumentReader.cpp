@@ -1,4 +1,5 @@
 #include "ZelvDoc/OvDocumentReader.h"
+#include "Common/OvFileRead.h"
 
 #include "Common/EkCommon.h"
 #include "ZelvDoc/OvFileFilters.h"
@@ -10,10 +11,7 @@
 TEvaluatedDocumentReader::TEvaluatedDocumentReader(const QString &FileName)
     : FFileName(FileName)
 {
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("%1: %2").arg(FileName, f.errorString()));
-    FData = f.readAll();
+    FData = ReadFileContentOrThrow(FileName, cMaxDataFileSize);
     Open();
 }
 

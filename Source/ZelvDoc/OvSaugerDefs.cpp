@@ -1,4 +1,5 @@
 #include "OvSaugerDefs.h"
+#include "Common/OvFileRead.h"
 
 #include "Common/EkCodePage.h"
 #include "Geometry/EkKonturen.h"
@@ -109,10 +110,10 @@ private:
 
 QStringList SaugerDefFileLines(const QString &FileName)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!ReadFileContent(FileName, cMaxTextFileSize, bytes).isEmpty())
         return {};
-    return SplitTextLines(DecodeAnsiText(file.readAll()));
+    return SplitTextLines(DecodeAnsiText(bytes));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ZelvDoc/OvSimpleZelvDocImpl.h"
+#include "Common/OvFileRead.h"
 
 #include "Common/EkCodePage.h"
 #include "Common/EkDataStorage.h"
@@ -106,10 +107,10 @@ private:
 
 QByteArray FileDigest(const QString &FileName)
 {
-    QFile f(FileName);
-    if (FileName.isEmpty() || !f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (FileName.isEmpty() || !ReadFileContent(FileName, cMaxTextFileSize, bytes).isEmpty())
         return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
 
 const QStringList SystemVariableNames { QStringLiteral("DX"), QStringLiteral("DY"),
@@ -895,9 +896,9 @@ void TSimpleZelvDoc::LoadGlobals()
         FVarDefaultChanged = false;
         const QString funcs = GlobalFunctionsFile();
         QStringList lines;
-        QFile f(funcs);
-        if (!funcs.isEmpty() && f.open(QIODevice::ReadOnly))
-            lines = SplitTextLines(DecodeAnsiText(f.readAll()));
+        QByteArray bytes;
+        if (!funcs.isEmpty() && ReadFileContent(funcs, cMaxTextFileSize, bytes).isEmpty())
+            lines = SplitTextLines(DecodeAnsiText(bytes));
         FGlobalFuncsDigest = FileDigest(funcs);
         try {
             FVariables->SetFunctions(lines);
@@ -1009,11 +1010,10 @@ void TSimpleZelvDoc::ProcessVariableChanges()
     if (FFunctionsChanged) {
         const QString file = GlobalFunctionsFile();
         if (MayWriteGlobalFile(file, FGlobalFuncsDigest)) {
-            QFile old(file);
             TTextEncoding encoding = TTextEncoding::Ansi;
-            if (old.open(QIODevice::ReadOnly))
-                DecodeAnsiText(old.readAll(), &encoding);
-            old.close();
+            QByteArray old;
+            if (ReadFileContent(file, cMaxTextFileSize, old).isEmpty())
+                DecodeAnsiText(old, &encoding);
             const QString error
                 = SaveFileContent(file, EncodeText(JoinTextLines(FVariables->Functions()), encoding));
             if (error.isEmpty())

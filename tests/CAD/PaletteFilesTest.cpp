@@ -133,7 +133,20 @@ TEST_F(PaletteFilesTest, UnreadableFilesNameFileAndSection)
         QStringList InError;
     };
     const QString broken = PaletteFixtures + "UnbekannterTyp.pal";
+    // Texts of another kind: any text reads as INI, well-formed XML may hold no palette.
+    const auto write = [this](const char *Name, const QByteArray &Bytes) {
+        QFile file(Temp(Name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Bytes);
+        return file.fileName();
+    };
+    const QString textAsPal = write("text.pal", "just some words\nand more\n");
+    const QString zerosAsPal = write("zeros.pal", QByteArray(64, '\0'));
+    const QString otherXml = write("other.plt", "<?xml version=\"1.0\"?>\n<root><list/></root>\n");
     const TCase cases[] = {
+        { { "dump", textAsPal }, 1, { textAsPal, "keine Palette" } },
+        { { "dump", zerosAsPal }, 1, { zerosAsPal, "keine Palette" } },
+        { { "dump", otherXml }, 1, { otherXml, "keine Palette" } },
         { { "dump", broken }, 1, { broken, "[Page0-2]", "4711" } },
         { { "dump", Temp("fehlt.plt") }, 1, { Temp("fehlt.plt") } },
         { { "dump", Temp("fehlt.pal") }, 1, { Temp("fehlt.pal") } },

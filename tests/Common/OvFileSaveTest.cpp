@@ -7,9 +7,13 @@
 #include "TFullDisk.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace
 {
@@ -36,6 +40,91 @@ TEST(FileSave, AFolderThatIsMissingIsAnErrorNamingTheFile)
     EXPECT_TRUE(error.contains(QDir::toNativeSeparators(name))) << qPrintable(error);
     EXPECT_THROW(SaveFileContentOrThrow(name, "x"), EInOutError);
     EXPECT_FALSE(SaveFileContent(QString(), "x").isEmpty());
+}
+
+// What a save finds at its target that is not a regular file. Each is made in the test's
+// own folder (a device node of its own: a link to the system's /dev/null would, were the
+// save ever to rename over it, replace the machine's device as root).
+struct TNotRegularCase {
+    const char *Kind;
+    // Makes the thing at Path; false when this system does not allow it.
+    std::function<bool(const QString &Path)> Make;
+    mode_t Type; // S_IFCHR, S_IFIFO, S_IFDIR
+};
+
+bool MakeCharacterDevice(const QString &Path)
+{
+    // The null device's numbers: writing to it would be harmless, replacing it is the fault.
+    if (::mknod(QFile::encodeName(Path).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        return true;
+    // Without the right to make a device node, the system's own is safe to name: a user
+    // who may not make one may not replace one either.
+    return ::geteuid() != 0 && QFile::link(QStringLiteral("/dev/null"), Path);
+}
+
+bool MakeFifo(const QString &Path)
+{
+    return ::mkfifo(QFile::encodeName(Path).constData(), 0666) == 0;
+}
+
+const TNotRegularCase cNotRegularCases[] = {
+    { "character device", MakeCharacterDevice, S_IFCHR },
+    { "FIFO", MakeFifo, S_IFIFO },
+    { "folder", [](const QString &Path) { return QDir().mkdir(Path); }, S_IFDIR },
+};
+
+// The type of what Path names, after following symbolic links.
+mode_t TypeOf(const QString &Path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(Path).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+TEST(FileSave, OnlyARegularFileIsReplacedAlsoBehindASymbolicLink)
+{
+    for (const TNotRegularCase &c : cNotRegularCases) {
+        for (const bool viaLink : { false, true }) {
+            SCOPED_TRACE(std::string(c.Kind) + (viaLink ? " behind a symbolic link" : ""));
+            QTemporaryDir dir;
+            const QString target = dir.filePath(QStringLiteral("target"));
+            if (!c.Make(target)) {
+                ADD_FAILURE() << "cannot make the target here";
+                continue;
+            }
+            const QString name = viaLink ? dir.filePath(QStringLiteral("out.dxf")) : target;
+            if (viaLink) {
+                ASSERT_TRUE(QFile::link(target, name));
+            }
+            const QString error = SaveFileContent(name, cOriginal);
+            EXPECT_EQ(error.toStdString(),
+                QStringLiteral("Datei \"%1\" ist keine reguläre Datei").arg(QDir::toNativeSeparators(name)).toStdString());
+            EXPECT_THROW(SaveFileContentOrThrow(name, cOriginal), EInOutError);
+            EXPECT_EQ(TypeOf(target), c.Type); // untouched: still the device, FIFO or folder
+            if (viaLink) {
+                EXPECT_TRUE(QFileInfo(name).isSymLink());
+            }
+            QStringList expected { QStringLiteral("target") };
+            if (viaLink)
+                expected.append(QStringLiteral("out.dxf"));
+            expected.sort();
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+                expected); // no new file left beside
+        }
+    }
+}
+
+TEST(FileSave, ASymbolicLinkToARegularFileSavesIntoThatFile)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("real.txt"));
+    const QString link = dir.filePath(QStringLiteral("link.txt"));
+    ASSERT_EQ(SaveFileContent(target, cOriginal), QString());
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_EQ(SaveFileContent(link, "new"), QString());
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("new"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
 
 // Each kind of file the base library writes, saved on a disk without a free block: the

@@ -237,6 +237,88 @@ TEST(DxfBlocks, BlockThatContainsItselfStopsWithAnError)
     EXPECT_EQ(r.Levels, 0);
 }
 
+// Drawings of a few hundred bytes whose references ask for more copies (or a deeper
+// chain of blocks) than any real drawing: refused as a whole, before the first record is
+// handed on, with the file's name.
+struct THugeExpansion {
+    const char *Name;
+    TDxfGroups Entities;
+    TDxfGroups Blocks;
+    const char *Reason;
+};
+
+TDxfGroups DoublingBlocks(int Levels)
+{
+    TDxfGroups g { { 0, "BLOCK" }, { 2, "B0" }, { 0, "LINE" }, { 11, "1" }, { 0, "ENDBLK" } };
+    for (int i = 1; i < Levels; ++i) {
+        const QString inner = QStringLiteral("B%1").arg(i - 1);
+        g.insert(g.end(), { { 0, "BLOCK" }, { 2, QStringLiteral("B%1").arg(i) }, { 0, "INSERT" }, { 2, inner },
+                              { 0, "INSERT" }, { 2, inner }, { 0, "ENDBLK" } });
+    }
+    return g;
+}
+
+TDxfGroups BlockChain(int Length)
+{
+    TDxfGroups g { { 0, "BLOCK" }, { 2, "C0" }, { 0, "LINE" }, { 11, "1" }, { 0, "ENDBLK" } };
+    for (int i = 1; i < Length; ++i)
+        g.insert(g.end(), { { 0, "BLOCK" }, { 2, QStringLiteral("C%1").arg(i) }, { 0, "INSERT" },
+                              { 2, QStringLiteral("C%1").arg(i - 1) }, { 0, "ENDBLK" } });
+    return g;
+}
+
+const TDxfGroups cOneLineBlock { { 0, "BLOCK" }, { 2, "B" }, { 0, "LINE" }, { 11, "1" }, { 0, "ENDBLK" } };
+
+const THugeExpansion cHugeExpansions[] = {
+    { "array of 30000 x 30000",
+        { { 0, "LINE" }, { 11, "1" }, { 0, "INSERT" }, { 2, "B" }, { 70, "30000" }, { 71, "30000" }, { 44, "1" }, { 45, "1" } },
+        cOneLineBlock, "mehr als 1000000 Objekte" },
+    // 2^30 lines from 30 blocks of two references each.
+    { "nested doubling blocks", { { 0, "LINE" }, { 11, "1" }, { 0, "INSERT" }, { 2, "B29" } }, DoublingBlocks(30),
+        "mehr als 1000000 Objekte" },
+    // Each array alone is within the budget, together they are not.
+    { "budget of the whole drawing",
+        { { 0, "INSERT" }, { 2, "B" }, { 70, "800" }, { 71, "800" }, { 0, "INSERT" }, { 2, "B" }, { 70, "800" },
+            { 71, "800" } },
+        cOneLineBlock, "mehr als 1000000 Objekte" },
+    { "chain of 150 blocks", { { 0, "INSERT" }, { 2, "C149" } }, BlockChain(150), "tiefer als 100 Ebenen" },
+};
+
+TEST(DxfBlocks, ExpansionBeyondTheBudgetRefusesTheDrawingNamingTheFile)
+{
+    for (const THugeExpansion &c : cHugeExpansions) {
+        SCOPED_TRACE(c.Name);
+        TDxfFile f;
+        Load(f, c.Entities, c.Blocks);
+        TRecorder r;
+        try {
+            r.VisitAllItems(&f);
+            ADD_FAILURE() << "no error raised";
+        } catch (const EDxfExpansionLimit &e) {
+            EXPECT_TRUE(e.Message().contains(QLatin1String(c.Reason))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().endsWith(QLatin1String(": fixture.dxf"))) << e.Message().toStdString();
+        }
+        EXPECT_TRUE(r.Errors.isEmpty()) << r.Errors.join('\n').toStdString();
+        EXPECT_EQ(r.Levels, 0);
+        EXPECT_TRUE(r.Items.empty()) << "nothing is handed on, not even the records before";
+    }
+}
+
+TEST(DxfBlocks, ExpansionWithinTheBudgetGivesEveryCopy)
+{
+    // 2^12 lines from nested blocks and a chain of 100 blocks: far below the bounds.
+    TDxfFile f;
+    TDxfGroups blocks = DoublingBlocks(13);
+    const TDxfGroups chain = BlockChain(100);
+    blocks.insert(blocks.end(), chain.begin(), chain.end());
+    Load(f, { { 0, "INSERT" }, { 2, "B12" }, { 0, "INSERT" }, { 2, "C99" } }, blocks);
+    TRecorder r;
+    r.VisitAllItems(&f);
+    EXPECT_TRUE(r.Errors.isEmpty()) << r.Errors.join('\n').toStdString();
+    EXPECT_EQ(r.Of<TDxfLine>().size(), 4096u + 1u);
+    EXPECT_EQ(r.MaxLevel, 100);
+}
+
 TEST(DxfBlocks, MissingBlockIsIgnored)
 {
     TDxfFile f;

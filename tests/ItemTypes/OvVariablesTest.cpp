@@ -248,6 +248,33 @@ TEST(VariableList, ChangesNotifyOncePerBracketAndInvalidateSiblings)
     List.DeregisterNotify(&Watcher);
 }
 
+class TValueWatcher : public virtual IValueListener
+{
+public:
+    void ValueChanged(TVariable *) override { ++Count; }
+    int Count = 0;
+};
+
+// Loading a list adds its variables one by one inside one bracket: each addition used to
+// invalidate (and notify) every variable before it, n times n for a list of n.
+TEST(VariableList, AdditionsInsideABracketInvalidateTheOthersOnce)
+{
+    TVariableList List;
+    List.Add(QStringLiteral("First"), QStringLiteral("1"), QString());
+    EXPECT_EQ(List.Variable(0)->Value(), QVariant(1.0));
+    ASSERT_TRUE(List.Variable(0)->HasValue());
+    TValueWatcher Watcher;
+    List.Variable(0)->RegisterNotify(&Watcher);
+    List.BeginUpdate();
+    for (int I = 0; I < 1000; ++I)
+        List.Add(QStringLiteral("V%1").arg(I), QStringLiteral("First + %1").arg(I), QString());
+    EXPECT_EQ(Watcher.Count, 0);
+    List.EndUpdate();
+    EXPECT_EQ(Watcher.Count, 1);
+    EXPECT_FALSE(List.Variable(0)->HasValue()); // invalidated all the same
+    List.Variable(0)->DeregisterNotify(&Watcher);
+}
+
 // ----- The evaluation context ----------------------------------------------------------------
 
 TEST_F(VariablesFixture, InnerVariableSeesTheOuterOfTheSameName)

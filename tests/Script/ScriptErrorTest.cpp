@@ -65,6 +65,13 @@ const TErrorCase ErrorCases[] = {
         TScriptErrorKind::Runtime, 4, 3, "index out of bounds" },
     { "MethodOnNil", "var o;\nbegin\n  o.Free;\nend.", TScriptErrorKind::Runtime, 3, 3,
         "Object reference is nil" },
+    // A width or precision of a few digits must not ask for gigabytes (nor overflow).
+    { "FormatWidthBeyondTheBound", "begin\n  WriteLn(Format('%999999999d', [1]));\nend.",
+        TScriptErrorKind::Runtime, 2, 3, "Format '%999999999d' invalid" },
+    { "FormatWidthThatOverflows", "begin\n  WriteLn(Format('%6666666666d', [1]));\nend.",
+        TScriptErrorKind::Runtime, 2, 3, "Format '%6666666666d' invalid" },
+    { "FormatPrecisionBeyondTheBound", "begin\n  WriteLn(Format('%.99999f', [1.5]));\nend.",
+        TScriptErrorKind::Runtime, 2, 3, "Format '%.99999f' invalid" },
     { "DeepRecursionIsAnErrorNotACrash", "procedure P; begin P end;\nbegin\n  P;\nend.",
         TScriptErrorKind::Runtime, 1, 20, "Stack overflow" },
 };
@@ -108,6 +115,20 @@ TEST(ScriptErrorLimits, DeepNestingIsRefused)
     const QString fine = QStringLiteral("begin WriteLn(") + QStringLiteral("(").repeated(100)
         + QStringLiteral("7") + QStringLiteral(")").repeated(100) + QStringLiteral(") end.");
     EXPECT_EQ(engine.Run(fine), QStringLiteral("7"));
+}
+
+// A NUL byte in the text does not end it silently: the rest would be lost unseen.
+TEST(ScriptErrorLimits, ANulCharacterIsRefusedWithItsPosition)
+{
+    TScriptTestEngine engine;
+    engine.SetSource(QStringLiteral("begin\n  WriteLn(1);\n") + QChar(0) + QStringLiteral("  WriteLn(2);\nend."));
+    EXPECT_FALSE(engine.Compile());
+    EXPECT_EQ(engine.LastError().Row, 3);
+    EXPECT_EQ(engine.LastError().Col, 1);
+    EXPECT_TRUE(engine.LastError().Message.contains(QLatin1String("Illegal character")))
+        << engine.LastError().Message.toStdString();
+    // A width within the bound still pads.
+    EXPECT_EQ(engine.Run(QStringLiteral("begin WriteLn(Format('%5d|', [42])) end.")), QStringLiteral("   42|"));
 }
 
 // A handler kept by the host after the engine is gone fails instead of running.

@@ -1,4 +1,5 @@
 #include "ImportExport/MPR/MprFile.h"
+#include "Common/OvFileRead.h"
 
 #include "Common/EkCodePage.h"
 #include "ImportExport/MPR/MprBaseItems.h"
@@ -10,10 +11,10 @@
 
 QStringList ReadMprFileLines(const QString &FileName)
 {
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EMprException(QStringLiteral("%1: %2").arg(FileName, f.errorString()));
-    return SplitTextLines(DecodeAnsiText(f.readAll()));
+    QByteArray bytes;
+    if (const QString error = ReadFileContent(FileName, cMaxDataFileSize, bytes); !error.isEmpty())
+        throw EMprException(error);
+    return SplitTextLines(DecodeAnsiText(bytes));
 }
 
 void WriteMprFileLines(const QString &FileName, const QStringList &Lines)

@@ -261,6 +261,9 @@ public:
                 ++I;
                 continue;
             }
+            const bool section = line.startsWith(QStringLiteral("[H")) || line.startsWith(QStringLiteral("[0"))
+                || line.startsWith(QStringLiteral("[K")) || line.startsWith(u']') || line.startsWith(u'<');
+            R.FFoundSection = R.FFoundSection || section;
             if (line.startsWith(QStringLiteral("[H")))
                 ReadHeader();
             else if (line.startsWith(QStringLiteral("[0")))
@@ -513,6 +516,7 @@ TBaseItemPtr TMprReader::LoadFromStrings(const QStringList &Source)
     if (!root)
         return nullptr;
     FEndMarker = false;
+    FFoundSection = false;
     TSection section(*this, Source, *root);
     section.Run();
     if (!FEndMarker) {

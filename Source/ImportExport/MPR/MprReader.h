@@ -50,6 +50,9 @@ public:
     // The file ended with its end marker "!"; a file without it is read to its last line
     // (a file that ends inside a value or key raises EMprReadError).
     bool EndMarker() const { return FEndMarker; }
+    // A section of the program was read (the header, variables, coordinates, a contour
+    // or items): false for a text of another kind, all of whose lines were skipped.
+    bool FoundSection() const { return FFoundSection; }
 
 private:
     class TSection;
@@ -58,4 +61,5 @@ private:
     TObserver FObserver;
     int FSkipped = 0;
     bool FEndMarker = false;
+    bool FFoundSection = false;
 };

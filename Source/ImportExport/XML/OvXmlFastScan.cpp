@@ -397,6 +397,8 @@ private:
                 return;
             }
             ++FPos; // '>'
+            if (stack.size() >= size_t(cMaxXmlDepth))
+                throw TXmlFastGiveUp(); // the general reader names the place
             stack.push_back(node);
         };
         open(nullptr);

@@ -1,5 +1,6 @@
 #include "ImportExport/XML/OvXmlImport.h"
 
+#include "Common/OvFileRead.h"
 #include "ImportExport/XML/OvXmlDictionary.h"
 #include "ImportExport/XML/OvXmlFieldIO.h"
 #include "ImportExport/XML/OvXmlItemFields.h"
@@ -10,6 +11,8 @@
 
 std::unique_ptr<TItemPlatte> TXmlPanelLoader::LoadPanel(const QString &FileName)
 {
+    if (const QString error = CheckInputFile(FileName, cMaxDataFileSize); !error.isEmpty())
+        throw Exception(error);
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("Datei kann nicht geöffnet werden: %1")
@@ -51,7 +54,14 @@ std::unique_ptr<TItemPlatte> TXmlPanelLoader::LoadFromTree(std::unique_ptr<TXmlN
     }
 }
 
-std::unique_ptr<TItemBase> TXmlPanelLoader::ReadItem(TXmlNode &Node)
+namespace
+{
+// Items are kept, drawn, evaluated and written by recursion over their groups: a
+// document that nests them deeper is refused. Real workpieces nest a handful of levels.
+constexpr int cMaxItemDepth = 100;
+} // namespace
+
+std::unique_ptr<TItemBase> TXmlPanelLoader::ReadItem(TXmlNode &Node, int Depth)
 {
     const QString cls = TXmlDictionary::InvTranslate(Node.Name);
     if (cls.isEmpty() || cls == QStringLiteral("TItemPolyline"))
@@ -63,6 +73,8 @@ std::unique_ptr<TItemBase> TXmlPanelLoader::ReadItem(TXmlNode &Node)
     TXmlFieldIO io(&Node, true, -1, &FNames);
     auto *board = dynamic_cast<TItemPlatte *>(item.get());
     auto *list = dynamic_cast<TItemBaseList *>(item.get());
+    if (list && Depth > cMaxItemDepth)
+        throw Exception(QStringLiteral("Gruppen tiefer als %1 Ebenen verschachtelt").arg(cMaxItemDepth));
     auto readChildren = [&] {
         if (!list)
             return;
@@ -70,7 +82,7 @@ std::unique_ptr<TItemBase> TXmlPanelLoader::ReadItem(TXmlNode &Node)
         if (!elements)
             return;
         for (const auto &child : elements->Children)
-            if (std::unique_ptr<TItemBase> sub = ReadItem(*child))
+            if (std::unique_ptr<TItemBase> sub = ReadItem(*child, Depth + 1))
                 list->AddElement(std::move(sub));
     };
     // Groups read their children before their own fields, so that what the fields set
@@ -83,7 +95,7 @@ std::unique_ptr<TItemBase> TXmlPanelLoader::ReadItem(TXmlNode &Node)
     XmlItemFields(io, *item);
     if (board) {
         if (TXmlNode *panelNode = Node.Child(QStringLiteral("panel"))) {
-            std::unique_ptr<TItemBase> panel = ReadItem(*panelNode);
+            std::unique_ptr<TItemBase> panel = ReadItem(*panelNode, Depth + 1);
             if (auto *p = dynamic_cast<TItemPanel *>(panel.get())) {
                 panel.release();
                 board->SetPanel(std::unique_ptr<TItemPanel>(p));

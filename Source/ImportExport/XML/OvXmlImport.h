@@ -22,7 +22,7 @@ public:
 
 private:
     std::unique_ptr<TItemPlatte> LoadFromTree(std::unique_ptr<TXmlNode> Root, const QString &Name);
-    std::unique_ptr<TItemBase> ReadItem(TXmlNode &Node);
+    std::unique_ptr<TItemBase> ReadItem(TXmlNode &Node, int Depth = 0);
 
     TXmlNameCache FNames;
 };

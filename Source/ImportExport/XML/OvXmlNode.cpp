@@ -338,6 +338,12 @@ std::unique_ptr<TXmlNode> ReadXmlTreeGeneral(QIODevice &Device, const QString &N
     while (!r.atEnd()) {
         switch (r.readNext()) {
         case QXmlStreamReader::StartElement: {
+            if (stack.size() >= size_t(cMaxXmlDepth))
+                throw Exception(QStringLiteral("%1 (Zeile %2, Spalte %3): Elemente tiefer als %4 Ebenen verschachtelt")
+                                    .arg(Name)
+                                    .arg(r.lineNumber())
+                                    .arg(r.columnNumber())
+                                    .arg(cMaxXmlDepth));
             TXmlNode *n = nullptr;
             if (stack.empty()) {
                 root = std::make_unique<TXmlNode>(names.Get(r.name()));

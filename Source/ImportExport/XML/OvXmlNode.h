@@ -44,8 +44,11 @@ void WriteXmlTree(const TXmlNode &Root, QIODevice &Device);
 bool TryWriteXmlTreeFast(const TXmlNode &Root, QByteArray &Bytes);
 // The stream writer alone (QXmlStreamWriter): what the fast path must equal.
 void WriteXmlTreeGeneral(const TXmlNode &Root, QIODevice &Device);
+// Elements nested deeper than this are refused: the tree and what is built from it are
+// walked recursively, and no real document comes near.
+inline constexpr int cMaxXmlDepth = 1000;
 // Reads a document; raises Exception naming Name, the line and the column when the text
-// is not well-formed XML. Plain UTF-8 documents take a fast path; anything else the
+// is not well-formed XML or nests elements deeper than cMaxXmlDepth. Plain UTF-8 documents take a fast path; anything else the
 // general reader.
 std::unique_ptr<TXmlNode> ReadXmlTree(QIODevice &Device, const QString &Name);
 std::unique_ptr<TXmlNode> ReadXmlTree(QByteArrayView Bytes, const QString &Name);

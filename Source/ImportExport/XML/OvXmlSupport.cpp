@@ -16,6 +16,8 @@ bool TXmlFileFilter::MatchesExt(const QString &Ext) const
 
 std::unique_ptr<TItemBase> TXmlImportFilter::Import(QString &AFileName)
 {
+    // External groups of this file: names resolve against its folder.
+    TDocumentFileScope scope(AFileName);
     TXmlPanelLoader loader;
     return loader.LoadPanel(AFileName);
 }

@@ -1,4 +1,5 @@
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
+#include "Common/OvFileRead.h"
 
 #include "Common/EkComponentRegistry.h"
 #include "Common/EkExceptions.h"
@@ -2071,10 +2072,8 @@ void ExportAggregate(TCustomAggregate &Aggregate, const QString &FileName)
 bool ImportAggregate(const QString &FileName, IInterface *Target, int Index)
 {
     auto *sink = Supports<IComponentSink>(Target);
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("%1: %2").arg(FileName, file.errorString()));
-    std::unique_ptr<QObject> component = ComponentFromData(file.readAll(), FileName);
+    std::unique_ptr<QObject> component
+        = ComponentFromData(ReadFileContentOrThrow(FileName, cMaxTextFileSize), FileName);
     if (!sink || !sink->AcceptComponent(component.get(), Index, true))
         return false;
     (void)component.release(); // the target owns it now

@@ -1,4 +1,5 @@
 #include "MachineConfig/Types/OvGlobalMachine.h"
+#include "Common/OvFileRead.h"
 
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgBaseTypes.h"
@@ -35,10 +36,7 @@ void RegisterCfgMachineFileClasses()
 
 std::unique_ptr<TAbstractMachine> LoadMachineFile(const QString &FileName, QStringList *Warnings)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("%1: %2").arg(FileName, file.errorString()));
-    return LoadMachineData(file.readAll(), FileName, Warnings);
+    return LoadMachineData(ReadFileContentOrThrow(FileName, cMaxTextFileSize), FileName, Warnings);
 }
 
 std::unique_ptr<TAbstractMachine> LoadMachineData(const QByteArray &data, const QString &FileName, QStringList *Warnings)
@@ -102,12 +100,8 @@ QString ReadToolFittingFile(const QString &FileName, IInterface *Root)
         return {};
     const QFileInfo info(FileName);
     const QString name = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".OvTCF");
-    QFile file(name);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly))
-            throw EInOutError(QStringLiteral("%1: %2").arg(name, file.errorString()));
-        ReadToolFitting(ToolFittingLines(file.readAll()), Root);
-    }
+    if (QFile::exists(name))
+        ReadToolFitting(ToolFittingLines(ReadFileContentOrThrow(name, cMaxTextFileSize)), Root);
     return name;
 }
 

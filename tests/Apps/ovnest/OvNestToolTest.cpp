@@ -1,5 +1,6 @@
 // ovnest as a user runs it: the output of a solved problem, usage errors and bad files.
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -176,6 +177,19 @@ TEST(OvNestTool, RunNestsAPartList)
     EXPECT_EQ(broken.Code, 1);
     EXPECT_TRUE(broken.Err.contains(dir.filePath("broken.xprt"))) << broken.Err.toStdString();
     EXPECT_EQ(NestFileBytes(out), plan);
+
+    // A sheet document that cannot be written (a folder in its place) leaves the old
+    // plan as it was and names the document with the reason.
+    const QByteArray oldPlan = "<root><solution>the old plan</solution></root>";
+    NestWriteFile(out, oldPlan);
+    ASSERT_TRUE(QFile::remove(dir.filePath("Kitchen1.ldf")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Kitchen1.ldf"));
+    const TNestRun blocked = RunNest(
+        { "run", parts, "--stock", stock, "--ini", ini, "--seed", "3", "--time-limit", "20000", "--sheets", out });
+    EXPECT_EQ(blocked.Code, 1);
+    EXPECT_TRUE(blocked.Err.contains(dir.filePath("Kitchen1.ldf"))) << blocked.Err.toStdString();
+    EXPECT_TRUE(blocked.Err.contains("keine reguläre Datei")) << blocked.Err.toStdString();
+    EXPECT_EQ(NestFileBytes(out), oldPlan);
 
     const TCase usage[] = {
         { { "run" }, 2 },

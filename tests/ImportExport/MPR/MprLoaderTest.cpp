@@ -226,6 +226,20 @@ TEST(MprLoader, ImportFilterReadsTheFixturesAndNamesTheFile)
     } catch (const Exception &e) {
         EXPECT_EQ(e.Message(), bad + QStringLiteral(":2: invalid contour element format"));
     }
+    // Texts of another kind used to become a default workpiece of 800 x 600 x 19.
+    const QByteArray others[] = { "just some words\nand more\n", QByteArray(64, '\0') };
+    for (const QByteArray &other : others) {
+        QFile o(bad);
+        ASSERT_TRUE(o.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        o.write(other);
+        o.close();
+        try {
+            importer->Import(bad);
+            ADD_FAILURE() << other.toStdString();
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().startsWith(bad + QStringLiteral(": keine MPR-Datei"))) << e.Message().toStdString();
+        }
+    }
 }
 
 // A component names a document beside the MPR file; one outside its folder is read only

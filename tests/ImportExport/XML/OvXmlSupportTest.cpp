@@ -54,3 +54,42 @@ TEST_F(XmlFileFilterTest, ExtensionDescriptionAndDocumentFile)
     ASSERT_TRUE(again.LoadFromFile(name));
     EXPECT_EQ(again.ItemPlatte()->Count(), 1);
 }
+
+// An external group that names a document beside the XML file is inside the document's
+// folder, as for the native and the MPR reader: read without asking (it used to be taken
+// as outside, with the warning "Externe Gruppe ausserhalb des Dokumentordners").
+TEST_F(XmlFileFilterTest, ExternalGroupsResolveAgainstTheFilesOwnFolder)
+{
+    ASSERT_TRUE(QDir().mkpath(Path("job")));
+    {
+        auto part = std::make_unique<TItemPlatte>();
+        part->SetSize(100, 50, 19);
+        part->AddElement(std::make_unique<TItemKT>());
+        QString name = Path("job/teil.ldf");
+        ASSERT_TRUE(FileFilterList().FindExporter(name)->Export(name, part.get()));
+    }
+    {
+        auto board = std::make_unique<TItemPlatte>();
+        board->SetSize(800, 600, 19);
+        auto group = std::make_unique<TItemExternalGroup>();
+        group->SetFileName(QStringLiteral("teil.ldf"));
+        board->AddElement(std::move(group));
+        QString name = Path("job/plan.OvLdx");
+        ASSERT_TRUE(FileFilterList().FindExporter(name)->Export(name, board.get()));
+    }
+    QStringList asked;
+    SetExternalPathConfirm([&asked](const QString &Full) {
+        asked.append(Full);
+        return false;
+    });
+    QString name = Path("job/plan.OvLdx");
+    const std::unique_ptr<TItemBase> item = FileFilterList().FindSingleImporter(name)->Import(name);
+    SetExternalPathConfirm(nullptr);
+    auto *board = dynamic_cast<TItemPlatte *>(item.get());
+    ASSERT_TRUE(board);
+    ASSERT_EQ(board->Count(), 1);
+    auto *group = dynamic_cast<TItemExternalGroup *>(board->Items(0));
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->Count(), 1); // the contour of teil.ldf
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(' ').toStdString();
+}

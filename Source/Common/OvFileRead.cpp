@@ -1,0 +1,77 @@
+#include "Common/OvFileRead.h"
+
+#include "Common/EkGlobalUtilities.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace
+{
+
+QString Native(const QString &FileName)
+{
+    return QDir::toNativeSeparators(FileName);
+}
+
+QString TooLargeText(const QString &FileName, qint64 Size, qint64 MaxBytes)
+{
+    return QCoreApplication::translate("FileRead", "Datei \"%1\" ist zu groß (%2 Bytes, höchstens %3)")
+        .arg(Native(FileName))
+        .arg(Size)
+        .arg(MaxBytes);
+}
+
+QString CannotReadText(const QString &FileName, const QString &Reason)
+{
+    return QCoreApplication::translate("FileRead", "Datei \"%1\" kann nicht gelesen werden. %2")
+        .arg(Native(FileName), Reason);
+}
+
+} // namespace
+
+QString NotARegularFileText(const QString &FileName)
+{
+    return QCoreApplication::translate("FileRead", "Datei \"%1\" ist keine reguläre Datei")
+        .arg(Native(FileName));
+}
+
+QString CheckInputFile(const QString &FileName, qint64 MaxBytes)
+{
+    const QFileInfo info(FileName); // follows symbolic links; opens nothing
+    if (!info.exists())
+        return CannotReadText(FileName,
+            QCoreApplication::translate("FileRead", "Die Datei existiert nicht"));
+    if (!info.isFile())
+        return NotARegularFileText(FileName);
+    if (info.size() > MaxBytes)
+        return TooLargeText(FileName, info.size(), MaxBytes);
+    return {};
+}
+
+QString ReadFileContent(const QString &FileName, qint64 MaxBytes, QByteArray &Bytes)
+{
+    Bytes.clear();
+    if (QString error = CheckInputFile(FileName, MaxBytes); !error.isEmpty())
+        return error;
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return CannotReadText(FileName, file.errorString());
+    // One byte more than allowed tells a file that grew since it was looked at.
+    QByteArray bytes = file.read(MaxBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return CannotReadText(FileName, file.errorString());
+    if (bytes.size() > MaxBytes)
+        return TooLargeText(FileName, bytes.size(), MaxBytes);
+    Bytes = std::move(bytes);
+    return {};
+}
+
+QByteArray ReadFileContentOrThrow(const QString &FileName, qint64 MaxBytes)
+{
+    QByteArray bytes;
+    if (const QString error = ReadFileContent(FileName, MaxBytes, bytes); !error.isEmpty())
+        throw EInOutError(error);
+    return bytes;
+}

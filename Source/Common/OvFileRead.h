@@ -1,0 +1,29 @@
+#pragma once
+// The one way a whole input file is read: only a regular file (after following symbolic
+// links) is opened, so a FIFO without a writer cannot block and a device such as
+// /dev/zero cannot fill the memory, and a file larger than any real file of its kind is
+// refused before it is read. Every error names the file.
+
+#include <QByteArray>
+#include <QString>
+
+// Bounds of the size of an input file, far above what real files of the kind reach.
+// Texts: scripts, variables and macro functions, INI settings, machine and tool files,
+// palettes, cycle and alarm texts.
+inline constexpr qint64 cMaxTextFileSize = qint64(64) << 20;
+// Data: workpiece documents, drawings, NC programs, cut lists.
+inline constexpr qint64 cMaxDataFileSize = qint64(256) << 20;
+
+// "Datei "FileName" ist keine reguläre Datei", the one text for such a file.
+[[nodiscard]] QString NotARegularFileText(const QString &FileName);
+
+// An empty text when FileName is a regular file of at most MaxBytes, else the reason
+// naming the file (also when it does not exist).
+[[nodiscard]] QString CheckInputFile(const QString &FileName, qint64 MaxBytes);
+
+// Reads the whole content into Bytes. Answers an empty text, or the reason naming the
+// file when it is not a regular file, is larger than MaxBytes or cannot be read.
+[[nodiscard]] QString ReadFileContent(const QString &FileName, qint64 MaxBytes, QByteArray &Bytes);
+
+// The same, throwing EInOutError with the reason.
+[[nodiscard]] QByteArray ReadFileContentOrThrow(const QString &FileName, qint64 MaxBytes);
