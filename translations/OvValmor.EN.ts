@@ -5293,6 +5293,13 @@ Replace them?</translation>
     </message>
 </context>
 <context>
+    <name>InitUserData</name>
+    <message>
+        <source>Initialisiere Benutzerdaten...</source>
+        <translation>Initialising user data...</translation>
+    </message>
+</context>
+<context>
     <name>ReadFileLines</name>
     <message>
         <source>Datei &quot;%1&quot; kann nicht geöffnet werden. %2</source>
