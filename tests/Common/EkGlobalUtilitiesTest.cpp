@@ -275,7 +275,7 @@ TEST(EkGlobalUtilities, ComponentFileOfTheWrongKindNamesTheFile)
         LoadComponentFromFile(file.fileName(), target);
         FAIL() << "no error";
     } catch (const EStreamError &e) {
-        EXPECT_TRUE(e.Message().contains("junk.OvMDF")) << e.what();
+        EXPECT_EQ(e.Message(), file.fileName() + ": invalid stream format");
     }
 }
 
