@@ -90,7 +90,7 @@ TEST_F(ItemColorsFrameTest, ShownPageLoadsOnceAndSavesWhatItShows)
     EXPECT_EQ(page.ItemColorBox(TFrGlbCfgItemColors::pcNuten)->Color(), 0x123456);
     EXPECT_EQ(page.ItemColorBox(TFrGlbCfgItemColors::pcNuten)->currentIndex(),
         TGlbCfgColorBox::CustomEntry);
-    EXPECT_EQ(page.ItemColorBox(TFrGlbCfgItemColors::pcBohrung)->currentText(), "Blue");
+    EXPECT_EQ(page.ItemColorBox(TFrGlbCfgItemColors::pcBohrung)->currentText(), "Blau"); // German without a translator
     EXPECT_EQ(page.VisualStyleBox()->currentIndex(), int(ekGradientCustom));
     EXPECT_EQ(page.ColorStyleBox()->count(), 2);
     EXPECT_EQ(page.ColorStyleBox()->itemText(0), "Custom");
