@@ -1,18 +1,13 @@
 #include "Common/EkBusyText.h"
 
-#include <mutex>
+#include "Common/EkHandlerSlot.h"
 
 namespace
 {
 
-struct TBusyTextSlot {
-    std::mutex Lock;
-    TBusyTextHandler Handler;
-};
-
-TBusyTextSlot &BusyTextSlot()
+THandlerSlot<TBusyTextHandler> &BusyTextSlot()
 {
-    static TBusyTextSlot slot;
+    static THandlerSlot<TBusyTextHandler> slot;
     return slot;
 }
 
@@ -20,21 +15,14 @@ TBusyTextSlot &BusyTextSlot()
 
 TBusyTextHandler SetBusyTextHandler(TBusyTextHandler Handler)
 {
-    TBusyTextSlot &slot = BusyTextSlot();
-    const std::lock_guard guard(slot.Lock);
-    std::swap(slot.Handler, Handler);
-    return Handler;
+    return BusyTextSlot().Swap(std::move(Handler));
 }
 
+// The handler that showed the text also takes it away, even when another one is
+// installed meanwhile.
 TBusyText::TBusyText(const QString &Text)
+    : FHandler(BusyTextSlot().Get())
 {
-    {
-        TBusyTextSlot &slot = BusyTextSlot();
-        const std::lock_guard guard(slot.Lock);
-        FHandler = slot.Handler;
-    }
-    // The handler that showed the text also takes it away, even when another one is
-    // installed meanwhile.
     if (FHandler)
         FHandler(true, Text);
 }
