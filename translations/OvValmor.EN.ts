@@ -4295,6 +4295,102 @@ Replace them?</translation>
         <source>Benutzerdefiniert...</source>
         <translation>Custom...</translation>
     </message>
+    <message>
+        <source>Schwarz</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>Kastanienbraun</source>
+        <translation>Maroon</translation>
+    </message>
+    <message>
+        <source>Grün</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>Oliv</source>
+        <translation>Olive</translation>
+    </message>
+    <message>
+        <source>Marineblau</source>
+        <translation>Navy</translation>
+    </message>
+    <message>
+        <source>Purpur</source>
+        <translation>Purple</translation>
+    </message>
+    <message>
+        <source>Blaugrün</source>
+        <translation>Teal</translation>
+    </message>
+    <message>
+        <source>Grau</source>
+        <translation>Gray</translation>
+    </message>
+    <message>
+        <source>Silber</source>
+        <translation>Silver</translation>
+    </message>
+    <message>
+        <source>Rot</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Hellgrün</source>
+        <translation>Lime</translation>
+    </message>
+    <message>
+        <source>Gelb</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>Blau</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>Fuchsie</source>
+        <translation>Fuchsia</translation>
+    </message>
+    <message>
+        <source>Aquamarin</source>
+        <translation>Aqua</translation>
+    </message>
+    <message>
+        <source>Weiß</source>
+        <translation>White</translation>
+    </message>
+    <message>
+        <source>Fenster</source>
+        <translation>Window</translation>
+    </message>
+    <message>
+        <source>3D-Licht</source>
+        <translation>3DLight</translation>
+    </message>
+    <message>
+        <source>Markierung</source>
+        <translation>Highlight</translation>
+    </message>
+    <message>
+        <source>Schaltfläche</source>
+        <translation>BtnFace</translation>
+    </message>
+    <message>
+        <source>Schaltflächenschatten</source>
+        <translation>BtnShadow</translation>
+    </message>
+    <message>
+        <source>Schaltflächenlicht</source>
+        <translation>BtnHighlight</translation>
+    </message>
+    <message>
+        <source>3D-Dunkelschatten</source>
+        <translation>3DDkShadow</translation>
+    </message>
+    <message>
+        <source>Hervorhebung</source>
+        <translation>HotLight</translation>
+    </message>
 </context>
 <context>
     <name>TGlobalMachine</name>
@@ -5366,6 +5462,13 @@ Replace them?</translation>
         <translation>No file name</translation>
     </message>
 
+</context>
+<context>
+    <name>InitUserData</name>
+    <message>
+        <source>Initialisiere Benutzerdaten...</source>
+        <translation>Initialising user data...</translation>
+    </message>
 </context>
 <context>
     <name>ReadFileLines</name>

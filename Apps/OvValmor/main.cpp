@@ -160,6 +160,8 @@ int main(int argc, char *argv[])
     InstallVisualStyleHandlers();
     // The BEEP statement of macros sounds the application's beep.
     InstallApplicationBeep();
+    // Long work of the base library (the first copy of the user data) shows its busy text.
+    InstallBusyTextIndicator();
     // Documents evaluate their parameters in the contexts of the expression language.
     InstallSimpleVariablesFactory();
     RegisterOvItemTypes();

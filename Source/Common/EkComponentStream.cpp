@@ -883,9 +883,11 @@ QByteArray BinaryOf(const QByteArray &data, const QString &sourceName)
     default:
         break;
     }
-    const QString message = QStringLiteral("Invalid stream format");
-    throw EStreamError(
-        sourceName.isEmpty() ? message : sourceName + QStringLiteral(": ") + message);
+    // A file of another kind reads as the file layer words it; a bare stream as the
+    // stream layer does.
+    if (!sourceName.isEmpty())
+        throw EStreamError(sourceName + QStringLiteral(": invalid stream format"));
+    throw EStreamError(QStringLiteral("Invalid stream format"));
 }
 } // namespace
 

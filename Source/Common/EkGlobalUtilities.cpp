@@ -2,12 +2,14 @@
 #include "Common/OvFileRead.h"
 
 #include "Common/EkAppUtils.h"
+#include "Common/EkBusyText.h"
 #include "Common/EkCodePage.h"
 #include "Common/EkComponentStream.h"
 #include "Common/EkStreamBinary.h"
 #include "Common/EkStreamUtils.h"
 #include "Common/OvFileSave.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -251,6 +253,7 @@ bool InitUserData()
         || userDir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     if (!userEmpty || !QFileInfo(common).isDir())
         return false;
+    const TBusyText busy(QCoreApplication::translate("InitUserData", "Initialisiere Benutzerdaten..."));
     return CopyFolderTree(common, user);
 }
 

@@ -1,18 +1,13 @@
 #include "Common/EkSystemBeep.h"
 
-#include <mutex>
+#include "Common/EkHandlerSlot.h"
 
 namespace
 {
 
-struct TSystemBeepSlot {
-    std::mutex Lock;
-    TSystemBeepHandler Handler;
-};
-
-TSystemBeepSlot &SystemBeepSlot()
+THandlerSlot<TSystemBeepHandler> &SystemBeepSlot()
 {
-    static TSystemBeepSlot slot;
+    static THandlerSlot<TSystemBeepHandler> slot;
     return slot;
 }
 
@@ -20,20 +15,12 @@ TSystemBeepSlot &SystemBeepSlot()
 
 TSystemBeepHandler SetSystemBeepHandler(TSystemBeepHandler Handler)
 {
-    TSystemBeepSlot &slot = SystemBeepSlot();
-    const std::lock_guard guard(slot.Lock);
-    std::swap(slot.Handler, Handler);
-    return Handler;
+    return SystemBeepSlot().Swap(std::move(Handler));
 }
 
 void SystemBeep()
 {
-    TSystemBeepHandler handler;
-    {
-        TSystemBeepSlot &slot = SystemBeepSlot();
-        const std::lock_guard guard(slot.Lock);
-        handler = slot.Handler;
-    }
+    const TSystemBeepHandler handler = SystemBeepSlot().Get();
     if (handler)
         handler();
 }

@@ -313,14 +313,20 @@ bool TdmOrvanoEditor::SaveAs(const QString &FileName)
         return false;
     }
     bool saved = false;
+    QString reason;
     try {
         saved = doc->SaveToFile(name);
-    } catch (const Exception &) {
-        // An unknown file type or a failed write: the same message, the document unchanged.
+    } catch (const Exception &e) {
+        // An unknown file type or a failed write (a full disk, a folder without write
+        // access): the user is told why on a second line; the document stays unchanged.
         saved = false;
+        reason = e.Message();
     }
     if (!saved) {
-        ShowMessage(tr("Datei %1 konnte nicht gespeichert werden").arg(name));
+        QString text = tr("Datei %1 konnte nicht gespeichert werden").arg(name);
+        if (!reason.isEmpty())
+            text += QLatin1Char('\n') + reason;
+        ShowMessage(text);
         return false;
     }
     // A format that cannot hold the whole document (variables, rows, priorities) is an

@@ -217,25 +217,27 @@ void TItemGenerator::VisitItemNut(TItemNut *Item)
 {
     if (Item->Side() != 0)
         return;
-    TVektor q1, q2, q3, q4;
-    GetNutLines(Item, q1, q2, q3, q4);
+    TVektor a0, a1, b0, b1;
+    Extended startZ = 0;
+    Extended endZ = 0;
+    GetNutEdges(Item, a0, a1, b0, b1, startZ, endZ);
     TVektor pa;
     TVektor pb;
     TCorrection korrektur = ck_keine;
     switch (Item->Correct().Value()) {
     case 0:
-        pa = Mittelpunkt(q1, q4);
-        pb = Mittelpunkt(q2, q3);
+        pa = Mittelpunkt(a0, b0);
+        pb = Mittelpunkt(a1, b1);
         korrektur = ck_aus;
         break;
     case 1:
-        pa = q1;
-        pb = q2;
+        pa = a0;
+        pb = a1;
         korrektur = ck_links;
         break;
     case 2:
-        pa = q4;
-        pb = q3;
+        pa = b0;
+        pb = b1;
         korrektur = ck_rechts;
         break;
     default: break;
@@ -243,8 +245,6 @@ void TItemGenerator::VisitItemNut(TItemNut *Item)
     Extended slope = Item->Slope().Value();
     if (Item->SlopeInvert())
         slope = -slope;
-    Extended startZ = Item->GetRefPoint(Item->P0()).z;
-    Extended endZ = Item->GetRefPoint(Item->P1()).z;
     const Extended c = std::cos(std::fabs(slope) * cGeneratorDegToRad);
     if (Item->P0().PosZ().RefType() == 2)
         startZ /= c;

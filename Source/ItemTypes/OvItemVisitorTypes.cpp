@@ -484,6 +484,14 @@ void TItemVisitor::GetNutLines(TItemNut *Groove, TVektor &Q1, TVektor &Q2, TVekt
     Q4 = FromFace(a, Q4);
 }
 
+void TItemVisitor::GetNutEdges(TItemNut *Groove, TVektor &A0, TVektor &A1, TVektor &B0,
+    TVektor &B1, Extended &Z0, Extended &Z1)
+{
+    GetNutLines(Groove, A0, A1, B1, B0);
+    Z0 = Groove->GetRefPoint(Groove->P0()).z;
+    Z1 = Groove->GetRefPoint(Groove->P1()).z;
+}
+
 std::array<TVektor, 4> TItemVisitor::GetRTCorners(TItemRT *Pocket, bool AddDepth)
 {
     const int a = SeiteZuTransformCode(Pocket->Side());

@@ -121,6 +121,11 @@ public:
 
     // The groove's outline in the item's frame (see NutKanten).
     static void GetNutLines(TItemNut *Groove, TVektor &Q1, TVektor &Q2, TVektor &Q3, TVektor &Q4);
+    // The groove's two edge lines in the face plane, both from the P0 end to the P1 end
+    // (line 1 A0 -> A1, line 2 B0 -> B1; correction 0 centres them on the path, 1 puts
+    // line 1 and 2 puts line 2 on it), and the Z of the groove's start and end.
+    static void GetNutEdges(TItemNut *Groove, TVektor &A0, TVektor &A1, TVektor &B0, TVektor &B1,
+        Extended &Z0, Extended &Z1);
     // The four corners of a rectangular pocket in the item's frame; with AddDepth at the
     // pocket's depth.
     static std::array<TVektor, 4> GetRTCorners(TItemRT *Pocket, bool AddDepth);

@@ -132,13 +132,26 @@ TEST_F(EditorModuleTest, AnotherExtensionIsSavedAsLdfAndTheTabTakesTheName)
     EXPECT_FALSE(QFileInfo::exists(Path("A/Data/x.txt")));
     EXPECT_EQ(FDialogs.Dialogs, 0);
     EXPECT_TRUE(FDialogs.Messages.isEmpty());
-    // A kept extension no filter writes: the message, the tab keeps its name.
+    // A failed save (a type no filter writes, a folder that takes no files, not even from
+    // root): the message names the file, a second line the reason; the tab keeps its name.
     const QString before = FModule->OpenDocs().CurrentFileName();
-    EXPECT_FALSE(FModule->SaveAs(Path("A/Data/z.OvLdx")));
-    ASSERT_EQ(FDialogs.Messages.size(), 1);
-    EXPECT_EQ(FDialogs.Messages[0],
-        QStringLiteral("Datei %1 konnte nicht gespeichert werden").arg(Path("A/Data/z.OvLdx")));
-    EXPECT_EQ(FModule->OpenDocs().CurrentFileName(), before);
+    struct Failed {
+        QString Name;
+        QString Reason; // part of the second line
+    };
+    for (const Failed &f : { Failed { Path("A/Data/z.OvLdx"), QStringLiteral("unbekannter Dateityp") },
+             Failed { QStringLiteral("/proc/r.ldf"), QStringLiteral("kann nicht gespeichert werden") } }) {
+        FDialogs.Messages.clear();
+        EXPECT_FALSE(FModule->SaveAs(f.Name)) << f.Name.toStdString();
+        ASSERT_EQ(FDialogs.Messages.size(), 1) << f.Name.toStdString();
+        const QStringList lines = FDialogs.Messages[0].split(QLatin1Char('\n'));
+        ASSERT_GE(lines.size(), 2) << FDialogs.Messages[0].toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("Datei %1 konnte nicht gespeichert werden").arg(f.Name));
+        EXPECT_TRUE(lines[1].contains(f.Reason)) << lines[1].toStdString();
+        EXPECT_EQ(FModule->OpenDocs().CurrentFileName(), before);
+    }
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/r.ldf")));
+    FDialogs.Messages.clear();
     // An untitled save asks for the name and takes it unchanged.
     FDialogs.Answer = QString();
     EXPECT_FALSE(FModule->SaveAs(QString()));

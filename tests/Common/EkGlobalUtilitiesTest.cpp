@@ -1,4 +1,5 @@
 #include "Common/EkGlobalUtilities.h"
+#include "Common/EkBusyText.h"
 
 #include "Common/EkStreamBinary.h"
 
@@ -7,6 +8,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -273,7 +275,7 @@ TEST(EkGlobalUtilities, ComponentFileOfTheWrongKindNamesTheFile)
         LoadComponentFromFile(file.fileName(), target);
         FAIL() << "no error";
     } catch (const EStreamError &e) {
-        EXPECT_TRUE(e.Message().contains("junk.OvMDF")) << e.what();
+        EXPECT_EQ(e.Message(), file.fileName() + ": invalid stream format");
     }
 }
 
@@ -339,11 +341,20 @@ TEST(EkGlobalUtilities, UserDataStartsAsACopyOfTheCommonFolder)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("data");
     file.close();
+    // The copy runs under the busy text; a call that copies nothing shows none.
+    QStringList shown;
+    SetBusyTextHandler([&](bool Busy, const QString &Text) {
+        const bool copiedYet = QFileInfo::exists(UserAppDataDir() + "/Conf/Machine.OvMDF");
+        shown << (Busy ? Text : QStringLiteral("end")) + (copiedYet ? " after" : " before");
+    });
     EXPECT_TRUE(InitUserData());
     QFile copied(UserAppDataDir() + "/Conf/Machine.OvMDF");
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
     EXPECT_EQ(copied.readAll(), "data");
     EXPECT_FALSE(InitUserData()); // the user's folder is no longer empty
+    SetBusyTextHandler({});
+    EXPECT_EQ(shown,
+        QStringList({ QStringLiteral("Initialisiere Benutzerdaten... before"), QStringLiteral("end after") }));
 }
 
 TEST(EkGlobalUtilities, RecordedErrorsGoToTheLocalFolderWhenItExists)

@@ -364,6 +364,18 @@ TEST_F(VisitorTest, GrooveOutlineFollowsTheCorrection)
         VisitorTypesExpectPoint(r.Lines[1].B, 300, c.Y2, 0);
         VisitorTypesExpectPoint(r.Lines[2].B, 100, c.Y2, 0);
         VisitorTypesExpectPoint(r.Lines[3].B, 100, c.Y1, 0);
+        // The same edges as two lines from the P0 end to the P1 end, with the end depths.
+        n->P0().SetRef(Vektor(100, 100, -4));
+        n->P1().SetRef(Vektor(300, 100, -9));
+        TVektor a0, a1, b0, b1;
+        Extended z0 = 0, z1 = 0;
+        TItemVisitor::GetNutEdges(n, a0, a1, b0, b1, z0, z1);
+        VisitorTypesExpectPoint(a0, 100, c.Y1, -4);
+        VisitorTypesExpectPoint(a1, 300, c.Y1, -9);
+        VisitorTypesExpectPoint(b0, 100, c.Y2, -4);
+        VisitorTypesExpectPoint(b1, 300, c.Y2, -9);
+        EXPECT_DOUBLE_EQ(static_cast<double>(z0), -4);
+        EXPECT_DOUBLE_EQ(static_cast<double>(z1), -9);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Common/Gui/EkBusyIndicator.h"
 
 #include "Common/Gui/EkMessageForm.h"
+#include "Common/EkBusyText.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -76,4 +77,14 @@ bool ConfirmYesNo(const QString &Msg)
                QApplication::applicationDisplayName(), Msg, QMessageBox::Yes | QMessageBox::No,
                QMessageBox::No)
         == QMessageBox::Yes;
+}
+
+void InstallBusyTextIndicator()
+{
+    SetBusyTextHandler([](bool Busy, const QString &Text) {
+        if (Busy)
+            BeginWait(Text);
+        else
+            EndWait();
+    });
 }

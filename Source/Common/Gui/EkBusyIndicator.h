@@ -21,3 +21,7 @@ TFormMessage *WaitMessageForm();
 
 // A confirmation box with Yes and No; true on Yes.
 bool ConfirmYesNo(const QString &Msg);
+
+// Shows the base library's busy texts (TBusyText) as BeginWait/EndWait do; the programs
+// with a user interface call it at start-up.
+void InstallBusyTextIndicator();

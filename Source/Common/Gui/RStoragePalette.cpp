@@ -254,13 +254,24 @@ void TFrStoragePalette::DeletePage()
     ApplyOnePageRule();
 }
 
-QByteArray TFrStoragePalette::StorageBytes()
+void TFrStoragePalette::ReadPaletteStream(QIODevice &Stream)
+{
+    FStorage->LoadFromStream(Stream);
+    BuildAllPages();
+}
+
+void TFrStoragePalette::WritePaletteStream(QIODevice &Stream)
 {
     WriteToStorage();
+    FStorage->SaveToStream(Stream);
+}
+
+QByteArray TFrStoragePalette::StorageBytes()
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    FStorage->SaveToStream(buffer);
+    WritePaletteStream(buffer);
     return bytes;
 }
 
@@ -286,8 +297,7 @@ void TFrStoragePalette::CancelEdit()
             ClearPages();
             QBuffer buffer(&*FBackupStream);
             buffer.open(QIODevice::ReadOnly);
-            FStorage->LoadFromStream(buffer);
-            BuildAllPages();
+            ReadPaletteStream(buffer);
             ApplyOnePageRule();
         });
     }

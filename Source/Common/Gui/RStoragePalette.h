@@ -6,6 +6,7 @@
 #include "Common/Gui/RBasePalette.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <optional>
 
 class IPaletteStorage;
@@ -52,6 +53,11 @@ protected:
     void DeletePage() override;
     virtual void DoLoadPalette(const QString &FileName);
     virtual void DoSavePalette(const QString &FileName);
+    // The edit phase's copy of the palette: Read loads the storage from the stream and
+    // builds the pages from it; Write writes the pages into the storage and the storage
+    // into the stream.
+    virtual void ReadPaletteStream(QIODevice &Stream);
+    virtual void WritePaletteStream(QIODevice &Stream);
     virtual void DoInsertPalette(const QString &FileName);
     virtual void DoSavePage(int PageIndex, const QString &FileName);
     virtual QAction *ReadPaletteItem(int PageIndex, int ItemIndex);

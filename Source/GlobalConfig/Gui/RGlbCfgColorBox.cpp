@@ -12,32 +12,32 @@ struct TNamedColor {
     TColor Value;
 };
 
-// Red in the lowest byte.
+// Red in the lowest byte; the names are shown translated.
 constexpr TNamedColor NamedColors[] = {
-    { "Black", 0x000000 },
-    { "Maroon", 0x000080 },
-    { "Green", 0x008000 },
-    { "Olive", 0x008080 },
-    { "Navy", 0x800000 },
-    { "Purple", 0x800080 },
-    { "Teal", 0x808000 },
-    { "Gray", 0x808080 },
-    { "Silver", 0xC0C0C0 },
-    { "Red", 0x0000FF },
-    { "Lime", 0x00FF00 },
-    { "Yellow", 0x00FFFF },
-    { "Blue", 0xFF0000 },
-    { "Fuchsia", 0xFF00FF },
-    { "Aqua", 0xFFFF00 },
-    { "White", 0xFFFFFF },
-    { "Window", clWindow },
-    { "3DLight", cl3DLight },
-    { "Highlight", clHighlight },
-    { "BtnFace", clBtnFace },
-    { "BtnShadow", clBtnShadow },
-    { "BtnHighlight", clBtnHighlight },
-    { "3DDkShadow", cl3DDkShadow },
-    { "HotLight", clHotLight },
+    { QT_TRANSLATE_NOOP("TGlbCfgColorBox", "Schwarz"), 0x000000 },
+    { QT_TRANSLATE_NOOP("TGlbCfgColorBox", "Kastanienbraun"), 0x000080 },
+    { QT_TRANSLATE_NOOP("TGlbCfgColorBox", "Grün"), 0x008000 },
+    { QT_TRANSLATE_NOOP("TGlbCfgColorBox", "Oliv"), 0x008080 },
+    { QT_TRANSLATE_NOOP("TGlbCfgColorBox", "Marineblau"), 0x800000 },
+    { QT_TRANSLATE_NOOP("TGlbCfgColorBox", "Purpur"), 0x800080 },
+    { QT_TRANSLATE_NOOP("TGlbCfgColorBox", "Blaugrün"), 0x808000 },
+    { QT_TRANSLATE_NOOP("TGlbCfgColorBox", "Grau"), 0x808080 },
+    { QT_TRANSLATE_NOOP("TGlbCfgColorBox", "Silber"), 0xC0C0C0 },
+    { QT_TRANSLATE_NOOP("TGlbCfgColorBox", "Rot"), 0x0000FF },
+    { QT_TRANSLATE_NOOP("TGlbCfgColorBox", "Hellgrün"), 0x00FF00 },
+    { QT_TRANSLATE_NOOP("TGlbCfgColorBox", "Gelb"), 0x00FFFF },
+    { QT_TRANSLATE_NOOP("TGlbCfgColorBox", "Blau"), 0xFF0000 },
+    { QT_TRANSLATE_NOOP("TGlbCfgColorBox", "Fuchsie"), 0xFF00FF },
+    { QT_TRANSLATE_NOOP("TGlbCfgColorBox", "Aquamarin"), 0xFFFF00 },
+    { QT_TRANSLATE_NOOP("TGlbCfgColorBox", "Weiß"), 0xFFFFFF },
+    { QT_TRANSLATE_NOOP("TGlbCfgColorBox", "Fenster"), clWindow },
+    { QT_TRANSLATE_NOOP("TGlbCfgColorBox", "3D-Licht"), cl3DLight },
+    { QT_TRANSLATE_NOOP("TGlbCfgColorBox", "Markierung"), clHighlight },
+    { QT_TRANSLATE_NOOP("TGlbCfgColorBox", "Schaltfläche"), clBtnFace },
+    { QT_TRANSLATE_NOOP("TGlbCfgColorBox", "Schaltflächenschatten"), clBtnShadow },
+    { QT_TRANSLATE_NOOP("TGlbCfgColorBox", "Schaltflächenlicht"), clBtnHighlight },
+    { QT_TRANSLATE_NOOP("TGlbCfgColorBox", "3D-Dunkelschatten"), cl3DDkShadow },
+    { QT_TRANSLATE_NOOP("TGlbCfgColorBox", "Hervorhebung"), clHotLight },
 };
 
 QIcon Swatch(TColor Value)
@@ -64,9 +64,8 @@ TGlbCfgColorBox::TGlbCfgColorBox(QWidget *parent)
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(7);
     addItem(Swatch(0), tr("Benutzerdefiniert..."), QVariant(TColor(0)));
-    // The colour names are the system's colour identifiers and stay as they are.
     for (const TNamedColor &named : NamedColors)
-        addItem(Swatch(named.Value), QString::fromLatin1(named.Name), QVariant(named.Value));
+        addItem(Swatch(named.Value), tr(named.Name), QVariant(named.Value));
     setCurrentIndex(-1);
 }
 

@@ -135,7 +135,7 @@ void CheckAggregateStreamClasses(const QByteArray &Data, const QString &FileName
             throw;
         }
     } else
-        throw EStreamError(FileName + QStringLiteral(": Invalid stream format"));
+        throw EStreamError(FileName + QStringLiteral(": invalid stream format"));
     const TAggStreamFault fault = TAggStreamClassWalk(binary).Walk();
     if (fault.Message.isEmpty())
         return;

@@ -53,7 +53,7 @@ std::unique_ptr<TAbstractMachine> LoadMachineData(const QByteArray &data, const 
             throw;
         }
     } else
-        throw EStreamError(FileName + QStringLiteral(": Invalid stream format"));
+        throw EStreamError(FileName + QStringLiteral(": invalid stream format"));
 
     TEkReader reader(binary, FileName);
     std::unique_ptr<QObject> root;

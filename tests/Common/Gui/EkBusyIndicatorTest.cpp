@@ -1,5 +1,6 @@
 #include "Common/Gui/EkBusyIndicator.h"
 
+#include "Common/EkBusyText.h"
 #include "Common/Gui/EkMessageForm.h"
 
 #include <QAbstractButton>
@@ -40,6 +41,22 @@ TEST(BusyIndicator, WindowAndCursorStayUntilTheOutermostEndWait)
 
     EndWait(); // unmatched: stays at 0
     EXPECT_EQ(WaitLevel(), 0);
+}
+
+// The base library's busy text shows the window while it lives, once installed.
+TEST(BusyIndicator, TheBaseLibrarysBusyTextShowsTheWindow)
+{
+    InstallBusyTextIndicator();
+    {
+        const TBusyText busy(QStringLiteral("Initialisiere Benutzerdaten..."));
+        EXPECT_EQ(WaitLevel(), 1);
+        ASSERT_NE(WaitMessageForm(), nullptr);
+        EXPECT_EQ(WaitMessageForm()->MessageText(), QStringLiteral("Initialisiere Benutzerdaten..."));
+    }
+    EXPECT_EQ(WaitLevel(), 0);
+    EXPECT_EQ(WaitMessageForm(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    SetBusyTextHandler({});
 }
 
 TEST(BusyIndicator, WithoutMessageNoWindowIsMade)

@@ -20,7 +20,7 @@
 namespace
 {
 
-// Counts the saves the palette makes.
+// Counts the saves the palette makes and the edit phase's stream reads and writes.
 class TCountingPalette : public TFrCustomPalette
 {
 public:
@@ -30,7 +30,19 @@ public:
         ++Saves;
         TFrCustomPalette::SaveData();
     }
+    void ReadPaletteStream(QIODevice &Stream) override
+    {
+        ++StreamReads;
+        TFrCustomPalette::ReadPaletteStream(Stream);
+    }
+    void WritePaletteStream(QIODevice &Stream) override
+    {
+        ++StreamWrites;
+        TFrCustomPalette::WritePaletteStream(Stream);
+    }
     int Saves = 0;
+    int StreamReads = 0;
+    int StreamWrites = 0;
 };
 
 // Storage pages "Bohren" (A1, A2, A3) and "Fräsen" (B1); the palette over it.
@@ -250,11 +262,16 @@ TEST_F(PaletteFrameTest, AskedFileNamesAndRefusals)
 
 TEST_F(PaletteFrameTest, CancellingAnEditPhaseRestoresTheOrder)
 {
+    // The state at the start and each comparison go through the stream hooks; only a
+    // cancel with changes reads the copy back.
     FPalette->BeginEdit();
+    EXPECT_EQ(FPalette->StreamWrites, 1);
     EXPECT_FALSE(FPalette->IsModified());
+    EXPECT_EQ(FPalette->StreamWrites, 2);
     TPaletteButton *first = Button(0, 0);
     FPalette->CancelEdit(); // nothing changed: nothing rebuilt
     EXPECT_EQ(Button(0, 0), first);
+    EXPECT_EQ(FPalette->StreamReads, 0);
 
     FPalette->BeginEdit();
     FPalette->SetDesignMode(true);
@@ -263,6 +280,7 @@ TEST_F(PaletteFrameTest, CancellingAnEditPhaseRestoresTheOrder)
     EXPECT_EQ(Captions(0), QStringList({ "A3", "A1", "A2" }));
     EXPECT_TRUE(FPalette->IsModified());
     FPalette->CancelEdit();
+    EXPECT_EQ(FPalette->StreamReads, 1);
     EXPECT_FALSE(FPalette->InEditMode());
     EXPECT_EQ(Captions(0), QStringList({ "A1", "A2", "A3" }));
     EXPECT_EQ(FPalette->BtnActions().size(), 4);

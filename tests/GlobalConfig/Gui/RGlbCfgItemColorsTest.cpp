@@ -11,6 +11,8 @@
 #include "GlobalConfigTestEnv.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QTranslator>
 #include <QPushButton>
 
 namespace
@@ -90,7 +92,7 @@ TEST_F(ItemColorsFrameTest, ShownPageLoadsOnceAndSavesWhatItShows)
     EXPECT_EQ(page.ItemColorBox(TFrGlbCfgItemColors::pcNuten)->Color(), 0x123456);
     EXPECT_EQ(page.ItemColorBox(TFrGlbCfgItemColors::pcNuten)->currentIndex(),
         TGlbCfgColorBox::CustomEntry);
-    EXPECT_EQ(page.ItemColorBox(TFrGlbCfgItemColors::pcBohrung)->currentText(), "Blue");
+    EXPECT_EQ(page.ItemColorBox(TFrGlbCfgItemColors::pcBohrung)->currentText(), "Blau"); // German without a translator
     EXPECT_EQ(page.VisualStyleBox()->currentIndex(), int(ekGradientCustom));
     EXPECT_EQ(page.ColorStyleBox()->count(), 2);
     EXPECT_EQ(page.ColorStyleBox()->itemText(0), "Custom");
@@ -257,3 +259,26 @@ TEST_F(ItemColorsIniTest, TheDialogShowsThePageInItsPlaceAndOkWritesIt)
     GlobalConfigInitialize(Path("A/bin/Prog"));
     EXPECT_EQ(GlbCfgItemColors()->Bohrung(), 0x445566);
 }
+
+#ifdef OV_LANGUAGE_DIR
+// The colour names are German texts of the program and shown in the user's language.
+TEST(ColorBoxLanguage, ColourNamesFollowTheLanguage)
+{
+    struct TCase {
+        bool English;
+        QStringList Names; // the first, a middle and the last named colour
+    };
+    for (const TCase &c : { TCase { false, { "Schwarz", "Blau", "Hervorhebung" } },
+             TCase { true, { "Black", "Blue", "HotLight" } } }) {
+        QTranslator translator;
+        if (c.English) {
+            ASSERT_TRUE(translator.load(QStringLiteral(OV_LANGUAGE_DIR "/OvValmor.EN.qm")));
+            QCoreApplication::installTranslator(&translator);
+        }
+        TGlbCfgColorBox box;
+        const QStringList shown { box.itemText(1), box.itemText(13), box.itemText(box.count() - 1) };
+        QCoreApplication::removeTranslator(&translator);
+        EXPECT_EQ(shown, c.Names) << (c.English ? "English" : "German");
+    }
+}
+#endif

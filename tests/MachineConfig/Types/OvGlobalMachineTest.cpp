@@ -80,7 +80,7 @@ TEST(OvGlobalMachine, ABadFileIsRefusedWithFileAndPositionAndTheMachineStays)
     const TCase cases[] = {
         { "bin.OvMDF", binary, "(at byte " },
         { "txt.OvMDF", "object TStandardMachine\r\n  Axes = <\r\n  item\r\nend\r\n", "line" },
-        { "junk.OvMDF", "\x01\x02junk", "Invalid stream format" },
+        { "junk.OvMDF", "\x01\x02junk", "invalid stream format" },
         { "other.OvMDF", "object TTestToolList\r\nend\r\n", "not a machine file" },
     };
     for (const TCase &c : cases) {
