@@ -174,8 +174,6 @@ QLineEdit *TFrEditorPanel::AddLength(const QString &Name, QLabel *Unit)
 {
     auto *edit = new QLineEdit(this);
     edit->setObjectName(Name);
-    // A board's length with its sign and decimals stays readable in the narrow panel.
-    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-00000.000")) + 12);
     auto *observer = new TExpLengObserver(this);
     observer->SetAttachedEdit(edit);
     if (Unit)

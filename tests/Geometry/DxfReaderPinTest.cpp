@@ -227,8 +227,8 @@ const std::vector<TPinRow> PinTable = {
         "LWPOLYLINE=6 | blocks 2/0 | layers 0,0,Defpoints,DYNAMIC,STATIC | last 0 \"EOF\" | model 6e339e23eb49e03f | written 2f3ae1b0056f8024" },
     { "mtext_text_frame.dxf",
         "LWPOLYLINE=1 | blocks 5/2 | layers 0,0,Defpoints,MTEXT_EXPLODE | last 0 \"EOF\" | model 4aaa7b441051c106 | written 360145763f4387ef" },
-    { "no_layouts.dxf",
-        "| blocks 2/0 | layers 0,0,Layer 1 | last 0 \"EOF\" | model 68928efdcf0bedbc | written ad4324855d5ac5af" },
+    { "no_layouts.dxf", // its two splines are read (and written back) since splines are imported
+        "SPLINE=2 | blocks 2/0 | layers 0,0,Layer 1 | last 0 \"EOF\" | model aeb114da327fc703 | written 5a580f7ea70d6468" },
     { "r12_blocks_with_no_names.dxf",
         "| blocks 4/0 | layers 0,0,Defpoints | last 0 \"EOF\" | model c6b4c52c5bb6cab2 | written d78dcdaa9a1db016" },
     { "r2000_blocks_with_no_name_and_no_block_record.dxf",

@@ -210,7 +210,8 @@ TEST(GcutProblem, BadFilesNameTheFileAndLine)
     ASSERT_EQ(problem.Pieces.size(), 2u);
     EXPECT_EQ(problem.Pieces[1].Value, 1200);
     EXPECT_FALSE(ReadGcutProblem(QStringLiteral("/nonexistent/g.txt"), problem, error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("/nonexistent/g.txt: ")));
+    // The shared reader's message names the file (in quotes, with the reason).
+    EXPECT_TRUE(error.contains(QStringLiteral("\"/nonexistent/g.txt\""))) << error.toStdString();
 }
 
 } // namespace

@@ -86,6 +86,10 @@ void SaveMachineFile(const QString &FileName, TAbstractMachine &Machine, bool As
 
 bool MachineFileIsText(const QString &FileName)
 {
+    // No machine file (or none that is a regular file, which a FIFO would block): the
+    // form follows the setting when it is first written.
+    if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
+        return false;
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
