@@ -324,6 +324,9 @@ TEST_F(GroupTest, TurningThePanelExchangesDimensionsAndMirrorFlags)
 // from the maximum.
 TEST(PanelSettings, ZOffsetFollowsTheStandardUntilWritten)
 {
+    // The panel is read back through the stream, which makes items by their class.
+    RegisterTestItems();
+    RegisterGroupItemTypes();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("bin")));
