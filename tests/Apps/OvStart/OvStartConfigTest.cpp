@@ -89,8 +89,9 @@ TEST(StartConfig, SimulatedControlGetsTheMachineOfTheMainProgram)
         // Relative names are taken in the working folder, which is Path.
         const QString machine = QDir(sim.Path).absoluteFilePath(args[at + 1]);
         EXPECT_EQ(QFileInfo(machine).fileName(), QStringLiteral("Sample.OvMDF")) << c.Ini;
-        if (QString::fromUtf8(c.Ini) == QStringLiteral(OV_START_BUILD_INI))
+        if (QString::fromUtf8(c.Ini) == QStringLiteral(OV_START_BUILD_INI)) {
             EXPECT_TRUE(QFileInfo(machine).isFile()) << machine.toStdString();
+        }
     }
 }
 
