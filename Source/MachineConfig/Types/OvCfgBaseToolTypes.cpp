@@ -533,8 +533,9 @@ void TAbstractPlace::DefineProperties(TEkFiler &Filer)
 
 TAbstractPlaces::TAbstractPlaces(QObject *AOwner, TPlaceCreator ACreator)
     : TEkCollection(
-          [this, ACreator]() -> std::unique_ptr<TEkCollectionItem> {
-              std::unique_ptr<TAbstractPlace> place = ACreator();
+          // Called only once the collection stands, so FCreator is there.
+          [this]() -> std::unique_ptr<TEkCollectionItem> {
+              std::unique_ptr<TAbstractPlace> place = FCreator();
               PlaceAdded(place.get());
               return place;
           },
