@@ -68,19 +68,19 @@ bool TCustomSinumerikCompiler::ParseCode(const QStringList &Code)
         return false;
     if (!LoadSubprograms())
         return false;
-    Scripter().SetSource(BuildScript(translated).join(QLatin1Char('\n')));
+    SetScript(BuildScript(Code, translated));
     return true;
 }
 
 bool TCustomSinumerikCompiler::LoadSubprograms()
 {
-    FSubprograms.clear();
+    FSubprograms = TSimScriptSource();
     const auto &calls = FDINParser.SubprogramCalls();
     if (calls.empty())
         return true;
     // What the definition files declare: their frame compiled alone. When that fails,
     // the whole script will fail with the engine's message, which is left to tell.
-    Scripter().SetSource(BuildScript({}).join(QLatin1Char('\n')));
+    SetScript(BuildScript({}, {}));
     if (!Scripter().Compile())
         return true;
     TSimSubprogramLoader loader(SubprogramFolders(),
@@ -94,28 +94,34 @@ bool TCustomSinumerikCompiler::LoadSubprograms()
     return true;
 }
 
-QStringList TCustomSinumerikCompiler::BuildScript(const QStringList &Translated)
+TSimScriptSource TCustomSinumerikCompiler::BuildScript(const QStringList &Code, const QStringList &Translated)
 {
     static const char *const constNames[] = { "AxX1", "AxY1", "AxZ1", "AxC1", "AxB1",
                                               "AxX2", "AxY2", "AxZ2", "AxC2", "AxB2" };
-    QStringList script;
-    script.reserve(Translated.size() + 64);
-    script << QStringLiteral("const");
+    TSimScriptSource script;
+    QStringList frame;
+    frame << QStringLiteral("const");
     for (int i = 0; i < 10; ++i)
-        script << QStringLiteral("  %1 = '%2';").arg(QLatin1String(constNames[i]), AxName(TAxisCategory(i)));
-    script << QStringLiteral("var") << QStringLiteral("  AxChg;");
-    AddGlobalData(script);
-    AddCycles(script);
-    script << FSubprograms;
-    script << QStringLiteral("procedure InitAxNames;") << QStringLiteral("begin");
+        frame << QStringLiteral("  %1 = '%2';").arg(QLatin1String(constNames[i]), AxName(TAxisCategory(i)));
+    frame << QStringLiteral("var") << QStringLiteral("  AxChg;");
+    script.AddFrame(frame);
+    QStringList globalData;
+    AddGlobalData(globalData);
+    script.AddFile(FileNameGUD(), globalData);
+    QStringList cycles;
+    AddCycles(cycles);
+    script.AddFile(FileNameCYC(), cycles);
+    script.Append(FSubprograms);
+    frame = QStringList { QStringLiteral("procedure InitAxNames;"), QStringLiteral("begin") };
     QString changeAxes = QStringLiteral("  AxChg := [");
     for (int i = cAxisChg1; i <= cAxisChg4; ++i)
         changeAxes += QStringLiteral("%1'%2'").arg(i == cAxisChg1 ? QStringLiteral(" ") : QStringLiteral(", "),
                                                   AxName(TAxisCategory(i)));
-    script << changeAxes + QLatin1Char(']') << QStringLiteral("end;");
-    script << QStringLiteral("begin") << QStringLiteral("  InitAxNames;") << QStringLiteral("  InitVariables;");
-    script << Translated;
-    script << QStringLiteral("end.");
+    frame << changeAxes + QLatin1Char(']') << QStringLiteral("end;");
+    frame << QStringLiteral("begin") << QStringLiteral("  InitAxNames;") << QStringLiteral("  InitVariables;");
+    script.AddFrame(frame);
+    script.AddTranslated(QString(), Code, Translated);
+    script.AddFrame({ QStringLiteral("end.") });
     return script;
 }
 

@@ -26,9 +26,10 @@ public:
     const QString &FileNameGUD() const { return FFileNameGUD; }
     void SetFileNameGUD(const QString &Value) { FFileNameGUD = Value; }
 
-    // The whole script for the translated lines (the frame around them, with the
-    // procedures of the subprogram files the last ParseCode loaded).
-    QStringList BuildScript(const QStringList &Translated);
+    // The whole script for Translated, the translation of the NC lines Code (the frame
+    // around them, with the definition files and the procedures of the subprogram files
+    // the last ParseCode loaded).
+    TSimScriptSource BuildScript(const QStringList &Code, const QStringList &Translated);
 
 protected:
     // A descendant calls Init at the end of its constructor, so that its own kernel
@@ -37,6 +38,7 @@ protected:
     void Init();
 
     virtual std::unique_ptr<TSinumerikNck> CreateNck();
+    // The lines of the cycle and global data files, each file's first line first.
     virtual void AddCycles(QStringList &) { }
     virtual void AddGlobalData(QStringList &) { }
     virtual void RegisterScriptApi();
@@ -47,7 +49,7 @@ private:
     bool LoadSubprograms();
 
     TSinumerikDINParser FDINParser;
-    QStringList FSubprograms;
+    TSimScriptSource FSubprograms;
     QString FFileNameCYC;
     QString FFileNameGUD;
     std::unique_ptr<TSinumerikNck> FNck;

@@ -24,10 +24,14 @@ void TSimCompilerScripted::Terminate()
     FScripter.Halt();
 }
 
+void TSimCompilerScripted::SetScript(TSimScriptSource Script)
+{
+    FScript = std::move(Script);
+    FScripter.SetSource(FScript.Text());
+}
+
 void TSimCompilerScripted::ScriptError(const TScriptErrorInfo &Error)
 {
-    FErrors.append(QStringLiteral("Error in Row %1, Col %2: %3 \"%4\"")
-                       .arg(Error.Row)
-                       .arg(Error.Col)
-                       .arg(Error.Message, FScripter.SourceLine(Error.Row, Error.UnitName)));
+    const bool running = Error.Kind != TScriptErrorKind::Compile;
+    FErrors.append(FScript.ErrorText(Error, running ? GetSimNck()->GetSrcLineNr() : 0));
 }

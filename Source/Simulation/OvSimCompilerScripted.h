@@ -6,6 +6,7 @@
 
 #include "Script/ScriptEngine.h"
 #include "Simulation/OvSimCompilerBase.h"
+#include "Simulation/OvSimScriptSource.h"
 
 class TSimCompilerScripted : public TSimCompilerBase
 {
@@ -24,12 +25,18 @@ public:
     void SetStatementLimit(std::int64_t Value) { FStatementLimit = Value; }
 
     TScriptEngine &Scripter() { return FScripter; }
+    // The script the engine runs, with the places its rows were made from.
+    const TSimScriptSource &Script() const { return FScript; }
+    void SetScript(TSimScriptSource Script);
 
 protected:
-    // "Error in Row %d, Col %d: %s \"%s\"" with the text of that script row.
+    // The error at the line of the NC program, subprogram or definition file its row was
+    // made from (TSimScriptSource::ErrorText); a run-time error outside the NC program
+    // also names the program's block that was running.
     virtual void ScriptError(const TScriptErrorInfo &Error);
 
 private:
     TScriptEngine FScripter;
+    TSimScriptSource FScript;
     std::int64_t FStatementLimit = DefaultStatementLimit;
 };

@@ -1,13 +1,13 @@
 #include "Simulation/OvSimSubprogramFiles.h"
 
 #include "Common/EkCodePage.h"
+#include "Common/OvFileRead.h"
 #include "Common/EkGlobalUtilities.h"
 #include "GlobalConfig/OvGlbCfgMachine.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -77,14 +77,15 @@ bool TSimSubprogramLoader::Load(const TCalls &Calls, const QString &Folder, cons
 
 bool TSimSubprogramLoader::LoadFile(const QString &Name, const QString &Path)
 {
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        FErrors << QStringLiteral("%1: %2").arg(Path, file.errorString());
+    QByteArray bytes;
+    if (const QString error = ReadFileContent(Path, cMaxDataFileSize, bytes); !error.isEmpty()) {
+        FErrors << error;
         return false;
     }
+    const QStringList lines = SplitTextLines(DecodeAnsiText(bytes));
     TSinumerikDINParser parser;
     QStringList translated;
-    parser.Parse(SplitTextLines(DecodeAnsiText(file.readAll())), translated);
+    parser.Parse(lines, translated);
     if (!parser.Errors().isEmpty()) {
         for (const QString &error : parser.Errors())
             FErrors << Path + QStringLiteral(": ") + error;
@@ -97,10 +98,11 @@ bool TSimSubprogramLoader::LoadFile(const QString &Name, const QString &Path)
         return false;
     // The blocks of a subprogram show as the line that called it.
     static const QRegularExpression lineNumber(QStringLiteral("^\\s*SrcLineNr := \\d+;"));
-    FProcedures << QStringLiteral("procedure %1;").arg(Name) << QStringLiteral("begin");
-    for (QString line : translated)
-        FProcedures << line.remove(lineNumber);
-    FProcedures << QStringLiteral("end;");
+    for (QString &line : translated)
+        line.remove(lineNumber);
+    FProcedures.AddFrame({ QStringLiteral("procedure %1;").arg(Name), QStringLiteral("begin") });
+    FProcedures.AddTranslated(Path, lines, translated);
+    FProcedures.AddFrame({ QStringLiteral("end;") });
     FLoaded << Name.toUpper();
     return true;
 }

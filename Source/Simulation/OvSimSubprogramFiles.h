@@ -13,13 +13,14 @@ QStringList SimConfiguredSubprogramFolders();
 // that has one; empty when none has. Empty folder names are skipped.
 QString SimFindSubprogram(const QString &Name, const QStringList &Folders);
 
+#include "Simulation/OvSimScriptSource.h"
 #include "Simulation/OvSinumerikDINParser.h"
 
 #include <functional>
 
 // The script procedures for the subprogram files a program calls: each file is translated
-// as the program is, its blocks keep the calling program's line, and its own calls are
-// loaded before it. Names that Declared answers true for (the definition files' own
+// as the program is, its blocks keep the calling program's line (while their errors name
+// the file's own), and its own calls are loaded before it. Names that Declared answers true for (the definition files' own
 // procedures) are left to them.
 class TSimSubprogramLoader
 {
@@ -32,7 +33,7 @@ public:
     // without a file) in Folder. False with Errors when a file is missing, cannot be
     // read, does not translate or calls itself.
     bool Load(const TCalls &Calls, const QString &Folder, const QString &File = QString());
-    const QStringList &Procedures() const { return FProcedures; }
+    const TSimScriptSource &Procedures() const { return FProcedures; }
     const QStringList &Errors() const { return FErrors; }
 
 private:
@@ -43,6 +44,6 @@ private:
     std::function<bool(const QString &)> FDeclared;
     QStringList FLoaded; // upper-case names whose procedures are made
     QStringList FLoading; // the chain of files being translated
-    QStringList FProcedures;
+    TSimScriptSource FProcedures;
     QStringList FErrors;
 };

@@ -93,7 +93,7 @@ TEST_F(SimCompilerTest, ScriptFrameNamesTheAxes)
 {
     TSinumerikCompiler compiler;
     compiler.SetMachineInfoServer(&Machine);
-    const QStringList script = compiler.BuildScript({ QStringLiteral("  SrcLineNr := 1;") });
+    const QStringList script = compiler.BuildScript({ QString() }, { QStringLiteral("  SrcLineNr := 1;") }).Rows();
     const QStringList expected { QStringLiteral("const"),
                                  QStringLiteral("  AxX1 = 'X';"),
                                  QStringLiteral("  AxY1 = 'Y';"),
@@ -151,32 +151,117 @@ TEST_F(SimCompilerTest, SinumerikWithoutDefinitionFilesFailsAtInitVariables)
     EXPECT_TRUE(error.contains(QLatin1String("InitVariables"), Qt::CaseInsensitive));
 }
 
-struct TScriptErrorCase {
-    const char *Nc;
-    const char *Contains;
+// Cycles whose errors come after, or inside, constructs over several lines (appended to
+// the definitions' cycles, whose line 19 ends READPOS): AFTERLOOPS fails at line 43,
+// INLOOP(2) at line 51 in the second pass of its loop (INLOOP(4) not at all).
+const QByteArray SimMultiLineCycles = "{ Cycles whose errors come after\n"
+                                      "  constructs over several lines. }\n"
+                                      "procedure AFTERLOOPS(N);\n"
+                                      "var I;\n"
+                                      "begin\n"
+                                      "  I := 0;\n"
+                                      "  while I < N do\n"
+                                      "  begin\n"
+                                      "    I := I + 1;\n"
+                                      "  end;\n"
+                                      "  for I := 1 to N do\n"
+                                      "    if I > 100 then\n"
+                                      "      R1 := 0\n"
+                                      "    else\n"
+                                      "      R1 := I;\n"
+                                      "  repeat\n"
+                                      "    I := I - 1;\n"
+                                      "  until I <= 0;\n"
+                                      "  case N of\n"
+                                      "    1: R1 := 1;\n"
+                                      "  else\n"
+                                      "    R1 := 2;\n"
+                                      "  end;\n"
+                                      "  AX['Q'] := N;\n"
+                                      "end;\n"
+                                      "procedure INLOOP(N);\n"
+                                      "var I;\n"
+                                      "begin\n"
+                                      "  for I := 1 to 3 do\n"
+                                      "  begin\n"
+                                      "    if I = N then\n"
+                                      "      R1 := 1 div (I - N);\n"
+                                      "  end;\n"
+                                      "end;\n";
+
+struct TSimErrorPlaceCase {
+    const char *Name;
+    std::vector<const char *> Program; // main.mpf in the test folder
+    std::vector<std::pair<const char *, QByteArray>> Files; // subprograms beside it, or other cycles
+    const char *Cycles; // the cycle file to use instead of the definitions' own, or none
+    const char *Error; // %1 the test folder
 };
 
-TEST_F(SimCompilerTest, ScriptErrorsNameRowAndText)
+// Every error of a run names the line the user wrote: the NC program's (without a file
+// name: the caller names the program), a subprogram file's or a definition file's (with
+// its name, and the column there), never a row of the generated script. A run-time
+// error outside the program also names the program's block that was running.
+TEST_F(SimCompilerTest, ErrorsNameTheFileAndLineTheUserWrote)
 {
-    const TScriptErrorCase cases[] = {
-        { "READG", "property G is write-only" },
-        { "READPOS", "property POS is write-only" },
-        { "CIP", "CIP" },
-        { "H5", "H" },
-        { "R1=1 DIV R2", "Division by zero" },
-        { "AX[\"Q\"]=5", "TAxValues.IndexOfName: Invalid axis name ['Q']!" },
-        { "R[-1]=5", "R[-1]: index out of range" },
-        { "WZ[7]=5", "WZ[7]: index out of range" },
+    const TSimErrorPlaceCase cases[] = {
+        { "unknown address after a program name, a comment, an empty line and a DEF",
+          { "%MAIN", "; the frame", "", "DEF REAL OFS", "N10 G0 X0", "N20 H5" }, {}, nullptr,
+          "Line 6 - Undeclared identifier: 'H' \"N20 H5\"" },
+        { "keyword CIP", { "G0 X0", "CIP" }, {}, nullptr, "Line 2 - Undeclared identifier: 'CIP' \"CIP\"" },
+        { "division by zero in the program", { "G0 X0", "R1=1 DIV R2" }, {}, nullptr,
+          "Line 2 - Division by zero \"R1=1 DIV R2\"" },
+        { "after subprogram calls run several times",
+          { "G0 X0", "L16 P2", "G1 X5 F100", "N40 AX[\"Q\"]=5" },
+          { { "L16.spf", "%_N_L16_SPF\r\nG1 X=IC(1) F6000\r\nRET\r\n" } }, nullptr,
+          "Line 4 - TAxValues.IndexOfName: Invalid axis name ['Q']! \"N40 AX[\"Q\"]=5\"" },
+        { "index out of range", { "G0 X0", "", "R[-1]=5" }, {}, nullptr,
+          "Line 3 - R[-1]: index out of range \"R[-1]=5\"" },
+        { "spindle slot out of range", { "WZ[7]=5" }, {}, nullptr, "Line 1 - WZ[7]: index out of range \"WZ[7]=5\"" },
+        { "a cycle reads a write-only property", { "G0 X0", "READG" }, {}, nullptr,
+          "%1/pp.OvCYC: Line 14, Col 3 - property G is write-only \"  R1 := G;\" (program line 2)" },
+        { "a cycle reads POS", { "READPOS" }, {}, nullptr,
+          "%1/pp.OvCYC: Line 18, Col 3 - property POS is write-only \"  R1 := POS['X'];\" (program line 1)" },
+        { "a cycle fails after loops, conditions and a case", { "G0 X0", "", "AFTERLOOPS(3)" }, {}, nullptr,
+          "%1/pp.OvCYC: Line 43, Col 3 - TAxValues.IndexOfName: Invalid axis name ['Q']! \"  AX['Q'] := N;\" "
+          "(program line 3)" },
+        { "a cycle fails inside a loop", { "INLOOP(4)", "G0 X0", "INLOOP(2)" }, {}, nullptr,
+          "%1/pp.OvCYC: Line 51, Col 7 - Division by zero \"      R1 := 1 div (I - N);\" (program line 3)" },
+        { "a cycle that never ends", { "G0 X0", "FOREVER" }, {}, nullptr,
+          "%1/pp.OvCYC: Line 10, Col 17 - Statement limit of 100000 exceeded \"  while True do Counter := Counter + "
+          "1;\" (program line 2)" },
+        { "a cycle file that does not compile", { "G0 X0", "BROKEN" },
+          { { "bad.OvCYC", "{ one cycle }\nprocedure BROKEN;\nbegin\n  if True then\n  begin\n    Nope := 1;\n"
+                           "  end;\nend;\n" } },
+          "bad.OvCYC", "%1/bad.OvCYC: Line 6, Col 5 - Undeclared identifier: 'Nope' \"    Nope := 1;\"" },
+        { "an unknown address in a subprogram", { "G0 X0", "G1 X10 F6000", "L31" },
+          { { "L31.spf", "%_N_L31_SPF\r\n; a comment\r\nG1 X20\r\nH5\r\nRET\r\n" } }, nullptr,
+          "%1/L31.spf: Line 4 - Undeclared identifier: 'H' \"H5\"" },
+        { "a run-time error in a subprogram called by a subprogram", { "G0 X0", "L33", "G0 X1" },
+          { { "L33.spf", "G1 X20 F6000\r\nL34 P2\r\n" }, { "L34.spf", "\r\nG1 X=IC(1)\r\nAX[\"Q\"]=1\r\n" } }, nullptr,
+          "%1/L34.spf: Line 3 - TAxValues.IndexOfName: Invalid axis name ['Q']! \"AX[\"Q\"]=1\" (program line 2)" },
     };
-    for (const TScriptErrorCase &c : cases) {
+    for (const TSimErrorPlaceCase &c : cases) {
+        SCOPED_TRACE(c.Name);
         TSinumerikCompiler compiler;
         UseDefinitions(compiler);
-        EXPECT_FALSE(Run(compiler, { QStringLiteral("G0 X0"), QString::fromUtf8(c.Nc) })) << c.Nc;
-        ASSERT_EQ(compiler.Errors().size(), 1) << c.Nc;
-        const QString error = compiler.Errors()[0];
-        EXPECT_TRUE(error.startsWith(QLatin1String("Error in Row "))) << error.toStdString();
-        EXPECT_TRUE(error.contains(QString::fromUtf8(c.Contains))) << c.Nc << ": " << error.toStdString();
-        EXPECT_TRUE(error.endsWith(QLatin1String(";\""))) << error.toStdString();
+        QFile cycles(Path(QStringLiteral("pp.OvCYC")));
+        ASSERT_TRUE(cycles.open(QIODevice::Append));
+        cycles.write(SimMultiLineCycles);
+        cycles.close();
+        for (const auto &[name, text] : c.Files)
+            WriteFile(QLatin1String(name), text);
+        if (c.Cycles != nullptr)
+            compiler.SetFileNameCYC(Path(QLatin1String(c.Cycles)));
+        compiler.SetProgramFileName(Path(QStringLiteral("main.mpf")));
+        compiler.SetStatementLimit(100000);
+        QStringList program;
+        for (const char *line : c.Program)
+            program << QString::fromUtf8(line);
+        EXPECT_FALSE(Run(compiler, program));
+        EXPECT_EQ(compiler.Errors().join(QLatin1Char('\n')).toStdString(),
+                  QString::fromUtf8(c.Error).replace(QLatin1String("%1"), FDir.path()).toStdString());
+        for (const auto &[name, text] : c.Files)
+            QFile::remove(Path(QLatin1String(name)));
     }
 }
 

@@ -261,6 +261,45 @@ TEST_F(TOvSimSampleMachine, AMissingOrBrokenSubprogramNamesFileAndLine)
     }
 }
 
+// A cycle appended to the sample's 110 lines of cycles: its error is on line 117, after a
+// loop over several lines.
+const QByteArray SimSampleBrokenCycle = "procedure BADCYCLE(N);\n"
+                                        "begin\n"
+                                        "  while N > 0 do\n"
+                                        "  begin\n"
+                                        "    N := N - 1;\n"
+                                        "  end;\n"
+                                        "  AX['Q'] := 1;\n"
+                                        "end;\n";
+
+// Compile and run errors name the line the user wrote: the program's, the cycle file's
+// (with the program's block that called it) or the subprogram file's.
+TEST_F(TOvSimSampleMachine, ErrorsNameTheFileAndLineTheUserWrote)
+{
+    const QString ini = InstallSample(SimSampleBrokenCycle);
+    const TSubprogramErrorCase cases[] = {
+        { "in the program after a subprogram call", "G0 X0\r\nL26 P2\r\nG1 X10 F6000\r\nN40 H5\r\n", "L26.spf",
+          "G1 X=IC(1) F6000\r\n", "Line 4 - Undeclared identifier: 'H' \"N40 H5\"" },
+        { "in a cycle", "G0 X0\r\n\r\nBADCYCLE(2)\r\n", nullptr, {},
+          "%1/Conf/Sample.OvCYC: Line 117, Col 3 - TAxValues.IndexOfName: Invalid axis name ['Q']! "
+          "\"  AX['Q'] := 1;\" (program line 3)" },
+        { "in a subprogram", "G0 X0\r\nL25\r\n", "L25.spf", "%_N_L25_SPF\r\nG1 X10 F6000\r\nAX[\"Q\"]=1\r\nRET\r\n",
+          "%1/L25.spf: Line 3 - TAxValues.IndexOfName: Invalid axis name ['Q']! \"AX[\"Q\"]=1\" (program line 2)" },
+    };
+    for (const TSubprogramErrorCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.File != nullptr)
+            WriteProgram(QLatin1String(c.File), c.Text);
+        const QString program = WriteProgram(QStringLiteral("e.mpf"), c.Program);
+        const TSimRun run = Moves(ini, program);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Err.toStdString(), (program + QStringLiteral(": ")
+                                          + QString::fromUtf8(c.Error).replace(QLatin1String("%1"), FDir.path())
+                                          + QLatin1Char('\n'))
+                                             .toStdString());
+    }
+}
+
 TEST_F(TOvSimSampleMachine, AToolTheMachineLacksIsReported)
 {
     const QString ini = InstallSample();
