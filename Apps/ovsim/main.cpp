@@ -2,7 +2,8 @@
 //   script PROG  the script the simulator runs for an NC program, one line per NC line
 //   moves PROG   every interpolation of both runs after radius correction, with its time
 //   play PROG    the simulator module played back on a clock moved by the timer's ticks
-// Parse and run errors go to standard error with the program's name, exit code 1.
+// Parse and run errors go to standard error with the program's name, exit code 1; each
+// names the line of the program, or of the cycle, data or subprogram file it is in.
 
 #include "Common/OvFileRead.h"
 #include "Common/OvToolMain.h"
@@ -40,11 +41,15 @@ const char *const OvSimHelpText
       "\n"
       "PROG lines may end with CR LF, LF or CR. Parse and run errors are written to\n"
       "standard error as \"PROG: ...\"; the exit code is then 1 (2 for wrong usage,\n"
-      "a file that cannot be read or unusable settings). Blocks the picture shows\n"
-      "differently from the machine, and tools (T, D) the machine lacks, are written\n"
-      "to standard error as well (exit 0). T and D select the machine's tools, whose\n"
-      "lengths and diameters the moves and the radius correction use. A subprogram\n"
-      "call Ln runs the file Ln.spf beside PROG, else in the machine's NC folder.\n"
+      "a file that cannot be read or unusable settings). An error names the line of\n"
+      "PROG (\"Line N - ...\") or the file and line of the cycle, user data or\n"
+      "subprogram file it is in (\"FILE: Line N[, Col C] - ...\"), and an error while\n"
+      "running there the block of PROG that ran it (\"(program line N)\"). Blocks the\n"
+      "picture shows differently from the machine, and tools (T, D) the machine\n"
+      "lacks, are written to standard error as well (exit 0). T and D select the\n"
+      "machine's tools, whose lengths and diameters the moves and the radius\n"
+      "correction use. A subprogram call Ln runs the file Ln.spf beside PROG, else in\n"
+      "the machine's NC folder.\n"
       "\n"
       "Options:\n"
       "  --ini APP.ini    the application settings (machine descriptions); without it\n"

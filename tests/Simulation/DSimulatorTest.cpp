@@ -204,6 +204,11 @@ TEST_F(DSimulatorTest, LineLimitAndFailures)
     ASSERT_EQ(View->Shown.size(), 1);
     EXPECT_TRUE(View->Shown[0].startsWith(QLatin1String("Line 2 - Syntax error")));
 
+    // A run error at the program's line, as the parse error is, not at a script row.
+    Load({ QStringLiteral("G0 X1"), QString(), QStringLiteral("N30 H5") });
+    EXPECT_FALSE(Module->Ready());
+    EXPECT_EQ(View->Shown, QStringList { QStringLiteral("Line 3 - Undeclared identifier: 'H' \"N30 H5\"") });
+
     Factory->Throw = true;
     Load(DSimProgram);
     EXPECT_FALSE(Module->Ready());
