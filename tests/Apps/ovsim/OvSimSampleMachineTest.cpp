@@ -226,6 +226,17 @@ TEST_F(TOvSimSampleMachine, SubprogramFilesAreCalledBesideTheProgramThenInTheNcF
     EXPECT_EQ(moves, expected) << run.Moves.join('\n').toStdString();
 }
 
+// A cycle appended to the sample's 110 lines of cycles: its error is on line 117, after a
+// loop over several lines.
+const QByteArray SimSampleBrokenCycle = "procedure BADCYCLE(N);\n"
+                                        "begin\n"
+                                        "  while N > 0 do\n"
+                                        "  begin\n"
+                                        "    N := N - 1;\n"
+                                        "  end;\n"
+                                        "  AX['Q'] := 1;\n"
+                                        "end;\n";
+
 struct TSubprogramErrorCase {
     const char *Name;
     QByteArray Program;
@@ -234,9 +245,11 @@ struct TSubprogramErrorCase {
     const char *Error; // after "PROG: ", with %1 for the folder
 };
 
+// Errors name the line the user wrote: the program's, the subprogram file's or the cycle
+// file's (a run-time error there with the program's block that ran it).
 TEST_F(TOvSimSampleMachine, AMissingOrBrokenSubprogramNamesFileAndLine)
 {
-    const QString ini = InstallSample();
+    const QString ini = InstallSample(SimSampleBrokenCycle);
     const TSubprogramErrorCase cases[] = {
         { "missing beside the program and in the NC folder", "G0 X0\r\nG1 X10 F6000\r\nL16 P3\r\n", nullptr, {},
           "Line 3 - Unterprogramm L16 nicht gefunden" },
@@ -246,6 +259,13 @@ TEST_F(TOvSimSampleMachine, AMissingOrBrokenSubprogramNamesFileAndLine)
           "%1/L23.spf: Line 2 - Syntax error: '" },
         { "a subprogram that calls itself", "G0 X0\r\nL24\r\n", "L24.spf", "G0 X1\r\nL24\r\n",
           "%1/L24.spf: Line 2 - Unterprogramm L24 ruft sich selbst auf" },
+        { "in the program after a subprogram call", "G0 X0\r\nL26 P2\r\nG1 X10 F6000\r\nN40 H5\r\n", "L26.spf",
+          "G1 X=IC(1) F6000\r\n", "Line 4 - Undeclared identifier: 'H' \"N40 H5\"\n" },
+        { "in a cycle", "G0 X0\r\n\r\nBADCYCLE(2)\r\n", nullptr, {},
+          "%1/Conf/Sample.OvCYC: Line 117, Col 3 - TAxValues.IndexOfName: Invalid axis name ['Q']! "
+          "\"  AX['Q'] := 1;\" (program line 3)\n" },
+        { "in a subprogram", "G0 X0\r\nL25\r\n", "L25.spf", "%_N_L25_SPF\r\nG1 X10 F6000\r\nAX[\"Q\"]=1\r\nRET\r\n",
+          "%1/L25.spf: Line 3 - TAxValues.IndexOfName: Invalid axis name ['Q']! \"AX[\"Q\"]=1\" (program line 2)\n" },
     };
     for (const TSubprogramErrorCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -258,45 +278,6 @@ TEST_F(TOvSimSampleMachine, AMissingOrBrokenSubprogramNamesFileAndLine)
             = program + QStringLiteral(": ") + QString::fromUtf8(c.Error).replace(QLatin1String("%1"), FDir.path());
         EXPECT_TRUE(run.Err.contains(error)) << run.Err.toStdString();
         EXPECT_EQ(run.Err.count(program + QStringLiteral(": ")), 1) << "one error only\n" << run.Err.toStdString();
-    }
-}
-
-// A cycle appended to the sample's 110 lines of cycles: its error is on line 117, after a
-// loop over several lines.
-const QByteArray SimSampleBrokenCycle = "procedure BADCYCLE(N);\n"
-                                        "begin\n"
-                                        "  while N > 0 do\n"
-                                        "  begin\n"
-                                        "    N := N - 1;\n"
-                                        "  end;\n"
-                                        "  AX['Q'] := 1;\n"
-                                        "end;\n";
-
-// Compile and run errors name the line the user wrote: the program's, the cycle file's
-// (with the program's block that called it) or the subprogram file's.
-TEST_F(TOvSimSampleMachine, ErrorsNameTheFileAndLineTheUserWrote)
-{
-    const QString ini = InstallSample(SimSampleBrokenCycle);
-    const TSubprogramErrorCase cases[] = {
-        { "in the program after a subprogram call", "G0 X0\r\nL26 P2\r\nG1 X10 F6000\r\nN40 H5\r\n", "L26.spf",
-          "G1 X=IC(1) F6000\r\n", "Line 4 - Undeclared identifier: 'H' \"N40 H5\"" },
-        { "in a cycle", "G0 X0\r\n\r\nBADCYCLE(2)\r\n", nullptr, {},
-          "%1/Conf/Sample.OvCYC: Line 117, Col 3 - TAxValues.IndexOfName: Invalid axis name ['Q']! "
-          "\"  AX['Q'] := 1;\" (program line 3)" },
-        { "in a subprogram", "G0 X0\r\nL25\r\n", "L25.spf", "%_N_L25_SPF\r\nG1 X10 F6000\r\nAX[\"Q\"]=1\r\nRET\r\n",
-          "%1/L25.spf: Line 3 - TAxValues.IndexOfName: Invalid axis name ['Q']! \"AX[\"Q\"]=1\" (program line 2)" },
-    };
-    for (const TSubprogramErrorCase &c : cases) {
-        SCOPED_TRACE(c.Name);
-        if (c.File != nullptr)
-            WriteProgram(QLatin1String(c.File), c.Text);
-        const QString program = WriteProgram(QStringLiteral("e.mpf"), c.Program);
-        const TSimRun run = Moves(ini, program);
-        EXPECT_EQ(run.ExitCode, 1);
-        EXPECT_EQ(run.Err.toStdString(), (program + QStringLiteral(": ")
-                                          + QString::fromUtf8(c.Error).replace(QLatin1String("%1"), FDir.path())
-                                          + QLatin1Char('\n'))
-                                             .toStdString());
     }
 }
 
