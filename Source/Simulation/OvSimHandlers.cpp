@@ -52,9 +52,8 @@ void TSimInterpolationHandler::Append(std::unique_ptr<TBaseInterpolation> X)
 void TSimInterpolationHandler::RefuseWithoutFeed(const TNckState &State, Extended Length) const
 {
     if (State.Feed <= 0 && Length > 1e-9)
-        throw Exception(QStringLiteral("line %1: feed move without a positive feed (F%2)")
-                            .arg(SimNck()->GetSrcLineNr())
-                            .arg(State.Feed));
+        // The error's place (file and line) is put in front by the compiler.
+        throw Exception(QStringLiteral("feed move without a positive feed (F%1)").arg(State.Feed));
 }
 
 void TSimInterpolationHandler::AddLine(bool Feed)

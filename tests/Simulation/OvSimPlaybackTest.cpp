@@ -62,7 +62,7 @@ TEST(SimHandlers, FeedMoveWithoutFeedIsARunError)
     TPlaybackRun run;
     EXPECT_FALSE(run.Run({ QStringLiteral("G0 X0"), QStringLiteral("G1 X100") }));
     ASSERT_EQ(run.Compiler.Errors().size(), 1);
-    EXPECT_TRUE(run.Compiler.Errors()[0].contains(QLatin1String("line 2: feed move without a positive feed (F0)")))
+    EXPECT_TRUE(run.Compiler.Errors()[0].contains(QLatin1String("Line 2 - feed move without a positive feed (F0)")))
         << run.Compiler.Errors()[0].toStdString();
 }
 

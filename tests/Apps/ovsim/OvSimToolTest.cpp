@@ -93,7 +93,7 @@ TEST_F(TOvSimTool, CompileAndRunErrorsNameProgramAndLine)
         QString Error;
     };
     const TCase cases[] = {
-        { "G0 X0 Y0 Z0\nG1 X10 F0\n", QStringLiteral("line 2: feed move without a positive feed") },
+        { "G0 X0 Y0 Z0\nG1 X10 F0\n", QStringLiteral("Line 2 - feed move without a positive feed") },
         { "G0 X0\nR1=R2 5\n", QStringLiteral("Line 2 - Syntax error") },
         // The program's line, not a row of the script it was translated into.
         { "G0 X0\n\nG1 X10 F6000\nH5\n", QStringLiteral(": Line 4 - Undeclared identifier: 'H' \"H5\"\n") },
