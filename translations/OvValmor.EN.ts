@@ -135,6 +135,149 @@ Load the file anyway?</translation>
     </message>
 </context>
 <context>
+    <name>TBackupArchive</name>
+    <message>
+        <source>Kein Fehler</source>
+        <translation>No error</translation>
+    </message>
+    <message>
+        <source>Mehrteilige ZIP-Archive werden nicht unterstützt</source>
+        <translation>Multi-disk ZIP archives are not supported</translation>
+    </message>
+    <message>
+        <source>Temporäre Datei kann nicht umbenannt werden</source>
+        <translation>The temporary file cannot be renamed</translation>
+    </message>
+    <message>
+        <source>ZIP-Archiv kann nicht geschlossen werden</source>
+        <translation>The ZIP archive cannot be closed</translation>
+    </message>
+    <message>
+        <source>Positionierfehler</source>
+        <translation>Seek error</translation>
+    </message>
+    <message>
+        <source>Lesefehler</source>
+        <translation>Read error</translation>
+    </message>
+    <message>
+        <source>Schreibfehler</source>
+        <translation>Write error</translation>
+    </message>
+    <message>
+        <source>Prüfsummenfehler (CRC)</source>
+        <translation>Checksum error (CRC)</translation>
+    </message>
+    <message>
+        <source>Das ZIP-Archiv wurde geschlossen</source>
+        <translation>The ZIP archive was closed</translation>
+    </message>
+    <message>
+        <source>Datei nicht vorhanden</source>
+        <translation>No such file</translation>
+    </message>
+    <message>
+        <source>Datei existiert bereits</source>
+        <translation>File already exists</translation>
+    </message>
+    <message>
+        <source>Datei kann nicht geöffnet werden</source>
+        <translation>The file cannot be opened</translation>
+    </message>
+    <message>
+        <source>Temporäre Datei kann nicht angelegt werden</source>
+        <translation>The temporary file cannot be created</translation>
+    </message>
+    <message>
+        <source>Fehler beim Packen oder Entpacken (zlib)</source>
+        <translation>Compression error (zlib)</translation>
+    </message>
+    <message>
+        <source>Nicht genügend Speicher</source>
+        <translation>Out of memory</translation>
+    </message>
+    <message>
+        <source>Eintrag wurde geändert</source>
+        <translation>The entry has been changed</translation>
+    </message>
+    <message>
+        <source>Kompressionsverfahren wird nicht unterstützt</source>
+        <translation>Compression method not supported</translation>
+    </message>
+    <message>
+        <source>Unerwartetes Dateiende</source>
+        <translation>Premature end of file</translation>
+    </message>
+    <message>
+        <source>Ungültiges Argument</source>
+        <translation>Invalid argument</translation>
+    </message>
+    <message>
+        <source>Kein ZIP-Archiv</source>
+        <translation>Not a ZIP archive</translation>
+    </message>
+    <message>
+        <source>Interner Fehler</source>
+        <translation>Internal error</translation>
+    </message>
+    <message>
+        <source>ZIP-Archiv ist beschädigt</source>
+        <translation>The ZIP archive is damaged</translation>
+    </message>
+    <message>
+        <source>Datei kann nicht gelöscht werden</source>
+        <translation>The file cannot be removed</translation>
+    </message>
+    <message>
+        <source>Eintrag wurde gelöscht</source>
+        <translation>The entry has been deleted</translation>
+    </message>
+    <message>
+        <source>Verschlüsselungsverfahren wird nicht unterstützt</source>
+        <translation>Encryption method not supported</translation>
+    </message>
+    <message>
+        <source>Archiv ist schreibgeschützt</source>
+        <translation>The archive is read-only</translation>
+    </message>
+    <message>
+        <source>Kein Kennwort angegeben</source>
+        <translation>No password given</translation>
+    </message>
+    <message>
+        <source>Falsches Kennwort</source>
+        <translation>Wrong password</translation>
+    </message>
+    <message>
+        <source>Vorgang wird nicht unterstützt</source>
+        <translation>Operation not supported</translation>
+    </message>
+    <message>
+        <source>Ressource wird noch benutzt</source>
+        <translation>Resource still in use</translation>
+    </message>
+    <message>
+        <source>Position kann nicht bestimmt werden</source>
+        <translation>The position cannot be determined</translation>
+    </message>
+    <message>
+        <source>Komprimierte Daten sind ungültig</source>
+        <translation>Compressed data invalid</translation>
+    </message>
+    <message>
+        <source>Vorgang abgebrochen</source>
+        <translation>Operation cancelled</translation>
+    </message>
+    <message>
+        <source>Fehler %1 der ZIP-Bibliothek</source>
+        <translation>ZIP library error %1</translation>
+    </message>
+    <message>
+        <source>Pfad %1 nicht gefunden</source>
+        <translation>Path %1 not found</translation>
+    </message>
+</context>
+<context>
     <name>TBarcodeHandler</name>
     <message>
         <source>Datei %1 nicht gefunden</source>

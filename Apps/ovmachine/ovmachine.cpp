@@ -20,6 +20,7 @@
 #include "MachineConfig/Types/OvMachineToolsStart.h"
 #include "MachineConfig/Types/OvToolLoader.h"
 
+#include "Common/EkComponentStream.h"
 #include "Common/EkStreamText.h"
 #include "Common/OvFileSave.h"
 
@@ -122,22 +123,17 @@ int OvMachineConvert(const QStringList &Args)
     QByteArray data;
     if (!OvMachineReadFile(Args[1], data))
         return 1;
-    QByteArray binary;
     QByteArray result;
     try {
-        switch (TestStreamFormat(data)) {
-        case TStreamOriginalFormat::sofBinary:
-            binary = data;
-            break;
-        case TStreamOriginalFormat::sofText:
-            binary = ObjectTextToBinary(data);
-            break;
-        default:
-            throw EStreamError(QStringLiteral("Invalid stream format"));
+        const QByteArray binary = StreamDataToBinary(data, Args[1]); // its errors name the file
+        try {
+            result = toText ? ObjectBinaryToText(binary) : binary;
+        } catch (Exception &error) {
+            error.SetMessage(QStringLiteral("%1: %2").arg(Args[1], error.Message()));
+            throw;
         }
-        result = toText ? ObjectBinaryToText(binary) : binary;
     } catch (const Exception &error) {
-        OvMachinePrintError(QStringLiteral("%1: %2").arg(Args[1], error.Message()));
+        OvMachinePrintError(error.Message());
         return 1;
     }
     if (const QString error = SaveFileContent(Args[2], result); !error.isEmpty()) {

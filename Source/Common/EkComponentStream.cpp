@@ -865,9 +865,7 @@ QByteArray ComponentToData(QObject &component, bool asText)
     return asText ? ObjectBinaryToText(binary) : binary;
 }
 
-namespace
-{
-QByteArray BinaryOf(const QByteArray &data, const QString &sourceName)
+QByteArray StreamDataToBinary(const QByteArray &data, const QString &sourceName)
 {
     switch (TestStreamFormat(data)) {
     case TStreamOriginalFormat::sofBinary:
@@ -889,18 +887,17 @@ QByteArray BinaryOf(const QByteArray &data, const QString &sourceName)
         throw EStreamError(sourceName + QStringLiteral(": invalid stream format"));
     throw EStreamError(QStringLiteral("Invalid stream format"));
 }
-} // namespace
 
 void ComponentFromData(const QByteArray &data, QObject &root, const QString &sourceName)
 {
-    const QByteArray binary = BinaryOf(data, sourceName);
+    const QByteArray binary = StreamDataToBinary(data, sourceName);
     TEkReader reader(binary, sourceName);
     reader.ReadRootComponent(root);
 }
 
 std::unique_ptr<QObject> ComponentFromData(const QByteArray &data, const QString &sourceName)
 {
-    const QByteArray binary = BinaryOf(data, sourceName);
+    const QByteArray binary = StreamDataToBinary(data, sourceName);
     TEkReader reader(binary, sourceName);
     return reader.ReadRootComponent();
 }

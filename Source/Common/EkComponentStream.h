@@ -214,8 +214,10 @@ TStreamOriginalFormat TestStreamFormat(const QByteArray &data);
 
 // The component as a binary stream, or in the text form.
 QByteArray ComponentToData(QObject &component, bool asText = false);
-// Reads binary or text form into `root`; other content raises EStreamError
+// The binary form of a stream in either form; other content raises EStreamError
 // ("Invalid stream format", or for a file "<sourceName>: invalid stream format").
 // `sourceName` (a file name) prefixes every error.
+QByteArray StreamDataToBinary(const QByteArray &data, const QString &sourceName = {});
+// Reads binary or text form into `root`; errors as StreamDataToBinary's and the reader's.
 void ComponentFromData(const QByteArray &data, QObject &root, const QString &sourceName = {});
 std::unique_ptr<QObject> ComponentFromData(const QByteArray &data, const QString &sourceName = {});

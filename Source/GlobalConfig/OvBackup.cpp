@@ -3,6 +3,7 @@
 #include "Common/EkGlobalUtilities.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <iterator>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -62,16 +64,74 @@ std::vector<TFileSet> FileSets(TBackupKind Kind, const TBackupFolders &F)
     };
 }
 
+// What the ZIP library reports, in the user's language: its error codes in order.
+const char *const ZipErrorTexts[] = {
+    QT_TRANSLATE_NOOP("TBackupArchive", "Kein Fehler"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Mehrteilige ZIP-Archive werden nicht unterstützt"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Temporäre Datei kann nicht umbenannt werden"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "ZIP-Archiv kann nicht geschlossen werden"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Positionierfehler"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Lesefehler"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Schreibfehler"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Prüfsummenfehler (CRC)"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Das ZIP-Archiv wurde geschlossen"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Datei nicht vorhanden"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Datei existiert bereits"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Datei kann nicht geöffnet werden"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Temporäre Datei kann nicht angelegt werden"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Fehler beim Packen oder Entpacken (zlib)"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Nicht genügend Speicher"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Eintrag wurde geändert"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Kompressionsverfahren wird nicht unterstützt"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Unerwartetes Dateiende"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Ungültiges Argument"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Kein ZIP-Archiv"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Interner Fehler"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "ZIP-Archiv ist beschädigt"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Datei kann nicht gelöscht werden"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Eintrag wurde gelöscht"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Verschlüsselungsverfahren wird nicht unterstützt"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Archiv ist schreibgeschützt"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Kein Kennwort angegeben"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Falsches Kennwort"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Vorgang wird nicht unterstützt"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Ressource wird noch benutzt"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Position kann nicht bestimmt werden"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Komprimierte Daten sind ungültig"),
+    QT_TRANSLATE_NOOP("TBackupArchive", "Vorgang abgebrochen"),
+};
+static_assert(std::size(ZipErrorTexts) == ZIP_ER_CANCELLED + 1);
+
+QString BackupText(const char *Text)
+{
+    return QCoreApplication::translate("TBackupArchive", Text);
+}
+
+// The library's error as the user reads it, with the system's reason where it has one.
+QString ZipErrorText(zip_error_t *Error)
+{
+    const int code = zip_error_code_zip(Error);
+    QString text = code >= 0 && code < int(std::size(ZipErrorTexts))
+        ? BackupText(ZipErrorTexts[code])
+        : BackupText(QT_TRANSLATE_NOOP("TBackupArchive", "Fehler %1 der ZIP-Bibliothek")).arg(code);
+    const int system = zip_error_code_system(Error);
+    if (zip_error_system_type(Error) == ZIP_ET_SYS && system != 0)
+        text += QStringLiteral(" (%1)").arg(qt_error_string(system));
+    else if (zip_error_system_type(Error) == ZIP_ET_ZLIB)
+        text += QStringLiteral(" (zlib %1)").arg(system);
+    return text;
+}
+
 QString ZipError(zip_t *Archive)
 {
-    return QString::fromLocal8Bit(zip_strerror(Archive));
+    return ZipErrorText(zip_get_error(Archive));
 }
 
 QString OpenError(int Code)
 {
     zip_error_t error;
     zip_error_init_with_code(&error, Code);
-    const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+    const QString text = ZipErrorText(&error);
     zip_error_fini(&error);
     return text;
 }
@@ -483,7 +543,8 @@ TRestoreResult RestoreBackup(
     const QString base = result.Kind == bkConfig && Folders.Standard ? Folders.CommonAppDir
                                                                      : Folders.CommonBaseDir;
     if (!QDir().mkpath(base))
-        throw EBackupError(QStringLiteral("%1: Pfad %2 nicht gefunden").arg(ArchiveName, base));
+        throw EBackupError(QStringLiteral("%1: %2").arg(ArchiveName,
+            BackupText(QT_TRANSLATE_NOOP("TBackupArchive", "Pfad %1 nicht gefunden")).arg(base)));
 
     // Everything is extracted below the base folder first (the same file system, so the
     // final moves are renames) and only moved into place when every entry came out.

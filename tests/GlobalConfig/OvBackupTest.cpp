@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zip.h>
@@ -412,12 +414,36 @@ TEST_F(BackupTest, AnAbortedRestoreChangesNothing)
     EXPECT_EQ(ReadFile(conf + "/B.INI"), "old b");
 }
 
+// The archive's failures read in the program's language (German without a translation),
+// naming the archive, with the system's reason where there is one.
 TEST_F(BackupTest, ADamagedArchiveRaisesAndChangesNothing)
 {
     WriteFile(Path("CONFIG.ZIP"), "PK\x03\x04 this is not an archive");
+    WriteFile(Path("text.zip"), "just some text, longer than the end record of an archive");
+    WriteFile(Path("file"), "a file where a folder should be");
     TScriptedReporter reporter;
-    EXPECT_THROW(RestoreBackup(Path("CONFIG.ZIP"), FStandard, reporter), EBackupError);
-    EXPECT_THROW(RestoreBackup(Path("missing.zip"), FStandard, reporter), EBackupError);
+    const struct {
+        const char *Name;
+        std::function<void()> Run;
+        QString Message;
+    } cases[] = {
+        { "restore a damaged archive", [&] { RestoreBackup(Path("CONFIG.ZIP"), FStandard, reporter); },
+            Path("CONFIG.ZIP") + ": Kein ZIP-Archiv" },
+        { "restore a text file", [&] { RestoreBackup(Path("text.zip"), FStandard, reporter); },
+            Path("text.zip") + ": Kein ZIP-Archiv" },
+        { "restore a missing archive", [&] { RestoreBackup(Path("missing.zip"), FStandard, reporter); },
+            Path("missing.zip") + ": Datei nicht vorhanden" },
+        { "back up below a file", [&] { WriteBackup(Path("file/USERDATA.ZIP"), bkUserData, FStandard, reporter); },
+            Path("file/USERDATA.ZIP") + ": Lesefehler (" + qt_error_string(ENOTDIR) + ")" },
+    };
+    for (const auto &c : cases) {
+        try {
+            c.Run();
+            ADD_FAILURE() << c.Name << ": no error";
+        } catch (const EBackupError &e) {
+            EXPECT_EQ(e.Message().toStdString(), c.Message.toStdString()) << c.Name;
+        }
+    }
     EXPECT_FALSE(QFileInfo::exists(FStandard.CommonAppDir));
 }
 

@@ -22,6 +22,19 @@ const char *const GroupNames[3] = { QT_TRANSLATE_NOOP("TFormGlbEdit", "Arbeitsum
     QT_TRANSLATE_NOOP("TFormGlbEdit", "Maschinenmanager"),
     QT_TRANSLATE_NOOP("TFormGlbEdit", "Import / Export") };
 
+// The page container: at least 545 by 404 pixels, and as large as its largest page
+// needs. A fixed minimum in its place would let the window squeeze a wider page (the
+// first size of a window is at most two thirds of the screen), cutting labels and fields.
+class TPageStack : public QStackedWidget
+{
+public:
+    using QStackedWidget::QStackedWidget;
+    QSize minimumSizeHint() const override
+    {
+        return QStackedWidget::minimumSizeHint().expandedTo(QSize(545, 404));
+    }
+};
+
 } // namespace
 
 TFormGlbEdit::TFormGlbEdit(QWidget *parent, TGlbCfgList *List, TGlbCfgSystem *System)
@@ -52,8 +65,7 @@ TFormGlbEdit::TFormGlbEdit(QWidget *parent, TGlbCfgList *List, TGlbCfgSystem *Sy
     FReadOnlyNote->setObjectName(QStringLiteral("lblReadOnly"));
     FReadOnlyNote->setWordWrap(true);
     FReadOnlyNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    FData = new QStackedWidget(this);
-    FData->setMinimumSize(545, 404);
+    FData = new TPageStack(this);
 
     FOk = new QPushButton(this);
     FCancel = new QPushButton(this);

@@ -25,6 +25,9 @@ struct TFrGlbCfgPathes::TFieldDef {
 
 using Def = TFrGlbCfgPathes::TFieldDef;
 
+// About the characters a field shows without scrolling.
+constexpr int cFieldChars = 22;
+
 static const Def FieldDefs[] = {
     { pfBaseDir, QT_TRANSLATE_NOOP("TFrGlbCfgPathes", "Basis"), 3, true, nullptr },
     { pfBackupDir, QT_TRANSLATE_NOOP("TFrGlbCfgPathes", "Sicherung"), 1, true, nullptr },
@@ -80,6 +83,9 @@ TFrGlbCfgPathes::TFrGlbCfgPathes(TGlbCfgPathes &Pathes, QWidget *parent)
     for (const Def &def : FieldDefs) {
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(def.Caption));
+        // Room for a whole file name such as "BarcodeHandler.pas": the narrower standard
+        // width of a line edit cut its first letters off.
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(cFieldChars, u'x')));
         auto *button = new QToolButton(this);
         button->setText(QStringLiteral("..."));
         button->setFocusPolicy(Qt::NoFocus);

@@ -124,18 +124,7 @@ bool IsConfigurationClass(const QString &ClassName)
 void CheckAggregateStreamClasses(const QByteArray &Data, const QString &FileName)
 {
     const TStreamOriginalFormat format = TestStreamFormat(Data);
-    QByteArray binary;
-    if (format == TStreamOriginalFormat::sofBinary)
-        binary = Data;
-    else if (format == TStreamOriginalFormat::sofText) {
-        try {
-            binary = ObjectTextToBinary(Data);
-        } catch (Exception &error) {
-            error.SetMessage(FileName + QStringLiteral(": ") + error.Message());
-            throw;
-        }
-    } else
-        throw EStreamError(FileName + QStringLiteral(": invalid stream format"));
+    const QByteArray binary = StreamDataToBinary(Data, FileName);
     const TAggStreamFault fault = TAggStreamClassWalk(binary).Walk();
     if (fault.Message.isEmpty())
         return;

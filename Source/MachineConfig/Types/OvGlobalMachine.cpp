@@ -10,6 +10,7 @@
 
 #include "Common/EkCodePage.h"
 #include "Common/EkCommon.h"
+#include "Common/EkComponentStream.h"
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkStreamText.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
@@ -41,19 +42,8 @@ std::unique_ptr<TAbstractMachine> LoadMachineFile(const QString &FileName, QStri
 
 std::unique_ptr<TAbstractMachine> LoadMachineData(const QByteArray &data, const QString &FileName, QStringList *Warnings)
 {
-    QByteArray binary;
     const TStreamOriginalFormat format = TestStreamFormat(data);
-    if (format == TStreamOriginalFormat::sofBinary)
-        binary = data;
-    else if (format == TStreamOriginalFormat::sofText) {
-        try {
-            binary = ObjectTextToBinary(data); // its errors name the line
-        } catch (Exception &error) {
-            error.SetMessage(FileName + QStringLiteral(": ") + error.Message());
-            throw;
-        }
-    } else
-        throw EStreamError(FileName + QStringLiteral(": invalid stream format"));
+    const QByteArray binary = StreamDataToBinary(data, FileName); // text errors name the line
 
     TEkReader reader(binary, FileName);
     std::unique_ptr<QObject> root;

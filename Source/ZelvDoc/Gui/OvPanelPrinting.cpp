@@ -1,5 +1,6 @@
 #include "ZelvDoc/Gui/OvPanelPrinting.h"
 
+#include "Common/EkColors.h"
 #include "Geometry/EkCanvas.h"
 #include "Geometry/EkRealWorld.h"
 #include "GlobalConfig/OvGlbCfgItemColors.h"
@@ -38,6 +39,9 @@ public:
             FColours->SetColor(C::TItemColor(i), 0);
         for (C::TItemColor none : { C::icPanelTop, C::icPanelSide, C::icDisabled })
             FColours->SetColor(none, -1);
+        // The paper is the background: a through drilling is filled with it, so that it
+        // prints as a ring, as on the screen, and not as a black disc like a blind one.
+        FColours->SetColor(C::icBackGround, clWhite);
     }
     ~TPrintColours()
     {
@@ -71,28 +75,34 @@ QFont PrintFont(int Points, bool Bold)
 
 void PrintPlatte(QPrinter &Printer, const QString &Title, TItemPlatte &Platte, const QStringList *Lines)
 {
+    PaintPlatte(Printer, [&Printer] { Printer.newPage(); }, Title, Platte, Lines);
+}
+
+void PaintPlatte(QPaintDevice &Device, const std::function<void()> &NewPage, const QString &Title,
+    TItemPlatte &Platte, const QStringList *Lines)
+{
     TPrintColours colours;
-    TEkPainterCanvas canvas(&Printer);
+    TEkPainterCanvas canvas(&Device);
     QPainter &p = canvas.Painter();
     p.setPen(Qt::black);
     p.setBrush(Qt::NoBrush);
     p.setFont(PrintFont(10, false));
-    int w = QFontMetrics(p.font(), &Printer).averageCharWidth();
-    int h = QFontMetrics(p.font(), &Printer).height();
+    int w = QFontMetrics(p.font(), &Device).averageCharWidth();
+    int h = QFontMetrics(p.font(), &Device).height();
     const TGlbCfgPrinting *margins = GlbCfgPrinting();
     const int left = margins ? PrintRound(margins->M1Links() * w * 25.4 / 12) : 0;
     const int right = margins ? PrintRound(margins->M1Rechts() * w * 25.4 / 12) : 0;
     const int top = margins ? PrintRound(margins->M1Oben() * h * 254.0 / 72) : 0;
     const int bottom = margins ? PrintRound(margins->M1Unten() * h * 254.0 / 72) : 0;
-    const int pageW = Printer.width();
-    const int pageH = Printer.height();
+    const int pageW = Device.width();
+    const int pageH = Device.height();
 
     p.setFont(PrintFont(14, true));
-    const int t = QFontMetrics(p.font(), &Printer).height();
+    const int t = QFontMetrics(p.font(), &Device).height();
     p.drawText(QRect(left, top, std::max(1, pageW - left - right), t), Qt::AlignLeft | Qt::AlignTop, Title);
     p.setFont(PrintFont(10, false));
-    w = QFontMetrics(p.font(), &Printer).averageCharWidth();
-    h = QFontMetrics(p.font(), &Printer).height();
+    w = QFontMetrics(p.font(), &Device).averageCharWidth();
+    h = QFontMetrics(p.font(), &Device).height();
 
     const TGlbCfgSystem *system = GlbCfgSystem();
     const TFRect range = ZelvDocRealRange(NullVektor,
@@ -124,7 +134,7 @@ void PrintPlatte(QPrinter &Printer, const QString &Title, TItemPlatte &Platte, c
     y += std::max(0, H);
     for (const QString &line : *Lines) {
         if (y + 2 * h > pageH - bottom) {
-            Printer.newPage();
+            NewPage();
             // The continuation starts below the top margin, inside the printable part.
             y = top;
         }

@@ -120,6 +120,41 @@ TEST(OvMachineTool, ConvertRoundTripsAndDamageIsReported)
     EXPECT_EQ(OvMachineReadFile(back), OvMachineReadFile(name)); // the old OUT stays
 }
 
+// A file that is no component stream at all (a ZIP archive, a bitmap) is named with the
+// file layer's words by every command that reads one, and nothing is written.
+TEST(OvMachineTool, AFileOfAnotherKindIsNamed)
+{
+    QTemporaryDir dir;
+    const QString machine = OvMachineSample(dir);
+    const QString sample = QStringLiteral(OV_TESTDATA_DIR "/sample/config/Sample.OvMDF");
+    const QString other = dir.filePath("other.OvMDF");
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("PK\x03\x04 not a machine");
+    }
+    const QString out = dir.filePath("out.OvMDF");
+    const struct {
+        const char *Name;
+        QStringList Args;
+    } cases[] = {
+        { "dump", { "dump", other } },
+        { "convert to text", { "convert", "--text", other, out } },
+        { "convert to binary", { "convert", "--binary", other, out } },
+        { "aggregate-export", { "aggregate-export", other, "X", out } },
+        { "aggregate-import of a machine", { "aggregate-import", other, machine, "--into", "X", out } },
+        { "aggregate-import of an aggregate", { "aggregate-import", sample, other, "--into", "Bohrkopf", out } },
+    };
+    for (const auto &c : cases) {
+        const TOvMachineRun run = RunOvMachine(c.Args);
+        EXPECT_EQ(run.Code, 1) << c.Name;
+        EXPECT_TRUE(run.Err.contains("ovmachine: " + other + ": invalid stream format\n"))
+            << c.Name << ": " << run.Err.toStdString();
+        EXPECT_FALSE(run.Err.contains("Invalid stream format")) << c.Name;
+        EXPECT_FALSE(QFile::exists(out)) << c.Name;
+    }
+}
+
 // The sample machine of the repository: the dump shows its tables, zero points and the
 // tools of the fitting (read from the palette beside it), and its text form goes to
 // binary and back to the same text.

@@ -4,6 +4,7 @@
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "GlobalConfigTestEnv.h"
+#include "OvLanguageTestKit.h"
 #include "QStringPrintTo.h"
 
 #include <QCheckBox>
@@ -134,4 +135,45 @@ TEST_F(BackupFormTest, StartNeedsAnExistingZipArchive)
     EXPECT_TRUE(restore.CanStart());
     QFile::remove(Path("save/old.zip"));
     EXPECT_FALSE(restore.CanStart());
+}
+
+// A backup or restore that the archive makes fail says why in the program's language,
+// naming the archive: German, and English with the English language file.
+TEST_F(BackupFormTest, AFailingBackupOrRestoreSaysWhyInTheProgramsLanguage)
+{
+    WriteFile(Path("save/bad.ZIP"), "PK\x03\x04 this is not an archive");
+    QDir().mkpath(Path("save/FOLDER.ZIP")); // a folder where the archive should go
+    TScript script;
+    TFormBackup backup;
+    backup.AskUser = script.Asker();
+    backup.NameField()->setText("FOLDER");
+    backup.TargetItem(1)->setChecked(true);
+    backup.FolderField()->setText(Path("save"));
+    TFormRestore restore;
+    restore.AskUser = script.Asker();
+    restore.SetFolder(Path("save"));
+    restore.SelectFile(Path("save/bad.ZIP"));
+    ASSERT_TRUE(restore.CanStart());
+    const auto run = [&] {
+        script.Told.clear();
+        backup.StartButton()->click(); // Yes to overwriting the folder
+        restore.StartButton()->click();
+        return script.Told;
+    };
+    const QString archive = Path("save/FOLDER.ZIP");
+    const QString bad = Path("save/bad.ZIP");
+    EXPECT_EQ(run(),
+        QStringList({ "Datei " + archive + " existiert bereits. Überschreiben?",
+            "Fehler bei Datensicherung\n" + archive + ": Vorgang wird nicht unterstützt",
+            bad + ": Kein ZIP-Archiv" }));
+    EXPECT_EQ(restore.ProgressText(), bad + ": Kein ZIP-Archiv");
+#ifdef OV_LANGUAGE_DIR
+    TLanguageTestSession session;
+    session.English();
+    EXPECT_EQ(run(),
+        QStringList({ "File " + archive + " already exists. Overwrite it?",
+            "Backup failed\n" + archive + ": Operation not supported",
+            bad + ": Not a ZIP archive" }));
+    session.German();
+#endif
 }

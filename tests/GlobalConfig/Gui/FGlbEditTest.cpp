@@ -17,6 +17,7 @@
 #include "GlobalConfig/OvGlbCfgPrinting.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "GlobalConfigTestEnv.h"
+#include "OvLanguageTestKit.h"
 #include "OvOffscreenApp.h"
 #include "QStringPrintTo.h"
 
@@ -24,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -343,4 +345,54 @@ TEST_F(GlbEditTest, ReadOnlySettingsSayWhy)
     TFormGlbEdit dlg;
     EXPECT_TRUE(dlg.OkButton()->isEnabled());
     EXPECT_TRUE(dlg.ReadOnlyNote().isEmpty());
+}
+
+namespace
+{
+
+// What of the folders page a user cannot read at the dialog's smallest size: captions
+// cut short and fields that scroll their file name.
+QStringList CutOnTheFoldersPage(TFormGlbEdit &dlg, TFrGlbCfgPathes &Page)
+{
+    dlg.resize(dlg.minimumSize());
+    QApplication::processEvents();
+    QStringList cut;
+    for (const QLabel *label : Page.findChildren<QLabel *>())
+        if (label->isVisible() && label->width() < label->sizeHint().width())
+            cut << label->text();
+    for (const QLineEdit *field : Page.findChildren<QLineEdit *>()) {
+        // A line edit keeps two pixels free on each side of its text.
+        const int room = field->contentsRect().width() - 4;
+        if (field->fontMetrics().horizontalAdvance(field->text()) > room)
+            cut << field->text();
+    }
+    return cut;
+}
+
+} // namespace
+
+// The folders page at the dialog's smallest size, in German and in English: every caption
+// whole ("Barcode Script") and a file name such as "BarcodeHandler.pas" shown without
+// scrolling; and the dialog fits a screen 800 pixels high.
+TEST_F(GlbEditTest, TheFoldersPageIsReadableAtTheSmallestSize)
+{
+    Open();
+    TFormGlbEdit dlg;
+    auto *pathes = Page<TFrGlbCfgPathes>(dlg);
+    ASSERT_NE(pathes, nullptr);
+    ASSERT_EQ(pathes->Field(pfBarcodeScriptName)->text(), "BarcodeHandler.pas");
+    dlg.SetSelectedFrame(int(std::find(dlg.CfgFrames().begin(), dlg.CfgFrames().end(), pathes)
+        - dlg.CfgFrames().begin()));
+    dlg.show();
+    QApplication::processEvents();
+    EXPECT_LE(dlg.minimumSize().height(), 760); // with a title bar and a panel on 800 pixels
+    EXPECT_EQ(CutOnTheFoldersPage(dlg, *pathes), QStringList());
+#ifdef OV_LANGUAGE_DIR
+    TLanguageTestSession session;
+    session.English();
+    QApplication::processEvents();
+    EXPECT_EQ(CutOnTheFoldersPage(dlg, *pathes), QStringList());
+    EXPECT_LE(dlg.minimumSize().height(), 760);
+    session.German();
+#endif
 }
