@@ -24,6 +24,7 @@
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
 #include "EditorWindowTestKit.h"
+#include "OvLanguageTestKit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -491,6 +492,54 @@ TEST_F(EditorWindowTest, UndoAndRedoWalkedPastBothEndsOfTheHistory)
         EXPECT_EQ(lines(), s.Lines);
         EXPECT_EQ(undo->isEnabled(), s.Undo);
         EXPECT_EQ(redo->isEnabled(), s.Redo);
+    }
+}
+
+// At a 1280-pixel wide screen every toolbar of the editor (the window's five, the
+// graphic's construction and snap bars) shows all its buttons: none is hidden behind the
+// overflow mark, in German and in English. At 800 pixels high the bars across are
+// checked; the snap bar standing down the drawing needs the drawing's height (eleven
+// 33-pixel buttons), which it has at 1024.
+TEST_F(EditorWindowTest, EveryToolbarButtonShowsAt1280Pixels)
+{
+    const auto check = [this](bool Across) {
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+        int bars = 0;
+        for (QToolBar *bar : FWindow->findChildren<QToolBar *>()) {
+            if (!bar->isVisibleTo(FWindow.get()) || (Across && bar->orientation() != Qt::Horizontal))
+                continue;
+            ++bars;
+            SCOPED_TRACE(bar->objectName().toStdString());
+            const auto *overflow = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+            EXPECT_FALSE(overflow && overflow->isVisible());
+            for (QAction *a : bar->actions())
+                if (a->isVisible() && !a->isSeparator()) {
+                    const QWidget *button = bar->widgetForAction(a);
+                    EXPECT_TRUE(button && button->isVisible()) << a->objectName().toStdString();
+                }
+        }
+        EXPECT_GE(bars, Across ? 6 : 7);
+        EXPECT_LE(FWindow->width(), 1280);
+    };
+#ifdef OV_LANGUAGE_DIR
+    TLanguageTestSession session;
+#endif
+    for (const int height : { 800, 1024 }) {
+        ShowWithProgramPanes({ 1280, height });
+        SCOPED_TRACE(height);
+        {
+            SCOPED_TRACE("German");
+            check(height < 1024);
+        }
+#ifdef OV_LANGUAGE_DIR
+        session.English();
+        {
+            SCOPED_TRACE("English");
+            check(height < 1024);
+        }
+        session.German();
+#endif
     }
 }
 

@@ -81,6 +81,15 @@ TEST(OvConvTool, OmittedItemsAreListed)
     // The drilling in the tilted plane would be read back on a face elsewhere.
     EXPECT_TRUE(out.Err.contains(QStringLiteral("(Bohrung in geneigter Ebene)")));
     EXPECT_TRUE(LastLine(out.Out).endsWith("omitted=3")) << out.Out.toStdString();
+    // MPR has no consoles either (its tilted drilling is a universal drilling): each
+    // console listed once, the same number counted.
+    const TToolRun mpr = Conv({ Samples + "/Aufspannung.ldf", dir.filePath("a.mpr") });
+    ASSERT_EQ(mpr.Code, 0) << mpr.Err.toStdString();
+    const qsizetype consoles = mpr.Err.count(QStringLiteral("(Konsole nicht exportiert)"));
+    EXPECT_EQ(consoles, mpr.Err.count(QStringLiteral("omitted: TItemTraverse \"")));
+    EXPECT_GE(consoles, 1) << mpr.Err.toStdString();
+    EXPECT_TRUE(LastLine(mpr.Out).endsWith(QStringLiteral("omitted=%1").arg(consoles)))
+        << mpr.Out.toStdString() << mpr.Err.toStdString();
 }
 
 TEST(OvConvTool, FilesThatCannotBeReadOrWritten)
