@@ -4,7 +4,6 @@
 
 #include <QPainter>
 #include <QPolygonF>
-
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -58,8 +57,8 @@ void DrawArcArrow(QPainter &P, QPointF Centre, double Radius, double StartDegree
     const QPointF across(-along.y(), along.x());
     P.setPen(Qt::NoPen);
     P.setBrush(Colour);
-    P.drawPolygon(QPolygonF({ tip + along * 4, tip - along * 3 + across * 4.5,
-        tip - along * 3 - across * 4.5 }));
+    P.drawPolygon(QPolygonF(
+        { tip + along * 4, tip - along * 3 + across * 4.5, tip - along * 3 - across * 4.5 }));
 }
 
 // A mirror in X: a board corner, the dashed axis and its mirror image (the corner
@@ -120,10 +119,14 @@ const std::map<QString, TDrawIconMode> &CommandIconPainters()
 {
     using M = QIcon::Mode;
     static const std::map<QString, TDrawIconMode> painters = {
-        { QStringLiteral("ActObjMirrorX"), [](QPainter &p, M m) { DrawMirror(p, m, false, false); } },
-        { QStringLiteral("ActObjMirrorY"), [](QPainter &p, M m) { DrawMirror(p, m, true, false); } },
-        { QStringLiteral("ActObjDuplicateX"), [](QPainter &p, M m) { DrawMirror(p, m, false, true); } },
-        { QStringLiteral("ActObjDuplicateY"), [](QPainter &p, M m) { DrawMirror(p, m, true, true); } },
+        { QStringLiteral("ActObjMirrorX"),
+            [](QPainter &p, M m) { DrawMirror(p, m, false, false); } },
+        { QStringLiteral("ActObjMirrorY"),
+            [](QPainter &p, M m) { DrawMirror(p, m, true, false); } },
+        { QStringLiteral("ActObjDuplicateX"),
+            [](QPainter &p, M m) { DrawMirror(p, m, false, true); } },
+        { QStringLiteral("ActObjDuplicateY"),
+            [](QPainter &p, M m) { DrawMirror(p, m, true, true); } },
         { QStringLiteral("ActRotateCenterLeft"), [](QPainter &p, M m) { DrawTurn(p, m, true); } },
         { QStringLiteral("ActRotateCenterRight"), [](QPainter &p, M m) { DrawTurn(p, m, false); } },
         { QStringLiteral("ActRotateLeft"), [](QPainter &p, M m) { DrawTilt(p, m, 0); } },
