@@ -394,24 +394,25 @@ TEST_F(EditorTabsTest, AnExportNamesTheItemsItLeftOut)
         { "mpr", "DIN-Code nicht exportiert", "DIN code not exported" },
         { "dxf", "ISO-Code", "ISO code" },
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.Ext);
-        const QString file = DataDir() + QStringLiteral("/whole.") + QLatin1String(c.Ext);
+    // "Speichern als" that name: the file written, and the messages shown.
+    const auto exportAs = [this](const QString &Base, const char *Ext) {
+        const QString file = DataDir() + QLatin1Char('/') + Base + QLatin1Char('.') + QLatin1String(Ext);
         FDialogs.SaveName = file;
         FDialogs.Messages.clear();
-        FModule->SaveAs(QString());
+        EXPECT_FALSE(FModule->SaveAs(QString()));
         EXPECT_TRUE(QFileInfo(file).size() > 0);
+        return file;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Ext);
+        exportAs(QStringLiteral("whole"), c.Ext);
         EXPECT_TRUE(FDialogs.Messages.isEmpty()) << FDialogs.Messages.join(u'|').toStdString();
     }
 
     doc->AddItem(std::move(din), nullptr);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Ext);
-        const QString file = DataDir() + QStringLiteral("/part.") + QLatin1String(c.Ext);
-        FDialogs.SaveName = file;
-        FDialogs.Messages.clear();
-        EXPECT_FALSE(FModule->SaveAs(QString()));
-        EXPECT_TRUE(QFileInfo(file).size() > 0);
+        const QString file = exportAs(QStringLiteral("part"), c.Ext);
         ASSERT_EQ(doc->LastExportOmissions().size(), 1u);
         EXPECT_EQ(doc->LastExportOmissions()[0].ClassName, dinItem->ItemClass()->ClassName);
         EXPECT_EQ(FDialogs.Messages,
@@ -424,10 +425,7 @@ TEST_F(EditorTabsTest, AnExportNamesTheItemsItLeftOut)
     session.English();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Ext);
-        const QString file = DataDir() + QStringLiteral("/part.") + QLatin1String(c.Ext);
-        FDialogs.SaveName = file;
-        FDialogs.Messages.clear();
-        FModule->SaveAs(QString());
+        const QString file = exportAs(QStringLiteral("part"), c.Ext);
         EXPECT_EQ(FDialogs.Messages,
             QStringList({ QStringLiteral("File %1 was written without these items (the format "
                                          "cannot hold them):\nSonderzyklus (%2)")
