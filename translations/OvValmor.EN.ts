@@ -699,6 +699,73 @@ The panel size and the offset can therefore not be used here.</translation>
     </message>
 </context>
 <context>
+    <name>TExportOmission</name>
+    <message>
+        <source>Konturelement ohne Kontur nicht exportiert</source>
+        <translation>contour element without a contour not exported</translation>
+    </message>
+    <message>
+        <source>runder Sauger nicht exportiert</source>
+        <translation>round suction cup not exported</translation>
+    </message>
+    <message>
+        <source>rechteckiger Sauger nicht exportiert</source>
+        <translation>rectangular suction cup not exported</translation>
+    </message>
+    <message>
+        <source>Konsole nicht exportiert</source>
+        <translation>console not exported</translation>
+    </message>
+    <message>
+        <source>DIN-Code nicht exportiert</source>
+        <translation>DIN code not exported</translation>
+    </message>
+    <message>
+        <source>3D-Ebene mit ihren Elementen nicht exportiert</source>
+        <translation>3D plane not exported with its items</translation>
+    </message>
+    <message>
+        <source>mit ihren Elementen nicht exportiert</source>
+        <translation>not exported with its items</translation>
+    </message>
+    <message>
+        <source>Taster nicht exportiert</source>
+        <translation>probe not exported</translation>
+    </message>
+    <message>
+        <source>Bohrung in geneigter Ebene</source>
+        <translation>drilling in a tilted plane</translation>
+    </message>
+    <message>
+        <source>Nut nicht auf Seite 0</source>
+        <translation>groove not on face 0</translation>
+    </message>
+    <message>
+        <source>ISO-Code</source>
+        <translation>ISO code</translation>
+    </message>
+    <message>
+        <source>Sauger</source>
+        <translation>suction cup</translation>
+    </message>
+    <message>
+        <source>Konsole</source>
+        <translation>console</translation>
+    </message>
+    <message>
+        <source>Messung</source>
+        <translation>measurement</translation>
+    </message>
+    <message>
+        <source>kein XML-Element</source>
+        <translation>no XML element</translation>
+    </message>
+    <message>
+        <source>not implemented</source>
+        <translation>not implemented</translation>
+    </message>
+</context>
+<context>
     <name>TFormBackup</name>
     <message>
         <source>Fehler aufgetreten</source>
@@ -5470,6 +5537,14 @@ Replace them?</translation>
     <message>
         <source>Datei %1 konnte nicht gespeichert werden</source>
         <translation>File %1 could not be saved</translation>
+    </message>
+    <message>
+        <source>Datei %1 wurde ohne diese Elemente geschrieben (das Format kann sie nicht aufnehmen):</source>
+        <translation>File %1 was written without these items (the format cannot hold them):</translation>
+    </message>
+    <message>
+        <source>... und %1 weitere</source>
+        <translation>... and %1 more</translation>
     </message>
 </context>
 <context>

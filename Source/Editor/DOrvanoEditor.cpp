@@ -214,6 +214,24 @@ void TdmOrvanoEditor::ShowMessage(const QString &Text)
         FMessages->ShowMessage(Text);
 }
 
+void TdmOrvanoEditor::ShowOmissions(const QString &FileName, const TExportOmissions &Omitted)
+{
+    if (Omitted.empty())
+        return;
+    // A long list would outgrow the screen: the first ones and how many more.
+    constexpr std::size_t cMaxListed = 20;
+    QStringList lines {
+        tr("Datei %1 wurde ohne diese Elemente geschrieben (das Format kann sie nicht aufnehmen):")
+            .arg(FileName)
+    };
+    for (std::size_t i = 0; i < std::min(Omitted.size(), cMaxListed); ++i)
+        lines << QStringLiteral("%1 (%2)").arg(
+            ItemCaptionText(Omitted[i].Caption), ExportOmissionReason(Omitted[i]));
+    if (Omitted.size() > cMaxListed)
+        lines << tr("... und %1 weitere").arg(Omitted.size() - cMaxListed);
+    ShowMessage(lines.join(QLatin1Char('\n')));
+}
+
 // ----- documents ---------------------------------------------------------------------------
 
 bool TdmOrvanoEditor::CheckModified()
@@ -334,6 +352,7 @@ bool TdmOrvanoEditor::SaveAs(const QString &FileName)
     // modified when it was. Only a file the document took as its own names the tab.
     const IExporter *exporter = FileFilterList().FindExporter(name);
     const TZelvDoc *written = AktZelvDoc();
+    ShowOmissions(name, written->LastExportOmissions());
     if (!FileFilterList().FindImporter(name) || !exporter || !exporter->IsDocumentFormat()
         || !written->LastExportOmissions().empty())
         return false;

@@ -7,6 +7,7 @@
 
 #include "Editor/OvEditorTypes.h"
 #include "Editor/OvOpenDocs.h"
+#include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvZelvDocTypes.h"
 
 #include <QAction>
@@ -191,6 +192,8 @@ private:
     void DocumentChanged();
     void UpdateCaption();
     void ShowMessage(const QString &Text);
+    // Names the items a file written in another format left out (nothing when none).
+    void ShowOmissions(const QString &FileName, const TExportOmissions &Omitted);
     // Tells the graphic the view of the active item list (a working plane or the panel).
     void NotifyViewSelect();
     void SetAktDocClients();

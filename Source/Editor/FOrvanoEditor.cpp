@@ -8,6 +8,7 @@
 #include "Common/Gui/EkMRU.h"
 #include "Common/Gui/FStandardStatus.h"
 #include "Editor/DOrvanoEditor.h"
+#include "Editor/OvEditorCommandIcons.h"
 #include "Editor/FCadActualValuesForm.h"
 #include "Editor/FCoordinateBase.h"
 #include "Editor/FrEditor3DGraphic.h"
@@ -335,19 +336,26 @@ void TOrvanoEditor::CreateMenusAndToolbars()
         const char *Name;
         const char *Caption;
         std::vector<const char *> Actions;
+        // The bars stand in two rows of about the same width, so that every button shows
+        // on a 1280-pixel screen: the view toggles with the help, then the file, editing
+        // and layer commands.
+        int Row;
     };
     const TBar toolbars[] = {
         { "TlbEditor", QT_TRANSLATE_NOOP("TOrvanoEditor", "Ansicht"),
             { "*ActAutoGenerate", "*ActShowNcCode", "*ActShowStructure", "|", "*ActShowPanelData",
-                "*ActShowVariables", "ActShowPriority", "ActRefresh", "*ActNestingMode", "|" } },
+                "*ActShowVariables", "ActShowPriority", "ActRefresh", "*ActNestingMode", "|" },
+            0 },
         { "TlbFileHandling", QT_TRANSLATE_NOOP("TOrvanoEditor", "Dateiverwaltung"),
-            { "ActFileNew", "ActFileOpen", "ActFileSave", "ActFileInsert", "|", "*ActExit" } },
+            { "ActFileNew", "ActFileOpen", "ActFileSave", "ActFileInsert", "|", "*ActExit" }, 1 },
         { "TlbModifications", QT_TRANSLATE_NOOP("TOrvanoEditor", "Bearbeiten"),
             { "ActObjMirrorX", "ActObjMirrorY", "|", "ActRotateLeft", "ActRotateRight",
                 "ActRotateDown", "ActRotateUp", "ActRotateCenterLeft", "ActRotateCenterRight", "|",
-                "ActObjDelete", "ActUndo", "ActRedo", "ActObjDuplicateX", "ActObjDuplicateY" } },
-        { "TlbLayer", QT_TRANSLATE_NOOP("TOrvanoEditor", "Layer"), { "ActMoveToLayer", "|", "ActToggleLayer" } },
-        { "TlbHelp", QT_TRANSLATE_NOOP("TOrvanoEditor", "Hilfe"), {} },
+                "ActObjDelete", "ActUndo", "ActRedo", "ActObjDuplicateX", "ActObjDuplicateY" },
+            1 },
+        { "TlbLayer", QT_TRANSLATE_NOOP("TOrvanoEditor", "Layer"),
+            { "ActMoveToLayer", "|", "ActToggleLayer" }, 1 },
+        { "TlbHelp", QT_TRANSLATE_NOOP("TOrvanoEditor", "Hilfe"), {}, 0 },
     };
     // Commands without a picture of their own get the platform's picture for their kind,
     // so that the bars stay short enough to show every button.
@@ -358,13 +366,18 @@ void TOrvanoEditor::CreateMenusAndToolbars()
     for (const auto &[name, picture] : pictures)
         if (QAction *a = act(name); a && a->icon().isNull())
             a->setIcon(style()->standardIcon(picture));
+    // The mirror, tilt and turn commands and the group insert show drawn pictures: with
+    // their long captions the bars did not fit a 1280-pixel screen.
+    for (const char *name : { "ActObjMirrorX", "ActObjMirrorY", "ActObjDuplicateX",
+             "ActObjDuplicateY", "ActRotateLeft", "ActRotateRight", "ActRotateDown", "ActRotateUp",
+             "ActRotateCenterLeft", "ActRotateCenterRight", "ActFileInsert" })
+        if (QAction *a = act(name); a && a->icon().isNull())
+            a->setIcon(EditorCommandIcon(QString::fromLatin1(name)));
+    std::vector<std::pair<QToolBar *, int>> placed;
     for (const TBar &b : toolbars) {
-        // The editing commands start a second row: the bars wrap instead of hiding buttons
-        // behind the overflow mark.
-        if (QLatin1String(b.Name) == QLatin1String("TlbModifications"))
-            addToolBarBreak();
-        QToolBar *bar = addToolBar(tr(b.Caption));
+        auto *bar = new QToolBar(tr(b.Caption), this);
         bar->setObjectName(QString::fromLatin1(b.Name));
+        placed.emplace_back(bar, b.Row);
         for (const char *n : b.Actions) {
             if (QLatin1String(n) == QLatin1String("|"))
                 bar->addSeparator();
@@ -377,6 +390,13 @@ void TOrvanoEditor::CreateMenusAndToolbars()
         QAction *shown = bar->toggleViewAction();
         shown->setObjectName(QStringLiteral("act") + QString::fromLatin1(b.Name));
         bars->addAction(shown);
+    }
+    for (const int row : { 0, 1 }) {
+        if (row > 0)
+            addToolBarBreak();
+        for (const auto &[bar, barRow] : placed)
+            if (barRow == row)
+                addToolBar(Qt::TopToolBarArea, bar);
     }
     ToolBar(QStringLiteral("TlbFileHandling"))->addSeparator();
     ToolBar(QStringLiteral("TlbFileHandling"))->addAction(act("ActEditMachine"));

@@ -4,6 +4,7 @@
 
 #include "Common/EkClasses.h"
 #include "Editor/OvBaseObjectsObserver.h"
+#include "Editor/OvLengthEdit.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPanel.h"
 #include "ItemTypes/OvItemGroupTypes.h"
@@ -172,7 +173,7 @@ TFrEditorPanel::~TFrEditorPanel()
 
 QLineEdit *TFrEditorPanel::AddLength(const QString &Name, QLabel *Unit)
 {
-    auto *edit = new QLineEdit(this);
+    auto *edit = new TLengthEdit(this);
     edit->setObjectName(Name);
     auto *observer = new TExpLengObserver(this);
     observer->SetAttachedEdit(edit);

@@ -6,6 +6,7 @@
 #include "ItemTypes/OvItemTypes.h"
 #include "ZelvDoc/OvDinCodeSupport.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace
@@ -36,6 +37,11 @@ QString FileExtension(const QString &AFileName)
 TExportOmission ExportOmission(TItemBase &Item, const QString &Reason)
 {
     return { Item.ItemClass()->ClassName, Item.GetCaption(), Reason };
+}
+
+QString ExportOmissionReason(const TExportOmission &Omission)
+{
+    return QCoreApplication::translate("TExportOmission", Omission.Reason.toUtf8().constData());
 }
 
 // ----- TLdfFileFilter -----------------------------------------------------------------------

@@ -65,8 +65,11 @@ public:
     }
 };
 
-// The omission entry of an item: its class name and caption with Reason.
+// The omission entry of an item: its class name and caption with Reason, a German text
+// marked for the language files in the context "TExportOmission".
 TExportOmission ExportOmission(TItemBase &Item, const QString &Reason);
+// The reason in the user-interface language.
+QString ExportOmissionReason(const TExportOmission &Omission);
 
 // No filter handles the file.
 class EUnknownFileType : public Exception

@@ -17,6 +17,9 @@
 #include "ZelvDoc/OvZelvDocImpl.h"
 #include "Common/OvZelvDocVariables.h"
 #include "EditorWindowTestKit.h"
+#include "ItemTypes/OvItemDrillTypes.h"
+#include "ItemTypes/OvItemIsoCodeTypes.h"
+#include "OvLanguageTestKit.h"
 
 #include <QApplication>
 #include <QFile>
@@ -362,6 +365,74 @@ TEST_F(EditorTabsTest, SavingAsAForeignFormatIsAnExport)
     EXPECT_TRUE(FModule->SaveAs(QString()));
     EXPECT_EQ(Names(), QStringList({ "b.ldf", "a.mpr" }));
     EXPECT_FALSE(doc->IsModified());
+    FileFilterList().Remove(dxf.get());
+}
+
+// An export through "Speichern als" names the items the format could not hold (a DIN code
+// in MPR and DXF alike), each with why, in the user-interface language; a document the
+// format holds whole (a drilling) is exported without a word.
+TEST_F(EditorTabsTest, AnExportNamesTheItemsItLeftOut)
+{
+    RegisterMprSupport();
+    const auto dxf = std::make_shared<TDxfFileFilter1>();
+    FileFilterList().Add(dxf);
+    FModule->LoadFromFile(MakeDoc(QStringLiteral("a.ldf"), 500));
+    TZelvDoc *doc = FModule->AktZelvDoc();
+    auto drilling = std::make_unique<TItemBohrung>();
+    drilling->Pos().SetRef(TVektor { 100, 50, 0 });
+    doc->AddItem(std::move(drilling), nullptr);
+    auto din = std::make_unique<TItemDIN>();
+    din->SetInfo(QStringLiteral("Sonderzyklus"));
+    TItemBase *dinItem = din.get();
+
+    struct Case {
+        const char *Ext;
+        const char *Reason;
+        const char *English;
+    };
+    const Case cases[] = {
+        { "mpr", "DIN-Code nicht exportiert", "DIN code not exported" },
+        { "dxf", "ISO-Code", "ISO code" },
+    };
+    // "Speichern als" that name: the file written, and the messages shown.
+    const auto exportAs = [this](const QString &Base, const char *Ext) {
+        const QString file = DataDir() + QLatin1Char('/') + Base + QLatin1Char('.') + QLatin1String(Ext);
+        FDialogs.SaveName = file;
+        FDialogs.Messages.clear();
+        EXPECT_FALSE(FModule->SaveAs(QString()));
+        EXPECT_TRUE(QFileInfo(file).size() > 0);
+        return file;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Ext);
+        exportAs(QStringLiteral("whole"), c.Ext);
+        EXPECT_TRUE(FDialogs.Messages.isEmpty()) << FDialogs.Messages.join(u'|').toStdString();
+    }
+
+    doc->AddItem(std::move(din), nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Ext);
+        const QString file = exportAs(QStringLiteral("part"), c.Ext);
+        ASSERT_EQ(doc->LastExportOmissions().size(), 1u);
+        EXPECT_EQ(doc->LastExportOmissions()[0].ClassName, dinItem->ItemClass()->ClassName);
+        EXPECT_EQ(FDialogs.Messages,
+            QStringList({ QStringLiteral("Datei %1 wurde ohne diese Elemente geschrieben (das Format "
+                                         "kann sie nicht aufnehmen):\nSonderzyklus (%2)")
+                    .arg(file, QLatin1String(c.Reason)) }));
+    }
+#ifdef OV_LANGUAGE_DIR
+    TLanguageTestSession session;
+    session.English();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Ext);
+        const QString file = exportAs(QStringLiteral("part"), c.Ext);
+        EXPECT_EQ(FDialogs.Messages,
+            QStringList({ QStringLiteral("File %1 was written without these items (the format "
+                                         "cannot hold them):\nSonderzyklus (%2)")
+                    .arg(file, QLatin1String(c.English)) }));
+    }
+    session.German();
+#endif
     FileFilterList().Remove(dxf.get());
 }
 

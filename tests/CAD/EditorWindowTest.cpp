@@ -13,6 +13,7 @@
 #include "CAD/OvCadActualValues.h"
 #include "CAD/OvCadConstructors.h"
 #include "Editor/FOrvanoEditor.h"
+#include "Editor/OvLengthEdit.h"
 #include "Editor/REditorPanel.h"
 #include "Editor/FrEditor3DGraphic.h"
 #include "Editor/OvEditorLoaderSlots.h"
@@ -24,6 +25,7 @@
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
 #include "EditorWindowTestKit.h"
+#include "OvLanguageTestKit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -34,6 +36,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QScreen>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QToolBar>
 #include <QTest>
@@ -491,6 +494,89 @@ TEST_F(EditorWindowTest, UndoAndRedoWalkedPastBothEndsOfTheHistory)
         EXPECT_EQ(lines(), s.Lines);
         EXPECT_EQ(undo->isEnabled(), s.Undo);
         EXPECT_EQ(redo->isEnabled(), s.Redo);
+    }
+}
+
+// At a 1280-pixel wide screen every toolbar of the editor (the window's five, the
+// graphic's construction and snap bars) shows all its buttons: none is hidden behind the
+// overflow mark, in German and in English. At 800 pixels high the bars across are
+// checked; the snap bar standing down the drawing needs the drawing's height (eleven
+// 33-pixel buttons), which it has at 1024.
+TEST_F(EditorWindowTest, EveryToolbarButtonShowsAt1280Pixels)
+{
+    const auto check = [this](bool Across) {
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+        int bars = 0;
+        for (QToolBar *bar : FWindow->findChildren<QToolBar *>()) {
+            if (!bar->isVisibleTo(FWindow.get()) || (Across && bar->orientation() != Qt::Horizontal))
+                continue;
+            ++bars;
+            SCOPED_TRACE(bar->objectName().toStdString());
+            const auto *overflow = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+            EXPECT_FALSE(overflow && overflow->isVisible());
+            for (QAction *a : bar->actions())
+                if (a->isVisible() && !a->isSeparator()) {
+                    const QWidget *button = bar->widgetForAction(a);
+                    EXPECT_TRUE(button && button->isVisible()) << a->objectName().toStdString();
+                }
+        }
+        EXPECT_GE(bars, Across ? 6 : 7);
+        EXPECT_LE(FWindow->width(), 1280);
+    };
+#ifdef OV_LANGUAGE_DIR
+    TLanguageTestSession session;
+#endif
+    for (const int height : { 800, 1024 }) {
+        ShowWithProgramPanes({ 1280, height });
+        SCOPED_TRACE(height);
+        {
+            SCOPED_TRACE("German");
+            check(height < 1024);
+        }
+#ifdef OV_LANGUAGE_DIR
+        session.English();
+        {
+            SCOPED_TRACE("English");
+            check(height < 1024);
+        }
+        session.German();
+#endif
+    }
+}
+
+// The panel data's length fields ask for room for a board's length as they show it and
+// get it from the pane, below the drawing and beside it (a window below 800 pixels
+// high), at 1280 and 1600 pixels wide; squeezed harder they shrink rather than widen
+// the window.
+TEST_F(EditorWindowTest, ThePanelLengthFieldsGetRoomForABoardsLength)
+{
+    const QString sample = TLengthEdit::SampleText();
+    EXPECT_EQ(sample.size(), 8) << sample.toStdString(); // "2800.000", "110.2362"
+    const QSize sizes[] = { { 1280, 800 }, { 1280, 760 }, { 1600, 1000 } };
+    for (const QSize &size : sizes) {
+        SCOPED_TRACE(size.width() * 10000 + size.height());
+        ShowWithProgramPanes(size);
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+        auto *pane = FWindow->findChild<TFrEditorPanel *>();
+        ASSERT_NE(pane, nullptr);
+        for (const char *name : { "FldDX", "FldDY", "FldDZ", "FldOfsX", "FldOfsY", "FldOfsZ",
+                 "FldSafe0", "FldSafe1", "FldSafe2", "FldSafe3", "FldSafe4", "FldSafe5" }) {
+            SCOPED_TRACE(name);
+            auto *field = qobject_cast<TLengthEdit *>(pane->Field(QString::fromLatin1(name)));
+            ASSERT_NE(field, nullptr);
+            EXPECT_GE(field->width(), field->sizeHint().width());
+            // The text area inside the frame holds the sample whole.
+            QStyleOptionFrame frame;
+            frame.initFrom(field);
+            frame.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, field);
+            frame.rect = QRect(QPoint(), field->sizeHint());
+            const QRect text = field->style()->subElementRect(QStyle::SE_LineEditContents, &frame, field);
+            EXPECT_GE(text.width() - 4, field->fontMetrics().horizontalAdvance(sample));
+            EXPECT_LT(field->minimumSizeHint().width(), field->sizeHint().width() / 2);
+        }
+        EXPECT_LE(FWindow->width(), size.width());
     }
 }
 

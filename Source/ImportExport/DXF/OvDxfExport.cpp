@@ -69,9 +69,9 @@ int TDxfExporter::Correction(int C) const
     return (FSettings.SwitchCorrection && C > 0) ? 3 - C : C;
 }
 
-void TDxfExporter::Omit(TItemBase *Item, const QString &Reason)
+void TDxfExporter::Omit(TItemBase *Item, const char *Reason)
 {
-    FOmissions.push_back(ExportOmission(*Item, Reason));
+    FOmissions.push_back(ExportOmission(*Item, QString::fromUtf8(Reason)));
 }
 
 TVektor TDxfExporter::ToDrawing(TItemBase *Item, const TVektor &P)
@@ -259,7 +259,7 @@ void TDxfExporter::OutDrilling(TItemBohrung *Item, int, const TVektor &Point,
     // The drawing's drillings are read back on the panel's faces: one in a tilted plane
     // would come back elsewhere, so it is left out and listed.
     if (Item->IsOnTiltedPlane()) {
-        Omit(Item, QStringLiteral("Bohrung in geneigter Ebene"));
+        Omit(Item, QT_TRANSLATE_NOOP("TExportOmission", "Bohrung in geneigter Ebene"));
         return;
     }
     const TVektor n = DirToDrawing(Item, Direction);
@@ -309,7 +309,7 @@ void TDxfExporter::VisitItemRT(TItemRT *Item)
 void TDxfExporter::VisitItemNut(TItemNut *Item)
 {
     if (Item->Side() != 0) {
-        Omit(Item, QStringLiteral("Nut nicht auf Seite 0"));
+        Omit(Item, QT_TRANSLATE_NOOP("TExportOmission", "Nut nicht auf Seite 0"));
         return;
     }
     const TVektor a = Item->GetRefPoint(Item->P0());
@@ -370,38 +370,38 @@ void TDxfExporter::VisitItemText(TItemText *Item)
 
 void TDxfExporter::VisitItemDIN(TItemDIN *Item)
 {
-    Omit(Item, QStringLiteral("ISO-Code"));
+    Omit(Item, QT_TRANSLATE_NOOP("TExportOmission", "ISO-Code"));
 }
 
 
 void TDxfExporter::VisitItemSaugerKontur(TItemSaugerKontur *Item)
 {
-    Omit(Item, QStringLiteral("Sauger"));
+    Omit(Item, QT_TRANSLATE_NOOP("TExportOmission", "Sauger"));
 }
 
 void TDxfExporter::VisitItemSaugerKreis(TItemSaugerKreis *Item)
 {
-    Omit(Item, QStringLiteral("Sauger"));
+    Omit(Item, QT_TRANSLATE_NOOP("TExportOmission", "Sauger"));
 }
 
 void TDxfExporter::VisitItemSaugerRechteck(TItemSaugerRechteck *Item)
 {
-    Omit(Item, QStringLiteral("Sauger"));
+    Omit(Item, QT_TRANSLATE_NOOP("TExportOmission", "Sauger"));
 }
 
 void TDxfExporter::VisitItemSaugerTraeger(TItemSaugerTraeger *Item)
 {
-    Omit(Item, QStringLiteral("Konsole"));
+    Omit(Item, QT_TRANSLATE_NOOP("TExportOmission", "Konsole"));
 }
 
 void TDxfExporter::VisitItemTraverse(TItemTraverse *Item)
 {
-    Omit(Item, QStringLiteral("Konsole"));
+    Omit(Item, QT_TRANSLATE_NOOP("TExportOmission", "Konsole"));
 }
 
 void TDxfExporter::VisitItemProbe(TItemProbe *Item)
 {
-    Omit(Item, QStringLiteral("Messung"));
+    Omit(Item, QT_TRANSLATE_NOOP("TExportOmission", "Messung"));
 }
 
 

@@ -59,7 +59,8 @@ private:
     // Runs Body inside a block level when UseBlocks is on.
     template <class Fn> void InBlock(Fn &&Body);
     void AddEntity(std::unique_ptr<TDxfItem> Entity);
-    void Omit(TItemBase *Item, const QString &Reason);
+    // Reason: a text marked for the language files ("TExportOmission").
+    void Omit(TItemBase *Item, const char *Reason);
     int Correction(int C) const;
     // Workpiece to drawing: the parents' placement, then Z up.
     static TVektor ToDrawing(TItemBase *Item, const TVektor &P);

@@ -67,7 +67,18 @@ std::unique_ptr<TItemBase> TMprImportFilter::Import(QString &AFileName)
 
 bool TMprExportFilter::Export(QString &AFileName, TItemBase *AItem)
 {
+    TExportOmissions omitted;
+    const bool written = ExportListed(AFileName, AItem, omitted);
+    // Nobody else hears of the items left out: standard error names each.
+    for (const TExportOmission &o : omitted)
+        qWarning().noquote() << QStringLiteral("%1: %2: %3").arg(AFileName, o.Caption, o.Reason);
+    return written;
+}
+
+bool TMprExportFilter::ExportListed(QString &AFileName, TItemBase *AItem, TExportOmissions &Omitted)
+{
     EK_ASSERT(AItem != nullptr);
+    Omitted.clear();
     FWarnings.clear();
     TItemVisitorMpr visitor;
     visitor.VisitItem(AItem);
@@ -75,10 +86,11 @@ bool TMprExportFilter::Export(QString &AFileName, TItemBase *AItem)
         throw EMprException(QStringLiteral("%1: kein Werkstück zu exportieren").arg(AFileName));
     TMprWriter writer;
     const QStringList lines = writer.Write(*visitor.Root());
-    FWarnings = visitor.Omitted() + writer.Warnings();
+    FWarnings = visitor.Notes() + writer.Warnings();
     for (const QString &w : FWarnings)
         qWarning().noquote() << QStringLiteral("%1: %2").arg(AFileName, w);
     WriteMprFileLines(AFileName, lines);
+    Omitted = visitor.Omitted();
     return true;
 }
 

@@ -22,12 +22,14 @@ public:
 
 // Writes a workpiece as an MPR file (Windows-1252, CR LF, missing folders created,
 // written beside and renamed over). The name is kept; the document keeps its own file.
-// Values written differently and items the format cannot hold are listed in
-// Warnings() (and logged).
+// Items the format cannot hold are handed to the caller of ExportListed (Export, whose
+// caller asks for no list, logs them); values written differently are listed in
+// Warnings() and logged.
 class TMprExportFilter : public TMprFileFilter, public virtual IExporter
 {
 public:
     bool Export(QString &AFileName, TItemBase *AItem) override;
+    bool ExportListed(QString &AFileName, TItemBase *AItem, TExportOmissions &Omitted) override;
     bool IsDocumentFormat() const override { return false; }
     const QStringList &Warnings() const { return FWarnings; }
 

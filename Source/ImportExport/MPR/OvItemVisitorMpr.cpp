@@ -66,9 +66,9 @@ TBaseItemPtr TItemVisitorMpr::NewItem(const char *Interface, TItemBase *Source)
     return item;
 }
 
-void TItemVisitorMpr::Omit(TItemBase *Item, const QString &Why)
+void TItemVisitorMpr::Omit(TItemBase *Item, const char *Why)
 {
-    FOmitted.append(QStringLiteral("%1: %2").arg(MprCaptionOf(Item), Why));
+    FOmitted.push_back(ExportOmission(*Item, QString::fromUtf8(Why)));
 }
 
 void TItemVisitorMpr::VisitItem(TItemBase *Item)
@@ -154,7 +154,7 @@ void TItemVisitorMpr::VisitItemPlatte(TItemPlatte *Item)
     Item->InvalidateMinMax();
     for (TItemBase *e : FLoose)
         if (FTaken.count(e) == 0)
-            Omit(e, QStringLiteral("Konturelement ohne Kontur nicht exportiert"));
+            Omit(e, QT_TRANSLATE_NOOP("TExportOmission", "Konturelement ohne Kontur nicht exportiert"));
     FLoose.clear();
 }
 
@@ -206,7 +206,8 @@ void TItemVisitorMpr::OutDrilling(TItemBohrung *Item, int Side, const TVektor &P
             // panel): it replaces another mode, and the user is told.
             if (Through && cycle != 2) {
                 d->SetText("Bohrmodus", QStringLiteral("LSL"));
-                Omit(Item, QStringLiteral("Durchgangsbohrung mit Bohrmodus LSL geschrieben"));
+                FNotes.append(QStringLiteral("%1: Durchgangsbohrung mit Bohrmodus LSL geschrieben")
+                                  .arg(MprCaptionOf(Item)));
             }
         } else {
             d = NewItem("IMprItemBohrHoriz", Item);
@@ -533,35 +534,36 @@ void TItemVisitorMpr::VisitItemText(TItemText *Item)
 
 void TItemVisitorMpr::VisitItemSaugerKreis(TItemSaugerKreis *Item)
 {
-    Omit(Item, QStringLiteral("runder Sauger nicht exportiert"));
+    Omit(Item, QT_TRANSLATE_NOOP("TExportOmission", "runder Sauger nicht exportiert"));
 }
 
 void TItemVisitorMpr::VisitItemSaugerRechteck(TItemSaugerRechteck *Item)
 {
-    Omit(Item, QStringLiteral("rechteckiger Sauger nicht exportiert"));
+    Omit(Item, QT_TRANSLATE_NOOP("TExportOmission", "rechteckiger Sauger nicht exportiert"));
 }
 
 void TItemVisitorMpr::VisitItemTraverse(TItemTraverse *Item)
 {
-    Omit(Item, QStringLiteral("Konsole nicht exportiert"));
+    Omit(Item, QT_TRANSLATE_NOOP("TExportOmission", "Konsole nicht exportiert"));
 }
 
 void TItemVisitorMpr::VisitItemDIN(TItemDIN *Item)
 {
-    Omit(Item, QStringLiteral("DIN-Code nicht exportiert"));
+    Omit(Item, QT_TRANSLATE_NOOP("TExportOmission", "DIN-Code nicht exportiert"));
 }
 
 void TItemVisitorMpr::VisitItem3dPlane(TItem3dPlane *Item)
 {
-    Omit(Item, QStringLiteral("3D-Ebene mit ihren Elementen nicht exportiert"));
+    Omit(Item, QT_TRANSLATE_NOOP("TExportOmission", "3D-Ebene mit ihren Elementen nicht exportiert"));
 }
 
 void TItemVisitorMpr::VisitItemFreePlane(TItemFreePlane *)
 {
-    FOmitted.append(QStringLiteral("Freie Ebene: mit ihren Elementen nicht exportiert"));
+    FOmitted.push_back({ QStringLiteral("TItemFreePlane"), QStringLiteral("Freie Ebene"),
+        QString::fromUtf8(QT_TRANSLATE_NOOP("TExportOmission", "mit ihren Elementen nicht exportiert")) });
 }
 
 void TItemVisitorMpr::VisitItemProbe(TItemProbe *Item)
 {
-    Omit(Item, QStringLiteral("Taster nicht exportiert"));
+    Omit(Item, QT_TRANSLATE_NOOP("TExportOmission", "Taster nicht exportiert"));
 }

@@ -4,11 +4,13 @@
 // pockets, grooves, contour suction cups and, per sorted contour of a contour item, one
 // MPR contour of start point, lines and arcs with its milling item. Values are written
 // as evaluated numbers ("0.###"); only the existence condition keeps its expression.
-// Items the format cannot hold are left out and listed in Omitted().
+// Items the format cannot hold are left out and listed in Omitted(); values the format
+// holds only in another form are written so and noted in Notes().
 
 #include "Geometry/EkKonturen.h"
 #include "ImportExport/MPR/MprBaseItems.h"
 #include "ItemTypes/OvItemVisitorTypes.h"
+#include "ZelvDoc/OvFileFilters.h"
 
 #include <unordered_set>
 
@@ -24,8 +26,10 @@ public:
 
     // The MPR workpiece of the board visited last.
     TBaseItemPtr Root() const { return FRoot; }
-    // The items left out, one line each: the item's caption and why.
-    const QStringList &Omitted() const { return FOmitted; }
+    // The items left out, each with why.
+    const TExportOmissions &Omitted() const { return FOmitted; }
+    // The items written in another form, one line each: the item's caption and how.
+    const QStringList &Notes() const { return FNotes; }
 
     // Skips a missing or disabled item (itself, a parent or its existence off).
     void VisitItem(TItemBase *Item) override;
@@ -71,7 +75,8 @@ private:
     void Pocket(TItemBase *Item, int Side, const TVektor &P0, Extended DimX, Extended DimY,
         Extended Radius, Extended Angle, Extended Depth, int Tooltype, int Steps,
         Extended StepDepth);
-    void Omit(TItemBase *Item, const QString &Why);
+    // Why: a text marked for the language files ("TExportOmission").
+    void Omit(TItemBase *Item, const char *Why);
     void OmitLooseElement(TItemBase *Item);
     void TakeLooseElements(TItemKontur *Item);
     void StartContour(const TVektor &P);
@@ -86,7 +91,8 @@ private:
     // The depth of the milled contour's start: written as its ZA, the points' Z relative
     // to it (the import adds ZA to them).
     Extended FZBase = 0;
-    QStringList FOmitted;
+    TExportOmissions FOmitted;
+    QStringList FNotes;
     // Lines and arcs beside a contour that became its elements.
     std::unordered_set<const TItemBase *> FTaken;
     // Lines and arcs met outside every contour, in their order.

@@ -30,13 +30,15 @@ void TItemVisitorXml::WriteItem(TItemBase &Item, TXmlNode &Parent)
 {
     const QString name = TXmlDictionary::ElementOf(Item);
     if (name.isEmpty()) {
-        FOmissions.push_back(ExportOmission(Item, QStringLiteral("kein XML-Element")));
+        FOmissions.push_back(ExportOmission(
+            Item, QString::fromUtf8(QT_TRANSLATE_NOOP("TExportOmission", "kein XML-Element"))));
         return;
     }
     TXmlNode *node = Parent.AddChild(name);
     if (name == QStringLiteral("polyline") || name == QStringLiteral("contourgroup")) {
         node->Text = QStringLiteral("not implemented");
-        FOmissions.push_back(ExportOmission(Item, QStringLiteral("not implemented")));
+        FOmissions.push_back(ExportOmission(
+            Item, QString::fromUtf8(QT_TRANSLATE_NOOP("TExportOmission", "not implemented"))));
         return;
     }
     TXmlFieldIO io(node, false, FRounding, &FNames);

@@ -81,6 +81,15 @@ TEST(OvConvTool, OmittedItemsAreListed)
     // The drilling in the tilted plane would be read back on a face elsewhere.
     EXPECT_TRUE(out.Err.contains(QStringLiteral("(Bohrung in geneigter Ebene)")));
     EXPECT_TRUE(LastLine(out.Out).endsWith("omitted=3")) << out.Out.toStdString();
+    // MPR holds neither the console nor the tilted plane with its drilling: each named
+    // once on standard error, and counted.
+    const TToolRun mpr = Conv({ Samples + "/Aufspannung.ldf", dir.filePath("a.mpr") });
+    ASSERT_EQ(mpr.Code, 0) << mpr.Err.toStdString();
+    EXPECT_EQ(mpr.Err.count(QStringLiteral("omitted: TItemTraverse \"Konsole\" (Konsole nicht exportiert)")), 1)
+        << mpr.Err.toStdString();
+    EXPECT_EQ(mpr.Err.count(QStringLiteral("omitted: TItem3dPlane \"")), 1) << mpr.Err.toStdString();
+    EXPECT_TRUE(LastLine(mpr.Out).endsWith(QStringLiteral("omitted=%1").arg(mpr.Err.count(QStringLiteral("omitted: ")))))
+        << mpr.Out.toStdString();
 }
 
 TEST(OvConvTool, FilesThatCannotBeReadOrWritten)

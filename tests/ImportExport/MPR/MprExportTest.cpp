@@ -37,7 +37,8 @@ QStringList MprExportLines(TItemPlatte &Board, QStringList *Omitted = nullptr)
     TItemVisitorMpr visitor;
     visitor.VisitItem(&Board);
     if (Omitted)
-        *Omitted = visitor.Omitted();
+        for (const TExportOmission &o : visitor.Omitted())
+            Omitted->append(o.Caption + QStringLiteral(": ") + o.Reason);
     return MprWriteLines(*visitor.Root());
 }
 
