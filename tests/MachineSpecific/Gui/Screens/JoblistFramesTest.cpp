@@ -16,7 +16,10 @@
 #include "MachineSpecific/Gui/Screens/FrFileSelect.h"
 #include "MachineSpecific/Gui/Screens/FrJobListGraphic.h"
 #include "MachineSpecific/Gui/Screens/FrJobListGrid.h"
+#include "MachineSpecific/Gui/Screens/JoblistDragData.h"
 
+#include <QApplication>
+#include <QDragMoveEvent>
 #include <QListWidget>
 #include <QLocale>
 #include <QMenu>
@@ -208,6 +211,74 @@ TEST_F(JoblistFrames, FileSelectionDropsOntoDrawingAndGrid)
     ASSERT_TRUE(files.BeginDocumentDrag());
     EXPECT_FALSE(graphic.DropAt(onEdge3));
     files.EndDocumentDrag();
+    EXPECT_EQ(QFileInfo(Joblist().GetDocument(3)->AktFileName()).fileName(), "Seite.ldf");
+    graphic.SetConnected(false);
+    grid.SetConnected(false);
+}
+
+// A drag as the window system delivers it: entering at one point, moving to another and
+// dropped there, each event through the application (which sends moves and the drop only
+// to a widget that took the drag when it entered). True when the drop was taken.
+bool DragAcross(QWidget &Target, QPoint Enter, QPoint Drop)
+{
+    std::unique_ptr<QMimeData> data(CreateJoblistDragData());
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(Enter, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Target, &enter);
+    QDragMoveEvent move(Drop, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Target, &move);
+    QDropEvent drop(Drop, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Target, &drop);
+    return drop.isAccepted();
+}
+
+// The operator's way in: a document dragged from the file list enters the drawing beside
+// the tables (or the grid on a row it cannot take) before it reaches the zero point it is
+// dropped on. That first refusal must not lose the drag.
+TEST_F(JoblistFrames, ADragThatEntersWhereItCannotDropIsPlacedWhereItIsDropped)
+{
+    SampleCopy("Seitenwand.ldf", "Seite.ldf");
+    SampleCopy("Tischplatte.ldf", "Platte.ldf");
+    TFrFileSelect files;
+    files.SetJoblist(&Joblist(), FController.get());
+    files.SetDefaults(DocDir(), QString());
+    files.SetConnected(true);
+
+    TJoblistDrawer drawer(Joblist(), Machine());
+    TFrJobListGraphic graphic;
+    ShowGraphic(graphic, drawer);
+    graphic.grab(); // the drawer's hit tests follow its last drawing
+    QPoint onEdge3;
+    for (int y = 0; y < 400 && onEdge3.isNull(); y += 5)
+        for (int x = 0; x < 800 && onEdge3.isNull(); x += 5)
+            if (graphic.EdgeAt(QPoint(x, y)) == 3)
+                onEdge3 = QPoint(x, y);
+    ASSERT_FALSE(onEdge3.isNull());
+    const QPoint besideTheTables(1, 1);
+    ASSERT_EQ(graphic.EdgeAt(besideTheTables), 0);
+
+    files.SelectFile("Seite.ldf");
+    ASSERT_TRUE(files.BeginDocumentDrag());
+    EXPECT_TRUE(DragAcross(graphic, besideTheTables, onEdge3));
+    files.EndDocumentDrag();
+    ASSERT_TRUE(Joblist().GetDocument(3));
+    EXPECT_EQ(QFileInfo(Joblist().GetDocument(3)->AktFileName()).fileName(), "Seite.ldf");
+
+    // The grid, entered on the row of a table in production, dropped on a row of the other.
+    TFrJobListGrid grid;
+    grid.SetJoblist(&Joblist(), FController.get());
+    grid.SetConnected(true);
+    grid.show();
+    FTables.SetActive(2, true);
+    files.SelectFile("Platte.ldf");
+    QWidget &rows = *grid.Grid()->viewport();
+    const QPoint row3(50, grid.Grid()->rowViewportPosition(2) + 5);
+    const QPoint row1(50, grid.Grid()->rowViewportPosition(0) + 5);
+    ASSERT_TRUE(files.BeginDocumentDrag());
+    EXPECT_TRUE(DragAcross(rows, row3, row1));
+    files.EndDocumentDrag();
+    ASSERT_TRUE(Joblist().GetDocument(1));
+    EXPECT_EQ(grid.Grid()->item(0, 1)->text(), "Platte");
     EXPECT_EQ(QFileInfo(Joblist().GetDocument(3)->AktFileName()).fileName(), "Seite.ldf");
     graphic.SetConnected(false);
     grid.SetConnected(false);
