@@ -13,6 +13,7 @@
 #include "Joblist/OvJoblistControlImpl.h"
 #include "Joblist/OvTableControlImpl.h"
 #include "JoblistTestEnv.h"
+#include "MachineConfig/Types/OvCfgMachineImpl.h"
 #include "MachineSpecific/Gui/Screens/FrFileSelect.h"
 #include "MachineSpecific/Gui/Screens/FrJobListGraphic.h"
 #include "MachineSpecific/Gui/Screens/FrJobListGrid.h"
@@ -30,6 +31,7 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace
@@ -624,6 +626,54 @@ TEST_F(JoblistFrames, TheDragHighlightShowsTheBoardTheDocumentWouldTake)
                 symbol |= QRect(x, y, 1, 1);
     EXPECT_LE(symbol.width(), 40);
     EXPECT_LE(symbol.height(), 40);
+}
+
+// A table's grid runs through its reference zero point: here the right table's zero point
+// at its right-hand corner (X 3250), lines every 150 mm to the left over the table, every
+// fourth a main line. Counted from the table's left border (X 1650) instead, as the
+// drawing once did, no line passed through the zero point and the main lines sat 200 mm
+// off (2250 and 2850 instead of 2650 and 2050).
+TEST_F(JoblistFrames, TheGridRunsThroughItsReferenceZeroPoint)
+{
+    auto *table = dynamic_cast<TMachineTable *>(Machine()->GetTable(1));
+    ASSERT_TRUE(table);
+    TMachineGridData &grid = *table->GridData();
+    grid.SetEnabled(true);
+    grid.SetRefEdge(4); // "Nullpunkt 4" at 3250, 0
+    grid.SetMinX(-1600);
+    grid.SetMaxX(0);
+    grid.SetMaxY(1250);
+    grid.SetDistX(150);
+    grid.SetDistY(150);
+    grid.SetModX(4);
+    TJoblistDrawer drawer(Joblist(), Machine());
+    ASSERT_TRUE(drawer.HasGrid());
+    drawer.ShowGrid = true;
+    // Half a pixel a millimetre: machine X 1600 at the image's left, Y upwards from 700.
+    QImage image(850, 720, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        drawer.Draw(painter, QRectF(image.rect()), QTransform(0.5, 0, 0, -0.5, -800, 700));
+    }
+    const int row = 700 - 700 / 2; // machine Y 700, inside the table
+    const auto column = [](double X) { return int(std::lround((X - 1600) * 0.5)); };
+    const QRgb fill = image.pixel(column(3175), 700 - 1000 / 2 + 1); // between two lines
+    // The darkest pixel within a pixel of machine X (the lines are drawn smoothed).
+    const auto lineAt = [&](double X) {
+        QRgb darkest = fill;
+        for (int x = column(X) - 1; x <= column(X) + 1; ++x)
+            if (qGray(image.pixel(x, row)) < qGray(darkest))
+                darkest = image.pixel(x, row);
+        return darkest;
+    };
+    for (const double x : { 3100.0, 2950.0, 2800.0, 2500.0, 1900.0, 1750.0 })
+        EXPECT_NE(lineAt(x), fill) << "no line at X " << x;
+    for (const double x : { 3150.0, 3000.0, 2850.0, 2700.0, 2250.0, 1800.0 })
+        EXPECT_EQ(lineAt(x), fill) << "a line at X " << x;
+    // Main lines every fourth from the zero point.
+    EXPECT_EQ(lineAt(2650), lineAt(2050));
+    EXPECT_NE(lineAt(2650), lineAt(3100));
+    EXPECT_EQ(lineAt(3100), lineAt(2800));
 }
 
 // Every change of an edge's count or document repaints the drawing at once.
