@@ -628,6 +628,28 @@ TEST_F(JoblistFrames, TheDragHighlightShowsTheBoardTheDocumentWouldTake)
     EXPECT_LE(symbol.height(), 40);
 }
 
+// A part placed at any zero point of the sample machine lies on that zero point's table:
+// the right-hand zero points place it to their left. (Stored as centred, a part there lay
+// half off the table, and its suction cups outside the consoles' range.)
+TEST_F(JoblistFrames, EveryZeroPointOfTheSamplePlacesThePartOnItsTable)
+{
+    ASSERT_EQ(Joblist().GetEdgeCount(), 4);
+    for (int i = 1; i <= 4; ++i) {
+        SCOPED_TRACE(i);
+        const std::shared_ptr<IEdge> edge = Joblist().GetEdge(i);
+        ASSERT_TRUE(edge);
+        IMachineTable *table = Machine()->GetTable(edge->TableIndex() - 1);
+        ASSERT_TRUE(table);
+        const TFRect part = edge->MakeRect(0, 0, 720, 560);
+        EXPECT_GE(part.P1.x, table->GetMinPos().x);
+        EXPECT_LE(part.P2.x, table->GetMaxPos().x);
+        EXPECT_GE(part.P1.y, table->GetMinPos().y);
+        EXPECT_LE(part.P2.y, table->GetMaxPos().y);
+        // The zero point is a corner of the part.
+        EXPECT_TRUE(part.P1.x == edge->Position().x || part.P2.x == edge->Position().x);
+    }
+}
+
 // A table's grid runs through its reference zero point: here the right table's zero point
 // at its right-hand corner (X 3250), lines every 150 mm to the left over the table, every
 // fourth a main line. Counted from the table's left border (X 1650) instead, as the
