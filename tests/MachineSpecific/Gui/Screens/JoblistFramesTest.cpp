@@ -65,6 +65,17 @@ protected:
         Graphic.show();
     }
 
+    // A point of the shown drawing over that edge (null when there is none).
+    static QPoint PointOnEdge(TFrJobListGraphic &Graphic, int Edge)
+    {
+        Graphic.grab(); // the drawer's hit tests follow its last drawing
+        for (int y = 0; y < Graphic.height(); y += 5)
+            for (int x = 0; x < Graphic.width(); x += 5)
+                if (Graphic.EdgeAt(QPoint(x, y)) == Edge)
+                    return QPoint(x, y);
+        return QPoint();
+    }
+
     TTableControl FTables;
     std::unique_ptr<TJoblistController> FController;
 };
@@ -181,12 +192,7 @@ TEST_F(JoblistFrames, FileSelectionDropsOntoDrawingAndGrid)
     TJoblistDrawer drawer(Joblist(), Machine());
     TFrJobListGraphic graphic;
     ShowGraphic(graphic, drawer);
-    graphic.grab(); // the drawer's hit tests follow its last drawing
-    QPoint onEdge3;
-    for (int y = 0; y < 400 && onEdge3.isNull(); y += 5)
-        for (int x = 0; x < 800 && onEdge3.isNull(); x += 5)
-            if (graphic.EdgeAt(QPoint(x, y)) == 3)
-                onEdge3 = QPoint(x, y);
+    const QPoint onEdge3 = PointOnEdge(graphic, 3);
     ASSERT_FALSE(onEdge3.isNull());
 
     ASSERT_TRUE(files.BeginDocumentDrag());
@@ -249,12 +255,7 @@ TEST_F(JoblistFrames, ADragThatEntersWhereItCannotDropIsPlacedWhereItIsDropped)
     TJoblistDrawer drawer(Joblist(), Machine());
     TFrJobListGraphic graphic;
     ShowGraphic(graphic, drawer);
-    graphic.grab(); // the drawer's hit tests follow its last drawing
-    QPoint onEdge3;
-    for (int y = 0; y < 400 && onEdge3.isNull(); y += 5)
-        for (int x = 0; x < 800 && onEdge3.isNull(); x += 5)
-            if (graphic.EdgeAt(QPoint(x, y)) == 3)
-                onEdge3 = QPoint(x, y);
+    const QPoint onEdge3 = PointOnEdge(graphic, 3);
     ASSERT_FALSE(onEdge3.isNull());
     const QPoint besideTheTables(1, 1);
     ASSERT_EQ(graphic.EdgeAt(besideTheTables), 0);
