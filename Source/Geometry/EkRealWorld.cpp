@@ -862,6 +862,22 @@ void TRealWorld::DrawText(const QString &Text, const TVektor &Position, TColor F
     NormalizeFRect(TextRect);
 }
 
+void ForEachRasterLine(Extended Start, Extended Min, Extended Max, Extended Step, int MajorEvery,
+    const std::function<void(Extended Pos, bool Major)> &Line)
+{
+    for (const Extended Dir : { Extended(1), Extended(-1) }) {
+        Extended Pos = Start;
+        for (int K = 0;; ++K) {
+            Line(Pos, MajorEvery >= 1 && K % MajorEvery == 0);
+            if (Step == 0)
+                break;
+            Pos += Dir * Step;
+            if (Pos < Min || Pos > Max || K > 100000)
+                break;
+        }
+    }
+}
+
 void TRealWorld::DrawRaster(const TVektor &Offset, const TFRect &R0, Extended StepX, Extended StepY,
     int MajorEveryX, int MajorEveryY, TColor Color, TColor MajorColor)
 {
@@ -871,30 +887,14 @@ void TRealWorld::DrawRaster(const TVektor &Offset, const TFRect &R0, Extended St
     NormalizeFRect(R);
     FCanvas->Pen().Style = psSolid;
     FCanvas->Pen().Mode = pmCopy;
-    const auto Run = [&](bool Vertical, Extended Step) {
-        const Extended Start = Vertical ? Offset.x : Offset.y;
-        const Extended Min = Vertical ? R.P1.x : R.P1.y;
-        const Extended Max = Vertical ? R.P2.x : R.P2.y;
-        const int Every = Vertical ? MajorEveryX : MajorEveryY;
-        for (const Extended Dir : { Extended(1), Extended(-1) }) {
-            Extended Pos = Start;
-            // A run stops after its first line when the step is zero.
-            for (int K = 0;; ++K) {
-                FCanvas->Pen().Color = Every >= 1 && K % Every == 0 ? MajorColor : Color;
-                if (Vertical)
-                    Line({ Pos, R.P1.y, 0 }, { Pos, R.P2.y, 0 });
-                else
-                    Line({ R.P1.x, Pos, 0 }, { R.P2.x, Pos, 0 });
-                if (Step == 0)
-                    break;
-                Pos += Dir * Step;
-                if (Pos < Min || Pos > Max || K > 100000)
-                    break;
-            }
-        }
-    };
-    Run(true, StepX);
-    Run(false, StepY);
+    ForEachRasterLine(Offset.x, R.P1.x, R.P2.x, StepX, MajorEveryX, [&](Extended X, bool Major) {
+        FCanvas->Pen().Color = Major ? MajorColor : Color;
+        Line({ X, R.P1.y, 0 }, { X, R.P2.y, 0 });
+    });
+    ForEachRasterLine(Offset.y, R.P1.y, R.P2.y, StepY, MajorEveryY, [&](Extended Y, bool Major) {
+        FCanvas->Pen().Color = Major ? MajorColor : Color;
+        Line({ R.P1.x, Y, 0 }, { R.P2.x, Y, 0 });
+    });
 }
 
 void TRealWorld::DrawNullpunkt(const TVektor &P, bool White)

@@ -22,6 +22,13 @@ class ICoordinate;
 
 using TPointArray = std::vector<QPoint>;
 
+// The lines of a raster in one direction: two runs from Start, by Step towards Max and by
+// -Step towards Min. Each run takes the line at Start, stops after it when Step is zero,
+// and goes on while the position stays within Min..Max. The K-th line of a run (K = 0 at
+// Start) is a main line when MajorEvery is at least 1 and divides K.
+void ForEachRasterLine(Extended Start, Extended Min, Extended Max, Extended Step, int MajorEvery,
+    const std::function<void(Extended Pos, bool Major)> &Line);
+
 // A snapshot of a surface's pen, brush and font (SaveStatus / RestoreStatus).
 class TRealWorldStatus : public TEkInterfacedObject
 {

@@ -180,7 +180,7 @@ void SampleTables(TStandardMachine &Machine, const TSampleSize &Size)
             edge->SetEdgeId(++edgeId);
             edge->SetDisplayName(QStringLiteral("Nullpunkt %1").arg(edgeId));
             edge->Position()->SetX(pitch * t + Size.TableX * e);
-            edge->SetEdgeX(e == 0 ? 0 : 1);
+            edge->SetEdgeX(e == 0 ? 0 : 2);
             edge->SetDefMirrorX(e == 1);
             edge->SetEnabled(true);
             edge->SetCodeId(edgeId);

@@ -269,9 +269,10 @@ void TJoblistDrawer::DrawMachine(QPainter &Painter, double Px)
 void TJoblistDrawer::DrawGrid(QPainter &Painter, IMachineTable &Table, double Px)
 {
     auto *grid = dynamic_cast<TMachineGridData *>(Table.GetGridData());
-    if (!grid || !grid->GetEnabled() || grid->GetRefEdge() < 0 || grid->GetDistX() <= 0 || grid->GetDistY() <= 0)
+    if (!grid || !grid->GetEnabled() || grid->GetRefEdge() < 0)
         return;
-    // The grid's origin is its reference zero point (machine zero without one).
+    // The lines run through the grid's reference zero point (machine zero without one),
+    // over its rectangle taken from there.
     QPointF origin;
     if (const int idx = grid->RefEdgeIdx(); idx >= 0 && idx < Table.GetEdgeCount())
         if (IMachineEdge *edge = Table.GetEdge(idx))
@@ -281,18 +282,17 @@ void TJoblistDrawer::DrawGrid(QPainter &Painter, IMachineTable &Table, double Px
     const TGlbCfgItemColors *colours = GlbCfgItemColors();
     const QColor line = ColorToQColor(colours ? colours->Grid1() : TColor(0xBEBEBE));
     const QColor major = ColorToQColor(colours ? colours->Grid2() : TColor(0x969696));
-    // Every ModX-th (ModY-th) line from the area's edge is a main line.
-    const auto pen = [&](int N, int Mod) { return QPen(Mod > 0 && N % Mod == 0 ? major : line, Px); };
-    int n = 0;
-    for (double x = area.left(); x <= area.right() + 1e-6; x += grid->GetDistX(), ++n) {
-        Painter.setPen(pen(n, grid->GetModX()));
-        Painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
-    }
-    n = 0;
-    for (double y = area.top(); y <= area.bottom() + 1e-6; y += grid->GetDistY(), ++n) {
-        Painter.setPen(pen(n, grid->GetModY()));
-        Painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-    }
+    const auto pen = [&](bool Major) { return QPen(Major ? major : line, Px); };
+    ForEachRasterLine(origin.x(), area.left(), area.right(), grid->GetDistX(), grid->GetModX(),
+        [&](Extended X, bool Major) {
+            Painter.setPen(pen(Major));
+            Painter.drawLine(QPointF(double(X), area.top()), QPointF(double(X), area.bottom()));
+        });
+    ForEachRasterLine(origin.y(), area.top(), area.bottom(), grid->GetDistY(), grid->GetModY(),
+        [&](Extended Y, bool Major) {
+            Painter.setPen(pen(Major));
+            Painter.drawLine(QPointF(area.left(), double(Y)), QPointF(area.right(), double(Y)));
+        });
 }
 
 void TJoblistDrawer::DrawDocuments(QPainter &Painter, double Px, TRealWorld *World)

@@ -115,7 +115,7 @@ TEST_F(TRowFacetsFixture, StopCornerButtonsAndEdgeValuesAgree)
         EXPECT_EQ(column, c.X / 2) << c.Button;
         EXPECT_EQ(line, 1 - c.Y / 2) << c.Button;
     }
-    edge->setProperty("EdgeX", 1); // the sample's second stop stores 1: no button fits
+    edge->setProperty("EdgeX", 1); // a stored 1 (centred, from an older file): no button fits
     row->LoadData();
     for (const QRadioButton *any : row->findChildren<QRadioButton *>())
         EXPECT_FALSE(any->isChecked()) << any->objectName().toStdString();

@@ -77,7 +77,15 @@ int TFrJobListGraphic::EdgeAt(const QPoint &Pos) const
 
 void TFrJobListGraphic::dragEnterEvent(QDragEnterEvent *Event)
 {
-    dragMoveEvent(Event);
+    // The drag of a document is taken on entering wherever it enters (beside the tables
+    // too): a widget that refuses the enter gets neither the moves nor the drop. Each
+    // move then says whether a drop is possible there.
+    if (Event->mimeData()->hasFormat(JoblistDocumentMimeType()) && FController && FController->AktDrag()) {
+        DragOverAt(Event->position().toPoint());
+        Event->acceptProposedAction();
+    } else {
+        Event->ignore();
+    }
 }
 
 bool TFrJobListGraphic::DragOverAt(const QPoint &Pos)

@@ -428,8 +428,14 @@ bool TFrJobListGrid::eventFilter(QObject *Watched, QEvent *Event)
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(Event);
         bool onTrash = false;
-        if (drag->mimeData()->hasFormat(JoblistDocumentMimeType()) && FController
-            && FController->DragOver(EdgeAtViewport(drag->position().toPoint()), onTrash))
+        const bool droppable = drag->mimeData()->hasFormat(JoblistDocumentMimeType()) && FController
+            && FController->DragOver(EdgeAtViewport(drag->position().toPoint()), onTrash);
+        // A document's drag is taken on entering any row (a refused enter gets neither the
+        // moves nor the drop); each move says whether a drop is possible there.
+        const bool taken = Event->type() == QEvent::DragEnter
+            ? drag->mimeData()->hasFormat(JoblistDocumentMimeType()) && FController && FController->AktDrag()
+            : droppable;
+        if (taken)
             drag->acceptProposedAction();
         else
             drag->ignore();

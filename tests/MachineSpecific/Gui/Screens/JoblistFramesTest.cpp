@@ -13,10 +13,14 @@
 #include "Joblist/OvJoblistControlImpl.h"
 #include "Joblist/OvTableControlImpl.h"
 #include "JoblistTestEnv.h"
+#include "MachineConfig/Types/OvCfgMachineImpl.h"
 #include "MachineSpecific/Gui/Screens/FrFileSelect.h"
 #include "MachineSpecific/Gui/Screens/FrJobListGraphic.h"
 #include "MachineSpecific/Gui/Screens/FrJobListGrid.h"
+#include "MachineSpecific/Gui/Screens/JoblistDragData.h"
 
+#include <QApplication>
+#include <QDragMoveEvent>
 #include <QListWidget>
 #include <QLocale>
 #include <QMenu>
@@ -27,6 +31,7 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace
@@ -58,6 +63,17 @@ protected:
         Graphic.SetConnected(true);
         Graphic.resize(800, 400);
         Graphic.show();
+    }
+
+    // A point of the shown drawing over that edge (null when there is none).
+    static QPoint PointOnEdge(TFrJobListGraphic &Graphic, int Edge)
+    {
+        Graphic.grab(); // the drawer's hit tests follow its last drawing
+        for (int y = 0; y < Graphic.height(); y += 5)
+            for (int x = 0; x < Graphic.width(); x += 5)
+                if (Graphic.EdgeAt(QPoint(x, y)) == Edge)
+                    return QPoint(x, y);
+        return QPoint();
     }
 
     TTableControl FTables;
@@ -176,12 +192,7 @@ TEST_F(JoblistFrames, FileSelectionDropsOntoDrawingAndGrid)
     TJoblistDrawer drawer(Joblist(), Machine());
     TFrJobListGraphic graphic;
     ShowGraphic(graphic, drawer);
-    graphic.grab(); // the drawer's hit tests follow its last drawing
-    QPoint onEdge3;
-    for (int y = 0; y < 400 && onEdge3.isNull(); y += 5)
-        for (int x = 0; x < 800 && onEdge3.isNull(); x += 5)
-            if (graphic.EdgeAt(QPoint(x, y)) == 3)
-                onEdge3 = QPoint(x, y);
+    const QPoint onEdge3 = PointOnEdge(graphic, 3);
     ASSERT_FALSE(onEdge3.isNull());
 
     ASSERT_TRUE(files.BeginDocumentDrag());
@@ -208,6 +219,69 @@ TEST_F(JoblistFrames, FileSelectionDropsOntoDrawingAndGrid)
     ASSERT_TRUE(files.BeginDocumentDrag());
     EXPECT_FALSE(graphic.DropAt(onEdge3));
     files.EndDocumentDrag();
+    EXPECT_EQ(QFileInfo(Joblist().GetDocument(3)->AktFileName()).fileName(), "Seite.ldf");
+    graphic.SetConnected(false);
+    grid.SetConnected(false);
+}
+
+// A drag as the window system delivers it: entering at one point, moving to another and
+// dropped there, each event through the application (which sends moves and the drop only
+// to a widget that took the drag when it entered). True when the drop was taken.
+bool DragAcross(QWidget &Target, QPoint Enter, QPoint Drop)
+{
+    std::unique_ptr<QMimeData> data(CreateJoblistDragData());
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(Enter, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Target, &enter);
+    QDragMoveEvent move(Drop, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Target, &move);
+    QDropEvent drop(Drop, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Target, &drop);
+    return drop.isAccepted();
+}
+
+// The operator's way in: a document dragged from the file list enters the drawing beside
+// the tables (or the grid on a row it cannot take) before it reaches the zero point it is
+// dropped on. That first refusal must not lose the drag.
+TEST_F(JoblistFrames, ADragThatEntersWhereItCannotDropIsPlacedWhereItIsDropped)
+{
+    SampleCopy("Seitenwand.ldf", "Seite.ldf");
+    SampleCopy("Tischplatte.ldf", "Platte.ldf");
+    TFrFileSelect files;
+    files.SetJoblist(&Joblist(), FController.get());
+    files.SetDefaults(DocDir(), QString());
+    files.SetConnected(true);
+
+    TJoblistDrawer drawer(Joblist(), Machine());
+    TFrJobListGraphic graphic;
+    ShowGraphic(graphic, drawer);
+    const QPoint onEdge3 = PointOnEdge(graphic, 3);
+    ASSERT_FALSE(onEdge3.isNull());
+    const QPoint besideTheTables(1, 1);
+    ASSERT_EQ(graphic.EdgeAt(besideTheTables), 0);
+
+    files.SelectFile("Seite.ldf");
+    ASSERT_TRUE(files.BeginDocumentDrag());
+    EXPECT_TRUE(DragAcross(graphic, besideTheTables, onEdge3));
+    files.EndDocumentDrag();
+    ASSERT_TRUE(Joblist().GetDocument(3));
+    EXPECT_EQ(QFileInfo(Joblist().GetDocument(3)->AktFileName()).fileName(), "Seite.ldf");
+
+    // The grid, entered on the row of a table in production, dropped on a row of the other.
+    TFrJobListGrid grid;
+    grid.SetJoblist(&Joblist(), FController.get());
+    grid.SetConnected(true);
+    grid.show();
+    FTables.SetActive(2, true);
+    files.SelectFile("Platte.ldf");
+    QWidget &rows = *grid.Grid()->viewport();
+    const QPoint row3(50, grid.Grid()->rowViewportPosition(2) + 5);
+    const QPoint row1(50, grid.Grid()->rowViewportPosition(0) + 5);
+    ASSERT_TRUE(files.BeginDocumentDrag());
+    EXPECT_TRUE(DragAcross(rows, row3, row1));
+    files.EndDocumentDrag();
+    ASSERT_TRUE(Joblist().GetDocument(1));
+    EXPECT_EQ(grid.Grid()->item(0, 1)->text(), "Platte");
     EXPECT_EQ(QFileInfo(Joblist().GetDocument(3)->AktFileName()).fileName(), "Seite.ldf");
     graphic.SetConnected(false);
     grid.SetConnected(false);
@@ -553,6 +627,76 @@ TEST_F(JoblistFrames, TheDragHighlightShowsTheBoardTheDocumentWouldTake)
                 symbol |= QRect(x, y, 1, 1);
     EXPECT_LE(symbol.width(), 40);
     EXPECT_LE(symbol.height(), 40);
+}
+
+// A part placed at any zero point of the sample machine lies on that zero point's table:
+// the right-hand zero points place it to their left. (Stored as centred, a part there lay
+// half off the table, and its suction cups outside the consoles' range.)
+TEST_F(JoblistFrames, EveryZeroPointOfTheSamplePlacesThePartOnItsTable)
+{
+    ASSERT_EQ(Joblist().GetEdgeCount(), 4);
+    for (int i = 1; i <= 4; ++i) {
+        SCOPED_TRACE(i);
+        const std::shared_ptr<IEdge> edge = Joblist().GetEdge(i);
+        ASSERT_TRUE(edge);
+        IMachineTable *table = Machine()->GetTable(edge->TableIndex() - 1);
+        ASSERT_TRUE(table);
+        const TFRect part = edge->MakeRect(0, 0, 720, 560);
+        EXPECT_GE(part.P1.x, table->GetMinPos().x);
+        EXPECT_LE(part.P2.x, table->GetMaxPos().x);
+        EXPECT_GE(part.P1.y, table->GetMinPos().y);
+        EXPECT_LE(part.P2.y, table->GetMaxPos().y);
+        // The zero point is a corner of the part.
+        EXPECT_TRUE(part.P1.x == edge->Position().x || part.P2.x == edge->Position().x);
+    }
+}
+
+// A table's grid runs through its reference zero point: here the right table's zero point
+// at its right-hand corner (X 3250), lines every 150 mm to the left over the table, every
+// fourth a main line. Counted from the table's left border (X 1650) instead, as the
+// drawing once did, no line passed through the zero point and the main lines sat 200 mm
+// off (2250 and 2850 instead of 2650 and 2050).
+TEST_F(JoblistFrames, TheGridRunsThroughItsReferenceZeroPoint)
+{
+    auto *table = dynamic_cast<TMachineTable *>(Machine()->GetTable(1));
+    ASSERT_TRUE(table);
+    TMachineGridData &grid = *table->GridData();
+    grid.SetEnabled(true);
+    grid.SetRefEdge(4); // "Nullpunkt 4" at 3250, 0
+    grid.SetMinX(-1600);
+    grid.SetMaxX(0);
+    grid.SetMaxY(1250);
+    grid.SetDistX(150);
+    grid.SetDistY(150);
+    grid.SetModX(4);
+    TJoblistDrawer drawer(Joblist(), Machine());
+    ASSERT_TRUE(drawer.HasGrid());
+    drawer.ShowGrid = true;
+    // Half a pixel a millimetre: machine X 1600 at the image's left, Y upwards from 700.
+    QImage image(850, 720, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        drawer.Draw(painter, QRectF(image.rect()), QTransform(0.5, 0, 0, -0.5, -800, 700));
+    }
+    const int row = 700 - 700 / 2; // machine Y 700, inside the table
+    const auto column = [](double X) { return int(std::lround((X - 1600) * 0.5)); };
+    const QRgb fill = image.pixel(column(3175), 700 - 1000 / 2 + 1); // between two lines
+    // The darkest pixel within a pixel of machine X (the lines are drawn smoothed).
+    const auto lineAt = [&](double X) {
+        QRgb darkest = fill;
+        for (int x = column(X) - 1; x <= column(X) + 1; ++x)
+            if (qGray(image.pixel(x, row)) < qGray(darkest))
+                darkest = image.pixel(x, row);
+        return darkest;
+    };
+    for (const double x : { 3100.0, 2950.0, 2800.0, 2500.0, 1900.0, 1750.0 })
+        EXPECT_NE(lineAt(x), fill) << "no line at X " << x;
+    for (const double x : { 3150.0, 3000.0, 2850.0, 2700.0, 2250.0, 1800.0 })
+        EXPECT_EQ(lineAt(x), fill) << "a line at X " << x;
+    // Main lines every fourth from the zero point.
+    EXPECT_EQ(lineAt(2650), lineAt(2050));
+    EXPECT_NE(lineAt(2650), lineAt(3100));
+    EXPECT_EQ(lineAt(3100), lineAt(2800));
 }
 
 // Every change of an edge's count or document repaints the drawing at once.
