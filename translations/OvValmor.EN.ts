@@ -4744,6 +4744,28 @@ Replace them?</translation>
     </message>
 </context>
 <context>
+    <name>TConsoleOptimizer</name>
+    <message>
+        <source>Werkstück %1</source>
+        <translation>workpiece %1</translation>
+    </message>
+    <message>
+        <source>Saugnapf %1 von %2 bei X %3 liegt außerhalb des Bereichs der Konsolen %4 .. %5</source>
+        <translation>Suction cup %1 of %2 at X %3 lies outside the consoles&apos; range %4 .. %5</translation>
+    </message>
+</context>
+<context>
+    <name>TdmValmor</name>
+    <message>
+        <source>keine Verbindung zur Steuerung</source>
+        <translation>no connection to the control</translation>
+    </message>
+    <message>
+        <source>PLC-Signal DB%1.DBX%2.%3 nicht gesendet: %4</source>
+        <translation>PLC signal DB%1.DBX%2.%3 not sent: %4</translation>
+    </message>
+</context>
+<context>
     <name>TJobControl</name>
     <message>
         <source>Tisch %1: Verbindung zur Steuerung verloren, das Ende des Laufs ist nicht zu sehen</source>

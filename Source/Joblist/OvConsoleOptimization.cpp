@@ -7,6 +7,7 @@
 #include "MachineConfig/Types/OvCfgToolInterfaces.h"
 #include "ZelvDoc/OvZelvDocTypes.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -462,9 +463,11 @@ int TConsoleOptimizer::Solve(bool Ranged)
     for (int i = int(FPositions.size()) - 1; i >= 0; --i) {
         const TCupPos &p = FPositions[size_t(i)];
         if (p.PosX < lo || p.PosX > hi) {
-            const QString workpiece = p.Panel.Name.isEmpty() ? QStringLiteral("workpiece %1").arg(p.Panel.ID)
+            const QString workpiece = p.Panel.Name.isEmpty() ? QCoreApplication::translate("TConsoleOptimizer", "Werkstück %1").arg(p.Panel.ID)
                                                               : QStringLiteral("\"%1\"").arg(p.Panel.Name);
-            FProblems.append(QStringLiteral("Suction cup %1 of %2 at X %3 lies outside the consoles' range %4 .. %5")
+            FProblems.append(QCoreApplication::translate("TConsoleOptimizer",
+                                                         "Saugnapf %1 von %2 bei X %3 liegt außerhalb des Bereichs "
+                                                         "der Konsolen %4 .. %5")
                                  .arg(p.Id)
                                  .arg(workpiece)
                                  .arg(p.PosX, 0, 'f', 1)

@@ -129,7 +129,7 @@ TEST(ConsolePlacement, CupsOutsideTheRangeAreReportedWithTheirDocumentsName)
     o.AddPanel(panel, { "7 12 250 100 0 0", "8 12 50 100 0 0" });
     EXPECT_TRUE(o.Optimize());
     ASSERT_EQ(o.Problems().size(), 1);
-    EXPECT_TRUE(o.Problems().first().startsWith("Suction cup 7 of \"PART1.LDF\" at X 3150.0"))
+    EXPECT_TRUE(o.Problems().first().startsWith("Saugnapf 7 von \"PART1.LDF\" bei X 3150.0"))
         << o.Problems().first().toStdString();
 }
 

@@ -192,7 +192,7 @@ TEST_F(JoblistEndToEndTest, AScanOnTheSerialLineEndsInAReleasedJobAndAnEmptiedTa
     // The sample's consoles stand at fixed points of their tables (travel 0): the default
     // cups of the panel beyond them are reported, nothing else is.
     for (const QString &m : messages)
-        EXPECT_TRUE(m.startsWith("Suction cup ")) << m.toStdString();
+        EXPECT_TRUE(m.startsWith("Saugnapf ")) << m.toStdString();
 }
 
 TEST_F(JoblistEndToEndTest, AFailedGenerationIsNeverSent)

@@ -120,7 +120,7 @@ TEST(ConsolePlacement, CupsOutsideTheConsolesRangeAreReportedByCup)
     o.AddPanel(Panel(5, 2900, 400), { "7 12 250 100 0 0", "8 12 50 100 0 0" });
     EXPECT_TRUE(o.Optimize());
     ASSERT_EQ(o.Problems().size(), 1);
-    EXPECT_TRUE(o.Problems().first().startsWith("Suction cup 7 of workpiece 5 at X 3150.0")) << o.Problems().first().toStdString();
+    EXPECT_TRUE(o.Problems().first().startsWith("Saugnapf 7 von Werkstück 5 bei X 3150.0")) << o.Problems().first().toStdString();
     EXPECT_EQ(o.Positions().size(), 1u);
 }
 

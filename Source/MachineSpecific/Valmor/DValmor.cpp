@@ -5,6 +5,7 @@
 #include "MachineSpecific/OvSinumerikTypes.h"
 #include "MachineSpecific/OvTransferTypes.h"
 
+#include <QCoreApplication>
 #include <QtDebug>
 
 #include <utility>
@@ -182,13 +183,13 @@ bool TdmValmor::SignalBit(int DbNr, int ByteNr, int BitNr)
         ByteNr += BitNr / 8;
         BitNr %= 8;
     }
-    QString why = QStringLiteral("no connection to the control");
+    QString why = QCoreApplication::translate("TdmValmor", "keine Verbindung zur Steuerung");
     try {
         if (PlcModuleHandler().SetDataBlockBit(DbNr, ByteNr, BitNr, true))
             return true;
     } catch (const Exception &e) {
         why = e.Message();
     }
-    Message(QStringLiteral("PLC signal DB%1.DBX%2.%3 not sent: %4").arg(DbNr).arg(ByteNr).arg(BitNr).arg(why));
+    Message(QCoreApplication::translate("TdmValmor", "PLC-Signal DB%1.DBX%2.%3 nicht gesendet: %4").arg(DbNr).arg(ByteNr).arg(BitNr).arg(why));
     return false;
 }
