@@ -98,19 +98,23 @@ void DrawGroove(QPainter &P)
     P.drawRect(QRectF(4, 18, cWidth - 8, 5));
 }
 
-void DrawRectPocket(QPainter &P)
+// The panel from above with the floor of a pocket.
+void PocketView(QPainter &P)
 {
     TopView(P);
     P.setPen(QPen(cCut, 1.2));
     P.setBrush(QColor(150, 120, 80));
+}
+
+void DrawRectPocket(QPainter &P)
+{
+    PocketView(P);
     P.drawRoundedRect(QRectF(14, 11, 32, 20), 4, 4);
 }
 
 void DrawCirclePocket(QPainter &P)
 {
-    TopView(P);
-    P.setPen(QPen(cCut, 1.2));
-    P.setBrush(QColor(150, 120, 80));
+    PocketView(P);
     P.drawEllipse(QPointF(30, 21), 13, 13);
 }
 } // namespace
