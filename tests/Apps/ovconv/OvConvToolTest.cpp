@@ -75,12 +75,18 @@ TEST(OvConvTool, SamplesThroughXmlAndBack)
 TEST(OvConvTool, OmittedItemsAreListed)
 {
     QTemporaryDir dir;
-    const TToolRun out = Conv({ Samples + "/Aufspannung.ldf", dir.filePath("a.dxf") });
+    // The clamping document with a drilling in a tilted plane (testdata/Generator/Documents).
+    const TToolRun out = Conv({ QStringLiteral(OV_TESTDATA_DIR "/Generator/Documents/Ebene-Bohrung.ldf"),
+        dir.filePath("a.dxf") });
     ASSERT_EQ(out.Code, 0);
     EXPECT_TRUE(out.Err.contains(QStringLiteral("omitted: TItemTraverse \"")));
     // The drilling in the tilted plane would be read back on a face elsewhere.
     EXPECT_TRUE(out.Err.contains(QStringLiteral("(Bohrung in geneigter Ebene)")));
     EXPECT_TRUE(LastLine(out.Out).endsWith("omitted=3")) << out.Out.toStdString();
+    // The sample's clamping document: only its two consoles.
+    const TToolRun sample = Conv({ Samples + "/Aufspannung.ldf", dir.filePath("s.dxf") });
+    ASSERT_EQ(sample.Code, 0);
+    EXPECT_TRUE(LastLine(sample.Out).endsWith("omitted=2")) << sample.Out.toStdString();
 }
 
 TEST(OvConvTool, FilesThatCannotBeReadOrWritten)

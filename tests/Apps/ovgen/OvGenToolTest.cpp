@@ -469,6 +469,11 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         // Consoles and cups; the tilted working plane holds no machining.
         { Document, cOvGenDocuments + QStringLiteral("Aufspannung.ldf"), { 800, 600, 19 } },
         { Document, cOvGenDocuments + QStringLiteral("Beschlag.ldf"), { 80, 60, 19 } },
+        // A drilling in a tilted plane (generation's own document, the sample's clamping
+        // document as it was): no tool of the machine drills in its direction, the user
+        // reads so.
+        { Document, cOvGenTestData + QStringLiteral("/Generator/Documents/Ebene-Bohrung.ldf"), { 800, 600, 19 }, 0,
+          { QStringLiteral("Bohrung: Richtung") } },
         // Drillings of tool type 1 (and 2 for the through drilling), contours without one.
         { Mpr, mpr + QStringLiteral("minimal.mpr"), { 500, 300, 16 } },
         // Written for another machine: its tool numbers as tool types, which the sample
