@@ -40,6 +40,14 @@ void Section(QPainter &P)
     P.drawRect(QRectF(4, 12, cWidth - 8, 18));
 }
 
+// Material taken away, seen in section or from above.
+void Cut(QPainter &P, const QRectF &Area)
+{
+    P.setPen(Qt::NoPen);
+    P.setBrush(QColor(70, 70, 80));
+    P.drawRect(Area);
+}
+
 void Hole(QPainter &P, QPointF Centre, double Radius)
 {
     P.setPen(QPen(cCut, 1.2));
@@ -69,9 +77,7 @@ void DrawHinge(QPainter &P)
 void DrawThrough(QPainter &P)
 {
     Section(P);
-    P.setPen(Qt::NoPen);
-    P.setBrush(QColor(70, 70, 80));
-    P.drawRect(QRectF(26, 10, 8, 22));
+    Cut(P, QRectF(26, 10, 8, 22));
 }
 
 void DrawRow(QPainter &P)
@@ -85,17 +91,13 @@ void DrawRow(QPainter &P)
 void DrawHorizontal(QPainter &P)
 {
     Section(P);
-    P.setPen(Qt::NoPen);
-    P.setBrush(QColor(70, 70, 80));
-    P.drawRect(QRectF(3, 17.5, 26, 7));
+    Cut(P, QRectF(3, 17.5, 26, 7));
 }
 
 void DrawGroove(QPainter &P)
 {
     TopView(P);
-    P.setPen(Qt::NoPen);
-    P.setBrush(QColor(70, 70, 80));
-    P.drawRect(QRectF(4, 18, cWidth - 8, 5));
+    Cut(P, QRectF(4, 18, cWidth - 8, 5));
 }
 
 // The panel from above with the floor of a pocket.
