@@ -4487,6 +4487,26 @@ Replace them?</translation>
         <translation>No panel in the document: no NC program generated</translation>
     </message>
     <message>
+        <source>Teil %1, %2</source>
+        <translation>Part %1, %2</translation>
+    </message>
+    <message>
+        <source>kein passendes Werkzeug mit Werkzeugtyp %1</source>
+        <translation>no fitting tool of tool type %1</translation>
+    </message>
+    <message>
+        <source>kein Bohrer mit Durchmesser %1 mm und Werkzeugtyp %2</source>
+        <translation>no drill of diameter %1 mm and tool type %2</translation>
+    </message>
+    <message>
+        <source>kein Bohrer mit Durchmesser %1 mm</source>
+        <translation>no drill of diameter %1 mm</translation>
+    </message>
+    <message>
+        <source>weder Werkzeugtyp noch Werkzeugdurchmesser angegeben</source>
+        <translation>neither a tool type nor a tool diameter given</translation>
+    </message>
+    <message>
         <source>NC-Programm unvollständig: Erzeugung abgebrochen</source>
         <translation>NC program incomplete: generation cancelled</translation>
     </message>
@@ -4788,6 +4808,13 @@ Replace them?</translation>
     <message>
         <source>Unbekannter Fehler bei der NC-Erzeugung</source>
         <translation>Unknown error in NC generation</translation>
+    </message>
+</context>
+<context>
+    <name>TMachX</name>
+    <message>
+        <source>Seite %1 bei X %2, Y %3 ist von außen nicht erreichbar (vor ihr liegt Material der Platte, wie bei einem verschachtelten Teil vor dem Zuschnitt): nicht gebohrt</source>
+        <translation>Side %1 at X %2, Y %3 cannot be reached from outside (panel material lies in front of it, as with a part nested on a sheet before it is cut): not drilled</translation>
     </message>
 </context>
 <context>

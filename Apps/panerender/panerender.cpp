@@ -35,6 +35,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTabBar>
@@ -88,6 +89,9 @@ int PaneRender(const QStringList &Args)
     // A picture only: the palette file is never written.
     palette.SetAutoSave(false);
     palette.resize(520, 160);
+    // The buttons' pictures of the build's installation (its palette picture folder,
+    // Bitmap/Pal below the base folder Apps/), as the editor started there shows them.
+    palette.SetImagePath(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../Bitmap/Pal")));
     palette.LoadPalette(QFileInfo(Args[2]).absoluteFilePath());
     return PaneRenderSave(palette, out + QStringLiteral("/palette.png")) ? 0 : 1;
 }

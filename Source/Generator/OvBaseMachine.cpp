@@ -408,9 +408,9 @@ void TMachine::ActiveChanged()
         manager->SetWorklistFileName(manager->DefaultFileName());
 }
 
-void TMachine::ReportSkipped(int ItemId, int SubItemId, const QString &Reason)
+void TMachine::ReportSkipped(int ItemId, int SubItemId, const QString &Reason, bool NamePart)
 {
-    FSkipped.push_back({ ItemId, SubItemId, Reason });
+    FSkipped.push_back({ ItemId, SubItemId, Reason, NamePart });
 }
 
 void TMachine::SetNextDiffTool(int Value)

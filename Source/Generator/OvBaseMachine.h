@@ -86,6 +86,9 @@ struct TNcSkippedObject {
     int ItemId = 0;
     int SubItemId = 0;
     QString Reason;
+    // The report names the part (the named group) the item belongs to: on a nested sheet
+    // the item's own caption does not tell which part it is in.
+    bool NamePart = false;
 };
 
 class TMachine : public virtual IVisitor
@@ -209,7 +212,7 @@ public:
     void SetAktMaxTiefe(Extended Value) { FAktMaxTiefe = Value; }
     // An object the machine cannot write is not left out silently: the request lists
     // it with its item.
-    void ReportSkipped(int ItemId, int SubItemId, const QString &Reason);
+    void ReportSkipped(int ItemId, int SubItemId, const QString &Reason, bool NamePart = false);
     // The object being written (its item), for reports from the output operations.
     void SetCurrentItem(int ItemId, int SubItemId)
     {

@@ -5,10 +5,14 @@
 #include "Generator/OvBaseMachineReg.h"
 #include "Generator/OvItemVisitorGenerator.h"
 #include "Generator/OvNcErrors.h"
+#include "Geometry/EkBasicGeometry.h"
 #include "MachineConfig/Types/OvMachineInfoTypes.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvItemBaseTypes.h"
+#include "ItemTypes/OvItemDrillTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemPocketTypes.h"
 #include "Common/OvFileSave.h"
 
 #include <QCoreApplication>
@@ -17,6 +21,62 @@
 #include <QFileInfo>
 
 // ----- request -----------------------------------------------------------------------------
+
+namespace
+{
+// The name of the part an item belongs to: the nearest enclosing item with a caption of
+// its own (a part placed on a nested sheet is a group named after the part), not the
+// board; empty when there is none.
+QString PartName(const TItemBase &Item)
+{
+    for (TBaseObject *p = Item.GetParent(); p; p = p->GetParent()) {
+        const auto *parent = dynamic_cast<const TItemBase *>(p);
+        if (!parent || !parent->GetParent())
+            break;
+        if (!parent->Info().trimmed().isEmpty())
+            return parent->Info().trimmed();
+    }
+    return QString();
+}
+
+// The tool type an item asks for (0: any type).
+int WantedToolType(const TItemBase &Item)
+{
+    if (const auto *drilling = dynamic_cast<const TItemBohrung *>(&Item))
+        return drilling->Tooltype().Value();
+    if (const auto *contour = dynamic_cast<const TItemKontur *>(&Item))
+        return contour->Tooltype().Value();
+    if (const auto *pocket = dynamic_cast<const TItemTasche *>(&Item))
+        return pocket->Tooltype().Value();
+    if (const auto *groove = dynamic_cast<const TItemNut *>(&Item))
+        return groove->Tooltype().Value();
+    return 0;
+}
+
+// What the item asked for that no tool of the machine has: the error code alone ("Typ",
+// "Durchmesser") does not tell the user which tool type or diameter is missing.
+QString ToolErrorDetail(const TItemBase &Item, int Error)
+{
+    const int type = WantedToolType(Item);
+    if (Error == teType && type != 0)
+        return QCoreApplication::translate("TGenerationRec", "kein passendes Werkzeug mit Werkzeugtyp %1").arg(type);
+    // Without a tool type a pocket or a contour is made only with the tool diameter it names.
+    const auto *pocket = dynamic_cast<const TItemTasche *>(&Item);
+    const auto *contour = dynamic_cast<const TItemKontur *>(&Item);
+    if (Error == teType && ((pocket && IstNull(pocket->ToolDiam().Value()))
+                               || (contour && IstNull(contour->Diameter().Value()))))
+        return QCoreApplication::translate("TGenerationRec", "weder Werkzeugtyp noch Werkzeugdurchmesser angegeben");
+    if (Error == teDiameter)
+        if (const auto *drilling = dynamic_cast<const TItemBohrung *>(&Item))
+            return type != 0 ? QCoreApplication::translate("TGenerationRec",
+                                   "kein Bohrer mit Durchmesser %1 mm und Werkzeugtyp %2")
+                                   .arg(drilling->Diameter().Value())
+                                   .arg(type)
+                             : QCoreApplication::translate("TGenerationRec", "kein Bohrer mit Durchmesser %1 mm")
+                                   .arg(drilling->Diameter().Value());
+    return QString();
+}
+} // namespace
 
 TGenerationRec::TGenerationRec(const std::vector<TItemBase *> &Items, bool AAutoSaveNC)
     : TGenerationRec(Items, AAutoSaveNC, TMachineRegister::CreateAktMachine())
@@ -132,6 +192,8 @@ void TGenerationRec::Notify()
             QString text = item->ItemErrorStr();
             if (text.isEmpty())
                 text = ToolErrorText(rec.FError);
+            if (const QString detail = ToolErrorDetail(*item, rec.FError); !detail.isEmpty())
+                text = QStringLiteral("%1 (%2)").arg(text, detail);
             FErrorList.append(QStringLiteral("%1: %2").arg(item->GetCaption(), text));
             FHasErrors = true;
         }
@@ -141,7 +203,10 @@ void TGenerationRec::Notify()
     if (FMachine)
         for (const TNcSkippedObject &skipped : FMachine->SkippedObjects()) {
             const TItemBase *item = skipped.ItemId != 0 ? FindItemById(static_cast<quint32>(skipped.ItemId)) : nullptr;
-            FErrorList.append(item ? QStringLiteral("%1: %2").arg(item->GetCaption(), skipped.Reason) : skipped.Reason);
+            QString caption = item ? item->GetCaption() : QString();
+            if (const QString part = item && skipped.NamePart ? PartName(*item) : QString(); !part.isEmpty())
+                caption = QCoreApplication::translate("TGenerationRec", "Teil %1, %2").arg(part, caption);
+            FErrorList.append(item ? QStringLiteral("%1: %2").arg(caption, skipped.Reason) : skipped.Reason);
             FHasErrors = true;
         }
     if (!FFailure.isEmpty()) {

@@ -103,6 +103,10 @@ void TCutSolutionResolver::PlacePart(TItemPlatte &Board, const TCutPart &Part, E
     auto group = std::make_unique<TItemGruppe>();
     if (!Part.PartProgram().isEmpty())
         LoadPartProgram(*group, Part.PartProgram());
+    // The part's name on the sheet: the editor lists it, and generation names the part
+    // of an operation it cannot make.
+    if (!Part.Name().isEmpty())
+        group->SetInfo(Part.Name());
     group->ParamVariables().Add(QStringLiteral("DX"), static_cast<double>(Part.Leng()));
     group->ParamVariables().Add(QStringLiteral("DY"), static_cast<double>(Part.Width()));
     group->ParamVariables().Add(QStringLiteral("DZ"), static_cast<double>(FDimZ));

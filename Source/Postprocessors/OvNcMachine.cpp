@@ -7,6 +7,9 @@
 #include "Generator/OvNcPocketHandler.h"
 #include "Geometry/EkBasicGeometry.h"
 
+#include <QCoreApplication>
+#include <cmath>
+
 bool TMachX::CanOptimize(const TNC_Obj &Obj) const
 {
     return dynamic_cast<const TNC_VB *>(&Obj) != nullptr;
@@ -17,6 +20,17 @@ bool TMachX::PrepareObject(TNC_Obj &Obj)
     SetCurrentItem(Obj.ElementId, Obj.SubItemId);
     SetAktWorkPieceIndex(Obj.WPDataId());
     SetNextWorkpieceIndex(Obj.NextWorkPieceIndex());
+    if (const auto *hb = dynamic_cast<const TNC_HB *>(&Obj); hb && FaceInsidePanel(*hb)) {
+        ReportSkipped(Obj.ElementId, Obj.SubItemId,
+            QCoreApplication::translate("TMachX",
+                "Seite %1 bei X %2, Y %3 ist von außen nicht erreichbar (vor ihr liegt Material der Platte, "
+                "wie bei einem verschachtelten Teil vor dem Zuschnitt): nicht gebohrt")
+                .arg(hb->Side())
+                .arg(double(hb->Ref.x))
+                .arg(double(hb->Ref.y)),
+            true);
+        return false;
+    }
     Obj.FindNextTool(*this);
     Obj.FindNextDiffTool(*this);
     if (Obj.Tool() == 0)
@@ -27,6 +41,20 @@ bool TMachX::PrepareObject(TNC_Obj &Obj)
     FCaps.UseCAxis = FAktToolRec.UseCAxis;
     FCaps.ToolDynRotation = false;
     return true;
+}
+
+// A horizontal drilling enters its face from outside the panel: just before its start
+// point, against the drilling direction, there must be no material. A part nested on a
+// sheet has its edges inside the uncut sheet, and the material in front of the face
+// leaves the drill no way in (a kerf is far narrower than the drilling unit); a drilling
+// that starts on an edge and runs along it would cut into the panel from the side.
+bool TMachX::FaceInsidePanel(const TNC_HB &Obj) const
+{
+    const Extended step = 0.5L;
+    const Extended eps = 0.001L;
+    const Extended x = Obj.Ref.x - step * std::cos(Obj.Phi);
+    const Extended y = Obj.Ref.y - step * std::sin(Obj.Phi);
+    return x > -eps && x < FAktPanel.x + eps && y > -eps && y < FAktPanel.y + eps;
 }
 
 bool TMachX::ChainsWithNextVB(const TNC_VB *Obj) const

@@ -65,4 +65,5 @@ protected:
     // Work piece, look-ahead and, with a tool, the tool and the face. False without a
     // tool.
     bool PrepareObject(TNC_Obj &Obj);
+    bool FaceInsidePanel(const TNC_HB &Obj) const;
 };

@@ -284,8 +284,11 @@ std::unique_ptr<TItemPlatte> Regal(const QString &Dir)
 }
 
 // A panel clamped for machining: a simple console with a round and a rectangular cup, a
-// machine console with a cup of the suction-cup definitions, and a drilling in a 3D
-// working plane that cuts the corner at the origin.
+// machine console with a cup of the suction-cup definitions, and a 3D working plane that
+// cuts the corner at the origin. The plane holds no machining: every drilling of the top
+// side is written as a vertical stroke (the cardan head's cycle too is called upright),
+// so a drilling in the tilted plane would come out as a vertical hole, and the sample
+// machine has no head that drills along a tilted axis.
 std::unique_ptr<TItemPlatte> Aufspannung()
 {
     auto board = Board(QStringLiteral("Aufspannung"), QStringLiteral("Platte auf zwei Konsolen"));
@@ -314,7 +317,6 @@ std::unique_ptr<TItemPlatte> Aufspannung()
     plane->Position().PosX().SetPosRef(0, QString(), 120);
     plane->Position().PosY().SetPosRef(0, QString(), 100);
     plane->Position().PosZ().SetPosRef(0, QString(), 19);
-    Drilling(*plane, 0, TVektor { 40, 20, 0 }, 8, QStringLiteral("5"));
     return board;
 }
 

@@ -150,11 +150,11 @@ TEST_F(SampleDocumentsTest, EveryKindOfItemIsThere)
         { "Regal.ldf",
             { { "TItemGruppe", 1 }, { "TItemLoop", 1 }, { "TItemExternalGroup", 1 },
                 { "TItemDIN", 1 }, { "TItemBohrung", 7 } } },
-        // Every clamping kind (type ids 24, 25, 28, 29, 30) and a 3D plane (32).
+        // Every clamping kind (type ids 24, 25, 28, 29, 30) and a 3D plane (32) without
+        // machining in it.
         { "Aufspannung.ldf",
             { { "TItemSaugerTraeger", 1 }, { "TItemSaugerKreis", 1 }, { "TItemSaugerRechteck", 1 },
-                { "TItemTraverse", 1 }, { "TItemSaugerKontur", 1 }, { "TItem3dPlane", 1 },
-                { "TItemBohrung", 1 } } },
+                { "TItemTraverse", 1 }, { "TItemSaugerKontur", 1 }, { "TItem3dPlane", 1 } } },
     };
     for (const auto &c : cases) {
         for (const QString &file : { PlainSample(QString::fromLatin1(c.Name)),

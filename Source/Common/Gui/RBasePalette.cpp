@@ -44,6 +44,9 @@ void TPaletteButton::SetImageIndexes(int Normal, int Hot)
         icon.addPixmap(QPixmap::fromImage(FImages.Image(Normal)), QIcon::Normal);
     if (Hot >= 0 && Hot < FImages.Count())
         icon.addPixmap(QPixmap::fromImage(FImages.Image(Hot)), QIcon::Active);
+    // The picture at the palette's picture size above the caption: the style's small
+    // default icon size would shrink it to a dot.
+    setIconSize(QSize(FImages.Width(), FImages.Height()));
     setIcon(icon);
     ApplyFallbackCaption();
 }

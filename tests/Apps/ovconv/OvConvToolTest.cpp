@@ -75,13 +75,15 @@ TEST(OvConvTool, SamplesThroughXmlAndBack)
 TEST(OvConvTool, OmittedItemsAreListed)
 {
     QTemporaryDir dir;
-    const TToolRun out = Conv({ Samples + "/Aufspannung.ldf", dir.filePath("a.dxf") });
+    // The clamping document with a drilling in a tilted plane (testdata/Generator/Documents).
+    const TToolRun out = Conv({ QStringLiteral(OV_TESTDATA_DIR "/Generator/Documents/Ebene-Bohrung.ldf"),
+        dir.filePath("a.dxf") });
     ASSERT_EQ(out.Code, 0);
     EXPECT_TRUE(out.Err.contains(QStringLiteral("omitted: TItemTraverse \"")));
     // The drilling in the tilted plane would be read back on a face elsewhere.
     EXPECT_TRUE(out.Err.contains(QStringLiteral("(Bohrung in geneigter Ebene)")));
     EXPECT_TRUE(LastLine(out.Out).endsWith("omitted=3")) << out.Out.toStdString();
-    // MPR holds neither the console nor the tilted plane with its drilling: each named
+    // MPR holds neither the sample's console nor its tilted plane: each named
     // once on standard error, and counted.
     const TToolRun mpr = Conv({ Samples + "/Aufspannung.ldf", dir.filePath("a.mpr") });
     ASSERT_EQ(mpr.Code, 0) << mpr.Err.toStdString();
@@ -90,6 +92,10 @@ TEST(OvConvTool, OmittedItemsAreListed)
     EXPECT_EQ(mpr.Err.count(QStringLiteral("omitted: TItem3dPlane \"")), 1) << mpr.Err.toStdString();
     EXPECT_TRUE(LastLine(mpr.Out).endsWith(QStringLiteral("omitted=%1").arg(mpr.Err.count(QStringLiteral("omitted: ")))))
         << mpr.Out.toStdString();
+    // The sample's clamping document: only its two consoles.
+    const TToolRun sample = Conv({ Samples + "/Aufspannung.ldf", dir.filePath("s.dxf") });
+    ASSERT_EQ(sample.Code, 0);
+    EXPECT_TRUE(LastLine(sample.Out).endsWith("omitted=2")) << sample.Out.toStdString();
 }
 
 TEST(OvConvTool, FilesThatCannotBeReadOrWritten)

@@ -115,11 +115,11 @@ TEST_F(TOvGenTool, SampleDocumentsGiveTheGoldenPrograms)
         // three passes), a saw cut through, a through and a dowel drilling, ISO code with
         // its placeholders.
         { "Nutplatte", nullptr, "Nutplatte", {} },
-        // Cups without console positions: a console block before each cup; the drilling
-        // in the tilted plane finds no tool that can drill in its direction.
-        { "Aufspannung", nullptr, "Aufspannung", { QStringLiteral("Bohrung: Richtung") } },
+        // Cups without console positions: a console block before each cup; the tilted
+        // working plane holds no machining.
+        { "Aufspannung", nullptr, "Aufspannung", {} },
         // The job's console positions: their blocks after the header, cups alone.
-        { "Aufspannung", "150,650", "Aufspannung-Konsolen", { QStringLiteral("Bohrung: Richtung") } },
+        { "Aufspannung", "150,650", "Aufspannung-Konsolen", {} },
         // Contours with every approach and departure kind: closed rectangles with right
         // correction (kinds 0 to 4), open paths with left correction and a distance of 20
         // (kinds 1 to 4), a flying perpendicular approach with a flying quarter-circle
@@ -415,6 +415,26 @@ QStringList OvGenUnsafeMoves(const std::vector<TSimMove> &Moves, const TPanelBox
     return faults;
 }
 
+// The messages of the dowel drillings in the ends of the two cabinet sides on sheet K1, in
+// the order they are generated: the right ends (side 3) first, then the left ends.
+QStringList NestedSideDrillings()
+{
+    QStringList lines;
+    const auto line = [&lines](int Side, int X, int Y) {
+        lines << QStringLiteral("Teil Seitenwand, Bohrung: Seite %1 bei X %2, Y %3 ist von außen nicht erreichbar "
+                                "(vor ihr liegt Material der Platte, wie bei einem verschachtelten Teil vor dem "
+                                "Zuschnitt): nicht gebohrt")
+                     .arg(Side)
+                     .arg(X)
+                     .arg(Y);
+    };
+    for (int y : { 102, 462, 682, 1042 })
+        line(3, 2326, y);
+    for (int y : { 1042, 682, 462, 102 })
+        line(1, 1606, y);
+    return lines;
+}
+
 } // namespace
 
 // The sample installation as a user meets it: every sample document, the project's MPR
@@ -446,16 +466,37 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         // Dowels in the front and the back edge (sides 2 and 4).
         { Document, cOvGenDocuments + QStringLiteral("Regal.ldf"), { 938, 300, 19 }, 2 },
         { Document, cOvGenDocuments + QStringLiteral("Nutplatte.ldf"), { 800, 500, 19 } },
-        // No tool of the machine drills in the tilted plane.
-        { Document, cOvGenDocuments + QStringLiteral("Aufspannung.ldf"), { 800, 600, 19 }, 0,
-          { QStringLiteral("Bohrung: Richtung") } },
+        // Consoles and cups; the tilted working plane holds no machining.
+        { Document, cOvGenDocuments + QStringLiteral("Aufspannung.ldf"), { 800, 600, 19 } },
         { Document, cOvGenDocuments + QStringLiteral("Beschlag.ldf"), { 80, 60, 19 } },
+        // A drilling in a tilted plane (generation's own document, the sample's clamping
+        // document as it was): no tool of the machine drills in its direction, the user
+        // reads so.
+        { Document, cOvGenTestData + QStringLiteral("/Generator/Documents/Ebene-Bohrung.ldf"), { 800, 600, 19 }, 0,
+          { QStringLiteral("Bohrung: Richtung") } },
         // Drillings of tool type 1 (and 2 for the through drilling), contours without one.
-        // Not here: vendor.mpr and expressions.mpr ask for the tools of the machine they
-        // were written for (contours of tool type 103 and 7, a pocket 112, a groove 150)
-        // and a 35 mm through drill, side-pockets.mpr for a horizontal router; the sample
-        // machine has none of them.
         { Mpr, mpr + QStringLiteral("minimal.mpr"), { 500, 300, 16 } },
+        // Written for another machine: its tool numbers as tool types, which the sample
+        // machine does not have; the row and the horizontal drilling are drilled.
+        { Mpr, mpr + QStringLiteral("vendor.mpr"), { 800, 600, 19 }, 1,
+          { QStringLiteral("Rechtecktasche: Typ (kein passendes Werkzeug mit Werkzeugtyp 112)"),
+            QStringLiteral("Nut/Schnitt: Typ (kein passendes Werkzeug mit Werkzeugtyp 150)"),
+            QStringLiteral("Konturstartpunkt: Typ (kein passendes Werkzeug mit Werkzeugtyp 103)") } },
+        // A 35 mm through drilling (a through drill, tool type 2, of 35 mm: the machine's
+        // through drill has 8 mm, its 35 mm bit is a hinge boring bit of type 1), a pocket
+        // that names neither a tool type nor a tool diameter, and the one drilling of the
+        // horizontal row at the panel: it starts on the right end (x 600) and runs along
+        // it in +Y, so it cannot be entered from outside; the contour of tool type 7 is
+        // switched off by its condition.
+        { Mpr, mpr + QStringLiteral("expressions.mpr"), { 600, 400, 18 }, 0,
+          { QStringLiteral("Bohrung: Durchmesser (kein Bohrer mit Durchmesser 35 mm und Werkzeugtyp 2)"),
+            QStringLiteral("Kreistasche: Typ (weder Werkzeugtyp noch Werkzeugdurchmesser angegeben)"),
+            QStringLiteral("Lochreihe: Seite 2 bei X 600, Y 200 ist von außen nicht erreichbar (vor ihr liegt "
+                           "Material der Platte, wie bei einem verschachtelten Teil vor dem Zuschnitt): nicht "
+                           "gebohrt") } },
+        // Four pockets in the side faces, none with a tool type or a tool diameter.
+        { Mpr, mpr + QStringLiteral("cases/side-pockets.mpr"), { 600, 400, 19 }, 0,
+          QStringList(4, QStringLiteral("Rechtecktasche: Typ (weder Werkzeugtyp noch Werkzeugdurchmesser angegeben)")) },
         { Mpr, mpr + QStringLiteral("cases/closed-contour-start.mpr"), { 600, 400, 19 } },
         { Mpr, mpr + QStringLiteral("cases/contour-depth.mpr"), { 600, 400, 19 } },
         { Mpr, mpr + QStringLiteral("cases/coordinate-systems.mpr"), { 576, 461, 19 } },
@@ -466,6 +507,10 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         { Mpr, mpr + QStringLiteral("cases/two-millings.mpr"), { 600, 400, 19 } },
         // The second sheet (material "Dekor weiss"): the cuts of tool type 1 and width 20.
         { Sheet, QStringLiteral("K2.ldf"), { 3600, 2000, 19 } },
+        // The first sheet: two cabinet sides at (1606, 2) and (1606, 582) with their dowels
+        // in both ends (x 1606 and 2326 on the sheet), which lie inside the uncut sheet:
+        // left out, each named with its part and place; everything else is machined.
+        { Sheet, QStringLiteral("K1.ldf"), { 3600, 2000, 19 }, 0, NestedSideDrillings() },
     };
 
     // The sheets of the sample cut list, with its part programs beside it.
@@ -508,7 +553,8 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
         EXPECT_FALSE(err.contains(QLatin1String("is not on the machine"))) << err.toStdString();
         const std::vector<TSimMove> moves = OvGenSimMoves(QString::fromUtf8(process.readAllStandardOutput()));
-        ASSERT_GT(moves.size(), 2u);
+        // A program with nothing to machine only goes to the safe height.
+        ASSERT_GT(moves.size(), c.Errors.isEmpty() ? 2u : 0u);
         int drillings = 0;
         const QStringList faults = OvGenUnsafeMoves(moves, c.Panel, drillings);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();

@@ -427,6 +427,8 @@ void SheetDocumentsTest::Check(const TNestCase &Case)
                 const TPlacedPart &p = parts[i];
                 const TSheetGroup &g = doc.Groups[i];
                 SCOPED_TRACE(p.Name.toStdString());
+                // Named after its part: the editor lists it so, and generation names it.
+                EXPECT_EQ(g.Info, p.Name);
                 EXPECT_NEAR(g.Extent.X0, p.Rect.X0, cEps);
                 EXPECT_NEAR(g.Extent.Y0, p.Rect.Y0, cEps);
                 EXPECT_NEAR(g.Extent.X1, p.Rect.X1, cEps);
