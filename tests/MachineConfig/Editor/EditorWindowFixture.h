@@ -26,8 +26,11 @@
 #include <QTest>
 #include <QMenu>
 #include <QSet>
+#include <QStyle>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 // An installation in <tmp>/A/bin whose configuration folder <tmp>/A/Conf holds the
 // sample machine, selected in the machine list.
@@ -101,11 +104,27 @@ protected:
     bool ClickNode(IInterface *Obj)
     {
         QTreeWidget *tree = Window->MachineTree()->TreeView();
+        // A window never shown has a tree a hundred pixels wide, too narrow for a deep node's
+        // caption: a click would land on its check box. A user sees the window.
+        if (!tree->isVisible()) {
+            tree->window()->show();
+            QCoreApplication::processEvents();
+        }
         tree->expandAll();
         for (QTreeWidgetItemIterator it(tree); *it; ++it) {
             tree->setCurrentItem(nullptr);
             tree->scrollToItem(*it);
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(*it).center());
+            // On the caption, past the check box: a click on the box switches the unit instead
+            // of selecting it.
+            const QRect row = tree->visualItemRect(*it);
+            const int past = tree->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 12;
+            int x = row.center().x();
+            if ((*it)->flags() & Qt::ItemIsUserCheckable)
+                x = std::min(std::max(x, row.left() + past), tree->viewport()->width() - 2);
+            const QPoint at(x, row.center().y());
+            const bool modified = Window->IsModified();
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+            EXPECT_EQ(Window->IsModified(), modified) << "selecting " << (*it)->text(0).toStdString();
             if (SameObject(Window->MachineTree()->FocusedIntf(), Obj))
                 return true;
         }
