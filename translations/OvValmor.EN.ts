@@ -5588,6 +5588,10 @@ Replace them?</translation>
         <translation>File %1 could not be saved</translation>
     </message>
     <message>
+        <source>Die Auswahl wurde nicht ausgelagert; sie bleibt im Dokument.</source>
+        <translation>The selection was not moved out; it stays in the document.</translation>
+    </message>
+    <message>
         <source>Datei %1 wurde ohne diese Elemente geschrieben (das Format kann sie nicht aufnehmen):</source>
         <translation>File %1 was written without these items (the format cannot hold them):</translation>
     </message>

@@ -401,9 +401,14 @@ void TdmOrvanoEditor::ExportSelected(const QString &FileName, bool Extract)
             doc->ExtractSelection(name);
         else
             doc->ExportSelection(name);
-    } catch (const Exception &) {
-        ShowMessage(tr("Datei %1 konnte nicht gespeichert werden").arg(name));
+    } catch (const Exception &e) {
+        ShowMessage(tr("Datei %1 konnte nicht gespeichert werden").arg(name) + QLatin1Char('\n') + e.Message());
+        return;
     }
+    const TExportOmissions &omitted = AktZelvDoc()->LastExportOmissions();
+    ShowOmissions(name, omitted);
+    if (Extract && !omitted.empty())
+        ShowMessage(tr("Die Auswahl wurde nicht ausgelagert; sie bleibt im Dokument."));
 }
 
 void TdmOrvanoEditor::Print()
@@ -432,10 +437,11 @@ void TdmOrvanoEditor::SelectionToPalette()
             return;
         try {
             doc->ExportSelection(name);
-        } catch (const Exception &) {
-            ShowMessage(tr("Datei %1 konnte nicht gespeichert werden").arg(name));
+        } catch (const Exception &e) {
+            ShowMessage(tr("Datei %1 konnte nicht gespeichert werden").arg(name) + QLatin1Char('\n') + e.Message());
             return;
         }
+        ShowOmissions(name, AktZelvDoc()->LastExportOmissions());
         FEditorPalette->AddFileButton(name);
     } else if (akt) {
         FEditorPalette->AddItemButton(akt);

@@ -176,6 +176,8 @@ protected:
     virtual void DoStructureChanged() { }
 
     IInterface *AsInterface() { return static_cast<ISimpleZelvDoc *>(this); }
+    // What an export written through another document (a selection) left out.
+    void SetLastExportOmissions(TExportOmissions Value) { FLastOmissions = std::move(Value); }
 
 private:
     class TPlatteSnapshot;

@@ -950,6 +950,7 @@ void TZelvDoc::GruppeAufloesen()
 
 void TZelvDoc::ExportSelection(const QString &AFileName)
 {
+    SetLastExportOmissions({});
     if (FSelectList.Count() == 0)
         return;
     auto temp = TSimpleZelvDoc::CreateInterfaced();
@@ -967,6 +968,7 @@ void TZelvDoc::ExportSelection(const QString &AFileName)
     }
     if (!temp->SaveToFile(AFileName))
         throw Exception(QStringLiteral("%1: nicht gespeichert").arg(AFileName));
+    SetLastExportOmissions(temp->LastExportOmissions());
 }
 
 void TZelvDoc::ExtractSelection(const QString &AFileName)
@@ -976,6 +978,12 @@ void TZelvDoc::ExtractSelection(const QString &AFileName)
     BeginUpdate();
     try {
         ExportSelection(AFileName);
+        // A file that lacks some of the selection cannot stand in for it: the selection
+        // stays, and the caller names what the file left out.
+        if (!LastExportOmissions().empty()) {
+            EndUpdate();
+            return;
+        }
         DeleteSelected();
         QString name = AFileName;
         TItemGruppe *group = InsertFromFileGrouped(name);

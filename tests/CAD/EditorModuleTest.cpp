@@ -319,8 +319,10 @@ TEST_F(EditorModuleTest, TheSelectionIsExportedOrExtractedAndThePrintTakesTheSho
     doc->SelectItem(FModule->AktZelvDoc()->ItemPlatte()->Items(0));
     FDialogs.Answer = Path("A/missing/folder/x.ldf");
     FModule->ExportSelected(QString(), true);
-    EXPECT_EQ(FDialogs.Messages.value(0),
-        QStringLiteral("Datei %1 konnte nicht gespeichert werden").arg(FDialogs.Answer));
+    // The reason on a second line.
+    EXPECT_TRUE(FDialogs.Messages.value(0).startsWith(
+        QStringLiteral("Datei %1 konnte nicht gespeichert werden\n").arg(FDialogs.Answer)))
+        << FDialogs.Messages.value(0).toStdString();
     EXPECT_EQ(FModule->AktZelvDoc()->ItemPlatte()->Count(), 2);
 
     // Printing: the program lines only while the NC code pane is active.

@@ -420,6 +420,26 @@ TEST_F(EditorTabsTest, AnExportNamesTheItemsItLeftOut)
                                          "kann sie nicht aufnehmen):\nSonderzyklus (%2)")
                     .arg(file, QLatin1String(c.Reason)) }));
     }
+    // A selection exported or extracted names what its file left out; an extraction that
+    // would put an incomplete file in the selection's place keeps the selection.
+    doc->SelectItem(dinItem);
+    const int items = doc->ItemPlatte()->Count();
+    for (const bool extract : { false, true }) {
+        SCOPED_TRACE(extract ? "extract" : "export");
+        const QString file = DataDir() + (extract ? QStringLiteral("/moved.mpr") : QStringLiteral("/sel.mpr"));
+        FDialogs.SaveName = file;
+        FDialogs.Messages.clear();
+        FModule->ExportSelected(QString(), extract);
+        EXPECT_TRUE(QFileInfo(file).size() > 0);
+        QStringList expected { QStringLiteral("Datei %1 wurde ohne diese Elemente geschrieben (das Format "
+                                              "kann sie nicht aufnehmen):\nSonderzyklus (DIN-Code nicht exportiert)")
+                .arg(file) };
+        if (extract)
+            expected << QStringLiteral("Die Auswahl wurde nicht ausgelagert; sie bleibt im Dokument.");
+        EXPECT_EQ(FDialogs.Messages, expected);
+        EXPECT_EQ(doc->ItemPlatte()->Count(), items);
+        EXPECT_EQ(doc->ItemPlatte()->Items(items - 1), dinItem);
+    }
 #ifdef OV_LANGUAGE_DIR
     TLanguageTestSession session;
     session.English();
