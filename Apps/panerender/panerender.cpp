@@ -35,7 +35,6 @@
 
 #include <QApplication>
 #include <QScreen>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTabBar>

@@ -214,6 +214,14 @@ void TdmOrvanoEditor::ShowMessage(const QString &Text)
         FMessages->ShowMessage(Text);
 }
 
+void TdmOrvanoEditor::ShowSaveFailed(const QString &FileName, const QString &Reason)
+{
+    QString text = tr("Datei %1 konnte nicht gespeichert werden").arg(FileName);
+    if (!Reason.isEmpty())
+        text += QLatin1Char('\n') + Reason;
+    ShowMessage(text);
+}
+
 void TdmOrvanoEditor::ShowOmissions(const QString &FileName, const TExportOmissions &Omitted)
 {
     if (Omitted.empty())
@@ -341,10 +349,7 @@ bool TdmOrvanoEditor::SaveAs(const QString &FileName)
         reason = e.Message();
     }
     if (!saved) {
-        QString text = tr("Datei %1 konnte nicht gespeichert werden").arg(name);
-        if (!reason.isEmpty())
-            text += QLatin1Char('\n') + reason;
-        ShowMessage(text);
+        ShowSaveFailed(name, reason);
         return false;
     }
     // A format that cannot hold the whole document (variables, rows, priorities) is an
@@ -402,7 +407,7 @@ void TdmOrvanoEditor::ExportSelected(const QString &FileName, bool Extract)
         else
             doc->ExportSelection(name);
     } catch (const Exception &e) {
-        ShowMessage(tr("Datei %1 konnte nicht gespeichert werden").arg(name) + QLatin1Char('\n') + e.Message());
+        ShowSaveFailed(name, e.Message());
         return;
     }
     const TExportOmissions &omitted = AktZelvDoc()->LastExportOmissions();
@@ -438,7 +443,7 @@ void TdmOrvanoEditor::SelectionToPalette()
         try {
             doc->ExportSelection(name);
         } catch (const Exception &e) {
-            ShowMessage(tr("Datei %1 konnte nicht gespeichert werden").arg(name) + QLatin1Char('\n') + e.Message());
+            ShowSaveFailed(name, e.Message());
             return;
         }
         ShowOmissions(name, AktZelvDoc()->LastExportOmissions());

@@ -192,6 +192,8 @@ private:
     void DocumentChanged();
     void UpdateCaption();
     void ShowMessage(const QString &Text);
+    // "Datei ... konnte nicht gespeichert werden", with the reason on a second line.
+    void ShowSaveFailed(const QString &FileName, const QString &Reason);
     // Names the items a file written in another format left out (nothing when none).
     void ShowOmissions(const QString &FileName, const TExportOmissions &Omitted);
     // Tells the graphic the view of the active item list (a working plane or the panel).

@@ -366,13 +366,6 @@ void TOrvanoEditor::CreateMenusAndToolbars()
     for (const auto &[name, picture] : pictures)
         if (QAction *a = act(name); a && a->icon().isNull())
             a->setIcon(style()->standardIcon(picture));
-    // The mirror, tilt and turn commands and the group insert show drawn pictures: with
-    // their long captions the bars did not fit a 1280-pixel screen.
-    for (const char *name : { "ActObjMirrorX", "ActObjMirrorY", "ActObjDuplicateX",
-             "ActObjDuplicateY", "ActRotateLeft", "ActRotateRight", "ActRotateDown", "ActRotateUp",
-             "ActRotateCenterLeft", "ActRotateCenterRight", "ActFileInsert" })
-        if (QAction *a = act(name); a && a->icon().isNull())
-            a->setIcon(EditorCommandIcon(QString::fromLatin1(name)));
     std::vector<std::pair<QToolBar *, int>> placed;
     for (const TBar &b : toolbars) {
         auto *bar = new QToolBar(tr(b.Caption), this);
@@ -383,8 +376,14 @@ void TOrvanoEditor::CreateMenusAndToolbars()
                 bar->addSeparator();
             else if (n[0] == '*')
                 bar->addAction(WindowAction(QString::fromLatin1(n + 1)));
-            else
-                bar->addAction(act(n));
+            else {
+                // The mirror, tilt and turn commands and the group insert show drawn
+                // pictures: with their long captions the bars did not fit a 1280-pixel screen.
+                QAction *a = act(n);
+                if (a && a->icon().isNull())
+                    a->setIcon(EditorCommandIcon(QString::fromLatin1(n)));
+                bar->addAction(a);
+            }
         }
         // "actTlb...": the toolbar's caption, ticked while it shows.
         QAction *shown = bar->toggleViewAction();

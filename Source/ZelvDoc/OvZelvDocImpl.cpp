@@ -975,15 +975,13 @@ void TZelvDoc::ExtractSelection(const QString &AFileName)
 {
     if (FSelectList.Count() == 0)
         return;
+    ExportSelection(AFileName);
+    // A file that lacks some of the selection cannot stand in for it: the selection
+    // stays, and the caller names what the file left out.
+    if (!LastExportOmissions().empty())
+        return;
     BeginUpdate();
     try {
-        ExportSelection(AFileName);
-        // A file that lacks some of the selection cannot stand in for it: the selection
-        // stays, and the caller names what the file left out.
-        if (!LastExportOmissions().empty()) {
-            EndUpdate();
-            return;
-        }
         DeleteSelected();
         QString name = AFileName;
         TItemGruppe *group = InsertFromFileGrouped(name);
