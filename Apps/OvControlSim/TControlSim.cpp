@@ -40,8 +40,6 @@ TControlSim::TControlSim(const QDBusConnection &connection, TSimOptions options,
       FStorage(QDir(FOptions.Root).absoluteFilePath(QStringLiteral("DH")))
 {
     LoadSimNcDefaults(FStore, FOptions.TableEdges);
-    if (FOptions.MachineModel)
-        FMachineModel = std::make_unique<TSimMachineModel>(FStore, FOptions.TableRunMs);
     FStore.OnChanged = [this] {
         if (FMachineModel)
             FMachineModel->Check();
@@ -120,6 +118,8 @@ bool TControlSim::Start(QString &error)
     PrepareRoot();
     ReadServiceNames();
     QHash<QString, int> passwords;
+    // The front end's main programs are named by its prefix and the table's letter.
+    QString mainProgPrefix = QStringLiteral("OVPRG");
     if (!FOptions.IniFile.isEmpty()) {
         const TMemIniFile ini(FOptions.IniFile);
         for (const QString &line : ini.ReadSectionValues(QStringLiteral("Passwords"))) {
@@ -129,7 +129,13 @@ bool TControlSim::Start(QString &error)
             if (ok)
                 passwords.insert(line.left(eq).trimmed(), level);
         }
+        mainProgPrefix = ini.ReadString(QStringLiteral("Machine"), QStringLiteral("MainProgPrefix"), mainProgPrefix)
+                             .trimmed()
+                             .toUpper();
     }
+    if (FOptions.MachineModel)
+        FMachineModel = std::make_unique<TSimMachineModel>(FStore, FStorage, static_cast<int>(FOptions.TableEdges.size()),
+                                                           mainProgPrefix, FOptions.MachineTiming);
 
     FGuard = std::make_unique<TCallerGuard>(FConnection);
     auto nc = std::make_unique<TSimNcTopic>(FStore, FFailures, FNcService, passwords, FTools, FJobs,

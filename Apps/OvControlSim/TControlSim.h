@@ -7,6 +7,7 @@
 #include "TSimDhStorage.h"
 #include "TSimFailures.h"
 #include "TSimJobs.h"
+#include "TSimMachineModel.h"
 #include "TSimNcModel.h"
 #include "TSimTools.h"
 #include "TSimVariableStore.h"
@@ -25,15 +26,16 @@ class TDBusObjects;
 class TDdeService;
 class TOpcItemServer;
 class TSimAlarmTopic;
-class TSimMachineModel;
 class TSimTestControl;
 
 struct TSimOptions {
     QString Root;         // the operator software's root folder
-    QString IniFile;      // the simulator's own settings (passwords); may be missing
+    QString IniFile;      // the simulator's own settings (passwords, machine); may be missing
     bool TestControl = false;
-    bool MachineModel = false;
-    int TableRunMs = 3000; // how long a released table runs in the machine model
+    // The machine's PLC program stands in; tests that set the PLC's words themselves
+    // switch it off.
+    bool MachineModel = true;
+    TSimMachineTiming MachineTiming;
     // The tables of the machine's own configuration (zero points of each table), as its
     // user data present them; a machine description given to the program replaces them.
     QList<int> TableEdges = SimDefaultTableEdges();

@@ -61,7 +61,8 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption ini(QStringLiteral("ini"),
                                  QStringLiteral("The simulator's settings (section Passwords: "
-                                                "password=access level)."),
+                                                "password=access level; section Machine: "
+                                                "MainProgPrefix)."),
                                  QStringLiteral("FILE"));
     const QCommandLineOption root(QStringLiteral("root"),
                                   QStringLiteral("The operator software's root folder; missing "
@@ -69,15 +70,19 @@ int main(int argc, char *argv[])
                                   QStringLiteral("DIR"));
     const QCommandLineOption testControl(QStringLiteral("test-control"),
                                          QStringLiteral("Export the test hooks (TestControl)."));
+    // The machine model runs by default, as the machine's PLC program would; the switch
+    // that once turned it on is still taken.
     const QCommandLineOption machineModel(QStringLiteral("machine-model"),
-                                          QStringLiteral("Run the optional machine model (released tables run "
-                                                         "for a while, laser-mode and reset pulses)."));
+                                          QStringLiteral("Run the machine model (the default)."));
+    const QCommandLineOption noMachineModel(QStringLiteral("no-machine-model"),
+                                            QStringLiteral("Leave the machine model off: nothing but the "
+                                                           "caller sets the PLC's table states (for tests)."));
     const QCommandLineOption machine(QStringLiteral("machine"),
                                      QStringLiteral("The machine description (.OvMDF) whose tables and "
                                                     "zero points the control's configuration presents "
                                                     "(default: 4 tables with 3, 1, 2 and 2 zero points)."),
                                      QStringLiteral("FILE"));
-    parser.addOptions({ini, root, testControl, machineModel, machine});
+    parser.addOptions({ini, root, testControl, machineModel, noMachineModel, machine});
     parser.process(app);
 
     OvDBus::RegisterDBusTypes();
@@ -88,7 +93,7 @@ int main(int argc, char *argv[])
                              QStringLiteral("/OvControlSim");
     options.IniFile = parser.value(ini);
     options.TestControl = parser.isSet(testControl);
-    options.MachineModel = parser.isSet(machineModel);
+    options.MachineModel = !parser.isSet(noMachineModel);
     if (parser.isSet(machine)) {
         QString error;
         if (!ReadSimTableEdges(parser.value(machine), options.TableEdges, error)) {

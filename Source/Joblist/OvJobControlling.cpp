@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QtDebug>
 
+#include <utility>
+
 TJobControl::TJobControl(TTimerPool &Pool)
     : FPool(Pool)
 {
@@ -82,6 +84,7 @@ void TJobControl::InterruptRun(int Table)
         return;
     TTableJob &job = Job(Table);
     job.Interrupted = true;
+    job.RunSeen = false;
     // A deactivation already scheduled belongs to an earlier, counted run.
     for (int &h : job.Handles) {
         FPool.Remove(h);
@@ -261,6 +264,8 @@ void TJobControl::ActiveChanged(ITableControl *TableControl, int Table)
     if (TableControl->GetActive(Table)) {
         SetSent(Table, false);
         Job(Table).Interrupted = false;
+        // A run that started before the table was switched on is not its job's.
+        Job(Table).RunSeen = false;
         Job(Table).ReportedError.clear();
         if (FStopsHandler)
             FStopsHandler->StopsUp(Table);
@@ -292,12 +297,17 @@ void TJobControl::RunningModeChanged(ITableControl *TableControl, int Table)
         }
         break;
     case trmFinished:
-        if (Active(Table) && FJobHandler && FJobHandler->CountDown(Table))
+        if (std::exchange(Job(Table).RunSeen, false) && Active(Table) && FJobHandler && FJobHandler->CountDown(Table))
             ScheduleDeactivate(Table);
         AfterRun(Table);
         break;
     case trmAborted:
+        Job(Table).RunSeen = false;
         AfterRun(Table);
+        break;
+    case trmRunning:
+    case trmHalted:
+        Job(Table).RunSeen = true;
         break;
     default:
         break;

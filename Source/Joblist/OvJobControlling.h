@@ -71,6 +71,10 @@ private:
         bool Sent = false;
         bool Cleared = false;
         bool Interrupted = false;
+        // The table was seen running (or halted) since it was switched on or its last
+        // run ended: only such a run's end counts the job down, so a finished state the
+        // PLC reports again, or without a run before it, counts nothing.
+        bool RunSeen = false;
         QString ReportedError;
     };
 

@@ -116,7 +116,7 @@ private:
         Write(root + "/MMC2/USER.NSK", "call(MGUD.NSK)\r\n");
         Write(FDir.path() + "/OvOPCSin.MMC", "[Global]\r\nMMCRoot=" + root.toUtf8() + "\r\n");
         Write(FDir.path() + "/OvOPCSin.INI", "[Global]\r\nSpecialData=" + root.toUtf8() + "/OvOPCSin.DAT\r\n");
-        FSim.start(QStringLiteral(OV_CONTROLSIM_EXE), {"--test-control", "--root", root});
+        FSim.start(QStringLiteral(OV_CONTROLSIM_EXE), {"--test-control", "--no-machine-model", "--root", root});
         if (!BenchSpinUntil([] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(OvDBus::MachineswitchName()); }, 20000))
             return;
         QDBusMessage call = QDBusMessage::createMethodCall(OvDBus::ControlSimName(), OvDBus::ControlSimPath(),

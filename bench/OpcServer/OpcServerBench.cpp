@@ -92,7 +92,7 @@ private:
             return;
         }
         const QString root = FDir.filePath(QStringLiteral("root"));
-        FSim.start(QStringLiteral(OV_CONTROLSIM_EXE), {QStringLiteral("--test-control"), QStringLiteral("--root"), root});
+        FSim.start(QStringLiteral(OV_CONTROLSIM_EXE), {QStringLiteral("--test-control"), QStringLiteral("--no-machine-model"), QStringLiteral("--root"), root});
         if (!SpinUntil([&] { return bus.interface()->isServiceRegistered(OvDBus::MachineswitchName()).value(); }, 60000)) {
             std::fprintf(stderr, "bench_opcserver: the simulated control did not start: %s\n",
                          FSim.readAllStandardError().constData());

@@ -313,6 +313,41 @@ TEST_F(JobControlTest, FinishedRunsCountDownAndTheLastDeactivatesTheTable)
     EXPECT_EQ(FDone.Done, std::vector<int> { 1 });
 }
 
+// A count goes down once per run the table was seen running, whatever else the PLC
+// reports between: a finished state without a run before it (ready dropped, a state
+// word read again) and the end of an aborted run count nothing.
+TEST_F(JobControlTest, OnlyTheEndOfASeenRunCountsDown)
+{
+    FJobs.Counter[1] = 5;
+    FTables.SetRunningMode(1, trmRunning); // a run from before the table was switched on
+    FTables.SetRunningMode(1, trmReady);
+    FTables.SetActive(1, true);
+    Advance(100);
+    ASSERT_TRUE(FTables.GetJobReady(1));
+    const struct {
+        std::vector<TTableRunningMode> Modes;
+        int Counted;
+    } steps[] = {
+        { { trmFinished }, 0 },                               // ready dropped: no run
+        { { trmReady, trmFinished, trmReady }, 0 },
+        { { trmRunning, trmFinished }, 1 },
+        { { trmReady, trmFinished }, 0 },                     // the same end told again
+        { { trmRunning, trmHalted, trmRunning, trmFinished }, 1 },
+        { { trmRunning, trmAborted, trmFinished }, 0 },       // aborted: not counted
+        { { trmReady, trmRunning, trmFinished }, 1 },
+    };
+    int step = 0;
+    for (const auto &s : steps) {
+        SCOPED_TRACE(step++);
+        const qsizetype before = FJobs.Log.count("countdown 1");
+        for (const TTableRunningMode mode : s.Modes)
+            FTables.SetRunningMode(1, mode);
+        Advance(100);
+        EXPECT_EQ(FJobs.Log.count("countdown 1") - before, s.Counted);
+        EXPECT_TRUE(FTables.GetActive(1));
+    }
+}
+
 TEST_F(JobControlTest, ATableCountChangeRemovesTheTimersOfTheTablesThatGo)
 {
     FTables.SetActive(2, true);

@@ -69,7 +69,7 @@ protected:
 
     QStringList SimArguments() const
     {
-        return {"--test-control", "--root", Root, "--machine", OV_TESTDATA_DIR "/sample/config/Sample.OvMDF"};
+        return {"--test-control", "--no-machine-model", "--root", Root, "--machine", OV_TESTDATA_DIR "/sample/config/Sample.OvMDF"};
     }
     QDBusConnection ControlBus() override { return Client; }
     QString ControlVariable(const QString &Address)

@@ -31,7 +31,7 @@ protected:
         ASSERT_TRUE(Bus.IsValid()) << Bus.Error().toStdString();
         Root = Bus.Dir() + QStringLiteral("/root");
         WriteManualFile(Root + "/MMC2/USER.NSK", "call(MGUD.NSK)\r\n");
-        Bus.Start(QStringLiteral(OV_CONTROLSIM_EXE), { "--test-control", "--root", Root });
+        Bus.Start(QStringLiteral(OV_CONTROLSIM_EXE), { "--test-control", "--no-machine-model", "--root", Root });
         ASSERT_TRUE(TTestBus::WaitForName(Client, OvDBus::MachineswitchName()));
         WriteManualFile(Bus.Dir() + "/OvOPCSin.MMC", "[Global]\r\nMMCRoot=" + Root.toUtf8() + "\r\n");
         WriteManualFile(Bus.Dir() + "/OvOPCSin.INI", "[Global]\r\nSpecialData=" + Root.toUtf8() + "/OvOPCSin.DAT\r\n");

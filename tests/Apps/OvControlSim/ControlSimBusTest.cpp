@@ -33,7 +33,7 @@ protected:
         ini.write("[Passwords]\r\nsecret=2\r\n");
         ini.close();
         Bus.Start(QStringLiteral(OV_CONTROLSIM_EXE),
-                  {QStringLiteral("--test-control"), QStringLiteral("--root"), Root,
+                  {QStringLiteral("--test-control"), QStringLiteral("--no-machine-model"), QStringLiteral("--root"), Root,
                    QStringLiteral("--ini"), ini.fileName()});
         ASSERT_TRUE(TTestBus::WaitForName(Client, OvDBus::ControlSimName()));
         ASSERT_TRUE(TTestBus::WaitForName(Client, OvDBus::MachineswitchName()));

@@ -415,30 +415,98 @@ TEST(SimStoreFormats, FloatsBeyondTheIntegersRenderAtTheRangesEnd)
     }
 }
 
-TEST(SimMachineModel, ReleasedTableRunsAndPulsesAreTaken)
+// The machine model as the front end sees it through the PLC's words: ready while the
+// table's programs are in the NC memory, ready cleared while running, finished (no bit)
+// while the part is taken off, ready again; a release kept set runs the table again.
+// The release word is the front end's: the model never writes it.
+class SimMachineModel : public ::testing::Test
 {
-    TSimVariableStore store;
-    TSimMachineModel model(store, 50);
-    store.OnChanged = [&] { model.Check(); };
-    const auto word = [&](int block, int index) {
-        return store.Request(QStringLiteral("/PLC/DataBlock/Word-Fast[c%1,%2,#1](\"!l%d;\")").arg(block).arg(index));
-    };
-    store.Poke(QStringLiteral("/PLC/DataBlock/Word[c63,24]"), QStringLiteral("2")); // release table 2
-    EXPECT_EQ(word(62, 1), QStringLiteral("2;"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return word(62, 1) == QLatin1String("0;"); }, 10000));
-    EXPECT_EQ(word(63, 24), QStringLiteral("0;"));
+protected:
+    SimMachineModel()
+    {
+        Store.OnChanged = [this] {
+            Model.Check();
+            const QString states = Word(62, 0) + Word(62, 1) + Word(62, 2);
+            if (States.isEmpty() || States.back() != states)
+                States << states;
+        };
+    }
+    QString Word(int block, int index)
+    {
+        return Store.Request(QStringLiteral("/PLC/DataBlock/Word-Fast[c%1,%2,#1](\"!l%d;\")").arg(block).arg(index));
+    }
+    void Release(int bits) { Store.Poke(QStringLiteral("/PLC/DataBlock/Word[c63,24]"), QString::number(bits)); }
+    void MainProgram(const char *name, const QByteArray &text)
+    {
+        ASSERT_TRUE(Storage.Write(QLatin1Char('n'), QStringLiteral("\\MPF.DIR\\") + QLatin1String(name), text));
+    }
+    // Waits for the table-state words 0, 1 and 2 ("ready;running;aborted;").
+    bool WaitFor(const char *states)
+    {
+        return QTest::qWaitFor([&] { return Word(62, 0) + Word(62, 1) + Word(62, 2) == QLatin1String(states); }, 10000);
+    }
 
-    store.Poke(QStringLiteral("/PLC/DataBlock/Bit[c60,0.3]"), QStringLiteral("1"));
-    EXPECT_EQ(store.Request(QStringLiteral("/PLC/DataBlock/Bit[c61,0.3]")), QStringLiteral("1"));
-    EXPECT_EQ(store.Request(QStringLiteral("/PLC/DataBlock/Bit[c60,0.3]")), QStringLiteral("0"));
-    store.Poke(QStringLiteral("/PLC/DataBlock/Bit[c60,0.3]"), QStringLiteral("1"));
-    EXPECT_EQ(store.Request(QStringLiteral("/PLC/DataBlock/Bit[c61,0.3]")), QStringLiteral("0"));
+    QTemporaryDir Dir;
+    TSimVariableStore Store;
+    TSimDhStorage Storage{Dir.filePath(QStringLiteral("DH"))};
+    TSimMachineModel Model{Store, Storage, 2, QStringLiteral("OVPRG"), {150, 150, 5}};
+    QStringList States;
+};
 
-    store.Poke(QStringLiteral("/PLC/DataBlock/Word[c63,24]"), QStringLiteral("1"));
-    store.Poke(QStringLiteral("/PLC/DataBlock/Bit[c60,0.7]"), QStringLiteral("1")); // reset
-    EXPECT_EQ(word(62, 1), QStringLiteral("0;"));
-    EXPECT_EQ(word(63, 24), QStringLiteral("0;"));
-    EXPECT_EQ(store.Request(QStringLiteral("/PLC/DataBlock/Bit[c60,0.7]")), QStringLiteral("0"));
+TEST_F(SimMachineModel, AReleasedTableRunsWhileReadyAndTheReleaseStaysTheFrontEnds)
+{
+    Release(3); // released before any program is there: nothing runs
+    MainProgram("OVPRGB.MPF", "M30\r\n");
+    QTest::qWait(100);
+    EXPECT_EQ(Word(62, 0) + Word(62, 1), QStringLiteral("0;0;"));
+    Release(0);
+
+    MainProgram("OVPRGA.MPF", "CALL \"OVSUBA\"\r\nM30\r\n");
+    ASSERT_TRUE(WaitFor("1;0;0;"));
+    QTest::qWait(50);
+    EXPECT_EQ(Word(62, 1), QStringLiteral("0;")); // ready waits for the release
+    States.clear();
+    Release(1);
+    ASSERT_TRUE(WaitFor("0;1;0;"));
+    ASSERT_TRUE(WaitFor("0;0;0;"));
+    ASSERT_TRUE(WaitFor("1;0;0;"));
+    // A kept release starts the next run at the next ready.
+    ASSERT_TRUE(WaitFor("0;1;0;"));
+    EXPECT_EQ(Word(63, 24), QStringLiteral("1;"));
+    Release(0);
+    ASSERT_TRUE(WaitFor("0;0;0;"));
+    ASSERT_TRUE(WaitFor("1;0;0;"));
+    // Ready and running never together, never running without finishing.
+    EXPECT_EQ(States.join(QLatin1Char(' ')).toStdString(), "1;0;0; 0;1;0; 0;0;0; 1;0;0; 0;1;0; 0;0;0; 1;0;0;");
+    QTest::qWait(200);
+    EXPECT_EQ(Word(62, 1), QStringLiteral("0;")); // no release, no run
+
+    // Switched off: the main program no longer calls anything, the table is not ready.
+    MainProgram("OVPRGA.MPF", "M30\r\n");
+    ASSERT_TRUE(WaitFor("0;0;0;"));
+    Release(1);
+    QTest::qWait(100);
+    EXPECT_EQ(Word(62, 0) + Word(62, 1), QStringLiteral("0;0;"));
+}
+
+TEST_F(SimMachineModel, PulsesAreTakenAndAResetAbortsTheRun)
+{
+    Store.Poke(QStringLiteral("/PLC/DataBlock/Bit[c60,0.3]"), QStringLiteral("1"));
+    EXPECT_EQ(Store.Request(QStringLiteral("/PLC/DataBlock/Bit[c61,0.3]")), QStringLiteral("1"));
+    EXPECT_EQ(Store.Request(QStringLiteral("/PLC/DataBlock/Bit[c60,0.3]")), QStringLiteral("0"));
+    Store.Poke(QStringLiteral("/PLC/DataBlock/Bit[c60,0.3]"), QStringLiteral("1"));
+    EXPECT_EQ(Store.Request(QStringLiteral("/PLC/DataBlock/Bit[c61,0.3]")), QStringLiteral("0"));
+
+    MainProgram("OVPRGB.MPF", "EXTCALL \"OVSUBB\"\r\nM30\r\n");
+    Release(2);
+    ASSERT_TRUE(WaitFor("0;2;0;"));
+    Store.Poke(QStringLiteral("/PLC/DataBlock/Bit[c60,0.7]"), QStringLiteral("1")); // reset
+    EXPECT_EQ(Word(62, 0) + Word(62, 1) + Word(62, 2), QStringLiteral("0;0;2;"));
+    EXPECT_EQ(Word(63, 24), QStringLiteral("2;"));
+    EXPECT_EQ(Store.Request(QStringLiteral("/PLC/DataBlock/Bit[c60,0.7]")), QStringLiteral("0"));
+    // The aborted mark goes with the next start.
+    ASSERT_TRUE(WaitFor("2;0;2;"));
+    ASSERT_TRUE(WaitFor("0;2;0;"));
 }
 
 TEST(SimNcModel, EverySpecialItemOfTheShippedFileAnswersItsLength)

@@ -1,5 +1,7 @@
 #include "OvStartConfig.h"
 
+#include "Common/EkInifilesExt.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -89,8 +91,15 @@ TEST(StartConfig, SimulatedControlGetsTheMachineOfTheMainProgram)
         // Relative names are taken in the working folder, which is Path.
         const QString machine = QDir(sim.Path).absoluteFilePath(args[at + 1]);
         EXPECT_EQ(QFileInfo(machine).fileName(), QStringLiteral("Sample.OvMDF")) << c.Ini;
+        // Its settings hold the sample installation's log-in passwords.
+        const qsizetype ini = args.indexOf(QStringLiteral("--ini"));
+        ASSERT_TRUE(ini >= 0 && ini + 1 < args.size()) << c.Ini << ": " << sim.Params.toStdString();
+        const QString settings = QDir(sim.Path).absoluteFilePath(args[ini + 1]);
+        EXPECT_EQ(QFileInfo(settings).fileName(), QStringLiteral("OvControlSim.ini")) << c.Ini;
         if (QString::fromUtf8(c.Ini) == QStringLiteral(OV_START_BUILD_INI)) {
             EXPECT_TRUE(QFileInfo(machine).isFile()) << machine.toStdString();
+            EXPECT_FALSE(TMemIniFile(settings).ReadSectionValues(QStringLiteral("Passwords")).isEmpty())
+                << settings.toStdString();
         }
     }
 }

@@ -28,7 +28,7 @@ protected:
     // The control's services are up when the machine switch, registered last, is.
     void LaunchControl()
     {
-        Bus.Start(QStringLiteral(OV_CONTROLSIM_EXE), {QStringLiteral("--test-control"), QStringLiteral("--root"), Root});
+        Bus.Start(QStringLiteral(OV_CONTROLSIM_EXE), {QStringLiteral("--test-control"), QStringLiteral("--no-machine-model"), QStringLiteral("--root"), Root});
         ASSERT_TRUE(TTestBus::WaitForName(Client, OvDBus::MachineswitchName()));
         TestControl(QStringLiteral("SetTransferTiming"), {50u, 5u});
     }

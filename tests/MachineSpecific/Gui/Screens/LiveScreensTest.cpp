@@ -42,7 +42,7 @@ protected:
         WriteFile(Root + "/MMC2/MbDde.ini", "[Protocol]\r\nFile=alarmprot.txt\r\n\r\n[TextFiles]\r\nT=t_\r\n");
         WriteFile(Root + "/DH/mb.dir/t_GR.com", "700001 0 0 \"Vakuum fehlt\"\r\n");
         WriteFile(Root + "/MMC2/USER.NSK", "call(MGUD.NSK)\r\n");
-        Bus.Start(QStringLiteral(OV_CONTROLSIM_EXE), {"--test-control", "--root", Root});
+        Bus.Start(QStringLiteral(OV_CONTROLSIM_EXE), {"--test-control", "--no-machine-model", "--root", Root});
         ASSERT_TRUE(TTestBus::WaitForName(Client, OvDBus::MachineswitchName()));
         WriteFile(Bus.Dir() + "/OvOPCSin.MMC", "[Global]\r\nMMCRoot=" + Root.toUtf8() + "\r\n");
         WriteFile(Bus.Dir() + "/OvOPCSin.INI", "[Global]\r\nSpecialData=" + Root.toUtf8() + "/OvOPCSin.DAT\r\n");
