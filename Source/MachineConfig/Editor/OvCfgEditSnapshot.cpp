@@ -114,6 +114,7 @@ void TConfigEditSnapshot::Restore()
     EK_ASSERT(FObject != nullptr);
     const QString className = QString::fromLatin1(FObject->metaObject()->className());
     std::unique_ptr<QObject> taken;
+    bool keepLists = false;
     if (TEkComponentRegistry::Instance().IsRegistered(className)) {
         // The state taken, in an object of its own: every value, also those at their
         // default, which the stream leaves out.
@@ -122,16 +123,18 @@ void TConfigEditSnapshot::Restore()
             ComponentFromData(FData, *taken);
             ResetPublishedValues(*FObject, *taken);
             RestoreDisplayCollections(*FObject, *taken, 0);
-        } else {
+        } else
             ResetPublishedValues(*FObject, *taken);
-            taken.reset();
-        }
+        // Gone before the object's units are read again: its units' identifiers (a
+        // magazine's, which a spindle names) are unique among the living units.
+        taken.reset();
+        keepLists = true;
     }
     if (auto *list = qobject_cast<TComponentListComponent *>(FObject))
         list->ClearItems();
     if (auto *tool = qobject_cast<TAbstractTool *>(FObject))
         tool->LoadFromData(FData);
-    else if (taken)
+    else if (keepLists)
         ComponentFromDataKeeping(FData, *FObject, IsDisplayCollection);
     else
         ComponentFromData(FData, *FObject);
