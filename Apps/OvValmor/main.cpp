@@ -88,9 +88,6 @@
 #include <unistd.h>
 
 extern const char OvVersionResource[];
-// The job-list modules the loader creates in their steps (null before and after).
-extern TdmTableControlModule *dmTableControlModule;
-extern TdmJoblistModule *dmJoblistModule;
 
 namespace
 {

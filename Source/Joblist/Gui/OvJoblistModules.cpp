@@ -245,6 +245,7 @@ QString TdmJoblistModule::KeepModified(const QString &Folder)
 {
     if (!FJoblist->GetModified())
         return QString();
+    QDir().mkpath(Folder);
     const QString name = QDir(Folder).filePath(
         QStringLiteral("Jobliste-%1.ovj").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"))));
     TJoblistFiler().SaveToFile(*FJoblist, name);
