@@ -126,6 +126,10 @@ Load the file anyway?</translation>
         <source>Das Passwort wurde nicht angenommen; die Zugriffsstufe bleibt %1.</source>
         <translation>The password was not accepted; the access level stays %1.</translation>
     </message>
+    <message>
+        <source>Die Steuerung hat keine andere Zugriffsstufe gemeldet: sie kennt dieses Passwort nicht, oder es gehört zur jetzigen Stufe.</source>
+        <translation>The control reported no other access level: it does not know this password, or the password belongs to the current level.</translation>
+    </message>
 </context>
 <context>
     <name>TAlarmListForm</name>
@@ -5178,6 +5182,14 @@ Replace them?</translation>
         <source>Hilfe</source>
         <translation>Help</translation>
     </message>
+    <message>
+        <source>Die Einstellungen können nur bei Zugriffsstufe 0 bis %1 geändert werden (jetzt Stufe %2).</source>
+        <translation>The settings can only be changed at access levels 0 to %1 (now level %2).</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen können nicht geändert werden, solange ein Tisch aktiv ist oder Programme erzeugt werden.</source>
+        <translation>The settings cannot be changed while a table is active or programs are being generated.</translation>
+    </message>
 </context>
 <context>
     <name>TdmJoblistModule</name>
@@ -5236,6 +5248,10 @@ Replace them?</translation>
     <message>
         <source>Die Jobliste wurde geändert. Änderungen speichern?</source>
         <translation>The job list was changed. Save the changes?</translation>
+    </message>
+    <message>
+        <source>Das System wurde nicht heruntergefahren: %1</source>
+        <translation>The system was not shut down: %1</translation>
     </message>
 </context>
 <context>
@@ -5952,6 +5968,17 @@ Replace them?</translation>
     <message>
         <source>Machine data</source>
         <translation>Machine data</translation>
+    </message>
+</context>
+<context>
+    <name>ShutdownWindows</name>
+    <message>
+        <source>Ausschalten ist diesem Benutzer nicht erlaubt (%1).</source>
+        <translation>This user may not power the machine off (%1).</translation>
+    </message>
+    <message>
+        <source>Der Sitzungsdienst antwortet nicht.</source>
+        <translation>The session service does not answer.</translation>
     </message>
 </context>
 </TS>

@@ -5,6 +5,7 @@
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkEventLoopExitGuard.h"
 #include "Common/EkLanguageManager.h"
+#include "Common/OvAccess.h"
 #include "Common/Gui/EkApplicationBeep.h"
 #include "Common/Gui/EkCloseApplication.h"
 #include "Common/Gui/EkBusyIndicator.h"
@@ -111,14 +112,34 @@ QStringList AbsoluteDocumentNames(const QStringList &params)
     return result;
 }
 
-// A termination signal ends the message loop, so that the shutdown runs as after closing
-// the main window: modules freed in reverse order, configuration written back.
+// A termination signal (a logout, a system shutdown, kill) ends the program at every
+// access level: the rule that only levels 0 to 2 may leave the program is for the
+// operator's exit command, not for the session or the system ending. Nothing is asked
+// and no window may refuse; the message loop ends, so that the shutdown runs as after
+// closing the main window: modules freed in reverse order, configuration written back.
 int gSignalPipe[2] = { -1, -1 };
 
-void OnTerminationSignal(int)
+void OnTerminationSignal(int Signal)
 {
-    const char byte = 1;
+    const char byte = static_cast<char>(Signal);
     [[maybe_unused]] const auto written = ::write(gSignalPipe[0], &byte, 1);
+}
+
+// A job list changed and not saved would be lost without a word: it is written into the
+// documents folder and the log says where.
+void KeepJoblistOnSignal()
+{
+    if (!dmJoblistModule)
+        return;
+    const TGlbCfgPathes *pathes = GlbCfgPathes();
+    const QString folder = pathes ? pathes->FullLdfDir() : UserDocumentsDir();
+    try {
+        const QString kept = dmJoblistModule->KeepModified(folder);
+        if (!kept.isEmpty())
+            std::fprintf(stderr, "OvValmor: the changed job list was not saved; it is kept in %s\n", qPrintable(kept));
+    } catch (const Exception &error) {
+        std::fprintf(stderr, "OvValmor: the changed job list could not be kept: %s\n", qPrintable(error.Message()));
+    }
 }
 
 void QuitOnTerminationSignals(QObject *parent)
@@ -130,7 +151,16 @@ void QuitOnTerminationSignals(QObject *parent)
         char byte = 0;
         [[maybe_unused]] const auto read = ::read(gSignalPipe[1], &byte, 1);
         notifier->setEnabled(false);
-        QApplication::quit();
+        // A second signal, should the orderly end hang, ends the process at once.
+        for (int signal : { SIGTERM, SIGINT, SIGHUP })
+            ::signal(signal, SIG_DFL);
+        const char *name = sigabbrev_np(static_cast<unsigned char>(byte));
+        std::fprintf(stderr, "OvValmor: SIG%s received at access level %d, the program ends\n", name ? name : "?",
+                     Access().AccessLevel());
+        KeepJoblistOnSignal();
+        // exit, not quit: quit asks the windows first, and the job list's main window
+        // refuses operators.
+        QApplication::exit(0);
     });
     struct sigaction action = {};
     action.sa_handler = OnTerminationSignal;

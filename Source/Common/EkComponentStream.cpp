@@ -787,7 +787,10 @@ void TEkReader::ReadPropertyValue(QObject &object, const QMetaProperty &property
         auto *collection = qobject_cast<TEkCollection *>(property.read(&object).value<QObject *>());
         if (!collection || FBin.NextValue() != vaCollection)
             Fail(InvalidValue());
-        ReadCollection(*collection);
+        if (FKeepCollection && FKeepCollection(*collection))
+            FBin.SkipValue();
+        else
+            ReadCollection(*collection);
         return;
     }
     case TPropKind::StringList:
@@ -892,6 +895,14 @@ void ComponentFromData(const QByteArray &data, QObject &root, const QString &sou
 {
     const QByteArray binary = StreamDataToBinary(data, sourceName);
     TEkReader reader(binary, sourceName);
+    reader.ReadRootComponent(root);
+}
+
+void ComponentFromDataKeeping(const QByteArray &data, QObject &root, const std::function<bool(const TEkCollection &)> &keep)
+{
+    const QByteArray binary = StreamDataToBinary(data, QString());
+    TEkReader reader(binary);
+    reader.SetKeepCollection(keep);
     reader.ReadRootComponent(root);
 }
 

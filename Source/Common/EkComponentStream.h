@@ -182,6 +182,9 @@ public:
     bool EndOfList() const { return FBin.EndOfList(); }
     // Reads properties into the object up to (not including) the end marker.
     void ReadObjectProperties(QObject &object);
+    // Collections for which Keep answers true stay as they are: their items are neither
+    // freed nor read again, the stream's items for them are passed over.
+    void SetKeepCollection(std::function<bool(const TEkCollection &)> keep) { FKeepCollection = std::move(keep); }
 
 private:
     struct THeader {
@@ -206,6 +209,7 @@ private:
     int FDepth = 0; // objects and collections being read
     QString FSourceName;
     std::vector<QObject *> FLoaded;
+    std::function<bool(const TEkCollection &)> FKeepCollection;
 };
 
 // Streams in either form.
@@ -220,4 +224,6 @@ QByteArray ComponentToData(QObject &component, bool asText = false);
 QByteArray StreamDataToBinary(const QByteArray &data, const QString &sourceName = {});
 // Reads binary or text form into `root`; errors as StreamDataToBinary's and the reader's.
 void ComponentFromData(const QByteArray &data, QObject &root, const QString &sourceName = {});
+// The same, keeping the collections for which Keep answers true as they are.
+void ComponentFromDataKeeping(const QByteArray &data, QObject &root, const std::function<bool(const TEkCollection &)> &keep);
 std::unique_ptr<QObject> ComponentFromData(const QByteArray &data, const QString &sourceName = {});

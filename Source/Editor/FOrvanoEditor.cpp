@@ -315,6 +315,8 @@ void TOrvanoEditor::CreateMenusAndToolbars()
     QMenu *bars = view->addMenu(tr("Symbolleisten"));
     bars->setObjectName(QStringLiteral("pmnControlBarTop"));
     QMenu *area = menuBar()->addMenu(tr("Bereich"));
+    // A greyed entry tells on hovering why (the settings: the access level they need).
+    area->setToolTipsVisible(true);
     connect(area, &QMenu::aboutToShow, this, [this] { UpdateNow(); });
     area->addAction(act("ActEditMachine"));
     addGlobal(area, { &TdmGlobalStore::ActOptionDialog });

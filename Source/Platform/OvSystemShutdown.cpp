@@ -2,6 +2,7 @@
 
 #include "Platform/OvModuleStubs.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QtDebug>
 
@@ -39,24 +40,35 @@ QDBusMessage PowerOffRequest()
     return Result;
 }
 
-bool ShutdownWindows(const TDBusCall &Call)
+bool ShutdownWindows(const TDBusCall &Call, QString *Why)
 {
+    const auto refused = [Why](const QString &Reason) {
+        qWarning().noquote() << "Shutdown refused:" << Reason;
+        if (Why)
+            *Why = Reason;
+        return false;
+    };
     // In place of enabling a shutdown privilege: whether this user may at all.
     const QDBusMessage Can = Call(CanPowerOffRequest());
     const QString Answer = Can.type() == QDBusMessage::ReplyMessage && !Can.arguments().isEmpty()
         ? Can.arguments().constFirst().toString()
         : QString();
     if (Answer != QLatin1String("yes") && Answer != QLatin1String("challenge")) {
-        qWarning().noquote() << "Shutdown refused:"
-                             << (Answer.isEmpty() ? Can.errorMessage() : Answer);
-        return false;
+        if (!Answer.isEmpty())
+            return refused(QCoreApplication::translate("ShutdownWindows",
+                                                       "Ausschalten ist diesem Benutzer nicht erlaubt (%1).")
+                               .arg(Answer));
+        return refused(Can.errorMessage().isEmpty()
+                           ? QCoreApplication::translate("ShutdownWindows", "Der Sitzungsdienst antwortet nicht.")
+                           : Can.errorMessage());
     }
     WindowsExitRequested = true;
     const QDBusMessage Reply = Call(PowerOffRequest());
     if (Reply.type() != QDBusMessage::ReplyMessage) {
         WindowsExitRequested = false;
-        qWarning().noquote() << "Shutdown refused:" << Reply.errorMessage();
-        return false;
+        return refused(Reply.errorMessage().isEmpty()
+                           ? QCoreApplication::translate("ShutdownWindows", "Der Sitzungsdienst antwortet nicht.")
+                           : Reply.errorMessage());
     }
     // The desktop's wallpaper stays as it is: there is no desktop-neutral way to set
     // it, and the session is ending.

@@ -20,5 +20,6 @@ QDBusMessage PowerOffRequest();
 // When logind answers that this user may power off ("yes", or "challenge": after a
 // password), WindowsExitRequested is set (the main window may then close) and the
 // power-off is requested; when logind refuses it, the flag is cleared again. Any other
-// answer, or no answer, ends here. True when the request was accepted.
-bool ShutdownWindows(const TDBusCall &Call = SystemBusCall());
+// answer, or no answer, ends here. True when the request was accepted; otherwise Why
+// (when given) says why not, for the operator.
+bool ShutdownWindows(const TDBusCall &Call = SystemBusCall(), QString *Why = nullptr);

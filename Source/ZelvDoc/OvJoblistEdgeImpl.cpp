@@ -32,6 +32,7 @@ void TEdge::SetEdge(IMachineEdge *Value)
         SetNotifyRegistration(FEdge, Self(), false);
     FKontur.reset();
     FEdge = Value;
+    FEdgeIdentity = Value;
     if (FEdge) {
         FMirrorX = FEdge->GetDefMirrorX();
         FMirrorY = FEdge->GetDefMirrorY();
@@ -161,8 +162,12 @@ void TEdge::NotifyNcInvalid(IInterface *ASender)
 
 void TEdge::Deleted(IInterface *Sender)
 {
-    if (FEdge && dynamic_cast<IMachineEdge *>(Sender) == FEdge)
-        SetEdge(nullptr);
+    if (FEdge && Sender && Sender == FEdgeIdentity) {
+        // Gone: it is not told that this edge leaves it.
+        FEdge = nullptr;
+        FEdgeIdentity = nullptr;
+        FKontur.reset();
+    }
 }
 
 // ----- TEdgeFactory -------------------------------------------------------------------------

@@ -75,6 +75,9 @@ private:
     void Register(const std::shared_ptr<IZelvDoc> &Doc, bool Flag);
 
     IMachineEdge *FEdge = nullptr;
+    // The machine edge as its deletion names it: while it is being destroyed it can no
+    // longer be cast to what it was.
+    IInterface *FEdgeIdentity = nullptr;
     int FCounter = 0;
     int FAnzahlGut = 0;
     int FAnzahlSchlecht = 0;

@@ -16,16 +16,23 @@
 #include "Joblist/OvLaserDevices.h"
 #include "Joblist/OvTableControlImpl.h"
 #include "Common/OvAccess.h"
+#include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
+#include "MachineConfig/Editor/Gui/OvCfgEditFrameRegistration.h"
+#include "ZelvDoc/OvJoblistEdgeImpl.h"
 #include "JoblistTestEnv.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvModuleStubs.h"
 #include "Platform/OvSplash.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -92,16 +99,21 @@ TEST_F(JoblistModulesTest, ExitShutsTheSystemDownOnlyForOperators)
         EXPECT_EQ(calls, c.Calls) << c.Level;
         EXPECT_FALSE(form.isVisible()) << c.Level;
     }
-    // A refusal of logind still closes the program, and does not flag the exit.
+    // A refusal of logind still closes the program, and does not flag the exit; the
+    // operator is told why the machine stays on.
     EXPECT_TRUE(WindowsExitRequested);
     WindowsExitRequested = false;
     FModule->ShutdownCall = [](const QDBusMessage &Message) {
         return Message.createReply(QVariantList { QStringLiteral("no") });
     };
+    QStringList told;
+    QObject::connect(FModule.get(), &TdmJoblistModule::Message, [&told](const QString &Text) { told << Text; });
     form.show();
     FModule->ActExit->trigger();
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(WindowsExitRequested);
+    EXPECT_EQ(told, QStringList { QStringLiteral(
+                        "Das System wurde nicht heruntergefahren: Ausschalten ist diesem Benutzer nicht erlaubt (no).") });
     Access().SetAccessLevel(before);
 }
 
@@ -125,6 +137,115 @@ TEST_F(JoblistModulesTest, AChangeOfTheMachinesDataSwitchesTablesOffAndRegenerat
     Machine()->Changed();
     EXPECT_TRUE(FTables.GetActive(2));
     FTables.SetActive(2, false);
+}
+
+// A job list saved under a name typed without extension gets ".ovj" (the open dialog's
+// filter shows only those); a changed job list the program must leave without asking (a
+// termination signal) is written as a new file where the operator finds it, and read
+// back it holds the same parts.
+TEST_F(JoblistModulesTest, AJobListIsSavedAsOvjAndKeptWhenTheProgramMustEnd)
+{
+    FModule = std::make_unique<TdmJoblistModule>(FTables);
+    TJoblist &joblist = FModule->Joblist();
+    const QString folder = Path("kept");
+    QDir().mkpath(folder);
+    EXPECT_EQ(FModule->KeepModified(folder), QString()); // nothing changed, nothing kept
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+
+    const QString part = SampleCopy("Seitenwand.ldf", "PART1.LDF");
+    joblist.SetDocument(2, joblist.LoadDocument(part));
+    ASSERT_TRUE(joblist.GetModified());
+    const QString kept = FModule->KeepModified(folder);
+    EXPECT_TRUE(QFileInfo(kept).fileName().startsWith("Jobliste-")) << kept.toStdString();
+    EXPECT_TRUE(kept.endsWith(".ovj"));
+    EXPECT_EQ(QFileInfo(kept).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    EXPECT_TRUE(joblist.GetModified()); // kept, not saved by the operator
+
+    FModule->AskFileName = [&](const QString &) { return QDir(folder).filePath("Montag"); };
+    FModule->ActFileSaveAs->trigger();
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath("Montag.ovj")));
+    EXPECT_EQ(FModule->Controller().AktFileName(), QDir(folder).filePath("Montag.ovj"));
+
+    for (const QString &file : {kept, QDir(folder).filePath("Montag.ovj")}) {
+        FModule->ActFileNew->trigger();
+        ASSERT_EQ(joblist.GetDocument(2), nullptr);
+        FModule->Controller().LoadFromFile(file);
+        ASSERT_NE(joblist.GetDocument(2), nullptr) << file.toStdString();
+        EXPECT_EQ(QFileInfo(joblist.GetDocument(2)->AktFileName()).fileName(), "PART1.LDF") << file.toStdString();
+    }
+}
+
+// The machine-data dialog left with its cancel button while parts lie on the job list:
+// the machine comes back as it was without freeing its tables and zero points, which
+// the job list's edges point to; the job list keeps its parts on the same edges, and
+// the regeneration that follows the machine's change runs through them.
+TEST_F(JoblistModulesTest, CancelInTheMachineDialogKeepsTheJoblistAndItsEdges)
+{
+    FTables.SetTableCount(2);
+    FModule = std::make_unique<TdmJoblistModule>(FTables);
+    TJoblist &joblist = FModule->Joblist();
+    const auto part1 = joblist.LoadDocument(SampleCopy("Seitenwand.ldf", "PART1.LDF"));
+    const auto part3 = joblist.LoadDocument(SampleCopy("Tischplatte.ldf", "PART3.LDF"));
+    joblist.SetDocument(1, part1);
+    joblist.SetDocument(3, part3);
+    ASSERT_GE(joblist.GetEdgeCount(), 3);
+    std::vector<IMachineEdge *> machineEdges;
+    for (int i = 1; i <= joblist.GetEdgeCount(); ++i) {
+        auto *edge = dynamic_cast<TEdge *>(joblist.GetEdge(i).get());
+        ASSERT_NE(edge, nullptr);
+        machineEdges.push_back(edge->Edge());
+    }
+    auto *machine = dynamic_cast<TAbstractMachine *>(Machine());
+    ASSERT_NE(machine, nullptr);
+    TMachineTables &tables = *machine->Tables();
+    const int tableCount = tables.Count();
+    auto *firstTable = dynamic_cast<TMachineTable *>(tables.Items(0));
+    ASSERT_NE(firstTable, nullptr);
+    const int edgeCount = firstTable->Edges()->Count();
+    QObject *firstEdge = firstTable->Edges()->Items(0);
+    const QVariant edgeX = firstEdge->property("EdgeX");
+
+    RegisterConfigEditFrames();
+    bool changed = false;
+    {
+        TFormCfgCustomEdit dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            // What the user may do in the dialog: a zero point moved to another corner, a
+            // zero point and a table added.
+            firstEdge->setProperty("EdgeX", edgeX.toInt() == 0 ? 1 : 0);
+            firstTable->Edges()->AddItem();
+            tables.AddItem();
+            changed = true;
+            dialog.CancelButton()->click();
+        });
+        EXPECT_FALSE(dialog.EditData(dynamic_cast<IInterface *>(Machine())));
+    }
+    UnregisterConfigEditFrames();
+    ASSERT_TRUE(changed);
+    // The dialog's frames go with the event loop, as in the program.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const int before = FModule->Owner().CodeHandler().RequestsStarted();
+    Machine()->Changed();
+    EXPECT_GT(FModule->Owner().CodeHandler().RequestsStarted(), before);
+
+    EXPECT_EQ(tables.Count(), tableCount);
+    EXPECT_EQ(tables.Items(0), firstTable);
+    EXPECT_EQ(firstTable->Edges()->Count(), edgeCount);
+    EXPECT_EQ(firstTable->Edges()->Items(0), firstEdge);
+    EXPECT_EQ(firstEdge->property("EdgeX"), edgeX);
+    // The job list may have made its edges anew (the machine's zero points changed in
+    // the dialog); they lie on the same zero points as before.
+    ASSERT_EQ(joblist.GetEdgeCount(), int(machineEdges.size()));
+    for (int i = 1; i <= joblist.GetEdgeCount(); ++i) {
+        auto *edge = dynamic_cast<TEdge *>(joblist.GetEdge(i).get());
+        ASSERT_NE(edge, nullptr) << i;
+        EXPECT_EQ(edge->Edge(), machineEdges[size_t(i - 1)]) << i;
+    }
+    EXPECT_EQ(joblist.GetEdge(1)->TableIndex(), 1);
+    EXPECT_EQ(joblist.GetEdge(3)->TableIndex(), 2);
+    EXPECT_EQ(joblist.GetDocument(1), part1);
+    EXPECT_EQ(joblist.GetDocument(3), part3);
 }
 
 // The laser menu lists the handlers (disabled ones greyed, the selected one checked), a

@@ -103,9 +103,11 @@ TEST(AccessLevelActionTest, APasswordTheControlDoesNotTakeIsTold)
         QStringList Told; // after the answer time
     };
     const QString stays = QStringLiteral("Das Passwort wurde nicht angenommen; die Zugriffsstufe bleibt 4.");
+    const QString unknown = QStringLiteral("Die Steuerung hat keine andere Zugriffsstufe gemeldet: sie kennt dieses "
+                                           "Passwort nicht, oder es gehört zur jetzigen Stufe.");
     const Case cases[] = {
         {"taken", QString("EVENING"), "", 2, false, {}},
-        {"not taken", QString("WRONG"), "", 0, true, {stays}},
+        {"not taken", QString("WRONG"), "", 0, true, {stays + "\n" + unknown}},
         {"the write refused", QString("WRONG"), "Item Nck.Password: failed", 0, false,
          {stays + "\nItem Nck.Password: failed"}},
         {"cancelled", std::nullopt, "", 0, false, {}},

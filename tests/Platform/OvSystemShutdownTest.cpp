@@ -38,14 +38,17 @@ TEST(SystemShutdown, TheAnswersOfLogindDecide)
         bool Accept; // the answer to PowerOff
         bool PowerOffSent;
         bool Result;
+        QString Why; // what the operator is told when it fails
     };
     const TCase cases[] = {
-        { "allowed", QStringLiteral("yes"), true, true, true },
-        { "after a password", QStringLiteral("challenge"), true, true, true },
-        { "refused by polkit", QStringLiteral("challenge"), false, true, false },
-        { "not allowed", QStringLiteral("no"), true, false, false },
-        { "not available", QStringLiteral("na"), true, false, false },
-        { "no logind", QString(), true, false, false },
+        { "allowed", QStringLiteral("yes"), true, true, true, {} },
+        { "after a password", QStringLiteral("challenge"), true, true, true, {} },
+        { "refused by polkit", QStringLiteral("challenge"), false, true, false, QStringLiteral("denied") },
+        { "not allowed", QStringLiteral("no"), true, false, false,
+          QStringLiteral("Ausschalten ist diesem Benutzer nicht erlaubt (no).") },
+        { "not available", QStringLiteral("na"), true, false, false,
+          QStringLiteral("Ausschalten ist diesem Benutzer nicht erlaubt (na).") },
+        { "no logind", QString(), true, false, false, QStringLiteral("no bus") },
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -63,7 +66,9 @@ TEST(SystemShutdown, TheAnswersOfLogindDecide)
                 ? m.createReply()
                 : m.createErrorReply(QDBusError::AccessDenied, QStringLiteral("denied"));
         };
-        EXPECT_EQ(ShutdownWindows(call), c.Result);
+        QString why;
+        EXPECT_EQ(ShutdownWindows(call, &why), c.Result);
+        EXPECT_EQ(why, c.Why);
         const QStringList expected = c.PowerOffSent
             ? QStringList { QStringLiteral("CanPowerOff"), QStringLiteral("PowerOff") }
             : QStringList { QStringLiteral("CanPowerOff") };

@@ -327,6 +327,17 @@ void TdmGlobalStore::UpdateActions()
     const bool allow = AllowConfigEdit();
     const TGlobalStoreForms &forms = GlobalStoreForms();
     ActOptionDialog->setEnabled(mayEdit && allow && bool(forms.OptionsDialog));
+    // A greyed command says why: which access level it needs, or what keeps it back.
+    QString optionsHint = tr("Globale Programmoptionen ändern");
+    if (!mayEdit)
+        optionsHint = tr("Die Einstellungen können nur bei Zugriffsstufe 0 bis %1 geändert werden (jetzt Stufe %2).")
+                          .arg(cMaxEditAccessLevel)
+                          .arg(Access().AccessLevel());
+    else if (!allow)
+        optionsHint = tr("Die Einstellungen können nicht geändert werden, solange ein Tisch aktiv ist oder "
+                         "Programme erzeugt werden.");
+    ActOptionDialog->setToolTip(optionsHint);
+    ActOptionDialog->setStatusTip(optionsHint);
     ActRestore->setEnabled((FRestoreForm || forms.RestoreForm) && mayEdit && allow);
     ActBackup->setEnabled(FBackupForm || forms.BackupForm);
     ActEditMachine->setEnabled(bool(forms.ConfigEditor) && allow);

@@ -1,5 +1,6 @@
 #include "Joblist/Gui/OvJoblistModules.h"
 
+#include "Common/EkGlobalUtilities.h"
 #include "Common/Gui/EkCloseApplication.h"
 #include "GlobalConfig/OvGlbCfgMachine.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
@@ -10,6 +11,7 @@
 #include "Joblist/OvConsoleModule.h"
 #include "Joblist/OvJobListCodeHandlerImpl.h"
 #include "Joblist/OvJoblistControlImpl.h"
+#include "Joblist/OvJoblistFiler.h"
 #include "Joblist/OvJoblistImpl.h"
 #include "Joblist/OvJoblistOwner.h"
 #include "Joblist/OvRunData.h"
@@ -18,6 +20,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
@@ -101,12 +104,22 @@ TdmJoblistModule::TdmJoblistModule(TTableControl &TableControl, ITransferHandler
         TdmBasicLoader *loader = TdmBasicLoader::Loader();
         return loader ? qobject_cast<QWidget *>(loader->MainForm()) : nullptr;
     })
-    , AskSave([](const QString &Text) {
-        return QMessageBox::question(nullptr, QString(), Text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                     QMessageBox::Yes);
+    // The question and the dialog open over the main window (centred on it), not on the
+    // middle of the screen.
+    , AskSave([this](const QString &Text) {
+        return QMessageBox::question(MainForm ? MainForm() : nullptr, QString(), Text,
+                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     })
-    , AskFileName([](const QString &Initial) {
-        return QFileDialog::getSaveFileName(nullptr, QString(), Initial, tr("Orvano Jobliste (*.ovj)"));
+    , AskFileName([this](const QString &Initial) {
+        QFileDialog dialog(MainForm ? MainForm() : nullptr, QString(), Initial, tr("Orvano Jobliste (*.ovj)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // A name typed without extension gets ".ovj" (and the question before an existing
+        // file of that name is replaced), so that the open dialog's filter shows it.
+        dialog.setDefaultSuffix(QStringLiteral("ovj"));
+        if (!Initial.isEmpty())
+            dialog.selectFile(Initial);
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().constFirst()
+                                                                                       : QString();
     })
     , FTableControl(TableControl)
     , FTransfer(Transfer ? nullptr : std::make_unique<TJoblistLocalTransfer>())
@@ -143,7 +156,8 @@ TdmJoblistModule::TdmJoblistModule(TTableControl &TableControl, ITransferHandler
         Q_EMIT ViewChanged();
     });
     connect(ActFileOpen, &QAction::triggered, this, [this, filter] {
-        const QString name = QFileDialog::getOpenFileName(nullptr, QString(), FController->AktFileName(), filter);
+        const QString name = QFileDialog::getOpenFileName(MainForm ? MainForm() : nullptr, QString(),
+                                                          FController->AktFileName(), filter);
         if (name.isEmpty())
             return;
         try {
@@ -224,7 +238,18 @@ bool TdmJoblistModule::Save()
 bool TdmJoblistModule::SaveAs(const QString &Initial)
 {
     const QString name = AskFileName(Initial);
-    return !name.isEmpty() && WriteTo(name);
+    return !name.isEmpty() && WriteTo(ForceDefaultExt(name, QStringLiteral("ovj")));
+}
+
+QString TdmJoblistModule::KeepModified(const QString &Folder)
+{
+    if (!FJoblist->GetModified())
+        return QString();
+    QDir().mkpath(Folder);
+    const QString name = QDir(Folder).filePath(
+        QStringLiteral("Jobliste-%1.ovj").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"))));
+    TJoblistFiler().SaveToFile(*FJoblist, name);
+    return name;
 }
 
 bool TdmJoblistModule::WriteTo(const QString &FileName)
@@ -314,8 +339,11 @@ void TdmJoblistModule::Exit()
     }
     // Only operators may power the machine off from here; when that is refused the main
     // window's closing rule says why the program stays.
-    if (Access().AccessLevel() > 2 && ShutdownCall)
-        ShutdownWindows(ShutdownCall);
+    if (Access().AccessLevel() > 2 && ShutdownCall) {
+        QString why;
+        if (!ShutdownWindows(ShutdownCall, &why))
+            Q_EMIT Message(tr("Das System wurde nicht heruntergefahren: %1").arg(why));
+    }
     if (MainForm)
         CloseApplication(MainForm());
     EndCloseQuery();

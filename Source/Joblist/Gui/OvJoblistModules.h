@@ -130,6 +130,11 @@ public:
     // is asked once; EndCloseQuery ends the attempt.
     bool QueryClose();
     void EndCloseQuery() { FCloseAnswered = false; }
+    // When the program must end without asking (a termination signal): a changed job
+    // list is written as a new file "Jobliste-<date>-<time>.ovj" in Folder, where the
+    // operator finds it, and its name answered; empty when there was nothing to keep.
+    // Raises when it cannot be written.
+    QString KeepModified(const QString &Folder);
     // The question and the save dialog (tests answer them): the answer Yes, No or
     // Cancel; the chosen file name, empty when cancelled.
     std::function<QMessageBox::StandardButton(const QString &Text)> AskSave;

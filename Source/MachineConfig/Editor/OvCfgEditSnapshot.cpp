@@ -2,6 +2,7 @@
 
 #include "MachineConfig/Types/OvCfgBaseToolTypes.h"
 #include "MachineConfig/Types/OvCfgBaseTypes.h"
+#include "MachineConfig/Types/OvCfgMachineImpl.h"
 #include "MachineConfig/Types/OvCfgToolFitting.h"
 
 #include "Common/EkComponentRegistry.h"
@@ -35,6 +36,61 @@ void SnapshotResetValues(QObject &Target, QObject &Fresh, int Depth)
     }
 }
 
+void RestoreDisplayCollections(QObject &Target, QObject &Source, int Depth);
+
+// The items of a machine's lists (tables, their zero points, fields and consoles, the
+// axes) are held by others while the configuration is edited: the job list's edges
+// point to the zero points. They are brought back in place, never freed and made anew;
+// only items the edit added go, and items it removed come back as new ones.
+void RestoreDisplayCollection(TDisplayCollection &Target, TDisplayCollection &Source, int Depth)
+{
+    SnapshotResetValues(Target, Source, Depth + 1);
+    while (Target.Count() > Source.Count())
+        Target.Delete(Target.Count() - 1);
+    while (Target.Count() < Source.Count())
+        Target.AddItem();
+    for (int i = 0; i < Source.Count(); ++i) {
+        TDisplayCollectionItem &item = *Target.Items(i);
+        TDisplayCollectionItem &source = *Source.Items(i);
+        if (item.metaObject() != source.metaObject())
+            continue;
+        SnapshotResetValues(item, source, Depth + 1);
+        RestoreDisplayCollections(item, source, Depth + 1);
+    }
+}
+
+void RestoreDisplayCollections(QObject &Target, QObject &Source, int Depth)
+{
+    if (Depth > 20)
+        return;
+    const QMetaObject *meta = Target.metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (!property.isReadable())
+            continue;
+        QObject *source = property.read(&Source).value<QObject *>();
+        QObject *target = property.read(&Target).value<QObject *>();
+        if (!source || !target || target->metaObject() != source->metaObject())
+            continue;
+        auto *targetList = qobject_cast<TDisplayCollection *>(target);
+        if (targetList)
+            RestoreDisplayCollection(*targetList, *qobject_cast<TDisplayCollection *>(source), Depth);
+        else if (auto *other = qobject_cast<TEkCollection *>(target)) {
+            // Other lists inside a kept item are read again from the state taken.
+            auto *from = qobject_cast<TEkCollection *>(source);
+            other->Clear();
+            for (int k = 0; k < from->Count(); ++k)
+                SnapshotResetValues(*other->Add(), *from->Item(k), Depth + 1);
+        } else
+            RestoreDisplayCollections(*target, *source, Depth + 1);
+    }
+}
+
+bool IsDisplayCollection(const TEkCollection &Collection)
+{
+    return qobject_cast<const TDisplayCollection *>(&Collection) != nullptr;
+}
+
 } // namespace
 
 void ResetPublishedValues(QObject &Target, QObject &Fresh)
@@ -57,14 +113,29 @@ void TConfigEditSnapshot::Restore()
 {
     EK_ASSERT(FObject != nullptr);
     const QString className = QString::fromLatin1(FObject->metaObject()->className());
+    std::unique_ptr<QObject> taken;
+    bool keepLists = false;
     if (TEkComponentRegistry::Instance().IsRegistered(className)) {
-        const std::unique_ptr<QObject> fresh = TEkComponentRegistry::Instance().CreateObject(className);
-        ResetPublishedValues(*FObject, *fresh);
+        // The state taken, in an object of its own: every value, also those at their
+        // default, which the stream leaves out.
+        taken = TEkComponentRegistry::Instance().CreateObject(className);
+        if (!qobject_cast<TAbstractTool *>(taken.get())) {
+            ComponentFromData(FData, *taken);
+            ResetPublishedValues(*FObject, *taken);
+            RestoreDisplayCollections(*FObject, *taken, 0);
+        } else
+            ResetPublishedValues(*FObject, *taken);
+        // Gone before the object's units are read again: its units' identifiers (a
+        // magazine's, which a spindle names) are unique among the living units.
+        taken.reset();
+        keepLists = true;
     }
     if (auto *list = qobject_cast<TComponentListComponent *>(FObject))
         list->ClearItems();
     if (auto *tool = qobject_cast<TAbstractTool *>(FObject))
         tool->LoadFromData(FData);
+    else if (keepLists)
+        ComponentFromDataKeeping(FData, *FObject, IsDisplayCollection);
     else
         ComponentFromData(FData, *FObject);
     ClearToolFitting(FInterface);

@@ -79,8 +79,10 @@ void TAccessLevelAction::AnswerTimeOver()
     FAnswer.stop();
     if (!std::exchange(FAwaiting, false))
         return;
+    // The control does not say why it keeps its level; what it means is said instead.
     if (FState.AccessLevel() == FLevelBefore)
-        Refused(QString());
+        Refused(tr("Die Steuerung hat keine andere Zugriffsstufe gemeldet: sie kennt dieses Passwort nicht, "
+                   "oder es gehört zur jetzigen Stufe."));
 }
 
 void TAccessLevelAction::Refused(const QString &Why)

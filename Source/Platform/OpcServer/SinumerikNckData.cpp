@@ -13,6 +13,9 @@ const char JogItem[] = "/Nck/Settings/MDD_JOG_VAR_INCR_SIZE";
 const char UserIntItem[] = "/ACC/NC_TEA/$MN_USER_DATA_INT[u1,1,%1]";
 const char UserHexItem[] = "/ACC/NC_TEA/$MN_USER_DATA_HEX[u1,1,%1]";
 const char UserFloatItem[] = "/ACC/NC_TEA/$MN_USER_DATA_FLOAT[u1,1,%1]";
+// The integer user data hold the table count and the edges per table, which the control
+// may change at any time: they follow a hot link of their own.
+constexpr int UserIntLink = 10017;
 
 struct TNckLink {
     int Id;
@@ -58,44 +61,56 @@ void TNckData::AdviseItems()
         Server()->AdviseNc(PositionItem("actProgPos"), 10104);
         Server()->AdviseNc(PositionItem("progDistToGo"), 10105);
     }
+    if (!FUserInt.isEmpty())
+        Server()->AdviseNc(QString::fromLatin1(UserIntItem).arg(FUserInt.size()) + QLatin1String(IntegerSuffix),
+                           UserIntLink);
 }
 
 void TNckData::UnadviseItems()
 {
     for (const TNckLink &link : NckLinks)
         Server()->UnadviseNc(QLatin1String(link.Item));
-    for (const int id : {10103, 10104, 10105})
+    for (const int id : {10103, 10104, 10105, UserIntLink})
         Server()->UnadviseNcId(id);
 }
 
-void TNckData::ReadUserData(const QString &countItem, QList<int> &current, QList<int> &pending,
+void TNckData::ReadUserData(const QString &countItem, QList<int> &current, QList<int> &pending, bool dirty,
                             const char *item, const char *suffix, bool bytes)
 {
+    // The values are read on every connect, not only when their count changed: the
+    // control may have changed them (the table count among them) while it was away.
     int count = static_cast<int>(current.size());
-    if (!Server()->ReadInteger(countItem, count) || count == current.size())
+    if (!Server()->ReadInteger(countItem, count))
         return;
     count = std::max(0, count);
-    current = QList<int>(count, 0);
-    pending = QList<int>(count, 0);
+    const bool resized = count != current.size();
+    if (resized) {
+        current = QList<int>(count, 0);
+        pending = QList<int>(count, 0);
+    }
     QString text;
     if (count > 0 && Server()->RequestItem(QString::fromLatin1(item).arg(count), QLatin1String(suffix), text))
         CopyInto(bytes ? ParseByteList(text) : ParseIntegerList(text), current);
-    pending = current;
+    // Writes made while disconnected are still to go to the control (same count only).
+    if (resized || !dirty)
+        pending = current;
 }
 
 void TNckData::ReadUserFloat()
 {
     int count = static_cast<int>(FUserFloat.size());
-    if (!Server()->ReadInteger(QStringLiteral("/ACC/NC_TEA/$MN_MAXNUM_USER_DATA_FLOAT"), count) ||
-        count == FUserFloat.size())
+    if (!Server()->ReadInteger(QStringLiteral("/ACC/NC_TEA/$MN_MAXNUM_USER_DATA_FLOAT"), count))
         return;
     count = std::max(0, count);
-    FUserFloat = QList<double>(count, 0.0);
+    const bool resized = count != FUserFloat.size();
+    if (resized)
+        FUserFloat = QList<double>(count, 0.0);
     QString text;
     if (count > 0 &&
         Server()->RequestItem(QString::fromLatin1(UserFloatItem).arg(count), QLatin1String(FloatSuffix), text))
         CopyInto(ParseFloatList(text), FUserFloat);
-    FPendingFloat = FUserFloat;
+    if (resized || !FFloatDirty)
+        FPendingFloat = FUserFloat;
 }
 
 void TNckData::ReadAxes(int count)
@@ -118,11 +133,11 @@ void TNckData::ReadAxes(int count)
 
 void TNckData::ReadItems()
 {
-    ReadUserData(QStringLiteral("/ACC/NC_TEA/$MN_MAXNUM_USER_DATA_INT"), FUserInt, FPendingInt, UserIntItem,
-                 IntegerSuffix, false);
+    ReadUserData(QStringLiteral("/ACC/NC_TEA/$MN_MAXNUM_USER_DATA_INT"), FUserInt, FPendingInt, FIntDirty,
+                 UserIntItem, IntegerSuffix, false);
     ReadUserFloat();
-    ReadUserData(QStringLiteral("/ACC/NC_TEA/$MN_MAXNUM_USER_DATA_HEX"), FUserHex, FPendingHex, UserHexItem,
-                 ByteSuffix, true);
+    ReadUserData(QStringLiteral("/ACC/NC_TEA/$MN_MAXNUM_USER_DATA_HEX"), FUserHex, FPendingHex, FHexDirty,
+                 UserHexItem, ByteSuffix, true);
     int axes = AxisCount;
     if (Server()->ReadInteger(QStringLiteral("/Channel/Configuration/numActAxes[c1]"), axes) && axes != AxisCount)
         ReadAxes(axes);
@@ -162,6 +177,12 @@ bool TNckData::HandleData(int id, const QString &text)
     case 10103: CopyInto(ParseFloatList(text), FPosMKS); return true;
     case 10104: CopyInto(ParseFloatList(text), FPosWKS); return true;
     case 10105: CopyInto(ParseFloatList(text), FDistToGo); return true;
+    case UserIntLink:
+        CopyInto(ParseIntegerList(text), FUserInt);
+        // A client write not yet sent keeps its values; the next tick writes them.
+        if (!FIntDirty)
+            FPendingInt = FUserInt;
+        return true;
     default: return false;
     }
 }

@@ -67,7 +67,7 @@ private:
             fixed[i] = values[i];
         return fixed;
     }
-    void ReadUserData(const QString &countItem, QList<int> &current, QList<int> &pending,
+    void ReadUserData(const QString &countItem, QList<int> &current, QList<int> &pending, bool dirty,
                       const char *item, const char *suffix, bool bytes);
     void ReadUserFloat();
     void ReadAxes(int count);

@@ -504,6 +504,29 @@ TEST_F(OpcServerFixture, ItemsWritesQualityAndThePasswordNeverShown)
     EXPECT_TRUE(WaitReady());
 }
 
+// The control's integer user data (the table count first, then the edges per table)
+// are followed while connected, every change and not only the first, and read again at
+// every connect, also when their count stayed the same.
+TEST_F(OpcServerFixture, TheUserDataFollowTheControlAtEveryChange)
+{
+    StartControl();
+    StartServer();
+    ASSERT_TRUE(WaitReady());
+    ASSERT_GE(ReadItem(*Program, "Nck.NumUserDataInt").toInt(), 2);
+    const int tables = ReadItem(*Program, "Nck.UserDataInt").value<QList<int>>().value(0);
+    const auto element = [&](int index) { return ReadItem(*Program, "Nck.UserDataInt").value<QList<int>>().value(index); };
+    for (const int count : {tables + 1, 1, tables}) {
+        TestControl(QStringLiteral("SetVariable"),
+                    {QStringLiteral("/ACC/NC_TEA/$MN_USER_DATA_INT[u1,1]"), QString::number(count)});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return element(0) == count; }, 15000)) << count;
+    }
+    Core().ActDisconnect();
+    TestControl(QStringLiteral("SetVariable"), {QStringLiteral("/ACC/NC_TEA/$MN_USER_DATA_INT[u1,2]"), QStringLiteral("7")});
+    Core().ActConnect();
+    ASSERT_TRUE(WaitReady());
+    EXPECT_EQ(element(1), 7);
+}
+
 TEST_F(OpcServerFixture, LostServiceDisconnectsAndReconnectsWhenItIsBack)
 {
     StartControl();

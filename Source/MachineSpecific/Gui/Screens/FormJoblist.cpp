@@ -109,10 +109,13 @@ void TFormJoblistBase::BuildMenus()
             add(FViewMenu, a);
 
     QMenu *area = menuBar()->addMenu(tr("Bereich"));
+    // A greyed entry tells on hovering why (the settings: the access level they need).
+    area->setToolTipsVisible(true);
     if (store)
-        // The machine file's name (quoted) opens its configuration too.
+        // The machine file's name (quoted) opens its configuration too; the settings
+        // dialog as in the editor's menu.
         for (QAction *a : { store->ActShowEditor, store->ActEditMachine, store->ActConfig,
-                 store->ActShowManualControl })
+                 store->ActShowManualControl, store->ActOptionDialog })
             add(area, a);
 
     QMenu *options = menuBar()->addMenu(tr("Option"));
@@ -405,6 +408,9 @@ TFormJoblistCommon::TFormJoblistCommon(const TJoblistFormSources &Sources, QWidg
             frame->SetDataSet(FDataSets->Alarm());
             frame->SetConnected(true);
             CentreOver(*FAlarmProtocol, *this);
+        } else if (auto *frame = FAlarmProtocol->findChild<TFrAlarmProtocol *>()) {
+            // Opened again: the protocol as the control has it now, not as it was.
+            frame->RefreshData();
         }
         FAlarmProtocol->show();
         FAlarmProtocol->raise();

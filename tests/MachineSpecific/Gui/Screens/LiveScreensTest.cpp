@@ -192,6 +192,15 @@ TEST_F(LiveScreensTest, TheTableLedsFollowThePlcsRunningModes)
         };
         EXPECT_TRUE(QTest::qWaitFor(matches, 10000)) << s.What << "\n" << messages.join('\n').toStdString();
     }
+
+    // The control's table count changes while the program runs, again and again: each
+    // change reaches table control and the keys.
+    for (const int count : {1, 2}) {
+        TestControl("SetVariable", {QStringLiteral("/ACC/NC_TEA/$MN_USER_DATA_INT[u1,1]"), QString::number(count)});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tables.TableControl().GetTableCount() == count; }, 10000))
+            << count << "\n" << messages.join('\n').toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->GetLed(2)->isVisibleTo(bar) == (count == 2); }, 5000)) << count;
+    }
     FValmorOpc->Finalize();
     FOpc->Finalize();
 }

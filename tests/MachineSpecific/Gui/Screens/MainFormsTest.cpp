@@ -390,10 +390,36 @@ TEST(ManualFormRegistration, TheStepsFormListsTheMachineStatesAlarms)
     dmSinumerik = nullptr;
 }
 
+// The alarm protocol is asked of the control each time its window opens, not only when
+// the window is first made: opened again it shows the protocol as it is now.
+TEST(JoblistMainForm, TheAlarmProtocolIsAskedForEachTimeItOpens)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    TdmSinumerik state { TMmcFolders(root.path()) };
+    int requests = 0;
+    state.Alarm().OnWriteData = [&requests](TObjectData *, int Id, const QVariant &) {
+        if (Id == cIdRequestAlarmProtocol)
+            ++requests;
+    };
+    TJoblistFormSources sources;
+    sources.MachineState = &state;
+    TFormJoblistValmor form(sources);
+    for (int opened = 1; opened <= 2; ++opened) {
+        form.ActShowAlarmProtocol()->trigger();
+        EXPECT_EQ(requests, opened);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->windowTitle() == QStringLiteral("Alarmprotokoll"))
+                w->close();
+    }
+    state.Alarm().OnWriteData = nullptr;
+}
+
 } // namespace
 
 // With the program's global store: its commands in the menus, and the manual mode on F12
 // (Shift+F10 on the small operator panel).
+#include "Common/OvAccess.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "ZelvDocTestEnv.h"
 
@@ -423,6 +449,21 @@ TEST_F(JoblistMainFormStore, MenusHoldTheStoresCommandsAndTheManualModeKey)
         EXPECT_TRUE(form->Menu("Bereich")->actions().contains(store.ActConfig));
         // No "EXTRAS.MNU": no empty "Extras" menu.
         EXPECT_FALSE(form->findChild<QMenu *>("MExtras")->menuAction()->isVisible());
+        // The settings dialog as in the editor's menu; greyed, it tells on hovering
+        // which access level it needs.
+        QMenu *area = form->Menu("Bereich");
+        EXPECT_TRUE(area->actions().contains(store.ActOptionDialog));
+        EXPECT_TRUE(area->toolTipsVisible());
+        const int level = Access().AccessLevel();
+        Access().SetAccessLevel(7);
+        store.UpdateActions();
+        EXPECT_FALSE(store.ActOptionDialog->isEnabled());
+        EXPECT_EQ(store.ActOptionDialog->toolTip(),
+                  "Die Einstellungen können nur bei Zugriffsstufe 0 bis 3 geändert werden (jetzt Stufe 7).");
+        Access().SetAccessLevel(2);
+        store.UpdateActions();
+        EXPECT_EQ(store.ActOptionDialog->toolTip(), "Globale Programmoptionen ändern");
+        Access().SetAccessLevel(level);
     }
 }
 
