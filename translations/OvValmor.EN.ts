@@ -1024,6 +1024,18 @@ Back up anyway?</translation>
 <context>
     <name>TFormGlbEdit</name>
     <message>
+        <source>Die Einstellungen wurden nicht gespeichert, sie gelten nur bis zum Programmende: %1 kann nicht geschrieben werden (%2).</source>
+        <translation>The settings were not saved; they last only until the program ends: %1 cannot be written (%2).</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen wurden nicht gespeichert.</source>
+        <translation>The settings were not saved.</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen sind schreibgeschützt: %1 kann nicht geschrieben werden (%2). Anwenden gilt nur bis zum Programmende.</source>
+        <translation>The settings are read-only: %1 cannot be written (%2). Apply lasts only until the program ends.</translation>
+    </message>
+    <message>
         <source>Die Einstellungen sind schreibgeschützt: %1 wird nicht geschrieben. Anwenden gilt nur bis zum Programmende. Zum Speichern die Datei als %2 kopieren oder schreibbar machen und das Programm neu starten.</source>
         <translation>The settings are read-only: %1 is not written. Apply lasts only until the program ends. To keep the settings, copy the file as %2 or make it writable, and start the program again.</translation>
     </message>
@@ -1216,6 +1228,14 @@ Back up anyway?</translation>
 </context>
 <context>
     <name>TFormRestore</name>
+    <message>
+        <source>Nicht zurückgesichert:</source>
+        <translation>Not restored:</translation>
+    </message>
+    <message>
+        <source>… und %1 weitere</source>
+        <translation>… and %1 more</translation>
+    </message>
     <message>
         <source>Datei &quot;%1&quot; überschreiben?</source>
         <translation>Overwrite file &quot;%1&quot;?</translation>
@@ -4521,6 +4541,21 @@ Replace them?</translation>
     <message>
         <source>NC-Datei kann nicht geschrieben werden: %1 (%2)</source>
         <translation>NC file cannot be written: %1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>TGlbCfgList</name>
+    <message>
+        <source>die Einstellungen sind schreibgeschützt geöffnet</source>
+        <translation>the settings were opened read-only</translation>
+    </message>
+    <message>
+        <source>die Einstellungen werden nur gelesen</source>
+        <translation>the settings are only read</translation>
+    </message>
+    <message>
+        <source>die Datei ist schreibgeschützt</source>
+        <translation>the file is read-only</translation>
     </message>
 </context>
 <context>

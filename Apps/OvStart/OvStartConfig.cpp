@@ -65,6 +65,8 @@ TStartConfig ReadStartConfig(const QString &iniFile, const QString &programFolde
         entry.ExeName = ini.ReadString(section, QStringLiteral("ExeName"), QString()).trimmed();
         entry.Params = ini.ReadString(section, QStringLiteral("Params"), QString());
         entry.Path = ini.ReadString(section, QStringLiteral("Path"), programFolder).trimmed();
+        if (!entry.Path.isEmpty() && QDir::isRelativePath(entry.Path))
+            entry.Path = QDir::cleanPath(QDir(programFolder).filePath(entry.Path));
         entry.ServerName = ini.ReadString(section, QStringLiteral("ServerName"), QString()).trimmed();
         entry.Topic = ini.ReadString(section, QStringLiteral("Topic"), QString()).trimmed();
         entry.WaitTime = ini.ReadInteger(section, QStringLiteral("WaitTime"), -1);

@@ -33,5 +33,6 @@ QStringList SplitLoaderList(const QString &text);
 QString StartIniFileName(const QString &argument, const QString &programFolder,
                          const QString &programName);
 
-// Reads the INI file; a missing file or an empty Loader gives no entries.
+// Reads the INI file; a missing file or an empty Loader gives no entries. A relative
+// Path is taken in the start program's folder (not in the folder it was started from).
 TStartConfig ReadStartConfig(const QString &iniFile, const QString &programFolder);

@@ -127,6 +127,7 @@ QString ZipError(zip_t *Archive)
     return ZipErrorText(zip_get_error(Archive));
 }
 
+// The text of an error number of the ZIP library.
 QString OpenError(int Code)
 {
     zip_error_t error;
@@ -135,6 +136,7 @@ QString OpenError(int Code)
     zip_error_fini(&error);
     return text;
 }
+
 
 // An open archive, discarded unless closed.
 class TZip
@@ -272,7 +274,7 @@ bool TBackupReporter::OverallProgress(int)
     return true;
 }
 
-TBackupReporter::TErrorAnswer TBackupReporter::FileFailure(const QString &, int)
+TBackupReporter::TErrorAnswer TBackupReporter::FileFailure(const QString &, int, const QString &)
 {
     return eaIgnore;
 }
@@ -355,7 +357,7 @@ TBackupResult WriteBackup(const QString &ArchiveName, TBackupKind Kind,
             if (probe.open(QIODevice::ReadOnly))
                 break;
             const TBackupReporter::TErrorAnswer answer
-                = Reporter.FileFailure(file, int(probe.error()));
+                = Reporter.FileFailure(file, int(probe.error()), probe.errorString());
             if (answer == TBackupReporter::eaAbort)
                 throw EBackupError(QStringLiteral("%1: %2").arg(file, probe.errorString()));
             if (answer == TBackupReporter::eaIgnore) {
@@ -446,6 +448,18 @@ bool IsProgramFileName(const QString &Entry)
 namespace
 {
 
+// Settings files in the archive's "BIN" folder: a configuration of the legacy layout.
+bool HasBinSettings(zip_t *Archive)
+{
+    static const QRegularExpression binIni(QStringLiteral("^bin[/\\\\][^/\\\\]*\\.ini$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const zip_int64_t count = zip_get_num_entries(Archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i)
+        if (binIni.match(EntryName(Archive, zip_uint64_t(i))).hasMatch())
+            return true;
+    return false;
+}
+
 void ReadKind(zip_t *Archive, const QString &ArchiveName, TBackupKind &Kind, int &Layout)
 {
     int length = 0;
@@ -462,33 +476,29 @@ void ReadKind(zip_t *Archive, const QString &ArchiveName, TBackupKind &Kind, int
         Layout = ok ? layout : -1;
         return;
     }
-    if (QFileInfo(ArchiveName)
-            .absoluteFilePath()
-            .contains(QStringLiteral("CONFIG"), Qt::CaseInsensitive)) {
-        // A configuration archive of the legacy layout holds program settings in "BIN".
-        static const QRegularExpression binIni(QStringLiteral("^bin[/\\\\][^/\\\\]*\\.ini$"),
-            QRegularExpression::CaseInsensitiveOption);
+    // Only the archive's own name counts: a user-data archive kept in a folder such as
+    // "config-backups" is still user data. A configuration archive of the legacy layout
+    // holds program settings in "BIN", whatever it is called.
+    const bool legacySettings = HasBinSettings(Archive);
+    if (QFileInfo(ArchiveName).fileName().contains(QStringLiteral("CONFIG"), Qt::CaseInsensitive)
+        || legacySettings) {
         Kind = bkConfig;
-        Layout = 1;
-        const zip_int64_t count = zip_get_num_entries(Archive, 0);
-        for (zip_int64_t i = 0; i < count; ++i)
-            if (binIni.match(EntryName(Archive, zip_uint64_t(i))).hasMatch()) {
-                Layout = 0;
-                break;
-            }
+        Layout = legacySettings ? 0 : 1;
         return;
     }
     Kind = bkUserData;
     Layout = 1;
 }
 
-// Copies one entry into Target; false with the error number on failure.
-bool ExtractEntry(zip_t *Archive, zip_uint64_t Index, const QString &Target, int &Code)
+// Copies one entry into Target; false with the error number and its meaning on failure.
+bool ExtractEntry(zip_t *Archive, zip_uint64_t Index, const QString &Target, int &Code, QString &Reason)
 {
     Code = 0;
+    Reason.clear();
     zip_file_t *in = zip_fopen_index(Archive, Index, 0);
     if (!in) {
         Code = zip_error_code_zip(zip_get_error(Archive));
+        Reason = ZipError(Archive);
         return false;
     }
     QDir().mkpath(QFileInfo(Target).absolutePath());
@@ -499,6 +509,7 @@ bool ExtractEntry(zip_t *Archive, zip_uint64_t Index, const QString &Target, int
         const zip_int64_t n = zip_fread(in, buffer, sizeof buffer);
         if (n < 0) {
             Code = zip_error_code_zip(zip_file_get_error(in));
+            Reason = ZipErrorText(zip_file_get_error(in));
             ok = false;
         } else if (n == 0) {
             break;
@@ -508,14 +519,17 @@ bool ExtractEntry(zip_t *Archive, zip_uint64_t Index, const QString &Target, int
     }
     if (zip_fclose(in) != 0 && ok) {
         Code = ZIP_ER_CRC;
+        Reason = OpenError(Code);
         ok = false;
     }
     // The staged file is moved into place only when every byte reached the disk: the
     // last bytes may still be buffered, and closing would drop a failed write silently.
     if (ok && (!out.flush() || ::fdatasync(out.handle()) != 0))
         ok = false;
-    if (!ok && Code == 0)
+    if (!ok && Code == 0) {
         Code = int(out.error());
+        Reason = out.errorString();
+    }
     return ok;
 }
 
@@ -603,11 +617,12 @@ TRestoreResult RestoreBackup(
         bool extracted = false;
         for (;;) {
             int code = 0;
-            if (ExtractEntry(zip.Get(), index, stagedFile, code)) {
+            QString reason;
+            if (ExtractEntry(zip.Get(), index, stagedFile, code, reason)) {
                 extracted = true;
                 break;
             }
-            const TBackupReporter::TErrorAnswer answer = Reporter.FileFailure(entry, code);
+            const TBackupReporter::TErrorAnswer answer = Reporter.FileFailure(entry, code, reason);
             if (answer == TBackupReporter::eaRetry)
                 continue;
             result.HasErrors = true;
@@ -640,7 +655,7 @@ TRestoreResult RestoreBackup(
                 break;
             }
             const TBackupReporter::TErrorAnswer answer
-                = Reporter.FileFailure(file.Target, error.value());
+                = Reporter.FileFailure(file.Target, error.value(), qt_error_string(error.value()));
             if (answer == TBackupReporter::eaRetry)
                 continue;
             result.HasErrors = true;

@@ -60,8 +60,9 @@ public:
     virtual bool FileProgress(const QString &FileName);
     // Overall progress in percent; false cancels the operation.
     virtual bool OverallProgress(int Percent);
-    // A file could not be read or written (Code: the system's error number).
-    virtual TErrorAnswer FileFailure(const QString &FileName, int Code);
+    // A file could not be read or written: Code the error number (of the ZIP library, the
+    // file or the system), Reason what it means, in the user's language.
+    virtual TErrorAnswer FileFailure(const QString &FileName, int Code, const QString &Reason);
     // Restore: may the existing file be overwritten?
     virtual TOverwriteAnswer AskOverwrite(const QString &FileName);
 };
@@ -100,8 +101,11 @@ struct TRestoreResult {
     QStringList Refused; // entries refused: outside the base folder, program files, links
 };
 
-// Kind and layout of an archive: from its comment, else guessed from the name and the
-// entries (see the implementation). Raises EBackupError when it cannot be opened.
+// Kind and layout of an archive: from its comment; without one from the archive's file
+// name ("CONFIG" in it: configuration data, in the legacy layout when settings lie in
+// "BIN") or, for any other name, from its entries (settings in "BIN": a configuration
+// archive of the legacy layout; else user data). The folders the archive lies in do not
+// count. Raises EBackupError when it cannot be opened.
 void ReadBackupKind(const QString &ArchiveName, TBackupKind &Kind, int &Layout);
 
 // The stored entry name mapped to the current layout, with "/" separators; empty when

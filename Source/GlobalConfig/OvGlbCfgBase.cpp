@@ -3,10 +3,14 @@
 #include "Common/EkGlobalUtilities.h"
 #include "Common/OvFileSave.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QtDebug>
 #include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -100,7 +104,17 @@ QString TGlbCfgList::CreateOwnIniFile(const QString &AProgramFileName, QString *
     QFile source(fallback);
     if (!QFileInfo(fallback).isFile() || !source.open(QIODevice::ReadOnly))
         return QString();
-    const QString error = SaveFileContent(own, source.readAll());
+    // The default's opening comment says that it is the read-only default; the copy is
+    // the program's own settings file, so the comment stays behind.
+    QByteArray content = source.readAll();
+    qsizetype start = content.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (start < content.size() && content.at(start) == ';') {
+        const qsizetype end = content.indexOf('\n', start);
+        start = end < 0 ? content.size() : end + 1;
+    }
+    content.remove(content.startsWith("\xEF\xBB\xBF") ? 3 : 0,
+        start - (content.startsWith("\xEF\xBB\xBF") ? 3 : 0));
+    const QString error = SaveFileContent(own, content);
     if (Error)
         *Error = error;
     return error.isEmpty() ? own : QString();
@@ -151,18 +165,42 @@ void TGlbCfgList::LoadFromFile(const QString &AFileName)
         page->LoadIni(*FIni);
 }
 
-void TGlbCfgList::SaveToFile(const QString &AFileName)
+QString TGlbCfgList::WriteRefusal() const
+{
+    if (FReadOnly)
+        return QCoreApplication::translate("TGlbCfgList", "die Einstellungen sind schreibgeschützt geöffnet");
+    if (FWriteProtected)
+        return QCoreApplication::translate("TGlbCfgList", "die Einstellungen werden nur gelesen");
+    if (!FIni)
+        return QString();
+    // A file the user may not write (or on a read-only file system) is kept as it is; the
+    // system says why. A file marked read-only (no write permission for its owner) is
+    // kept as well, also for a user whom the system would let write it.
+    const QByteArray path = QFile::encodeName(FIni->FileName());
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0)
+        return QString();
+    if (::access(path.constData(), W_OK) != 0)
+        return qt_error_string(errno);
+    if ((st.st_mode & S_IWUSR) == 0)
+        return QCoreApplication::translate("TGlbCfgList", "die Datei ist schreibgeschützt");
+    return QString();
+}
+
+bool TGlbCfgList::SaveToFile(const QString &AFileName)
 {
     // The settings pages write their floats with the point, whatever the locale:
     // a plain INI object here would store decimal commas that read back as defaults.
     if (!AFileName.isEmpty())
         FIni = std::make_unique<TExtMemInifile>(AFileName, IniFloatFormat);
     if (!FIni)
-        return;
+        return false;
     for (TGlbCfgBase *page : FList)
         page->SaveIni(*FIni);
-    if (!FReadOnly && !FWriteProtected && !FileIsReadOnly(FIni->FileName()))
-        FIni->UpdateFile();
+    if (!WriteRefusal().isEmpty())
+        return false;
+    FIni->UpdateFile();
+    return true;
 }
 
 bool TGlbCfgList::Backup()
@@ -197,6 +235,20 @@ void TGlbCfgList::RemoveCfg(TGlbCfgBase *Value)
     if (FIni)
         Value->SaveIni(*FIni);
     FList.erase(std::remove(FList.begin(), FList.end(), Value), FList.end());
+}
+
+void ReplaceIniSection(TCustomIniFile &Ini, const QString &Section, const QStringList &Lines)
+{
+    QStringList present = Ini.ReadSectionValues(Section);
+    while (!present.isEmpty() && present.last().trimmed().isEmpty())
+        present.removeLast();
+    if (present == Lines && (!Lines.isEmpty() || Ini.SectionExists(Section)))
+        return;
+    Ini.EraseSection(Section);
+    for (const QString &line : Lines) {
+        const qsizetype eq = line.indexOf(u'=');
+        Ini.WriteString(Section, eq < 0 ? line : line.left(eq), eq < 0 ? QString() : line.mid(eq + 1));
+    }
 }
 
 // ---------------------------------------------------------------------------------------

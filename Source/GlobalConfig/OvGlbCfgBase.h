@@ -40,8 +40,9 @@ public:
     void LoadFromFile(const QString &AFileName);
     // With a name, the INI object is first replaced by a TMemIniFile of that name. Every
     // page saves into the INI object; then the file is written unless the configuration
-    // is read-only or the file cannot be written.
-    void SaveToFile(const QString &AFileName);
+    // is read-only or the file cannot be written (WriteRefusal). True when the file was
+    // written; a write that fails raises EIniFileError naming the file and the reason.
+    bool SaveToFile(const QString &AFileName);
     // Asks every page whether a backup may run (all of them, also after a refusal); when
     // all allow it, saves and answers true.
     bool Backup();
@@ -51,7 +52,11 @@ public:
     void RemoveCfg(TGlbCfgBase *Value);
 
     QString FileName() const;
+    // The configuration was opened read-only (the fallback file, a `Foreign` setting).
     bool ReadOnly() const { return FReadOnly; }
+    // Why a save would not write the file: empty when it would; else the reason (the
+    // configuration opened read-only, or the system's answer for a write-protected file).
+    QString WriteRefusal() const;
     // For programs that only read the settings (the command-line tools): the file is
     // never written, whatever the pages hold when they are freed.
     void SetWriteProtected(bool Value) { FWriteProtected = Value; }
@@ -66,7 +71,8 @@ public:
     static QString LocateIniFile(const QString &AFileName, QString *LastTried = nullptr);
     // A fresh installation has only the read-only default "Orvano.ini" beside the program.
     // The program's own settings file is made as a copy of it in the same folder, so the
-    // folder layout stays and changed settings are kept. Nothing happens when the program
+    // folder layout stays and changed settings are kept; the default's opening comment (which
+    // calls it the read-only default) is left out. Nothing happens when the program
     // has a settings file anywhere it is looked up, or when the default is missing. The
     // name of the file made; empty when none was made (Error: why, when it could not be
     // written).
@@ -81,6 +87,11 @@ private:
     bool FWriteProtected = false;
     QString FProgramFileName;
 };
+
+// Replaces the lines of a section by Lines (each "key=value"): the section is erased and
+// written anew (at the end of the file) only when its lines differ, so that a section
+// nobody changed keeps its place and the file stays as it was.
+void ReplaceIniSection(TCustomIniFile &Ini, const QString &Section, const QStringList &Lines);
 
 // Base of every page. A page creates what it owns and sets its defaults in its own
 // constructor and then calls Register, which loads it from the list's INI object: a C++

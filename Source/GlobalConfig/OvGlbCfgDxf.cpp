@@ -111,7 +111,7 @@ void TGlbCfgDxf::SaveToIni(TCustomIniFile &Ini)
     writeInt("ColorStart", FColorStart);
     writeInt("ColorMilling", FColorMilling);
     writeInt("ColorPocket", FColorPocket);
-    Ini.EraseSection(SectionColorMap);
+    QStringList lines;
     for (const QString &line : FColorMap) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         const QString name = eq < 0 ? line : line.left(eq);
@@ -120,8 +120,9 @@ void TGlbCfgDxf::SaveToIni(TCustomIniFile &Ini)
         const int number = name.trimmed().toInt(&ok);
         // Lines without a colour number cannot be read back as one; they are dropped.
         if (ok && number != -1)
-            Ini.WriteString(SectionColorMap, name, value);
+            lines << name + u'=' + value;
     }
+    ReplaceIniSection(Ini, SectionColorMap, lines);
 }
 
 void RegisterDxfPage()

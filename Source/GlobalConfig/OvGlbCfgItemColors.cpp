@@ -110,10 +110,10 @@ void TGlbCfgItemColors::LoadFromIni(TCustomIniFile &Ini)
 
 void TGlbCfgItemColors::SaveToIni(TCustomIniFile &Ini)
 {
-    Ini.EraseSection(SectionCustom);
-    Ini.WriteInteger(SectionCustom, QStringLiteral("Count"), int(FCustomColors.size()));
+    QStringList custom { QStringLiteral("Count=") + QString::number(FCustomColors.size()) };
     for (int i = 0; i < FCustomColors.size(); ++i)
-        Ini.WriteString(SectionCustom, QString::number(i), FCustomColors[i]);
+        custom << QString::number(i) + u'=' + FCustomColors[i];
+    ReplaceIniSection(Ini, SectionCustom, custom);
     for (int i = 0; i < ItemColorCount; ++i)
         Ini.WriteInteger(SectionColors, ColorKey(TItemColor(i)), FColors[i]);
 }

@@ -316,17 +316,13 @@ void TGlbCfgMachineList::SaveToIni(TCustomIniFile &Ini)
                 selected = int(i);
         }
     }
-    Ini.EraseSection(SectionMachines);
-    Ini.WriteString(SectionMachines, QStringLiteral("List"), JoinCommaText(names));
-    Ini.WriteInteger(SectionMachines, QStringLiteral("Selected"), selected + 1);
+    ReplaceIniSection(Ini, SectionMachines,
+        { QStringLiteral("List=") + JoinCommaText(names),
+            QStringLiteral("Selected=") + QString::number(selected + 1) });
     for (const auto &machine : FList) {
         QStringList lines;
         machine->SaveToStrings(lines);
-        Ini.EraseSection(machine->Name());
-        for (const QString &line : lines) {
-            const qsizetype eq = line.indexOf(u'=');
-            Ini.WriteString(machine->Name(), line.left(eq), line.mid(eq + 1));
-        }
+        ReplaceIniSection(Ini, machine->Name(), lines);
     }
 }
 

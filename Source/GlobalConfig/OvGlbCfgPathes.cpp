@@ -157,12 +157,34 @@ void TGlbCfgPathes::NotifyFileNameChanged(int Code)
 
 QString TGlbCfgPathes::LegacyBaseDir() const
 {
+    return LegacyBaseDirWith(BaseDir());
+}
+
+QString TGlbCfgPathes::LegacyBaseDirWith(const QString &ABaseDir) const
+{
     const QString ini = StoredToNativePath(FLastIniFileName);
     const QString folder
         = ini.isEmpty() ? ProgramDir() : ParentOf(QFileInfo(ini).absoluteFilePath());
     const QString parent = ParentOf(folder);
-    const QString base = BaseDir().trimmed();
+    const QString base = ABaseDir.trimmed();
     return base.isEmpty() ? parent : AbsolutePath(parent, base);
+}
+
+TGlbCfgPathes::TBaseFolders TGlbCfgPathes::BaseFoldersWith(
+    const QString &ABaseDir, const QString &AConfDir) const
+{
+    TBaseFolders f;
+    if (ForceStandard()) {
+        f.ProgramBase = ProgramDir();
+        f.UserBase = UserDocumentsDir();
+        f.CommonBase = CommonDocumentsDir();
+        f.CommonApp = CommonAppDataDir();
+    } else {
+        const QString legacy = LegacyBaseDirWith(ABaseDir);
+        f.ProgramBase = f.UserBase = f.CommonBase = f.CommonApp = legacy;
+    }
+    f.FullConf = AbsolutePath(f.CommonApp, AConfDir);
+    return f;
 }
 
 QString TGlbCfgPathes::FullBinDir() const

@@ -113,6 +113,13 @@ public:
     const QString &LastIniFileName() const { return FLastIniFileName; }
 
     // Base folders (computed on every call).
+    struct TBaseFolders {
+        QString ProgramBase, UserBase, CommonBase, CommonApp, FullConf;
+    };
+    // The base folders as they are with the stored names BaseDir and ConfDir taken as
+    // given: what the settings resolve to once those names are saved (the folders page
+    // checks what the user entered before anything is saved).
+    TBaseFolders BaseFoldersWith(const QString &ABaseDir, const QString &AConfDir) const;
     static QString BinDir() { return QStringLiteral("bin"); }
     QString FullBinDir() const;
     QString ProgramBaseDir() const;
@@ -153,6 +160,7 @@ public:
 
 private:
     QString InConf(TPathesField Field) const;
+    QString LegacyBaseDirWith(const QString &ABaseDir) const;
 
     QString FProductName;
     QString FValues[pfCount];

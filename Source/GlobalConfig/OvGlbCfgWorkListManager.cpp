@@ -314,6 +314,13 @@ void TGlbCfgWorkListManager::FileNameChanged(int Code)
         SetDefaultFileName(FPathes->FullWorklistName());
 }
 
+void TGlbCfgWorkListManager::DirChanged(int Code)
+{
+    // 1: the base folder, 4: the configuration folder.
+    if (Code == 1 || Code == 4)
+        SetDefaultFileName(FPathes->FullWorklistName());
+}
+
 QString TGlbCfgWorkListManager::GetInterfaceName() const
 {
     return ClassName(*this);

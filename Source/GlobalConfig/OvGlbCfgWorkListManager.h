@@ -202,6 +202,7 @@ private:
 
 class TGlbCfgWorkListManager : public TGlbCfgBase,
                                public virtual INotifyFileNameChanged,
+                               public virtual INotifyDirChanged,
                                public virtual INamed
 {
 public:
@@ -223,6 +224,9 @@ public:
     void SetDefaultFileName(const QString &Value);
 
     void FileNameChanged(int Code) override;
+    // The file lies in the configuration folder: a new base or configuration folder
+    // moves it along (the lists are not written into the folder left behind).
+    void DirChanged(int Code) override;
     QString GetInterfaceName() const override;
 
 private:

@@ -80,6 +80,7 @@ public:
     QStringList Asked;
     int Files = 0;
     int LastPercent = -1;
+    QStringList Failures; // "file: reason"
 
     bool FileProgress(const QString &) override { return Files++ != CancelAtFile; }
     bool OverallProgress(int Percent) override
@@ -91,6 +92,11 @@ public:
     {
         Asked << QFileInfo(FileName).fileName();
         return Overwrite;
+    }
+    TErrorAnswer FileFailure(const QString &FileName, int, const QString &Reason) override
+    {
+        Failures << FileName + ": " + Reason;
+        return eaIgnore;
     }
 };
 
@@ -333,6 +339,9 @@ TEST_F(BackupTest, KindAndLayoutWithoutAComment)
         { "Save/USERDATA.ZIP", { { "a.txt", "a" } }, bkUserData, 1 },
         { "Save/Config/old.zip", { { "BIN\\Settings.INI", "s" } }, bkConfig, 0 },
         { "Save/myconfig.zip", { { "Settings.INI", "s" } }, bkConfig, 1 },
+        // The folders an archive lies in do not make it a configuration.
+        { "config-backups/USERDATA.ZIP", { { "Docs/a.ldf", "a" } }, bkUserData, 1 },
+        { "CONFIG/Save/data.zip", { { "Settings.INI", "s" } }, bkUserData, 1 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.File);
@@ -346,6 +355,13 @@ TEST_F(BackupTest, KindAndLayoutWithoutAComment)
     }
     MakeZip(Path("other.zip"), { { "x.ini", "x" } }, "Something=1");
     TScriptedReporter reporter;
+    // A user-data archive kept under a folder named like "config...": restored as user
+    // data, into the documents, not over the configuration.
+    const TRestoreResult userData
+        = RestoreBackup(Path("config-backups/USERDATA.ZIP"), FStandard, reporter);
+    EXPECT_EQ(userData.Kind, bkUserData);
+    EXPECT_EQ(ReadFile(FStandard.CommonBaseDir + "/Docs/a.ldf"), "a");
+    EXPECT_FALSE(QFileInfo::exists(FStandard.CommonAppDir + "/Docs"));
     const TRestoreResult result = RestoreBackup(Path("other.zip"), FStandard, reporter);
     EXPECT_EQ(result.Kind, bkNone);
     EXPECT_EQ(result.Restored, 0);
@@ -473,4 +489,38 @@ TEST_F(BackupTest, ARestoreOnAFullDiskKeepsTheOldFile)
     EXPECT_TRUE(result.HasErrors);
     EXPECT_EQ(result.Restored, 0);
     EXPECT_EQ(disk.Get("conf/B.INI"), "old b");
+}
+
+// An archive whose stored data no longer matches its checksum: the damaged file is
+// skipped and named with what went wrong, in words; the others are restored.
+TEST_F(BackupTest, AChecksumErrorIsToldInWords)
+{
+    const QByteArray text = "The quick brown fox jumps over the lazy dog";
+    {
+        int code = 0;
+        zip_t *z = zip_open(QFile::encodeName(Path("CONFIG.ZIP")).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        ASSERT_NE(z, nullptr);
+        for (const char *name : { "Good.INI", "Bad.INI" }) {
+            zip_source_t *src = zip_source_buffer(z, text.constData(), zip_uint64_t(text.size()), 0);
+            const zip_int64_t i = zip_file_add(z, name, src, ZIP_FL_ENC_UTF_8);
+            ASSERT_GE(i, 0);
+            zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0); // the bytes as they are
+        }
+        zip_set_archive_comment(z, "Config=1", 8);
+        ASSERT_EQ(zip_close(z), 0);
+    }
+    // Change one letter of the second entry's data (the file holds the text twice).
+    QByteArray bytes = ReadFile(Path("CONFIG.ZIP"));
+    const qsizetype second = bytes.indexOf(text, bytes.indexOf(text) + 1);
+    ASSERT_GT(second, 0);
+    bytes[second + 4] = 'Q';
+    WriteFile(Path("CONFIG.ZIP"), bytes);
+
+    TScriptedReporter reporter;
+    const TRestoreResult result = RestoreBackup(Path("CONFIG.ZIP"), FStandard, reporter);
+    EXPECT_TRUE(result.HasErrors);
+    EXPECT_EQ(result.Restored, 1);
+    EXPECT_EQ(reporter.Failures, QStringList({ "Bad.INI: Prüfsummenfehler (CRC)" }));
+    EXPECT_EQ(ReadFile(FStandard.CommonAppDir + "/Good.INI"), text);
+    EXPECT_FALSE(QFileInfo::exists(FStandard.CommonAppDir + "/Bad.INI"));
 }

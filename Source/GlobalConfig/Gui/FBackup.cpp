@@ -56,11 +56,13 @@ public:
         QCoreApplication::processEvents();
         return true;
     }
-    TErrorAnswer FileFailure(const QString &FileName, int Code) override
+    TErrorAnswer FileFailure(const QString &FileName, int Code, const QString &Reason) override
     {
+        // What went wrong in words ("Prüfsummenfehler (CRC)"), the number for support.
         const QString text
-            = QStringLiteral("%1\n%2\n#%3")
-                  .arg(QCoreApplication::translate("TFormBackup", "Fehler aufgetreten"), FileName)
+            = QStringLiteral("%1\n%2\n%3 (#%4)")
+                  .arg(QCoreApplication::translate("TFormBackup", "Fehler aufgetreten"), FileName,
+                      Reason)
                   .arg(Code);
         switch (FAsk(text, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
             QMessageBox::Critical)) {
@@ -96,6 +98,17 @@ private:
     QProgressBar *FBar;
     const TAskUser &FAsk;
 };
+
+// The refused entries, one a line; a long list ends with how many more there are.
+QString RefusedList(const QStringList &Entries)
+{
+    constexpr int shown = 10;
+    QStringList lines = Entries.mid(0, shown);
+    if (Entries.size() > shown)
+        lines << QCoreApplication::translate("TFormRestore", "… und %1 weitere")
+                     .arg(Entries.size() - shown);
+    return lines.join(u'\n');
+}
 
 // Clears a busy flag on every way out.
 class TBusy
@@ -477,7 +490,11 @@ void TFormRestore::changeEvent(QEvent *event)
 
 void TFormRestore::showEvent(QShowEvent *event)
 {
+    // The form is kept between showings: the last run's result and progress go.
     FHasRestored = false;
+    FResult = TRestoreResult();
+    FProgressLabel->clear();
+    FProgress->setValue(0);
     QDir().mkpath(FPathes->FullBackupDir());
     SetFolder(FPathes->FullBackupDir());
     QDialog::showEvent(event);
@@ -535,8 +552,14 @@ void TFormRestore::RunRestore()
                 QMessageBox::Warning);
         } else {
             FProgress->setValue(100);
-            if (FResult.HasErrors)
-                Finish(tr("Datenrücksicherung mit Fehlern beendet!"), QMessageBox::Warning);
+            // Entries left out (outside the target folder, program files, links) are
+            // named: the archive was not restored as a whole.
+            QString refused;
+            if (!FResult.Refused.isEmpty())
+                refused = u'\n' + tr("Nicht zurückgesichert:") + u'\n'
+                    + RefusedList(FResult.Refused);
+            if (FResult.HasErrors || !FResult.Refused.isEmpty())
+                Finish(tr("Datenrücksicherung mit Fehlern beendet!") + refused, QMessageBox::Warning);
             else
                 Finish(tr("Datenrücksicherung war erfolgreich!"), QMessageBox::Information);
             if (FList)

@@ -1,5 +1,6 @@
 #include "GlobalConfig/Gui/FGlbEdit.h"
 
+#include "GlobalConfig/Gui/DGlobalStore.h"
 #include "GlobalConfig/OvGlbCfgBase.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
@@ -9,14 +10,19 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QGuiApplication>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QToolBox>
 #include <QVBoxLayout>
 
 namespace
 {
+
+const QString FormStateSection = QStringLiteral("TFormGlbEdit");
 
 const char *const GroupNames[3] = { QT_TRANSLATE_NOOP("TFormGlbEdit", "Arbeitsumgebung"),
     QT_TRANSLATE_NOOP("TFormGlbEdit", "Maschinenmanager"),
@@ -37,12 +43,17 @@ public:
 
 } // namespace
 
-TFormGlbEdit::TFormGlbEdit(QWidget *parent, TGlbCfgList *List, TGlbCfgSystem *System)
+TFormGlbEdit::TFormGlbEdit(
+    QWidget *parent, TGlbCfgList *List, TGlbCfgSystem *System, TCustomIniFile *FormState)
     : QDialog(parent)
     , FList(List ? List : GlbCfgList())
     , FSystem(System ? System : GlbCfgSystem())
+    , FFormState(FormState         ? FormState
+              : TdmGlobalStore::Instance() ? TdmGlobalStore::Instance()->AppRegIniFile()
+                                           : nullptr)
 {
     setObjectName(QStringLiteral("TFormGlbEdit"));
+    TellUser = [this](const QString &Text) { QMessageBox::warning(this, windowTitle(), Text); };
 
     FGroups = new QToolBox(this);
     FGroups->setMinimumWidth(170);
@@ -97,6 +108,7 @@ TFormGlbEdit::TFormGlbEdit(QWidget *parent, TGlbCfgList *List, TGlbCfgSystem *Sy
     BuildPages();
     RetranslateUi();
     UpdateOk();
+    RestoreFormState();
 }
 
 TFormGlbEdit::~TFormGlbEdit() = default;
@@ -208,12 +220,26 @@ QStringList TFormGlbEdit::GroupCaptions(int Group) const
     return captions;
 }
 
-void TFormGlbEdit::SavePages()
+bool TFormGlbEdit::SavePages()
 {
     for (TFrGlbCfgBase *frame : FCfgFrames)
         frame->SaveData();
-    if (FList)
-        FList->SaveToFile(QString());
+    if (!FList)
+        return true;
+    const QString file = QDir::toNativeSeparators(FList->FileName());
+    try {
+        if (FList->SaveToFile(QString()))
+            return true;
+        // The file may have become write-protected since the dialog opened.
+        UpdateOk();
+        TellUser(tr("Die Einstellungen wurden nicht gespeichert, sie gelten nur bis zum "
+                    "Programmende: %1 kann nicht geschrieben werden (%2).")
+                .arg(file, FList->WriteRefusal()));
+    } catch (const Exception &e) {
+        // The write failed; the message names the file and the system's reason.
+        TellUser(tr("Die Einstellungen wurden nicht gespeichert.") + u'\n' + e.Message());
+    }
+    return false;
 }
 
 void TFormGlbEdit::ActApplyExecute()
@@ -230,19 +256,63 @@ void TFormGlbEdit::ActOKExecute()
             SetSelectedFrame(int(i));
             return;
         }
-    SavePages();
-    if (FSystem) {
+    if (FSystem)
         FSystem->SetConfigPage(FSelectedFrame);
-    }
+    // A save that failed leaves the dialog open: the user was told and may still cancel.
+    if (!SavePages())
+        return;
     accept();
+}
+
+void TFormGlbEdit::done(int r)
+{
+    SaveFormState();
+    QDialog::done(r);
+}
+
+void TFormGlbEdit::RestoreFormState()
+{
+    if (!FFormState)
+        return;
+    const QRect g = geometry();
+    const int w = FFormState->ReadInteger(FormStateSection, QStringLiteral("Width"), 0);
+    const int h = FFormState->ReadInteger(FormStateSection, QStringLiteral("Height"), 0);
+    if (w <= 0 || h <= 0)
+        return;
+    const QRect stored(FFormState->ReadInteger(FormStateSection, QStringLiteral("Left"), g.left()),
+        FFormState->ReadInteger(FormStateSection, QStringLiteral("Top"), g.top()), w, h);
+    // A place on a screen that is no longer there is dropped: the window would be out of
+    // reach. The size is kept (the dialog's minimum still holds).
+    if (QGuiApplication::screenAt(stored.center()))
+        setGeometry(stored);
+    else
+        resize(w, h);
+}
+
+void TFormGlbEdit::SaveFormState()
+{
+    if (!FFormState || !isVisible())
+        return;
+    const QRect g = geometry();
+    FFormState->WriteInteger(FormStateSection, QStringLiteral("Left"), g.left());
+    FFormState->WriteInteger(FormStateSection, QStringLiteral("Top"), g.top());
+    FFormState->WriteInteger(FormStateSection, QStringLiteral("Width"), g.width());
+    FFormState->WriteInteger(FormStateSection, QStringLiteral("Height"), g.height());
 }
 
 void TFormGlbEdit::UpdateOk()
 {
-    const bool readOnly = FList && FList->ReadOnly();
+    const QString refusal = FList ? FList->WriteRefusal() : QString();
+    const bool readOnly = !refusal.isEmpty();
     FOk->setEnabled(!readOnly);
     FReadOnlyNote->setVisible(readOnly);
-    if (readOnly)
+    if (readOnly && !FList->ReadOnly())
+        // The program's own file, write-protected (or on a read-only file system).
+        FReadOnlyNote->setText(
+            tr("Die Einstellungen sind schreibgeschützt: %1 kann nicht geschrieben werden (%2). "
+               "Anwenden gilt nur bis zum Programmende.")
+                .arg(QDir::toNativeSeparators(FList->FileName()), refusal));
+    else if (readOnly)
         FReadOnlyNote->setText(
             tr("Die Einstellungen sind schreibgeschützt: %1 wird nicht geschrieben. Anwenden "
                "gilt nur bis zum Programmende. Zum Speichern die Datei als %2 kopieren oder "

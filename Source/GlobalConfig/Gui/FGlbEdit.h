@@ -2,11 +2,14 @@
 // The configuration dialog: one page per registered page kind, grouped in a side bar,
 // one page shown at a time. OK validates every page, then copies the pages into the
 // settings and writes the application INI file; Apply copies and writes without
-// validating; Cancel drops what was not applied.
+// validating; Cancel drops what was not applied. A settings file that cannot be written
+// is said at once (OK is disabled), and a write that fails is told with its reason.
+// The dialog's place and size are kept in the program's settings file ("TFormGlbEdit").
 
 #include "GlobalConfig/Gui/RGlbCfgBase.h"
 
 #include <QDialog>
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -16,15 +19,21 @@ class QStackedWidget;
 class QToolBox;
 class TGlbCfgList;
 class TGlbCfgSystem;
+class TCustomIniFile;
 
 class TFormGlbEdit : public QDialog
 {
     Q_OBJECT
 public:
-    // List and System default to the global configuration.
-    explicit TFormGlbEdit(
-        QWidget *parent = nullptr, TGlbCfgList *List = nullptr, TGlbCfgSystem *System = nullptr);
+    // List and System default to the global configuration, FormState (where the place
+    // and size are kept) to the global store's settings file.
+    explicit TFormGlbEdit(QWidget *parent = nullptr, TGlbCfgList *List = nullptr,
+        TGlbCfgSystem *System = nullptr, TCustomIniFile *FormState = nullptr);
     ~TFormGlbEdit() override;
+
+    // How the dialog tells the user that the settings were not written (the text); a
+    // warning box unless replaced (tests record it).
+    std::function<void(const QString &)> TellUser;
 
     const std::vector<TFrGlbCfgBase *> &CfgFrames() const { return FCfgFrames; }
     int SelectedFrame() const { return FSelectedFrame; }
@@ -44,6 +53,7 @@ public:
 public Q_SLOTS:
     void ActApplyExecute();
     void ActOKExecute();
+    void done(int r) override;
 
 protected:
     // Enter moves the focus to the next control instead of closing the dialog.
@@ -55,11 +65,16 @@ private:
     void BuildPages();
     // Sets the texts of the dialog in the language in force.
     void RetranslateUi();
-    void SavePages();
+    // Copies the pages into the settings and writes the file; false (the user told why)
+    // when the file was not written.
+    bool SavePages();
     void UpdateOk();
+    void RestoreFormState();
+    void SaveFormState();
 
     TGlbCfgList *FList;
     TGlbCfgSystem *FSystem;
+    TCustomIniFile *FFormState;
     std::vector<TFrGlbCfgBase *> FCfgFrames; // children of FData
     int FSelectedFrame = -1;
     QToolBox *FGroups;

@@ -1,10 +1,10 @@
 #include "GlobalConfig/Gui/RGlbCfgDxf.h"
 
+#include "GlobalConfig/Gui/RGlbCfgFloatEdit.h"
 #include "GlobalConfig/OvGlbCfgDxf.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,12 +20,12 @@ TFrGlbCfgDxf::TFrGlbCfgDxf(TGlbCfgDxf &Dxf, QWidget *parent)
     auto *form = new QFormLayout;
     FImporter = new QComboBox(this);
     form->addRow(TextLabel(this, [] { return tr("Dxf-Importer"); }), FImporter);
-    FFactor = new QDoubleSpinBox(this);
-    FFactor->setDecimals(2);
+    // The stored values keep every decimal they have: a factor of 0.001 or 0.0254 is
+    // neither shown nor written back rounded.
+    FFactor = new TGlbCfgFloatEdit(this, 2);
     FFactor->setRange(-1e6, 1e6);
     form->addRow(TextLabel(this, [] { return tr("Faktor"); }), FFactor);
-    FMinHeight = new QDoubleSpinBox(this);
-    FMinHeight->setDecimals(1);
+    FMinHeight = new TGlbCfgFloatEdit(this, 1);
     FMinHeight->setRange(-1e6, 1e6);
     form->addRow(TextLabel(this, [] { return tr("min. Plattenstärke"); }), FMinHeight);
     FUseBlocks = new QCheckBox(this);
@@ -90,8 +90,8 @@ void TFrGlbCfgDxf::LoadData()
     for (int i = 0; i < FDxf.DxfTypeCount(); ++i)
         FImporter->addItem(FDxf.DxfTypeDescription(i));
     FImporter->setCurrentIndex(FDxf.DxfType());
-    FFactor->setValue(double(FDxf.UnitFactor()));
-    FMinHeight->setValue(double(FDxf.MinHeight()));
+    FFactor->SetStoredValue(double(FDxf.UnitFactor()));
+    FMinHeight->SetStoredValue(double(FDxf.MinHeight()));
     FUseBlocks->setChecked(FDxf.UseBlocks());
     FSwitchCorrection->setChecked(FDxf.SwitchCorrection());
     ShowColor(crPanel, FDxf.ColorPanel());
@@ -108,8 +108,12 @@ void TFrGlbCfgDxf::SaveData()
     // Without importer entries the list shows none; the stored dialect then stays.
     if (FImporter->currentIndex() >= 0)
         FDxf.SetDxfType(FImporter->currentIndex());
-    FDxf.SetUnitFactor(FFactor->value());
-    FDxf.SetMinHeight(FMinHeight->value());
+    // Only what the user changed: the fields hold the stored values as doubles, the
+    // settings as 80-bit values.
+    if (FFactor->IsChanged())
+        FDxf.SetUnitFactor(FFactor->value());
+    if (FMinHeight->IsChanged())
+        FDxf.SetMinHeight(FMinHeight->value());
     FDxf.SetUseBlocks(FUseBlocks->isChecked());
     FDxf.SetSwitchCorrection(FSwitchCorrection->isChecked());
     FDxf.SetColorPanel(FColorNumber[crPanel]->value());

@@ -4,10 +4,10 @@
 // mean panel, drillings, grooves, pockets, milling lines and start points.
 
 #include "GlobalConfig/Gui/RGlbCfgBase.h"
+#include "GlobalConfig/Gui/RGlbCfgFloatEdit.h"
 
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QSpinBox;
 class TGlbCfgDxf;
 
@@ -27,8 +27,8 @@ public:
     void SaveData() override;
 
     QComboBox *Importer() const { return FImporter; }
-    QDoubleSpinBox *Factor() const { return FFactor; }
-    QDoubleSpinBox *MinHeight() const { return FMinHeight; }
+    TGlbCfgFloatEdit *Factor() const { return FFactor; }
+    TGlbCfgFloatEdit *MinHeight() const { return FMinHeight; }
     QCheckBox *UseBlocks() const { return FUseBlocks; }
     QCheckBox *SwitchCorrection() const { return FSwitchCorrection; }
     // Entry 0 "<andere>", entries 1 to 7 the DXF colours 1 to 7.
@@ -41,8 +41,8 @@ private:
 
     TGlbCfgDxf &FDxf;
     QComboBox *FImporter;
-    QDoubleSpinBox *FFactor;
-    QDoubleSpinBox *FMinHeight;
+    TGlbCfgFloatEdit *FFactor;
+    TGlbCfgFloatEdit *FMinHeight;
     QCheckBox *FUseBlocks;
     QCheckBox *FSwitchCorrection;
     QComboBox *FColorList[ColorRowCount];

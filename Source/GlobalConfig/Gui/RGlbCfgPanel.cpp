@@ -1,9 +1,9 @@
 #include "GlobalConfig/Gui/RGlbCfgPanel.h"
 
+#include "GlobalConfig/Gui/RGlbCfgFloatEdit.h"
 #include "GlobalConfig/OvGlbCfgPanel.h"
 
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,10 +12,9 @@
 namespace
 {
 
-QDoubleSpinBox *MakeField(QWidget *parent, double max)
+TGlbCfgFloatEdit *MakeField(QWidget *parent, double max)
 {
-    auto *field = new QDoubleSpinBox(parent);
-    field->setDecimals(3);
+    auto *field = new TGlbCfgFloatEdit(parent, 3, 3);
     field->setRange(0, max);
     field->setSuffix(QStringLiteral(" mm"));
     return field;
@@ -73,23 +72,28 @@ void TFrGlbCfgPanel::LoadData()
     const Extended dims[3] = { FPanel.DimensionX(), FPanel.DimensionY(), FPanel.DimensionZ() };
     const Extended offs[3] = { FPanel.OffsetX(), FPanel.OffsetY(), FPanel.OffsetZ() };
     for (int i = 0; i < 3; ++i) {
-        FDimension[i]->setValue(double(dims[i]));
-        FOffset[i]->setValue(double(offs[i]));
+        FDimension[i]->SetStoredValue(double(dims[i]));
+        FOffset[i]->SetStoredValue(double(offs[i]));
     }
     FUseStdZ->setChecked(FPanel.UseStdZOffset());
-    FStdZ->setValue(double(FPanel.StdZOffset()));
+    FStdZ->SetStoredValue(double(FPanel.StdZOffset()));
     for (int i = 0; i < 5; ++i)
-        FSafety[i]->setValue(double(FPanel.GetSafetyDist(i)));
+        FSafety[i]->SetStoredValue(double(FPanel.GetSafetyDist(i)));
 }
 
 void TFrGlbCfgPanel::SaveData()
 {
+    // Only the fields the user changed: the others keep the stored values exactly.
     for (int i = 0; i < 3; ++i) {
-        FPanel.SetDimension(i, FDimension[i]->value());
-        FPanel.SetOffset(i, FOffset[i]->value());
+        if (FDimension[i]->IsChanged())
+            FPanel.SetDimension(i, FDimension[i]->value());
+        if (FOffset[i]->IsChanged())
+            FPanel.SetOffset(i, FOffset[i]->value());
     }
     FPanel.SetUseStdZOffset(FUseStdZ->isChecked());
-    FPanel.SetStdZOffset(FStdZ->value());
+    if (FStdZ->IsChanged())
+        FPanel.SetStdZOffset(FStdZ->value());
     for (int i = 0; i < 5; ++i)
-        FPanel.SetSafetyDist(i, FSafety[i]->value());
+        if (FSafety[i]->IsChanged())
+            FPanel.SetSafetyDist(i, FSafety[i]->value());
 }

@@ -2,9 +2,9 @@
 // Configuration page "Grundplatte": the default raw panel and the safety distances.
 
 #include "GlobalConfig/Gui/RGlbCfgBase.h"
+#include "GlobalConfig/Gui/RGlbCfgFloatEdit.h"
 
 class QCheckBox;
-class QDoubleSpinBox;
 class TGlbCfgPanel;
 
 class TFrGlbCfgPanel : public TFrGlbCfgBase
@@ -18,14 +18,14 @@ public:
     void LoadData() override;
     void SaveData() override;
 
-    QDoubleSpinBox *Dimension(int Axis) const { return FDimension[Axis]; }
-    QDoubleSpinBox *SafetyDist(int Index) const { return FSafety[Index]; }
+    TGlbCfgFloatEdit *Dimension(int Axis) const { return FDimension[Axis]; }
+    TGlbCfgFloatEdit *SafetyDist(int Index) const { return FSafety[Index]; }
 
 private:
     TGlbCfgPanel &FPanel;
-    QDoubleSpinBox *FDimension[3];
-    QDoubleSpinBox *FOffset[3];
+    TGlbCfgFloatEdit *FDimension[3];
+    TGlbCfgFloatEdit *FOffset[3];
     QCheckBox *FUseStdZ;
-    QDoubleSpinBox *FStdZ;
-    QDoubleSpinBox *FSafety[5];
+    TGlbCfgFloatEdit *FStdZ;
+    TGlbCfgFloatEdit *FSafety[5];
 };

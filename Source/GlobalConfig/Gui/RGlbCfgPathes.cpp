@@ -95,10 +95,23 @@ TFrGlbCfgPathes::TFrGlbCfgPathes(TGlbCfgPathes &Pathes, QWidget *parent)
         (def.IsFolder ? folderForm : fileForm)
             ->addRow(TextLabel(this, [d = &def] { return tr(d->Caption); }), row);
         FFields.emplace_back(&def, edit);
-        connect(edit, &QLineEdit::textChanged, this, [this, edit] { UpdateHint(edit); });
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit] { Colour(edit); });
-        connect(button, &QToolButton::clicked, this, [this, edit, &def] {
-            const QString base = BaseOf(def.Base);
+        // The base and configuration folders are the bases of other fields.
+        const bool isBase = def.Field == pfBaseDir || def.Field == pfConfDir;
+        connect(edit, &QLineEdit::textChanged, this, [this, edit, isBase] {
+            if (isBase)
+                for (const auto &field : FFields)
+                    UpdateHint(field.second);
+            else
+                UpdateHint(edit);
+        });
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit, isBase] {
+            if (isBase)
+                UpdateAll();
+            else
+                Colour(edit);
+        });
+        connect(button, &QToolButton::clicked, this, [this, edit, &def, isBase] {
+            const QString base = BaseOf(def);
             const QString current = Resolved(def.Field);
             const QString chosen = def.IsFolder
                 ? QFileDialog::getExistingDirectory(
@@ -106,7 +119,10 @@ TFrGlbCfgPathes::TFrGlbCfgPathes(TGlbCfgPathes &Pathes, QWidget *parent)
                 : QFileDialog::getOpenFileName(this, tr(def.Caption), current, tr(def.Filter));
             if (!chosen.isEmpty()) {
                 edit->setText(RelativePath(base, chosen));
-                Colour(edit);
+                if (isBase)
+                    UpdateAll();
+                else
+                    Colour(edit);
             }
         });
     }
@@ -115,19 +131,29 @@ TFrGlbCfgPathes::TFrGlbCfgPathes(TGlbCfgPathes &Pathes, QWidget *parent)
     layout->addWidget(files, 1);
 }
 
-QString TFrGlbCfgPathes::BaseOf(int Code) const
+QString TFrGlbCfgPathes::Entered(TPathesField AField) const
 {
-    switch (Code) {
+    const QLineEdit *edit = Field(AField);
+    return edit->text() == FShown[AField] ? FLoaded[AField] : edit->text().trimmed();
+}
+
+QString TFrGlbCfgPathes::BaseOf(const TFieldDef &Def) const
+{
+    // The base field's own base is the folder the legacy base lies in: the base with an
+    // empty "Basis".
+    const TGlbCfgPathes::TBaseFolders bases = FPathes.BaseFoldersWith(
+        Def.Field == pfBaseDir ? QString() : Entered(pfBaseDir), Entered(pfConfDir));
+    switch (Def.Base) {
     case 0:
-        return FPathes.CommonBaseDir();
+        return bases.CommonBase;
     case 1:
-        return FPathes.UserBaseDir();
+        return bases.UserBase;
     case 2:
-        return FPathes.CommonAppDir();
+        return bases.CommonApp;
     case 3:
-        return FPathes.ProgramBaseDir();
+        return bases.ProgramBase;
     case 4:
-        return FPathes.FullConfDir();
+        return bases.FullConf;
     }
     throw Exception(QStringLiteral("invalid folder index"));
 }
@@ -150,9 +176,8 @@ QLineEdit *TFrGlbCfgPathes::Field(TPathesField Field) const
 
 QString TFrGlbCfgPathes::Resolved(TPathesField AField) const
 {
-    const QLineEdit *edit = Field(AField);
-    const QString base = BaseOf(DefOf(edit)->Base);
-    const QString text = edit->text().trimmed();
+    const QString base = BaseOf(*DefOf(Field(AField)));
+    const QString text = Entered(AField).trimmed();
     return text.isEmpty() ? base : AbsolutePath(base, text);
 }
 
@@ -172,35 +197,61 @@ void TFrGlbCfgPathes::Colour(QLineEdit *Edit)
     const bool missing = !(def->Field == pfBaseDir && Edit->text().trimmed().isEmpty())
         && !QFileInfo::exists(Resolved(def->Field));
     Edit->setProperty("missing", missing);
-    QPalette palette = Edit->palette();
-    palette.setColor(QPalette::Base, missing ? QColor(Qt::yellow) : QColor(Qt::white));
-    Edit->setPalette(palette);
+    if (missing) {
+        QPalette palette = Edit->palette();
+        palette.setColor(QPalette::Base, QColor(Qt::yellow));
+        Edit->setPalette(palette);
+    } else {
+        // The window colour of the style in force, not a fixed white.
+        Edit->setPalette(QPalette());
+    }
+}
+
+void TFrGlbCfgPathes::UpdateAll()
+{
+    for (const auto &field : FFields) {
+        UpdateHint(field.second);
+        Colour(field.second);
+    }
 }
 
 void TFrGlbCfgPathes::LoadData()
 {
-    for (const auto &[def, edit] : FFields)
-        edit->setText(FPathes.Value(def->Field));
+    for (const auto &[def, edit] : FFields) {
+        FLoaded[def->Field] = FPathes.Value(def->Field);
+        // Names stored with "\" (as Windows installations wrote them) are shown as the
+        // folders they stand for here.
+        FShown[def->Field] = StoredToNativePath(FLoaded[def->Field]);
+        edit->setText(FShown[def->Field]);
+    }
     // In the standard layout the temporary and help folders follow from the layout.
     const bool legacy = FPathes.FolderLocationType() == fltNone;
     Field(pfTempDir)->setEnabled(legacy);
     Field(pfHelpDir)->setEnabled(legacy);
-    for (const auto &[def, edit] : FFields) {
-        UpdateHint(edit);
-        Colour(edit);
-    }
+    UpdateAll();
 }
 
 void TFrGlbCfgPathes::SaveData()
 {
     const bool legacy = FPathes.FolderLocationType() == fltNone;
+    // Every base as the entered names make it, before any name is stored.
+    std::vector<std::pair<TPathesField, QString>> values;
     for (const TPathesField field : SaveOrder) {
         if (!legacy && (field == pfTempDir || field == pfHelpDir))
             continue;
         const QLineEdit *edit = Field(field);
-        const QString base = BaseOf(DefOf(edit)->Base);
+        if (edit->text() == FShown[field]) {
+            values.emplace_back(field, FLoaded[field]); // untouched: kept as stored
+            continue;
+        }
         const QString text = edit->text().trimmed();
-        FPathes.SetValue(field, text.isEmpty() ? text : RelativePath(base, text));
+        values.emplace_back(field, text.isEmpty() ? text : RelativePath(BaseOf(*DefOf(edit)), text));
+    }
+    for (const auto &[field, value] : values)
+        FPathes.SetValue(field, value);
+    for (const auto &[field, value] : values) {
+        FLoaded[field] = value;
+        FShown[field] = Field(field)->text();
     }
 }
 

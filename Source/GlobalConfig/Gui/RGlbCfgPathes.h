@@ -1,7 +1,9 @@
 #pragma once
 // Configuration page "Umgebungspfade": the folders and files of the folder settings.
-// Each field is resolved against its own base folder; missing folders and files are
-// shown in yellow, and OK offers to create the missing folders.
+// Each field is resolved against its own base folder as it is with the entered "Basis"
+// and "Konfiguration" (what the settings will be after OK); missing folders and files
+// are shown in yellow, and OK offers to create the missing folders. Names are shown with
+// "/"; a field left as it was keeps its stored name.
 
 #include "GlobalConfig/Gui/RGlbCfgBase.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
@@ -36,11 +38,19 @@ public:
     struct TFieldDef;
 
 private:
-    QString BaseOf(int Code) const;
+    // The base folder of a field, with the entered base and configuration folders.
+    QString BaseOf(const TFieldDef &Def) const;
+    // The name a field stands for: its stored name while the field shows it unchanged.
+    QString Entered(TPathesField Field) const;
     void Colour(QLineEdit *Edit);
     void UpdateHint(QLineEdit *Edit);
+    // Hints and colours of every field (the base or configuration folder changed).
+    void UpdateAll();
     const TFieldDef *DefOf(const QLineEdit *Edit) const;
 
     TGlbCfgPathes &FPathes;
     std::vector<std::pair<const TFieldDef *, QLineEdit *>> FFields;
+    // Per field: the stored name and the text shown for it at the last load.
+    QString FLoaded[pfCount];
+    QString FShown[pfCount];
 };

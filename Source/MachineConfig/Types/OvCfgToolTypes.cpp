@@ -1,6 +1,7 @@
 #include "MachineConfig/Types/OvCfgToolTypes.h"
 
 #include "Common/EkComponentRegistry.h"
+#include "Common/EkComponentStream.h"
 #include "Geometry/EkGeometryObjects.h"
 #include "Geometry/EkKonturen.h"
 
@@ -179,7 +180,11 @@ void TCylinderTool::SetLengthWear(double V)
 
 void TCylinderTool::ToolHolderCreated()
 {
-    ToolHolder()->SetToolTipLength(FLength);
+    // The holder carries this tool and so gives its length already: set only when it
+    // differs, so that a holder made while the tool is read keeps no length of its own
+    // that the file did not give.
+    if (ToolHolder()->GetToolTipLength() != FLength)
+        ToolHolder()->SetToolTipLength(FLength);
 }
 
 void TCylinderTool::Assign(const TAbstractTool &Source)
@@ -424,7 +429,7 @@ void TCustomSingleToolAggregate::SetTool(ICustomTool *Value)
     if (Value) {
         SetNotifyRegistration(Value, this, true);
         Value->AddHost(this);
-        if (!FReadingTool) {
+        if (!BeingRead()) {
             auto *cylinder = Supports<ICylinderTool>(Value);
             FToolTipLength = cylinder ? cylinder->Length() : 0;
         }
@@ -481,9 +486,20 @@ double TCustomSingleToolAggregate::GetToolTipLength() const
     return FToolTipLength;
 }
 
+bool TCustomSingleToolAggregate::BeingRead() const
+{
+    // A tool's own holder is read with its tool (its keys are the tool's "ToolHolder."
+    // keys), and it is made during that read.
+    return FReadingTool || IsComponentLoading(this) || IsComponentLoading(parent());
+}
+
 void TCustomSingleToolAggregate::SetToolTipLength(double Value)
 {
     if (auto *cylinder = Supports<ICylinderTool>(FTool)) {
+        // A length read from the file is kept as the file has it: it is what the holder
+        // gives (and writes back) once its tool sits elsewhere.
+        if (BeingRead())
+            FToolTipLength = Value;
         if (!cylinder->GetIsSingleton() || Value == cylinder->Length())
             return;
         cylinder->SetLength(Value);

@@ -437,6 +437,9 @@ protected:
     std::unique_ptr<TNotifyToolProxy> CreateNotifier() override;
     virtual bool RotationFits(ICustomTool *Tool) const;
     double StoredToolTipLength() const { return FToolTipLength; }
+    // The aggregate is being read from a stream (its "Tool" key, its own properties, or,
+    // for a tool's own holder, its tool's).
+    bool BeingRead() const;
 
 private:
     ICustomTool *FTool = nullptr;

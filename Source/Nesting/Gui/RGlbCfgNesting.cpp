@@ -2,6 +2,7 @@
 
 #include "Common/EkCodePage.h"
 #include "Common/EkGlobalUtilities.h"
+#include "GlobalConfig/Gui/RGlbCfgFloatEdit.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "Nesting/OvGlbCfgNesting.h"
@@ -96,13 +97,15 @@ Qt::Alignment MaterialCellAlignment(int Row, int Column)
     return (Column == 0 ? Qt::AlignLeft : centred ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter;
 }
 
-QDoubleSpinBox *NestingLengthEdit(QWidget *Parent)
+TGlbCfgFloatEdit *NestingLengthEdit(QWidget *Parent)
 {
-    auto *edit = new QDoubleSpinBox(Parent);
-    edit->setDecimals(2);
+    auto *edit = new TGlbCfgFloatEdit(Parent, 2);
     edit->setRange(-1e6, 1e6);
     return edit;
 }
+
+// The field of the file a cell was filled from.
+constexpr int FileTextRole = Qt::UserRole + 1;
 
 } // namespace
 
@@ -179,7 +182,10 @@ QString TFrGlbCfgNesting::CellFromFile(int Column, const QString &Text, const QL
         return Text;
     bool ok = false;
     const double value = QLocale::c().toDouble(Text.trimmed(), &ok);
-    return ok && std::isfinite(value) ? Locale.toString(value, 'f', 3) : Text;
+    // "0.000": lengths in a list are read more easily without group separators.
+    QLocale locale = Locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return ok && std::isfinite(value) ? locale.toString(value, 'f', 3) : Text;
 }
 
 QString TFrGlbCfgNesting::CellToFile(int Column, const QString &Text, const QLocale &Locale)
@@ -201,14 +207,14 @@ QString TFrGlbCfgNesting::CellToFile(int Column, const QString &Text, const QLoc
 void TFrGlbCfgNesting::LoadData()
 {
     const TCutConfig &config = FNesting.CutConfig();
-    FDim[0]->setValue(double(config.DefDimX));
-    FDim[1]->setValue(double(config.DefDimY));
-    FDim[2]->setValue(double(config.DefDimZ));
-    FTrim[0]->setValue(double(config.DefTrimX));
-    FTrim[1]->setValue(double(config.DefTrimY));
-    FMargin[0]->setValue(double(config.DefMarginX));
-    FMargin[1]->setValue(double(config.DefMarginY));
-    FCutWidth->setValue(config.CutWidth);
+    FDim[0]->SetStoredValue(double(config.DefDimX));
+    FDim[1]->SetStoredValue(double(config.DefDimY));
+    FDim[2]->SetStoredValue(double(config.DefDimZ));
+    FTrim[0]->SetStoredValue(double(config.DefTrimX));
+    FTrim[1]->SetStoredValue(double(config.DefTrimY));
+    FMargin[0]->SetStoredValue(double(config.DefMarginX));
+    FMargin[1]->SetStoredValue(double(config.DefMarginY));
+    FCutWidth->SetStoredValue(config.CutWidth);
     FToolType->setValue(config.ToolType);
     FUseRelativePathNames->setChecked(config.UseRelativePathNames);
 
@@ -220,6 +226,7 @@ void TFrGlbCfgNesting::LoadData()
         text = DecodeAnsiText(file.readAll());
     }
     FillGrid(SplitTextLines(text));
+    FSavedLines = GridLines();
 }
 
 void TFrGlbCfgNesting::FillGrid(const QStringList &Lines)
@@ -232,6 +239,7 @@ void TFrGlbCfgNesting::FillGrid(const QStringList &Lines)
         for (int c = 0; c < MaterialColumnCount; ++c) {
             const QString field = c < fields.size() ? fields[c] : QString();
             auto *item = new QTableWidgetItem(r == 0 ? field : CellFromFile(c, field));
+            item->setData(FileTextRole, field);
             item->setTextAlignment(MaterialCellAlignment(r, c));
             if (r == 0)
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
@@ -271,7 +279,14 @@ QStringList TFrGlbCfgNesting::GridLines() const
             const QTableWidgetItem *item = FGrid->item(r, c);
             const QString text = item ? item->text() : QString();
             empty = empty && text.trimmed().isEmpty();
-            fields << QuoteSeparatedField(r == 0 ? text : CellToFile(c, text), QLatin1Char(','));
+            // A cell shown as it was read keeps the file's text: its length is not
+            // rounded to the three decimals shown.
+            const QVariant fileText = item ? item->data(FileTextRole) : QVariant();
+            const QString stored = r == 0 ? text
+                : fileText.isValid() && CellFromFile(c, fileText.toString()) == text
+                ? fileText.toString()
+                : CellToFile(c, text);
+            fields << QuoteSeparatedField(stored, QLatin1Char(','));
         }
         if (r == 0) {
             // The title line keeps its own number of fields.
@@ -288,25 +303,33 @@ QStringList TFrGlbCfgNesting::GridLines() const
 void TFrGlbCfgNesting::SaveData()
 {
     TCutConfig &config = FNesting.CutConfig();
-    config.DefDimX = FDim[0]->value();
-    config.DefDimY = FDim[1]->value();
-    config.DefDimZ = FDim[2]->value();
-    config.DefTrimX = FTrim[0]->value();
-    config.DefTrimY = FTrim[1]->value();
-    config.DefMarginX = FMargin[0]->value();
-    config.DefMarginY = FMargin[1]->value();
-    config.CutWidth = FCutWidth->value();
+    // Only the lengths the user changed; the others keep their stored value exactly.
+    const auto take = [](auto &Setting, const TGlbCfgFloatEdit *Edit) {
+        if (Edit->IsChanged())
+            Setting = Edit->value();
+    };
+    take(config.DefDimX, FDim[0]);
+    take(config.DefDimY, FDim[1]);
+    take(config.DefDimZ, FDim[2]);
+    take(config.DefTrimX, FTrim[0]);
+    take(config.DefTrimY, FTrim[1]);
+    take(config.DefMarginX, FMargin[0]);
+    take(config.DefMarginY, FMargin[1]);
+    take(config.CutWidth, FCutWidth);
     config.ToolType = FToolType->value();
     config.UseRelativePathNames = FUseRelativePathNames->isChecked();
 
     const QString fileName = FMaterialFile ? FMaterialFile() : QString();
-    if (fileName.isEmpty())
+    const QStringList lines = GridLines();
+    // A material list the user did not change is not written again.
+    if (fileName.isEmpty() || lines == FSavedLines)
         return;
-    const QString text = JoinTextLines(GridLines());
+    const QString text = JoinTextLines(lines);
     // Names the code page cannot hold keep their characters in UTF-8 with its mark,
     // which the readers recognise.
     const QByteArray bytes = IsWindows1252Text(text) ? EncodeWindows1252(text) : EncodeText(text, TTextEncoding::Utf8);
     SaveFileContentOrThrow(fileName, bytes);
+    FSavedLines = lines;
     FNesting.MaterialDBChanged();
 }
 

@@ -4,13 +4,13 @@
 // offered.
 
 #include "GlobalConfig/Gui/RGlbCfgBase.h"
+#include "GlobalConfig/Gui/RGlbCfgFloatEdit.h"
 
 #include <QLocale>
 
 #include <functional>
 
 class QCheckBox;
-class QDoubleSpinBox;
 class QSpinBox;
 class QTableWidget;
 class TGlbCfgNesting;
@@ -30,18 +30,19 @@ public:
     // The edits from the settings; the grid from the file (its default content when the
     // file does not exist yet).
     void LoadData() override;
-    // The edits into the settings; the grid into the file, written beside it and renamed
-    // over it; then every material list reloads.
+    // The edits the user changed into the settings; a grid the user changed into the
+    // file, written beside it and renamed over it (cells left as they were keep their
+    // text of the file); then every material list reloads.
     void SaveData() override;
 
-    QDoubleSpinBox *DimX() const { return FDim[0]; }
-    QDoubleSpinBox *DimY() const { return FDim[1]; }
-    QDoubleSpinBox *DimZ() const { return FDim[2]; }
-    QDoubleSpinBox *TrimX() const { return FTrim[0]; }
-    QDoubleSpinBox *TrimY() const { return FTrim[1]; }
-    QDoubleSpinBox *MarginX() const { return FMargin[0]; }
-    QDoubleSpinBox *MarginY() const { return FMargin[1]; }
-    QDoubleSpinBox *CutWidth() const { return FCutWidth; }
+    TGlbCfgFloatEdit *DimX() const { return FDim[0]; }
+    TGlbCfgFloatEdit *DimY() const { return FDim[1]; }
+    TGlbCfgFloatEdit *DimZ() const { return FDim[2]; }
+    TGlbCfgFloatEdit *TrimX() const { return FTrim[0]; }
+    TGlbCfgFloatEdit *TrimY() const { return FTrim[1]; }
+    TGlbCfgFloatEdit *MarginX() const { return FMargin[0]; }
+    TGlbCfgFloatEdit *MarginY() const { return FMargin[1]; }
+    TGlbCfgFloatEdit *CutWidth() const { return FCutWidth; }
     QSpinBox *ToolType() const { return FToolType; }
     QCheckBox *UseRelativePathNames() const { return FUseRelativePathNames; }
     // Row 0 the title line, one row per material, and one empty row to type a new one
@@ -51,7 +52,8 @@ public:
     // Whether a column of a data row holds a length (shown with three decimals).
     static bool IsFloatColumn(int Column);
     // A field of the file as the grid shows it: in a float column a number with a
-    // decimal point becomes the locale's form with three decimals; other text as is.
+    // decimal point becomes the locale's form with three decimals (no group separator);
+    // other text as is.
     static QString CellFromFile(int Column, const QString &Text, const QLocale &Locale = QLocale());
     // A cell as the file holds it: in a float column a number in the locale's form
     // becomes a number with a decimal point and at most three decimals; other text as is.
@@ -64,10 +66,12 @@ private:
 
     TGlbCfgNesting &FNesting;
     std::function<QString()> FMaterialFile;
-    QDoubleSpinBox *FDim[3];
-    QDoubleSpinBox *FTrim[2];
-    QDoubleSpinBox *FMargin[2];
-    QDoubleSpinBox *FCutWidth;
+    // The file's lines as the grid gave them at the last load or save.
+    QStringList FSavedLines;
+    TGlbCfgFloatEdit *FDim[3];
+    TGlbCfgFloatEdit *FTrim[2];
+    TGlbCfgFloatEdit *FMargin[2];
+    TGlbCfgFloatEdit *FCutWidth;
     QSpinBox *FToolType;
     QCheckBox *FUseRelativePathNames;
     QTableWidget *FGrid;

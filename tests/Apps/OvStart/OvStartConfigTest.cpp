@@ -40,12 +40,16 @@ TEST(StartConfig, IniFileNameAndEntryDefaults)
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("OvStart.ini")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[System]\r\nLoader=Sim,Main\r\n[Sim]\r\nExeName=OvControlSim\r\nWaitTime=0\r\n"
-               "ServerName=ncdde\r\nTopic=machineswitch\r\n[Main]\r\nExeName=OvValmor\r\n");
+    file.write("[System]\r\nLoader=Sim,Main,Tool,Far\r\n[Sim]\r\nExeName=OvControlSim\r\nWaitTime=0\r\n"
+               "ServerName=ncdde\r\nTopic=machineswitch\r\n[Main]\r\nExeName=OvValmor\r\n"
+               "[Tool]\r\nExeName=ovtool\r\nPath=../tools\r\n[Far]\r\nExeName=far\r\nPath=/usr/local/bin\r\n");
     file.close();
     const TStartConfig config = ReadStartConfig(file.fileName(), QStringLiteral("/opt/ov"));
     EXPECT_EQ(config.Splash, QStringLiteral("/opt/ov/Ov_Splash.bmp"));
-    ASSERT_EQ(config.Entries.size(), 2u);
+    ASSERT_EQ(config.Entries.size(), 4u);
+    // A relative Path lies beside the start program, wherever it was started from.
+    EXPECT_EQ(config.Entries[2].Path, QStringLiteral("/opt/tools"));
+    EXPECT_EQ(config.Entries[3].Path, QStringLiteral("/usr/local/bin"));
     EXPECT_EQ(config.Entries[0].WaitTime, 0);
     EXPECT_EQ(config.Entries[0].Topic, QStringLiteral("machineswitch"));
     EXPECT_EQ(config.Entries[1].Path, QStringLiteral("/opt/ov"));
@@ -102,6 +106,32 @@ TEST(StartConfig, SimulatedControlGetsTheMachineOfTheMainProgram)
                 << settings.toStdString();
         }
     }
+}
+
+// The INI the build puts beside the start program names the other programs relative to
+// it: a copy of the program folders starts its own programs, never those of the build
+// it was made in (nor nothing once that build is gone).
+TEST(StartConfig, TheInstalledIniHoldsNoPathOfTheBuild)
+{
+    QFile file(QStringLiteral(OV_START_BUILD_INI));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_FALSE(text.contains(QStringLiteral(OV_BUILD_ROOT))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral(OV_SOURCE_ROOT))) << text.toStdString();
+    int paths = 0;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().startsWith(QStringLiteral("Path=")))
+            continue;
+        ++paths;
+        EXPECT_TRUE(QDir::isRelativePath(line.trimmed().mid(5))) << line.toStdString();
+    }
+    EXPECT_EQ(paths, 2);
+    // Resolved beside the start program: the programs of this very folder tree.
+    const TStartConfig config = ReadStartConfig(file.fileName(), QStringLiteral(OV_START_BUILD_DIR));
+    ASSERT_EQ(config.Entries.size(), 2u);
+    EXPECT_EQ(QDir(config.Entries[0].Path).filePath(config.Entries[0].ExeName),
+              QDir::cleanPath(QStringLiteral(OV_CONTROLSIM_EXE)));
+    EXPECT_TRUE(QFileInfo(config.Entries[1].Path).isDir()) << config.Entries[1].Path.toStdString();
 }
 
 } // namespace

@@ -10,8 +10,10 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <zip.h>
 
 namespace
 {
@@ -176,4 +178,64 @@ TEST_F(BackupFormTest, AFailingBackupOrRestoreSaysWhyInTheProgramsLanguage)
             bad + ": Not a ZIP archive" }));
     session.German();
 #endif
+}
+
+namespace
+{
+
+// An archive of hand-made entries (stored, so that a test can damage one) and a comment.
+void MakeArchive(const QString &Name, const std::vector<std::pair<const char *, QByteArray>> &Entries,
+    const QByteArray &Comment)
+{
+    QDir().mkpath(QFileInfo(Name).absolutePath());
+    int code = 0;
+    zip_t *z = zip_open(QFile::encodeName(Name).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(z, nullptr);
+    for (const auto &[name, data] : Entries) {
+        zip_source_t *src = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
+        const zip_int64_t i = zip_file_add(z, name, src, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(i, 0) << name;
+        zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0);
+    }
+    zip_set_archive_comment(z, Comment.constData(), zip_uint16_t(Comment.size()));
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+} // namespace
+
+// What the restore left out is named in its result, not called a success; a damaged
+// entry is told in words; and the form shown again starts without the last run's result.
+TEST_F(BackupFormTest, TheRestoreNamesWhatItLeftOutAndStartsFreshWhenShownAgain)
+{
+    const QByteArray text = "a line of a document that is long enough";
+    MakeArchive(Path("save/USERDATA.ZIP"),
+        { { "../../x", "slip" }, { "Docs/Good.ldf", text }, { "Docs/Bad.ldf", text } }, "UserData=1");
+    QByteArray bytes = ReadFile(Path("save/USERDATA.ZIP"));
+    const qsizetype bad = bytes.indexOf(text, bytes.indexOf(text) + 1);
+    ASSERT_GT(bad, 0);
+    bytes[bad + 3] = 'X';
+    WriteFile(Path("save/USERDATA.ZIP"), bytes);
+
+    TScript script;
+    script.Answer = QMessageBox::Ignore;
+    TFormRestore restore;
+    restore.AskUser = script.Asker();
+    restore.show();
+    restore.SelectFile(Path("save/USERDATA.ZIP"));
+    ASSERT_TRUE(restore.CanStart());
+    restore.StartButton()->click();
+    ASSERT_EQ(script.Told.size(), 2) << script.Told.join('|').toStdString();
+    EXPECT_EQ(script.Told[0], "Fehler aufgetreten\nDocs/Bad.ldf\nPrüfsummenfehler (CRC) (#7)");
+    EXPECT_EQ(script.Told[1],
+        "Datenrücksicherung mit Fehlern beendet!\nNicht zurückgesichert:\n../../x");
+    EXPECT_EQ(restore.ProgressText(), script.Told[1]);
+    EXPECT_EQ(restore.LastResult().Refused, QStringList({ "../../x" }));
+    EXPECT_EQ(ReadFile(GlbCfgPathes()->CommonBaseDir() + "/Docs/Good.ldf"), text);
+
+    restore.hide();
+    restore.show();
+    EXPECT_EQ(restore.ProgressText(), "");
+    EXPECT_FALSE(restore.HasRestored());
+    EXPECT_TRUE(restore.LastResult().Refused.isEmpty());
+    EXPECT_EQ(restore.findChild<QProgressBar *>()->value(), 0);
 }

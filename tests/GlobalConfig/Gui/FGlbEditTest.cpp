@@ -20,6 +20,7 @@
 #include "OvLanguageTestKit.h"
 #include "OvOffscreenApp.h"
 #include "QStringPrintTo.h"
+#include "TFullDisk.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <cerrno>
 
 namespace
 {
@@ -340,7 +342,12 @@ TEST_F(GlbEditTest, ReadOnlySettingsSayWhy)
     }
     GlobalConfigFinalize();
     // The program makes its own file on the first start: then the settings are writable.
+    // The default's opening comment, which calls it the read-only default, stays behind.
+    WriteFile(Path("A/bin/Orvano.ini"),
+        "; Default configuration, used read-only.\r\n; Copied at the first start.\r\n"
+        "[System]\r\n; Scaling in percent\r\nScaling=80\r\n");
     EXPECT_EQ(TGlbCfgList::CreateOwnIniFile(Path("A/bin/Prog")), Path("A/bin/Prog.ini"));
+    EXPECT_EQ(ReadFile(Path("A/bin/Prog.ini")), "[System]\r\n; Scaling in percent\r\nScaling=80\r\n");
     GlobalConfigInitialize(Path("A/bin/Prog"));
     TFormGlbEdit dlg;
     EXPECT_TRUE(dlg.OkButton()->isEnabled());
@@ -395,4 +402,204 @@ TEST_F(GlbEditTest, TheFoldersPageIsReadableAtTheSmallestSize)
     EXPECT_LE(dlg.minimumSize().height(), 760);
     session.German();
 #endif
+}
+
+// The program's own settings file marked read-only: the dialog says so at once, naming
+// the file; OK is disabled, and Apply (which still takes the pages into the settings for
+// this run) says that nothing was saved. The file stays as it was.
+TEST_F(GlbEditTest, AReadOnlySettingsFileIsNoticedAndNothingClaimsSuccess)
+{
+    Open("[System]\r\nCapture=5\r\n");
+    // Once written by the program, so that a write would change nothing but the value.
+    {
+        TFormGlbEdit dlg;
+        CreateFolders(dlg);
+        dlg.OkButton()->click();
+        ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    }
+    const QByteArray before = ReadFile(IniName());
+    ASSERT_TRUE(QFile::setPermissions(IniName(), QFile::ReadOwner | QFile::ReadGroup));
+    TFormGlbEdit dlg;
+    CreateFolders(dlg);
+    QStringList told;
+    dlg.TellUser = [&](const QString &Text) { told << Text; };
+    const QString file = QDir::toNativeSeparators(IniName());
+    EXPECT_FALSE(dlg.OkButton()->isEnabled());
+    EXPECT_TRUE(dlg.ReadOnlyNote().contains(file)) << dlg.ReadOnlyNote().toStdString();
+
+    Page<TFrGlbCfgSystem>(dlg)->Spin("Capture")->setValue(33);
+    dlg.ApplyButton()->click();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("nicht gespeichert")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(file)) << told[0].toStdString();
+    EXPECT_EQ(GlbCfgSystem()->Capture(), 33); // for this run
+    // OK reached all the same (Enter on a disabled button does not): not closed.
+    dlg.ActOKExecute();
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_EQ(told.size(), 2);
+    EXPECT_EQ(ReadFile(IniName()), before);
+    QFile::setPermissions(IniName(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// A write that fails (a full disk) is told with the file and the system's reason, and OK
+// leaves the dialog open; the file keeps its old content.
+TEST_F(GlbEditTest, ASaveThatFailsSaysWhyAndKeepsTheDialogOpen)
+{
+    const TFullDisk disk;
+    if (!disk.Ready())
+        GTEST_SKIP() << "needs a file system of its own (root)";
+    QDir().mkpath(disk.FilePath("bin"));
+    disk.Put("bin/Prog.ini", "[System]\r\nCapture=5\r\n");
+    GlobalConfigInitialize(disk.FilePath("bin/Prog"));
+    TFormGlbEdit dlg;
+    CreateFolders(dlg);
+    QStringList told;
+    dlg.TellUser = [&](const QString &Text) { told << Text; };
+    Page<TFrGlbCfgSystem>(dlg)->Spin("Capture")->setValue(33);
+    ASSERT_TRUE(Page<TFrGlbCfgPathes>(dlg)->Validate()); // its folders, while there is room
+    disk.Fill();
+    dlg.OkButton()->click();
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(disk.FilePath("bin/Prog.ini"))))
+        << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(qt_error_string(ENOSPC))) << told[0].toStdString();
+    EXPECT_EQ(disk.Get("bin/Prog.ini"), "[System]\r\nCapture=5\r\n");
+    GlobalConfigFinalize(); // its last save fails the same way, before the disk goes
+}
+
+// The DXF page keeps what nobody touched: OK writes the file byte for byte as it was, and
+// the stored factor 0.001 and thickness 5.25 stay exact; a factor typed as 0.0254 is
+// stored exactly. The panel page keeps its stored precision the same way.
+TEST_F(GlbEditTest, OkKeepsTheDxfValuesAsStoredAndTypedExactly)
+{
+    const TDxfPageRegistered dxf;
+    Open("[Dxf]\r\nFactor=0.001\r\nMinHeight=5.25\r\n[Panel]\r\nDX=1234.5678\r\n");
+    QDir().mkpath(Path("A/LDF"));
+    const auto ok = [&] {
+        TFormGlbEdit dlg;
+        CreateFolders(dlg);
+        EXPECT_EQ(Page<TFrGlbCfgDxf>(dlg)->Factor()->text(), "0.001");
+        EXPECT_EQ(Page<TFrGlbCfgDxf>(dlg)->MinHeight()->text(), "5.25");
+        dlg.OkButton()->click();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    };
+    ok(); // the first OK writes every page's keys
+    const QByteArray written = ReadFile(IniName());
+    EXPECT_TRUE(written.contains("Factor=0.001\r\nMinHeight=5.25\r\n")) << written.constData();
+    EXPECT_TRUE(written.contains("DX=1234.5678\r\n")) << written.constData();
+    EXPECT_EQ(double(GlbCfgDxf()->UnitFactor()), 0.001);
+    ok();
+    EXPECT_EQ(ReadFile(IniName()).toStdString(), written.toStdString());
+    Reopen();
+    ok();
+    EXPECT_EQ(ReadFile(IniName()).toStdString(), written.toStdString());
+
+    {
+        TFormGlbEdit dlg;
+        CreateFolders(dlg);
+        auto *factor = Page<TFrGlbCfgDxf>(dlg)->Factor();
+        factor->selectAll();
+        QTest::keyClicks(factor, "0.0254");
+        factor->interpretText();
+        EXPECT_EQ(factor->value(), 0.0254);
+        dlg.OkButton()->click();
+        ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    }
+    EXPECT_TRUE(ReadFile(IniName()).contains("Factor=0.0254\r\n"));
+    Reopen();
+    EXPECT_EQ(double(GlbCfgDxf()->UnitFactor()), 0.0254);
+    EXPECT_EQ(double(GlbCfgDxf()->MinHeight()), 5.25);
+    EXPECT_EQ(double(GlbCfgPanel()->DimensionX()), 1234.5678);
+}
+
+// Changing "Basis" to an empty folder: OK asks about the folders the new settings point
+// to (below the new base), creates those, and nothing in the old base.
+TEST_F(GlbEditTest, TheFolderQuestionNamesTheNewFolders)
+{
+    Open("[System]\r\n");
+    QDir().mkpath(Path("New"));
+    TFormGlbEdit dlg;
+    auto *pathes = Page<TFrGlbCfgPathes>(dlg);
+    QString asked;
+    pathes->ConfirmCreate = [&](const QString &, const QString &text) {
+        asked = text;
+        return true;
+    };
+    pathes->Field(pfBaseDir)->setText(Path("New"));
+    // The other fields follow the new base at once.
+    EXPECT_EQ(pathes->Resolved(pfLdfDir), Path("New") + "/Data");
+    EXPECT_EQ(pathes->Field(pfLdfDir)->toolTip(), Path("New") + "/Data");
+    const char *const folders[] = { "Conf", "Conf/DXF", "Bitmap/Wkz", "Bitmap/Pal", "Data",
+        "Data/Group", "Scripts", "Backup", "Temp", "Help" };
+    // (The pages make some folders of the old settings when they open: work lists.)
+    QStringList oldMissing;
+    for (const char *folder : folders)
+        if (!QFileInfo::exists(Path("A") + "/" + folder))
+            oldMissing << folder;
+    dlg.OkButton()->click();
+    ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    for (const char *folder : folders) {
+        SCOPED_TRACE(folder);
+        EXPECT_TRUE(asked.contains(Path("New") + "/" + folder + "\n")) << asked.toStdString();
+        EXPECT_FALSE(asked.contains(Path("A") + "/" + folder + "\n")) << asked.toStdString();
+        EXPECT_TRUE(QFileInfo(Path("New") + "/" + folder).isDir());
+        if (oldMissing.contains(folder)) {
+            EXPECT_FALSE(QFileInfo::exists(Path("A") + "/" + folder));
+        }
+    }
+    EXPECT_TRUE(oldMissing.contains("Help")); // the one the old check created
+    EXPECT_EQ(GlbCfgPathes()->FullLdfDir(), Path("New") + "/Data");
+    EXPECT_EQ(GlbCfgPathes()->FullHelpDir(), Path("New") + "/Help");
+}
+
+// Folder names are shown with "/" whatever they were stored with, and stay as stored
+// while nobody changes them; existing folders are painted in the window colour of the
+// style, missing ones in yellow.
+TEST_F(GlbEditTest, FolderFieldsShowSlashesKeepTheStoredNameAndTheWindowColour)
+{
+    Open("[System]\r\nLdfDir=Docs\\Sub\r\nConfDxfDir=Conf\\DXF\r\n");
+    QDir().mkpath(Path("A/Docs/Sub"));
+    QPalette palette = QApplication::palette();
+    const QPalette saved = palette;
+    palette.setColor(QPalette::Base, QColor(240, 236, 224));
+    QApplication::setPalette(palette);
+    {
+        TFormGlbEdit dlg;
+        CreateFolders(dlg);
+        auto *pathes = Page<TFrGlbCfgPathes>(dlg);
+        EXPECT_EQ(pathes->Field(pfLdfDir)->text(), "Docs/Sub");
+        EXPECT_EQ(pathes->Field(pfConfDxfDir)->text(), "Conf/DXF");
+        EXPECT_FALSE(pathes->IsMarkedMissing(pfLdfDir));
+        EXPECT_EQ(pathes->Field(pfLdfDir)->palette().color(QPalette::Base), QColor(240, 236, 224));
+        EXPECT_TRUE(pathes->IsMarkedMissing(pfConfDxfDir));
+        EXPECT_EQ(pathes->Field(pfConfDxfDir)->palette().color(QPalette::Base), QColor(Qt::yellow));
+        dlg.OkButton()->click();
+        ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    }
+    QApplication::setPalette(saved);
+    const QByteArray ini = ReadFile(IniName());
+    EXPECT_TRUE(ini.contains("LdfDir=Docs\\Sub\r\n")) << ini.constData();
+    EXPECT_TRUE(ini.contains("ConfDxfDir=Conf\\DXF\r\n")) << ini.constData();
+}
+
+// The dialog's place and size are kept in the program's settings file under
+// "TFormGlbEdit" and used the next time it opens.
+TEST_F(GlbEditTest, PlaceAndSizeAreKept)
+{
+    Open();
+    TMemIniFile state(Path("A/bin/Prog.cfg"));
+    QSize size;
+    {
+        TFormGlbEdit dlg(nullptr, nullptr, nullptr, &state);
+        dlg.show();
+        size = dlg.size() + QSize(40, 30);
+        dlg.resize(size);
+        QApplication::processEvents();
+        dlg.reject();
+    }
+    EXPECT_EQ(state.ReadInteger("TFormGlbEdit", "Width", 0), size.width());
+    EXPECT_EQ(state.ReadInteger("TFormGlbEdit", "Height", 0), size.height());
+    TFormGlbEdit again(nullptr, nullptr, nullptr, &state);
+    EXPECT_EQ(again.size(), size);
 }

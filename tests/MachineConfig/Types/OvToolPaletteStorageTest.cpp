@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -334,4 +335,69 @@ TEST(StableXmlText, AttributesInAFixedOrderWhateverTheirInsertion)
     ASSERT_TRUE(again.setContent(bytes));
     EXPECT_EQ(StableXmlUtf16Bytes(again), bytes);
     EXPECT_EQ(again.documentElement().firstChildElement().attribute(QStringLiteral("zeta")), QStringLiteral("a\"<&>\nb"));
+}
+
+namespace
+{
+QStringList PaletteTextLines(const QByteArray &Utf16)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(Utf16.constData() + 2), (Utf16.size() - 2) / 2)
+        .split(QLatin1Char('\n'));
+}
+} // namespace
+
+// Saving a change of one tool writes that change and nothing else: the sample's routers,
+// fitted in holders of the palette, keep their entries as the file has them, with or
+// without a clamping length of their own taper.
+TEST(OvToolPaletteStorage, SavingAChangedToolWritesOnlyThatChange)
+{
+    const QString sample = QStringLiteral(OV_TESTDATA_DIR "/sample/config/Sample.OvTLS");
+    const QStringList sampleLines = PaletteTextLines(PaletteReadFile(sample));
+    // The sample as it is, and with a taper length written for the router FR_01.
+    QStringList withLength = sampleLines;
+    const qsizetype holder = withLength.indexOf(
+        QRegularExpression(QStringLiteral(".*ToolHolder.Identifier.*>FR_01_A<.*")));
+    ASSERT_GT(holder, 0);
+    withLength.insert(holder + 1,
+        QString(withLength[holder]).replace(QRegularExpression(QStringLiteral("<prop .*")),
+            QStringLiteral("<prop name=\"ToolHolder.ToolTipLength\" type=\"vaExtended\">65</prop>")));
+    for (const QStringList &before : { sampleLines, withLength }) {
+        SCOPED_TRACE(before.size());
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("Sample.OvTLS"));
+        {
+            const QString text = before.join(QLatin1Char('\n'));
+            QFile file(copy);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("\xFF\xFE");
+            file.write(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        }
+        QObject owner;
+        TToolPaletteStorage storage(&owner);
+        storage.SetFileName(copy);
+        storage.LoadStorage(copy);
+        auto *router = dynamic_cast<TRouterTool *>(ToolRegister().FindTool(QStringLiteral("FR_02")));
+        ASSERT_NE(router, nullptr);
+        ASSERT_EQ(router->GetDiameter(), 12);
+        router->SetDiameter(13);
+        storage.FlushItems(); // every entry into the document, which is written
+
+        const QStringList after = PaletteTextLines(PaletteReadFile(copy));
+        QStringList changed;
+        if (after.size() == before.size()) {
+            for (qsizetype i = 0; i < before.size(); ++i)
+                if (before[i] != after[i])
+                    changed << before[i].trimmed() + QStringLiteral(" -> ") + after[i].trimmed();
+        } else {
+            QStringList gone = before;
+            for (const QString &line : after)
+                if (!gone.removeOne(line))
+                    changed << QStringLiteral("+ ") + line.trimmed();
+            for (const QString &line : gone)
+                changed << QStringLiteral("- ") + line.trimmed();
+        }
+        EXPECT_EQ(changed, QStringList({ "<prop name=\"Diameter\" type=\"vaExtended\">12</prop> -> "
+                                         "<prop name=\"Diameter\" type=\"vaExtended\">13</prop>" }));
+        storage.ClearItems();
+    }
 }

@@ -48,7 +48,7 @@ TEST(NestingPage, CellTextsInTheUsersLocale)
         const char *Shown;
         const char *Back;
     } cases[] = {
-        { 1, "3000", "3.000,000", "3000" },
+        { 1, "3000", "3000,000", "3000" }, // no group separator: "3.000,000" reads as three
         { 4, "2.5", "2,500", "2.5" },
         { 10, "4.125", "4,125", "4.125" },
         { 7, "0.0004", "0,000", "0" },
@@ -64,6 +64,9 @@ TEST(NestingPage, CellTextsInTheUsersLocale)
         EXPECT_EQ(TFrGlbCfgNesting::CellToFile(c.Column, QString::fromUtf8(c.Shown), german), QString::fromUtf8(c.Back));
     }
     EXPECT_EQ(TFrGlbCfgNesting::CellToFile(5, "12,3456", german), "12.346");
+    EXPECT_EQ(TFrGlbCfgNesting::CellToFile(1, "3.000,5", german), "3000.5"); // typed with one
+    EXPECT_EQ(TFrGlbCfgNesting::CellFromFile(1, "3000", QLocale(QLocale::English, QLocale::UnitedStates)),
+              "3000.000");
 }
 
 TEST(NestingPage, LoadEditSaveAndReload)
@@ -90,7 +93,7 @@ TEST(NestingPage, LoadEditSaveAndReload)
     EXPECT_EQ(grid->item(0, 8)->text(), "Grain;Tooltype;CutWidth");
     EXPECT_FALSE(grid->item(0, 0)->flags() & Qt::ItemIsEditable);
     EXPECT_EQ(grid->item(1, 0)->text(), "Standard");
-    EXPECT_EQ(grid->item(1, 1)->text(), "3.000,000");
+    EXPECT_EQ(grid->item(1, 1)->text(), "3000,000");
     EXPECT_EQ(grid->item(1, 1)->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     EXPECT_EQ(grid->item(1, 8)->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 
@@ -121,4 +124,41 @@ TEST(NestingPage, LoadEditSaveAndReload)
     EXPECT_EQ(materials.Items(1).Material, "Eiche, massiv");
     EXPECT_EQ(materials.Items(1).DimX, 2500.5);
     EXPECT_EQ(materials.Items(1).Grain, 2);
+}
+
+// A page nobody changed writes nothing: the material file stays as it is (its 0.0004 is
+// not rounded to the three decimals shown), the settings keep their exact lengths. A
+// changed material rewrites the file with the other cells as they were read.
+TEST(NestingPage, WhatNobodyChangedIsNotWritten)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("MaterialDB.csv");
+    const QByteArray original = "Material,DimX,DimY,DimZ,TrimX,TrimY,MarginX,MarginY,Grain;Tooltype;CutWidth\r\n"
+                                "Birke,2500.0,1250,18.25,0.0004,2,2,2,X,,\r\n";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(original);
+    }
+    TGlbCfgNesting nesting(nullptr);
+    nesting.CutConfig().DefDimZ = 19.0625;
+    nesting.CutConfig().CutWidth = 12.3456;
+    TMaterialDBWatch watch;
+    nesting.RegisterNotify(&watch);
+    TFrGlbCfgNesting page(nesting, [&file] { return file; });
+    page.LoadData();
+    EXPECT_EQ(page.DimZ()->text(), "19.0625");
+    page.SaveData();
+    EXPECT_EQ(NestingPageFileBytes(file), original);
+    EXPECT_EQ(watch.Count, 0);
+    EXPECT_EQ(double(nesting.CutConfig().DefDimZ), 19.0625);
+    EXPECT_EQ(nesting.CutConfig().CutWidth, 12.3456);
+
+    page.MaterialGrid()->item(1, 0)->setText("Birke, roh");
+    page.SaveData();
+    EXPECT_EQ(NestingPageFileBytes(file),
+              "Material,DimX,DimY,DimZ,TrimX,TrimY,MarginX,MarginY,Grain;Tooltype;CutWidth\r\n"
+              "\"Birke, roh\",2500.0,1250,18.25,0.0004,2,2,2,X,,\r\n");
+    EXPECT_EQ(watch.Count, 1);
+    nesting.DeregisterNotify(&watch);
 }

@@ -1,0 +1,49 @@
+#include "GlobalConfig/Gui/RGlbCfgFloatEdit.h"
+
+#include <QLocale>
+
+namespace
+{
+
+// The decimals a value needs to read back exactly, at most 15 (beyond that a double
+// holds no further decimal digit).
+int DecimalsOf(double Value)
+{
+    const QString text = QString::number(Value, 'f', QLocale::FloatingPointShortest);
+    const qsizetype dot = text.indexOf(u'.');
+    return dot < 0 ? 0 : qMin(int(text.size() - dot - 1), 15);
+}
+
+} // namespace
+
+TGlbCfgFloatEdit::TGlbCfgFloatEdit(QWidget *parent, int MinDecimals, int MaxDecimals)
+    : QDoubleSpinBox(parent)
+    , FMinDecimals(MinDecimals)
+{
+    setDecimals(qMax(MinDecimals, MaxDecimals));
+    setGroupSeparatorShown(false);
+}
+
+void TGlbCfgFloatEdit::SetStoredValue(double Value)
+{
+    if (DecimalsOf(Value) > decimals())
+        setDecimals(DecimalsOf(Value));
+    setValue(Value);
+    FStored = value();
+}
+
+bool TGlbCfgFloatEdit::IsChanged() const
+{
+    return value() != FStored;
+}
+
+QString TGlbCfgFloatEdit::textFromValue(double Value) const
+{
+    // The shortest text that reads back as the value, with at least the fixed decimals.
+    const QLocale locale = this->locale();
+    const QString rounded = QString::number(Value, 'f', decimals());
+    const int shown = qMax(FMinDecimals, DecimalsOf(rounded.toDouble()));
+    QString text = locale.toString(rounded.toDouble(), 'f', shown);
+    text.remove(locale.groupSeparator());
+    return text;
+}
