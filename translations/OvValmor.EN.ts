@@ -1395,6 +1395,13 @@ Back up anyway?</translation>
     </message>
 </context>
 <context>
+    <name>TFrStoragePalette</name>
+    <message>
+        <source>Seite %1</source>
+        <translation>Page %1</translation>
+    </message>
+</context>
+<context>
     <name>TFrBasePalette</name>
     <message>
         <source>Neue Seite</source>
@@ -4907,8 +4914,8 @@ Replace them?</translation>
         <translation>Exit</translation>
     </message>
     <message>
-        <source>Programm beenden</source>
-        <translation>Exit the program</translation>
+        <source>Editor beenden</source>
+        <translation>Exit the editor</translation>
     </message>
     <message>
         <source>NC-Code erzeugen</source>

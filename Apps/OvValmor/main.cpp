@@ -9,6 +9,7 @@
 #include "Common/Gui/EkApplicationBeep.h"
 #include "Common/Gui/EkCloseApplication.h"
 #include "Common/Gui/EkBusyIndicator.h"
+#include "Common/Gui/FEditActionBase.h"
 #include "Common/Gui/OvVisualStyleHandlers.h"
 #include "Editor/DOrvanoEditor.h"
 #include "ZelvDoc/OvZelvDocTypes.h"
@@ -416,6 +417,14 @@ int main(int argc, char *argv[])
     reporter.Uninstall();
     UnregisterValmorEdition();
     DoneEditorConsoleServer();
+    UnregisterConfigEditFrames();
+    // Every module has taken its palette button dialogs out by now; one left is a fault.
+    try {
+        CheckEditActionFormsUnregistered();
+    } catch (const Exception &error) {
+        std::fprintf(stderr, "OvValmor: %s\n", error.Message().toLocal8Bit().constData());
+        result = 1;
+    }
     GlobalConfigFinalize(); // writes the configuration back
     return result;
 }

@@ -45,6 +45,9 @@ public:
     bool CanGenerate() const { return FEditMode == 0; }
     bool NcGenerating() const { return FGenerationRec != nullptr; }
     const QString &FormCaption() const { return FFormCaption; }
+    // Makes the caption anew (the document's name, or "<unbenannt>" in the language in
+    // force) and tells the windows when it changed.
+    void UpdateCaption();
     QString CNCTargetPath() const;
     void SetCNCTargetPath(const QString &V) { FCNCTargetPath = V; }
 
@@ -190,7 +193,6 @@ private:
     void ResetClients();
     void SetEditMode(int Mode);
     void DocumentChanged();
-    void UpdateCaption();
     void ShowMessage(const QString &Text);
     // "Datei ... konnte nicht gespeichert werden", with the reason on a second line.
     void ShowSaveFailed(const QString &FileName, const QString &Reason);

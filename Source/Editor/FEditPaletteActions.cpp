@@ -381,20 +381,41 @@ void TFormEditActionMacro::RebuildMacroList()
     FCbxMakroName->setEditText(current);
 }
 
+namespace
+{
+
+// The editor palettes that need the dialogs now.
+int &PaletteFormUsers()
+{
+    static int users = 0;
+    return users;
+}
+
+const char *const PaletteFormNames[][2] = { { "TFormEditActionCreate", "TCreateItemAction" },
+    { "TFormEditActionInsert", "TInsertFileAction" }, { "TFormEditActionMacro", "TCallMacroAction" } };
+
+} // namespace
+
+void UnregisterPaletteActionForms()
+{
+    int &users = PaletteFormUsers();
+    if (users == 0 || --users > 0)
+        return;
+    for (const auto &entry : PaletteFormNames)
+        UnregisterEditActionForm(QString::fromLatin1(entry[0]), QString::fromLatin1(entry[1]));
+}
+
 void RegisterPaletteActionForms()
 {
-    static bool registered = false;
-    if (registered)
+    if (PaletteFormUsers()++ > 0)
         return;
-    registered = true;
-    RegisterEditActionForm(QStringLiteral("TFormEditActionCreate"),
+    const TEditActionFormFactory factories[] = {
         [](QWidget *parent) { return new TFormEditActionCreate(parent); },
-        QStringLiteral("TCreateItemAction"));
-    RegisterEditActionForm(QStringLiteral("TFormEditActionInsert"),
         [](QWidget *parent) { return new TFormEditActionInsert(parent); },
-        QStringLiteral("TInsertFileAction"));
-    RegisterEditActionForm(QStringLiteral("TFormEditActionMacro"),
         [](QWidget *parent) { return new TFormEditActionMacro(parent); },
-        QStringLiteral("TCallMacroAction"));
+    };
+    for (size_t i = 0; i < std::size(factories); ++i)
+        RegisterEditActionForm(QString::fromLatin1(PaletteFormNames[i][0]), factories[i],
+            QString::fromLatin1(PaletteFormNames[i][1]));
     InstallEditActionHandler();
 }

@@ -127,6 +127,9 @@ private:
     QComboBox *FCbxMakroName;
 };
 
-// Registers the three dialogs for their button classes (idempotent) and makes the edit
+// The three dialogs are registered for their button classes while an editor palette
+// exists: each palette registers them when it is made and unregisters them when it goes,
+// and the last one takes them out of the registry. Registering also makes the edit
 // dialogs the edit hook of palette buttons.
 void RegisterPaletteActionForms();
+void UnregisterPaletteActionForms();

@@ -47,6 +47,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QPrinter>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -231,7 +232,8 @@ void TOrvanoEditor::CreateMenusAndToolbars()
     };
     QAction *exit = windowAction("ActExit", tr("Verlassen"), [this] { close(); });
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    exit->setToolTip(tr("Programm beenden"));
+    // It closes this window; the program goes on.
+    exit->setToolTip(tr("Editor beenden"));
     QAction *generate = windowAction(
         "ActAutoGenerate", tr("NC-Code erzeugen"), [this] { GenerateWithTarget(); });
     QAction *panelData
@@ -609,7 +611,13 @@ void TOrvanoEditor::SetEditorConnected(bool Value)
         FModule.OnNotifyFileName = [this](const QString &Name) { FMRU->AddItem(Name); };
         FModule.OnPrint
             = [this](const QString &Title, TItemPlatte &Board, const QStringList *Lines) {
-                  PrintPlatteWithDialog(this, Title, Board, Lines);
+                  // The program's printer set-up: the choices of the last print are kept.
+                  if (TdmGlobalStore *store = TdmGlobalStore::Instance()) {
+                      PrintPlatteWithDialog(this, store->Printer(), Title, Board, Lines);
+                  } else {
+                      QPrinter printer;
+                      PrintPlatteWithDialog(this, printer, Title, Board, Lines);
+                  }
               };
         FModule.FillItemMenu(FItemMenus);
         FGraphic->SetFileNameVisible(windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -912,6 +920,9 @@ void TOrvanoEditor::FillLanguageAndExtras()
 
 void TOrvanoEditor::LanguageChanged()
 {
+    // The caption is data made from texts: it follows the switch now, not with the next
+    // idle update, so the title never shows the language before the last switch.
+    FModule.UpdateCaption();
     if (FRebuildPending)
         return;
     FRebuildPending = true;

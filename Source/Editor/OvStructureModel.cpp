@@ -32,6 +32,23 @@ private:
     std::function<void()> FHeard;
 };
 
+// Marks the model as restructuring for its lifetime.
+class TRestructuring
+{
+public:
+    explicit TRestructuring(int &Count)
+        : FCount(Count)
+    {
+        ++FCount;
+    }
+    ~TRestructuring() { --FCount; }
+    TRestructuring(const TRestructuring &) = delete;
+    TRestructuring &operator=(const TRestructuring &) = delete;
+
+private:
+    int &FCount;
+};
+
 } // namespace
 
 struct TEditorStructureModel::TNode {
@@ -78,6 +95,7 @@ void TEditorStructureModel::SetDocument(IEditableZelvDoc *Doc)
 
 void TEditorStructureModel::Rebuild()
 {
+    const TRestructuring restructuring(FRestructuring);
     beginResetModel();
     FDirty.clear();
     FRoot.reset();
@@ -413,6 +431,7 @@ void TEditorStructureModel::RefreshChildren(TNode *Node)
     }
     if (same)
         return;
+    const TRestructuring restructuring(FRestructuring);
     const QModelIndex parentIndex = IndexOfNode(Node);
     if (!Node->Children.empty()) {
         beginRemoveRows(parentIndex, 0, int(Node->Children.size()) - 1);
@@ -441,7 +460,9 @@ void TEditorStructureModel::Forget(TNode *Node)
 
 void TEditorStructureModel::ItemDeleted(TNode *Node)
 {
-    // The item is being destroyed: let go of it before anything reads it.
+    // The item is being destroyed: let go of it before anything reads it. The rows that
+    // go take their selection with them; nobody may act on that as the user's choice.
+    const TRestructuring restructuring(FRestructuring);
     Forget(Node);
     Node->Release();
     if (!Node->Parent) {

@@ -52,6 +52,9 @@ public:
     int NodeCount() const { return int(FNodeOf.size()); }
     // The indexes of every node made so far.
     QModelIndexList MadeIndexes() const;
+    // True while rows go or come on the model's own account (an item deleted, a reload, a
+    // rebuild): selection changes of a view then are the model's doing, not the user's.
+    bool Restructuring() const { return FRestructuring > 0; }
     // Groups, loops and the board: the items shown with children.
     static bool IsBranch(const TItemBase *Item);
 
@@ -108,4 +111,5 @@ private:
     mutable QHash<const TItemBase *, TNode *> FNodeOf;
     QSet<TNode *> FDirty;
     bool FFlushQueued = false;
+    int FRestructuring = 0;
 };

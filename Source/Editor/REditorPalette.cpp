@@ -97,6 +97,7 @@ TFrEditorPalette::~TFrEditorPalette()
         backup->DeregisterNotify(this);
     SetAutoSave(false);
     SetStorage(nullptr);
+    UnregisterPaletteActionForms();
 }
 
 QString TFrEditorPalette::PaletteFileName(const QString &Name)

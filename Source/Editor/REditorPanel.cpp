@@ -224,8 +224,12 @@ std::vector<TPanelEdgeEntry> TFrEditorPanel::EnabledEdgesOf(const TBaseMachineIn
 
 void TFrEditorPanel::RefreshEdges()
 {
-    const int selected = FFldEdge->currentIndex() >= 0 ? FFldEdge->currentData().toInt() : -1;
-    const bool had = FFldEdge->currentIndex() >= 0;
+    // The panel's stop decides what is shown: a machine reloaded in steps (its edges gone
+    // for a moment) must not leave the box without a choice.
+    const bool had = FItemPanel || FFldEdge->currentIndex() >= 0;
+    const int selected = FItemPanel ? FItemPanel->Anschlag().Value()
+        : FFldEdge->currentIndex() >= 0 ? FFldEdge->currentData().toInt()
+                                        : -1;
     FFldEdge->clear();
     if (EnabledEdges)
         for (const TPanelEdgeEntry &edge : EnabledEdges())

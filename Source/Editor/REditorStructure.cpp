@@ -285,7 +285,10 @@ void TFrEditorStructure::NodeUpdated(const QModelIndex &Index, TItemBase *Item)
 
 void TFrEditorStructure::TreeSelectionChanged()
 {
-    if (!isVisible() || !FTree->isEnabled() || FTag > 0 || FSelectionUpdateCnt > 0 || !FZelvDoc)
+    // Rows removed with their items (an undo reloads the whole tree) change the view's
+    // selection too; that change names items that are going and is not the user's.
+    if (!isVisible() || !FTree->isEnabled() || FTag > 0 || FSelectionUpdateCnt > 0 || !FZelvDoc
+        || FModel->Restructuring())
         return;
     BeginSelectionUpdate();
     try {

@@ -201,7 +201,10 @@ void TFrItemBase::AddPage(QWidget *Panel, const QString &Caption)
         Panel->show();
         TTabDockPanel *dock = FDockTabSet->DockClient(Panel);
         FDockTabSet->setTabText(FDockTabSet->count() - 1, Caption);
-        FContainerLayout->insertWidget(FContainerLayout->count() - 1, dock);
+        // The pages stand right under their tabs, above the main controls: below them
+        // a page shown by its tab would open out of sight in a pane of limited height.
+        FContainerLayout->insertWidget(
+            FContainerLayout->indexOf(FDockTabSet) + FDockTabSet->DockClientCount(), dock);
         return;
     }
     QWidget *page = ItemFramePlainPanel(FContainer, QStringLiteral("pnlPage") + QString::number(FPages.size()));

@@ -6,11 +6,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TFrNcCodeViewer::TFrNcCodeViewer(QWidget *parent)
     : TFrBaseEditorFrame(parent, 250)
@@ -176,6 +180,10 @@ void TFrNcCodeViewer::SetNcCode(const QString &Text)
         FNcView->SetActiveLine(-1);
         FNcView->ClearBreakPoints();
         FNcView->setPlainText(FLines.join(u'\n'));
+        // A pane opened for a program shows its lines whole; once shown, the width is the
+        // user's.
+        if (!Active())
+            SetLastWidth(std::max(LastWidth(), WidthForLines()));
         Simulator()->Reload();
         SetHasSimulator(Simulator()->Enabled());
     } catch (...) {
@@ -184,6 +192,20 @@ void TFrNcCodeViewer::SetNcCode(const QString &Text)
     }
     FNcView->setUpdatesEnabled(true);
     UpdateActions();
+}
+
+int TFrNcCodeViewer::WidthForLines() const
+{
+    const QFontMetrics metrics(FNcView->font());
+    int longest = 0;
+    for (const QString &line : FLines)
+        longest = std::max(longest, metrics.horizontalAdvance(line));
+    const int wanted = TNcCodeView::GutterWidth + longest + FNcView->verticalScrollBar()->sizeHint().width()
+        + 2 * FNcView->frameWidth() + 2 * int(FNcView->document()->documentMargin()) + metrics.averageCharWidth();
+    // Never more than a third of the screen: the drawing keeps the rest.
+    const QScreen *screen = this->screen();
+    const int most = screen ? screen->availableGeometry().width() / 3 : 600;
+    return std::min(wanted, std::max(most, 250));
 }
 
 void TFrNcCodeViewer::ClearNcCode()

@@ -88,6 +88,9 @@ protected:
 
 private:
     void SetHasSimulator(bool Value);
+    // The pane's width that shows the longest program line whole (at most a third of
+    // the screen).
+    int WidthForLines() const;
     void FeedOverrideChange();
     void GutterClick(int Index);
     QAction *SimAction(

@@ -305,6 +305,9 @@ void TdmSimulator::Rewind(int LineNr)
         return;
     }
     FSimInterpolations.ResetInterpolations(LineNr);
+    // The walk to the line starts from the state before the first block: a target with no
+    // finished block before it (line 1) would otherwise show where the playback was.
+    FSimulator.Reset();
     RunToLine(LineNr, true);
 }
 

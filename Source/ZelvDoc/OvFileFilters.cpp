@@ -64,11 +64,8 @@ std::unique_ptr<TItemBase> TLdfFileFilter::Import(QString &AFileName)
     TDocumentFileScope scope(AFileName);
     TStreamer s;
     s.OpenFile(AFileName);
-    try {
-        return s.ReadItem(nullptr);
-    } catch (const EInvalidFileVersion &) {
-        return nullptr;
-    }
+    // A document of a newer program version fails with its reason and the file's name.
+    return s.ReadItem(nullptr);
 }
 
 bool TLdfFileFilter::Export(QString &AFileName, TItemBase *AItem)

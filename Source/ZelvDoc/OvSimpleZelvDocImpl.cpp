@@ -1111,22 +1111,30 @@ void TSimpleZelvDoc::Redo()
 
 bool TSimpleZelvDoc::LoadFromFile(QString &AFileName)
 {
-    bool result = false;
+    // The file is read first: one that cannot be read leaves the document as it was.
+    QString name = MakeFullLdfFileName(AFileName);
+    if (name.isEmpty())
+        return false;
+    std::unique_ptr<TItemBase> item;
+    {
+        TBusy busy;
+        item = FileFilterList().LoadFromFile(name);
+    }
+    if (!item)
+        return false;
     {
         TBusy busy;
         TDrawingOff drawing(*this);
         InUpdate([&] {
             ClearData();
             LoadGlobals();
-            QString name = MakeFullLdfFileName(AFileName);
             TItemGruppe *group = nullptr;
-            result = LoadItemFile(name, false, group, false);
-            if (result)
-                FCanWrite = true;
+            TakeItem(std::move(item), name, group, false, false);
+            FCanWrite = true;
         });
     }
     UndoReset();
-    return result;
+    return true;
 }
 
 bool TSimpleZelvDoc::LoadFromFile(const QString &AFileName, QStringList &LoadedFiles)

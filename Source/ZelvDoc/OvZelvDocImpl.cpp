@@ -418,7 +418,7 @@ std::unique_ptr<TKontur> TZelvDoc::GetAsKontur()
 
 void TZelvDoc::SetAktItem(TItemBase *Value)
 {
-    if (Value == FAktItem)
+    if (Value == FAktItem || FReplacingTree)
         return;
     const quint32 id = Value ? Value->Id() : 0;
     const bool wasEditing = FEdItem != nullptr;
@@ -449,6 +449,8 @@ void TZelvDoc::SetAktItem(TItemBase *Value)
 
 void TZelvDoc::SelectItem(TItemBase *Item)
 {
+    if (FReplacingTree)
+        return;
     if (Item) {
         FSelectList.SelectItem(Item);
         if (FSelectList.Count() == 1)
@@ -464,6 +466,8 @@ void TZelvDoc::SelectItem(TItemBase *Item)
 
 void TZelvDoc::UnSelectItem(TItemBase *Item)
 {
+    if (FReplacingTree)
+        return;
     if (Item) {
         FSelectList.UnSelectItem(Item);
         if (Item == FEdItem) {
@@ -678,12 +682,27 @@ bool TZelvDoc::RedoAvailable() const
     return !FEdItem && TSimpleZelvDoc::RedoAvailable();
 }
 
+void TZelvDoc::ReplaceTree(const std::function<void()> &Replace)
+{
+    FReplacingTree = true;
+    try {
+        Replace();
+    } catch (...) {
+        FReplacingTree = false;
+        throw;
+    }
+    FReplacingTree = false;
+    // Whatever was named meanwhile is gone with the old tree.
+    FSelectList.Clear();
+    FAktItem = nullptr;
+}
+
 void TZelvDoc::Undo()
 {
     if (!UndoEnabled())
         return;
     SelectItem(nullptr);
-    TSimpleZelvDoc::Undo();
+    ReplaceTree([this] { TSimpleZelvDoc::Undo(); });
     StructureChanged();
     RecalcDisplay();
     SetNcInvalid(true);
@@ -694,7 +713,7 @@ void TZelvDoc::Redo()
     if (!UndoEnabled())
         return;
     SelectItem(nullptr);
-    TSimpleZelvDoc::Redo();
+    ReplaceTree([this] { TSimpleZelvDoc::Redo(); });
     StructureChanged();
     RecalcDisplay();
     SetNcInvalid(true);

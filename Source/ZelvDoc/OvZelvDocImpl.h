@@ -14,6 +14,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // Raised by CallMacro for a macro file that does not exist.
 class EFileNotFound : public Exception
 {
@@ -214,6 +216,8 @@ private:
     void ShowFlagChanged();
     bool TryGroove();
     template <class F> void InUndoStep(F &&Body);
+    // Runs an undo or redo of the item tree with the selection closed; it is empty after.
+    void ReplaceTree(const std::function<void()> &Replace);
 
     TItemBase *FAktItem = nullptr;
     bool FDoDrawAnschlag = false;
@@ -230,6 +234,9 @@ private:
     bool FPosUseIt = false;
     QStringList FSaugerPositionen;
     TSelectList FSelectList;
+    // While undo or redo replaces the item tree: nothing is selected, since every item a
+    // view could name then is about to be freed.
+    bool FReplacingTree = false;
     bool FShowSauger = true;
     bool FShowSaugerPos = false;
     bool FShowTraverse = true;

@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QMenuBar>
-#include <QRegularExpression>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -108,6 +107,11 @@ TEST_F(EditorLanguage, OpenDuringTheSwitchFollowsItAndBack)
     EXPECT_EQ(Listed(GermanLeft(FWindow.get())), "");
     EXPECT_EQ(Ticked(LanguageMenu()).toStdString(), "English");
     EXPECT_EQ(Ticked(FStore->LanguageMenu()).toStdString(), "English");
+    // The title follows the switch at once, and the window's idle update may come in
+    // between (on a loaded machine it does): the title follows the switch back as well.
+    EXPECT_TRUE(FWindow->windowTitle().contains(QStringLiteral("<untitled>")))
+        << FWindow->windowTitle().toStdString();
+    FWindow->UpdateNow();
 
     // The editor's menu switches back; the store's follows, and every text is German
     // again as it was. Each language is named in itself.
@@ -117,15 +121,24 @@ TEST_F(EditorLanguage, OpenDuringTheSwitchFollowsItAndBack)
     QApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(Ticked(FStore->LanguageMenu()).toStdString(), "Deutsch");
+    EXPECT_TRUE(FWindow->windowTitle().contains(QStringLiteral("<unbenannt>")))
+        << FWindow->windowTitle().toStdString();
     EXPECT_EQ(Listed(MenuBarTexts(FWindow->menuBar()->actions())), Listed(german));
-    // The cursor position in the status bar is data that the idle update rewrites.
-    const QRegularExpression position(QStringLiteral("^-?[0-9.]+ : -?[0-9.]+$"));
+    // The status bar's cursor position, free memory and clock are data that the idle
+    // update, the machine and the clock rewrite while the test runs (on a loaded machine
+    // the test takes seconds): they are no texts of a language.
+    const auto isData = [](const TShownText &T) {
+        for (const char *pane : { "StatusPosition", "StatusResource", "StatusClock" })
+            if (T.Where.contains(QLatin1String(pane)))
+                return true;
+        return false;
+    };
     QStringList before, after;
     for (const TShownText &t : shownGerman)
-        if (!position.match(t.Text).hasMatch())
+        if (!isData(t))
             before << t.Text;
     for (const TShownText &t : ShownTexts(FWindow.get()))
-        if (!position.match(t.Text).hasMatch())
+        if (!isData(t))
             after << t.Text;
     before.sort();
     after.sort();

@@ -217,6 +217,30 @@ TEST_F(EditorPaletteTest, CreateButtonStartsEditingThenCancels)
     EXPECT_FALSE(button->defaultAction()->isChecked());
 }
 
+// The button dialogs are registered while an editor palette lives and taken out with the
+// last one, so that the registry is empty at program end; one left there is named.
+TEST_F(EditorPaletteTest, TheButtonDialogsLeaveTheRegistryWithTheLastPalette)
+{
+    const int with = EditActionFormCount();
+    {
+        TFrEditorPalette second;
+        EXPECT_EQ(EditActionFormCount(), with);
+    }
+    EXPECT_EQ(EditActionFormCount(), with);
+    FPalette.reset();
+    EXPECT_EQ(EditActionFormCount(), with - 3);
+    if (EditActionFormCount() == 0) {
+        EXPECT_NO_THROW(CheckEditActionFormsUnregistered());
+        FPalette = std::make_unique<TFrEditorPalette>();
+        try {
+            CheckEditActionFormsUnregistered();
+            ADD_FAILURE() << "no error";
+        } catch (const EAssertionFailed &e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("TCreateItemAction"))) << e.Message().toStdString();
+        }
+    }
+}
+
 TEST_F(EditorPaletteTest, MacroDialogListsCallableProcedures)
 {
     QFile file(GlbCfgPathes()->FullMacroDir() + "/Lib.pas");

@@ -95,6 +95,34 @@ TEST_F(EditorDocPanesTest, PanelPaneShowsAndWritesTheBoard)
     EXPECT_TRUE(pane.EdtInfo()->toPlainText().isEmpty());
 }
 
+// A machine setting changed with OK reloads the machine in steps: its edges are gone for
+// a moment and come back. The box shows the board's stop again afterwards, and so it does
+// when the board was shown before the machine was read at all.
+TEST_F(EditorDocPanesTest, TheStopFollowsTheBoardAcrossAMachineReload)
+{
+    std::vector<TPanelEdgeEntry> edges;
+    TFrEditorPanel pane;
+    pane.EnabledEdges = [&] { return edges; };
+    TItemPanel *panel = FDoc->ItemPlatte()->Panel();
+    panel->Anschlag().SetValue(3);
+    pane.SetItemPlatte(FDoc->ItemPlatte()); // before the machine
+    EXPECT_EQ(pane.FldEdge()->currentIndex(), -1);
+    const std::vector<TPanelEdgeEntry> machine { { "Links vorn", 1 }, { "Rechts vorn", 3 } };
+    for (int reload = 0; reload < 2; ++reload) {
+        SCOPED_TRACE(reload);
+        edges = machine;
+        pane.RefreshEdges();
+        EXPECT_EQ(pane.FldEdge()->currentText(), "Rechts vorn");
+        edges.clear(); // the machine being read again
+        pane.RefreshEdges();
+        EXPECT_EQ(pane.FldEdge()->currentIndex(), -1);
+    }
+    edges = machine;
+    pane.RefreshEdges();
+    EXPECT_EQ(pane.FldEdge()->currentText(), "Rechts vorn");
+    EXPECT_EQ(panel->Anschlag().Value(), 3); // showing writes nothing
+}
+
 TEST_F(EditorDocPanesTest, MaterialGroupWaitsForNesting)
 {
     TFrEditorPanel pane;

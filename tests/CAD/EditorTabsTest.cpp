@@ -622,3 +622,63 @@ TEST_F(EditorTabsTest, AFileThatFailsToLoadLeavesNoEmptyTab)
     EXPECT_EQ(Width(0), 500);
     EXPECT_EQ(FModule->AktZelvDoc(), FModule->OpenDocs().GetOpenDoc(0).get());
 }
+
+// Opening a file that cannot be read keeps the tab's document, named and drawn as before,
+// and says why: a document of a newer program version is refused as "inkompatible
+// Dateiversion" with its name, a missing one is named in the message.
+TEST_F(EditorTabsTest, AFailedOpenKeepsTheTabsDocumentAndNamesTheReason)
+{
+    const QString a = MakeDoc(QStringLiteral("a.ldf"), 500);
+    FModule->LoadFromFile(a);
+    auto *kept = FModule->AktZelvDoc();
+    ASSERT_EQ(kept->ItemPlatte()->Count(), 0);
+    Modify(0);
+    kept->ClearModified();
+    // A plain document whose board record carries a store version above the program's.
+    const QString newer = DataDir() + QStringLiteral("/neu.ldf");
+    {
+        auto doc = TZelvDoc::CreateInterfaced();
+        doc->ItemPlatte()->SetSize(300, 200, 19);
+        TStreamer s;
+        s.SetSaveCompressed(false);
+        s.CreateFile(newer);
+        s.WriteItem(doc->ItemPlatte());
+        s.CloseFile();
+        QFile f(newer);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        ASSERT_GT(bytes.size(), 12);
+        const qint32 version = 9999;
+        bytes.replace(8, 4, QByteArray(reinterpret_cast<const char *>(&version), 4));
+        f.seek(0);
+        f.write(bytes);
+    }
+    struct TCase {
+        QString File;
+        QString Reason;
+    };
+    const TCase cases[] = {
+        { newer, QStringLiteral("inkompatible Dateiversion") },
+        { DataDir() + QStringLiteral("/fehlt.ldf"), QStringLiteral("konnte nicht geladen werden") },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.File.toStdString());
+        FDialogs.Messages.clear();
+        QString said;
+        try {
+            FModule->LoadFromFile(c.File);
+        } catch (const Exception &e) {
+            said = e.Message();
+        }
+        said += FDialogs.Messages.join(u'\n');
+        EXPECT_TRUE(said.contains(c.Reason)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QFileInfo(c.File).fileName())) << said.toStdString();
+        // The tab shows what it showed.
+        EXPECT_EQ(Names(), QStringList({ "a.ldf" }));
+        EXPECT_EQ(FModule->AktZelvDoc(), kept);
+        EXPECT_EQ(Width(0), 500);
+        EXPECT_EQ(kept->ItemPlatte()->Count(), 1);
+        EXPECT_EQ(QFileInfo(kept->AktFileName()).fileName(), QStringLiteral("a.ldf"));
+        EXPECT_FALSE(kept->IsModified());
+    }
+}

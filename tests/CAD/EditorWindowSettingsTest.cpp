@@ -16,6 +16,7 @@
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "GlobalConfig/OvGlbCfgVisualStyle.h"
 #include "ItemTypes/OvItemContourTypes.h"
+#include "ItemTypes/OvItemGroupTypes.h"
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
 #include "EditorWindowTestKit.h"

@@ -15,6 +15,8 @@
 #include "Editor/FOrvanoEditor.h"
 #include "Editor/OvLengthEdit.h"
 #include "Editor/REditorPanel.h"
+#include "Editor/REditorStructure.h"
+#include "Editor/OvStructureModel.h"
 #include "Editor/FrEditor3DGraphic.h"
 #include "Editor/OvEditorLoaderSlots.h"
 #include "GlobalConfig/OvGlbCfgItemColors.h"
@@ -41,6 +43,7 @@
 #include <QToolBar>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace
@@ -495,6 +498,77 @@ TEST_F(EditorWindowTest, UndoAndRedoWalkedPastBothEndsOfTheHistory)
         EXPECT_EQ(undo->isEnabled(), s.Undo);
         EXPECT_EQ(redo->isEnabled(), s.Redo);
     }
+}
+
+// Undo with several items selected in the structure tree: the undo reloads the whole
+// tree, the rows of the old items go, and their selection must not reach the document
+// (it named freed items, and the next selection crashed the editor). As the user does
+// it: a document opened, two lines added, "Struktur anzeigen", the first line clicked,
+// the last one Shift+clicked, Ctrl+Z pressed past the start of the history.
+TEST_F(EditorWindowTest, UndoWithSeveralRowsSelectedInTheStructureTree)
+{
+    ShowWithProgramPanes({ 1200, 900 });
+    const QString file = DataDir() + QStringLiteral("/Linien.ldf");
+    {
+        auto doc = TZelvDoc::CreateInterfaced();
+        doc->ItemPlatte()->SetSize(600, 400, 19);
+        for (int i = 0; i < 3; ++i) {
+            auto line = std::make_unique<TItemLine>();
+            line->P0().SetRef({ 0, 50.0 * (i + 1), 0 });
+            line->P1().SetRef({ 500, 50.0 * (i + 1), 0 });
+            doc->AddItem(std::move(line), nullptr);
+        }
+        ASSERT_TRUE(doc->SaveToFile(file));
+    }
+    FModule->LoadFromFile(file);
+    TZelvDoc *doc = FModule->AktZelvDoc();
+    ASSERT_EQ(doc->ItemPlatte()->Count(), 3);
+    for (int i = 0; i < 2; ++i) { // two undoable steps
+        auto line = std::make_unique<TItemLine>();
+        line->P1().SetRef({ 100.0 * (i + 1), 300, 0 });
+        FModule->EditNewItem(std::move(line));
+        FModule->PostEditItem();
+    }
+    ASSERT_EQ(doc->ItemPlatte()->Count(), 5);
+    QAction *show = FWindow->findChild<QAction *>(QStringLiteral("ActShowStructure"));
+    ASSERT_NE(show, nullptr);
+    show->trigger();
+    QCoreApplication::processEvents();
+    auto *pane = FWindow->findChild<TFrEditorStructure *>();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(pane->isVisible());
+    QTreeView *tree = pane->Tree();
+    TEditorStructureModel &model = *pane->Model();
+    ASSERT_EQ(model.rowCount(model.index(0, 0)), 5);
+    // The rows as the tree shows them now (an undo rebuilds the tree).
+    const auto click = [&](int Row, Qt::KeyboardModifiers Keys) {
+        const QModelIndex row = model.index(Row, 0, model.index(0, 0));
+        tree->scrollTo(row);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Keys, tree->visualRect(row).center());
+    };
+    click(0, Qt::NoModifier);
+    click(4, Qt::ShiftModifier);
+    EXPECT_EQ(doc->SelectList().Count(), 5);
+    FWindow->activateWindow();
+    QApplication::setActiveWindow(FWindow.get());
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        QTest::keyClick(FWindow.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        // Nothing of the old tree is held: the selection is empty or names items of
+        // the document as it is now.
+        for (int k = 0; k < doc->SelectList().Count(); ++k)
+            EXPECT_EQ(doc->ItemPlatte()->IndexOf(doc->SelectList().Items(k)) >= 0, true);
+    }
+    EXPECT_EQ(doc->ItemPlatte()->Count(), 3);
+    // The tree shows the document and selects again as before.
+    ASSERT_EQ(model.rowCount(model.index(0, 0)), 3);
+    click(0, Qt::NoModifier);
+    click(2, Qt::ShiftModifier);
+    EXPECT_EQ(doc->SelectList().Count(), 3);
+    QTest::keyClick(FWindow.get(), Qt::Key_Y, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(doc->ItemPlatte()->Count(), 4);
 }
 
 // At a 1280-pixel wide screen every toolbar of the editor (the window's five, the

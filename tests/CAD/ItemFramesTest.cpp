@@ -35,6 +35,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <QTabBar>
 #include <QFocusEvent>
 #include <QFontComboBox>
 #include <QHeaderView>
@@ -352,6 +354,43 @@ TEST_F(ItemFramesTest, FlyingTabsDockEachPage)
     EXPECT_TRUE(frame->ShowPage(QStringLiteral("Magic Points")));
     EXPECT_FALSE(frame->ShowPage(QStringLiteral("Home")));
     delete frame;
+}
+
+// A click on a page tab shows that page right under the tabs, where the user looks (the
+// frame stands in a pane of limited height), in both tab modes; the other pages go.
+TEST_F(ItemFramesTest, APageTabShowsItsPageUnderTheTabs)
+{
+    for (const bool flying : { true, false }) {
+        SCOPED_TRACE(flying ? "flying tabs" : "plain tabs");
+        GlbCfgSystem()->SetFlyingDockTabs(flying);
+        auto *contour = Add<TItemKontur>();
+        TFrItemBase *frame = Open(contour);
+        ASSERT_NE(frame, nullptr);
+        FPanel->show();
+        QCoreApplication::processEvents();
+        auto *bar = frame->Container()->findChild<QTabBar *>();
+        ASSERT_NE(bar, nullptr);
+        const QStringList pages = frame->PageCaptions();
+        ASSERT_TRUE(pages.contains(QStringLiteral("Technologie")));
+        // The widget shown right under the tab bar, for each tab clicked.
+        QList<QWidget *> shown;
+        for (int i = 0; i < bar->count(); ++i) {
+            SCOPED_TRACE(pages.value(i).toStdString());
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(bar->currentIndex(), i);
+            QWidget *under = nullptr;
+            for (QWidget *w : frame->Container()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (w != bar && w->isVisible() && (!under || w->y() < under->y()))
+                    under = w;
+            ASSERT_NE(under, nullptr);
+            EXPECT_LE(under->y(), bar->geometry().bottom() + 12);
+            EXPECT_EQ(under->isAncestorOf(frame->Common()), pages.value(i) == QLatin1String("Allgemein"));
+            EXPECT_FALSE(shown.contains(under));
+            shown << under;
+        }
+        delete frame;
+    }
 }
 
 TEST_F(ItemFramesTest, CommonPageWritesDescriptionActiveAndPriority)

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSlider>
 #include <QApplication>
 #include <QMouseEvent>
@@ -111,6 +112,31 @@ TEST(NcCodeViewerAlone, WithoutSimulatorOnlyTheTextShows)
     // The do-nothing simulator is never ready: every control is off.
     for (QAction *a : pane.TlbSimulation()->actions())
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+}
+
+// A pane opened for a program shows its lines whole: a program set while the pane is
+// closed widens the width it opens with (never narrows it, at most a third of the
+// screen); once the pane is shown the width is the user's.
+TEST(NcCodeViewerAlone, APaneOpenedForAProgramShowsItsLinesWhole)
+{
+    TFrNcCodeViewer pane;
+    const int design = pane.LastWidth();
+    pane.SetNcCode(QStringLiteral("N10 G0\nN20 M30\n"));
+    EXPECT_EQ(pane.LastWidth(), design);
+    const QString line = QStringLiteral("N1230 G1 X=1234.567 Y=2345.678 Z=-12.500 F=6000");
+    pane.SetNcCode(QStringLiteral("N10 G0\n") + line + QStringLiteral("\nN20 M30\n"));
+    const int needed = TNcCodeView::GutterWidth + QFontMetrics(pane.NcView()->font()).horizontalAdvance(line);
+    const int most = std::max(250, pane.screen() ? pane.screen()->availableGeometry().width() / 3 : 600);
+    EXPECT_GE(pane.LastWidth(), std::min(needed, most));
+    const int wide = pane.LastWidth();
+    pane.SetNcCode(QString(2000, u'X'));
+    EXPECT_GE(pane.LastWidth(), wide);
+    EXPECT_EQ(pane.LastWidth(), std::max(design, most));
+    // Shown and narrowed by the user: a new program keeps that width.
+    pane.SetActive(true);
+    pane.SetLastWidth(200);
+    pane.SetNcCode(QStringLiteral("N10 G0\n") + line);
+    EXPECT_EQ(pane.LastWidth(), 200);
 }
 
 TEST_F(NcCodeViewerTest, ProgramGoesToTheSimulatorAndControlsShow)

@@ -9,8 +9,10 @@
 #include "Editor/OvProcedureLister.h"
 #include "ItemTypes/OvItemBaseTypes.h"
 #include "ItemTypes/OvItemTypes.h"
+#include "ItemTypes/OvItemPocketTypes.h"
 #include "Parser/EkParserBase.h"
 
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -123,6 +125,44 @@ TEST_F(PaletteFilesTest, SampleInstallationShipsItsPalette)
     }
     EXPECT_EQ(pages, 2);
     EXPECT_EQ(buttons, 9) << shipped.Out.join(u'|').toStdString();
+}
+
+// The sample palette's pockets are what their captions say, made with a router that
+// fits them: "Kreis 60" is a round pocket of 60 mm with the 20 mm router (a pocket's
+// "Diameter" is its tool's; its own size is "KTDiameter").
+TEST_F(PaletteFilesTest, SamplePocketsAreTheSizeTheirCaptionsSay)
+{
+    TCustomPaletteStorage storage;
+    ReadLegacyPalette(storage, QStringLiteral(OV_TESTDATA_DIR "/sample/palette/Orvano.pal"), {});
+    struct TPocket {
+        double Size; // diameter, or the smaller side
+        double Tool;
+        double Depth;
+    };
+    QMap<QString, TPocket> pockets;
+    for (int page = 0; page < storage.PageCount(); ++page)
+        for (int i = 0; i < storage.GetPageItemCount(page); ++i) {
+            std::unique_ptr<QObject> object(storage.LoadPageItem(page, i));
+            auto *action = qobject_cast<TCreateItemAction *>(object.get());
+            ASSERT_NE(action, nullptr);
+            std::unique_ptr<TItemBase> item = ItemRegistry().CreateFromStrings(action->Data());
+            ASSERT_NE(item, nullptr) << action->text().toStdString();
+            if (auto *round = dynamic_cast<TItemKT *>(item.get()))
+                pockets.insert(action->text(), { double(round->Diameter().Value()),
+                    double(round->ToolDiam().Value()), double(round->Depth().Value()) });
+            else if (auto *box = dynamic_cast<TItemRT *>(item.get()))
+                pockets.insert(action->text(),
+                    { double(std::min(box->Width().Value(), box->Height().Value())),
+                        double(box->ToolDiam().Value()), double(box->Depth().Value()) });
+        }
+    ASSERT_TRUE(pockets.contains("Kreis 60"));
+    EXPECT_DOUBLE_EQ(pockets["Kreis 60"].Size, 60);
+    EXPECT_DOUBLE_EQ(pockets["Kreis 60"].Tool, 20);
+    EXPECT_DOUBLE_EQ(pockets["Kreis 60"].Depth, 10);
+    for (auto it = pockets.cbegin(); it != pockets.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        EXPECT_LT(it->Tool, it->Size);
+    }
 }
 
 TEST_F(PaletteFilesTest, UnreadableFilesNameFileAndSection)

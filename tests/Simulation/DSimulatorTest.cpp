@@ -187,6 +187,28 @@ TEST_F(DSimulatorTest, StepsRunToLinesAndRewindToTheStart)
     EXPECT_NEAR(double(Module->RunTime()), 0, 1e-12);
 }
 
+// Rewinding to the first line after the program ran to its end shows the position before
+// the first block, as rewinding to the start does, not where the playback stopped.
+TEST_F(DSimulatorTest, RewindToTheFirstLineResetsThePosition)
+{
+    Load(DSimProgram);
+    Module->Rewind(0);
+    const double startX = double(Module->AktPosX());
+    const double startY = double(Module->AktPosY());
+    const double startZ = double(Module->AktPosZ());
+    Module->FastForward(5);
+    ASSERT_NEAR(double(Module->AktPosX()), 700, 1e-6);
+    for (int line : { 1, 2 }) {
+        SCOPED_TRACE(line);
+        Module->FastForward(5);
+        Module->Rewind(line);
+        EXPECT_EQ(Module->SelectedLine(), line);
+        EXPECT_NEAR(double(Module->AktPosX()), line == 1 ? startX : 0, 1e-6);
+        EXPECT_NEAR(double(Module->AktPosY()), line == 1 ? startY : 0, 1e-6);
+        EXPECT_NEAR(double(Module->AktPosZ()), line == 1 ? startZ : 0, 1e-6);
+    }
+}
+
 TEST_F(DSimulatorTest, LineLimitAndFailures)
 {
     QStringList program;

@@ -4,6 +4,7 @@
 // file operations' failures.
 
 #include "Common/EkCodePage.h"
+#include "Common/OvBaseObjects.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemIsoCodeTypes.h"
@@ -314,13 +315,16 @@ TEST_F(SimpleZelvDocTest, SavingToAnUnknownTypeRaisesAndChangesNothing)
     EXPECT_FALSE(QFileInfo::exists(Path("out.ldf")));
 }
 
-TEST_F(SimpleZelvDocTest, LoadingAMissingFileLeavesAnEmptyDocument)
+// The file is read before the document is cleared: a missing one leaves the document
+// as it was.
+TEST_F(SimpleZelvDocTest, LoadingAMissingFileKeepsTheDocument)
 {
     TSimpleZelvDoc doc;
     doc.AddItem(std::make_unique<TItemGruppe>());
+    doc.ClearModified();
     QString name = Path("missing.ldf");
     EXPECT_FALSE(doc.LoadFromFile(name));
-    EXPECT_EQ(doc.ItemPlatte()->Count(), 0);
+    EXPECT_EQ(doc.ItemPlatte()->Count(), 1);
     EXPECT_NE(doc.ItemPanel(), nullptr);
     EXPECT_FALSE(doc.IsModified());
 }
@@ -698,7 +702,9 @@ TEST_F(SimpleZelvDocTest, PendingStepsRunOnceInTheirFixedOrderWhenTheBracketClos
     }
 }
 
-TEST_F(SimpleZelvDocTest, ANewerVersionIsNotReadAndChangesNothingOnInsert)
+// A document of a newer program version is refused with its reason and its name, and
+// neither an open nor an insert changes the document.
+TEST_F(SimpleZelvDocTest, ANewerVersionIsRefusedWithItsReasonAndChangesNothing)
 {
     // A plain document whose workpiece record claims a version newer than this program's.
     const auto board = MakeBoard({ QStringLiteral("A=1") }, QStringLiteral("A"));
@@ -722,14 +728,21 @@ TEST_F(SimpleZelvDocTest, ANewerVersionIsNotReadAndChangesNothingOnInsert)
         bool Insert;
         int Count; // items of the workpiece afterwards
     };
-    const TCase cases[] = { { "load", false, 0 }, { "insert", true, 1 } };
+    const TCase cases[] = { { "load", false, 1 }, { "insert", true, 1 } };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         TSimpleZelvDoc doc;
         doc.AddItem(std::make_unique<TItemGruppe>());
         doc.ClearModified();
         QString name = Path("new.ldf");
-        EXPECT_FALSE(c.Insert ? doc.InsertFromFile(name, false) : doc.LoadFromFile(name));
+        QString reason;
+        try {
+            c.Insert ? doc.InsertFromFile(name, false) : doc.LoadFromFile(name);
+        } catch (const EInvalidFileVersion &e) {
+            reason = e.Message();
+        }
+        EXPECT_TRUE(reason.contains(QStringLiteral("inkompatible Dateiversion"))) << reason.toStdString();
+        EXPECT_TRUE(reason.contains(QStringLiteral("new.ldf"))) << reason.toStdString();
         EXPECT_EQ(doc.ItemPlatte()->Count(), c.Count);
         EXPECT_NE(doc.ItemPanel(), nullptr);
         EXPECT_FALSE(doc.IsModified());

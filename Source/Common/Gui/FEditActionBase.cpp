@@ -159,6 +159,15 @@ int EditActionFormCount()
     return int(Registry().size());
 }
 
+void CheckEditActionFormsUnregistered()
+{
+    QStringList left;
+    for (const TEntry &entry : Registry())
+        left << entry.ActionClass;
+    EK_ASSERT_MSG(left.isEmpty(),
+        QStringLiteral("Bearbeitungsdialoge nicht abgemeldet: %1").arg(left.join(QStringLiteral(", "))));
+}
+
 bool EditActionData(QAction *Action, int ScreenX, int ScreenY)
 {
     EK_ASSERT(Action);

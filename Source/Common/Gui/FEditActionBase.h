@@ -60,6 +60,9 @@ void RegisterEditActionForm(
 // Removes the first registration of ActionClass when it is FormName's; else nothing.
 void UnregisterEditActionForm(const QString &FormName, const QString &ActionClass);
 int EditActionFormCount();
+// At program end every dialog has been unregistered by its module: one left is an
+// internal error (EAssertionFailed naming the action classes left).
+void CheckEditActionFormsUnregistered();
 // Opens the dialog registered for the action's own class; false without one.
 bool EditActionData(QAction *Action, int ScreenX, int ScreenY);
 // Makes EditActionData the edit hook of editable actions.

@@ -47,6 +47,7 @@ void TPaletteButton::SetImageIndexes(int Normal, int Hot)
     // The picture at the palette's picture size above the caption: the style's small
     // default icon size would shrink it to a dot.
     setIconSize(QSize(FImages.Width(), FImages.Height()));
+    FPicture = icon;
     setIcon(icon);
     ApplyFallbackCaption();
 }
@@ -65,8 +66,13 @@ void TPaletteButton::ApplyFallbackCaption()
 void TPaletteButton::actionEvent(QActionEvent *event)
 {
     QToolButton::actionEvent(event); // takes the action's caption and picture again
-    if (event->type() == QEvent::ActionChanged)
+    if (event->type() == QEvent::ActionChanged) {
+        // The action has no picture of its own: every change of it (checked while its
+        // item is edited, unchecked after) would leave the button without its picture.
+        if (!FPicture.isNull())
+            setIcon(FPicture);
         ApplyFallbackCaption();
+    }
 }
 
 void TPaletteButton::mousePressEvent(QMouseEvent *event)

@@ -53,6 +53,8 @@ private:
     TEkImageList FImages { 32, 32 };
     int FImageIndex = -1;
     int FHotImageIndex = -1;
+    // The button's own picture, made from its image list (the action has none).
+    QIcon FPicture;
     bool FDragEnabled = false;
     QPoint FPressPos;
 };

@@ -67,10 +67,28 @@ void TFrStoragePalette::BuildAllPages()
     });
 }
 
+QString TFrStoragePalette::UntitledPageCaption(int PageIndex)
+{
+    return tr("Seite %1").arg(PageIndex + 1);
+}
+
+QString TFrStoragePalette::ShownPageCaption(int PageIndex)
+{
+    // The storage names a page without a caption "Page " and its index (a file's default,
+    // never shown as it stands): the tab says so in the user's language, counted from 1.
+    const QString caption = FStorage->GetPageCaption(PageIndex);
+    return caption == StoredUntitledCaption(PageIndex) ? UntitledPageCaption(PageIndex) : caption;
+}
+
+QString TFrStoragePalette::StoredUntitledCaption(int PageIndex)
+{
+    return QStringLiteral("Page ") + QString::number(PageIndex);
+}
+
 void TFrStoragePalette::BuildPage(int PageIndex)
 {
     QWidget *page = AddPage();
-    PageControl()->setTabText(PageControl()->indexOf(page), FStorage->GetPageCaption(PageIndex));
+    PageControl()->setTabText(PageControl()->indexOf(page), ShownPageCaption(PageIndex));
     for (int j = 0; j < FStorage->GetPageItemCount(PageIndex); ++j)
         if (QAction *action = ReadPaletteItem(PageIndex, j))
             AddActionButton(page, action);
@@ -95,7 +113,11 @@ void TFrStoragePalette::WritePaletteItem(int PageIndex, int ItemIndex, QAction *
 
 void TFrStoragePalette::WritePage(QWidget *Page, int StoragePage)
 {
-    FStorage->SetPageCaption(StoragePage, PageControl()->tabText(PageControl()->indexOf(Page)));
+    QString caption = PageControl()->tabText(PageControl()->indexOf(Page));
+    // A page without a caption of its own stays without one in the file.
+    if (caption == UntitledPageCaption(StoragePage))
+        caption = StoredUntitledCaption(StoragePage);
+    FStorage->SetPageCaption(StoragePage, caption);
     const QList<TPaletteButton *> &buttons = GetToolBarOnPage(Page)->Buttons();
     FStorage->SetPageItemCount(StoragePage, int(buttons.size()));
     for (int j = 0; j < buttons.size(); ++j)

@@ -72,6 +72,10 @@ protected:
     QByteArray StorageBytes();
 
 private:
+    // What a page without a caption of its own shows, and what the storage reads for it.
+    static QString UntitledPageCaption(int PageIndex);
+    static QString StoredUntitledCaption(int PageIndex);
+    QString ShownPageCaption(int PageIndex);
     void WritePage(QWidget *Page, int StoragePage);
     // Runs Body with the storage in its temporary slot, switched back also on failure.
     template <class F> void InTempStorage(F Body);

@@ -30,6 +30,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QPrinter>
 #include <QtDebug>
 
 namespace
@@ -283,6 +284,13 @@ TdmGlobalStore::TdmGlobalStore(
         SetTestRecording(true);
     UpdateActions();
     Current() = this;
+}
+
+QPrinter &TdmGlobalStore::Printer()
+{
+    if (!FPrinter)
+        FPrinter = std::make_unique<QPrinter>();
+    return *FPrinter;
 }
 
 TdmGlobalStore::~TdmGlobalStore()

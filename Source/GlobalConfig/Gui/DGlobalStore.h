@@ -24,6 +24,7 @@ class QAction;
 class QDialog;
 class QIODevice;
 class QMenu;
+class QPrinter;
 class QWidget;
 class TEkGroupController;
 class TMemIniFile;
@@ -195,6 +196,10 @@ public:
     // Creates a report of the current moment through the crash reporter.
     void ReportBug();
 
+    // The printer set-up every print dialog of the program shows and changes: the printer
+    // and the page chosen last are offered again.
+    QPrinter &Printer();
+
     // The recorder: its state as a text, whether there is one, and recording on or off
     // (true starts or resumes, false stops).
     QString RecordingState() const;
@@ -243,4 +248,5 @@ private:
     QDateTime FLastShow;
     QDialog *FBackupForm = nullptr; // kept from the first use
     QDialog *FRestoreForm = nullptr;
+    std::unique_ptr<QPrinter> FPrinter; // made at the first print
 };

@@ -71,19 +71,49 @@ QFont PrintFont(int Points, bool Bold)
     return f;
 }
 
+// The title, the picture and the text lines (the whole print).
+void PaintPages(TEkPainterCanvas &Canvas, QPaintDevice &Device, const std::function<void()> &NewPage,
+    const QString &Title, TItemPlatte &Platte, const QStringList *Lines);
+
 } // namespace
 
 void PrintPlatte(QPrinter &Printer, const QString &Title, TItemPlatte &Platte, const QStringList *Lines)
 {
-    PaintPlatte(Printer, [&Printer] { Printer.newPage(); }, Title, Platte, Lines);
+    PaintPlatte(
+        Printer, [&Printer] { Printer.newPage(); }, Title, Platte, Lines, [&Printer] { Printer.abort(); });
 }
 
 void PaintPlatte(QPaintDevice &Device, const std::function<void()> &NewPage, const QString &Title,
-    TItemPlatte &Platte, const QStringList *Lines)
+    TItemPlatte &Platte, const QStringList *Lines, const std::function<void()> &Abort)
 {
     TPrintColours colours;
     TEkPainterCanvas canvas(&Device);
-    QPainter &p = canvas.Painter();
+    try {
+        PaintPages(canvas, Device, NewPage, Title, Platte, Lines);
+    } catch (...) {
+        // Before the painter ends: ending it would send what was drawn so far.
+        if (Abort)
+            Abort();
+        throw;
+    }
+}
+
+void PrintPlatteWithDialog(QWidget *Parent, QPrinter &Printer, const QString &Title,
+    TItemPlatte &Platte, const QStringList *Lines)
+{
+    QPrintDialog dialog(&Printer, Parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    PrintPlatte(Printer, Title, Platte, Lines);
+}
+
+namespace
+{
+
+void PaintPages(TEkPainterCanvas &Canvas, QPaintDevice &Device, const std::function<void()> &NewPage,
+    const QString &Title, TItemPlatte &Platte, const QStringList *Lines)
+{
+    QPainter &p = Canvas.Painter();
     p.setPen(Qt::black);
     p.setBrush(Qt::NoBrush);
     p.setFont(PrintFont(10, false));
@@ -118,7 +148,7 @@ void PaintPlatte(QPaintDevice &Device, const std::function<void()> &NewPage, con
     }
     if (W > 0 && H > 0) {
         TRealWorld world;
-        world.SetCanvas(&canvas);
+        world.SetCanvas(&Canvas);
         world.SetDrawRect({ left, y, left + W, y + H });
         world.SetRealRange(range);
         world.ZoomAll();
@@ -127,7 +157,7 @@ void PaintPlatte(QPaintDevice &Device, const std::function<void()> &NewPage, con
     }
     if (!Lines)
         return;
-    QPainter &text = canvas.Painter();
+    QPainter &text = Canvas.Painter();
     text.setPen(Qt::black);
     text.setBrush(Qt::NoBrush);
     text.setFont(PrintFont(10, false));
@@ -143,12 +173,4 @@ void PaintPlatte(QPaintDevice &Device, const std::function<void()> &NewPage, con
     }
 }
 
-void PrintPlatteWithDialog(QWidget *Parent, const QString &Title, TItemPlatte &Platte,
-    const QStringList *Lines)
-{
-    QPrinter printer;
-    QPrintDialog dialog(&printer, Parent);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    PrintPlatte(printer, Title, Platte, Lines);
-}
+} // namespace

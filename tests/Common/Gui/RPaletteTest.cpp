@@ -114,6 +114,25 @@ TEST_F(PaletteFrameTest, PagesAndButtonsComeFromTheStorage)
     EXPECT_EQ(Button(0, 0)->defaultAction()->parent(), &FOwner);
 }
 
+// Pages without a caption of their own (a tool palette's file may have none) are
+// counted in the user's language from 1; writing them back adds no caption to the file.
+TEST_F(PaletteFrameTest, PagesWithoutCaptionsAreCountedInTheUsersLanguage)
+{
+    TCustomPaletteStorage untitled { &FOwner };
+    untitled.SetPageCount(3);
+    untitled.SetPageCaption(1, QStringLiteral("Sägen"));
+    FPalette->SetStorage(&untitled);
+    ASSERT_EQ(FPalette->PageCount(), 3);
+    EXPECT_EQ(Tab(0), "Seite 1");
+    EXPECT_EQ(Tab(1), "Sägen");
+    EXPECT_EQ(Tab(2), "Seite 3");
+    FPalette->WriteToStorage();
+    EXPECT_EQ(untitled.GetPageCaption(0), "Page 0");
+    EXPECT_EQ(untitled.GetPageCaption(1), "Sägen");
+    EXPECT_EQ(untitled.GetPageCaption(2), "Page 2");
+    FPalette->SetStorage(&FStorage);
+}
+
 TEST_F(PaletteFrameTest, DroppingAButtonLandsInFrontOfTheTarget)
 {
     const struct {
@@ -380,6 +399,16 @@ TEST_F(PaletteFrameTest, ButtonPicturesAndHotPictures)
         EXPECT_EQ(Button(0, 0)->HotImageIndex(), c.Hot);
         if (c.Image >= 0) {
             EXPECT_EQ(Button(0, 0)->Images().Image(c.Image).size(), QSize(16, 16));
+        }
+        // Using the button changes its action (checked while its item is edited, then
+        // unchecked, a new hint): the picture stays.
+        action->setCheckable(true);
+        action->setChecked(true);
+        action->setChecked(false);
+        action->setToolTip(QStringLiteral("anders"));
+        EXPECT_EQ(Button(0, 0)->icon().isNull(), c.Image < 0);
+        if (c.Image >= 0) {
+            EXPECT_EQ(Button(0, 0)->iconSize(), QSize(16, 16));
         }
     }
 }

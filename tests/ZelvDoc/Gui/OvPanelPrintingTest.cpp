@@ -1,8 +1,10 @@
 // Printing a workpiece with its NC text to a PDF file: the page count follows the text;
-// and the picture itself, painted onto an image: drillings as the screen shows them.
+// and the picture itself, painted onto an image: drillings as the screen shows them; a
+// print that fails while drawing is aborted.
 
 #include "ZelvDoc/Gui/OvPanelPrinting.h"
 
+#include "Common/EkCommon.h"
 #include "GlobalConfig/OvGlbCfgItemColors.h"
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemDrillTypes.h"
@@ -156,4 +158,35 @@ TEST_F(PanelPrintPictureTest, AThroughDrillingPrintsAsARingAndABlindOneAsADisc)
     EXPECT_FALSE(IsInk(through.pixel(centre)));
     EXPECT_TRUE(IsInk(through.pixel(throughBox.left(), centre.y()))
         || IsInk(through.pixel(throughBox.left() + 1, centre.y())));
+}
+
+// A print that fails while it is drawn is aborted before anything is sent (the job is
+// dropped while the page is still being painted), the error is passed on and the screen
+// colours come back.
+TEST_F(PanelPrintPictureTest, AFailureWhileDrawingAbortsThePrint)
+{
+    const TColor screenBackground = GlbCfgItemColors()->BackGround();
+    TItemPlatte board;
+    board.SetSize(600, 400, 19);
+    QStringList lines;
+    for (int i = 0; i < 400; ++i)
+        lines << QStringLiteral("N%1 G1 X%2").arg(i * 10).arg(i);
+    QImage image(840, 1188, QImage::Format_RGB32);
+    QList<bool> aborts; // whether the page was still being painted
+    QString passedOn;
+    try {
+        PaintPlatte(
+            image, [] { throw Exception(QStringLiteral("Drucker nicht bereit")); },
+            QStringLiteral("Seitenwand"), board, &lines, [&] { aborts << image.paintingActive(); });
+    } catch (const Exception &e) {
+        passedOn = e.Message();
+    }
+    EXPECT_EQ(passedOn, QStringLiteral("Drucker nicht bereit"));
+    EXPECT_EQ(aborts, QList<bool>({ true }));
+    EXPECT_FALSE(image.paintingActive());
+    EXPECT_EQ(GlbCfgItemColors()->BackGround(), screenBackground);
+    // Drawn to the end, nothing is aborted.
+    aborts.clear();
+    PaintPlatte(image, [] {}, QStringLiteral("Seitenwand"), board, &lines, [&] { aborts << true; });
+    EXPECT_TRUE(aborts.isEmpty());
 }
