@@ -72,8 +72,8 @@ public:
     // arcs, each arc a quarter turn of the corner radius.
     void VisitItemRT(TItemRT *Item) override
     {
-        const Extended r = std::min<Extended>(Item->Radius().Value(),
-            std::min(Item->Width().Value(), Item->Height().Value()) / 2);
+        const Extended r = std::min<Extended>(
+            Item->Radius().Value(), std::min(Item->Width().Value(), Item->Height().Value()) / 2);
         if (!(r > 0.0005L)) {
             TItemVisitor::VisitItemRT(Item);
             return;
@@ -92,8 +92,8 @@ public:
             const TVektor along = Normiere(q - p);
             Line(Item, Item->Side(), p + along * r, q - along * r, number++);
             const TVektor after = Normiere(c[(i + 2) % 4] - q);
-            AddArc(Item, Item->Side(), q - along * r + after * r, q - along * r, q + after * r, depth, depth,
-                r, sweep, number++, 0);
+            AddArc(Item, Item->Side(), q - along * r + after * r, q - along * r, q + after * r,
+                depth, depth, r, sweep, number++, 0);
         }
     }
     // A circular pocket as the circle of its wall, once round from the point at +X of its
@@ -106,8 +106,8 @@ public:
         centre.z += Item->Depth().Value();
         const TVektor start = TransformVektor(-code, centre + TVektor { r, 0, 0 });
         const Extended depth = Item->Depth().Value();
-        AddArc(Item, Item->Side(), TransformVektor(-code, centre), start, start, depth, depth, r, 2 * Pi, 1,
-            0);
+        AddArc(Item, Item->Side(), TransformVektor(-code, centre), start, start, depth, depth, r,
+            2 * Pi, 1, 0);
     }
     void AddLine(
         TItemBase *Item, int Side, const TVektor &A, const TVektor &B, int Number, int) override

@@ -9,10 +9,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace
@@ -33,7 +32,8 @@ struct TTraced {
 
 TTraced Traced(const QString &Line)
 {
-    static const QRegularExpression item(QStringLiteral("TItem[A-Za-z0-9]+ #[0-9]+ | Nr [0-9]+| Index [0-9]+"));
+    static const QRegularExpression item(
+        QStringLiteral("TItem[A-Za-z0-9]+ #[0-9]+ | Nr [0-9]+| Index [0-9]+"));
     static const QRegularExpression number(QStringLiteral("-?[0-9]+(\\.[0-9]+)?(e[-+]?[0-9]+)?"));
     TTraced t;
     t.Line = Line;
@@ -109,7 +109,8 @@ QString Text(const QString &File)
 QString Convert(const QString &In, const QString &Out, QString *Err = nullptr)
 {
     const TToolRun run = RunTool(OVCONV_EXE, { In, Out }, cForeignRun);
-    EXPECT_EQ(run.Code, 0) << In.toStdString() << " -> " << Out.toStdString() << ": " << run.Err.toStdString();
+    EXPECT_EQ(run.Code, 0) << In.toStdString() << " -> " << Out.toStdString() << ": "
+                           << run.Err.toStdString();
     if (Err)
         *Err = run.Err;
     return Out;
@@ -135,33 +136,32 @@ TEST(OvConvForeign, DrawnGeometryStaysThroughImportAndBothRoundTrips)
         // radius 20 round (150.0004, 300.0007) from (170.0004, 300.0007) to (150.0004,
         // 320.0007), sweep pi / 2, and its line from (150, 320.001) to (100, 320.001).
         { "DXF/cases/drawn-arcs.dxf",
-          { "Bogen TItemArc #12 Seite 0 Nr 0: M 392.4264069,513.6396103,5 S 403.0330086,524.246212,5 "
-            "E 381.8198052,503.0330086,5 R 15 W 3.141592654 T 5,5",
-            "Linie TItemLine #8 Seite 0 Nr 0: 381.82,503.033,5 -> 300,503.033,5",
-            "Bogen TItemArc #12 Seite 0 Nr 0: M 150.0004,300.0007,5 S 170.0004,300.0007,5 "
-            "E 150.0004,320.0007,5 R 20 W 1.570796327 T 5,5",
-            "Linie TItemLine #8 Seite 0 Nr 0: 150,320.001,5 -> 100,320.001,5" },
-          {},
-          { "R=15", "R=20", ".I=392.426407", ".J=513.639610" } },
+            { "Bogen TItemArc #12 Seite 0 Nr 0: M 392.4264069,513.6396103,5 S "
+              "403.0330086,524.246212,5 "
+              "E 381.8198052,503.0330086,5 R 15 W 3.141592654 T 5,5",
+                "Linie TItemLine #8 Seite 0 Nr 0: 381.82,503.033,5 -> 300,503.033,5",
+                "Bogen TItemArc #12 Seite 0 Nr 0: M 150.0004,300.0007,5 S 170.0004,300.0007,5 "
+                "E 150.0004,320.0007,5 R 20 W 1.570796327 T 5,5",
+                "Linie TItemLine #8 Seite 0 Nr 0: 150,320.001,5 -> 100,320.001,5" },
+            {}, { "R=15", "R=20", ".I=392.426407", ".J=513.639610" } },
         // A contour whose start circle and lines are drawn 10 above the face (thickness
         // +10): at Z -10 on import, and at -10 again after each round trip. MPR reads a
         // negative ZA as a depth below the underside: the contour is written at ZA 0
         // with its points at Z -10.
         { "DXF/cases/above-panel.dxf",
-          { "Linie TItemLine #8 Seite 0 Nr 0: 100,100,-10 -> 300,100,-10",
-            "Linie TItemLine #8 Seite 0 Nr 0: 300,100,-10 -> 300,200,-10" },
-          {},
-          { "ZA=\"0\"", "Z=-10" } },
+            { "Linie TItemLine #8 Seite 0 Nr 0: 100,100,-10 -> 300,100,-10",
+                "Linie TItemLine #8 Seite 0 Nr 0: 300,100,-10 -> 300,200,-10" },
+            {}, { "ZA=\"0\"", "Z=-10" } },
         // A maker's format cut: the outline of the 600 x 400 x 19 panel with the tool on
         // the right, outside, at ZA -3. A negative depth counts from the underside: the
         // tool goes 3 below it, 19 + 3 = 22 under the top, and the import says so.
         { "MPR/cases/format-cut.mpr",
-          { "Linie TItemLine #8 Seite 0 Nr 0: 0,0,22 -> 600,0,22",
-            "Linie TItemLine #8 Seite 0 Nr 0: 600,0,22 -> 600,400,22",
-            "Linie TItemLine #8 Seite 0 Nr 0: 600,400,22 -> 0,400,22",
-            "Linie TItemLine #8 Seite 0 Nr 0: 0,400,22 -> 0,0,22" },
-          { "ZA -3 von der Plattenunterseite gemessen: gefräst bis 22 unter der Oberseite" },
-          { "ZA=\"22\"" } },
+            { "Linie TItemLine #8 Seite 0 Nr 0: 0,0,22 -> 600,0,22",
+                "Linie TItemLine #8 Seite 0 Nr 0: 600,0,22 -> 600,400,22",
+                "Linie TItemLine #8 Seite 0 Nr 0: 600,400,22 -> 0,400,22",
+                "Linie TItemLine #8 Seite 0 Nr 0: 0,400,22 -> 0,0,22" },
+            { "ZA -3 von der Plattenunterseite gemessen: gefräst bis 22 unter der Oberseite" },
+            { "ZA=\"22\"" } },
         // A pocket 120 x 60 round (300, 200) with corner radius 10, 8 deep, turning
         // counter-clockwise (DS 1): its wall from x 240 to 360 and y 170 to 230; each
         // side is shortened by the radius at both ends, each corner a quarter of radius 10
@@ -169,17 +169,21 @@ TEST(OvConvForeign, DrawnGeometryStaysThroughImportAndBothRoundTrips)
         // (360, 180). Its area is 120 * 60 - (4 - pi) 10^2 = 7114.159. A circular pocket of
         // diameter 40 round (100, 100), 5 deep (DS 0): once round from (120, 100).
         { "MPR/cases/pocket-sense.mpr",
-          { "Linie TItemRT #11 Seite 0 Nr 1: 250,170,8 -> 350,170,8",
-            "Bogen TItemRT #11 Seite 0 Nr 2: M 350,180,8 S 350,170,8 E 360,180,8 R 10 W 1.570796327 T 8,8",
-            "Linie TItemRT #11 Seite 0 Nr 3: 360,180,8 -> 360,220,8",
-            "Bogen TItemRT #11 Seite 0 Nr 4: M 350,220,8 S 360,220,8 E 350,230,8 R 10 W 1.570796327 T 8,8",
-            "Linie TItemRT #11 Seite 0 Nr 5: 350,230,8 -> 250,230,8",
-            "Bogen TItemRT #11 Seite 0 Nr 6: M 250,220,8 S 250,230,8 E 240,220,8 R 10 W 1.570796327 T 8,8",
-            "Linie TItemRT #11 Seite 0 Nr 7: 240,220,8 -> 240,180,8",
-            "Bogen TItemRT #11 Seite 0 Nr 8: M 250,180,8 S 240,180,8 E 250,170,8 R 10 W 1.570796327 T 8,8",
-            "Bogen TItemKT #10 Seite 0 Nr 1: M 100,100,5 S 120,100,5 E 120,100,5 R 20 W 6.283185307 T 5,5" },
-          {},
-          { "DS=\"1\"", "DS=\"0\"" } },
+            { "Linie TItemRT #11 Seite 0 Nr 1: 250,170,8 -> 350,170,8",
+                "Bogen TItemRT #11 Seite 0 Nr 2: M 350,180,8 S 350,170,8 E 360,180,8 R 10 W "
+                "1.570796327 T 8,8",
+                "Linie TItemRT #11 Seite 0 Nr 3: 360,180,8 -> 360,220,8",
+                "Bogen TItemRT #11 Seite 0 Nr 4: M 350,220,8 S 360,220,8 E 350,230,8 R 10 W "
+                "1.570796327 T 8,8",
+                "Linie TItemRT #11 Seite 0 Nr 5: 350,230,8 -> 250,230,8",
+                "Bogen TItemRT #11 Seite 0 Nr 6: M 250,220,8 S 250,230,8 E 240,220,8 R 10 W "
+                "1.570796327 T 8,8",
+                "Linie TItemRT #11 Seite 0 Nr 7: 240,220,8 -> 240,180,8",
+                "Bogen TItemRT #11 Seite 0 Nr 8: M 250,180,8 S 240,180,8 E 250,170,8 R 10 W "
+                "1.570796327 T 8,8",
+                "Bogen TItemKT #10 Seite 0 Nr 1: M 100,100,5 S 120,100,5 E 120,100,5 R 20 W "
+                "6.283185307 T 5,5" },
+            {}, { "DS=\"1\"", "DS=\"0\"" } },
         // Heights in a side face count from the underside: drillings at ZA 6 on each of
         // the four faces of the 19 board lie 19 - 6 = 13 under the top, 30 deep along the
         // face's normal; pockets 40 long and 6 high centred at ZA 5 (14 under the top)
@@ -187,29 +191,27 @@ TEST(OvConvForeign, DrawnGeometryStaysThroughImportAndBothRoundTrips)
         // their position -20 to +20. (A pocket in a side face does not come back from a
         // drawing yet: MPR only.)
         { "MPR/cases/side-heights.mpr",
-          { "Bohrung TItemBohrung #19 Seite 1 Index 0: P 0,100,13 R -1,0,0 D 8 T 30",
-            "Bohrung TItemBohrung #19 Seite 3 Index 0: P 600,300,13 R 1,0,0 D 8 T 30",
-            "Bohrung TItemBohrung #19 Seite 2 Index 0: P 200,0,13 R 0,-1,0 D 8 T 30",
-            "Bohrung TItemBohrung #19 Seite 4 Index 0: P 400,400,13 R 0,1,0 D 8 T 30",
-            "Linie TItemRT #11 Seite 1 Nr 1: 15,270,17 -> 15,230,17",
-            "Linie TItemRT #11 Seite 1 Nr 2: 15,230,17 -> 15,230,11",
-            "Linie TItemRT #11 Seite 1 Nr 3: 15,230,11 -> 15,270,11",
-            "Linie TItemRT #11 Seite 1 Nr 4: 15,270,11 -> 15,270,17",
-            "Linie TItemRT #11 Seite 3 Nr 1: 585,170,11 -> 585,130,11",
-            "Linie TItemRT #11 Seite 3 Nr 2: 585,130,11 -> 585,130,17",
-            "Linie TItemRT #11 Seite 3 Nr 3: 585,130,17 -> 585,170,17",
-            "Linie TItemRT #11 Seite 3 Nr 4: 585,170,17 -> 585,170,11",
-            "Linie TItemRT #11 Seite 2 Nr 1: 430,15,17 -> 470,15,17",
-            "Linie TItemRT #11 Seite 2 Nr 2: 470,15,17 -> 470,15,11",
-            "Linie TItemRT #11 Seite 2 Nr 3: 470,15,11 -> 430,15,11",
-            "Linie TItemRT #11 Seite 2 Nr 4: 430,15,11 -> 430,15,17",
-            "Linie TItemRT #11 Seite 4 Nr 1: 130,385,11 -> 170,385,11",
-            "Linie TItemRT #11 Seite 4 Nr 2: 170,385,11 -> 170,385,17",
-            "Linie TItemRT #11 Seite 4 Nr 3: 170,385,17 -> 130,385,17",
-            "Linie TItemRT #11 Seite 4 Nr 4: 130,385,17 -> 130,385,11" },
-          {},
-          { "ZA=\"6\"", "ZA=\"5\"" },
-          { "mpr" } },
+            { "Bohrung TItemBohrung #19 Seite 1 Index 0: P 0,100,13 R -1,0,0 D 8 T 30",
+                "Bohrung TItemBohrung #19 Seite 3 Index 0: P 600,300,13 R 1,0,0 D 8 T 30",
+                "Bohrung TItemBohrung #19 Seite 2 Index 0: P 200,0,13 R 0,-1,0 D 8 T 30",
+                "Bohrung TItemBohrung #19 Seite 4 Index 0: P 400,400,13 R 0,1,0 D 8 T 30",
+                "Linie TItemRT #11 Seite 1 Nr 1: 15,270,17 -> 15,230,17",
+                "Linie TItemRT #11 Seite 1 Nr 2: 15,230,17 -> 15,230,11",
+                "Linie TItemRT #11 Seite 1 Nr 3: 15,230,11 -> 15,270,11",
+                "Linie TItemRT #11 Seite 1 Nr 4: 15,270,11 -> 15,270,17",
+                "Linie TItemRT #11 Seite 3 Nr 1: 585,170,11 -> 585,130,11",
+                "Linie TItemRT #11 Seite 3 Nr 2: 585,130,11 -> 585,130,17",
+                "Linie TItemRT #11 Seite 3 Nr 3: 585,130,17 -> 585,170,17",
+                "Linie TItemRT #11 Seite 3 Nr 4: 585,170,17 -> 585,170,11",
+                "Linie TItemRT #11 Seite 2 Nr 1: 430,15,17 -> 470,15,17",
+                "Linie TItemRT #11 Seite 2 Nr 2: 470,15,17 -> 470,15,11",
+                "Linie TItemRT #11 Seite 2 Nr 3: 470,15,11 -> 430,15,11",
+                "Linie TItemRT #11 Seite 2 Nr 4: 430,15,11 -> 430,15,17",
+                "Linie TItemRT #11 Seite 4 Nr 1: 130,385,11 -> 170,385,11",
+                "Linie TItemRT #11 Seite 4 Nr 2: 170,385,11 -> 170,385,17",
+                "Linie TItemRT #11 Seite 4 Nr 3: 170,385,17 -> 130,385,17",
+                "Linie TItemRT #11 Seite 4 Nr 4: 130,385,17 -> 130,385,11" },
+            {}, { "ZA=\"6\"", "ZA=\"5\"" }, { "mpr" } },
     };
     QTemporaryDir dir;
     for (const Case &c : cases) {
@@ -231,7 +233,9 @@ TEST(OvConvForeign, DrawnGeometryStaysThroughImportAndBothRoundTrips)
             const bool mpr = QLatin1String(ext) == QLatin1String("mpr");
             EXPECT_EQ(Unmatched(c.Geometry, Trace(back, mpr), mpr), QStringList()) << "round trip";
             for (const char *t : mpr ? c.MprText : std::vector<const char *>()) {
-                EXPECT_TRUE(Text(foreign).contains(QString::fromUtf8(t))) << t << "\n" << Text(foreign).toStdString();
+                EXPECT_TRUE(Text(foreign).contains(QString::fromUtf8(t)))
+                    << t << "\n"
+                    << Text(foreign).toStdString();
             }
         }
     }
@@ -253,9 +257,11 @@ struct TPiece {
 
 std::vector<TPiece> Pieces(const QString &Ldf)
 {
-    static const QRegularExpression line(QStringLiteral("^Linie .*: (\\S+),(\\S+),\\S+ -> (\\S+),(\\S+),\\S+$"));
-    static const QRegularExpression arc(QStringLiteral(
-        "^Bogen .*: M (\\S+),(\\S+),\\S+ S (\\S+),(\\S+),\\S+ E (\\S+),(\\S+),\\S+ R (\\S+) W (\\S+) "));
+    static const QRegularExpression line(
+        QStringLiteral("^Linie .*: (\\S+),(\\S+),\\S+ -> (\\S+),(\\S+),\\S+$"));
+    static const QRegularExpression arc(
+        QStringLiteral("^Bogen .*: M (\\S+),(\\S+),\\S+ S (\\S+),(\\S+),\\S+ E (\\S+),(\\S+),\\S+ "
+                       "R (\\S+) W (\\S+) "));
     const TToolRun geom = RunTool(LDFGEOM_EXE, { Ldf }, cForeignRun);
     EXPECT_EQ(geom.Code, 0) << geom.Err.toStdString();
     std::vector<TPiece> pieces;
@@ -265,14 +271,16 @@ std::vector<TPiece> Pieces(const QString &Ldf)
         if (const auto m = line.match(l); m.hasMatch()) {
             const TPoint2 a { m.captured(1).toDouble(), m.captured(2).toDouble() };
             const TPoint2 b { m.captured(3).toDouble(), m.captured(4).toDouble() };
-            pieces.push_back({ a, { (a.X + b.X) / 2, (a.Y + b.Y) / 2 }, b, std::hypot(b.X - a.X, b.Y - a.Y) });
+            pieces.push_back(
+                { a, { (a.X + b.X) / 2, (a.Y + b.Y) / 2 }, b, std::hypot(b.X - a.X, b.Y - a.Y) });
         } else if (const auto m = arc.match(l); m.hasMatch()) {
             const double mx = m.captured(1).toDouble(), my = m.captured(2).toDouble();
             const TPoint2 s { m.captured(3).toDouble(), m.captured(4).toDouble() };
             const double r = m.captured(7).toDouble(), w = m.captured(8).toDouble();
             const TPoint2 half { mx + (s.X - mx) * std::cos(w / 2) - (s.Y - my) * std::sin(w / 2),
-                                 my + (s.X - mx) * std::sin(w / 2) + (s.Y - my) * std::cos(w / 2) };
-            pieces.push_back({ s, half, { m.captured(5).toDouble(), m.captured(6).toDouble() }, std::abs(r * w) });
+                my + (s.X - mx) * std::sin(w / 2) + (s.Y - my) * std::cos(w / 2) };
+            pieces.push_back({ s, half, { m.captured(5).toDouble(), m.captured(6).toDouble() },
+                std::abs(r * w) });
         }
     }
     return pieces;
@@ -331,7 +339,8 @@ TEST(OvConvForeign, QuarterEllipsesKeepTheirAxes)
                 length += chain[i].Length;
                 EXPECT_LE(distance(q, chain[i].Half), 0.003) << i;
                 if (i > 0) {
-                    EXPECT_LE(std::hypot(chain[i].Start.X - chain[i - 1].End.X, chain[i].Start.Y - chain[i - 1].End.Y),
+                    EXPECT_LE(std::hypot(chain[i].Start.X - chain[i - 1].End.X,
+                                  chain[i].Start.Y - chain[i - 1].End.Y),
                         0.001)
                         << i;
                 }
