@@ -4522,8 +4522,8 @@ Replace them?</translation>
         <translation>Part %1, %2</translation>
     </message>
     <message>
-        <source>kein passendes Werkzeug mit Werkzeugtyp %1</source>
-        <translation>no fitting tool of tool type %1</translation>
+        <source>kein passendes Werkzeug mit Werkzeugtyp %1; zuordnen: in der Maschinenkonfiguration einem Werkzeug den Werkzeugtyp %1 geben</source>
+        <translation>no fitting tool of tool type %1; to map it, give a tool the tool type %1 in the machine configuration</translation>
     </message>
     <message>
         <source>kein Bohrer mit Durchmesser %1 mm und Werkzeugtyp %2</source>

@@ -5,9 +5,12 @@
 // naming the file and a non-zero exit code.
 
 #include "Common/OvToolMain.h"
+#include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkWorkpieceSides.h"
 #include "ItemTypes/OvItemContourTextTypes.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "ItemTypes/OvItemPocketTypes.h"
 #include "ItemTypes/OvItemVisitorTypes.h"
 #include "ItemTypes/OvSimpleVariables.h"
 #include "ZelvDoc/OvDocumentReader.h"
@@ -64,6 +67,47 @@ public:
         FText = Item;
         VisitItemKontur(&Item->Kontur());
         FText = nullptr;
+    }
+    // A rectangular pocket as generation mills its wall: the sides between the corner
+    // arcs, each arc a quarter turn of the corner radius.
+    void VisitItemRT(TItemRT *Item) override
+    {
+        const Extended r = std::min<Extended>(
+            Item->Radius().Value(), std::min(Item->Width().Value(), Item->Height().Value()) / 2);
+        if (!(r > 0.0005L)) {
+            TItemVisitor::VisitItemRT(Item);
+            return;
+        }
+        const std::array<TVektor, 4> c = GetRTCorners(Item, true);
+        const int code = SeiteZuTransformCode(Item->Side());
+        // The turning sense in the face's own frame, seen from outside.
+        const TVektor a = TransformVektor(code, c[1] - c[0]);
+        const TVektor b = TransformVektor(code, c[2] - c[1]);
+        const Extended sweep = (a.x * b.y - a.y * b.x) > 0 ? Pi / 2 : -Pi / 2;
+        const Extended depth = Item->Depth().Value();
+        int number = 1;
+        for (size_t i = 0; i < 4; ++i) {
+            const TVektor &p = c[i];
+            const TVektor &q = c[(i + 1) % 4];
+            const TVektor along = Normiere(q - p);
+            Line(Item, Item->Side(), p + along * r, q - along * r, number++);
+            const TVektor after = Normiere(c[(i + 2) % 4] - q);
+            AddArc(Item, Item->Side(), q - along * r + after * r, q - along * r, q + after * r,
+                depth, depth, r, sweep, number++, 0);
+        }
+    }
+    // A circular pocket as the circle of its wall, once round from the point at +X of its
+    // face.
+    void VisitItemKT(TItemKT *Item) override
+    {
+        const Extended r = Item->Diameter().Value() / 2;
+        const int code = SeiteZuTransformCode(Item->Side());
+        TVektor centre = TransformVektor(code, Item->GetRefPoint(Item->P0()));
+        centre.z += Item->Depth().Value();
+        const TVektor start = TransformVektor(-code, centre + TVektor { r, 0, 0 });
+        const Extended depth = Item->Depth().Value();
+        AddArc(Item, Item->Side(), TransformVektor(-code, centre), start, start, depth, depth, r,
+            2 * Pi, 1, 0);
     }
     void AddLine(
         TItemBase *Item, int Side, const TVektor &A, const TVektor &B, int Number, int) override
@@ -125,8 +169,9 @@ static int ToolMain(int argc, char *argv[])
                  "line per primitive: Linie, Bogen (centre, start, end, radius, sweep in\n"
                  "radians, depths), Bohrung (point, direction, diameter, depth, mirror\n"
                  "index), Prioritaet (label position and priority), and one Durchlauf line\n"
-                 "per loop pass. Points are where the item's groups and planes put them on\n"
-                 "the workpiece; numbers use \".\".\n";
+                 "per loop pass. Pockets are traced as generation mills their wall: a\n"
+                 "rectangle's sides and corner arcs, a circle once round. Points are where\n"
+                 "the item's groups and planes put them on the workpiece; numbers use \".\".\n";
         Out().flush();
         return args.contains(QStringLiteral("--help")) ? 0 : 2;
     }

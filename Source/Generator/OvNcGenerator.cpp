@@ -59,7 +59,12 @@ QString ToolErrorDetail(const TItemBase &Item, int Error)
 {
     const int type = WantedToolType(Item);
     if (Error == teType && type != 0)
-        return QCoreApplication::translate("TGenerationRec", "kein passendes Werkzeug mit Werkzeugtyp %1").arg(type);
+        // A foreign file's tool number arrives as the tool type: the user maps it by giving
+        // a tool of the machine that type.
+        return QCoreApplication::translate("TGenerationRec",
+            "kein passendes Werkzeug mit Werkzeugtyp %1; zuordnen: in der Maschinenkonfiguration einem "
+            "Werkzeug den Werkzeugtyp %1 geben")
+            .arg(type);
     // Without a tool type a pocket or a contour is made only with the tool diameter it names.
     const auto *pocket = dynamic_cast<const TItemTasche *>(&Item);
     const auto *contour = dynamic_cast<const TItemKontur *>(&Item);

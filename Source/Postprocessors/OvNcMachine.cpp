@@ -2,6 +2,7 @@
 
 #include "Generator/OvNcGrooveHandler.h"
 #include "Generator/OvNcKonturElementHandler.h"
+#include "Generator/OvNcKonturData.h"
 #include "Generator/OvNcKonturHandler.h"
 #include "Generator/OvNcKonturPocketHandler.h"
 #include "Generator/OvNcPocketHandler.h"
@@ -28,6 +29,15 @@ bool TMachX::PrepareObject(TNC_Obj &Obj)
                 .arg(hb->Side())
                 .arg(double(hb->Ref.x))
                 .arg(double(hb->Ref.y)),
+            true);
+        return false;
+    }
+    // A contour whose whole path lies above the top (a depth typed as a height, or a
+    // file's depth read with the other sign) would be milled in the air.
+    if (const auto *kn = dynamic_cast<const TNC_KN *>(&Obj); kn && kn->GetMaxTiefe() < -0.001L) {
+        ReportSkipped(Obj.ElementId, Obj.SubItemId,
+            QCoreApplication::translate("TMachX", "Bahn bis Z %1 liegt über der Platte: nichts wird bearbeitet")
+                .arg(double(kn->GetMaxTiefe())),
             true);
         return false;
     }

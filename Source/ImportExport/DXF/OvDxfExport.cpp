@@ -201,7 +201,8 @@ void TDxfExporter::AddStartCircle(
     TVektor o = WcsToOcs(ToDrawing(Frame, onPlane), n);
     c->SetP0(o);
     c->SetRadius(Contour->Diameter().Value() / 2);
-    c->SetHeight(-std::fabs(depth));
+    // A contour above the face (a negative depth) comes back above it.
+    c->SetHeight(-depth);
     c->SetColor(FSettings.ColorStart);
     const int code = Contour->Feed().OldValue() + 10 * Correction(Contour->Korrekt().Value());
     c->SetLayer(QString::number(code) + ToolPart(Contour->Tooltype()));

@@ -171,10 +171,15 @@ void TDxfPanelLoader1::VisitDxfEllipse(TDxfEllipse *Ellipse)
         return;
     }
     if (std::fabs(Ellipse->StartParameter()) <= 1e-12L
-        && std::fabs(Ellipse->EndParameter() - Pi / 2) <= 1e-12L)
-        AddItem(ConvertEllipse(Ellipse));
-    else
-        Ellipse->VisitExploded(this, cDxfApproximation);
+        && std::fabs(Ellipse->EndParameter() - Pi / 2) <= 1e-12L) {
+        if (std::unique_ptr<TItemBase> quarter = ConvertEllipse(Ellipse)) {
+            AddItem(std::move(quarter));
+            return;
+        }
+    }
+    // Any other part of an ellipse, and a quarter the ellipse item cannot hold, as the
+    // lines and arcs that approximate it.
+    Ellipse->VisitExploded(this, cDxfApproximation);
 }
 
 void TDxfPanelLoader1::VisitDxfSpline(TDxfSpline *Spline)
@@ -349,15 +354,32 @@ std::unique_ptr<TItemBase> TDxfPanelLoader1::HorizontalDrilling(TDxfLine *Line)
 
 std::unique_ptr<TItemBase> TDxfPanelLoader1::ConvertEllipse(TDxfEllipse *Ellipse)
 {
+    // The quarter from the end of the major axis (parameter 0) to the end of the minor
+    // one (pi/2), both axes as drawn. Centre and axis are world coordinates; the minor
+    // axis is N x major, N the extrusion direction.
     const TVektor n = Ellipse->ECS();
     const int s = SideFromExtrusion(n, true);
-    if (s < 0)
+    const TVektor ax = Ellipse->MajorAxis();
+    const Extended a = Laenge3D(ax);
+    const Extended b = a * Ellipse->RadiusRatio();
+    if (s != 0 || !(a > 0) || !(b > 0) || !std::isfinite(b))
         return nullptr;
+    const TVektor c = Ellipse->Center();
+    const TVektor start = MapPoint(c + ax, 0, 0);
+    const TVektor end = MapPoint(c + Normiere(n) * ax * (b / a), 0, 0);
     auto e = std::make_unique<TItemEllipse>();
     e->LoadFromIni(QString());
     e->SetSide(s);
-    e->PCenter().SetRef(DxfRound(MapPoint(OcsToWcs(Ellipse->Center(), n), 0, 0)));
-    const TVektor ax = Ellipse->MajorAxis();
+    // Its depth, like a line's, is its negated thickness.
+    e->PCenter().SetRef(DxfRound(MapPoint(c, 0, -Ellipse->Height())));
+    e->Radius1().SetValue(double(DxfRound(a)));
+    e->Radius2().SetValue(double(DxfRound(b)));
     e->Drehung().SetValue(double(std::atan2(ax.y, ax.x) * 180 / Pi));
+    e->SetClock(false);
+    // The item runs counter-clockwise in the workpiece's plane; a drawing whose quarter
+    // does not come out at its own ends is approximated instead.
+    const auto near = [](const TVektor &P, const TVektor &Q) { return Laenge3D(P - Q) <= 0.002L; };
+    if (!near(e->PStart().Ref(), start) || !near(e->PEnd().Ref(), end))
+        return nullptr;
     return e;
 }

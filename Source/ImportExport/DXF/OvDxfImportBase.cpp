@@ -432,15 +432,16 @@ std::unique_ptr<TItemKonturElement> TDxfPanelLoaderBase::ConvertArc(TDxfArc *Arc
     item->ArcDef().Tiefe0().SetRef(depth);
     item->ArcDef().Tiefe1().SetRef(depth);
     if (s == 0 && !item->IsVollKreis()) {
-        // The end lies on the 0.001 grid like every other point (the next element of a
-        // contour starts there): the arc is held by its start, its snapped end and its
-        // radius.
-        TArcDef0 &def = item->ArcDef0();
-        TVektor end = def.PEnd().Ref();
-        const TVektor snapped = chain(Arc->PEnd());
-        end.x = snapped.x;
-        end.y = snapped.y;
-        def.PEnd().SetRef(end);
+        // Centre and radius stay as drawn: an arc rebuilt from its rounded ends and its
+        // radius moves its centre by up to sqrt(2 R 0.0007) near a half circle. Its ends
+        // are the drawn ones, within 0.0007 of the rounded ends of the lines beside it;
+        // the arcs of an approximated curve meet each other exactly.
+        const TVektor centre = MapPoint(OcsToWcs(Arc->P0(), n), 0, 0);
+        const TVektor start = MapPoint(OcsToWcs(Arc->PStart(), n), 0, 0);
+        const Extended a0 = std::atan2(start.y - centre.y, start.x - centre.x) * 180 / Pi;
+        item->SetData2(TVektor { centre.x, centre.y, depth }, sweep < 0, a0 + sweep, a0, Arc->Radius());
+        item->ArcDef().Tiefe0().SetRef(depth);
+        item->ArcDef().Tiefe1().SetRef(depth);
     }
     if (s > 0) {
         TArcDef0 &def = item->ArcDef0();

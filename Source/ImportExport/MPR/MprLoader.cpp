@@ -384,8 +384,12 @@ private:
             else if ((face == 2 || face == 3) && FFrame.Factor.y < 0)
                 face ^= 1;
         }
-        const TVektor p = Vertical ? ItemPoint(I, "PositionX", "PositionY")
-                                   : ItemPoint(I, "PositionX", "PositionY", "PositionZ");
+        TVektor p = Vertical ? ItemPoint(I, "PositionX", "PositionY")
+                             : ItemPoint(I, "PositionX", "PositionY", "PositionZ");
+        // The height of a drilling in a side face counts from the underside; the
+        // workpiece's Z from the top.
+        if (!Vertical)
+            p.z = FBoard.Panel()->DZ() - p.z;
         TItemBohrung *d = nullptr;
         TVektor dir { 0, 0, 0 };
         if (single) {
@@ -546,10 +550,12 @@ private:
                 AddComment({ QStringLiteral("Horizontal pocket not at panel edge") });
                 return;
             }
-            p = TransformVektor(-face, p);
-            // The faces at x = 0 and y = 0 count their depth axis from the top: the
-            // height above the bottom becomes the thickness less that height.
+            // The height in the face counts from the underside, the workpiece's Z from
+            // the top; the faces at x = 0 and y = 0 count their depth axis from the top
+            // once turned.
             const double dz = FBoard.Panel()->DZ();
+            p.z = dz - p.z;
+            p = TransformVektor(-face, p);
             if (face == -2)
                 p.x += dz;
             else if (face == -1)
@@ -571,6 +577,9 @@ private:
             pocket = &rt;
         }
         pocket->Pocket().SetValue(true);
+        // DS 1 runs the pocket counter-clockwise: climb milling with the usual right-hand
+        // spindle (option 1); DS 0 clockwise (option 0).
+        pocket->Option().SetValue(I.Int("Drehsinn") == 1 ? 1 : 0);
         pocket->Depth().SetValue(EvalFloat(I, "Tiefe"));
         pocket->DeltaDepth().SetValue(EvalFloat(I, "ZustellTiefe"));
         pocket->Tooltype().SetValue(EvalInt(I, "Werkzeug"));
@@ -622,6 +631,11 @@ private:
         bool Clockwise = false;
         bool Large = false;
         double Radius = 0;
+        // An arc whose file gives its centre beside its radius keeps both: rebuilt from
+        // its ends and radius alone, a half circle's centre moves by up to sqrt(2 R e)
+        // for ends e off the circle.
+        bool HasCentre = false;
+        TVektor Centre;
     };
 
     void ContourMilling(TBaseItem &I)
@@ -658,6 +672,7 @@ private:
             for (TSegment &s : chain) {
                 s.A = frame.Point(s.A);
                 s.B = frame.Point(s.B);
+                s.Centre = frame.Point(s.Centre);
                 s.Radius *= std::abs(double(frame.Factor.x));
                 if (frame.Mirrored())
                     s.Clockwise = !s.Clockwise;
@@ -689,8 +704,28 @@ private:
         k.Abfahr().Typ().SetValue(
             MprIndexOfText(I.Text("AbfahrModus"), { "SEN_AB", "SEI_AB", "TAN_AB" }));
         const QString &z = I.Text("PositionZ");
-        if (!z.isEmpty() && !z.startsWith(u'@'))
-            k.P0().PosZ().SetRef(EvalFloat(I, "PositionZ"));
+        if (!z.isEmpty() && !z.startsWith(u'@')) {
+            double depth = EvalFloat(I, "PositionZ");
+            // A negative depth is measured from the panel's underside, the tool going that
+            // far below it: a format cut round the panel with the tool outside cuts through.
+            // Taken as a height above the top it would be milled in the air.
+            if (depth < 0) {
+                const double through = FBoard.Panel()->DZ() - depth;
+                const QString note = QStringLiteral("%1: ZA %2 von der Plattenunterseite gemessen: gefräst "
+                                                    "bis %3 unter der Oberseite")
+                                         .arg(QString::fromStdString(I.ClassName()), MprNumber(depth),
+                                              MprNumber(through));
+                AddComment({ note });
+                FNotes.append(note);
+                depth = through;
+            }
+            k.P0().PosZ().SetRef(depth);
+            // A contour's elements lie within its box, which ends at the underside unless
+            // told otherwise: one deeper than the panel reaches that far below it.
+            const double dz = FBoard.Panel()->DZ();
+            if (depth > dz)
+                k.P1().PosZ().SetPosRef(2, QString(), dz - depth);
+        }
         Append(I);
     }
 
@@ -732,7 +767,15 @@ private:
 
     void AddSegment(TItemKontur &K, const TSegment &S)
     {
-        if (S.Arc) {
+        if (S.Arc && S.HasCentre) {
+            const auto angle = [&S](const TVektor &P) {
+                return std::atan2(double(P.y - S.Centre.y), double(P.x - S.Centre.x)) * 180 / M_PI;
+            };
+            auto arc = std::make_unique<TItemArc>();
+            arc->SetData2(TVektor { S.Centre.x, S.Centre.y, S.A.z }, S.Clockwise, angle(S.B), angle(S.A),
+                          S.Radius);
+            K.AddElement(std::move(arc));
+        } else if (S.Arc) {
             auto arc = std::make_unique<TItemArc>();
             arc->SetData0(S.A, S.B, S.Clockwise, S.Large, S.Radius);
             K.AddElement(std::move(arc));
@@ -747,7 +790,7 @@ private:
     void PushLine(std::vector<TSegment> &Chain, const TVektor &End, bool Milled)
     {
         if (Milled)
-            Chain.push_back(TSegment { false, FCurrent, End, false, false, 0 });
+            Chain.push_back(TSegment { false, FCurrent, End, false, false, 0, false, {} });
         FCurrent = End;
     }
 
@@ -757,7 +800,7 @@ private:
                  bool Milled)
     {
         if (Milled)
-            Chain.push_back(TSegment { true, FCurrent, End, Ds == 0 || Ds == 2, Ds >= 2, Radius });
+            Chain.push_back(TSegment { true, FCurrent, End, Ds == 0 || Ds == 2, Ds >= 2, Radius, false, {} });
         FCurrent = End;
     }
 
@@ -778,8 +821,8 @@ private:
         if (chord <= 0.001) {
             TVektor half { 2 * Centre.x - start.x, 2 * Centre.y - start.y, (start.z + End.z) / 2 };
             if (Milled) {
-                Chain.push_back(TSegment { true, start, half, Clockwise, false, r });
-                Chain.push_back(TSegment { true, half, End, Clockwise, false, r });
+                Chain.push_back(TSegment { true, start, half, Clockwise, false, r, false, {} });
+                Chain.push_back(TSegment { true, half, End, Clockwise, false, r, false, {} });
             }
             FCurrent = End;
             return;
@@ -792,8 +835,26 @@ private:
         // An end a little off the circle (the file's rounding) still lies on the arc.
         const double radius = std::max(r, chord / 2);
         if (Milled)
-            Chain.push_back(TSegment { true, start, End, Clockwise, sweep > M_PI, radius });
+            Chain.push_back(TSegment { true, start, End, Clockwise, sweep > M_PI, radius, false, {} });
         FCurrent = End;
+    }
+
+    // Centre lies at Radius from both ends of Arc (within 0.002) and on the side of the
+    // chord that the arc's sense and size put it.
+    static bool CentreFits(const TSegment &Arc, const TVektor &Centre, double Radius)
+    {
+        const auto off = [&](const TVektor &P) {
+            return std::abs(std::hypot(double(P.x - Centre.x), double(P.y - Centre.y)) - Radius);
+        };
+        if (!(Radius > 1e-9) || off(Arc.A) > 0.002 || off(Arc.B) > 0.002)
+            return false;
+        // The centre of a counter-clockwise small arc lies left of the chord from A to B.
+        const double cross = double((Arc.B.x - Arc.A.x) * (Centre.y - Arc.A.y) -
+                                    (Arc.B.y - Arc.A.y) * (Centre.x - Arc.A.x));
+        const double chord = std::hypot(double(Arc.B.x - Arc.A.x), double(Arc.B.y - Arc.A.y));
+        if (std::abs(cross) <= 0.01 * chord)
+            return true; // a half circle: the centre on the chord
+        return (cross > 0) == (Arc.Clockwise == Arc.Large);
     }
 
     // Milled: the element lies in the milled range; one before it only moves the current
@@ -824,6 +885,19 @@ private:
                 PushCentreArc(Chain, ContourNr, E, end, centre, ds == 0 || ds == 2, Milled);
             } else {
                 PushArc(Chain, end, ds, radius, Milled);
+                // A centre given beside the radius, on the circle through both ends within
+                // the file's rounding and on the side the direction code asks for, keeps
+                // the arc where it was drawn. A helical arc keeps its ends.
+                if (centreGiven && Milled && std::abs(double(start.z - end.z)) <= 1e-9) {
+                    const TVektor centre { Coordinate(E, "I", "_I", start.x),
+                                           Coordinate(E, "J", "_J", start.y), start.z };
+                    TSegment &arc = Chain.back();
+                    if (CentreFits(arc, centre, std::abs(radius))) {
+                        arc.HasCentre = true;
+                        arc.Centre = centre;
+                        arc.Radius = std::abs(radius);
+                    }
+                }
             }
         } else if (!Milled) {
             const TVektor end { E.Float("_X"), E.Float("_Y"), E.Float("_Z") };

@@ -222,6 +222,9 @@ const TMprVisitor &TMprWriter::TOutput::ElementVisitor()
     v.On("TMprContourArc", [=, this](TBaseItem &E) {
         head(E, "KA");
         texts(E, { "X", "Y", "Z", "I", "J", "DS", "R", "WI", "WO", "WZ", "WAZ" });
+        // The evaluated centre, when known, as the programming system writes it.
+        WriteFloat(QStringLiteral(".I"), E.Float("_I"));
+        WriteFloat(QStringLiteral(".J"), E.Float("_J"));
         AddEmptyLine();
     });
     v.On("TMprContourFillet", [=, this](TBaseItem &E) {

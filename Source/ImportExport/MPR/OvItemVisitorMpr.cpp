@@ -160,6 +160,7 @@ void TItemVisitorMpr::VisitItemPlatte(TItemPlatte *Item)
 
 void TItemVisitorMpr::VisitItemPanel(TItemPanel *Item)
 {
+    FThickness = Item->DZ();
     TBaseItemPtr w = NewItem("IMprItemWerkstck", nullptr);
     w->SetText("DimX", FormatValue(Item->DX()));
     w->SetText("DimY", FormatValue(Item->DY()));
@@ -211,7 +212,8 @@ void TItemVisitorMpr::OutDrilling(TItemBohrung *Item, int Side, const TVektor &P
             }
         } else {
             d = NewItem("IMprItemBohrHoriz", Item);
-            d->SetText("PositionZ", FormatValue(Point.z));
+            // Heights in a side face count from the underside.
+            d->SetText("PositionZ", FormatValue(FThickness - Point.z));
             if (std::abs(c) <= 1e-12) {
                 static const char *const faces[] = { nullptr, "XP", "YP", "XM", "YM" };
                 if (Side >= 1 && Side <= 4)
@@ -276,7 +278,9 @@ void TItemVisitorMpr::VisitItemKontur(TItemKontur *Item)
     // of a drawing), at that depth.
     const TVektor start = Item->GetRefPoint(Item->Position());
     kontur->SetStartPoint(start);
-    FZBase = start.z;
+    // A negative ZA is read as a depth below the underside: a contour above the top is
+    // written at ZA 0 with its height in its points.
+    FZBase = std::max<Extended>(start.z, 0);
     const int approach = Item->Anfahr().Typ().Value();
     const int retract = Item->Abfahr().Typ().Value();
     const int correction = Item->Korrekt().Value();
@@ -384,7 +388,8 @@ void TItemVisitorMpr::VisitPolyline(TPolyline *Element)
     }
 }
 
-void TItemVisitorMpr::AddArcElement(const TVektor &P, Extended Sweep, Extended Radius)
+void TItemVisitorMpr::AddArcElement(
+    const TVektor &P, const TVektor &Centre, Extended Sweep, Extended Radius)
 {
     const Extended pi = std::numbers::pi_v<Extended>;
     if (MprSamePoint(P, FCurrentPoint) && std::abs(Sweep) <= pi)
@@ -397,6 +402,10 @@ void TItemVisitorMpr::AddArcElement(const TVektor &P, Extended Sweep, Extended R
     arc->SetText("Z", FormatValue(P.z - FZBase));
     arc->SetText("R", FormatValue(Radius));
     arc->SetText("DS", ArcDirectionCode(Sweep));
+    // The evaluated centre beside the radius: read back, it keeps the arc where it is
+    // (a half circle rebuilt from its rounded ends and its radius alone moves).
+    arc->SetFloat("_I", double(Centre.x));
+    arc->SetFloat("_J", double(Centre.y));
     items.push_back(arc);
     FCurrentPoint = P;
 }
@@ -421,9 +430,9 @@ void TItemVisitorMpr::VisitBogen(TBogen *Element)
             const int k = int(std::trunc(std::abs(phi) / (2 * pi))) + 1;
             sweep = phi / k;
             for (int i = 1; i < k; ++i)
-                AddArcElement(at(i * sweep, Extended(i) / k), sweep, r);
+                AddArcElement(at(i * sweep, Extended(i) / k), m, sweep, r);
         }
-        AddArcElement(e, sweep, r);
+        AddArcElement(e, m, sweep, r);
         return;
     }
     // A closed arc: half turns, then the last piece to the end.
@@ -431,8 +440,8 @@ void TItemVisitorMpr::VisitBogen(TBogen *Element)
     const int n = 2 * k;
     if (n > 1)
         for (int i = 1; i < n; ++i)
-            AddArcElement(at(i * pi, Extended(i) / n), std::copysign(2 * pi, phi), r);
-    AddArcElement(e, phi, r);
+            AddArcElement(at(i * pi, Extended(i) / n), m, std::copysign(2 * pi, phi), r);
+    AddArcElement(e, m, phi, r);
 }
 
 void TItemVisitorMpr::Pocket(TItemBase *Item, int Side, const TVektor &P0, Extended DimX,
@@ -452,7 +461,8 @@ void TItemVisitorMpr::Pocket(TItemBase *Item, int Side, const TVektor &P0, Exten
         else if (Side == 4)
             turn -= 90;
         p->SetText("C_Winkel", FormatValue(turn));
-        p->SetText("PositionZ", FormatValue(P0.z));
+        // Heights in a side face count from the underside.
+        p->SetText("PositionZ", FormatValue(FThickness - P0.z));
     }
     p->SetText("PositionX", FormatValue(P0.x));
     p->SetText("PositionY", FormatValue(P0.y));
@@ -462,6 +472,11 @@ void TItemVisitorMpr::Pocket(TItemBase *Item, int Side, const TVektor &P0, Exten
     p->SetText("Drehung", FormatValue(Angle));
     p->SetText("Tiefe", FormatValue(Depth));
     p->SetText("Werkzeug", QString::number(Tooltype));
+    // The turning sense: DS 1 counter-clockwise, which the pocket's option 1 (climb
+    // milling) gives with the usual right-hand spindle; every other option runs it
+    // clockwise, DS 0.
+    if (const auto *pocket = dynamic_cast<const TItemTasche *>(Item))
+        p->SetInt("Drehsinn", pocket->Option().Value() == 1 ? 1 : 0);
     if (Steps > 0)
         p->SetText("ZustellTiefe", FormatValue(Depth / Steps));
     else if (std::abs(StepDepth) > 1e-12)

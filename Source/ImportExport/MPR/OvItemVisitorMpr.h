@@ -81,7 +81,7 @@ private:
     void TakeLooseElements(TItemKontur *Item);
     void StartContour(const TVektor &P);
     void EnsureContour(const TVektor &P);
-    void AddArcElement(const TVektor &P, Extended Sweep, Extended Radius);
+    void AddArcElement(const TVektor &P, const TVektor &Centre, Extended Sweep, Extended Radius);
 
     TMprInterfaceFactory FFactory;
     TBaseItemPtr FRoot;
@@ -91,6 +91,9 @@ private:
     // The depth of the milled contour's start: written as its ZA, the points' Z relative
     // to it (the import adds ZA to them).
     Extended FZBase = 0;
+    // The panel's thickness: the format gives the heights of side items above the
+    // underside.
+    Extended FThickness = 0;
     TExportOmissions FOmitted;
     QStringList FNotes;
     // Lines and arcs beside a contour that became its elements.

@@ -479,9 +479,12 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         // Written for another machine: its tool numbers as tool types, which the sample
         // machine does not have; the row and the horizontal drilling are drilled.
         { Mpr, mpr + QStringLiteral("vendor.mpr"), { 800, 600, 19 }, 1,
-          { QStringLiteral("Rechtecktasche: Typ (kein passendes Werkzeug mit Werkzeugtyp 112)"),
-            QStringLiteral("Nut/Schnitt: Typ (kein passendes Werkzeug mit Werkzeugtyp 150)"),
-            QStringLiteral("Konturstartpunkt: Typ (kein passendes Werkzeug mit Werkzeugtyp 103)") } },
+          { QStringLiteral("Rechtecktasche: Typ (kein passendes Werkzeug mit Werkzeugtyp 112; zuordnen: in der Maschinenkonfiguration "
+                           "einem Werkzeug den Werkzeugtyp 112 geben)"),
+            QStringLiteral("Nut/Schnitt: Typ (kein passendes Werkzeug mit Werkzeugtyp 150; zuordnen: in der Maschinenkonfiguration "
+                           "einem Werkzeug den Werkzeugtyp 150 geben)"),
+            QStringLiteral("Konturstartpunkt: Typ (kein passendes Werkzeug mit Werkzeugtyp 103; zuordnen: in der Maschinenkonfiguration "
+                           "einem Werkzeug den Werkzeugtyp 103 geben)") } },
         // A 35 mm through drilling (a through drill, tool type 2, of 35 mm: the machine's
         // through drill has 8 mm, its 35 mm bit is a hinge boring bit of type 1), a pocket
         // that names neither a tool type nor a tool diameter, and the one drilling of the
@@ -505,6 +508,15 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         { Mpr, mpr + QStringLiteral("cases/no-end-marker.mpr"), { 600, 400, 19 } },
         { Mpr, mpr + QStringLiteral("cases/reversed-contour.mpr"), { 600, 400, 19 } },
         { Mpr, mpr + QStringLiteral("cases/two-millings.mpr"), { 600, 400, 19 } },
+        // Pockets of tool type 1 turning either way, one with corner radii, one circular.
+        { Mpr, mpr + QStringLiteral("cases/pocket-sense.mpr"), { 600, 400, 19 } },
+        // Drawings (ovconv reads them the same way): arcs round centres off the 0.001 grid,
+        // and quarter ellipses.
+        { Mpr, cOvGenTestData + QStringLiteral("/ImportExport/DXF/cases/drawn-arcs.dxf"), { 800, 600, 19 } },
+        { Mpr, cOvGenTestData + QStringLiteral("/ImportExport/DXF/cases/quarter-ellipses.dxf"), { 800, 600, 19 } },
+        // A contour drawn 10 above the face: nothing to mill, and the user reads why.
+        { Mpr, cOvGenTestData + QStringLiteral("/ImportExport/DXF/cases/above-panel.dxf"), { 600, 400, 19 }, 0,
+          { QStringLiteral("Konturstartpunkt: Bahn bis Z -10 liegt über der Platte: nichts wird bearbeitet") } },
         // The second sheet (material "Dekor weiss"): the cuts of tool type 1 and width 20.
         { Sheet, QStringLiteral("K2.ldf"), { 3600, 2000, 19 } },
         // The first sheet: two cabinet sides at (1606, 2) and (1606, 582) with their dowels
@@ -560,6 +572,130 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(drillings, c.HorizontalDrillings);
         EXPECT_GE(moves.back().Z, 200 - 0.001) << "ends at line " << moves.back().Line;
+    }
+}
+
+// Foreign files in the program and in its simulation on the sample machine, worked out by
+// hand from the files (the contours have no tool radius correction, so the program's path
+// is the drawn one; the NC text keeps 0.001).
+// - The half circle of radius 15 of drawn-arcs.dxf is milled round its drawn centre
+//   (392.426, 513.640): the G3 from (403.033, 524.246) has I, J = centre - start =
+//   (-10.607, -10.607) and ends at (381.82, 503.033), 5 deep. The quarter of radius 20
+//   round (150.0004, 300.0007) from (170, 300.001) has I, J = (-20, 0) and ends at
+//   (150, 320.001).
+// - The format cut of format-cut.mpr (ZA -3, 3 below the underside of the 19 board) is
+//   milled at Z -22, all of it outside the 600 x 400 panel (the tool on the right of the
+//   counter-clockwise outline).
+// - Horizontal drillings at a height above the underside, on every face.
+TEST_F(TOvGenTool, ForeignArcsAndDepthsInTheProgram)
+{
+    QString messages;
+    const auto generate = [this, &messages](const QString &Foreign, QString &Nc, std::vector<TSimMove> &Moves) {
+        const QString document = Path(QFileInfo(Foreign).completeBaseName() + QStringLiteral(".ldf"));
+        QProcess conv;
+        conv.start(QStringLiteral(OVCONV_EXE), { Foreign, document });
+        ASSERT_TRUE(conv.waitForFinished(120000));
+        ASSERT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
+        const QString out = Path(QFileInfo(Foreign).completeBaseName() + QStringLiteral(".spf"));
+        const TOvGenRun run = RunOvGen({ document, out });
+        ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+        messages = run.Out;
+        Nc = QString::fromLatin1(OvGenFileBytes(out));
+        QProcess sim;
+        sim.start(QStringLiteral(OVSIM_EXE), { QStringLiteral("moves"), out });
+        ASSERT_TRUE(sim.waitForFinished(120000));
+        ASSERT_EQ(sim.exitCode(), 0) << sim.readAllStandardError().toStdString();
+        Moves = OvGenSimMoves(QString::fromUtf8(sim.readAllStandardOutput()));
+    };
+
+    // The arcs of the program: the point they start from, their I and J, their end.
+    struct TNcArc {
+        double X0, Y0, I, J, X1, Y1;
+    };
+    const auto arcs = [](const QString &Nc) {
+        static const QRegularExpression word(QStringLiteral("\\b([XYIJ])=?(-?[0-9.]+)"));
+        std::vector<TNcArc> found;
+        double x = 0, y = 0;
+        for (const QString &line : Nc.split(QStringLiteral("\r\n"))) {
+            double nx = x, ny = y, i = 0, j = 0;
+            bool hasI = false;
+            for (auto it = word.globalMatch(line); it.hasNext();) {
+                const auto m = it.next();
+                const double v = m.captured(2).toDouble();
+                switch (m.captured(1).at(0).toLatin1()) {
+                case 'X': nx = v; break;
+                case 'Y': ny = v; break;
+                case 'I': i = v; hasI = true; break;
+                default: j = v; hasI = true; break;
+                }
+            }
+            if (hasI && (line.contains(QStringLiteral("G2")) || line.contains(QStringLiteral("G3"))))
+                found.push_back({ x, y, i, j, nx, ny });
+            x = nx;
+            y = ny;
+        }
+        return found;
+    };
+
+    QString nc;
+    std::vector<TSimMove> moves;
+    generate(cOvGenTestData + QStringLiteral("/ImportExport/DXF/cases/drawn-arcs.dxf"), nc, moves);
+    EXPECT_EQ(messages, QString());
+    const struct {
+        double X0, Y0, I, J, X1, Y1;
+    } wanted[] = { { 403.033, 524.246, -10.607, -10.607, 381.82, 503.033 },
+        { 170, 300.001, -20, 0, 150, 320.001 } };
+    const std::vector<TNcArc> found = arcs(nc);
+    for (const auto &w : wanted) {
+        bool hit = false;
+        for (const TNcArc &a : found)
+            hit = hit
+                || (std::abs(a.X0 - w.X0) <= 0.002 && std::abs(a.Y0 - w.Y0) <= 0.002 && std::abs(a.I - w.I) <= 0.002
+                    && std::abs(a.J - w.J) <= 0.002 && std::abs(a.X1 - w.X1) <= 0.002 && std::abs(a.Y1 - w.Y1) <= 0.002);
+        EXPECT_TRUE(hit) << "arc from " << w.X0 << ", " << w.Y0 << "\n" << nc.toStdString();
+    }
+    bool halfEnd = false;
+    for (const TSimMove &m : moves)
+        halfEnd = halfEnd
+            || ((m.Kind == QLatin1String("G2") || m.Kind == QLatin1String("G3")) && std::abs(m.X - 381.82) <= 0.002
+                && std::abs(m.Y - 503.033) <= 0.002 && std::abs(m.Z + 5) <= 0.002);
+    EXPECT_TRUE(halfEnd);
+
+    generate(cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/format-cut.mpr"), nc, moves);
+    EXPECT_EQ(messages, QString());
+    double deepest = 0;
+    int cuts = 0;
+    for (const TSimMove &m : moves) {
+        deepest = std::min(deepest, m.Z);
+        if (m.Kind == QLatin1String("G1") && std::abs(m.Z + 22) <= 0.002) {
+            ++cuts;
+            EXPECT_FALSE(m.X > 0.01 && m.X < 599.99 && m.Y > 0.01 && m.Y < 399.99)
+                << "line " << m.Line << " inside the panel at " << m.X << ", " << m.Y;
+        }
+    }
+    EXPECT_NEAR(deepest, -22, 0.002);
+    EXPECT_GE(cuts, 4);
+
+    // The drillings of side-heights.mpr at ZA 6 enter each of the four faces of the 19
+    // board 13 under its top: along X at y 100 (x = 0) and y 300 (x = 600), along Y at x
+    // 200 (y = 0) and x 400 (y = 400). Its side pockets name no tool and are left out.
+    generate(cOvGenTestData + QStringLiteral("/ImportExport/MPR/cases/side-heights.mpr"), nc, moves);
+    EXPECT_EQ(messages.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+        QStringList(4, QStringLiteral("Rechtecktasche: Typ (weder Werkzeugtyp noch Werkzeugdurchmesser angegeben)")));
+    const struct {
+        bool AlongX;
+        double At;
+    } faces[] = { { true, 100 }, { true, 300 }, { false, 200 }, { false, 400 } };
+    for (const auto &f : faces) {
+        bool entered = false;
+        for (size_t i = 1; i < moves.size(); ++i) {
+            const TSimMove &a = moves[i - 1], &b = moves[i];
+            if (b.Kind != QLatin1String("G1") || std::abs(a.Z - b.Z) > 1e-6 || std::abs(b.Z + 13) > 0.002)
+                continue;
+            entered = entered || (f.AlongX ? std::abs(a.Y - f.At) <= 0.002 && std::abs(b.Y - f.At) <= 0.002
+                                           : std::abs(a.X - f.At) <= 0.002 && std::abs(b.X - f.At) <= 0.002);
+        }
+        EXPECT_TRUE(entered) << (f.AlongX ? "along X at y " : "along Y at x ") << f.At;
     }
 }
 #endif

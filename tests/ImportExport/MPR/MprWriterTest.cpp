@@ -285,8 +285,12 @@ TEST(MprWriter, FixturesReadBackTheSame)
                 if (e->ClassName() != "TMprContourStart" && e->ClassName() != "TMprContourLine" &&
                     e->ClassName() != "TMprContourArc")
                     continue;
+                // An arc's evaluated centre is written back; the other evaluated values are not.
+                const bool arc = e->ClassName() == "TMprContourArc";
                 for (const TMprPropertyInfo &p : e->Class().Properties())
-                    if (p.Kind == TMprKind::Float)
+                    if (arc && (p.Name == "_I" || p.Name == "_J"))
+                        continue;
+                    else if (p.Kind == TMprKind::Float)
                         e->SetFloat(p.Name, std::nan(""));
                     else if (p.Name.front() == '_')
                         e->SetInt(p.Name, 0);
