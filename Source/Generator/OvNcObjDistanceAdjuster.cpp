@@ -17,6 +17,28 @@ TNC_ObjDistanceAdjuster::TNC_ObjDistanceAdjuster(const TMachine &MP, const std::
         o.Tools = Run[k]->Tools();
         o.MultiSpindle = o.Tool >= 1 && o.Tool <= MP.Config().ToolCount() && MP.Config().Tool(o.Tool).IsMultiSpindle;
     }
+    FGroups.assign(FObjects.size(), 0);
+    for (size_t k = 1; k < FObjects.size(); ++k) {
+        const TObjTool &o = FObjects[k];
+        size_t g = 0;
+        while (g < FFirstOfGroup.size()) {
+            const TObjTool &f = FObjects[FFirstOfGroup[g]];
+            if (f.Head == o.Head && f.Tool == o.Tool && f.MultiSpindle == o.MultiSpindle
+                && f.Tools == o.Tools)
+                break;
+            ++g;
+        }
+        if (g == FFirstOfGroup.size()) {
+            // So many kinds of object are not worth telling apart: one group.
+            if (g == cMaxGroups) {
+                std::fill(FGroups.begin(), FGroups.end(), 0);
+                FFirstOfGroup.assign(1, 1);
+                return;
+            }
+            FFirstOfGroup.push_back(k);
+        }
+        FGroups[k] = static_cast<int>(g);
+    }
 }
 
 void TNC_ObjDistanceAdjuster::AdjustDistance(int I, int J, Extended &Distance) const
@@ -25,20 +47,37 @@ void TNC_ObjDistanceAdjuster::AdjustDistance(int I, int J, Extended &Distance) c
     const auto valid = [this](int K) { return K >= 1 && K < static_cast<int>(FObjects.size()); };
     if (!valid(I) || !valid(J))
         return;
-    const TObjTool &a = FObjects[static_cast<size_t>(I)];
-    const TObjTool &b = FObjects[static_cast<size_t>(J)];
-    if (a.Head == b.Head) {
-        if (a.Tool != b.Tool) {
-            if (a.MultiSpindle) {
-                if (a.Tools != b.Tools)
-                    Distance = std::max(Distance, FMachine.GetDrillChangeTime(a.Obj, b.Obj));
+    Distance = Adjusted(FObjects[static_cast<size_t>(I)], FObjects[static_cast<size_t>(J)], Distance);
+}
+
+Extended TNC_ObjDistanceAdjuster::Adjusted(const TObjTool &A, const TObjTool &B, Extended Distance) const
+{
+    if (A.Head == B.Head) {
+        if (A.Tool != B.Tool) {
+            if (A.MultiSpindle) {
+                if (A.Tools != B.Tools)
+                    Distance = std::max(Distance, FMachine.GetDrillChangeTime(A.Obj, B.Obj));
             } else {
-                Distance += FMachine.GetToolChangeTime(a.Tool, b.Tool);
+                Distance += FMachine.GetToolChangeTime(A.Tool, B.Tool);
             }
         }
     } else {
-        Distance += FMachine.GetHeadChangeTime(a.Obj, b.Obj);
+        Distance += FMachine.GetHeadChangeTime(A.Obj, B.Obj);
     }
+    return Distance;
+}
+
+int TNC_ObjDistanceAdjuster::Group(int I) const
+{
+    return I >= 1 && I < static_cast<int>(FGroups.size()) ? FGroups[static_cast<size_t>(I)] : 0;
+}
+
+Extended TNC_ObjDistanceAdjuster::GroupLowerBound(Extended Distance, int From, int To) const
+{
+    const auto first = [this](int G) -> const TObjTool & {
+        return FObjects[FFirstOfGroup[static_cast<size_t>(G)]];
+    };
+    return Adjusted(first(From), first(To), FMachine.GetRapidTime(Distance));
 }
 
 Extended TNC_ObjDistanceAdjuster::LowerBound(Extended Distance) const

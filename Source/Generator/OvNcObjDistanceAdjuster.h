@@ -20,6 +20,12 @@ public:
     TNC_ObjDistanceAdjuster(const TMachine &MP, const std::vector<TNC_Obj *> &Run);
     void AdjustDistance(int I, int J, Extended &Distance) const override;
     Extended LowerBound(Extended Distance) const override;
+    // Objects of one group share head, tool, drill set and kind of tool, so that a step
+    // between them costs the rapid travel alone; between groups the change the step
+    // needs is added as for any two of their objects (the machine's change times depend
+    // on the objects' tools and heads).
+    int Group(int I) const override;
+    Extended GroupLowerBound(Extended Distance, int From, int To) const override;
 
 private:
     struct TObjTool {
@@ -29,6 +35,13 @@ private:
         bool MultiSpindle = false;
         TToolSet Tools;
     };
+    // The step from A to B at the rapid time Distance.
+    Extended Adjusted(const TObjTool &A, const TObjTool &B, Extended Distance) const;
+
     const TMachine &FMachine;
     std::vector<TObjTool> FObjects;
+    static constexpr size_t cMaxGroups = 16;
+    // By point: its group; by group: the index of its first object.
+    std::vector<int> FGroups;
+    std::vector<size_t> FFirstOfGroup;
 };

@@ -2,11 +2,13 @@
 
 #include <QThread>
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <new>
 #include <thread>
 
 // ----- TDistanceAdjuster / TPointArr ----------------------------------------------
@@ -46,6 +48,16 @@ Extended TPointArr::CalcAbstand(int I, int J) const
 Extended TPointArr::LowerBoundOf(Extended Distance) const
 {
     return FAdjuster ? FAdjuster->LowerBound(Distance) : Distance;
+}
+
+int TPointArr::GroupOf(int I) const
+{
+    return FAdjuster ? FAdjuster->Group(I) : 0;
+}
+
+Extended TPointArr::GroupLowerBoundOf(Extended Distance, int From, int To) const
+{
+    return FAdjuster ? FAdjuster->GroupLowerBound(Distance, From, To) : Distance;
 }
 
 void TPointArr::ReCalcAbstaende(const TDistanceAdjuster *Adjuster, bool Table)
@@ -148,36 +160,63 @@ Extended TOptimizer::LowerBound(int Start) const
 namespace
 {
 
-// The search structure all walks of a run share: a k-d tree over the entry points,
-// whose points are kept in tree order ("slots") so that a leaf is one contiguous
-// stretch and neighbouring points lie near each other in memory, and for every point
-// the few entry points nearest its exit.
+// Storage that starts on a cache line.
+template <class T> struct TCacheLineAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t cAlign { 64 };
+    TCacheLineAllocator() = default;
+    template <class U> TCacheLineAllocator(const TCacheLineAllocator<U> &) { }
+    T *allocate(size_t Count) { return static_cast<T *>(::operator new(Count * sizeof(T), cAlign)); }
+    void deallocate(T *P, size_t) { ::operator delete(P, cAlign); }
+    template <class U> bool operator==(const TCacheLineAllocator<U> &) const { return true; }
+};
+
+// A float not above V (V >= 0).
+float LowFloat(Extended V)
+{
+    const auto f = static_cast<float>(V);
+    return static_cast<Extended>(f) > V ? std::nextafter(f, 0.0F) : f;
+}
+
+// The search structure all walks of a run share. The points fall into the adjuster's
+// groups (one group unless it names a few): between points of one group a cost is
+// bounded by the plain lower bound of the distance, between groups by the group pair's
+// bound, which for changes of tool, drill set or head starts well above zero. Each group
+// has a k-d tree over its entry points, whose points are kept in tree order ("slots"),
+// so that a leaf is one contiguous stretch and neighbouring points lie near each other in
+// memory, and every point has a list of the few points of its group nearest its exit.
+// Every leaf but a group's last holds exactly the eight slots of one byte of a walk's set
+// of slots left (a group starts on a whole byte; the slots between groups hold no
+// point), so that a walk sees an emptied leaf from that byte alone; the boxes are those
+// of all points and are read by every walk.
 class TNcTourIndex
 {
 public:
     static constexpr int cLeafSize = 8;
     static constexpr int cNeighbours = 32;
+    // More groups than these are searched as one (the group bounds would cost more than
+    // they save).
+    static constexpr int cMaxGroups = 16;
 
+    // Half a cache line: the box of all its points, rounded outwards to floats (a search
+    // reads nothing nearer than the points are), and its slots [Lo, Hi).
     struct TNode {
-        int Lo, Hi; // slots [Lo, Hi)
-        int Left = -1, Right = -1, Parent = -1;
+        float MinX, MinY, MaxX, MaxY;
+        int Lo, Hi;
+        int Left = -1, Right = -1;
     };
     struct TBox {
         double MinX = std::numeric_limits<double>::infinity();
         double MinY = std::numeric_limits<double>::infinity();
         double MaxX = -std::numeric_limits<double>::infinity();
         double MaxY = -std::numeric_limits<double>::infinity();
-        bool operator==(const TBox &) const = default;
     };
 
     explicit TNcTourIndex(const TPointArr &P)
         : Points(P)
-        , N(P.Count())
+        , N(std::max(P.Count(), 0))
     {
-        const auto size = static_cast<size_t>(std::max(N, 0));
-        std::vector<int> order(size);
-        for (int i = 0; i < N; ++i)
-            order[static_cast<size_t>(i)] = i + 1;
+        MakeGroups();
         std::vector<double> px(static_cast<size_t>(N + 1)), py(static_cast<size_t>(N + 1));
         Extended largest = 0;
         for (int i = 0; i <= N; ++i) {
@@ -189,16 +228,53 @@ public:
         // Coordinates rounded to double move a distance by at most a few units in the
         // last place of the largest coordinate.
         Delta = largest * 1e-15L + 1e-300L;
-        X.resize(size);
-        Y.resize(size);
-        Id.resize(size);
-        LeafOf.resize(size);
-        SlotOf.resize(static_cast<size_t>(N + 1), -1);
-        if (N >= 1)
-            Build(order, px, py, 0, N, -1);
-        QueryX.resize(size);
-        QueryY.resize(size);
-        for (int s = 0; s < N; ++s) {
+        // The slots of each group, in point order before the trees sort them.
+        std::vector<int> order;
+        for (int g = 0; g < Groups; ++g) {
+            while (order.size() % cLeafSize != 0)
+                order.push_back(0);
+            GroupLo.push_back(static_cast<int>(order.size()));
+            for (int i = 1; i <= N; ++i)
+                if (GroupOf[static_cast<size_t>(i)] == g)
+                    order.push_back(i);
+            GroupHi.push_back(static_cast<int>(order.size()));
+        }
+        Slots = static_cast<int>(order.size());
+        const auto size = static_cast<size_t>(Slots);
+        X.assign(size, 0);
+        Y.assign(size, 0);
+        Id.assign(size, 0);
+        SlotGroup.assign(size, 0);
+        LeafOf.assign(size / cLeafSize + 1, -1);
+        SlotOf.assign(static_cast<size_t>(N + 1), -1);
+        for (int g = 0; g < Groups; ++g) {
+            Root.push_back(GroupLo[static_cast<size_t>(g)] < GroupHi[static_cast<size_t>(g)]
+                    ? Build(order, px, py, GroupLo[static_cast<size_t>(g)],
+                          GroupHi[static_cast<size_t>(g)], -1)
+                    : -1);
+            for (int s = GroupLo[static_cast<size_t>(g)]; s < GroupHi[static_cast<size_t>(g)]; ++s)
+                SlotGroup[static_cast<size_t>(s)] = static_cast<std::uint8_t>(g);
+        }
+        Live.resize(Nodes.size());
+        for (size_t k = 0; k < Nodes.size(); ++k)
+            Live[k] = Nodes[k].Left >= 0 ? 2 : 0;
+        if (Groups > 1) {
+            MinId.assign(Nodes.size(), INT_MAX);
+            for (size_t k = Nodes.size(); k-- > 0;) {
+                const TNode &node = Nodes[k];
+                if (node.Left < 0)
+                    for (int s = node.Lo; s < node.Hi; ++s)
+                        MinId[k] = std::min(MinId[k], Id[static_cast<size_t>(s)]);
+                else
+                    MinId[k] = std::min(MinId[static_cast<size_t>(node.Left)],
+                        MinId[static_cast<size_t>(node.Right)]);
+            }
+        }
+        QueryX.assign(size, 0);
+        QueryY.assign(size, 0);
+        for (int s = 0; s < Slots; ++s) {
+            if (Id[static_cast<size_t>(s)] == 0)
+                continue;
             const TVektor &q = P.Exit(Id[static_cast<size_t>(s)]);
             QueryX[static_cast<size_t>(s)] = static_cast<double>(q.x);
             QueryY[static_cast<size_t>(s)] = static_cast<double>(q.y);
@@ -211,42 +287,140 @@ public:
             std::max(A.MaxY, B.MaxY) };
     }
 
+    // The lower bound of a cost from a point of group From to one of group To at the
+    // distance.
+    Extended LowerBoundOf(Extended Distance, int From, int To) const
+    {
+        if (From == To)
+            return Points.LowerBoundOf(Distance);
+        Extended least = std::numeric_limits<Extended>::infinity();
+        for (const int a : GroupKeys[static_cast<size_t>(From)])
+            for (const int b : GroupKeys[static_cast<size_t>(To)])
+                least = std::min(least, Points.GroupLowerBoundOf(Distance, a, b));
+        return least;
+    }
+
     const TPointArr &Points;
     const int N;
+    // Slots in all, those between groups included; the slot Slots is never taken.
+    int Slots = 0;
     Extended Delta = 0;
-    // By slot: entry point, point index, leaf node, exit point (the query of a step from it).
+    int Groups = 1;
+    // By point index: its group (0..Groups - 1); by group: the adjuster's groups in it,
+    // its slots [GroupLo, GroupHi) and its tree's root (-1 without points).
+    std::vector<int> GroupOf;
+    std::vector<std::vector<int>> GroupKeys;
+    std::vector<int> GroupLo, GroupHi, Root;
+    // By group pair (From × Groups + To): the bound of a cost between them at distance 0;
+    // by group: the least of these to other groups (infinite with one group).
+    std::vector<Extended> Floor;
+    std::vector<Extended> CrossFloor;
+    // By slot: entry point, point index (0 between groups), group, exit point (the query
+    // of a step from it); by leaf block (slot / 8), the leaf node.
     std::vector<double> X, Y;
     std::vector<int> Id;
+    std::vector<std::uint8_t> SlotGroup;
     std::vector<int> LeafOf;
     std::vector<double> QueryX, QueryY;
     // By point index.
     std::vector<int> SlotOf;
     std::vector<TNode> Nodes;
-    std::vector<TBox> Boxes;
+    std::vector<int> Parent;
+    // By node: a walk's count of children with points left at its start (2 for inner
+    // nodes), and with several groups the lowest index of its points.
+    std::vector<std::uint8_t> Live;
+    std::vector<int> MinId;
     // The neighbours of a point, by slot, cNeighbours each, nearest first. Most steps of
-    // a walk read nothing but one point's words (Near) and one float (NearLow), so they
-    // are kept small and apart from the rest. A word holds the neighbour's slot (N, a
-    // slot that is never taken, where there are fewer points) shifted by cFlagBits, and
-    // whether the list decides a step to it: when it is the nearest point left, no point
-    // outside the list is as near and nothing beyond a hair of its distance can cost as
-    // little; how many of the next neighbours lie within that hair (their costs are to
-    // be compared: its tie group), and whether all of these cost exactly as much as it
-    // (then the earliest point of them that is left wins, and no cost is read). NearLow
-    // is the cost rounded down to a float, for the length that drops a walk; NearCost the
-    // exact cost. These hold whatever is left, so they are worked out once for all walks.
+    // a walk read nothing but the first few entries of one point's list, so an entry is
+    // a word and a float, and a list starts on a cache line: the first eight entries are
+    // one line. A word holds the neighbour's slot (Slots, a slot that is never taken,
+    // where there are fewer points) shifted by cFlagBits, and whether the list decides a
+    // step to it: when it is the nearest point left, no point outside the list is as
+    // near, nothing beyond a hair of its distance can cost as little, and no point of
+    // another group can cost as little either; how many of the next neighbours lie within
+    // that hair (their costs are to be compared: its tie group), and whether all of these
+    // cost exactly as much as it (then the earliest point of them that is left wins, and
+    // no cost is read). Low is the cost rounded down to a float, for the length that
+    // drops a walk; NearCost the exact cost. These hold whatever is left, so they are
+    // worked out once for all walks.
     static constexpr std::uint32_t cDecides = 1;
     static constexpr std::uint32_t cEqual = 2;
     static constexpr int cGroupShift = 2;
     static constexpr std::uint32_t cGroupMask = 63;
     // Slots up to 2^24 fit (a work piece orders at most 65535 objects in one run).
     static constexpr int cFlagBits = 8;
-    std::vector<std::uint32_t> Near;
-    std::vector<float> NearLow;
+    struct alignas(8) TNearEntry {
+        std::uint32_t Word;
+        float Low;
+    };
+    std::vector<TNearEntry, TCacheLineAllocator<TNearEntry>> Near;
     std::vector<Extended> NearCost;
 
 private:
+    void MakeGroups()
+    {
+        GroupOf.assign(static_cast<size_t>(N + 1), 0);
+        std::vector<int> keys;
+        for (int i = 1; i <= N; ++i) {
+            const int key = Points.GroupOf(i);
+            auto at = std::find(keys.begin(), keys.end(), key);
+            if (at == keys.end()) {
+                if (static_cast<int>(keys.size()) == cMaxGroups) {
+                    keys.clear();
+                    break;
+                }
+                at = keys.insert(keys.end(), key);
+            }
+            GroupOf[static_cast<size_t>(i)] = static_cast<int>(at - keys.begin());
+        }
+        // Groups between which a change may cost nothing are searched as one.
+        std::vector<int> joined(keys.size());
+        for (size_t a = 0; a < keys.size(); ++a)
+            joined[a] = static_cast<int>(a);
+        const auto root = [&joined](int A) {
+            while (joined[static_cast<size_t>(A)] != A)
+                A = joined[static_cast<size_t>(A)];
+            return A;
+        };
+        const Extended base = Points.LowerBoundOf(0);
+        for (size_t a = 0; a < keys.size(); ++a)
+            for (size_t b = 0; b < keys.size(); ++b)
+                if (a != b && !(Points.GroupLowerBoundOf(0, keys[a], keys[b]) > base))
+                    joined[static_cast<size_t>(root(static_cast<int>(a)))] = root(static_cast<int>(b));
+        std::vector<int> number(keys.size(), -1);
+        for (size_t a = 0; a < keys.size(); ++a) {
+            const auto r = static_cast<size_t>(root(static_cast<int>(a)));
+            if (number[r] < 0) {
+                number[r] = static_cast<int>(GroupKeys.size());
+                GroupKeys.emplace_back();
+            }
+            GroupKeys[static_cast<size_t>(number[r])].push_back(keys[a]);
+        }
+        if (GroupKeys.size() < 2) {
+            std::fill(GroupOf.begin(), GroupOf.end(), 0);
+            GroupKeys.assign(1, {});
+        } else {
+            for (int i = 1; i <= N; ++i) {
+                int &g = GroupOf[static_cast<size_t>(i)];
+                g = number[static_cast<size_t>(root(g))];
+            }
+        }
+        Groups = static_cast<int>(GroupKeys.size());
+        const auto g = static_cast<size_t>(Groups);
+        Floor.assign(g * g, 0);
+        CrossFloor.assign(g, std::numeric_limits<Extended>::infinity());
+        for (int a = 0; a < Groups; ++a)
+            for (int b = 0; b < Groups; ++b) {
+                if (a == b)
+                    continue;
+                const Extended floor = LowerBoundOf(0, a, b);
+                Floor[static_cast<size_t>(a) * g + static_cast<size_t>(b)] = floor;
+                CrossFloor[static_cast<size_t>(a)] = std::min(CrossFloor[static_cast<size_t>(a)], floor);
+            }
+    }
+
     int Build(std::vector<int> &Order, const std::vector<double> &Px, const std::vector<double> &Py,
-        int Lo, int Hi, int Parent)
+        int Lo, int Hi, int Up)
     {
         const int index = static_cast<int>(Nodes.size());
         TBox box;
@@ -254,8 +428,20 @@ private:
             const auto p = static_cast<size_t>(Order[static_cast<size_t>(k)]);
             box = Join(box, { Px[p], Py[p], Px[p], Py[p] });
         }
-        Nodes.push_back({ Lo, Hi, -1, -1, Parent });
-        Boxes.push_back(box);
+        const auto down = [](double V) {
+            const auto f = static_cast<float>(V);
+            return static_cast<double>(f) > V
+                ? std::nextafter(f, -std::numeric_limits<float>::infinity())
+                : f;
+        };
+        const auto up = [](double V) {
+            const auto f = static_cast<float>(V);
+            return static_cast<double>(f) < V
+                ? std::nextafter(f, std::numeric_limits<float>::infinity())
+                : f;
+        };
+        Nodes.push_back({ down(box.MinX), down(box.MinY), up(box.MaxX), up(box.MaxY), Lo, Hi });
+        Parent.push_back(Up);
         if (Hi - Lo <= cLeafSize) {
             for (int k = Lo; k < Hi; ++k) {
                 const int p = Order[static_cast<size_t>(k)];
@@ -263,12 +449,14 @@ private:
                 Y[static_cast<size_t>(k)] = Py[static_cast<size_t>(p)];
                 Id[static_cast<size_t>(k)] = p;
                 SlotOf[static_cast<size_t>(p)] = k;
-                LeafOf[static_cast<size_t>(k)] = index;
             }
+            LeafOf[static_cast<size_t>(Lo / cLeafSize)] = index;
             return index;
         }
         const bool byX = box.MaxX - box.MinX >= box.MaxY - box.MinY;
-        const int mid = (Lo + Hi) / 2;
+        // Lo is a whole number of leaves: so is the left half, the nearest such to half.
+        const int half = (Hi - Lo) / 2;
+        const int mid = Lo + std::max(cLeafSize, (half + cLeafSize / 2) / cLeafSize * cLeafSize);
         const auto &coord = byX ? Px : Py;
         std::nth_element(
             Order.begin() + Lo, Order.begin() + mid, Order.begin() + Hi, [&](int A, int B) {
@@ -284,25 +472,56 @@ private:
     }
 };
 
-// A float not above V (V >= 0).
-float LowFloat(Extended V)
+// The slots a walk has not taken yet, one bit each, so that the sets of the few walks a
+// thread takes turns between stay in the first-level cache.
+class TNcAliveSet
 {
-    const auto f = static_cast<float>(V);
-    return static_cast<Extended>(f) > V ? std::nextafter(f, 0.0F) : f;
-}
+public:
+    // The slots of points, and the one past the last, which is never taken.
+    explicit TNcAliveSet(const TNcTourIndex &Index)
+        : FCount(Index.Slots)
+    {
+        FInitial.assign(static_cast<size_t>(FCount) / 64 + 1, 0);
+        for (int s = 0; s <= FCount; ++s)
+            if (s == FCount || Index.Id[static_cast<size_t>(s)] != 0)
+                FInitial[static_cast<size_t>(s) >> 6] |= std::uint64_t(1) << (s & 63);
+        FWords = FInitial;
+    }
+    void Fill() { FWords = FInitial; }
+    bool operator[](size_t Slot) const { return (FWords[Slot >> 6] >> (Slot & 63)) & 1; }
+    // The eight slots from 8 × Block on.
+    unsigned Byte(size_t Block) const
+    {
+        return static_cast<unsigned>(FWords[Block >> 3] >> ((Block & 7) * 8)) & 0xFFU;
+    }
+    void Take(size_t Slot) { FWords[Slot >> 6] &= ~(std::uint64_t(1) << (Slot & 63)); }
+    void Put(size_t Slot) { FWords[Slot >> 6] |= std::uint64_t(1) << (Slot & 63); }
+    // The first slot not taken from Lo on, below Hi; Hi when there is none.
+    int First(int Lo, int Hi) const
+    {
+        for (int s = Lo; s < Hi; ++s)
+            if ((*this)[static_cast<size_t>(s)])
+                return s;
+        return Hi;
+    }
+
+private:
+    std::vector<std::uint64_t> FInitial;
+    std::vector<std::uint64_t> FWords;
+    int FCount;
+};
 
 // One nearest-neighbour walk at a time. Each step takes the remaining point of the
 // lowest (cost, point index): ties at the cheapest go to the earliest point of the order
-// the walks start from. A step finds the geometrically nearest remaining points in
-// plain double arithmetic (all within a hair of the nearest distance), from the point's
-// neighbour list while that is sure to hold them, else from the tree, and compares their
-// exact costs; only when the adjuster's lower bound of the cost cannot rule out farther
-// points (surcharges between objects, costs that stay flat over a distance) are those
-// visited too, every box and point that is provably dearer skipped. The boxes shrink to
-// the points left, so that the sparse end of a walk prunes as well as its start.
+// the walks start from. A step finds the geometrically nearest remaining points of its
+// own group in plain double arithmetic (all within a hair of the nearest distance), from
+// the point's neighbour list while that is sure to hold them, else from the group's tree,
+// and compares their exact costs; only when a lower bound of the cost cannot rule out
+// farther points or points of other groups (surcharges between objects, costs that stay
+// flat over a distance) are those visited too, every box and point that is provably
+// dearer, or as dear and later in the order, skipped.
 class TNcTourWalk
 {
-    using TBox = TNcTourIndex::TBox;
     using TNode = TNcTourIndex::TNode;
 
 public:
@@ -310,9 +529,9 @@ public:
         : FIx(Index)
         , FP(Index.Points)
         , FN(Index.N)
-        , FAlive(static_cast<size_t>(std::max(FN, 0)) + 1, 1)
-        , FBoxes(Index.Boxes)
-        , FStale(Index.Nodes.size(), 0)
+        , FAlive(Index)
+        , FLive(Index.Live)
+        , FGroupLeft(static_cast<size_t>(Index.Groups))
         , FPath(static_cast<size_t>(FN + 1))
         , FSlots(static_cast<size_t>(FN + 1))
         , FVia(static_cast<size_t>(FN + 1))
@@ -323,42 +542,46 @@ public:
     // The neighbour lists of the index, made with this walk's search.
     void MakeNeighbourLists(TNcTourIndex &Index)
     {
-        const auto size = static_cast<size_t>(std::max(FN, 0));
+        const auto size = static_cast<size_t>(FIx.Slots);
         const auto k = static_cast<size_t>(TNcTourIndex::cNeighbours);
-        Index.Near.assign(size * k, static_cast<std::uint32_t>(FN) << TNcTourIndex::cFlagBits);
-        Index.NearLow.assign(size * k, 0);
+        Index.Near.assign(size * k,
+            { static_cast<std::uint32_t>(FIx.Slots) << TNcTourIndex::cFlagBits, 0.0F });
         Index.NearCost.assign(size * k, 0);
-        for (int s = 0; s < FN; ++s) {
+        for (int s = 0; s < FIx.Slots; ++s) {
+            if (FIx.Id[static_cast<size_t>(s)] == 0)
+                continue;
             SetQuery(s);
             FNearD2 = std::numeric_limits<double>::infinity();
             FNear.clear();
-            FAlive[static_cast<size_t>(s)] = 0;
-            Nearest(0, true);
-            FAlive[static_cast<size_t>(s)] = 1;
+            FAlive.Take(static_cast<size_t>(s));
+            Nearest(FIx.Root[static_cast<size_t>(FGroup)], true);
+            FAlive.Put(static_cast<size_t>(s));
             const double limit
                 = FNear.size() == k ? FNear.back().D2 : std::numeric_limits<double>::infinity();
             const size_t base = static_cast<size_t>(s) * k;
             for (size_t j = 0; j < FNear.size(); ++j)
                 Index.NearCost[base + j]
                     = FP.CalcAbstand(FFrom, FIx.Id[static_cast<size_t>(FNear[j].Slot)]);
+            const Extended cross = FIx.CrossFloor[static_cast<size_t>(FGroup)];
             for (size_t j = 0; j < FNear.size(); ++j) {
                 const Extended cost = Index.NearCost[base + j];
                 const double nearBound = FNear[j].D2 * cNearSlack;
                 std::uint32_t word = static_cast<std::uint32_t>(FNear[j].Slot)
                     << TNcTourIndex::cFlagBits;
-                if (nearBound < limit && FP.LowerBoundOf(LowerDistance(nearBound)) > cost)
-                    word |= TNcTourIndex::cDecides;
                 std::uint32_t group = 0;
                 bool equal = true;
                 for (size_t t = j + 1; t < FNear.size() && FNear[t].D2 < nearBound; ++t) {
                     ++group;
                     equal = equal && Index.NearCost[base + t] == cost;
                 }
+                // The step costs no more than this entry.
+                if (nearBound < limit && FP.LowerBoundOf(LowerDistance(nearBound)) > cost
+                    && cost < cross)
+                    word |= TNcTourIndex::cDecides;
                 word |= group << TNcTourIndex::cGroupShift;
                 if (equal)
                     word |= TNcTourIndex::cEqual;
-                Index.Near[base + j] = word;
-                Index.NearLow[base + j] = LowFloat(cost);
+                Index.Near[base + j] = { word, LowFloat(cost) };
             }
         }
     }
@@ -368,10 +591,11 @@ public:
     // others go on.
     void Begin(int First)
     {
-        std::fill(FAlive.begin(), FAlive.end(), 1);
-        FBoxes = FIx.Boxes;
-        std::fill(FStale.begin(), FStale.end(), 0);
-        FStaleLeaves.clear();
+        FAlive.Fill();
+        FLive = FIx.Live;
+        for (int g = 0; g < FIx.Groups; ++g)
+            FGroupLeft[static_cast<size_t>(g)]
+                = FIx.GroupHi[static_cast<size_t>(g)] - FIx.GroupLo[static_cast<size_t>(g)];
         FSlot = FIx.SlotOf[static_cast<size_t>(First)];
         Remove(FSlot);
         FSlots[1] = FSlot;
@@ -430,11 +654,8 @@ private:
     {
         if (FN <= 0)
             return;
-        const size_t at
-            = static_cast<size_t>(FSlot) * static_cast<size_t>(TNcTourIndex::cNeighbours);
-        for (size_t b = 0; b < sizeof(std::uint32_t) * TNcTourIndex::cNeighbours; b += 64)
-            __builtin_prefetch(reinterpret_cast<const char *>(FIx.Near.data() + at) + b);
-        __builtin_prefetch(FIx.NearLow.data() + at);
+        __builtin_prefetch(FIx.Near.data()
+            + static_cast<size_t>(FSlot) * static_cast<size_t>(TNcTourIndex::cNeighbours));
     }
 
     // Points this little farther than the nearest are compared by exact cost.
@@ -448,6 +669,7 @@ private:
     void SetQuery(int Slot)
     {
         FFrom = FIx.Id[static_cast<size_t>(Slot)];
+        FGroup = FIx.SlotGroup[static_cast<size_t>(Slot)];
         FQx = FIx.QueryX[static_cast<size_t>(Slot)];
         FQy = FIx.QueryY[static_cast<size_t>(Slot)];
     }
@@ -461,23 +683,29 @@ private:
         constexpr auto k = static_cast<size_t>(TNcTourIndex::cNeighbours);
         constexpr int shift = TNcTourIndex::cFlagBits;
         const size_t base = static_cast<size_t>(Slot) * k;
-        const std::uint32_t *e = FIx.Near.data() + base;
-        // The slot past the last one is never taken.
-        size_t j = 0;
-        while (j < k && !FAlive[e[j] >> shift])
+        const TNcTourIndex::TNearEntry *e = FIx.Near.data() + base;
+        // The slot past the last one is never taken. The first line of the list is tested
+        // at once: the nearest point left is mostly among its first few entries, and a
+        // loop that stops there would guess its end wrong at nearly every step.
+        unsigned left = 0;
+        for (size_t t = 0; t < 8; ++t)
+            left |= static_cast<unsigned>(FAlive[e[t].Word >> shift]) << t;
+        size_t j = left != 0 ? static_cast<size_t>(std::countr_zero(left)) : 8;
+        while (j < k && !FAlive[e[j].Word >> shift])
             ++j;
-        if (j == k || !(e[j] & TNcTourIndex::cDecides))
+        if (j == k || !(e[j].Word & TNcTourIndex::cDecides))
             return false;
-        FBestSlot = static_cast<int>(e[j] >> shift);
+        FBestSlot = static_cast<int>(e[j].Word >> shift);
         size_t bestJ = j;
-        const size_t end = j + 1 + ((e[j] >> TNcTourIndex::cGroupShift) & TNcTourIndex::cGroupMask);
+        const size_t end
+            = j + 1 + ((e[j].Word >> TNcTourIndex::cGroupShift) & TNcTourIndex::cGroupMask);
         if (end > j + 1) {
-            const bool equal = e[j] & TNcTourIndex::cEqual;
+            const bool equal = e[j].Word & TNcTourIndex::cEqual;
             if (!equal)
                 FBestCost = FIx.NearCost[base + j];
             int best = FIx.Id[static_cast<size_t>(FBestSlot)];
             for (size_t t = j + 1; t < end; ++t) {
-                const auto slot = static_cast<int>(e[t] >> shift);
+                const auto slot = static_cast<int>(e[t].Word >> shift);
                 if (!FAlive[static_cast<size_t>(slot)])
                     continue;
                 const int point = FIx.Id[static_cast<size_t>(slot)];
@@ -496,7 +724,7 @@ private:
             }
         }
         FBestJ = static_cast<int>(bestJ);
-        FLow = FIx.NearLow[base + bestJ];
+        FLow = e[bestJ].Low;
         return true;
     }
 
@@ -522,28 +750,49 @@ private:
     int StepFromTree(int Slot)
     {
         SetQuery(Slot);
-        FNearD2 = std::numeric_limits<double>::infinity();
-        FNear.clear();
-        ShrinkBoxes();
-        Nearest(0, false);
-        FPruneD2 = std::numeric_limits<double>::infinity();
-        FKeepD2 = -1;
-        const double nearBound = FNearD2 * cNearSlack;
-        const auto nearest = std::find_if(
-            FNear.begin(), FNear.end(), [this](const TCandidate &C) { return C.D2 == FNearD2; });
-        // Coordinates that compare with nothing (NaN) leave no nearest point.
-        FBestSlot = nearest != FNear.end() ? nearest->Slot : FirstAlive();
-        FBest = FIx.Id[static_cast<size_t>(FBestSlot)];
-        FBestCost = FP.CalcAbstand(FFrom, FBest);
-        if (nearest == FNear.end() || !Beyond(nearBound)) {
-            Cheapest(0);
-            return FBestSlot;
+        const int own = FGroup;
+        FBest = INT_MAX;
+        FBestSlot = -1;
+        FBestCost = std::numeric_limits<Extended>::infinity();
+        if (FGroupLeft[static_cast<size_t>(own)] > 0) {
+            FNearD2 = std::numeric_limits<double>::infinity();
+            FNear.clear();
+            Nearest(FIx.Root[static_cast<size_t>(own)], false);
+            StartBounds(own);
+            const double nearBound = FNearD2 * cNearSlack;
+            const auto nearest = std::find_if(FNear.begin(), FNear.end(),
+                [this](const TCandidate &C) { return C.D2 == FNearD2; });
+            // Coordinates that compare with nothing (NaN) leave no nearest point.
+            FBestSlot = nearest != FNear.end() ? nearest->Slot
+                                               : FAlive.First(FIx.GroupLo[static_cast<size_t>(own)],
+                                                   FIx.GroupHi[static_cast<size_t>(own)]);
+            FBest = FIx.Id[static_cast<size_t>(FBestSlot)];
+            FBestCost = FP.CalcAbstand(FFrom, FBest);
+            if (nearest == FNear.end() || !Beyond(nearBound)) {
+                Cheapest(FIx.Root[static_cast<size_t>(own)]);
+            } else {
+                // Nothing at nearBound or beyond can cost as little: the candidates within
+                // it are all there is to compare.
+                for (const TCandidate &c : FNear)
+                    if (c.D2 < nearBound)
+                        Consider(c.Slot);
+            }
         }
-        // Nothing at nearBound or beyond can cost as little: the candidates within it are
-        // all there is to compare.
-        for (const TCandidate &c : FNear)
-            if (c.D2 < nearBound)
-                Consider(c.Slot);
+        // The other groups, where their least cost does not rule them out.
+        const auto groups = static_cast<size_t>(FIx.Groups);
+        for (size_t g = 0; g < groups; ++g) {
+            if (static_cast<int>(g) == own || FGroupLeft[g] == 0
+                || FIx.Floor[static_cast<size_t>(own) * groups + g] > FBestCost)
+                continue;
+            StartBounds(static_cast<int>(g));
+            Cheapest(FIx.Root[g]);
+        }
+        if (FBestSlot < 0) {
+            // Costs that compare with nothing: the first point left.
+            FBestSlot = FAlive.First(0, FIx.Slots);
+            FBest = FIx.Id[static_cast<size_t>(FBestSlot)];
+            FBestCost = FP.CalcAbstand(FFrom, FBest);
+        }
         return FBestSlot;
     }
 
@@ -562,70 +811,44 @@ private:
         }
     }
 
-    int FirstAlive() const
+    // A leaf's points left: the byte of its block, without the slots past its last point.
+    unsigned LeafBits(const TNode &Leaf) const
     {
-        return static_cast<int>(std::find(FAlive.begin(), FAlive.begin() + FN, 1) - FAlive.begin());
+        const int count = Leaf.Hi - Leaf.Lo;
+        const unsigned mask = count >= 8 ? 0xFFU : (1U << count) - 1;
+        return FAlive.Byte(static_cast<size_t>(Leaf.Lo / TNcTourIndex::cLeafSize)) & mask;
     }
 
-    // The boxes shrink only when the tree is searched next: most steps never need it,
-    // and many removals then share the nodes to mend.
+    bool Empty(int Node) const
+    {
+        const TNode &node = FIx.Nodes[static_cast<size_t>(Node)];
+        return node.Left < 0 ? LeafBits(node) == 0 : FLive[static_cast<size_t>(Node)] == 0;
+    }
+
+    // A leaf that loses its last point is no longer counted by its parent, nor a parent
+    // left with no such child by its own, and so on.
     void Remove(int Slot)
     {
-        FAlive[static_cast<size_t>(Slot)] = 0;
-        const int leaf = FIx.LeafOf[static_cast<size_t>(Slot)];
-        if (!FStale[static_cast<size_t>(leaf)]) {
-            FStale[static_cast<size_t>(leaf)] = 1;
-            FStaleLeaves.push_back(leaf);
-        }
-    }
-
-    // Every stale box shrinks to the points left. The nodes above stale leaves are marked
-    // stale first, so that the stale nodes hang together from the root down (an inner
-    // node found stale has all its ancestors stale already).
-    void ShrinkBoxes()
-    {
-        const TNode *nodes = FIx.Nodes.data();
-        char *stale = FStale.data();
-        for (const int leaf : FStaleLeaves)
-            for (int k = nodes[leaf].Parent; k >= 0 && !stale[k]; k = nodes[k].Parent)
-                stale[k] = 1;
-        FStaleLeaves.clear();
-        if (!FStale.empty() && stale[0])
-            Shrink(0);
-    }
-
-    void Shrink(int Node)
-    {
-        const auto k = static_cast<size_t>(Node);
-        FStale[k] = 0;
-        const TNode &node = FIx.Nodes[k];
-        if (node.Left >= 0) {
-            if (FStale[static_cast<size_t>(node.Left)])
-                Shrink(node.Left);
-            if (FStale[static_cast<size_t>(node.Right)])
-                Shrink(node.Right);
-            FBoxes[k] = TNcTourIndex::Join(
-                FBoxes[static_cast<size_t>(node.Left)], FBoxes[static_cast<size_t>(node.Right)]);
+        FAlive.Take(static_cast<size_t>(Slot));
+        --FGroupLeft[FIx.SlotGroup[static_cast<size_t>(Slot)]];
+        // Slots between groups are never in the set; the one past the last always is.
+        const auto block = static_cast<size_t>(Slot / TNcTourIndex::cLeafSize);
+        unsigned bits = FAlive.Byte(block);
+        if (block == static_cast<size_t>(FIx.Slots / TNcTourIndex::cLeafSize))
+            bits &= (1U << (FIx.Slots % TNcTourIndex::cLeafSize)) - 1;
+        if (bits != 0)
             return;
-        }
-        TBox box;
-        for (int s = node.Lo; s < node.Hi; ++s)
-            if (FAlive[static_cast<size_t>(s)])
-                box = TNcTourIndex::Join(box, SlotBox(s));
-        FBoxes[k] = box;
+        const int *parent = FIx.Parent.data();
+        for (int k = parent[FIx.LeafOf[block]]; k >= 0 && --FLive[static_cast<size_t>(k)] == 0;
+             k = parent[k]) { }
     }
 
-    TBox SlotBox(int Slot) const
-    {
-        const double x = FIx.X[static_cast<size_t>(Slot)];
-        const double y = FIx.Y[static_cast<size_t>(Slot)];
-        return { x, y, x, y };
-    }
-
-    // Infinite for a box without points.
+    // The squared distance to a node's box; infinite when no point of it is left.
     double BoxD2(int Node) const
     {
-        const TBox &b = FBoxes[static_cast<size_t>(Node)];
+        if (Empty(Node))
+            return std::numeric_limits<double>::infinity();
+        const TNode &b = FIx.Nodes[static_cast<size_t>(Node)];
         const double dx = std::max({ b.MinX - FQx, 0.0, FQx - b.MaxX });
         const double dy = std::max({ b.MinY - FQy, 0.0, FQy - b.MaxY });
         return dx * dx + dy * dy;
@@ -643,11 +866,14 @@ private:
         return D2 <= FNearD2 * cNearSlack && D2 < std::numeric_limits<double>::infinity();
     }
 
-    // The nearest remaining points: every one within the slack of the nearest distance
-    // ends up in FNear (with some farther ones met before). With Few, the cNeighbours
-    // nearest instead, nearest first (FNearD2 the farthest of them once there are so many).
+    // The nearest remaining points below Node: every one within the slack of the nearest
+    // distance ends up in FNear (with some farther ones met before). With Few, the
+    // cNeighbours nearest instead, nearest first (FNearD2 the farthest of them once there
+    // are so many).
     void Nearest(int Node, bool Few)
     {
+        if (Node < 0)
+            return;
         const TNode &node = FIx.Nodes[static_cast<size_t>(Node)];
         if (node.Left < 0) {
             for (int s = node.Lo; s < node.Hi; ++s) {
@@ -696,6 +922,16 @@ private:
             FNearD2 = FNear.back().D2;
     }
 
+    // The bound of the costs to the points of group To, from the point of the step.
+    void StartBounds(int To)
+    {
+        FTo = To;
+        FPruneD2 = std::numeric_limits<double>::infinity();
+        FKeepD2 = -1;
+    }
+
+    Extended BoundAt(double D2) const { return FIx.LowerBoundOf(LowerDistance(D2), FGroup, FTo); }
+
     // Nothing at squared double distance D2 or beyond can cost as little as the cheapest
     // so far. The cost bound is asked only between the largest distance known to pass
     // and the smallest known to fail.
@@ -705,7 +941,7 @@ private:
             return true;
         if (D2 <= FKeepD2)
             return false;
-        if (FP.LowerBoundOf(LowerDistance(D2)) > FBestCost) {
+        if (BoundAt(D2) > FBestCost) {
             FPruneD2 = D2;
             return true;
         }
@@ -713,16 +949,27 @@ private:
         return false;
     }
 
-    // Every remaining point that may cost no more than the cheapest so far.
+    // Every remaining point below Node that may cost no more than the cheapest so far;
+    // with several groups, where the costs cannot be less than that, only below nodes
+    // holding points earlier in the order than the cheapest so far (where equal costs
+    // stay flat over a distance, the earliest point decides).
     void Cheapest(int Node)
     {
+        if (Node < 0)
+            return;
         const double d2 = BoxD2(Node);
         if (d2 == std::numeric_limits<double>::infinity() || Beyond(d2))
             return;
+        const std::vector<int> &minId = FIx.MinId;
+        if (!minId.empty() && minId[static_cast<size_t>(Node)] > FBest && !(BoundAt(d2) < FBestCost))
+            return;
         const TNode &node = FIx.Nodes[static_cast<size_t>(Node)];
         if (node.Left >= 0) {
-            Cheapest(node.Left);
-            Cheapest(node.Right);
+            // The earlier points first: where costs are equal they decide.
+            const bool leftFirst = minId.empty()
+                || minId[static_cast<size_t>(node.Left)] <= minId[static_cast<size_t>(node.Right)];
+            Cheapest(leftFirst ? node.Left : node.Right);
+            Cheapest(leftFirst ? node.Right : node.Left);
             return;
         }
         for (int s = node.Lo; s < node.Hi; ++s)
@@ -733,14 +980,11 @@ private:
     const TNcTourIndex &FIx;
     const TPointArr &FP;
     const int FN;
-    // By slot, and one past the last that stays.
-    std::vector<char> FAlive;
-    // Per node: the box of the points left in this walk.
-    std::vector<TBox> FBoxes;
-    // By node: whether its box may hold removed points; the leaves so marked since the
-    // boxes last shrank.
-    std::vector<char> FStale;
-    std::vector<int> FStaleLeaves;
+    TNcAliveSet FAlive;
+    // By inner node: how many of its two children have points left.
+    std::vector<std::uint8_t> FLive;
+    // By group: its points left.
+    std::vector<int> FGroupLeft;
     TOptPath FPath;
     // The slots of the points of FPath, and for each step its place in the list of the
     // point before (-1 where the tree found it, and then its exact cost), so that the
@@ -753,8 +997,11 @@ private:
     int FSlot = 0;
     Extended FStart = 0;
     double FLowLength = 0;
+    // The step's query: the exit point, the point and its group, and the group searched.
     double FQx = 0, FQy = 0;
     int FFrom = 0;
+    int FGroup = 0;
+    int FTo = 0;
     double FNearD2 = 0;
     std::vector<TCandidate> FNear;
     Extended FBestCost = 0;

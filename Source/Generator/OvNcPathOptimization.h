@@ -30,6 +30,15 @@ public:
     // A non-decreasing function of the distance that is never above the adjusted cost
     // of any pair at that distance (the spatial search prunes with it).
     virtual Extended LowerBound(Extended Distance) const { return Distance; }
+    // Points fall into groups (I from 1 to the count): those the adjuster tells apart
+    // by a bound of their own (below), 0 for all by default.
+    virtual int Group(int) const { return 0; }
+    // Like LowerBound, for the cost from a point of group From to one of group To
+    // (different groups): a search passes over a group whose bound rules it out.
+    virtual Extended GroupLowerBound(Extended Distance, int, int) const
+    {
+        return LowerBound(Distance);
+    }
 };
 
 class TPointArr
@@ -52,6 +61,9 @@ public:
     // The same cost, never from the table.
     Extended CalcAbstand(int I, int J) const;
     Extended LowerBoundOf(Extended Distance) const;
+    // The adjuster's group of point I (1..count), 0 without an adjuster.
+    int GroupOf(int I) const;
+    Extended GroupLowerBoundOf(Extended Distance, int From, int To) const;
     static void InitPath(TOptPath &P, int Count);
 
 private:

@@ -1,5 +1,5 @@
 // The whole generation of a document with many vertical drillings through the request,
-// as the program and ovgen run it: a 1500 × 1200 × 19 panel with 5,000 or 10,000
+// as the program and ovgen run it: a 1500 × 1200 × 19 panel with 5,000 to 40,000
 // drillings of diameter 8 (the sample machine's dowel drill) at uniformly random places
 // between 20 and 1480 in X and 20 and 1180 in Y, evaluated and generated with the sample
 // machine (its files in a temporary configuration folder). Counters: the program's
@@ -131,6 +131,8 @@ void BM_GenerateRandomDrillings(benchmark::State &State)
 BENCHMARK(BM_GenerateRandomDrillings)
     ->Arg(5000)
     ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 } // namespace

@@ -6,6 +6,7 @@
 #include "Generator/OvToolPos.h"
 #include "GeneratorTestMachine.h"
 
+#include <QFile>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -90,7 +91,9 @@ struct TTourCase {
     bool Grid; // points on a 10 mm grid (many equal distances), else random
     bool Entry; // entry and exit differ (operations with a length)
     bool HasStart;
-    int Costs = 0; // 1: through TStepAdjuster, 2: through TSurchargeAdjuster
+    // 1: through TStepAdjuster, 2: TSurchargeAdjuster, 3: TGroupAdjuster, 4: the same
+    // with free changes.
+    int Costs = 0;
 };
 
 // Costs in steps of 25 mm, so that points at different distances cost the same, plus a
@@ -115,6 +118,31 @@ public:
     {
         Distance += (I * 3 + J) % 4 == 0 ? 35 : 0;
     }
+};
+
+// Points in groups: a change of group costs at least 30 (a drill change that the travel
+// may exceed, so that equally dear points lie all around), or, with Free, nothing at all
+// (the groups cannot be passed over).
+class TGroupAdjuster : public TDistanceAdjuster
+{
+public:
+    explicit TGroupAdjuster(bool Free)
+        : FFree(Free)
+    {
+    }
+    void AdjustDistance(int I, int J, Extended &Distance) const override
+    {
+        if (!FFree && I >= 1 && J >= 1 && Group(I) != Group(J))
+            Distance = std::max<Extended>(Distance, 30);
+    }
+    int Group(int I) const override { return I % 3 == 0 ? 1 : I % 7 == 0 ? 2 : 0; }
+    Extended GroupLowerBound(Extended Distance, int, int) const override
+    {
+        return FFree ? Distance : std::max<Extended>(Distance, 30);
+    }
+
+private:
+    bool FFree;
 };
 
 std::vector<TRefPoint> CasePoints(const TTourCase &C, unsigned Seed)
@@ -163,16 +191,23 @@ TEST(NcPathOptimization, NearestNeighbourTourEqualsThePlainFormulation)
         // Long enough that walks run out of their points' neighbour lists in the middle,
         // and that many are dropped before their end.
         { "random 300 with lengths", 300, false, true, true },
+        // Groups with a change cost that stays flat over a distance, and groups whose
+        // change costs nothing.
+        { "random 200 in groups", 200, false, false, true, 3 },
+        { "grid 150 with lengths in groups (ties)", 150, true, true, true, 3 },
+        { "random 120 in groups no start", 120, false, true, false, 3 },
+        { "grid 120 in free groups (ties)", 120, true, false, true, 4 },
     };
     const TStepAdjuster steps;
     const TSurchargeAdjuster surcharges;
+    const TGroupAdjuster groups(false);
+    const TGroupAdjuster freeGroups(true);
     for (const TTourCase &c : cases) {
         for (unsigned seed : { 1u, 2u }) {
             const std::vector<TRefPoint> p = CasePoints(c, seed);
-            const TDistanceAdjuster *adjuster = c.Costs == 1
-                ? static_cast<const TDistanceAdjuster *>(&steps)
-                : c.Costs == 2 ? &surcharges
-                               : nullptr;
+            const TDistanceAdjuster *adjusters[] = { nullptr, &steps, &surcharges, &groups,
+                &freeGroups };
+            const TDistanceAdjuster *adjuster = adjusters[c.Costs];
             const auto expected = ReferenceTour(p, c.HasStart, adjuster);
             const TPointArr points = MakePoints(p, c.HasStart);
             // The same tour on any number of threads.
@@ -191,6 +226,140 @@ TEST(NcPathOptimization, NearestNeighbourTourEqualsThePlainFormulation)
                     << c.Name << " seed " << seed << " threads " << threads;
             }
         }
+    }
+}
+
+// A small case worked out by hand: start (0, 0); points 1 (20, 10), 2 (0, 10), 3 (10, 0),
+// 4 (10, 10). The walk from point 2 goes to 4 (10 away; 3 is 14.1, 1 is 20), where 1 and
+// 3 tie at 10: the earlier, 1, is taken (also by the table scan from first point 2, which
+// reaches 4 by swaps and finds 1 in the next position and 3 after it), then 3: 10 + 10 +
+// 10 + 14.14 = 44.14. The walks from 1, 3 and 4 come to 56.50, 50 and 52.43 (4 meets a
+// three-way tie at 10 first, which the readings of "earliest" settle differently, but
+// either way longer than 44.14), the sorted order 66.50.
+TEST(NcPathOptimization, SmallCaseWithTiesTakesTheOrderWorkedOutByHand)
+{
+    const std::vector<TRefPoint> p { { 0, 0, 0, 0 }, { 20, 10, 20, 10 }, { 0, 10, 0, 10 },
+        { 10, 0, 10, 0 }, { 10, 10, 10, 10 } };
+    for (int threads : { 1, 2 }) {
+        TPointArr arr = MakePoints(p, true);
+        arr.ReCalcAbstaende(nullptr, false);
+        Extended len = 0;
+        TOptPath path;
+        TNextPoint opt(arr, len, path);
+        opt.SetThreadCount(threads);
+        opt.InitOpt();
+        opt.Optimize();
+        EXPECT_EQ(path, (TOptPath { 0, 2, 4, 1, 3 })) << threads;
+        EXPECT_NEAR(static_cast<double>(len), 30 + std::sqrt(200.0), 1e-12) << threads;
+    }
+}
+
+namespace
+{
+// Drillings at whole tenths of a millimetre between 20 and 1480 in X and 20 and 1180 in
+// Y (equal distances occur), from a generator whose output the standard fixes.
+std::vector<TVektor> TenthsDrillings(int Count, unsigned Seed)
+{
+    std::mt19937 rng(Seed);
+    std::vector<TVektor> v;
+    for (int i = 0; i < Count; ++i) {
+        const Extended x = 20 + static_cast<Extended>(rng() % 14601) / 10;
+        const Extended y = 20 + static_cast<Extended>(rng() % 11601) / 10;
+        v.push_back({ x, y, 0 });
+    }
+    return v;
+}
+
+// The rapid time of a machine at 60 m/min and 2 m/s² (seconds), as the sample machine's.
+Extended RapidSeconds(Extended Dist)
+{
+    if (std::fabs(Dist) < 1e-12L)
+        return 0;
+    const Extended v = 1000, a = 2000;
+    const Extended e = std::sqrt(Dist * a);
+    if (v >= e)
+        return e / a;
+    return Dist / v + v / a;
+}
+
+class TRapidAdjuster : public TDistanceAdjuster
+{
+public:
+    void AdjustDistance(int, int, Extended &D) const override { D = RapidSeconds(D); }
+    Extended LowerBound(Extended D) const override { return RapidSeconds(D); }
+};
+
+// Strokes of a multi-spindle head with different drill sets (group 1 every seventh point,
+// group 2 those left of X 100) cost at least the drill change time of 0.5 s from one set
+// to another; group 3 (every 23rd) lies on another head: 3 s more.
+class TStrokeAdjuster : public TRapidAdjuster
+{
+public:
+    explicit TStrokeAdjuster(const std::vector<TVektor> &P)
+        : FGroups(P.size() + 1, 0)
+    {
+        for (size_t i = 1; i <= P.size(); ++i)
+            FGroups[i] = i % 23 == 0 ? 3 : i % 7 == 0 ? 1 : P[i - 1].x < 100 ? 2 : 0;
+    }
+    void AdjustDistance(int I, int J, Extended &D) const override
+    {
+        D = RapidSeconds(D);
+        if (I < 1 || J < 1)
+            return;
+        const int a = FGroups[static_cast<size_t>(I)], b = FGroups[static_cast<size_t>(J)];
+        if (a == b)
+            return;
+        if (a == 3 || b == 3)
+            D += 3;
+        else
+            D = std::max<Extended>(D, 0.5L);
+    }
+    int Group(int I) const override { return FGroups[static_cast<size_t>(I)]; }
+    Extended GroupLowerBound(Extended D, int A, int B) const override
+    {
+        return A == 3 || B == 3 ? RapidSeconds(D) + 3 : std::max<Extended>(RapidSeconds(D), 0.5L);
+    }
+
+private:
+    std::vector<int> FGroups;
+};
+} // namespace
+
+// The orders of 3,000 drillings as the walks chose them before their search changed
+// (testdata/Generator/PathOrder: the point indices after the start, one a line): plain
+// distances, rapid times, and rapid times with drill and head changes between strokes.
+TEST(NcPathOptimization, OrdersOfThousandsOfDrillingsStayAsRecorded)
+{
+    struct TCase {
+        const char *Name;
+        unsigned Seed;
+    } cases[] = { { "plain-3000", 1 }, { "rapid-3000", 2 }, { "strokes-3000", 3 } };
+    for (const TCase &c : cases) {
+        QFile file(QStringLiteral(OV_TESTDATA_DIR "/Generator/PathOrder/") + QLatin1String(c.Name)
+            + QStringLiteral(".txt"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.Name;
+        TOptPath expected { 0 };
+        for (const QByteArray &line : file.readAll().split('\n'))
+            if (!line.trimmed().isEmpty())
+                expected.push_back(line.trimmed().toInt());
+        const std::vector<TVektor> holes = TenthsDrillings(3000, c.Seed);
+        TPointArr arr;
+        arr.SetStartPoint({ 0, 0, 0 });
+        for (const TVektor &h : holes)
+            arr.AddPunkt(h, h);
+        const TRapidAdjuster rapid;
+        const TStrokeAdjuster strokes(holes);
+        const TDistanceAdjuster *adjuster = c.Seed == 1 ? nullptr
+            : c.Seed == 2                                ? static_cast<const TDistanceAdjuster *>(&rapid)
+                                                         : &strokes;
+        arr.ReCalcAbstaende(adjuster, false);
+        Extended len = 0;
+        TOptPath path;
+        TNextPoint opt(arr, len, path);
+        opt.SetThreadCount(2);
+        opt.InitOpt();
+        opt.Optimize();
+        EXPECT_EQ(path, expected) << c.Name;
     }
 }
 
@@ -452,7 +621,21 @@ TEST_F(NcOrderTest, CostsBetweenObjectsAddToolDrillAndHeadChanges)
         adjuster.AdjustDistance(c.From, c.To, d);
         EXPECT_EQ(d, c.Cost) << c.From << " -> " << c.To << " at "
                              << static_cast<double>(c.Distance);
-        // The search's lower bound never exceeds a cost at that distance.
+        // The search's lower bound never exceeds a cost at that distance; between
+        // objects of one group the cost is the travel, between groups the group bound
+        // is the cost.
         EXPECT_LE(adjuster.LowerBound(c.Distance), d) << c.From << " -> " << c.To;
+        if (c.From == 0)
+            continue;
+        const int a = adjuster.Group(c.From), b = adjuster.Group(c.To);
+        if (a == b)
+            EXPECT_EQ(adjuster.LowerBound(c.Distance), d) << c.From << " -> " << c.To;
+        else
+            EXPECT_EQ(adjuster.GroupLowerBound(c.Distance, a, b), d) << c.From << " -> " << c.To;
     }
+    // Objects 1 and 6 share tool and drill set; all others differ.
+    EXPECT_EQ(adjuster.Group(1), adjuster.Group(6));
+    for (int i = 1; i <= 5; ++i)
+        for (int j = i + 1; j <= 5; ++j)
+            EXPECT_NE(adjuster.Group(i), adjuster.Group(j)) << i << " " << j;
 }
