@@ -118,6 +118,56 @@ TEST(DxfModel, CopiesAreDeepAndKeepNoOwner)
     EXPECT_EQ(c->GetVertex(0)->TPhi4(), 0.5L);
 }
 
+// The rarer fields of a record read from a file (handle, line type, flags, thickness,
+// extrusion) are kept with the record in the drawing's memory: a copy carries them on
+// after the drawing is gone, and the record itself can still change them.
+TEST(DxfRead, RareFieldsOfARecordOutliveTheDrawingInACopy)
+{
+    TDxfItemPtr copy;
+    {
+        TDxfFile f;
+        ReadDxf(f,
+            DxfText(DxfDrawing({ { 0, "LWPOLYLINE" }, { 5, "2A" }, { 8, "Kontur" },
+                { 6, "DASHED" }, { 39, "2.5" }, { 67, "1" }, { 90, "2" }, { 70, "1" },
+                { 10, "1" }, { 20, "2" }, { 10, "3" }, { 20, "4" }, { 210, "0" }, { 220, "0" },
+                { 230, "-1" } })));
+        ASSERT_EQ(f.Entities().Count(), 1);
+        TDxfItem *read = f.Entities().Item(0);
+        EXPECT_EQ(read->Id(), 0x2Au);
+        EXPECT_EQ(read->LType(), "DASHED");
+        EXPECT_EQ(read->GetFlag(0), 1);
+        EXPECT_EQ(read->Height(), 2.5L);
+        EXPECT_TRUE(read->PaperSpace());
+        EXPECT_EQ(read->ECS().z, -1.0L);
+        copy = TDxfItemPtr(read->Clone().release());
+        // The record read changes its fields as any other one.
+        read->SetLType("CONTINUOUS");
+        read->SetFlag(0, 0);
+        EXPECT_EQ(read->LType(), "CONTINUOUS");
+        EXPECT_EQ(read->GetFlag(0), 0);
+        EXPECT_EQ(read->Id(), 0x2Au);
+    }
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Id(), 0x2Au);
+    EXPECT_EQ(copy->Layer(), "Kontur");
+    EXPECT_EQ(copy->LType(), "DASHED");
+    EXPECT_EQ(copy->GetFlag(0), 1);
+    EXPECT_EQ(copy->Height(), 2.5L);
+    EXPECT_TRUE(copy->PaperSpace());
+    EXPECT_EQ(copy->ECS().z, -1.0L);
+    // A record without such fields reads them as their defaults.
+    TDxfFile plain;
+    ReadDxf(plain,
+        DxfText(DxfDrawing({ { 0, "LINE" }, { 8, "0" }, { 6, "CONTINUOUS" }, { 70, "0" },
+            { 10, "0" }, { 20, "0" }, { 11, "1" }, { 21, "1" } })));
+    ASSERT_EQ(plain.Entities().Count(), 1);
+    const TDxfItem *line = plain.Entities().Item(0);
+    EXPECT_EQ(line->Id(), 0u);
+    EXPECT_EQ(line->LType(), "CONTINUOUS");
+    EXPECT_EQ(line->GetFlag(0), 0);
+    EXPECT_EQ(line->ECS().z, 1.0L);
+}
+
 // --- Reading each record kind -------------------------------------------------------------------
 
 TEST(DxfRead, EveryRecordKind)
