@@ -2,8 +2,12 @@
 
 #include "Geometry/EkPolySolver.h"
 
+#include <array>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <utility>
 
 namespace
@@ -38,9 +42,75 @@ bool Deckungsgleich(const TVektor &A, const TVektor &B)
 
 // --- Angles ------------------------------------------------------------------------
 
+namespace
+{
+
+// atan2 of 80-bit numbers is the x87 instruction FPATAN, a hundred cycles and more,
+// and contour work asks for the same angle many times in a row: the ends of an arc for
+// the intersection, the trimming, the tangent and the box. The angles computed last
+// are kept per thread, keyed by the exact bits of both points' x and y, so a repeated
+// question gets the very value atan2 gave (signed zeros and NaNs included). The key is
+// read from the points in memory: the differences, stored from the x87 registers and
+// read back in pieces, would stall every lookup.
+class TAngleMemo
+{
+public:
+    static_assert(std::numeric_limits<Extended>::digits == 64, "80-bit floats expected");
+
+    Extended Winkel(const TVektor &A, const TVektor &B)
+    {
+        const TKey key { Bits(A.x), Bits(A.y), Bits(B.x), Bits(B.y) };
+        TEntry &e = FEntries[Slot(key)];
+        if (!e.Used || !(e.Key == key)) {
+            e.Key = key;
+            e.Angle = std::atan2(B.y - A.y, B.x - A.x);
+            e.Used = true;
+        }
+        return e.Angle;
+    }
+
+private:
+    struct TBits {
+        std::uint64_t Significand;
+        std::uint16_t SignExponent;
+        bool operator==(const TBits &) const = default;
+    };
+    struct TKey {
+        TBits AX, AY, BX, BY;
+        bool operator==(const TKey &) const = default;
+    };
+    struct TEntry {
+        TKey Key;
+        bool Used;
+        Extended Angle;
+    };
+    static TBits Bits(const Extended &X)
+    {
+        TBits b {};
+        std::memcpy(&b.Significand, &X, sizeof b.Significand);
+        std::memcpy(&b.SignExponent, reinterpret_cast<const unsigned char *>(&X) + 8,
+            sizeof b.SignExponent);
+        return b;
+    }
+    static std::size_t Slot(const TKey &K)
+    {
+        const std::uint64_t h = (K.AX.Significand + K.AY.SignExponent) * 0x9E3779B97F4A7C15ULL
+            ^ (K.AY.Significand + K.AX.SignExponent) * 0xC2B2AE3D27D4EB4FULL
+            ^ (K.BX.Significand + K.BY.SignExponent) * 0x165667B19E3779F9ULL
+            ^ (K.BY.Significand + K.BX.SignExponent) * 0x27D4EB2F165667C5ULL;
+        return static_cast<std::size_t>(h >> (64 - SlotBits));
+    }
+    static constexpr int SlotBits = 8;
+    std::array<TEntry, std::size_t(1) << SlotBits> FEntries; // zero: all unused
+};
+
+thread_local TAngleMemo AngleMemo;
+
+} // namespace
+
 Extended Winkel(const TVektor &A, const TVektor &B)
 {
-    return std::atan2(B.y - A.y, B.x - A.x);
+    return AngleMemo.Winkel(A, B);
 }
 
 Extended WinkelZwischen(const TVektor &U, const TVektor &V)
