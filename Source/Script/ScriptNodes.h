@@ -591,6 +591,11 @@ public:
     }
     TFlow Exec(TScriptContext &ctx) const override
     {
+        if (FArgs.empty()) {
+            // The usual "Execute;" of a translated NC line: nothing to evaluate.
+            FRoutine->Call(TScriptArgs());
+            return TFlow::Normal;
+        }
         TArgBuffer buffer(ctx, FArgs);
         FRoutine->Call(buffer.Args());
         return TFlow::Normal;
