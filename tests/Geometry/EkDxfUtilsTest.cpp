@@ -5,12 +5,15 @@
 #include "Geometry/EkDxfUtils.h"
 
 #include "DxfTestUtils.h"
+#include "Geometry/EkDxfRecordPool.h"
 #include "Geometry/EkDxfVisitors.h"
 #include "GeometryTestUtils.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -116,6 +119,33 @@ TEST(DxfModel, CopiesAreDeepAndKeepNoOwner)
     ASSERT_EQ(c->VertexCount(), 2);
     EXPECT_NE(c->GetVertex(0), p.GetVertex(0));
     EXPECT_EQ(c->GetVertex(0)->TPhi4(), 0.5L);
+}
+
+// Pools one after another, each larger than the full-size blocks a finished pool
+// leaves for the next one: every piece is aligned, apart from the others and holds
+// what was written into it (a kept block may have been taken back by the system).
+TEST(DxfRecordPool, PoolsAfterOneAnotherHandOutSoundPieces)
+{
+    constexpr std::size_t piece = 30000;
+    constexpr int pieces = (40 << 20) / piece; // about 40 MiB: several full-size blocks
+    for (int round = 0; round < 2; ++round) {
+        TDxfRecordPool pool;
+        std::vector<unsigned char *> given;
+        for (int i = 0; i < pieces; ++i) {
+            auto *p = static_cast<unsigned char *>(pool.Allocate(piece, 64));
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % 64, 0u);
+            std::memset(p, static_cast<int>((i + round) & 0xFF), piece);
+            given.push_back(p);
+        }
+        for (int i = 0; i < pieces; i += 7) {
+            EXPECT_EQ(given[i][0], static_cast<unsigned char>((i + round) & 0xFF)) << i;
+            EXPECT_EQ(given[i][piece - 1], static_cast<unsigned char>((i + round) & 0xFF)) << i;
+        }
+        // A piece larger than any block gets one of its own.
+        auto *large = static_cast<unsigned char *>(pool.Allocate(std::size_t(9) << 20, 16));
+        std::memset(large, 1, std::size_t(9) << 20);
+        EXPECT_EQ(given[0][0], static_cast<unsigned char>(round & 0xFF));
+    }
 }
 
 // The rarer fields of a record read from a file (handle, line type, flags, thickness,
