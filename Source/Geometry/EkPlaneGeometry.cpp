@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace
@@ -59,7 +60,13 @@ public:
 
     Extended Winkel(const TVektor &A, const TVektor &B)
     {
-        const TKey key { Bits(A.x), Bits(A.y), Bits(B.x), Bits(B.y) };
+        TKey key;
+        Put(key, 0, A.x);
+        Put(key, 1, A.y);
+        Put(key, 2, B.x);
+        Put(key, 3, B.y);
+        if (!FEntries)
+            FEntries = std::make_unique<TEntry[]>(SlotCount); // zero: all unused
         TEntry &e = FEntries[Slot(key)];
         if (!e.Used || !(e.Key == key)) {
             e.Key = key;
@@ -70,13 +77,10 @@ public:
     }
 
 private:
-    struct TBits {
-        std::uint64_t Significand;
-        std::uint16_t SignExponent;
-        bool operator==(const TBits &) const = default;
-    };
+    // The 80 bits of x and y of both points: significands and signs with exponents.
     struct TKey {
-        TBits AX, AY, BX, BY;
+        std::uint64_t Significand[4];
+        std::uint16_t SignExponent[4];
         bool operator==(const TKey &) const = default;
     };
     struct TEntry {
@@ -84,24 +88,26 @@ private:
         bool Used;
         Extended Angle;
     };
-    static TBits Bits(const Extended &X)
+    static void Put(TKey &K, int I, const Extended &X)
     {
-        TBits b {};
-        std::memcpy(&b.Significand, &X, sizeof b.Significand);
-        std::memcpy(&b.SignExponent, reinterpret_cast<const unsigned char *>(&X) + 8,
-            sizeof b.SignExponent);
-        return b;
+        std::memcpy(&K.Significand[I], &X, sizeof K.Significand[I]);
+        std::memcpy(&K.SignExponent[I], reinterpret_cast<const unsigned char *>(&X) + 8,
+            sizeof K.SignExponent[I]);
     }
     static std::size_t Slot(const TKey &K)
     {
-        const std::uint64_t h = (K.AX.Significand + K.AY.SignExponent) * 0x9E3779B97F4A7C15ULL
-            ^ (K.AY.Significand + K.AX.SignExponent) * 0xC2B2AE3D27D4EB4FULL
-            ^ (K.BX.Significand + K.BY.SignExponent) * 0x165667B19E3779F9ULL
-            ^ (K.BY.Significand + K.BX.SignExponent) * 0x27D4EB2F165667C5ULL;
+        std::uint64_t e = 0;
+        std::memcpy(&e, K.SignExponent, sizeof e);
+        const std::uint64_t h = K.Significand[0] * 0x9E3779B97F4A7C15ULL
+            ^ K.Significand[1] * 0xC2B2AE3D27D4EB4FULL ^ K.Significand[2] * 0x165667B19E3779F9ULL
+            ^ K.Significand[3] * 0x27D4EB2F165667C5ULL ^ e * 0x94D049BB133111EBULL;
         return static_cast<std::size_t>(h >> (64 - SlotBits));
     }
+    // The repeats come close together; a larger store is slower for its cache misses
+    // (16 KiB per thread that asks).
     static constexpr int SlotBits = 8;
-    std::array<TEntry, std::size_t(1) << SlotBits> FEntries; // zero: all unused
+    static constexpr std::size_t SlotCount = std::size_t(1) << SlotBits;
+    std::unique_ptr<TEntry[]> FEntries;
 };
 
 thread_local TAngleMemo AngleMemo;
