@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <sys/mman.h>
+#include <vector>
 
 namespace
 {
@@ -14,14 +16,59 @@ namespace
 constexpr std::size_t PoolFirstBlock = std::size_t(64) << 10;
 constexpr std::size_t PoolLastBlock = std::size_t(8) << 20;
 constexpr std::size_t PoolHugePage = std::size_t(2) << 20;
+// What the blocks of finished pools may keep for the next drawing.
+constexpr std::size_t PoolKeptBytes = std::size_t(256) << 20;
+
+// The full-size blocks of pools that are done, kept for the next pool. Fresh memory
+// costs the system a fault and the zeroing of every page, which is a large part of
+// reading a big drawing, and drawings are often read one after another (imports, the
+// parts of a nesting). The kept blocks stay in memory: handed back lazily, a busy
+// system takes their pages at once (they count as clean cache) and the next drawing
+// pays for fresh pages again.
+class TKeptBlocks
+{
+public:
+    TKeptBlocks() = default;
+    TKeptBlocks(const TKeptBlocks &) = delete;
+    TKeptBlocks &operator=(const TKeptBlocks &) = delete;
+
+    // A kept block of PoolLastBlock bytes, or null.
+    void *Take()
+    {
+        const std::lock_guard lock(FMutex);
+        if (FBlocks.empty())
+            return nullptr;
+        void *block = FBlocks.back();
+        FBlocks.pop_back();
+        return block;
+    }
+    // Keeps a block of PoolLastBlock bytes; false when enough are kept already.
+    bool Keep(void *Block)
+    {
+        const std::lock_guard lock(FMutex);
+        if ((FBlocks.size() + 1) * PoolLastBlock > PoolKeptBytes)
+            return false;
+        FBlocks.push_back(Block);
+        return true;
+    }
+
+private:
+    std::mutex FMutex;
+    std::vector<void *> FBlocks;
+};
+
+// Never destroyed: a pool may be released while static objects are torn down.
+TKeptBlocks &KeptBlocks()
+{
+    static TKeptBlocks *const kept = new TKeptBlocks();
+    return *kept;
+}
 
 } // namespace
 
-TDxfRecordPool::~TDxfRecordPool() = default;
-
-void TDxfRecordPool::TFree::operator()(void *P) const
+TDxfRecordPool::~TDxfRecordPool()
 {
-    std::free(P);
+    Release();
 }
 
 void *TDxfRecordPool::Allocate(std::size_t Size, std::size_t Align)
@@ -34,17 +81,24 @@ void *TDxfRecordPool::Allocate(std::size_t Size, std::size_t Align)
         // A record larger than a block gets a block of its own size.
         while (size < Size + Align)
             size *= 2;
-        FBlockSize = size;
-        const std::size_t align = size >= PoolHugePage ? PoolHugePage : 64;
-        void *block = std::aligned_alloc(align, size);
-        if (block == nullptr)
-            throw std::bad_alloc();
+        FBlocks.reserve(FBlocks.size() + 1);
+        // A kept block serves any pool that needs a block no larger.
+        void *block = size <= PoolLastBlock ? KeptBlocks().Take() : nullptr;
+        if (block != nullptr) {
+            size = PoolLastBlock;
+        } else {
+            const std::size_t align = size >= PoolHugePage ? PoolHugePage : 64;
+            block = std::aligned_alloc(align, size);
+            if (block == nullptr)
+                throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-        // Only advice: without huge pages the block works with small ones.
-        if (size >= PoolHugePage)
-            madvise(block, size, MADV_HUGEPAGE);
+            // Only advice: without huge pages the block works with small ones.
+            if (size >= PoolHugePage)
+                madvise(block, size, MADV_HUGEPAGE);
 #endif
-        FBlocks.emplace_back(static_cast<std::byte *>(block));
+        }
+        FBlockSize = size;
+        FBlocks.push_back({ static_cast<std::byte *>(block), size });
         FNext = static_cast<std::byte *>(block);
         FEnd = FNext + size;
         return Allocate(Size, Align);
@@ -55,6 +109,9 @@ void *TDxfRecordPool::Allocate(std::size_t Size, std::size_t Align)
 
 void TDxfRecordPool::Release()
 {
+    for (const TBlock &block : FBlocks)
+        if (block.Size != PoolLastBlock || !KeptBlocks().Keep(block.Data))
+            std::free(block.Data);
     FBlocks.clear();
     FNext = nullptr;
     FEnd = nullptr;

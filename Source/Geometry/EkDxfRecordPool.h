@@ -3,11 +3,12 @@
 // into a few hundred megabytes; taking them from the heap record by record costs more
 // in fresh pages (one fault per 4 KiB) than the parsing itself. The pool hands out
 // pieces of blocks that grow up to 8 MiB, asks for transparent huge pages on the large
-// ones, and frees the blocks together when it is destroyed. Records placed in it are only destructed,
-// never freed one by one (see TDxfItemList).
+// ones, and frees the blocks together when it is destroyed; up to 256 MiB of full-size
+// blocks are kept for the next pool, so that a drawing read after another one fills
+// memory already in place. Records placed
+// in it are only destructed, never freed one by one (see TDxfItemList).
 
 #include <cstddef>
-#include <memory>
 #include <vector>
 
 class TDxfRecordPool
@@ -25,10 +26,11 @@ public:
     std::size_t BlockCount() const { return FBlocks.size(); }
 
 private:
-    struct TFree {
-        void operator()(void *P) const;
+    struct TBlock {
+        std::byte *Data;
+        std::size_t Size;
     };
-    std::vector<std::unique_ptr<std::byte, TFree>> FBlocks;
+    std::vector<TBlock> FBlocks;
     std::byte *FNext = nullptr;
     std::byte *FEnd = nullptr;
     std::size_t FBlockSize = 0;

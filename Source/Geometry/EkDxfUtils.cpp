@@ -457,12 +457,35 @@ TDxfItem::TDxfItem(const TDxfItem &Source)
     , FLayer(Source.FLayer)
 {
     if (Source.FMore) {
-        FMore = std::make_unique<TMore>(*Source.FMore);
+        FMore = new TMore(*Source.FMore);
         FMore->Owner = nullptr;
     }
 }
 
-TDxfItem::~TDxfItem() = default;
+TDxfItem::~TDxfItem()
+{
+    FreeMore();
+}
+
+void TDxfItem::FreeMore() noexcept
+{
+    if (FMorePooled)
+        FMore->~TMore();
+    else
+        delete FMore;
+    FMore = nullptr;
+    FMorePooled = false;
+}
+
+TDxfItem::TMore &TDxfItem::More(TDxfRecordPool *Pool)
+{
+    // Only a record in the pool may hold memory of the pool: both then go together.
+    if (FMore || !FPooled || Pool == nullptr)
+        return More();
+    FMore = new (Pool->Allocate(sizeof(TMore), alignof(TMore))) TMore();
+    FMorePooled = true;
+    return *FMore;
+}
 
 const QString &TDxfItem::DefaultLType()
 {
@@ -523,36 +546,43 @@ QString TDxfItem::GetValue(int Code) const
 void TDxfItem::SetValue(int Code, const TDxfGroupValue &Value)
 {
     switch (Code) {
+    // As the setters, but the fields of a pooled record go to its pool.
     case 5:
-        SetId(Value.ToHandle());
+        if (const quint32 id = Value.ToHandle(); FMore || id != 0)
+            More(Value.Pool()).Id = id;
         break;
     case 6:
-        SetLType(Value.ToSharedString());
+        if (QString name = Value.ToSharedString(); FMore || name != DefaultLType())
+            More(Value.Pool()).LType = std::move(name);
         break;
     case 8:
         FLayer = Value.ToSharedString();
         break;
     case 39:
-        SetHeight(Value.ToLength());
+        More(Value.Pool()).Height = Value.ToLength();
         break;
     case 62:
         FColor = Value.ToInt();
         break;
     case 67:
-        SetPaperSpace(Value.ToInt() == 1);
+        if (const bool paper = Value.ToInt() == 1; FMore || paper)
+            More(Value.Pool()).PaperSpace = paper;
         break;
     case 210:
-        More().ECS.x = Value.ToFloat();
+        More(Value.Pool()).ECS.x = Value.ToFloat();
         break;
     case 220:
-        More().ECS.y = Value.ToFloat();
+        More(Value.Pool()).ECS.y = Value.ToFloat();
         break;
     case 230:
-        More().ECS.z = Value.ToFloat();
+        More(Value.Pool()).ECS.z = Value.ToFloat();
         break;
     default:
-        if (Code >= 70 && Code <= 78)
-            SetFlag(Code - 70, Value.ToInt());
+        if (Code >= 70 && Code <= 78) {
+            const int flag = Value.ToInt();
+            if (FMore || flag != 0)
+                More(Value.Pool()).Flags[Code - 70] = flag;
+        }
         break;
     }
 }

@@ -336,17 +336,22 @@ private:
     TMore &More()
     {
         if (!FMore)
-            FMore = std::make_unique<TMore>();
+            FMore = new TMore();
         return *FMore;
     }
+    // The same for a value read into a pooled record: its fields go to the pool with
+    // it (a drawing's polylines each carry a flag), saving a heap block per record.
+    TMore &More(TDxfRecordPool *Pool);
+    void FreeMore() noexcept;
 
     friend struct TDxfItemDelete;
     friend TDxfItemPtr AdoptPooledDxfItem(TDxfItem *Item);
 
     int FColor = 256;
     bool FPooled = false; // placed in a record pool (never copied)
+    bool FMorePooled = false; // FMore lies in the record's pool: only destructed
     QString FLayer;
-    std::unique_ptr<TMore> FMore;
+    TMore *FMore = nullptr; // owned
 };
 
 // Takes ownership of an item constructed in a record pool.

@@ -3,6 +3,7 @@
 #include "Script/ScriptObjects.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -159,6 +160,54 @@ TValue TScriptCallNode::Eval(TScriptContext &ctx) const
 namespace
 {
 
+// Division by a constant divisor from 2 to 2^31 - 1 of dividends within 32 bits, by
+// multiplication with the divisor's reciprocal in 64-bit fixed point: exact for every
+// such dividend (Lemire, Kaser and Kurz, "Faster remainder by direct computation"),
+// and several times faster than a division instruction.
+class TConstantDivisor
+{
+public:
+    explicit TConstantDivisor(std::int64_t divisor)
+    {
+        if (divisor >= 2 && divisor <= std::numeric_limits<std::int32_t>::max()) {
+            FDivisor = static_cast<std::uint32_t>(divisor);
+            FReciprocal = std::numeric_limits<std::uint64_t>::max() / FDivisor + 1;
+        }
+    }
+    bool Usable() const { return FDivisor != 0; }
+    // Quotient and remainder truncated towards zero, as the division instruction gives.
+    std::int64_t Quotient(std::int32_t x) const
+    {
+        const std::uint32_t n = Magnitude(x);
+        const auto q = static_cast<std::int64_t>(
+            (static_cast<unsigned __int128>(FReciprocal) * n) >> 64);
+        return x < 0 ? -q : q;
+    }
+    std::int64_t Remainder(std::int32_t x) const
+    {
+        const std::uint32_t n = Magnitude(x);
+        const std::uint64_t low = FReciprocal * n;
+        const auto r
+            = static_cast<std::int64_t>((static_cast<unsigned __int128>(low) * FDivisor) >> 64);
+        return x < 0 ? -r : r;
+    }
+
+private:
+    static std::uint32_t Magnitude(std::int32_t x)
+    {
+        return x < 0 ? 0u - static_cast<std::uint32_t>(x) : static_cast<std::uint32_t>(x);
+    }
+    std::uint32_t FDivisor = 0;
+    std::uint64_t FReciprocal = 0;
+};
+
+TConstantDivisor ConstantDivisorOf(const TExprNode *node)
+{
+    const auto *constant = dynamic_cast<const TConstNode *>(node);
+    return TConstantDivisor(
+        constant && constant->Value().IsInteger() ? constant->Value().RawInteger() : 0);
+}
+
 template <TBinaryOp Op> class TBinaryNode final : public TExprNode
 {
 public:
@@ -166,12 +215,42 @@ public:
         : TExprNode(row, col)
         , FLeft(std::move(left))
         , FRight(std::move(right))
+        , FLeftLeaf(FLeft.get())
+        , FRightLeaf(FRight.get())
+        , FDivisor(Op == TBinaryOp::IntDiv || Op == TBinaryOp::Mod ? ConstantDivisorOf(FRight.get())
+                                                                  : TConstantDivisor(0))
     {
     }
     TValue Eval(TScriptContext &ctx) const override
     {
-        const TValue a = FLeft->Eval(ctx);
+        if constexpr (Op == TBinaryOp::IntDiv || Op == TBinaryOp::Mod) {
+            if (FDivisor.Usable()) {
+                const TValue a = FLeftLeaf.IsLeaf() ? FLeftLeaf.Read(ctx) : FLeft->Eval(ctx);
+                if (a.IsInteger() && a.RawInteger() == static_cast<std::int32_t>(a.RawInteger())) {
+                    const auto x = static_cast<std::int32_t>(a.RawInteger());
+                    return TValue(
+                        Op == TBinaryOp::IntDiv ? FDivisor.Quotient(x) : FDivisor.Remainder(x));
+                }
+                return Apply(a, FRightLeaf.Read(ctx));
+            }
+        }
+        // The left operand is evaluated first. A leaf on the right has no effects, so
+        // both may be read in place; a computed right operand may change the left
+        // one's variable, so that is copied before.
+        if (FRightLeaf.IsLeaf()) {
+            if (FLeftLeaf.IsLeaf())
+                return Apply(FLeftLeaf.Read(ctx), FRightLeaf.Read(ctx));
+            const TValue a = FLeft->Eval(ctx);
+            return Apply(a, FRightLeaf.Read(ctx));
+        }
+        const TValue a = FLeftLeaf.IsLeaf() ? FLeftLeaf.Read(ctx) : FLeft->Eval(ctx);
         const TValue b = FRight->Eval(ctx);
+        return Apply(a, b);
+    }
+
+private:
+    static TValue Apply(const TValue &a, const TValue &b)
+    {
         if constexpr (Op == TBinaryOp::Add || Op == TBinaryOp::Sub || Op == TBinaryOp::Mul) {
             if (a.IsInteger() && b.IsInteger()) {
                 std::int64_t r;
@@ -204,14 +283,21 @@ public:
             if (a.IsFloat() && b.IsFloat() && b.RawFloat() != 0.0)
                 return TValue(a.RawFloat() / b.RawFloat());
             return ValueDivide(a, b);
-        } else if constexpr (Op == TBinaryOp::IntDiv) {
-            if (a.IsInteger() && b.IsInteger() && b.RawInteger() > 0)
-                return TValue(a.RawInteger() / b.RawInteger());
-            return ValueIntDiv(a, b);
-        } else if constexpr (Op == TBinaryOp::Mod) {
-            if (a.IsInteger() && b.IsInteger() && b.RawInteger() > 0)
-                return TValue(a.RawInteger() % b.RawInteger());
-            return ValueMod(a, b);
+        } else if constexpr (Op == TBinaryOp::IntDiv || Op == TBinaryOp::Mod) {
+            if (a.IsInteger() && b.IsInteger() && b.RawInteger() > 0) {
+                const std::int64_t x = a.RawInteger();
+                const std::int64_t y = b.RawInteger();
+                // Operands within 32 bits divide in 32 bits (the same quotient and
+                // remainder; the 64-bit division is several times slower).
+                if (x == static_cast<std::int32_t>(x) && y == static_cast<std::int32_t>(y)) {
+                    const auto x32 = static_cast<std::int32_t>(x);
+                    const auto y32 = static_cast<std::int32_t>(y);
+                    return TValue(static_cast<std::int64_t>(
+                        Op == TBinaryOp::IntDiv ? x32 / y32 : x32 % y32));
+                }
+                return TValue(Op == TBinaryOp::IntDiv ? x / y : x % y);
+            }
+            return Op == TBinaryOp::IntDiv ? ValueIntDiv(a, b) : ValueMod(a, b);
         } else if constexpr (Op == TBinaryOp::And) {
             return ValueAnd(a, b);
         } else if constexpr (Op == TBinaryOp::Or) {
@@ -252,9 +338,11 @@ public:
         }
     }
 
-private:
     TExprPtr FLeft;
     TExprPtr FRight;
+    TLeafOperand FLeftLeaf;
+    TLeafOperand FRightLeaf;
+    TConstantDivisor FDivisor; // a constant right operand of DIV and MOD
 };
 
 } // namespace
@@ -569,6 +657,7 @@ TAssignHostScalarNode::TAssignHostScalarNode(
         FConstant = c->Value();
     else
         FValue = std::move(value);
+    FLeaf = TLeafOperand(FValue.get());
 }
 
 TFlow TAssignHostScalarNode::Exec(TScriptContext &ctx) const
@@ -576,7 +665,9 @@ TFlow TAssignHostScalarNode::Exec(TScriptContext &ctx) const
     if (!FProp->Set)
         throw EScriptRuntimeError(QStringLiteral("property %1 is read-only").arg(FProp->Name));
     if (FProp->SetScalar) {
-        if (FValue)
+        if (FLeaf.IsLeaf())
+            FProp->SetScalar(TValue(FLeaf.Read(ctx)));
+        else if (FValue)
             FProp->SetScalar(FValue->Eval(ctx));
         else
             FProp->SetScalar(FConstant);

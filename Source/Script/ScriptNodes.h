@@ -32,6 +32,7 @@ public:
     }
     TValue Eval(TScriptContext &ctx) const override { return ctx.Frame[FSlot]; }
     TValue *Address(TScriptContext &ctx) const override { return &ctx.Frame[FSlot]; }
+    int Slot() const { return FSlot; }
 
 private:
     int FSlot;
@@ -63,6 +64,7 @@ public:
     }
     TValue Eval(TScriptContext &ctx) const override { return ctx.Globals[FSlot]; }
     TValue *Address(TScriptContext &ctx) const override { return &ctx.Globals[FSlot]; }
+    int Slot() const { return FSlot; }
 
 private:
     int FSlot;
@@ -81,6 +83,47 @@ public:
 
 private:
     TValue *FStorage;
+};
+
+// An operand that is a variable or a constant: read in place, without a virtual call
+// or a copy of its value.
+class TLeafOperand
+{
+public:
+    TLeafOperand() = default;
+    // A leaf when node is a variable or a constant (null: none).
+    explicit TLeafOperand(const TExprNode *node)
+    {
+        if (const auto *global = dynamic_cast<const TGlobalNode *>(node)) {
+            FKind = TKind::Global;
+            FSlot = global->Slot();
+        } else if (const auto *local = dynamic_cast<const TLocalNode *>(node)) {
+            FKind = TKind::Local;
+            FSlot = local->Slot();
+        } else if (const auto *constant = dynamic_cast<const TConstNode *>(node)) {
+            FKind = TKind::Const;
+            FConstant = &constant->Value();
+        }
+    }
+    bool IsLeaf() const { return FKind != TKind::None; }
+    // The operand's value as it is now; only for leaves.
+    const TValue &Read(const TScriptContext &ctx) const
+    {
+        switch (FKind) {
+        case TKind::Global:
+            return ctx.Globals[FSlot];
+        case TKind::Local:
+            return ctx.Frame[FSlot];
+        default:
+            return *FConstant;
+        }
+    }
+
+private:
+    enum class TKind : std::uint8_t { None, Global, Local, Const };
+    TKind FKind = TKind::None;
+    int FSlot = 0;
+    const TValue *FConstant = nullptr; // the constant node's value (the node is kept)
 };
 
 // Evaluates argument expressions into a small buffer without allocating.
@@ -531,6 +574,7 @@ public:
 private:
     const THostProperty *FProp;
     TExprPtr FValue; // null when the value is the constant
+    TLeafOperand FLeaf; // FValue when it is a variable
     TValue FConstant;
 };
 
@@ -547,6 +591,11 @@ public:
     }
     TFlow Exec(TScriptContext &ctx) const override
     {
+        if (FArgs.empty()) {
+            // The usual "Execute;" of a translated NC line: nothing to evaluate.
+            FRoutine->Call(TScriptArgs());
+            return TFlow::Normal;
+        }
         TArgBuffer buffer(ctx, FArgs);
         FRoutine->Call(buffer.Args());
         return TFlow::Normal;

@@ -100,7 +100,7 @@ std::vector<TValue> &TValue::MutableItems()
     return cell->Items;
 }
 
-std::int64_t TValue::AsInteger() const
+std::int64_t TValue::ConvertToInteger() const
 {
     switch (FKind) {
     case TValueKind::Integer:
@@ -128,7 +128,7 @@ std::int64_t TValue::AsInteger() const
     throw EScriptConvertError(FKind, QStringLiteral("Int64"));
 }
 
-double TValue::AsFloat() const
+double TValue::ConvertToFloat() const
 {
     switch (FKind) {
     case TValueKind::Float:

@@ -192,8 +192,12 @@ public:
     }
 
     // Conversions with the variant rules; they raise EScriptConvertError when impossible.
-    std::int64_t AsInteger() const;
-    double AsFloat() const;
+    // A value already of the kind is read in place (host setters convert every value).
+    std::int64_t AsInteger() const
+    {
+        return FKind == TValueKind::Integer ? FInt : ConvertToInteger();
+    }
+    double AsFloat() const { return FKind == TValueKind::Float ? FFloat : ConvertToFloat(); }
     bool AsBoolean() const;
     QString AsString() const;
 
@@ -202,6 +206,8 @@ public:
     QString ToText() const;
 
 private:
+    std::int64_t ConvertToInteger() const;
+    double ConvertToFloat() const;
     bool IsCell() const noexcept
     {
         return FKind >= TValueKind::String && FKind <= TValueKind::Object;

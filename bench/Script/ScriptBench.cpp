@@ -4,7 +4,11 @@
 
 #include "Script/ScriptEngine.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
+#include <string>
+#include <vector>
 
 #ifdef OV_BENCH_WITH_LUA
 #include <lua.hpp>
@@ -167,37 +171,120 @@ int LuaNewIndex(lua_State *L)
     return 0;
 }
 
+// A Lua state with the host binding and the loop compiled once.
+class TLuaLoop
+{
+public:
+    explicit TLuaLoop(TBenchKernel &kernel)
+    {
+        LuaKernel = &kernel;
+        FLua = luaL_newstate();
+        lua_pushcfunction(FLua, LuaExecute);
+        lua_setglobal(FLua, "Execute");
+        lua_newtable(FLua); // nc
+        lua_newtable(FLua); // its metatable
+        lua_pushcfunction(FLua, LuaNewIndex);
+        lua_setfield(FLua, -2, "__newindex");
+        lua_setmetatable(FLua, -2);
+        lua_setglobal(FLua, "nc");
+        if (luaL_loadstring(FLua, LuaLoop) != LUA_OK) {
+            FError = lua_tostring(FLua, -1);
+            return;
+        }
+        FChunk = luaL_ref(FLua, LUA_REGISTRYINDEX);
+    }
+    ~TLuaLoop()
+    {
+        lua_close(FLua);
+        LuaKernel = nullptr;
+    }
+    TLuaLoop(const TLuaLoop &) = delete;
+    TLuaLoop &operator=(const TLuaLoop &) = delete;
+
+    // Empty when loaded.
+    const std::string &Error() const { return FError; }
+    // One run of the loop; false with Error() set when it failed.
+    bool Run()
+    {
+        lua_rawgeti(FLua, LUA_REGISTRYINDEX, FChunk);
+        if (lua_pcall(FLua, 0, 0, 0) == LUA_OK)
+            return true;
+        FError = lua_tostring(FLua, -1);
+        lua_pop(FLua, 1);
+        return false;
+    }
+
+private:
+    lua_State *FLua = nullptr;
+    int FChunk = LUA_NOREF;
+    std::string FError;
+};
+
 void BM_LoopMillionStatements_Lua(benchmark::State &state)
 {
     TBenchKernel kernel;
-    LuaKernel = &kernel;
-    lua_State *L = luaL_newstate();
-    lua_pushcfunction(L, LuaExecute);
-    lua_setglobal(L, "Execute");
-    lua_newtable(L); // nc
-    lua_newtable(L); // its metatable
-    lua_pushcfunction(L, LuaNewIndex);
-    lua_setfield(L, -2, "__newindex");
-    lua_setmetatable(L, -2);
-    lua_setglobal(L, "nc");
-    if (luaL_loadstring(L, LuaLoop) != LUA_OK) {
-        state.SkipWithError(lua_tostring(L, -1));
-        lua_close(L);
+    TLuaLoop lua(kernel);
+    if (!lua.Error().empty()) {
+        state.SkipWithError(lua.Error().c_str());
         return;
     }
-    const int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
-    for (auto _ : state) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
-        if (lua_pcall(L, 0, 0, 0) != LUA_OK)
-            state.SkipWithError(lua_tostring(L, -1));
-    }
+    for (auto _ : state)
+        if (!lua.Run())
+            state.SkipWithError(lua.Error().c_str());
     if (kernel.Executes != static_cast<std::int64_t>(state.iterations()) * LoopCount)
         state.SkipWithError("wrong number of host calls");
     state.SetItemsProcessed(state.iterations() * LoopCount * 4);
-    lua_close(L);
-    LuaKernel = nullptr;
 }
 BENCHMARK(BM_LoopMillionStatements_Lua)->Unit(benchmark::kMillisecond);
+
+// Both loops side by side in one run: each iteration runs the script's loop and Lua's;
+// the counters give both times (CPU of this thread, medians over the iterations) and
+// the ratio Lua / script (above 1: the script is faster), so that a busy machine
+// slows both alike.
+void BM_LoopMillionStatements_Ratio(benchmark::State &state)
+{
+    TScriptEngine engine;
+    TBenchKernel kernel;
+    kernel.Register(engine.Host());
+    engine.SetSource(QString::fromLatin1(ScriptLoop));
+    engine.Compile();
+    TBenchKernel luaKernel;
+    TLuaLoop lua(luaKernel);
+    if (!lua.Error().empty()) {
+        state.SkipWithError(lua.Error().c_str());
+        return;
+    }
+    std::vector<double> ours;
+    std::vector<double> peer;
+    const auto cpuSeconds = [] {
+        timespec t {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    for (auto _ : state) {
+        double t0 = cpuSeconds();
+        if (!engine.Execute())
+            state.SkipWithError(engine.LastError().Message.toUtf8().constData());
+        ours.push_back(cpuSeconds() - t0);
+        t0 = cpuSeconds();
+        if (!lua.Run())
+            state.SkipWithError(lua.Error().c_str());
+        peer.push_back(cpuSeconds() - t0);
+    }
+    const auto expected = static_cast<std::int64_t>(state.iterations()) * LoopCount;
+    if (kernel.Executes != expected || luaKernel.Executes != expected)
+        state.SkipWithError("wrong number of host calls");
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const double o = median(ours);
+    const double p = median(peer);
+    state.counters["script_ms"] = o * 1e3;
+    state.counters["lua_ms"] = p * 1e3;
+    state.counters["ratio"] = o > 0 ? p / o : 0;
+}
+BENCHMARK(BM_LoopMillionStatements_Ratio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 #endif
 

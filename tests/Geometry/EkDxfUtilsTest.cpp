@@ -5,12 +5,15 @@
 #include "Geometry/EkDxfUtils.h"
 
 #include "DxfTestUtils.h"
+#include "Geometry/EkDxfRecordPool.h"
 #include "Geometry/EkDxfVisitors.h"
 #include "GeometryTestUtils.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -116,6 +119,83 @@ TEST(DxfModel, CopiesAreDeepAndKeepNoOwner)
     ASSERT_EQ(c->VertexCount(), 2);
     EXPECT_NE(c->GetVertex(0), p.GetVertex(0));
     EXPECT_EQ(c->GetVertex(0)->TPhi4(), 0.5L);
+}
+
+// Pools one after another, each larger than the full-size blocks a finished pool
+// leaves for the next one: every piece is aligned, apart from the others and holds
+// what was written into it (a kept block may have been taken back by the system).
+TEST(DxfRecordPool, PoolsAfterOneAnotherHandOutSoundPieces)
+{
+    constexpr std::size_t piece = 30000;
+    constexpr int pieces = (40 << 20) / piece; // about 40 MiB: several full-size blocks
+    for (int round = 0; round < 2; ++round) {
+        TDxfRecordPool pool;
+        std::vector<unsigned char *> given;
+        for (int i = 0; i < pieces; ++i) {
+            auto *p = static_cast<unsigned char *>(pool.Allocate(piece, 64));
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % 64, 0u);
+            std::memset(p, static_cast<int>((i + round) & 0xFF), piece);
+            given.push_back(p);
+        }
+        for (int i = 0; i < pieces; i += 7) {
+            EXPECT_EQ(given[i][0], static_cast<unsigned char>((i + round) & 0xFF)) << i;
+            EXPECT_EQ(given[i][piece - 1], static_cast<unsigned char>((i + round) & 0xFF)) << i;
+        }
+        // A piece larger than any block gets one of its own.
+        auto *large = static_cast<unsigned char *>(pool.Allocate(std::size_t(9) << 20, 16));
+        std::memset(large, 1, std::size_t(9) << 20);
+        EXPECT_EQ(given[0][0], static_cast<unsigned char>(round & 0xFF));
+    }
+}
+
+// The rarer fields of a record read from a file (handle, line type, flags, thickness,
+// extrusion) are kept with the record in the drawing's memory: a copy carries them on
+// after the drawing is gone, and the record itself can still change them.
+TEST(DxfRead, RareFieldsOfARecordOutliveTheDrawingInACopy)
+{
+    TDxfItemPtr copy;
+    {
+        TDxfFile f;
+        ReadDxf(f,
+            DxfText(DxfDrawing({ { 0, "LWPOLYLINE" }, { 5, "2A" }, { 8, "Kontur" },
+                { 6, "DASHED" }, { 39, "2.5" }, { 67, "1" }, { 90, "2" }, { 70, "1" },
+                { 10, "1" }, { 20, "2" }, { 10, "3" }, { 20, "4" }, { 210, "0" }, { 220, "0" },
+                { 230, "-1" } })));
+        ASSERT_EQ(f.Entities().Count(), 1);
+        TDxfItem *read = f.Entities().Item(0);
+        EXPECT_EQ(read->Id(), 0x2Au);
+        EXPECT_EQ(read->LType(), "DASHED");
+        EXPECT_EQ(read->GetFlag(0), 1);
+        EXPECT_EQ(read->Height(), 2.5L);
+        EXPECT_TRUE(read->PaperSpace());
+        EXPECT_EQ(read->ECS().z, -1.0L);
+        copy = TDxfItemPtr(read->Clone().release());
+        // The record read changes its fields as any other one.
+        read->SetLType("CONTINUOUS");
+        read->SetFlag(0, 0);
+        EXPECT_EQ(read->LType(), "CONTINUOUS");
+        EXPECT_EQ(read->GetFlag(0), 0);
+        EXPECT_EQ(read->Id(), 0x2Au);
+    }
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Id(), 0x2Au);
+    EXPECT_EQ(copy->Layer(), "Kontur");
+    EXPECT_EQ(copy->LType(), "DASHED");
+    EXPECT_EQ(copy->GetFlag(0), 1);
+    EXPECT_EQ(copy->Height(), 2.5L);
+    EXPECT_TRUE(copy->PaperSpace());
+    EXPECT_EQ(copy->ECS().z, -1.0L);
+    // A record without such fields reads them as their defaults.
+    TDxfFile plain;
+    ReadDxf(plain,
+        DxfText(DxfDrawing({ { 0, "LINE" }, { 8, "0" }, { 6, "CONTINUOUS" }, { 70, "0" },
+            { 10, "0" }, { 20, "0" }, { 11, "1" }, { 21, "1" } })));
+    ASSERT_EQ(plain.Entities().Count(), 1);
+    const TDxfItem *line = plain.Entities().Item(0);
+    EXPECT_EQ(line->Id(), 0u);
+    EXPECT_EQ(line->LType(), "CONTINUOUS");
+    EXPECT_EQ(line->GetFlag(0), 0);
+    EXPECT_EQ(line->ECS().z, 1.0L);
 }
 
 // --- Reading each record kind -------------------------------------------------------------------

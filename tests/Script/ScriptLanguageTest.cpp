@@ -33,6 +33,23 @@ const TLanguageCase LanguageCases[] = {
     { "UnaryMinus", "begin WriteLn(-2 * 3, ' ', 5 - -2) end.", "-6 7" },
     { "DivMod", "begin WriteLn(17 div 5, ' ', 17 mod 5, ' ', -7 div 2, ' ', -7 mod 2) end.",
         "3 2 -3 -1" },
+    // DIV and MOD of variables by constants, truncated towards zero, at the ends of the
+    // 32-bit range, beyond it, and by divisors outside 2 .. 2^31 - 1.
+    { "DivModOfVariablesByConstants",
+        "var a, b, c, d; begin a := -2147483648; b := 2147483647; c := 4294967296; d := -7; "
+        "WriteLn(a div 7, ' ', a mod 7, ' ', b div 7, ' ', b mod 7, ' ', b div 2147483647); "
+        "WriteLn(c div 7, ' ', c mod 7, ' ', d div 7, ' ', d mod 7, ' ', d div 2, ' ', d mod 2); "
+        "WriteLn(d div 1, ' ', a mod 1, ' ', c mod 3000000000, ' ', d mod 3000000000) end.",
+        "-306783378 -2 306783378 1 1|613566756 4 -1 0 -3 -1|-7 0 1294967296 -7" },
+    { "DivModOfLocals",
+        "procedure P; var x, y; begin x := -15; y := 4; WriteLn(x div 4, ' ', x mod 4, ' ', "
+        "x div y, ' ', x mod y) end; begin P end.",
+        "-3 -3 -3 -3" },
+    // The left operand is read before the right one is evaluated.
+    { "LeftOperandReadFirst",
+        "var g; function F: Integer; begin g := 10; Result := 1 end; "
+        "begin g := 1; WriteLn(g + F, ' ', F + g, ' ', g * 2 + F) end.",
+        "2 11 21" },
     { "SlashIsFloat", "begin WriteLn(7 / 2, ' ', 6 / 3) end.", "3.5 2" },
     { "AndBindsTighterThanOr", "begin WriteLn(True or False and False) end.", "True" },
     { "ComparisonAfterBoolean", "begin WriteLn((1 < 2) and (3 > 2)) end.", "True" },
