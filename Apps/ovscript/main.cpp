@@ -3,6 +3,7 @@
 // "<Name>.pas" beside the script. Errors go to standard error with row and column.
 
 #include "Common/OvFileRead.h"
+#include "Common/OvQuotedText.h"
 #include "Common/OvToolMain.h"
 #include "Script/ScriptEngine.h"
 #include "Script/ScriptStdLib.h"
@@ -97,7 +98,7 @@ static int ToolMain(int argc, char *argv[])
                .arg(e.UnitName.isEmpty() ? path : e.UnitName + QStringLiteral(".pas"))
                .arg(e.Row)
                .arg(e.Col)
-               .arg(e.Message, engine.SourceLine(e.Row, e.UnitName).trimmed());
+               .arg(QuotedExcerpt(e.Message), QuotedExcerpt(engine.SourceLine(e.Row, e.UnitName).trimmed()));
     return 1;
 }
 
