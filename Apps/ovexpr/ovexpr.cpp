@@ -98,6 +98,15 @@ static int ToolMain(int argc, char *argv[])
             PrintError(QStringLiteral("%1: %2").arg(Args.value(FuncsOption), E.Message()));
             return 1;
         }
+        // A second function of a name is compiled but never called (calls reach the
+        // first): the file most likely holds an old copy, which the user is told of.
+        QStringList Seen;
+        for (const QString &Name : Variables.FunctionParser().FunctionNames()) {
+            if (Seen.contains(Name, Qt::CaseInsensitive))
+                PrintError(QStringLiteral("%1: Warnung: Funktion \"%2\" ist mehrfach definiert; die erste gilt")
+                               .arg(Args.value(FuncsOption), Name));
+            Seen << Name;
+        }
     }
 
     const QVariant Result = Variables.Evaluate(nullptr, Args.positionalArguments().first());

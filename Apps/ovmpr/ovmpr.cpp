@@ -110,6 +110,8 @@ int Dump(const QString &Name)
         Err() << Name << ':' << error.Line() << ": " << error.Text() << '\n';
         return 1;
     }
+    if (!reader.FoundSection())
+        throw EMprException(NoMprSectionText(Name));
     for (const QString &l : listing)
         Out() << l << '\n';
     Out() << QStringLiteral("contours=%1 items=%2 variables=%3 skipped=%4\n")
@@ -198,6 +200,9 @@ int Export(QString In, QString OutName)
             Err() << In << ':' << error.Line() << ": " << error.Text() << '\n';
             return 1;
         }
+        // Written back, a text of another kind would become a program of nothing.
+        if (!reader.FoundSection())
+            throw EMprException(NoMprSectionText(In));
         TMprWriter writer;
         const QStringList lines = writer.Write(*root);
         for (const QString &w : writer.Warnings())

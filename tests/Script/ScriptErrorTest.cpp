@@ -168,6 +168,13 @@ TEST(ScriptErrorLimits, ANulCharacterIsRefusedWithItsPosition)
     EXPECT_EQ(engine.LastError().Col, 1);
     EXPECT_TRUE(engine.LastError().Message.contains(QLatin1String("Illegal character")))
         << engine.LastError().Message.toStdString();
+    // Inside a string literal as well: it is no end of the string.
+    engine.SetSource(QStringLiteral("begin\n  WriteLn('a") + QChar(0) + QStringLiteral("b');\nend."));
+    EXPECT_FALSE(engine.Compile());
+    EXPECT_EQ(engine.LastError().Row, 2);
+    EXPECT_EQ(engine.LastError().Col, 13);
+    EXPECT_TRUE(engine.LastError().Message.contains(QLatin1String("Illegal character in input file: #0")))
+        << engine.LastError().Message.toStdString();
     // A width within the bound still pads.
     EXPECT_EQ(engine.Run(QStringLiteral("begin WriteLn(Format('%5d|', [42])) end.")), QStringLiteral("   42|"));
 }
