@@ -15,9 +15,11 @@
 namespace
 {
 
+// Every message begins with the tool's name, as the other tools' do.
 void PrintError(const QString &Text)
 {
-    std::fprintf(stderr, "%s\n", qPrintable(Text));
+    const QString Shown = Text.startsWith(QLatin1String("ovexpr: ")) ? Text : QStringLiteral("ovexpr: ") + Text;
+    std::fprintf(stderr, "%s\n", qPrintable(Shown));
 }
 
 bool ReadLines(const QString &FileName, QStringList &Lines)

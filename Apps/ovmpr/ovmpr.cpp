@@ -107,7 +107,7 @@ int Dump(const QString &Name)
     try {
         reader.LoadFromStrings(lines);
     } catch (const EMprReadError &error) {
-        Err() << Name << ':' << error.Line() << ": " << error.Text() << '\n';
+        Err() << "ovmpr: " << Name << ':' << error.Line() << ": " << error.Text() << '\n';
         return 1;
     }
     if (!reader.FoundSection())
@@ -197,7 +197,7 @@ int Export(QString In, QString OutName)
         try {
             root = reader.LoadFromStrings(ReadMprFileLines(In));
         } catch (const EMprReadError &error) {
-            Err() << In << ':' << error.Line() << ": " << error.Text() << '\n';
+            Err() << "ovmpr: " << In << ':' << error.Line() << ": " << error.Text() << '\n';
             return 1;
         }
         // Written back, a text of another kind would become a program of nothing.
@@ -206,7 +206,7 @@ int Export(QString In, QString OutName)
         TMprWriter writer;
         const QStringList lines = writer.Write(*root);
         for (const QString &w : writer.Warnings())
-            Err() << w << '\n';
+            Err() << "ovmpr: " << w << '\n';
         WriteMprFileLines(OutName, lines);
         return 0;
     }
@@ -257,7 +257,7 @@ static int ToolMain(int argc, char *argv[])
             code = 1;
         }
     } catch (const Exception &error) {
-        Err() << error.Message() << '\n';
+        Err() << "ovmpr: " << error.Message() << '\n';
         code = 1;
     }
     Out().flush();
