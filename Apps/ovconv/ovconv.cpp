@@ -168,10 +168,10 @@ static int ToolMain(int argc, char *argv[])
         out << "items=" << OvConvCountItems(item.get()) << " omitted=" << omitted.size() << "\n";
     } catch (const Exception &e) {
         QString msg = e.Message();
-        // Readers name the file at the start or the end of their messages (with the line).
+        // Readers name the file in their messages (at the start or the end, with the
+        // line, or quoted): only a message that does not is given its name.
         const QString native = QDir::toNativeSeparators(current);
-        if (!msg.startsWith(current) && !msg.endsWith(current) && !msg.endsWith(native)
-            && !msg.contains(current + QStringLiteral(", ")))
+        if (!msg.contains(current) && !msg.contains(native))
             msg = QStringLiteral("%1: %2").arg(current, msg);
         err << "ovconv: " << msg << "\n";
         return 1;

@@ -15,9 +15,11 @@
 namespace
 {
 
+// Every message begins with the tool's name, as the other tools' do.
 void PrintError(const QString &Text)
 {
-    std::fprintf(stderr, "%s\n", qPrintable(Text));
+    const QString Shown = Text.startsWith(QLatin1String("ovexpr: ")) ? Text : QStringLiteral("ovexpr: ") + Text;
+    std::fprintf(stderr, "%s\n", qPrintable(Shown));
 }
 
 bool ReadLines(const QString &FileName, QStringList &Lines)
@@ -97,6 +99,15 @@ static int ToolMain(int argc, char *argv[])
         } catch (const Exception &E) {
             PrintError(QStringLiteral("%1: %2").arg(Args.value(FuncsOption), E.Message()));
             return 1;
+        }
+        // A second function of a name is compiled but never called (calls reach the
+        // first): the file most likely holds an old copy, which the user is told of.
+        QStringList Seen;
+        for (const QString &Name : Variables.FunctionParser().FunctionNames()) {
+            if (Seen.contains(Name, Qt::CaseInsensitive))
+                PrintError(QStringLiteral("%1: Warnung: Funktion \"%2\" ist mehrfach definiert; die erste gilt")
+                               .arg(Args.value(FuncsOption), Name));
+            Seen << Name;
         }
     }
 

@@ -127,7 +127,10 @@ int OvMachineConvert(const QStringList &Args)
     try {
         const QByteArray binary = StreamDataToBinary(data, Args[1]); // its errors name the file
         try {
-            result = toText ? ObjectBinaryToText(binary) : binary;
+            // A binary stream is read through as well: a broken one is refused, not
+            // copied on unchanged.
+            const QByteArray text = ObjectBinaryToText(binary);
+            result = toText ? text : binary;
         } catch (Exception &error) {
             error.SetMessage(QStringLiteral("%1: %2").arg(Args[1], error.Message()));
             throw;

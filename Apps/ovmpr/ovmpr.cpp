@@ -107,9 +107,11 @@ int Dump(const QString &Name)
     try {
         reader.LoadFromStrings(lines);
     } catch (const EMprReadError &error) {
-        Err() << Name << ':' << error.Line() << ": " << error.Text() << '\n';
+        Err() << "ovmpr: " << Name << ':' << error.Line() << ": " << error.Text() << '\n';
         return 1;
     }
+    if (!reader.FoundSection())
+        throw EMprException(NoMprSectionText(Name));
     for (const QString &l : listing)
         Out() << l << '\n';
     Out() << QStringLiteral("contours=%1 items=%2 variables=%3 skipped=%4\n")
@@ -195,13 +197,16 @@ int Export(QString In, QString OutName)
         try {
             root = reader.LoadFromStrings(ReadMprFileLines(In));
         } catch (const EMprReadError &error) {
-            Err() << In << ':' << error.Line() << ": " << error.Text() << '\n';
+            Err() << "ovmpr: " << In << ':' << error.Line() << ": " << error.Text() << '\n';
             return 1;
         }
+        // Written back, a text of another kind would become a program of nothing.
+        if (!reader.FoundSection())
+            throw EMprException(NoMprSectionText(In));
         TMprWriter writer;
         const QStringList lines = writer.Write(*root);
         for (const QString &w : writer.Warnings())
-            Err() << w << '\n';
+            Err() << "ovmpr: " << w << '\n';
         WriteMprFileLines(OutName, lines);
         return 0;
     }
@@ -252,7 +257,7 @@ static int ToolMain(int argc, char *argv[])
             code = 1;
         }
     } catch (const Exception &error) {
-        Err() << error.Message() << '\n';
+        Err() << "ovmpr: " << error.Message() << '\n';
         code = 1;
     }
     Out().flush();

@@ -3,6 +3,7 @@
 // "<Name>.pas" beside the script. Errors go to standard error with row and column.
 
 #include "Common/OvFileRead.h"
+#include "Common/OvQuotedText.h"
 #include "Common/OvToolMain.h"
 #include "Script/ScriptEngine.h"
 #include "Script/ScriptStdLib.h"
@@ -24,7 +25,8 @@ const char *const HelpText
       "The script sees WriteLn and Write (any arguments, written as text), the\n"
       "standard routines (IntToStr, Format, Copy, ...) and the class Exception.\n"
       "Units named in 'uses' are read from <Name>.pas beside FILE.\n"
-      "Errors are written to standard error as \"Error in Row R, Col C: message\";\n"
+      "Errors are written to standard error as\n"
+      "\"ovscript: FILE: Error in Row R, Col C: message \"LINE\"\";\n"
       "the exit code is then 1 (2 for a file that cannot be read).\n";
 
 // False with the reason, naming the file, when it cannot be read.
@@ -64,7 +66,7 @@ static int ToolMain(int argc, char *argv[])
     const QString path = arguments.first();
     QString text;
     if (QString error; !ReadText(path, text, &error)) {
-        err << error << "\n";
+        err << "ovscript: " << error << "\n";
         return 2;
     }
 
@@ -93,11 +95,11 @@ static int ToolMain(int argc, char *argv[])
         return 0;
     out.flush();
     const TScriptErrorInfo &e = engine.LastError();
-    err << QStringLiteral("%1: Error in Row %2, Col %3: %4 \"%5\"\n")
+    err << QStringLiteral("ovscript: %1: Error in Row %2, Col %3: %4 \"%5\"\n")
                .arg(e.UnitName.isEmpty() ? path : e.UnitName + QStringLiteral(".pas"))
                .arg(e.Row)
                .arg(e.Col)
-               .arg(e.Message, engine.SourceLine(e.Row, e.UnitName).trimmed());
+               .arg(QuotedExcerpt(e.Message), QuotedExcerpt(engine.SourceLine(e.Row, e.UnitName).trimmed()));
     return 1;
 }
 

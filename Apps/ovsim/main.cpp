@@ -40,7 +40,7 @@ const char *const OvSimHelpText
       "              the fast-forward does and prints \"stop LINE MS X Y Z\" there.\n"
       "\n"
       "PROG lines may end with CR LF, LF or CR. Parse and run errors are written to\n"
-      "standard error as \"PROG: ...\"; the exit code is then 1 (2 for wrong usage,\n"
+      "standard error as \"ovsim: PROG: ...\"; the exit code is then 1 (2 for wrong usage,\n"
       "a file that cannot be read or unusable settings). An error names the line of\n"
       "PROG (\"Line N - ...\") or the file and line of the cycle, user data or\n"
       "subprogram file it is in (\"FILE: Line N[, Col C] - ...\"), and an error while\n"
@@ -153,7 +153,7 @@ int OvSimScript(const TOvSimOptions &Options, const QStringList &Program, QTextS
         Out << line << "\n";
     Out.flush();
     for (const QString &error : parser.Errors())
-        Err << Options.Program << ": " << error << "\n";
+        Err << "ovsim: " << Options.Program << ": " << error << "\n";
     return parser.Errors().isEmpty() ? 0 : 1;
 }
 
@@ -162,7 +162,7 @@ bool OvSimLoad(TOvSimSession &Session, const TOvSimOptions &Options, const QStri
 {
     const bool ready = Session.Load(Program, Options.Program);
     for (const QString &error : Session.Errors())
-        Err << Options.Program << ": " << error << "\n";
+        Err << "ovsim: " << Options.Program << ": " << error << "\n";
     Err.flush();
     return ready || (Program.isEmpty() && Session.Errors().isEmpty());
 }
@@ -252,7 +252,7 @@ static int ToolMain(int argc, char *argv[])
     }
     QByteArray bytes;
     if (const QString error = ReadFileContent(options.Program, cMaxDataFileSize, bytes); !error.isEmpty()) {
-        err << error << "\n";
+        err << "ovsim: " << error << "\n";
         return 2;
     }
     const QStringList program = SplitTextLines(DecodeAnsiText(bytes));

@@ -5,6 +5,7 @@
 #include "Common/EkComponentRegistry.h"
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkStreamBinary.h"
+#include "Common/OvDomRead.h"
 #include "Common/OvFileSave.h"
 #include "Common/XmlStreamer.h"
 
@@ -202,16 +203,7 @@ void TCustomPaletteStorage::ClearStorage()
 void TCustomPaletteStorage::ReadDocument(const QByteArray &Data, const QString &Source)
 {
     QDomDocument document;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(Data, &message, &line, &column))
-        throw Exception(
-            QCoreApplication::translate("TCustomPaletteStorage", "%1 (Zeile %2, Spalte %3): %4")
-                .arg(Source)
-                .arg(line)
-                .arg(column)
-                .arg(message));
+    ReadDomDocument(Data, Source, document);
     if (document.documentElement().isNull())
         document.appendChild(document.createElement(QStringLiteral("root")));
     Document() = document;

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -58,8 +60,20 @@ QString ReadFileContent(const QString &FileName, qint64 MaxBytes, QByteArray &By
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         return CannotReadText(FileName, file.errorString());
-    // One byte more than allowed tells a file that grew since it was looked at.
-    QByteArray bytes = file.read(MaxBytes + 1);
+    // QIODevice::read allocates all it is asked for before it reads: asked for the bound
+    // (hundreds of megabytes), every small file would cost that much memory (and time
+    // to clear it). So the file's own size is asked for, and one byte more, which tells
+    // a file that grew since it was looked at; such a file is read on up to one byte
+    // more than allowed, which tells one that grew too large.
+    const qint64 size = file.size();
+    QByteArray bytes = file.read(std::min(size, MaxBytes) + 1);
+    constexpr qint64 chunk = qint64(1) << 20;
+    while (file.error() == QFileDevice::NoError && bytes.size() > size && bytes.size() <= MaxBytes) {
+        const QByteArray more = file.read(std::min(chunk, MaxBytes + 1 - bytes.size()));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
     if (file.error() != QFileDevice::NoError)
         return CannotReadText(FileName, file.errorString());
     if (bytes.size() > MaxBytes)

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -38,9 +39,25 @@ QString SaveFileContent(const QString &FileName, const QByteArray &Bytes)
     const auto notRegularText = [&] { return NotARegularFileText(FileName); };
     if (notRegular())
         return notRegularText();
+    // The reasons a user meets most are given in the messages' own language (Qt's own
+    // texts for them are English).
+    const QFileInfo target(FileName);
+    if (target.exists() && !target.isWritable())
+        return failed(QCoreApplication::translate("SaveFileContent", "Die Datei ist schreibgeschützt."));
+    if (const QFileInfo folder(target.absolutePath()); !target.exists() && folder.isDir() && !folder.isWritable())
+        return failed(QCoreApplication::translate("SaveFileContent", "Der Ordner ist schreibgeschützt."));
+    // The new file takes the target's access rights: QSaveFile sets them from what the
+    // running user may do, so a save by root over a read-only file made it writable.
+    struct stat original {};
+    const bool keepMode = ::stat(QFile::encodeName(FileName).constData(), &original) == 0;
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly))
         return failed(file.errorString());
+    if (keepMode && ::fchmod(file.handle(), original.st_mode & 0777) != 0) {
+        const QString reason = qt_error_string(errno);
+        file.cancelWriting();
+        return failed(reason);
+    }
     // QSaveFile::commit() renames its file over the original even when its own last
     // flush fails (a small file still in the buffer on a full disk): so every byte is
     // flushed and synced here, and only a file known to be complete is committed.

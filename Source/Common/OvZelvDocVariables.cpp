@@ -686,6 +686,29 @@ void TVariableList::LoadFrom(const TVariableList &Source)
     EndUpdate();
 }
 
+QSet<QString> TVariableList::Keys() const
+{
+    QSet<QString> Result;
+    Result.reserve(qsizetype(FList.size()));
+    for (const TEntry &Entry : FList)
+        Result.insert(Entry.Key);
+    return Result;
+}
+
+void TVariableList::AddRead(const QString &VarName, const QString &VarExpression,
+    const QString &VarComment, QSet<QString> &Keys)
+{
+    QString Key = NormalizeName(VarName);
+    if (Keys.contains(Key))
+        return;
+    auto Variable = std::make_unique<TVariable>(VarName, VarExpression, VarComment);
+    Take(*Variable);
+    Keys.insert(Key);
+    FList.push_back(TEntry { std::move(Key), std::move(Variable) });
+    Invalidate();
+    Changed();
+}
+
 void TVariableList::AppendFromStrings(const QStringList &Lines)
 {
     if (Lines.isEmpty() || Lines.first() != ExtendedHeader) {
@@ -693,6 +716,7 @@ void TVariableList::AppendFromStrings(const QStringList &Lines)
         return;
     }
     BeginUpdate();
+    QSet<QString> Keys = this->Keys();
     for (int I = 1; I < Lines.size(); ++I) {
         QStringList Fields = SplitCommaText(Lines[I]);
         if (Fields.size() == 1 && Fields.first().contains(QLatin1Char('.'))) {
@@ -707,7 +731,7 @@ void TVariableList::AppendFromStrings(const QStringList &Lines)
             continue;
         while (Fields.size() < 3)
             Fields << QString();
-        Add(Fields[0], Fields[1], Fields[2]);
+        AddRead(Fields[0], Fields[1], Fields[2], Keys);
     }
     EndUpdate();
 }
@@ -715,12 +739,13 @@ void TVariableList::AppendFromStrings(const QStringList &Lines)
 void TVariableList::AppendFromOldFormat(const QStringList &Lines)
 {
     BeginUpdate();
+    QSet<QString> Keys = this->Keys();
     for (const QString &Line : Lines) {
         const int Eq = int(Line.indexOf(QLatin1Char('=')));
         if (Eq <= 0)
             continue;
-        // For a name that occurs twice the first line counts; Add keeps it.
-        Add(Line.left(Eq), Line.mid(Eq + 1), QString());
+        // For a name that occurs twice the first line counts; AddRead keeps it.
+        AddRead(Line.left(Eq), Line.mid(Eq + 1), QString(), Keys);
     }
     EndUpdate();
 }

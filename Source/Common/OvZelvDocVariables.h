@@ -10,6 +10,7 @@
 #include "Common/EkNotifyBaseTypes.h"
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
@@ -297,6 +298,11 @@ private:
     };
     void Take(TVariable &Variable);
     void Release(TVariable &Variable);
+    // Add for a file's lines: Keys holds the keys of the list, so that a long file is
+    // read in linear time (a search of the list per line made it quadratic).
+    void AddRead(const QString &VarName, const QString &VarExpression, const QString &VarComment,
+        QSet<QString> &Keys);
+    QSet<QString> Keys() const;
     std::unique_ptr<TVariable> Extract(int Index);
     void Changed();
 

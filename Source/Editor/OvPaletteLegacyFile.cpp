@@ -13,7 +13,7 @@ namespace
 {
 
 // Counts beyond this are no palette: the reader would otherwise spin over billions of
-// absent sections.
+// absent sections. A negative count is no palette either (it would read as empty).
 constexpr int cLegacyPaletteMaxCount = 65535;
 
 // Item values are written with "." as decimal separator, as in the item defaults.
@@ -32,12 +32,12 @@ QString LegacyButtonSection(int Page, int Button)
 int LegacyCount(const TCustomIniFile &Ini, const QString &Section)
 {
     const int count = Ini.ReadInteger(Section, QStringLiteral("Count"), 0);
-    if (count > cLegacyPaletteMaxCount)
+    if (count < 0 || count > cLegacyPaletteMaxCount)
         throw EPaletteFileError(
             QStringLiteral("Palettendatei \"%1\", Abschnitt [%2]: Anzahl %3 ist ungültig")
                 .arg(Ini.FileName(), Section)
                 .arg(count));
-    return qMax(count, 0);
+    return count;
 }
 
 // The action a button section describes; null when it gives no button.

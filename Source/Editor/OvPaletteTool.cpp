@@ -2,6 +2,7 @@
 
 #include "Common/EkCommon.h"
 #include "Common/OvCustomPaletteStorage.h"
+#include "Common/OvDomRead.h"
 #include "Common/OvFileRead.h"
 #include "Editor/OvPaletteActionTypes.h"
 #include "Editor/OvPaletteLegacyFile.h"
@@ -35,8 +36,10 @@ const char *const PaletteToolUsage
 void PaletteToolLoad(TCustomPaletteStorage &Storage, const QString &FileName)
 {
     Storage.ClearStorage();
-    const QFileInfo info(FileName);
-    if (!info.isFile() || !info.isReadable())
+    // A device, a FIFO or a missing file is named as what it is, as every tool does.
+    if (const QString error = CheckInputFile(FileName, cMaxTextFileSize); !error.isEmpty())
+        throw EPaletteFileError(error);
+    if (!QFileInfo(FileName).isReadable())
         throw EPaletteFileError(
             QStringLiteral("Palettendatei \"%1\" kann nicht gelesen werden").arg(FileName));
     if (IsLegacyPaletteFile(FileName)) {
@@ -47,8 +50,13 @@ void PaletteToolLoad(TCustomPaletteStorage &Storage, const QString &FileName)
     // for it): listed, it would show nothing.
     if (!TRStoXMLConverter::CheckFormat(FileName)) {
         QDomDocument document;
-        if (document.setContent(ReadFileContentOrThrow(FileName, cMaxTextFileSize))
-            && document.documentElement().firstChildElement(QStringLiteral("palette")).isNull())
+        try {
+            ReadDomDocument(ReadFileContentOrThrow(FileName, cMaxTextFileSize), FileName, document);
+        } catch (const Exception &e) {
+            throw EPaletteFileError(QStringLiteral("Palettendatei \"%1\" kann nicht gelesen werden: %2")
+                                        .arg(FileName, e.Message()));
+        }
+        if (document.documentElement().firstChildElement(QStringLiteral("palette")).isNull())
             throw EPaletteFileError(
                 QStringLiteral("Palettendatei \"%1\" enthält keine Palette").arg(FileName));
     }

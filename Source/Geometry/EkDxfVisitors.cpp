@@ -119,7 +119,7 @@ long double TDxfLoader::PlacementSize(const TDxfBlock &Block, int Depth)
     for (int i = 0; i < Block.Entities().Count() && file != nullptr; ++i)
         if (const auto *insert = dynamic_cast<const TDxfInsert *>(Block.Entities().Item(i)))
             if (const TDxfBlock *inner = file->FindBlock(insert->Name()))
-                size += DxfPlacements(*insert) * PlacementSize(*inner, Depth + 1);
+                size += DxfPlacements(*insert) * (1 + PlacementSize(*inner, Depth + 1));
     FPlacementSizes[&Block] = size;
     return size;
 }
@@ -128,7 +128,7 @@ long double TDxfLoader::ExpansionSize(const TDxfInsert &Insert)
 {
     const TDxfFile *file = GetDxfFile();
     const TDxfBlock *block = file != nullptr ? file->FindBlock(Insert.Name()) : nullptr;
-    return block != nullptr ? DxfPlacements(Insert) * PlacementSize(*block, 1) : 0;
+    return block != nullptr ? DxfPlacements(Insert) * (1 + PlacementSize(*block, 1)) : 0;
 }
 
 void TDxfLoader::ChargeExpansion(const TDxfInsert &Insert)

@@ -17,12 +17,15 @@
 #include <unordered_map>
 #include <vector>
 
-// The most entities the block references of one drawing may produce when a loader
-// expands them, far above real drawings (thousands of entities): a few hundred bytes of
-// nested or arrayed references can ask for billions, which would take hours and all the
-// memory. Each copy an import makes becomes an item of some kilobytes, so the bound is
-// set where an import still fits in memory.
-inline constexpr qint64 cMaxDxfExpandedEntities = 1'000'000;
+// The memory the block references of one drawing may take when a loader expands them:
+// a few hundred bytes of nested or arrayed references can ask for billions of copies,
+// which would take hours and all the memory. Every copied record and every placement
+// (an import makes each a group) becomes an item of about 8 KB, so the bound on copies
+// is what a quarter of an office PC's memory holds, far above real drawings (thousands
+// of entities), and a hostile drawing is refused before the machine swaps.
+inline constexpr qint64 cMaxDxfExpansionBytes = qint64(1) << 30;
+inline constexpr qint64 cDxfExpandedItemBytes = 8 * 1024;
+inline constexpr qint64 cMaxDxfExpandedEntities = cMaxDxfExpansionBytes / cDxfExpandedItemBytes;
 // The deepest chain of block references expanded (each level is a recursion).
 inline constexpr int cMaxDxfBlockDepth = 100;
 
@@ -88,13 +91,15 @@ protected:
     virtual size_t ActiveBlockCount() const { return FActiveBlocks.size(); }
 
 private:
-    // The copies Insert produces, nested references included.
+    // The copies and placements Insert produces, nested references included.
     long double ExpansionSize(const TDxfInsert &Insert);
     // Counts the copies a top-level INSERT will produce against the drawing's budget;
     // raises EDxfExpansionLimit, naming the file, past it.
     void ChargeExpansion(const TDxfInsert &Insert);
     // The copies one placement of Block produces: its records and what its own
-    // references produce (a reference to a block being counted counts nothing).
+    // references produce, each of their placements counting one more (an empty block
+    // arrayed a billion times costs a billion groups; a reference to a block being
+    // counted counts nothing).
     long double PlacementSize(const TDxfBlock &Block, int Depth);
     [[noreturn]] void RefuseDrawing(const QString &Reason) const;
 

@@ -1343,6 +1343,45 @@ void WriteItemToStream(QIODevice &S, const TItemBase *Item)
         Item->Store(S);
 }
 
+namespace
+{
+
+// Groups are kept, evaluated, drawn and written by recursion: a stream that nests them
+// deeper than the XML form allows (real workpieces nest a handful of levels) is refused
+// before the stack ends. The workpiece itself is the first list level.
+constexpr int cMaxStreamGroupDepth = 100;
+constexpr char cStreamGroupDepth[] = "ovStreamGroupDepth";
+
+// One level of lists read from a stream, counted on the stream itself (a stream is read
+// by one reader at a time, and every stream starts at zero).
+class TStreamGroupLevel
+{
+public:
+    TStreamGroupLevel(QIODevice &Stream, const TItemBase &Item)
+        : FStream(dynamic_cast<const TItemBaseList *>(&Item) ? &Stream : nullptr)
+    {
+        if (!FStream)
+            return;
+        const int depth = FStream->property(cStreamGroupDepth).toInt() + 1;
+        if (depth > cMaxStreamGroupDepth + 1)
+            throw EItemStreamError(
+                QStringLiteral("Gruppen tiefer als %1 Ebenen verschachtelt").arg(cMaxStreamGroupDepth));
+        FStream->setProperty(cStreamGroupDepth, depth);
+    }
+    ~TStreamGroupLevel()
+    {
+        if (FStream)
+            FStream->setProperty(cStreamGroupDepth, FStream->property(cStreamGroupDepth).toInt() - 1);
+    }
+    TStreamGroupLevel(const TStreamGroupLevel &) = delete;
+    TStreamGroupLevel &operator=(const TStreamGroupLevel &) = delete;
+
+private:
+    QIODevice *FStream;
+};
+
+} // namespace
+
 std::unique_ptr<TItemBase> ReadItemFromStream(QIODevice &S, TBaseObject *Parent)
 {
     const qint64 offset = S.pos();
@@ -1354,6 +1393,7 @@ std::unique_ptr<TItemBase> ReadItemFromStream(QIODevice &S, TBaseObject *Parent)
         throw EItemStreamError(
             QStringLiteral("unbekannter Typ-ID %1 an Position %2").arg(id).arg(offset));
     std::unique_ptr<TItemBase> item = c->Create(Parent);
+    const TStreamGroupLevel level(S, *item);
     item->Load(S);
     return item;
 }
@@ -1788,6 +1828,7 @@ std::unique_ptr<TItemBase> TStreamer::ReadOldItem(TBaseObject *Parent)
     if (!item)
         throw EItemStreamError(
             QStringLiteral("unbekannter Typ-ID %1 an Position %2").arg(id).arg(offset));
+    const TStreamGroupLevel level(*FStream, *item);
     item->ReadData(*this, recordVersion);
     return item;
 }

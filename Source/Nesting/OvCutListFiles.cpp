@@ -3,6 +3,7 @@
 
 #include "Common/EkCodePage.h"
 #include "Common/EkGlobalUtilities.h"
+#include "Common/OvDomRead.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "Nesting/OvMaterialList.h"
 #include "Common/OvFileSave.h"
@@ -438,12 +439,7 @@ QDomElement CutXmlFormElement(const QString &FileName, const QString &Form)
 {
     const QByteArray bytes = ReadFileContentOrThrow(FileName, cMaxDataFileSize);
     QDomDocument doc;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!doc.setContent(bytes, &message, &line, &column))
-        throw Exception(
-            QStringLiteral("%1 (Zeile %2, Spalte %3): %4").arg(FileName).arg(line).arg(column).arg(message));
+    ReadDomDocument(bytes, FileName, doc);
     const QDomElement root = doc.documentElement();
     const QDomElement form = root.firstChildElement(Form);
     if (!form.isNull())

@@ -9,6 +9,11 @@ void ParseWithGrammar(const TGrammar &Grammar, QStringView Text, IReductionHandl
     Run.Scanner = Scanner.get();
     Run.Handler = &Handler;
     const int Status = Grammar.Parse(Run);
+    // 2: the parser's stack is full (brackets nested thousands deep, a line of millions
+    // of terms); its own report of that is no more than an internal error.
+    if (Status == 2)
+        throw EParseError(
+            QStringLiteral("Line %1 - Nested too deeply or too long for the parser").arg(Run.TokenLine));
     if (Run.Error)
         std::rethrow_exception(Run.Error);
     if (Status != 0)

@@ -21,8 +21,9 @@
 #include "Parser/OvDinGrammar.h"
 #include "Parser/OvDinScanner.h"
 
-/* A program holds the whole of itself on the stack until its end (the lines are right
-   recursive): allow about a million lines. */
+/* The lines are left recursive, so the stack holds one line at a time; a line's element
+   and expression lists are right recursive and hold the whole line: allow lines of
+   about a million words or terms (the stack grows only as far as a line needs). */
 #define YYMAXDEPTH 4000000
 
 static int ekdin_lex(TParseToken *Token, TGrammarRun *run);
@@ -67,7 +68,7 @@ ProgramNameNT
     ;
 
 ProgramLines
-    : Line NewLineNT ProgramLines   { REDUCE(4, 3, &$1) }
+    : ProgramLines Line NewLineNT   { REDUCE(4, 3, &$1) }
     | Line NewLineNT                { REDUCE(5, 2, &$1) }
     ;
 

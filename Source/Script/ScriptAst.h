@@ -35,6 +35,9 @@ struct TAstExpr : TAstPos {
     std::unique_ptr<TAstExpr> Left;
     std::unique_ptr<TAstExpr> Right;
     std::vector<std::unique_ptr<TAstExpr>> Args;
+    // Levels of the tree from this node down to its deepest leaf (1 for a leaf): the
+    // compiler and a run recurse once per level.
+    int Height = 1;
 };
 using TAstExprPtr = std::unique_ptr<TAstExpr>;
 

@@ -401,6 +401,10 @@ TToken TScriptLexer::ReadString()
             Advance();
             for (;;) {
                 const QChar c = Peek();
+                // A NUL inside the text is named as such (where it is), not taken
+                // for the end of the text.
+                if (c.isNull() && FPos < FText.size())
+                    Fail(QStringLiteral("Illegal character in input file: #0"), FRow, FCol);
                 if (c.isNull() || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
                     Fail(QStringLiteral("Unterminated string"), t.Row, t.Col);
                 Advance();

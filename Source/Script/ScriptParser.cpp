@@ -2,6 +2,8 @@
 
 #include "Script/ScriptError.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -59,14 +61,19 @@ QString Describe(const TToken &t)
 
 } // namespace
 
+namespace
+{
+// The deepest nesting of statements and expressions, and the highest expression tree.
+constexpr int cMaxNesting = 500;
+} // namespace
+
 class TScriptParser::TNesting
 {
 public:
     explicit TNesting(TScriptParser &parser)
         : FParser(parser)
     {
-        constexpr int maxDepth = 500;
-        if (++FParser.FDepth > maxDepth)
+        if (++FParser.FDepth > cMaxNesting)
             FParser.Fail(
                 QStringLiteral("Statement or expression nested too deeply"), PosOf(FParser.Cur()));
     }
@@ -124,6 +131,21 @@ void TScriptParser::Expected(const QString &what) const
 void TScriptParser::Fail(const QString &message, const TAstPos &pos) const
 {
     throw EScriptError(TScriptErrorKind::Compile, message, pos.Row, pos.Col);
+}
+
+void TScriptParser::Attach(TAstExpr &Parent, TAstExprPtr *Slot, TAstExprPtr Child) const
+{
+    if (!Child)
+        return;
+    Parent.Height = std::max(Parent.Height, Child->Height + 1);
+    if (Parent.Height > cMaxNesting)
+        Fail(QStringLiteral("Expression too long or nested too deeply (more than %1 levels)")
+                 .arg(cMaxNesting),
+            Parent);
+    if (Slot != nullptr)
+        *Slot = std::move(Child);
+    else
+        Parent.Args.push_back(std::move(Child));
 }
 
 QString TScriptParser::ExpectIdentifier()
@@ -669,8 +691,8 @@ TAstStmtPtr TScriptParser::ParseCase()
                 TAstExprPtr range = MakeExpr(TAstExprKind::Binary, Cur());
                 Advance();
                 range->Op = TTokenKind::DotDot;
-                range->Left = std::move(label);
-                range->Right = ParseExpression();
+                Attach(*range, &range->Left, std::move(label));
+                Attach(*range, &range->Right, ParseExpression());
                 label = std::move(range);
             }
             branch.Labels.push_back(std::move(label));
@@ -796,8 +818,8 @@ TAstExprPtr TScriptParser::ParseExpression()
             Advance();
             e->Row = left->Row; // an expression is where its text starts
             e->Col = left->Col;
-            e->Left = std::move(left);
-            e->Right = ParseSimpleExpression();
+            Attach(*e, &e->Left, std::move(left));
+            Attach(*e, &e->Right, ParseSimpleExpression());
             left = std::move(e);
             break;
         }
@@ -821,8 +843,8 @@ TAstExprPtr TScriptParser::ParseSimpleExpression()
             Advance();
             e->Row = left->Row; // an expression is where its text starts
             e->Col = left->Col;
-            e->Left = std::move(left);
-            e->Right = ParseTerm();
+            Attach(*e, &e->Left, std::move(left));
+            Attach(*e, &e->Right, ParseTerm());
             left = std::move(e);
             break;
         }
@@ -850,8 +872,8 @@ TAstExprPtr TScriptParser::ParseTerm()
             Advance();
             e->Row = left->Row; // an expression is where its text starts
             e->Col = left->Col;
-            e->Left = std::move(left);
-            e->Right = ParseFactor();
+            Attach(*e, &e->Left, std::move(left));
+            Attach(*e, &e->Right, ParseFactor());
             left = std::move(e);
             break;
         }
@@ -894,7 +916,7 @@ TAstExprPtr TScriptParser::ParseFactor()
         TAstExprPtr e = MakeExpr(TAstExprKind::Unary, t);
         e->Op = t.Kind;
         Advance();
-        e->Left = ParseFactor();
+        Attach(*e, &e->Left, ParseFactor());
         return e;
     }
     case TTokenKind::At: {
@@ -932,23 +954,23 @@ TAstExprPtr TScriptParser::ParseDesignatorTail(TAstExprPtr expr)
             e->Name = ExpectIdentifier();
             e->Row = expr->Row;
             e->Col = expr->Col;
-            e->Left = std::move(expr);
+            Attach(*e, &e->Left, std::move(expr));
             expr = std::move(e);
         } else if (Is(TTokenKind::LBracket)) {
             TAstExprPtr e = MakeExpr(TAstExprKind::Index, Cur());
             Advance();
-            ParseArguments(e->Args, TTokenKind::RBracket);
+            ParseArguments(*e, TTokenKind::RBracket);
             e->Row = expr->Row;
             e->Col = expr->Col;
-            e->Left = std::move(expr);
+            Attach(*e, &e->Left, std::move(expr));
             expr = std::move(e);
         } else if (Is(TTokenKind::LParen)) {
             TAstExprPtr e = MakeExpr(TAstExprKind::Call, Cur());
             Advance();
-            ParseArguments(e->Args, TTokenKind::RParen);
+            ParseArguments(*e, TTokenKind::RParen);
             e->Row = expr->Row;
             e->Col = expr->Col;
-            e->Left = std::move(expr);
+            Attach(*e, &e->Left, std::move(expr));
             expr = std::move(e);
         } else if (Is(TTokenKind::Caret)) {
             Advance(); // dereference: objects are references already
@@ -957,12 +979,12 @@ TAstExprPtr TScriptParser::ParseDesignatorTail(TAstExprPtr expr)
     }
 }
 
-void TScriptParser::ParseArguments(std::vector<TAstExprPtr> &args, TTokenKind close)
+void TScriptParser::ParseArguments(TAstExpr &call, TTokenKind close)
 {
     if (Accept(close))
         return;
     do
-        args.push_back(ParseExpression());
+        Attach(call, nullptr, ParseExpression());
     while (Accept(TTokenKind::Comma));
     Expect(close);
 }
@@ -978,11 +1000,11 @@ TAstExprPtr TScriptParser::ParseSetLiteral()
             TAstExprPtr range = MakeExpr(TAstExprKind::Binary, Cur());
             Advance();
             range->Op = TTokenKind::DotDot;
-            range->Left = std::move(item);
-            range->Right = ParseExpression();
+            Attach(*range, &range->Left, std::move(item));
+            Attach(*range, &range->Right, ParseExpression());
             item = std::move(range);
         }
-        e->Args.push_back(std::move(item));
+        Attach(*e, nullptr, std::move(item));
     } while (Accept(TTokenKind::Comma));
     Expect(TTokenKind::RBracket);
     return e;

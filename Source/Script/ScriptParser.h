@@ -67,12 +67,17 @@ private:
     TAstExprPtr ParseFactor();
     TAstExprPtr ParseDesignatorTail(TAstExprPtr expr);
     TAstExprPtr ParseSetLiteral();
-    void ParseArguments(std::vector<TAstExprPtr> &args, TTokenKind close);
+    void ParseArguments(TAstExpr &call, TTokenKind close);
 
     // Nesting of statements and expressions; bounded so that hostile text cannot
     // exhaust the stack of the parser, the compiler or a run.
     class TNesting;
     int FDepth = 0;
+    // Hangs Child below Parent (into Slot, or appended to Parent's arguments when Slot
+    // is null) and raises Parent's height; a tree higher than the nesting bound, such as
+    // a sum of thousands of terms or a long chain of members, is refused at Parent's
+    // line (operator chains are built by loops, but compiled and run by recursion).
+    void Attach(TAstExpr &Parent, TAstExprPtr *Slot, TAstExprPtr Child) const;
     // Tokens are read as the parser goes: one current, one ahead.
     TScriptLexer FLexer;
     TToken FCur;

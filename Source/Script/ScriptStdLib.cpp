@@ -217,8 +217,14 @@ void RegisterStandardLibrary(TScriptHostUnit &unit)
             return ValueMul(a[0], a[0]);
         return TValue(a.Float(0) * a.Float(0));
     });
-    unit.AddFunction(
-        QStringLiteral("Sqrt"), 1, 1, [](A a) { return TValue(std::sqrt(a.Float(0))); });
+    // Real functions whose domain an argument can leave.
+    const auto real1 = [&unit](const QString &name, double (*f)(double)) {
+        unit.AddFunction(name, 1, 1, [name, f](A a) {
+            const double x = a.Float(0);
+            return TValue(DomainChecked(name, f(x), x));
+        });
+    };
+    real1(QStringLiteral("Sqrt"), [](double x) { return std::sqrt(x); });
     unit.AddFunction(QStringLiteral("Sin"), 1, 1, [](A a) { return TValue(std::sin(a.Float(0))); });
     unit.AddFunction(QStringLiteral("Cos"), 1, 1, [](A a) { return TValue(std::cos(a.Float(0))); });
     unit.AddFunction(QStringLiteral("Tan"), 1, 1, [](A a) { return TValue(std::tan(a.Float(0))); });
@@ -226,10 +232,13 @@ void RegisterStandardLibrary(TScriptHostUnit &unit)
         QStringLiteral("ArcTan"), 1, 1, [](A a) { return TValue(std::atan(a.Float(0))); });
     unit.AddFunction(QStringLiteral("ArcTan2"), 2, 2,
         [](A a) { return TValue(std::atan2(a.Float(0), a.Float(1))); });
-    unit.AddFunction(QStringLiteral("Exp"), 1, 1, [](A a) { return TValue(std::exp(a.Float(0))); });
-    unit.AddFunction(QStringLiteral("Ln"), 1, 1, [](A a) { return TValue(std::log(a.Float(0))); });
-    unit.AddFunction(QStringLiteral("Power"), 2, 2,
-        [](A a) { return TValue(std::pow(a.Float(0), a.Float(1))); });
+    real1(QStringLiteral("Exp"), [](double x) { return std::exp(x); });
+    real1(QStringLiteral("Ln"), [](double x) { return std::log(x); });
+    unit.AddFunction(QStringLiteral("Power"), 2, 2, [](A a) {
+        const double x = a.Float(0);
+        const double y = a.Float(1);
+        return TValue(DomainChecked(QStringLiteral("Power"), std::pow(x, y), x, y));
+    });
     unit.AddFunction(QStringLiteral("Pi"), 0, 0, [](A) { return TValue(M_PI); });
     unit.AddFunction(
         QStringLiteral("Int"), 1, 1, [](A a) { return TValue(std::trunc(a.Float(0))); });
@@ -263,6 +272,14 @@ void RegisterStandardLibrary(TScriptHostUnit &unit)
         QStringLiteral("VarIsClear"), 1, 1, [](A a) { return TValue(a[0].IsUnassigned()); });
     unit.AddFunction(QStringLiteral("Assigned"), 1, 1,
         [](A a) { return TValue(!a[0].IsUnassigned() && !a[0].IsNull()); });
+}
+
+double DomainChecked(const QString &Function, double Result, double Argument, double Second)
+{
+    if (std::isfinite(Result) || !std::isfinite(Argument) || !std::isfinite(Second))
+        return Result;
+    throw EScriptRuntimeError(
+        QStringLiteral("Argument outside the domain of %1: %2").arg(Function).arg(Argument));
 }
 
 void RegisterExceptionClass(TScriptHost &host)

@@ -22,6 +22,12 @@ public:
 // UpperCase, LowerCase, Abs, Sqrt, Sin, Cos, Round, Trunc, Min, Max, ... into unit.
 void RegisterStandardLibrary(TScriptHostUnit &unit);
 
+// The result of a real function of one or two finite arguments; a result that is
+// not a number or infinite means an argument outside the function's domain (Sqrt(-1),
+// Ln(0), ArcSin(2)), which raises a run-time error at the calling line instead of
+// carrying NaN into positions.
+double DomainChecked(const QString &Function, double Result, double Argument, double Second = 0);
+
 // The class "Exception" (Create(Msg), Message, ClassName); run-time errors a script
 // handler catches become objects of it.
 void RegisterExceptionClass(TScriptHost &host);

@@ -197,8 +197,10 @@ void TCustomSinumerikCompiler::RegisterScriptApi()
 
     // The control's angle functions, in degrees (the DIN translation calls them).
     const auto degreeFunction = [&host](const char *Name, int Count, double (*Body)(double, double)) {
-        host.AddFunction(SimDegreeFunctionPrefix + QLatin1String(Name), Count, Count, [Body, Count](const TScriptArgs &A) {
-            return TValue(Body(A.Float(0), Count > 1 ? A.Float(1) : 0));
+        host.AddFunction(SimDegreeFunctionPrefix + QLatin1String(Name), Count, Count, [Body, Count, Name](const TScriptArgs &A) {
+            const double x = A.Float(0);
+            const double y = Count > 1 ? A.Float(1) : 0;
+            return TValue(DomainChecked(QLatin1String(Name), Body(x, y), x, y));
         });
     };
     constexpr double toRad = M_PI / 180;

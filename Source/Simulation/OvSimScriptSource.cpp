@@ -1,5 +1,6 @@
 #include "Simulation/OvSimScriptSource.h"
 
+#include "Common/OvQuotedText.h"
 #include "Script/ScriptEngine.h"
 
 void TSimScriptSource::AddFrame(const QStringList &Rows)
@@ -53,7 +54,8 @@ QString TSimScriptSource::ErrorText(const TScriptErrorInfo &Error, int CallerLin
         return QStringLiteral("Error in Row %1, Col %2: %3 \"%4\"")
             .arg(Error.Row)
             .arg(Error.Col)
-            .arg(Error.Message, Error.UnitName.isEmpty() ? FRows.value(Error.Row - 1) : QString());
+            .arg(QuotedExcerpt(Error.Message),
+                QuotedExcerpt(Error.UnitName.isEmpty() ? FRows.value(Error.Row - 1) : QString()));
     QString text;
     if (!place->File.isEmpty())
         text = place->File + QStringLiteral(": ");
@@ -61,7 +63,7 @@ QString TSimScriptSource::ErrorText(const TScriptErrorInfo &Error, int CallerLin
     // A translated row's columns are not those of the NC line.
     if (!place->Translated)
         text += QStringLiteral(", Col %1").arg(Error.Col);
-    text += QStringLiteral(" - %1 \"%2\"").arg(Error.Message, place->Text);
+    text += QStringLiteral(" - %1 \"%2\"").arg(QuotedExcerpt(Error.Message), QuotedExcerpt(place->Text));
     if (!place->File.isEmpty() && CallerLine > 0)
         text += QStringLiteral(" (program line %1)").arg(CallerLine);
     return text;

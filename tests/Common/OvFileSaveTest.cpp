@@ -42,6 +42,33 @@ TEST(FileSave, AFolderThatIsMissingIsAnErrorNamingTheFile)
     EXPECT_FALSE(SaveFileContent(QString(), "x").isEmpty());
 }
 
+// A save keeps the access rights of the file it replaces: a read-only file stays read-only
+// when root saves over it; any other user is refused in the messages' own language.
+TEST(FileSave, TheTargetKeepsItsAccessRights)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("rights.txt"));
+    const QByteArray path = QFile::encodeName(name);
+    const auto mode = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.constData(), &st), 0);
+        return st.st_mode & 0777;
+    };
+    ASSERT_EQ(SaveFileContent(name, cOriginal), QString());
+    ASSERT_EQ(::chmod(path.constData(), 0640), 0);
+    ASSERT_EQ(SaveFileContent(name, "new"), QString());
+    EXPECT_EQ(mode(), 0640u);
+    ASSERT_EQ(::chmod(path.constData(), 0444), 0);
+    const QString error = SaveFileContent(name, "newer");
+    if (::geteuid() == 0) {
+        EXPECT_EQ(error, QString());
+    } else {
+        EXPECT_TRUE(error.contains(QStringLiteral("Die Datei ist schreibgeschützt"))) << qPrintable(error);
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(name))) << qPrintable(error);
+    }
+    EXPECT_EQ(mode(), 0444u);
+}
+
 // What a save finds at its target that is not a regular file. Each is made in the test's
 // own folder (a device node of its own: a link to the system's /dev/null would, were the
 // save ever to rename over it, replace the machine's device as root).

@@ -272,15 +272,26 @@ const TDxfGroups cOneLineBlock { { 0, "BLOCK" }, { 2, "B" }, { 0, "LINE" }, { 11
 const THugeExpansion cHugeExpansions[] = {
     { "array of 30000 x 30000",
         { { 0, "LINE" }, { 11, "1" }, { 0, "INSERT" }, { 2, "B" }, { 70, "30000" }, { 71, "30000" }, { 44, "1" }, { 45, "1" } },
-        cOneLineBlock, "mehr als 1000000 Objekte" },
+        cOneLineBlock, "mehr als 131072 Objekte" },
     // 2^30 lines from 30 blocks of two references each.
     { "nested doubling blocks", { { 0, "LINE" }, { 11, "1" }, { 0, "INSERT" }, { 2, "B29" } }, DoublingBlocks(30),
-        "mehr als 1000000 Objekte" },
+        "mehr als 131072 Objekte" },
     // Each array alone is within the budget, together they are not.
     { "budget of the whole drawing",
-        { { 0, "INSERT" }, { 2, "B" }, { 70, "800" }, { 71, "800" }, { 0, "INSERT" }, { 2, "B" }, { 70, "800" },
-            { 71, "800" } },
-        cOneLineBlock, "mehr als 1000000 Objekte" },
+        { { 0, "INSERT" }, { 2, "B" }, { 70, "200" }, { 71, "200" }, { 0, "INSERT" }, { 2, "B" }, { 70, "200" },
+            { 71, "200" } },
+        cOneLineBlock, "mehr als 131072 Objekte" },
+    // An empty block produces no records, but every placement is a group of its own.
+    { "empty block as an array of 30000 x 30000",
+        { { 0, "INSERT" }, { 2, "E" }, { 70, "30000" }, { 71, "30000" }, { 44, "1" }, { 45, "1" } },
+        { { 0, "BLOCK" }, { 2, "E" }, { 0, "ENDBLK" } }, "mehr als 131072 Objekte" },
+    { "empty block arrayed inside a block placed once", { { 0, "INSERT" }, { 2, "F" } },
+        { { 0, "BLOCK" }, { 2, "E" }, { 0, "ENDBLK" }, { 0, "BLOCK" }, { 2, "F" }, { 0, "INSERT" }, { 2, "E" },
+            { 70, "30000" }, { 71, "30000" }, { 0, "ENDBLK" } },
+        "mehr als 131072 Objekte" },
+    // Within the budget in records (75,000 lines), beyond it with the placements.
+    { "one-line block as an array of 300 x 250",
+        { { 0, "INSERT" }, { 2, "B" }, { 70, "300" }, { 71, "250" } }, cOneLineBlock, "mehr als 131072 Objekte" },
     { "chain of 150 blocks", { { 0, "INSERT" }, { 2, "C149" } }, BlockChain(150), "tiefer als 100 Ebenen" },
 };
 

@@ -359,7 +359,7 @@ TEST(ExpressionParser, DeepNestingIsRefusedWithoutCrash)
     TExpressionParser Parser;
     const QString Deep
         = QString(20000, QLatin1Char('(')) + QLatin1Char('1') + QString(20000, QLatin1Char(')'));
-    EXPECT_EQ(Evaluate(Parser, Deep).toStdString(), "error: Line 1 - Internal Error");
+    EXPECT_EQ(Evaluate(Parser, Deep).toStdString(), "error: Line 1 - Nested too deeply or too long for the parser");
     const QString Fine
         = QString(500, QLatin1Char('(')) + QLatin1Char('1') + QString(500, QLatin1Char(')'));
     EXPECT_EQ(Evaluate(Parser, Fine).toStdString(), "1 (integer)");

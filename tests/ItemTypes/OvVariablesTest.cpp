@@ -79,6 +79,11 @@ TEST(VariableText, OldFormatIsNameEqualsExpressionPerLine)
     ASSERT_EQ(List.Count(), 2);
     EXPECT_EQ(List.Variable(0)->Expression(), QStringLiteral("1+2")); // the first line wins
     EXPECT_EQ(List.Variable(1)->Expression(), QStringLiteral("A*2=3"));
+    // Lines appended to a list keep the variables it has.
+    List.AppendFromStrings({ QStringLiteral(" a =5"), QStringLiteral("C=7"), QStringLiteral("c=8") });
+    ASSERT_EQ(List.Count(), 3);
+    EXPECT_EQ(List.Variable(0)->Expression(), QStringLiteral("1+2"));
+    EXPECT_EQ(List.VarByName(QStringLiteral("C"))->Expression(), QStringLiteral("7"));
 }
 
 TEST(VariableText, FormatFollowsTheCommentsAndRoundTrips)

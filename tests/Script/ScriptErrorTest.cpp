@@ -52,6 +52,13 @@ const TErrorCase ErrorCases[] = {
         TScriptErrorKind::Runtime, 4, 3, "Division by zero" },
     { "FloatDivisionByZero", "var a, b;\nbegin\n  b := 0.0;\n  a := 1.5 / b;\nend.",
         TScriptErrorKind::Runtime, 4, 3, "Division by zero" },
+    // An argument outside a function's domain would carry NaN or infinity on.
+    { "SqrtOfANegativeNumber", "var a;\nbegin\n  a := -1;\n  a := Sqrt(a);\nend.",
+        TScriptErrorKind::Runtime, 4, 3, "Argument outside the domain of Sqrt: -1" },
+    { "LnOfZero", "var a;\nbegin\n  a := 0;\n  WriteLn(Ln(a));\nend.", TScriptErrorKind::Runtime, 4, 3,
+        "Argument outside the domain of Ln: 0" },
+    { "PowerOfANegativeBaseToAFraction", "var a;\nbegin\n  a := Power(-8, 0.5);\nend.",
+        TScriptErrorKind::Runtime, 3, 3, "Argument outside the domain of Power: -8" },
     { "ErrorInsideRoutineHasItsPosition",
         "procedure P;\nvar s;\nbegin\n  s := 'x';\n  s := s * 2;\nend;\nbegin\n  P;\nend.",
         TScriptErrorKind::Runtime, 5, 3,
@@ -117,6 +124,40 @@ TEST(ScriptErrorLimits, DeepNestingIsRefused)
     EXPECT_EQ(engine.Run(fine), QStringLiteral("7"));
 }
 
+// Operator chains and designator chains are built by loops but compiled and run by
+// recursion, one level per operator: past the bound they are refused at their line.
+TEST(ScriptErrorLimits, LongOperatorChainsAreRefusedAtTheirLine)
+{
+    struct TChain {
+        const char *Name;
+        QString Expression;
+    };
+    const TChain chains[] = {
+        { "sum of 20000 terms", QStringLiteral("1") + QStringLiteral("+1").repeated(20000) },
+        { "product of 20000 factors", QStringLiteral("1") + QStringLiteral("*1").repeated(20000) },
+        { "comparisons of 20000 terms", QStringLiteral("1") + QStringLiteral("=1").repeated(20000) },
+        { "20000 signs", QStringLiteral("-").repeated(20000) + QStringLiteral("1") },
+        { "20000 members", QStringLiteral("a") + QStringLiteral(".b").repeated(20000) },
+        { "20000 indexes", QStringLiteral("a") + QStringLiteral("[1]").repeated(20000) },
+        { "sum of 300 terms of sums of 300 terms",
+            (QStringLiteral("(1") + QStringLiteral("+1").repeated(300) + QStringLiteral(")+")).repeated(300)
+                + QStringLiteral("1") },
+    };
+    TScriptTestEngine engine;
+    for (const TChain &c : chains) {
+        SCOPED_TRACE(c.Name);
+        engine.SetSource(QStringLiteral("var a;\nbegin\n  a := ") + c.Expression + QStringLiteral(";\nend."));
+        EXPECT_FALSE(engine.Compile());
+        EXPECT_EQ(engine.LastError().Row, 3);
+        EXPECT_TRUE(engine.LastError().Message.contains(QLatin1String("nested too deeply")))
+            << engine.LastError().Message.toStdString();
+    }
+    // Below the bound a chain is compiled and run.
+    EXPECT_EQ(engine.Run(QStringLiteral("begin WriteLn(0") + QStringLiteral("+1").repeated(400)
+                  + QStringLiteral(") end.")),
+        QStringLiteral("400"));
+}
+
 // A NUL byte in the text does not end it silently: the rest would be lost unseen.
 TEST(ScriptErrorLimits, ANulCharacterIsRefusedWithItsPosition)
 {
@@ -126,6 +167,13 @@ TEST(ScriptErrorLimits, ANulCharacterIsRefusedWithItsPosition)
     EXPECT_EQ(engine.LastError().Row, 3);
     EXPECT_EQ(engine.LastError().Col, 1);
     EXPECT_TRUE(engine.LastError().Message.contains(QLatin1String("Illegal character")))
+        << engine.LastError().Message.toStdString();
+    // Inside a string literal as well: it is no end of the string.
+    engine.SetSource(QStringLiteral("begin\n  WriteLn('a") + QChar(0) + QStringLiteral("b');\nend."));
+    EXPECT_FALSE(engine.Compile());
+    EXPECT_EQ(engine.LastError().Row, 2);
+    EXPECT_EQ(engine.LastError().Col, 13);
+    EXPECT_TRUE(engine.LastError().Message.contains(QLatin1String("Illegal character in input file: #0")))
         << engine.LastError().Message.toStdString();
     // A width within the bound still pads.
     EXPECT_EQ(engine.Run(QStringLiteral("begin WriteLn(Format('%5d|', [42])) end.")), QStringLiteral("   42|"));

@@ -27,3 +27,8 @@ void WriteMprFileLines(const QString &FileName, const QStringList &Lines)
     if (!error.isEmpty())
         throw EMprException(error);
 }
+
+QString NoMprSectionText(const QString &FileName)
+{
+    return QStringLiteral("%1: keine MPR-Datei (kein Abschnitt wie \"[H\" oder \"<100\")").arg(FileName);
+}

@@ -11,3 +11,6 @@
 QStringList ReadMprFileLines(const QString &FileName);
 // An error naming the file when it cannot be written; nothing of an old file is lost.
 void WriteMprFileLines(const QString &FileName, const QStringList &Lines);
+// The refusal of a file the reader found no section in (no "[H", "<100", ...): a text of
+// another kind or bytes, all of whose lines were skipped.
+QString NoMprSectionText(const QString &FileName);

@@ -41,8 +41,7 @@ std::unique_ptr<TItemBase> TMprImportFilter::Import(QString &AFileName)
     // A text of another kind (or a file of NUL bytes) gives no section at all: taken as
     // a program it would become a default workpiece the user never drew.
     if (!reader.FoundSection())
-        throw EMprException(QStringLiteral("%1: keine MPR-Datei (kein Abschnitt wie \"[H\" oder \"<100\")")
-                                .arg(AFileName));
+        throw EMprException(NoMprSectionText(AFileName));
     // Components are external groups of this file: names resolve against its folder.
     TDocumentFileScope scope(AFileName);
     std::unique_ptr<TItemPlatte> board;

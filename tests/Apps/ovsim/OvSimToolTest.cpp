@@ -104,7 +104,7 @@ TEST_F(TOvSimTool, CompileAndRunErrorsNameProgramAndLine)
             const TToolRun result = Run({ QStringLiteral("--ini"), ini, QLatin1String(command), prog });
             EXPECT_EQ(result.Code, 1) << command;
             EXPECT_TRUE(result.Out.isEmpty()) << result.Out.toStdString();
-            EXPECT_TRUE(result.Err.startsWith(prog + QStringLiteral(": "))) << result.Err.toStdString();
+            EXPECT_TRUE(result.Err.startsWith(QStringLiteral("ovsim: ") + prog + QStringLiteral(": "))) << result.Err.toStdString();
             EXPECT_TRUE(result.Err.contains(c.Error)) << result.Err.toStdString();
         }
     }
@@ -152,7 +152,8 @@ TEST_F(TOvSimTool, ParseErrorNamesProgramAndLine)
     const TToolRun result = Run({ QStringLiteral("--machine"), QStringLiteral("M1"), QStringLiteral("script"), prog });
     EXPECT_EQ(result.Code, 1);
     EXPECT_EQ(result.Out, QStringLiteral("  SrcLineNr := 1; G:=0; X:=0; Execute;\n"));
-    EXPECT_TRUE(result.Err.startsWith(prog + QStringLiteral(": Line 2 - Syntax error: '"))) << result.Err.toStdString();
+    EXPECT_TRUE(result.Err.startsWith(QStringLiteral("ovsim: ") + prog + QStringLiteral(": Line 2 - Syntax error: '")))
+        << result.Err.toStdString();
 }
 
 TEST_F(TOvSimTool, UsageAndUnreadableFiles)

@@ -91,4 +91,154 @@ TEST(ToolInputs, EveryToolRefusesWhatIsNoRealFileNamingIt)
     }
 }
 
+// Inputs of a few bytes to a few kilobytes that a tool once crashed on, worked on for
+// minutes or gigabytes, or took for success: each now ends at once with the exit code
+// given, a message naming the file (and the line where there is one) and no crash. The
+// inputs are the fuzz corpora's seeds of the same faults or made here; every message
+// stays short, however long the line it quotes.
+struct THostileCase {
+    const char *Name;
+    const char *Exe;
+    QStringList Args; // "FILE" and "OUT" as above
+    const char *Ext;
+    QByteArray (*Make)();
+    int Code;
+    QStringList Said; // texts standard error holds besides the file's name
+};
+
+QByteArray Seed(const char *Path)
+{
+    QFile file(QStringLiteral(OV_SOURCE_DIR "/fuzz/corpus/") + QLatin1String(Path));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << Path;
+    return file.readAll();
+}
+
+QByteArray RandomBytes()
+{
+    QByteArray bytes;
+    quint32 x = 2463534242u; // xorshift: the same bytes on every run
+    for (int i = 0; i < 4096; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        bytes += char(x & 0xFF);
+    }
+    return bytes;
+}
+
+const THostileCase cHostileCases[] = {
+    // Block references: every placement counts, also of an empty block, and the budget
+    // is what an office PC's memory holds (the nested and arrayed variants are the
+    // geometry tests' cases).
+    { "ovconv, an empty block arrayed 30000 x 30000", OVCONV_EXE, { "FILE", "OUT.ldf" }, "dxf",
+        [] { return Seed("DxfImport/empty-block-array-30000x30000.dxf"); }, 1, { "mehr als 131072 Objekte" } },
+    { "ovdxf explode, an empty block arrayed 30000 x 30000", OVDXF_EXE, { "explode", "FILE" }, "dxf",
+        [] { return Seed("Dxf/empty-block-array-30000x30000.dxf"); }, 2, { "mehr als 131072 Objekte" } },
+    // Operator chains are compiled and run by recursion.
+    { "ovscript, a sum of 20000 terms", OVSCRIPT_EXE, { "FILE" }, "pas",
+        [] { return Seed("Script/sum-of-20000-terms.pas"); }, 1, { "Row 3", "nested too deeply" } },
+    { "ovsim moves, a sum of 20000 terms", OVSIM_EXE, { "moves", "FILE" }, "spf",
+        [] { return Seed("NcSimulation/sum-of-20000-terms.spf"); }, 1, { "Line 2", "nested too deeply" } },
+    // An argument outside a function's domain, as on the control.
+    { "ovsim moves, SQRT(-1)", OVSIM_EXE, { "moves", "FILE" }, "spf",
+        [] { return Seed("NcSimulation/sqrt-of-minus-one.spf"); }, 1, { "Line 2", "domain of Sqrt" } },
+    // Groups nested as deep as the XML form refuses (ldfgeom and ldfconv read through
+    // the same reader as ldfinfo).
+    { "ldfinfo, 150 nested groups", LDFINFO_EXE, { "FILE" }, "ldf",
+        [] { return Seed("Document/nested-groups-150.ldf"); }, 1, { "Gruppen tiefer als 100 Ebenen" } },
+    { "ovconv, 150 nested groups", OVCONV_EXE, { "FILE", "OUT.OvLdx" }, "ldf",
+        [] { return Seed("Document/nested-groups-150.ldf"); }, 1, { "Gruppen tiefer als 100 Ebenen" } },
+    // Lines of a megabyte are quoted cut.
+    { "ovscript, an unterminated string of a megabyte", OVSCRIPT_EXE, { "FILE" }, "pas",
+        [] { return "begin\n  WriteLn('" + QByteArray(1 << 20, 'x') + ");\nend.\n"; }, 1,
+        { "Row 2", "Unterminated string" } },
+    { "ovsim moves, an identifier of a megabyte", OVSIM_EXE, { "moves", "FILE" }, "spf",
+        [] { return "G0 X0\nR1=" + QByteArray(1 << 20, 'A') + "\nM30\n"; }, 1,
+        { "Line 2", "Undeclared identifier" } },
+    // What is no MPR program, no palette or no stream is refused, not taken as empty.
+    { "ovmpr dump, text", OVMPR_EXE, { "dump", "FILE" }, "mpr", [] { return QByteArray("Hello, world\n"); }, 1,
+        { "keine MPR-Datei" } },
+    { "ovmpr dump, NUL bytes", OVMPR_EXE, { "dump", "FILE" }, "mpr", [] { return QByteArray(4096, '\0'); }, 1,
+        { "keine MPR-Datei" } },
+    { "ovmpr dump, random bytes", OVMPR_EXE, { "dump", "FILE" }, "mpr", RandomBytes, 1, { "keine MPR-Datei" } },
+    { "ovmpr export, text", OVMPR_EXE, { "export", "FILE", "OUT.mpr" }, "mpr",
+        [] { return QByteArray("Hello, world\n"); }, 1, { "keine MPR-Datei" } },
+    { "ovpal dump, a palette of -1 pages", OVPAL_EXE, { "dump", "FILE" }, "pal",
+        [] { return Seed("PaletteFile/pages-count-minus-one.pal"); }, 1, { "Anzahl -1 ist ungültig" } },
+    { "ovmachine convert --binary, a broken binary stream", OVMACHINE_EXE, { "convert", "--binary", "FILE", "OUT.OvMDF" },
+        "OvMDF", [] { return QByteArray("TPF0") + QByteArray::fromHex("0b544d616368696e65074d616368696e6502055769647468"); }, 1, {} },
+    // Calls reach the first of two functions of one name: the second is named.
+    { "ovexpr --funcs, a function defined twice", OVEXPR_EXE, { "--funcs", "FILE", "1" }, "Func.pas",
+        [] {
+            return QByteArray("FUNCTION F(A: Float): Float;\nBEGIN\n  result := A\nEND;\n"
+                              "FUNCTION F(A: Float): Float;\nBEGIN\n  result := 2 * A\nEND;\n");
+        },
+        0, { "Funktion \"F\" ist mehrfach definiert" } },
+    // Nested XML is measured before the document tree is built (in time growing with the
+    // square of the depth).
+    { "ovpal dump, 3000 nested elements", OVPAL_EXE, { "dump", "FILE" }, "plt",
+        [] { return Seed("PaletteFile/nested-3000-levels.plt"); }, 1, { "tiefer als 1000 Ebenen" } },
+};
+
+TEST(ToolInputs, HostileInputsEndAtOnceWithAShortErrorNamingTheFile)
+{
+    for (const THostileCase &c : cHostileCases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        const QString input = dir.filePath(QStringLiteral("input.") + QLatin1String(c.Ext));
+        {
+            QFile file(input);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            const QByteArray bytes = c.Make();
+            ASSERT_FALSE(bytes.isEmpty());
+            ASSERT_EQ(file.write(bytes), bytes.size());
+        }
+        QStringList args = c.Args;
+        for (QString &a : args) {
+            if (a == QLatin1String("FILE"))
+                a = input;
+            else if (a.startsWith(QLatin1String("OUT")))
+                a = dir.filePath(a);
+        }
+        const TToolRun run = RunTool(c.Exe, args, 120000);
+        const std::string err = run.Err.left(2000).toStdString();
+        EXPECT_FALSE(run.Crashed) << err;
+        EXPECT_EQ(run.Code, c.Code) << err;
+        EXPECT_TRUE(run.Err.contains(input)) << err;
+        for (const QString &said : c.Said)
+            EXPECT_TRUE(run.Err.contains(said)) << said.toStdString() << '\n' << err;
+        EXPECT_LT(run.Err.size(), 2000) << err;
+        // Nothing was written for an input that was refused.
+        for (const char *out : { "OUT.ldf", "OUT.OvLdx", "OUT.mpr", "OUT.OvMDF" })
+            EXPECT_FALSE(QFileInfo::exists(dir.filePath(QLatin1String(out)))) << out;
+    }
+}
+
+// Inputs that once took minutes or seconds: a variables file of 20,000 lines (each
+// looked up in all before it) and a DIN program of two lines (the reader asked for a
+// buffer as large as the largest file allowed).
+TEST(ToolInputs, LongVariablesFilesAndSmallProgramsAreReadAtOnce)
+{
+    QTemporaryDir dir;
+    const QString vars = dir.filePath(QStringLiteral("many.glb"));
+    {
+        QFile file(vars);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 20000; ++i)
+            file.write(QStringLiteral("V%1=%1\n").arg(i).toLatin1());
+    }
+    const TToolRun expr = RunTool(OVEXPR_EXE, { QStringLiteral("--vars"), vars, QStringLiteral("V19999 + V0") });
+    EXPECT_EQ(expr.Code, 0) << expr.Err.toStdString();
+    EXPECT_EQ(expr.Out, QStringLiteral("19999 (float)\n"));
+    const QString din = dir.filePath(QStringLiteral("small.zlv"));
+    {
+        QFile file(din);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("G0 X10 Y10\nM30\n");
+    }
+    const TToolRun conv = RunTool(OVCONV_EXE, { din, dir.filePath(QStringLiteral("small.ldf")) });
+    EXPECT_EQ(conv.Code, 0) << conv.Err.toStdString();
+    EXPECT_TRUE(conv.Out.endsWith(QStringLiteral("omitted=0\n"))) << conv.Out.toStdString();
+}
+
 } // namespace

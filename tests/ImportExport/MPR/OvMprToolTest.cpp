@@ -89,7 +89,7 @@ TEST(OvMprTool, RefusedFilesNameFileAndLine)
                                      "[H\r\nVERSION=\"4.0\"\r\n\r\n]1\r\n$E0\r\n\r\n]2\r\n");
     const TToolRun run = RunOvMpr({ QStringLiteral("dump"), bad });
     EXPECT_EQ(run.Code, 1);
-    EXPECT_EQ(run.Err.trimmed(), bad + QStringLiteral(":5: invalid contour element format"));
+    EXPECT_EQ(run.Err.trimmed(), QStringLiteral("ovmpr: ") + bad + QStringLiteral(":5: invalid contour element format"));
     const TToolRun missing = RunOvMpr({ QStringLiteral("dump"), dir.filePath(QStringLiteral("no.mpr")) });
     EXPECT_EQ(missing.Code, 1);
     EXPECT_TRUE(missing.Err.contains(QStringLiteral("no.mpr")));
@@ -189,7 +189,7 @@ TEST(OvMprTool, RefusedValuesAndMessagesAreShownOnce)
         const QString in = WriteMprFile(dir, QString::fromLatin1(c.Name), head + c.Item + "!\r\n");
         const TToolRun run = RunOvMpr({ QStringLiteral("import"), in, dir.filePath(QStringLiteral("o.ldf")) });
         EXPECT_EQ(run.Code, 1) << c.Name;
-        EXPECT_TRUE(run.Err.startsWith(in)) << run.Err.left(300).toStdString();
+        EXPECT_TRUE(run.Err.startsWith(QStringLiteral("ovmpr: ") + in)) << run.Err.left(300).toStdString();
         EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.Shown))) << run.Err.left(300).toStdString();
         EXPECT_LT(run.Err.size(), 400) << c.Name;
     }
