@@ -2,13 +2,8 @@
 
 #include "Geometry/EkPolySolver.h"
 
-#include <array>
 #include <climits>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <limits>
-#include <memory>
 #include <utility>
 
 namespace
@@ -43,80 +38,9 @@ bool Deckungsgleich(const TVektor &A, const TVektor &B)
 
 // --- Angles ------------------------------------------------------------------------
 
-namespace
-{
-
-// atan2 of 80-bit numbers is the x87 instruction FPATAN, a hundred cycles and more,
-// and contour work asks for the same angle many times in a row: the ends of an arc for
-// the intersection, the trimming, the tangent and the box. The angles computed last
-// are kept per thread, keyed by the exact bits of both points' x and y, so a repeated
-// question gets the very value atan2 gave (signed zeros and NaNs included). The key is
-// read from the points in memory: the differences, stored from the x87 registers and
-// read back in pieces, would stall every lookup.
-class TAngleMemo
-{
-public:
-    static_assert(std::numeric_limits<Extended>::digits == 64, "80-bit floats expected");
-
-    Extended Winkel(const TVektor &A, const TVektor &B)
-    {
-        TKey key;
-        Put(key, 0, A.x);
-        Put(key, 1, A.y);
-        Put(key, 2, B.x);
-        Put(key, 3, B.y);
-        if (!FEntries)
-            FEntries = std::make_unique<TEntry[]>(SlotCount); // zero: all unused
-        TEntry &e = FEntries[Slot(key)];
-        if (!e.Used || !(e.Key == key)) {
-            e.Key = key;
-            e.Angle = std::atan2(B.y - A.y, B.x - A.x);
-            e.Used = true;
-        }
-        return e.Angle;
-    }
-
-private:
-    // The 80 bits of x and y of both points: significands and signs with exponents.
-    struct TKey {
-        std::uint64_t Significand[4];
-        std::uint16_t SignExponent[4];
-        bool operator==(const TKey &) const = default;
-    };
-    struct TEntry {
-        TKey Key;
-        bool Used;
-        Extended Angle;
-    };
-    static void Put(TKey &K, int I, const Extended &X)
-    {
-        std::memcpy(&K.Significand[I], &X, sizeof K.Significand[I]);
-        std::memcpy(&K.SignExponent[I], reinterpret_cast<const unsigned char *>(&X) + 8,
-            sizeof K.SignExponent[I]);
-    }
-    static std::size_t Slot(const TKey &K)
-    {
-        std::uint64_t e = 0;
-        std::memcpy(&e, K.SignExponent, sizeof e);
-        const std::uint64_t h = K.Significand[0] * 0x9E3779B97F4A7C15ULL
-            ^ K.Significand[1] * 0xC2B2AE3D27D4EB4FULL ^ K.Significand[2] * 0x165667B19E3779F9ULL
-            ^ K.Significand[3] * 0x27D4EB2F165667C5ULL ^ e * 0x94D049BB133111EBULL;
-        return static_cast<std::size_t>(h >> (64 - SlotBits));
-    }
-    // The repeats come close together; a larger store is slower for its cache misses
-    // (16 KiB per thread that asks).
-    static constexpr int SlotBits = 8;
-    static constexpr std::size_t SlotCount = std::size_t(1) << SlotBits;
-    std::unique_ptr<TEntry[]> FEntries;
-};
-
-thread_local TAngleMemo AngleMemo;
-
-} // namespace
-
 Extended Winkel(const TVektor &A, const TVektor &B)
 {
-    return AngleMemo.Winkel(A, B);
+    return std::atan2(B.y - A.y, B.x - A.x);
 }
 
 Extended WinkelZwischen(const TVektor &U, const TVektor &V)

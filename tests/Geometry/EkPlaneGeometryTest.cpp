@@ -6,8 +6,6 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
-#include <utility>
-#include <vector>
 
 namespace
 {
@@ -43,45 +41,6 @@ TEST(EkPlaneGeometry, RadianNormalisation)
 
 // Degrees are rounded to 3 decimals with halves away from zero; counts and pixels
 // round halves to even. 0.0625 lies exactly on a half of the third decimal.
-// Angles are kept for repeated questions: every answer, asked once or again, in any
-// order and with points that collide in the store, is exactly atan2's (signed zeros
-// tell the half-turn's sign, NaN stays NaN).
-TEST(EkPlaneGeometry, WinkelRepeatedGivesAtan2Exactly)
-{
-    std::vector<std::pair<TVektor, TVektor>> pairs {
-        { { 0, 0, 0 }, { -1, 0, 0 } },
-        { { 0, 0, 0 }, { -1, -0.0L, 0 } },
-        { { 0, -0.0L, 0 }, { -1, 0, 0 } },
-        { { 1, 1, 0 }, { 1, 1, 0 } },
-        { { 0, 0, 0 }, { PlaneGeometryNaN, 1, 0 } },
-        { { 2, 3, 0 }, { 1, 2, 0 } }, // the same direction from other points
-        { { 5, 7, 0 }, { 4, 6, 0 } },
-    };
-    unsigned seed = 7;
-    const auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<Extended>(static_cast<int>(seed >> 8) % 20001 - 10000) / 7;
-    };
-    for (int i = 0; i < 3000; ++i)
-        pairs.push_back({ { next(), next(), 0 }, { next(), next(), 0 } });
-    const auto same = [](Extended a, Extended b) {
-        return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
-    };
-    for (int round = 0; round < 3; ++round) {
-        for (size_t i = 0; i < pairs.size(); ++i) {
-            // Forwards, then backwards, then every pair twice in a row.
-            const auto &[a, b] = pairs[round == 1 ? pairs.size() - 1 - i : i];
-            const Extended expected = std::atan2(b.y - a.y, b.x - a.x);
-            EXPECT_TRUE(same(Winkel(a, b), expected)) << i;
-            if (round == 2) {
-                EXPECT_TRUE(same(Winkel(a, b), expected)) << i;
-            }
-        }
-    }
-    EXPECT_EQ(Winkel({ 0, 0, 0 }, { -1, 0, 0 }), Pi);
-    EXPECT_EQ(Winkel({ 0, 0, 0 }, { -1, -0.0L, 0 }), -Pi);
-}
-
 TEST(EkPlaneGeometry, DegreeNormalisationRoundsHalvesAwayFromZero)
 {
     struct Case {
