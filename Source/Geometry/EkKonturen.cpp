@@ -694,6 +694,53 @@ void TCustomBogen::InitBogen(const TVektor &M, const TVektor &P, Extended Winkel
     StoreOrg();
 }
 
+Extended TCustomBogen::EndWinkel(const TVektor &M, const TVektor &P) const
+{
+    // The same operands as Winkel(M, P).
+    const Extended dx = P.x - M.x;
+    const Extended dy = P.y - M.y;
+    if (FWinkel0.Passt(dx, dy))
+        return FWinkel0.W;
+    if (FWinkel1.Passt(dx, dy))
+        return FWinkel1.W;
+    return std::atan2(dy, dx);
+}
+
+Extended TCustomBogen::EndBogenWinkel(
+    const TVektor &S, const TVektor &E, const TVektor &M, bool Uhrzeigersinn) const
+{
+    if (IstNull(Abstand2D(S, E)))
+        return 0;
+    const TVektor &von = Uhrzeigersinn ? E : S;
+    const TVektor &nach = Uhrzeigersinn ? S : E;
+    Extended w = EndWinkel(M, nach) - EndWinkel(M, von);
+    if (w < 0)
+        w += KonturenZweiPi;
+    return Uhrzeigersinn ? -w : w;
+}
+
+bool TCustomBogen::EndWinkelBekannt(
+    const TVektor &M, const TVektor &S, const TVektor &E, TBogenEndWinkel &W) const
+{
+    if (!FWinkel0.Passt(S.x - M.x, S.y - M.y) || !FWinkel1.Passt(E.x - M.x, E.y - M.y))
+        return false;
+    W = { FWinkel0.W, FWinkel1.W };
+    return true;
+}
+
+void TCustomBogen::MerkeEndWinkel()
+{
+    const TVektor m = ToPlane(FPM);
+    const auto merke = [&m](TEndWinkel &W, const TVektor &P) {
+        const Extended dx = P.x - m.x;
+        const Extended dy = P.y - m.y;
+        if (!W.Passt(dx, dy))
+            W = { dx, dy, std::atan2(dy, dx) };
+    };
+    merke(FWinkel0, ToPlane(FP0));
+    merke(FWinkel1, ToPlane(FP1));
+}
+
 void TCustomBogen::Load(QIODevice &S)
 {
     TElement::Load(S);
@@ -725,6 +772,8 @@ void TCustomBogen::Assign(const TRefNode &Source)
         FPhi1 = b->FPhi1;
         FPhi = b->FPhi;
         FClock = b->FClock;
+        FWinkel0 = b->FWinkel0;
+        FWinkel1 = b->FWinkel1;
     }
 }
 
@@ -734,6 +783,7 @@ void TCustomBogen::Reverse()
     FPhi = -FPhi;
     std::swap(FPhi0, FPhi1);
     FClock = FPhi < 0;
+    std::swap(FWinkel0, FWinkel1);
 }
 
 void TCustomBogen::Accept(IInterface *Visitor)
@@ -782,6 +832,7 @@ void TCustomBogen::SetPhi(Extended W)
     FLaenge = std::fabs(FRadius * W);
     FP1 = FullTurn(W) ? FP0 : FromPlane(AddPolar(ToPlane(FPM), FRadius, FPhi1));
     FClock = W < 0;
+    MerkeEndWinkel();
 }
 
 void TCustomBogen::SetClock(bool C)
@@ -833,22 +884,28 @@ TSchnittResult TCustomBogen::Schnitt(const TElement &El, bool Rev) const
     if (const auto *g = ElementAs<TGerade>(&El)) {
         const TVektor a = ToPlane(g->P0());
         const TVektor b = ToPlane(g->P1());
+        TBogenEndWinkel w;
+        const TBogenEndWinkel *enden = EndWinkelBekannt(m, s, e, w) ? &w : nullptr;
         if (Rev)
             r.RealCount = SchnittStreckeBogen(
-                a, b, s, e, m, FRadius, FPhi, Eps(), r.S1, r.S2, r.CarrierCount);
+                a, b, s, e, m, FRadius, FPhi, Eps(), r.S1, r.S2, r.CarrierCount, enden);
         else
             r.RealCount = SchnittBogenStrecke(
-                s, e, m, b, a, FRadius, FPhi, Eps(), r.S1, r.S2, r.CarrierCount);
+                s, e, m, b, a, FRadius, FPhi, Eps(), r.S1, r.S2, r.CarrierCount, enden);
     } else if (const auto *o = ElementAs<TBogen>(&El)) {
         const TVektor om = ToPlane(o->PM());
         const TVektor os = ToPlane(o->P0());
         const TVektor oe = ToPlane(o->P1());
+        TBogenEndWinkel w;
+        TBogenEndWinkel ow;
+        const TBogenEndWinkel *enden = EndWinkelBekannt(m, s, e, w) ? &w : nullptr;
+        const TBogenEndWinkel *oEnden = o->EndWinkelBekannt(om, os, oe, ow) ? &ow : nullptr;
         if (Rev)
             r.RealCount = SchnittBogenBogen(os, oe, s, e, om, m, o->Radius(), FRadius, o->Phi(),
-                FPhi, Eps(), r.S1, r.S2, r.CarrierCount);
+                FPhi, Eps(), r.S1, r.S2, r.CarrierCount, oEnden, enden);
         else
             r.RealCount = SchnittBogenBogen(s, e, os, oe, m, om, FRadius, o->Radius(), FPhi,
-                o->Phi(), Eps(), r.S1, r.S2, r.CarrierCount);
+                o->Phi(), Eps(), r.S1, r.S2, r.CarrierCount, enden, oEnden);
     } else {
         return TElement::Schnitt(El, Rev);
     }
@@ -872,8 +929,8 @@ void TCustomBogen::GetMinMax(TVektor &PMin, TVektor &PMax) const
     // four points instead of once per point.
     const bool cw = FPhi < 0;
     const Extended r = Abstand2D(m, s);
-    const Extended ws = Winkel(m, cw ? e : s);
-    Extended we = Winkel(m, cw ? s : e);
+    const Extended ws = EndWinkel(m, cw ? e : s);
+    Extended we = EndWinkel(m, cw ? s : e);
     if (ws >= we)
         we += KonturenZweiPi;
     for (const auto &p : extreme) {
@@ -953,7 +1010,7 @@ bool TCustomBogen::PartFraction(const TVektor &PRef, Extended &F) const
     const Extended eps = Eps();
     if (!IsSameValue(Abstand2D(r, m), FRadius, eps))
         return false;
-    Extended f = NormWinkelPi(Winkel(m, r) - FPhi0);
+    Extended f = NormWinkelPi(EndWinkel(m, r) - FPhi0);
     if (Signum(f) != Signum(FPhi))
         f += FPhi >= 0 ? KonturenZweiPi : -KonturenZweiPi;
     F = f;
@@ -1007,6 +1064,7 @@ bool TCustomBogen::Parallele(Extended D)
     FLaenge = std::fabs(r * FPhi);
     FP0 = FromPlane(ScaledAbout(m, a, f));
     FP1 = FullTurn(FPhi) ? FP0 : FromPlane(ScaledAbout(m, ToPlane(FP1), f));
+    MerkeEndWinkel();
     return true;
 }
 
@@ -1028,11 +1086,12 @@ int TCustomBogen::Analyse(const TVektor &P, bool Rev) const
     const bool cw = Rev != (FPhi < 0);
     // BogenWinkel(s, e, m, cw) and BogenWinkel(s, P, m, cw) with the angle of s taken
     // once (atan2 of extended numbers is the slow part).
-    const Extended ws = Winkel(m, s);
+    const Extended ws = EndWinkel(m, s);
     const auto sweepTo = [&](const TVektor &Q) -> Extended {
         if (IstNull(Abstand2D(s, Q)))
             return 0;
-        Extended w = cw ? ws - Winkel(m, Q) : Winkel(m, Q) - ws;
+        const Extended wq = EndWinkel(m, Q);
+        Extended w = cw ? ws - wq : wq - ws;
         if (w < 0)
             w += KonturenZweiPi;
         return cw ? -w : w;
@@ -1070,7 +1129,7 @@ void TCustomBogen::CutTo(const TVektor &P, bool FromStart)
     // cosine. The end that stays keeps its point (its angle is the same).
     const bool onRay = !IstNull(FRadius) && FRadius >= 0 && Abstand2D(m, p) > 1e-6L;
     if (FromStart) {
-        const Extended d = BogenWinkel(p, ToPlane(FP1), m, cw);
+        const Extended d = EndBogenWinkel(p, ToPlane(FP1), m, cw);
         // SetPhi0(Phi0 + Phi - d), then SetPhi(d), without placing the end twice.
         FPhi0 = FPhi0 + FPhi - d;
         FPhi = d;
@@ -1090,7 +1149,7 @@ void TCustomBogen::CutTo(const TVektor &P, bool FromStart)
             FP1 = FullTurn(d) ? FP0 : FromPlane(AddPolar(m, FRadius, FPhi1));
         }
     } else {
-        const Extended w = BogenWinkel(ToPlane(FP0), p, m, cw);
+        const Extended w = EndBogenWinkel(ToPlane(FP0), p, m, cw);
         if (onRay && !IstNull(w) && !FullTurn(w)) {
             // SetPhi(w) with the end from the cut point's ray.
             FPhi = w;
@@ -1102,11 +1161,12 @@ void TCustomBogen::CutTo(const TVektor &P, bool FromStart)
             SetPhi(w);
         }
     }
+    MerkeEndWinkel();
 }
 
 Extended TCustomBogen::GetTangente(const TVektor &P) const
 {
-    const Extended w = Winkel(ToPlane(FPM), ToPlane(P));
+    const Extended w = EndWinkel(ToPlane(FPM), ToPlane(P));
     return NormWinkelPi(FPhi >= 0 ? w + KonturenHalbPi : w - KonturenHalbPi);
 }
 

@@ -17,6 +17,8 @@
 #include "Geometry/EkRefLists.h"
 #include "Geometry/EkVectorTypes.h"
 
+#include <cmath>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -52,6 +54,7 @@ class TKontur;
 class TBogen;
 class ICoordinate;
 struct TPairCheckGrid;
+struct TBogenEndWinkel;
 
 // The intersections of two elements: up to two points, the number of intersections
 // of the carriers (infinite line, full circle) and the number lying on both
@@ -302,6 +305,17 @@ protected:
     void InitBogen(const TVektor &M, const TVektor &P, Extended Winkel);
     // The fraction of the sweep at the point, or NaN when the point is off the arc.
     bool PartFraction(const TVektor &PRef, Extended &F) const;
+    // Winkel(M, P) in the side plane, from the kept angle of an end when P lies where
+    // that end lay when it was taken.
+    Extended EndWinkel(const TVektor &M, const TVektor &P) const;
+    // BogenWinkel with the angles of the ends taken through EndWinkel.
+    Extended EndBogenWinkel(
+        const TVektor &S, const TVektor &E, const TVektor &M, bool Uhrzeigersinn) const;
+    // The kept angles of both ends, when both still fit the ends S and E about M.
+    bool EndWinkelBekannt(
+        const TVektor &M, const TVektor &S, const TVektor &E, TBogenEndWinkel &W) const;
+    // Takes the angles of ends that moved since they were last taken.
+    void MerkeEndWinkel();
 
     TVektor FPM;
     Extended FRadius = 0;
@@ -309,6 +323,25 @@ protected:
     Extended FPhi1 = 0;
     Extended FPhi = 0;
     bool FClock = false;
+
+private:
+    // The angle of an end seen from the centre (atan2 of extended numbers, the slow part
+    // of trimming offsets), kept with the offset of the end from the centre it was taken
+    // from: an end whose offset is still the same, to the bit, has the same angle. An
+    // end that moved without being taken again simply misses and is computed.
+    struct TEndWinkel {
+        Extended Dx = std::numeric_limits<Extended>::quiet_NaN();
+        Extended Dy = std::numeric_limits<Extended>::quiet_NaN();
+        Extended W = 0;
+        // The sign of a zero counts: atan2 tells +0 from -0.
+        bool Passt(Extended X, Extended Y) const
+        {
+            return X == Dx && Y == Dy && (X != 0 || std::signbit(X) == std::signbit(Dx))
+                && (Y != 0 || std::signbit(Y) == std::signbit(Dy));
+        }
+    };
+    TEndWinkel FWinkel0;
+    TEndWinkel FWinkel1;
 };
 
 class TBogen : public TCustomBogen

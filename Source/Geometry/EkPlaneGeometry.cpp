@@ -439,28 +439,36 @@ template <typename Gueltig> int NurGueltige(int Anzahl, TVektor &P1, TVektor &P2
 } // namespace
 
 int SchnittStreckeBogen(const TVektor &A, const TVektor &B, const TVektor &S, const TVektor &E,
-    const TVektor &M, Extended R, Extended W, Extended Tol, TVektor &P1, TVektor &P2, int &Anzahl)
+    const TVektor &M, Extended R, Extended W, Extended Tol, TVektor &P1, TVektor &P2, int &Anzahl,
+    const TBogenEndWinkel *Enden)
 {
     Anzahl = SchnittGeradeKreis(A, B, M, R, P1, P2);
     return NurGueltige(Anzahl, P1, P2, [&](const TVektor &p) {
-        return LiegtAufStrecke(p, A, B, Tol) && PunktAufBogen(p, S, E, M, Tol, W < 0);
+        return LiegtAufStrecke(p, A, B, Tol) && PunktAufBogen(p, S, E, M, Tol, W < 0, Enden);
     });
 }
 
 int SchnittBogenStrecke(const TVektor &S, const TVektor &E, const TVektor &M, const TVektor &B,
-    const TVektor &A, Extended R, Extended W, Extended Tol, TVektor &P1, TVektor &P2, int &Anzahl)
+    const TVektor &A, Extended R, Extended W, Extended Tol, TVektor &P1, TVektor &P2, int &Anzahl,
+    const TBogenEndWinkel *Enden)
 {
-    return SchnittStreckeBogen(A, B, E, S, M, R, -W, Tol, P1, P2, Anzahl);
+    // The arc is walked backwards: its ends, and so their angles, change places.
+    TBogenEndWinkel rueckwaerts;
+    if (Enden)
+        rueckwaerts = { Enden->E, Enden->S };
+    return SchnittStreckeBogen(
+        A, B, E, S, M, R, -W, Tol, P1, P2, Anzahl, Enden ? &rueckwaerts : nullptr);
 }
 
 int SchnittBogenBogen(const TVektor &S1, const TVektor &E1, const TVektor &S2, const TVektor &E2,
     const TVektor &M1, const TVektor &M2, Extended R1, Extended R2, Extended W1, Extended W2,
-    Extended Tol, TVektor &P1, TVektor &P2, int &Anzahl)
+    Extended Tol, TVektor &P1, TVektor &P2, int &Anzahl, const TBogenEndWinkel *Enden1,
+    const TBogenEndWinkel *Enden2)
 {
     Anzahl = SchnittKreisKreis(M1, M2, R1, R2, P1, P2);
     return NurGueltige(Anzahl, P1, P2, [&](const TVektor &p) {
-        return PunktAufBogen(p, S1, E1, M1, Tol, W1 < 0)
-            && PunktAufBogen(p, S2, E2, M2, Tol, W2 < 0);
+        return PunktAufBogen(p, S1, E1, M1, Tol, W1 < 0, Enden1)
+            && PunktAufBogen(p, S2, E2, M2, Tol, W2 < 0, Enden2);
     });
 }
 
@@ -474,7 +482,7 @@ bool LiegtAufStrecke(const TVektor &P, const TVektor &A, const TVektor &B, Exten
 }
 
 bool PunktAufBogen(const TVektor &P, const TVektor &S, const TVektor &E, const TVektor &M,
-    Extended Tol, bool Uhrzeigersinn)
+    Extended Tol, bool Uhrzeigersinn, const TBogenEndWinkel *Enden)
 {
     const Extended r = Abstand2D(M, S);
     if (!IsSameValue(r, Abstand2D(M, P), Tol))
@@ -483,8 +491,8 @@ bool PunktAufBogen(const TVektor &P, const TVektor &S, const TVektor &E, const T
     const TVektor &von = Uhrzeigersinn ? E : S;
     const TVektor &nach = Uhrzeigersinn ? S : E;
     Extended a = Winkel(M, P);
-    const Extended s = Winkel(M, von);
-    Extended e = Winkel(M, nach);
+    const Extended s = !Enden ? Winkel(M, von) : Uhrzeigersinn ? Enden->E : Enden->S;
+    Extended e = !Enden ? Winkel(M, nach) : Uhrzeigersinn ? Enden->S : Enden->E;
     if (a < s)
         a += PlaneZweiPi;
     if (s >= e)

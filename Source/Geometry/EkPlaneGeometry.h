@@ -108,23 +108,34 @@ int SchnittKreisKreisKoeff(Extended M1x, Extended M1y, Extended R1, Extended M2x
     Extended R2, Extended &X1, Extended &Y1, Extended &X2, Extended &Y2);
 int SchnittKreisKreis(
     const TVektor &M1, const TVektor &M2, Extended R1, Extended R2, TVektor &S1, TVektor &S2);
+// The angles of an arc's start and end seen from its centre, exactly as Winkel(M, S)
+// and Winkel(M, E) give them. An arc that keeps them hands them to the tests below,
+// which otherwise take them again for every point they test (null: take them).
+struct TBogenEndWinkel {
+    Extended S = 0;
+    Extended E = 0;
+};
+
 // The number of points where segment AB meets the arc, valid points first; -1 passed
 // through for a degenerate line. Anzahl is the count of line and circle.
 int SchnittStreckeBogen(const TVektor &A, const TVektor &B, const TVektor &S, const TVektor &E,
-    const TVektor &M, Extended R, Extended W, Extended Tol, TVektor &P1, TVektor &P2, int &Anzahl);
+    const TVektor &M, Extended R, Extended W, Extended Tol, TVektor &P1, TVektor &P2, int &Anzahl,
+    const TBogenEndWinkel *Enden = nullptr);
 // The same with the arc given first.
 int SchnittBogenStrecke(const TVektor &S, const TVektor &E, const TVektor &M, const TVektor &B,
-    const TVektor &A, Extended R, Extended W, Extended Tol, TVektor &P1, TVektor &P2, int &Anzahl);
+    const TVektor &A, Extended R, Extended W, Extended Tol, TVektor &P1, TVektor &P2, int &Anzahl,
+    const TBogenEndWinkel *Enden = nullptr);
 int SchnittBogenBogen(const TVektor &S1, const TVektor &E1, const TVektor &S2, const TVektor &E2,
     const TVektor &M1, const TVektor &M2, Extended R1, Extended R2, Extended W1, Extended W2,
-    Extended Tol, TVektor &P1, TVektor &P2, int &Anzahl);
+    Extended Tol, TVektor &P1, TVektor &P2, int &Anzahl, const TBogenEndWinkel *Enden1 = nullptr,
+    const TBogenEndWinkel *Enden2 = nullptr);
 
 // --- Tests -------------------------------------------------------------------------------
 
 bool LiegtAufStrecke(const TVektor &P, const TVektor &A, const TVektor &B, Extended Tol);
 // Tol is a distance from the circle and a length along the arc; S = E is a full circle.
 bool PunktAufBogen(const TVektor &P, const TVektor &S, const TVektor &E, const TVektor &M,
-    Extended Tol, bool Uhrzeigersinn);
+    Extended Tol, bool Uhrzeigersinn, const TBogenEndWinkel *Enden = nullptr);
 
 // --- Rectangles ----------------------------------------------------------------------------
 

@@ -9,8 +9,11 @@
 
 #include <QString>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -255,6 +258,181 @@ TEST(KonturOffsetPin, BenchmarkOutlineOffsetsAsBefore)
             EXPECT_NEAR(static_cast<double>(e->P1().y), s.Y1, 1e-9);
         }
     }
+}
+
+// Offsets must not merely stay within a tolerance when their arithmetic is reordered
+// for speed: every bit of every end, centre, radius and angle is hashed (FNV-1a over
+// the significant bytes of the extended numbers). The digests were taken from the
+// offset before the arcs kept their end angles; they depend on the C library's
+// extended atan2 and sqrt, so a new C library may call for taking them again.
+class TBitDigest
+{
+public:
+    void Add(Extended V)
+    {
+        unsigned char bytes[sizeof(Extended)] {};
+        std::memcpy(bytes, &V, sizeof V);
+        // x87 extended numbers carry 10 significant bytes; the rest is padding.
+        const size_t n = std::numeric_limits<Extended>::digits == 64 ? 10 : sizeof V;
+        for (size_t i = 0; i < n; ++i)
+            Add(bytes[i]);
+    }
+    void Add(const TVektor &V)
+    {
+        Add(V.x);
+        Add(V.y);
+        Add(V.z);
+    }
+    void Add(const QString &S)
+    {
+        for (const char c : S.toLatin1())
+            Add(static_cast<unsigned char>(c));
+    }
+    uint64_t Value() const { return FHash; }
+
+private:
+    void Add(unsigned char B)
+    {
+        FHash ^= B;
+        FHash *= 1099511628211ULL;
+    }
+    uint64_t FHash = 14695981039346656037ULL;
+};
+
+uint64_t Digest(const TKontur &K)
+{
+    TBitDigest d;
+    for (TElement *e = K.Head(); e; e = e->NextElement()) {
+        d.Add(e->ClassName());
+        d.Add(e->P0());
+        d.Add(e->P1());
+        if (const auto *b = dynamic_cast<const TCustomBogen *>(e)) {
+            d.Add(b->PM());
+            d.Add(b->Radius());
+            d.Add(b->Phi0());
+            d.Add(b->Phi());
+        }
+    }
+    d.Add(K.Flaeche());
+    return d.Value();
+}
+
+// Arcs only, bulging alternately outwards and inwards: every joint is arc to arc.
+std::unique_ptr<TKontur> ArcOutline(int Elements)
+{
+    auto k = std::make_unique<TKontur>();
+    auto punkt = [&](int i) {
+        const Extended t = 2 * Pi * i / Elements;
+        const Extended r = 500 * (1 + 0.05L * std::sin(11 * t));
+        return TVektor { r * std::cos(t), r * std::sin(t), 0 };
+    };
+    TVektor m;
+    Extended r;
+    BogenZentrum(punkt(0), punkt(1), 0.3L, m, r);
+    k->AddBogen(punkt(0), m, 0.3L);
+    for (int i = 1; i < Elements; ++i)
+        k->AddBogen(i % 2 == 0 ? 0.3L : -0.25L, punkt((i + 1) % Elements));
+    k->GetTopology();
+    return k;
+}
+
+// A rectangle with rounded corners, the corners tangent to the sides: an inward offset
+// larger than the corner radius makes the corner arcs vanish.
+std::unique_ptr<TKontur> RoundedRectangle()
+{
+    auto k = std::make_unique<TKontur>();
+    k->AddGerade({ 5, 0, 0 }, { 95, 0, 0 });
+    k->AddBogen(Pi / 2, { 100, 5, 0 });
+    k->AddGerade({ 100, 45, 0 });
+    k->AddBogen(Pi / 2, { 95, 50, 0 });
+    k->AddGerade({ 5, 50, 0 });
+    k->AddBogen(Pi / 2, { 0, 45, 0 });
+    k->AddGerade({ 0, 5, 0 });
+    k->AddBogen(Pi / 2, { 5, 0, 0 });
+    k->GetTopology();
+    return k;
+}
+
+TEST(KonturOffsetPin, OffsetsAsBeforeToTheBit)
+{
+    struct TCase {
+        const char *Name;
+        Extended Distance;
+        bool PairCheck;
+        uint64_t Digest;
+    };
+    const auto lines = PinOutline(2000);
+    auto clockwise = PinOutline(2000);
+    clockwise->Reverse();
+    clockwise->GetTopology();
+    const auto arcs = ArcOutline(1000);
+    const auto rounded = RoundedRectangle();
+    const std::vector<std::pair<const char *, const TKontur *>> outlines
+        = { { "lines and arcs", lines.get() }, { "clockwise", clockwise.get() },
+              { "arcs", arcs.get() }, { "rounded rectangle", rounded.get() } };
+    const std::vector<TCase> cases = {
+        { "lines and arcs", 0.5L, false, 0xd80108762f30d698ULL },
+        { "lines and arcs", 0.5L, true, 0xd80108762f30d698ULL },
+        { "lines and arcs", -0.5L, false, 0x978ef71d79c7adf8ULL },
+        { "lines and arcs", -0.5L, true, 0x978ef71d79c7adf8ULL },
+        { "lines and arcs", 3L, false, 0x8bbbf28a1ba2f8ceULL },
+        { "lines and arcs", 3L, true, 0x8bbbf28a1ba2f8ceULL },
+        { "lines and arcs", -7L, false, 0x7cb98afa91c66f1dULL },
+        { "lines and arcs", -7L, true, 0x7cb98afa91c66f1dULL },
+        { "clockwise", 0.5L, false, 0x1d4140187e95345eULL },
+        { "clockwise", 0.5L, true, 0x1d4140187e95345eULL },
+        { "clockwise", -0.5L, false, 0xc49acc7572e9e720ULL },
+        { "clockwise", -0.5L, true, 0xc49acc7572e9e720ULL },
+        { "clockwise", 3L, false, 0x62e04b480b603fffULL },
+        { "clockwise", 3L, true, 0x62e04b480b603fffULL },
+        { "clockwise", -7L, false, 0xb0441788b745d639ULL },
+        { "clockwise", -7L, true, 0xb0441788b745d639ULL },
+        { "arcs", 0.5L, false, 0x8b3a79b2cbeaf943ULL },
+        { "arcs", 0.5L, true, 0x8b3a79b2cbeaf943ULL },
+        { "arcs", -0.5L, false, 0x3982ba247e04b89dULL },
+        { "arcs", -0.5L, true, 0x3982ba247e04b89dULL },
+        { "arcs", 3L, false, 0xba819828788c871bULL },
+        { "arcs", 3L, true, 0xba819828788c871bULL },
+        { "arcs", -7L, false, 0xe39e507be4535afeULL },
+        { "arcs", -7L, true, 0xe39e507be4535afeULL },
+        { "rounded rectangle", 0.5L, false, 0xab0f405ca50c8ef1ULL },
+        { "rounded rectangle", 0.5L, true, 0xab0f405ca50c8ef1ULL },
+        { "rounded rectangle", -0.5L, false, 0x18493c335cc5a3e9ULL },
+        { "rounded rectangle", -0.5L, true, 0x18493c335cc5a3e9ULL },
+        { "rounded rectangle", 3L, false, 0x4b4f7eb7b7063f1bULL },
+        { "rounded rectangle", 3L, true, 0x4b4f7eb7b7063f1bULL },
+        { "rounded rectangle", -7L, false, 0xac2c944d655b4fa0ULL },
+        { "rounded rectangle", -7L, true, 0xac2c944d655b4fa0ULL },
+    };
+    std::string table;
+    int checked = 0;
+    for (const auto &[name, outline] : outlines) {
+        for (const Extended distance : { 0.5L, -0.5L, 3.0L, -7.0L }) {
+            for (const bool pairCheck : { false, true }) {
+                TKontur k;
+                k.Assign(outline);
+                k.SetUseBogen(true);
+                k.Parallele(distance, pairCheck);
+                const uint64_t digest = Digest(k);
+                char row[160];
+                std::snprintf(row, sizeof row, "        { \"%s\", %gL, %s, 0x%016llxULL }, // %d\n",
+                    name, static_cast<double>(distance), pairCheck ? "true" : "false",
+                    static_cast<unsigned long long>(digest), k.Size());
+                table += row;
+                for (const TCase &c : cases) {
+                    if (std::string(c.Name) == name && c.Distance == distance
+                        && c.PairCheck == pairCheck) {
+                        EXPECT_EQ(digest, c.Digest) << name << " " << static_cast<double>(distance)
+                                                    << " pair check " << pairCheck;
+                        ++checked;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(checked, 32);
+    if (HasFailure())
+        ADD_FAILURE() << "digests now:\n" << table;
 }
 
 } // namespace
