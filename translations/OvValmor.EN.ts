@@ -6023,4 +6023,15 @@ Replace them?</translation>
         <translation>The session service does not answer.</translation>
     </message>
 </context>
+<context>
+    <name>ReadDomDocument</name>
+    <message>
+        <source>%1 (Zeile %2, Spalte %3): %4</source>
+        <translation>%1 (line %2, column %3): %4</translation>
+    </message>
+    <message>
+        <source>Elemente tiefer als %1 Ebenen verschachtelt</source>
+        <translation>Elements nested deeper than %1 levels</translation>
+    </message>
+</context>
 </TS>

@@ -337,7 +337,9 @@ TEST(ControlSimAlone, TheMachineDescriptionGivesTheTablesOfTheConfiguration)
     bus.Start(QStringLiteral(OV_CONTROLSIM_EXE),
               {QStringLiteral("--root"), bus.Dir() + QStringLiteral("/r"), QStringLiteral("--machine"),
                QStringLiteral(OV_TESTDATA_DIR "/sample/config/Sample.OvMDF")});
-    ASSERT_TRUE(TTestBus::WaitForName(client, OvDBus::ControlSimName()));
+    // The conversation services come on line after the program's own name; the machine
+    // switch is the last name taken.
+    ASSERT_TRUE(TTestBus::WaitForName(client, OvDBus::MachineswitchName()));
     TDdeManager dde(bus.Address(), 15000);
     ASSERT_TRUE(dde.Connect(0, QStringLiteral("ncdde"), QStringLiteral("machineswitch"), TDdeManager::TMode::Sync));
     QString data;
