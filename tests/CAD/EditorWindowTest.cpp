@@ -551,6 +551,10 @@ TEST_F(EditorWindowTest, UndoWithSeveralRowsSelectedInTheStructureTree)
     EXPECT_EQ(doc->SelectList().Count(), 5);
     FWindow->activateWindow();
     QApplication::setActiveWindow(FWindow.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FWindow.get()));
+    // The commands' states as the idle update leaves them (under load it may not have
+    // come since the edits, and a disabled undo takes no key).
+    FWindow->UpdateNow();
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         QTest::keyClick(FWindow.get(), Qt::Key_Z, Qt::ControlModifier);
