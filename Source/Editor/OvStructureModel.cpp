@@ -13,6 +13,7 @@
 #include <QDataStream>
 #include <QFont>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace
@@ -30,23 +31,6 @@ public:
 
 private:
     std::function<void()> FHeard;
-};
-
-// Marks the model as restructuring for its lifetime.
-class TRestructuring
-{
-public:
-    explicit TRestructuring(int &Count)
-        : FCount(Count)
-    {
-        ++FCount;
-    }
-    ~TRestructuring() { --FCount; }
-    TRestructuring(const TRestructuring &) = delete;
-    TRestructuring &operator=(const TRestructuring &) = delete;
-
-private:
-    int &FCount;
 };
 
 } // namespace
@@ -95,7 +79,7 @@ void TEditorStructureModel::SetDocument(IEditableZelvDoc *Doc)
 
 void TEditorStructureModel::Rebuild()
 {
-    const TRestructuring restructuring(FRestructuring);
+    const QScopedValueRollback<int> restructuring(FRestructuring, FRestructuring + 1);
     beginResetModel();
     FDirty.clear();
     FRoot.reset();
@@ -431,7 +415,7 @@ void TEditorStructureModel::RefreshChildren(TNode *Node)
     }
     if (same)
         return;
-    const TRestructuring restructuring(FRestructuring);
+    const QScopedValueRollback<int> restructuring(FRestructuring, FRestructuring + 1);
     const QModelIndex parentIndex = IndexOfNode(Node);
     if (!Node->Children.empty()) {
         beginRemoveRows(parentIndex, 0, int(Node->Children.size()) - 1);
@@ -462,7 +446,7 @@ void TEditorStructureModel::ItemDeleted(TNode *Node)
 {
     // The item is being destroyed: let go of it before anything reads it. The rows that
     // go take their selection with them; nobody may act on that as the user's choice.
-    const TRestructuring restructuring(FRestructuring);
+    const QScopedValueRollback<int> restructuring(FRestructuring, FRestructuring + 1);
     Forget(Node);
     Node->Release();
     if (!Node->Parent) {
