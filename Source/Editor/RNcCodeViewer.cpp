@@ -202,9 +202,12 @@ int TFrNcCodeViewer::WidthForLines() const
         longest = std::max(longest, metrics.horizontalAdvance(line));
     const int wanted = TNcCodeView::GutterWidth + longest + FNcView->verticalScrollBar()->sizeHint().width()
         + 2 * FNcView->frameWidth() + 2 * int(FNcView->document()->documentMargin()) + metrics.averageCharWidth();
-    // Never more than a third of the screen: the drawing keeps the rest.
+    // In the editor window at most half its width, so that the drawing keeps the other
+    // half (a third of a 1280-pixel screen cut a tool change's line in two); a pane on its
+    // own at most a third of the screen.
+    const QWidget *frame = window();
     const QScreen *screen = this->screen();
-    const int most = screen ? screen->availableGeometry().width() / 3 : 600;
+    const int most = frame != this ? frame->width() / 2 : screen ? screen->availableGeometry().width() / 3 : 600;
     return std::min(wanted, std::max(most, 250));
 }
 

@@ -88,8 +88,8 @@ protected:
 
 private:
     void SetHasSimulator(bool Value);
-    // The pane's width that shows the longest program line whole (at most a third of
-    // the screen).
+    // The pane's width that shows the longest program line whole (at most half the
+    // editor window, or a third of the screen for a pane on its own).
     int WidthForLines() const;
     void FeedOverrideChange();
     void GutterClick(int Index);

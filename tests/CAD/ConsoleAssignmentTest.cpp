@@ -260,3 +260,30 @@ TEST_F(ConsoleAssignmentTest, ThePanelPaneListsTheMachinesEnabledEdges)
     EXPECT_EQ(edges[0].Name, "A");
     EXPECT_EQ(edges[1].EdgeId, 6);
 }
+
+// Settings changed with OK read the machine in steps: while the machine list is written
+// field by field the current machine is for a moment one without tables (the box
+// empties), then the machine read anew. The box shows the board's stop again, a stop that
+// is not the machine's first edge, and the board keeps it.
+TEST_F(ConsoleAssignmentTest, ThePanelPaneShowsTheBoardsStopAgainWhenTheMachineIsReadAnew)
+{
+    TFrEditorPanel pane;
+    ASSERT_GE(pane.FldEdge()->count(), 2);
+    const int id = pane.FldEdge()->itemData(1).toInt();
+    const QString name = pane.FldEdge()->itemText(1);
+    TItemPanel *panel = FDoc->ItemPlatte()->Panel();
+    panel->Anschlag().SetValue(id);
+    pane.SetItemPlatte(FDoc->ItemPlatte());
+    EXPECT_EQ(pane.FldEdge()->currentText(), name);
+    for (int reload = 0; reload < 2; ++reload) {
+        SCOPED_TRACE(reload);
+        TStandardMachine between;
+        MachineHandler().SetMachine(&between);
+        EXPECT_EQ(pane.FldEdge()->count(), 0);
+        FLoader.LoadConfiguration(ConsoleAssignmentSampleFile("Sample.OvMDF"),
+            ConsoleAssignmentSampleFile("Sample.OvTLS"), ConsoleAssignmentSampleFile("Sample.OvTCF"));
+        EXPECT_EQ(pane.FldEdge()->currentText(), name);
+        EXPECT_EQ(panel->Anschlag().Value(), id);
+    }
+    pane.SetItemPlatte(nullptr);
+}

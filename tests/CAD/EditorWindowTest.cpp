@@ -15,6 +15,9 @@
 #include "Editor/FOrvanoEditor.h"
 #include "Editor/OvLengthEdit.h"
 #include "Editor/REditorPanel.h"
+#include "Editor/RNcCodeView.h"
+#include "Editor/RNcCodeViewer.h"
+#include "Editor/OvEditorSidePanes.h"
 #include "Editor/REditorStructure.h"
 #include "Editor/OvStructureModel.h"
 #include "Editor/FrEditor3DGraphic.h"
@@ -35,6 +38,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QScreen>
@@ -620,6 +624,42 @@ TEST_F(EditorWindowTest, EveryToolbarButtonShowsAt1280Pixels)
         }
         session.German();
 #endif
+    }
+}
+
+// In a 1280-pixel window the NC code pane opens as wide as it asks: for its longest line
+// (up to half the window) when a program came while it was closed, otherwise the width
+// the user last gave it, wide or narrow.
+TEST_F(EditorWindowTest, TheNcCodePaneOpensAsWideAsItAsksAt1280Pixels)
+{
+    ShowWithProgramPanes({ 1280, 800 });
+    auto *pane = FWindow->findChild<TFrNcCodeViewer *>();
+    ASSERT_NE(pane, nullptr);
+    const auto settle = [] {
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+    };
+    // A tool change with its comment, as the sample machine's programs have them.
+    const QString line = QStringLiteral("N216 OV_CHANGETOOLPOS(3,-1,30,2,3,4000,0,2,-73.068,450,0); Saegeblatt 300");
+    pane->SetNcCode(QStringLiteral("N10 G0\n") + line + QStringLiteral("\nN20 M30\n"));
+    FWindow->SetNcCodeVisible(true);
+    settle();
+    ASSERT_TRUE(pane->isVisible());
+    EXPECT_GE(pane->width(), pane->LastWidth() - 2);
+    // Whole, or cut only where the drawing keeps its half.
+    if (pane->LastWidth() < FWindow->width() / 2 - 8)
+        EXPECT_EQ(pane->NcView()->horizontalScrollBar()->maximum(), 0) << pane->width();
+    else
+        EXPECT_GE(pane->width(), FWindow->width() / 2 - 8);
+
+    for (const int width : { 420, 220 }) {
+        SCOPED_TRACE(width);
+        FWindow->SetNcCodeVisible(false);
+        settle();
+        pane->SetLastWidth(width);
+        FWindow->SetNcCodeVisible(true);
+        settle();
+        EXPECT_NEAR(pane->width(), width, 8);
     }
 }
 

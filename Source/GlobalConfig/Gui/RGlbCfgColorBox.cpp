@@ -60,9 +60,9 @@ QColor ColorBoxQColor(TColor Value)
 TGlbCfgColorBox::TGlbCfgColorBox(QWidget *parent)
     : QComboBox(parent)
 {
-    // Narrow enough that the captions beside it keep their room.
-    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    setMinimumContentsLength(7);
+    // As wide as its longest colour name, so that a chosen name shows whole
+    // ("Schaltflächenschatten" was cut in the middle, "Markierung" at its end).
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
     addItem(Swatch(0), tr("Benutzerdefiniert..."), QVariant(TColor(0)));
     for (const TNamedColor &named : NamedColors)
         addItem(Swatch(named.Value), tr(named.Name), QVariant(named.Value));

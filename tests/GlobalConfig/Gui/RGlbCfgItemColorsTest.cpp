@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QTranslator>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace
 {
@@ -105,6 +107,35 @@ TEST_F(ItemColorsFrameTest, ShownPageLoadsOnceAndSavesWhatItShows)
     page.SaveData();
     EXPECT_EQ(FColors.Errors(), 0x0000FF);
     EXPECT_EQ(FColors.Nuten(), 0x123456);
+}
+
+// Every colour box of the shown page is wide enough for each of its names: a chosen
+// "Markierung" was cut to "Markierun", "Schaltflächenschatten" in the middle.
+TEST_F(ItemColorsFrameTest, EveryColourNameShowsWholeInItsBox)
+{
+    TFrGlbCfgItemColors page(FColors, FStyle);
+    page.LoadData();
+    page.RefreshData();
+    page.adjustSize();
+    page.show();
+    QCoreApplication::processEvents();
+    std::vector<TGlbCfgColorBox *> boxes;
+    for (int i = 0; i < TFrGlbCfgItemColors::GradientColorCount; ++i)
+        boxes.push_back(page.GradientBox(TFrGlbCfgItemColors::TGradientColor(i)));
+    boxes.push_back(page.ItemColorBox(TFrGlbCfgItemColors::pcBohrung));
+    for (TGlbCfgColorBox *box : boxes) {
+        for (int i = 0; i < box->count(); ++i) {
+            SCOPED_TRACE(box->itemText(i).toStdString());
+            box->setCurrentIndex(i);
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            option.currentText = box->itemText(i);
+            option.currentIcon = box->itemIcon(i);
+            option.iconSize = box->iconSize();
+            const QRect text = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+            EXPECT_GE(text.width(), box->fontMetrics().horizontalAdvance(box->itemText(i)) + box->iconSize().width());
+        }
+    }
 }
 
 TEST_F(ItemColorsFrameTest, EnablingFollowsTheVisualAndTheColourStyle)
