@@ -12,7 +12,7 @@
 #include "Common/EkInifilesExt.h"
 #include "Joblist/OvJobControlling.h"
 #include "Joblist/OvJoblistControlImpl.h"
-#include "LinkRoadEnvTest.h"
+#include "RunDevRoadEnvTest.h"
 #include "MachineConfig/Types/OvToolLoader.h"
 #include "Platform/Mmc/OvMmcTools.h"
 #include "Postprocessors/PpValmor.h"
@@ -56,33 +56,9 @@ private:
     std::function<int()> FCount;
 };
 
-class ProductionRoadAsRunTest : public LinkRoadEnvTest
+class ProductionRoadAsRunTest : public RunDevRoadEnvTest
 {
 protected:
-    void SetUp() override
-    {
-        QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
-        const QDBusReply<QStringList> activatable =
-            bus ? bus->call(QStringLiteral("ListActivatableNames")) : QDBusReply<QStringList>();
-        FMmc = QStringLiteral(OV_BUILD_SHARE_DIR "/OvOPCSin.MMC");
-        const bool runDev = qEnvironmentVariable("XDG_DATA_DIRS").startsWith(QStringLiteral(OV_BUILD_SHARE_DIR));
-        if (!runDev || !activatable.isValid() || !activatable.value().contains(OvDBus::OpcServerName())
-            || !activatable.value().contains(OvDBus::ControlSimName()) || !QFileInfo::exists(FMmc))
-            GTEST_SKIP() << "not run under scripts/run-dev";
-        JoblistEnvTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        InstallToolLoaderFactory();
-        RegisterPostprocessors();
-        FOldFolders = MmcFolders();
-        SetMmcFolders(ReadMmcFolders(FMmc));
-    }
-    void TearDown() override
-    {
-        if (!IsSkipped())
-            SetMmcFolders(FOldFolders);
-        JoblistEnvTest::TearDown();
-    }
     void BeforeJoblistGoes() override
     {
         if (FRunLog)
@@ -107,8 +83,6 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    QString FMmc;
-    TMmcFolders FOldFolders;
     std::unique_ptr<TJoblistController> FController;
     std::unique_ptr<TRunLog> FRunLog;
 };

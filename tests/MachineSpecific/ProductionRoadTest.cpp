@@ -17,7 +17,7 @@
 #include "Joblist/OvBarcode.h"
 #include "Joblist/OvJobControlling.h"
 #include "JoblistPty.h"
-#include "LinkRoadEnvTest.h"
+#include "RunDevRoadEnvTest.h"
 #include "MachineConfig/Types/OvToolLoader.h"
 #include "MachineSpecific/Sinumerik/DConsoleOPC.h"
 #include "MachineSpecific/Sinumerik/DSinumerikOPC.h"
@@ -35,38 +35,18 @@ namespace
 {
 const QString cSampleSettings = QStringLiteral(OV_TESTDATA_DIR "/../Apps/OvValmor/Sample.OPC");
 
-class ProductionRoadTest : public LinkRoadEnvTest
+class ProductionRoadTest : public RunDevRoadEnvTest
 {
 protected:
     void SetUp() override
     {
-        QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
-        const QDBusReply<QStringList> activatable =
-            bus ? bus->call(QStringLiteral("ListActivatableNames")) : QDBusReply<QStringList>();
-        const QString mmc = QStringLiteral(OV_BUILD_SHARE_DIR "/OvOPCSin.MMC");
-        // run-dev leads the bus's activation to the build's share folder.
-        const bool runDev = qEnvironmentVariable("XDG_DATA_DIRS").startsWith(QStringLiteral(OV_BUILD_SHARE_DIR));
-        if (!runDev || !activatable.isValid() || !activatable.value().contains(OvDBus::OpcServerName())
-            || !activatable.value().contains(OvDBus::ControlSimName()) || !QFileInfo::exists(mmc))
-            GTEST_SKIP() << "not run under scripts/run-dev";
-        JoblistEnvTest::SetUp();
-        if (HasFatalFailure())
+        RunDevRoadEnvTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        InstallToolLoaderFactory();
-        RegisterPostprocessors();
-        // The operator software's folders as run-dev hands them to the main program.
-        FOldFolders = MmcFolders();
-        SetMmcFolders(ReadMmcFolders(mmc));
         // The control's test hooks (run-dev --test-control) start the simulated control.
         ASSERT_TRUE(TestControl("GetJournal").type() == QDBusMessage::ReplyMessage)
             << "run-dev without --test-control: " << TestControl("GetJournal").errorMessage().toStdString();
         TestControl("SetTransferTiming", {50u, 5u});
-    }
-    void TearDown() override
-    {
-        if (!IsSkipped())
-            SetMmcFolders(FOldFolders);
-        JoblistEnvTest::TearDown();
     }
     void BeforeJoblistGoes() override
     {
@@ -83,7 +63,6 @@ protected:
         return reply.arguments().isEmpty() ? QStringList()
                                            : reply.arguments().front().toString().trimmed().split(QLatin1Char('\n'));
     }
-    TMmcFolders FOldFolders;
     std::unique_ptr<TBarcodeSerial> FSerial;
 };
 } // namespace
