@@ -4518,6 +4518,10 @@ Replace them?</translation>
         <translation>No panel in the document: no NC program generated</translation>
     </message>
     <message>
+        <source>Die Platte ist nicht aktiv (ausgeschaltet oder ihre Bedingung ist falsch): kein NC-Programm erzeugt</source>
+        <translation>The panel is not active (switched off or its condition is false): no NC program generated</translation>
+    </message>
+    <message>
         <source>Teil %1, %2</source>
         <translation>Part %1, %2</translation>
     </message>

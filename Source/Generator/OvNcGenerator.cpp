@@ -115,9 +115,13 @@ void TGenerationRec::VisitItems(const std::vector<TItemBase *> &Items)
 {
     const int turn = FMachine->Caps().WorkPieceTurnAxis;
     TItemGenerator visitor(&FNcGen);
+    const auto takesPart = [](TItemBase &Item) { return Item.Enabled() && Item.Existance().Value(); };
     for (TItemBase *item : Items) {
         if (!item)
             continue;
+        if (auto *board = dynamic_cast<TItemPlatte *>(item))
+            if (!takesPart(*board) || (board->Panel() && !takesPart(*board->Panel())))
+                FBoardInactive = true;
         if (turn != 0)
             item->TurnAround(turn);
         struct TTurnBack {
@@ -166,9 +170,12 @@ void TGenerationRec::Generate()
             FNcCode = FMachine->Text();
             FPodCode = FMachine->SaugerPosList();
         } else if (!Terminated()) {
-            FFailure = FNcGen.WorkPiece().WPDataCount() == 0
-                ? QCoreApplication::translate("TGenerationRec", "Keine Platte im Dokument: kein NC-Programm erzeugt")
-                : QCoreApplication::translate("TGenerationRec", "NC-Programm unvollständig: Erzeugung abgebrochen");
+            FFailure = FNcGen.WorkPiece().WPDataCount() > 0
+                ? QCoreApplication::translate("TGenerationRec", "NC-Programm unvollständig: Erzeugung abgebrochen")
+                : FBoardInactive
+                ? QCoreApplication::translate("TGenerationRec",
+                    "Die Platte ist nicht aktiv (ausgeschaltet oder ihre Bedingung ist falsch): kein NC-Programm erzeugt")
+                : QCoreApplication::translate("TGenerationRec", "Keine Platte im Dokument: kein NC-Programm erzeugt");
         }
     }
     FElapsedTime = watch.elapsed();

@@ -108,6 +108,9 @@ private:
     bool FNoThread = false;
     QString FTargetPath;
     QString FFailure;
+    // A board of the items that takes no part (not active or its condition false): then
+    // its machining is not missing, it is switched off.
+    bool FBoardInactive = false;
 };
 
 class TNcGenerator : public QObject

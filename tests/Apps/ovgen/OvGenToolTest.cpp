@@ -763,6 +763,23 @@ TEST_F(TOvGenTool, StoppingErrorsAndUsage)
         EXPECT_EQ(OvGenFileBytes(out), QByteArray("old program\r\n"));
     }
 
+#ifdef OVCONV_EXE
+    // A workpiece written by hand without the items' "enabled" children reads as switched
+    // off, panel included: the generation says so instead of finding no board.
+    {
+        const QString document = Path(QStringLiteral("Ohne-Aktiv.ldf"));
+        QProcess conv;
+        conv.start(QStringLiteral(OVCONV_EXE),
+            { cOvGenTestData + QStringLiteral("/ImportExport/XML/cases/row-and-pocket.OvLdx"), document });
+        ASSERT_TRUE(conv.waitForFinished(120000));
+        ASSERT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
+        const TOvGenRun run = RunOvGen({ QStringLiteral("--ini"), ini, document, out });
+        EXPECT_EQ(run.Code, 1);
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("Die Platte ist nicht aktiv"))) << run.Err.toStdString();
+        EXPECT_EQ(OvGenFileBytes(out), QByteArray("old program\r\n"));
+    }
+#endif
+
     const TOvGenRun help = RunOvGen({ QStringLiteral("--help") });
     EXPECT_EQ(help.Code, 0);
     EXPECT_TRUE(help.Out.startsWith(QStringLiteral("Usage: ovgen [--ini APP.ini] [--machine NAME] [--consoles X,...] DOC.ldf [OUT.spf]\n")));
