@@ -421,8 +421,13 @@ void TChangingObject::Evaluate(IInterface *Sender, const QString &Expression, QV
 void TChangingObject::EvaluateAll(bool Resolve)
 {
     Invalidate();
+    EvaluateInvalidated(Resolve);
+}
+
+void TChangingObject::EvaluateInvalidated(bool Resolve)
+{
     for (size_t i = 0; i < FEvaluateList.size(); ++i)
-        FEvaluateList[i]->EvaluateAll(Resolve);
+        FEvaluateList[i]->EvaluateInvalidated(Resolve);
 }
 
 Extended TChangingObject::GetMax(TBaseObject *, int Axis)
@@ -660,10 +665,10 @@ template <class T> bool TExpFloat<T>::AssignResult(const QVariant &Result)
     return true;
 }
 
-template <class T> void TExpFloat<T>::EvaluateAll(bool Resolve)
+template <class T> void TExpFloat<T>::EvaluateInvalidated(bool Resolve)
 {
     const T old = FValue;
-    TExpBase::EvaluateAll(Resolve);
+    TExpBase::EvaluateInvalidated(Resolve);
     const T now = Value();
     if (Resolve)
         SetValue(now);
@@ -801,9 +806,9 @@ bool TExpInteger::AssignResult(const QVariant &Result)
     return true;
 }
 
-void TExpInteger::EvaluateAll(bool Resolve)
+void TExpInteger::EvaluateInvalidated(bool Resolve)
 {
-    TExpBase::EvaluateAll(Resolve);
+    TExpBase::EvaluateInvalidated(Resolve);
     const qint32 now = Value();
     if (Resolve)
         SetValue(now);
@@ -944,9 +949,9 @@ bool TExpBoolean::AssignResult(const QVariant &Result)
     return false;
 }
 
-void TExpBoolean::EvaluateAll(bool Resolve)
+void TExpBoolean::EvaluateInvalidated(bool Resolve)
 {
-    TExpBase::EvaluateAll(Resolve);
+    TExpBase::EvaluateInvalidated(Resolve);
     const bool now = Value();
     if (Resolve)
         SetValue(now);

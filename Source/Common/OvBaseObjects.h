@@ -214,8 +214,12 @@ public:
     void DoEvaluate(IInterface *Sender, const QString &Expression, QVariant &Result);
     // The hook when assigned, else the expression text itself.
     virtual void Evaluate(IInterface *Sender, const QString &Expression, QVariant &Result);
-    // Invalidate, then EvaluateAll of every member of the evaluate list.
+    // Invalidate, then EvaluateInvalidated: the whole tree below is flagged once, however
+    // deep it is (a flag per level would walk each subtree again at every level above it).
     virtual void EvaluateAll(bool Resolve);
+    // Evaluates this object and then every member of the evaluate list, in list order, after
+    // an Invalidate of this object or of one above it has flagged them.
+    virtual void EvaluateInvalidated(bool Resolve);
     virtual Extended GetMax(TBaseObject *Sender, int Axis);
     virtual Extended GetMin(TBaseObject *Sender, int Axis);
     virtual void Invalidate();
@@ -311,7 +315,7 @@ public:
 
     bool TryParseValue(const QString &Text) override;
     bool AssignResult(const QVariant &Result) override;
-    void EvaluateAll(bool Resolve) override;
+    void EvaluateInvalidated(bool Resolve) override;
     void ReadIni(const TCustomIniFile &Ini, const QString &Section, const QString &Item) override;
     void WriteIni(TCustomIniFile &Ini, const QString &Section, const QString &Item) const override;
     QString ValueAsString(QChar DecimalSeparator, const QString &Format) const override;
@@ -357,7 +361,7 @@ public:
     bool TryParseValue(const QString &Text) override;
     // Numbers are rounded to the nearest integer, ties to even.
     bool AssignResult(const QVariant &Result) override;
-    void EvaluateAll(bool Resolve) override;
+    void EvaluateInvalidated(bool Resolve) override;
     void LoadValue(QIODevice &Stream) override;
     void StoreValue(QIODevice &Stream) const override;
     void ReadIni(const TCustomIniFile &Ini, const QString &Section, const QString &Item) override;
@@ -399,7 +403,7 @@ public:
     // "True"/"False" in any letter case, or a number (true when not zero).
     bool TryParseValue(const QString &Text) override;
     bool AssignResult(const QVariant &Result) override;
-    void EvaluateAll(bool Resolve) override;
+    void EvaluateInvalidated(bool Resolve) override;
     void LoadValue(QIODevice &Stream) override;
     void StoreValue(QIODevice &Stream) const override;
     void ReadIni(const TCustomIniFile &Ini, const QString &Section, const QString &Item) override;

@@ -1239,11 +1239,11 @@ void TItemBaseList::AdoptElement(TItemBase *Item)
     Item->SetParentItem(this);
 }
 
-void TItemBaseList::EvaluateAll(bool Resolve)
+void TItemBaseList::EvaluateInvalidated(bool Resolve)
 {
-    TItemBase::EvaluateAll(Resolve);
+    TItemBase::EvaluateInvalidated(Resolve);
     for (int i = 0; i < Count(); ++i)
-        Items(i)->EvaluateAll(Resolve);
+        Items(i)->EvaluateInvalidated(Resolve);
 }
 
 void TItemBaseList::Invalidate()

@@ -533,7 +533,7 @@ public:
     void Ungroup(TItemBaseList *Target) override;
     bool RemoveAfterUngroup() override { return true; }
 
-    void EvaluateAll(bool Resolve) override;
+    void EvaluateInvalidated(bool Resolve) override;
     void Invalidate() override;
     void GetNeededVersion(int &V) const override;
     void ClearErrors() override;

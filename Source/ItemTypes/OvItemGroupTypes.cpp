@@ -1639,11 +1639,11 @@ void TItemPlatte::Invalidate()
     TItemGruppe::Invalidate();
 }
 
-void TItemPlatte::EvaluateAll(bool Resolve)
+void TItemPlatte::EvaluateInvalidated(bool Resolve)
 {
     if (FPanel)
-        FPanel->EvaluateAll(Resolve);
-    TItemGruppe::EvaluateAll(Resolve);
+        FPanel->EvaluateInvalidated(Resolve);
+    TItemGruppe::EvaluateInvalidated(Resolve);
 }
 
 // The panel's names come first; they are answered by the panel so that its ids and the
@@ -1925,6 +1925,13 @@ void TItemLoop::GetVariable(const QString &Name, QVariant &Value)
 
 void TItemLoop::EvaluateAll(bool Resolve)
 {
+    if (!FInLoop)
+        TItemGruppe::EvaluateAll(Resolve);
+}
+
+// Every pass flags the loop's items afresh: their values depend on the loop variable.
+void TItemLoop::EvaluateInvalidated(bool Resolve)
+{
     if (FInLoop)
         return;
     const int templates = Count();
@@ -1941,7 +1948,7 @@ void TItemLoop::EvaluateAll(bool Resolve)
             Invalidate();
             if (!Resolve) {
                 for (int i = 0; i < Count(); ++i)
-                    Items(i)->EvaluateAll(false);
+                    Items(i)->EvaluateInvalidated(false);
                 continue;
             }
             auto *parent = dynamic_cast<TItemBaseList *>(ParentItem());
@@ -1960,7 +1967,8 @@ void TItemLoop::EvaluateAll(bool Resolve)
         throw;
     }
     LoopFinish();
-    TItemGruppe::EvaluateAll(Resolve);
+    Invalidate();
+    TItemGruppe::EvaluateInvalidated(Resolve);
 }
 
 void TItemLoop::LoadData(QIODevice &S, int V)
@@ -2202,11 +2210,11 @@ void TItemExternalGroup::DoReloadFile()
     FNeedsReload = false;
 }
 
-void TItemExternalGroup::EvaluateAll(bool Resolve)
+void TItemExternalGroup::EvaluateInvalidated(bool Resolve)
 {
     if (!FFileName.isEmpty())
         FFileName = StoredName(FullFileName());
-    TItemGruppe::EvaluateAll(Resolve);
+    TItemGruppe::EvaluateInvalidated(Resolve);
 }
 
 void TItemExternalGroup::DoChange()

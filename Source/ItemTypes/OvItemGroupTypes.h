@@ -408,7 +408,7 @@ public:
     void GetNeededVersion(int &V) const override;
     void TurnAround(int Code) override;
     void Invalidate() override;
-    void EvaluateAll(bool Resolve) override;
+    void EvaluateInvalidated(bool Resolve) override;
 
     int IndexOfLocalVar(const QString &Name) const override;
     void GetLocalVarValue(int Id, QVariant &Value) override;
@@ -477,7 +477,9 @@ public:
 
     bool HasVariable(const QString &Name) override;
     void GetVariable(const QString &Name, QVariant &Value) override;
+    // Nothing while an iteration runs (an item of the loop asked for it).
     void EvaluateAll(bool Resolve) override;
+    void EvaluateInvalidated(bool Resolve) override;
 
     void LoadData(QIODevice &Stream, int V) override;
     void StoreData(QIODevice &Stream, int V) const override;
@@ -546,7 +548,7 @@ public:
 
     bool AcceptItem(TItemBase *) override { return false; }
     void LoadGroupFile(const QString &Name) override { SetFileName(Name); }
-    void EvaluateAll(bool Resolve) override;
+    void EvaluateInvalidated(bool Resolve) override;
     void DoChange() override;
     QString GetDefaultCaption() const override;
     void TurnAround(int Code) override;

@@ -515,6 +515,47 @@ TEST_F(GroupTest, LoopsBeyondThePassLimitStopWithAnErrorNamingTheLoop)
     EXPECT_NO_THROW(loop->EvaluateAll(false));
 }
 
+// A group that counts how often it was flagged for evaluation.
+class TCountingGroup : public TItemGruppe
+{
+public:
+    void Invalidate() override
+    {
+        ++Invalidations;
+        TItemGruppe::Invalidate();
+    }
+    int Invalidations = 0;
+};
+
+// Evaluating a document flags each item once, however deep its groups are nested: a flag
+// per level walked every subtree again at every level above it (100 levels: some 5,000
+// group visits instead of 100), and the values still follow a change.
+TEST_F(GroupTest, EvaluatingNestedGroupsFlagsEachOnceAndFollowsTheBoard)
+{
+    auto board = Board(600, 400, 19);
+    std::vector<TCountingGroup *> levels;
+    TItemBaseList *parent = board.get();
+    for (int i = 0; i < 100; ++i) {
+        auto *group = static_cast<TCountingGroup *>(parent->AddElement(std::make_unique<TCountingGroup>()));
+        levels.push_back(group);
+        parent = group;
+    }
+    auto *leaf = static_cast<TTestItem *>(parent->AddElement(std::make_unique<TTestItem>()));
+    // The document's evaluator, as far as this test needs one: the half of a length.
+    double length = 600;
+    board->SetOnEvaluate([&length](IInterface *, const QString &, QVariant &Result) { Result = length / 2; });
+    leaf->Len().SetExpression(QStringLiteral("L / 2"));
+    EXPECT_DOUBLE_EQ(leaf->Len().Value(), 300);
+
+    length = 800;
+    for (TCountingGroup *group : levels)
+        group->Invalidations = 0;
+    board->EvaluateAll(false);
+    EXPECT_DOUBLE_EQ(leaf->Len().Value(), 400);
+    for (size_t i = 0; i < levels.size(); ++i)
+        EXPECT_EQ(levels[i]->Invalidations, 1) << "level " << i + 1;
+}
+
 TEST_F(GroupTest, ExternalGroupsThatContainEachOtherStopWithTheCycle)
 {
     QTemporaryDir dir;

@@ -178,6 +178,8 @@ const THostileCase cHostileCases[] = {
     // square of the depth).
     { "ovpal dump, 3000 nested elements", OVPAL_EXE, { "dump", "FILE" }, "plt",
         [] { return Seed("PaletteFile/nested-3000-levels.plt"); }, 1, { "tiefer als 1000 Ebenen" } },
+    { "ovnest run, a part list of 3000 nested elements", OVNEST_EXE, { "run", "FILE", "OUT.xpln" }, "xprt",
+        [] { return Seed("CutListXml/nested-3000-levels.xprt"); }, 1, { "tiefer als 1000 Ebenen" } },
 };
 
 TEST(ToolInputs, HostileInputsEndAtOnceWithAShortErrorNamingTheFile)
@@ -209,7 +211,7 @@ TEST(ToolInputs, HostileInputsEndAtOnceWithAShortErrorNamingTheFile)
             EXPECT_TRUE(run.Err.contains(said)) << said.toStdString() << '\n' << err;
         EXPECT_LT(run.Err.size(), 2000) << err;
         // Nothing was written for an input that was refused.
-        for (const char *out : { "OUT.ldf", "OUT.OvLdx", "OUT.mpr", "OUT.OvMDF" })
+        for (const char *out : { "OUT.ldf", "OUT.OvLdx", "OUT.mpr", "OUT.OvMDF", "OUT.xpln" })
             EXPECT_FALSE(QFileInfo::exists(dir.filePath(QLatin1String(out)))) << out;
     }
 }
