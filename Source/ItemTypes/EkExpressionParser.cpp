@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <utility>
 
 namespace
@@ -948,8 +949,11 @@ struct TKindCheck {
 struct TTypedExpression {
     std::vector<TTypedInstruction> Code; // ends with End
     std::vector<Extended> Constants;
-    // Every variable the program reads, with the kind it must hold.
+    // Every variable the program reads, with the kind it must hold (bound programs).
     std::vector<TKindCheck> Checks;
+    // The kind each read must give (programs reading by name, whose typed code reads the
+    // values from a frame of the reads, by the read's number).
+    std::vector<TValueKind> ReadKinds;
     bool BooleanResult = false;
     bool HasBuiltIns = false;
 };
@@ -1032,17 +1036,31 @@ bool ReadsConstant(TTypedOp Op) noexcept
     }
 }
 
-// Types Program for the kinds its bound variables hold now; null when it has no typed
-// form.
-std::shared_ptr<const TTypedExpression> TypeProgram(const TCompiledExpression &Program)
+// Types Program for the kinds its bound variables hold now (Frame null), or for the
+// kinds of the reads in Frame (one value per read, in the program's order); null when it
+// has no typed form.
+std::shared_ptr<const TTypedExpression> TypeProgram(
+    const TCompiledExpression &Program, const TValue *Frame = nullptr)
 {
     auto T = std::make_shared<TTypedExpression>();
-    T->Checks.reserve(Program.Names.size());
-    for (const TValue *Bound : Program.BoundValues) {
-        if (Bound->Kind() != TValueKind::Float && Bound->Kind() != TValueKind::Integer)
-            return nullptr;
-        T->Checks.push_back({ Bound, Bound->Kind() });
+    // The kind of every read, by the read's number.
+    std::vector<TValueKind> ReadKinds;
+    ReadKinds.reserve(std::size_t(Program.ReadCount));
+    if (Frame) {
+        for (int R = 0; R < Program.ReadCount; ++R)
+            ReadKinds.push_back(Frame[R].Kind());
+    } else {
+        T->Checks.reserve(Program.Names.size());
+        for (const TValue *Bound : Program.BoundValues)
+            T->Checks.push_back({ Bound, Bound->Kind() });
+        for (const TExprInstruction &I : Program.Code)
+            if (I.Op == TExprOp::Variable)
+                ReadKinds.push_back(T->Checks[std::size_t(I.Arg)].Kind);
     }
+    for (const TValueKind Kind : ReadKinds)
+        if (Kind != TValueKind::Float && Kind != TValueKind::Integer)
+            return nullptr;
+    int Reads = 0;
     // The kind of each value on the stack, whether it is an integer literal (whose
     // negation is folded here), and where its code starts.
     struct TSlot {
@@ -1070,11 +1088,13 @@ std::shared_ptr<const TTypedExpression> TypeProgram(const TCompiledExpression &P
             break;
         }
         case TExprOp::Variable: {
-            const TValueKind Kind = T->Checks[std::size_t(I.Arg)].Kind;
+            // Bound: the name's value; read by name: the read's place in the frame.
+            const int Read = Reads++;
+            const TValueKind Kind = ReadKinds[std::size_t(Read)];
             Kinds.push_back({ Kind, false, Code.size() });
             Code.push_back(
                 { Kind == TValueKind::Float ? TTypedOp::PushVarFloat : TTypedOp::PushVarInteger, 0,
-                    I.Arg, {} });
+                    Frame ? Read : I.Arg, {} });
             break;
         }
         case TExprOp::Negate:
@@ -1208,10 +1228,12 @@ std::shared_ptr<const TTypedExpression> TypeProgram(const TCompiledExpression &P
     EK_ASSERT(First.Op == TTypedOp::LoadVarFloat || First.Op == TTypedOp::LoadVarInteger
         || First.Op == TTypedOp::LoadConstant);
     Code.push_back({ TTypedOp::End, 0, 0, {} });
+    if (Frame)
+        T->ReadKinds = std::move(ReadKinds);
     // The operands' addresses, now that the constants no longer move.
     for (TTypedInstruction &I : Code) {
         if (ReadsVariable(I.Op)) {
-            I.Variable = Program.BoundValues[std::size_t(I.Arg)];
+            I.Variable = Frame ? nullptr : Program.BoundValues[std::size_t(I.Arg)];
         } else if (ReadsConstant(I.Op)) {
             I.Constant = &T->Constants[std::size_t(I.Arg)];
         } else if (I.Op == TTypedOp::Call) {
@@ -1242,8 +1264,16 @@ inline bool KindsHold(const TTypedExpression &T) noexcept
 // Runs the typed code and stores its value into Result (which holds no text).
 // Programs without built-ins run in an instance without calls, where the topmost value
 // stays in a register.
-template <bool WithCalls> [[gnu::noinline]] void RunTyped(const TTypedExpression &T, TValue &Result)
+template <bool WithCalls, bool Framed>
+[[gnu::noinline]] void RunTyped(const TTypedExpression &T, const TValue *Frame, TValue &Result)
 {
+    // The value a variable operand reads: bound, by address; read by name, from the frame.
+    const auto Variable = [Frame](const TTypedInstruction *I) -> const TValue & {
+        if constexpr (Framed)
+            return Frame[I->Arg];
+        else
+            return *I->Variable;
+    };
     Extended S[NumericStackSize]; // the values below the topmost
     int Top = 0;
     Extended A = 0; // the topmost value
@@ -1251,21 +1281,21 @@ template <bool WithCalls> [[gnu::noinline]] void RunTyped(const TTypedExpression
     for (;; ++I) {
         switch (I->Op) {
         case TTypedOp::LoadVarFloat:
-            A = I->Variable->Float();
+            A = Variable(I).Float();
             break;
         case TTypedOp::LoadVarInteger:
-            A = Extended(I->Variable->Integer());
+            A = Extended(Variable(I).Integer());
             break;
         case TTypedOp::LoadConstant:
             A = *I->Constant;
             break;
         case TTypedOp::PushVarFloat:
             S[Top++] = A;
-            A = I->Variable->Float();
+            A = Variable(I).Float();
             break;
         case TTypedOp::PushVarInteger:
             S[Top++] = A;
-            A = Extended(I->Variable->Integer());
+            A = Extended(Variable(I).Integer());
             break;
         case TTypedOp::PushConstant:
             S[Top++] = A;
@@ -1284,28 +1314,28 @@ template <bool WithCalls> [[gnu::noinline]] void RunTyped(const TTypedExpression
             A = S[--Top] / A;
             break;
         case TTypedOp::AddVar:
-            A += I->Variable->Float();
+            A += Variable(I).Float();
             break;
         case TTypedOp::SubtractVar:
-            A -= I->Variable->Float();
+            A -= Variable(I).Float();
             break;
         case TTypedOp::MultiplyVar:
-            A *= I->Variable->Float();
+            A *= Variable(I).Float();
             break;
         case TTypedOp::DivideVar:
-            A /= I->Variable->Float();
+            A /= Variable(I).Float();
             break;
         case TTypedOp::AddVarInteger:
-            A += Extended(I->Variable->Integer());
+            A += Extended(Variable(I).Integer());
             break;
         case TTypedOp::SubtractVarInteger:
-            A -= Extended(I->Variable->Integer());
+            A -= Extended(Variable(I).Integer());
             break;
         case TTypedOp::MultiplyVarInteger:
-            A *= Extended(I->Variable->Integer());
+            A *= Extended(Variable(I).Integer());
             break;
         case TTypedOp::DivideVarInteger:
-            A /= Extended(I->Variable->Integer());
+            A /= Extended(Variable(I).Integer());
             break;
         case TTypedOp::AddConstant:
             A += *I->Constant;
@@ -1320,16 +1350,16 @@ template <bool WithCalls> [[gnu::noinline]] void RunTyped(const TTypedExpression
             A /= *I->Constant;
             break;
         case TTypedOp::ReverseSubtractVar:
-            A = I->Variable->Float() - A;
+            A = Variable(I).Float() - A;
             break;
         case TTypedOp::ReverseDivideVar:
-            A = I->Variable->Float() / A;
+            A = Variable(I).Float() / A;
             break;
         case TTypedOp::ReverseSubtractVarInteger:
-            A = Extended(I->Variable->Integer()) - A;
+            A = Extended(Variable(I).Integer()) - A;
             break;
         case TTypedOp::ReverseDivideVarInteger:
-            A = Extended(I->Variable->Integer()) / A;
+            A = Extended(Variable(I).Integer()) / A;
             break;
         case TTypedOp::ReverseSubtractConstant:
             A = *I->Constant - A;
@@ -1357,10 +1387,10 @@ template <bool WithCalls> [[gnu::noinline]] void RunTyped(const TTypedExpression
             A = ComparisonTruth[I->Count][CompareFloats(S[--Top], A) + 1];
             break;
         case TTypedOp::CompareVar:
-            A = ComparisonTruth[I->Count][CompareFloats(A, I->Variable->Float()) + 1];
+            A = ComparisonTruth[I->Count][CompareFloats(A, Variable(I).Float()) + 1];
             break;
         case TTypedOp::CompareVarInteger:
-            A = ComparisonTruth[I->Count][CompareFloats(A, Extended(I->Variable->Integer())) + 1];
+            A = ComparisonTruth[I->Count][CompareFloats(A, Extended(Variable(I).Integer())) + 1];
             break;
         case TTypedOp::CompareConstant:
             A = ComparisonTruth[I->Count][CompareFloats(A, *I->Constant) + 1];
@@ -1527,6 +1557,8 @@ TCompiledExpressionPtr TExpressionParser::CompileUncached(const QString &Express
         NumericOnly
             = NumericOnly && C.Kind() != TValueKind::String && C.Kind() != TValueKind::Empty;
     Program->NumericOnly = NumericOnly;
+    for (const TExprInstruction &I : Program->Code)
+        Program->ReadCount += I.Op == TExprOp::Variable ? 1 : 0;
     return Program;
 }
 
@@ -1570,13 +1602,17 @@ TValue TExpressionParser::Evaluate(const TCompiledExpression &Program)
     if (FBinder && Program.BoundStamp == FBinder->Stamp()) {
         if (const TTypedExpression *T = Program.Typed.get(); T && KindsHold(*T)) {
             if (T->HasBuiltIns)
-                RunTyped<true>(*T, Result);
+                RunTyped<true, false>(*T, nullptr, Result);
             else
-                RunTyped<false>(*T, Result);
+                RunTyped<false, false>(*T, nullptr, Result);
             return Result;
         }
     }
     if (Program.NumericOnly) {
+        if (!FBinder && !Program.Names.empty()) {
+            EvaluateByName(Program, Result);
+            return Result;
+        }
         bool Bound = Program.Names.empty();
         if (!Bound && FBinder) {
             if (Program.BoundStamp != FBinder->Stamp())
@@ -1586,9 +1622,9 @@ TValue TExpressionParser::Evaluate(const TCompiledExpression &Program)
         if (Bound) {
             if (const TTypedExpression *T = Program.Typed.get(); T && KindsHold(*T)) {
                 if (T->HasBuiltIns)
-                    RunTyped<true>(*T, Result);
+                    RunTyped<true, false>(*T, nullptr, Result);
                 else
-                    RunTyped<false>(*T, Result);
+                    RunTyped<false, false>(*T, nullptr, Result);
                 return Result;
             }
             if (EvaluateNumbers(Program, Result))
@@ -1599,8 +1635,111 @@ TValue TExpressionParser::Evaluate(const TCompiledExpression &Program)
     return Result;
 }
 
-TValue TExpressionParser::EvaluateGeneral(const TCompiledExpression &Program)
+// The values of a program's variable reads, in the program's order, made one after the
+// other (a read may raise, and nothing is made after it).
+class TReadFrame
 {
+public:
+    explicit TReadFrame(int Capacity)
+        : FData(Capacity <= LocalReads ? reinterpret_cast<TValue *>(FLocal)
+                                       : static_cast<TValue *>(::operator new(
+                                           sizeof(TValue) * std::size_t(Capacity),
+                                           std::align_val_t(alignof(TValue)))))
+        , FCapacity(Capacity)
+    {
+    }
+    ~TReadFrame()
+    {
+        for (int I = 0; I < FCount; ++I)
+            FData[I].~TValue();
+        if (FData != reinterpret_cast<TValue *>(FLocal))
+            ::operator delete(FData, std::align_val_t(alignof(TValue)));
+    }
+    TReadFrame(const TReadFrame &) = delete;
+    TReadFrame &operator=(const TReadFrame &) = delete;
+
+    // Makes the next read's value.
+    template <class TMake> const TValue &Add(TMake &&Make)
+    {
+        EK_ASSERT(FCount < FCapacity);
+        TValue *V = new (FData + FCount) TValue(Make());
+        ++FCount;
+        return *V;
+    }
+    int Count() const noexcept { return FCount; }
+    const TValue *Data() const noexcept { return FData; }
+    const TValue &operator[](int I) const noexcept { return FData[I]; }
+
+private:
+    static constexpr int LocalReads = 8;
+    alignas(TValue) unsigned char FLocal[LocalReads * sizeof(TValue)];
+    TValue *FData;
+    int FCapacity;
+    int FCount = 0;
+};
+
+void TExpressionParser::EvaluateByName(const TCompiledExpression &Program, TValue &Result)
+{
+    TReadFrame Frame(Program.ReadCount);
+    // The reads are made in the program's order, as the general way makes them, for as
+    // long as each gives the kind the typed form expects: until then every operator
+    // between them is one of the typed form's, which never raises, so making the reads
+    // first is the same as making them in between. At the first other kind (or when a
+    // read evaluated this program anew and changed its form) the general way goes on
+    // from there with the reads made so far.
+    const quint64 Generation = Program.TypedByNameGeneration;
+    const TTypedExpression *T = Program.TypedByName.get();
+    bool Typed = T != nullptr;
+    if (Typed) {
+        const QString *Names = Program.Names.data();
+        const TValueKind *Kinds = T->ReadKinds.data();
+        int Read = 0;
+        for (const TExprInstruction &I : Program.Code) {
+            if (I.Op != TExprOp::Variable)
+                continue;
+            const TValue &V
+                = Frame.Add([&] { return GetVariable(Names[std::size_t(I.Arg)]); });
+            if (Program.TypedByNameGeneration != Generation || V.Kind() != Kinds[Read]) {
+                Typed = false;
+                break;
+            }
+            ++Read;
+        }
+    }
+    if (Typed) {
+        if (T->HasBuiltIns)
+            RunTyped<true, true>(*T, Frame.Data(), Result);
+        else
+            RunTyped<false, true>(*T, Frame.Data(), Result);
+        return;
+    }
+    Result = EvaluateGeneral(Program, &Frame, Frame.Count());
+    // Every read was made and nothing raised: type the program for the kinds they gave,
+    // unless it has such a form already or these kinds gave none before. Only a program
+    // evaluated again is typed: one compiled for a single evaluation is not.
+    EK_ASSERT(Frame.Count() == Program.ReadCount);
+    if (Program.GeneralRunsByName < 2)
+        ++Program.GeneralRunsByName;
+    if (Program.GeneralRunsByName < 2)
+        return;
+    std::vector<TValueKind> Kinds(std::size_t(Frame.Count()));
+    for (int R = 0; R < Frame.Count(); ++R)
+        Kinds[std::size_t(R)] = Frame[R].Kind();
+    if ((Program.TypedByName && Program.TypedByName->ReadKinds == Kinds)
+        || Program.UntypedReadKinds == Kinds)
+        return;
+    if (auto Form = TypeProgram(Program, Frame.Data())) {
+        Program.TypedByName = std::move(Form);
+        ++Program.TypedByNameGeneration;
+    } else {
+        Program.UntypedReadKinds = std::move(Kinds);
+    }
+}
+
+TValue TExpressionParser::EvaluateGeneral(
+    const TCompiledExpression &Program, TReadFrame *Frame, int Prefetched)
+{
+
     // One value stack per nesting level: an event may evaluate further texts with this
     // parser while this evaluation is under way. The stacks are kept for reuse.
     if (FEvalDepth >= int(FValueStacks.size()))
@@ -1621,12 +1760,21 @@ TValue TExpressionParser::EvaluateGeneral(const TCompiledExpression &Program)
         TDepth &operator=(const TDepth &) = delete;
     } Depth(FEvalDepth);
     int Top = -1;
+    int Read = 0;
     for (const TExprInstruction &I : Program.Code) {
         switch (I.Op) {
         case TExprOp::Constant:
             S[++Top] = Program.Constants[std::size_t(I.Arg)];
             break;
         case TExprOp::Variable:
+            if (Frame) {
+                // Read by name; the reads before Prefetched were made already.
+                if (Read >= Prefetched)
+                    Frame->Add([&] { return GetVariable(Program.Names[std::size_t(I.Arg)]); });
+                S[Top + 1] = (*Frame)[Read++];
+                ++Top;
+                break;
+            }
             // The stamp is checked on every read: an event or a call earlier in this
             // evaluation may have changed the binder's variables.
             if (FBinder) {

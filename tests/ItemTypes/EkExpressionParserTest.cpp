@@ -810,8 +810,8 @@ TEST(ExpressionParser, EveryWayOfEvaluatingKeepsTheRecordedResults)
                 Found = true;
             }
         });
-        // Compiling, then from the cache (the typed form is made after a first run).
-        for (int Round = 0; Round < 3; ++Round) {
+        // Compiling, then from the cache (the typed form is made after a second run).
+        for (int Round = 0; Round < 4; ++Round) {
             Asked.clear();
             EXPECT_EQ(Outcome([&] {
                 ByName.Parse(Text);
@@ -879,7 +879,7 @@ TEST(ExpressionParser, ProgramsReadByNameFollowTheKindsOfTheirValues)
                 return Fresh.Current();
             });
             const QStringList ExpectedAsked = Asked;
-            for (int Round = 0; Round < 2; ++Round) {
+            for (int Round = 0; Round < 3; ++Round) {
                 Asked.clear();
                 EXPECT_EQ(Outcome([&] {
                     Cached.Parse(QString::fromLatin1(Text));
