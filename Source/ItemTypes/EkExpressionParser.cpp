@@ -916,6 +916,12 @@ enum class TTypedOp : quint8 {
     ReverseDivideVarInteger,
     ReverseSubtractConstant, // constant op top
     ReverseDivideConstant,
+    AddDouble, // top op constant that a 64-bit float holds exactly (read as such)
+    SubtractDouble,
+    MultiplyDouble,
+    DivideDouble,
+    ReverseSubtractDouble,
+    ReverseDivideDouble,
     Negate,
     Call, // float built-in on the topmost value alone
     BuiltIn, // float built-in over the Count topmost values
@@ -936,6 +942,7 @@ struct TTypedInstruction {
     union {
         const TValue *Variable;
         const Extended *Constant;
+        const double *Double;
         TFloatFunction Function;
     };
 };
@@ -949,6 +956,10 @@ struct TKindCheck {
 struct TTypedExpression {
     std::vector<TTypedInstruction> Code; // ends with End
     std::vector<Extended> Constants;
+    // The constants of the fused operators that 64-bit floats hold exactly: the processor
+    // reads them as operands of its 80-bit arithmetic without a load of their own, and
+    // widens them exactly, so the results are those of the 80-bit constants.
+    std::vector<double> Doubles;
     // Every variable the program reads, with the kind it must hold (bound programs).
     std::vector<TKindCheck> Checks;
     // The kind each read must give (programs reading by name, whose typed code reads the
@@ -1033,6 +1044,29 @@ bool ReadsConstant(TTypedOp Op) noexcept
         return true;
     default:
         return false;
+    }
+}
+
+// The place of a fused constant operator among AddConstant, SubtractConstant,
+// MultiplyConstant, DivideConstant, ReverseSubtractConstant, ReverseDivideConstant; -1
+// for any other instruction.
+int FusedConstantIndex(TTypedOp Op) noexcept
+{
+    switch (Op) {
+    case TTypedOp::AddConstant:
+        return 0;
+    case TTypedOp::SubtractConstant:
+        return 1;
+    case TTypedOp::MultiplyConstant:
+        return 2;
+    case TTypedOp::DivideConstant:
+        return 3;
+    case TTypedOp::ReverseSubtractConstant:
+        return 4;
+    case TTypedOp::ReverseDivideConstant:
+        return 5;
+    default:
+        return -1;
     }
 }
 
@@ -1230,8 +1264,21 @@ std::shared_ptr<const TTypedExpression> TypeProgram(
     Code.push_back({ TTypedOp::End, 0, 0, {} });
     if (Frame)
         T->ReadKinds = std::move(ReadKinds);
+    T->Doubles.reserve(Code.size());
     // The operands' addresses, now that the constants no longer move.
     for (TTypedInstruction &I : Code) {
+        if (const int Fused = FusedConstantIndex(I.Op); Fused >= 0) {
+            const Extended C = T->Constants[std::size_t(I.Arg)];
+            if (Extended(double(C)) == C) {
+                static constexpr TTypedOp AsDouble[6] = { TTypedOp::AddDouble,
+                    TTypedOp::SubtractDouble, TTypedOp::MultiplyDouble, TTypedOp::DivideDouble,
+                    TTypedOp::ReverseSubtractDouble, TTypedOp::ReverseDivideDouble };
+                I.Op = AsDouble[Fused];
+                T->Doubles.push_back(double(C));
+                I.Double = &T->Doubles.back();
+                continue;
+            }
+        }
         if (ReadsVariable(I.Op)) {
             I.Variable = Frame ? nullptr : Program.BoundValues[std::size_t(I.Arg)];
         } else if (ReadsConstant(I.Op)) {
@@ -1349,6 +1396,24 @@ template <bool WithCalls, bool Framed>
         case TTypedOp::DivideConstant:
             A /= *I->Constant;
             break;
+        case TTypedOp::AddDouble:
+            A += Extended(*I->Double);
+            break;
+        case TTypedOp::SubtractDouble:
+            A -= Extended(*I->Double);
+            break;
+        case TTypedOp::MultiplyDouble:
+            A *= Extended(*I->Double);
+            break;
+        case TTypedOp::DivideDouble:
+            A /= Extended(*I->Double);
+            break;
+        case TTypedOp::ReverseSubtractDouble:
+            A = Extended(*I->Double) - A;
+            break;
+        case TTypedOp::ReverseDivideDouble:
+            A = Extended(*I->Double) / A;
+            break;
         case TTypedOp::ReverseSubtractVar:
             A = Variable(I).Float() - A;
             break;
@@ -1401,6 +1466,9 @@ template <bool WithCalls, bool Framed>
             else
                 Result.SetFloat(A);
             return;
+        default:
+            // Typed code holds no other instruction: no range check on the dispatch.
+            __builtin_unreachable();
         }
     }
 }
