@@ -1626,7 +1626,9 @@ TCompiledExpressionPtr TExpressionParser::CompileUncached(const QString &Express
             = NumericOnly && C.Kind() != TValueKind::String && C.Kind() != TValueKind::Empty;
     Program->NumericOnly = NumericOnly;
     for (const TExprInstruction &I : Program->Code)
-        Program->ReadCount += I.Op == TExprOp::Variable ? 1 : 0;
+        if (I.Op == TExprOp::Variable)
+            Program->ReadNames.push_back(I.Arg);
+    Program->ReadCount = int(Program->ReadNames.size());
     return Program;
 }
 
@@ -1761,17 +1763,13 @@ void TExpressionParser::EvaluateByName(const TCompiledExpression &Program, TValu
     if (Typed) {
         const QString *Names = Program.Names.data();
         const TValueKind *Kinds = T->ReadKinds.data();
-        int Read = 0;
-        for (const TExprInstruction &I : Program.Code) {
-            if (I.Op != TExprOp::Variable)
-                continue;
-            const TValue &V
-                = Frame.Add([&] { return GetVariable(Names[std::size_t(I.Arg)]); });
+        for (int Read = 0; Read < Program.ReadCount; ++Read) {
+            const TValue &V = Frame.Add(
+                [&] { return GetVariable(Names[Program.ReadNames[std::size_t(Read)]]); });
             if (Program.TypedByNameGeneration != Generation || V.Kind() != Kinds[Read]) {
                 Typed = false;
                 break;
             }
-            ++Read;
         }
     }
     if (Typed) {

@@ -124,7 +124,9 @@ public:
     // bound; used while they hold those kinds (null when there is no such form).
     mutable std::shared_ptr<const TTypedExpression> Typed;
 
-    // How many variable reads the program makes (its Variable instructions).
+    // The variable reads the program makes (its Variable instructions, in order), as
+    // indexes into Names.
+    std::vector<qint32> ReadNames;
     int ReadCount = 0;
     // For variables read by name through the event: the program typed for the kinds its
     // reads gave in an earlier evaluation, used while every read gives the same kinds
