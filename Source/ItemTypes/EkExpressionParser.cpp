@@ -1711,10 +1711,10 @@ class TReadFrame
 {
 public:
     explicit TReadFrame(int Capacity)
-        : FData(Capacity <= LocalReads ? reinterpret_cast<TValue *>(FLocal)
-                                       : static_cast<TValue *>(::operator new(
-                                           sizeof(TValue) * std::size_t(Capacity),
-                                           std::align_val_t(alignof(TValue)))))
+        : FData(Capacity <= LocalReads
+                ? reinterpret_cast<TValue *>(FLocal)
+                : static_cast<TValue *>(::operator new(
+                    sizeof(TValue) * std::size_t(Capacity), std::align_val_t(alignof(TValue)))))
         , FCapacity(Capacity)
     {
     }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <random>
 
 namespace
 {
@@ -665,7 +666,8 @@ std::string Outcome(const std::function<TValue()> &Run)
 {
     try {
         const TValue V = Run();
-        std::string Text = TValue::KindName(V.Kind()) + std::string(" ") + V.ToString().toStdString();
+        std::string Text
+            = TValue::KindName(V.Kind()) + std::string(" ") + V.ToString().toStdString();
         if (V.Kind() == TValueKind::Float) {
             const Extended F = V.Float();
             unsigned char Bytes[10];
@@ -889,6 +891,77 @@ TEST(ExpressionParser, ProgramsReadByNameFollowTheKindsOfTheirValues)
                     << "round " << Round;
                 EXPECT_EQ(Asked, ExpectedAsked) << "round " << Round;
             }
+        }
+    }
+}
+
+// Random texts over every operator and a few built-ins, on variables whose kinds change
+// between evaluations: a cached program (typed for the kinds of its reads once it was
+// evaluated twice) gives what a fresh compile gives, and asks the same names in the same
+// order.
+TEST(ExpressionParser, CachedProgramsReadByNameMatchFreshCompilesOnRandomTexts)
+{
+    QLocale::setDefault(QLocale::c());
+    std::mt19937 Random(20261215);
+    const auto Pick = [&Random](int Count) { return int(Random() % quint32(Count)); };
+    const char *const Names[] = { "x", "y", "n", "zero", "zi", "L", "Winkel" };
+    const char *const Literals[] = { "2", "0.5", "1e3", "7", "180", "$10" };
+    const char *const Binary[]
+        = { "+", "-", "*", "/", "DIV", "MOD", "=", "<>", "<", ">", "<=", ">=", "AND", "OR", "XOR" };
+    const char *const Calls[] = { "SIN", "COS", "SQRT", "LN", "ABS", "ROUND", "FLOOR", "SQR" };
+    std::function<std::string(int)> Text = [&](int Depth) -> std::string {
+        const int Kind = Depth == 0 ? Pick(2) : Pick(10);
+        if (Kind == 0)
+            return Names[Pick(int(std::size(Names)))];
+        if (Kind == 1)
+            return Literals[Pick(int(std::size(Literals)))];
+        if (Kind == 2)
+            return "-(" + Text(Depth - 1) + ")";
+        if (Kind == 3)
+            return std::string(Calls[Pick(int(std::size(Calls)))]) + "(" + Text(Depth - 1) + ")";
+        if (Kind == 4)
+            return "ARCTAN(" + Text(Depth - 1) + ", " + Text(Depth - 1) + ")";
+        // Arithmetic most of the time, as in parameter texts.
+        const int Op = Kind < 8 ? Pick(4) : Pick(int(std::size(Binary)));
+        return "(" + Text(Depth - 1) + " " + Binary[Op] + " " + Text(Depth - 1) + ")";
+    };
+    // The kinds the variables take in turn: the cabinet's floats, then x and n swapped to
+    // the other number kind, then x a text, then the floats again.
+    const auto SetKinds = [](TGoldenVariables &Variables, int Round) {
+        Variables.Set(QStringLiteral("x"),
+            Round == 1 ? TValue::FromInteger(3)
+                       : (Round == 2 ? TValue::FromString(QStringLiteral("2.5"))
+                                     : TValue::FromFloat(0.7L)));
+        Variables.Set(
+            QStringLiteral("n"), Round == 1 ? TValue::FromFloat(7.25L) : TValue::FromInteger(7));
+    };
+    const int Rounds[] = { 0, 0, 0, 1, 1, 2, 0, 0 };
+    for (int Case = 0; Case < 400; ++Case) {
+        const QString Expression = QString::fromStdString(Text(1 + Pick(4)));
+        SCOPED_TRACE(Expression.toStdString());
+        TGoldenVariables Variables;
+        QStringList Asked;
+        TExpressionCache Cache;
+        TExpressionParser Cached(&Cache);
+        Cached.SetOnGetVar(Variables.Event(Asked));
+        TExpressionParser Fresh;
+        Fresh.SetOnGetVar(Variables.Event(Asked));
+        for (const int Round : Rounds) {
+            SetKinds(Variables, Round);
+            Asked.clear();
+            const std::string Expected = Outcome([&] {
+                Fresh.Parse(Expression);
+                return Fresh.Current();
+            });
+            const QStringList ExpectedAsked = Asked;
+            Asked.clear();
+            ASSERT_EQ(Outcome([&] {
+                Cached.Parse(Expression);
+                return Cached.Current();
+            }),
+                Expected)
+                << "kinds " << Round;
+            ASSERT_EQ(Asked, ExpectedAsked) << "kinds " << Round;
         }
     }
 }
