@@ -1788,17 +1788,24 @@ void TExpressionParser::EvaluateByName(const TCompiledExpression &Program, TValu
         ++Program.GeneralRunsByName;
     if (Program.GeneralRunsByName < 2)
         return;
-    std::vector<TValueKind> Kinds(std::size_t(Frame.Count()));
-    for (int R = 0; R < Frame.Count(); ++R)
-        Kinds[std::size_t(R)] = Frame[R].Kind();
-    if ((Program.TypedByName && Program.TypedByName->ReadKinds == Kinds)
-        || Program.UntypedReadKinds == Kinds)
+    const auto GaveKinds = [&Frame](const std::vector<TValueKind> &Kinds) {
+        if (int(Kinds.size()) != Frame.Count())
+            return false;
+        for (int R = 0; R < Frame.Count(); ++R)
+            if (Frame[R].Kind() != Kinds[std::size_t(R)])
+                return false;
+        return true;
+    };
+    if ((Program.TypedByName && GaveKinds(Program.TypedByName->ReadKinds))
+        || GaveKinds(Program.UntypedReadKinds))
         return;
     if (auto Form = TypeProgram(Program, Frame.Data())) {
         Program.TypedByName = std::move(Form);
         ++Program.TypedByNameGeneration;
     } else {
-        Program.UntypedReadKinds = std::move(Kinds);
+        Program.UntypedReadKinds.resize(std::size_t(Frame.Count()));
+        for (int R = 0; R < Frame.Count(); ++R)
+            Program.UntypedReadKinds[std::size_t(R)] = Frame[R].Kind();
     }
 }
 
