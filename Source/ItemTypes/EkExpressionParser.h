@@ -137,7 +137,8 @@ public:
     mutable quint64 TypedByNameGeneration = 0;
     // The kinds of the reads that last gave no typed form (not typed again for them).
     mutable std::vector<TValueKind> UntypedReadKinds;
-    // Evaluations by name the general way so far.
+    // Evaluations by name the general way, counted up to 2: a program is typed from its
+    // second such evaluation on, so that one compiled for a single evaluation is not.
     mutable int GeneralRunsByName = 0;
 
     // Raises the compile error again (same class and text).
