@@ -1316,10 +1316,12 @@ template <bool WithCalls, bool Framed>
 {
     // The value a variable operand reads: bound, by address; read by name, from the frame.
     const auto Variable = [Frame](const TTypedInstruction *I) -> const TValue & {
-        if constexpr (Framed)
+        if constexpr (Framed) {
             return Frame[I->Arg];
-        else
+        } else {
+            (void)Frame;
             return *I->Variable;
+        }
     };
     Extended S[NumericStackSize]; // the values below the topmost
     int Top = 0;
