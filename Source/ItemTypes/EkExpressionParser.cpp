@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <utility>
 
 namespace
@@ -915,6 +916,12 @@ enum class TTypedOp : quint8 {
     ReverseDivideVarInteger,
     ReverseSubtractConstant, // constant op top
     ReverseDivideConstant,
+    AddDouble, // top op constant that a 64-bit float holds exactly (read as such)
+    SubtractDouble,
+    MultiplyDouble,
+    DivideDouble,
+    ReverseSubtractDouble,
+    ReverseDivideDouble,
     Negate,
     Call, // float built-in on the topmost value alone
     BuiltIn, // float built-in over the Count topmost values
@@ -935,6 +942,7 @@ struct TTypedInstruction {
     union {
         const TValue *Variable;
         const Extended *Constant;
+        const double *Double;
         TFloatFunction Function;
     };
 };
@@ -948,8 +956,15 @@ struct TKindCheck {
 struct TTypedExpression {
     std::vector<TTypedInstruction> Code; // ends with End
     std::vector<Extended> Constants;
-    // Every variable the program reads, with the kind it must hold.
+    // The constants of the fused operators that 64-bit floats hold exactly: the processor
+    // reads them as operands of its 80-bit arithmetic without a load of their own, and
+    // widens them exactly, so the results are those of the 80-bit constants.
+    std::vector<double> Doubles;
+    // Every variable the program reads, with the kind it must hold (bound programs).
     std::vector<TKindCheck> Checks;
+    // The kind each read must give (programs reading by name, whose typed code reads the
+    // values from a frame of the reads, by the read's number).
+    std::vector<TValueKind> ReadKinds;
     bool BooleanResult = false;
     bool HasBuiltIns = false;
 };
@@ -1032,17 +1047,54 @@ bool ReadsConstant(TTypedOp Op) noexcept
     }
 }
 
-// Types Program for the kinds its bound variables hold now; null when it has no typed
-// form.
-std::shared_ptr<const TTypedExpression> TypeProgram(const TCompiledExpression &Program)
+// The place of a fused constant operator among AddConstant, SubtractConstant,
+// MultiplyConstant, DivideConstant, ReverseSubtractConstant, ReverseDivideConstant; -1
+// for any other instruction.
+int FusedConstantIndex(TTypedOp Op) noexcept
+{
+    switch (Op) {
+    case TTypedOp::AddConstant:
+        return 0;
+    case TTypedOp::SubtractConstant:
+        return 1;
+    case TTypedOp::MultiplyConstant:
+        return 2;
+    case TTypedOp::DivideConstant:
+        return 3;
+    case TTypedOp::ReverseSubtractConstant:
+        return 4;
+    case TTypedOp::ReverseDivideConstant:
+        return 5;
+    default:
+        return -1;
+    }
+}
+
+// Types Program for the kinds its bound variables hold now (Frame null), or for the
+// kinds of the reads in Frame (one value per read, in the program's order); null when it
+// has no typed form.
+std::shared_ptr<const TTypedExpression> TypeProgram(
+    const TCompiledExpression &Program, const TValue *Frame = nullptr)
 {
     auto T = std::make_shared<TTypedExpression>();
-    T->Checks.reserve(Program.Names.size());
-    for (const TValue *Bound : Program.BoundValues) {
-        if (Bound->Kind() != TValueKind::Float && Bound->Kind() != TValueKind::Integer)
-            return nullptr;
-        T->Checks.push_back({ Bound, Bound->Kind() });
+    // The kind of every read, by the read's number.
+    std::vector<TValueKind> ReadKinds;
+    ReadKinds.reserve(std::size_t(Program.ReadCount));
+    if (Frame) {
+        for (int R = 0; R < Program.ReadCount; ++R)
+            ReadKinds.push_back(Frame[R].Kind());
+    } else {
+        T->Checks.reserve(Program.Names.size());
+        for (const TValue *Bound : Program.BoundValues)
+            T->Checks.push_back({ Bound, Bound->Kind() });
+        for (const TExprInstruction &I : Program.Code)
+            if (I.Op == TExprOp::Variable)
+                ReadKinds.push_back(T->Checks[std::size_t(I.Arg)].Kind);
     }
+    for (const TValueKind Kind : ReadKinds)
+        if (Kind != TValueKind::Float && Kind != TValueKind::Integer)
+            return nullptr;
+    int Reads = 0;
     // The kind of each value on the stack, whether it is an integer literal (whose
     // negation is folded here), and where its code starts.
     struct TSlot {
@@ -1070,11 +1122,13 @@ std::shared_ptr<const TTypedExpression> TypeProgram(const TCompiledExpression &P
             break;
         }
         case TExprOp::Variable: {
-            const TValueKind Kind = T->Checks[std::size_t(I.Arg)].Kind;
+            // Bound: the name's value; read by name: the read's place in the frame.
+            const int Read = Reads++;
+            const TValueKind Kind = ReadKinds[std::size_t(Read)];
             Kinds.push_back({ Kind, false, Code.size() });
             Code.push_back(
                 { Kind == TValueKind::Float ? TTypedOp::PushVarFloat : TTypedOp::PushVarInteger, 0,
-                    I.Arg, {} });
+                    Frame ? Read : I.Arg, {} });
             break;
         }
         case TExprOp::Negate:
@@ -1208,10 +1262,25 @@ std::shared_ptr<const TTypedExpression> TypeProgram(const TCompiledExpression &P
     EK_ASSERT(First.Op == TTypedOp::LoadVarFloat || First.Op == TTypedOp::LoadVarInteger
         || First.Op == TTypedOp::LoadConstant);
     Code.push_back({ TTypedOp::End, 0, 0, {} });
+    if (Frame)
+        T->ReadKinds = std::move(ReadKinds);
+    T->Doubles.reserve(Code.size());
     // The operands' addresses, now that the constants no longer move.
     for (TTypedInstruction &I : Code) {
+        if (const int Fused = FusedConstantIndex(I.Op); Fused >= 0) {
+            const Extended C = T->Constants[std::size_t(I.Arg)];
+            if (Extended(double(C)) == C) {
+                static constexpr TTypedOp AsDouble[6] = { TTypedOp::AddDouble,
+                    TTypedOp::SubtractDouble, TTypedOp::MultiplyDouble, TTypedOp::DivideDouble,
+                    TTypedOp::ReverseSubtractDouble, TTypedOp::ReverseDivideDouble };
+                I.Op = AsDouble[Fused];
+                T->Doubles.push_back(double(C));
+                I.Double = &T->Doubles.back();
+                continue;
+            }
+        }
         if (ReadsVariable(I.Op)) {
-            I.Variable = Program.BoundValues[std::size_t(I.Arg)];
+            I.Variable = Frame ? nullptr : Program.BoundValues[std::size_t(I.Arg)];
         } else if (ReadsConstant(I.Op)) {
             I.Constant = &T->Constants[std::size_t(I.Arg)];
         } else if (I.Op == TTypedOp::Call) {
@@ -1242,8 +1311,18 @@ inline bool KindsHold(const TTypedExpression &T) noexcept
 // Runs the typed code and stores its value into Result (which holds no text).
 // Programs without built-ins run in an instance without calls, where the topmost value
 // stays in a register.
-template <bool WithCalls> [[gnu::noinline]] void RunTyped(const TTypedExpression &T, TValue &Result)
+template <bool WithCalls, bool Framed>
+[[gnu::noinline]] void RunTyped(const TTypedExpression &T, const TValue *Frame, TValue &Result)
 {
+    // The value a variable operand reads: bound, by address; read by name, from the frame.
+    const auto Variable = [Frame](const TTypedInstruction *I) -> const TValue & {
+        if constexpr (Framed) {
+            return Frame[I->Arg];
+        } else {
+            (void)Frame;
+            return *I->Variable;
+        }
+    };
     Extended S[NumericStackSize]; // the values below the topmost
     int Top = 0;
     Extended A = 0; // the topmost value
@@ -1251,21 +1330,21 @@ template <bool WithCalls> [[gnu::noinline]] void RunTyped(const TTypedExpression
     for (;; ++I) {
         switch (I->Op) {
         case TTypedOp::LoadVarFloat:
-            A = I->Variable->Float();
+            A = Variable(I).Float();
             break;
         case TTypedOp::LoadVarInteger:
-            A = Extended(I->Variable->Integer());
+            A = Extended(Variable(I).Integer());
             break;
         case TTypedOp::LoadConstant:
             A = *I->Constant;
             break;
         case TTypedOp::PushVarFloat:
             S[Top++] = A;
-            A = I->Variable->Float();
+            A = Variable(I).Float();
             break;
         case TTypedOp::PushVarInteger:
             S[Top++] = A;
-            A = Extended(I->Variable->Integer());
+            A = Extended(Variable(I).Integer());
             break;
         case TTypedOp::PushConstant:
             S[Top++] = A;
@@ -1284,28 +1363,28 @@ template <bool WithCalls> [[gnu::noinline]] void RunTyped(const TTypedExpression
             A = S[--Top] / A;
             break;
         case TTypedOp::AddVar:
-            A += I->Variable->Float();
+            A += Variable(I).Float();
             break;
         case TTypedOp::SubtractVar:
-            A -= I->Variable->Float();
+            A -= Variable(I).Float();
             break;
         case TTypedOp::MultiplyVar:
-            A *= I->Variable->Float();
+            A *= Variable(I).Float();
             break;
         case TTypedOp::DivideVar:
-            A /= I->Variable->Float();
+            A /= Variable(I).Float();
             break;
         case TTypedOp::AddVarInteger:
-            A += Extended(I->Variable->Integer());
+            A += Extended(Variable(I).Integer());
             break;
         case TTypedOp::SubtractVarInteger:
-            A -= Extended(I->Variable->Integer());
+            A -= Extended(Variable(I).Integer());
             break;
         case TTypedOp::MultiplyVarInteger:
-            A *= Extended(I->Variable->Integer());
+            A *= Extended(Variable(I).Integer());
             break;
         case TTypedOp::DivideVarInteger:
-            A /= Extended(I->Variable->Integer());
+            A /= Extended(Variable(I).Integer());
             break;
         case TTypedOp::AddConstant:
             A += *I->Constant;
@@ -1319,17 +1398,35 @@ template <bool WithCalls> [[gnu::noinline]] void RunTyped(const TTypedExpression
         case TTypedOp::DivideConstant:
             A /= *I->Constant;
             break;
+        case TTypedOp::AddDouble:
+            A += Extended(*I->Double);
+            break;
+        case TTypedOp::SubtractDouble:
+            A -= Extended(*I->Double);
+            break;
+        case TTypedOp::MultiplyDouble:
+            A *= Extended(*I->Double);
+            break;
+        case TTypedOp::DivideDouble:
+            A /= Extended(*I->Double);
+            break;
+        case TTypedOp::ReverseSubtractDouble:
+            A = Extended(*I->Double) - A;
+            break;
+        case TTypedOp::ReverseDivideDouble:
+            A = Extended(*I->Double) / A;
+            break;
         case TTypedOp::ReverseSubtractVar:
-            A = I->Variable->Float() - A;
+            A = Variable(I).Float() - A;
             break;
         case TTypedOp::ReverseDivideVar:
-            A = I->Variable->Float() / A;
+            A = Variable(I).Float() / A;
             break;
         case TTypedOp::ReverseSubtractVarInteger:
-            A = Extended(I->Variable->Integer()) - A;
+            A = Extended(Variable(I).Integer()) - A;
             break;
         case TTypedOp::ReverseDivideVarInteger:
-            A = Extended(I->Variable->Integer()) / A;
+            A = Extended(Variable(I).Integer()) / A;
             break;
         case TTypedOp::ReverseSubtractConstant:
             A = *I->Constant - A;
@@ -1357,10 +1454,10 @@ template <bool WithCalls> [[gnu::noinline]] void RunTyped(const TTypedExpression
             A = ComparisonTruth[I->Count][CompareFloats(S[--Top], A) + 1];
             break;
         case TTypedOp::CompareVar:
-            A = ComparisonTruth[I->Count][CompareFloats(A, I->Variable->Float()) + 1];
+            A = ComparisonTruth[I->Count][CompareFloats(A, Variable(I).Float()) + 1];
             break;
         case TTypedOp::CompareVarInteger:
-            A = ComparisonTruth[I->Count][CompareFloats(A, Extended(I->Variable->Integer())) + 1];
+            A = ComparisonTruth[I->Count][CompareFloats(A, Extended(Variable(I).Integer())) + 1];
             break;
         case TTypedOp::CompareConstant:
             A = ComparisonTruth[I->Count][CompareFloats(A, *I->Constant) + 1];
@@ -1371,6 +1468,9 @@ template <bool WithCalls> [[gnu::noinline]] void RunTyped(const TTypedExpression
             else
                 Result.SetFloat(A);
             return;
+        default:
+            // Typed code holds no other instruction: no range check on the dispatch.
+            __builtin_unreachable();
         }
     }
 }
@@ -1527,6 +1627,10 @@ TCompiledExpressionPtr TExpressionParser::CompileUncached(const QString &Express
         NumericOnly
             = NumericOnly && C.Kind() != TValueKind::String && C.Kind() != TValueKind::Empty;
     Program->NumericOnly = NumericOnly;
+    for (const TExprInstruction &I : Program->Code)
+        if (I.Op == TExprOp::Variable)
+            Program->ReadNames.push_back(I.Arg);
+    Program->ReadCount = int(Program->ReadNames.size());
     return Program;
 }
 
@@ -1570,13 +1674,17 @@ TValue TExpressionParser::Evaluate(const TCompiledExpression &Program)
     if (FBinder && Program.BoundStamp == FBinder->Stamp()) {
         if (const TTypedExpression *T = Program.Typed.get(); T && KindsHold(*T)) {
             if (T->HasBuiltIns)
-                RunTyped<true>(*T, Result);
+                RunTyped<true, false>(*T, nullptr, Result);
             else
-                RunTyped<false>(*T, Result);
+                RunTyped<false, false>(*T, nullptr, Result);
             return Result;
         }
     }
     if (Program.NumericOnly) {
+        if (!FBinder && !Program.Names.empty()) {
+            EvaluateByName(Program, Result);
+            return Result;
+        }
         bool Bound = Program.Names.empty();
         if (!Bound && FBinder) {
             if (Program.BoundStamp != FBinder->Stamp())
@@ -1586,9 +1694,9 @@ TValue TExpressionParser::Evaluate(const TCompiledExpression &Program)
         if (Bound) {
             if (const TTypedExpression *T = Program.Typed.get(); T && KindsHold(*T)) {
                 if (T->HasBuiltIns)
-                    RunTyped<true>(*T, Result);
+                    RunTyped<true, false>(*T, nullptr, Result);
                 else
-                    RunTyped<false>(*T, Result);
+                    RunTyped<false, false>(*T, nullptr, Result);
                 return Result;
             }
             if (EvaluateNumbers(Program, Result))
@@ -1599,8 +1707,114 @@ TValue TExpressionParser::Evaluate(const TCompiledExpression &Program)
     return Result;
 }
 
-TValue TExpressionParser::EvaluateGeneral(const TCompiledExpression &Program)
+// The values of a program's variable reads, in the program's order, made one after the
+// other (a read may raise, and nothing is made after it).
+class TReadFrame
 {
+public:
+    explicit TReadFrame(int Capacity)
+        : FData(Capacity <= LocalReads
+                ? reinterpret_cast<TValue *>(FLocal)
+                : static_cast<TValue *>(::operator new(
+                    sizeof(TValue) * std::size_t(Capacity), std::align_val_t(alignof(TValue)))))
+        , FCapacity(Capacity)
+    {
+    }
+    ~TReadFrame()
+    {
+        for (int I = 0; I < FCount; ++I)
+            FData[I].~TValue();
+        if (FData != reinterpret_cast<TValue *>(FLocal))
+            ::operator delete(FData, std::align_val_t(alignof(TValue)));
+    }
+    TReadFrame(const TReadFrame &) = delete;
+    TReadFrame &operator=(const TReadFrame &) = delete;
+
+    // Makes the next read's value.
+    template <class TMake> const TValue &Add(TMake &&Make)
+    {
+        EK_ASSERT(FCount < FCapacity);
+        TValue *V = new (FData + FCount) TValue(Make());
+        ++FCount;
+        return *V;
+    }
+    int Count() const noexcept { return FCount; }
+    const TValue *Data() const noexcept { return FData; }
+    const TValue &operator[](int I) const noexcept { return FData[I]; }
+
+private:
+    static constexpr int LocalReads = 8;
+    alignas(TValue) unsigned char FLocal[LocalReads * sizeof(TValue)];
+    TValue *FData;
+    int FCapacity;
+    int FCount = 0;
+};
+
+void TExpressionParser::EvaluateByName(const TCompiledExpression &Program, TValue &Result)
+{
+    TReadFrame Frame(Program.ReadCount);
+    // The reads are made in the program's order, as the general way makes them, for as
+    // long as each gives the kind the typed form expects: until then every operator
+    // between them is one of the typed form's, which never raises, so making the reads
+    // first is the same as making them in between. At the first other kind (or when a
+    // read evaluated this program anew and changed its form) the general way goes on
+    // from there with the reads made so far.
+    const quint64 Generation = Program.TypedByNameGeneration;
+    const TTypedExpression *T = Program.TypedByName.get();
+    bool Typed = T != nullptr;
+    if (Typed) {
+        const QString *Names = Program.Names.data();
+        const TValueKind *Kinds = T->ReadKinds.data();
+        for (int Read = 0; Read < Program.ReadCount; ++Read) {
+            const TValue &V = Frame.Add(
+                [&] { return GetVariable(Names[Program.ReadNames[std::size_t(Read)]]); });
+            if (Program.TypedByNameGeneration != Generation || V.Kind() != Kinds[Read]) {
+                Typed = false;
+                break;
+            }
+        }
+    }
+    if (Typed) {
+        if (T->HasBuiltIns)
+            RunTyped<true, true>(*T, Frame.Data(), Result);
+        else
+            RunTyped<false, true>(*T, Frame.Data(), Result);
+        return;
+    }
+    Result = EvaluateGeneral(Program, &Frame, Frame.Count());
+    // Every read was made and nothing raised: type the program for the kinds they gave,
+    // unless it has such a form already or these kinds gave none before. Only a program
+    // evaluated again is typed: one compiled for a single evaluation is not.
+    EK_ASSERT(Frame.Count() == Program.ReadCount);
+    if (Program.GeneralRunsByName < 2)
+        ++Program.GeneralRunsByName;
+    if (Program.GeneralRunsByName < 2)
+        return;
+    const auto GaveKinds = [&Frame](const std::vector<TValueKind> &Kinds) {
+        if (int(Kinds.size()) != Frame.Count())
+            return false;
+        for (int R = 0; R < Frame.Count(); ++R)
+            if (Frame[R].Kind() != Kinds[std::size_t(R)])
+                return false;
+        return true;
+    };
+    if ((Program.TypedByName && GaveKinds(Program.TypedByName->ReadKinds))
+        || GaveKinds(Program.UntypedReadKinds))
+        return;
+    if (auto Form = TypeProgram(Program, Frame.Data())) {
+        Program.TypedByName = std::move(Form);
+        ++Program.TypedByNameGeneration;
+    } else {
+        Program.UntypedReadKinds.resize(std::size_t(Frame.Count()));
+        for (int R = 0; R < Frame.Count(); ++R)
+            Program.UntypedReadKinds[std::size_t(R)] = Frame[R].Kind();
+    }
+}
+
+TValue TExpressionParser::EvaluateGeneral(
+    const TCompiledExpression &Program, TReadFrame *Frame, int Prefetched)
+{
+
     // One value stack per nesting level: an event may evaluate further texts with this
     // parser while this evaluation is under way. The stacks are kept for reuse.
     if (FEvalDepth >= int(FValueStacks.size()))
@@ -1621,12 +1835,21 @@ TValue TExpressionParser::EvaluateGeneral(const TCompiledExpression &Program)
         TDepth &operator=(const TDepth &) = delete;
     } Depth(FEvalDepth);
     int Top = -1;
+    int Read = 0;
     for (const TExprInstruction &I : Program.Code) {
         switch (I.Op) {
         case TExprOp::Constant:
             S[++Top] = Program.Constants[std::size_t(I.Arg)];
             break;
         case TExprOp::Variable:
+            if (Frame) {
+                // Read by name; the reads before Prefetched were made already.
+                if (Read >= Prefetched)
+                    Frame->Add([&] { return GetVariable(Program.Names[std::size_t(I.Arg)]); });
+                S[Top + 1] = (*Frame)[Read++];
+                ++Top;
+                break;
+            }
             // The stamp is checked on every read: an event or a call earlier in this
             // evaluation may have changed the binder's variables.
             if (FBinder) {

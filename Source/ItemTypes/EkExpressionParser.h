@@ -92,6 +92,7 @@ struct TExprInstruction {
 };
 
 struct TTypedExpression;
+class TReadFrame;
 
 // One compiled text: its postfix program, or the error that compiling it raised.
 class TCompiledExpression
@@ -122,6 +123,23 @@ public:
     // The program on 80-bit floats alone, typed for the kinds its variables held when
     // bound; used while they hold those kinds (null when there is no such form).
     mutable std::shared_ptr<const TTypedExpression> Typed;
+
+    // The variable reads the program makes (its Variable instructions, in order), as
+    // indexes into Names.
+    std::vector<qint32> ReadNames;
+    int ReadCount = 0;
+    // For variables read by name through the event: the program typed for the kinds its
+    // reads gave in an earlier evaluation, used while every read gives the same kinds
+    // (null until a first evaluation succeeded with kinds that have a typed form). The
+    // generation changes with every new form, so that an evaluation nested in a read
+    // cannot leave an outer one checking kinds against a form that is gone.
+    mutable std::shared_ptr<const TTypedExpression> TypedByName;
+    mutable quint64 TypedByNameGeneration = 0;
+    // The kinds of the reads that last gave no typed form (not typed again for them).
+    mutable std::vector<TValueKind> UntypedReadKinds;
+    // Evaluations by name the general way, counted up to 2: a program is typed from its
+    // second such evaluation on, so that one compiled for a single evaluation is not.
+    mutable int GeneralRunsByName = 0;
 
     // Raises the compile error again (same class and text).
     [[noreturn]] void RaiseError() const;
@@ -204,8 +222,15 @@ private:
     int AddName(const QString &Name);
     TCompiledExpressionPtr CompileUncached(const QString &Expression);
     void Bind(const TCompiledExpression &Program);
-    // Evaluates on tagged values, reading variables through the binder or the event.
-    [[gnu::noinline]] TValue EvaluateGeneral(const TCompiledExpression &Program);
+    // Evaluates a program of numbers whose variables are read by name through the event:
+    // the reads are made first, in the program's order, and the typed form runs on them
+    // while they give the kinds it was made for.
+    void EvaluateByName(const TCompiledExpression &Program, TValue &Result);
+    // Evaluates on tagged values, reading variables through the binder or the event. The
+    // first Prefetched reads come from Frame (made in the program's order before any
+    // operator ran); with a Frame, every further read is also kept there.
+    [[gnu::noinline]] TValue EvaluateGeneral(
+        const TCompiledExpression &Program, TReadFrame *Frame = nullptr, int Prefetched = 0);
 
     TVariableBinder *FBinder = nullptr;
 

@@ -14,6 +14,7 @@
 #include <muParser.h>
 #endif
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -136,6 +137,41 @@ void OursBoundPerExpression(benchmark::State &State)
         benchmark::DoNotOptimize(Parser.Evaluate(*Program));
 }
 BENCHMARK(OursBoundPerExpression)->DenseRange(0, ExpressionCount - 1);
+
+// What no evaluation of the set can go below: the event alone, asked every name the
+// set reads (each identifier of each text, in order) as an evaluation by name asks it.
+void OursEventReadsAlone(benchmark::State &State)
+{
+    TExpressionParser Parser;
+    QHash<QString, TValue> Table;
+    BindTable(Parser, Table);
+    std::vector<QString> Reads;
+    for (int I = 0; I < ExpressionCount; ++I) {
+        const TCompiledExpressionPtr Program = Parser.Compile(Ours(I));
+        for (const TExprInstruction &Instruction : Program->Code)
+            if (Instruction.Op == TExprOp::Variable)
+                Reads.push_back(Program->Names[std::size_t(Instruction.Arg)]);
+    }
+    for (auto _ : State)
+        for (const QString &Name : Reads)
+            benchmark::DoNotOptimize(Parser.GetVariable(Name));
+    State.SetItemsProcessed(State.iterations() * ExpressionCount);
+}
+BENCHMARK(OursEventReadsAlone)->Iterations(Rounds);
+
+// The 80-bit sine and cosine of the set's two angles alone, as its texts compute them:
+// the other floor of the set, whatever the evaluation costs.
+void OursTrigonometryAlone(benchmark::State &State)
+{
+    Extended Winkel = 30;
+    for (auto _ : State) {
+        benchmark::DoNotOptimize(Winkel);
+        benchmark::DoNotOptimize(std::sin(Winkel * ExtendedPi / 180));
+        benchmark::DoNotOptimize(std::cos(Winkel * ExtendedPi / 180));
+    }
+    State.SetItemsProcessed(State.iterations() * ExpressionCount);
+}
+BENCHMARK(OursTrigonometryAlone)->Iterations(Rounds);
 
 // As a caller with only the text: the cache lookup by text is part of each evaluation.
 void OursCachedByText(benchmark::State &State)

@@ -5,11 +5,13 @@
 
 #include <QHash>
 #include <QLocale>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <random>
 
 namespace
 {
@@ -602,6 +604,366 @@ TEST(ExpressionParser, NoTwoBindersShareAStamp)
     A.BindingsChanged();
     EXPECT_NE(A.Stamp(), Before);
     EXPECT_NE(A.Stamp(), B.Stamp());
+}
+
+// ----- Results kept through the faster forms of evaluation -------------------------------------
+
+// The variables of a cabinet part and a few of every kind, changeable between evaluations.
+class TGoldenVariables : public TVariableBinder
+{
+public:
+    TGoldenVariables()
+    {
+        const std::pair<const char *, TValue> Initial[] = {
+            { "L", TValue::FromFloat(800) },
+            { "B", TValue::FromFloat(600) },
+            { "T", TValue::FromFloat(19) },
+            { "Rand", TValue::FromFloat(32) },
+            { "Offset", TValue::FromFloat(37.5L) },
+            { "Winkel", TValue::FromFloat(30) },
+            { "R", TValue::FromFloat(150) },
+            { "X0", TValue::FromFloat(400) },
+            { "N", TValue::FromInteger(5) },
+            { "x", TValue::FromFloat(0.7L) },
+            { "y", TValue::FromFloat(-3.25L) },
+            { "n", TValue::FromInteger(7) },
+            { "zero", TValue::FromFloat(0) },
+            { "zi", TValue::FromInteger(0) },
+            { "t", TValue::FromBoolean(true) },
+            { "s", TValue::FromString(QStringLiteral("abc")) },
+            { "n9", TValue::FromString(QStringLiteral("9")) },
+            { "big", TValue::FromInt64(qint64(1) << 40) },
+        };
+        for (const auto &[Name, Value] : Initial)
+            FValues.emplace(QString::fromLatin1(Name), std::make_unique<TValue>(Value));
+    }
+    const TValue *BindVariable(const QString &Name) override
+    {
+        const auto It = FValues.find(Name);
+        return It != FValues.end() ? It->second.get() : nullptr;
+    }
+    // A value changed in place: bindings stay valid.
+    void Set(const QString &Name, TValue Value) { *FValues.at(Name) = std::move(Value); }
+
+    // The parser event answering from the same values, noting every name asked.
+    TGetVarEvent Event(QStringList &Asked)
+    {
+        return [this, &Asked](TParserBase &, const QString &Name, TValue &Value, bool &Found) {
+            Asked.append(Name);
+            if (const TValue *V = BindVariable(Name)) {
+                Value = *V;
+                Found = true;
+            }
+        };
+    }
+
+private:
+    std::map<QString, std::unique_ptr<TValue>> FValues;
+};
+
+// The value with its kind and, for a float, its 80 bits; or the error.
+std::string Outcome(const std::function<TValue()> &Run)
+{
+    try {
+        const TValue V = Run();
+        std::string Text
+            = TValue::KindName(V.Kind()) + std::string(" ") + V.ToString().toStdString();
+        if (V.Kind() == TValueKind::Float) {
+            const Extended F = V.Float();
+            unsigned char Bytes[10];
+            std::memcpy(Bytes, &F, 10);
+            char Hex[24];
+            for (int I = 0; I < 10; ++I)
+                std::snprintf(Hex + 2 * I, 3, "%02x", Bytes[9 - I]);
+            Text += std::string(" [") + Hex + "]";
+        }
+        return Text;
+    } catch (const Exception &E) {
+        return "error: " + E.Message().toStdString();
+    }
+}
+
+struct TGoldenCase {
+    const char *Text;
+    const char *Expected; // Outcome of the evaluation by name
+    const char *Asked; // the names the event was asked, in order
+};
+
+// Outcomes of the reduction replay, recorded before evaluation gained its typed forms
+// for variables read by name; every way of evaluating must keep them to the bit, and
+// the event must be asked the same names in the same order (an error stops the reads
+// where the replay stops them).
+const TGoldenCase GoldenCases[] = {
+    { "L - 2*Rand", "float 736 [4008b800000000000000]", "L,Rand" },
+    { "B/2 + Offset", "float 337.5 [4007a8c0000000000000]", "B,Offset" },
+    { "SIN(Winkel*Pi/180)*R + X0", "float 475 [4007ed80000000000000]", "Winkel,R,X0" },
+    { "COS(Winkel*Pi/180)*R - 5", "float 124.903810567666 [4005f9cec0423bcebdfc]", "Winkel,R" },
+    { "(L - 2*Rand) / (N - 1)", "float 184 [4006b800000000000000]", "L,Rand,N" },
+    { "L > 600", "boolean True", "L" },
+    { "T*2 + 0.5", "float 38.5 [40049a00000000000000]", "T" },
+    { "SQRT(L*L + B*B)", "float 1000 [4008fa00000000000000]", "L,L,B,B" },
+    { "L*B/1000000 + Offset*0.001", "float 0.5175 [3ffe847ae147ae147ae1]", "L,B,Offset" },
+    { "(B - Rand) = 568", "boolean True", "B,Rand" },
+    { "TAN(Winkel*Pi/180)*L", "float 461.880215351701 [4007e6f0aae58a7ee1c6]", "Winkel,L" },
+    { "ARCSIN(0.5)*180/Pi", "float 30 [4003efffffffffffffff]", "" },
+    { "ARCCOS(x)*180/Pi", "float 45.5729959991943 [4004b64abf76951d066f]", "x" },
+    { "ARCTAN(y, x)*180/pi", "float -77.8450583027778 [c0059bb0ab7b5b499ecb]", "y,x" },
+    { "ARCTAN(x/y)", "float -0.212143753004476 [bffcd93c3644d1d7b929]", "x,y" },
+    { "ARCCOT(zero)", "float 1.5707963267949 [3fffc90fdaa22168c235]", "zero" },
+    { "ARCCOT(y)", "float -0.298498931586179 [bffd98d4da1a1b6f0597]", "y" },
+    { "COT(x)", "float 1.18724183212668 [3fff97f78a54b6aed0d5]", "x" },
+    { "EXP(x) - LN(R)", "float -2.99688258662578 [c000bfccec9ee09d6e21]", "x,R" },
+    { "LOG10(L) + LOG2(B)", "float 12.1319086774878 [4002c21c4c45fde6ad30]", "L,B" },
+    { "LOG(2, L)", "float 9.64385618977472 [40029a4d3c25e68dc57f]", "L" },
+    { "HYPOT(x, y)", "float 3.32453004197586 [4000d4c519a736c5b5a3]", "x,y" },
+    { "SQR(y) - ABS(y)", "float 7.3125 [4001ea00000000000000]", "y,y" },
+    { "MEAN(x, y, n)", "float 1.48333333333333 [3fffbddddddddddde000]", "x,y,n" },
+    { "MIN(x, y, n) + MAX(x, y)", "float -2.55 [c000a333333333333400]", "x,y,n,x,y" },
+    { "POLY(x, 1, y, n)", "float 2.155 [400089eb851eb851e000]", "x,y,n" },
+    { "SUM(x, y, L)", "float 797.45 [4008c75cccccccccd000]", "x,y,L" },
+    { "SIN(x, y)", "float 0.644217687237691 [3ffea4eb734a30cdc2a7]", "x,y" },
+    { "-x*y/n", "float 0.325 [3ffda666666666666666]", "x,y,n" },
+    { "n/x - y", "float 13.25 [4002d400000000000000]", "n,x,y" },
+    { "0.5 - x*n", "float -4.4 [c0018ccccccccccccccd]", "x,n" },
+    { "(x + y)*(y - n)", "float 26.1375 [4003d119999999999999]", "x,y,y,n" },
+    { "1/(x + y)", "float -0.392156862745098 [bffdc8c8c8c8c8c8c8c9]", "x,y" },
+    { "n - (x - y)", "float 3.05 [4000c333333333333333]", "n,x,y" },
+    { "2 - x*y", "float 4.275 [400188cccccccccccccc]", "x,y" },
+    { "SQRT(-x)", "float NAN [ffffc000000000000000]", "x" },
+    { "LN(zero)", "float -INF [ffff8000000000000000]", "zero" },
+    { "ARCSIN(L)", "float NAN [7fffc000000000000000]", "L" },
+    { "LN(-x)", "float NAN [7fffc000000000000000]", "x" },
+    { "1/zero", "float INF [7fff8000000000000000]", "zero" },
+    { "zero/zero", "float NAN [ffffc000000000000000]", "zero,zero" },
+    { "-1/zero + L", "float -INF [ffff8000000000000000]", "zero,L" },
+    { "x/zi", "float INF [7fff8000000000000000]", "x,zi" },
+    { "n DIV 2", "integer 3", "n" },
+    { "n MOD 3", "integer 1", "n" },
+    { "-n DIV 2", "integer -3", "n" },
+    { "n DIV zi", "error: Division by zero", "n,zi" },
+    { "n DIV zi + L", "error: Division by zero", "n,zi" },
+    { "L + n DIV zi", "error: Division by zero", "L,n,zi" },
+    { "x DIV 2", "error: value is not an integer", "x" },
+    { "L DIV 3", "integer 266", "L" },
+    { "L MOD 7 + x", "float 2.7 [4000accccccccccccccd]", "L,x" },
+    { "ROUND(x*10)", "int64 7", "x" },
+    { "ROUND(L/3) + n", "integer 274", "L,n" },
+    { "TRUNC(y)", "int64 -3", "y" },
+    { "FLOOR(y)", "integer -4", "y" },
+    { "CEIL(y)", "integer -3", "y" },
+    { "SIGN(y)", "integer -1", "y" },
+    { "ROUND(1/zero)", "error: Invalid floating point operation", "zero" },
+    { "FLOOR(L*1e10)", "error: Invalid floating point operation", "L" },
+    { "L >= 800", "boolean True", "L" },
+    { "L <= 799.9", "boolean False", "L" },
+    { "x <> y", "boolean True", "x,y" },
+    { "n < x", "boolean False", "n,x" },
+    { "x = x + 1e-20", "boolean True", "x,x" },
+    { "y > x = (n > N)", "boolean False", "y,x,n,N" },
+    { "L > 600 AND B < 700", "boolean True", "L,B" },
+    { "NOT (L > 600)", "boolean False", "L" },
+    { "L > 600 OR s", "boolean True", "L,s" },
+    { "x > 1 AND s", "error: value is not a boolean", "x,s" },
+    { "t + 1", "integer 2", "t" },
+    { "t*x", "float 0.7 [3ffeb333333333333333]", "t,x" },
+    { "SIN(t)", "error: Invalid class typecast", "t" },
+    { "SIN(s)", "error: Invalid class typecast", "s" },
+    { "s + 1", "string abc1", "s" },
+    { "s - 1", "error: value is not a float", "s" },
+    { "n9*x", "float 6.3 [4001c999999999999999]", "n9,x" },
+    { "n9 + x", "string 90.7", "n9,x" },
+    { "(x - s) + L", "error: value is not a float", "x,s" },
+    { "(x - 1) + s", "string -0.3abc", "x,s" },
+    { "missing + 1", "error: variable \"missing\" not found", "missing" },
+    { "x + missing", "error: variable \"missing\" not found", "x,missing" },
+    { "x*2 + missing*L", "error: variable \"missing\" not found", "x,missing" },
+    { "L*L + B*B", "float 1000000 [4012f424000000000000]", "L,L,B,B" },
+    { "Twice(x) + y", "float -1.85 [bfffeccccccccccccccd]", "x,y" },
+    { "y + Twice(x)", "float -1.85 [bfffeccccccccccccccd]", "y,x" },
+    { "Twice(missing)", "error: variable \"missing\" not found", "missing" },
+    { "big / 1024 + x", "float 1073741824.7 [401d8000000166666666]", "big,x" },
+    { "big + 1", "error: value is not an integer", "big" },
+    { "x + 2147483647 + 1", "float 2147483648.7 [401e80000000b3333333]", "x" },
+    { "n + 2147483647", "integer -2147483642", "n" },
+    { "1 + 2*3", "integer 7", "" },
+    { "7/2", "float 3.5 [4000e000000000000000]", "" },
+    { "pi*x", "float 2.19911485751286 [40008cbe4c3e4a96218b]", "x" },
+    { "-x", "float -0.7 [bffeb333333333333333]", "x" },
+    { "-n + x", "float -6.3 [c001c99999999999999a]", "n,x" },
+    { "SIN(PI/2)", "float 1 [3fff8000000000000000]", "" },
+    { "COS(Winkel*Pi/180) = SQRT(3)/2", "boolean True", "Winkel" },
+};
+
+TEST(ExpressionParser, EveryWayOfEvaluatingKeepsTheRecordedResults)
+{
+    QLocale::setDefault(QLocale::c());
+    for (const TGoldenCase &Case : GoldenCases) {
+        SCOPED_TRACE(Case.Text);
+        const QString Text = QString::fromLatin1(Case.Text);
+        TGoldenVariables Variables;
+        QStringList Asked;
+        TExpressionCache Cache;
+        TExpressionParser ByName(&Cache);
+        ByName.SetOnGetVar(Variables.Event(Asked));
+        ByName.SetOnCallFunc([](TParserBase &, const QString &Name,
+                                 const std::vector<TValue> &Params, TValue &Value, bool &Found) {
+            if (Name == QLatin1String("Twice")) {
+                Value = ApplyBinary(TExprOp::Multiply, Params.at(0), TValue::FromInteger(2));
+                Found = true;
+            }
+        });
+        // Compiling, then from the cache (the typed form is made after a second run).
+        for (int Round = 0; Round < 4; ++Round) {
+            Asked.clear();
+            EXPECT_EQ(Outcome([&] {
+                ByName.Parse(Text);
+                return ByName.Current();
+            }),
+                Case.Expected)
+                << "by name, round " << Round;
+            EXPECT_EQ(Asked.join(QLatin1Char(',')).toStdString(), Case.Asked)
+                << "by name, round " << Round;
+        }
+        TExpressionParser Bound(&Cache);
+        Bound.SetVariableBinder(&Variables);
+        Bound.SetOnCallFunc(ByName.OnCallFunc());
+        for (int Round = 0; Round < 2; ++Round)
+            EXPECT_EQ(Outcome([&] {
+                Bound.Parse(Text);
+                return Bound.Current();
+            }),
+                Case.Expected)
+                << "bound, round " << Round;
+    }
+}
+
+// A cached program read by name runs a form typed for the kinds its reads gave before;
+// values that change kind between evaluations must give what a fresh compile gives (the
+// reduction replay), with the same names asked in the same order.
+TEST(ExpressionParser, ProgramsReadByNameFollowTheKindsOfTheirValues)
+{
+    QLocale::setDefault(QLocale::c());
+    const char *const Texts[]
+        = { "x*2 + n - y", "(x - 1) + y*n", "SIN(x) + x*y", "x > y", "y - x*n = 1", "x + x" };
+    const std::pair<const char *, TValue> Steps[] = {
+        { "float", TValue::FromFloat(0.7L) },
+        { "float again", TValue::FromFloat(-1.5L) },
+        { "integer", TValue::FromInteger(3) },
+        { "integer again", TValue::FromInteger(-4) },
+        { "text", TValue::FromString(QStringLiteral("abc")) },
+        { "text of a number", TValue::FromString(QStringLiteral("2.5")) },
+        { "Boolean", TValue::FromBoolean(true) },
+        { "empty", TValue() },
+        { "64-bit integer", TValue::FromInt64(qint64(1) << 40) },
+        { "float at last", TValue::FromFloat(0.25L) },
+    };
+    for (const char *Text : Texts) {
+        TGoldenVariables Variables;
+        QStringList Asked;
+        TExpressionCache Cache;
+        TExpressionParser Cached(&Cache);
+        Cached.SetOnGetVar(Variables.Event(Asked));
+        TExpressionParser Fresh; // compiles anew: every evaluation is a first one
+        Fresh.SetOnGetVar(Variables.Event(Asked));
+        for (const auto &[Step, Value] : Steps) {
+            SCOPED_TRACE(std::string(Text) + ", x " + Step);
+            Variables.Set(QStringLiteral("x"), Value);
+            for (const char *Other : { "y", "n" }) {
+                // The other reads change kind too: y to an integer, n to a float.
+                Variables.Set(QString::fromLatin1(Other),
+                    std::strcmp(Step, "integer again") == 0
+                        ? (Other[0] == 'y' ? TValue::FromInteger(2) : TValue::FromFloat(7.5L))
+                        : (Other[0] == 'y' ? TValue::FromFloat(-3.25L) : TValue::FromInteger(7)));
+            }
+            Asked.clear();
+            const std::string Expected = Outcome([&] {
+                Fresh.Parse(QString::fromLatin1(Text));
+                return Fresh.Current();
+            });
+            const QStringList ExpectedAsked = Asked;
+            for (int Round = 0; Round < 3; ++Round) {
+                Asked.clear();
+                EXPECT_EQ(Outcome([&] {
+                    Cached.Parse(QString::fromLatin1(Text));
+                    return Cached.Current();
+                }),
+                    Expected)
+                    << "round " << Round;
+                EXPECT_EQ(Asked, ExpectedAsked) << "round " << Round;
+            }
+        }
+    }
+}
+
+// Random texts over every operator and a few built-ins, on variables whose kinds change
+// between evaluations: a cached program (typed for the kinds of its reads once it was
+// evaluated twice) gives what a fresh compile gives, and asks the same names in the same
+// order.
+TEST(ExpressionParser, CachedProgramsReadByNameMatchFreshCompilesOnRandomTexts)
+{
+    QLocale::setDefault(QLocale::c());
+    std::mt19937 Random(20261215);
+    const auto Pick = [&Random](int Count) { return int(Random() % quint32(Count)); };
+    const char *const Names[] = { "x", "y", "n", "zero", "zi", "L", "Winkel" };
+    const char *const Literals[] = { "2", "0.5", "1e3", "7", "180", "$10" };
+    const char *const Binary[]
+        = { "+", "-", "*", "/", "DIV", "MOD", "=", "<>", "<", ">", "<=", ">=", "AND", "OR", "XOR" };
+    const char *const Calls[] = { "SIN", "COS", "SQRT", "LN", "ABS", "ROUND", "FLOOR", "SQR" };
+    std::function<std::string(int)> Text = [&](int Depth) -> std::string {
+        const int Kind = Depth == 0 ? Pick(2) : Pick(10);
+        if (Kind == 0)
+            return Names[Pick(int(std::size(Names)))];
+        if (Kind == 1)
+            return Literals[Pick(int(std::size(Literals)))];
+        if (Kind == 2)
+            return "-(" + Text(Depth - 1) + ")";
+        if (Kind == 3)
+            return std::string(Calls[Pick(int(std::size(Calls)))]) + "(" + Text(Depth - 1) + ")";
+        if (Kind == 4)
+            return "ARCTAN(" + Text(Depth - 1) + ", " + Text(Depth - 1) + ")";
+        // Arithmetic most of the time, as in parameter texts.
+        const int Op = Kind < 8 ? Pick(4) : Pick(int(std::size(Binary)));
+        return "(" + Text(Depth - 1) + " " + Binary[Op] + " " + Text(Depth - 1) + ")";
+    };
+    // The kinds the variables take in turn: the cabinet's floats, then x and n swapped to
+    // the other number kind, then x a text, then the floats again.
+    const auto SetKinds = [](TGoldenVariables &Variables, int Round) {
+        Variables.Set(QStringLiteral("x"),
+            Round == 1 ? TValue::FromInteger(3)
+                       : (Round == 2 ? TValue::FromString(QStringLiteral("2.5"))
+                                     : TValue::FromFloat(0.7L)));
+        Variables.Set(
+            QStringLiteral("n"), Round == 1 ? TValue::FromFloat(7.25L) : TValue::FromInteger(7));
+    };
+    const int Rounds[] = { 0, 0, 0, 1, 1, 2, 0, 0 };
+    for (int Case = 0; Case < 400; ++Case) {
+        const QString Expression = QString::fromStdString(Text(1 + Pick(4)));
+        SCOPED_TRACE(Expression.toStdString());
+        TGoldenVariables Variables;
+        QStringList Asked;
+        TExpressionCache Cache;
+        TExpressionParser Cached(&Cache);
+        Cached.SetOnGetVar(Variables.Event(Asked));
+        TExpressionParser Fresh;
+        Fresh.SetOnGetVar(Variables.Event(Asked));
+        for (const int Round : Rounds) {
+            SetKinds(Variables, Round);
+            Asked.clear();
+            const std::string Expected = Outcome([&] {
+                Fresh.Parse(Expression);
+                return Fresh.Current();
+            });
+            const QStringList ExpectedAsked = Asked;
+            Asked.clear();
+            ASSERT_EQ(Outcome([&] {
+                Cached.Parse(Expression);
+                return Cached.Current();
+            }),
+                Expected)
+                << "kinds " << Round;
+            ASSERT_EQ(Asked, ExpectedAsked) << "kinds " << Round;
+        }
+    }
 }
 
 } // namespace
