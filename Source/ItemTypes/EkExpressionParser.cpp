@@ -3,6 +3,8 @@
 #include "Parser/EkExtendedArray.h"
 #include "Parser/EkGrammars.h"
 
+#include <QScopedValueRollback>
+
 #include <array>
 #include <atomic>
 #include <charconv>
@@ -1823,17 +1825,7 @@ TValue TExpressionParser::EvaluateGeneral(
     if (int(Stack.size()) < Program.MaxDepth)
         Stack.resize(std::size_t(Program.MaxDepth));
     TValue *S = Stack.data();
-    struct TDepth {
-        int &Depth;
-        explicit TDepth(int &D)
-            : Depth(D)
-        {
-            ++Depth;
-        }
-        ~TDepth() { --Depth; }
-        TDepth(const TDepth &) = delete;
-        TDepth &operator=(const TDepth &) = delete;
-    } Depth(FEvalDepth);
+    const QScopedValueRollback<int> depth(FEvalDepth, FEvalDepth + 1);
     int Top = -1;
     int Read = 0;
     for (const TExprInstruction &I : Program.Code) {
