@@ -10,8 +10,9 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 #include <limits>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace
@@ -73,11 +74,17 @@ Extended AxisWinkel(const TVektor &M, const TVektor &P)
 }
 
 // dynamic_cast<const T *>(E) with the exact class checked first: the intersection
-// dispatch asks it for every pair of elements.
+// dispatch asks it for every pair of elements. A line is no arc and an arc no line,
+// so for these two, the elements of offsets, the answer needs no walk through the
+// class hierarchy.
 template <class T> const T *ElementAs(const TElement *E)
 {
-    if (typeid(*E) == typeid(T))
+    static_assert(std::is_same_v<T, TGerade> || std::is_same_v<T, TBogen>);
+    const std::type_info &t = typeid(*E);
+    if (t == typeid(T))
         return static_cast<const T *>(E);
+    if (t == typeid(TGerade) || t == typeid(TBogen))
+        return nullptr;
     return dynamic_cast<const T *>(E);
 }
 
@@ -149,13 +156,13 @@ TElement *TElement::PrevElement() const
     return static_cast<TElement *>(Prev());
 }
 
-TVektor TElement::ToPlane(const TVektor &V) const
+TVektor TElement::ToSidePlane(const TVektor &V) const
 {
     const int code = SeiteZuTransformCode(FSide);
     return code == 0 ? V : TransformVektor(code, V);
 }
 
-TVektor TElement::FromPlane(const TVektor &V) const
+TVektor TElement::FromSidePlane(const TVektor &V) const
 {
     const int code = SeiteZuTransformCode(FSide);
     return code == 0 ? V : TransformVektor(-code, V);
@@ -1127,7 +1134,8 @@ void TCustomBogen::CutTo(const TVektor &P, bool FromStart)
     // A cut point off the centre lies on the ray the new end angle points along: its
     // projection onto the circle is the end the angle would give, without a sine and a
     // cosine. The end that stays keeps its point (its angle is the same).
-    const bool onRay = !IstNull(FRadius) && FRadius >= 0 && Abstand2D(m, p) > 1e-6L;
+    const Extended mp = Abstand2D(m, p);
+    const bool onRay = !IstNull(FRadius) && FRadius >= 0 && mp > 1e-6L;
     if (FromStart) {
         const Extended d = EndBogenWinkel(p, ToPlane(FP1), m, cw);
         // SetPhi0(Phi0 + Phi - d), then SetPhi(d), without placing the end twice.
@@ -1137,7 +1145,7 @@ void TCustomBogen::CutTo(const TVektor &P, bool FromStart)
         FClock = d < 0;
         if (onRay && !IstNull(d) && !FullTurn(d)) {
             FLaenge = std::fabs(FRadius * d);
-            FP0 = FromPlane(ScaledAbout(m, p, FRadius / Abstand2D(m, p)));
+            FP0 = FromPlane(ScaledAbout(m, p, FRadius / mp));
         } else if (!IstNull(FRadius) && FRadius >= 0) {
             FLaenge = std::fabs(FRadius * d);
             FP0 = FromPlane(AddPolar(m, FRadius, FPhi0));
@@ -1155,7 +1163,7 @@ void TCustomBogen::CutTo(const TVektor &P, bool FromStart)
             FPhi = w;
             FPhi1 = FPhi0 + w;
             FLaenge = std::fabs(FRadius * w);
-            FP1 = FromPlane(ScaledAbout(m, p, FRadius / Abstand2D(m, p)));
+            FP1 = FromPlane(ScaledAbout(m, p, FRadius / mp));
             FClock = w < 0;
         } else {
             SetPhi(w);

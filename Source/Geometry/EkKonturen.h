@@ -154,9 +154,10 @@ public:
     Extended Laenge3() const { return GetLaenge3(); }
 
 protected:
-    // Points into and out of the plane of the element's side.
-    TVektor ToPlane(const TVektor &V) const;
-    TVektor FromPlane(const TVektor &V) const;
+    // Points into and out of the plane of the element's side (the XY plane, side 0,
+    // needs no transformation: asked for every point the kernel touches).
+    TVektor ToPlane(const TVektor &V) const { return FSide == 0 ? V : ToSidePlane(V); }
+    TVektor FromPlane(const TVektor &V) const { return FSide == 0 ? V : FromSidePlane(V); }
 
     TBrushStyle FBrushStyle = bsClear;
     TColor FColor = clNone;
@@ -175,6 +176,10 @@ protected:
     Extended FWidth = 0;
     Extended FRotationC = 0;
     int FKorrektur = 0;
+
+private:
+    TVektor ToSidePlane(const TVektor &V) const;
+    TVektor FromSidePlane(const TVektor &V) const;
 };
 
 class TPunkt : public TElement

@@ -436,15 +436,29 @@ template <typename Gueltig> int NurGueltige(int Anzahl, TVektor &P1, TVektor &P2
     return n;
 }
 
+// LiegtAufStrecke with the equation of the line AB already at hand.
+bool LiegtAufStreckeGleichung(const TVektor &P, const TVektor &A, const TVektor &B, Extended La,
+    Extended Lb, Extended Lc, Extended Tol)
+{
+    return IsSameValue(La * P.x + Lb * P.y + Lc, 0, Tol) && PunktInRechteck(P, A, B, Tol);
+}
+
 } // namespace
 
 int SchnittStreckeBogen(const TVektor &A, const TVektor &B, const TVektor &S, const TVektor &E,
     const TVektor &M, Extended R, Extended W, Extended Tol, TVektor &P1, TVektor &P2, int &Anzahl,
     const TBogenEndWinkel *Enden)
 {
-    Anzahl = SchnittGeradeKreis(A, B, M, R, P1, P2);
+    // SchnittGeradeKreis and LiegtAufStrecke for both points, with the line's equation
+    // taken once.
+    Extended la, lb, lc;
+    GeradenGleichung(A, B, la, lb, lc);
+    P1 = NullVektor;
+    P2 = NullVektor;
+    Anzahl = SchnittGeradeKreisKoeff(M.x, M.y, R, la, lb, lc, P1.x, P1.y, P2.x, P2.y);
     return NurGueltige(Anzahl, P1, P2, [&](const TVektor &p) {
-        return LiegtAufStrecke(p, A, B, Tol) && PunktAufBogen(p, S, E, M, Tol, W < 0, Enden);
+        return LiegtAufStreckeGleichung(p, A, B, la, lb, lc, Tol)
+            && PunktAufBogen(p, S, E, M, Tol, W < 0, Enden);
     });
 }
 
@@ -478,7 +492,7 @@ bool LiegtAufStrecke(const TVektor &P, const TVektor &A, const TVektor &B, Exten
 {
     Extended a, b, c;
     GeradenGleichung(A, B, a, b, c);
-    return IsSameValue(a * P.x + b * P.y + c, 0, Tol) && PunktInRechteck(P, A, B, Tol);
+    return LiegtAufStreckeGleichung(P, A, B, a, b, c, Tol);
 }
 
 bool PunktAufBogen(const TVektor &P, const TVektor &S, const TVektor &E, const TVektor &M,
