@@ -8,6 +8,7 @@
 #include "Geometry/EkDxfRecordPool.h"
 #include "Geometry/EkDxfVisitors.h"
 #include "GeometryTestUtils.h"
+#include "OvSharedTestData.h"
 
 #include <QDir>
 #include <QFile>
@@ -880,7 +881,7 @@ public:
 
 TEST(DxfOutsideFiles, LoadOrFailClearly)
 {
-    const QDir dir(QStringLiteral(OV_SHARED_TESTDATA_DIR "/dxf-outside"));
+    const QDir dir(SharedTestDataDir() + QStringLiteral("/dxf-outside"));
     if (!dir.exists())
         GTEST_SKIP() << "outside DXF files not present: " << dir.path().toStdString();
     const QStringList files = dir.entryList({ "*.dxf", "*.DXF" }, QDir::Files, QDir::Name);
