@@ -10,23 +10,9 @@
 
 // --- Tolerance predicates ------------------------------------------------------
 
-bool IstNull(Extended X)
-{
-    return std::fabs(X) < TolIstNull;
-}
-
 bool GleichNull(Extended A, Extended B)
 {
     return IstNull(B - A);
-}
-
-bool IsSameValue(Extended A, Extended B, Extended Eps)
-{
-    if (std::isnan(A) || std::isnan(B))
-        return false;
-    if (std::isnan(Eps))
-        return SameValue(A, B);
-    return Eps >= std::fabs(B - A);
 }
 
 int Signum(Extended X)
@@ -52,13 +38,6 @@ Extended MitVorzeichen(Extended Betrag, Extended Vorzeichen)
     return Vorzeichen >= 0 ? std::fabs(Betrag) : -std::fabs(Betrag);
 }
 
-bool InBereich(Extended X, Extended Grenze1, Extended Grenze2, Extended Tol)
-{
-    if (Grenze2 < Grenze1)
-        std::swap(Grenze1, Grenze2);
-    return Grenze1 - Tol <= X && X <= Grenze2 + Tol;
-}
-
 bool PunktGleich(int Ebene, const TVektor &A, const TVektor &B, Extended Eps)
 {
     switch (Ebene) {
@@ -75,11 +54,6 @@ bool PunktGleich(int Ebene, const TVektor &A, const TVektor &B, Extended Eps)
         return IsSameValue(A.x, B.x, Eps) && IsSameValue(A.y, B.y, Eps)
             && IsSameValue(A.z, B.z, Eps);
     }
-}
-
-bool PunktInRechteck(const TVektor &P, const TVektor &A, const TVektor &B, Extended Tol)
-{
-    return InBereich(P.x, A.x, B.x, Tol) && InBereich(P.y, A.y, B.y, Tol);
 }
 
 bool IstNullVektor(const TVektor &V)
@@ -178,16 +152,6 @@ TVektor SymbolEcke(const TVektor &V)
     return { V.x + V.z / 2, V.y - V.z / 2, 0 };
 }
 
-TVektor MinVektor(const TVektor &A, const TVektor &B)
-{
-    return { MinWert(A.x, B.x), MinWert(A.y, B.y), MinWert(A.z, B.z) };
-}
-
-TVektor MaxVektor(const TVektor &A, const TVektor &B)
-{
-    return { MaxWert(A.x, B.x), MaxWert(A.y, B.y), MaxWert(A.z, B.z) };
-}
-
 void OrdneVektoren(TVektor &A, TVektor &B)
 {
     Ordne(A.x, B.x);
@@ -222,18 +186,6 @@ Extended Laenge3D(const TVektor &V)
     return std::sqrt(LaengeQuadrat(V));
 }
 
-Extended Hypot(Extended A, Extended B)
-{
-    A = std::fabs(A);
-    B = std::fabs(B);
-    if (A < B)
-        std::swap(A, B);
-    if (B == 0)
-        return A;
-    const Extended q = B / A;
-    return A * std::sqrt(1 + q * q);
-}
-
 Extended Laenge2D(const TVektor &V)
 {
     return Hypot(V.x, V.y);
@@ -242,11 +194,6 @@ Extended Laenge2D(const TVektor &V)
 Extended Abstand3D(const TVektor &A, const TVektor &B)
 {
     return Laenge3D(A - B);
-}
-
-Extended Abstand2D(const TVektor &A, const TVektor &B)
-{
-    return Hypot(A.x - B.x, A.y - B.y);
 }
 
 Extended AbstandKreis(const TVektor &P, const TVektor &M, Extended R)
@@ -391,16 +338,6 @@ Extended ArcTan2Ext(Extended X, Extended Y)
 }
 
 // --- Scalar routines -------------------------------------------------------------
-
-Extended MinWert(Extended A, Extended B)
-{
-    return B < A ? B : A;
-}
-
-Extended MaxWert(Extended A, Extended B)
-{
-    return B > A ? B : A;
-}
 
 int AbsInt(int I)
 {

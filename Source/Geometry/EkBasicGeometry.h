@@ -10,7 +10,9 @@
 #include "Geometry/EkVectorTypes.h"
 
 #include <QRect>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <numbers>
 #include <span>
 
@@ -21,12 +23,25 @@ inline constexpr Extended Pi = std::numbers::pi_v<Extended>;
 
 // --- Tolerance predicates ------------------------------------------------------
 
+// The predicates and distances below are defined here: the contour kernel asks them
+// in its inner loops, and a call costs as much as their few operations.
+
 // |X| < 1e-12 (strict): IstNull(1e-12) is false.
-bool IstNull(Extended X);
+inline bool IstNull(Extended X)
+{
+    return std::fabs(X) < TolIstNull;
+}
 // IstNull(B - A).
 bool GleichNull(Extended A, Extended B);
 // False when A or B is NaN; SameValue(A, B) when Eps is NaN; else Eps >= |B - A|.
-bool IsSameValue(Extended A, Extended B, Extended Eps);
+inline bool IsSameValue(Extended A, Extended B, Extended Eps)
+{
+    if (std::isnan(A) || std::isnan(B))
+        return false;
+    if (std::isnan(Eps))
+        return SameValue(A, B);
+    return Eps >= std::fabs(B - A);
+}
 // 0 when IstNull(X) (or X is NaN), else 1 for X >= 0 and -1 for X < 0.
 int Signum(Extended X);
 // 0 when Tol > |X| (or X is NaN), else -1 for X < 0 and 1 otherwise.
@@ -34,11 +49,19 @@ int SignumTol(Extended X, Extended Tol);
 // |Betrag| with the sign of Vorzeichen (Vorzeichen >= 0 counts as positive).
 Extended MitVorzeichen(Extended Betrag, Extended Vorzeichen);
 // min(G1, G2) - Tol <= X <= max(G1, G2) + Tol; the bounds may come in either order.
-bool InBereich(Extended X, Extended Grenze1, Extended Grenze2, Extended Tol);
+inline bool InBereich(Extended X, Extended Grenze1, Extended Grenze2, Extended Tol)
+{
+    if (Grenze2 < Grenze1)
+        std::swap(Grenze1, Grenze2);
+    return Grenze1 - Tol <= X && X <= Grenze2 + Tol;
+}
 // IsSameValue per coordinate of the plane: 0/5 X,Y; 1/3 Y,Z; 2/4 X,Z; other codes X,Y,Z.
 bool PunktGleich(int Ebene, const TVektor &A, const TVektor &B, Extended Eps);
 // InBereich of P.x between A.x and B.x and of P.y between A.y and B.y; Z ignored.
-bool PunktInRechteck(const TVektor &P, const TVektor &A, const TVektor &B, Extended Tol);
+inline bool PunktInRechteck(const TVektor &P, const TVektor &A, const TVektor &B, Extended Tol)
+{
+    return InBereich(P.x, A.x, B.x, Tol) && InBereich(P.y, A.y, B.y, Tol);
+}
 bool IstNullVektor(const TVektor &V);
 bool IstNullFRect(const TFRect &R);
 // IsSameValue of two angles in degrees after NormWinkel360.
@@ -65,8 +88,8 @@ TVektor PunktAufStrecke(const TVektor &A, const TVektor &B, Extended t);
 TVektor AchsVektor(int Achse, Extended Wert);
 // From a symbol given as centre x, y and size z: its lower-right corner.
 TVektor SymbolEcke(const TVektor &V);
-TVektor MinVektor(const TVektor &A, const TVektor &B);
-TVektor MaxVektor(const TVektor &A, const TVektor &B);
+inline TVektor MinVektor(const TVektor &A, const TVektor &B);
+inline TVektor MaxVektor(const TVektor &A, const TVektor &B);
 // Afterwards A holds the component-wise minima and B the maxima.
 void OrdneVektoren(TVektor &A, TVektor &B);
 
@@ -81,7 +104,7 @@ Extended Laenge3D(const TVektor &V);
 Extended Laenge2D(const TVektor &V);
 Extended Abstand3D(const TVektor &A, const TVektor &B);
 // Z ignored.
-Extended Abstand2D(const TVektor &A, const TVektor &B);
+inline Extended Abstand2D(const TVektor &A, const TVektor &B);
 // Signed distance of P from the circle (M, R): negative inside.
 Extended AbstandKreis(const TVektor &P, const TVektor &M, Extended R);
 // V / |V|; the null vector when |V| is within 1e-8 of 0.
@@ -92,7 +115,22 @@ TVektor NaehererPunkt(const TVektor &A, const TVektor &B, const TVektor &R);
 // wins. High must be >= 0 and inside Punkte (assertion).
 TVektor NaechsterPunkt(const TVektor &R, std::span<const TVektor> Punkte, int High);
 // sqrt(a^2 + b^2) without overflow: a * sqrt(1 + (b/a)^2) with a >= b magnitudes.
-Extended Hypot(Extended A, Extended B);
+inline Extended Hypot(Extended A, Extended B)
+{
+    A = std::fabs(A);
+    B = std::fabs(B);
+    if (A < B)
+        std::swap(A, B);
+    if (B == 0)
+        return A;
+    const Extended q = B / A;
+    return A * std::sqrt(1 + q * q);
+}
+
+inline Extended Abstand2D(const TVektor &A, const TVektor &B)
+{
+    return Hypot(A.x - B.x, A.y - B.y);
+}
 
 // --- Polar and spherical forms (radians) ------------------------------------------
 
@@ -114,8 +152,24 @@ Extended ArcTan2Ext(Extended X, Extended Y);
 // --- Scalar routines -------------------------------------------------------------
 
 // B only when strictly smaller (greater) than A; otherwise A.
-Extended MinWert(Extended A, Extended B);
-Extended MaxWert(Extended A, Extended B);
+inline Extended MinWert(Extended A, Extended B)
+{
+    return B < A ? B : A;
+}
+inline Extended MaxWert(Extended A, Extended B)
+{
+    return B > A ? B : A;
+}
+
+inline TVektor MinVektor(const TVektor &A, const TVektor &B)
+{
+    return { MinWert(A.x, B.x), MinWert(A.y, B.y), MinWert(A.z, B.z) };
+}
+
+inline TVektor MaxVektor(const TVektor &A, const TVektor &B)
+{
+    return { MaxWert(A.x, B.x), MaxWert(A.y, B.y), MaxWert(A.z, B.z) };
+}
 // |I|; computed in unsigned, so the smallest Integer stays itself instead of overflowing.
 int AbsInt(int I);
 // Ascending in place; true when swapped (only when B < A).

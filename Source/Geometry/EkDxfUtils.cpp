@@ -454,6 +454,7 @@ void TDxfItemList::VisitAllItems(IInterface *Visitor) const
 TDxfItem::TDxfItem(const TDxfItem &Source)
     : IInterface()
     , FColor(Source.FColor)
+    , FFlag70(Source.FFlag70)
     , FLayer(Source.FLayer)
 {
     if (Source.FMore) {
@@ -484,6 +485,7 @@ TDxfItem::TMore &TDxfItem::More(TDxfRecordPool *Pool)
         return More();
     FMore = new (Pool->Allocate(sizeof(TMore), alignof(TMore))) TMore();
     FMorePooled = true;
+    TakeFlag70();
     return *FMore;
 }
 
@@ -501,10 +503,14 @@ void TDxfItem::Assign(const TDxfItem &Source)
     FLayer = Source.FLayer;
     // Everything but the owner, which stays this item's own.
     TDxfItem *owner = Owner();
-    if (Source.FMore)
+    if (Source.FMore) {
         More() = *Source.FMore;
-    else if (FMore)
+    } else if (FMore) {
         *FMore = TMore();
+        FMore->Flags[0] = Source.FFlag70;
+    } else {
+        FFlag70 = Source.FFlag70;
+    }
     if (FMore)
         FMore->Owner = owner;
 }
@@ -580,7 +586,9 @@ void TDxfItem::SetValue(int Code, const TDxfGroupValue &Value)
     default:
         if (Code >= 70 && Code <= 78) {
             const int flag = Value.ToInt();
-            if (FMore || flag != 0)
+            if (Code == 70 && !FMore && FitsFlag70(flag))
+                FFlag70 = static_cast<qint16>(flag);
+            else if (FMore || flag != 0)
                 More(Value.Pool()).Flags[Code - 70] = flag;
         }
         break;

@@ -273,10 +273,23 @@ public:
     // The DXF record name, empty for the abstract bases.
     virtual QString RecordName() const { return QString(); }
 
-    int GetFlag(int I) const { return (I >= 0 && I < 9 && FMore) ? FMore->Flags[I] : 0; }
+    int GetFlag(int I) const
+    {
+        if (I < 0 || I >= 9)
+            return 0;
+        if (FMore)
+            return FMore->Flags[I];
+        return I == 0 ? FFlag70 : 0;
+    }
     void SetFlag(int I, int Value)
     {
-        if (I >= 0 && I < 9 && (FMore || Value != 0))
+        if (I < 0 || I >= 9)
+            return;
+        if (FMore)
+            FMore->Flags[I] = Value;
+        else if (I == 0 && FitsFlag70(Value))
+            FFlag70 = static_cast<qint16>(Value);
+        else if (Value != 0)
             More().Flags[I] = Value;
     }
 
@@ -335,9 +348,21 @@ private:
     static const QString &DefaultLType();
     TMore &More()
     {
-        if (!FMore)
+        if (!FMore) {
             FMore = new TMore();
+            TakeFlag70();
+        }
         return *FMore;
+    }
+    // The flag of group 70 (a 16-bit value in DXF) is kept in the record itself while
+    // the record has no other rare field: nearly every polyline carries one, and that
+    // alone would cost it the whole block of rare fields. Once the block exists, it
+    // holds the flag.
+    static bool FitsFlag70(int Value) { return Value >= -32768 && Value <= 32767; }
+    void TakeFlag70()
+    {
+        FMore->Flags[0] = FFlag70;
+        FFlag70 = 0;
     }
     // The same for a value read into a pooled record: its fields go to the pool with
     // it (a drawing's polylines each carry a flag), saving a heap block per record.
@@ -350,6 +375,7 @@ private:
     int FColor = 256;
     bool FPooled = false; // placed in a record pool (never copied)
     bool FMorePooled = false; // FMore lies in the record's pool: only destructed
+    qint16 FFlag70 = 0; // flag 0 (group 70) while there is no FMore
     QString FLayer;
     TMore *FMore = nullptr; // owned
 };

@@ -10,8 +10,9 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 #include <limits>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace
@@ -73,12 +74,47 @@ Extended AxisWinkel(const TVektor &M, const TVektor &P)
 }
 
 // dynamic_cast<const T *>(E) with the exact class checked first: the intersection
-// dispatch asks it for every pair of elements.
+// dispatch asks it for every pair of elements. A line is no arc and an arc no line,
+// so for these two, the elements of offsets, the answer needs no walk through the
+// class hierarchy.
 template <class T> const T *ElementAs(const TElement *E)
 {
-    if (typeid(*E) == typeid(T))
+    static_assert(std::is_same_v<T, TGerade> || std::is_same_v<T, TBogen>);
+    const std::type_info &t = typeid(*E);
+    if (t == typeid(T))
         return static_cast<const T *>(E);
+    if (t == typeid(TGerade) || t == typeid(TBogen))
+        return nullptr;
     return dynamic_cast<const T *>(E);
+}
+
+// The element as an arc, or null; lines and arcs are told without a walk through the
+// class hierarchy.
+TCustomBogen *AlsBogen(TElement &E)
+{
+    const std::type_info &t = typeid(E);
+    if (t == typeid(TBogen))
+        return static_cast<TBogen *>(&E);
+    if (t == typeid(TGerade))
+        return nullptr;
+    return dynamic_cast<TCustomBogen *>(&E);
+}
+
+// Analyse and CutTo at an intersection point, handing an arc the angles its
+// intersection test took.
+int AnalyseAt(TElement &E, const TVektor &P, bool Rev, const TSchnittWinkel &Winkel)
+{
+    if (const TCustomBogen *b = AlsBogen(E))
+        return b->Analyse(P, Rev, Winkel);
+    return E.Analyse(P, Rev);
+}
+
+void CutAt(TElement &E, const TVektor &P, bool FromStart, const TSchnittWinkel &Winkel)
+{
+    if (TCustomBogen *b = AlsBogen(E))
+        b->CutTo(P, FromStart, Winkel);
+    else
+        E.CutTo(P, FromStart);
 }
 
 // M + F (P - M) in the plane, at the depth of M: P moved along its ray from M.
@@ -149,13 +185,13 @@ TElement *TElement::PrevElement() const
     return static_cast<TElement *>(Prev());
 }
 
-TVektor TElement::ToPlane(const TVektor &V) const
+TVektor TElement::ToSidePlane(const TVektor &V) const
 {
     const int code = SeiteZuTransformCode(FSide);
     return code == 0 ? V : TransformVektor(code, V);
 }
 
-TVektor TElement::FromPlane(const TVektor &V) const
+TVektor TElement::FromSidePlane(const TVektor &V) const
 {
     const int code = SeiteZuTransformCode(FSide);
     return code == 0 ? V : TransformVektor(-code, V);
@@ -323,11 +359,14 @@ int TElement::SchnittReal(const TElement &El, TVektor &S1, TVektor &S2, bool Rev
     return r.RealCount;
 }
 
-int TElement::SchnittValid(const TElement &El, TVektor &S1, TVektor &S2, bool Rev) const
+int TElement::SchnittValid(
+    const TElement &El, TVektor &S1, TVektor &S2, bool Rev, TSchnittWinkel *Winkel) const
 {
     const TSchnittResult r = Schnitt(El, Rev);
     S1 = r.S1;
     S2 = r.S2;
+    if (Winkel)
+        *Winkel = r.Winkel;
     return r.CarrierCount;
 }
 
@@ -694,7 +733,8 @@ void TCustomBogen::InitBogen(const TVektor &M, const TVektor &P, Extended Winkel
     StoreOrg();
 }
 
-Extended TCustomBogen::EndWinkel(const TVektor &M, const TVektor &P) const
+Extended TCustomBogen::EndWinkel(
+    const TVektor &M, const TVektor &P, const TSchnittWinkel *Gemerkt) const
 {
     // The same operands as Winkel(M, P).
     const Extended dx = P.x - M.x;
@@ -703,20 +743,16 @@ Extended TCustomBogen::EndWinkel(const TVektor &M, const TVektor &P) const
         return FWinkel0.W;
     if (FWinkel1.Passt(dx, dy))
         return FWinkel1.W;
-    return std::atan2(dy, dx);
+    return Gemerkt ? Gemerkt->Winkel(dx, dy) : std::atan2(dy, dx);
 }
 
-Extended TCustomBogen::EndBogenWinkel(
-    const TVektor &S, const TVektor &E, const TVektor &M, bool Uhrzeigersinn) const
+Extended TCustomBogen::EndBogenWinkel(const TVektor &S, const TVektor &E, const TVektor &M,
+    bool Uhrzeigersinn, const TSchnittWinkel *Gemerkt) const
 {
     if (IstNull(Abstand2D(S, E)))
         return 0;
-    const TVektor &von = Uhrzeigersinn ? E : S;
-    const TVektor &nach = Uhrzeigersinn ? S : E;
-    Extended w = EndWinkel(M, nach) - EndWinkel(M, von);
-    if (w < 0)
-        w += KonturenZweiPi;
-    return Uhrzeigersinn ? -w : w;
+    return BogenWinkelAusWinkeln(
+        EndWinkel(M, S, Gemerkt), EndWinkel(M, E, Gemerkt), Uhrzeigersinn);
 }
 
 bool TCustomBogen::EndWinkelBekannt(
@@ -731,7 +767,7 @@ bool TCustomBogen::EndWinkelBekannt(
 void TCustomBogen::MerkeEndWinkel()
 {
     const TVektor m = ToPlane(FPM);
-    const auto merke = [&m](TEndWinkel &W, const TVektor &P) {
+    const auto merke = [&m](TPunktWinkel &W, const TVektor &P) {
         const Extended dx = P.x - m.x;
         const Extended dy = P.y - m.y;
         if (!W.Passt(dx, dy))
@@ -887,11 +923,11 @@ TSchnittResult TCustomBogen::Schnitt(const TElement &El, bool Rev) const
         TBogenEndWinkel w;
         const TBogenEndWinkel *enden = EndWinkelBekannt(m, s, e, w) ? &w : nullptr;
         if (Rev)
-            r.RealCount = SchnittStreckeBogen(
-                a, b, s, e, m, FRadius, FPhi, Eps(), r.S1, r.S2, r.CarrierCount, enden);
+            r.RealCount = SchnittStreckeBogen(a, b, s, e, m, FRadius, FPhi, Eps(), r.S1, r.S2,
+                r.CarrierCount, enden, &r.Winkel);
         else
-            r.RealCount = SchnittBogenStrecke(
-                s, e, m, b, a, FRadius, FPhi, Eps(), r.S1, r.S2, r.CarrierCount, enden);
+            r.RealCount = SchnittBogenStrecke(s, e, m, b, a, FRadius, FPhi, Eps(), r.S1, r.S2,
+                r.CarrierCount, enden, &r.Winkel);
     } else if (const auto *o = ElementAs<TBogen>(&El)) {
         const TVektor om = ToPlane(o->PM());
         const TVektor os = ToPlane(o->P0());
@@ -902,10 +938,10 @@ TSchnittResult TCustomBogen::Schnitt(const TElement &El, bool Rev) const
         const TBogenEndWinkel *oEnden = o->EndWinkelBekannt(om, os, oe, ow) ? &ow : nullptr;
         if (Rev)
             r.RealCount = SchnittBogenBogen(os, oe, s, e, om, m, o->Radius(), FRadius, o->Phi(),
-                FPhi, Eps(), r.S1, r.S2, r.CarrierCount, oEnden, enden);
+                FPhi, Eps(), r.S1, r.S2, r.CarrierCount, oEnden, enden, &r.Winkel);
         else
             r.RealCount = SchnittBogenBogen(s, e, os, oe, m, om, FRadius, o->Radius(), FPhi,
-                o->Phi(), Eps(), r.S1, r.S2, r.CarrierCount, enden, oEnden);
+                o->Phi(), Eps(), r.S1, r.S2, r.CarrierCount, enden, oEnden, &r.Winkel);
     } else {
         return TElement::Schnitt(El, Rev);
     }
@@ -1078,6 +1114,16 @@ int TCustomBogen::GetSide(const TVektor &P) const
 
 int TCustomBogen::Analyse(const TVektor &P, bool Rev) const
 {
+    return AnalyseMit(P, Rev, nullptr);
+}
+
+int TCustomBogen::Analyse(const TVektor &P, bool Rev, const TSchnittWinkel &Winkel) const
+{
+    return AnalyseMit(P, Rev, &Winkel);
+}
+
+int TCustomBogen::AnalyseMit(const TVektor &P, bool Rev, const TSchnittWinkel *Gemerkt) const
+{
     if (IstNull(FRadius))
         return 0;
     const TVektor m = ToPlane(FPM);
@@ -1090,11 +1136,7 @@ int TCustomBogen::Analyse(const TVektor &P, bool Rev) const
     const auto sweepTo = [&](const TVektor &Q) -> Extended {
         if (IstNull(Abstand2D(s, Q)))
             return 0;
-        const Extended wq = EndWinkel(m, Q);
-        Extended w = cw ? ws - wq : wq - ws;
-        if (w < 0)
-            w += KonturenZweiPi;
-        return cw ? -w : w;
+        return BogenWinkelAusWinkeln(ws, EndWinkel(m, Q, Gemerkt), cw);
     };
     const Extended we = sweepTo(e);
     const Extended wf = sweepTo(ToPlane(P));
@@ -1121,15 +1163,26 @@ void TCustomBogen::AdjustToEnd(const TVektor &P)
 
 void TCustomBogen::CutTo(const TVektor &P, bool FromStart)
 {
+    CutToMit(P, FromStart, nullptr);
+}
+
+void TCustomBogen::CutTo(const TVektor &P, bool FromStart, const TSchnittWinkel &Winkel)
+{
+    CutToMit(P, FromStart, &Winkel);
+}
+
+void TCustomBogen::CutToMit(const TVektor &P, bool FromStart, const TSchnittWinkel *Gemerkt)
+{
     const bool cw = FPhi < 0;
     const TVektor m = ToPlane(FPM);
     const TVektor p = ToPlane(P);
     // A cut point off the centre lies on the ray the new end angle points along: its
     // projection onto the circle is the end the angle would give, without a sine and a
     // cosine. The end that stays keeps its point (its angle is the same).
-    const bool onRay = !IstNull(FRadius) && FRadius >= 0 && Abstand2D(m, p) > 1e-6L;
+    const Extended mp = Abstand2D(m, p);
+    const bool onRay = !IstNull(FRadius) && FRadius >= 0 && mp > 1e-6L;
     if (FromStart) {
-        const Extended d = EndBogenWinkel(p, ToPlane(FP1), m, cw);
+        const Extended d = EndBogenWinkel(p, ToPlane(FP1), m, cw, Gemerkt);
         // SetPhi0(Phi0 + Phi - d), then SetPhi(d), without placing the end twice.
         FPhi0 = FPhi0 + FPhi - d;
         FPhi = d;
@@ -1137,7 +1190,7 @@ void TCustomBogen::CutTo(const TVektor &P, bool FromStart)
         FClock = d < 0;
         if (onRay && !IstNull(d) && !FullTurn(d)) {
             FLaenge = std::fabs(FRadius * d);
-            FP0 = FromPlane(ScaledAbout(m, p, FRadius / Abstand2D(m, p)));
+            FP0 = FromPlane(ScaledAbout(m, p, FRadius / mp));
         } else if (!IstNull(FRadius) && FRadius >= 0) {
             FLaenge = std::fabs(FRadius * d);
             FP0 = FromPlane(AddPolar(m, FRadius, FPhi0));
@@ -1149,13 +1202,13 @@ void TCustomBogen::CutTo(const TVektor &P, bool FromStart)
             FP1 = FullTurn(d) ? FP0 : FromPlane(AddPolar(m, FRadius, FPhi1));
         }
     } else {
-        const Extended w = EndBogenWinkel(ToPlane(FP0), p, m, cw);
+        const Extended w = EndBogenWinkel(ToPlane(FP0), p, m, cw, Gemerkt);
         if (onRay && !IstNull(w) && !FullTurn(w)) {
             // SetPhi(w) with the end from the cut point's ray.
             FPhi = w;
             FPhi1 = FPhi0 + w;
             FLaenge = std::fabs(FRadius * w);
-            FP1 = FromPlane(ScaledAbout(m, p, FRadius / Abstand2D(m, p)));
+            FP1 = FromPlane(ScaledAbout(m, p, FRadius / mp));
             FClock = w < 0;
         } else {
             SetPhi(w);
@@ -1885,8 +1938,27 @@ void TKontur::Sortiere(TKonturList *Target)
 void TKontur::GetTopology()
 {
     Sortiere(nullptr);
-    GetMinMax();
-    GetFlaeche();
+    // GetMinMax and GetFlaeche (whose Sortiere finds the contour sorted now) in one
+    // walk over the elements, with the same sums in the same order.
+    FLaenge = 0;
+    FMin = FMax = NullVektor;
+    Extended sum = 0;
+    if (Head()) {
+        FMin = MinVektor(Head()->P0(), Head()->P1());
+        FMax = MaxVektor(Head()->P0(), Head()->P1());
+        const bool area = FClosed;
+        TVektor mn, mx;
+        for (TElement *e = Head(); e; e = e->NextElement()) {
+            e->GetMinMax(mn, mx);
+            FMin = MinVektor(FMin, mn);
+            FMax = MaxVektor(FMax, mx);
+            FLaenge += e->Laenge();
+            if (area)
+                sum += e->GetFlaeche();
+        }
+    }
+    FClockwise = sum < 0;
+    FFlaeche = std::fabs(sum);
 }
 
 void TKontur::ClearZeroLength()
@@ -2159,25 +2231,36 @@ void TKontur::Trimm(TElement *&P, TElement *&Q, bool SenseClock)
 {
     if (!Head() || !P || !Q)
         return;
-    Extended w = NormWinkelPi(
-        NormWinkel2Pi(Q->GetTangente(Q->P0())) - NormWinkel2Pi(P->GetTangente(P->P1())));
-    // The turn is forced into the sense of the joining arcs. A straight continuation
-    // stays straight: its complement would be a full circle.
-    if ((w < 0) != SenseClock && !IstNull(w))
-        w = GegenWinkel(w);
+    // The turn at the joint, taken only where it decides (most joints of an offset are
+    // cut at an intersection inside both elements, which needs no turn): P and Q are
+    // still as they came until it is asked.
+    const auto turn = [&]() {
+        Extended w = NormWinkelPi(
+            NormWinkel2Pi(Q->GetTangente(Q->P0())) - NormWinkel2Pi(P->GetTangente(P->P1())));
+        // The turn is forced into the sense of the joining arcs. A straight continuation
+        // stays straight: its complement would be a full circle.
+        if ((w < 0) != SenseClock && !IstNull(w))
+            w = GegenWinkel(w);
+        return w;
+    };
+    Extended w = 0;
+    bool wTaken = false;
 
     TVektor s1, s2;
-    const int n = P->SchnittValid(*Q, s1, s2, false);
+    // The angles an arc takes of the intersection points serve again when it is analysed
+    // and cut there.
+    TSchnittWinkel winkel;
+    const int n = P->SchnittValid(*Q, s1, s2, false, &winkel);
     bool arc = n <= 0;
     if (!arc) {
         if (n >= 2)
             s1 = NaehererPunkt(s1, s2, Q->P0());
-        const int a = P->Analyse(s1, false);
-        const int b = Q->Analyse(s1, true);
+        const int a = AnalyseAt(*P, s1, false, winkel);
+        const int b = AnalyseAt(*Q, s1, true, winkel);
         if (a < 0 || b < 0) {
             // One of the elements would run backwards: it vanishes.
-            P->CutTo(s1, false);
-            Q->CutTo(s1, true);
+            CutAt(*P, s1, false, winkel);
+            CutAt(*Q, s1, true, winkel);
             if (a < 0) {
                 TElement *prev = Q->PrevElement() == P ? P->PrevElement() : Q->PrevElement();
                 Delete(P);
@@ -2190,16 +2273,25 @@ void TKontur::Trimm(TElement *&P, TElement *&Q, bool SenseClock)
             return;
         }
         const Extended near = 10 * FEps;
-        const bool bothNear = Abstand2D(P->P1(), s1) <= near && Abstand2D(Q->P0(), s1) <= near;
-        arc = a >= 1 && b >= 1 && !bothNear && (FUseBogen || std::fabs(w) > KonturenHalbPi + 1e-8L);
+        const auto bothNear = [&]() {
+            return Abstand2D(P->P1(), s1) <= near && Abstand2D(Q->P0(), s1) <= near;
+        };
+        const auto sharpTurn = [&]() {
+            w = turn();
+            wTaken = true;
+            return std::fabs(w) > KonturenHalbPi + 1e-8L;
+        };
+        arc = a >= 1 && b >= 1 && !bothNear() && (FUseBogen || sharpTurn());
         if (!arc) {
-            P->CutTo(s1, false);
-            Q->CutTo(s1, true);
+            CutAt(*P, s1, false, winkel);
+            CutAt(*Q, s1, true, winkel);
             P = Q;
             Q = Q->NextElement();
             return;
         }
     }
+    if (!wTaken)
+        w = turn();
     if (IstNull(w)) {
         Delete(Q);
         Q = P->NextElement();

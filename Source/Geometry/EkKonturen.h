@@ -14,6 +14,7 @@
 
 #include "Common/EkColors.h"
 #include "Geometry/EkGeometry.h"
+#include "Geometry/EkPlaneGeometry.h"
 #include "Geometry/EkRefLists.h"
 #include "Geometry/EkVectorTypes.h"
 
@@ -54,17 +55,17 @@ class TKontur;
 class TBogen;
 class ICoordinate;
 struct TPairCheckGrid;
-struct TBogenEndWinkel;
 
 // The intersections of two elements: up to two points, the number of intersections
 // of the carriers (infinite line, full circle) and the number lying on both
 // elements (negative: parallel -2 or the same carrier -1; no intersection at all
-// gives -1 for both).
+// gives -1 for both). Winkel holds the angles an arc took of the points it tested.
 struct TSchnittResult {
     TVektor S1;
     TVektor S2;
     int RealCount = -1;
     int CarrierCount = -1;
+    TSchnittWinkel Winkel;
 };
 
 class TElement : public TRefNode
@@ -150,13 +151,16 @@ public:
     // Schnitt with the points preset to the null vector: the count on both elements /
     // the count of the carriers.
     int SchnittReal(const TElement &El, TVektor &S1, TVektor &S2, bool Rev) const;
-    int SchnittValid(const TElement &El, TVektor &S1, TVektor &S2, bool Rev) const;
+    // Winkel (when given) receives the angles taken of the points (TSchnittResult).
+    int SchnittValid(const TElement &El, TVektor &S1, TVektor &S2, bool Rev,
+        TSchnittWinkel *Winkel = nullptr) const;
     Extended Laenge3() const { return GetLaenge3(); }
 
 protected:
-    // Points into and out of the plane of the element's side.
-    TVektor ToPlane(const TVektor &V) const;
-    TVektor FromPlane(const TVektor &V) const;
+    // Points into and out of the plane of the element's side (the XY plane, side 0,
+    // needs no transformation: asked for every point the kernel touches).
+    TVektor ToPlane(const TVektor &V) const { return FSide == 0 ? V : ToSidePlane(V); }
+    TVektor FromPlane(const TVektor &V) const { return FSide == 0 ? V : FromSidePlane(V); }
 
     TBrushStyle FBrushStyle = bsClear;
     TColor FColor = clNone;
@@ -175,6 +179,10 @@ protected:
     Extended FWidth = 0;
     Extended FRotationC = 0;
     int FKorrektur = 0;
+
+private:
+    TVektor ToSidePlane(const TVektor &V) const;
+    TVektor FromSidePlane(const TVektor &V) const;
 };
 
 class TPunkt : public TElement
@@ -291,9 +299,12 @@ public:
     bool Parallele(Extended D) override;
     int GetSide(const TVektor &P) const override;
     int Analyse(const TVektor &P, bool Rev) const override;
+    // The same with the angles an intersection test took (of P, among others).
+    int Analyse(const TVektor &P, bool Rev, const TSchnittWinkel &Winkel) const;
     void AdjustToStart(const TVektor &P) override;
     void AdjustToEnd(const TVektor &P) override;
     void CutTo(const TVektor &P, bool FromStart) override;
+    void CutTo(const TVektor &P, bool FromStart, const TSchnittWinkel &Winkel);
     Extended GetTangente(const TVektor &P) const override;
     Extended GetDistance(const TVektor &P) const override;
     TVektor GetPartPoint(Extended F) const override;
@@ -306,11 +317,12 @@ protected:
     // The fraction of the sweep at the point, or NaN when the point is off the arc.
     bool PartFraction(const TVektor &PRef, Extended &F) const;
     // Winkel(M, P) in the side plane, from the kept angle of an end when P lies where
-    // that end lay when it was taken.
-    Extended EndWinkel(const TVektor &M, const TVektor &P) const;
+    // that end lay when it was taken, else from Gemerkt when it holds P's.
+    Extended EndWinkel(
+        const TVektor &M, const TVektor &P, const TSchnittWinkel *Gemerkt = nullptr) const;
     // BogenWinkel with the angles of the ends taken through EndWinkel.
-    Extended EndBogenWinkel(
-        const TVektor &S, const TVektor &E, const TVektor &M, bool Uhrzeigersinn) const;
+    Extended EndBogenWinkel(const TVektor &S, const TVektor &E, const TVektor &M,
+        bool Uhrzeigersinn, const TSchnittWinkel *Gemerkt = nullptr) const;
     // The kept angles of both ends, when both still fit the ends S and E about M.
     bool EndWinkelBekannt(
         const TVektor &M, const TVektor &S, const TVektor &E, TBogenEndWinkel &W) const;
@@ -325,23 +337,15 @@ protected:
     bool FClock = false;
 
 private:
-    // The angle of an end seen from the centre (atan2 of extended numbers, the slow part
-    // of trimming offsets), kept with the offset of the end from the centre it was taken
-    // from: an end whose offset is still the same, to the bit, has the same angle. An
-    // end that moved without being taken again simply misses and is computed.
-    struct TEndWinkel {
-        Extended Dx = std::numeric_limits<Extended>::quiet_NaN();
-        Extended Dy = std::numeric_limits<Extended>::quiet_NaN();
-        Extended W = 0;
-        // The sign of a zero counts: atan2 tells +0 from -0.
-        bool Passt(Extended X, Extended Y) const
-        {
-            return X == Dx && Y == Dy && (X != 0 || std::signbit(X) == std::signbit(Dx))
-                && (Y != 0 || std::signbit(Y) == std::signbit(Dy));
-        }
-    };
-    TEndWinkel FWinkel0;
-    TEndWinkel FWinkel1;
+    int AnalyseMit(const TVektor &P, bool Rev, const TSchnittWinkel *Gemerkt) const;
+    void CutToMit(const TVektor &P, bool FromStart, const TSchnittWinkel *Gemerkt);
+
+    // The angles of the ends seen from the centre, kept with the offsets of the ends
+    // from the centre they were taken from: an end whose offset is still the same, to
+    // the bit, has the same angle. An end that moved without being taken again simply
+    // misses and is computed.
+    TPunktWinkel FWinkel0;
+    TPunktWinkel FWinkel1;
 };
 
 class TBogen : public TCustomBogen

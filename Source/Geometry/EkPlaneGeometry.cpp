@@ -106,9 +106,13 @@ Extended BogenWinkel(const TVektor &S, const TVektor &E, const TVektor &M, bool 
 {
     if (IstNull(Abstand2D(S, E)))
         return 0;
-    const TVektor &von = Uhrzeigersinn ? E : S;
-    const TVektor &nach = Uhrzeigersinn ? S : E;
-    Extended w = Winkel(M, nach) - Winkel(M, von);
+    return BogenWinkelAusWinkeln(Winkel(M, S), Winkel(M, E), Uhrzeigersinn);
+}
+
+Extended BogenWinkelAusWinkeln(Extended WS, Extended WE, bool Uhrzeigersinn)
+{
+    // The clockwise arc S -> E is the counter-clockwise arc E -> S.
+    Extended w = Uhrzeigersinn ? WS - WE : WE - WS;
     if (w < 0)
         w += PlaneZweiPi;
     return Uhrzeigersinn ? -w : w;
@@ -436,39 +440,53 @@ template <typename Gueltig> int NurGueltige(int Anzahl, TVektor &P1, TVektor &P2
     return n;
 }
 
+// LiegtAufStrecke with the equation of the line AB already at hand.
+bool LiegtAufStreckeGleichung(const TVektor &P, const TVektor &A, const TVektor &B, Extended La,
+    Extended Lb, Extended Lc, Extended Tol)
+{
+    return IsSameValue(La * P.x + Lb * P.y + Lc, 0, Tol) && PunktInRechteck(P, A, B, Tol);
+}
+
 } // namespace
 
 int SchnittStreckeBogen(const TVektor &A, const TVektor &B, const TVektor &S, const TVektor &E,
     const TVektor &M, Extended R, Extended W, Extended Tol, TVektor &P1, TVektor &P2, int &Anzahl,
-    const TBogenEndWinkel *Enden)
+    const TBogenEndWinkel *Enden, TSchnittWinkel *Gemerkt)
 {
-    Anzahl = SchnittGeradeKreis(A, B, M, R, P1, P2);
+    // SchnittGeradeKreis and LiegtAufStrecke for both points, with the line's equation
+    // taken once.
+    Extended la, lb, lc;
+    GeradenGleichung(A, B, la, lb, lc);
+    P1 = NullVektor;
+    P2 = NullVektor;
+    Anzahl = SchnittGeradeKreisKoeff(M.x, M.y, R, la, lb, lc, P1.x, P1.y, P2.x, P2.y);
     return NurGueltige(Anzahl, P1, P2, [&](const TVektor &p) {
-        return LiegtAufStrecke(p, A, B, Tol) && PunktAufBogen(p, S, E, M, Tol, W < 0, Enden);
+        return LiegtAufStreckeGleichung(p, A, B, la, lb, lc, Tol)
+            && PunktAufBogen(p, S, E, M, Tol, W < 0, Enden, Gemerkt);
     });
 }
 
 int SchnittBogenStrecke(const TVektor &S, const TVektor &E, const TVektor &M, const TVektor &B,
     const TVektor &A, Extended R, Extended W, Extended Tol, TVektor &P1, TVektor &P2, int &Anzahl,
-    const TBogenEndWinkel *Enden)
+    const TBogenEndWinkel *Enden, TSchnittWinkel *Gemerkt)
 {
     // The arc is walked backwards: its ends, and so their angles, change places.
     TBogenEndWinkel rueckwaerts;
     if (Enden)
         rueckwaerts = { Enden->E, Enden->S };
     return SchnittStreckeBogen(
-        A, B, E, S, M, R, -W, Tol, P1, P2, Anzahl, Enden ? &rueckwaerts : nullptr);
+        A, B, E, S, M, R, -W, Tol, P1, P2, Anzahl, Enden ? &rueckwaerts : nullptr, Gemerkt);
 }
 
 int SchnittBogenBogen(const TVektor &S1, const TVektor &E1, const TVektor &S2, const TVektor &E2,
     const TVektor &M1, const TVektor &M2, Extended R1, Extended R2, Extended W1, Extended W2,
     Extended Tol, TVektor &P1, TVektor &P2, int &Anzahl, const TBogenEndWinkel *Enden1,
-    const TBogenEndWinkel *Enden2)
+    const TBogenEndWinkel *Enden2, TSchnittWinkel *Gemerkt)
 {
     Anzahl = SchnittKreisKreis(M1, M2, R1, R2, P1, P2);
     return NurGueltige(Anzahl, P1, P2, [&](const TVektor &p) {
-        return PunktAufBogen(p, S1, E1, M1, Tol, W1 < 0, Enden1)
-            && PunktAufBogen(p, S2, E2, M2, Tol, W2 < 0, Enden2);
+        return PunktAufBogen(p, S1, E1, M1, Tol, W1 < 0, Enden1, Gemerkt)
+            && PunktAufBogen(p, S2, E2, M2, Tol, W2 < 0, Enden2, Gemerkt);
     });
 }
 
@@ -478,11 +496,11 @@ bool LiegtAufStrecke(const TVektor &P, const TVektor &A, const TVektor &B, Exten
 {
     Extended a, b, c;
     GeradenGleichung(A, B, a, b, c);
-    return IsSameValue(a * P.x + b * P.y + c, 0, Tol) && PunktInRechteck(P, A, B, Tol);
+    return LiegtAufStreckeGleichung(P, A, B, a, b, c, Tol);
 }
 
 bool PunktAufBogen(const TVektor &P, const TVektor &S, const TVektor &E, const TVektor &M,
-    Extended Tol, bool Uhrzeigersinn, const TBogenEndWinkel *Enden)
+    Extended Tol, bool Uhrzeigersinn, const TBogenEndWinkel *Enden, TSchnittWinkel *Gemerkt)
 {
     const Extended r = Abstand2D(M, S);
     if (!IsSameValue(r, Abstand2D(M, P), Tol))
@@ -491,6 +509,8 @@ bool PunktAufBogen(const TVektor &P, const TVektor &S, const TVektor &E, const T
     const TVektor &von = Uhrzeigersinn ? E : S;
     const TVektor &nach = Uhrzeigersinn ? S : E;
     Extended a = Winkel(M, P);
+    if (Gemerkt)
+        Gemerkt->Merke(P.x - M.x, P.y - M.y, a);
     const Extended s = !Enden ? Winkel(M, von) : Uhrzeigersinn ? Enden->E : Enden->S;
     Extended e = !Enden ? Winkel(M, nach) : Uhrzeigersinn ? Enden->S : Enden->E;
     if (a < s)

@@ -15,6 +15,10 @@
 
 #include "Geometry/EkBasicGeometry.h"
 
+#include <array>
+#include <cmath>
+#include <limits>
+
 // --- Angles ------------------------------------------------------------------------
 
 // Direction from A to B, in (-pi, pi].
@@ -36,6 +40,10 @@ Extended GegenWinkel(Extended W);
 // Sweep from S to E about M: 0 when S and E coincide; counter-clockwise in [0, 2 pi),
 // or with Uhrzeigersinn clockwise in (-2 pi, 0].
 Extended BogenWinkel(const TVektor &S, const TVektor &E, const TVektor &M, bool Uhrzeigersinn);
+// The sweep of BogenWinkel from the angles of the ends seen from the centre (WS the
+// start's, WE the end's), for callers that have them: in [0, 2 pi) counter-clockwise,
+// in (-2 pi, 0] clockwise.
+Extended BogenWinkelAusWinkeln(Extended WS, Extended WE, bool Uhrzeigersinn);
 // NormWinkelPi(BogenWinkel(S, E, M, false)).
 Extended BogenWinkelPi(const TVektor &S, const TVektor &E, const TVektor &M);
 
@@ -116,26 +124,66 @@ struct TBogenEndWinkel {
     Extended E = 0;
 };
 
+// The angle of a point seen from a centre, Winkel(M, P), kept with the offset P - M it
+// was taken from (atan2 of extended numbers is the slow part of trimming offsets): it
+// stands for the angle of another point only when that offset is the same to the bit.
+struct TPunktWinkel {
+    Extended Dx = std::numeric_limits<Extended>::quiet_NaN();
+    Extended Dy = std::numeric_limits<Extended>::quiet_NaN();
+    Extended W = 0;
+    // The sign of a zero counts: atan2 tells +0 from -0.
+    bool Passt(Extended X, Extended Y) const
+    {
+        return X == Dx && Y == Dy && (X != 0 || std::signbit(X) == std::signbit(Dx))
+            && (Y != 0 || std::signbit(Y) == std::signbit(Dy));
+    }
+};
+
+// The angles an intersection test took of the points it tested, handed to the steps
+// that ask them again for the same points (the trimming of a joint analyses and cuts
+// both elements at the intersection).
+struct TSchnittWinkel {
+    std::array<TPunktWinkel, 4> Punkte;
+    int Anzahl = 0;
+
+    void Merke(Extended Dx, Extended Dy, Extended W)
+    {
+        if (Anzahl < static_cast<int>(Punkte.size()))
+            Punkte[static_cast<size_t>(Anzahl++)] = { Dx, Dy, W };
+    }
+    // std::atan2(Dy, Dx), from a kept angle when there is one for that offset.
+    Extended Winkel(Extended Dx, Extended Dy) const
+    {
+        for (int i = 0; i < Anzahl; ++i)
+            if (Punkte[static_cast<size_t>(i)].Passt(Dx, Dy))
+                return Punkte[static_cast<size_t>(i)].W;
+        return std::atan2(Dy, Dx);
+    }
+};
+
 // The number of points where segment AB meets the arc, valid points first; -1 passed
 // through for a degenerate line. Anzahl is the count of line and circle.
+// Gemerkt (when given) receives the angles taken of the points tested on the arc.
 int SchnittStreckeBogen(const TVektor &A, const TVektor &B, const TVektor &S, const TVektor &E,
     const TVektor &M, Extended R, Extended W, Extended Tol, TVektor &P1, TVektor &P2, int &Anzahl,
-    const TBogenEndWinkel *Enden = nullptr);
+    const TBogenEndWinkel *Enden = nullptr, TSchnittWinkel *Gemerkt = nullptr);
 // The same with the arc given first.
 int SchnittBogenStrecke(const TVektor &S, const TVektor &E, const TVektor &M, const TVektor &B,
     const TVektor &A, Extended R, Extended W, Extended Tol, TVektor &P1, TVektor &P2, int &Anzahl,
-    const TBogenEndWinkel *Enden = nullptr);
+    const TBogenEndWinkel *Enden = nullptr, TSchnittWinkel *Gemerkt = nullptr);
 int SchnittBogenBogen(const TVektor &S1, const TVektor &E1, const TVektor &S2, const TVektor &E2,
     const TVektor &M1, const TVektor &M2, Extended R1, Extended R2, Extended W1, Extended W2,
     Extended Tol, TVektor &P1, TVektor &P2, int &Anzahl, const TBogenEndWinkel *Enden1 = nullptr,
-    const TBogenEndWinkel *Enden2 = nullptr);
+    const TBogenEndWinkel *Enden2 = nullptr, TSchnittWinkel *Gemerkt = nullptr);
 
 // --- Tests -------------------------------------------------------------------------------
 
 bool LiegtAufStrecke(const TVektor &P, const TVektor &A, const TVektor &B, Extended Tol);
 // Tol is a distance from the circle and a length along the arc; S = E is a full circle.
+// Gemerkt (when given) receives the angle of P when it was taken.
 bool PunktAufBogen(const TVektor &P, const TVektor &S, const TVektor &E, const TVektor &M,
-    Extended Tol, bool Uhrzeigersinn, const TBogenEndWinkel *Enden = nullptr);
+    Extended Tol, bool Uhrzeigersinn, const TBogenEndWinkel *Enden = nullptr,
+    TSchnittWinkel *Gemerkt = nullptr);
 
 // --- Rectangles ----------------------------------------------------------------------------
 

@@ -150,7 +150,9 @@ BENCHMARK(BM_DxfRead_dxflib)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Both readers side by side in one run: each iteration reads the drawing with ours and
 // with dxflib; the counters give both times (CPU of this thread, medians over the
-// iterations) and the ratio dxflib / ours (above 1: ours is faster).
+// iterations) and the ratio dxflib / ours (above 1: ours is faster). The first
+// iteration is also reported on its own (first_*): run alone (--benchmark_filter), it
+// is the first read of the process, which pays for fresh memory.
 void BM_DxfRead_Ratio(benchmark::State &State)
 {
     const TBenchDrawing &d = Drawing();
@@ -189,6 +191,11 @@ void BM_DxfRead_Ratio(benchmark::State &State)
     State.counters["dxflib_s"] = p;
     State.counters["ours_MBps"] = o > 0 ? static_cast<double>(d.Size()) / o / 1e6 : 0;
     State.counters["ratio"] = o > 0 ? p / o : 0;
+    if (!ours.empty()) {
+        State.counters["first_ours_s"] = ours.front();
+        State.counters["first_dxflib_s"] = peer.front();
+        State.counters["first_ratio"] = ours.front() > 0 ? peer.front() / ours.front() : 0;
+    }
 }
 BENCHMARK(BM_DxfRead_Ratio)->Unit(benchmark::kMillisecond)->Iterations(3);
 

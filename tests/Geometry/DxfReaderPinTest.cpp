@@ -6,6 +6,7 @@
 
 #include "DxfTestUtils.h"
 #include "Geometry/EkDxfUtils.h"
+#include "OvSharedTestData.h"
 
 #include <QDir>
 #include <QFile>
@@ -259,10 +260,7 @@ std::string Quoted(const QString &S)
 
 TEST(DxfReaderPin, OutsideCorpusReadsAsBefore)
 {
-    // The environment may name the shared test data when the build's folder has none
-    // beside it (a second working tree).
-    const QDir dir(qEnvironmentVariable("OV_SHARED_TESTDATA_DIR", QStringLiteral(OV_SHARED_TESTDATA_DIR))
-        + QStringLiteral("/dxf-outside"));
+    const QDir dir(SharedTestDataDir() + QStringLiteral("/dxf-outside"));
     if (!dir.exists())
         GTEST_SKIP() << "outside DXF files not present: " << dir.path().toStdString();
     const QStringList files = dir.entryList({ "*.dxf", "*.DXF" }, QDir::Files, QDir::Name);

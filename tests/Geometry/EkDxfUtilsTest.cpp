@@ -8,6 +8,7 @@
 #include "Geometry/EkDxfRecordPool.h"
 #include "Geometry/EkDxfVisitors.h"
 #include "GeometryTestUtils.h"
+#include "OvSharedTestData.h"
 
 #include <QDir>
 #include <QFile>
@@ -199,6 +200,77 @@ TEST(DxfRead, RareFieldsOfARecordOutliveTheDrawingInACopy)
 }
 
 // --- Reading each record kind -------------------------------------------------------------------
+
+// The flag of group 70 lives in the record while the record has no other rare field
+// and moves into the rare fields' block when one comes, before or after it; a value
+// beyond 16 bits goes there at once. Every way reads, copies, assigns and writes the
+// same flag.
+TEST(DxfRead, Flag70KeepsItsValueWhereverItIsKept)
+{
+    struct TCase {
+        const char *Name;
+        TDxfGroups Groups;
+        int Flag;
+        int Flag71;
+    };
+    const std::vector<TCase> cases = {
+        { "alone", { { 70, "1" } }, 1, 0 },
+        { "zero", { { 70, "0" } }, 0, 0 },
+        { "negative", { { 70, "-5" } }, -5, 0 },
+        { "16-bit bounds", { { 70, "-32768" } }, -32768, 0 },
+        { "beyond 16 bits", { { 70, "100000" } }, 100000, 0 },
+        { "handle after it", { { 70, "3" }, { 5, "1F" } }, 3, 0 },
+        { "handle before it", { { 5, "1F" }, { 70, "3" } }, 3, 0 },
+        { "thickness after it", { { 70, "129" }, { 39, "2" } }, 129, 0 },
+        { "other flag after it", { { 70, "1" }, { 71, "7" } }, 1, 7 },
+        { "other flag before it", { { 71, "7" }, { 70, "1" } }, 1, 7 },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDxfGroups groups = { { 0, "LWPOLYLINE" }, { 8, "0" } };
+        groups.insert(groups.end(), c.Groups.begin(), c.Groups.end());
+        groups.insert(groups.end(), { { 10, "1" }, { 20, "2" }, { 10, "3" }, { 20, "4" } });
+        TDxfFile f;
+        ReadDxf(f, DxfText(DxfDrawing(groups)));
+        ASSERT_EQ(f.Entities().Count(), 1);
+        TDxfItem *read = f.Entities().Item(0);
+        EXPECT_EQ(read->GetFlag(0), c.Flag);
+        EXPECT_EQ(read->GetFlag(1), c.Flag71);
+        EXPECT_EQ(read->GetValue(70), QString::number(c.Flag));
+        const auto copy = read->Clone();
+        EXPECT_EQ(copy->GetFlag(0), c.Flag);
+        EXPECT_EQ(copy->GetFlag(1), c.Flag71);
+        // Assigned onto records with and without rare fields of their own.
+        TDxfLwPolyline plain;
+        plain.Assign(*read);
+        EXPECT_EQ(plain.GetFlag(0), c.Flag);
+        TDxfLwPolyline rich;
+        rich.SetId(9);
+        rich.SetFlag(0, 4);
+        rich.Assign(*read);
+        EXPECT_EQ(rich.GetFlag(0), c.Flag);
+        EXPECT_EQ(rich.GetFlag(1), c.Flag71);
+        TDxfLwPolyline emptied;
+        emptied.SetFlag(0, 6);
+        emptied.Assign(TDxfLwPolyline());
+        EXPECT_EQ(emptied.GetFlag(0), 0);
+        TDxfFile back;
+        ReadDxf(back, WriteDxf(f));
+        ASSERT_EQ(back.Entities().Count(), 1);
+        EXPECT_EQ(back.Entities().Item(0)->GetFlag(0), c.Flag);
+        // Set afterwards: a rare field that comes later keeps the flag.
+        read->SetFlag(0, c.Flag + 2);
+        read->SetHeight(1);
+        EXPECT_EQ(read->GetFlag(0), c.Flag + 2);
+    }
+    TDxfLine line;
+    line.SetFlag(0, 70000);
+    line.SetFlag(2, 5);
+    EXPECT_EQ(line.GetFlag(0), 70000);
+    EXPECT_EQ(line.GetFlag(2), 5);
+    line.SetFlag(0, -1);
+    EXPECT_EQ(line.GetFlag(0), -1);
+}
 
 TEST(DxfRead, EveryRecordKind)
 {
@@ -809,7 +881,7 @@ public:
 
 TEST(DxfOutsideFiles, LoadOrFailClearly)
 {
-    const QDir dir(QStringLiteral(OV_SHARED_TESTDATA_DIR "/dxf-outside"));
+    const QDir dir(SharedTestDataDir() + QStringLiteral("/dxf-outside"));
     if (!dir.exists())
         GTEST_SKIP() << "outside DXF files not present: " << dir.path().toStdString();
     const QStringList files = dir.entryList({ "*.dxf", "*.DXF" }, QDir::Files, QDir::Name);

@@ -7,6 +7,7 @@
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemPocketTypes.h"
 #include "ItemTypes/OvItemTypes.h"
+#include "OvSharedTestData.h"
 
 namespace
 {
@@ -213,7 +214,7 @@ TEST_F(DxfWoodWopTest, PocketsOfDialect3)
 
 TEST_F(DxfWoodWopTest, OutsideDrawingsImportWithEveryDialect)
 {
-    const QDir dir(QStringLiteral(OV_SHARED_TESTDATA_DIR "/dxf-outside"));
+    const QDir dir(SharedTestDataDir() + QStringLiteral("/dxf-outside"));
     const QStringList files = dir.entryList(QDir::Files);
     ASSERT_FALSE(files.isEmpty());
     int imported = 0;
