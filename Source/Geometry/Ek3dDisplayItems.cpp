@@ -60,6 +60,18 @@ void T3dDisplayItem::RenewCopy()
     FDisabled = false;
     if (FItemInfo)
         FItemInfo.reset();
+    FPen.reset();
+    FBrush.reset();
+}
+
+void T3dDisplayItem::BecomePartCopy(T3dDisplayItem *Compound, const T3dDisplayItem &Part)
+{
+    EK_ASSERT(Compound != nullptr);
+    FSource = Compound;
+    FRoot = this;
+    FPen = std::make_unique<TEkPen>(Part.Pen());
+    FBrush = std::make_unique<TEkBrush>(Part.Brush());
+    FItemInfo = Part.GetItemInfo();
 }
 
 TEkPen &T3dDisplayItem::Pen()
@@ -462,6 +474,47 @@ QString T3dDisplayPriority::GetText() const
         return Text;
     const QString Number = QString::number(Info->GetPriority());
     return Text.isEmpty() ? Number : Number + QStringLiteral(": ") + Text;
+}
+
+// --- T3dDisplayCompound
+// ------------------------------------------------------------------------------------
+
+void T3dDisplayCompound::ForEachPart(const TPartSink &Sink) const
+{
+    const std::shared_ptr<IItemInfo> Info = GetItemInfo();
+    MakeParts([&](std::unique_ptr<T3dDisplayItem> Part) {
+        if (!Part)
+            return;
+        Part->SetItemInfo(Info);
+        Sink(*Part);
+    });
+}
+
+void T3dDisplayCompound::DrawTo(T3dDrawTargets &Targets)
+{
+    if (auto *D = Targets.Get<I3dDrawCompound>()) {
+        D->DrawItem(this);
+        return;
+    }
+    ForEachPart([&](T3dDisplayItem &Part) { Part.DrawTo(Targets); });
+}
+
+Extended T3dDisplayCompound::DistanceTo(const TVektor &V) const
+{
+    Extended Result = -1;
+    ForEachPart([&](T3dDisplayItem &Part) {
+        const Extended D = Part.DistanceTo(V);
+        if (D >= 0 && (Result < 0 || D < Result))
+            Result = D;
+    });
+    return Result;
+}
+
+bool T3dDisplayCompound::IntersectsRect(const TFRect &R) const
+{
+    bool Result = false;
+    ForEachPart([&](T3dDisplayItem &Part) { Result = Result || Part.IntersectsRect(R); });
+    return Result;
 }
 
 // --- T3dSimpleDisplayList

@@ -14,6 +14,7 @@
 #include "Geometry/EkKonturTypes.h"
 #include "Geometry/EkVectorTypes.h"
 
+#include <functional>
 #include <memory>
 #include <new>
 #include <tuple>
@@ -56,6 +57,7 @@ class T3dDisplayOrigin;
 class T3dDisplayMarker;
 class T3dDisplaySystemAxis;
 class T3dDisplayText;
+class T3dDisplayCompound;
 
 // --- Draw interfaces: one per item kind ------------------------------------------------
 
@@ -113,6 +115,14 @@ public:
     virtual void DrawItem(T3dDisplayText *Item) = 0;
 };
 
+// An item made of parts (a drilling's body, face and silhouettes): a stage passes its
+// parts down one by one.
+class I3dDrawCompound : public virtual IInterface
+{
+public:
+    virtual void DrawItem(T3dDisplayCompound *Item) = 0;
+};
+
 // A drawing bracket: a display list opens it around drawing its items.
 class I3dDrawContext : public virtual IInterface
 {
@@ -151,7 +161,8 @@ private:
     IInterface *FTarget;
     std::tuple<TSlot<I3dDrawArc>, TSlot<I3dDrawEllipse>, TSlot<I3dDrawLine>,
         TSlot<I3dDrawAbstractPoly>, TSlot<I3dDrawPolygon>, TSlot<I3dDrawSimpleItem>,
-        TSlot<I3dDrawMarker>, TSlot<I3dDrawSystemAxis>, TSlot<I3dDrawOrigin>, TSlot<I3dDrawText>>
+        TSlot<I3dDrawMarker>, TSlot<I3dDrawSystemAxis>, TSlot<I3dDrawOrigin>, TSlot<I3dDrawText>,
+        TSlot<I3dDrawCompound>>
         FSlots;
 };
 
@@ -170,8 +181,13 @@ public:
     T3dDisplayItem &operator=(const T3dDisplayItem &) = delete;
 
     // A stage reuses its copy of the same source: takes again what a new copy takes
-    // from its source and forgets its own link and flags. Only for copies.
+    // from its source and forgets its own link, pen, brush and flags. Only for copies.
     void RenewCopy();
+    // A stage's copy of a part of Compound (made from Part, which lives only while the
+    // compound hands it out) stands for the part from then on: the compound becomes its
+    // source, so selection and state are the compound's, and the part's pen, brush and
+    // link become its own.
+    void BecomePartCopy(T3dDisplayItem *Compound, const T3dDisplayItem &Part);
 
     // The pen and brush of the first item of the chain.
     TEkPen &Pen();
@@ -446,6 +462,29 @@ class T3dDisplayPriority : public T3dDisplayText
 public:
     using T3dDisplayText::T3dDisplayText;
     QString GetText() const override;
+};
+
+// An item that holds what its parts are made of rather than the parts: a drilling is one
+// small item instead of two dozen lines and curves. Its parts are made when it is drawn,
+// each a full item of its own class, pen, brush, side and modes, carrying the compound's
+// link. A pipeline stage keeps copies of the parts it shows (see BecomePartCopy); any
+// other target is handed the parts themselves, which live for the call only.
+class T3dDisplayCompound : public T3dDisplayItem
+{
+public:
+    using T3dDisplayItem::T3dDisplayItem;
+    using TPartSink = std::function<void(T3dDisplayItem &)>;
+
+    // Every part in drawing order.
+    void ForEachPart(const TPartSink &Sink) const;
+    void DrawTo(T3dDrawTargets &Targets) override;
+    // The nearest part's; -1 when no part is ever picked.
+    Extended DistanceTo(const TVektor &V) const override;
+    bool IntersectsRect(const TFRect &R) const override;
+
+protected:
+    // Makes the parts in drawing order; links them is left to ForEachPart.
+    virtual void MakeParts(const std::function<void(std::unique_ptr<T3dDisplayItem>)> &Sink) const = 0;
 };
 
 // --- Display list -------------------------------------------------------------------------

@@ -312,10 +312,18 @@ public:
     void Draw(TRealWorld &W) override;
 
 protected:
-    std::array<TVektor, 5> FP {};
-    std::array<TVektor, 5> FQ {};
-    std::array<TVektor, 4> FR {};
     bool FShowRect = false;
+
+private:
+    // The projections of P and of the rim points P + a, P - a, P + b, P - b.
+    std::array<TVektor, 5> Rim(const TVektor &P) const;
+    TVektor Bottom() const;
+    // The outline of the side view: face and depth ends, widened by the radius.
+    std::array<TVektor, 4> SideView() const;
+
+    // The points are worked out when drawn: a document may hold tens of thousands.
+    Extended FDepth;
+    Extended FRotation;
 };
 
 // A drilling: the drilling colour, filled unless it goes through (then the background).

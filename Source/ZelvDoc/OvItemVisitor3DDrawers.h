@@ -97,8 +97,6 @@ private:
     void AddPriorityLabel(TItemBase *Item, const TVektor &P);
     void AddPositionLabel(class TItemSauger *Item);
     void AddKonturItem(TItemBase *Item, const TKontur *Kontur);
-    void AddSilhouettes(TItemBase *Item, int Side, const TVektor &Top, const TVektor &Bottom,
-        Extended Radius, int Kennung);
 
     TVektor FCurrentDirection { 0, 0, 1 };
     Extended FDimX = 0;

@@ -61,6 +61,16 @@ protected:
         }
         return r;
     }
+    // Every display item of Item as drawn: a compound item by its parts.
+    void ForEachShown(const TItemBase *Item, const std::function<void(T3dDisplayItem &)> &F) const
+    {
+        for (T3dDisplayItem *i : Of(Item)) {
+            if (const auto *c = dynamic_cast<const T3dDisplayCompound *>(i))
+                c->ForEachPart(F);
+            else
+                F(*i);
+        }
+    }
 
     std::unique_ptr<TItemPlatte> FBoard;
     T3DDispList FList;
@@ -136,27 +146,26 @@ TEST_F(Item3DDrawerTest, ABlindDrillingOnTheBottomIsDisabledColouredAndShowsFill
     d->Diameter().SetValue(8);
     d->Depth().SetValue(10);
     Draw(FBoard.get());
-    const std::vector<T3dDisplayItem *> items = Of(d);
-    ASSERT_FALSE(items.empty());
+    ASSERT_FALSE(Of(d).empty());
     bool depthInDisabled = false;
     int filledOnTop = 0;
-    for (T3dDisplayItem *i : items) {
-        if (i->Side() == -2 && i->Pen().Color == Colour3dTest(TGlbCfgItemColors::icDisabled))
+    ForEachShown(d, [&](T3dDisplayItem &i) {
+        if (i.Side() == -2 && i.Pen().Color == Colour3dTest(TGlbCfgItemColors::icDisabled))
             depthInDisabled = true;
-        if (i->Side() == 0 && dynamic_cast<T3dDisplayEllipse *>(i) && i->Brush().Style == bsSolid
-            && !i->Selectable())
+        if (i.Side() == 0 && dynamic_cast<T3dDisplayEllipse *>(&i) && i.Brush().Style == bsSolid
+            && !i.Selectable())
             ++filledOnTop;
-    }
+    });
     EXPECT_TRUE(depthInDisabled);
     EXPECT_EQ(filledOnTop, 1);
 
     d->SetThrough(true);
     Draw(FBoard.get());
-    for (T3dDisplayItem *i : Of(d)) {
-        if (i->Side() == 0 && dynamic_cast<T3dDisplayEllipse *>(i)) {
-            EXPECT_EQ(i->Brush().Style, bsClear);
+    ForEachShown(d, [&](T3dDisplayItem &i) {
+        if (i.Side() == 0 && dynamic_cast<T3dDisplayEllipse *>(&i)) {
+            EXPECT_EQ(i.Brush().Style, bsClear);
         }
-    }
+    });
 }
 
 TEST_F(Item3DDrawerTest, ItemsOnAWorkingPlaneAreShownByThePlanesDirection)
@@ -167,20 +176,19 @@ TEST_F(Item3DDrawerTest, ItemsOnAWorkingPlaneAreShownByThePlanesDirection)
     inner->Diameter().SetValue(8);
     inner->Depth().SetValue(5);
     Draw(FBoard.get());
-    const std::vector<T3dDisplayItem *> items = Of(inner);
-    ASSERT_FALSE(items.empty());
+    ASSERT_FALSE(Of(inner).empty());
     int byDirection = 0;
-    for (T3dDisplayItem *i : items)
-        if (i->Transparent() == tmDirVisible)
+    ForEachShown(inner, [&](T3dDisplayItem &i) {
+        if (i.Transparent() == tmDirVisible)
             ++byDirection;
+    });
     EXPECT_GT(byDirection, 0);
     // Outside the plane nothing is shown by direction.
     auto *outside = Add<TItemBohrung>();
     outside->Pos().SetRef({ 300, 300, 0 });
     outside->Diameter().SetValue(8);
     Draw(FBoard.get());
-    for (T3dDisplayItem *i : Of(outside))
-        EXPECT_NE(i->Transparent(), tmDirVisible);
+    ForEachShown(outside, [&](T3dDisplayItem &i) { EXPECT_NE(i.Transparent(), tmDirVisible); });
 }
 
 TEST_F(Item3DDrawerTest, WithAMasterItemEveryDisplayItemNamesTheMaster)
