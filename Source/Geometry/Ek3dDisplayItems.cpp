@@ -19,8 +19,6 @@ constexpr Extended PickTol = 0.001L;
 // --- T3dDisplayItem -----------------------------------------------------------------------
 
 T3dDisplayItem::T3dDisplayItem(int ASide)
-    : FBrush(std::make_unique<TEkBrush>(TEkBrush { clWhite, bsClear }))
-    , FPen(std::make_unique<TEkPen>())
 {
     SetSide(ASide);
 }
@@ -29,13 +27,11 @@ T3dDisplayItem::T3dDisplayItem(T3dDisplayItem *ASource)
     : FSource(ASource)
     , FRoot(ASource ? ASource->FRoot : this)
 {
-    if (!ASource) {
-        FBrush = std::make_unique<TEkBrush>(TEkBrush { clWhite, bsClear });
-        FPen = std::make_unique<TEkPen>();
+    if (!ASource)
         return;
-    }
     FSide = ASource->FSide;
-    FDirection = ASource->FDirection;
+    if (ASource->FDirection)
+        FDirection = std::make_unique<TVektor>(*ASource->FDirection);
     FTransparent = ASource->FTransparent;
     FDragging = ASource->FDragging;
     FShowDynamic = ASource->FShowDynamic;
@@ -50,7 +46,10 @@ void T3dDisplayItem::RenewCopy()
     EK_ASSERT(FSource != nullptr);
     FRoot = FSource->FRoot;
     FSide = FSource->FSide;
-    FDirection = FSource->FDirection;
+    if (FSource->FDirection)
+        SetDirection(*FSource->FDirection);
+    else
+        FDirection.reset();
     FTransparent = FSource->FTransparent;
     FDragging = FSource->FDragging;
     FShowDynamic = FSource->FShowDynamic;
@@ -60,8 +59,6 @@ void T3dDisplayItem::RenewCopy()
     FDisabled = false;
     if (FItemInfo)
         FItemInfo.reset();
-    FPen.reset();
-    FBrush.reset();
 }
 
 void T3dDisplayItem::BecomePartCopy(T3dDisplayItem *Compound, const T3dDisplayItem &Part)
@@ -69,29 +66,37 @@ void T3dDisplayItem::BecomePartCopy(T3dDisplayItem *Compound, const T3dDisplayIt
     EK_ASSERT(Compound != nullptr);
     FSource = Compound;
     FRoot = this;
-    FPen = std::make_unique<TEkPen>(Part.Pen());
-    FBrush = std::make_unique<TEkBrush>(Part.Brush());
+    FPen = Part.Pen();
+    FBrush = Part.Brush();
     FItemInfo = Part.GetItemInfo();
+}
+
+void T3dDisplayItem::SetDirection(const TVektor &V)
+{
+    if (FDirection)
+        *FDirection = V;
+    else
+        FDirection = std::make_unique<TVektor>(V);
 }
 
 TEkPen &T3dDisplayItem::Pen()
 {
-    return *FRoot->FPen;
+    return FRoot->FPen;
 }
 
 TEkBrush &T3dDisplayItem::Brush()
 {
-    return *FRoot->FBrush;
+    return FRoot->FBrush;
 }
 
 const TEkPen &T3dDisplayItem::Pen() const
 {
-    return *FRoot->FPen;
+    return FRoot->FPen;
 }
 
 const TEkBrush &T3dDisplayItem::Brush() const
 {
-    return *FRoot->FBrush;
+    return FRoot->FBrush;
 }
 
 void T3dDisplayItem::SetSide(int Value)

@@ -181,7 +181,7 @@ public:
     T3dDisplayItem &operator=(const T3dDisplayItem &) = delete;
 
     // A stage reuses its copy of the same source: takes again what a new copy takes
-    // from its source and forgets its own link, pen, brush and flags. Only for copies.
+    // from its source and forgets its own link and flags. Only for copies.
     void RenewCopy();
     // A stage's copy of a part of Compound (made from Part, which lives only while the
     // compound hands it out) stands for the part from then on: the compound becomes its
@@ -199,8 +199,9 @@ public:
     int Side() const { return FSide; }
     // The code -2 also makes the item visible in every transparent view.
     void SetSide(int Value);
-    const TVektor &Direction() const { return FDirection; }
-    void SetDirection(const TVektor &V) { FDirection = V; }
+    // The null vector until one is set.
+    const TVektor &Direction() const { return FDirection ? *FDirection : NullVektor; }
+    void SetDirection(const TVektor &V);
     bool Dragging() const { return FDragging; }
     void SetDragging(bool V) { FDragging = V; }
     bool OnlyFront() const { return FOnlyFront; }
@@ -245,19 +246,23 @@ protected:
     virtual void DoDrawToWorld(IRealWorld *) { }
 
 private:
-    std::unique_ptr<TEkBrush> FBrush;
-    TVektor FDirection;
-    bool FDragging = false;
-    bool FOnlyFront = false;
-    std::unique_ptr<TEkPen> FPen;
-    bool FShowDynamic = false;
-    int FSide = SideNone;
+    // A scene may hold hundreds of thousands of items and every stage its copies: the
+    // fields are packed, pen and brush are held in place (a copy leaves its own unused
+    // and draws with those of the first item of its chain), and the direction, which
+    // few items have, is held apart.
     T3dDisplayItem *FSource = nullptr;
     T3dDisplayItem *FRoot = this; // the first item of the chain: its pen and brush
+    std::shared_ptr<IItemInfo> FItemInfo;
+    std::unique_ptr<TVektor> FDirection;
+    TEkPen FPen;
+    TEkBrush FBrush { clWhite, bsClear };
+    int FSide = SideNone;
     TTransparentMode FTransparent = tmNever;
+    bool FDragging = false;
+    bool FOnlyFront = false;
+    bool FShowDynamic = false;
     bool FSelected = false;
     bool FDisabled = false;
-    std::shared_ptr<IItemInfo> FItemInfo;
     bool FSelectable = true;
 };
 

@@ -332,10 +332,22 @@ TDispCir::TDispCir(int ASide, const TVektor &Centre, Extended Radius, Extended R
     }
     FBaseA = DreheVektor(FBaseA, Rotation * toRad);
     FBaseB = DreheVektor(FBaseB, Rotation * toRad);
-    FBaseC = TVektor { FBaseA.y * FBaseB.z - FBaseA.z * FBaseB.y, FBaseA.z * FBaseB.x - FBaseA.x * FBaseB.z,
+}
+
+TVektor TDispCir::BaseC() const
+{
+    return TVektor { FBaseA.y * FBaseB.z - FBaseA.z * FBaseB.y, FBaseA.z * FBaseB.x - FBaseA.x * FBaseB.z,
         FBaseA.x * FBaseB.y - FBaseA.y * FBaseB.x };
-    FFa = ObliqueProjection(FBaseA * Radius);
-    FFb = ObliqueProjection(FBaseB * Radius);
+}
+
+TVektor TDispCir::Fa() const
+{
+    return ObliqueProjection(FBaseA * FRadius);
+}
+
+TVektor TDispCir::Fb() const
+{
+    return ObliqueProjection(FBaseB * FRadius);
 }
 
 void TDispCir::Draw(TRealWorld &W)
@@ -346,7 +358,7 @@ void TDispCir::Draw(TRealWorld &W)
     if (Side() == 0)
         W.Circle(FPm, FRadius);
     else
-        W.Ellipse(FPm, FFa, FFb);
+        W.Ellipse(FPm, Fa(), Fb());
 }
 
 std::unique_ptr<TElement> TDispCir::GetKonturElement() const
@@ -502,10 +514,12 @@ void TDispCylinder::Draw(TRealWorld &W)
             W.SetBrush(clNone, bsClear);
         else
             W.SetBrush(c, bsBDiagonal);
-        W.Ellipse(depth[0], FFa, FFb);
+        const TVektor fa = Fa();
+        const TVektor fb = Fb();
+        W.Ellipse(depth[0], fa, fb);
         for (size_t i = 1; i <= 4; ++i)
             W.Line(face[i], depth[i]);
-        W.Ellipse(face[0], FFa, FFb);
+        W.Ellipse(face[0], fa, fb);
         return;
     }
     if (FShowRect && side >= 1 && side <= 4) {
@@ -518,7 +532,7 @@ void TDispCylinder::Draw(TRealWorld &W)
     if (side == 0)
         W.Circle(FPm, FRadius);
     else if (side == 2 || side == 3)
-        W.Ellipse(ObliqueProjection(FPm), FFa, FFb);
+        W.Ellipse(ObliqueProjection(FPm), Fa(), Fb());
 }
 
 TDispBohrung::TDispBohrung(int ASide, const TVektor &Centre, Extended Depth, Extended Radius,

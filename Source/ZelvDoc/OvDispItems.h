@@ -218,7 +218,7 @@ public:
     // The unit vectors of the circle's plane and its axis (into the material).
     const TVektor &BaseA() const { return FBaseA; }
     const TVektor &BaseB() const { return FBaseB; }
-    const TVektor &BaseC() const { return FBaseC; }
+    TVektor BaseC() const;
     void GetCenter(TVektor &P) const override { P = FPm; }
     Extended GetRadius() const override { return FRadius; }
     TVektor Pt1() const override { return FLastPoint; }
@@ -228,11 +228,12 @@ public:
     void Draw(TRealWorld &W) override;
 
 protected:
+    // The semi-axes of the circle as the oblique view shows it (worked out when drawn).
+    TVektor Fa() const;
+    TVektor Fb() const;
+
     TVektor FBaseA;
     TVektor FBaseB;
-    TVektor FBaseC;
-    TVektor FFa;
-    TVektor FFb;
     TVektor FPm;
     Extended FRadius;
 };
