@@ -487,11 +487,9 @@ QString T3dDisplayPriority::GetText() const
 void T3dDisplayCompound::ForEachPart(const TPartSink &Sink) const
 {
     const std::shared_ptr<IItemInfo> Info = GetItemInfo();
-    MakeParts([&](std::unique_ptr<T3dDisplayItem> Part) {
-        if (!Part)
-            return;
-        Part->SetItemInfo(Info);
-        Sink(*Part);
+    MakeParts([&](T3dDisplayItem &Part) {
+        Part.SetItemInfo(Info);
+        Sink(Part);
     });
 }
 
@@ -594,8 +592,8 @@ std::vector<std::unique_ptr<T3dDisplayItem>> *T3dItemPool::Find(std::type_index 
 void T3dItemPool::Put(std::unique_ptr<T3dDisplayItem> Item)
 {
     // Only copies: a client's item has its own pen, brush and link and may be of a
-    // class the stages never make.
-    if (!Item || !Item->Source())
+    // class the stages never make; nor are a stage's compounds ever taken again.
+    if (!Item || !Item->Source() || dynamic_cast<const T3dDisplayCompound *>(Item.get()))
         return;
     const T3dDisplayItem &Object = *Item; // typeid of a plain reference: no side effects
     const std::type_index Type(typeid(Object));

@@ -361,14 +361,15 @@ protected:
     void DropPoly() { FPoly.reset(); }
 
 private:
+    // The small fields first: they fill the room the vectors' alignment leaves.
+    std::unique_ptr<T3dDisplayAbstractPoly> FPoly;
+    int FTurns = 0;
+    bool FLeftHanded = false;
     TVektor FBaseX;
     TVektor FBaseY;
     TVektor FCenter;
-    bool FLeftHanded = false;
     TVektor FP0;
     TVektor FP1;
-    std::unique_ptr<T3dDisplayAbstractPoly> FPoly;
-    int FTurns = 0;
 };
 
 class T3dDisplayArc : public T3dDisplayAbstractCurve, public virtual IKonturArc
@@ -488,8 +489,9 @@ public:
     bool IntersectsRect(const TFRect &R) const override;
 
 protected:
-    // Makes the parts in drawing order; links them is left to ForEachPart.
-    virtual void MakeParts(const std::function<void(std::unique_ptr<T3dDisplayItem>)> &Sink) const = 0;
+    // Hands every part to Sink in drawing order (the part lives for the call); linking
+    // them is left to ForEachPart.
+    virtual void MakeParts(const TPartSink &Sink) const = 0;
 };
 
 // --- Display list -------------------------------------------------------------------------
@@ -554,7 +556,7 @@ public:
     T3dItemPool(const T3dItemPool &) = delete;
     T3dItemPool &operator=(const T3dItemPool &) = delete;
 
-    // Keeps a copy (an item with a source); anything else (a client's own item) is freed.
+    // Keeps a copy (an item with a source, not a compound); anything else is freed.
     void Put(std::unique_ptr<T3dDisplayItem> Item);
     // A copy of ASource of exactly the class T: a kept one made anew, else a new one.
     template <class T> std::unique_ptr<T> Take(T3dDisplayItem *ASource);

@@ -13,6 +13,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -43,6 +44,33 @@ qint32 ReadInt32(QIODevice &S)
     ReadBuffer(S, &Le, 4);
     return qFromLittleEndian(Le);
 }
+
+// What a stage that leaves the points where they are keeps of a compound: the compound
+// (its source) and which of its parts the stage shows, one bit each in drawing order.
+// The next stage takes it apart and copies the shown parts.
+class T3dShownParts : public T3dDisplayCompound
+{
+public:
+    T3dShownParts(T3dDisplayCompound *ASource, std::uint64_t AShown)
+        : T3dDisplayCompound(ASource)
+        , FShown(AShown)
+    {
+    }
+
+protected:
+    void MakeParts(const TPartSink &Sink) const override
+    {
+        int Index = 0;
+        static_cast<const T3dDisplayCompound *>(Source())->ForEachPart([&](T3dDisplayItem &Part) {
+            if (Index < 64 && (FShown & (std::uint64_t(1) << Index)) != 0)
+                Sink(Part);
+            ++Index;
+        });
+    }
+
+private:
+    std::uint64_t FShown;
+};
 
 } // namespace
 
@@ -285,6 +313,20 @@ void T3dAbstractSystem::DrawItem(T3dDisplayCompound *Item)
     // items after it are found again.
     while (FKeptNext < FKept.size() && FKept[FKeptNext] && FKept[FKeptNext]->Source() == Item)
         FSpare.Put(std::move(FKept[FKeptNext++]));
+    if (KeepsPoints()) {
+        std::uint64_t Shown = 0;
+        int Count = 0;
+        Item->ForEachPart([&](T3dDisplayItem &Part) {
+            if (Count < 64 && IsVisible(&Part))
+                Shown |= std::uint64_t(1) << Count;
+            ++Count;
+        });
+        if (Count <= 64) {
+            if (Shown != 0)
+                FDisplayList.AppendItem(std::make_unique<T3dShownParts>(Item, Shown));
+            return;
+        }
+    }
     T3dDrawTargets Targets(static_cast<IInterface *>(static_cast<IRealWorld *>(this)));
     Item->ForEachPart([&](T3dDisplayItem &Part) {
         const int First = FDisplayList.Count();
@@ -489,6 +531,11 @@ void T3dViewSystem::SetSideVisible(int Side, bool Value)
     if (I >= static_cast<int>(FSideVisible.size()))
         FSideVisible.resize(static_cast<std::size_t>(I) + 1, false);
     FSideVisible[static_cast<std::size_t>(I)] = Value;
+}
+
+bool T3dViewSystem::KeepsPoints() const
+{
+    return FViewMatrix == IdentityMatrix4e;
 }
 
 TVektor T3dViewSystem::Transform(const TVektor &P) const

@@ -128,6 +128,10 @@ public:
 protected:
     // Draws what the stage shows into Target: its list.
     virtual void DrawList(IInterface *Target);
+    // True when the stage leaves every point where it is: a compound it shows is then
+    // kept as one small item naming the compound and its shown parts, which the next
+    // stage takes apart, instead of as copies of its parts.
+    virtual bool KeepsPoints() const { return false; }
     virtual void DrawAbstractPoly(T3dDisplayAbstractPoly *Item);
     virtual void DrawArc(T3dDisplayArc *Item);
     virtual void DrawEllipse(T3dDisplayEllipse *Item);
@@ -232,6 +236,10 @@ public:
     TVektor Transform(const TVektor &P) const override;
     TVektor InvTransform(const TVektor &P) const override;
     bool IsVisible(T3dDisplayItem *Item) override;
+
+protected:
+    // The view from the top (the identity matrix).
+    bool KeepsPoints() const override;
 
 private:
     int FFrontSide = -1;

@@ -66,7 +66,7 @@ TVektorDynArray CirclePoints3d(const TVektor &C, const TVektor &A, const TVektor
     return r;
 }
 
-std::array<std::array<Extended, 4>, 6> PanelPlanes3d(Extended DimX, Extended DimY, Extended DimZ)
+TPanelPlanes3d PanelPlanes3d(Extended DimX, Extended DimY, Extended DimZ)
 {
     return { { { 0, 0, 1, 0 }, { -1, 0, 0, 0 }, { 0, -1, 0, 0 }, { 1, 0, 0, -DimX },
         { 0, 1, 0, -DimY }, { 0, 0, -1, DimZ } } };
@@ -76,12 +76,12 @@ T3dDisplayDrilling::T3dDisplayDrilling(const T3dDrillingShape &AShape)
     : T3dDisplayCompound(AShape.Side)
     , FShape(AShape)
 {
+    EK_ASSERT(FShape.Planes != nullptr);
     // Whatever the side code, the drawer decides on the mode (see MakeParts).
     SetTransparent(tmNever);
 }
 
-void T3dDisplayDrilling::MakeParts(
-    const std::function<void(std::unique_ptr<T3dDisplayItem>)> &Sink) const
+void T3dDisplayDrilling::MakeParts(const TPartSink &Sink) const
 {
     const bool byDirection = Transparent() == tmDirVisible;
     const auto give = [&](std::unique_ptr<T3dDisplayItem> Part) {
@@ -89,7 +89,7 @@ void T3dDisplayDrilling::MakeParts(
             Part->SetTransparent(tmDirVisible);
             Part->SetDirection(Direction());
         }
-        Sink(std::move(Part));
+        Sink(*Part);
     };
     const T3dDrillingShape &s = FShape;
     const Extended r = s.Radius;
@@ -127,7 +127,7 @@ void T3dDisplayDrilling::MakeParts(
     // The silhouettes on the faces beside the drilled one: the axis projected onto each
     // face, widened by the radius, dashed, seen only when that face is in front.
     static constexpr int opposite[6] = { 5, 3, 4, 1, 2, 0 };
-    const std::array<std::array<Extended, 4>, 6> planes = PanelPlanes3d(s.DimX, s.DimY, s.DimZ);
+    const TPanelPlanes3d &planes = *s.Planes;
     for (int face = 0; face < 6; ++face) {
         if (face == s.Side || face == opposite[s.Side])
             continue;

@@ -20,23 +20,23 @@ TVektor SideDirection3d(int Side);
 void RadiusVectors3d(const TVektor &Direction, Extended R, TVektor &A, TVektor &B);
 // 17 points C + A cos t + B sin t, t = 0, 1/16, ... of a turn (the first repeated at the end).
 TVektorDynArray CirclePoints3d(const TVektor &C, const TVektor &A, const TVektor &B);
-// The face planes (a, b, c, d) of the panel's sides 0..5 with Z up (DimZ: minus the
-// panel thickness).
-std::array<std::array<Extended, 4>, 6> PanelPlanes3d(Extended DimX, Extended DimY, Extended DimZ);
+// The face planes (a, b, c, d) of the panel's sides 0..5 with Z up.
+using TPanelPlanes3d = std::array<std::array<Extended, 4>, 6>;
+// DimZ: minus the panel thickness.
+TPanelPlanes3d PanelPlanes3d(Extended DimX, Extended DimY, Extended DimZ);
 
 struct T3dDrillingShape {
     int Side = 0; // the drilling's side
-    TVektor Top; // the axis at the face
-    TVektor Bottom; // the axis at the depth
-    TVektor Face; // the centre of the circle on the face
-    Extended Radius = 0;
     TColor Colour = clBlack; // the depth body
     TColor Bore = clBlack; // the circle on the face and the silhouettes
     bool Through = false;
     bool Tilted = false; // on a tilted working plane: no projection onto the faces
-    Extended DimX = 0;
-    Extended DimY = 0;
-    Extended DimZ = 0;
+    TVektor Top; // the axis at the face
+    TVektor Bottom; // the axis at the depth
+    TVektor Face; // the centre of the circle on the face
+    Extended Radius = 0;
+    // The panel's faces, shared by every drilling the drawer shows; never null.
+    std::shared_ptr<const TPanelPlanes3d> Planes;
 };
 
 class T3dDisplayDrilling : public T3dDisplayCompound
@@ -49,7 +49,7 @@ public:
 protected:
     // On a working plane (Transparent tmDirVisible) every part that would never be shown
     // through the body is shown by the item's direction instead.
-    void MakeParts(const std::function<void(std::unique_ptr<T3dDisplayItem>)> &Sink) const override;
+    void MakeParts(const TPartSink &Sink) const override;
 
 private:
     T3dDrillingShape FShape;

@@ -540,7 +540,7 @@ TDispBohrung::TDispBohrung(int ASide, const TVektor &Centre, Extended Depth, Ext
     : TDispCylinder(ASide, Centre, Depth, Radius, Rotation, Inclination,
         AColor < 0 ? DispItemColor(TGlbCfgItemColors::icBohrung) : AColor, -1)
 {
-    FShowRect = true;
+    SetShowRect(true);
     SetFillColor(Filled ? Color() : DispItemColor(TGlbCfgItemColors::icBackGround));
 }
 

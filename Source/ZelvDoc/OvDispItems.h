@@ -313,7 +313,7 @@ public:
     void Draw(TRealWorld &W) override;
 
 protected:
-    bool FShowRect = false;
+    void SetShowRect(bool V) { FShowRect = V; }
 
 private:
     // The projections of P and of the rim points P + a, P - a, P + b, P - b.
@@ -325,6 +325,7 @@ private:
     // The points are worked out when drawn: a document may hold tens of thousands.
     Extended FDepth;
     Extended FRotation;
+    bool FShowRect = false;
 };
 
 // A drilling: the drilling colour, filled unless it goes through (then the background).

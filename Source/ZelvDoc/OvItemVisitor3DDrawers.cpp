@@ -96,24 +96,24 @@ TItem3DDispDrawer::TItem3DDispDrawer()
 void TItem3DDispDrawer::SetDimX(Extended V)
 {
     FDimX = V;
-    FStandardPlane = PanelPlanes3d(FDimX, FDimY, FDimZ);
+    FStandardPlane = std::make_shared<const TPanelPlanes3d>(PanelPlanes3d(FDimX, FDimY, FDimZ));
 }
 
 void TItem3DDispDrawer::SetDimY(Extended V)
 {
     FDimY = V;
-    FStandardPlane = PanelPlanes3d(FDimX, FDimY, FDimZ);
+    FStandardPlane = std::make_shared<const TPanelPlanes3d>(PanelPlanes3d(FDimX, FDimY, FDimZ));
 }
 
 void TItem3DDispDrawer::SetDimZ(Extended V)
 {
     FDimZ = V;
-    FStandardPlane = PanelPlanes3d(FDimX, FDimY, FDimZ);
+    FStandardPlane = std::make_shared<const TPanelPlanes3d>(PanelPlanes3d(FDimX, FDimY, FDimZ));
 }
 
 const std::array<Extended, 4> &TItem3DDispDrawer::StandardPlane(int Side) const
 {
-    return FStandardPlane.at(size_t(Side));
+    return FStandardPlane->at(size_t(Side));
 }
 
 void TItem3DDispDrawer::VisitItem(TItemBase *Item)
@@ -304,9 +304,7 @@ void TItem3DDispDrawer::OutDrilling(TItemBohrung *Item, int Side, const TVektor 
     shape.Through = Through;
     shape.Tilted = Item->IsOnTiltedPlane();
     shape.Face = shape.Tilted ? shape.Top : SpiegelZ(Item->ProjToPanelSide(Side, topW));
-    shape.DimX = FDimX;
-    shape.DimY = FDimY;
-    shape.DimZ = FDimZ;
+    shape.Planes = FStandardPlane;
     AddDispItem(Item, std::make_unique<T3dDisplayDrilling>(shape), Index);
 }
 
