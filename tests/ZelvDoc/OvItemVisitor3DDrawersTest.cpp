@@ -15,6 +15,8 @@
 #include "ZelvDocTestEnv.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -166,6 +168,46 @@ TEST_F(Item3DDrawerTest, ABlindDrillingOnTheBottomIsDisabledColouredAndShowsFill
             EXPECT_EQ(i.Brush().Style, bsClear);
         }
     });
+}
+
+// A drilling is one display item; drawn, it shows as the bottom circle hatched in
+// crosses and the top circle about its axis (both through the body), the 17 dashed joins
+// of their points, the filled circle on its face and its dashed silhouettes on the four
+// faces beside, seen only from the front.
+TEST_F(Item3DDrawerTest, ABlindDrillingOnTheTopShowsItsBodyFaceAndSilhouettes)
+{
+    auto *d = Add<TItemBohrung>();
+    d->SetSide(0);
+    d->Pos().SetRef({ 100, 80, 0 });
+    d->Diameter().SetValue(8);
+    d->Depth().SetValue(12);
+    Draw(FBoard.get());
+    ASSERT_EQ(Of(d).size(), 1u);
+    const TColor bore = Colour3dTest(TGlbCfgItemColors::icBohrung);
+    std::vector<std::string> kinds;
+    std::vector<int> silhouetteFaces;
+    ForEachShown(d, [&](T3dDisplayItem &i) {
+        EXPECT_EQ(i.Pen().Color, bore);
+        if (auto *e = dynamic_cast<T3dDisplayEllipse *>(&i)) {
+            EXPECT_NEAR(double(Laenge3D(e->BaseX())), 4, 1e-12);
+            if (i.Side() == -2)
+                kinds.push_back(e->Brush().Style == bsDiagCross ? "bottom" : "top");
+            else if (i.Side() == 0 && e->Brush().Style == bsSolid && e->Center().z == 0)
+                kinds.push_back("face");
+        } else if (auto *l = dynamic_cast<T3dDisplayLine *>(&i)) {
+            if (i.Side() == -2 && i.Pen().Style == psDash && l->P0().z == -12 && l->P1().z == 0)
+                kinds.push_back("join");
+        } else if (dynamic_cast<T3dDisplayPolygon *>(&i) && i.OnlyFront() && i.Pen().Style == psDash) {
+            silhouetteFaces.push_back(i.Side());
+        } else {
+            kinds.push_back("other");
+        }
+    });
+    std::vector<std::string> expected { "bottom", "top" };
+    expected.insert(expected.end(), 17, "join");
+    expected.push_back("face");
+    EXPECT_EQ(kinds, expected);
+    EXPECT_EQ(silhouetteFaces, (std::vector<int> { 1, 2, 3, 4 }));
 }
 
 TEST_F(Item3DDrawerTest, ItemsOnAWorkingPlaneAreShownByThePlanesDirection)
