@@ -19,8 +19,6 @@ constexpr Extended PickTol = 0.001L;
 // --- T3dDisplayItem -----------------------------------------------------------------------
 
 T3dDisplayItem::T3dDisplayItem(int ASide)
-    : FBrush(std::make_unique<TEkBrush>(TEkBrush { clWhite, bsClear }))
-    , FPen(std::make_unique<TEkPen>())
 {
     SetSide(ASide);
 }
@@ -29,13 +27,11 @@ T3dDisplayItem::T3dDisplayItem(T3dDisplayItem *ASource)
     : FSource(ASource)
     , FRoot(ASource ? ASource->FRoot : this)
 {
-    if (!ASource) {
-        FBrush = std::make_unique<TEkBrush>(TEkBrush { clWhite, bsClear });
-        FPen = std::make_unique<TEkPen>();
+    if (!ASource)
         return;
-    }
     FSide = ASource->FSide;
-    FDirection = ASource->FDirection;
+    if (ASource->FDirection)
+        FDirection = std::make_unique<TVektor>(*ASource->FDirection);
     FTransparent = ASource->FTransparent;
     FDragging = ASource->FDragging;
     FShowDynamic = ASource->FShowDynamic;
@@ -50,7 +46,10 @@ void T3dDisplayItem::RenewCopy()
     EK_ASSERT(FSource != nullptr);
     FRoot = FSource->FRoot;
     FSide = FSource->FSide;
-    FDirection = FSource->FDirection;
+    if (FSource->FDirection)
+        SetDirection(*FSource->FDirection);
+    else
+        FDirection.reset();
     FTransparent = FSource->FTransparent;
     FDragging = FSource->FDragging;
     FShowDynamic = FSource->FShowDynamic;
@@ -62,24 +61,42 @@ void T3dDisplayItem::RenewCopy()
         FItemInfo.reset();
 }
 
+void T3dDisplayItem::BecomePartCopy(T3dDisplayItem *Compound, const T3dDisplayItem &Part)
+{
+    EK_ASSERT(Compound != nullptr);
+    FSource = Compound;
+    FRoot = this;
+    FPen = Part.Pen();
+    FBrush = Part.Brush();
+    FItemInfo = Part.GetItemInfo();
+}
+
+void T3dDisplayItem::SetDirection(const TVektor &V)
+{
+    if (FDirection)
+        *FDirection = V;
+    else
+        FDirection = std::make_unique<TVektor>(V);
+}
+
 TEkPen &T3dDisplayItem::Pen()
 {
-    return *FRoot->FPen;
+    return FRoot->FPen;
 }
 
 TEkBrush &T3dDisplayItem::Brush()
 {
-    return *FRoot->FBrush;
+    return FRoot->FBrush;
 }
 
 const TEkPen &T3dDisplayItem::Pen() const
 {
-    return *FRoot->FPen;
+    return FRoot->FPen;
 }
 
 const TEkBrush &T3dDisplayItem::Brush() const
 {
-    return *FRoot->FBrush;
+    return FRoot->FBrush;
 }
 
 void T3dDisplayItem::SetSide(int Value)
@@ -464,6 +481,45 @@ QString T3dDisplayPriority::GetText() const
     return Text.isEmpty() ? Number : Number + QStringLiteral(": ") + Text;
 }
 
+// --- T3dDisplayCompound
+// ------------------------------------------------------------------------------------
+
+void T3dDisplayCompound::ForEachPart(const TPartSink &Sink) const
+{
+    const std::shared_ptr<IItemInfo> Info = GetItemInfo();
+    MakeParts([&](T3dDisplayItem &Part) {
+        Part.SetItemInfo(Info);
+        Sink(Part);
+    });
+}
+
+void T3dDisplayCompound::DrawTo(T3dDrawTargets &Targets)
+{
+    if (auto *D = Targets.Get<I3dDrawCompound>()) {
+        D->DrawItem(this);
+        return;
+    }
+    ForEachPart([&](T3dDisplayItem &Part) { Part.DrawTo(Targets); });
+}
+
+Extended T3dDisplayCompound::DistanceTo(const TVektor &V) const
+{
+    Extended Result = -1;
+    ForEachPart([&](T3dDisplayItem &Part) {
+        const Extended D = Part.DistanceTo(V);
+        if (D >= 0 && (Result < 0 || D < Result))
+            Result = D;
+    });
+    return Result;
+}
+
+bool T3dDisplayCompound::IntersectsRect(const TFRect &R) const
+{
+    bool Result = false;
+    ForEachPart([&](T3dDisplayItem &Part) { Result = Result || Part.IntersectsRect(R); });
+    return Result;
+}
+
 // --- T3dSimpleDisplayList
 // ----------------------------------------------------------------------------
 
@@ -536,8 +592,8 @@ std::vector<std::unique_ptr<T3dDisplayItem>> *T3dItemPool::Find(std::type_index 
 void T3dItemPool::Put(std::unique_ptr<T3dDisplayItem> Item)
 {
     // Only copies: a client's item has its own pen, brush and link and may be of a
-    // class the stages never make.
-    if (!Item || !Item->Source())
+    // class the stages never make; nor are a stage's compounds ever taken again.
+    if (!Item || !Item->Source() || dynamic_cast<const T3dDisplayCompound *>(Item.get()))
         return;
     const T3dDisplayItem &Object = *Item; // typeid of a plain reference: no side effects
     const std::type_index Type(typeid(Object));

@@ -14,6 +14,7 @@
 #include "Geometry/EkKonturTypes.h"
 #include "Geometry/EkVectorTypes.h"
 
+#include <functional>
 #include <memory>
 #include <new>
 #include <tuple>
@@ -56,6 +57,7 @@ class T3dDisplayOrigin;
 class T3dDisplayMarker;
 class T3dDisplaySystemAxis;
 class T3dDisplayText;
+class T3dDisplayCompound;
 
 // --- Draw interfaces: one per item kind ------------------------------------------------
 
@@ -113,6 +115,14 @@ public:
     virtual void DrawItem(T3dDisplayText *Item) = 0;
 };
 
+// An item made of parts (a drilling's body, face and silhouettes): a stage passes its
+// parts down one by one.
+class I3dDrawCompound : public virtual IInterface
+{
+public:
+    virtual void DrawItem(T3dDisplayCompound *Item) = 0;
+};
+
 // A drawing bracket: a display list opens it around drawing its items.
 class I3dDrawContext : public virtual IInterface
 {
@@ -151,7 +161,8 @@ private:
     IInterface *FTarget;
     std::tuple<TSlot<I3dDrawArc>, TSlot<I3dDrawEllipse>, TSlot<I3dDrawLine>,
         TSlot<I3dDrawAbstractPoly>, TSlot<I3dDrawPolygon>, TSlot<I3dDrawSimpleItem>,
-        TSlot<I3dDrawMarker>, TSlot<I3dDrawSystemAxis>, TSlot<I3dDrawOrigin>, TSlot<I3dDrawText>>
+        TSlot<I3dDrawMarker>, TSlot<I3dDrawSystemAxis>, TSlot<I3dDrawOrigin>, TSlot<I3dDrawText>,
+        TSlot<I3dDrawCompound>>
         FSlots;
 };
 
@@ -172,6 +183,11 @@ public:
     // A stage reuses its copy of the same source: takes again what a new copy takes
     // from its source and forgets its own link and flags. Only for copies.
     void RenewCopy();
+    // A stage's copy of a part of Compound (made from Part, which lives only while the
+    // compound hands it out) stands for the part from then on: the compound becomes its
+    // source, so selection and state are the compound's, and the part's pen, brush and
+    // link become its own.
+    void BecomePartCopy(T3dDisplayItem *Compound, const T3dDisplayItem &Part);
 
     // The pen and brush of the first item of the chain.
     TEkPen &Pen();
@@ -183,8 +199,9 @@ public:
     int Side() const { return FSide; }
     // The code -2 also makes the item visible in every transparent view.
     void SetSide(int Value);
-    const TVektor &Direction() const { return FDirection; }
-    void SetDirection(const TVektor &V) { FDirection = V; }
+    // The null vector until one is set.
+    const TVektor &Direction() const { return FDirection ? *FDirection : NullVektor; }
+    void SetDirection(const TVektor &V);
     bool Dragging() const { return FDragging; }
     void SetDragging(bool V) { FDragging = V; }
     bool OnlyFront() const { return FOnlyFront; }
@@ -229,19 +246,23 @@ protected:
     virtual void DoDrawToWorld(IRealWorld *) { }
 
 private:
-    std::unique_ptr<TEkBrush> FBrush;
-    TVektor FDirection;
-    bool FDragging = false;
-    bool FOnlyFront = false;
-    std::unique_ptr<TEkPen> FPen;
-    bool FShowDynamic = false;
-    int FSide = SideNone;
+    // A scene may hold hundreds of thousands of items and every stage its copies: the
+    // fields are packed, pen and brush are held in place (a copy leaves its own unused
+    // and draws with those of the first item of its chain), and the direction, which
+    // few items have, is held apart.
     T3dDisplayItem *FSource = nullptr;
     T3dDisplayItem *FRoot = this; // the first item of the chain: its pen and brush
+    std::shared_ptr<IItemInfo> FItemInfo;
+    std::unique_ptr<TVektor> FDirection;
+    TEkPen FPen;
+    TEkBrush FBrush { clWhite, bsClear };
+    int FSide = SideNone;
     TTransparentMode FTransparent = tmNever;
+    bool FDragging = false;
+    bool FOnlyFront = false;
+    bool FShowDynamic = false;
     bool FSelected = false;
     bool FDisabled = false;
-    std::shared_ptr<IItemInfo> FItemInfo;
     bool FSelectable = true;
 };
 
@@ -340,14 +361,15 @@ protected:
     void DropPoly() { FPoly.reset(); }
 
 private:
+    // The small fields first: they fill the room the vectors' alignment leaves.
+    std::unique_ptr<T3dDisplayAbstractPoly> FPoly;
+    int FTurns = 0;
+    bool FLeftHanded = false;
     TVektor FBaseX;
     TVektor FBaseY;
     TVektor FCenter;
-    bool FLeftHanded = false;
     TVektor FP0;
     TVektor FP1;
-    std::unique_ptr<T3dDisplayAbstractPoly> FPoly;
-    int FTurns = 0;
 };
 
 class T3dDisplayArc : public T3dDisplayAbstractCurve, public virtual IKonturArc
@@ -448,6 +470,30 @@ public:
     QString GetText() const override;
 };
 
+// An item that holds what its parts are made of rather than the parts: a drilling is one
+// small item instead of two dozen lines and curves. Its parts are made when it is drawn,
+// each a full item of its own class, pen, brush, side and modes, carrying the compound's
+// link. A pipeline stage keeps copies of the parts it shows (see BecomePartCopy); any
+// other target is handed the parts themselves, which live for the call only.
+class T3dDisplayCompound : public T3dDisplayItem
+{
+public:
+    using T3dDisplayItem::T3dDisplayItem;
+    using TPartSink = std::function<void(T3dDisplayItem &)>;
+
+    // Every part in drawing order.
+    void ForEachPart(const TPartSink &Sink) const;
+    void DrawTo(T3dDrawTargets &Targets) override;
+    // The nearest part's; -1 when no part is ever picked.
+    Extended DistanceTo(const TVektor &V) const override;
+    bool IntersectsRect(const TFRect &R) const override;
+
+protected:
+    // Hands every part to Sink in drawing order (the part lives for the call); linking
+    // them is left to ForEachPart.
+    virtual void MakeParts(const TPartSink &Sink) const = 0;
+};
+
 // --- Display list -------------------------------------------------------------------------
 
 class T3dSimpleDisplayList
@@ -510,7 +556,7 @@ public:
     T3dItemPool(const T3dItemPool &) = delete;
     T3dItemPool &operator=(const T3dItemPool &) = delete;
 
-    // Keeps a copy (an item with a source); anything else (a client's own item) is freed.
+    // Keeps a copy (an item with a source, not a compound); anything else is freed.
     void Put(std::unique_ptr<T3dDisplayItem> Item);
     // A copy of ASource of exactly the class T: a kept one made anew, else a new one.
     template <class T> std::unique_ptr<T> Take(T3dDisplayItem *ASource);

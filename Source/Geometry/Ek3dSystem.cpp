@@ -13,6 +13,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -43,6 +44,33 @@ qint32 ReadInt32(QIODevice &S)
     ReadBuffer(S, &Le, 4);
     return qFromLittleEndian(Le);
 }
+
+// What a stage that leaves the points where they are keeps of a compound: the compound
+// (its source) and which of its parts the stage shows, one bit each in drawing order.
+// The next stage takes it apart and copies the shown parts.
+class T3dShownParts : public T3dDisplayCompound
+{
+public:
+    T3dShownParts(T3dDisplayCompound *ASource, std::uint64_t AShown)
+        : T3dDisplayCompound(ASource)
+        , FShown(AShown)
+    {
+    }
+
+protected:
+    void MakeParts(const TPartSink &Sink) const override
+    {
+        int Index = 0;
+        static_cast<const T3dDisplayCompound *>(Source())->ForEachPart([&](T3dDisplayItem &Part) {
+            if (Index < 64 && (FShown & (std::uint64_t(1) << Index)) != 0)
+                Sink(Part);
+            ++Index;
+        });
+    }
+
+private:
+    std::uint64_t FShown;
+};
 
 } // namespace
 
@@ -151,6 +179,11 @@ void T3dAbstractSystem::Draw(IInterface *Target)
             FSpare.Trim(static_cast<std::size_t>(FDisplayList.Count()));
         }
     }
+    DrawList(Target);
+}
+
+void T3dAbstractSystem::DrawList(IInterface *Target)
+{
     FDisplayList.Draw(Target);
 }
 
@@ -273,6 +306,36 @@ void T3dAbstractSystem::DrawItem(T3dDisplayArc *Item)
     EndItem();
 }
 
+void T3dAbstractSystem::DrawItem(T3dDisplayCompound *Item)
+{
+    // The copies of its parts from the last fill are never matched by their source
+    // (each part is made anew): they go to the spares, so that the kept copies of the
+    // items after it are found again.
+    while (FKeptNext < FKept.size() && FKept[FKeptNext] && FKept[FKeptNext]->Source() == Item)
+        FSpare.Put(std::move(FKept[FKeptNext++]));
+    if (KeepsPoints()) {
+        std::uint64_t Shown = 0;
+        int Count = 0;
+        Item->ForEachPart([&](T3dDisplayItem &Part) {
+            if (Count < 64 && IsVisible(&Part))
+                Shown |= std::uint64_t(1) << Count;
+            ++Count;
+        });
+        if (Count <= 64) {
+            if (Shown != 0)
+                FDisplayList.AppendItem(std::make_unique<T3dShownParts>(Item, Shown));
+            return;
+        }
+    }
+    T3dDrawTargets Targets(static_cast<IInterface *>(static_cast<IRealWorld *>(this)));
+    Item->ForEachPart([&](T3dDisplayItem &Part) {
+        const int First = FDisplayList.Count();
+        Part.DrawTo(Targets);
+        for (int I = First; I < FDisplayList.Count(); ++I)
+            FDisplayList.GetDisplayItem(I)->BecomePartCopy(Item, Part);
+    });
+}
+
 void T3dAbstractSystem::DrawAbstractPoly(T3dDisplayAbstractPoly *Item)
 {
     auto Copy = ClonePoly(Item, Item->Closed());
@@ -393,6 +456,40 @@ void T3dAbstractSystem::ResetClipPanel()
         W->ResetClipPanel();
 }
 
+// --- World
+// ------------------------------------------------------------------------------------------
+
+void T3dWorldSystem::SetInvalid(bool Value)
+{
+    if (Value)
+        FShown.clear();
+    T3dAbstractSystem::SetInvalid(Value);
+}
+
+void T3dWorldSystem::DrawList(IInterface *Target)
+{
+    if (FShown.empty()) {
+        DisplayList().Draw(Target);
+        return;
+    }
+    auto *Context = Supports<I3dDrawContext>(Target);
+    if (Context)
+        Context->BeginDrawing();
+    struct TEnd {
+        I3dDrawContext *C;
+        ~TEnd()
+        {
+            if (C)
+                C->EndDrawing();
+        }
+    } End { Context };
+    T3dDrawTargets Targets(Target);
+    for (int I = 0; I < DisplayList().Count(); ++I)
+        DisplayList().GetDisplayItem(I)->DrawTo(Targets);
+    for (T3dDisplayItem *Item : FShown)
+        Item->DrawTo(Targets);
+}
+
 // --- View and projection
 // ---------------------------------------------------------------------------
 
@@ -434,6 +531,11 @@ void T3dViewSystem::SetSideVisible(int Side, bool Value)
     if (I >= static_cast<int>(FSideVisible.size()))
         FSideVisible.resize(static_cast<std::size_t>(I) + 1, false);
     FSideVisible[static_cast<std::size_t>(I)] = Value;
+}
+
+bool T3dViewSystem::KeepsPoints() const
+{
+    return FViewMatrix == IdentityMatrix4e;
 }
 
 TVektor T3dViewSystem::Transform(const TVektor &P) const
@@ -1223,14 +1325,48 @@ void T3dAutoScaler::DrawItem(T3dDisplayLine *Item)
     Extend(Item->P1());
 }
 
+bool T3dAutoScaler::Covers(const T3dDisplayAbstractCurve &Item) const
+{
+    if (!FInitialized)
+        return false;
+    // A point of the curve is Center + BaseX cos t + BaseY sin t plus a rise along the
+    // normal that runs from the start's height to the end's (as BogenPunkte3D makes
+    // them): each coordinate stays within the sum of the magnitudes. The margin covers
+    // the rounding of the points.
+    const TVektor &C = Item.Center();
+    const TVektor &A = Item.BaseX();
+    const TVektor &B = Item.BaseY();
+    TVektor N = A * B;
+    if (LaengeQuadrat(N) < 1e-10L)
+        return false;
+    N = N / Laenge3D(N);
+    const Extended Rise = std::fmax(std::fabs(SkalarProdukt3D(N, Item.P0() - C)),
+        std::fabs(SkalarProdukt3D(N, Item.P1() - C)));
+    const Extended Reach[3] = { std::fabs(A.x) + std::fabs(B.x) + Rise,
+        std::fabs(A.y) + std::fabs(B.y) + Rise, std::fabs(A.z) + std::fabs(B.z) + Rise };
+    const Extended Centre[3] = { C.x, C.y, C.z };
+    const Extended Lo[3] = { FRange.P1.x, FRange.P1.y, FRange.P1.z };
+    const Extended Hi[3] = { FRange.P2.x, FRange.P2.y, FRange.P2.z };
+    for (int I = 0; I < 3; ++I) {
+        if (!std::isfinite(Centre[I]) || !std::isfinite(Reach[I]))
+            return false;
+        const Extended Margin = 1e-9L * (std::fabs(Centre[I]) + Reach[I]);
+        if (Centre[I] - Reach[I] - Margin < Lo[I] || Centre[I] + Reach[I] + Margin > Hi[I])
+            return false;
+    }
+    return true;
+}
+
 void T3dAutoScaler::DrawItem(T3dDisplayEllipse *Item)
 {
-    DrawItem(Item->Poly());
+    if (!Covers(*Item))
+        DrawItem(Item->Poly());
 }
 
 void T3dAutoScaler::DrawItem(T3dDisplayArc *Item)
 {
-    DrawItem(Item->Poly());
+    if (!Covers(*Item))
+        DrawItem(Item->Poly());
 }
 
 void T3dAutoScaler::Line(const TVektor &P1, const TVektor &P2)

@@ -75,7 +75,8 @@ class T3dAbstractSystem : public T3dAbstractDrawer,
                           public virtual I3dDrawAbstractPoly,
                           public virtual I3dDrawLine,
                           public virtual I3dDrawEllipse,
-                          public virtual I3dDrawArc
+                          public virtual I3dDrawArc,
+                          public virtual I3dDrawCompound
 {
 public:
     using T3dAbstractDrawer::T3dAbstractDrawer;
@@ -106,6 +107,9 @@ public:
     void DrawItem(T3dDisplayLine *Item) override;
     void DrawItem(T3dDisplayEllipse *Item) override;
     void DrawItem(T3dDisplayArc *Item) override;
+    // Each part in turn as if it were an item of the source; the copies made of it
+    // become part copies (T3dDisplayItem::BecomePartCopy).
+    void DrawItem(T3dDisplayCompound *Item) override;
 
     // Immediate primitives: transformed and passed to the target.
     void Marker(const TVektor &P) override;
@@ -122,6 +126,12 @@ public:
     void ResetClipPanel() override;
 
 protected:
+    // Draws what the stage shows into Target: its list.
+    virtual void DrawList(IInterface *Target);
+    // True when the stage leaves every point where it is: a compound it shows is then
+    // kept as one small item naming the compound and its shown parts, which the next
+    // stage takes apart, instead of as copies of its parts.
+    virtual bool KeepsPoints() const { return false; }
     virtual void DrawAbstractPoly(T3dDisplayAbstractPoly *Item);
     virtual void DrawArc(T3dDisplayArc *Item);
     virtual void DrawEllipse(T3dDisplayEllipse *Item);
@@ -180,10 +190,33 @@ private:
     IInterface *FTarget = nullptr;
 };
 
+// The first stage. Its transformation is the identity, so it shows the items a client
+// draws into it as they are: it refers to them instead of copying them (they live as
+// long as the client's list, which must outlive the stage's filling anyway, since the
+// later stages' copies name them as their sources). Items appended to its own display
+// list are shown before them.
 class T3dWorldSystem : public T3dAbstractSystem
 {
 public:
     using T3dAbstractSystem::T3dAbstractSystem;
+
+    // The client's items the stage refers to, in the order they were drawn into it.
+    const std::vector<T3dDisplayItem *> &Shown() const { return FShown; }
+    void SetInvalid(bool Value) override;
+
+    void DrawItem(T3dDisplaySystemAxis *Item) override { FShown.push_back(Item); }
+    void DrawItem(T3dDisplaySimpleItem *Item) override { FShown.push_back(Item); }
+    void DrawItem(T3dDisplayAbstractPoly *Item) override { FShown.push_back(Item); }
+    void DrawItem(T3dDisplayLine *Item) override { FShown.push_back(Item); }
+    void DrawItem(T3dDisplayEllipse *Item) override { FShown.push_back(Item); }
+    void DrawItem(T3dDisplayArc *Item) override { FShown.push_back(Item); }
+    void DrawItem(T3dDisplayCompound *Item) override { FShown.push_back(Item); }
+
+protected:
+    void DrawList(IInterface *Target) override;
+
+private:
+    std::vector<T3dDisplayItem *> FShown;
 };
 
 class T3dViewSystem : public T3dAbstractSystem
@@ -203,6 +236,10 @@ public:
     TVektor Transform(const TVektor &P) const override;
     TVektor InvTransform(const TVektor &P) const override;
     bool IsVisible(T3dDisplayItem *Item) override;
+
+protected:
+    // The view from the top (the identity matrix).
+    bool KeepsPoints() const override;
 
 private:
     int FFrontSide = -1;
@@ -439,6 +476,10 @@ public:
     void ResetClipPanel() override { }
 
 private:
+    // Whether every point of a curve lies inside the range measured so far (then it
+    // cannot widen it and its points need not be made).
+    bool Covers(const T3dDisplayAbstractCurve &Item) const;
+
     bool FInitialized = false;
     TFRect FRange;
 };

@@ -60,11 +60,26 @@ TItemProxy *ProxyOf(const T3dDisplayItem &Item)
 
 // ----- T3DDispList --------------------------------------------------------------------------
 
+std::vector<T3dDisplayItem *> T3DDispList::TShown::All() const
+{
+    std::vector<T3dDisplayItem *> r;
+    r.reserve(1 + More.size());
+    if (First)
+        r.push_back(First);
+    r.insert(r.end(), More.begin(), More.end());
+    return r;
+}
+
 T3dDisplayItem *T3DDispList::AppendItem(std::unique_ptr<T3dDisplayItem> AItem)
 {
     T3dDisplayItem *item = T3dSimpleDisplayList::AppendItem(std::move(AItem));
-    if (const TItemProxy *proxy = item ? ProxyOf(*item) : nullptr)
-        FIndex[proxy->ItemId()].push_back(item);
+    if (const TItemProxy *proxy = item ? ProxyOf(*item) : nullptr) {
+        TShown &shown = FIndex[proxy->ItemId()];
+        if (!shown.First)
+            shown.First = item;
+        else
+            shown.More.push_back(item);
+    }
     return item;
 }
 
@@ -77,7 +92,7 @@ void T3DDispList::Clear()
 std::vector<T3dDisplayItem *> T3DDispList::ItemsOf(quint32 ItemId) const
 {
     const auto it = FIndex.find(ItemId);
-    return it != FIndex.end() ? it->second : std::vector<T3dDisplayItem *> {};
+    return it != FIndex.end() ? it->second.All() : std::vector<T3dDisplayItem *> {};
 }
 
 void T3DDispList::DeleteItem(const TItemBase *Item)
@@ -87,7 +102,7 @@ void T3DDispList::DeleteItem(const TItemBase *Item)
     const auto it = FIndex.find(Item->Id());
     if (it == FIndex.end())
         return;
-    std::vector<T3dDisplayItem *> doomed = std::move(it->second);
+    std::vector<T3dDisplayItem *> doomed = it->second.All();
     FIndex.erase(it);
     std::sort(doomed.begin(), doomed.end());
     // One pass keeps the others in order.

@@ -73,7 +73,13 @@ public:
     void SelectItem(TItemBase *) { }
 
 private:
-    std::unordered_map<quint32, std::vector<T3dDisplayItem *>> FIndex;
+    // Most items show as one display item: the first is held in the entry itself.
+    struct TShown {
+        T3dDisplayItem *First = nullptr;
+        std::vector<T3dDisplayItem *> More;
+        std::vector<T3dDisplayItem *> All() const;
+    };
+    std::unordered_map<quint32, TShown> FIndex;
 };
 
 // A display item drawn as a nested list. It is never hit by a point pick nor taken by

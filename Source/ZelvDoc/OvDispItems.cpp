@@ -332,10 +332,22 @@ TDispCir::TDispCir(int ASide, const TVektor &Centre, Extended Radius, Extended R
     }
     FBaseA = DreheVektor(FBaseA, Rotation * toRad);
     FBaseB = DreheVektor(FBaseB, Rotation * toRad);
-    FBaseC = TVektor { FBaseA.y * FBaseB.z - FBaseA.z * FBaseB.y, FBaseA.z * FBaseB.x - FBaseA.x * FBaseB.z,
+}
+
+TVektor TDispCir::BaseC() const
+{
+    return TVektor { FBaseA.y * FBaseB.z - FBaseA.z * FBaseB.y, FBaseA.z * FBaseB.x - FBaseA.x * FBaseB.z,
         FBaseA.x * FBaseB.y - FBaseA.y * FBaseB.x };
-    FFa = ObliqueProjection(FBaseA * Radius);
-    FFb = ObliqueProjection(FBaseB * Radius);
+}
+
+TVektor TDispCir::Fa() const
+{
+    return ObliqueProjection(FBaseA * FRadius);
+}
+
+TVektor TDispCir::Fb() const
+{
+    return ObliqueProjection(FBaseB * FRadius);
 }
 
 void TDispCir::Draw(TRealWorld &W)
@@ -346,7 +358,7 @@ void TDispCir::Draw(TRealWorld &W)
     if (Side() == 0)
         W.Circle(FPm, FRadius);
     else
-        W.Ellipse(FPm, FFa, FFb);
+        W.Ellipse(FPm, Fa(), Fb());
 }
 
 std::unique_ptr<TElement> TDispCir::GetKonturElement() const
@@ -459,23 +471,35 @@ void TDispEllArc::Draw(TRealWorld &W)
 TDispCylinder::TDispCylinder(int ASide, const TVektor &Centre, Extended Depth, Extended Radius,
     Extended Rotation, Extended Inclination, TColor AColor, TColor AFillColor)
     : TDispCir(ASide, Centre, Radius, Rotation, Inclination, AColor, AFillColor)
+    , FDepth(Depth)
+    , FRotation(Rotation)
 {
-    const TVektor a = FBaseA * Radius;
-    const TVektor b = FBaseB * Radius;
-    const TVektor bottom = Centre + FBaseC * -Depth;
-    const auto fill = [&](std::array<TVektor, 5> &Out, const TVektor &P) {
-        Out = { ObliqueProjection(P), ObliqueProjection(P + a), ObliqueProjection(P - a),
-            ObliqueProjection(P + b), ObliqueProjection(P - b) };
-    };
-    fill(FP, Centre);
-    fill(FQ, bottom);
-    TVektor side { 0, 0, 0 };
-    if (ASide == 1 || ASide == 3)
-        side = { 0, Radius, 0 };
-    else if (ASide == 2 || ASide == 4)
-        side = { Radius, 0, 0 };
-    side = DreheVektor(side, Rotation * std::numbers::pi_v<Extended> / 180);
-    FR = { Centre + side, bottom + side, bottom - side, Centre - side };
+}
+
+std::array<TVektor, 5> TDispCylinder::Rim(const TVektor &P) const
+{
+    const TVektor a = BaseA() * Radius();
+    const TVektor b = BaseB() * Radius();
+    return { ObliqueProjection(P), ObliqueProjection(P + a), ObliqueProjection(P - a),
+        ObliqueProjection(P + b), ObliqueProjection(P - b) };
+}
+
+TVektor TDispCylinder::Bottom() const
+{
+    return Pm() + BaseC() * -FDepth;
+}
+
+std::array<TVektor, 4> TDispCylinder::SideView() const
+{
+    const int side = Side();
+    TVektor v { 0, 0, 0 };
+    if (side == 1 || side == 3)
+        v = { 0, Radius(), 0 };
+    else if (side == 2 || side == 4)
+        v = { Radius(), 0, 0 };
+    v = DreheVektor(v, FRotation * std::numbers::pi_v<Extended> / 180);
+    const TVektor bottom = Bottom();
+    return { Pm() + v, bottom + v, bottom - v, Pm() - v };
 }
 
 void TDispCylinder::Draw(TRealWorld &W)
@@ -483,28 +507,32 @@ void TDispCylinder::Draw(TRealWorld &W)
     const TColor c = GetStateColor(Color());
     const int side = Side();
     if (DispTransparent()) {
+        const std::array<TVektor, 5> face = Rim(Pm());
+        const std::array<TVektor, 5> depth = Rim(Bottom());
         W.SetPen(c, psDot, 1);
         if (FillColor() < 0)
             W.SetBrush(clNone, bsClear);
         else
             W.SetBrush(c, bsBDiagonal);
-        W.Ellipse(FQ[0], FFa, FFb);
+        const TVektor fa = Fa();
+        const TVektor fb = Fb();
+        W.Ellipse(depth[0], fa, fb);
         for (size_t i = 1; i <= 4; ++i)
-            W.Line(FP[i], FQ[i]);
-        W.Ellipse(FP[0], FFa, FFb);
+            W.Line(face[i], depth[i]);
+        W.Ellipse(face[0], fa, fb);
         return;
     }
     if (FShowRect && side >= 1 && side <= 4) {
         W.SetPen(c, psDash, 1);
         W.SetBrush(clNone, bsClear);
-        W.Polygon(FR);
+        W.Polygon(SideView());
     }
     W.SetPen(c, psSolid, 1);
     SetFillBrush(W, c);
     if (side == 0)
         W.Circle(FPm, FRadius);
     else if (side == 2 || side == 3)
-        W.Ellipse(FP[0], FFa, FFb);
+        W.Ellipse(ObliqueProjection(FPm), Fa(), Fb());
 }
 
 TDispBohrung::TDispBohrung(int ASide, const TVektor &Centre, Extended Depth, Extended Radius,
@@ -512,7 +540,7 @@ TDispBohrung::TDispBohrung(int ASide, const TVektor &Centre, Extended Depth, Ext
     : TDispCylinder(ASide, Centre, Depth, Radius, Rotation, Inclination,
         AColor < 0 ? DispItemColor(TGlbCfgItemColors::icBohrung) : AColor, -1)
 {
-    FShowRect = true;
+    SetShowRect(true);
     SetFillColor(Filled ? Color() : DispItemColor(TGlbCfgItemColors::icBackGround));
 }
 

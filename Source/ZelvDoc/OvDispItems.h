@@ -218,7 +218,7 @@ public:
     // The unit vectors of the circle's plane and its axis (into the material).
     const TVektor &BaseA() const { return FBaseA; }
     const TVektor &BaseB() const { return FBaseB; }
-    const TVektor &BaseC() const { return FBaseC; }
+    TVektor BaseC() const;
     void GetCenter(TVektor &P) const override { P = FPm; }
     Extended GetRadius() const override { return FRadius; }
     TVektor Pt1() const override { return FLastPoint; }
@@ -228,11 +228,12 @@ public:
     void Draw(TRealWorld &W) override;
 
 protected:
+    // The semi-axes of the circle as the oblique view shows it (worked out when drawn).
+    TVektor Fa() const;
+    TVektor Fb() const;
+
     TVektor FBaseA;
     TVektor FBaseB;
-    TVektor FBaseC;
-    TVektor FFa;
-    TVektor FFb;
     TVektor FPm;
     Extended FRadius;
 };
@@ -312,9 +313,18 @@ public:
     void Draw(TRealWorld &W) override;
 
 protected:
-    std::array<TVektor, 5> FP {};
-    std::array<TVektor, 5> FQ {};
-    std::array<TVektor, 4> FR {};
+    void SetShowRect(bool V) { FShowRect = V; }
+
+private:
+    // The projections of P and of the rim points P + a, P - a, P + b, P - b.
+    std::array<TVektor, 5> Rim(const TVektor &P) const;
+    TVektor Bottom() const;
+    // The outline of the side view: face and depth ends, widened by the radius.
+    std::array<TVektor, 4> SideView() const;
+
+    // The points are worked out when drawn: a document may hold tens of thousands.
+    Extended FDepth;
+    Extended FRotation;
     bool FShowRect = false;
 };
 

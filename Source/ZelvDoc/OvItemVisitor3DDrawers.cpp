@@ -16,6 +16,7 @@
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemIsoCodeTypes.h"
 #include "ItemTypes/OvItemPocketTypes.h"
+#include "ZelvDoc/OvDisp3DDrilling.h"
 
 #include <cmath>
 
@@ -39,19 +40,6 @@ constexpr int cDepthSide = -2;
 constexpr TColor cGrey3d = 0x808080;
 const TEkBrush cClear3d { clWhite, bsClear };
 
-// The machining direction of a side in 3D world coordinates (Z up).
-TVektor SideDirection3d(int Side)
-{
-    return SpiegelZ(Side >= 0 && Side <= 5 ? SeitenRichtung(Side, 0, 0) : ZAchseNeg);
-}
-
-void RadiusVectors3d(const TVektor &Direction, Extended R, TVektor &A, TVektor &B)
-{
-    const TVektor x = FreieAchse(Direction);
-    A = x * R;
-    B = (Direction * x) * R;
-}
-
 TVektor ToFace3d(int Code, const TVektor &P)
 {
     return Code == 0 ? P : TransformVektor(Code, P);
@@ -69,18 +57,6 @@ TVektor TurnAboutAxis3d(const TVektor &V, const TVektor &A, const TVektor &U, Ex
     const Extended c = std::cos(Phi);
     const Extended s = std::sin(Phi);
     return A + p * c + (U * p) * s + U * (U.SkalarProdukt(p) * (1 - c));
-}
-
-// 17 points of a circle (the first repeated at the end).
-TVektorDynArray CirclePoints3d(const TVektor &C, const TVektor &A, const TVektor &B)
-{
-    TVektorDynArray r;
-    r.reserve(17);
-    for (int i = 0; i <= 16; ++i) {
-        const Extended t = 2 * Pi * i / 16;
-        r.push_back(C + A * std::cos(t) + B * std::sin(t));
-    }
-    return r;
 }
 
 // The outline of a rectangle with rounded corners (120 points; 4 without radius) about
@@ -120,27 +96,24 @@ TItem3DDispDrawer::TItem3DDispDrawer()
 void TItem3DDispDrawer::SetDimX(Extended V)
 {
     FDimX = V;
-    FStandardPlane[0] = { 0, 0, 1, 0 };
-    FStandardPlane[1] = { -1, 0, 0, 0 };
-    FStandardPlane[3] = { 1, 0, 0, -V };
+    FStandardPlane = std::make_shared<const TPanelPlanes3d>(PanelPlanes3d(FDimX, FDimY, FDimZ));
 }
 
 void TItem3DDispDrawer::SetDimY(Extended V)
 {
     FDimY = V;
-    FStandardPlane[2] = { 0, -1, 0, 0 };
-    FStandardPlane[4] = { 0, 1, 0, -V };
+    FStandardPlane = std::make_shared<const TPanelPlanes3d>(PanelPlanes3d(FDimX, FDimY, FDimZ));
 }
 
 void TItem3DDispDrawer::SetDimZ(Extended V)
 {
     FDimZ = V;
-    FStandardPlane[5] = { 0, 0, -1, V };
+    FStandardPlane = std::make_shared<const TPanelPlanes3d>(PanelPlanes3d(FDimX, FDimY, FDimZ));
 }
 
 const std::array<Extended, 4> &TItem3DDispDrawer::StandardPlane(int Side) const
 {
-    return FStandardPlane.at(size_t(Side));
+    return FStandardPlane->at(size_t(Side));
 }
 
 void TItem3DDispDrawer::VisitItem(TItemBase *Item)
@@ -316,75 +289,23 @@ void TItem3DDispDrawer::OutArc(TItemBase *Item, int Side, const TVektor &Centre,
     AddLine3d(Item, cDepthSide, de, e, colour, psDash, tmAllways, Number);
 }
 
-void TItem3DDispDrawer::AddSilhouettes(TItemBase *Item, int Side, const TVektor &Top,
-    const TVektor &Bottom, Extended Radius, int Kennung)
-{
-    static constexpr int opposite[6] = { 5, 3, 4, 1, 2, 0 };
-    if (Side < 0 || Side > 5)
-        return;
-    const TColor colour = Colour3d(TGlbCfgItemColors::icBohrung);
-    for (int face = 0; face < 6; ++face) {
-        if (face == Side || face == opposite[Side])
-            continue;
-        const std::array<Extended, 4> &pl = FStandardPlane[size_t(face)];
-        const TVektor n { pl[0], pl[1], pl[2] };
-        const auto onFace = [&](const TVektor &P) {
-            const Extended d = n.x * P.x + n.y * P.y + n.z * P.z + pl[3];
-            return P - n * d;
-        };
-        const TVektor t = onFace(Top);
-        const TVektor b = onFace(Bottom);
-        const TVektor axis = b - t;
-        TVektor w = axis * n;
-        const Extended len = Laenge3D(w);
-        if (len < 1e-9L)
-            continue;
-        w = w * (Radius / len);
-        auto p = std::make_unique<T3dDisplayPolygon>(face);
-        p->SetAsArray({ t + w, b + w, b - w, t - w });
-        p->Pen().Color = colour;
-        p->Pen().Style = psDash;
-        p->Brush() = cClear3d;
-        p->SetOnlyFront(true);
-        AddDispItem(Item, std::move(p), Kennung);
-    }
-}
-
 void TItem3DDispDrawer::OutDrilling(TItemBohrung *Item, int Side, const TVektor &Point,
     const TVektor &Direction, int Index, Extended Diameter, Extended Depth, bool Through)
 {
-    const TColor colour = Side == 5 ? Colour3d(TGlbCfgItemColors::icDisabled)
-                                    : Colour3d(TGlbCfgItemColors::icBohrung);
-    const TColor bore = Colour3d(TGlbCfgItemColors::icBohrung);
-    const Extended r = Diameter / 2;
+    T3dDrillingShape shape;
+    shape.Side = Side;
+    shape.Colour = Side == 5 ? Colour3d(TGlbCfgItemColors::icDisabled)
+                             : Colour3d(TGlbCfgItemColors::icBohrung);
+    shape.Bore = Colour3d(TGlbCfgItemColors::icBohrung);
+    shape.Radius = Diameter / 2;
     const TVektor topW = Item->DoTransformation(Point);
-    const TVektor bottomW = Item->DoTransformation(Point - Direction * Depth);
-    const TVektor top = SpiegelZ(topW);
-    const TVektor bottom = SpiegelZ(bottomW);
-    TVektor dir = top - bottom;
-    const Extended len = Laenge3D(dir);
-    dir = len > 1e-12L ? dir * (1 / len) : SideDirection3d(Side) * -1;
-    TVektor a, b;
-    RadiusVectors3d(dir, r, a, b);
-    const TEkBrush cross = Through ? cClear3d : TEkBrush { colour, bsDiagCross };
-    AddCircle(Item, cDepthSide, bottom, dir, r, colour, psSolid, cross, tmAllways, Index);
-    AddCircle(Item, cDepthSide, top, dir, r, colour, psSolid, cClear3d, tmAllways, Index);
-    AddJoins(Item, CirclePoints3d(bottom, a, b), CirclePoints3d(top, a, b), colour, Index);
-    const bool tilted = Item->IsOnTiltedPlane();
-    const TVektor face = tilted ? top : SpiegelZ(Item->ProjToPanelSide(Side, topW));
-    const TEkBrush fill = Through ? cClear3d : TEkBrush { bore, bsSolid };
-    AddCircle(Item, Side, face, dir, r, bore, psSolid, fill, tmNever, Index);
-    if (Side == 5 && !tilted) {
-        TVektor onTop = topW;
-        onTop.z = 0;
-        auto e = MakeFull3dEllipse(0, SpiegelZ(onTop), a, b, colour);
-        e->Brush() = Through ? cClear3d : TEkBrush { colour, bsSolid };
-        e->SetTransparent(tmNever);
-        e->SetSelectable(false);
-        AddDispItem(Item, std::move(e), Index);
-    }
-    if (!tilted)
-        AddSilhouettes(Item, Side, top, bottom, r, Index);
+    shape.Top = SpiegelZ(topW);
+    shape.Bottom = SpiegelZ(Item->DoTransformation(Point - Direction * Depth));
+    shape.Through = Through;
+    shape.Tilted = Item->IsOnTiltedPlane();
+    shape.Face = shape.Tilted ? shape.Top : SpiegelZ(Item->ProjToPanelSide(Side, topW));
+    shape.Planes = FStandardPlane;
+    AddDispItem(Item, std::make_unique<T3dDisplayDrilling>(shape), Index);
 }
 
 void TItem3DDispDrawer::VisitItemArc(TItemArc *Item)

@@ -6,6 +6,7 @@
 // picking and selection in the 3D view lead back to the document item.
 
 #include "ItemTypes/OvItemVisitorTypes.h"
+#include "ZelvDoc/OvDisp3DDrilling.h"
 #include "ZelvDoc/OvDisp3DList.h"
 
 #include <array>
@@ -97,8 +98,6 @@ private:
     void AddPriorityLabel(TItemBase *Item, const TVektor &P);
     void AddPositionLabel(class TItemSauger *Item);
     void AddKonturItem(TItemBase *Item, const TKontur *Kontur);
-    void AddSilhouettes(TItemBase *Item, int Side, const TVektor &Top, const TVektor &Bottom,
-        Extended Radius, int Kennung);
 
     TVektor FCurrentDirection { 0, 0, 1 };
     Extended FDimX = 0;
@@ -108,7 +107,8 @@ private:
     bool FOriginVisible = true;
     bool FSaugerPosVisible = false;
     bool FSaugerVisible = false;
-    std::array<std::array<Extended, 4>, 6> FStandardPlane {};
+    // Shared with the drillings shown, which draw their silhouettes on them.
+    std::shared_ptr<const TPanelPlanes3d> FStandardPlane;
     bool FTraverseVisible = false;
     TItemBase *FMasterItem = nullptr;
     // The proxy given last: an item's display items share one per sub-element code.

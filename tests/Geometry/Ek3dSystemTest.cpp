@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -49,6 +50,84 @@ struct TEk3dSystemInfo : TEkInterfacedObject, IItemInfo {
 std::unique_ptr<T3dDisplayLine> MakeLine(TVektor A, TVektor B, int Side = 0)
 {
     return std::make_unique<T3dDisplayLine>(Side, A, B, clBlack);
+}
+
+using TPartMaker = std::function<std::unique_ptr<T3dDisplayItem>()>;
+
+// A compound whose parts are made anew at every draw by the given makers.
+class TTestCompound : public T3dDisplayCompound
+{
+public:
+    explicit TTestCompound(std::vector<TPartMaker> AMakers)
+        : T3dDisplayCompound(0)
+        , FMakers(std::move(AMakers))
+    {
+    }
+
+protected:
+    void MakeParts(const TPartSink &Sink) const override
+    {
+        for (const TPartMaker &Make : FMakers) {
+            const std::unique_ptr<T3dDisplayItem> Part = Make();
+            Sink(*Part);
+        }
+    }
+
+private:
+    std::vector<TPartMaker> FMakers;
+};
+
+// Parts of every kind and visibility: a solid line on the top, a hatched circle through
+// the body (seen only in the transparent view), a dashed outline on face 1 seen only from
+// the front, a line on the bottom and a line shown only while selected.
+std::vector<TPartMaker> TestParts()
+{
+    return {
+        [] {
+            auto L = std::make_unique<T3dDisplayLine>(0, TVektor { 10, 10, 0 }, TVektor { 90, 40, 0 }, clRed);
+            return std::unique_ptr<T3dDisplayItem>(std::move(L));
+        },
+        [] {
+            auto E = std::make_unique<T3dDisplayEllipse>(SideAll);
+            E->Pen().Color = TColor(0xFF0000); // blue
+            E->Brush() = TEkBrush { TColor(0xFF0000), bsDiagCross };
+            E->SetCenter({ 50, 30, -10 });
+            E->SetBaseX({ 8, 0, 0 });
+            E->SetBaseY({ 0, 8, 0 });
+            E->SetP0({ 58, 30, -10 });
+            E->SetP1({ 58, 30, -10 });
+            E->SetTurns(1);
+            return std::unique_ptr<T3dDisplayItem>(std::move(E));
+        },
+        [] {
+            auto P = std::make_unique<T3dDisplayPolygon>(1);
+            P->SetAsArray({ { 0, 20, 0 }, { 0, 20, -19 }, { 0, 30, -19 }, { 0, 30, 0 } });
+            P->Pen().Color = TColor(0x008000); // green
+            P->Pen().Style = psDash;
+            P->SetOnlyFront(true);
+            return std::unique_ptr<T3dDisplayItem>(std::move(P));
+        },
+        [] { return std::unique_ptr<T3dDisplayItem>(MakeLine({ 0, 0, -19 }, { 100, 60, -19 }, 5)); },
+        [] {
+            auto L = MakeLine({ 0, 60, 0 }, { 100, 0, 0 }, 0);
+            L->SetTransparent(tmSelected);
+            L->Pen().Color = clYellow;
+            return std::unique_ptr<T3dDisplayItem>(std::move(L));
+        },
+    };
+}
+
+std::unique_ptr<T3dDisplayEllipse> MakeFull3dEllipseForTest(
+    const TVektor &Centre, const TVektor &A, const TVektor &B)
+{
+    auto E = std::make_unique<T3dDisplayEllipse>(SideNone);
+    E->SetCenter(Centre);
+    E->SetBaseX(A);
+    E->SetBaseY(B);
+    E->SetP0(Centre + A);
+    E->SetP1(Centre + A);
+    E->SetTurns(1);
+    return E;
 }
 
 } // namespace
@@ -617,4 +696,134 @@ TEST(Ek3dDisplayItems, PoolKeepsOnlyCopies)
     EXPECT_EQ(Pool.Count(), 1u);
     Pool.Trim(0);
     EXPECT_EQ(Pool.Count(), 0u);
+}
+
+// --- Compounds --------------------------------------------------------------------------
+
+// A compound drawn into the world stage reaches the canvas exactly as its parts would as
+// items of their own, in every view, with the compound's link deciding the state colour;
+// the world stage refers to the client's items instead of copying them, and the view from
+// the top keeps one small item for the compound instead of copies of its parts.
+TEST(Ek3dSystem, ACompoundIsDrawnAsItsPartsWouldBe)
+{
+    struct TCase {
+        int Plane;
+        bool Transparent;
+        bool Selected;
+    };
+    const TCase Cases[] = { { 0, false, false }, { 0, true, false }, { 0, false, true },
+        { 0, true, true }, { 1, false, false }, { 1, true, true }, { 2, false, true },
+        { 5, true, false } };
+    for (const TCase &C : Cases) {
+        SCOPED_TRACE(testing::Message() << "plane " << C.Plane << " transparent " << C.Transparent
+                                        << " selected " << C.Selected);
+        auto Info = std::make_shared<TEk3dSystemInfo>();
+        Info->Sel = C.Selected;
+        T3dSimpleDisplayList AsCompound;
+        AsCompound.AppendItem(MakeLine({ 0, 0, 0 }, { 100, 60, 0 }));
+        AsCompound.AppendItem(std::make_unique<TTestCompound>(TestParts()))->SetItemInfo(Info);
+        T3dSimpleDisplayList AsParts;
+        AsParts.AppendItem(MakeLine({ 0, 0, 0 }, { 100, 60, 0 }));
+        for (const TPartMaker &Make : TestParts())
+            AsParts.AppendItem(Make())->SetItemInfo(Info);
+
+        const auto Render = [&](T3dSimpleDisplayList &List, TScene &S) {
+            S.W.SetTransparent(C.Transparent);
+            S.W.SetViewPlane(C.Plane);
+            S.W.Invalidate();
+            List.Draw(static_cast<IInterface *>(static_cast<IRealWorld *>(&S.W.World())));
+            S.W.World().SetInvalid(false);
+            S.W.AutoScale();
+            S.W.Draw();
+            // A zoom and a pan refill the screen stage from the projection's copies.
+            S.W.Screen().ZoomIn(20, 10, 80, 50);
+            S.W.Screen().Pan({ 3, 2, 0 });
+            S.W.Draw();
+        };
+        TScene A, B;
+        Render(AsCompound, A);
+        Render(AsParts, B);
+        EXPECT_EQ(A.W.World().DisplayList().Count(), 0);
+        EXPECT_EQ(A.W.World().Shown().size(), 2u);
+        if (C.Plane == 0) {
+            // One kept item for the compound when it shows a part, beside the line.
+            const T3dSimpleDisplayList &ViewB = B.W.View().DisplayList();
+            const int Plain = ViewB.Count() > 0
+                    && ViewB.GetDisplayItem(0)->Source() == AsParts.GetDisplayItem(0)
+                ? 1
+                : 0;
+            EXPECT_EQ(A.W.View().DisplayList().Count(), Plain + (ViewB.Count() > Plain ? 1 : 0));
+        }
+        EXPECT_EQ(A.W.Projection().DisplayList().Count(), B.W.Projection().DisplayList().Count());
+        EXPECT_EQ(A.W.Screen().DisplayList().Count(), B.W.Screen().DisplayList().Count());
+        ASSERT_EQ(A.Canvas.Ops.size(), B.Canvas.Ops.size());
+        ASSERT_FALSE(A.Canvas.Ops.empty());
+        for (std::size_t I = 0; I < A.Canvas.Ops.size(); ++I) {
+            const TCanvasOp &X = A.Canvas.Ops[I];
+            const TCanvasOp &Y = B.Canvas.Ops[I];
+            EXPECT_EQ(X.Kind, Y.Kind) << I;
+            EXPECT_EQ(X.Points, Y.Points) << I;
+            EXPECT_EQ(X.Pen, Y.Pen) << I;
+            EXPECT_EQ(X.Brush, Y.Brush) << I;
+        }
+        // The shown parts lead back to the compound's link.
+        const T3dSimpleDisplayList &Screen = A.W.Screen().DisplayList();
+        for (int I = 1; I < Screen.Count(); ++I)
+            EXPECT_EQ(Screen.GetDisplayItem(I)->ItemInfoPtr(), Info.get()) << I;
+    }
+}
+
+// Fitting the view measures only the curves that can widen the range: the range is the
+// one all their points give.
+TEST(Ek3dSystem, AutoScaleMeasuresEveryPointThatCanWidenTheRange)
+{
+    struct TCase {
+        const char *Name;
+        TVektor Centre, A, B;
+    };
+    const TCase Cases[] = {
+        { "inside", { 50, 30, 0 }, { 4, 0, 0 }, { 0, 4, 0 } },
+        { "across the right edge", { 98, 30, 0 }, { 4, 0, 0 }, { 0, 4, 0 } },
+        { "on the edge", { 96, 30, 0 }, { 4, 0, 0 }, { 0, 4, 0 } },
+        { "below the box", { 50, -3, -5 }, { 4, 0, 0 }, { 0, 0, 4 } },
+        { "tilted", { 20, 50, -8 }, { 3, 0, 4 }, { 0, 5, 0 } },
+    };
+    for (const TCase &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TScene S;
+        S.Fill([&](T3dSimpleDisplayList &L) {
+            L.AppendItem(MakeLine({ 0, 0, 0 }, { 100, 60, 0 }));
+            auto E = MakeFull3dEllipseForTest(C.Centre, C.A, C.B);
+            L.AppendItem(std::move(E));
+        });
+        S.W.AutoScale();
+        // What every point of the projected items gives.
+        bool Any = false;
+        TFRect R;
+        const auto Extend = [&](const TVektor &P) {
+            if (!Any) {
+                R = { P, P };
+                Any = true;
+                return;
+            }
+            R.P1 = MinVektor(R.P1, P);
+            R.P2 = MaxVektor(R.P2, P);
+        };
+        T3dSimpleDisplayList &P = S.W.Projection().DisplayList();
+        for (int I = 0; I < P.Count(); ++I) {
+            if (auto *Line = dynamic_cast<T3dDisplayLine *>(P.GetDisplayItem(I))) {
+                Extend(Line->P0());
+                Extend(Line->P1());
+            } else if (auto *Curve = dynamic_cast<T3dDisplayAbstractCurve *>(P.GetDisplayItem(I))) {
+                for (const TVektor &V : Curve->Poly()->AsArray())
+                    Extend(V);
+            }
+        }
+        ASSERT_TRUE(Any);
+        ScaleFRect(R, 1.25L);
+        EXPECT_EQ(S.W.Screen().RealRange().P1.x, R.P1.x);
+        EXPECT_EQ(S.W.Screen().RealRange().P1.y, R.P1.y);
+        EXPECT_EQ(S.W.Screen().RealRange().P2.x, R.P2.x);
+        EXPECT_EQ(S.W.Screen().RealRange().P2.y, R.P2.y);
+    }
 }

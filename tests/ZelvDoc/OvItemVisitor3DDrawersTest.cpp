@@ -15,6 +15,8 @@
 #include "ZelvDocTestEnv.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -60,6 +62,16 @@ protected:
                 r.push_back(FList.GetDisplayItem(i));
         }
         return r;
+    }
+    // Every display item of Item as drawn: a compound item by its parts.
+    void ForEachShown(const TItemBase *Item, const std::function<void(T3dDisplayItem &)> &F) const
+    {
+        for (T3dDisplayItem *i : Of(Item)) {
+            if (const auto *c = dynamic_cast<const T3dDisplayCompound *>(i))
+                c->ForEachPart(F);
+            else
+                F(*i);
+        }
     }
 
     std::unique_ptr<TItemPlatte> FBoard;
@@ -136,27 +148,66 @@ TEST_F(Item3DDrawerTest, ABlindDrillingOnTheBottomIsDisabledColouredAndShowsFill
     d->Diameter().SetValue(8);
     d->Depth().SetValue(10);
     Draw(FBoard.get());
-    const std::vector<T3dDisplayItem *> items = Of(d);
-    ASSERT_FALSE(items.empty());
+    ASSERT_FALSE(Of(d).empty());
     bool depthInDisabled = false;
     int filledOnTop = 0;
-    for (T3dDisplayItem *i : items) {
-        if (i->Side() == -2 && i->Pen().Color == Colour3dTest(TGlbCfgItemColors::icDisabled))
+    ForEachShown(d, [&](T3dDisplayItem &i) {
+        if (i.Side() == -2 && i.Pen().Color == Colour3dTest(TGlbCfgItemColors::icDisabled))
             depthInDisabled = true;
-        if (i->Side() == 0 && dynamic_cast<T3dDisplayEllipse *>(i) && i->Brush().Style == bsSolid
-            && !i->Selectable())
+        if (i.Side() == 0 && dynamic_cast<T3dDisplayEllipse *>(&i) && i.Brush().Style == bsSolid
+            && !i.Selectable())
             ++filledOnTop;
-    }
+    });
     EXPECT_TRUE(depthInDisabled);
     EXPECT_EQ(filledOnTop, 1);
 
     d->SetThrough(true);
     Draw(FBoard.get());
-    for (T3dDisplayItem *i : Of(d)) {
-        if (i->Side() == 0 && dynamic_cast<T3dDisplayEllipse *>(i)) {
-            EXPECT_EQ(i->Brush().Style, bsClear);
+    ForEachShown(d, [&](T3dDisplayItem &i) {
+        if (i.Side() == 0 && dynamic_cast<T3dDisplayEllipse *>(&i)) {
+            EXPECT_EQ(i.Brush().Style, bsClear);
         }
-    }
+    });
+}
+
+// A drilling is one display item; drawn, it shows as the bottom circle hatched in
+// crosses and the top circle about its axis (both through the body), the 17 dashed joins
+// of their points, the filled circle on its face and its dashed silhouettes on the four
+// faces beside, seen only from the front.
+TEST_F(Item3DDrawerTest, ABlindDrillingOnTheTopShowsItsBodyFaceAndSilhouettes)
+{
+    auto *d = Add<TItemBohrung>();
+    d->SetSide(0);
+    d->Pos().SetRef({ 100, 80, 0 });
+    d->Diameter().SetValue(8);
+    d->Depth().SetValue(12);
+    Draw(FBoard.get());
+    ASSERT_EQ(Of(d).size(), 1u);
+    const TColor bore = Colour3dTest(TGlbCfgItemColors::icBohrung);
+    std::vector<std::string> kinds;
+    std::vector<int> silhouetteFaces;
+    ForEachShown(d, [&](T3dDisplayItem &i) {
+        EXPECT_EQ(i.Pen().Color, bore);
+        if (auto *e = dynamic_cast<T3dDisplayEllipse *>(&i)) {
+            EXPECT_NEAR(double(Laenge3D(e->BaseX())), 4, 1e-12);
+            if (i.Side() == -2)
+                kinds.push_back(e->Brush().Style == bsDiagCross ? "bottom" : "top");
+            else if (i.Side() == 0 && e->Brush().Style == bsSolid && e->Center().z == 0)
+                kinds.push_back("face");
+        } else if (auto *l = dynamic_cast<T3dDisplayLine *>(&i)) {
+            if (i.Side() == -2 && i.Pen().Style == psDash && l->P0().z == -12 && l->P1().z == 0)
+                kinds.push_back("join");
+        } else if (dynamic_cast<T3dDisplayPolygon *>(&i) && i.OnlyFront() && i.Pen().Style == psDash) {
+            silhouetteFaces.push_back(i.Side());
+        } else {
+            kinds.push_back("other");
+        }
+    });
+    std::vector<std::string> expected { "bottom", "top" };
+    expected.insert(expected.end(), 17, "join");
+    expected.push_back("face");
+    EXPECT_EQ(kinds, expected);
+    EXPECT_EQ(silhouetteFaces, (std::vector<int> { 1, 2, 3, 4 }));
 }
 
 TEST_F(Item3DDrawerTest, ItemsOnAWorkingPlaneAreShownByThePlanesDirection)
@@ -167,20 +218,19 @@ TEST_F(Item3DDrawerTest, ItemsOnAWorkingPlaneAreShownByThePlanesDirection)
     inner->Diameter().SetValue(8);
     inner->Depth().SetValue(5);
     Draw(FBoard.get());
-    const std::vector<T3dDisplayItem *> items = Of(inner);
-    ASSERT_FALSE(items.empty());
+    ASSERT_FALSE(Of(inner).empty());
     int byDirection = 0;
-    for (T3dDisplayItem *i : items)
-        if (i->Transparent() == tmDirVisible)
+    ForEachShown(inner, [&](T3dDisplayItem &i) {
+        if (i.Transparent() == tmDirVisible)
             ++byDirection;
+    });
     EXPECT_GT(byDirection, 0);
     // Outside the plane nothing is shown by direction.
     auto *outside = Add<TItemBohrung>();
     outside->Pos().SetRef({ 300, 300, 0 });
     outside->Diameter().SetValue(8);
     Draw(FBoard.get());
-    for (T3dDisplayItem *i : Of(outside))
-        EXPECT_NE(i->Transparent(), tmDirVisible);
+    ForEachShown(outside, [&](T3dDisplayItem &i) { EXPECT_NE(i.Transparent(), tmDirVisible); });
 }
 
 TEST_F(Item3DDrawerTest, WithAMasterItemEveryDisplayItemNamesTheMaster)
