@@ -226,17 +226,18 @@ void TdmOrvanoEditor::ShowOmissions(const QString &FileName, const TExportOmissi
 {
     if (Omitted.empty())
         return;
-    // A long list would outgrow the screen: the first ones and how many more.
+    // A long list would outgrow the screen: the first ones and how many more. What the
+    // file lacks comes before what it holds in another form.
     constexpr std::size_t cMaxListed = 20;
-    QStringList lines {
-        tr("Datei %1 wurde ohne diese Elemente geschrieben (das Format kann sie nicht aufnehmen):")
-            .arg(FileName)
-    };
-    for (std::size_t i = 0; i < std::min(Omitted.size(), cMaxListed); ++i)
+    const TExportOmissions listed = ExportOmissionsInOrder(Omitted);
+    QStringList lines { tr("Datei %1 wurde geschrieben, doch diese Elemente fehlen darin oder stehen "
+                           "in anderer Form darin (das Format kann sie nicht so aufnehmen):")
+                            .arg(FileName) };
+    for (std::size_t i = 0; i < std::min(listed.size(), cMaxListed); ++i)
         lines << QStringLiteral("%1 (%2)").arg(
-            ItemCaptionText(Omitted[i].Caption), ExportOmissionReason(Omitted[i]));
-    if (Omitted.size() > cMaxListed)
-        lines << tr("... und %1 weitere").arg(Omitted.size() - cMaxListed);
+            ItemCaptionText(listed[i].Caption), ExportOmissionReason(listed[i]));
+    if (listed.size() > cMaxListed)
+        lines << tr("... und %1 weitere").arg(listed.size() - cMaxListed);
     ShowMessage(lines.join(QLatin1Char('\n')));
 }
 
