@@ -1119,8 +1119,21 @@ void TdmOrvanoEditor::GenerationDone(TGenerationRec *Rec)
     if (FNcCodeViewer)
         FNcCodeViewer->SetNcCode(Rec->NcCode().join(QLatin1Char('\n')));
     FGenerationRec = nullptr;
-    if (!Rec->Succeeded())
-        ShowMessage(Rec->Failure());
+    // What was left out, and why, is told where the user works: the items keep their
+    // marks, but a sheet of nested parts holds many items of one caption and its side
+    // drillings that no drill reaches mark nothing. A long list: the first lines and
+    // how many more.
+    QStringList messages = Rec->ErrorList();
+    if (!Rec->Succeeded() && !messages.contains(Rec->Failure()))
+        messages << Rec->Failure();
+    if (messages.isEmpty())
+        return;
+    constexpr qsizetype cMaxListed = 20;
+    QStringList lines { tr("Meldungen der NC-Erzeugung:") };
+    lines << messages.mid(0, cMaxListed);
+    if (messages.size() > cMaxListed)
+        lines << tr("... und %1 weitere").arg(messages.size() - cMaxListed);
+    ShowMessage(lines.join(QLatin1Char('\n')));
 }
 
 // ----- actions -----------------------------------------------------------------------------
