@@ -768,6 +768,50 @@ The panel size and the offset can therefore not be used here.</translation>
         <source>not implemented</source>
         <translation>not implemented</translation>
     </message>
+    <message>
+        <source>Schleife: jeder Durchlauf einzeln geschrieben</source>
+        <translation>loop: each pass written on its own</translation>
+    </message>
+    <message>
+        <source>Variable nicht geschrieben, ihr Wert steht an ihrer Stelle</source>
+        <translation>variable not written, its value stands in its place</translation>
+    </message>
+    <message>
+        <source>externe Gruppe: ihr Inhalt geschrieben, nicht ihre Datei</source>
+        <translation>external group: its content written, not its file</translation>
+    </message>
+    <message>
+        <source>Gruppe aufgelöst, ihre Elemente einzeln geschrieben</source>
+        <translation>group dissolved, its items written one by one</translation>
+    </message>
+    <message>
+        <source>Bohrreihe als einzelne Bohrungen geschrieben</source>
+        <translation>drilling row written as single drillings</translation>
+    </message>
+    <message>
+        <source>Spiegelbilder als einzelne Bohrungen geschrieben</source>
+        <translation>mirror images written as single drillings</translation>
+    </message>
+    <message>
+        <source>Text als Kontur seiner Buchstaben geschrieben</source>
+        <translation>text written as the contour of its letters</translation>
+    </message>
+    <message>
+        <source>Ellipse als Bögen geschrieben</source>
+        <translation>ellipse written as arcs</translation>
+    </message>
+    <message>
+        <source>Karnies als Bögen geschrieben</source>
+        <translation>cornice written as arcs</translation>
+    </message>
+    <message>
+        <source>Polylinie als Linien geschrieben</source>
+        <translation>polyline written as lines</translation>
+    </message>
+    <message>
+        <source>Durchgangsbohrung mit Bohrmodus LSL geschrieben</source>
+        <translation>through drilling written with drilling mode LSL</translation>
+    </message>
 </context>
 <context>
     <name>TFormBackup</name>
@@ -4542,6 +4586,14 @@ Replace them?</translation>
         <translation>neither a tool type nor a tool diameter given</translation>
     </message>
     <message>
+        <source>außerhalb der Reichweite der Maschine; Kontur ab X %1, Y %2</source>
+        <translation>beyond the machine's reach; contour from X %1, Y %2</translation>
+    </message>
+    <message>
+        <source>außerhalb der Reichweite der Maschine</source>
+        <translation>beyond the machine's reach</translation>
+    </message>
+    <message>
         <source>NC-Programm unvollständig: Erzeugung abgebrochen</source>
         <translation>NC program incomplete: generation cancelled</translation>
     </message>
@@ -5654,12 +5706,16 @@ Replace them?</translation>
         <translation>The selection was not moved out; it stays in the document.</translation>
     </message>
     <message>
-        <source>Datei %1 wurde ohne diese Elemente geschrieben (das Format kann sie nicht aufnehmen):</source>
-        <translation>File %1 was written without these items (the format cannot hold them):</translation>
+        <source>Datei %1 wurde geschrieben, doch diese Elemente fehlen darin oder stehen in anderer Form darin (das Format kann sie nicht so aufnehmen):</source>
+        <translation>File %1 was written, but these items are left out of it or stand in it in another form (the format cannot hold them as they are):</translation>
     </message>
     <message>
         <source>... und %1 weitere</source>
         <translation>... and %1 more</translation>
+    </message>
+    <message>
+        <source>Meldungen der NC-Erzeugung:</source>
+        <translation>Messages of the NC generation:</translation>
     </message>
 </context>
 <context>

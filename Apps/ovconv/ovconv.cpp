@@ -1,8 +1,9 @@
 // ovconv [--ini APP.ini] [--dialect 0|1|2|3] [--use-blocks|--no-blocks] IN OUT
 // Reads IN through the file-filter list's importer for its extension and writes OUT
 // through the exporter for its extension, as a document would. --dialect and the block
-// options replace the DXF settings for this run. Each item the output leaves out is
-// listed on standard error; the last line on standard output is "items=N omitted=M".
+// options replace the DXF settings for this run. Each item the output leaves out or
+// holds in another form is listed on standard error; the last line on standard output
+// is "items=N changed=K omitted=M".
 // A file that cannot be read or written ends with exit code 1 and a message naming it;
 // usage errors end with exit code 2.
 
@@ -78,8 +79,10 @@ static int ToolMain(int argc, char *argv[])
                "  --dialect N       DXF import dialect: 0 Standard, 1 Holz-Her US, 2 woodWOP,\n"
                "                    3 woodWOP Extended\n"
                "  --use-blocks      DXF export with blocks; --no-blocks without\n"
-               "Omitted items go to standard error as: omitted: CLASS \"CAPTION\" (REASON)\n"
-               "The last line of standard output is: items=N omitted=M\n";
+               "Omitted items go to standard error as: omitted: CLASS \"CAPTION\" (REASON),\n"
+               "items written in another form (variables as their values, rows as single\n"
+               "holes, ...) as: changed: CLASS \"CAPTION\" (HOW); left-out items first\n"
+               "The last line of standard output is: items=N changed=K omitted=M\n";
         return 0;
     }
     QString ini;
@@ -163,9 +166,12 @@ static int ToolMain(int argc, char *argv[])
         TExportOmissions omitted;
         if (!exporter->ExportListed(outName, item.get(), omitted))
             throw Exception(QStringLiteral("kann nicht geschrieben werden"));
-        for (const TExportOmission &o : omitted)
-            err << "omitted: " << o.ClassName << " \"" << o.Caption << "\" (" << o.Reason << ")\n";
-        out << "items=" << OvConvCountItems(item.get()) << " omitted=" << omitted.size() << "\n";
+        for (const TExportOmission &o : ExportOmissionsInOrder(omitted))
+            err << (o.Changed ? "changed: " : "omitted: ") << o.ClassName << " \"" << o.Caption
+                << "\" (" << o.Reason << ")\n";
+        const int left = ExportOmittedCount(omitted);
+        out << "items=" << OvConvCountItems(item.get()) << " changed=" << int(omitted.size()) - left
+            << " omitted=" << left << "\n";
     } catch (const Exception &e) {
         QString msg = e.Message();
         // Readers name the file in their messages (at the start or the end, with the

@@ -226,17 +226,18 @@ void TdmOrvanoEditor::ShowOmissions(const QString &FileName, const TExportOmissi
 {
     if (Omitted.empty())
         return;
-    // A long list would outgrow the screen: the first ones and how many more.
+    // A long list would outgrow the screen: the first ones and how many more. What the
+    // file lacks comes before what it holds in another form.
     constexpr std::size_t cMaxListed = 20;
-    QStringList lines {
-        tr("Datei %1 wurde ohne diese Elemente geschrieben (das Format kann sie nicht aufnehmen):")
-            .arg(FileName)
-    };
-    for (std::size_t i = 0; i < std::min(Omitted.size(), cMaxListed); ++i)
+    const TExportOmissions listed = ExportOmissionsInOrder(Omitted);
+    QStringList lines { tr("Datei %1 wurde geschrieben, doch diese Elemente fehlen darin oder stehen "
+                           "in anderer Form darin (das Format kann sie nicht so aufnehmen):")
+                            .arg(FileName) };
+    for (std::size_t i = 0; i < std::min(listed.size(), cMaxListed); ++i)
         lines << QStringLiteral("%1 (%2)").arg(
-            ItemCaptionText(Omitted[i].Caption), ExportOmissionReason(Omitted[i]));
-    if (Omitted.size() > cMaxListed)
-        lines << tr("... und %1 weitere").arg(Omitted.size() - cMaxListed);
+            ItemCaptionText(listed[i].Caption), ExportOmissionReason(listed[i]));
+    if (listed.size() > cMaxListed)
+        lines << tr("... und %1 weitere").arg(listed.size() - cMaxListed);
     ShowMessage(lines.join(QLatin1Char('\n')));
 }
 
@@ -1118,8 +1119,21 @@ void TdmOrvanoEditor::GenerationDone(TGenerationRec *Rec)
     if (FNcCodeViewer)
         FNcCodeViewer->SetNcCode(Rec->NcCode().join(QLatin1Char('\n')));
     FGenerationRec = nullptr;
-    if (!Rec->Succeeded())
-        ShowMessage(Rec->Failure());
+    // What was left out, and why, is told where the user works: the items keep their
+    // marks, but a sheet of nested parts holds many items of one caption and its side
+    // drillings that no drill reaches mark nothing. A long list: the first lines and
+    // how many more.
+    QStringList messages = Rec->ErrorList();
+    if (!Rec->Succeeded() && !messages.contains(Rec->Failure()))
+        messages << Rec->Failure();
+    if (messages.isEmpty())
+        return;
+    constexpr qsizetype cMaxListed = 20;
+    QStringList lines { tr("Meldungen der NC-Erzeugung:") };
+    lines << messages.mid(0, cMaxListed);
+    if (messages.size() > cMaxListed)
+        lines << tr("... und %1 weitere").arg(messages.size() - cMaxListed);
+    ShowMessage(lines.join(QLatin1Char('\n')));
 }
 
 // ----- actions -----------------------------------------------------------------------------

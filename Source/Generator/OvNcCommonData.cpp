@@ -1,6 +1,7 @@
 #include "Generator/OvNcCommonData.h"
 
 #include "Generator/OvBaseMachine.h"
+#include "Generator/OvNcErrors.h"
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkPlaneGeometry.h"
 #include "Geometry/EkWorkpieceSides.h"
@@ -309,7 +310,7 @@ void TNC_NT::LoadTools(TMachine &MP)
     const int sawError = MaxToolError;
     SmoothToolClass = 1;
     TNC_Obj::LoadTools(MP);
-    MaxToolError = std::max(MaxToolError, sawError);
+    MaxToolError = MoreTellingToolError(MaxToolError, sawError);
 }
 
 bool TNC_NT::CheckToolClass(int ToolClass, int &) const

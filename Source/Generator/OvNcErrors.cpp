@@ -9,6 +9,23 @@ ENcRangeError::ENcRangeError()
 {
 }
 
+namespace
+{
+
+int ToolErrorRank(int Code)
+{
+    if (Code == teUsableLength)
+        return 2 * teDiameter + 1;
+    return 2 * Code;
+}
+
+} // namespace
+
+int MoreTellingToolError(int A, int B)
+{
+    return ToolErrorRank(B) > ToolErrorRank(A) ? B : A;
+}
+
 QString ToolErrorText(int Code)
 {
     if (Code == teNoWorkPiece)

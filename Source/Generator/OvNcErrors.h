@@ -36,5 +36,13 @@ enum TNcToolError : int {
     teNoTools = 99
 };
 
+// The more telling of two tool error codes, for the one an object reports when no tool
+// fits. A tool passes the tests in the order type, direction, turn, diameter, usable
+// length and then the reach of the axes: the code met furthest along names what kept
+// the best tool out. So a tool that fitted in every way but could not reach the item
+// reports the axis, not the usable length another tool lacked. Reach codes among
+// themselves, and the codes beyond them (no work piece, no tools), count by size.
+int MoreTellingToolError(int A, int B);
+
 // The text of a tool error code; empty for 0 and for unknown codes.
 QString ToolErrorText(int Code);

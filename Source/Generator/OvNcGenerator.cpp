@@ -55,7 +55,7 @@ int WantedToolType(const TItemBase &Item)
 
 // What the item asked for that no tool of the machine has: the error code alone ("Typ",
 // "Durchmesser") does not tell the user which tool type or diameter is missing.
-QString ToolErrorDetail(const TItemBase &Item, int Error)
+QString ToolErrorDetail(TItemBase &Item, int Error)
 {
     const int type = WantedToolType(Item);
     if (Error == teType && type != 0)
@@ -71,6 +71,18 @@ QString ToolErrorDetail(const TItemBase &Item, int Error)
     if (Error == teType && ((pocket && IstNull(pocket->ToolDiam().Value()))
                                || (contour && IstNull(contour->Diameter().Value()))))
         return QCoreApplication::translate("TGenerationRec", "weder Werkzeugtyp noch Werkzeugdurchmesser angegeben");
+    // An axis limit: the tool fitted, the machine cannot take it there. Parts of a
+    // nested sheet share one caption: the start of the contour tells which is meant.
+    if (Error >= teXMinus && Error <= teZPlus) {
+        if (auto *contour = dynamic_cast<TItemKontur *>(&Item)) {
+            const TVektor p = contour->DoTransformation(contour->GetRefPoint(contour->Position()));
+            return QCoreApplication::translate("TGenerationRec",
+                "außerhalb der Reichweite der Maschine; Kontur ab X %1, Y %2")
+                .arg(double(p.x), 0, 'f', 0)
+                .arg(double(p.y), 0, 'f', 0);
+        }
+        return QCoreApplication::translate("TGenerationRec", "außerhalb der Reichweite der Maschine");
+    }
     if (Error == teDiameter)
         if (const auto *drilling = dynamic_cast<const TItemBohrung *>(&Item))
             return type != 0 ? QCoreApplication::translate("TGenerationRec",

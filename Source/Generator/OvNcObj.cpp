@@ -414,12 +414,12 @@ std::unique_ptr<TToolPos> TNC_Obj::TryTool(int I, TMachine &MP)
             if (c != def)
                 result = TryToolCarrier(I, c, MP, q, e);
     }
-    MaxToolError = std::max(MaxToolError, e);
+    MaxToolError = MoreTellingToolError(MaxToolError, e);
     if (!ToolId.isEmpty() && ToolId.compare(t.Identifier, Qt::CaseInsensitive) == 0) {
         if (result)
             NamedToolFits = true;
         else
-            NamedToolError = std::max(NamedToolError, e);
+            NamedToolError = MoreTellingToolError(NamedToolError, e);
     }
     return result;
 }

@@ -125,7 +125,7 @@ void TNC_WP::LoadTools(TMachine &MP, int Abbruch)
             && OnNotifyElement)
             OnNotifyElement(obj->ElementId, obj->SubItemId, obj->NamedToolError);
         if (obj->ToolListCount() == 0 && obj->MaxToolError > 0) {
-            FMaxError = std::max(FMaxError, obj->MaxToolError);
+            FMaxError = MoreTellingToolError(FMaxError, obj->MaxToolError);
             ++FComplete;
             if (OnNotifyElement)
                 OnNotifyElement(obj->ElementId, obj->SubItemId, obj->MaxToolError);

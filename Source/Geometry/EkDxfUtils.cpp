@@ -1588,6 +1588,13 @@ void TDxfPolyline::Write(TDxfWriter &Writer) const
     Writer.WriteGroup(0, std::string_view("SEQEND"));
 }
 
+TVektor TDxfPolyline::CurvePoint(const TVektor &P) const
+{
+    if ((GetFlag(0) & (8 | 16 | 64)) != 0)
+        return P;
+    return { P.x, P.y, P.z + static_cast<Extended>(Elevation()) };
+}
+
 TDxfLwPolyline::TDxfLwPolyline(const TDxfLwPolyline &Source)
     : TDxfCurve(Source)
 {

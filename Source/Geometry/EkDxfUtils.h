@@ -831,6 +831,10 @@ public:
     void Load(TDxfReader &Reader) override;
     void Write(TDxfWriter &Writer) const override;
     QString RecordName() const override { return QStringLiteral("POLYLINE"); }
+    // A 2D polyline holds the height of its plane as its elevation (group 30 of the
+    // POLYLINE record), not in its vertices; a 3D polyline's or a mesh's vertices are
+    // whole points.
+    TVektor CurvePoint(const TVektor &P) const override;
 };
 
 class TDxfLwPolyline : public TDxfCurve

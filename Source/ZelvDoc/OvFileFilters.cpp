@@ -2,11 +2,17 @@
 
 #include "Common/EkAppUtils.h"
 #include "Common/EkGlobalUtilities.h"
+#include "Common/OvZelvDocVariables.h"
+#include "ItemTypes/OvItemContourExtended.h"
+#include "ItemTypes/OvItemContourTextTypes.h"
+#include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "ItemTypes/OvItemTypes.h"
 #include "ZelvDoc/OvDinCodeSupport.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <typeinfo>
 #include <QFileInfo>
 
 namespace
@@ -39,9 +45,74 @@ TExportOmission ExportOmission(TItemBase &Item, const QString &Reason)
     return { Item.ItemClass()->ClassName, Item.GetCaption(), Reason };
 }
 
+TExportOmission ExportChange(TItemBase &Item, const QString &How)
+{
+    TExportOmission entry = ExportOmission(Item, How);
+    entry.Changed = true;
+    return entry;
+}
+
 QString ExportOmissionReason(const TExportOmission &Omission)
 {
     return QCoreApplication::translate("TExportOmission", Omission.Reason.toUtf8().constData());
+}
+
+int ExportOmittedCount(const TExportOmissions &List)
+{
+    return int(std::count_if(
+        List.begin(), List.end(), [](const TExportOmission &E) { return !E.Changed; }));
+}
+
+TExportOmissions ExportOmissionsInOrder(TExportOmissions List)
+{
+    std::stable_partition(
+        List.begin(), List.end(), [](const TExportOmission &E) { return !E.Changed; });
+    return List;
+}
+
+void AddValueFormChanges(TItemBase &Item, bool KeepGroups, TExportOmissions &List)
+{
+    const auto change = [&](const char *How) {
+        List.push_back(ExportChange(Item, QString::fromUtf8(How)));
+    };
+    // The outlines of a text are its own: the text's entry names them.
+    for (const TItemBase *p = Item.ParentItem(); p; p = p->ParentItem())
+        if (dynamic_cast<const TItemText *>(p))
+            return;
+    if (auto *group = dynamic_cast<TItemGruppe *>(&Item)) {
+        // A loop's variable is its counter: the loop's entry says what became of it.
+        if (dynamic_cast<TItemLoop *>(group)) {
+            change(QT_TRANSLATE_NOOP("TExportOmission", "Schleife: jeder Durchlauf einzeln geschrieben"));
+            return;
+        }
+        const TVariableList &variables = group->ParamVariables();
+        for (int i = 0; i < variables.Count(); ++i)
+            List.push_back({ QStringLiteral("TVariable"), variables.Variable(i)->Name(),
+                QString::fromUtf8(QT_TRANSLATE_NOOP("TExportOmission",
+                    "Variable nicht geschrieben, ihr Wert steht an ihrer Stelle")),
+                true });
+        // The formats hold contours as contours.
+        if (dynamic_cast<TItemPlatte *>(group) || dynamic_cast<TItemKontur *>(group))
+            return;
+        if (dynamic_cast<TItemExternalGroup *>(group))
+            change(QT_TRANSLATE_NOOP("TExportOmission", "externe Gruppe: ihr Inhalt geschrieben, nicht ihre Datei"));
+        else if (!KeepGroups && typeid(*group) == typeid(TItemGruppe))
+            change(QT_TRANSLATE_NOOP("TExportOmission", "Gruppe aufgelöst, ihre Elemente einzeln geschrieben"));
+        return;
+    }
+    if (dynamic_cast<TItemLochreihe *>(&Item))
+        change(QT_TRANSLATE_NOOP("TExportOmission", "Bohrreihe als einzelne Bohrungen geschrieben"));
+    else if (auto *drilling = dynamic_cast<TItemBohrung *>(&Item);
+             drilling && (drilling->MirX() || drilling->MirY() || drilling->MirZ()))
+        change(QT_TRANSLATE_NOOP("TExportOmission", "Spiegelbilder als einzelne Bohrungen geschrieben"));
+    else if (dynamic_cast<TItemText *>(&Item))
+        change(QT_TRANSLATE_NOOP("TExportOmission", "Text als Kontur seiner Buchstaben geschrieben"));
+    else if (dynamic_cast<TItemEllipse *>(&Item))
+        change(QT_TRANSLATE_NOOP("TExportOmission", "Ellipse als Bögen geschrieben"));
+    else if (dynamic_cast<TItemCornice *>(&Item))
+        change(QT_TRANSLATE_NOOP("TExportOmission", "Karnies als Bögen geschrieben"));
+    else if (dynamic_cast<TItemPolyline *>(&Item))
+        change(QT_TRANSLATE_NOOP("TExportOmission", "Polylinie als Linien geschrieben"));
 }
 
 // ----- TLdfFileFilter -----------------------------------------------------------------------

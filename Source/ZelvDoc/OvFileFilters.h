@@ -41,11 +41,14 @@ public:
     virtual bool ImportFiles(const QString &AFileName, QStringList &LoadedFiles) = 0;
 };
 
-// An item an exporter left out of the file because the format cannot hold it.
+// An item an exporter left out of the file because the format cannot hold it, or wrote
+// in another form (Changed: its variables as their values, a row as its single holes).
+// One list holds both, so that a user reads in one place what the file lacks.
 struct TExportOmission {
     QString ClassName; // the item's class name
     QString Caption; // the item's caption
-    QString Reason;
+    QString Reason; // why it was left out, or how it was written
+    bool Changed = false; // written in another form, not left out
 };
 using TExportOmissions = std::vector<TExportOmission>;
 
@@ -57,7 +60,8 @@ public:
     // The written file holds the whole document.
     virtual bool IsDocumentFormat() const = 0;
     // Export that also lists, in Omitted (emptied first), the items the file does not
-    // hold. A file written with omissions never becomes the document's own file.
+    // hold and those it holds in another form. A file written with such entries never
+    // becomes the document's own file.
     virtual bool ExportListed(QString &AFileName, TItemBase *AItem, TExportOmissions &Omitted)
     {
         Omitted.clear();
@@ -68,8 +72,21 @@ public:
 // The omission entry of an item: its class name and caption with Reason, a German text
 // marked for the language files in the context "TExportOmission".
 TExportOmission ExportOmission(TItemBase &Item, const QString &Reason);
+// The entry of an item written in another form: How, marked as Reason above.
+TExportOmission ExportChange(TItemBase &Item, const QString &How);
 // The reason in the user-interface language.
 QString ExportOmissionReason(const TExportOmission &Omission);
+// How many entries left their item out (the others changed it).
+int ExportOmittedCount(const TExportOmissions &List);
+// The entries left out first, then the changed ones, each kind in its order.
+TExportOmissions ExportOmissionsInOrder(TExportOmissions List);
+// What a format of plain values (MPR, DXF) makes of Item when it writes it: the
+// variables of a workpiece or group are not written, their values stand in the items;
+// drilling rows, mirror images, loops, texts, ellipses, cornices and polylines become
+// the single holes, contours, lines and arcs they stand for; external groups become
+// their content, and other groups are dissolved unless KeepGroups. Each is added to
+// List as changed.
+void AddValueFormChanges(TItemBase &Item, bool KeepGroups, TExportOmissions &List);
 
 // No filter handles the file.
 class EUnknownFileType : public Exception

@@ -1271,9 +1271,11 @@ bool TSimpleZelvDoc::SaveToFile(const QString &AFileName)
         written = exporter->ExportListed(name, FItemPlatte.get(), FLastOmissions);
     }
     for (const TExportOmission &o : FLastOmissions)
-        qWarning().noquote() << QStringLiteral("%1: %2 \"%3\" nicht geschrieben (%4)")
+        qWarning().noquote() << (o.Changed ? QStringLiteral("%1: %2 \"%3\" in anderer Form geschrieben (%4)")
+                                           : QStringLiteral("%1: %2 \"%3\" nicht geschrieben (%4)"))
                                     .arg(name, o.ClassName, o.Caption, o.Reason);
-    // A file that lacks some items never becomes the document's own.
+    // A file that lacks some items, or holds them in another form, never becomes the
+    // document's own.
     if (written && exporter->IsDocumentFormat() && FLastOmissions.empty()) {
         SetAktFileName(name);
         ClearModified();

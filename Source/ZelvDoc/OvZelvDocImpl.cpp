@@ -995,8 +995,9 @@ void TZelvDoc::ExtractSelection(const QString &AFileName)
     if (FSelectList.Count() == 0)
         return;
     ExportSelection(AFileName);
-    // A file that lacks some of the selection cannot stand in for it: the selection
-    // stays, and the caller names what the file left out.
+    // A file that lacks some of the selection, or holds it in another form (values for
+    // its variables, single holes for its rows), cannot stand in for it: the selection
+    // stays, and the caller names what the file left out or changed.
     if (!LastExportOmissions().empty())
         return;
     BeginUpdate();

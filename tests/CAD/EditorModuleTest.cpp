@@ -13,10 +13,14 @@
 #include "Editor/REditorPalette.h"
 #include "GeneratorTestMachine.h"
 #include "Generator/OvBaseMachineReg.h"
+#include "GlobalConfig/OvGlbCfgMachine.h"
+#include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvItem3dPlaneTypes.h"
 #include "ItemTypes/OvItemContourTypes.h"
+#include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "MachineConfig/Types/OvMachineInfoTypes.h"
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
 #include "ZelvDocTestEnv.h"
@@ -25,6 +29,7 @@
 #include <QMenu>
 #include <QToolBar>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace
 {
@@ -285,6 +290,43 @@ TEST_F(EditorModuleTest, GenerationRunsInlineAndLeavesTheThreadedSettingOn)
     EXPECT_FALSE(FModule->NcGenerating());
     EXPECT_TRUE(GlbCfgSystem()->NcGeneratorThreaded());
     FModule->SetNcCodeViewer(nullptr);
+    TMachineRegister::ClearForTests();
+}
+
+// What generation left out is told where the user works, as ovgen prints it: one message
+// with the generation's lines. A machine without tools takes no drilling; a part placed
+// on a sheet is a group named after it, and each of its items is named with it. Without
+// messages nothing is shown.
+TEST_F(EditorModuleTest, GenerationShowsItsMessages)
+{
+    // A machine of the recording kind (post-processor codes are 0 to 39), without tools.
+    TMachineRegister::ClearForTests();
+    TMachineRegister::RegisterMachineClass<TRecordingMachine>(16);
+    ASSERT_NE(GlbCfgMachine(), nullptr);
+    ASSERT_NE(GlbCfgMachine()->MachineDesc(), nullptr);
+    GlbCfgMachine()->MachineDesc()->SetPostprocessor(QStringLiteral("16"));
+    // No configuration file is read for it (a test before may have installed the loader).
+    struct TRestoreLoader {
+        TToolLoaderFactory Saved;
+        ~TRestoreLoader() { ToolLoaderFactory() = std::move(Saved); }
+    } restore { std::exchange(ToolLoaderFactory(), TToolLoaderFactory()) };
+    AddLine();
+    FModule->GenerateNcCode();
+    EXPECT_TRUE(FDialogs.Messages.isEmpty()) << FDialogs.Messages.join(u'|').toStdString();
+
+    auto part = std::make_unique<TItemGruppe>();
+    part->SetInfo(QStringLiteral("Seitenwand"));
+    auto *group = static_cast<TItemGruppe *>(FModule->AktDoc()->AddItem(std::move(part), nullptr));
+    auto drilling = std::make_unique<TItemBohrung>();
+    drilling->SetInfo(QStringLiteral("Dübel"));
+    drilling->Pos().SetRef({ 100, 50, 0 });
+    drilling->Diameter().SetValue(8);
+    drilling->Depth().SetValue(10);
+    FModule->AktDoc()->AddItem(std::move(drilling), group);
+    FModule->GenerateNcCode();
+    ASSERT_EQ(FDialogs.Messages.size(), 1) << FDialogs.Messages.join(u'|').toStdString();
+    EXPECT_EQ(FDialogs.Messages[0], QStringLiteral("Meldungen der NC-Erzeugung:\nDübel: keine Werkzeuge"))
+        << FDialogs.Messages[0].toStdString();
     TMachineRegister::ClearForTests();
 }
 

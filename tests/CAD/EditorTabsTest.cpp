@@ -25,6 +25,9 @@
 #include <QFile>
 #include <QTabBar>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace
 {
@@ -416,8 +419,9 @@ TEST_F(EditorTabsTest, AnExportNamesTheItemsItLeftOut)
         ASSERT_EQ(doc->LastExportOmissions().size(), 1u);
         EXPECT_EQ(doc->LastExportOmissions()[0].ClassName, dinItem->ItemClass()->ClassName);
         EXPECT_EQ(FDialogs.Messages,
-            QStringList({ QStringLiteral("Datei %1 wurde ohne diese Elemente geschrieben (das Format "
-                                         "kann sie nicht aufnehmen):\nSonderzyklus (%2)")
+            QStringList({ QStringLiteral("Datei %1 wurde geschrieben, doch diese Elemente fehlen darin oder "
+                                         "stehen in anderer Form darin (das Format kann sie nicht so "
+                                         "aufnehmen):\nSonderzyklus (%2)")
                     .arg(file, QLatin1String(c.Reason)) }));
     }
     // A selection exported or extracted names what its file left out; an extraction that
@@ -431,8 +435,9 @@ TEST_F(EditorTabsTest, AnExportNamesTheItemsItLeftOut)
         FDialogs.Messages.clear();
         FModule->ExportSelected(QString(), extract);
         EXPECT_TRUE(QFileInfo(file).size() > 0);
-        QStringList expected { QStringLiteral("Datei %1 wurde ohne diese Elemente geschrieben (das Format "
-                                              "kann sie nicht aufnehmen):\nSonderzyklus (DIN-Code nicht exportiert)")
+        QStringList expected { QStringLiteral("Datei %1 wurde geschrieben, doch diese Elemente fehlen darin "
+                                              "oder stehen in anderer Form darin (das Format kann sie nicht "
+                                              "so aufnehmen):\nSonderzyklus (DIN-Code nicht exportiert)")
                 .arg(file) };
         if (extract)
             expected << QStringLiteral("Die Auswahl wurde nicht ausgelagert; sie bleibt im Dokument.");
@@ -447,9 +452,122 @@ TEST_F(EditorTabsTest, AnExportNamesTheItemsItLeftOut)
         SCOPED_TRACE(c.Ext);
         const QString file = exportAs(QStringLiteral("part"), c.Ext);
         EXPECT_EQ(FDialogs.Messages,
-            QStringList({ QStringLiteral("File %1 was written without these items (the format "
-                                         "cannot hold them):\nSonderzyklus (%2)")
+            QStringList({ QStringLiteral("File %1 was written, but these items are left out of it or "
+                                         "stand in it in another form (the format cannot hold them as "
+                                         "they are):\nSonderzyklus (%2)")
                     .arg(file, QLatin1String(c.English)) }));
+    }
+    session.German();
+#endif
+    FileFilterList().Remove(dxf.get());
+}
+
+// The same list names what a file holds in another form, after what it lacks. A
+// document of 500 x 400 with the variable Breite = 500, a drilling at X = Breite/2,
+// Y 80 and a row of three at a pitch of 32 from (100, 200) along X: MPR and DXF hold
+// no variables and no rows, so the files hold four single drillings at (100, 200),
+// (132, 200), (164, 200) and (250, 80), and the list names the ISO code left out, the
+// variable and the row, in that order, in the user-interface language.
+TEST_F(EditorTabsTest, AnExportNamesWhatItWroteInAnotherForm)
+{
+    RegisterMprSupport();
+    const auto dxf = std::make_shared<TDxfFileFilter1>();
+    FileFilterList().Add(dxf);
+    FModule->LoadFromFile(MakeDoc(QStringLiteral("v.ldf"), 500));
+    TZelvDoc *doc = FModule->AktZelvDoc();
+    doc->VarLocal()->Add(QStringLiteral("Breite"), QStringLiteral("500"), QString());
+    auto drilling = std::make_unique<TItemBohrung>();
+    drilling->Pos().SetRef(TVektor { 0, 80, 0 });
+    drilling->Pos().PosX().SetExpression(QStringLiteral("Breite/2"));
+    drilling->Diameter().SetValue(8);
+    drilling->Depth().SetValue(10);
+    doc->AddItem(std::move(drilling), nullptr);
+    auto row = std::make_unique<TItemLochreihe>();
+    row->SetInfo(QStringLiteral("Reihe"));
+    row->Pos().SetRef(TVektor { 100, 200, 0 });
+    row->SetC_Count(true);
+    row->Count().SetValue(3);
+    row->Grid().SetValue(32);
+    row->Diameter().SetValue(5);
+    row->Depth().SetValue(12);
+    doc->AddItem(std::move(row), nullptr);
+    auto din = std::make_unique<TItemDIN>();
+    din->SetInfo(QStringLiteral("Sonderzyklus"));
+    doc->AddItem(std::move(din), nullptr);
+    doc->RecalcItems();
+
+    struct Case {
+        const char *Ext;
+        const char *Left; // why the ISO code is left out
+        const char *LeftEnglish;
+    };
+    const Case cases[] = {
+        { "mpr", "DIN-Code nicht exportiert", "DIN code not exported" },
+        { "dxf", "ISO-Code", "ISO code" },
+    };
+    const auto exportAs = [this](const char *Ext) {
+        const QString file = DataDir() + QStringLiteral("/v.") + QLatin1String(Ext);
+        FDialogs.SaveName = file;
+        FDialogs.Messages.clear();
+        EXPECT_FALSE(FModule->SaveAs(QString()));
+        return file;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Ext);
+        const QString file = exportAs(c.Ext);
+        EXPECT_EQ(FDialogs.Messages,
+            QStringList({ QStringLiteral("Datei %1 wurde geschrieben, doch diese Elemente fehlen darin oder "
+                                         "stehen in anderer Form darin (das Format kann sie nicht so "
+                                         "aufnehmen):\nSonderzyklus (%2)\n"
+                                         "Breite (Variable nicht geschrieben, ihr Wert steht an ihrer Stelle)\n"
+                                         "Reihe (Bohrreihe als einzelne Bohrungen geschrieben)")
+                    .arg(file, QLatin1String(c.Left)) }));
+        const TExportOmissions &listed = doc->LastExportOmissions();
+        EXPECT_EQ(ExportOmittedCount(listed), 1);
+        EXPECT_EQ(listed.size(), 3u);
+        // The file, read back: the values in the variable's place, the row's holes.
+        ISingleImporter *importer = FileFilterList().FindSingleImporter(file);
+        ASSERT_NE(importer, nullptr);
+        QString name = file;
+        const std::unique_ptr<TItemBase> back = importer->Import(name);
+        ASSERT_NE(back, nullptr);
+        auto *board = dynamic_cast<TItemPlatte *>(back.get());
+        ASSERT_NE(board, nullptr);
+        board->EvaluateAll(false);
+        std::vector<std::pair<double, double>> holes;
+        std::function<void(TItemBaseList &)> collect = [&](TItemBaseList &List) {
+            for (int i = 0; i < List.Count(); ++i) {
+                if (auto *d = dynamic_cast<TItemBohrung *>(List.Items(i))) {
+                    EXPECT_EQ(dynamic_cast<TItemLochreihe *>(d), nullptr);
+                    const TVektor p = d->GetRefPoint(d->Pos());
+                    holes.emplace_back(std::round(double(p.x) * 1000) / 1000,
+                                       std::round(double(p.y) * 1000) / 1000);
+                } else if (auto *l = dynamic_cast<TItemBaseList *>(List.Items(i))) {
+                    collect(*l);
+                }
+            }
+        };
+        collect(*board);
+        std::sort(holes.begin(), holes.end());
+        EXPECT_EQ(holes, (std::vector<std::pair<double, double>> { { 100, 200 }, { 132, 200 },
+                             { 164, 200 }, { 250, 80 } }));
+        // The document keeps its variable and its own file.
+        EXPECT_EQ(Names(), QStringList({ "v.ldf" }));
+        EXPECT_GE(doc->VarLocal()->IndexOf(QStringLiteral("Breite")), 0);
+    }
+#ifdef OV_LANGUAGE_DIR
+    TLanguageTestSession session;
+    session.English();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Ext);
+        const QString file = exportAs(c.Ext);
+        EXPECT_EQ(FDialogs.Messages,
+            QStringList({ QStringLiteral("File %1 was written, but these items are left out of it or "
+                                         "stand in it in another form (the format cannot hold them as "
+                                         "they are):\nSonderzyklus (%2)\n"
+                                         "Breite (variable not written, its value stands in its place)\n"
+                                         "Reihe (drilling row written as single drillings)")
+                    .arg(file, QLatin1String(c.LeftEnglish)) }));
     }
     session.German();
 #endif

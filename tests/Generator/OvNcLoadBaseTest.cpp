@@ -103,6 +103,49 @@ TEST_F(NcDriverTest, ObjectsWithoutToolOrBoardAreReportedAndDropped)
     EXPECT_EQ(FMachine.Text(), QStringList { QStringLiteral("Obj 8 T1 WP0") });
 }
 
+// An object no tool takes names the test met furthest along: a tool that fits in type,
+// diameter and length but cannot reach the place reports the axis, though another tool
+// lacked the length. The axes end at Y 1500; the long 8 mm drill goes deep enough for
+// 10, the short one (usable length 5) does not; for 80 neither does, and the reach is
+// never tested.
+TEST_F(NcDriverTest, AnObjectBeyondTheReachNamesTheAxisNotAShortTool)
+{
+    TToolRec shortOne = GenTestDrill(3, 8);
+    shortOne.Nutzlaenge = 5;
+    FMachine.Config().SetTools({ shortOne, GenTestDrill(1, 8) });
+    const struct {
+        TVektor Place;
+        Extended Depth;
+        int Error;
+    } cases[] = {
+        { { 100, 1600, 0 }, 10, teYPlus },
+        { { 100, 1600, 0 }, 80, teUsableLength },
+        { { 100, 100, 0 }, 80, teUsableLength },
+    };
+    AddBoard();
+    int id = 20;
+    for (const auto &c : cases) {
+        auto obj = std::make_unique<TNC_Obj>();
+        obj->Init(0, c.Place, c.Place, c.Depth, c.Depth);
+        obj->Min = obj->Max = obj->Ref = obj->P0();
+        obj->Diameter = 8;
+        obj->ElementId = ++id;
+        obj->Redundant = false;
+        FGen.AddNcObject(std::move(obj));
+    }
+    ASSERT_TRUE(FGen.MakeNc(FMachine));
+    ASSERT_EQ(FNotes.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(FNotes[i].Item, 21 + int(i));
+        EXPECT_EQ(FNotes[i].Error, cases[i].Error) << i;
+    }
+    // The work piece's worst failure: the reach outranks the length.
+    EXPECT_EQ(FGen.WorkPiece().MaxError(), teYPlus);
+    EXPECT_EQ(MoreTellingToolError(teUsableLength, teXMinus), teXMinus);
+    EXPECT_EQ(MoreTellingToolError(teDiameter, teUsableLength), teUsableLength);
+    EXPECT_EQ(MoreTellingToolError(teZPlus, teNoTools), teNoTools);
+}
+
 // An object whose named tool cannot do it is done with another tool, and its item is told
 // why the named one was not used (the error stays out of the work piece's failures).
 TEST_F(NcDriverTest, ANamedToolThatCannotDoTheObjectIsReportedWhileAnotherDoesIt)

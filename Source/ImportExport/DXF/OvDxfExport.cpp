@@ -48,8 +48,11 @@ TDxfExporter::~TDxfExporter() = default;
 
 void TDxfExporter::VisitItem(TItemBase *Instance)
 {
-    if (Instance != nullptr && Instance->Visible())
-        TItemVisitor::VisitItem(Instance);
+    if (Instance == nullptr || !Instance->Visible())
+        return;
+    if (FListed.insert(Instance).second)
+        AddValueFormChanges(*Instance, FSettings.UseBlocks, FOmissions);
+    TItemVisitor::VisitItem(Instance);
 }
 
 void TDxfExporter::SaveToFile(const QString &AFileName) const

@@ -3,7 +3,8 @@
 // reads: drillings, pockets and contour starts as circles, rectangles as closed
 // polylines, contour elements as lines and arcs, and (with UseBlocks) each group,
 // contour and drilling row as a block with an INSERT. Items the drawing cannot hold are
-// listed as omissions.
+// listed as omissions, items it holds in another form (values for variables, single
+// holes for rows) as changes.
 
 #include "Geometry/EkDxfUtils.h"
 #include "ImportExport/DXF/OvDxfImportBase.h"
@@ -11,6 +12,7 @@
 #include "ZelvDoc/OvFileFilters.h"
 
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 class TExpInteger;
@@ -80,6 +82,8 @@ private:
     std::vector<TDxfBlock *> FBlockStack;
     TDxfImportSettings FSettings;
     TExportOmissions FOmissions;
+    // The items already listed as changed (a loop visits its children once a pass).
+    std::unordered_set<const TItemBase *> FListed;
     // The contour whose lines and arcs are being written without blocks, and where the
     // last of them ended (in the drawing).
     TItemKontur *FRunKontur = nullptr;

@@ -290,9 +290,21 @@ std::unique_ptr<TItemBase> TDxfPanelLoader1::RectPocket(TDxfCurve *Curve)
     p->Width().SetValue(double(DxfRound(rect.Dim().x)));
     p->Height().SetValue(double(DxfRound(rect.Dim().y)));
     p->Depth().SetValue(double(DxfRound(-Curve->Height())));
+    // The pocket's corners lie at its angle in the frame of its face (the workpiece
+    // turned by the side's transform code). The drawing holds the first side's direction
+    // in the object coordinates of the extrusion, whose axes are not the face's on the
+    // sides along X (2 and 4): it is taken through the workpiece into the face. The
+    // angle is set with the pocket turned onto the top, where it reads turned by the
+    // offset of the face's frame.
     const int t = SeiteZuTransformCode(s);
+    const TVektor from = MapPoint(OcsToWcs(rect.Base0(), n), s, 0);
+    const TVektor to = MapPoint(OcsToWcs(rect.Base0() + rect.Dir0(), n), s, 0);
+    const TVektor face = t == 0 ? to - from : TransformVektor(t, to - from);
+    const Extended offset = t == 0 ? 0 : WinkelInEbene(TransformVektor(-t, RichtungsVektor(0)));
+    Extended angle = std::atan2(face.y, face.x) * 180 / Pi - offset;
+    angle -= 360 * std::floor((angle + 180) / 360);
     p->TurnAround(t);
-    p->Angle().SetValue(double(DxfRound(std::atan2(rect.Dir0().y, rect.Dir0().x) * 180 / Pi)));
+    p->Angle().SetValue(double(DxfRound(angle)));
     p->TurnAround(-t);
     return p;
 }

@@ -85,7 +85,7 @@ bool TMprExportFilter::ExportListed(QString &AFileName, TItemBase *AItem, TExpor
         throw EMprException(QStringLiteral("%1: kein Werkstück zu exportieren").arg(AFileName));
     TMprWriter writer;
     const QStringList lines = writer.Write(*visitor.Root());
-    FWarnings = visitor.Notes() + writer.Warnings();
+    FWarnings = writer.Warnings();
     for (const QString &w : FWarnings)
         qWarning().noquote() << QStringLiteral("%1: %2").arg(AFileName, w);
     WriteMprFileLines(AFileName, lines);

@@ -22,9 +22,9 @@ public:
 
 // Writes a workpiece as an MPR file (Windows-1252, CR LF, missing folders created,
 // written beside and renamed over). The name is kept; the document keeps its own file.
-// Items the format cannot hold are handed to the caller of ExportListed (Export, whose
-// caller asks for no list, logs them); values written differently are listed in
-// Warnings() and logged.
+// Items the format cannot hold and items written in another form are handed to the
+// caller of ExportListed (Export, whose caller asks for no list, logs them); values the
+// writer had to mask are listed in Warnings() and logged.
 class TMprExportFilter : public TMprFileFilter, public virtual IExporter
 {
 public:

@@ -26,12 +26,6 @@ bool MprSamePoint(const TVektor &A, const TVektor &B)
     return PunktGleich(0, A, B, 0.001);
 }
 
-QString MprCaptionOf(TItemBase *Item)
-{
-    const QString caption = Item->GetCaption();
-    return caption.isEmpty() ? Item->ItemClass()->Caption() : caption;
-}
-
 } // namespace
 
 TItemVisitorMpr::TItemVisitorMpr() = default;
@@ -75,6 +69,8 @@ void TItemVisitorMpr::VisitItem(TItemBase *Item)
 {
     if (!Item || Item->Disabled() || FTaken.count(Item) > 0)
         return;
+    if (FListed.insert(Item).second)
+        AddValueFormChanges(*Item, false, FOmitted);
     TItemVisitor::VisitItem(Item);
 }
 
@@ -207,8 +203,8 @@ void TItemVisitorMpr::OutDrilling(TItemBohrung *Item, int Side, const TVektor &P
             // panel): it replaces another mode, and the user is told.
             if (Through && cycle != 2) {
                 d->SetText("Bohrmodus", QStringLiteral("LSL"));
-                FNotes.append(QStringLiteral("%1: Durchgangsbohrung mit Bohrmodus LSL geschrieben")
-                                  .arg(MprCaptionOf(Item)));
+                FOmitted.push_back(ExportChange(*Item, QString::fromUtf8(QT_TRANSLATE_NOOP(
+                    "TExportOmission", "Durchgangsbohrung mit Bohrmodus LSL geschrieben"))));
             }
         } else {
             d = NewItem("IMprItemBohrHoriz", Item);
@@ -558,6 +554,12 @@ void TItemVisitorMpr::VisitItemSaugerRechteck(TItemSaugerRechteck *Item)
 }
 
 void TItemVisitorMpr::VisitItemTraverse(TItemTraverse *Item)
+{
+    Omit(Item, QT_TRANSLATE_NOOP("TExportOmission", "Konsole nicht exportiert"));
+}
+
+// A simple console and the cups it carries have no item in the format either.
+void TItemVisitorMpr::VisitItemSaugerTraeger(TItemSaugerTraeger *Item)
 {
     Omit(Item, QT_TRANSLATE_NOOP("TExportOmission", "Konsole nicht exportiert"));
 }

@@ -4,8 +4,8 @@
 // pockets, grooves, contour suction cups and, per sorted contour of a contour item, one
 // MPR contour of start point, lines and arcs with its milling item. Values are written
 // as evaluated numbers ("0.###"); only the existence condition keeps its expression.
-// Items the format cannot hold are left out and listed in Omitted(); values the format
-// holds only in another form are written so and noted in Notes().
+// Items the format cannot hold are left out, items it holds only in another form (values
+// for variables, single holes for rows) are written so; Omitted() lists both.
 
 #include "Geometry/EkKonturen.h"
 #include "ImportExport/MPR/MprBaseItems.h"
@@ -26,10 +26,8 @@ public:
 
     // The MPR workpiece of the board visited last.
     TBaseItemPtr Root() const { return FRoot; }
-    // The items left out, each with why.
+    // The items left out, each with why, and those written in another form, each with how.
     const TExportOmissions &Omitted() const { return FOmitted; }
-    // The items written in another form, one line each: the item's caption and how.
-    const QStringList &Notes() const { return FNotes; }
 
     // Skips a missing or disabled item (itself, a parent or its existence off).
     void VisitItem(TItemBase *Item) override;
@@ -45,6 +43,7 @@ public:
     void VisitItemSaugerRechteck(TItemSaugerRechteck *Item) override;
     void VisitItemText(TItemText *Item) override;
     void VisitItemTraverse(TItemTraverse *Item) override;
+    void VisitItemSaugerTraeger(TItemSaugerTraeger *Item) override;
     void VisitItemDIN(TItemDIN *Item) override;
     void VisitItem3dPlane(TItem3dPlane *Item) override;
     void VisitItemFreePlane(TItemFreePlane *Item) override;
@@ -95,7 +94,8 @@ private:
     // underside.
     Extended FThickness = 0;
     TExportOmissions FOmitted;
-    QStringList FNotes;
+    // The items already listed as changed (a loop visits its children once a pass).
+    std::unordered_set<const TItemBase *> FListed;
     // Lines and arcs beside a contour that became its elements.
     std::unordered_set<const TItemBase *> FTaken;
     // Lines and arcs met outside every contour, in their order.

@@ -112,11 +112,15 @@ TEST(OvConvCases, SamplesThroughEachFormatAndBackKeepTheirGeometry)
             const std::vector<TShape> after = Shapes(back);
             // Nothing comes back that was not there, nor moves.
             EXPECT_EQ(Missing(after, before), QString());
-            // Nothing is lost, unless the user was told what the format cannot carry.
-            if (out.Err.trimmed().isEmpty()) {
-                EXPECT_EQ(Missing(before, after), QString());
+            // Nothing is lost, unless the user was told what the format cannot carry: an
+            // item written in another form ("changed: ") comes back in its place.
+            QString told = out.Err;
+            told.remove(QRegularExpression(QStringLiteral("^changed: [^\n]*\n"),
+                QRegularExpression::MultilineOption));
+            if (told.trimmed().isEmpty()) {
+                EXPECT_EQ(Missing(before, after), QString()) << out.Err.toStdString();
             } else {
-                EXPECT_TRUE(out.Err.contains(foreign) || out.Err.contains(QStringLiteral("omitted: ")))
+                EXPECT_TRUE(told.contains(foreign) || told.contains(QStringLiteral("omitted: ")))
                     << out.Err.toStdString();
             }
         }

@@ -188,8 +188,7 @@ TEST(OvConvForeign, DrawnGeometryStaysThroughImportAndBothRoundTrips)
         // the four faces of the 19 board lie 19 - 6 = 13 under the top, 30 deep along the
         // face's normal; pockets 40 long and 6 high centred at ZA 5 (14 under the top)
         // reach from 11 to 17 under the top and 15 into the face, along the face from
-        // their position -20 to +20. (A pocket in a side face does not come back from a
-        // drawing yet: MPR only.)
+        // their position -20 to +20.
         { "MPR/cases/side-heights.mpr",
             { "Bohrung TItemBohrung #19 Seite 1 Index 0: P 0,100,13 R -1,0,0 D 8 T 30",
                 "Bohrung TItemBohrung #19 Seite 3 Index 0: P 600,300,13 R 1,0,0 D 8 T 30",
@@ -211,7 +210,39 @@ TEST(OvConvForeign, DrawnGeometryStaysThroughImportAndBothRoundTrips)
                 "Linie TItemRT #11 Seite 4 Nr 2: 170,385,11 -> 170,385,17",
                 "Linie TItemRT #11 Seite 4 Nr 3: 170,385,17 -> 130,385,17",
                 "Linie TItemRT #11 Seite 4 Nr 4: 130,385,17 -> 130,385,11" },
-            {}, { "ZA=\"6\"", "ZA=\"5\"" }, { "mpr" } },
+            {}, { "ZA=\"6\"", "ZA=\"5\"" } },
+        // Pockets drawn in the four side faces of a 600 x 400 x 19 panel, each a closed
+        // rectangle of colour 6 whose extrusion is the face's outward normal, its depth the
+        // negative thickness, none centred in the panel's thickness. The drawing's object
+        // axes (arbitrary axis rule): face 1, normal (-1, 0, 0): x = -Y, y = Z; face 2,
+        // (0, -1, 0): x = X, y = Z; face 3, (1, 0, 0): x = Y, y = Z, elevation X = 600 (an
+        // old POLYLINE, which keeps it in its own record); face 4, (0, 1, 0): x = -X, y = Z,
+        // elevation Y = 400. Z is up from the top, so y -4 is 4 under the top.
+        // - face 1: x -50..-110, y -4..-12, 12 deep: Y 50..110, 4..12 under the top, its
+        //   bottom at X 12;
+        // - face 2: x 400..480, y -3..-9, 10 deep: X 400..480, 3..9 under the top, at Y 10;
+        // - face 3: x 300..340, y -10..-16, 15 deep: Y 300..340, 10..16 under the top, at
+        //   X 600 - 15 = 585;
+        // - face 4: x -120..-220, y -2..-7, 8 deep: X 120..220, 2..7 under the top, at
+        //   Y 400 - 8 = 392.
+        // The traced outline runs along the long side first (its length along the face).
+        { "DXF/cases/side-pockets.dxf",
+            { "Linie TItemRT #11 Seite 1 Nr 1: 12,50,4 -> 12,110,4",
+                "Linie TItemRT #11 Seite 1 Nr 2: 12,110,4 -> 12,110,12",
+                "Linie TItemRT #11 Seite 1 Nr 3: 12,110,12 -> 12,50,12",
+                "Linie TItemRT #11 Seite 1 Nr 4: 12,50,12 -> 12,50,4",
+                "Linie TItemRT #11 Seite 2 Nr 1: 400,10,9 -> 480,10,9",
+                "Linie TItemRT #11 Seite 2 Nr 2: 480,10,9 -> 480,10,3",
+                "Linie TItemRT #11 Seite 2 Nr 3: 480,10,3 -> 400,10,3",
+                "Linie TItemRT #11 Seite 2 Nr 4: 400,10,3 -> 400,10,9",
+                "Linie TItemRT #11 Seite 3 Nr 1: 585,300,16 -> 585,340,16",
+                "Linie TItemRT #11 Seite 3 Nr 2: 585,340,16 -> 585,340,10",
+                "Linie TItemRT #11 Seite 3 Nr 3: 585,340,10 -> 585,300,10",
+                "Linie TItemRT #11 Seite 3 Nr 4: 585,300,10 -> 585,300,16",
+                "Linie TItemRT #11 Seite 4 Nr 1: 120,392,2 -> 220,392,2",
+                "Linie TItemRT #11 Seite 4 Nr 2: 220,392,2 -> 220,392,7",
+                "Linie TItemRT #11 Seite 4 Nr 3: 220,392,7 -> 120,392,7",
+                "Linie TItemRT #11 Seite 4 Nr 4: 120,392,7 -> 120,392,2" } },
     };
     QTemporaryDir dir;
     for (const Case &c : cases) {

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace
 {
 
@@ -96,6 +99,59 @@ TEST(OvConvTool, OmittedItemsAreListed)
     const TToolRun sample = Conv({ Samples + "/Aufspannung.ldf", dir.filePath("s.dxf") });
     ASSERT_EQ(sample.Code, 0);
     EXPECT_TRUE(LastLine(sample.Out).endsWith("omitted=2")) << sample.Out.toStdString();
+}
+
+// What a format of values holds in another form is listed with what it leaves out, the
+// left-out first; the summary counts each. Seitenwand.ldf (720 x 560 x 19): variables
+// H, T, S, Raster; two dowels mirrored in X, two side-1 dowels mirrored into side 3, two
+// shelf-pin rows of 17 and a through drilling. Neither MPR nor DXF holds variables, rows
+// or mirror flags: 4 + 4 + 2 = 10 changes; MPR writes the through drilling with mode LSL
+// as well (11). Read back, the MPR file has 2 x 2 + 2 x 17 + 1 = 39 vertical and 2 x 2 =
+// 4 horizontal drillings. Regal.ldf: the ISO code block is the one item left out, named
+// before its 11 changes.
+TEST(OvConvTool, ChangedItemsAreListedWithTheLeftOut)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char *Doc;
+        const char *Ext;
+        const char *Summary;
+        std::vector<const char *> Lines; // in this order on standard error
+    };
+    const Case cases[] = {
+        { "Seitenwand", "mpr", "items=7 changed=11 omitted=0",
+            { "changed: TVariable \"H\" (Variable nicht geschrieben, ihr Wert steht an ihrer Stelle)",
+                "changed: TVariable \"Raster\" (Variable nicht geschrieben, ihr Wert steht an ihrer Stelle)",
+                "changed: TItemBohrung \"Dübel Boden/Deckel\" (Spiegelbilder als einzelne Bohrungen geschrieben)",
+                "changed: TItemLochreihe \"Bodenträger vorn\" (Bohrreihe als einzelne Bohrungen geschrieben)",
+                "changed: TItemBohrung \"Kabeldurchlass\" (Durchgangsbohrung mit Bohrmodus LSL geschrieben)" } },
+        { "Seitenwand", "dxf", "items=7 changed=10 omitted=0",
+            { "changed: TVariable \"T\" (Variable nicht geschrieben, ihr Wert steht an ihrer Stelle)",
+                "changed: TItemLochreihe \"Bodenträger vorn\" (Bohrreihe als einzelne Bohrungen geschrieben)" } },
+        { "Regal", "mpr", "items=11 changed=11 omitted=1",
+            { "omitted: TItemDIN \"Griffloch\" (DIN-Code nicht exportiert)",
+                "changed: TVariable \"Teilung\" (Variable nicht geschrieben, ihr Wert steht an ihrer Stelle)",
+                "changed: TItemLoop \"Mittelwände\" (Schleife: jeder Durchlauf einzeln geschrieben)",
+                "changed: TItemExternalGroup \"Beschlag\" (externe Gruppe: ihr Inhalt geschrieben, nicht ihre Datei)" } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.Doc) + "." + c.Ext);
+        const QString out = dir.filePath(QStringLiteral("%1.%2").arg(QLatin1String(c.Doc), QLatin1String(c.Ext)));
+        const TToolRun run = Conv({ Samples + "/" + c.Doc + ".ldf", out });
+        ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+        EXPECT_EQ(LastLine(run.Out), QLatin1String(c.Summary));
+        qsizetype at = -1;
+        for (const char *line : c.Lines) {
+            const qsizetype next = run.Err.indexOf(QString::fromUtf8(line));
+            EXPECT_GT(next, at) << line << "\n" << run.Err.toStdString();
+            at = next;
+        }
+    }
+    QFile mpr(dir.filePath("Seitenwand.mpr"));
+    ASSERT_TRUE(mpr.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(mpr.readAll());
+    EXPECT_EQ(text.count(QStringLiteral("<102 \\BohrVert\\")), 39);
+    EXPECT_EQ(text.count(QStringLiteral("<103 \\BohrHoriz\\")), 4);
 }
 
 TEST(OvConvTool, FilesThatCannotBeReadOrWritten)

@@ -22,7 +22,7 @@
 #include <gtest/gtest.h>
 #include <numbers>
 
-#include <cmath>
+#include <array>
 #include <vector>
 
 namespace
@@ -415,6 +415,16 @@ QStringList OvGenUnsafeMoves(const std::vector<TSimMove> &Moves, const TPanelBox
     return faults;
 }
 
+// The message of a cut of the nesting that starts at (X, Y) and runs beyond the Y axis
+// of the sample machine.
+QString CutBeyondReach(int X, int Y)
+{
+    return QStringLiteral("Schnitt (Werkzeugtyp 1, Schnittbreite 20 mm): Y-Achse Plus (außerhalb der Reichweite "
+                          "der Maschine; Kontur ab X %1, Y %2)")
+        .arg(X)
+        .arg(Y);
+}
+
 // The messages of the dowel drillings in the ends of the two cabinet sides on sheet K1, in
 // the order they are generated: the right ends (side 3) first, then the left ends.
 QStringList NestedSideDrillings()
@@ -449,7 +459,7 @@ QStringList NestedSideDrillings()
 // of the post-processor options, 200).
 TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
 {
-    enum TSource { Document, Mpr, Sheet };
+    enum TSource { Document, Mpr, Sheet, SheetOnSample };
     const QString mpr = cOvGenTestData + QStringLiteral("/ImportExport/MPR/");
     const struct {
         TSource Source;
@@ -457,6 +467,8 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         TPanelBox Panel;
         int HorizontalDrillings = 0;
         QStringList Errors = {};
+        // Cuts through the board (start X, Y, end X, Y) the simulated program must mill.
+        std::vector<std::array<double, 4>> Cuts = {};
     } cases[] = {
         // Vertical dowels and shelf-pin rows, horizontal dowels in both ends (sides 1 and 3),
         // a through drilling.
@@ -523,6 +535,20 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         // in both ends (x 1606 and 2326 on the sheet), which lie inside the uncut sheet:
         // left out, each named with its part and place; everything else is machined.
         { Sheet, QStringLiteral("K1.ldf"), { 3600, 2000, 19 }, 0, NestedSideDrillings() },
+        // The same sheets on the sample machine, whose Y axis ends at 1560 (the sheets lie
+        // at Y 0): a cut whose path runs further (K1: from (792, 1217) up to Y 1948, from
+        // (812, -20) up to 1672, from (1596, -20) up to 1936; K2: from (808, 117) up to
+        // 1584) is left out for the Y axis, not for a usable length (it goes 19 deep; the
+        // 20 mm router may go 45, other tools less). Every other cut is milled through the board:
+        // K1 along Y 1212 from X -20 to 807, along Y 1112 and Y 552 from 817 to 1591 and
+        // along Y 572 from 1601 to 2331; K2 along Y 848 from -20 to 803.
+        { SheetOnSample, QStringLiteral("K1.ldf"), { 3600, 2000, 19 }, 0,
+          QStringList { CutBeyondReach(792, 1217), CutBeyondReach(812, -20), CutBeyondReach(1596, -20) }
+              + NestedSideDrillings(),
+          { { -20, 1212, 807, 1212 }, { 817, 1112, 1591, 1112 }, { 817, 552, 1591, 552 },
+              { 1601, 572, 2331, 572 } } },
+        { SheetOnSample, QStringLiteral("K2.ldf"), { 3600, 2000, 19 }, 0, { CutBeyondReach(808, 117) },
+          { { -20, 848, 803, 848 } } },
     };
 
     // The sheets of the sample cut list, with its part programs beside it.
@@ -549,11 +575,13 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
             process.start(QStringLiteral(OVCONV_EXE), { c.File, document });
             ASSERT_TRUE(process.waitForFinished(120000));
             ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-        } else if (c.Source == Sheet) {
+        } else if (c.Source == Sheet || c.Source == SheetOnSample) {
             document = nest + QLatin1Char('/') + c.File;
-            machine = { QStringLiteral("--machine"), QStringLiteral("SampleXL") };
+            if (c.Source == Sheet)
+                machine = { QStringLiteral("--machine"), QStringLiteral("SampleXL") };
         }
-        const QString out = Path(QFileInfo(document).completeBaseName() + QStringLiteral(".spf"));
+        const QString out = Path(QFileInfo(document).completeBaseName()
+            + (c.Source == SheetOnSample ? QStringLiteral("-sample.spf") : QStringLiteral(".spf")));
         const TOvGenRun run = RunOvGen(QStringList(machine) << document << out);
         ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
         EXPECT_EQ(run.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), c.Errors) << run.Out.toStdString();
@@ -572,6 +600,17 @@ TEST_F(TOvGenTool, EverySampleDocumentMachinesOnTheSampleMachine)
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(drillings, c.HorizontalDrillings);
         EXPECT_GE(moves.back().Z, 200 - 0.001) << "ends at line " << moves.back().Line;
+        for (const auto &cut : c.Cuts) {
+            bool milled = false;
+            for (size_t i = 1; i < moves.size() && !milled; ++i) {
+                const TSimMove &a = moves[i - 1];
+                const TSimMove &b = moves[i];
+                milled = b.Kind == QLatin1String("G1") && std::fabs(a.X - cut[0]) < 0.01 && std::fabs(a.Y - cut[1]) < 0.01
+                    && std::fabs(b.X - cut[2]) < 0.01 && std::fabs(b.Y - cut[3]) < 0.01
+                    && std::fabs(a.Z + c.Panel.DZ) < 0.01 && std::fabs(b.Z + c.Panel.DZ) < 0.01;
+            }
+            EXPECT_TRUE(milled) << "cut from " << cut[0] << ", " << cut[1] << " to " << cut[2] << ", " << cut[3];
+        }
     }
 }
 
