@@ -73,6 +73,15 @@ Extended AxisWinkel(const TVektor &M, const TVektor &P)
     return Winkel(M, P);
 }
 
+// Whether T is exactly the class of the type information: the same object means the
+// same class. Comparing type information by name, as == does where the objects may
+// differ, costs a string comparison for every class that is not T; a class whose
+// information lies elsewhere is left to the cast that follows in the callers.
+template <class T> bool IstGenau(const std::type_info &Info)
+{
+    return &Info == &typeid(T);
+}
+
 // dynamic_cast<const T *>(E) with the exact class checked first: the intersection
 // dispatch asks it for every pair of elements. A line is no arc and an arc no line,
 // so for these two, the elements of offsets, the answer needs no walk through the
@@ -81,9 +90,9 @@ template <class T> const T *ElementAs(const TElement *E)
 {
     static_assert(std::is_same_v<T, TGerade> || std::is_same_v<T, TBogen>);
     const std::type_info &t = typeid(*E);
-    if (t == typeid(T))
+    if (IstGenau<T>(t))
         return static_cast<const T *>(E);
-    if (t == typeid(TGerade) || t == typeid(TBogen))
+    if (IstGenau<TGerade>(t) || IstGenau<TBogen>(t))
         return nullptr;
     return dynamic_cast<const T *>(E);
 }
@@ -93,9 +102,9 @@ template <class T> const T *ElementAs(const TElement *E)
 TCustomBogen *AlsBogen(TElement &E)
 {
     const std::type_info &t = typeid(E);
-    if (t == typeid(TBogen))
+    if (IstGenau<TBogen>(t))
         return static_cast<TBogen *>(&E);
-    if (t == typeid(TGerade))
+    if (IstGenau<TGerade>(t))
         return nullptr;
     return dynamic_cast<TCustomBogen *>(&E);
 }
@@ -161,7 +170,7 @@ TKontur *TElement::Kontur() const
         return nullptr;
     // Asked for every tolerance: the exact class is checked first, the cast through
     // the hierarchy only for descendants.
-    if (typeid(*parent) == typeid(TKontur))
+    if (IstGenau<TKontur>(typeid(*parent)))
         return static_cast<TKontur *>(parent);
     auto *k = dynamic_cast<TKontur *>(parent);
     if (!k)
@@ -751,8 +760,7 @@ Extended TCustomBogen::EndBogenWinkel(const TVektor &S, const TVektor &E, const 
 {
     if (IstNull(Abstand2D(S, E)))
         return 0;
-    return BogenWinkelAusWinkeln(
-        EndWinkel(M, S, Gemerkt), EndWinkel(M, E, Gemerkt), Uhrzeigersinn);
+    return BogenWinkelAusWinkeln(EndWinkel(M, S, Gemerkt), EndWinkel(M, E, Gemerkt), Uhrzeigersinn);
 }
 
 bool TCustomBogen::EndWinkelBekannt(
@@ -923,11 +931,11 @@ TSchnittResult TCustomBogen::Schnitt(const TElement &El, bool Rev) const
         TBogenEndWinkel w;
         const TBogenEndWinkel *enden = EndWinkelBekannt(m, s, e, w) ? &w : nullptr;
         if (Rev)
-            r.RealCount = SchnittStreckeBogen(a, b, s, e, m, FRadius, FPhi, Eps(), r.S1, r.S2,
-                r.CarrierCount, enden, &r.Winkel);
+            r.RealCount = SchnittStreckeBogen(
+                a, b, s, e, m, FRadius, FPhi, Eps(), r.S1, r.S2, r.CarrierCount, enden, &r.Winkel);
         else
-            r.RealCount = SchnittBogenStrecke(s, e, m, b, a, FRadius, FPhi, Eps(), r.S1, r.S2,
-                r.CarrierCount, enden, &r.Winkel);
+            r.RealCount = SchnittBogenStrecke(
+                s, e, m, b, a, FRadius, FPhi, Eps(), r.S1, r.S2, r.CarrierCount, enden, &r.Winkel);
     } else if (const auto *o = ElementAs<TBogen>(&El)) {
         const TVektor om = ToPlane(o->PM());
         const TVektor os = ToPlane(o->P0());
@@ -2273,9 +2281,8 @@ void TKontur::Trimm(TElement *&P, TElement *&Q, bool SenseClock)
             return;
         }
         const Extended near = 10 * FEps;
-        const auto bothNear = [&]() {
-            return Abstand2D(P->P1(), s1) <= near && Abstand2D(Q->P0(), s1) <= near;
-        };
+        const auto bothNear
+            = [&]() { return Abstand2D(P->P1(), s1) <= near && Abstand2D(Q->P0(), s1) <= near; };
         const auto sharpTurn = [&]() {
             w = turn();
             wTaken = true;
@@ -2469,8 +2476,7 @@ private:
     // the centre: the box of those three points, without the angles GetMinMax needs.
     static void ArcOrElementBox(const TElement &E, TVektor &Min, TVektor &Max)
     {
-        const auto *arc = typeid(E) == typeid(TBogen) ? static_cast<const TBogen *>(&E)
-                                                      : dynamic_cast<const TCustomBogen *>(&E);
+        const TCustomBogen *arc = AlsBogen(const_cast<TElement &>(E));
         if (arc != nullptr && SeiteZuTransformCode(arc->Side()) == 0
             && std::fabs(arc->Phi()) < KonturenHalbPi && arc->Radius() > 0) {
             const TVektor &m = arc->PM();
