@@ -355,6 +355,17 @@ public:
     };
     std::vector<TNearEntry, TCacheLineAllocator<TNearEntry>> Near;
     std::vector<Extended> NearCost;
+    // The first cHot entries of each list once more, packed by slot, two lists to a
+    // cache line: they settle most steps (the nearest point left is among them seven
+    // times in eight), and at a quarter of the lists' first lines they stay in the
+    // core's own cache for runs of tens of thousands of points, where the whole lists
+    // do not.
+    static constexpr int cHot = 4;
+    struct alignas(32) THotEntries {
+        std::uint32_t Word[cHot];
+        float Low[cHot];
+    };
+    std::vector<THotEntries, TCacheLineAllocator<THotEntries>> Hot;
 
 private:
     void MakeGroups()
@@ -584,6 +595,12 @@ public:
                 Index.Near[base + j] = { word, LowFloat(cost) };
             }
         }
+        Index.Hot.assign(size, {});
+        for (size_t s = 0; s < size; ++s)
+            for (size_t j = 0; j < static_cast<size_t>(TNcTourIndex::cHot); ++j) {
+                Index.Hot[s].Word[j] = Index.Near[s * k + j].Word;
+                Index.Hot[s].Low[j] = Index.Near[s * k + j].Low;
+            }
     }
 
     // A walk from first point First goes step by step, so that a thread can take
@@ -649,13 +666,12 @@ public:
     const TOptPath &Path() const { return FPath; }
 
 private:
-    // The neighbour list the next step reads.
+    // The first entries of the neighbour list the next step reads.
     void Prefetch() const
     {
         if (FN <= 0)
             return;
-        __builtin_prefetch(FIx.Near.data()
-            + static_cast<size_t>(FSlot) * static_cast<size_t>(TNcTourIndex::cNeighbours));
+        __builtin_prefetch(FIx.Hot.data() + FSlot);
     }
 
     // Points this little farther than the nearest are compared by exact cost.
@@ -682,6 +698,24 @@ private:
     {
         constexpr auto k = static_cast<size_t>(TNcTourIndex::cNeighbours);
         constexpr int shift = TNcTourIndex::cFlagBits;
+        // Most often the first entry left of the packed few decides the step alone (no
+        // tie group to compare): the whole list is not read.
+        const TNcTourIndex::THotEntries &hot = FIx.Hot[static_cast<size_t>(Slot)];
+        unsigned hotLeft = 0;
+        for (int t = 0; t < TNcTourIndex::cHot; ++t)
+            hotLeft |= static_cast<unsigned>(FAlive[hot.Word[t] >> shift]) << t;
+        if (hotLeft != 0) {
+            const int t = std::countr_zero(hotLeft);
+            const std::uint32_t word = hot.Word[t];
+            constexpr std::uint32_t lone = TNcTourIndex::cDecides
+                | (TNcTourIndex::cGroupMask << TNcTourIndex::cGroupShift);
+            if ((word & lone) == TNcTourIndex::cDecides) {
+                FBestSlot = static_cast<int>(word >> shift);
+                FBestJ = t;
+                FLow = hot.Low[t];
+                return true;
+            }
+        }
         const size_t base = static_cast<size_t>(Slot) * k;
         const TNcTourIndex::TNearEntry *e = FIx.Near.data() + base;
         // The slot past the last one is never taken. The first line of the list is tested
