@@ -279,6 +279,7 @@ public:
             QueryX[static_cast<size_t>(s)] = static_cast<double>(q.x);
             QueryY[static_cast<size_t>(s)] = static_cast<double>(q.y);
         }
+        MakeLeafLists();
     }
 
     static TBox Join(const TBox &A, const TBox &B)
@@ -355,6 +356,22 @@ public:
     };
     std::vector<TNearEntry, TCacheLineAllocator<TNearEntry>> Near;
     std::vector<Extended> NearCost;
+    // By leaf block (slot / 8): the cLeafNeighbours leaves of its group nearest its box,
+    // nearest first, each with the squared distance between the two boxes (rounded
+    // down), and LeafCut, a squared distance no other leaf of the group comes nearer
+    // than (infinite where all are listed). A step whose neighbour list has run dry
+    // searches these leaves in turn instead of the tree, as long as they are sure to
+    // hold all that is near enough: its neighbourhood is taken, but the point left
+    // nearest mostly lies a few leaves away.
+    static constexpr int cLeafNeighbours = 48;
+    struct TLeafNear {
+        // The leaf's first slot (a whole byte of a walk's set) shifted by 8, and the mask
+        // of its slots in that byte.
+        std::uint32_t LoMask;
+        float D2;
+    };
+    std::vector<TLeafNear> LeafNear;
+    std::vector<float> LeafCut;
     // The first cHot entries of each list once more, packed by slot, two lists to a
     // cache line: they settle most steps (the nearest point left is among them seven
     // times in eight), and at a quarter of the lists' first lines they stay in the
@@ -428,6 +445,79 @@ private:
                 Floor[static_cast<size_t>(a) * g + static_cast<size_t>(b)] = floor;
                 CrossFloor[static_cast<size_t>(a)] = std::min(CrossFloor[static_cast<size_t>(a)], floor);
             }
+    }
+
+    // The squared distance between two boxes, in double from their float corners.
+    static double BoxBoxD2(const TNode &A, const TNode &B)
+    {
+        const double dx = std::max({ static_cast<double>(B.MinX) - A.MaxX, 0.0,
+            static_cast<double>(A.MinX) - B.MaxX });
+        const double dy = std::max({ static_cast<double>(B.MinY) - A.MaxY, 0.0,
+            static_cast<double>(A.MinY) - B.MaxY });
+        return dx * dx + dy * dy;
+    }
+
+    // A float not above the squared distance D2 less a margin for its rounding, so that
+    // no point of a box computes a smaller distance than the one stored.
+    static float LowD2(double D2)
+    {
+        const double v = D2 * (1 - 1e-12);
+        const auto f = static_cast<float>(v);
+        return static_cast<double>(f) > v ? std::nextafter(f, 0.0F) : f;
+    }
+
+    void MakeLeafLists()
+    {
+        const auto k = static_cast<size_t>(cLeafNeighbours);
+        const size_t blocks = LeafOf.size();
+        LeafNear.assign(blocks * k, { 0, std::numeric_limits<float>::infinity() });
+        LeafCut.assign(blocks, std::numeric_limits<float>::infinity());
+        struct TFound {
+            double D2;
+            int Node;
+        };
+        std::vector<TFound> found;
+        for (size_t b = 0; b < blocks; ++b) {
+            const int leaf = LeafOf[b];
+            if (leaf < 0)
+                continue;
+            const TNode &a = Nodes[static_cast<size_t>(leaf)];
+            found.clear();
+            // The k leaves nearest box a, by a search of its group's tree.
+            const auto search = [&](const auto &Self, int Node) -> void {
+                const TNode &n = Nodes[static_cast<size_t>(Node)];
+                const double d2 = BoxBoxD2(a, n);
+                if (found.size() == k && d2 >= found.back().D2)
+                    return;
+                if (n.Left < 0) {
+                    const TFound f { d2, Node };
+                    found.insert(std::upper_bound(found.begin(), found.end(), f,
+                                     [](const TFound &X, const TFound &Y) {
+                                         return X.D2 < Y.D2 || (X.D2 == Y.D2 && X.Node < Y.Node);
+                                     }),
+                        f);
+                    if (found.size() > k)
+                        found.pop_back();
+                    return;
+                }
+                const TNode &l = Nodes[static_cast<size_t>(n.Left)];
+                const TNode &r = Nodes[static_cast<size_t>(n.Right)];
+                const bool leftFirst = BoxBoxD2(a, l) <= BoxBoxD2(a, r);
+                Self(Self, leftFirst ? n.Left : n.Right);
+                Self(Self, leftFirst ? n.Right : n.Left);
+            };
+            search(search, Root[static_cast<size_t>(SlotGroup[static_cast<size_t>(a.Lo)])]);
+            for (size_t j = 0; j < found.size(); ++j) {
+                const TNode &n = Nodes[static_cast<size_t>(found[j].Node)];
+                const int count = n.Hi - n.Lo;
+                const unsigned mask = count >= cLeafSize ? 0xFFU : (1U << count) - 1;
+                LeafNear[b * k + j]
+                    = { static_cast<std::uint32_t>(n.Lo) << 8 | mask, LowD2(found[j].D2) };
+            }
+            // Every leaf not listed is at least as far as the last one listed.
+            if (found.size() == k)
+                LeafCut[b] = LowD2(found.back().D2);
+        }
     }
 
     int Build(std::vector<int> &Order, const std::vector<double> &Px, const std::vector<double> &Py,
@@ -791,7 +881,11 @@ private:
         if (FGroupLeft[static_cast<size_t>(own)] > 0) {
             FNearD2 = std::numeric_limits<double>::infinity();
             FNear.clear();
-            Nearest(FIx.Root[static_cast<size_t>(own)], false);
+            if (!NearestListed(Slot)) {
+                FNearD2 = std::numeric_limits<double>::infinity();
+                FNear.clear();
+                Nearest(FIx.Root[static_cast<size_t>(own)], false);
+            }
             StartBounds(own);
             const double nearBound = FNearD2 * cNearSlack;
             const auto nearest = std::find_if(FNear.begin(), FNear.end(),
@@ -939,6 +1033,36 @@ private:
             Nearest(first, Few);
         if (visit(std::max(dl, dr)))
             Nearest(second, Few);
+    }
+
+    // Nearest (not Few) over the leaves listed near the leaf of the point in Slot, whose
+    // box holds the query; false where they are not sure to hold every point near
+    // enough (the search then takes the whole tree).
+    bool NearestListed(int Slot)
+    {
+        const auto block = static_cast<size_t>(Slot / TNcTourIndex::cLeafSize);
+        const TNode &own = FIx.Nodes[static_cast<size_t>(FIx.LeafOf[block])];
+        if (!(FQx >= own.MinX && FQx <= own.MaxX && FQy >= own.MinY && FQy <= own.MaxY))
+            return false;
+        const TNcTourIndex::TLeafNear *e
+            = FIx.LeafNear.data() + block * static_cast<size_t>(TNcTourIndex::cLeafNeighbours);
+        for (int j = 0; j < TNcTourIndex::cLeafNeighbours && e[j].LoMask != 0; ++j) {
+            // The leaves after this one are no nearer.
+            if (static_cast<double>(e[j].D2) > FNearD2 * cNearSlack)
+                return true;
+            const auto lo = static_cast<int>(e[j].LoMask >> 8);
+            for (unsigned bits = FAlive.Byte(static_cast<size_t>(lo / TNcTourIndex::cLeafSize))
+                     & e[j].LoMask;
+                 bits != 0; bits &= bits - 1) {
+                const int s = lo + std::countr_zero(bits);
+                const double d2 = SlotD2(s);
+                if (Near(d2)) {
+                    FNearD2 = std::min(FNearD2, d2);
+                    FNear.push_back({ s, d2 });
+                }
+            }
+        }
+        return static_cast<double>(FIx.LeafCut[block]) > FNearD2 * cNearSlack;
     }
 
     // Into the sorted list of the nearest few (by distance, then slot).
