@@ -372,17 +372,51 @@ public:
     };
     std::vector<TLeafNear> LeafNear;
     std::vector<float> LeafCut;
-    // The first cHot entries of each list once more, packed by slot, two lists to a
-    // cache line: they settle most steps (the nearest point left is among them seven
-    // times in eight), and at a quarter of the lists' first lines they stay in the
-    // core's own cache for runs of tens of thousands of points, where the whole lists
-    // do not.
-    static constexpr int cHot = 4;
+    // The first cHot entries of each list once more, packed by slot into a word each,
+    // two lists to a cache line: they settle most steps (the nearest point left is among
+    // them in more than nine steps of ten), and at half the lists' first lines they stay
+    // in the core's own cache for runs of tens of thousands of points, where the whole
+    // lists do not. A word holds the slot shifted by cHotCodeBits and the entry's float
+    // cost rounded down to a code of an exponent (above HotExponent) and eleven bits of
+    // mantissa, which undercuts it by less than 0.05 percent: enough for the length that
+    // drops a walk. The code cHotCompare marks an entry that the list alone does not
+    // settle (it does not decide, or has a tie group): a step to it reads the whole list.
+    // Without packed lists (HotOff: too many slots for a word) every step reads the list.
+    static constexpr int cHot = 8;
+    static constexpr int cHotCodeBits = 15;
+    static constexpr std::uint32_t cHotCompare = (1U << cHotCodeBits) - 1;
     struct alignas(32) THotEntries {
         std::uint32_t Word[cHot];
-        float Low[cHot];
     };
     std::vector<THotEntries, TCacheLineAllocator<THotEntries>> Hot;
+    bool HotOff = false;
+    int HotExponent = 0;
+    // The float a code stands for.
+    float HotLow(std::uint32_t Code) const
+    {
+        const auto f = std::bit_cast<float>(
+            (Code << 12) + (static_cast<std::uint32_t>(HotExponent + 127) << 23));
+        return Code != 0 ? f : 0.0F;
+    }
+    // The code of V (a float not below zero): its exponent above HotExponent (1 to 15, 0
+    // for a value below 2^(HotExponent + 1), which stands for zero) and the leading
+    // eleven bits of its mantissa.
+    std::uint32_t HotCode(float V) const
+    {
+        if (!(V > 0))
+            return 0;
+        int e = 0;
+        const float m = std::frexp(V, &e);
+        const int exponent = e - 1 - HotExponent;
+        if (exponent < 1)
+            return 0;
+        if (exponent > 15)
+            return (15U << 11) | 2046U;
+        auto mantissa = static_cast<std::uint32_t>(std::floor((2 * m - 1) * 2048));
+        if (exponent == 15 && mantissa == 2047)
+            mantissa = 2046;
+        return static_cast<std::uint32_t>(exponent) << 11 | mantissa;
+    }
 
 private:
     void MakeGroups()
@@ -685,11 +719,29 @@ public:
                 Index.Near[base + j] = { word, LowFloat(cost) };
             }
         }
+        // The slot past the last must fit a packed word as well.
+        Index.HotOff = FIx.Slots >= (1 << (32 - TNcTourIndex::cHotCodeBits));
+        if (Index.HotOff)
+            return;
+        const auto hot = static_cast<size_t>(TNcTourIndex::cHot);
+        float largest = 0;
+        for (size_t s = 0; s < size; ++s)
+            for (size_t j = 0; j < hot; ++j)
+                largest = std::max(largest, Index.Near[s * k + j].Low);
+        // The largest cost gets the highest exponent.
+        Index.HotExponent = largest > 0 ? std::max(std::ilogb(largest) - 15, -126) : -126;
         Index.Hot.assign(size, {});
         for (size_t s = 0; s < size; ++s)
-            for (size_t j = 0; j < static_cast<size_t>(TNcTourIndex::cHot); ++j) {
-                Index.Hot[s].Word[j] = Index.Near[s * k + j].Word;
-                Index.Hot[s].Low[j] = Index.Near[s * k + j].Low;
+            for (size_t j = 0; j < hot; ++j) {
+                const TNcTourIndex::TNearEntry &e = Index.Near[s * k + j];
+                constexpr std::uint32_t lone = TNcTourIndex::cDecides
+                    | (TNcTourIndex::cGroupMask << TNcTourIndex::cGroupShift);
+                const std::uint32_t code = (e.Word & lone) == TNcTourIndex::cDecides
+                    ? Index.HotCode(e.Low)
+                    : TNcTourIndex::cHotCompare;
+                Index.Hot[s].Word[j] = (e.Word >> TNcTourIndex::cFlagBits)
+                        << TNcTourIndex::cHotCodeBits
+                    | code;
             }
     }
 
@@ -761,7 +813,11 @@ private:
     {
         if (FN <= 0)
             return;
-        __builtin_prefetch(FIx.Hot.data() + FSlot);
+        if (FIx.HotOff)
+            __builtin_prefetch(FIx.Near.data()
+                + static_cast<size_t>(FSlot) * static_cast<size_t>(TNcTourIndex::cNeighbours));
+        else
+            __builtin_prefetch(FIx.Hot.data() + FSlot);
     }
 
     // Points this little farther than the nearest are compared by exact cost.
@@ -790,20 +846,21 @@ private:
         constexpr int shift = TNcTourIndex::cFlagBits;
         // Most often the first entry left of the packed few decides the step alone (no
         // tie group to compare): the whole list is not read.
-        const TNcTourIndex::THotEntries &hot = FIx.Hot[static_cast<size_t>(Slot)];
-        unsigned hotLeft = 0;
-        for (int t = 0; t < TNcTourIndex::cHot; ++t)
-            hotLeft |= static_cast<unsigned>(FAlive[hot.Word[t] >> shift]) << t;
-        if (hotLeft != 0) {
-            const int t = std::countr_zero(hotLeft);
-            const std::uint32_t word = hot.Word[t];
-            constexpr std::uint32_t lone = TNcTourIndex::cDecides
-                | (TNcTourIndex::cGroupMask << TNcTourIndex::cGroupShift);
-            if ((word & lone) == TNcTourIndex::cDecides) {
-                FBestSlot = static_cast<int>(word >> shift);
-                FBestJ = t;
-                FLow = hot.Low[t];
-                return true;
+        if (!FIx.HotOff) {
+            constexpr int hotShift = TNcTourIndex::cHotCodeBits;
+            const TNcTourIndex::THotEntries &hot = FIx.Hot[static_cast<size_t>(Slot)];
+            unsigned hotLeft = 0;
+            for (int t = 0; t < TNcTourIndex::cHot; ++t)
+                hotLeft |= static_cast<unsigned>(FAlive[hot.Word[t] >> hotShift]) << t;
+            if (hotLeft != 0) {
+                const int t = std::countr_zero(hotLeft);
+                const std::uint32_t code = hot.Word[t] & TNcTourIndex::cHotCompare;
+                if (code != TNcTourIndex::cHotCompare) {
+                    FBestSlot = static_cast<int>(hot.Word[t] >> hotShift);
+                    FBestJ = t;
+                    FLow = FIx.HotLow(code);
+                    return true;
+                }
             }
         }
         const size_t base = static_cast<size_t>(Slot) * k;
