@@ -670,8 +670,8 @@ public:
         , FPath(static_cast<size_t>(FN + 1))
         , FSlots(static_cast<size_t>(FN + 1))
         , FVia(static_cast<size_t>(FN + 1))
-        , FTreeCost(static_cast<size_t>(FN + 1))
     {
+        FTreeCost.reserve(static_cast<size_t>(FN + 1));
     }
 
     // The neighbour lists of the index, made with this walk's search.
@@ -758,6 +758,7 @@ public:
         FSlot = FIx.SlotOf[static_cast<size_t>(First)];
         Remove(FSlot);
         FSlots[1] = FSlot;
+        FTreeCost.clear();
         FA = 1;
         FStart = FP.HasStart() ? FP.CalcAbstand(0, First) : 0;
         FLowLength = static_cast<double>(LowFloat(FStart));
@@ -782,7 +783,7 @@ public:
         FSlots[a] = FSlot;
         FVia[a] = static_cast<signed char>(FBestJ);
         if (FBestJ < 0)
-            FTreeCost[a] = FBestCost;
+            FTreeCost.push_back(FBestCost);
         Remove(FSlot);
         Prefetch();
         return TState::Going;
@@ -797,11 +798,12 @@ public:
             FPath[static_cast<size_t>(a)]
                 = FIx.Id[static_cast<size_t>(FSlots[static_cast<size_t>(a)])];
         Extended length = FStart;
+        size_t tree = 0;
         for (size_t a = 2; a <= static_cast<size_t>(FN); ++a)
             length += FVia[a] >= 0 ? FIx.NearCost[static_cast<size_t>(FSlots[a - 1])
                               * static_cast<size_t>(TNcTourIndex::cNeighbours)
                           + static_cast<size_t>(FVia[a])]
-                                   : FTreeCost[a];
+                                   : FTreeCost[tree++];
         return length;
     }
 
@@ -1202,8 +1204,9 @@ private:
     std::vector<int> FGroupLeft;
     TOptPath FPath;
     // The slots of the points of FPath, and for each step its place in the list of the
-    // point before (-1 where the tree found it, and then its exact cost), so that the
-    // exact length of a finished walk is summed without working out a cost again.
+    // point before (-1 where the tree found it), and the exact costs of the steps the
+    // tree found, one after another, so that the exact length of a finished walk is
+    // summed without working out a cost again.
     std::vector<int> FSlots;
     std::vector<signed char> FVia;
     std::vector<Extended> FTreeCost;
