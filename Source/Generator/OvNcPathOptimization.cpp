@@ -847,7 +847,9 @@ private:
         constexpr auto k = static_cast<size_t>(TNcTourIndex::cNeighbours);
         constexpr int shift = TNcTourIndex::cFlagBits;
         // Most often the first entry left of the packed few decides the step alone (no
-        // tie group to compare): the whole list is not read.
+        // tie group to compare): the whole list is not read. Otherwise they tell where
+        // in the list the first point left is, or that it lies beyond them.
+        size_t j = k;
         if (!FIx.HotOff) {
             constexpr int hotShift = TNcTourIndex::cHotCodeBits;
             const TNcTourIndex::THotEntries &hot = FIx.Hot[static_cast<size_t>(Slot)];
@@ -863,17 +865,23 @@ private:
                     FLow = FIx.HotLow(code);
                     return true;
                 }
+                j = static_cast<size_t>(t);
+            } else {
+                j = static_cast<size_t>(TNcTourIndex::cHot);
             }
         }
         const size_t base = static_cast<size_t>(Slot) * k;
         const TNcTourIndex::TNearEntry *e = FIx.Near.data() + base;
-        // The slot past the last one is never taken. The first line of the list is tested
-        // at once: the nearest point left is mostly among its first few entries, and a
-        // loop that stops there would guess its end wrong at nearly every step.
-        unsigned left = 0;
-        for (size_t t = 0; t < 8; ++t)
-            left |= static_cast<unsigned>(FAlive[e[t].Word >> shift]) << t;
-        size_t j = left != 0 ? static_cast<size_t>(std::countr_zero(left)) : 8;
+        // The slot past the last one is never taken. Without the packed entries, the
+        // first line of the list is tested at once: the nearest point left is mostly
+        // among its first few entries, and a loop that stops there would guess its end
+        // wrong at nearly every step.
+        if (j == k) {
+            unsigned left = 0;
+            for (size_t t = 0; t < 8; ++t)
+                left |= static_cast<unsigned>(FAlive[e[t].Word >> shift]) << t;
+            j = left != 0 ? static_cast<size_t>(std::countr_zero(left)) : 8;
+        }
         while (j < k && !FAlive[e[j].Word >> shift])
             ++j;
         if (j == k || !(e[j].Word & TNcTourIndex::cDecides))
