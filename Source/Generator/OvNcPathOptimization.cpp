@@ -405,6 +405,8 @@ public:
     {
         if (!(V > 0))
             return 0;
+        if (!std::isfinite(V))
+            return (15U << 11) | 2046U;
         int e = 0;
         const float m = std::frexp(V, &e);
         const int exponent = e - 1 - HotExponent;
@@ -727,7 +729,8 @@ public:
         float largest = 0;
         for (size_t s = 0; s < size; ++s)
             for (size_t j = 0; j < hot; ++j)
-                largest = std::max(largest, Index.Near[s * k + j].Low);
+                if (std::isfinite(Index.Near[s * k + j].Low))
+                    largest = std::max(largest, Index.Near[s * k + j].Low);
         // The largest cost gets the highest exponent.
         Index.HotExponent = largest > 0 ? std::max(std::ilogb(largest) - 15, -126) : -126;
         Index.Hot.assign(size, {});
@@ -736,7 +739,9 @@ public:
                 const TNcTourIndex::TNearEntry &e = Index.Near[s * k + j];
                 constexpr std::uint32_t lone = TNcTourIndex::cDecides
                     | (TNcTourIndex::cGroupMask << TNcTourIndex::cGroupShift);
-                const std::uint32_t code = (e.Word & lone) == TNcTourIndex::cDecides
+                // A cost below zero (or none at all) has no code that is not above it.
+                const std::uint32_t code
+                    = (e.Word & lone) == TNcTourIndex::cDecides && e.Low >= 0
                     ? Index.HotCode(e.Low)
                     : TNcTourIndex::cHotCompare;
                 Index.Hot[s].Word[j] = (e.Word >> TNcTourIndex::cFlagBits)
