@@ -279,6 +279,7 @@ public:
             QueryX[static_cast<size_t>(s)] = static_cast<double>(q.x);
             QueryY[static_cast<size_t>(s)] = static_cast<double>(q.y);
         }
+        MakeLeafLists();
     }
 
     static TBox Join(const TBox &A, const TBox &B)
@@ -355,6 +356,69 @@ public:
     };
     std::vector<TNearEntry, TCacheLineAllocator<TNearEntry>> Near;
     std::vector<Extended> NearCost;
+    // By leaf block (slot / 8): the cLeafNeighbours leaves of its group nearest its box,
+    // nearest first, each with the squared distance between the two boxes (rounded
+    // down), and LeafCut, a squared distance no other leaf of the group comes nearer
+    // than (infinite where all are listed). A step whose neighbour list has run dry
+    // searches these leaves in turn instead of the tree, as long as they are sure to
+    // hold all that is near enough: its neighbourhood is taken, but the point left
+    // nearest mostly lies a few leaves away.
+    static constexpr int cLeafNeighbours = 48;
+    struct TLeafNear {
+        // The leaf's first slot (a whole byte of a walk's set) shifted by 8, and the mask
+        // of its slots in that byte.
+        std::uint32_t LoMask;
+        float D2;
+    };
+    std::vector<TLeafNear> LeafNear;
+    std::vector<float> LeafCut;
+    // The first cHot entries of each list once more, packed by slot into a word each,
+    // two lists to a cache line: they settle most steps (the nearest point left is among
+    // them in more than nine steps of ten), and at half the lists' first lines they stay
+    // in the core's own cache for runs of tens of thousands of points, where the whole
+    // lists do not. A word holds the slot shifted by cHotCodeBits and the entry's float
+    // cost rounded down to a code of an exponent (above HotExponent) and eleven bits of
+    // mantissa, which undercuts it by less than 0.05 percent: enough for the length that
+    // drops a walk. The code cHotCompare marks an entry that the list alone does not
+    // settle (it does not decide, or has a tie group): a step to it reads the whole list.
+    // Without packed lists (HotOff: too many slots for a word) every step reads the list.
+    static constexpr int cHot = 8;
+    static constexpr int cHotCodeBits = 15;
+    static constexpr std::uint32_t cHotCompare = (1U << cHotCodeBits) - 1;
+    struct alignas(32) THotEntries {
+        std::uint32_t Word[cHot];
+    };
+    std::vector<THotEntries, TCacheLineAllocator<THotEntries>> Hot;
+    bool HotOff = false;
+    int HotExponent = 0;
+    // The float a code stands for.
+    float HotLow(std::uint32_t Code) const
+    {
+        const auto f = std::bit_cast<float>(
+            (Code << 12) + (static_cast<std::uint32_t>(HotExponent + 127) << 23));
+        return Code != 0 ? f : 0.0F;
+    }
+    // The code of V (a float not below zero): its exponent above HotExponent (1 to 15, 0
+    // for a value below 2^(HotExponent + 1), which stands for zero) and the leading
+    // eleven bits of its mantissa.
+    std::uint32_t HotCode(float V) const
+    {
+        if (!(V > 0))
+            return 0;
+        if (!std::isfinite(V))
+            return (15U << 11) | 2046U;
+        int e = 0;
+        const float m = std::frexp(V, &e);
+        const int exponent = e - 1 - HotExponent;
+        if (exponent < 1)
+            return 0;
+        if (exponent > 15)
+            return (15U << 11) | 2046U;
+        auto mantissa = static_cast<std::uint32_t>(std::floor((2 * m - 1) * 2048));
+        if (exponent == 15 && mantissa == 2047)
+            mantissa = 2046;
+        return static_cast<std::uint32_t>(exponent) << 11 | mantissa;
+    }
 
 private:
     void MakeGroups()
@@ -417,6 +481,79 @@ private:
                 Floor[static_cast<size_t>(a) * g + static_cast<size_t>(b)] = floor;
                 CrossFloor[static_cast<size_t>(a)] = std::min(CrossFloor[static_cast<size_t>(a)], floor);
             }
+    }
+
+    // The squared distance between two boxes, in double from their float corners.
+    static double BoxBoxD2(const TNode &A, const TNode &B)
+    {
+        const double dx = std::max({ static_cast<double>(B.MinX) - A.MaxX, 0.0,
+            static_cast<double>(A.MinX) - B.MaxX });
+        const double dy = std::max({ static_cast<double>(B.MinY) - A.MaxY, 0.0,
+            static_cast<double>(A.MinY) - B.MaxY });
+        return dx * dx + dy * dy;
+    }
+
+    // A float not above the squared distance D2 less a margin for its rounding, so that
+    // no point of a box computes a smaller distance than the one stored.
+    static float LowD2(double D2)
+    {
+        const double v = D2 * (1 - 1e-12);
+        const auto f = static_cast<float>(v);
+        return static_cast<double>(f) > v ? std::nextafter(f, 0.0F) : f;
+    }
+
+    void MakeLeafLists()
+    {
+        const auto k = static_cast<size_t>(cLeafNeighbours);
+        const size_t blocks = LeafOf.size();
+        LeafNear.assign(blocks * k, { 0, std::numeric_limits<float>::infinity() });
+        LeafCut.assign(blocks, std::numeric_limits<float>::infinity());
+        struct TFound {
+            double D2;
+            int Node;
+        };
+        std::vector<TFound> found;
+        for (size_t b = 0; b < blocks; ++b) {
+            const int leaf = LeafOf[b];
+            if (leaf < 0)
+                continue;
+            const TNode &a = Nodes[static_cast<size_t>(leaf)];
+            found.clear();
+            // The k leaves nearest box a, by a search of its group's tree.
+            const auto search = [&](const auto &Self, int Node) -> void {
+                const TNode &n = Nodes[static_cast<size_t>(Node)];
+                const double d2 = BoxBoxD2(a, n);
+                if (found.size() == k && d2 >= found.back().D2)
+                    return;
+                if (n.Left < 0) {
+                    const TFound f { d2, Node };
+                    found.insert(std::upper_bound(found.begin(), found.end(), f,
+                                     [](const TFound &X, const TFound &Y) {
+                                         return X.D2 < Y.D2 || (X.D2 == Y.D2 && X.Node < Y.Node);
+                                     }),
+                        f);
+                    if (found.size() > k)
+                        found.pop_back();
+                    return;
+                }
+                const TNode &l = Nodes[static_cast<size_t>(n.Left)];
+                const TNode &r = Nodes[static_cast<size_t>(n.Right)];
+                const bool leftFirst = BoxBoxD2(a, l) <= BoxBoxD2(a, r);
+                Self(Self, leftFirst ? n.Left : n.Right);
+                Self(Self, leftFirst ? n.Right : n.Left);
+            };
+            search(search, Root[static_cast<size_t>(SlotGroup[static_cast<size_t>(a.Lo)])]);
+            for (size_t j = 0; j < found.size(); ++j) {
+                const TNode &n = Nodes[static_cast<size_t>(found[j].Node)];
+                const int count = n.Hi - n.Lo;
+                const unsigned mask = count >= cLeafSize ? 0xFFU : (1U << count) - 1;
+                LeafNear[b * k + j]
+                    = { static_cast<std::uint32_t>(n.Lo) << 8 | mask, LowD2(found[j].D2) };
+            }
+            // Every leaf not listed is at least as far as the last one listed.
+            if (found.size() == k)
+                LeafCut[b] = LowD2(found.back().D2);
+        }
     }
 
     int Build(std::vector<int> &Order, const std::vector<double> &Px, const std::vector<double> &Py,
@@ -535,8 +672,8 @@ public:
         , FPath(static_cast<size_t>(FN + 1))
         , FSlots(static_cast<size_t>(FN + 1))
         , FVia(static_cast<size_t>(FN + 1))
-        , FTreeCost(static_cast<size_t>(FN + 1))
     {
+        FTreeCost.reserve(static_cast<size_t>(FN + 1));
     }
 
     // The neighbour lists of the index, made with this walk's search.
@@ -584,6 +721,33 @@ public:
                 Index.Near[base + j] = { word, LowFloat(cost) };
             }
         }
+        // The slot past the last must fit a packed word as well.
+        Index.HotOff = FIx.Slots >= (1 << (32 - TNcTourIndex::cHotCodeBits));
+        if (Index.HotOff)
+            return;
+        const auto hot = static_cast<size_t>(TNcTourIndex::cHot);
+        float largest = 0;
+        for (size_t s = 0; s < size; ++s)
+            for (size_t j = 0; j < hot; ++j)
+                if (std::isfinite(Index.Near[s * k + j].Low))
+                    largest = std::max(largest, Index.Near[s * k + j].Low);
+        // The largest cost gets the highest exponent.
+        Index.HotExponent = largest > 0 ? std::max(std::ilogb(largest) - 15, -126) : -126;
+        Index.Hot.assign(size, {});
+        for (size_t s = 0; s < size; ++s)
+            for (size_t j = 0; j < hot; ++j) {
+                const TNcTourIndex::TNearEntry &e = Index.Near[s * k + j];
+                constexpr std::uint32_t lone = TNcTourIndex::cDecides
+                    | (TNcTourIndex::cGroupMask << TNcTourIndex::cGroupShift);
+                // A cost below zero (or none at all) has no code that is not above it.
+                const std::uint32_t code
+                    = (e.Word & lone) == TNcTourIndex::cDecides && e.Low >= 0
+                    ? Index.HotCode(e.Low)
+                    : TNcTourIndex::cHotCompare;
+                Index.Hot[s].Word[j] = (e.Word >> TNcTourIndex::cFlagBits)
+                        << TNcTourIndex::cHotCodeBits
+                    | code;
+            }
     }
 
     // A walk from first point First goes step by step, so that a thread can take
@@ -599,6 +763,7 @@ public:
         FSlot = FIx.SlotOf[static_cast<size_t>(First)];
         Remove(FSlot);
         FSlots[1] = FSlot;
+        FTreeCost.clear();
         FA = 1;
         FStart = FP.HasStart() ? FP.CalcAbstand(0, First) : 0;
         FLowLength = static_cast<double>(LowFloat(FStart));
@@ -623,7 +788,7 @@ public:
         FSlots[a] = FSlot;
         FVia[a] = static_cast<signed char>(FBestJ);
         if (FBestJ < 0)
-            FTreeCost[a] = FBestCost;
+            FTreeCost.push_back(FBestCost);
         Remove(FSlot);
         Prefetch();
         return TState::Going;
@@ -638,24 +803,28 @@ public:
             FPath[static_cast<size_t>(a)]
                 = FIx.Id[static_cast<size_t>(FSlots[static_cast<size_t>(a)])];
         Extended length = FStart;
+        size_t tree = 0;
         for (size_t a = 2; a <= static_cast<size_t>(FN); ++a)
             length += FVia[a] >= 0 ? FIx.NearCost[static_cast<size_t>(FSlots[a - 1])
                               * static_cast<size_t>(TNcTourIndex::cNeighbours)
                           + static_cast<size_t>(FVia[a])]
-                                   : FTreeCost[a];
+                                   : FTreeCost[tree++];
         return length;
     }
 
     const TOptPath &Path() const { return FPath; }
 
 private:
-    // The neighbour list the next step reads.
+    // The first entries of the neighbour list the next step reads.
     void Prefetch() const
     {
         if (FN <= 0)
             return;
-        __builtin_prefetch(FIx.Near.data()
-            + static_cast<size_t>(FSlot) * static_cast<size_t>(TNcTourIndex::cNeighbours));
+        if (FIx.HotOff)
+            __builtin_prefetch(FIx.Near.data()
+                + static_cast<size_t>(FSlot) * static_cast<size_t>(TNcTourIndex::cNeighbours));
+        else
+            __builtin_prefetch(FIx.Hot.data() + FSlot);
     }
 
     // Points this little farther than the nearest are compared by exact cost.
@@ -682,15 +851,42 @@ private:
     {
         constexpr auto k = static_cast<size_t>(TNcTourIndex::cNeighbours);
         constexpr int shift = TNcTourIndex::cFlagBits;
+        // Most often the first entry left of the packed few decides the step alone (no
+        // tie group to compare): the whole list is not read. Otherwise they tell where
+        // in the list the first point left is, or that it lies beyond them.
+        size_t j = k;
+        if (!FIx.HotOff) {
+            constexpr int hotShift = TNcTourIndex::cHotCodeBits;
+            const TNcTourIndex::THotEntries &hot = FIx.Hot[static_cast<size_t>(Slot)];
+            unsigned hotLeft = 0;
+            for (int t = 0; t < TNcTourIndex::cHot; ++t)
+                hotLeft |= static_cast<unsigned>(FAlive[hot.Word[t] >> hotShift]) << t;
+            if (hotLeft != 0) {
+                const int t = std::countr_zero(hotLeft);
+                const std::uint32_t code = hot.Word[t] & TNcTourIndex::cHotCompare;
+                if (code != TNcTourIndex::cHotCompare) {
+                    FBestSlot = static_cast<int>(hot.Word[t] >> hotShift);
+                    FBestJ = t;
+                    FLow = FIx.HotLow(code);
+                    return true;
+                }
+                j = static_cast<size_t>(t);
+            } else {
+                j = static_cast<size_t>(TNcTourIndex::cHot);
+            }
+        }
         const size_t base = static_cast<size_t>(Slot) * k;
         const TNcTourIndex::TNearEntry *e = FIx.Near.data() + base;
-        // The slot past the last one is never taken. The first line of the list is tested
-        // at once: the nearest point left is mostly among its first few entries, and a
-        // loop that stops there would guess its end wrong at nearly every step.
-        unsigned left = 0;
-        for (size_t t = 0; t < 8; ++t)
-            left |= static_cast<unsigned>(FAlive[e[t].Word >> shift]) << t;
-        size_t j = left != 0 ? static_cast<size_t>(std::countr_zero(left)) : 8;
+        // The slot past the last one is never taken. Without the packed entries, the
+        // first line of the list is tested at once: the nearest point left is mostly
+        // among its first few entries, and a loop that stops there would guess its end
+        // wrong at nearly every step.
+        if (j == k) {
+            unsigned left = 0;
+            for (size_t t = 0; t < 8; ++t)
+                left |= static_cast<unsigned>(FAlive[e[t].Word >> shift]) << t;
+            j = left != 0 ? static_cast<size_t>(std::countr_zero(left)) : 8;
+        }
         while (j < k && !FAlive[e[j].Word >> shift])
             ++j;
         if (j == k || !(e[j].Word & TNcTourIndex::cDecides))
@@ -757,7 +953,11 @@ private:
         if (FGroupLeft[static_cast<size_t>(own)] > 0) {
             FNearD2 = std::numeric_limits<double>::infinity();
             FNear.clear();
-            Nearest(FIx.Root[static_cast<size_t>(own)], false);
+            if (!NearestListed(Slot)) {
+                FNearD2 = std::numeric_limits<double>::infinity();
+                FNear.clear();
+                Nearest(FIx.Root[static_cast<size_t>(own)], false);
+            }
             StartBounds(own);
             const double nearBound = FNearD2 * cNearSlack;
             const auto nearest = std::find_if(FNear.begin(), FNear.end(),
@@ -907,6 +1107,36 @@ private:
             Nearest(second, Few);
     }
 
+    // Nearest (not Few) over the leaves listed near the leaf of the point in Slot, whose
+    // box holds the query; false where they are not sure to hold every point near
+    // enough (the search then takes the whole tree).
+    bool NearestListed(int Slot)
+    {
+        const auto block = static_cast<size_t>(Slot / TNcTourIndex::cLeafSize);
+        const TNode &own = FIx.Nodes[static_cast<size_t>(FIx.LeafOf[block])];
+        if (!(FQx >= own.MinX && FQx <= own.MaxX && FQy >= own.MinY && FQy <= own.MaxY))
+            return false;
+        const TNcTourIndex::TLeafNear *e
+            = FIx.LeafNear.data() + block * static_cast<size_t>(TNcTourIndex::cLeafNeighbours);
+        for (int j = 0; j < TNcTourIndex::cLeafNeighbours && e[j].LoMask != 0; ++j) {
+            // The leaves after this one are no nearer.
+            if (static_cast<double>(e[j].D2) > FNearD2 * cNearSlack)
+                return true;
+            const auto lo = static_cast<int>(e[j].LoMask >> 8);
+            for (unsigned bits = FAlive.Byte(static_cast<size_t>(lo / TNcTourIndex::cLeafSize))
+                     & e[j].LoMask;
+                 bits != 0; bits &= bits - 1) {
+                const int s = lo + std::countr_zero(bits);
+                const double d2 = SlotD2(s);
+                if (Near(d2)) {
+                    FNearD2 = std::min(FNearD2, d2);
+                    FNear.push_back({ s, d2 });
+                }
+            }
+        }
+        return static_cast<double>(FIx.LeafCut[block]) > FNearD2 * cNearSlack;
+    }
+
     // Into the sorted list of the nearest few (by distance, then slot).
     void Keep(const TCandidate &C)
     {
@@ -987,8 +1217,9 @@ private:
     std::vector<int> FGroupLeft;
     TOptPath FPath;
     // The slots of the points of FPath, and for each step its place in the list of the
-    // point before (-1 where the tree found it, and then its exact cost), so that the
-    // exact length of a finished walk is summed without working out a cost again.
+    // point before (-1 where the tree found it), and the exact costs of the steps the
+    // tree found, one after another, so that the exact length of a finished walk is
+    // summed without working out a cost again.
     std::vector<int> FSlots;
     std::vector<signed char> FVia;
     std::vector<Extended> FTreeCost;
