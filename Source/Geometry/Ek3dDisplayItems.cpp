@@ -546,6 +546,11 @@ T3dDisplayItem *T3dSimpleDisplayList::GetDisplayItem(int Index) const
 
 void T3dSimpleDisplayList::Draw(IInterface *Target)
 {
+    DrawFollowedBy(Target, {});
+}
+
+void T3dSimpleDisplayList::DrawFollowedBy(IInterface *Target, const std::vector<T3dDisplayItem *> &After)
+{
     auto *Context = Supports<I3dDrawContext>(Target);
     if (Context)
         Context->BeginDrawing();
@@ -559,6 +564,8 @@ void T3dSimpleDisplayList::Draw(IInterface *Target)
     } End { Context };
     T3dDrawTargets Targets(Target);
     for (const auto &Item : FList)
+        Item->DrawTo(Targets);
+    for (T3dDisplayItem *Item : After)
         Item->DrawTo(Targets);
 }
 

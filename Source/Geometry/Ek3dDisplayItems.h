@@ -533,6 +533,8 @@ public:
 
     // Every item in list order, inside the target's drawing bracket when it has one.
     virtual void Draw(IInterface *Target);
+    // The same, then the items of After in their order inside the same bracket.
+    void DrawFollowedBy(IInterface *Target, const std::vector<T3dDisplayItem *> &After);
     // The nearest item within MaxDist (+0.001); the later one wins a tie.
     T3dDisplayItem *PickOne(const TVektor &V, bool OnlySelectable, Extended MaxDist) const;
 

@@ -468,26 +468,10 @@ void T3dWorldSystem::SetInvalid(bool Value)
 
 void T3dWorldSystem::DrawList(IInterface *Target)
 {
-    if (FShown.empty()) {
+    if (FShown.empty())
         DisplayList().Draw(Target);
-        return;
-    }
-    auto *Context = Supports<I3dDrawContext>(Target);
-    if (Context)
-        Context->BeginDrawing();
-    struct TEnd {
-        I3dDrawContext *C;
-        ~TEnd()
-        {
-            if (C)
-                C->EndDrawing();
-        }
-    } End { Context };
-    T3dDrawTargets Targets(Target);
-    for (int I = 0; I < DisplayList().Count(); ++I)
-        DisplayList().GetDisplayItem(I)->DrawTo(Targets);
-    for (T3dDisplayItem *Item : FShown)
-        Item->DrawTo(Targets);
+    else
+        DisplayList().DrawFollowedBy(Target, FShown);
 }
 
 // --- View and projection

@@ -1948,25 +1948,30 @@ void TKontur::GetTopology()
     Sortiere(nullptr);
     // GetMinMax and GetFlaeche (whose Sortiere finds the contour sorted now) in one
     // walk over the elements, with the same sums in the same order.
+    const Extended sum = MeasureElements(FClosed);
+    FClockwise = sum < 0;
+    FFlaeche = std::fabs(sum);
+}
+
+Extended TKontur::MeasureElements(bool Area)
+{
     FLaenge = 0;
     FMin = FMax = NullVektor;
     Extended sum = 0;
-    if (Head()) {
-        FMin = MinVektor(Head()->P0(), Head()->P1());
-        FMax = MaxVektor(Head()->P0(), Head()->P1());
-        const bool area = FClosed;
-        TVektor mn, mx;
-        for (TElement *e = Head(); e; e = e->NextElement()) {
-            e->GetMinMax(mn, mx);
-            FMin = MinVektor(FMin, mn);
-            FMax = MaxVektor(FMax, mx);
-            FLaenge += e->Laenge();
-            if (area)
-                sum += e->GetFlaeche();
-        }
+    if (!Head())
+        return sum;
+    FMin = MinVektor(Head()->P0(), Head()->P1());
+    FMax = MaxVektor(Head()->P0(), Head()->P1());
+    TVektor mn, mx;
+    for (TElement *e = Head(); e; e = e->NextElement()) {
+        e->GetMinMax(mn, mx);
+        FMin = MinVektor(FMin, mn);
+        FMax = MaxVektor(FMax, mx);
+        FLaenge += e->Laenge();
+        if (Area)
+            sum += e->GetFlaeche();
     }
-    FClockwise = sum < 0;
-    FFlaeche = std::fabs(sum);
+    return sum;
 }
 
 void TKontur::ClearZeroLength()
@@ -1981,19 +1986,7 @@ void TKontur::ClearZeroLength()
 
 void TKontur::GetMinMax()
 {
-    FLaenge = 0;
-    FMin = FMax = NullVektor;
-    if (!Head())
-        return;
-    FMin = MinVektor(Head()->P0(), Head()->P1());
-    FMax = MaxVektor(Head()->P0(), Head()->P1());
-    TVektor mn, mx;
-    for (TElement *e = Head(); e; e = e->NextElement()) {
-        e->GetMinMax(mn, mx);
-        FMin = MinVektor(FMin, mn);
-        FMax = MaxVektor(FMax, mx);
-        FLaenge += e->Laenge();
-    }
+    MeasureElements(false);
 }
 
 void TKontur::GetFlaeche()

@@ -638,6 +638,9 @@ protected:
 
 private:
     void JoinElements(bool SenseClock);
+    // Length and box of the elements in one walk; with Area the signed sum of their
+    // areas too (0 without), which it returns.
+    Extended MeasureElements(bool Area);
     void RefreshEnds();
     void ClipEdge(int Edge, const TFRect &Win);
 
