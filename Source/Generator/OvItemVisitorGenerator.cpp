@@ -69,10 +69,14 @@ template <class F> void TItemGenerator::WithFreshExtents(TItemBaseList *List, F 
     Body();
 }
 
+bool TItemGenerator::TakesPart(TItemBase &Item)
+{
+    return Item.Enabled() && Item.Existance().Value();
+}
+
 void TItemGenerator::VisitItem(TItemBase *Instance)
 {
-    if (!Instance || !Instance->Enabled() || !Instance->Existance().Value()
-        || !Instance->AcceptsLayer(Instance->SelectedLayer()))
+    if (!Instance || !TakesPart(*Instance) || !Instance->AcceptsLayer(Instance->SelectedLayer()))
         return;
     TItemVisitor::VisitItem(Instance);
 }

@@ -16,9 +16,11 @@ class TItemGenerator : public TItemVisitor
 public:
     explicit TItemGenerator(TxNcGen *ATx);
 
-    // Only enabled items that exist and accept their selected layer are visited; the
-    // others are skipped with their children.
+    // Only items that take part and accept their selected layer are visited; the others
+    // are skipped with their children.
     void VisitItem(TItemBase *Instance) override;
+    // An item takes part in the generation when it is enabled and exists.
+    static bool TakesPart(TItemBase &Item);
 
     void VisitItemGruppe(TItemGruppe *Item) override;
     void VisitItem3dPlane(TItem3dPlane *Item) override;

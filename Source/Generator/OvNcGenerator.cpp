@@ -127,12 +127,12 @@ void TGenerationRec::VisitItems(const std::vector<TItemBase *> &Items)
 {
     const int turn = FMachine->Caps().WorkPieceTurnAxis;
     TItemGenerator visitor(&FNcGen);
-    const auto takesPart = [](TItemBase &Item) { return Item.Enabled() && Item.Existance().Value(); };
     for (TItemBase *item : Items) {
         if (!item)
             continue;
         if (auto *board = dynamic_cast<TItemPlatte *>(item))
-            if (!takesPart(*board) || (board->Panel() && !takesPart(*board->Panel())))
+            if (!TItemGenerator::TakesPart(*board)
+                || (board->Panel() && !TItemGenerator::TakesPart(*board->Panel())))
                 FBoardInactive = true;
         if (turn != 0)
             item->TurnAround(turn);

@@ -11,9 +11,10 @@
 #include "ZelvDoc/OvDinCodeSupport.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <typeinfo>
-#include <QFileInfo>
 
 namespace
 {
