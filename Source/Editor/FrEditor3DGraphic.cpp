@@ -438,7 +438,7 @@ void TFrEditor3DGraphic::EditorReset()
 void TFrEditor3DGraphic::DrawContents()
 {
     FState->BeforePaint();
-    ZelvDocDrawer().Draw();
+    FState->DrawDocument();
     RealWorld().Draw();
     // Straight onto the canvas, so over the drawn document.
     DrawSimulation();

@@ -128,6 +128,18 @@ void TEditorGraphicState::BeforePaint()
     FCadHelper->Invalidate();
 }
 
+void TEditorGraphicState::DrawDocument()
+{
+    IEditableZelvDoc *doc = Doc();
+    if (FRedrawDragItem && FDragItem && doc) {
+        doc->DispDeleteItem(FDragItem);
+        doc->DrawItemToDispList(FDragItem);
+    }
+    FRedrawDragItem = false;
+    FDrawer.Draw();
+    FDrawer.DrawItemDirect(doc ? doc->EdItem() : nullptr);
+}
+
 void TEditorGraphicState::AfterPaint()
 {
     if (IsDragging())
@@ -353,6 +365,7 @@ void TEditorGraphicState::DragMove(const QPointF &P, bool Finish)
             FStructureChanged = true;
         }
     }
+    FRedrawDragItem = true;
     if (OnRedraw)
         OnRedraw();
 }

@@ -67,6 +67,10 @@ public:
     void DoubleClick(const TEditorMouse &M);
     // Around every paint: the preview is taken away before and drawn again after.
     void BeforePaint();
+    // Between the two: the document's list into the world, the item being dragged drawn
+    // anew first (its own update bracket holds back its change) and the item being edited
+    // drawn after the list (the list leaves it out while it is edited).
+    void DrawDocument();
     void AfterPaint();
     void Enter();
     void Leave();
@@ -160,4 +164,5 @@ private:
     QPointF FLastDragPoint;
     TVektor FDragItemOfs {};
     bool FStructureChanged = false;
+    bool FRedrawDragItem = false;
 };

@@ -278,9 +278,9 @@ void TZelvDoc3DDrawer::Draw()
 
 void TZelvDoc3DDrawer::DrawItemDirect(TItemBase *Item)
 {
-    if (!FRealWorld)
-        return;
     FDirectList->Clear();
+    if (!FRealWorld || !Item)
+        return;
     FItemDirectDrawer->SetDimX(FItemDispListDrawer->DimX());
     FItemDirectDrawer->SetDimY(FItemDispListDrawer->DimY());
     FItemDirectDrawer->SetDimZ(FItemDispListDrawer->DimZ());

@@ -99,7 +99,9 @@ public:
 
     // The list into the surface's world stage.
     void Draw();
-    // One item drawn at once without rebuilding the picture (an item being edited).
+    // One item drawn at once without rebuilding the picture (an item being edited), after
+    // Draw: Draw takes the last direct items off the world stage before they are cleared
+    // here. Null: none.
     void DrawItemDirect(TItemBase *Item);
     void RecalcScale();
     void NotifyCalcScale(IInterface *ASender) override;

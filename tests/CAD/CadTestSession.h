@@ -85,7 +85,7 @@ protected:
     void Redraw()
     {
         FState->BeforePaint();
-        FDrawer->Draw();
+        FState->DrawDocument();
         FWorld->Draw();
         FState->AfterPaint();
     }

@@ -1,7 +1,8 @@
 // The editor graphic's mouse state: the 5-pixel threshold between click and drag, no drag
-// while an item is edited, rubber bands with Shift and Ctrl+Shift, a suction cup dragged
-// off its console and onto another, hints only in the selection state, and the
-// construction preview taken away around every paint.
+// while an item is edited, the edited and the dragged item drawn where they are, rubber
+// bands with Shift and Ctrl+Shift, a suction cup dragged off its console and onto another,
+// hints only in the selection state, and the construction preview taken away around every
+// paint.
 
 #include "CadTestSession.h"
 
@@ -25,6 +26,19 @@ protected:
     {
         auto *cup = dynamic_cast<TItemSauger *>(FDrawer->PickItem(TVektor { X, Y, 0 }));
         return cup;
+    }
+    // Pixels of the last picture within 50 pixels of a workpiece point that differ from the
+    // bare board (sampled at 600,300, where the clamping document has nothing).
+    int Ink(double X, double Y) const
+    {
+        const QPointF board = FState->PixelPoint(TVektor { 600, 300, 0 });
+        const QRgb plain = FImage.pixel(board.toPoint());
+        const QPoint c = FState->PixelPoint(TVektor { X, Y, 0 }).toPoint();
+        int n = 0;
+        for (int y = c.y() - 50; y <= c.y() + 50; ++y)
+            for (int x = c.x() - 50; x <= c.x() + 50; ++x)
+                n += FImage.valid(x, y) && FImage.pixel(x, y) != plain ? 1 : 0;
+        return n;
     }
     static TEditorMouse Shifted(TEditorMouse M, double Dx, double Dy)
     {
@@ -74,6 +88,41 @@ TEST_F(EditorGraphicStateTest, NoDragWhileAnItemIsEdited)
     EXPECT_EQ(FState->State(), TEditorGraphicStateKind::Select);
     EXPECT_EQ(FState->DragItem(), nullptr);
     FDoc->CancelEdItem();
+}
+
+// The list leaves out the item being edited and holds back the dragged item's change until
+// the drag ends; the picture must show both where they are all the same.
+TEST_F(EditorGraphicStateTest, TheEditedItemIsDrawnAndTheDraggedItemFollowsTheMouse)
+{
+    OpenClamping();
+    Redraw();
+    const int cupInk = Ink(200, 150);
+    ASSERT_GT(cupInk, 200); // the cup's two rings
+    ASSERT_LT(Ink(420, 150), 10);
+    TItemSauger *cup = CupAt(200, 150);
+    ASSERT_NE(cup, nullptr);
+
+    FDoc->SetAktItem(cup);
+    FDoc->EditAktItem();
+    Redraw();
+    EXPECT_GT(Ink(200, 150), cupInk / 2) << "the edited cup is not drawn";
+    FDoc->CancelEdItem();
+    Redraw();
+    EXPECT_GT(Ink(200, 150), cupInk / 2);
+
+    const TEditorMouse from = Mouse(200, 150);
+    const TEditorMouse to = Mouse(420, 150);
+    FState->Press(from);
+    FState->Move(MouseAt((from.Pos + to.Pos) / 2));
+    FState->Move(to);
+    ASSERT_EQ(FState->State(), TEditorGraphicStateKind::Drag);
+    Redraw();
+    EXPECT_GT(Ink(420, 150), cupInk / 2) << "the dragged cup is not where the mouse is";
+    EXPECT_LT(Ink(200, 150), 10) << "the dragged cup is still drawn where it was";
+    FState->Release(to);
+    Redraw();
+    EXPECT_GT(Ink(420, 150), cupInk / 2);
+    EXPECT_LT(Ink(200, 150), 10);
 }
 
 TEST_F(EditorGraphicStateTest, ACupDraggedOffItsCarrierDetachesAndDroppedOnItAttachesAgain)
