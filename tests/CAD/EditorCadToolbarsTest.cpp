@@ -297,6 +297,16 @@ TEST_F(EditorCadToolbarsTest, ADoubleClickOpensTheItemForEditingInTheGraphicAndT
     EXPECT_EQ(FModule->AktDoc()->EdItem(), item);
     FModule->UpdateActions();
     EXPECT_TRUE(ok->isEnabled());
+    // The item stays in sight while it is edited (the view is smaller now, beside the item's
+    // pane): the pixels across the line's middle differ from the bare board.
+    Settle();
+    const QImage shot = Graphic().PaintBox()->grab().toImage();
+    const QRgb board = shot.pixel(Graphic().State().PixelPoint({ 300, 300, 0 }).toPoint());
+    const QPoint middle = Graphic().State().PixelPoint({ 300, 100, 0 }).toPoint();
+    int inked = 0;
+    for (int dy = -3; dy <= 3; ++dy)
+        inked += shot.pixel(middle + QPoint(0, dy)) != board ? 1 : 0;
+    EXPECT_GT(inked, 0) << "the edited line is not drawn";
     FModule->CancelEditItem();
     ASSERT_EQ(FModule->EditMode(), 0);
 
