@@ -7,6 +7,7 @@
 #include "CadTestSession.h"
 
 #include "ItemTypes/OvItemClampingTypes.h"
+#include "ItemTypes/OvItemContourTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,18 @@ TEST_F(EditorGraphicStateTest, TheEditedItemIsDrawnAndTheDraggedItemFollowsTheMo
     FDoc->CancelEdItem();
     Redraw();
     EXPECT_GT(Ink(200, 150), cupInk / 2);
+    // A new item is outside the document until it is posted: drawn all the same (selected,
+    // so that it stands out in white).
+    auto *line = dynamic_cast<TItemLine *>(FDoc->CreateItem(TItemLine::Class()->ItemId));
+    ASSERT_NE(line, nullptr);
+    line->P0().SetRef({ 450, 450, 0 });
+    line->P1().SetRef({ 650, 450, 0 });
+    line->SetSelected(true);
+    Redraw();
+    EXPECT_GT(Ink(550, 450), 0) << "the new line is not drawn";
+    FDoc->CancelEdItem();
+    Redraw();
+    EXPECT_EQ(Ink(550, 450), 0);
 
     const TEditorMouse from = Mouse(200, 150);
     const TEditorMouse to = Mouse(420, 150);
