@@ -8,7 +8,7 @@ TNcWalkJoins::TNcWalkJoins(int Walks, int Steps)
     // About 32 checkpoints a walk: a walk that meets another is dropped at most a 32nd
     // of its steps later, and the table holds no more than 32 states a walk.
     : FStride(std::max(16, Steps / 32))
-    , FTable(std::size_t(1) << 6)
+    , FTable(std::size_t(1) << 12)
     , FEnd(std::make_unique<std::atomic<double>[]>(static_cast<std::size_t>(Walks) + 1))
 {
     for (int w = 0; w <= Walks; ++w)
