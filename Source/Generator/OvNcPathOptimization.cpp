@@ -1,7 +1,5 @@
 #include "Generator/OvNcPathOptimization.h"
 
-#include "Generator/OvNcWalkJoins.h"
-
 #include <QThread>
 #include <algorithm>
 #include <bit>
@@ -757,7 +755,6 @@ public:
     // others go on.
     void Begin(int First)
     {
-        FState = {};
         FAlive.Fill();
         FLive = FIx.Live;
         for (int g = 0; g < FIx.Groups; ++g)
@@ -816,10 +813,6 @@ public:
     }
 
     const TOptPath &Path() const { return FPath; }
-    // The steps taken, the walk's state and the lower bound of its length so far.
-    int Steps() const { return FA; }
-    const TNcWalkState &State() const { return FState; }
-    double LowLength() const { return FLowLength; }
 
 private:
     // The first entries of the neighbour list the next step reads.
@@ -1036,8 +1029,6 @@ private:
     // left with no such child by its own, and so on.
     void Remove(int Slot)
     {
-        FState.Toggle(Slot);
-        FState.Slot = Slot;
         FAlive.Take(static_cast<size_t>(Slot));
         --FGroupLeft[FIx.SlotGroup[static_cast<size_t>(Slot)]];
         // Slots between groups are never in the set; the one past the last always is.
@@ -1237,7 +1228,6 @@ private:
     int FSlot = 0;
     Extended FStart = 0;
     double FLowLength = 0;
-    TNcWalkState FState;
     // The step's query: the exit point, the point and its group, and the group searched.
     double FQx = 0, FQy = 0;
     int FFrom = 0;
@@ -1288,8 +1278,6 @@ void TNextPoint::Run()
     std::vector<TNearResult> results(static_cast<size_t>(threads));
     TNcTourIndex index(FPoints);
     TNcTourWalk(index).MakeNeighbourLists(index);
-    TNcWalkJoins joins(n, n);
-    const int stride = joins.Stride();
     const auto work = [&](int T) {
         // Each thread takes turns between a few walks (see TNcTourWalk::Begin).
         constexpr int cTurns = 4;
@@ -1321,23 +1309,16 @@ void TNextPoint::Run()
                 if (stop.load(std::memory_order_relaxed))
                     return;
                 going = true;
-                const double b = bound.load(std::memory_order_relaxed);
-                const TNcTourWalk::TState state = walk.Advance(b);
-                if (state == TNcTourWalk::TState::Going) {
-                    // Where it stands where an earlier walk stood, that walk's ending may
-                    // show this one cannot win (the same margin as Advance's).
-                    if (walk.Steps() % stride != 0
-                        || !joins.Meet(first, walk.State(), walk.LowLength(), b * (1 + 1e-9)))
-                        continue;
-                } else {
-                    joins.End(first, walk.LowLength());
-                }
+                const TNcTourWalk::TState state
+                    = walk.Advance(bound.load(std::memory_order_relaxed));
+                if (state == TNcTourWalk::TState::Going)
+                    continue;
                 if (state == TNcTourWalk::TState::Finished) {
                     const Extended l = walk.Finish();
-                    const double rounded = roundUp(l);
+                    const double b = roundUp(l);
                     double seen = bound.load(std::memory_order_relaxed);
-                    while (rounded < seen
-                        && !bound.compare_exchange_weak(seen, rounded, std::memory_order_relaxed)) { }
+                    while (b < seen
+                        && !bound.compare_exchange_weak(seen, b, std::memory_order_relaxed)) { }
                     if (l < r.Length || (l == r.Length && first < r.First)) {
                         r.Length = l;
                         r.First = first;
