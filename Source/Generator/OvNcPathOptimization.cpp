@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <thread>
+#include <unordered_map>
 
 // ----- TDistanceAdjuster / TPointArr ----------------------------------------------
 
@@ -648,6 +649,84 @@ private:
     int FCount;
 };
 
+// Two walks that stand at the same point with the same points taken go on alike to the
+// end. Every Interval steps a walk looks its state up (the step, its slot and two hashes
+// of the set of slots taken) among those the walks met before: the first walk to meet a
+// state goes on and, once it ends, notes the length it added after the state (summed from
+// the lower bounds of its costs, as the length that drops a walk); a later walk meeting
+// the state adds that to its own length so far, and where the sum passes the bound of
+// the shortest complete tour it is dropped there, as it would have been at its end.
+// Otherwise it goes on as before. A few dozen states a walk keep the memory linear.
+class TNcTourMerges
+{
+public:
+    struct TKey {
+        int Step;
+        int Slot;
+        std::uint64_t Set1;
+        std::uint64_t Set2;
+        bool operator==(const TKey &) const = default;
+    };
+
+    explicit TNcTourMerges(int Count)
+        : Interval(std::max(cLeastInterval, Count / cPerWalk))
+    {
+    }
+
+    // The hashes a slot adds to (and takes from) the two set hashes.
+    static std::uint64_t Hash1(int Slot) { return Mix(static_cast<std::uint64_t>(Slot)); }
+    static std::uint64_t Hash2(int Slot)
+    {
+        return Mix(static_cast<std::uint64_t>(Slot) | (std::uint64_t(1) << 40));
+    }
+
+    // True where this walk meets the state first: Own is where its rest goes. Otherwise
+    // Rest is the rest the first one noted (NaN while it has not ended).
+    bool Meet(const TKey &Key, double *&Own, double &Rest)
+    {
+        const std::lock_guard<std::mutex> lock(FLock);
+        const auto [at, fresh] = FStates.try_emplace(Key, std::numeric_limits<double>::quiet_NaN());
+        if (fresh)
+            Own = &at->second;
+        else
+            Rest = at->second;
+        return fresh;
+    }
+
+    // The rests of the states a walk met first, from its length at each (Low) and at its
+    // end.
+    void Settle(const std::vector<std::pair<double *, double>> &Owned, double End)
+    {
+        const std::lock_guard<std::mutex> lock(FLock);
+        for (const auto &[rest, low] : Owned)
+            *rest = End - low;
+    }
+
+    const int Interval;
+
+private:
+    static constexpr int cPerWalk = 32;
+    static constexpr int cLeastInterval = 16;
+
+    static std::uint64_t Mix(std::uint64_t X)
+    {
+        X += 0x9E3779B97F4A7C15ULL;
+        X = (X ^ (X >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        X = (X ^ (X >> 27)) * 0x94D049BB133111EBULL;
+        return X ^ (X >> 31);
+    }
+
+    struct TKeyHash {
+        size_t operator()(const TKey &K) const
+        {
+            return static_cast<size_t>(K.Set1 ^ Mix(static_cast<std::uint64_t>(K.Step)));
+        }
+    };
+
+    std::mutex FLock;
+    std::unordered_map<TKey, double, TKeyHash> FStates;
+};
+
 // One nearest-neighbour walk at a time. Each step takes the remaining point of the
 // lowest (cost, point index): ties at the cheapest go to the earliest point of the order
 // the walks start from. A step finds the geometrically nearest remaining points of its
@@ -662,8 +741,9 @@ class TNcTourWalk
     using TNode = TNcTourIndex::TNode;
 
 public:
-    explicit TNcTourWalk(const TNcTourIndex &Index)
+    explicit TNcTourWalk(const TNcTourIndex &Index, TNcTourMerges *Merges = nullptr)
         : FIx(Index)
+        , FMerges(Merges)
         , FP(Index.Points)
         , FN(Index.N)
         , FAlive(Index)
@@ -763,6 +843,9 @@ public:
         FSlot = FIx.SlotOf[static_cast<size_t>(First)];
         Remove(FSlot);
         FSlots[1] = FSlot;
+        FSet1 = TNcTourMerges::Hash1(FSlot);
+        FSet2 = TNcTourMerges::Hash2(FSlot);
+        FOwned.clear();
         FTreeCost.clear();
         FA = 1;
         FStart = FP.HasStart() ? FP.CalcAbstand(0, First) : 0;
@@ -779,8 +862,10 @@ public:
         if (FA >= FN)
             return TState::Finished;
         // The length so far is a lower bound summed in double: its rounding stays far
-        // below the margin by which it must pass the bound.
-        if (FLowLength > Bound * (1 + 1e-9))
+        // below the margin by which it must pass the bound. A walk that met states first
+        // goes on to its end, where the walks that meet them later find its rest.
+        const double limit = Bound * (1 + 1e-9);
+        if (FOwned.empty() && FLowLength > limit)
             return TState::Dropped;
         FSlot = Step(FSlot);
         FLowLength += FLow;
@@ -790,8 +875,26 @@ public:
         if (FBestJ < 0)
             FTreeCost.push_back(FBestCost);
         Remove(FSlot);
+        if (FMerges) {
+            FSet1 ^= TNcTourMerges::Hash1(FSlot);
+            FSet2 ^= TNcTourMerges::Hash2(FSlot);
+            if (FA % FMerges->Interval == 0 && FA < FN && Joined(limit))
+                return TState::Dropped;
+        }
         Prefetch();
         return TState::Going;
+    }
+
+    // The length so far as the bound that drops a walk sums it.
+    double LowLength() const { return FLowLength; }
+
+    // The walk has ended (at its last point or dropped, with End its length or a lower
+    // bound of it): the states it met first get their rests.
+    void Settle(double End)
+    {
+        if (FMerges && !FOwned.empty())
+            FMerges->Settle(FOwned, End);
+        FOwned.clear();
     }
 
     // The order and exact length of a finished walk, its exact costs summed in the order
@@ -815,6 +918,24 @@ public:
     const TOptPath &Path() const { return FPath; }
 
 private:
+    // The state after this step looked up: true where an earlier walk went on from it
+    // and this one, with the rest that walk added, passes Limit (it is settled then).
+    bool Joined(double Limit)
+    {
+        double *own = nullptr;
+        double rest = 0;
+        if (FMerges->Meet({ FA, FSlot, FSet1, FSet2 }, own, rest)) {
+            FOwned.emplace_back(own, FLowLength);
+            return false;
+        }
+        // Not passed (or not known yet, NaN): it goes on.
+        const double end = FLowLength + rest;
+        if (!(end > Limit))
+            return false;
+        Settle(end);
+        return true;
+    }
+
     // The first entries of the neighbour list the next step reads.
     void Prefetch() const
     {
@@ -1208,6 +1329,7 @@ private:
     }
 
     const TNcTourIndex &FIx;
+    TNcTourMerges *const FMerges;
     const TPointArr &FP;
     const int FN;
     TNcAliveSet FAlive;
@@ -1223,6 +1345,11 @@ private:
     std::vector<int> FSlots;
     std::vector<signed char> FVia;
     std::vector<Extended> FTreeCost;
+    // The two hashes of the set of slots taken, and the states this walk met first with
+    // its length at each.
+    std::uint64_t FSet1 = 0;
+    std::uint64_t FSet2 = 0;
+    std::vector<std::pair<double *, double>> FOwned;
     // The walk's position: its step, point and cost from the start.
     int FA = 0;
     int FSlot = 0;
@@ -1278,13 +1405,14 @@ void TNextPoint::Run()
     std::vector<TNearResult> results(static_cast<size_t>(threads));
     TNcTourIndex index(FPoints);
     TNcTourWalk(index).MakeNeighbourLists(index);
+    TNcTourMerges merges(n);
     const auto work = [&](int T) {
         // Each thread takes turns between a few walks (see TNcTourWalk::Begin).
         constexpr int cTurns = 4;
         std::vector<std::unique_ptr<TNcTourWalk>> walks;
         std::vector<int> firsts(cTurns, 0);
         for (int w = 0; w < cTurns; ++w)
-            walks.push_back(std::make_unique<TNcTourWalk>(index));
+            walks.push_back(std::make_unique<TNcTourWalk>(index, &merges));
         TNearResult &r = results[static_cast<size_t>(T)];
         int from = 1, to = 1;
         for (;;) {
@@ -1309,10 +1437,16 @@ void TNextPoint::Run()
                 if (stop.load(std::memory_order_relaxed))
                     return;
                 going = true;
-                const TNcTourWalk::TState state
-                    = walk.Advance(bound.load(std::memory_order_relaxed));
+                TNcTourWalk::TState state = walk.Advance(bound.load(std::memory_order_relaxed));
                 if (state == TNcTourWalk::TState::Going)
                     continue;
+                // A walk past the bound at its end cannot be the shortest: its exact
+                // length is not needed.
+                if (state == TNcTourWalk::TState::Finished) {
+                    walk.Settle(walk.LowLength());
+                    if (walk.LowLength() > bound.load(std::memory_order_relaxed) * (1 + 1e-9))
+                        state = TNcTourWalk::TState::Dropped;
+                }
                 if (state == TNcTourWalk::TState::Finished) {
                     const Extended l = walk.Finish();
                     const double b = roundUp(l);
