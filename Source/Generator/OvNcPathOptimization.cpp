@@ -242,8 +242,7 @@ public:
         }
         Slots = static_cast<int>(order.size());
         const auto size = static_cast<size_t>(Slots);
-        X.assign(size, 0);
-        Y.assign(size, 0);
+        Place.assign(size, {});
         Id.assign(size, 0);
         SlotGroup.assign(size, 0);
         LeafOf.assign(size / cLeafSize + 1, -1);
@@ -271,14 +270,12 @@ public:
                         MinId[static_cast<size_t>(node.Right)]);
             }
         }
-        QueryX.assign(size, 0);
-        QueryY.assign(size, 0);
+        Query.assign(size, {});
         for (int s = 0; s < Slots; ++s) {
             if (Id[static_cast<size_t>(s)] == 0)
                 continue;
             const TVektor &q = P.Exit(Id[static_cast<size_t>(s)]);
-            QueryX[static_cast<size_t>(s)] = static_cast<double>(q.x);
-            QueryY[static_cast<size_t>(s)] = static_cast<double>(q.y);
+            Query[static_cast<size_t>(s)] = { static_cast<double>(q.x), static_cast<double>(q.y) };
         }
         MakeLeafLists();
     }
@@ -318,12 +315,17 @@ public:
     std::vector<Extended> Floor;
     std::vector<Extended> CrossFloor;
     // By slot: entry point, point index (0 between groups), group, exit point (the query
-    // of a step from it); by leaf block (slot / 8), the leaf node.
-    std::vector<double> X, Y;
+    // of a step from it); by leaf block (slot / 8), the leaf node. A point's two
+    // coordinates lie side by side: a search reads them together.
+    struct TPlace {
+        double X = 0;
+        double Y = 0;
+    };
+    std::vector<TPlace> Place;
     std::vector<int> Id;
     std::vector<std::uint8_t> SlotGroup;
     std::vector<int> LeafOf;
-    std::vector<double> QueryX, QueryY;
+    std::vector<TPlace> Query;
     // By point index.
     std::vector<int> SlotOf;
     std::vector<TNode> Nodes;
@@ -583,8 +585,7 @@ private:
         if (Hi - Lo <= cLeafSize) {
             for (int k = Lo; k < Hi; ++k) {
                 const int p = Order[static_cast<size_t>(k)];
-                X[static_cast<size_t>(k)] = Px[static_cast<size_t>(p)];
-                Y[static_cast<size_t>(k)] = Py[static_cast<size_t>(p)];
+                Place[static_cast<size_t>(k)] = { Px[static_cast<size_t>(p)], Py[static_cast<size_t>(p)] };
                 Id[static_cast<size_t>(k)] = p;
                 SlotOf[static_cast<size_t>(p)] = k;
             }
@@ -671,6 +672,7 @@ public:
     explicit TNcTourMerges(int Count)
         : Interval(std::max(cLeastInterval, Count / cPerWalk))
     {
+        FStates.reserve(static_cast<size_t>(std::max(Count, 0)) * 4);
     }
 
     // The hashes a slot adds to (and takes from) the two set hashes.
@@ -843,6 +845,7 @@ public:
         FSlot = FIx.SlotOf[static_cast<size_t>(First)];
         Remove(FSlot);
         FSlots[1] = FSlot;
+        FNextMeet = FMerges ? FMerges->Interval : 0;
         FSet1 = TNcTourMerges::Hash1(FSlot);
         FSet2 = TNcTourMerges::Hash2(FSlot);
         FOwned.clear();
@@ -867,7 +870,7 @@ public:
         const double limit = Bound * (1 + 1e-9);
         if (FOwned.empty() && FLowLength > limit)
             return TState::Dropped;
-        FSlot = Step(FSlot);
+        StepFrom(FSlot);
         FLowLength += FLow;
         const auto a = static_cast<size_t>(++FA);
         FSlots[a] = FSlot;
@@ -878,8 +881,11 @@ public:
         if (FMerges) {
             FSet1 ^= TNcTourMerges::Hash1(FSlot);
             FSet2 ^= TNcTourMerges::Hash2(FSlot);
-            if (FA % FMerges->Interval == 0 && FA < FN && Joined(limit))
-                return TState::Dropped;
+            if (FA == FNextMeet && FA < FN) {
+                FNextMeet += FMerges->Interval;
+                if (Joined(limit))
+                    return TState::Dropped;
+            }
         }
         Prefetch();
         return TState::Going;
@@ -960,42 +966,48 @@ private:
     {
         FFrom = FIx.Id[static_cast<size_t>(Slot)];
         FGroup = FIx.SlotGroup[static_cast<size_t>(Slot)];
-        FQx = FIx.QueryX[static_cast<size_t>(Slot)];
-        FQy = FIx.QueryY[static_cast<size_t>(Slot)];
+        FQx = FIx.Query[static_cast<size_t>(Slot)].X;
+        FQy = FIx.Query[static_cast<size_t>(Slot)].Y;
     }
 
-    // The step from the neighbour list of the point in Slot alone, where the nearest
-    // point left decides it: the cheapest of the points within a hair of its distance, by
-    // the costs worked out before. Most steps end here, with the one word of the nearest
-    // point left and its cost read.
-    bool StepFromList(int Slot)
+    // The step from the point in Slot (FSlot, FBestJ and FLow become the step's). Most
+    // often the first entry left of the packed few decides it alone (no tie group to
+    // compare): the whole list is not read. Otherwise they tell where in the list the
+    // first point left is, or that it lies beyond them.
+    void StepFrom(int Slot)
+    {
+        if (FIx.HotOff) {
+            FSlot = Step(Slot, static_cast<size_t>(TNcTourIndex::cNeighbours));
+            return;
+        }
+        constexpr int hotShift = TNcTourIndex::cHotCodeBits;
+        const TNcTourIndex::THotEntries &hot = FIx.Hot[static_cast<size_t>(Slot)];
+        unsigned hotLeft = 0;
+        for (int t = 0; t < TNcTourIndex::cHot; ++t)
+            hotLeft |= static_cast<unsigned>(FAlive[hot.Word[t] >> hotShift]) << t;
+        int j = TNcTourIndex::cHot;
+        if (hotLeft != 0) {
+            const int t = std::countr_zero(hotLeft);
+            const std::uint32_t code = hot.Word[t] & TNcTourIndex::cHotCompare;
+            if (code != TNcTourIndex::cHotCompare) {
+                FSlot = static_cast<int>(hot.Word[t] >> hotShift);
+                FBestJ = t;
+                FLow = FIx.HotLow(code);
+                return;
+            }
+            j = t;
+        }
+        FSlot = Step(Slot, static_cast<size_t>(j));
+    }
+
+    // The step from the neighbour list of the point in Slot alone, from entry j on (k:
+    // from the first line, without the packed entries), where the nearest point left
+    // decides it: the cheapest of the points within a hair of its distance, by the costs
+    // worked out before.
+    bool StepFromList(int Slot, size_t j)
     {
         constexpr auto k = static_cast<size_t>(TNcTourIndex::cNeighbours);
         constexpr int shift = TNcTourIndex::cFlagBits;
-        // Most often the first entry left of the packed few decides the step alone (no
-        // tie group to compare): the whole list is not read. Otherwise they tell where
-        // in the list the first point left is, or that it lies beyond them.
-        size_t j = k;
-        if (!FIx.HotOff) {
-            constexpr int hotShift = TNcTourIndex::cHotCodeBits;
-            const TNcTourIndex::THotEntries &hot = FIx.Hot[static_cast<size_t>(Slot)];
-            unsigned hotLeft = 0;
-            for (int t = 0; t < TNcTourIndex::cHot; ++t)
-                hotLeft |= static_cast<unsigned>(FAlive[hot.Word[t] >> hotShift]) << t;
-            if (hotLeft != 0) {
-                const int t = std::countr_zero(hotLeft);
-                const std::uint32_t code = hot.Word[t] & TNcTourIndex::cHotCompare;
-                if (code != TNcTourIndex::cHotCompare) {
-                    FBestSlot = static_cast<int>(hot.Word[t] >> hotShift);
-                    FBestJ = t;
-                    FLow = FIx.HotLow(code);
-                    return true;
-                }
-                j = static_cast<size_t>(t);
-            } else {
-                j = static_cast<size_t>(TNcTourIndex::cHot);
-            }
-        }
         const size_t base = static_cast<size_t>(Slot) * k;
         const TNcTourIndex::TNearEntry *e = FIx.Near.data() + base;
         // The slot past the last one is never taken. Without the packed entries, the
@@ -1054,9 +1066,9 @@ private:
 
     // The slot of the cheapest remaining point from the point in Slot; a lower bound of
     // its cost in FLow.
-    int Step(int Slot)
+    int Step(int Slot, size_t From)
     {
-        if (StepFromList(Slot))
+        if (StepFromList(Slot, From))
             return FBestSlot;
         const int slot = StepFromTree(Slot);
         FBestJ = -1;
@@ -1177,8 +1189,9 @@ private:
 
     double SlotD2(int Slot) const
     {
-        const double dx = FIx.X[static_cast<size_t>(Slot)] - FQx;
-        const double dy = FIx.Y[static_cast<size_t>(Slot)] - FQy;
+        const TNcTourIndex::TPlace &place = FIx.Place[static_cast<size_t>(Slot)];
+        const double dx = place.X - FQx;
+        const double dy = place.Y - FQy;
         return dx * dx + dy * dy;
     }
 
@@ -1350,6 +1363,8 @@ private:
     std::uint64_t FSet1 = 0;
     std::uint64_t FSet2 = 0;
     std::vector<std::pair<double *, double>> FOwned;
+    // The next step whose state is looked up.
+    int FNextMeet = 0;
     // The walk's position: its step, point and cost from the start.
     int FA = 0;
     int FSlot = 0;
