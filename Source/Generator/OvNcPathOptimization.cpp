@@ -758,15 +758,22 @@ public:
         FTreeCost.reserve(static_cast<size_t>(FN + 1));
     }
 
-    // The neighbour lists of the index, made with this walk's search.
-    void MakeNeighbourLists(TNcTourIndex &Index)
+    // Room for the neighbour lists of the index, none listed yet.
+    static void SizeNeighbourLists(TNcTourIndex &Index)
     {
-        const auto size = static_cast<size_t>(FIx.Slots);
+        const auto size = static_cast<size_t>(Index.Slots);
         const auto k = static_cast<size_t>(TNcTourIndex::cNeighbours);
         Index.Near.assign(size * k,
-            { static_cast<std::uint32_t>(FIx.Slots) << TNcTourIndex::cFlagBits, 0.0F });
+            { static_cast<std::uint32_t>(Index.Slots) << TNcTourIndex::cFlagBits, 0.0F });
         Index.NearCost.assign(size * k, 0);
-        for (int s = 0; s < FIx.Slots; ++s) {
+    }
+
+    // The neighbour lists of the slots [Lo, Hi) of the index, made with this walk's
+    // search (walks of other threads may make other slots' lists at the same time).
+    void MakeNeighbourLists(TNcTourIndex &Index, int Lo, int Hi)
+    {
+        const auto k = static_cast<size_t>(TNcTourIndex::cNeighbours);
+        for (int s = Lo; s < Hi; ++s) {
             if (FIx.Id[static_cast<size_t>(s)] == 0)
                 continue;
             SetQuery(s);
@@ -803,10 +810,17 @@ public:
                 Index.Near[base + j] = { word, LowFloat(cost) };
             }
         }
+    }
+
+    // The packed first entries of the lists, once all lists are made.
+    static void MakeHotEntries(TNcTourIndex &Index)
+    {
         // The slot past the last must fit a packed word as well.
-        Index.HotOff = FIx.Slots >= (1 << (32 - TNcTourIndex::cHotCodeBits));
+        Index.HotOff = Index.Slots >= (1 << (32 - TNcTourIndex::cHotCodeBits));
         if (Index.HotOff)
             return;
+        const auto size = static_cast<size_t>(Index.Slots);
+        const auto k = static_cast<size_t>(TNcTourIndex::cNeighbours);
         const auto hot = static_cast<size_t>(TNcTourIndex::cHot);
         float largest = 0;
         for (size_t s = 0; s < size; ++s)
@@ -1419,7 +1433,22 @@ void TNextPoint::Run()
     std::atomic<double> bound { roundUp(FOptLeng) };
     std::vector<TNearResult> results(static_cast<size_t>(threads));
     TNcTourIndex index(FPoints);
-    TNcTourWalk(index).MakeNeighbourLists(index);
+    TNcTourWalk::SizeNeighbourLists(index);
+    // The lists of equal shares of the slots, one a thread.
+    const auto lists = [&index, threads](int T) {
+        TNcTourWalk(index).MakeNeighbourLists(
+            index, index.Slots / threads * T, T + 1 == threads ? index.Slots : index.Slots / threads * (T + 1));
+    };
+    if (threads == 1) {
+        lists(0);
+    } else {
+        std::vector<std::thread> pool;
+        for (int t = 0; t < threads; ++t)
+            pool.emplace_back(lists, t);
+        for (std::thread &t : pool)
+            t.join();
+    }
+    TNcTourWalk::MakeHotEntries(index);
     TNcTourMerges merges(n);
     const auto work = [&](int T) {
         // Each thread takes turns between a few walks (see TNcTourWalk::Begin).
