@@ -585,7 +585,8 @@ private:
         if (Hi - Lo <= cLeafSize) {
             for (int k = Lo; k < Hi; ++k) {
                 const int p = Order[static_cast<size_t>(k)];
-                Place[static_cast<size_t>(k)] = { Px[static_cast<size_t>(p)], Py[static_cast<size_t>(p)] };
+                Place[static_cast<size_t>(k)]
+                    = { Px[static_cast<size_t>(p)], Py[static_cast<size_t>(p)] };
                 Id[static_cast<size_t>(k)] = p;
                 SlotOf[static_cast<size_t>(p)] = k;
             }
@@ -652,11 +653,12 @@ private:
 
 // Two walks that stand at the same point with the same points taken go on alike to the
 // end. Every Interval steps a walk looks its state up (the step, its slot and two hashes
-// of the set of slots taken) among those the walks met before: the first walk to meet a
-// state goes on and, once it ends, notes the length it added after the state (summed from
-// the lower bounds of its costs, as the length that drops a walk); a later walk meeting
-// the state adds that to its own length so far, and where the sum passes the bound of
-// the shortest complete tour it is dropped there, as it would have been at its end.
+// of the set of slots taken, independent 64-bit sums by exclusive or, which two sets share
+// by chance about once in 2^128) among those the walks met before: the first walk to meet
+// a state goes on and, once it ends, notes the length it added after the state (summed
+// from the lower bounds of its costs, as the length that drops a walk); a later walk
+// meeting the state adds that to its own length so far, and where the sum passes the bound
+// of the shortest complete tour it is dropped there, as it would have been at its end.
 // Otherwise it goes on as before. A few dozen states a walk keep the memory linear.
 class TNcTourMerges
 {
@@ -763,8 +765,8 @@ public:
     {
         const auto size = static_cast<size_t>(Index.Slots);
         const auto k = static_cast<size_t>(TNcTourIndex::cNeighbours);
-        Index.Near.assign(size * k,
-            { static_cast<std::uint32_t>(Index.Slots) << TNcTourIndex::cFlagBits, 0.0F });
+        Index.Near.assign(
+            size * k, { static_cast<std::uint32_t>(Index.Slots) << TNcTourIndex::cFlagBits, 0.0F });
         Index.NearCost.assign(size * k, 0);
     }
 
@@ -1436,8 +1438,9 @@ void TNextPoint::Run()
     TNcTourWalk::SizeNeighbourLists(index);
     // The lists of equal shares of the slots, one a thread.
     const auto lists = [&index, threads](int T) {
+        const int share = index.Slots / threads;
         TNcTourWalk(index).MakeNeighbourLists(
-            index, index.Slots / threads * T, T + 1 == threads ? index.Slots : index.Slots / threads * (T + 1));
+            index, share * T, T + 1 == threads ? index.Slots : share * (T + 1));
     };
     if (threads == 1) {
         lists(0);
