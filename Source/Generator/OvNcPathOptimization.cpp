@@ -345,8 +345,10 @@ public:
     // that hair (their costs are to be compared: its tie group), and whether all of these
     // cost exactly as much as it (then the earliest point of them that is left wins, and
     // no cost is read). Low is the cost rounded down to a float, for the length that
-    // drops a walk; NearCost the exact cost. These hold whatever is left, so they are
-    // worked out once for all walks.
+    // drops a walk. These hold whatever is left, so they are worked out once for all
+    // walks; the exact costs are worked out again where a step compares them (a few steps
+    // in a thousand) and for the length of a walk that may be the shortest: a table of
+    // them would cost more memory than working them out takes time.
     static constexpr std::uint32_t cDecides = 1;
     static constexpr std::uint32_t cEqual = 2;
     static constexpr int cGroupShift = 2;
@@ -358,7 +360,6 @@ public:
         float Low;
     };
     std::vector<TNearEntry, TCacheLineAllocator<TNearEntry>> Near;
-    std::vector<Extended> NearCost;
     // By leaf block (slot / 8): the cLeafNeighbours leaves of its group nearest its box,
     // nearest first, each with the squared distance between the two boxes (rounded
     // down), and LeafCut, a squared distance no other leaf of the group comes nearer
@@ -755,9 +756,7 @@ public:
         , FGroupLeft(static_cast<size_t>(Index.Groups))
         , FPath(static_cast<size_t>(FN + 1))
         , FSlots(static_cast<size_t>(FN + 1))
-        , FVia(static_cast<size_t>(FN + 1))
     {
-        FTreeCost.reserve(static_cast<size_t>(FN + 1));
     }
 
     // Room for the neighbour lists of the index, none listed yet.
@@ -767,7 +766,6 @@ public:
         const auto k = static_cast<size_t>(TNcTourIndex::cNeighbours);
         Index.Near.assign(
             size * k, { static_cast<std::uint32_t>(Index.Slots) << TNcTourIndex::cFlagBits, 0.0F });
-        Index.NearCost.assign(size * k, 0);
     }
 
     // The neighbour lists of the slots [Lo, Hi) of the index, made with this walk's
@@ -787,12 +785,12 @@ public:
             const double limit
                 = FNear.size() == k ? FNear.back().D2 : std::numeric_limits<double>::infinity();
             const size_t base = static_cast<size_t>(s) * k;
+            FListCost.resize(FNear.size());
             for (size_t j = 0; j < FNear.size(); ++j)
-                Index.NearCost[base + j]
-                    = FP.CalcAbstand(FFrom, FIx.Id[static_cast<size_t>(FNear[j].Slot)]);
+                FListCost[j] = FP.CalcAbstand(FFrom, FIx.Id[static_cast<size_t>(FNear[j].Slot)]);
             const Extended cross = FIx.CrossFloor[static_cast<size_t>(FGroup)];
             for (size_t j = 0; j < FNear.size(); ++j) {
-                const Extended cost = Index.NearCost[base + j];
+                const Extended cost = FListCost[j];
                 const double nearBound = FNear[j].D2 * cNearSlack;
                 std::uint32_t word = static_cast<std::uint32_t>(FNear[j].Slot)
                     << TNcTourIndex::cFlagBits;
@@ -800,7 +798,7 @@ public:
                 bool equal = true;
                 for (size_t t = j + 1; t < FNear.size() && FNear[t].D2 < nearBound; ++t) {
                     ++group;
-                    equal = equal && Index.NearCost[base + t] == cost;
+                    equal = equal && FListCost[t] == cost;
                 }
                 // The step costs no more than this entry.
                 if (nearBound < limit && FP.LowerBoundOf(LowerDistance(nearBound)) > cost
@@ -865,7 +863,6 @@ public:
         FSet1 = TNcTourMerges::Hash1(FSlot);
         FSet2 = TNcTourMerges::Hash2(FSlot);
         FOwned.clear();
-        FTreeCost.clear();
         FA = 1;
         FStart = FP.HasStart() ? FP.CalcAbstand(0, First) : 0;
         FLowLength = static_cast<double>(LowFloat(FStart));
@@ -890,9 +887,6 @@ public:
         FLowLength += FLow;
         const auto a = static_cast<size_t>(++FA);
         FSlots[a] = FSlot;
-        FVia[a] = static_cast<signed char>(FBestJ);
-        if (FBestJ < 0)
-            FTreeCost.push_back(FBestCost);
         Remove(FSlot);
         if (FMerges) {
             FSet1 ^= TNcTourMerges::Hash1(FSlot);
@@ -920,7 +914,7 @@ public:
     }
 
     // The order and exact length of a finished walk, its exact costs summed in the order
-    // of its steps.
+    // of its steps (only walks that may be the shortest get here: a few in a run).
     Extended Finish()
     {
         FPath[0] = 0;
@@ -928,12 +922,8 @@ public:
             FPath[static_cast<size_t>(a)]
                 = FIx.Id[static_cast<size_t>(FSlots[static_cast<size_t>(a)])];
         Extended length = FStart;
-        size_t tree = 0;
         for (size_t a = 2; a <= static_cast<size_t>(FN); ++a)
-            length += FVia[a] >= 0 ? FIx.NearCost[static_cast<size_t>(FSlots[a - 1])
-                              * static_cast<size_t>(TNcTourIndex::cNeighbours)
-                          + static_cast<size_t>(FVia[a])]
-                                   : FTreeCost[tree++];
+            length += FP.CalcAbstand(FPath[a - 1], FPath[a]);
         return length;
     }
 
@@ -986,7 +976,7 @@ private:
         FQy = FIx.Query[static_cast<size_t>(Slot)].Y;
     }
 
-    // The step from the point in Slot (FSlot, FBestJ and FLow become the step's). Most
+    // The step from the point in Slot (FSlot and FLow become the step's). Most
     // often the first entry left of the packed few decides it alone (no tie group to
     // compare): the whole list is not read. Otherwise they tell where in the list the
     // first point left is, or that it lies beyond them.
@@ -1007,7 +997,6 @@ private:
             const std::uint32_t code = hot.Word[t] & TNcTourIndex::cHotCompare;
             if (code != TNcTourIndex::cHotCompare) {
                 FSlot = static_cast<int>(hot.Word[t] >> hotShift);
-                FBestJ = t;
                 FLow = FIx.HotLow(code);
                 return;
             }
@@ -1046,9 +1035,10 @@ private:
             = j + 1 + ((e[j].Word >> TNcTourIndex::cGroupShift) & TNcTourIndex::cGroupMask);
         if (end > j + 1) {
             const bool equal = e[j].Word & TNcTourIndex::cEqual;
-            if (!equal)
-                FBestCost = FIx.NearCost[base + j];
+            const int from = FIx.Id[static_cast<size_t>(Slot)];
             int best = FIx.Id[static_cast<size_t>(FBestSlot)];
+            if (!equal)
+                FBestCost = FP.CalcAbstand(from, best);
             for (size_t t = j + 1; t < end; ++t) {
                 const auto slot = static_cast<int>(e[t].Word >> shift);
                 if (!FAlive[static_cast<size_t>(slot)])
@@ -1058,7 +1048,7 @@ private:
                     if (point >= best)
                         continue;
                 } else {
-                    const Extended cost = FIx.NearCost[base + t];
+                    const Extended cost = FP.CalcAbstand(from, point);
                     if (cost > FBestCost || (cost == FBestCost && point >= best))
                         continue;
                     FBestCost = cost;
@@ -1068,7 +1058,6 @@ private:
                 FBestSlot = slot;
             }
         }
-        FBestJ = static_cast<int>(bestJ);
         FLow = e[bestJ].Low;
         return true;
     }
@@ -1087,7 +1076,6 @@ private:
         if (StepFromList(Slot, From))
             return FBestSlot;
         const int slot = StepFromTree(Slot);
-        FBestJ = -1;
         FLow = LowFloat(FBestCost);
         return slot;
     }
@@ -1367,13 +1355,8 @@ private:
     // By group: its points left.
     std::vector<int> FGroupLeft;
     TOptPath FPath;
-    // The slots of the points of FPath, and for each step its place in the list of the
-    // point before (-1 where the tree found it), and the exact costs of the steps the
-    // tree found, one after another, so that the exact length of a finished walk is
-    // summed without working out a cost again.
+    // The slots of the points of FPath.
     std::vector<int> FSlots;
-    std::vector<signed char> FVia;
-    std::vector<Extended> FTreeCost;
     // The two hashes of the set of slots taken, and the states this walk met first with
     // its length at each.
     std::uint64_t FSet1 = 0;
@@ -1393,13 +1376,12 @@ private:
     int FTo = 0;
     double FNearD2 = 0;
     std::vector<TCandidate> FNear;
+    // The exact costs to the entries of a list being made.
+    std::vector<Extended> FListCost;
     Extended FBestCost = 0;
     float FLow = 0;
     int FBest = 0;
     int FBestSlot = 0;
-    // Where the step's point stands in the list of the point it leaves (-1: found in the
-    // tree).
-    int FBestJ = 0;
     double FPruneD2 = 0;
     double FKeepD2 = 0;
 };
