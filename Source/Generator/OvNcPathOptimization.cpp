@@ -346,9 +346,9 @@ public:
     // cost exactly as much as it (then the earliest point of them that is left wins, and
     // no cost is read). Low is the cost rounded down to a float, for the length that
     // drops a walk. These hold whatever is left, so they are worked out once for all
-    // walks; the exact costs are worked out again where a step compares them (a few steps
-    // in a thousand) and for the length of a walk that may be the shortest: a table of
-    // them would cost more memory than working them out takes time.
+    // walks. The exact costs are worked out again where a step compares them (a few steps
+    // in a thousand) and for the length of a walk that may be the shortest (a few walks):
+    // a table of them would take 16 bytes an entry and save no time.
     static constexpr std::uint32_t cDecides = 1;
     static constexpr std::uint32_t cEqual = 2;
     static constexpr int cGroupShift = 2;
