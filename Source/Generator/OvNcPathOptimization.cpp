@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <thread>
+#include <unordered_map>
 
 // ----- TDistanceAdjuster / TPointArr ----------------------------------------------
 
@@ -241,8 +242,7 @@ public:
         }
         Slots = static_cast<int>(order.size());
         const auto size = static_cast<size_t>(Slots);
-        X.assign(size, 0);
-        Y.assign(size, 0);
+        Place.assign(size, {});
         Id.assign(size, 0);
         SlotGroup.assign(size, 0);
         LeafOf.assign(size / cLeafSize + 1, -1);
@@ -270,14 +270,12 @@ public:
                         MinId[static_cast<size_t>(node.Right)]);
             }
         }
-        QueryX.assign(size, 0);
-        QueryY.assign(size, 0);
+        Query.assign(size, {});
         for (int s = 0; s < Slots; ++s) {
             if (Id[static_cast<size_t>(s)] == 0)
                 continue;
             const TVektor &q = P.Exit(Id[static_cast<size_t>(s)]);
-            QueryX[static_cast<size_t>(s)] = static_cast<double>(q.x);
-            QueryY[static_cast<size_t>(s)] = static_cast<double>(q.y);
+            Query[static_cast<size_t>(s)] = { static_cast<double>(q.x), static_cast<double>(q.y) };
         }
         MakeLeafLists();
     }
@@ -317,12 +315,17 @@ public:
     std::vector<Extended> Floor;
     std::vector<Extended> CrossFloor;
     // By slot: entry point, point index (0 between groups), group, exit point (the query
-    // of a step from it); by leaf block (slot / 8), the leaf node.
-    std::vector<double> X, Y;
+    // of a step from it); by leaf block (slot / 8), the leaf node. A point's two
+    // coordinates lie side by side: a search reads them together.
+    struct TPlace {
+        double X = 0;
+        double Y = 0;
+    };
+    std::vector<TPlace> Place;
     std::vector<int> Id;
     std::vector<std::uint8_t> SlotGroup;
     std::vector<int> LeafOf;
-    std::vector<double> QueryX, QueryY;
+    std::vector<TPlace> Query;
     // By point index.
     std::vector<int> SlotOf;
     std::vector<TNode> Nodes;
@@ -342,8 +345,10 @@ public:
     // that hair (their costs are to be compared: its tie group), and whether all of these
     // cost exactly as much as it (then the earliest point of them that is left wins, and
     // no cost is read). Low is the cost rounded down to a float, for the length that
-    // drops a walk; NearCost the exact cost. These hold whatever is left, so they are
-    // worked out once for all walks.
+    // drops a walk. These hold whatever is left, so they are worked out once for all
+    // walks. The exact costs are worked out again where a step compares them (a few steps
+    // in a thousand) and for the length of a walk that may be the shortest (a few walks):
+    // a table of them would take 16 bytes an entry and save no time.
     static constexpr std::uint32_t cDecides = 1;
     static constexpr std::uint32_t cEqual = 2;
     static constexpr int cGroupShift = 2;
@@ -355,7 +360,6 @@ public:
         float Low;
     };
     std::vector<TNearEntry, TCacheLineAllocator<TNearEntry>> Near;
-    std::vector<Extended> NearCost;
     // By leaf block (slot / 8): the cLeafNeighbours leaves of its group nearest its box,
     // nearest first, each with the squared distance between the two boxes (rounded
     // down), and LeafCut, a squared distance no other leaf of the group comes nearer
@@ -582,8 +586,8 @@ private:
         if (Hi - Lo <= cLeafSize) {
             for (int k = Lo; k < Hi; ++k) {
                 const int p = Order[static_cast<size_t>(k)];
-                X[static_cast<size_t>(k)] = Px[static_cast<size_t>(p)];
-                Y[static_cast<size_t>(k)] = Py[static_cast<size_t>(p)];
+                Place[static_cast<size_t>(k)]
+                    = { Px[static_cast<size_t>(p)], Py[static_cast<size_t>(p)] };
                 Id[static_cast<size_t>(k)] = p;
                 SlotOf[static_cast<size_t>(p)] = k;
             }
@@ -648,6 +652,86 @@ private:
     int FCount;
 };
 
+// Two walks that stand at the same point with the same points taken go on alike to the
+// end. Every Interval steps a walk looks its state up (the step, its slot and two hashes
+// of the set of slots taken, independent 64-bit sums by exclusive or, which two sets share
+// by chance about once in 2^128) among those the walks met before: the first walk to meet
+// a state goes on and, once it ends, notes the length it added after the state (summed
+// from the lower bounds of its costs, as the length that drops a walk); a later walk
+// meeting the state adds that to its own length so far, and where the sum passes the bound
+// of the shortest complete tour it is dropped there, as it would have been at its end.
+// Otherwise it goes on as before. A few dozen states a walk keep the memory linear.
+class TNcTourMerges
+{
+public:
+    struct TKey {
+        int Step;
+        int Slot;
+        std::uint64_t Set1;
+        std::uint64_t Set2;
+        bool operator==(const TKey &) const = default;
+    };
+
+    explicit TNcTourMerges(int Count)
+        : Interval(std::max(cLeastInterval, Count / cPerWalk))
+    {
+        FStates.reserve(static_cast<size_t>(std::max(Count, 0)) * 4);
+    }
+
+    // The hashes a slot adds to (and takes from) the two set hashes.
+    static std::uint64_t Hash1(int Slot) { return Mix(static_cast<std::uint64_t>(Slot)); }
+    static std::uint64_t Hash2(int Slot)
+    {
+        return Mix(static_cast<std::uint64_t>(Slot) | (std::uint64_t(1) << 40));
+    }
+
+    // True where this walk meets the state first: Own is where its rest goes. Otherwise
+    // Rest is the rest the first one noted (NaN while it has not ended).
+    bool Meet(const TKey &Key, double *&Own, double &Rest)
+    {
+        const std::lock_guard<std::mutex> lock(FLock);
+        const auto [at, fresh] = FStates.try_emplace(Key, std::numeric_limits<double>::quiet_NaN());
+        if (fresh)
+            Own = &at->second;
+        else
+            Rest = at->second;
+        return fresh;
+    }
+
+    // The rests of the states a walk met first, from its length at each (Low) and at its
+    // end.
+    void Settle(const std::vector<std::pair<double *, double>> &Owned, double End)
+    {
+        const std::lock_guard<std::mutex> lock(FLock);
+        for (const auto &[rest, low] : Owned)
+            *rest = End - low;
+    }
+
+    const int Interval;
+
+private:
+    static constexpr int cPerWalk = 32;
+    static constexpr int cLeastInterval = 16;
+
+    static std::uint64_t Mix(std::uint64_t X)
+    {
+        X += 0x9E3779B97F4A7C15ULL;
+        X = (X ^ (X >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        X = (X ^ (X >> 27)) * 0x94D049BB133111EBULL;
+        return X ^ (X >> 31);
+    }
+
+    struct TKeyHash {
+        size_t operator()(const TKey &K) const
+        {
+            return static_cast<size_t>(K.Set1 ^ Mix(static_cast<std::uint64_t>(K.Step)));
+        }
+    };
+
+    std::mutex FLock;
+    std::unordered_map<TKey, double, TKeyHash> FStates;
+};
+
 // One nearest-neighbour walk at a time. Each step takes the remaining point of the
 // lowest (cost, point index): ties at the cheapest go to the earliest point of the order
 // the walks start from. A step finds the geometrically nearest remaining points of its
@@ -662,8 +746,9 @@ class TNcTourWalk
     using TNode = TNcTourIndex::TNode;
 
 public:
-    explicit TNcTourWalk(const TNcTourIndex &Index)
+    explicit TNcTourWalk(const TNcTourIndex &Index, TNcTourMerges *Merges = nullptr)
         : FIx(Index)
+        , FMerges(Merges)
         , FP(Index.Points)
         , FN(Index.N)
         , FAlive(Index)
@@ -671,20 +756,24 @@ public:
         , FGroupLeft(static_cast<size_t>(Index.Groups))
         , FPath(static_cast<size_t>(FN + 1))
         , FSlots(static_cast<size_t>(FN + 1))
-        , FVia(static_cast<size_t>(FN + 1))
     {
-        FTreeCost.reserve(static_cast<size_t>(FN + 1));
     }
 
-    // The neighbour lists of the index, made with this walk's search.
-    void MakeNeighbourLists(TNcTourIndex &Index)
+    // Room for the neighbour lists of the index, none listed yet.
+    static void SizeNeighbourLists(TNcTourIndex &Index)
     {
-        const auto size = static_cast<size_t>(FIx.Slots);
+        const auto size = static_cast<size_t>(Index.Slots);
         const auto k = static_cast<size_t>(TNcTourIndex::cNeighbours);
-        Index.Near.assign(size * k,
-            { static_cast<std::uint32_t>(FIx.Slots) << TNcTourIndex::cFlagBits, 0.0F });
-        Index.NearCost.assign(size * k, 0);
-        for (int s = 0; s < FIx.Slots; ++s) {
+        Index.Near.assign(
+            size * k, { static_cast<std::uint32_t>(Index.Slots) << TNcTourIndex::cFlagBits, 0.0F });
+    }
+
+    // The neighbour lists of the slots [Lo, Hi) of the index, made with this walk's
+    // search (walks of other threads may make other slots' lists at the same time).
+    void MakeNeighbourLists(TNcTourIndex &Index, int Lo, int Hi)
+    {
+        const auto k = static_cast<size_t>(TNcTourIndex::cNeighbours);
+        for (int s = Lo; s < Hi; ++s) {
             if (FIx.Id[static_cast<size_t>(s)] == 0)
                 continue;
             SetQuery(s);
@@ -696,12 +785,12 @@ public:
             const double limit
                 = FNear.size() == k ? FNear.back().D2 : std::numeric_limits<double>::infinity();
             const size_t base = static_cast<size_t>(s) * k;
+            FListCost.resize(FNear.size());
             for (size_t j = 0; j < FNear.size(); ++j)
-                Index.NearCost[base + j]
-                    = FP.CalcAbstand(FFrom, FIx.Id[static_cast<size_t>(FNear[j].Slot)]);
+                FListCost[j] = FP.CalcAbstand(FFrom, FIx.Id[static_cast<size_t>(FNear[j].Slot)]);
             const Extended cross = FIx.CrossFloor[static_cast<size_t>(FGroup)];
             for (size_t j = 0; j < FNear.size(); ++j) {
-                const Extended cost = Index.NearCost[base + j];
+                const Extended cost = FListCost[j];
                 const double nearBound = FNear[j].D2 * cNearSlack;
                 std::uint32_t word = static_cast<std::uint32_t>(FNear[j].Slot)
                     << TNcTourIndex::cFlagBits;
@@ -709,7 +798,7 @@ public:
                 bool equal = true;
                 for (size_t t = j + 1; t < FNear.size() && FNear[t].D2 < nearBound; ++t) {
                     ++group;
-                    equal = equal && Index.NearCost[base + t] == cost;
+                    equal = equal && FListCost[t] == cost;
                 }
                 // The step costs no more than this entry.
                 if (nearBound < limit && FP.LowerBoundOf(LowerDistance(nearBound)) > cost
@@ -721,10 +810,17 @@ public:
                 Index.Near[base + j] = { word, LowFloat(cost) };
             }
         }
+    }
+
+    // The packed first entries of the lists, once all lists are made.
+    static void MakeHotEntries(TNcTourIndex &Index)
+    {
         // The slot past the last must fit a packed word as well.
-        Index.HotOff = FIx.Slots >= (1 << (32 - TNcTourIndex::cHotCodeBits));
+        Index.HotOff = Index.Slots >= (1 << (32 - TNcTourIndex::cHotCodeBits));
         if (Index.HotOff)
             return;
+        const auto size = static_cast<size_t>(Index.Slots);
+        const auto k = static_cast<size_t>(TNcTourIndex::cNeighbours);
         const auto hot = static_cast<size_t>(TNcTourIndex::cHot);
         float largest = 0;
         for (size_t s = 0; s < size; ++s)
@@ -763,7 +859,10 @@ public:
         FSlot = FIx.SlotOf[static_cast<size_t>(First)];
         Remove(FSlot);
         FSlots[1] = FSlot;
-        FTreeCost.clear();
+        FNextMeet = FMerges ? FMerges->Interval : 0;
+        FSet1 = TNcTourMerges::Hash1(FSlot);
+        FSet2 = TNcTourMerges::Hash2(FSlot);
+        FOwned.clear();
         FA = 1;
         FStart = FP.HasStart() ? FP.CalcAbstand(0, First) : 0;
         FLowLength = static_cast<double>(LowFloat(FStart));
@@ -779,23 +878,43 @@ public:
         if (FA >= FN)
             return TState::Finished;
         // The length so far is a lower bound summed in double: its rounding stays far
-        // below the margin by which it must pass the bound.
-        if (FLowLength > Bound * (1 + 1e-9))
+        // below the margin by which it must pass the bound. A walk that met states first
+        // goes on to its end, where the walks that meet them later find its rest.
+        const double limit = Bound * (1 + 1e-9);
+        if (FOwned.empty() && FLowLength > limit)
             return TState::Dropped;
-        FSlot = Step(FSlot);
+        StepFrom(FSlot);
         FLowLength += FLow;
         const auto a = static_cast<size_t>(++FA);
         FSlots[a] = FSlot;
-        FVia[a] = static_cast<signed char>(FBestJ);
-        if (FBestJ < 0)
-            FTreeCost.push_back(FBestCost);
         Remove(FSlot);
+        if (FMerges) {
+            FSet1 ^= TNcTourMerges::Hash1(FSlot);
+            FSet2 ^= TNcTourMerges::Hash2(FSlot);
+            if (FA == FNextMeet && FA < FN) {
+                FNextMeet += FMerges->Interval;
+                if (Joined(limit))
+                    return TState::Dropped;
+            }
+        }
         Prefetch();
         return TState::Going;
     }
 
+    // The length so far as the bound that drops a walk sums it.
+    double LowLength() const { return FLowLength; }
+
+    // The walk has ended (at its last point or dropped, with End its length or a lower
+    // bound of it): the states it met first get their rests.
+    void Settle(double End)
+    {
+        if (FMerges && !FOwned.empty())
+            FMerges->Settle(FOwned, End);
+        FOwned.clear();
+    }
+
     // The order and exact length of a finished walk, its exact costs summed in the order
-    // of its steps.
+    // of its steps (only walks that may be the shortest get here: a few in a run).
     Extended Finish()
     {
         FPath[0] = 0;
@@ -803,18 +922,32 @@ public:
             FPath[static_cast<size_t>(a)]
                 = FIx.Id[static_cast<size_t>(FSlots[static_cast<size_t>(a)])];
         Extended length = FStart;
-        size_t tree = 0;
         for (size_t a = 2; a <= static_cast<size_t>(FN); ++a)
-            length += FVia[a] >= 0 ? FIx.NearCost[static_cast<size_t>(FSlots[a - 1])
-                              * static_cast<size_t>(TNcTourIndex::cNeighbours)
-                          + static_cast<size_t>(FVia[a])]
-                                   : FTreeCost[tree++];
+            length += FP.CalcAbstand(FPath[a - 1], FPath[a]);
         return length;
     }
 
     const TOptPath &Path() const { return FPath; }
 
 private:
+    // The state after this step looked up: true where an earlier walk went on from it
+    // and this one, with the rest that walk added, passes Limit (it is settled then).
+    bool Joined(double Limit)
+    {
+        double *own = nullptr;
+        double rest = 0;
+        if (FMerges->Meet({ FA, FSlot, FSet1, FSet2 }, own, rest)) {
+            FOwned.emplace_back(own, FLowLength);
+            return false;
+        }
+        // Not passed (or not known yet, NaN): it goes on.
+        const double end = FLowLength + rest;
+        if (!(end > Limit))
+            return false;
+        Settle(end);
+        return true;
+    }
+
     // The first entries of the neighbour list the next step reads.
     void Prefetch() const
     {
@@ -839,42 +972,47 @@ private:
     {
         FFrom = FIx.Id[static_cast<size_t>(Slot)];
         FGroup = FIx.SlotGroup[static_cast<size_t>(Slot)];
-        FQx = FIx.QueryX[static_cast<size_t>(Slot)];
-        FQy = FIx.QueryY[static_cast<size_t>(Slot)];
+        FQx = FIx.Query[static_cast<size_t>(Slot)].X;
+        FQy = FIx.Query[static_cast<size_t>(Slot)].Y;
     }
 
-    // The step from the neighbour list of the point in Slot alone, where the nearest
-    // point left decides it: the cheapest of the points within a hair of its distance, by
-    // the costs worked out before. Most steps end here, with the one word of the nearest
-    // point left and its cost read.
-    bool StepFromList(int Slot)
+    // The step from the point in Slot (FSlot and FLow become the step's). Most
+    // often the first entry left of the packed few decides it alone (no tie group to
+    // compare): the whole list is not read. Otherwise they tell where in the list the
+    // first point left is, or that it lies beyond them.
+    void StepFrom(int Slot)
+    {
+        if (FIx.HotOff) {
+            FSlot = Step(Slot, static_cast<size_t>(TNcTourIndex::cNeighbours));
+            return;
+        }
+        constexpr int hotShift = TNcTourIndex::cHotCodeBits;
+        const TNcTourIndex::THotEntries &hot = FIx.Hot[static_cast<size_t>(Slot)];
+        unsigned hotLeft = 0;
+        for (int t = 0; t < TNcTourIndex::cHot; ++t)
+            hotLeft |= static_cast<unsigned>(FAlive[hot.Word[t] >> hotShift]) << t;
+        int j = TNcTourIndex::cHot;
+        if (hotLeft != 0) {
+            const int t = std::countr_zero(hotLeft);
+            const std::uint32_t code = hot.Word[t] & TNcTourIndex::cHotCompare;
+            if (code != TNcTourIndex::cHotCompare) {
+                FSlot = static_cast<int>(hot.Word[t] >> hotShift);
+                FLow = FIx.HotLow(code);
+                return;
+            }
+            j = t;
+        }
+        FSlot = Step(Slot, static_cast<size_t>(j));
+    }
+
+    // The step from the neighbour list of the point in Slot alone, from entry j on (k:
+    // from the first line, without the packed entries), where the nearest point left
+    // decides it: the cheapest of the points within a hair of its distance, by the costs
+    // worked out before.
+    bool StepFromList(int Slot, size_t j)
     {
         constexpr auto k = static_cast<size_t>(TNcTourIndex::cNeighbours);
         constexpr int shift = TNcTourIndex::cFlagBits;
-        // Most often the first entry left of the packed few decides the step alone (no
-        // tie group to compare): the whole list is not read. Otherwise they tell where
-        // in the list the first point left is, or that it lies beyond them.
-        size_t j = k;
-        if (!FIx.HotOff) {
-            constexpr int hotShift = TNcTourIndex::cHotCodeBits;
-            const TNcTourIndex::THotEntries &hot = FIx.Hot[static_cast<size_t>(Slot)];
-            unsigned hotLeft = 0;
-            for (int t = 0; t < TNcTourIndex::cHot; ++t)
-                hotLeft |= static_cast<unsigned>(FAlive[hot.Word[t] >> hotShift]) << t;
-            if (hotLeft != 0) {
-                const int t = std::countr_zero(hotLeft);
-                const std::uint32_t code = hot.Word[t] & TNcTourIndex::cHotCompare;
-                if (code != TNcTourIndex::cHotCompare) {
-                    FBestSlot = static_cast<int>(hot.Word[t] >> hotShift);
-                    FBestJ = t;
-                    FLow = FIx.HotLow(code);
-                    return true;
-                }
-                j = static_cast<size_t>(t);
-            } else {
-                j = static_cast<size_t>(TNcTourIndex::cHot);
-            }
-        }
         const size_t base = static_cast<size_t>(Slot) * k;
         const TNcTourIndex::TNearEntry *e = FIx.Near.data() + base;
         // The slot past the last one is never taken. Without the packed entries, the
@@ -897,9 +1035,10 @@ private:
             = j + 1 + ((e[j].Word >> TNcTourIndex::cGroupShift) & TNcTourIndex::cGroupMask);
         if (end > j + 1) {
             const bool equal = e[j].Word & TNcTourIndex::cEqual;
-            if (!equal)
-                FBestCost = FIx.NearCost[base + j];
+            const int from = FIx.Id[static_cast<size_t>(Slot)];
             int best = FIx.Id[static_cast<size_t>(FBestSlot)];
+            if (!equal)
+                FBestCost = FP.CalcAbstand(from, best);
             for (size_t t = j + 1; t < end; ++t) {
                 const auto slot = static_cast<int>(e[t].Word >> shift);
                 if (!FAlive[static_cast<size_t>(slot)])
@@ -909,7 +1048,7 @@ private:
                     if (point >= best)
                         continue;
                 } else {
-                    const Extended cost = FIx.NearCost[base + t];
+                    const Extended cost = FP.CalcAbstand(from, point);
                     if (cost > FBestCost || (cost == FBestCost && point >= best))
                         continue;
                     FBestCost = cost;
@@ -919,7 +1058,6 @@ private:
                 FBestSlot = slot;
             }
         }
-        FBestJ = static_cast<int>(bestJ);
         FLow = e[bestJ].Low;
         return true;
     }
@@ -933,12 +1071,11 @@ private:
 
     // The slot of the cheapest remaining point from the point in Slot; a lower bound of
     // its cost in FLow.
-    int Step(int Slot)
+    int Step(int Slot, size_t From)
     {
-        if (StepFromList(Slot))
+        if (StepFromList(Slot, From))
             return FBestSlot;
         const int slot = StepFromTree(Slot);
-        FBestJ = -1;
         FLow = LowFloat(FBestCost);
         return slot;
     }
@@ -1056,8 +1193,9 @@ private:
 
     double SlotD2(int Slot) const
     {
-        const double dx = FIx.X[static_cast<size_t>(Slot)] - FQx;
-        const double dy = FIx.Y[static_cast<size_t>(Slot)] - FQy;
+        const TNcTourIndex::TPlace &place = FIx.Place[static_cast<size_t>(Slot)];
+        const double dx = place.X - FQx;
+        const double dy = place.Y - FQy;
         return dx * dx + dy * dy;
     }
 
@@ -1208,6 +1346,7 @@ private:
     }
 
     const TNcTourIndex &FIx;
+    TNcTourMerges *const FMerges;
     const TPointArr &FP;
     const int FN;
     TNcAliveSet FAlive;
@@ -1216,13 +1355,15 @@ private:
     // By group: its points left.
     std::vector<int> FGroupLeft;
     TOptPath FPath;
-    // The slots of the points of FPath, and for each step its place in the list of the
-    // point before (-1 where the tree found it), and the exact costs of the steps the
-    // tree found, one after another, so that the exact length of a finished walk is
-    // summed without working out a cost again.
+    // The slots of the points of FPath.
     std::vector<int> FSlots;
-    std::vector<signed char> FVia;
-    std::vector<Extended> FTreeCost;
+    // The two hashes of the set of slots taken, and the states this walk met first with
+    // its length at each.
+    std::uint64_t FSet1 = 0;
+    std::uint64_t FSet2 = 0;
+    std::vector<std::pair<double *, double>> FOwned;
+    // The next step whose state is looked up.
+    int FNextMeet = 0;
     // The walk's position: its step, point and cost from the start.
     int FA = 0;
     int FSlot = 0;
@@ -1235,13 +1376,12 @@ private:
     int FTo = 0;
     double FNearD2 = 0;
     std::vector<TCandidate> FNear;
+    // The exact costs to the entries of a list being made.
+    std::vector<Extended> FListCost;
     Extended FBestCost = 0;
     float FLow = 0;
     int FBest = 0;
     int FBestSlot = 0;
-    // Where the step's point stands in the list of the point it leaves (-1: found in the
-    // tree).
-    int FBestJ = 0;
     double FPruneD2 = 0;
     double FKeepD2 = 0;
 };
@@ -1277,14 +1417,31 @@ void TNextPoint::Run()
     std::atomic<double> bound { roundUp(FOptLeng) };
     std::vector<TNearResult> results(static_cast<size_t>(threads));
     TNcTourIndex index(FPoints);
-    TNcTourWalk(index).MakeNeighbourLists(index);
+    TNcTourWalk::SizeNeighbourLists(index);
+    // The lists of equal shares of the slots, one a thread.
+    const auto lists = [&index, threads](int T) {
+        const int share = index.Slots / threads;
+        TNcTourWalk(index).MakeNeighbourLists(
+            index, share * T, T + 1 == threads ? index.Slots : share * (T + 1));
+    };
+    if (threads == 1) {
+        lists(0);
+    } else {
+        std::vector<std::thread> pool;
+        for (int t = 0; t < threads; ++t)
+            pool.emplace_back(lists, t);
+        for (std::thread &t : pool)
+            t.join();
+    }
+    TNcTourWalk::MakeHotEntries(index);
+    TNcTourMerges merges(n);
     const auto work = [&](int T) {
         // Each thread takes turns between a few walks (see TNcTourWalk::Begin).
         constexpr int cTurns = 4;
         std::vector<std::unique_ptr<TNcTourWalk>> walks;
         std::vector<int> firsts(cTurns, 0);
         for (int w = 0; w < cTurns; ++w)
-            walks.push_back(std::make_unique<TNcTourWalk>(index));
+            walks.push_back(std::make_unique<TNcTourWalk>(index, &merges));
         TNearResult &r = results[static_cast<size_t>(T)];
         int from = 1, to = 1;
         for (;;) {
@@ -1309,10 +1466,16 @@ void TNextPoint::Run()
                 if (stop.load(std::memory_order_relaxed))
                     return;
                 going = true;
-                const TNcTourWalk::TState state
-                    = walk.Advance(bound.load(std::memory_order_relaxed));
+                TNcTourWalk::TState state = walk.Advance(bound.load(std::memory_order_relaxed));
                 if (state == TNcTourWalk::TState::Going)
                     continue;
+                // A walk past the bound at its end cannot be the shortest: its exact
+                // length is not needed.
+                if (state == TNcTourWalk::TState::Finished) {
+                    walk.Settle(walk.LowLength());
+                    if (walk.LowLength() > bound.load(std::memory_order_relaxed) * (1 + 1e-9))
+                        state = TNcTourWalk::TState::Dropped;
+                }
                 if (state == TNcTourWalk::TState::Finished) {
                     const Extended l = walk.Finish();
                     const double b = roundUp(l);

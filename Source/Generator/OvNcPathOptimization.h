@@ -8,9 +8,11 @@
 // of equally cheap points the earliest of the order the walks start from (the sorted
 // order of the objects). It needs no cost table: each point's few nearest neighbours
 // with their costs, and a k-d tree over the entry points where those are all taken,
-// find the candidates (about n log n per walk). The first points are spread over
-// threads and reduced by length, then by first point, so the result does not depend on
-// the number of cores.
+// find the candidates (about n log n per walk). Two walks that stand at the same point
+// with the same points taken go on alike, so a later one is judged by the length the
+// earlier one added from there instead of walking it again. The first points are spread
+// over threads and reduced by length, then by first point, so the result does not depend
+// on the number of cores.
 
 #include "Geometry/EkVectorTypes.h"
 

@@ -1,8 +1,9 @@
-// Machining order of 500 to 5,000 drillings in one run (the default MaxOpt 0: nearest
-// neighbour from every first point): wall time, CPU time of all threads, peak memory
-// and the travel saved against the plain sorted order. Two layouts: random holes on a
-// 2,800 × 2,000 board and shelf-pin rows on a 32 mm grid (many equal distances). For the
-// figure on two cores run it under "taskset -c 0,1".
+// Machining order of 500 to 5,000 drillings in one run, random ones also 10,000 to
+// 40,000 (the default MaxOpt 0: nearest neighbour from every first point): wall time,
+// CPU time of all threads, peak memory and the travel saved against the plain sorted
+// order. Two layouts: random holes on a 2,800 × 2,000 board and shelf-pin rows on a
+// 32 mm grid (many equal distances). For the figure on two cores run it under
+// "taskset -c 0,1".
 
 #include "Generator/OvNcWorkPiece.h"
 #include "Postprocessors/PpSinumerik840DExtended.h"
@@ -111,6 +112,12 @@ void BM_OrderDrillings(benchmark::State &State)
 
 BENCHMARK(BM_OrderDrillings)
     ->ArgsProduct({ { 0, 1 }, { 500, 1000, 2000, 5000 } })
+    ->ArgNames({ "grid", "count" })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// The order alone of as many random drillings as the whole generation is measured with.
+BENCHMARK(BM_OrderDrillings)
+    ->ArgsProduct({ { 0 }, { 10000, 20000, 40000 } })
     ->ArgNames({ "grid", "count" })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
