@@ -21,6 +21,8 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <type_traits>
 
 namespace
 {
@@ -1466,6 +1468,7 @@ void TDxfCurve::Assign(const TDxfItem &Source)
         FStartWidth = s->FStartWidth;
         FEndWidth = s->FEndWidth;
         if (s != this) {
+            CopyPlain(*s);
             FVertices.Clear();
             for (const auto &v : s->FVertices) {
                 auto copy = std::make_unique<TDxfVertex>();
@@ -1508,18 +1511,21 @@ void TDxfCurve::AcceptItemVisitor(IInterface *Visitor)
 
 void TDxfCurve::AddVertex(std::unique_ptr<TDxfVertex> V)
 {
+    MakeVertexRecords();
     if (V)
         FVertices.Add(std::move(V));
 }
 
 void TDxfCurve::AddVertex(TDxfItemPtr V)
 {
+    MakeVertexRecords();
     if (V)
         FVertices.AddRecord(std::move(V));
 }
 
 TDxfVertex *TDxfCurve::AddPoint(const TVektor &P, TDxfRecordPool *Pool)
 {
+    MakeVertexRecords();
     TDxfItemPtr v = NewDxfRecord<TDxfVertex>(Pool);
     static_cast<TDxfVertex *>(v.get())->SetP0(P);
     return static_cast<TDxfVertex *>(FVertices.AddRecord(std::move(v)));
@@ -1527,6 +1533,7 @@ TDxfVertex *TDxfCurve::AddPoint(const TVektor &P, TDxfRecordPool *Pool)
 
 TDxfVertex *TDxfCurve::AddPoint(const TVektor &P)
 {
+    MakeVertexRecords();
     auto v = std::make_unique<TDxfVertex>();
     v->SetP0(P);
     return static_cast<TDxfVertex *>(FVertices.Add(std::move(v)));
@@ -1534,12 +1541,197 @@ TDxfVertex *TDxfCurve::AddPoint(const TVektor &P)
 
 TDxfVertex *TDxfCurve::GetVertex(int I) const
 {
+    MakeVertexRecords();
     return static_cast<TDxfVertex *>(FVertices.Item(I));
 }
 
 TVektor TDxfCurve::GetVertexPoint(int I) const
 {
-    return GetVertex(I)->P0();
+    if (FPlainCount == 0)
+        return GetVertex(I)->P0();
+    if (I < 0 || I >= FPlainCount)
+        throw EListError(I);
+    const TDxfPlainVertex &v = FPlain[I];
+    return { v.X, v.Y, 0 };
+}
+
+Extended TDxfCurve::VertexBulge(int I) const
+{
+    if (FPlainCount == 0)
+        return GetVertex(I)->TPhi4();
+    if (I < 0 || I >= FPlainCount)
+        throw EListError(I);
+    return FPlainBulge != nullptr ? FPlainBulge[I] : 0;
+}
+
+const TDxfVertex &TDxfCurve::VertexRecord(int I, TDxfVertex &Scratch) const
+{
+    if (FPlainCount == 0)
+        return *GetVertex(I);
+    Scratch.SetP0(GetVertexPoint(I));
+    Scratch.SetTPhi4(VertexBulge(I));
+    return Scratch;
+}
+
+TDxfCurve::TDxfCurve(const TDxfCurve &Source)
+    : TDxf1Point(Source)
+    , FVertices(Source.FVertices)
+    , FElevation(Source.FElevation)
+    , FStartWidth(Source.FStartWidth)
+    , FEndWidth(Source.FEndWidth)
+{
+    CopyPlain(Source);
+}
+
+TDxfCurve::~TDxfCurve()
+{
+    FreePlain();
+}
+
+namespace
+{
+
+// An array of N values T{} in Pool when there is one, else on the heap; Pooled says
+// which. T is trivial: a pooled array needs no destruction.
+template <class T> T *NewPlainArray(int N, TDxfRecordPool *Pool, bool &Pooled)
+{
+    static_assert(std::is_trivially_destructible_v<T>);
+    const auto n = static_cast<size_t>(N);
+    Pooled = Pool != nullptr;
+    if (Pool == nullptr)
+        return new T[n] {};
+    T *data = static_cast<T *>(Pool->Allocate(n * sizeof(T), alignof(T)));
+    std::uninitialized_value_construct_n(data, n);
+    return data;
+}
+
+template <class T> void FreePlainArray(T *&Data, bool &Pooled) noexcept
+{
+    if (!Pooled)
+        delete[] Data;
+    Data = nullptr;
+    Pooled = false;
+}
+
+} // namespace
+
+void TDxfCurve::FreePlain() const noexcept
+{
+    FreePlainArray(FPlain, FPlainPooled);
+    FreePlainArray(FPlainBulge, FPlainBulgePooled);
+    FPlainCount = 0;
+    FPlainCapacity = 0;
+}
+
+void TDxfCurve::CopyPlain(const TDxfCurve &Source)
+{
+    FreePlain();
+    if (Source.FPlainCount == 0)
+        return;
+    GrowPlain(Source.FPlainCount, nullptr);
+    std::copy_n(Source.FPlain, Source.FPlainCount, FPlain);
+    if (Source.FPlainBulge != nullptr) {
+        MakePlainBulges(nullptr);
+        std::copy_n(Source.FPlainBulge, Source.FPlainCount, FPlainBulge);
+    }
+    FPlainCount = Source.FPlainCount;
+}
+
+void TDxfCurve::GrowPlain(int Capacity, TDxfRecordPool *Pool)
+{
+    if (Capacity <= FPlainCapacity)
+        return;
+    Pool = PoolFor(Pool);
+    bool pooled = false;
+    TDxfPlainVertex *plain = NewPlainArray<TDxfPlainVertex>(Capacity, Pool, pooled);
+    std::copy_n(FPlain, FPlainCount, plain);
+    FreePlainArray(FPlain, FPlainPooled);
+    FPlain = plain;
+    FPlainPooled = pooled;
+    if (FPlainBulge != nullptr) {
+        Extended *bulge = NewPlainArray<Extended>(Capacity, Pool, pooled);
+        std::copy_n(FPlainBulge, FPlainCount, bulge);
+        FreePlainArray(FPlainBulge, FPlainBulgePooled);
+        FPlainBulge = bulge;
+        FPlainBulgePooled = pooled;
+    }
+    FPlainCapacity = Capacity;
+}
+
+void TDxfCurve::MakePlainBulges(TDxfRecordPool *Pool)
+{
+    if (FPlainBulge == nullptr)
+        FPlainBulge = NewPlainArray<Extended>(FPlainCapacity, PoolFor(Pool), FPlainBulgePooled);
+}
+
+void TDxfCurve::ReserveVertices(int N, TDxfRecordPool *Pool)
+{
+    if (FVertices.Count() == 0)
+        GrowPlain(N, Pool);
+    else
+        FVertices.Reserve(N);
+}
+
+void TDxfCurve::AddPlainVertex(TDxfRecordPool *Pool)
+{
+    if (FVertices.Count() != 0) {
+        AddPoint(NullVektor, Pool);
+        return;
+    }
+    if (FPlainCount == FPlainCapacity)
+        GrowPlain(std::max(4, FPlainCapacity * 2), Pool);
+    FPlain[FPlainCount] = TDxfPlainVertex {};
+    if (FPlainBulge != nullptr)
+        FPlainBulge[FPlainCount] = 0;
+    ++FPlainCount;
+}
+
+void TDxfCurve::SetVertexValue(int I, int Code, const TDxfGroupValue &Value)
+{
+    if (FPlainCount == 0) {
+        GetVertex(I)->SetValue(Code, Value);
+        return;
+    }
+    if (I < 0 || I >= FPlainCount)
+        throw EListError(I);
+    // As a vertex record takes them.
+    switch (Code) {
+    case 10:
+        FPlain[I].X = Value.ToLength();
+        break;
+    case 20:
+        FPlain[I].Y = Value.ToLength();
+        break;
+    case 42:
+        // Most polylines have straight segments only: no bulges kept for them.
+        if (const Extended bulge = Value.ToFloat();
+            FPlainBulge != nullptr || bulge != 0 || std::signbit(bulge)) {
+            MakePlainBulges(Value.Pool());
+            FPlainBulge[I] = bulge;
+        }
+        break;
+    default:
+        // A vertex record passes over its widths (40, 41); other groups it keeps
+        // (elevation, handle, layer, colour, flags, ...) need the record.
+        if (Code != 40 && Code != 41)
+            GetVertex(I)->SetValue(Code, Value);
+        break;
+    }
+}
+
+void TDxfCurve::MakeVertexRecords() const
+{
+    if (FPlainCount == 0)
+        return;
+    FVertices.Reserve(FPlainCount);
+    for (int i = 0; i < FPlainCount; ++i) {
+        auto v = std::make_unique<TDxfVertex>();
+        v->SetP0({ FPlain[i].X, FPlain[i].Y, 0 });
+        if (FPlainBulge != nullptr)
+            v->SetTPhi4(FPlainBulge[i]);
+        FVertices.Add(std::move(v));
+    }
+    FreePlain();
 }
 
 QString TDxfPolyline::GetValue(int Code) const
@@ -1611,18 +1803,19 @@ void TDxfLwPolyline::SetValue(int Code, const TDxfGroupValue &Value)
 {
     if (Code == 90) {
         // The announced count only sizes the list; the vertices are the 10 groups.
-        Vertices().Reserve(std::clamp(Value.ToInt(), 0, 65536));
+        ReserveVertices(std::clamp(Value.ToInt(), 0, 65536), Value.Pool());
         return;
     }
     if (Code == 10) {
-        FCurrent = AddPoint(NullVektor, Value.Pool());
+        FCurrent = VertexCount();
+        AddPlainVertex(Value.Pool());
     } else if (Code == 38) {
         SetElevation(static_cast<double>(Value.ToLength()));
         return;
     }
     const bool vertexCode = Code == 10 || Code == 20 || Code == 40 || Code == 41 || Code == 42;
-    if (FCurrent != nullptr && vertexCode) {
-        FCurrent->SetValue(Code, Value);
+    if (FCurrent >= 0 && FCurrent < VertexCount() && vertexCode) {
+        SetVertexValue(FCurrent, Code, Value);
         if (VertexCount() == 1)
             TDxfCurve::SetValue(Code, Value);
         return;
@@ -1635,9 +1828,14 @@ void TDxfLwPolyline::Write(TDxfWriter &Writer) const
     WriteEntityGroups(Writer);
     Writer.WriteGroup(100, std::string_view("AcDbPolyline"));
     WriteCodes(Writer, { 90, 70, 43, 38, 39 });
-    for (const auto &v : Vertices())
+    // Plain vertices are written through a vertex record of the same point and bulge,
+    // so that both forms write the same text.
+    TDxfVertex scratch;
+    for (int i = 0; i < VertexCount(); ++i) {
+        const TDxfVertex &v = VertexRecord(i, scratch);
         for (const int code : { 10, 20, 40, 41, 42 })
-            Writer.WriteItemGroup(*v, code);
+            Writer.WriteItemGroup(v, code);
+    }
     WriteCodes(Writer, { 210, 220, 230 });
 }
 
@@ -2310,12 +2508,11 @@ void TDxfCurve::VisitExploded(IInterface *Visitor) const
     TDxfItemList list;
     const int segments = Closed() ? n : n - 1;
     for (int i = 0; i < segments; ++i) {
-        const TDxfVertex *a = GetVertex(i);
-        const TVektor pa = a->P0();
-        const TVektor pb = GetVertex((i + 1) % n)->P0();
+        const TVektor pa = GetVertexPoint(i);
+        const TVektor pb = GetVertexPoint((i + 1) % n);
         if (PunktGleich(0, pa, pb, 1e-8L))
             continue;
-        const Extended bulge = a->TPhi4();
+        const Extended bulge = VertexBulge(i);
         if (bulge != 0) {
             const Extended w = 4 * std::atan(bulge);
             TVektor m;

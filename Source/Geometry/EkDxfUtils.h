@@ -329,6 +329,9 @@ public:
 protected:
     // Hook after the last group of a record was read.
     virtual void EndOfRecord() { }
+    // Memory of Pool a record may hold (it goes with the record): only a record placed
+    // in that pool may; null for any other.
+    TDxfRecordPool *PoolFor(TDxfRecordPool *Pool) const { return FPooled ? Pool : nullptr; }
     void WriteCodes(TDxfWriter &Writer, std::initializer_list<int> Codes) const;
     void WriteEntityGroups(TDxfWriter &Writer) const; // 0, 8, 6, 62
 
@@ -772,12 +775,27 @@ private:
     Extended FTPhi4 = 0;
 };
 
+// A vertex of a light polyline as read: its point in the curve's plane (z 0).
+struct TDxfPlainVertex {
+    Extended X = 0;
+    Extended Y = 0;
+};
+
 // Base of the polylines; also the plain curve the block expansion hands on.
+//
+// The vertices of a light polyline read from a file are kept as plain points with their
+// bulges, not as a record each: a drawing's polylines hold most of its points, and a
+// record per point costs several times the memory. The vertex records are made from
+// them the first time a caller asks for records (Vertices, GetVertex, AddVertex,
+// AddPoint); VertexCount, GetVertexPoint and VertexBulge read either form. Because of
+// that, the const accessors may change the form (not the content): a curve is not
+// shared between threads.
 class TDxfCurve : public TDxf1Point
 {
 public:
     TDxfCurve() = default;
-    TDxfCurve(const TDxfCurve &Source) = default; // vertices deep-copied
+    TDxfCurve(const TDxfCurve &Source); // vertices deep-copied
+    ~TDxfCurve() override;
     std::unique_ptr<TDxfItem> Clone() const override { return std::make_unique<TDxfCurve>(*this); }
     void Assign(const TDxfItem &Source) override;
     QString GetValue(int Code) const override;
@@ -793,9 +811,19 @@ public:
     // Range-checked (EListError).
     TDxfVertex *GetVertex(int I) const;
     TVektor GetVertexPoint(int I) const;
-    int VertexCount() const { return FVertices.Count(); }
-    TDxfItemList &Vertices() { return FVertices; }
-    const TDxfItemList &Vertices() const { return FVertices; }
+    // The bulge of the segment that starts at vertex I (its TPhi4); range-checked.
+    Extended VertexBulge(int I) const;
+    int VertexCount() const { return FPlainCount + FVertices.Count(); }
+    TDxfItemList &Vertices()
+    {
+        MakeVertexRecords();
+        return FVertices;
+    }
+    const TDxfItemList &Vertices() const
+    {
+        MakeVertexRecords();
+        return FVertices;
+    }
     bool Closed() const { return (GetFlag(0) & 1) != 0; }
     void SetClosed(bool Value) { SetFlag(0, Value ? (GetFlag(0) | 1) : (GetFlag(0) & ~1)); }
     // A stored vertex point in the curve's object coordinates.
@@ -811,8 +839,39 @@ public:
     // Hands the visitor the curve as LINE and ARC records, segment by segment.
     void VisitExploded(IInterface *Visitor) const;
 
+protected:
+    // The plain form, for a reader: room for N vertices; a plain vertex at the end
+    // (onto the records when the curve has any); one group of vertex I (10 and 20 its
+    // point as lengths, 42 its bulge, others as the vertex record takes them). Pool is
+    // the reader's: a curve placed in it keeps its plain vertices there too.
+    void ReserveVertices(int N, TDxfRecordPool *Pool);
+    void AddPlainVertex(TDxfRecordPool *Pool);
+    void SetVertexValue(int I, int Code, const TDxfGroupValue &Value);
+    // Vertex I as a record without making records: its own, or for a plain vertex
+    // Scratch set to its point and bulge.
+    const TDxfVertex &VertexRecord(int I, TDxfVertex &Scratch) const;
+
 private:
-    TDxfItemList FVertices;
+    // Turns plain vertices into vertex records (same points and bulges).
+    void MakeVertexRecords() const;
+    // Room for Capacity plain vertices (and their bulges, when there are any); the
+    // plain vertices are kept. Pool as for ReserveVertices.
+    void GrowPlain(int Capacity, TDxfRecordPool *Pool);
+    // The bulges of the plain vertices, all +0 at first.
+    void MakePlainBulges(TDxfRecordPool *Pool);
+    void FreePlain() const noexcept;
+    void CopyPlain(const TDxfCurve &Source);
+
+    // The plain vertices: FPlainCount points in FPlain, their bulges in FPlainBulge
+    // (null while every bulge is +0), both with room for FPlainCapacity. Each array
+    // lies in the record pool (it goes with the pool) or on the heap (owned).
+    mutable TDxfPlainVertex *FPlain = nullptr;
+    mutable Extended *FPlainBulge = nullptr;
+    mutable int FPlainCount = 0;
+    mutable int FPlainCapacity = 0;
+    mutable bool FPlainPooled = false;
+    mutable bool FPlainBulgePooled = false;
+    mutable TDxfItemList FVertices; // empty while there are plain vertices
     double FElevation = 0;
     double FStartWidth = 0;
     double FEndWidth = 0;
@@ -853,7 +912,7 @@ public:
     TVektor CurvePoint(const TVektor &P) const override;
 
 private:
-    TDxfVertex *FCurrent = nullptr; // reading state
+    int FCurrent = -1; // reading state: the vertex the groups 10 to 42 belong to
 };
 
 // --- Header and file --------------------------------------------------------------------------
