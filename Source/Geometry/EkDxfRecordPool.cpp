@@ -113,6 +113,7 @@ void TDxfRecordPool::Release()
         if (block.Size != PoolLastBlock || !KeptBlocks().Keep(block.Data))
             std::free(block.Data);
     FBlocks.clear();
+    FStrings.clear();
     FNext = nullptr;
     FEnd = nullptr;
     FBlockSize = 0;

@@ -8,7 +8,9 @@
 // memory already in place. Records placed
 // in it are only destructed, never freed one by one (see TDxfItemList).
 
+#include <QString>
 #include <cstddef>
+#include <deque>
 #include <vector>
 
 class TDxfRecordPool
@@ -24,6 +26,9 @@ public:
     // Frees every block; the records in them must be destructed already.
     void Release();
     std::size_t BlockCount() const { return FBlocks.size(); }
+    // Keeps a string as long as the pool (until Release): records placed in the pool
+    // refer to it instead of holding a copy each.
+    const QString &KeepString(QString Value) { return FStrings.emplace_back(std::move(Value)); }
 
 private:
     struct TBlock {
@@ -34,4 +39,5 @@ private:
     std::byte *FNext = nullptr;
     std::byte *FEnd = nullptr;
     std::size_t FBlockSize = 0;
+    std::deque<QString> FStrings; // stable addresses
 };

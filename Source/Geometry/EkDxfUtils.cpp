@@ -123,11 +123,18 @@ QString DxfFloatToStr(Extended X)
     return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-bool DxfTryStrToFloat(std::string_view Text, Extended &Value)
+namespace
 {
+
+// DxfTryStrToFloat with the number returned in a register: an extended value passed
+// through memory is stored in ten bytes and read back before the store has landed,
+// which stalls every conversion of a drawing's millions of numbers.
+Extended ParseDxfFloat(std::string_view Text, bool &Ok)
+{
+    Ok = false;
     std::string_view s = TrimBytes(Text);
     if (s.empty())
-        return false;
+        return 0;
     const char *p = s.data();
     const char *const end = p + s.size();
     bool negative = false;
@@ -170,7 +177,7 @@ bool DxfTryStrToFloat(std::string_view Text, Extended &Value)
         }
     }
     if (!anyDigit)
-        return false;
+        return 0;
     if (p < end && (*p == 'e' || *p == 'E')) {
         ++p;
         bool eneg = false;
@@ -179,7 +186,7 @@ bool DxfTryStrToFloat(std::string_view Text, Extended &Value)
             ++p;
         }
         if (p == end || *p < '0' || *p > '9')
-            return false;
+            return 0;
         int e = 0;
         while (p < end && *p >= '0' && *p <= '9') {
             if (e < 100000)
@@ -189,7 +196,7 @@ bool DxfTryStrToFloat(std::string_view Text, Extended &Value)
         exp10 += eneg ? -e : e;
     }
     if (p != end)
-        return false;
+        return 0;
     Extended v = 0;
     if (mant == 0) {
         v = 0;
@@ -201,14 +208,27 @@ bool DxfTryStrToFloat(std::string_view Text, Extended &Value)
     } else {
         // Rare forms (many digits, large exponents): the library's exact conversion.
         const char *b = s.data() + (s[0] == '+' || s[0] == '-' ? 1 : 0);
-        const auto r = std::from_chars(b, end, v);
+        Extended exact = 0;
+        const auto r = std::from_chars(b, end, exact);
         if (r.ec != std::errc() || r.ptr != end)
-            return false;
+            return 0;
+        v = exact;
     }
     if (!std::isfinite(v))
-        return false;
-    Value = negative ? -v : v;
-    return true;
+        return 0;
+    Ok = true;
+    return negative ? -v : v;
+}
+
+} // namespace
+
+bool DxfTryStrToFloat(std::string_view Text, Extended &Value)
+{
+    bool ok = false;
+    const Extended v = ParseDxfFloat(Text, ok);
+    if (ok)
+        Value = v;
+    return ok;
 }
 
 bool DxfTryStrToInt(std::string_view Text, int &Value)
@@ -298,8 +318,9 @@ void TDxfGroupValue::Fail(const char *What) const
 
 Extended TDxfGroupValue::ToFloat() const
 {
-    Extended v = 0;
-    if (!DxfTryStrToFloat(FBytes, v))
+    bool ok = false;
+    const Extended v = ParseDxfFloat(FBytes, ok);
+    if (!ok)
         Fail("Zahl");
     return v;
 }
@@ -330,6 +351,11 @@ QString TDxfGroupValue::ToString() const
 QString TDxfGroupValue::ToSharedString() const
 {
     return FReader != nullptr ? FReader->SharedString(FBytes) : ToString();
+}
+
+const QString *TDxfGroupValue::ToKeptString() const
+{
+    return FReader != nullptr ? FReader->KeptString(FBytes) : nullptr;
 }
 
 QString TDxfGroupValue::ToTrimmedString() const
@@ -457,8 +483,10 @@ TDxfItem::TDxfItem(const TDxfItem &Source)
     : IInterface()
     , FColor(Source.FColor)
     , FFlag70(Source.FFlag70)
-    , FLayer(Source.FLayer)
 {
+    // A copy may outlive the pool that keeps the source's layer name.
+    if (Source.FLayer != &NoLayer())
+        SetLayer(Source.Layer());
     if (Source.FMore) {
         FMore = new TMore(*Source.FMore);
         FMore->Owner = nullptr;
@@ -468,6 +496,29 @@ TDxfItem::TDxfItem(const TDxfItem &Source)
 TDxfItem::~TDxfItem()
 {
     FreeMore();
+    FreeLayer();
+}
+
+const QString &TDxfItem::NoLayer()
+{
+    static const QString name;
+    return name;
+}
+
+void TDxfItem::FreeLayer() noexcept
+{
+    if (FLayerOwned)
+        delete FLayer;
+    FLayer = &NoLayer();
+    FLayerOwned = false;
+}
+
+void TDxfItem::SetLayer(const QString &Value)
+{
+    const QString *layer = Value.isNull() ? &NoLayer() : new QString(Value);
+    FreeLayer();
+    FLayer = layer;
+    FLayerOwned = layer != &NoLayer();
 }
 
 void TDxfItem::FreeMore() noexcept
@@ -502,7 +553,8 @@ void TDxfItem::Assign(const TDxfItem &Source)
     if (this == &Source)
         return;
     FColor = Source.FColor;
-    FLayer = Source.FLayer;
+    if (FLayer != Source.FLayer)
+        SetLayer(Source.Layer());
     // Everything but the owner, which stays this item's own.
     TDxfItem *owner = Owner();
     if (Source.FMore) {
@@ -525,7 +577,7 @@ QString TDxfItem::GetValue(int Code) const
     case 6:
         return LType();
     case 8: {
-        const QString layer = FLayer.trimmed();
+        const QString layer = Layer().trimmed();
         return layer.isEmpty() ? QStringLiteral("0") : layer;
     }
     case 39:
@@ -564,7 +616,12 @@ void TDxfItem::SetValue(int Code, const TDxfGroupValue &Value)
             More(Value.Pool()).LType = std::move(name);
         break;
     case 8:
-        FLayer = Value.ToSharedString();
+        if (const QString *kept = PoolFor(Value.Pool()) ? Value.ToKeptString() : nullptr) {
+            FreeLayer();
+            FLayer = kept;
+        } else {
+            SetLayer(Value.ToSharedString());
+        }
         break;
     case 39:
         More(Value.Pool()).Height = Value.ToLength();
@@ -2419,6 +2476,19 @@ QString TDxfReader::SharedString(std::string_view Bytes) const
     if (FStrings.size() < 4096)
         FStrings.emplace(key, s);
     return s;
+}
+
+const QString *TDxfReader::KeptString(std::string_view Bytes) const
+{
+    if (FPool == nullptr)
+        return nullptr;
+    if (const auto it = FKept.find(Bytes); it != FKept.end())
+        return it->second;
+    if (FKept.size() >= 4096)
+        return nullptr;
+    const QString *kept = &FPool->KeepString(DecodeBytes(Bytes, FUtf8));
+    FKept.emplace(std::string(Bytes), kept);
+    return kept;
 }
 
 bool TDxfReader::ValueIs(std::string_view Keyword) const

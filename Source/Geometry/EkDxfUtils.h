@@ -121,6 +121,10 @@ public:
     // ToString, shared with the same text read before (layer and line-type names repeat
     // on every record).
     QString ToSharedString() const;
+    // The decoded text kept by the reader's record pool for as long as the pool, the
+    // same object for the same text; null without a pool or once the pool keeps
+    // enough names (a drawing with many distinct ones).
+    const QString *ToKeptString() const;
     // A handle: hexadecimal; 0 when it is none (handles are only kept, never relied on).
     quint32 ToHandle() const;
     // Where the reader places the records it makes; null for values given as text.
@@ -305,8 +309,8 @@ public:
         if (FMore || Value != 0)
             More().Id = Value;
     }
-    const QString &Layer() const { return FLayer; }
-    void SetLayer(const QString &Value) { FLayer = Value; }
+    const QString &Layer() const { return *FLayer; }
+    void SetLayer(const QString &Value);
     const QString &LType() const { return FMore ? FMore->LType : DefaultLType(); }
     void SetLType(const QString &Value)
     {
@@ -375,11 +379,18 @@ private:
     friend struct TDxfItemDelete;
     friend TDxfItemPtr AdoptPooledDxfItem(TDxfItem *Item);
 
+    // The layer: the shared null name, a name the record pool keeps for its records
+    // (a drawing's records repeat a handful of names, and a string object per record
+    // would be most of a small record), or the record's own (FLayerOwned).
+    static const QString &NoLayer();
+    void FreeLayer() noexcept;
+
     int FColor = 256;
-    bool FPooled = false; // placed in a record pool (never copied)
-    bool FMorePooled = false; // FMore lies in the record's pool: only destructed
     qint16 FFlag70 = 0; // flag 0 (group 70) while there is no FMore
-    QString FLayer;
+    bool FPooled : 1 = false; // placed in a record pool (never copied)
+    bool FMorePooled : 1 = false; // FMore lies in the record's pool: only destructed
+    bool FLayerOwned : 1 = false; // FLayer is this record's: deleted with it
+    const QString *FLayer = &NoLayer();
     TMore *FMore = nullptr; // owned
 };
 
@@ -862,6 +873,10 @@ private:
     void FreePlain() const noexcept;
     void CopyPlain(const TDxfCurve &Source);
 
+    mutable TDxfItemList FVertices; // empty while there are plain vertices
+    double FElevation = 0;
+    double FStartWidth = 0;
+    double FEndWidth = 0;
     // The plain vertices: FPlainCount points in FPlain, their bulges in FPlainBulge
     // (null while every bulge is +0), both with room for FPlainCapacity. Each array
     // lies in the record pool (it goes with the pool) or on the heap (owned).
@@ -869,12 +884,9 @@ private:
     mutable Extended *FPlainBulge = nullptr;
     mutable int FPlainCount = 0;
     mutable int FPlainCapacity = 0;
+    // Last, so that a light polyline's reading state fits in the space after them.
     mutable bool FPlainPooled = false;
     mutable bool FPlainBulgePooled = false;
-    mutable TDxfItemList FVertices; // empty while there are plain vertices
-    double FElevation = 0;
-    double FStartWidth = 0;
-    double FEndWidth = 0;
 };
 
 class TDxfPolyline : public TDxfCurve
@@ -1034,14 +1046,18 @@ public:
     bool SkipTo(int Code, std::string_view Value = {});
     void SetUtf8(bool Value)
     {
-        if (Value != FUtf8)
+        if (Value != FUtf8) {
             FStrings.clear();
+            FKept.clear();
+        }
         FUtf8 = Value;
     }
     bool Utf8() const { return FUtf8; }
     [[noreturn]] void Fail(const QString &Text) const;
     // The decoded text, shared with earlier reads of the same bytes.
     QString SharedString(std::string_view Bytes) const;
+    // The same kept by the record pool (TDxfGroupValue::ToKeptString).
+    const QString *KeptString(std::string_view Bytes) const;
     // The size of the input when it is known, else 0.
     qint64 SizeHint() const { return FDevice.isSequential() ? 0 : FDevice.size(); }
     // Where records read are placed; null: on the heap.
@@ -1064,7 +1080,16 @@ private:
     int FCode = -1;
     std::string_view FValue;
     bool FUtf8 = false;
+    // Byte keys looked up without a copy.
+    struct TKeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view Key) const
+        {
+            return std::hash<std::string_view>()(Key);
+        }
+    };
     mutable std::unordered_map<std::string, QString> FStrings;
+    mutable std::unordered_map<std::string, const QString *, TKeyHash, std::equal_to<>> FKept;
     TDxfRecordPool *FPool = nullptr;
 };
 
