@@ -15,8 +15,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -290,13 +292,17 @@ TVektor WcsToOcs(const TVektor &P, const TVektor &N)
 
 // --- Group value ---------------------------------------------------------------------------
 
-TDxfGroupValue::TDxfGroupValue(
-    std::string_view Bytes, qint64 Line, bool Utf8, Extended UnitFactor, const TDxfReader *Reader)
+namespace
+{
+constexpr Extended NoUnitFactor = 1;
+}
+
+TDxfGroupValue::TDxfGroupValue(std::string_view Bytes, qint64 Line, const TDxfReader &Reader)
     : FBytes(Bytes)
     , FLine(Line)
-    , FUtf8(Utf8)
-    , FUnitFactor(UnitFactor)
-    , FReader(Reader)
+    , FUtf8(Reader.Utf8())
+    , FUnitFactor(&Reader.UnitFactor())
+    , FReader(&Reader)
 {
 }
 
@@ -304,7 +310,7 @@ TDxfGroupValue::TDxfGroupValue(const QByteArray &Utf8Bytes)
     : FBytes(Utf8Bytes.constData(), static_cast<size_t>(Utf8Bytes.size()))
     , FLine(0)
     , FUtf8(true)
-    , FUnitFactor(1)
+    , FUnitFactor(&NoUnitFactor)
     , FReader(nullptr)
 {
 }
@@ -327,7 +333,7 @@ Extended TDxfGroupValue::ToFloat() const
 
 Extended TDxfGroupValue::ToLength() const
 {
-    const Extended v = ToFloat() * FUnitFactor;
+    const Extended v = ToFloat() * *FUnitFactor;
     // A length such as 1e300 is a fault of the file: its square is no number, and a
     // panel of that size would still be taken and machined.
     if (!(std::fabs(v) <= cDxfMaxLength))
@@ -2075,14 +2081,15 @@ void ReadEntities(TDxfReader &R, TDxfItemList &List, std::string_view Terminator
         }
         if (R.ValueIs(Terminator))
             return;
-        if (R.ValueIs("ENDSEC") || R.ValueIs("EOF") || R.ValueIs("SECTION"))
+        // Entities first: they are nearly every record (none is named as an end).
+        if (auto item = NewEntity(R)) {
+            item->Load(R);
+            List.AddRecord(std::move(item));
+        } else if (R.ValueIs("ENDSEC") || R.ValueIs("EOF") || R.ValueIs("SECTION")) {
             R.Fail(QStringLiteral("%1 erwartet, gelesen \"%2\"")
                        .arg(QString::fromLatin1(
                                 Terminator.data(), static_cast<qsizetype>(Terminator.size())),
                            R.ValueString().left(40)));
-        if (auto item = NewEntity(R)) {
-            item->Load(R);
-            List.AddRecord(std::move(item));
         } else if (R.ValueIs("ATTRIB")) {
             // Attributes of the INSERT before: up to their SEQEND.
             do
@@ -2373,6 +2380,42 @@ bool TDxfReader::Fill()
     return true;
 }
 
+namespace
+{
+
+// The first CR or LF in [Begin, Stop), else Stop. DXF lines are short (a code, a
+// number): eight bytes at a time find the end of most of them at once, without the
+// branch per byte that a plain scan mispredicts at every line end.
+const char *FindLineEnd(const char *Begin, const char *Stop)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    const char *p = Begin;
+    while (Stop - p >= 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p, 8);
+        const std::uint64_t lf = w ^ (ones * '\n');
+        const std::uint64_t cr = w ^ (ones * '\r');
+        // A byte equal to the character becomes zero; the lowest flagged byte is the
+        // first zero byte (later ones may be flagged falsely by the borrow).
+        const std::uint64_t hit
+            = ((lf - ones) & ~lf & highs) | ((cr - ones) & ~cr & highs);
+        if constexpr (std::endian::native == std::endian::little) {
+            if (hit != 0)
+                return p + std::countr_zero(hit) / 8;
+        } else {
+            if (hit != 0)
+                break;
+        }
+        p += 8;
+    }
+    while (p < Stop && *p != '\n' && *p != '\r')
+        ++p;
+    return p;
+}
+
+} // namespace
+
 bool TDxfReader::ReadLine(std::string_view &Line)
 {
     for (;;) {
@@ -2380,9 +2423,7 @@ bool TDxfReader::ReadLine(std::string_view &Line)
         const char *const stop = FBuffer.constData() + FLen;
         // DXF lines are short: a plain scan for the first line end beats two library
         // searches per line.
-        const char *end = begin;
-        while (end < stop && *end != '\n' && *end != '\r')
-            ++end;
+        const char *end = FindLineEnd(begin, stop);
         // CR LF, or a lone CR (old Macintosh files), ends the line before a LF.
         if (end < stop && *end == '\r' && (end + 1 < stop || FDeviceEnd)) {
             Line = std::string_view(begin, static_cast<size_t>(end - begin));
@@ -2435,11 +2476,25 @@ bool TDxfReader::Next()
         // Nearly every code line is one to three digits; anything else takes the
         // general conversion.
         int code = 0;
-        bool plain = line.size() <= 4;
-        for (size_t i = 0; plain && i < line.size(); ++i) {
-            const char c = line[i];
-            plain = c >= '0' && c <= '9';
-            code = code * 10 + (c - '0');
+        bool plain = false;
+        if (const size_t n = line.size(); n <= 3) {
+            // Without a loop: its trip count, varying from line to line, is mispredicted.
+            const auto digit = [&](size_t I) {
+                return I < n ? static_cast<unsigned>(static_cast<unsigned char>(line[I])) - '0'
+                             : 0u;
+            };
+            const unsigned a = digit(0);
+            const unsigned b = digit(1);
+            const unsigned c = digit(2);
+            plain = a <= 9 && b <= 9 && c <= 9;
+            code = static_cast<int>(n == 1 ? a : n == 2 ? a * 10 + b : a * 100 + b * 10 + c);
+        } else if (n == 4) {
+            plain = true;
+            for (size_t i = 0; plain && i < n; ++i) {
+                const char c = line[i];
+                plain = c >= '0' && c <= '9';
+                code = code * 10 + (c - '0');
+            }
         }
         if (!plain && !DxfTryStrToInt(line, code))
             Fail(QStringLiteral("Ungültiger Gruppencode \"%1\"")
@@ -2463,7 +2518,7 @@ bool TDxfReader::Next()
 
 TDxfGroupValue TDxfReader::Value() const
 {
-    return TDxfGroupValue(FValue, FCodeLine + 1, FUtf8, FUnitFactor, this);
+    return TDxfGroupValue(FValue, FCodeLine + 1, *this);
 }
 
 QString TDxfReader::SharedString(std::string_view Bytes) const

@@ -104,8 +104,8 @@ TVektor WcsToOcs(const TVektor &P, const TVektor &N);
 class TDxfGroupValue
 {
 public:
-    TDxfGroupValue(std::string_view Bytes, qint64 Line, bool Utf8, Extended UnitFactor,
-        const TDxfReader *Reader = nullptr);
+    // The value Bytes of line Line read by Reader (its encoding, unit factor and pool).
+    TDxfGroupValue(std::string_view Bytes, qint64 Line, const TDxfReader &Reader);
     // A value given as text (SetValue from code): unit factor 1.
     explicit TDxfGroupValue(const QByteArray &Utf8Bytes);
 
@@ -136,7 +136,9 @@ private:
     std::string_view FBytes;
     qint64 FLine;
     bool FUtf8;
-    Extended FUnitFactor;
+    // The reader's factor, not a copy: an extended value copied into every value read
+    // and read back at once costs a stalled load each time.
+    const Extended *FUnitFactor;
     const TDxfReader *FReader;
 };
 
@@ -1037,6 +1039,7 @@ public:
     // The current value (valid until the next Next()).
     TDxfGroupValue Value() const;
     std::string_view RawValue() const { return FValue; }
+    const Extended &UnitFactor() const { return FUnitFactor; }
     // The value trimmed, compared with an ASCII keyword.
     bool ValueIs(std::string_view Keyword) const;
     QString ValueString() const;
