@@ -2537,12 +2537,24 @@ const QString *TDxfReader::KeptString(std::string_view Bytes) const
 {
     if (FPool == nullptr)
         return nullptr;
-    if (const auto it = FKept.find(Bytes); it != FKept.end())
-        return it->second;
-    if (FKept.size() >= 4096)
-        return nullptr;
-    const QString *kept = &FPool->KeepString(DecodeBytes(Bytes, FUtf8));
-    FKept.emplace(std::string(Bytes), kept);
+    // A drawing uses a handful of layers: the names met first are compared directly,
+    // which is cheaper than hashing every record's name.
+    for (const TRecentKept &r : FRecentKept)
+        if (r.Kept != nullptr && r.Key == Bytes)
+            return r.Kept;
+    const QString *kept = nullptr;
+    if (const auto it = FKept.find(Bytes); it != FKept.end()) {
+        kept = it->second;
+    } else if (FKept.size() < 4096) {
+        kept = &FPool->KeepString(DecodeBytes(Bytes, FUtf8));
+        const auto added = FKept.emplace(std::string(Bytes), kept).first;
+        // The map's keys stay in place: the recent entries may refer to them.
+        for (TRecentKept &r : FRecentKept)
+            if (r.Kept == nullptr) {
+                r = { added->first, kept };
+                break;
+            }
+    }
     return kept;
 }
 

@@ -1052,6 +1052,7 @@ public:
         if (Value != FUtf8) {
             FStrings.clear();
             FKept.clear();
+            FRecentKept = {};
         }
         FUtf8 = Value;
     }
@@ -1093,6 +1094,11 @@ private:
     };
     mutable std::unordered_map<std::string, QString> FStrings;
     mutable std::unordered_map<std::string, const QString *, TKeyHash, std::equal_to<>> FKept;
+    struct TRecentKept {
+        std::string_view Key;
+        const QString *Kept = nullptr;
+    };
+    mutable std::array<TRecentKept, 8> FRecentKept {}; // the first names kept
     TDxfRecordPool *FPool = nullptr;
 };
 
