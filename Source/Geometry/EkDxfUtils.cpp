@@ -144,6 +144,30 @@ Extended ParseDxfFloat(std::string_view Text, bool &Ok)
         negative = *p == '-';
         ++p;
     }
+    // The common form of a drawing's numbers, at most 19 digits with a point and no
+    // exponent ("123.456"): every digit fits the significand, so it is the same as the
+    // general way below without its bookkeeping per digit.
+    if (end - p <= 19) {
+        quint64 m = 0;
+        int e = 0;
+        const char *q = p;
+        while (q < end && static_cast<unsigned>(*q - '0') <= 9)
+            m = m * 10 + static_cast<quint64>(*q++ - '0');
+        const char *const point = q;
+        if (q < end && *q == '.') {
+            ++q;
+            while (q < end && static_cast<unsigned>(*q - '0') <= 9) {
+                m = m * 10 + static_cast<quint64>(*q++ - '0');
+                --e;
+            }
+        }
+        const bool anyDigit = point > p || q - point > 1;
+        if (q == end && anyDigit) {
+            const Extended v = m == 0 ? 0 : static_cast<Extended>(m) / PowersOfTen()[static_cast<size_t>(-e)];
+            Ok = true;
+            return negative ? -v : v;
+        }
+    }
     // Significand digits (up to 19 kept exactly) and the decimal exponent.
     quint64 mant = 0;
     int digits = 0;
@@ -2416,7 +2440,25 @@ const char *FindLineEnd(const char *Begin, const char *Stop)
 
 } // namespace
 
-bool TDxfReader::ReadLine(std::string_view &Line)
+// The common case inline: the line ends with LF or CR LF inside the buffer.
+inline bool TDxfReader::ReadLine(std::string_view &Line)
+{
+    const char *begin = FBuffer.constData() + FPos;
+    const char *const stop = FBuffer.constData() + FLen;
+    const char *end = FindLineEnd(begin, stop);
+    if (end + 1 < stop) {
+        const qsizetype eol = end[0] == '\n' ? 1 : end[1] == '\n' ? 2 : 0;
+        if (eol != 0) {
+            Line = std::string_view(begin, static_cast<size_t>(end - begin));
+            FPos += (end - begin) + eol;
+            ++FLineNo;
+            return true;
+        }
+    }
+    return ReadLineRest(Line);
+}
+
+bool TDxfReader::ReadLineRest(std::string_view &Line)
 {
     for (;;) {
         const char *begin = FBuffer.constData() + FPos;

@@ -1070,6 +1070,8 @@ public:
 
 private:
     bool ReadLine(std::string_view &Line);
+    // ReadLine for any line end and where the buffer needs filling.
+    bool ReadLineRest(std::string_view &Line);
     bool Fill();
 
     QIODevice &FDevice;

@@ -773,7 +773,10 @@ TEST(DxfRead, NumbersInTheFixedFormat)
         { "123456789012345678901234", true, 123456789012345678901234.0L },
         { "1e-30", true, 1e-30L }, { "12,5", false, 0 }, { "", false, 0 }, { "e5", false, 0 },
         { "1e", false, 0 }, { "inf", false, 0 }, { "1e99999", false, 0 }, { "0x10", false, 0 },
-        { "1 2", false, 0 } };
+        { "1 2", false, 0 }, { "-0", true, -0.0L }, { ".", false, 0 }, { "-", false, 0 },
+        { "+.", false, 0 }, { "1234567890.12345678", true, 1234567890.12345678L },
+        { "9999999999999999999", true, 9999999999999999999.0L },
+        { "0.0000000000000000015", true, 1.5e-18L }, { "-000000000000012.50", true, -12.5L } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Text);
         Extended v = -99;
