@@ -2441,7 +2441,7 @@ const char *FindLineEnd(const char *Begin, const char *Stop)
 } // namespace
 
 // The common case inline: the line ends with LF or CR LF inside the buffer.
-inline bool TDxfReader::ReadLine(std::string_view &Line)
+inline std::string_view TDxfReader::ReadLine()
 {
     const char *begin = FBuffer.constData() + FPos;
     const char *const stop = FBuffer.constData() + FLen;
@@ -2449,48 +2449,43 @@ inline bool TDxfReader::ReadLine(std::string_view &Line)
     if (end + 1 < stop) {
         const qsizetype eol = end[0] == '\n' ? 1 : end[1] == '\n' ? 2 : 0;
         if (eol != 0) {
-            Line = std::string_view(begin, static_cast<size_t>(end - begin));
             FPos += (end - begin) + eol;
             ++FLineNo;
-            return true;
+            return { begin, static_cast<size_t>(end - begin) };
         }
     }
-    return ReadLineRest(Line);
+    return ReadLineRest();
 }
 
-bool TDxfReader::ReadLineRest(std::string_view &Line)
+std::string_view TDxfReader::ReadLineRest()
 {
     for (;;) {
         const char *begin = FBuffer.constData() + FPos;
         const char *const stop = FBuffer.constData() + FLen;
-        // DXF lines are short: a plain scan for the first line end beats two library
-        // searches per line.
         const char *end = FindLineEnd(begin, stop);
         // CR LF, or a lone CR (old Macintosh files), ends the line before a LF.
         if (end < stop && *end == '\r' && (end + 1 < stop || FDeviceEnd)) {
-            Line = std::string_view(begin, static_cast<size_t>(end - begin));
             FPos += (end - begin) + ((end + 1 < stop && end[1] == '\n') ? 2 : 1);
             ++FLineNo;
-            return true;
+            return { begin, static_cast<size_t>(end - begin) };
         }
         if (end < stop && *end == '\n') {
-            Line = std::string_view(begin, static_cast<size_t>(end - begin));
             FPos += (end - begin) + 1;
             ++FLineNo;
-            return true;
+            return { begin, static_cast<size_t>(end - begin) };
         }
         if (!Fill()) {
             if (FPos < FLen) {
                 // The last line has no line end.
-                Line = std::string_view(
+                std::string_view line(
                     FBuffer.constData() + FPos, static_cast<size_t>(FLen - FPos));
-                if (Line.back() == '\r')
-                    Line.remove_suffix(1);
+                if (line.back() == '\r')
+                    line.remove_suffix(1);
                 FPos = FLen;
                 ++FLineNo;
-                return true;
+                return line;
             }
-            return false;
+            return {};
         }
     }
 }
@@ -2506,7 +2501,8 @@ bool TDxfReader::Next()
         std::string_view line;
         // A blank line where a code is expected is passed over.
         do {
-            if (!ReadLine(line)) {
+            line = ReadLine();
+            if (line.data() == nullptr) {
                 // The end of input: errors from here on name the last line.
                 FEnd = true;
                 FCode = -1;
@@ -2545,8 +2541,8 @@ bool TDxfReader::Next()
             FCode = code;
             return true;
         }
-        std::string_view value;
-        if (!ReadLine(value)) {
+        const std::string_view value = ReadLine();
+        if (value.data() == nullptr) {
             FEnd = true;
             Fail(QStringLiteral("Unerwartetes Dateiende nach Gruppencode %1").arg(code));
         }

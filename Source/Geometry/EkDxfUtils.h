@@ -1069,9 +1069,12 @@ public:
     void SetPool(TDxfRecordPool *Value) { FPool = Value; }
 
 private:
-    bool ReadLine(std::string_view &Line);
+    // The next line without its end; a null view (no data) at the end of input. The
+    // view is returned, not stored through a reference: read back at once in one
+    // piece, a view stored in two halves stalls the load.
+    std::string_view ReadLine();
     // ReadLine for any line end and where the buffer needs filling.
-    bool ReadLineRest(std::string_view &Line);
+    std::string_view ReadLineRest();
     bool Fill();
 
     QIODevice &FDevice;
