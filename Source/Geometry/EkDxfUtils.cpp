@@ -430,12 +430,14 @@ TDxfItemPtr AdoptPooledDxfItem(TDxfItem *Item)
 namespace
 {
 
-// A record of class T placed in Pool (on the heap when there is none).
+// A record of class T placed in Pool (on the heap when there is none). Every field of
+// a record has its initial value in the class, so the pooled one is constructed
+// without first clearing its memory (a second write of every byte read).
 template <class T> TDxfItemPtr NewDxfRecord(TDxfRecordPool *Pool)
 {
     if (Pool == nullptr)
         return TDxfItemPtr(new T());
-    return AdoptPooledDxfItem(new (Pool->Allocate(sizeof(T), alignof(T))) T());
+    return AdoptPooledDxfItem(new (Pool->Allocate(sizeof(T), alignof(T))) T);
 }
 
 } // namespace
