@@ -16,6 +16,7 @@
 
 #include "Common/EkClasses.h"
 #include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkDxfRecordPool.h"
 
 #include <QIODevice>
 #include <QStringList>
@@ -247,7 +248,7 @@ public:
     auto end() const { return FItems.end(); }
 
 private:
-    std::vector<TDxfItemPtr> FItems;
+    std::vector<TDxfItemPtr, TDxfArrayAllocator<TDxfItemPtr>> FItems;
 };
 
 // --- Items ----------------------------------------------------------------------------------
