@@ -1065,10 +1065,10 @@ QString TDxfArc::GetValue(int Code) const
 void TDxfArc::SetValue(int Code, const TDxfGroupValue &Value)
 {
     if (Code == 50) {
-        FReadStart = Value.ToFloat();
+        FPhi0 = Value.ToFloat();
         FHasReadStart = true;
     } else if (Code == 51) {
-        FReadEnd = Value.ToFloat();
+        FPhi = Value.ToFloat();
         FHasReadEnd = true;
     } else {
         TDxfCircularCurve::SetValue(Code, Value);
@@ -1082,10 +1082,12 @@ void TDxfArc::SetValue(int Code, const TDxfGroupValue &Value)
 void TDxfArc::EndOfRecord()
 {
     // Start first, then end: the sweep is the same whichever came first in the file.
+    const Extended start = FPhi0;
+    const Extended end = FPhi;
     if (FHasReadStart)
-        SetDegPhi0(FReadStart);
+        SetDegPhi0(start);
     if (FHasReadEnd)
-        SetDegPhi1(FReadEnd);
+        SetDegPhi1(end);
     FHasReadStart = FHasReadEnd = false;
 }
 
@@ -1641,7 +1643,7 @@ TVektor TDxfCurve::GetVertexPoint(int I) const
     if (I < 0 || I >= FPlainCount)
         throw EListError(I);
     const TDxfPlainVertex &v = FPlain[I];
-    return { v.X, v.Y, 0 };
+    return { v.X(), v.Y(), 0 };
 }
 
 Extended TDxfCurve::VertexBulge(int I) const
@@ -1786,10 +1788,10 @@ void TDxfCurve::SetVertexValue(int I, int Code, const TDxfGroupValue &Value)
     // As a vertex record takes them.
     switch (Code) {
     case 10:
-        FPlain[I].X = Value.ToLength();
+        FPlain[I].SetX(Value.ToLength());
         break;
     case 20:
-        FPlain[I].Y = Value.ToLength();
+        FPlain[I].SetY(Value.ToLength());
         break;
     case 42:
         // Most polylines have straight segments only: no bulges kept for them.
@@ -1815,7 +1817,7 @@ void TDxfCurve::MakeVertexRecords() const
     FVertices.Reserve(FPlainCount);
     for (int i = 0; i < FPlainCount; ++i) {
         auto v = std::make_unique<TDxfVertex>();
-        v->SetP0({ FPlain[i].X, FPlain[i].Y, 0 });
+        v->SetP0({ FPlain[i].X(), FPlain[i].Y(), 0 });
         if (FPlainBulge != nullptr)
             v->SetTPhi4(FPlainBulge[i]);
         FVertices.Add(std::move(v));

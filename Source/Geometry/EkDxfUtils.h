@@ -21,7 +21,9 @@
 #include <QIODevice>
 #include <QStringList>
 #include <array>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -588,10 +590,10 @@ protected:
 private:
     Extended FPhi0 = 0;
     Extended FPhi = 0;
-    // The angles of groups 50 and 51 as read; applied when the record ends, so that
-    // their order in the file does not matter.
-    Extended FReadStart = 0;
-    Extended FReadEnd = 0;
+    // The angles of groups 50 and 51 as read (degrees) wait in FPhi0 and FPhi while
+    // these flags are set, and are applied when the record ends, so that their order
+    // in the file does not matter (a record of its own for them would make every arc
+    // a fifth larger).
     bool FHasReadStart = false;
     bool FHasReadEnd = false;
 };
@@ -789,10 +791,34 @@ private:
     Extended FTPhi4 = 0;
 };
 
-// A vertex of a light polyline as read: its point in the curve's plane (z 0).
-struct TDxfPlainVertex {
-    Extended X = 0;
-    Extended Y = 0;
+// A vertex of a light polyline as read: its point in the curve's plane (z 0), each
+// coordinate in the ten bytes that hold an extended's value (not the sixteen it takes
+// in memory), so that a drawing's many points take less than two thirds.
+class TDxfPlainVertex
+{
+public:
+    Extended X() const { return Get(FX); }
+    Extended Y() const { return Get(FY); }
+    void SetX(Extended Value) { Put(FX, Value); }
+    void SetY(Extended Value) { Put(FY, Value); }
+
+private:
+    // The x87 format keeps its value in the first ten bytes; any other, all of them.
+    static constexpr size_t ValueBytes
+        = std::numeric_limits<Extended>::digits == 64 && sizeof(Extended) >= 10
+        ? 10
+        : sizeof(Extended);
+    using TBytes = std::array<unsigned char, ValueBytes>;
+    static Extended Get(const TBytes &Bytes)
+    {
+        Extended v = 0;
+        std::memcpy(&v, Bytes.data(), ValueBytes);
+        return v;
+    }
+    static void Put(TBytes &Bytes, Extended Value) { std::memcpy(Bytes.data(), &Value, ValueBytes); }
+
+    TBytes FX {};
+    TBytes FY {};
 };
 
 // Base of the polylines; also the plain curve the block expansion hands on.
