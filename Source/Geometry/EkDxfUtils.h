@@ -592,8 +592,8 @@ private:
     Extended FPhi = 0;
     // The angles of groups 50 and 51 as read (degrees) wait in FPhi0 and FPhi while
     // these flags are set, and are applied when the record ends, so that their order
-    // in the file does not matter (a record of its own for them would make every arc
-    // a fifth larger).
+    // in the file does not matter (two fields of their own would make every arc a
+    // fifth larger).
     bool FHasReadStart = false;
     bool FHasReadEnd = false;
 };
@@ -805,9 +805,7 @@ public:
 private:
     // The x87 format keeps its value in the first ten bytes; any other, all of them.
     static constexpr size_t ValueBytes
-        = std::numeric_limits<Extended>::digits == 64 && sizeof(Extended) >= 10
-        ? 10
-        : sizeof(Extended);
+        = std::numeric_limits<Extended>::digits == 64 ? 10 : sizeof(Extended);
     using TBytes = std::array<unsigned char, ValueBytes>;
     static Extended Get(const TBytes &Bytes)
     {
