@@ -163,7 +163,8 @@ Extended ParseDxfFloat(std::string_view Text, bool &Ok)
         }
         const bool anyDigit = point > p || q - point > 1;
         if (q == end && anyDigit) {
-            const Extended v = m == 0 ? 0 : static_cast<Extended>(m) / PowersOfTen()[static_cast<size_t>(-e)];
+            const Extended v
+                = m == 0 ? 0 : static_cast<Extended>(m) / PowersOfTen()[static_cast<size_t>(-e)];
             Ok = true;
             return negative ? -v : v;
         }
@@ -2426,8 +2427,7 @@ const char *FindLineEnd(const char *Begin, const char *Stop)
         const std::uint64_t cr = w ^ (ones * '\r');
         // A byte equal to the character becomes zero; the lowest flagged byte is the
         // first zero byte (later ones may be flagged falsely by the borrow).
-        const std::uint64_t hit
-            = ((lf - ones) & ~lf & highs) | ((cr - ones) & ~cr & highs);
+        const std::uint64_t hit = ((lf - ones) & ~lf & highs) | ((cr - ones) & ~cr & highs);
         if constexpr (std::endian::native == std::endian::little) {
             if (hit != 0)
                 return p + std::countr_zero(hit) / 8;
@@ -2481,8 +2481,7 @@ std::string_view TDxfReader::ReadLineRest()
         if (!Fill()) {
             if (FPos < FLen) {
                 // The last line has no line end.
-                std::string_view line(
-                    FBuffer.constData() + FPos, static_cast<size_t>(FLen - FPos));
+                std::string_view line(FBuffer.constData() + FPos, static_cast<size_t>(FLen - FPos));
                 if (line.back() == '\r')
                     line.remove_suffix(1);
                 FPos = FLen;

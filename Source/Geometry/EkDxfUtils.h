@@ -813,7 +813,10 @@ private:
         std::memcpy(&v, Bytes.data(), ValueBytes);
         return v;
     }
-    static void Put(TBytes &Bytes, Extended Value) { std::memcpy(Bytes.data(), &Value, ValueBytes); }
+    static void Put(TBytes &Bytes, Extended Value)
+    {
+        std::memcpy(Bytes.data(), &Value, ValueBytes);
+    }
 
     TBytes FX {};
     TBytes FY {};
@@ -1117,10 +1120,7 @@ private:
     // Byte keys looked up without a copy.
     struct TKeyHash {
         using is_transparent = void;
-        size_t operator()(std::string_view Key) const
-        {
-            return std::hash<std::string_view>()(Key);
-        }
+        size_t operator()(std::string_view Key) const { return std::hash<std::string_view>()(Key); }
     };
     mutable std::unordered_map<std::string, QString> FStrings;
     mutable std::unordered_map<std::string, const QString *, TKeyHash, std::equal_to<>> FKept;

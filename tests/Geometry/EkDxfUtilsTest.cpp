@@ -276,8 +276,9 @@ TEST(DxfRead, EveryRecordReadsItsOwnLayerName)
     TDxfGroups groups;
     constexpr int layers = 4200;
     for (int i = 0; i < 2 * layers; ++i)
-        groups.insert(groups.end(), { { 0, "LINE" }, { 8, QStringLiteral("L%1").arg(i % layers) },
-                                        { 10, "0" }, { 20, "0" }, { 11, "1" }, { 21, "1" } });
+        groups.insert(groups.end(),
+            { { 0, "LINE" }, { 8, QStringLiteral("L%1").arg(i % layers) }, { 10, "0" }, { 20, "0" },
+                { 11, "1" }, { 21, "1" } });
     TDxfFile f;
     ReadDxf(f, DxfText(DxfDrawing(groups)));
     ASSERT_EQ(f.Entities().Count(), 2 * layers);
