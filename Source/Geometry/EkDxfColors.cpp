@@ -213,7 +213,7 @@ bool TPolylineRect::ParsePolyline(const TDxfCurve &aPolyline, bool aNormalize)
     }
     if (FValid)
         for (int i = 0; i < n; ++i)
-            if (!IstNull(aPolyline.GetVertex(i)->TPhi4()))
+            if (!IstNull(aPolyline.VertexBulge(i)))
                 FValid = false;
     if (!FValid)
         return false;

@@ -1,6 +1,7 @@
 #include "Geometry/EkDxfRecordPool.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -66,6 +67,29 @@ TKeptBlocks &KeptBlocks()
 
 } // namespace
 
+void *DxfAllocateArray(std::size_t Bytes)
+{
+    static_assert(alignof(std::max_align_t) <= PoolHugePage);
+    if (Bytes < PoolHugePage)
+        return ::operator new(Bytes);
+    const std::size_t size = (Bytes + PoolHugePage - 1) / PoolHugePage * PoolHugePage;
+    void *data = std::aligned_alloc(PoolHugePage, size);
+    if (data == nullptr)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    madvise(data, size, MADV_HUGEPAGE);
+#endif
+    return data;
+}
+
+void DxfFreeArray(void *Data, std::size_t Bytes) noexcept
+{
+    if (Bytes < PoolHugePage)
+        ::operator delete(Data);
+    else
+        std::free(Data);
+}
+
 TDxfRecordPool::~TDxfRecordPool()
 {
     Release();
@@ -113,6 +137,7 @@ void TDxfRecordPool::Release()
         if (block.Size != PoolLastBlock || !KeptBlocks().Keep(block.Data))
             std::free(block.Data);
     FBlocks.clear();
+    FStrings.clear();
     FNext = nullptr;
     FEnd = nullptr;
     FBlockSize = 0;

@@ -15,12 +15,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <type_traits>
 
 namespace
 {
@@ -121,17 +125,49 @@ QString DxfFloatToStr(Extended X)
     return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-bool DxfTryStrToFloat(std::string_view Text, Extended &Value)
+namespace
 {
+
+// DxfTryStrToFloat with the number returned in a register: an extended value passed
+// through memory is stored in ten bytes and read back before the store has landed,
+// which stalls every conversion of a drawing's millions of numbers.
+Extended ParseDxfFloat(std::string_view Text, bool &Ok)
+{
+    Ok = false;
     std::string_view s = TrimBytes(Text);
     if (s.empty())
-        return false;
+        return 0;
     const char *p = s.data();
     const char *const end = p + s.size();
     bool negative = false;
     if (*p == '+' || *p == '-') {
         negative = *p == '-';
         ++p;
+    }
+    // The common form of a drawing's numbers, at most 19 digits with a point and no
+    // exponent ("123.456"): every digit fits the significand, so it is the same as the
+    // general way below without its bookkeeping per digit.
+    if (end - p <= 19) {
+        quint64 m = 0;
+        int e = 0;
+        const char *q = p;
+        while (q < end && static_cast<unsigned>(*q - '0') <= 9)
+            m = m * 10 + static_cast<quint64>(*q++ - '0');
+        const char *const point = q;
+        if (q < end && *q == '.') {
+            ++q;
+            while (q < end && static_cast<unsigned>(*q - '0') <= 9) {
+                m = m * 10 + static_cast<quint64>(*q++ - '0');
+                --e;
+            }
+        }
+        const bool anyDigit = point > p || q - point > 1;
+        if (q == end && anyDigit) {
+            const Extended v
+                = m == 0 ? 0 : static_cast<Extended>(m) / PowersOfTen()[static_cast<size_t>(-e)];
+            Ok = true;
+            return negative ? -v : v;
+        }
     }
     // Significand digits (up to 19 kept exactly) and the decimal exponent.
     quint64 mant = 0;
@@ -168,7 +204,7 @@ bool DxfTryStrToFloat(std::string_view Text, Extended &Value)
         }
     }
     if (!anyDigit)
-        return false;
+        return 0;
     if (p < end && (*p == 'e' || *p == 'E')) {
         ++p;
         bool eneg = false;
@@ -177,7 +213,7 @@ bool DxfTryStrToFloat(std::string_view Text, Extended &Value)
             ++p;
         }
         if (p == end || *p < '0' || *p > '9')
-            return false;
+            return 0;
         int e = 0;
         while (p < end && *p >= '0' && *p <= '9') {
             if (e < 100000)
@@ -187,7 +223,7 @@ bool DxfTryStrToFloat(std::string_view Text, Extended &Value)
         exp10 += eneg ? -e : e;
     }
     if (p != end)
-        return false;
+        return 0;
     Extended v = 0;
     if (mant == 0) {
         v = 0;
@@ -199,14 +235,27 @@ bool DxfTryStrToFloat(std::string_view Text, Extended &Value)
     } else {
         // Rare forms (many digits, large exponents): the library's exact conversion.
         const char *b = s.data() + (s[0] == '+' || s[0] == '-' ? 1 : 0);
-        const auto r = std::from_chars(b, end, v);
+        Extended exact = 0;
+        const auto r = std::from_chars(b, end, exact);
         if (r.ec != std::errc() || r.ptr != end)
-            return false;
+            return 0;
+        v = exact;
     }
     if (!std::isfinite(v))
-        return false;
-    Value = negative ? -v : v;
-    return true;
+        return 0;
+    Ok = true;
+    return negative ? -v : v;
+}
+
+} // namespace
+
+bool DxfTryStrToFloat(std::string_view Text, Extended &Value)
+{
+    bool ok = false;
+    const Extended v = ParseDxfFloat(Text, ok);
+    if (ok)
+        Value = v;
+    return ok;
 }
 
 bool DxfTryStrToInt(std::string_view Text, int &Value)
@@ -268,13 +317,17 @@ TVektor WcsToOcs(const TVektor &P, const TVektor &N)
 
 // --- Group value ---------------------------------------------------------------------------
 
-TDxfGroupValue::TDxfGroupValue(
-    std::string_view Bytes, qint64 Line, bool Utf8, Extended UnitFactor, const TDxfReader *Reader)
+namespace
+{
+constexpr Extended NoUnitFactor = 1;
+}
+
+TDxfGroupValue::TDxfGroupValue(std::string_view Bytes, qint64 Line, const TDxfReader &Reader)
     : FBytes(Bytes)
     , FLine(Line)
-    , FUtf8(Utf8)
-    , FUnitFactor(UnitFactor)
-    , FReader(Reader)
+    , FUtf8(Reader.Utf8())
+    , FUnitFactor(&Reader.UnitFactor())
+    , FReader(&Reader)
 {
 }
 
@@ -282,7 +335,7 @@ TDxfGroupValue::TDxfGroupValue(const QByteArray &Utf8Bytes)
     : FBytes(Utf8Bytes.constData(), static_cast<size_t>(Utf8Bytes.size()))
     , FLine(0)
     , FUtf8(true)
-    , FUnitFactor(1)
+    , FUnitFactor(&NoUnitFactor)
     , FReader(nullptr)
 {
 }
@@ -296,15 +349,16 @@ void TDxfGroupValue::Fail(const char *What) const
 
 Extended TDxfGroupValue::ToFloat() const
 {
-    Extended v = 0;
-    if (!DxfTryStrToFloat(FBytes, v))
+    bool ok = false;
+    const Extended v = ParseDxfFloat(FBytes, ok);
+    if (!ok)
         Fail("Zahl");
     return v;
 }
 
 Extended TDxfGroupValue::ToLength() const
 {
-    const Extended v = ToFloat() * FUnitFactor;
+    const Extended v = ToFloat() * *FUnitFactor;
     // A length such as 1e300 is a fault of the file: its square is no number, and a
     // panel of that size would still be taken and machined.
     if (!(std::fabs(v) <= cDxfMaxLength))
@@ -328,6 +382,11 @@ QString TDxfGroupValue::ToString() const
 QString TDxfGroupValue::ToSharedString() const
 {
     return FReader != nullptr ? FReader->SharedString(FBytes) : ToString();
+}
+
+const QString *TDxfGroupValue::ToKeptString() const
+{
+    return FReader != nullptr ? FReader->KeptString(FBytes) : nullptr;
 }
 
 QString TDxfGroupValue::ToTrimmedString() const
@@ -372,12 +431,14 @@ TDxfItemPtr AdoptPooledDxfItem(TDxfItem *Item)
 namespace
 {
 
-// A record of class T placed in Pool (on the heap when there is none).
+// A record of class T placed in Pool (on the heap when there is none). Every field of
+// a record has its initial value in the class, so the pooled one is constructed
+// without first clearing its memory (a second write of every byte read).
 template <class T> TDxfItemPtr NewDxfRecord(TDxfRecordPool *Pool)
 {
     if (Pool == nullptr)
         return TDxfItemPtr(new T());
-    return AdoptPooledDxfItem(new (Pool->Allocate(sizeof(T), alignof(T))) T());
+    return AdoptPooledDxfItem(new (Pool->Allocate(sizeof(T), alignof(T))) T);
 }
 
 } // namespace
@@ -455,8 +516,10 @@ TDxfItem::TDxfItem(const TDxfItem &Source)
     : IInterface()
     , FColor(Source.FColor)
     , FFlag70(Source.FFlag70)
-    , FLayer(Source.FLayer)
 {
+    // A copy may outlive the pool that keeps the source's layer name.
+    if (Source.FLayer != &NoLayer())
+        SetLayer(Source.Layer());
     if (Source.FMore) {
         FMore = new TMore(*Source.FMore);
         FMore->Owner = nullptr;
@@ -466,6 +529,29 @@ TDxfItem::TDxfItem(const TDxfItem &Source)
 TDxfItem::~TDxfItem()
 {
     FreeMore();
+    FreeLayer();
+}
+
+const QString &TDxfItem::NoLayer()
+{
+    static const QString name;
+    return name;
+}
+
+void TDxfItem::FreeLayer() noexcept
+{
+    if (FLayerOwned)
+        delete FLayer;
+    FLayer = &NoLayer();
+    FLayerOwned = false;
+}
+
+void TDxfItem::SetLayer(const QString &Value)
+{
+    const QString *layer = Value.isNull() ? &NoLayer() : new QString(Value);
+    FreeLayer();
+    FLayer = layer;
+    FLayerOwned = layer != &NoLayer();
 }
 
 void TDxfItem::FreeMore() noexcept
@@ -500,7 +586,8 @@ void TDxfItem::Assign(const TDxfItem &Source)
     if (this == &Source)
         return;
     FColor = Source.FColor;
-    FLayer = Source.FLayer;
+    if (FLayer != Source.FLayer)
+        SetLayer(Source.Layer());
     // Everything but the owner, which stays this item's own.
     TDxfItem *owner = Owner();
     if (Source.FMore) {
@@ -523,7 +610,7 @@ QString TDxfItem::GetValue(int Code) const
     case 6:
         return LType();
     case 8: {
-        const QString layer = FLayer.trimmed();
+        const QString layer = Layer().trimmed();
         return layer.isEmpty() ? QStringLiteral("0") : layer;
     }
     case 39:
@@ -562,7 +649,12 @@ void TDxfItem::SetValue(int Code, const TDxfGroupValue &Value)
             More(Value.Pool()).LType = std::move(name);
         break;
     case 8:
-        FLayer = Value.ToSharedString();
+        if (const QString *kept = PoolFor(Value.Pool()) ? Value.ToKeptString() : nullptr) {
+            FreeLayer();
+            FLayer = kept;
+        } else {
+            SetLayer(Value.ToSharedString());
+        }
         break;
     case 39:
         More(Value.Pool()).Height = Value.ToLength();
@@ -974,10 +1066,10 @@ QString TDxfArc::GetValue(int Code) const
 void TDxfArc::SetValue(int Code, const TDxfGroupValue &Value)
 {
     if (Code == 50) {
-        FReadStart = Value.ToFloat();
+        FPhi0 = Value.ToFloat();
         FHasReadStart = true;
     } else if (Code == 51) {
-        FReadEnd = Value.ToFloat();
+        FPhi = Value.ToFloat();
         FHasReadEnd = true;
     } else {
         TDxfCircularCurve::SetValue(Code, Value);
@@ -991,10 +1083,12 @@ void TDxfArc::SetValue(int Code, const TDxfGroupValue &Value)
 void TDxfArc::EndOfRecord()
 {
     // Start first, then end: the sweep is the same whichever came first in the file.
+    const Extended start = FPhi0;
+    const Extended end = FPhi;
     if (FHasReadStart)
-        SetDegPhi0(FReadStart);
+        SetDegPhi0(start);
     if (FHasReadEnd)
-        SetDegPhi1(FReadEnd);
+        SetDegPhi1(end);
     FHasReadStart = FHasReadEnd = false;
 }
 
@@ -1466,6 +1560,7 @@ void TDxfCurve::Assign(const TDxfItem &Source)
         FStartWidth = s->FStartWidth;
         FEndWidth = s->FEndWidth;
         if (s != this) {
+            CopyPlain(*s);
             FVertices.Clear();
             for (const auto &v : s->FVertices) {
                 auto copy = std::make_unique<TDxfVertex>();
@@ -1508,18 +1603,21 @@ void TDxfCurve::AcceptItemVisitor(IInterface *Visitor)
 
 void TDxfCurve::AddVertex(std::unique_ptr<TDxfVertex> V)
 {
+    MakeVertexRecords();
     if (V)
         FVertices.Add(std::move(V));
 }
 
 void TDxfCurve::AddVertex(TDxfItemPtr V)
 {
+    MakeVertexRecords();
     if (V)
         FVertices.AddRecord(std::move(V));
 }
 
 TDxfVertex *TDxfCurve::AddPoint(const TVektor &P, TDxfRecordPool *Pool)
 {
+    MakeVertexRecords();
     TDxfItemPtr v = NewDxfRecord<TDxfVertex>(Pool);
     static_cast<TDxfVertex *>(v.get())->SetP0(P);
     return static_cast<TDxfVertex *>(FVertices.AddRecord(std::move(v)));
@@ -1527,6 +1625,7 @@ TDxfVertex *TDxfCurve::AddPoint(const TVektor &P, TDxfRecordPool *Pool)
 
 TDxfVertex *TDxfCurve::AddPoint(const TVektor &P)
 {
+    MakeVertexRecords();
     auto v = std::make_unique<TDxfVertex>();
     v->SetP0(P);
     return static_cast<TDxfVertex *>(FVertices.Add(std::move(v)));
@@ -1534,12 +1633,197 @@ TDxfVertex *TDxfCurve::AddPoint(const TVektor &P)
 
 TDxfVertex *TDxfCurve::GetVertex(int I) const
 {
+    MakeVertexRecords();
     return static_cast<TDxfVertex *>(FVertices.Item(I));
 }
 
 TVektor TDxfCurve::GetVertexPoint(int I) const
 {
-    return GetVertex(I)->P0();
+    if (FPlainCount == 0)
+        return GetVertex(I)->P0();
+    if (I < 0 || I >= FPlainCount)
+        throw EListError(I);
+    const TDxfPlainVertex &v = FPlain[I];
+    return { v.X(), v.Y(), 0 };
+}
+
+Extended TDxfCurve::VertexBulge(int I) const
+{
+    if (FPlainCount == 0)
+        return GetVertex(I)->TPhi4();
+    if (I < 0 || I >= FPlainCount)
+        throw EListError(I);
+    return FPlainBulge != nullptr ? FPlainBulge[I] : 0;
+}
+
+const TDxfVertex &TDxfCurve::VertexRecord(int I, TDxfVertex &Scratch) const
+{
+    if (FPlainCount == 0)
+        return *GetVertex(I);
+    Scratch.SetP0(GetVertexPoint(I));
+    Scratch.SetTPhi4(VertexBulge(I));
+    return Scratch;
+}
+
+TDxfCurve::TDxfCurve(const TDxfCurve &Source)
+    : TDxf1Point(Source)
+    , FVertices(Source.FVertices)
+    , FElevation(Source.FElevation)
+    , FStartWidth(Source.FStartWidth)
+    , FEndWidth(Source.FEndWidth)
+{
+    CopyPlain(Source);
+}
+
+TDxfCurve::~TDxfCurve()
+{
+    FreePlain();
+}
+
+namespace
+{
+
+// An array of N values T{} in Pool when there is one, else on the heap; Pooled says
+// which. T is trivial: a pooled array needs no destruction.
+template <class T> T *NewPlainArray(int N, TDxfRecordPool *Pool, bool &Pooled)
+{
+    static_assert(std::is_trivially_destructible_v<T>);
+    const auto n = static_cast<size_t>(N);
+    Pooled = Pool != nullptr;
+    if (Pool == nullptr)
+        return new T[n] {};
+    T *data = static_cast<T *>(Pool->Allocate(n * sizeof(T), alignof(T)));
+    std::uninitialized_value_construct_n(data, n);
+    return data;
+}
+
+template <class T> void FreePlainArray(T *&Data, bool &Pooled) noexcept
+{
+    if (!Pooled)
+        delete[] Data;
+    Data = nullptr;
+    Pooled = false;
+}
+
+} // namespace
+
+void TDxfCurve::FreePlain() const noexcept
+{
+    FreePlainArray(FPlain, FPlainPooled);
+    FreePlainArray(FPlainBulge, FPlainBulgePooled);
+    FPlainCount = 0;
+    FPlainCapacity = 0;
+}
+
+void TDxfCurve::CopyPlain(const TDxfCurve &Source)
+{
+    FreePlain();
+    if (Source.FPlainCount == 0)
+        return;
+    GrowPlain(Source.FPlainCount, nullptr);
+    std::copy_n(Source.FPlain, Source.FPlainCount, FPlain);
+    if (Source.FPlainBulge != nullptr) {
+        MakePlainBulges(nullptr);
+        std::copy_n(Source.FPlainBulge, Source.FPlainCount, FPlainBulge);
+    }
+    FPlainCount = Source.FPlainCount;
+}
+
+void TDxfCurve::GrowPlain(int Capacity, TDxfRecordPool *Pool)
+{
+    if (Capacity <= FPlainCapacity)
+        return;
+    Pool = PoolFor(Pool);
+    bool pooled = false;
+    TDxfPlainVertex *plain = NewPlainArray<TDxfPlainVertex>(Capacity, Pool, pooled);
+    std::copy_n(FPlain, FPlainCount, plain);
+    FreePlainArray(FPlain, FPlainPooled);
+    FPlain = plain;
+    FPlainPooled = pooled;
+    if (FPlainBulge != nullptr) {
+        Extended *bulge = NewPlainArray<Extended>(Capacity, Pool, pooled);
+        std::copy_n(FPlainBulge, FPlainCount, bulge);
+        FreePlainArray(FPlainBulge, FPlainBulgePooled);
+        FPlainBulge = bulge;
+        FPlainBulgePooled = pooled;
+    }
+    FPlainCapacity = Capacity;
+}
+
+void TDxfCurve::MakePlainBulges(TDxfRecordPool *Pool)
+{
+    if (FPlainBulge == nullptr)
+        FPlainBulge = NewPlainArray<Extended>(FPlainCapacity, PoolFor(Pool), FPlainBulgePooled);
+}
+
+void TDxfCurve::ReserveVertices(int N, TDxfRecordPool *Pool)
+{
+    if (FVertices.Count() == 0)
+        GrowPlain(N, Pool);
+    else
+        FVertices.Reserve(N);
+}
+
+void TDxfCurve::AddPlainVertex(TDxfRecordPool *Pool)
+{
+    if (FVertices.Count() != 0) {
+        AddPoint(NullVektor, Pool);
+        return;
+    }
+    if (FPlainCount == FPlainCapacity)
+        GrowPlain(std::max(4, FPlainCapacity * 2), Pool);
+    FPlain[FPlainCount] = TDxfPlainVertex {};
+    if (FPlainBulge != nullptr)
+        FPlainBulge[FPlainCount] = 0;
+    ++FPlainCount;
+}
+
+void TDxfCurve::SetVertexValue(int I, int Code, const TDxfGroupValue &Value)
+{
+    if (FPlainCount == 0) {
+        GetVertex(I)->SetValue(Code, Value);
+        return;
+    }
+    if (I < 0 || I >= FPlainCount)
+        throw EListError(I);
+    // As a vertex record takes them.
+    switch (Code) {
+    case 10:
+        FPlain[I].SetX(Value.ToLength());
+        break;
+    case 20:
+        FPlain[I].SetY(Value.ToLength());
+        break;
+    case 42:
+        // Most polylines have straight segments only: no bulges kept for them.
+        if (const Extended bulge = Value.ToFloat();
+            FPlainBulge != nullptr || bulge != 0 || std::signbit(bulge)) {
+            MakePlainBulges(Value.Pool());
+            FPlainBulge[I] = bulge;
+        }
+        break;
+    default:
+        // A vertex record passes over its widths (40, 41); other groups it keeps
+        // (elevation, handle, layer, colour, flags, ...) need the record.
+        if (Code != 40 && Code != 41)
+            GetVertex(I)->SetValue(Code, Value);
+        break;
+    }
+}
+
+void TDxfCurve::MakeVertexRecords() const
+{
+    if (FPlainCount == 0)
+        return;
+    FVertices.Reserve(FPlainCount);
+    for (int i = 0; i < FPlainCount; ++i) {
+        auto v = std::make_unique<TDxfVertex>();
+        v->SetP0({ FPlain[i].X(), FPlain[i].Y(), 0 });
+        if (FPlainBulge != nullptr)
+            v->SetTPhi4(FPlainBulge[i]);
+        FVertices.Add(std::move(v));
+    }
+    FreePlain();
 }
 
 QString TDxfPolyline::GetValue(int Code) const
@@ -1611,18 +1895,19 @@ void TDxfLwPolyline::SetValue(int Code, const TDxfGroupValue &Value)
 {
     if (Code == 90) {
         // The announced count only sizes the list; the vertices are the 10 groups.
-        Vertices().Reserve(std::clamp(Value.ToInt(), 0, 65536));
+        ReserveVertices(std::clamp(Value.ToInt(), 0, 65536), Value.Pool());
         return;
     }
     if (Code == 10) {
-        FCurrent = AddPoint(NullVektor, Value.Pool());
+        FCurrent = VertexCount();
+        AddPlainVertex(Value.Pool());
     } else if (Code == 38) {
         SetElevation(static_cast<double>(Value.ToLength()));
         return;
     }
     const bool vertexCode = Code == 10 || Code == 20 || Code == 40 || Code == 41 || Code == 42;
-    if (FCurrent != nullptr && vertexCode) {
-        FCurrent->SetValue(Code, Value);
+    if (FCurrent >= 0 && FCurrent < VertexCount() && vertexCode) {
+        SetVertexValue(FCurrent, Code, Value);
         if (VertexCount() == 1)
             TDxfCurve::SetValue(Code, Value);
         return;
@@ -1635,9 +1920,14 @@ void TDxfLwPolyline::Write(TDxfWriter &Writer) const
     WriteEntityGroups(Writer);
     Writer.WriteGroup(100, std::string_view("AcDbPolyline"));
     WriteCodes(Writer, { 90, 70, 43, 38, 39 });
-    for (const auto &v : Vertices())
+    // Plain vertices are written through a vertex record of the same point and bulge,
+    // so that both forms write the same text.
+    TDxfVertex scratch;
+    for (int i = 0; i < VertexCount(); ++i) {
+        const TDxfVertex &v = VertexRecord(i, scratch);
         for (const int code : { 10, 20, 40, 41, 42 })
-            Writer.WriteItemGroup(*v, code);
+            Writer.WriteItemGroup(v, code);
+    }
     WriteCodes(Writer, { 210, 220, 230 });
 }
 
@@ -1820,14 +2110,15 @@ void ReadEntities(TDxfReader &R, TDxfItemList &List, std::string_view Terminator
         }
         if (R.ValueIs(Terminator))
             return;
-        if (R.ValueIs("ENDSEC") || R.ValueIs("EOF") || R.ValueIs("SECTION"))
+        // Entities first: they are nearly every record (none is named as an end).
+        if (auto item = NewEntity(R)) {
+            item->Load(R);
+            List.AddRecord(std::move(item));
+        } else if (R.ValueIs("ENDSEC") || R.ValueIs("EOF") || R.ValueIs("SECTION")) {
             R.Fail(QStringLiteral("%1 erwartet, gelesen \"%2\"")
                        .arg(QString::fromLatin1(
                                 Terminator.data(), static_cast<qsizetype>(Terminator.size())),
                            R.ValueString().left(40)));
-        if (auto item = NewEntity(R)) {
-            item->Load(R);
-            List.AddRecord(std::move(item));
         } else if (R.ValueIs("ATTRIB")) {
             // Attributes of the INSERT before: up to their SEQEND.
             do
@@ -2118,41 +2409,86 @@ bool TDxfReader::Fill()
     return true;
 }
 
-bool TDxfReader::ReadLine(std::string_view &Line)
+namespace
+{
+
+// The first CR or LF in [Begin, Stop), else Stop. DXF lines are short (a code, a
+// number): eight bytes at a time find the end of most of them at once, without the
+// branch per byte that a plain scan mispredicts at every line end.
+const char *FindLineEnd(const char *Begin, const char *Stop)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    const char *p = Begin;
+    while (Stop - p >= 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p, 8);
+        const std::uint64_t lf = w ^ (ones * '\n');
+        const std::uint64_t cr = w ^ (ones * '\r');
+        // A byte equal to the character becomes zero; the lowest flagged byte is the
+        // first zero byte (later ones may be flagged falsely by the borrow).
+        const std::uint64_t hit = ((lf - ones) & ~lf & highs) | ((cr - ones) & ~cr & highs);
+        if constexpr (std::endian::native == std::endian::little) {
+            if (hit != 0)
+                return p + std::countr_zero(hit) / 8;
+        } else {
+            if (hit != 0)
+                break;
+        }
+        p += 8;
+    }
+    while (p < Stop && *p != '\n' && *p != '\r')
+        ++p;
+    return p;
+}
+
+} // namespace
+
+// The common case inline: the line ends with LF or CR LF inside the buffer.
+inline std::string_view TDxfReader::ReadLine()
+{
+    const char *begin = FBuffer.constData() + FPos;
+    const char *const stop = FBuffer.constData() + FLen;
+    const char *end = FindLineEnd(begin, stop);
+    if (end + 1 < stop) {
+        const qsizetype eol = end[0] == '\n' ? 1 : end[1] == '\n' ? 2 : 0;
+        if (eol != 0) {
+            FPos += (end - begin) + eol;
+            ++FLineNo;
+            return { begin, static_cast<size_t>(end - begin) };
+        }
+    }
+    return ReadLineRest();
+}
+
+std::string_view TDxfReader::ReadLineRest()
 {
     for (;;) {
         const char *begin = FBuffer.constData() + FPos;
         const char *const stop = FBuffer.constData() + FLen;
-        // DXF lines are short: a plain scan for the first line end beats two library
-        // searches per line.
-        const char *end = begin;
-        while (end < stop && *end != '\n' && *end != '\r')
-            ++end;
+        const char *end = FindLineEnd(begin, stop);
         // CR LF, or a lone CR (old Macintosh files), ends the line before a LF.
         if (end < stop && *end == '\r' && (end + 1 < stop || FDeviceEnd)) {
-            Line = std::string_view(begin, static_cast<size_t>(end - begin));
             FPos += (end - begin) + ((end + 1 < stop && end[1] == '\n') ? 2 : 1);
             ++FLineNo;
-            return true;
+            return { begin, static_cast<size_t>(end - begin) };
         }
         if (end < stop && *end == '\n') {
-            Line = std::string_view(begin, static_cast<size_t>(end - begin));
             FPos += (end - begin) + 1;
             ++FLineNo;
-            return true;
+            return { begin, static_cast<size_t>(end - begin) };
         }
         if (!Fill()) {
             if (FPos < FLen) {
                 // The last line has no line end.
-                Line = std::string_view(
-                    FBuffer.constData() + FPos, static_cast<size_t>(FLen - FPos));
-                if (Line.back() == '\r')
-                    Line.remove_suffix(1);
+                std::string_view line(FBuffer.constData() + FPos, static_cast<size_t>(FLen - FPos));
+                if (line.back() == '\r')
+                    line.remove_suffix(1);
                 FPos = FLen;
                 ++FLineNo;
-                return true;
+                return line;
             }
-            return false;
+            return {};
         }
     }
 }
@@ -2168,7 +2504,8 @@ bool TDxfReader::Next()
         std::string_view line;
         // A blank line where a code is expected is passed over.
         do {
-            if (!ReadLine(line)) {
+            line = ReadLine();
+            if (line.data() == nullptr) {
                 // The end of input: errors from here on name the last line.
                 FEnd = true;
                 FCode = -1;
@@ -2180,11 +2517,25 @@ bool TDxfReader::Next()
         // Nearly every code line is one to three digits; anything else takes the
         // general conversion.
         int code = 0;
-        bool plain = line.size() <= 4;
-        for (size_t i = 0; plain && i < line.size(); ++i) {
-            const char c = line[i];
-            plain = c >= '0' && c <= '9';
-            code = code * 10 + (c - '0');
+        bool plain = false;
+        if (const size_t n = line.size(); n <= 3) {
+            // Without a loop: its trip count, varying from line to line, is mispredicted.
+            const auto digit = [&](size_t I) {
+                return I < n ? static_cast<unsigned>(static_cast<unsigned char>(line[I])) - '0'
+                             : 0u;
+            };
+            const unsigned a = digit(0);
+            const unsigned b = digit(1);
+            const unsigned c = digit(2);
+            plain = a <= 9 && b <= 9 && c <= 9;
+            code = static_cast<int>(n == 1 ? a : n == 2 ? a * 10 + b : a * 100 + b * 10 + c);
+        } else if (n == 4) {
+            plain = true;
+            for (size_t i = 0; plain && i < n; ++i) {
+                const char c = line[i];
+                plain = c >= '0' && c <= '9';
+                code = code * 10 + (c - '0');
+            }
         }
         if (!plain && !DxfTryStrToInt(line, code))
             Fail(QStringLiteral("Ungültiger Gruppencode \"%1\"")
@@ -2193,8 +2544,8 @@ bool TDxfReader::Next()
             FCode = code;
             return true;
         }
-        std::string_view value;
-        if (!ReadLine(value)) {
+        const std::string_view value = ReadLine();
+        if (value.data() == nullptr) {
             FEnd = true;
             Fail(QStringLiteral("Unerwartetes Dateiende nach Gruppencode %1").arg(code));
         }
@@ -2208,7 +2559,7 @@ bool TDxfReader::Next()
 
 TDxfGroupValue TDxfReader::Value() const
 {
-    return TDxfGroupValue(FValue, FCodeLine + 1, FUtf8, FUnitFactor, this);
+    return TDxfGroupValue(FValue, FCodeLine + 1, *this);
 }
 
 QString TDxfReader::SharedString(std::string_view Bytes) const
@@ -2221,6 +2572,31 @@ QString TDxfReader::SharedString(std::string_view Bytes) const
     if (FStrings.size() < 4096)
         FStrings.emplace(key, s);
     return s;
+}
+
+const QString *TDxfReader::KeptString(std::string_view Bytes) const
+{
+    if (FPool == nullptr)
+        return nullptr;
+    // A drawing uses a handful of layers: the names met first are compared directly,
+    // which is cheaper than hashing every record's name.
+    for (const TRecentKept &r : FRecentKept)
+        if (r.Kept != nullptr && r.Key == Bytes)
+            return r.Kept;
+    const QString *kept = nullptr;
+    if (const auto it = FKept.find(Bytes); it != FKept.end()) {
+        kept = it->second;
+    } else if (FKept.size() < 4096) {
+        kept = &FPool->KeepString(DecodeBytes(Bytes, FUtf8));
+        const auto added = FKept.emplace(std::string(Bytes), kept).first;
+        // The map's keys stay in place: the recent entries may refer to them.
+        for (TRecentKept &r : FRecentKept)
+            if (r.Kept == nullptr) {
+                r = { added->first, kept };
+                break;
+            }
+    }
+    return kept;
 }
 
 bool TDxfReader::ValueIs(std::string_view Keyword) const
@@ -2310,12 +2686,11 @@ void TDxfCurve::VisitExploded(IInterface *Visitor) const
     TDxfItemList list;
     const int segments = Closed() ? n : n - 1;
     for (int i = 0; i < segments; ++i) {
-        const TDxfVertex *a = GetVertex(i);
-        const TVektor pa = a->P0();
-        const TVektor pb = GetVertex((i + 1) % n)->P0();
+        const TVektor pa = GetVertexPoint(i);
+        const TVektor pb = GetVertexPoint((i + 1) % n);
         if (PunktGleich(0, pa, pb, 1e-8L))
             continue;
-        const Extended bulge = a->TPhi4();
+        const Extended bulge = VertexBulge(i);
         if (bulge != 0) {
             const Extended w = 4 * std::atan(bulge);
             TVektor m;

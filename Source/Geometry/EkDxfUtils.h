@@ -16,11 +16,14 @@
 
 #include "Common/EkClasses.h"
 #include "Geometry/EkBasicGeometry.h"
+#include "Geometry/EkDxfRecordPool.h"
 
 #include <QIODevice>
 #include <QStringList>
 #include <array>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -104,8 +107,8 @@ TVektor WcsToOcs(const TVektor &P, const TVektor &N);
 class TDxfGroupValue
 {
 public:
-    TDxfGroupValue(std::string_view Bytes, qint64 Line, bool Utf8, Extended UnitFactor,
-        const TDxfReader *Reader = nullptr);
+    // The value Bytes of line Line read by Reader (its encoding, unit factor and pool).
+    TDxfGroupValue(std::string_view Bytes, qint64 Line, const TDxfReader &Reader);
     // A value given as text (SetValue from code): unit factor 1.
     explicit TDxfGroupValue(const QByteArray &Utf8Bytes);
 
@@ -121,6 +124,10 @@ public:
     // ToString, shared with the same text read before (layer and line-type names repeat
     // on every record).
     QString ToSharedString() const;
+    // The decoded text kept by the reader's record pool for as long as the pool, the
+    // same object for the same text; null without a pool or once the pool keeps
+    // enough names (a drawing with many distinct ones).
+    const QString *ToKeptString() const;
     // A handle: hexadecimal; 0 when it is none (handles are only kept, never relied on).
     quint32 ToHandle() const;
     // Where the reader places the records it makes; null for values given as text.
@@ -132,7 +139,9 @@ private:
     std::string_view FBytes;
     qint64 FLine;
     bool FUtf8;
-    Extended FUnitFactor;
+    // The reader's factor, not a copy: an extended value copied into every value read
+    // and read back at once costs a stalled load each time.
+    const Extended *FUnitFactor;
     const TDxfReader *FReader;
 };
 
@@ -241,7 +250,7 @@ public:
     auto end() const { return FItems.end(); }
 
 private:
-    std::vector<TDxfItemPtr> FItems;
+    std::vector<TDxfItemPtr, TDxfArrayAllocator<TDxfItemPtr>> FItems;
 };
 
 // --- Items ----------------------------------------------------------------------------------
@@ -305,8 +314,8 @@ public:
         if (FMore || Value != 0)
             More().Id = Value;
     }
-    const QString &Layer() const { return FLayer; }
-    void SetLayer(const QString &Value) { FLayer = Value; }
+    const QString &Layer() const { return *FLayer; }
+    void SetLayer(const QString &Value);
     const QString &LType() const { return FMore ? FMore->LType : DefaultLType(); }
     void SetLType(const QString &Value)
     {
@@ -329,6 +338,9 @@ public:
 protected:
     // Hook after the last group of a record was read.
     virtual void EndOfRecord() { }
+    // Memory of Pool a record may hold (it goes with the record): only a record placed
+    // in that pool may; null for any other.
+    TDxfRecordPool *PoolFor(TDxfRecordPool *Pool) const { return FPooled ? Pool : nullptr; }
     void WriteCodes(TDxfWriter &Writer, std::initializer_list<int> Codes) const;
     void WriteEntityGroups(TDxfWriter &Writer) const; // 0, 8, 6, 62
 
@@ -372,11 +384,18 @@ private:
     friend struct TDxfItemDelete;
     friend TDxfItemPtr AdoptPooledDxfItem(TDxfItem *Item);
 
+    // The layer: the shared null name, a name the record pool keeps for its records
+    // (a drawing's records repeat a handful of names, and a string object per record
+    // would be most of a small record), or the record's own (FLayerOwned).
+    static const QString &NoLayer();
+    void FreeLayer() noexcept;
+
     int FColor = 256;
-    bool FPooled = false; // placed in a record pool (never copied)
-    bool FMorePooled = false; // FMore lies in the record's pool: only destructed
     qint16 FFlag70 = 0; // flag 0 (group 70) while there is no FMore
-    QString FLayer;
+    bool FPooled : 1 = false; // placed in a record pool (never copied)
+    bool FMorePooled : 1 = false; // FMore lies in the record's pool: only destructed
+    bool FLayerOwned : 1 = false; // FLayer is this record's: deleted with it
+    const QString *FLayer = &NoLayer();
     TMore *FMore = nullptr; // owned
 };
 
@@ -571,10 +590,10 @@ protected:
 private:
     Extended FPhi0 = 0;
     Extended FPhi = 0;
-    // The angles of groups 50 and 51 as read; applied when the record ends, so that
-    // their order in the file does not matter.
-    Extended FReadStart = 0;
-    Extended FReadEnd = 0;
+    // The angles of groups 50 and 51 as read (degrees) wait in FPhi0 and FPhi while
+    // these flags are set, and are applied when the record ends, so that their order
+    // in the file does not matter (two fields of their own would make every arc a
+    // fifth larger).
     bool FHasReadStart = false;
     bool FHasReadEnd = false;
 };
@@ -772,12 +791,52 @@ private:
     Extended FTPhi4 = 0;
 };
 
+// A vertex of a light polyline as read: its point in the curve's plane (z 0), each
+// coordinate in the ten bytes that hold an extended's value (not the sixteen it takes
+// in memory), so that a drawing's many points take less than two thirds.
+class TDxfPlainVertex
+{
+public:
+    Extended X() const { return Get(FX); }
+    Extended Y() const { return Get(FY); }
+    void SetX(Extended Value) { Put(FX, Value); }
+    void SetY(Extended Value) { Put(FY, Value); }
+
+private:
+    // The x87 format keeps its value in the first ten bytes; any other, all of them.
+    static constexpr size_t ValueBytes
+        = std::numeric_limits<Extended>::digits == 64 ? 10 : sizeof(Extended);
+    using TBytes = std::array<unsigned char, ValueBytes>;
+    static Extended Get(const TBytes &Bytes)
+    {
+        Extended v = 0;
+        std::memcpy(&v, Bytes.data(), ValueBytes);
+        return v;
+    }
+    static void Put(TBytes &Bytes, Extended Value)
+    {
+        std::memcpy(Bytes.data(), &Value, ValueBytes);
+    }
+
+    TBytes FX {};
+    TBytes FY {};
+};
+
 // Base of the polylines; also the plain curve the block expansion hands on.
+//
+// The vertices of a light polyline read from a file are kept as plain points with their
+// bulges, not as a record each: a drawing's polylines hold most of its points, and a
+// record per point costs several times the memory. The vertex records are made from
+// them the first time a caller asks for records (Vertices, GetVertex, AddVertex,
+// AddPoint); VertexCount, GetVertexPoint and VertexBulge read either form. Because of
+// that, the const accessors may change the form (not the content): a curve is not
+// shared between threads.
 class TDxfCurve : public TDxf1Point
 {
 public:
     TDxfCurve() = default;
-    TDxfCurve(const TDxfCurve &Source) = default; // vertices deep-copied
+    TDxfCurve(const TDxfCurve &Source); // vertices deep-copied
+    ~TDxfCurve() override;
     std::unique_ptr<TDxfItem> Clone() const override { return std::make_unique<TDxfCurve>(*this); }
     void Assign(const TDxfItem &Source) override;
     QString GetValue(int Code) const override;
@@ -793,9 +852,19 @@ public:
     // Range-checked (EListError).
     TDxfVertex *GetVertex(int I) const;
     TVektor GetVertexPoint(int I) const;
-    int VertexCount() const { return FVertices.Count(); }
-    TDxfItemList &Vertices() { return FVertices; }
-    const TDxfItemList &Vertices() const { return FVertices; }
+    // The bulge of the segment that starts at vertex I (its TPhi4); range-checked.
+    Extended VertexBulge(int I) const;
+    int VertexCount() const { return FPlainCount + FVertices.Count(); }
+    TDxfItemList &Vertices()
+    {
+        MakeVertexRecords();
+        return FVertices;
+    }
+    const TDxfItemList &Vertices() const
+    {
+        MakeVertexRecords();
+        return FVertices;
+    }
     bool Closed() const { return (GetFlag(0) & 1) != 0; }
     void SetClosed(bool Value) { SetFlag(0, Value ? (GetFlag(0) | 1) : (GetFlag(0) & ~1)); }
     // A stored vertex point in the curve's object coordinates.
@@ -811,11 +880,43 @@ public:
     // Hands the visitor the curve as LINE and ARC records, segment by segment.
     void VisitExploded(IInterface *Visitor) const;
 
+protected:
+    // The plain form, for a reader: room for N vertices; a plain vertex at the end
+    // (onto the records when the curve has any); one group of vertex I (10 and 20 its
+    // point as lengths, 42 its bulge, others as the vertex record takes them). Pool is
+    // the reader's: a curve placed in it keeps its plain vertices there too.
+    void ReserveVertices(int N, TDxfRecordPool *Pool);
+    void AddPlainVertex(TDxfRecordPool *Pool);
+    void SetVertexValue(int I, int Code, const TDxfGroupValue &Value);
+    // Vertex I as a record without making records: its own, or for a plain vertex
+    // Scratch set to its point and bulge.
+    const TDxfVertex &VertexRecord(int I, TDxfVertex &Scratch) const;
+
 private:
-    TDxfItemList FVertices;
+    // Turns plain vertices into vertex records (same points and bulges).
+    void MakeVertexRecords() const;
+    // Room for Capacity plain vertices (and their bulges, when there are any); the
+    // plain vertices are kept. Pool as for ReserveVertices.
+    void GrowPlain(int Capacity, TDxfRecordPool *Pool);
+    // The bulges of the plain vertices, all +0 at first.
+    void MakePlainBulges(TDxfRecordPool *Pool);
+    void FreePlain() const noexcept;
+    void CopyPlain(const TDxfCurve &Source);
+
+    mutable TDxfItemList FVertices; // empty while there are plain vertices
     double FElevation = 0;
     double FStartWidth = 0;
     double FEndWidth = 0;
+    // The plain vertices: FPlainCount points in FPlain, their bulges in FPlainBulge
+    // (null while every bulge is +0), both with room for FPlainCapacity. Each array
+    // lies in the record pool (it goes with the pool) or on the heap (owned).
+    mutable TDxfPlainVertex *FPlain = nullptr;
+    mutable Extended *FPlainBulge = nullptr;
+    mutable int FPlainCount = 0;
+    mutable int FPlainCapacity = 0;
+    // Last, so that a light polyline's reading state fits in the space after them.
+    mutable bool FPlainPooled = false;
+    mutable bool FPlainBulgePooled = false;
 };
 
 class TDxfPolyline : public TDxfCurve
@@ -853,7 +954,7 @@ public:
     TVektor CurvePoint(const TVektor &P) const override;
 
 private:
-    TDxfVertex *FCurrent = nullptr; // reading state
+    int FCurrent = -1; // reading state: the vertex the groups 10 to 42 belong to
 };
 
 // --- Header and file --------------------------------------------------------------------------
@@ -966,6 +1067,7 @@ public:
     // The current value (valid until the next Next()).
     TDxfGroupValue Value() const;
     std::string_view RawValue() const { return FValue; }
+    const Extended &UnitFactor() const { return FUnitFactor; }
     // The value trimmed, compared with an ASCII keyword.
     bool ValueIs(std::string_view Keyword) const;
     QString ValueString() const;
@@ -975,14 +1077,19 @@ public:
     bool SkipTo(int Code, std::string_view Value = {});
     void SetUtf8(bool Value)
     {
-        if (Value != FUtf8)
+        if (Value != FUtf8) {
             FStrings.clear();
+            FKept.clear();
+            FRecentKept = {};
+        }
         FUtf8 = Value;
     }
     bool Utf8() const { return FUtf8; }
     [[noreturn]] void Fail(const QString &Text) const;
     // The decoded text, shared with earlier reads of the same bytes.
     QString SharedString(std::string_view Bytes) const;
+    // The same kept by the record pool (TDxfGroupValue::ToKeptString).
+    const QString *KeptString(std::string_view Bytes) const;
     // The size of the input when it is known, else 0.
     qint64 SizeHint() const { return FDevice.isSequential() ? 0 : FDevice.size(); }
     // Where records read are placed; null: on the heap.
@@ -990,7 +1097,12 @@ public:
     void SetPool(TDxfRecordPool *Value) { FPool = Value; }
 
 private:
-    bool ReadLine(std::string_view &Line);
+    // The next line without its end; a null view (no data) at the end of input. The
+    // view is returned, not stored through a reference: read back at once in one
+    // piece, a view stored in two halves stalls the load.
+    std::string_view ReadLine();
+    // ReadLine for any line end and where the buffer needs filling.
+    std::string_view ReadLineRest();
     bool Fill();
 
     QIODevice &FDevice;
@@ -1005,7 +1117,18 @@ private:
     int FCode = -1;
     std::string_view FValue;
     bool FUtf8 = false;
+    // Byte keys looked up without a copy.
+    struct TKeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view Key) const { return std::hash<std::string_view>()(Key); }
+    };
     mutable std::unordered_map<std::string, QString> FStrings;
+    mutable std::unordered_map<std::string, const QString *, TKeyHash, std::equal_to<>> FKept;
+    struct TRecentKept {
+        std::string_view Key;
+        const QString *Kept = nullptr;
+    };
+    mutable std::array<TRecentKept, 8> FRecentKept {}; // the first names kept
     TDxfRecordPool *FPool = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -197,6 +198,98 @@ TEST(DxfRead, RareFieldsOfARecordOutliveTheDrawingInACopy)
     EXPECT_EQ(line->LType(), "CONTINUOUS");
     EXPECT_EQ(line->GetFlag(0), 0);
     EXPECT_EQ(line->ECS().z, 1.0L);
+}
+
+// A light polyline keeps the vertices it reads as plain points until a caller asks for
+// vertex records: both forms give the same points, bulges (a negative zero too) and
+// written text, grown past the announced count or without one, and a copy taken
+// from the plain form outlives the drawing.
+TEST(DxfRead, LightPolylinePointsEqualTheirVertexRecords)
+{
+    const std::vector<TDxfGroups> cases = {
+        { { 90, "3" }, { 70, "1" }, { 10, "1.5" }, { 20, "2" }, { 42, "0.5" }, { 10, "3" },
+            { 20, "4" }, { 42, "-0" }, { 10, "5" }, { 20, "-6.25" } },
+        { { 90, "1" }, { 10, "0" }, { 20, "0" }, { 10, "1" }, { 20, "0" }, { 42, "-1" },
+            { 10, "2" }, { 20, "0" }, { 10, "3" }, { 20, "1" }, { 10, "4" }, { 20, "1" },
+            { 10, "5" }, { 20, "2" } },
+        { { 42, "0.25" }, { 10, "7" }, { 20, "8" }, { 40, "0.5" }, { 41, "0.75" }, { 10, "9" },
+            { 20, "10" }, { 40, "1" }, { 42, "0.125" } },
+        { { 90, "0" }, { 70, "0" } },
+    };
+    for (size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(k);
+        TDxfGroups groups = { { 0, "LWPOLYLINE" }, { 8, "Kontur" } };
+        groups.insert(groups.end(), cases[k].begin(), cases[k].end());
+        std::vector<TVektor> points;
+        std::vector<Extended> bulges;
+        QByteArray written;
+        TDxfItemPtr copy;
+        {
+            TDxfFile f;
+            ReadDxf(f, DxfText(DxfDrawing(groups)));
+            auto *lw = EntityAs<TDxfLwPolyline>(f, 0);
+            ASSERT_NE(lw, nullptr);
+            for (int i = 0; i < lw->VertexCount(); ++i) {
+                points.push_back(lw->GetVertexPoint(i));
+                bulges.push_back(lw->VertexBulge(i));
+            }
+            if (k == 0) {
+                // As the file gives them: the point in the plane, the bulge's sign kept.
+                ASSERT_EQ(points.size(), 3u);
+                EXPECT_TRUE(SameBits(points[0], { 1.5L, 2, 0 }));
+                EXPECT_TRUE(SameBits(points[2], { 5, -6.25L, 0 }));
+                EXPECT_EQ(bulges[0], 0.5L);
+                EXPECT_TRUE(bulges[1] == 0 && std::signbit(bulges[1]));
+                EXPECT_FALSE(std::signbit(bulges[2]));
+            }
+            if (k == 1) {
+                EXPECT_EQ(points.size(), 6u) << "more vertices than announced";
+            }
+            EXPECT_THROW(lw->GetVertexPoint(lw->VertexCount()), EListError);
+            EXPECT_THROW(lw->VertexBulge(-1), EListError);
+            written = WriteDxf(f);
+            copy = TDxfItemPtr(lw->Clone().release());
+            // The records, made now, hold the same.
+            ASSERT_EQ(lw->Vertices().Count(), static_cast<int>(points.size()));
+            for (int i = 0; i < lw->VertexCount(); ++i) {
+                EXPECT_TRUE(SameBits(lw->GetVertex(i)->P0(), points[size_t(i)])) << i;
+                EXPECT_TRUE(SameBits(lw->GetVertex(i)->TPhi4(), bulges[size_t(i)])) << i;
+                EXPECT_TRUE(SameBits(lw->VertexBulge(i), bulges[size_t(i)])) << i;
+            }
+            EXPECT_EQ(WriteDxf(f), written);
+        }
+        const auto *c = dynamic_cast<const TDxfLwPolyline *>(copy.get());
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->Layer(), "Kontur");
+        ASSERT_EQ(c->VertexCount(), static_cast<int>(points.size()));
+        for (int i = 0; i < c->VertexCount(); ++i) {
+            EXPECT_TRUE(SameBits(c->GetVertexPoint(i), points[size_t(i)])) << i;
+            EXPECT_TRUE(SameBits(c->VertexBulge(i), bulges[size_t(i)])) << i;
+        }
+    }
+}
+
+// Records refer to the layer names their drawing keeps, up to a bound; names beyond it
+// (a drawing of very many layers) are the records' own and read the same.
+TEST(DxfRead, EveryRecordReadsItsOwnLayerName)
+{
+    TDxfGroups groups;
+    constexpr int layers = 4200;
+    for (int i = 0; i < 2 * layers; ++i)
+        groups.insert(groups.end(),
+            { { 0, "LINE" }, { 8, QStringLiteral("L%1").arg(i % layers) }, { 10, "0" }, { 20, "0" },
+                { 11, "1" }, { 21, "1" } });
+    TDxfFile f;
+    ReadDxf(f, DxfText(DxfDrawing(groups)));
+    ASSERT_EQ(f.Entities().Count(), 2 * layers);
+    for (int i = 0; i < 2 * layers; ++i)
+        ASSERT_EQ(f.Entities().Item(i)->Layer(), QStringLiteral("L%1").arg(i % layers)) << i;
+    TDxfItem *line = f.Entities().Item(0);
+    line->SetLayer("Neu");
+    EXPECT_EQ(line->Layer(), "Neu");
+    EXPECT_EQ(f.Entities().Item(layers)->Layer(), "L0") << "the kept name is unchanged";
+    line->SetLayer(QString());
+    EXPECT_TRUE(line->Layer().isNull());
 }
 
 // --- Reading each record kind -------------------------------------------------------------------
@@ -681,7 +774,10 @@ TEST(DxfRead, NumbersInTheFixedFormat)
         { "123456789012345678901234", true, 123456789012345678901234.0L },
         { "1e-30", true, 1e-30L }, { "12,5", false, 0 }, { "", false, 0 }, { "e5", false, 0 },
         { "1e", false, 0 }, { "inf", false, 0 }, { "1e99999", false, 0 }, { "0x10", false, 0 },
-        { "1 2", false, 0 } };
+        { "1 2", false, 0 }, { "-0", true, -0.0L }, { ".", false, 0 }, { "-", false, 0 },
+        { "+.", false, 0 }, { "1234567890.12345678", true, 1234567890.12345678L },
+        { "9999999999999999999", true, 9999999999999999999.0L },
+        { "0.0000000000000000015", true, 1.5e-18L }, { "-000000000000012.50", true, -12.5L } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Text);
         Extended v = -99;
