@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <functional>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -1386,6 +1387,20 @@ private:
     double FKeepD2 = 0;
 };
 
+// Work(0) to Work(Threads - 1), each on a thread of its own (one on this thread).
+template <class TWork> void RunOnThreads(int Threads, const TWork &Work)
+{
+    if (Threads == 1) {
+        Work(0);
+        return;
+    }
+    std::vector<std::thread> pool;
+    for (int t = 0; t < Threads; ++t)
+        pool.emplace_back(std::cref(Work), t);
+    for (std::thread &t : pool)
+        t.join();
+}
+
 struct TNearResult {
     Extended Length = std::numeric_limits<Extended>::infinity();
     int First = INT_MAX;
@@ -1424,15 +1439,7 @@ void TNextPoint::Run()
         TNcTourWalk(index).MakeNeighbourLists(
             index, share * T, T + 1 == threads ? index.Slots : share * (T + 1));
     };
-    if (threads == 1) {
-        lists(0);
-    } else {
-        std::vector<std::thread> pool;
-        for (int t = 0; t < threads; ++t)
-            pool.emplace_back(lists, t);
-        for (std::thread &t : pool)
-            t.join();
-    }
+    RunOnThreads(threads, lists);
     TNcTourWalk::MakeHotEntries(index);
     TNcTourMerges merges(n);
     const auto work = [&](int T) {
@@ -1494,15 +1501,7 @@ void TNextPoint::Run()
                 return;
         }
     };
-    if (threads == 1) {
-        work(0);
-    } else {
-        std::vector<std::thread> pool;
-        for (int t = 0; t < threads; ++t)
-            pool.emplace_back(work, t);
-        for (std::thread &t : pool)
-            t.join();
-    }
+    RunOnThreads(threads, work);
     if (Terminated() || stop.load())
         return;
     // The shortest walk; of equal ones the one from the lowest first point, whichever
