@@ -17,6 +17,7 @@
 #include "Common/EkClasses.h"
 #include "Geometry/EkBasicGeometry.h"
 #include "Geometry/EkDxfRecordPool.h"
+#include "Geometry/EkPackedExtended.h"
 
 #include <QIODevice>
 #include <QStringList>
@@ -472,11 +473,12 @@ public:
     QString GetValue(int Code) const override;
     void SetValue(int Code, const TDxfGroupValue &Value) override;
 
-    const TVektor &P0() const { return FP0; }
+    TVektor P0() const { return FP0; }
     void SetP0(const TVektor &Value) { FP0 = Value; }
 
 protected:
-    TVektor FP0;
+    // Packed: a drawing holds a point or two in each of its million records.
+    TPackedPoint FP0;
 };
 
 class TDxf2Point : public TDxf1Point
@@ -487,11 +489,11 @@ public:
     QString GetValue(int Code) const override;
     void SetValue(int Code, const TDxfGroupValue &Value) override;
 
-    const TVektor &P1() const { return FP1; }
+    TVektor P1() const { return FP1; }
     void SetP1(const TVektor &Value) { FP1 = Value; }
 
 protected:
-    TVektor FP1;
+    TPackedPoint FP1;
 };
 
 // LINE and 3DLINE.
@@ -536,7 +538,7 @@ public:
     void SetRadius(Extended Value) { FRadius = Value; }
 
 protected:
-    Extended FRadius = 0;
+    TPackedFloat FRadius;
 };
 
 class TDxfCircle : public TDxfCircularCurve
@@ -588,8 +590,8 @@ protected:
     void EndOfRecord() override;
 
 private:
-    Extended FPhi0 = 0;
-    Extended FPhi = 0;
+    TPackedFloat FPhi0;
+    TPackedFloat FPhi;
     // The angles of groups 50 and 51 as read (degrees) wait in FPhi0 and FPhi while
     // these flags are set, and are applied when the record ends, so that their order
     // in the file does not matter (two fields of their own would make every arc a
@@ -614,9 +616,9 @@ public:
     void AcceptItemVisitor(IInterface *Visitor) override;
     QString RecordName() const override { return QStringLiteral("ELLIPSE"); }
 
-    const TVektor &Center() const { return FP0; }
+    TVektor Center() const { return FP0; }
     void SetCenter(const TVektor &Value) { FP0 = Value; }
-    const TVektor &MajorAxis() const { return FP1; }
+    TVektor MajorAxis() const { return FP1; }
     void SetMajorAxis(const TVektor &Value) { FP1 = Value; }
     Extended RadiusRatio() const { return FRadiusRatio; }
     void SetRadiusRatio(Extended Value) { FRadiusRatio = Value; }
@@ -703,7 +705,7 @@ public:
 private:
     QString FText;
     // DXF requires a height; 2.5 mm when a file or caller gives none.
-    Extended FTextHeight = 2.5L;
+    TPackedFloat FTextHeight = 2.5L;
 };
 
 class TDxfScale;
@@ -797,29 +799,14 @@ private:
 class TDxfPlainVertex
 {
 public:
-    Extended X() const { return Get(FX); }
-    Extended Y() const { return Get(FY); }
-    void SetX(Extended Value) { Put(FX, Value); }
-    void SetY(Extended Value) { Put(FY, Value); }
+    Extended X() const { return FX; }
+    Extended Y() const { return FY; }
+    void SetX(Extended Value) { FX = Value; }
+    void SetY(Extended Value) { FY = Value; }
 
 private:
-    // The x87 format keeps its value in the first ten bytes; any other, all of them.
-    static constexpr size_t ValueBytes
-        = std::numeric_limits<Extended>::digits == 64 ? 10 : sizeof(Extended);
-    using TBytes = std::array<unsigned char, ValueBytes>;
-    static Extended Get(const TBytes &Bytes)
-    {
-        Extended v = 0;
-        std::memcpy(&v, Bytes.data(), ValueBytes);
-        return v;
-    }
-    static void Put(TBytes &Bytes, Extended Value)
-    {
-        std::memcpy(Bytes.data(), &Value, ValueBytes);
-    }
-
-    TBytes FX {};
-    TBytes FY {};
+    TPackedFloat FX;
+    TPackedFloat FY;
 };
 
 // Base of the polylines; also the plain curve the block expansion hands on.

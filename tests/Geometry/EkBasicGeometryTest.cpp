@@ -1,6 +1,7 @@
 #include "Geometry/EkBasicGeometry.h"
 
 #include "Common/EkStreamUtils.h"
+#include "Geometry/EkPackedExtended.h"
 #include "GeometryTestUtils.h"
 
 #include <QBuffer>
@@ -446,6 +447,22 @@ TEST_F(EkVektorStream, RoundTripIsBitForBit)
             EXPECT_TRUE(SameBits(v, { x, y, values[11] }));
         }
     EXPECT_THROW(ReadVektor(buf), EReadError);
+}
+
+// The packed forms records keep in memory: ten bytes a value, every bit kept.
+TEST_F(EkVektorStream, PackedValuesKeepEveryBitInTenBytes)
+{
+    static_assert(sizeof(TPackedFloat) == 10 && sizeof(TPackedPoint) == 30);
+    EXPECT_EQ(Extended(TPackedFloat()), 0);
+    for (const Extended x : values) {
+        const TPackedFloat f = x;
+        const Extended back = f;
+        EXPECT_TRUE(SameBits({ back, 0, 0 }, { x, 0, 0 }));
+        for (const Extended y : values) {
+            const TPackedPoint p = TVektor { x, y, values[11] };
+            EXPECT_TRUE(SameBits(TVektor(p), { x, y, values[11] }));
+        }
+    }
 }
 
 TEST_F(EkVektorStream, SlotFormWritesZeroFillerAndIgnoresItOnRead)
