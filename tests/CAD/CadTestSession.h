@@ -77,18 +77,28 @@ protected:
         FDrawer->SetZelvDoc(FDoc);
         FDrawer->Draw();
         FWorld->AutoScale();
+        ClearPicture();
         FWorld->Draw();
+        FCanvas->Flush();
         FState = std::make_unique<TEditorGraphicState>(*FWorld, *FDrawer);
         FHandler->SetZelvDoc(FDoc.get());
         FHandler->SetEditorConstructGraphic(FState.get());
     }
+    // A paint of the view: the preview taken away, the picture drawn on a cleared image,
+    // the preview shown again. The canvas collects solid lines and paints them only
+    // before something else or on request, as a view's canvas does when the paint
+    // event ends: the picture is complete only after Flush.
     void Redraw()
     {
         FState->BeforePaint();
+        ClearPicture();
         FState->DrawDocument();
         FWorld->Draw();
         FState->AfterPaint();
+        FCanvas->Flush();
     }
+    // The view's background, white, in place of what the last paint left.
+    void ClearPicture() { FCanvas->Painter().fillRect(FImage.rect(), Qt::white); }
     TItemLine *Line(const TVektor &A, const TVektor &B)
     {
         auto l = std::make_unique<TItemLine>();

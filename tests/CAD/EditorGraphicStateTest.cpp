@@ -6,6 +6,7 @@
 
 #include "CadTestSession.h"
 
+#include "GlobalConfig/OvGlbCfgItemColors.h"
 #include "ItemTypes/OvItemClampingTypes.h"
 #include "ItemTypes/OvItemContourTypes.h"
 
@@ -28,18 +29,29 @@ protected:
         auto *cup = dynamic_cast<TItemSauger *>(FDrawer->PickItem(TVektor { X, Y, 0 }));
         return cup;
     }
-    // Pixels of the last picture within 50 pixels of a workpiece point that differ from the
-    // bare board (sampled at 600,300, where the clamping document has nothing).
-    int Ink(double X, double Y) const
+    // Pixels of the last picture within 50 pixels of a workpiece point for which Take holds.
+    template <class F> int CountNear(double X, double Y, F Take) const
     {
-        const QPointF board = FState->PixelPoint(TVektor { 600, 300, 0 });
-        const QRgb plain = FImage.pixel(board.toPoint());
         const QPoint c = FState->PixelPoint(TVektor { X, Y, 0 }).toPoint();
         int n = 0;
         for (int y = c.y() - 50; y <= c.y() + 50; ++y)
             for (int x = c.x() - 50; x <= c.x() + 50; ++x)
-                n += FImage.valid(x, y) && FImage.pixel(x, y) != plain ? 1 : 0;
+                n += FImage.valid(x, y) && Take(FImage.pixel(x, y)) ? 1 : 0;
         return n;
+    }
+    // Those that differ from the bare board (sampled at 600,300, where the clamping
+    // document has nothing).
+    int Ink(double X, double Y) const
+    {
+        const QPointF board = FState->PixelPoint(TVektor { 600, 300, 0 });
+        const QRgb plain = FImage.pixel(board.toPoint());
+        return CountNear(X, Y, [plain](QRgb P) { return P != plain; });
+    }
+    // Those in the colour C.
+    int InColour(double X, double Y, TColor C) const
+    {
+        const QRgb want = ColorToQColor(C).rgb();
+        return CountNear(X, Y, [want](QRgb P) { return P == want; });
     }
     static TEditorMouse Shifted(TEditorMouse M, double Dx, double Dy)
     {
@@ -110,15 +122,23 @@ TEST_F(EditorGraphicStateTest, TheEditedItemIsDrawnAndTheDraggedItemFollowsTheMo
     FDoc->CancelEdItem();
     Redraw();
     EXPECT_GT(Ink(200, 150), cupInk / 2);
-    // A new item is outside the document until it is posted: drawn all the same (selected,
-    // so that it stands out in white).
+    // A new item is outside the document until it is posted: drawn all the same, as a
+    // milling line on the board's top face in the milling colour, and in the selection
+    // colour (white) once selected. The 101 pixels of the window are the line's.
     auto *line = dynamic_cast<TItemLine *>(FDoc->CreateItem(TItemLine::Class()->ItemId));
     ASSERT_NE(line, nullptr);
     line->P0().SetRef({ 450, 450, 0 });
     line->P1().SetRef({ 650, 450, 0 });
+    Redraw();
+    // The private configuration has no colour page: the default colours hold.
+    const TColor milling = TGlbCfgItemColors::DefaultColor(TGlbCfgItemColors::icFraesLinie);
+    EXPECT_EQ(InColour(550, 450, milling), 101)
+        << "the new line is not drawn in the milling colour";
+    EXPECT_EQ(Ink(550, 450), 101);
     line->SetSelected(true);
     Redraw();
-    EXPECT_GT(Ink(550, 450), 0) << "the new line is not drawn";
+    EXPECT_EQ(InColour(550, 450, clWhite), 101) << "the selected new line is not drawn white";
+    EXPECT_EQ(Ink(550, 450), 101);
     FDoc->CancelEdItem();
     Redraw();
     EXPECT_EQ(Ink(550, 450), 0);
