@@ -231,6 +231,7 @@ TEST_F(ItemDispDrawerTest, TheRealWorldDrawerDrawsAtOnceAndKeepsNothing)
     world.SetDrawRect({ 0, 0, 200, 200 });
     world.SetRealRange({ { -20, -40, 0 }, { 640, 420, 0 } });
     DrawItemToRealWorld(FBoard.get(), world);
+    canvas.Flush(); // the canvas collects lines: paint them before reading the image
     int ink = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)

@@ -88,6 +88,7 @@ TEST_F(ZelvDocDrawerTest, AtFullScalingTheRangeIsTheProjectedWorkpiece)
     TEkPainterCanvas canvas(&image);
     world.SetCanvas(&canvas);
     drawer.Draw();
+    canvas.Flush(); // the canvas collects lines: paint them before reading the image
     EXPECT_NE(image.pixel(200, 150), qRgb(255, 255, 255));
 }
 
