@@ -148,12 +148,13 @@ void BM_DxfRead_dxflib(benchmark::State &State)
 }
 BENCHMARK(BM_DxfRead_dxflib)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Both readers side by side in one run: each iteration reads the drawing with ours and
-// with dxflib; the counters give both times (CPU of this thread, medians over the
-// iterations) and the ratio dxflib / ours (above 1: ours is faster). The first
-// iteration is also reported on its own (first_*): run alone (--benchmark_filter), it
-// is the first read of the process, which pays for fresh memory.
-void BM_DxfRead_Ratio(benchmark::State &State)
+// Both readers side by side in one run: each iteration reads the drawing with both,
+// ours first unless PeerFirst; the counters give both times (CPU of this thread,
+// medians over the iterations) and the ratio dxflib / ours (above 1: ours is faster).
+// The first iteration is also reported on its own (first_*): run alone
+// (--benchmark_filter), its first read is the first of the process, which pays for
+// fresh memory; the reader after it gets memory the first one has just given back.
+void RunDxfReadRatio(benchmark::State &State, bool PeerFirst)
 {
     const TBenchDrawing &d = Drawing();
     const std::string path = QFile::encodeName(d.Path()).toStdString();
@@ -164,15 +165,17 @@ void BM_DxfRead_Ratio(benchmark::State &State)
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
     };
-    for (auto _ : State) {
-        double t0 = cpuSeconds();
+    const auto readOurs = [&] {
+        const double t0 = cpuSeconds();
         {
             TDxfFile file;
             file.LoadFromFile(d.Path());
             benchmark::DoNotOptimize(file.Entities().Count());
         }
         ours.push_back(cpuSeconds() - t0);
-        t0 = cpuSeconds();
+    };
+    const auto readPeer = [&] {
+        const double t0 = cpuSeconds();
         {
             TKeepAll keep;
             DL_Dxf dxf;
@@ -180,6 +183,15 @@ void BM_DxfRead_Ratio(benchmark::State &State)
             benchmark::DoNotOptimize(keep.Lines.size());
         }
         peer.push_back(cpuSeconds() - t0);
+    };
+    for (auto _ : State) {
+        if (PeerFirst) {
+            readPeer();
+            readOurs();
+        } else {
+            readOurs();
+            readPeer();
+        }
     }
     const auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -197,6 +209,19 @@ void BM_DxfRead_Ratio(benchmark::State &State)
         State.counters["first_ratio"] = ours.front() > 0 ? peer.front() / ours.front() : 0;
     }
 }
+
+void BM_DxfRead_Ratio(benchmark::State &State)
+{
+    RunDxfReadRatio(State, false);
+}
 BENCHMARK(BM_DxfRead_Ratio)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same with dxflib reading first in each iteration: which reader pays for the
+// process's fresh memory.
+void BM_DxfRead_RatioPeerFirst(benchmark::State &State)
+{
+    RunDxfReadRatio(State, true);
+}
+BENCHMARK(BM_DxfRead_RatioPeerFirst)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
