@@ -350,15 +350,25 @@ TEST_F(JoblistFrames, DrawingClickSelectsAndDoubleClickEditsTheDocument)
     EXPECT_EQ(edited[0], top);
     EXPECT_EQ(Joblist().GetDocument(3), top);
 
-    // A drag that ends on another edge moves the document and is no click.
+    // A drag that ends on another edge moves the document and is no click. Once a drag is
+    // over nothing is dragged any more: the file selection starts its drags only then.
+    const auto drag = [&](QPointF From, QPointF To) {
+        SendMouse(view, QEvent::MouseButtonPress, From);
+        SendMouse(view, QEvent::MouseMove, (From + To) / 2);
+        SendMouse(view, QEvent::MouseMove, To);
+        SendMouse(view, QEvent::MouseButtonRelease, To);
+    };
     click(onSide);
-    SendMouse(view, QEvent::MouseButtonPress, onTop);
-    SendMouse(view, QEvent::MouseMove, (onTop + freeEdge4) / 2);
-    SendMouse(view, QEvent::MouseMove, freeEdge4);
-    SendMouse(view, QEvent::MouseButtonRelease, freeEdge4);
+    drag(onTop, freeEdge4);
     EXPECT_EQ(Joblist().GetDocument(4), top);
     EXPECT_FALSE(Joblist().GetDocument(3));
     EXPECT_FALSE(top->ItemPanel()->Selected());
+    EXPECT_FALSE(FController->AktDrag());
+    // Dragged beside the tables (onto the trash) it leaves the job list.
+    graphic.grab();
+    drag(find([&](QPointF p) { return drawer.PartAt(p) == top; }), nothing);
+    EXPECT_FALSE(Joblist().GetDocument(4));
+    EXPECT_FALSE(FController->AktDrag());
 
     // Outside every document nothing is current: no selection, nothing to edit.
     click(nothing);
