@@ -94,9 +94,18 @@ TEST_F(JoblistFrames, GridRowsHeightAndCellEditing)
     EXPECT_EQ(grid.Grid()->horizontalHeaderItem(2)->text(), "DX [mm]");
 
     // A name typed into the document column places that document (found in the
-    // documents folder).
+    // documents folder); a document that is not there leaves the edge empty, and the
+    // operator is told which file was missing.
+    QStringList errors;
+    grid.OnError = [&errors](const QString &Text) { errors << Text; };
+    grid.EditCell(1, 1, "Fehlt.ldf");
+    EXPECT_FALSE(Joblist().GetDocument(1));
+    EXPECT_TRUE(grid.Grid()->item(0, 1)->text().isEmpty());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QDir(DocDir()).filePath("Fehlt.ldf"))) << errors[0].toStdString();
     SampleCopy("Seitenwand.ldf", "Seite.ldf");
     grid.EditCell(1, 1, " Seite ");
+    EXPECT_EQ(errors.size(), 1);
     ASSERT_TRUE(Joblist().GetDocument(1));
     EXPECT_EQ(grid.Grid()->item(0, 1)->text(), "Seite");
     const double dx = Panel(1).DX();
