@@ -293,6 +293,33 @@ TEST_F(JoblistModulesTest, TheLaserMenuListsTheHandlersAndSelects)
     FModule->SetLaserControl(nullptr);
 }
 
+namespace
+{
+// A view of the job list: counts the times it is asked to draw again.
+class TCountingViewer : public TEkNamedPersistent, public virtual IJobListViewer
+{
+public:
+    void UpdateView() override { ++Updates; }
+    int Updates = 0;
+};
+} // namespace
+
+// Showing the cup positions (menu or soft key) or the grid draws the job list's views
+// again at once, as hiding them does; not only at the next change of the job list.
+TEST_F(JoblistModulesTest, ShowingCupsOrTheGridDrawsTheViewsAgain)
+{
+    FModule = std::make_unique<TdmJoblistModule>(FTables);
+    TCountingViewer viewer;
+    FModule->Joblist().AddClient(&viewer);
+    for (QAction *action : { FModule->ActShowSaugerPos, FModule->ActShowSaugerPosNoCaption, FModule->ActShowGrid })
+        for (int pass = 0; pass < 2; ++pass) {
+            viewer.Updates = 0;
+            action->trigger();
+            EXPECT_GE(viewer.Updates, 1) << action->text().toStdString() << " pass " << pass;
+        }
+    FModule->Joblist().RemoveClient(&viewer);
+}
+
 // "Aktiv" of a table beyond the count is unchecked and disabled; while table control is
 // suspended (or the main form does not allow it) only an active table can be switched.
 TEST(TableControlModule, ActivationFollowsTheCountAndSuspension)
@@ -320,6 +347,37 @@ TEST(TableControlModule, ActivationFollowsTheCountAndSuspension)
     // Switching the active table off still works while suspended.
     module.ActActive(1)->trigger();
     EXPECT_FALSE(tables.GetActive(1));
+}
+
+// The keys show what the tables are, also when others switch them: job control switches
+// a table off after its last run, and the control reports its tables after the start. A
+// key left down over a table switched off would switch it on again when the operator
+// presses it to switch it off.
+TEST(TableControlModule, TheKeysFollowTablesSwitchedByOthers)
+{
+    TdmTableControlModule module;
+    TTableControl &tables = module.TableControl();
+    const auto states = [&module] {
+        QString text;
+        for (int t = 1; t <= 4; ++t) {
+            QAction *a = module.ActActive(t);
+            text += !a->isEnabled() ? QLatin1Char('-') : a->isChecked() ? QLatin1Char('A') : QLatin1Char('a');
+        }
+        return text.toStdString();
+    };
+    EXPECT_EQ(states(), "----");
+    tables.SetTableCount(2);
+    EXPECT_EQ(states(), "aa--");
+    tables.SetActive(1, true);
+    EXPECT_EQ(states(), "Aa--");
+    tables.SetActive(1, false); // the job is done
+    EXPECT_EQ(states(), "aa--");
+    // The key pressed now switches the table on, as it shows.
+    module.ActActive(1)->trigger();
+    EXPECT_TRUE(tables.GetActive(1));
+    EXPECT_EQ(states(), "Aa--");
+    tables.SetTableCount(1);
+    EXPECT_EQ(states(), "A---");
 }
 
 namespace

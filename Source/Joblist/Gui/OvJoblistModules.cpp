@@ -68,11 +68,12 @@ TdmTableControlModule::TdmTableControlModule(QObject *Parent)
         });
         FActActive.push_back(a);
     }
-    UpdateActions();
+    FTableControl->AddClient(static_cast<ITableActiveClient *>(this));
 }
 
 TdmTableControlModule::~TdmTableControlModule()
 {
+    FTableControl->RemoveClient(static_cast<ITableActiveClient *>(this));
     FRunData->SetTableControl(nullptr);
 }
 
@@ -133,6 +134,9 @@ TdmJoblistModule::TdmJoblistModule(TTableControl &TableControl, ITransferHandler
     FOwner = AcquireJoblistOwner(*FJoblist, TableControl, transfer, TimerPool(), TJoblistOwner::TOptions {});
     FOwner->OnMessage = [this](const QString &Text) { Q_EMIT Message(Text); };
     FDrawer->SetConsoles(&FOwner->Consoles());
+    // What the drawing shows changed (cup labels, grid, new programs): the job list's
+    // views draw it again.
+    connect(this, &TdmJoblistModule::ViewChanged, this, [this] { FJoblist->UpdateViews(); });
     FOwner->CodeHandler().OnCodeGenerated = [this, previous = FOwner->CodeHandler().OnCodeGenerated](int Table) {
         if (previous)
             previous(Table);

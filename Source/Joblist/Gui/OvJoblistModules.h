@@ -10,6 +10,7 @@
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "Joblist/OvJoblistOwner.h"
 #include "Joblist/OvLaserControl.h"
+#include "Joblist/OvTableControlImpl.h"
 #include "MachineConfig/Types/OvCfgMachineTypes.h"
 #include "Platform/OvSystemShutdown.h"
 #include "ZelvDoc/OvZelvDocTypes.h"
@@ -32,7 +33,10 @@ class TRunData;
 class TTableControl;
 class ITransferHandler;
 
-class TdmTableControlModule : public QObject
+class TdmTableControlModule : public QObject,
+                              public TEkNamedPersistent,
+                              public virtual ITableActiveClient,
+                              public virtual ITableCountClient
 {
     Q_OBJECT
 public:
@@ -47,6 +51,11 @@ public:
     QAction *ActActive(int Table) const;
     void UpdateActions();
     bool ActiveEnabled = true;
+
+    // A table switched on or off by anyone (job control after the last run, a change of
+    // the machine's data), and a new table count, show on the keys at once.
+    void ActiveChanged(ITableControl *, int) override { UpdateActions(); }
+    void TableCountChanged(ITableControl *) override { UpdateActions(); }
 
 private:
     std::unique_ptr<TTableControl> FTableControl;

@@ -149,6 +149,9 @@ void TJoblistView::MouseRelease(const QMouseEvent &Event)
     if (FController.DragOver(edge, onTrash))
         FController.DropOnEdge(onTrash ? 0 : edge);
     FController.EndDrag();
+    // The drag is over: nothing is dragged any more (the file selection starts a drag
+    // only then).
+    FController.CancelDrag();
     UpdateConsoleCursor(Event.position());
     Redraw();
 }

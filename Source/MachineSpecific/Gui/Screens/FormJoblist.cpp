@@ -377,6 +377,10 @@ TFormJoblistCommon::TFormJoblistCommon(const TJoblistFormSources &Sources, QWidg
         FFileSelect->SetJoblist(joblist, controller);
     }
     FGrid->SetDocumentsFolder(Sources.DocumentsFolder);
+    // A document typed into the grid that cannot be loaded is reported like the job
+    // list's other errors.
+    if (TdmJoblistModule *jobs = Sources.Joblist)
+        FGrid->OnError = [jobs](const QString &Text) { Q_EMIT jobs->Message(Text); };
     FFileSelect->SetBarcodeHandler(Sources.Barcode);
     FFileSelect->SetDefaults(Sources.DocumentsFolder, Sources.JoblistFileMask);
 

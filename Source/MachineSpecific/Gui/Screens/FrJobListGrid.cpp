@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QtDebug>
 
 namespace
 {
@@ -329,9 +330,14 @@ void TFrJobListGrid::ApplyEdit(int Edge, int Column, const QString &Text)
             break;
         default: return;
         }
-    } catch (const Exception &) {
-        // A document that cannot be loaded leaves the edge as it was.
+    } catch (const Exception &E) {
+        // A document that cannot be loaded leaves the edge as it was; the operator is
+        // told why.
         FillRow(Edge);
+        if (OnError)
+            OnError(E.Message());
+        else
+            qWarning().noquote() << E.Message();
         return;
     }
     FJoblist->SetModified(true);

@@ -8,6 +8,7 @@
 #include "Joblist/OvJoblistTypes.h"
 #include "MachineSpecific/Gui/FrData.h"
 
+#include <functional>
 #include <memory>
 
 class QTableWidget;
@@ -29,6 +30,9 @@ public:
     void SetJoblist(TJoblist *Joblist, TJoblistController *Controller);
     // A document name typed without a folder is looked for here.
     void SetDocumentsFolder(const QString &Value) { FDocumentsFolder = Value; }
+    // Why an edit was not taken (a typed document that cannot be loaded: the edge stays
+    // as it was); without a receiver it goes to the log.
+    std::function<void(const QString &Text)> OnError;
     // The headers from one comma text; columns 2 to 7 get the length unit in brackets.
     void SetHeaders(const QString &CommaText);
     // Column widths from a comma text; entries that are no number keep their width.

@@ -94,9 +94,18 @@ TEST_F(JoblistFrames, GridRowsHeightAndCellEditing)
     EXPECT_EQ(grid.Grid()->horizontalHeaderItem(2)->text(), "DX [mm]");
 
     // A name typed into the document column places that document (found in the
-    // documents folder).
+    // documents folder); a document that is not there leaves the edge empty, and the
+    // operator is told which file was missing.
+    QStringList errors;
+    grid.OnError = [&errors](const QString &Text) { errors << Text; };
+    grid.EditCell(1, 1, "Fehlt.ldf");
+    EXPECT_FALSE(Joblist().GetDocument(1));
+    EXPECT_TRUE(grid.Grid()->item(0, 1)->text().isEmpty());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QDir(DocDir()).filePath("Fehlt.ldf"))) << errors[0].toStdString();
     SampleCopy("Seitenwand.ldf", "Seite.ldf");
     grid.EditCell(1, 1, " Seite ");
+    EXPECT_EQ(errors.size(), 1);
     ASSERT_TRUE(Joblist().GetDocument(1));
     EXPECT_EQ(grid.Grid()->item(0, 1)->text(), "Seite");
     const double dx = Panel(1).DX();
@@ -350,15 +359,25 @@ TEST_F(JoblistFrames, DrawingClickSelectsAndDoubleClickEditsTheDocument)
     EXPECT_EQ(edited[0], top);
     EXPECT_EQ(Joblist().GetDocument(3), top);
 
-    // A drag that ends on another edge moves the document and is no click.
+    // A drag that ends on another edge moves the document and is no click. Once a drag is
+    // over nothing is dragged any more: the file selection starts its drags only then.
+    const auto drag = [&](QPointF From, QPointF To) {
+        SendMouse(view, QEvent::MouseButtonPress, From);
+        SendMouse(view, QEvent::MouseMove, (From + To) / 2);
+        SendMouse(view, QEvent::MouseMove, To);
+        SendMouse(view, QEvent::MouseButtonRelease, To);
+    };
     click(onSide);
-    SendMouse(view, QEvent::MouseButtonPress, onTop);
-    SendMouse(view, QEvent::MouseMove, (onTop + freeEdge4) / 2);
-    SendMouse(view, QEvent::MouseMove, freeEdge4);
-    SendMouse(view, QEvent::MouseButtonRelease, freeEdge4);
+    drag(onTop, freeEdge4);
     EXPECT_EQ(Joblist().GetDocument(4), top);
     EXPECT_FALSE(Joblist().GetDocument(3));
     EXPECT_FALSE(top->ItemPanel()->Selected());
+    EXPECT_FALSE(FController->AktDrag());
+    // Dragged beside the tables (onto the trash) it leaves the job list.
+    graphic.grab();
+    drag(find([&](QPointF p) { return drawer.PartAt(p) == top; }), nothing);
+    EXPECT_FALSE(Joblist().GetDocument(4));
+    EXPECT_FALSE(FController->AktDrag());
 
     // Outside every document nothing is current: no selection, nothing to edit.
     click(nothing);

@@ -648,6 +648,22 @@ TEST_F(JoblistMainFormLeaving, AChangedJobListIsOfferedForSavingFirst)
     }
 }
 
+// The form made as for leaving also shows how the job list's errors reach the operator.
+using JoblistMainFormMessages = JoblistMainFormLeaving;
+
+// A document typed into the grid that cannot be loaded is told to the operator with the
+// job list's other errors (the message box of the job-list module's messages).
+TEST_F(JoblistMainFormMessages, AMissingDocumentTypedIntoTheGridIsTold)
+{
+    MakeForm();
+    QStringList told;
+    QObject::connect(FModule.get(), &TdmJoblistModule::Message, [&told](const QString &Text) { told << Text; });
+    FForm->FrJobListGrid()->EditCell(1, 1, Path("Fehlt.ldf"));
+    EXPECT_FALSE(FModule->Joblist().GetDocument(1));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(Path("Fehlt.ldf"))) << told[0].toStdString();
+}
+
 namespace
 {
 // English for the exit command's text alone.
