@@ -853,6 +853,13 @@ void TRealWorld::DrawText(const QString &Text, const TVektor &Position, TColor F
         Y -= Size.height() / 2;
     else if (VertAlign == 2)
         Y -= Size.height();
+    // A text whose point lies in the drawing is kept whole inside it: near an edge it
+    // moves in instead of being cut off (the name of a hole at the workpiece's edge in
+    // a small view). A text wider than the drawing starts at its left edge.
+    if (Q.x() >= FLeft && Q.x() < FRight && Q.y() >= FTop && Q.y() < FBottom) {
+        X = std::max(FLeft + 1, std::min(X, FRight - 1 - Size.width()));
+        Y = std::max(FTop + 1, std::min(Y, FBottom - 1 - Size.height()));
+    }
     const QRect Box(QPoint(X - 1, Y - 1), QPoint(X + Size.width(), Y + Size.height()));
     if (BackColor != clNone)
         FCanvas->FillRect(Box);

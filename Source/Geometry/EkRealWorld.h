@@ -182,7 +182,9 @@ public:
     void Rectangle(const TFRect &R);
     void Rectangle(const TVektor &P1, const TVektor &P2);
     void Rectangle(Extended X1, Extended Y1, Extended X2, Extended Y2);
-    // HorzAlign 0 left, 1 right, 2 centre; VertAlign 0 top, 1 centre, 2 bottom.
+    // HorzAlign 0 left, 1 right, 2 centre; VertAlign 0 top, 1 centre, 2 bottom. A text
+    // whose position lies in the drawing rectangle is moved wholly into it where the
+    // alignment would cut it off at an edge.
     void DrawText(const QString &Text, const TVektor &Position, TColor FontColor, TColor BackColor,
         int HorzAlign, int VertAlign, TFRect &TextRect);
     void DrawRaster(const TVektor &Offset, const TFRect &R, Extended StepX, Extended StepY,

@@ -468,6 +468,38 @@ TEST(EkRealWorld, DrawTextAlignsAndReportsItsBox)
     EXPECT_EQ(R.P2, S.World.WindowToReal(QPoint(211, 405)));
 }
 
+// A centred text whose point lies in the drawing (pixels 10..809 x 20..619) is moved in
+// where it would be cut off at an edge; one whose point lies outside stays where its
+// alignment puts it. "abc" is 24 x 14 pixels; real (0, 0) is pixel (10, 520), 2 pixels
+// a unit.
+TEST(EkRealWorld, DrawTextKeepsATextWhosePointIsInTheDrawingInsideIt)
+{
+    struct TCase {
+        const char *Name;
+        TVektor Position;
+        QString Text;
+        QPoint At; // where the text is written
+    };
+    const TCase Cases[] = {
+        { "inside", { 100, 100, 0 }, "abc", { 198, 313 } },
+        { "left edge", { 0, 100, 0 }, "abc", { 11, 313 } },
+        { "right edge", { 399.5, 100, 0 }, "abc", { 785, 313 } },
+        { "top edge", { 100, 250, 0 }, "abc", { 198, 21 } },
+        { "bottom edge", { 100, -49.5, 0 }, "abc", { 198, 605 } },
+        { "left of the drawing", { -10, 100, 0 }, "abc", { -22, 313 } },
+        { "wider than the drawing", { 200, 100, 0 }, QString(120, u'x'), { 11, 313 } },
+    };
+    for (const TCase &C : Cases) {
+        TSurface S;
+        TFRect R;
+        S.World.DrawText(C.Text, C.Position, clBlack, clYellow, 2, 1, R);
+        ASSERT_EQ(S.Canvas.Count("text"), 1) << C.Name;
+        EXPECT_EQ(S.Canvas.Ops.back().Points[0], C.At) << C.Name;
+        // The reported box is the drawn one.
+        EXPECT_EQ(R.P1, S.World.WindowToReal(C.At + QPoint(-1, 14 + 1))) << C.Name;
+    }
+}
+
 TEST(EkRealWorld, RasterUsesMajorColourEveryNthLine)
 {
     TSurface S;

@@ -1,6 +1,7 @@
 #include "ZelvDoc/Gui/RZelvDocPreview.h"
 
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "ZelvDoc/Gui/RPreviewMessage.h"
 #include "ZelvDoc/Gui/RSimpleGraphic.h"
 #include "ZelvDoc/OvDocumentReader.h"
 #include "ZelvDoc/OvFileFilters.h"
@@ -99,6 +100,9 @@ TZelvDocPreview::TZelvDocPreview(QWidget *parent)
     setObjectName(QStringLiteral("ZelvDocPreview"));
     FView = new TFrSimpleGraphic(this);
     FView->setMinimumSize(240, 180);
+    // The reason a file cannot be shown is written across the empty drawing, which has
+    // the room for it; the line below only ever holds the short dimensions.
+    FMessage = new TPreviewMessage(FView->PaintBox());
     FLabel = new QLabel(this);
     FLabel->setObjectName(QStringLiteral("PictureLabel"));
     FLabel->setWordWrap(true);
@@ -153,8 +157,8 @@ bool TZelvDocPreview::ShowFile(const QString &AFileName)
         FView->Rescale();
     else
         FView->ZelvDocDrawer().Clear();
-    FLabel->setText(FPreviewValid ? PictureLabel() : FErrorText);
-    FLabel->setStyleSheet(FErrorText.isEmpty() ? QString() : QStringLiteral("color: #b00000"));
+    FLabel->setText(PictureLabel());
+    FMessage->SetText(FErrorText);
     FPreviewButton->setEnabled(FPreviewValid);
     FView->Redraw();
     FShownFile = FPreviewValid ? info.absoluteFilePath() : QString();

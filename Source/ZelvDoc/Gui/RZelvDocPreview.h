@@ -1,8 +1,8 @@
 #pragma once
 // The preview of a workpiece file: the flat document view and a line with the
 // workpiece's dimensions ("720.0 x 560.0 x 19.0"). A file that cannot be read leaves
-// the view empty and shows why in place of the dimensions; the preview never lets an
-// error escape, because it reads whatever file the user merely selects.
+// the view empty with the reason written across it, and the line blank; the preview
+// never lets an error escape, because it reads whatever file the user merely selects.
 //
 // The button "Vorschau" opens the enlarged preview: a window of PreviewSize (the
 // dialogs give it the screen's size) in which the document can be zoomed; Escape
@@ -21,6 +21,7 @@ class QDialog;
 class QLabel;
 class QToolButton;
 class TFrSimpleGraphic;
+class TPreviewMessage;
 
 class TZelvDocPreview : public QWidget
 {
@@ -57,6 +58,7 @@ private:
     std::shared_ptr<ISimpleZelvDoc> FPreview;
     TFrSimpleGraphic *FView = nullptr;
     QLabel *FLabel = nullptr;
+    TPreviewMessage *FMessage = nullptr;
     QToolButton *FPreviewButton = nullptr;
     QSize FPreviewSize;
     bool FPreviewValid = false;

@@ -1,6 +1,7 @@
 // The document file dialogs: the file types from the filter registry (with and without
 // the all-files entry), the type chosen from a file's extension, the preview with its
-// dimensions and its error line for a damaged file, its enlarged window and its single
+// dimensions and the reason written across its drawing for a damaged file, the item
+// names kept inside the drawing, its enlarged window and its single
 // question about files outside a document's folder, read-only targets of saving, and
 // the chosen types kept in the settings file.
 
@@ -12,6 +13,7 @@
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvItemGroupTypes.h"
+#include "ZelvDoc/OvDispItems.h"
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvZelvDocDrawers.h"
 #include "ZelvDoc/OvZelvDocModule.h"
@@ -22,6 +24,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
 #include <QScreen>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -234,6 +238,105 @@ TEST_F(FileDialogsTest, ThePreviewShowsDimensionsOrWhyItCannot)
     }
     // A good file after a bad one shows again.
     EXPECT_TRUE(preview.ShowFile(good));
+}
+
+// The red pixels of a picture of the preview (the colour of its reason), and the box
+// around them.
+struct TRedInk {
+    int Inside = 0;
+    int Outside = 0;
+    QRect Box;
+};
+TRedInk RedInk(const QImage &Picture, const QRect &Drawing)
+{
+    TRedInk ink;
+    for (int y = 0; y < Picture.height(); ++y) {
+        for (int x = 0; x < Picture.width(); ++x) {
+            const QColor c = Picture.pixelColor(x, y);
+            if (c.red() < 120 || c.green() > 60 || c.blue() > 60)
+                continue;
+            ++(Drawing.contains(x, y) ? ink.Inside : ink.Outside);
+            ink.Box |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+// Why a file cannot be shown is written across the empty drawing, wrapped to its width
+// and kept inside it, also with a folder name too long for one line: the pane is as
+// narrow as the file selection's and the reason neither widens it nor runs over the
+// drawing's rulers or the line below, which stays blank.
+TEST_F(FileDialogsTest, ThePreviewWritesWhyItCannotInsideItsDrawing)
+{
+    const QString folder = DataDir() + QStringLiteral("/Auftraege_Kueche_Mueller_2026_KW50_Seitenwaende");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    TZelvDocPreview preview;
+    preview.show();
+    const QSize blank = preview.minimumSizeHint();
+    preview.resize(250, 300);
+    auto *line = preview.findChild<QLabel *>(QStringLiteral("PictureLabel"));
+    ASSERT_NE(line, nullptr);
+    const QWidget *drawing = preview.View()->PaintBox();
+    struct TCase {
+        const char *Name;
+        QByteArray Bytes;
+    };
+    const TCase cases[] = {
+        { "Seitenwand_links_leer.ldf", QByteArray() },
+        { "Seitenwand_links_kaputt.ldf", QByteArray("LDF\x01\x02 not a document") },
+    };
+    for (const TCase &c : cases) {
+        const QString name = folder + QLatin1Char('/') + QString::fromUtf8(c.Name);
+        WriteFile(name, c.Bytes);
+        EXPECT_FALSE(preview.ShowFile(name));
+        ASSERT_FALSE(preview.ErrorText().isEmpty()) << c.Name;
+        EXPECT_TRUE(line->text().isEmpty()) << line->text().toStdString();
+        EXPECT_LE(preview.minimumSizeHint().width(), blank.width()) << c.Name;
+        EXPECT_EQ(preview.width(), 250) << c.Name;
+        const QRect inPicture(drawing->mapTo(&preview, QPoint(0, 0)), drawing->size());
+        const TRedInk ink = RedInk(preview.grab().toImage(), inPicture);
+        EXPECT_GT(ink.Inside, 0) << c.Name;
+        EXPECT_EQ(ink.Outside, 0) << c.Name;
+        // Wrapped: more than one line of text, none of it cut at the drawing's sides.
+        EXPECT_GT(ink.Box.height(), 2 * preview.fontMetrics().height()) << c.Name;
+        EXPECT_GT(ink.Box.left(), inPicture.left()) << c.Name;
+        EXPECT_LT(ink.Box.right(), inPicture.right()) << c.Name;
+    }
+    const QString good = QStringLiteral(OV_TESTDATA_DIR "/sample/documents/Seitenwand.ldf");
+    ASSERT_TRUE(preview.ShowFile(good));
+    EXPECT_EQ(line->text(), QStringLiteral("720.0 x 560.0 x 19.0"));
+    EXPECT_EQ(RedInk(preview.grab().toImage(), preview.rect()).Inside, 0);
+}
+
+// The names of a document's items stay whole inside the small drawing: "Griffloch #0"
+// sits on the left edge of the shelf, half of it beyond the workpiece's margin.
+TEST_F(FileDialogsTest, ThePreviewKeepsItemNamesInsideItsDrawing)
+{
+    TZelvDocPreview preview;
+    preview.resize(320, 300);
+    preview.show();
+    ASSERT_TRUE(preview.ShowFile(QStringLiteral(OV_TESTDATA_DIR "/sample/documents/Regal.ldf")));
+    preview.grab(); // draws, which places the texts
+    TFrSimpleGraphic &view = *preview.View();
+    const QRect drawing = view.PaintBox()->rect();
+    const TDispList &list = view.ZelvDocDrawer().DispList();
+    QStringList names;
+    for (int i = 0; i < list.Count(); ++i) {
+        const auto *text = dynamic_cast<const TDispText *>(list.Items(i));
+        QPoint at, p0, p1;
+        if (!text || text->GetValue().isEmpty() || !view.RealWorld().RealToWindow(text->Position(), at)
+            || !drawing.contains(at))
+            continue;
+        names << text->GetValue();
+        ASSERT_TRUE(view.RealWorld().RealToWindow(text->Pos0(), p0));
+        ASSERT_TRUE(view.RealWorld().RealToWindow(text->Pos1(), p1));
+        const QRect box = QRect(p0, p1).normalized();
+        EXPECT_GE(box.left(), drawing.left()) << text->GetValue().toStdString();
+        EXPECT_LE(box.right(), drawing.right() + 1) << text->GetValue().toStdString();
+        EXPECT_GE(box.top(), drawing.top()) << text->GetValue().toStdString();
+        EXPECT_LE(box.bottom(), drawing.bottom() + 1) << text->GetValue().toStdString();
+    }
+    EXPECT_TRUE(names.contains(QStringLiteral("Griffloch #0"))) << names.join(u',').toStdString();
 }
 
 // The enlarged preview: a window of the size the dialog gives (the screen's), titled with
