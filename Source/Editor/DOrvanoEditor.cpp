@@ -222,6 +222,15 @@ void TdmOrvanoEditor::ShowSaveFailed(const QString &FileName, const QString &Rea
     ShowMessage(text);
 }
 
+void TdmOrvanoEditor::ShowLoadFailed(const QString &FileNames, const QStringList &Reasons)
+{
+    QStringList lines { tr("Datei %1 konnte nicht geladen werden").arg(FileNames) };
+    for (const QString &reason : Reasons)
+        if (!reason.isEmpty())
+            lines << reason;
+    ShowMessage(lines.join(QLatin1Char('\n')));
+}
+
 void TdmOrvanoEditor::ShowOmissions(const QString &FileName, const TExportOmissions &Omitted)
 {
     if (Omitted.empty())
@@ -288,8 +297,17 @@ int TdmOrvanoEditor::LoadFromFile(const QString &FileName)
     FOpenDocs->BeginUpdate();
     try {
         QStringList files;
-        if (!AktDoc()->LoadFromFile(name, files)) {
-            ShowMessage(tr("Datei %1 konnte nicht geladen werden").arg(name));
+        bool loaded = false;
+        QString reason;
+        try {
+            loaded = AktDoc()->LoadFromFile(name, files);
+        } catch (const Exception &e) {
+            // A damaged or foreign file: the reader says why (it names the file); the
+            // document stays as it was.
+            reason = e.Message();
+        }
+        if (!loaded) {
+            ShowLoadFailed(name, { reason });
         } else if (files.isEmpty()) {
             if (OnNotifyFileName)
                 OnNotifyFileName(name);
@@ -373,8 +391,16 @@ void TdmOrvanoEditor::InsertFiles(const QString &FileName, bool Grouped)
     IEditableZelvDoc *doc = AktDoc();
     QString name = FileName.trimmed();
     if (!name.isEmpty()) {
-        if (!doc->InsertFromFile(name, Grouped))
-            ShowMessage(tr("Datei %1 konnte nicht geladen werden").arg(name));
+        const QString given = name;
+        QString reason;
+        bool inserted = false;
+        try {
+            inserted = doc->InsertFromFile(name, Grouped);
+        } catch (const Exception &e) {
+            reason = e.Message();
+        }
+        if (!inserted)
+            ShowLoadFailed(given, { reason });
         return;
     }
     QStringList files;
@@ -385,13 +411,14 @@ void TdmOrvanoEditor::InsertFiles(const QString &FileName, bool Grouped)
         try {
             if (!doc->InsertFromFile(file, Grouped))
                 failed << QFileInfo(file).fileName();
-        } catch (const EExternalFile &e) {
+        } catch (const Exception &e) {
+            // Already contained as an external group, or a file that cannot be read: the
+            // other files still go in, and the reason is told with the file.
             failed << file + QStringLiteral(" (") + e.Message() + QStringLiteral(")");
         }
     }
     if (!failed.isEmpty())
-        ShowMessage(tr("Datei %1 konnte nicht geladen werden")
-                        .arg(failed.join(QLatin1Char(','))));
+        ShowLoadFailed(failed.join(QLatin1Char(',')), {});
 }
 
 void TdmOrvanoEditor::ExportSelected(const QString &FileName, bool Extract)
@@ -617,6 +644,7 @@ void TdmOrvanoEditor::LoadList(const QStringList &Files, bool ReadOnly)
     FOpenDocs->BeginUpdate();
     try {
         QStringList failed;
+        QStringList reasons;
         for (int i = 0; i < Files.size(); ++i) {
             if (i > 0) {
                 SaveViewState();
@@ -624,7 +652,14 @@ void TdmOrvanoEditor::LoadList(const QStringList &Files, bool ReadOnly)
                 SetAktDocClients();
             }
             QString name = Files[i];
-            if (!AktDoc()->LoadFromFile(name)) {
+            bool loaded = false;
+            try {
+                loaded = AktDoc()->LoadFromFile(name);
+            } catch (const Exception &e) {
+                // The reader names the file and says why; the other files still open.
+                reasons << e.Message();
+            }
+            if (!loaded) {
                 failed << Files[i];
                 continue;
             }
@@ -638,8 +673,7 @@ void TdmOrvanoEditor::LoadList(const QStringList &Files, bool ReadOnly)
                 SetAktDocClients();
         }
         if (!failed.isEmpty())
-            ShowMessage(tr("Datei %1 konnte nicht geladen werden")
-                            .arg(failed.join(QLatin1Char(','))));
+            ShowLoadFailed(failed.join(QLatin1Char(',')), reasons);
     } catch (...) {
         FOpenDocs->EndUpdate();
         EndUpdate();

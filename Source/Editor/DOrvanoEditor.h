@@ -196,6 +196,8 @@ private:
     void ShowMessage(const QString &Text);
     // "Datei ... konnte nicht gespeichert werden", with the reason on a second line.
     void ShowSaveFailed(const QString &FileName, const QString &Reason);
+    // "could not be loaded" with the names, and each reader's reason on a line of its own.
+    void ShowLoadFailed(const QString &FileNames, const QStringList &Reasons);
     // Names the items a file written in another format left out (nothing when none).
     void ShowOmissions(const QString &FileName, const TExportOmissions &Omitted);
     // Tells the graphic the view of the active item list (a working plane or the panel).

@@ -800,3 +800,44 @@ TEST_F(EditorTabsTest, AFailedOpenKeepsTheTabsDocumentAndNamesTheReason)
         EXPECT_FALSE(kept->IsModified());
     }
 }
+
+// A damaged document (cut short) is told in a message naming the file, with the reader's
+// reason on a line of its own, on every road into the editor: the open command, a new tab,
+// a command line forwarded by a second start and the insert of a group. Nothing escapes
+// to the window (there it would end the program), and the open tab stays as it was.
+TEST_F(EditorTabsTest, ADamagedFileIsToldOnEveryRoadIn)
+{
+    const QString a = MakeDoc(QStringLiteral("a.ldf"), 500);
+    FModule->LoadFromFile(a);
+    const QString damaged = MakeDoc(QStringLiteral("kaputt.ldf"), 300);
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray bytes = f.readAll();
+        ASSERT_GT(bytes.size(), 40);
+        f.resize(bytes.size() / 2);
+    }
+    struct TCase {
+        const char *Road;
+        std::function<void()> Run;
+    };
+    const TCase cases[] = {
+        { "open", [&] { FModule->LoadFromFile(damaged); } },
+        { "new tab", [&] { FModule->AddDoc(damaged); } },
+        { "forwarded command line", [&] { FModule->CheckCmdLineParams(QLatin1Char('"') + damaged + QLatin1Char('"')); } },
+        { "insert", [&] { FModule->InsertFiles(damaged, true); } },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Road);
+        FDialogs.Messages.clear();
+        EXPECT_NO_THROW(c.Run());
+        ASSERT_EQ(FDialogs.Messages.size(), 1);
+        const QStringList lines = FDialogs.Messages[0].split(QLatin1Char('\n'));
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("kaputt.ldf konnte nicht geladen werden")))
+            << lines[0].toStdString();
+        EXPECT_GE(lines.size(), 2) << "no reason given";
+        EXPECT_EQ(Names().first(), QStringLiteral("a.ldf"));
+        EXPECT_EQ(Width(0), 500);
+        EXPECT_EQ(FModule->OpenDocs().GetOpenDoc(0)->ItemPlatte()->Count(), 0);
+    }
+}
