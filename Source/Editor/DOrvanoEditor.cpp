@@ -550,21 +550,7 @@ void TdmOrvanoEditor::AddDoc(const QString &FileName)
     const int before = FOpenDocs->Current();
     // A file that could not be read leaves no empty tab behind: the tab shown before
     // comes back.
-    auto dropNewTab = [this, before] {
-        const int added = FOpenDocs->Current();
-        if (!FOpenDocs->CurrentFileName().isEmpty() || FOpenDocs->Count() < 2 || added < 0
-            || AktDoc()->IsModified())
-            return;
-        if (!FOpenDocs->HasOtherInstance(added)) {
-            const std::shared_ptr<TZelvDoc> doc = FOpenDocs->GetOpenDoc(added);
-            doc->PrepareDelete();
-            doc->SetEditor(nullptr);
-        }
-        FOpenDocs->Delete(added);
-        FOpenDocs->SetCurrentIndex(std::clamp(before, 0, FOpenDocs->Count() - 1));
-        SetAktDocClients();
-        RestoreViewState();
-    };
+    auto dropNewTab = [this, before] { DropEmptyCurrentTab(before); };
     FOpenDocs->BeginUpdate();
     try {
         ResetClients();
@@ -585,6 +571,23 @@ void TdmOrvanoEditor::AddDoc(const QString &FileName)
         throw;
     }
     FOpenDocs->EndUpdate();
+}
+
+void TdmOrvanoEditor::DropEmptyCurrentTab(int Show)
+{
+    const int added = FOpenDocs->Current();
+    if (!FOpenDocs->CurrentFileName().isEmpty() || FOpenDocs->Count() < 2 || added < 0
+        || AktDoc()->IsModified())
+        return;
+    if (!FOpenDocs->HasOtherInstance(added)) {
+        const std::shared_ptr<TZelvDoc> doc = FOpenDocs->GetOpenDoc(added);
+        doc->PrepareDelete();
+        doc->SetEditor(nullptr);
+    }
+    FOpenDocs->Delete(added);
+    FOpenDocs->SetCurrentIndex(std::clamp(Show, 0, FOpenDocs->Count() - 1));
+    SetAktDocClients();
+    RestoreViewState();
 }
 
 void TdmOrvanoEditor::SetSelectedDocIndex(int Index)
@@ -645,11 +648,17 @@ void TdmOrvanoEditor::LoadList(const QStringList &Files, bool ReadOnly)
     try {
         QStringList failed;
         QStringList reasons;
+        // The current tab waits for its document; a tab whose file could not be read
+        // takes the next file, and one still empty at the end goes again.
+        bool waiting = true;
+        int added = -1;
         for (int i = 0; i < Files.size(); ++i) {
-            if (i > 0) {
+            if (!waiting) {
                 SaveViewState();
                 FOpenDocs->AddDoc();
                 SetAktDocClients();
+                added = FOpenDocs->Current();
+                waiting = true;
             }
             QString name = Files[i];
             bool loaded = false;
@@ -663,6 +672,7 @@ void TdmOrvanoEditor::LoadList(const QStringList &Files, bool ReadOnly)
                 failed << Files[i];
                 continue;
             }
+            waiting = false;
             // Every document of a read-only load is read-only, the first one too (a cut
             // plan's first sheet is no more writable than the others).
             if (i > 0 || ReadOnly)
@@ -672,6 +682,8 @@ void TdmOrvanoEditor::LoadList(const QStringList &Files, bool ReadOnly)
             if (FOpenDocs->CurrentDoc() != before)
                 SetAktDocClients();
         }
+        if (waiting && added >= 0 && added == FOpenDocs->Current())
+            DropEmptyCurrentTab(added - 1);
         if (!failed.isEmpty())
             ShowLoadFailed(failed.join(QLatin1Char(',')), reasons);
     } catch (...) {
@@ -764,10 +776,16 @@ void TdmOrvanoEditor::CheckCmdLineParams(const QString &CmdLine)
         return;
     BeginUpdate();
     try {
+        const int before = FOpenDocs->Current();
         AddDoc();
         const int tab = FOpenDocs->Current();
         LoadList(files, false);
         SetSelectedDocIndex(tab);
+        // When none of the files could be read, the tab added for them goes again and
+        // the tab shown before comes back.
+        FOpenDocs->BeginUpdate();
+        DropEmptyCurrentTab(before);
+        FOpenDocs->EndUpdate();
     } catch (...) {
         EndUpdate();
         throw;

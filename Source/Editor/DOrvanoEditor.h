@@ -206,6 +206,9 @@ private:
     void SaveViewState();
     void RestoreViewState();
     bool ReplaceAllTabs();
+    // Removes the current tab when it shows an untitled document without changes and
+    // other tabs remain (a tab whose file could not be read); tab Show becomes current.
+    void DropEmptyCurrentTab(int Show);
     void GenerationDone(TGenerationRec *Rec);
     int SelectedCount() const;
 

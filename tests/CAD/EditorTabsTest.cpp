@@ -841,3 +841,45 @@ TEST_F(EditorTabsTest, ADamagedFileIsToldOnEveryRoadIn)
         EXPECT_EQ(FModule->OpenDocs().GetOpenDoc(0)->ItemPlatte()->Count(), 0);
     }
 }
+
+// Files named on a command line that cannot be read leave no empty tab behind: the next
+// file takes the tab, and a tab that stays empty goes again, so that the tab shown before
+// (or the first document that opened) is current.
+TEST_F(EditorTabsTest, UnreadableCommandLineFilesLeaveNoEmptyTabs)
+{
+    const QString a = MakeDoc(QStringLiteral("a.ldf"), 500);
+    const QString b = MakeDoc(QStringLiteral("b.ldf"), 400);
+    const QString c = MakeDoc(QStringLiteral("c.ldf"), 300);
+    const QString bad = DataDir() + QStringLiteral("/leer.ldf");
+    QFile(bad).open(QIODevice::WriteOnly); // an empty file
+    const QString missing = DataDir() + QStringLiteral("/fehlt.ldf");
+
+    // At start: the first tab takes the first document that opens.
+    FModule->OpenCommandLineFiles({ bad, b });
+    EXPECT_EQ(Names(), QStringList({ "b.ldf" }));
+    FModule->LoadFromFile(a);
+    ASSERT_EQ(Names(), QStringList({ "a.ldf" }));
+
+    struct TCase {
+        QString Line;
+        QStringList NewTabs;
+    };
+    const TCase cases[] = {
+        { bad, {} },
+        { bad + QLatin1Char(' ') + missing, {} },
+        { bad + QLatin1Char(' ') + b, { "b.ldf" } },
+        { b + QLatin1Char(' ') + bad + QLatin1Char(' ') + c, { "b.ldf", "c.ldf" } },
+        { b + QLatin1Char(' ') + bad, { "b.ldf" } },
+    };
+    for (const TCase &t : cases) {
+        SCOPED_TRACE(t.Line.toStdString());
+        while (FModule->OpenDocs().Count() > 1)
+            FModule->DeleteDoc(1);
+        FDialogs.Messages.clear();
+        FModule->CheckCmdLineParams(t.Line);
+        EXPECT_EQ(Names(), QStringList({ "a.ldf" }) + t.NewTabs);
+        EXPECT_EQ(FModule->SelectedDocIndex(), t.NewTabs.isEmpty() ? 0 : 1);
+        EXPECT_EQ(FModule->AktZelvDoc(), FModule->OpenDocs().GetOpenDoc(FModule->SelectedDocIndex()).get());
+        EXPECT_EQ(FDialogs.Messages.size(), 1);
+    }
+}
