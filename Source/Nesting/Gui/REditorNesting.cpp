@@ -520,22 +520,27 @@ void TFrEditorNesting::ShowMessage(const QString &Text)
         FHooks.Message(Text);
 }
 
-bool TFrEditorNesting::ReadFile(const QString &FileName)
+bool TFrEditorNesting::ReadFile(const QString &FileName, bool Replace)
 {
     const QString ext = QFileInfo(FileName).suffix().toLower();
     const QSignalBlocker block(FGrid);
+    const auto show = [this, Replace](TCutBase &List) {
+        if (Replace)
+            ClearGrid();
+        LoadFromList(List);
+    };
     try {
         if (ext == QLatin1String("csv")) {
             std::unique_ptr<TCutPartList> list = LoadCutPartListFromCsv(FileName);
-            LoadFromList(*list);
+            show(*list);
         } else if (ext == QLatin1String("xprt")) {
             TCutPartList list;
             LoadCutPartListFromFile(list, FileName);
-            LoadFromList(list);
+            show(list);
         } else if (ext == QLatin1String("xpln")) {
             TCutSolution solution;
             LoadCutSolutionFromFile(solution, FileName);
-            LoadFromList(solution);
+            show(solution);
             // A plan rewrites its own sheets without asking.
             HandleSolutionFiles(solution, FileName);
         } else {
@@ -552,8 +557,10 @@ bool TFrEditorNesting::ReadFile(const QString &FileName)
 
 bool TFrEditorNesting::LoadData(const QString &FileName)
 {
-    ClearGrid();
-    if (!ReadFile(FileName))
+    // The grid is emptied only for a file that was read: after a failed open the pane
+    // must not show an empty list under the name of the file it had, which a save would
+    // then overwrite.
+    if (!ReadFile(FileName, true))
         return false;
     SetCurrentFileName(FileName);
     FModified = false;
@@ -562,7 +569,7 @@ bool TFrEditorNesting::LoadData(const QString &FileName)
 
 bool TFrEditorNesting::ImportData(const QString &FileName)
 {
-    if (!ReadFile(FileName))
+    if (!ReadFile(FileName, false))
         return false;
     FModified = true;
     return true;

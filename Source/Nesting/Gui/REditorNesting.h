@@ -125,7 +125,10 @@ private:
     bool FileSaveAs();
     void FileImport();
     bool AskSave();
-    bool ReadFile(const QString &FileName);
+    // Reads a part list, CSV file or cut plan into the grid; with Replace the grid is
+    // emptied first, once the file has been read, so a file that cannot be read leaves
+    // the list as it was.
+    bool ReadFile(const QString &FileName, bool Replace);
     void AddPart(const TDefaultDataRec &Part);
     int AppendRow();
     // The blank last row, or a new one.

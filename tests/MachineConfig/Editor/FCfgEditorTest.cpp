@@ -14,6 +14,7 @@
 #include "Common/Gui/RBasePalette.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -90,6 +91,35 @@ TEST_F(TEditorWindowFixture, SaveWritesMachinePaletteAndFitting)
     Window->show();
     EXPECT_TRUE(Window->close());
     EXPECT_TRUE(Asked.isEmpty());
+}
+
+// A file that cannot be written is told with its name instead of ending the program;
+// the window goes on editing, and its changes still count as not saved.
+TEST_F(TEditorWindowFixture, ASaveThatFailsIsToldAndKeepsTheChanges)
+{
+    QStringList errors;
+    Window->ShowError = [&errors](const QString &Text) { errors << Text; };
+    const QString machineFile = Conf("Sample.OvMDF");
+    ASSERT_TRUE(QFile::remove(machineFile));
+    ASSERT_TRUE(QDir().mkdir(machineFile)); // no file that a save could replace
+    Global->Machine()->SetMachineName(QStringLiteral("Nicht gespeichert"));
+
+    Window->SaveAction()->trigger();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(machineFile)) << errors[0].toStdString();
+    EXPECT_TRUE(Window->InEditMode());
+    EXPECT_TRUE(Window->IsModified());
+
+    // Closing asks; Yes fails once more and keeps the window open, No leaves it.
+    Window->show();
+    Answer = QMessageBox::Yes;
+    EXPECT_FALSE(Window->close());
+    EXPECT_EQ(errors.size(), 2);
+    EXPECT_TRUE(Window->InEditMode());
+    Answer = QMessageBox::No;
+    EXPECT_TRUE(Window->close());
+    EXPECT_EQ(Asked.size(), 2);
+    EXPECT_FALSE(Window->InEditMode());
 }
 
 namespace

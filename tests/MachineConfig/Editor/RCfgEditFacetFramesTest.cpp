@@ -266,6 +266,11 @@ TEST(FacetFrame, AbsentFacetsAndBadInputWriteNothing)
     offset.LoadData();
     FacetUserInput(offset.Control("EditOffset"), QStringLiteral("abc"));
     EXPECT_DOUBLE_EQ(unit.GeoObject()->OffsetZ(), 5);
+    // Letters are refused as they are typed: the edit never shows what it cannot write.
+    EXPECT_FALSE(static_cast<QLineEdit *>(offset.Control("EditOffset"))->text().contains(QLatin1Char('a')));
+    FacetUserInput(offset.Control("EditOffset"), QStringLiteral("1x2,5"));
+    EXPECT_EQ(static_cast<QLineEdit *>(offset.Control("EditOffset"))->text(), "12,5");
+    EXPECT_DOUBLE_EQ(unit.GeoObject()->OffsetZ(), 12.5);
     offset.ClearData();
     EXPECT_TRUE(static_cast<QLineEdit *>(offset.Control("EditOffset"))->text().isEmpty());
 }

@@ -275,6 +275,32 @@ TEST_F(EditorNestingTest, UnknownExtensionsAreRefusedWithoutChangingTheCurrentFi
     EXPECT_FALSE(Pane->Optimizing()); // a CSV save starts no nesting
 }
 
+// A file that cannot be read is told and leaves the list and its file as they were, so
+// that saving afterwards does not write an empty list over the file.
+TEST_F(EditorNestingTest, AFileThatCannotBeReadLeavesTheListAsItWas)
+{
+    FillTwoParts();
+    ASSERT_TRUE(Pane->SaveData(Path("Jobs.csv")));
+    QFile bad(Path("Bad.xprt"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("<?xml version=\"1.0\"?><root><partlist><part><partname>x</part></root>");
+    bad.close();
+    struct Case {
+        const char *Name;
+        const char *Told; // a part of the message
+    };
+    for (const Case &c : { Case { "Bad.xprt", "Bad.xprt" }, Case { "parts.doc", "unbekanntes Datenformat" } }) {
+        SCOPED_TRACE(c.Name);
+        Messages.clear();
+        EXPECT_FALSE(Pane->LoadData(Path(QString::fromLatin1(c.Name))));
+        ASSERT_EQ(Messages.size(), 1);
+        EXPECT_TRUE(Messages[0].contains(QString::fromUtf8(c.Told))) << Messages[0].toStdString();
+        EXPECT_EQ(Pane->CurrentFileName(), Path("Jobs.csv"));
+        EXPECT_EQ(Pane->RowCount(), 2);
+        EXPECT_EQ(Cell(0, TFrEditorNesting::colName), "Seite");
+    }
+}
+
 TEST_F(EditorNestingTest, SavingAPartListNestsInTheBackgroundThenWritesPlanAndSheetsAndOpensThem)
 {
     std::atomic<bool> release { false };

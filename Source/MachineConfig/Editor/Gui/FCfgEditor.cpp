@@ -73,6 +73,7 @@ QAction *TFormCfgEditor::MakeAction(const QString &Name, const QString &Caption,
 
 void TFormCfgEditor::CreateWindow()
 {
+    ShowError = [this](const QString &Text) { QMessageBox::critical(this, windowTitle(), Text); };
     setWindowTitle(QStringLiteral("%1 %2").arg(QApplication::applicationDisplayName(),
                                                tr("Maschinenkonfiguration")));
     CallFormCreatedHook(this);
@@ -86,18 +87,10 @@ void TFormCfgEditor::CreateWindow()
                                   tr("Konfiguration unter neuem Namen speichern"));
     FActExit = MakeAction(QStringLiteral("ActExit"), tr("Beenden"),
                           tr("Maschinenkonfiguration verlassen"));
-    connect(FActConfigClear, &QAction::triggered, this, [this] { ClearConfiguration(); });
-    connect(FActConfigOpen, &QAction::triggered, this, [this] { OpenConfiguration(); });
-    connect(FActConfigSave, &QAction::triggered, this, [this] {
-        EndEdit();
-        SaveConfiguration(false);
-        BeginEdit();
-    });
-    connect(FActConfigSaveAs, &QAction::triggered, this, [this] {
-        EndEdit();
-        SaveConfiguration(true);
-        BeginEdit();
-    });
+    connect(FActConfigClear, &QAction::triggered, this, [this] { RunCommand([this] { ClearConfiguration(); }); });
+    connect(FActConfigOpen, &QAction::triggered, this, [this] { RunCommand([this] { OpenConfiguration(); }); });
+    connect(FActConfigSave, &QAction::triggered, this, [this] { SaveAndContinue(false); });
+    connect(FActConfigSaveAs, &QAction::triggered, this, [this] { SaveAndContinue(true); });
     connect(FActExit, &QAction::triggered, this, [this] { close(); });
     FActDrawingFocus = MakeAction(QStringLiteral("ActDrawingFocus"), tr("Fokussieren"), QString());
     FActDrawingFocus->setProperty("HelpContext", 3001); // an entry of the tree's menu
@@ -302,12 +295,15 @@ void TFormCfgEditor::CancelEdit()
         FContext.Machines->SetConfigFileName(FBackupConfigFileName);
     }
     FInEditMode = false;
+    FSaveFailed = false;
     if (root)
         LoadMachine(true);
 }
 
 bool TFormCfgEditor::IsModified()
 {
+    if (FSaveFailed)
+        return true;
     if (FContext.Machines
         && (FContext.Machines->ConfigFileName() != FBackupConfigFileName
             || FContext.Machines->ToolFileName() != FBackupToolsFileName
@@ -339,9 +335,41 @@ void TFormCfgEditor::OpenConfiguration()
 void TFormCfgEditor::SaveConfiguration(bool SaveAs)
 {
     EK_ASSERT(!FInEditMode);
+    FSaveFailed = true; // until every file is written
     if (FPalette->Storage())
         FPalette->SaveData();
     FContext.Machine->SaveMachine(SaveAs);
+    FSaveFailed = false;
+}
+
+bool TFormCfgEditor::SaveAndContinue(bool SaveAs)
+{
+    EndEdit();
+    bool saved = true;
+    QString failure;
+    try {
+        SaveConfiguration(SaveAs);
+    } catch (const Exception &error) {
+        saved = false;
+        failure = error.Message();
+    }
+    BeginEdit();
+    if (!saved && ShowError)
+        ShowError(failure);
+    return saved;
+}
+
+void TFormCfgEditor::RunCommand(const std::function<void()> &Command)
+{
+    try {
+        Command();
+    } catch (const Exception &error) {
+        if (!FInEditMode)
+            BeginEdit();
+        LoadMachine(true);
+        if (ShowError)
+            ShowError(error.Message());
+    }
 }
 
 bool TFormCfgEditor::QueryClose()
@@ -360,8 +388,10 @@ bool TFormCfgEditor::QueryClose()
                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     switch (answer) {
     case QMessageBox::Yes:
+        // A save that fails keeps the window open with its changes.
+        if (!SaveAndContinue(false))
+            return false;
         EndEdit();
-        SaveConfiguration(false);
         break;
     case QMessageBox::No:
         CancelEdit();

@@ -66,6 +66,9 @@ public:
 
     // The Yes/No/Cancel box of the close query; replaceable for tests.
     std::function<QMessageBox::StandardButton(const QString &Text)> AskSave;
+    // Tells why a command failed (a file that cannot be written or read); replaceable
+    // for tests.
+    std::function<void(const QString &Text)> ShowError;
 
     TFrCfgBaseTree *MachineTree() const { return FTree; }
     TFrCfgMachineDrawing *MachineDrawing() const { return FDrawing; }
@@ -103,10 +106,18 @@ private:
     void LoadMachine(bool Show);
     void CreateMenus(class QMenuBar *MenuBar);
     void UpdateDrawingFocusAction();
+    // Saves between two transactions; a save that fails is told, and the window goes on
+    // editing with its changes still counted as not saved. False when it failed.
+    bool SaveAndContinue(bool SaveAs);
+    // Runs a file command of the window; one that fails is told instead of ending the
+    // program, and the window goes on editing.
+    void RunCommand(const std::function<void()> &Command);
 
     TContext FContext;
     IInterface *FSelected = nullptr;
     bool FInEditMode = false;
+    // A save failed: the files do not hold what the window shows until one succeeds.
+    bool FSaveFailed = false;
     QString FBackupToolsFileName;
     QString FBackupMachineFileName;
     QString FBackupConfigFileName;

@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -101,6 +102,11 @@ TFrCfgFacet::TFrCfgFacet(const TCfgFacet &AFacet, QWidget *AOwner, bool AsRow)
             auto *edit = new QLineEdit(host);
             if (field.Kind != TCfgFieldKind::Text)
                 edit->setMaxLength(field.MaxLength);
+            // A number edit takes only what reads as a number: a letter is refused as it
+            // is typed, not dropped without a word when the edit is left.
+            if (field.Kind == TCfgFieldKind::Float)
+                edit->setValidator(new QRegularExpressionValidator(
+                    QRegularExpression(QStringLiteral("\\s*[-+]?[0-9]*([.,][0-9]*)?\\s*")), edit));
             connect(edit, &QLineEdit::editingFinished, this, [this, rowIndex] { WriteField(FRows[rowIndex]); });
             row.Edit = edit;
             break;
