@@ -2,6 +2,7 @@
 
 #include "OvControlLinkModules.h"
 
+#include "Editor/DOrvanoEditor.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "Joblist/Gui/OvJoblistModules.h"
 #include "Joblist/OvJoblistControlImpl.h"
@@ -54,6 +55,10 @@ TJoblistFormSources MainFormSources()
     if (dmBarcodeHandlerModule)
         sources.Barcode = dmBarcodeHandlerModule->Handler();
     sources.ActAccessLevel = AccessLevelAction();
+    sources.MayEndEditing = [] {
+        TdmOrvanoEditor *editor = TdmOrvanoEditor::Instance();
+        return editor == nullptr || editor->CheckAllModified();
+    };
     sources.Panel = MmcFolders();
     if (const TGlbCfgPathes *pathes = GlbCfgPathes())
         sources.DocumentsFolder = pathes->FullLdfDir();

@@ -695,9 +695,8 @@ void TdmOrvanoEditor::LoadList(const QStringList &Files, bool ReadOnly)
     EndUpdate();
 }
 
-bool TdmOrvanoEditor::ReplaceAllTabs()
+bool TdmOrvanoEditor::CheckAllModified()
 {
-    ResetClients();
     if (!FOpenDocs->TryClearOpenDocs())
         for (int i = FOpenDocs->Count() - 1; i >= 0; --i) {
             if (!FOpenDocs->GetOpenDoc(i)->IsModified())
@@ -706,6 +705,14 @@ bool TdmOrvanoEditor::ReplaceAllTabs()
             if (!CheckModified())
                 return false;
         }
+    return true;
+}
+
+bool TdmOrvanoEditor::ReplaceAllTabs()
+{
+    ResetClients();
+    if (!CheckAllModified())
+        return false;
     FOpenDocs->BeginUpdate();
     for (int i = 0; i < FOpenDocs->Count(); ++i)
         FOpenDocs->GetOpenDoc(i)->SetEditor(nullptr);

@@ -101,6 +101,11 @@ public:
 
     // Asks to save a modified document: true when the operation may go on.
     bool CheckModified();
+    // Every changed document of the open tabs, from the last tab to the first, made
+    // current and asked about as CheckModified asks; false as soon as one answer is
+    // Cancel (or its save fails). The program asks this before it ends, so that a
+    // change in a tab the user is not looking at (or in the hidden editor) is not lost.
+    bool CheckAllModified();
     void NewDocument();
     int LoadFromFile(const QString &FileName);
     // Empty name: the save dialog. True when saved under a name the tab takes.

@@ -262,6 +262,42 @@ TEST_F(EditorTabsTest, AFileOfSeveralDocumentsReplacesAllTabsAfterAskingFromTheL
     EXPECT_FALSE(FModule->CanWrite());
 }
 
+// Before the program ends every changed tab is asked about, from the last to the first,
+// not only the current one; Cancel stops and keeps the changes.
+TEST_F(EditorTabsTest, EveryChangedTabIsAskedAboutBeforeTheEnd)
+{
+    FModule->LoadFromFile(MakeDoc(QStringLiteral("a.ldf"), 500));
+    FModule->AddDoc(MakeDoc(QStringLiteral("b.ldf"), 600));
+    FModule->AddDoc(MakeDoc(QStringLiteral("c.ldf"), 700));
+    Modify(0);
+    Modify(2);
+    FModule->SetSelectedDocIndex(1); // the current tab is unchanged
+
+    FDialogs.Reply = TEditorAnswer::Cancel;
+    EXPECT_FALSE(FModule->CheckAllModified());
+    EXPECT_EQ(FDialogs.AskedTabs, QList<int>({ 2 }));
+    EXPECT_TRUE(FModule->OpenDocs().GetOpenDoc(0)->IsModified());
+    EXPECT_TRUE(FModule->OpenDocs().GetOpenDoc(2)->IsModified());
+
+    FDialogs.AskedTabs.clear();
+    FDialogs.Reply = TEditorAnswer::Yes; // saved under their names
+    EXPECT_TRUE(FModule->CheckAllModified());
+    EXPECT_EQ(FDialogs.AskedTabs, QList<int>({ 2, 0 }));
+    // Read back: the saved files hold the added line.
+    for (const char *name : { "a.ldf", "c.ldf" }) {
+        auto doc = TZelvDoc::CreateInterfaced();
+        QString file = DataDir() + QLatin1Char('/') + QLatin1String(name);
+        ASSERT_TRUE(doc->LoadFromFile(file)) << name;
+        bool hasLine = false;
+        for (int i = 0; i < doc->ItemPlatte()->Count(); ++i)
+            hasLine = hasLine || dynamic_cast<TItemLine *>(doc->ItemPlatte()->Items(i)) != nullptr;
+        EXPECT_TRUE(hasLine) << name;
+    }
+    FDialogs.AskedTabs.clear();
+    EXPECT_TRUE(FModule->CheckAllModified());
+    EXPECT_TRUE(FDialogs.AskedTabs.isEmpty());
+}
+
 // The sheets of a nesting join the open tabs instead of replacing them: the user's
 // documents stay (a changed one is not even asked about), the sheets follow read-only
 // with the first current, an untitled tab without changes takes the first sheet, and a

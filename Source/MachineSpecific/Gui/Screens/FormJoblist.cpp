@@ -236,6 +236,12 @@ void TFormJoblistBase::closeEvent(QCloseEvent *Event)
             return;
         }
     }
+    // With the main form the program ends: the editor's changed documents go with it
+    // unless they are offered for saving first.
+    if (!sessionEnds && FSources.MayEndEditing && !FSources.MayEndEditing()) {
+        Event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(Event);
     if (EndsProgram)
         QCoreApplication::quit();

@@ -77,6 +77,9 @@ struct TJoblistFormSources {
     QString BitmapFolder;
     // The user's access level; the program's access level when empty.
     std::function<int()> AccessLevel;
+    // Asked before the program ends by the user: the documents changed in other windows
+    // (the CAD editor) are offered for saving; false keeps the program running.
+    std::function<bool()> MayEndEditing;
 };
 
 class TFormJoblistBase : public QMainWindow,

@@ -537,6 +537,10 @@ protected:
         TJoblistFormSources sources;
         sources.Joblist = FModule.get();
         sources.TableControl = &FTables;
+        sources.MayEndEditing = [this] {
+            ++EditingAsked;
+            return EditingMayEnd;
+        };
         FForm = std::make_unique<TFormJoblistValmor>(sources);
     }
     QMessageBox *Refusal() const { return FForm->findChild<QMessageBox *>(QStringLiteral("CloseRefused")); }
@@ -553,6 +557,8 @@ protected:
     QStringList Asked;
     QMessageBox::StandardButton Answer = QMessageBox::Cancel;
     QString Chosen;
+    int EditingAsked = 0;
+    bool EditingMayEnd = true;
     int FLevel = 2;
 };
 } // namespace
@@ -646,6 +652,33 @@ TEST_F(JoblistMainFormLeaving, AChangedJobListIsOfferedForSavingFirst)
         EXPECT_FALSE(FForm->close()) << c.What;
         EXPECT_EQ(Asked.size(), 1) << c.What;
     }
+}
+
+// The editor's changed documents are offered for saving before the program ends (after
+// the job list); a cancel there keeps the program, and the desktop session's end does
+// not ask.
+TEST_F(JoblistMainFormLeaving, TheEditorsChangedDocumentsAreOfferedBeforeTheEnd)
+{
+    Access().SetAccessLevel(2);
+    MakeForm();
+    FForm->show();
+    EditingMayEnd = false;
+    EXPECT_FALSE(FForm->close());
+    EXPECT_EQ(EditingAsked, 1);
+    // A job list cancelled first asks nothing more.
+    ChangeJoblist();
+    Answer = QMessageBox::Cancel;
+    EXPECT_FALSE(FForm->close());
+    EXPECT_EQ(EditingAsked, 1);
+    Answer = QMessageBox::No;
+    EditingMayEnd = true;
+    EXPECT_TRUE(FForm->close());
+    EXPECT_EQ(EditingAsked, 2);
+    FForm->show();
+    EditingMayEnd = false;
+    FForm->SetSessionEnding(true);
+    EXPECT_TRUE(FForm->close());
+    EXPECT_EQ(EditingAsked, 2);
 }
 
 // The form made as for leaving also shows how the job list's errors reach the operator.
