@@ -6,13 +6,19 @@
 //
 //   ovcfgeditor [--config FOLDER] [--language FILE.qm] [--screenshot FOLDER]
 //
-// The folder is copied into a temporary folder first: nothing there is changed. With
+// The folder is copied into a temporary folder in the user's private temporary folder
+// first: nothing there is changed, and the window says that it edits a copy of which
+// folder, which is deleted at exit ("Speichern unter..." writes the tool fitting where
+// the user chooses). With
 // --language the windows show the language of that language file. With --screenshot the
 // window, a tool's operating values, the set-up mode tree, the machine frame, the window
-// with the first changer spindle selected and that spindle's edit dialog, the picture
+// with the first changer spindle selected and that spindle's edit dialog (also with the
+// whole screen around it), the picture
 // dialog and the tool description dialog are grabbed into PNG files and the program ends.
 
+#include "Common/EkGlobalUtilities.h"
 #include "Common/EkLanguageFile.h"
+#include "Common/Gui/FEditActionBase.h"
 #include "Common/EkEventLoopExitGuard.h"
 #include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
 #include "MachineConfig/Editor/Gui/FCfgEditAction.h"
@@ -22,6 +28,7 @@
 #include "MachineConfig/Editor/Gui/RCfgBaseTree.h"
 #include "MachineConfig/Editor/Gui/RCfgEditMachine.h"
 #include "MachineConfig/Editor/Gui/RCfgToolUserData.h"
+#include "MachineConfig/Gui/OvToolFittingDialogs.h"
 #include "MachineConfig/Types/OvCfgAggregateTypes.h"
 #include "MachineConfig/Types/OvCfgBaseToolTypes.h"
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
@@ -42,6 +49,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
@@ -131,6 +139,10 @@ bool CfgEditorScreenshots(TFormCfgEditor &Window, TGlobalMachine &Global, const 
         TFormCfgCustomEdit dialog(&Window);
         QTimer::singleShot(0, &dialog, [&ok, &Folder, &dialog] {
             ok &= CfgEditorShot(dialog, Folder, QStringLiteral("configeditor-spindledialog"));
+            // The whole screen with the dialog on it: it fits, its buttons in view.
+            const QString file = QDir(Folder).filePath(QStringLiteral("configeditor-spindledialog-screen.png"));
+            if (dialog.screen()->grabWindow(0).save(file))
+                std::printf("%s\n", qPrintable(file));
             dialog.reject();
         });
         dialog.EditData(spindle);
@@ -167,8 +179,9 @@ bool CfgEditorScreenshots(TFormCfgEditor &Window, TGlobalMachine &Global, const 
     return ok;
 }
 
-// Edits the selected machine of Machines (or grabs the screenshots into ShotFolder).
-int RunCfgEditor(TGlbCfgMachineList &Machines, const QString &ShotFolder)
+// Edits the selected machine of Machines, a copy of the folder Source in Copy (or grabs
+// the screenshots into ShotFolder).
+int RunCfgEditor(TGlbCfgMachineList &Machines, const QString &Source, const QString &Copy, const QString &ShotFolder)
 {
     const TMachineToolsStop toolsStop;
     TGlobalToolPaletteStorage &tools = *StartMachineTools(&Machines);
@@ -177,7 +190,14 @@ int RunCfgEditor(TGlbCfgMachineList &Machines, const QString &ShotFolder)
         std::fprintf(stderr, "ovcfgeditor: %s\n", qPrintable(global.LastError()));
         return 1;
     }
+    // "Speichern unter..." asks where the fitting goes, as in the program.
+    InstallToolFittingDialogs(global);
     TFormCfgEditor window(TFormCfgEditor::TContext { &global, &Machines, &tools });
+    const QString source = QDir::toNativeSeparators(QDir(Source).absolutePath());
+    window.setWindowTitle(QCoreApplication::translate("ovcfgeditor", "%1 - Kopie von %2").arg(window.windowTitle(), source));
+    window.SetNotice(QCoreApplication::translate("ovcfgeditor", "Bearbeitet wird eine Kopie von \"%1\" in \"%2\"; "
+                                                                "sie wird beim Beenden gelöscht.")
+                         .arg(source, QDir::toNativeSeparators(Copy)));
     if (ShotFolder.isEmpty()) {
         const TEventLoopExitGuard lostDisplay;
         window.exec();
@@ -229,7 +249,18 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "ovcfgeditor: %s: no machine file (.OvMDF)\n", qPrintable(source));
         return 1;
     }
-    QTemporaryDir temp;
+    // The copy lies in the user's private temporary folder, closed to others.
+    const QString privateRoot = PrivateTempRoot();
+    const QString tempParent = privateRoot + QStringLiteral("/ovcfgeditor");
+    if (privateRoot.isEmpty() || !ForcePrivateDirectories(tempParent)) {
+        std::fprintf(stderr, "ovcfgeditor: no private temporary folder\n");
+        return 1;
+    }
+    QTemporaryDir temp(tempParent + QStringLiteral("/copy-XXXXXX"));
+    if (!temp.isValid()) {
+        std::fprintf(stderr, "ovcfgeditor: %s\n", qPrintable(temp.errorString()));
+        return 1;
+    }
     QDir(temp.path()).mkpath(QStringLiteral("A/bin"));
     QDir(temp.path()).mkpath(QStringLiteral("A/Conf"));
     for (const QFileInfo &file : QDir(source).entryInfoList(QDir::Files))
@@ -248,11 +279,14 @@ int main(int argc, char *argv[])
     }
     RegisterCfgMachineFileClasses();
     RegisterConfigEditFrames();
+    // "Werkzeug bearbeiten" of the palette opens the tool's dialog, as in the program.
+    InstallEditActionHandler();
     // The copy's global configuration, set up as the main program sets up its own: the
     // path settings (the configuration folder with the style sheet of the operating
     // values) and the machine list.
     GlobalConfigInitialize(temp.filePath(QStringLiteral("A/bin/ovcfgeditor")));
-    const int result = RunCfgEditor(*GlbCfgMachine(), parser.isSet(shotOption) ? parser.value(shotOption) : QString());
+    const int result = RunCfgEditor(*GlbCfgMachine(), source, temp.filePath(QStringLiteral("A/Conf")),
+                                    parser.isSet(shotOption) ? parser.value(shotOption) : QString());
     GlobalConfigFinalize();
     UnregisterConfigEditFrames();
     return result;

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
@@ -22,14 +23,23 @@ bool TargetIsRegularOrMissing(const QString &FileName)
     return !target.exists() || target.isFile();
 }
 
+// "File ... cannot be saved." with the reason.
+QString SaveFailedText(const QString &FileName, const QString &Reason)
+{
+    return QCoreApplication::translate("SaveFileContent", "Datei \"%1\" kann nicht gespeichert werden. %2")
+        .arg(QDir::toNativeSeparators(FileName), Reason);
+}
+
+QString ReadOnlyFileText()
+{
+    return QCoreApplication::translate("SaveFileContent", "Die Datei ist schreibgeschützt.");
+}
+
 } // namespace
 
 QString SaveFileContent(const QString &FileName, const QByteArray &Bytes)
 {
-    const auto failed = [&](const QString &Reason) {
-        return QCoreApplication::translate("SaveFileContent", "Datei \"%1\" kann nicht gespeichert werden. %2")
-            .arg(QDir::toNativeSeparators(FileName), Reason);
-    };
+    const auto failed = [&](const QString &Reason) { return SaveFailedText(FileName, Reason); };
     if (FileName.isEmpty())
         return failed(QCoreApplication::translate("SaveFileContent", "Kein Dateiname"));
     // QSaveFile follows a symbolic link and renames its new file over whatever the link
@@ -43,8 +53,9 @@ QString SaveFileContent(const QString &FileName, const QByteArray &Bytes)
     // texts for them are English).
     const QFileInfo target(FileName);
     if (target.exists() && !target.isWritable())
-        return failed(QCoreApplication::translate("SaveFileContent", "Die Datei ist schreibgeschützt."));
-    if (const QFileInfo folder(target.absolutePath()); !target.exists() && folder.isDir() && !folder.isWritable())
+        return failed(ReadOnlyFileText());
+    // The new content is written beside the target: its folder must take a new file.
+    if (const QFileInfo folder(target.absolutePath()); folder.isDir() && !folder.isWritable())
         return failed(QCoreApplication::translate("SaveFileContent", "Der Ordner ist schreibgeschützt."));
     // The new file takes the target's access rights: QSaveFile sets them from what the
     // running user may do, so a save by root over a read-only file made it writable.
@@ -80,6 +91,15 @@ QString SaveFileContent(const QString &FileName, const QByteArray &Bytes)
     if (!file.commit())
         return failed(file.errorString());
     return {};
+}
+
+void SaveKeptFileContentOrThrow(const QString &FileName, const QByteArray &Bytes)
+{
+    struct stat st {};
+    if (!FileName.isEmpty() && ::stat(QFile::encodeName(FileName).constData(), &st) == 0 && S_ISREG(st.st_mode)
+        && (st.st_mode & S_IWUSR) == 0)
+        throw EInOutError(SaveFailedText(FileName, ReadOnlyFileText()));
+    SaveFileContentOrThrow(FileName, Bytes);
 }
 
 void SaveFileContentOrThrow(const QString &FileName, const QByteArray &Bytes)

@@ -13,3 +13,9 @@
 
 // The same, throwing EInOutError with the reason when the save fails.
 void SaveFileContentOrThrow(const QString &FileName, const QByteArray &Bytes);
+
+// The same for a file the user keeps by marking it read-only (no write permission for
+// its owner): such a file is refused also for a user whom the system would let write it
+// (root), as the settings file is. The configuration's machine, tool and fitting files
+// are written this way.
+void SaveKeptFileContentOrThrow(const QString &FileName, const QByteArray &Bytes);

@@ -87,9 +87,14 @@ void TFrCustomPalette::SetImagePath(const QString &Value)
 
 bool TFrCustomPalette::EditButtonAction(QAction *Action, int X, int Y)
 {
-    if (auto *editable = qobject_cast<TEditableAction *>(Action))
-        return editable->EditData(X, Y);
-    return false;
+    auto *editable = qobject_cast<TEditableAction *>(Action);
+    if (!editable)
+        return false;
+    // The edit dialog runs from a menu or a double click: what fails in it is told and
+    // must not unwind through the event loop.
+    bool changed = false;
+    Command([&] { changed = editable->EditData(X, Y); });
+    return changed;
 }
 
 void TFrCustomPalette::ButtonActionChanged(QAction *Action, bool Removed)

@@ -123,8 +123,13 @@ void TConfigEditSnapshot::Restore()
             ComponentFromData(FData, *taken);
             ResetPublishedValues(*FObject, *taken);
             RestoreDisplayCollections(*FObject, *taken, 0);
-        } else
+        } else {
+            // A fresh tool makes up an identifier of its own when asked for it: the
+            // tool keeps its own, which its places and the palette know it by.
+            qobject_cast<TAbstractTool *>(taken.get())
+                ->SetIdentifier(qobject_cast<TAbstractTool *>(FObject)->GetIdentifier());
             ResetPublishedValues(*FObject, *taken);
+        }
         // Gone before the object's units are read again: its units' identifiers (a
         // magazine's, which a spindle names) are unique among the living units.
         taken.reset();

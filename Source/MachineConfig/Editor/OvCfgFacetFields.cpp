@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <QMetaProperty>
 #include <QObject>
+#include <QRegularExpression>
 
 // Captions, group titles and the items of fixed lists stay German here, where tests and
 // callers compare them; the facet frame shows them translated in its own context.
@@ -610,6 +611,82 @@ QString CfgFieldText(const TCfgFacetField &Field, IInterface *Obj)
     return value.toString();
 }
 
+namespace
+{
+// A whole number as typed: "(12)" is how a grouped field shows -12.
+bool ParseCfgInteger(const QString &Text, int &Value)
+{
+    QString text = Text.trimmed();
+    const bool negative = text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')'));
+    if (negative)
+        text = text.mid(1, text.size() - 2).trimmed();
+    bool ok = false;
+    const int value = QLocale().toInt(text, &ok);
+    if (!ok || (negative && value < 0))
+        return false;
+    Value = negative ? -value : value;
+    return true;
+}
+
+// What may stand in a number field on the way to a number: a sign, digits, one decimal
+// separator and an exponent for a length; a sign or parentheses and digits for a whole
+// number. Every other character is refused as it is typed.
+const QRegularExpression &CfgTypedFloatPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*[-+]?([0-9]*)([.,][0-9]*)?([eE][-+]?[0-9]*)?\\s*$"));
+    return pattern;
+}
+
+// Digits may be grouped as the locale groups them.
+QRegularExpression CfgTypedIntegerPattern()
+{
+    const QString digit = QStringLiteral("[0-9%1]").arg(QRegularExpression::escape(QLocale().groupSeparator()));
+    return QRegularExpression(QStringLiteral("^\\s*([-+]?%1*|\\(\\s*%1*\\s*\\)?)\\s*$").arg(digit));
+}
+} // namespace
+
+TCfgTypedState CfgTypedNumberState(const TCfgFacetField &Field, const QString &Text)
+{
+    if (Field.Kind == TCfgFieldKind::Float) {
+        const QRegularExpressionMatch match = CfgTypedFloatPattern().match(Text);
+        if (!match.hasMatch())
+            return TCfgTypedState::Refused;
+        // An exponent needs a number before it.
+        const bool digits = !match.captured(1).isEmpty() || match.captured(2).size() > 1;
+        if (!match.captured(3).isEmpty() && !digits)
+            return TCfgTypedState::Refused;
+        double value = 0;
+        return ParseDisplayFloat(Text, value) ? TCfgTypedState::Complete : TCfgTypedState::Incomplete;
+    }
+    if (Field.Kind == TCfgFieldKind::Integer) {
+        if (!CfgTypedIntegerPattern().match(Text).hasMatch())
+            return TCfgTypedState::Refused;
+        int value = 0;
+        return ParseCfgInteger(Text, value) && value >= Field.Minimum && value <= Field.Maximum
+            ? TCfgTypedState::Complete
+            : TCfgTypedState::Incomplete;
+    }
+    return TCfgTypedState::Complete;
+}
+
+QString CfgFieldTextRefusal(const TCfgFacetField &Field, const QString &Text)
+{
+    if (CfgTypedNumberState(Field, Text) == TCfgTypedState::Complete)
+        return {};
+    if (Text.trimmed().isEmpty())
+        return QCoreApplication::translate("TFrCfgFacet", "Es ist kein Wert eingetragen.");
+    if (Field.Kind == TCfgFieldKind::Float)
+        return QCoreApplication::translate("TFrCfgFacet", "\"%1\" ist keine Zahl.").arg(Text.trimmed());
+    int value = 0;
+    if (!ParseCfgInteger(Text, value))
+        return QCoreApplication::translate("TFrCfgFacet", "\"%1\" ist keine ganze Zahl.").arg(Text.trimmed());
+    return QCoreApplication::translate("TFrCfgFacet", "%1 liegt nicht zwischen %2 und %3.")
+        .arg(value)
+        .arg(Field.Minimum)
+        .arg(Field.Maximum);
+}
+
 bool SetCfgFieldText(const TCfgFacetField &Field, IInterface *Obj, const QString &Text)
 {
     if (!Obj || !Field.Present(Obj))
@@ -623,18 +700,10 @@ bool SetCfgFieldText(const TCfgFacetField &Field, IInterface *Obj, const QString
         return true;
     }
     case TCfgFieldKind::Integer: {
-        QString text = Text.trimmed();
-        // "(12)" is how a grouped field shows -12.
-        const bool negative = text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')'));
-        if (negative)
-            text = text.mid(1, text.size() - 2).trimmed();
-        bool ok = false;
-        const int value = QLocale().toInt(text, &ok);
-        if (!ok || (negative && value < 0))
+        int value = 0;
+        if (!ParseCfgInteger(Text, value) || value < Field.Minimum || value > Field.Maximum)
             return false;
-        if ((negative ? -value : value) < Field.Minimum || (negative ? -value : value) > Field.Maximum)
-            return false;
-        Field.Set(Obj, negative ? -value : value);
+        Field.Set(Obj, value);
         return true;
     }
     case TCfgFieldKind::Check:

@@ -77,6 +77,21 @@ QString CfgFieldUnit(const TCfgFacetField &Field, IInterface *Obj);
 
 // The value of a field as the frame shows it (empty text when absent).
 QString CfgFieldText(const TCfgFacetField &Field, IInterface *Obj);
+// How far a typed text of a number field (Float or Integer) is from a value it takes:
+// Refused for a character no number of the field has (a letter, a second sign);
+// Incomplete for a beginning ("", "-", ".", "1e-") or a whole number outside the
+// field's range; Complete for a text SetCfgFieldText takes. Other kinds: Complete.
+enum class TCfgTypedState
+{
+    Refused,
+    Incomplete,
+    Complete,
+};
+TCfgTypedState CfgTypedNumberState(const TCfgFacetField &Field, const QString &Text);
+// Why SetCfgFieldText would not take Text for a number field, as the user reads it;
+// empty when it would.
+QString CfgFieldTextRefusal(const TCfgFacetField &Field, const QString &Text);
+
 // Writes Text to the field; false when the field is absent or the text does not parse
 // (the object is then left unchanged).
 bool SetCfgFieldText(const TCfgFacetField &Field, IInterface *Obj, const QString &Text);

@@ -71,7 +71,7 @@ std::unique_ptr<TAbstractMachine> LoadMachineData(const QByteArray &data, const 
 
 void SaveMachineFile(const QString &FileName, TAbstractMachine &Machine, bool AsText)
 {
-    SaveComponentToFile(FileName, &Machine, AsText);
+    SaveKeptFileContentOrThrow(FileName, ComponentToData(Machine, AsText));
 }
 
 bool MachineFileIsText(const QString &FileName)
@@ -340,15 +340,28 @@ void TGlobalMachine::SaveToFile(const QString &AFileName)
     const QString name = ForceDefaultExt(source, QStringLiteral("OvMDF"));
     const bool sameFile = name == FAktFileName && QFileInfo::exists(name);
     const QByteArray image = FMachine->SaveToData();
-    if (sameFile && !FFileImage.isEmpty() && SameStreamContent(image, FFileImage))
-        return; // the file holds this machine already
-    const bool asText = sameFile && !FFileImage.isEmpty()
-        ? FFileIsText
-        : FSettings.StoreAsText && FSettings.StoreAsText();
-    SaveMachineFile(name, *FMachine, asText);
-    FAktFileName = name;
-    FFileImage = image;
-    FFileIsText = asText;
+    if (!(sameFile && !FFileImage.isEmpty() && SameStreamContent(image, FFileImage))) {
+        const bool asText = sameFile && !FFileImage.isEmpty()
+            ? FFileIsText
+            : FSettings.StoreAsText && FSettings.StoreAsText();
+        SaveMachineFile(name, *FMachine, asText);
+        FAktFileName = name;
+        FFileImage = image;
+        FFileIsText = asText;
+    }
+    // Undoing the edit now brings back the machine as its file holds it.
+    if (FMachineBackup && name == FAktFileName) {
+        *FMachineBackup = image;
+        CompareWithBackups();
+    }
+}
+
+void TGlobalMachine::CompareWithBackups()
+{
+    if (!FInEditMode || !FWatch)
+        return;
+    FComparedResult = IsMachineModified() || IsConfigModified();
+    FComparedAt = FWatch->Counter();
 }
 
 QStringList TGlobalMachine::CurrentFitting() const
@@ -372,9 +385,14 @@ void TGlobalMachine::SaveConfiguration(bool ForceDialog)
             && QFileInfo::exists(FAktConfiguration);
         if (!FAktConfiguration.isEmpty() && !unchanged) {
             const QByteArray data = ToolFittingFileData(lines);
-            SaveFileContentOrThrow(FAktConfiguration, data);
+            SaveKeptFileContentOrThrow(FAktConfiguration, data);
             FFittingImageName = FAktConfiguration;
             FFittingImage = lines;
+        }
+        // Undoing the edit now brings back the fitting as its file holds it.
+        if (FConfigBackup && !FAktConfiguration.isEmpty()) {
+            *FConfigBackup = lines;
+            CompareWithBackups();
         }
     }
     SaveSetConfigFileName(FAktConfiguration);

@@ -97,6 +97,9 @@ public:
     // Writes the machine to AFileName or AktFileName; nothing for an empty name, nor
     // when that file holds the machine as it is (as read or last written). The file
     // the machine was read from keeps its form; a new file takes StoreAsText.
+    // In an edit, a machine file written (or found holding the machine) becomes what
+    // CancelEdit brings back, as the fitting file written by SaveConfiguration does: so
+    // undoing after a save that failed half-way restores what the files hold.
     void SaveToFile(const QString &AFileName = {});
     void SaveConfiguration(bool ForceDialog);
     void SaveMachine(bool SaveAs);
@@ -129,6 +132,8 @@ private:
     void RememberFileContents(bool MachineFileIsText);
     void RememberFitting();
     void ReportError(const QString &Message);
+    // Compares the machine with the edit's backups afresh (after a save moved them).
+    void CompareWithBackups();
     void ReportLoadWarnings(QStringList Warnings);
 
     TSettings FSettings;

@@ -136,7 +136,7 @@ void TToolPaletteStorage::SaveStorage(const QString &AFileName)
     const QByteArray bytes = StableXmlUtf16Bytes(Document());
     if (AFileName == FSavedName && bytes == FSavedImage && QFileInfo(AFileName).isFile())
         return; // the file holds this palette already
-    SaveFileContentOrThrow(AFileName, bytes);
+    SaveKeptFileContentOrThrow(AFileName, bytes);
     FSavedName = AFileName;
     FSavedImage = bytes;
 }

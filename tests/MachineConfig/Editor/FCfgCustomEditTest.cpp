@@ -240,3 +240,51 @@ TEST_F(TSampleEditFixture, TheDialogGrowsAroundTheMachineFrame)
     EXPECT_FALSE(dialog.EditData(dynamic_cast<IInterface *>(Loader.Machine())));
     EXPECT_TRUE(checked);
 }
+
+// Every edit dialog of the sample machine fits the screen it opens on, however tall its
+// frame: the frame scrolls, and OK and Abbruch stay inside the screen ("Frässpindel" has
+// a frame taller than many screens).
+TEST_F(TSampleEditFixture, EveryDialogFitsTheScreenWithItsButtonsInView)
+{
+    const TProgramEditFrames registered;
+    // Abbruch rebuilds an object's units: each dialog's object is looked up afresh.
+    const auto editable = [this] {
+        std::vector<IInterface *> objects;
+        ForEachInTree(dynamic_cast<IInterface *>(Loader.Machine()), [&objects](IInterface *Obj) {
+            if (HasEditFrame(Obj))
+                objects.push_back(Obj);
+        });
+        return objects;
+    };
+    const size_t count = editable().size();
+    ASSERT_GE(count, 10u);
+    bool sawSpindle = false;
+    for (size_t i = 0; i < count; ++i) {
+        const std::vector<IInterface *> objects = editable();
+        ASSERT_EQ(objects.size(), count);
+        IInterface *obj = objects[i];
+        auto *caption = Supports<IEditCaption>(obj);
+        const QString name = caption ? caption->GetEditCaption() : QString();
+        SCOPED_TRACE(name.toStdString());
+        sawSpindle = sawSpindle || name == QStringLiteral("Frässpindel");
+        TFormCfgCustomEdit dialog;
+        bool checked = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            QApplication::processEvents();
+            const QRect screen = dialog.screen()->availableGeometry();
+            EXPECT_TRUE(screen.contains(dialog.frameGeometry()))
+                << dialog.frameGeometry().width() << "x" << dialog.frameGeometry().height() << " on "
+                << screen.width() << "x" << screen.height();
+            for (QPushButton *button : { dialog.OkButton(), dialog.CancelButton() }) {
+                EXPECT_TRUE(button->isVisible());
+                const QRect inDialog(button->mapTo(&dialog, QPoint(0, 0)), button->size());
+                EXPECT_TRUE(dialog.rect().contains(inDialog)) << button->text().toStdString();
+            }
+            checked = true;
+            dialog.CancelButton()->click();
+        });
+        EXPECT_FALSE(dialog.EditData(obj));
+        EXPECT_TRUE(checked);
+    }
+    EXPECT_TRUE(sawSpindle);
+}

@@ -6,6 +6,7 @@
 
 #include "MachineConfig/Editor/Gui/RCfgDrawing.h"
 #include "MachineConfig/Types/OvCfgToolActions.h"
+#include "MachineConfig/Types/OvCfgToolTypes.h"
 #include "MachineConfig/Types/OvCfgTypes.h"
 #include "MachineConfig/Types/OvMachineConfigText.h"
 
@@ -141,6 +142,20 @@ QStringList FlatMachineText(const QString &Machine, const QString &Tools, const 
     FillMachineConfig(config);
     loader.Clear();
     return MachineConfigText(config);
+}
+
+// The flat records generation reads from the configuration the program holds now.
+QStringList LoadedMachineText()
+{
+    TMachineConfig config;
+    FillMachineConfig(config);
+    return MachineConfigText(config);
+}
+
+QByteArray FileBytes(const QString &Name)
+{
+    QFile file(Name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 // Every node of the window's tree, indented by its depth.
@@ -566,5 +581,92 @@ TEST_F(TEditorWindowFixture, LeavingWithoutAnEditWritesNothingAndASaveKeepsTheFi
         Window->show();
         EXPECT_TRUE(Window->close());
         Window.reset();
+    }
+}
+
+// "Nein" after a save that failed brings back the configuration as its files hold it:
+// the edit that was never saved is gone, from the palette and from what generation
+// reads (a drill of 5 mm changed to 7 mm stays 5 mm).
+TEST_F(TEditorWindowFixture, NoAfterAFailedSaveBringsBackWhatTheFilesHold)
+{
+    QStringList errors;
+    Window->ShowError = [&errors](const QString &Text) { errors << Text; };
+    const QString toolFile = Conf("Sample.OvTLS");
+    const QByteArray toolBytes = FileBytes(toolFile);
+    ASSERT_TRUE(QFile::setPermissions(toolFile, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    auto *drill = qobject_cast<TDrillTool *>(ToolRegister().FindTool(QStringLiteral("BO_V01")));
+    ASSERT_NE(drill, nullptr);
+    ASSERT_EQ(drill->Diameter(), 5.0);
+    const QStringList saved = LoadedMachineText();
+    drill->SetDiameter(7);
+    ASSERT_NE(LoadedMachineText(), saved); // generation sees the open edit
+    EXPECT_TRUE(Window->IsModified());
+
+    Window->SaveAction()->trigger();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QDir::toNativeSeparators(toolFile))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("schreibgeschützt")) << errors[0].toStdString();
+    EXPECT_EQ(FileBytes(toolFile), toolBytes);
+    EXPECT_TRUE(Window->IsModified());
+
+    Window->show();
+    Answer = QMessageBox::No;
+    EXPECT_TRUE(Window->close());
+    EXPECT_EQ(Asked.size(), 1);
+    drill = qobject_cast<TDrillTool *>(ToolRegister().FindTool(QStringLiteral("BO_V01")));
+    ASSERT_NE(drill, nullptr);
+    EXPECT_EQ(drill->Diameter(), 5.0);
+    EXPECT_EQ(LoadedMachineText(), saved);
+    // Opened again, the window shows the files' configuration with nothing to save.
+    OpenWindow();
+    EXPECT_FALSE(Window->IsModified());
+    Window.reset();
+    Global.reset();
+    Tools.reset();
+    EXPECT_EQ(FlatMachineText(Conf("Sample.OvMDF"), toolFile, Conf("Sample.OvTCF")), saved);
+}
+
+// The machine, tool and fitting files are kept when the user marked them read-only, as
+// the settings file is, also for a user the system would let write them (root); the
+// refusal names the file, and a save after the mark is lifted writes it.
+TEST_F(TEditorWindowFixture, FilesMarkedReadOnlyAreRefusedByName)
+{
+    QStringList errors;
+    Window->ShowError = [&errors](const QString &Text) { errors << Text; };
+    struct TCase {
+        const char *File;
+        std::function<void()> Change;
+    };
+    int round = 0;
+    const TCase cases[] = {
+        { "Sample.OvMDF", [&] { Global->Machine()->SetMachineName(QStringLiteral("Geändert %1").arg(++round)); } },
+        { "Sample.OvTLS",
+          [&] {
+              auto *drill = qobject_cast<TDrillTool *>(ToolRegister().FindTool(QStringLiteral("BO_V02")));
+              ASSERT_NE(drill, nullptr);
+              drill->SetDiameter(drill->Diameter() + 1);
+          } },
+        { "Sample.OvTCF", [&] { FittedPlace()->SetAbstractTool(nullptr); } },
+    };
+    const QFileDevice::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.File);
+        const QString file = Conf(c.File);
+        const QByteArray before = FileBytes(file);
+        const QFileDevice::Permissions permissions = QFile::permissions(file);
+        c.Change();
+        ASSERT_TRUE(QFile::setPermissions(file, readOnly));
+        errors.clear();
+        Window->SaveAction()->trigger();
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].contains(QDir::toNativeSeparators(file))) << errors[0].toStdString();
+        EXPECT_EQ(FileBytes(file), before);
+        EXPECT_FALSE(QFile::permissions(file) & QFile::WriteOwner);
+        ASSERT_TRUE(QFile::setPermissions(file, permissions));
+        errors.clear();
+        Window->SaveAction()->trigger();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+        EXPECT_NE(FileBytes(file), before);
+        EXPECT_FALSE(Window->IsModified());
     }
 }

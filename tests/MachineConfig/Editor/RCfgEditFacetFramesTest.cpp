@@ -453,3 +453,97 @@ TEST(FacetFrame, SpindleNumberStaysInItsRange)
     EXPECT_TRUE(SetCfgFieldText(field, &spindle, QStringLiteral("10000")));
     EXPECT_EQ(spindle.GetToolSpindleNr(), 10000);
 }
+
+// What a number field holds after the user typed a text, per kind of field, and what OK
+// does with it: a field holds what was typed or refuses the keystroke, and OK takes the
+// value or stays open and names the field and why (never drops it without a word).
+TEST_F(TFacetFramesFixture, TypedTextsPerFieldKind)
+{
+    TManualMagazine magazine;
+    magazine.SetMagazineNr(3);
+    struct TTypedCase {
+        const char *Typed;
+        const char *Holds;
+        QVariant Value; // invalid: OK refuses with a text holding Refusal
+        const char *Refusal;
+    };
+    struct TFieldKind {
+        const char *Kind;
+        IInterface *Obj;
+        const char *Facet;
+        const char *Control;
+        const char *Property;
+        const char *Caption;
+        std::vector<TTypedCase> Cases;
+    };
+    // A whole number refuses every character that is no digit of it as it is typed.
+    const std::vector<TTypedCase> wholeNumber = {
+        { "1e-3", "13", 13, "" },
+        { "-", "-", {}, "\"-\" ist keine ganze Zahl." },
+        { ".", "", {}, "Es ist kein Wert eingetragen." },
+        { "", "", {}, "Es ist kein Wert eingetragen." },
+        { "12a", "12", 12, "" },
+        { "7", "7", 7, "" },
+    };
+    std::vector<TTypedCase> wholeNumberInRange = wholeNumber;
+    wholeNumberInRange.push_back({ "500", "500", {}, "500 liegt nicht zwischen 0 und 100." });
+    const std::vector<TFieldKind> kinds = {
+        { "length", Find("TRouterTool"), "ToolGeometryCyl", "EditDiameter", "Diameter", "Durchmesser (D)",
+          { { "1e-3", "1e-3", 0.001, "" },
+            { "-", "-", {}, "\"-\" ist keine Zahl." },
+            { ".", ".", {}, "\".\" ist keine Zahl." },
+            { "", "", {}, "Es ist kein Wert eingetragen." },
+            { "12a", "12", 12.0, "" },
+            { "7", "7", 7.0, "" } } },
+        { "whole number", Find("TSawTool"), "CutSpeed", "EditCutEdges", "CutEdges", "Anzahl Schneiden", wholeNumber },
+        { "whole number 0..100", &magazine, "Magazine", "edtMagazinNr", "MagazineNr", "Magazin-Nr.",
+          wholeNumberInRange },
+    };
+    for (const TFieldKind &kind : kinds) {
+        ASSERT_NE(kind.Obj, nullptr) << kind.Kind;
+        QObject &object = *dynamic_cast<QObject *>(kind.Obj);
+        for (const TTypedCase &c : kind.Cases) {
+            SCOPED_TRACE(std::string(kind.Kind) + ": \"" + c.Typed + "\"");
+            const QVariant before = object.property(kind.Property);
+            QStringList refusals;
+            QString holds;
+            TFormCfgCustomEdit dialog;
+            dialog.ShowInputRefusal = [&refusals](const QString &Text) { refusals << Text; };
+            QTimer::singleShot(0, &dialog, [&] {
+                TFrCfgFacet *facet = nullptr;
+                for (TFrCfgFacet *each : dialog.findChildren<TFrCfgFacet *>())
+                    if (each->Facet().Name == QLatin1String(kind.Facet))
+                        facet = each;
+                ASSERT_NE(facet, nullptr);
+                auto *edit = qobject_cast<QLineEdit *>(facet->Control(QString::fromLatin1(kind.Control)));
+                ASSERT_NE(edit, nullptr);
+                edit->setFocus();
+                edit->selectAll();
+                QTest::keyClick(edit, Qt::Key_Backspace);
+                QTest::keyClicks(edit, QString::fromLatin1(c.Typed));
+                holds = edit->text();
+                dialog.OkButton()->click();
+                if (dialog.isVisible()) { // refused: the user gives up
+                    EXPECT_EQ(dialog.focusWidget(), edit);
+                    dialog.CancelButton()->click();
+                }
+            });
+            const bool confirmed = dialog.EditData(kind.Obj);
+            EXPECT_EQ(holds, QString::fromLatin1(c.Holds));
+            if (c.Value.isValid()) {
+                EXPECT_TRUE(confirmed);
+                EXPECT_TRUE(refusals.isEmpty()) << refusals.join('\n').toStdString();
+                if (c.Value.typeId() == QMetaType::Double)
+                    EXPECT_DOUBLE_EQ(object.property(kind.Property).toDouble(), c.Value.toDouble());
+                else
+                    EXPECT_EQ(object.property(kind.Property).toInt(), c.Value.toInt());
+            } else {
+                EXPECT_FALSE(confirmed);
+                ASSERT_EQ(refusals.size(), 1);
+                EXPECT_EQ(refusals[0], QStringLiteral("%1: %2").arg(QString::fromUtf8(kind.Caption),
+                                                                   QString::fromUtf8(c.Refusal)));
+                EXPECT_EQ(object.property(kind.Property), before);
+            }
+        }
+    }
+}

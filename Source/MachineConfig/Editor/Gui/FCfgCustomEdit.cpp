@@ -1,10 +1,16 @@
 #include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
 #include "MachineConfig/Types/OvCfgShownClassName.h"
 
+#include "MachineConfig/Editor/Gui/OvCfgDialogFit.h"
+#include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
+
 #include "Common/OvAccess.h"
 
 #include <QDialogButtonBox>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 TFormCfgCustomEdit::TFormCfgCustomEdit(QWidget *AOwner)
@@ -18,11 +24,13 @@ TFormCfgCustomEdit::TFormCfgCustomEdit(QWidget *AOwner)
     FPnlMain->setObjectName(QStringLiteral("PnlMain"));
     auto *mainLayout = new QVBoxLayout(FPnlMain);
     mainLayout->setContentsMargins(0, 0, 0, 0);
-    FPnlContainer = new QWidget(FPnlMain);
+    FPnlContainer = new QWidget;
     FPnlContainer->setObjectName(QStringLiteral("PnlContainer"));
     auto *containerLayout = new QVBoxLayout(FPnlContainer);
     containerLayout->setContentsMargins(0, 0, 0, 0);
-    mainLayout->addWidget(FPnlContainer, 1);
+    // A frame taller than the screen scrolls; the buttons below stay in view.
+    FScroll = NewFrameScrollArea(FPnlContainer, FPnlMain);
+    mainLayout->addWidget(FScroll, 1);
     layout->addWidget(FPnlMain, 1);
     FDialogButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     FDialogButtons->setObjectName(QStringLiteral("DialogButtons"));
@@ -38,8 +46,16 @@ TFormCfgCustomEdit::TFormCfgCustomEdit(QWidget *AOwner)
     connect(FBtnEnterKey, &QPushButton::clicked, this, [this] { focusNextChild(); });
     layout->addWidget(FBtnEnterKey);
     layout->addWidget(FDialogButtons);
-    connect(FDialogButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(FDialogButtons, &QDialogButtonBox::accepted, this, &TFormCfgCustomEdit::accept);
+    ShowInputRefusal = [this](const QString &Text) { QMessageBox::warning(this, windowTitle(), Text); };
     connect(FDialogButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void TFormCfgCustomEdit::accept()
+{
+    // OK takes every value typed or says which one it cannot take, and why.
+    if (TFrCfgFacet::TakesAllInput(FEditFrame, ShowInputRefusal))
+        QDialog::accept();
 }
 
 TFormCfgCustomEdit::~TFormCfgCustomEdit()
@@ -135,8 +151,8 @@ void TFormCfgCustomEdit::GetToolEditFrame()
         FEditFrame->InitFrame();
         FPnlContainer->layout()->addWidget(FEditFrame);
         const QSize frameSize = FEditFrame->sizeHint().expandedTo(FEditFrame->minimumSize());
-        resize(std::max(frameSize.width(), FDialogButtons->sizeHint().width()),
-               frameSize.height() + FDialogButtons->sizeHint().height());
+        resize(FitToScreen(this, QSize(std::max(frameSize.width(), FDialogButtons->sizeHint().width()),
+                                       frameSize.height() + FDialogButtons->sizeHint().height())));
         FEditFrame->OnFrameAdjust = [this](TFrEditBaseFrame *Sender, int W, int H) { FrameAdjust(Sender, W, H); };
     }
     FEditFrame->SetData(FData);
@@ -199,23 +215,33 @@ void TFormCfgCustomEdit::FrameAdjust(TFrEditBaseFrame *Sender, int NewWidth, int
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     // The dialog grows around the frame: never smaller than the frame asks to be (a size
-    // the frame reports before it was laid out is only a wish).
+    // the frame reports before it was laid out is only a wish), and never beyond the
+    // screen, where the frame scrolls instead.
     const QSize frameHint = FEditFrame->sizeHint().expandedTo(FEditFrame->minimumSizeHint());
     const QSize frameSize = QSize(NewWidth > 0 ? NewWidth : FEditFrame->width(),
                                   NewHeight > 0 ? NewHeight : FEditFrame->height())
                                 .expandedTo(frameHint);
     layout()->activate();
-    const int extraWidth = std::max(0, sizeHint().width() - frameHint.width());
-    const int extraHeight = std::max(0, sizeHint().height() - frameHint.height());
-    resize(QSize(frameSize.width() + extraWidth, frameSize.height() + extraHeight).expandedTo(minimumSizeHint()));
+    // What the dialog adds around the scrolled frame: margins and the buttons.
+    const int extraWidth = std::max(0, sizeHint().width() - FScroll->sizeHint().width());
+    const int extraHeight = std::max(0, sizeHint().height() - FScroll->sizeHint().height());
+    const QSize room = ScreenRoomFor(this);
+    const QSize wanted(std::max(frameSize.width() + extraWidth, FDialogButtons->sizeHint().width()),
+                       frameSize.height() + extraHeight);
+    // A frame that scrolls needs the room of the scroll bar beside it.
+    const int scrollBar = wanted.height() > room.height() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    resize(FitToScreen(this, QSize(wanted.width() + scrollBar, wanted.height())));
     const int frameMinimumWidth = std::max(FEditFrame->minimumWidth(), FEditFrame->minimumSizeHint().width());
     const int frameMinimumHeight = std::max(FEditFrame->minimumHeight(), FEditFrame->minimumSizeHint().height());
-    setMinimumWidth(std::max(FDialogButtons->minimumSizeHint().width(), std::max(frameMinimumWidth, 0) + extraWidth));
+    setMinimumWidth(std::min(std::max(FDialogButtons->minimumSizeHint().width(),
+                                      std::max(frameMinimumWidth, 0) + extraWidth + scrollBar),
+                             room.width()));
     if (FEditFrame->maximumWidth() < QWIDGETSIZE_MAX)
-        setMaximumWidth(FEditFrame->maximumWidth() + extraWidth);
-    setMinimumHeight(std::max(frameMinimumHeight, 0) + extraHeight);
+        setMaximumWidth(std::max(FEditFrame->maximumWidth() + extraWidth + scrollBar, minimumWidth()));
+    setMinimumHeight(std::min(std::max(frameMinimumHeight, 0) + extraHeight, room.height()));
     if (FEditFrame->maximumHeight() < QWIDGETSIZE_MAX)
-        setMaximumHeight(FEditFrame->maximumHeight() + extraHeight);
+        setMaximumHeight(std::max(FEditFrame->maximumHeight() + extraHeight, minimumHeight()));
+    KeepOnScreen(this);
 }
 
 void TFormCfgCustomEdit::RequestConfigModeChange(bool NewMode)

@@ -8,10 +8,12 @@
 #include "MachineConfig/Editor/Gui/RCfgEditBaseFrame.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class QDialogButtonBox;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 
 class TFormCfgCustomEdit : public QDialog, public virtual IConfigModeManager
@@ -41,6 +43,13 @@ public:
     void ConfirmChanges();
     void RevertChanges();
 
+    // Tells why OK cannot take a typed value; replaceable for tests.
+    std::function<void(const QString &Text)> ShowInputRefusal;
+
+public Q_SLOTS:
+    // Keeps the dialog open while a typed value cannot be taken, and says so.
+    void accept() override;
+
 protected:
     void showEvent(QShowEvent *Event) override;
 
@@ -55,6 +64,7 @@ private:
     bool FDataLoaded = false;
     QWidget *FPnlMain = nullptr;
     QWidget *FPnlContainer = nullptr;
+    QScrollArea *FScroll = nullptr;
     QDialogButtonBox *FDialogButtons = nullptr;
     QPushButton *FBtnEnterKey = nullptr;
 };

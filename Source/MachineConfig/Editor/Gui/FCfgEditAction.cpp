@@ -1,4 +1,6 @@
 #include "MachineConfig/Editor/Gui/FCfgEditAction.h"
+#include "MachineConfig/Editor/Gui/OvCfgDialogFit.h"
+#include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
 #include "MachineConfig/Types/OvCfgShownClassName.h"
 
 #include "MachineConfig/Types/OvCfgToolActions.h"
@@ -14,6 +16,8 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -57,17 +61,26 @@ TFormCfgEditAction::TFormCfgEditAction(QWidget *AOwner)
     classLayout->addWidget(label);
     classLayout->addWidget(FEditToolClass, 1);
     layout->insertWidget(1, FPnlToolClass);
-    FPnlContainer = new QWidget(this);
+    FPnlContainer = new QWidget;
     FPnlContainer->setObjectName(QStringLiteral("PnlContainer"));
     auto *containerLayout = new QVBoxLayout(FPnlContainer);
     containerLayout->setContentsMargins(0, 0, 0, 0);
-    layout->insertWidget(2, FPnlContainer, 1);
+    // A tool frame taller than the screen scrolls; the buttons below stay in view.
+    layout->insertWidget(2, NewFrameScrollArea(FPnlContainer, this), 1);
     // Only a choice the user made changes the kind.
     connect(FEditToolClass, &QComboBox::activated, this, [this](int Index) {
         if (Index != FStoredToolClassIndex || FactoryAt(Index) != nullptr)
             ChangeToolClass(Index);
     });
     Run = [](QDialog *Dialog) { return Dialog->exec(); };
+    ShowInputRefusal = [this](const QString &Text) { QMessageBox::warning(this, windowTitle(), Text); };
+}
+
+void TFormCfgEditAction::accept()
+{
+    // OK takes every value typed or says which one it cannot take, and why.
+    if (TFrCfgFacet::TakesAllInput(FEditFrame, ShowInputRefusal))
+        TFormEditActionBase::accept();
 }
 
 TFormCfgEditAction::~TFormCfgEditAction()
@@ -147,6 +160,7 @@ void TFormCfgEditAction::LoadData()
     }
     UpdateToolFrame();
     TakeSnapshot();
+    ShowCaptionFallback();
     if (QPushButton *ok = DialogButtons()->button(QDialogButtonBox::Ok))
         ok->setVisible(Access().AccessLevel() < 4);
 }
@@ -227,12 +241,25 @@ void TFormCfgEditAction::UpdateToolFrame()
 void TFormCfgEditAction::FrameAdjust(TFrEditBaseFrame *Sender, int NewWidth, int NewHeight)
 {
     Q_UNUSED(Sender);
+    const QSize room = ScreenRoomFor(this);
     if (NewWidth > 0)
-        setMinimumWidth(std::max({ FFrPaletteActionEdit->minimumSizeHint().width(),
-                                   DialogButtons()->minimumSizeHint().width(), NewWidth }));
+        setMinimumWidth(std::min(std::max({ FFrPaletteActionEdit->minimumSizeHint().width(),
+                                            DialogButtons()->minimumSizeHint().width(), NewWidth }),
+                                 room.width()));
+    // Never beyond the screen: the frame scrolls instead.
     if (NewHeight > 0)
-        resize(width(), NewHeight + FPnlToolClass->height() + FFrPaletteActionEdit->height()
-                            + DialogButtons()->height() + 2);
+        resize(FitToScreen(this, QSize(width(), NewHeight + FPnlToolClass->height() + FFrPaletteActionEdit->height()
+                                                    + DialogButtons()->height() + 2)));
+    KeepOnScreen(this);
+}
+
+void TFormCfgEditAction::ShowCaptionFallback()
+{
+    // An entry without a caption of its own shows its tool's identifier on its button:
+    // the caption edit shows it too, greyed, without making it the entry's caption.
+    TCfgBaseToolAction *action = ToolAction();
+    FFrPaletteActionEdit->EditCaption()->setPlaceholderText(
+        action && action->Tool() ? action->Tool()->GetIdentifier() : QString());
 }
 
 void TFormCfgEditAction::TakeSnapshot()

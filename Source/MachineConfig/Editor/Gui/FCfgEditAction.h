@@ -45,6 +45,12 @@ public:
     // Opens the dialog at the screen point; after showing, Run decides (tests: accept or
     // reject); by default the dialog runs modally.
     std::function<int(QDialog *Dialog)> Run;
+    // Tells why OK cannot take a typed value; replaceable for tests.
+    std::function<void(const QString &Text)> ShowInputRefusal;
+
+public Q_SLOTS:
+    // Keeps the dialog open while a typed value cannot be taken, and says so.
+    void accept() override;
 
 protected:
     void LoadData() override;
@@ -57,6 +63,7 @@ protected:
 private:
     void UpdateToolFrame();
     void TakeSnapshot();
+    void ShowCaptionFallback();
     void ChangeTool(std::unique_ptr<TAbstractTool> Tool);
     TToolFactory *FactoryAt(int Index) const;
     void FreeEditFrame();

@@ -3,6 +3,7 @@
 #include "MachineConfig/Editor/Gui/RCfgBaseTree.h"
 #include "MachineConfig/Editor/Gui/RCfgDrawing.h"
 #include "MachineConfig/Editor/Gui/RToolPalette.h"
+#include "MachineConfig/Editor/OvCfgWriteCheck.h"
 #include "MachineConfig/Types/OvToolPaletteStorage.h"
 
 #include "GlobalConfig/Gui/DGlobalStore.h"
@@ -119,6 +120,11 @@ void TFormCfgEditor::CreateWindow()
     addPane(tr("Maschine:"), FStatusMachineFileName);
     addPane(tr("Werkzeuge:"), FStatusToolFileName);
     addPane(tr("Bestückung:"), FStatusConfigFileName);
+    FStatusWriteRefusal = new QLabel;
+    FStatusWriteRefusal->setObjectName(QStringLiteral("StatusWriteRefusal"));
+    FStatusWriteRefusal->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    FStatusWriteRefusal->hide();
+    top->addWidget(FStatusWriteRefusal, 1);
     layout->addWidget(top);
 
     FPalette = new TFrToolPalette(FContext.Machines, this);
@@ -144,6 +150,11 @@ void TFormCfgEditor::CreateWindow()
     FStatusPane = new QLabel;
     FStatusPane->setObjectName(QStringLiteral("StatusPane"));
     status->addWidget(FStatusPane, 1);
+    FStatusNotice = new QLabel;
+    FStatusNotice->setObjectName(QStringLiteral("StatusNotice"));
+    FStatusNotice->setStyleSheet(QStringLiteral("font-weight: bold"));
+    FStatusNotice->hide();
+    status->addPermanentWidget(FStatusNotice);
     layout->addWidget(status);
     // The tree's menu focuses the drawing on the machine or one of its units.
     FTree->PopupMenu()->addSeparator();
@@ -171,6 +182,35 @@ void TFormCfgEditor::CreateWindow()
         styles->RegisterNotify(this);
     VisualStyleChanged();
     UpdateDrawingFocusAction();
+    UpdateWriteRefusal();
+}
+
+void TFormCfgEditor::SetNotice(const QString &Text)
+{
+    FStatusNotice->setText(Text);
+    FStatusNotice->setToolTip(Text);
+    FStatusNotice->setVisible(!Text.isEmpty());
+}
+
+QString TFormCfgEditor::Notice() const
+{
+    return FStatusNotice->text();
+}
+
+void TFormCfgEditor::UpdateWriteRefusal()
+{
+    const QString reason = FContext.Machines
+        ? ConfigurationWriteRefusal({ FContext.Machines->MachineFileName(), FContext.Machines->ToolFileName(),
+                                      FContext.Machines->ConfigFileName() })
+        : QString();
+    FWriteRefusal = reason.isEmpty()
+        ? QString()
+        : tr("Schreibgeschützt: %1 Änderungen können nicht gespeichert werden.").arg(reason);
+    FStatusWriteRefusal->setText(FWriteRefusal);
+    FStatusWriteRefusal->setToolTip(FWriteRefusal);
+    FStatusWriteRefusal->setVisible(!FWriteRefusal.isEmpty());
+    FActConfigSave->setEnabled(FWriteRefusal.isEmpty());
+    FActConfigSaveAs->setEnabled(FWriteRefusal.isEmpty());
 }
 
 void TFormCfgEditor::CreateMenus(QMenuBar *MenuBar)
@@ -295,15 +335,12 @@ void TFormCfgEditor::CancelEdit()
         FContext.Machines->SetConfigFileName(FBackupConfigFileName);
     }
     FInEditMode = false;
-    FSaveFailed = false;
     if (root)
         LoadMachine(true);
 }
 
 bool TFormCfgEditor::IsModified()
 {
-    if (FSaveFailed)
-        return true;
     if (FContext.Machines
         && (FContext.Machines->ConfigFileName() != FBackupConfigFileName
             || FContext.Machines->ToolFileName() != FBackupToolsFileName
@@ -334,29 +371,31 @@ void TFormCfgEditor::OpenConfiguration()
 
 void TFormCfgEditor::SaveConfiguration(bool SaveAs)
 {
-    EK_ASSERT(!FInEditMode);
-    FSaveFailed = true; // until every file is written
+    EK_ASSERT(FInEditMode);
     if (FPalette->Storage())
         FPalette->SaveData();
     FContext.Machine->SaveMachine(SaveAs);
-    FSaveFailed = false;
 }
 
 bool TFormCfgEditor::SaveAndContinue(bool SaveAs)
 {
-    EndEdit();
-    bool saved = true;
+    // The files are written with the transaction still open: each file written becomes
+    // what undoing brings back, and a save that fails leaves the rest of the transaction
+    // as it was, so "Nein" afterwards restores what the files hold.
     QString failure;
     try {
         SaveConfiguration(SaveAs);
     } catch (const Exception &error) {
-        saved = false;
         failure = error.Message();
     }
-    BeginEdit();
-    if (!saved && ShowError)
+    if (failure.isEmpty()) {
+        EndEdit();
+        BeginEdit();
+        return true;
+    }
+    if (ShowError)
         ShowError(failure);
-    return saved;
+    return false;
 }
 
 void TFormCfgEditor::RunCommand(const std::function<void()> &Command)
@@ -384,7 +423,9 @@ bool TFormCfgEditor::QueryClose()
                             "Möchten Sie speichern?");
     const QMessageBox::StandardButton answer = AskSave
         ? AskSave(text)
-        : QMessageBox::question(this, windowTitle(), text,
+        // The box breaks the line once: the carriage return after the line feed would
+        // show as a blank line of its own.
+        : QMessageBox::question(this, windowTitle(), QString(text).replace(QStringLiteral("\n\r"), QStringLiteral("\n")),
                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     switch (answer) {
     case QMessageBox::Yes:
@@ -470,16 +511,19 @@ QString TFormCfgEditor::RelativeName(const QString &FileName) const
 void TFormCfgEditor::ConfigFileNameChanged(TGlbCfgMachineList *Sender)
 {
     FStatusConfigFileName->setText(RelativeName(Sender->ConfigFileName()));
+    UpdateWriteRefusal();
 }
 
 void TFormCfgEditor::ToolFileNameChanged(TGlbCfgMachineList *Sender)
 {
     FStatusToolFileName->setText(RelativeName(Sender->ToolFileName()));
+    UpdateWriteRefusal();
 }
 
 void TFormCfgEditor::MachineFileNameChanged(TGlbCfgMachineList *Sender)
 {
     FStatusMachineFileName->setText(RelativeName(Sender->MachineFileName()));
+    UpdateWriteRefusal();
 }
 
 void InstallMachineConfigEditor()

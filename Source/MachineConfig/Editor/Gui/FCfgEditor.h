@@ -54,6 +54,8 @@ public:
     bool IsModified();
     void ClearConfiguration();
     void OpenConfiguration();
+    // Writes the palette, the fitting and the machine inside the open transaction; each
+    // file written becomes what CancelEdit brings back. Raises when a file fails.
     void SaveConfiguration(bool SaveAs);
     // Whether the window may close (also asked before "Neu" and "Öffnen...").
     bool QueryClose();
@@ -83,6 +85,13 @@ public:
     // The cursor position over the drawing in millimetres, "X : Y".
     QString PositionText() const;
     QString FileNamePaneText(int Index) const;
+    // Why the configuration cannot be saved (a protected folder, a file marked
+    // read-only), as the window shows it; empty when it can.
+    QString WriteRefusal() const { return FWriteRefusal; }
+    // A note on what the window edits (a copy of a configuration), shown in its status
+    // bar; empty for none.
+    void SetNotice(const QString &Text);
+    QString Notice() const;
 
     void ConfigFileNameChanged(TGlbCfgMachineList *Sender) override;
     void ToolFileNameChanged(TGlbCfgMachineList *Sender) override;
@@ -106,8 +115,11 @@ private:
     void LoadMachine(bool Show);
     void CreateMenus(class QMenuBar *MenuBar);
     void UpdateDrawingFocusAction();
-    // Saves between two transactions; a save that fails is told, and the window goes on
-    // editing with its changes still counted as not saved. False when it failed.
+    // Shows whether the configuration's files may be written; the window then only views.
+    void UpdateWriteRefusal();
+    // Saves and starts a new transaction; a save that fails is told, and the window goes
+    // on editing in the same transaction, its unsaved changes still undoable. False when
+    // it failed.
     bool SaveAndContinue(bool SaveAs);
     // Runs a file command of the window; one that fails is told instead of ending the
     // program, and the window goes on editing.
@@ -116,8 +128,6 @@ private:
     TContext FContext;
     IInterface *FSelected = nullptr;
     bool FInEditMode = false;
-    // A save failed: the files do not hold what the window shows until one succeeds.
-    bool FSaveFailed = false;
     QString FBackupToolsFileName;
     QString FBackupMachineFileName;
     QString FBackupConfigFileName;
@@ -134,6 +144,9 @@ private:
     QLabel *FStatusConfigFileName = nullptr;
     QLabel *FStatusToolFileName = nullptr;
     QLabel *FStatusMachineFileName = nullptr;
+    QLabel *FStatusWriteRefusal = nullptr;
+    QLabel *FStatusNotice = nullptr;
+    QString FWriteRefusal;
     QAction *FActConfigClear = nullptr;
     QAction *FActConfigOpen = nullptr;
     QAction *FActConfigSave = nullptr;

@@ -15,10 +15,43 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QValidator>
 #include <QSpinBox>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+namespace
+{
+// Lets into a number edit only what leads to a number of its field.
+class TCfgTypedNumberValidator : public QValidator
+{
+public:
+    TCfgTypedNumberValidator(const TCfgFacetField &Field, QObject *Parent)
+        : QValidator(Parent)
+        , FField(Field)
+    {
+    }
+    State validate(QString &Input, int &Pos) const override
+    {
+        Q_UNUSED(Pos);
+        switch (CfgTypedNumberState(FField, Input)) {
+        case TCfgTypedState::Refused:
+            return Invalid;
+        case TCfgTypedState::Incomplete:
+            return Intermediate;
+        case TCfgTypedState::Complete:
+            break;
+        }
+        return Acceptable;
+    }
+
+private:
+    const TCfgFacetField FField;
+};
+} // namespace
 
 TFrCfgFacet::TFrCfgFacet(const TCfgFacet &AFacet, QWidget *AOwner, bool AsRow)
     : TFrEditBaseFrame(AOwner)
@@ -102,11 +135,11 @@ TFrCfgFacet::TFrCfgFacet(const TCfgFacet &AFacet, QWidget *AOwner, bool AsRow)
             auto *edit = new QLineEdit(host);
             if (field.Kind != TCfgFieldKind::Text)
                 edit->setMaxLength(field.MaxLength);
-            // A number edit takes only what reads as a number: a letter is refused as it
-            // is typed, not dropped without a word when the edit is left.
-            if (field.Kind == TCfgFieldKind::Float)
-                edit->setValidator(new QRegularExpressionValidator(
-                    QRegularExpression(QStringLiteral("\\s*[-+]?[0-9]*([.,][0-9]*)?\\s*")), edit));
+            // A number edit takes only what leads to a number: a letter is refused as it
+            // is typed, not dropped without a word when the edit is left; a text that is
+            // no number yet ("-", ".") is told on OK (InputRefusal).
+            if (field.Kind == TCfgFieldKind::Float || field.Kind == TCfgFieldKind::Integer)
+                edit->setValidator(new TCfgTypedNumberValidator(field, edit));
             connect(edit, &QLineEdit::editingFinished, this, [this, rowIndex] { WriteField(FRows[rowIndex]); });
             row.Edit = edit;
             break;
@@ -229,6 +262,71 @@ void TFrCfgFacet::PickDxfFile(const QString &Name)
         WriteField(row);
         return;
     }
+}
+
+QString TFrCfgFacet::InputRefusal(QWidget **Edit) const
+{
+    QString caption;
+    for (const TRow &row : FRows) {
+        // A field without a caption of its own (the Y of an X/Y pair) goes by the one
+        // before it.
+        if (row.Caption && !row.Caption->text().isEmpty())
+            caption = row.Caption->text();
+        auto *edit = qobject_cast<QLineEdit *>(row.Edit);
+        // Only what the user typed: a value shown as loaded is the object's own.
+        if (!edit || !edit->isEnabled() || !edit->isModified() || !Data() || !row.Field->Present(Data()))
+            continue;
+        const QString reason = CfgFieldTextRefusal(*row.Field, edit->text());
+        if (reason.isEmpty())
+            continue;
+        if (Edit)
+            *Edit = edit;
+        QString name = caption.isEmpty() ? CfgFacetShown(FFacet.Title) : caption;
+        name.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        name = name.trimmed();
+        if (name.endsWith(QLatin1Char(':')))
+            name.chop(1);
+        return tr("%1: %2").arg(name, reason);
+    }
+    return {};
+}
+
+QString TFrCfgFacet::FirstInputRefusal(QWidget *Root)
+{
+    if (!Root)
+        return {};
+    QList<TFrCfgFacet *> facets = Root->findChildren<TFrCfgFacet *>();
+    if (auto *self = qobject_cast<TFrCfgFacet *>(Root))
+        facets.prepend(self);
+    for (const TFrCfgFacet *facet : facets) {
+        QWidget *edit = nullptr;
+        const QString reason = facet->InputRefusal(&edit);
+        if (reason.isEmpty())
+            continue;
+        // The edit comes into view: the page that holds it becomes the current one.
+        for (QWidget *page = edit; page && page != Root; page = page->parentWidget()) {
+            auto *stack = qobject_cast<QStackedWidget *>(page->parentWidget());
+            if (!stack)
+                continue;
+            if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+                tabs->setCurrentWidget(page);
+            else
+                stack->setCurrentWidget(page);
+        }
+        edit->setFocus();
+        return reason;
+    }
+    return {};
+}
+
+bool TFrCfgFacet::TakesAllInput(QWidget *Root, const std::function<void(const QString &Text)> &Show)
+{
+    const QString refusal = FirstInputRefusal(Root);
+    if (refusal.isEmpty())
+        return true;
+    if (Show)
+        Show(refusal);
+    return false;
 }
 
 QLabel *TFrCfgFacet::CaptionLabel(const QString &Name) const

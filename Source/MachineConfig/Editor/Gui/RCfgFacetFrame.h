@@ -35,6 +35,15 @@ public:
     // The caption label of that field (null without one) and a new text for it: frames
     // that embed a facet may name its rows in their own words.
     QLabel *CaptionLabel(const QString &Name) const;
+    // Why a number the user typed cannot be taken ("Durchmesser (D): \"-\" ist keine
+    // Zahl."), naming the field; its edit goes to Edit. Empty when every typed value
+    // can be taken.
+    QString InputRefusal(QWidget **Edit = nullptr) const;
+    // The first refusal of the facets in Root (Root itself included); its edit is
+    // brought into view (its page made current) and focused.
+    static QString FirstInputRefusal(QWidget *Root);
+    // True when every typed value in Root can be taken; else the refusal goes to Show.
+    static bool TakesAllInput(QWidget *Root, const std::function<void(const QString &Text)> &Show);
     void SetFieldCaption(const QString &Name, const QString &Caption);
 
     // The DXF picture chooser (Folder: the configuration DXF folder, Current: the name

@@ -12,6 +12,7 @@
 #include "Common/OvFileSave.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QMessageBox>
@@ -123,15 +124,20 @@ void TFrCfgToolUserData::UpdateUserDataView()
     FBrowser->setSource(QUrl());
     FBrowser->clear();
     const QString file = PageFileName();
-    if (file.isEmpty()) {
-        FBrowser->setHtml(page);
+    // The page is read again from a file beside the style sheet so that its relative
+    // links resolve there. A folder the user may not write (a protected configuration)
+    // gets the page shown as it is, its links resolved against the same folder: the view
+    // never fails for its scratch file.
+    if (!file.isEmpty() && SaveFileContent(file, page.toUtf8()).isEmpty()) {
+        FWrittenPage = file;
+        FBrowser->setSource(QUrl::fromLocalFile(file), QTextDocument::HtmlResource);
         return;
     }
-    const QByteArray bytes = page.toUtf8();
-    SaveFileContentOrThrow(file, bytes);
-    FWrittenPage = file;
-    // The page is read again from the file so that relative links resolve beside it.
-    FBrowser->setSource(QUrl::fromLocalFile(file), QTextDocument::HtmlResource);
+    if (!file.isEmpty()) {
+        FBrowser->document()->setBaseUrl(QUrl::fromLocalFile(file));
+        FBrowser->setSearchPaths({ QFileInfo(file).absolutePath() });
+    }
+    FBrowser->setHtml(page);
 }
 
 bool TFrCfgToolUserData::HandleUserDataLink(const QUrl &Url)
