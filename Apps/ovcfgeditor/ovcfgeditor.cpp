@@ -14,11 +14,15 @@
 // window, a tool's operating values, the set-up mode tree, the machine frame, the window
 // with the first changer spindle selected and that spindle's edit dialog (also with the
 // whole screen around it), the picture
-// dialog and the tool description dialog are grabbed into PNG files and the program ends.
+// dialog, the tool description dialog, the tool dialog that the palette's "Werkzeug
+// bearbeiten" opens and the file dialog of "Speichern unter..." are grabbed into PNG
+// files and the program ends.
 
 #include "Common/EkGlobalUtilities.h"
 #include "Common/EkLanguageFile.h"
 #include "Common/Gui/FEditActionBase.h"
+#include "Common/Gui/RBasePalette.h"
+#include "Common/Gui/RStoragePalette.h"
 #include "Common/EkEventLoopExitGuard.h"
 #include "MachineConfig/Editor/Gui/FCfgCustomEdit.h"
 #include "MachineConfig/Editor/Gui/FCfgEditAction.h"
@@ -176,6 +180,30 @@ bool CfgEditorScreenshots(TFormCfgEditor &Window, TGlobalMachine &Global, const 
         };
         dialog.EditData(&entry, 0, 0);
     }
+    // "Werkzeug bearbeiten" of the palette on its first tool, and the file dialog of
+    // "Speichern unter...", each grabbed while it is open and then left.
+    const auto grabModal = [&ok, &Folder, &Window](const QString &Name) {
+        QTimer::singleShot(0, &Window, [&ok, &Folder, Name] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal) {
+                std::fprintf(stderr, "ovcfgeditor: %s did not open\n", qPrintable(Name));
+                ok = false;
+                return;
+            }
+            ok &= CfgEditorShot(*modal, Folder, Name);
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+        });
+    };
+    TFrStoragePalette &palette = *Window.ToolPalette();
+    if (palette.PageCount() > 0 && !palette.GetToolBarOnPage(palette.Page(0))->Buttons().isEmpty()) {
+        palette.SetAktBtn(palette.GetToolBarOnPage(palette.Page(0))->Buttons().constFirst());
+        palette.UpdateActions();
+        grabModal(QStringLiteral("configeditor-palettetool"));
+        palette.ActBtnEdit->trigger();
+    }
+    grabModal(QStringLiteral("configeditor-saveas"));
+    Window.SaveAsAction()->trigger();
     return ok;
 }
 

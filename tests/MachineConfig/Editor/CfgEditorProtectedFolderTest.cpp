@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QTimer>
@@ -211,6 +212,12 @@ TEST_F(TEditorPaletteFixture, CancelInTheToolDialogKeepsTheButtonCaption)
             QLineEdit *caption = Dialog.ActionEditFrame()->EditCaption();
             EXPECT_TRUE(caption->text().isEmpty());
             EXPECT_EQ(caption->placeholderText(), "BO_V02");
+            // The dialog fits the screen, its frame as tall as it asks for where there is room.
+            QApplication::processEvents();
+            EXPECT_TRUE(Dialog.screen()->availableGeometry().contains(Dialog.frameGeometry()));
+            const QSize frame = Dialog.EditFrame()->sizeHint().expandedTo(Dialog.EditFrame()->minimumSizeHint());
+            EXPECT_GE(Dialog.EditFrame()->height(),
+                      std::min(frame.height(), Dialog.screen()->availableGeometry().height() / 2));
         }, ok);
         EXPECT_EQ(entry->Tool()->GetIdentifier(), "BO_V02");
         EXPECT_EQ(button->text(), "BO_V02");

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace
@@ -66,7 +67,12 @@ TFormCfgEditAction::TFormCfgEditAction(QWidget *AOwner)
     auto *containerLayout = new QVBoxLayout(FPnlContainer);
     containerLayout->setContentsMargins(0, 0, 0, 0);
     // A tool frame taller than the screen scrolls; the buttons below stay in view.
-    layout->insertWidget(2, NewFrameScrollArea(FPnlContainer, this), 1);
+    FScroll = NewFrameScrollArea(FPnlContainer, this);
+    layout->insertWidget(2, FScroll, 1);
+    // The frame takes the height the dialog has to spare, not a spacer beside it.
+    for (int i = layout->count() - 1; i >= 0; --i)
+        if (layout->itemAt(i)->spacerItem())
+            delete layout->takeAt(i);
     // Only a choice the user made changes the kind.
     connect(FEditToolClass, &QComboBox::activated, this, [this](int Index) {
         if (Index != FStoredToolClassIndex || FactoryAt(Index) != nullptr)
@@ -241,15 +247,20 @@ void TFormCfgEditAction::UpdateToolFrame()
 void TFormCfgEditAction::FrameAdjust(TFrEditBaseFrame *Sender, int NewWidth, int NewHeight)
 {
     Q_UNUSED(Sender);
+    // The frame scrolls: the dialog makes room for the size the frame asks for (a size
+    // it reports before it was laid out is only a wish), but never beyond the screen.
+    const QSize frameHint = FEditFrame ? FEditFrame->sizeHint().expandedTo(FEditFrame->minimumSizeHint()) : QSize();
     const QSize room = ScreenRoomFor(this);
+    layout()->activate();
     if (NewWidth > 0)
         setMinimumWidth(std::min(std::max({ FFrPaletteActionEdit->minimumSizeHint().width(),
-                                            DialogButtons()->minimumSizeHint().width(), NewWidth }),
+                                            DialogButtons()->minimumSizeHint().width(), NewWidth, frameHint.width() }),
                                  room.width()));
-    // Never beyond the screen: the frame scrolls instead.
-    if (NewHeight > 0)
-        resize(FitToScreen(this, QSize(width(), NewHeight + FPnlToolClass->height() + FFrPaletteActionEdit->height()
-                                                    + DialogButtons()->height() + 2)));
+    if (NewHeight > 0) {
+        const int around = std::max(0, sizeHint().height() - FScroll->sizeHint().height());
+        resize(FitToScreen(this, QSize(std::max(width(), minimumWidth()),
+                                       std::max(NewHeight, frameHint.height()) + around + 2)));
+    }
     KeepOnScreen(this);
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 
 class QComboBox;
+class QScrollArea;
 class QWidget;
 class TAbstractTool;
 class TCfgBaseToolAction;
@@ -74,6 +75,7 @@ private:
     QComboBox *FEditToolClass = nullptr;
     QWidget *FPnlToolClass = nullptr;
     QWidget *FPnlContainer = nullptr;
+    QScrollArea *FScroll = nullptr;
     bool FIsNewTool = false;
     TAbstractTool *FSaveTool = nullptr;
     std::unique_ptr<TAbstractTool> FDetachedTool; // the initial tool while another kind is tried

@@ -76,6 +76,7 @@ public:
     TFrCfgMachineDrawing *MachineDrawing() const { return FDrawing; }
     TFrStoragePalette *ToolPalette() const { return FPalette; }
     QAction *SaveAction() const { return FActConfigSave; }
+    QAction *SaveAsAction() const { return FActConfigSaveAs; }
     QAction *ExitAction() const { return FActExit; }
     QAction *DrawingFocusAction() const { return FActDrawingFocus; }
     QMenu *LanguageMenu() const { return FLanguageMenu; }
