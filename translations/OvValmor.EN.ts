@@ -915,6 +915,10 @@ Back up anyway?</translation>
 <context>
     <name>TFormCfgEditor</name>
     <message>
+        <source>Schreibgeschützt: %1 Änderungen können nicht gespeichert werden.</source>
+        <translation>Read-only: %1 Changes cannot be saved.</translation>
+    </message>
+    <message>
         <source>Maschinenkonfiguration</source>
         <translation>Machine configuration</translation>
     </message>
@@ -1994,6 +1998,26 @@ right</translation>
 </context>
 <context>
     <name>TFrCfgFacet</name>
+    <message>
+        <source>Es ist kein Wert eingetragen.</source>
+        <translation>No value is entered.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ist keine Zahl.</source>
+        <translation>&quot;%1&quot; is not a number.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ist keine ganze Zahl.</source>
+        <translation>&quot;%1&quot; is not a whole number.</translation>
+    </message>
+    <message>
+        <source>%1 liegt nicht zwischen %2 und %3.</source>
+        <translation>%1 is not between %2 and %3.</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
     <message>
         <source>DXF-Dateien (*.dxf)</source>
         <translation>DXF files (*.dxf)</translation>
@@ -6092,6 +6116,28 @@ Replace them?</translation>
     <message>
         <source>Elemente tiefer als %1 Ebenen verschachtelt</source>
         <translation>Elements nested deeper than %1 levels</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigurationWriteRefusal</name>
+    <message>
+        <source>Die Datei &quot;%1&quot; ist schreibgeschützt.</source>
+        <translation>The file &quot;%1&quot; is read-only.</translation>
+    </message>
+    <message>
+        <source>Der Ordner &quot;%1&quot; ist schreibgeschützt.</source>
+        <translation>The folder &quot;%1&quot; is read-only.</translation>
+    </message>
+</context>
+<context>
+    <name>ovcfgeditor</name>
+    <message>
+        <source>%1 - Kopie von %2</source>
+        <translation>%1 - copy of %2</translation>
+    </message>
+    <message>
+        <source>Bearbeitet wird eine Kopie von &quot;%1&quot; in &quot;%2&quot;; sie wird beim Beenden gelöscht.</source>
+        <translation>Editing a copy of &quot;%1&quot; in &quot;%2&quot;; it is deleted at exit.</translation>
     </message>
 </context>
 </TS>
