@@ -4993,6 +4993,54 @@ Replace them?</translation>
 <context>
     <name>TNcToolError</name>
     <message>
+        <source>Typ</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Richtung</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>Drehsinn</source>
+        <translation>Sense of rotation</translation>
+    </message>
+    <message>
+        <source>Durchmesser</source>
+        <translation>Diameter</translation>
+    </message>
+    <message>
+        <source>X-Achse Minus</source>
+        <translation>X axis minus</translation>
+    </message>
+    <message>
+        <source>Y-Achse Minus</source>
+        <translation>Y axis minus</translation>
+    </message>
+    <message>
+        <source>Z-Achse Minus</source>
+        <translation>Z axis minus</translation>
+    </message>
+    <message>
+        <source>X-Achse Plus</source>
+        <translation>X axis plus</translation>
+    </message>
+    <message>
+        <source>Y-Achse Plus</source>
+        <translation>Y axis plus</translation>
+    </message>
+    <message>
+        <source>Z-Achse Plus</source>
+        <translation>Z axis plus</translation>
+    </message>
+    <message>
+        <source>Nutzlänge</source>
+        <translation>Usable length</translation>
+    </message>
+    <message>
+        <source>keine Werkzeuge</source>
+        <translation>no tools</translation>
+    </message>
+    <message>
         <source>kein Werkstück</source>
         <translation>no workpiece</translation>
     </message>
