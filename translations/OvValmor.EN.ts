@@ -2752,6 +2752,36 @@ right</translation>
 <context>
     <name>TFrEditorNesting</name>
     <message>
+        <source>Datei %1 konnte nicht geladen werden</source>
+        <translation>File %1 could not be loaded</translation>
+    </message>
+    <message>
+        <source>Die Teileliste ist leer. Die Datei %1 mit einer leeren Liste überschreiben?</source>
+        <translation>The parts list is empty. Overwrite the file %1 with an empty list?</translation>
+    </message>
+    <message>
+        <source>Der neue Schnittplan %1 ersetzt den früheren; diese Blätter des früheren Plans wurden entfernt:
+%2</source>
+        <translation>The new cutting plan %1 replaces the earlier one; these sheets of the earlier plan were removed:
+%2</translation>
+    </message>
+    <message>
+        <source>Diese Blätter des früheren Plans gehören nicht zum neuen und sind noch da:
+%1</source>
+        <translation>These sheets of the earlier plan do not belong to the new one and are still there:
+%1</translation>
+    </message>
+    <message>
+        <source>%1 × %2 (%3 × %4 mm, %5): passt auf keine Platte dieses Materials</source>
+        <translation>%1 × %2 (%3 × %4 mm, %5): fits no sheet of this material</translation>
+    </message>
+    <message>
+        <source>Diese Teile wurden nicht verschachtelt:
+%1</source>
+        <translation>These parts were not nested:
+%1</translation>
+    </message>
+    <message>
         <source>Teileliste</source>
         <translation>Parts list</translation>
     </message>
@@ -4578,6 +4608,10 @@ Replace them?</translation>
 <context>
     <name>TGenerationRec</name>
     <message>
+        <source>gehört zu keinem Konturanfang: nicht bearbeitet</source>
+        <translation>belongs to no contour start: not machined</translation>
+    </message>
+    <message>
         <source>Keine Maschine mit registriertem Postprozessor gewählt: kein NC-Programm erzeugt</source>
         <translation>No machine with a registered postprocessor chosen: no NC program generated</translation>
     </message>
@@ -4983,6 +5017,54 @@ Replace them?</translation>
 <context>
     <name>TNcToolError</name>
     <message>
+        <source>Typ</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Richtung</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>Drehsinn</source>
+        <translation>Sense of rotation</translation>
+    </message>
+    <message>
+        <source>Durchmesser</source>
+        <translation>Diameter</translation>
+    </message>
+    <message>
+        <source>X-Achse Minus</source>
+        <translation>X axis minus</translation>
+    </message>
+    <message>
+        <source>Y-Achse Minus</source>
+        <translation>Y axis minus</translation>
+    </message>
+    <message>
+        <source>Z-Achse Minus</source>
+        <translation>Z axis minus</translation>
+    </message>
+    <message>
+        <source>X-Achse Plus</source>
+        <translation>X axis plus</translation>
+    </message>
+    <message>
+        <source>Y-Achse Plus</source>
+        <translation>Y axis plus</translation>
+    </message>
+    <message>
+        <source>Z-Achse Plus</source>
+        <translation>Z axis plus</translation>
+    </message>
+    <message>
+        <source>Nutzlänge</source>
+        <translation>Usable length</translation>
+    </message>
+    <message>
+        <source>keine Werkzeuge</source>
+        <translation>no tools</translation>
+    </message>
+    <message>
         <source>kein Werkstück</source>
         <translation>no workpiece</translation>
     </message>
@@ -5385,6 +5467,18 @@ Replace them?</translation>
 </context>
 <context>
     <name>TdmOrvanoEditor</name>
+    <message>
+        <source>%1: Die Datei gibt es nicht</source>
+        <translation>%1: The file does not exist</translation>
+    </message>
+    <message>
+        <source>kein Ordner zum Schreiben</source>
+        <translation>no folder to write to</translation>
+    </message>
+    <message>
+        <source>kein Exportfilter für .ldf</source>
+        <translation>no export filter for .ldf</translation>
+    </message>
     <message>
         <source>Bearbeiten</source>
         <translation>Edit</translation>

@@ -2,6 +2,7 @@
 
 #include "OvControlLinkModules.h"
 
+#include "Common/EkGlobalUtilities.h"
 #include "Editor/DOrvanoEditor.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "Joblist/Gui/OvJoblistModules.h"
@@ -21,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <cstdio>
 
 std::function<void(const std::shared_ptr<IZelvDoc> &)> JoblistEditDocument;
 
@@ -59,6 +61,7 @@ TJoblistFormSources MainFormSources()
         TdmOrvanoEditor *editor = TdmOrvanoEditor::Instance();
         return editor == nullptr || editor->CheckAllModified();
     };
+    sources.KeepChangedWork = KeepChangedWork;
     sources.Panel = MmcFolders();
     if (const TGlbCfgPathes *pathes = GlbCfgPathes())
         sources.DocumentsFolder = pathes->FullLdfDir();
@@ -75,6 +78,31 @@ std::unique_ptr<QObject> MainForm(std::unique_ptr<TFormJoblistCommon> Form)
     return Form;
 }
 } // namespace
+
+void KeepChangedWork()
+{
+    const TGlbCfgPathes *pathes = GlbCfgPathes();
+    const QString folder = pathes ? pathes->FullLdfDir() : UserDocumentsDir();
+    if (dmJoblistModule) {
+        try {
+            const QString kept = dmJoblistModule->KeepModified(folder);
+            if (!kept.isEmpty())
+                std::fprintf(stderr, "OvValmor: the changed job list was not saved; it is kept in %s\n", qPrintable(kept));
+        } catch (const Exception &error) {
+            std::fprintf(stderr, "OvValmor: the changed job list could not be kept: %s\n", qPrintable(error.Message()));
+        }
+    }
+    if (TdmOrvanoEditor *editor = TdmOrvanoEditor::Instance())
+        for (const TdmOrvanoEditor::TKeptDocument &doc : editor->KeepModified(folder)) {
+            const QString name = doc.Document.isEmpty() ? QStringLiteral("<unbenannt>") : doc.Document;
+            if (doc.KeptIn.isEmpty())
+                std::fprintf(stderr, "OvValmor: the changed document %s could not be kept: %s\n", qPrintable(name),
+                             qPrintable(doc.Error));
+            else
+                std::fprintf(stderr, "OvValmor: the changed document %s was not saved; it is kept in %s\n",
+                             qPrintable(name), qPrintable(doc.KeptIn));
+        }
+}
 
 void RegisterJoblistMainForm(bool OP15)
 {

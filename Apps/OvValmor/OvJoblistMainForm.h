@@ -22,6 +22,13 @@ extern std::function<void(const std::shared_ptr<IZelvDoc> &)> JoblistEditDocumen
 
 void RegisterJoblistMainForm(bool OP15);
 
+// When the program must end without asking (a termination signal, the end of the desktop
+// session): a changed job list is written as "Jobliste-<date>-<time>.ovj" into the
+// documents folder, every changed document of the editor as "<name>-<date>-<time>.ldf"
+// beside its file (an untitled one into the documents folder), and the log (standard
+// error) names each file, or why it could not be written.
+void KeepChangedWork();
+
 // The edition's manual-mode form in the loader's manual-form step, from the configuration's
 // scripts: the small operator panel's variant when OP15 is on. Replaces the stand-in the
 // edition's registration put into the step.

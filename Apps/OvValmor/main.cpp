@@ -126,23 +126,6 @@ void OnTerminationSignal(int Signal)
     [[maybe_unused]] const auto written = ::write(gSignalPipe[0], &byte, 1);
 }
 
-// A job list changed and not saved would be lost without a word: it is written into the
-// documents folder and the log says where.
-void KeepJoblistOnSignal()
-{
-    if (!dmJoblistModule)
-        return;
-    const TGlbCfgPathes *pathes = GlbCfgPathes();
-    const QString folder = pathes ? pathes->FullLdfDir() : UserDocumentsDir();
-    try {
-        const QString kept = dmJoblistModule->KeepModified(folder);
-        if (!kept.isEmpty())
-            std::fprintf(stderr, "OvValmor: the changed job list was not saved; it is kept in %s\n", qPrintable(kept));
-    } catch (const Exception &error) {
-        std::fprintf(stderr, "OvValmor: the changed job list could not be kept: %s\n", qPrintable(error.Message()));
-    }
-}
-
 void QuitOnTerminationSignals(QObject *parent)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0)
@@ -158,7 +141,9 @@ void QuitOnTerminationSignals(QObject *parent)
         const char *name = sigabbrev_np(static_cast<unsigned char>(byte));
         std::fprintf(stderr, "OvValmor: SIG%s received at access level %d, the program ends\n", name ? name : "?",
                      Access().AccessLevel());
-        KeepJoblistOnSignal();
+        // A changed job list and the editor's changed documents would be lost without
+        // a word: they are kept as files, and the log says where.
+        KeepChangedWork();
         // exit, not quit: quit asks the windows first, and the job list's main window
         // refuses operators.
         QApplication::exit(0);

@@ -22,6 +22,8 @@
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvZelvDocImpl.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -254,25 +256,27 @@ void TdmOrvanoEditor::ShowOmissions(const QString &FileName, const TExportOmissi
 
 bool TdmOrvanoEditor::CheckModified()
 {
+    const TEditorAnswer a = AskToSaveCurrent();
+    if (a == TEditorAnswer::No)
+        AktDoc()->ClearModified();
+    return a != TEditorAnswer::Cancel;
+}
+
+TEditorAnswer TdmOrvanoEditor::AskToSaveCurrent()
+{
     IEditableZelvDoc *doc = AktDoc();
     EK_ASSERT(doc != nullptr);
     if (!doc->IsModified())
-        return true;
+        return TEditorAnswer::Yes;
     const TEditorAnswer a = FMessages
         ? FMessages->AskYesNoCancel(tr("Änderungen speichern"))
         : TEditorAnswer::Cancel;
-    switch (a) {
-    case TEditorAnswer::Yes:
-        // Only a document that is no longer modified lets the operation go on: a failed,
-        // cancelled or export-only save keeps it (and its changes).
-        SaveAs(FOpenDocs->CurrentFileName());
-        return !doc->IsModified();
-    case TEditorAnswer::No:
-        doc->ClearModified();
-        return true;
-    default:
-        return false;
-    }
+    if (a != TEditorAnswer::Yes)
+        return a == TEditorAnswer::No ? a : TEditorAnswer::Cancel;
+    // Only a document that is no longer modified lets the operation go on: a failed,
+    // cancelled or export-only save keeps it (and its changes).
+    SaveAs(FOpenDocs->CurrentFileName());
+    return doc->IsModified() ? TEditorAnswer::Cancel : TEditorAnswer::Yes;
 }
 
 void TdmOrvanoEditor::NewDocument()
@@ -414,6 +418,25 @@ void TdmOrvanoEditor::InsertFiles(const QString &FileName, bool Grouped)
         } catch (const Exception &e) {
             // Already contained as an external group, or a file that cannot be read: the
             // other files still go in, and the reason is told with the file.
+            failed << file + QStringLiteral(" (") + e.Message() + QStringLiteral(")");
+        }
+    }
+    if (!failed.isEmpty())
+        ShowLoadFailed(failed.join(QLatin1Char(',')), {});
+}
+
+void TdmOrvanoEditor::DropFiles(const QStringList &Files)
+{
+    IEditableZelvDoc *doc = AktDoc();
+    if (!doc || Files.isEmpty())
+        return;
+    // One file at a time, as a multiple insert: a file that cannot be read is named
+    // with the reader's reason, and the others still go in.
+    QStringList failed;
+    for (const QString &file : Files) {
+        try {
+            doc->DropFiles({ file });
+        } catch (const Exception &e) {
             failed << file + QStringLiteral(" (") + e.Message() + QStringLiteral(")");
         }
     }
@@ -669,6 +692,9 @@ void TdmOrvanoEditor::LoadList(const QStringList &Files, bool ReadOnly)
                 reasons << e.Message();
             }
             if (!loaded) {
+                // A name handed over by a second start may name nothing at all.
+                if (!QFileInfo::exists(Files[i]))
+                    reasons << tr("%1: Die Datei gibt es nicht").arg(Files[i]);
                 failed << Files[i];
                 continue;
             }
@@ -697,15 +723,78 @@ void TdmOrvanoEditor::LoadList(const QStringList &Files, bool ReadOnly)
 
 bool TdmOrvanoEditor::CheckAllModified()
 {
-    if (!FOpenDocs->TryClearOpenDocs())
-        for (int i = FOpenDocs->Count() - 1; i >= 0; --i) {
-            if (!FOpenDocs->GetOpenDoc(i)->IsModified())
-                continue;
-            SetSelectedDocIndex(i);
-            if (!CheckModified())
-                return false;
+    if (FOpenDocs->TryClearOpenDocs())
+        return true;
+    // "Nein" drops a document's changes only once every answer lets the operation go
+    // on: a later "Abbrechen" leaves them all as they were, marks included, and brings
+    // back the tab shown before.
+    const int shown = FOpenDocs->Current();
+    std::vector<std::shared_ptr<TZelvDoc>> dropped;
+    for (int i = FOpenDocs->Count() - 1; i >= 0; --i) {
+        const std::shared_ptr<TZelvDoc> doc = FOpenDocs->GetOpenDoc(i);
+        if (!doc->IsModified())
+            continue;
+        SetSelectedDocIndex(i);
+        const TEditorAnswer a = AskToSaveCurrent();
+        if (a == TEditorAnswer::Cancel) {
+            SetSelectedDocIndex(shown);
+            return false;
         }
+        if (a == TEditorAnswer::No)
+            dropped.push_back(doc);
+    }
+    for (const std::shared_ptr<TZelvDoc> &doc : dropped)
+        doc->ClearModified();
     return true;
+}
+
+std::vector<TdmOrvanoEditor::TKeptDocument> TdmOrvanoEditor::KeepModified(const QString &Folder)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    // A new name: an existing file (an earlier copy of the same second) is never
+    // written over.
+    const auto freeName = [&stamp](const QDir &Dir, const QString &Base) {
+        QString name = Dir.filePath(QStringLiteral("%1-%2.ldf").arg(Base, stamp));
+        for (int n = 2; QFileInfo::exists(name); ++n)
+            name = Dir.filePath(QStringLiteral("%1-%2-%3.ldf").arg(Base, stamp).arg(n));
+        return name;
+    };
+    IExporter *exporter = FileFilterList().FindExporter(QStringLiteral("kept.ldf"));
+    std::vector<TKeptDocument> result;
+    std::vector<const TZelvDoc *> seen;
+    for (int i = 0; i < FOpenDocs->Count(); ++i) {
+        const std::shared_ptr<TZelvDoc> doc = FOpenDocs->GetOpenDoc(i);
+        if (!doc || !doc->IsModified() || !doc->ItemPlatte()
+            || std::find(seen.begin(), seen.end(), doc.get()) != seen.end())
+            continue;
+        seen.push_back(doc.get());
+        TKeptDocument kept { FOpenDocs->Items(i).FileName, QString(), QString() };
+        const QString base = kept.Document.isEmpty() ? QStringLiteral("unbenannt")
+                                                      : QFileInfo(kept.Document).completeBaseName();
+        QStringList targets;
+        if (!kept.Document.isEmpty())
+            targets << freeName(QFileInfo(kept.Document).absoluteDir(), base);
+        if (!Folder.isEmpty() && QDir().mkpath(Folder))
+            targets << freeName(QDir(Folder), base);
+        kept.Error = exporter ? tr("kein Ordner zum Schreiben") : tr("kein Exportfilter für .ldf");
+        for (QString target : targets) {
+            if (!exporter)
+                break;
+            try {
+                TExportOmissions omitted;
+                if (exporter->ExportListed(target, doc->ItemPlatte(), omitted)) {
+                    kept.KeptIn = target;
+                    kept.Error.clear();
+                    break;
+                }
+                kept.Error = tr("Datei %1 konnte nicht gespeichert werden").arg(target);
+            } catch (const Exception &e) {
+                kept.Error = e.Message();
+            }
+        }
+        result.push_back(kept);
+    }
+    return result;
 }
 
 bool TdmOrvanoEditor::ReplaceAllTabs()
@@ -742,6 +831,19 @@ bool TdmOrvanoEditor::TryLoadMultiFiles(const QString &, const QStringList &File
     // The documents open in the tabs stay; a tab showing an earlier state of one of
     // these files closes first (asking about its changes: Cancel keeps it, and nothing
     // is loaded).
+    if (!CloseTabsOf(Files))
+        return false;
+    // The sheets follow the open tabs; an untitled tab without changes takes the first.
+    if (!FOpenDocs->CurrentFileName().isEmpty() || AktDoc()->IsModified())
+        AddDoc();
+    const int first = FOpenDocs->Current();
+    LoadList(Files, true);
+    SetSelectedDocIndex(first);
+    return true;
+}
+
+bool TdmOrvanoEditor::CloseTabsOf(const QStringList &Files)
+{
     const auto listed = [&Files](const QString &Name) {
         for (const QString &file : Files)
             if (!Name.isEmpty() && QFileInfo(Name).absoluteFilePath() == QFileInfo(file).absoluteFilePath())
@@ -756,12 +858,6 @@ bool TdmOrvanoEditor::TryLoadMultiFiles(const QString &, const QStringList &File
         if (i < FOpenDocs->Count() && FOpenDocs->GetOpenDoc(i) == doc)
             return false;
     }
-    // The sheets follow the open tabs; an untitled tab without changes takes the first.
-    if (!FOpenDocs->CurrentFileName().isEmpty() || AktDoc()->IsModified())
-        AddDoc();
-    const int first = FOpenDocs->Current();
-    LoadList(Files, true);
-    SetSelectedDocIndex(first);
     return true;
 }
 

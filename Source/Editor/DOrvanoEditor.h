@@ -106,11 +106,28 @@ public:
     // Cancel (or its save fails). The program asks this before it ends, so that a
     // change in a tab the user is not looking at (or in the hidden editor) is not lost.
     bool CheckAllModified();
+    // When the program must end without asking (a termination signal, the end of the
+    // desktop session): every changed document of the tabs is written, in the native
+    // format, as a new file "<name>-<date>-<time>.ldf" beside its own file, or as
+    // "unbenannt-<date>-<time>.ldf" in Folder for an untitled one (and in Folder too
+    // when its own folder cannot be written). The document itself and its file stay
+    // as they were. Answers each changed document: where it is kept, or why it could
+    // not be.
+    struct TKeptDocument {
+        QString Document; // its file name, empty for an untitled one
+        QString KeptIn; // empty when it could not be written
+        QString Error;
+    };
+    std::vector<TKeptDocument> KeepModified(const QString &Folder);
     void NewDocument();
     int LoadFromFile(const QString &FileName);
     // Empty name: the save dialog. True when saved under a name the tab takes.
     bool SaveAs(const QString &FileName);
     void InsertFiles(const QString &FileName, bool Grouped);
+    // Files dropped onto the drawing go into the current document; files of no known
+    // type are skipped, a file that cannot be read is named with the reader's reason,
+    // and the other files still go in.
+    void DropFiles(const QStringList &Files);
     // The selection into a file of its own (Extract: replaced by a group of that file);
     // an empty name asks through the save dialog.
     void ExportSelected(const QString &FileName, bool Extract);
@@ -135,6 +152,9 @@ public:
     // of them current; tabs showing these files before are closed first. False when
     // nothing was loaded (an empty list, or a changed document kept by Cancel).
     bool TryLoadMultiFiles(const QString &FileName, const QStringList &Files);
+    // Closes every tab showing one of these files (asking about a changed document as
+    // closing a tab does). False when one stays open (Cancel).
+    bool CloseTabsOf(const QStringList &Files);
     // A command line a later start forwarded: its documents open in new tabs.
     void CheckCmdLineParams(const QString &CmdLine);
     // The documents of the program's own command line: the first into the first tab.
@@ -189,6 +209,10 @@ public:
     void DocStructureChanged(IInterface *ADoc) override;
 
 private:
+    // The question of CheckModified for the current document, without dropping its
+    // changes on "Nein": Yes (unchanged, or saved), No (the caller drops the changes)
+    // or Cancel (also a save that failed or was cancelled).
+    TEditorAnswer AskToSaveCurrent();
     // The global store's machine configuration editor, hints off and the simulator
     // stopped meanwhile.
     void EditMachine();

@@ -121,8 +121,10 @@ TFrEditor3DGraphic::TFrEditor3DGraphic(QWidget *Parent)
     FDropFiles->setObjectName(QStringLiteral("DropFilesGraphic"));
     FDropFiles->SetDropTarget(PaintBox());
     FDropFiles->SetOnDropFiles([this](TShCustomDropFiles *Sender, QPoint) {
-        if (const auto &doc = ZelvDocDrawer().ZelvDoc())
-            doc->DropFiles(Sender->Files());
+        // The module tells what could not be read; an exception must not leave the
+        // drop handler.
+        if (FModule)
+            FModule->DropFiles(Sender->Files());
     });
     // The construction bar above the drawing and its rulers, the snap bar on their left.
     FCadToolbars = new TEditorCadToolbars(this);

@@ -45,6 +45,7 @@ void TGeoElement::Assign(const TRefNode &Source)
     FDeltaTiefe = s->FDeltaTiefe;
     FECS = s->FECS;
     FLfdNr = s->FLfdNr;
+    FItemId = s->FItemId;
     FOldP0 = s->FOldP0;
     FOldP1 = s->FOldP1;
     FP0 = s->FP0;

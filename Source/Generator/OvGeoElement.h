@@ -80,6 +80,10 @@ public:
     void SetECS(const TVektor &Value) { FECS = Value; }
     int LfdNr() const { return FLfdNr; }
     void SetLfdNr(int Value) { FLfdNr = Value; }
+    // The document item the element was made from (0: none); a generation names it when
+    // the element is not machined.
+    int ItemId() const { return FItemId; }
+    void SetItemId(int Value) { FItemId = Value; }
     Extended StartTiefe() const { return FStartTiefe; }
     void SetStartTiefe(Extended Value) { FStartTiefe = Value; }
 
@@ -100,6 +104,7 @@ protected:
     Extended FDeltaTiefe = 0;
     TVektor FECS { 0, 0, 1 };
     int FLfdNr = 0;
+    int FItemId = 0;
     TVektor FOldP0;
     TVektor FOldP1;
     TVektor FP0;

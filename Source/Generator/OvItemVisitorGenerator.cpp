@@ -392,6 +392,7 @@ void TItemGenerator::AddLine(TItemBase *Item, int Side, const TVektor &Start, co
     line->Init(Side, a, b, SeitenTiefe(Side, a, Start), SeitenTiefe(Side, b, End),
         element ? element->Feed().Value() : 0, 0);
     line->SetLfdNr(Number);
+    line->SetItemId(static_cast<int>(Item->Id()));
     FTx->AddKonturElement(std::move(line));
 }
 
@@ -405,6 +406,7 @@ void TItemGenerator::AddArc(TItemBase *Item, int Side, const TVektor &Centre, co
     arc->Init(Side, Item->ProjToSide(Side, Centre), Item->ProjToSide(Side, Start), DepthStart, DepthEnd, Sweep,
         element ? element->Feed().Value() : 0, 0, 0);
     arc->SetLfdNr(Number);
+    arc->SetItemId(static_cast<int>(Item->Id()));
     FTx->AddKonturElement(std::move(arc));
 }
 

@@ -5,6 +5,7 @@
 #include "Generator/OvBaseMachineReg.h"
 #include "Generator/OvItemVisitorGenerator.h"
 #include "Generator/OvNcErrors.h"
+#include "Generator/OvGeoElement.h"
 #include "Geometry/EkBasicGeometry.h"
 #include "MachineConfig/Types/OvMachineInfoTypes.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <algorithm>
 
 // ----- request -----------------------------------------------------------------------------
 
@@ -177,7 +179,10 @@ void TGenerationRec::Generate()
         FMachine->SetConPos(FConPos);
         // Named first: the name tells the writer whether it writes a sub program.
         const QString ncName = FMachine->MakeNCName(FFileName);
-        if (FNcGen.MakeNc(*FMachine) && !Terminated()) {
+        const bool made = FNcGen.MakeNc(*FMachine);
+        if (!Terminated())
+            ReportLooseElements();
+        if (made && !Terminated()) {
             FNcFileName = ncName;
             FNcCode = FMachine->Text();
             FPodCode = FMachine->SaugerPosList();
@@ -193,6 +198,23 @@ void TGenerationRec::Generate()
     FElapsedTime = watch.elapsed();
     if (FAutoSaveNC && Succeeded())
         SaveNcFile();
+}
+
+void TGenerationRec::ReportLooseElements()
+{
+    // Lines and arcs drawn or imported outside a contour start wait in the pool for a
+    // contour to take them; what no contour took is not machined. Each item is named
+    // once (an ellipse leaves many arcs).
+    std::vector<int> told;
+    for (TRefNode *node : FNcGen.WorkPiece().Pool()) {
+        const auto *element = dynamic_cast<const TGeoElement *>(node);
+        if (!element || element->ItemId() == 0
+            || std::find(told.begin(), told.end(), element->ItemId()) != told.end())
+            continue;
+        told.push_back(element->ItemId());
+        FMachine->ReportSkipped(element->ItemId(), 0,
+            QCoreApplication::translate("TGenerationRec", "gehört zu keinem Konturanfang: nicht bearbeitet"));
+    }
 }
 
 void TGenerationRec::SetJobFailure(const QString &Message)

@@ -91,6 +91,8 @@ public:
 private:
     void VisitItems(const std::vector<TItemBase *> &Items);
     void AddNotification(int ItemId, int SubItemId, int Error);
+    // The items whose contour elements no contour took: reported as skipped.
+    void ReportLooseElements();
 
     bool FAutoSaveNC = false;
     std::vector<Extended> FConPos;

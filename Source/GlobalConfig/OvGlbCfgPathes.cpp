@@ -3,6 +3,7 @@
 #include "Common/EkAppUtils.h"
 #include "Common/EkGlobalUtilities.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -426,31 +427,32 @@ QStringList ReadIniStrings(const TCustomIniFile &Ini, const QString &Section)
 
 QString ItemErrorText(int Code)
 {
+    // Shown to the user (generation messages, the structure tree): in the chosen language.
     switch (Code) {
     case 1:
-        return QStringLiteral("Typ");
+        return QCoreApplication::translate("TNcToolError", "Typ");
     case 2:
-        return QStringLiteral("Richtung");
+        return QCoreApplication::translate("TNcToolError", "Richtung");
     case 3:
-        return QStringLiteral("Drehsinn");
+        return QCoreApplication::translate("TNcToolError", "Drehsinn");
     case 4:
-        return QStringLiteral("Durchmesser");
+        return QCoreApplication::translate("TNcToolError", "Durchmesser");
     case 5:
-        return QStringLiteral("X-Achse Minus");
+        return QCoreApplication::translate("TNcToolError", "X-Achse Minus");
     case 6:
-        return QStringLiteral("Y-Achse Minus");
+        return QCoreApplication::translate("TNcToolError", "Y-Achse Minus");
     case 7:
-        return QStringLiteral("Z-Achse Minus");
+        return QCoreApplication::translate("TNcToolError", "Z-Achse Minus");
     case 8:
-        return QStringLiteral("X-Achse Plus");
+        return QCoreApplication::translate("TNcToolError", "X-Achse Plus");
     case 9:
-        return QStringLiteral("Y-Achse Plus");
+        return QCoreApplication::translate("TNcToolError", "Y-Achse Plus");
     case 10:
-        return QStringLiteral("Z-Achse Plus");
+        return QCoreApplication::translate("TNcToolError", "Z-Achse Plus");
     case 11:
-        return QStringLiteral("Nutzl\u00e4nge");
+        return QCoreApplication::translate("TNcToolError", "Nutzlänge");
     case 99:
-        return QStringLiteral("keine Werkzeuge");
+        return QCoreApplication::translate("TNcToolError", "keine Werkzeuge");
     default:
         return QString();
     }

@@ -280,6 +280,7 @@ TEST_F(EditorCadToolbarsTest, ADoubleClickOpensTheItemForEditingInTheGraphicAndT
     FWindow = std::make_unique<TOrvanoEditor>(*FModule, *FHandler);
     FWindow->resize(1400, 1000);
     FWindow->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
     FWindow->SetStructureVisible(true);
     Graphic().Rescale();
     Settle();
@@ -290,36 +291,44 @@ TEST_F(EditorCadToolbarsTest, ADoubleClickOpensTheItemForEditingInTheGraphicAndT
     Settle();
     QAction *ok = FModule->Action(QStringLiteral("ActItemAccept"));
 
+    // Under load the window may still be laid out and drawn when the events arrive: each
+    // step waits for what it checks.
     const QPoint at = Graphic().State().PixelPoint({ 300, 100, 0 }).toPoint();
     QTest::mouseMove(Graphic().PaintBox(), at);
     DoubleClick(Graphic().PaintBox(), at);
-    EXPECT_EQ(FModule->EditMode(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FModule->EditMode() == 2; }, 10000));
     EXPECT_EQ(FModule->AktDoc()->EdItem(), item);
     FModule->UpdateActions();
     EXPECT_TRUE(ok->isEnabled());
     // The item stays in sight while it is edited (the view is smaller now, beside the item's
     // pane): the pixels across the line's middle differ from the bare board.
-    Settle();
-    const QImage shot = Graphic().PaintBox()->grab().toImage();
-    const QRgb board = shot.pixel(Graphic().State().PixelPoint({ 300, 300, 0 }).toPoint());
-    const QPoint middle = Graphic().State().PixelPoint({ 300, 100, 0 }).toPoint();
-    int inked = 0;
-    for (int dy = -3; dy <= 3; ++dy)
-        inked += shot.pixel(middle + QPoint(0, dy)) != board ? 1 : 0;
-    EXPECT_GT(inked, 0) << "the edited line is not drawn";
+    const auto inked = [&] {
+        Settle();
+        const QImage shot = Graphic().PaintBox()->grab().toImage();
+        const QRgb board = shot.pixel(Graphic().State().PixelPoint({ 300, 300, 0 }).toPoint());
+        const QPoint middle = Graphic().State().PixelPoint({ 300, 100, 0 }).toPoint();
+        int count = 0;
+        for (int dy = -3; dy <= 3; ++dy)
+            count += shot.pixel(middle + QPoint(0, dy)) != board ? 1 : 0;
+        return count;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inked() > 0; }, 10000)) << "the edited line is not drawn";
     FModule->CancelEditItem();
     ASSERT_EQ(FModule->EditMode(), 0);
 
     auto *tree = FWindow->findChild<QTreeView *>();
     ASSERT_NE(tree, nullptr);
     FModule->AktDoc()->SetAktItem(item);
-    Settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        Settle();
+        return tree->currentIndex().isValid() && tree->isVisible();
+    }, 10000));
     const QModelIndex index = tree->currentIndex();
-    ASSERT_TRUE(index.isValid());
     tree->scrollTo(index);
+    Settle();
     const QPoint cell = tree->visualRect(index).center();
     DoubleClick(tree->viewport(), cell);
-    EXPECT_EQ(FModule->EditMode(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FModule->EditMode() == 2; }, 10000));
     EXPECT_EQ(FModule->AktDoc()->EdItem(), item);
     FModule->UpdateActions();
     EXPECT_TRUE(ok->isEnabled());

@@ -4,6 +4,7 @@
 
 #include "CAD/DCadHandler.h"
 #include "Editor/DOrvanoEditor.h"
+#include "GlobalConfig/OvGlbCfgPathes.h"
 #include "Editor/FOrvanoEditor.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "OvLanguageTestKit.h"
@@ -90,6 +91,10 @@ TEST_F(EditorLanguage, OpenedInEnglishShowsNoGerman)
         "File handling");
     EXPECT_EQ(Ticked(LanguageMenu()).toStdString(), "English");
     EXPECT_EQ(Listed(GermanLeft(FWindow.get())), "");
+    // What generation says about an item (its messages, the structure tree's marks).
+    EXPECT_EQ(ItemErrorText(1).toStdString(), "Type");
+    EXPECT_EQ(ItemErrorText(11).toStdString(), "Usable length");
+    EXPECT_EQ(ItemErrorText(99).toStdString(), "no tools");
 }
 
 TEST_F(EditorLanguage, OpenDuringTheSwitchFollowsItAndBack)

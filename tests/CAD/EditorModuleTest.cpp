@@ -17,6 +17,7 @@
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
 #include "ItemTypes/OvItem3dPlaneTypes.h"
+#include "ItemTypes/OvItemContourExtended.h"
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemDrillTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
@@ -310,9 +311,29 @@ TEST_F(EditorModuleTest, GenerationShowsItsMessages)
         TToolLoaderFactory Saved;
         ~TRestoreLoader() { ToolLoaderFactory() = std::move(Saved); }
     } restore { std::exchange(ToolLoaderFactory(), TToolLoaderFactory()) };
-    AddLine();
     FModule->GenerateNcCode();
     EXPECT_TRUE(FDialogs.Messages.isEmpty()) << FDialogs.Messages.join(u'|').toStdString();
+
+    // A line and an ellipse drawn without a contour start are not machined: each is named
+    // once (the ellipse leaves many arcs).
+    TItemLine *line = AddLine();
+    line->SetInfo(QStringLiteral("Lose Linie"));
+    auto ellipse = std::make_unique<TItemEllipse>();
+    ellipse->SetInfo(QStringLiteral("Lose Ellipse"));
+    ellipse->PCenter().SetRef({ 200, 100, 0 });
+    ellipse->Radius1().SetValue(40);
+    ellipse->Radius2().SetValue(20);
+    TItemBase *loose = FModule->AktDoc()->AddItem(std::move(ellipse), nullptr);
+    FModule->GenerateNcCode();
+    ASSERT_EQ(FDialogs.Messages.size(), 1) << FDialogs.Messages.join(u'|').toStdString();
+    EXPECT_EQ(FDialogs.Messages[0],
+        QStringLiteral("Meldungen der NC-Erzeugung:\n"
+                       "Lose Linie: gehört zu keinem Konturanfang: nicht bearbeitet\n"
+                       "Lose Ellipse: gehört zu keinem Konturanfang: nicht bearbeitet"))
+        << FDialogs.Messages[0].toStdString();
+    FDialogs.Messages.clear();
+    FModule->AktZelvDoc()->ItemPlatte()->ExtractElement(line);
+    FModule->AktZelvDoc()->ItemPlatte()->ExtractElement(loose);
 
     auto part = std::make_unique<TItemGruppe>();
     part->SetInfo(QStringLiteral("Seitenwand"));

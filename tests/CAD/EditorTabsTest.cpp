@@ -22,7 +22,10 @@
 #include "OvLanguageTestKit.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QTabBar>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -52,11 +55,13 @@ public:
     TEditorAnswer AskYesNoCancel(const QString &) override
     {
         AskedTabs << FCurrentTab();
-        return Reply;
+        return Replies.isEmpty() ? Reply : Replies.takeFirst();
     }
     QStringList Messages;
     QList<int> AskedTabs;
     QString SaveName;
+    // Answers in turn; Reply once they are used up.
+    QList<TEditorAnswer> Replies;
     TEditorAnswer Reply = TEditorAnswer::Cancel;
 
 private:
@@ -278,6 +283,20 @@ TEST_F(EditorTabsTest, EveryChangedTabIsAskedAboutBeforeTheEnd)
     EXPECT_EQ(FDialogs.AskedTabs, QList<int>({ 2 }));
     EXPECT_TRUE(FModule->OpenDocs().GetOpenDoc(0)->IsModified());
     EXPECT_TRUE(FModule->OpenDocs().GetOpenDoc(2)->IsModified());
+    EXPECT_EQ(FModule->SelectedDocIndex(), 1);
+
+    // "Nein" for the first, "Abbrechen" for the second: the program stays and the first
+    // is still marked, so it is asked about again at the next end.
+    FDialogs.AskedTabs.clear();
+    FDialogs.Replies = { TEditorAnswer::No, TEditorAnswer::Cancel };
+    EXPECT_FALSE(FModule->CheckAllModified());
+    EXPECT_EQ(FDialogs.AskedTabs, QList<int>({ 2, 0 }));
+    EXPECT_TRUE(FModule->OpenDocs().GetOpenDoc(2)->IsModified());
+    EXPECT_TRUE(FModule->OpenDocs().GetOpenDoc(0)->IsModified());
+    EXPECT_EQ(FModule->SelectedDocIndex(), 1);
+    FDialogs.AskedTabs.clear();
+    EXPECT_FALSE(FModule->CheckAllModified());
+    EXPECT_EQ(FDialogs.AskedTabs, QList<int>({ 2 }));
 
     FDialogs.AskedTabs.clear();
     FDialogs.Reply = TEditorAnswer::Yes; // saved under their names
@@ -296,6 +315,59 @@ TEST_F(EditorTabsTest, EveryChangedTabIsAskedAboutBeforeTheEnd)
     FDialogs.AskedTabs.clear();
     EXPECT_TRUE(FModule->CheckAllModified());
     EXPECT_TRUE(FDialogs.AskedTabs.isEmpty());
+}
+
+// When the program must end without asking, every changed document is kept as a new
+// file: a named one beside its file, an untitled one in the documents folder; the
+// documents and their own files stay as they were, and a document shown in two tabs is
+// kept once.
+TEST_F(EditorTabsTest, ChangedDocumentsAreKeptAsFilesWhenTheProgramMustEnd)
+{
+    const QString a = MakeDoc(QStringLiteral("a.ldf"), 500);
+    const QString b = MakeDoc(QStringLiteral("b.ldf"), 600);
+    FModule->LoadFromFile(a);
+    FModule->AddDoc(b);
+    FModule->AddDoc(a);
+    FModule->AddDoc();
+    FModule->AktZelvDoc()->ItemPlatte()->SetSize(700, 400, 19);
+    Modify(0);
+    Modify(3);
+    QFile original(a);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+    const QString folder = DataDir() + QStringLiteral("/kept");
+
+    const auto kept = FModule->KeepModified(folder);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].Document, a);
+    EXPECT_EQ(QFileInfo(kept[0].KeptIn).absolutePath(), QFileInfo(a).absolutePath());
+    EXPECT_TRUE(QFileInfo(kept[0].KeptIn).fileName().startsWith(QStringLiteral("a-"))) << kept[0].KeptIn.toStdString();
+    EXPECT_TRUE(kept[1].Document.isEmpty());
+    EXPECT_EQ(QFileInfo(kept[1].KeptIn).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(kept[1].KeptIn).fileName().startsWith(QStringLiteral("unbenannt-")));
+    // Read back: each copy holds its document as it was changed.
+    const std::pair<int, double> expected[] = { { 0, 500 }, { 3, 700 } };
+    for (std::size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(kept[k].KeptIn.toStdString());
+        EXPECT_TRUE(kept[k].Error.isEmpty()) << kept[k].Error.toStdString();
+        auto copy = TZelvDoc::CreateInterfaced();
+        QString name = kept[k].KeptIn;
+        ASSERT_TRUE(copy->LoadFromFile(name));
+        const auto &doc = FModule->OpenDocs().GetOpenDoc(expected[k].first);
+        ASSERT_EQ(copy->ItemPlatte()->Count(), doc->ItemPlatte()->Count());
+        EXPECT_TRUE(dynamic_cast<TItemLine *>(copy->ItemPlatte()->Items(copy->ItemPlatte()->Count() - 1)));
+        EXPECT_EQ(copy->ItemPanel()->DX(), expected[k].second);
+        EXPECT_TRUE(doc->IsModified());
+    }
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), before);
+    EXPECT_EQ(Names(), QStringList({ "a.ldf", "b.ldf", "a.ldf", "" }));
+    // A second keeping within the same second writes new files beside the first.
+    const auto again = FModule->KeepModified(folder);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_NE(again[0].KeptIn, kept[0].KeptIn);
+    EXPECT_TRUE(QFileInfo::exists(kept[0].KeptIn));
 }
 
 // The sheets of a nesting join the open tabs instead of replacing them: the user's
@@ -837,14 +909,16 @@ TEST_F(EditorTabsTest, AFailedOpenKeepsTheTabsDocumentAndNamesTheReason)
     }
 }
 
-// A damaged document (cut short) is told in a message naming the file, with the reader's
-// reason on a line of its own, on every road into the editor: the open command, a new tab,
-// a command line forwarded by a second start and the insert of a group. Nothing escapes
-// to the window (there it would end the program), and the open tab stays as it was.
+// A damaged document (cut short, or a text file named ".ldf") is told in a message naming
+// the file, with the reader's reason, on every road into the editor: the open command, a
+// new tab, a command line forwarded by a second start, the insert of a group and a drop
+// from a file manager onto the drawing. Nothing escapes to the window (there it would end
+// the program), and the open tab stays as it was.
 TEST_F(EditorTabsTest, ADamagedFileIsToldOnEveryRoadIn)
 {
     const QString a = MakeDoc(QStringLiteral("a.ldf"), 500);
     FModule->LoadFromFile(a);
+    ShowWindow();
     const QString damaged = MakeDoc(QStringLiteral("kaputt.ldf"), 300);
     {
         QFile f(damaged);
@@ -853,29 +927,54 @@ TEST_F(EditorTabsTest, ADamagedFileIsToldOnEveryRoadIn)
         ASSERT_GT(bytes.size(), 40);
         f.resize(bytes.size() / 2);
     }
+    const QString text = DataDir() + QStringLiteral("/text.ldf");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Einkaufsliste\nHolz, Leim, Schrauben\n");
+    }
+    QString file;
     struct TCase {
         const char *Road;
         std::function<void()> Run;
     };
     const TCase cases[] = {
-        { "open", [&] { FModule->LoadFromFile(damaged); } },
-        { "new tab", [&] { FModule->AddDoc(damaged); } },
-        { "forwarded command line", [&] { FModule->CheckCmdLineParams(QLatin1Char('"') + damaged + QLatin1Char('"')); } },
-        { "insert", [&] { FModule->InsertFiles(damaged, true); } },
+        { "open", [&] { FModule->LoadFromFile(file); } },
+        { "new tab", [&] { FModule->AddDoc(file); } },
+        { "forwarded command line", [&] { FModule->CheckCmdLineParams(QLatin1Char('"') + file + QLatin1Char('"')); } },
+        { "insert", [&] { FModule->InsertFiles(file, true); } },
+        { "dropped on the drawing",
+            [&] {
+                QMimeData data;
+                data.setUrls({ QUrl::fromLocalFile(file) });
+                QWidget *target = FWindow->Graphic().PaintBox();
+                const QPoint at = target->rect().center();
+                QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(target, &enter);
+                QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(target, &drop);
+                EXPECT_TRUE(drop.isAccepted());
+            } },
     };
-    for (const TCase &c : cases) {
-        SCOPED_TRACE(c.Road);
-        FDialogs.Messages.clear();
-        EXPECT_NO_THROW(c.Run());
-        ASSERT_EQ(FDialogs.Messages.size(), 1);
-        const QStringList lines = FDialogs.Messages[0].split(QLatin1Char('\n'));
-        EXPECT_TRUE(lines[0].contains(QStringLiteral("kaputt.ldf konnte nicht geladen werden")))
-            << lines[0].toStdString();
-        EXPECT_GE(lines.size(), 2) << "no reason given";
-        EXPECT_EQ(Names().first(), QStringLiteral("a.ldf"));
-        EXPECT_EQ(Width(0), 500);
-        EXPECT_EQ(FModule->OpenDocs().GetOpenDoc(0)->ItemPlatte()->Count(), 0);
-    }
+    for (const QString &bad : { damaged, text })
+        for (const TCase &c : cases) {
+            SCOPED_TRACE(c.Road);
+            SCOPED_TRACE(bad.toStdString());
+            file = bad;
+            FDialogs.Messages.clear();
+            EXPECT_NO_THROW(c.Run());
+            ASSERT_EQ(FDialogs.Messages.size(), 1);
+            const QString message = FDialogs.Messages[0];
+            EXPECT_TRUE(message.contains(QFileInfo(bad).fileName())) << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("konnte nicht geladen werden"))) << message.toStdString();
+            // The reader's reason: on a line of its own, or in brackets after the name.
+            EXPECT_TRUE(message.contains(QLatin1Char('\n')) || message.contains(QStringLiteral(" (")))
+                << "no reason given: " << message.toStdString();
+            EXPECT_EQ(Names().first(), QStringLiteral("a.ldf"));
+            EXPECT_EQ(Width(0), 500);
+            EXPECT_EQ(FModule->OpenDocs().GetOpenDoc(0)->ItemPlatte()->Count(), 0);
+            EXPECT_FALSE(FModule->OpenDocs().GetOpenDoc(0)->IsModified());
+        }
 }
 
 // Files named on a command line that cannot be read leave no empty tab behind: the next
@@ -918,4 +1017,10 @@ TEST_F(EditorTabsTest, UnreadableCommandLineFilesLeaveNoEmptyTabs)
         EXPECT_EQ(FModule->AktZelvDoc(), FModule->OpenDocs().GetOpenDoc(FModule->SelectedDocIndex()).get());
         EXPECT_EQ(FDialogs.Messages.size(), 1);
     }
+    // A name that names no file is told as such.
+    FDialogs.Messages.clear();
+    FModule->CheckCmdLineParams(missing);
+    ASSERT_EQ(FDialogs.Messages.size(), 1);
+    EXPECT_TRUE(FDialogs.Messages[0].contains(missing + QStringLiteral(": Die Datei gibt es nicht")))
+        << FDialogs.Messages[0].toStdString();
 }

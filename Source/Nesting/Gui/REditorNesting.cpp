@@ -21,6 +21,7 @@
 #include <QDeadlineTimer>
 #include <QDragEnterEvent>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -191,6 +192,27 @@ QStringList NestingSheetNames(const TCutSolution &Solution, const QString &Stem)
     return names;
 }
 
+// Every part a solution left out, with its size, material and why; empty when none.
+QString NestingIgnoredText(const TCutSolution &Solution)
+{
+    QStringList lines;
+    for (int m = 0; m < Solution.MaterialCount(); ++m) {
+        TCutPlanList *list = Solution.GetMaterial(m);
+        for (int p = 0; list && p < list->IgnoredCount(); ++p) {
+            const TCutPart *part = list->IgnoredList()->GetParts(p);
+            lines << QCoreApplication::translate("TFrEditorNesting",
+                         "%1 × %2 (%3 × %4 mm, %5): passt auf keine Platte dieses Materials")
+                         .arg(part->Needed())
+                         .arg(part->Name(), NestingFloatText(part->Leng()), NestingFloatText(part->Width()),
+                             part->Material().isEmpty() ? list->Material() : part->Material());
+        }
+    }
+    if (lines.isEmpty())
+        return QString();
+    return QCoreApplication::translate("TFrEditorNesting", "Diese Teile wurden nicht verschachtelt:\n%1")
+        .arg(lines.join(QLatin1Char('\n')));
+}
+
 QString NestingStem(const QString &FileName)
 {
     const QFileInfo info(FileName);
@@ -232,6 +254,10 @@ TFrEditorNesting::TFrEditorNesting(QWidget *AOwner)
     FHooks.OpenDocuments = [](const QString &FileName, const QStringList &Files) {
         if (TdmOrvanoEditor *editor = TdmOrvanoEditor::Instance())
             editor->TryLoadMultiFiles(FileName, Files);
+    };
+    FHooks.CloseDocuments = [](const QStringList &Files) {
+        TdmOrvanoEditor *editor = TdmOrvanoEditor::Instance();
+        return !editor || editor->CloseTabsOf(Files);
     };
     FHooks.Nest = [](const TCutConfig &Config, TCutStockList *Stock, TCutPartList &Parts,
                       TCutSolution &Solution, const TCheckTerminate &CheckTerminate) {
@@ -311,7 +337,7 @@ TFrEditorNesting::TFrEditorNesting(QWidget *AOwner)
     BuildActions();
     for (QAction *a : actions())
         toolBar->addAction(a);
-    DoDeactivate(); // the grid starts empty
+    ClearGrid(); // the grid starts empty
     UpdateCaption();
 }
 
@@ -388,10 +414,8 @@ TCutConfig TFrEditorNesting::CutConfig() const
 void TFrEditorNesting::DoDeactivate()
 {
     TFrBaseEditorFrame::DoDeactivate();
-    // A list the user changed and has not saved stays for when the pane comes back:
-    // emptying it here would lose it without a question.
-    if (!FModified)
-        ClearGrid();
+    // The list stays, with its file, for when the pane comes back: an emptied grid under
+    // the file's name would be saved over the user's part list.
 }
 
 void TFrEditorNesting::ClearGrid()
@@ -585,6 +609,13 @@ bool TFrEditorNesting::SaveData(const QString &FileName)
     }
     TCutPartList list;
     SaveToList(list);
+    // A list without parts over a file that holds some only when the user says so.
+    if (list.Count() == 0 && QFileInfo(FileName).isFile() && QFileInfo(FileName).size() > 0
+        && FHooks.Ask(tr("Die Teileliste ist leer. Die Datei %1 mit einer leeren Liste überschreiben?")
+                          .arg(QFileInfo(FileName).fileName()),
+               QMessageBox::Yes | QMessageBox::No)
+            != QMessageBox::Yes)
+        return false;
     try {
         if (ext == QLatin1String("xprt"))
             SaveCutPartListToFile(list, FileName);
@@ -654,18 +685,23 @@ void TFrEditorNesting::FileImport()
 int TFrEditorNesting::DropFiles(const QStringList &Files, int Row)
 {
     int loaded = 0;
+    QStringList failed;
     const QSignalBlocker block(FGrid);
     for (const QString &file : Files) {
         TSimpleZelvDoc doc;
         QString name = file;
         bool ok = false;
+        QString reason;
         try {
             ok = doc.LoadFromFile(name) && doc.ItemPlatte();
-        } catch (const Exception &) {
-            ok = false;
+        } catch (const Exception &error) {
+            reason = error.Message();
         }
-        if (!ok)
+        if (!ok) {
+            // Named with the reader's reason; the other files still fill their rows.
+            failed << (reason.isEmpty() ? file : QStringLiteral("%1 (%2)").arg(file, reason));
             continue;
+        }
         // The first file to its row, the others (and one dropped outside the rows) to the
         // blank last row or a new one.
         const int row = loaded == 0 && Row >= 0 && Row < FGrid->rowCount() ? Row : NextRow();
@@ -695,6 +731,8 @@ int TFrEditorNesting::DropFiles(const QStringList &Files, int Row)
         FModified = true;
         KeepEmptyLastRow();
     }
+    if (!failed.isEmpty())
+        ShowMessage(tr("Datei %1 konnte nicht geladen werden").arg(failed.join(QLatin1Char(','))));
     return loaded;
 }
 
@@ -836,7 +874,39 @@ void TFrEditorNesting::NestingDone(const std::shared_ptr<TNestingJob> &Job)
         ShowMessage(error.Message());
         return;
     }
+    // Sheets of the earlier plan that the new one has not: an operator must not machine
+    // them. Their tabs close and their files go; the sheets of the same names are
+    // written anew and their tabs replaced.
+    QStringList obsolete;
+    const QStringList current = NestingSheetNames(Job->Solution, stem);
+    for (const QString &name : own)
+        if (!current.contains(name) && QFileInfo(name).isFile())
+            obsolete << name;
+    QStringList removed;
+    if (!obsolete.isEmpty() && (!FHooks.CloseDocuments || FHooks.CloseDocuments(obsolete)))
+        for (const QString &name : obsolete)
+            if (QFile::remove(name))
+                removed << QFileInfo(name).fileName();
     HandleSolutionFiles(Job->Solution, planFile);
+    // A part left out would be missed only when the sheets are counted.
+    if (const QString ignored = NestingIgnoredText(Job->Solution); !ignored.isEmpty())
+        ShowMessage(ignored);
+    if (!removed.isEmpty() || removed.size() != obsolete.size()) {
+        QStringList lines;
+        if (!removed.isEmpty())
+            lines << tr("Der neue Schnittplan %1 ersetzt den früheren; diese Blätter des früheren "
+                        "Plans wurden entfernt:\n%2")
+                         .arg(QFileInfo(planFile).fileName(), removed.join(QLatin1Char('\n')));
+        QStringList kept;
+        for (const QString &name : obsolete)
+            if (!removed.contains(QFileInfo(name).fileName()))
+                kept << QFileInfo(name).fileName();
+        if (!kept.isEmpty())
+            lines << tr("Diese Blätter des früheren Plans gehören nicht zum neuen und sind noch "
+                        "da:\n%1")
+                         .arg(kept.join(QLatin1Char('\n')));
+        ShowMessage(lines.join(QStringLiteral("\n\n")));
+    }
 }
 
 void TFrEditorNesting::HandleSolutionFiles(TCutSolution &Solution, const QString &PlanFile)

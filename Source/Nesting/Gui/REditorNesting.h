@@ -66,6 +66,8 @@ public:
         std::function<void(const QString &Text)> Message;
         // The editor replaces its open documents by these (nothing for an empty list).
         std::function<void(const QString &FileName, const QStringList &Files)> OpenDocuments;
+        // The editor closes its tabs of these files; false when one stays open.
+        std::function<bool(const QStringList &Files)> CloseDocuments;
         // The nesting itself, run on a worker thread (our optimiser by default).
         std::function<void(const TCutConfig &, TCutStockList *, TCutPartList &, TCutSolution &,
             const TCheckTerminate &)>

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -118,6 +119,10 @@ TEST_F(EditorNestingTest, DroppedDocumentsFillOnlyEmptyCellsOfTheTargetRowAndApp
         1, TFrEditorNesting::colRequired, new QTableWidgetItem(QStringLiteral("5")));
 
     EXPECT_EQ(Pane->DropFiles({ a, Path("Broken.ldf"), b, c }, 1), 3);
+    // The file that is no document is named, with the reader's reason.
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains(Path("Broken.ldf") + QStringLiteral(" ("))) << Messages[0].toStdString();
+    EXPECT_TRUE(Messages[0].contains(QStringLiteral("konnte nicht geladen werden")));
 
     ASSERT_EQ(Pane->RowCount(), 4);
     EXPECT_EQ(Pane->Grid()->rowCount(), 5); // and the blank row to type into
@@ -164,6 +169,27 @@ TEST_F(EditorNestingTest, FilesDroppedFromTheFileListReachTheGridAsDocuments)
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(grid.viewport(), &drop);
     EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(Cell(0, TFrEditorNesting::colName), QStringLiteral("Front"));
+    EXPECT_EQ(Cell(0, TFrEditorNesting::colPartProgram), a);
+    EXPECT_TRUE(Messages.isEmpty());
+
+    // A damaged document (cut short) dropped the same way: told with the reader's reason,
+    // and the list stays as it was.
+    const QString broken = Document(QStringLiteral("Broken.ldf"), 500, 400, 19);
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.resize(f.size() / 2);
+    }
+    mime->setUrls({ QUrl::fromLocalFile(broken) });
+    const int rows = grid.rowCount();
+    QDragEnterEvent enterAgain(QPoint(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &enterAgain);
+    QDropEvent second(QPointF(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    EXPECT_NO_THROW(QApplication::sendEvent(grid.viewport(), &second));
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains(QStringLiteral("Broken.ldf ("))) << Messages[0].toStdString();
+    EXPECT_EQ(grid.rowCount(), rows);
     EXPECT_EQ(Cell(0, TFrEditorNesting::colName), QStringLiteral("Front"));
     EXPECT_EQ(Cell(0, TFrEditorNesting::colPartProgram), a);
 }
@@ -422,6 +448,83 @@ TEST_F(EditorNestingTest, FilesTheNewPlanDidNotWriteAreReplacedOnlyAfterOneQuest
     }
 }
 
+// A plan nested again over an earlier one with fewer sheets: the earlier plan's sheets
+// that the new one has not are closed in the editor and removed from disk, and the
+// window says which; no sheet of the old plan is left to be machined.
+TEST_F(EditorNestingTest, APlanSavedOverAnEarlierOneLeavesNoSheetOfTheOldPlan)
+{
+    QStringList closed;
+    Pane->Hooks().CloseDocuments = [&](const QStringList &Files) {
+        closed << Files;
+        return true;
+    };
+    const auto nest = [&](int Needed) {
+        TCutPartList list;
+        auto part = std::make_unique<TCutPart>();
+        part->SetName(QStringLiteral("Seite"));
+        part->SetNeeded(Needed);
+        part->SetLeng(720);
+        part->SetWidth(560);
+        part->SetThickness(19);
+        part->SetMaterial(QStringLiteral("Spanplatte"));
+        list.AddPart(std::move(part));
+        Pane->ClearGrid();
+        Pane->LoadFromList(list);
+        Opened.clear();
+        Messages.clear();
+        ASSERT_TRUE(Pane->SaveData(Path("Kitchen.xprt")));
+        ASSERT_TRUE(Pane->WaitForNesting(30000));
+    };
+    nest(40);
+    const QStringList first = Opened;
+    ASSERT_GT(first.size(), 1);
+    for (const QString &file : first)
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    EXPECT_TRUE(closed.isEmpty());
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
+
+    nest(1);
+    ASSERT_EQ(Opened.size(), 1);
+    EXPECT_EQ(QFileInfo(Opened[0]).fileName(), QFileInfo(first[0]).fileName());
+    QStringList gone;
+    for (const QString &file : first.mid(1)) {
+        EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+        gone << QFileInfo(file).fileName();
+    }
+    QStringList closedNames;
+    for (const QString &file : closed)
+        closedNames << QFileInfo(file).fileName();
+    EXPECT_EQ(closedNames, gone);
+    ASSERT_EQ(Messages.size(), 1);
+    for (const QString &name : gone)
+        EXPECT_TRUE(Messages[0].contains(name)) << Messages[0].toStdString();
+}
+
+// A part too large for every sheet is named in the window with its size, not only in the
+// plan file.
+TEST_F(EditorNestingTest, APartThatFitsNoSheetIsNamedInTheWindow)
+{
+    FillTwoParts();
+    TCutPartList giant;
+    auto part = std::make_unique<TCutPart>();
+    part->SetName(QStringLiteral("Riese"));
+    part->SetNeeded(2);
+    part->SetLeng(9000);
+    part->SetWidth(4000);
+    part->SetThickness(19);
+    part->SetMaterial(QStringLiteral("Spanplatte"));
+    giant.AddPart(std::move(part));
+    Pane->LoadFromList(giant);
+    ASSERT_TRUE(Pane->SaveData(Path("Kitchen.xprt")));
+    ASSERT_TRUE(Pane->WaitForNesting(30000));
+    EXPECT_EQ(Opened.size(), 1);
+    ASSERT_EQ(Messages.size(), 1) << Messages.join(u'|').toStdString();
+    EXPECT_TRUE(Messages[0].contains(QStringLiteral("nicht verschachtelt"))) << Messages[0].toStdString();
+    EXPECT_TRUE(Messages[0].contains(QStringLiteral("2 × Riese (9000.0 × 4000.0 mm, Spanplatte)")))
+        << Messages[0].toStdString();
+    EXPECT_FALSE(Messages[0].contains(QStringLiteral("Seite")));
+}
+
 TEST_F(EditorNestingTest, ASheetThatCannotBeSavedIsReportedByName)
 {
     FillTwoParts();
@@ -457,9 +560,10 @@ TEST_F(EditorNestingTest, ThePaneIsMadeOnlyWhereTheOptimiserIsInstalled)
 
 } // namespace
 
-// Hiding the pane keeps a list the user changed and has not saved; an unchanged one is
-// emptied as before.
-TEST_F(EditorNestingTest, HidingThePaneKeepsAnUnsavedList)
+// Hiding the pane keeps its list, changed or not, with its file: "Speichern" after hiding
+// and showing writes the same list, never an emptied one over the user's file. A list
+// emptied by the user is written over a file that holds parts only when the user says so.
+TEST_F(EditorNestingTest, HidingThePaneKeepsItsList)
 {
     Pane->SetActive(true);
     const QString a
@@ -468,6 +572,33 @@ TEST_F(EditorNestingTest, HidingThePaneKeepsAnUnsavedList)
     Pane->SetActive(false);
     Pane->SetActive(true);
     EXPECT_EQ(Pane->RowCount(), 1);
+
+    // A list opened from its file and not changed.
+    FillTwoParts();
+    ASSERT_TRUE(Pane->SaveData(Path("Jobs.csv")));
+    ASSERT_TRUE(Pane->LoadData(Path("Jobs.csv")));
+    const QByteArray saved = ReadFile(Path("Jobs.csv"));
+    ASSERT_FALSE(saved.isEmpty());
+    Pane->SetActive(false);
+    Pane->SetActive(true);
+    EXPECT_EQ(Pane->RowCount(), 3);
+    EXPECT_EQ(Pane->CurrentFileName(), Path("Jobs.csv"));
+    Pane->Action(QStringLiteral("actFileSave"))->trigger();
+    EXPECT_EQ(ReadFile(Path("Jobs.csv")), saved);
+    EXPECT_TRUE(Questions.isEmpty());
+
+    // Emptied by the user: asked first, "Nein" keeps the file.
+    for (int r = 0; r < Pane->Grid()->rowCount(); ++r)
+        Pane->Grid()->setItem(r, TFrEditorNesting::colName, new QTableWidgetItem(QString()));
+    Answer = QMessageBox::No;
+    Pane->Action(QStringLiteral("actFileSave"))->trigger();
+    ASSERT_EQ(Questions.size(), 1);
+    EXPECT_TRUE(Questions[0].contains(QStringLiteral("Jobs.csv"))) << Questions[0].toStdString();
+    EXPECT_EQ(ReadFile(Path("Jobs.csv")), saved);
+    EXPECT_TRUE(Pane->Modified());
+    Answer = QMessageBox::Yes;
+    Pane->Action(QStringLiteral("actFileSave"))->trigger();
+    EXPECT_NE(ReadFile(Path("Jobs.csv")), saved);
 }
 
 // Where nesting is offered the panel data pane lists the material database's names.

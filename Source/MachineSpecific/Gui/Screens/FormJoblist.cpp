@@ -242,6 +242,9 @@ void TFormJoblistBase::closeEvent(QCloseEvent *Event)
         Event->ignore();
         return;
     }
+    // The end of the session asks nothing: what was changed is kept as files instead.
+    if (sessionEnds && FSources.KeepChangedWork)
+        FSources.KeepChangedWork();
     QMainWindow::closeEvent(Event);
     if (EndsProgram)
         QCoreApplication::quit();

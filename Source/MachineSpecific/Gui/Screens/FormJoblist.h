@@ -80,6 +80,9 @@ struct TJoblistFormSources {
     // Asked before the program ends by the user: the documents changed in other windows
     // (the CAD editor) are offered for saving; false keeps the program running.
     std::function<bool()> MayEndEditing;
+    // Called when the desktop session (or the program's own system shutdown) ends the
+    // program without asking: changed work is kept as files.
+    std::function<void()> KeepChangedWork;
 };
 
 class TFormJoblistBase : public QMainWindow,

@@ -541,6 +541,7 @@ protected:
             ++EditingAsked;
             return EditingMayEnd;
         };
+        sources.KeepChangedWork = [this] { ++Kept; };
         FForm = std::make_unique<TFormJoblistValmor>(sources);
     }
     QMessageBox *Refusal() const { return FForm->findChild<QMessageBox *>(QStringLiteral("CloseRefused")); }
@@ -559,6 +560,7 @@ protected:
     QString Chosen;
     int EditingAsked = 0;
     bool EditingMayEnd = true;
+    int Kept = 0;
     int FLevel = 2;
 };
 } // namespace
@@ -674,11 +676,14 @@ TEST_F(JoblistMainFormLeaving, TheEditorsChangedDocumentsAreOfferedBeforeTheEnd)
     EditingMayEnd = true;
     EXPECT_TRUE(FForm->close());
     EXPECT_EQ(EditingAsked, 2);
+    EXPECT_EQ(Kept, 0);
     FForm->show();
+    // The end of the session asks nothing: the changed work is kept as files instead.
     EditingMayEnd = false;
     FForm->SetSessionEnding(true);
     EXPECT_TRUE(FForm->close());
     EXPECT_EQ(EditingAsked, 2);
+    EXPECT_EQ(Kept, 1);
 }
 
 // The form made as for leaving also shows how the job list's errors reach the operator.
