@@ -133,6 +133,7 @@ TdmJoblistModule::TdmJoblistModule(TTableControl &TableControl, ITransferHandler
     // The machine module's production objects when it owns them, else its own.
     FOwner = AcquireJoblistOwner(*FJoblist, TableControl, transfer, TimerPool(), TJoblistOwner::TOptions {});
     FOwner->OnMessage = [this](const QString &Text) { Q_EMIT Message(Text); };
+    FJoblist->OnPartRemoved = [this](const QString &Text) { Q_EMIT Message(Text); };
     FDrawer->SetConsoles(&FOwner->Consoles());
     // What the drawing shows changed (cup labels, grid, new programs): the job list's
     // views draw it again.
