@@ -1,7 +1,8 @@
 // A change of the machine's configuration while parts lie on the job list: the parts stay
 // where they are with their counts (a count of 0 would let a table repeat its job without
 // end), a moved zero point moves the drawn part with it, as the program machines it, and
-// a part whose zero point is gone is taken off with a message.
+// a part whose zero point is gone is taken off with a message. (And where the job list's
+// save dialog opens.)
 
 #include "Generator/OvBaseMachineReg.h"
 #include "Generator/OvNcGenerator.h"
@@ -20,8 +21,10 @@
 #include "Postprocessors/PpValmor.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -128,6 +131,17 @@ protected:
         EXPECT_DOUBLE_EQ(double(now.Offset.y), double(Expected.Offset.y)) << Edge;
     }
 
+    // A side wall on zero point 1 (table 1) to be made 3 times, a table top on zero point 3
+    // (table 2) twice.
+    void PlaceParts()
+    {
+        TJoblist &joblist = FModule->Joblist();
+        joblist.SetDocument(1, joblist.LoadDocument(SampleCopy("Seitenwand.ldf", "PART1.LDF")));
+        joblist.SetDocument(3, joblist.LoadDocument(SampleCopy("Tischplatte.ldf", "PART3.LDF")));
+        joblist.SetCounter(1, 3);
+        joblist.SetCounter(3, 2);
+    }
+
     TTableControl FTables;
     std::unique_ptr<TdmJoblistModule> FModule;
     QStringList FMessages;
@@ -137,10 +151,7 @@ protected:
 TEST_F(JoblistMachineChangeTest, TheMachineDialogKeepsCountsDocumentsAndPlaces)
 {
     TJoblist &joblist = FModule->Joblist();
-    joblist.SetDocument(1, joblist.LoadDocument(SampleCopy("Seitenwand.ldf", "PART1.LDF")));
-    joblist.SetDocument(3, joblist.LoadDocument(SampleCopy("Tischplatte.ldf", "PART3.LDF")));
-    joblist.SetCounter(1, 3);
-    joblist.SetCounter(3, 2);
+    PlaceParts();
     joblist.SetMirrorX(3, true);
     joblist.SetModified(false);
     const TPlaced first = Placed(1);
@@ -189,10 +200,7 @@ TEST_F(JoblistMachineChangeTest, TheMachineDialogKeepsCountsDocumentsAndPlaces)
 TEST_F(JoblistMachineChangeTest, AMovedZeroPointMovesTheDrawnPartWhereTheProgramMachinesIt)
 {
     TJoblist &joblist = FModule->Joblist();
-    joblist.SetDocument(1, joblist.LoadDocument(SampleCopy("Seitenwand.ldf", "PART1.LDF")));
-    joblist.SetDocument(3, joblist.LoadDocument(SampleCopy("Tischplatte.ldf", "PART3.LDF")));
-    joblist.SetCounter(1, 3);
-    joblist.SetCounter(3, 2);
+    PlaceParts();
     const TPlaced third = Placed(3);
     const auto doc = joblist.GetDocument(1);
     ASSERT_DOUBLE_EQ(double(doc->CalcOffset().x), 0.0);
@@ -310,10 +318,7 @@ protected:
 TEST_F(JoblistRestoreTest, ARestoredConfigurationKeepsTheJobListWhereItsZeroPointsAre)
 {
     TJoblist &joblist = FModule->Joblist();
-    joblist.SetDocument(1, joblist.LoadDocument(SampleCopy("Seitenwand.ldf", "PART1.LDF")));
-    joblist.SetDocument(3, joblist.LoadDocument(SampleCopy("Tischplatte.ldf", "PART3.LDF")));
-    joblist.SetCounter(1, 3);
-    joblist.SetCounter(3, 2);
+    PlaceParts();
     joblist.SetModified(false);
     const TPlaced first = Placed(1);
     const TPlaced third = Placed(3);
@@ -350,4 +355,40 @@ TEST_F(JoblistRestoreTest, ARestoredConfigurationKeepsTheJobListWhereItsZeroPoin
     EXPECT_TRUE(FMessages.front().contains("PART1.LDF")) << FMessages.front().toStdString();
     EXPECT_EQ(std::count(log.Counts.begin(), log.Counts.end(), 0), 0);
     joblist.RemoveClient(&log);
+}
+
+// The job list's save dialog of a list without a file opens in the documents folder, not
+// in the folder the program was started from; with a file, at that file.
+TEST_F(JoblistMachineChangeTest, TheSaveDialogOpensInTheDocumentsFolder)
+{
+    QStringList asked;
+    FModule->AskFileName = [&asked](const QString &Initial) {
+        asked << Initial;
+        return QString();
+    };
+    FModule->ActFileSaveAs->trigger();
+    FModule->ActFileSave->trigger();
+    ASSERT_NE(GlbCfgPathes(), nullptr);
+    EXPECT_EQ(asked, QStringList({ GlbCfgPathes()->FullLdfDir(), GlbCfgPathes()->FullLdfDir() }));
+}
+
+// A list that its finished jobs emptied has changed but holds nothing: the program ends
+// without asking to save it, and a termination signal keeps no empty file.
+TEST_F(JoblistMachineChangeTest, AnEmptiedJobListIsNeitherAskedForNorKept)
+{
+    TJoblist &joblist = FModule->Joblist();
+    PlaceParts();
+    joblist.SetDocument(1, nullptr);
+    joblist.SetDocument(3, nullptr); // as job control empties a finished table
+    ASSERT_TRUE(joblist.GetModified());
+    int asked = 0;
+    FModule->AskSave = [&asked](const QString &) {
+        ++asked;
+        return QMessageBox::No;
+    };
+    const QString folder = Path("kept");
+    EXPECT_EQ(FModule->KeepModified(folder), QString());
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(FModule->QueryClose());
+    EXPECT_EQ(asked, 0);
 }
