@@ -4,16 +4,17 @@
 #include "Common/EkInifilesExt.h"
 #include "Common/OvAccess.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
+#include "Joblist/EkTimerPool.h"
 #include "MachineSpecific/DSinumerik.h"
 #include "MachineSpecific/Gui/AccessLevelAction.h"
 #include "MachineSpecific/OvAxisDataTypes.h"
 #include "MachineSpecific/Sinumerik/DConsoleOPC.h"
 #include "MachineSpecific/Sinumerik/DSinumerikOPC.h"
 #include "MachineSpecific/Valmor/DValmorOPC.h"
-#include "Joblist/EkTimerPool.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvModuleStubs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
@@ -22,9 +23,32 @@
 namespace
 {
 
+// The access level of a user who did not log in.
+constexpr int LowestAccessLevel = 7;
+
+std::function<bool(const QString &)> &ErrorScreenSink()
+{
+    static std::function<bool(const QString &)> sink;
+    return sink;
+}
+
+// The link error the operator saw last; cleared when the link is made.
+QString &LastShownLinkError()
+{
+    static QString text;
+    return text;
+}
+
+// Link errors go to the log; the operator sees each once (the link retries every few
+// seconds and would repeat the same failure).
 void ReportLinkError(const QString &Text)
 {
     std::fprintf(stderr, "OvValmor: %s\n", Text.toLocal8Bit().constData());
+    if (ErrorScreenSink() && Text != LastShownLinkError()
+        && ErrorScreenSink()(
+            QCoreApplication::translate("OvValmor", "Keine Verbindung zur Steuerung: %1")
+                .arg(Text)))
+        LastShownLinkError() = Text;
 }
 
 std::function<void(bool)> &ConnectedSink()
@@ -65,11 +89,17 @@ TAccessLevelAction *gAccessLevelAction = nullptr;
 class TSinumerikStateHolder : public TLinkModuleHolder<TdmSinumerik>
 {
 public:
-    TSinumerikStateHolder()
-        : TLinkModuleHolder<TdmSinumerik>("dmSinumerik", "TdmSinumerik", dmSinumerik, std::make_unique<TdmSinumerik>())
+    explicit TSinumerikStateHolder(bool LinkConfigured)
+        : TLinkModuleHolder<TdmSinumerik>(
+            "dmSinumerik", "TdmSinumerik", dmSinumerik, std::make_unique<TdmSinumerik>())
         , FAction(std::make_unique<TAccessLevelAction>(*dmSinumerik))
     {
         gAccessLevelAction = FAction.get();
+        // With a link the control alone gives access: until it answers (and when it can
+        // never be reached) the program runs at the lowest level, never at a level
+        // nobody logged in to.
+        if (LinkConfigured)
+            dmSinumerik->SetAccessLevel(LowestAccessLevel);
         // The control's access level is the program's: what the operator may do (leave
         // the program, edit the configuration) follows the log-in at the control.
         dmSinumerik->OnAccessLevel = [action = dmSinumerik->OnAccessLevel](int Level) {
@@ -222,9 +252,10 @@ bool RegisterControlLinkModules(const QString &SettingsFile, std::optional<QDBus
                      },
             nullptr });
     SetLoaderSlot(TLoaderStep::Sinumerik,
-        TLoaderSlot { QStringLiteral("TdmSinumerik"), [] {
-                         return std::unique_ptr<QObject>(new TSinumerikStateHolder());
-                     },
+        TLoaderSlot { QStringLiteral("TdmSinumerik"),
+            [linked = sinumerik.Client.Enabled] {
+                return std::unique_ptr<QObject>(new TSinumerikStateHolder(linked));
+            },
             nullptr });
     SetLoaderSlot(TLoaderStep::SinumerikOPC,
         TLoaderSlot { QStringLiteral("TdmSinumerikOPC"), [sinumerik, Connection] {
@@ -238,6 +269,9 @@ bool RegisterControlLinkModules(const QString &SettingsFile, std::optional<QDBus
                          if (ConnectedSink() && module->Enabled()) {
                              ConnectedSink()(module->Connected());
                              module->OnConnectedChanged = [](bool Connected) {
+                                 // A later failure is told again.
+                                 if (Connected)
+                                     LastShownLinkError().clear();
                                  if (ConnectedSink())
                                      ConnectedSink()(Connected);
                              };
@@ -262,6 +296,11 @@ void SetControlLinkConnectedSink(std::function<void(bool)> Sink)
 void SetControlLinkReadySink(std::function<void(bool)> Sink)
 {
     ReadySink() = std::move(Sink);
+}
+
+void SetControlLinkErrorSink(std::function<bool(const QString &)> Sink)
+{
+    ErrorScreenSink() = std::move(Sink);
 }
 
 void RegisterValmorEditionModules(const QString &SettingsFile, std::optional<QDBusConnection> Connection,

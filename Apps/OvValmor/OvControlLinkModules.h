@@ -41,6 +41,9 @@ void SetControlLinkConnectedSink(std::function<void(bool Connected)> Sink);
 // tables may not be switched active; the module itself gates the manual-mode form and
 // configuration editing in the global store.
 void SetControlLinkReadySink(std::function<void(bool Ready)> Sink);
+// Where the operator is told that the link cannot be made (each failure once; the log
+// gets every one); the sink answers whether the message reached the screen.
+void SetControlLinkErrorSink(std::function<bool(const QString &Message)> Sink);
 
 class TLaserControl;
 

@@ -321,6 +321,16 @@ int main(int argc, char *argv[])
         if (dmJoblistModule)
             dmJoblistModule->SetConnected(Connected);
     });
+    // A link that cannot be made is told in the operator's message box.
+    // (Only once the main window is shown: a box shown before would lie under it; the link
+    // tries again within seconds and reports again.)
+    SetControlLinkErrorSink([](const QString &Text) {
+        QWidget *form = dmJoblistModule && dmJoblistModule->MainForm ? dmJoblistModule->MainForm() : nullptr;
+        if (!form || !form->isVisible())
+            return false;
+        Q_EMIT dmJoblistModule->Message(Text);
+        return true;
+    });
     // Tables may be switched active only while the control is ready.
     SetControlLinkReadySink([](bool Ready) {
         if (dmTableControlModule) {

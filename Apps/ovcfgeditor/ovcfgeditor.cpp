@@ -126,6 +126,13 @@ bool CfgEditorScreenshots(TFormCfgEditor &Window, TGlobalMachine &Global, const 
         TFormCfgCustomEdit dialog;
         QTimer::singleShot(0, &dialog, [&ok, &Folder, &dialog] {
             ok &= CfgEditorShot(dialog, Folder, QStringLiteral("configeditor-machinedialog"));
+            // The zero points of the first table, one row each.
+            if (auto *frame = dynamic_cast<TFrCfgEditMachine *>(dialog.EditFrame());
+                frame && frame->GroupCount() > 1) {
+                frame->SelectGroupItem(1, 2);
+                ok &= CfgEditorShot(
+                    dialog, Folder, QStringLiteral("configeditor-machinedialog-edges"));
+            }
             dialog.reject();
         });
         dialog.EditData(dynamic_cast<IInterface *>(Global.Machine()));

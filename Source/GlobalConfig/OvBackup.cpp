@@ -11,9 +11,13 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <iterator>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <system_error>
 #include <unistd.h>
 #include <zip.h>
@@ -45,17 +49,35 @@ std::vector<TFileSet> FileSets(TBackupKind Kind, const TBackupFolders &F)
         return { { base, {}, true } };
     if (Kind == bkUserData && F.Standard)
         return { { base, {}, true } };
-    if (Kind == bkConfig)
-        return {
+    if (Kind == bkConfig) {
+        // Every file the programs read from the configuration folder: the extras menu
+        // ("EXTRAS.MNU") and the files named on the folders page as well.
+        std::vector<TFileSet> sets {
             { FolderBelow(base, F.BinDir), { "*.DAT", "*.INI", "*.MMC", "*.OPC" }, false },
             { conf,
-                { "*.CSS", "*.DAT", "*.DEF", "*.INI", "BarcodeHandler.pas", "*.OvAgg", "*.OvCUP",
-                    "*.OvCCF", "*.OvCYC", "*.OvGUD", "*.OvMdf", "*.OvTCF", "*.OvTLS", "*.TRV",
-                    "*.XML" },
+                { "*.CSS", "*.DAT", "*.DEF", "*.INI", "BarcodeHandler.pas", "*.MNU", "*.OvAgg",
+                    "*.OvCUP", "*.OvCCF", "*.OvCYC", "*.OvGUD", "*.OvMdf", "*.OvTCF", "*.OvTLS",
+                    "*.TRV", "*.XML" },
                 false },
             { FolderBelow(base, F.ConfDxfDir), { "*.DXF" }, true },
             { FolderBelow(base, F.WkzBmpDir), { "*.BMP", "*.PNG" }, true },
         };
+        for (const QString &file : F.ConfFiles) {
+            const QFileInfo info(file);
+            if (info.fileName().isEmpty())
+                continue;
+            // A form script comes with its form ("FManual.pas" with "FManual.dfm"), a
+            // style sheet with its variants by access level and language
+            // ("UserData_2_DE.xsl").
+            QStringList masks { info.fileName() };
+            if (info.suffix().compare(QStringLiteral("pas"), Qt::CaseInsensitive) == 0)
+                masks << info.completeBaseName() + QStringLiteral(".dfm");
+            else if (info.suffix().compare(QStringLiteral("xsl"), Qt::CaseInsensitive) == 0)
+                masks << info.completeBaseName() + QStringLiteral("_*.") + info.suffix();
+            sets.push_back({ info.absolutePath(), masks, false });
+        }
+        return sets;
+    }
     return {
         { conf, { "*.PLT", "*.GLB", "*.Func.PAS" }, false },
         { FolderBelow(base, F.PalBmpDir), { "*.BMP", "*.PNG" }, true },
@@ -233,6 +255,12 @@ TBackupFolders TBackupFolders::FromPathes(const TGlbCfgPathes &Pathes)
     f.PalBmpDir = Pathes.PalBmpDir();
     f.LdfDir = Pathes.LdfDir();
     f.MacroDir = Pathes.MacroDir();
+    for (const QString &file : { Pathes.FullManualFormName(), Pathes.FullManualSoftkeysName(),
+             Pathes.FullBarcodeScriptName(), Pathes.FullDefaultStyleName(),
+             Pathes.FullCutStockFileName(), Pathes.FullWorklistName(),
+             Pathes.FullDefaultCupFileName() })
+        if (!file.trimmed().isEmpty())
+            f.ConfFiles << StoredToNativePath(file);
     return f;
 }
 
@@ -491,7 +519,10 @@ void ReadKind(zip_t *Archive, const QString &ArchiveName, TBackupKind &Kind, int
 }
 
 // Copies one entry into Target; false with the error number and its meaning on failure.
-bool ExtractEntry(zip_t *Archive, zip_uint64_t Index, const QString &Target, int &Code, QString &Reason)
+// Never more than the entry's stated size is written: an entry that inflates beyond what
+// its header says is damaged, and it must not fill the disk.
+bool ExtractEntry(zip_t *Archive, zip_uint64_t Index, zip_uint64_t Size, const QString &Target,
+    int &Code, QString &Reason)
 {
     Code = 0;
     Reason.clear();
@@ -502,8 +533,17 @@ bool ExtractEntry(zip_t *Archive, zip_uint64_t Index, const QString &Target, int
         return false;
     }
     QDir().mkpath(QFileInfo(Target).absolutePath());
-    QFile out(Target);
-    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // Written through the system, so that a failed write names its reason ("No space left
+    // on device", "File too large") instead of an unknown error.
+    const int out = ::open(
+        QFile::encodeName(Target).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const auto systemError = [&](int Error) {
+        Code = Error;
+        Reason = qt_error_string(Error);
+        return false;
+    };
+    bool ok = out >= 0 || systemError(errno);
+    zip_uint64_t written = 0;
     char buffer[65536];
     while (ok) {
         const zip_int64_t n = zip_fread(in, buffer, sizeof buffer);
@@ -513,8 +553,21 @@ bool ExtractEntry(zip_t *Archive, zip_uint64_t Index, const QString &Target, int
             ok = false;
         } else if (n == 0) {
             break;
-        } else if (out.write(buffer, n) != n) {
+        } else if (written + zip_uint64_t(n) > Size) {
+            Code = ZIP_ER_INCONS;
+            Reason = OpenError(Code);
             ok = false;
+        } else {
+            for (zip_int64_t done = 0; ok && done < n;) {
+                const ssize_t w = ::write(out, buffer + done, size_t(n - done));
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0)
+                    ok = systemError(w < 0 ? errno : ENOSPC);
+                else
+                    done += w;
+            }
+            written += zip_uint64_t(n);
         }
     }
     if (zip_fclose(in) != 0 && ok) {
@@ -522,15 +575,49 @@ bool ExtractEntry(zip_t *Archive, zip_uint64_t Index, const QString &Target, int
         Reason = OpenError(Code);
         ok = false;
     }
-    // The staged file is moved into place only when every byte reached the disk: the
-    // last bytes may still be buffered, and closing would drop a failed write silently.
-    if (ok && (!out.flush() || ::fdatasync(out.handle()) != 0))
-        ok = false;
-    if (!ok && Code == 0) {
-        Code = int(out.error());
-        Reason = out.errorString();
-    }
+    // The staged file is moved into place only when every byte reached the disk.
+    if (ok && ::fdatasync(out) != 0)
+        ok = systemError(errno);
+    if (out >= 0 && ::close(out) != 0 && ok)
+        ok = systemError(errno);
     return ok;
+}
+
+// Space kept free beside the restored files: a block per file for rounding, and a
+// reserve so that the system and the program can still write their own files.
+constexpr zip_uint64_t RestoreBlock = 4096;
+constexpr zip_uint64_t RestoreReserve = 64 * 1024;
+// No installation's data comes near this; an archive that says more is refused whatever
+// the disk holds.
+constexpr zip_uint64_t RestoreMaxTotal = zip_uint64_t(64) * 1024 * 1024 * 1024;
+
+// Refuses, before anything is written, an archive whose files would not fit below Base:
+// Needed bytes in Files files.
+void CheckRestoreSpace(
+    const QString &ArchiveName, const QString &Base, zip_uint64_t Needed, zip_uint64_t Files)
+{
+    const auto refuse = [&](const QString &Why) {
+        throw EBackupError(QStringLiteral("%1: %2").arg(ArchiveName, Why));
+    };
+    const auto megabytes = [](zip_uint64_t Bytes) {
+        return QString::number(double(Bytes) / (1024.0 * 1024.0), 'f', 1);
+    };
+    if (Needed > RestoreMaxTotal)
+        refuse(BackupText(QT_TRANSLATE_NOOP("TBackupArchive",
+                              "Die Dateien des Archivs wären zusammen %1 MB groß; mehr als %2 MB "
+                              "werden nicht zurückgesichert"))
+                   .arg(megabytes(Needed), megabytes(RestoreMaxTotal)));
+    struct statvfs fs;
+    if (::statvfs(QFile::encodeName(Base).constData(), &fs) != 0)
+        refuse(qt_error_string(errno));
+    const zip_uint64_t available = zip_uint64_t(fs.f_bavail) * zip_uint64_t(fs.f_frsize);
+    const zip_uint64_t required
+        = Needed + Files * RestoreBlock + std::max(Needed / 20, RestoreReserve);
+    if (required > available)
+        refuse(BackupText(QT_TRANSLATE_NOOP("TBackupArchive",
+                              "Nicht genügend Speicherplatz in %1: die Dateien des Archivs "
+                              "brauchen %2 MB, frei sind %3 MB"))
+                   .arg(QDir::toNativeSeparators(Base), megabytes(required), megabytes(available)));
 }
 
 struct TStaged {
@@ -560,28 +647,19 @@ TRestoreResult RestoreBackup(
         throw EBackupError(QStringLiteral("%1: %2").arg(ArchiveName,
             BackupText(QT_TRANSLATE_NOOP("TBackupArchive", "Pfad %1 nicht gefunden")).arg(base)));
 
-    // Everything is extracted below the base folder first (the same file system, so the
-    // final moves are renames) and only moved into place when every entry came out.
-    QTemporaryDir staging(QDir(base).filePath(QStringLiteral(".restore-XXXXXX")));
-    if (!staging.isValid())
-        throw EBackupError(QStringLiteral("%1: %2").arg(base, staging.errorString()));
-
-    const zip_int64_t count = zip_get_num_entries(zip.Get(), 0);
+    // What comes out, and how much: all of it must fit before the first byte is written.
+    struct TPlanned {
+        zip_uint64_t Index;
+        QString Entry;
+        QString Mapped;
+        zip_uint64_t Size;
+    };
+    std::vector<TPlanned> planned;
     zip_uint64_t total = 0;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t st;
-        if (zip_stat_index(zip.Get(), zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
-            total += st.size;
-    }
-    zip_uint64_t done = 0;
-    bool overwriteAll = false;
-    std::vector<TStaged> staged;
+    const zip_int64_t count = zip_get_num_entries(zip.Get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = zip_uint64_t(i);
         const QString entry = EntryName(zip.Get(), index);
-        zip_stat_t st;
-        zip_stat_init(&st);
-        zip_stat_index(zip.Get(), index, 0, &st);
         if (entry.endsWith(u'/') || entry.endsWith(u'\\'))
             continue; // a folder entry: folders are made for the files in them
         const mode_t mode = EntryMode(zip.Get(), index);
@@ -592,6 +670,30 @@ TRestoreResult RestoreBackup(
             result.Refused << entry;
             continue;
         }
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip.Get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            throw EBackupError(QStringLiteral("%1: %2").arg(ArchiveName, OpenError(ZIP_ER_INCONS)));
+        // (Counted up to the bound only, so that no sum of stated sizes wraps round.)
+        total = st.size > RestoreMaxTotal || total + st.size > RestoreMaxTotal ? RestoreMaxTotal + 1
+                                                                               : total + st.size;
+        planned.push_back({ index, entry, mapped, zip_uint64_t(st.size) });
+    }
+    CheckRestoreSpace(ArchiveName, base, total, zip_uint64_t(planned.size()));
+
+    // Everything is extracted below the base folder first (the same file system, so the
+    // final moves are renames) and only moved into place when every entry came out.
+    QTemporaryDir staging(QDir(base).filePath(QStringLiteral(".restore-XXXXXX")));
+    if (!staging.isValid())
+        throw EBackupError(QStringLiteral("%1: %2").arg(base, staging.errorString()));
+
+    zip_uint64_t done = 0;
+    bool overwriteAll = false;
+    std::vector<TStaged> staged;
+    for (const TPlanned &plan : planned) {
+        const zip_uint64_t index = plan.Index;
+        const QString &entry = plan.Entry;
+        const QString &mapped = plan.Mapped;
         const QString target = ResolvePathNoCase(QDir(base).filePath(mapped));
         if (!Reporter.FileProgress(target)) {
             result.Aborted = true;
@@ -618,7 +720,7 @@ TRestoreResult RestoreBackup(
         for (;;) {
             int code = 0;
             QString reason;
-            if (ExtractEntry(zip.Get(), index, stagedFile, code, reason)) {
+            if (ExtractEntry(zip.Get(), index, plan.Size, stagedFile, code, reason)) {
                 extracted = true;
                 break;
             }
@@ -634,8 +736,7 @@ TRestoreResult RestoreBackup(
         }
         if (extracted)
             staged.push_back({ stagedFile, target });
-        if (st.valid & ZIP_STAT_SIZE)
-            done += st.size;
+        done += plan.Size;
         if (!Reporter.OverallProgress(
                 total ? int(qRound(100.0 * double(done) / double(total))) : 100)) {
             result.Aborted = true;

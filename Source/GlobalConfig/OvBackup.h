@@ -34,6 +34,11 @@ struct TBackupFolders {
     QString PalBmpDir;
     QString LdfDir;
     QString MacroDir;
+    // The configuration files the folders page names one by one (the manual mode's form
+    // and soft keys, the barcode script, the tool data style sheet, the cut stock, ...),
+    // as full paths: a legacy configuration archive takes them wherever they lie below
+    // the base folder.
+    QStringList ConfFiles;
 
     static TBackupFolders FromPathes(const TGlbCfgPathes &Pathes);
 };

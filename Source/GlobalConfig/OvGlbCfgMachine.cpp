@@ -290,8 +290,14 @@ QStringList TGlbCfgMachineList::ReadMachineNames(const TCustomIniFile &Ini, int 
 
 void TGlbCfgMachineList::LoadFromIni(TCustomIniFile &Ini)
 {
-    SetSelected(-1);
-    Clear();
+    // Read anew (a restored configuration, a reload) without passing through "no
+    // machine": the clients hear once, of the machine selected afterwards, and a running
+    // job list is never emptied by a machine that was there only for a moment.
+    const bool hadSelection = FMachineDesc != nullptr;
+    Connect(FMachineDesc, false);
+    FMachineDesc = nullptr;
+    FSelected = -1;
+    FList.clear();
     int selected = -1;
     for (const QString &name : ReadMachineNames(Ini, &selected)) {
         auto desc = std::make_unique<TMachineDesc>();
@@ -299,7 +305,16 @@ void TGlbCfgMachineList::LoadFromIni(TCustomIniFile &Ini)
         desc->LoadFromStrings(Ini.ReadSectionValues(name));
         AddMachine(std::move(desc));
     }
-    SetSelected(selected);
+    FSelected = selected;
+    FMachineDesc = (selected >= 0 && selected < Count()) ? FList[size_t(selected)].get() : nullptr;
+    Connect(FMachineDesc, true);
+    if (!hadSelection && !FMachineDesc)
+        return;
+    // Named even when the names stayed: the files behind them may have been restored.
+    NotifyToolFileName();
+    NotifyMachineFileName();
+    NotifyConfigFileName();
+    NotifyPostprocessor();
 }
 
 void TGlbCfgMachineList::SaveToIni(TCustomIniFile &Ini)

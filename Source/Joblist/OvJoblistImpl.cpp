@@ -4,6 +4,8 @@
 #include "ItemTypes/OvItemGroupTypes.h"
 #include "Joblist/OvTableControlImpl.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -229,6 +231,8 @@ void TJoblist::SetEdge(int Index, const std::shared_ptr<IEdge> &Edge)
         std::shared_ptr<IEdge> &slot = FEdge[size_t(Index - 1)];
         SetNotifyRegistration(slot.get(), this, false);
         slot = Edge;
+        FEdgeKey[size_t(Index - 1)]
+            = Edge ? TEdgeKey { Edge->TableIndex(), Edge->Id(), Edge->Name() } : TEdgeKey {};
         SetNotifyRegistration(slot.get(), this, true);
         if (Edge) {
             SetDocument(Index, doc);
@@ -247,21 +251,121 @@ void TJoblist::SetEdgeCount(int Count)
     for (int i = Count + 1; i <= GetEdgeCount(); ++i)
         SetEdge(i, nullptr);
     FEdge.resize(size_t(Count));
+    FEdgeKey.resize(size_t(Count));
     ForClients<IJoblistEdgeClient>([Count](IJoblistEdgeClient *c) { c->EdgeCountChanged(Count); });
+}
+
+struct TJoblist::TPlacement {
+    TEdgeKey Key;
+    std::vector<std::shared_ptr<IZelvDoc>> Parts; // [0]: the edge's document
+    int Counter = 0;
+    bool MirrorX = false;
+    bool MirrorY = false;
+};
+
+std::vector<TJoblist::TPlacement> TJoblist::TakePlacements()
+{
+    std::vector<TPlacement> placements;
+    for (int i = 1; i <= GetEdgeCount(); ++i) {
+        const std::shared_ptr<IEdge> edge = FEdge[size_t(i - 1)];
+        if (!edge || edge->PartCount() == 0)
+            continue;
+        TPlacement placement { FEdgeKey[size_t(i - 1)], {}, edge->Counter(), edge->MirrorX(),
+            edge->MirrorY() };
+        for (int k = 1; k <= edge->PartCount(); ++k)
+            placement.Parts.push_back(edge->GetPart(k));
+        // The parts leave the old edge object quietly: a part that only moves to the new
+        // object of its zero point changes neither its counter nor the list.
+        if (const std::shared_ptr<IZelvDoc> &doc = placement.Parts.front()) {
+            SetNotifyRegistration(doc.get(), this, false);
+            if (doc->EdgeTag() == i)
+                doc->SetEdgeTag(0);
+        }
+        edge->SetPartCount(0);
+        if (std::any_of(placement.Parts.begin(), placement.Parts.end(),
+                [](const auto &d) { return d != nullptr; }))
+            placements.push_back(std::move(placement));
+    }
+    return placements;
+}
+
+int TJoblist::FindEdge(const TEdgeKey &Key, const std::vector<bool> &Taken) const
+{
+    // The zero point's id first; a zero point whose id was given anew keeps its name.
+    for (const bool byName : { false, true })
+        for (int i = 1; i <= GetEdgeCount(); ++i) {
+            const TEdgeKey &k = FEdgeKey[size_t(i - 1)];
+            if (!Taken[size_t(i - 1)] && FEdge[size_t(i - 1)] && k.Table == Key.Table
+                && (byName ? !Key.Name.isEmpty() && k.Name == Key.Name : k.Id == Key.Id))
+                return i;
+        }
+    return 0;
+}
+
+void TJoblist::PutBack(int Index, const TPlacement &Placement)
+{
+    IEdge &edge = EdgeRequired(Index);
+    // The mirror flags first: the document takes them over from the edge.
+    edge.SetMirrorX(Placement.MirrorX);
+    edge.SetMirrorY(Placement.MirrorY);
+    if (Placement.Parts.front())
+        SetDocument(Index, Placement.Parts.front());
+    for (size_t k = 1; k < Placement.Parts.size(); ++k)
+        edge.SetPart(int(k + 1), Placement.Parts[k]);
+    SetCounter(Index, Placement.Counter);
+    ForClients<IJoblistEdgeClient>([&](IJoblistEdgeClient *c) {
+        c->MirrorXChanged(Index, Placement.MirrorX);
+        c->MirrorYChanged(Index, Placement.MirrorY);
+    });
+    UpdateEdge(Index);
 }
 
 void TJoblist::RebuildEdges()
 {
+    // The machine made its zero points anew (an edit confirmed or cancelled, the machine
+    // loaded again, a restored configuration) or changed which there are. Every part
+    // stays on its zero point with its counter and mirror flags, wherever that zero point
+    // now is in the list: a count of 0 would let its table repeat the job without end.
+    bool removed = false;
     InJoblistUpdate(*this, [&] {
-        if (!FEdgeFactory) {
-            SetEdgeCount(0);
-            return;
-        }
-        const int count = FEdgeFactory->EdgeCount();
+        const bool modified = GetModified();
+        const std::shared_ptr<IZelvDoc> current = FAktDoc;
+        const std::vector<TPlacement> placements = TakePlacements();
+        const int count = FEdgeFactory ? FEdgeFactory->EdgeCount() : 0;
         SetEdgeCount(count);
         for (int i = 1; i <= count; ++i)
             SetEdge(i, FEdgeFactory->GetEdge(i));
+        std::vector<bool> taken(size_t(count), false);
+        for (const TPlacement &placement : placements) {
+            const int index = FindEdge(placement.Key, taken);
+            if (index > 0) {
+                taken[size_t(index - 1)] = true;
+                PutBack(index, placement);
+                continue;
+            }
+            removed = true;
+            for (const std::shared_ptr<IZelvDoc> &doc : placement.Parts) {
+                if (!doc)
+                    continue;
+                doc->SetEdge(nullptr); // the old edge goes with its machine
+                if (OnPartRemoved)
+                    OnPartRemoved(QCoreApplication::translate("TJoblist",
+                        "%1 wurde aus der Jobliste genommen: Tisch %2 hat den Nullpunkt \"%3\" "
+                        "nicht mehr")
+                                      .arg(QDir::toNativeSeparators(doc->AktFileName()))
+                                      .arg(placement.Key.Table)
+                                      .arg(placement.Key.Name));
+            }
+        }
+        // The selection stays with a part that stayed.
+        SetAktDoc(current && current->EdgeTag() > 0 ? current : nullptr);
+        SetModified(modified || removed);
+        if (removed)
+            UpdateViews();
     });
+    // No table's program may still hold a part that was taken off.
+    if (removed)
+        RegenerateAll();
 }
 
 void TJoblist::RecalcConsoles()

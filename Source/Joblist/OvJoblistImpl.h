@@ -8,6 +8,8 @@
 #include "Joblist/OvJoblistTypes.h"
 #include "ZelvDoc/OvZelvDocTypes.h"
 
+#include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -80,6 +82,10 @@ public:
     // The machine's data changed: every table is regenerated.
     void RegenerateAll();
 
+    // A part whose zero point or table the machine no longer has was taken off the list;
+    // Message names it.
+    std::function<void(const QString &Message)> OnPartRemoved;
+
     // IEdgeFactoryClient
     void EdgesChanged() override { RebuildEdges(); }
     // INotifyEdgeNcInvalid
@@ -89,9 +95,22 @@ public:
     void NotifyDisplayChanged(IInterface *) override { UpdateViews(); }
 
 private:
+    // Which zero point an edge stands for: its table, its id and its name, kept while
+    // the machine makes its zero points anew (the edge then no longer reads them).
+    struct TEdgeKey {
+        int Table = 0;
+        int Id = 0;
+        QString Name;
+    };
+    // What a rebuild takes from an old edge to the new edge of the same zero point.
+    struct TPlacement;
+
     void SetEdge(int Index, const std::shared_ptr<IEdge> &Edge);
     void SetEdgeCount(int Count);
     void RebuildEdges();
+    std::vector<TPlacement> TakePlacements();
+    int FindEdge(const TEdgeKey &Key, const std::vector<bool> &Taken) const;
+    void PutBack(int Index, const TPlacement &Placement);
     void UpdateConsolePositions();
     void RecalcConsoles();
     IEdge &EdgeRequired(int Index) const;
@@ -103,6 +122,7 @@ private:
     std::vector<std::array<int, 3>> FChanges;
     std::vector<IInterface *> FClients;
     std::vector<std::shared_ptr<IEdge>> FEdge;
+    std::vector<TEdgeKey> FEdgeKey; // beside FEdge
     IEdgeFactory *FEdgeFactory = nullptr;
     bool FModified = false;
     IZelvDocFactory *FZelvDocFactory = nullptr;

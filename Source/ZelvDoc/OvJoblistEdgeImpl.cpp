@@ -202,6 +202,11 @@ void TEdgeFactory::MachineEdgesChanged(IInterface *)
     Rebuild();
 }
 
+void TEdgeFactory::MachineDataChanged(IInterface *)
+{
+    Rebuild();
+}
+
 void TEdgeFactory::Rebuild()
 {
     FEdgeCount = 0;

@@ -90,6 +90,7 @@ private:
 };
 
 class TEdgeFactory : public TEkNamedPersistent,
+                     public virtual INotifyMachine,
                      public virtual INotifyMachineEdges,
                      public virtual INotifyMachineChanged,
                      public virtual IEdgeFactory
@@ -103,6 +104,9 @@ public:
 
     void MachineChanged(IMachine *Machine) override;
     void MachineEdgesChanged(IInterface *Sender) override;
+    // A confirmed edit may have moved, switched off or renamed zero points without
+    // making them anew: the edges are made anew from the machine as it is.
+    void MachineDataChanged(IInterface *Sender) override;
     int EdgeCount() const override { return FEdgeCount; }
     // A new edge for number AIndex (1..EdgeCount; an assertion otherwise).
     std::shared_ptr<IEdge> GetEdge(int AIndex) override;

@@ -1,4 +1,7 @@
 #include "GlobalConfig/OvBackup.h"
+
+#include "GlobalConfig/OvGlbCfgPathes.h"
+#include "GlobalConfigTestEnv.h"
 #include "TFullDisk.h"
 
 #include <QDir>
@@ -473,22 +476,87 @@ TEST_F(BackupTest, ABackupIntoTheBaseFolderSkipsItself)
     EXPECT_EQ(ZipNames(archive), QStringList({ "Doc.ldf" }));
 }
 
-TEST_F(BackupTest, ARestoreOnAFullDiskKeepsTheOldFile)
+// A restore that would not fit is refused before anything is written, and says why: on
+// a full disk, and with an archive whose one entry inflates beyond the free space (a few
+// kilobytes of zeros that grow to a megabyte on a disk of 256 kB).
+TEST_F(BackupTest, ARestoreThatDoesNotFitIsRefusedBeforeWriting)
+{
+    struct TCase {
+        const char *What;
+        QByteArray Entry;
+        bool FillFirst;
+    };
+    const TCase cases[] = {
+        { "full disk", "new b, small enough to stay in a buffer", true },
+        { "entry larger than the disk", QByteArray(1024 * 1024, '\0'), false },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        TFullDisk disk;
+        if (!disk.Ready())
+            GTEST_SKIP() << "needs root to mount a small tmpfs";
+        MakeZip(Path("CONFIG.ZIP"), { { "B.INI", c.Entry } }, "Config=1");
+        ASSERT_LT(QFileInfo(Path("CONFIG.ZIP")).size(), 64 * 1024);
+        TBackupFolders folders = FStandard;
+        folders.CommonAppDir = disk.FilePath("conf");
+        QDir().mkpath(folders.CommonAppDir);
+        disk.Put("conf/B.INI", "old b");
+        if (c.FillFirst)
+            disk.Fill();
+        TScriptedReporter reporter;
+        try {
+            RestoreBackup(Path("CONFIG.ZIP"), folders, reporter);
+            ADD_FAILURE() << "not refused";
+        } catch (const EBackupError &e) {
+            EXPECT_TRUE(
+                e.Message().contains("Nicht genügend Speicherplatz in " + folders.CommonAppDir))
+                << e.Message().toStdString();
+        }
+        EXPECT_EQ(reporter.Files, 0); // no file was begun
+        EXPECT_EQ(disk.Get("conf/B.INI"), "old b");
+        EXPECT_EQ(QDir(folders.CommonAppDir)
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList { "B.INI" });
+    }
+}
+
+// A write that fails all the same (the disk filled up while the restore ran) names the
+// system's reason; the old file stays and nothing is left behind.
+TEST_F(BackupTest, AFailedWriteNamesTheRealReason)
 {
     TFullDisk disk;
     if (!disk.Ready())
         GTEST_SKIP() << "needs root to mount a small tmpfs";
-    MakeZip(Path("CONFIG.ZIP"), { { "B.INI", "new b, small enough to stay in a buffer" } }, "Config=1");
+    MakeZip(Path("CONFIG.ZIP"), { { "B.INI", QByteArray(100 * 1024, 'b') } }, "Config=1");
     TBackupFolders folders = FStandard;
     folders.CommonAppDir = disk.FilePath("conf");
     QDir().mkpath(folders.CommonAppDir);
     disk.Put("conf/B.INI", "old b");
-    disk.Fill();
-    TScriptedReporter reporter;
+    // Another program takes the space after the check.
+    class TFillingReporter : public TScriptedReporter
+    {
+    public:
+        explicit TFillingReporter(const TFullDisk &Disk)
+            : FDisk(Disk)
+        {
+        }
+        bool FileProgress(const QString &Name) override
+        {
+            FDisk.Fill();
+            return TScriptedReporter::FileProgress(Name);
+        }
+
+    private:
+        const TFullDisk &FDisk;
+    } reporter(disk);
     const TRestoreResult result = RestoreBackup(Path("CONFIG.ZIP"), folders, reporter);
     EXPECT_TRUE(result.HasErrors);
     EXPECT_EQ(result.Restored, 0);
+    EXPECT_EQ(reporter.Failures, QStringList { "B.INI: " + qt_error_string(ENOSPC) });
     EXPECT_EQ(disk.Get("conf/B.INI"), "old b");
+    EXPECT_EQ(QDir(folders.CommonAppDir)
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { "B.INI" });
 }
 
 // An archive whose stored data no longer matches its checksum: the damaged file is
@@ -523,4 +591,30 @@ TEST_F(BackupTest, AChecksumErrorIsToldInWords)
     EXPECT_EQ(reporter.Failures, QStringList({ "Bad.INI: Prüfsummenfehler (CRC)" }));
     EXPECT_EQ(ReadFile(FStandard.CommonAppDir + "/Good.INI"), text);
     EXPECT_FALSE(QFileInfo::exists(FStandard.CommonAppDir + "/Bad.INI"));
+}
+
+// What the programs read from the configuration folder of a legacy installation is in a
+// backup, so that a restore brings it back: the manual mode's form and soft keys, the
+// tool data style sheet with its variants, the cut stock, the extras menu, beside the
+// machine and the barcode script.
+TEST_F(GlobalConfigTest, ALegacyBackupHoldsEveryFileTheProgramsReadFromTheConfiguration)
+{
+    WriteFile(Path("A/bin/Prog.ini"), "[System]\r\n");
+    TGlbCfgList list(Path("A/bin/Prog"));
+    TGlbCfgPathes pathes(&list, "Orvano");
+    ASSERT_EQ(pathes.FolderLocationType(), fltNone);
+    const QStringList names = { "FManual.pas", "FManual.dfm", "Softkeys.pas", "UserData.xsl",
+        "UserData_2_DE.xsl", "MaterialDB.csv", "EXTRAS.MNU", "BarcodeHandler.pas", "Sample.OvMDF",
+        "Orvano.OvCUP", "WorkList.dat" };
+    for (const QString &name : names)
+        WriteFile(Path("A/Conf/" + name), "x");
+    const TBackupFolders folders = TBackupFolders::FromPathes(pathes);
+    const QStringList config = BackupFileList(bkConfig, folders);
+    for (const QString &name : names)
+        EXPECT_TRUE(config.contains(QDir::cleanPath(Path("A/Conf/" + name)))) << name.toStdString();
+    EXPECT_EQ(QStringList(config).removeDuplicates(), 0);
+    // Stored below the base folder, where a restore puts them back.
+    for (const QString &name : names)
+        EXPECT_EQ(ArchiveEntryName(QDir::cleanPath(Path("A/Conf/" + name)), bkConfig, folders),
+            "Conf/" + name);
 }

@@ -7,10 +7,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QGuiApplication>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,6 +18,7 @@
 #include <QStackedWidget>
 #include <QToolBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace
 {
@@ -283,10 +284,18 @@ void TFormGlbEdit::RestoreFormState()
         FFormState->ReadInteger(FormStateSection, QStringLiteral("Top"), g.top()), w, h);
     // A place on a screen that is no longer there is dropped: the window would be out of
     // reach. The size is kept (the dialog's minimum still holds).
-    if (QGuiApplication::screenAt(stored.center()))
-        setGeometry(stored);
-    else
+    // A place partly beyond a (smaller) screen's edge is moved onto it.
+    if (const QScreen *screen = QGuiApplication::screenAt(stored.center())) {
+        const QRect room = screen->availableGeometry();
+        QRect placed = stored;
+        placed.moveRight(std::min(placed.right(), room.right()));
+        placed.moveBottom(std::min(placed.bottom(), room.bottom()));
+        placed.moveLeft(std::max(placed.left(), room.left()));
+        placed.moveTop(std::max(placed.top(), room.top()));
+        setGeometry(placed);
+    } else {
         resize(w, h);
+    }
 }
 
 void TFormGlbEdit::SaveFormState()

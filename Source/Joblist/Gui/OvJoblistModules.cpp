@@ -48,6 +48,28 @@ public:
     bool TransferPrograms(int, const QStringList &) override { return false; }
     void ClearPrograms(int, const QStringList &) override { }
 };
+
+// Where the job list's file dialogs open: at its file, else in the documents folder (not
+// in whatever folder the program was started from).
+QString JoblistDialogStart(const QString &Current)
+{
+    if (!Current.isEmpty())
+        return Current;
+    const TGlbCfgPathes *pathes = GlbCfgPathes();
+    return pathes ? pathes->FullLdfDir() : QString();
+}
+
+// Whether any edge holds a part: a list the finished jobs emptied counts as changed, but
+// holds nothing to save.
+bool JoblistHoldsParts(const TJoblist &Joblist)
+{
+    for (int i = 1; i <= Joblist.GetEdgeCount(); ++i)
+        if (const std::shared_ptr<IEdge> edge = Joblist.GetEdge(i))
+            for (int k = 1; k <= edge->PartCount(); ++k)
+                if (edge->GetPart(k))
+                    return true;
+    return false;
+}
 } // namespace
 
 TdmTableControlModule::TdmTableControlModule(QObject *Parent)
@@ -133,6 +155,7 @@ TdmJoblistModule::TdmJoblistModule(TTableControl &TableControl, ITransferHandler
     // The machine module's production objects when it owns them, else its own.
     FOwner = AcquireJoblistOwner(*FJoblist, TableControl, transfer, TimerPool(), TJoblistOwner::TOptions {});
     FOwner->OnMessage = [this](const QString &Text) { Q_EMIT Message(Text); };
+    FJoblist->OnPartRemoved = [this](const QString &Text) { Q_EMIT Message(Text); };
     FDrawer->SetConsoles(&FOwner->Consoles());
     // What the drawing shows changed (cup labels, grid, new programs): the job list's
     // views draw it again.
@@ -160,8 +183,8 @@ TdmJoblistModule::TdmJoblistModule(TTableControl &TableControl, ITransferHandler
         Q_EMIT ViewChanged();
     });
     connect(ActFileOpen, &QAction::triggered, this, [this, filter] {
-        const QString name = QFileDialog::getOpenFileName(MainForm ? MainForm() : nullptr, QString(),
-                                                          FController->AktFileName(), filter);
+        const QString name = QFileDialog::getOpenFileName(MainForm ? MainForm() : nullptr,
+            QString(), JoblistDialogStart(FController->AktFileName()), filter);
         if (name.isEmpty())
             return;
         try {
@@ -241,13 +264,13 @@ bool TdmJoblistModule::Save()
 
 bool TdmJoblistModule::SaveAs(const QString &Initial)
 {
-    const QString name = AskFileName(Initial);
+    const QString name = AskFileName(JoblistDialogStart(Initial));
     return !name.isEmpty() && WriteTo(ForceDefaultExt(name, QStringLiteral("ovj")));
 }
 
 QString TdmJoblistModule::KeepModified(const QString &Folder)
 {
-    if (!FJoblist->GetModified())
+    if (!FJoblist->GetModified() || !JoblistHoldsParts(*FJoblist))
         return QString();
     QDir().mkpath(Folder);
     const QString name = QDir(Folder).filePath(
@@ -269,7 +292,7 @@ bool TdmJoblistModule::WriteTo(const QString &FileName)
 
 bool TdmJoblistModule::QueryClose()
 {
-    if (FCloseAnswered || !FJoblist->GetModified())
+    if (FCloseAnswered || !FJoblist->GetModified() || !JoblistHoldsParts(*FJoblist))
         return true;
     switch (AskSave(tr("Die Jobliste wurde geändert. Änderungen speichern?"))) {
     case QMessageBox::Yes:

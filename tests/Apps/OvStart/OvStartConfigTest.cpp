@@ -58,16 +58,24 @@ TEST(StartConfig, IniFileNameAndEntryDefaults)
     EXPECT_TRUE(ReadStartConfig(dir.filePath(QStringLiteral("none.ini")), QString()).Entries.empty());
 }
 
-TEST(StartConfig, DefaultStartsTheSimulatedControlThenTheMainProgramEachWhenReady)
+// The OPC server is started too: a copied installation has no activation file for it,
+// and without it the main program has no link.
+TEST(StartConfig, DefaultStartsTheSimulatedControlTheOpcServerThenTheMainProgramEachWhenReady)
 {
     const TStartConfig config = ReadStartConfig(QStringLiteral(OV_START_DEFAULT_INI), QStringLiteral("/opt/ov"));
-    ASSERT_EQ(config.Entries.size(), 2u);
+    ASSERT_EQ(config.Entries.size(), 3u);
     EXPECT_EQ(config.Entries[0].ExeName, QStringLiteral("OvControlSim"));
     EXPECT_EQ(config.Entries[0].ServerName, QStringLiteral("ncdde"));
     EXPECT_EQ(config.Entries[0].Topic, QStringLiteral("machineswitch"));
-    EXPECT_EQ(config.Entries[1].ExeName, QStringLiteral("OvValmor"));
-    EXPECT_EQ(config.Entries[1].ServerName, QStringLiteral("org.orvano.OvValmor"));
-    EXPECT_EQ(config.Entries[1].Topic, QStringLiteral("/org/orvano/OvValmor"));
+    EXPECT_EQ(config.Entries[1].ExeName, QStringLiteral("OvOPCSin"));
+    EXPECT_EQ(config.Entries[1].ServerName, QStringLiteral("org.orvano.OvOPCSin"));
+    EXPECT_EQ(config.Entries[1].Topic, QStringLiteral("/org/orvano/OvOPCSin"));
+    // Started by the start program, not by the bus: it stays for the session.
+    EXPECT_FALSE(
+        QProcess::splitCommand(config.Entries[1].Params).contains(QStringLiteral("-Embedding")));
+    EXPECT_EQ(config.Entries[2].ExeName, QStringLiteral("OvValmor"));
+    EXPECT_EQ(config.Entries[2].ServerName, QStringLiteral("org.orvano.OvValmor"));
+    EXPECT_EQ(config.Entries[2].Topic, QStringLiteral("/org/orvano/OvValmor"));
     for (const TStarterRec &entry : config.Entries) {
         EXPECT_EQ(entry.WaitTime, 0);
         EXPECT_EQ(entry.Path, QStringLiteral("/opt/ov")); // installed beside the start program
@@ -125,13 +133,15 @@ TEST(StartConfig, TheInstalledIniHoldsNoPathOfTheBuild)
         ++paths;
         EXPECT_TRUE(QDir::isRelativePath(line.trimmed().mid(5))) << line.toStdString();
     }
-    EXPECT_EQ(paths, 2);
+    EXPECT_EQ(paths, 3);
     // Resolved beside the start program: the programs of this very folder tree.
     const TStartConfig config = ReadStartConfig(file.fileName(), QStringLiteral(OV_START_BUILD_DIR));
-    ASSERT_EQ(config.Entries.size(), 2u);
+    ASSERT_EQ(config.Entries.size(), 3u);
     EXPECT_EQ(QDir(config.Entries[0].Path).filePath(config.Entries[0].ExeName),
               QDir::cleanPath(QStringLiteral(OV_CONTROLSIM_EXE)));
-    EXPECT_TRUE(QFileInfo(config.Entries[1].Path).isDir()) << config.Entries[1].Path.toStdString();
+    EXPECT_EQ(QDir(config.Entries[1].Path).filePath(config.Entries[1].ExeName),
+        QDir::cleanPath(QStringLiteral(OV_OPCSIN_EXE)));
+    EXPECT_TRUE(QFileInfo(config.Entries[2].Path).isDir()) << config.Entries[2].Path.toStdString();
 }
 
 } // namespace

@@ -1,21 +1,21 @@
 #include "GlobalConfig/Gui/FGlbEdit.h"
 
 #include "GlobalConfig/Gui/RGlbCfgDxf.h"
-#include "GlobalConfig/Gui/RGlbCfgMachine.h"
-#include "GlobalConfig/Gui/RGlbCfgWorkListManager.h"
-#include "GlobalConfig/OvGlbCfgDxf.h"
-#include "GlobalConfig/OvGlbCfgMachine.h"
-#include "GlobalConfig/OvGlbCfgWorkListManager.h"
 #include "GlobalConfig/Gui/RGlbCfgFrames.h"
+#include "GlobalConfig/Gui/RGlbCfgMachine.h"
 #include "GlobalConfig/Gui/RGlbCfgPanel.h"
 #include "GlobalConfig/Gui/RGlbCfgPathes.h"
 #include "GlobalConfig/Gui/RGlbCfgPrinting.h"
 #include "GlobalConfig/Gui/RGlbCfgSystem.h"
+#include "GlobalConfig/Gui/RGlbCfgWorkListManager.h"
+#include "GlobalConfig/OvGlbCfgDxf.h"
+#include "GlobalConfig/OvGlbCfgMachine.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPanel.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "GlobalConfig/OvGlbCfgPrinting.h"
 #include "GlobalConfig/OvGlbCfgSystem.h"
+#include "GlobalConfig/OvGlbCfgWorkListManager.h"
 #include "GlobalConfigTestEnv.h"
 #include "OvLanguageTestKit.h"
 #include "OvOffscreenApp.h"
@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <cerrno>
@@ -602,4 +603,25 @@ TEST_F(GlbEditTest, PlaceAndSizeAreKept)
     EXPECT_EQ(state.ReadInteger("TFormGlbEdit", "Height", 0), size.height());
     TFormGlbEdit again(nullptr, nullptr, nullptr, &state);
     EXPECT_EQ(again.size(), size);
+}
+
+// A place stored on a larger screen, partly beyond this screen's edge: the dialog opens
+// inside the screen with its size kept.
+TEST_F(GlbEditTest, AStoredPlaceBeyondTheScreensEdgeIsMovedOntoIt)
+{
+    Open();
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    TMemIniFile state(Path("A/bin/Prog.cfg"));
+    QSize size;
+    {
+        TFormGlbEdit dlg(nullptr, nullptr, nullptr, &state);
+        size = dlg.size();
+    }
+    state.WriteInteger("TFormGlbEdit", "Width", size.width());
+    state.WriteInteger("TFormGlbEdit", "Height", size.height());
+    state.WriteInteger("TFormGlbEdit", "Left", room.right() - size.width() + 9); // 8 px beyond
+    state.WriteInteger("TFormGlbEdit", "Top", room.bottom() - size.height() + 9);
+    TFormGlbEdit dlg(nullptr, nullptr, nullptr, &state);
+    EXPECT_EQ(dlg.size(), size);
+    EXPECT_TRUE(room.contains(dlg.geometry())) << dlg.geometry().x() << "," << dlg.geometry().y();
 }

@@ -2,19 +2,21 @@
 // field, stop or console, edits reaching the item, the structure commands and where the
 // selection goes after each of them, and the snapshot bringing everything back.
 
+#include "MachineConfig/Editor/Gui/RCfgFrameCollection.h"
+
+#include "Common/EkComponentStream.h"
+#include "Common/OvAccess.h"
 #include "MachineConfig/Editor/Gui/RCfgEditMachine.h"
 #include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
-#include "MachineConfig/Editor/Gui/RCfgFrameCollection.h"
 #include "MachineConfig/Editor/OvCfgEditSnapshot.h"
 #include "MachineConfig/Types/OvCfgMachineImpl.h"
 #include "MachineConfig/Types/OvToolLoader.h"
 
-#include "Common/EkComponentStream.h"
-#include "Common/OvAccess.h"
-
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -184,4 +186,41 @@ TEST_F(TCollectionFrameFixture, MachineFrameShowsTheTablesCollections)
     consoles = qobject_cast<TFrCfgFrameCollection *>(frame.EditFrame());
     EXPECT_FALSE(consoles->Row(0)->Control("edtWidthMinX")->isEnabled());
     EXPECT_TRUE(consoles->AddAction()->isEnabled());
+}
+
+// In a frame narrower than the zero points' rows, every value is read whole (the
+// positions 1600.000, the name "Nullpunkt 2"), and the rows scroll sideways to their last
+// columns ("Aktiv", "ModeID") with the column captions.
+TEST_F(TCollectionFrameFixture, ZeroPointRowsShowWholeValuesAndScrollSideways)
+{
+    TFrCfgEdges frame;
+    frame.InitFrame();
+    frame.SetData(Part(Machine->Tables()->Items(0), "Edges"));
+    frame.LoadData();
+    frame.resize(420, 300);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_GE(frame.RowCount(), 2);
+    for (int r = 0; r < frame.RowCount(); ++r)
+        for (const char *name :
+            { "edtCaption", "FrCfgCoordinateX", "FrCfgCoordinateY", "edtCodeID", "edtModeID" }) {
+            auto *edit
+                = qobject_cast<QLineEdit *>(frame.Row(r)->Control(QString::fromLatin1(name)));
+            ASSERT_NE(edit, nullptr) << name;
+            const int needed = edit->fontMetrics().horizontalAdvance(edit->text());
+            EXPECT_GE(edit->contentsRect().width() - 4, needed)
+                << name << " " << edit->text().toStdString();
+        }
+    EXPECT_EQ(
+        qobject_cast<QLineEdit *>(frame.Row(1)->Control("FrCfgCoordinateX"))->text(), "1600.000");
+    auto *scroll = frame.findChild<QScrollArea *>("ScrollBox");
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar *bar = scroll->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    QWidget *modeId = frame.Row(0)->Control("edtModeID");
+    bar->setValue(bar->maximum());
+    const QRect shown = scroll->viewport()->rect();
+    EXPECT_TRUE(shown.contains(QRect(modeId->mapTo(scroll->viewport(), QPoint()), modeId->size())));
+    // The captions scroll with the rows.
+    EXPECT_TRUE(scroll->widget()->isAncestorOf(frame.findChild<QWidget *>("PnlHeader")));
 }

@@ -1,19 +1,44 @@
 #include "MachineConfig/Editor/Gui/RCfgFrameCollection.h"
 
-#include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
-
-#include "MachineConfig/Types/OvCfgMachineTypes.h"
-
 #include "Common/EkCommon.h"
+#include "MachineConfig/Editor/Gui/RCfgFacetFrame.h"
+#include "MachineConfig/Types/OvCfgMachineTypes.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
+
+namespace
+{
+// The edits of a row as wide as the values they hold: a position of 1600.000 (at most as
+// many characters as the edit takes) and a name of a dozen letters are read whole.
+void FitRowEdits(QWidget &Row)
+{
+    constexpr int NameLength = 12;
+    for (QLineEdit *edit : Row.findChildren<QLineEdit *>()) {
+        const int length = edit->maxLength() < 100 ? edit->maxLength() : NameLength;
+        const QFontMetrics metrics(edit->font());
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.lineWidth = edit->hasFrame()
+            ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+            : 0;
+        const QSize text(
+            metrics.horizontalAdvance(QString(length, u'0')) + 2 * edit->textMargins().left() + 4,
+            metrics.height());
+        edit->setMinimumWidth(
+            edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, edit).width());
+    }
+}
+} // namespace
 
 TFrCfgFrameCollection::TFrCfgFrameCollection(const QString &RowFacet, QWidget *AOwner)
     : TFrEditBaseFrame(AOwner)
@@ -21,19 +46,25 @@ TFrCfgFrameCollection::TFrCfgFrameCollection(const QString &RowFacet, QWidget *A
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    FPnlHeader = new QWidget(this);
+    // The rows keep the width their values need and scroll sideways in a narrow frame;
+    // the column captions scroll with them.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ScrollBox"));
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setWidgetResizable(true);
+    auto *content = new QWidget(scroll);
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    FPnlHeader = new QWidget(content);
     FPnlHeader->setObjectName(QStringLiteral("PnlHeader"));
     new QHBoxLayout(FPnlHeader);
     FPnlHeader->hide();
-    layout->addWidget(FPnlHeader);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("ScrollBox"));
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    auto *rows = new QWidget(scroll);
+    contentLayout->addWidget(FPnlHeader);
+    auto *rows = new QWidget(content);
     FRowLayout = new QVBoxLayout(rows);
     FRowLayout->addStretch(1);
-    scroll->setWidget(rows);
+    contentLayout->addWidget(rows, 1);
+    scroll->setWidget(content);
     layout->addWidget(scroll);
 
     FPopup = new QMenu(this);
@@ -135,6 +166,7 @@ void TFrCfgFrameCollection::RebuildFrames()
         row->setObjectName(QStringLiteral("%1%2").arg(row->objectName()).arg(i + 1));
         row->setAutoFillBackground(true);
         row->InitFrame();
+        FitRowEdits(*row);
         row->SetData(collection->GetSubItem(i));
         row->installEventFilter(this);
         for (QWidget *child : row->findChildren<QWidget *>())
