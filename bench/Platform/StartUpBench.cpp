@@ -18,18 +18,8 @@
 namespace
 {
 
-QApplication &App()
-{
-    static int argc = 1;
-    static char name[] = "bench_platform";
-    static char *argv[] = { name, nullptr };
-    static QApplication app(argc, argv);
-    return app;
-}
-
 void StartUpToMainWindow(benchmark::State &state)
 {
-    App();
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("OvValmor"));
     QFile ini(program + QStringLiteral(".ini"));
@@ -58,3 +48,16 @@ void StartUpToMainWindow(benchmark::State &state)
 BENCHMARK(StartUpToMainWindow)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The application lives on main's stack: one with static storage would be destroyed
+// after Qt's own statics and crash the program once the results are printed.
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
