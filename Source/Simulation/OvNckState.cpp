@@ -122,6 +122,20 @@ const std::shared_ptr<TNckSetup> &DefaultNckSetup()
 
 } // namespace
 
+std::shared_ptr<const TNckToolShapes> TNckShapeCache::Get(const std::function<TNckToolShapes()> &Make) const
+{
+    const std::lock_guard<std::mutex> lock(FLock);
+    if (!FShapes)
+        FShapes = std::make_shared<const TNckToolShapes>(Make());
+    return FShapes;
+}
+
+void TNckShapeCache::Forget()
+{
+    const std::lock_guard<std::mutex> lock(FLock);
+    FShapes.reset();
+}
+
 bool TNckSetup::SameAs(const TNckSetup &Other) const
 {
     if (this == &Other)
@@ -149,6 +163,8 @@ TNckSetup &TNckState::EditSetup()
 {
     if (FSetup.use_count() > 1)
         FSetup = std::make_shared<TNckSetup>(*FSetup);
+    else
+        FSetup->Shapes.Forget(); // made from what is about to change
     return *FSetup;
 }
 

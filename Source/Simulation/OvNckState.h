@@ -3,12 +3,15 @@
 // positions, frames, panel placement and the fraction of the block reached. Every
 // interpolation carries an end state, and a start state while it is under way.
 
+#include "Common/EkClasses.h"
 #include "Geometry/EkGeometry.h"
 #include "Geometry/EkVectorTypes.h"
 #include "Simulation/OvAxValues.h"
 
 #include <QVarLengthArray>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // The tool radius correction of G40, G41 and G42.
@@ -31,6 +34,27 @@ struct TSimToolRec {
 };
 using TSimToolArray = std::vector<TSimToolRec>;
 
+// The display shapes of the tools of a setup (ISimToolShape).
+using TNckToolShapes = std::vector<std::shared_ptr<IInterface>>;
+
+// The tool shapes of a setup, made once by whoever needs them first: the programmed path
+// on the run's worker or the played path on the main thread. A copy starts without them.
+class TNckShapeCache
+{
+public:
+    TNckShapeCache() = default;
+    TNckShapeCache(const TNckShapeCache &) { }
+    TNckShapeCache &operator=(const TNckShapeCache &) = delete;
+
+    std::shared_ptr<const TNckToolShapes> Get(const std::function<TNckToolShapes()> &Make) const;
+    // Only the setup's one holder calls it.
+    void Forget();
+
+private:
+    mutable std::mutex FLock;
+    mutable std::shared_ptr<const TNckToolShapes> FShapes;
+};
+
 // What a state holds besides its axes and the words of its block: frames, panel, geometry
 // axes, spindles and tools. Long runs of blocks have the same, so their states share one
 // (copy on write) instead of carrying a kilobyte each.
@@ -43,6 +67,7 @@ struct TNckSetup {
     // Held inline: most setups have few spindles.
     QVarLengthArray<int, 8> SpindleTools { 0, 0, 0, 0, 0 };
     TSimToolArray ActiveTools;
+    TNckShapeCache Shapes; // of ActiveTools
 
     // The same values to the bit (a zero's sign included), so that sharing one of two
     // changes no result.
@@ -88,6 +113,12 @@ public:
     // Replaces the array by a copy; ActiveToolsCount follows the copy's size.
     void SetActiveToolsData(const TSimToolArray &Value) { EditSetup().ActiveTools = Value; }
     int ActiveToolsCount() const { return int(FSetup->ActiveTools.size()); }
+    // The display shapes of the active tools, made by Make when the setup has none yet:
+    // the moves of a run of blocks with the same tools show the same shapes.
+    std::shared_ptr<const TNckToolShapes> ToolShapes(const std::function<TNckToolShapes()> &Make) const
+    {
+        return FSetup->Shapes.Get(Make);
+    }
     // Records added are cleared.
     void SetActiveToolsCount(int Value) { EditSetup().ActiveTools.resize(size_t(std::max(0, Value))); }
 

@@ -116,7 +116,7 @@ void TSimGeoHandler::AddLine(bool Fast)
     line->PosStart = nck->ToPanel(start);
     line->PosEnd = nck->ToPanel(end);
     const std::unique_ptr<TNckState> state = nck->CreateState();
-    AddShapes(*line, *state);
+    AddToolShapes(*line, *state);
     FList->Add(line);
 }
 
@@ -134,22 +134,8 @@ void TSimGeoHandler::AddArc(bool Clockwise)
     arc->BaseY = nck->ToPanel(center + baseY) - arc->Center;
     arc->Angle = SimArcSweepDegrees(center, start, end, Clockwise, turns, baseX, baseY);
     const std::unique_ptr<TNckState> state = nck->CreateState();
-    AddShapes(*arc, *state);
+    AddToolShapes(*arc, *state);
     FList->Add(arc);
-}
-
-void TSimGeoHandler::AddShapes(TSimElement &Element, const TNckState &State)
-{
-    if (!FShapesState.SharesSetupWith(State)) {
-        TSimLine made(0);
-        AddToolShapes(made, State);
-        FShapes.clear();
-        for (int i = 0; i < made.ToolList.Count(); ++i)
-            FShapes.push_back(made.ToolList.Item(i));
-        FShapesState.Assign(State);
-    }
-    for (const std::shared_ptr<IInterface> &shape : FShapes)
-        Element.ToolList.Add(shape);
 }
 
 int TSimGeoHandler::NextId()
@@ -163,6 +149,4 @@ void TSimGeoHandler::Reset()
 {
     FList = std::make_shared<TEkInterfaceList>();
     FLastId = 0;
-    FShapesState.Assign(TNckState());
-    FShapes.clear();
 }

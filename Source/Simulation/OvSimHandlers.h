@@ -69,14 +69,9 @@ private:
     void AddArc(bool Clockwise);
     // The id of the next element; refuses one beyond the bound.
     int NextId();
-    // The tools of State: consecutive moves with the same tools show the same shapes,
-    // made once for all of them.
-    void AddShapes(TSimElement &Element, const TNckState &State);
 
     int FLastId = 0;
     int FMaxMoves;
-    TNckState FShapesState; // the state whose tools FShapes shows
-    std::vector<std::shared_ptr<IInterface>> FShapes;
     std::shared_ptr<TEkInterfaceList> FList = std::make_shared<TEkInterfaceList>();
 };
 

@@ -3,6 +3,8 @@
 // all its modules and forms, and the main window shown. Run with
 // QT_QPA_PLATFORM=offscreen; the target is well under one second.
 
+#include "OvBenchMain.h"
+
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvModuleStubs.h"
@@ -49,15 +51,7 @@ BENCHMARK(StartUpToMainWindow)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-// The application lives on main's stack: one with static storage would be destroyed
-// after Qt's own statics and crash the program once the results are printed.
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithApplication<QApplication>(argc, argv);
 }

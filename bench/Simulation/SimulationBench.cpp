@@ -3,6 +3,8 @@
 // and the memory the simulator holds per executed move for a long subprogram called many
 // times, as the editor loads and plays it (the goal: at most 1 KB per move).
 
+#include "OvBenchMain.h"
+
 #include "Simulation/DSimulator.h"
 #include "Simulation/OvSimHandlers.h"
 #include "Simulation/OvSimulatorWalk.h"
@@ -283,36 +285,52 @@ private:
     QStringList FLines;
 };
 
+// Sinumerik compilers with user data that declare nothing.
 class TMemoryBenchFactory : public TEkInterfacedObject, public virtual ISimCompilerFactory
 {
 public:
-    std::unique_ptr<TSimCompilerBase> CreateSimCompiler() override { return std::make_unique<TSinumerikCompiler>(); }
+    explicit TMemoryBenchFactory(QString Gud)
+        : FGud(std::move(Gud))
+    {
+    }
+    std::unique_ptr<TSimCompilerBase> CreateSimCompiler() override
+    {
+        auto compiler = std::make_unique<TSinumerikCompiler>();
+        compiler->SetFileNameGUD(FGud);
+        return compiler;
+    }
     bool HandlesPostprocessor(int) override { return true; }
+
+private:
+    QString FGud;
 };
 
 // A subprogram of Lines blocks: rapids, feed moves, arcs, radius correction, dwells and
-// R parameters, 13 interpolations in 16 lines.
+// R parameters, 13 interpolations in 16 lines. Short and fast, so that a million moves
+// take less than the day of machine time a fast-forward runs.
 QByteArray MemoryBenchSubprogram(int Lines)
 {
     QByteArray text = "%_N_L10_SPF\r\n";
     for (int k = 1; k < Lines - 1; ++k) {
+        const int x = k % 70;
+        const int y = k % 50;
         switch (k % 16) {
-        case 0: text += "G0 Z100"; break;
-        case 1: text += QStringLiteral("G0 X%1 Y%2 Z20").arg(k % 700).arg(k % 500).toLatin1(); break;
-        case 2: text += "G1 Z-2 F3000"; break;
-        case 3: text += QStringLiteral("G1 X%1 Y%2 F6000").arg(k % 700 + 50).arg(k % 500).toLatin1(); break;
-        case 4: text += QStringLiteral("G2 X%1 Y%2 CR=25").arg(k % 700 + 50).arg(k % 500 + 50).toLatin1(); break;
-        case 5: text += QStringLiteral("G3 X%1 Y%2 I=-25 J=0").arg(k % 700).arg(k % 500 + 50).toLatin1(); break;
-        case 6: text += "R1=R1+1 G0 Z=50"; break;
-        case 7: text += "G0 X=IC(10) Y=AC(20)"; break;
-        case 8: text += QStringLiteral("G0 G41 X%1 Y%2").arg(k % 600 + 10).arg(k % 400 + 10).toLatin1(); break;
-        case 9: text += QStringLiteral("G1 X%1 F6000").arg(k % 600 + 110).toLatin1(); break;
-        case 10: text += QStringLiteral("Y%1").arg(k % 400 + 110).toLatin1(); break;
-        case 11: text += QStringLiteral("X%1").arg(k % 600 + 10).toLatin1(); break;
+        case 0: text += "G0 Z10"; break;
+        case 1: text += QStringLiteral("G0 X%1 Y%2 Z2").arg(x).arg(y).toLatin1(); break;
+        case 2: text += "G1 Z-2 F30000"; break;
+        case 3: text += QStringLiteral("G1 X%1 Y%2 F60000").arg(x + 5).arg(y).toLatin1(); break;
+        case 4: text += QStringLiteral("G2 X%1 Y%2 CR=5").arg(x + 5).arg(y + 5).toLatin1(); break;
+        case 5: text += QStringLiteral("G3 X%1 Y%2 I=-5 J=0").arg(x).arg(y + 5).toLatin1(); break;
+        case 6: text += "R1=R1+1 G0 Z=5"; break;
+        case 7: text += "G0 X=IC(1) Y=AC(2)"; break;
+        case 8: text += QStringLiteral("G0 G41 X%1 Y%2").arg(x + 1).arg(y + 1).toLatin1(); break;
+        case 9: text += QStringLiteral("G1 X%1 F60000").arg(x + 11).toLatin1(); break;
+        case 10: text += QStringLiteral("Y%1").arg(y + 11).toLatin1(); break;
+        case 11: text += QStringLiteral("X%1").arg(x + 1).toLatin1(); break;
         case 12: text += "G40 G0 X0 Y0"; break;
         case 13: text += "G4 F0.01"; break;
-        case 14: text += "G1 X=R1 Y=R1*0.5 Z=-1"; break;
-        default: text += "G0 Z100"; break;
+        case 14: text += "G1 X=R1*0.0001 Y=R1*0.00005 Z=-1"; break;
+        default: text += "G0 Z10"; break;
         }
         text += "\r\n";
     }
@@ -354,10 +372,15 @@ void BM_SimulationMemoryPerMove(benchmark::State &State)
     sub.open(QIODevice::WriteOnly);
     sub.write(MemoryBenchSubprogram(9997));
     sub.close();
-    const QStringList program { QStringLiteral("G17 G90 G0 X0 Y0 Z100"), QStringLiteral("L10 P%1").arg(State.range(0)),
+    const QString gud = dir.filePath(QStringLiteral("bench.OvGUD"));
+    QFile gudFile(gud);
+    gudFile.open(QIODevice::WriteOnly);
+    gudFile.write("procedure InitVariables;\nbegin\nend;\n");
+    gudFile.close();
+    const QStringList program { QStringLiteral("G17 G90 G0 X0 Y0 Z10"), QStringLiteral("L10 P%1").arg(State.range(0)),
                                 QStringLiteral("G0 X0 Y0"), QStringLiteral("M30") };
     TSimulatorRegister registry;
-    registry.RegisterFactory(std::make_shared<TMemoryBenchFactory>());
+    registry.RegisterFactory(std::make_shared<TMemoryBenchFactory>(gud));
     auto lines = std::make_shared<TMemoryBenchLines>(program);
     double moves = 0;
     double loaded = 0;
@@ -395,15 +418,8 @@ BENCHMARK(BM_SimulationMemoryPerMove)->Arg(10)->Arg(100)->Iterations(1)->Unit(be
 
 } // namespace
 
-// The simulator needs an application for its timers and the hand-over of a run; it lives
-// on main's stack, so that it goes before Qt's own statics.
+// The simulator needs an application for its timers and the hand-over of a run.
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithApplication<QCoreApplication>(argc, argv);
 }
