@@ -201,7 +201,7 @@ void TdmSimulator::ShowState(const std::shared_ptr<TEkInterfaceList> &List, cons
     FDisplaySimulation = List ? List : std::make_shared<TEkInterfaceList>();
     FRunTime = ElapsedMs / 1000;
     if (State != nullptr) {
-        FAktPos = State->AsGeoVektor() - State->PanelOffset + State->ToolOffset();
+        FAktPos = State->AsGeoVektor() - State->PanelOffset() + State->ToolOffset();
         FAktPosB = State->AxValues.Value(cAxisB1);
         FAktPosC = State->AxValues.Value(cAxisC1);
         for (size_t i = 0; i < FDisplayToolInSpindle.size(); ++i)
@@ -426,7 +426,7 @@ std::shared_ptr<TParseResult> TdmSimulator::Work(const QStringList &Lines, const
             result->PanelDim = compiler->PanelDim();
             result->PanelOrigin = compiler->PanelNullPunkt();
             result->DisplayPath = geo.List();
-            result->Interpolations.Assign(interpolation.Interpolations());
+            result->Interpolations = std::move(interpolation.Interpolations());
             CalcRadiusCorrection(result->Interpolations, *initial);
             result->InitialState = std::move(initial);
             result->Errors = compiler->Deviations();
@@ -456,7 +456,7 @@ void TdmSimulator::RequestDone(quint64 Generation, const std::shared_ptr<TParseR
     FPanelNullpunkt = Result->PanelOrigin;
     FPanelDim = Result->PanelDim;
     FDisplayPath = Result->DisplayPath ? Result->DisplayPath : std::make_shared<TEkInterfaceList>();
-    FSimInterpolations.Assign(Result->Interpolations);
+    FSimInterpolations = std::move(Result->Interpolations);
     FSimulator.DropCursor();
     FSimulator.SetInitialState(std::move(Result->InitialState));
     NotifyAll(&TdmSimulator::SendParseComplete);

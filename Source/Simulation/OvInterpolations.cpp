@@ -67,17 +67,17 @@ Extended SimRapidRate(TAxisCategory Axis)
 
 TVektor TransformToLocal(const TNckState &State)
 {
-    return InvTransformVektorMatrix(State.AsGeoVektor(), State.Frame);
+    return InvTransformVektorMatrix(State.AsGeoVektor(), State.Frame());
 }
 
 void TransformToGlobal(TNckState &State, const TVektor &Value)
 {
-    State.SetAsGeoVektor(TransformVektorMatrix(Value, State.Frame));
+    State.SetAsGeoVektor(TransformVektorMatrix(Value, State.Frame()));
 }
 
 TVektor SimDisplayPosition(const TNckState &State, const TVektor &MachinePos)
 {
-    return MachinePos - State.PanelOffset + State.ToolOffset();
+    return MachinePos - State.PanelOffset() + State.ToolOffset();
 }
 
 // --- TBaseInterpolation ---------------------------------------------------------------------
@@ -144,52 +144,45 @@ void TBaseInterpolation::SpendTime(Extended &Time)
 
 void TGeoInterpolation::Simulate(TNckState &CurrentState, Extended &Time, TEkInterfaceList &List)
 {
-    if (!FStartState) {
+    if (!Complete() && !FStartState) {
         FStartState = CurrentState.Clone();
-        CalcDifferences();
+        StartTaken();
         FTimeNeeded = CalcTimeNeeded();
     }
     if (Complete()) {
-        if (FList.Count() == 0)
-            MakeGeometry(*FEndState);
+        // Its whole path again, made from the end state: finished paths are not kept,
+        // a long program would hold every one of them twice.
+        MakeGeometry(*FEndState, List);
         CurrentState.Assign(*FEndState);
         CurrentState.PartValue = 1;
-        AppendInterfaceList(FList, List);
     } else {
-        FList.Clear();
         if (FTimeNeeded > 0 && FTimeNeeded > Time) {
             InterpolateState(CurrentState, std::min(Time / FTimeNeeded, Extended(1)));
         } else {
             CurrentState.Assign(*FEndState);
             CurrentState.PartValue = 1;
         }
-        MakeGeometry(CurrentState);
-        AppendInterfaceList(FList, List);
-        FList.Clear();
+        MakeGeometry(CurrentState, List);
     }
     SpendTime(Time);
+    if (Complete() && FStartState)
+        Finished();
 }
 
 void TGeoInterpolation::Reset()
 {
     TBaseInterpolation::Reset();
-    FList.Clear();
     FTimeNeeded = -1;
 }
 
-void TGeoInterpolation::AssignGeo(const TGeoInterpolation &Source)
+void TGeoInterpolation::Finished()
 {
-    AssignBase(Source);
-    FDifferences = Source.FDifferences;
-    CopyInterfaceList(Source.FList, FList);
+    FStartState.reset();
 }
 
-void TGeoInterpolation::CalcDifferences()
+double TGeoInterpolation::Difference(TAxisCategory Axis) const
 {
-    for (int i = 0; i < cAxisCategoryCount; ++i) {
-        const auto axis = TAxisCategory(i);
-        FDifferences.SetAxisValue(axis, FEndState->AxValues.Value(axis) - FStartState->AxValues.Value(axis));
-    }
+    return FEndState->AxValues.Value(Axis) - FStartState->AxValues.Value(Axis);
 }
 
 Extended TGeoInterpolation::CalcTimeNeeded() const
@@ -198,7 +191,7 @@ Extended TGeoInterpolation::CalcTimeNeeded() const
         Extended time = 0;
         for (int i = 0; i < cAxisCategoryCount; ++i) {
             const auto axis = TAxisCategory(i);
-            time = std::max(time, std::fabs(Extended(FDifferences.Value(axis))) * 60000 / SimRapidRate(axis));
+            time = std::max(time, std::fabs(Extended(Difference(axis))) * 60000 / SimRapidRate(axis));
         }
         return time;
     }
@@ -220,7 +213,7 @@ void TGeoInterpolation::InterpolateState(TNckState &State, Extended Part) const
         if (end.IsGeoAxis(axis))
             continue;
         const double value = Part >= 1 ? end.AxValues.Value(axis)
-            : Part > 0                 ? start.AxValues.Value(axis) + double(Part) * FDifferences.Value(axis)
+            : Part > 0                 ? start.AxValues.Value(axis) + double(Part) * Difference(axis)
                                        : start.AxValues.Value(axis);
         State.AxValues.SetAxisValue(axis, value);
     }
@@ -266,8 +259,20 @@ void TGeoInterpolation::InterpolatePosition(TNckState &State, Extended Part) con
 std::unique_ptr<TBaseInterpolation> TLinearInterpolation::Clone() const
 {
     auto copy = std::make_unique<TLinearInterpolation>(FSrcLineNr, FEndState->Clone(), FPStart, FPEnd);
-    copy->AssignGeo(*this);
+    copy->AssignBase(*this);
+    copy->FShownStart = FShownStart;
     return copy;
+}
+
+TVektor TLinearInterpolation::ShownStart() const
+{
+    return FStartState ? SimDisplayPosition(*FStartState, FStartState->AsGeoVektor()) : FShownStart;
+}
+
+void TLinearInterpolation::Finished()
+{
+    FShownStart = ShownStart();
+    TGeoInterpolation::Finished();
 }
 
 Extended TLinearInterpolation::GetPathLength() const
@@ -287,16 +292,16 @@ void TLinearInterpolation::InterpolatePosition(TNckState &State, Extended Part) 
     State.SetAsGeoVektor(Part >= 1 ? b : Part <= 0 ? a : InterpLerp(a, b, Part));
 }
 
-void TLinearInterpolation::MakeGeometry(const TNckState &State)
+void TLinearInterpolation::MakeGeometry(const TNckState &State, TEkInterfaceList &List) const
 {
     auto line = std::make_shared<TSimLine>(FId);
     line->Fast = State.FastForward;
-    line->PosStart = SimDisplayPosition(*FStartState, FStartState->AsGeoVektor());
+    line->PosStart = ShownStart();
     line->PosEnd = SimDisplayPosition(State, State.AsGeoVektor());
     line->TangStart = InterpDirectionDeg(line->PosStart, line->PosEnd);
     line->TangEnd = line->TangStart;
     AddToolShapes(*line, State);
-    FList.Add(line);
+    List.Add(line);
 }
 
 // --- TCircularInterpolation -----------------------------------------------------------------
@@ -338,7 +343,7 @@ std::unique_ptr<TBaseInterpolation> TCircularInterpolation::Clone() const
 {
     auto copy = std::make_unique<TCircularInterpolation>(FSrcLineNr, FEndState->Clone(), FCenter, FPStart, FPEnd,
                                                          FBaseX, FBaseY, FClockwise, FTurns);
-    copy->AssignGeo(*this);
+    copy->AssignBase(*this);
     copy->FRadius = FRadius;
     copy->FAxisU = FAxisU;
     copy->FAxisV = FAxisV;
@@ -384,9 +389,8 @@ void TCircularInterpolation::CalcDiffAngle()
     FDiffAngle = FClockwise ? x - FTurns * InterpTwoPi : x + FTurns * InterpTwoPi;
 }
 
-void TCircularInterpolation::CalcDifferences()
+void TCircularInterpolation::StartTaken()
 {
-    TGeoInterpolation::CalcDifferences();
     CalcDiffAngle();
 }
 
@@ -430,12 +434,12 @@ void TCircularInterpolation::InterpolatePosition(TNckState &State, Extended Part
     TransformToGlobal(State, PointAt(Part));
 }
 
-void TCircularInterpolation::MakeGeometry(const TNckState &State)
+void TCircularInterpolation::MakeGeometry(const TNckState &State, TEkInterfaceList &List) const
 {
     const Extended p = State.PartValue;
     const Extended a = p >= 1 ? FDiffAngle : p > 0 ? p * FDiffAngle : 0;
     const auto display = [&State](const TVektor &Programmed) {
-        return SimDisplayPosition(State, TransformVektorMatrix(Programmed, State.Frame));
+        return SimDisplayPosition(State, TransformVektorMatrix(Programmed, State.Frame()));
     };
     auto arc = std::make_shared<TSimArc>(FId);
     arc->PosStart = display(FPStart);
@@ -451,7 +455,7 @@ void TCircularInterpolation::MakeGeometry(const TNckState &State)
     arc->TangStart = InterpDirectionDeg(arc->Center, arc->PosStart) + (FDiffAngle * sense >= 0 ? 90 : -90);
     arc->TangEnd = arc->TangStart + sense * arc->Angle;
     AddToolShapes(*arc, State);
-    FList.Add(arc);
+    List.Add(arc);
 }
 
 // --- TWaitInterpolation ---------------------------------------------------------------------

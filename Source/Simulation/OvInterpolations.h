@@ -1,8 +1,8 @@
 #pragma once
 // One timed step of the simulated machine each: the move, arc or dwell one NC block
-// produced, with the state before and after it. Each says how long it takes (ms of
-// machine time), puts a state at any fraction of its way and makes the display
-// elements of the path travelled so far.
+// produced, with the state after it (and the one before it while it is under way). Each
+// says how long it takes (ms of machine time), puts a state at any fraction of its way
+// and makes the display elements of the path travelled so far.
 
 #include "Simulation/OvNckState.h"
 #include "Simulation/OvSimulatorGeoTypes.h"
@@ -28,7 +28,7 @@ public:
     TBaseInterpolation(const TBaseInterpolation &) = delete;
     TBaseInterpolation &operator=(const TBaseInterpolation &) = delete;
 
-    // A copy of the same kind, sharing the display elements.
+    // A copy of the same kind.
     virtual std::unique_ptr<TBaseInterpolation> Clone() const = 0;
 
     // Spends up to Time (decreased by what it spent) from CurrentState on, leaving
@@ -44,6 +44,7 @@ public:
     Extended TimeNeeded() const { return FTimeNeeded; }
     int SrcLineNr() const { return FSrcLineNr; }
     const TNckState &EndState() const { return *FEndState; }
+    // Null before the first Simulate and once complete.
     const TNckState *StartState() const { return FStartState.get(); }
     int Id() const { return FId; }
     void SetId(int Value) { FId = Value; }
@@ -79,7 +80,6 @@ public:
     void Simulate(TNckState &CurrentState, Extended &Time, TEkInterfaceList &List) override;
     void Reset() override;
 
-    const TAxValues &Differences() const { return FDifferences; }
     virtual Extended GetPathLength() const = 0;
     // Puts State at Part (0..1) of the way.
     void InterpolateState(TNckState &State, Extended Part) const;
@@ -87,13 +87,16 @@ public:
     Extended CalcTimeNeeded() const;
 
 protected:
-    void AssignGeo(const TGeoInterpolation &Source);
-    virtual void CalcDifferences();
-    virtual void MakeGeometry(const TNckState &State) = 0;
+    // The start state has just been taken.
+    virtual void StartTaken() { }
+    // Complete: the start state is let go (a long program would hold one per move);
+    // what the path needs of it is kept.
+    virtual void Finished();
+    // The display elements of the path up to State.
+    virtual void MakeGeometry(const TNckState &State, TEkInterfaceList &List) const = 0;
     virtual void InterpolatePosition(TNckState &State, Extended Part) const;
-
-    TEkInterfaceList FList; // the display elements of the finished path
-    TAxValues FDifferences;
+    // End minus start value of an axis, while the start state is known.
+    double Difference(TAxisCategory Axis) const;
 };
 
 // A straight move (G0, G1), taken from its start and end states.
@@ -105,8 +108,15 @@ public:
     Extended GetPathLength() const override;
 
 protected:
-    void MakeGeometry(const TNckState &State) override;
+    void Finished() override;
+    void MakeGeometry(const TNckState &State, TEkInterfaceList &List) const override;
     void InterpolatePosition(TNckState &State, Extended Part) const override;
+
+private:
+    // Where the line starts on the panel.
+    TVektor ShownStart() const;
+
+    TVektor FShownStart; // kept once the start state is let go
 };
 
 // An arc (G2, G3) in the plane its bases span (BaseX the abscissa, BaseY the ordinate, each
@@ -133,10 +143,10 @@ public:
     void CalcDiffAngle();
 
 protected:
-    void CalcDifferences() override;
+    void StartTaken() override;
     void EndPointChanged(const TVektor &Value) override;
     void StartPointChanged(const TVektor &Value) override;
-    void MakeGeometry(const TNckState &State) override;
+    void MakeGeometry(const TNckState &State, TEkInterfaceList &List) const override;
     void InterpolatePosition(TNckState &State, Extended Part) const override;
 
 private:
@@ -178,6 +188,9 @@ public:
     TInterpolationList() = default;
     TInterpolationList(const TInterpolationList &) = delete;
     TInterpolationList &operator=(const TInterpolationList &) = delete;
+    // Handed on whole: a run's list reaches the player without a copy.
+    TInterpolationList(TInterpolationList &&) noexcept = default;
+    TInterpolationList &operator=(TInterpolationList &&) noexcept = default;
 
     // Numbers it (LastId + 1) and appends it.
     void Append(std::unique_ptr<TBaseInterpolation> Interpolation);

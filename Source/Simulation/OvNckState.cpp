@@ -1,5 +1,6 @@
 #include "Simulation/OvNckState.h"
 
+#include <cmath>
 #include <mutex>
 
 namespace
@@ -81,35 +82,119 @@ void TNckState::operator delete(void *Pointer, std::size_t Size) noexcept
         ::operator delete(Pointer);
 }
 
-TNckState::TNckState() = default;
+namespace
+{
+
+bool SameExtended(Extended A, Extended B)
+{
+    return A == B && std::signbit(A) == std::signbit(B);
+}
+
+bool SameVektor(const TVektor &A, const TVektor &B)
+{
+    return SameExtended(A.x, B.x) && SameExtended(A.y, B.y) && SameExtended(A.z, B.z);
+}
+
+bool SameMatrix(const TMatrix4e &A, const TMatrix4e &B)
+{
+    for (size_t r = 0; r < A.size(); ++r)
+        for (size_t c = 0; c < A[r].size(); ++c)
+            if (!SameExtended(A[r][c], B[r][c]))
+                return false;
+    return true;
+}
+
+bool SameTool(const TSimToolRec &A, const TSimToolRec &B)
+{
+    return A.ToolClass == B.ToolClass && SameVektor(A.ToolBase, B.ToolBase) && SameVektor(A.ToolOffset, B.ToolOffset)
+        && SameVektor(A.ToolOrientation, B.ToolOrientation) && SameExtended(A.ToolDiameter, B.ToolDiameter)
+        && SameExtended(A.ToolLength, B.ToolLength) && SameExtended(A.ToolLength2, B.ToolLength2)
+        && A.AggNr == B.AggNr && A.ToolNr == B.ToolNr && A.SpindleNr == B.SpindleNr;
+}
+
+// The setup of a state nobody has set up: shared by all of them, never written (the
+// reference held here keeps it shared, so the first write copies it).
+const std::shared_ptr<TNckSetup> &DefaultNckSetup()
+{
+    static const std::shared_ptr<TNckSetup> setup = std::make_shared<TNckSetup>();
+    return setup;
+}
+
+} // namespace
+
+std::shared_ptr<const TNckToolShapes> TNckShapeCache::Get(const std::function<TNckToolShapes()> &Make) const
+{
+    const std::lock_guard<std::mutex> lock(FLock);
+    if (!FShapes)
+        FShapes = std::make_shared<const TNckToolShapes>(Make());
+    return FShapes;
+}
+
+void TNckShapeCache::Forget()
+{
+    const std::lock_guard<std::mutex> lock(FLock);
+    FShapes.reset();
+}
+
+bool TNckSetup::SameAs(const TNckSetup &Other) const
+{
+    if (this == &Other)
+        return true;
+    if (!SameMatrix(Frame, Other.Frame) || !SameMatrix(UserFrame, Other.UserFrame)
+        || !SameVektor(PanelDim.P1, Other.PanelDim.P1) || !SameVektor(PanelDim.P2, Other.PanelDim.P2)
+        || !SameVektor(PanelOffset, Other.PanelOffset) || SpindleTools != Other.SpindleTools
+        || ActiveTools.size() != Other.ActiveTools.size())
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (GeoAxis[i] != Other.GeoAxis[i])
+            return false;
+    for (size_t i = 0; i < ActiveTools.size(); ++i)
+        if (!SameTool(ActiveTools[i], Other.ActiveTools[i]))
+            return false;
+    return true;
+}
+
+TNckState::TNckState()
+    : FSetup(DefaultNckSetup())
+{
+}
+
+TNckSetup &TNckState::EditSetup()
+{
+    if (FSetup.use_count() > 1)
+        FSetup = std::make_shared<TNckSetup>(*FSetup);
+    else
+        FSetup->Shapes.Forget(); // made from what is about to change
+    return *FSetup;
+}
+
+void TNckState::ShareSetup(const TNckState &Other)
+{
+    if (FSetup != Other.FSetup && FSetup->SameAs(*Other.FSetup))
+        FSetup = Other.FSetup;
+}
 
 void TNckState::SetSpindleCount(int Value)
 {
     const int old = SpindleCount();
-    FSpindleTools.resize(std::max(0, Value));
+    TNckSetup &setup = EditSetup();
+    setup.SpindleTools.resize(std::max(0, Value));
     for (int i = old; i < SpindleCount(); ++i)
-        FSpindleTools[i] = 0;
+        setup.SpindleTools[i] = 0;
 }
 
 void TNckState::Assign(const TNckState &Source)
 {
     if (&Source == this)
         return;
-    FActiveTools = Source.FActiveTools;
+    FSetup = Source.FSetup;
     AxValues = Source.AxValues;
     FastForward = Source.FastForward;
     Feed = Source.Feed;
-    Frame = Source.Frame;
-    for (int i = 0; i < 3; ++i)
-        GeoAxis[i] = Source.GeoAxis[i];
     OverrideZeroTransformation = Source.OverrideZeroTransformation;
-    PanelDim = Source.PanelDim;
-    PanelOffset = Source.PanelOffset;
-    FSpindleTools = Source.FSpindleTools;
     ToolCorrectionType = Source.ToolCorrectionType;
     TransitionCircles = Source.TransitionCircles;
     TraOri = Source.TraOri;
-    UserFrame = Source.UserFrame;
 }
 
 std::unique_ptr<TNckState> TNckState::Clone() const
@@ -121,39 +206,43 @@ std::unique_ptr<TNckState> TNckState::Clone() const
 
 TVektor TNckState::AsGeoVektor() const
 {
-    return TVektor::Create(AxValues.Value(GeoAxis[0]), AxValues.Value(GeoAxis[1]),
-                           AxValues.Value(GeoAxis[2]));
+    const TAxisCategory *geo = FSetup->GeoAxis;
+    return TVektor::Create(AxValues.Value(geo[0]), AxValues.Value(geo[1]), AxValues.Value(geo[2]));
 }
 
 void TNckState::SetAsGeoVektor(const TVektor &Value)
 {
-    AxValues.SetAxisValue(GeoAxis[0], double(Value.x));
-    AxValues.SetAxisValue(GeoAxis[1], double(Value.y));
-    AxValues.SetAxisValue(GeoAxis[2], double(Value.z));
+    const TAxisCategory *geo = FSetup->GeoAxis;
+    AxValues.SetAxisValue(geo[0], double(Value.x));
+    AxValues.SetAxisValue(geo[1], double(Value.y));
+    AxValues.SetAxisValue(geo[2], double(Value.z));
 }
 
 TVektor TNckState::ToolOffset() const
 {
-    return FActiveTools.empty() ? TVektor() : FActiveTools.front().ToolOffset;
+    return FSetup->ActiveTools.empty() ? TVektor() : FSetup->ActiveTools.front().ToolOffset;
 }
 
 void TNckState::SetToolOffset(const TVektor &Value)
 {
-    if (!FActiveTools.empty())
-        FActiveTools.front().ToolOffset = Value;
+    if (!FSetup->ActiveTools.empty())
+        EditSetup().ActiveTools.front().ToolOffset = Value;
 }
 
 bool TNckState::IsGeoAxis(TAxisCategory Axis) const
 {
-    return GeoAxis[0] == Axis || GeoAxis[1] == Axis || GeoAxis[2] == Axis;
+    const TAxisCategory *geo = FSetup->GeoAxis;
+    return geo[0] == Axis || geo[1] == Axis || geo[2] == Axis;
 }
 
 void TNckState::RecalcFrame()
 {
     if (OverrideZeroTransformation) {
-        Frame = IdentityMatrix4e;
+        SetFrame(IdentityMatrix4e);
         return;
     }
-    const TMatrix4e shift = TranslationMatrix(VektorToVector3e(PanelOffset - ToolOffset()));
-    MatrixMul(UserFrame, shift, Frame);
+    const TMatrix4e shift = TranslationMatrix(VektorToVector3e(PanelOffset() - ToolOffset()));
+    TMatrix4e frame;
+    MatrixMul(UserFrame(), shift, frame);
+    SetFrame(frame);
 }

@@ -1,14 +1,17 @@
 #pragma once
 // The state of the simulated control after one block: active tools, feed, the 14 axis
 // positions, frames, panel placement and the fraction of the block reached. Every
-// interpolation carries a start and an end state.
+// interpolation carries an end state, and a start state while it is under way.
 
+#include "Common/EkClasses.h"
 #include "Geometry/EkGeometry.h"
 #include "Geometry/EkVectorTypes.h"
 #include "Simulation/OvAxValues.h"
 
 #include <QVarLengthArray>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // The tool radius correction of G40, G41 and G42.
@@ -31,6 +34,46 @@ struct TSimToolRec {
 };
 using TSimToolArray = std::vector<TSimToolRec>;
 
+// The display shapes of the tools of a setup (ISimToolShape).
+using TNckToolShapes = std::vector<std::shared_ptr<IInterface>>;
+
+// The tool shapes of a setup, made once by whoever needs them first: the programmed path
+// on the run's worker or the played path on the main thread. A copy starts without them.
+class TNckShapeCache
+{
+public:
+    TNckShapeCache() = default;
+    TNckShapeCache(const TNckShapeCache &) { }
+    TNckShapeCache &operator=(const TNckShapeCache &) = delete;
+
+    std::shared_ptr<const TNckToolShapes> Get(const std::function<TNckToolShapes()> &Make) const;
+    // Only the setup's one holder calls it.
+    void Forget();
+
+private:
+    mutable std::mutex FLock;
+    mutable std::shared_ptr<const TNckToolShapes> FShapes;
+};
+
+// What a state holds besides its axes and the words of its block: frames, panel, geometry
+// axes, spindles and tools. Long runs of blocks have the same, so their states share one
+// (copy on write) instead of carrying a kilobyte each.
+struct TNckSetup {
+    TMatrix4e Frame = IdentityMatrix4e;
+    TMatrix4e UserFrame = IdentityMatrix4e;
+    TFRect PanelDim {};
+    TVektor PanelOffset {};
+    TAxisCategory GeoAxis[3] = { cAxisX1, cAxisY1, cAxisZ1 };
+    // Held inline: most setups have few spindles.
+    QVarLengthArray<int, 8> SpindleTools { 0, 0, 0, 0, 0 };
+    TSimToolArray ActiveTools;
+    TNckShapeCache Shapes; // of ActiveTools
+
+    // The same values to the bit (a zero's sign included), so that sharing one of two
+    // changes no result.
+    bool SameAs(const TNckSetup &Other) const;
+};
+
 // Copied only through Assign and Clone, which leave PartValue out: a copy describes the
 // block as finished.
 class TNckState
@@ -45,42 +88,62 @@ public:
     static void operator delete(void *Pointer, std::size_t Size) noexcept;
     TNckState &operator=(const TNckState &) = delete;
 
-    // Everything except PartValue.
+    // Everything except PartValue; the setup is shared, not copied.
     void Assign(const TNckState &Source);
     // A new state assigned from this one (PartValue 1.0).
     std::unique_ptr<TNckState> Clone() const;
+    // Takes over the setup of Other when it holds the same values: the states of
+    // consecutive blocks then share one.
+    void ShareSetup(const TNckState &Other);
+    // Whether both hold the very same setup object (tests, diagnostics).
+    bool SharesSetupWith(const TNckState &Other) const { return FSetup == Other.FSetup; }
 
-    int SpindleTools(int Index) const { return FSpindleTools.at(Index); }
+    int SpindleTools(int Index) const { return FSetup->SpindleTools.at(Index); }
     void SetSpindleTools(int Index, int Value)
     {
-        EK_ASSERT(Index >= 0 && Index < FSpindleTools.size());
-        FSpindleTools[Index] = Value;
+        EK_ASSERT(Index >= 0 && Index < FSetup->SpindleTools.size());
+        EditSetup().SpindleTools[Index] = Value;
     }
-    int SpindleCount() const { return int(FSpindleTools.size()); }
+    int SpindleCount() const { return int(FSetup->SpindleTools.size()); }
     // Resizing keeps the entries that stay; new ones are 0.
     void SetSpindleCount(int Value);
 
-    const TSimToolArray &ActiveToolsData() const { return FActiveTools; }
-    TSimToolArray &ActiveToolsData() { return FActiveTools; }
+    const TSimToolArray &ActiveToolsData() const { return FSetup->ActiveTools; }
+    TSimToolArray &ActiveToolsData() { return EditSetup().ActiveTools; }
     // Replaces the array by a copy; ActiveToolsCount follows the copy's size.
-    void SetActiveToolsData(const TSimToolArray &Value) { FActiveTools = Value; }
-    int ActiveToolsCount() const { return int(FActiveTools.size()); }
+    void SetActiveToolsData(const TSimToolArray &Value) { EditSetup().ActiveTools = Value; }
+    int ActiveToolsCount() const { return int(FSetup->ActiveTools.size()); }
+    // The display shapes of the active tools, made by Make when the setup has none yet:
+    // the moves of a run of blocks with the same tools show the same shapes.
+    std::shared_ptr<const TNckToolShapes> ToolShapes(const std::function<TNckToolShapes()> &Make) const
+    {
+        return FSetup->Shapes.Get(Make);
+    }
     // Records added are cleared.
-    void SetActiveToolsCount(int Value) { FActiveTools.resize(size_t(std::max(0, Value))); }
+    void SetActiveToolsCount(int Value) { EditSetup().ActiveTools.resize(size_t(std::max(0, Value))); }
+
+    // Programmed to machine coordinates.
+    const TMatrix4e &Frame() const { return FSetup->Frame; }
+    void SetFrame(const TMatrix4e &Value) { EditSetup().Frame = Value; }
+    // TRANS, ROT, SCALE ...
+    const TMatrix4e &UserFrame() const { return FSetup->UserFrame; }
+    void SetUserFrame(const TMatrix4e &Value) { EditSetup().UserFrame = Value; }
+    const TFRect &PanelDim() const { return FSetup->PanelDim; }
+    void SetPanelDim(const TFRect &Value) { EditSetup().PanelDim = Value; }
+    // The panel zero point in machine coordinates.
+    const TVektor &PanelOffset() const { return FSetup->PanelOffset; }
+    void SetPanelOffset(const TVektor &Value) { EditSetup().PanelOffset = Value; }
+    TAxisCategory GeoAxis(int Index) const { return FSetup->GeoAxis[Index]; }
+    void SetGeoAxis(int Index, TAxisCategory Value) { EditSetup().GeoAxis[Index] = Value; }
 
     int Feed = 0; // the programmed F value, truncated
     TAxValues AxValues;
-    TMatrix4e Frame = IdentityMatrix4e; // programmed to machine coordinates
-    TFRect PanelDim;
-    TAxisCategory GeoAxis[3] = { cAxisX1, cAxisY1, cAxisZ1 };
     TToolCorrectionType ToolCorrectionType = tcNone;
     // Outer corners of the radius correction: a transition circle of the tool radius
     // about the corner (G450), or the offset paths cut at their intersection (G451).
     bool TransitionCircles = false;
     bool FastForward = false; // the block was a rapid move
-    TMatrix4e UserFrame = IdentityMatrix4e; // TRANS, ROT, SCALE ...
     bool OverrideZeroTransformation = false; // zero offsets suppressed
-    TVektor PanelOffset; // the panel zero point in machine coordinates
     Extended PartValue = 1.0L; // fraction of the block reached
     int TraOri = 0;
 
@@ -98,7 +161,8 @@ public:
     void RecalcFrame();
 
 private:
-    // Held inline: a state is made for every block.
-    QVarLengthArray<int, 8> FSpindleTools { 0, 0, 0, 0, 0 };
-    TSimToolArray FActiveTools;
+    // The setup to write to: a copy of its own while others share it.
+    TNckSetup &EditSetup();
+
+    std::shared_ptr<TNckSetup> FSetup;
 };

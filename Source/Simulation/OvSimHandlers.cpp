@@ -1,5 +1,6 @@
 #include "Simulation/OvSimHandlers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -8,6 +9,12 @@ namespace
 Extended HandlerLength(const TVektor &V)
 {
     return std::sqrt(V.x * V.x + V.y * V.y + V.z * V.z);
+}
+
+// The error's place (file and line) is put in front by the compiler.
+[[noreturn]] void RefuseTooManyMoves(int MaxMoves)
+{
+    throw Exception(QStringLiteral("Programm zu lang: mehr als %1 Bewegungen!").arg(MaxMoves));
 }
 
 } // namespace
@@ -44,6 +51,9 @@ void TSimInterpolationHandler::Append(std::unique_ptr<TBaseInterpolation> X)
     } else {
         p = s->AsGeoVektor();
     }
+    const size_t waits = size_t(std::max(0, X->SrcLineNr() - last - 1));
+    if (FInterpolations.Count() + waits + 1 > size_t(std::max(0, FMaxMoves)))
+        RefuseTooManyMoves(FMaxMoves);
     for (int line = last + 1; line < X->SrcLineNr(); ++line)
         FInterpolations.Append(std::make_unique<TWaitInterpolation>(line, s->Clone(), p, p, 0));
     FInterpolations.Append(std::move(X));
@@ -101,7 +111,7 @@ void TSimGeoHandler::AddLine(bool Fast)
     ISimNck *nck = SimNck();
     TVektor start, end;
     nck->GetLine(start, end);
-    auto line = std::make_shared<TSimLine>(++FLastId);
+    auto line = std::make_shared<TSimLine>(NextId());
     line->Fast = Fast;
     line->PosStart = nck->ToPanel(start);
     line->PosEnd = nck->ToPanel(end);
@@ -116,7 +126,7 @@ void TSimGeoHandler::AddArc(bool Clockwise)
     TVektor center, start, end, baseX, baseY;
     int turns = 0;
     nck->GetArc(Clockwise, center, start, end, baseX, baseY, turns);
-    auto arc = std::make_shared<TSimArc>(++FLastId);
+    auto arc = std::make_shared<TSimArc>(NextId());
     arc->Center = nck->ToPanel(center);
     arc->PosStart = nck->ToPanel(start);
     arc->PosEnd = nck->ToPanel(end);
@@ -126,6 +136,13 @@ void TSimGeoHandler::AddArc(bool Clockwise)
     const std::unique_ptr<TNckState> state = nck->CreateState();
     AddToolShapes(*arc, *state);
     FList->Add(arc);
+}
+
+int TSimGeoHandler::NextId()
+{
+    if (FLastId >= FMaxMoves)
+        RefuseTooManyMoves(FMaxMoves);
+    return ++FLastId;
 }
 
 void TSimGeoHandler::Reset()

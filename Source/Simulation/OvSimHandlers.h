@@ -6,9 +6,21 @@
 #include "Simulation/OvInterpolations.h"
 #include "Simulation/OvSimHandler.h"
 
+// The moves one run may make. A program that makes more (a long subprogram called many
+// times) is refused with "Programm zu lang: mehr als N Bewegungen!" at the block that
+// exceeds it, so that its simulation never takes more memory than this many moves hold
+// (well under a kilobyte each).
+constexpr int cSimMaxMoves = 2000000;
+
 class TSimInterpolationHandler : public TSimHandler
 {
 public:
+    // MaxMoves: the interpolations the run may make, the 0 ms waits included.
+    explicit TSimInterpolationHandler(int MaxMoves = cSimMaxMoves)
+        : FMaxMoves(MaxMoves)
+    {
+    }
+
     void DoG0() override { AddLine(); }
     // A feed move of some length without a positive feed would never end: refused.
     void DoG1() override { AddLine(true); }
@@ -29,11 +41,18 @@ private:
     void RefuseWithoutFeed(const TNckState &State, Extended Length) const;
 
     TInterpolationList FInterpolations;
+    int FMaxMoves;
 };
 
 class TSimGeoHandler : public TSimHandler
 {
 public:
+    // MaxMoves: the display elements the run may make.
+    explicit TSimGeoHandler(int MaxMoves = cSimMaxMoves)
+        : FMaxMoves(MaxMoves)
+    {
+    }
+
     void DoG0() override { AddLine(true); }
     void DoG1() override { AddLine(false); }
     void DoG2() override { AddArc(true); }
@@ -48,8 +67,11 @@ public:
 private:
     void AddLine(bool Fast);
     void AddArc(bool Clockwise);
+    // The id of the next element; refuses one beyond the bound.
+    int NextId();
 
     int FLastId = 0;
+    int FMaxMoves;
     std::shared_ptr<TEkInterfaceList> FList = std::make_shared<TEkInterfaceList>();
 };
 

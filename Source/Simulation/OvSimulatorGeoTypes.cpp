@@ -87,16 +87,28 @@ void TSimArc::Accept(IInterface *Visitor)
         visitor->VisitArc(this);
 }
 
+void TSimToolShapeList::Add(std::shared_ptr<IInterface> Shape)
+{
+    auto shapes = FShapes ? std::make_shared<std::vector<std::shared_ptr<IInterface>>>(*FShapes)
+                          : std::make_shared<std::vector<std::shared_ptr<IInterface>>>();
+    shapes->push_back(std::move(Shape));
+    FShapes = std::move(shapes);
+}
+
 void AddToolShapes(TSimElement &Element, const TNckState &State)
 {
-    if (State.ActiveToolsCount() == 0)
-        return;
-    const TVektor first = State.ActiveToolsData().front().ToolOffset;
-    for (const TSimToolRec &tool : State.ActiveToolsData()) {
-        auto shape = std::make_shared<TSimCylToolShape>(double(tool.ToolDiameter), double(tool.ToolLength), 0);
-        shape->SetToolClass(tool.ToolClass);
-        shape->SetToolOffset(tool.ToolOffset - first);
-        shape->SetToolDir(tool.ToolOrientation);
-        Element.ToolList.Add(shape);
-    }
+    Element.ToolList.Share(State.ToolShapes([&State] {
+        TNckToolShapes made;
+        if (State.ActiveToolsCount() == 0)
+            return made;
+        const TVektor first = State.ActiveToolsData().front().ToolOffset;
+        for (const TSimToolRec &tool : State.ActiveToolsData()) {
+            auto shape = std::make_shared<TSimCylToolShape>(double(tool.ToolDiameter), double(tool.ToolLength), 0);
+            shape->SetToolClass(tool.ToolClass);
+            shape->SetToolOffset(tool.ToolOffset - first);
+            shape->SetToolDir(tool.ToolOrientation);
+            made.push_back(shape);
+        }
+        return made;
+    }));
 }

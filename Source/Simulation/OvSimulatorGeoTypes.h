@@ -6,6 +6,7 @@
 #include "Common/EkClasses.h"
 #include "Geometry/EkVectorTypes.h"
 
+#include <memory>
 #include <vector>
 
 class ISimToolShape : public virtual IInterface
@@ -76,6 +77,24 @@ private:
     double FToolWidth;
 };
 
+// The tools along an element (ISimToolShape): a list shared by the elements of a run of
+// moves with the same tools, copied when one of them adds a tool.
+class TSimToolShapeList
+{
+public:
+    int Count() const { return FShapes ? int(FShapes->size()) : 0; }
+    IInterface *Get(int Index) const { return FShapes->at(size_t(Index)).get(); }
+    void Add(std::shared_ptr<IInterface> Shape);
+    // Takes Shapes as they are, shared.
+    void Share(std::shared_ptr<const std::vector<std::shared_ptr<IInterface>>> Shapes)
+    {
+        FShapes = std::move(Shapes);
+    }
+
+private:
+    std::shared_ptr<const std::vector<std::shared_ptr<IInterface>>> FShapes;
+};
+
 class TSimLine;
 class TSimArc;
 
@@ -106,7 +125,7 @@ public:
     Extended TangEnd = 0; // direction of travel, degrees
     Extended TangStart = 0;
     // The tools along this path (ISimToolShape), first the programmed one.
-    TEkInterfaceList ToolList;
+    TSimToolShapeList ToolList;
 };
 
 class TSimLine : public TSimElement
@@ -131,5 +150,6 @@ public:
 class TNckState;
 
 // Gives the element the tools of the state: a cylinder per active tool with its
-// diameter and length, offset from the first tool.
+// diameter and length, offset from the first tool. Elements of states with one setup
+// share the shapes (they are made once per setup and never changed).
 void AddToolShapes(TSimElement &Element, const TNckState &State);

@@ -743,14 +743,14 @@ std::unique_ptr<TNckState> TSinumerikNck::CreateState()
     if (const TMachineInfo *info = MachineInfo())
         state->ActiveToolsData().reserve(size_t(std::min(info->ToolCount(), 8)));
     state->TraOri = FActiveTransformation;
-    state->PanelDim = TFRect::Create(NullVektor, TVektor::Create(PnlDimX, PnlDimY, 0));
-    state->PanelOffset = PanelNullPunkt;
+    state->SetPanelDim(TFRect::Create(NullVektor, TVektor::Create(PnlDimX, PnlDimY, 0)));
+    state->SetPanelOffset(PanelNullPunkt);
     state->OverrideZeroTransformation = FOverrideZeroTransformation;
-    state->UserFrame = FUserFrame;
-    state->Frame = FFrame;
+    state->SetUserFrame(FUserFrame);
+    state->SetFrame(FFrame);
     state->AxValues = FAxThere;
-    for (size_t i = 0; i < 3; ++i)
-        state->GeoAxis[i] = FGeoCat[i];
+    for (int i = 0; i < 3; ++i)
+        state->SetGeoAxis(i, FGeoCat[size_t(i)]);
     const TAddressValue &feed = FAddressStore[0][aiF] ? FAddressStore[0][aiF] : FAddressStore[1][aiF];
     state->Feed = feed && std::isfinite(*feed) && std::fabs(*feed) < 2147483647.0L ? int(std::trunc(*feed)) : 0;
     state->ToolCorrectionType = FToolCorrectionType;
@@ -785,6 +785,10 @@ std::unique_ptr<TNckState> TSinumerikNck::CreateState()
         for (int spindle = 1; spindle <= 31; ++spindle)
             if (spindle != F_Tool.SpindelNr && (FDRILLS & (1 << (spindle - 1))) != 0)
                 AppendActiveTools(*state, F_Tool.HeadNr, 0, spindle);
+    // A program of a million moves holds a million states: those of consecutive blocks
+    // share their frames, panel and tools.
+    state->ShareSetup(FLastState);
+    FLastState.Assign(*state);
     return state;
 }
 

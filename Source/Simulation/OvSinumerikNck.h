@@ -184,6 +184,8 @@ private:
     void AppendActiveTools(TNckState &State, int HeadNr, int ToolNr, int SpindleNr) const;
     const TAxisRec *MachineAxis(const QString &Name) const;
 
+    // The last state made: the next one takes over its setup when nothing in it changed.
+    TNckState FLastState;
     int FActiveTransformation = 0;
     TToolCorrectionType FToolCorrectionType = tcNone;
     bool FTransitionCircles = true; // G450, the control's reset default; false: G451

@@ -1,6 +1,8 @@
 // The structure tree over a board of 10,000 drillings and the NC code pane over a
 // program of 10,000 lines, both in their widgets on the offscreen platform.
 
+#include "OvBenchMain.h"
+
 #include "Editor/OvStructureModel.h"
 #include "Editor/REditorStructure.h"
 #include "Editor/RNcCodeViewer.h"
@@ -123,11 +125,5 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithApplication<QApplication>(argc, argv);
 }

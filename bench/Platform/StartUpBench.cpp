@@ -3,6 +3,8 @@
 // all its modules and forms, and the main window shown. Run with
 // QT_QPA_PLATFORM=offscreen; the target is well under one second.
 
+#include "OvBenchMain.h"
+
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "Platform/OvModuleLoader.h"
 #include "Platform/OvModuleStubs.h"
@@ -18,18 +20,8 @@
 namespace
 {
 
-QApplication &App()
-{
-    static int argc = 1;
-    static char name[] = "bench_platform";
-    static char *argv[] = { name, nullptr };
-    static QApplication app(argc, argv);
-    return app;
-}
-
 void StartUpToMainWindow(benchmark::State &state)
 {
-    App();
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("OvValmor"));
     QFile ini(program + QStringLiteral(".ini"));
@@ -58,3 +50,8 @@ void StartUpToMainWindow(benchmark::State &state)
 BENCHMARK(StartUpToMainWindow)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char **argv)
+{
+    return RunBenchmarksWithApplication<QApplication>(argc, argv);
+}

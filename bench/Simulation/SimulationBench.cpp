@@ -1,13 +1,23 @@
 // Parse and both runs of a generated 10,000-line program (drillings through a cycle,
-// lines, arcs, tool changes) on the Sinumerik compiler with user data and cycle files.
+// lines, arcs, tool changes) on the Sinumerik compiler with user data and cycle files;
+// and the memory the simulator holds per executed move for a long subprogram called many
+// times, as the editor loads and plays it (the goal: at most 1 KB per move).
 
+#include "OvBenchMain.h"
+
+#include "Simulation/DSimulator.h"
 #include "Simulation/OvSimHandlers.h"
 #include "Simulation/OvSimulatorWalk.h"
 #include "Simulation/OvSinumerikCompiler.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <fstream>
+#include <string>
 
 namespace
 {
@@ -256,4 +266,160 @@ void BM_SimulationPlaybackTick(benchmark::State &State)
 }
 BENCHMARK(BM_SimulationPlaybackTick)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// --- Memory of a long program with repeats -------------------------------------------------
+
+// The editor's program view: the main program that calls the subprogram.
+class TMemoryBenchLines : public TEkInterfacedObject, public virtual ISimulatorLines
+{
+public:
+    explicit TMemoryBenchLines(QStringList Lines)
+        : FLines(std::move(Lines))
+    {
+    }
+    void GetLines(QStringList &Lines) override { Lines = FLines; }
+    int GetLineCount() override { return int(FLines.size()); }
+    QString GetLine(int LineNr) override { return FLines.value(LineNr - 1); }
+    void SetSelectedLine(int) override { }
+
+private:
+    QStringList FLines;
+};
+
+// Sinumerik compilers with user data that declare nothing.
+class TMemoryBenchFactory : public TEkInterfacedObject, public virtual ISimCompilerFactory
+{
+public:
+    explicit TMemoryBenchFactory(QString Gud)
+        : FGud(std::move(Gud))
+    {
+    }
+    std::unique_ptr<TSimCompilerBase> CreateSimCompiler() override
+    {
+        auto compiler = std::make_unique<TSinumerikCompiler>();
+        compiler->SetFileNameGUD(FGud);
+        return compiler;
+    }
+    bool HandlesPostprocessor(int) override { return true; }
+
+private:
+    QString FGud;
+};
+
+// A subprogram of Lines blocks: rapids, feed moves, arcs, radius correction, dwells and
+// R parameters, 13 interpolations in 16 lines. Short and fast, so that a million moves
+// take less than the day of machine time a fast-forward runs.
+QByteArray MemoryBenchSubprogram(int Lines)
+{
+    QByteArray text = "%_N_L10_SPF\r\n";
+    for (int k = 1; k < Lines - 1; ++k) {
+        const int x = k % 70;
+        const int y = k % 50;
+        switch (k % 16) {
+        case 0: text += "G0 Z10"; break;
+        case 1: text += QStringLiteral("G0 X%1 Y%2 Z2").arg(x).arg(y).toLatin1(); break;
+        case 2: text += "G1 Z-2 F30000"; break;
+        case 3: text += QStringLiteral("G1 X%1 Y%2 F60000").arg(x + 5).arg(y).toLatin1(); break;
+        case 4: text += QStringLiteral("G2 X%1 Y%2 CR=5").arg(x + 5).arg(y + 5).toLatin1(); break;
+        case 5: text += QStringLiteral("G3 X%1 Y%2 I=-5 J=0").arg(x).arg(y + 5).toLatin1(); break;
+        case 6: text += "R1=R1+1 G0 Z=5"; break;
+        case 7: text += "G0 X=IC(1) Y=AC(2)"; break;
+        case 8: text += QStringLiteral("G0 G41 X%1 Y%2").arg(x + 1).arg(y + 1).toLatin1(); break;
+        case 9: text += QStringLiteral("G1 X%1 F60000").arg(x + 11).toLatin1(); break;
+        case 10: text += QStringLiteral("Y%1").arg(y + 11).toLatin1(); break;
+        case 11: text += QStringLiteral("X%1").arg(x + 1).toLatin1(); break;
+        case 12: text += "G40 G0 X0 Y0"; break;
+        case 13: text += "G4 F0.01"; break;
+        case 14: text += "G1 X=R1*0.0001 Y=R1*0.00005 Z=-1"; break;
+        default: text += "G0 Z10"; break;
+        }
+        text += "\r\n";
+    }
+    return text + "RET\r\n";
+}
+
+// Bytes the heap holds for the program (glibc's count of what is in use).
+double MemoryBenchHeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+}
+
+// The highest resident size since the last reset, in bytes.
+double MemoryBenchPeakResident()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) * 1024;
+    return 0;
+}
+
+void MemoryBenchResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// A 9,997-line subprogram called Arg times: the simulator loads it as the editor does
+// (parse, both runs on the worker, the result taken over) and runs it to its end as the
+// fast-forward does. Bytes held per executed move after the load and after the run, and
+// the peak resident size per move of the load.
+void BM_SimulationMemoryPerMove(benchmark::State &State)
+{
+    QTemporaryDir dir;
+    const QString main = dir.filePath(QStringLiteral("main.mpf"));
+    QFile sub(dir.filePath(QStringLiteral("L10.spf")));
+    sub.open(QIODevice::WriteOnly);
+    sub.write(MemoryBenchSubprogram(9997));
+    sub.close();
+    const QString gud = dir.filePath(QStringLiteral("bench.OvGUD"));
+    QFile gudFile(gud);
+    gudFile.open(QIODevice::WriteOnly);
+    gudFile.write("procedure InitVariables;\nbegin\nend;\n");
+    gudFile.close();
+    const QStringList program { QStringLiteral("G17 G90 G0 X0 Y0 Z10"), QStringLiteral("L10 P%1").arg(State.range(0)),
+                                QStringLiteral("G0 X0 Y0"), QStringLiteral("M30") };
+    TSimulatorRegister registry;
+    registry.RegisterFactory(std::make_shared<TMemoryBenchFactory>(gud));
+    auto lines = std::make_shared<TMemoryBenchLines>(program);
+    double moves = 0;
+    double loaded = 0;
+    double played = 0;
+    double peak = 0;
+    for (auto _ : State) {
+        const double before = MemoryBenchHeapInUse();
+        MemoryBenchResetPeak(); // the peak is the resident size now
+        const double residentBefore = MemoryBenchPeakResident();
+        TdmSimulator module(registry);
+        QString messages;
+        module.SetMessageSink([&messages](const QString &Text) { messages += Text; });
+        module.SetEditor(lines.get());
+        module.SetProgramFileName(main);
+        module.Reload();
+        module.ReloadTimerTimer();
+        module.WaitForWorker();
+        QCoreApplication::processEvents();
+        if (!module.Ready()) {
+            State.SkipWithError(("the program did not load: " + messages).toStdString().c_str());
+            break;
+        }
+        moves = double(module.SimInterpolations().Count());
+        loaded = (MemoryBenchHeapInUse() - before) / moves;
+        peak = (MemoryBenchPeakResident() - residentBefore) / moves;
+        module.FastForward(module.LineCount() + 1);
+        played = (MemoryBenchHeapInUse() - before) / moves;
+    }
+    State.counters["moves"] = moves;
+    State.counters["loaded_B_per_move"] = loaded;
+    State.counters["played_B_per_move"] = played;
+    State.counters["peak_B_per_move"] = peak;
+}
+BENCHMARK(BM_SimulationMemoryPerMove)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
+
 } // namespace
+
+// The simulator needs an application for its timers and the hand-over of a run.
+int main(int argc, char **argv)
+{
+    return RunBenchmarksWithApplication<QCoreApplication>(argc, argv);
+}

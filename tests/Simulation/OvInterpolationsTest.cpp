@@ -80,6 +80,61 @@ TEST(Interpolations, PartialBudgetStopsOnTheWay)
     EXPECT_NEAR(double(dynamic_cast<TSimLine *>(list.Get(0))->PosEnd.x), 100, 1e-9);
 }
 
+// A finished move lets its start state go (a long program would hold one per move) and,
+// walked again, shows the very path it showed when it finished: a line from where it
+// started, an arc with its sweep.
+TEST(Interpolations, AFinishedMoveShowsTheSamePathWhenWalkedAgain)
+{
+    auto start = InterpState(-20);
+    start->AxValues.SetAxisValue(cAxisY1, 5);
+    start->SetActiveToolsCount(1);
+    start->ActiveToolsData()[0].ToolDiameter = 8;
+    const auto withTool = [&start](std::unique_ptr<TNckState> End) {
+        End->SetActiveToolsData(start->ActiveToolsData());
+        return End;
+    };
+    std::unique_ptr<TGeoInterpolation> moves[] = {
+        std::make_unique<TLinearInterpolation>(1, withTool(InterpState(100, 0, 6000)), TVektor(), TVektor()),
+        std::make_unique<TCircularInterpolation>(2, withTool(InterpState(0, 0, 6000)), TVektor(),
+                                                 TVektor::Create(10, 0, 0), TVektor::Create(0, 10, 0),
+                                                 TVektor::Create(10, 0, 0), TVektor::Create(0, 10, 0), false, 0),
+    };
+    for (const auto &move : moves) {
+        SCOPED_TRACE(move->SrcLineNr());
+        TNckState current;
+        current.Assign(*start);
+        TEkInterfaceList first;
+        Extended budget = 1; // under way first, then to the end
+        move->Simulate(current, budget, first);
+        ASSERT_NE(move->StartState(), nullptr);
+        first.Clear();
+        budget = 1e6;
+        move->Simulate(current, budget, first);
+        ASSERT_TRUE(move->Complete());
+        EXPECT_EQ(move->StartState(), nullptr);
+
+        TNckState again;
+        TEkInterfaceList second;
+        budget = 1e6;
+        move->Simulate(again, budget, second);
+        EXPECT_EQ(again.AxValues.Value(cAxisX1), current.AxValues.Value(cAxisX1));
+        ASSERT_EQ(first.Count(), 1);
+        ASSERT_EQ(second.Count(), 1);
+        const auto *a = dynamic_cast<const TSimElement *>(first.Get(0));
+        const auto *b = dynamic_cast<const TSimElement *>(second.Get(0));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->PosStart, a->PosStart);
+        EXPECT_EQ(b->PosEnd, a->PosEnd);
+        EXPECT_EQ(b->TangStart, a->TangStart);
+        EXPECT_EQ(b->TangEnd, a->TangEnd);
+        EXPECT_EQ(b->ToolList.Count(), 1);
+        if (const auto *arc = dynamic_cast<const TSimArc *>(a))
+            EXPECT_EQ(dynamic_cast<const TSimArc *>(b)->Angle, arc->Angle);
+        else
+            EXPECT_EQ(a->PosStart.x, -20) << "the line starts where the tool was";
+    }
+}
+
 TEST(Interpolations, WaitOfZeroCompletesAndPassesTheBudgetOn)
 {
     TWaitInterpolation wait(2, InterpState(7), {}, {}, 0);

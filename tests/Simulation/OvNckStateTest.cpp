@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 namespace
 {
 
@@ -80,32 +83,113 @@ TEST(NckState, ToolOffsetWithoutToolsIsZeroAndIgnoresWrites)
 TEST(NckState, FrameShiftsByPanelZeroMinusToolOffsetUnlessSuppressed)
 {
     TNckState state;
-    state.UserFrame = RotMatrixZ(M_PIl / 2);
-    state.PanelOffset = TVektor::Create(100, 200, 0);
+    state.SetUserFrame(RotMatrixZ(M_PIl / 2));
+    state.SetPanelOffset(TVektor::Create(100, 200, 0));
     state.SetActiveToolsCount(1);
     state.SetToolOffset(TVektor::Create(0, 0, -50));
     state.RecalcFrame();
     // Programmed (10, 0, 0): rotated to (0, 10, 0), then shifted by (100, 200, 50).
-    const TVektor axes = TransformVektorMatrix(TVektor::Create(10, 0, 0), state.Frame);
+    const TVektor axes = TransformVektorMatrix(TVektor::Create(10, 0, 0), state.Frame());
     EXPECT_NEAR(double(axes.x), 100, 1e-12);
     EXPECT_NEAR(double(axes.y), 210, 1e-12);
     EXPECT_NEAR(double(axes.z), 50, 1e-12);
 
     state.OverrideZeroTransformation = true;
     state.RecalcFrame();
-    EXPECT_EQ(state.Frame, IdentityMatrix4e);
+    EXPECT_EQ(state.Frame(), IdentityMatrix4e);
 }
 
 TEST(NckState, GeoVektorFollowsTheGeometryAxes)
 {
     TNckState state;
-    state.GeoAxis[0] = cAxisX2;
+    state.SetGeoAxis(0, cAxisX2);
     state.SetAsGeoVektor(TVektor::Create(1, 2, 3));
     EXPECT_EQ(state.AxValues.Value(cAxisX2), 1);
     EXPECT_EQ(state.AxValues.Value(cAxisX1), 0);
     EXPECT_TRUE(state.IsGeoAxis(cAxisX2));
     EXPECT_FALSE(state.IsGeoAxis(cAxisX1));
     EXPECT_EQ(state.AsGeoVektor().z, 3);
+}
+
+// A state made for every block shares its frames, panel and tools with its copies; a
+// write to one of them must never reach the others.
+TEST(NckState, ACopyWrittenToLeavesTheStateItWasCopiedFromAsItWas)
+{
+    const std::function<void(TNckState &)> writes[] = {
+        [](TNckState &S) { S.ActiveToolsData()[0].ToolDiameter = 8; },
+        [](TNckState &S) { S.SetToolOffset(TVektor::Create(0, 0, -1)); },
+        [](TNckState &S) { S.SetActiveToolsCount(3); },
+        [](TNckState &S) { S.SetSpindleTools(1, 7); },
+        [](TNckState &S) { S.SetSpindleCount(2); },
+        [](TNckState &S) { S.SetUserFrame(RotMatrixZ(1)); },
+        [](TNckState &S) { S.SetFrame(RotMatrixZ(1)); },
+        [](TNckState &S) { S.SetPanelOffset(TVektor::Create(1, 0, 0)); },
+        [](TNckState &S) { S.SetPanelDim(TFRect::Create(NullVektor, TVektor::Create(5, 5, 0))); },
+        [](TNckState &S) { S.SetGeoAxis(2, cAxisZ2); },
+        [](TNckState &S) { S.OverrideZeroTransformation = true, S.RecalcFrame(); },
+    };
+    for (size_t i = 0; i < std::size(writes); ++i) {
+        TNckState state;
+        state.SetActiveToolsCount(1);
+        state.ActiveToolsData()[0].ToolDiameter = 20;
+        state.SetUserFrame(RotMatrixZ(0.5));
+        state.RecalcFrame();
+        const std::unique_ptr<TNckState> copy = state.Clone();
+        EXPECT_TRUE(copy->SharesSetupWith(state)) << i;
+        writes[i](*copy);
+        EXPECT_FALSE(copy->SharesSetupWith(state)) << i;
+        EXPECT_EQ(state.ActiveToolsCount(), 1) << i;
+        EXPECT_EQ(state.ActiveToolsData()[0].ToolDiameter, 20) << i;
+        EXPECT_EQ(state.ToolOffset().z, 0) << i;
+        EXPECT_EQ(state.SpindleCount(), 5) << i;
+        EXPECT_EQ(state.SpindleTools(1), 0) << i;
+        EXPECT_EQ(state.UserFrame(), RotMatrixZ(0.5)) << i;
+        EXPECT_EQ(state.Frame(), RotMatrixZ(0.5)) << i;
+        EXPECT_EQ(state.PanelOffset().x, 0) << i;
+        EXPECT_EQ(state.PanelDim().P2.x, 0) << i;
+        EXPECT_EQ(state.GeoAxis(2), cAxisZ1) << i;
+    }
+}
+
+// Two states take one setup only when every value is the same to the bit: a shared setup
+// must not change a single result.
+TEST(NckState, StatesShareASetupOnlyWhenEveryValueIsTheSame)
+{
+    struct TShareCase {
+        const char *Name;
+        std::function<void(TNckState &)> Change;
+        bool Shared;
+    };
+    const TShareCase cases[] = {
+        { "the same values", [](TNckState &) { }, true },
+        { "axes, feed and rapid flag are the block's own", [](TNckState &S) {
+             S.AxValues.SetAxisValue(cAxisX1, 5);
+             S.Feed = 100;
+             S.FastForward = true;
+         }, true },
+        { "a zero of the other sign", [](TNckState &S) { S.SetPanelOffset(TVektor::Create(-0.0L, 0, 0)); }, false },
+        { "another tool length", [](TNckState &S) { S.ActiveToolsData()[0].ToolLength = 71; }, false },
+        { "another spindle's tool", [](TNckState &S) { S.SetSpindleTools(4, 1); }, false },
+        { "a second tool", [](TNckState &S) { S.SetActiveToolsCount(2); }, false },
+        { "other geometry axes", [](TNckState &S) { S.SetGeoAxis(0, cAxisX2); }, false },
+        { "another frame", [](TNckState &S) { S.SetUserFrame(RotMatrixZ(1e-300L)); }, false },
+    };
+    const auto made = [] {
+        auto state = std::make_unique<TNckState>();
+        state->SetActiveToolsCount(1);
+        state->ActiveToolsData()[0].ToolLength = 70;
+        state->SetPanelDim(TFRect::Create(NullVektor, TVektor::Create(800, 600, 0)));
+        return state;
+    };
+    for (const TShareCase &c : cases) {
+        const std::unique_ptr<TNckState> previous = made();
+        const std::unique_ptr<TNckState> next = made();
+        c.Change(*next);
+        ASSERT_FALSE(next->SharesSetupWith(*previous)) << c.Name;
+        next->ShareSetup(*previous);
+        EXPECT_EQ(next->SharesSetupWith(*previous), c.Shared) << c.Name;
+        EXPECT_EQ(std::signbit(next->PanelOffset().x), std::string(c.Name) == "a zero of the other sign") << c.Name;
+    }
 }
 
 TEST(MachineInfo, ToolZeroIsClearedAndUnnumberedToolsAreLeftOut)

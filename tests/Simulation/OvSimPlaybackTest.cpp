@@ -10,6 +10,12 @@ namespace
 
 // Both passes of a program on the Holz-Her compiler, as the simulator's worker runs them.
 struct TPlaybackRun {
+    explicit TPlaybackRun(int MaxMoves = cSimMaxMoves)
+        : Geo(MaxMoves)
+        , Interpolation(MaxMoves)
+    {
+    }
+
     TSimTestMachine Machine;
     THolzHerCompiler Compiler;
     TSimGeoHandler Geo;
@@ -64,6 +70,58 @@ TEST(SimHandlers, FeedMoveWithoutFeedIsARunError)
     ASSERT_EQ(run.Compiler.Errors().size(), 1);
     EXPECT_TRUE(run.Compiler.Errors()[0].contains(QLatin1String("Line 2 - feed move without a positive feed (F0)")))
         << run.Compiler.Errors()[0].toStdString();
+}
+
+// A program of more moves than a run may make is refused at the block that makes one too
+// many, in either run: the display elements of the first, the interpolations (with the
+// waits of the lines without a move) of the second.
+TEST(SimHandlers, MovesBeyondTheBoundAreARunError)
+{
+    struct TBoundCase {
+        const char *Name;
+        QStringList Program;
+        const char *Error;
+    };
+    const TBoundCase cases[] = {
+        { "display elements",
+          { QStringLiteral("G0 X0"), QStringLiteral("G1 X1 F6000"), QStringLiteral("X2"), QStringLiteral("X3"),
+            QStringLiteral("X4"), QStringLiteral("X5") },
+          "Line 6 - Programm zu lang: mehr als 5 Bewegungen!" },
+        { "interpolations", { QStringLiteral("G0 X0"), QString(), QString(), QString(), QStringLiteral("G1 X1 F6000") },
+          "Line 5 - Programm zu lang: mehr als 5 Bewegungen!" },
+    };
+    for (const TBoundCase &c : cases) {
+        TPlaybackRun run(5);
+        EXPECT_FALSE(run.Run(c.Program)) << c.Name;
+        ASSERT_EQ(run.Compiler.Errors().size(), 1) << c.Name;
+        EXPECT_TRUE(run.Compiler.Errors()[0].contains(QLatin1String(c.Error)))
+            << c.Name << ": " << run.Compiler.Errors()[0].toStdString();
+    }
+    TPlaybackRun fits(6);
+    EXPECT_TRUE(fits.Run(cases[1].Program)) << fits.Compiler.Errors().join('\n').toStdString();
+    EXPECT_EQ(fits.Interpolation.Interpolations().Count(), 6u) << "the reset wait, lines 1 to 5";
+}
+
+// The states of consecutive blocks hold one setup (frames, panel, tools) between them
+// until a block changes it; a tool change gives the blocks after it one of their own.
+TEST(SimHandlers, ConsecutiveBlocksShareTheirSetup)
+{
+    TPlaybackRun run;
+    ASSERT_TRUE(run.Run({ QStringLiteral("G0 X10 Y0"), QStringLiteral("G1 X20 F6000"), QStringLiteral("G1 Y30"),
+                          QStringLiteral("T3 D1"), QStringLiteral("G1 X40"), QStringLiteral("G1 X50") }))
+        << run.Compiler.Errors().join('\n').toStdString();
+    const TInterpolationList &list = run.Interpolation.Interpolations();
+    const auto line = [&list](int Line) -> const TNckState & {
+        for (size_t i = list.Count(); i-- > 0;)
+            if (list.Item(i).SrcLineNr() == Line)
+                return list.Item(i).EndState();
+        throw std::runtime_error("no such line");
+    };
+    EXPECT_TRUE(line(2).SharesSetupWith(line(1)));
+    EXPECT_TRUE(line(3).SharesSetupWith(line(2)));
+    EXPECT_FALSE(line(5).SharesSetupWith(line(3))) << "another tool";
+    EXPECT_TRUE(line(6).SharesSetupWith(line(5)));
+    EXPECT_NE(line(5).ActiveToolsData().front().ToolDiameter, line(3).ActiveToolsData().front().ToolDiameter);
 }
 
 TEST(SimHandlers, GeometrySweepInDegrees)

@@ -281,6 +281,40 @@ TEST_F(TOvSimSampleMachine, AMissingOrBrokenSubprogramNamesFileAndLine)
     }
 }
 
+// A subprogram of rapids, feed moves, arcs, radius correction, dwells, R parameters and a
+// tool change, called twelve times: every interpolation and its time, and the playback's
+// stops and end, exactly as the simulator gave them before its states were shared and its lists
+// handed on instead of copied (testdata/Simulation/Repeats, recorded then).
+TEST_F(TOvSimSampleMachine, ALongProgramWithRepeatsMovesAsRecorded)
+{
+    const QString ini = InstallSample();
+    const QString recorded = cSimTestData + QStringLiteral("/Simulation/Repeats/");
+    const auto read = [](const QString &Name) {
+        QFile file(Name);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << Name.toStdString();
+        return file.readAll();
+    };
+    WriteProgram(QStringLiteral("L10.spf"), read(recorded + QStringLiteral("L10.spf")));
+    const QString program = WriteProgram(QStringLiteral("main.mpf"), read(recorded + QStringLiteral("main.mpf")));
+    const TToolRun moves = RunTool(OVSIM_PATH, { QStringLiteral("--ini"), ini, QStringLiteral("moves"), program }, 120000);
+    ASSERT_EQ(moves.Code, 0) << moves.Err.toStdString();
+    EXPECT_EQ(moves.Out.toStdString(), read(recorded + QStringLiteral("main.moves")).toStdString());
+    const TToolRun played = RunTool(OVSIM_PATH,
+                                    { QStringLiteral("--ini"), ini, QStringLiteral("play"), program, QStringLiteral("--break"),
+                                      QStringLiteral("2,3"), QStringLiteral("--tick"), QStringLiteral("5000") },
+                                    120000);
+    ASSERT_EQ(played.Code, 0) << played.Err.toStdString();
+    const QByteArray play = read(recorded + QStringLiteral("main.play"));
+    EXPECT_EQ(played.Out.toStdString(), play.toStdString());
+    // The fast-forward walks from the head to where the breakpoint stopped the playback.
+    const TToolRun forward = RunTool(OVSIM_PATH,
+                                     { QStringLiteral("--ini"), ini, QStringLiteral("play"), program,
+                                       QStringLiteral("--run-to"), QStringLiteral("3") },
+                                     120000);
+    ASSERT_EQ(forward.Code, 0) << forward.Err.toStdString();
+    EXPECT_EQ(forward.Out.toStdString(), play.split('\n').value(1).toStdString() + "\n");
+}
+
 TEST_F(TOvSimSampleMachine, AToolTheMachineLacksIsReported)
 {
     const QString ini = InstallSample();
