@@ -188,6 +188,10 @@ public:
     void DocPanelChanged(IInterface *ADoc) override;
     void DocStructureChanged(IInterface *ADoc) override;
 
+Q_SIGNALS:
+    // A document was written as its own file (the job list's placed copies of it follow).
+    void DocumentSaved(const QString &FileName);
+
 private:
     // The global store's machine configuration editor, hints off and the simulator
     // stopped meanwhile.
