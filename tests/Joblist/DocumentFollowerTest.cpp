@@ -15,33 +15,17 @@
 #include "Joblist/OvJoblistOwner.h"
 #include "Joblist/OvTableControlImpl.h"
 #include "JoblistTestEnv.h"
+#include "JoblistTransferDouble.h"
 #include "MachineConfig/Types/OvToolLoader.h"
 #include "Postprocessors/PpValmor.h"
 #include "ZelvDoc/OvSimpleZelvDocImpl.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTest>
 
 namespace
 {
-class TFollowerTransfer : public TEkNamedPersistent, public virtual ITransferHandler
-{
-public:
-    explicit TFollowerTransfer(QString Folder)
-        : FFolder(std::move(Folder))
-    {
-    }
-    QString SubProgramName(int Table, int Edge, int Part) override { return DefaultSubProgramName(Table, Edge, Part); }
-    QString NcFolder() override { return FFolder; }
-    bool TransferPrograms(int, const QStringList &) override { return true; }
-    void ClearPrograms(int, const QStringList &) override { }
-
-private:
-    QString FFolder;
-};
-
 class DocumentFollowerTest : public JoblistEnvTest
 {
 protected:
@@ -54,7 +38,7 @@ protected:
         RegisterPostprocessors();
         QDir().mkpath(Path("nc"));
         FTables.SetTableCount(2);
-        FTransfer = std::make_unique<TFollowerTransfer>(Path("nc"));
+        FTransfer = std::make_unique<TTransferDouble>(Path("nc"));
         TJoblistOwner::TOptions options;
         options.Threaded = false;
         options.MachineFactory = [] {
@@ -89,7 +73,7 @@ protected:
 
     TTableControl FTables;
     TTimerPool FPool;
-    std::unique_ptr<TFollowerTransfer> FTransfer;
+    std::unique_ptr<TTransferDouble> FTransfer;
     std::unique_ptr<TJoblistOwner> FOwner;
     std::unique_ptr<TJoblistDocumentFollower> FFollower;
     QStringList Told;
