@@ -37,8 +37,13 @@ TJoblistFormSources MainFormSources()
         dmAxisData->ReloadData();
     }
     // What a double click on a document of the job-list drawing opens it in.
-    if (dmJoblistModule)
+    if (dmJoblistModule) {
         dmJoblistModule->Controller().OnEditDocument = JoblistEditDocument;
+        // What the editor saves is what the job list machines next.
+        if (TdmOrvanoEditor *editor = TdmOrvanoEditor::Instance())
+            QObject::connect(editor, &TdmOrvanoEditor::DocumentSaved, dmJoblistModule,
+                &TdmJoblistModule::DocumentFileSaved, Qt::UniqueConnection);
+    }
     TJoblistFormSources sources;
     sources.GlobalStore = dmGlobalStore;
     sources.Joblist = dmJoblistModule;

@@ -387,6 +387,7 @@ bool TdmOrvanoEditor::SaveAs(const QString &FileName)
     FOpenDocs->SetCurrent(name);
     if (OnNotifyFileName)
         OnNotifyFileName(name);
+    Q_EMIT DocumentSaved(name);
     return true;
 }
 

@@ -208,6 +208,10 @@ public:
     void DocPanelChanged(IInterface *ADoc) override;
     void DocStructureChanged(IInterface *ADoc) override;
 
+Q_SIGNALS:
+    // A document was written as its own file (the job list's placed copies of it follow).
+    void DocumentSaved(const QString &FileName);
+
 private:
     // The question of CheckModified for the current document, without dropping its
     // changes on "Nein": Yes (unchanged, or saved), No (the caller drops the changes)

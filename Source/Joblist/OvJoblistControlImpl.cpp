@@ -35,19 +35,20 @@ void TJoblistController::TableCountChanged(ITableControl *TableControl)
     }
 }
 
-void TJoblistController::LoadFromFile(const QString &FileName)
+QStringList TJoblistController::LoadFromFile(const QString &FileName)
 {
-    TJoblistFiler().LoadFromFile(FJoblist, FileName);
+    const QStringList notes = TJoblistFiler().LoadFromFile(FJoblist, FileName);
     FAktFileName = FileName;
     for (int i = 1; i <= FJoblist.GetEdgeCount(); ++i)
         FJoblist.UpdateEdge(i);
     FJoblist.SetModified(false);
+    return notes;
 }
 
 void TJoblistController::SaveToFile(const QString &FileName)
 {
     EK_ASSERT(!FileName.isEmpty());
-    TJoblistFiler().SaveToFile(FJoblist, FileName);
+    TJoblistFiler().SaveToFile(FJoblist, FileName, OutdatedDocument);
     FAktFileName = FileName;
     FJoblist.SetModified(false);
 }

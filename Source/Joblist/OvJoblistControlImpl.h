@@ -8,6 +8,7 @@
 #include "Common/EkBaseTypes.h"
 #include "Joblist/OvTableControlImpl.h"
 
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -23,9 +24,13 @@ public:
     TJoblistController &operator=(const TJoblistController &) = delete;
 
     // Errors propagate (EJoblistError naming file and line); the file name stays then.
-    // A loaded, saved or cleared job list counts as unchanged.
-    void LoadFromFile(const QString &FileName);
+    // A loaded, saved or cleared job list counts as unchanged. Loading answers what the
+    // operator is to be told about the file (see TJoblistFiler).
+    QStringList LoadFromFile(const QString &FileName);
     void SaveToFile(const QString &FileName);
+    // A placed document whose file has changed since it was placed: saved without its
+    // sizes (see TJoblistFiler).
+    std::function<bool(const IZelvDoc &Doc)> OutdatedDocument;
     void ClearAll();
     const QString &AktFileName() const { return FAktFileName; }
     bool AutoGenerate = true;

@@ -5,7 +5,11 @@
 #include "Joblist/OvJoblistImpl.h"
 #include "Common/OvFileSave.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <array>
 #include <optional>
 
@@ -140,14 +144,17 @@ QStringList JoblistSplitCommaText(const QString &Line)
     return fields;
 }
 
-void TJoblistFiler::LoadFromFile(TJoblist &Joblist, const QString &FileName)
+QStringList TJoblistFiler::LoadFromFile(TJoblist &Joblist, const QString &FileName)
 {
     if (!QFile::exists(FileName))
-        return;
+        return {};
     QByteArray bytes;
     if (const QString error = ReadFileContent(FileName, cMaxTextFileSize, bytes); !error.isEmpty())
         throw EJoblistError(error);
     const QStringList lines = JoblistFileLines(bytes);
+    // Every line this program writes ends with a line end.
+    const bool lastLineCut = !bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r');
+    const QDateTime written = QFileInfo(FileName).lastModified();
 
     std::vector<TJoblistEdgePlan> plan;
     int index = 0;
@@ -196,6 +203,7 @@ void TJoblistFiler::LoadFromFile(TJoblist &Joblist, const QString &FileName)
     }
 
     // Every document is loaded before anything in the job list changes.
+    QStringList newer;
     for (TJoblistEdgePlan &edge : plan)
         for (TJoblistPartPlan &part : edge.Parts) {
             if (!part.HasDocument)
@@ -207,7 +215,13 @@ void TJoblistFiler::LoadFromFile(TJoblist &Joblist, const QString &FileName)
             }
             TItemPlatte *board = part.Doc->ItemPlatte();
             TItemPanel *panel = board ? board->Panel() : nullptr;
-            if (panel) {
+            // The stored sizes are the document as it was when the job list was written;
+            // a document changed since then is machined as its file has it now.
+            const QFileInfo document(part.Doc->AktFileName());
+            const bool changedSince = document.isFile() && written.isValid() && document.lastModified() > written;
+            if (changedSince && !newer.contains(document.fileName()))
+                newer.append(document.fileName());
+            if (panel && !changedSince) {
                 TVektor dim = panel->Dim().AsVektor();
                 TVektor ofs = panel->Ofs().AsVektor();
                 Extended *targets[6] = { &dim.x, &dim.y, &dim.z, &ofs.x, &ofs.y, &ofs.z };
@@ -243,9 +257,27 @@ void TJoblistFiler::LoadFromFile(TJoblist &Joblist, const QString &FileName)
         }
     });
     Joblist.UpdateViews();
+
+    QStringList notes;
+    const QString shown = QDir::toNativeSeparators(FileName);
+    if (lastLineCut || int(plan.size()) < Joblist.GetEdgeCount())
+        notes << QCoreApplication::translate("TJoblistFiler",
+                     "Die Jobliste %1 endet vorzeitig (nach %2 von %3 Kanten%4); die übrigen Kanten behalten, "
+                     "was auf ihnen lag.")
+                     .arg(shown)
+                     .arg(plan.size())
+                     .arg(Joblist.GetEdgeCount())
+                     .arg(lastLineCut ? QCoreApplication::translate("TJoblistFiler", ", die letzte Zeile unvollständig")
+                                      : QString());
+    if (!newer.isEmpty())
+        notes << QCoreApplication::translate("TJoblistFiler",
+                     "Nach dem Speichern der Jobliste geändert, mit den eigenen Maßen geladen: %1")
+                     .arg(newer.join(QStringLiteral(", ")));
+    return notes;
 }
 
-void TJoblistFiler::SaveToFile(TJoblist &Joblist, const QString &FileName)
+void TJoblistFiler::SaveToFile(
+    TJoblist &Joblist, const QString &FileName, const std::function<bool(const IZelvDoc &Doc)> &Outdated)
 {
     QStringList lines;
     for (int i = 1; i <= Joblist.GetEdgeCount(); ++i) {
@@ -260,7 +292,11 @@ void TJoblistFiler::SaveToFile(TJoblist &Joblist, const QString &FileName)
         for (int k = 1; k <= count; ++k) {
             const std::shared_ptr<IZelvDoc> doc = k == 1 ? Joblist.GetDocument(i) : edge->GetPart(k);
             QStringList f { no, countText, QString::number(k) };
-            if (doc) {
+            if (doc && Outdated && Outdated(*doc)) {
+                TItemPlatte *board = doc->ItemPlatte();
+                f << doc->AktFileName() << QString() << QString() << QString() << QString() << QString()
+                  << QString() << (board ? board->ShortComment() : QString());
+            } else if (doc) {
                 TItemPlatte *board = doc->ItemPlatte();
                 TItemPanel *panel = board ? board->Panel() : nullptr;
                 const TVektor dim = panel ? panel->Dim().AsVektor() : TVektor {};

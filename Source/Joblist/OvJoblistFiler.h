@@ -7,7 +7,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
+class IZelvDoc;
 class TJoblist;
 
 // Comma text: fields joined by ","; a field holding a comma, a quote, a blank or a control
@@ -23,7 +25,14 @@ public:
     // Nothing when the file does not exist. The whole file is read and every document
     // loaded before the job list changes: a bad line or a document that does not load
     // raises EJoblistError naming file and line and leaves the job list as it was.
-    void LoadFromFile(TJoblist &Joblist, const QString &FileName);
+    // A document file changed after the job-list file was written keeps its own sizes
+    // and offsets (the stored ones are an older state of it). Answers what the operator
+    // is to be told: such documents, and a file that ends before its last edge or in
+    // the middle of a line (the edges it does not reach keep what they held).
+    QStringList LoadFromFile(TJoblist &Joblist, const QString &FileName);
     // Written beside and renamed over; raises EJoblistError naming the file on failure.
-    void SaveToFile(TJoblist &Joblist, const QString &FileName);
+    // A document Outdated names (its file has changed since the copy was placed) is
+    // written without sizes and offsets, so that reading takes its file's.
+    void SaveToFile(TJoblist &Joblist, const QString &FileName,
+        const std::function<bool(const IZelvDoc &Doc)> &Outdated = {});
 };

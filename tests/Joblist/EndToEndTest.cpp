@@ -18,6 +18,7 @@
 #include "Joblist/OvTableControlImpl.h"
 #include "JoblistPty.h"
 #include "JoblistTestEnv.h"
+#include "JoblistTransferDouble.h"
 #include "MachineConfig/Types/OvToolLoader.h"
 #include "Postprocessors/PpValmor.h"
 
@@ -59,28 +60,6 @@ public:
     }
     ITableControlServerLink *Link = nullptr;
     QStringList JobReadyLog;
-};
-
-class TTransferDouble : public TEkNamedPersistent, public virtual ITransferHandler
-{
-public:
-    explicit TTransferDouble(QString Folder)
-        : FFolder(std::move(Folder))
-    {
-    }
-    QString SubProgramName(int Table, int Edge, int Part) override { return DefaultSubProgramName(Table, Edge, Part); }
-    QString NcFolder() override { return FFolder; }
-    bool TransferPrograms(int Table, const QStringList &Programs) override
-    {
-        Sent.push_back({ Table, Programs });
-        return true;
-    }
-    void ClearPrograms(int Table, const QStringList &Programs) override { Cleared.push_back({ Table, Programs }); }
-    std::vector<std::pair<int, QStringList>> Sent;
-    std::vector<std::pair<int, QStringList>> Cleared;
-
-private:
-    QString FFolder;
 };
 
 class JoblistEndToEndTest : public JoblistEnvTest

@@ -25,6 +25,8 @@
 #include "Platform/Mmc/OvMmcTools.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -367,6 +369,56 @@ TEST_F(ManualFormTest, SmallPanelHasEightKeysBoundToActionsOneToEight)
         EXPECT_EQ(form.Softkeys()->GetSoftkey(key)->defaultAction(), form.SoftkeyAction(key)) << key;
     form.Softkeys()->GetSoftkey(2)->click();
     EXPECT_TRUE(HasWrite(Plc, 60, 12, 1));
+}
+
+// Behind the job list (another window is the current screen) or hidden, the form's keys
+// and the script form's buttons take no click: a first press brings the form forward,
+// and only on the current screen does a click switch anything on the control. On the
+// small panel, which has no key 9, the panel's recall key F9 leads back to the job list.
+TEST_F(ManualFormTest, KeysWriteNothingWhileTheFormIsNotTheCurrentScreen)
+{
+    UseSample();
+    for (const bool small : { false, true }) {
+        Plc.Writes.clear();
+        std::unique_ptr<TFormManualValmorCommon> form;
+        if (small)
+            form = std::make_unique<TFormManualValmorMMC>(Options);
+        else
+            form = std::make_unique<TFormManualValmor>(Options);
+        ASSERT_TRUE(form->ScriptForm()) << Errors(*form).toStdString();
+        QToolButton *key1 = form->SoftkeyBar()->GetSoftkey(1);
+        auto *drill3 = form->ScriptForm()->findChild<QToolButton *>(QStringLiteral("BtnDrill3"));
+        ASSERT_TRUE(key1 && drill3);
+        form->show();
+        form->UpdateScripts();
+        ASSERT_TRUE(key1->isEnabled());
+        QWidget joblist;
+        joblist.show();
+        QApplication::setActiveWindow(&joblist);
+        ASSERT_FALSE(form->isActiveWindow());
+
+        QTest::mouseClick(key1, Qt::LeftButton);
+        QTest::mouseClick(drill3, Qt::LeftButton);
+        EXPECT_TRUE(Plc.Writes.empty()) << small;
+        // Brought forward (the press asks for it; offscreen the test does it): now the
+        // keys work.
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(form->isActiveWindow()) << small;
+        QTest::mouseClick(small ? drill3 : key1, Qt::LeftButton);
+        EXPECT_TRUE(small ? HasWrite(Plc, 60, 15, 3) : HasWrite(Plc, 60, 12, 0)) << small;
+
+        Plc.Writes.clear();
+        form->hide();
+        QTest::mouseClick(key1, Qt::LeftButton);
+        QTest::mouseClick(drill3, Qt::LeftButton);
+        EXPECT_TRUE(Plc.Writes.empty()) << small;
+
+        int shown = 0;
+        form->OnShowJoblist = [&] { ++shown; };
+        QKeyEvent f9(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.get(), &f9);
+        EXPECT_EQ(shown, 1) << small;
+    }
 }
 
 TEST(AlarmHelpTest, TopicIndexWordsAndPages)

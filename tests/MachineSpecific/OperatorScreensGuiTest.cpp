@@ -15,7 +15,9 @@
 #include "MachineSpecific/OvSinumerikTypes.h"
 #include "Platform/Opc/OvDBusErrors.h"
 
+#include "Common/OvAccess.h"
 #include <QAction>
+#include <QTest>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -321,6 +323,38 @@ TEST(OperatorScreensGui, PlcLineShowsValuesGivenAsText)
     EXPECT_TRUE(line.LedLit(8));
     line.AsVariant(QString());
     EXPECT_FALSE(line.LedLit(1)) << "an empty value puts the lights out";
+}
+
+// A double-click on a value opens it for typing (yellow, all selected) at access levels
+// 0 to 2 with a PLC present, a second closes it (button face); nothing else does.
+TEST(OperatorScreensGui, PlcValueOpensForTypingOnADoubleClick)
+{
+    TScreenFakePlc plc;
+    TFrPlcState line;
+    line.SetVarDesc(QStringLiteral("MW10"));
+    line.AsVariant(QStringLiteral("258"));
+    const QColor face = line.palette().color(QPalette::Button);
+    const int level = Access().AccessLevel();
+    for (QLineEdit *edit : { line.LbDez(), line.LbHex() }) {
+        Access().SetAccessLevel(2);
+        QTest::mouseDClick(edit, Qt::LeftButton);
+        EXPECT_TRUE(edit->isReadOnly()) << "no PLC";
+        line.SetPlc(&plc);
+        Access().SetAccessLevel(3);
+        QTest::mouseDClick(edit, Qt::LeftButton);
+        EXPECT_TRUE(edit->isReadOnly()) << "level 3";
+        EXPECT_EQ(edit->palette().color(QPalette::Base), face);
+        Access().SetAccessLevel(2);
+        QTest::mouseDClick(edit, Qt::LeftButton);
+        EXPECT_FALSE(edit->isReadOnly());
+        EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(Qt::yellow));
+        EXPECT_EQ(edit->selectedText(), edit->text());
+        QTest::mouseDClick(edit, Qt::LeftButton);
+        EXPECT_TRUE(edit->isReadOnly());
+        EXPECT_EQ(edit->palette().color(QPalette::Base), face);
+        line.SetPlc(nullptr);
+    }
+    Access().SetAccessLevel(level);
 }
 
 TEST(OperatorScreensGui, PlcWatchListIsSavedAndOpenedOneAddressPerLine)

@@ -213,6 +213,9 @@ TEST_F(ValmorModuleTest, TheLaserPointerFollowsThePlcAndIsSwitchedByAPulse)
         ILaserHandler *pointer = lasers.Handler(0);
         EXPECT_EQ(pointer->GetDescription(), "Laserpointer");
         EXPECT_TRUE(pointer->GetEnabled());
+        // Its own picture for the laser-mode keys.
+        EXPECT_EQ(pointer->GetBitmap().size(), QSize(128, 32));
+        EXPECT_EQ(pointer->GetBitmap().pixelColor(64, 28), QColor(230, 0, 0));
         EXPECT_EQ(lasers.SelectedHandler(), 0);
         EXPECT_FALSE(pointer->GetActive());
 

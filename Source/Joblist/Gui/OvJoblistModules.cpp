@@ -11,6 +11,7 @@
 #include "Joblist/OvConsoleModule.h"
 #include "Joblist/OvJobListCodeHandlerImpl.h"
 #include "Joblist/OvJoblistControlImpl.h"
+#include "Joblist/OvJoblistDocumentFollower.h"
 #include "Joblist/OvJoblistFiler.h"
 #include "Joblist/OvJoblistImpl.h"
 #include "Joblist/OvJoblistOwner.h"
@@ -23,7 +24,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QMenu>
+#include <QTimer>
 
 namespace
 {
@@ -188,7 +192,9 @@ TdmJoblistModule::TdmJoblistModule(TTableControl &TableControl, ITransferHandler
         if (name.isEmpty())
             return;
         try {
-            FController->LoadFromFile(name);
+            // What the file leaves unsaid (it ended early, documents changed since) is told.
+            if (const QStringList notes = FController->LoadFromFile(name); !notes.isEmpty())
+                Q_EMIT Message(notes.join(QLatin1Char('\n')));
         } catch (const Exception &E) {
             Q_EMIT Message(E.Message());
         }
@@ -239,11 +245,60 @@ TdmJoblistModule::TdmJoblistModule(TTableControl &TableControl, ITransferHandler
     if (TdmGlobalStore *store = TdmGlobalStore::Instance())
         store->AddClient(static_cast<IAllowConfigEdit *>(this));
     Access().RegisterNotify(static_cast<INotifyAccessLevel *>(this));
+
+    FFollower = std::make_unique<TJoblistDocumentFollower>(*FJoblist, &TableControl);
+    FFollower->OnMessage = [this](const QString &Text) { Q_EMIT Message(Text); };
+    FController->OutdatedDocument = [this](const IZelvDoc &Doc) { return FFollower->Outdated(Doc); };
+    FWatcher = new QFileSystemWatcher(this);
+    FCheckFiles = new QTimer(this);
+    FCheckFiles->setSingleShot(true);
+    FCheckFiles->setInterval(300);
+    connect(FWatcher, &QFileSystemWatcher::fileChanged, FCheckFiles, qOverload<>(&QTimer::start));
+    connect(FWatcher, &QFileSystemWatcher::directoryChanged, FCheckFiles, qOverload<>(&QTimer::start));
+    connect(FCheckFiles, &QTimer::timeout, this, [this] {
+        try {
+            FFollower->CheckFiles();
+        } catch (const Exception &E) {
+            Q_EMIT Message(E.Message());
+        }
+        // A file written beside and renamed over is a new file to watch.
+        WatchPlacedFiles();
+    });
+    FFollower->OnFilesChanged = [this] { WatchPlacedFiles(); };
+    WatchPlacedFiles();
     PublishJoblistModule(this);
+}
+
+void TdmJoblistModule::WatchPlacedFiles()
+{
+    QStringList paths = FFollower->Files();
+    for (const QString &file : FFollower->Files()) {
+        const QString folder = QFileInfo(file).absolutePath();
+        if (!paths.contains(folder))
+            paths.append(folder);
+    }
+    const QStringList watched = FWatcher->files() + FWatcher->directories();
+    for (const QString &path : watched)
+        if (!paths.contains(path) || !QFileInfo::exists(path))
+            FWatcher->removePath(path);
+    for (const QString &path : paths)
+        if (QFileInfo::exists(path) && !FWatcher->files().contains(path) && !FWatcher->directories().contains(path))
+            FWatcher->addPath(path);
+}
+
+void TdmJoblistModule::DocumentFileSaved(const QString &FileName)
+{
+    try {
+        FFollower->FileSaved(FileName);
+    } catch (const Exception &E) {
+        Q_EMIT Message(E.Message());
+    }
 }
 
 TdmJoblistModule::~TdmJoblistModule()
 {
+    FFollower->OnFilesChanged = nullptr;
+    FFollower.reset();
     PublishJoblistModule(nullptr);
     Access().DeregisterNotify(static_cast<INotifyAccessLevel *>(this));
     if (TdmGlobalStore *store = TdmGlobalStore::Instance())
@@ -275,7 +330,7 @@ QString TdmJoblistModule::KeepModified(const QString &Folder)
     QDir().mkpath(Folder);
     const QString name = QDir(Folder).filePath(
         QStringLiteral("Jobliste-%1.ovj").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"))));
-    TJoblistFiler().SaveToFile(*FJoblist, name);
+    TJoblistFiler().SaveToFile(*FJoblist, name, FController->OutdatedDocument);
     return name;
 }
 

@@ -25,8 +25,11 @@
 
 class QWidget;
 
+class QFileSystemWatcher;
+class QTimer;
 class TJoblist;
 class TJoblistController;
+class TJoblistDocumentFollower;
 class TJoblistDrawer;
 class TJoblistOwner;
 class TRunData;
@@ -84,6 +87,10 @@ public:
     TJoblistController &Controller() { return *FController; }
     TJoblistDrawer &Drawer() { return *FDrawer; }
     TJoblistOwner &Owner() { return *FOwner; }
+    // Keeps the placed documents equal to their files.
+    TJoblistDocumentFollower &Follower() { return *FFollower; }
+    // The editor wrote FileName: its placed copies follow (or wait for their table).
+    void DocumentFileSaved(const QString &FileName);
 
     QAction *ActFileNew;
     QAction *ActFileOpen;
@@ -183,4 +190,10 @@ private:
     std::unique_ptr<TJoblistController> FController;
     std::unique_ptr<TJoblistDrawer> FDrawer;
     TJoblistOwnerPtr FOwner;
+    // The placed documents' files and folders are watched: a change on disk is followed
+    // once the writing has settled.
+    std::unique_ptr<TJoblistDocumentFollower> FFollower;
+    QFileSystemWatcher *FWatcher = nullptr;
+    QTimer *FCheckFiles = nullptr;
+    void WatchPlacedFiles();
 };

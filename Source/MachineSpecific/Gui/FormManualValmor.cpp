@@ -18,6 +18,7 @@
 #include "MachineSpecific/Gui/FrSoftkeys8.h"
 #include "MachineSpecific/Gui/FrStatus.h"
 #include "MachineSpecific/Gui/FrToolBar.h"
+#include "MachineSpecific/Gui/InactiveScreenGuard.h"
 #include "MachineSpecific/Gui/ScreenDataSets.h"
 #include "MachineSpecific/OvSinumerikTypes.h"
 #include "MachineSpecific/OvSinumerikTypesLibrary.h"
@@ -198,6 +199,8 @@ TFormManualValmorCommon::TFormManualValmorCommon(const TFormManualOptions &Optio
     };
     FUpdateTimer.setInterval(std::max(20, FOptions.UpdateInterval));
     connect(&FUpdateTimer, &QTimer::timeout, this, &TFormManualValmorCommon::UpdateScripts);
+    // Behind the job list (or any other screen) its keys switch nothing on the machine.
+    new TInactiveScreenGuard(this);
 }
 
 TFormManualValmorCommon::~TFormManualValmorCommon()
@@ -517,6 +520,14 @@ void TFormManualValmorCommon::keyPressEvent(QKeyEvent *Event)
     if (TdmGlobalStore *store = TdmGlobalStore::Instance())
         store->HandleKey(this, key, Event->modifiers());
     if (key == 0 || (FBar && FBar->FormKeyDown(*Event))) {
+        Event->accept();
+        return;
+    }
+    // The small panel's recall key (F9, "^") leads back to the job list as key 9 does on
+    // the 12-key bar: its 8-key bar has no key 9, and without it an operator without a
+    // mouse could not leave manual mode.
+    if (FBar && FBar->SoftkeyCount() < 9 && key == Qt::Key_F9 && Event->modifiers() == Qt::NoModifier) {
+        SoftkeyAction(9)->trigger();
         Event->accept();
         return;
     }

@@ -1,10 +1,12 @@
 #include "MachineSpecific/Gui/FrPlcState.h"
 
 #include "Common/EkGlobalUtilities.h"
+#include "Common/OvAccess.h"
 #include "MachineSpecific/OvSinumerikTypes.h"
 #include "Platform/Opc/OvDBusErrors.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +43,10 @@ TFrPlcState::TFrPlcState(QWidget *Parent)
     FHex->setReadOnly(true);
     FHex->setFixedWidth(90);
     layout->addWidget(FHex);
+    for (QLineEdit *edit : { FDez, FHex }) {
+        edit->installEventFilter(this);
+        PaintValueEdit(edit);
+    }
     for (int i = 0; i < 16; ++i) {
         auto *led = new QLabel(this);
         led->setObjectName(QStringLiteral("Led%1").arg(i + 1));
@@ -170,8 +176,11 @@ void TFrPlcState::AsVariant(const QVariant &Value)
 
 void TFrPlcState::ShowTexts(const TPlcValueTexts &Texts)
 {
-    FDez->setText(Texts.Decimal);
-    FHex->setText(Texts.Hex);
+    // An edit opened for typing keeps what is typed.
+    if (FDez->isReadOnly())
+        FDez->setText(Texts.Decimal);
+    if (FHex->isReadOnly())
+        FHex->setText(Texts.Hex);
     FLit = Texts.Lights;
     PaintLeds();
 }
@@ -195,4 +204,30 @@ void TFrPlcState::PaintAddressBox()
     palette.setColor(QPalette::Base, FReadFailed ? QColor(Qt::red) : QColor(Qt::white));
     FAddressBox->setPalette(palette);
     FAddressBox->lineEdit()->setPalette(palette);
+}
+
+bool TFrPlcState::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::MouseButtonDblClick && (Watched == FDez || Watched == FHex)) {
+        // With a PLC present: a double-click opens a value edit for typing (yellow, all
+        // selected) at access levels 0 to 2, and closes an open one again. What is typed
+        // is not written to the PLC.
+        auto *edit = static_cast<QLineEdit *>(Watched);
+        if (FPlc && !edit->isReadOnly()) {
+            edit->setReadOnly(true);
+        } else if (FPlc && Access().AccessLevel() <= 2) {
+            edit->setReadOnly(false);
+            edit->selectAll();
+        }
+        PaintValueEdit(edit);
+        return true;
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TFrPlcState::PaintValueEdit(QLineEdit *Edit)
+{
+    QPalette palette = Edit->palette();
+    palette.setColor(QPalette::Base, Edit->isReadOnly() ? QWidget::palette().color(QPalette::Button) : QColor(Qt::yellow));
+    Edit->setPalette(palette);
 }

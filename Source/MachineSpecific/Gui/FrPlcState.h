@@ -49,7 +49,12 @@ public:
     QLineEdit *LbDez() const { return FDez; }
     QLineEdit *LbHex() const { return FHex; }
 
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
+    // Yellow while open for typing, the button face while read-only.
+    void PaintValueEdit(QLineEdit *Edit);
     void ShowTexts(const TPlcValueTexts &Texts);
     void ClearValue();
     void PaintLeds();

@@ -8,5 +8,10 @@
 
 class QWidget;
 
-// Nothing when OP15 is off.
+// Nothing when OP15 is off. The form keeps the panel's size (also one designed with a
+// fixed size of its own).
 void FitOperatorPanelForm(QWidget *Form, const TMmcFolders &Panel = MmcFolders());
+// Makes the fitting the program's form-created hook, which the editor, the machine
+// configuration editor and the manual-mode form call when they are made (the main form
+// installs it, before the others are made).
+void InstallOperatorPanelFitting();

@@ -155,6 +155,8 @@ void TFormJoblistBase::FinishCreation()
 {
     BuildMenus();
     FitOperatorPanelForm(this, FSources.Panel);
+    // The screens made after the main form fit the panel too.
+    InstallOperatorPanelFitting();
     if (FSources.GlobalStore)
         FSources.GlobalStore->SetJoblistForm(this);
     SetFramesConnected(true);

@@ -143,8 +143,13 @@ void TFrFileSelect::ReloadFileList()
     FFiles->addItems(dir.entryList(masks, QDir::Files, QDir::Name | QDir::IgnoreCase));
     // The selected file stays selected when it is still there.
     const QList<QListWidgetItem *> found = FFiles->findItems(QFileInfo(selected).fileName(), Qt::MatchExactly);
-    if (!selected.isEmpty() && !found.isEmpty())
+    if (!selected.isEmpty() && !found.isEmpty()) {
         FFiles->setCurrentItem(found.first());
+        // Saved in the editor (or changed by anyone) meanwhile: the preview shows the file
+        // as it is now.
+        if (QFileInfo(selected).lastModified() != FShownModified)
+            FileSelected();
+    }
 }
 
 QString TFrFileSelect::SelectedFile() const
@@ -164,6 +169,7 @@ void TFrFileSelect::SelectFile(const QString &FileName)
 void TFrFileSelect::FileSelected()
 {
     const QString file = SelectedFile();
+    FShownModified = QFileInfo(file).lastModified();
     if (!file.isEmpty() && QFileInfo(file).isFile()) {
         if (FController) {
             try {

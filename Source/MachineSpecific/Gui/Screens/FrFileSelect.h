@@ -8,6 +8,8 @@
 
 #include "MachineSpecific/Gui/FrData.h"
 
+#include <QDateTime>
+
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -73,6 +75,8 @@ private:
     QAction *FActPlace;
     TJoblist *FJoblist = nullptr;
     TJoblistController *FController = nullptr;
+    // The time stamp of the file the preview shows.
+    QDateTime FShownModified;
     TBarcodeHandler *FBarcode = nullptr;
     QString FDefaultFolder, FDefaultMask = QStringLiteral("*.ldf");
     QString FFolder, FMask = QStringLiteral("*.ldf");

@@ -9,6 +9,7 @@
 #include "Joblist/OvTableControlImpl.h"
 #include "MachineSpecific/Gui/FrSoftkeys8.h"
 #include "MachineSpecific/Gui/FormManualHook.h"
+#include "MachineSpecific/Gui/FormManualValmor.h"
 #include "MachineSpecific/Gui/Screens/FormJoblistValmor.h"
 #include "MachineSpecific/Gui/FrActOptions.h"
 #include "MachineSpecific/Gui/Screens/FrSoftkeysJoblist.h"
@@ -465,6 +466,63 @@ TEST_F(JoblistMainFormStore, MenusHoldTheStoresCommandsAndTheManualModeKey)
         EXPECT_EQ(store.ActOptionDialog->toolTip(), "Globale Programmoptionen ändern");
         Access().SetAccessLevel(level);
     }
+}
+
+// The small operator panel (1024 x 768): the main form, the manual-mode form made after
+// it and the windows the job list opens all lie within the panel, the manual form filling
+// it as the job list does (none shows another's keys around it). Shift+F10 opens manual
+// mode; the panel's recall key F9 leads back, though its 8-key bar has no key 9.
+TEST_F(JoblistMainFormStore, OnTheSmallPanelEveryScreenFitsAndManualModeIsLeftByKey)
+{
+    StartConfiguration();
+    TdmGlobalStore store(nullptr, Path("A/bin/Prog"));
+    store.SetAllowManualForm(true);
+    const TMmcFolders saved = MmcFolders();
+    TMmcFolders panel = saved;
+    panel.OP15 = true;
+    panel.OP15Width = 1024;
+    panel.OP15Height = 768;
+    SetMmcFolders(panel);
+    const QRect screen(0, 0, 1024, 768);
+    {
+        TJoblistFormSources sources;
+        sources.GlobalStore = &store;
+        sources.Panel = panel;
+        TFormJoblistValmorMMC joblist(sources);
+        std::unique_ptr<QWidget> manual = CreateManualForm(true);
+        auto *form = qobject_cast<TFormManualValmorCommon *>(manual.get());
+        ASSERT_NE(form, nullptr);
+        for (QWidget *w : { static_cast<QWidget *>(&joblist), manual.get() }) {
+            EXPECT_EQ(w->geometry(), screen) << w->objectName().toStdString();
+            EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint) << w->objectName().toStdString();
+        }
+        joblist.show();
+        QApplication::setActiveWindow(&joblist);
+        for (QAction *a : { joblist.ActShowAlarmList(), joblist.ActShowAlarmProtocol(), joblist.ActShowPLCState() })
+            a->trigger();
+        int shown = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != manual.get()) {
+                ++shown;
+                EXPECT_TRUE(screen.contains(w->frameGeometry()))
+                    << w->windowTitle().toStdString() << " " << w->frameGeometry().width() << "x"
+                    << w->frameGeometry().height();
+            }
+        EXPECT_EQ(shown, 4);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != &joblist && w != manual.get())
+                w->hide();
+
+        QApplication::setActiveWindow(&joblist);
+        EXPECT_TRUE(PressKey(joblist, Qt::Key_F10, Qt::ShiftModifier));
+        EXPECT_TRUE(manual->isVisible());
+        int back = 0;
+        form->OnShowJoblist = [&] { ++back; };
+        QKeyEvent f9(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
+        QCoreApplication::sendEvent(manual.get(), &f9);
+        EXPECT_EQ(back, 1);
+    }
+    SetMmcFolders(saved);
 }
 
 // The extras menu shows with the entries of "EXTRAS.MNU" under its caption, and only then.
