@@ -660,6 +660,10 @@ Load the file anyway?</translation>
 <context>
     <name>TEditorStructureModel</name>
     <message>
+        <source>Ausdruck &quot;%1&quot; nicht auswertbar</source>
+        <translation>expression &quot;%1&quot; cannot be evaluated</translation>
+    </message>
+    <message>
         <source>Name</source>
         <translation>Name</translation>
     </message>
@@ -6232,6 +6236,71 @@ Replace them?</translation>
     <message>
         <source>Bearbeitet wird eine Kopie von &quot;%1&quot; in &quot;%2&quot;; sie wird beim Beenden gelöscht.</source>
         <translation>Editing a copy of &quot;%1&quot; in &quot;%2&quot;; it is deleted at exit.</translation>
+    </message>
+</context>
+<context>
+    <name>TLdfFileFilter</name>
+    <message>
+        <source>%1 Dateien</source>
+        <translation>%1 files</translation>
+    </message>
+</context>
+<context>
+    <name>TFileFilterList</name>
+    <message>
+        <source>Alle Dateien</source>
+        <translation>All files</translation>
+    </message>
+</context>
+<context>
+    <name>TXmlFileFilter</name>
+    <message>
+        <source>%1 XML-Dateien</source>
+        <translation>%1 XML files</translation>
+    </message>
+</context>
+<context>
+    <name>TDxfFileFilter1</name>
+    <message>
+        <source>DXF Dateien</source>
+        <translation>DXF files</translation>
+    </message>
+</context>
+<context>
+    <name>TMacroRunWatch</name>
+    <message>
+        <source>Makro &quot;%1&quot; läuft ...</source>
+        <translation>Macro &quot;%1&quot; is running ...</translation>
+    </message>
+    <message>
+        <source>Anhalten</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Makro</source>
+        <translation>Macro</translation>
+    </message>
+    <message>
+        <source>vom Benutzer angehalten</source>
+        <translation>stopped by the user</translation>
+    </message>
+</context>
+<context>
+    <name>TFailedEvaluations</name>
+    <message>
+        <source>%1: Ausdruck &quot;%2&quot; nicht auswertbar</source>
+        <translation>%1: expression &quot;%2&quot; cannot be evaluated</translation>
+    </message>
+    <message>
+        <source>Variable %1: %2</source>
+        <translation>Variable %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>TVariableEditModel</name>
+    <message>
+        <source>Eine Variable &quot;%1&quot; gibt es schon.</source>
+        <translation>A variable &quot;%1&quot; exists already.</translation>
     </message>
 </context>
 </TS>

@@ -488,6 +488,7 @@ void TExpBase::SetExpressionField(const QString &Text)
 {
     FExpression = Text;
     FHasExpression = !Text.isEmpty();
+    FFailed = false;
 }
 
 void TExpBase::SetExpression(const QString &Text)
@@ -620,8 +621,11 @@ void TExpBase::Revalidate() const
     // The cached value is part of the parameter's logical state: reading it may
     // evaluate (the objects are never constants).
     auto *self = const_cast<TExpBase *>(this);
-    if (self->FInvalid)
-        self->FInvalid = !self->Recalculate();
+    if (self->FInvalid) {
+        const bool done = self->Recalculate();
+        self->FInvalid = !done;
+        self->FFailed = !done;
+    }
 }
 
 // ----- Float parameters ---------------------------------------------------------------------

@@ -287,6 +287,9 @@ public:
     virtual QString ValueAsString(QChar DecimalSeparator, const QString &Format) const = 0;
     // In the user's number format.
     QString ValueAsString() const;
+    // The last evaluation of the expression failed (a name not found, a syntax error, a
+    // result of the wrong kind): the value is the one from before.
+    bool EvaluationFailed() const noexcept { return FFailed; }
 
 protected:
     // Re-evaluates a flagged parameter once (a failure keeps the flag).
@@ -295,6 +298,7 @@ protected:
 
     QString FExpression;
     bool FHasExpression = false;
+    bool FFailed = false;
 };
 
 // 80-bit and 64-bit float parameters share their rules.

@@ -142,8 +142,10 @@ QString VariantToInvariantText(const QVariant &Value)
     }
 }
 
-QVariant EvaluateExpression(IInterface *Sender, const QString &Text, IEvaluator *Evaluator)
+QVariant EvaluateExpression(IInterface *Sender, const QString &Text, IEvaluator *Evaluator, QString *Error)
 {
+    if (Error)
+        Error->clear();
     if (Text.isEmpty())
         return QVariant(int(0));
     double Number = 0;
@@ -154,8 +156,19 @@ QVariant EvaluateExpression(IInterface *Sender, const QString &Text, IEvaluator 
     QVariant Value;
     try {
         Evaluator->Evaluate(Sender, Text, Value);
-    } catch (const std::exception &) {
+    } catch (const std::exception &E) {
         Value = QVariant(Text);
+        if (Error)
+            *Error = QString::fromLocal8Bit(E.what());
+        return Value;
+    }
+    if (Error) {
+        // A context absorbs the failures of its evaluations and keeps the last one.
+        IEvaluator *Context = Evaluator;
+        if (const auto *List = dynamic_cast<const TVariableList *>(Context))
+            Context = List->Evaluator();
+        if (const auto *Variables = dynamic_cast<const TVariables *>(Context))
+            *Error = Variables->LastError();
     }
     return Value;
 }
@@ -309,6 +322,7 @@ void TVariable::SetValue(const QVariant &Value)
     // a file written under one locale reads back the same under another.
     FExpression = VariantToInvariantText(Value);
     FValueHint = ValueDisplayText(Value);
+    FEvaluationError.clear();
     FValueChanged = true;
     Changed();
 }
@@ -345,7 +359,7 @@ void TVariable::Evaluate()
         bool &Flag;
         ~TReset() { Flag = false; }
     } Reset { FEvaluating };
-    FValue = EvaluateExpression(this, FExpression, FEvaluator);
+    FValue = EvaluateExpression(this, FExpression, FEvaluator, &FEvaluationError);
     FValueHint = ValueDisplayText(FValue);
 }
 
@@ -562,6 +576,7 @@ void TVariableList::Insert(int Index, std::unique_ptr<TVariable> Source)
 void TVariableList::Delete(int Index)
 {
     EK_ASSERT(Index >= 0 && Index < Count());
+    FRemovedKeys.insert(FList[std::size_t(Index)].Key);
     Extract(Index);
     Invalidate();
     Changed();
@@ -576,6 +591,7 @@ void TVariableList::Remove(const QString &VarName)
 
 void TVariableList::Clear()
 {
+    FRemovedKeys.clear();
     if (FList.empty())
         return;
     while (!FList.empty())
@@ -667,6 +683,11 @@ int TVariableList::AddSilently(const QString &VarName)
     Variable->RegisterNotify(static_cast<IValueListener *>(this));
     FList.push_back(TEntry { NormalizeName(VarName), std::move(Variable) });
     return Count() - 1;
+}
+
+bool TVariableList::NameWasRemoved(const QString &VarName) const
+{
+    return !FRemovedKeys.isEmpty() && FRemovedKeys.contains(NormalizeName(VarName)) && IndexOf(VarName) < 0;
 }
 
 void TVariableList::AppendFrom(const TVariableList &Source)
@@ -864,7 +885,10 @@ void TVariableList::CaptionChanged(TVariable *Variable)
     const int Index = IndexOf(Variable);
     if (Index < 0)
         return;
-    FList[std::size_t(Index)].Key = NormalizeName(Variable->Name());
+    QString &Key = FList[std::size_t(Index)].Key;
+    QString NewKey = NormalizeName(Variable->Name());
+    if (NewKey != Key)
+        FRemovedKeys.insert(std::exchange(Key, std::move(NewKey)));
     Invalidate();
     Changed();
 }
@@ -1156,7 +1180,13 @@ int TVariables::FindVarListIndex(const QString &Name, TVariable **Found)
             return I;
         }
     }
-    if (Start >= 0) {
+    // A name whose variable the user deleted or renamed is not made again: its users
+    // fail and say so, instead of going on with a new variable of value 0.
+    bool Removed = false;
+    for (int I = Start; I >= 0 && !Removed; --I)
+        if (const TVariableList *List = FVarList[std::size_t(I)].List)
+            Removed = List->NameWasRemoved(Name);
+    if (Start >= 0 && !Removed) {
         TVariableList *List = FVarList[std::size_t(Start)].List;
         if (List && List->AutoCreationEnabled()) {
             int Index = List->IndexOf(Name);
@@ -1250,7 +1280,12 @@ void TVariables::AddObject(QObject *, const QString &, bool) { }
 
 void TVariables::RemoveObject(const QString &) { }
 
-void TVariables::CallMakro(const QString &, const QString &, QObject *, const QString &) { }
+bool TVariables::CallMakro(const QString &, const QString &, QObject *, const QString &)
+{
+    return false;
+}
+
+void TVariables::SetOnMacroPoll(std::function<void()>) { }
 
 QVariant TVariables::CallMakro(const QString &)
 {

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -124,7 +125,8 @@ void SetVariablesFactory(std::shared_ptr<IVariablesFactory> Factory);
 // An empty text is the integer 0; a text that reads completely as a float (in the
 // user's number format, else with ".") is that float; otherwise Evaluator's answer,
 // and when it raises or there is none, the text itself as a string.
-QVariant EvaluateExpression(IInterface *Sender, const QString &Text, IEvaluator *Evaluator);
+// Error receives why the evaluator failed (empty when it did not fail or was not asked).
+QVariant EvaluateExpression(IInterface *Sender, const QString &Text, IEvaluator *Evaluator, QString *Error = nullptr);
 
 // The text form of a variable value: integers in decimal, floats in the shortest
 // form that reads back ("." as decimal point), Booleans "True"/"False".
@@ -172,6 +174,9 @@ public:
     bool Evaluating() const noexcept { return FEvaluating; }
     // Raises ECircularVariableReference when already evaluating.
     void Evaluate();
+    // Why the last evaluation failed (its value is then the expression's text); empty
+    // when it succeeded.
+    const QString &EvaluationError() const noexcept { return FEvaluationError; }
 
     TInterfaceNotifier &Notifier();
     void RegisterNotify(IInterface *Value) override { Notifier().AddClient(Value); }
@@ -185,6 +190,7 @@ private:
     QString FComment;
     bool FCommentChanged = false;
     bool FEvaluating = false;
+    QString FEvaluationError;
     IEvaluator *FEvaluator = nullptr;
     QString FExpression;
     bool FExpressionChanged = false;
@@ -290,6 +296,9 @@ public:
 
     // Adds a variable without any notification (automatic creation by the context).
     int AddSilently(const QString &VarName);
+    // A name the list held until a variable was deleted or renamed, and holds no more:
+    // its users are told that it is gone instead of getting a new variable of value 0.
+    bool NameWasRemoved(const QString &VarName) const;
 
 private:
     struct TEntry {
@@ -307,6 +316,8 @@ private:
     void Changed();
 
     int FAutoCreationDisabledCount = 0;
+    // The keys of deleted and renamed variables since the list was last cleared.
+    QSet<QString> FRemovedKeys;
     IEvaluator *FEvaluator = nullptr;
     QString FFileName;
     bool FInvalidating = false;
@@ -376,9 +387,15 @@ public:
 
     virtual void AddObject(QObject *Instance, const QString &AName, bool Global);
     virtual void RemoveObject(const QString &AName);
-    virtual void CallMakro(const QString &AFileName, const QString &AProcName, QObject *ATarget,
+    // Runs procedure AProcName of a macro file with ATarget reachable under ATargetName;
+    // false when this context runs no macro files (this one does not), so that the caller
+    // can tell the user instead of doing nothing without a word.
+    virtual bool CallMakro(const QString &AFileName, const QString &AProcName, QObject *ATarget,
         const QString &ATargetName);
     virtual QVariant CallMakro(const QString &AProcName);
+    // Called now and then while a macro runs a long loop (empty: nothing is called); the
+    // handler stops the macro by raising.
+    virtual void SetOnMacroPoll(std::function<void()> Handler);
 
     void VariableListChanged(TVariableList *List) override;
 

@@ -3,6 +3,7 @@
 #include "CAD/OvCadTypes.h"
 #include "Common/EkCommon.h"
 #include "Common/OvAccess.h"
+#include "Editor/OvFailedEvaluations.h"
 #include "Editor/OvItemCaptionTexts.h"
 #include "Editor/OvPaletteActionTypes.h"
 #include "Editor/REditorPalette.h"
@@ -41,6 +42,10 @@ TdmOrvanoEditor::TdmOrvanoEditor(QObject *AOwner)
         throw Exception(QStringLiteral("Error creating %1 - only one instance allowed")
                             .arg(QStringLiteral("TdmOrvanoEditor")));
     setObjectName(QStringLiteral("dmOrvanoEditor"));
+    FGroupWatcher.OnReloaded = [this](const QString &Failure) {
+        if (!Failure.isEmpty())
+            ShowMessage(Failure);
+    };
     FSimulator = std::make_shared<TNullSimulator>();
     FOpenDocs = std::make_unique<TOpenDocs>([this] {
         for (IInterface *c : std::vector<IInterface *>(FClients))
@@ -557,6 +562,7 @@ void TdmOrvanoEditor::SetAktDocClients()
     const std::shared_ptr<TZelvDoc> &doc = FOpenDocs->CurrentDoc();
     if (doc)
         doc->SetEditor(this);
+    FGroupWatcher.SetDocument(doc);
     for (IInterface *c : std::vector<IInterface *>(FClients))
         if (auto *z = dynamic_cast<IZelvDocClient *>(c))
             z->SetZelvDoc(doc);
@@ -1165,6 +1171,8 @@ void TdmOrvanoEditor::DocumentChanged()
 
 void TdmOrvanoEditor::DocStructureChanged(IInterface *)
 {
+    // The groups of the current document, whichever way it became current.
+    FGroupWatcher.SetDocument(FOpenDocs->CurrentDoc());
     if (FEditorStructure)
         FEditorStructure->RebuildStructure();
     SortTraversen();
@@ -1280,6 +1288,13 @@ void TdmOrvanoEditor::GenerationDone(TGenerationRec *Rec)
     // drillings that no drill reaches mark nothing. A long list: the first lines and
     // how many more.
     QStringList messages = Rec->ErrorList();
+    // Values that could not be evaluated went into the program as they were before.
+    if (TZelvDoc *doc = AktZelvDoc(); doc && doc->ItemPlatte()) {
+        QList<TVariableList *> lists;
+        for (int i = 0; i < doc->Variables().Count(); ++i)
+            lists << doc->Variables().VarList(i);
+        messages = FailedEvaluations(*doc->ItemPlatte(), lists) + messages;
+    }
     if (!Rec->Succeeded() && !messages.contains(Rec->Failure()))
         messages << Rec->Failure();
     if (messages.isEmpty())
@@ -1322,8 +1337,11 @@ void TdmOrvanoEditor::CreateActions()
     auto doc = [this] { return AktZelvDoc(); };
     AddAction("ActObjEdit", tr("Bearbeiten"),
         tr("selektiertes Objekt bearbeiten"), {}, [this] { EditAktItem(); });
-    AddAction("ActObjDelete", tr("Löschen"),
-        tr("selektierte Objekte löschen"), {}, [doc] { doc()->DeleteSelected(); });
+    // The window and the structure tree give Del to it where it belongs (never to an edit
+    // field or the NC code); the menus show the key.
+    AddAction("ActObjDelete", tr("Löschen"), tr("selektierte Objekte löschen"), QKeySequence(QKeySequence::Delete),
+        [doc] { doc()->DeleteSelected(); })
+        ->setShortcutContext(Qt::WidgetShortcut);
     AddAction("ActObjReverse", tr("Umdrehen"),
         tr("selektierte Objekte umdrehen"), {}, [doc] { doc()->ReverseItem(); });
     AddAction("ActObjEnable", tr("aktiv"),

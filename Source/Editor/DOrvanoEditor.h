@@ -6,6 +6,7 @@
 // It knows its views only through the client interfaces of OvEditorTypes.h.
 
 #include "Editor/OvEditorTypes.h"
+#include "Editor/OvExternalGroupWatcher.h"
 #include "Editor/OvOpenDocs.h"
 #include "ZelvDoc/OvFileFilters.h"
 #include "ZelvDoc/OvZelvDocTypes.h"
@@ -273,6 +274,8 @@ private:
     void EndNewItemUndo(bool Keep);
     int FUpdateCnt = 0;
     bool FSortingTraversen = false;
+    // The current document's external groups follow their files.
+    TExternalGroupWatcher FGroupWatcher;
     std::vector<QAction *> FActions;
     QMenu FLayerList;
     QMenu FGraphicPopupMenu;

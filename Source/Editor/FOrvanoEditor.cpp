@@ -199,10 +199,8 @@ void TOrvanoEditor::CreateLayout()
         FTabs->setCurrentIndex(FModule.SelectedDocIndex());
     });
     connect(FTabs, &QTabBar::currentChanged, this, [this] { ShowCloseButtonOnCurrentTab(); });
-    connect(FTabs, &QTabBar::tabCloseRequested, this, [this](int Index) {
-        if (TabChangeAllowed())
-            FModule.CloseDoc(Index);
-    });
+    // Closing deactivates the panes itself (a shown NC code pane goes with the tab).
+    connect(FTabs, &QTabBar::tabCloseRequested, this, [this](int Index) { FModule.CloseDoc(Index); });
     connect(FTabs, &QTabBar::tabBarDoubleClicked, this, [this](int) {
         if (TabChangeAllowed())
             FModule.AddDoc();
@@ -464,9 +462,12 @@ void TOrvanoEditor::CreatePanes()
     for (const auto &[kind, make] : sides)
         if (*make)
             FSidePanes->SetPane(kind, (*make)(this));
-    // A double click on an item in the tree opens it for editing, as in the graphic.
-    if (auto *tree = dynamic_cast<TFrEditorStructure *>(FSidePanes->Pane(TEditorSidePane::Structure)))
+    // A double click on an item in the tree opens it for editing and Del deletes the
+    // selection, as in the graphic.
+    if (auto *tree = dynamic_cast<TFrEditorStructure *>(FSidePanes->Pane(TEditorSidePane::Structure))) {
         tree->OnEditAktItem = [this] { FModule.EditAktItem(); };
+        tree->OnDeleteSelected = [this] { DeleteSelected(); };
+    }
     if (f.Items && (FItemsPane = f.Items(this))) {
         FItemsPane->setObjectName(QStringLiteral("FrEditorItems"));
         if (auto *items = dynamic_cast<TFrEditorItems *>(FItemsPane))
@@ -805,6 +806,14 @@ bool TOrvanoEditor::FocusInGraphicArea() const
         || qobject_cast<const QTextEdit *>(focus) || qobject_cast<const QPlainTextEdit *>(focus));
 }
 
+void TOrvanoEditor::DeleteSelected()
+{
+    QAction *del = FModule.Action(QStringLiteral("ActObjDelete"));
+    FModule.UpdateActions();
+    if (del->isEnabled())
+        del->trigger();
+}
+
 bool TOrvanoEditor::HandleKeyPress(int Key, Qt::KeyboardModifiers Modifiers, const QString &Text)
 {
     // Enter as Tab comes before everything else: the construction never sees it then.
@@ -824,10 +833,7 @@ bool TOrvanoEditor::HandleKeyPress(int Key, Qt::KeyboardModifiers Modifiers, con
     }
     const bool plain = (Modifiers & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (plain && Key == Qt::Key_Delete && FocusInGraphicArea()) {
-        QAction *del = FModule.Action(QStringLiteral("ActObjDelete"));
-        FModule.UpdateActions();
-        if (del->isEnabled())
-            del->trigger();
+        DeleteSelected();
         return true;
     }
     if (plain && Key == Qt::Key_Escape && FocusInGraphicArea()) {

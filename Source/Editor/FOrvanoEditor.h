@@ -130,6 +130,8 @@ private:
     void CreateMenusAndToolbars();
     void MovePanelBottom(bool IntoLeft);
     bool FocusInGraphicArea() const;
+    // The module's "Löschen" when it is enabled now.
+    void DeleteSelected();
     // The language and extras menus through the global store (when there is one).
     void FillLanguageAndExtras();
     void ShowCloseButtonOnCurrentTab();

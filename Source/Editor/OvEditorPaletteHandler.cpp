@@ -2,9 +2,13 @@
 
 #include "Common/EkGlobalUtilities.h"
 #include "Editor/DOrvanoEditor.h"
+#include "Editor/OvMacroRunWatch.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
 #include "GlobalConfig/OvGlbCfgPathes.h"
 #include "ItemTypes/OvItemBaseTypes.h"
+#include "ZelvDoc/OvZelvDocImpl.h"
+
+#include <QWidget>
 
 TEditorPaletteHandler::TEditorPaletteHandler(TdmOrvanoEditor &Editor, QObject *parent)
     : QObject(parent)
@@ -78,8 +82,27 @@ void TEditorPaletteHandler::CancelEditItem()
 
 void TEditorPaletteHandler::CallMacro(const QString &FileName, const QString &MakroName)
 {
-    if (IEditableZelvDoc *doc = FEditor.AktDoc())
+    IEditableZelvDoc *doc = FEditor.AktDoc();
+    if (!doc)
+        return;
+    // A macro that fails, passes its bounds or is stopped is told; the program and its
+    // documents stay.
+    try {
+        auto *over = qobject_cast<QWidget *>(parent());
+        TZelvDoc *document = FEditor.AktZelvDoc();
+        const TMacroRunWatch watch(document ? &document->Variables() : nullptr, MakroName, over ? over->window() : nullptr);
         doc->CallMacro(FileName, MakroName);
+    } catch (const Exception &e) {
+        Tell(e.Message());
+    } catch (const std::exception &e) {
+        Tell(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TEditorPaletteHandler::Tell(const QString &Text)
+{
+    if (IEditorMessages *messages = FEditor.Messages())
+        messages->ShowMessage(Text);
 }
 
 void TEditorPaletteHandler::InsertFile(const QString &FileName, bool Group)

@@ -33,6 +33,7 @@ private:
     // The module ended an edit; not while this handler itself starts one (the module
     // first ends the edit in hand).
     void ItemEditEnded();
+    void Tell(const QString &Text);
 
     TdmOrvanoEditor &FEditor;
     IEditItemSource *FSource = nullptr;

@@ -84,7 +84,7 @@ public:
     virtual bool NcCodeActive() const = 0;
     virtual QStringList NcCodeLines() const = 0;
     // Closing a tab deactivates the pane first; a pane that stays active refuses.
-    virtual void SetNcCodeActive(bool Value) { Q_UNUSED(Value); }
+    virtual void SetNcCodeActive(bool Value) = 0;
 };
 
 class IItemEditor : public virtual IInterface

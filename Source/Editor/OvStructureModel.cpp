@@ -1,5 +1,6 @@
 #include "Editor/OvStructureModel.h"
 
+#include "Editor/OvFailedEvaluations.h"
 #include "Editor/OvItemCaptionTexts.h"
 
 #include "Common/EkCommon.h"
@@ -218,7 +219,9 @@ QVariant TEditorStructureModel::data(const QModelIndex &Index, int Role) const
     TItemBase *item = ItemOf(Index);
     if (!item)
         return {};
-    const bool error = item->ItemError() != 0;
+    // A parameter whose expression failed is marked as the generator's errors are.
+    const QString failed = item->ItemError() == 0 ? FailedExpression(*item) : QString();
+    const bool error = item->ItemError() != 0 || !failed.isEmpty();
     switch (Role) {
     case Qt::DisplayRole:
         // An item without a caption of its own shows its kind, in the language in force.
@@ -255,7 +258,8 @@ QVariant TEditorStructureModel::data(const QModelIndex &Index, int Role) const
         return {};
     case ErrorTextRole:
         if (error && Index.column() == 0)
-            return QStringLiteral("<%1>").arg(item->ItemErrorStr());
+            return QStringLiteral("<%1>").arg(failed.isEmpty() ? item->ItemErrorStr()
+                                                               : tr("Ausdruck \"%1\" nicht auswertbar").arg(failed));
         return QString();
     case ItemRole:
         return QVariant::fromValue(quintptr(item));

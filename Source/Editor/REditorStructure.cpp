@@ -4,6 +4,7 @@
 #include "ItemTypes/OvItemBaseTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -149,6 +150,15 @@ TFrEditorStructure::TFrEditorStructure(QWidget *parent)
             OnEditAktItem();
     });
     connect(FTree, &QWidget::customContextMenuRequested, this, &TFrEditorStructure::ShowContextMenu);
+    auto *deleteKey = new QAction(FTree);
+    deleteKey->setObjectName(QStringLiteral("ActTreeDelete"));
+    deleteKey->setShortcut(QKeySequence(QKeySequence::Delete));
+    deleteKey->setShortcutContext(Qt::WidgetShortcut);
+    FTree->addAction(deleteKey);
+    connect(deleteKey, &QAction::triggered, this, [this] {
+        if (OnDeleteSelected)
+            OnDeleteSelected();
+    });
     LanguageManager().RegisterNotify(this);
     UpdateTreeEnabled();
     setVisible(false);

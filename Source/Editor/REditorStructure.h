@@ -47,6 +47,8 @@ public:
 
     // Opens the focused item for editing (the editor module's EditAktItem).
     std::function<void()> OnEditAktItem;
+    // Del in the tree (not while a caption is edited): the selected items are deleted.
+    std::function<void()> OnDeleteSelected;
     // The editor's graphic context menu, used while the pane is connected.
     std::function<QMenu *()> GraphicPopupMenu;
 

@@ -3,6 +3,7 @@
 #include "Editor/RNcCodeView.h"
 
 #include <QAction>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <initializer_list>
 
 TFrNcCodeViewer::TFrNcCodeViewer(QWidget *parent)
     : TFrBaseEditorFrame(parent, 250)
@@ -23,7 +25,7 @@ TFrNcCodeViewer::TFrNcCodeViewer(QWidget *parent)
     , FNcView(new TNcCodeView(FSplitter))
     , FNcErrors(new QPlainTextEdit(FSplitter))
     , FTlbSimulation(new QToolBar(this))
-    , FPnlButtons(new QWidget(this))
+    , FPnlButtons(new QFrame(this)) // a panel, which takes the colour style
     , FFeedOverride(new QSlider(Qt::Horizontal, FPnlButtons))
     , FLbFeedOverride(new QLabel(QStringLiteral("100%"), FPnlButtons))
     , FLbAllTime(new QLabel(tr("Zeit"), FPnlButtons))
@@ -351,5 +353,11 @@ void TFrNcCodeViewer::RunFastForward()
 
 void TFrNcCodeViewer::VisualStyleChanged()
 {
-    // The panes take the application's palette; the code views keep a fixed-pitch font.
+    // The code views keep their fixed-pitch font; the colours are the style's.
+    for (QWidget *part : std::initializer_list<QWidget *> {
+             FPnlPositions, FPnlButtons, FTlbSimulation, FSplitter, FNcView, FNcErrors })
+        AdjustVisualStyle(part);
+    for (QAction *action : FTlbSimulation->actions())
+        if (QWidget *button = FTlbSimulation->widgetForAction(action))
+            AdjustVisualStyle(button);
 }

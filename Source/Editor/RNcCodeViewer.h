@@ -67,6 +67,9 @@ public:
     // INcCodeViewer
     void ClearNcCode() override;
     bool NcCodeActive() const override { return Active(); }
+    // The pane hides with its deactivation (the panel follows), so a tab can be closed
+    // while the program is shown.
+    void SetNcCodeActive(bool Value) override { SetActive(Value); }
     QStringList NcCodeLines() const override { return FLines; }
 
     void VisualStyleChanged() override;

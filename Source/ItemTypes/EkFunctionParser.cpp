@@ -5,6 +5,7 @@
 #include "Parser/EkGrammars.h"
 
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -65,6 +66,15 @@ qint32 StrictInteger(const TValue &Value)
     default:
         throw EInvalidCast();
     }
+}
+
+EMacroError::EMacroError(const QString &MacroName, int Line, const QString &Reason)
+    : Exception(Line > 0 ? QStringLiteral("Makro \"%1\", Zeile %2: %3").arg(MacroName).arg(Line).arg(Reason)
+                         : QStringLiteral("Makro \"%1\": %2").arg(MacroName, Reason))
+    , FMacroName(MacroName)
+    , FLine(Line)
+    , FReason(Reason)
+{
 }
 
 // ----- TFunction ----------------------------------------------------------------------------
@@ -191,8 +201,58 @@ bool TFunctionParser::Call(
     return true;
 }
 
+bool TFunctionParser::RunMacro(const QString &FuncName)
+{
+    FFailurePlace = {};
+    TValue Result;
+    try {
+        return Call(FuncName, {}, Result);
+    } catch (const Exception &E) {
+        const bool Placed = FFailurePlace.Failure == std::current_exception();
+        const TFailurePlace Place = std::exchange(FFailurePlace, {});
+        if (Placed)
+            throw EMacroError(Place.MacroName, Place.Line, E.Message());
+        throw EMacroError(FuncName, 0, E.Message());
+    } catch (...) {
+        FFailurePlace = {};
+        throw;
+    }
+}
+
+TFunc TFunctionParser::Located(int Line, TFunc Statement)
+{
+    return [this, Line, Statement = std::move(Statement)] {
+        try {
+            return Statement();
+        } catch (...) {
+            NoteFailurePlace(Line);
+            throw;
+        }
+    };
+}
+
+void TFunctionParser::NoteFailurePlace(int Line)
+{
+    // The innermost statement a failure passes first is where it happened; the
+    // statements around it see the same failure again.
+    std::exception_ptr Failure = std::current_exception();
+    if (Failure == FFailurePlace.Failure)
+        return;
+    FFailurePlace = { std::move(Failure), FunctionName(FActiveFunction), Line };
+}
+
+QString TFunctionParser::FunctionName(const TFunction *Function) const
+{
+    for (const auto &[Name, Compiled] : FFuncNames)
+        if (Compiled.get() == Function)
+            return Name;
+    return QString();
+}
+
 void TFunctionParser::CheckLoop(qint64 Passes) const
 {
+    if (FOnLoopPoll && Passes % LoopPassPollInterval == 0)
+        FOnLoopPoll();
     if (Passes > FMaxLoopIterations)
         throw EMacroLimit(
             QStringLiteral("Macro loop runs more than %1 iterations").arg(FMaxLoopIterations));
@@ -331,6 +391,16 @@ TFunc BinaryClosure(int Rule, TFunc L, TFunc R)
 } // namespace
 
 qint64 TFunctionParser::Reduce(int Rule, const TParseToken *Tokens, int Count)
+{
+    const qint64 Answer = ReduceRule(Rule, Tokens, Count);
+    // Rules 47 to 54 are the statements (assignment, call, IF, FOR, REPEAT, WHILE); each
+    // begins with a terminal, whose line is the statement's.
+    if (Rule >= 47 && Rule <= 54)
+        Push(Located(Tokens[0].Line, Pop()));
+    return Answer;
+}
+
+qint64 TFunctionParser::ReduceRule(int Rule, const TParseToken *Tokens, int Count)
 {
     (void)Count;
     switch (Rule) {

@@ -7,6 +7,7 @@
 #include "ItemTypes/EkExpressionParser.h"
 
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -17,6 +18,22 @@ class EMacroLimit : public Exception
 {
 public:
     using Exception::Exception;
+};
+
+// A macro the user ran failed: the macro (function or procedure) and the line of the
+// macro text where it stopped, with the reason.
+class EMacroError : public Exception
+{
+public:
+    EMacroError(const QString &MacroName, int Line, const QString &Reason);
+    const QString &MacroName() const noexcept { return FMacroName; }
+    int Line() const noexcept { return FLine; }
+    const QString &Reason() const noexcept { return FReason; }
+
+private:
+    QString FMacroName;
+    int FLine;
+    QString FReason;
 };
 
 // A compiled piece of code: statements answer an empty value, expressions their value.
@@ -68,6 +85,9 @@ public:
     // Calls the first compiled function of that name (ignoring case); false when there
     // is none (Result is then empty).
     bool Call(const QString &FuncName, const std::vector<TValue> &AParams, TValue &Result);
+    // Calls a macro the user started: a failure inside it comes out as EMacroError that
+    // names the macro and the line where it stopped. False when there is no such macro.
+    bool RunMacro(const QString &FuncName);
     bool HasFunction(const QString &FuncName) const { return FindFunction(FuncName) != nullptr; }
     // The compiled function names in source order.
     QStringList FunctionNames() const;
@@ -79,6 +99,10 @@ public:
 
     // Nested macro calls beyond MaxCallDepth and loops beyond MaxLoopIterations passes
     // raise EMacroLimit.
+    // Called now and then from a running loop (every LoopPassPollInterval passes), so that
+    // a long macro can be watched and stopped: the handler stops it by raising.
+    static constexpr qint64 LoopPassPollInterval = 4096;
+    void SetOnLoopPoll(std::function<void()> Handler) { FOnLoopPoll = std::move(Handler); }
     void SetLimits(int MaxCallDepth, qint64 MaxLoopIterations)
     {
         FMaxCallDepth = MaxCallDepth;
@@ -90,6 +114,12 @@ protected:
     void ResetStack() override;
 
 private:
+    qint64 ReduceRule(int Rule, const TParseToken *Tokens, int Count);
+    // The statement, which notes its line and macro when a failure passes through it
+    // first.
+    TFunc Located(int Line, TFunc Statement);
+    void NoteFailurePlace(int Line);
+    QString FunctionName(const TFunction *Function) const;
     TFunction *FindFunction(const QString &FuncName) const;
     TFunction &CurrentFunction();
     TFunc ReadName(const QString &Name);
@@ -104,6 +134,13 @@ private:
     QStringList FSource;
     QStringList FPendingIds; // the names of the identifier list being read
     std::function<void()> FOnBeep;
+    std::function<void()> FOnLoopPoll;
+    // Where the failure under way passed its first statement.
+    struct TFailurePlace {
+        std::exception_ptr Failure;
+        QString MacroName;
+        int Line = 0;
+    } FFailurePlace;
     int FCallDepth = 0;
     int FMaxCallDepth = DefaultMaxCallDepth;
     qint64 FMaxLoopIterations = DefaultMaxLoopIterations;

@@ -136,9 +136,13 @@ void TSimpleVariables::SetFunctions(const QStringList &Lines)
 
 QVariant TSimpleVariables::CallMakro(const QString &AProcName)
 {
-    TValue Result;
-    FFunctionParser.Call(AProcName, {}, Result);
+    FFunctionParser.RunMacro(AProcName);
     return QVariant();
+}
+
+void TSimpleVariables::SetOnMacroPoll(std::function<void()> Handler)
+{
+    FFunctionParser.SetOnLoopPoll(std::move(Handler));
 }
 
 void InstallSimpleVariablesFactory()

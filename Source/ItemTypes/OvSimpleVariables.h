@@ -18,9 +18,11 @@ public:
     // Compiles the text (a compile error puts the previous text back and propagates),
     // tells the owner and invalidates the context; the same text again does nothing.
     void SetFunctions(const QStringList &Lines) override;
-    // Calls a macro function or procedure without arguments; the answer is empty.
+    // Calls a macro function or procedure without arguments; the answer is empty. A
+    // failure comes out as EMacroError naming the macro and its line.
     QVariant CallMakro(const QString &AProcName) override;
     using TVariables::CallMakro;
+    void SetOnMacroPoll(std::function<void()> Handler) override;
 
     TFunctionParser &FunctionParser() noexcept { return FFunctionParser; }
 

@@ -120,7 +120,7 @@ void AddValueFormChanges(TItemBase &Item, bool KeepGroups, TExportOmissions &Lis
 
 QString TLdfFileFilter::GetDescription() const
 {
-    return QStringLiteral("%1 Dateien").arg(TVersionInfo::ProductName());
+    return QCoreApplication::translate("TLdfFileFilter", "%1 Dateien").arg(TVersionInfo::ProductName());
 }
 
 bool TLdfFileFilter::MatchesExt(const QString &Ext) const
@@ -294,7 +294,7 @@ QString TFileFilterList::FilterList(TFilterKind Kind, bool AddAllFiles) const
     if (AddAllFiles) {
         if (!result.isEmpty())
             result += QLatin1Char('|');
-        result += QStringLiteral("Alle Dateien") + QStringLiteral("(*.*)|*.*");
+        result += QCoreApplication::translate("TFileFilterList", "Alle Dateien") + QStringLiteral("(*.*)|*.*");
     }
     return result;
 }

@@ -142,8 +142,12 @@ QString TVariableEditModel::CellText(int Row, int Col) const
         return v->EditExpression();
     case colComment:
         return v->Comment();
-    case colValue:
-        return v->ValueHint();
+    case colValue: {
+        // A failed expression says why, as the structure tree marks its items, instead
+        // of showing its own text as if that were the value.
+        const QString hint = v->ValueHint();
+        return v->EvaluationError().isEmpty() ? hint : QStringLiteral("<%1>").arg(v->EvaluationError());
+    }
     default:
         return {};
     }
@@ -177,6 +181,16 @@ void TVariableEditModel::CommitEdit()
     // A cell that keeps its text changes nothing and makes no step.
     if (row <= list.Count() && CellText(row, col) == text)
         return;
+    // A rename to a name the list has would make two variables of one name, and every
+    // reader would take the first.
+    if (col == colName && row <= list.Count() && !text.trimmed().isEmpty()
+        && list.FindByKey(TVariableList::NormalizeName(text), list.Variable(row - 1))) {
+        Refresh();
+        if (OnRefused)
+            OnRefused(QCoreApplication::translate("TVariableEditModel", "Eine Variable \"%1\" gibt es schon.")
+                          .arg(text.trimmed()));
+        return;
+    }
     InChangeStep([&] {
         TVariableEditUpdate update(*this);
         // The row after the last one gets a new variable, or the unnamed one the list

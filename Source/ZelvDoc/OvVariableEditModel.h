@@ -75,6 +75,9 @@ public:
 
     // Called whenever the grid has to be refilled.
     std::function<void()> OnRefresh;
+    // An edit the list cannot take (a name another variable of the list has), with the
+    // reason; the cell keeps its old text.
+    std::function<void(const QString &Reason)> OnRefused;
     // Every change the grid makes to the list (a committed cell that changed, a row
     // added, inserted, deleted or moved) runs inside this, when set: the owner of the
     // list makes each one step of its own undo.

@@ -1064,7 +1064,11 @@ void TZelvDoc::CallMacro(const QString &AFileName, const QString &AProcName)
         throw EFileNotFound(QStringLiteral("Datei %1 nicht gefunden").arg(full));
     if (!inside && !ConfirmExternalPath(full))
         return;
-    Variables().CallMakro(full, AProcName, this, QStringLiteral("ZelvDoc"));
+    if (!Variables().CallMakro(full, AProcName, this, QStringLiteral("ZelvDoc")))
+        throw EMacroFileNotRun(QStringLiteral("Makro \"%1\" der Datei %2 wurde nicht ausgeführt: "
+                                              "Makrodateien werden nicht ausgeführt, nur die Makros "
+                                              "der globalen Funktionen.")
+                                   .arg(AProcName, full));
 }
 
 void TZelvDoc::ClearData()

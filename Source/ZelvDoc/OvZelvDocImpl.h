@@ -23,6 +23,13 @@ public:
     using Exception::Exception;
 };
 
+// Raised by CallMacro for a macro file that the document's variables do not run.
+class EMacroFileNotRun : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
 class TItemEnableChanger : public TItemVisitorBase
 {
 public:

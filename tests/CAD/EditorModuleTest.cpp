@@ -74,6 +74,7 @@ public:
         ++Programs;
     }
     bool NcCodeActive() const override { return false; }
+    void SetNcCodeActive(bool) override { }
     QStringList NcCodeLines() const override { return Text.split(QLatin1Char('\n')); }
     bool EditItem(TItemBase *Item) override { return Item != nullptr && Accept; }
     bool ItemEditorActive() const override { return Active; }

@@ -8,6 +8,7 @@
 #include "Editor/DOrvanoEditor.h"
 #include "Editor/FOrvanoEditor.h"
 #include "Editor/OvEditorSidePanes.h"
+#include "Editor/RNcCodeViewer.h"
 #include "Editor/REditorItems.h"
 #include "ItemTypes/OvItemContourTypes.h"
 #include "ItemTypes/OvItemGroupTypes.h"
@@ -27,26 +28,6 @@
 
 namespace
 {
-
-class EditorPanesNc : public TFrBaseEditorFrame, public virtual INcCodeViewer
-{
-public:
-    explicit EditorPanesNc(QWidget *Parent)
-        : TFrBaseEditorFrame(Parent, 320)
-    {
-    }
-    void ClearNcCode() override { ++Cleared; }
-    void SetNcCode(const QString &) override { }
-    bool NcCodeActive() const override { return Active(); }
-    QStringList NcCodeLines() const override { return {}; }
-    void SetNcCodeActive(bool Value) override
-    {
-        if (!Refuse)
-            SetActive(Value);
-    }
-    int Cleared = 0;
-    bool Refuse = false;
-};
 
 class EditorPanesTree : public TFrBaseEditorFrame, public virtual IEditorStructure
 {
@@ -88,7 +69,11 @@ protected:
         if (HasFatalFailure())
             return;
         TEditorPaneFactories &f = EditorPaneFactories();
-        f.NcCode = [this](QWidget *W) { return FNc = new EditorPanesNc(W); };
+        f.NcCode = [this](QWidget *W) {
+            FNc = new TFrNcCodeViewer(W);
+            FNc->SetLastWidth(320);
+            return FNc;
+        };
         f.Structure = [this](QWidget *W) { return FTree = new EditorPanesTree(W); };
         f.Nesting = [this](QWidget *W) { return FNesting = new TFrBaseEditorFrame(W, 400); };
         f.Items = [this](QWidget *W) { return FItems = new EditorPanesItems(W); };
@@ -109,7 +94,7 @@ protected:
     }
     QWidget *CodePanel() const { return FWindow->findChild<QWidget *>(QStringLiteral("CodePanel")); }
 
-    EditorPanesNc *FNc = nullptr;
+    TFrNcCodeViewer *FNc = nullptr;
     EditorPanesTree *FTree = nullptr;
     TFrBaseEditorFrame *FNesting = nullptr;
     EditorPanesItems *FItems = nullptr;
@@ -153,10 +138,10 @@ TEST_F(EditorPanesTest, SidePanesExcludeEachOtherAndKeepTheirWidths)
     EXPECT_EQ(panel->width(), 200);
 
     // The NC code pane: generation starts (the pane is cleared first), the tree goes.
-    const int cleared = FNc->Cleared;
+    FNc->SetNcCode(QStringLiteral("N10 (an old program)"));
     FWindow->WindowAction(QStringLiteral("ActShowNcCode"))->trigger();
     QCoreApplication::processEvents();
-    EXPECT_GT(FNc->Cleared, cleared);
+    EXPECT_FALSE(FNc->NcCodeLines().contains(QStringLiteral("N10 (an old program)")));
     EXPECT_TRUE(FWindow->NcCodeVisible());
     EXPECT_FALSE(FWindow->StructureVisible());
     EXPECT_FALSE(FTree->isVisible());
@@ -253,15 +238,34 @@ TEST_F(EditorPanesTest, TabsStayWhileTheNcCodeShowsOrAnItemIsEdited)
         EXPECT_EQ(FWindow->Tabs().currentIndex(), c.After);
         FItems->FActive = false;
     }
-    // Closing a tab asks the panes first: an NC code pane that stays active keeps it.
-    FWindow->SetNcCodeVisible(true);
-    FNc->Refuse = true;
-    FModule->CloseDoc(1);
-    EXPECT_EQ(FModule->OpenDocs().Count(), 2);
-    FNc->Refuse = false;
-    FModule->CloseDoc(1);
-    EXPECT_EQ(FModule->OpenDocs().Count(), 1);
-    EXPECT_FALSE(FWindow->NcCodeVisible());
+    FWindow->SetNcCodeVisible(false);
+}
+
+// A document closes while the NC code pane shows its program, by each of the three ways
+// the window offers; the pane goes with the closed tab.
+TEST_F(EditorPanesTest, ADocumentClosesWhileTheNcCodeShows)
+{
+    const std::pair<const char *, std::function<void()>> closes[] = {
+        { "Schließen", [&] { FModule->Action(QStringLiteral("ActFileClose"))->trigger(); } },
+        { "Alle schließen", [&] { FModule->Action(QStringLiteral("ActFileCloseAll"))->trigger(); } },
+        { "the tab's close button", [&] { Q_EMIT FWindow->Tabs().tabCloseRequested(FWindow->Tabs().currentIndex()); } },
+    };
+    for (const auto &[name, close] : closes) {
+        SCOPED_TRACE(name);
+        FModule->AddDoc();
+        QCoreApplication::processEvents();
+        const int before = FModule->OpenDocs().Count();
+        ASSERT_GE(before, 2);
+        FWindow->SetNcCodeVisible(true);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(FNc->NcCodeActive());
+        close();
+        QCoreApplication::processEvents();
+        EXPECT_LT(FModule->OpenDocs().Count(), before);
+        EXPECT_FALSE(FNc->NcCodeActive());
+        EXPECT_FALSE(FWindow->NcCodeVisible());
+        EXPECT_FALSE(CodePanel()->isVisible());
+    }
 }
 
 // The window's placement and the side panes' last widths live in the settings file; the

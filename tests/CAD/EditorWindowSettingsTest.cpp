@@ -9,7 +9,12 @@
 #include "Common/EkVisualStyle.h"
 #include "Editor/DOrvanoEditor.h"
 #include "Editor/FOrvanoEditor.h"
+#include "Editor/FEditPaletteActions.h"
 #include "Editor/FrEditor3DGraphic.h"
+#include "Editor/RNcCodeViewer.h"
+#include "Geometry/Gui/EkZoomler.h"
+#include "ZelvDoc/Gui/Fr3DRealWorld.h"
+#include "ZelvDoc/Gui/FrRealWorld.h"
 #include "Editor/RObserver.h"
 #include "GlobalConfig/Gui/DGlobalStore.h"
 #include "GlobalConfig/OvGlbCfgPages.h"
@@ -23,10 +28,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QMenu>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
@@ -246,6 +253,60 @@ TEST_F(EditorWindowSettingsTest, TheColourStyleIsAppliedToThePanelsTabsAndToolba
             EXPECT_FALSE(FWindow->ToolBar(QString::fromLatin1(name))->autoFillBackground()) << name;
         EXPECT_EQ(Named("pnlMain")->palette().brush(QPalette::Window).gradient(), nullptr);
         FWindow.reset();
+    }
+}
+
+// The colour style reaches the NC code pane, the 2D and 3D drawing frames and the
+// palette's button dialogs when they are made and whenever it changes.
+TEST_F(EditorWindowSettingsTest, TheColourStyleReachesTheNcCodePaneTheDrawingFramesAndTheButtonDialogs)
+{
+    TGlbCfgVisualStyle *page = GlbCfgVisualStyle();
+    ASSERT_NE(page, nullptr);
+    page->SetSelectedColorStyle(0);
+    TColorStyle *own = page->ColorStyle(0);
+    own->SetLightColor(0x204060);
+    own->SetLightColorTo(0x608040);
+    const QColor light = ColorToQColor(0x204060), lightTo = ColorToQColor(0x608040);
+    const auto gradient = [&](const QWidget *W) {
+        if (!W || !W->autoFillBackground())
+            return false;
+        const QGradient *g = W->palette().brush(QPalette::Window).gradient();
+        if (!g || g->stops().size() != 2)
+            return false;
+        const QColor a = g->stops().first().second, b = g->stops().last().second;
+        return (a == light && b == lightTo) || (a == lightTo && b == light);
+    };
+    const auto lightButton = [&](const QWidget *W) {
+        const QColor c = W->palette().color(QPalette::Button);
+        return c == light || c == lightTo;
+    };
+    for (const bool makeFirst : { true, false }) {
+        SCOPED_TRACE(makeFirst ? "style changed after" : "made in the style");
+        page->SetVisualStyle(makeFirst ? ekClassic : ekGradientCustom);
+        TFrNcCodeViewer nc;
+        TFrRealWorld flat;
+        TFr3DRealWorld solid;
+        TFormEditActionMacro dialog;
+        if (makeFirst)
+            page->SetVisualStyle(ekGradientCustom);
+        EXPECT_TRUE(nc.TlbSimulation()->autoFillBackground());
+        EXPECT_TRUE(gradient(nc.PnlButtons()));
+        EXPECT_TRUE(gradient(nc.findChild<QSplitter *>(QStringLiteral("Splitter"))));
+        for (const QWidget *frame : { static_cast<QWidget *>(&flat), static_cast<QWidget *>(&solid) }) {
+            auto *bar = frame->findChild<QToolBar *>();
+            ASSERT_NE(bar, nullptr);
+            EXPECT_TRUE(bar->autoFillBackground());
+        }
+        for (const TEkZoomler *ruler : { flat.ZoomlerX(), flat.ZoomlerY(), solid.ZoomlerX(), solid.ZoomlerY() })
+            EXPECT_TRUE(lightButton(ruler));
+        EXPECT_TRUE(gradient(dialog.DialogButtons()));
+
+        page->SetVisualStyle(ekClassic);
+        EXPECT_FALSE(nc.TlbSimulation()->autoFillBackground());
+        EXPECT_EQ(nc.PnlButtons()->palette().brush(QPalette::Window).gradient(), nullptr);
+        EXPECT_FALSE(flat.findChild<QToolBar *>()->autoFillBackground());
+        EXPECT_FALSE(solid.findChild<QToolBar *>()->autoFillBackground());
+        EXPECT_EQ(dialog.DialogButtons()->palette().brush(QPalette::Window).gradient(), nullptr);
     }
 }
 

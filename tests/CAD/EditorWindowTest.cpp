@@ -18,7 +18,9 @@
 #include "Editor/RNcCodeView.h"
 #include "Editor/RNcCodeViewer.h"
 #include "Editor/OvEditorSidePanes.h"
+#include "Editor/FEditorVariables.h"
 #include "Editor/REditorStructure.h"
+#include "ZelvDoc/Gui/REditVariables.h"
 #include "Editor/OvStructureModel.h"
 #include "Editor/FrEditor3DGraphic.h"
 #include "Editor/OvEditorLoaderSlots.h"
@@ -726,4 +728,52 @@ TEST_F(EditorWindowTest, TheWindowHeightStaysWithinTheScreenWithItemFramesOpen)
         }
         FModule->CancelEditItem();
     }
+}
+
+// Del deletes where the user is: the selected items in the structure tree, the current
+// variable in the variables grid; the menu's "Löschen" shows the key.
+TEST_F(EditorWindowTest, DelDeletesInTheStructureTreeAndTheVariablesGrid)
+{
+    ShowWithProgramPanes({ 1000, 900 });
+    EXPECT_EQ(FModule->Action(QStringLiteral("ActObjDelete"))->shortcut(), QKeySequence(QKeySequence::Delete));
+    FWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FWindow.get()));
+
+    // The tree.
+    auto line = std::make_unique<TItemLine>();
+    line->P1().SetRef({ 100, 0, 0 });
+    TItemBase *added = FModule->AktDoc()->AddItem(std::move(line), nullptr);
+    FModule->AktDoc()->SelectItem(added);
+    FWindow->SetStructureVisible(true);
+    QCoreApplication::processEvents();
+    auto *structure = FWindow->findChild<TFrEditorStructure *>();
+    ASSERT_NE(structure, nullptr);
+    structure->Tree()->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), structure->Tree());
+    QTest::keyClick(structure->Tree(), Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FModule->AktZelvDoc()->ItemPlatte()->IndexOf(added), -1);
+
+    // The grid, in the variables window.
+    FWindow->SetVariablesVisible(true);
+    auto *variables = qobject_cast<TEditorVariablesForm *>(FWindow->VariablesWindow());
+    ASSERT_NE(variables, nullptr);
+    TFrEditVariable *frame = variables->FrEditVarLocal();
+    ASSERT_NE(frame->VariableList(), nullptr);
+    TVariableList &list = *frame->VariableList();
+    list.Add(QStringLiteral("A"), QStringLiteral("1"), QString());
+    list.Add(QStringLiteral("B"), QStringLiteral("2"), QString());
+    QCoreApplication::processEvents();
+    variables->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(variables));
+    frame->Grid()->setFocus();
+    frame->Grid()->setCurrentCell(list.IndexOf(QStringLiteral("A")), 1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), frame->Grid());
+    QTest::keyClick(frame->Grid(), Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.IndexOf(QStringLiteral("A")), -1);
+    EXPECT_NE(list.IndexOf(QStringLiteral("B")), -1);
+    FWindow->SetVariablesVisible(false);
 }

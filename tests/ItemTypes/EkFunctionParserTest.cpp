@@ -306,6 +306,86 @@ TEST(FunctionParser, RunawayRecursionAndLoopsEndWithAnError)
     EXPECT_EQ(H.Eval(QStringLiteral("G")), " (empty)");
 }
 
+// A macro the user runs tells where it failed: the macro that ran the failing statement
+// and its line, the innermost one when macros call each other; the parser stays usable.
+TEST(FunctionParser, ARunMacroNamesTheMacroAndTheLineItFailedIn)
+{
+    TMacroHarness H;
+    H.Functions.SetLimits(50, 1000);
+    ASSERT_EQ(H.Compile(QStringLiteral("PROCEDURE Outer;\n"           // 1
+                                       "VAR x: Integer;\n"            // 2
+                                       "BEGIN\n"                      // 3
+                                       "  x := 1;\n"                  // 4
+                                       "  Inner(x)\n"                 // 5
+                                       "END;\n"                       // 6
+                                       "PROCEDURE Inner(a);\n"        // 7
+                                       "BEGIN\n"                      // 8
+                                       "  IF a = 1 THEN\n"            // 9
+                                       "    a := a DIV 0\n"           // 10
+                                       "END;\n"                       // 11
+                                       "PROCEDURE BadIf;\n"           // 12
+                                       "BEGIN IF 1 THEN\n"            // 13
+                                       "  BadIf END;\n"               // 14
+                                       "PROCEDURE Loop;\n"            // 15
+                                       "VAR i: Integer;\n"            // 16
+                                       "BEGIN i := 0;\n"              // 17
+                                       "  WHILE 1 = 1 DO\n"           // 18
+                                       "    i := i + 1\n"             // 19
+                                       "END;\n"                       // 20
+                                       "PROCEDURE Fine; BEGIN END;")), // 21
+        "ok");
+    const struct {
+        const char *Macro;
+        const char *Name;
+        int Line;
+    } cases[] = { { "Outer", "Inner", 10 }, { "BadIf", "BadIf", 13 }, { "Loop", "Loop", 18 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Macro);
+        try {
+            H.Functions.RunMacro(QString::fromLatin1(c.Macro));
+            ADD_FAILURE() << "no error";
+        } catch (const EMacroError &E) {
+            EXPECT_EQ(E.MacroName(), QString::fromLatin1(c.Name));
+            EXPECT_EQ(E.Line(), c.Line);
+            EXPECT_TRUE(E.Message().startsWith(
+                QStringLiteral("Makro \"%1\", Zeile %2: ").arg(QString::fromLatin1(c.Name)).arg(c.Line)))
+                << E.Message().toStdString();
+            EXPECT_FALSE(E.Reason().isEmpty());
+        }
+    }
+    EXPECT_TRUE(H.Functions.RunMacro(QStringLiteral("Fine")));
+    EXPECT_FALSE(H.Functions.RunMacro(QStringLiteral("Missing")));
+    // A failure absorbed inside an evaluation leaves no place behind for the next one.
+    EXPECT_EQ(H.Eval(QStringLiteral("Loop")), "error: Macro loop runs more than 1000 iterations");
+    try {
+        H.Functions.RunMacro(QStringLiteral("Outer"));
+        ADD_FAILURE() << "no error";
+    } catch (const EMacroError &E) {
+        EXPECT_EQ(E.MacroName(), QStringLiteral("Inner"));
+        EXPECT_EQ(E.Line(), 10);
+    }
+}
+
+// A long loop calls the watch now and then; the watch stops the macro by raising.
+TEST(FunctionParser, ALongLoopIsWatchedAndCanBeStopped)
+{
+    TMacroHarness H;
+    ASSERT_EQ(H.Compile(QStringLiteral("PROCEDURE Loop;\nVAR i: Integer;\nBEGIN i := 0;\n  WHILE 1 = 1 DO\n    i := i + 1\nEND;")),
+        "ok");
+    int polls = 0;
+    H.Functions.SetOnLoopPoll([&polls] {
+        if (++polls == 3)
+            throw Exception(QStringLiteral("angehalten"));
+    });
+    try {
+        H.Functions.RunMacro(QStringLiteral("Loop"));
+        ADD_FAILURE() << "no error";
+    } catch (const EMacroError &E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("Makro \"Loop\", Zeile 4: angehalten"));
+    }
+    EXPECT_EQ(polls, 3);
+}
+
 TEST(FunctionParser, RecursionSharesOneSetOfSlots)
 {
     TMacroHarness H;

@@ -329,10 +329,12 @@ TEST_F(VariablesFixture, CachedTextsReadTheVariablesOfNowAfterEveryChangeOfNames
         { "added in the inner list",
             [&] { Default.Add(QStringLiteral("b"), QStringLiteral("5"), QString()); },
             "45 (float)" },
-        // The outer list is the innermost now: the unknown name is created there.
+        // The outer list is the innermost now; it lost its "b" by a deletion, so the name
+        // is not made there again as a variable of value 0: the users fail and say so.
         { "list taken off the stack",
             [&] { EXPECT_EQ(Context.RemoveVariables(QStringLiteral("Default")), &Default); },
-            "40 (float)" },
+            "a*10 + b (string)" },
+        { "added again", [&] { Global.Add(QStringLiteral("b"), QStringLiteral("1"), QString()); }, "41 (float)" },
     };
     for (const TStep &Step : Steps) {
         SCOPED_TRACE(Step.Name);

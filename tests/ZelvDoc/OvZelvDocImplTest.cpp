@@ -251,7 +251,9 @@ TEST_F(ZelvDocImplTest, MacroFilesResolveInTheMacroFolderAndOthersNeedConfirmati
     });
     FDoc->CallMacro(outside, QStringLiteral("Run"));
     FDoc->CallMacro(QStringLiteral("../outside.pas"), QStringLiteral("Run"));
-    FDoc->CallMacro(QStringLiteral("inside.pas"), QStringLiteral("Run"));
+    // Inside the folder no consent is asked; the variables run no macro files, and the
+    // caller is told so instead of nothing happening.
+    EXPECT_THROW(FDoc->CallMacro(QStringLiteral("inside.pas"), QStringLiteral("Run")), EMacroFileNotRun);
     SetExternalPathConfirm(nullptr);
     EXPECT_EQ(asked, (QStringList { outside, outside }));
 }

@@ -1,6 +1,7 @@
 #include "Common/Gui/FEditActionBase.h"
 
 #include "Common/EkCommon.h"
+#include "Common/Gui/OvVisualStyleHandlers.h"
 #include "Common/OvActionTypes.h"
 
 #include <QAction>
@@ -26,8 +27,15 @@ TFormEditActionBase::TFormEditActionBase(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addStretch(1);
     layout->addWidget(FButtons);
+    InstallVisualStyleHandlers();
     if (INotifierList *styles = VisualStyleNotifier())
         styles->RegisterNotify(this);
+    InitDialog();
+}
+
+void TFormEditActionBase::InitDialog()
+{
+    AdjustVisualStyle(FButtons);
 }
 
 TFormEditActionBase::~TFormEditActionBase()

@@ -30,7 +30,9 @@ public:
     QDialogButtonBox *DialogButtons() const { return FButtons; }
 
 protected:
-    virtual void InitDialog() { }
+    // Called at creation and on every style change: the colour style for the dialog
+    // buttons (dialogs style their own controls after calling it).
+    virtual void InitDialog();
     // Each dialog fills its controls from the action, writes them back, or puts back
     // what the action held before (Cancel). The base raises.
     virtual void LoadData();

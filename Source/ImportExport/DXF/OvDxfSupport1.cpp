@@ -6,6 +6,7 @@
 #include "ImportExport/DXF/OvDxfImport2.h"
 #include "ImportExport/DXF/OvDxfImportWoodWOP.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFileDevice>
 
@@ -28,7 +29,7 @@ QString TDxfFileFilter1::GetDescription() const
 QString TDxfFileFilter1::Description(int Type)
 {
     const int type = Type;
-    QString text = QStringLiteral("DXF Dateien");
+    QString text = QCoreApplication::translate("TDxfFileFilter1", "DXF Dateien");
     if (type > 0 && type < DxfDialectCount)
         text += QStringLiteral(" (") + DxfDialectDescription(type) + QLatin1Char(')');
     return text;

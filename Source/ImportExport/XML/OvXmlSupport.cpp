@@ -4,9 +4,11 @@
 #include "ImportExport/XML/OvItemVisitorXml.h"
 #include "ImportExport/XML/OvXmlImport.h"
 
+#include <QCoreApplication>
+
 QString TXmlFileFilter::GetDescription() const
 {
-    return QStringLiteral("%1 XML-Dateien").arg(TVersionInfo::ProductName());
+    return QCoreApplication::translate("TXmlFileFilter", "%1 XML-Dateien").arg(TVersionInfo::ProductName());
 }
 
 bool TXmlFileFilter::MatchesExt(const QString &Ext) const

@@ -65,9 +65,19 @@ TFr3DRealWorld::TFr3DRealWorld(QWidget *parent)
         connect(z, &TEkZoomler::Zooming, this, [this, z] { RulerChanged(z); });
     }
     UpdateActions();
+    TFr3DRealWorld::VisualStyleChanged();
 }
 
 TFr3DRealWorld::~TFr3DRealWorld() = default;
+
+void TFr3DRealWorld::VisualStyleChanged()
+{
+    // The rulers and the view buttons take the style's light colours; the drawing keeps
+    // the colours of what it draws.
+    for (QWidget *part : { static_cast<QWidget *>(FZoomlerX), static_cast<QWidget *>(FZoomlerY),
+             static_cast<QWidget *>(FToolBar) })
+        AdjustVisualStyle(part);
+}
 
 T3dRealWorld &TFr3DRealWorld::RealWorld()
 {

@@ -23,6 +23,8 @@ public:
     explicit TFr3DRealWorld(QWidget *parent = nullptr);
     ~TFr3DRealWorld() override;
 
+    void VisualStyleChanged() override;
+
     // Created on first use with the paint box's size.
     T3dRealWorld &RealWorld();
     QWidget *PaintBox() const { return FPaintBox; }

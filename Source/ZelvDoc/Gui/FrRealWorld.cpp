@@ -72,9 +72,19 @@ TFrRealWorld::TFrRealWorld(QWidget *parent)
         connect(z, &TEkZoomler::Zooming, this, [this, z] { RulerChanged(z); });
     }
     UpdateActions();
+    TFrRealWorld::VisualStyleChanged();
 }
 
 TFrRealWorld::~TFrRealWorld() = default;
+
+void TFrRealWorld::VisualStyleChanged()
+{
+    // The rulers and the view buttons take the style's light colours; the drawing keeps
+    // the colours of what it draws.
+    for (QWidget *part : { static_cast<QWidget *>(FZoomlerX), static_cast<QWidget *>(FZoomlerY),
+             static_cast<QWidget *>(FToolBar) })
+        AdjustVisualStyle(part);
+}
 
 TRealWorld &TFrRealWorld::RealWorld()
 {

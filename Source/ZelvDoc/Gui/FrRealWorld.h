@@ -23,6 +23,8 @@ public:
     explicit TFrRealWorld(QWidget *parent = nullptr);
     ~TFrRealWorld() override;
 
+    void VisualStyleChanged() override;
+
     // Created on first use with the paint box's size.
     TRealWorld &RealWorld();
     QWidget *PaintBox() const { return FPaintBox; }

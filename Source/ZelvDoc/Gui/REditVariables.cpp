@@ -2,10 +2,12 @@
 
 #include "Common/EkVisualStyle.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -129,6 +131,9 @@ TFrEditVariable::TFrEditVariable(QWidget *parent)
         if (CurrentRow() >= 1 && VariableList() && CurrentRow() <= VariableList()->Count())
             FModel.DeleteRow(CurrentRow());
     });
+    // Del in the grid deletes the variable (a cell being edited keeps its Del).
+    FActDeleteRow->setShortcut(QKeySequence(QKeySequence::Delete));
+    FActDeleteRow->setShortcutContext(Qt::WidgetShortcut);
     FGrid->addActions({ FActAddRow, FActInsertRow, FActDeleteRow });
 
     connect(FGrid, &QTableWidget::currentCellChanged, this, [this](int Row, int Col, int, int) {
@@ -149,6 +154,7 @@ TFrEditVariable::TFrEditVariable(QWidget *parent)
     box->addWidget(FGrid);
 
     FModel.OnRefresh = [this] { UpdateGrid(); };
+    FModel.OnRefused = [this](const QString &Reason) { QMessageBox::warning(this, QString(), Reason); };
     UpdateGrid();
     VisualStyleChanged();
 }
@@ -157,6 +163,7 @@ TFrEditVariable::~TFrEditVariable()
 {
     // The grid goes first: closing an open cell editor still reaches the model.
     FModel.OnRefresh = nullptr;
+    FModel.OnRefused = nullptr;
     QTableWidget *grid = std::exchange(FGrid, nullptr);
     delete grid;
 }

@@ -54,7 +54,8 @@ TEST_F(VariableEditModelTest, ExpressionCommitsAfterOneSecondWithoutCreatingItsN
     EXPECT_FALSE(Model.HasPendingEdit());
     EXPECT_EQ(Local.Variable(0)->Name(), QString());
     EXPECT_EQ(Local.Variable(0)->Expression(), QStringLiteral("L*2"));
-    EXPECT_EQ(Model.CellText(1, TVariableEditModel::colValue), QStringLiteral("L*2"));
+    // The value says why it failed, as the structure tree does.
+    EXPECT_EQ(Model.CellText(1, TVariableEditModel::colValue), QStringLiteral("<variable \"L\" not found>"));
     EXPECT_LT(Local.IndexOf(QStringLiteral("L")), 0);
     EXPECT_LT(Global.IndexOf(QStringLiteral("L")), 0);
     EXPECT_TRUE(Local.AutoCreationEnabled());
@@ -259,4 +260,48 @@ TEST_F(VariableEditModelTest, UndoFollowsItsVariableAndEndsWithForeignChanges)
     EXPECT_FALSE(Model.CanUndo());
     Model.SetVariableList(&Local);
     EXPECT_FALSE(Model.CanUndo());
+}
+
+// Renames: to the name of another variable of the list is refused with a reason (two of
+// one name made every reader take the first); the renamed and a deleted variable's old
+// names are not made again as variables of value 0 by the expressions that use them.
+TEST_F(VariableEditModelTest, RenamesMakeNoTwinAndOldNamesAreNotMadeAgain)
+{
+    Local.Add(QStringLiteral("VA"), QStringLiteral("1"), QString());
+    Local.Add(QStringLiteral("VB"), QStringLiteral("2"), QString());
+    Local.Add(QStringLiteral("U"), QStringLiteral("VB+10"), QString());
+    ASSERT_EQ(Local.VarByName(QStringLiteral("U"))->Value().toDouble(), 12.0);
+    QStringList refused;
+    Model.OnRefused = [&](const QString &Reason) { refused << Reason; };
+
+    Model.SetEditText(TVariableEditModel::colName, 1, QStringLiteral(" vb "));
+    Model.CommitEdit();
+    EXPECT_EQ(refused, QStringList { "Eine Variable \"vb\" gibt es schon." });
+    EXPECT_EQ(Local.Variable(0)->Name(), QStringLiteral("VA"));
+
+    // VB renamed: U fails on the old name, and no new VB appears at the end...
+    Model.SetEditText(TVariableEditModel::colName, 2, QStringLiteral("VC"));
+    Model.CommitEdit();
+    TVariable *u = Local.VarByName(QStringLiteral("U"));
+    (void)u->Value();
+    EXPECT_TRUE(u->EvaluationError().contains(QStringLiteral("\"VB\""))) << u->EvaluationError().toStdString();
+    EXPECT_EQ(Local.Count(), 3);
+    // ...so VA can take the name, and there is one VB.
+    refused.clear();
+    Model.SetEditText(TVariableEditModel::colName, 1, QStringLiteral("VB"));
+    Model.CommitEdit();
+    EXPECT_TRUE(refused.isEmpty());
+    int named = 0;
+    for (int i = 0; i < Local.Count(); ++i)
+        named += Local.Variable(i)->Name() == QLatin1String("VB");
+    EXPECT_EQ(named, 1);
+    EXPECT_EQ(u->Value().toDouble(), 11.0);
+    EXPECT_TRUE(u->EvaluationError().isEmpty());
+
+    // Deleted: the same.
+    Model.DeleteRow(Local.IndexOf(QStringLiteral("VB")) + 1);
+    (void)u->Value();
+    EXPECT_FALSE(u->EvaluationError().isEmpty());
+    EXPECT_EQ(Local.IndexOf(QStringLiteral("VB")), -1);
+    EXPECT_EQ(Model.CellText(Local.IndexOf(QStringLiteral("U")) + 1, TVariableEditModel::colValue).left(1), QStringLiteral("<"));
 }

@@ -82,9 +82,9 @@ TEST_F(EditFramesTest, TypingAnExpressionCommitsAfterASecondWithoutCreatingItsNa
     EXPECT_EQ(Local->Variable(0)->Expression(), QStringLiteral("L*2"));
     EXPECT_LT(Local->IndexOf(QStringLiteral("L")), 0);
     EXPECT_LT(Global.IndexOf(QStringLiteral("L")), 0);
-    // The editor keeps what was typed; the value shows the text.
+    // The editor keeps what was typed; the value says why it failed.
     EXPECT_EQ(editor->text(), QStringLiteral("L*2"));
-    EXPECT_EQ(Cell(1, TVariableEditModel::colValue), QStringLiteral("L*2"));
+    EXPECT_EQ(Cell(1, TVariableEditModel::colValue), QStringLiteral("<variable \"L\" not found>"));
 }
 
 TEST_F(EditFramesTest, EnterInTheLastCommentAddsARowAndCtrlDeleteRemovesIt)

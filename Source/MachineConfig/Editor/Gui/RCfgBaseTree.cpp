@@ -246,6 +246,12 @@ TFrCfgBaseTree::TFrCfgBaseTree(QWidget *AOwner)
     };
     EditNewItem = [](IInterface *Obj) { return EditConfigData(Obj); };
     UpdateActions();
+    TFrCfgBaseTree::VisualStyleChanged();
+}
+
+void TFrCfgBaseTree::VisualStyleChanged()
+{
+    AdjustVisualStyle(FTreeView);
 }
 
 void TFrCfgBaseTree::SetControlsHelpContext(int Value)

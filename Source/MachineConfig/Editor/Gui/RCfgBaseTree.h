@@ -131,7 +131,7 @@ public:
     void Deleted(IInterface *Sender) override;
 
 protected:
-    void VisualStyleChanged() override { }
+    void VisualStyleChanged() override;
 
 private:
     void Rebuild();

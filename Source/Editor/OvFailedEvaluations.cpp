@@ -1,0 +1,56 @@
+#include "Editor/OvFailedEvaluations.h"
+
+#include "Common/OvBaseObjects.h"
+#include "Common/OvZelvDocVariables.h"
+#include "ItemTypes/OvItemBaseTypes.h"
+
+#include <QCoreApplication>
+
+namespace
+{
+
+void CollectFailedItems(TItemBase &Item, QStringList &Lines)
+{
+    const QString expression = FailedExpression(Item);
+    if (!expression.isEmpty())
+        Lines << QCoreApplication::translate("TFailedEvaluations", "%1: Ausdruck \"%2\" nicht auswertbar")
+                     .arg(Item.GetCaption(), expression);
+    if (auto *list = dynamic_cast<IItemList *>(&Item))
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (TItemBase *child = list->GetItems(i))
+                CollectFailedItems(*child, Lines);
+}
+
+} // namespace
+
+QString FailedExpression(const TChangingObject &Item)
+{
+    for (const TChangingObject *member : Item.EvaluateList()) {
+        // The items below have their own parameters and their own rows.
+        if (!member || dynamic_cast<const TItemBase *>(member))
+            continue;
+        if (const auto *parameter = dynamic_cast<const TExpBase *>(member); parameter && parameter->EvaluationFailed())
+            return parameter->Expression();
+        if (QString inner = FailedExpression(*member); !inner.isEmpty())
+            return inner;
+    }
+    return QString();
+}
+
+QStringList FailedEvaluations(TItemBase &Root, const QList<TVariableList *> &Lists)
+{
+    QStringList lines;
+    for (TVariableList *list : Lists) {
+        if (!list)
+            continue;
+        for (int i = 0; i < list->Count(); ++i) {
+            TVariable *variable = list->Variable(i);
+            variable->Value(); // evaluated when it was not yet
+            if (!variable->EvaluationError().isEmpty())
+                lines << QCoreApplication::translate("TFailedEvaluations", "Variable %1: %2")
+                             .arg(variable->Name(), variable->EvaluationError());
+        }
+    }
+    CollectFailedItems(Root, lines);
+    return lines;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// What failed to evaluate in a document: the item parameters whose expression gave no
+// value (a deleted variable, a syntax error, a text where a number belongs) and the
+// variables whose expression failed. The structure tree marks such items; generation
+// names them, so that a value kept from before is never used without a word.
+
+#include <QString>
+#include <QStringList>
+
+class TChangingObject;
+class TItemBase;
+class TVariableList;
+
+// The expression of the first parameter of the item (its own, not those of the items
+// below it) whose last evaluation failed; empty when none failed.
+QString FailedExpression(const TChangingObject &Item);
+
+// One line per item below Root (Root too) with a failed parameter and per variable of
+// the lists whose evaluation failed, in tree and list order.
+QStringList FailedEvaluations(TItemBase &Root, const QList<TVariableList *> &Lists);
